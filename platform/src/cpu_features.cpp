@@ -1,0 +1,43 @@
+#include "platform/cpu_features.h"
+
+#include <cpuid.h>
+
+#include <cstdint>
+
+namespace platform {
+namespace {
+
+// XCR0 bits 1 and 2: the system saves SSE and AVX register state.
+bool osSavesAvxState() {
+  std::uint32_t low = 0;
+  std::uint32_t high = 0;
+  __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  return (low & 0x6) == 0x6;
+}
+
+CpuFeatures probe() {
+  CpuFeatures features;
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return features;
+  auto bit = [](unsigned reg, int index) { return ((reg >> index) & 1u) != 0; };
+  features.sse = bit(edx, 25);
+  features.sse2 = bit(edx, 26);
+  features.sse3 = bit(ecx, 0);
+  features.ssse3 = bit(ecx, 9);
+  features.sse41 = bit(ecx, 19);
+  features.sse42 = bit(ecx, 20);
+  bool avxUsable = bit(ecx, 27) && bit(ecx, 28) && osSavesAvxState();
+  features.avx = avxUsable;
+  features.fma = avxUsable && bit(ecx, 12);
+  if (avxUsable && __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) features.avx2 = bit(ebx, 5);
+  return features;
+}
+
+}  // namespace
+
+const CpuFeatures& cpuFeatures() {
+  static const CpuFeatures features = probe();
+  return features;
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include "platform/event.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::Event;
+
+bool readable(const Event& event) {
+  pollfd entry{event.nativeHandle(), POLLIN, 0};
+  return poll(&entry, 1, 0) == 1;
+}
+
+TEST(Event, AutomaticResetReleasesOneWaitPerSignal) {
+  Event event(Event::Reset::Automatic);
+  EXPECT_FALSE(event.wait(0ms));
+  event.set();
+  event.set();  // signals do not add up
+  EXPECT_TRUE(readable(event));
+  EXPECT_TRUE(event.wait(0ms));
+  EXPECT_FALSE(event.wait(0ms));
+  EXPECT_FALSE(readable(event));
+}
+
+TEST(Event, ManualResetStaysSetUntilReset) {
+  Event event(Event::Reset::Manual, true);
+  EXPECT_TRUE(event.wait(0ms));
+  EXPECT_TRUE(event.wait());
+  event.reset();
+  EXPECT_FALSE(event.wait(0ms));
+  EXPECT_FALSE(readable(event));
+}
+
+TEST(Event, WakesAWaiterOnAnotherThread) {
+  Event started(Event::Reset::Manual), go(Event::Reset::Automatic);
+  bool released = false;
+  std::thread waiter([&] {
+    started.set();
+    released = go.wait();
+  });
+  ASSERT_TRUE(started.wait());
+  go.set();
+  waiter.join();
+  EXPECT_TRUE(released);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testkit {
+
+// Names of the functions a C header declares: top-level declarations with a
+// parameter list, outside typedefs, bodies and preprocessor lines.
+std::vector<std::string> declaredFunctions(std::string_view headerText);
+
+// Names of the dynamic symbols a shared library defines, as `nm -D --defined-only` lists them.
+std::expected<std::vector<std::string>, std::string> exportedSymbols(const std::filesystem::path& library);
+
+struct ExportReport {
+  std::vector<std::string> undocumented;  // exported but declared in no header
+  std::vector<std::string> missing;       // declared but not exported
+  bool ok() const { return undocumented.empty() && missing.empty(); }
+};
+
+// Compares what a library exports with what its public headers declare.
+std::expected<ExportReport, std::string> checkExports(const std::filesystem::path& library,
+                                                      const std::vector<std::filesystem::path>& headers);
+
+}  // namespace testkit
