@@ -16,7 +16,9 @@ std::string_view ansiColour(ConsoleColour colour) {
 
 constexpr std::string_view kAnsiReset = "\x1b[0m";
 
-void put(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
+void put(std::FILE* stream, std::string_view text) {
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
+}
 
 }  // namespace
 
