@@ -12,19 +12,25 @@ extern "C" {
 #endif
 
 typedef struct kyxAvatar2Vector3f {
-  float x, y, z;
+  float x;
+  float y;
+  float z;
 } kyxAvatar2Vector3f;
 
+/* A rotation quaternion; w is the scalar part. */
 typedef struct kyxAvatar2Quatf {
-  float x, y, z, w;
+  float x;
+  float y;
+  float z;
+  float w;
 } kyxAvatar2Quatf;
 
-/* Position, orientation, scale: ten packed floats. */
+/* Position, orientation, scale: ten packed floats; arrays of transforms are packed too. */
 typedef struct kyxAvatar2Transform_ {
   kyxAvatar2Vector3f position;
   kyxAvatar2Quatf orientation;
   kyxAvatar2Vector3f scale;
-} kyxAvatar2Transform_;
+} kyxAvatar2Transform;
 
 enum { kyxAvatar2FaceExpressionCount = 72, kyxAvatar2HandBoneCount = 17 };
 
@@ -47,7 +53,7 @@ typedef struct kyxAvatar2EyePose {
 
 /* Hand 0 is the left hand, hand 1 the right. */
 typedef struct kyxAvatar2HandTrackingState {
-  kyxAvatar2Transform_ wristTransforms[2];
+  kyxAvatar2Transform wristTransforms[2];
   kyxAvatar2Quatf boneRotations[2][kyxAvatar2HandBoneCount];
   float handScales[2];
   uint8_t isTracked[2];
