@@ -3,7 +3,7 @@
 
 #include "kyxAvatar2TrackingRecords.h"
 
-_Static_assert(sizeof(kyxAvatar2Transform_) == 40, "transform");
+_Static_assert(sizeof(kyxAvatar2Transform) == 40, "transform");
 _Static_assert(sizeof(kyxAvatar2FacePose) == 576, "face pose");
 _Static_assert(offsetof(kyxAvatar2FacePose, expressionConfidences) == 288, "face confidences");
 _Static_assert(sizeof(kyxAvatar2EyeState) == 32, "eye state");
