@@ -9,9 +9,12 @@ namespace {
 // The bits under mask of the integer nearest to value (halves away from zero), as
 // its two's complement holds them; NaN gives 0.
 std::uint32_t roundedBits(float value, std::uint32_t mask) {
-  const float rounded = std::round(value);
-  if (!(std::fabs(rounded) < 9.0e18f)) return 0;  // NaN, or so large its low bits are 0
-  return static_cast<std::uint32_t>(static_cast<std::int64_t>(rounded)) & mask;
+  if (!(std::fabs(value) < 9.0e18f)) return 0;  // NaN, or so large its low bits are 0
+  std::int64_t integer = static_cast<std::int64_t>(value);  // towards zero
+  const float fraction = value - static_cast<float>(integer);  // exact
+  if (fraction >= 0.5f) ++integer;
+  if (fraction <= -0.5f) --integer;
+  return static_cast<std::uint32_t>(integer) & mask;
 }
 
 std::uint32_t low10Bits(float value) { return roundedBits(value, 0x3FFu); }

@@ -96,17 +96,20 @@ kyxGpuSkinningResult encodeMorphTargetTexture(const kyxGpuSkinningMorphTargetTex
   for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) reciprocalScale(rangeOf(info, a), perAttribute[a].scale);
 
   auto* out = static_cast<std::byte*>(textureData);
+  const std::uint64_t texelBytes = texel.bytes();
   for (std::uint32_t t = 0; t < targets; ++t) {
-    std::uint64_t slot = 0;
+    std::uint64_t bandRow = t * rowsPerTarget;  // the slot's band and column, advanced slot by slot
+    std::uint64_t column = 0;
     for (std::uint64_t v = first; v <= last; ++v) {
       if (meshVertToAffectedVert[v] == KYX_GPU_SKINNING_UNAFFECTED_VERTEX) continue;
-      const std::uint64_t bandRow = t * rowsPerTarget + rowsPerBand * (slot / width);
-      const std::uint64_t column = slot % width;
       for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) {
-        const std::uint64_t offset = ((bandRow + a) * width + column) * texel.bytes();
+        const std::uint64_t offset = ((bandRow + a) * width + column) * texelBytes;
         writeDeltaElement(out + offset, perAttribute[a], deltas.delta(a, t, static_cast<std::uint32_t>(v)));
       }
-      ++slot;
+      if (++column == width) {
+        column = 0;
+        bandRow += rowsPerBand;
+      }
     }
   }
   return kyxGpuSkinningResult_Success;

@@ -52,6 +52,10 @@ struct ChoiceCase {
   Rect expected;
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+  *os << "choice " << static_cast<unsigned>(c.choice);
+}
+
 class GuillotineChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
 // A 10 x 10 block among a wide, a tall and a large free rectangle.
@@ -72,6 +76,10 @@ struct SplitCase {
   Split split;
   bool horizontal;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) {
+  *os << "split " << static_cast<unsigned>(c.split);
+}
 
 class GuillotineSplit : public ::testing::TestWithParam<SplitCase> {};
 

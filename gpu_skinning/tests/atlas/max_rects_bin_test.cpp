@@ -36,6 +36,10 @@ struct RuleCase {
   Rect expected;
 };
 
+void PrintTo(const RuleCase& c, std::ostream* os) {
+  *os << "rule " << static_cast<unsigned>(c.rule);
+}
+
 class MaxRectsRule : public ::testing::TestWithParam<RuleCase> {};
 
 // After a 60 x 60 block the free list is [(0, 60, 100, 40), (60, 0, 40, 100)].

@@ -64,6 +64,10 @@ struct RuleCase {
   Rect expected;
 };
 
+void PrintTo(const RuleCase& c, std::ostream* os) {
+  *os << "rule " << static_cast<unsigned>(c.rule);
+}
+
 class ShelfRule : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(ShelfRule, ChoosesTheShelfTheRuleScoresBest) {

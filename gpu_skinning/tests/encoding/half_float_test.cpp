@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 
 #include "decoders.h"
@@ -14,6 +15,10 @@ struct HalfCase {
   float value;
   std::uint16_t half;
 };
+
+void PrintTo(const HalfCase& c, std::ostream* os) {
+  *os << std::setprecision(9) << c.value;
+}
 
 class FloatToHalf : public ::testing::TestWithParam<HalfCase> {};
 

@@ -10,6 +10,10 @@ struct LayoutCase {
   std::uint64_t height;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << c.count << " items of " << c.rows << " rows under " << c.maxWidth;
+}
+
 class ComputeTexelLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(ComputeTexelLayout, HalvesTheCountUnderTheMaximumWidth) {

@@ -53,6 +53,10 @@ struct ClassCase {
   uint32_t weightClass;
 };
 
+void PrintTo(const ClassCase& c, std::ostream* os) {
+  *os << c.weights[0] << " " << c.weights[1] << " " << c.weights[2] << " " << c.weights[3];
+}
+
 class WeightClass : public MorphBuffer, public ::testing::WithParamInterface<ClassCase> {};
 
 TEST_P(WeightClass, CountsTheLeadingWeightsThatMatter) {
@@ -103,6 +107,10 @@ struct SizeCase {
   uint32_t format;
   uint32_t size;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << "format " << c.format;
+}
 
 class BufferSize : public MorphBuffer, public ::testing::WithParamInterface<SizeCase> {};
 

@@ -38,6 +38,10 @@ struct DeltaCase {
   bool affected;
 };
 
+void PrintTo(const DeltaCase& c, std::ostream* os) {
+  *os << c.x << " " << c.y << " " << c.z;
+}
+
 class NonzeroDelta : public VertexMap, public ::testing::WithParamInterface<DeltaCase> {};
 
 TEST_P(NonzeroDelta, DecidesWhetherTheVertexIsAffected) {
@@ -100,6 +104,10 @@ struct PlanCase {
   uint32_t format;
   uint32_t size;
 };
+
+void PrintTo(const PlanCase& c, std::ostream* os) {
+  *os << "format " << c.format;
+}
 
 class TexturePlan : public VertexMap, public ::testing::WithParamInterface<PlanCase> {};
 

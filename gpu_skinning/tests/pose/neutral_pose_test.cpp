@@ -88,6 +88,10 @@ struct StrideCase {
   uint32_t stride;
 };
 
+void PrintTo(const StrideCase& c, std::ostream* os) {
+  *os << "format " << c.format << (c.pad ? " padded" : "") << (c.normals ? " normals" : "") << (c.tangents ? " tangents" : "");
+}
+
 class InterleavedBuffer : public NeutralPose, public ::testing::WithParamInterface<StrideCase> {};
 
 TEST_P(InterleavedBuffer, WritesRecordsOfTheStride) {
@@ -142,6 +146,14 @@ struct DescCase {
   kyxGpuSkinningResult result;
   uint32_t size;
 };
+
+void PrintTo(const DescCase& c, std::ostream* os) {
+  const char* kind = c.describe == kyxGpuSkinning_NeutralPositionsBufferDesc ? "positions"
+                     : c.describe == kyxGpuSkinning_NeutralNormalsBufferDesc   ? "normals"
+                     : c.describe == kyxGpuSkinning_NeutralTangentsBufferDesc  ? "tangents"
+                                                                               : "joint indices";
+  *os << kind << " count " << c.count << " format " << c.format;
+}
 
 class AttributeDesc : public NeutralPose, public ::testing::WithParamInterface<DescCase> {};
 
