@@ -33,8 +33,8 @@ struct Score {
 MaxRectsBin::MaxRectsBin(std::int32_t width, std::int32_t height, bool allowRotation)
     : width_(width), height_(height), allowRotation_(allowRotation), free_{Rect{0, 0, width, height}} {}
 
-std::int32_t MaxRectsBin::contactScore(const Rect& c) const {
-  std::int32_t score = 0;
+std::int64_t MaxRectsBin::contactScore(const Rect& c) const {
+  std::int64_t score = 0;
   if (c.x == 0 || c.x + c.width == width_) score += c.height;
   if (c.y == 0 || c.y + c.height == height_) score += c.width;
   for (const Rect& p : placed_) {
@@ -61,7 +61,7 @@ Rect MaxRectsBin::findPosition(std::int32_t w, std::int32_t h, Rule rule) const 
         score = {static_cast<std::int64_t>(f.width) * f.height - static_cast<std::int64_t>(w) * h, std::min(dw, dh)};
         break;
       case Rule::BottomLeft: score = {static_cast<std::int64_t>(f.y) + height, f.x}; break;
-      case Rule::ContactPoint: score = {-static_cast<std::int64_t>(contactScore(candidate)), 0}; break;
+      case Rule::ContactPoint: score = {-contactScore(candidate), 0}; break;
     }
     if (score.betterThan(bestScore)) {
       best = candidate;

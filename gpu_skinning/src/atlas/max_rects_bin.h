@@ -29,7 +29,7 @@ class MaxRectsBin {
 
  private:
   Rect findPosition(std::int32_t w, std::int32_t h, Rule rule) const;
-  std::int32_t contactScore(const Rect& candidate) const;
+  std::int64_t contactScore(const Rect& candidate) const;
   bool cutFreeRectangle(const Rect& freeRect, const Rect& placed);
   void prune();
 

@@ -13,10 +13,12 @@ ShelfBin::ShelfBin(std::int32_t width, std::int32_t height, bool useWasteMap, bo
 }
 
 bool ShelfBin::fits(const Shelf& shelf, std::int32_t w, std::int32_t h) const {
+  // In 64 bits: pages may be up to 2^31 - 1 texels wide.
   const bool last = &shelf == &shelves_.back();
   const std::int32_t available = last ? height_ - shelf.startY : shelf.height;
-  if (shelf.currentX + w <= width_ && h <= available) return true;
-  return allowRotation_ && shelf.currentX + h <= width_ && w <= available;
+  const std::int64_t x = shelf.currentX;
+  if (x + w <= width_ && h <= available) return true;
+  return allowRotation_ && x + h <= width_ && w <= available;
 }
 
 void ShelfBin::turnForShelf(const Shelf& shelf, std::int32_t& w, std::int32_t& h) const {
@@ -94,7 +96,7 @@ Rect ShelfBin::insert(std::int32_t w, std::int32_t h, Rule rule) {
 
   if (w < h && h <= width_) std::swap(w, h);
   const Shelf& last = shelves_.back();
-  if (last.startY + last.height + h > height_) return {};
+  if (std::int64_t{last.startY} + last.height + h > height_) return {};
   if (useWasteMap_) closeLastShelf();
   currentY_ += shelves_.back().height;
   shelves_.push_back(Shelf{0, currentY_, h, {}});

@@ -3,12 +3,13 @@
 #include <bitset>
 #include <cstdint>
 
+#include "kyx_gpu_skinning.h"
 #include "morph/morph_deltas.h"
 
 namespace KYX::GpuSkinning {
 
 // Vertex indices of the morph-target entry points are 16-bit.
-inline constexpr std::uint32_t kMaxMorphVertices = 65536;
+inline constexpr std::uint32_t kMaxMorphVertices = KYX_GPU_SKINNING_MAX_MORPH_VERTICES;
 
 // Which vertices any morph target moves, and per attribute and component the largest
 // magnitude of the deltas that count.

@@ -58,6 +58,16 @@ TEST_F(AtlasPacker, PageSizedBlocksTakeAPageEach) {
   EXPECT_EQ(placement(packer, 1), (Placement{0, 0, 256, 256, 1}));
 }
 
+TEST_F(AtlasPacker, PagesOfTheLargestSidePlaceWithoutOverflow) {
+  constexpr uint32_t kSide = 0x7FFFFFFF;
+  for (uint32_t policy : {0u, 1u}) {
+    const uint32_t packer = create(kSide, kSide, policy);
+    EXPECT_EQ(placement(packer, add(packer, kSide, 10)), (Placement{0, 0, kSide, 10, 0}));
+    EXPECT_EQ(placement(packer, add(packer, kSide, 10)), (Placement{0, 10, kSide, 10, 0}));
+    EXPECT_EQ(placement(packer, add(packer, 3, 3)), (Placement{0, 20, 3, 3, 0}));
+  }
+}
+
 TEST_F(AtlasPacker, OversizedBlockAnswersTheInvalidIdAndTakesNoId) {
   const uint32_t packer = create(64, 64, kyxGpuSkinningAtlasPackerPolicy_Runtime);
   EXPECT_EQ(add(packer, 65, 10), KYX_GPU_SKINNING_INVALID_BLOCK);
