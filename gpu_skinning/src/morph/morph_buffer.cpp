@@ -23,11 +23,6 @@ std::uint32_t groupOf(const AffectedVertices& scan, const float* jointWeights, s
   return (scan.affected(v) ? 0 : 5) + weightClass(jointWeights + static_cast<std::size_t>(v) * 4);
 }
 
-float* rangeOf(kyxGpuSkinningMorphTargetBufferMetaData& metaData, std::uint32_t attribute) {
-  float* ranges[] = {metaData.positionRange, metaData.normalRange, metaData.tangentRange};
-  return ranges[attribute];
-}
-
 }  // namespace
 
 kyxGpuSkinningResult describeMorphTargetBuffer(std::uint32_t vertexCount, std::uint32_t format,
@@ -82,11 +77,10 @@ kyxGpuSkinningResult encodeMorphTargetBuffer(const kyxGpuSkinningMorphTargetBuff
   if (elementBytes == 0 || affected == 0 || planes == 0) return kyxGpuSkinningResult_Success;
   if (planes * affected * elementBytes > metaData.bufferDataSizeInBytes) return kyxGpuSkinningResult_BufferTooSmall;
 
-  auto record = metaData;  // the ranges, read through the one helper
   DeltaElementFormat perAttribute[3];
   for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) {
     perAttribute[a] = DeltaElementFormat{used, true, {1, 1, 1}};
-    reciprocalScale(rangeOf(record, a), perAttribute[a].scale);
+    reciprocalScale(rangeOf(metaData, a), perAttribute[a].scale);
   }
 
   auto* out = static_cast<std::byte*>(bufferData);

@@ -10,6 +10,14 @@ namespace KYX::GpuSkinning {
 // Attribute indices of morph-target deltas.
 enum Attribute : std::uint32_t { kPositions = 0, kNormals = 1, kTangents = 2 };
 
+// The per-component range of an attribute in a texture or buffer record.
+template <class Record>
+auto* rangeOf(Record& record, std::uint32_t attribute) {
+  return attribute == kPositions ? record.positionRange
+         : attribute == kNormals ? record.normalRange
+                                 : record.tangentRange;
+}
+
 // The host's delta arrays: per attribute one pointer per morph target, each to
 // vertexCount deltas of three floats; a null target pointer means zero deltas.
 struct MorphDeltas {

@@ -15,15 +15,6 @@ DeltaElementFormat texelFormat(std::uint32_t format) {
   return DeltaElementFormat{f <= 1 ? f : 2, false, {1, 1, 1}};
 }
 
-float* rangeOf(kyxGpuSkinningMorphTargetTextureInfo& info, std::uint32_t attribute) {
-  float* ranges[] = {info.positionRange, info.normalRange, info.tangentRange};
-  return ranges[attribute];
-}
-
-const float* rangeOf(const kyxGpuSkinningMorphTargetTextureInfo& info, std::uint32_t attribute) {
-  return rangeOf(const_cast<kyxGpuSkinningMorphTargetTextureInfo&>(info), attribute);
-}
-
 }  // namespace
 
 kyxGpuSkinningResult planMorphTargetTexture(std::uint32_t maxTextureWidth, std::uint32_t vertexCount,
