@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "../../gpu_skinning/include/kyx_gpu_skinning.h"
+#include "kyx_gpu_skinning.h"
 #include "host.h"
 
 /* Looks an export up as a typed function pointer (copied, as ISO C has no cast for it). */
