@@ -113,6 +113,16 @@ Character makeBody() {
   return Character(skeleton, transform, limits, locators, nullptr, nullptr, &capsules, "test body");
 }
 
+Character makeCrossingCapsules() {
+  Skeleton skeleton;
+  skeleton.joints = {joint("root", kInvalidIndex, Vector3f::Zero()), joint("a", 0, Vector3f::Zero()),
+                     joint("b", 0, Vector3f(0, 5, 0))};
+  CollisionCapsuleList capsules{capsule(1, 10, 2, Vector3f::UnitX()), capsule(2, 10, 2, Vector3f::UnitZ())};
+  capsules[0].localTransform.translation() = Vector3f(-5, 0, 0);
+  capsules[1].localTransform.translation() = Vector3f(0, 0, -5);
+  return Character(skeleton, ParameterTransform::identity({"root", "a", "b"}), {}, {}, nullptr, nullptr, &capsules);
+}
+
 Character makeChain(size_t jointCount) {
   Skeleton skeleton;
   std::vector<std::string> names;

@@ -21,6 +21,11 @@ inline constexpr size_t kBodyHead = 6;
 inline constexpr size_t kBodyLeftWrist = 10;
 inline constexpr size_t kBodyRightWrist = 15;
 
+// Two sibling joints under a root, each with one capsule of radius 2 and length 10:
+// one along x at the origin, one along z 5 cm above it (apart at rest; the second
+// joint's ty parameter lowers it).
+Character makeCrossingCapsules();
+
 // A chain of joints with the identity parameter transform (7 parameters a joint).
 Character makeChain(size_t jointCount);
 
