@@ -494,8 +494,13 @@ void PokeInteractor::interactableUntracked(PokeInteractable* i) {
   surfaceHits_.erase(i);
   backingHits_.erase(i);
   if (previousCandidate_ == i) previousCandidate_ = nullptr;
-  if (pressedInteractable_ == i) pressedInteractable_ = nullptr;
-  if (recoilInteractable_ == i) recoilInteractable_ = nullptr;
+  // A hovered interactable is let go of through the unset handler when it goes;
+  // one pressed without being hovered is dropped here.
+  if (hovered() != i && (pressedInteractable_ == i || recoilInteractable_ == i)) {
+    if (pressedInteractable_ == i) pressedInteractable_ = nullptr;
+    if (recoilInteractable_ == i) recoilInteractable_ = nullptr;
+    setContact(false);
+  }
 }
 
 }  // namespace tacx::interaction
