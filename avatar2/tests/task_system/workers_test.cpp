@@ -1,0 +1,183 @@
+// The executor with its worker threads.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "platform/threads.h"
+#include "task_system/multi_queue_task_executor.h"
+#include "testkit/manual_clock.h"
+
+namespace avatar::task {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::size_t threadCount() {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                                std::filesystem::directory_iterator()));
+}
+
+// Holds a worker inside a task until released, so that later submissions queue up.
+class Gate {
+ public:
+  std::future<void> occupy(TaskExecutorInterface& executor, std::int32_t priority) {
+    std::future<void> done = executor.submit(priority, [this] {
+      entered_.set_value();
+      open_.wait();
+      return kTaskComplete;
+    });
+    entered_.get_future().wait();
+    return done;
+  }
+  void release() { release_.set_value(); }
+
+ private:
+  std::promise<void> entered_;
+  std::promise<void> release_;
+  std::shared_future<void> open_ = release_.get_future().share();
+};
+
+// Tasks that record the order they ran in.
+class Recorder {
+ public:
+  std::future<void> submit(TaskExecutorInterface& executor, std::int32_t priority, int id) {
+    return executor.submit(priority, [this, id] {
+      std::lock_guard lock(mutex_);
+      order_.push_back(id);
+      return kTaskComplete;
+    });
+  }
+  std::vector<int> order() {
+    std::lock_guard lock(mutex_);
+    return order_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<int> order_;
+};
+
+class Workers : public testing::Test {
+ protected:
+  void TearDown() override { (void)executor.stop(); }
+  MultiQueueTaskExecutor executor{standardQueueGroups(1, 1), kDefaultDurationBuckets};
+};
+
+TEST_F(Workers, BatchOfTheNormalGroupRunsMostUrgentFirst) {
+  ASSERT_TRUE(executor.start().has_value());
+  Gate gate;
+  Recorder recorder;
+  std::future<void> busy = gate.occupy(executor, 0);
+  std::vector<std::future<void>> done;
+  for (int priority : {0, 2, 1}) done.push_back(recorder.submit(executor, priority, priority));
+  gate.release();
+  for (auto& future : done) future.get();
+  EXPECT_EQ(recorder.order(), (std::vector<int>{2, 1, 0}));
+}
+
+TEST_F(Workers, RealtimeGroupRunsInSubmissionOrder) {
+  ASSERT_TRUE(executor.start().has_value());
+  Gate gate;
+  Recorder recorder;
+  std::future<void> busy = gate.occupy(executor, 3);
+  std::vector<std::future<void>> done;
+  for (int id = 0; id < 5; ++id) done.push_back(recorder.submit(executor, 3, id));
+  gate.release();
+  for (auto& future : done) future.get();
+  EXPECT_EQ(recorder.order(), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(Workers, ProcessRunsOnANamedWorkerAndNotifyOnTheUpdatingThread) {
+  ASSERT_TRUE(executor.start().has_value());
+  std::string normalName, realtimeName, osName;
+  std::thread::id processThread, notifyThread;
+  executor
+      .submit(
+          1,
+          [&] {
+            normalName = platform::currentThreadName();
+            osName = platform::osThreadName();
+            processThread = std::this_thread::get_id();
+            return kTaskComplete;
+          },
+          [&] { notifyThread = std::this_thread::get_id(); })
+      .get();
+  executor.submit(3, [&] {
+            realtimeName = platform::currentThreadName();
+            return kTaskComplete;
+          }).get();
+  EXPECT_EQ(normalName, "Avatar Task Thread: normal");
+  EXPECT_EQ(realtimeName, "Avatar Task Thread: realtime");
+  EXPECT_EQ(osName, "Avatar Task Thr");
+  EXPECT_NE(processThread, std::this_thread::get_id());
+  EXPECT_EQ(notifyThread, std::thread::id()) << "notify waits for processNotifications";
+  executor.processNotifications();
+  EXPECT_EQ(notifyThread, std::this_thread::get_id());
+}
+
+struct DestroyedOn final : Task {
+  explicit DestroyedOn(std::promise<std::thread::id>& where) : Task(1, false), where(where) {}
+  ~DestroyedOn() override { where.set_value(std::this_thread::get_id()); }
+  std::int32_t process() override { return kTaskComplete; }
+  void notify() override {}
+  std::promise<std::thread::id>& where;
+};
+
+TEST_F(Workers, TaskWithoutNotifyIsDestroyedOnItsWorker) {
+  ASSERT_TRUE(executor.start().has_value());
+  std::promise<std::thread::id> where;
+  executor.submit(std::make_unique<DestroyedOn>(where));
+  EXPECT_NE(where.get_future().get(), std::this_thread::get_id());
+}
+
+TEST_F(Workers, StartTwiceStartsTheThreadsOnceAndStopJoinsThem) {
+  const std::size_t before = threadCount();
+  ASSERT_TRUE(executor.start().has_value());
+  ASSERT_TRUE(executor.start().has_value());
+  EXPECT_EQ(threadCount(), before + 2);
+  ASSERT_TRUE(executor.stop().has_value());
+  EXPECT_EQ(threadCount(), before);
+}
+
+TEST(WorkersRetry, UnfinishedTaskWaitsInsteadOfSpinning) {
+  testkit::ManualClock clock(testkit::ManualClock::Sleep::Blocks);
+  MultiQueueTaskExecutor executor(standardQueueGroups(1, 1), kDefaultDurationBuckets, clock);
+  ASSERT_TRUE(executor.start().has_value());
+
+  std::mutex mutex;
+  std::condition_variable ran;
+  int runs = 0;
+  bool finish = false;
+  std::future<void> done = executor.submit(0, [&] {
+    std::lock_guard lock(mutex);
+    ++runs;
+    ran.notify_all();
+    return finish ? kTaskComplete : 0;
+  });
+  auto waitForRuns = [&](int count) {
+    std::unique_lock lock(mutex);
+    ran.wait(lock, [&] { return runs >= count; });
+  };
+
+  waitForRuns(1);
+  clock.waitForSleepers(1);
+  EXPECT_EQ(runs, 1) << "the worker pauses after a batch that finished nothing";
+  clock.advance(TaskExecutorBase::kRetryPause);
+  waitForRuns(2);
+  clock.waitForSleepers(1);
+  EXPECT_EQ(runs, 2);
+
+  {
+    std::lock_guard lock(mutex);
+    finish = true;
+  }
+  clock.advance(TaskExecutorBase::kRetryPause);
+  done.get();
+  EXPECT_EQ(runs, 3);
+  EXPECT_TRUE(executor.stop().has_value());
+}
+
+}  // namespace
+}  // namespace avatar::task
