@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/type_traits.h"
 #include "platform/clock.h"
 #include "task_system/task_queue.h"
 
@@ -36,15 +37,13 @@ class TaskExecutorInterface {
 };
 
 // Submission, processing of one entry, notifications and the duration histogram.
-class TaskExecutorBase : public TaskExecutorInterface {
+class TaskExecutorBase : public TaskExecutorInterface, type_traits::NonCopyable, type_traits::NonMovable {
  public:
   // A worker whose whole batch ran without finishing a task pauses this long before
   // it looks at the queue again, so that tasks waiting on something else do not spin.
   static constexpr std::chrono::milliseconds kRetryPause{1};
 
   TaskExecutorBase(std::size_t bucketCount, platform::Clock& clock);
-  TaskExecutorBase(const TaskExecutorBase&) = delete;
-  TaskExecutorBase& operator=(const TaskExecutorBase&) = delete;
 
   void setTaskAddedCallback(TaskAddedCallback callback) override;
   void getStatistics(TaskStatistics& statistics) override;

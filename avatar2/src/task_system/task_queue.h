@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/type_traits.h"
 #include "task_system/task_wrapper.h"
 
 namespace avatar::task {
@@ -16,11 +17,8 @@ using TaskAddedCallback = std::function<void()>;
 using TaskBatch = std::deque<TaskWrapper>;
 
 // A queue of task entries shared by the workers of one group.
-class TaskQueueInterface {
+class TaskQueueInterface : type_traits::NonCopyable, type_traits::NonMovable {
  public:
-  TaskQueueInterface() = default;
-  TaskQueueInterface(const TaskQueueInterface&) = delete;
-  TaskQueueInterface& operator=(const TaskQueueInterface&) = delete;
   virtual ~TaskQueueInterface() = default;
 
   // Wakes every waiter; takeAll and pop then stop waiting on an empty queue.
