@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -14,9 +15,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::size_t threadCount() {
-  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                                std::filesystem::directory_iterator()));
+// Threads of the process that carry a worker's name.
+std::size_t workerThreadCount() {
+  std::size_t count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name == "Avatar Task Thr") ++count;
+  }
+  return count;
 }
 
 // Holds a worker inside a task until released, so that later submissions queue up.
@@ -133,10 +141,12 @@ TEST_F(Workers, TaskWithoutNotifyIsDestroyedOnItsWorker) {
 }
 
 TEST_F(Workers, StartTwiceStartsTheThreadsOnce) {
-  const std::size_t before = threadCount();
   ASSERT_TRUE(executor.start().has_value());
   ASSERT_TRUE(executor.start().has_value());
-  EXPECT_EQ(threadCount(), before + 2);
+  // Each worker names itself first thing; a task on each group waits for that.
+  executor.submit(0, [] { return kTaskComplete; }).get();
+  executor.submit(3, [] { return kTaskComplete; }).get();
+  EXPECT_EQ(workerThreadCount(), 2u);
 }
 
 TEST(WorkersRetry, UnfinishedTaskWaitsInsteadOfSpinning) {
