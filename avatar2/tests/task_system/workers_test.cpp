@@ -73,28 +73,25 @@ class Workers : public testing::Test {
   MultiQueueTaskExecutor executor{standardQueueGroups(1, 1), kDefaultDurationBuckets};
 };
 
-TEST_F(Workers, BatchOfTheNormalGroupRunsMostUrgentFirst) {
-  ASSERT_TRUE(executor.start().has_value());
+// Runs tasks (priority, id) queued while a worker of the group of gatePriority is busy.
+std::vector<int> orderOfTasksQueuedBehindABusyWorker(
+    TaskExecutorInterface& executor, std::int32_t gatePriority,
+    const std::vector<std::pair<std::int32_t, int>>& tasks) {
   Gate gate;
   Recorder recorder;
-  std::future<void> busy = gate.occupy(executor, 0);
+  std::future<void> busy = gate.occupy(executor, gatePriority);
   std::vector<std::future<void>> done;
-  for (int priority : {0, 2, 1}) done.push_back(recorder.submit(executor, priority, priority));
+  for (const auto& [priority, id] : tasks) done.push_back(recorder.submit(executor, priority, id));
   gate.release();
   for (auto& future : done) future.get();
-  EXPECT_EQ(recorder.order(), (std::vector<int>{2, 1, 0}));
+  return recorder.order();
 }
 
-TEST_F(Workers, RealtimeGroupRunsInSubmissionOrder) {
+TEST_F(Workers, NormalBatchRunsMostUrgentFirstAndRealtimeInSubmissionOrder) {
   ASSERT_TRUE(executor.start().has_value());
-  Gate gate;
-  Recorder recorder;
-  std::future<void> busy = gate.occupy(executor, 3);
-  std::vector<std::future<void>> done;
-  for (int id = 0; id < 5; ++id) done.push_back(recorder.submit(executor, 3, id));
-  gate.release();
-  for (auto& future : done) future.get();
-  EXPECT_EQ(recorder.order(), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(orderOfTasksQueuedBehindABusyWorker(executor, 0, {{0, 0}, {2, 2}, {1, 1}}), (std::vector<int>{2, 1, 0}));
+  EXPECT_EQ(orderOfTasksQueuedBehindABusyWorker(executor, 3, {{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}}),
+            (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 TEST_F(Workers, ProcessRunsOnANamedWorkerAndNotifyOnTheUpdatingThread) {
