@@ -8,7 +8,7 @@ namespace dyno {
 
 void Type::convertValue(const RawBlob& from, const RawBlob& to, TypeID destination) const {
   if (destination == number_) {
-    std::memcpy(to.data, from.data, size_);
+    if (size_ != 0) std::memcpy(to.data, from.data, size_);
     return;
   }
   if (const Conversion* conversion = findConversion(destination)) {
@@ -32,7 +32,7 @@ void Type::convertArray(const ArrayView& from, const ArrayView& to, TypeID desti
                "Array of %d %s elements exceeds 65535 bytes, nothing converted", count, name());
       return;
     }
-    std::memcpy(to.data, from.data, bytes);
+    if (bytes != 0) std::memcpy(to.data, from.data, bytes);
     return;
   }
   const Type& target = getType(destination);

@@ -35,6 +35,12 @@ class LogCapture {
     return false;
   }
 
+  bool containsPart(const std::string& part) const {
+    for (const auto& message : messages)
+      if (message.text.find(part) != std::string::npos) return true;
+    return false;
+  }
+
   std::vector<LoggedMessage> messages;
 };
 
@@ -49,7 +55,8 @@ class DomainTest : public ::testing::Test {
                                    const std::vector<std::uint8_t>& defaultBytes) {
     const auto number = dyno::typeIdAt(dyno::typeCount());
     dyno::Blob value(size, number);
-    std::memcpy(value.data(), defaultBytes.data(), std::min<std::size_t>(size, defaultBytes.size()));
+    if (!defaultBytes.empty())
+      std::memcpy(value.data(), defaultBytes.data(), std::min<std::size_t>(size, defaultBytes.size()));
     dyno::addType(dyno::Type(number, dyno::names().intern(name), size, alignment,
                              std::move(value), dyno::Layout{}));
     return number;
