@@ -35,7 +35,8 @@ FieldParseResult readArrayFormField(const json_t* element, const char*& printedN
   return readExplicitField(element, nameId, printedName, static_cast<std::uint16_t>(at), fields);
 }
 
-// Places the field that was just added; false when it would end beyond 65535 bytes.
+// Places the field that was just added; false when the structure would cover more
+// than 65535 bytes.
 bool place(TypeDescription& structure, std::size_t& end, const FieldParseResult& field) {
   structure.alignment = std::max(structure.alignment, field.alignment);
   std::size_t offset = end;
@@ -44,9 +45,11 @@ bool place(TypeDescription& structure, std::size_t& end, const FieldParseResult&
   } else if (field.alignment != 0) {
     offset = (end + field.alignment - 1) / field.alignment * field.alignment;
   }
-  if (offset + field.extent > kMaxExtent) return false;
+  const std::size_t newEnd = std::max(end, offset + field.extent);
+  // The structure's stride, its end rounded up to its alignment, must fit 16 bits too.
+  if (strideOf(newEnd, structure.alignment) > kMaxExtent) return false;
   structure.offsets.push_back(static_cast<std::uint16_t>(offset));
-  end = std::max(end, offset + field.extent);
+  end = newEnd;
   return true;
 }
 

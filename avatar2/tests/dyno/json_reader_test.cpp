@@ -219,6 +219,7 @@ TEST_F(JsonTest, DefinitionsBeyond16BitsAreRefused) {
       R"({"S": {"a": {"type": "int8", "size": 40000}, "b": {"type": "int8", "size": 40000}}})",
       R"([{"name": "S", "fields": [{"name": "f", "type": "int32", "offset": 65534}]}])",
       R"([{"name": "S", "fields": [{"name": "f", "type": "int8", "offset": -4}]}])",
+      R"({"S": {"i": {"type": "int32"}, "c": {"type": "int8", "size": 65531}}})",
   };
   for (std::string text : refused) {
     if (auto at = text.find("LONG"); at != std::string::npos) text.replace(at, 4, longText);
