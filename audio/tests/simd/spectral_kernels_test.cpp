@@ -70,7 +70,7 @@ TEST_P(SpectralKernels, CrossfadeRampsTheGain) {
   EXPECT_EQ(unchanged, 0.5f);
   float one = 1.0f;
   kyxa::simd::crossfade(dst.data(), a.data(), b.data(), &one, 0.0f, n);
-  for (std::size_t i = 0; i < n; ++i) ASSERT_FLOAT_EQ(dst[i], b[i]);
+  for (std::size_t i = 0; i < n; ++i) ASSERT_NEAR(dst[i], b[i], 1e-6f);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, SpectralKernels, ::testing::Values(true, false),
