@@ -42,14 +42,17 @@ kyxa::SampleBuffer buffer(std::size_t channels, const std::vector<float>& sample
   return b;
 }
 
-void partitionedConvolver(benchmark::State& state) {
+// Runs a mono input block by block through the engine with one filter of the
+// given shape holding `response` (rows after one another).
+void runEngine(benchmark::State& state, const kyxa::Convolution::FilterDescription& shape,
+               const std::vector<float>& response) {
   kyxa::Convolution engine;
   auto id = engine.createInstance({kRate, 0.01f, 0.025f});
-  auto filter = engine.addFilter(id, {1, 1, 1, 1});
+  auto filter = engine.addFilter(id, shape);
   kyxa::Convolution::FilterUpdate update;
-  update.sourceLength = kResponse;
+  update.sourceLength = response.size() / shape.rows;
   engine.reserveFilter(id, filter, update);
-  engine.updateFilter(id, filter, buffer(1, decayingNoise(kResponse)), {});
+  engine.updateFilter(id, filter, buffer(shape.rows, response), {});
   auto in = buffer(1, std::vector<float>(kBlock, 0.25f));
   kyxa::SampleBuffer out;
   for (auto _ : state) {
@@ -59,6 +62,8 @@ void partitionedConvolver(benchmark::State& state) {
   }
   setShare(state);
 }
+
+void partitionedConvolver(benchmark::State& state) { runEngine(state, {1, 1, 1, 1}, decayingNoise(kResponse)); }
 
 void plainOverlapAdd(benchmark::State& state) {
   std::size_t n = 1;
@@ -129,21 +134,7 @@ void sourceThroughHrtfPair(benchmark::State& state) {
   hrtf.getFilters(kyxa::TimeDomain, 0, true, direction, outputs, nullptr);
   std::vector<float> pair(left);
   pair.insert(pair.end(), right.begin(), right.end());
-  kyxa::Convolution engine;
-  auto id = engine.createInstance({kRate, 0.01f, 0.025f});
-  auto filter = engine.addFilter(id, {1, 2, 2, 2});
-  kyxa::Convolution::FilterUpdate update;
-  update.sourceLength = left.size();
-  engine.reserveFilter(id, filter, update);
-  engine.updateFilter(id, filter, buffer(2, pair), {});
-  auto in = buffer(1, std::vector<float>(kBlock, 0.25f));
-  kyxa::SampleBuffer out;
-  for (auto _ : state) {
-    kyxa::Convolution::Stream stream{filter, &in, &out, nullptr};
-    engine.process(id, &stream, 1, kBlock);
-    benchmark::DoNotOptimize(out.data());
-  }
-  setShare(state);
+  runEngine(state, {1, 2, 2, 2}, pair);
 }
 
 BENCHMARK(partitionedConvolver);
