@@ -3,7 +3,6 @@
 // the whole stacked Jacobian and factorising them with Eigen's dense LLT.
 #include "kinetra/collision_error_function_tp.h"
 #include "kinetra/limit_error_function.h"
-#include "kinetra/marker_constraints.h"
 #include "kinetra/solver.h"
 
 #include "support/test_characters.h"
@@ -24,19 +23,7 @@ struct BodyProblem {
   VectorXf start = VectorXf::Zero(static_cast<Eigen::Index>(body.parameterTransform.numAllModelParameters()));
 
   BodyProblem() {
-    const std::pair<size_t, Vector3f> targets[] = {{testing::kBodyHead, Vector3f(5, 172, 8)},
-                                                   {testing::kBodyLeftWrist, Vector3f(45, 120, 30)},
-                                                   {testing::kBodyRightWrist, Vector3f(-35, 135, 35)}};
-    for (const auto& [joint, position] : targets) {
-      KYXBodyTracking::MarkerDefinition marker;
-      marker.jointIndex = static_cast<int64_t>(joint);
-      marker.orientationWeight = 0.01f;
-      marker.positionWeight = 1.0f;
-      KYXBodyTracking::MarkerTarget target;
-      target.position = position;
-      target.confidence = 1.0f;
-      research::addPoseConstraints(marker, target, markers);
-    }
+    testing::addBodyTargets(markers, false);
     markers.weight = 100.0f;
     function.addErrorFunction(&markers);
     function.addErrorFunction(&limits);

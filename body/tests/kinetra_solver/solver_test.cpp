@@ -185,17 +185,22 @@ TEST(SolverOptions, SubsetOptionsIgnoredByTheGaussNewtonSolver) {
   EXPECT_EQ(solver.getMaxIterations(), 1u);
 }
 
+MarkerConstraint positionMarker(size_t joint, Vector3f target) {
+  MarkerConstraint c;
+  c.type = MarkerConstraintType::Position;
+  c.parent = joint;
+  c.weight = 1.0f;
+  c.data.position.target = target;
+  return c;
+}
+
 // Fits the arm's wrist to a reachable target with each solver.
 TEST(Solvers, FitTheArmToAPositionMarker) {
   const Character arm = testing::makeArm();
   for (int kind = 0; kind < 3; ++kind) {
     SkeletonSolverFunction function(arm.skeleton, arm.parameterTransform);
     MarkerErrorFunction markers(arm.skeleton, arm.parameterTransform);
-    MarkerConstraint c;
-    c.type = MarkerConstraintType::Position;
-    c.parent = 2;
-    c.weight = 1.0f;
-    c.data.position.target = Vector3f(20, 30, 25);
+    const MarkerConstraint c = positionMarker(2, Vector3f(20, 30, 25));
     markers.constraints.push_back(c);
     markers.weight = 1000.0f;
     function.addErrorFunction(&markers);
@@ -222,11 +227,7 @@ TEST(Solvers, SparsePathFitsALongChain) {
   const Character chain = testing::makeChain(30);  // 210 model parameters
   SkeletonSolverFunction function(chain.skeleton, chain.parameterTransform);
   MarkerErrorFunction markers(chain.skeleton, chain.parameterTransform);
-  MarkerConstraint c;
-  c.type = MarkerConstraintType::Position;
-  c.parent = 29;
-  c.weight = 1.0f;
-  c.data.position.target = Vector3f(80, 60, 20);
+  const MarkerConstraint c = positionMarker(29, Vector3f(80, 60, 20));
   markers.constraints.push_back(c);
   markers.weight = 1000.0f;
   function.addErrorFunction(&markers);
@@ -248,22 +249,7 @@ TEST(Solvers, FitTheBodyWithEveryTerm) {
   const size_t n = body.parameterTransform.numAllModelParameters();
   SkeletonSolverFunction function(body.skeleton, body.parameterTransform);
   MarkerErrorFunction markers(body.skeleton, body.parameterTransform);
-  const SkeletonState rest(body.parameterTransform.restJointParameters(), body.skeleton);
-  const std::pair<size_t, Vector3f> targets[] = {{testing::kBodyHead, Vector3f(5, 172, 8)},
-                                                 {testing::kBodyLeftWrist, Vector3f(45, 120, 30)},
-                                                 {testing::kBodyRightWrist, Vector3f(-35, 135, 35)}};
-  for (const auto& [joint, position] : targets) {
-    KYXBodyTracking::MarkerDefinition marker;
-    marker.jointIndex = static_cast<int64_t>(joint);
-    marker.orientationWeight = 0.01f;
-    marker.positionWeight = 1.0f;
-    marker.axisWeight = 0.05f;
-    KYXBodyTracking::MarkerTarget target;
-    target.position = position;
-    target.confidence = 1.0f;
-    research::addPoseConstraints(marker, target, markers);
-    research::addDirectionConstraint(marker, Vector3f(0, 1, 0), Vector3f(0, 1, 0), markers);
-  }
+  testing::addBodyTargets(markers, true);
   markers.weight = 100.0f;
   PosePriorErrorFunction prior(body.skeleton, body.parameterTransform);
   const std::vector<uint8_t> bytes = testing::makePosePriorBytes({"b_spine1_rx", "b_spine1_rz", "b_neck_rx"}, 3);
@@ -287,7 +273,8 @@ TEST(Solvers, FitTheBodyWithEveryTerm) {
   EXPECT_TRUE(std::isfinite(end));
   EXPECT_LT(end, 0.05 * start);
   const SkeletonState state(body.parameterTransform.apply(p), body.skeleton);
-  for (const auto& [joint, position] : targets) EXPECT_LT((state.jointState[joint].translation - position).norm(), 3.0f) << joint;
+  for (const testing::BodyTarget& t : testing::kBodyTargets)
+    EXPECT_LT((state.jointState[t.joint].translation - t.position).norm(), 3.0f) << t.joint;
 }
 
 }  // namespace
