@@ -1,0 +1,15 @@
+#include "core/context.h"
+
+#include "core/avatar_id_provider.h"
+
+namespace avatar::context {
+
+Context::Context(ContextInfo info, HostCallbacks callbacks)
+    : info_(std::move(info)), callbacks_(callbacks) {
+  addFacet(std::make_unique<id::AvatarIdProvider>());
+}
+
+// Facets go before the context's own members, which their destructors may still use.
+Context::~Context() { destroyFacets(); }
+
+}  // namespace avatar::context
