@@ -1,0 +1,255 @@
+#include <algorithm>
+#include <cstring>
+
+#include "dsp/convolution/convolution_records.h"
+#include "dsp/simd/kernels.h"
+
+namespace kyxa {
+namespace {
+
+using Filter = Convolution::Filter;
+
+// Adds `count` samples into a ring from `position`, wrapping.
+void addIntoRing(float* ring, std::uint64_t length, std::uint64_t position, const float* samples, std::uint64_t count) {
+  std::uint64_t first = std::min(count, length - position);
+  simd::add(ring + position, samples, first);
+  simd::add(ring, samples + first, count - first);
+}
+
+void copyFromRing(float* out, const float* ring, std::uint64_t length, std::uint64_t position, std::uint64_t count) {
+  std::uint64_t first = std::min(count, length - position);
+  std::memcpy(out, ring + position, first * sizeof(float));
+  std::memcpy(out + first, ring, (count - first) * sizeof(float));
+}
+
+std::uint64_t wrap(std::int64_t position, std::uint64_t length) {
+  std::int64_t l = std::int64_t(length);
+  return std::uint64_t(((position % l) + l) % l);
+}
+
+// Accumulates partitions [progress, progress + count) of one spectra slot into an
+// accumulator; the first product of a block is written, the others added.
+void accumulate(const Filter& filter, const PartitionGroup& group, std::uint32_t slot, SampleBuffer& accumulator,
+                std::uint64_t count) {
+  const std::uint64_t n = group.transformLength;
+  const std::uint64_t b = group.blockLength;
+  const std::uint64_t partitions = group.partitions;
+  if (group.progress == 0 && group.nodes.front()->spectra[slot].empty()) accumulator.zero();
+  for (std::uint64_t k = 0; k < group.nodes.size(); ++k) {
+    const PartitionNode& node = *group.nodes[k];
+    const auto& spectra = node.spectra[slot];
+    if (spectra.empty()) continue;
+    for (std::uint64_t j = 0; j < filter.outputs; ++j) {
+      std::uint64_t input = std::min(j / filter.outputsPerInput, filter.inputs - 1);
+      std::uint64_t row = std::min(j, filter.rows - 1);
+      float* out = accumulator.channel(j);
+      for (std::uint64_t p = group.progress; p < group.progress + count; ++p) {
+        const float* x = node.fdl.data() + (input * partitions + (group.newestSlot + partitions - p) % partitions) * n;
+        const float* h = spectra.data() + (row * partitions + p) * n;
+        bool write = p == 0 && k == 0;
+        float dc = write ? 0.0f : out[0];
+        float nyquist = write ? 0.0f : out[1];
+        if (write) {
+          simd::complexMultiply(out, x, h, b);
+        } else {
+          simd::complexMultiplyAdd(out, x, h, b);
+        }
+        out[0] = dc + x[0] * h[0];
+        out[1] = nyquist + x[1] * h[1];
+      }
+    }
+  }
+  if (group.progress + count == partitions) {
+    for (std::uint64_t j = 0; j < filter.outputs; ++j) group.fft->inverse(accumulator.channel(j), accumulator.channel(j));
+  }
+}
+
+void finishBlock(const Filter& filter, PartitionGroup& group, bool old, bool incoming) {
+  const std::uint64_t b = group.blockLength;
+  if (group.crossfadeRemaining != 0.0f) {
+    float step = std::min(group.blockLengthF / group.crossfadeRemaining, 1.0f) * (group.gainEnd - group.gainStart) /
+                 group.blockLengthF;
+    float reached = group.gainStart;
+    for (std::uint64_t j = 0; j < filter.outputs; ++j) {
+      float g = group.gainStart;
+      float* a = group.accumulatorA.channel(j);
+      const float* fresh = group.accumulatorB.channel(j) + b;
+      if (old && incoming) {
+        simd::crossfade(a, a + b, fresh, &g, step, b);
+      } else if (incoming) {
+        simd::multiplyRamped(a, fresh, &g, step, b);
+      } else if (old) {
+        simd::multiplyRamped(a, a + b, &g, step, b);
+      }
+      reached = g;
+    }
+    group.gainStart = reached;
+    if (group.blockLengthF >= group.crossfadeRemaining) group.current = (group.current + 1) % 3;
+    group.crossfadeRemaining = std::max(0.0f, group.crossfadeRemaining - group.blockLengthF);
+    group.silent = !old && !incoming;
+  } else if (old) {
+    for (std::uint64_t j = 0; j < filter.outputs; ++j) {
+      float* a = group.accumulatorA.channel(j);
+      std::memcpy(a, a + b, b * sizeof(float));
+    }
+    group.silent = false;
+  } else {
+    group.silent = true;
+  }
+}
+
+void runFdlStep(const Filter& filter, PartitionGroup& group, std::uint64_t count) {
+  count = std::min(count, group.partitions - group.progress);
+  if (count == 0) return;
+  if (group.progress == 0) {
+    if (group.pending.load(std::memory_order_acquire) != 0 && group.crossfadeRemaining == 0.0f) {
+      if (group.slotHasData(group.write)) {
+        group.gainStart = group.first ? 1.0f : 0.0f;
+        group.gainEnd = 1.0f;
+        group.first = false;
+      } else {
+        group.gainStart = 1.0f;
+        group.gainEnd = 0.0f;
+      }
+      group.crossfadeRemaining = std::max(group.requestedCrossfade, group.blockLengthF);
+      group.write = (group.write + 1) % 3;
+      group.pending.fetch_sub(1, std::memory_order_acq_rel);
+    }
+    PartitionNode& head = *group.nodes.front();
+    for (std::uint64_t i = 0; i < filter.inputs; ++i) {
+      float* slot = head.fdl.data() + (i * group.partitions + group.newestSlot) * group.transformLength;
+      group.fft->forwardOrdered(slot, slot);
+    }
+  }
+  const std::uint32_t incomingSlot = (group.write + 2) % 3;
+  const bool old = group.slotHasData(group.current);
+  const bool incoming = group.crossfadeRemaining != 0.0f && group.slotHasData(incomingSlot);
+  if (old) accumulate(filter, group, group.current, group.accumulatorA, count);
+  if (incoming) accumulate(filter, group, incomingSlot, group.accumulatorB, count);
+  group.progress += count;
+  if (group.progress == group.partitions) finishBlock(filter, group, old, incoming);
+}
+
+void shiftAndWindow(Filter& filter, PartitionGroup& group, std::uint64_t groupIndex, std::uint64_t b0) {
+  const std::uint64_t n = group.transformLength;
+  const std::uint64_t partitions = group.partitions;
+  const std::uint64_t length = filter.ringLength;
+  if (!group.silent && length != 0) {
+    std::int64_t position = std::int64_t(filter.inputPosition) + std::int64_t(2 * b0) - std::int64_t(group.blockLength);
+    if (groupIndex != 0) position += std::int64_t(group.start) - std::int64_t(group.blockLength);
+    std::uint64_t at = wrap(position, length);
+    for (std::uint64_t j = 0; j < filter.outputs; ++j) {
+      addIntoRing(filter.outputRing.channel(j), length, at, group.accumulatorA.channel(j), group.blockLength);
+    }
+  }
+  group.newestSlot = (group.newestSlot + 1) % partitions;
+  auto slotOf = [&](PartitionNode& node, std::uint64_t input) {
+    return node.fdl.data() + (input * partitions + group.newestSlot) * n;
+  };
+  if (length == 0) {
+    for (std::uint64_t i = 0; i < filter.inputs; ++i) std::memset(slotOf(*group.nodes.front(), i), 0, n * sizeof(float));
+    return;
+  }
+  for (std::uint64_t k = group.nodes.size() - 1; k >= 1; --k) {
+    for (std::uint64_t i = 0; i < filter.inputs; ++i) {
+      std::memcpy(slotOf(*group.nodes[k], i), slotOf(*group.nodes[k - 1], i), n * sizeof(float));
+    }
+  }
+  std::int64_t end = std::int64_t(filter.inputPosition) - (groupIndex == 0 ? 0 : std::int64_t(b0));
+  std::uint64_t from = wrap(end - std::int64_t(n), length);
+  for (std::uint64_t i = 0; i < filter.inputs; ++i) {
+    copyFromRing(slotOf(*group.nodes.front(), i), filter.inputRing.channel(i), length, from, n);
+  }
+}
+
+void runBlocks(Convolution::Instance& instance, Convolution::Stream* streams, std::uint64_t count,
+               std::uint64_t ended) {
+  const std::uint64_t b0 = instance.segments.front().blockLength;
+  for (std::uint64_t s = 0; s < count; ++s) {
+    Filter* filter = streams[s].filter;
+    if (!filter) continue;
+    std::uint64_t groups = std::min<std::uint64_t>(ended, filter->groups.size());
+    for (std::uint64_t j = 0; j < groups; ++j) shiftAndWindow(*filter, *filter->groups[j], j, b0);
+  }
+  for (std::uint64_t j = 0; j < ended; ++j) {
+    ConvolutionSegment& segment = instance.segments[j];
+    segment.cycle = (segment.cycle + 1) % segment.cycleModulus;
+    segment.fill -= segment.blockLength;
+  }
+  for (std::uint64_t s = 0; s < count; ++s) {
+    Filter* filter = streams[s].filter;
+    if (!filter) continue;
+    for (std::uint64_t j = 0; j < filter->groups.size(); ++j) {
+      PartitionGroup& group = *filter->groups[j];
+      if (j < ended) {
+        group.progress = 0;
+      } else if (group.progress == group.partitions) {
+        continue;
+      }
+      runFdlStep(*filter, group, group.step);
+    }
+  }
+}
+
+}  // namespace
+
+void processInstance(Convolution::Instance& instance, Convolution::Stream* streams, std::uint64_t count,
+                     std::uint64_t frames) {
+  for (std::uint64_t s = 0; s < count; ++s) {
+    Convolution::Stream& stream = streams[s];
+    stream.filter = nullptr;
+    if (!stream.input || !stream.output || stream.filterIndex >= instance.filters.size()) continue;
+    Filter* filter = instance.filters[stream.filterIndex].get();
+    if (!filter || !stream.output->resize(filter->outputs, frames)) continue;
+    stream.filter = filter;
+    if (filter->reservedLength == 0) stream.output->zero();
+  }
+  if (instance.plannedLength == 0 || instance.segments.empty()) return;
+  const std::uint64_t b0 = instance.segments.front().blockLength;
+  std::uint64_t position = 0;
+  while (position < frames) {
+    const std::uint64_t chunk = std::min(frames - position, b0 - instance.segments.front().fill);
+    for (std::uint64_t s = 0; s < count; ++s) {
+      Filter* filter = streams[s].filter;
+      if (!filter || filter->ringLength == 0) continue;
+      const SampleBuffer& input = *streams[s].input;
+      const std::uint64_t length = filter->ringLength;
+      for (std::uint64_t i = 0; i < filter->inputs; ++i) {
+        float* ring = filter->inputRing.channel(i);
+        for (std::uint64_t f = 0; f < chunk; ++f) {
+          // Channels or frames the input lacks are silence.
+          bool present = i < input.channels() && position + f < input.frames();
+          ring[(filter->inputPosition + f) % length] = present ? input.channel(i)[position + f] : 0.0f;
+        }
+      }
+      filter->inputPosition = (filter->inputPosition + chunk) % length;
+    }
+    std::uint64_t ended = 0;
+    for (auto& segment : instance.segments) segment.fill += chunk;
+    while (ended < instance.segments.size() && instance.segments[ended].fill >= instance.segments[ended].blockLength)
+      ++ended;
+    if (ended > 0) runBlocks(instance, streams, count, ended);
+    for (std::uint64_t s = 0; s < count; ++s) {
+      Filter* filter = streams[s].filter;
+      if (!filter) continue;
+      SampleBuffer& output = *streams[s].output;
+      const std::uint64_t length = filter->ringLength;
+      if (length == 0) {
+        output.clearRegion(0, filter->outputs, position, chunk);
+        continue;
+      }
+      for (std::uint64_t j = 0; j < filter->outputs; ++j) {
+        float* ring = filter->outputRing.channel(j);
+        float* out = output.channel(j) + position;
+        copyFromRing(out, ring, length, filter->outputPosition, chunk);
+        std::uint64_t first = std::min(chunk, length - filter->outputPosition);
+        std::memset(ring + filter->outputPosition, 0, first * sizeof(float));
+        std::memset(ring, 0, (chunk - first) * sizeof(float));
+      }
+      filter->outputPosition = (filter->outputPosition + chunk) % length;
+    }
+    position += chunk;
+  }
+}
+
+}  // namespace kyxa

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dsp/convolution/convolution.h"
+#include "platform/memory.h"
+
+namespace kyxa {
+
+struct ConvolutionSegment {
+  std::uint64_t blockLength = 0;
+  std::uint64_t fill = 0;
+  std::uint64_t cycle = 0;
+  std::uint64_t cycleModulus = 2;
+  std::uint64_t partitions = 2;
+  std::uint64_t start = 0;
+  RealFFT* fft = nullptr;
+};
+
+// P consecutive partitions: three spectra slots (rows x P*N, empty = no storage)
+// and the frequency-domain delay line (inputs x P*N).
+struct PartitionNode {
+  AlignedArray<float, 256> spectra[3];
+  AlignedArray<float, 256> fdl;
+};
+
+struct PartitionGroup {
+  RealFFT* fft = nullptr;
+  std::uint64_t blockLength = 0;  // B
+  std::uint64_t transformLength = 0;  // N = 2B
+  std::uint64_t start = 0;
+  std::uint64_t partitions = 0;  // P
+  std::uint64_t progress = 0;
+  std::uint64_t step = 1;  // h
+  std::uint64_t newestSlot = 0;
+  std::uint32_t current = 0;  // r
+  std::uint32_t write = 1;    // w
+  std::vector<std::unique_ptr<PartitionNode>> nodes;
+  SampleBuffer accumulatorA;
+  SampleBuffer accumulatorB;
+  float gainStart = 1.0f;  // g0
+  float gainEnd = 1.0f;    // g1
+  float crossfadeRemaining = 0.0f;  // F
+  float requestedCrossfade = 0.0f;
+  float blockLengthF = 0.0f;
+  std::atomic<std::uint32_t> pending{0};
+  bool silent = true;
+  bool first = true;
+
+  std::uint64_t coverageEnd() const { return start + nodes.size() * partitions * blockLength; }
+  bool slotHasData(std::uint32_t slot) const {
+    for (const auto& node : nodes) {
+      if (!node->spectra[slot].empty()) return true;
+    }
+    return false;
+  }
+};
+
+struct Convolution::Filter {
+  std::uint64_t index = kNone;
+  std::uint64_t inputs = 1, outputsPerInput = 1, outputs = 1, rows = 1;
+  std::vector<std::unique_ptr<PartitionGroup>> groups;
+  SampleBuffer inputRing;
+  SampleBuffer outputRing;
+  std::uint64_t inputPosition = 0;
+  std::uint64_t outputPosition = 0;
+  std::uint64_t ringLength = 0;
+  std::uint64_t reservedLength = 0;
+};
+
+struct Convolution::Instance {
+  std::uint64_t id = kNone;
+  InstanceConfig config;
+  std::vector<std::unique_ptr<Filter>> filters;  // null slots are free
+  std::vector<std::uint64_t> freeFilters;
+  std::uint64_t liveFilters = 0;
+  std::vector<ConvolutionSegment> segments;
+  std::uint64_t plannedLength = 0;
+};
+
+// Planning and growth, shared by reservation and loading.
+struct ConvolutionPlanner {
+  static std::uint64_t firstBlockLength(const Convolution::InstanceConfig& config);
+  static std::uint64_t maxBlockLength(const Convolution::InstanceConfig& config);
+  static bool planSegments(Convolution& engine, Convolution::Instance& instance, std::uint64_t required);
+  static bool growFilter(Convolution& engine, Convolution::Instance& instance, Convolution::Filter& filter,
+                         std::uint64_t required);
+};
+
+// The audio path of one instance.
+void processInstance(Convolution::Instance& instance, Convolution::Stream* streams, std::uint64_t count,
+                     std::uint64_t frames);
+// The source frames and response range of an update.
+struct UpdateRange {
+  std::uint64_t sourceFrame = 0;  // S
+  std::uint64_t begin = 0;        // D0
+  std::uint64_t end = 0;          // D1
+  std::uint64_t channels = 0;
+  bool valid = false;
+};
+UpdateRange updateRange(const Convolution::Filter& filter, const SampleBuffer& source,
+                        const Convolution::FilterUpdate& update);
+// Writes a response into the write slots of the filter's groups; the filter has
+// been grown to the range already. False when memory is short.
+bool loadFilterSpectra(const Convolution::Instance& instance, Convolution::Filter& filter,
+                       const SampleBuffer& source, const Convolution::FilterUpdate& update, const UpdateRange& range);
+
+}  // namespace kyxa

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/fft/lane_fft.h"
+#include "platform/memory.h"
+
+namespace kyxa::fft {
+
+// What every set-up holds: the size, the complex vector count, the factor list
+// (entry 0 the factorised length, entry 1 the factor count, then the radices), the
+// e-table of the four-lane join and the lane transform.
+struct SetupRecord {
+  std::int32_t size = 0;
+  std::int32_t complexVectorCount = 0;
+  std::int32_t factors[15] = {};
+  std::int32_t kind = 0;
+  AlignedArray<float> eTable;
+  LanePlan lanes;
+
+  void clear();
+};
+
+// Factor list of n for trial radices in order; a 2 always moves to the front.
+void factorize(std::int32_t n, const int* trial, int trialCount, std::int32_t factors[15]);
+// cos and sin of -2 pi m k / size for k < count, m = 1..3, grouped by four k.
+bool fillETable(AlignedArray<float>& table, int size, int count);
+
+// Joins the four packed lane spectra into the internal layout, and back (times 4).
+void finalizeReal(const SetupRecord& setup, const float* lanes, float* internal);
+void preprocessReal(const SetupRecord& setup, const float* internal, float* lanes);
+void finalizeComplex(const SetupRecord& setup, const float* lanes, float* internal);
+void preprocessComplex(const SetupRecord& setup, const float* internal, float* lanes);
+
+// Permutations between the internal and the ordered layout; input != output.
+void reorderReal(int n, const float* in, float* out, bool backward);
+void reorderComplex(int n, const float* in, float* out, bool backward);
+
+// Interleaved (re, im) pairs <-> complex vectors of four.
+void splitComplex(int n, const float* interleaved, float* vectors);
+void interleaveComplex(int n, const float* vectors, float* interleaved);
+
+}  // namespace kyxa::fft

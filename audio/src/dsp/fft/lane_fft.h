@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/memory.h"
+
+namespace kyxa::fft {
+
+// Four independent transforms at once, one per lane of an SSE vector. Data are
+// arrays of complex vectors: four real parts, then the four imaginary parts.
+//
+// complex(): mixed-radix (4, 2, 3, 5) Stockham transform of m points per lane.
+// realForward()/realBackward(): real transform of 2m samples per lane through the
+// complex one; the spectrum is packed, complex vector 0 holding (DC, Nyquist).
+// No scaling anywhere: backward after forward gives m (complex) or 2m (real)
+// times the input.
+class LanePlan {
+ public:
+  bool initialize(int complexLength);
+  void release();
+  int complexLength() const { return m_; }
+
+  // Reads m complex vectors from `in`, ping-pongs between a and b (a distinct from
+  // `in`) and answers where the result lies (a or b).
+  float* complex(const float* in, float* a, float* b, bool backward) const;
+  // Real forward of `in` (2m samples per lane, read as m complex vectors) through
+  // a and b as complex(); answers the buffer holding the packed spectrum.
+  float* realForward(const float* in, float* a, float* b) const;
+  // Real backward: `spectrum` (packed) is overwritten; the passes ping-pong between
+  // `other` and `spectrum`. Answers the buffer holding 2m times the signal.
+  float* realBackward(float* spectrum, float* other) const;
+
+ private:
+  struct Stage {
+    int radix;
+    int length;
+    std::size_t twiddles;
+  };
+  template <bool Backward>
+  float* runStages(const float* in, float* a, float* b) const;
+
+  int m_ = 0;
+  int stageCount_ = 0;
+  Stage stages_[32] = {};
+  AlignedArray<float> twiddles_;  // per stage: (cos, sin) of -2 pi j p / length
+  AlignedArray<float> split_;     // (cos, sin) of -2 pi k / (2m), k < m
+};
+
+// Scratch of two buffers of `floats` floats: the caller's work buffer (when given)
+// as the first, a stack block or, for large sizes, a heap block as the second.
+class Scratch {
+ public:
+  Scratch(std::size_t floats, float* work);
+  bool ok() const { return first_ && second_; }
+  float* first() { return first_; }
+  float* second() { return second_; }
+
+ private:
+  static constexpr std::size_t kLocal = 16384;
+  alignas(16) float local_[kLocal];
+  AlignedArray<float> heap_;
+  float* first_ = nullptr;
+  float* second_ = nullptr;
+};
+
+}  // namespace kyxa::fft

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kyxa::simd {
+
+// Block kernels of the engine. Counts are in floats unless told otherwise.
+void multiply(float* dst, const float* src, float gain, std::uint64_t count);       // dst = src * gain
+void add(float* dst, const float* src, std::uint64_t count);                       // dst += src
+void multiplyAdd(float* dst, const float* src, float gain, std::uint64_t count);    // dst += src * gain
+void subtract(float* dst, const float* src, std::uint64_t count);                  // dst -= src
+void scale(float* block, float gain, std::uint64_t count);                         // block *= gain
+// dst = src * g, g starting at *gain and growing by step per sample; the final g
+// is written back.
+void multiplyRamped(float* dst, const float* src, float* gain, float step, std::uint64_t count);
+
+// Spectral kernels of the convolution engine; n counts complex values (crossfade:
+// samples). The block bodies are unrolled scalar code when cpuHasAvx is set and
+// four-lane SSE code when it is clear.
+void complexMultiply(float* dst, const float* x, const float* h, std::uint64_t n);
+void complexMultiplyAdd(float* dst, const float* x, const float* h, std::uint64_t n);
+// dst = a + (b - a) * g, g as in multiplyRamped.
+void crossfade(float* dst, const float* a, const float* b, float* gain, float step, std::uint64_t n);
+
+}  // namespace kyxa::simd

@@ -1,0 +1,127 @@
+#include <xmmintrin.h>
+
+#include <cstdint>
+
+#include "dsp/simd/kernels.h"
+#include "platform/cpu.h"
+
+namespace kyxa::simd {
+namespace {
+
+constexpr std::uint64_t kBlockBytes = 256;
+constexpr std::uint64_t kComplexPerBlock = kBlockBytes / 8;  // 32 complex values
+constexpr std::uint64_t kSamplesPerBlock = kBlockBytes / 4;  // 64 samples
+
+inline std::uintptr_t offset(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % kBlockBytes; }
+
+template <bool Accumulate>
+inline void complexOne(float* dst, const float* x, const float* h, std::uint64_t k) {
+  float re = x[2 * k] * h[2 * k] - x[2 * k + 1] * h[2 * k + 1];
+  float im = x[2 * k] * h[2 * k + 1] + x[2 * k + 1] * h[2 * k];
+  if constexpr (Accumulate) {
+    dst[2 * k] += re;
+    dst[2 * k + 1] += im;
+  } else {
+    dst[2 * k] = re;
+    dst[2 * k + 1] = im;
+  }
+}
+
+template <bool Accumulate>
+void complexBlockScalar(float* dst, const float* x, const float* h) {
+#pragma GCC unroll 32
+  for (std::uint64_t k = 0; k < kComplexPerBlock; ++k) complexOne<Accumulate>(dst, x, h, k);
+}
+
+template <bool Accumulate, bool Aligned>
+void complexBlockSse(float* dst, const float* x, const float* h) {
+  auto load = [](const float* p) { return Aligned ? _mm_load_ps(p) : _mm_loadu_ps(p); };
+  for (std::uint64_t k = 0; k < kComplexPerBlock; k += 4) {
+    const float* xp = x + 2 * k;
+    const float* hp = h + 2 * k;
+    __m128 x0 = load(xp), x1 = load(xp + 4), h0 = load(hp), h1 = load(hp + 4);
+    __m128 xr = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0)), xi = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
+    __m128 hr = _mm_shuffle_ps(h0, h1, _MM_SHUFFLE(2, 0, 2, 0)), hi = _mm_shuffle_ps(h0, h1, _MM_SHUFFLE(3, 1, 3, 1));
+    __m128 re = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
+    __m128 im = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
+    __m128 lo = _mm_unpacklo_ps(re, im), hi2 = _mm_unpackhi_ps(re, im);
+    float* dp = dst + 2 * k;
+    if constexpr (Accumulate) {
+      lo = _mm_add_ps(lo, load(dp));
+      hi2 = _mm_add_ps(hi2, load(dp + 4));
+    }
+    if constexpr (Aligned) {
+      _mm_store_ps(dp, lo);
+      _mm_store_ps(dp + 4, hi2);
+    } else {
+      _mm_storeu_ps(dp, lo);
+      _mm_storeu_ps(dp + 4, hi2);
+    }
+  }
+}
+
+template <bool Accumulate>
+void complexKernel(float* dst, const float* x, const float* h, std::uint64_t n) {
+  std::uint64_t k = 0;
+  if (n * 8 >= kBlockBytes) {
+    bool same = offset(dst) == offset(x) && offset(dst) == offset(h) && offset(dst) % 8 == 0;
+    if (same) {
+      for (; offset(dst + 2 * k) != 0 && k < n; ++k) complexOne<Accumulate>(dst, x, h, k);
+    }
+    const bool aligned = same && offset(dst + 2 * k) % 16 == 0;
+    for (; k + kComplexPerBlock <= n; k += kComplexPerBlock) {
+      if (cpuHasAvx) {
+        complexBlockScalar<Accumulate>(dst + 2 * k, x + 2 * k, h + 2 * k);
+      } else if (aligned) {
+        complexBlockSse<Accumulate, true>(dst + 2 * k, x + 2 * k, h + 2 * k);
+      } else {
+        complexBlockSse<Accumulate, false>(dst + 2 * k, x + 2 * k, h + 2 * k);
+      }
+    }
+  }
+  for (; k < n; ++k) complexOne<Accumulate>(dst, x, h, k);
+}
+
+void crossfadeBlockScalar(float* dst, const float* a, const float* b, float g, float step) {
+#pragma GCC unroll 64
+  for (std::uint64_t i = 0; i < kSamplesPerBlock; ++i) dst[i] = a[i] + (b[i] - a[i]) * (g + float(i) * step);
+}
+
+void crossfadeBlockSse(float* dst, const float* a, const float* b, float g, float step) {
+  const __m128 ramp = _mm_set_ps(3 * step, 2 * step, step, 0.0f);
+  for (std::uint64_t i = 0; i < kSamplesPerBlock; i += 4) {
+    __m128 gain = _mm_add_ps(_mm_set1_ps(g + float(i) * step), ramp);
+    __m128 va = _mm_loadu_ps(a + i), vb = _mm_loadu_ps(b + i);
+    _mm_storeu_ps(dst + i, _mm_add_ps(va, _mm_mul_ps(_mm_sub_ps(vb, va), gain)));
+  }
+}
+
+}  // namespace
+
+void complexMultiply(float* dst, const float* x, const float* h, std::uint64_t n) { complexKernel<false>(dst, x, h, n); }
+
+void complexMultiplyAdd(float* dst, const float* x, const float* h, std::uint64_t n) {
+  complexKernel<true>(dst, x, h, n);
+}
+
+void crossfade(float* dst, const float* a, const float* b, float* gain, float step, std::uint64_t n) {
+  float g = *gain;
+  std::uint64_t i = 0;
+  if (n * 4 >= kBlockBytes) {
+    if (offset(dst) == offset(a) && offset(dst) == offset(b)) {
+      for (; offset(dst + i) != 0 && i < n; ++i, g += step) dst[i] = a[i] + (b[i] - a[i]) * g;
+    }
+    for (; i + kSamplesPerBlock <= n; i += kSamplesPerBlock) {
+      if (cpuHasAvx) {
+        crossfadeBlockScalar(dst + i, a + i, b + i, g, step);
+      } else {
+        crossfadeBlockSse(dst + i, a + i, b + i, g, step);
+      }
+      g += float(kSamplesPerBlock) * step;
+    }
+  }
+  for (; i < n; ++i, g += step) dst[i] = a[i] + (b[i] - a[i]) * g;
+  *gain = g;
+}
+
+}  // namespace kyxa::simd

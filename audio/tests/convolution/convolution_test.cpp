@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "dsp/convolution/convolution.h"
+#include "dsp/convolution/convolution_records.h"
+
+namespace {
+
+using kyxa::Convolution;
+using kyxa::SampleBuffer;
+
+SampleBuffer buffer(std::uint64_t channels, const std::vector<float>& samples) {
+  SampleBuffer b;
+  b.resize(channels, samples.size() / channels);
+  std::copy(samples.begin(), samples.end(), b.data());
+  return b;
+}
+
+std::vector<float> noise(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+  std::vector<float> v(n);
+  for (auto& x : v) x = dist(rng);
+  return v;
+}
+
+struct Mono {
+  Convolution engine;
+  std::uint64_t id = 0;
+  std::uint64_t filter = 0;
+
+  explicit Mono(float rate, std::uint64_t length) {
+    id = engine.createInstance({rate, 0.01f, 0.025f});
+    filter = engine.addFilter(id, {1, 1, 1, 1});
+    Convolution::FilterUpdate reserve;
+    reserve.sourceLength = length;
+    EXPECT_TRUE(engine.reserveFilter(id, filter, reserve));
+  }
+  void load(const std::vector<float>& response, float gain = 1.0f, float crossfade = 0.0f) {
+    Convolution::FilterUpdate update;
+    update.gain = gain;
+    update.crossfadeTime = crossfade;
+    ASSERT_TRUE(engine.updateFilter(id, filter, buffer(1, response), update));
+  }
+  // Runs the input through in chunks of the given size.
+  std::vector<float> run(const std::vector<float>& input, std::size_t chunk) {
+    std::vector<float> out;
+    SampleBuffer in, result;
+    for (std::size_t pos = 0; pos < input.size(); pos += chunk) {
+      std::size_t n = std::min(chunk, input.size() - pos);
+      in.resize(1, n);
+      std::copy(input.begin() + pos, input.begin() + pos + n, in.data());
+      Convolution::Stream stream{filter, &in, &result, nullptr};
+      EXPECT_TRUE(engine.process(id, &stream, 1, n));
+      out.insert(out.end(), result.data(), result.data() + n);
+    }
+    return out;
+  }
+};
+
+TEST(ConvolutionPlan, SegmentsRingAndLatencyAt48k) {
+  Mono mono(48000.0f, 48000);
+  const auto* instance = mono.engine.instance(mono.id);
+  ASSERT_EQ(instance->segments.size(), 4u);
+  std::uint64_t blocks[] = {128, 256, 512, 1024}, parts[] = {2, 2, 2, 16}, starts[] = {0, 256, 768, 1792};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(instance->segments[i].blockLength, blocks[i]);
+    EXPECT_EQ(instance->segments[i].partitions, parts[i]);
+    EXPECT_EQ(instance->segments[i].start, starts[i]);
+  }
+  const auto& filter = *instance->filters[mono.filter];
+  EXPECT_EQ(filter.groups.back()->nodes.size(), 3u);
+  EXPECT_EQ(filter.reservedLength, 50944u);
+  EXPECT_EQ(filter.ringLength, 3072u);
+  EXPECT_FLOAT_EQ(mono.engine.getLatency(mono.id), 256.0f / 48000.0f);
+  EXPECT_FLOAT_EQ(mono.engine.getMaxBlockDuration(mono.id), 1024.0f / 48000.0f);
+}
+
+TEST(ConvolutionPlan, LatencyAt16kAndInvalidIds) {
+  Convolution engine;
+  auto id = engine.createInstance({16000.0f, 0.01f, 0.025f});
+  EXPECT_FLOAT_EQ(engine.getLatency(id), 0.008f);
+  EXPECT_FLOAT_EQ(engine.getMaxBlockDuration(id), 0.016f);
+  EXPECT_EQ(engine.getLatency(99), 0.0f);
+  EXPECT_EQ(engine.addFilter(99, {}), Convolution::kNone);
+  EXPECT_FALSE(engine.removeFilter(id, 5));
+  EXPECT_FALSE(engine.process(id, nullptr, 0, 16));
+}
+
+TEST(ConvolutionSlots, IdsAreReusedLastFreedFirst) {
+  Convolution engine;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(engine.createInstance({}), std::uint64_t(i));
+  EXPECT_TRUE(engine.destroyInstance(3));
+  EXPECT_EQ(engine.createInstance({}), 3u);
+  EXPECT_TRUE(engine.destroyInstance(1));
+  EXPECT_TRUE(engine.destroyInstance(2));
+  EXPECT_EQ(engine.createInstance({}), 2u);
+  EXPECT_EQ(engine.createInstance({}), 1u);
+  EXPECT_FALSE(engine.destroyInstance(7));
+}
+
+class ImpulseChunks : public ::testing::TestWithParam<std::size_t> {};
+
+// The path delays by 3 B0 while getLatency reports 2 B0: the renderer adds the
+// largest block duration on top of the reported figure.
+TEST_P(ImpulseChunks, InputComesOutThreeFirstBlocksLater) {
+  Mono mono(48000.0f, 4000);
+  mono.load({1.0f});
+  std::vector<float> input = noise(3000, 1);
+  auto out = mono.run(input, GetParam());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    float expected = i >= 384 ? input[i - 384] : 0.0f;
+    ASSERT_NEAR(out[i], expected, 1e-5) << "sample " << i;
+  }
+  EXPECT_FLOAT_EQ(mono.engine.getLatency(mono.id) * 48000.0f, 256.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChunkSizes, ImpulseChunks, ::testing::Values(1, 37, 128, 256, 1000));
+
+// Direct convolution of a window of output samples, in double precision.
+void expectWindowMatches(const std::vector<float>& out, const std::vector<float>& input,
+                         const std::vector<float>& response, std::size_t delay, std::size_t from, std::size_t count) {
+  double worst = 0;
+  for (std::size_t i = from; i < from + count; ++i) {
+    double sum = 0;
+    std::size_t n = i - delay;
+    for (std::size_t t = 0; t < response.size() && t <= n; ++t) sum += double(response[t]) * input[n - t];
+    worst = std::max(worst, std::fabs(sum - out[i]));
+  }
+  EXPECT_LT(worst, 2e-3) << "window at " << from;
+}
+
+class LongResponses : public ::testing::TestWithParam<float> {};
+
+TEST_P(LongResponses, MatchDirectConvolution) {
+  const float seconds = GetParam();
+  const float rate = 48000.0f;
+  const std::size_t length = std::size_t(seconds * rate);
+  std::vector<float> response = noise(length, 2);
+  for (std::size_t t = 0; t < length; ++t) response[t] *= std::exp(-3.0f * float(t) / float(length)) * 0.05f;
+  Mono mono(rate, length);
+  mono.load(response);
+  std::vector<float> input = noise(length + 4096, 3);
+  auto out = mono.run(input, 256);
+  for (std::size_t from : {std::size_t(384), std::size_t(2000), length / 2, length + 2000}) {
+    expectWindowMatches(out, input, response, 384, from, 64);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OneAndFourSeconds, LongResponses, ::testing::Values(1.0f, 4.0f));
+
+float largestStep(const std::vector<float>& v, std::size_t from) {
+  float worst = 0;
+  for (std::size_t i = from + 1; i < v.size(); ++i) worst = std::max(worst, std::fabs(v[i] - v[i - 1]));
+  return worst;
+}
+
+TEST(ConvolutionUpdates, FirstUpdateIsFullLevelAndLaterOnesCrossfade) {
+  Mono mono(48000.0f, 4096);
+  mono.load({1.0f});
+  std::vector<float> ones(2048, 1.0f);
+  auto settled = mono.run(ones, 128);
+  EXPECT_NEAR(settled.back(), 1.0f, 1e-5);
+  EXPECT_NEAR(settled[384], 1.0f, 1e-5);  // heard at full level at once
+
+  mono.load({-1.0f}, 1.0f, 0.02f);
+  auto faded = mono.run(std::vector<float>(4096, 1.0f), 128);
+  EXPECT_NEAR(faded.back(), -1.0f, 1e-5);
+  // A swing of 2 over 960 samples: no sample step comes near a click.
+  EXPECT_LT(largestStep(faded, 0), 0.005f);
+  EXPECT_GT(largestStep(faded, 0), 0.001f);
+}
+
+TEST(ConvolutionUpdates, SecondUpdateWhilePendingIsDropped) {
+  Mono mono(48000.0f, 4096);
+  mono.load({0.5f});
+  mono.load({2.0f});  // not taken over yet: dropped
+  auto out = mono.run(std::vector<float>(1024, 1.0f), 128);
+  EXPECT_NEAR(out.back(), 0.5f, 1e-5);
+}
+
+TEST(ConvolutionUpdates, EmptyUpdateFadesTheResponseOut) {
+  Mono mono(48000.0f, 4096);
+  mono.load({1.0f});
+  mono.run(std::vector<float>(1024, 1.0f), 128);
+  Convolution::FilterUpdate update;
+  update.sourceOffset = 5;  // beyond the source: nothing to load
+  ASSERT_TRUE(mono.engine.updateFilter(mono.id, mono.filter, buffer(1, {1.0f}), update));
+  auto out = mono.run(std::vector<float>(2048, 1.0f), 128);
+  EXPECT_NEAR(out.back(), 0.0f, 1e-6);
+}
+
+TEST(ConvolutionStreams, OutputsPerInputSelectTheInputChannel) {
+  Convolution engine;
+  auto id = engine.createInstance({48000.0f, 0.01f, 0.025f});
+  auto filter = engine.addFilter(id, {2, 2, 4, 1});
+  Convolution::FilterUpdate update;
+  update.sourceLength = 1;
+  ASSERT_TRUE(engine.reserveFilter(id, filter, update));
+  ASSERT_TRUE(engine.updateFilter(id, filter, buffer(1, {1.0f}), {}));
+  std::vector<float> samples(2 * 512);
+  for (int f = 0; f < 512; ++f) {
+    samples[f] = 1.0f;         // input 0
+    samples[512 + f] = -2.0f;  // input 1
+  }
+  SampleBuffer in = buffer(2, samples), out;
+  Convolution::Stream stream{filter, &in, &out, nullptr};
+  ASSERT_TRUE(engine.process(id, &stream, 1, 512));
+  ASSERT_EQ(out.channels(), 4u);
+  float expected[] = {1, 1, -2, -2};
+  for (int j = 0; j < 4; ++j) EXPECT_NEAR(out.channel(j)[500], expected[j], 1e-5) << j;
+}
+
+TEST(ConvolutionStreams, UnreservedFiltersGiveSilenceAndBadStreamsAreSkipped) {
+  Convolution engine;
+  auto id = engine.createInstance({48000.0f, 0.01f, 0.025f});
+  auto filter = engine.addFilter(id, {0, 0, 0, 0});
+  SampleBuffer in = buffer(1, std::vector<float>(64, 1.0f)), out, untouched;
+  untouched.resize(1, 3);
+  untouched.data()[0] = 7.0f;
+  Convolution::Stream streams[] = {{filter, &in, &out, nullptr}, {filter + 9, &in, &untouched, nullptr}};
+  ASSERT_TRUE(engine.process(id, streams, 2, 64));
+  ASSERT_EQ(out.frames(), 64u);
+  for (std::uint64_t f = 0; f < 64; ++f) EXPECT_EQ(out.channel(0)[f], 0.0f);
+  EXPECT_EQ(streams[1].filter, nullptr);
+  EXPECT_EQ(untouched.data()[0], 7.0f);
+}
+
+TEST(ConvolutionGrowth, GrowingWhileRunningKeepsTheDelay) {
+  Mono mono(48000.0f, 100);
+  mono.load({1.0f});
+  std::vector<float> input = noise(6000, 4);
+  std::vector<float> first(input.begin(), input.begin() + 1000), rest(input.begin() + 1000, input.end());
+  auto out = mono.run(first, 100);
+  Convolution::FilterUpdate reserve;
+  reserve.sourceLength = 20000;
+  ASSERT_TRUE(mono.engine.reserveFilter(mono.id, mono.filter, reserve));
+  auto more = mono.run(rest, 100);
+  out.insert(out.end(), more.begin(), more.end());
+  for (std::size_t i = 384; i < out.size(); ++i) ASSERT_NEAR(out[i], input[i - 384], 1e-5) << i;
+}
+
+}  // namespace

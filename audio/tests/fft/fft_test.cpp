@@ -1,0 +1,196 @@
+#include <fftw3.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "dsp/fft/complex_fft.h"
+#include "dsp/fft/real_fft.h"
+#include "platform/memory.h"
+
+namespace {
+
+using kyxa::AlignedArray;
+
+AlignedArray<float> randomSignal(std::size_t n, unsigned seed) {
+  AlignedArray<float> x;
+  x.resize(n);
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+  for (auto& v : x) v = dist(rng);
+  return x;
+}
+
+// FFTW's real spectrum, in the ordered layout (DC, Nyquist, then re/im pairs).
+std::vector<float> fftwRealOrdered(const AlignedArray<float>& x) {
+  int n = int(x.size());
+  std::vector<float> in(x.begin(), x.end());
+  std::vector<fftwf_complex> out(n / 2 + 1);
+  fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in.data(), out.data(), FFTW_ESTIMATE);
+  fftwf_execute(plan);
+  fftwf_destroy_plan(plan);
+  std::vector<float> ordered(n);
+  ordered[0] = out[0][0];
+  ordered[1] = out[n / 2][0];
+  for (int f = 1; f < n / 2; ++f) {
+    ordered[2 * f] = out[f][0];
+    ordered[2 * f + 1] = out[f][1];
+  }
+  return ordered;
+}
+
+std::vector<float> fftwComplex(const AlignedArray<float>& x, int sign) {
+  int n = int(x.size() / 2);
+  std::vector<fftwf_complex> in(n), out(n);
+  for (int i = 0; i < n; ++i) {
+    in[i][0] = x[2 * i];
+    in[i][1] = x[2 * i + 1];
+  }
+  fftwf_plan plan = fftwf_plan_dft_1d(n, in.data(), out.data(), sign, FFTW_ESTIMATE);
+  fftwf_execute(plan);
+  fftwf_destroy_plan(plan);
+  std::vector<float> result(2 * n);
+  for (int i = 0; i < n; ++i) {
+    result[2 * i] = out[i][0];
+    result[2 * i + 1] = out[i][1];
+  }
+  return result;
+}
+
+template <class A, class B>
+void expectClose(const A& actual, const B& expected, std::size_t n, double relative) {
+  double peak = 0;
+  for (std::size_t i = 0; i < n; ++i) peak = std::max(peak, double(std::fabs(expected[i])));
+  for (std::size_t i = 0; i < n; ++i) {
+    ASSERT_NEAR(actual[i], expected[i], relative * peak) << "at " << i;
+  }
+}
+
+class RealSizes : public ::testing::TestWithParam<int> {};
+
+TEST_P(RealSizes, ForwardMatchesFftwAndInverseRestoresScaledInput) {
+  const int n = GetParam();
+  kyxa::RealFFT fft;
+  ASSERT_TRUE(fft.initialize(n));
+  auto x = randomSignal(n, n);
+  AlignedArray<float> spectrum, back, work;
+  spectrum.resize(n);
+  back.resize(n);
+  work.resize(n);
+  fft.forwardOrdered(x.data(), spectrum.data());
+  expectClose(spectrum, fftwRealOrdered(x), n, 2e-5);
+
+  fft.inverse(spectrum.data(), back.data(), work.data());
+  std::vector<float> scaled(n);
+  for (int i = 0; i < n; ++i) scaled[i] = x[i] * float(n);
+  expectClose(back, scaled, n, 2e-5);
+
+  // In place, with and without a work buffer, gives the same values.
+  AlignedArray<float> inPlace;
+  inPlace.assign(x);
+  fft.forwardOrdered(inPlace.data(), inPlace.data(), work.data());
+  for (int i = 0; i < n; ++i) ASSERT_EQ(inPlace[i], spectrum[i]);
+  fft.inverse(inPlace.data(), inPlace.data());
+  for (int i = 0; i < n; ++i) ASSERT_EQ(inPlace[i], back[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineAndMixedSizes, RealSizes,
+                         ::testing::Values(32, 64, 96, 128, 160, 256, 480, 512, 1024, 2048, 4096, 8192, 16384));
+
+class ComplexSizes : public ::testing::TestWithParam<int> {};
+
+TEST_P(ComplexSizes, BothDirectionsMatchFftw) {
+  const int n = GetParam();
+  kyxa::ComplexFFT fft;
+  ASSERT_TRUE(fft.setSize(n));
+  auto x = randomSignal(2 * n, n + 1);
+  AlignedArray<float> out, work;
+  out.resize(2 * n);
+  work.resize(2 * n);
+  fft.forward(x.data(), out.data(), work.data(), true);
+  expectClose(out, fftwComplex(x, FFTW_FORWARD), 2 * n, 2e-5);
+  fft.backward(x.data(), out.data(), nullptr, true);
+  expectClose(out, fftwComplex(x, FFTW_BACKWARD), 2 * n, 2e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineAndMixedSizes, ComplexSizes,
+                         ::testing::Values(16, 48, 80, 128, 256, 512, 1024, 2048, 4096));
+
+TEST(RealFFT, FourLaneForwardGivesEachLaneItsOrderedSpectrum) {
+  const int n = 256;
+  kyxa::RealFFT lanes, single;
+  ASSERT_TRUE(lanes.initializeFourLane(n));
+  ASSERT_TRUE(single.initialize(n));
+  AlignedArray<float> in, out, signal, spectrum;
+  in.resize(4 * n);
+  out.resize(4 * n);
+  signal.resize(n);
+  spectrum.resize(n);
+  auto x = randomSignal(4 * n, 7);
+  in.assign(x);
+  lanes.forward(in.data(), out.data());
+  for (int j = 0; j < 4; ++j) {
+    for (int t = 0; t < n; ++t) signal[t] = in[4 * t + j];
+    single.forwardOrdered(signal.data(), spectrum.data());
+    for (int f = 0; f < n; ++f) ASSERT_NEAR(out[4 * f + j], spectrum[f], 1e-3) << "lane " << j << " float " << f;
+  }
+}
+
+TEST(RealFFT, ImpulseGivesFlatOrderedAndInternalSpectra) {
+  const int n = 64;
+  kyxa::RealFFT fft;
+  ASSERT_TRUE(fft.initialize(n));
+  AlignedArray<float> x, out;
+  x.resize(n);
+  out.resize(n);
+  x.zero();
+  x[0] = 1;
+  fft.forwardOrdered(x.data(), out.data());
+  for (int i = 0; i < n; ++i) EXPECT_FLOAT_EQ(out[i], (i < 2 || i % 2 == 0) ? 1.0f : 0.0f) << i;
+  fft.forwardInternal(x.data(), out.data());
+  // Internal layout: real parts 1, imaginary parts 0, Re X[N/2] in lane 0 of vector 1.
+  for (int block = 0; block < n / 32; ++block) {
+    for (int v = 0; v < 8; ++v) {
+      for (int lane = 0; lane < 4; ++lane) {
+        float expected = (v % 2 == 0) ? 1.0f : 0.0f;
+        if (block == 0 && v == 1 && lane == 0) expected = 1.0f;
+        EXPECT_FLOAT_EQ(out[32 * block + 4 * v + lane], expected) << block << " " << v << " " << lane;
+      }
+    }
+  }
+}
+
+TEST(RealFFT, FactorListsFollowTheTrialOrder) {
+  struct Case {
+    int n;
+    std::vector<int> factors;
+  };
+  for (const Case& c : {Case{32, {2, 4}}, Case{128, {2, 4, 4}}, Case{256, {4, 4, 4}}, Case{96, {2, 4, 3}},
+                        Case{160, {2, 4, 5}}}) {
+    kyxa::RealFFT fft;
+    ASSERT_TRUE(fft.initialize(c.n));
+    ASSERT_EQ(fft.factors()[0], c.n / 4);
+    ASSERT_EQ(fft.factors()[1], int(c.factors.size())) << c.n;
+    for (std::size_t i = 0; i < c.factors.size(); ++i) EXPECT_EQ(fft.factors()[2 + i], c.factors[i]) << c.n;
+  }
+  kyxa::ComplexFFT complex;
+  ASSERT_TRUE(complex.setSize(160));
+  EXPECT_EQ(complex.factors()[1], 3);
+  EXPECT_EQ(complex.factors()[2], 2);
+  EXPECT_EQ(complex.factors()[3], 5);
+  EXPECT_EQ(complex.factors()[4], 4);
+}
+
+TEST(RealFFT, RefusesSizesOutsideTheRules) {
+  kyxa::RealFFT fft;
+  EXPECT_FALSE(fft.initialize(0));
+  EXPECT_FALSE(fft.initialize(48));
+  EXPECT_FALSE(fft.initialize(224));  // N/4 = 56 has the factor 7
+  kyxa::ComplexFFT complex;
+  EXPECT_FALSE(complex.setSize(24));
+  EXPECT_TRUE(complex.setSize(0));
+  EXPECT_EQ(complex.size(), 0);
+}
+
+}  // namespace

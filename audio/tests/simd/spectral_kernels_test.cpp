@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "dsp/simd/kernels.h"
+#include "platform/cpu.h"
+#include "platform/memory.h"
+
+namespace {
+
+// Runs every case on the unrolled scalar path (flag set) and the SSE path (clear).
+class SpectralKernels : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    saved_ = kyxa::cpuHasAvx;
+    kyxa::cpuHasAvx = GetParam();
+  }
+  void TearDown() override { kyxa::cpuHasAvx = saved_; }
+  bool saved_ = false;
+};
+
+std::vector<float> randomFloats(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> dist(-2.0f, 2.0f);
+  std::vector<float> v(n);
+  for (auto& x : v) x = dist(rng);
+  return v;
+}
+
+TEST_P(SpectralKernels, ComplexProductsMatchTheFormulaAtEveryAlignment) {
+  const std::size_t n = 100;  // three blocks and a tail
+  kyxa::AlignedArray<float, 256> x, h, dst;
+  x.resize(2 * n + 16);
+  h.resize(2 * n + 16);
+  dst.resize(2 * n + 16);
+  auto xs = randomFloats(2 * n + 16, 1), hs = randomFloats(2 * n + 16, 2), ds = randomFloats(2 * n + 16, 3);
+  for (std::size_t shift : {0u, 2u, 6u}) {  // same alignment, then differing alignments
+    std::copy(xs.begin(), xs.end(), x.data());
+    std::copy(hs.begin(), hs.end(), h.data());
+    std::copy(ds.begin(), ds.end(), dst.data());
+    const float* xp = x.data() + shift;
+    kyxa::simd::complexMultiply(dst.data(), xp, h.data(), n);
+    for (std::size_t k = 0; k < n; ++k) {
+      float re = xp[2 * k] * h[2 * k] - xp[2 * k + 1] * h[2 * k + 1];
+      float im = xp[2 * k] * h[2 * k + 1] + xp[2 * k + 1] * h[2 * k];
+      ASSERT_NEAR(dst[2 * k], re, 1e-5);
+      ASSERT_NEAR(dst[2 * k + 1], im, 1e-5);
+    }
+    std::vector<float> before(dst.begin(), dst.end());
+    kyxa::simd::complexMultiplyAdd(dst.data(), xp, h.data(), n);
+    for (std::size_t k = 0; k < n; ++k) ASSERT_NEAR(dst[2 * k], 2 * before[2 * k], 1e-4);
+    EXPECT_EQ(dst[2 * n], before[2 * n]);  // nothing beyond n
+  }
+}
+
+TEST_P(SpectralKernels, CrossfadeRampsTheGain) {
+  const std::size_t n = 150;
+  auto a = randomFloats(n, 4), b = randomFloats(n, 5);
+  std::vector<float> dst(n);
+  float gain = 0.25f;
+  kyxa::simd::crossfade(dst.data(), a.data(), b.data(), &gain, 0.001f, n);
+  for (std::size_t i = 0; i < n; ++i) {
+    float g = 0.25f + 0.001f * float(i);
+    ASSERT_NEAR(dst[i], a[i] + (b[i] - a[i]) * g, 1e-5) << i;
+  }
+  EXPECT_NEAR(gain, 0.25f + 0.15f, 1e-5);
+  float unchanged = 0.5f;
+  kyxa::simd::crossfade(dst.data(), a.data(), b.data(), &unchanged, 0.1f, 0);
+  EXPECT_EQ(unchanged, 0.5f);
+  float one = 1.0f;
+  kyxa::simd::crossfade(dst.data(), a.data(), b.data(), &one, 0.0f, n);
+  for (std::size_t i = 0; i < n; ++i) ASSERT_NEAR(dst[i], b[i], 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, SpectralKernels, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "UnrolledScalar" : "Sse"; });
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include "math/transform.h"
+
+#include <ostream>
+
+#include <glm/geometric.hpp>
+
+#include "math/constants.h"
+#include "math/quaternion.h"
+
+namespace math {
+namespace {
+
+glm::vec4 point(const glm::vec3& v) { return glm::vec4(v, 1.0f); }
+
+}  // namespace
+
+const Transform& Transform::identity() {
+  static const Transform shared{
+      quat(constants::identityRotation.x, constants::identityRotation.y,
+           constants::identityRotation.z, constants::identityRotation.w),
+      glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), constants::unitScale};
+  return shared;
+}
+
+Transform Transform::compose(const Transform& other) const {
+  Transform result;
+  result.rotation = quatMultiply(rotation, other.rotation);
+  result.scale = point(glm::vec3(scale) * glm::vec3(other.scale));
+  result.translation = point(glm::vec3(translation) +
+                             rotateVector(rotation, glm::vec3(scale) * glm::vec3(other.translation)));
+  return result;
+}
+
+Transform Transform::inverseTimes(const Transform& other) const {
+  const glm::quat conjugate = quat(-rotation.x, -rotation.y, -rotation.z, rotation.w);
+  Transform result;
+  const glm::quat r = quatMultiply(conjugate, other.rotation);
+  const float length = glm::length(r);
+  result.rotation = length > 0.0f ? r / length : quat(0.0f, 0.0f, 0.0f, 1.0f);
+  result.scale = point(glm::vec3(other.scale) / glm::vec3(scale));
+  result.translation = point(
+      rotateVector(conjugate, glm::vec3(other.translation) - glm::vec3(translation)) / glm::vec3(scale));
+  return result;
+}
+
+void Transform::writeJsonText(std::ostream& stream, const Transform& transform) {
+  const glm::quat& r = transform.rotation;
+  const glm::vec4& t = transform.translation;
+  const glm::vec4& s = transform.scale;
+  stream << "{\"rotation\": [" << r.x << ", " << r.y << ", " << r.z << ", " << r.w
+         << "], \"position\": [" << t.x << ", " << t.y << ", " << t.z << "], \"scale\": ";
+  if (s.x == s.y && s.y == s.z) {
+    stream << s.x;
+  } else {
+    stream << "[" << s.x << ", " << s.y << ", " << s.z << "]";
+  }
+  stream << "}";
+}
+
+}  // namespace math

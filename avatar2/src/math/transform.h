@@ -1,0 +1,29 @@
+#pragma once
+
+#include <iosfwd>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec4.hpp>
+
+namespace math {
+
+// A joint transform: rotation, then scale and translation. The fourth component of
+// translation and scale is 1 in every transform the operations below produce.
+struct Transform {
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec4 translation{0.0f, 0.0f, 0.0f, 1.0f};
+  glm::vec4 scale{1.0f, 1.0f, 1.0f, 1.0f};
+
+  // The shared identity transform, made once on first use.
+  static const Transform& identity();
+
+  // Applies other, then this.
+  Transform compose(const Transform& other) const;
+  // Applies other, then the inverse of this: other expressed relative to this.
+  Transform inverseTimes(const Transform& other) const;
+
+  // {"rotation": [x, y, z, w], "position": [x, y, z], "scale": s or [x, y, z]}
+  static void writeJsonText(std::ostream& stream, const Transform& transform);
+};
+
+}  // namespace math

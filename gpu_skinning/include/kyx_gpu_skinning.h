@@ -1,0 +1,254 @@
+/* libkyxgpuskinning: prepares skinning data for GPU skinning in the host's memory.
+ *
+ * Every entry point answers a kyxGpuSkinningResult bit set: 0 on success, else the
+ * bits of every fault found (checks do not stop at the first fault). A call that
+ * reports a fault has changed nothing. Call kyxGpuSkinning_Initialize first.
+ */
+#ifndef KYX_GPU_SKINNING_H
+#define KYX_GPU_SKINNING_H
+
+#include <stdint.h>
+
+#define KYX_GPU_SKINNING_API __attribute__((visibility("default")))
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef uint32_t kyxGpuSkinningResult;
+
+enum {
+  kyxGpuSkinningResult_Success = 0x0,
+  /* The interleaved neutral pose buffer could not be written; also an atlas packer
+     operation that ran out of memory (nothing was changed). */
+  kyxGpuSkinningResult_EncodeFailed = 0x1,
+  kyxGpuSkinningResult_InvalidHandle = 0x2,     /* packer id or skinner handle 0, or unknown packer */
+  kyxGpuSkinningResult_InvalidBlock = 0x4,      /* block id 0xFFFFFFFF */
+  kyxGpuSkinningResult_InvalidArgument = 0x8,   /* zero size or count, size too large, bad format */
+  kyxGpuSkinningResult_NullPointer = 0x10,      /* a required pointer is null */
+  kyxGpuSkinningResult_BufferTooSmall = 0x20,   /* the output is smaller than the data */
+  kyxGpuSkinningResult_NotInitialized = 0x100,
+  kyxGpuSkinningResult_SkinnerUnavailable = 0x200,
+  kyxGpuSkinningResult_BlockNotFound = 0x10000
+};
+
+/* Element formats of textures and buffers. */
+typedef uint32_t kyxGpuSkinningFormat;
+enum {
+  kyxGpuSkinningFormat_Float32x4 = 0,     /* 16 bytes */
+  kyxGpuSkinningFormat_Float16x4 = 1,     /* 8 bytes, binary16 halves */
+  kyxGpuSkinningFormat_Packed1010102 = 2, /* 4 bytes: three signed 10-bit fields and a 2-bit field */
+  kyxGpuSkinningFormat_UInt16x4 = 3,      /* 8 bytes */
+  kyxGpuSkinningFormat_UInt8x4 = 4        /* 4 bytes */
+};
+
+/* Atlas packing policies. */
+enum {
+  kyxGpuSkinningAtlasPackerPolicy_Runtime = 0, /* shelves with a waste map */
+  kyxGpuSkinningAtlasPackerPolicy_Offline = 1  /* maximal rectangles */
+};
+
+/* Block id answered for a block larger than the page. */
+#define KYX_GPU_SKINNING_INVALID_BLOCK 0xFFFFFFFFu
+/* meshVertToAffectedVert entry of a vertex that no morph target moves. */
+#define KYX_GPU_SKINNING_UNAFFECTED_VERTEX 0xFFFFFFFFu
+/* Largest vertex count of the morph-target entry points (vertex indices are 16-bit). */
+#define KYX_GPU_SKINNING_MAX_MORPH_VERTICES 65536u
+
+typedef struct kyxGpuSkinningTextureDesc {
+  uint32_t width;       /* texels per row */
+  uint32_t height;      /* rows */
+  uint32_t sizeInBytes; /* width * height * 16 */
+} kyxGpuSkinningTextureDesc;
+
+typedef struct kyxGpuSkinningBufferDesc {
+  uint32_t sizeInBytes; /* count * element size */
+  uint32_t count;
+  uint32_t format; /* kyxGpuSkinningFormat */
+} kyxGpuSkinningBufferDesc;
+
+typedef struct kyxGpuSkinningAtlasBlockResult {
+  uint32_t x, y;          /* corner on the page, in texels */
+  uint32_t width, height; /* placed size; the runtime policy may swap them */
+  uint32_t page;
+} kyxGpuSkinningAtlasBlockResult;
+
+typedef struct kyxGpuSkinningMorphTargetTextureInfo {
+  uint32_t textureDataSizeInBytes;
+  uint32_t vertexCount;
+  uint32_t affectedVertexCount;
+  uint32_t firstAffectedVertex;
+  uint32_t lastAffectedVertex;
+  uint32_t textureWidth;
+  uint32_t textureHeight;
+  uint32_t rowsPerMorphTarget;
+  uint32_t morphTargetCount;
+  float positionRange[3];
+  float normalRange[3];
+  float tangentRange[3];
+} kyxGpuSkinningMorphTargetTextureInfo;
+
+typedef struct kyxGpuSkinningMorphTargetBufferMetaData {
+  uint32_t bufferDataSizeInBytes;
+  uint32_t affectedVertexCount;
+  float positionRange[3];
+  float normalRange[3];
+  float tangentRange[3];
+  uint32_t affectedVertexCountByWeightClass[5];
+  uint32_t unaffectedVertexCountByWeightClass[5];
+  uint32_t morphTargetCount;
+  uint32_t format;
+} kyxGpuSkinningMorphTargetBufferMetaData;
+
+/* ---- Library frame ---- */
+
+/* Starts the library; a second call discards every atlas packer. Answers 0. */
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_Initialize(void);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_Shutdown(void);
+
+/* The skinner is never available: these answer kyxGpuSkinningResult_SkinnerUnavailable. */
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_SkinnerCreate(uint32_t firstCount, uint32_t secondCount,
+                                                                       void* reserved, uint32_t* outHandle);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_SkinnerDestroy(uint32_t handle);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_SkinnerUpdate(uint32_t handle);
+
+/* ---- Atlas packer ---- */
+
+/* Policy must be 0 (runtime) or 1 (offline); packer ids start at 1. */
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_AtlasPackerCreate(uint32_t pageWidth, uint32_t pageHeight,
+                                                                           uint32_t policy, uint32_t* outPackerId);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_AtlasPackerDestroy(uint32_t packerId);
+/* A block larger than the page answers 0 with block id KYX_GPU_SKINNING_INVALID_BLOCK. */
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_AtlasPackerAddBlock(uint32_t packerId, uint32_t blockWidth,
+                                                                             uint32_t blockHeight,
+                                                                             uint32_t* outBlockId);
+/* Blocks are never freed: the block keeps its place, its result and its id. */
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_AtlasPackerRemoveBlock(uint32_t packerId, uint32_t blockId);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_AtlasPackerResultsForBlock(
+    uint32_t packerId, uint32_t blockId, kyxGpuSkinningAtlasBlockResult* outResult);
+
+/* ---- Morph targets ----
+ * Delta arrays hold one pointer per morph target, each to vertexCount deltas of three
+ * floats; a null pointer means the target has no delta for that attribute. */
+
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_MorphTargetEncodeMeshVertToAffectedVert(
+    uint32_t maxTextureWidth, uint32_t vertexCount, uint32_t morphTargetCount, uint32_t format,
+    const float* const* positionDeltas, const float* const* normalDeltas, uint32_t* meshVertToAffectedVert,
+    kyxGpuSkinningMorphTargetTextureInfo* textureInfo);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_MorphTargetEncodeMeshVertToAffectedVertWithTangents(
+    uint32_t maxTextureWidth, uint32_t vertexCount, uint32_t morphTargetCount, uint32_t format,
+    const float* const* positionDeltas, const float* const* normalDeltas, const float* const* tangentDeltas,
+    uint32_t* meshVertToAffectedVert, kyxGpuSkinningMorphTargetTextureInfo* textureInfo);
+
+/* textureData holds textureInfo->textureDataSizeInBytes bytes. */
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_MorphTargetEncodeTextureData(
+    const kyxGpuSkinningMorphTargetTextureInfo* textureInfo, const uint32_t* meshVertToAffectedVert, uint32_t format,
+    const float* const* positionDeltas, const float* const* normalDeltas, void* textureData);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_MorphTargetEncodeTextureDataWithTangents(
+    const kyxGpuSkinningMorphTargetTextureInfo* textureInfo, const uint32_t* meshVertToAffectedVert, uint32_t format,
+    const float* const* positionDeltas, const float* const* normalDeltas, const float* const* tangentDeltas,
+    void* textureData);
+
+/* jointWeights: four floats per vertex. vertexOrder: vertexCount entries, filled. */
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_MorphTargetGetBufferMetaData(
+    uint32_t vertexCount, uint32_t morphTargetCount, uint32_t format, const float* const* positionDeltas,
+    const float* const* normalDeltas, const float* jointWeights, uint16_t* vertexOrder,
+    kyxGpuSkinningMorphTargetBufferMetaData* bufferMetaData);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_MorphTargetGetBufferMetaDataWithTangents(
+    uint32_t vertexCount, uint32_t morphTargetCount, uint32_t format, const float* const* positionDeltas,
+    const float* const* normalDeltas, const float* const* tangentDeltas, const float* jointWeights,
+    uint16_t* vertexOrder, kyxGpuSkinningMorphTargetBufferMetaData* bufferMetaData);
+
+/* bufferData holds bufferMetaData->bufferDataSizeInBytes bytes. */
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_MorphTargetEncodeBufferData(
+    const kyxGpuSkinningMorphTargetBufferMetaData* bufferMetaData, const uint16_t* vertexOrder,
+    const float* const* positionDeltas, const float* const* normalDeltas, void* bufferData);
+/* tangentDeltas may be null: the buffer then has the two-attribute layout. */
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_MorphTargetEncodeBufferDataWithTangents(
+    const kyxGpuSkinningMorphTargetBufferMetaData* bufferMetaData, const uint16_t* vertexOrder,
+    const float* const* positionDeltas, const float* const* normalDeltas, const float* const* tangentDeltas,
+    void* bufferData);
+
+/* ---- Indirection textures ---- */
+
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_IndirectionTextureInfoTexCoordsSizeInBytes(
+    uint32_t* outSize);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_IndirectionTextureInfoTexelSizeInBytes(uint32_t* outSize);
+
+/* blockRect: x, y, width, height of the block (the first four fields of its
+ * kyxGpuSkinningAtlasBlockResult). defaultCoordinate: three floats. Each row array
+ * receives vertexCount coordinates of three floats. */
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_IndirectionTextureInfoPopulateTextureCoordinateArrays(
+    const uint32_t* blockRect, uint32_t page, uint32_t atlasWidth, uint32_t atlasHeight,
+    const float* defaultCoordinate, uint32_t vertexCount, uint32_t reserved, const uint32_t* meshVertToAffectedVert,
+    float* row0Coordinates, float* row1Coordinates);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult
+kyxGpuSkinning_IndirectionTextureInfoPopulateTextureCoordinateArraysWithTangents(
+    const uint32_t* blockRect, uint32_t page, uint32_t atlasWidth, uint32_t atlasHeight,
+    const float* defaultCoordinate, uint32_t vertexCount, uint32_t reserved, const uint32_t* meshVertToAffectedVert,
+    float* row0Coordinates, float* row1Coordinates, float* row2Coordinates);
+
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_IndirectionTextureInfoPopulateTextureData(
+    uint32_t textureWidth, uint32_t textureHeight, uint32_t vertexCount, const float* row0Coordinates,
+    const float* row1Coordinates, void* textureData, uint32_t outputSize);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_IndirectionTextureInfoPopulateTextureDataWithTangents(
+    uint32_t textureWidth, uint32_t textureHeight, uint32_t vertexCount, const float* row0Coordinates,
+    const float* row1Coordinates, const float* row2Coordinates, void* textureData, uint32_t outputSize);
+
+/* ---- Neutral pose ----
+ * positions and normals: three floats per vertex; tangents: four (w is the handedness). */
+
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_NeutralPoseTextureDesc(uint32_t maxTextureWidth,
+                                                                                uint32_t vertexCount,
+                                                                                uint8_t withTangents,
+                                                                                kyxGpuSkinningTextureDesc* outDesc);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_NeutralPoseEncodeTextureData(
+    const kyxGpuSkinningTextureDesc* desc, uint32_t vertexCount, const float* positions, const float* normals,
+    const float* tangents, void* textureData, uint32_t outputSize);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_NeutralPoseEncodeBufferData(
+    uint32_t vertexCount, const float* positions, const float* normals, const float* tangents, uint32_t format,
+    uint8_t padToFour, void* bufferData, uint32_t outputSize);
+
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_NeutralPositionsBufferDesc(uint32_t vertexCount,
+                                                                                    uint32_t format,
+                                                                                    kyxGpuSkinningBufferDesc* outDesc);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_NeutralNormalsBufferDesc(uint32_t vertexCount,
+                                                                                  uint32_t format,
+                                                                                  kyxGpuSkinningBufferDesc* outDesc);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_NeutralTangentsBufferDesc(uint32_t vertexCount,
+                                                                                   uint32_t format,
+                                                                                   kyxGpuSkinningBufferDesc* outDesc);
+
+/* Element k is source vertex vertexOrder[k]. */
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_EncodeNeutralPositionsBufferData(
+    const kyxGpuSkinningBufferDesc* desc, const float* positions, const uint16_t* vertexOrder, void* bufferData);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_EncodeNeutralNormalsBufferData(
+    const kyxGpuSkinningBufferDesc* desc, const float* normals, const uint16_t* vertexOrder, void* bufferData);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_EncodeNeutralTangentsBufferData(
+    const kyxGpuSkinningBufferDesc* desc, const float* tangents, const uint16_t* vertexOrder, void* bufferData);
+
+/* ---- Joints ----
+ * jointIndices: four uint16 per vertex; jointWeights: four floats per vertex. */
+
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_JointTextureDesc(uint32_t maxTextureWidth,
+                                                                          uint32_t vertexCount,
+                                                                          kyxGpuSkinningTextureDesc* outDesc);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_JointEncodeTextureData(
+    const kyxGpuSkinningTextureDesc* desc, uint32_t vertexCount, const uint16_t* jointIndices,
+    const float* jointWeights, void* textureData, uint32_t outputSize);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_JointWeightsBufferDesc(uint32_t vertexCount,
+                                                                                kyxGpuSkinningBufferDesc* outDesc);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_JointIndicesBufferDesc(uint32_t vertexCount,
+                                                                                uint32_t format,
+                                                                                kyxGpuSkinningBufferDesc* outDesc);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_EncodeJointWeightsBufferData(
+    const kyxGpuSkinningBufferDesc* desc, const float* jointWeights, const uint16_t* vertexOrder, void* bufferData);
+KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_EncodeJointIndicesBufferData(
+    const kyxGpuSkinningBufferDesc* desc, const uint16_t* jointIndices, const uint16_t* vertexOrder,
+    void* bufferData);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

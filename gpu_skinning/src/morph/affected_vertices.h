@@ -1,0 +1,32 @@
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+
+#include "kyx_gpu_skinning.h"
+#include "morph/morph_deltas.h"
+
+namespace KYX::GpuSkinning {
+
+// Vertex indices of the morph-target entry points are 16-bit.
+inline constexpr std::uint32_t kMaxMorphVertices = KYX_GPU_SKINNING_MAX_MORPH_VERTICES;
+
+// Which vertices any morph target moves, and per attribute and component the largest
+// magnitude of the deltas that count.
+struct AffectedVertices {
+  std::bitset<kMaxMorphVertices> flags;
+  std::uint32_t first = 0;  // span of affected vertices; first > last when none
+  std::uint32_t last = 0;
+  float largest[3][3] = {};  // [attribute][component], 0 when none counted
+  bool affected(std::uint32_t vertex) const { return flags[vertex]; }
+};
+
+// Scans every target's deltas of vertexCount (at most kMaxMorphVertices) vertices.
+// Without trackMagnitudes, vertices already affected are passed over.
+void scanAffectedVertices(const MorphDeltas& deltas, std::uint32_t vertexCount, bool trackMagnitudes,
+                          AffectedVertices& out);
+
+// Per component, the largest magnitude raised to at least the threshold.
+void flooredRange(const float largest[3], float range[3]);
+
+}  // namespace KYX::GpuSkinning

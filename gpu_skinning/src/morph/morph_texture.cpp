@@ -1,0 +1,109 @@
+#include "morph/morph_texture.h"
+
+#include <cstddef>
+
+#include "encoding/formats.h"
+#include "encoding/texel_layout.h"
+#include "morph/affected_vertices.h"
+#include "morph/delta_element.h"
+
+namespace KYX::GpuSkinning {
+namespace {
+
+DeltaElementFormat texelFormat(std::uint32_t format) {
+  const std::uint32_t f = effectiveFormat(format);
+  return DeltaElementFormat{f <= 1 ? f : 2, false, {1, 1, 1}};
+}
+
+}  // namespace
+
+kyxGpuSkinningResult planMorphTargetTexture(std::uint32_t maxTextureWidth, std::uint32_t vertexCount,
+                                            std::uint32_t format, const MorphDeltas& deltas,
+                                            std::uint32_t* meshVertToAffectedVert,
+                                            kyxGpuSkinningMorphTargetTextureInfo& info) {
+  const DeltaElementFormat texel = texelFormat(format);
+  const bool packed = texel.format == 2;
+  AffectedVertices scan;
+  scanAffectedVertices(deltas, vertexCount, packed, scan);
+  const auto affectedCount = static_cast<std::uint32_t>(scan.flags.count());
+
+  TexelLayout layout{0, 0};
+  std::uint32_t sizeInBytes = 0;
+  if (affectedCount > 0) {
+    layout = computeTexelLayout(affectedCount, std::uint64_t{deltas.targetCount} * deltas.attributeCount,
+                                maxTextureWidth);
+    const auto size = narrowSize(layout.height * layout.width * texel.bytes());
+    if (!size) return kyxGpuSkinningResult_InvalidArgument;
+    sizeInBytes = *size;
+  }
+
+  std::uint32_t rank = 0;
+  for (std::uint32_t v = 0; v < vertexCount; ++v) {
+    meshVertToAffectedVert[v] = scan.affected(v) ? rank++ : KYX_GPU_SKINNING_UNAFFECTED_VERTEX;
+  }
+
+  info = {};
+  info.textureDataSizeInBytes = sizeInBytes;
+  info.vertexCount = vertexCount;
+  info.affectedVertexCount = affectedCount;
+  info.firstAffectedVertex = scan.first;
+  info.lastAffectedVertex = scan.last;
+  info.textureWidth = layout.width;
+  info.textureHeight = static_cast<std::uint32_t>(layout.height);
+  info.rowsPerMorphTarget = info.textureHeight / deltas.targetCount;
+  info.morphTargetCount = deltas.targetCount;
+  if (affectedCount > 0) {
+    for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) {
+      const float floorOnly[3] = {0, 0, 0};
+      flooredRange(packed ? scan.largest[a] : floorOnly, rangeOf(info, a));
+    }
+  }
+  return kyxGpuSkinningResult_Success;
+}
+
+kyxGpuSkinningResult encodeMorphTargetTexture(const kyxGpuSkinningMorphTargetTextureInfo& info,
+                                              const std::uint32_t* meshVertToAffectedVert, std::uint32_t format,
+                                              const MorphDeltas& deltas, void* textureData) {
+  const std::uint32_t first = info.firstAffectedVertex;
+  const std::uint32_t last = info.lastAffectedVertex;
+  const std::uint32_t targets = info.morphTargetCount;
+  if (first > last || targets == 0) return kyxGpuSkinningResult_Success;
+
+  std::uint64_t slots = 0;
+  for (std::uint64_t v = first; v <= last; ++v) slots += meshVertToAffectedVert[v] != KYX_GPU_SKINNING_UNAFFECTED_VERTEX;
+  if (slots == 0) return kyxGpuSkinningResult_Success;
+
+  const std::uint64_t width = info.textureWidth;
+  const std::uint64_t rowsPerTarget = info.rowsPerMorphTarget;
+  const std::uint64_t rowsPerBand = deltas.attributeCount;
+  if (width == 0) return kyxGpuSkinningResult_InvalidArgument;
+
+  const DeltaElementFormat texel = texelFormat(format);
+  const std::uint64_t lastRow = (targets - 1) * rowsPerTarget + rowsPerBand * ((slots - 1) / width) + rowsPerBand - 1;
+  const std::uint64_t end = (lastRow * width + (slots - 1) % width + 1) * texel.bytes();
+  if (end > info.textureDataSizeInBytes) return kyxGpuSkinningResult_BufferTooSmall;
+
+  DeltaElementFormat perAttribute[3] = {texel, texel, texel};
+  for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) reciprocalScale(rangeOf(info, a), perAttribute[a].scale);
+
+  auto* out = static_cast<std::byte*>(textureData);
+  const std::uint64_t texelBytes = texel.bytes();
+  for (std::uint32_t t = 0; t < targets; ++t) {
+    std::uint64_t bandRow = t * rowsPerTarget;  // the slot's band and column, advanced slot by slot
+    std::uint64_t column = 0;
+    for (std::uint64_t v = first; v <= last; ++v) {
+      if (meshVertToAffectedVert[v] == KYX_GPU_SKINNING_UNAFFECTED_VERTEX) continue;
+      for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) {
+        const std::uint64_t offset = ((bandRow + a) * width + column) * texelBytes;
+        writeDeltaElement(out + offset, perAttribute[a], deltas.delta(a, t, static_cast<std::uint32_t>(v)));
+      }
+      if (++column == width) {
+        column = 0;
+        bandRow += rowsPerBand;
+      }
+    }
+  }
+  return kyxGpuSkinningResult_Success;
+}
+
+}  // namespace KYX::GpuSkinning

@@ -1,0 +1,37 @@
+// Writes the runtime's built-in certificate bundle as one zstd frame.
+#include <zstd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#include "bundle_text.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: kyx_ca_bundle <output.zst> <certificate directory>\n";
+    return 2;
+  }
+  const ca_bundle_tool::BundleText bundle = ca_bundle_tool::buildBundleText(argv[2]);
+  for (const std::string& missing : bundle.missing) {
+    std::cout << "kyx_ca_bundle: not in " << argv[2] << ": " << missing << "\n";
+  }
+
+  // One-shot compression records the content size in the frame header.
+  std::vector<char> frame(ZSTD_compressBound(bundle.text.size()));
+  const std::size_t size = ZSTD_compress(frame.data(), frame.size(), bundle.text.data(), bundle.text.size(), 19);
+  if (ZSTD_isError(size)) {
+    std::cerr << "kyx_ca_bundle: compression failed: " << ZSTD_getErrorName(size) << "\n";
+    return 1;
+  }
+  std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+  out.write(frame.data(), static_cast<std::streamsize>(size));
+  out.close();
+  if (!out) {
+    std::cerr << "kyx_ca_bundle: cannot write " << argv[1] << "\n";
+    std::remove(argv[1]);
+    return 1;
+  }
+  return 0;
+}
