@@ -5,6 +5,7 @@
 
 #include "kyxAvatar2_Export.h"
 #include "kyxAvatar2_Types.h"
+#include "kyxAvatar2_Values.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -124,6 +125,8 @@ typedef struct kyxAvatar2AssetStats {
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_Initialize(const kyxAvatar2InitializeInfo* initInfo);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_Shutdown(void);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_Update(float deltaSeconds);
+/* Runs one queued task on the calling thread; only when no normal workers were asked for. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_RunTask(void);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_UpdateAccessToken(const char* token);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_UpdateAccessTokenForGraph(const char* token,
                                                                      kyxAvatar2Graph graph);
@@ -133,6 +136,9 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_UpdateNetworkSettings(int64_t sendLim
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryNetworkStats(kyxAvatar2NetworkStats* stats,
                                                              uint32_t statsStructSize,
                                                              uint32_t* outSize);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryTaskStats(kyxAvatar2TaskStats* stats,
+                                                          uint32_t statsStructSize,
+                                                          uint32_t* outSize);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryOutstandingAssetStats(
     kyxAvatar2AssetStats* outstandingAssets, uint32_t outstandingAssetsByteSize);
 /* Callable before start-up. A null buffer asks for the needed size. */

@@ -45,10 +45,4 @@ enum {
 typedef int32_t kyxAvatar2RequestId;
 enum { kyxAvatar2RequestId_Invalid = 0 };
 
-typedef struct kyxAvatar2Vector3f {
-  float x;
-  float y;
-  float z;
-} kyxAvatar2Vector3f;
-
 #endif

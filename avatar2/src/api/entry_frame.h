@@ -4,6 +4,7 @@
 
 #include "api/system_lock.h"
 #include "core/system_state.h"
+#include "profiling/named_scope.h"
 #include "kyxAvatar2/kyxAvatar2_Types.h"
 
 // The frame every export runs in: initialisation check, main-thread check or system
@@ -27,7 +28,7 @@ kyxAvatar2Result checkEntry(Frame frame);
 
 template <class Work>
 kyxAvatar2Result runEntry(const char* exportName, Frame frame, Work&& work) noexcept {
-  (void)exportName;
+  const profiling::NamedScope scope(exportName, __FILE__, __LINE__);
   try {
     if (const kyxAvatar2Result refused = checkEntry(frame); refused != kyxAvatar2Result_Success)
       return refused;

@@ -9,6 +9,7 @@
 #include "sdk/http_request/manager.h"
 #include "sdk/asset/asset_loader.h"
 #include "sdk/manifest/manifest.h"
+#include "task_system/task_system.h"
 
 using avatarSystem::Frame;
 using avatarSystem::runEntry;
@@ -44,6 +45,29 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_Update(float deltaSeconds)
   return runEntry("kyxAvatar2_Update", Frame::Full, [&] {
     avatarSystem::update(deltaSeconds);
     return kyxAvatar2Result_Success;
+  });
+}
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_RunTask(void) {
+  return runEntry("kyxAvatar2_RunTask", Frame::Init, []() -> kyxAvatar2Result {
+    auto& tasks = avatarSystem::getContext()->getFacet<avatar::task::ITaskSystem>();
+    if (tasks.getNormalThreadCount() != 0) {
+      KYX_LOG(logger::Level::Error,
+              "Manually running tasks is not supported if lib was configured for task execution.");
+      return kyxAvatar2Result_Unsupported;
+    }
+    const avatar::task::RunResult ran = tasks.runOneTask();
+    if (ran) return *ran ? kyxAvatar2Result_Success : kyxAvatar2Result_NotFound;
+    switch (ran.error()) {
+      case avatar::task::TaskError::NotInitialized:
+        return kyxAvatar2Result_NotInitialized;
+      case avatar::task::TaskError::Unsupported:
+        return kyxAvatar2Result_Unsupported;
+      case avatar::task::TaskError::InvalidThread:
+        return kyxAvatar2Result_InvalidThread;
+    }
+    KYX_LOG(logger::Level::Critical, "Unexpected error value (%d)", static_cast<int>(ran.error()));
+    return kyxAvatar2Result_Unknown;
   });
 }
 

@@ -1,11 +1,18 @@
 #include "core/context.h"
 
 #include "core/avatar_id_provider.h"
+#include "core/log_message.h"
 
 namespace avatar::context {
 
 Context::Context(ContextInfo info, HostCallbacks callbacks)
-    : info_(std::move(info)), callbacks_(callbacks) {
+    : info_(std::move(info)),
+      events_{{"OnWarning", logger::events::kLogMessagePayload},
+              {"OnError", logger::events::kLogMessagePayload},
+              {"OnBeginMarker", ::events::kVoidPayload},
+              {"OnEndMarker", ::events::kVoidPayload},
+              {"OnSetCounter", ::events::kVoidPayload}},
+      callbacks_(callbacks) {
   addFacet(std::make_unique<id::AvatarIdProvider>());
 }
 

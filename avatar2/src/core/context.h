@@ -7,6 +7,8 @@
 #include "core/base_context.h"
 #include "core/context_info.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
+#include "sdk/events/event_declaration.h"
+#include "string_table/string_table.h"
 
 namespace avatar::context {
 
@@ -25,6 +27,30 @@ struct UpdateMetricTable {
   bool registered = false;
 };
 
+class IStringIdProviding {
+ public:
+  virtual ~IStringIdProviding() = default;
+  virtual StringTable::Id getId(std::string_view name) = 0;
+};
+
+// Interns names in a table of its own.
+class StringIdProvider final : public IStringIdProviding {
+ public:
+  StringTable::Id getId(std::string_view name) override { return table_.getId(name); }
+
+ private:
+  StringTable table_;
+};
+
+// The events the context declares; the logger sink sends the first two.
+struct ContextEvents {
+  ::events::EventDeclaration onWarning;
+  ::events::EventDeclaration onError;
+  ::events::EventDeclaration onBeginMarker;
+  ::events::EventDeclaration onEndMarker;
+  ::events::EventDeclaration onSetCounter;
+};
+
 // The process-wide container of every service; the avatar-id provider is its first facet.
 class Context final : public BaseContext {
  public:
@@ -36,11 +62,15 @@ class Context final : public BaseContext {
   const HostCallbacks& callbacks() const { return callbacks_; }
   UpdateMetricTable& updateMetrics() { return updateMetrics_; }
   IAccessTokenStore& accessTokens() { return accessTokens_; }
+  ContextEvents& events() { return events_; }
+  IStringIdProviding& stringIds() { return stringIds_; }
 
  private:
   ContextInfo info_;
+  ContextEvents events_;
   HostCallbacks callbacks_;
   UpdateMetricTable updateMetrics_;
+  StringIdProvider stringIds_;
   AccessTokenStore accessTokens_;
 };
 

@@ -1,6 +1,9 @@
 #include "core/logger_bridge.h"
 
+#include "core/log_message.h"
+#include "core/module_events.h"
 #include "core/system_state.h"
+#include "sdk/events/event_system.h"
 
 namespace avatarSystem {
 
@@ -23,14 +26,58 @@ std::int32_t toHostLevel(logger::Level level) {
 }
 
 Logger_facetBridge::Logger_facetBridge(std::int32_t hostLogLevel) {
-  if (!logger::start()) return;
-  logger::setSink(&Logger_facetBridge::forwardLog);
-  logger::setThresholdIfStarted(toLoggerLevel(hostLogLevel));
+  if (logger::start()) {
+    logger::setSink(&Logger_facetBridge::forwardLog);
+    logger::setThresholdIfStarted(toLoggerLevel(hostLogLevel));
+  }
+  announceModule(moduleInitializedEvent(), Module::Logger);
 }
 
-Logger_facetBridge::~Logger_facetBridge() { logger::stop(); }
+Logger_facetBridge::~Logger_facetBridge() {
+  logger::stop();
+  announceModule(moduleShutdownEvent(), Module::Logger);
+}
 
-void Logger_facetBridge::forwardLog(logger::Level level, const char* text, const char*, std::int32_t) {
+namespace {
+
+thread_local bool insideEventStep = false;
+
+void send(::events::EventDeclaration& declaration, const char* text) {
+  if (declaration.ensureRegistered())
+    declaration.send(declaration.newEvent(logger::events::LogMessage{text}));
+}
+
+// Raises "OnWarning" or "OnError" for the message, unless a subscriber of those is logging.
+void raiseLogEvent(logger::Level level, const char* text, const char* file, std::int32_t line) {
+  avatar::context::Context* context = getContext();
+  if (context == nullptr || !::events::isEventSystemInitialized() || insideEventStep) return;
+  insideEventStep = true;
+  switch (level) {
+    case logger::Level::Warn:
+      send(context->events().onWarning, text);
+      break;
+    case logger::Level::Error:
+      send(context->events().onError, text);
+      break;
+    case logger::Level::Critical:
+    case logger::Level::Fatal:
+      recordErrorLog(text, file, line);
+      send(context->events().onError, text);
+      break;
+    default:
+      break;
+  }
+  insideEventStep = false;
+}
+
+}  // namespace
+
+// Error records go to the analytics logger, which this runtime never has.
+void recordErrorLog(const char*, const char*, std::int32_t) {}
+
+void Logger_facetBridge::forwardLog(logger::Level level, const char* text, const char* file,
+                                    std::int32_t line) {
+  raiseLogEvent(level, text, file, line);
   const avatar::context::Context* context = getContext();
   if (isInitialized() && context != nullptr && context->callbacks().logCallback != nullptr) {
     context->callbacks().logCallback(toHostLevel(level), text, context->callbacks().logUserData);

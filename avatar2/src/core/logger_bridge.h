@@ -12,6 +12,9 @@ logger::Level toLoggerLevel(std::int32_t hostLevel);
 // The host's level for a facade level, as the host's log callback receives it.
 std::int32_t toHostLevel(logger::Level level);
 
+// Records an error in analytics when an analytics logger exists.
+void recordErrorLog(const char* text, const char* file, std::int32_t line);
+
 // Starts the logging facade and routes it to the host while the system runs.
 class Logger_facetBridge final : public avatar::Facet<Logger_facetBridge> {
  public:

@@ -5,7 +5,13 @@
 #include "api/entry_frame.h"
 #include "api/system_lock.h"
 #include "core/system_state_internal.h"
+#include "client_space/client_space.h"
 #include "core/logger_bridge.h"
+#include "core/module_events.h"
+#include "object_management/object.h"
+#include "profiling/named_scope.h"
+#include "profiling/vr_subsystem.h"
+#include "task_system/task_system.h"
 #include "logger/logger.h"
 
 namespace avatarSystem {
@@ -57,11 +63,14 @@ kyxAvatar2Result initialize(const kyxAvatar2InitializeInfo& initInfo) {
   const avatar::context::ContextInfo& info = state.context->info();
   KYX_LOG(logger::Level::Info, "Version info: \"%s\", Platform: %.*s", info.runtimeVersion.c_str(),
           static_cast<int>(info.platformName.size()), info.platformName.data());
+  const std::string_view vr = vrSubsystemName(detectVrSubsystem());
+  KYX_LOG(logger::Level::Info, "VR subsystem: %.*s", static_cast<int>(vr.size()), vr.data());
   return kyxAvatar2Result_Success;
 }
 
 kyxAvatar2Result shutdown() {
   systemState().shuttingDown = true;
+  object::destroyLeftoverObjects();
   teardownContext();
   enterStopped();
   return kyxAvatar2Result_Success;
@@ -70,16 +79,20 @@ kyxAvatar2Result shutdown() {
 kyxAvatar2Result teardownContext() {
   auto& state = systemState();
   if (!state.context) return kyxAvatar2Result_Success;
+  if (auto* tasks = state.context->getOptionalFacet<avatar::task::ITaskSystem>()) (void)tasks->stop();
+  broadcastModuleEvent(moduleShutdownEvent(), static_cast<std::int32_t>(Module::Dyno));
   state.context->destroyFacets();
   // Nothing may reach the context while it goes: clear the pointer first.
   std::unique_ptr<avatar::context::Context> context = std::move(state.context);
   context.reset();
+  clientSpace::reset();
   return kyxAvatar2Result_Success;
 }
 
 void notifyResource(const kyxAvatar2ResourceNotice& notice) {
   constexpr std::int32_t kUnloaded = 2;
   if (isShuttingDown() && notice.status != kUnloaded) return;
+  KYX_NAMED_SCOPE("UserCallback::System::Resource");
   const avatar::context::Context* context = getContext();
   if (context == nullptr || context->callbacks().resourceCallback == nullptr) return;
   context->callbacks().resourceCallback(&notice, context->callbacks().resourceContext);

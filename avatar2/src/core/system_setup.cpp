@@ -1,5 +1,8 @@
 #include <cstdio>
 
+#include "ca_bundle/ca_bundle.h"
+#include "client_space/client_space.h"
+#include "core/bridges.h"
 #include "core/context.h"
 #include "core/logger_bridge.h"
 #include "core/platforms.h"
@@ -22,6 +25,7 @@
 #include "sdk/render/render.h"
 #include "sdk/streaming/streaming.h"
 #include "skeletal_constraints/constraint_solver_managers.h"
+#include "task_system/task_system.h"
 
 namespace avatarSystem {
 
@@ -51,6 +55,14 @@ auto& add(avatar::context::Context& context, Args&&... args) {
   return context.addFacet(std::make_unique<F>(std::forward<Args>(args)...));
 }
 
+// A copy of the built-in certificate bundle for the HTTP manager.
+std::string certificateBundle() {
+  ca_bundle::Bundle bundle = ca_bundle::loadMinCaBundle();
+  std::string text(reinterpret_cast<const char*>(bundle.data), bundle.size);
+  ca_bundle::freeMinCaBundle(bundle);
+  return text;
+}
+
 template <class F>
 typename F::interface_type* addOptional(avatar::context::Context& context, std::unique_ptr<F> facet) {
   if (!facet) return nullptr;
@@ -58,11 +70,25 @@ typename F::interface_type* addOptional(avatar::context::Context& context, std::
 }
 
 // Adds the facets in their fixed order; each gets what the record and earlier facets give.
-void addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo& init) {
+// Answers false when a check between the rows refused the record.
+bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo& init) {
   add<Logger_facetBridge>(context, init.logLevel);
+  add<Dyno_facetBridge>(context);
+  add<avatar::task::TaskSystem>(context, init.normalWorkerCount, 1, avatar::task::kDefaultDurationBuckets);
+  if ((init.allocateCallback == nullptr) != (init.freeCallback == nullptr)) {
+    KYX_LOG(logger::Level::Error,
+            "Memory allocation and free callbacks must either both be null or both be provided");
+    return false;
+  }
+  if (init.memoryContext != nullptr && init.allocateCallback == nullptr) {
+    KYX_LOG(logger::Level::Error, "Memory context provided without memory allocation and free callbacks");
+    return false;
+  }
+  add<events::EventSystem_facetBridge>(context);
+  add<profiling::Profiling_facetBridge>(context);
 
   auto& http = context.addFacet(avatar::http_request::createManager(
-      init.clientVersion, std::string(), init.networkConcurrencyMode > 0 ? 1 : avatar::http_request::Manager::kMaxConcurrency,
+      init.clientVersion, certificateBundle(), init.networkConcurrencyMode > 0 ? 1 : avatar::http_request::Manager::kMaxConcurrency,
       init.networkSendLimit, init.networkReceiveLimit, init.maxNetworkUpdateFrequency));
   addOptional(context, avatar::LOD::createLODManager());
   add<input::Input>(context);
@@ -78,8 +104,10 @@ void addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
   add<avatar::render::Render>(context, (init.flags & kRenderOptionBit) != 0,
                               context.getFacet<avatar::id::IAvatarIdProviding>());
   add<avatar::importance::ImportanceController>(context);
+  add<object::Object_facetBridge>(context);
   add<avatar::controller::Controller>(context, manifest);
   add<entity::Entity_facetBridge>(context);
+  return true;
 }
 
 }  // namespace
@@ -90,6 +118,8 @@ kyxAvatar2Result setupContext(const kyxAvatar2InitializeInfo& init) {
   if (init.platform < kyxAvatar2Platform_First || init.platform > kyxAvatar2Platform_Last)
     return badSetupParameter(
         "kyxAvatar2Platform_First <= init->platform && init->platform <= kyxAvatar2Platform_Last");
+
+  clientSpace::setAxes(init.clientRightAxis, init.clientUpAxis, init.clientForwardAxis);
 
   avatar::context::ContextInfo info;
   info.platformName = platformName(init.platform);
@@ -102,9 +132,11 @@ kyxAvatar2Result setupContext(const kyxAvatar2InitializeInfo& init) {
   auto& state = detail::systemState();
   state.context = std::make_unique<avatar::context::Context>(std::move(info), callbacks);
 
-  addFacets(*state.context, init);
+  if (!addFacets(*state.context, init)) return kyxAvatar2Result_BadParameter;
+  state.context->getFacet<avatar::task::ITaskSystem>().start();
   state.context->info().httpPump = init.maxNetworkUpdateFrequency == 0;
-  return kyxAvatar2Result_Success;
+  return state.context->getFacet<Dyno_facetBridge>().initialized() ? kyxAvatar2Result_Success
+                                                                   : kyxAvatar2Result_Unknown;
 }
 
 }  // namespace avatarSystem

@@ -1,5 +1,8 @@
 #include "core/system_lifecycle.h"
+#include "core/bridges.h"
 #include "core/system_state.h"
+#include "sdk/events/event_system.h"
+#include "task_system/task_system.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/animation/animation.h"
 #include "sdk/asset/asset_loader.h"
@@ -27,7 +30,10 @@ void updateFacet(const avatar::context::Context& context, float frameTime) {
 
 void update(float frameTime) {
   avatar::context::Context& context = *getContext();
+  context.getFacet<events::EventSystem_facetBridge>();
+  (void)::events::update(frameTime);
   updateFacet<avatar::importance::ImportanceController>(context, frameTime);
+  context.getFacet<avatar::task::ITaskSystem>().update(frameTime);
   asset_loader::updateNetworkStats();
   updateFacet<asset::AssetManager>(context, frameTime);
   context.getFacet<entity::Entity_facetBridge>();

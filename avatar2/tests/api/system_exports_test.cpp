@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "avatar2_abi.h"
 
@@ -102,6 +103,41 @@ TEST_F(SystemExports, NetworkSettingsAlwaysSucceed) {
   start();
   EXPECT_EQ(settings(-1, 100, 100), kyxAvatar2Result_Success);
   EXPECT_EQ(settings(0, 0, 0), kyxAvatar2Result_Success);
+}
+
+}  // namespace
+
+namespace {
+
+class TaskExports : public Avatar2Abi {
+ protected:
+  void startWith(uint32_t workers) {
+    kyxAvatar2InitializeInfo info = defaultInfo();
+    info.normalWorkerCount = workers;
+    ASSERT_EQ(initialize(&info), kyxAvatar2Result_Success);
+  }
+};
+
+TEST_F(TaskExports, RunTaskNeedsTheHostToRunTasks) {
+  auto runTask = AVATAR2_EXPORT(kyxAvatar2_RunTask);
+  EXPECT_EQ(runTask(), kyxAvatar2Result_NotInitialized);
+  startWith(0);
+  EXPECT_EQ(runTask(), kyxAvatar2Result_NotFound);
+  ASSERT_EQ(shutdown(), kyxAvatar2Result_Success);
+  startWith(1);
+  EXPECT_EQ(runTask(), kyxAvatar2Result_Unsupported);
+  EXPECT_TRUE(logged("Manually running tasks is not supported if lib was configured for task execution."));
+}
+
+TEST_F(TaskExports, TaskStatisticsFillLargerBuffersWithZeros) {
+  auto query = AVATAR2_EXPORT(kyxAvatar2_QueryTaskStats);
+  startWith(0);
+  std::vector<unsigned char> buffer(200, 0xAB);
+  uint32_t outSize = 0;
+  EXPECT_EQ(query(reinterpret_cast<kyxAvatar2TaskStats*>(buffer.data()), 200, &outSize),
+            kyxAvatar2Result_BufferLargerThanExpected);
+  EXPECT_EQ(outSize, 132u);
+  for (unsigned char byte : buffer) EXPECT_EQ(byte, 0);
 }
 
 }  // namespace

@@ -2,14 +2,23 @@
 
 #include <atomic>
 
+#include "core/module_events.h"
+
 namespace entity {
 
 namespace {
 std::atomic<bool> entitySystemInitialized{false};
 }
 
-Entity_facetBridge::Entity_facetBridge() { entitySystemInitialized = true; }
-Entity_facetBridge::~Entity_facetBridge() { entitySystemInitialized = false; }
+Entity_facetBridge::Entity_facetBridge() {
+  entitySystemInitialized = true;
+  avatarSystem::announceModule(avatarSystem::moduleInitializedEvent(), avatarSystem::Module::Entity);
+}
+
+Entity_facetBridge::~Entity_facetBridge() {
+  entitySystemInitialized = false;
+  avatarSystem::announceModule(avatarSystem::moduleShutdownEvent(), avatarSystem::Module::Entity);
+}
 
 bool isEntitySystemInitialized() { return entitySystemInitialized; }
 
