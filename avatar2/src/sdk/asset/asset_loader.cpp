@@ -1,0 +1,51 @@
+#include "sdk/asset/asset_loader.h"
+
+#include <mutex>
+
+#include "sdk/http_request/manager.h"
+
+namespace asset_loader {
+
+namespace {
+
+struct LoaderState {
+  avatar::http_request::IManager* http = nullptr;  // null while not running
+  std::mutex statsMutex;
+  avatar::http_request::NetworkStats stats;
+};
+
+LoaderState& state() {
+  static LoaderState loader;
+  return loader;
+}
+
+}  // namespace
+
+void start(avatar::http_request::IManager& http) {
+  std::lock_guard guard(state().statsMutex);
+  state().http = &http;
+  state().stats = {};
+}
+
+void stop() {
+  std::lock_guard guard(state().statsMutex);
+  state().http = nullptr;
+}
+
+bool updateNetworkStats() {
+  std::lock_guard guard(state().statsMutex);
+  if (state().http == nullptr) return false;
+  state().stats = state().http->stats();
+  return true;
+}
+
+bool queryNetworkStats(avatar::http_request::NetworkStats& stats) {
+  std::lock_guard guard(state().statsMutex);
+  if (state().http == nullptr) return false;
+  stats = state().stats;
+  return true;
+}
+
+std::uint32_t getNumberOutstandingLoads() { return 0; }
+
+}  // namespace asset_loader
