@@ -178,6 +178,8 @@ const BrokenCase kBrokenCases[] = {
     {"no default scene", [](ArmGlb& g) { g.writer.document().erase("scene"); }, "Check 'model.scene < model.scenes.size()' failed: -1: 1"},
     {"skin joint beyond the skin", [](ArmGlb& g) { g.writer.document()["skins"][0]["joints"] = {0, 1}; },
      "jointIdxInSkin >= 0 && jointIdxInSkin < skin.joints.size()"},
+    {"skin naming a locator node", [](ArmGlb& g) { g.writer.document()["skins"][0]["joints"] = {0, 1, 4}; },
+     "Skin 0 names node 4, which is not a joint"},
     {"no asset version", [](ArmGlb& g) { g.writer.document()["asset"].erase("version"); }, "Unable to load gltf : "},
 };
 
