@@ -1,5 +1,7 @@
 #include "test_characters.h"
 
+#include "kinetra/marker_constraints.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -121,6 +123,21 @@ Character makeCrossingCapsules() {
   capsules[0].localTransform.translation() = Vector3f(-5, 0, 0);
   capsules[1].localTransform.translation() = Vector3f(0, 0, -5);
   return Character(skeleton, ParameterTransform::identity({"root", "a", "b"}), {}, {}, nullptr, nullptr, &capsules);
+}
+
+void addBodyTargets(research::MarkerErrorFunction& markers, bool withDirections) {
+  for (const BodyTarget& t : kBodyTargets) {
+    KYXBodyTracking::MarkerDefinition marker;
+    marker.jointIndex = static_cast<int64_t>(t.joint);
+    marker.orientationWeight = 0.01f;
+    marker.positionWeight = 1.0f;
+    marker.axisWeight = 0.05f;
+    KYXBodyTracking::MarkerTarget target;
+    target.position = t.position;
+    target.confidence = 1.0f;
+    research::addPoseConstraints(marker, target, markers);
+    if (withDirections) research::addDirectionConstraint(marker, Vector3f(0, 1, 0), Vector3f(0, 1, 0), markers);
+  }
 }
 
 Character makeChain(size_t jointCount) {

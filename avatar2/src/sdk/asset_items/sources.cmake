@@ -1,0 +1,4 @@
+list(APPEND avatar2_sources
+  ${CMAKE_CURRENT_LIST_DIR}/ItemCollection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MeshPrimitiveItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NodeItem.cpp)
