@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <jansson.h>
+
 #include <filesystem>
 #include <set>
 #include <vector>
@@ -242,6 +244,16 @@ TEST_F(SystemLifecycle, AccessTokenLookupsReportMissingTokens) {
   EXPECT_EQ(avatarSystem::getAccessTokenForGraph(2), "token");
   EXPECT_TRUE(avatarSystem::hasAccessTokenForGraph(2));
   EXPECT_FALSE(avatarSystem::hasAccessTokenForGraph(9));
+}
+
+TEST_F(SystemLifecycle, TheJsonLibraryAllocatesThroughTheTrackerWhileTheSystemRuns) {
+  ASSERT_EQ(avatarSystem::initialize(record()), kyxAvatar2Result_Success);
+  mem::MemoryStats before, after;
+  mem::queryStats(before);
+  json_t* object = json_object();
+  mem::queryStats(after);
+  EXPECT_GT(after.totalBlocks, before.totalBlocks);
+  json_decref(object);
 }
 
 }  // namespace
