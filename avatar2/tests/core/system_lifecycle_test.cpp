@@ -256,4 +256,23 @@ TEST_F(SystemLifecycle, TheJsonLibraryAllocatesThroughTheTrackerWhileTheSystemRu
   json_decref(object);
 }
 
+TEST_F(SystemLifecycle, RequestAnswersAreReadBackAfterTheUpdateThatReportedThem) {
+  kyxAvatar2InitializeInfo info = record();
+  info.requestCallback = [](kyxAvatar2RequestId, kyxAvatar2Result, void*) {};
+  ASSERT_EQ(avatarSystem::initialize(info), kyxAvatar2Result_Success);
+  auto& requests = avatarSystem::getContext()->getFacet<avatar::request::IRequestController>();
+  kyxAvatar2RequestId answered = 0, failed = 0;
+  ASSERT_TRUE(requests.makeRequest(answered, nullptr));
+  ASSERT_TRUE(requests.makeRequest(failed, nullptr));
+  ASSERT_TRUE(requests.fulfillRequest(answered, kyxAvatar2Result_Success, true));
+  ASSERT_TRUE(requests.fulfillRequest(failed, kyxAvatar2Result_RequestCancelled, false));
+  bool output = false;
+  EXPECT_EQ(kyxAvatar2_GetRequestBool(answered, &output), kyxAvatar2Result_NotFound);
+  avatarSystem::update(0.016f);
+  EXPECT_EQ(kyxAvatar2_GetRequestBool(answered, nullptr), kyxAvatar2Result_BadParameter);
+  EXPECT_EQ(kyxAvatar2_GetRequestBool(answered, &output), kyxAvatar2Result_Success);
+  EXPECT_TRUE(output);
+  EXPECT_EQ(kyxAvatar2_GetRequestBool(failed, &output), kyxAvatar2Result_RequestCancelled);
+}
+
 }  // namespace
