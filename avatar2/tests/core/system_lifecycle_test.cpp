@@ -275,4 +275,22 @@ TEST_F(SystemLifecycle, RequestAnswersAreReadBackAfterTheUpdateThatReportedThem)
   EXPECT_EQ(kyxAvatar2_GetRequestBool(failed, &output), kyxAvatar2Result_RequestCancelled);
 }
 
+// With the main-thread check off, a host callback inside the update re-enters the lock.
+TEST_F(SystemLifecycle, AHostCallbackInsideTheUpdateMayCallAnotherExport) {
+  static kyxAvatar2Result nested = kyxAvatar2Result_Unknown;
+  kyxAvatar2InitializeInfo info = record();
+  info.flags = kyxAvatar2InitializeFlags_NoMainThreadCheck;
+  info.requestCallback = [](kyxAvatar2RequestId, kyxAvatar2Result, void*) {
+    char version[128];
+    nested = kyxAvatar2_GetVersionString(version, sizeof version);
+  };
+  ASSERT_EQ(avatarSystem::initialize(info), kyxAvatar2Result_Success);
+  auto& requests = avatarSystem::getContext()->getFacet<avatar::request::IRequestController>();
+  kyxAvatar2RequestId id = 0;
+  ASSERT_TRUE(requests.makeRequest(id, nullptr));
+  ASSERT_TRUE(requests.fulfillRequest(id, kyxAvatar2Result_Success, true));
+  EXPECT_EQ(kyxAvatar2_Update(0.016f), kyxAvatar2Result_Success);
+  EXPECT_EQ(nested, kyxAvatar2Result_Success);
+}
+
 }  // namespace
