@@ -42,6 +42,15 @@ struct SettingsCase {
   bool answer;
 };
 
+TEST(HttpManager, KeepsTheLoggingFacadeStartedWhileItExists) {
+  ASSERT_FALSE(logger::isStarted());
+  {
+    avatar::http_request::Manager manager("", {}, 0);
+    EXPECT_TRUE(logger::isStarted());
+  }
+  EXPECT_FALSE(logger::isStarted());
+}
+
 // Negative limits mean none, concurrency is kept within 1 to 64.
 TEST(HttpManagerSettings, AreClamped) {
   avatar::http_request::Manager manager("", {}, 0);
