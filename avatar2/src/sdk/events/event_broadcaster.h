@@ -1,37 +1,55 @@
 #pragma once
 
-#include <cstdint>
-#include <map>
+#include <cstddef>
 #include <mutex>
-#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "sdk/events/event_sink.h"
 
 namespace events {
 
-// Delivers events to its subscribers, synchronously on the sending thread. A
-// subscriber may dispatch again from its handler.
+// Delivers each event synchronously on the sending thread, under a re-entrant mutex, to
+// the subscribers of that event (in the order they subscribed) and then to those of all
+// events. A handler may send again, subscribe, unsubscribe or destroy a subscribed sink:
+// removals during a delivery only blank the sink's slot, so it is not called any more,
+// and the lists are compacted once the outermost delivery ends.
 class EventBroadcaster : public EventSink {
  public:
-  EventBroadcaster() = default;
+  EventBroadcaster();
   ~EventBroadcaster() override;
 
-  virtual bool dispatch(const Event& event);
+  bool handle(const Event& event) override;
   virtual bool subscribe(EventId id, EventSink* sink);
   virtual bool subscribeToAll(EventSink* sink);
   virtual bool unsubscribe(EventId id, EventSink* sink);
   virtual bool unsubscribeFromAll(EventSink* sink);
-  virtual void clear();
+  // Throws std::out_of_range for an event without subscribers.
+  virtual void unsubscribeEvent(EventId id);
+  // Releases every per-event subscription; subscribers to all events stay.
+  virtual void unsubscribeEverything();
 
-  // How many times events of the id were dispatched.
-  std::uint64_t dispatchCount(EventId id) const;
+  // Removals that do not tell the sink; for a sink's destructor.
+  bool removeSubscriber(EventId id, EventSink* sink);
+  bool removeAllEventsSubscriber(EventSink* sink);
+
+  bool hasSubscribers(EventId id) const;
 
  private:
-  std::set<EventSink*> allSubscribers_;
-  std::map<EventId, std::vector<EventSink*>> subscribers_;
+  using Sinks = std::vector<EventSink*>;
+  class DeliveryScope;
+
+  static bool deliver(Sinks& sinks, const Event& event);
+  // Blanks the sink's slot while delivering, else erases it; false when not listed.
+  bool take(Sinks& sinks, EventSink* sink);
+  bool takeSubscriber(EventId id, EventSink* sink);
+  void compact();
+
   mutable std::recursive_mutex mutex_;
-  std::map<EventId, std::uint64_t> dispatched_;
+  Sinks allSubscribers_;
+  std::unordered_map<EventId, Sinks, EventIdHash> subscribers_;
+  std::size_t deliveryDepth_ = 0;
+  bool blanked_ = false;
 };
 
 }  // namespace events

@@ -8,15 +8,13 @@
 
 namespace events {
 
-namespace {
-std::uint64_t packed(dyno::SystemTypeId id) {
-  return (static_cast<std::uint64_t>(id.typeId) << 32) | static_cast<std::uint64_t>(id.systemId);
+EventRegistry::EventRegistry(std::shared_ptr<StringTable> names) : names_(std::move(names)), events_(8) {
+  events_.max_load_factor(1.0f);
 }
-}  // namespace
 
 // An id is the address of the table's own copy of the name.
 std::string_view EventRegistry::nameOf(EventId id) const {
-  if (names_->isValidId(id) == 0) return {};
+  if (id == 0 || names_->isValidId(id) == 0) return {};
   return *reinterpret_cast<const std::string*>(id);
 }
 
@@ -25,51 +23,65 @@ bool EventRegistry::isRegistered(EventId id) const {
   return events_.contains(id);
 }
 
+bool EventRegistry::isRegisteredWithPayload(EventId id, dyno::SystemTypeId payloadType) const {
+  std::shared_lock guard(mutex_);
+  auto it = events_.find(id);
+  return it != events_.end() && it->second == payloadType;
+}
+
 dyno::SystemTypeId EventRegistry::getPayloadTypeId(EventId id) const {
   std::shared_lock guard(mutex_);
   auto it = events_.find(id);
-  return it == events_.end() ? dyno::SystemTypeId{} : it->second;
+  return it == events_.end() ? kInvalidPayload : it->second;
 }
 
 bool EventRegistry::registerEvent(EventId id, dyno::SystemTypeId payloadType) {
-  std::unique_lock guard(mutex_);
-  auto [it, inserted] = events_.try_emplace(id, payloadType);
-  if (inserted || it->second == payloadType) return inserted;
-  const std::string_view name = nameOf(id);
-  KYX_LOG(logger::Level::Critical,
-          "Attempted to reregister eventId (%.*s) with a different payloadId! (was: %s, attempted: %s)",
-          static_cast<int>(name.size()), name.data(), dyno::toString(it->second).c_str(),
-          dyno::toString(payloadType).c_str());
+  if (id == 0) return false;
+  dyno::SystemTypeId registered;
+  {
+    std::unique_lock guard(mutex_);
+    auto [it, inserted] = events_.try_emplace(id, payloadType);
+    if (inserted) return true;
+    registered = it->second;
+  }
+  if (!(registered == payloadType)) {
+    const std::string_view name = nameOf(id);
+    KYX_LOG(logger::Level::Critical,
+            "Attempted to reregister eventId (%.*s) with a different payloadId! (was: %s, attempted: %s)",
+            static_cast<int>(name.size()), name.data(), dyno::toString(registered).c_str(),
+            dyno::toString(payloadType).c_str());
+  }
   return false;
 }
 
 Event EventRegistry::newEvent(EventId id) const {
   if (id == 0) {
     KYX_LOG(logger::Level::Critical, "Invoked newEvent with uninitialized eventId");
-    return Event(0);
+    return Event();
   }
-  std::shared_lock guard(mutex_);
-  auto it = events_.find(id);
-  if (it == events_.end()) {
+  if (!isRegistered(id)) {
     const std::string_view name = nameOf(id);
     KYX_LOG(logger::Level::Critical, "Failed to create an event for '%.*s'", static_cast<int>(name.size()),
             name.data());
-    return Event(0);
+    return Event();
   }
-  return Event(id, it->second, {});
+  return Event(id);
 }
 
 Event EventRegistry::newEvent(EventId id, dyno::SystemTypeId payloadType, std::any value) const {
-  Event event = newEvent(id);
-  if (event.id == 0) return event;
-  if (!(event.payloadTypeId == payloadType)) {
-    const std::string_view name = nameOf(id);
-    KYX_LOG(logger::Level::Critical, "Attempted to create an event for '%.*s' with incorrect payloadId %llu",
-            static_cast<int>(name.size()), name.data(), static_cast<unsigned long long>(packed(payloadType)));
-    return Event(0);
+  if (id == 0) {
+    KYX_LOG(logger::Level::Critical, "Invoked newEvent with uninitialized eventId");
+    return Event();
   }
-  event.payload = std::move(value);
-  return event;
+  if (isRegisteredWithPayload(id, payloadType)) return Event(id, payloadType, std::move(value));
+  const std::string_view name = nameOf(id);
+  if (isRegistered(id))
+    KYX_LOG(logger::Level::Critical, "Attempted to create an event for '%.*s' with incorrect payloadId %llu",
+            static_cast<int>(name.size()), name.data(), payloadNumber(payloadType));
+  else
+    KYX_LOG(logger::Level::Critical, "Failed to create an event for '%.*s'", static_cast<int>(name.size()),
+            name.data());
+  return Event();
 }
 
 }  // namespace events

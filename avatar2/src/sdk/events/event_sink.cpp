@@ -1,6 +1,7 @@
 #include "sdk/events/event_sink.h"
 
-#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "logger/logger.h"
 #include "sdk/events/event_broadcaster.h"
@@ -8,32 +9,47 @@
 namespace events {
 
 EventSink::~EventSink() {
-  std::vector<std::pair<EventBroadcaster*, EventId>> memberships;
+  std::unordered_map<EventBroadcaster*, std::unordered_set<EventId, EventIdHash>> joined;
+  std::unordered_set<EventBroadcaster*> joinedAll;
   {
     std::lock_guard guard(mutex_);
-    memberships.swap(memberships_);
+    joined.swap(joinedEvents_);
+    joinedAll.swap(joinedAll_);
   }
-  for (auto [broadcaster, id] : memberships) {
-    if (id == 0)
-      broadcaster->unsubscribeFromAll(this);
-    else
-      broadcaster->unsubscribe(id, this);
+  for (const auto& [broadcaster, ids] : joined)
+    for (EventId id : ids) broadcaster->removeSubscriber(id, this);
+  for (EventBroadcaster* broadcaster : joinedAll) broadcaster->removeAllEventsSubscriber(this);
+}
+
+void EventSink::onSubscribed(EventBroadcaster* broadcaster, EventId id) {
+  std::lock_guard guard(mutex_);
+  joinedEvents_[broadcaster].insert(id);
+}
+
+void EventSink::onUnsubscribed(EventBroadcaster* broadcaster, EventId id) {
+  std::unique_lock guard(mutex_);
+  auto it = joinedEvents_.find(broadcaster);
+  if (it == joinedEvents_.end() || it->second.erase(id) == 0) {
+    guard.unlock();
+    KYX_FATAL("Attempted to unsubscribed from from broadcaster which was not subscribed to (evtId:`%s`)",
+              eventName(id).c_str());
   }
 }
 
-void EventSink::joined(EventBroadcaster* broadcaster, EventId id) {
+void EventSink::onSubscribedToAll(EventBroadcaster* broadcaster) {
   std::lock_guard guard(mutex_);
-  memberships_.emplace_back(broadcaster, id);
+  joinedAll_.insert(broadcaster);
 }
 
-void EventSink::left(EventBroadcaster* broadcaster, EventId id) {
-  std::lock_guard guard(mutex_);
-  auto it = std::find(memberships_.begin(), memberships_.end(), std::pair{broadcaster, id});
-  if (it != memberships_.end()) memberships_.erase(it);
+void EventSink::onUnsubscribedFromAll(EventBroadcaster* broadcaster) {
+  std::unique_lock guard(mutex_);
+  if (joinedAll_.erase(broadcaster) == 0) {
+    guard.unlock();
+    KYX_FATAL("Attempted to unsubscribe from generic broadcaster which was not subscribed to");
+  }
 }
 
-EventFunctionSink::EventFunctionSink(std::function<bool(EventId)> function)
-    : function_(std::move(function)) {
+EventFunctionSink::EventFunctionSink(std::function<bool(const Event&)> function) : function_(std::move(function)) {
   if (!function_) KYX_FATAL("EventFunctionSink does not support empty std::function instances");
 }
 

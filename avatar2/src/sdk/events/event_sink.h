@@ -2,8 +2,8 @@
 
 #include <functional>
 #include <mutex>
-#include <utility>
-#include <vector>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "sdk/events/event.h"
 
@@ -17,7 +17,8 @@ class IEventHandler {
   virtual ~IEventHandler() = default;
 };
 
-// A receiver that remembers every broadcaster it joined, and leaves them all when it goes.
+// A receiver that remembers every broadcaster and event it joined, and leaves them all
+// when it goes.
 class EventSink : public IEventHandler {
  public:
   EventSink() = default;
@@ -27,26 +28,30 @@ class EventSink : public IEventHandler {
 
   bool handle(const Event&) override { return false; }
 
-  // Told by the broadcasters; id 0 stands for "every event".
-  void joined(EventBroadcaster* broadcaster, EventId id);
-  void left(EventBroadcaster* broadcaster, EventId id);
+  // Bookkeeping that only broadcasters call, each after it really added or removed the
+  // sink; a removal the sink has no record of is fatal.
+  void onSubscribed(EventBroadcaster* broadcaster, EventId id);
+  void onUnsubscribed(EventBroadcaster* broadcaster, EventId id);
+  void onSubscribedToAll(EventBroadcaster* broadcaster);
+  void onUnsubscribedFromAll(EventBroadcaster* broadcaster);
 
  private:
   std::mutex mutex_;
-  std::vector<std::pair<EventBroadcaster*, EventId>> memberships_;
-};
-
-// Calls a function with the event's id.
-class EventFunctionSink : public EventSink {
- public:
-  explicit EventFunctionSink(std::function<bool(EventId)> function);
-  bool handle(const Event& event) override { return function_(event.id); }
-
- private:
-  std::function<bool(EventId)> function_;
+  std::unordered_map<EventBroadcaster*, std::unordered_set<EventId, EventIdHash>> joinedEvents_;
+  std::unordered_set<EventBroadcaster*> joinedAll_;
 };
 
 // Calls a function with the whole event.
+class EventFunctionSink : public EventSink {
+ public:
+  explicit EventFunctionSink(std::function<bool(const Event&)> function);
+  bool handle(const Event& event) override { return function_(event); }
+
+ private:
+  std::function<bool(const Event&)> function_;
+};
+
+// The same shape; the host's event entry points convert the event's dyno payload in it.
 class EventDynamicPayloadFunctionSink : public EventSink {
  public:
   explicit EventDynamicPayloadFunctionSink(std::function<bool(const Event&)> function);

@@ -1,7 +1,8 @@
 #include "sdk/events/event_system.h"
 
 #include <atomic>
-#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "logger/logger.h"
 
@@ -9,12 +10,19 @@ namespace events {
 
 namespace {
 
+using ExperimentalSinks = std::unordered_map<EventId, std::vector<std::shared_ptr<EventSink>>, EventIdHash>;
+
+// A process that ends with the event system running tears it down the same way.
+// Members are destroyed in reverse order: the experimental subscriptions leave the
+// experimental broadcaster while it still exists, and the string table goes last.
 struct Globals {
   std::shared_ptr<StringTable> names = std::make_shared<StringTable>();
   EventRegistry registry{names};
-  EventRegistry definedRegistry{names};
+  DeferredEventQueue dispatcher;
   EventBroadcaster mainBroadcaster;
-  EventBroadcaster hostBroadcaster;
+  EventRegistry definedRegistry{names};
+  EventBroadcaster experimentalBroadcaster;
+  std::unordered_map<const void*, ExperimentalSinks> experimental;
 };
 
 std::unique_ptr<Globals> globals;
@@ -41,22 +49,65 @@ std::uint64_t eventSystemGeneration() { return generation; }
 avatar::updateable::UpdateResult update(float) { return {}; }
 
 StringTable* getStringTable() { return globals ? globals->names.get() : nullptr; }
+std::shared_ptr<StringTable> getSharedStringTable() { return globals ? globals->names : nullptr; }
 EventRegistry* getEventRegistry() { return globals ? &globals->registry : nullptr; }
 EventRegistry* getDefinedEventRegistry() { return globals ? &globals->definedRegistry : nullptr; }
 EventBroadcaster* getMainBroadcaster() { return globals ? &globals->mainBroadcaster : nullptr; }
-EventBroadcaster* getHostBroadcaster() { return globals ? &globals->hostBroadcaster : nullptr; }
+EventBroadcaster* getExperimentalBroadcaster() { return globals ? &globals->experimentalBroadcaster : nullptr; }
+DeferredEventQueue* getSecondQueue() { return nullptr; }
 
-bool dispatchEvent(EventBroadcaster& broadcaster, const Event& event) {
-  if (event.id == 0) return false;
-  return broadcaster.dispatch(event);
+std::string eventName(EventId id) {
+  const StringTable* names = getStringTable();
+  if (id != 0 && names != nullptr && names->isValidId(id) != 0) return *reinterpret_cast<const std::string*>(id);
+  return std::to_string(id);
 }
 
-bool EventSystem::registerEvent(EventId id, dyno::SystemTypeId payloadType) {
-  if (!isEventSystemInitialized()) {
+Event newEvent(EventId id) {
+  if (!globals) return Event();
+  return globals->registry.newEvent(id);
+}
+
+bool sendEvent(const Event& event) {
+  if (!globals) return false;
+  return globals->dispatcher.dispatch(globals->mainBroadcaster, event);
+}
+
+bool subscribe(EventId id, EventSink* sink) { return globals && globals->mainBroadcaster.subscribe(id, sink); }
+bool unsubscribe(EventId id, EventSink* sink) { return globals && globals->mainBroadcaster.unsubscribe(id, sink); }
+
+bool subscribeExperimental(EventId id, const void* owner, std::shared_ptr<EventSink> sink) {
+  if (!globals || !sink) return false;
+  EventSink* raw = sink.get();
+  globals->experimental[owner][id].push_back(std::move(sink));
+  return globals->experimentalBroadcaster.subscribe(id, raw);
+}
+
+bool unsubscribeExperimental(EventId id, const void* owner) {
+  if (!globals) return false;
+  auto ownerEntry = globals->experimental.find(owner);
+  if (ownerEntry == globals->experimental.end()) return false;
+  auto list = ownerEntry->second.find(id);
+  if (list == ownerEntry->second.end() || list->second.empty()) return false;
+  const std::vector<std::shared_ptr<EventSink>> sinks = std::move(list->second);
+  ownerEntry->second.erase(list);
+  bool result = false;
+  for (const auto& sink : sinks) result = globals->experimentalBroadcaster.unsubscribe(id, sink.get());
+  return result;
+}
+
+EventId EventSystem::registerEvent(std::string_view name, dyno::SystemTypeId payloadType) {
+  if (!isEventSystemInitialized() || !globals) {
     KYX_LOG(logger::Level::Critical, "registerEvent is called while the event system is not initialized");
-    return false;
+    return 0;
   }
-  return globals->registry.registerEvent(id, payloadType);
+  EventRegistry& registry = globals->registry;
+  const EventId id = registry.getEventId(name);
+  if (id == 0) return 0;
+  if (registry.isRegisteredWithPayload(id, payloadType) || registry.registerEvent(id, payloadType)) return id;
+  KYX_LOG(logger::Level::Critical,
+          "registerEvent called with incompatible payloadId (%llu), while (%llu) is already registered",
+          payloadNumber(payloadType), payloadNumber(registry.getPayloadTypeId(id)));
+  return 0;
 }
 
 }  // namespace events

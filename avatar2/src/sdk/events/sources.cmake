@@ -1,4 +1,5 @@
 list(APPEND avatar2_sources
+  ${CMAKE_CURRENT_LIST_DIR}/deferred_event_queue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/event_broadcaster.cpp
   ${CMAKE_CURRENT_LIST_DIR}/event_declaration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/event_registry.cpp
