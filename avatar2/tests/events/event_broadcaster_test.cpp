@@ -25,9 +25,12 @@ class Recorder : public events::EventSink {
   Recorder(std::vector<std::string>& journal, std::string name, bool answer = false)
       : journal_(journal), name_(std::move(name)), answer_(answer) {}
   bool handle(const events::Event& event) override {
+    // The action may destroy this sink: nothing of it is touched afterwards.
+    const std::function<void()> act = action;
+    const bool answer = answer_;
     journal_.push_back(name_ + ":" + std::to_string(event.id));
-    if (action) action();
-    return answer_;
+    if (act) act();
+    return answer;
   }
   std::function<void()> action;
 
