@@ -117,55 +117,55 @@ double CollisionErrorFunctionT<T>::getError(const VectorX&, const SkeletonState&
 }
 
 template <typename T>
-void CollisionErrorFunctionT<T>::addPairGradient(size_t p, const SkeletonState& state, VectorRef g, double& error) {
-  const CollisionPair& pair = collisionPairs[p];
-  const auto a = static_cast<size_t>(pair.first);
-  const auto b = static_cast<size_t>(pair.second);
+std::optional<typename CollisionErrorFunctionT<T>::Contact> CollisionErrorFunctionT<T>::pairContact(size_t p) {
+  const auto a = static_cast<size_t>(collisionPairs[p].first);
+  const auto b = static_cast<size_t>(collisionPairs[p].second);
   const CapsuleOverlap overlap = capsuleOverlap(posedCapsules, a, b);
-  if (!overlap.inContact() || overlap.distance < kMinimumDistance) return;
+  if (!overlap.inContact() || overlap.distance < kMinimumDistance) return std::nullopt;
   pairActive[p] = 1;
-  error += overlap.overlap * overlap.overlap * kCollisionFactor * this->weight;
-  const Vector3f pa = posedCapsules.segmentStart[a] + overlap.t * posedCapsules.segmentAxis[a];
-  const Vector3f pb = posedCapsules.segmentStart[b] + overlap.s * posedCapsules.segmentAxis[b];
-  const Vector3f diff = pa - pb;
-  const float f = (overlap.overlap / overlap.distance) * (this->weight * -0.01f);
-  const size_t ancestor = ancestorIndex(pair.commonAncestor);
-  auto chain = [&](size_t capsule, const Vector3f& point, float factor) {
-    this->forEachChainDerivative(state, capsules[capsule].parent, ancestor, point, [&](const ChainDerivative& d) {
-      this->distribute(d.row, diff.dot(d.value) * factor, [&](Eigen::Index col, T value) { g[col] += value; });
-    });
+  Contact contact;
+  contact.overlap = overlap.overlap;
+  contact.distance = overlap.distance;
+  contact.pointA = posedCapsules.segmentStart[a] + overlap.t * posedCapsules.segmentAxis[a];
+  contact.pointB = posedCapsules.segmentStart[b] + overlap.s * posedCapsules.segmentAxis[b];
+  return contact;
+}
+
+template <typename T>
+template <typename Add>
+void CollisionErrorFunctionT<T>::forEachPairDerivative(size_t p, const Contact& contact, const SkeletonState& state,
+                                                       float factor, Add&& add) const {
+  const Vector3f diff = contact.pointA - contact.pointB;
+  const size_t ancestor = ancestorIndex(collisionPairs[p].commonAncestor);
+  auto chain = [&](int32_t capsule, const Vector3f& point, float f) {
+    this->forEachChainDerivative(state, capsules[static_cast<size_t>(capsule)].parent, ancestor, point,
+                                 [&](const ChainDerivative& d) { this->distribute(d.row, diff.dot(d.value) * f, add); });
   };
-  chain(a, pa, f);
-  chain(b, pb, -f);
+  chain(collisionPairs[p].first, contact.pointA, factor);
+  chain(collisionPairs[p].second, contact.pointB, -factor);
+}
+
+template <typename T>
+void CollisionErrorFunctionT<T>::addPairGradient(size_t p, const SkeletonState& state, VectorRef g, double& error) {
+  const std::optional<Contact> contact = pairContact(p);
+  if (!contact) return;
+  error += contact->overlap * contact->overlap * kCollisionFactor * this->weight;
+  const float f = (contact->overlap / contact->distance) * (this->weight * -0.01f);
+  forEachPairDerivative(p, *contact, state, f, [&](Eigen::Index col, T value) { g[col] += value; });
 }
 
 template <typename T>
 void CollisionErrorFunctionT<T>::addPairJacobianRow(size_t p, const SkeletonState& state, MatrixRef jacobian,
                                                     VectorRef residual, std::atomic<int>& rowCounter, double& error,
                                                     float w, float sw) {
-  const CollisionPair& pair = collisionPairs[p];
-  const auto a = static_cast<size_t>(pair.first);
-  const auto b = static_cast<size_t>(pair.second);
-  const CapsuleOverlap overlap = capsuleOverlap(posedCapsules, a, b);
-  if (!overlap.inContact() || overlap.distance < kMinimumDistance) return;
-  pairActive[p] = 1;
-  error += overlap.overlap * overlap.overlap * w;
-  const Vector3f pa = posedCapsules.segmentStart[a] + overlap.t * posedCapsules.segmentAxis[a];
-  const Vector3f pb = posedCapsules.segmentStart[b] + overlap.s * posedCapsules.segmentAxis[b];
-  const Vector3f diff = pa - pb;
+  const std::optional<Contact> contact = pairContact(p);
+  if (!contact) return;
+  error += contact->overlap * contact->overlap * w;
   const int row = rowCounter.fetch_add(1);
   // Twice the residual's derivative: the tracker's collision weights are tuned to it.
-  const float h = (2.0f / overlap.distance) * sw;
-  const size_t ancestor = ancestorIndex(pair.commonAncestor);
-  auto chain = [&](size_t capsule, const Vector3f& point, float factor) {
-    this->forEachChainDerivative(state, capsules[capsule].parent, ancestor, point, [&](const ChainDerivative& d) {
-      this->distribute(d.row, diff.dot(d.value) * factor,
-                       [&](Eigen::Index col, T value) { jacobian(row, col) += value; });
-    });
-  };
-  chain(a, pa, -h);
-  chain(b, pb, h);
-  residual[row] = overlap.overlap * sw;
+  const float h = (2.0f / contact->distance) * sw;
+  forEachPairDerivative(p, *contact, state, -h, [&](Eigen::Index col, T value) { jacobian(row, col) += value; });
+  residual[row] = contact->overlap * sw;
 }
 
 template <typename T>

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kinetra {
@@ -47,6 +48,19 @@ class CollisionErrorFunctionT : public SkeletonErrorFunctionT<T> {
   void addPairGradient(size_t pair, const SkeletonState& state, VectorRef gradient, double& error);
   void addPairJacobianRow(size_t pair, const SkeletonState& state, MatrixRef jacobian, VectorRef residual,
                           std::atomic<int>& rowCounter, double& error, float w, float sw);
+
+  struct Contact {
+    float overlap;
+    float distance;
+    Vector3f pointA;  // closest axis points
+    Vector3f pointB;
+  };
+  // The pair's contact, flagged in pairActive, when it is in contact at least 1e-8 apart.
+  std::optional<Contact> pairContact(size_t pair);
+  // Distributes factor x diff . d over the first chain and -factor x diff . d over the second.
+  template <typename Add>
+  void forEachPairDerivative(size_t pair, const Contact& contact, const SkeletonState& state, float factor,
+                             Add&& add) const;
 
   CollisionCapsuleList capsules;
   std::vector<CollisionPair> collisionPairs;

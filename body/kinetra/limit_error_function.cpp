@@ -29,6 +29,13 @@ int limitRows(LimitType type) {
   unknownLimitType();
 }
 
+// Calls visit(value - bound) for each bound the value lies beyond (min, then max).
+template <typename Visit>
+void forEachViolation(const Vector2f& limits, float value, Visit&& visit) {
+  if (limits[0] > value) visit(value - limits[0]);
+  if (value > limits[1]) visit(value - limits[1]);
+}
+
 // The bound that value violates (min tested first), or none.
 const float* violatedBound(const Vector2f& limits, float value) {
   if (limits[0] > value) return &limits[0];
@@ -59,6 +66,21 @@ size_t LimitErrorFunctionT<T>::jointParameterIndex(const LimitMinMaxJoint& data,
 }
 
 template <typename T>
+const float* LimitErrorFunctionT<T>::boundedParameter(const LimitMinMax& d, const VectorX& params) const {
+  checkParameterIndex(d.parameterIndex, params, "data.parameterIndex <= static_cast<size_t>(params.size())");
+  if (!this->enabledParameters.test(d.parameterIndex)) return nullptr;
+  return &params[static_cast<Eigen::Index>(d.parameterIndex)];
+}
+
+template <typename T>
+float LimitErrorFunctionT<T>::linearResidual(const LimitLinear& d, const VectorX& params) const {
+  checkParameterIndex(d.referenceIndex, params, "data.referenceIndex <= static_cast<size_t>(params.size())");
+  checkParameterIndex(d.targetIndex, params, "data.targetIndex <= static_cast<size_t>(params.size())");
+  return params[static_cast<Eigen::Index>(d.targetIndex)] * d.scale - d.offset -
+         params[static_cast<Eigen::Index>(d.referenceIndex)];
+}
+
+template <typename T>
 Vector3f LimitErrorFunctionT<T>::ellipsoidDifference(const LimitEllipsoid& data, const SkeletonState& state,
                                                      Vector3f& point) const {
   XRLOG_CHECK_AS(data.parent < this->skeleton.joints.size() && data.ellipsoidParent < this->skeleton.joints.size(),
@@ -83,31 +105,25 @@ double LimitErrorFunctionT<T>::getError(const VectorX& params, const SkeletonSta
     switch (limit.type) {
       case LimitType::MinMax: {
         const LimitMinMax& d = limit.data.minMax;
-        checkParameterIndex(d.parameterIndex, params, "data.parameterIndex <= static_cast<size_t>(params.size())");
-        if (!this->enabledParameters.test(d.parameterIndex)) break;
-        const float x = params[static_cast<Eigen::Index>(d.parameterIndex)];
-        if (d.limits[0] > x) sum += (d.limits[0] - x) * (d.limits[0] - x) * w;
-        if (x > d.limits[1]) sum += (d.limits[1] - x) * (d.limits[1] - x) * w;
+        const float* parameter = boundedParameter(d, params);
+        if (parameter == nullptr) break;
+        forEachViolation(d.limits, *parameter, [&](float diff) { sum += diff * diff * w; });
         break;
       }
       case LimitType::MinMaxJoint: {
         const LimitMinMaxJoint& d = limit.data.minMaxJoint;
         const size_t k = jointParameterIndex(d, state, "parameterIndex <= (size_t)state.jointParameters.size()");
         if (this->activeJointParameters[k] == 0) break;
-        const float x = state.jointParameters[static_cast<Eigen::Index>(k)];
-        if (d.limits[0] > x) sum += (d.limits[0] - x) * (d.limits[0] - x) * w;
-        if (x > d.limits[1]) sum += (d.limits[1] - x) * (d.limits[1] - x) * w;
+        forEachViolation(d.limits, state.jointParameters[static_cast<Eigen::Index>(k)],
+                         [&](float diff) { sum += diff * diff * w; });
         break;
       }
       case LimitType::MinMaxJointPassive:
         break;
       case LimitType::Linear: {
         const LimitLinear& d = limit.data.linear;
-        checkParameterIndex(d.referenceIndex, params, "data.referenceIndex <= static_cast<size_t>(params.size())");
-        checkParameterIndex(d.targetIndex, params, "data.targetIndex <= static_cast<size_t>(params.size())");
+        const float v = linearResidual(d, params);
         if (!this->enabledParameters.test(d.targetIndex) && !this->enabledParameters.test(d.referenceIndex)) break;
-        const float v = params[static_cast<Eigen::Index>(d.targetIndex)] * d.scale - d.offset -
-                        params[static_cast<Eigen::Index>(d.referenceIndex)];
         sum += v * v * w;
         break;
       }
@@ -133,42 +149,31 @@ double LimitErrorFunctionT<T>::getGradient(const VectorX& params, const Skeleton
     switch (limit.type) {
       case LimitType::MinMax: {
         const LimitMinMax& d = limit.data.minMax;
-        checkParameterIndex(d.parameterIndex, params, "data.parameterIndex <= static_cast<size_t>(params.size())");
-        if (!this->enabledParameters.test(d.parameterIndex)) break;
-        const auto i = static_cast<Eigen::Index>(d.parameterIndex);
-        const float x = params[i];
-        for (int side = 0; side < 2; ++side) {
-          const bool outside = side == 0 ? d.limits[0] > x : x > d.limits[1];
-          if (!outside) continue;
-          const float diff = x - d.limits[side];
-          gradient[i] += diff * 2.0f * o * w;
+        const float* parameter = boundedParameter(d, params);
+        if (parameter == nullptr) break;
+        forEachViolation(d.limits, *parameter, [&](float diff) {
+          gradient[static_cast<Eigen::Index>(d.parameterIndex)] += diff * 2.0f * o * w;
           err += diff * diff * o * w;
-        }
+        });
         break;
       }
       case LimitType::MinMaxJoint: {
         const LimitMinMaxJoint& d = limit.data.minMaxJoint;
         const size_t k = jointParameterIndex(d, state, "parameterIndex <= (size_t)state.jointParameters.size()");
         if (this->activeJointParameters[k] == 0) break;
-        const float x = state.jointParameters[static_cast<Eigen::Index>(k)];
-        for (int side = 0; side < 2; ++side) {
-          const bool outside = side == 0 ? d.limits[0] > x : x > d.limits[1];
-          if (!outside) continue;
-          const float diff = x - d.limits[side];
+        forEachViolation(d.limits, state.jointParameters[static_cast<Eigen::Index>(k)], [&](float diff) {
           err += diff * diff * o * w;
           this->distribute(k, diff * 2.0f * o * w, add);
-        }
+        });
         break;
       }
       case LimitType::MinMaxJointPassive:
         break;
       case LimitType::Linear: {
         const LimitLinear& d = limit.data.linear;
-        checkParameterIndex(d.referenceIndex, params, "data.referenceIndex <= static_cast<size_t>(params.size())");
-        checkParameterIndex(d.targetIndex, params, "data.targetIndex <= static_cast<size_t>(params.size())");
+        const float v = linearResidual(d, params);
         const auto target = static_cast<Eigen::Index>(d.targetIndex);
         const auto reference = static_cast<Eigen::Index>(d.referenceIndex);
-        const float v = params[target] * d.scale - d.offset - params[reference];
         err += v * v * w * o;
         if (this->enabledParameters.test(d.targetIndex)) gradient[target] += d.scale * 2.0f * v * o * w;
         if (this->enabledParameters.test(d.referenceIndex)) gradient[reference] -= 2.0f * v * o * w;
@@ -206,8 +211,7 @@ double LimitErrorFunctionT<T>::getJacobian(const VectorX& params, const Skeleton
     switch (limit.type) {
       case LimitType::MinMax: {
         const LimitMinMax& d = limit.data.minMax;
-        checkParameterIndex(d.parameterIndex, params, "data.parameterIndex <= static_cast<size_t>(params.size())");
-        if (!this->enabledParameters.test(d.parameterIndex)) break;
+        if (boundedParameter(d, params) == nullptr) break;
         const auto i = static_cast<Eigen::Index>(d.parameterIndex);
         if (const float* bound = violatedBound(d.limits, params[i])) {
           jacobian(row, i) = e;
@@ -231,14 +235,12 @@ double LimitErrorFunctionT<T>::getJacobian(const VectorX& params, const Skeleton
         break;
       case LimitType::Linear: {
         const LimitLinear& d = limit.data.linear;
-        checkParameterIndex(d.referenceIndex, params, "data.referenceIndex <= static_cast<size_t>(params.size())");
-        checkParameterIndex(d.targetIndex, params, "data.targetIndex <= static_cast<size_t>(params.size())");
+        const float v = linearResidual(d, params);
         const bool target = this->enabledParameters.test(d.targetIndex);
         const bool reference = this->enabledParameters.test(d.referenceIndex);
         if (!target && !reference) break;
         const auto ti = static_cast<Eigen::Index>(d.targetIndex);
         const auto ri = static_cast<Eigen::Index>(d.referenceIndex);
-        const float v = params[ti] * d.scale - d.offset - params[ri];
         residual[row] = v * e;
         if (target) jacobian(row, ti) = e * d.scale;
         if (reference) jacobian(row, ri) = -e;

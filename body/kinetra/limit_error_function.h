@@ -28,6 +28,9 @@ class LimitErrorFunctionT : public SkeletonErrorFunctionT<T> {
  private:
   // World point of an ellipsoid limit minus its radial projection onto the surface.
   Vector3f ellipsoidDifference(const LimitEllipsoid& data, const SkeletonState& state, Vector3f& point) const;
+  // The model parameter a MinMax limit bounds, or null while it is not enabled.
+  const float* boundedParameter(const LimitMinMax& data, const VectorX& parameters) const;
+  float linearResidual(const LimitLinear& data, const VectorX& parameters) const;
   size_t jointParameterIndex(const LimitMinMaxJoint& data, const SkeletonState& state, const char* text) const;
   void checkParameterIndex(size_t index, const VectorX& parameters, const char* text) const;
 };

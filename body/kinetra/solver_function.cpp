@@ -32,6 +32,33 @@ size_t SkeletonSolverFunctionT<T>::rowCounts(std::vector<size_t>& rows) const {
 }
 
 template <typename T>
+void SkeletonSolverFunctionT<T>::growStack(Eigen::Index rows, Eigen::Index columns, MatrixX& jacobian,
+                                           VectorX& residual) {
+  if (jacobian.rows() < rows || jacobian.cols() != columns) {
+    jacobian.resize(rows, columns);
+    residual.resize(rows);
+  }
+}
+
+template <typename T>
+template <typename AfterTerm>
+double SkeletonSolverFunctionT<T>::stackJacobians(const VectorX& parameters, const std::vector<size_t>& rows,
+                                                  MatrixX& jacobian, VectorX& residual, AfterTerm&& afterTerm) {
+  double error = 0.0;
+  Eigen::Index offset = 0;
+  for (size_t i = 0; i < errorFunctions.size(); ++i) {
+    if (!active(errorFunctions[i])) continue;
+    const auto n = static_cast<Eigen::Index>(rows[i]);
+    int usedRows = 0;
+    error += errorFunctions[i]->getJacobian(parameters, state, jacobian.middleRows(offset, n),
+                                            residual.segment(offset, n), usedRows);
+    afterTerm(offset, n, usedRows);
+    offset += n;
+  }
+  return error;
+}
+
+template <typename T>
 double SkeletonSolverFunctionT<T>::getError(const VectorX& parameters) {
   evaluate(parameters);
   double error = 0.0;
@@ -57,24 +84,11 @@ double SkeletonSolverFunctionT<T>::getJacobian(const VectorX& parameters, Matrix
   evaluate(parameters);
   std::vector<size_t> rows;
   const auto total = static_cast<Eigen::Index>(rowCounts(rows));
-  if (jacobian.rows() < total || jacobian.cols() != parameters.size()) {
-    jacobian.resize(total, parameters.size());
-    residual.resize(total);
-  }
+  growStack(total, parameters.size(), jacobian, residual);
   jacobian.setZero();
   residual.setZero();
   actualRows = static_cast<size_t>(total);
-  double error = 0.0;
-  Eigen::Index offset = 0;
-  for (size_t i = 0; i < errorFunctions.size(); ++i) {
-    if (!active(errorFunctions[i])) continue;
-    const auto n = static_cast<Eigen::Index>(rows[i]);
-    int usedRows = 0;
-    error += errorFunctions[i]->getJacobian(parameters, state, jacobian.middleRows(offset, n),
-                                            residual.segment(offset, n), usedRows);
-    offset += n;
-  }
-  return error;
+  return stackJacobians(parameters, rows, jacobian, residual, [](Eigen::Index, Eigen::Index, int) {});
 }
 
 template <typename T>
@@ -87,10 +101,7 @@ double SkeletonSolverFunctionT<T>::getJtJR(const VectorX& parameters, MatrixX& j
   evaluate(parameters);
   std::vector<size_t> rows;
   const auto total = static_cast<Eigen::Index>(rowCounts(rows));
-  if (jacobianScratch.rows() < total || jacobianScratch.cols() != parameters.size()) {
-    jacobianScratch.resize(total, parameters.size());
-    residualScratch.resize(total);
-  }
+  growStack(total, parameters.size(), jacobianScratch, residualScratch);
   const auto end = static_cast<Eigen::Index>(activeParameterEnd);
   if (jtj.cols() != end) {
     jtj.resize(end, end);
@@ -100,23 +111,14 @@ double SkeletonSolverFunctionT<T>::getJtJR(const VectorX& parameters, MatrixX& j
   residualScratch.head(total).setZero();
   jtj.setZero();
   jtr.setZero();
-  double error = 0.0;
-  Eigen::Index offset = 0;
-  for (size_t i = 0; i < errorFunctions.size(); ++i) {
-    if (!active(errorFunctions[i])) continue;
-    const auto n = static_cast<Eigen::Index>(rows[i]);
-    int usedRows = 0;
-    error += errorFunctions[i]->getJacobian(parameters, state, jacobianScratch.middleRows(offset, n),
-                                            residualScratch.segment(offset, n), usedRows);
-    XRLOG_CHECK_AS(usedRows <= gsl::narrow_cast<int>(n), "rows <= gsl::narrow_cast<int>(n)", "");
-    if (usedRows >= 1) {
-      const auto block = jacobianScratch.block(offset, 0, usedRows, end);
-      jtj.template selfadjointView<Eigen::Lower>().rankUpdate(block.transpose());
-      jtr.noalias() += block.transpose() * residualScratch.segment(offset, usedRows);
-    }
-    offset += n;
-  }
-  return error;
+  return stackJacobians(parameters, rows, jacobianScratch, residualScratch,
+                        [&](Eigen::Index offset, Eigen::Index n, int usedRows) {
+                          XRLOG_CHECK_AS(usedRows <= gsl::narrow_cast<int>(n), "rows <= gsl::narrow_cast<int>(n)", "");
+                          if (usedRows < 1) return;
+                          const auto block = jacobianScratch.block(offset, 0, usedRows, end);
+                          jtj.template selfadjointView<Eigen::Lower>().rankUpdate(block.transpose());
+                          jtr.noalias() += block.transpose() * residualScratch.segment(offset, usedRows);
+                        });
 }
 
 template <typename T>

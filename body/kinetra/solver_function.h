@@ -67,6 +67,12 @@ class SkeletonSolverFunctionT : public SolverFunctionT<T> {
   void evaluate(const VectorX& parameters);
   // Rows of each term (0 for inactive ones) and the padded total.
   size_t rowCounts(std::vector<size_t>& rows) const;
+  // Grows the stacked Jacobian and residual to at least rows, never shrinking them.
+  static void growStack(Eigen::Index rows, Eigen::Index columns, MatrixX& jacobian, VectorX& residual);
+  // Lets every active term fill its row block; afterTerm(offset, rows, usedRows) follows each.
+  template <typename AfterTerm>
+  double stackJacobians(const VectorX& parameters, const std::vector<size_t>& rows, MatrixX& jacobian,
+                        VectorX& residual, AfterTerm&& afterTerm);
   static bool active(const SkeletonErrorFunctionT<T>* term) { return term->weight > 0.0f; }
 
   size_t numParameters;

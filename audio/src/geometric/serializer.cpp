@@ -12,7 +12,7 @@ MemoryStream& stream(void* user) { return *static_cast<MemoryStream*>(user); }
 std::uint64_t memoryRead(void* user, void* destination, std::uint64_t bytes) {
   MemoryStream& s = stream(user);
   if (bytes > s.size - s.position) return 0;
-  std::memcpy(destination, s.data + s.position, bytes);
+  if (bytes) std::memcpy(destination, s.data + s.position, bytes);
   s.position += bytes;
   return bytes;
 }
@@ -27,7 +27,7 @@ std::int64_t memorySeek(void* user, std::int64_t offset) {
 std::uint64_t clampingRead(void* user, void* destination, std::uint64_t bytes) {
   MemoryStream& s = stream(user);
   std::uint64_t count = std::min(bytes, s.size - s.position);
-  std::memcpy(destination, s.data + s.position, count);
+  if (count) std::memcpy(destination, s.data + s.position, count);
   s.position += count;
   return count;
 }

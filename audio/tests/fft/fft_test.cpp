@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dsp/fft/complex_fft.h"
+#include "dsp/fft/fft_setup.h"
 #include "dsp/fft/real_fft.h"
 #include "platform/memory.h"
 
@@ -191,6 +192,36 @@ TEST(RealFFT, RefusesSizesOutsideTheRules) {
   EXPECT_FALSE(complex.setSize(24));
   EXPECT_TRUE(complex.setSize(0));
   EXPECT_EQ(complex.size(), 0);
+}
+
+TEST(DirectEngineFFT, SpectralProductGivesTheCircularConvolution) {
+  const int n = 96;
+  kyxa::fft::Setup* setup = kyxa::fft::createSetup(n, 0);
+  ASSERT_NE(setup, nullptr);
+  EXPECT_EQ(kyxa::fft::getSize(setup), n);
+  auto a = randomSignal(n, 1), b = randomSignal(n, 2);
+  AlignedArray<float> fa, fb, ab, out;
+  fa.resize(n);
+  fb.resize(n);
+  ab.resize(n);
+  out.resize(n);
+  ab.zero();
+  kyxa::fft::transform(setup, a.data(), fa.data(), nullptr, 0);
+  kyxa::fft::transform(setup, b.data(), fb.data(), nullptr, 0);
+  kyxa::fft::convolveAccumulate(setup, fa.data(), fb.data(), ab.data(), 1.0f / n);
+  kyxa::fft::transform(setup, ab.data(), out.data(), nullptr, 1);
+  for (int t = 0; t < n; ++t) {
+    double sum = 0;
+    for (int k = 0; k < n; ++k) sum += double(a[k]) * b[(t - k + n) % n];
+    ASSERT_NEAR(out[t], sum, 1e-4) << t;
+  }
+  // The product may accumulate into one of its own inputs.
+  kyxa::fft::convolveAccumulate(setup, fa.data(), fb.data(), fa.data(), 0.0f);
+  kyxa::fft::destroySetup(setup);
+  EXPECT_EQ(kyxa::fft::createSetup(224, 0), nullptr);
+  kyxa::fft::Setup* complex = kyxa::fft::createSetup(160, 1);
+  ASSERT_NE(complex, nullptr);
+  kyxa::fft::destroySetup(complex);
 }
 
 }  // namespace

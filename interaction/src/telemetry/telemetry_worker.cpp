@@ -2,7 +2,6 @@
 
 #include <system_error>
 
-#include "platform/threads.h"
 
 namespace tacx::telemetry {
 namespace {
@@ -27,8 +26,9 @@ bool TelemetryWorker::start() {
   workerRunning_ = 1;
   try {
     auto period = std::chrono::seconds(static_cast<long>(period_));
-    thread_ = platform::startThread({"TacxTelemetry", platform::ThreadPriority::BelowNormal},
-                                    [this, period] { run(period); });
+    // A plain thread: one that registered thread-local destructors could not end
+    // while the library is being unloaded, so stop could not join it.
+    thread_ = std::thread([this, period] { run(period); });
   } catch (const std::system_error&) {
     workerRunning_ = 0;
   }

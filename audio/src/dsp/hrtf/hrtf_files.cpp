@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "dsp/hrtf/hrtf.h"
@@ -31,6 +33,27 @@ class Budget {
 
 bool readFloats(const kyxAudioSerializer& s, float* out, std::uint64_t count) {
   return readBytes(s, out, count * sizeof(float));
+}
+
+// Reads `count` floats into a buffer that grows only as the data arrives, so that
+// a count larger than the stream fails at its end instead of allocating for it.
+bool readGrowing(const kyxAudioSerializer& s, std::vector<float>& out, std::uint64_t a, std::uint64_t b = 1,
+                 std::uint64_t c = 1) {
+  std::uint64_t count = 0;
+  if (__builtin_mul_overflow(a, b, &count) || __builtin_mul_overflow(count, c, &count)) return false;
+  constexpr std::uint64_t kChunk = 1 << 16;
+  out.clear();
+  try {
+    while (out.size() < count) {
+      std::size_t done = out.size();
+      std::size_t next = std::size_t(std::min(count - done, kChunk));
+      out.resize(done + next);
+      if (!readFloats(s, out.data() + done, next)) return false;
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 bool skip(const kyxAudioSerializer& s, std::uint64_t bytes) {
@@ -66,22 +89,22 @@ bool readKyxaBody(const kyxAudioSerializer& s, std::uint16_t version, HRTF& hrtf
     if (!budget.take(channels, count, std::uint64_t(stored) * 4)) return false;
     if (delays && !budget.take(channels, count, 4)) return false;
     if (hrtf.domain == HRTFDomain::Spatial && !budget.take(count, 12)) return false;
+    std::vector<float> responses, delayValues, directions;
+    if (!readGrowing(s, responses, channels, count, stored)) return false;
+    if (delays && !readGrowing(s, delayValues, channels, count)) return false;
+    if (hrtf.domain == HRTFDomain::Spatial && !readGrowing(s, directions, count, 3)) return false;
     std::int64_t index = hrtf.addShell(radius, count);
     if (index < 0) return false;
     HRTFShell& shell = *hrtf.shells[std::size_t(index)];
     shell.responses.zero();
     for (std::uint32_t c = 0; c < channels; ++c) {
       for (std::uint32_t k = 0; k < count; ++k) {
-        if (!readFloats(s, shell.response(c, k, hrtf.stride), stored)) return false;
+        std::memcpy(shell.response(c, k, hrtf.stride), responses.data() + (std::uint64_t(c) * count + k) * stored,
+                    stored * sizeof(float));
       }
+      if (delays) std::memcpy(shell.delays.row(c), delayValues.data() + std::uint64_t(c) * count, count * sizeof(float));
     }
-    if (delays) {
-      for (std::uint32_t c = 0; c < channels; ++c) {
-        if (!readFloats(s, shell.delays.row(c), count)) return false;
-      }
-    }
-    if (hrtf.domain == HRTFDomain::Spatial && count > 0 && !readFloats(s, shell.directions.front().data(), 3ull * count))
-      return false;
+    if (!directions.empty()) std::memcpy(shell.directions.front().data(), directions.data(), directions.size() * sizeof(float));
   }
   return true;
 }
@@ -145,7 +168,11 @@ bool readDatBody(const kyxAudioSerializer& s, HRTF& hrtf, Budget budget) {
     auto skipOrders = [&](std::uint64_t records, std::uint64_t width) {
       for (std::uint64_t r = 0; r < records; ++r) {
         std::uint32_t order = 0;
-        if (!readValue(s, order) || order > 1000 || !skip(s, std::uint64_t(order + 1) * (order + 1) * width)) return false;
+        std::uint64_t side = 0, bytes = 0;
+        if (!readValue(s, order)) return false;
+        side = std::uint64_t(order) + 1;
+        if (__builtin_mul_overflow(side, side, &bytes) || __builtin_mul_overflow(bytes, width, &bytes)) return false;
+        if (!skip(s, bytes)) return false;
       }
       return true;
     };

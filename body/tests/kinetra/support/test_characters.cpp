@@ -1,5 +1,8 @@
 #include "test_characters.h"
 
+#include "kinetra/marker_constraints.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -14,12 +17,23 @@ Joint joint(std::string name, size_t parent, Vector3f offset) {
   return j;
 }
 
+}  // namespace
+
+Matrix3f rotationFromX(const Vector3f& direction) {
+  const Vector3f axis = Vector3f::UnitX().cross(direction);
+  if (axis.norm() < 1e-6f)
+    return direction.x() > 0 ? Matrix3f::Identity() : Matrix3f(Eigen::AngleAxisf(3.14159265f, Vector3f::UnitZ()));
+  return Matrix3f(Eigen::AngleAxisf(std::acos(std::clamp(direction.x(), -1.0f, 1.0f)), axis.normalized()));
+}
+
+namespace {
+
 CollisionCapsule capsule(size_t parent, float length, float radius, Vector3f direction) {
   CollisionCapsule c;
   c.parent = parent;
   c.length = length;
   c.radius = Vector2f(radius, radius);
-  c.localTransform.linear() = Quaternionf::FromTwoVectors(Vector3f::UnitX(), direction).toRotationMatrix();
+  c.localTransform.linear() = rotationFromX(direction);
   return c;
 }
 
@@ -121,6 +135,21 @@ Character makeCrossingCapsules() {
   capsules[0].localTransform.translation() = Vector3f(-5, 0, 0);
   capsules[1].localTransform.translation() = Vector3f(0, 0, -5);
   return Character(skeleton, ParameterTransform::identity({"root", "a", "b"}), {}, {}, nullptr, nullptr, &capsules);
+}
+
+void addBodyTargets(research::MarkerErrorFunction& markers, bool withDirections) {
+  for (const BodyTarget& t : kBodyTargets) {
+    KYXBodyTracking::MarkerDefinition marker;
+    marker.jointIndex = static_cast<int64_t>(t.joint);
+    marker.orientationWeight = 0.01f;
+    marker.positionWeight = 1.0f;
+    marker.axisWeight = 0.05f;
+    KYXBodyTracking::MarkerTarget target;
+    target.position = t.position;
+    target.confidence = 1.0f;
+    research::addPoseConstraints(marker, target, markers);
+    if (withDirections) research::addDirectionConstraint(marker, Vector3f(0, 1, 0), Vector3f(0, 1, 0), markers);
+  }
 }
 
 Character makeChain(size_t jointCount) {

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "kinetra/character.h"
+#include "kinetra/marker_error_function.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace kinetra::testing {
+
+// The rotation that turns the x axis onto a unit direction.
+Matrix3f rotationFromX(const Vector3f& direction);
 
 // Three joints along x (shoulder, elbow 30 cm out, wrist 25 cm further), every joint
 // parameter its own model parameter.
@@ -25,6 +29,16 @@ inline constexpr size_t kBodyRightWrist = 15;
 // one along x at the origin, one along z 5 cm above it (apart at rest; the second
 // joint's ty parameter lowers it).
 Character makeCrossingCapsules();
+
+// Head and hand targets for the body, reachable from its rest pose.
+struct BodyTarget {
+  size_t joint;
+  Vector3f position;
+};
+inline const BodyTarget kBodyTargets[] = {{kBodyHead, {5, 172, 8}}, {kBodyLeftWrist, {45, 120, 30}}, {kBodyRightWrist, {-35, 135, 35}}};
+// Pose constraints (orientation weight 0.01, position weight 1) toward the targets,
+// with direction constraints of weight 0.05 when asked.
+void addBodyTargets(research::MarkerErrorFunction& markers, bool withDirections);
 
 // A chain of joints with the identity parameter transform (7 parameters a joint).
 Character makeChain(size_t jointCount);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kyxa::fft {
+
+// The direct engine's transforms: a heap set-up of either kind behind one handle.
+struct Setup;
+
+// A real (kind 0) or complex (any other kind) set-up of n points, or null when n
+// breaks the size rules (N/4 must factor into 2, 3 and 5) or memory is short.
+Setup* createSetup(std::int32_t n, std::int32_t kind);
+void destroySetup(Setup* setup);
+std::int32_t getSize(const Setup* setup);
+// Direction 0 forward, any other value backward; the spectrum side is in the
+// internal layout (transform) or the ordered layout (transformOrdered).
+void transform(const Setup* setup, const float* in, float* out, float* work, int direction);
+void transformOrdered(const Setup* setup, const float* in, float* out, float* work, int direction);
+// ab += a * b * scaling, bin by bin, on internal-layout spectra (any may alias).
+void convolveAccumulate(const Setup* setup, const float* a, const float* b, float* ab, float scaling);
+
+}  // namespace kyxa::fft

@@ -1,0 +1,57 @@
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "api/entry_frame.h"
+#include "api/stats_copy.h"
+#include "kyxAvatar2/kyxAvatar2_System.h"
+#include "core/system_state.h"
+#include "sdk/asset/asset_loader.h"
+#include "task_system/task_system.h"
+
+using avatarSystem::Frame;
+using avatarSystem::runEntry;
+
+namespace {
+
+// The common shape of the statistics queries; fetch fills the record or answers false
+// when its source has nothing yet.
+template <class Record, class Fetch>
+kyxAvatar2Result queryStats(const char* name, void* stats, std::uint32_t statsStructSize,
+                            std::uint32_t* outSize, Fetch fetch) {
+  if (outSize != nullptr) *outSize = 0;
+  return runEntry(name, Frame::Init, [&]() -> kyxAvatar2Result {
+    KYXA_REQUIRE(name, stats != nullptr);
+    KYXA_REQUIRE(name, statsStructSize > 0);
+    Record record{};
+    if (!fetch(record)) {
+      std::memset(stats, 0, statsStructSize);
+      return kyxAvatar2Result_DataNotAvailable;
+    }
+    return avatarSystem::copyStatsRecord(&record, sizeof record, stats, statsStructSize, outSize);
+  });
+}
+
+}  // namespace
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryNetworkStats(kyxAvatar2NetworkStats* stats,
+                                                                        uint32_t statsStructSize,
+                                                                        uint32_t* outSize) {
+  return queryStats<avatar::http_request::NetworkStats>(
+      "kyxAvatar2_QueryNetworkStats", stats, statsStructSize, outSize,
+      [](avatar::http_request::NetworkStats& record) { return asset_loader::queryNetworkStats(record); });
+}
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryTaskStats(kyxAvatar2TaskStats* stats,
+                                                                     uint32_t statsStructSize,
+                                                                     uint32_t* outSize) {
+  return queryStats<kyxAvatar2TaskStats>(
+      "kyxAvatar2_QueryTaskStats", stats, statsStructSize, outSize, [](kyxAvatar2TaskStats& record) {
+        const avatar::task::TaskStatistics figures =
+            avatarSystem::getContext()->getFacet<avatar::task::ITaskSystem>().getStatistics();
+        const std::size_t buckets = std::min(figures.durationCounts.size(), std::size(record.durationBuckets));
+        std::copy_n(figures.durationCounts.begin(), buckets, record.durationBuckets);
+        record.pendingTasks = figures.pendingTasks;
+        return true;
+      });
+}

@@ -1,0 +1,155 @@
+#include <string>
+
+#include "api/entry_frame.h"
+#include "core/system_lifecycle.h"
+#include "core/system_state.h"
+#include "kyxAvatar2/kyxAvatar2_System.h"
+#include "logger/logger.h"
+#include "sdk/animation/animation.h"
+#include "sdk/http_request/manager.h"
+#include "sdk/asset/asset_loader.h"
+#include "sdk/manifest/manifest.h"
+#include "task_system/task_system.h"
+
+using avatarSystem::Frame;
+using avatarSystem::runEntry;
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_Initialize(const kyxAvatar2InitializeInfo* initInfo) {
+  static constexpr const char* kName = "kyxAvatar2_Initialize";
+  return runEntry(kName, Frame::None, [&]() -> kyxAvatar2Result {
+    if (avatarSystem::isInitialized()) return kyxAvatar2Result_AlreadyInitialized;
+    KYXA_REQUIRE(kName, initInfo);
+    KYXA_REQUIRE(kName, initInfo->clientVersion);
+    return avatarSystem::initialize(*initInfo);
+  });
+}
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_Shutdown(void) {
+  static constexpr const char* kName = "kyxAvatar2_Shutdown";
+  try {
+    if (const kyxAvatar2Result refused = avatarSystem::checkEntry(Frame::Full);
+        refused != kyxAvatar2Result_Success)
+      return refused;
+    avatarSystem::SystemLockGuard lock(avatarSystem::isMainThreadCheckDisabled());
+    if (!avatarSystem::isInitialized()) return kyxAvatar2Result_NotInitialized;
+    return avatarSystem::shutdown();
+  } catch (...) {
+    if (logger::isLevelEnabled(logger::Level::Fatal))
+      logger::report(logger::Level::Fatal, __FILE__, __LINE__,
+                     "Uncaught exception has been detected in '%s'", kName);
+    logger::breakOnFatal();
+  }
+}
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_Update(float deltaSeconds) {
+  return runEntry("kyxAvatar2_Update", Frame::Full, [&] {
+    avatarSystem::update(deltaSeconds);
+    return kyxAvatar2Result_Success;
+  });
+}
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_RunTask(void) {
+  return runEntry("kyxAvatar2_RunTask", Frame::Init, []() -> kyxAvatar2Result {
+    auto& tasks = avatarSystem::getContext()->getFacet<avatar::task::ITaskSystem>();
+    if (tasks.getNormalThreadCount() != 0) {
+      KYX_LOG(logger::Level::Error,
+              "Manually running tasks is not supported if lib was configured for task execution.");
+      return kyxAvatar2Result_Unsupported;
+    }
+    const avatar::task::RunResult ran = tasks.runOneTask();
+    if (ran) return *ran ? kyxAvatar2Result_Success : kyxAvatar2Result_NotFound;
+    switch (ran.error()) {
+      case avatar::task::TaskError::NotInitialized:
+        return kyxAvatar2Result_NotInitialized;
+      case avatar::task::TaskError::Unsupported:
+        return kyxAvatar2Result_Unsupported;
+      case avatar::task::TaskError::InvalidThread:
+        return kyxAvatar2Result_InvalidThread;
+    }
+    KYX_LOG(logger::Level::Critical, "Unexpected error value (%d)", static_cast<int>(ran.error()));
+    return kyxAvatar2Result_Unknown;
+  });
+}
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_UpdateAccessTokenForGraph(const char* token,
+                                                                                kyxAvatar2Graph graph) {
+  static constexpr const char* kName = "kyxAvatar2_UpdateAccessTokenForGraph";
+  return runEntry(kName, Frame::Full, [&]() -> kyxAvatar2Result {
+    KYXA_REQUIRE(kName, token);
+    KYXA_REQUIRE(kName, graph != kyxAvatar2Graph_Invalid);
+    KYXA_REQUIRE(kName, kyxAvatar2Graph_First <= graph && graph <= kyxAvatar2Graph_Last);
+    const auto stored = avatarSystem::getContext()->accessTokens().setToken(std::string(token), graph);
+    if (stored) return kyxAvatar2Result_Success;
+    switch (stored.error()) {
+      case avatar::context::TokenError::GraphOutOfRange:
+        return kyxAvatar2Result_Unsupported;
+      case avatar::context::TokenError::NoToken:
+        return kyxAvatar2Result_InvalidData;
+    }
+    KYX_LOG(logger::Level::Critical, "Unexpected error value (%d)", static_cast<int>(stored.error()));
+    return kyxAvatar2Result_Unknown;
+  });
+}
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_UpdateAccessToken(const char* token) {
+  return kyxAvatar2_UpdateAccessTokenForGraph(token, 2);
+}
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_UpdateNetworkSettings(int64_t sendLimit,
+                                                                            int64_t receiveLimit,
+                                                                            int64_t maxConcurrentRequests) {
+  return runEntry("kyxAvatar2_UpdateNetworkSettings", Frame::Full, [&] {
+    auto& http = avatarSystem::getContext()->getFacet<avatar::http_request::IManager>();
+    http.setNetworkSettings(sendLimit, receiveLimit, static_cast<std::uint64_t>(maxConcurrentRequests));
+    return kyxAvatar2Result_Success;
+  });
+}
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryOutstandingAssetStats(
+    kyxAvatar2AssetStats* outstandingAssets, uint32_t outstandingAssetsByteSize) {
+  static constexpr const char* kName = "kyxAvatar2_QueryOutstandingAssetStats";
+  return runEntry(kName, Frame::Full, [&]() -> kyxAvatar2Result {
+    constexpr auto kSize = static_cast<std::uint32_t>(sizeof(kyxAvatar2AssetStats));
+    KYXA_REQUIRE(kName, outstandingAssets != nullptr);
+    KYXA_REQUIRE(kName, outstandingAssetsByteSize > 0);
+    if (outstandingAssetsByteSize < kSize) {
+      KYX_LOG(logger::Level::Error, "`kyxAvatar2AssetStats` size too small, was %d - should be %d",
+              static_cast<int>(outstandingAssetsByteSize), static_cast<int>(kSize));
+      return kyxAvatar2Result_BufferTooSmall;
+    }
+    if (outstandingAssetsByteSize > kSize) {
+      KYX_LOG(logger::Level::Error, "`kyxAvatar2AssetStats` size too large, was %d - should be %d",
+              static_cast<int>(outstandingAssetsByteSize), static_cast<int>(kSize));
+      return kyxAvatar2Result_BufferLargerThanExpected;
+    }
+    const auto& context = *avatarSystem::getContext();
+    outstandingAssets->outstandingManifestRequests =
+        context.getFacet<avatar::manifest::IManifest>().outstandingRequests();
+    outstandingAssets->outstandingSpecificationRequests = 0;
+    outstandingAssets->outstandingDefaultAnimationPackages =
+        context.getFacet<animation::IAnimation>().outstandingDefaultPackages();
+    outstandingAssets->outstandingAssetLoads = asset_loader::getNumberOutstandingLoads();
+    return kyxAvatar2Result_Success;
+  });
+}
+
+namespace {
+
+template <class Operation>
+kyxAvatar2Result zipSourceExport(const char* name, const char* filename, Operation operation) {
+  return runEntry(name, Frame::Full, [&]() -> kyxAvatar2Result {
+    KYXA_REQUIRE(name, filename);
+    return operation(std::string(filename)) ? kyxAvatar2Result_Success : kyxAvatar2Result_NotFound;
+  });
+}
+
+}  // namespace
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_AddZipSourceFile(const char* filename) {
+  return zipSourceExport("kyxAvatar2_AddZipSourceFile", filename,
+                         [](const std::string& path) { return asset_loader::addZipSource(path, std::string()); });
+}
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_RemoveZipSource(const char* filename) {
+  return zipSourceExport("kyxAvatar2_RemoveZipSource", filename, asset_loader::removeZipSource);
+}

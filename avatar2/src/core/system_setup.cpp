@@ -1,0 +1,160 @@
+#include <cstdio>
+
+#include "ca_bundle/ca_bundle.h"
+#include "client_space/client_space.h"
+#include "core/bridges.h"
+#include "core/context.h"
+#include "core_util/configuration.h"
+#include "performance_analytics/performance_analytics.h"
+#include "telemetry/analytics_logger.h"
+#include "telemetry/telemetry_event_monitors.h"
+#include "core/logger_bridge.h"
+#include "core/platforms.h"
+#include "core/runtime_version.h"
+#include "core/system_lifecycle.h"
+#include "core/system_state_internal.h"
+#include "logger/logger.h"
+#include "runtime_rig/rt_rig_facet.h"
+#include "sdk/animation/animation.h"
+#include "sdk/asset/asset_manager.h"
+#include "sdk/behavior_legacy/behavior.h"
+#include "sdk/behavior_system/behavior_system.h"
+#include "sdk/controller/controller.h"
+#include "sdk/entity/entity_bridge.h"
+#include "sdk/http_request/manager.h"
+#include "sdk/importance/importance_controller.h"
+#include "sdk/input/input.h"
+#include "sdk/lod/lod_manager.h"
+#include "sdk/manifest/manifest.h"
+#include "sdk/render/render.h"
+#include "sdk/streaming/streaming.h"
+#include "skeletal_constraints/constraint_solver_managers.h"
+#include "task_system/task_system.h"
+
+namespace avatarSystem {
+
+namespace {
+
+constexpr std::uint32_t kRenderOptionBit = 1u << 3;
+constexpr std::uint32_t kBehaviorSystemBit = 1u << 27;
+constexpr std::uint32_t kRuntimeRigBit = 1u << 28;
+constexpr std::uint32_t kAnalyticsBit = 1u << 30;
+constexpr const char* kApplicationId = "com.velmon.avatar2.runtime";
+
+kyxAvatar2Result badSetupParameter(const char* condition) {
+  KYX_LOG(logger::Level::Error, "Bad parameter in %s. Required %s", "avatarSystem::setupContext",
+          condition);
+  return kyxAvatar2Result_BadParameter;
+}
+
+std::string runtimeVersionText(const kyxAvatar2InitializeInfo& init) {
+  char text[128];
+  const auto& r = kRuntimeVersion;
+  const auto& c = init.clientSdkVersion;
+  std::snprintf(text, sizeof text, "Avatar2 runtime SDK %d.%d.%d.%d.%d client SDK %d.%d.%d.%d.%d",
+                r[0], r[1], r[2], r[3], r[4], c[0], c[1], c[2], c[3], c[4]);
+  return text;
+}
+
+template <class F, class... Args>
+auto& add(avatar::context::Context& context, Args&&... args) {
+  return context.addFacet(std::make_unique<F>(std::forward<Args>(args)...));
+}
+
+// A copy of the built-in certificate bundle for the HTTP manager.
+std::string certificateBundle() {
+  ca_bundle::Bundle bundle = ca_bundle::loadMinCaBundle();
+  std::string text(reinterpret_cast<const char*>(bundle.data), bundle.size);
+  ca_bundle::freeMinCaBundle(bundle);
+  return text;
+}
+
+template <class F>
+typename F::interface_type* addOptional(avatar::context::Context& context, std::unique_ptr<F> facet) {
+  if (!facet) return nullptr;
+  return &context.addFacet(std::move(facet));
+}
+
+// Adds the facets in their fixed order; each gets what the record and earlier facets give.
+// Answers false when a check between the rows refused the record.
+bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo& init) {
+  context.addFacet(createDefaultConfiguration());
+  add<Logger_facetBridge>(context, init.logLevel);
+  add<Dyno_facetBridge>(context);
+  add<avatar::task::TaskSystem>(context, init.normalWorkerCount, 1, avatar::task::kDefaultDurationBuckets);
+  if ((init.allocateCallback == nullptr) != (init.freeCallback == nullptr)) {
+    KYX_LOG(logger::Level::Error,
+            "Memory allocation and free callbacks must either both be null or both be provided");
+    return false;
+  }
+  if (init.memoryContext != nullptr && init.allocateCallback == nullptr) {
+    KYX_LOG(logger::Level::Error, "Memory context provided without memory allocation and free callbacks");
+    return false;
+  }
+  add<events::EventSystem_facetBridge>(context);
+  add<profiling::Profiling_facetBridge>(context);
+  avatar::telemetry::IAnalyticsLogger* analyticsLogger = addOptional(
+      context, avatar::telemetry::createAnalyticsLogger(
+                   kApplicationId, std::make_unique<avatar::telemetry::AnalyticsConfiguration>(),
+                   (init.flags & kAnalyticsBit) != 0));
+
+  auto& http = context.addFacet(avatar::http_request::createManager(
+      init.clientVersion, certificateBundle(), init.networkConcurrencyMode > 0 ? 1 : avatar::http_request::Manager::kMaxConcurrency,
+      init.networkSendLimit, init.networkReceiveLimit, init.maxNetworkUpdateFrequency));
+  addOptional(context, avatar::LOD::createLODManager());
+  add<input::Input>(context);
+  if (analyticsLogger != nullptr) {
+    // No input provider reports tracking states yet.
+    add<avatar::telemetry::TelemetryEventMonitors>(
+        context, *analyticsLogger, [](std::int32_t) { return std::optional<avatar::telemetry::TrackingStates>(); });
+  }
+  add<avatar::performance_analytics::PerformanceAnalytics>(context, context.info().runtimeVersion,
+                                                           context.info().clientVersion, analyticsLogger);
+  auto& rig = add<avatar::runtime_rig::RtRigFacet>(context, (init.flags & kRuntimeRigBit) != 0);
+  auto& assets = add<asset::AssetManager>(context, http);
+  auto& manifest = add<avatar::manifest::Manifest>(context);
+  if (auto* solvers = addOptional(context, skeletal_constraints::createConstraintSolverManager()))
+    addOptional(context, skeletal_constraints::createConstraintSolverDataManager(*solvers, assets));
+  add<avatar::behavior_legacy::Behavior>(context);
+  add<behavior_system::BehaviorSystem>(context, (init.flags & kBehaviorSystemBit) != 0, assets);
+  add<animation::Animation>(context, rig, manifest, assets);
+  add<avatar::streaming::Streaming>(context);
+  add<avatar::render::Render>(context, (init.flags & kRenderOptionBit) != 0,
+                              context.getFacet<avatar::id::IAvatarIdProviding>());
+  add<avatar::importance::ImportanceController>(context);
+  add<object::Object_facetBridge>(context);
+  add<avatar::controller::Controller>(context, manifest);
+  add<entity::Entity_facetBridge>(context);
+  return true;
+}
+
+}  // namespace
+
+kyxAvatar2Result setupContext(const kyxAvatar2InitializeInfo& init) {
+  if (init.resourceContext != nullptr && init.resourceCallback == nullptr)
+    return badSetupParameter("(init->resourceContext == nullptr) || (init->resourceCallback != nullptr)");
+  if (init.platform < kyxAvatar2Platform_First || init.platform > kyxAvatar2Platform_Last)
+    return badSetupParameter(
+        "kyxAvatar2Platform_First <= init->platform && init->platform <= kyxAvatar2Platform_Last");
+
+  clientSpace::setAxes(init.clientRightAxis, init.clientUpAxis, init.clientForwardAxis);
+
+  avatar::context::ContextInfo info;
+  info.platformName = platformName(init.platform);
+  info.clientInfo = init.clientInfo != nullptr ? init.clientInfo : "";
+  info.clientVersion = init.clientVersion;
+  info.runtimeVersion = runtimeVersionText(init);
+  info.platform = init.platform;
+  avatar::context::HostCallbacks callbacks{init.resourceCallback, init.resourceContext,
+                                           init.logCallback, init.logUserData};
+  auto& state = detail::systemState();
+  state.context = std::make_unique<avatar::context::Context>(std::move(info), callbacks);
+
+  if (!addFacets(*state.context, init)) return kyxAvatar2Result_BadParameter;
+  state.context->getFacet<avatar::task::ITaskSystem>().start();
+  state.context->info().httpPump = init.maxNetworkUpdateFrequency == 0;
+  return state.context->getFacet<Dyno_facetBridge>().initialized() ? kyxAvatar2Result_Success
+                                                                   : kyxAvatar2Result_Unknown;
+}
+
+}  // namespace avatarSystem

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace avatar::performance_analytics {
+
+// The operating system and kernel the process runs on, as analytics records name it.
+std::string osBuildText();
+
+}  // namespace avatar::performance_analytics

@@ -1,0 +1,51 @@
+#include "avatar2_abi.h"
+
+void Avatar2Abi::SetUp() {
+  LibraryFixture::SetUp();
+  initialize = AVATAR2_EXPORT(kyxAvatar2_Initialize);
+  shutdown = AVATAR2_EXPORT(kyxAvatar2_Shutdown);
+  update = AVATAR2_EXPORT(kyxAvatar2_Update);
+}
+
+void Avatar2Abi::TearDown() {
+  if (shutdown != nullptr) shutdown();
+  LibraryFixture::TearDown();
+}
+
+kyxAvatar2InitializeInfo Avatar2Abi::defaultInfo() {
+  kyxAvatar2InitializeInfo info{};
+  const int32_t version[5] = {1, 2, 3, 4, 5};
+  std::copy(version, version + 5, info.clientSdkVersion);
+  info.clientVersion = "1.0";
+  info.platform = kyxAvatar2Platform_Pc;
+  info.logLevel = 1;
+  info.logCallback = &Avatar2Abi::onLog;
+  info.logUserData = this;
+  info.maxNetworkUpdateFrequency = 0;
+  info.clientRightAxis = {1, 0, 0};
+  info.clientUpAxis = {0, 1, 0};
+  info.clientForwardAxis = {0, 0, -1};
+  return info;
+}
+
+void Avatar2Abi::start() {
+  const kyxAvatar2InitializeInfo info = defaultInfo();
+  ASSERT_EQ(initialize(&info), kyxAvatar2Result_Success);
+}
+
+void Avatar2Abi::onLog(int32_t level, const char* message, void* userData) {
+  auto* self = static_cast<Avatar2Abi*>(userData);
+  std::lock_guard guard(self->logMutex_);
+  self->log_.push_back({level, message});
+}
+
+std::vector<Avatar2Abi::LogLine> Avatar2Abi::logLines() {
+  std::lock_guard guard(logMutex_);
+  return log_;
+}
+
+bool Avatar2Abi::logged(const std::string& part) {
+  for (const auto& line : logLines())
+    if (line.text.find(part) != std::string::npos) return true;
+  return false;
+}

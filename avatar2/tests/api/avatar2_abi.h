@@ -1,0 +1,40 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "kyxAvatar2/kyxAvatar2_System.h"
+#include "testkit/library_fixture.h"
+
+// Loads libkyxavatar2 as a host does, with a start-up record that logs to the fixture.
+class Avatar2Abi : public testkit::LibraryFixture {
+ protected:
+  struct LogLine {
+    int level;
+    std::string text;
+  };
+
+  Avatar2Abi() : LibraryFixture(AVATAR2_LIBRARY) {}
+  void SetUp() override;
+  void TearDown() override;
+
+  // A valid record: platform pc, client version "1.0", logging to this fixture.
+  kyxAvatar2InitializeInfo defaultInfo();
+  // Starts with defaultInfo() and fails the test unless it succeeds.
+  void start();
+
+  std::vector<LogLine> logLines();
+  bool logged(const std::string& part);
+
+  decltype(&kyxAvatar2_Initialize) initialize = nullptr;
+  decltype(&kyxAvatar2_Shutdown) shutdown = nullptr;
+  decltype(&kyxAvatar2_Update) update = nullptr;
+
+ private:
+  static void onLog(int32_t level, const char* message, void* userData);
+  std::mutex logMutex_;
+  std::vector<LogLine> log_;
+};
+
+#define AVATAR2_EXPORT(name) exported<decltype(&name)>(#name)
