@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "Gltf/GltfCollidersItem.h"
 #include "Gltf/GltfItemCollection.h"
 #include "Gltf/GltfReaders.h"
 #include "Gltf/GltfVendorMetadata.h"
@@ -117,6 +118,11 @@ std::shared_ptr<GltfMeshItem> createGltfMeshItem(GltfItemCollection& collection,
     item->subMeshes_.push_back(std::move(subMesh));
   }
   item->subMeshInclusionFlags_ &= settings.subMeshInclusionFlags;
+
+  if (auto colliders = createGltfCollidersItem(*collection.model(), *collection.idSource(), item->name())) {
+    item->colliders_ = colliders;
+    collection.addItem(colliders, typeid(CollidersItem));
+  }
   return item;
 }
 

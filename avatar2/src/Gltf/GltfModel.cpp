@@ -376,6 +376,23 @@ std::int32_t Model::findNodesByName(std::string_view text, std::set<std::int32_t
   return nodes.empty() ? -1 : *nodes.begin();
 }
 
+std::vector<RawCollider> Model::collectColliders(std::string_view meshName) const {
+  std::set<std::int32_t> nodes;
+  std::vector<RawCollider> colliders;
+  if (findNodesByName(meshName, nodes) < 0) return colliders;
+  for (std::int32_t index : nodes) {
+    if (static_cast<std::size_t>(index) >= document.nodes.size()) continue;
+    const tinygltf::Node& node = document.nodes[static_cast<std::size_t>(index)];
+    if (node.name.rfind("_jnt") == 0) continue;
+    RawCollider collider;
+    collider.transform = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    if (!readCollider(node, collider)) continue;
+    collider.transform = nodeLocalMatrix(index);
+    colliders.push_back(std::move(collider));
+  }
+  return colliders;
+}
+
 std::array<float, 16> Model::nodeLocalMatrix(std::int32_t nodeIndex) const {
   std::array<float, 16> result{};
   glm::mat4 matrix(1.0f);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Gltf/GltfDocument.h"
+#include "Gltf/GltfVendorMetadata.h"
 
 namespace gltf {
 
@@ -102,6 +103,10 @@ class Model {
                                 std::int32_t componentType, std::int32_t type) const;
   bool isExtensionUsed(std::string_view name) const;
   bool isExtensionRequired(std::string_view name) const;
+
+  // The colliders of the nodes whose names contain the mesh name, in node order,
+  // each with its node's local matrix.
+  std::vector<RawCollider> collectColliders(std::string_view meshName) const;
 
   // Nodes.
   std::int32_t findNodesByName(std::string_view text, std::set<std::int32_t>& nodes) const;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Gltf/GltfBinary.h"
+#include "sdk/asset_items/CollidersItem.h"
 #include "Gltf/GltfImageItem.h"
 #include "Gltf/GltfItemCollection.h"
 #include "Gltf/GltfMaterialItem.h"
@@ -379,6 +380,41 @@ TEST(SubMeshTypes, WordsAreTriedInOrder) {
   EXPECT_EQ(asset::deduceSubMeshTypeFromName("head"), 0x004u);
   EXPECT_EQ(asset::deduceSubMeshTypeFromName(""), 0u);
   EXPECT_EQ(asset::deduceSubMeshTypeFromName("Sunglasses_Eyewear"), 0x001u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GltfCollectionTest, ColliderNodesOfAMeshBecomeItsCollidersItem) {
+  auto writer = skinnedQuad();
+  nlohmann::json head = {{"name", "Body_head_collider"}, {"translation", {0, 1.5, 0.1}}, {"scale", {2, 2, 2}}};
+  gltf_test::vendor(head)["collider"] = {{"type", "sphere"}, {"jointName", "Head"}, {"sphere", {{"radius", 0.2}}}};
+  nlohmann::json box = {{"name", "_jntBody"}};
+  gltf_test::vendor(box)["collider"] = {{"type", "box"}, {"jointName", "head"}, {"box", {{"extents", {1, 2, 3}}}}};
+  nlohmann::json capsule = {{"name", "Body_arm"}, {"matrix", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}}};
+  gltf_test::vendor(capsule)["collider"] = {
+      {"type", "capsule"}, {"jointName", "head"}, {"capsule", {{"topRadius", 1}, {"height", 2}, {"bottomRadius", 3}}}};
+  writer.addNode(head);
+  writer.addNode(box);
+  writer.addNode(capsule);
+  auto collection = build(writer);
+  ASSERT_NE(collection, nullptr);
+  const auto& items = collection->getItemsOfType<asset::CollidersItem>();
+  ASSERT_EQ(items.size(), 1u);
+  auto mesh = std::static_pointer_cast<asset::GltfMeshItem>(collection->getItemsOfType<asset::MeshItem>()[0]);
+  EXPECT_EQ(mesh->colliders(), items[0]);
+  const auto& colliders = std::static_pointer_cast<asset::CollidersItem>(items[0])->colliders();
+  ASSERT_EQ(colliders.size(), 2u);  // _jntBody is skipped
+  EXPECT_EQ(colliders[0].jointType, 15);
+  EXPECT_EQ(colliders[0].shape, 1);
+  EXPECT_EQ(colliders[0].parameters, (std::array<float, 3>{0.2f, 0, 0}));
+  EXPECT_FLOAT_EQ(colliders[0].translation[1], 1.5f);
+  EXPECT_FLOAT_EQ(colliders[0].scale[2], 2.0f);
+  EXPECT_FLOAT_EQ(colliders[0].rotation[3], 1.0f);
+  EXPECT_EQ(colliders[1].jointType, -1);
+  EXPECT_EQ(colliders[1].shape, 2);
+  EXPECT_EQ(colliders[1].scale, (std::array<float, 3>{0, 0, 0}));  // the matrix cannot be decomposed
 }
 
 }  // namespace
