@@ -55,7 +55,8 @@ void GltfItemCollection::fileItem(const std::shared_ptr<Item>& item, std::type_i
 bool GltfItemCollection::buildImages(std::vector<std::int32_t>& imageIndices) {
   std::unordered_set<std::int32_t> distinct;
   for (const auto& texture : model_->document.textures) {
-    if (texture.source != -1 && distinct.insert(texture.source).second) imageIndices.push_back(texture.source);
+    const std::int32_t source = gltf::textureImageSource(texture);
+    if (source != -1 && distinct.insert(source).second) imageIndices.push_back(source);
   }
   auto& images = model_->document.images;
   std::erase_if(imageIndices, [&](std::int32_t index) {

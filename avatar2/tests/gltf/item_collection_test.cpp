@@ -418,3 +418,45 @@ TEST_F(GltfCollectionTest, ColliderNodesOfAMeshBecomeItsCollidersItem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GltfCollectionTest, MaterialExtensionsBecomeTypedEntries) {
+  auto writer = texturedModel();
+  writer.document()["materials"][0]["extensions"] = {
+      {"QVX_skin", {{"gloss", 0.5}, {"layers", 2}, {"tint", {0.5, 0.25, 1.0}}, {"bad", {1, 2, 3}},
+                    {"mask", {{"index", 0}, {"texCoord", 0}}}, {"flag", true}}},
+      {"QVX_empty", {{"name", "text"}}}};
+  auto collection = build(writer);
+  ASSERT_NE(collection, nullptr);
+  auto material = std::static_pointer_cast<asset::MaterialItem>(collection->getItemsOfType<asset::MaterialItem>()[0]);
+  ASSERT_EQ(material->getNumExtensions(), 1u);
+  EXPECT_EQ(material->getExtensionNameLength(0), 8u);
+  char name[16];
+  std::int32_t size = -1;
+  EXPECT_EQ(material->copyExtensionName(0, 8, name, size), asset::AssetResult::fail(asset::AssetError::BufferTooSmall));
+  ASSERT_TRUE(material->copyExtensionName(0, 9, name, size).isOk());
+  EXPECT_STREQ(name, "QVX_skin");
+  EXPECT_EQ(size, 9);
+  // Entries in key order: gloss, layers, mask, tint.
+  ASSERT_EQ(material->getNumEntries(0), 4u);
+  EXPECT_EQ(material->getEntryMetaData(0, 0)->type, asset::MaterialExtensionEntryType::Float);
+  EXPECT_EQ(material->getEntryMetaData(0, 1)->type, asset::MaterialExtensionEntryType::Int);
+  EXPECT_EQ(material->getEntryMetaData(0, 2)->type, asset::MaterialExtensionEntryType::Texture);
+  EXPECT_EQ(material->getEntryMetaData(0, 3)->dataSize, 12u);
+  EXPECT_FALSE(material->getEntryMetaData(0, 4).has_value());
+  float tint[3];
+  char entryName[8];
+  EXPECT_EQ(material->copyEntry(0, 3, entryName, 4, tint, 12), asset::AssetResult::fail(asset::AssetError::BufferTooSmall));
+  EXPECT_EQ(material->copyEntry(0, 3, entryName, 5, tint, 11), asset::AssetResult::fail(asset::AssetError::BufferTooSmall));
+  ASSERT_TRUE(material->copyEntry(0, 3, entryName, 5, tint, 12).isOk());
+  EXPECT_STREQ(entryName, "tint");
+  EXPECT_EQ(tint[1], 0.25f);
+  // The base colour texture, then the extension's texture.
+  ASSERT_EQ(material->textures().size(), 2u);
+  EXPECT_EQ(material->textures()[1].type, asset::MaterialTextureType::Extension);
+  asset::MaterialTexture texture;
+  EXPECT_EQ(material->getTextureByIndex(2, texture), asset::AssetResult::fail(asset::AssetError::IndexOutOfRange));
+}
+
+}  // namespace
