@@ -85,6 +85,7 @@ bool GltfItemCollection::buildMeshes() {
         findContainer(typeid(MeshPrimitiveItem))->add(primitive);
         auto* gltfPrimitive = static_cast<GltfMeshPrimitiveItem*>(primitive.get());
         insertById(gltfPrimitive->vertexBuffer());
+        if (gltfPrimitive->morphTargetBuffer()) insertById(gltfPrimitive->morphTargetBuffer());
       }
       putById(item);
     }

@@ -124,7 +124,6 @@ std::shared_ptr<GltfMeshPrimitiveItem> createGltfMeshPrimitiveItem(
     std::uint32_t primitiveIndex, std::uint64_t& missingMaterials, const ItemList& materials,
     const std::vector<std::string>& morphTargetNames, bool keepMorphTargets, IAssetIdSource& idSource) {
   KYX_NAMED_SCOPE("Assets: glTF mesh primitive load");
-  (void)keepMorphTargets;
   const tinygltf::Primitive& primitive = sourceMesh.primitives[primitiveIndex];
   if (!morphTargetNames.empty() && morphTargetNames.size() != primitive.targets.size()) {
     KYX_LOG(logger::Level::Warn, "Incorrect morph target count for primitive.");
@@ -157,6 +156,11 @@ std::shared_ptr<GltfMeshPrimitiveItem> createGltfMeshPrimitiveItem(
   }
   item->vertexBuffer_ = getGltfVertexBufferItem(collection, model, primitive, idSource.nextAssetId());
   if (!item->vertexBuffer_) return nullptr;
+  if (keepMorphTargets) {
+    item->morphTargetBuffer_ =
+        getGltfMorphTargetBufferItem(collection, model, primitive, morphTargetNames, idSource.nextAssetId());
+    if (!item->morphTargetBuffer_) return nullptr;
+  }
   item->computeBounds(collection.hasDefaultMorphWeights());
   return item;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Gltf/GltfModel.h"
+#include "Gltf/GltfMorphTargetBufferItem.h"
 #include "Gltf/GltfVertexBufferItem.h"
 #include "sdk/asset_items/AssetIdSource.h"
 #include "sdk/asset_items/MeshPrimitiveItem.h"
@@ -25,6 +26,7 @@ class GltfMeshPrimitiveItem final : public MeshPrimitiveItem {
   AssetResult copyIndices(std::uint16_t* destination) const override;
 
   const std::shared_ptr<VertexBufferItem>& vertexBuffer() const { return vertexBuffer_; }
+  const std::shared_ptr<MorphTargetBufferItem>& morphTargetBuffer() const { return morphTargetBuffer_; }
   std::shared_ptr<GltfMeshItem> mesh() const { return mesh_.lock(); }
   const std::array<float, 3>& boundsMin() const { return boundsMin_; }
   const std::array<float, 3>& boundsMax() const { return boundsMax_; }
@@ -33,7 +35,9 @@ class GltfMeshPrimitiveItem final : public MeshPrimitiveItem {
 
  protected:
   std::uint32_t vertexBufferId() const override { return vertexBuffer_ ? vertexBuffer_->assetId() : 0; }
-  std::uint32_t morphTargetBufferId() const override { return 0; }
+  std::uint32_t morphTargetBufferId() const override {
+    return morphTargetBuffer_ ? morphTargetBuffer_->assetId() : 0;
+  }
   std::uint32_t compactSkinningDataId() const override { return 0; }
 
  private:
@@ -44,6 +48,7 @@ class GltfMeshPrimitiveItem final : public MeshPrimitiveItem {
 
   std::weak_ptr<GltfMeshItem> mesh_;
   std::shared_ptr<VertexBufferItem> vertexBuffer_;
+  std::shared_ptr<MorphTargetBufferItem> morphTargetBuffer_;
   std::array<float, 3> boundsMin_{};
   std::array<float, 3> boundsMax_{};
   std::array<float, 3> skinnedBoundsMin_{};

@@ -13,6 +13,8 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/GltfMeshItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfMeshPrimitiveItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GltfMorphTargetBufferItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GltfMorphTargets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfNodeItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfReaders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfSkinItem.cpp

@@ -460,3 +460,87 @@ TEST_F(GltfCollectionTest, MaterialExtensionsBecomeTypedEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// The skinned quad with two morph targets: "smile" moves POSITION, "blink" (dense,
+// and "smile" again by name) has NORMAL deltas too.
+testkit::GlbWriter morphingQuad() {
+  auto writer = skinnedQuad();
+  const std::vector<float> smile = {0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0};
+  const int smileDeltas = writer.addAccessor(smile, 5126, "VEC3", 3);
+  const std::vector<float> normals(12, 0.5f);
+  const int normalDeltas = writer.addAccessor(normals, 5126, "VEC3", 3);
+  auto& mesh = writer.document()["meshes"][0];
+  mesh["primitives"][0]["targets"] = {{{"POSITION", smileDeltas}}, {{"NORMAL", normalDeltas}},
+                                      {{"POSITION", smileDeltas}}};
+  mesh["weights"] = {0.0, 0.0, 0.0};
+  mesh["extras"]["targetNames"] = {"smile", "blink", "smile"};
+  return writer;
+}
+
+TEST_F(GltfCollectionTest, MorphTargetBuffersCopyTheirDeltas) {
+  auto collection = build(morphingQuad());
+  ASSERT_NE(collection, nullptr);
+  ASSERT_TRUE(collection->hasDefaultMorphWeights());
+  auto primitive = std::static_pointer_cast<asset::GltfMeshPrimitiveItem>(
+      collection->getItemsOfType<asset::MeshPrimitiveItem>().at(0));
+  auto morphs = primitive->morphTargetBuffer();
+  ASSERT_NE(morphs, nullptr);
+  EXPECT_EQ(collection->getItemById(morphs->assetId()), morphs);
+  EXPECT_EQ(morphs->targetCount(), 3u);
+  std::int32_t index = -1;
+  ASSERT_TRUE(morphs->findMorphTargetByName("smile", index).isOk());
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(morphs->findMorphTargetByName("frown", index), asset::AssetResult::fail(asset::AssetError::NotFound));
+  char name[6];
+  EXPECT_EQ(morphs->getMorphTargetName(1, 5, name), asset::AssetResult::fail(asset::AssetError::BufferTooSmall));
+  ASSERT_TRUE(morphs->getMorphTargetName(1, 6, name).isOk());
+  EXPECT_STREQ(name, "blink");
+
+  float deltas[4 * 4];
+  std::fill(std::begin(deltas), std::end(deltas), -7.0f);
+  EXPECT_EQ(morphs->copyPositionDeltas(3, deltas, sizeof(deltas), 16),
+            asset::AssetResult::fail(asset::AssetError::BadParameter));
+  EXPECT_EQ(morphs->copyPositionDeltas(1, deltas, sizeof(deltas), 16),
+            asset::AssetResult::fail(asset::AssetError::DataNotAvailable));
+  EXPECT_TRUE(morphs->copyNormalDeltas(1, nullptr, 0, 12).isOk());
+  EXPECT_EQ(morphs->copyPositionDeltas(0, deltas, 63, 16), asset::AssetResult::fail(asset::AssetError::BufferTooSmall));
+  ASSERT_TRUE(morphs->copyPositionDeltas(0, deltas, sizeof(deltas), 16).isOk());
+  EXPECT_EQ(deltas[4 + 1], 2.0f);
+  EXPECT_EQ(deltas[3], -7.0f);  // the gap of each element stays untouched
+
+  // Default weights widen the skinned bounds.
+  EXPECT_EQ(primitive->skinnedBoundsMin(), (std::array<float, 3>{-2.5f, -1.5f, -2.0f}));
+  asset::PrimitiveInfo info{};
+  primitive->fillInfo(info);
+  EXPECT_EQ(info.morphTargetBufferId, morphs->assetId());
+  EXPECT_EQ(info.weightedVertexCount, 8u);
+}
+
+TEST_F(GltfCollectionTest, QuantizedDenseDeltasAreNotReadAsFloats) {
+  auto writer = morphingQuad();
+  const std::vector<std::int16_t> quantized(12, 100);
+  const int shorts = writer.addAccessor(quantized, 5122, "VEC3", 3);
+  writer.document()["meshes"][0]["primitives"][0]["targets"][0]["POSITION"] = shorts;
+  auto collection = build(writer);
+  ASSERT_NE(collection, nullptr);
+  auto primitive = std::static_pointer_cast<asset::GltfMeshPrimitiveItem>(
+      collection->getItemsOfType<asset::MeshPrimitiveItem>().at(0));
+  float deltas[12];
+  EXPECT_EQ(primitive->morphTargetBuffer()->copyPositionDeltas(0, deltas, sizeof(deltas), 12),
+            asset::AssetResult::fail(asset::AssetError::DataNotAvailable));
+}
+
+TEST_F(GltfCollectionTest, MeshesOutsideTheMorphLevelsKeepNoMorphTargets) {
+  asset::GltfLoadSettings settings;
+  settings.morphTargetLodCount = 0;
+  auto collection = build(morphingQuad(), settings);
+  ASSERT_NE(collection, nullptr);
+  auto mesh = std::static_pointer_cast<asset::GltfMeshItem>(collection->getItemsOfType<asset::MeshItem>().at(0));
+  EXPECT_TRUE(mesh->defaultMorphWeights().empty());
+  auto primitive = std::static_pointer_cast<asset::GltfMeshPrimitiveItem>(mesh->primitives().at(0));
+  EXPECT_EQ(primitive->morphTargetBuffer(), nullptr);
+}
+
+}  // namespace
