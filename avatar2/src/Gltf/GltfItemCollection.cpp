@@ -65,8 +65,13 @@ bool GltfItemCollection::buildImages(std::vector<std::int32_t>& imageIndices) {
     return true;
   });
   for (std::int32_t index : imageIndices) {
-    if (!gltf::decodeImage(*model_, images[static_cast<std::size_t>(index)], 4)) {
+    auto& image = images[static_cast<std::size_t>(index)];
+    if (!gltf::decodeImage(*model_, image, 4)) {
       KYX_LOG(logger::Level::Error, "Failed to unpack image %d in glTF model", index);
+      return false;
+    }
+    if (!model_->transcodeUastcImage(image)) {
+      KYX_LOG(logger::Level::Error, "Failed to transcode image %d in glTF model", index);
       return false;
     }
   }

@@ -54,7 +54,8 @@ class Model {
 
   // Decodes every image in document order (four components); false at the first failure.
   bool decodeAllImages();
-  // Transcodes every UASTC image to BC7.
+  // Transcodes UASTC images to BC7: one image, or every image of the document.
+  bool transcodeUastcImage(tinygltf::Image& image);
   bool transcodeUastcImages();
 
   std::uint32_t accessorByteStride(const tinygltf::Accessor& accessor) const;
