@@ -147,6 +147,15 @@ AccessorData Model::accessorElements(const tinygltf::Accessor& accessor) const {
   return data ? AccessorData{data, count, stride} : AccessorData{};
 }
 
+const std::uint8_t* Model::packedElements(const tinygltf::Accessor& accessor, std::uint64_t byteCount) const {
+  const bool sparse = accessor.sparse.isSparse;
+  if (sparse && accessor.sparse.values.byteOffset < 0) return nullptr;
+  const std::int32_t viewIndex = sparse ? accessor.sparse.values.bufferView : accessor.bufferView;
+  const std::uint64_t offset = sparse ? static_cast<std::uint64_t>(accessor.sparse.values.byteOffset)
+                                      : std::uint64_t{accessor.byteOffset};
+  return viewRange(viewIndex, offset, byteCount);
+}
+
 const std::uint8_t* Model::accessorData(const tinygltf::Accessor& accessor) const {
   return accessorElements(accessor).data;
 }

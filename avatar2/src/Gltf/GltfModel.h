@@ -65,6 +65,9 @@ class Model {
   // The elements with their count and stride, all checked to lie inside the buffer.
   AccessorData accessorElements(const tinygltf::Accessor& accessor) const;
   const std::uint8_t* sparseIndices(const tinygltf::Accessor& accessor) const;
+  // The first element when byteCount bytes from it lie inside the view and buffer
+  // (the sparse values of a sparse accessor), whatever the view's stride.
+  const std::uint8_t* packedElements(const tinygltf::Accessor& accessor, std::uint64_t byteCount) const;
   const std::uint8_t* bufferViewData(const tinygltf::BufferView& view, std::size_t offset) const;
   void copyAccessor(const tinygltf::Accessor& accessor, std::vector<std::uint8_t>& out) const;
   bool readFloat3Accessor(const tinygltf::Accessor& accessor, std::uint32_t vertexCount,

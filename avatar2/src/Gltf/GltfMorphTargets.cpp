@@ -1,5 +1,7 @@
 #include "Gltf/GltfMorphTargets.h"
 
+#include "Gltf/GltfQuantizedReaders.h"
+
 namespace gltf {
 
 bool primitiveMorphTargetHasAttribute(const tinygltf::Primitive& primitive, std::int32_t target, const char* name) {
@@ -14,14 +16,17 @@ bool readMorphTargetDeltas(const Model& model, const tinygltf::Primitive& primit
   if (found == attributes.end()) return true;
   if (found->second < 0 || static_cast<std::size_t>(found->second) >= model.document.accessors.size()) return false;
   const tinygltf::Accessor& accessor = model.document.accessors[static_cast<std::size_t>(found->second)];
-  // Only float triples are deltas as they stand; a dense accessor of any other form
-  // is quantized data, which its stored bytes do not represent as floats.
-  if (accessor.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || accessor.type != TINYGLTF_TYPE_VEC3) return false;
-  if (accessor.sparse.isSparse) {
-    return model.readFloat3Accessor(accessor, static_cast<std::uint32_t>(accessor.count), out);
+  // Only float triples are deltas as they stand; an accessor of any other form holds
+  // quantized data, whose stored bytes are no floats.
+  if (accessor.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT && accessor.type == TINYGLTF_TYPE_VEC3) {
+    if (accessor.sparse.isSparse) {
+      if (model.readFloat3Accessor(accessor, static_cast<std::uint32_t>(accessor.count), out)) return true;
+    } else {
+      model.copyAccessor(accessor, out);
+      if (!out.empty() || accessor.count == 0) return true;
+    }
   }
-  model.copyAccessor(accessor, out);
-  return !out.empty() || accessor.count == 0;
+  return readQuantizedMorphTargetAttribute(model, name, found->second, out);
 }
 
 }  // namespace gltf

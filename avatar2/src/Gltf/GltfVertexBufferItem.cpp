@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Gltf/GltfQuantizedReaders.h"
 #include "Gltf/GltfReaders.h"
 #include "client_space/client_space.h"
 #include "logger/logger.h"
@@ -90,7 +91,16 @@ AssetResult GltfVertexBufferItem::copyVectors(const char* name, int components, 
                                               std::uint32_t stride) const {
   const std::int32_t type = components == 3 ? TINYGLTF_TYPE_VEC3 : TINYGLTF_TYPE_VEC4;
   const gltf::AccessorData data = attribute(name, kFloat, type);
-  if (!data) return dataNotAvailable();
+  if (!data) {
+    // Not stored as floats: the document's quantization tells how to decode it.
+    const int accessor = gltf::getAttributeAccessorIndex(primitive_->attributes, name);
+    if (accessor < 0 || static_cast<std::size_t>(accessor) >= model_->document.accessors.size() ||
+        gltf::elementCount(model_->document.accessors[static_cast<std::size_t>(accessor)]) < vertexCount_) {
+      return dataNotAvailable();
+    }
+    return gltf::readQuantizedVertexAttribute(*model_, name, accessor, destination, stride) ? AssetResult::ok()
+                                                                                           : dataNotAvailable();
+  }
   const std::size_t size = sizeof(float) * static_cast<std::size_t>(components);
   for (std::uint32_t v = 0; v < vertexCount_; ++v) std::memcpy(slot(destination, stride, v), data.element(v), size);
   return AssetResult::ok();

@@ -11,12 +11,15 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/GltfKtx2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfLoader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfMaterialItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GltfMeshQuantization.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfMeshItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfMeshPrimitiveItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfMorphTargetBufferItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfMorphTargets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfNodeItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GltfQuantizedForms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GltfQuantizedReaders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfReaders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfSkinItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfStbImage.cpp
