@@ -111,9 +111,7 @@ std::shared_ptr<GltfMeshItem> createGltfMeshItem(GltfItemCollection& collection,
   for (std::uint32_t k = 0; k < subMeshCount; ++k) {
     gltf::SubMeshRecord record;
     gltf::readSubMesh(*source, k, record);
-    SubMesh subMesh{record.materialName, record.indexStart, record.indexCount, record.vertexStart,
-                    record.vertexCount,  record.minUV,      record.maxUV,      record.min,
-                    record.max,          deduceSubMeshTypeFromName(record.materialName)};
+    SubMesh subMesh{record, deduceSubMeshTypeFromName(record.materialName)};
     item->subMeshInclusionFlags_ |= subMesh.type;
     item->subMeshes_.push_back(std::move(subMesh));
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Gltf/GltfLoadSettings.h"
+#include "Gltf/GltfVendorMetadata.h"
 #include "Gltf/GltfMeshPrimitiveItem.h"
 #include "sdk/asset_items/MeshItem.h"
 
@@ -15,17 +16,9 @@ namespace asset {
 
 class GltfItemCollection;
 
-// One sub-mesh of a mesh as the host receives it.
-struct SubMesh {
-  std::string materialName;
-  std::uint32_t indexStart = 0;
-  std::uint32_t indexCount = 0;
-  std::uint16_t vertexStart = 0;
-  std::uint16_t vertexCount = 0;
-  std::array<float, 2> minUV{};
-  std::array<float, 2> maxUV{};
-  std::array<float, 3> min{};
-  std::array<float, 3> max{};
+// One sub-mesh of a mesh as the host receives it: its record and the sub-mesh type
+// of its material name.
+struct SubMesh : gltf::SubMeshRecord {
   std::uint32_t type = 0;
 };
 

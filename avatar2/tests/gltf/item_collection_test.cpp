@@ -544,3 +544,39 @@ TEST_F(GltfCollectionTest, MeshesOutsideTheMorphLevelsKeepNoMorphTargets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GltfCollectionTest, MeshFlagsQualityAndSubMeshes) {
+  auto writer = skinnedQuad();
+  auto& metadata = gltf_test::vendor(writer.document()["meshes"][0]);
+  metadata["lod"] = 7;
+  metadata["highQuality"] = 4;
+  metadata.erase("manifestations");
+  metadata["submesh"] = {{{"materialName", "Headwear_Cap"}, {"indexCount", 3}},
+                         {{"materialName", "EARRING"}, {"indexStart", 3}},
+                         {{"materialName", ""}}};
+  asset::GltfLoadSettings settings;
+  settings.subMeshInclusionFlags = 0x7FF;
+  auto collection = build(writer, settings);
+  ASSERT_NE(collection, nullptr);
+  auto mesh = std::static_pointer_cast<asset::GltfMeshItem>(collection->getItemsOfType<asset::MeshItem>().at(0));
+  EXPECT_EQ(mesh->lodFlags(), 0x1Fu);
+  EXPECT_EQ(mesh->manifestationFlags(), 0x1Fu);
+  EXPECT_EQ(mesh->styleFlags(), 0x1u);
+  EXPECT_TRUE(mesh->highQualityExtra());
+  EXPECT_EQ(mesh->quality(), 1);
+  ASSERT_EQ(mesh->subMeshes().size(), 3u);
+  EXPECT_EQ(mesh->subMeshes()[0].type, 0x200u);
+  EXPECT_EQ(mesh->subMeshes()[0].indexCount, 3u);
+  EXPECT_EQ(mesh->subMeshes()[1].indexStart, 3u);
+  EXPECT_EQ(mesh->subMeshInclusionFlags(), 0x600u);
+
+  settings.subMeshInclusionFlags = 0x200;
+  auto masked = build(writer, settings);
+  auto maskedMesh = std::static_pointer_cast<asset::GltfMeshItem>(masked->getItemsOfType<asset::MeshItem>().at(0));
+  EXPECT_EQ(maskedMesh->subMeshInclusionFlags(), 0x200u);
+  EXPECT_EQ(maskedMesh->subMeshes()[1].type, 0x400u);  // records keep their unmasked types
+}
+
+}  // namespace
