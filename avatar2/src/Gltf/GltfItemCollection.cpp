@@ -33,6 +33,28 @@ void logModelTexts(const gltf::Model& model) {
   if (model.hasErrors()) KYX_LOG(logger::Level::Error, "glTF load error: %s", model.errorText().c_str());
 }
 
+// Whether following parents from some node leads back to it. Nodes own their
+// children, so such a ring would keep itself alive for ever.
+bool hasCycle(const ItemList& nodes) {
+  enum Mark : std::uint8_t { Unvisited, OnPath, Done };
+  std::vector<Mark> marks(nodes.size(), Unvisited);
+  std::vector<std::size_t> path;
+  for (std::size_t start = 0; start < nodes.size(); ++start) {
+    std::size_t at = start;
+    path.clear();
+    while (marks[at] == Unvisited) {
+      marks[at] = OnPath;
+      path.push_back(at);
+      const std::int32_t parent = static_cast<const NodeItem&>(*nodes[at]).parentIndex;
+      if (parent < 0) break;
+      at = static_cast<std::size_t>(parent);
+    }
+    if (marks[at] == OnPath && static_cast<const NodeItem&>(*nodes[at]).parentIndex >= 0) return true;
+    for (std::size_t node : path) marks[node] = Done;
+  }
+  return false;
+}
+
 }  // namespace
 
 GltfItemCollection::GltfItemCollection(IAssetIdSource* idSource, bool useDefaultImage)
@@ -172,6 +194,11 @@ bool GltfItemCollection::buildItems(const GltfLoadSettings& settings, const Tint
                                    getItemsOfType<MeshItem>())) {
       return false;
     }
+  }
+  if (hasCycle(nodes)) {
+    KYX_LOG(logger::Level::Error, "glTF load: node hierarchy has a cycle.");
+    for (const auto& node : nodes) static_cast<NodeItem&>(*node).children.clear();
+    return false;
   }
   std::erase(findContainer(typeid(MeshItem))->items, nullptr);
 

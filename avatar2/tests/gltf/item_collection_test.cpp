@@ -279,10 +279,26 @@ TEST_F(GltfCollectionTest, MeshesThatCannotBeBuiltAreLeftOut) {
   EXPECT_FALSE(collection->hasMeshPrimitives());
 }
 
-TEST_F(GltfCollectionTest, CyclesFallBackToTheFirstNodeName) {
+// Nodes own their children: a ring of nodes would never be freed, so a hierarchy
+// with a cycle is refused.
+TEST_F(GltfCollectionTest, NodeCyclesAreRefused) {
+  testkit::GlbWriter ring;
+  ring.addNode({{"name", "A"}, {"children", {1}}});
+  ring.addNode({{"name", "B"}, {"children", {0}}});
+  EXPECT_EQ(build(ring), nullptr);
+  testkit::GlbWriter self;
+  self.addNode({{"name", "A"}, {"children", {0}}});
+  EXPECT_EQ(build(self), nullptr);
+}
+
+TEST_F(GltfCollectionTest, WithoutAParentlessNameTheFirstNodeNameIsTheRoot) {
   testkit::GlbWriter writer;
-  writer.addNode({{"name", "A"}, {"children", {1}}});
+  // B is a root, but it shares its name with a child of A.
+  writer.addNode({{"name", "A"}, {"children", {2}}});
+  writer.addNode({{"name", "B"}});
   writer.addNode({{"name", "B"}, {"children", {0}}});
+  writer.document()["nodes"][2].erase("children");
+  writer.document()["nodes"][1]["children"] = {0};
   auto collection = build(writer);
   ASSERT_NE(collection, nullptr);
   EXPECT_EQ(collection->rootNodeName(), "A");
