@@ -64,21 +64,6 @@ std::vector<std::uint8_t> ktx2Container(std::uint32_t vkFormat, std::uint32_t wi
   return out;
 }
 
-int addImage(testkit::GlbWriter& writer, const std::vector<std::uint8_t>& bytes, const char* mimeType) {
-  const int accessor = writer.addAccessor(bytes, 5121, "SCALAR", 1);
-  auto& document = writer.document();
-  const int view = document["accessors"][static_cast<size_t>(accessor)]["bufferView"];
-  document["accessors"].erase(static_cast<size_t>(accessor));
-  if (document["accessors"].empty()) document.erase("accessors");
-  auto& images = document["images"];
-  if (images.is_null()) images = nlohmann::json::array();
-  images.push_back({{"bufferView", view}, {"mimeType", mimeType}, {"name", "image" + std::to_string(images.size())}});
-  auto& textures = document["textures"];
-  if (textures.is_null()) textures = nlohmann::json::array();
-  textures.push_back({{"source", images.size() - 1}});
-  return static_cast<int>(textures.size() - 1);
-}
-
 nlohmann::json& vendor(nlohmann::json& object) { return object["extras"][gltf::kVendorMetadataKey]; }
 
 }  // namespace gltf_test

@@ -26,9 +26,6 @@ Quad addQuad(testkit::GlbWriter& writer);
 std::vector<std::uint8_t> ktx2Container(std::uint32_t vkFormat, std::uint32_t width, std::uint32_t height,
                                         std::uint32_t levels, std::uint32_t faces = 1);
 
-// Adds an image in a buffer view and a texture showing it; returns the texture index.
-int addImage(testkit::GlbWriter& writer, const std::vector<std::uint8_t>& bytes, const char* mimeType);
-
 // Sets the vendor metadata object of a JSON object's extras.
 nlohmann::json& vendor(nlohmann::json& object);
 

@@ -348,10 +348,7 @@ std::vector<std::uint8_t> tinyBmp() {
 
 testkit::GlbWriter texturedModel() {
   testkit::GlbWriter writer;
-  const auto bmp = tinyBmp();
-  const int accessor = writer.addAccessor(bmp, 5121, "SCALAR", 1);
-  writer.document()["accessors"].erase(static_cast<size_t>(accessor));
-  writer.document()["images"] = {{{"bufferView", 0}, {"mimeType", "image/bmp"}, {"name", "face.jpeg"}}};
+  writer.addImage(tinyBmp(), "image/bmp", "face.jpeg");
   writer.document()["textures"] = {{{"source", 0}}, {{"source", 0}}, {{"source", 5}}};
   writer.document()["materials"] = {{{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 1}}}}}}};
   return writer;

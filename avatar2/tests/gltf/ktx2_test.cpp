@@ -27,7 +27,7 @@ std::shared_ptr<asset::GltfImageItem> onlyImage(const asset::GltfItemCollection&
 TEST(Ktx2Images, Bc7LevelsReachTheHostFromTheBaseLevelDown) {
   asset::AssetIdCounter ids;
   testkit::GlbWriter writer;
-  gltf_test::addImage(writer, gltf_test::ktx2Container(145, 8, 8, 4), "image/ktx2");
+  writer.addImage(gltf_test::ktx2Container(145, 8, 8, 4), "image/ktx2", "image0");
   auto collection = build(writer, ids);
   ASSERT_NE(collection, nullptr);
   auto image = onlyImage(*collection);
@@ -59,7 +59,7 @@ TEST(Ktx2Images, Bc7LevelsReachTheHostFromTheBaseLevelDown) {
 TEST(Ktx2Images, Bc5ImagesBecomeItemsWithTwoComponents) {
   asset::AssetIdCounter ids;
   testkit::GlbWriter writer;
-  gltf_test::addImage(writer, gltf_test::ktx2Container(141, 4, 4, 1), "image/ktx2");
+  writer.addImage(gltf_test::ktx2Container(141, 4, 4, 1), "image/ktx2", "image0");
   auto collection = build(writer, ids);
   ASSERT_NE(collection, nullptr);
   auto image = onlyImage(*collection);
@@ -77,7 +77,7 @@ class RefusedFormats : public ::testing::TestWithParam<RefusedCase> {};
 TEST_P(RefusedFormats, FailTheLoad) {
   asset::AssetIdCounter ids;
   testkit::GlbWriter writer;
-  gltf_test::addImage(writer, gltf_test::ktx2Container(GetParam().vkFormat, 4, 4, 1), "image/ktx2");
+  writer.addImage(gltf_test::ktx2Container(GetParam().vkFormat, 4, 4, 1), "image/ktx2", "image0");
   EXPECT_EQ(build(writer, ids), nullptr);
 }
 
