@@ -16,11 +16,28 @@ namespace {
 
 constexpr float kLargest = std::numeric_limits<float>::max();
 
-// Index i of whichever unsigned index list the primitive has.
-std::uint32_t indexAt(const gltf::AccessorData& data, std::uint32_t width, std::uint32_t i) {
-  std::uint32_t value = 0;
-  std::memcpy(&value, data.element(i), width);
+// Index i of an unsigned index list of type T.
+template <typename T>
+std::uint32_t indexAt(const gltf::AccessorData& data, std::uint32_t i) {
+  T value;
+  std::memcpy(&value, data.element(i), sizeof(T));
   return value;
+}
+
+// Widens the box to every position the indices name; indices past the positions are skipped.
+template <typename T>
+void growBounds(const gltf::AccessorData& indices, std::uint32_t count, const std::vector<float>& positions,
+                std::array<float, 3>& min, std::array<float, 3>& max) {
+  const std::size_t vertexCount = positions.size() / 3;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t index = indexAt<T>(indices, i);
+    if (index >= vertexCount) continue;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const float v = positions[index * 3 + c];
+      if (min[c] > v) min[c] = v;
+      if (v > max[c]) max[c] = v;
+    }
+  }
 }
 
 // The distinct 16-bit indices within the declared range that name a vertex.
@@ -30,7 +47,7 @@ std::uint32_t distinctIndices(const gltf::AccessorData& indices, std::uint16_t m
   std::vector<std::uint8_t> seen(std::size_t{maxIndex} - minIndex + 1, 0);
   std::uint32_t distinct = 0;
   for (std::uint32_t i = 0; i < indices.count; ++i) {
-    const std::uint32_t index = indexAt(indices, 2, i);
+    const std::uint32_t index = indexAt<std::uint16_t>(indices, i);
     if (index < minIndex || index > maxIndex || index >= vertexCount) continue;
     std::uint8_t& mark = seen[index - minIndex];
     distinct += mark == 0;
@@ -70,9 +87,10 @@ AssetResult GltfMeshPrimitiveItem::copyIndices(std::uint16_t* destination) const
     return AssetResult::fail(AssetError::DataNotAvailable);
   }
   const gltf::AccessorData& indices = shorts ? shorts : bytes;
-  const std::uint32_t width = shorts ? 2 : 1;
   const std::uint32_t count = std::min(indexCount_, indices.count);
-  for (std::uint32_t i = 0; i < count; ++i) destination[i] = static_cast<std::uint16_t>(indexAt(indices, width, i));
+  for (std::uint32_t i = 0; i < count; ++i) {
+    destination[i] = static_cast<std::uint16_t>(shorts ? indexAt<std::uint16_t>(indices, i) : indexAt<std::uint8_t>(indices, i));
+  }
   if (avatarSystem::clientSpace::isMirrored()) {
     for (std::uint32_t i = 0; i + 2 < count; i += 3) std::swap(destination[i], destination[i + 1]);
   }
@@ -87,28 +105,14 @@ void GltfMeshPrimitiveItem::computeBounds(bool widenForMorphWeights) {
   if (!vertexBuffer_->copyPositions(positions.data(), 12).isOk()) {
     KYX_LOG(logger::Level::Error, "Cannot copy positions from the GLTF/GLB data - invalid source data.");
   } else {
-    gltf::AccessorData indices = model_->getIndices16(*primitive_);
-    std::uint32_t width = 2;
-    if (!indices) {
-      indices = model_->getIndices8(*primitive_);
-      width = 1;
-    }
-    if (!indices) {
-      indices = model_->getIndices32(*primitive_);
-      width = 4;
-    }
-    if (!indices) {
-      KYX_LOG(logger::Level::Error, "Could not get indices for primitive");
+    if (const auto shorts = model_->getIndices16(*primitive_)) {
+      growBounds<std::uint16_t>(shorts, std::min(indexCount_, shorts.count), positions, min, max);
+    } else if (const auto bytes = model_->getIndices8(*primitive_)) {
+      growBounds<std::uint8_t>(bytes, std::min(indexCount_, bytes.count), positions, min, max);
+    } else if (const auto words = model_->getIndices32(*primitive_)) {
+      growBounds<std::uint32_t>(words, std::min(indexCount_, words.count), positions, min, max);
     } else {
-      for (std::uint32_t i = 0; i < std::min(indexCount_, indices.count); ++i) {
-        const std::uint32_t index = indexAt(indices, width, i);
-        if (index >= vertexCount) continue;
-        for (std::size_t c = 0; c < 3; ++c) {
-          const float v = positions[std::size_t{index} * 3 + c];
-          if (min[c] > v) min[c] = v;
-          if (v > max[c]) max[c] = v;
-        }
-      }
+      KYX_LOG(logger::Level::Error, "Could not get indices for primitive");
     }
   }
   boundsMin_ = skinnedBoundsMin_ = min;
