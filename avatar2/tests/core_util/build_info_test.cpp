@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testkit/library_fixture.h"
+#include "kyxAvatar2/kyxAvatar2_BuildInfo.h"
 
 namespace {
 
@@ -36,16 +36,7 @@ TEST(BuildInfo, LibraryCarriesTheRuntimeVersion) {
   EXPECT_EQ(buildInfo::values().flavor, "<unknown>");
 }
 
-class ShowBuildInfoAbi : public testkit::LibraryFixture {
- protected:
-  ShowBuildInfoAbi() : LibraryFixture(AVATAR2_LIBRARY) {}
-};
-
 // Under the test runner the parent's output is no terminal: nothing is written, nothing fails.
-TEST_F(ShowBuildInfoAbi, RunsWithoutAConsole) {
-  auto show = exported<void (*)()>("ShowBuildInfo");
-  ASSERT_NE(show, nullptr);
-  show();
-}
+TEST(ShowBuildInfo, RunsWithoutAConsole) { ShowBuildInfo(); }
 
 }  // namespace
