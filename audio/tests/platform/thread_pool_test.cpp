@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/locks.h"
 #include "platform/thread_pool.h"
 
 namespace {
@@ -93,6 +94,46 @@ TEST(PlatformClock, TimeDoesNotGoBackwards) {
   EXPECT_LE(a, b);
   EXPECT_GT(a, std::int64_t(1600000000) * 1000000000);
   EXPECT_GE(kyxa::getProcessorCount(), 1u);
+}
+
+struct SignalJob : ThreadPool::Job {
+  SignalJob(kyxa::Condition& c, bool& f) : condition(c), flag(f) {}
+  void run() override {
+    condition.lock();
+    flag = true;
+    condition.notifyAll();
+    condition.unlock();
+  }
+  kyxa::Condition& condition;
+  bool& flag;
+};
+
+TEST(Locks, MutexIsRecursiveAndConditionWakesItsWaiter) {
+  kyxa::Mutex mutex;
+  ASSERT_TRUE(mutex.create());
+  mutex.lock();
+  mutex.lock();
+  {
+    kyxa::MutexUnlockGuard inner(mutex);
+  }
+  mutex.unlock();
+  mutex.destroy();
+  EXPECT_FALSE(mutex.valid());
+
+  kyxa::Condition condition;
+  ASSERT_TRUE(condition.create());
+  bool signalled = false;
+  ThreadPool pool("KYXA Worker");
+  pool.setThreadCount(1, false);
+  pool.start();
+  SignalJob job(condition, signalled);
+  condition.lock();
+  pool.addJob(&job);
+  while (!signalled) condition.wait();
+  condition.unlock();
+  pool.waitIdle();
+  condition.destroy();
+  EXPECT_TRUE(signalled);
 }
 
 }  // namespace
