@@ -21,6 +21,14 @@ struct Quad {
 };
 Quad addQuad(testkit::GlbWriter& writer);
 
+// A KTX2 container of block-compressed levels (16-byte 4 x 4 blocks), smallest level
+// stored first; level r holds bytes of value r + 1.
+std::vector<std::uint8_t> ktx2Container(std::uint32_t vkFormat, std::uint32_t width, std::uint32_t height,
+                                        std::uint32_t levels, std::uint32_t faces = 1);
+
+// Adds an image in a buffer view and a texture showing it; returns the texture index.
+int addImage(testkit::GlbWriter& writer, const std::vector<std::uint8_t>& bytes, const char* mimeType);
+
 // Sets the vendor metadata object of a JSON object's extras.
 nlohmann::json& vendor(nlohmann::json& object);
 
