@@ -48,6 +48,12 @@ Character buildCharacter(const tinygltf::Model& document) {
   const std::vector<size_t>& map = hierarchy.nodeToObjectMap;
   KINETRA_GLTF_CHECK(map.size() == document.nodes.size(), "nodeToObjectMap.size() == model.nodes.size()",
                      "nodeMap: {}, nodes: {}", map.size(), document.nodes.size());
+  // A skin that names a capsule or locator node would bind vertices to a wrong joint.
+  for (size_t skin = 0; skin < document.skins.size(); ++skin)
+    for (int node : document.skins[skin].joints)
+      if (node >= 0 && static_cast<size_t>(node) < map.size() && map[static_cast<size_t>(node)] != kInvalidIndex &&
+          !hierarchy.isJoint[static_cast<size_t>(node)])
+        throw std::runtime_error(fmt::format("Skin {} names node {}, which is not a joint", skin, node));
   std::vector<size_t> meshNodes;
   for (size_t id = 0; id < map.size(); ++id)
     if (map[id] == kInvalidIndex) meshNodes.push_back(id);

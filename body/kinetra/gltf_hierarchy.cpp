@@ -200,6 +200,7 @@ void walkNodeHierarchy(const tinygltf::Model& document, int root, bool useTypes,
       joint.preRotation = nodeRotation(node);
       joint.translationOffset = nodeTranslation(node);
       out.nodeToObjectMap[id] = out.joints.size();
+      out.isJoint[id] = true;
       childParent = out.joints.size();
       out.joints.push_back(std::move(joint));
     }
@@ -216,6 +217,7 @@ void walkNodeHierarchy(const tinygltf::Model& document, int root, bool useTypes,
 Hierarchy loadHierarchy(const tinygltf::Model& document) {
   Hierarchy out;
   out.nodeToObjectMap.assign(document.nodes.size(), kInvalidIndex);
+  out.isJoint.assign(document.nodes.size(), false);
   const bool useTypes = kinetraExtension(document.extensions_json_string).has_value();
   const std::vector<std::vector<int>> groups = getSkeletonRoots(document);
   KINETRA_GLTF_CHECK(groups.size() == 1, "skeletonRoots.size() == 1", "{}", groups.size());

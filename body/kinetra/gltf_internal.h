@@ -34,6 +34,7 @@ struct Hierarchy {
   CollisionCapsuleList capsules;
   LocatorList locators;
   std::vector<size_t> nodeToObjectMap;
+  std::vector<bool> isJoint;  // per node: whether its entry is a joint index
 };
 
 Hierarchy loadHierarchy(const tinygltf::Model& document);

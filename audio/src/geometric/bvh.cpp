@@ -12,7 +12,7 @@ namespace {
 
 constexpr float kBig = 3.4028235e38f;
 
-struct Box {
+struct Bounds {
   float minimum[3] = {kBig, kBig, kBig};
   float maximum[3] = {-kBig, -kBig, -kBig};
   void grow(const float* lo, const float* hi) {
@@ -30,16 +30,13 @@ struct Box {
 
 }  // namespace
 
-bool TriangleBVH::build(const float* vertices, const Triangle* triangles, std::uint32_t count) {
+bool BVH::buildTriangles(const float* vertices, const Triangle* triangles, std::uint32_t count) {
+  kind_ = Kind::Triangles;
+  vertices_ = vertices;
+  triangles_ = triangles;
   try {
-    vertices_ = vertices;
-    triangles_ = triangles;
-    nodes_.clear();
-    packets_.clear();
-    order_.resize(count);
     std::vector<Primitive> boxes(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-      order_[i] = i;
       Primitive& p = boxes[i];
       for (int a = 0; a < 3; ++a) {
         float v0 = vertices[3 * triangles[i][0] + a], v1 = vertices[3 * triangles[i][1] + a],
@@ -49,8 +46,40 @@ bool TriangleBVH::build(const float* vertices, const Triangle* triangles, std::u
         p.centre[a] = 0.5f * (p.minimum[a] + p.maximum[a]);
       }
     }
+    return build(boxes);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool BVH::buildBoxes(const Box* boxes, std::uint32_t count) {
+  kind_ = Kind::Boxes;
+  boxes_ = boxes;
+  try {
+    std::vector<Primitive> primitives(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      for (int a = 0; a < 3; ++a) {
+        primitives[i].minimum[a] = boxes[i].minimum[a];
+        primitives[i].maximum[a] = boxes[i].maximum[a];
+        primitives[i].centre[a] = (boxes[i].minimum[a] + boxes[i].maximum[a]) * 0.5f;
+      }
+    }
+    return build(primitives);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool BVH::build(std::vector<Primitive>& boxes) {
+  const auto count = std::uint32_t(boxes.size());
+  try {
+    nodes_.clear();
+    packets_.clear();
+    order_.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) order_[i] = i;
     nodes_.reserve(count > 3 ? 2 * (count - 1) : 5);
     buildNode(0, count, boxes, 2);
+    nodes_.shrink_to_fit();
     return true;
   } catch (const std::bad_alloc&) {
     nodes_.clear();
@@ -59,7 +88,7 @@ bool TriangleBVH::build(const float* vertices, const Triangle* triangles, std::u
   }
 }
 
-std::uint32_t TriangleBVH::split(std::uint32_t begin, std::uint32_t end, std::vector<Primitive>& boxes) {
+std::uint32_t BVH::split(std::uint32_t begin, std::uint32_t end, std::vector<Primitive>& boxes) {
   const std::uint32_t c = end - begin;
   if (c <= 1) return end;
   float lo[3] = {kBig, kBig, kBig}, hi[3] = {-kBig, -kBig, -kBig};
@@ -73,11 +102,11 @@ std::uint32_t TriangleBVH::split(std::uint32_t begin, std::uint32_t end, std::ve
   float bestCost = kBig;
   int bestAxis = -1;
   float bestPlane = 0;
-  std::vector<Box> bins(k);
+  std::vector<Bounds> bins(k);
   std::vector<std::uint32_t> counts(k);
   for (int axis = 0; axis < 3; ++axis) {
     const float extent = hi[axis] - lo[axis];
-    std::fill(bins.begin(), bins.end(), Box{});
+    std::fill(bins.begin(), bins.end(), Bounds{});
     std::fill(counts.begin(), counts.end(), 0);
     for (std::uint32_t i = begin; i < end; ++i) {
       const Primitive& p = boxes[order_[i]];
@@ -87,7 +116,7 @@ std::uint32_t TriangleBVH::split(std::uint32_t begin, std::uint32_t end, std::ve
       ++counts[bin];
     }
     for (std::uint32_t j = 0; j + 1 < k; ++j) {
-      Box left, right;
+      Bounds left, right;
       std::uint32_t nl = 0, nr = 0;
       for (std::uint32_t b = 0; b <= j; ++b) {
         left.grow(bins[b].minimum, bins[b].maximum);
@@ -120,7 +149,11 @@ std::uint32_t TriangleBVH::split(std::uint32_t begin, std::uint32_t end, std::ve
   return std::uint32_t(middle - order_.begin());
 }
 
-std::int64_t TriangleBVH::makeLeaf(std::uint32_t begin, std::uint32_t end, std::uint32_t& packets) {
+std::int64_t BVH::makeLeaf(std::uint32_t begin, std::uint32_t end, std::uint32_t& packets) {
+  if (kind_ == Kind::Boxes) {  // entries are a run of the primitive order
+    packets = end - begin;
+    return ~std::int64_t(begin);
+  }
   const std::uint32_t firstPacket = std::uint32_t(packets_.size());
   for (std::uint32_t i = begin; i < end; i += 4) {
     Packet packet{};
@@ -145,7 +178,7 @@ std::int64_t TriangleBVH::makeLeaf(std::uint32_t begin, std::uint32_t end, std::
   return ~std::int64_t(firstPacket);
 }
 
-std::int64_t TriangleBVH::buildNode(std::uint32_t begin, std::uint32_t end, std::vector<Primitive>& boxes, int depth) {
+std::int64_t BVH::buildNode(std::uint32_t begin, std::uint32_t end, std::vector<Primitive>& boxes, int depth) {
   const std::uint32_t index = std::uint32_t(nodes_.size());
   nodes_.push_back(Node{});
   std::uint32_t mid = split(begin, end, boxes);
@@ -164,7 +197,7 @@ std::int64_t TriangleBVH::buildNode(std::uint32_t begin, std::uint32_t end, std:
   ranges[0][0] = left[0], ranges[0][1] = left[1], ranges[1][0] = left[2], ranges[1][1] = left[3];
   ranges[2][0] = right[0], ranges[2][1] = right[1], ranges[3][0] = right[2], ranges[3][1] = right[3];
   for (int c = 0; c < 4; ++c) {
-    Box box;
+    Bounds box;
     for (std::uint32_t i = ranges[c][0]; i < ranges[c][1]; ++i) box.grow(boxes[order_[i]].minimum, boxes[order_[i]].maximum);
     for (int a = 0; a < 3; ++a) {
       nodes_[index].box[2 * a][c] = box.minimum[a];
@@ -179,82 +212,213 @@ std::int64_t TriangleBVH::buildNode(std::uint32_t begin, std::uint32_t end, std:
       reference = makeLeaf(ranges[c][0], ranges[c][1], packets);
     }
     nodes_[index].child[c] = reference;
-    nodes_[index].packets[c] = packets;
+    nodes_[index].entries[c] = packets;
   }
   return index;
 }
 
-bool TriangleBVH::closestHit(kyxAudioRayData& ray) const {
-  if (nodes_.empty()) return false;
-  float inverse[3];
-  for (int a = 0; a < 3; ++a) inverse[a] = ray.direction[a] == 0.0f ? std::numeric_limits<float>::infinity() : 1.0f / ray.direction[a];
-  bool hit = false;
-  std::int64_t stack[3 * 34 + 1];
+template <class ChildTest, class LeafVisit>
+void BVH::walk(ChildTest&& childHit, LeafVisit&& leaf) const {
+  if (nodes_.empty()) return;
+  std::int64_t stack[4 * 34 + 1];
   int top = 0;
   stack[top++] = 0;
   while (top > 0) {
     const Node& node = nodes_[std::size_t(stack[--top])];
     for (int c = 0; c < 4; ++c) {
-      float entry = ray.minimumDistance, exit = ray.maximumDistance;
-      for (int a = 0; a < 3; ++a) {
-        float t0 = (node.box[2 * a][c] - ray.origin[a]) * inverse[a];
-        float t1 = (node.box[2 * a + 1][c] - ray.origin[a]) * inverse[a];
-        if (std::isnan(t0)) t0 = -std::numeric_limits<float>::infinity();
-        if (std::isnan(t1)) t1 = std::numeric_limits<float>::infinity();
-        entry = std::max(entry, std::min(t0, t1));
-        exit = std::min(exit, std::max(t0, t1));
-      }
-      if (entry > exit) continue;
+      if (!childHit(node, c)) continue;
       std::int64_t child = node.child[c];
       if (child >= 0) {
         stack[top++] = child;
-        continue;
-      }
-      const std::uint32_t first = std::uint32_t(~child);
-      for (std::uint32_t p = first; p < first + node.packets[c]; ++p) {
-        const Packet& packet = packets_[p];
-        for (int lane = 0; lane < 4; ++lane) {
-          const float* d = ray.direction;
-          float e1[3] = {packet.rows[3][lane], packet.rows[4][lane], packet.rows[5][lane]};
-          float e2[3] = {packet.rows[6][lane], packet.rows[7][lane], packet.rows[8][lane]};
-          float s[3] = {ray.origin[0] - packet.rows[0][lane], ray.origin[1] - packet.rows[1][lane],
-                        ray.origin[2] - packet.rows[2][lane]};
-          float pv[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
-          float det = e1[0] * pv[0] + e1[1] * pv[1] + e1[2] * pv[2];
-          if (det == 0.0f) continue;
-          float inv = 1.0f / det;
-          float u = (s[0] * pv[0] + s[1] * pv[1] + s[2] * pv[2]) * inv;
-          float q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
-          float v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) * inv;
-          float t = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) * inv;
-          if (u > -1e-6f && v > -1e-6f && u + v < 1.000001f && t > ray.minimumDistance && t < ray.maximumDistance) {
-            ray.maximumDistance = t;
-            std::uint32_t index;
-            std::memcpy(&index, &packet.rows[12][lane], sizeof(index));
-            ray.hitPrimitive = std::int32_t(index);
-            for (int r = 0; r < 3; ++r) ray.hitNormal[r] = packet.rows[9 + r][lane];
-            ray.u = u;
-            ray.v = v;
-            hit = true;
-          }
-        }
+      } else if (leaf(std::uint32_t(~child), node.entries[c])) {
+        return;
       }
     }
   }
+}
+
+bool BVH::rayTest(kyxAudioRayData& ray, bool stopAtFirst) const {
+  if (kind_ != Kind::Triangles) return false;
+  float inverse[3];
+  for (int a = 0; a < 3; ++a) inverse[a] = ray.direction[a] == 0.0f ? std::numeric_limits<float>::infinity() : 1.0f / ray.direction[a];
+  bool hit = false;
+  auto childHit = [&](const Node& node, int c) {
+    float entry = ray.minimumDistance, exit = ray.maximumDistance;
+    for (int a = 0; a < 3; ++a) {
+      float t0 = (node.box[2 * a][c] - ray.origin[a]) * inverse[a];
+      float t1 = (node.box[2 * a + 1][c] - ray.origin[a]) * inverse[a];
+      if (std::isnan(t0)) t0 = -std::numeric_limits<float>::infinity();
+      if (std::isnan(t1)) t1 = std::numeric_limits<float>::infinity();
+      entry = std::max(entry, std::min(t0, t1));
+      exit = std::min(exit, std::max(t0, t1));
+    }
+    return entry <= exit;
+  };
+  auto leaf = [&](std::uint32_t first, std::uint32_t count) {
+    for (std::uint32_t p = first; p < first + count; ++p) {
+      const Packet& packet = packets_[p];
+      float nearest = ray.maximumDistance;
+      int nearestLane = -1;
+      float hitU = 0, hitV = 0;
+      for (int lane = 0; lane < 4; ++lane) {
+        const float* d = ray.direction;
+        float e1[3] = {packet.rows[3][lane], packet.rows[4][lane], packet.rows[5][lane]};
+        float e2[3] = {packet.rows[6][lane], packet.rows[7][lane], packet.rows[8][lane]};
+        float s[3] = {ray.origin[0] - packet.rows[0][lane], ray.origin[1] - packet.rows[1][lane],
+                      ray.origin[2] - packet.rows[2][lane]};
+        float pv[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
+        float det = e1[0] * pv[0] + e1[1] * pv[1] + e1[2] * pv[2];
+        if (det == 0.0f) continue;
+        float inv = 1.0f / det;
+        float u = (s[0] * pv[0] + s[1] * pv[1] + s[2] * pv[2]) * inv;
+        float q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
+        float v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) * inv;
+        float t = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) * inv;
+        if (u > -1e-6f && v > -1e-6f && u + v < 1.000001f && t > ray.minimumDistance && t < nearest) {
+          nearest = t;
+          nearestLane = lane;
+          hitU = u;
+          hitV = v;
+        }
+      }
+      if (nearestLane < 0) continue;
+      std::uint32_t index;
+      std::memcpy(&index, &packet.rows[12][nearestLane], sizeof(index));
+      ray.hitPrimitive = std::int32_t(index);
+      hit = true;
+      if (stopAtFirst) return true;
+      ray.maximumDistance = nearest;
+      for (int r = 0; r < 3; ++r) ray.hitNormal[r] = packet.rows[9 + r][nearestLane];
+      ray.u = hitU;
+      ray.v = hitV;
+    }
+    return false;
+  };
+  walk(childHit, leaf);
+  return hit;
+}
+
+bool BVH::closestHit(kyxAudioRayData& ray) const {
+  bool hit = rayTest(ray, false);
   if (hit) ray.hitGeometry = identifier;
   return hit;
 }
 
-void TriangleBVH::bounds(float minimum[3], float maximum[3]) const {
+bool BVH::anyHit(kyxAudioRayData& ray) const { return rayTest(ray, true); }
+
+namespace {
+
+// Separating-axis test of a triangle against a box.
+bool triangleOverlapsBox(const float* a, const float* b, const float* c, const BVH::Box& box) {
+  float centre[3], half[3], v[3][3];
+  for (int i = 0; i < 3; ++i) {
+    centre[i] = 0.5f * (box.minimum[i] + box.maximum[i]);
+    half[i] = 0.5f * (box.maximum[i] - box.minimum[i]);
+    v[0][i] = a[i] - centre[i];
+    v[1][i] = b[i] - centre[i];
+    v[2][i] = c[i] - centre[i];
+  }
+  auto separated = [&](const float axis[3]) {
+    float p[3];
+    for (int k = 0; k < 3; ++k) p[k] = v[k][0] * axis[0] + v[k][1] * axis[1] + v[k][2] * axis[2];
+    float r = half[0] * std::fabs(axis[0]) + half[1] * std::fabs(axis[1]) + half[2] * std::fabs(axis[2]);
+    return std::min({p[0], p[1], p[2]}) > r || std::max({p[0], p[1], p[2]}) < -r;
+  };
+  float edges[3][3];
+  for (int i = 0; i < 3; ++i) {
+    edges[0][i] = v[1][i] - v[0][i];
+    edges[1][i] = v[2][i] - v[1][i];
+    edges[2][i] = v[0][i] - v[2][i];
+  }
+  for (int axis = 0; axis < 3; ++axis) {
+    float unit[3] = {0, 0, 0};
+    unit[axis] = 1;
+    if (separated(unit)) return false;
+    for (const auto& e : edges) {
+      float cross[3] = {unit[1] * e[2] - unit[2] * e[1], unit[2] * e[0] - unit[0] * e[2], unit[0] * e[1] - unit[1] * e[0]};
+      if (separated(cross)) return false;
+    }
+  }
+  float normal[3] = {edges[0][1] * edges[1][2] - edges[0][2] * edges[1][1], edges[0][2] * edges[1][0] - edges[0][0] * edges[1][2],
+                     edges[0][0] * edges[1][1] - edges[0][1] * edges[1][0]};
+  return !separated(normal);
+}
+
+}  // namespace
+
+template <class Visit>
+void BVH::forEachPrimitive(std::uint32_t first, std::uint32_t count, Visit&& visit) const {
+  if (kind_ == Kind::Boxes) {
+    for (std::uint32_t i = first; i < first + count; ++i) {
+      if (visit(order_[i])) return;
+    }
+    return;
+  }
+  for (std::uint32_t p = first; p < first + count; ++p) {
+    std::uint32_t previous = ~0u;
+    for (int lane = 0; lane < 4; ++lane) {
+      std::uint32_t index;
+      std::memcpy(&index, &packets_[p].rows[12][lane], sizeof(index));
+      if (index == previous) continue;  // lanes past the leaf's end repeat its last triangle
+      previous = index;
+      if (visit(index)) return;
+    }
+  }
+}
+
+bool BVH::overlaps(std::uint32_t primitive, const Box& q) const {
+  if (kind_ == Kind::Boxes) {
+    const Box& b = boxes_[primitive];
+    for (int a = 0; a < 3; ++a) {
+      if (!(q.minimum[a] <= b.maximum[a] && b.minimum[a] <= q.maximum[a])) return false;
+    }
+    return true;
+  }
+  const Triangle& t = triangles_[primitive];
+  return triangleOverlapsBox(vertices_ + 3 * t[0], vertices_ + 3 * t[1], vertices_ + 3 * t[2], q);
+}
+
+bool BVH::overlapsAny(const Box& query) const {
+  bool found = false;
+  walk([&](const Node& node, int c) {
+         for (int a = 0; a < 3; ++a) {
+           if (!(node.box[2 * a][c] < query.maximum[a] && query.minimum[a] < node.box[2 * a + 1][c])) return false;
+         }
+         return true;
+       },
+       [&](std::uint32_t first, std::uint32_t count) {
+         forEachPrimitive(first, count, [&](std::uint32_t primitive) { return found = overlaps(primitive, query); });
+         return found;
+       });
+  return found;
+}
+
+void BVH::collectOverlaps(const Box& query, std::vector<std::uint32_t>& out) const {
+  walk([&](const Node& node, int c) {
+         for (int a = 0; a < 3; ++a) {
+           if (!(node.box[2 * a][c] < query.maximum[a] && query.minimum[a] < node.box[2 * a + 1][c])) return false;
+         }
+         return true;
+       },
+       [&](std::uint32_t first, std::uint32_t count) {
+         forEachPrimitive(first, count, [&](std::uint32_t primitive) {
+           if (overlaps(primitive, query)) out.push_back(primitive);
+           return false;
+         });
+         return false;
+       });
+}
+
+void BVH::bounds(Box& out) const {
   for (int a = 0; a < 3; ++a) {
-    minimum[a] = kBig;
-    maximum[a] = -kBig;
+    out.minimum[a] = kBig;
+    out.maximum[a] = -kBig;
   }
   if (nodes_.empty()) return;
   for (int c = 0; c < 4; ++c) {
     for (int a = 0; a < 3; ++a) {
-      minimum[a] = std::min(minimum[a], nodes_[0].box[2 * a][c]);
-      maximum[a] = std::max(maximum[a], nodes_[0].box[2 * a + 1][c]);
+      out.minimum[a] = std::min(out.minimum[a], nodes_[0].box[2 * a][c]);
+      out.maximum[a] = std::max(out.maximum[a], nodes_[0].box[2 * a + 1][c]);
     }
   }
 }

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/memory.h"
-
 extern "C" {
 // The ray record of every ray query.
 struct kyxAudioRayData {
@@ -23,18 +21,30 @@ struct kyxAudioRayData {
 
 namespace kyxa {
 
-// Four-wide bounding-volume hierarchy over triangles, built with a binned surface
-// area split; leaves hold triangles packed four at a time for a four-lane ray test.
-class TriangleBVH {
+// Four-wide bounding-volume hierarchy, built with a binned surface-area split,
+// over axis-aligned boxes or over triangles (whose leaves hold packets of four
+// for a four-lane ray test). Rays hit only triangles.
+class BVH {
  public:
   using Triangle = std::array<std::uint64_t, 3>;
+  struct Box {
+    float minimum[3];
+    float maximum[3];
+  };
 
   // Vertices are three floats each. False when memory is short.
-  bool build(const float* vertices, const Triangle* triangles, std::uint32_t count);
+  bool buildTriangles(const float* vertices, const Triangle* triangles, std::uint32_t count);
+  bool buildBoxes(const Box* boxes, std::uint32_t count);
   bool built() const { return !nodes_.empty(); }
+
   // Nearest triangle with minimum < t < maximum; true when one was hit.
   bool closestHit(kyxAudioRayData& ray) const;
-  void bounds(float minimum[3], float maximum[3]) const;
+  // Stops at the first packet with a hit and writes its nearest lane's index.
+  bool anyHit(kyxAudioRayData& ray) const;
+  bool overlapsAny(const Box& query) const;
+  // Appends the index of every primitive overlapping the query box.
+  void collectOverlaps(const Box& query, std::vector<std::uint32_t>& out) const;
+  void bounds(Box& out) const;
 
   const void* identifier = nullptr;
   std::uint32_t bucketCount = 16;
@@ -42,9 +52,9 @@ class TriangleBVH {
 
  private:
   struct alignas(16) Node {
-    float box[6][4];  // min x, max x, min y, max y, min z, max z; lane = child
-    std::int64_t child[4];  // >= 0 node index; < 0: leaf (~first packet, packet count in leafCounts)
-    std::uint32_t packets[4];
+    float box[6][4];        // min x, max x, min y, max y, min z, max z; lane = child
+    std::int64_t child[4];  // >= 0 node index; < 0: leaf, ~first entry
+    std::uint32_t entries[4];
   };
   struct alignas(16) Packet {
     float rows[13][4];  // vertex, edge 1, edge 2, normal (x, y, z each), triangle index bits
@@ -52,13 +62,23 @@ class TriangleBVH {
   struct Primitive {
     float minimum[3], maximum[3], centre[3];
   };
+  enum class Kind { Boxes, Triangles };
 
+  bool build(std::vector<Primitive>& boxes);
   std::uint32_t split(std::uint32_t begin, std::uint32_t end, std::vector<Primitive>& boxes);
   std::int64_t buildNode(std::uint32_t begin, std::uint32_t end, std::vector<Primitive>& boxes, int depth);
-  std::int64_t makeLeaf(std::uint32_t begin, std::uint32_t end, std::uint32_t& packets);
+  std::int64_t makeLeaf(std::uint32_t begin, std::uint32_t end, std::uint32_t& entries);
+  template <class ChildTest, class LeafVisit>
+  void walk(ChildTest&& childHit, LeafVisit&& leaf) const;
+  bool overlaps(std::uint32_t primitive, const Box& query) const;
+  template <class Visit>
+  void forEachPrimitive(std::uint32_t first, std::uint32_t count, Visit&& visit) const;
+  bool rayTest(kyxAudioRayData& ray, bool stopAtFirst) const;
 
+  Kind kind_ = Kind::Boxes;
   const float* vertices_ = nullptr;
   const Triangle* triangles_ = nullptr;
+  const Box* boxes_ = nullptr;
   std::vector<std::uint32_t> order_;
   std::vector<Node> nodes_;
   std::vector<Packet> packets_;

@@ -21,6 +21,13 @@ class HashMap {
   bool erase(std::uint32_t key);
   void clear();
 
+  // Calls visit(key, record) for every live entry in entry order.
+  template <class Visit>
+  void forEach(Visit&& visit) {
+    for (std::uint64_t i = 0; i < entryCount_; ++i) {
+      if (entries_[i].key != 0) visit(entries_[i].key, entries_[i].record);
+    }
+  }
   std::uint64_t bucketCount() const { return buckets_.size(); }
   std::uint64_t size() const { return live_; }
 

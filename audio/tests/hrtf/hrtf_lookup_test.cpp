@@ -8,6 +8,7 @@
 
 #include "dsp/hrtf/builtin_hrtf.h"
 #include "dsp/hrtf/hrtf.h"
+#include "geometric/sh_basis.h"
 #include "hrtf_test_support.h"
 
 namespace {
@@ -161,6 +162,82 @@ TEST(BuiltinHRTF, RotatedCopyTurnsTheEars) {
   auto original = interaural(hrtf, 1, 0, 0, 2);
   auto rotated = interaural(turned, -1, 0, 0, 2);
   EXPECT_NEAR(rotated.levelDifference, original.levelDifference, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HRTFLookup, MagnitudeFormatsHandOutTheirDelays) {
+  HRTF hrtf, magnitude;
+  hrtftest::makeImpulses(hrtf, 3, 32);
+  ASSERT_TRUE(hrtf.convertFormat(magnitude, kyxa::Magnitude, 0));
+  const auto& shell = *magnitude.shells[0];
+  for (std::uint64_t d = 0; d < shell.count; d += 7) {
+    const auto& v = shell.directions[d];
+    float direction[3] = {v[0], v[1], v[2]};
+    std::vector<float> left(magnitude.getLength(kyxa::TimeDomain)), right(left.size());
+    float* outputs[2] = {left.data(), right.data()};
+    float delays[2] = {-1, -1};
+    ASSERT_GT(magnitude.getFilters(kyxa::TimeDomain, 0, true, direction, outputs, delays), 0u);
+    EXPECT_NEAR(delays[0], shell.delays.row(0)[d], 1e-4);
+    EXPECT_NEAR(delays[1], shell.delays.row(1)[d], 1e-4);
+  }
+  float delays[2] = {-1, -1};
+  std::vector<float> left(32), right(32);
+  float* outputs[2] = {left.data(), right.data()};
+  float ahead[3] = {0, 0, -1};
+  hrtf.getFilters(kyxa::TimeDomain, 0, true, ahead, outputs, delays);
+  EXPECT_EQ(delays[0], -1.0f);  // formats without delays never write them
+}
+
+TEST(HRTFLookup, SphericalHarmonicShellsDecodeWholeOrders) {
+  HRTF hrtf;
+  hrtf.domain = kyxa::HRTFDomain::SphericalHarmonic;
+  hrtf.channelCount = 1;
+  hrtf.setLength(4);
+  hrtf.addShell(1.0f, 10);
+  auto& shell = *hrtf.shells[0];
+  for (std::uint64_t k = 0; k < 10; ++k)
+    for (std::uint64_t t = 0; t < 4; ++t) shell.response(0, k, hrtf.stride)[t] = k == 9 ? 100.0f : float(k + t);
+  const float d[3] = {0.36f, 0.48f, -0.8f};
+  float basis[9];
+  kyxa::evaluateSHBasis(2, d[0], d[1], d[2], basis);
+  std::vector<float> out(4);
+  float* outputs[1] = {out.data()};
+  ASSERT_EQ(hrtf.getFilters(kyxa::TimeDomain, 0, true, d, outputs, nullptr), 4u);
+  for (std::uint64_t t = 0; t < 4; ++t) {
+    float expected = 0;
+    for (int k = 0; k < 9; ++k) expected += basis[k] * float(k + t);
+    EXPECT_NEAR(out[t], expected, 1e-4);
+  }
+}
+
+TEST(HRTFEncoding, DesignProjectionReproducesAFieldOnTheDesign) {
+  HRTF hrtf, encoded, decoded;
+  hrtf.channelCount = 1;
+  hrtf.setLength(4);
+  std::uint64_t count = 0;
+  const float* design = kyxa::directionSet(9, count);
+  hrtf.addShell(1.0f, count);
+  auto& shell = *hrtf.shells[0];
+  for (std::uint64_t d = 0; d < count; ++d) {
+    shell.directions[d] = {design[3 * d], design[3 * d + 1], design[3 * d + 2]};
+    float basis[16];
+    kyxa::evaluateSHBasis(3, design[3 * d], design[3 * d + 1], design[3 * d + 2], basis);
+    for (std::uint64_t t = 0; t < 4; ++t) shell.response(0, d, hrtf.stride)[t] = basis[t * 5 % 16] + 0.5f * basis[t];
+  }
+  kyxa::HRTFSHParameters parameters;
+  parameters.method = 1;
+  parameters.maxOrder = 9;
+  ASSERT_TRUE(hrtf.toSphericalHarmonics(encoded, parameters));
+  EXPECT_GE(encoded.shells[0]->count, 16u);
+  for (std::uint64_t d = 0; d < count; d += 11) {
+    std::vector<float> out(4);
+    float* outputs[1] = {out.data()};
+    ASSERT_EQ(encoded.getFilters(kyxa::TimeDomain, 0, true, design + 3 * d, outputs, nullptr), 4u);
+    for (std::uint64_t t = 0; t < 4; ++t) EXPECT_NEAR(out[t], shell.response(0, d, hrtf.stride)[t], 1e-4) << d;
+  }
 }
 
 }  // namespace

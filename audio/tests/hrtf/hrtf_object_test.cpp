@@ -95,6 +95,19 @@ TEST(HRTFConversion, ResamplingKeepsTheLevelOfALowTone) {
   for (int t = 16; t < 32; ++t) EXPECT_NEAR(out[t], std::sin(2.0f * 3.14159265f * 1000.0f * float(t) / 24000.0f), 0.05f) << t;
 }
 
+TEST(HRTFConversion, RateChangesOfSpectraGoThroughTheTimeDomain) {
+  HRTF hrtf, spectrum, resampled;
+  hrtftest::makeImpulses(hrtf, 2, 64);
+  ASSERT_TRUE(hrtf.convertFormat(spectrum, kyxa::Spectrum, 0));
+  ASSERT_TRUE(spectrum.changeLength(resampled, 32, 24000.0f));
+  EXPECT_EQ(resampled.format, kyxa::Spectrum);
+  EXPECT_EQ(resampled.sampleRate, 24000.0f);
+  EXPECT_EQ(resampled.fftSize, 32u);
+  // Halving the rate keeps the level of the (band-limited) impulse's spectrum near DC.
+  EXPECT_NEAR(resampled.shells[0]->response(0, 0, resampled.stride)[0],
+              spectrum.shells[0]->response(0, 0, spectrum.stride)[0] * 0.5f, 0.1f);
+}
+
 TEST(HRTFRotation, TurnsDirectionsAndSphericalHarmonics) {
   HRTF hrtf, turned;
   hrtftest::makeImpulses(hrtf, 0, 8);

@@ -8,6 +8,7 @@
 #include "dsp/sh/sh_rotation.h"
 #include "geometric/direction_sets.h"
 #include "geometric/sh_basis.h"
+#include "geometric/sh_decoding.h"
 
 namespace {
 
@@ -125,6 +126,23 @@ TEST(SHRotation, QuarterTurnAboutZSwapsTheFirstOrderChannels) {
   EXPECT_FLOAT_EQ(out[2], 2);
   EXPECT_FLOAT_EQ(out[3], 1);
   EXPECT_EQ(kyxa::createSHRotation(20, m), nullptr);
+}
+
+TEST(SHDecoding, DesignSetsDecodeWithTheirScaledBasis) {
+  kyxa::FloatMatrix w;
+  ASSERT_TRUE(kyxa::buildSHDecodingMatrix(0, w));
+  ASSERT_EQ(w.rows(), 6u);
+  ASSERT_EQ(w.columns(), 1u);
+  for (std::uint64_t i = 0; i < 6; ++i) EXPECT_NEAR(w.row(i)[0], 4 * std::numbers::pi / 6 * 0.2820948, 1e-5);
+  ASSERT_TRUE(kyxa::buildSHDecodingMatrix(2, w));
+  std::uint64_t count = 0;
+  const float* dirs = kyxa::directionSet(2, count);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    float basis[9];
+    kyxa::evaluateSHBasis(2, dirs[3 * i], dirs[3 * i + 1], dirs[3 * i + 2], basis);
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(w.row(i)[k], 4 * std::numbers::pi / 12 * basis[k], 1e-4);
+  }
+  EXPECT_FALSE(kyxa::buildSHDecodingMatrix(15, w));  // 256 coefficients over 240 directions
 }
 
 }  // namespace

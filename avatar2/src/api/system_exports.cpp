@@ -132,3 +132,24 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryOutstandingAssetStats
     return kyxAvatar2Result_Success;
   });
 }
+
+namespace {
+
+template <class Operation>
+kyxAvatar2Result zipSourceExport(const char* name, const char* filename, Operation operation) {
+  return runEntry(name, Frame::Full, [&]() -> kyxAvatar2Result {
+    KYXA_REQUIRE(name, filename);
+    return operation(std::string(filename)) ? kyxAvatar2Result_Success : kyxAvatar2Result_NotFound;
+  });
+}
+
+}  // namespace
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_AddZipSourceFile(const char* filename) {
+  return zipSourceExport("kyxAvatar2_AddZipSourceFile", filename,
+                         [](const std::string& path) { return asset_loader::addZipSource(path, std::string()); });
+}
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_RemoveZipSource(const char* filename) {
+  return zipSourceExport("kyxAvatar2_RemoveZipSource", filename, asset_loader::removeZipSource);
+}

@@ -2,6 +2,7 @@
 
 #include "core/avatar_id_provider.h"
 #include "core/log_message.h"
+#include "core/module_info.h"
 
 namespace avatar::context {
 
@@ -11,7 +12,9 @@ Context::Context(ContextInfo info, HostCallbacks callbacks)
               {"OnError", logger::events::kLogMessagePayload},
               {"OnBeginMarker", ::events::kVoidPayload},
               {"OnEndMarker", ::events::kVoidPayload},
-              {"OnSetCounter", ::events::kVoidPayload}},
+              {"OnSetCounter", ::events::kVoidPayload},
+              {"OnModuleInitialized", avatarSystem::events::kModuleInfoPayload},
+              {"OnModuleShutdown", avatarSystem::events::kModuleInfoPayload}},
       callbacks_(callbacks) {
   addFacet(std::make_unique<id::AvatarIdProvider>());
 }

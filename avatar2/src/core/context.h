@@ -42,13 +42,16 @@ class StringIdProvider final : public IStringIdProviding {
   StringTable table_;
 };
 
-// The events the context declares; the logger sink sends the first two.
+// The events the context declares; the logger sink sends the first two, the facet
+// bridges the module announcements.
 struct ContextEvents {
   ::events::EventDeclaration onWarning;
   ::events::EventDeclaration onError;
   ::events::EventDeclaration onBeginMarker;
   ::events::EventDeclaration onEndMarker;
   ::events::EventDeclaration onSetCounter;
+  ::events::EventDeclaration onModuleInitialized;
+  ::events::EventDeclaration onModuleShutdown;
 };
 
 // The process-wide container of every service; the avatar-id provider is its first facet.

@@ -4,6 +4,10 @@
 #include "core/module_events.h"
 #include "core/system_state.h"
 #include "sdk/events/event_system.h"
+#include "startup_tables/global_names.h"
+#include "telemetry/analytics_logger.h"
+
+#include <string>
 
 namespace avatarSystem {
 
@@ -72,8 +76,21 @@ void raiseLogEvent(logger::Level level, const char* text, const char* file, std:
 
 }  // namespace
 
-// Error records go to the analytics logger, which this runtime never has.
-void recordErrorLog(const char*, const char*, std::int32_t) {}
+void recordErrorLog(const char* text, const char* file, std::int32_t line) {
+  const avatar::context::Context* context = getContext();
+  if (context == nullptr) return;
+  auto* analytics = context->getOptionalFacet<avatar::telemetry::IAnalyticsLogger>();
+  if (analytics == nullptr) return;
+  const std::string_view path = file != nullptr ? file : "";
+  const std::size_t slash = path.find_last_of("\\/");
+  const std::string_view name = (slash == std::string_view::npos ? path : path.substr(slash + 1)).substr(0, 127);
+  auto event = analytics->createEvent("velmon_avatar_sdk_logger");
+  event->addString("category", std::string(startup_tables::errorCategory));
+  event->addString("file", std::string(name));
+  event->addInt("line", line);
+  event->addCString("message", text);
+  analytics->logEvent(std::move(event), 1);
+}
 
 void Logger_facetBridge::forwardLog(logger::Level level, const char* text, const char* file,
                                     std::int32_t line) {

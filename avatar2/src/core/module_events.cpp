@@ -1,22 +1,13 @@
 #include "core/module_events.h"
 
+#include "core/system_state.h"
 #include "sdk/events/event_system.h"
 
 namespace avatarSystem {
 
-namespace {
-constexpr auto kModuleInfoType = ::events::cppPayloadTypeId(::events::CppPayloadType::ModuleInfo);
-}
+::events::EventDeclaration& moduleInitializedEvent() { return getContext()->events().onModuleInitialized; }
 
-::events::EventDeclaration& moduleInitializedEvent() {
-  static ::events::EventDeclaration declaration("OnModuleInitialized", kModuleInfoType);
-  return declaration;
-}
-
-::events::EventDeclaration& moduleShutdownEvent() {
-  static ::events::EventDeclaration declaration("OnModuleShutdown", kModuleInfoType);
-  return declaration;
-}
+::events::EventDeclaration& moduleShutdownEvent() { return getContext()->events().onModuleShutdown; }
 
 bool broadcastModuleEvent(::events::EventDeclaration& declaration, std::int32_t module) {
   if (!declaration.ensureRegistered()) return false;

@@ -2,16 +2,10 @@
 
 #include <cstdint>
 
+#include "core/module_info.h"
 #include "sdk/events/event_declaration.h"
 
 namespace avatarSystem {
-
-namespace events {
-// Payload of "OnModuleInitialized" and "OnModuleShutdown".
-struct ModuleInfo {
-  std::int32_t module;
-};
-}  // namespace events
 
 // Module numbers of the facet bridges.
 enum class Module : std::int32_t {
@@ -25,6 +19,7 @@ enum class Module : std::int32_t {
   Entity = 18,
 };
 
+// The context's declarations; only while a context exists.
 ::events::EventDeclaration& moduleInitializedEvent();
 ::events::EventDeclaration& moduleShutdownEvent();
 

@@ -7,6 +7,7 @@
 #include "core/system_state_internal.h"
 #include "client_space/client_space.h"
 #include "core/logger_bridge.h"
+#include "core_util/build_info.h"
 #include "core/module_events.h"
 #include "object_management/object.h"
 #include "profiling/named_scope.h"
@@ -49,6 +50,8 @@ kyxAvatar2Result initialize(const kyxAvatar2InitializeInfo& initInfo) {
   state.mainThread = detail::currentThreadId();
   state.mainThreadCheckEnabled = (initInfo.flags & kNoMainThreadCheckBit) == 0;
   logger::setThreshold(toLoggerLevel(initInfo.logLevel));
+  if (logger::isLevelEnabled(logger::Level::Info) && buildInfo::isSet())
+    logger::consoleSink(logger::Level::Info, buildInfo::text().c_str());
 
   const kyxAvatar2Result result = runSetup(initInfo);
   if (result != kyxAvatar2Result_Success) {

@@ -13,6 +13,9 @@ kyxAvatar2Result initialize(const kyxAvatar2InitializeInfo& initInfo);
 // Builds the context and its facets; called by initialize only.
 kyxAvatar2Result setupContext(const kyxAvatar2InitializeInfo& initInfo);
 void update(float frameTime);
+// Whether the update is to be timed: registers the section metrics once per context
+// when performance analytics is on.
+bool ensureUpdateMetrics();
 kyxAvatar2Result shutdown();
 kyxAvatar2Result teardownContext();
 

@@ -4,6 +4,10 @@
 #include "client_space/client_space.h"
 #include "core/bridges.h"
 #include "core/context.h"
+#include "core_util/configuration.h"
+#include "performance_analytics/performance_analytics.h"
+#include "telemetry/analytics_logger.h"
+#include "telemetry/telemetry_event_monitors.h"
 #include "core/logger_bridge.h"
 #include "core/platforms.h"
 #include "core/runtime_version.h"
@@ -34,6 +38,8 @@ namespace {
 constexpr std::uint32_t kRenderOptionBit = 1u << 3;
 constexpr std::uint32_t kBehaviorSystemBit = 1u << 27;
 constexpr std::uint32_t kRuntimeRigBit = 1u << 28;
+constexpr std::uint32_t kAnalyticsBit = 1u << 30;
+constexpr const char* kApplicationId = "com.velmon.avatar2.runtime";
 
 kyxAvatar2Result badSetupParameter(const char* condition) {
   KYX_LOG(logger::Level::Error, "Bad parameter in %s. Required %s", "avatarSystem::setupContext",
@@ -72,6 +78,7 @@ typename F::interface_type* addOptional(avatar::context::Context& context, std::
 // Adds the facets in their fixed order; each gets what the record and earlier facets give.
 // Answers false when a check between the rows refused the record.
 bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo& init) {
+  context.addFacet(createDefaultConfiguration());
   add<Logger_facetBridge>(context, init.logLevel);
   add<Dyno_facetBridge>(context);
   add<avatar::task::TaskSystem>(context, init.normalWorkerCount, 1, avatar::task::kDefaultDurationBuckets);
@@ -86,12 +93,23 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
   }
   add<events::EventSystem_facetBridge>(context);
   add<profiling::Profiling_facetBridge>(context);
+  avatar::telemetry::IAnalyticsLogger* analyticsLogger = addOptional(
+      context, avatar::telemetry::createAnalyticsLogger(
+                   kApplicationId, std::make_unique<avatar::telemetry::AnalyticsConfiguration>(),
+                   (init.flags & kAnalyticsBit) != 0));
 
   auto& http = context.addFacet(avatar::http_request::createManager(
       init.clientVersion, certificateBundle(), init.networkConcurrencyMode > 0 ? 1 : avatar::http_request::Manager::kMaxConcurrency,
       init.networkSendLimit, init.networkReceiveLimit, init.maxNetworkUpdateFrequency));
   addOptional(context, avatar::LOD::createLODManager());
   add<input::Input>(context);
+  if (analyticsLogger != nullptr) {
+    // No input provider reports tracking states yet.
+    add<avatar::telemetry::TelemetryEventMonitors>(
+        context, *analyticsLogger, [](std::int32_t) { return std::optional<avatar::telemetry::TrackingStates>(); });
+  }
+  add<avatar::performance_analytics::PerformanceAnalytics>(context, context.info().runtimeVersion,
+                                                           context.info().clientVersion, analyticsLogger);
   auto& rig = add<avatar::runtime_rig::RtRigFacet>(context, (init.flags & kRuntimeRigBit) != 0);
   auto& assets = add<asset::AssetManager>(context, http);
   auto& manifest = add<avatar::manifest::Manifest>(context);

@@ -1,8 +1,10 @@
-#include "core/system_lifecycle.h"
+#include <chrono>
+
 #include "core/bridges.h"
+#include "core/system_lifecycle.h"
 #include "core/system_state.h"
-#include "sdk/events/event_system.h"
-#include "task_system/task_system.h"
+#include "performance_analytics/builtin_metrics.h"
+#include "performance_analytics/i_performance_analytics.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/animation/animation.h"
 #include "sdk/asset/asset_loader.h"
@@ -10,15 +12,61 @@
 #include "sdk/behavior_legacy/behavior.h"
 #include "sdk/controller/controller.h"
 #include "sdk/entity/entity_bridge.h"
+#include "sdk/events/event_system.h"
 #include "sdk/http_request/manager.h"
 #include "sdk/importance/importance_controller.h"
 #include "sdk/input/input.h"
 #include "sdk/render/render.h"
 #include "sdk/streaming/streaming.h"
+#include "task_system/task_system.h"
+#include "telemetry/telemetry_event_monitors.h"
 
 namespace avatarSystem {
 
 namespace {
+
+using avatar::performance_analytics::IPerformanceAnalytics;
+
+constexpr avatar::performance_analytics::MetricId kTotalUpdateMetric = 1;
+
+std::int64_t steadyNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Whole microseconds, as seconds.
+double toSeconds(std::int64_t nanoseconds) { return static_cast<double>(nanoseconds / 1000) * 0.000001; }
+
+// Runs the sections and, when analytics is on, times each into its metric slot.
+class SectionTimer {
+ public:
+  SectionTimer(IPerformanceAnalytics* analytics, const avatar::context::UpdateMetricTable& metrics)
+      : analytics_(analytics), metrics_(metrics) {}
+
+  template <class Section>
+  void run(std::size_t slot, Section&& section) {
+    if (analytics_ == nullptr) {
+      section();
+      return;
+    }
+    const std::int64_t start = steadyNanoseconds();
+    section();
+    analytics_->updateMetric(metrics_.ids[slot], toSeconds(steadyNanoseconds() - start));
+  }
+
+  // The cost of two clock reads one after the other.
+  void recordOverhead(std::size_t slot) {
+    if (analytics_ == nullptr) return;
+    const std::int64_t first = steadyNanoseconds();
+    const std::int64_t second = steadyNanoseconds();
+    analytics_->updateMetric(metrics_.ids[slot], toSeconds(second - first));
+  }
+
+ private:
+  IPerformanceAnalytics* analytics_;
+  const avatar::context::UpdateMetricTable& metrics_;
+};
 
 // The facet offering I is the per-frame service F.
 template <class F>
@@ -28,25 +76,53 @@ void updateFacet(const avatar::context::Context& context, float frameTime) {
 
 }  // namespace
 
+bool ensureUpdateMetrics() {
+  avatar::context::Context& context = *getContext();
+  avatar::context::UpdateMetricTable& metrics = context.updateMetrics();
+  if (metrics.registered) return true;
+  auto* analytics = context.getOptionalFacet<IPerformanceAnalytics>();
+  if (analytics == nullptr || !analytics->isEnabled()) return false;
+  if (context.getFacet<avatar::runtime_rig::IRtRigFacet>().isEnabled()) analytics->addTag("RtRig");
+  metrics.ids = {};
+  metrics.registered = true;
+  const auto& names = avatar::performance_analytics::updateSectionMetricNames();
+  for (std::size_t i = 0; i < names.size(); ++i) metrics.ids[i] = static_cast<std::uint32_t>(analytics->registerMetric(names[i], 0, 1));
+  return true;
+}
+
 void update(float frameTime) {
   avatar::context::Context& context = *getContext();
-  context.getFacet<events::EventSystem_facetBridge>();
-  (void)::events::update(frameTime);
-  updateFacet<avatar::importance::ImportanceController>(context, frameTime);
-  context.getFacet<avatar::task::ITaskSystem>().update(frameTime);
-  asset_loader::updateNetworkStats();
-  updateFacet<asset::AssetManager>(context, frameTime);
-  context.getFacet<entity::Entity_facetBridge>();
-  avatar::Entity::updateAll(frameTime);
-  updateFacet<input::Input>(context, frameTime);
-  updateFacet<avatar::controller::Controller>(context, frameTime);
+  IPerformanceAnalytics* analytics =
+      ensureUpdateMetrics() ? context.getOptionalFacet<IPerformanceAnalytics>() : nullptr;
+  const std::int64_t start = steadyNanoseconds();
+  SectionTimer timer(analytics, context.updateMetrics());
+
+  timer.run(0, [&] {
+    context.getFacet<events::EventSystem_facetBridge>();
+    (void)::events::update(frameTime);
+  });
+  timer.recordOverhead(1);
+  timer.run(2, [&] { updateFacet<avatar::importance::ImportanceController>(context, frameTime); });
+  timer.run(3, [&] { /* finished load requests: none are made before asset loading exists */ });
+  timer.run(4, [&] { context.getFacet<avatar::task::ITaskSystem>().update(frameTime); });
+  timer.run(5, [&] { asset_loader::updateNetworkStats(); });
+  timer.run(6, [&] { updateFacet<asset::AssetManager>(context, frameTime); });
+  timer.run(7, [&] {
+    context.getFacet<entity::Entity_facetBridge>();
+    (void)avatar::Entity::updateAll(frameTime);
+  });
+  timer.run(8, [&] { updateFacet<input::Input>(context, frameTime); });
+  timer.run(9, [&] { updateFacet<avatar::controller::Controller>(context, frameTime); });
   auto& streaming = context.getFacet<avatar::streaming::IStreaming>();
-  (void)avatar::streaming::toKyxAvatar2Result(streaming.preUpdate(frameTime));
-  updateFacet<avatar::behavior_legacy::Behavior>(context, frameTime);
-  updateFacet<animation::Animation>(context, frameTime);
-  updateFacet<avatar::render::Render>(context, frameTime);
-  (void)avatar::streaming::toKyxAvatar2Result(streaming.postUpdate(frameTime));
+  timer.run(10, [&] { (void)avatar::streaming::toKyxAvatar2Result(streaming.preUpdate(frameTime)); });
+  timer.run(11, [&] { updateFacet<avatar::behavior_legacy::Behavior>(context, frameTime); });
+  timer.run(12, [&] { updateFacet<animation::Animation>(context, frameTime); });
+  timer.run(14, [&] { updateFacet<avatar::render::Render>(context, frameTime); });
+  timer.run(15, [&] { (void)avatar::streaming::toKyxAvatar2Result(streaming.postUpdate(frameTime)); });
+  if (auto* monitors = context.getOptionalFacet<avatar::telemetry::IEventMonitors>()) monitors->update(frameTime);
   if (context.info().httpPump) context.getFacet<avatar::http_request::IManager>().update();
+
+  if (analytics != nullptr) analytics->updateMetric(kTotalUpdateMetric, toSeconds(steadyNanoseconds() - start));
 }
 
 }  // namespace avatarSystem

@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <zip.h>
+
 #include <thread>
 #include <vector>
 
 #include "avatar2_abi.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 
@@ -138,6 +141,38 @@ TEST_F(TaskExports, TaskStatisticsFillLargerBuffersWithZeros) {
             kyxAvatar2Result_BufferLargerThanExpected);
   EXPECT_EQ(outSize, 132u);
   for (unsigned char byte : buffer) EXPECT_EQ(byte, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class ZipSourceExports : public Avatar2Abi {};
+
+std::string writeZip(const testkit::TempDir& dir) {
+  const std::string path = (dir.path() / "sources.zip").string();
+  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  const char text[] = "{}";
+  zipOpenNewFileInZip64(zip, "manifest.json", nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0);
+  zipWriteInFileInZip(zip, text, sizeof text - 1);
+  zipCloseFileInZip(zip);
+  zipClose(zip, nullptr);
+  return path;
+}
+
+TEST_F(ZipSourceExports, AddAndRemoveArchives) {
+  auto add = AVATAR2_EXPORT(kyxAvatar2_AddZipSourceFile);
+  auto remove = AVATAR2_EXPORT(kyxAvatar2_RemoveZipSource);
+  testkit::TempDir dir;
+  const std::string zip = writeZip(dir);
+  EXPECT_EQ(add(zip.c_str()), kyxAvatar2Result_NotInitialized);
+  start();
+  EXPECT_EQ(add(nullptr), kyxAvatar2Result_BadParameter);
+  EXPECT_EQ(add((dir.path() / "missing.zip").c_str()), kyxAvatar2Result_NotFound);
+  EXPECT_EQ(add(zip.c_str()), kyxAvatar2Result_Success);
+  EXPECT_TRUE(logged("Added " + zip + " as zip source"));
+  EXPECT_EQ(remove(zip.c_str()), kyxAvatar2Result_Success);
+  EXPECT_EQ(remove(zip.c_str()), kyxAvatar2Result_NotFound);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "core/bridges.h"
@@ -11,6 +12,7 @@
 #include "core/system_state.h"
 #include "logger/logger.h"
 #include "sdk/events/event_system.h"
+#include "performance_analytics/i_performance_analytics.h"
 #include "sdk/http_request/manager.h"
 
 namespace {
@@ -136,6 +138,21 @@ TEST_F(SystemLifecycle, UpdatePumpsTheNetworkOnlyWithoutANetworkThread) {
   EXPECT_FALSE(http.runsNetworkThread());
   for (int i = 0; i < 3; ++i) avatarSystem::update(0.016f);
   EXPECT_EQ(http.passCount(), 3u);
+}
+
+TEST_F(SystemLifecycle, UpdateRegistersItsSectionMetricsOnceAnalyticsIsOn) {
+  ASSERT_EQ(avatarSystem::initialize(record()), kyxAvatar2Result_Success);
+  auto& context = *avatarSystem::getContext();
+  avatarSystem::update(0.016f);
+  EXPECT_FALSE(context.updateMetrics().registered);
+  auto& analytics = context.getFacet<avatar::performance_analytics::IPerformanceAnalytics>();
+  analytics.enable("test", 10);
+  avatarSystem::update(0.016f);
+  ASSERT_TRUE(context.updateMetrics().registered);
+  const auto ids = context.updateMetrics().ids;
+  EXPECT_EQ(std::set<std::uint32_t>(ids.begin(), ids.end()).size(), ids.size());
+  avatarSystem::update(0.016f);
+  EXPECT_EQ(context.updateMetrics().ids, ids);
 }
 
 }  // namespace

@@ -42,20 +42,26 @@ class Contention : public ::testing::Test {
     while (lock.waiters() != count) std::this_thread::yield();
   }
 
+  // Holds the lock and starts a thread that waits for it; returns once it waits.
+  std::thread contend() {
+    EXPECT_TRUE(lock.tryLock());
+    std::thread waiter([this] {
+      avatarSystem::acquireWithContentionReport(lock);
+      acquired = true;
+      lock.unlock();
+    });
+    waitForWaiters(1);
+    return waiter;
+  }
+
+  std::atomic<bool> acquired{false};
   testkit::ManualClock clock{testkit::ManualClock::Sleep::Advances};
   SystemLock lock{clock};
   LogCapture log;
 };
 
 TEST_F(Contention, ShortContentionWarns) {
-  ASSERT_TRUE(lock.tryLock());
-  std::atomic<bool> acquired{false};
-  std::thread waiter([&] {
-    avatarSystem::acquireWithContentionReport(lock);
-    acquired = true;
-    lock.unlock();
-  });
-  waitForWaiters(1);
+  std::thread waiter = contend();
   clock.advance(microseconds(1000));
   lock.unlock();
   waiter.join();
@@ -66,14 +72,7 @@ TEST_F(Contention, ShortContentionWarns) {
 }
 
 TEST_F(Contention, LongContentionLogsAnErrorAndBlocks) {
-  ASSERT_TRUE(lock.tryLock());
-  std::atomic<bool> acquired{false};
-  std::thread waiter([&] {
-    avatarSystem::acquireWithContentionReport(lock);
-    acquired = true;
-    lock.unlock();
-  });
-  waitForWaiters(1);
+  std::thread waiter = contend();
   clock.advance(microseconds(3000));
   log.waitFor("Significant thread contention detected over 2048 microseconds - blocking now");
   waitForWaiters(1);

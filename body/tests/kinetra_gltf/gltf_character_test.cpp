@@ -84,6 +84,25 @@ TEST(GltfCharacter, EightBitJointsAndTwoSets) {
   EXPECT_FLOAT_EQ(two.skinWeights->weight(3, 7), 0.125f);
 }
 
+TEST(GltfCharacter, PrimitiveForms) {
+  const Character reference = load(makeArmGlb().writer);
+  ArmGlb wide = makeArmGlb();
+  const std::vector<uint32_t> indices{0, 1, 3, 1, 2, 3};
+  wide.writer.document()["meshes"][0]["primitives"][0]["indices"] = wide.writer.addAccessor(indices, 5125, "SCALAR", 1);
+  EXPECT_EQ(load(wide.writer).mesh->faces, reference.mesh->faces);
+
+  ArmGlb lines = makeArmGlb();
+  lines.writer.document()["meshes"][0]["primitives"][0]["mode"] = 1;
+  const Character noTriangles = load(lines.writer);
+  EXPECT_TRUE(noTriangles.mesh->vertices.empty());
+  EXPECT_EQ(noTriangles.skinWeights->index.rows(), 0);
+
+  ArmGlb bare = makeArmGlb();
+  bare.writer.document()["meshes"][0]["primitives"][0]["attributes"].erase("NORMAL");
+  const Character noNormals = load(bare.writer);
+  EXPECT_EQ(noNormals.mesh->normals, std::vector<Vector3f>(4, Vector3f::Zero()));
+}
+
 TEST(GltfCharacter, SimplifiesAndRemaps) {
   const Character c = load(makeArmGlb().writer);
   const Character simple = c.simplified(c.parameterTransform.parameterSets.at("arm"));
@@ -159,6 +178,8 @@ const BrokenCase kBrokenCases[] = {
     {"no default scene", [](ArmGlb& g) { g.writer.document().erase("scene"); }, "Check 'model.scene < model.scenes.size()' failed: -1: 1"},
     {"skin joint beyond the skin", [](ArmGlb& g) { g.writer.document()["skins"][0]["joints"] = {0, 1}; },
      "jointIdxInSkin >= 0 && jointIdxInSkin < skin.joints.size()"},
+    {"skin naming a locator node", [](ArmGlb& g) { g.writer.document()["skins"][0]["joints"] = {0, 1, 4}; },
+     "Skin 0 names node 4, which is not a joint"},
     {"no asset version", [](ArmGlb& g) { g.writer.document()["asset"].erase("version"); }, "Unable to load gltf : "},
 };
 

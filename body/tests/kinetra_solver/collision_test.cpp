@@ -24,7 +24,7 @@ Character makeComb(size_t teeth, bool severalRoots = false) {
     capsule.parent = i + 1;
     capsule.length = 10;
     capsule.radius = Vector2f(2, 2.5f);
-    capsule.localTransform.linear() = Quaternionf::FromTwoVectors(Vector3f::UnitX(), Vector3f::UnitY()).toRotationMatrix();
+    capsule.localTransform.linear() = testing::rotationFromX(Vector3f::UnitY());
     capsules.push_back(capsule);
   }
   return Character(skeleton, ParameterTransform::identity(names), {}, {}, nullptr, nullptr, &capsules);

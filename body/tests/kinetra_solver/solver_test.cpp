@@ -45,7 +45,7 @@ class ScriptedFunction : public SolverFunction {
   void getHessian(const VectorXf&, MatrixXf&) override {}
   double getJtJR(const VectorXf& p, MatrixXf& jtj, VectorXf& jtr) override {
     const auto a = static_cast<Eigen::Index>(end_);
-    jtj = MatrixXf::Identity(a, a);
+    jtj = MatrixXf::Identity(a, a) * diagonal;
     jtr = VectorXf::Ones(a);
     (void)p;
     return next();
@@ -63,6 +63,7 @@ class ScriptedFunction : public SolverFunction {
   size_t getActiveParameterEnd() const override { return end_; }
 
   double lineSearchError = 1.0;
+  float diagonal = 1.0f;
 
  private:
   size_t parameters_;
@@ -134,6 +135,17 @@ TEST(SolverLoop, DenseAndSparsePathsRecordTheirHistory) {
     // Unit normal matrix plus 0.05 on the diagonal, right-hand side of ones.
     EXPECT_NEAR(p[0], -1.0f / 1.05f, 1e-5f) << n;
   }
+}
+
+TEST(SolverLoop, FailedSparseFactorizationTakesNoStep) {
+  ScriptedFunction function(200);
+  function.diagonal = -1.0f;  // not positive definite, even regularised
+  GaussNewtonSolver solver(options(0, 1), &function);
+  solver.setHistoryEnabled(true);
+  VectorXf p = VectorXf::Constant(200, 3.0f);
+  solver.solve(p);
+  EXPECT_EQ(solver.getHistory().at("solver_err")(0, 0), 1.0f);
+  EXPECT_EQ(p, VectorXf::Constant(200, 3.0f));
 }
 
 TEST(SolverLoop, EnabledSubsets) {

@@ -264,6 +264,16 @@ TEST_F(SolverFunctionTest, PaddedRowsInactiveTermsAndEnabledSets) {
   function.setEnabledParameters(ParameterSet().set(30));
   EXPECT_EQ(function.getActiveParameterEnd(), 0u);
 
+  // The terms' own normal equations carry the factor 2 of dE = 2 J^T r.
+  function.setEnabledParameters(ParameterSet::all());
+  MatrixXf hessian;
+  VectorXf halfGradient;
+  function.getSolverDerivatives(parameters, hessian, halfGradient);
+  function.getJtJR(parameters, jtj, jtr);
+  EXPECT_TRUE(hessian.triangularView<Eigen::Lower>().toDenseMatrix().isApprox(
+      2.0f * jtj.triangularView<Eigen::Lower>().toDenseMatrix()));
+  EXPECT_TRUE(halfGradient.isApprox(2.0f * jtr));
+
   VectorXf p = Eigen::Vector3f(1, 2, 3);
   function.updateParameters(p, Eigen::Vector3f::Constant(0.5f));
   EXPECT_EQ(p, Eigen::Vector3f(0.5f, 1.5f, 2.5f));

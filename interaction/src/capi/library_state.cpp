@@ -1,5 +1,7 @@
 #include "capi/library_state.h"
 
+#include "core/time_provider.h"
+
 #include "interaction/interactable_registry.h"
 #include "interaction/poke_interactable.h"
 #include "interaction/poke_interactor.h"
@@ -9,7 +11,9 @@
 namespace tacx::capi {
 
 LibraryState::LibraryState() {
-  // Built first, so destroyed after every registry that still holds interactables.
+  // Built first, so destroyed after every registry that still holds objects that
+  // use them.
+  core::TimeProvider::defaultProvider();
   interaction::InteractableRegistry<interaction::PokeInteractable>::instance();
   interaction::InteractableRegistry<interaction::RayInteractable>::instance();
 }

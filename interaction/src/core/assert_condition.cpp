@@ -1,8 +1,13 @@
 #include "core/assert_condition.h"
 
 namespace tacx::core {
+namespace {
 
-std::function<void(bool)> assertHandler = [](bool) {};
+void ignore(bool) {}
+
+}  // namespace
+
+AssertHandler assertHandler = &ignore;
 
 void assertCondition(bool condition) { assertHandler(condition); }
 

@@ -266,6 +266,13 @@ class Interactor : public IInteractor, public select::IHasSelector {
   // The live interactables of this kind that are not disabled.
   const std::unordered_set<TInteractable*>& candidates() const { return candidateSet_.members; }
 
+  // A copy of candidates() that handlers run meanwhile cannot invalidate; its
+  // storage is reused, so a frame's searches do not allocate.
+  const std::vector<TInteractable*>& candidateSnapshot() {
+    snapshot_.assign(candidateSet_.members.begin(), candidateSet_.members.end());
+    return snapshot_;
+  }
+
   core::HandlerList<TInteractable*> interactableSetHandlers;
   core::HandlerList<TInteractable*> interactableUnsetHandlers;
   core::HandlerList<TInteractable*> selectedInteractableSetHandlers;
@@ -412,6 +419,7 @@ class Interactor : public IInteractor, public select::IHasSelector {
   }
 
   CandidateSet candidateSet_;
+  std::vector<TInteractable*> snapshot_;
   std::shared_ptr<active_state::IActiveState> activeState_;
   Override computeCandidateOverride_;
   BoolOverride computeShouldSelectOverride_;

@@ -108,16 +108,23 @@ float PokeInteractor::depth(const PokeInteractable& i, KYX::Vector3 p) const {
   return std::max(-normalDistance(i, p), 0.0f);
 }
 
+// Entries are kept across frames and recomputed at their first use in a frame.
 const PokeInteractor::CachedHit& PokeInteractor::cachedSurfaceHit(PokeInteractable* i) {
-  auto [entry, added] = surfaceHits_.try_emplace(i);
-  if (added) entry->second.found = i->closestSurfacePoint(queryPosition_, entry->second.hit);
-  return entry->second;
+  CachedHit& entry = surfaceHits_[i];
+  if (entry.frame != frame_) {
+    entry = {frame_, false, {}};
+    entry.found = i->closestSurfacePoint(queryPosition_, entry.hit);
+  }
+  return entry;
 }
 
 const PokeInteractor::CachedHit& PokeInteractor::cachedBackingHit(PokeInteractable* i) {
-  auto [entry, added] = backingHits_.try_emplace(i);
-  if (added) entry->second.found = i->closestBackingSurfacePoint(queryPosition_, entry->second.hit);
-  return entry->second;
+  CachedHit& entry = backingHits_[i];
+  if (entry.frame != frame_) {
+    entry = {frame_, false, {}};
+    entry.found = i->closestBackingSurfacePoint(queryPosition_, entry.hit);
+  }
+  return entry;
 }
 
 KYX::Vector3 PokeInteractor::carriedPreviousPosition(PokeInteractable* i) const {
@@ -132,8 +139,7 @@ void PokeInteractor::doPreprocess() {
   previousPosition_ = position_;
   position_ = pointTransform_.position;
   queryPosition_ = position_;
-  surfaceHits_.clear();
-  backingHits_.clear();
+  ++frame_;  // every cached hit is stale now
 }
 
 bool PokeInteractor::isWithinReach(PokeInteractable* i) {
@@ -168,8 +174,7 @@ bool PokeInteractor::passesQueries(PokeInteractable* i) {
 
 PokeInteractable* PokeInteractor::hoverCandidate() {
   Ranking ranking(config_.distanceTieTolerance);
-  std::vector<PokeInteractable*> snapshot(candidates().begin(), candidates().end());
-  for (PokeInteractable* i : snapshot) {
+  for (PokeInteractable* i : candidateSnapshot()) {
     if (!passesQueries(i)) continue;
     if (!isAboveSurface(position_, i) && !isAboveSurface(previousPosition_, i)) continue;
     const surface::SurfaceHit& backing = cachedBackingHit(i).hit;
@@ -191,7 +196,7 @@ PokeInteractable* PokeInteractor::hoverCandidate() {
 
 PokeInteractable* PokeInteractor::pressCandidate() {
   Ranking ranking(config_.distanceTieTolerance);
-  std::vector<PokeInteractable*> snapshot(candidates().begin(), candidates().end());
+  const std::vector<PokeInteractable*>& snapshot = candidateSnapshot();
   for (PokeInteractable* i : snapshot) {
     if (!passesQueries(i)) continue;
     KYX::Vector3 p0 = carriedPreviousPosition(i);
@@ -475,8 +480,7 @@ void PokeInteractor::doDisable() {
 
 void PokeInteractor::doPostprocess() {
   PointerInteractor::doPostprocess();
-  std::vector<PokeInteractable*> snapshot(candidates().begin(), candidates().end());
-  for (PokeInteractable* i : snapshot) previousSurfaceFrames_[i] = frameOf(*i).inverse();
+  for (PokeInteractable* i : candidateSnapshot()) previousSurfaceFrames_[i] = frameOf(*i).inverse();
   lastPostprocessTime_ = now();
 }
 

@@ -65,6 +65,7 @@ class PokeInteractor final : public PointerInteractor<PokeInteractor, PokeIntera
 
  private:
   struct CachedHit {
+    std::uint64_t frame = 0;
     bool found = false;
     surface::SurfaceHit hit;
   };
@@ -108,6 +109,7 @@ class PokeInteractor final : public PointerInteractor<PokeInteractor, PokeIntera
   std::unordered_map<PokeInteractable*, CachedHit> surfaceHits_;
   std::unordered_map<PokeInteractable*, CachedHit> backingHits_;
   KYX::Vector3 queryPosition_;
+  std::uint64_t frame_ = 1;
   // Inverse of each interactable's frame at the end of the previous frame.
   std::unordered_map<PokeInteractable*, KYX::Pose> previousSurfaceFrames_;
   float speedOffset_ = 0, maxDepth_ = 0, reselectDepth_ = 0;

@@ -53,7 +53,7 @@ RayInteractable* RayInteractor::computeCandidate() {
   float best = kFloatMax;
   RayInteractable* candidate = nullptr;
   KYX::Vector3 candidatePoint;
-  std::vector<RayInteractable*> snapshot(candidates().begin(), candidates().end());
+  const std::vector<RayInteractable*>& snapshot = candidateSnapshot();
   for (RayInteractable* i : snapshot) {
     surface::SurfaceHit hit;
     if (!i->getSurface()->raycast(ray_, hit, maxRayLength_)) continue;

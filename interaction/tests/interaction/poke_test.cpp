@@ -132,6 +132,22 @@ TEST(PokeInteractor, DestroyingThePressedInteractableLetsGoAndStartsAfresh) {
   walk(scene, {{0.02f, 0, S::Hover, {E::Hover, E::Move}}});
 }
 
+TEST(PokeInteractor, AButtonAtAReusedAddressInheritsNoSurfaceFrame) {
+  PokeScene scene;
+  walk(scene, {{0.02f, 0, S::Hover, {E::Hover, E::Move}}, {0.1f, 0, S::Normal, {E::Unhover}}});
+  scene.finger->setPointTransform({{}, {0, 0, 0.02f}});
+  scene.finger->update();  // the frame of the old button is recorded at 0.02 above it
+  const void* old = scene.button.get();
+  scene.button.reset();
+  scene.takeEvents();
+  // The new button stands 0.5 further along z; the fingertip comes from behind it.
+  scene.button = scene.addButton(PokeScene::defaultConfig(), {0, 0, 0.5f});
+  if (scene.button.get() != old) GTEST_SKIP() << "the allocator did not reuse the address";
+  scene.frame(0.49f);
+  EXPECT_EQ(scene.finger->state(), S::Normal);  // a stale frame would carry the fingertip in front and press
+  EXPECT_TRUE(scene.takeEvents().empty());
+}
+
 TEST(PokeInteractor, DestroyingTheInteractorLeavesTheButton) {
   PokeScene scene;
   walk(scene, {{0.02f, 0, S::Hover, {E::Hover, E::Move}}, {-0.002f, 0, S::Select, {E::Select, E::Move}}});

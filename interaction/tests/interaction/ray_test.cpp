@@ -227,4 +227,46 @@ TEST(Interactable, RegistryRaisesRemovedBeforeTheDestructorDisables) {
   EXPECT_FALSE(scene.ray->hasInteractable());
 }
 
+// A target that records what is forwarded to it and can raise its own events.
+struct RecordingTarget final : IPointerEventTarget {
+  tacx::core::HandlerList<const PointerEvent&> handlers;
+  std::vector<E> received;
+  std::uint32_t addPointerEventHandler(PointerEventHandler handler) override {
+    return handlers.add(std::move(handler));
+  }
+  void removePointerEventHandler(std::uint32_t id) override { handlers.remove(id); }
+  void processPointerEvent(const PointerEvent& event) override { received.push_back(event.type); }
+};
+
+TEST(PointerInteractable, ForwardsToItsTargetAndACancelFromItLetsGo) {
+  auto target = std::make_shared<RecordingTarget>();
+  std::vector<E> events;
+  auto selector = std::make_shared<tacx::select::Selector>();
+  auto interactable =
+      makeRegisteredInteractable<RayInteractable>(planeAt(-0.5f), target, nullptr, nullptr, nullptr);
+  EXPECT_NE(interactable->forwardHandlerId(), RayInteractable::kNoHandler);
+  RayInteractor ray;
+  ray.setSelector(selector);
+  selector->select();
+  ray.update();
+  ray.update();
+  ASSERT_EQ(ray.state(), S::Select);
+  EXPECT_THAT(target->received, ElementsAre(E::Hover, E::Select, E::Move, E::Move));
+  ASSERT_EQ(target->handlers.size(), 1u);  // the interactor listens to the target while hovering
+
+  target->handlers.invoke({ray.identifier() + 1, E::Cancel, {}, nullptr});  // another interactor's: ignored
+  target->handlers.invoke({ray.identifier(), E::Move, {}, nullptr});        // not a cancel: ignored
+  EXPECT_TRUE(ray.hasSelectedInteractable());
+  target->handlers.invoke({ray.identifier(), E::Cancel, {}, nullptr});
+  EXPECT_FALSE(ray.hasSelectedInteractable());
+  EXPECT_FALSE(ray.hasInteractable());
+  EXPECT_EQ(ray.state(), S::Select);  // the state waits for the next frame
+  EXPECT_EQ(interactable->interactorCount(), 0u);
+
+  interactable->disableView();
+  EXPECT_EQ(interactable->forwardHandlerId(), RayInteractable::kNoHandler);
+  EXPECT_EQ(interactable->pointerEventTarget(), nullptr);
+  EXPECT_EQ(interactable->state(), InteractableState::Disabled);
+}
+
 }  // namespace

@@ -12,13 +12,13 @@ namespace kyxa {
 class HRTFDirectionTree {
  public:
   std::vector<math::HullTriangle> triangles;
-  TriangleBVH bvh;
+  BVH bvh;
   bool dirty = true;
 
   // Builds hull and hierarchy over the directions (three floats each).
   bool build(const float* directions, std::uint64_t count) {
     if (!math::buildConvexHull(directions, count, 0.0f, triangles)) return false;
-    if (triangles.empty() || !bvh.build(directions, triangles.data(), std::uint32_t(triangles.size()))) return false;
+    if (triangles.empty() || !bvh.buildTriangles(directions, triangles.data(), std::uint32_t(triangles.size()))) return false;
     dirty = false;
     return true;
   }

@@ -168,7 +168,11 @@ bool readDatBody(const kyxAudioSerializer& s, HRTF& hrtf, Budget budget) {
     auto skipOrders = [&](std::uint64_t records, std::uint64_t width) {
       for (std::uint64_t r = 0; r < records; ++r) {
         std::uint32_t order = 0;
-        if (!readValue(s, order) || order > 1000 || !skip(s, std::uint64_t(order + 1) * (order + 1) * width)) return false;
+        std::uint64_t side = 0, bytes = 0;
+        if (!readValue(s, order)) return false;
+        side = std::uint64_t(order) + 1;
+        if (__builtin_mul_overflow(side, side, &bytes) || __builtin_mul_overflow(bytes, width, &bytes)) return false;
+        if (!skip(s, bytes)) return false;
       }
       return true;
     };

@@ -61,7 +61,7 @@ bool HRTF::interpolateShell(HRTFShell& shell, float weight, bool interpolate, co
   ray.minimumDistance = 0.0f;
   ray.maximumDistance = 2.0f * radius;
   ray.hitPrimitive = -1;
-  const TriangleBVH& tree = shell.searchTree->bvh;
+  const BVH& tree = shell.searchTree->bvh;
   if (!tree.closestHit(ray)) {
     ray = kyxAudioRayData{};
     for (int a = 0; a < 3; ++a) ray.direction[a] = unit[a];

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "sdk/asset/zip_sources.h"
 #include "sdk/http_request/manager.h"
 
 namespace asset_loader {
@@ -12,6 +13,7 @@ struct LoaderState {
   avatar::http_request::IManager* http = nullptr;  // null while not running
   std::mutex statsMutex;
   avatar::http_request::NetworkStats stats;
+  ZipSources zipSources;  // main thread only
 };
 
 LoaderState& state() {
@@ -28,9 +30,16 @@ void start(avatar::http_request::IManager& http) {
 }
 
 void stop() {
+  state().zipSources.clear();
   std::lock_guard guard(state().statsMutex);
   state().http = nullptr;
 }
+
+bool addZipSource(const std::string& path, const std::string&) {
+  return state().http != nullptr && state().zipSources.add(path);
+}
+
+bool removeZipSource(const std::string& path) { return state().zipSources.remove(path); }
 
 bool updateNetworkStats() {
   std::lock_guard guard(state().statsMutex);

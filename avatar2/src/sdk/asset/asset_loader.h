@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "sdk/http_request/network_stats.h"
 
@@ -18,6 +19,11 @@ void stop();
 bool updateNetworkStats();
 // The snapshot; false, nothing written, when the loader is not running.
 bool queryNetworkStats(avatar::http_request::NetworkStats& stats);
+// Opens the zip file and adds it as an archive source; false when it cannot be opened
+// or the loader is not running.
+bool addZipSource(const std::string& path, const std::string& text);
+// Closes and removes the archive source opened from path.
+bool removeZipSource(const std::string& path);
 // 0 when the loader is not running.
 std::uint32_t getNumberOutstandingLoads();
 

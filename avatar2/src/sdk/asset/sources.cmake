@@ -1,3 +1,9 @@
+find_package(PkgConfig REQUIRED)
+if(NOT TARGET PkgConfig::minizip)
+  pkg_check_modules(minizip REQUIRED IMPORTED_TARGET GLOBAL minizip)
+endif()
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/asset_loader.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/asset_manager.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/asset_manager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/zip_sources.cpp)
+list(APPEND avatar2_links PkgConfig::minizip)

@@ -2,6 +2,7 @@
 
 #include "kinetra/marker_constraints.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -16,12 +17,23 @@ Joint joint(std::string name, size_t parent, Vector3f offset) {
   return j;
 }
 
+}  // namespace
+
+Matrix3f rotationFromX(const Vector3f& direction) {
+  const Vector3f axis = Vector3f::UnitX().cross(direction);
+  if (axis.norm() < 1e-6f)
+    return direction.x() > 0 ? Matrix3f::Identity() : Matrix3f(Eigen::AngleAxisf(3.14159265f, Vector3f::UnitZ()));
+  return Matrix3f(Eigen::AngleAxisf(std::acos(std::clamp(direction.x(), -1.0f, 1.0f)), axis.normalized()));
+}
+
+namespace {
+
 CollisionCapsule capsule(size_t parent, float length, float radius, Vector3f direction) {
   CollisionCapsule c;
   c.parent = parent;
   c.length = length;
   c.radius = Vector2f(radius, radius);
-  c.localTransform.linear() = Quaternionf::FromTwoVectors(Vector3f::UnitX(), direction).toRotationMatrix();
+  c.localTransform.linear() = rotationFromX(direction);
   return c;
 }
 

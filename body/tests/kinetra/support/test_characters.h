@@ -9,6 +9,9 @@
 
 namespace kinetra::testing {
 
+// The rotation that turns the x axis onto a unit direction.
+Matrix3f rotationFromX(const Vector3f& direction);
+
 // Three joints along x (shoulder, elbow 30 cm out, wrist 25 cm further), every joint
 // parameter its own model parameter.
 Character makeArm();

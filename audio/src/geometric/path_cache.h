@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "geometric/hash_map.h"
+
+namespace kyxa {
+
+// One cached propagation path. The tracer gives the fields their meaning; the
+// cache owns the key, the heap position and the priority (0: unranked).
+struct alignas(16) PathRecord {
+  float first[4];
+  std::uint32_t words[4];
+  std::uint32_t word;
+  std::uint32_t usedEntries;
+  std::uint32_t entries[8][4];
+  std::uint32_t key;
+  std::int64_t heapPosition;
+  std::uint32_t tail[2];
+  float priority;
+};
+
+// A bounded set of cached paths keyed by a 32-bit path key: at most `capacity`
+// ranked records, the lowest priority evicted first; records are recycled.
+class PathCache {
+ public:
+  explicit PathCache(float maximumLoadFactor = 1.0f) : table_(maximumLoadFactor) {}
+  ~PathCache();
+  PathCache(const PathCache&) = delete;
+  PathCache& operator=(const PathCache&) = delete;
+
+  // A record for the key (callers look the key up first), or null when the
+  // cache is full of higher priorities or memory is short.
+  PathRecord* acquire(std::uint32_t key, float priority);
+  PathRecord* find(std::uint32_t key);
+  void setCapacity(std::uint64_t capacity);
+  void clear();
+  // Takes over the other cache's paths whose keys are new here; empties it.
+  void mergeFrom(PathCache& other);
+
+  std::uint64_t ranked() const { return heap_.size(); }
+  std::uint64_t capacity() const { return capacity_; }
+
+ private:
+  void evictRoot();
+  void siftUp(std::size_t position);
+  void siftDown(std::size_t position);
+
+  HashMap<PathRecord*> table_;
+  std::vector<PathRecord*> heap_;  // min-heap on priority
+  std::vector<PathRecord*> free_;
+  std::uint64_t capacity_ = 0;
+};
+
+}  // namespace kyxa

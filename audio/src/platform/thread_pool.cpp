@@ -1,0 +1,239 @@
+#include "platform/thread_pool.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/threads.h"
+
+namespace kyxa {
+namespace {
+
+platform::ThreadPriority priorityOf(std::int32_t level) {
+  switch (level) {
+    case 1: return platform::ThreadPriority::Lowest;
+    case 3: return platform::ThreadPriority::Highest;
+    case 4: return platform::ThreadPriority::TimeCritical;
+    default: return platform::ThreadPriority::Normal;
+  }
+}
+
+// Denormal inputs are kept; denormal results flush to zero when asked.
+void applyFlushToZero(bool enabled) {
+  unsigned csr = _mm_getcsr() & ~(0x8000u | 0x0040u);
+  _mm_setcsr(enabled ? csr | 0x8000u : csr);
+}
+
+bool pinThread(std::thread& thread, std::uint64_t mask) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int cpu = 0; cpu < 64; ++cpu) {
+    if ((mask >> cpu) & 1) CPU_SET(cpu, &set);
+  }
+  return pthread_setaffinity_np(thread.native_handle(), sizeof(set), &set) == 0;
+}
+
+// Heap order: a before b when its priority is larger, or equal and older.
+bool before(const ThreadPool::Job* a, std::uint64_t ao, const ThreadPool::Job* b, std::uint64_t bo) {
+  return a->priority > b->priority || (a->priority == b->priority && ao < bo);
+}
+
+}  // namespace
+
+void JobGroup::settle() {
+  if (pending_.fetch_sub(1) == 1) {
+    std::lock_guard lock(mutex_);
+    condition_.notify_all();
+  }
+}
+
+void JobGroup::wait() {
+  waiters_.fetch_add(1);
+  if (pending_.load() > 0) {
+    std::unique_lock lock(mutex_);
+    condition_.wait(lock, [&] { return pending_.load() <= 0; });
+  }
+  waiters_.fetch_sub(1);
+}
+
+ThreadPool::ThreadPool(std::string name) : name_(std::move(name)) {}
+
+ThreadPool::~ThreadPool() {
+  if (started_) stop();
+}
+
+void ThreadPool::setThreadCount(std::uint64_t count, bool applyNow) {
+  std::lock_guard lock(workerLock_);
+  desiredThreads_ = count;
+  if (started_ || applyNow) applyThreadCount();
+}
+
+bool ThreadPool::start() {
+  std::lock_guard lock(workerLock_);
+  applyThreadCount();
+  started_ = true;
+  return true;
+}
+
+bool ThreadPool::stop() {
+  std::lock_guard lock(workerLock_);
+  joinWorkers(0);
+  {
+    std::lock_guard queue(queueLock_);
+    cancelPendingJobs();
+  }
+  started_ = false;
+  return true;
+}
+
+void ThreadPool::joinWorkers(std::size_t from) {
+  {
+    std::lock_guard queue(queueLock_);
+    for (std::size_t i = from; i < workers_.size(); ++i) workers_[i]->stop.fetch_add(1);
+  }
+  wake_.notify_all();
+  for (std::size_t i = from; i < workers_.size(); ++i) {
+    if (workers_[i]->thread.joinable()) workers_[i]->thread.join();
+  }
+  workers_.resize(from);
+}
+
+void ThreadPool::applyThreadCount() {
+  const std::size_t current = workers_.size();
+  if (desiredThreads_ > current) {
+    for (std::size_t i = current; i < desiredThreads_; ++i) {
+      auto worker = std::make_unique<Worker>();
+      worker->index = i;
+      Worker* self = worker.get();
+      workers_.push_back(std::move(worker));
+      self->thread = platform::startThread({name_, platform::ThreadPriority::Normal}, [this, self] { workerMain(*self); });
+      if (affinity_ != ~std::uint64_t(0)) pinThread(self->thread, affinity_);
+    }
+  } else if (desiredThreads_ < current) {
+    joinWorkers(desiredThreads_);
+  }
+}
+
+void ThreadPool::addJob(Job* job) {
+  {
+    std::lock_guard lock(queueLock_);
+    queue_.push_back({job, nextOrder_});
+    std::size_t i = queue_.size() - 1;
+    while (i > 0) {
+      std::size_t parent = (i - 1) / 2;
+      if (!before(queue_[i].job, queue_[i].order, queue_[parent].job, queue_[parent].order)) break;
+      std::swap(queue_[i], queue_[parent]);
+      i = parent;
+    }
+    if (job->group) job->group->pending_.fetch_add(1);
+    pending_.fetch_add(1);
+    ++nextOrder_;
+  }
+  wake_.notify_one();
+}
+
+bool ThreadPool::takeJob(Entry& entry) {
+  if (queue_.empty()) return false;
+  entry = queue_.front();
+  queue_.front() = queue_.back();
+  queue_.pop_back();
+  std::size_t i = 0;
+  for (;;) {
+    std::size_t left = 2 * i + 1, right = left + 1, first = i;
+    if (left < queue_.size() && before(queue_[left].job, queue_[left].order, queue_[first].job, queue_[first].order))
+      first = left;
+    if (right < queue_.size() && before(queue_[right].job, queue_[right].order, queue_[first].job, queue_[first].order))
+      first = right;
+    if (first == i) break;
+    std::swap(queue_[i], queue_[first]);
+    i = first;
+  }
+  return true;
+}
+
+void ThreadPool::settle(Job* job) {
+  if (job && job->group) job->group->settle();
+  if (pending_.fetch_sub(1) == 1) {
+    std::lock_guard lock(idleMutex_);
+    idleCondition_.notify_all();
+  }
+}
+
+void ThreadPool::cancelPendingJobs() {
+  Entry entry{};
+  while (takeJob(entry)) settle(entry.job);
+}
+
+void ThreadPool::workerMain(Worker& worker) {
+  applyFlushToZero(worker.flushToZeroApplied);
+  for (;;) {
+    Entry entry{};
+    {
+      std::unique_lock lock(queueLock_);
+      wake_.wait(lock, [&] { return worker.stop.load() != 0 || !queue_.empty(); });
+      if (worker.stop.load() != 0) break;
+      takeJob(entry);
+    }
+    if (worker.flushToZeroApplied != flushToZero_.load()) {
+      worker.flushToZeroApplied = flushToZero_.load();
+      applyFlushToZero(worker.flushToZeroApplied);
+    }
+    if (worker.priorityApplied != priority_.load()) {
+      worker.priorityApplied = priority_.load();
+      platform::setCurrentThreadPriority(priorityOf(worker.priorityApplied));
+    }
+    if (!entry.job) continue;
+    entry.job->run();
+    settle(entry.job);
+  }
+}
+
+void ThreadPool::waitIdle() {
+  if (!started_) return;
+  if (pending_.load() == 0) return;
+  std::unique_lock lock(idleMutex_);
+  idleCondition_.wait(lock, [&] { return pending_.load() == 0; });
+}
+
+void ThreadPool::setPriority(std::int32_t level) { priority_ = level; }
+
+bool ThreadPool::setAffinity(std::uint64_t mask) {
+  std::lock_guard lock(workerLock_);
+  affinity_ = mask;
+  bool all = true;
+  for (auto& worker : workers_) all = pinThread(worker->thread, mask) && all;
+  return all;
+}
+
+std::uint64_t ThreadPool::getThreadCount() {
+  std::lock_guard lock(workerLock_);
+  return workers_.size();
+}
+
+std::uint64_t ThreadPool::getCurrentThreadIndex() {
+  std::lock_guard lock(workerLock_);
+  const auto self = std::this_thread::get_id();
+  for (const auto& worker : workers_) {
+    if (worker->thread.get_id() == self) return worker->index;
+  }
+  return ~std::uint64_t(0);
+}
+
+std::uint64_t getProcessorCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+bool getTimeNanoseconds(std::int64_t& out) {
+  // The offset between the wall clock and the monotonic clock, taken once.
+  static const std::int64_t offset = [] {
+    auto wall = std::chrono::system_clock::now().time_since_epoch();
+    auto steady = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(wall - steady).count();
+  }();
+  out = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count() +
+        offset;
+  return true;
+}
+
+}  // namespace kyxa

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kyxa {
+
+// Lets a caller wait for a set of jobs.
+class JobGroup {
+ public:
+  void wait();
+  std::int32_t pending() const { return pending_.load(); }
+
+ private:
+  friend class ThreadPool;
+  void settle();  // one job of the group ran or was dropped
+  std::atomic<std::int32_t> pending_{0};
+  std::atomic<std::int32_t> waiters_{0};
+  std::mutex mutex_;
+  std::condition_variable condition_;
+};
+
+// A fixed set of worker threads taking jobs from one priority queue: larger
+// priorities first, first in first out among equal ones. The pool never owns a
+// job; the caller keeps it alive until it has run or been dropped.
+class ThreadPool {
+ public:
+  class Job {
+   public:
+    virtual ~Job() = default;
+    virtual void run() = 0;
+    JobGroup* group = nullptr;
+    float priority = 0.0f;
+  };
+
+  explicit ThreadPool(std::string name);
+  ~ThreadPool();
+  ThreadPool(const ThreadPool&) = delete;
+  ThreadPool& operator=(const ThreadPool&) = delete;
+
+  // Records the count; applies it at once when started or when applyNow is set.
+  void setThreadCount(std::uint64_t count, bool applyNow);
+  bool start();
+  // Joins every worker (a running job finishes) and drops the queued jobs.
+  bool stop();
+  void addJob(Job* job);
+  void waitIdle();
+  // Levels: 1 lowest, 3 highest, 4 time-critical, any other normal. Workers take
+  // the level up before their next job.
+  void setPriority(std::int32_t level);
+  bool setAffinity(std::uint64_t mask);
+  std::uint64_t getAffinity() const { return affinity_; }
+  std::uint64_t getThreadCount();
+  // The calling worker's index, or all ones for a thread outside the pool.
+  std::uint64_t getCurrentThreadIndex();
+  void setFlushToZero(bool enabled) { flushToZero_ = enabled; }
+
+ private:
+  struct Worker {
+    std::thread thread;
+    std::uint64_t index = 0;
+    std::atomic<std::uint32_t> stop{0};
+    bool flushToZeroApplied = true;
+    std::int32_t priorityApplied = -1;
+  };
+  struct Entry {
+    Job* job;
+    std::uint64_t order;
+  };
+
+  void applyThreadCount();
+  void workerMain(Worker& worker);
+  void joinWorkers(std::size_t from);
+  void cancelPendingJobs();  // with the queue lock held
+  bool takeJob(Entry& entry);  // with the queue lock held
+  void settle(Job* job);
+
+  std::string name_;
+  std::vector<std::unique_ptr<Worker>> workers_;
+  std::vector<Entry> queue_;  // binary heap
+  std::condition_variable wake_;  // with queueLock_: a job was queued or a worker must stop
+  std::atomic<std::int32_t> pending_{0};
+  std::mutex idleMutex_;
+  std::condition_variable idleCondition_;
+  std::recursive_mutex workerLock_;
+  std::mutex queueLock_;
+  std::atomic<std::int32_t> priority_{0};
+  std::uint64_t affinity_ = ~std::uint64_t(0);
+  std::uint64_t nextOrder_ = 0;
+  std::atomic<bool> flushToZero_{true};
+  std::uint64_t desiredThreads_ = 0;
+  bool started_ = false;
+};
+
+// Logical processors of the machine (at least 1).
+std::uint64_t getProcessorCount();
+// Nanoseconds since 1970-01-01 UTC advancing with the monotonic clock.
+bool getTimeNanoseconds(std::int64_t& out);
+
+}  // namespace kyxa

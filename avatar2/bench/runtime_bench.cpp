@@ -1,0 +1,63 @@
+// Costs of the runtime's hot paths on a started system with no entities.
+#include <benchmark/benchmark.h>
+
+#include "core/system_state.h"
+#include "kyxAvatar2/kyxAvatar2_System.h"
+#include "task_system/task_system.h"
+
+namespace {
+
+// Starts the runtime for one benchmark and shuts it down after.
+class RunningSystem {
+ public:
+  explicit RunningSystem(std::uint32_t normalWorkers) {
+    kyxAvatar2InitializeInfo info{};
+    info.clientVersion = "bench";
+    info.platform = kyxAvatar2Platform_Pc;
+    info.logLevel = 6;
+    info.normalWorkerCount = normalWorkers;
+    info.maxNetworkUpdateFrequency = 0;
+    info.clientRightAxis = {1, 0, 0};
+    info.clientUpAxis = {0, 1, 0};
+    info.clientForwardAxis = {0, 0, -1};
+    started_ = kyxAvatar2_Initialize(&info) == kyxAvatar2Result_Success;
+  }
+  ~RunningSystem() { kyxAvatar2_Shutdown(); }
+  bool started() const { return started_; }
+
+ private:
+  bool started_;
+};
+
+// A trivial export: the whole entry frame around copying the version text.
+void BM_TrivialExportThroughEntryFrame(benchmark::State& state) {
+  RunningSystem system(0);
+  if (!system.started()) return state.SkipWithError("start-up failed");
+  char version[128];
+  for (auto _ : state) benchmark::DoNotOptimize(kyxAvatar2_GetVersionString(version, sizeof version));
+}
+BENCHMARK(BM_TrivialExportThroughEntryFrame);
+
+void BM_UpdateWithNoEntities(benchmark::State& state) {
+  RunningSystem system(1);
+  if (!system.started()) return state.SkipWithError("start-up failed");
+  for (auto _ : state) benchmark::DoNotOptimize(kyxAvatar2_Update(1.0f / 60.0f));
+}
+BENCHMARK(BM_UpdateWithNoEntities);
+
+// Submit on the main thread, process on a worker, notify back on the main thread.
+void BM_TaskSubmitToNotifyRoundTrip(benchmark::State& state) {
+  RunningSystem system(1);
+  if (!system.started()) return state.SkipWithError("start-up failed");
+  auto& tasks = avatarSystem::getContext()->getFacet<avatar::task::ITaskSystem>();
+  for (auto _ : state) {
+    bool notified = false;
+    tasks.getExecutor()
+        .submit(0, [] { return avatar::task::kTaskComplete; }, [&notified] { notified = true; })
+        .wait();
+    while (!notified) tasks.update(0.0f);
+  }
+}
+BENCHMARK(BM_TaskSubmitToNotifyRoundTrip);
+
+}  // namespace

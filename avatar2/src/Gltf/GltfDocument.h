@@ -1,0 +1,7 @@
+#pragma once
+
+// The glTF document model. Only GltfTinyImplementation.cpp compiles its implementation.
+#define TINYGLTF_NO_STB_IMAGE
+#define TINYGLTF_NO_STB_IMAGE_WRITE
+#define TINYGLTF_NO_EXTERNAL_IMAGE
+#include <tiny_gltf.h>

@@ -1,0 +1,115 @@
+#include "Gltf/GltfImageDecoding.h"
+
+#include <limits>
+#include <vector>
+
+#include "Gltf/GltfImageFormat.h"
+#include "Gltf/GltfImageSignature.h"
+#include "Gltf/GltfStbImage.h"
+
+namespace gltf {
+namespace {
+
+// width x height x components x bytes per component, or nothing when it overflows.
+bool pixelBytes(int width, int height, int components, int bits, std::size_t& out) {
+  if (bits <= 0 || components <= 0 || width < 0 || height < 0) return false;
+  const std::size_t bytesPer = static_cast<std::size_t>((bits + 7) / 8);
+  std::size_t size = static_cast<std::size_t>(width);
+  for (std::size_t factor : {static_cast<std::size_t>(height), static_cast<std::size_t>(components), bytesPer}) {
+    if (factor != 0 && size > std::numeric_limits<std::size_t>::max() / factor) return false;
+    size *= factor;
+  }
+  out = size;
+  return true;
+}
+
+}  // namespace
+
+bool decodeStbImage(const std::uint8_t* bytes, std::size_t byteCount, tinygltf::Image& image, std::int32_t format,
+                    int components) {
+  if (byteCount > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+  int width = 0;
+  int height = 0;
+  int found = 0;
+  stbi_uc* pixels = stbi_load_from_memory(bytes, static_cast<int>(byteCount), &width, &height, &found, components);
+  if (!pixels) return false;
+  image.width = width;
+  image.height = height;
+  image.component = components;
+  image.bits = 8;
+  image.pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+  image.as_is = false;
+  setMipCount(image, 1);
+  std::size_t size = 0;
+  if (!setImageFormat(image, format) || !pixelBytes(width, height, components, 8, size)) {
+    stbi_image_free(pixels);
+    return false;
+  }
+  image.image.assign(pixels, pixels + size);
+  stbi_image_free(pixels);
+  return true;
+}
+
+bool decodeImage(Model& model, tinygltf::Image& image, int components) {
+  if (!image.image.empty() && !image.as_is) return true;
+  std::vector<unsigned char> movedOut;
+  const std::uint8_t* bytes = nullptr;
+  std::size_t size = 0;
+  if (image.image.empty()) {
+    const auto& views = model.document.bufferViews;
+    if (image.bufferView >= 0 && static_cast<std::size_t>(image.bufferView) < views.size()) {
+      const tinygltf::BufferView& view = views[static_cast<std::size_t>(image.bufferView)];
+      const auto& buffers = model.document.buffers;
+      // The whole view must lie inside its buffer, not just its start.
+      if (view.buffer >= 0 && static_cast<std::size_t>(view.buffer) < buffers.size() &&
+          std::uint64_t{view.byteOffset} + view.byteLength <= buffers[static_cast<std::size_t>(view.buffer)].data.size()) {
+        bytes = model.bufferViewData(view, 0);
+        size = bytes ? view.byteLength : 0;
+      }
+    }
+  } else {
+    movedOut = std::move(image.image);
+    image.image.clear();
+    bytes = movedOut.data();
+    size = movedOut.size();
+  }
+  if (!bytes || size == 0) {
+    model.addError("Image decode: No image data.");
+    return false;
+  }
+  bool decoded = false;
+  if (isPng(bytes, size)) {
+    decoded = decodeStbImage(bytes, size, image, image_format::Png, components);
+  } else if (isJpeg(bytes, size)) {
+    decoded = decodeStbImage(bytes, size, image, image_format::Jpeg, components);
+  } else if (isBmp(bytes, size)) {
+    decoded = decodeStbImage(bytes, size, image, image_format::Bmp, components);
+  } else {
+    model.addError("Image decode: Unknown image format for " + image.name);
+    return false;
+  }
+  if (!decoded) {
+    if (const char* reason = stbi_failure_reason()) model.addError(reason);
+    model.addError("Failed to decode " + image.name);
+  }
+  return decoded;
+}
+
+bool Model::decodeAllImages() {
+  for (auto& image : document.images) {
+    if (!decodeImage(*this, image, 4)) return false;
+  }
+  return true;
+}
+
+bool Model::transcodeUastcImages() {
+  for (auto& image : document.images) {
+    if (imageFormat(image) == image_format::Uastc) {
+      addError("Unexpected image format (" + std::to_string(image_format::Uastc) + ")");
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace gltf

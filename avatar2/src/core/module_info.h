@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "sdk/events/event.h"
+
+namespace avatarSystem::events {
+
+// Payload of "OnModuleInitialized" and "OnModuleShutdown".
+struct ModuleInfo {
+  std::int32_t module;
+};
+
+inline constexpr dyno::SystemTypeId kModuleInfoPayload =
+    ::events::cppPayloadTypeId(::events::CppPayloadType::ModuleInfo);
+
+}  // namespace avatarSystem::events

@@ -1,0 +1,1 @@
+list(APPEND avatar2_sources ${CMAKE_CURRENT_LIST_DIR}/request_controller.cpp)

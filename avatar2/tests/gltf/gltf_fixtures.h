@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Gltf/GltfModel.h"
+#include "testkit/glb_writer.h"
+
+namespace gltf_test {
+
+// Parses the writer's document without decoding images; the model's texts tell why
+// a load failed.
+std::shared_ptr<gltf::Model> load(const testkit::GlbWriter& writer, bool* ok = nullptr);
+std::vector<std::uint8_t> compress(const std::vector<std::uint8_t>& bytes);
+
+// A triangle list: positions of a unit quad, two triangles, 16-bit indices.
+struct Quad {
+  int positions;
+  int indices;
+};
+Quad addQuad(testkit::GlbWriter& writer);
+
+// Sets the vendor metadata object of a JSON object's extras.
+nlohmann::json& vendor(nlohmann::json& object);
+
+}  // namespace gltf_test

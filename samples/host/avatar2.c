@@ -1,0 +1,105 @@
+/* Drives libkyxavatar2: starts the runtime with a full start-up record and a log
+   callback, runs 100 frame updates, reads the task and network statistics, shuts
+   down and prints what the log callback received. */
+#include <stdio.h>
+#include <string.h>
+
+#include "host.h"
+#include "kyxAvatar2/kyxAvatar2_System.h"
+
+/* Looks an export up as a typed function pointer (copied, as ISO C has no cast for it). */
+#define LOOKUP(name)                                    \
+  name##_fn name##_;                                    \
+  do {                                                  \
+    void* address = host_symbol(library_handle, #name); \
+    memcpy(&name##_, &address, sizeof address);         \
+  } while (0)
+
+typedef kyxAvatar2Result (*kyxAvatar2_Initialize_fn)(const kyxAvatar2InitializeInfo*);
+typedef kyxAvatar2Result (*kyxAvatar2_Update_fn)(float);
+typedef kyxAvatar2Result (*kyxAvatar2_Shutdown_fn)(void);
+typedef kyxAvatar2Result (*kyxAvatar2_QueryTaskStats_fn)(kyxAvatar2TaskStats*, uint32_t, uint32_t*);
+typedef kyxAvatar2Result (*kyxAvatar2_QueryNetworkStats_fn)(kyxAvatar2NetworkStats*, uint32_t, uint32_t*);
+typedef kyxAvatar2Result (*kyxAvatar2_GetVersionString_fn)(char*, uint32_t);
+
+enum { kUpdates = 100, kMaxLines = 32, kLineLength = 256 };
+
+typedef struct log_record {
+  int count;
+  int levels[kMaxLines];
+  char lines[kMaxLines][kLineLength];
+} log_record;
+
+static void on_log(int32_t level, const char* message, void* user_data) {
+  log_record* log = (log_record*)user_data;
+  if (log->count == kMaxLines) return;
+  log->levels[log->count] = level;
+  snprintf(log->lines[log->count], kLineLength, "%s", message);
+  ++log->count;
+}
+
+static kyxAvatar2InitializeInfo start_up_record(log_record* log) {
+  kyxAvatar2InitializeInfo info;
+  memset(&info, 0, sizeof info);
+  info.clientSdkVersion[0] = 1;
+  info.clientVersion = "sample host 1.0";
+  info.platform = kyxAvatar2Platform_Pc;
+  info.flags = kyxAvatar2InitializeFlags_LeakCheck;
+  info.logLevel = 4;
+  info.logCallback = on_log;
+  info.logUserData = log;
+  info.normalWorkerCount = 2;
+  info.networkConcurrencyMode = 0;
+  info.clientColor[0] = 1.0f;
+  info.clientRightAxis.x = 1.0f;
+  info.clientUpAxis.y = 1.0f;
+  info.clientForwardAxis.z = -1.0f;
+  info.clientInfo = "sample host";
+  info.maxNetworkUpdateFrequency = 0;
+  return info;
+}
+
+int run_avatar2(void* library_handle) {
+  LOOKUP(kyxAvatar2_Initialize);
+  LOOKUP(kyxAvatar2_Update);
+  LOOKUP(kyxAvatar2_Shutdown);
+  LOOKUP(kyxAvatar2_QueryTaskStats);
+  LOOKUP(kyxAvatar2_QueryNetworkStats);
+  LOOKUP(kyxAvatar2_GetVersionString);
+  if (!kyxAvatar2_Initialize_ || !kyxAvatar2_Update_ || !kyxAvatar2_Shutdown_ || !kyxAvatar2_QueryTaskStats_ ||
+      !kyxAvatar2_QueryNetworkStats_ || !kyxAvatar2_GetVersionString_) {
+    return 1;
+  }
+
+  static log_record log;
+  const kyxAvatar2InitializeInfo info = start_up_record(&log);
+  kyxAvatar2Result result = kyxAvatar2_Initialize_(&info);
+  if (result != kyxAvatar2Result_Success) {
+    printf("  start-up failed: %d\n", result);
+    return 1;
+  }
+  char version[128];
+  if (kyxAvatar2_GetVersionString_(version, sizeof version) == kyxAvatar2Result_Success)
+    printf("  %s\n", version);
+
+  int failed = 0;
+  for (int i = 0; i < kUpdates && !failed; ++i) failed = kyxAvatar2_Update_(1.0f / 60.0f) != kyxAvatar2Result_Success;
+  printf("  %d updates %s\n", kUpdates, failed ? "failed" : "ran");
+
+  kyxAvatar2TaskStats tasks;
+  uint32_t size = 0;
+  result = kyxAvatar2_QueryTaskStats_(&tasks, sizeof tasks, &size);
+  failed |= result != kyxAvatar2Result_Success;
+  printf("  task statistics (%u bytes): %u pending\n", size, tasks.pendingTasks);
+
+  kyxAvatar2NetworkStats network;
+  result = kyxAvatar2_QueryNetworkStats_(&network, sizeof network, &size);
+  failed |= result != kyxAvatar2Result_Success;
+  printf("  network statistics (%u bytes): %llu bytes downloaded, %llu requests outstanding\n", size,
+         (unsigned long long)network.downloadedBytes, (unsigned long long)network.outstandingRequests);
+
+  failed |= kyxAvatar2_Shutdown_() != kyxAvatar2Result_Success;
+  printf("  the log callback received %d line(s):\n", log.count);
+  for (int i = 0; i < log.count; ++i) printf("    [%d] %s\n", log.levels[i], log.lines[i]);
+  return failed;
+}
