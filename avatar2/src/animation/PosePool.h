@@ -9,11 +9,14 @@
 namespace animation {
 
 class Hierarchy;
+class LayerStack;
 
-// Temporary poses and masks for one evaluation of layers; not thread-safe.
+// Temporary poses and masks for one evaluation of layers; not thread-safe. A pool
+// owned by a layer stack sizes new poses and masks by the stack's current hierarchy.
 class PosePool {
  public:
   explicit PosePool(std::shared_ptr<Hierarchy> hierarchy);
+  explicit PosePool(const LayerStack& owner) : owner_(&owner) {}
 
   std::unique_ptr<Pose> acquire();
   void release(std::unique_ptr<Pose> pose);
@@ -21,6 +24,9 @@ class PosePool {
   void releaseMask(std::unique_ptr<PoseMask> mask);
 
  private:
+  std::unique_ptr<Pose> newPose() const;
+
+  const LayerStack* owner_ = nullptr;
   std::shared_ptr<Hierarchy> hierarchy_;
   std::deque<std::unique_ptr<Pose>> freePoses_;
   std::deque<std::unique_ptr<PoseMask>> freeMasks_;

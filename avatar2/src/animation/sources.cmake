@@ -16,6 +16,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/layers/ClipLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/DebugDraw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/LayerList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layers/LayerStack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/MixerLayer.cpp)
 
 # Clip and hierarchy asset buffers: the schema is compiled at build time.
