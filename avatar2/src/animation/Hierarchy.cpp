@@ -116,7 +116,7 @@ void Hierarchy::createPosePool() {
       [](Pose& pose) { pose.resetPooled(); });
 }
 
-std::shared_ptr<Pose> Hierarchy::acquirePooledPose() { return posePool->acquire(); }
+std::shared_ptr<Pose> Hierarchy::acquirePooledPose() const { return posePool->acquire(); }
 
 math::Transform computeCharacterSpaceTransform(const Pose& pose, std::int32_t joint) {
   auto hierarchy = pose.hierarchy.lock();

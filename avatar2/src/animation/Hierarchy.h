@@ -55,7 +55,7 @@ class Hierarchy {
   math::Transform getRestCharacterSpaceTransform(std::int32_t joint) const;
   bool isValid() const;
   void createPosePool();
-  std::shared_ptr<Pose> acquirePooledPose();
+  std::shared_ptr<Pose> acquirePooledPose() const;
 
   std::weak_ptr<Hierarchy> self;
   HierarchyIndexer indexer;

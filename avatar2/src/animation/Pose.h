@@ -16,7 +16,7 @@ class Hierarchy;
 // "set" flag, plus an additive flag and the space of the joint transforms.
 class Pose {
  public:
-  explicit Pose(const std::shared_ptr<Hierarchy>& owner);
+  explicit Pose(const std::shared_ptr<const Hierarchy>& owner);
   Pose(std::int32_t jointCount, std::int32_t floatCount);
 
   bool isCompatible(const Pose& other) const;
@@ -42,7 +42,7 @@ class Pose {
   // Set entries back to identity and 0, flags cleared, not additive, local space.
   void resetPooled();
 
-  std::weak_ptr<Hierarchy> hierarchy;
+  std::weak_ptr<const Hierarchy> hierarchy;
   std::vector<math::Transform> jointTransforms;
   std::vector<float> floatValues;
   PoseMask setMask;

@@ -40,6 +40,6 @@ void PoseAccessor::setCharacterSpaceTransform(std::int32_t joint, const math::Tr
   workPose_->setMask.jointMask[static_cast<std::size_t>(joint)] = 1;
 }
 
-std::shared_ptr<Hierarchy> PoseAccessor::lockHierarchy() const { return workPose_->hierarchy.lock(); }
+std::shared_ptr<const Hierarchy> PoseAccessor::lockHierarchy() const { return workPose_->hierarchy.lock(); }
 
 }  // namespace animation

@@ -17,7 +17,7 @@ class PoseAccessor {
 
   const math::Transform& getCharacterSpaceTransform(std::int32_t joint);
   void setCharacterSpaceTransform(std::int32_t joint, const math::Transform& transform);
-  std::shared_ptr<Hierarchy> lockHierarchy() const;
+  std::shared_ptr<const Hierarchy> lockHierarchy() const;
 
  private:
   std::shared_ptr<Pose> workPose_;

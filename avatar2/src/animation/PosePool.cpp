@@ -5,11 +5,11 @@
 
 namespace animation {
 
-PosePool::PosePool(std::shared_ptr<Hierarchy> hierarchy) : hierarchy_(std::move(hierarchy)) {}
+PosePool::PosePool(std::shared_ptr<const Hierarchy> hierarchy) : hierarchy_(std::move(hierarchy)) {}
 
 std::unique_ptr<Pose> PosePool::newPose() const {
   if (owner_ == nullptr) return std::make_unique<Pose>(hierarchy_);
-  if (owner_->hierarchy()) return std::make_unique<Pose>(std::const_pointer_cast<Hierarchy>(owner_->hierarchy()));
+  if (owner_->hierarchy()) return std::make_unique<Pose>(owner_->hierarchy());
   const Pose& output = owner_->outputPose();
   return std::make_unique<Pose>(static_cast<std::int32_t>(output.jointTransforms.size()),
                                 static_cast<std::int32_t>(output.floatValues.size()));

@@ -15,7 +15,7 @@ class LayerStack;
 // owned by a layer stack sizes new poses and masks by the stack's current hierarchy.
 class PosePool {
  public:
-  explicit PosePool(std::shared_ptr<Hierarchy> hierarchy);
+  explicit PosePool(std::shared_ptr<const Hierarchy> hierarchy);
   explicit PosePool(const LayerStack& owner) : owner_(&owner) {}
 
   std::unique_ptr<Pose> acquire();
@@ -27,7 +27,7 @@ class PosePool {
   std::unique_ptr<Pose> newPose() const;
 
   const LayerStack* owner_ = nullptr;
-  std::shared_ptr<Hierarchy> hierarchy_;
+  std::shared_ptr<const Hierarchy> hierarchy_;
   std::deque<std::unique_ptr<Pose>> freePoses_;
   std::deque<std::unique_ptr<PoseMask>> freeMasks_;
 };

@@ -24,7 +24,7 @@ LayerStack::~LayerStack() = default;
 void LayerStack::rebuild() {
   hierarchy_ = resolver_ ? resolver_->getHierarchy() : nullptr;
   if (hierarchy_) {
-    Pose fresh(std::const_pointer_cast<Hierarchy>(hierarchy_));
+    Pose fresh(hierarchy_);
     fresh.jointTransforms = hierarchy_->defaultPose->jointTransforms;
     outputPose_ = std::move(fresh);
   }

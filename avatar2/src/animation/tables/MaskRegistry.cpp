@@ -19,7 +19,7 @@ void MaskRegistry::registerMask(MaskDefinition definition) {
   found->second = std::move(definition);
 }
 
-std::shared_ptr<HierarchyMask> MaskRegistry::getMask(const std::shared_ptr<Hierarchy>& hierarchy,
+std::shared_ptr<HierarchyMask> MaskRegistry::getMask(const std::shared_ptr<const Hierarchy>& hierarchy,
                                                      const std::string& name) const {
   auto found = masks_.find(name);
   if (found == masks_.end() || !hierarchy) return nullptr;

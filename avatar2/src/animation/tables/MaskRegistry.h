@@ -24,7 +24,7 @@ class MaskRegistry {
  public:
   void registerMask(MaskDefinition definition);
   // A new mask on every call; empty for an unknown name.
-  std::shared_ptr<HierarchyMask> getMask(const std::shared_ptr<Hierarchy>& hierarchy, const std::string& name) const;
+  std::shared_ptr<HierarchyMask> getMask(const std::shared_ptr<const Hierarchy>& hierarchy, const std::string& name) const;
 
  private:
   std::unordered_map<std::string, MaskDefinition> masks_;
