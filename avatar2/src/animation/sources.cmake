@@ -19,6 +19,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/layers/LayerStack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/MixerLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tables/AnimTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tables/AnimationSharedContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tables/MaskRegistry.cpp)
 
 # Clip and hierarchy asset buffers: the schema is compiled at build time.

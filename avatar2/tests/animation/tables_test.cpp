@@ -4,6 +4,7 @@
 #include "animation/HierarchyMask.h"
 #include "animation/TaggedClip.h"
 #include "animation/tables/AnimTable.h"
+#include "animation/tables/AnimationSharedContext.h"
 #include "animation/tables/MaskRegistry.h"
 #include "test_rigs.h"
 
@@ -65,6 +66,17 @@ TEST(MaskRegistry, LastDefinitionWinsAndEachCallBuildsANewMask) {
   registry.registerMask({"upper", {"c"}, {}});
   EXPECT_EQ(registry.getMask(rig, "upper")->mask->jointMask, (std::vector<std::uint8_t>{0, 0, 0, 1}));
   EXPECT_EQ(registry.getMask(rig, "lower"), nullptr);
+}
+
+TEST(AnimationSharedContext, OwnsItsStringIds) {
+  animation::AnimationSharedContext context;
+  const std::uint64_t id = context.getStringId("phase");
+  EXPECT_NE(id, 0u);
+  EXPECT_EQ(context.getStringId("phase"), id);
+  EXPECT_EQ(context.getStringId(""), 0u);
+  EXPECT_EQ(context.isValidStringId(id), id);
+  EXPECT_EQ(context.isValidStringId(id + 1), 0u);
+  EXPECT_TRUE(context.animTable().registerClip(clipFor("walk", 0)));
 }
 
 }  // namespace
