@@ -1,7 +1,10 @@
 // Costs of the runtime's hot paths on a started system with no entities.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "core/system_state.h"
+#include "memory/allocator.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "task_system/task_system.h"
 
@@ -59,5 +62,28 @@ void BM_TaskSubmitToNotifyRoundTrip(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TaskSubmitToNotifyRoundTrip);
+
+// The baseline for the hooked allocation below.
+void BM_PlainMalloc(benchmark::State& state) {
+  for (auto _ : state) {
+    void* block = std::malloc(64);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+  }
+}
+BENCHMARK(BM_PlainMalloc);
+
+// Through host callbacks that use malloc, with tracking on.
+void BM_HookedAllocation(benchmark::State& state) {
+  mem::setAllocator([](std::uint64_t size, void*) { return std::malloc(size); },
+                    [](void* block, void*) { std::free(block); }, nullptr, false);
+  for (auto _ : state) {
+    void* block = mem::allocate(64);
+    benchmark::DoNotOptimize(block);
+    mem::release(block);
+  }
+  mem::checkLeaks();
+}
+BENCHMARK(BM_HookedAllocation);
 
 }  // namespace

@@ -1,7 +1,8 @@
-/* Drives libkyxavatar2: starts the runtime with a full start-up record and a log
-   callback, runs 100 frame updates, reads the task and network statistics, shuts
-   down and prints what the log callback received. */
+/* Drives libkyxavatar2: starts the runtime with a full start-up record (memory hooks
+   and a log callback), runs 100 frame updates, reads the memory, task and network
+   statistics, shuts down and prints what the log callback received. */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "host.h"
@@ -18,6 +19,7 @@
 typedef kyxAvatar2Result (*kyxAvatar2_Initialize_fn)(const kyxAvatar2InitializeInfo*);
 typedef kyxAvatar2Result (*kyxAvatar2_Update_fn)(float);
 typedef kyxAvatar2Result (*kyxAvatar2_Shutdown_fn)(void);
+typedef kyxAvatar2Result (*kyxAvatar2_QueryMemoryStats_fn)(kyxAvatar2MemoryStats*, uint32_t, uint32_t*);
 typedef kyxAvatar2Result (*kyxAvatar2_QueryTaskStats_fn)(kyxAvatar2TaskStats*, uint32_t, uint32_t*);
 typedef kyxAvatar2Result (*kyxAvatar2_QueryNetworkStats_fn)(kyxAvatar2NetworkStats*, uint32_t, uint32_t*);
 typedef kyxAvatar2Result (*kyxAvatar2_GetVersionString_fn)(char*, uint32_t);
@@ -38,7 +40,23 @@ static void on_log(int32_t level, const char* message, void* user_data) {
   ++log->count;
 }
 
-static kyxAvatar2InitializeInfo start_up_record(log_record* log) {
+/* The host's heap, counting the library's blocks. */
+typedef struct host_heap {
+  unsigned long allocations;
+  unsigned long frees;
+} host_heap;
+
+static void* heap_allocate(uint64_t size, void* context) {
+  ++((host_heap*)context)->allocations;
+  return malloc(size);
+}
+
+static void heap_free(void* block, void* context) {
+  ++((host_heap*)context)->frees;
+  free(block);
+}
+
+static kyxAvatar2InitializeInfo start_up_record(log_record* log, host_heap* heap) {
   kyxAvatar2InitializeInfo info;
   memset(&info, 0, sizeof info);
   info.clientSdkVersion[0] = 1;
@@ -48,6 +66,9 @@ static kyxAvatar2InitializeInfo start_up_record(log_record* log) {
   info.logLevel = 4;
   info.logCallback = on_log;
   info.logUserData = log;
+  info.allocateCallback = heap_allocate;
+  info.freeCallback = heap_free;
+  info.memoryContext = heap;
   info.normalWorkerCount = 2;
   info.networkConcurrencyMode = 0;
   info.clientColor[0] = 1.0f;
@@ -63,16 +84,19 @@ int run_avatar2(void* library_handle) {
   LOOKUP(kyxAvatar2_Initialize);
   LOOKUP(kyxAvatar2_Update);
   LOOKUP(kyxAvatar2_Shutdown);
+  LOOKUP(kyxAvatar2_QueryMemoryStats);
   LOOKUP(kyxAvatar2_QueryTaskStats);
   LOOKUP(kyxAvatar2_QueryNetworkStats);
   LOOKUP(kyxAvatar2_GetVersionString);
-  if (!kyxAvatar2_Initialize_ || !kyxAvatar2_Update_ || !kyxAvatar2_Shutdown_ || !kyxAvatar2_QueryTaskStats_ ||
+  if (!kyxAvatar2_Initialize_ || !kyxAvatar2_Update_ || !kyxAvatar2_Shutdown_ || !kyxAvatar2_QueryMemoryStats_ ||
+      !kyxAvatar2_QueryTaskStats_ ||
       !kyxAvatar2_QueryNetworkStats_ || !kyxAvatar2_GetVersionString_) {
     return 1;
   }
 
   static log_record log;
-  const kyxAvatar2InitializeInfo info = start_up_record(&log);
+  static host_heap heap;
+  const kyxAvatar2InitializeInfo info = start_up_record(&log, &heap);
   kyxAvatar2Result result = kyxAvatar2_Initialize_(&info);
   if (result != kyxAvatar2Result_Success) {
     printf("  start-up failed: %d\n", result);
@@ -86,8 +110,15 @@ int run_avatar2(void* library_handle) {
   for (int i = 0; i < kUpdates && !failed; ++i) failed = kyxAvatar2_Update_(1.0f / 60.0f) != kyxAvatar2Result_Success;
   printf("  %d updates %s\n", kUpdates, failed ? "failed" : "ran");
 
-  kyxAvatar2TaskStats tasks;
+  kyxAvatar2MemoryStats memory;
   uint32_t size = 0;
+  result = kyxAvatar2_QueryMemoryStats_(&memory, sizeof memory, &size);
+  failed |= result != kyxAvatar2Result_Success;
+  printf("  memory statistics (%u bytes): %llu bytes in %llu blocks, peak %llu bytes\n", size,
+         (unsigned long long)memory.currentBytes, (unsigned long long)memory.currentBlocks,
+         (unsigned long long)memory.peakBytes);
+
+  kyxAvatar2TaskStats tasks;
   result = kyxAvatar2_QueryTaskStats_(&tasks, sizeof tasks, &size);
   failed |= result != kyxAvatar2Result_Success;
   printf("  task statistics (%u bytes): %u pending\n", size, tasks.pendingTasks);
@@ -99,6 +130,7 @@ int run_avatar2(void* library_handle) {
          (unsigned long long)network.downloadedBytes, (unsigned long long)network.outstandingRequests);
 
   failed |= kyxAvatar2_Shutdown_() != kyxAvatar2Result_Success;
+  printf("  the host heap served %lu allocation(s) and %lu free(s)\n", heap.allocations, heap.frees);
   printf("  the log callback received %d line(s):\n", log.count);
   for (int i = 0; i < log.count; ++i) printf("    [%d] %s\n", log.levels[i], log.lines[i]);
   return failed;

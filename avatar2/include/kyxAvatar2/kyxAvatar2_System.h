@@ -133,9 +133,14 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_UpdateAccessTokenForGraph(const char*
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_UpdateNetworkSettings(int64_t sendLimit,
                                                                  int64_t receiveLimit,
                                                                  int64_t maxConcurrentRequests);
+/* The answer of a request the host's request callback reported during the last update. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_GetRequestBool(kyxAvatar2RequestId requestId, bool* output);
 /* Adds a zip archive as an asset source, or removes it again. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_AddZipSourceFile(const char* filename);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_RemoveZipSource(const char* filename);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryMemoryStats(kyxAvatar2MemoryStats* stats,
+                                                            uint32_t statsStructSize,
+                                                            uint32_t* outSize);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryNetworkStats(kyxAvatar2NetworkStats* stats,
                                                              uint32_t statsStructSize,
                                                              uint32_t* outSize);

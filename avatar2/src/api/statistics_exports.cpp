@@ -6,11 +6,16 @@
 #include "api/stats_copy.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "core/system_state.h"
+#include "memory/allocator.h"
 #include "sdk/asset/asset_loader.h"
 #include "task_system/task_system.h"
 
 using avatarSystem::Frame;
 using avatarSystem::runEntry;
+
+static_assert(sizeof(kyxAvatar2MemoryStats) == 48 && sizeof(mem::MemoryStats) == 48);
+static_assert(sizeof(kyxAvatar2NetworkStats) == 32 && sizeof(avatar::http_request::NetworkStats) == 32);
+static_assert(sizeof(kyxAvatar2TaskStats) == 132 && sizeof(kyxAvatar2AssetStats) == 16);
 
 namespace {
 
@@ -33,6 +38,13 @@ kyxAvatar2Result queryStats(const char* name, void* stats, std::uint32_t statsSt
 }
 
 }  // namespace
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryMemoryStats(kyxAvatar2MemoryStats* stats,
+                                                                       uint32_t statsStructSize,
+                                                                       uint32_t* outSize) {
+  return queryStats<mem::MemoryStats>("kyxAvatar2_QueryMemoryStats", stats, statsStructSize, outSize,
+                                      [](mem::MemoryStats& record) { return mem::queryStats(record); });
+}
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryNetworkStats(kyxAvatar2NetworkStats* stats,
                                                                         uint32_t statsStructSize,

@@ -9,6 +9,7 @@
 #include "sdk/http_request/manager.h"
 #include "sdk/asset/asset_loader.h"
 #include "sdk/manifest/manifest.h"
+#include "request/request_controller.h"
 #include "task_system/task_system.h"
 
 using avatarSystem::Frame;
@@ -101,6 +102,24 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_UpdateNetworkSettings(int6
   return runEntry("kyxAvatar2_UpdateNetworkSettings", Frame::Full, [&] {
     auto& http = avatarSystem::getContext()->getFacet<avatar::http_request::IManager>();
     http.setNetworkSettings(sendLimit, receiveLimit, static_cast<std::uint64_t>(maxConcurrentRequests));
+    return kyxAvatar2Result_Success;
+  });
+}
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_GetRequestBool(kyxAvatar2RequestId requestId,
+                                                                     bool* output) {
+  static constexpr const char* kName = "kyxAvatar2_GetRequestBool";
+  return runEntry(kName, Frame::Full, [&]() -> kyxAvatar2Result {
+    KYXA_REQUIRE(kName, requestId != kyxAvatar2RequestId_Invalid);
+    auto& requests = avatarSystem::getContext()->getFacet<avatar::request::IRequestController>();
+    if (!requests.hasResult(requestId)) return kyxAvatar2Result_NotFound;
+    KYXA_REQUIRE(kName, output != nullptr);
+    const auto answer = requests.getResult(requestId);
+    if (!answer) {
+      KYX_LOG(logger::Level::Error, "Cannot find request with ID `%d`, status (`%d`)", requestId, answer.error());
+      return answer.error();
+    }
+    *output = *answer;
     return kyxAvatar2Result_Success;
   });
 }

@@ -1,11 +1,32 @@
 #include "core/bridges.h"
 
 #include "core/module_events.h"
+#include <jansson.h>
+
+#include <cstddef>
+#include <cstdlib>
+
 #include "dyno/domain.h"
+#include "memory/allocator.h"
 #include "object_management/object.h"
 #include "sdk/events/event_system.h"
 
 namespace avatarSystem {
+
+namespace {
+void* janssonAllocate(std::size_t size) { return mem::tryAllocate(size, alignof(std::max_align_t)); }
+void janssonRelease(void* block) { mem::release(block); }
+}  // namespace
+
+Jansson_facetBridge::Jansson_facetBridge() {
+  json_set_alloc_funcs(janssonAllocate, janssonRelease);
+  announceModule(moduleInitializedEvent(), Module::Jansson);
+}
+
+Jansson_facetBridge::~Jansson_facetBridge() {
+  json_set_alloc_funcs(std::malloc, std::free);
+  announceModule(moduleShutdownEvent(), Module::Jansson);
+}
 
 Dyno_facetBridge::Dyno_facetBridge() : initialized_(dyno::Domain::initializeWithDefaults()) {
   announceModule(moduleInitializedEvent(), Module::Dyno);
@@ -34,6 +55,18 @@ Profiling_facetBridge::~Profiling_facetBridge() { announceModule(moduleShutdownE
 }  // namespace profiling
 
 }  // namespace avatarSystem
+
+namespace mem {
+Memory_facetBridge::Memory_facetBridge(kyxAvatar2AllocateCallback allocate, kyxAvatar2FreeCallback free,
+                                       void* context, bool leakCheck) {
+  setAllocator(allocate, free, context, leakCheck);
+  avatarSystem::announceModule(avatarSystem::moduleInitializedEvent(), avatarSystem::Module::Memory);
+}
+
+Memory_facetBridge::~Memory_facetBridge() {
+  avatarSystem::announceModule(avatarSystem::moduleShutdownEvent(), avatarSystem::Module::Memory);
+}
+}  // namespace mem
 
 namespace object {
 Object_facetBridge::Object_facetBridge() {

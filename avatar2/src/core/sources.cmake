@@ -1,5 +1,6 @@
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/access_token_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asset_defaults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/base_context.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bridges.cpp
   ${CMAKE_CURRENT_LIST_DIR}/context.cpp

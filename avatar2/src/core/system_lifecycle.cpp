@@ -9,6 +9,8 @@
 #include "core/logger_bridge.h"
 #include "core_util/build_info.h"
 #include "core/module_events.h"
+#include "core/bridges.h"
+#include "memory/allocator.h"
 #include "object_management/object.h"
 #include "profiling/named_scope.h"
 #include "profiling/vr_subsystem.h"
@@ -82,6 +84,7 @@ kyxAvatar2Result shutdown() {
 kyxAvatar2Result teardownContext() {
   auto& state = systemState();
   if (!state.context) return kyxAvatar2Result_Success;
+  const bool memoryTracked = state.context->getOptionalFacet<mem::Memory_facetBridge>() != nullptr;
   if (auto* tasks = state.context->getOptionalFacet<avatar::task::ITaskSystem>()) (void)tasks->stop();
   broadcastModuleEvent(moduleShutdownEvent(), static_cast<std::int32_t>(Module::Dyno));
   state.context->destroyFacets();
@@ -89,6 +92,8 @@ kyxAvatar2Result teardownContext() {
   std::unique_ptr<avatar::context::Context> context = std::move(state.context);
   context.reset();
   clientSpace::reset();
+  // Only now is every tracked block the system made gone; the result is logged, not answered.
+  if (memoryTracked) (void)mem::checkLeaks();
   return kyxAvatar2Result_Success;
 }
 

@@ -29,12 +29,14 @@
 #include "sdk/render/render.h"
 #include "sdk/streaming/streaming.h"
 #include "skeletal_constraints/constraint_solver_managers.h"
+#include "request/request_controller.h"
 #include "task_system/task_system.h"
 
 namespace avatarSystem {
 
 namespace {
 
+constexpr std::uint32_t kLeakCheckBit = 1u << 0;
 constexpr std::uint32_t kRenderOptionBit = 1u << 3;
 constexpr std::uint32_t kBehaviorSystemBit = 1u << 27;
 constexpr std::uint32_t kRuntimeRigBit = 1u << 28;
@@ -80,6 +82,7 @@ typename F::interface_type* addOptional(avatar::context::Context& context, std::
 bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo& init) {
   context.addFacet(createDefaultConfiguration());
   add<Logger_facetBridge>(context, init.logLevel);
+  add<Jansson_facetBridge>(context);
   add<Dyno_facetBridge>(context);
   add<avatar::task::TaskSystem>(context, init.normalWorkerCount, 1, avatar::task::kDefaultDurationBuckets);
   if ((init.allocateCallback == nullptr) != (init.freeCallback == nullptr)) {
@@ -91,6 +94,8 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
     KYX_LOG(logger::Level::Error, "Memory context provided without memory allocation and free callbacks");
     return false;
   }
+  add<mem::Memory_facetBridge>(context, init.allocateCallback, init.freeCallback, init.memoryContext,
+                               (init.flags & kLeakCheckBit) != 0);
   add<events::EventSystem_facetBridge>(context);
   add<profiling::Profiling_facetBridge>(context);
   avatar::telemetry::IAnalyticsLogger* analyticsLogger = addOptional(
@@ -111,6 +116,8 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
   add<avatar::performance_analytics::PerformanceAnalytics>(context, context.info().runtimeVersion,
                                                            context.info().clientVersion, analyticsLogger);
   auto& rig = add<avatar::runtime_rig::RtRigFacet>(context, (init.flags & kRuntimeRigBit) != 0);
+  auto& ids = context.getFacet<avatar::id::IAvatarIdProviding>();
+  add<avatar::request::RequestController>(context, init.requestCallback, ids);
   auto& assets = add<asset::AssetManager>(context, http);
   auto& manifest = add<avatar::manifest::Manifest>(context);
   if (auto* solvers = addOptional(context, skeletal_constraints::createConstraintSolverManager()))
@@ -119,8 +126,7 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
   add<behavior_system::BehaviorSystem>(context, (init.flags & kBehaviorSystemBit) != 0, assets);
   add<animation::Animation>(context, rig, manifest, assets);
   add<avatar::streaming::Streaming>(context);
-  add<avatar::render::Render>(context, (init.flags & kRenderOptionBit) != 0,
-                              context.getFacet<avatar::id::IAvatarIdProviding>());
+  add<avatar::render::Render>(context, (init.flags & kRenderOptionBit) != 0, ids);
   add<avatar::importance::ImportanceController>(context);
   add<object::Object_facetBridge>(context);
   add<avatar::controller::Controller>(context, manifest);

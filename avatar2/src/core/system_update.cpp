@@ -5,6 +5,7 @@
 #include "core/system_state.h"
 #include "performance_analytics/builtin_metrics.h"
 #include "performance_analytics/i_performance_analytics.h"
+#include "request/request_controller.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/animation/animation.h"
 #include "sdk/asset/asset_loader.h"
@@ -117,6 +118,7 @@ void update(float frameTime) {
   timer.run(10, [&] { (void)avatar::streaming::toKyxAvatar2Result(streaming.preUpdate(frameTime)); });
   timer.run(11, [&] { updateFacet<avatar::behavior_legacy::Behavior>(context, frameTime); });
   timer.run(12, [&] { updateFacet<animation::Animation>(context, frameTime); });
+  timer.run(13, [&] { context.getFacet<avatar::request::IRequestController>().update(frameTime); });
   timer.run(14, [&] { updateFacet<avatar::render::Render>(context, frameTime); });
   timer.run(15, [&] { (void)avatar::streaming::toKyxAvatar2Result(streaming.postUpdate(frameTime)); });
   if (auto* monitors = context.getOptionalFacet<avatar::telemetry::IEventMonitors>()) monitors->update(frameTime);

@@ -9,7 +9,7 @@
 #include "dyno/blob.h"
 #include "dyno/ids.h"
 
-namespace dyno::json {
+namespace dyno {
 
 // Statuses of reading one field. Bit 7 set fails the structure; any other non-zero
 // status is a warning.
@@ -49,6 +49,10 @@ struct PendingField {
   std::uint16_t extent = 0;
   std::optional<Blob> defaultValue;
 };
+
+}  // namespace dyno
+
+namespace dyno::json {
 
 // The answer of a field that carries only its status.
 inline FieldParseResult fieldStatus(std::uint8_t status) {

@@ -11,7 +11,7 @@
 #include "dyno/json_fields.h"
 #include "dyno/type.h"
 
-namespace dyno::json {
+namespace dyno {
 
 // One structure while it is read.
 struct TypeDescription {
@@ -23,6 +23,10 @@ struct TypeDescription {
   std::vector<std::uint16_t> offsets;
   Blob defaultValue;
 };
+
+}  // namespace dyno
+
+namespace dyno::json {
 
 // Reads the fields value of a structure (an array of field objects or an object of
 // members); none when a field failed it, with the failure logged.

@@ -28,8 +28,12 @@ TEST_F(SystemExports, StartsUpdatesShutsDownAndStartsAgain) {
   EXPECT_EQ(update(0.016f), kyxAvatar2Result_Success);
 }
 
+// Messages made while start-up runs reach the console; from its end on, the host.
 TEST_F(SystemExports, StartUpLogsTheVersionAndPlatformToTheHost) {
+  ::testing::internal::CaptureStdout();
   start();
+  EXPECT_THAT(::testing::internal::GetCapturedStdout(), HasSubstr("will not run network thread"));
+  EXPECT_FALSE(logged("will not run network thread"));
   EXPECT_TRUE(logged("Version info: \"Avatar2 runtime SDK 24.0.0.232.243 client SDK 1.2.3.4.5\", "
                      "Platform: pc"));
 }

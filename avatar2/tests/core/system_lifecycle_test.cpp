@@ -1,23 +1,48 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <jansson.h>
+
 #include <filesystem>
 #include <set>
 #include <vector>
 
 #include "core/bridges.h"
+#include "core/logger_bridge.h"
+#include "core/system_state_internal.h"
+#include "core_util/configuration.h"
+#include "memory/allocator.h"
+#include "performance_analytics/i_performance_analytics.h"
+#include "request/request_controller.h"
+#include "runtime_rig/rt_rig_facet.h"
+#include "sdk/animation/animation.h"
+#include "sdk/asset/asset_manager.h"
+#include "sdk/behavior_legacy/behavior.h"
+#include "sdk/behavior_system/behavior_system.h"
+#include "sdk/controller/controller.h"
+#include "sdk/entity/entity_bridge.h"
+#include "sdk/importance/importance_controller.h"
+#include "sdk/input/input.h"
+#include "sdk/lod/lod_manager.h"
+#include "sdk/manifest/manifest.h"
+#include "sdk/render/render.h"
+#include "sdk/streaming/streaming.h"
+#include "skeletal_constraints/constraint_solver_managers.h"
+#include "task_system/task_system.h"
+#include "telemetry/analytics_logger.h"
+#include "telemetry/telemetry_event_monitors.h"
 #include "core/log_message.h"
 #include "core/module_events.h"
 #include "core/system_lifecycle.h"
 #include "core/system_state.h"
 #include "logger/logger.h"
 #include "sdk/events/event_system.h"
-#include "performance_analytics/i_performance_analytics.h"
 #include "sdk/http_request/manager.h"
 
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 std::size_t threadCount() {
   std::size_t count = 0;
@@ -153,6 +178,119 @@ TEST_F(SystemLifecycle, UpdateRegistersItsSectionMetricsOnceAnalyticsIsOn) {
   EXPECT_EQ(std::set<std::uint32_t>(ids.begin(), ids.end()).size(), ids.size());
   avatarSystem::update(0.016f);
   EXPECT_EQ(context.updateMetrics().ids, ids);
+}
+
+template <class... Interfaces>
+std::vector<bool> present(const avatar::context::Context& context) {
+  return {(context.getOptionalFacet<Interfaces>() != nullptr)...};
+}
+
+// Every facet of the start-up order exists, bar the analytics logger and the monitors
+// that need it, which this runtime never has.
+TEST_F(SystemLifecycle, StartUpAddsEveryFacet) {
+  kyxAvatar2InitializeInfo info = record();
+  info.flags = kyxAvatar2InitializeFlags_BehaviorSystem | kyxAvatar2InitializeFlags_RuntimeRig;
+  ASSERT_EQ(avatarSystem::initialize(info), kyxAvatar2Result_Success);
+  const auto& context = *avatarSystem::getContext();
+  const std::vector<bool> all = present<
+      avatar::id::IAvatarIdProviding, avatar::configuration::IConfiguration, avatarSystem::Logger_facetBridge,
+      avatarSystem::Jansson_facetBridge, avatarSystem::Dyno_facetBridge, avatar::task::ITaskSystem,
+      mem::Memory_facetBridge, avatarSystem::events::EventSystem_facetBridge,
+      avatarSystem::profiling::Profiling_facetBridge, avatar::http_request::IManager, avatar::LOD::ILODManager,
+      input::IInput, avatar::performance_analytics::IPerformanceAnalytics, avatar::runtime_rig::IRtRigFacet,
+      avatar::request::IRequestController, asset::IAssetManager, avatar::manifest::IManifest,
+      skeletal_constraints::IConstraintSolverManager, skeletal_constraints::IConstraintSolverDataManager,
+      avatar::behavior_legacy::IBehavior, behavior_system::IBehaviorSystem, animation::IAnimation,
+      avatar::streaming::IStreaming, avatar::render::IRender, avatar::importance::IImportanceController,
+      object::Object_facetBridge, avatar::controller::IController, entity::Entity_facetBridge>(context);
+  EXPECT_EQ(all, std::vector<bool>(all.size(), true));
+  EXPECT_EQ(context.getOptionalFacet<avatar::telemetry::IAnalyticsLogger>(), nullptr);
+  EXPECT_EQ(context.getOptionalFacet<avatar::telemetry::IEventMonitors>(), nullptr);
+  EXPECT_TRUE(context.getFacet<behavior_system::IBehaviorSystem>().isEnabled());
+  EXPECT_TRUE(context.getFacet<avatar::runtime_rig::IRtRigFacet>().isEnabled());
+}
+
+TEST_F(SystemLifecycle, ResourceNoticesWhileShuttingDownAreOnlyUnloads) {
+  std::vector<std::int32_t> delivered;
+  kyxAvatar2InitializeInfo info = record();
+  info.resourceContext = &delivered;
+  info.resourceCallback = [](const kyxAvatar2ResourceNotice* notice, void* context) {
+    static_cast<std::vector<std::int32_t>*>(context)->push_back(notice->status);
+  };
+  ASSERT_EQ(avatarSystem::initialize(info), kyxAvatar2Result_Success);
+  avatarSystem::notifyResource({1, 5});
+  avatarSystem::detail::systemState().shuttingDown = true;
+  avatarSystem::notifyResource({1, 6});
+  avatarSystem::notifyResource({2, 5});
+  avatarSystem::detail::systemState().shuttingDown = false;
+  EXPECT_THAT(delivered, ElementsAre(1, 2));
+}
+
+TEST_F(SystemLifecycle, AccessTokenLookupsReportMissingTokens) {
+  std::vector<std::string> hostLines;
+  kyxAvatar2InitializeInfo info = record();
+  info.logLevel = 5;
+  info.logUserData = &hostLines;
+  info.logCallback = [](int32_t, const char* text, void* user) {
+    static_cast<std::vector<std::string>*>(user)->push_back(text);
+  };
+  ASSERT_EQ(avatarSystem::initialize(info), kyxAvatar2Result_Success);
+  EXPECT_EQ(avatarSystem::getAccessTokenForGraph(2), std::nullopt);
+  EXPECT_EQ(avatarSystem::getAccessTokenForGraph(2), std::nullopt);
+  EXPECT_THAT(hostLines, ElementsAre(HasSubstr("Uninitialized Access Token, all server requests will fail"),
+                                     HasSubstr("Uninitialized Access Token")));
+  EXPECT_FALSE(avatarSystem::hasAccessTokenForGraph(2));
+  ASSERT_TRUE(avatarSystem::getContext()->accessTokens().setToken("token", 2));
+  EXPECT_EQ(avatarSystem::getAccessTokenForGraph(2), "token");
+  EXPECT_TRUE(avatarSystem::hasAccessTokenForGraph(2));
+  EXPECT_FALSE(avatarSystem::hasAccessTokenForGraph(9));
+}
+
+TEST_F(SystemLifecycle, TheJsonLibraryAllocatesThroughTheTrackerWhileTheSystemRuns) {
+  ASSERT_EQ(avatarSystem::initialize(record()), kyxAvatar2Result_Success);
+  mem::MemoryStats before, after;
+  mem::queryStats(before);
+  json_t* object = json_object();
+  mem::queryStats(after);
+  EXPECT_GT(after.totalBlocks, before.totalBlocks);
+  json_decref(object);
+}
+
+TEST_F(SystemLifecycle, RequestAnswersAreReadBackAfterTheUpdateThatReportedThem) {
+  kyxAvatar2InitializeInfo info = record();
+  info.requestCallback = [](kyxAvatar2RequestId, kyxAvatar2Result, void*) {};
+  ASSERT_EQ(avatarSystem::initialize(info), kyxAvatar2Result_Success);
+  auto& requests = avatarSystem::getContext()->getFacet<avatar::request::IRequestController>();
+  kyxAvatar2RequestId answered = 0, failed = 0;
+  ASSERT_TRUE(requests.makeRequest(answered, nullptr));
+  ASSERT_TRUE(requests.makeRequest(failed, nullptr));
+  ASSERT_TRUE(requests.fulfillRequest(answered, kyxAvatar2Result_Success, true));
+  ASSERT_TRUE(requests.fulfillRequest(failed, kyxAvatar2Result_RequestCancelled, false));
+  bool output = false;
+  EXPECT_EQ(kyxAvatar2_GetRequestBool(answered, &output), kyxAvatar2Result_NotFound);
+  avatarSystem::update(0.016f);
+  EXPECT_EQ(kyxAvatar2_GetRequestBool(answered, nullptr), kyxAvatar2Result_BadParameter);
+  EXPECT_EQ(kyxAvatar2_GetRequestBool(answered, &output), kyxAvatar2Result_Success);
+  EXPECT_TRUE(output);
+  EXPECT_EQ(kyxAvatar2_GetRequestBool(failed, &output), kyxAvatar2Result_RequestCancelled);
+}
+
+// With the main-thread check off, a host callback inside the update re-enters the lock.
+TEST_F(SystemLifecycle, AHostCallbackInsideTheUpdateMayCallAnotherExport) {
+  static kyxAvatar2Result nested = kyxAvatar2Result_Unknown;
+  kyxAvatar2InitializeInfo info = record();
+  info.flags = kyxAvatar2InitializeFlags_NoMainThreadCheck;
+  info.requestCallback = [](kyxAvatar2RequestId, kyxAvatar2Result, void*) {
+    char version[128];
+    nested = kyxAvatar2_GetVersionString(version, sizeof version);
+  };
+  ASSERT_EQ(avatarSystem::initialize(info), kyxAvatar2Result_Success);
+  auto& requests = avatarSystem::getContext()->getFacet<avatar::request::IRequestController>();
+  kyxAvatar2RequestId id = 0;
+  ASSERT_TRUE(requests.makeRequest(id, nullptr));
+  ASSERT_TRUE(requests.fulfillRequest(id, kyxAvatar2Result_Success, true));
+  EXPECT_EQ(kyxAvatar2_Update(0.016f), kyxAvatar2Result_Success);
+  EXPECT_EQ(nested, kyxAvatar2Result_Success);
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ constexpr std::chrono::microseconds kShortestPause{500};
 Manager::Manager(std::string certificateBundle, ManagerSettings settings,
                  std::uint32_t maxUpdateFrequency)
     : certificateBundle_(std::move(certificateBundle)),
-      settings_(clamped(settings.sendLimit, settings.receiveLimit, settings.concurrency)),
-      loggerStarted_(logger::start()) {
+      settings_(clamped(settings.sendLimit, settings.receiveLimit, settings.concurrency)) {
+  logger::start();
   if (maxUpdateFrequency == 0) {
     KYX_LOG(logger::Level::Warn,
             "http_request::Manager: will not run network thread cause maxNetworkUpdateFrequency is zero");
@@ -39,7 +39,7 @@ Manager::~Manager() {
   }
   stopRequested_.notify_all();
   if (thread_.joinable()) thread_.join();
-  if (loggerStarted_) logger::stop();
+  logger::stop();
 }
 
 void Manager::networkLoop(std::chrono::nanoseconds period) {

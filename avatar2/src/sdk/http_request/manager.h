@@ -59,7 +59,6 @@ class Manager final : public IManager, public Facet<IManager> {
   std::uint64_t passCount_ = 0;
   std::condition_variable stopRequested_;
   bool stopping_ = false;
-  bool loggerStarted_ = false;
   std::thread thread_;
 };
 
