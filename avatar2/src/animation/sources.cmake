@@ -13,6 +13,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/PosePool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RuntimeRigHierarchy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaggedClip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VectorRotation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/ClipLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/DebugDraw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/LayerList.cpp

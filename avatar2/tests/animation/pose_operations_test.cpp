@@ -4,6 +4,7 @@
 
 #include "animation/HierarchyMask.h"
 #include "animation/PoseOperations.h"
+#include "animation/VectorRotation.h"
 #include "test_rigs.h"
 
 namespace {
@@ -183,6 +184,18 @@ TEST(QuaternionChecks, UnitLengthWithinTolerance) {
   EXPECT_TRUE(animation::isNormalizedQuaternion(math::quat(0, 0, 0, 1.0019f)));
   EXPECT_FALSE(animation::isNormalizedQuaternion(math::quat(0, 0, 0, 1.003f)));
   EXPECT_FALSE(animation::isFiniteVector4(0, INFINITY, 0, 1));
+}
+
+TEST(VectorRotation, TurnsOneDirectionOntoAnother) {
+  const glm::vec3 x(1, 0, 0), y(0, 2, 0), fallback(0, 0, 1);
+  const glm::quat same = animation::rotationBetweenVectors(x, x * 3.0f, fallback);
+  EXPECT_EQ(same, math::quat(0, 0, 0, 1));
+  const glm::quat quarter = animation::rotationBetweenVectors(x, y, fallback);
+  const glm::vec3 turned = math::rotateVector(quarter, x);
+  EXPECT_NEAR(turned.y, 1.0f, 1e-6f);
+  const glm::quat half = animation::rotationBetweenVectors(x, -x, fallback);
+  EXPECT_FLOAT_EQ(half.z, 1.0f);
+  EXPECT_NEAR(half.w, 0.0f, 1e-7f);
 }
 
 }  // namespace
