@@ -22,14 +22,24 @@ int GlbWriter::append(const char* list, nlohmann::json value) {
   return static_cast<int>(array.size() - 1);
 }
 
-int GlbWriter::addAccessor(const void* data, size_t byteLength, int componentType, const std::string& type,
-                           size_t count) {
+int GlbWriter::addBufferView(const void* data, size_t byteLength) {
   while (binary_.size() % 4 != 0) binary_.push_back(0);
   const size_t offset = binary_.size();
   binary_.resize(offset + byteLength);
   if (byteLength > 0) std::memcpy(binary_.data() + offset, data, byteLength);
-  const int view = append("bufferViews", {{"buffer", 0}, {"byteOffset", offset}, {"byteLength", byteLength}});
+  return append("bufferViews", {{"buffer", 0}, {"byteOffset", offset}, {"byteLength", byteLength}});
+}
+
+int GlbWriter::addAccessor(const void* data, size_t byteLength, int componentType, const std::string& type,
+                           size_t count) {
+  const int view = addBufferView(data, byteLength);
   return append("accessors", {{"bufferView", view}, {"componentType", componentType}, {"type", type}, {"count", count}});
+}
+
+int GlbWriter::addImage(const std::vector<uint8_t>& bytes, const std::string& mimeType, const std::string& name) {
+  const int view = addBufferView(bytes.data(), bytes.size());
+  const int image = append("images", {{"bufferView", view}, {"mimeType", mimeType}, {"name", name}});
+  return append("textures", {{"source", image}});
 }
 
 int GlbWriter::addScene(std::vector<int> rootNodes) {

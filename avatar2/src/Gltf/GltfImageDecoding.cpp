@@ -3,7 +3,9 @@
 #include <limits>
 #include <vector>
 
+#include "Gltf/GltfImageData.h"
 #include "Gltf/GltfImageFormat.h"
+#include "Gltf/GltfKtx2.h"
 #include "Gltf/GltfImageSignature.h"
 #include "Gltf/GltfStbImage.h"
 
@@ -56,17 +58,8 @@ bool decodeImage(Model& model, tinygltf::Image& image, int components) {
   const std::uint8_t* bytes = nullptr;
   std::size_t size = 0;
   if (image.image.empty()) {
-    const auto& views = model.document.bufferViews;
-    if (image.bufferView >= 0 && static_cast<std::size_t>(image.bufferView) < views.size()) {
-      const tinygltf::BufferView& view = views[static_cast<std::size_t>(image.bufferView)];
-      const auto& buffers = model.document.buffers;
-      // The whole view must lie inside its buffer, not just its start.
-      if (view.buffer >= 0 && static_cast<std::size_t>(view.buffer) < buffers.size() &&
-          std::uint64_t{view.byteOffset} + view.byteLength <= buffers[static_cast<std::size_t>(view.buffer)].data.size()) {
-        bytes = model.bufferViewData(view, 0);
-        size = bytes ? view.byteLength : 0;
-      }
-    }
+    // The whole view must lie inside its buffer, not just its start.
+    bufferViewBytes(model, image.bufferView, bytes, size);
   } else {
     movedOut = std::move(image.image);
     image.image.clear();
@@ -84,6 +77,15 @@ bool decodeImage(Model& model, tinygltf::Image& image, int components) {
     decoded = decodeStbImage(bytes, size, image, image_format::Jpeg, components);
   } else if (isBmp(bytes, size)) {
     decoded = decodeStbImage(bytes, size, image, image_format::Bmp, components);
+  } else if (isKtx2(bytes, size)) {
+    std::string error;
+    decoded = readKtx2Header(bytes, size, image, error);
+    if (!error.empty()) model.addError(error.substr(0, error.size() - 1));
+    // The container stays with the image, still as is.
+    if (image.image.empty() && !movedOut.empty()) image.image = std::move(movedOut);
+    image.as_is = true;
+    if (!decoded) model.addError("Failed to decode " + image.name);
+    return decoded;
   } else {
     model.addError("Image decode: Unknown image format for " + image.name);
     return false;
@@ -102,14 +104,17 @@ bool Model::decodeAllImages() {
   return true;
 }
 
+bool Model::transcodeUastcImage(tinygltf::Image& image) {
+  if (imageFormat(image) != image_format::Uastc) return true;
+  // No UASTC transcoder is built in: such an image cannot be handed to the host.
+  addError("Unexpected image format (" + std::to_string(image_format::Uastc) + ")");
+  return false;
+}
+
 bool Model::transcodeUastcImages() {
-  for (auto& image : document.images) {
-    if (imageFormat(image) == image_format::Uastc) {
-      addError("Unexpected image format (" + std::to_string(image_format::Uastc) + ")");
-      return false;
-    }
-  }
-  return true;
+  bool all = true;
+  for (auto& image : document.images) all = transcodeUastcImage(image) && all;
+  return all;
 }
 
 }  // namespace gltf

@@ -147,6 +147,15 @@ AccessorData Model::accessorElements(const tinygltf::Accessor& accessor) const {
   return data ? AccessorData{data, count, stride} : AccessorData{};
 }
 
+const std::uint8_t* Model::packedElements(const tinygltf::Accessor& accessor, std::uint64_t byteCount) const {
+  const bool sparse = accessor.sparse.isSparse;
+  if (sparse && accessor.sparse.values.byteOffset < 0) return nullptr;
+  const std::int32_t viewIndex = sparse ? accessor.sparse.values.bufferView : accessor.bufferView;
+  const std::uint64_t offset = sparse ? static_cast<std::uint64_t>(accessor.sparse.values.byteOffset)
+                                      : std::uint64_t{accessor.byteOffset};
+  return viewRange(viewIndex, offset, byteCount);
+}
+
 const std::uint8_t* Model::accessorData(const tinygltf::Accessor& accessor) const {
   return accessorElements(accessor).data;
 }
@@ -374,6 +383,23 @@ std::int32_t Model::findNodesByName(std::string_view text, std::set<std::int32_t
     if (document.nodes[i].name.find(text) != std::string::npos) nodes.insert(static_cast<std::int32_t>(i));
   }
   return nodes.empty() ? -1 : *nodes.begin();
+}
+
+std::vector<RawCollider> Model::collectColliders(std::string_view meshName) const {
+  std::set<std::int32_t> nodes;
+  std::vector<RawCollider> colliders;
+  if (findNodesByName(meshName, nodes) < 0) return colliders;
+  for (std::int32_t index : nodes) {
+    if (static_cast<std::size_t>(index) >= document.nodes.size()) continue;
+    const tinygltf::Node& node = document.nodes[static_cast<std::size_t>(index)];
+    if (node.name.rfind("_jnt") == 0) continue;
+    RawCollider collider;
+    collider.transform = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    if (!readCollider(node, collider)) continue;
+    collider.transform = nodeLocalMatrix(index);
+    colliders.push_back(std::move(collider));
+  }
+  return colliders;
 }
 
 std::array<float, 16> Model::nodeLocalMatrix(std::int32_t nodeIndex) const {

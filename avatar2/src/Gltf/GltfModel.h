@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Gltf/GltfDocument.h"
+#include "Gltf/GltfVendorMetadata.h"
 
 namespace gltf {
 
@@ -53,7 +54,8 @@ class Model {
 
   // Decodes every image in document order (four components); false at the first failure.
   bool decodeAllImages();
-  // Transcodes every UASTC image to BC7.
+  // Transcodes UASTC images to BC7: one image, or every image of the document.
+  bool transcodeUastcImage(tinygltf::Image& image);
   bool transcodeUastcImages();
 
   std::uint32_t accessorByteStride(const tinygltf::Accessor& accessor) const;
@@ -63,6 +65,9 @@ class Model {
   // The elements with their count and stride, all checked to lie inside the buffer.
   AccessorData accessorElements(const tinygltf::Accessor& accessor) const;
   const std::uint8_t* sparseIndices(const tinygltf::Accessor& accessor) const;
+  // The first element when byteCount bytes from it lie inside the view and buffer
+  // (the sparse values of a sparse accessor), whatever the view's stride.
+  const std::uint8_t* packedElements(const tinygltf::Accessor& accessor, std::uint64_t byteCount) const;
   const std::uint8_t* bufferViewData(const tinygltf::BufferView& view, std::size_t offset) const;
   void copyAccessor(const tinygltf::Accessor& accessor, std::vector<std::uint8_t>& out) const;
   bool readFloat3Accessor(const tinygltf::Accessor& accessor, std::uint32_t vertexCount,
@@ -102,6 +107,10 @@ class Model {
                                 std::int32_t componentType, std::int32_t type) const;
   bool isExtensionUsed(std::string_view name) const;
   bool isExtensionRequired(std::string_view name) const;
+
+  // The colliders of the nodes whose names contain the mesh name, in node order,
+  // each with its node's local matrix.
+  std::vector<RawCollider> collectColliders(std::string_view meshName) const;
 
   // Nodes.
   std::int32_t findNodesByName(std::string_view text, std::set<std::int32_t>& nodes) const;

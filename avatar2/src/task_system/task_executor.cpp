@@ -62,7 +62,9 @@ bool TaskExecutorBase::processEntry(TaskWrapper entry) {
     enqueue(std::move(entry));
     return false;
   }
-  entry.completion.set_value();
+  // The future is made ready only once the notify step is queued, so that a caller
+  // who waited for it and then processes notifications finds the step there.
+  std::promise<void> completion = std::move(entry.completion);
   bool needsNotification = false;
   if (entry.task) {
     needsNotification = entry.task->needsNotification;
@@ -73,6 +75,7 @@ bool TaskExecutorBase::processEntry(TaskWrapper entry) {
     std::lock_guard lock(notificationMutex_);
     notifications_.push_back(std::move(entry));
   }
+  completion.set_value();
   return true;
 }
 

@@ -119,3 +119,27 @@ TEST(GlbLoading, ExternalFilesAreNeverRead) {
 }
 
 }  // namespace
+
+#include "Gltf/GltfItemCollection.h"
+#include "logger/logger.h"
+
+namespace {
+
+TEST(GltfLoadFailures, LogTheNameWithoutCredentials) {
+  std::string logged;
+  logger::start();
+  logger::setThreshold(logger::Level::Warn);
+  logger::setSink([&](logger::Level, const char* text, const char*, std::int32_t) { logged += text; });
+  asset::AssetIdCounter ids;
+  const std::uint8_t junk[4] = {1, 2, 3, 4};
+  EXPECT_EQ(asset::loadGltfItemCollection("https://user:pw@cdn.example/a.glb?sig=SECRET", junk, sizeof(junk), false,
+                                          {1, 1, 1}, &ids, {}),
+            nullptr);
+  logger::setSink(nullptr);
+  logger::stop();
+  EXPECT_NE(logged.find("Failed to load glTF: https://cdn.example/a.glb"), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("SECRET"), std::string::npos);
+  EXPECT_EQ(logged.find("pw@"), std::string::npos);
+}
+
+}  // namespace

@@ -2,6 +2,9 @@
 
 #include <zstd.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "Gltf/GltfLoader.h"
 #include "Gltf/GltfVendorMetadata.h"
 
@@ -33,6 +36,32 @@ Quad addQuad(testkit::GlbWriter& writer) {
   accessors[static_cast<size_t>(quad.indices)]["min"] = {0};
   accessors[static_cast<size_t>(quad.indices)]["max"] = {3};
   return quad;
+}
+
+std::vector<std::uint8_t> ktx2Container(std::uint32_t vkFormat, std::uint32_t width, std::uint32_t height,
+                                        std::uint32_t levels, std::uint32_t faces) {
+  std::vector<std::uint8_t> out(80 + 24 * levels, 0);
+  const std::uint8_t identifier[12] = {0xAB, 'K', 'T', 'X', ' ', '2', '0', 0xBB, 0x0D, 0x0A, 0x1A, 0x0A};
+  std::memcpy(out.data(), identifier, 12);
+  auto put32 = [&](std::size_t at, std::uint32_t value) { std::memcpy(out.data() + at, &value, 4); };
+  put32(12, vkFormat);
+  put32(16, 1);
+  put32(20, width);
+  put32(24, height);
+  put32(36, faces);
+  put32(40, levels);
+  std::vector<std::uint64_t> sizes(levels);
+  for (std::uint32_t r = 0; r < levels; ++r) {
+    const std::uint64_t w = std::max(width >> r, 1u), h = std::max(height >> r, 1u);
+    sizes[r] = ((w + 3) / 4) * ((h + 3) / 4) * 16 * faces;
+  }
+  for (std::uint32_t r = levels; r-- > 0;) {
+    const std::uint64_t offset = out.size();
+    std::memcpy(out.data() + 80 + 24 * r, &offset, 8);
+    std::memcpy(out.data() + 80 + 24 * r + 8, &sizes[r], 8);
+    out.insert(out.end(), sizes[r], static_cast<std::uint8_t>(r + 1));
+  }
+  return out;
 }
 
 nlohmann::json& vendor(nlohmann::json& object) { return object["extras"][gltf::kVendorMetadataKey]; }

@@ -21,6 +21,11 @@ struct Quad {
 };
 Quad addQuad(testkit::GlbWriter& writer);
 
+// A KTX2 container of block-compressed levels (16-byte 4 x 4 blocks), smallest level
+// stored first; level r holds bytes of value r + 1.
+std::vector<std::uint8_t> ktx2Container(std::uint32_t vkFormat, std::uint32_t width, std::uint32_t height,
+                                        std::uint32_t levels, std::uint32_t faces = 1);
+
 // Sets the vendor metadata object of a JSON object's extras.
 nlohmann::json& vendor(nlohmann::json& object);
 

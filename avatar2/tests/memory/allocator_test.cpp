@@ -19,11 +19,14 @@ MemoryStats stats() {
 class Allocator : public testing::Test {
  protected:
   void TearDown() override { checkLeaks(); }
+  static kyxAvatar2Result hook(HostAllocator& allocator, bool leakCheck) {
+    return setAllocator(HostAllocator::allocate, HostAllocator::free, &allocator, leakCheck);
+  }
   HostAllocator& host = newHostAllocator();
 };
 
 TEST_F(Allocator, InconsistentCallbacksAreRefusedAndChangeNothing) {
-  ASSERT_EQ(setAllocator(HostAllocator::allocate, HostAllocator::free, &host, false), kyxAvatar2Result_Success);
+  ASSERT_EQ(hook(host, false), kyxAvatar2Result_Success);
   void* kept = allocate(10);
 
   const char* both = "Mem::Memory allocation and free callbacks must either both be null or both be provided";
@@ -50,7 +53,7 @@ TEST_F(Allocator, InconsistentCallbacksAreRefusedAndChangeNothing) {
 }
 
 TEST_F(Allocator, CountsEveryTrackedBlockWithItsHeader) {
-  ASSERT_EQ(setAllocator(HostAllocator::allocate, HostAllocator::free, &host, false), kyxAvatar2Result_Success);
+  ASSERT_EQ(hook(host, false), kyxAvatar2Result_Success);
   void* block = allocate(100);
   const MemoryStats held = stats();
   EXPECT_EQ(host.lastSize, 132u);
@@ -63,7 +66,7 @@ TEST_F(Allocator, CountsEveryTrackedBlockWithItsHeader) {
 }
 
 TEST_F(Allocator, ZeroBytesAsksForTheHeaderAlone) {
-  ASSERT_EQ(setAllocator(HostAllocator::allocate, HostAllocator::free, &host, false), kyxAvatar2Result_Success);
+  ASSERT_EQ(hook(host, false), kyxAvatar2Result_Success);
   void* block = allocate(0);
   const MemoryStats held = stats();
   EXPECT_NE(block, nullptr);
@@ -84,7 +87,7 @@ TEST_F(Allocator, DefaultHeapIsTrackedWhenNoCallbacksAreGiven) {
 
 TEST_F(Allocator, BlockMadeBeforeTrackingIsReleasedToTheDefaultHeapUncounted) {
   void* early = allocate(16);
-  ASSERT_EQ(setAllocator(HostAllocator::allocate, HostAllocator::free, &host, true), kyxAvatar2Result_Success);
+  ASSERT_EQ(hook(host, true), kyxAvatar2Result_Success);
   void* tracked = allocate(16);
   release(early);
   const MemoryStats after = stats();
@@ -97,7 +100,7 @@ TEST_F(Allocator, BlockMadeBeforeTrackingIsReleasedToTheDefaultHeapUncounted) {
 TEST_F(Allocator, LeakCheckReportsOutstandingBlocksOnlyWhenAsked) {
   for (bool leakCheck : {true, false}) {
     SCOPED_TRACE(leakCheck);
-    ASSERT_EQ(setAllocator(HostAllocator::allocate, HostAllocator::free, &host, leakCheck), kyxAvatar2Result_Success);
+    ASSERT_EQ(hook(host, leakCheck), kyxAvatar2Result_Success);
     void* outstanding = allocate(24);
     LogCapture log;
     EXPECT_EQ(checkLeaks(), leakCheck ? kyxAvatar2Result_MemoryLeak : kyxAvatar2Result_Success);
@@ -119,11 +122,11 @@ TEST_F(Allocator, LeakCheckReportsOutstandingBlocksOnlyWhenAsked) {
 }
 
 TEST_F(Allocator, BlockOfAnEarlierStartLeavesTheNewCountersAlone) {
-  ASSERT_EQ(setAllocator(HostAllocator::allocate, HostAllocator::free, &host, true), kyxAvatar2Result_Success);
+  ASSERT_EQ(hook(host, true), kyxAvatar2Result_Success);
   void* first = allocate(50);
   checkLeaks();
   HostAllocator& second = newHostAllocator();
-  ASSERT_EQ(setAllocator(HostAllocator::allocate, HostAllocator::free, &second, true), kyxAvatar2Result_Success);
+  ASSERT_EQ(hook(second, true), kyxAvatar2Result_Success);
   void* current = allocate(10);
   release(first);
   const MemoryStats after = stats();
@@ -136,7 +139,7 @@ TEST_F(Allocator, BlockOfAnEarlierStartLeavesTheNewCountersAlone) {
 }
 
 TEST_F(Allocator, FailingHostAllocationThrowsAndCountsNothing) {
-  ASSERT_EQ(setAllocator(HostAllocator::allocate, HostAllocator::free, &host, false), kyxAvatar2Result_Success);
+  ASSERT_EQ(hook(host, false), kyxAvatar2Result_Success);
   bool threw = false;
   host.failing = true;
   try {
@@ -152,7 +155,7 @@ TEST_F(Allocator, FailingHostAllocationThrowsAndCountsNothing) {
 }
 
 TEST_F(Allocator, AlignedBlocksKeepTheirAlignmentAndAreFreedWhole) {
-  ASSERT_EQ(setAllocator(HostAllocator::allocate, HostAllocator::free, &host, false), kyxAvatar2Result_Success);
+  ASSERT_EQ(hook(host, false), kyxAvatar2Result_Success);
   for (std::size_t alignment : {16u, 64u, 4096u}) {
     void* block = allocate(10, alignment);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignment, 0u) << alignment;
@@ -165,7 +168,7 @@ TEST_F(Allocator, AlignedBlocksKeepTheirAlignmentAndAreFreedWhole) {
 }
 
 TEST_F(Allocator, CountersStayExactUnderConcurrentUse) {
-  ASSERT_EQ(setAllocator(HostAllocator::allocate, HostAllocator::free, &host, true), kyxAvatar2Result_Success);
+  ASSERT_EQ(hook(host, true), kyxAvatar2Result_Success);
   constexpr int kThreads = 4;
   constexpr int kRounds = 2000;
   std::vector<std::thread> threads;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/dynamic_library.h"
+#include "testkit/temp_dir.h"
 
 namespace avatarSystem {
 namespace {
@@ -47,6 +48,19 @@ TEST(VrSubsystem, ListsTheProcessModulesLowerCased) {
     EXPECT_TRUE(std::none_of(name.begin(), name.end(), [](unsigned char c) { return std::isupper(c); })) << name;
   }
   EXPECT_EQ(detectVrSubsystem(), VrSubsystem::None);
+}
+
+TEST(VrSubsystem, DetectsModulesLoadedUnderNamesOfAnyCase) {
+  testkit::TempDir temp;
+  std::vector<platform::DynamicLibrary> loaded;
+  for (const char* name : {"LibSteam_API64.so", "LIBSTEAMVR.so"}) {
+    const auto copy = temp.path() / name;
+    std::filesystem::copy_file(PROBE_LIBRARY, copy);
+    auto library = platform::DynamicLibrary::open(copy.string());
+    ASSERT_TRUE(library.has_value()) << library.error();
+    loaded.push_back(std::move(*library));
+  }
+  EXPECT_EQ(detectVrSubsystem(), VrSubsystem::SteamVR);
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ class GlbWriter {
     return addAccessor(values.data(), values.size() * sizeof(T), componentType, type, values.size() / componentsPerElement);
   }
 
+  // Appends an image's bytes with a buffer view of their own, the image and a texture
+  // showing it; returns the texture's index.
+  int addImage(const std::vector<uint8_t>& bytes, const std::string& mimeType, const std::string& name);
+
   int addNode(nlohmann::json node) { return append("nodes", std::move(node)); }
   int addMesh(nlohmann::json mesh) { return append("meshes", std::move(mesh)); }
   int addSkin(nlohmann::json skin) { return append("skins", std::move(skin)); }
@@ -38,6 +42,7 @@ class GlbWriter {
 
  private:
   int append(const char* list, nlohmann::json value);
+  int addBufferView(const void* data, size_t byteLength);
 
   nlohmann::json document_;
   std::vector<uint8_t> binary_;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "sdk/asset_items/AssetResult.h"
@@ -29,6 +30,15 @@ struct MaterialTexture {
 };
 static_assert(sizeof(MaterialTexture) == 24);
 
+enum class MaterialExtensionEntryType : std::uint32_t { Texture = 0, Float = 1, Int = 2, Vec3 = 3, Vec4 = 4 };
+
+// What the host needs to size an entry's buffers: the name's size counts its terminator.
+struct MaterialExtensionEntryMetaData {
+  MaterialExtensionEntryType type;
+  std::uint32_t nameSize;
+  std::uint32_t dataSize;
+};
+
 class MaterialItem : public Item {
  public:
   MaterialItem(std::uint32_t assetId, std::string_view name, std::int32_t alphaMode,
@@ -37,11 +47,19 @@ class MaterialItem : public Item {
 
   std::int32_t alphaMode() const { return alphaMode_; }
   const std::vector<MaterialTexture>& textures() const { return textures_; }
-  AssetResult getTextureByIndex(std::uint32_t index, MaterialTexture& out) const {
-    if (index >= textures_.size()) return AssetResult::fail(AssetError::IndexOutOfRange);
-    out = textures_[index];
-    return AssetResult::ok();
-  }
+  AssetResult getTextureByIndex(std::uint32_t index, MaterialTexture& out) const;
+
+  virtual std::uint32_t getNumExtensions() const = 0;
+  virtual bool hasExtension(std::uint32_t extension) const = 0;
+  virtual std::uint32_t getExtensionNameLength(std::uint32_t extension) const = 0;
+  virtual AssetResult copyExtensionName(std::uint32_t extension, std::uint64_t capacity, char* buffer,
+                                        std::int32_t& size) const = 0;
+  virtual std::uint32_t getNumEntries(std::uint32_t extension) const = 0;
+  virtual bool hasEntry(std::uint32_t extension, std::uint32_t entry) const = 0;
+  virtual std::optional<MaterialExtensionEntryMetaData> getEntryMetaData(std::uint32_t extension,
+                                                                         std::uint32_t entry) const = 0;
+  virtual AssetResult copyEntry(std::uint32_t extension, std::uint32_t entry, char* name, std::uint32_t nameCapacity,
+                                void* data, std::uint32_t dataCapacity) const = 0;
 
  private:
   std::int32_t alphaMode_;

@@ -1,4 +1,6 @@
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/ItemCollection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MaterialItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeshPrimitiveItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MorphTargetBufferItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeItem.cpp)

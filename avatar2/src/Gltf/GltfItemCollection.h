@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Gltf/GltfLoadSettings.h"
+#include "Gltf/GltfModel.h"
+#include "sdk/asset_items/ItemCollection.h"
+#include "sdk/asset_items/NodeItem.h"
+
+namespace asset {
+
+// Everything built from one GLB avatar model, with the model itself until the host
+// releases the source data.
+class GltfItemCollection final : public ItemCollection {
+ public:
+  GltfItemCollection(IAssetIdSource* idSource, bool useDefaultImage);
+
+  bool isSourceDataReleased() const override;
+  void releaseSourceData() override;
+  bool isReadyToRender() const override { return readyToRender_; }
+  void setReadyToRender() override { readyToRender_ = true; }
+
+  bool buildItems(const GltfLoadSettings& settings, const TintColor& tint);
+
+  const std::shared_ptr<gltf::Model>& model() const { return model_; }
+  const std::vector<std::uint8_t>& embeddedBinary() const { return embeddedBinary_; }
+  const GltfLoadSettings& loadSettings() const { return loadSettings_; }
+  bool hasDefaultMorphWeights() const { return hasDefaultMorphWeights_; }
+
+ private:
+  bool buildImages(std::vector<std::int32_t>& imageIndices);
+  bool buildMeshes();
+  bool fitTextureBudget();
+  void fileItem(const std::shared_ptr<Item>& item, std::type_index type);
+
+  std::shared_ptr<gltf::Model> model_;
+  std::vector<std::uint8_t> embeddedBinary_;
+  GltfLoadSettings loadSettings_;
+  bool readyToRender_ = false;
+  bool hasDefaultMorphWeights_ = false;
+};
+
+std::shared_ptr<GltfItemCollection> loadGltfItemCollection(std::string_view name, const std::uint8_t* bytes,
+                                                           std::uint64_t byteCount, bool useDefaultImage,
+                                                           const TintColor& tint, IAssetIdSource* idSource,
+                                                           const GltfLoadSettings& settings);
+std::shared_ptr<GltfItemCollection> loadGltfItemCollectionFromModel(std::string_view name, const gltf::Model& model,
+                                                                    bool useDefaultImage, const TintColor& tint,
+                                                                    IAssetIdSource* idSource,
+                                                                    const GltfLoadSettings& settings);
+
+// The name of the node that no other node lists as a child (first in byte order), or
+// an empty text.
+std::string findRootNodeName(const ItemList& nodes);
+
+}  // namespace asset

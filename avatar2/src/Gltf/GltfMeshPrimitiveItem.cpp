@@ -1,0 +1,172 @@
+#include "Gltf/GltfMeshPrimitiveItem.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "Gltf/GltfItemCollection.h"
+#include "Gltf/GltfMaterialItem.h"
+#include "Gltf/GltfMeshItem.h"
+#include "client_space/client_space.h"
+#include "logger/logger.h"
+#include "profiling/named_scope.h"
+
+namespace asset {
+namespace {
+
+constexpr float kLargest = std::numeric_limits<float>::max();
+
+// Index i of an unsigned index list of type T.
+template <typename T>
+std::uint32_t indexAt(const gltf::AccessorData& data, std::uint32_t i) {
+  T value;
+  std::memcpy(&value, data.element(i), sizeof(T));
+  return value;
+}
+
+// Widens the box to every position the indices name; indices past the positions are skipped.
+template <typename T>
+void growBounds(const gltf::AccessorData& indices, std::uint32_t count, const std::vector<float>& positions,
+                std::array<float, 3>& min, std::array<float, 3>& max) {
+  const std::size_t vertexCount = positions.size() / 3;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t index = indexAt<T>(indices, i);
+    if (index >= vertexCount) continue;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const float v = positions[index * 3 + c];
+      if (min[c] > v) min[c] = v;
+      if (v > max[c]) max[c] = v;
+    }
+  }
+}
+
+// The distinct 16-bit indices within the declared range that name a vertex.
+std::uint32_t distinctIndices(const gltf::AccessorData& indices, std::uint16_t minIndex, std::uint16_t maxIndex,
+                              std::uint32_t vertexCount) {
+  if (!indices || minIndex > maxIndex) return 0;
+  std::vector<std::uint8_t> seen(std::size_t{maxIndex} - minIndex + 1, 0);
+  std::uint32_t distinct = 0;
+  for (std::uint32_t i = 0; i < indices.count; ++i) {
+    const std::uint32_t index = indexAt<std::uint16_t>(indices, i);
+    if (index < minIndex || index > maxIndex || index >= vertexCount) continue;
+    std::uint8_t& mark = seen[index - minIndex];
+    distinct += mark == 0;
+    mark = 1;
+  }
+  return distinct;
+}
+
+std::uint32_t largestMorphTarget(const gltf::Model& model, const tinygltf::Primitive& primitive) {
+  std::uint32_t largest = 0;
+  for (const auto& target : primitive.targets) {
+    for (const auto& [name, accessor] : target) {
+      if (accessor < 0 || static_cast<std::size_t>(accessor) >= model.document.accessors.size()) continue;
+      largest = std::max(largest, gltf::elementCount(model.document.accessors[static_cast<std::size_t>(accessor)]));
+    }
+  }
+  return largest;
+}
+
+}  // namespace
+
+void GltfMeshPrimitiveItem::releaseSourceData() {
+  primitive_ = nullptr;
+  model_.reset();
+}
+
+AssetResult GltfMeshPrimitiveItem::copyIndices(std::uint16_t* destination) const {
+  if (!model_ || !primitive_) return AssetResult::fail(AssetError::DataNotAvailable);
+  const gltf::AccessorData shorts = model_->getIndices16(*primitive_);
+  const gltf::AccessorData bytes = shorts ? gltf::AccessorData{} : model_->getIndices8(*primitive_);
+  if (!shorts && !bytes) {
+    if (model_->getIndices32(*primitive_)) {
+      KYX_LOG(logger::Level::Error, "Unsupported indices type (32-bit) in glTF primitive");
+      return AssetResult::fail(AssetError::Unsupported);
+    }
+    KYX_LOG(logger::Level::Error, "Missing indices in glTF primitive");
+    return AssetResult::fail(AssetError::DataNotAvailable);
+  }
+  const gltf::AccessorData& indices = shorts ? shorts : bytes;
+  const std::uint32_t count = std::min(indexCount_, indices.count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    destination[i] = static_cast<std::uint16_t>(shorts ? indexAt<std::uint16_t>(indices, i) : indexAt<std::uint8_t>(indices, i));
+  }
+  if (avatarSystem::clientSpace::isMirrored()) {
+    for (std::uint32_t i = 0; i + 2 < count; i += 3) std::swap(destination[i], destination[i + 1]);
+  }
+  return AssetResult::ok();
+}
+
+void GltfMeshPrimitiveItem::computeBounds(bool widenForMorphWeights) {
+  std::array<float, 3> min{kLargest, kLargest, kLargest};
+  std::array<float, 3> max{-kLargest, -kLargest, -kLargest};
+  const std::uint32_t vertexCount = vertexBuffer_->vertexCount();
+  std::vector<float> positions(std::size_t{vertexCount} * 3, 0.0f);
+  if (!vertexBuffer_->copyPositions(positions.data(), 12).isOk()) {
+    KYX_LOG(logger::Level::Error, "Cannot copy positions from the GLTF/GLB data - invalid source data.");
+  } else {
+    if (const auto shorts = model_->getIndices16(*primitive_)) {
+      growBounds<std::uint16_t>(shorts, std::min(indexCount_, shorts.count), positions, min, max);
+    } else if (const auto bytes = model_->getIndices8(*primitive_)) {
+      growBounds<std::uint8_t>(bytes, std::min(indexCount_, bytes.count), positions, min, max);
+    } else if (const auto words = model_->getIndices32(*primitive_)) {
+      growBounds<std::uint32_t>(words, std::min(indexCount_, words.count), positions, min, max);
+    } else {
+      KYX_LOG(logger::Level::Error, "Could not get indices for primitive");
+    }
+  }
+  boundsMin_ = skinnedBoundsMin_ = min;
+  boundsMax_ = skinnedBoundsMax_ = max;
+  if (widenForMorphWeights) {
+    skinnedBoundsMin_ = {min[0] - 2.0f, min[1] - 1.0f, min[2] - 2.0f};
+    skinnedBoundsMax_ = {max[0] + 2.0f, max[1] + 3.0f, max[2] + 2.0f};
+  }
+}
+
+std::shared_ptr<GltfMeshPrimitiveItem> createGltfMeshPrimitiveItem(
+    GltfItemCollection& collection, const tinygltf::Mesh& sourceMesh, const std::shared_ptr<GltfMeshItem>& mesh,
+    std::uint32_t primitiveIndex, std::uint64_t& missingMaterials, const ItemList& materials,
+    const std::vector<std::string>& morphTargetNames, bool keepMorphTargets, IAssetIdSource& idSource) {
+  KYX_NAMED_SCOPE("Assets: glTF mesh primitive load");
+  const tinygltf::Primitive& primitive = sourceMesh.primitives[primitiveIndex];
+  if (!morphTargetNames.empty() && morphTargetNames.size() != primitive.targets.size()) {
+    KYX_LOG(logger::Level::Warn, "Incorrect morph target count for primitive.");
+  }
+  auto item = std::make_shared<GltfMeshPrimitiveItem>(idSource.nextAssetId(),
+                                                      sourceMesh.name + "," + std::to_string(primitiveIndex));
+  const auto& model = collection.model();
+  item->model_ = model;
+  item->primitive_ = &primitive;
+  item->mesh_ = mesh;
+  item->indexCount_ = model->getIndexCount(primitive);
+  item->minIndex_ = static_cast<std::uint16_t>(model->getMinIndex(primitive));
+  const std::int32_t maxIndex = model->getMaxIndex(primitive);
+  item->maxIndex_ = static_cast<std::uint16_t>(maxIndex < 0 ? 0xFFFE : std::min(maxIndex, 0xFFFE));
+
+  const std::uint32_t vertexCount = model->getVertexCount(primitive);
+  const std::uint32_t distinct =
+      distinctIndices(model->getIndices16(primitive), item->minIndex_, item->maxIndex_, vertexCount);
+  item->weightedVertexCount_ = distinct + std::min(largestMorphTarget(*model, primitive), distinct);
+
+  if (primitive.mode != TINYGLTF_MODE_TRIANGLES) {
+    KYX_LOG(logger::Level::Error, "Unsupported primitive mode in glTF primitive: %d", primitive.mode);
+    return nullptr;
+  }
+  if (primitive.material >= 0 && static_cast<std::size_t>(primitive.material) < materials.size()) {
+    item->material_ = std::static_pointer_cast<MaterialItem>(materials[static_cast<std::size_t>(primitive.material)]);
+  } else {
+    item->material_ = defaultMaterial();
+    ++missingMaterials;
+  }
+  item->vertexBuffer_ = getGltfVertexBufferItem(collection, model, primitive, idSource.nextAssetId());
+  if (!item->vertexBuffer_) return nullptr;
+  if (keepMorphTargets) {
+    item->morphTargetBuffer_ =
+        getGltfMorphTargetBufferItem(collection, model, primitive, morphTargetNames, idSource.nextAssetId());
+    if (!item->morphTargetBuffer_) return nullptr;
+  }
+  item->computeBounds(collection.hasDefaultMorphWeights());
+  return item;
+}
+
+}  // namespace asset

@@ -1,0 +1,13 @@
+#include "animation/NamedClipRef.h"
+
+#include "animation/AssetResolver.h"
+#include "animation/Clip.h"
+
+namespace animation {
+
+void NamedClipRef::resolve(const std::shared_ptr<IAssetResolver>& resolver) {
+  if (!name) return;
+  clip = resolver ? resolver->findClip(*name) : nullptr;
+}
+
+}  // namespace animation

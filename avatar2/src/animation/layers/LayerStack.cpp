@@ -1,0 +1,62 @@
+#include "animation/layers/LayerStack.h"
+
+#include "animation/AssetResolver.h"
+#include "animation/Hierarchy.h"
+
+namespace animation {
+namespace {
+
+// The payload type of the layer events among the library's own C++ payloads.
+constexpr dyno::SystemTypeId kLayerInfoPayload{static_cast<dyno::TypeID>(10), dyno::SystemId::SdkCpp};
+
+}  // namespace
+
+LayerStack::LayerStack(std::shared_ptr<IAssetResolver> resolver)
+    : resolver_(std::move(resolver)),
+      layerAdded_("OnLayerAdded", kLayerInfoPayload),
+      layerRemoved_("OnLayerRemoved", kLayerInfoPayload) {
+  rebuild();
+  layers_.setAssetResolver(resolver_);
+}
+
+LayerStack::~LayerStack() = default;
+
+void LayerStack::rebuild() {
+  hierarchy_ = resolver_ ? resolver_->getHierarchy() : nullptr;
+  if (hierarchy_) {
+    Pose fresh(hierarchy_);
+    fresh.jointTransforms = hierarchy_->defaultPose->jointTransforms;
+    outputPose_ = std::move(fresh);
+  }
+  pool_ = std::make_unique<PosePool>(*this);
+}
+
+void LayerStack::refresh() {
+  rebuild();
+  layers_.setAssetResolver(resolver_);
+}
+
+void LayerStack::evaluate(const PoseMask* mask) {
+  outputPose_.clearFlags();
+  layers_.evaluate(mask, outputPose_, outputPose_, *pool_);
+}
+
+void LayerStack::addLayer(const std::shared_ptr<MixerLayer>& layer) {
+  if (!layer) return;
+  layers_.addLayer(layer);
+  announce(layerAdded_, layer);
+}
+
+void LayerStack::removeLayer(const std::shared_ptr<MixerLayer>& layer) {
+  if (!layer) return;
+  announce(layerRemoved_, layer);
+  layers_.removeLayer(layer.get());
+}
+
+void LayerStack::announce(::events::EventDeclaration& declaration, const std::shared_ptr<MixerLayer>& layer) {
+  if (!declaration.ensureRegistered()) return;
+  ::events::Event event = declaration.newEvent(events::LayerInfo{layer, this});
+  if (event.id != 0) declaration.send(event);
+}
+
+}  // namespace animation

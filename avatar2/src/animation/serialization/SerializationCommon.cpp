@@ -1,0 +1,30 @@
+#include "animation/serialization/SerializationCommon.h"
+
+#include "animation/AnimationAssets_generated.h"
+#include "logger/logger.h"
+
+namespace animation {
+
+bool readAssetHeader(const std::uint8_t* bytes, std::int32_t size, AssetHeader& header) {
+  if (bytes == nullptr || size < 4 ||
+      !flatbuffers::Verifier(bytes, static_cast<std::size_t>(size)).VerifyBuffer<fb::GenericAssetBuffer>(nullptr)) {
+    KYX_LOG(logger::Level::Error, "Error verifying GenericAssetBuffer to fetch the header.");
+    return false;
+  }
+  const fb::AssetHeader* stored = flatbuffers::GetRoot<fb::GenericAssetBuffer>(bytes)->header();
+  header.assetType = stored->assetType();
+  header.version = stored->version();
+  if (header.assetType == 0x9942 || header.assetType == kAssetTypeClip || header.assetType == 0x99E6) return true;
+  KYX_LOG(logger::Level::Error, "Unsupported asset type.");
+  return false;
+}
+
+math::Transform toTransform(const fb::TransformData& data) {
+  math::Transform t;
+  t.rotation = glm::quat(data.rotationW(), data.rotationX(), data.rotationY(), data.rotationZ());
+  t.translation = glm::vec4(data.translationX(), data.translationY(), data.translationZ(), 1.0f);
+  t.scale = glm::vec4(data.scaleX(), data.scaleY(), data.scaleZ(), 1.0f);
+  return t;
+}
+
+}  // namespace animation

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "animation/tables/AnimTable.h"
+#include "sdk/events/event_registry.h"
+#include "string_table/string_table.h"
+
+namespace animation {
+
+// What the animation service shares between its parts: its own string table, an
+// event registry over it and the service-wide table of animation assets.
+class AnimationSharedContext {
+ public:
+  AnimationSharedContext();
+
+  // The name's id, added when absent; 0 for the empty name.
+  std::uint64_t getStringId(std::string_view name) { return stringTable_->getId(name); }
+  // The id when the table issued it, else 0.
+  std::uint64_t isValidStringId(std::uint64_t id) const { return stringTable_->isValidId(id); }
+  const std::shared_ptr<StringTable>& stringTable() const { return stringTable_; }
+  ::events::EventRegistry& eventRegistry() { return eventRegistry_; }
+  AnimTable& animTable() { return animTable_; }
+
+ private:
+  std::shared_ptr<StringTable> stringTable_;
+  ::events::EventRegistry eventRegistry_;
+  AnimTable animTable_;
+};
+
+}  // namespace animation

@@ -1,0 +1,201 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "animation/HierarchyMask.h"
+#include "animation/PoseOperations.h"
+#include "animation/VectorRotation.h"
+#include "test_rigs.h"
+
+namespace {
+
+using animation::Pose;
+using animation::PoseSpace;
+using animation_test::at;
+using animation_test::near;
+using animation_test::smallRig;
+
+struct PoseOperations : ::testing::Test {
+  std::shared_ptr<animation::Hierarchy> rig = smallRig();
+  Pose left{rig};
+  Pose right{rig};
+  Pose out{rig};
+
+  void SetUp() override {
+    left.setMask.jointMask = {1, 1, 0, 0};
+    left.jointTransforms[1] = at(0, 0, 0);
+    left.setMask.floatMask = {1, 0};
+    left.floatValues = {2.0f, 0.0f};
+    right.setMask.jointMask = {0, 1, 1, 0};
+    right.jointTransforms[1] = at(4, 0, 0);
+    right.jointTransforms[2] = at(0, 8, 0);
+    right.setMask.floatMask = {1, 1};
+    right.floatValues = {4.0f, 9.0f};
+  }
+};
+
+TEST_F(PoseOperations, BlendsSetEntriesByWeight) {
+  ASSERT_TRUE(animation::blendPoses(left, right, out, 0.25f));
+  EXPECT_TRUE(near(out.jointTransforms[1], at(1, 0, 0)));
+  EXPECT_TRUE(near(out.jointTransforms[2], at(0, 8, 0)));
+  EXPECT_EQ(out.setMask.jointMask, (std::vector<std::uint8_t>{1, 1, 1, 0}));
+  EXPECT_FLOAT_EQ(out.floatValues[0], 2.5f);
+  EXPECT_FLOAT_EQ(out.floatValues[1], 9.0f);
+
+  ASSERT_TRUE(animation::blendPoses(left, right, out, NAN));
+  EXPECT_TRUE(near(out.jointTransforms[1], at(0, 0, 0)));
+}
+
+TEST_F(PoseOperations, InPlaceBlendNearOneCopiesTheRightPose) {
+  right.jointTransforms[1].rotation = math::quat(0, 0.7071068f, 0, 0.7071068f);
+  ASSERT_TRUE(animation::blendPoses(left, right, left, 0.9995f));
+  EXPECT_TRUE(near(left.jointTransforms[1], right.jointTransforms[1], 1e-6f));
+  EXPECT_EQ(left.setMask.jointMask, (std::vector<std::uint8_t>{1, 1, 1, 0}));
+}
+
+TEST_F(PoseOperations, RefusesAdditiveAndMismatchedPoses) {
+  Pose other(3, 2);
+  EXPECT_FALSE(animation::blendPoses(left, other, out, 0.5f));
+  right.additive = true;
+  EXPECT_FALSE(animation::blendPoses(left, right, out, 0.5f));
+  EXPECT_FALSE(animation::blendPosesPerJoint(left, right, out, nullptr, 0.5f));
+  right.additive = false;
+  EXPECT_FALSE(animation::blendAdditive(left, right, out, 1.0f));
+  EXPECT_FALSE(animation::makeAdditive(left, other, out));
+  EXPECT_FALSE(out.additive) << "a refused difference must not mark out additive";
+}
+
+TEST_F(PoseOperations, PerJointWeights) {
+  const float weights[4] = {0, 0.5f, 0, 0};
+  ASSERT_TRUE(animation::blendPosesPerJoint(left, right, out, weights, 1.0f));
+  EXPECT_TRUE(near(out.jointTransforms[1], at(2, 0, 0)));
+  EXPECT_FLOAT_EQ(out.floatValues[0], 4.0f);
+}
+
+TEST_F(PoseOperations, AdditiveDifferencesRoundTrip) {
+  right.setMask.jointMask = {0, 1, 0, 0};
+  right.jointTransforms[1] = at(4, 0, 0, math::quat(0, 0, 0.7071068f, 0.7071068f));
+  Pose delta(rig);
+  ASSERT_TRUE(animation::makeAdditive(right, left, delta));
+  EXPECT_TRUE(delta.additive);
+  Pose rebuilt(rig);
+  ASSERT_TRUE(animation::blendAdditive(left, delta, rebuilt, 1.0f));
+  EXPECT_TRUE(near(rebuilt.jointTransforms[1], right.jointTransforms[1]));
+  EXPECT_EQ(rebuilt.setMask.jointMask, (std::vector<std::uint8_t>{1, 1, 0, 0}));
+
+  Pose self(rig);
+  ASSERT_TRUE(animation::makeAdditive(left, left, self));
+  EXPECT_TRUE(near(self.jointTransforms[1], math::Transform::identity()));
+}
+
+TEST_F(PoseOperations, AdditiveOntoUnsetJointsDependsOnTheBase) {
+  Pose delta(rig);
+  delta.makeAdditiveIdentity();
+  delta.jointTransforms[3] = at(0, 2, 0);
+  ASSERT_TRUE(animation::blendAdditive(left, delta, out, 0.5f));
+  EXPECT_EQ(out.setMask.jointMask[3], 0);
+  left.additive = true;
+  ASSERT_TRUE(animation::blendAdditive(left, delta, out, 0.5f));
+  EXPECT_EQ(out.setMask.jointMask[3], 1);
+  EXPECT_TRUE(near(out.jointTransforms[3], at(0, 1, 0)));
+  EXPECT_TRUE(out.additive);
+}
+
+TEST_F(PoseOperations, DifferenceClampsTinyBaseScales) {
+  left.jointTransforms[1].scale = glm::vec4(0.0f, -0.001f, 2.0f, 1.0f);
+  right.jointTransforms[1].scale = glm::vec4(1.0f, 1.0f, 1.0f, 1.0f);
+  ASSERT_TRUE(animation::makeAdditive(right, left, out));
+  EXPECT_FLOAT_EQ(out.jointTransforms[1].scale.x, 100.0f);
+  EXPECT_FLOAT_EQ(out.jointTransforms[1].scale.y, -100.0f);
+  EXPECT_FLOAT_EQ(out.jointTransforms[1].scale.z, 0.5f);
+}
+
+TEST_F(PoseOperations, InvertsAdditivePoses) {
+  Pose identity(rig);
+  identity.makeAdditiveIdentity();
+  identity.additive = false;
+  right.jointTransforms[1] = at(1, 2, 3, math::quat(0, 0.6f, 0, 0.8f));
+  Pose delta(rig);
+  ASSERT_TRUE(animation::makeAdditive(right, identity, delta));
+  Pose inverse(rig);
+  ASSERT_TRUE(inverse.invertAdditive(delta));
+  EXPECT_TRUE(near(right.jointTransforms[1].compose(inverse.jointTransforms[1]), math::Transform::identity()));
+  EXPECT_FALSE(inverse.invertAdditive(right));
+}
+
+TEST_F(PoseOperations, JointTransformsInCharacterAndWorldSpace) {
+  Pose empty(rig);
+  EXPECT_TRUE(near(animation::getCharacterSpaceJointTransform(empty, 2), rig->getRestCharacterSpaceTransform(2)));
+  EXPECT_TRUE(near(animation::getCharacterSpaceJointTransform(empty, 4), math::Transform::identity()));
+  EXPECT_FALSE(animation::getWorldSpaceJointTransform(left, 2).has_value());
+  auto world = animation::getWorldSpaceJointTransform(left, 1);
+  ASSERT_TRUE(world.has_value());
+  EXPECT_TRUE(near(*world, left.jointTransforms[0].compose(left.jointTransforms[1])));
+  left.space = PoseSpace::Character;
+  EXPECT_TRUE(near(*animation::getWorldSpaceJointTransform(left, 2), left.jointTransforms[2]));
+}
+
+TEST_F(PoseOperations, CompletesACharacterSpacePose) {
+  Pose local(rig);
+  local.resetToDefault();
+  Pose character(rig);
+  character.jointTransforms[0] = local.jointTransforms[0];
+  character.setMask.jointMask = {1, 0, 0, 0};
+  animation::completeCharacterSpacePose(character, local, nullptr, nullptr);
+  for (int j = 1; j < 4; ++j) {
+    EXPECT_TRUE(near(character.jointTransforms[static_cast<std::size_t>(j)], rig->getRestCharacterSpaceTransform(j)));
+  }
+}
+
+TEST(Masks, IntersectOverlapInvertAndZero) {
+  std::vector<std::uint8_t> a{1, 0, 1}, b{1, 1, 0}, out(3, 7), shorter(2, 7);
+  bool any = false;
+  EXPECT_TRUE(animation::intersectMasks(a, b, out, &any));
+  EXPECT_EQ(out, (std::vector<std::uint8_t>{1, 0, 0}));
+  EXPECT_TRUE(any);
+  EXPECT_FALSE(animation::intersectMasks(a, b, shorter));
+  EXPECT_EQ(shorter, (std::vector<std::uint8_t>(2, 7)));
+  EXPECT_TRUE(animation::masksOverlap(a, b));
+  EXPECT_FALSE(animation::masksOverlap({}, {}));
+
+  animation::PoseMask mask({1, 0}, {0, 1});
+  mask.invert();
+  EXPECT_EQ(mask.jointMask, (std::vector<std::uint8_t>{0, 1}));
+  Pose pose(2, 2);
+  ASSERT_TRUE(mask.setZeroEntries(pose));
+  EXPECT_EQ(pose.jointTransforms[1].scale, glm::vec4(0, 0, 0, 1));
+  EXPECT_EQ(pose.setMask.jointMask, (std::vector<std::uint8_t>{0, 1}));
+  EXPECT_FALSE(animation::PoseMask(3, 2).setZeroEntries(pose));
+}
+
+TEST(Masks, HierarchyMaskWithAncestors) {
+  auto rig = animation::getRtRigHierarchy();
+  auto mask = animation::makeHierarchyMask(*rig, "arm", {"RTRig_L_Wrist", "unknown"}, {"face_jawDrop"}, true);
+  std::vector<int> included;
+  for (std::size_t j = 0; j < mask->mask->jointMask.size(); ++j) {
+    if (mask->mask->jointMask[j] != 0) included.push_back(static_cast<int>(j));
+  }
+  EXPECT_EQ(included, (std::vector<int>{0, 2, 5, 8, 11, 14, 17}));
+  EXPECT_EQ(mask->mask->floatMask[static_cast<std::size_t>(rig->findFloatIndex("face_jawDrop"))], 1);
+  EXPECT_EQ(mask->hierarchyName, "StaticRuntimeRig");
+}
+
+TEST(QuaternionChecks, UnitLengthWithinTolerance) {
+  EXPECT_TRUE(animation::isNormalizedQuaternion(math::quat(0, 0, 0, 1.0019f)));
+  EXPECT_FALSE(animation::isNormalizedQuaternion(math::quat(0, 0, 0, 1.003f)));
+  EXPECT_FALSE(animation::isFiniteVector4(0, INFINITY, 0, 1));
+}
+
+TEST(VectorRotation, TurnsOneDirectionOntoAnother) {
+  const glm::vec3 x(1, 0, 0), y(0, 2, 0), fallback(0, 0, 1);
+  const glm::quat same = animation::rotationBetweenVectors(x, x * 3.0f, fallback);
+  EXPECT_EQ(same, math::quat(0, 0, 0, 1));
+  const glm::quat quarter = animation::rotationBetweenVectors(x, y, fallback);
+  const glm::vec3 turned = math::rotateVector(quarter, x);
+  EXPECT_NEAR(turned.y, 1.0f, 1e-6f);
+  const glm::quat half = animation::rotationBetweenVectors(x, -x, fallback);
+  EXPECT_FLOAT_EQ(half.z, 1.0f);
+  EXPECT_NEAR(half.w, 0.0f, 1e-7f);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "animation/Pose.h"
+#include "animation/PoseAccessor.h"
+#include "animation/PosePool.h"
+#include "test_rigs.h"
+
+namespace {
+
+using animation::Pose;
+using animation::PoseSpace;
+using animation_test::at;
+using animation_test::near;
+using animation_test::smallRig;
+
+TEST(Pose, StartsFromTheHierarchysCounts) {
+  auto rig = smallRig();
+  Pose pose(rig);
+  EXPECT_EQ(pose.jointTransforms.size(), 4u);
+  EXPECT_EQ(pose.floatValues.size(), 2u);
+  EXPECT_EQ(pose.setMask.jointMask, (std::vector<std::uint8_t>(4, 0)));
+  EXPECT_EQ(pose.space, PoseSpace::Local);
+  EXPECT_TRUE(pose.resetToDefault());
+  EXPECT_TRUE(near(pose.jointTransforms[3], at(0, 0, 2)));
+}
+
+TEST(Pose, ConvertsBetweenSpacesAndBack) {
+  auto rig = smallRig();
+  Pose pose(rig);
+  pose.resetToDefault();
+  const Pose local = pose;
+  pose.convertToSpace(PoseSpace::Character);
+  EXPECT_TRUE(near(pose.jointTransforms[2], rig->getRestCharacterSpaceTransform(2)));
+  pose.convertToSpace(PoseSpace::Local);
+  for (std::size_t j = 0; j < 4; ++j) EXPECT_TRUE(near(pose.jointTransforms[j], local.jointTransforms[j])) << j;
+  pose.convertToSpace(PoseSpace::World);
+  EXPECT_EQ(pose.space, PoseSpace::World);
+  EXPECT_TRUE(near(pose.jointTransforms[2], local.jointTransforms[2]));
+}
+
+TEST(Pose, SecondRootIsLeftAloneWhenConverting) {
+  auto rig = animation::Hierarchy::create("two", 0, {"r0", "a", "r1"}, {}, {-1, 0, -1},
+                                          {at(0, 1, 0), at(1, 0, 0), at(0, 0, 3)}, PoseSpace::Local);
+  Pose pose(rig);
+  pose.resetToDefault();
+  pose.convertToSpace(PoseSpace::Character);
+  EXPECT_TRUE(near(pose.jointTransforms[2], at(0, 0, 3)));
+  EXPECT_TRUE(near(pose.jointTransforms[1], at(1, 1, 0)));
+}
+
+TEST(Pose, FillsOnlyUnsetEntriesFromDefault) {
+  auto rig = smallRig();
+  Pose pose(rig);
+  pose.space = PoseSpace::Character;
+  animation::PoseMask all(std::vector<std::uint8_t>(4, 1), std::vector<std::uint8_t>(2, 0));
+  pose.floatValues = {5.0f, 6.0f};
+  all.floatMask[1] = 1;
+  EXPECT_TRUE(pose.fillUnsetFromDefaultPose(all, true, true));
+  EXPECT_EQ(pose.space, PoseSpace::Character);
+  EXPECT_EQ(pose.floatValues, (std::vector<float>{0.0f, 6.0f}));
+  animation::PoseMask one(std::vector<std::uint8_t>{1, 1, 1, 0}, std::vector<std::uint8_t>(2, 1));
+  EXPECT_TRUE(pose.fillUnsetFromDefaultPose(one, true, false));
+  EXPECT_EQ(pose.space, PoseSpace::Local);
+  EXPECT_TRUE(near(pose.jointTransforms[3], at(0, 0, 2)));
+}
+
+TEST(Pose, CopiesRefuseMismatchedPoses) {
+  auto rig = smallRig();
+  Pose pose(rig);
+  Pose small(2, 1);
+  Pose big(6, 3);
+  big.setMask.jointMask[5] = 1;
+  big.jointTransforms[5] = at(1, 2, 3);
+  animation::PoseMask mask(4, 2);
+  EXPECT_FALSE(pose.copyMaskedEntries(mask, small));
+  EXPECT_FALSE(pose.copyMaskedEntries(animation::PoseMask(2, 1), pose));
+  EXPECT_FALSE(pose.copyFlaggedJoints(big));
+  EXPECT_FALSE(pose.overlaySetEntries(small));
+  EXPECT_FALSE(pose.restrictToMask(animation::PoseMask(2, 1)));
+  EXPECT_FALSE(small.copyIfCompatible(pose));
+
+  small.setMask.jointMask[1] = 1;
+  small.jointTransforms[1] = at(9, 0, 0);
+  EXPECT_TRUE(pose.copyFlaggedJoints(small));
+  EXPECT_EQ(pose.setMask.jointMask[1], 1);
+  EXPECT_TRUE(near(pose.jointTransforms[1], at(9, 0, 0)));
+}
+
+TEST(Pose, CopyIfCompatibleKeepsTheSpace) {
+  auto rig = smallRig();
+  Pose source(rig);
+  source.resetToDefault();
+  source.space = PoseSpace::Character;
+  source.additive = true;
+  Pose destination(rig);
+  EXPECT_TRUE(source.copyIfCompatible(destination));
+  EXPECT_EQ(destination.space, PoseSpace::Local);
+  EXPECT_TRUE(destination.additive);
+  EXPECT_EQ(destination.setMask.jointMask, source.setMask.jointMask);
+}
+
+TEST(Pose, AdditiveIdentityKeepsFloatValues) {
+  Pose pose(2, 2);
+  pose.floatValues = {3.0f, 4.0f};
+  pose.jointTransforms[0] = at(1, 1, 1);
+  pose.makeAdditiveIdentity();
+  EXPECT_TRUE(pose.additive);
+  EXPECT_EQ(pose.floatValues, (std::vector<float>{3.0f, 4.0f}));
+  EXPECT_EQ(pose.setMask.floatMask, (std::vector<std::uint8_t>{1, 1}));
+  EXPECT_TRUE(near(pose.jointTransforms[0], math::Transform::identity()));
+}
+
+TEST(PoseSpace, ParsesItsTextForms) {
+  EXPECT_EQ(animation::parsePoseSpace("local"), PoseSpace::Local);
+  EXPECT_EQ(animation::parsePoseSpace("character"), PoseSpace::Character);
+  EXPECT_EQ(animation::parsePoseSpace("world"), PoseSpace::World);
+  EXPECT_EQ(animation::parsePoseSpace("Local"), std::nullopt);
+}
+
+TEST(PosePool, ReusesPosesAndMasksLastInFirstOut) {
+  animation::PosePool pool(smallRig());
+  auto pose = pool.acquire();
+  Pose* address = pose.get();
+  pose->setMask.jointMask[0] = 1;
+  pose->jointTransforms[0] = at(4, 0, 0);
+  pool.release(std::move(pose));
+  auto again = pool.acquire();
+  EXPECT_EQ(again.get(), address);
+  EXPECT_EQ(again->setMask.jointMask[0], 0);
+  EXPECT_TRUE(near(again->jointTransforms[0], at(4, 0, 0)));
+
+  auto mask = pool.acquireMask();
+  EXPECT_EQ(mask->jointMask.size(), 4u);
+  mask->jointMask[2] = 1;
+  pool.releaseMask(std::move(mask));
+  EXPECT_EQ(pool.acquireMask()->jointMask[2], 1);
+}
+
+TEST(PoseAccessor, ComputesCharacterSpaceLazily) {
+  auto rig = smallRig();
+  Pose pose(rig);
+  pose.resetToDefault();
+  animation::PoseAccessor accessor(pose);
+  EXPECT_TRUE(near(accessor.getCharacterSpaceTransform(-1), math::Transform::identity()));
+  EXPECT_TRUE(near(accessor.getCharacterSpaceTransform(0), pose.jointTransforms[0]));
+  EXPECT_TRUE(near(accessor.getCharacterSpaceTransform(2), rig->getRestCharacterSpaceTransform(2)));
+  EXPECT_TRUE(near(accessor.getCharacterSpaceTransform(2), rig->getRestCharacterSpaceTransform(2)));
+
+  animation::PoseAccessor moved(pose);
+  moved.setCharacterSpaceTransform(1, at(10, 0, 0));
+  EXPECT_TRUE(near(moved.getCharacterSpaceTransform(2), at(11, 0, 0)));
+  EXPECT_TRUE(moved.lockHierarchy());
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "animation/Clip.h"
+#include "animation/HierarchyMask.h"
+#include "animation/TaggedClip.h"
+#include "animation/tables/AnimTable.h"
+#include "animation/tables/AnimationSharedContext.h"
+#include "animation/tables/MaskRegistry.h"
+#include "test_rigs.h"
+
+namespace {
+
+std::shared_ptr<animation::Clip> clipFor(const char* name, std::uint16_t version, const char* hierarchy = "rig") {
+  auto clip = std::make_shared<animation::Clip>();
+  clip->name = name;
+  clip->hierarchyVersion = version;
+  clip->hierarchyName = hierarchy;
+  return clip;
+}
+
+TEST(AnimTable, KeysByNameAndExactHierarchy) {
+  animation::AnimTable table;
+  auto first = clipFor("walk", 1);
+  EXPECT_TRUE(table.registerClip(first));
+  EXPECT_FALSE(table.registerClip(clipFor("walk", 1)));
+  EXPECT_FALSE(table.registerClip(nullptr));
+  EXPECT_TRUE(table.registerClip(clipFor("walk", 2)));
+  EXPECT_EQ(table.getClip("rig", 1, "walk"), first);
+  EXPECT_NE(table.getClip("rig", 2, "walk"), nullptr);
+  EXPECT_EQ(table.getClip("rig", 3, "walk"), nullptr);
+  EXPECT_EQ(table.getClip("Rig", 1, "walk"), nullptr);
+
+  auto tags = std::make_shared<animation::TaggedClip>();
+  tags->name = "tags";
+  tags->animationName = "walk";
+  tags->hierarchyName = "rig";
+  EXPECT_TRUE(table.registerTaggedClip(tags));
+  EXPECT_EQ(table.getTaggedClip("rig", 0, "tags"), tags);
+  EXPECT_EQ(table.getTaggedClip("rig", 0, "walk"), nullptr);
+  EXPECT_FALSE(table.registerMask(nullptr));
+}
+
+TEST(AnimTable, KeyHashDependsOnEveryPart) {
+  animation::AnimTableKeyHash hash;
+  const animation::AnimTableKey key{"a", 1, "h"};
+  EXPECT_EQ(hash(key), hash(animation::AnimTableKey{"a", 1, "h"}));
+  EXPECT_NE(hash(key), hash(animation::AnimTableKey{"a", 2, "h"}));
+  EXPECT_NE(hash(key), hash(animation::AnimTableKey{"b", 1, "h"}));
+  EXPECT_NE(hash(key), hash(animation::AnimTableKey{"a", 1, "g"}));
+}
+
+TEST(MaskRegistry, LastDefinitionWinsAndEachCallBuildsANewMask) {
+  auto rig = animation_test::smallRig();
+  animation::MaskRegistry registry;
+  registry.registerMask({"upper", {"b", "root"}, {"f1"}});
+  auto mask = registry.getMask(rig, "upper");
+  ASSERT_TRUE(mask);
+  EXPECT_EQ(mask->mask->jointMask, (std::vector<std::uint8_t>{1, 0, 1, 0})) << "no ancestors are added";
+  EXPECT_EQ(mask->mask->floatMask, (std::vector<std::uint8_t>{0, 1}));
+  EXPECT_EQ(mask->hierarchyName, "small");
+  auto again = registry.getMask(rig, "upper");
+  EXPECT_NE(again, mask);
+  EXPECT_EQ(again->mask->jointMask, mask->mask->jointMask);
+
+  registry.registerMask({"upper", {"root", "b"}, {"f1"}});
+  registry.registerMask({"upper", {"c"}, {}});
+  EXPECT_EQ(registry.getMask(rig, "upper")->mask->jointMask, (std::vector<std::uint8_t>{0, 0, 0, 1}));
+  EXPECT_EQ(registry.getMask(rig, "lower"), nullptr);
+}
+
+TEST(AnimationSharedContext, OwnsItsStringIds) {
+  animation::AnimationSharedContext context;
+  const std::uint64_t id = context.getStringId("phase");
+  EXPECT_NE(id, 0u);
+  EXPECT_EQ(context.getStringId("phase"), id);
+  EXPECT_EQ(context.getStringId(""), 0u);
+  EXPECT_EQ(context.isValidStringId(id), id);
+  EXPECT_EQ(context.isValidStringId(id + 1), 0u);
+  EXPECT_TRUE(context.animTable().registerClip(clipFor("walk", 0)));
+}
+
+}  // namespace
