@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "core/bridges.h"
@@ -146,6 +147,9 @@ TEST_F(SystemLifecycle, HalfTheMemoryCallbacksIsRefusedBeforeAnyWorkerStarts) {
 }
 
 TEST_F(SystemLifecycle, ShutDownLeavesNoThreadBehind) {
+  // A sanitizer may start a helper thread along with the process's first new thread:
+  // make one first, so that both counts include it.
+  std::thread([] {}).join();
   const std::size_t before = threadCount();
   kyxAvatar2InitializeInfo info = record();
   info.normalWorkerCount = 2;
