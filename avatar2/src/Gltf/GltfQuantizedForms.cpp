@@ -14,20 +14,6 @@ constexpr float k8 = 1.0f / 127.0f;
 
 float clampUnit(float v) { return std::clamp(v, -1.0f, 1.0f); }
 
-// The centre and scale of a box axis for a method and version.
-struct Axis {
-  float centre;
-  float scale;
-};
-
-Axis axisOf(const QuantizationBox& box, int i, std::int32_t method, std::int32_t version) {
-  const float extent = box.max[static_cast<std::size_t>(i)] - box.min[static_cast<std::size_t>(i)];
-  const float half = extent * 0.5f;
-  const float centre = half + box.min[static_cast<std::size_t>(i)];
-  const bool fullExtent = method == Half || version < 2;
-  return {centre, fullExtent ? extent : half};
-}
-
 // The normalised value of component i of a stored element.
 bool normalised(std::int32_t method, const std::uint8_t* element, int i, float& out) {
   switch (method) {
@@ -62,6 +48,14 @@ T roundTo(float value) {
 }
 
 }  // namespace
+
+BoxAxis boxAxis(const QuantizationBox& box, int i, std::int32_t method, std::int32_t version) {
+  const float extent = box.max[static_cast<std::size_t>(i)] - box.min[static_cast<std::size_t>(i)];
+  const float half = extent * 0.5f;
+  const float centre = half + box.min[static_cast<std::size_t>(i)];
+  const bool fullExtent = method == Half || version < 2;
+  return {centre, fullExtent ? extent : half};
+}
 
 std::size_t vertexElementSize(std::int32_t method) {
   switch (method) {
@@ -98,7 +92,7 @@ bool dequantizeVertexAttribute(std::int32_t method, std::int32_t version, Vertex
       if (!box || i == 3) {
         out[i] = n;
       } else {
-        const Axis axis = axisOf(*box, i, method, version);
+        const BoxAxis axis = boxAxis(*box, i, method, version);
         out[i] = n * axis.scale + axis.centre;
       }
     }
@@ -115,7 +109,7 @@ bool dequantizeDeltas(std::int32_t version, std::int32_t method, const Quantizat
     for (int i = 0; i < 3; ++i) {
       float n = 0.0f;
       normalised(method, source + e * size, i, n);
-      const Axis axis = axisOf(box, i, method, version);
+      const BoxAxis axis = boxAxis(box, i, method, version);
       output[e * 3 + static_cast<std::size_t>(i)] = n * axis.scale + axis.centre;
     }
   }
@@ -136,7 +130,7 @@ bool quantizeDeltas(std::int32_t version, std::int32_t method, const float* sour
     }
     float n[3];
     for (int i = 0; i < 3; ++i) {
-      const Axis axis = axisOf(box, i, method, version);
+      const BoxAxis axis = boxAxis(box, i, method, version);
       n[i] = (d[i] - axis.centre) / axis.scale;
     }
     if (method == Byte) {

@@ -16,6 +16,13 @@ enum class VertexKind { Position, Normal, Tangent };
 std::size_t vertexElementSize(std::int32_t method);
 std::size_t deltaElementSize(std::int32_t method);
 
+// The centre and scale that de-normalise axis i of a box for a method and version.
+struct BoxAxis {
+  float centre;
+  float scale;
+};
+BoxAxis boxAxis(const QuantizationBox& box, int i, std::int32_t method, std::int32_t version);
+
 float halfToFloat(std::uint16_t half);
 std::uint16_t floatToHalf(float value);
 

@@ -2,6 +2,8 @@ find_package(zstd REQUIRED CONFIG)
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/GltfBinary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfCollidersItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GltfCompactSkinningOrder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GltfCompactSkinningSources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfImageData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfImageDecoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfImageFormat.cpp
