@@ -1,8 +1,73 @@
 #include "Gltf/GltfMorphTargets.h"
 
+#include <cstring>
+
+#include "Gltf/GltfMeshQuantization.h"
 #include "Gltf/GltfQuantizedReaders.h"
 
 namespace gltf {
+namespace {
+
+const tinygltf::Accessor* sparseTargetAccessor(const Model& model, const tinygltf::Primitive& primitive,
+                                               std::int32_t target, const char* name) {
+  if (!primitiveMorphTargetHasAttribute(primitive, target, name)) return nullptr;
+  const int index = primitive.targets[static_cast<std::size_t>(target)].at(name);
+  if (index < 0 || static_cast<std::size_t>(index) >= model.document.accessors.size()) return nullptr;
+  const tinygltf::Accessor& accessor = model.document.accessors[static_cast<std::size_t>(index)];
+  return accessor.sparse.isSparse ? &accessor : nullptr;
+}
+
+std::optional<IndexComponentType> indexComponentType(std::int32_t componentType) {
+  switch (componentType) {
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return IndexComponentType::UnsignedShort;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return IndexComponentType::UnsignedByte;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return IndexComponentType::UnsignedInt;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::uint32_t SparseIndices::at(std::uint32_t p) const {
+  switch (type) {
+    case IndexComponentType::UnsignedByte: return indices[p];
+    case IndexComponentType::UnsignedShort: {
+      std::uint16_t value;
+      std::memcpy(&value, indices + std::size_t{p} * 2, 2);
+      return value;
+    }
+    case IndexComponentType::UnsignedInt: {
+      std::uint32_t value;
+      std::memcpy(&value, indices + std::size_t{p} * 4, 4);
+      return value;
+    }
+  }
+  return 0;
+}
+
+std::optional<SparseIndices> morphTargetSparseIndices(const Model& model, const tinygltf::Primitive& primitive,
+                                                      std::int32_t target, const char* name) {
+  const tinygltf::Accessor* accessor = sparseTargetAccessor(model, primitive, target, name);
+  if (!accessor) return std::nullopt;
+  const std::optional<IndexComponentType> type = indexComponentType(accessor->sparse.indices.componentType);
+  const std::uint8_t* indices = model.sparseIndices(*accessor);
+  if (!type || !indices) return std::nullopt;
+  return SparseIndices{indices, elementCount(*accessor), *type};
+}
+
+std::optional<SparseAttributeView> morphTargetSparseView(const Model& model, const tinygltf::Primitive& primitive,
+                                                         std::int32_t target, const char* name) {
+  const std::optional<SparseIndices> indices = morphTargetSparseIndices(model, primitive, target, name);
+  if (!indices) return std::nullopt;
+  MeshQuantizationSettings settings;
+  if (!readMeshQuantizationSettings(model, settings) || !settings.attributeBoxes.contains(name)) return std::nullopt;
+  const tinygltf::Accessor& accessor = *sparseTargetAccessor(model, primitive, target, name);
+  const std::int32_t size = elementSize(accessor);
+  if (size <= 0) return std::nullopt;
+  const std::uint8_t* values = model.packedElements(accessor, std::uint64_t{indices->count} * static_cast<std::uint32_t>(size));
+  if (!values) return std::nullopt;
+  return SparseAttributeView{values, static_cast<std::uint32_t>(size), *indices};
+}
 
 bool primitiveMorphTargetHasAttribute(const tinygltf::Primitive& primitive, std::int32_t target, const char* name) {
   return target >= 0 && static_cast<std::size_t>(target) < primitive.targets.size() &&

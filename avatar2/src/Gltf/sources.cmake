@@ -2,6 +2,7 @@ find_package(zstd REQUIRED CONFIG)
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/GltfBinary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfCollidersItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GltfCompactElements.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfCompactSkinningOrder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfCompactSkinningSources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfImageData.cpp
@@ -18,6 +19,8 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/GltfMeshPrimitiveItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfMorphTargetBufferItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GltfMorphDeltaBuffers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GltfMorphEntries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfMorphTargets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfNodeItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfQuantizedForms.cpp
