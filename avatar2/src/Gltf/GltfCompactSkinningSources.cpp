@@ -59,6 +59,12 @@ AccessorData jointIndicesSpan(const Model& model, const tinygltf::Primitive& pri
   return accessor ? jointElements(model, *accessor) : AccessorData{};
 }
 
+std::uint32_t attributeElementSize(const Model& model, const tinygltf::Primitive& primitive, const char* name) {
+  const tinygltf::Accessor* accessor = attributeAccessor(model, primitive, name);
+  const std::int32_t size = accessor ? elementSize(*accessor) : 0;
+  return size > 0 ? static_cast<std::uint32_t>(size) : 0;
+}
+
 std::int32_t jointIndicesComponentType(const Model& model, const tinygltf::Primitive& primitive) {
   const tinygltf::Accessor* accessor = attributeAccessor(model, primitive, attribute::Joints0);
   return accessor ? accessor->componentType : 0;

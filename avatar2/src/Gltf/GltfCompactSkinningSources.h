@@ -13,6 +13,8 @@ namespace gltf {
 AccessorData jointWeightsSource(const Model& model, const tinygltf::Primitive& primitive, std::int32_t& componentType);
 AccessorData jointWeightsSpan(const Model& model, const tinygltf::Primitive& primitive);
 AccessorData jointIndicesSpan(const Model& model, const tinygltf::Primitive& primitive);
+// The bytes of one element of the attribute's accessor, 0 without one.
+std::uint32_t attributeElementSize(const Model& model, const tinygltf::Primitive& primitive, const char* name);
 // 0 when the primitive has no JOINTS_0.
 std::int32_t jointIndicesComponentType(const Model& model, const tinygltf::Primitive& primitive);
 

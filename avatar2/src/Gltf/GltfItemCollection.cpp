@@ -125,6 +125,7 @@ bool GltfItemCollection::buildMeshes() {
         auto* gltfPrimitive = static_cast<GltfMeshPrimitiveItem*>(primitive.get());
         insertById(gltfPrimitive->vertexBuffer());
         if (gltfPrimitive->morphTargetBuffer()) insertById(gltfPrimitive->morphTargetBuffer());
+        if (gltfPrimitive->compactSkinningData()) insertById(gltfPrimitive->compactSkinningData());
       }
       putById(item);
     }

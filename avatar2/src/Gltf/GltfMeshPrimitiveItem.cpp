@@ -165,6 +165,8 @@ std::shared_ptr<GltfMeshPrimitiveItem> createGltfMeshPrimitiveItem(
         getGltfMorphTargetBufferItem(collection, model, primitive, morphTargetNames, idSource.nextAssetId());
     if (!item->morphTargetBuffer_) return nullptr;
   }
+  item->compactSkinningData_ =
+      avatar::asset::getGltfCompactSkinningDataItem(collection, model, primitive, idSource.nextAssetId());
   item->computeBounds(collection.hasDefaultMorphWeights());
   return item;
 }

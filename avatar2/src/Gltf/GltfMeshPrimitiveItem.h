@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Gltf/GltfCompactSkinningDataItem.h"
 #include "Gltf/GltfModel.h"
 #include "Gltf/GltfMorphTargetBufferItem.h"
 #include "Gltf/GltfVertexBufferItem.h"
@@ -27,6 +28,9 @@ class GltfMeshPrimitiveItem final : public MeshPrimitiveItem {
 
   const std::shared_ptr<VertexBufferItem>& vertexBuffer() const { return vertexBuffer_; }
   const std::shared_ptr<MorphTargetBufferItem>& morphTargetBuffer() const { return morphTargetBuffer_; }
+  const std::shared_ptr<avatar::asset::CompactSkinningDataItem>& compactSkinningData() const {
+    return compactSkinningData_;
+  }
   std::shared_ptr<GltfMeshItem> mesh() const { return mesh_.lock(); }
   const std::array<float, 3>& boundsMin() const { return boundsMin_; }
   const std::array<float, 3>& boundsMax() const { return boundsMax_; }
@@ -38,7 +42,9 @@ class GltfMeshPrimitiveItem final : public MeshPrimitiveItem {
   std::uint32_t morphTargetBufferId() const override {
     return morphTargetBuffer_ ? morphTargetBuffer_->assetId() : 0;
   }
-  std::uint32_t compactSkinningDataId() const override { return 0; }
+  std::uint32_t compactSkinningDataId() const override {
+    return compactSkinningData_ ? compactSkinningData_->assetId() : 0;
+  }
 
  private:
   friend std::shared_ptr<GltfMeshPrimitiveItem> createGltfMeshPrimitiveItem(
@@ -49,6 +55,7 @@ class GltfMeshPrimitiveItem final : public MeshPrimitiveItem {
   std::weak_ptr<GltfMeshItem> mesh_;
   std::shared_ptr<VertexBufferItem> vertexBuffer_;
   std::shared_ptr<MorphTargetBufferItem> morphTargetBuffer_;
+  std::shared_ptr<avatar::asset::CompactSkinningDataItem> compactSkinningData_;
   std::array<float, 3> boundsMin_{};
   std::array<float, 3> boundsMax_{};
   std::array<float, 3> skinnedBoundsMin_{};

@@ -3,6 +3,8 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/GltfBinary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfCollidersItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfCompactElements.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GltfCompactSkinningDataItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GltfCompactSkinningImpl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfCompactSkinningOrder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfCompactSkinningSources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfImageData.cpp
@@ -22,6 +24,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/GltfMorphDeltaBuffers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfMorphEntries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfMorphTargets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GltfNeutralPoseBuffers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfNodeItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfQuantizedForms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfQuantizedReaders.cpp

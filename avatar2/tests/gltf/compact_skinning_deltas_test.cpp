@@ -50,29 +50,11 @@ testkit::GlbWriter morphedTriangle(int method, int version = 2, int indexType = 
   const int position = writer.addAccessor(positions, 5126, "VEC3", 3);
   const bool isFloat = method == gltf::Float;
   auto sparseTarget = [&](std::vector<std::uint32_t> vertices, std::vector<std::int16_t> values) {
-    std::vector<std::uint8_t> indexBytes;
-    for (std::uint32_t v : vertices) {
-      const std::size_t size = indexType == 5121 ? 1 : indexType == 5123 ? 2 : 4;
-      const std::size_t at = indexBytes.size();
-      indexBytes.resize(at + size);
-      std::memcpy(indexBytes.data() + at, &v, size);
+    if (!isFloat) {
+      return gltf_test::addSparseVec3(writer, 5122, values.data(), values.size() * 2, vertices, 3, indexType);
     }
-    std::vector<float> floats(values.begin(), values.end());
-    const int valueAccessor = isFloat ? writer.addAccessor(floats, 5126, "VEC3", 3)
-                                      : writer.addAccessor(values, 5122, "VEC3", 3);
-    const int indexAccessor = writer.addAccessor(indexBytes.data(), indexBytes.size(), 5121, "SCALAR", 1);
-    auto& accessors = writer.document()["accessors"];
-    const int valuesView = accessors[static_cast<size_t>(valueAccessor)]["bufferView"];
-    const int indicesView = accessors[static_cast<size_t>(indexAccessor)]["bufferView"];
-    accessors[static_cast<size_t>(valueAccessor)] = {
-        {"componentType", isFloat ? 5126 : 5122},
-        {"type", "VEC3"},
-        {"count", 3},
-        {"sparse",
-         {{"count", vertices.size()},
-          {"indices", {{"bufferView", indicesView}, {"componentType", indexType}}},
-          {"values", {{"bufferView", valuesView}}}}}};
-    return valueAccessor;
+    const std::vector<float> floats(values.begin(), values.end());
+    return gltf_test::addSparseVec3(writer, 5126, floats.data(), floats.size() * 4, vertices, 3, indexType);
   };
   const int target0 = sparseTarget({0, 2}, {16384, 0, 0, 0, 0, -16384});
   const int target1 = sparseTarget({0, 1}, {1, 2, 3, 4, 5, 6});

@@ -24,6 +24,27 @@ std::vector<std::uint8_t> compress(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
+int addSparseVec3(testkit::GlbWriter& writer, int componentType, const void* values, std::size_t valueBytes,
+                  const std::vector<std::uint32_t>& vertices, std::size_t count, int indexType) {
+  const std::size_t indexSize = indexType == 5121 ? 1 : indexType == 5125 ? 4 : 2;
+  std::vector<std::uint8_t> indexBytes(vertices.size() * indexSize);
+  for (std::size_t i = 0; i < vertices.size(); ++i) std::memcpy(indexBytes.data() + i * indexSize, &vertices[i], indexSize);
+  const int accessor = writer.addAccessor(values, valueBytes, componentType, "VEC3", vertices.size());
+  const int indices = writer.addAccessor(indexBytes.data(), indexBytes.size(), 5121, "SCALAR", vertices.size());
+  auto& accessors = writer.document()["accessors"];
+  const int valuesView = accessors[static_cast<size_t>(accessor)]["bufferView"];
+  const int indicesView = accessors[static_cast<size_t>(indices)]["bufferView"];
+  accessors[static_cast<size_t>(accessor)] = {
+      {"componentType", componentType},
+      {"type", "VEC3"},
+      {"count", count},
+      {"sparse",
+       {{"count", vertices.size()},
+        {"indices", {{"bufferView", indicesView}, {"componentType", indexType}}},
+        {"values", {{"bufferView", valuesView}}}}}};
+  return accessor;
+}
+
 Quad addQuad(testkit::GlbWriter& writer) {
   const std::vector<float> positions = {-0.5f, -0.5f, 0.0f, 0.5f, -0.5f, 0.0f, 0.5f, 0.5f, 0.0f, -0.5f, 0.5f, 0.0f};
   const std::vector<std::uint16_t> indices = {0, 1, 2, 0, 2, 3};

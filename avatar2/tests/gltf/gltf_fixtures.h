@@ -26,6 +26,11 @@ Quad addQuad(testkit::GlbWriter& writer);
 std::vector<std::uint8_t> ktx2Container(std::uint32_t vkFormat, std::uint32_t width, std::uint32_t height,
                                         std::uint32_t levels, std::uint32_t faces = 1);
 
+// A sparse VEC3 accessor of count elements whose stored values (of the component
+// type) belong to the given vertices, their indices stored as indexType.
+int addSparseVec3(testkit::GlbWriter& writer, int componentType, const void* values, std::size_t valueBytes,
+                  const std::vector<std::uint32_t>& vertices, std::size_t count, int indexType = 5123);
+
 // Sets the vendor metadata object of a JSON object's extras.
 nlohmann::json& vendor(nlohmann::json& object);
 
