@@ -7,7 +7,6 @@
 #include "Gltf/GltfMorphDeltaBuffers.h"
 #include "Gltf/GltfMorphTargets.h"
 #include "gltf_fixtures.h"
-#include "logger/logger.h"
 
 namespace {
 
@@ -113,14 +112,13 @@ TEST(MorphDeltaBufferSetup, FollowsTheDeltaMethod) {
   };
   for (const Case& c : cases) {
     auto model = gltf_test::load(morphedTriangle(c.method, c.version));
-    std::string logged;
-    logger::start();
-    logger::setThreshold(logger::Level::Warn);
-    logger::setSink([&](logger::Level, const char* text, const char*, std::int32_t) { logged += text; });
     MorphDeltaBuffer buffer;
-    avatar::asset::setupMorphDeltaBuffer(buffer, *model, primitiveOf(*model), "POSITION", 0, 5);
-    logger::setSink(nullptr);
-    logger::stop();
+    std::string logged;
+    {
+      gltf_test::LogCapture capture;
+      avatar::asset::setupMorphDeltaBuffer(buffer, *model, primitiveOf(*model), "POSITION", 0, 5);
+      logged = capture.text();
+    }
     const std::string name = std::to_string(c.method) + "/" + std::to_string(c.version);
     EXPECT_EQ(buffer.metaData, (avatar::asset::CompactBufferMetaData{c.format, c.elementSize * 5, c.elementSize, 5}))
         << name;
@@ -136,16 +134,15 @@ TEST(MorphDeltaBufferSetup, StaysEmptyWithoutSettingsOrAttribute) {
   writer.document().erase("extensionsRequired");
   auto plain = gltf_test::load(writer);
   auto model = gltf_test::load(morphedTriangle(gltf::Short));
-  std::string logged;
-  logger::start();
-  logger::setThreshold(logger::Level::Warn);
-  logger::setSink([&](logger::Level, const char* text, const char*, std::int32_t) { logged += text; });
   MorphDeltaBuffer buffer;
-  avatar::asset::setupMorphDeltaBuffer(buffer, *plain, primitiveOf(*plain), "NORMAL", 1, 5);
-  avatar::asset::setupMorphDeltaBuffer(buffer, *model, primitiveOf(*model), "NORMAL", 1, 5);
-  avatar::asset::setupMorphDeltaBuffer(buffer, *model, primitiveOf(*model), "POSITION", 0, 0);
-  logger::setSink(nullptr);
-  logger::stop();
+  std::string logged;
+  {
+    gltf_test::LogCapture capture;
+    avatar::asset::setupMorphDeltaBuffer(buffer, *plain, primitiveOf(*plain), "NORMAL", 1, 5);
+    avatar::asset::setupMorphDeltaBuffer(buffer, *model, primitiveOf(*model), "NORMAL", 1, 5);
+    avatar::asset::setupMorphDeltaBuffer(buffer, *model, primitiveOf(*model), "POSITION", 0, 0);
+    logged = capture.text();
+  }
   EXPECT_NE(logged.find("No quantization settings for deltas buffer 1"), std::string::npos) << logged;
   EXPECT_EQ(logged.find("quantization method"), std::string::npos) << logged;
   EXPECT_EQ(buffer.metaData, avatar::asset::CompactBufferMetaData{});

@@ -214,4 +214,32 @@ TEST(CompactSkinningItem, PrimitivesPastTheIndexWidthsStayUninitialized) {
   EXPECT_FALSE(item.isInitialized());
 }
 
+TEST(CompactSkinningItem, EntryIndicesWidenPast65535Entries) {
+  struct Case {
+    std::uint32_t pairs;
+    CompactBufferMetaData next;
+  };
+  for (const Case& c : {Case{65534, {2, 2 * 65535, 2, 65535}}, Case{65535, {3, 4 * 65536, 4, 65536}}}) {
+    testkit::GlbWriter writer;
+    auto& document = writer.document();
+    document["extensionsUsed"] = {gltf::kMeshQuantizationExtension};
+    document["extensionsRequired"] = {gltf::kMeshQuantizationExtension};
+    document["extensions"][gltf::kMeshQuantizationExtension] = {{"quantize_version", 2}, {"quantize_method", 2}};
+    const std::vector<std::int16_t> positions(3 * 65535, 0);
+    const int position = writer.addAccessor(positions, 5122, "VEC3", 3);
+    std::vector<std::uint32_t> vertices(c.pairs);
+    for (std::uint32_t v = 0; v < c.pairs; ++v) vertices[v] = v;
+    const std::vector<std::int16_t> values(3 * vertices.size(), 1);
+    const int target = gltf_test::addSparseVec3(writer, 5122, values.data(), values.size() * 2, vertices, 65535);
+    nlohmann::json primitive = {{"attributes", {{"POSITION", position}}}, {"targets", {{{"POSITION", target}}}}};
+    writer.addMesh({{"primitives", nlohmann::json::array({primitive})}});
+    auto model = gltf_test::load(writer);
+    avatar::asset::GltfCompactSkinningDataItem item(1, model, &model->document.meshes[0].primitives[0]);
+    item.initialize();
+    ASSERT_TRUE(item.isInitialized());
+    EXPECT_EQ(item.getMorphNextEntriesMetaData(), c.next) << c.pairs;
+    EXPECT_EQ(item.getMetaData().numMorphedVertices, c.pairs);
+  }
+}
+
 }  // namespace

@@ -6,7 +6,6 @@
 #include "Gltf/GltfCompactSkinningSources.h"
 #include "Gltf/GltfMeshQuantization.h"
 #include "gltf_fixtures.h"
-#include "logger/logger.h"
 
 namespace {
 
@@ -154,17 +153,16 @@ TEST(CompactSkinningSources, PositionScaleDeNormalisesItsVersion) {
 TEST(CompactSkinningSources, WithoutQuantizationEveryNeutralSourceLogsAndIsEmpty) {
   auto model = gltf_test::load(skinnedTriangle(2, false));
   const tinygltf::Primitive& primitive = model->document.meshes[0].primitives[0];
-  std::string logged;
-  logger::start();
-  logger::setThreshold(logger::Level::Warn);
-  logger::setSink([&](logger::Level, const char* text, const char*, std::int32_t) { logged += text; });
   std::array<float, 4> offset{9, 9, 9, 9};
   std::array<float, 4> scale{9, 9, 9, 9};
-  EXPECT_FALSE(gltf::neutralPositionSource(*model, primitive, offset, scale));
-  EXPECT_FALSE(gltf::neutralNormalSource(*model, primitive, offset, scale));
-  EXPECT_FALSE(gltf::neutralTangentSource(*model, primitive, offset, scale));
-  logger::setSink(nullptr);
-  logger::stop();
+  std::string logged;
+  {
+    gltf_test::LogCapture capture;
+    EXPECT_FALSE(gltf::neutralPositionSource(*model, primitive, offset, scale));
+    EXPECT_FALSE(gltf::neutralNormalSource(*model, primitive, offset, scale));
+    EXPECT_FALSE(gltf::neutralTangentSource(*model, primitive, offset, scale));
+    logged = capture.text();
+  }
   EXPECT_EQ(offset[0], 9.0f);
   EXPECT_EQ(scale[0], 9.0f);
   for (const char* name : {"POSITION", "NORMAL", "TANGENT"}) {

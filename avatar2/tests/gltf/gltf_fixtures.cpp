@@ -7,6 +7,7 @@
 
 #include "Gltf/GltfLoader.h"
 #include "Gltf/GltfVendorMetadata.h"
+#include "logger/logger.h"
 
 namespace gltf_test {
 
@@ -22,6 +23,17 @@ std::vector<std::uint8_t> compress(const std::vector<std::uint8_t>& bytes) {
   std::vector<std::uint8_t> out(ZSTD_compressBound(bytes.size()));
   out.resize(ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3));
   return out;
+}
+
+LogCapture::LogCapture() {
+  logger::start();
+  logger::setThreshold(logger::Level::Warn);
+  logger::setSink([this](logger::Level, const char* text, const char*, std::int32_t) { text_ += text; });
+}
+
+LogCapture::~LogCapture() {
+  logger::setSink(nullptr);
+  logger::stop();
 }
 
 int addSparseVec3(testkit::GlbWriter& writer, int componentType, const void* values, std::size_t valueBytes,

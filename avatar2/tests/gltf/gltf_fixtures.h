@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Gltf/GltfModel.h"
@@ -30,6 +31,19 @@ std::vector<std::uint8_t> ktx2Container(std::uint32_t vkFormat, std::uint32_t wi
 // type) belong to the given vertices, their indices stored as indexType.
 int addSparseVec3(testkit::GlbWriter& writer, int componentType, const void* values, std::size_t valueBytes,
                   const std::vector<std::uint32_t>& vertices, std::size_t count, int indexType = 5123);
+
+// Collects the texts logged at warn level and above while it lives.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
 
 // Sets the vendor metadata object of a JSON object's extras.
 nlohmann::json& vendor(nlohmann::json& object);
