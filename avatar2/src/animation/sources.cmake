@@ -40,4 +40,4 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/serialization/MigrationHelper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/serialization/Serialization.cpp
   ${CMAKE_CURRENT_LIST_DIR}/serialization/SerializationCommon.cpp)
-list(APPEND avatar2_links kyxavatar2_animation_schema)
+list(APPEND avatar2_links kyxavatar2_animation_schema kyx_stick_blend)
