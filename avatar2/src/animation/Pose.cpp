@@ -6,6 +6,7 @@
 
 #include "animation/Hierarchy.h"
 #include "logger/logger.h"
+#include "math/quaternion.h"
 
 namespace animation {
 namespace {
@@ -13,6 +14,18 @@ namespace {
 void warnExtraRoot(const Hierarchy& hierarchy, std::size_t joint) {
   KYX_LOG(logger::Level::Warn, "Unexpected Hierarchy. There are multiple root joints. %s has no parent.",
           joint < hierarchy.indexer.jointNames.size() ? hierarchy.indexer.jointNames[joint].c_str() : "?");
+}
+
+// a composed with the inverse of b: rotation qa * conj(qb), scale sa / sb. Nothing is
+// renormalised, so a zero scale component gives infinities.
+math::Transform timesInverse(const math::Transform& a, const math::Transform& b) {
+  const glm::quat conjugate = math::quat(-b.rotation.x, -b.rotation.y, -b.rotation.z, b.rotation.w);
+  const glm::vec3 inverseScale = 1.0f / glm::vec3(b.scale);
+  math::Transform inverse;
+  inverse.rotation = conjugate;
+  inverse.scale = glm::vec4(inverseScale, 1.0f);
+  inverse.translation = glm::vec4(-inverseScale * math::rotateVector(conjugate, glm::vec3(b.translation)), 1.0f);
+  return a.compose(inverse);
 }
 
 }  // namespace
@@ -195,6 +208,21 @@ void Pose::resetPooled() {
   }
   clearFlags();
   space = PoseSpace::Local;
+}
+
+void Pose::transformRoot(const math::Transform& transform) {
+  if (jointTransforms.empty()) {
+    KYX_LOG(logger::Level::Warn, "Attempted to transform root with no joints in pose");
+    return;
+  }
+  math::Transform& root = jointTransforms.front();
+  const math::Transform moved = root.compose(transform);
+  if (space == PoseSpace::Local) {
+    root = moved;
+    return;
+  }
+  const math::Transform delta = timesInverse(moved, root);
+  for (math::Transform& joint : jointTransforms) joint = delta.compose(joint);
 }
 
 std::optional<PoseSpace> parsePoseSpace(std::string_view text) {

@@ -39,6 +39,10 @@ class Pose {
   bool copyFlaggedJoints(const Pose& other);
   // out = inverse of every set entry of the additive input (this pose is out).
   bool invertAdditive(const Pose& input);
+  // Moves the root by root * transform. In local space the other joints follow through
+  // their parents; in the other spaces every joint moves rigidly with the root. A pose
+  // without joints is left unchanged, with a warning.
+  void transformRoot(const math::Transform& transform);
   // Set entries back to identity and 0, flags cleared, not additive, local space.
   void resetPooled();
 

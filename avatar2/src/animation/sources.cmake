@@ -16,9 +16,12 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/VectorRotation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/ClipLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/DebugDraw.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layers/HandClipNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/LayerList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/LayerStack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/MixerLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/references/ExternalRefBase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/references/LayerRegistry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tables/AnimTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tables/AnimationSharedContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tables/MaskRegistry.cpp)
@@ -40,4 +43,4 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/serialization/MigrationHelper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/serialization/Serialization.cpp
   ${CMAKE_CURRENT_LIST_DIR}/serialization/SerializationCommon.cpp)
-list(APPEND avatar2_links kyxavatar2_animation_schema)
+list(APPEND avatar2_links kyxavatar2_animation_schema kyx_stick_blend)

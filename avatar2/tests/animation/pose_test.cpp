@@ -3,6 +3,7 @@
 #include "animation/Pose.h"
 #include "animation/PoseAccessor.h"
 #include "animation/PosePool.h"
+#include "log_capture.h"
 #include "test_rigs.h"
 
 namespace {
@@ -108,6 +109,35 @@ TEST(Pose, AdditiveIdentityKeepsFloatValues) {
   EXPECT_EQ(pose.floatValues, (std::vector<float>{3.0f, 4.0f}));
   EXPECT_EQ(pose.setMask.floatMask, (std::vector<std::uint8_t>{1, 1}));
   EXPECT_TRUE(near(pose.jointTransforms[0], math::Transform::identity()));
+}
+
+TEST(Pose, TransformRootMovesTheSameWayInLocalAndCharacterSpace) {
+  auto rig = smallRig();
+  math::Transform transform = at(0.5f, -1, 2, math::quat(0, 0.3826834f, 0, 0.9238795f));
+  transform.scale = glm::vec4(2, 2, 2, 1);
+
+  Pose local(rig);
+  local.resetToDefault();
+  const math::Transform root = local.jointTransforms[0];
+  local.transformRoot(transform);
+  EXPECT_TRUE(near(local.jointTransforms[0], root.compose(transform)));
+  EXPECT_TRUE(near(local.jointTransforms[2], at(1, 0, 0)));
+
+  Pose character(rig);
+  character.resetToDefault();
+  character.convertToSpace(PoseSpace::Character);
+  character.transformRoot(transform);
+  local.convertToSpace(PoseSpace::Character);
+  for (std::size_t j = 0; j < 4; ++j) EXPECT_TRUE(near(character.jointTransforms[j], local.jointTransforms[j])) << j;
+}
+
+TEST(Pose, TransformRootOfAnEmptyPoseOnlyWarns) {
+  LogCapture log;
+  Pose empty(0, 1);
+  empty.transformRoot(at(1, 0, 0));
+  EXPECT_TRUE(empty.jointTransforms.empty());
+  EXPECT_EQ(log.texts(logger::Level::Warn),
+            (std::vector<std::string>{"Pose::Attempted to transform root with no joints in pose"}));
 }
 
 TEST(PoseSpace, ParsesItsTextForms) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "animation/Clip.h"
 #include "animation/HierarchyMask.h"
 #include "animation/TaggedClip.h"
 #include "animation/tables/AnimTable.h"
 #include "animation/tables/AnimationSharedContext.h"
 #include "animation/tables/MaskRegistry.h"
+#include "sdk/events/event_sink.h"
 #include "test_rigs.h"
 
 namespace {
@@ -77,6 +81,38 @@ TEST(AnimationSharedContext, OwnsItsStringIds) {
   EXPECT_EQ(context.isValidStringId(id), id);
   EXPECT_EQ(context.isValidStringId(id + 1), 0u);
   EXPECT_TRUE(context.animTable().registerClip(clipFor("walk", 0)));
+}
+
+TEST(AnimationSharedContext, DeliversDeferredEventsInOrderOnDispatch) {
+  animation::AnimationSharedContext context;
+  const events::EventId first = context.getStringId("first");
+  const events::EventId second = context.getStringId("second");
+  const events::EventId queuedByHandler = context.getStringId("queuedByHandler");
+  std::vector<events::EventId> received;
+  std::shared_ptr<events::EventFunctionSink> handler = std::make_shared<events::EventFunctionSink>([&](const events::Event& event) {
+    received.push_back(event.id);
+    if (event.id == first) {
+      EXPECT_TRUE(context.deferredEvents().push(handler, events::Event(queuedByHandler)));
+    }
+    return true;
+  });
+  auto gone = std::make_shared<events::EventFunctionSink>([&](const events::Event& event) {
+    ADD_FAILURE() << "delivered to a handler that is gone: " << event.id;
+    return true;
+  });
+
+  ASSERT_TRUE(context.deferredEvents().push(handler, events::Event(first)));
+  ASSERT_TRUE(context.deferredEvents().push(gone, events::Event(first)));
+  ASSERT_TRUE(context.deferredEvents().push(handler, events::Event(second)));
+  gone.reset();
+  EXPECT_TRUE(received.empty());
+
+  context.dispatchDeferredEvents();
+  EXPECT_EQ(received, (std::vector<events::EventId>{first, second, queuedByHandler}));
+  EXPECT_TRUE(context.deferredEvents().empty());
+
+  context.dispatchDeferredEvents();
+  EXPECT_EQ(received.size(), 3u);
 }
 
 }  // namespace

@@ -5,13 +5,15 @@
 #include <string_view>
 
 #include "animation/tables/AnimTable.h"
+#include "sdk/events/deferred_event_queue.h"
 #include "sdk/events/event_registry.h"
 #include "string_table/string_table.h"
 
 namespace animation {
 
 // What the animation service shares between its parts: its own string table, an
-// event registry over it and the service-wide table of animation assets.
+// event registry over it, the queue of deliveries held back until the next update and
+// the service-wide table of animation assets.
 class AnimationSharedContext {
  public:
   AnimationSharedContext();
@@ -22,11 +24,16 @@ class AnimationSharedContext {
   std::uint64_t isValidStringId(std::uint64_t id) const { return stringTable_->isValidId(id); }
   const std::shared_ptr<StringTable>& stringTable() const { return stringTable_; }
   ::events::EventRegistry& eventRegistry() { return eventRegistry_; }
+  ::events::DeferredEventQueue& deferredEvents() { return deferredEvents_; }
+  // Delivers everything queued so far, and what those deliveries queue; the service
+  // calls it first in every update, before it steps any entity.
+  void dispatchDeferredEvents() { deferredEvents_.dispatchPending(); }
   AnimTable& animTable() { return animTable_; }
 
  private:
   std::shared_ptr<StringTable> stringTable_;
   ::events::EventRegistry eventRegistry_;
+  ::events::DeferredEventQueue deferredEvents_;
   AnimTable animTable_;
 };
 

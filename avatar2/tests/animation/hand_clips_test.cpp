@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "animation/layers/HandClipNames.h"
+#include "animation/layers/StickDirectionWeights.h"
+
+namespace {
+
+using namespace animation;
+
+TEST(HandClipNames, NamePosesBySideAndWord) {
+  EXPECT_EQ(handPoseClipName(kPoseNeutral, 0), "hands_anim_L_hand_neutral");
+  EXPECT_EQ(handPoseClipName(kPoseThumb, 1), "hands_anim_R_hand_thumb");
+  EXPECT_EQ(handPoseClipName(kPoseLittle, 1), "hands_anim_R_hand_little");
+  EXPECT_EQ(handPoseClipName(kHandPoseCount, 0), "");
+  EXPECT_EQ(handPoseClipName(0, 2), "");
+  EXPECT_EQ(handPoseClipName(-1, 0), "");
+}
+
+TEST(HandClipNames, NameControllerClipsByModelSideAndSuffix) {
+  struct Case {
+    std::int32_t clip, type, side;
+    const char* name;
+  };
+  constexpr Case kCases[] = {
+      {kClipButton01, 0, 0, "hands_bruntController_l_button01"},
+      {kClipTriggerRest, 2, 1, "hands_tarrow2Controller_r_trigger_rest"},
+      {kClipStickNE, 1, 0, "hands_tarrowController_l_stickNE"},
+      {kClipCapsense, 0, 1, "hands_bruntController_r_capsense"},
+      {kClipCapsense, 1, 0, ""},
+      {kClipCapsense, 1, 1, ""},
+      {kClipNeutral, 4, 0, "hands_tarrow2Controller_l_neutral"},
+      {kControllerClipCount, 0, 0, ""},
+      {0, kControllerTypeCount, 0, ""},
+      {0, 0, -1, ""},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(controllerClipName(c.clip, c.type, c.side), c.name) << c.clip << " " << c.type << " " << c.side;
+  }
+}
+
+TEST(HandClipNames, TypesTwoToFourShareTheirNamesAndOthersAreDistinct) {
+  std::set<std::string> distinct;
+  for (std::int32_t side = 0; side < kHandSideCount; ++side) {
+    for (std::int32_t clip = 0; clip < kControllerClipCount; ++clip) {
+      EXPECT_EQ(controllerClipName(clip, 2, side), controllerClipName(clip, 3, side));
+      EXPECT_EQ(controllerClipName(clip, 2, side), controllerClipName(clip, 4, side));
+      for (std::int32_t type = 0; type < 3; ++type) distinct.insert(std::string(controllerClipName(clip, type, side)));
+    }
+  }
+  // Three models, two sides, 24 clips, less type 1's two capsense clips; plus the empty name.
+  EXPECT_EQ(distinct.size(), 3u * 2u * 24u - 2u + 1u);
+}
+
+TEST(StickDirectionWeights, ChooseTheStickClipsAroundTheStick) {
+  const auto north = computeStickDirectionWeights(0, 0.5f);
+  EXPECT_EQ(kClipStickE + north.d1, kClipStickN);
+  EXPECT_FLOAT_EQ(north.w1, 0.5f);
+  EXPECT_EQ(kClipStickE + north.d2, kClipStickNE);
+  EXPECT_FLOAT_EQ(north.w2, 0);
+
+  const auto southWest = computeStickDirectionWeights(-0.5f, -0.5f);
+  EXPECT_EQ(kClipStickE + southWest.d1, kClipStickSW);
+  EXPECT_FLOAT_EQ(southWest.w1, 0.5f);
+  EXPECT_EQ(kClipStickE + southWest.d2, kClipStickW);
+  EXPECT_FLOAT_EQ(southWest.w2, 0);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "animation/references/ExternalRefBase.h"
+#include "animation/references/LayerRegistry.h"
+#include "core/avatar_id_provider.h"
+#include "core/base_context.h"
+
+namespace {
+
+using animation::LayerRegistry;
+using animation_internal::ExternalRefBase;
+
+struct ContextWithIds : avatar::context::BaseContext {
+  ContextWithIds() { addFacet(std::make_unique<avatar::id::AvatarIdProvider>()); }
+  ~ContextWithIds() override { destroyFacets(); }
+};
+
+TEST(ExternalRefBase, DrawsIdsFromTheContextStartingAtOne) {
+  ContextWithIds context;
+  ExternalRefBase first(context);
+  ExternalRefBase second(context);
+  EXPECT_EQ(first.id(), 1u);
+  EXPECT_EQ(second.id(), 2u);
+  ContextWithIds other;
+  EXPECT_EQ(ExternalRefBase(other).id(), 1u);
+}
+
+TEST(ExternalRefBaseDeathTest, ContextWithoutIdProviderIsFatal) {
+  EXPECT_DEATH(
+      {
+        avatar::context::BaseContext bare;
+        ExternalRefBase reference(bare);
+      },
+      "Required facet is missing");
+}
+
+TEST(LayerRegistry, FindsByIdAndHandleUntilRemoved) {
+  ContextWithIds context;
+  LayerRegistry registry;
+  auto first = std::make_shared<ExternalRefBase>(context);
+  auto second = std::make_shared<ExternalRefBase>(context);
+  registry.addLayer(first);
+  registry.addLayer(second);
+  registry.addLayer(nullptr);
+  EXPECT_EQ(registry.findById(first->id()), first.get());
+  EXPECT_EQ(registry.findLayer(second.get()), second.get());
+  EXPECT_EQ(registry.findById(99), nullptr);
+  EXPECT_EQ(registry.findLayer(&registry), nullptr);
+
+  std::weak_ptr<ExternalRefBase> watched = first;
+  const void* handle = first.get();
+  first.reset();
+  EXPECT_FALSE(watched.expired()) << "the registry keeps a share";
+  registry.removeLayer(handle);
+  EXPECT_TRUE(watched.expired());
+  EXPECT_EQ(registry.findLayer(handle), nullptr);
+  registry.removeLayer(handle);
+  EXPECT_EQ(registry.findById(second->id()), second.get());
+}
+
+TEST(LayerRegistry, DuplicateIdKeepsTheFirstAndRemovingTheSecondLeavesIt) {
+  ContextWithIds one, two;
+  LayerRegistry registry;
+  auto first = std::make_shared<ExternalRefBase>(one);
+  auto sameId = std::make_shared<ExternalRefBase>(two);
+  ASSERT_EQ(first->id(), sameId->id());
+  registry.addLayer(first);
+  registry.addLayer(sameId);
+  EXPECT_EQ(registry.findById(first->id()), first.get());
+  EXPECT_EQ(registry.findLayer(sameId.get()), sameId.get());
+  registry.removeLayer(sameId.get());
+  EXPECT_EQ(registry.findById(first->id()), first.get());
+  EXPECT_EQ(registry.findLayer(first.get()), first.get());
+}
+
+}  // namespace
