@@ -214,6 +214,35 @@ TEST(CompactSkinningItem, PrimitivesPastTheIndexWidthsStayUninitialized) {
   EXPECT_FALSE(item.isInitialized());
 }
 
+TEST(CompactSkinningItem, WithoutQuantizationOnlyTheNeutralPoseIsMissing) {
+  auto writer = Fixture{}.write();
+  writer.document().erase("extensionsRequired");
+  auto model = gltf_test::load(writer);
+  avatar::asset::GltfCompactSkinningDataItem item(1, model, &model->document.meshes[0].primitives[0]);
+  std::vector<std::uint8_t> out(64);
+  Float4 offset{9, 9, 9, 9};
+  Float4 scale{9, 9, 9, 9};
+  // Before initialisation the outputs still read as no offset and unit scale.
+  EXPECT_EQ(item.copyMorphPositionDeltas(into(out), 6, offset, scale),
+            AssetResult::fail(AssetError::DataNotAvailable));
+  EXPECT_EQ(offset, (Float4{0, 0, 0, 0}));
+  EXPECT_EQ(scale, (Float4{1, 1, 1, 0}));
+  std::string logged;
+  {
+    gltf_test::LogCapture capture;
+    item.initialize();
+    logged = capture.text();
+  }
+  ASSERT_TRUE(item.isInitialized());
+  EXPECT_NE(logged.find("No quantization settings for neutral pose buffers"), std::string::npos) << logged;
+  EXPECT_EQ(item.getPositionsMetaData(), CompactBufferMetaData{});
+  EXPECT_EQ(item.copyPositions(into(out), 6, offset, scale), AssetResult::fail(AssetError::DataNotAvailable));
+  EXPECT_TRUE(item.copyJointIndices(into(out), 4).isOk());
+  EXPECT_TRUE(item.copyMorphNextEntries(into(out), 2).isOk());
+  EXPECT_EQ(item.copyMorphPositionDeltas(into(out), 6, offset, scale),
+            AssetResult::fail(AssetError::DataNotAvailable));
+}
+
 TEST(CompactSkinningItem, EntryIndicesWidenPast65535Entries) {
   struct Case {
     std::uint32_t pairs;
