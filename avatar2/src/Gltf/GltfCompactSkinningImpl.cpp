@@ -121,10 +121,10 @@ class ImplBase : public GltfCompactSkinningDataItem::Impl {
 
 class ImplUninitialized final : public ImplBase {};
 
-// The weight reader of a component type, or none.
 using OrderByInfluence = void (*)(std::uint16_t, const gltf::AccessorData&, std::uint32_t, gltf::VertexOrder&);
 using OrderByMorphs = void (*)(std::uint16_t, const std::vector<std::uint8_t>&, const gltf::AccessorData&,
                                std::uint32_t, gltf::VertexOrder&);
+// How weights of one component type are stored and ordered.
 struct WeightType {
   CompactDataFormat format;
   std::uint32_t elementSize;
@@ -242,8 +242,6 @@ class ImplNoMorphs final : public ImplInitializedBase {
  public:
   ImplNoMorphs(const gltf::Model& model, const tinygltf::Primitive& primitive, std::uint16_t vertexCount) {
     setupJoints(model, primitive, vertexCount, nullptr);
-    meta_.numMorphedVertices = 0;
-    meta_.maxMorphsPerVertex = 0;
   }
 };
 
