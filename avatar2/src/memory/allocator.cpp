@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <thread>
 
 #include "memory/block_header.h"
 #include "profiling/source_log.h"
@@ -35,35 +36,61 @@ constinit AllocatorState* installed = nullptr;
 constinit std::uint32_t lastSession = 0;
 constinit std::atomic<bool> leakCheckRequested{false};
 
-struct Counters {
-  std::atomic<std::uint64_t> currentBytes{0};
-  std::atomic<std::uint64_t> currentBlocks{0};
-  std::atomic<std::uint64_t> peakBytes{0};
-  std::atomic<std::uint64_t> peakBlocks{0};
-  std::atomic<std::uint64_t> totalBytes{0};
-  std::atomic<std::uint64_t> totalBlocks{0};
+// The six counters change together under one short lock: a single atomic exchange per
+// allocation or release instead of one read-modify-write per counter, and statistics
+// that are always one consistent snapshot.
+class Counters {
+ public:
+  void add(std::uint64_t size) {
+    Guard guard(lock_);
+    values_.currentBytes += size;
+    values_.currentBlocks += 1;
+    values_.totalBytes += size;
+    values_.totalBlocks += 1;
+    if (values_.currentBytes > values_.peakBytes) values_.peakBytes = values_.currentBytes;
+    if (values_.currentBlocks > values_.peakBlocks) values_.peakBlocks = values_.currentBlocks;
+  }
+
+  void remove(std::uint64_t size) {
+    Guard guard(lock_);
+    values_.currentBytes -= size;
+    values_.currentBlocks -= 1;
+  }
+
+  MemoryStats snapshot() {
+    Guard guard(lock_);
+    return values_;
+  }
 
   void zero() {
-    for (auto* counter : {&currentBytes, &currentBlocks, &peakBytes, &peakBlocks, &totalBytes, &totalBlocks})
-      counter->store(0, std::memory_order_relaxed);
+    Guard guard(lock_);
+    values_ = {};
   }
+
+ private:
+  // Held for a handful of instructions, so waiting spins, yielding now and then.
+  class Guard {
+   public:
+    explicit Guard(std::atomic<bool>& lock) : lock_(lock) {
+      for (int spins = 0; lock_.exchange(true, std::memory_order_acquire); ++spins) {
+        while (lock_.load(std::memory_order_relaxed)) {
+          if (++spins % 64 == 0) std::this_thread::yield();
+          else __builtin_ia32_pause();
+        }
+      }
+    }
+    ~Guard() { lock_.store(false, std::memory_order_release); }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+   private:
+    std::atomic<bool>& lock_;
+  };
+
+  std::atomic<bool> lock_{false};
+  MemoryStats values_{};
 };
 constinit Counters counters;
-
-void raise(std::atomic<std::uint64_t>& peak, std::uint64_t value) {
-  std::uint64_t seen = peak.load(std::memory_order_relaxed);
-  while (seen < value && !peak.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
-  }
-}
-
-void count(std::uint64_t size) {
-  const std::uint64_t bytes = counters.currentBytes.fetch_add(size, std::memory_order_relaxed) + size;
-  const std::uint64_t blocks = counters.currentBlocks.fetch_add(1, std::memory_order_relaxed) + 1;
-  counters.totalBytes.fetch_add(size, std::memory_order_relaxed);
-  counters.totalBlocks.fetch_add(1, std::memory_order_relaxed);
-  raise(counters.peakBytes, bytes);
-  raise(counters.peakBlocks, blocks);
-}
 
 void install(AllocatorState* state) { current.store(state, std::memory_order_release); }
 
@@ -106,7 +133,7 @@ void* tryAllocate(std::size_t size, std::size_t alignment) noexcept {
   auto* header = reinterpret_cast<BlockHeader*>(user - kHeaderSize);
   *header = BlockHeader{blockSize, state.free, state.context, state.session,
                         static_cast<std::uint32_t>(reinterpret_cast<std::byte*>(header) - block)};
-  if (state.session != 0) count(blockSize);
+  if (state.session != 0) counters.add(blockSize);
   return reinterpret_cast<void*>(user);
 }
 
@@ -125,24 +152,19 @@ void release(void* pointer) noexcept {
   // a new start-up its release leaves the counters alone instead of driving them
   // below zero.
   if (block.session != 0 && block.session == current.load(std::memory_order_acquire)->session) {
-    counters.currentBytes.fetch_sub(block.size, std::memory_order_relaxed);
-    counters.currentBlocks.fetch_sub(1, std::memory_order_relaxed);
+    counters.remove(block.size);
   }
   block.free(reinterpret_cast<std::byte*>(const_cast<BlockHeader*>(header)) - block.padding, block.context);
 }
 
 bool queryStats(MemoryStats& stats) {
-  stats.currentBytes = counters.currentBytes.load(std::memory_order_relaxed);
-  stats.currentBlocks = counters.currentBlocks.load(std::memory_order_relaxed);
-  stats.peakBytes = counters.peakBytes.load(std::memory_order_relaxed);
-  stats.peakBlocks = counters.peakBlocks.load(std::memory_order_relaxed);
-  stats.totalBytes = counters.totalBytes.load(std::memory_order_relaxed);
-  stats.totalBlocks = counters.totalBlocks.load(std::memory_order_relaxed);
+  stats = counters.snapshot();
   return true;
 }
 
 kyxAvatar2Result checkLeaks() {
-  const bool leaked = leakCheckRequested && (counters.currentBytes.load() != 0 || counters.currentBlocks.load() != 0);
+  const MemoryStats left = counters.snapshot();
+  const bool leaked = leakCheckRequested && (left.currentBytes != 0 || left.currentBlocks != 0);
   install(&defaultState);
   counters.zero();
   if (leaked) {
