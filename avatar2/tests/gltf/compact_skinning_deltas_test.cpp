@@ -125,7 +125,9 @@ TEST(MorphDeltaBufferSetup, FollowsTheDeltaMethod) {
     EXPECT_EQ(buffer.copyElement != nullptr, c.format != 0) << name;
     EXPECT_EQ(buffer.offset, c.offset) << name;
     EXPECT_EQ(buffer.scale, c.scale) << name;
-    if (c.warning) EXPECT_NE(logged.find(c.warning), std::string::npos) << logged;
+    if (c.warning) {
+      EXPECT_NE(logged.find(c.warning), std::string::npos) << logged;
+    }
   }
 }
 
