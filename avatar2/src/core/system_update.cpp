@@ -12,6 +12,7 @@
 #include "sdk/asset/asset_manager.h"
 #include "sdk/behavior_legacy/behavior.h"
 #include "sdk/controller/controller.h"
+#include "sdk/entity/Entity.h"
 #include "sdk/entity/entity_bridge.h"
 #include "sdk/events/event_system.h"
 #include "sdk/http_request/manager.h"
