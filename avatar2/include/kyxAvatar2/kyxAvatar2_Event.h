@@ -13,6 +13,14 @@
 extern "C" {
 #endif
 
+/* Memory the caller owns: capacity bytes at data; size is the characters written,
+ * where a call says so. */
+typedef struct kyxAvatar2DataBuffer {
+  char* data;
+  uint64_t capacity;
+  uint64_t size;
+} kyxAvatar2DataBuffer;
+
 /* The id of an event's name; 0 is no event. */
 typedef uint64_t kyxAvatar2EventId;
 #define kyxAvatar2EventId_Invalid ((kyxAvatar2EventId)0)

@@ -45,17 +45,11 @@ enum {
 typedef int32_t kyxAvatar2RequestId;
 enum { kyxAvatar2RequestId_Invalid = 0 };
 
-/* Texts the host hands in and buffers the host owns, shared by several parts of the
- * interface. A view with a null data or a size of 0 reads as the empty text. */
+/* Characters the caller owns, not terminated. A null data or a size of 0 reads as
+ * the empty text. */
 typedef struct kyxAvatar2StringView {
-  const char* data; /* not terminated */
-  uint64_t size;    /* characters */
+  const char* data;
+  uint64_t size;
 } kyxAvatar2StringView;
-
-typedef struct kyxAvatar2DataBuffer {
-  char* data;
-  uint64_t capacity; /* bytes */
-  uint64_t size;     /* characters written, where a call says so */
-} kyxAvatar2DataBuffer;
 
 #endif

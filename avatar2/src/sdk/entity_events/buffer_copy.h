@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kyxAvatar2/kyxAvatar2_Types.h"
+#include "kyxAvatar2/kyxAvatar2_Event.h"
 
 namespace entity_events {
 
