@@ -2,11 +2,13 @@
 
 #include <jansson.h>
 
+#include "core/jansson_allocator.h"
 #include "logger/logger.h"
 
 namespace avatar::behavior {
 
 std::shared_ptr<const BehaviorDef> buildBehaviorDefFromJson(std::string_view json) {
+  jansson_allocator::Scope scope;
   json_error_t error;
   json_t* root = json_loadb(json.data(), json.size(), 0, &error);
   if (root == nullptr) {

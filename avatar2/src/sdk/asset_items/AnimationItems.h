@@ -79,6 +79,27 @@ class ProceduralJointsItem : public Item {
  public:
   using Item::Item;
 };
+class ReproportionItem : public Item {
+ public:
+  using Item::Item;
+};
+// A parsed animation state machine.
+class AnimStatMachineDefItem : public Item {
+ public:
+  using Item::Item;
+};
+
+// A rig graph: a behaviour graph definition that maps one skeleton onto another.
+class RigGraphItem : public Item {
+ public:
+  RigGraphItem(std::shared_ptr<const avatar::behavior::BehaviorDef> definition, std::uint32_t assetId,
+               std::string_view name)
+      : Item(assetId, name), definition_(std::move(definition)) {}
+  const std::shared_ptr<const avatar::behavior::BehaviorDef>& definition() const { return definition_; }
+
+ private:
+  std::shared_ptr<const avatar::behavior::BehaviorDef> definition_;
+};
 
 // A behaviour graph definition under its asset name.
 class BehaviorItem : public Item {

@@ -24,6 +24,7 @@ enum class CppPayloadType : std::uint16_t {
   ModuleInfo = 7,
   LogMessage = 8,
   RequestInfo = 9,
+  LayerInfo = 10,
 };
 
 constexpr dyno::SystemTypeId cppPayloadTypeId(CppPayloadType type) {
