@@ -128,4 +128,35 @@ KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetLoadedAs
                                                                                          int32_t* typesBuffer,
                                                                                          uint32_t bufferSize);
 
+/* Poses. GetPose hands out the entity's merged pose, its local transforms in the
+ * client's axes, and the hierarchy version, which changes whenever the set of nodes
+ * changes. UpdatePose reads the host's arrays during the call only and stores them as
+ * given, WITHOUT converting them from the client's axes: a pose read with GetPose and
+ * written back is not the same pose unless the client axes are the runtime's (right
+ * +X, up +Y, forward -Z). Entry i goes to node i of every model; each parent must be
+ * -1 or an index below its own, else nothing is stored and the answer is
+ * BadParameter. */
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetPose(kyxAvatar2EntityId entity,
+                                                                             kyxAvatar2Pose* pose,
+                                                                             uint32_t* hierarchyVersion);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_UpdatePose(kyxAvatar2EntityId entity,
+                                                                                const kyxAvatar2Pose* pose);
+
+/* Roots, stored as given. SetRoots stops at the first unknown id (InvalidEntity),
+ * keeping the roots already set; roots holds one packed record per id. */
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetRoot(kyxAvatar2EntityId entity,
+                                                                             const kyxAvatar2Transform* root);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetRoots(const kyxAvatar2EntityId* entityIds,
+                                                                              const kyxAvatar2Transform* roots,
+                                                                              uint32_t numEntities);
+
+/* Copies the node's name; nameSize (may be null) receives its length. A name that
+ * exactly fills the buffer gets no terminating zero; a longer one is cut, without
+ * terminator, and answers BufferTooSmall. An unknown node id answers
+ * DataNotAvailable, an entity without nodes NotFound. */
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetNodeName(kyxAvatar2EntityId entity,
+                                                                                 int32_t nodeId, char* nameBuffer,
+                                                                                 uint32_t bufferSize,
+                                                                                 uint32_t* nameSize);
+
 #endif

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "avatar2_abi.h"
@@ -59,6 +60,32 @@ TEST_F(EntityExportsTest, EntitiesLiveFromCreateToDestroy) {
   EXPECT_TRUE(logged("Entity with id 2 is not valid."));
   EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_GetStatus)(first), kyxAvatar2Result_InvalidEntity);
   // Entity 3 is left for shut-down to destroy.
+}
+
+// Counts the blocks the runtime holds from the host's heap.
+struct CountingHeap {
+  static void* allocate(uint64_t size, void* context) {
+    ++static_cast<CountingHeap*>(context)->live;
+    return std::malloc(size);
+  }
+  static void release(void* block, void* context) {
+    --static_cast<CountingHeap*>(context)->live;
+    std::free(block);
+  }
+  std::int64_t live = 0;
+};
+
+TEST_F(EntityExportsTest, TheEntityModuleReturnsEveryBlockAtShutDown) {
+  CountingHeap heap;
+  kyxAvatar2InitializeInfo info = defaultInfo();
+  info.allocateCallback = &CountingHeap::allocate;
+  info.freeCallback = &CountingHeap::release;
+  info.memoryContext = &heap;
+  ASSERT_EQ(initialize(&info), kyxAvatar2Result_Success);
+  EXPECT_EQ(destroy(created(0x7FFE)), kyxAvatar2Result_Success);
+  created();  // left for shut-down
+  ASSERT_EQ(shutdown(), kyxAvatar2Result_Success);
+  EXPECT_EQ(heap.live, 0);
 }
 
 struct FilterCase {

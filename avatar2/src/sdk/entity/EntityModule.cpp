@@ -39,13 +39,13 @@ ModuleState& builtState() {
 
 bool initializeEntitySystem(const EntityModuleFacets& facets) {
   shutdownEntitySystem();
-  entityMap().reset();
   moduleState().emplace(facets);
   return true;
 }
 
 bool shutdownEntitySystem() {
   moduleState().reset();
+  entityMap().reset();
   return true;
 }
 
