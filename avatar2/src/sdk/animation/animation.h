@@ -113,6 +113,12 @@ class Animation final : public IAnimation,
   void addNoOpComponent(NoOpComponent* component) { noOpComponents_.insert(component); }
   void removeNoOpComponent(NoOpComponent* component) { noOpComponents_.erase(component); }
 
+  // Package completions: the collection is empty when the load failed.
+  void onRtRigPackageLoaded(std::string_view name, const std::shared_ptr<asset::ItemCollection>& collection);
+  void onDefaultAnimPackageLoaded(std::string_view name, const std::shared_ptr<asset::ItemCollection>& collection);
+  void onBehaviorPackageLoaded(std::string_view name, const std::shared_ptr<asset::ItemCollection>& collection);
+  void onAnimPackageLoaded(std::string_view name, const std::shared_ptr<asset::ItemCollection>& collection);
+
   AnimationSharedContext& sharedContext() { return sharedContext_; }
   // The item listeners, in the order they are registered with the asset manager.
   std::vector<std::shared_ptr<asset::IItemCollectionListener>> listeners() const;
@@ -127,8 +133,10 @@ class Animation final : public IAnimation,
   AnimationAssetRegistry assetRegistry_;
   std::shared_ptr<asset::ItemCollection> defaultAnimPackage_;
   std::shared_ptr<asset::ItemCollection> rtRigPackage_;
+  std::shared_ptr<asset::ItemCollection> rigPackage_;
   std::shared_ptr<const Hierarchy> defaultHierarchy_;
   std::optional<std::uint32_t> pendingAnimPackages_;
+  std::vector<std::shared_ptr<asset::ItemCollection>> keptPackages_;
   std::unordered_set<UpdateComponent*> pendingUpdateComponents_;
   std::shared_ptr<AnimTableRegistry> animTables_;
   MaskRegistry masks_;
