@@ -2,6 +2,7 @@
 
 #include "animation/Hierarchy.h"
 #include "logger/logger.h"
+#include "sdk/animation/UpdateComponent.h"
 #include "sdk/animation/animation.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/ItemCollection.h"
@@ -61,7 +62,10 @@ void Animation::onAnimPackageLoaded(std::string_view, const std::shared_ptr<asse
   if (collection) keptPackages_.push_back(collection);
   // Only packages the manifest named are counted down, so the count never wraps.
   if (!pendingAnimPackages_ || *pendingAnimPackages_ == 0) return;
-  --*pendingAnimPackages_;
+  if (--*pendingAnimPackages_ != 0) return;
+  const auto waiting = std::move(pendingUpdateComponents_);
+  pendingUpdateComponents_.clear();
+  for (UpdateComponent* component : waiting) component->createDefaultLayers();
 }
 
 }  // namespace animation

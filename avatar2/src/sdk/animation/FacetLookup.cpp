@@ -1,0 +1,14 @@
+#include "sdk/animation/FacetLookup.h"
+
+#include "core/system_state.h"
+#include "sdk/animation/animation.h"
+
+namespace animation {
+
+Animation* runningAnimation() {
+  avatar::context::Context* context = avatarSystem::getContext();
+  if (context == nullptr) return nullptr;
+  return &static_cast<Animation&>(context->getFacet<IAnimation>());
+}
+
+}  // namespace animation
