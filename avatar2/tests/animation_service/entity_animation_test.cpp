@@ -6,6 +6,7 @@
 #include "animation/layers/HandLayer.h"
 #include "animation/layers/LayerStack.h"
 #include "core/system_lifecycle.h"
+#include "log_capture.h"
 #include "core/system_state.h"
 #include "sdk/input/input.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
@@ -136,6 +137,48 @@ TEST_F(EntityAnimationTest, TheSamePackageTwiceChangesNothing) {
   EXPECT_EQ(assets.getLegacyAssetResolver(), resolver);
   EXPECT_EQ(animation::getUpdateComponent(entity.id()), stack);
   EXPECT_EQ(static_cast<animation::AvatarAssetResolver&>(*resolver).collections().size(), 1u);
+  entity.destroy();
+}
+
+TEST_F(EntityAnimationTest, DefaultPackagesJoinLikeOthersUnlessTheEntityHasOne) {
+  avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation);
+  auto& assets = *entity.getComponent<animation::AssetsComponent>();
+  auto rtRigDefault = package();
+  animation().onRtRigPackageLoaded("default_rtrig_package", rtRigDefault);
+  LogCapture log;
+  assets.onCollectionLoaded(rtRigDefault, 0);
+  EXPECT_EQ(assets.legacyCollection(), rtRigDefault) << "added like any other package";
+  ASSERT_EQ(log.texts(logger::Level::Info).size(), 1u);
+  EXPECT_NE(log.texts(logger::Level::Info)[0].find("Adding the default RtRig package to a non RtRig entity"),
+            std::string::npos);
+
+  auto own = package();
+  assets.onCollectionLoaded(own, 0);
+  EXPECT_EQ(assets.legacyCollection(), own);
+  assets.onCollectionLoaded(rtRigDefault, 0);
+  EXPECT_EQ(assets.legacyCollection(), own) << "the default package (also the default anim package) is skipped now";
+  entity.destroy();
+}
+
+TEST_F(EntityAnimationTest, ABehaviourPackageIsSearchedFirstOnTheRuntimeRig) {
+  avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation);
+  auto& assets = *entity.getComponent<animation::AssetsComponent>();
+  auto behaviour = std::make_shared<asset::ItemCollection>(&ids_, "behaviour");
+  auto clip = std::make_unique<animation::Clip>();
+  behaviour->addItem(std::make_shared<asset::ModelAnimationRtRigClip>(std::move(clip), ids_.nextAssetId()),
+                     typeid(asset::ModelAnimationRtRigClip));
+  assets.onCollectionLoaded(behaviour, 0);
+  EXPECT_EQ(assets.behaviorCollection(), behaviour);
+  EXPECT_EQ(assets.getBehaviorAssetResolver(), nullptr) << "waits for the animation package";
+
+  auto avatarPackage = package();
+  assets.onCollectionLoaded(avatarPackage, 0);
+  const auto& resolver = static_cast<animation::AvatarAssetResolver&>(*assets.getBehaviorAssetResolver());
+  EXPECT_EQ(resolver.collections(),
+            (std::vector<std::shared_ptr<const asset::ItemCollection>>{behaviour, avatarPackage}));
+  EXPECT_EQ(resolver.getHierarchy(), animation::getRtRigHierarchy());
+  EXPECT_EQ(assets.getRtRigAssetResolver()->getHierarchy(), animation::getRtRigHierarchy());
+  EXPECT_EQ(assets.getLegacyAssetResolver()->getHierarchy(), rig_);
   entity.destroy();
 }
 
