@@ -18,6 +18,9 @@
 #include "sdk/behavior_system/behavior_system.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
 #include "sdk/entity/Entity.h"
+#include "sdk/events/event_declaration.h"
+#include "sdk/events/event_sink.h"
+#include "sdk/events/event_system.h"
 #include "sdk/streaming/streaming.h"
 #include "test_rigs.h"
 
@@ -109,6 +112,38 @@ TEST_F(EntityAnimationTest, AHandedOverCollectionAnimatesTheEntity) {
   clipLayer->setWeight(0.0f);
   animation().update(0.05f);
   EXPECT_FLOAT_EQ(output.jointTransforms[1].translation.x, 5.0f) << "an inactive entity keeps its output pose";
+  entity.destroy();
+}
+
+TEST_F(EntityAnimationTest, TheStackAnnouncesLayersAddedAndRemoved) {
+  avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation);
+  entity.getComponent<animation::AssetsComponent>()->onCollectionLoaded(package(), 0);
+  animation::LayerStack* stack = animation::getUpdateComponent(entity.id());
+  ASSERT_NE(stack, nullptr);
+  const auto payloadType = events::cppPayloadTypeId(events::CppPayloadType::LayerInfo);
+  events::EventDeclaration added("OnLayerAdded", payloadType);
+  events::EventDeclaration removed("OnLayerRemoved", payloadType);
+  std::vector<std::pair<events::EventId, animation::events::LayerInfo>> seen;
+  events::EventFunctionSink sink([&](const events::Event& event) {
+    EXPECT_EQ(event.payloadTypeId, payloadType);
+    seen.emplace_back(event.id, std::any_cast<animation::events::LayerInfo>(event.payload));
+    return true;
+  });
+  ASSERT_TRUE(events::subscribe(added.eventId(), &sink));
+  ASSERT_TRUE(events::subscribe(removed.eventId(), &sink));
+
+  auto layer = std::make_shared<animation::ClipLayer>(5);
+  stack->addLayer(layer);
+  stack->removeLayer(layer);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].first, added.id());
+  EXPECT_EQ(seen[1].first, removed.id());
+  for (const auto& [id, info] : seen) {
+    EXPECT_EQ(info.layer, layer);
+    EXPECT_EQ(info.stack, stack);
+  }
+  events::unsubscribe(added.id(), &sink);
+  events::unsubscribe(removed.id(), &sink);
   entity.destroy();
 }
 
