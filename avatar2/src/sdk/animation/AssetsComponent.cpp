@@ -44,7 +44,9 @@ AssetsComponent::AssetsComponent(avatar::Entity& entity, avatar::streaming::IStr
     : entity::Component(entity), streaming_(streaming), animation_(runningAnimation()) {}
 
 AssetsComponent::~AssetsComponent() {
-  for (const auto& collection : derived_) tables().onCollectionRemoved(*collection);
+  Animation* animation = findRunningAnimation();
+  if (animation == nullptr) return;
+  for (const auto& collection : derived_) animation->tableRegistry().onCollectionRemoved(*collection);
 }
 
 AnimTableRegistry& AssetsComponent::tables() const { return animation_->tableRegistry(); }

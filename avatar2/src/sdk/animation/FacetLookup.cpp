@@ -11,4 +11,9 @@ Animation* runningAnimation() {
   return &static_cast<Animation&>(context->getFacet<IAnimation>());
 }
 
+Animation* findRunningAnimation() {
+  avatar::context::Context* context = avatarSystem::getContext();
+  return context != nullptr ? static_cast<Animation*>(context->getOptionalFacet<IAnimation>()) : nullptr;
+}
+
 }  // namespace animation

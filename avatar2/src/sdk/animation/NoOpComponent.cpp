@@ -5,12 +5,12 @@
 
 namespace animation {
 
-NoOpComponent::NoOpComponent(avatar::Entity& entity) : entity::Component(entity), animation_(runningAnimation()) {
-  if (animation_ != nullptr) animation_->addNoOpComponent(this);
+NoOpComponent::NoOpComponent(avatar::Entity& entity) : entity::Component(entity) {
+  if (Animation* animation = runningAnimation()) animation->addNoOpComponent(this);
 }
 
 NoOpComponent::~NoOpComponent() {
-  if (animation_ != nullptr) animation_->removeNoOpComponent(this);
+  if (Animation* animation = findRunningAnimation()) animation->removeNoOpComponent(this);
 }
 
 }  // namespace animation

@@ -4,17 +4,12 @@
 
 namespace animation {
 
-class Animation;
-
 // Takes the place of the update and end-effector components of an entity that does
 // not animate; the animation service answers that the entity is not animated.
 class NoOpComponent : public entity::Component {
  public:
   explicit NoOpComponent(avatar::Entity& entity);
   ~NoOpComponent() override;
-
- private:
-  Animation* animation_;
 };
 
 }  // namespace animation

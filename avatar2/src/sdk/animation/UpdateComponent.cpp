@@ -34,7 +34,7 @@ UpdateComponent::UpdateComponent(avatar::Entity& entity)
 }
 
 UpdateComponent::~UpdateComponent() {
-  if (animation_ != nullptr) animation_->removeUpdateComponent(this);
+  if (Animation* animation = findRunningAnimation()) animation->removeUpdateComponent(this);
 }
 
 void UpdateComponent::updateAnimation(float frameTime) {
