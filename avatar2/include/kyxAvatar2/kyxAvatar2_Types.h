@@ -45,4 +45,11 @@ enum {
 typedef int32_t kyxAvatar2RequestId;
 enum { kyxAvatar2RequestId_Invalid = 0 };
 
+/* Characters the caller owns, not terminated. A null data or a size of 0 reads as
+ * the empty text. */
+typedef struct kyxAvatar2StringView {
+  const char* data;
+  uint64_t size;
+} kyxAvatar2StringView;
+
 #endif

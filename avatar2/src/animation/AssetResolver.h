@@ -2,6 +2,15 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+
+namespace asset {
+class ProceduralJointsItem;
+class ReproportionItem;
+}  // namespace asset
+namespace avatar::behavior {
+class BehaviorDef;
+}
 
 namespace animation {
 
@@ -22,6 +31,16 @@ class IAssetResolver {
   // A mask sized for the resolver's hierarchy.
   virtual std::shared_ptr<PoseMask> findMask(const std::string& name) const = 0;
   virtual std::shared_ptr<const Hierarchy> getHierarchy() const = 0;
+};
+
+// A resolver over an avatar's collections, which also finds its rig data.
+class IAvatarAssetResolver : public IAssetResolver {
+ public:
+  // Not owning; valid while the item lives.
+  virtual const asset::ProceduralJointsItem* getProceduralJoints() const = 0;
+  // The rig graph of exactly that name.
+  virtual std::shared_ptr<const avatar::behavior::BehaviorDef> findRigGraph(std::string_view name) const = 0;
+  virtual std::shared_ptr<asset::ReproportionItem> findReproportion(std::string_view name) const = 0;
 };
 
 }  // namespace animation

@@ -14,15 +14,20 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/RuntimeRigHierarchy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaggedClip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VectorRotation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/assets/AnimationAssetRecords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/assets/AnimationItems.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/behavior/BehaviorDef.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/ClipLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/DebugDraw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/HandClipNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/LayerList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/LayerStack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/MixerLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/preparation/CollectionPreparation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/references/ExternalRefBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/references/LayerRegistry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tables/AnimTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tables/AnimTableRegistry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tables/AnimationSharedContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tables/MaskRegistry.cpp)
 

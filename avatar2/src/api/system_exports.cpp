@@ -146,7 +146,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryOutstandingAssetStats
         context.getFacet<avatar::manifest::IManifest>().outstandingRequests();
     outstandingAssets->outstandingSpecificationRequests = 0;
     outstandingAssets->outstandingDefaultAnimationPackages =
-        context.getFacet<animation::IAnimation>().outstandingDefaultPackages();
+        context.getFacet<animation::IAnimation>().getPendingAnimPackageCount();
     outstandingAssets->outstandingAssetLoads = asset_loader::getNumberOutstandingLoads();
     return kyxAvatar2Result_Success;
   });

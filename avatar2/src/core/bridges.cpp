@@ -1,11 +1,7 @@
 #include "core/bridges.h"
 
+#include "core/jansson_allocator.h"
 #include "core/module_events.h"
-#include <jansson.h>
-
-#include <cstddef>
-#include <cstdlib>
-
 #include "dyno/domain.h"
 #include "memory/allocator.h"
 #include "object_management/object.h"
@@ -13,18 +9,13 @@
 
 namespace avatarSystem {
 
-namespace {
-void* janssonAllocate(std::size_t size) { return mem::tryAllocate(size, alignof(std::max_align_t)); }
-void janssonRelease(void* block) { mem::release(block); }
-}  // namespace
-
 Jansson_facetBridge::Jansson_facetBridge() {
-  json_set_alloc_funcs(janssonAllocate, janssonRelease);
+  jansson_allocator::install();
   announceModule(moduleInitializedEvent(), Module::Jansson);
 }
 
 Jansson_facetBridge::~Jansson_facetBridge() {
-  json_set_alloc_funcs(std::malloc, std::free);
+  jansson_allocator::uninstall();
   announceModule(moduleShutdownEvent(), Module::Jansson);
 }
 

@@ -123,15 +123,16 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
   auto& manifest = add<avatar::manifest::Manifest>(context);
   if (auto* solvers = addOptional(context, skeletal_constraints::createConstraintSolverManager()))
     addOptional(context, skeletal_constraints::createConstraintSolverDataManager(*solvers, assets));
-  add<avatar::behavior_legacy::Behavior>(context);
-  add<behavior_system::BehaviorSystem>(context, (init.flags & kBehaviorSystemBit) != 0, assets);
+  auto& legacyBehavior = add<avatar::behavior_legacy::Behavior>(context);
+  auto& behaviorSystem = add<behavior_system::BehaviorSystem>(context, (init.flags & kBehaviorSystemBit) != 0, assets);
   add<animation::Animation>(context, rig, manifest, assets);
   add<avatar::streaming::Streaming>(context);
-  add<avatar::render::Render>(context, (init.flags & kRenderOptionBit) != 0, ids);
+  auto& render = add<avatar::render::Render>(context, (init.flags & kRenderOptionBit) != 0, ids);
   add<avatar::importance::ImportanceController>(context);
   add<object::Object_facetBridge>(context);
   add<avatar::controller::Controller>(context, manifest);
-  add<entity::Entity_facetBridge>(context);
+  add<entity::Entity_facetBridge>(
+      context, entity::EntityModuleFacets{manifest, render, legacyBehavior, behaviorSystem, assets});
   return true;
 }
 

@@ -13,6 +13,8 @@
 #include "sdk/asset/load_request/load_requests.h"
 #include "sdk/behavior_legacy/behavior.h"
 #include "sdk/controller/controller.h"
+#include "sdk/debug/debug_draw_list.h"
+#include "sdk/entity/Entity.h"
 #include "sdk/entity/entity_bridge.h"
 #include "sdk/events/event_system.h"
 #include "sdk/http_request/manager.h"
@@ -120,6 +122,7 @@ void update(float frameTime) {
   timer.run(11, [&] { updateFacet<avatar::behavior_legacy::Behavior>(context, frameTime); });
   timer.run(12, [&] { updateFacet<animation::Animation>(context, frameTime); });
   timer.run(13, [&] { context.getFacet<avatar::request::IRequestController>().update(frameTime); });
+  ::debug::getDebugDrawList().update(frameTime);
   timer.run(14, [&] { updateFacet<avatar::render::Render>(context, frameTime); });
   timer.run(15, [&] { (void)avatar::streaming::toKyxAvatar2Result(streaming.postUpdate(frameTime)); });
   if (auto* monitors = context.getOptionalFacet<avatar::telemetry::IEventMonitors>()) monitors->update(frameTime);

@@ -1,5 +1,6 @@
 #include "dyno/jansson_json_reader.h"
 
+#include "core/jansson_allocator.h"
 #include "dyno/field_keys.h"
 #include "dyno/json_defaults.h"
 #include "dyno/json_structure.h"
@@ -34,6 +35,7 @@ bool createFrom(const json_t* fields, NameId name, std::vector<TypeID>& created)
 }  // namespace
 
 std::unique_ptr<JsonReader> createJsonReader(const char* text, std::size_t length) {
+  jansson_allocator::Scope scope;
   json_error_t error{};
   json_t* root = json_loadb(text, length, kParseFlags, &error);
   if (root == nullptr || error.text[0] != '\0') {
@@ -45,7 +47,10 @@ std::unique_ptr<JsonReader> createJsonReader(const char* text, std::size_t lengt
   return std::make_unique<JanssonJsonReader>(root);
 }
 
-JanssonJsonReader::~JanssonJsonReader() { json_decref(root_); }
+JanssonJsonReader::~JanssonJsonReader() {
+  jansson_allocator::Scope scope;
+  json_decref(root_);
+}
 
 std::vector<TypeID> JanssonJsonReader::read() {
   if (root_ == nullptr) return {};

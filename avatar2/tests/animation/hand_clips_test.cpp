@@ -3,7 +3,8 @@
 #include <set>
 #include <string>
 
-#include "animation/layers/HandClipNames.h"
+#include "animation/Clip.h"
+#include "animation/layers/HandLayer.h"
 #include "animation/layers/StickDirectionWeights.h"
 
 namespace {
@@ -11,12 +12,12 @@ namespace {
 using namespace animation;
 
 TEST(HandClipNames, NamePosesBySideAndWord) {
-  EXPECT_EQ(handPoseClipName(kPoseNeutral, 0), "hands_anim_L_hand_neutral");
-  EXPECT_EQ(handPoseClipName(kPoseThumb, 1), "hands_anim_R_hand_thumb");
-  EXPECT_EQ(handPoseClipName(kPoseLittle, 1), "hands_anim_R_hand_little");
-  EXPECT_EQ(handPoseClipName(kHandPoseCount, 0), "");
-  EXPECT_EQ(handPoseClipName(0, 2), "");
-  EXPECT_EQ(handPoseClipName(-1, 0), "");
+  EXPECT_EQ(HandLayer::handPoseClipName(kPoseNeutral, 0), "hands_anim_L_hand_neutral");
+  EXPECT_EQ(HandLayer::handPoseClipName(kPoseThumb, 1), "hands_anim_R_hand_thumb");
+  EXPECT_EQ(HandLayer::handPoseClipName(kPoseLittle, 1), "hands_anim_R_hand_little");
+  EXPECT_EQ(HandLayer::handPoseClipName(kHandPoseCount, 0), "");
+  EXPECT_EQ(HandLayer::handPoseClipName(0, 2), "");
+  EXPECT_EQ(HandLayer::handPoseClipName(-1, 0), "");
 }
 
 TEST(HandClipNames, NameControllerClipsByModelSideAndSuffix) {
@@ -37,7 +38,7 @@ TEST(HandClipNames, NameControllerClipsByModelSideAndSuffix) {
       {0, 0, -1, ""},
   };
   for (const Case& c : kCases) {
-    EXPECT_EQ(controllerClipName(c.clip, c.type, c.side), c.name) << c.clip << " " << c.type << " " << c.side;
+    EXPECT_EQ(HandLayer::controllerClipName(c.clip, c.type, c.side), c.name) << c.clip << " " << c.type << " " << c.side;
   }
 }
 
@@ -45,13 +46,23 @@ TEST(HandClipNames, TypesTwoToFourShareTheirNamesAndOthersAreDistinct) {
   std::set<std::string> distinct;
   for (std::int32_t side = 0; side < kHandSideCount; ++side) {
     for (std::int32_t clip = 0; clip < kControllerClipCount; ++clip) {
-      EXPECT_EQ(controllerClipName(clip, 2, side), controllerClipName(clip, 3, side));
-      EXPECT_EQ(controllerClipName(clip, 2, side), controllerClipName(clip, 4, side));
-      for (std::int32_t type = 0; type < 3; ++type) distinct.insert(std::string(controllerClipName(clip, type, side)));
+      EXPECT_EQ(HandLayer::controllerClipName(clip, 2, side), HandLayer::controllerClipName(clip, 3, side));
+      EXPECT_EQ(HandLayer::controllerClipName(clip, 2, side), HandLayer::controllerClipName(clip, 4, side));
+      for (std::int32_t type = 0; type < 3; ++type) distinct.insert(std::string(HandLayer::controllerClipName(clip, type, side)));
     }
   }
   // Three models, two sides, 24 clips, less type 1's two capsense clips; plus the empty name.
   EXPECT_EQ(distinct.size(), 3u * 2u * 24u - 2u + 1u);
+}
+
+TEST(HandClipNames, TheTableNamesEveryClipThatHasAName) {
+  HandClipTable table;
+  buildHandClipTable(table);
+  EXPECT_EQ(table[handPoseIndex(1, kPoseFist)].name, "hands_anim_R_hand_fist");
+  EXPECT_EQ(table[controllerClipIndex(4, 0, kClipTriggerRest)].name, "hands_tarrow2Controller_l_trigger_rest");
+  EXPECT_FALSE(table[controllerClipIndex(1, 1, kClipCapsense)].name) << "type 1 has no capsense clip";
+  EXPECT_EQ(controllerClipIndex(4, 1, kClipTriggerRest), kHandClipTableSize - 1);
+  for (const NamedClipRef& entry : table) EXPECT_EQ(entry.clip, nullptr);
 }
 
 TEST(StickDirectionWeights, ChooseTheStickClipsAroundTheStick) {

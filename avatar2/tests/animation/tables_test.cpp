@@ -8,7 +8,9 @@
 #include "animation/TaggedClip.h"
 #include "animation/tables/AnimTable.h"
 #include "animation/tables/AnimationSharedContext.h"
+#include "animation/tables/AnimTableRegistry.h"
 #include "animation/tables/MaskRegistry.h"
+#include "sdk/asset_items/AnimationItems.h"
 #include "sdk/events/event_sink.h"
 #include "test_rigs.h"
 
@@ -113,6 +115,87 @@ TEST(AnimationSharedContext, DeliversDeferredEventsInOrderOnDispatch) {
 
   context.dispatchDeferredEvents();
   EXPECT_EQ(received.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// Collections made for the registry: clips, tagged clips and behaviours by name.
+class AnimTableRegistryTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<asset::ItemCollection> collection(std::vector<const char*> clips, bool behavior = false,
+                                                    const char* tagged = nullptr) {
+    auto made = std::make_shared<asset::ItemCollection>(&ids_, "c");
+    for (const char* name : clips) {
+      auto clip = std::make_unique<animation::Clip>(*clipFor(name, 1));
+      made->addItem(std::make_shared<asset::ModelAnimationRtRigClip>(std::move(clip), ids_.nextAssetId()),
+                    typeid(asset::ModelAnimationRtRigClip));
+    }
+    if (tagged != nullptr) {
+      made->getOrCreateContainer(typeid(asset::AnimationTaggedClipItem));
+      auto tags = std::make_shared<animation::TaggedClip>();
+      tags->name = tagged;
+      tags->hierarchyName = "rig";
+      tags->hierarchyVersion = 1;
+      made->addItem(std::make_shared<asset::AnimationTaggedClipItem>(tags, ids_.nextAssetId()),
+                    typeid(asset::AnimationTaggedClipItem));
+    }
+    if (behavior) {
+      made->getOrCreateContainer(typeid(asset::BehaviorItem));
+      made->addItem(asset::makeBehaviorItem("{}", "b", ids_.nextAssetId()), typeid(asset::BehaviorItem));
+    }
+    return made;
+  }
+
+  asset::AssetIdCounter ids_;
+  animation::AnimTableRegistry registry_;
+};
+
+TEST_F(AnimTableRegistryTest, CollectionsWithoutClipsGetNoTable) {
+  auto behaviourOnly = collection({}, true);
+  registry_.onCollectionAdded(*behaviourOnly);
+  EXPECT_EQ(registry_.findTable(behaviourOnly->assetId()), nullptr);
+  registry_.addToSearchOrder(behaviourOnly->assetId());
+  EXPECT_TRUE(registry_.searchOrder().empty());
+}
+
+TEST_F(AnimTableRegistryTest, OnlyBehaviourCollectionsJoinTheSearchOrder) {
+  auto plain = collection({"walk"}, false, "steps");
+  auto withBehaviour = collection({"run"}, true);
+  registry_.onCollectionAdded(*plain);
+  registry_.onCollectionAdded(*withBehaviour);
+  ASSERT_NE(registry_.findTable(plain->assetId()), nullptr);
+  EXPECT_NE(registry_.findTable(plain->assetId())->getTaggedClip("rig", 1, "steps"), nullptr);
+  EXPECT_EQ(registry_.getClip("rig", 1, "walk"), nullptr) << "not searched until named";
+  EXPECT_NE(registry_.getClip("rig", 1, "run"), nullptr);
+
+  registry_.addToSearchOrder(plain->assetId());
+  registry_.addToSearchOrder(withBehaviour->assetId());
+  EXPECT_EQ(registry_.searchOrder(),
+            (std::vector<std::uint32_t>{withBehaviour->assetId(), plain->assetId(), withBehaviour->assetId()}));
+  EXPECT_NE(registry_.getClip("rig", 1, "walk"), nullptr);
+
+  registry_.onCollectionRemoved(*withBehaviour);
+  EXPECT_EQ(registry_.searchOrder(), (std::vector<std::uint32_t>{plain->assetId()}));
+  EXPECT_EQ(registry_.getClip("rig", 1, "run"), nullptr);
+  EXPECT_EQ(registry_.findTable(withBehaviour->assetId()), nullptr);
+}
+
+TEST_F(AnimTableRegistryTest, FirstTableOfAnAssetIdStays) {
+  struct SameId final : asset::IAssetIdSource {
+    std::uint32_t nextAssetId() override { return 77; }
+  } sameId;
+  asset::ItemCollection first(&sameId, "first");
+  first = *collection({"walk"});
+  asset::ItemCollection second(&sameId, "second");
+  second = *collection({"run"});
+  registry_.onCollectionAdded(first);
+  registry_.onCollectionAdded(second);
+  animation::AnimTable* table = registry_.findTable(77);
+  ASSERT_NE(table, nullptr);
+  EXPECT_NE(table->getClip("rig", 1, "walk"), nullptr);
+  EXPECT_EQ(table->getClip("rig", 1, "run"), nullptr);
 }
 
 }  // namespace

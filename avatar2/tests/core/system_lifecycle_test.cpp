@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/jansson_allocator.h"
 #include "core/bridges.h"
 #include "core/logger_bridge.h"
 #include "core/system_state_internal.h"
@@ -250,8 +251,9 @@ TEST_F(SystemLifecycle, AccessTokenLookupsReportMissingTokens) {
   EXPECT_FALSE(avatarSystem::hasAccessTokenForGraph(9));
 }
 
-TEST_F(SystemLifecycle, TheJsonLibraryAllocatesThroughTheTrackerWhileTheSystemRuns) {
+TEST_F(SystemLifecycle, TheRuntimesJsonUseAllocatesThroughTheTrackerWhileTheSystemRuns) {
   ASSERT_EQ(avatarSystem::initialize(record()), kyxAvatar2Result_Success);
+  jansson_allocator::Scope scope;
   mem::MemoryStats before, after;
   mem::queryStats(before);
   json_t* object = json_object();

@@ -1,4 +1,4 @@
-#include "animation/layers/HandClipNames.h"
+#include "animation/layers/HandLayer.h"
 
 #include <array>
 #include <string>
@@ -59,16 +59,31 @@ const ControllerNames& controllerNames() {
 
 }  // namespace
 
-std::string_view handPoseClipName(std::int32_t pose, std::int32_t side) {
+std::string_view HandLayer::handPoseClipName(std::int32_t pose, std::int32_t side) {
   if (!inRange(pose, kHandPoseCount) || !inRange(side, kHandSideCount)) return {};
   return poseNames()[side * kHandPoseCount + pose];
 }
 
-std::string_view controllerClipName(std::int32_t clip, std::int32_t type, std::int32_t side) {
+std::string_view HandLayer::controllerClipName(std::int32_t clip, std::int32_t type, std::int32_t side) {
   if (!inRange(clip, kControllerClipCount) || !inRange(type, kControllerTypeCount) || !inRange(side, kHandSideCount)) {
     return {};
   }
   return controllerNames()[(type * kHandSideCount + side) * kControllerClipCount + clip];
+}
+
+void buildHandClipTable(HandClipTable& table) {
+  for (std::int32_t side = 0; side < kHandSideCount; ++side) {
+    for (std::int32_t pose = 0; pose < kHandPoseCount; ++pose)
+      table[handPoseIndex(side, pose)].name = std::string(HandLayer::handPoseClipName(pose, side));
+  }
+  for (std::int32_t type = 0; type < kControllerTypeCount; ++type) {
+    for (std::int32_t side = 0; side < kHandSideCount; ++side) {
+      for (std::int32_t clip = 0; clip < kControllerClipCount; ++clip) {
+        const std::string_view name = HandLayer::controllerClipName(clip, type, side);
+        if (!name.empty()) table[controllerClipIndex(type, side, clip)].name = std::string(name);
+      }
+    }
+  }
 }
 
 }  // namespace animation

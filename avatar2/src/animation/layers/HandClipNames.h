@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace animation {
 
@@ -26,10 +26,13 @@ enum ControllerClip : std::int32_t {
   kClipTrigger, kClipTriggerRest,
 };
 
-// "hands_anim_L_hand_neutral" ... "hands_anim_R_hand_little"; empty out of range.
-std::string_view handPoseClipName(std::int32_t pose, std::int32_t side);
-// "hands_<model>Controller_<l|r>_<suffix>", e.g. "hands_bruntController_l_button01";
-// empty out of range and for the capsense clip of type 1, which has none.
-std::string_view controllerClipName(std::int32_t clip, std::int32_t type, std::int32_t side);
+// Positions in the hand clip table.
+constexpr std::size_t handPoseIndex(std::int32_t side, std::int32_t pose) {
+  return static_cast<std::size_t>(side * kHandPoseCount + pose);
+}
+constexpr std::size_t controllerClipIndex(std::int32_t type, std::int32_t side, std::int32_t clip) {
+  return static_cast<std::size_t>(kHandSideCount * kHandPoseCount + type * kHandSideCount * kControllerClipCount +
+                                  side * kControllerClipCount + clip);
+}
 
 }  // namespace animation

@@ -7,7 +7,7 @@ namespace animation {
 namespace {
 
 // The payload type of the layer events among the library's own C++ payloads.
-constexpr dyno::SystemTypeId kLayerInfoPayload{static_cast<dyno::TypeID>(10), dyno::SystemId::SdkCpp};
+constexpr dyno::SystemTypeId kLayerInfoPayload = ::events::cppPayloadTypeId(::events::CppPayloadType::LayerInfo);
 
 }  // namespace
 

@@ -1,7 +1,63 @@
 #include "sdk/animation/animation.h"
 
+#include "animation/Hierarchy.h"
+#include "animation/HierarchyMask.h"
+#include "profiling/named_scope.h"
+#include "sdk/asset_items/ItemCollection.h"
+
 namespace animation {
 
-avatar::updateable::UpdateResult Animation::update(float) { return {}; }
+Animation::Animation(avatar::runtime_rig::IRtRigFacet& rig, avatar::manifest::IManifest& manifest,
+                     asset::IAssetManager& assets)
+    : clipListener_(std::make_shared<ClipListener>(assetRegistry_)),
+      rtRigClipListener_(std::make_shared<RtRigClipListener>(assetRegistry_)),
+      hierarchyListener_(std::make_shared<HierListener>(assetRegistry_)),
+      stateMachineListener_(std::make_shared<StateMachineListener>(assetRegistry_)),
+      animTables_(std::make_shared<AnimTableRegistry>()),
+      rig_(rig),
+      manifest_(manifest),
+      assets_(assets) {}
+
+Animation::~Animation() { layerRegistry_.reset(); }
+
+std::vector<std::shared_ptr<asset::IItemCollectionListener>> Animation::listeners() const {
+  return {clipListener_, rtRigClipListener_, hierarchyListener_, stateMachineListener_, animTables_};
+}
+
+avatar::updateable::UpdateResult Animation::update(float) {
+  avatarSystem::profiling::NamedScope scope("animation::update", __FILE__, __LINE__);
+  sharedContext_.dispatchDeferredEvents();
+  return {};
+}
+
+AnimTable* Animation::getDefaultAnimTable() {
+  return defaultAnimPackage_ ? animTables_->findTable(defaultAnimPackage_->assetId()) : nullptr;
+}
+
+std::shared_ptr<asset::AnimStatMachineDefItem> Animation::getMoodStateMachine() const {
+  return stateMachineListener_->find("mood");
+}
+
+kyxAvatar2Result Animation::registerMask(const char* name, const char* const* jointNames, std::int32_t jointCount,
+                                         const char* const* floatNames, std::int32_t floatCount) {
+  MaskDefinition definition;
+  definition.name = name != nullptr ? name : "";
+  for (std::int32_t i = 0; jointNames != nullptr && i < jointCount; ++i)
+    if (jointNames[i] != nullptr) definition.jointNames.emplace_back(jointNames[i]);
+  for (std::int32_t i = 0; floatNames != nullptr && i < floatCount; ++i)
+    if (floatNames[i] != nullptr) definition.floatNames.emplace_back(floatNames[i]);
+  masks_.registerMask(std::move(definition));
+  return kyxAvatar2Result_Success;
+}
+
+LayerRegistry& Animation::getLayerRegistry() {
+  if (!layerRegistry_) layerRegistry_ = std::make_unique<LayerRegistry>();
+  return *layerRegistry_;
+}
+
+void Animation::removeUpdateComponent(UpdateComponent* component) {
+  updateComponents_.erase(component);
+  pendingUpdateComponents_.erase(component);
+}
 
 }  // namespace animation

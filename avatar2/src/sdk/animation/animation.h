@@ -1,13 +1,31 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
+#include "animation/references/LayerRegistry.h"
+#include "animation/tables/AnimTableRegistry.h"
+#include "animation/tables/AnimationSharedContext.h"
+#include "animation/tables/MaskRegistry.h"
 #include "core/facet.h"
 #include "core/updateable.h"
+#include "kyxAvatar2/kyxAvatar2_Types.h"
+#include "sdk/animation/AnimationAssetListeners.h"
+#include "sdk/animation/AnimationAssetRegistry.h"
 
 namespace asset {
 class IAssetManager;
-}
+class Item;
+class ItemCollection;
+class AnimStatMachineDefItem;
+}  // namespace asset
 namespace avatar::manifest {
 class IManifest;
 }
@@ -17,29 +35,108 @@ class IRtRigFacet;
 
 namespace animation {
 
+class Hierarchy;
+class NoOpComponent;
+class UpdateComponent;
+struct HierarchyMask;
+
+// The animation service: what is loaded, the default packages, the tables and masks,
+// and every animated entity's per-frame step.
 class IAnimation {
  public:
   virtual ~IAnimation() = default;
-  // Default animation packages still loading; 0 when none was started.
-  virtual std::uint32_t outstandingDefaultPackages() const = 0;
+  // Empty until the default package brings one.
+  virtual std::shared_ptr<const Hierarchy> getDefaultHierarchy() const = 0;
+  virtual std::shared_ptr<asset::ItemCollection> getDefaultAnimPackage() const = 0;
+  virtual std::shared_ptr<asset::ItemCollection> getRtRigPackage() const = 0;
+  // "anim_" packages not yet delivered; 0 while the manifest has not been read.
+  virtual std::uint32_t getPendingAnimPackageCount() const = 0;
+  virtual std::uint64_t getStringId(std::string_view name) = 0;
+  virtual std::uint64_t isValidStringId(std::uint64_t id) const = 0;
+  virtual AnimTable& getAnimTable() = 0;
+  virtual AnimTable* findAnimTable(std::uint32_t assetId) = 0;
+  virtual AnimTable* getDefaultAnimTable() = 0;
+  virtual IAnimTable* getAnimTableRegistry() = 0;
+  virtual std::shared_ptr<asset::AnimStatMachineDefItem> getMoodStateMachine() const = 0;
+  // NotFound, with the output unchanged, for an id that is not registered.
+  virtual kyxAvatar2Result getAsset(std::uint32_t assetId, std::shared_ptr<asset::Item>& item) const = 0;
+  virtual kyxAvatar2Result registerMask(const char* name, const char* const* jointNames, std::int32_t jointCount,
+                                        const char* const* floatNames, std::int32_t floatCount) = 0;
+  virtual std::shared_ptr<HierarchyMask> getMask(const std::shared_ptr<const Hierarchy>& hierarchy,
+                                                 const std::string& name) const = 0;
+  virtual kyxAvatar2Result unloadAsset(std::uint32_t assetId) = 0;
+  virtual LayerRegistry& getLayerRegistry() = 0;
 };
 
-// Evaluates every entity's behaviour graphs, layers and runtime rig once per frame.
+}  // namespace animation
+
+namespace animation {
+
+// The animation service of a context (main thread only).
 class Animation final : public IAnimation,
                         public avatar::Facet<IAnimation>,
                         public avatar::updateable::IUpdateable {
  public:
   Animation(avatar::runtime_rig::IRtRigFacet& rig, avatar::manifest::IManifest& manifest,
-            asset::IAssetManager& assets)
-      : rig_(rig), manifest_(manifest), assets_(assets) {}
+            asset::IAssetManager& assets);
+  ~Animation() override;
 
+  // Delivers the deferred events, then steps and evaluates every update component.
   avatar::updateable::UpdateResult update(float frameTime) override;
-  std::uint32_t outstandingDefaultPackages() const override { return 0; }
+
+  std::shared_ptr<const Hierarchy> getDefaultHierarchy() const override { return defaultHierarchy_; }
+  std::shared_ptr<asset::ItemCollection> getDefaultAnimPackage() const override { return defaultAnimPackage_; }
+  std::shared_ptr<asset::ItemCollection> getRtRigPackage() const override { return rtRigPackage_; }
+  std::uint32_t getPendingAnimPackageCount() const override { return pendingAnimPackages_.value_or(0); }
+  std::uint64_t getStringId(std::string_view name) override { return sharedContext_.getStringId(name); }
+  std::uint64_t isValidStringId(std::uint64_t id) const override { return sharedContext_.isValidStringId(id); }
+  AnimTable& getAnimTable() override { return sharedContext_.animTable(); }
+  AnimTable* findAnimTable(std::uint32_t assetId) override { return animTables_->findTable(assetId); }
+  AnimTable* getDefaultAnimTable() override;
+  IAnimTable* getAnimTableRegistry() override { return animTables_.get(); }
+  std::shared_ptr<asset::AnimStatMachineDefItem> getMoodStateMachine() const override;
+  kyxAvatar2Result getAsset(std::uint32_t assetId, std::shared_ptr<asset::Item>& item) const override {
+    return assetRegistry_.getAsset(assetId, item);
+  }
+  kyxAvatar2Result registerMask(const char* name, const char* const* jointNames, std::int32_t jointCount,
+                                const char* const* floatNames, std::int32_t floatCount) override;
+  std::shared_ptr<HierarchyMask> getMask(const std::shared_ptr<const Hierarchy>& hierarchy,
+                                         const std::string& name) const override {
+    return masks_.getMask(hierarchy, name);
+  }
+  kyxAvatar2Result unloadAsset(std::uint32_t assetId) override { return assetRegistry_.unloadAsset(assetId); }
+  LayerRegistry& getLayerRegistry() override;
+
+  // The entity components announce themselves.
+  void addUpdateComponent(UpdateComponent* component) { updateComponents_.insert(component); }
+  void removeUpdateComponent(UpdateComponent* component);
+  void addNoOpComponent(NoOpComponent* component) { noOpComponents_.insert(component); }
+  void removeNoOpComponent(NoOpComponent* component) { noOpComponents_.erase(component); }
+
+  AnimationSharedContext& sharedContext() { return sharedContext_; }
+  // The item listeners, in the order they are registered with the asset manager.
+  std::vector<std::shared_ptr<asset::IItemCollectionListener>> listeners() const;
 
  private:
+  std::shared_ptr<ClipListener> clipListener_;
+  std::shared_ptr<RtRigClipListener> rtRigClipListener_;
+  std::shared_ptr<HierListener> hierarchyListener_;
+  std::shared_ptr<StateMachineListener> stateMachineListener_;
+  std::unordered_set<UpdateComponent*> updateComponents_;
+  std::unordered_set<NoOpComponent*> noOpComponents_;
+  AnimationAssetRegistry assetRegistry_;
+  std::shared_ptr<asset::ItemCollection> defaultAnimPackage_;
+  std::shared_ptr<asset::ItemCollection> rtRigPackage_;
+  std::shared_ptr<const Hierarchy> defaultHierarchy_;
+  std::optional<std::uint32_t> pendingAnimPackages_;
+  std::unordered_set<UpdateComponent*> pendingUpdateComponents_;
+  std::shared_ptr<AnimTableRegistry> animTables_;
+  MaskRegistry masks_;
   avatar::runtime_rig::IRtRigFacet& rig_;
   avatar::manifest::IManifest& manifest_;
   asset::IAssetManager& assets_;
+  AnimationSharedContext sharedContext_;
+  std::unique_ptr<LayerRegistry> layerRegistry_;
 };
 
 }  // namespace animation

@@ -1,1 +1,3 @@
-list(APPEND avatar2_sources ${CMAKE_CURRENT_LIST_DIR}/controller.cpp)
+list(APPEND avatar2_sources
+  ${CMAKE_CURRENT_LIST_DIR}/controller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/controller_nodes.cpp)

@@ -1,1 +1,7 @@
-list(APPEND avatar2_sources ${CMAKE_CURRENT_LIST_DIR}/entity_bridge.cpp)
+list(APPEND avatar2_sources
+  ${CMAKE_CURRENT_LIST_DIR}/Component.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Entity.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EntityMap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EntityModule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModelComponent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/entity_bridge.cpp)

@@ -24,6 +24,7 @@ enum class CppPayloadType : std::uint16_t {
   ModuleInfo = 7,
   LogMessage = 8,
   RequestInfo = 9,
+  LayerInfo = 10,
 };
 
 constexpr dyno::SystemTypeId cppPayloadTypeId(CppPayloadType type) {
@@ -34,6 +35,8 @@ constexpr dyno::SystemTypeId cppPayloadTypeId(CppPayloadType type) {
 inline constexpr dyno::SystemTypeId kVoidPayload{dyno::TypeID::Void, dyno::SystemId::Dyno};
 // The invalid payload id: type 0 of system 0.
 inline constexpr dyno::SystemTypeId kInvalidPayload{};
+// The payload of every value without a dyno type number: type 0xFFFF of system sdk_cpp.
+inline constexpr dyno::SystemTypeId kExperimentalPayload{dyno::TypeID::None, dyno::SystemId::SdkCpp};
 
 // A payload id as event messages print it: type number * 2^32 + system id.
 constexpr unsigned long long payloadNumber(dyno::SystemTypeId id) {

@@ -37,13 +37,14 @@ class EventDeclaration {
   // Delivers on the main broadcaster.
   bool send(const Event& event) const;
   bool sendEmpty();
-  // Sends a copy of payload; receivers tell it by its type, the payload id is invalid.
+  // Sends the payload (moved in when given as an rvalue); receivers tell it by its
+  // type, the payload id is invalid.
   template <typename P>
-  bool sendWithPayload(const P& payload) {
+  bool sendWithPayload(P&& payload) {
     Event event = registeredEvent();
     if (!event.isValid()) return false;
     event.payloadTypeId = kInvalidPayload;
-    event.payload = payload;
+    event.payload = std::forward<P>(payload);
     return send(event);
   }
   // A subscription that calls function with each event's payload; the caller subscribes it.

@@ -69,7 +69,11 @@ Event newEvent(EventId id) {
 
 bool sendEvent(const Event& event) {
   if (!globals) return false;
-  return globals->dispatcher.dispatch(globals->mainBroadcaster, event);
+  return dispatchEvent(globals->dispatcher, globals->mainBroadcaster, event);
+}
+
+bool dispatchEvent(DeferredEventQueue& queue, EventBroadcaster& broadcaster, const Event& event) {
+  return queue.dispatch(broadcaster, event);
 }
 
 bool subscribe(EventId id, EventSink* sink) { return globals && globals->mainBroadcaster.subscribe(id, sink); }

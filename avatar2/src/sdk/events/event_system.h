@@ -41,6 +41,9 @@ DeferredEventQueue* getSecondQueue();
 Event newEvent(EventId id);
 // Delivers on the main broadcaster; false for an invalid event or a stopped system.
 bool sendEvent(const Event& event);
+// Delivers on the broadcaster at once (the queue is handed along, not used); false,
+// delivering nothing, for an invalid event.
+bool dispatchEvent(DeferredEventQueue& queue, EventBroadcaster& broadcaster, const Event& event);
 bool subscribe(EventId id, EventSink* sink);
 bool unsubscribe(EventId id, EventSink* sink);
 // The owner's sinks for the event are kept alive until unsubscribeExperimental.

@@ -1,1 +1,4 @@
-list(APPEND avatar2_sources ${CMAKE_CURRENT_LIST_DIR}/input.cpp)
+list(APPEND avatar2_sources
+  ${CMAKE_CURRENT_LIST_DIR}/eye_pose_provider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/face_pose_provider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/input.cpp)

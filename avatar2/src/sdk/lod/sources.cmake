@@ -1,1 +1,4 @@
-list(APPEND avatar2_sources ${CMAKE_CURRENT_LIST_DIR}/lod_manager.cpp)
+list(APPEND avatar2_sources
+  ${CMAKE_CURRENT_LIST_DIR}/LODManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lod_distribution.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lod_exports.cpp)

@@ -1,0 +1,119 @@
+#ifndef KYXAVATAR2_EVENT_H
+#define KYXAVATAR2_EVENT_H
+
+/* Event identities and payload types: event names and their ids, payload type ids
+ * for primitive values and for types defined from JSON, and the host's own event
+ * definitions. Events the runtime's code declares and events the host defines share
+ * one set of ids; an id stays valid until shut-down. */
+
+#include "kyxAvatar2_Export.h"
+#include "kyxAvatar2_Types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Memory the caller owns: capacity bytes at data; size is the characters written,
+ * where a call says so. */
+typedef struct kyxAvatar2DataBuffer {
+  char* data;
+  uint64_t capacity;
+  uint64_t size;
+} kyxAvatar2DataBuffer;
+
+/* The id of an event's name; 0 is no event. */
+typedef uint64_t kyxAvatar2EventId;
+#define kyxAvatar2EventId_Invalid ((kyxAvatar2EventId)0)
+
+/* A payload type: a type number (low 16 bits used) of a type system (low 8 bits used).
+ * System 1 holds the primitive and JSON-defined types; the primitive kinds are
+ * 2 bool, 3 char, 4 int8, 5 uint8, 6 int16, 7 uint16, 8 int32, 9 uint32, 10 int64,
+ * 11 uint64, 12 float, 13 double. System 4 holds the runtime's own value types. */
+typedef struct kyxAvatar2EventPayloadId {
+  uint32_t typeId;
+  uint32_t systemId;
+} kyxAvatar2EventPayloadId;
+
+typedef struct kyxAvatar2EventDefinition {
+  kyxAvatar2EventId eventId;
+  kyxAvatar2EventPayloadId payloadId;
+} kyxAvatar2EventDefinition;
+
+/* A payload's bytes; they live only as long as the call that hands them over. */
+typedef struct kyxAvatar2EventPayloadView {
+  const void* data;
+  uint64_t size;
+} kyxAvatar2EventPayloadView;
+
+/* Answers true when the host handled the event. */
+typedef bool (*kyxAvatar2EventPayloadCallback)(void* owner, const kyxAvatar2EventDefinition* definition,
+                                               const kyxAvatar2EventPayloadView* payload);
+
+#if defined(__GNUC__)
+#define KYXAVATAR2_CONSTANT static const __attribute__((unused))
+#else
+#define KYXAVATAR2_CONSTANT static const
+#endif
+
+KYXAVATAR2_CONSTANT kyxAvatar2EventPayloadId kyxAvatar2EventPayloadId_Invalid = {0, 0};
+/* An event without payload. */
+KYXAVATAR2_CONSTANT kyxAvatar2EventPayloadId kyxAvatar2EventPayloadId_Void = {0, 1};
+/* Every value without a type number of its own: texts, vectors, quaternions, transforms. */
+KYXAVATAR2_CONSTANT kyxAvatar2EventPayloadId kyxAvatar2EventPayloadId_ExperimentalPayload = {65535, 4};
+KYXAVATAR2_CONSTANT kyxAvatar2EventDefinition kyxAvatar2EventDefinition_Invalid = {0, {0, 0}};
+
+/* The payload id (kind, 1) of a primitive kind 2 to 13; IndexOutOfRange for any other.
+ * Callable from any thread. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_PayloadIdForPrimitive(uint32_t primitiveKind,
+                                                                      kyxAvatar2EventPayloadId* outPayloadId);
+
+/* The id of a name; the same name always gives the same id. BufferTooSmall for an
+ * empty name. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_GetEventId(const kyxAvatar2StringView* eventNameView,
+                                                           kyxAvatar2EventId* eventId);
+
+/* Copies the name of an event registered by the runtime or defined by the host, and
+ * sets size to the characters copied. A terminating zero follows only when it fits:
+ * a name that exactly fills the buffer has none. A smaller buffer is filled and
+ * answers BufferTooSmall. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_GetName(kyxAvatar2EventId eventId,
+                                                        kyxAvatar2DataBuffer* eventNameBuffer);
+
+/* Defines a host event with its payload type (a valid id, or the void payload).
+ * AlreadyExists when defined before with the same type, TypeMismatch with another;
+ * BadParameter for an id that GetEventId did not hand out. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_RegisterEventDefinition(
+    const kyxAvatar2EventDefinition* eventDefinitionPtr);
+
+/* Defines one payload type from its JSON definition; InvalidData unless the text
+ * defines exactly one type. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_DefinePayloadType(const kyxAvatar2StringView* typeDefinition,
+                                                                  kyxAvatar2EventPayloadId* payloadTypeId);
+
+/* Copies the name of a payload type of system 1, terminated when it fits; size is not
+ * written. BufferTooSmall leaves the cut name unterminated. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_GetPayloadTypeName(kyxAvatar2EventPayloadId payloadId,
+                                                                   kyxAvatar2DataBuffer* typeNameBuffer);
+
+/* Not available: these check their arguments and answer Unsupported. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_SubscribeToEvent(const kyxAvatar2EventDefinition* eventDef,
+                                                                 const kyxAvatar2EventPayloadId* sdkPayloadId);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_UnsubscribeFromEvent(kyxAvatar2EventId eventId);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_QueryEvent(kyxAvatar2DataBuffer* payloadBuffer,
+                                                           const kyxAvatar2EventDefinition* eventDefinition,
+                                                           kyxAvatar2EventPayloadView* payloadView);
+
+/* Keeps the callback under (owner, event) until unsubscribed or shut-down. No event the
+ * runtime sends reaches these subscriptions; entity events are subscribed on the
+ * entity (kyxAvatar2_EventEntity.h). */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_Experimental_SubscribeToEventWithPayload(
+    const kyxAvatar2EventDefinition* eventDefinition, void* owner, kyxAvatar2EventPayloadCallback callback);
+/* NotFound when the owner holds no subscription to the event. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_Experimental_UnsubscribeFromEvent(kyxAvatar2EventId eventId,
+                                                                                  void* owner);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,52 @@
+#ifndef KYXAVATAR2_LOD_H
+#define KYXAVATAR2_LOD_H
+
+/* Levels of detail: the host registers each avatar's weight per level, sets a total
+ * weight, and asks for a level per avatar that keeps the chosen weights within it. */
+
+#include "kyxAvatar2_Export.h"
+#include "kyxAvatar2_Types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* One avatar's weights; the runtime keeps its own copy. */
+typedef struct kyxAvatar2LODRegistration {
+  int32_t entityId;
+  const int32_t* weights; /* weightCount values, level 0 (the heaviest) first */
+  int32_t weightCount;
+  int32_t weightThreshold; /* the lowest level the avatar may be given, 0 .. weightCount */
+} kyxAvatar2LODRegistration;
+
+/* One avatar's place in one distribution. */
+typedef struct kyxAvatar2LODUpdate {
+  int32_t entityId;
+  uint8_t forceFirst; /* non-zero: ranks before every other record */
+  uint8_t exclude;    /* non-zero: takes no part, keeps its last level */
+  int32_t priority;   /* higher ranks first */
+} kyxAvatar2LODUpdate;
+
+/* The level chosen for the avatar of the update record at the same position; -1 when
+ * that avatar is not registered. */
+typedef struct kyxAvatar2LODResult {
+  int32_t entityId;
+  int32_t level;
+} kyxAvatar2LODResult;
+
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_RegisterAvatar(const kyxAvatar2LODRegistration* record);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_AvatarRegistered(int32_t entityId);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_UnregisterAvatar(int32_t entityId);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_SetDistribution(int32_t maxWeightValue, float exponent);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_GenerateDistribution(const int32_t* minimumDistributionReq,
+                                                                   int32_t distributionCount,
+                                                                   const kyxAvatar2LODUpdate* lodUpdates,
+                                                                   kyxAvatar2LODResult* lodResults,
+                                                                   int32_t avatarCount,
+                                                                   int32_t* totalAssignedWeight);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace asset_loader {
+
+// The built-in zip archive, generated when the library is built and held in its
+// read-only data.
+std::span<const std::uint8_t> builtinArchive();
+
+}  // namespace asset_loader

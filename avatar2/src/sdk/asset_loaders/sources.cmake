@@ -1,0 +1,33 @@
+# Asset loaders by URI scheme, asset parsers by kind, and their registry.
+find_package(CURL REQUIRED)
+find_package(zstd REQUIRED CONFIG)
+find_package(PkgConfig REQUIRED)
+if(NOT TARGET PkgConfig::minizip)
+  pkg_check_modules(minizip REQUIRED IMPORTED_TARGET GLOBAL minizip)
+endif()
+
+# The built-in archive: generated at build time and embedded in the library as raw bytes.
+set(avatar2_builtin_archive ${CMAKE_CURRENT_BINARY_DIR}/builtin.zip)
+add_custom_command(OUTPUT ${avatar2_builtin_archive}
+  COMMAND kyx_builtin_archive ${avatar2_builtin_archive}
+  DEPENDS kyx_builtin_archive
+  COMMENT "Building the built-in asset archive"
+  VERBATIM)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/builtin_archive.cpp PROPERTIES
+  OBJECT_DEPENDS ${avatar2_builtin_archive}
+  COMPILE_DEFINITIONS "KYX_BUILTIN_ARCHIVE_FILE=\"${avatar2_builtin_archive}\"")
+
+list(APPEND avatar2_sources
+  ${CMAKE_CURRENT_LIST_DIR}/asset_loader_base.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asset_loader_builtin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asset_loader_client.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asset_loader_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asset_loader_zip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asset_parser_base.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/builtin_archive.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sensitive_query_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uri_redaction.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/zip_archive_stream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/zip_entry_bytes.cpp
+  ${avatar2_builtin_archive})
+list(APPEND avatar2_links CURL::libcurl PkgConfig::minizip zstd::libzstd_shared)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "animation/Pose.h"
+#include "sdk/entity/Component.h"
+
+namespace entity {
+
+// The entity's output pose, written by the animation update and read by the render
+// component and pose streaming.
+class AnimationOutputDataComponent : public Component {
+ public:
+  explicit AnimationOutputDataComponent(avatar::Entity& entity) : Component(entity), pose(0, 0) {}
+
+  animation::Pose pose;
+  float values[3] = {0.0f, 1.0f, 1.0f};
+};
+
+}  // namespace entity

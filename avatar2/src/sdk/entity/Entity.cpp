@@ -1,0 +1,192 @@
+#include "sdk/entity/Entity.h"
+
+#include "logger/logger.h"
+#include "runtime_rig/RigResolverComponent.h"
+#include "runtime_rig/rt_rig_facet.h"
+#include "sdk/animation/AssetsComponent.h"
+#include "sdk/animation/EndEffectorComponent.h"
+#include "sdk/animation/NoOpComponent.h"
+#include "sdk/animation/UpdateComponent.h"
+#include "sdk/asset_items/ItemCollection.h"
+#include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
+#include "sdk/behavior_system/BehaviorComponent.h"
+#include "sdk/behavior_system/behavior_system.h"
+#include "sdk/entity/AnimationInputDataComponent.h"
+#include "sdk/entity/AnimationOutputDataComponent.h"
+#include "sdk/entity/EntityEvents.h"
+#include "sdk/entity/EntityModule.h"
+#include "sdk/entity/ModelComponent.h"
+#include "sdk/entity_events/EventComponent.h"
+#include "sdk/render/RenderComponent.h"
+
+namespace avatar {
+
+namespace {
+
+bool has(std::uint32_t features, std::uint32_t bit) { return (features & bit) != 0; }
+
+template <class Payload>
+void sendEntityEvent(::events::EventDeclaration& declaration, const Payload& payload) {
+  if (!declaration.ensureRegistered()) return;
+  const ::events::Event event = declaration.newEvent(payload);
+  if (event.isValid()) declaration.send(event);
+}
+
+}  // namespace
+
+Entity& Entity::create(const entity::EntityCreationContext& context) {
+  entity::EntityMap& map = entity::entityMap();
+  const kyxAvatar2EntityId id = map.issueId();
+  std::unique_ptr<Entity> built(new Entity(id, context));
+  map.insert(id, built.get());
+  Entity& entity = *built.release();
+  entity.finishCreation(context);
+  sendEntityEvent(entity::moduleEvents().onEntityCreated, entity::events::CreateEntityInfo{context.info, id, &entity});
+  return entity;
+}
+
+void Entity::destroy() {
+  sendEntityEvent(entity::moduleEvents().onEntityDestroyed, entity::events::DestroyEntityInfo{id_, this});
+  delete this;
+}
+
+Entity::~Entity() { entity::entityMap().remove(id_, this); }
+
+Entity::Entity(kyxAvatar2EntityId id, const entity::EntityCreationContext& context) : id_(id) {
+  buildComponents(context);
+}
+
+void Entity::buildComponents(const entity::EntityCreationContext& context) {
+  const std::uint32_t features = context.info.features;
+  const entity::EntityModuleFacets& facets = entity::moduleFacets();
+  build<entity::ModelComponent>(context.info);
+  build<entity::AnimationInputDataComponent>();
+  build<entity::AnimationOutputDataComponent>();
+  build<animation::AssetsComponent>(context.streaming);
+  const bool useRuntimeRig = context.rig.isEnabled() && has(features, kyxAvatar2EntityFeature_RuntimeRig);
+  build<rig_resolver::RigResolverComponent>(context.rig, useRuntimeRig);
+  KYX_LOG(logger::Level::Info, "RtRig is %s on Entity %u", useRuntimeRig ? "enabled" : "disabled",
+          static_cast<unsigned>(id_));
+
+  if (has(features, kyxAvatar2EntityFeature_Rendering_Prims)) {
+    build<render::Component>(features, facets.render);
+  } else if (has(features, kyxAvatar2EntityFeature_Rendering_SkinningMatrices)) {
+    KYX_LOG(logger::Level::Warn,
+            "kyxAvatar2EntityFeature_Rendering_SkinningMatrices has no effect without "
+            "kyxAvatar2EntityFeature_Rendering_Prims.");
+  }
+  if (has(features, kyxAvatar2EntityFeature_LegacyFaceBehaviors))
+    build<behavior_legacy::Component>(facets.legacyBehavior);
+
+  const bool animates = has(features, kyxAvatar2EntityFeature_Animation);
+  animation::UpdateComponent* update = nullptr;
+  if (animates) {
+    build<animation::EndEffectorComponent>();
+    update = &build<animation::UpdateComponent>();
+    update->setAnalyticIk(has(features, kyxAvatar2EntityFeatures_AnalyticIk));
+    update->setMood(has(features, kyxAvatar2EntityFeature_LegacyFaceBehaviors));
+  } else {
+    build<animation::NoOpComponent>();
+    if (has(features, kyxAvatar2EntityFeatures_AnalyticIk))
+      KYX_LOG(logger::Level::Warn,
+              "kyxAvatar2EntityFeatures_AnalyticIk cannot be enabled when kyxAvatar2EntityFeature_Animation is "
+              "not enabled");
+  }
+  if (has(features, kyxAvatar2EntityFeature_Events)) build<entity::EventComponent>();
+
+  if (has(features, kyxAvatar2EntityFeatures_BehaviorSystem)) {
+    if (animates) {
+      auto& behavior = build<behavior_system::BehaviorComponent>(context.behaviorSystem);
+      behavior.setEnabled(context.behaviorSystem.isEnabled());
+      KYX_LOG(logger::Level::Info, "Behavior system is %s on Entity %u",
+              behavior.isEnabled() ? "enabled" : "disabled", static_cast<unsigned>(id_));
+    } else {
+      KYX_LOG(logger::Level::Info,
+              "kyxAvatar2EntityFeatures_BehaviorSystem cannot be enabled when kyxAvatar2EntityFeature_Animation "
+              "is not enabled");
+    }
+  }
+  if (update != nullptr)
+    update->setConstraintSolverOption(has(features, kyxAvatar2EntityFeature_ConstraintSolverOption) &&
+                                      (context.info.manifestationFlags & 1u) != 0);
+  reproportionHands_ = has(features, kyxAvatar2EntityFeature_ReproportionHands);
+}
+
+void Entity::finishCreation(const entity::EntityCreationContext&) {}
+
+Entity* Entity::find(kyxAvatar2EntityId id) { return entity::entityMap().find(id); }
+
+bool Entity::exists(kyxAvatar2EntityId id) { return find(id) != nullptr; }
+
+updateable::UpdateResult Entity::updateAll(float) {
+  entity::entityMap().forEach([](Entity& entity) { entity.update(); });
+  return {};
+}
+
+void Entity::update() {
+  // Delivery may hand the entity further collections: walk by index.
+  bool delivered = false;
+  for (std::size_t i = 0; i < pendingCollections_.size();) {
+    if (!pendingCollections_[i].first->isReadyToRender()) {
+      ++i;
+      continue;
+    }
+    const auto [collection, request] = std::move(pendingCollections_[i]);
+    pendingCollections_.erase(pendingCollections_.begin() + static_cast<std::ptrdiff_t>(i));
+    deliver(collection, request);
+    delivered = true;
+  }
+  if (delivered && pendingCollections_.empty()) active_ = true;
+}
+
+void Entity::addLoadedCollection(std::shared_ptr<asset::ItemCollection> collection, kyxAvatar2RequestId request) {
+  if (collection == nullptr) return;
+  if (collection->isReadyToRender()) {
+    deliver(collection, request);
+    return;
+  }
+  pendingCollections_.emplace_back(std::move(collection), request);
+}
+
+void Entity::deliver(const std::shared_ptr<asset::ItemCollection>& collection, kyxAvatar2RequestId request) {
+  // A component may attach another while it handles the collection: walk a snapshot.
+  std::vector<entity::Component*> receivers;
+  receivers.reserve(components_.size());
+  for (const auto& [type, component] : components_) receivers.push_back(component.get());
+  for (entity::Component* component : receivers) component->onCollectionLoaded(collection, request);
+}
+
+entity::Component* Entity::getComponent(std::type_index type) const {
+  const auto found = components_.find(type);
+  return found != components_.end() ? found->second.get() : nullptr;
+}
+
+entity::Component& Entity::insertComponent(std::type_index type, std::unique_ptr<entity::Component> component) {
+  auto [slot, inserted] = components_.try_emplace(type, std::move(component));
+  return *slot->second;
+}
+
+bool Entity::usesRuntimeRig() const {
+  const auto* resolver = getComponent<rig_resolver::RigResolverComponent>();
+  return resolver != nullptr && resolver->runtimeRig().isEnabled() && resolver->useRuntimeRig();
+}
+
+bool Entity::runtimeRigDeclined() const {
+  const auto* resolver = getComponent<rig_resolver::RigResolverComponent>();
+  return resolver != nullptr && resolver->runtimeRig().isEnabled() && !resolver->useRuntimeRig();
+}
+
+RootRecord Entity::getRootTransform() const {
+  RootRecord record;
+  if (const auto* model = getComponent<entity::ModelComponent>()) {
+    const kyxAvatar2Transform& root = model->root;
+    record.transform.rotation = glm::quat(root.orientation.w, root.orientation.x, root.orientation.y, root.orientation.z);
+    record.transform.translation = glm::vec4(root.position.x, root.position.y, root.position.z, 1.0f);
+    record.transform.scale = glm::vec4(root.scale.x, root.scale.y, root.scale.z, 1.0f);
+  }
+  if (const auto* resolver = getComponent<rig_resolver::RigResolverComponent>())
+    record.skeletonDrawingFlags = resolver->skeletonDrawingFlags();
+  return record;
+}
+
+}  // namespace avatar

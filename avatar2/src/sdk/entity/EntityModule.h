@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+
+#include "sdk/entity/EntityMap.h"
+#include "sdk/events/event_declaration.h"
+
+namespace asset {
+class IAssetManager;
+class ItemCollection;
+}
+namespace avatar::behavior_legacy {
+class IBehavior;
+}
+namespace avatar::manifest {
+class IManifest;
+}
+namespace avatar::render {
+class IRender;
+}
+namespace behavior_system {
+class IBehaviorSystem;
+}
+
+// The process-wide entity module, built by the entity facet bridge.
+namespace entity {
+
+struct EntityModuleFacets {
+  avatar::manifest::IManifest& manifest;
+  avatar::render::IRender& render;
+  avatar::behavior_legacy::IBehavior& legacyBehavior;
+  behavior_system::IBehaviorSystem& behaviorSystem;
+  asset::IAssetManager& assets;
+};
+
+struct EntityModuleEvents {
+  ::events::EventDeclaration onEntityCreated;
+  ::events::EventDeclaration onEntityDestroyed;
+  ::events::EventDeclaration onDefaultAvatarLoaded;
+};
+
+// Tears down a module state still built, then builds a fresh one (ids start again).
+bool initializeEntitySystem(const EntityModuleFacets& facets);
+// Entities still alive are left alone: shut-down destroys them first.
+bool shutdownEntitySystem();
+bool isEntitySystemBuilt();
+
+// The map lives with the process, so that a lookup after shut-down finds nothing.
+EntityMap& entityMap();
+// Both throw std::logic_error while the module is not built.
+const EntityModuleFacets& moduleFacets();
+EntityModuleEvents& moduleEvents();
+
+// Empty until the default model has loaded.
+std::shared_ptr<asset::ItemCollection> getDefaultModel();
+bool isDefaultModel(const std::shared_ptr<asset::ItemCollection>& collection);
+
+}  // namespace entity

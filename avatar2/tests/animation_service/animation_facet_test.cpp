@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "animation/HierarchyMask.h"
+#include "log_capture.h"
+#include "sdk/animation/AnimationAssetRegistry.h"
+#include "service_fixture.h"
+
+namespace {
+
+using animation_test::AnimationServiceTest;
+
+TEST(AnimationAssetRegistry, AKeptAliveEntryReplacesOnlyAListenerEntry) {
+  asset::AssetIdCounter ids;
+  auto item = std::make_shared<asset::ReproportionItem>(5, "first");
+  auto other = std::make_shared<asset::ReproportionItem>(5, "second");
+  auto keeper = std::make_shared<asset::ItemCollection>(&ids);
+  animation::AnimationAssetRegistry registry;
+  std::shared_ptr<asset::Item> found;
+
+  EXPECT_EQ(registry.registerAsset(nullptr, keeper), 0u);
+  EXPECT_EQ(registry.getAsset(0, found), kyxAvatar2Result_NotFound);
+  EXPECT_EQ(registry.registerAsset(item, nullptr), 5u);
+  registry.registerAsset(other, nullptr);
+  ASSERT_EQ(registry.getAsset(5, found), kyxAvatar2Result_Success);
+  EXPECT_EQ(found, item) << "a listener never overwrites";
+  registry.registerAsset(other, keeper);
+  registry.getAsset(5, found);
+  EXPECT_EQ(found, other) << "an in-memory load replaces the listener's entry";
+  registry.registerAsset(item, nullptr);
+  registry.getAsset(5, found);
+  EXPECT_EQ(found, other) << "and stays when a listener registers the id again";
+  EXPECT_EQ(registry.unloadAsset(5), kyxAvatar2Result_Success);
+  EXPECT_EQ(registry.unloadAsset(5), kyxAvatar2Result_NotFound);
+}
+
+TEST_F(AnimationServiceTest, ListenersRegisterAndUnloadAnnouncedAssets) {
+  auto collection = newCollection();
+  auto clip = addClip(*collection, "walk", *hierarchy_);
+  auto hierarchy = addHierarchy(*collection, hierarchy_);
+  announce(*collection);
+  std::shared_ptr<asset::Item> found;
+  ASSERT_EQ(animation_.getAsset(clip->assetId(), found), kyxAvatar2Result_Success);
+  EXPECT_EQ(found, clip);
+  ASSERT_EQ(animation_.getAsset(hierarchy->assetId(), found), kyxAvatar2Result_Success);
+  EXPECT_EQ(found, hierarchy);
+  ASSERT_NE(animation_.findAnimTable(collection->assetId()), nullptr);
+
+  withdraw(*collection);
+  found.reset();
+  EXPECT_EQ(animation_.getAsset(clip->assetId(), found), kyxAvatar2Result_NotFound);
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(animation_.findAnimTable(collection->assetId()), nullptr);
+}
+
+TEST_F(AnimationServiceTest, FirstStateMachineOfANameKeepsIt) {
+  auto first = newCollection();
+  auto firstMood = addItem<asset::AnimStatMachineDefItem>(*first, ids_.nextAssetId(), "mood");
+  auto second = newCollection();
+  auto secondMood = addItem<asset::AnimStatMachineDefItem>(*second, ids_.nextAssetId(), "mood");
+  LogCapture log;
+  announce(*first);
+  announce(*second);
+  EXPECT_EQ(animation_.getMoodStateMachine(), firstMood);
+  EXPECT_EQ(log.texts(logger::Level::Warn),
+            std::vector<std::string>{"AnimationAssetListeners::Multipe anim state machines with the same name loaded: mood"});
+  withdraw(*second);
+  EXPECT_EQ(animation_.getMoodStateMachine(), nullptr) << "the name goes whichever item held it";
+  std::shared_ptr<asset::Item> found;
+  EXPECT_EQ(animation_.getAsset(firstMood->assetId(), found), kyxAvatar2Result_Success);
+}
+
+TEST_F(AnimationServiceTest, MasksAreBuiltFromRegisteredDefinitions) {
+  const char* joints[] = {"a", nullptr, "missing"};
+  const char* floats[] = {"f1"};
+  EXPECT_EQ(animation_.registerMask("arm", joints, 3, floats, 1), kyxAvatar2Result_Success);
+  auto mask = animation_.getMask(hierarchy_, "arm");
+  ASSERT_TRUE(mask);
+  EXPECT_EQ(mask->mask->jointMask, (std::vector<std::uint8_t>{0, 1, 0, 0}));
+  EXPECT_EQ(mask->mask->floatMask, (std::vector<std::uint8_t>{0, 1}));
+  EXPECT_EQ(animation_.getMask(hierarchy_, "leg"), nullptr);
+}
+
+TEST_F(AnimationServiceTest, SharedPartsAreOwnedOnce) {
+  EXPECT_EQ(&animation_.getLayerRegistry(), &animation_.getLayerRegistry());
+  const std::uint64_t id = animation_.getStringId("phase");
+  EXPECT_EQ(animation_.isValidStringId(id), id);
+  EXPECT_EQ(animation_.getDefaultHierarchy(), nullptr);
+  EXPECT_EQ(animation_.getDefaultAnimTable(), nullptr);
+  EXPECT_EQ(animation_.getPendingAnimPackageCount(), 0u);
+  EXPECT_TRUE(animation_.update(0.016f).has_value());
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "entity_fixture.h"
+#include "sdk/asset_items/ItemCollection.h"
+
+namespace {
+
+asset::AssetIdCounter assetIds;
+
+// A collection whose readiness the test switches.
+class DeferredCollection final : public asset::ItemCollection {
+ public:
+  explicit DeferredCollection(std::string_view name) : ItemCollection(&assetIds, name) {}
+  bool isReadyToRender() const override { return ready; }
+  bool ready = false;
+};
+
+// Writes down each collection delivered to its entity.
+class RecordingComponent final : public entity::Component {
+ public:
+  RecordingComponent(avatar::Entity& entity, std::vector<std::string>& seen) : Component(entity), seen_(seen) {}
+  void onCollectionLoaded(std::shared_ptr<asset::ItemCollection> collection, kyxAvatar2RequestId request) override {
+    seen_.push_back(collection->name() + "@" + std::to_string(request));
+  }
+
+ private:
+  std::vector<std::string>& seen_;
+};
+
+class EntityCollectionsTest : public EntityFixture {
+ protected:
+  avatar::Entity& recorded() {
+    avatar::Entity& entity = create(0);
+    entity.addComponent(std::make_unique<RecordingComponent>(entity, seen));
+    return entity;
+  }
+  std::vector<std::string> seen;
+};
+
+TEST_F(EntityCollectionsTest, AReadyCollectionIsDeliveredAtOnce) {
+  avatar::Entity& entity = recorded();
+  entity.addLoadedCollection(std::make_shared<asset::ItemCollection>(&assetIds, "ready"), 7);
+  EXPECT_EQ(seen, std::vector<std::string>{"ready@7"});
+  EXPECT_EQ(entity.pendingCollectionCount(), 0u);
+}
+
+TEST_F(EntityCollectionsTest, PendingCollectionsWaitUntilReadyThenReactivateTheEntity) {
+  avatar::Entity& entity = recorded();
+  auto first = std::make_shared<DeferredCollection>("first");
+  auto second = std::make_shared<DeferredCollection>("second");
+  entity.addLoadedCollection(first, 1);
+  entity.addLoadedCollection(second, 2);
+  entity.setActive(false);
+  second->ready = true;
+  avatar::Entity::updateAll(0.0f);
+  EXPECT_EQ(seen, std::vector<std::string>{"second@2"});
+  EXPECT_FALSE(entity.isActive());
+  first->ready = true;
+  avatar::Entity::updateAll(0.0f);
+  EXPECT_EQ(seen, (std::vector<std::string>{"second@2", "first@1"}));
+  EXPECT_TRUE(entity.isActive());
+  EXPECT_EQ(entity.pendingCollectionCount(), 0u);
+}
+
+TEST_F(EntityCollectionsTest, AComponentAttachedLaterIsKeptOncePerType) {
+  avatar::Entity& entity = recorded();
+  std::vector<std::string> other;
+  auto& kept = entity.addComponent(std::make_unique<RecordingComponent>(entity, other));
+  entity.addLoadedCollection(std::make_shared<asset::ItemCollection>(&assetIds, "x"), 1);
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(other.empty());
+  EXPECT_EQ(&kept, entity.getComponent<RecordingComponent>());
+}
+
+}  // namespace

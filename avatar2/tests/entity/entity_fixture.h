@@ -1,0 +1,66 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/avatar_id_provider.h"
+#include "log_capture.h"
+#include "runtime_rig/rt_rig_facet.h"
+#include "sdk/asset/asset_manager.h"
+#include "sdk/behavior_legacy/behavior.h"
+#include "sdk/behavior_system/behavior_system.h"
+#include "sdk/entity/Entity.h"
+#include "sdk/entity/EntityModule.h"
+#include "sdk/events/event_system.h"
+#include "sdk/input/input.h"
+#include "sdk/manifest/manifest.h"
+#include "sdk/render/render.h"
+#include "sdk/streaming/streaming.h"
+
+// The entity module over real facets, with the event system running; entities the test
+// leaves alive are destroyed at its end.
+class EntityFixture : public ::testing::Test {
+ protected:
+  struct NoAssets final : asset::IAssetManager {};
+
+  explicit EntityFixture(bool runtimeRig = false, bool behaviorSystem = false)
+      : rig_(runtimeRig), behaviorSystem_(behaviorSystem, assets_), render_(false, ids_) {
+    events::initializeEventSystem();
+    entity::initializeEntitySystem({manifest_, render_, legacy_, behaviorSystem_, assets_});
+  }
+  ~EntityFixture() override {
+    for (avatar::Entity* entity : liveEntities()) entity->destroy();
+    entity::shutdownEntitySystem();
+    events::shutdownEventSystem();
+  }
+
+  avatar::Entity& create(std::uint32_t features, std::uint32_t manifestationFlags = 0) {
+    kyxAvatar2EntityCreateInfo info{};
+    info.features = features;
+    info.manifestationFlags = manifestationFlags;
+    return create(info);
+  }
+  avatar::Entity& create(const kyxAvatar2EntityCreateInfo& info) {
+    return avatar::Entity::create({info, rig_, streaming_, behaviorSystem_, input_});
+  }
+
+  std::vector<avatar::Entity*> liveEntities() {
+    std::vector<avatar::Entity*> all;
+    entity::entityMap().forEach([&](avatar::Entity& entity) { all.push_back(&entity); });
+    return all;
+  }
+
+  LogCapture log{logger::Level::Debug};
+
+ private:
+  avatar::id::AvatarIdProvider ids_;
+  NoAssets assets_;
+  avatar::manifest::Manifest manifest_;
+  avatar::runtime_rig::RtRigFacet rig_;
+  avatar::streaming::Streaming streaming_;
+  behavior_system::BehaviorSystem behaviorSystem_;
+  avatar::behavior_legacy::Behavior legacy_;
+  input::Input input_;
+  avatar::render::Render render_;
+};
