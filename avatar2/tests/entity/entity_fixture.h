@@ -10,6 +10,7 @@
 #include "../support/no_asset_manager.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/asset/asset_manager.h"
+#include "sdk/asset/load_request/load_requests.h"
 #include "sdk/behavior_legacy/behavior.h"
 #include "sdk/behavior_system/behavior_system.h"
 #include "sdk/entity/Entity.h"
@@ -29,11 +30,13 @@ class EntityFixture : public ::testing::Test {
   explicit EntityFixture(bool runtimeRig = false, bool behaviorSystem = false)
       : rig_(runtimeRig), behaviorSystem_(behaviorSystem, assets_), render_(false, ids_) {
     events::initializeEventSystem();
+    asset::load_request::initialize();
     entity::initializeEntitySystem({manifest_, render_, legacy_, behaviorSystem_, assets_, stringIds_, ids_});
   }
   ~EntityFixture() override {
     for (avatar::Entity* entity : liveEntities()) entity->destroy();
     entity::shutdownEntitySystem();
+    asset::load_request::shutdown();
     events::shutdownEventSystem();
   }
 
@@ -45,6 +48,17 @@ class EntityFixture : public ::testing::Test {
   }
   avatar::Entity& create(const kyxAvatar2EntityCreateInfo& info) {
     return avatar::Entity::create({info, rig_, streaming_, behaviorSystem_, input_});
+  }
+
+  // A request of entity 2 loading from memory.
+  kyxAvatar2RequestId startRequest() {
+    return asset::load_request::startRequest(2, asset::load_request::LoadFromMemory, asset::load_request::LoadRequestType::Memory,
+                                             asset::load_request::MemorySource{}, "");
+  }
+  asset::load_request::LoadRequestState requestState(kyxAvatar2RequestId request) {
+    asset::load_request::LoadRequestState state = asset::load_request::None;
+    asset::load_request::getState(request, state);
+    return state;
   }
 
   std::vector<avatar::Entity*> liveEntities() {

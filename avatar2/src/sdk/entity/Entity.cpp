@@ -7,6 +7,8 @@
 #include "sdk/animation/EndEffectorComponent.h"
 #include "sdk/animation/NoOpComponent.h"
 #include "sdk/animation/UpdateComponent.h"
+#include "sdk/asset/asset_manager.h"
+#include "sdk/asset/load_request/load_requests.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
@@ -130,6 +132,7 @@ void Entity::update() {
     delivered = true;
   }
   if (delivered && pendingCollections_.empty()) active_ = true;
+  if (status_ == Pending && entity::moduleFacets().assets.getEntityPendingCount(id_) == 0) status_ = Ready;
 }
 
 void Entity::addLoadedCollection(std::shared_ptr<asset::ItemCollection> collection, kyxAvatar2RequestId request) {
@@ -139,6 +142,7 @@ void Entity::addLoadedCollection(std::shared_ptr<asset::ItemCollection> collecti
     return;
   }
   pendingCollections_.emplace_back(std::move(collection), request);
+  asset::load_request::setState(request, asset::load_request::ClientLoad, std::monostate{});
 }
 
 void Entity::deliver(const std::shared_ptr<asset::ItemCollection>& collection, kyxAvatar2RequestId request) {
@@ -147,6 +151,9 @@ void Entity::deliver(const std::shared_ptr<asset::ItemCollection>& collection, k
   receivers.reserve(components_.size());
   for (const auto& [type, component] : components_) receivers.push_back(component.get());
   for (entity::Component* component : receivers) component->onCollectionLoaded(collection, request);
+  // A request cancelled meanwhile stays cancelled.
+  if (asset::load_request::isInProgress(request))
+    asset::load_request::setState(request, asset::load_request::Success, std::monostate{});
 }
 
 entity::Component* Entity::getComponent(std::type_index type) const {

@@ -10,6 +10,9 @@ namespace asset {
 class IAssetManager;
 class ItemCollection;
 }
+namespace asset_loader {
+struct LoadInfo;
+}
 namespace avatar::context {
 class IStringIdProviding;
 }
@@ -71,7 +74,8 @@ EntityModuleEvents& moduleEvents();
 
 // The completion of the process-wide default-model load: keeps the collection, shown
 // at every level of detail, and announces OnDefaultAvatarLoaded either way.
-void onDefaultModelLoaded(std::string_view name, std::shared_ptr<asset::ItemCollection> collection);
+void onDefaultModelLoaded(std::string_view name, std::shared_ptr<asset::ItemCollection> collection,
+                          const asset_loader::LoadInfo& load);
 // Empty until the default model has loaded.
 std::shared_ptr<asset::ItemCollection> getDefaultModel();
 bool isDefaultModel(const std::shared_ptr<asset::ItemCollection>& collection);

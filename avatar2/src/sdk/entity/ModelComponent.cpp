@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "Gltf/GltfItemCollection.h"
 #include "Gltf/GltfMeshItem.h"
 #include "client_space/client_space.h"
 #include "core/avatar_id_provider.h"
 #include "core/context.h"
 #include "logger/logger.h"
+#include "sdk/asset/load_request/load_requests.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/asset_items/NodeItem.h"
 #include "sdk/entity/EntityModule.h"
@@ -23,13 +25,22 @@ ModelComponent::ModelComponent(avatar::Entity& entity, const kyxAvatar2EntityCre
   std::copy(std::begin(info.reserved), std::end(info.reserved), reserved_.begin());
 }
 
-void ModelComponent::onCollectionLoaded(std::shared_ptr<asset::ItemCollection> collection, kyxAvatar2RequestId) {
+void ModelComponent::onCollectionLoaded(std::shared_ptr<asset::ItemCollection> collection,
+                                        kyxAvatar2RequestId request) {
   if (collection == nullptr || collection->getNodes().empty()) return;
   removeCollection(collection);
   const bool isController = false;
   if (!isController) {
-    if (isDefaultModel(collection) && !awaitingFirstModel_) return;
+    if (isDefaultModel(collection) && !awaitingFirstModel_) {
+      asset::load_request::cancel(request);
+      return;
+    }
     awaitingFirstModel_ = false;
+  }
+  const auto* gltf = dynamic_cast<const asset::GltfItemCollection*>(collection.get());
+  if (gltf != nullptr && gltf->fromSpecification()) {
+    if (keptModel_ != nullptr) std::erase_if(models_, [&](const auto& entry) { return entry->collection() == keptModel_; });
+    keptModel_ = collection;
   }
   models_.push_back(std::make_unique<ModelEntry>(collection, [this](std::string_view path) { return nodeIdForPath(path); }));
   if (!isController) {
