@@ -10,6 +10,7 @@
 #include "core/system_state.h"
 #include "sdk/input/input.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "sdk/animation/ApiLookups.h"
 #include "sdk/animation/AssetsComponent.h"
 #include "sdk/animation/AvatarAssetResolver.h"
 #include "sdk/animation/UpdateComponent.h"
@@ -145,6 +146,16 @@ TEST_F(EntityAnimationTest, TheStackAnnouncesLayersAddedAndRemoved) {
   events::unsubscribe(added.id(), &sink);
   events::unsubscribe(removed.id(), &sink);
   entity.destroy();
+}
+
+TEST_F(EntityAnimationTest, TheApiFindsHierarchiesAndTheLayerRegistry) {
+  auto collection = package();
+  const auto& items = collection->getItemsOfType<asset::ModelAnimationHierarchy>();
+  EXPECT_EQ(animation::getHierarchyForAssetId(items[0]->assetId()), rig_.get());
+  const auto& clips = collection->getItemsOfType<asset::ModelAnimationClip>();
+  EXPECT_EQ(animation::getHierarchyForAssetId(clips[0]->assetId()), nullptr) << "a clip is no hierarchy";
+  EXPECT_EQ(animation::getHierarchyForAssetId(9999), nullptr);
+  EXPECT_EQ(&animation::getAnimationLayerRegistry(), &animation().getLayerRegistry());
 }
 
 TEST_F(EntityAnimationTest, WithoutAHierarchyTheOutputIsTheDefaultPose) {
