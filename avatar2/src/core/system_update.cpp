@@ -10,6 +10,7 @@
 #include "sdk/animation/animation.h"
 #include "sdk/asset/asset_loader.h"
 #include "sdk/asset/asset_manager.h"
+#include "sdk/asset/load_request/load_requests.h"
 #include "sdk/behavior_legacy/behavior.h"
 #include "sdk/controller/controller.h"
 #include "sdk/debug/debug_draw_list.h"
@@ -106,7 +107,7 @@ void update(float frameTime) {
   });
   timer.recordOverhead(1);
   timer.run(2, [&] { updateFacet<avatar::importance::ImportanceController>(context, frameTime); });
-  timer.run(3, [&] { /* finished load requests: none are made before asset loading exists */ });
+  timer.run(3, [&] { asset::load_request::removeFinished(); });
   timer.run(4, [&] { context.getFacet<avatar::task::ITaskSystem>().update(frameTime); });
   timer.run(5, [&] { asset_loader::updateNetworkStats(); });
   timer.run(6, [&] { updateFacet<asset::AssetManager>(context, frameTime); });
