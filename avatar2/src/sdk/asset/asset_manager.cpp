@@ -153,7 +153,7 @@ std::int32_t AssetManager::getNumberOutstandingAssets(const avatar::manifest::IM
   count += manifest.outstandingRequests();
   if (avatarSystem::hasContext()) {
     if (auto* animation = avatarSystem::getContext()->getOptionalFacet<animation::IAnimation>())
-      count += animation->outstandingDefaultPackages();
+      count += animation->getPendingAnimPackageCount();
   }
   return static_cast<std::int32_t>(count);
 }
