@@ -15,6 +15,8 @@
 #include "sdk/animation/AvatarAssetResolver.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/animation/animation.h"
+#include "sdk/asset/asset_manager.h"
+#include "sdk/asset/load_settings.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/behavior_system/behavior_system.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
@@ -72,7 +74,8 @@ class EntityAnimationTest : public ::testing::Test {
     builder.addFrame(pose);
     collection->addItem(std::make_shared<asset::ModelAnimationClip>(builder.build(), ids_.nextAssetId()),
                         typeid(asset::ModelAnimationClip));
-    for (const auto& listener : animation().listeners()) listener->onCollectionAdded(*collection);
+    avatarSystem::getContext()->getFacet<asset::IAssetManager>().onAssetLoaded(
+        "test://avatar.zip", collection, asset_loader::defaultLoadSettings());
     return collection;
   }
 
