@@ -132,7 +132,8 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
   add<object::Object_facetBridge>(context);
   add<avatar::controller::Controller>(context, manifest);
   add<entity::Entity_facetBridge>(
-      context, entity::EntityModuleFacets{manifest, render, legacyBehavior, behaviorSystem, assets});
+      context, entity::EntityModuleFacets{manifest, render, legacyBehavior, behaviorSystem, assets,
+                                                context.stringIds(), ids});
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/avatar_id_provider.h"
+#include "core/context.h"
 #include "log_capture.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/asset/asset_manager.h"
@@ -27,7 +28,7 @@ class EntityFixture : public ::testing::Test {
   explicit EntityFixture(bool runtimeRig = false, bool behaviorSystem = false)
       : rig_(runtimeRig), behaviorSystem_(behaviorSystem, assets_), render_(false, ids_) {
     events::initializeEventSystem();
-    entity::initializeEntitySystem({manifest_, render_, legacy_, behaviorSystem_, assets_});
+    entity::initializeEntitySystem({manifest_, render_, legacy_, behaviorSystem_, assets_, stringIds_, ids_});
   }
   ~EntityFixture() override {
     for (avatar::Entity* entity : liveEntities()) entity->destroy();
@@ -55,6 +56,7 @@ class EntityFixture : public ::testing::Test {
 
  private:
   avatar::id::AvatarIdProvider ids_;
+  avatar::context::StringIdProvider stringIds_;
   NoAssets assets_;
   avatar::manifest::Manifest manifest_;
   avatar::runtime_rig::RtRigFacet rig_;
