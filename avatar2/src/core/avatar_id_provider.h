@@ -9,7 +9,7 @@
 namespace avatar::id {
 
 // Also the source of asset ids: items and resources share the one counter.
-class IAvatarIdProviding : public asset::IAssetIdSource {
+class IAvatarIdProviding : public ::asset::IAssetIdSource {
  public:
   // Ids 1, 2, 3 ...; safe to call from any thread.
   virtual std::uint32_t nextId() = 0;

@@ -7,6 +7,7 @@
 #include "core/avatar_id_provider.h"
 #include "core/context.h"
 #include "log_capture.h"
+#include "../support/no_asset_manager.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/asset/asset_manager.h"
 #include "sdk/behavior_legacy/behavior.h"
@@ -23,7 +24,7 @@
 // leaves alive are destroyed at its end.
 class EntityFixture : public ::testing::Test {
  protected:
-  struct NoAssets final : asset::IAssetManager {};
+  using NoAssets = test_support::NoAssetManager;
 
   explicit EntityFixture(bool runtimeRig = false, bool behaviorSystem = false)
       : rig_(runtimeRig), behaviorSystem_(behaviorSystem, assets_), render_(false, ids_) {
