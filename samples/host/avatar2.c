@@ -1,11 +1,14 @@
 /* Drives libkyxavatar2: starts the runtime with a full start-up record (memory hooks
-   and a log callback), runs 100 frame updates, reads the memory, task and network
-   statistics, shuts down and prints what the log callback received. */
+   and a log callback), runs 100 frame updates, creates entities with several feature
+   sets, reads their status, activity and filters, updates and destroys them, reads
+   the memory, task and network statistics, shuts down and prints what the log
+   callback received. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "host.h"
+#include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 
 /* Looks an export up as a typed function pointer (copied, as ISO C has no cast for it). */
@@ -23,6 +26,14 @@ typedef kyxAvatar2Result (*kyxAvatar2_QueryMemoryStats_fn)(kyxAvatar2MemoryStats
 typedef kyxAvatar2Result (*kyxAvatar2_QueryTaskStats_fn)(kyxAvatar2TaskStats*, uint32_t, uint32_t*);
 typedef kyxAvatar2Result (*kyxAvatar2_QueryNetworkStats_fn)(kyxAvatar2NetworkStats*, uint32_t, uint32_t*);
 typedef kyxAvatar2Result (*kyxAvatar2_GetVersionString_fn)(char*, uint32_t);
+
+typedef kyxAvatar2Result (*kyxAvatar2Entity_Create_fn)(const kyxAvatar2EntityCreateInfo*, kyxAvatar2EntityId*);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_Destroy_fn)(kyxAvatar2EntityId);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_GetStatus_fn)(kyxAvatar2EntityId);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_GetActive_fn)(kyxAvatar2EntityId, bool*);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_SetLodFlags_fn)(kyxAvatar2EntityId, uint32_t);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_GetLodFlags_fn)(kyxAvatar2EntityId, uint32_t*);
+typedef uint32_t (*kyxAvatar2Entity_GetNumLoadedAssets_fn)(kyxAvatar2EntityId);
 
 enum { kUpdates = 100, kMaxLines = 32, kLineLength = 256 };
 
@@ -80,6 +91,58 @@ static kyxAvatar2InitializeInfo start_up_record(log_record* log, host_heap* heap
   return info;
 }
 
+/* Creates one entity per feature set, reads and writes it, updates, destroys them all. */
+static int run_entities(void* library_handle, kyxAvatar2_Update_fn update) {
+  LOOKUP(kyxAvatar2Entity_Create);
+  LOOKUP(kyxAvatar2Entity_Destroy);
+  LOOKUP(kyxAvatar2Entity_GetStatus);
+  LOOKUP(kyxAvatar2Entity_GetActive);
+  LOOKUP(kyxAvatar2Entity_SetLodFlags);
+  LOOKUP(kyxAvatar2Entity_GetLodFlags);
+  LOOKUP(kyxAvatar2Entity_GetNumLoadedAssets);
+  if (!kyxAvatar2Entity_Create_ || !kyxAvatar2Entity_Destroy_ || !kyxAvatar2Entity_GetStatus_ ||
+      !kyxAvatar2Entity_GetActive_ || !kyxAvatar2Entity_SetLodFlags_ || !kyxAvatar2Entity_GetLodFlags_ ||
+      !kyxAvatar2Entity_GetNumLoadedAssets_) {
+    return 1;
+  }
+  const uint32_t feature_sets[] = {
+      0,
+      kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Rendering_SkinningMatrices,
+      kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_Events,
+      kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeatures_AnalyticIk |
+          kyxAvatar2EntityFeature_LegacyFaceBehaviors | kyxAvatar2EntityFeatures_BehaviorSystem,
+  };
+  enum { kSets = sizeof feature_sets / sizeof feature_sets[0] };
+  kyxAvatar2EntityId ids[kSets];
+  int failed = 0;
+  for (int i = 0; i < kSets; ++i) {
+    kyxAvatar2EntityCreateInfo create;
+    memset(&create, 0, sizeof create);
+    create.features = feature_sets[i];
+    create.lodFlags = 1;
+    create.manifestationFlags = 1;
+    create.viewFlags = 1;
+    create.subMeshInclusionFlags = 0x7FF;
+    failed |= kyxAvatar2Entity_Create_(&create, &ids[i]) != kyxAvatar2Result_Success;
+    failed |= kyxAvatar2Entity_SetLodFlags_(ids[i], 1u << i) != kyxAvatar2Result_Success;
+  }
+  for (int i = 0; i < 10 && !failed; ++i) failed = update(1.0f / 60.0f) != kyxAvatar2Result_Success;
+  for (int i = 0; i < kSets; ++i) {
+    bool active = false;
+    uint32_t lod = 0;
+    const kyxAvatar2Result status = kyxAvatar2Entity_GetStatus_(ids[i]);
+    failed |= kyxAvatar2Entity_GetActive_(ids[i], &active) != kyxAvatar2Result_Success;
+    failed |= kyxAvatar2Entity_GetLodFlags_(ids[i], &lod) != kyxAvatar2Result_Success || lod != 1u << i;
+    printf("  entity %d (features 0x%04x): status %d, %s, lod flags 0x%x, %u model(s)\n", ids[i],
+           feature_sets[i], status, active ? "active" : "inactive", lod,
+           kyxAvatar2Entity_GetNumLoadedAssets_(ids[i]));
+  }
+  for (int i = 0; i < kSets; ++i) failed |= kyxAvatar2Entity_Destroy_(ids[i]) != kyxAvatar2Result_Success;
+  failed |= kyxAvatar2Entity_GetStatus_(ids[0]) != kyxAvatar2Result_InvalidEntity;
+  printf("  %d entities %s\n", (int)kSets, failed ? "failed" : "created, updated and destroyed");
+  return failed;
+}
+
 int run_avatar2(void* library_handle) {
   LOOKUP(kyxAvatar2_Initialize);
   LOOKUP(kyxAvatar2_Update);
@@ -109,6 +172,7 @@ int run_avatar2(void* library_handle) {
   int failed = 0;
   for (int i = 0; i < kUpdates && !failed; ++i) failed = kyxAvatar2_Update_(1.0f / 60.0f) != kyxAvatar2Result_Success;
   printf("  %d updates %s\n", kUpdates, failed ? "failed" : "ran");
+  failed |= run_entities(library_handle, kyxAvatar2_Update_);
 
   kyxAvatar2MemoryStats memory;
   uint32_t size = 0;

@@ -44,4 +44,119 @@ typedef struct kyxAvatar2EntityCreateInfo {
   uint32_t reserved[8];
 } kyxAvatar2EntityCreateInfo;
 
+/* Transfer limits of a load's requests. */
+typedef struct kyxAvatar2EntityNetworkSettings {
+  uint32_t timeout_ms;
+  uint32_t low_speed_time_seconds;           /* of low speed before a transfer is given up */
+  uint32_t low_speed_limit_bytes_per_second; /* below which a transfer counts as slow */
+} kyxAvatar2EntityNetworkSettings;
+
+/* The kinds of model an entity holds. */
+typedef int32_t kyxAvatar2LoadedAssetType;
+enum {
+  kyxAvatar2LoadedAssetType_DefaultModel = 0,
+  kyxAvatar2LoadedAssetType_ControllerModel = 1,
+  kyxAvatar2LoadedAssetType_Other = 2
+};
+
+/* An entity's merged node pose. From kyxAvatar2Entity_GetPose the arrays are the
+ * entity's: they hold until its next pose query, a change of its models or its
+ * destruction. */
+typedef struct kyxAvatar2Pose {
+  uint32_t nodeCount;
+  kyxAvatar2Transform* localTransforms;  /* relative to the parent */
+  kyxAvatar2Transform* objectTransforms; /* null when no model has render transforms */
+  int32_t* parents;                      /* index in these arrays, -1 for a root */
+  int32_t* nodeIds;
+} kyxAvatar2Pose;
+
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2EntityNetworkSettings kyxAvatar2_DefaultEntityNetworkSettings(void);
+
+/* Creation and destruction. Create checks handle and then info before anything else,
+ * so also before start-up; the handle reads 0 unless creation succeeds. The first
+ * entity after start-up gets id 2. */
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Create(const kyxAvatar2EntityCreateInfo* info,
+                                                                            kyxAvatar2EntityId* handle);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Destroy(kyxAvatar2EntityId entity);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetCreationContext(kyxAvatar2EntityId entity,
+                                                                                        kyxAvatar2StringView context);
+
+/* Filters. Setters store the value exactly as given. The available values are the
+ * union of the flags of every mesh the entity holds. */
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetAvailableLodFlags(kyxAvatar2EntityId entity,
+                                                                                          uint32_t* lodFlags);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetLodFlags(kyxAvatar2EntityId entity,
+                                                                                 uint32_t* lodFlags);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetLodFlags(kyxAvatar2EntityId entity,
+                                                                                 uint32_t lodFlags);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result
+kyxAvatar2Entity_GetAvailableManifestationFlags(kyxAvatar2EntityId entity, uint32_t* manifestationFlags);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result
+kyxAvatar2Entity_GetManifestationFlags(kyxAvatar2EntityId entity, uint32_t* manifestationFlags);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result
+kyxAvatar2Entity_SetManifestationFlags(kyxAvatar2EntityId entity, uint32_t manifestationFlags);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetAvailableViewFlags(kyxAvatar2EntityId entity,
+                                                                                           uint32_t* viewFlags);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetViewFlags(kyxAvatar2EntityId entity,
+                                                                                  uint32_t* viewFlags);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetViewFlags(kyxAvatar2EntityId entity,
+                                                                                  uint32_t viewFlags);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result
+kyxAvatar2Entity_GetSubMeshInclusionFlags(kyxAvatar2EntityId entity, uint32_t* subMeshInclusionFlags);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result
+kyxAvatar2Entity_SetSubMeshInclusionFlags(kyxAvatar2EntityId entity, uint32_t subMeshInclusionFlags);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetQuality(kyxAvatar2EntityId entity,
+                                                                                uint32_t* qualityLevel);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetQuality(kyxAvatar2EntityId entity,
+                                                                                uint32_t qualityLevel);
+
+/* Status and activity. GetStatus answers Success when ready, Pending while the
+ * avatar's specification loads, DataNotAvailable, InvalidData or Unknown after a
+ * failed one. GetActives stops at the first unknown id: the entries before it are
+ * written, the later ones untouched. */
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetStatus(kyxAvatar2EntityId entity);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetActive(kyxAvatar2EntityId entity, bool active);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetActive(kyxAvatar2EntityId entity, bool* active);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetActives(const kyxAvatar2EntityId* handles,
+                                                                                bool* actives, uint32_t numHandles);
+
+/* The models the entity holds. GetNumLoadedAssets answers its count, or 3 before
+ * start-up, 11 off the main thread and 10 for an unknown id. bufferSize is in bytes:
+ * 4 per model. */
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API uint32_t kyxAvatar2Entity_GetNumLoadedAssets(kyxAvatar2EntityId entity);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetLoadedAssetTypes(kyxAvatar2EntityId entity,
+                                                                                         int32_t* typesBuffer,
+                                                                                         uint32_t bufferSize);
+
+/* Poses. GetPose hands out the entity's merged pose, its local transforms in the
+ * client's axes, and the hierarchy version, which changes whenever the set of nodes
+ * changes. UpdatePose reads the host's arrays during the call only and stores them as
+ * given, WITHOUT converting them from the client's axes: a pose read with GetPose and
+ * written back is not the same pose unless the client axes are the runtime's (right
+ * +X, up +Y, forward -Z). Entry i goes to node i of every model; each parent must be
+ * -1 or an index below its own, else nothing is stored and the answer is
+ * BadParameter. */
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetPose(kyxAvatar2EntityId entity,
+                                                                             kyxAvatar2Pose* pose,
+                                                                             uint32_t* hierarchyVersion);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_UpdatePose(kyxAvatar2EntityId entity,
+                                                                                const kyxAvatar2Pose* pose);
+
+/* Roots, stored as given. SetRoots stops at the first unknown id (InvalidEntity),
+ * keeping the roots already set; roots holds one packed record per id. */
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetRoot(kyxAvatar2EntityId entity,
+                                                                             const kyxAvatar2Transform* root);
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetRoots(const kyxAvatar2EntityId* entityIds,
+                                                                              const kyxAvatar2Transform* roots,
+                                                                              uint32_t numEntities);
+
+/* Copies the node's name; nameSize (may be null) receives its length. A name that
+ * exactly fills the buffer gets no terminating zero; a longer one is cut, without
+ * terminator, and answers BufferTooSmall. An unknown node id answers
+ * DataNotAvailable, an entity without nodes NotFound. */
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetNodeName(kyxAvatar2EntityId entity,
+                                                                                 int32_t nodeId, char* nameBuffer,
+                                                                                 uint32_t bufferSize,
+                                                                                 uint32_t* nameSize);
+
 #endif

@@ -25,6 +25,8 @@ namespace asset {
 namespace {
 
 constexpr std::uint32_t kMaxBaseLevel = 20;
+// The texture budget that means none.
+constexpr std::uint32_t kNoTextureBudget = 0xFFFFFFFFu;
 
 float srgbToLinear(float c) { return c < 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 
@@ -138,8 +140,8 @@ bool GltfItemCollection::buildMeshes() {
 }
 
 bool GltfItemCollection::fitTextureBudget() {
-  const std::int32_t budget = loadSettings_.maxTextureMemoryBytes;
-  if (budget == -1) return true;
+  const std::uint32_t budget = loadSettings_.maxTextureMemoryBytes;
+  if (budget == kNoTextureBudget) return true;
   if (budget == 0) {
     removeItemsOfType(typeid(ImageItem));
     return true;
@@ -154,7 +156,7 @@ bool GltfItemCollection::fitTextureBudget() {
     }
     return sum;
   };
-  const auto limit = static_cast<std::uint32_t>(budget);
+  const std::uint32_t limit = budget;
   if (total() <= limit) return true;
   for (std::uint32_t level = 1; level <= kMaxBaseLevel; ++level) {
     for (std::uint32_t i = 0; i < images->ids.size(); ++i) {
@@ -164,14 +166,18 @@ bool GltfItemCollection::fitTextureBudget() {
     }
     if (total() <= limit) return true;
   }
-  KYX_LOG(logger::Level::Error, "Could not get glb image sizes below maxTextureMemoryBytes of %d", budget);
+  KYX_LOG(logger::Level::Error, "Could not get glb image sizes below maxTextureMemoryBytes of %d",
+          static_cast<std::int32_t>(budget));
   return false;
 }
 
-bool GltfItemCollection::buildItems(const GltfLoadSettings& settings, const TintColor& tint) {
-  loadSettings_ = settings;
+bool GltfItemCollection::buildItems(const asset_loader::LoadInfo& load, const TintColor& tint) {
+  loadSettings_ = load.loadSettings;
+  fromSpecification_ = load.fromSpecification;
+  defaultModel_ = load.defaultModel;
+  loadFlagC_ = load.loadFlagC;
   auto& document = model_->document;
-  if (settings.applyTint) {
+  if (defaultModel_ != 0) {
     const std::array<float, 3> linear = {srgbToLinear(tint[0]), srgbToLinear(tint[1]), srgbToLinear(tint[2])};
     for (std::size_t i = 0; i < document.materials.size(); ++i) model_->scaleBaseColor(static_cast<std::int32_t>(i), linear);
   }
@@ -244,7 +250,7 @@ std::string findRootNodeName(const ItemList& nodes) {
 std::shared_ptr<GltfItemCollection> loadGltfItemCollection(std::string_view name, const std::uint8_t* bytes,
                                                            std::uint64_t byteCount, bool useDefaultImage,
                                                            const TintColor& tint, IAssetIdSource* idSource,
-                                                           const GltfLoadSettings& settings) {
+                                                           const asset_loader::LoadInfo& load) {
   KYX_NAMED_SCOPE("Assets: glTF load");
   auto collection = std::make_shared<GltfItemCollection>(idSource, useDefaultImage);
   collection->setName(name);
@@ -254,18 +260,18 @@ std::shared_ptr<GltfItemCollection> loadGltfItemCollection(std::string_view name
     KYX_LOG(logger::Level::Warn, "Failed to load glTF: %s", loggableName(collection->name()).c_str());
     return nullptr;
   }
-  return collection->buildItems(settings, tint) ? collection : nullptr;
+  return collection->buildItems(load, tint) ? collection : nullptr;
 }
 
 std::shared_ptr<GltfItemCollection> loadGltfItemCollectionFromModel(std::string_view name, const gltf::Model& model,
                                                                     bool useDefaultImage, const TintColor& tint,
                                                                     IAssetIdSource* idSource,
-                                                                    const GltfLoadSettings& settings) {
+                                                                    const asset_loader::LoadInfo& load) {
   KYX_NAMED_SCOPE("Assets: glTF model load");
   auto collection = std::make_shared<GltfItemCollection>(idSource, useDefaultImage);
   collection->setName(name);
   *collection->model() = model;
-  return collection->buildItems(settings, tint) ? collection : nullptr;
+  return collection->buildItems(load, tint) ? collection : nullptr;
 }
 
 }  // namespace asset

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Gltf/GltfLoadSettings.h"
+#include "Gltf/GltfTint.h"
+#include "sdk/asset/load_info.h"
 #include "Gltf/GltfModel.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/asset_items/NodeItem.h"
@@ -24,11 +25,15 @@ class GltfItemCollection final : public ItemCollection {
   bool isReadyToRender() const override { return readyToRender_; }
   void setReadyToRender() override { readyToRender_ = true; }
 
-  bool buildItems(const GltfLoadSettings& settings, const TintColor& tint);
+  bool buildItems(const asset_loader::LoadInfo& load, const TintColor& tint);
 
   const std::shared_ptr<gltf::Model>& model() const { return model_; }
   const std::vector<std::uint8_t>& embeddedBinary() const { return embeddedBinary_; }
-  const GltfLoadSettings& loadSettings() const { return loadSettings_; }
+  // What the load asked for, copied from its load info.
+  const kyxAvatar2EntityLoadSettings& loadSettings() const { return loadSettings_; }
+  bool fromSpecification() const { return fromSpecification_ != 0; }
+  bool defaultModel() const { return defaultModel_ != 0; }
+  bool loadFlagC() const { return loadFlagC_ != 0; }
   bool hasDefaultMorphWeights() const { return hasDefaultMorphWeights_; }
 
  private:
@@ -39,7 +44,10 @@ class GltfItemCollection final : public ItemCollection {
 
   std::shared_ptr<gltf::Model> model_;
   std::vector<std::uint8_t> embeddedBinary_;
-  GltfLoadSettings loadSettings_;
+  kyxAvatar2EntityLoadSettings loadSettings_ = asset_loader::defaultLoadSettings();
+  std::uint8_t fromSpecification_ = 0;
+  std::uint8_t defaultModel_ = 0;
+  std::uint8_t loadFlagC_ = 1;
   bool readyToRender_ = false;
   bool hasDefaultMorphWeights_ = false;
 };
@@ -47,11 +55,11 @@ class GltfItemCollection final : public ItemCollection {
 std::shared_ptr<GltfItemCollection> loadGltfItemCollection(std::string_view name, const std::uint8_t* bytes,
                                                            std::uint64_t byteCount, bool useDefaultImage,
                                                            const TintColor& tint, IAssetIdSource* idSource,
-                                                           const GltfLoadSettings& settings);
+                                                           const asset_loader::LoadInfo& load);
 std::shared_ptr<GltfItemCollection> loadGltfItemCollectionFromModel(std::string_view name, const gltf::Model& model,
                                                                     bool useDefaultImage, const TintColor& tint,
                                                                     IAssetIdSource* idSource,
-                                                                    const GltfLoadSettings& settings);
+                                                                    const asset_loader::LoadInfo& load);
 
 // The name of the node that no other node lists as a child (first in byte order), or
 // an empty text.

@@ -55,7 +55,7 @@ std::uint32_t deduceSubMeshTypeFromName(std::string_view name) {
 
 std::shared_ptr<GltfMeshItem> createGltfMeshItem(GltfItemCollection& collection, const tinygltf::Mesh& mesh,
                                                  std::uint64_t& missingMaterials, const ItemList& materials,
-                                                 IAssetIdSource& idSource, const GltfLoadSettings& settings) {
+                                                 IAssetIdSource& idSource, const kyxAvatar2EntityLoadSettings& settings) {
   KYX_NAMED_SCOPE("Assets: glTF mesh load");
   if (mesh.primitives.empty()) {
     KYX_LOG(logger::Level::Error, "No primitives in glTF mesh: %s", mesh.name.c_str());
@@ -89,7 +89,7 @@ std::shared_ptr<GltfMeshItem> createGltfMeshItem(GltfItemCollection& collection,
     }
   }
 
-  const bool keepMorphTargets = (morphTargetLods(settings.lodFlags, settings.morphTargetLodCount) & item->lodFlags_) != 0;
+  const bool keepMorphTargets = (morphTargetLods(settings.lodFlags, settings.numLodsWithMorphs) & item->lodFlags_) != 0;
   std::vector<std::string> morphTargetNames;
   if (keepMorphTargets) {
     gltf::getMorphTargetNames(*source, morphTargetNames);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Gltf/GltfLoadSettings.h"
+#include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "Gltf/GltfVendorMetadata.h"
 #include "Gltf/GltfMeshPrimitiveItem.h"
 #include "sdk/asset_items/MeshItem.h"
@@ -42,7 +42,7 @@ class GltfMeshItem final : public MeshItem {
  private:
   friend std::shared_ptr<GltfMeshItem> createGltfMeshItem(GltfItemCollection&, const tinygltf::Mesh&,
                                                           std::uint64_t&, const ItemList&, IAssetIdSource&,
-                                                          const GltfLoadSettings&);
+                                                          const kyxAvatar2EntityLoadSettings&);
 
   std::vector<double> defaultMorphWeights_;
   std::uint32_t styleFlags_ = 0;
@@ -61,7 +61,7 @@ class GltfMeshItem final : public MeshItem {
 // or it cannot be built.
 std::shared_ptr<GltfMeshItem> createGltfMeshItem(GltfItemCollection& collection, const tinygltf::Mesh& mesh,
                                                  std::uint64_t& missingMaterials, const ItemList& materials,
-                                                 IAssetIdSource& idSource, const GltfLoadSettings& settings);
+                                                 IAssetIdSource& idSource, const kyxAvatar2EntityLoadSettings& settings);
 
 std::uint32_t deduceSubMeshTypeFromName(std::string_view name);
 

@@ -20,6 +20,8 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/layers/ClipLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/DebugDraw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/HandClipNames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layers/HandInput.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layers/HandLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/LayerList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/LayerStack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/MixerLayer.cpp

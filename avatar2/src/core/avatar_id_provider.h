@@ -4,14 +4,16 @@
 #include <cstdint>
 
 #include "core/facet.h"
+#include "sdk/asset_items/AssetIdSource.h"
 
 namespace avatar::id {
 
-class IAvatarIdProviding {
+// Also the source of asset ids: items and resources share the one counter.
+class IAvatarIdProviding : public ::asset::IAssetIdSource {
  public:
-  virtual ~IAvatarIdProviding() = default;
   // Ids 1, 2, 3 ...; safe to call from any thread.
   virtual std::uint32_t nextId() = 0;
+  std::uint32_t nextAssetId() final { return nextId(); }
 };
 
 class AvatarIdProvider final : public IAvatarIdProviding, public Facet<IAvatarIdProviding> {

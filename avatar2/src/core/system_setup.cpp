@@ -117,8 +117,9 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
                                                            context.info().clientVersion, analyticsLogger);
   auto& rig = add<avatar::runtime_rig::RtRigFacet>(context, (init.flags & kRuntimeRigBit) != 0);
   auto& ids = context.getFacet<avatar::id::IAvatarIdProviding>();
-  add<avatar::request::RequestController>(context, init.requestCallback, ids);
-  auto& assets = add<asset::AssetManager>(context, http);
+  auto& requests = add<avatar::request::RequestController>(context, init.requestCallback, ids);
+  auto& assets = add<asset::AssetManager>(context, init, http, context.getFacet<avatar::task::ITaskSystem>(), ids,
+                                          requests, context.info());
   auto& manifest = add<avatar::manifest::Manifest>(context);
   if (auto* solvers = addOptional(context, skeletal_constraints::createConstraintSolverManager()))
     addOptional(context, skeletal_constraints::createConstraintSolverDataManager(*solvers, assets));
@@ -131,7 +132,8 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
   add<object::Object_facetBridge>(context);
   add<avatar::controller::Controller>(context, manifest);
   add<entity::Entity_facetBridge>(
-      context, entity::EntityModuleFacets{manifest, render, legacyBehavior, behaviorSystem, assets});
+      context, entity::EntityModuleFacets{manifest, render, legacyBehavior, behaviorSystem, assets,
+                                                context.stringIds(), ids});
   return true;
 }
 

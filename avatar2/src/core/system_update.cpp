@@ -10,8 +10,10 @@
 #include "sdk/animation/animation.h"
 #include "sdk/asset/asset_loader.h"
 #include "sdk/asset/asset_manager.h"
+#include "sdk/asset/load_request/load_requests.h"
 #include "sdk/behavior_legacy/behavior.h"
 #include "sdk/controller/controller.h"
+#include "sdk/debug/debug_draw_list.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/entity_bridge.h"
 #include "sdk/events/event_system.h"
@@ -105,7 +107,7 @@ void update(float frameTime) {
   });
   timer.recordOverhead(1);
   timer.run(2, [&] { updateFacet<avatar::importance::ImportanceController>(context, frameTime); });
-  timer.run(3, [&] { /* finished load requests: none are made before asset loading exists */ });
+  timer.run(3, [&] { asset::load_request::removeFinished(); });
   timer.run(4, [&] { context.getFacet<avatar::task::ITaskSystem>().update(frameTime); });
   timer.run(5, [&] { asset_loader::updateNetworkStats(); });
   timer.run(6, [&] { updateFacet<asset::AssetManager>(context, frameTime); });
@@ -120,6 +122,7 @@ void update(float frameTime) {
   timer.run(11, [&] { updateFacet<avatar::behavior_legacy::Behavior>(context, frameTime); });
   timer.run(12, [&] { updateFacet<animation::Animation>(context, frameTime); });
   timer.run(13, [&] { context.getFacet<avatar::request::IRequestController>().update(frameTime); });
+  ::debug::getDebugDrawList().update(frameTime);
   timer.run(14, [&] { updateFacet<avatar::render::Render>(context, frameTime); });
   timer.run(15, [&] { (void)avatar::streaming::toKyxAvatar2Result(streaming.postUpdate(frameTime)); });
   if (auto* monitors = context.getOptionalFacet<avatar::telemetry::IEventMonitors>()) monitors->update(frameTime);

@@ -19,9 +19,11 @@ SessionTelemetryMonitor::SessionTelemetryMonitor(IAnalyticsLogger& logger, Track
       tracker_(clock.now()),
       heartbeatClock_(clock.now()) {
   sendSessionEvent("velmon_avatar_sdk_session_initialized");
+  subscriptions_ = sessionSubscriptions(*this);
 }
 
 SessionTelemetryMonitor::~SessionTelemetryMonitor() {
+  subscriptions_.unsubscribeAll();
   updateTracker();
   sendSessionEvent("velmon_avatar_sdk_session_ended");
 }

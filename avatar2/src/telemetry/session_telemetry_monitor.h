@@ -7,6 +7,7 @@
 #include "telemetry/analytics_logger.h"
 #include "telemetry/embodiment_tracker.h"
 #include "telemetry/load_request_events.h"
+#include "telemetry/monitor_subscriptions.h"
 
 namespace avatar::telemetry {
 
@@ -57,6 +58,8 @@ class SessionTelemetryMonitor {
   std::string creationContexts_;
   std::string avatarProfiles_;
   platform::Clock::Duration heartbeatClock_;
+  // Made once construction has announced the session; released first.
+  MonitorSubscriptions subscriptions_;
 };
 
 }  // namespace avatar::telemetry

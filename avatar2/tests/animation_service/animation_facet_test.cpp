@@ -91,3 +91,40 @@ TEST_F(AnimationServiceTest, SharedPartsAreOwnedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimationServiceTest, DefaultPackagesGiveTheHierarchyAndTheTables) {
+  LogCapture log;
+  animation_.onDefaultAnimPackageLoaded("default_anim_package", nullptr);
+  auto clipsOnly = newCollection();
+  animation_.onDefaultAnimPackageLoaded("clips", clipsOnly);
+  EXPECT_EQ(animation_.getDefaultAnimPackage(), nullptr);
+
+  auto package = newCollection();
+  addHierarchy(*package, hierarchy_);
+  addClip(*package, "idle", *hierarchy_);
+  announce(*package);
+  animation_.onRtRigPackageLoaded("default_rtrig_package", package);
+  EXPECT_EQ(animation_.getRtRigPackage(), package);
+  EXPECT_EQ(animation_.getDefaultAnimPackage(), package);
+  EXPECT_EQ(animation_.getDefaultHierarchy(), hierarchy_);
+  ASSERT_NE(animation_.getDefaultAnimTable(), nullptr);
+  EXPECT_NE(animation_.getDefaultAnimTable()->getClip("small", 1, "idle"), nullptr);
+  EXPECT_EQ(log.texts(logger::Level::Warn),
+            (std::vector<std::string>{"AnimationPackages::Failed to load anim package: default_anim_package",
+                                      "AnimationPackages::Default anim package has no hierarchy: clips",
+                                      "AnimationPackages::Default anim package has no rig: clips",
+                                      "AnimationPackages::Default anim package has no rig: default_rtrig_package"}));
+  EXPECT_EQ(log.texts(logger::Level::Info),
+            (std::vector<std::string>{"AnimationPackages::Successfully loaded rtrig assets from: default_rtrig_package",
+                                      "AnimationPackages::Successfully loaded hierarchy from: default_rtrig_package"}));
+}
+
+TEST_F(AnimationServiceTest, AnAnimPackageBeforeTheManifestCountsNothingDown) {
+  animation_.onAnimPackageLoaded("anim_extra", newCollection());
+  animation_.onAnimPackageLoaded("anim_extra", nullptr);
+  EXPECT_EQ(animation_.getPendingAnimPackageCount(), 0u);
+}
+
+}  // namespace

@@ -12,10 +12,11 @@
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/manifest/manifest.h"
 #include "test_rigs.h"
+#include "../support/no_asset_manager.h"
 
 namespace animation_test {
 
-struct NoAssetManager final : asset::IAssetManager {};
+using NoAssetManager = test_support::NoAssetManager;
 
 // An animation service over idle services, and collections announced to its
 // listeners as the asset manager would.

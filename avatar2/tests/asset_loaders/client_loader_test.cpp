@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "fake_host_files.h"
 
 namespace {
@@ -44,6 +46,20 @@ TEST_F(ClientLoaderTest, PassesThePathAsGivenUpToTheFirstNul) {
   loader->canLoad("client://");
   loader->canLoad(std::string_view("client://a%20b\0tail", 19));
   EXPECT_EQ(host.openedPaths(), (std::vector<std::string>{"", "a%20b"}));
+}
+
+}  // namespace
+
+namespace {
+
+kyxAvatar2FileHandle throwingOpen(void*, const char*) { throw std::runtime_error("host failure"); }
+bool unusedLoad(void*, kyxAvatar2FileHandle, const std::uint8_t**, std::uint64_t*) { return false; }
+void unusedClose(void*, kyxAvatar2FileHandle) {}
+
+TEST(ClientLoaderDeathTest, HostExceptionEndsTheProcessInsteadOfUnwindingThroughIt) {
+  auto loader = asset_loader::makeClientLoader({throwingOpen, unusedLoad, unusedClose, nullptr});
+  EXPECT_DEATH(loader->load("client://a.glb", {}),
+               "Uncaught exception has been detected in function 'tryLoad' on callback 'file open callback'");
 }
 
 }  // namespace

@@ -117,12 +117,12 @@ TEST_F(EntityCreationTest, TheModelComponentTakesTheCreationFilters) {
   info.quality = 2;
   info.reserved[7] = 99;
   const auto& model = *create(info).getComponent<entity::ModelComponent>();
-  EXPECT_EQ(model.lodFlags, 1u);
-  EXPECT_EQ(model.manifestationFlags, 2u);
-  EXPECT_EQ(model.viewFlags, 3u);
-  EXPECT_EQ(model.subMeshInclusionFlags, 4u);
-  EXPECT_EQ(model.quality, 2u);
-  EXPECT_EQ(model.reserved[7], 99u);
+  EXPECT_EQ(model.lodFlags(), 1u);
+  EXPECT_EQ(model.manifestationFlags(), 2u);
+  EXPECT_EQ(model.viewFlags(), 3u);
+  EXPECT_EQ(model.subMeshInclusionFlags(), 4u);
+  EXPECT_EQ(model.quality(), 2u);
+  EXPECT_EQ(model.reserved()[7], 99u);
 }
 
 TEST_F(EntityCreationTest, IdsStartAtTwoAndEntitiesAreFoundUntilDestroyed) {
@@ -191,7 +191,7 @@ TEST_F(EntityCreationTest, WithoutTheFacetTheRigIsDisabledAndNotDeclined) {
 TEST_F(EntityCreationTest, TheRootRecordComesFromTheModelAndTheRigResolver) {
   avatar::Entity& entity = create(0);
   auto& model = *entity.getComponent<entity::ModelComponent>();
-  model.root = {{1, 2, 3}, {0, 0, 1, 0}, {2, 2, 2}};
+  model.setRoot({{1, 2, 3}, {0, 0, 1, 0}, {2, 2, 2}});
   entity.getComponent<rig_resolver::RigResolverComponent>()->setSkeletonDrawingFlags(5);
   const avatar::RootRecord root = entity.getRootTransform();
   EXPECT_EQ(root.transform.translation, glm::vec4(1, 2, 3, 1));

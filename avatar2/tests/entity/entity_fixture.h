@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "core/avatar_id_provider.h"
+#include "core/context.h"
 #include "log_capture.h"
+#include "../support/no_asset_manager.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/asset/asset_manager.h"
 #include "sdk/behavior_legacy/behavior.h"
@@ -22,12 +24,12 @@
 // leaves alive are destroyed at its end.
 class EntityFixture : public ::testing::Test {
  protected:
-  struct NoAssets final : asset::IAssetManager {};
+  using NoAssets = test_support::NoAssetManager;
 
   explicit EntityFixture(bool runtimeRig = false, bool behaviorSystem = false)
       : rig_(runtimeRig), behaviorSystem_(behaviorSystem, assets_), render_(false, ids_) {
     events::initializeEventSystem();
-    entity::initializeEntitySystem({manifest_, render_, legacy_, behaviorSystem_, assets_});
+    entity::initializeEntitySystem({manifest_, render_, legacy_, behaviorSystem_, assets_, stringIds_, ids_});
   }
   ~EntityFixture() override {
     for (avatar::Entity* entity : liveEntities()) entity->destroy();
@@ -55,6 +57,7 @@ class EntityFixture : public ::testing::Test {
 
  private:
   avatar::id::AvatarIdProvider ids_;
+  avatar::context::StringIdProvider stringIds_;
   NoAssets assets_;
   avatar::manifest::Manifest manifest_;
   avatar::runtime_rig::RtRigFacet rig_;

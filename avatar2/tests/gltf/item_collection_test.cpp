@@ -24,7 +24,7 @@ class GltfCollectionTest : public ::testing::Test {
   void TearDown() override { asset::releaseDefaultMaterial(); }
 
   std::shared_ptr<GltfItemCollection> build(const testkit::GlbWriter& writer,
-                                            const asset::GltfLoadSettings& settings = {}) {
+                                            const asset_loader::LoadInfo& settings = {}) {
     const auto bytes = writer.bytes();
     return asset::loadGltfItemCollection("avatar.glb", bytes.data(), bytes.size(), false, {1, 1, 1}, &ids, settings);
   }
@@ -216,8 +216,8 @@ TEST_F(GltfCollectionTest, LoadSettingsFilterMeshesAndNodesLinkByPosition) {
   gltf_test::vendor(second)["views"] = {1};
   writer.addMesh(second);
   writer.document()["nodes"][3]["mesh"] = 1;
-  asset::GltfLoadSettings settings;
-  settings.viewFlags = 0x2;
+  asset_loader::LoadInfo settings;
+  settings.loadSettings.viewFlags = 0x2;
   gltf_test::vendor(writer.document()["meshes"][0])["views"] = {0};
   auto collection = build(writer, settings);
   ASSERT_NE(collection, nullptr);
@@ -378,12 +378,12 @@ TEST_F(GltfCollectionTest, TexturedImagesDecodeOncePerImage) {
 }
 
 TEST_F(GltfCollectionTest, ATextureBudgetOfZeroDropsEveryImage) {
-  asset::GltfLoadSettings settings;
-  settings.maxTextureMemoryBytes = 0;
+  asset_loader::LoadInfo settings;
+  settings.loadSettings.maxTextureMemoryBytes = 0;
   auto collection = build(texturedModel(), settings);
   ASSERT_NE(collection, nullptr);
   EXPECT_TRUE(collection->getItemsOfType<asset::ImageItem>().empty());
-  settings.maxTextureMemoryBytes = 4;  // an RGBA image has one level only
+  settings.loadSettings.maxTextureMemoryBytes = 4;  // an RGBA image has one level only
   EXPECT_EQ(build(texturedModel(), settings), nullptr);
 }
 
@@ -546,8 +546,8 @@ TEST_F(GltfCollectionTest, QuantizedDenseDeltasAreNotReadAsFloats) {
 }
 
 TEST_F(GltfCollectionTest, MeshesOutsideTheMorphLevelsKeepNoMorphTargets) {
-  asset::GltfLoadSettings settings;
-  settings.morphTargetLodCount = 0;
+  asset_loader::LoadInfo settings;
+  settings.loadSettings.numLodsWithMorphs = 0;
   auto collection = build(morphingQuad(), settings);
   ASSERT_NE(collection, nullptr);
   auto mesh = std::static_pointer_cast<asset::GltfMeshItem>(collection->getItemsOfType<asset::MeshItem>().at(0));
@@ -569,8 +569,8 @@ TEST_F(GltfCollectionTest, MeshFlagsQualityAndSubMeshes) {
   metadata["submesh"] = {{{"materialName", "Headwear_Cap"}, {"indexCount", 3}},
                          {{"materialName", "EARRING"}, {"indexStart", 3}},
                          {{"materialName", ""}}};
-  asset::GltfLoadSettings settings;
-  settings.subMeshInclusionFlags = 0x7FF;
+  asset_loader::LoadInfo settings;
+  settings.loadSettings.subMeshInclusionFlags = 0x7FF;
   auto collection = build(writer, settings);
   ASSERT_NE(collection, nullptr);
   auto mesh = std::static_pointer_cast<asset::GltfMeshItem>(collection->getItemsOfType<asset::MeshItem>().at(0));
@@ -585,7 +585,7 @@ TEST_F(GltfCollectionTest, MeshFlagsQualityAndSubMeshes) {
   EXPECT_EQ(mesh->subMeshes()[1].indexStart, 3u);
   EXPECT_EQ(mesh->subMeshInclusionFlags(), 0x600u);
 
-  settings.subMeshInclusionFlags = 0x200;
+  settings.loadSettings.subMeshInclusionFlags = 0x200;
   auto masked = build(writer, settings);
   auto maskedMesh = std::static_pointer_cast<asset::GltfMeshItem>(masked->getItemsOfType<asset::MeshItem>().at(0));
   EXPECT_EQ(maskedMesh->subMeshInclusionFlags(), 0x200u);

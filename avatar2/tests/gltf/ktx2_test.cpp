@@ -13,8 +13,8 @@ namespace {
 
 std::shared_ptr<asset::GltfItemCollection> build(const testkit::GlbWriter& writer, asset::AssetIdCounter& ids,
                                                  std::int32_t budget = -1) {
-  asset::GltfLoadSettings settings;
-  settings.maxTextureMemoryBytes = budget;
+  asset_loader::LoadInfo settings;
+  settings.loadSettings.maxTextureMemoryBytes = static_cast<std::uint32_t>(budget);
   const auto bytes = writer.bytes();
   return asset::loadGltfItemCollection("ktx2.glb", bytes.data(), bytes.size(), false, {1, 1, 1}, &ids, settings);
 }

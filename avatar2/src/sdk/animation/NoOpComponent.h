@@ -5,10 +5,11 @@
 namespace animation {
 
 // Takes the place of the update and end-effector components of an entity that does
-// not animate.
+// not animate; the animation service answers that the entity is not animated.
 class NoOpComponent : public entity::Component {
  public:
-  explicit NoOpComponent(avatar::Entity& entity) : entity::Component(entity) {}
+  explicit NoOpComponent(avatar::Entity& entity);
+  ~NoOpComponent() override;
 };
 
 }  // namespace animation

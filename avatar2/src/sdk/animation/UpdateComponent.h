@@ -1,26 +1,63 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
+#include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "sdk/entity/Component.h"
 
 namespace animation {
 
-// The entity's animation layer stack and its per-frame evaluation.
+class Animation;
+class AssetsComponent;
+class HandLayer;
+class IAssetResolver;
+class LayerStack;
+class Pose;
+
+// The entity's animation layer stack and its per-frame evaluation into the entity's
+// output pose.
 class UpdateComponent : public entity::Component {
  public:
-  explicit UpdateComponent(avatar::Entity& entity) : entity::Component(entity) {}
+  explicit UpdateComponent(avatar::Entity& entity);
+  ~UpdateComponent() override;
 
-  // Options chosen at entity creation.
+  // Options chosen at entity creation; "mood" is the default-layers feature.
   void setAnalyticIk(bool on) { analyticIk_ = on; }
   bool analyticIk() const { return analyticIk_; }
-  void setMood(bool on) { mood_ = on; }
-  bool mood() const { return mood_; }
+  void setMood(bool on) { defaultLayers_ = on; }
+  bool mood() const { return defaultLayers_; }
   void setConstraintSolverOption(bool on) { constraintSolverOption_ = on; }
   bool constraintSolverOption() const { return constraintSolverOption_; }
 
+  // Steps the layers, then, for an active entity, evaluates them and copies the set
+  // entries into the output pose.
+  void updateAnimation(float frameTime);
+  // Creates or refreshes the layer stack; a resolver without a hierarchy drops it.
+  void setupLayers(const std::shared_ptr<IAssetResolver>& resolver);
+  void onAssetsChanged(AssetsComponent& assets);
+  void onRtRigAssetsChanged(AssetsComponent& assets);
+  // The default hand layer, with the default-layers feature and a layer stack.
+  void createDefaultLayers();
+
+  AssetsComponent* getAssetsComponent() const;
+  // The asset id of the assets' hierarchy item; 0 without one.
+  std::uint32_t getHierarchyId() const;
+  // The asset id of the runtime-rig collection, else of the legacy collection, else 0.
+  std::uint32_t getCurrentHierarchyAssetId() const;
+  const Pose* getOutputPose() const;
+  LayerStack* layerStack() const { return layerStack_.get(); }
+
  private:
+  Animation* animation_;
   bool analyticIk_ = false;
-  bool mood_ = false;
+  bool defaultLayers_ = false;
   bool constraintSolverOption_ = false;
+  std::unique_ptr<LayerStack> layerStack_;
+  std::weak_ptr<HandLayer> handLayer_;
 };
+
+// The layer stack of a live entity's update component; null when any is missing.
+LayerStack* getUpdateComponent(kyxAvatar2EntityId entityId);
 
 }  // namespace animation

@@ -3,6 +3,9 @@
 #include "animation/Hierarchy.h"
 #include "animation/HierarchyMask.h"
 #include "profiling/named_scope.h"
+#include "sdk/animation/NoOpComponent.h"
+#include "sdk/animation/UpdateComponent.h"
+#include "sdk/entity/Entity.h"
 #include "sdk/asset_items/ItemCollection.h"
 
 namespace animation {
@@ -24,10 +27,15 @@ std::vector<std::shared_ptr<asset::IItemCollectionListener>> Animation::listener
   return {clipListener_, rtRigClipListener_, hierarchyListener_, stateMachineListener_, animTables_};
 }
 
-avatar::updateable::UpdateResult Animation::update(float) {
+avatar::updateable::UpdateResult Animation::update(float frameTime) {
   avatarSystem::profiling::NamedScope scope("animation::update", __FILE__, __LINE__);
   sharedContext_.dispatchDeferredEvents();
+  for (UpdateComponent* component : updateComponents_) component->updateAnimation(frameTime);
   return {};
+}
+
+bool Animation::isAnimated(const avatar::Entity& entity) const {
+  return entity.getComponent<NoOpComponent>() == nullptr;
 }
 
 AnimTable* Animation::getDefaultAnimTable() {

@@ -26,6 +26,9 @@ class Item;
 class ItemCollection;
 class AnimStatMachineDefItem;
 }  // namespace asset
+namespace avatar {
+class Entity;
+}
 namespace avatar::manifest {
 class IManifest;
 }
@@ -64,6 +67,8 @@ class IAnimation {
                                         const char* const* floatNames, std::int32_t floatCount) = 0;
   virtual std::shared_ptr<HierarchyMask> getMask(const std::shared_ptr<const Hierarchy>& hierarchy,
                                                  const std::string& name) const = 0;
+  // False for an entity made without the animation feature.
+  virtual bool isAnimated(const avatar::Entity& entity) const = 0;
   virtual kyxAvatar2Result unloadAsset(std::uint32_t assetId) = 0;
   virtual LayerRegistry& getLayerRegistry() = 0;
 };
@@ -88,6 +93,8 @@ class Animation final : public IAnimation,
   std::shared_ptr<asset::ItemCollection> getDefaultAnimPackage() const override { return defaultAnimPackage_; }
   std::shared_ptr<asset::ItemCollection> getRtRigPackage() const override { return rtRigPackage_; }
   std::uint32_t getPendingAnimPackageCount() const override { return pendingAnimPackages_.value_or(0); }
+  // The manifest was read and every "anim_" package it names has arrived.
+  bool pendingAnimPackagesDelivered() const { return pendingAnimPackages_ == 0u; }
   std::uint64_t getStringId(std::string_view name) override { return sharedContext_.getStringId(name); }
   std::uint64_t isValidStringId(std::uint64_t id) const override { return sharedContext_.isValidStringId(id); }
   AnimTable& getAnimTable() override { return sharedContext_.animTable(); }
@@ -104,6 +111,7 @@ class Animation final : public IAnimation,
                                          const std::string& name) const override {
     return masks_.getMask(hierarchy, name);
   }
+  bool isAnimated(const avatar::Entity& entity) const override;
   kyxAvatar2Result unloadAsset(std::uint32_t assetId) override { return assetRegistry_.unloadAsset(assetId); }
   LayerRegistry& getLayerRegistry() override;
 
@@ -113,7 +121,14 @@ class Animation final : public IAnimation,
   void addNoOpComponent(NoOpComponent* component) { noOpComponents_.insert(component); }
   void removeNoOpComponent(NoOpComponent* component) { noOpComponents_.erase(component); }
 
+  // Package completions: the collection is empty when the load failed.
+  void onRtRigPackageLoaded(std::string_view name, const std::shared_ptr<asset::ItemCollection>& collection);
+  void onDefaultAnimPackageLoaded(std::string_view name, const std::shared_ptr<asset::ItemCollection>& collection);
+  void onBehaviorPackageLoaded(std::string_view name, const std::shared_ptr<asset::ItemCollection>& collection);
+  void onAnimPackageLoaded(std::string_view name, const std::shared_ptr<asset::ItemCollection>& collection);
+
   AnimationSharedContext& sharedContext() { return sharedContext_; }
+  AnimTableRegistry& tableRegistry() { return *animTables_; }
   // The item listeners, in the order they are registered with the asset manager.
   std::vector<std::shared_ptr<asset::IItemCollectionListener>> listeners() const;
 
@@ -127,8 +142,10 @@ class Animation final : public IAnimation,
   AnimationAssetRegistry assetRegistry_;
   std::shared_ptr<asset::ItemCollection> defaultAnimPackage_;
   std::shared_ptr<asset::ItemCollection> rtRigPackage_;
+  std::shared_ptr<asset::ItemCollection> rigPackage_;
   std::shared_ptr<const Hierarchy> defaultHierarchy_;
   std::optional<std::uint32_t> pendingAnimPackages_;
+  std::vector<std::shared_ptr<asset::ItemCollection>> keptPackages_;
   std::unordered_set<UpdateComponent*> pendingUpdateComponents_;
   std::shared_ptr<AnimTableRegistry> animTables_;
   MaskRegistry masks_;

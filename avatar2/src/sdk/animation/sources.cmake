@@ -1,6 +1,13 @@
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/AnimationAssetListeners.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnimationAssetRegistry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnimationPackages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AssetsComponent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AvatarAssetResolver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CollectionMerging.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FacetLookup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NoOpComponent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OutputPoseRebinding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RigState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UpdateComponent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/animation.cpp)

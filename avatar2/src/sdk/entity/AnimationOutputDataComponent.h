@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "animation/Pose.h"
 #include "sdk/entity/Component.h"
 
@@ -10,6 +12,8 @@ namespace entity {
 class AnimationOutputDataComponent : public Component {
  public:
   explicit AnimationOutputDataComponent(avatar::Entity& entity) : Component(entity), pose(0, 0) {}
+  // A fresh pose of the hierarchy holding its default pose replaces the old one.
+  void setHierarchy(std::shared_ptr<const animation::Hierarchy> hierarchy);
 
   animation::Pose pose;
   float values[3] = {0.0f, 1.0f, 1.0f};

@@ -25,13 +25,6 @@ namespace {
 
 bool has(std::uint32_t features, std::uint32_t bit) { return (features & bit) != 0; }
 
-template <class Payload>
-void sendEntityEvent(::events::EventDeclaration& declaration, const Payload& payload) {
-  if (!declaration.ensureRegistered()) return;
-  const ::events::Event event = declaration.newEvent(payload);
-  if (event.isValid()) declaration.send(event);
-}
-
 }  // namespace
 
 Entity& Entity::create(const entity::EntityCreationContext& context) {
@@ -41,12 +34,12 @@ Entity& Entity::create(const entity::EntityCreationContext& context) {
   map.insert(id, built.get());
   Entity& entity = *built.release();
   entity.finishCreation(context);
-  sendEntityEvent(entity::moduleEvents().onEntityCreated, entity::events::CreateEntityInfo{context.info, id, &entity});
+  entity::announce(entity::moduleEvents().onEntityCreated, entity::events::CreateEntityInfo{context.info, id, &entity});
   return entity;
 }
 
 void Entity::destroy() {
-  sendEntityEvent(entity::moduleEvents().onEntityDestroyed, entity::events::DestroyEntityInfo{id_, this});
+  entity::announce(entity::moduleEvents().onEntityDestroyed, entity::events::DestroyEntityInfo{id_, this});
   delete this;
 }
 
@@ -179,7 +172,7 @@ bool Entity::runtimeRigDeclined() const {
 RootRecord Entity::getRootTransform() const {
   RootRecord record;
   if (const auto* model = getComponent<entity::ModelComponent>()) {
-    const kyxAvatar2Transform& root = model->root;
+    const kyxAvatar2Transform& root = model->root();
     record.transform.rotation = glm::quat(root.orientation.w, root.orientation.x, root.orientation.y, root.orientation.z);
     record.transform.translation = glm::vec4(root.position.x, root.position.y, root.position.z, 1.0f);
     record.transform.scale = glm::vec4(root.scale.x, root.scale.y, root.scale.z, 1.0f);

@@ -36,7 +36,7 @@ std::size_t EntityMap::size() const {
 
 void EntityMap::reset() {
   std::unique_lock guard(lock_);
-  entities_.clear();
+  std::unordered_map<kyxAvatar2EntityId, avatar::Entity*>().swap(entities_);
   lastIssuedId_ = 1;
 }
 

@@ -30,7 +30,7 @@ class EntityMap {
   void remove(kyxAvatar2EntityId id, const avatar::Entity* entity);
   avatar::Entity* find(kyxAvatar2EntityId id) const;
   std::size_t size() const;
-  // Forgets every entity and starts the ids again.
+  // Forgets every entity, releasing the storage, and starts the ids again.
   void reset();
 
   // Calls visit for each entity, holding the lock shared for the whole walk; visit

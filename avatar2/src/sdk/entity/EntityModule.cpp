@@ -3,6 +3,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "Gltf/GltfMeshItem.h"
+#include "logger/logger.h"
+#include "sdk/asset_items/ItemCollection.h"
 #include "sdk/entity/EntityEvents.h"
 
 namespace entity {
@@ -36,13 +39,13 @@ ModuleState& builtState() {
 
 bool initializeEntitySystem(const EntityModuleFacets& facets) {
   shutdownEntitySystem();
-  entityMap().reset();
   moduleState().emplace(facets);
   return true;
 }
 
 bool shutdownEntitySystem() {
   moduleState().reset();
+  entityMap().reset();
   return true;
 }
 
@@ -56,6 +59,19 @@ EntityMap& entityMap() {
 const EntityModuleFacets& moduleFacets() { return builtState().facets; }
 
 EntityModuleEvents& moduleEvents() { return builtState().events; }
+
+void onDefaultModelLoaded(std::string_view name, std::shared_ptr<asset::ItemCollection> collection) {
+  constexpr std::uint32_t kEveryLevelOfDetail = 31;
+  ModuleState& state = builtState();
+  if (collection != nullptr) {
+    for (const auto& item : collection->getItemsOfType<asset::MeshItem>())
+      if (auto* mesh = dynamic_cast<asset::GltfMeshItem*>(item.get())) mesh->setLodFlags(kEveryLevelOfDetail);
+    state.defaultModel = std::move(collection);
+  } else {
+    KYX_LOG(logger::Level::Warn, "Failed to load asset: %.*s", static_cast<int>(name.size()), name.data());
+  }
+  announce(state.events.onDefaultAvatarLoaded, events::AvatarLoadInfo{std::string(name), {}});
+}
 
 std::shared_ptr<asset::ItemCollection> getDefaultModel() {
   const auto& state = moduleState();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "sdk/entity/EntityMap.h"
 #include "sdk/events/event_declaration.h"
@@ -8,6 +9,12 @@
 namespace asset {
 class IAssetManager;
 class ItemCollection;
+}
+namespace avatar::context {
+class IStringIdProviding;
+}
+namespace avatar::id {
+class IAvatarIdProviding;
 }
 namespace avatar::behavior_legacy {
 class IBehavior;
@@ -31,6 +38,9 @@ struct EntityModuleFacets {
   avatar::behavior_legacy::IBehavior& legacyBehavior;
   behavior_system::IBehaviorSystem& behaviorSystem;
   asset::IAssetManager& assets;
+  // Node ids of the model components: interned path names and fresh ids.
+  avatar::context::IStringIdProviding& stringIds;
+  avatar::id::IAvatarIdProviding& ids;
 };
 
 struct EntityModuleEvents {
@@ -38,6 +48,14 @@ struct EntityModuleEvents {
   ::events::EventDeclaration onEntityDestroyed;
   ::events::EventDeclaration onDefaultAvatarLoaded;
 };
+
+// Sends the payload through the declaration, unless the event cannot be registered.
+template <class Payload>
+void announce(::events::EventDeclaration& declaration, const Payload& payload) {
+  if (!declaration.ensureRegistered()) return;
+  const ::events::Event event = declaration.newEvent(payload);
+  if (event.isValid()) declaration.send(event);
+}
 
 // Tears down a module state still built, then builds a fresh one (ids start again).
 bool initializeEntitySystem(const EntityModuleFacets& facets);
@@ -51,6 +69,9 @@ EntityMap& entityMap();
 const EntityModuleFacets& moduleFacets();
 EntityModuleEvents& moduleEvents();
 
+// The completion of the process-wide default-model load: keeps the collection, shown
+// at every level of detail, and announces OnDefaultAvatarLoaded either way.
+void onDefaultModelLoaded(std::string_view name, std::shared_ptr<asset::ItemCollection> collection);
 // Empty until the default model has loaded.
 std::shared_ptr<asset::ItemCollection> getDefaultModel();
 bool isDefaultModel(const std::shared_ptr<asset::ItemCollection>& collection);

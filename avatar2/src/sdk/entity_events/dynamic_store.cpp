@@ -9,7 +9,7 @@ namespace entity {
 
 DynamicStore::DynamicStore(std::shared_ptr<StringTable> names) : names_(names), registry_(std::move(names)) {}
 
-bool DynamicStore::set(events::EventId id, dyno::SystemTypeId payloadType, const std::any& value) {
+bool DynamicStore::set(::events::EventId id, dyno::SystemTypeId payloadType, const std::any& value) {
   auto [it, inserted] = entries_.try_emplace(id, Entry{value, 0, payloadType});
   Entry& entry = it->second;
   if (!inserted) {
@@ -22,13 +22,13 @@ bool DynamicStore::set(events::EventId id, dyno::SystemTypeId payloadType, const
 }
 
 void DynamicStore::announce(const Entry& entry) {
-  events::Event change = registry_.newEvent(entry.changeEventId);
-  change.payloadTypeId = events::kInvalidPayload;
+  ::events::Event change = registry_.newEvent(entry.changeEventId);
+  change.payloadTypeId = ::events::kInvalidPayload;
   change.payload = entry.value;
   (void)broadcaster_.handle(change);
 }
 
-bool DynamicStore::subscribe(events::EventId id, dyno::SystemTypeId payloadType, events::EventSink* sink) {
+bool DynamicStore::subscribe(::events::EventId id, dyno::SystemTypeId payloadType, ::events::EventSink* sink) {
   const auto it = entries_.find(id);
   if (it == entries_.end()) return false;
   Entry& entry = it->second;
@@ -43,7 +43,7 @@ bool DynamicStore::subscribe(events::EventId id, dyno::SystemTypeId payloadType,
   return broadcaster_.subscribe(entry.changeEventId, sink);
 }
 
-const std::any* DynamicStore::find(events::EventId id) const {
+const std::any* DynamicStore::find(::events::EventId id) const {
   const auto it = entries_.find(id);
   return it == entries_.end() ? nullptr : &it->second.value;
 }

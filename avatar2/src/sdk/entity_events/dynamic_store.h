@@ -24,28 +24,28 @@ class DynamicStore {
   // refuses a value of another run-time type than the one it holds (an empty value
   // counts as a type of its own) and another payload type. Announces the accepted
   // value; false when refused.
-  bool set(events::EventId id, dyno::SystemTypeId payloadType, const std::any& value);
+  bool set(::events::EventId id, dyno::SystemTypeId payloadType, const std::any& value);
   // Binds the sink to the entry's change event; false for an id without entry, for a
   // type other than the one the change event was bound with (logged), and for a sink
   // bound already.
-  bool subscribe(events::EventId id, dyno::SystemTypeId payloadType, events::EventSink* sink);
+  bool subscribe(::events::EventId id, dyno::SystemTypeId payloadType, ::events::EventSink* sink);
 
   // The stored value; null for an id without entry.
-  const std::any* find(events::EventId id) const;
+  const std::any* find(::events::EventId id) const;
 
  private:
   struct Entry {
     std::any value;
-    events::EventId changeEventId = 0;
+    ::events::EventId changeEventId = 0;
     dyno::SystemTypeId payloadTypeId;
   };
 
   void announce(const Entry& entry);
 
-  std::unordered_map<events::EventId, Entry, events::EventIdHash> entries_;
+  std::unordered_map<::events::EventId, Entry, ::events::EventIdHash> entries_;
   std::shared_ptr<StringTable> names_;
-  events::EventRegistry registry_;
-  events::EventBroadcaster broadcaster_;
+  ::events::EventRegistry registry_;
+  ::events::EventBroadcaster broadcaster_;
 };
 
 }  // namespace entity

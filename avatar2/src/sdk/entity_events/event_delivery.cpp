@@ -18,13 +18,13 @@ class EventDelivery::DeliveryScope {
   std::shared_ptr<EventDelivery> self_;
 };
 
-bool EventDelivery::dispatch(const events::Event& event) {
+bool EventDelivery::dispatch(const ::events::Event& event) {
   const DeliveryScope scope(*this);
-  return events::dispatchEvent(queue_, broadcaster_, event);
+  return ::events::dispatchEvent(queue_, broadcaster_, event);
 }
 
-bool EventDelivery::subscribe(events::EventId id, std::shared_ptr<events::EventSink> sink, OwnerKey owner) {
-  events::EventSink* subscriber = sink.get();
+bool EventDelivery::subscribe(::events::EventId id, std::shared_ptr<::events::EventSink> sink, OwnerKey owner) {
+  ::events::EventSink* subscriber = sink.get();
   owners_[owner].emplace_back(id, std::move(sink));
   return broadcaster_.subscribe(id, subscriber);
 }

@@ -25,28 +25,28 @@ class EventDelivery : public std::enable_shared_from_this<EventDelivery> {
 
   // True when a subscriber of the event's id, or of all events, handled it; an
   // invalid event is not delivered.
-  bool dispatch(const events::Event& event);
+  bool dispatch(const ::events::Event& event);
 
   // Records the pair under the owner, even when the sink is subscribed to the id
   // already, and answers whether the broadcaster newly added it.
-  bool subscribe(events::EventId id, std::shared_ptr<events::EventSink> sink, OwnerKey owner);
+  bool subscribe(::events::EventId id, std::shared_ptr<::events::EventSink> sink, OwnerKey owner);
   // Unsubscribes and releases what the owner recorded; false, after a warning, when
   // the owner recorded nothing.
   bool unsubscribeAll(OwnerKey owner);
   // Releases every owner's subscriptions; for the entity's destruction.
   void close();
 
-  events::EventBroadcaster& broadcaster() { return broadcaster_; }
+  ::events::EventBroadcaster& broadcaster() { return broadcaster_; }
 
  private:
-  using Subscriptions = std::vector<std::pair<events::EventId, std::shared_ptr<events::EventSink>>>;
+  using Subscriptions = std::vector<std::pair<::events::EventId, std::shared_ptr<::events::EventSink>>>;
   class DeliveryScope;
 
   void release(Subscriptions subscriptions);
 
   // Destroyed after the sinks below, which leave it on their way out.
-  events::DeferredEventQueue queue_;
-  events::EventBroadcaster broadcaster_;
+  ::events::DeferredEventQueue queue_;
+  ::events::EventBroadcaster broadcaster_;
   std::map<OwnerKey, Subscriptions> owners_;
   // Released during a delivery; freed when the outermost one ends.
   std::vector<Subscriptions> retired_;

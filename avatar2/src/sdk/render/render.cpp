@@ -1,7 +1,22 @@
 #include "sdk/render/render.h"
 
+#include <algorithm>
+
+#include "core/avatar_id_provider.h"
+#include "profiling/named_scope.h"
+
 namespace avatar::render {
 
-updateable::UpdateResult Render::update(float) { return {}; }
+updateable::UpdateResult Render::update(float) {
+  KYX_NAMED_SCOPE("avatar::render::update");
+  return {};
+}
+
+void Render::unregisterComponent(Component* component) {
+  const auto found = std::find(components_.begin(), components_.end(), component);
+  if (found != components_.end()) components_.erase(found);
+}
+
+std::uint32_t Render::nextRenderStateId() { return ids_.nextId(); }
 
 }  // namespace avatar::render

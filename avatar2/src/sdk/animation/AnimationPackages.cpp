@@ -1,0 +1,71 @@
+#include <string_view>
+
+#include "animation/Hierarchy.h"
+#include "logger/logger.h"
+#include "sdk/animation/UpdateComponent.h"
+#include "sdk/animation/animation.h"
+#include "sdk/asset_items/AnimationItems.h"
+#include "sdk/asset_items/ItemCollection.h"
+
+// What the animation service takes from the default packages as they arrive.
+namespace animation {
+namespace {
+
+int length(std::string_view name) { return static_cast<int>(name.size()); }
+
+}  // namespace
+
+void Animation::onRtRigPackageLoaded(std::string_view name, const std::shared_ptr<asset::ItemCollection>& collection) {
+  if (!collection) return;
+  KYX_LOG(logger::Level::Info, "Successfully loaded rtrig assets from: %.*s", length(name), name.data());
+  keptPackages_.push_back(collection);
+  rtRigPackage_ = collection;
+  onDefaultAnimPackageLoaded(name, collection);
+}
+
+void Animation::onDefaultAnimPackageLoaded(std::string_view name,
+                                           const std::shared_ptr<asset::ItemCollection>& collection) {
+  if (!collection) {
+    KYX_LOG(logger::Level::Warn, "Failed to load anim package: %.*s", length(name), name.data());
+    return;
+  }
+  const auto& hierarchies = collection->getItemsOfType<asset::ModelAnimationHierarchy>();
+  const auto* hierarchy =
+      hierarchies.empty() ? nullptr : dynamic_cast<const asset::ModelAnimationHierarchy*>(hierarchies.front().get());
+  if (hierarchy == nullptr) {
+    KYX_LOG(logger::Level::Warn, "Default anim package has no hierarchy: %.*s", length(name), name.data());
+  } else {
+    defaultHierarchy_ = hierarchy->hierarchy();
+    defaultAnimPackage_ = collection;
+    KYX_LOG(logger::Level::Info, "Successfully loaded hierarchy from: %.*s", length(name), name.data());
+  }
+  if (collection->getItemsOfType<asset::ProceduralJointsItem>().empty()) {
+    KYX_LOG(logger::Level::Warn, "Default anim package has no rig: %.*s", length(name), name.data());
+  } else {
+    rigPackage_ = collection;
+    KYX_LOG(logger::Level::Info, "Successfully loaded rig asset from: %.*s", length(name), name.data());
+  }
+}
+
+void Animation::onBehaviorPackageLoaded(std::string_view name,
+                                        const std::shared_ptr<asset::ItemCollection>& collection) {
+  if (!collection) return;
+  if (collection->getItemsOfType<asset::BehaviorItem>().empty()) {
+    KYX_LOG(logger::Level::Warn, "Default behavior package has no behavior: %.*s", length(name), name.data());
+    return;
+  }
+  keptPackages_.push_back(collection);
+  KYX_LOG(logger::Level::Info, "Successfully loaded behavior from: %.*s", length(name), name.data());
+}
+
+void Animation::onAnimPackageLoaded(std::string_view, const std::shared_ptr<asset::ItemCollection>& collection) {
+  if (collection) keptPackages_.push_back(collection);
+  // Only packages the manifest named are counted down, so the count never wraps.
+  if (!pendingAnimPackages_ || *pendingAnimPackages_ == 0) return;
+  if (--*pendingAnimPackages_ != 0) return;
+  const auto waiting = std::move(pendingUpdateComponents_);
+  pendingUpdateComponents_.clear();
+  for (UpdateComponent* component : waiting) component->createDefaultLayers();
+}
+
+}  // namespace animation

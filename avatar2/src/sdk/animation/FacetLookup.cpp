@@ -1,0 +1,19 @@
+#include "sdk/animation/FacetLookup.h"
+
+#include "core/system_state.h"
+#include "sdk/animation/animation.h"
+
+namespace animation {
+
+Animation* runningAnimation() {
+  avatar::context::Context* context = avatarSystem::getContext();
+  if (context == nullptr) return nullptr;
+  return &static_cast<Animation&>(context->getFacet<IAnimation>());
+}
+
+Animation* findRunningAnimation() {
+  avatar::context::Context* context = avatarSystem::getContext();
+  return context != nullptr ? static_cast<Animation*>(context->getOptionalFacet<IAnimation>()) : nullptr;
+}
+
+}  // namespace animation

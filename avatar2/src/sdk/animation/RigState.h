@@ -1,0 +1,14 @@
+#pragma once
+
+namespace avatar {
+class Entity;
+}
+
+namespace animation {
+
+// Whether the entity animates through a resolved runtime rig.
+bool hasResolvedRig(const avatar::Entity& entity);
+// Whether the entity uses the runtime rig but its rig is not resolved yet.
+bool isAwaitingRigResolution(const avatar::Entity& entity);
+
+}  // namespace animation

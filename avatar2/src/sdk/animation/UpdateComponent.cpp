@@ -1,0 +1,117 @@
+#include "sdk/animation/UpdateComponent.h"
+
+#include "animation/AssetResolver.h"
+#include "animation/Hierarchy.h"
+#include "animation/layers/DebugDraw.h"
+#include "animation/layers/HandLayer.h"
+#include "animation/layers/LayerStack.h"
+#include "object_management/object.h"
+#include "sdk/animation/AssetsComponent.h"
+#include "sdk/animation/FacetLookup.h"
+#include "sdk/animation/RigState.h"
+#include "sdk/animation/animation.h"
+#include "sdk/asset_items/AnimationItems.h"
+#include "sdk/asset_items/ItemCollection.h"
+#include "sdk/behavior_system/BehaviorComponent.h"
+#include "sdk/entity/AnimationOutputDataComponent.h"
+#include "sdk/entity/Entity.h"
+
+namespace animation {
+namespace {
+
+constexpr std::int32_t kHandLayerOrder = 300;
+
+bool behaviourDrives(const avatar::Entity& entity) {
+  const auto* behaviour = entity.getComponent<behavior_system::BehaviorComponent>();
+  return behaviour != nullptr && behaviour->isEnabled();
+}
+
+}  // namespace
+
+UpdateComponent::UpdateComponent(avatar::Entity& entity)
+    : entity::Component(entity), animation_(runningAnimation()) {
+  if (animation_ != nullptr) animation_->addUpdateComponent(this);
+}
+
+UpdateComponent::~UpdateComponent() {
+  if (Animation* animation = findRunningAnimation()) animation->removeUpdateComponent(this);
+}
+
+void UpdateComponent::updateAnimation(float frameTime) {
+  avatar::Entity& owner = entity();
+  const avatar::RootRecord root = owner.getRootTransform();
+  debug::setThreadDebugRootTransform({root.transform, root.skeletonDrawingFlags});
+  auto* output = owner.getComponent<entity::AnimationOutputDataComponent>();
+  // A behaviour that drives the entity never reports its output ready yet, so its
+  // entity shows the default pose.
+  if (behaviourDrives(owner) || !layerStack_) {
+    if (output != nullptr) output->pose.resetToDefault();
+    return;
+  }
+  layerStack_->step(frameTime);
+  if (!owner.isActive() || output == nullptr) return;
+  layerStack_->evaluate(nullptr);
+  const Pose& source = layerStack_->outputPose();
+  if (!output->pose.copyMaskedEntries(source.setMask, source)) return;
+  output->pose.fillUnsetFromDefaultPose(source.setMask, true, false);
+}
+
+void UpdateComponent::setupLayers(const std::shared_ptr<IAssetResolver>& resolver) {
+  if (!resolver || !resolver->getHierarchy()) {
+    handLayer_.reset();
+    layerStack_.reset();
+    return;
+  }
+  if (layerStack_) {
+    layerStack_->refresh();
+  } else {
+    layerStack_ = std::make_unique<LayerStack>(resolver);
+  }
+  if (animation_ != nullptr && animation_->pendingAnimPackagesDelivered()) createDefaultLayers();
+}
+
+void UpdateComponent::onAssetsChanged(AssetsComponent& assets) {
+  if (!hasResolvedRig(entity())) setupLayers(assets.getLegacyAssetResolver());
+}
+
+void UpdateComponent::onRtRigAssetsChanged(AssetsComponent& assets) {
+  if (hasResolvedRig(entity())) setupLayers(assets.getBehaviorAssetResolver());
+}
+
+void UpdateComponent::createDefaultLayers() {
+  if (!defaultLayers_ || !layerStack_ || handLayer_.lock()) return;
+  HandClipTable table;
+  buildHandClipTable(table);
+  auto hand = std::make_shared<HandLayer>(&entity(), kHandLayerOrder, table);
+  hand->setWeight(1.0f);
+  layerStack_->addLayer(hand);
+  handLayer_ = hand;
+}
+
+AssetsComponent* UpdateComponent::getAssetsComponent() const { return entity().getComponent<AssetsComponent>(); }
+
+std::uint32_t UpdateComponent::getHierarchyId() const {
+  const AssetsComponent* assets = getAssetsComponent();
+  return assets != nullptr && assets->hierarchyItem() ? assets->hierarchyItem()->assetId() : 0;
+}
+
+std::uint32_t UpdateComponent::getCurrentHierarchyAssetId() const {
+  const AssetsComponent* assets = getAssetsComponent();
+  if (assets == nullptr) return 0;
+  if (assets->rtRigCollection()) return assets->rtRigCollection()->assetId();
+  return assets->legacyCollection() ? assets->legacyCollection()->assetId() : 0;
+}
+
+const Pose* UpdateComponent::getOutputPose() const {
+  const auto* output = entity().getComponent<entity::AnimationOutputDataComponent>();
+  return output != nullptr ? &output->pose : nullptr;
+}
+
+LayerStack* getUpdateComponent(kyxAvatar2EntityId entityId) {
+  avatar::Entity* entity = avatar::Entity::find(entityId);
+  if (entity == nullptr || !object::Object::isAlive(static_cast<const object::Object*>(entity))) return nullptr;
+  const auto* update = entity->getComponent<UpdateComponent>();
+  return update != nullptr ? update->layerStack() : nullptr;
+}
+
+}  // namespace animation

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
+
+namespace asset_loader {
+
+// The two templates the host starts its load settings from.
+kyxAvatar2EntityLoadSettings defaultLoadSettings();
+// The default settings with the fewest levels of detail, the lowest quality and no textures.
+kyxAvatar2EntityLoadSettings minimumLoadSettings();
+
+}  // namespace asset_loader
+
+namespace entity {
+
+// Every entity load refuses settings that fail this: the three filters non-zero,
+// quality below 3, a texture budget of at least 81920 bytes unless quality is 2, and
+// at most 5 levels of detail with morph targets.
+bool isValid(const kyxAvatar2EntityLoadSettings& settings);
+
+}  // namespace entity

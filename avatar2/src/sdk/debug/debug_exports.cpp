@@ -1,0 +1,29 @@
+#include <cstddef>
+
+#include "api/entry_frame.h"
+#include "kyxAvatar2/kyxAvatar2_Debug.h"
+#include "sdk/debug/debug_draw_list.h"
+
+using animation::debug::DebugDrawCallbackInfo;
+using animation::debug::DebugLineContext;
+
+static_assert(sizeof(kyxAvatar2DebugLineInfo) == sizeof(DebugLineContext) &&
+              offsetof(kyxAvatar2DebugLineInfo, value) == offsetof(DebugLineContext, lineId));
+static_assert(sizeof(kyxAvatar2DebugDrawCallbackInfo) == sizeof(DebugDrawCallbackInfo) &&
+              offsetof(kyxAvatar2DebugDrawCallbackInfo, drawLine) == offsetof(DebugDrawCallbackInfo, drawLine) &&
+              offsetof(kyxAvatar2DebugDrawCallbackInfo, drawPose) == offsetof(DebugDrawCallbackInfo, drawPose));
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Debug_SetDebugDrawCallbackInfo(
+    const kyxAvatar2DebugDrawCallbackInfo* info) {
+  return avatarSystem::runEntry("kyxAvatar2Debug_SetDebugDrawCallbackInfo", avatarSystem::Frame::Full, [&] {
+    // One stored record serves the entity-level list and the animation core's queue.
+    if (info == nullptr) {
+      animation::debug::setDebugDrawCallbackInfo(nullptr);
+    } else {
+      const DebugDrawCallbackInfo copy{info->context, reinterpret_cast<animation::debug::LineCallback>(info->drawLine),
+                                       info->drawPose};
+      animation::debug::setDebugDrawCallbackInfo(&copy);
+    }
+    return kyxAvatar2Result_Success;
+  });
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <utility>
+
+#include "api/entry_frame.h"
+#include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "sdk/entity/Entity.h"
+
+// What every entity export shares: the entry frame, then the entity by id.
+namespace entity::api {
+
+// Logs "Entity with id <id> is not valid." and answers InvalidEntity.
+kyxAvatar2Result invalidEntity(kyxAvatar2EntityId id);
+// The entity, or null after the message of invalidEntity.
+avatar::Entity* findEntity(kyxAvatar2EntityId id);
+
+// Runs work(entity) inside the full entry frame once the id is found.
+template <class Work>
+kyxAvatar2Result withEntity(const char* exportName, kyxAvatar2EntityId id, Work&& work) noexcept {
+  return avatarSystem::runEntry(exportName, avatarSystem::Frame::Full, [&]() -> kyxAvatar2Result {
+    avatar::Entity* entity = findEntity(id);
+    if (entity == nullptr) return kyxAvatar2Result_InvalidEntity;
+    return std::forward<Work>(work)(*entity);
+  });
+}
+
+}  // namespace entity::api

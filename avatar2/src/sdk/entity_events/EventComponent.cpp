@@ -1,0 +1,73 @@
+#include "sdk/entity_events/EventComponent.h"
+
+#include <string_view>
+
+#include "dyno/type_table.h"
+#include "logger/logger.h"
+#include "sdk/behavior_system/BehaviorComponent.h"
+#include "sdk/entity/Entity.h"
+#include "sdk/events/event_system.h"
+
+namespace entity {
+namespace {
+
+// The dyno type of the name, else the payload of values without a type number.
+dyno::SystemTypeId payloadTypeNamed(const std::string& name) {
+  if (const dyno::Type* type = dyno::findTypeByName(name.data(), name.size()))
+    return {type->number(), dyno::SystemId::Dyno};
+  return ::events::kExperimentalPayload;
+}
+
+}  // namespace
+
+// Behaviours are linked to entities by the behaviour system's linker; until it links
+// any, there is no behaviour to hand the event to.
+bool EventComponent::BehaviorStateMachineEventSink::handle(const ::events::Event&) { return false; }
+
+EventComponent::EventComponent(avatar::Entity& entity)
+    : Component(entity), delivery_(std::make_shared<EventDelivery>()), store_(::events::getSharedStringTable()) {}
+
+EventComponent::~EventComponent() { delivery_->close(); }
+
+void EventComponent::onEventDefinitions(const std::map<std::string, std::string>& definitions) {
+  auto* behaviors = entity().getComponent<behavior_system::BehaviorComponent>();
+  if (behaviors == nullptr) return;
+  stateMachineSink_.setTarget(*behaviors);
+  ::events::EventRegistry* registry = ::events::getEventRegistry();
+  if (registry == nullptr) return;
+  for (const auto& [name, typeName] : definitions) {
+    const ::events::EventId id = registry->getEventId(name);
+    const dyno::SystemTypeId payloadType = payloadTypeNamed(typeName);
+    registry->registerEvent(id, payloadType);
+    if (payloadType == ::events::kVoidPayload) continue;
+    {
+      std::lock_guard guard(storeMutex_);
+      store_.set(id, payloadType, std::any());
+    }
+    std::lock_guard guard(storeMutex_);
+    store_.subscribe(id, payloadType, &stateMachineSink_);
+  }
+}
+
+bool EventComponent::sendEvent(const ::events::Event& event) {
+  bool handledHere = false;
+  if (event.payload.has_value() && store_.set(event.id, event.payloadTypeId, event.payload)) {
+    handledHere = true;
+  } else {
+    if (event.payload.has_value()) {
+      const std::string name = ::events::eventName(event.id);
+      KYX_LOG(logger::Level::Error, "Failed to send event: %.*s", static_cast<int>(name.size()), name.data());
+    }
+    handledHere = stateMachineSink_.handle(event);
+  }
+  // A subscriber may destroy the entity: nothing of this component is used afterwards.
+  return delivery_->dispatch(event) || handledHere;
+}
+
+bool EventComponent::subscribe(::events::EventId id, std::shared_ptr<::events::EventSink> sink, OwnerKey owner) {
+  return delivery_->subscribe(id, std::move(sink), owner);
+}
+
+void EventComponent::unsubscribeAll(OwnerKey owner) { delivery_->unsubscribeAll(owner); }
+
+}  // namespace entity

@@ -1,0 +1,27 @@
+#include "sdk/entity_events/entity_lookup.h"
+
+#include "logger/logger.h"
+
+namespace entity_events {
+
+std::expected<avatar::Entity*, kyxAvatar2Result> findEntity(kyxAvatar2EntityId id) {
+  avatar::Entity* entity = avatar::Entity::find(id);
+  if (entity == nullptr) {
+    KYX_LOG(logger::Level::Error, "Entity with id %d is not valid.", static_cast<int>(id));
+    return std::unexpected<kyxAvatar2Result>(kyxAvatar2Result_InvalidEntity);
+  }
+  return entity;
+}
+
+std::expected<entity::EventComponent*, kyxAvatar2Result> eventComponentOf(const avatar::Entity& entity) {
+  auto* component = entity.getComponent<entity::EventComponent>();
+  if (component == nullptr) {
+    KYX_LOG(logger::Level::Error, "The entity doesn't support receiving events");
+    return std::unexpected<kyxAvatar2Result>(kyxAvatar2Result_Unsupported);
+  }
+  return component;
+}
+
+kyxAvatar2Result sendResult(bool handled) { return handled ? kyxAvatar2Result_Success : kyxAvatar2Result_NotFound; }
+
+}  // namespace entity_events

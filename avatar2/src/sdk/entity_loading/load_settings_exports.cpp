@@ -1,0 +1,11 @@
+#include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
+#include "sdk/asset/load_settings.h"
+
+// No frame: the templates are plain values, usable before start-up.
+extern "C" KYXAVATAR2_API kyxAvatar2EntityLoadSettings kyxAvatar2Entity_DefaultLoadSettings(void) {
+  return asset_loader::defaultLoadSettings();
+}
+
+extern "C" KYXAVATAR2_API kyxAvatar2EntityLoadSettings kyxAvatar2Entity_MinimumLoadSettings(void) {
+  return asset_loader::minimumLoadSettings();
+}

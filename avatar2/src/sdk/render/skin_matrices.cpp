@@ -1,0 +1,72 @@
+#include "sdk/render/skin_matrices.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include "client_space/client_space.h"
+#include "math/matrix.h"
+#include "sdk/asset_items/SkinItem.h"
+#include "sdk/render/render_math.h"
+
+namespace avatar::render {
+namespace {
+
+constexpr std::uint32_t kMatrixBytes = sizeof(glm::mat4);
+
+bool inRange(std::span<const kyxAvatar2Transform> world, std::int64_t entry) {
+  return entry >= 0 && entry < static_cast<std::int64_t>(world.size());
+}
+
+}  // namespace
+
+void computeSkinMatrices(const asset::SkinItem& skin, std::span<const kyxAvatar2Transform> world,
+                         std::int32_t anchorNode, std::span<glm::mat4> matrices) {
+  const std::vector<std::int32_t>& joints = skin.joints();
+  const std::vector<asset::Matrix4>& inverseBinds = skin.inverseBindMatrices();
+  const std::int64_t anchorEntry = std::int64_t{anchorNode} + 1;
+  const bool anchored = anchorNode >= 0 && inRange(world, anchorEntry);
+  const glm::mat4 toAnchor =
+      anchored ? math::inverseTransformMatrix(math::fromHostTransform(world[static_cast<std::size_t>(anchorEntry)]))
+               : glm::mat4(1.0f);
+  const std::size_t count = std::min({joints.size(), inverseBinds.size(), matrices.size()});
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int64_t entry = std::int64_t{joints[i]} + 1;
+    if (joints[i] < 0 || !inRange(world, entry)) {
+      matrices[i] = glm::mat4(1.0f);
+      continue;
+    }
+    const glm::mat4 jointMatrix =
+        math::toMatrix(world[static_cast<std::size_t>(entry)]) * glm::make_mat4(inverseBinds[i].data());
+    matrices[i] = anchored ? toAnchor * jointMatrix : jointMatrix;
+  }
+}
+
+RenderResult writeSkinTransforms(std::span<const glm::mat4> matrices, void* output, std::uint32_t byteSize,
+                                 bool withNormalMatrices) {
+  const std::uint64_t written = withNormalMatrices ? 2 * matrices.size() : matrices.size();
+  const std::uint64_t needed = written * kMatrixBytes;
+  if (byteSize < needed)
+    return std::unexpected(RenderError{RenderErrorKind::BufferTooSmall, static_cast<std::uint32_t>(needed)});
+  const bool convert = avatarSystem::clientSpace::isConversionNeeded();
+  if (!convert && !withNormalMatrices) {
+    if (!matrices.empty()) std::memcpy(output, matrices.data(), matrices.size_bytes());
+    return {};
+  }
+  auto* out = static_cast<std::byte*>(output);
+  for (const glm::mat4& stored : matrices) {
+    glm::mat4 matrix = stored;
+    if (convert) avatarSystem::clientSpace::convertMatrix(matrix, stored);
+    std::memcpy(out, glm::value_ptr(matrix), kMatrixBytes);
+    out += kMatrixBytes;
+    if (!withNormalMatrices) continue;
+    const glm::mat4 normal = glm::transpose(math::inverse(matrix));
+    std::memcpy(out, glm::value_ptr(normal), kMatrixBytes);
+    out += kMatrixBytes;
+  }
+  return {};
+}
+
+}  // namespace avatar::render

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "sdk/events/event_declaration.h"
+
+namespace avatar::telemetry {
+
+class SessionTelemetryMonitor;
+
+// A monitor's subscriptions to the runtime's events, subscribed in order when made
+// and unsubscribed in the same order by unsubscribeAll or at destruction.
+class MonitorSubscriptions {
+ public:
+  MonitorSubscriptions() = default;
+  explicit MonitorSubscriptions(std::vector<::events::EventSubscription> subscriptions);
+  MonitorSubscriptions(MonitorSubscriptions&&) = default;
+  MonitorSubscriptions& operator=(MonitorSubscriptions&& other);
+  ~MonitorSubscriptions() { unsubscribeAll(); }
+
+  void unsubscribeAll();
+
+ private:
+  std::vector<::events::EventSubscription> subscriptions_;
+};
+
+// The session monitor's subscriptions: the entity events for now; the body-tracking,
+// asset, load-request and streaming events join as their senders declare them.
+MonitorSubscriptions sessionSubscriptions(SessionTelemetryMonitor& monitor);
+
+}  // namespace avatar::telemetry

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include "animation/Clip.h"
+#include "animation/ClipBuilder.h"
+#include "animation/layers/ClipLayer.h"
+#include "animation/layers/HandLayer.h"
+#include "animation/layers/LayerStack.h"
+#include "core/system_lifecycle.h"
+#include "log_capture.h"
+#include "core/system_state.h"
+#include "sdk/input/input.h"
+#include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "sdk/animation/AssetsComponent.h"
+#include "sdk/animation/AvatarAssetResolver.h"
+#include "sdk/animation/UpdateComponent.h"
+#include "sdk/animation/animation.h"
+#include "sdk/asset_items/AnimationItems.h"
+#include "sdk/behavior_system/behavior_system.h"
+#include "sdk/entity/AnimationOutputDataComponent.h"
+#include "sdk/entity/Entity.h"
+#include "sdk/events/event_declaration.h"
+#include "sdk/events/event_sink.h"
+#include "sdk/events/event_system.h"
+#include "sdk/streaming/streaming.h"
+#include "test_rigs.h"
+
+namespace {
+
+using animation_test::smallRig;
+
+// A running system; the fixture builds entities and hands them collections as a load would.
+class EntityAnimationTest : public ::testing::Test {
+ protected:
+  EntityAnimationTest() {
+    kyxAvatar2InitializeInfo info{};
+    info.clientVersion = "1.0";
+    info.platform = kyxAvatar2Platform_Pc;
+    info.logLevel = 6;
+    info.clientRightAxis = {1, 0, 0};
+    info.clientUpAxis = {0, 1, 0};
+    info.clientForwardAxis = {0, 0, -1};
+    info.flags = kyxAvatar2InitializeFlags_NoMainThreadCheck;
+    EXPECT_EQ(avatarSystem::initialize(info), kyxAvatar2Result_Success);
+  }
+  ~EntityAnimationTest() override { avatarSystem::shutdown(); }
+
+  animation::Animation& animation() {
+    return static_cast<animation::Animation&>(avatarSystem::getContext()->getFacet<animation::IAnimation>());
+  }
+  avatar::Entity& create(std::uint32_t features) {
+    auto& context = *avatarSystem::getContext();
+    kyxAvatar2EntityCreateInfo info{};
+    info.features = features;
+    return avatar::Entity::create({info, context.getFacet<avatar::runtime_rig::IRtRigFacet>(),
+                                   context.getFacet<avatar::streaming::IStreaming>(),
+                                   context.getFacet<behavior_system::IBehaviorSystem>(),
+                                   context.getFacet<input::IInput>()});
+  }
+
+  // The rig with a clip that moves joint 1 to x = 5 and sets float 0 to 2.
+  std::shared_ptr<asset::ItemCollection> package() {
+    auto collection = std::make_shared<asset::ItemCollection>(&ids_, "avatar");
+    collection->addItem(std::make_shared<asset::ModelAnimationHierarchy>(rig_, ids_.nextAssetId()),
+                        typeid(asset::ModelAnimationHierarchy));
+    animation::ClipBuilder builder("wave", rig_, false, true, 0.1f);
+    animation::Pose pose(rig_);
+    pose.resetToDefault();
+    pose.jointTransforms[1].translation.x = 5.0f;
+    pose.floatValues[0] = 2.0f;
+    builder.addFrame(pose);
+    builder.addFrame(pose);
+    collection->addItem(std::make_shared<asset::ModelAnimationClip>(builder.build(), ids_.nextAssetId()),
+                        typeid(asset::ModelAnimationClip));
+    for (const auto& listener : animation().listeners()) listener->onCollectionAdded(*collection);
+    return collection;
+  }
+
+  asset::AssetIdCounter ids_;
+  std::shared_ptr<animation::Hierarchy> rig_ = smallRig();
+};
+
+TEST_F(EntityAnimationTest, AHandedOverCollectionAnimatesTheEntity) {
+  avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation);
+  EXPECT_TRUE(animation().isAnimated(entity));
+  EXPECT_EQ(animation::getUpdateComponent(entity.id()), nullptr) << "no stack before a hierarchy arrives";
+
+  auto collection = package();
+  entity.addLoadedCollection(collection, 0);
+  entity.update();
+
+  auto* update = entity.getComponent<animation::UpdateComponent>();
+  auto& output = entity.getComponent<entity::AnimationOutputDataComponent>()->pose;
+  ASSERT_EQ(output.jointTransforms.size(), 4u) << "the output pose follows the new hierarchy";
+  EXPECT_EQ(output.jointTransforms[1].translation.x, 1.0f) << "and starts at its default pose";
+  EXPECT_EQ(update->getHierarchyId(), collection->getItemsOfType<asset::ModelAnimationHierarchy>()[0]->assetId());
+  EXPECT_EQ(update->getCurrentHierarchyAssetId(), collection->assetId());
+
+  animation::LayerStack* stack = animation::getUpdateComponent(entity.id());
+  ASSERT_NE(stack, nullptr);
+  auto clipLayer = std::make_shared<animation::ClipLayer>(0);
+  clipLayer->setClip(animation::NamedClipRef(std::string("wave")));
+  clipLayer->setWeight(1.0f);
+  stack->addLayer(clipLayer);
+  ASSERT_NE(clipLayer->clip().clip, nullptr) << "the layer found its clip through the entity's resolver";
+
+  animation().update(0.05f);
+  EXPECT_FLOAT_EQ(output.jointTransforms[1].translation.x, 5.0f);
+  EXPECT_FLOAT_EQ(output.floatValues[0], 2.0f);
+  EXPECT_FLOAT_EQ(output.jointTransforms[2].translation.x, 1.0f);
+
+  entity.setActive(false);
+  clipLayer->setWeight(0.0f);
+  animation().update(0.05f);
+  EXPECT_FLOAT_EQ(output.jointTransforms[1].translation.x, 5.0f) << "an inactive entity keeps its output pose";
+  entity.destroy();
+}
+
+TEST_F(EntityAnimationTest, TheStackAnnouncesLayersAddedAndRemoved) {
+  avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation);
+  entity.getComponent<animation::AssetsComponent>()->onCollectionLoaded(package(), 0);
+  animation::LayerStack* stack = animation::getUpdateComponent(entity.id());
+  ASSERT_NE(stack, nullptr);
+  const auto payloadType = events::cppPayloadTypeId(events::CppPayloadType::LayerInfo);
+  events::EventDeclaration added("OnLayerAdded", payloadType);
+  events::EventDeclaration removed("OnLayerRemoved", payloadType);
+  std::vector<std::pair<events::EventId, animation::events::LayerInfo>> seen;
+  events::EventFunctionSink sink([&](const events::Event& event) {
+    EXPECT_EQ(event.payloadTypeId, payloadType);
+    seen.emplace_back(event.id, std::any_cast<animation::events::LayerInfo>(event.payload));
+    return true;
+  });
+  ASSERT_TRUE(events::subscribe(added.eventId(), &sink));
+  ASSERT_TRUE(events::subscribe(removed.eventId(), &sink));
+
+  auto layer = std::make_shared<animation::ClipLayer>(5);
+  stack->addLayer(layer);
+  stack->removeLayer(layer);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].first, added.id());
+  EXPECT_EQ(seen[1].first, removed.id());
+  for (const auto& [id, info] : seen) {
+    EXPECT_EQ(info.layer, layer);
+    EXPECT_EQ(info.stack, stack);
+  }
+  events::unsubscribe(added.id(), &sink);
+  events::unsubscribe(removed.id(), &sink);
+  entity.destroy();
+}
+
+TEST_F(EntityAnimationTest, WithoutAHierarchyTheOutputIsTheDefaultPose) {
+  avatar::Entity& still = create(0);
+  EXPECT_FALSE(animation().isAnimated(still));
+  avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation);
+  auto& assets = *entity.getComponent<animation::AssetsComponent>();
+  auto clipsOnly = std::make_shared<asset::ItemCollection>(&ids_, "clips");
+  assets.onCollectionLoaded(clipsOnly, 0);
+  EXPECT_EQ(assets.getLegacyAssetResolver(), nullptr);
+  animation().update(0.016f);
+  EXPECT_EQ(animation::getUpdateComponent(entity.id()), nullptr);
+  entity.destroy();
+  still.destroy();
+}
+
+TEST_F(EntityAnimationTest, TheSamePackageTwiceChangesNothing) {
+  avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation);
+  auto collection = package();
+  auto& assets = *entity.getComponent<animation::AssetsComponent>();
+  assets.onCollectionLoaded(collection, 0);
+  const auto resolver = assets.getLegacyAssetResolver();
+  animation::LayerStack* stack = animation::getUpdateComponent(entity.id());
+  assets.onCollectionLoaded(collection, 0);
+  EXPECT_EQ(assets.getLegacyAssetResolver(), resolver);
+  EXPECT_EQ(animation::getUpdateComponent(entity.id()), stack);
+  EXPECT_EQ(static_cast<animation::AvatarAssetResolver&>(*resolver).collections().size(), 1u);
+  entity.destroy();
+}
+
+TEST_F(EntityAnimationTest, DefaultPackagesJoinLikeOthersUnlessTheEntityHasOne) {
+  avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation);
+  auto& assets = *entity.getComponent<animation::AssetsComponent>();
+  auto rtRigDefault = package();
+  animation().onRtRigPackageLoaded("default_rtrig_package", rtRigDefault);
+  LogCapture log;
+  assets.onCollectionLoaded(rtRigDefault, 0);
+  EXPECT_EQ(assets.legacyCollection(), rtRigDefault) << "added like any other package";
+  ASSERT_EQ(log.texts(logger::Level::Info).size(), 1u);
+  EXPECT_NE(log.texts(logger::Level::Info)[0].find("Adding the default RtRig package to a non RtRig entity"),
+            std::string::npos);
+
+  auto own = package();
+  assets.onCollectionLoaded(own, 0);
+  EXPECT_EQ(assets.legacyCollection(), own);
+  assets.onCollectionLoaded(rtRigDefault, 0);
+  EXPECT_EQ(assets.legacyCollection(), own) << "the default package (also the default anim package) is skipped now";
+  entity.destroy();
+}
+
+TEST_F(EntityAnimationTest, ABehaviourPackageIsSearchedFirstOnTheRuntimeRig) {
+  avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation);
+  auto& assets = *entity.getComponent<animation::AssetsComponent>();
+  auto behaviour = std::make_shared<asset::ItemCollection>(&ids_, "behaviour");
+  auto clip = std::make_unique<animation::Clip>();
+  behaviour->addItem(std::make_shared<asset::ModelAnimationRtRigClip>(std::move(clip), ids_.nextAssetId()),
+                     typeid(asset::ModelAnimationRtRigClip));
+  assets.onCollectionLoaded(behaviour, 0);
+  EXPECT_EQ(assets.behaviorCollection(), behaviour);
+  EXPECT_EQ(assets.getBehaviorAssetResolver(), nullptr) << "waits for the animation package";
+
+  auto avatarPackage = package();
+  assets.onCollectionLoaded(avatarPackage, 0);
+  const auto& resolver = static_cast<animation::AvatarAssetResolver&>(*assets.getBehaviorAssetResolver());
+  EXPECT_EQ(resolver.collections(),
+            (std::vector<std::shared_ptr<const asset::ItemCollection>>{behaviour, avatarPackage}));
+  EXPECT_EQ(resolver.getHierarchy(), animation::getRtRigHierarchy());
+  EXPECT_EQ(assets.getRtRigAssetResolver()->getHierarchy(), animation::getRtRigHierarchy());
+  EXPECT_EQ(assets.getLegacyAssetResolver()->getHierarchy(), rig_);
+  entity.destroy();
+}
+
+}  // namespace

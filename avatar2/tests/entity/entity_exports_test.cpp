@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "avatar2_abi.h"
+#include "kyxAvatar2/kyxAvatar2_Entity.h"
+
+namespace {
+
+class EntityExportsTest : public Avatar2Abi {
+ protected:
+  void SetUp() override {
+    Avatar2Abi::SetUp();
+    create = AVATAR2_EXPORT(kyxAvatar2Entity_Create);
+    destroy = AVATAR2_EXPORT(kyxAvatar2Entity_Destroy);
+  }
+
+  kyxAvatar2EntityId created(std::uint32_t features = 0) {
+    kyxAvatar2EntityCreateInfo info{};
+    info.features = features;
+    info.lodFlags = 1;
+    info.manifestationFlags = 2;
+    info.viewFlags = 3;
+    info.subMeshInclusionFlags = 4;
+    info.quality = 1;
+    kyxAvatar2EntityId id = 0;
+    EXPECT_EQ(create(&info, &id), kyxAvatar2Result_Success);
+    return id;
+  }
+
+  decltype(&kyxAvatar2Entity_Create) create = nullptr;
+  decltype(&kyxAvatar2Entity_Destroy) destroy = nullptr;
+};
+
+TEST_F(EntityExportsTest, CreateChecksItsPointersBeforeStartUp) {
+  const kyxAvatar2EntityCreateInfo info{};
+  kyxAvatar2EntityId id = 77;
+  EXPECT_EQ(create(&info, nullptr), kyxAvatar2Result_BadParameter);
+  EXPECT_EQ(create(nullptr, &id), kyxAvatar2Result_BadParameter);
+  EXPECT_EQ(id, 0);
+  id = 77;
+  EXPECT_EQ(create(&info, &id), kyxAvatar2Result_NotInitialized);
+  EXPECT_EQ(id, 0);
+  const kyxAvatar2EntityNetworkSettings network = AVATAR2_EXPORT(kyxAvatar2_DefaultEntityNetworkSettings)();
+  EXPECT_EQ(network.timeout_ms, 0u);
+  EXPECT_EQ(network.low_speed_time_seconds, 30u);
+  EXPECT_EQ(network.low_speed_limit_bytes_per_second, 60u);
+  EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_GetNumLoadedAssets)(2), 3u);
+}
+
+TEST_F(EntityExportsTest, EntitiesLiveFromCreateToDestroy) {
+  start();
+  const kyxAvatar2EntityId first = created(0x2 | 0x10 | 0x1000);
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(created(), 3);
+  EXPECT_EQ(update(0.016f), kyxAvatar2Result_Success);
+  EXPECT_EQ(destroy(first), kyxAvatar2Result_Success);
+  EXPECT_EQ(destroy(first), kyxAvatar2Result_InvalidEntity);
+  EXPECT_TRUE(logged("Entity with id 2 is not valid."));
+  EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_GetStatus)(first), kyxAvatar2Result_InvalidEntity);
+  // Entity 3 is left for shut-down to destroy.
+}
+
+// Counts the blocks the runtime holds from the host's heap.
+struct CountingHeap {
+  static void* allocate(uint64_t size, void* context) {
+    ++static_cast<CountingHeap*>(context)->live;
+    return std::malloc(size);
+  }
+  static void release(void* block, void* context) {
+    --static_cast<CountingHeap*>(context)->live;
+    std::free(block);
+  }
+  std::int64_t live = 0;
+};
+
+TEST_F(EntityExportsTest, TheEntityModuleReturnsEveryBlockAtShutDown) {
+  CountingHeap heap;
+  kyxAvatar2InitializeInfo info = defaultInfo();
+  info.allocateCallback = &CountingHeap::allocate;
+  info.freeCallback = &CountingHeap::release;
+  info.memoryContext = &heap;
+  ASSERT_EQ(initialize(&info), kyxAvatar2Result_Success);
+  EXPECT_EQ(destroy(created(0x7FFE)), kyxAvatar2Result_Success);
+  created();  // left for shut-down
+  ASSERT_EQ(shutdown(), kyxAvatar2Result_Success);
+  EXPECT_EQ(heap.live, 0);
+}
+
+struct FilterCase {
+  const char* getter;
+  const char* setter;  // or null: an available-value getter
+  const char* check;
+  uint32_t initial;
+};
+
+TEST_F(EntityExportsTest, FiltersAreReadAndWrittenAsGiven) {
+  const FilterCase cases[] = {
+      {"kyxAvatar2Entity_GetAvailableLodFlags", nullptr, "lodFlags", 0},
+      {"kyxAvatar2Entity_GetLodFlags", "kyxAvatar2Entity_SetLodFlags", "lodFlags", 1},
+      {"kyxAvatar2Entity_GetAvailableManifestationFlags", nullptr, "manifestationFlags", 0},
+      {"kyxAvatar2Entity_GetManifestationFlags", "kyxAvatar2Entity_SetManifestationFlags", "manifestationFlags", 2},
+      {"kyxAvatar2Entity_GetAvailableViewFlags", nullptr, "viewFlags", 0},
+      {"kyxAvatar2Entity_GetViewFlags", "kyxAvatar2Entity_SetViewFlags", "viewFlags", 3},
+      {"kyxAvatar2Entity_GetSubMeshInclusionFlags", "kyxAvatar2Entity_SetSubMeshInclusionFlags",
+       "subMeshInclusionFlags", 4},
+      {"kyxAvatar2Entity_GetQuality", "kyxAvatar2Entity_SetQuality", "qualityLevel", 1},
+  };
+  start();
+  const kyxAvatar2EntityId id = created();
+  for (const FilterCase& c : cases) {
+    SCOPED_TRACE(c.getter);
+    const auto get = exported<kyxAvatar2Result (*)(kyxAvatar2EntityId, uint32_t*)>(c.getter);
+    uint32_t value = 99;
+    EXPECT_EQ(get(id + 1, nullptr), kyxAvatar2Result_InvalidEntity);
+    EXPECT_EQ(get(id, nullptr), kyxAvatar2Result_BadParameter);
+    EXPECT_TRUE(logged(std::string("Bad parameter in ") + c.getter + ". Required " + c.check));
+    ASSERT_EQ(get(id, &value), kyxAvatar2Result_Success);
+    EXPECT_EQ(value, c.initial);
+    if (c.setter == nullptr) continue;
+    const auto set = exported<kyxAvatar2Result (*)(kyxAvatar2EntityId, uint32_t)>(c.setter);
+    EXPECT_EQ(set(id + 1, 5), kyxAvatar2Result_InvalidEntity);
+    for (const uint32_t stored : {0u, 0xFFFFFFFFu}) {
+      ASSERT_EQ(set(id, stored), kyxAvatar2Result_Success);
+      ASSERT_EQ(get(id, &value), kyxAvatar2Result_Success);
+      EXPECT_EQ(value, stored);
+    }
+  }
+}
+
+TEST_F(EntityExportsTest, ActiveFlagsAndStatus) {
+  const auto setActive = AVATAR2_EXPORT(kyxAvatar2Entity_SetActive);
+  const auto getActive = AVATAR2_EXPORT(kyxAvatar2Entity_GetActive);
+  const auto getActives = AVATAR2_EXPORT(kyxAvatar2Entity_GetActives);
+  start();
+  const kyxAvatar2EntityId a = created();
+  const kyxAvatar2EntityId b = created();
+  EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_GetStatus)(a), kyxAvatar2Result_Success);
+
+  bool active = true;
+  EXPECT_EQ(getActive(99, &active), kyxAvatar2Result_InvalidEntity);
+  EXPECT_FALSE(active);
+  EXPECT_EQ(getActive(a, nullptr), kyxAvatar2Result_BadParameter);
+  ASSERT_EQ(setActive(a, false), kyxAvatar2Result_Success);
+  ASSERT_EQ(getActive(a, &active), kyxAvatar2Result_Success);
+  EXPECT_FALSE(active);
+
+  bool actives[3] = {true, true, true};
+  kyxAvatar2EntityId ids[3] = {b, 99, a};
+  EXPECT_EQ(getActives(nullptr, actives, 3), kyxAvatar2Result_BadParameter);
+  EXPECT_EQ(getActives(ids, nullptr, 3), kyxAvatar2Result_BadParameter);
+  EXPECT_EQ(getActives(ids, actives, 0), kyxAvatar2Result_BadParameter);
+  EXPECT_TRUE(logged("Required numHandles > 0"));
+  actives[0] = false;
+  EXPECT_EQ(getActives(ids, actives, 3), kyxAvatar2Result_InvalidEntity);
+  EXPECT_TRUE(actives[0]);
+  EXPECT_TRUE(actives[2]);
+  ids[1] = a;
+  EXPECT_EQ(getActives(ids, actives, 3), kyxAvatar2Result_Success);
+  EXPECT_FALSE(actives[1]);
+}
+
+TEST_F(EntityExportsTest, AnEntityWithoutModelsHoldsNoAssets) {
+  const auto count = AVATAR2_EXPORT(kyxAvatar2Entity_GetNumLoadedAssets);
+  const auto types = AVATAR2_EXPORT(kyxAvatar2Entity_GetLoadedAssetTypes);
+  const auto setContext = AVATAR2_EXPORT(kyxAvatar2Entity_SetCreationContext);
+  start();
+  const kyxAvatar2EntityId id = created();
+  EXPECT_EQ(count(id), 0u);
+  EXPECT_EQ(count(id + 1), 10u);
+  int32_t buffer[1] = {-1};
+  EXPECT_EQ(types(id, buffer, 0), kyxAvatar2Result_Success);
+  EXPECT_EQ(buffer[0], -1);
+  EXPECT_EQ(types(id, nullptr, 0), kyxAvatar2Result_BadParameter);
+  EXPECT_EQ(types(id + 1, buffer, 4), kyxAvatar2Result_InvalidEntity);
+  EXPECT_EQ(setContext(id, {"lobby", 5}), kyxAvatar2Result_Success);
+  EXPECT_EQ(setContext(id, {nullptr, 5}), kyxAvatar2Result_Success);
+  EXPECT_EQ(setContext(id + 1, {nullptr, 0}), kyxAvatar2Result_InvalidEntity);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Gltf/GltfItemCollection.h"
+#include "sdk/asset_items/ItemCollection.h"
+#include "sdk/asset_items/NodeItem.h"
+
+// Item collections to hand to entities: node tables built by hand, or a small GLB
+// model with one mesh whose vendor metadata sets its filters.
+namespace model_test {
+
+struct Node {
+  std::string name;
+  std::int32_t parent = -1;
+  bool mesh = false;
+  float x = 0.0f;  // translation along x
+};
+
+asset::IAssetIdSource& assetIds();
+std::shared_ptr<asset::ItemCollection> nodes(const std::string& name, const std::vector<Node>& table);
+
+// Armature (0) > Hips_jnt (1), Body (2, the mesh); the mesh at level of detail lod,
+// with one manifestation and one view.
+std::shared_ptr<asset::GltfItemCollection> glbModel(int lod, int manifestation, int view);
+
+}  // namespace model_test

@@ -1,0 +1,123 @@
+#include "sdk/entity_events/EventComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "dyno/domain.h"
+#include "entity_fixture.h"
+#include "sdk/behavior_system/BehaviorComponent.h"
+
+namespace {
+
+constexpr dyno::SystemTypeId kFloat{dyno::TypeID::Float, dyno::SystemId::Dyno};
+constexpr dyno::SystemTypeId kInt32{dyno::TypeID::Int32, dyno::SystemId::Dyno};
+
+// Up before the entity module, down after it.
+struct DynoDomain {
+  DynoDomain() { dyno::Domain::initializeWithDefaults(); }
+  ~DynoDomain() { dyno::Domain::shutdown(); }
+};
+
+class EventComponentTest : private DynoDomain, public EntityFixture {
+ protected:
+  static constexpr std::uint32_t kEvents = kyxAvatar2EntityFeature_Events;
+  static constexpr std::uint32_t kBehaviors =
+      kyxAvatar2EntityFeature_Events | kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeatures_BehaviorSystem;
+
+  EventComponentTest() : EntityFixture(false, true) {}
+
+  entity::EventComponent& eventsOf(avatar::Entity& entity) {
+    auto* component = entity.getComponent<entity::EventComponent>();
+    EXPECT_NE(component, nullptr);
+    return *component;
+  }
+  events::EventId idOf(const char* name) { return events::getEventRegistry()->getEventId(name); }
+  // A subscriber answering handled, counting what reaches it.
+  std::shared_ptr<events::EventSink> counter(int& count, bool handled = true) {
+    return std::make_shared<events::EventFunctionSink>([&count, handled](const events::Event&) {
+      ++count;
+      return handled;
+    });
+  }
+};
+
+TEST_F(EventComponentTest, OnlyEntitiesWithTheEventsFeatureHaveOne) {
+  EXPECT_EQ(create(0).getComponent<entity::EventComponent>(), nullptr);
+  EXPECT_NE(create(kEvents).getComponent<entity::EventComponent>(), nullptr);
+}
+
+TEST_F(EventComponentTest, PayloadsAreStoredAndReportedHandledEvenWithoutSubscribers) {
+  entity::EventComponent& component = eventsOf(create(kEvents));
+  const events::EventId id = idOf("OnMood");
+  EXPECT_TRUE(component.sendEvent(events::Event(id, kFloat, 0.5f)));
+  EXPECT_EQ(std::any_cast<float>(*component.store().find(id)), 0.5f);
+
+  // Another payload type is refused by the store and offered to the behaviours and
+  // subscribers only, none of whom handles it here.
+  EXPECT_FALSE(component.sendEvent(events::Event(id, kInt32, 3)));
+  EXPECT_TRUE(log.contains("Failed to send event: OnMood"));
+  EXPECT_EQ(std::any_cast<float>(*component.store().find(id)), 0.5f);
+  int seen = 0;
+  component.subscribe(id, counter(seen), 1);
+  EXPECT_TRUE(component.sendEvent(events::Event(id, kInt32, 3)));
+  EXPECT_EQ(seen, 1);
+}
+
+TEST_F(EventComponentTest, EventsWithoutPayloadCountAsHandledOnlyWhenASubscriberSaysSo) {
+  entity::EventComponent& component = eventsOf(create(kEvents));
+  const events::EventId id = idOf("OnWave");
+  EXPECT_FALSE(component.sendEvent(events::Event(id)));
+  int quiet = 0, loud = 0;
+  component.subscribe(id, counter(quiet, false), 1);
+  EXPECT_FALSE(component.sendEvent(events::Event(id)));
+  component.subscribe(id, counter(loud), 2);
+  EXPECT_TRUE(component.sendEvent(events::Event(id)));
+  EXPECT_EQ(quiet, 2);
+  EXPECT_EQ(loud, 1);
+  EXPECT_FALSE(component.sendEvent(events::Event()));
+  EXPECT_EQ(quiet, 2);
+}
+
+TEST_F(EventComponentTest, DefinitionsDeclareEventsForEntitiesWithBehaviours) {
+  entity::EventComponent& plain = eventsOf(create(kEvents));
+  plain.onEventDefinitions({{"OnIgnored", "float"}});
+  EXPECT_FALSE(plain.stateMachineSink().hasTarget());
+  EXPECT_FALSE(events::getEventRegistry()->isRegistered(idOf("OnIgnored")));
+
+  entity::EventComponent& component = eventsOf(create(kBehaviors));
+  component.onEventDefinitions({{"OnBlink", "void"}, {"OnGaze", "float"}, {"OnTune", "Mystery"}});
+  EXPECT_TRUE(component.stateMachineSink().hasTarget());
+  const events::EventRegistry& registry = *events::getEventRegistry();
+  EXPECT_EQ(registry.getPayloadTypeId(idOf("OnBlink")), events::kVoidPayload);
+  EXPECT_EQ(registry.getPayloadTypeId(idOf("OnGaze")), kFloat);
+  EXPECT_EQ(registry.getPayloadTypeId(idOf("OnTune")), events::kExperimentalPayload);
+  EXPECT_EQ(component.store().find(idOf("OnBlink")), nullptr);
+  ASSERT_NE(component.store().find(idOf("OnGaze")), nullptr);
+  EXPECT_FALSE(component.store().find(idOf("OnGaze"))->has_value());
+  ASSERT_NE(component.store().find(idOf("OnTune")), nullptr);
+
+  // A later item declaring the same event with another type keeps the first.
+  component.onEventDefinitions({{"OnGaze", "int32"}});
+  EXPECT_TRUE(log.contains("Payload type mismatch for event OnGaze"));
+  EXPECT_TRUE(component.sendEvent(events::Event(idOf("OnGaze"), kFloat, 1.0f)));
+}
+
+TEST_F(EventComponentTest, ASubscriberMayDestroyTheEntityItIsCalledFor) {
+  avatar::Entity& entity = create(kEvents);
+  entity::EventComponent& component = eventsOf(entity);
+  const events::EventId id = idOf("OnGoodbye");
+  int after = 0;
+  component.subscribe(id, std::make_shared<events::EventFunctionSink>([&](const events::Event&) {
+                        entity.destroy();
+                        return true;
+                      }),
+                      1);
+  component.subscribe(id, counter(after), 2);
+  EXPECT_TRUE(component.sendEvent(events::Event(id)));
+  EXPECT_EQ(after, 0);
+  EXPECT_TRUE(liveEntities().empty());
+}
+
+}  // namespace
