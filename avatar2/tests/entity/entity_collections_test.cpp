@@ -6,6 +6,7 @@
 
 #include "entity_fixture.h"
 #include "sdk/asset_items/ItemCollection.h"
+#include "sdk/importance/importance_component.h"
 
 namespace {
 
@@ -71,6 +72,18 @@ TEST_F(EntityCollectionsTest, PendingCollectionsWaitUntilReadyThenReactivateTheE
   EXPECT_EQ(requestState(a), asset::load_request::Success);
   EXPECT_TRUE(entity.isActive());
   EXPECT_EQ(entity.pendingCollectionCount(), 0u);
+}
+
+TEST_F(EntityCollectionsTest, TheLastPendingDeliveryPutsTheEntityFirstInLineForImportance) {
+  avatar::Entity& entity = recorded();
+  auto& importance = entity.addComponent(std::make_unique<avatar::importance::Component>(entity));
+  auto collection = std::make_shared<DeferredCollection>("model");
+  entity.addLoadedCollection(collection, startRequest());
+  avatar::Entity::updateAll(0.0f);
+  EXPECT_EQ(importance.waitTime, 0.0f);
+  collection->ready = true;
+  avatar::Entity::updateAll(0.0f);
+  EXPECT_EQ(importance.waitTime, 100000.0f);
 }
 
 TEST_F(EntityCollectionsTest, ACancelledRequestStillDeliversButStaysCancelled) {

@@ -69,7 +69,7 @@ class EntityFixture : public ::testing::Test {
 
   LogCapture log{logger::Level::Debug};
 
- private:
+ protected:
   avatar::id::AvatarIdProvider ids_;
   avatar::context::StringIdProvider stringIds_;
   NoAssets assets_;

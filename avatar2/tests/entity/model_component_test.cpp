@@ -178,6 +178,21 @@ TEST_F(ModelComponentTest, AvailableFlagsAreTheUnionOfTheMeshes) {
   EXPECT_EQ(model.availableLodFlags(), 0b1000u);
 }
 
+TEST_F(ModelComponentTest, RenderedEntitiesHandOutObjectSpaceTransforms) {
+  avatar::Entity& rendered =
+      create(kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Rendering_SkinningMatrices);
+  auto glb = model_test::glbModel(0, 0, 0);
+  glb->setReadyToRender();
+  rendered.addLoadedCollection(glb, 1);
+  render_.update(0.0f);
+  kyxAvatar2Pose pose{};
+  std::uint32_t generation = 0;
+  rendered.getComponent<entity::ModelComponent>()->getPose(pose, &generation);
+  ASSERT_EQ(pose.nodeCount, 3u);
+  ASSERT_NE(pose.objectTransforms, nullptr);
+  EXPECT_EQ(pose.objectTransforms[1].orientation.w, 1.0f);
+}
+
 TEST_F(ModelComponentTest, TheDefaultModelShowsAtEveryLevelOfDetail) {
   std::vector<std::string> announced;
   auto loaded = entity::moduleEvents().onDefaultAvatarLoaded.subscribeFunction<entity::events::AvatarLoadInfo>(

@@ -19,6 +19,7 @@
 #include "sdk/entity/EntityModule.h"
 #include "sdk/entity/ModelComponent.h"
 #include "sdk/entity_events/EventComponent.h"
+#include "sdk/importance/importance_component.h"
 #include "sdk/render/RenderComponent.h"
 
 namespace avatar {
@@ -131,11 +132,16 @@ void Entity::update() {
     deliver(collection, request);
     delivered = true;
   }
-  if (delivered && pendingCollections_.empty()) active_ = true;
+  if (delivered && pendingCollections_.empty()) {
+    active_ = true;
+    // Long enough a wait that the importance controller chooses the entity next.
+    constexpr float kReactivationWaitTime = 100000.0f;
+    if (auto* importance = getComponent<importance::Component>()) importance->waitTime = kReactivationWaitTime;
+  }
   if (status_ == Pending && entity::moduleFacets().assets.getEntityPendingCount(id_) == 0) status_ = Ready;
 }
 
-void Entity::addLoadedCollection(std::shared_ptr<asset::ItemCollection> collection, kyxAvatar2RequestId request) {
+void Entity::addLoadedCollection(std::shared_ptr<::asset::ItemCollection> collection, kyxAvatar2RequestId request) {
   if (collection == nullptr) return;
   if (collection->isReadyToRender()) {
     deliver(collection, request);
@@ -145,7 +151,7 @@ void Entity::addLoadedCollection(std::shared_ptr<asset::ItemCollection> collecti
   asset::load_request::setState(request, asset::load_request::ClientLoad, std::monostate{});
 }
 
-void Entity::deliver(const std::shared_ptr<asset::ItemCollection>& collection, kyxAvatar2RequestId request) {
+void Entity::deliver(const std::shared_ptr<::asset::ItemCollection>& collection, kyxAvatar2RequestId request) {
   // A component may attach another while it handles the collection: walk a snapshot.
   std::vector<entity::Component*> receivers;
   receivers.reserve(components_.size());

@@ -11,7 +11,9 @@
 #include "sdk/asset/load_request/load_requests.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/asset_items/NodeItem.h"
+#include "sdk/entity/Entity.h"
 #include "sdk/entity/EntityModule.h"
+#include "sdk/render/RenderComponent.h"
 
 namespace entity {
 
@@ -117,13 +119,18 @@ void ModelComponent::getPose(kyxAvatar2Pose& pose, std::uint32_t* generation) {
   if (models_.empty()) return;
   const kyxAvatar2Transform zero{};
   std::fill(mergedObjectTransforms_.begin(), mergedObjectTransforms_.end(), zero);
-  const bool anyRenderTransforms = false;
+  const auto* render = entity().getComponent<avatar::render::Component>();
+  bool anyRenderTransforms = false;
   for (const auto& entry : models_) {
+    const avatar::render::Component::NodeTransforms world =
+        render != nullptr ? render->getNodeWorldTransforms(*entry) : avatar::render::Component::NodeTransforms{0, nullptr};
+    anyRenderTransforms |= world.count != 0;
     const std::vector<std::uint32_t>& merged = entry->mergedIndices();
     for (std::uint32_t j = 0; j < entry->nodeCount(); ++j) {
       const std::int32_t parent = entry->validParent(j);
       mergedParents_[merged[j]] = parent < 0 ? -1 : static_cast<std::int32_t>(merged[static_cast<std::uint32_t>(parent)]);
       mergedLocalTransforms_[merged[j]] = entry->localTransform(j);
+      if (j < world.count) mergedObjectTransforms_[merged[j]] = world.transforms[j];
     }
   }
   if (avatarSystem::clientSpace::isConversionNeeded())
