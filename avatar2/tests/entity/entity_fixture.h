@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "core/avatar_id_provider.h"
@@ -13,6 +14,7 @@
 #include "sdk/asset/load_request/load_requests.h"
 #include "sdk/behavior_legacy/behavior.h"
 #include "sdk/behavior_system/behavior_system.h"
+#include "sdk/controller/controller.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/EntityModule.h"
 #include "sdk/events/event_system.h"
@@ -26,12 +28,19 @@
 class EntityFixture : public ::testing::Test {
  protected:
   using NoAssets = test_support::NoAssetManager;
+  // The collections the test declares controller models.
+  struct ControllerModels final : avatar::controller::IController {
+    bool isControllerCollection(const asset::ItemCollection& collection) const override {
+      return models.contains(&collection);
+    }
+    std::set<const asset::ItemCollection*> models;
+  };
 
   explicit EntityFixture(bool runtimeRig = false, bool behaviorSystem = false)
       : rig_(runtimeRig), behaviorSystem_(behaviorSystem, assets_), render_(false, ids_) {
     events::initializeEventSystem();
     asset::load_request::initialize();
-    entity::initializeEntitySystem({manifest_, render_, legacy_, behaviorSystem_, assets_, stringIds_, ids_});
+    entity::initializeEntitySystem({manifest_, render_, legacy_, behaviorSystem_, assets_, stringIds_, ids_, controllers});
   }
   ~EntityFixture() override {
     for (avatar::Entity* entity : liveEntities()) entity->destroy();
@@ -68,6 +77,7 @@ class EntityFixture : public ::testing::Test {
   }
 
   LogCapture log{logger::Level::Debug};
+  ControllerModels controllers;
 
  protected:
   avatar::id::AvatarIdProvider ids_;

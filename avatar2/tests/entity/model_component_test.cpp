@@ -6,6 +6,7 @@
 #include "model_fixture.h"
 #include "sdk/asset/load_info.h"
 #include "sdk/entity/EntityEvents.h"
+#include "sdk/entity/LoadedAssetTypes.h"
 
 namespace {
 
@@ -67,6 +68,20 @@ TEST_F(ModelComponentTest, AReplacingModelTakesThePlaceOfTheModelKeptBefore) {
   EXPECT_EQ(model.modelCount(), 2u);
   EXPECT_EQ(model.collectionAt(0)->name(), "kept");
   EXPECT_EQ(model.collectionAt(1), second);
+}
+
+TEST_F(ModelComponentTest, ControllerModelsNeitherAttachNorTakeTheFirstModelsPlace) {
+  auto controller = model_test::nodes("controller", {{"Grip"}, {"Body", 0, true}});
+  controllers.models.insert(controller.get());
+  auto defaultModel = skeleton("default");
+  entity::onDefaultModelLoaded("default_model", defaultModel, {});
+  model.onCollectionLoaded(controller, 1);
+  model.onCollectionLoaded(defaultModel, 2);
+  model.onCollectionLoaded(skeleton("user"), 3);
+  EXPECT_EQ(collectionNames(), (std::vector<std::string>{"controller", "default", "user"}));
+  EXPECT_EQ(model.model(0).attachIndex(1), -1);
+  EXPECT_FALSE(log.contains("Could not find node named 'Hips_jnt' in model controller"));
+  EXPECT_EQ(entity::getLoadedAssetTypes(entity_), (std::vector<std::int32_t>{1, 0, 2}));
 }
 
 TEST_F(ModelComponentTest, MeshNodesAttachToTheHipsOrAWarningIsLogged) {

@@ -16,6 +16,9 @@ struct LoadInfo;
 namespace avatar::context {
 class IStringIdProviding;
 }
+namespace avatar::controller {
+class IController;
+}
 namespace avatar::id {
 class IAvatarIdProviding;
 }
@@ -44,6 +47,8 @@ struct EntityModuleFacets {
   // Node ids of the model components: interned path names and fresh ids.
   avatar::context::IStringIdProviding& stringIds;
   avatar::id::IAvatarIdProviding& ids;
+  // Tells the controller models among the collections.
+  avatar::controller::IController& controller;
 };
 
 struct EntityModuleEvents {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+// Ahead of the glTF headers: they open a namespace avatar::asset that the controller
+// header's unqualified asset:: names would otherwise find.
+#include "sdk/controller/controller.h"
+
 #include "Gltf/GltfItemCollection.h"
 #include "Gltf/GltfMeshItem.h"
 #include "client_space/client_space.h"
@@ -31,7 +35,7 @@ void ModelComponent::onCollectionLoaded(std::shared_ptr<asset::ItemCollection> c
                                         kyxAvatar2RequestId request) {
   if (collection == nullptr || collection->getNodes().empty()) return;
   removeCollection(collection);
-  const bool isController = false;
+  const bool isController = moduleFacets().controller.isControllerCollection(*collection);
   if (!isController) {
     if (isDefaultModel(collection) && !awaitingFirstModel_) {
       asset::load_request::cancel(request);
