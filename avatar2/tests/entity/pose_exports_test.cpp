@@ -153,6 +153,20 @@ TEST_F(PoseExportsTest, NodeNamesFollowTheBufferRules) {
   EXPECT_EQ(kyxAvatar2Entity_GetNodeName(id, hips, roomy, 0, &size), kyxAvatar2Result_BadParameter);
 }
 
+TEST_F(PoseExportsTest, LoadedAssetTypesNeedFourBytesPerModel) {
+  start();
+  load({{"A"}});
+  avatar::Entity::find(id)->addLoadedCollection(model_test::nodes("second", {{"B"}}), 2);
+  EXPECT_EQ(kyxAvatar2Entity_GetNumLoadedAssets(id), 2u);
+  int32_t types[2] = {-1, -1};
+  EXPECT_EQ(kyxAvatar2Entity_GetLoadedAssetTypes(id, types, 7), kyxAvatar2Result_BufferTooSmall);
+  EXPECT_TRUE(log.contains("Buffer size: 7 is smaller than: 8"));
+  EXPECT_EQ(types[0], -1);
+  EXPECT_EQ(kyxAvatar2Entity_GetLoadedAssetTypes(id, types, 8), kyxAvatar2Result_Success);
+  EXPECT_EQ(types[0], kyxAvatar2LoadedAssetType_Other);
+  EXPECT_EQ(types[1], kyxAvatar2LoadedAssetType_Other);
+}
+
 TEST_F(PoseExportsTest, JointTypesFindTheNodesNamedAfterTheirJoints) {
   start();
   const int32_t types[] = {1, 2, 64, -1, 3};
