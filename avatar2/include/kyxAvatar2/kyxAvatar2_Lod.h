@@ -5,6 +5,7 @@
  * weight, and asks for a level per avatar that keeps the chosen weights within it. */
 
 #include "kyxAvatar2_Export.h"
+#include "kyxAvatar2_Entity.h"
 #include "kyxAvatar2_Types.h"
 
 #ifdef __cplusplus
@@ -13,7 +14,7 @@ extern "C" {
 
 /* One avatar's weights; the runtime keeps its own copy. */
 typedef struct kyxAvatar2LODRegistration {
-  int32_t entityId;
+  kyxAvatar2EntityId entityId;
   const int32_t* weights; /* weightCount values, level 0 (the heaviest) first */
   int32_t weightCount;
   int32_t weightThreshold; /* the lowest level the avatar may be given, 0 .. weightCount */
@@ -21,7 +22,7 @@ typedef struct kyxAvatar2LODRegistration {
 
 /* One avatar's place in one distribution. */
 typedef struct kyxAvatar2LODUpdate {
-  int32_t entityId;
+  kyxAvatar2EntityId entityId;
   uint8_t forceFirst; /* non-zero: ranks before every other record */
   uint8_t exclude;    /* non-zero: takes no part, keeps its last level */
   int32_t priority;   /* higher ranks first */
@@ -30,13 +31,13 @@ typedef struct kyxAvatar2LODUpdate {
 /* The level chosen for the avatar of the update record at the same position; -1 when
  * that avatar is not registered. */
 typedef struct kyxAvatar2LODResult {
-  int32_t entityId;
+  kyxAvatar2EntityId entityId;
   int32_t level;
 } kyxAvatar2LODResult;
 
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_RegisterAvatar(const kyxAvatar2LODRegistration* record);
-KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_AvatarRegistered(int32_t entityId);
-KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_UnregisterAvatar(int32_t entityId);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_AvatarRegistered(kyxAvatar2EntityId entityId);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_UnregisterAvatar(kyxAvatar2EntityId entityId);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_SetDistribution(int32_t maxWeightValue, float exponent);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_GenerateDistribution(const int32_t* minimumDistributionReq,
                                                                    int32_t distributionCount,
