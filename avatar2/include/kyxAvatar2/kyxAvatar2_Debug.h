@@ -3,6 +3,7 @@
 
 /* Debug drawing: the runtime hands debug lines to the host's callback. */
 
+#include "kyxAvatar2_Entity.h"
 #include "kyxAvatar2_Export.h"
 #include "kyxAvatar2_Types.h"
 
@@ -31,6 +32,9 @@ typedef struct kyxAvatar2DebugDrawCallbackInfo {
 
 /* Copies the record; null clears every callback. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Debug_SetDebugDrawCallbackInfo(const kyxAvatar2DebugDrawCallbackInfo* info);
+/* How the animation core draws the entity's standard skeleton; 0 draws nothing. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Debug_SetStandardSkeletonDrawingFlags(kyxAvatar2EntityId entity,
+                                                                                uint32_t flags);
 
 #ifdef __cplusplus
 }

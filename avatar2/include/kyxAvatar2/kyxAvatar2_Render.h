@@ -5,6 +5,7 @@
  * primitive, each primitive's skinning matrices and morph-target weights. The pointers
  * in the records stay valid until the next frame update. */
 
+#include "kyxAvatar2_Entity.h"
 #include "kyxAvatar2_Export.h"
 #include "kyxAvatar2_Types.h"
 #include "kyxAvatar2_Values.h"
@@ -44,6 +45,28 @@ typedef struct kyxAvatar2PrimitiveRenderState {
   kyxAvatar2Transform worldTransform; /* where the primitive is drawn */
   uint32_t padding1;
 } kyxAvatar2PrimitiveRenderState;
+
+/* Pending until the entity's first update while it is active. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_QueryRenderState(kyxAvatar2EntityId entity,
+                                                                  kyxAvatar2RenderState* state);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_GetPrimitiveRenderStateByIndex(kyxAvatar2EntityId entity,
+                                                                                uint32_t index,
+                                                                                kyxAvatar2PrimitiveRenderState* state);
+/* states[i] receives the state at primitiveRenderStateIndices[i]; an index out of range
+ * stops the copy there. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_GetPrimitiveRenderStatesByIndex(
+    kyxAvatar2EntityId entity, const uint32_t* primitiveRenderStateIndices, kyxAvatar2PrimitiveRenderState* states,
+    uint32_t count);
+/* One 4x4 column-major float matrix (64 bytes) per skin joint, in the client's axes,
+ * each followed by its normal matrix when interleaveNormalMatrices is set. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_GetSkinTransforms(kyxAvatar2EntityId entity, uint32_t renderStateId,
+                                                                   float* jointTransforms, uint32_t bufferSize,
+                                                                   bool interleaveNormalMatrices);
+/* One float per morph target of the primitive. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_GetMorphTargetWeights(kyxAvatar2EntityId entity,
+                                                                       uint32_t renderStateId,
+                                                                       float* morphTargetWeights,
+                                                                       uint32_t bufferSize);
 
 #ifdef __cplusplus
 }

@@ -58,9 +58,10 @@ std::string failureReasonText(std::int32_t failureReason, std::string_view detai
   return text;
 }
 
-LoadRequestPerfMonitor::LoadRequestPerfMonitor(IAnalyticsLogger& logger) : logger_(logger) {}
+LoadRequestPerfMonitor::LoadRequestPerfMonitor(IAnalyticsLogger& logger)
+    : logger_(logger), subscriptions_(loadRequestSubscriptions(*this)) {}
 
-LoadRequestPerfMonitor::~LoadRequestPerfMonitor() = default;
+LoadRequestPerfMonitor::~LoadRequestPerfMonitor() { subscriptions_.unsubscribeAll(); }
 
 bool LoadRequestPerfMonitor::onLoadRequestStarted(const LoadRequestStarted& started) {
   std::int32_t markerId = 0;

@@ -8,6 +8,7 @@
 
 #include "telemetry/analytics_logger.h"
 #include "telemetry/load_request_events.h"
+#include "telemetry/monitor_subscriptions.h"
 
 namespace avatar::telemetry {
 
@@ -15,8 +16,10 @@ namespace avatar::telemetry {
 // point for every state it passes through.
 class LoadRequestPerfMonitor {
  public:
+  // Subscribes to the load-request events.
   explicit LoadRequestPerfMonitor(IAnalyticsLogger& logger);
-  // Ends the markers of requests still in progress, with their flags as they are.
+  // Unsubscribes, then ends the markers of requests still in progress, with their
+  // flags as they are.
   ~LoadRequestPerfMonitor();
 
   bool onLoadRequestStarted(const LoadRequestStarted& started);
@@ -25,6 +28,7 @@ class LoadRequestPerfMonitor {
  private:
   IAnalyticsLogger& logger_;
   std::unordered_map<std::int32_t, std::unique_ptr<PerfMarker>> markers_;
+  MonitorSubscriptions subscriptions_;
 };
 
 // The twelve integer annotations of a request's load settings.

@@ -2,12 +2,48 @@
 
 #include <utility>
 
+#include "sdk/asset/asset_manager.h"
+#include "sdk/asset/load_request/load_request_types.h"
 #include "sdk/entity/EntityEvents.h"
+#include "telemetry/load_request_payloads.h"
+#include "telemetry/load_request_perf_monitor.h"
 #include "telemetry/session_telemetry_monitor.h"
 
 namespace avatar::telemetry {
 
 namespace entityEvents = ::entity::events;
+namespace loadEvents = ::asset::load_request::events;
+using ::asset::events::AssetResourceInfo;
+using ::events::EventDeclaration;
+using ::events::EventId;
+
+namespace {
+
+// The asset manager and the asset loader send their payloads under the id of
+// values without a type number of their own.
+constexpr dyno::SystemTypeId kLoaderPayload = ::events::kExperimentalPayload;
+
+template <typename Payload, typename Handler>
+::events::EventSubscription subscription(const char* name, dyno::SystemTypeId payloadType, Handler handler) {
+  return EventDeclaration(name, payloadType).subscribeFunction<Payload>(std::move(handler));
+}
+
+template <typename Monitor>
+std::vector<::events::EventSubscription> loadRequestEvents(Monitor& monitor) {
+  std::vector<::events::EventSubscription> subscriptions;
+  subscriptions.push_back(subscription<loadEvents::LoadRequestStartedPayload>(
+      "OnLoadRequestStarted", kLoaderPayload, [&monitor](EventId, const loadEvents::LoadRequestStartedPayload& payload) {
+        return monitor.onLoadRequestStarted(startedFrom(payload));
+      }));
+  subscriptions.push_back(subscription<loadEvents::LoadRequestStateUpdatedPayload>(
+      "OnLoadRequestStateUpdated", kLoaderPayload,
+      [&monitor](EventId, const loadEvents::LoadRequestStateUpdatedPayload& payload) {
+        return monitor.onLoadRequestStateUpdated(updatedFrom(payload));
+      }));
+  return subscriptions;
+}
+
+}  // namespace
 
 MonitorSubscriptions::MonitorSubscriptions(std::vector<::events::EventSubscription> subscriptions)
     : subscriptions_(std::move(subscriptions)) {
@@ -28,25 +64,29 @@ void MonitorSubscriptions::unsubscribeAll() {
 }
 
 MonitorSubscriptions sessionSubscriptions(SessionTelemetryMonitor& monitor) {
-  using ::events::EventDeclaration;
-  using ::events::EventId;
   std::vector<::events::EventSubscription> subscriptions;
-  subscriptions.push_back(EventDeclaration("OnEntityCreated", entityEvents::kCreateEntityInfoPayload)
-                              .subscribeFunction<entityEvents::CreateEntityInfo>(
-                                  [&monitor](EventId, const entityEvents::CreateEntityInfo&) {
-                                    return monitor.onEntityCreated();
-                                  }));
-  subscriptions.push_back(EventDeclaration("OnEntityDestroyed", entityEvents::kDestroyEntityInfoPayload)
-                              .subscribeFunction<entityEvents::DestroyEntityInfo>(
-                                  [&monitor](EventId, const entityEvents::DestroyEntityInfo& destroyed) {
-                                    return monitor.onEntityDestroyed(destroyed.id);
-                                  }));
-  subscriptions.push_back(EventDeclaration("OnDefaultAvatarLoaded", entityEvents::kAvatarLoadInfoPayload)
-                              .subscribeFunction<entityEvents::AvatarLoadInfo>(
-                                  [&monitor](EventId, const entityEvents::AvatarLoadInfo&) {
-                                    return monitor.onDefaultAvatarLoaded();
-                                  }));
+  subscriptions.push_back(subscription<entityEvents::CreateEntityInfo>(
+      "OnEntityCreated", entityEvents::kCreateEntityInfoPayload,
+      [&monitor](EventId, const entityEvents::CreateEntityInfo&) { return monitor.onEntityCreated(); }));
+  subscriptions.push_back(subscription<entityEvents::DestroyEntityInfo>(
+      "OnEntityDestroyed", entityEvents::kDestroyEntityInfoPayload,
+      [&monitor](EventId, const entityEvents::DestroyEntityInfo& destroyed) {
+        return monitor.onEntityDestroyed(destroyed.id);
+      }));
+  subscriptions.push_back(subscription<AssetResourceInfo>(
+      "OnAssetLoaded", kLoaderPayload, [&monitor](EventId, const AssetResourceInfo&) { return monitor.onAssetLoaded(); }));
+  subscriptions.push_back(subscription<AssetResourceInfo>(
+      "OnAssetUnloaded", kLoaderPayload,
+      [&monitor](EventId, const AssetResourceInfo&) { return monitor.onAssetUnloaded(); }));
+  subscriptions.push_back(subscription<entityEvents::AvatarLoadInfo>(
+      "OnDefaultAvatarLoaded", entityEvents::kAvatarLoadInfoPayload,
+      [&monitor](EventId, const entityEvents::AvatarLoadInfo&) { return monitor.onDefaultAvatarLoaded(); }));
+  for (::events::EventSubscription& loads : loadRequestEvents(monitor)) subscriptions.push_back(std::move(loads));
   return MonitorSubscriptions(std::move(subscriptions));
+}
+
+MonitorSubscriptions loadRequestSubscriptions(LoadRequestPerfMonitor& monitor) {
+  return MonitorSubscriptions(loadRequestEvents(monitor));
 }
 
 }  // namespace avatar::telemetry

@@ -6,6 +6,7 @@
 
 namespace avatar::telemetry {
 
+class LoadRequestPerfMonitor;
 class SessionTelemetryMonitor;
 
 // A monitor's subscriptions to the runtime's events, subscribed in order when made
@@ -24,8 +25,10 @@ class MonitorSubscriptions {
   std::vector<::events::EventSubscription> subscriptions_;
 };
 
-// The session monitor's subscriptions: the entity events for now; the body-tracking,
-// asset, load-request and streaming events join as their senders declare them.
+// The session monitor's subscriptions: the entity, asset and load-request events; the
+// body-tracking and streaming events join as their senders declare them.
 MonitorSubscriptions sessionSubscriptions(SessionTelemetryMonitor& monitor);
+// The load-request monitor's: "OnLoadRequestStarted", then "OnLoadRequestStateUpdated".
+MonitorSubscriptions loadRequestSubscriptions(LoadRequestPerfMonitor& monitor);
 
 }  // namespace avatar::telemetry

@@ -9,6 +9,7 @@
 #include "animation/PoseOperations.h"
 #include "animation/preparation/CollectionPreparation.h"
 #include "log_capture.h"
+#include "sdk/asset/load_info.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/OriginalItemCollection.h"
 #include "test_rigs.h"
@@ -59,6 +60,7 @@ class CollectionPreparationTest : public ::testing::Test {
   }
 
   asset::AssetIdCounter ids_;
+  asset_loader::LoadInfo loadInfo_;
   std::shared_ptr<animation::Hierarchy> rig_ = smallRig();
   asset::ItemCollection collection_;
 };
@@ -69,7 +71,7 @@ TEST_F(CollectionPreparationTest, LegacyAdditiveClipsConvertToTheCurrentForm) {
   auto original = std::make_shared<animation::Clip>(*legacy->clip());
   const animation::Clip* identity = legacy->clip().get();
 
-  animation::prepareLegacyCollection(collection_);
+  animation::prepareLegacyCollection("avatar.zip", collection_, loadInfo_);
 
   const animation::Clip& converted = *legacy->clip();
   EXPECT_EQ(&converted, identity) << "the clip keeps its identity";
@@ -106,7 +108,7 @@ TEST_F(CollectionPreparationTest, OnlyLegacyAdditiveClipsOfAKnownHierarchyChange
   for (const auto& item : items) before.push_back(*item->clip());
 
   LogCapture log;
-  animation::prepareLegacyCollection(collection_);
+  animation::prepareLegacyCollection("avatar.zip", collection_, loadInfo_);
 
   std::size_t i = 0;
   for (const auto& item : items) {
@@ -127,7 +129,7 @@ TEST_F(CollectionPreparationTest, RuntimeRigKeepsTheFormerContentAndTheRigEncodi
   addEncoding("runtime_rig.encodin");
   const std::uint32_t formerHierarchyId = collection_.getItemsOfType<asset::ModelAnimationHierarchy>()[0]->assetId();
 
-  animation::prepareRtRigCollection("avatar.glb", collection_);
+  animation::prepareRtRigCollection("avatar.glb", collection_, loadInfo_);
 
   EXPECT_EQ(encodingNames(collection_), std::vector<std::string>{"b/runtime_rig.encoding.v2"});
   const auto& hierarchies = collection_.getItemsOfType<asset::ModelAnimationHierarchy>();
@@ -145,11 +147,23 @@ TEST_F(CollectionPreparationTest, RuntimeRigKeepsTheFormerContentAndTheRigEncodi
   EXPECT_EQ(copy.getItemsOfType<asset::ModelAnimationHierarchy>()[0]->assetId(), formerHierarchyId);
 }
 
+TEST_F(CollectionPreparationTest, ALoadThatAsksForNoPreparationPassesThrough) {
+  addHierarchy();
+  auto legacy = addClip(legacyAdditiveClip(rig_));
+  loadInfo_.loadFlagC = 0;
+  animation::prepareRtRigCollection("avatar.glb", collection_, loadInfo_);
+  EXPECT_EQ(legacy->clip()->legacyAdditive, 1);
+  EXPECT_EQ(static_cast<asset::ModelAnimationHierarchy&>(*collection_.getItemsOfType<asset::ModelAnimationHierarchy>()[0])
+                .hierarchy(),
+            rig_);
+  EXPECT_TRUE(collection_.getItemsOfType<asset::OriginalItemCollection>().empty());
+}
+
 TEST_F(CollectionPreparationTest, CollectionsWithoutAHierarchyPassThrough) {
   auto legacy = addClip(legacyAdditiveClip(rig_));
   addEncoding("runtime_rig.encoding");
-  animation::prepareRtRigCollection("clips.zip", collection_);
-  animation::prepareLegacyCollection(collection_);
+  animation::prepareRtRigCollection("clips.zip", collection_, loadInfo_);
+  animation::prepareLegacyCollection("avatar.zip", collection_, loadInfo_);
   EXPECT_EQ(legacy->clip()->legacyAdditive, 1);
   EXPECT_EQ(encodingNames(collection_), std::vector<std::string>{"runtime_rig.encoding"});
   EXPECT_TRUE(collection_.getItemsOfType<asset::OriginalItemCollection>().empty());

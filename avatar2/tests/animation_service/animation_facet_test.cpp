@@ -121,6 +121,20 @@ TEST_F(AnimationServiceTest, DefaultPackagesGiveTheHierarchyAndTheTables) {
                                       "AnimationPackages::Successfully loaded hierarchy from: default_rtrig_package"}));
 }
 
+TEST_F(AnimationServiceTest, TheManifestNamesTheAnimPackagesToWaitFor) {
+  EXPECT_FALSE(animation_.pendingAnimPackagesDelivered());
+  EXPECT_EQ(animation_.acceptManifestPackages({"anim", "anim_", "default_anim_package", "anim_faces", "Anim_x"}),
+            (std::vector<std::string>{"anim_", "anim_faces"}));
+  EXPECT_EQ(animation_.getPendingAnimPackageCount(), 2u);
+  animation_.onAnimPackageLoaded("anim_", nullptr);
+  EXPECT_EQ(animation_.getPendingAnimPackageCount(), 1u) << "a failed load counts down too";
+  animation_.onAnimPackageLoaded("anim_faces", newCollection());
+  EXPECT_TRUE(animation_.pendingAnimPackagesDelivered());
+
+  EXPECT_TRUE(animation_.acceptManifestPackages({"default_anim_package"}).empty());
+  EXPECT_TRUE(animation_.pendingAnimPackagesDelivered()) << "no anim packages: delivered at once";
+}
+
 TEST_F(AnimationServiceTest, AnAnimPackageBeforeTheManifestCountsNothingDown) {
   animation_.onAnimPackageLoaded("anim_extra", newCollection());
   animation_.onAnimPackageLoaded("anim_extra", nullptr);

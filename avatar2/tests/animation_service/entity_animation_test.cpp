@@ -10,10 +10,13 @@
 #include "core/system_state.h"
 #include "sdk/input/input.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "sdk/animation/ApiLookups.h"
 #include "sdk/animation/AssetsComponent.h"
 #include "sdk/animation/AvatarAssetResolver.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/animation/animation.h"
+#include "sdk/asset/asset_manager.h"
+#include "sdk/asset/load_settings.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/behavior_system/behavior_system.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
@@ -71,7 +74,8 @@ class EntityAnimationTest : public ::testing::Test {
     builder.addFrame(pose);
     collection->addItem(std::make_shared<asset::ModelAnimationClip>(builder.build(), ids_.nextAssetId()),
                         typeid(asset::ModelAnimationClip));
-    for (const auto& listener : animation().listeners()) listener->onCollectionAdded(*collection);
+    avatarSystem::getContext()->getFacet<asset::IAssetManager>().onAssetLoaded(
+        "test://avatar.zip", collection, asset_loader::defaultLoadSettings());
     return collection;
   }
 
@@ -145,6 +149,16 @@ TEST_F(EntityAnimationTest, TheStackAnnouncesLayersAddedAndRemoved) {
   events::unsubscribe(added.id(), &sink);
   events::unsubscribe(removed.id(), &sink);
   entity.destroy();
+}
+
+TEST_F(EntityAnimationTest, TheApiFindsHierarchiesAndTheLayerRegistry) {
+  auto collection = package();
+  const auto& items = collection->getItemsOfType<asset::ModelAnimationHierarchy>();
+  EXPECT_EQ(animation::getHierarchyForAssetId(items[0]->assetId()), rig_.get());
+  const auto& clips = collection->getItemsOfType<asset::ModelAnimationClip>();
+  EXPECT_EQ(animation::getHierarchyForAssetId(clips[0]->assetId()), nullptr) << "a clip is no hierarchy";
+  EXPECT_EQ(animation::getHierarchyForAssetId(9999), nullptr);
+  EXPECT_EQ(&animation::getAnimationLayerRegistry(), &animation().getLayerRegistry());
 }
 
 TEST_F(EntityAnimationTest, WithoutAHierarchyTheOutputIsTheDefaultPose) {

@@ -48,6 +48,7 @@ class AnimationServiceTest : public ::testing::Test {
     collection.addItem(item, typeid(ItemType));
     return item;
   }
+  // As the asset manager tells the service's listeners.
   void announce(const asset::ItemCollection& collection) {
     for (const auto& listener : animation_.listeners()) listener->onCollectionAdded(collection);
   }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/avatar_id_provider.h"
+#include "log_capture.h"
 #include "render_fixtures.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/render/render.h"
@@ -11,7 +12,6 @@ namespace {
 using avatar::render::InstancePose;
 using avatar::render::Render;
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 
 std::vector<std::pair<int, int>> pairs(const InstancePose& pose) {
   std::vector<std::pair<int, int>> out;
@@ -21,9 +21,9 @@ std::vector<std::pair<int, int>> pairs(const InstancePose& pose) {
 
 class InstancePoses : public ::testing::Test {
  protected:
-  InstancePose build(const std::vector<std::string>& names, const std::vector<std::int32_t>& parents,
+  InstancePose build(const std::vector<const char*>& names, const std::vector<std::int32_t>& parents,
                      const animation::Hierarchy* skeleton, bool world = false) {
-    return render.buildInstancePose({collection, names, parents}, skeleton, world);
+    return render.buildInstancePose({collection, names, parents, {}}, skeleton, world);
   }
 
   avatar::id::AvatarIdProvider ids;
@@ -31,7 +31,7 @@ class InstancePoses : public ::testing::Test {
   asset::AssetIdCounter assetIds;
   asset::ItemCollection collection{&assetIds, "model"};
   // Hips <- Spine <- Head; node 0 "Armature" holds Hips and a mesh node.
-  std::vector<std::string> names{"Armature", "Hips", "Spine", "Body", "Head"};
+  std::vector<const char*> names{"Armature", "Hips", "Spine", "Body", "Head"};
   std::vector<std::int32_t> parents{-1, 0, 1, 0, 2};
   std::shared_ptr<animation::Hierarchy> rig = render_test::skeleton({"Hips", "Spine", "Head"}, {-1, 0, 1});
 };
@@ -44,7 +44,10 @@ TEST_F(InstancePoses, NodeOrderIsBreadthFirstAndDropsUnlinkedNodes) {
 }
 
 TEST_F(InstancePoses, NodesNamedAfterJointsFollowThem) {
+  rig->indexer.setRetargetJointIndex(2, 15);  // Head
   const InstancePose pose = build(names, parents, rig.get(), true);
+  EXPECT_THAT(pose.jointTypes, ElementsAre(-1, -1, -1, -1, 15));
+  EXPECT_EQ(pose.parents, parents);
   EXPECT_THAT(pairs(pose), ElementsAre(std::pair{1, 0}, std::pair{2, 1}, std::pair{4, 2}));
   EXPECT_THAT(pose.unmappedOrder, ElementsAre(0, 3));
   ASSERT_TRUE(pose.worldTransforms.has_value());
@@ -70,26 +73,25 @@ TEST_F(InstancePoses, RootNodeNameChoosesTheReRootJoint) {
   for (const Case& c : {Case{"Spine", true, 1, false}, Case{"Hips", true, 0, false}, Case{"Armature", true, 0, true},
                         Case{"Spine", false, 0, true}, Case{"", true, 0, false}}) {
     collection.setRootNodeName(c.rootName);
-    render_test::LoggedMessages log;
+    LogCapture log(logger::Level::Warn);
     const InstancePose pose = build(names, parents, c.withSkeleton ? rig.get() : nullptr);
     EXPECT_EQ(pose.rootJoint, c.rootJoint) << c.rootName;
+    EXPECT_EQ(log.lines().size(), c.warns ? 1u : 0u) << c.rootName;
     if (c.warns) {
-      EXPECT_THAT(log.lines, ElementsAre(HasSubstr(std::string("Could not find node ") + c.rootName + " to re-root model")));
-    } else {
-      EXPECT_TRUE(log.lines.empty()) << c.rootName;
+      EXPECT_TRUE(log.contains(std::string("Could not find node ") + c.rootName + " to re-root model"));
     }
   }
 }
 
 TEST_F(InstancePoses, ModelsBeyondTheJointMapWidthFollowNoSkeleton) {
-  std::vector<std::string> many(32769, "node");
+  std::vector<const char*> many(32769, "node");
   many[5] = "Hips";
   const std::vector<std::int32_t> flat(many.size(), -1);
-  render_test::LoggedMessages log;
+  LogCapture log(logger::Level::Warn);
   const InstancePose pose = build(many, flat, rig.get());
   EXPECT_TRUE(pose.jointMap.empty());
   EXPECT_EQ(pose.unmappedOrder.size(), many.size());
-  EXPECT_THAT(log.lines, ElementsAre(HasSubstr("Model model has 32769 nodes")));
+  EXPECT_TRUE(log.contains("Model model has 32769 nodes"));
   // 32768 nodes still fit: the last index is 32767.
   many.pop_back();
   const std::vector<std::int32_t> fitting(many.size(), -1);

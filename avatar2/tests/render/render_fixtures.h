@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "animation/Hierarchy.h"
-#include "logger/logger.h"
 #include "sdk/asset_items/MorphTargetBufferItem.h"
 #include "sdk/asset_items/SkinItem.h"
 
@@ -42,24 +41,6 @@ class MorphTargets final : public asset::MorphTargetBufferItem {
   asset::AssetResult copyTangentDeltas(std::int32_t, float*, std::uint32_t, std::uint32_t) const override {
     return asset::AssetResult::ok();
   }
-};
-
-// The messages logged at warn level and above while it lives.
-class LoggedMessages {
- public:
-  LoggedMessages() {
-    logger::start();
-    logger::setThreshold(logger::Level::Warn);
-    logger::setSink([this](logger::Level, const char* text, const char*, std::int32_t) { lines.emplace_back(text); });
-  }
-  ~LoggedMessages() {
-    logger::setSink(nullptr);
-    logger::stop();
-  }
-  LoggedMessages(const LoggedMessages&) = delete;
-  LoggedMessages& operator=(const LoggedMessages&) = delete;
-
-  std::vector<std::string> lines;
 };
 
 }  // namespace render_test

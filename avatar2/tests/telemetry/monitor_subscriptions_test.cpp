@@ -8,6 +8,8 @@
 
 #include "entity_fixture.h"
 #include "recording_analytics_logger.h"
+#include "sdk/asset/asset_manager.h"
+#include "sdk/asset/load_request/load_requests.h"
 #include "sdk/entity/EntityEvents.h"
 #include "testkit/manual_clock.h"
 
@@ -45,6 +47,43 @@ TEST_F(MonitorSubscriptions, EntitiesCreatedAndDestroyedAreCounted) {
   EXPECT_EQ(fields.at("total_entities_created"), "3");
   EXPECT_EQ(fields.at("total_entities_destroyed"), "2");
   EXPECT_EQ(fields.at("max_concurent_entities"), "1");
+}
+
+TEST_F(MonitorSubscriptions, LoadRequestsAreFollowedFromTheLoadersEvents) {
+  namespace load_request = asset::load_request;
+  load_request::initialize();
+  kyxAvatar2EntityLoadSettings settings{};
+  settings.quality = 2;
+  const kyxAvatar2RequestId id = load_request::startRequest(
+      5, load_request::LoadFromUri, load_request::LoadRequestType::Uri, load_request::UriSource{"file://a.glb", settings},
+      "lobby");
+  load_request::fail(id, load_request::LoadRequestFailureReason::HttpLoadFailed, "", 404);
+  load_request::shutdown();
+
+  ASSERT_EQ(logger.markers.size(), 1u);
+  EXPECT_EQ(logger.markers[0]->instanceKey, id);
+  EXPECT_TRUE(logger.markers[0]->ended);
+  EXPECT_FALSE(logger.markers[0]->success);
+  ASSERT_EQ(logger.perf->providers.size(), 1u);
+  const avatar::telemetry::Annotations annotations = logger.perf->providers[0]();
+  ASSERT_EQ(annotations.size(), 12u);
+  EXPECT_EQ(std::get<std::int64_t>(annotations[3].value), 2);  // quality
+  ASSERT_FALSE(logger.perf->points.empty());
+  EXPECT_EQ(logger.perf->points.back().name, "LOAD_FAILED");
+  EXPECT_EQ(logger.named("velmon_avatar_sdk_load_information").size(), 1u);
+  const auto fields = ended();
+  EXPECT_EQ(fields.at("uri_avatar_loads_failed"), "1");
+  EXPECT_EQ(fields.at("creation_contexts"), "lobby; ");
+}
+
+TEST_F(MonitorSubscriptions, AssetsLoadedAndUnloadedAreCounted) {
+  ::events::EventDeclaration loaded("OnAssetLoaded", ::events::kExperimentalPayload);
+  ::events::EventDeclaration unloaded("OnAssetUnloaded", ::events::kExperimentalPayload);
+  EXPECT_TRUE(loaded.sendWithPayload(asset::events::AssetResourceInfo{1, 7}));
+  EXPECT_TRUE(unloaded.sendWithPayload(asset::events::AssetResourceInfo{2, 7}));
+  const auto fields = ended();
+  EXPECT_EQ(fields.at("total_assets_loaded"), "1");
+  EXPECT_EQ(fields.at("total_assets_unloaded"), "1");
 }
 
 TEST_F(MonitorSubscriptions, NothingIsCountedOnceTheMonitorsAreGone) {

@@ -1,6 +1,5 @@
 #include "animation/preparation/CollectionPreparation.h"
 
-#include <string_view>
 #include <typeindex>
 
 #include "animation/ClipBuilder.h"
@@ -8,6 +7,7 @@
 #include "animation/Pose.h"
 #include "animation/PoseOperations.h"
 #include "logger/logger.h"
+#include "sdk/asset/load_info.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/OriginalItemCollection.h"
 
@@ -101,11 +101,13 @@ std::shared_ptr<asset::ItemCollection> copyOriginalContent(const asset::ItemColl
   return copy;
 }
 
-void prepareLegacyCollection(asset::ItemCollection& collection) {
+void prepareLegacyCollection(std::string_view, asset::ItemCollection& collection, const asset_loader::LoadInfo&) {
   if (auto hierarchy = firstHierarchy(collection)) convertWithFirstHierarchy(collection, hierarchy);
 }
 
-void prepareRtRigCollection(const std::string& name, asset::ItemCollection& collection) {
+void prepareRtRigCollection(std::string_view name, asset::ItemCollection& collection,
+                            const asset_loader::LoadInfo& loadInfo) {
+  if (loadInfo.loadFlagC == 0) return;
   const std::shared_ptr<const Hierarchy> hierarchy = firstHierarchy(collection);
   if (!hierarchy) return;
   convertWithFirstHierarchy(collection, hierarchy);

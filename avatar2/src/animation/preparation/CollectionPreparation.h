@@ -1,7 +1,7 @@
 #pragma once
 
 #include <memory>
-#include <string>
+#include <string_view>
 
 #include "sdk/asset_items/ItemContainer.h"
 
@@ -10,6 +10,9 @@ class AnimationClipItemBase;
 class ItemCollection;
 class SkeletonEncodingItem;
 }  // namespace asset
+namespace asset_loader {
+struct LoadInfo;
+}
 
 // Preparation of freshly parsed animation collections, run on the parsing thread
 // before a collection is handed out. Each step changes only the collection it is given.
@@ -30,11 +33,15 @@ std::shared_ptr<asset::SkeletonEncodingItem> takeRuntimeRigEncoding(asset::ItemC
 // skeleton encodings, hierarchies and clips of the collection.
 std::shared_ptr<asset::ItemCollection> copyOriginalContent(const asset::ItemCollection& collection);
 
+// The two parse hooks, one chosen by whether the runtime rig is in use; each gets the
+// resource name, the parsed collection and the load's description.
 // The legacy preparation: converts legacy additive clips against the first hierarchy.
-void prepareLegacyCollection(asset::ItemCollection& collection);
-// The runtime-rig preparation: converts legacy additive clips, keeps the former
-// content in an original-collection item named after the resource, and makes the
-// collection animate the built-in runtime-rig hierarchy.
-void prepareRtRigCollection(const std::string& name, asset::ItemCollection& collection);
+void prepareLegacyCollection(std::string_view name, asset::ItemCollection& collection,
+                             const asset_loader::LoadInfo& loadInfo);
+// The runtime-rig preparation, for loads that ask for it: converts legacy additive
+// clips, keeps the former content in an original-collection item named after the
+// resource, and makes the collection animate the built-in runtime-rig hierarchy.
+void prepareRtRigCollection(std::string_view name, asset::ItemCollection& collection,
+                            const asset_loader::LoadInfo& loadInfo);
 
 }  // namespace animation

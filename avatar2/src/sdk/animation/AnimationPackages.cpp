@@ -11,6 +11,8 @@
 namespace animation {
 namespace {
 
+constexpr std::string_view kAnimPackagePrefix = "anim_";
+
 int length(std::string_view name) { return static_cast<int>(name.size()); }
 
 }  // namespace
@@ -56,6 +58,14 @@ void Animation::onBehaviorPackageLoaded(std::string_view name,
   }
   keptPackages_.push_back(collection);
   KYX_LOG(logger::Level::Info, "Successfully loaded behavior from: %.*s", length(name), name.data());
+}
+
+const std::vector<std::string>& Animation::acceptManifestPackages(const std::vector<std::string>& packageNames) {
+  animPackageNames_.clear();
+  for (const std::string& name : packageNames)
+    if (name.starts_with(kAnimPackagePrefix)) animPackageNames_.push_back(name);
+  pendingAnimPackages_ = static_cast<std::uint32_t>(animPackageNames_.size());
+  return animPackageNames_;
 }
 
 void Animation::onAnimPackageLoaded(std::string_view, const std::shared_ptr<asset::ItemCollection>& collection) {

@@ -3,6 +3,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/HierarchyMask.h"
 #include "profiling/named_scope.h"
+#include "sdk/asset/asset_manager.h"
 #include "sdk/animation/NoOpComponent.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/entity/Entity.h"
@@ -19,9 +20,14 @@ Animation::Animation(avatar::runtime_rig::IRtRigFacet& rig, avatar::manifest::IM
       animTables_(std::make_shared<AnimTableRegistry>()),
       rig_(rig),
       manifest_(manifest),
-      assets_(assets) {}
+      assets_(assets) {
+  for (const auto& listener : listeners()) assets_.addListener(listener);
+}
 
-Animation::~Animation() { layerRegistry_.reset(); }
+Animation::~Animation() {
+  for (const auto& listener : listeners()) assets_.removeListener(listener);
+  layerRegistry_.reset();
+}
 
 std::vector<std::shared_ptr<asset::IItemCollectionListener>> Animation::listeners() const {
   return {clipListener_, rtRigClipListener_, hierarchyListener_, stateMachineListener_, animTables_};

@@ -126,6 +126,8 @@ class Animation final : public IAnimation,
   void onDefaultAnimPackageLoaded(std::string_view name, const std::shared_ptr<asset::ItemCollection>& collection);
   void onBehaviorPackageLoaded(std::string_view name, const std::shared_ptr<asset::ItemCollection>& collection);
   void onAnimPackageLoaded(std::string_view name, const std::shared_ptr<asset::ItemCollection>& collection);
+  // Keeps the manifest's "anim_" packages, in manifest order, and starts their count.
+  const std::vector<std::string>& acceptManifestPackages(const std::vector<std::string>& packageNames);
 
   AnimationSharedContext& sharedContext() { return sharedContext_; }
   AnimTableRegistry& tableRegistry() { return *animTables_; }
@@ -146,6 +148,7 @@ class Animation final : public IAnimation,
   std::shared_ptr<const Hierarchy> defaultHierarchy_;
   std::optional<std::uint32_t> pendingAnimPackages_;
   std::vector<std::shared_ptr<asset::ItemCollection>> keptPackages_;
+  std::vector<std::string> animPackageNames_;
   std::unordered_set<UpdateComponent*> pendingUpdateComponents_;
   std::shared_ptr<AnimTableRegistry> animTables_;
   MaskRegistry masks_;

@@ -2,6 +2,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/AnimationAssetListeners.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnimationAssetRegistry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnimationPackages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ApiLookups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AssetsComponent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AvatarAssetResolver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CollectionMerging.cpp

@@ -1,6 +1,5 @@
 #include "sdk/asset/asset_manager.h"
 
-#include <any>
 #include <vector>
 
 #include "core/system_lifecycle.h"
@@ -11,6 +10,7 @@
 #include "sdk/asset/asset_loader.h"
 #include "sdk/asset/load_request/load_requests.h"
 #include "sdk/asset/load_settings.h"
+#include "sdk/asset/send_event.h"
 #include "sdk/asset/specification.h"
 #include "sdk/manifest/manifest.h"
 
@@ -23,12 +23,6 @@ constexpr std::int32_t kNoSuchCollection = 0;
 constexpr std::int32_t kLoadFailed = 0;
 constexpr std::int32_t kLoaded = 1;
 constexpr std::int32_t kUnloaded = 2;
-
-void send(::events::EventDeclaration& declaration, const events::AssetResourceInfo& info) {
-  if (!declaration.ensureRegistered()) return;
-  const ::events::Event event = declaration.newEvent(std::any(info));
-  if (event.isValid()) declaration.send(event);
-}
 
 events::AssetResourceInfo resourceInfo(std::int32_t status, const std::shared_ptr<ItemCollection>& collection) {
   if (!collection) return {kLoadFailed, 0};
@@ -170,7 +164,7 @@ avatar::updateable::UpdateResult AssetManager::update(float) {
 
 void AssetManager::announce(const events::AssetResourceInfo& info) {
   avatarSystem::notifyResource({info.status, info.resourceId});
-  send(info.status == kUnloaded ? assetUnloaded_ : assetLoaded_, info);
+  sendEvent(info.status == kUnloaded ? assetUnloaded_ : assetLoaded_, info);
 }
 
 long AssetManager::mapReferences(const Entry& entry) const {

@@ -53,4 +53,6 @@ bool isValid(const kyxAvatar2EntityLoadSettings& settings) {
          settings.numLodsWithMorphs <= kMostLodsWithMorphs;
 }
 
+bool isValid(const kyxAvatar2EntityLoadSettings* settings) { return settings != nullptr && isValid(*settings); }
+
 }  // namespace entity

@@ -17,5 +17,7 @@ namespace entity {
 // quality below 3, a texture budget of at least 81920 bytes unless quality is 2, and
 // at most 5 levels of detail with morph targets.
 bool isValid(const kyxAvatar2EntityLoadSettings& settings);
+// A null record is never valid.
+bool isValid(const kyxAvatar2EntityLoadSettings* settings);
 
 }  // namespace entity

@@ -23,11 +23,18 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/asset_loader_client.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_loader_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_loader_zip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asset_parser_anim.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asset_parser_anim_zip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_parser_base.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asset_parser_glb.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asset_parser_hierarchy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtin_archive.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/clip_load_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/parser_registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sensitive_query_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uri_redaction.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zip_archive_stream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zip_entry_bytes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/zipped_asset_walk.cpp
   ${avatar2_builtin_archive})
 list(APPEND avatar2_links CURL::libcurl PkgConfig::minizip zstd::libzstd_shared)

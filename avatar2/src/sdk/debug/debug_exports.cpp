@@ -2,7 +2,9 @@
 
 #include "api/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_Debug.h"
+#include "runtime_rig/RigResolverComponent.h"
 #include "sdk/debug/debug_draw_list.h"
+#include "sdk/entity/entity_api.h"
 
 using animation::debug::DebugDrawCallbackInfo;
 using animation::debug::DebugLineContext;
@@ -26,4 +28,15 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Debug_SetDebugDrawCallbackI
     }
     return kyxAvatar2Result_Success;
   });
+}
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Debug_SetStandardSkeletonDrawingFlags(kyxAvatar2EntityId entity,
+                                                                                           uint32_t flags) {
+  return entity::api::withEntity("kyxAvatar2Debug_SetStandardSkeletonDrawingFlags", entity,
+                                 [&](avatar::Entity& found) {
+                                   auto* resolver = found.getComponent<rig_resolver::RigResolverComponent>();
+                                   if (resolver == nullptr) return kyxAvatar2Result_NotFound;
+                                   resolver->setSkeletonDrawingFlags(flags);
+                                   return kyxAvatar2Result_Success;
+                                 });
 }

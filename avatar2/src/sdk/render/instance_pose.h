@@ -29,6 +29,12 @@ struct InstancePose {
   glm::mat4 rootMatrix{1.0f};  // the instance root in the entity's model space
   std::int32_t rootJoint = 0;  // the joint the instance is re-rooted at; 0: not re-rooted
   std::int32_t anchorNode = -1;
+  // The instance's node lists as this frame's render state shows them: local
+  // transforms (the nodes that follow joints animated), parents, and the retarget joint
+  // type of each node (-1 for none).
+  std::vector<kyxAvatar2Transform> localTransforms;
+  std::vector<std::int32_t> parents;
+  std::vector<std::int32_t> jointTypes;
 };
 
 // A morph target driven by a skeleton float channel.

@@ -1,5 +1,6 @@
 #include "sdk/render/render.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "animation/Hierarchy.h"
@@ -21,6 +22,17 @@ bool fitsJointMap(const InstanceNodes& nodes, const animation::Hierarchy& skelet
   return false;
 }
 
+// The retarget joint type of each node that follows a joint of a skeleton with
+// retarget information.
+void assignJointTypes(const animation::Hierarchy& skeleton, InstancePose& pose) {
+  if (!skeleton.indexer.hasRetargetInfo) return;
+  const auto& joints = skeleton.indexer.retargetJointIndices;
+  for (const JointMapping& mapping : pose.jointMap) {
+    const auto type = std::find(joints.begin(), joints.end(), mapping.joint);
+    if (type != joints.end()) pose.jointTypes[static_cast<std::size_t>(mapping.node)] = static_cast<std::int32_t>(type - joints.begin());
+  }
+}
+
 }  // namespace
 
 InstancePose Render::buildInstancePose(const InstanceNodes& nodes, const animation::Hierarchy* skeleton,
@@ -36,6 +48,10 @@ InstancePose Render::buildInstancePose(const InstanceNodes& nodes, const animati
       mapped[n] = true;
     }
   }
+  pose.localTransforms.assign(nodes.localTransforms.begin(), nodes.localTransforms.end());
+  pose.parents.assign(nodes.parents.begin(), nodes.parents.end());
+  pose.jointTypes.assign(nodeCount, -1);
+  if (skeleton != nullptr) assignJointTypes(*skeleton, pose);
   const std::string& rootName = nodes.collection.rootNodeName();
   if (!rootName.empty()) {
     const std::int32_t joint = skeleton != nullptr ? skeleton->findJointIndex(rootName) : -1;

@@ -19,7 +19,7 @@ std::string_view channelKey(std::string_view targetName) {
 
 }  // namespace
 
-MorphChannelMap Render::buildMorphChannelMap(const asset::MorphTargetBufferItem& buffer,
+MorphChannelMap Render::buildMorphChannelMap(const ::asset::MorphTargetBufferItem& buffer,
                                              const animation::Hierarchy* skeleton) {
   MorphChannelMap map;
   if (skeleton == nullptr) return map;

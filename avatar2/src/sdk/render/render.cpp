@@ -4,11 +4,13 @@
 
 #include "core/avatar_id_provider.h"
 #include "profiling/named_scope.h"
+#include "sdk/render/RenderComponent.h"
 
 namespace avatar::render {
 
 updateable::UpdateResult Render::update(float) {
   KYX_NAMED_SCOPE("avatar::render::update");
+  for (Component* component : components_) component->update();
   return {};
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "core/facet.h"
@@ -26,9 +25,10 @@ class Component;
 
 // The nodes of one model instance, as the instance pose is built from them.
 struct InstanceNodes {
-  const asset::ItemCollection& collection;
-  std::span<const std::string> names;
+  const ::asset::ItemCollection& collection;
+  std::span<const char* const> names;
   std::span<const std::int32_t> parents;  // -1 for a top-level node
+  std::span<const kyxAvatar2Transform> localTransforms;
 };
 
 class IRender {
@@ -56,7 +56,7 @@ class Render final : public IRender, public Facet<IRender>, public updateable::I
   // -1 followed by the nodes linked to it, breadth first, children in index order.
   static std::vector<std::int32_t> nodeOrder(std::span<const std::int32_t> parents);
   // The morph targets named after a float channel of the skeleton; skeleton may be null.
-  static MorphChannelMap buildMorphChannelMap(const asset::MorphTargetBufferItem& buffer,
+  static MorphChannelMap buildMorphChannelMap(const ::asset::MorphTargetBufferItem& buffer,
                                               const animation::Hierarchy* skeleton);
   // Sets the pose's anchor to the node's anchor in its instance while anchors are on.
   void resolveAnchor(std::int32_t instanceAnchor, InstancePose& pose) const {

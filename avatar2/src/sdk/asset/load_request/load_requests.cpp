@@ -1,12 +1,11 @@
 #include "sdk/asset/load_request/load_requests.h"
 
-#include <any>
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
 
 #include "logger/logger.h"
-#include "sdk/events/event_declaration.h"
+#include "sdk/asset/send_event.h"
 
 namespace asset::load_request {
 
@@ -34,15 +33,8 @@ LoadRequestInfo* find(kyxAvatar2RequestId id) {
 
 bool isTerminal(std::int32_t state) { return state == Success || state == Failed || state == Cancelled; }
 
-template <typename Payload>
-void send(::events::EventDeclaration& declaration, Payload payload) {
-  if (!declaration.ensureRegistered()) return;
-  const ::events::Event event = declaration.newEvent(std::any(std::move(payload)));
-  if (event.isValid()) declaration.send(event);
-}
-
 void announceState(LoadRequestInfo& info, StateDetail detail, std::string message) {
-  send(table()->stateUpdated, events::LoadRequestStateUpdatedPayload{info.id, &info, detail, std::move(message)});
+  sendEvent(table()->stateUpdated, events::LoadRequestStateUpdatedPayload{info.id, &info, detail, std::move(message)});
 }
 
 }  // namespace
@@ -59,7 +51,7 @@ kyxAvatar2RequestId startRequest(std::int32_t entityId, LoadRequestState state, 
   const kyxAvatar2RequestId id = table()->nextId++;
   LoadRequestInfo& info = table()->requests[id];
   info = {id, entityId, state, 0, static_cast<std::int32_t>(type), 0};
-  send(table()->started, events::LoadRequestStartedPayload{id, &info, std::move(source), std::move(creationContext)});
+  sendEvent(table()->started, events::LoadRequestStartedPayload{id, &info, std::move(source), std::move(creationContext)});
   KYX_LOG(logger::Level::Info, "[%d] entity[%d] started in state=%s", id, entityId, stateName(state));
   return id;
 }

@@ -1,0 +1,54 @@
+#ifndef KYXAVATAR2_ASSET_COMPACT_SKINNING_H
+#define KYXAVATAR2_ASSET_COMPACT_SKINNING_H
+
+/* Compact skinning data of a skinned primitive, built on request for GPU skinning:
+ * positions, normals, tangents, joint weights and indices, and morph-target deltas
+ * repacked in a vertex order that puts vertices moved by morph targets first and
+ * vertices without joint influence last. The buffers stay in the runtime's axes; the
+ * whole description carries the matrices to the client's axes and back.
+ *
+ * Call kyxCompactSkinningData_Initialize once per id (from the primitive record),
+ * then read a buffer's description, size a buffer as count x stride (stride at least
+ * the element size) and copy. Element i goes to dataBuffer + i x stride. A stored
+ * component decodes as normalizationOffset + normalizationScale x value. After the
+ * resource's source data is released, descriptions read zero and copies answer
+ * DataNotAvailable. */
+
+#include "kyxAvatar2_Asset.h"
+
+typedef uint32_t kyxAvatar2CompactSkinningDataId;
+enum { kyxAvatar2CompactSkinningDataId_Invalid = 0 };
+
+/* Element formats of compact buffers. */
+typedef int32_t kyxAvatar2ElementFormat;
+enum {
+  kyxAvatar2ElementFormat_None = 0,
+  kyxAvatar2ElementFormat_UInt8 = 1,
+  kyxAvatar2ElementFormat_UInt16 = 2,
+  kyxAvatar2ElementFormat_UInt32 = 3,
+  kyxAvatar2ElementFormat_Float32 = 8,
+  kyxAvatar2ElementFormat_UNorm8 = 9,
+  kyxAvatar2ElementFormat_UNorm16 = 11,
+  /* x bits 0-9, y 10-19, z 20-29, a fourth (tangent) component in bits 30-31 */
+  kyxAvatar2ElementFormat_SNorm10_10_10_2 = 13,
+  kyxAvatar2ElementFormat_SNorm16 = 14
+};
+
+typedef struct kyxAvatar2CompactSkinningBufferMetaData {
+  kyxAvatar2ElementFormat format;
+  uint32_t size; /* count x elementSize */
+  uint32_t elementSize;
+  uint32_t count;
+} kyxAvatar2CompactSkinningBufferMetaData;
+
+typedef struct kyxAvatar2CompactSkinningMetaData {
+  uint32_t morphedVertexCount;
+  uint32_t activeVertexCount;
+  uint32_t staticVertexCount;
+  uint32_t maxMorphsPerVertex;
+  uint32_t noClientConversion; /* 1: the matrices are the identity */
+  float clientMatrix[16];
+  float inverseClientMatrix[16];
+} kyxAvatar2CompactSkinningMetaData;
+
+#endif

@@ -1,0 +1,99 @@
+#ifndef KYXAVATAR2_ASSET_VERTEX_BUFFER_H
+#define KYXAVATAR2_ASSET_VERTEX_BUFFER_H
+
+/* Geometry of loaded primitives: vertex counts, bounds, every vertex attribute into a
+ * strided buffer, triangle indices, and per-vertex channels from the sub-meshes.
+ * Positions, normals and tangents arrive in the client's axes; triangle winding is
+ * reversed when the change of axes mirrors. An attribute copy without a buffer
+ * answers whether the asset has the attribute (Success or DataNotAvailable). */
+
+#include "kyxAvatar2_Asset.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetVertexCount(kyxAvatar2VertexBufferId id,
+                                                                      uint32_t* vertexCount);
+/* The bounds stored with the asset's positions, in the runtime's axes. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetMinMaxPosition(kyxAvatar2VertexBufferId id,
+                                                                         kyxAvatar2Vector3f* minPosition,
+                                                                         kyxAvatar2Vector3f* maxPosition);
+/* The bounds of the vertices the primitive's indices use, in the client's axes. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetMinMaxPosition(kyxAvatar2PrimitiveId id,
+                                                                      kyxAvatar2Vector3f* minPosition,
+                                                                      kyxAvatar2Vector3f* maxPosition);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetSkinnedMinMaxPosition(kyxAvatar2PrimitiveId id,
+                                                                             kyxAvatar2Vector3f* minPosition,
+                                                                             kyxAvatar2Vector3f* maxPosition);
+/* bufferSize in bytes: at least index count x 2. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetIndexData(kyxAvatar2PrimitiveId id, uint16_t* indexBuffer,
+                                                                 uint32_t bufferSize);
+
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetPositions(kyxAvatar2VertexBufferId id,
+                                                                    kyxAvatar2Vector3f* buffer, uint32_t bufferSize,
+                                                                    uint32_t stride);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetNormals(kyxAvatar2VertexBufferId id,
+                                                                  kyxAvatar2Vector3f* buffer, uint32_t bufferSize,
+                                                                  uint32_t stride);
+/* w is the handedness sign. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetTangents(kyxAvatar2VertexBufferId id,
+                                                                   kyxAvatar2Vector4f* buffer, uint32_t bufferSize,
+                                                                   uint32_t stride);
+/* Linear colours 0 to 1; a three-component colour leaves w as it was. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetColors(kyxAvatar2VertexBufferId id,
+                                                                 kyxAvatar2Vector4f* buffer, uint32_t bufferSize,
+                                                                 uint32_t stride);
+/* The second colour set, 0 to 1. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetColorsORMT(kyxAvatar2VertexBufferId id,
+                                                                     kyxAvatar2Vector4f* buffer, uint32_t bufferSize,
+                                                                     uint32_t stride);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetTexCoord0(kyxAvatar2VertexBufferId id,
+                                                                    kyxAvatar2Vector2f* buffer, uint32_t bufferSize,
+                                                                    uint32_t stride);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetJointIndices(kyxAvatar2VertexBufferId id,
+                                                                       kyxAvatar2Vector4us* buffer,
+                                                                       uint32_t bufferSize, uint32_t stride);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetJointWeights(kyxAvatar2VertexBufferId id,
+                                                                       kyxAvatar2Vector4f* buffer,
+                                                                       uint32_t bufferSize, uint32_t stride);
+
+/* One value per vertex from the sub-mesh that covers it (ranges reaching past the
+ * vertex count are skipped; later sub-meshes win). Defaults: ids 65535 (float: the
+ * largest float), types 0, material types 1. Without a buffer nothing is written. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetSubMeshIds(kyxAvatar2PrimitiveId primitiveId,
+                                                                     kyxAvatar2VertexBufferId id, uint32_t* buffer,
+                                                                     uint32_t bufferSize, uint32_t stride);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetSubMeshIdsFloat(kyxAvatar2PrimitiveId primitiveId,
+                                                                          kyxAvatar2VertexBufferId id, float* buffer,
+                                                                          uint32_t bufferSize, uint32_t stride);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetSubMeshTypes(kyxAvatar2PrimitiveId primitiveId,
+                                                                       kyxAvatar2VertexBufferId id, uint32_t* buffer,
+                                                                       uint32_t bufferSize, uint32_t stride);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetSubMeshTypesFloat(kyxAvatar2PrimitiveId primitiveId,
+                                                                            kyxAvatar2VertexBufferId id,
+                                                                            float* buffer, uint32_t bufferSize,
+                                                                            uint32_t stride);
+/* 0 for type 0, else the rounded binary logarithm of the type plus 1. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetSubMeshTypesLog(kyxAvatar2PrimitiveId primitiveId,
+                                                                          kyxAvatar2VertexBufferId id,
+                                                                          uint32_t* buffer, uint32_t bufferSize,
+                                                                          uint32_t stride);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetSubMeshTypesLogFloat(kyxAvatar2PrimitiveId primitiveId,
+                                                                               kyxAvatar2VertexBufferId id,
+                                                                               float* buffer, uint32_t bufferSize,
+                                                                               uint32_t stride);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetMaterialTypes(kyxAvatar2PrimitiveId primitiveId,
+                                                                        kyxAvatar2VertexBufferId id,
+                                                                        uint32_t* buffer, uint32_t bufferSize,
+                                                                        uint32_t stride);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetMaterialTypesFloat(kyxAvatar2PrimitiveId primitiveId,
+                                                                             kyxAvatar2VertexBufferId id,
+                                                                             float* buffer, uint32_t bufferSize,
+                                                                             uint32_t stride);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

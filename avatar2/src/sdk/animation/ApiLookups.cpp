@@ -1,0 +1,23 @@
+#include "sdk/animation/ApiLookups.h"
+
+#include "core/system_state.h"
+#include "sdk/animation/animation.h"
+#include "sdk/asset_items/AnimationItems.h"
+
+namespace animation {
+namespace {
+
+IAnimation& service() { return avatarSystem::getContext()->getFacet<IAnimation>(); }
+
+}  // namespace
+
+LayerRegistry& getAnimationLayerRegistry() { return service().getLayerRegistry(); }
+
+const Hierarchy* getHierarchyForAssetId(std::uint32_t assetId) {
+  std::shared_ptr<asset::Item> item;
+  if (service().getAsset(assetId, item) != kyxAvatar2Result_Success) return nullptr;
+  const auto* hierarchy = dynamic_cast<const asset::ModelAnimationHierarchy*>(item.get());
+  return hierarchy != nullptr ? hierarchy->hierarchy().get() : nullptr;
+}
+
+}  // namespace animation

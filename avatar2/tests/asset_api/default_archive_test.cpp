@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+#include <unzip.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "Gltf/GltfItemCollection.h"
+#include "Gltf/GltfMaterialItem.h"
+#include "Gltf/GltfMeshItem.h"
+#include "Gltf/GltfMeshPrimitiveItem.h"
+#include "animation/Clip.h"
+#include "animation/Hierarchy.h"
+#include "animation/serialization/Serialization.h"
+#include "sdk/asset_items/ImageItem.h"
+#include "sdk/asset_items/MeshPrimitiveItem.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One entry of an open zip archive; empty when it is not there.
+Bytes readEntry(unzFile archive, const std::string& name) {
+  Bytes bytes;
+  if (unzLocateFile(archive, name.c_str(), 1) != UNZ_OK || unzOpenCurrentFile(archive) != UNZ_OK) return bytes;
+  unz_file_info64 info{};
+  unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0);
+  bytes.resize(info.uncompressed_size);
+  const int read = unzReadCurrentFile(archive, bytes.data(), static_cast<unsigned>(bytes.size()));
+  unzCloseCurrentFile(archive);
+  if (read != static_cast<int>(bytes.size())) bytes.clear();
+  return bytes;
+}
+
+class DefaultArchive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    archive = unzOpen64(DEFAULT_ARCHIVE);
+    ASSERT_NE(archive, nullptr) << DEFAULT_ARCHIVE;
+  }
+  void TearDown() override {
+    if (archive != nullptr) unzClose(archive);
+  }
+  Bytes entry(const std::string& name) {
+    Bytes bytes = readEntry(archive, name);
+    EXPECT_FALSE(bytes.empty()) << name;
+    return bytes;
+  }
+  unzFile archive = nullptr;
+};
+
+TEST_F(DefaultArchive, ManifestNamesEveryAssetInsideTheArchive) {
+  const Bytes text = entry("Manifest_Avatar2.json");
+  const auto manifest = nlohmann::json::parse(text.begin(), text.end());
+  const auto& config = manifest.at("avatar_system_config");
+  for (const char* name : {"default_model", "default_anim_package", "anim_idle", "anim_wave", "anim_blink"}) {
+    ASSERT_TRUE(config.contains(name)) << name;
+    const std::string zipUri = config[name].at("zip_uri");
+    EXPECT_EQ(config[name].at("latest_uri"), zipUri);
+    ASSERT_EQ(zipUri.rfind("zip://", 0), 0u) << zipUri;
+    EXPECT_FALSE(readEntry(archive, zipUri.substr(6)).empty()) << zipUri;
+  }
+}
+
+TEST_F(DefaultArchive, DefaultModelIsASkinnedTexturedAvatarOfTheRuntimeRig) {
+  const Bytes glb = entry("models/default_model.glb");
+  asset::AssetIdCounter ids;
+  asset::createDefaultMaterial(ids);
+  auto collection = asset::loadGltfItemCollection("default_model.glb", glb.data(), glb.size(), false, {1, 1, 1}, &ids, {});
+  ASSERT_NE(collection, nullptr);
+  EXPECT_EQ(collection->getItemsOfType<asset::MeshPrimitiveItem>().size(), 2u);
+  EXPECT_EQ(collection->getItemsOfType<asset::ImageItem>().size(), 2u);
+  EXPECT_EQ(collection->rootNodeName(), "RTRig_Root");
+
+  auto body = std::dynamic_pointer_cast<asset::GltfMeshPrimitiveItem>(
+      collection->getItem(typeid(asset::MeshPrimitiveItem), 0));
+  ASSERT_NE(body, nullptr);
+  ASSERT_NE(body->morphTargetBuffer(), nullptr);
+  EXPECT_EQ(body->morphTargetBuffer()->targetCount(), 3u);
+  std::int32_t jaw = -1;
+  EXPECT_TRUE(body->morphTargetBuffer()->findMorphTargetByName("face_jawDrop", jaw).isOk());
+  ASSERT_NE(body->skin(), nullptr);
+  EXPECT_EQ(body->skin()->joints().size(), animation::getRtRigHierarchy()->getJointCount());
+  ASSERT_NE(body->material(), nullptr);
+  EXPECT_EQ(body->material()->name(), "skin_mat");
+  EXPECT_NE(body->material()->textures().at(0).image, 0u);
+  const auto mesh = body->mesh();
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->subMeshes().size(), 2u);
+  EXPECT_EQ(mesh->subMeshes()[0].type, 0x2u);
+  EXPECT_EQ(mesh->subMeshes()[1].type, 0x4u);
+  EXPECT_EQ(mesh->subMeshes()[1].vertexStart + mesh->subMeshes()[1].vertexCount, body->vertexBuffer()->vertexCount());
+  asset::releaseDefaultMaterial();
+}
+
+TEST_F(DefaultArchive, AnimationPackagesReadBackOnTheRuntimeRig) {
+  const auto rig = animation::getRtRigHierarchy();
+  const Bytes package = entry("animations/default_anim_package.anim.zip");
+  // The inner package is read through a file of its own.
+  const std::string path = testing::TempDir() + "default_anim_package.anim.zip";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(package.data(), 1, package.size(), file);
+  std::fclose(file);
+  unzFile inner = unzOpen64(path.c_str());
+  ASSERT_NE(inner, nullptr);
+  const Bytes hierarchyBytes = readEntry(inner, "StaticRuntimeRig.hier");
+  unzClose(inner);
+  auto hierarchy = animation::deserializeHierarchy(hierarchyBytes.data(), static_cast<std::int32_t>(hierarchyBytes.size()));
+  ASSERT_NE(hierarchy, nullptr);
+  EXPECT_TRUE(hierarchy->isSameHierarchy(*rig));
+
+  for (const char* name : {"idle", "wave", "blink"}) {
+    const Bytes bytes = entry(std::string("animations/") + name + ".anm");
+    auto clip = animation::deserializeClipAsset(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    ASSERT_NE(clip, nullptr) << name;
+    EXPECT_EQ(clip->name, name);
+    EXPECT_EQ(clip->hierarchyVersion, rig->version);
+    EXPECT_GT(clip->numFrames, 1);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+/* Drives the events of libkyxavatar2: creates entities, subscribes host callbacks on
+   one of them to an event the runtime's code declares and to an event the host
+   defines, sends both with and without payloads, checks what reached the callbacks
+   and destroys the entities. */
+#include <stdio.h>
+#include <string.h>
+
+#include "host.h"
+#include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "kyxAvatar2/kyxAvatar2_Event.h"
+#include "kyxAvatar2/kyxAvatar2_EventEntity.h"
+#include "kyxAvatar2/kyxAvatar2_EventTypedSends.h"
+#include "kyxAvatar2/kyxAvatar2_System.h"
+
+/* Looks an export up as a typed function pointer (copied, as ISO C has no cast for it). */
+#define LOOKUP(name)                                    \
+  name##_fn name##_;                                    \
+  do {                                                  \
+    void* address = host_symbol(library_handle, #name); \
+    memcpy(&name##_, &address, sizeof address);         \
+  } while (0)
+
+typedef kyxAvatar2Result (*kyxAvatar2_Initialize_fn)(const kyxAvatar2InitializeInfo*);
+typedef kyxAvatar2Result (*kyxAvatar2_Shutdown_fn)(void);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_Create_fn)(const kyxAvatar2EntityCreateInfo*, kyxAvatar2EntityId*);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_Destroy_fn)(kyxAvatar2EntityId);
+typedef kyxAvatar2Result (*kyxAvatar2Event_GetEventId_fn)(const kyxAvatar2StringView*, kyxAvatar2EventId*);
+typedef kyxAvatar2Result (*kyxAvatar2Event_RegisterEventDefinition_fn)(const kyxAvatar2EventDefinition*);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_Experimental_SubscribeToEvent_fn)(kyxAvatar2EntityId, kyxAvatar2EventId,
+                                                                              kyxAvatar2EntityEventCallback, void*);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_Experimental_SubscribeToEventWithPayload_fn)(
+    kyxAvatar2EntityId, kyxAvatar2EventId, kyxAvatar2EntityEventPayloadCallback, void*);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_Experimental_UnsubscribeAllEvents_fn)(kyxAvatar2EntityId, void*);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_SendEvent_fn)(kyxAvatar2EntityId, kyxAvatar2EventId);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_SendEventWithPayload_fn)(kyxAvatar2EntityId,
+                                                                      const kyxAvatar2EventDefinition*,
+                                                                      const kyxAvatar2EventPayloadView*);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_Experimental_SendEventWithFloatPayload_fn)(kyxAvatar2EntityId,
+                                                                                       kyxAvatar2EventId, float);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_Experimental_SendEventWithVec3fPayload_fn)(kyxAvatar2EntityId,
+                                                                                       kyxAvatar2EventId,
+                                                                                       const kyxAvatar2Vector3f*);
+
+/* What the host's callbacks saw. */
+typedef struct received {
+  int plain;
+  int with_payload;
+  kyxAvatar2EventPayloadId last_payload_id;
+  uint64_t last_size;
+  float last_floats[3];
+} received;
+
+static bool on_event(void* context, kyxAvatar2EntityId entity, kyxAvatar2EventId event_id) {
+  (void)entity;
+  (void)event_id;
+  ++((received*)context)->plain;
+  return true;
+}
+
+static bool on_event_with_payload(void* context, kyxAvatar2EntityId entity, const kyxAvatar2EventDefinition* definition,
+                                  const kyxAvatar2EventPayloadView* payload) {
+  received* seen = (received*)context;
+  (void)entity;
+  ++seen->with_payload;
+  seen->last_payload_id = definition->payloadId;
+  seen->last_size = payload->size;
+  if (payload->size <= sizeof seen->last_floats) memcpy(seen->last_floats, payload->data, payload->size);
+  return true;
+}
+
+static void on_log(int32_t level, const char* message, void* user_data) {
+  (void)user_data;
+  printf("    [%d] %s\n", (int)level, message);
+}
+
+/* Counts a step whose answer differs from the documented one. */
+static int expect(const char* step, kyxAvatar2Result result, kyxAvatar2Result expected) {
+  printf("  %-52s %d\n", step, (int)result);
+  if (result == expected) return 0;
+  printf("  expected %d\n", (int)expected);
+  return 1;
+}
+
+int run_avatar2_events(void* library_handle) {
+  LOOKUP(kyxAvatar2_Initialize);
+  LOOKUP(kyxAvatar2_Shutdown);
+  LOOKUP(kyxAvatar2Entity_Create);
+  LOOKUP(kyxAvatar2Entity_Destroy);
+  LOOKUP(kyxAvatar2Event_GetEventId);
+  LOOKUP(kyxAvatar2Event_RegisterEventDefinition);
+  LOOKUP(kyxAvatar2Entity_Experimental_SubscribeToEvent);
+  LOOKUP(kyxAvatar2Entity_Experimental_SubscribeToEventWithPayload);
+  LOOKUP(kyxAvatar2Entity_Experimental_UnsubscribeAllEvents);
+  LOOKUP(kyxAvatar2Entity_SendEvent);
+  LOOKUP(kyxAvatar2Entity_SendEventWithPayload);
+  LOOKUP(kyxAvatar2Entity_Experimental_SendEventWithFloatPayload);
+  LOOKUP(kyxAvatar2Entity_Experimental_SendEventWithVec3fPayload);
+  if (!kyxAvatar2_Initialize_ || !kyxAvatar2_Shutdown_ || !kyxAvatar2Entity_Create_ || !kyxAvatar2Entity_Destroy_ ||
+      !kyxAvatar2Event_GetEventId_ || !kyxAvatar2Event_RegisterEventDefinition_ ||
+      !kyxAvatar2Entity_Experimental_SubscribeToEvent_ || !kyxAvatar2Entity_Experimental_SubscribeToEventWithPayload_ ||
+      !kyxAvatar2Entity_Experimental_UnsubscribeAllEvents_ || !kyxAvatar2Entity_SendEvent_ ||
+      !kyxAvatar2Entity_SendEventWithPayload_ || !kyxAvatar2Entity_Experimental_SendEventWithFloatPayload_ ||
+      !kyxAvatar2Entity_Experimental_SendEventWithVec3fPayload_)
+    return 1;
+
+  kyxAvatar2InitializeInfo info;
+  memset(&info, 0, sizeof info);
+  info.clientSdkVersion[0] = 1;
+  info.clientVersion = "sample host 1.0";
+  info.platform = kyxAvatar2Platform_Pc;
+  info.logLevel = 6;
+  info.logCallback = on_log;
+  info.clientRightAxis.x = 1.0f;
+  info.clientUpAxis.y = 1.0f;
+  info.clientForwardAxis.z = -1.0f;
+  if (kyxAvatar2_Initialize_(&info) != kyxAvatar2Result_Success) return 1;
+
+  int failures = 0;
+  kyxAvatar2EntityCreateInfo create;
+  memset(&create, 0, sizeof create);
+  kyxAvatar2EntityId silent = 0, listening = 0;
+  failures += expect("create an entity without events", kyxAvatar2Entity_Create_(&create, &silent),
+                     kyxAvatar2Result_Success);
+  create.features = kyxAvatar2EntityFeature_Events;
+  failures += expect("create an entity with events", kyxAvatar2Entity_Create_(&create, &listening),
+                     kyxAvatar2Result_Success);
+
+  /* The runtime declares OnEntityCreated; the host defines OnHostWave (float) and
+     OnHostPoint (any runtime value). */
+  const char* names[] = {"OnEntityCreated", "OnHostWave", "OnHostPoint"};
+  kyxAvatar2EventId ids[3];
+  for (int i = 0; i < 3; ++i) {
+    kyxAvatar2StringView name = {names[i], strlen(names[i])};
+    failures += expect(names[i], kyxAvatar2Event_GetEventId_(&name, &ids[i]), kyxAvatar2Result_Success);
+  }
+  const kyxAvatar2EventDefinition wave = {ids[1], {12, 1}};
+  const kyxAvatar2EventDefinition point = {ids[2], kyxAvatar2EventPayloadId_ExperimentalPayload};
+  failures += expect("define OnHostWave", kyxAvatar2Event_RegisterEventDefinition_(&wave), kyxAvatar2Result_Success);
+  failures += expect("define OnHostPoint", kyxAvatar2Event_RegisterEventDefinition_(&point), kyxAvatar2Result_Success);
+
+  received seen;
+  memset(&seen, 0, sizeof seen);
+  failures += expect("subscribe to OnEntityCreated",
+                     kyxAvatar2Entity_Experimental_SubscribeToEvent_(listening, ids[0], on_event, &seen),
+                     kyxAvatar2Result_Success);
+  for (int i = 1; i < 3; ++i)
+    failures += expect(names[i],
+                       kyxAvatar2Entity_Experimental_SubscribeToEventWithPayload_(listening, ids[i],
+                                                                                  on_event_with_payload, &seen),
+                       kyxAvatar2Result_Success);
+  failures += expect("an entity without events refuses subscriptions",
+                     kyxAvatar2Entity_Experimental_SubscribeToEvent_(silent, ids[0], on_event, &seen),
+                     kyxAvatar2Result_Unsupported);
+
+  failures += expect("send OnEntityCreated", kyxAvatar2Entity_SendEvent_(listening, ids[0]), kyxAvatar2Result_Success);
+  const float height = 1.5f;
+  const kyxAvatar2EventDefinition created_with_float = {ids[0], {12, 1}};
+  const kyxAvatar2EventPayloadView height_view = {&height, sizeof height};
+  failures += expect("send OnEntityCreated with a float (not defined as one)",
+                     kyxAvatar2Entity_SendEventWithPayload_(listening, &created_with_float, &height_view),
+                     kyxAvatar2Result_TypeMismatch);
+  failures += expect("send OnHostWave without payload (host events need one)",
+                     kyxAvatar2Entity_SendEvent_(listening, ids[1]), kyxAvatar2Result_Unsupported);
+  failures += expect("send OnHostWave with 0.75",
+                     kyxAvatar2Entity_Experimental_SendEventWithFloatPayload_(listening, ids[1], 0.75f),
+                     kyxAvatar2Result_Success);
+  const int after_wave = seen.with_payload == 1 && seen.last_size == 4 && seen.last_floats[0] == 0.75f;
+  const kyxAvatar2Vector3f where = {1.0f, 2.0f, 3.0f};
+  failures += expect("send OnHostPoint with (1, 2, 3)",
+                     kyxAvatar2Entity_Experimental_SendEventWithVec3fPayload_(listening, ids[2], &where),
+                     kyxAvatar2Result_Success);
+  const int after_point = seen.with_payload == 2 && seen.last_payload_id.typeId == 2 &&
+                          seen.last_payload_id.systemId == 4 && seen.last_size == 12 && seen.last_floats[2] == 3.0f;
+  printf("  callbacks: %d plain, %d with payload\n", seen.plain, seen.with_payload);
+  if (seen.plain != 1 || !after_wave || !after_point) ++failures;
+
+  failures += expect("unsubscribe", kyxAvatar2Entity_Experimental_UnsubscribeAllEvents_(listening, &seen),
+                     kyxAvatar2Result_Success);
+  failures += expect("send OnEntityCreated to nobody", kyxAvatar2Entity_SendEvent_(listening, ids[0]),
+                     kyxAvatar2Result_NotFound);
+  failures += expect("destroy", kyxAvatar2Entity_Destroy_(listening), kyxAvatar2Result_Success);
+  failures += expect("destroy", kyxAvatar2Entity_Destroy_(silent), kyxAvatar2Result_Success);
+  kyxAvatar2_Shutdown_();
+  return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,89 @@
+// kyx_default_archive <archive.zip> <model folder>: writes the avatar runtime's default
+// archive "KyxAvatar2Assets.zip" with its manifest, the default avatar and the default
+// animation packages, and copies every model into the folder for the validator test.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "animation_packages.h"
+#include "avatar_manifest.h"
+#include "humanoid_model.h"
+#include "rig_skeleton.h"
+#include "zip_writer.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+Bytes readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Entry {
+  std::string path;
+  Bytes bytes;
+};
+
+// A zip archive of the entries, written through a file beside the output.
+Bytes zipped(const std::filesystem::path& scratch, const std::vector<Entry>& entries) {
+  {
+    ZipWriter zip(scratch.string());
+    if (!zip.isOpen()) throw std::runtime_error("cannot create " + scratch.string());
+    for (const Entry& entry : entries)
+      if (!zip.addDeflated(entry.path, entry.bytes)) throw std::runtime_error("cannot add " + entry.path);
+    if (!zip.finish()) throw std::runtime_error("cannot finish " + scratch.string());
+  }
+  Bytes bytes = readFile(scratch);
+  std::filesystem::remove(scratch);
+  return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s <archive.zip> <model folder>\n", argv[0]);
+    return 2;
+  }
+  try {
+    const std::filesystem::path archive = argv[1];
+    const std::filesystem::path models = argv[2];
+    std::filesystem::create_directories(models);
+    const RigSkeleton rig = loadRigSkeleton();
+
+    std::vector<std::pair<std::string, std::string>> assets;
+    std::vector<Entry> entries;
+    auto add = [&](std::string name, std::string path, Bytes bytes) {
+      assets.emplace_back(std::move(name), path);
+      entries.push_back({std::move(path), std::move(bytes)});
+    };
+    const Bytes model = humanoidModelGlb(rig);
+    writeFile(models / "default_model.glb", model);
+    add("default_model", "models/default_model.glb", model);
+    add("default_anim_package", "animations/default_anim_package.anim.zip",
+        zipped(archive.string() + ".package", {{"StaticRuntimeRig.hier", rigHierarchyAsset(rig)}}));
+    for (const ClipDescription& clip : defaultClips())
+      add("anim_" + clip.name, "animations/" + clip.name + ".anm", rigClipAsset(rig, clip));
+
+    const std::string manifest = avatarManifestJson(assets);
+    entries.insert(entries.begin(), {"Manifest_Avatar2.json", Bytes(manifest.begin(), manifest.end())});
+    const Bytes bytes = zipped(archive.string() + ".partial", entries);
+    writeFile(archive, bytes);
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kyx_default_archive: %s\n", error.what());
+    return 1;
+  }
+}
