@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "pose_host.h"
+
 #include "entity_fixture.h"
 #include "object_management/object.h"
 #include "sdk/entity/AnimationInputDataComponent.h"
@@ -9,34 +11,6 @@
 #include "sdk/input/pose_provider_component.h"
 
 namespace {
-
-struct Host {
-  bool answer = true;
-  float value = 0.25f;
-  int calls = 0;
-
-  static bool face(kyxAvatar2FacePose* pose, void* context) {
-    auto* host = static_cast<Host*>(context);
-    ++host->calls;
-    for (float& w : pose->expressionWeights) w = host->value;
-    return host->answer;
-  }
-  static bool eyes(kyxAvatar2EyePose* pose, void* context) {
-    auto* host = static_cast<Host*>(context);
-    ++host->calls;
-    pose->eyes[0].isValid = 1;
-    pose->eyes[1].isValid = 1;
-    pose->eyes[1].orientation = {1.0f, 0.0f, 0.0f, 0.0f};  // x, y, z, w
-    return host->answer;
-  }
-  static bool state(kyxAvatar2TrackingState* state, void* context) {
-    auto* host = static_cast<Host*>(context);
-    ++host->calls;
-    state->controllerActive[1] = 1;
-    state->input.controllerType = 2;
-    return host->answer;
-  }
-};
 
 class InputFacetTest : public EntityFixture {
  protected:
@@ -52,13 +26,13 @@ class InputFacetTest : public EntityFixture {
   }
 
   input::Input input;
-  Host host;
+  PoseHost host;
 };
 
 TEST_F(InputFacetTest, EntitiesWithEqualRecordsShareOneProvider) {
   avatar::Entity& first = create(0);
   avatar::Entity& second = create(0);
-  const kyxAvatar2FacePoseProvider_ record{&host, &Host::face};
+  const kyxAvatar2FacePoseProvider_ record{&host, &PoseHost::face};
   componentOf<input::FacePoseComponent>(first).setProvider(&record);
   componentOf<input::FacePoseComponent>(second).setProvider(&record);
   auto& faces = input.registry<kyxAvatar2FacePoseProvider_, input::FacePoseProvider>();
@@ -80,7 +54,7 @@ TEST_F(InputFacetTest, EntitiesWithEqualRecordsShareOneProvider) {
 
 TEST_F(InputFacetTest, AFaceFrameRefusedKeepsTheEntitysLastWeights) {
   avatar::Entity& entity = create(0);
-  const kyxAvatar2FacePoseProvider_ record{&host, &Host::face};
+  const kyxAvatar2FacePoseProvider_ record{&host, &PoseHost::face};
   auto& component = componentOf<input::FacePoseComponent>(entity);
   component.setProvider(&record);
   input.update(0.016f);
@@ -95,7 +69,7 @@ TEST_F(InputFacetTest, AFaceFrameRefusedKeepsTheEntitysLastWeights) {
 
 TEST_F(InputFacetTest, EyesFollowTheProviderAndLoseValidityWithIt) {
   avatar::Entity& entity = create(0);
-  const kyxAvatar2EyePoseProvider_ record{&host, &Host::eyes};
+  const kyxAvatar2EyePoseProvider_ record{&host, &PoseHost::eyes};
   componentOf<input::EyePoseComponent>(entity).setProvider(&record);
   input.update(0.016f);
   const auto& eyes = entity.getComponent<entity::AnimationInputDataComponent>()->eyes;
@@ -112,7 +86,7 @@ TEST_F(InputFacetTest, EyesFollowTheProviderAndLoseValidityWithIt) {
 
 TEST_F(InputFacetTest, DeadEntitiesAnswerFalse) {
   avatar::Entity& entity = create(0);
-  const kyxAvatar2FacePoseProvider_ record{&host, &Host::face};
+  const kyxAvatar2FacePoseProvider_ record{&host, &PoseHost::face};
   componentOf<input::FacePoseComponent>(entity).setProvider(&record);
   input.update(0.016f);
   object::shutdownObjectRegistry();
@@ -126,7 +100,7 @@ TEST_F(InputFacetTest, BindingBodyTrackingAnnouncesTheEntity) {
                               [&](events::EventId, const input::SetBodyTrackingContextPayload& p) { sent.push_back(p); });
   subscription.subscribe();
   avatar::Entity& entity = create(0);
-  const kyxAvatar2TrackingDataContext record{&host, &Host::state, nullptr, nullptr};
+  const kyxAvatar2TrackingDataContext record{&host, &PoseHost::state, nullptr, nullptr};
   input.setBodyTrackingContext(entity, &record);
   ASSERT_NE(input::getTrackingInputState(entity), nullptr);  // the initial state, until the first update
   EXPECT_EQ(input::getTrackingInputState(entity)->controllerType, -1);
