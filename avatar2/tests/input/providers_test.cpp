@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "pose_host.h"
+
 #include "sdk/input/eye_pose_provider.h"
 #include "sdk/input/face_pose_provider.h"
 #include "sdk/input/provider_registry.h"
@@ -9,37 +11,9 @@
 
 namespace {
 
-// A host whose callbacks answer as told and count their calls.
-struct Host {
-  bool answer = true;
-  float value = 0.25f;
-  int calls = 0;
-
-  static bool face(kyxAvatar2FacePose* pose, void* context) {
-    auto* host = static_cast<Host*>(context);
-    ++host->calls;
-    for (float& w : pose->expressionWeights) w = host->value;
-    return host->answer;
-  }
-  static bool eyes(kyxAvatar2EyePose* pose, void* context) {
-    auto* host = static_cast<Host*>(context);
-    ++host->calls;
-    pose->eyes[0].isValid = 1;
-    pose->eyes[1].position.x = host->value;
-    return host->answer;
-  }
-  static bool visemes(kyxAvatar2Visemes* out, void* context) {
-    auto* host = static_cast<Host*>(context);
-    ++host->calls;
-    out->visemes[3] = host->value;
-    out->laughter = 0.5f;
-    return host->answer;
-  }
-};
-
 TEST(FacePoseProvider, AFailedFrameHidesThePoseButKeepsTheLastGoodOne) {
-  Host host;
-  input::FacePoseProvider provider({&host, &Host::face});
+  PoseHost host;
+  input::FacePoseProvider provider({&host, &PoseHost::face});
   kyxAvatar2FacePose pose{};
   EXPECT_FALSE(provider.isValid());
   EXPECT_EQ(provider.getPose(pose).error(), input::PoseError::DataNotAvailable);
@@ -82,8 +56,8 @@ TEST(FacePoseProvider, LipSyncBlendWeightIsClamped) {
 }
 
 TEST(EyePoseProvider, TakesThePoseOnlyWhenTheCallbackFilledIt) {
-  Host host;
-  input::EyePoseProvider provider({&host, &Host::eyes});
+  PoseHost host;
+  input::EyePoseProvider provider({&host, &PoseHost::eyes});
   provider.update();
   kyxAvatar2EyePose pose{};
   ASSERT_TRUE(provider.getPose(pose));
@@ -98,9 +72,9 @@ TEST(EyePoseProvider, TakesThePoseOnlyWhenTheCallbackFilledIt) {
 TEST(LipSyncContext, KeepsTheLastAcceptedWeights) {
   static const tracking::LipSyncContext::VisemeNames names{"SIL", "PP", "FF", "TH", "DD", "kk", "CH", "SS",
                                                            "NN",  "RR", "aa", "EE", "ih", "oh", "ou"};
-  Host host;
+  PoseHost host;
   host.answer = false;
-  tracking::LipSyncContext context({&host, &Host::visemes}, names);
+  tracking::LipSyncContext context({&host, &PoseHost::visemes}, names);
   context.update();
   EXPECT_TRUE(context.weights().empty());
   float visemes[15];
@@ -126,8 +100,8 @@ struct NoComponent {};
 
 TEST(ProviderRegistry, EqualRecordsShareOneProviderUntilTheLastLetsGo) {
   input::ProviderRegistry<kyxAvatar2FacePoseProvider_, input::FacePoseProvider, NoComponent> registry;
-  Host host;
-  const kyxAvatar2FacePoseProvider_ record{&host, &Host::face};
+  PoseHost host;
+  const kyxAvatar2FacePoseProvider_ record{&host, &PoseHost::face};
   const auto make = [](const kyxAvatar2FacePoseProvider_& r) { return std::make_shared<input::FacePoseProvider>(r); };
   auto first = registry.acquire(record, make);
   auto second = registry.acquire(record, make);

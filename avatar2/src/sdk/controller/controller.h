@@ -6,23 +6,25 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "core/facet.h"
+#include "sdk/component_controller/component_controller.h"
+#include "sdk/controller/controller_component.h"
 #include "core/updateable.h"
 #include "sdk/events/event_declaration.h"
 
 namespace asset {
 class ItemCollection;
 }
+namespace entity {
+class ModelEntry;
+}
 namespace avatar::manifest {
 class IManifest;
 }
 
 namespace avatar::controller {
-
-class ControllerComponent;
 
 class IController {
  public:
@@ -44,6 +46,18 @@ class Controller final : public IController, public Facet<IController>, public u
   bool isControllerCollection(const asset::ItemCollection& collection) const override;
   // The load callback of controller models; must run on the main thread.
   void onAssetLoaded(std::string_view uri, const std::shared_ptr<asset::ItemCollection>& collection);
+  // Renames the roots of the model's two halves after the manifest's destination
+  // nodes, records the nodes of each half and announces the model.
+  void prepareControllerModel(Entity& entity, const std::string& assetName, std::int32_t type,
+                              const asset::ItemCollection& collection, entity::ModelEntry& model);
+
+  // What the controller models need of the asset manifest.
+  bool manifestLoaded() const;
+  std::string manifestValue(std::string_view assetName, std::string_view key) const;
+  std::string modelUri(std::string_view assetName) const;
+  void loadModel(std::string_view assetName);
+
+  const std::unordered_set<ControllerComponent*>& components() const { return components_.components(); }
 
   manifest::IManifest& manifest() const { return manifest_; }
   std::unordered_map<std::int32_t, std::string>& assetUris() { return assetUris_; }
@@ -57,7 +71,7 @@ class Controller final : public IController, public Facet<IController>, public u
   ::events::EventDeclaration& onControllerTypeChange() { return onControllerTypeChange_; }
 
  private:
-  std::unordered_set<ControllerComponent*> components_;
+  component::ComponentController<ControllerComponent> components_;
   manifest::IManifest& manifest_;
   std::unordered_map<std::int32_t, std::string> assetUris_;
   std::unordered_map<std::int32_t, std::string> assetNames_;

@@ -1,7 +1,162 @@
 #include "sdk/input/input.h"
 
+#include "core/system_state.h"
+#include "object_management/object.h"
+#include "profiling/named_scope.h"
+#include "sdk/asset_items/ItemCollection.h"
+#include "sdk/controller/controller.h"
+#include "sdk/entity/AnimationInputDataComponent.h"
+#include "sdk/entity/ModelComponent.h"
+#include "sdk/input/pose_provider_component.h"
+
 namespace input {
 
-avatar::updateable::UpdateResult Input::update(float) { return {}; }
+namespace {
+
+constexpr dyno::SystemTypeId kSetBodyTrackingContextPayload{dyno::TypeID::None, dyno::SystemId::SdkCpp};
+
+using Scope = avatarSystem::profiling::NamedScope;
+
+// The provider bound to the entity, when the entity is alive and has one.
+template <class Component>
+auto* liveProvider(const avatar::Entity& entity) {
+  using Provider = std::remove_pointer_t<decltype(std::declval<Component&>().provider())>;
+  if (!object::Object::isAlive(&entity)) return static_cast<Provider*>(nullptr);
+  const Component* component = entity.getComponent<Component>();
+  return component != nullptr ? component->provider() : nullptr;
+}
+
+// Updates every provider of the registry once, in key order, then hands feed each
+// bound component whose entity takes animation input.
+template <class Registry, class Feed>
+void updateKind(Registry& registry, Feed&& feed) {
+  const Scope scope("updatePoseProviders", __FILE__, __LINE__);
+  for (const auto& [key, provider] : registry.providers()) provider->update();
+  for (auto* component : registry.components()) {
+    if (component->provider() == nullptr) continue;
+    auto* animationInput = component->entity().template getComponent<entity::AnimationInputDataComponent>();
+    if (animationInput != nullptr) feed(*component->provider(), *animationInput);
+  }
+}
+
+enum SlotKind : std::int32_t { Empty = 0, ControllerModel = 1, OtherModel = 2 };
+
+SlotKind slotKind(const std::shared_ptr<asset::ItemCollection>& collection) {
+  if (!collection) return Empty;
+  const avatar::context::Context* context = avatarSystem::getContext();
+  const auto* controllers = context != nullptr ? context->getOptionalFacet<avatar::controller::IController>() : nullptr;
+  return controllers != nullptr && controllers->isControllerCollection(*collection) ? ControllerModel : OtherModel;
+}
+
+// Decided by the last model slot that is empty or holds a model other than a
+// controller: 1 for empty, 3 with a user id and 2 without; 0 when there is none.
+std::int32_t bodyTrackingContextValue(const avatar::Entity& entity) {
+  const auto* models = entity.getComponent<entity::ModelComponent>();
+  if (models == nullptr) return 0;
+  for (std::uint32_t slot = models->modelCount(); slot-- > 0;) {
+    const SlotKind kind = slotKind(models->collectionAt(slot));
+    if (kind == Empty) return 1;
+    // Entities carry no user id yet.
+    if (kind == OtherModel) return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+Input::Input()
+    : visemeNames_{"SIL", "PP", "FF", "TH", "DD", "kk", "CH", "SS", "NN", "RR", "aa", "EE", "ih", "oh", "ou"},
+      onSetBodyTrackingContext_("OnSetBodyTrackingContext", kSetBodyTrackingContextPayload) {}
+
+Input::~Input() = default;
+
+avatar::updateable::UpdateResult Input::update(float) {
+  const Scope scope("input::update", __FILE__, __LINE__);
+  updateBodyTracking();
+  updateLipSync();
+  updateFacePoses();
+  updateEyePoses();
+  return {};
+}
+
+void Input::updateBodyTracking() {
+  // The body-tracking contexts publish no animation pose yet: they are only polled.
+  updateKind(registry<kyxAvatar2TrackingDataContext, tracking::BodyTrackingContext>(),
+             [](const tracking::BodyTrackingContext&, entity::AnimationInputDataComponent&) {});
+}
+
+void Input::updateLipSync() {
+  // The animation input holds no viseme list yet: the contexts are only polled.
+  updateKind(registry<kyxAvatar2LipSyncContext, tracking::LipSyncContext>(),
+             [](const tracking::LipSyncContext&, entity::AnimationInputDataComponent&) {});
+}
+
+void Input::updateFacePoses() {
+  updateKind(registry<kyxAvatar2FacePoseProvider_, FacePoseProvider>(),
+             [](const FacePoseProvider& provider, entity::AnimationInputDataComponent& animationInput) {
+               provider.copyExpressionWeights(&animationInput.faceWeights);
+             });
+}
+
+void Input::updateEyePoses() {
+  updateKind(registry<kyxAvatar2EyePoseProvider_, EyePoseProvider>(),
+             [](const EyePoseProvider& provider, entity::AnimationInputDataComponent& animationInput) {
+               for (std::size_t side = 0; side < 2; ++side) {
+                 auto& eye = animationInput.eyes[side];
+                 if (!provider.isValid()) {
+                   eye.valid = false;
+                   continue;
+                 }
+                 const kyxAvatar2EyeState& state = provider.pose().eyes[side];
+                 eye.orientation.x = state.orientation.x;
+                 eye.orientation.y = state.orientation.y;
+                 eye.orientation.z = state.orientation.z;
+                 eye.orientation.w = state.orientation.w;
+                 eye.valid = state.isValid != 0;
+               }
+             });
+}
+
+bool Input::getEyePoseProvider(const avatar::Entity& entity) const {
+  const EyePoseProvider* provider = liveProvider<EyePoseComponent>(entity);
+  return provider != nullptr && provider->isValid();
+}
+
+bool Input::getFacePoseProvider(const avatar::Entity& entity) const {
+  const FacePoseProvider* provider = liveProvider<FacePoseComponent>(entity);
+  return provider != nullptr && provider->isValid();
+}
+
+bool Input::hasBodyTrackingProvider(const avatar::Entity& entity) const {
+  const tracking::BodyTrackingContext* provider = liveProvider<BodyTrackingComponent>(entity);
+  return provider != nullptr && provider->isPoseValid();
+}
+
+bool Input::sendBodyTrackingContextSet(const avatar::Entity& entity, std::int32_t value) {
+  return onSetBodyTrackingContext_.sendWithPayload(SetBodyTrackingContextPayload{entity.id(), value});
+}
+
+void Input::setBodyTrackingContext(avatar::Entity& entity, const kyxAvatar2TrackingDataContext* record) {
+  BodyTrackingComponent& component = componentOf<BodyTrackingComponent>(entity);
+  component.setProvider(record);
+  if (tracking::BodyTrackingContext* provider = component.provider()) provider->resetSkeletonVersion();
+  sendBodyTrackingContextSet(entity, bodyTrackingContextValue(entity));
+}
+
+std::shared_ptr<tracking::BodyTrackingContext> Input::makeProvider(const kyxAvatar2TrackingDataContext& record) {
+  return std::make_shared<tracking::BodyTrackingContext>(record);
+}
+
+std::shared_ptr<tracking::LipSyncContext> Input::makeProvider(const kyxAvatar2LipSyncContext& record) {
+  return std::make_shared<tracking::LipSyncContext>(record, visemeNames_);
+}
+
+std::shared_ptr<FacePoseProvider> Input::makeProvider(const kyxAvatar2FacePoseProvider_& record) {
+  return std::make_shared<FacePoseProvider>(record);
+}
+
+std::shared_ptr<EyePoseProvider> Input::makeProvider(const kyxAvatar2EyePoseProvider_& record) {
+  return std::make_shared<EyePoseProvider>(record);
+}
 
 }  // namespace input
