@@ -57,7 +57,7 @@ TEST_F(EntityExportsTest, EntitiesLiveFromCreateToDestroy) {
   EXPECT_EQ(update(0.016f), kyxAvatar2Result_Success);
   EXPECT_EQ(destroy(first), kyxAvatar2Result_Success);
   EXPECT_EQ(destroy(first), kyxAvatar2Result_InvalidEntity);
-  EXPECT_TRUE(logged("Entity with id 2 is not valid."));
+  EXPECT_TRUE(logged("Entity::Entity with id 2 is not valid."));
   EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_GetStatus)(first), kyxAvatar2Result_InvalidEntity);
   // Entity 3 is left for shut-down to destroy.
 }

@@ -1,12 +1,16 @@
 #include "sdk/entity/entity_api.h"
 
-#include "profiling/source_log.h"
 
 namespace entity::api {
 
 kyxAvatar2Result invalidEntity(kyxAvatar2EntityId id) {
-  KYX_LOG_AS(logger::Level::Error, "Entity", "Entity with id %d is not valid.", id);
+  KYX_ENTITY_LOG(logger::Level::Error, "Entity with id %d is not valid.", id);
   return kyxAvatar2Result_InvalidEntity;
+}
+
+kyxAvatar2Result noNodes() {
+  KYX_ENTITY_LOG(logger::Level::Warn, "Entity model currently has no nodes");
+  return kyxAvatar2Result_NotFound;
 }
 
 avatar::Entity* findEntity(kyxAvatar2EntityId id) {

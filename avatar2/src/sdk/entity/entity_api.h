@@ -4,13 +4,19 @@
 
 #include "api/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "profiling/source_log.h"
 #include "sdk/entity/Entity.h"
+
+// Every message of the entity exports names the entity module as its source.
+#define KYX_ENTITY_LOG(level, ...) KYX_LOG_AS(level, "Entity", __VA_ARGS__)
 
 // What every entity export shares: the entry frame, then the entity by id.
 namespace entity::api {
 
 // Logs "Entity with id <id> is not valid." and answers InvalidEntity.
 kyxAvatar2Result invalidEntity(kyxAvatar2EntityId id);
+// Warns "Entity model currently has no nodes" and answers NotFound.
+kyxAvatar2Result noNodes();
 // The entity, or null after the message of invalidEntity.
 avatar::Entity* findEntity(kyxAvatar2EntityId id);
 

@@ -22,7 +22,7 @@ std::int32_t nodeForJointType(entity::ModelComponent& model, const std::vector<s
   const std::string& jointName = hierarchy.indexer.jointNames[static_cast<std::size_t>(joint)];
   const auto found = std::find(names.begin(), names.end(), jointName);
   if (found == names.end()) {
-    KYX_LOG(logger::Level::Warn, "Unable to find nodeId for jointType %d (%.*s)", type,
+    KYX_ENTITY_LOG(logger::Level::Warn, "Unable to find nodeId for jointType %d (%.*s)", type,
             static_cast<int>(jointName.size()), jointName.data());
     return 0;
   }
@@ -41,15 +41,12 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_QueryJointTypeNodes(
     KYXA_REQUIRE(kName, jointTypeCount);
     KYXA_REQUIRE(kName, nodeIds);
     auto& model = *entity.getComponent<entity::ModelComponent>();
-    if (!model.hasNodes()) {
-      KYX_LOG(logger::Level::Warn, "Entity model currently has no nodes");
-      return kyxAvatar2Result_NotFound;
-    }
+    if (!model.hasNodes()) return entity::api::noNodes();
     const auto* assets = entity.getComponent<animation::AssetsComponent>();
     const auto& item = assets != nullptr ? assets->hierarchyItem() : nullptr;
     const animation::Hierarchy* hierarchy = item != nullptr ? item->hierarchy().get() : nullptr;
     if (hierarchy == nullptr) {
-      KYX_LOG(logger::Level::Warn, "Entity model has no render hierarchy");
+      KYX_ENTITY_LOG(logger::Level::Warn, "Entity model has no render hierarchy");
       return kyxAvatar2Result_NotFound;
     }
     const std::vector<std::string>& names = model.mergedNames();

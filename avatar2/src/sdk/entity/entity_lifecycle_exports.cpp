@@ -111,7 +111,7 @@ extern "C" KYXAVATAR2_API uint32_t kyxAvatar2Entity_GetNumLoadedAssets(kyxAvatar
     if (entity == nullptr) return kyxAvatar2Result_InvalidEntity;
     return entity->getComponent<entity::ModelComponent>()->modelCount();
   } catch (...) {
-    KYX_LOG(logger::Level::Fatal, "Uncaught exception has been detected in '%s'", kName);
+    KYX_ENTITY_LOG(logger::Level::Fatal, "Uncaught exception has been detected in '%s'", kName);
     logger::breakOnFatal();
   }
 }
@@ -125,7 +125,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetLoadedAssetTypes(
     const std::vector<std::int32_t> types = entity::getLoadedAssetTypes(entity);
     const std::size_t needed = types.size() * sizeof(std::int32_t);
     if (bufferSize < needed) {
-      KYX_LOG(logger::Level::Error, "Buffer size: %d is smaller than: %zu", static_cast<int>(bufferSize), needed);
+      KYX_ENTITY_LOG(logger::Level::Error, "Buffer size: %d is smaller than: %zu", static_cast<int>(bufferSize), needed);
       return kyxAvatar2Result_BufferTooSmall;
     }
     std::copy(types.begin(), types.end(), typesBuffer);

@@ -23,7 +23,7 @@ bool parentsPrecedeTheirNodes(const kyxAvatar2Pose& pose) {
 bool setRoot(avatar::Entity& entity, const kyxAvatar2Transform& root) {
   auto* model = entity.getComponent<ModelComponent>();
   if (model == nullptr) {
-    KYX_LOG(logger::Level::Error,
+    KYX_ENTITY_LOG(logger::Level::Error,
             "Attempted to update root transform on entity without a modelComponent, entityId:(%d)", entity.id());
     return false;
   }
@@ -90,17 +90,14 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetNodeName(kyxAvata
     KYXA_REQUIRE(kName, nameBuffer != nullptr);
     KYXA_REQUIRE(kName, bufferSize > 0);
     auto& model = *entity.getComponent<ModelComponent>();
-    if (!model.hasNodes()) {
-      KYX_LOG(logger::Level::Warn, "Entity model currently has no nodes");
-      return kyxAvatar2Result_NotFound;
-    }
+    if (!model.hasNodes()) return entity::api::noNodes();
     const std::string* name = model.findNodeName(nodeId);
     if (name == nullptr) return kyxAvatar2Result_DataNotAvailable;
     const std::size_t length = name->size();
     std::memcpy(nameBuffer, name->data(), std::min<std::size_t>(length, bufferSize));
     if (nameSize != nullptr) *nameSize = static_cast<uint32_t>(length);
     if (bufferSize < length) {
-      KYX_LOG(logger::Level::Error, "Buffer size: %d is smaller than: %zu", static_cast<int>(bufferSize), length);
+      KYX_ENTITY_LOG(logger::Level::Error, "Buffer size: %d is smaller than: %zu", static_cast<int>(bufferSize), length);
       return kyxAvatar2Result_BufferTooSmall;
     }
     if (length < bufferSize) nameBuffer[length] = '\0';
