@@ -17,6 +17,13 @@ TEST_F(AssetAbi, RefusalsBeforeAndAfterStart) {
   EXPECT_EQ(outstanding(), kyxAvatar2Result_NotInitialized);
   EXPECT_EQ(release(5), kyxAvatar2Result_NotInitialized);
   start();
+  // Start-up loads the manifests; a few frames finish them.
+  auto runTask = AVATAR2_EXPORT(kyxAvatar2_RunTask);
+  for (int frame = 0; frame < 20 && outstanding() != 0; ++frame) {
+    while (runTask() == kyxAvatar2Result_Success) {
+    }
+    update(0.0f);
+  }
   EXPECT_EQ(outstanding(), 0);
   EXPECT_EQ(release(0), kyxAvatar2Result_BadParameter);
   EXPECT_TRUE(logged("Attempting to release resource with empty id"));
