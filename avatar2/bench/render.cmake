@@ -1,4 +1,3 @@
 kyx_add_benchmark(avatar2_render_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/render_bench.cpp ${PROJECT_SOURCE_DIR}/avatar2/tests/render/skinned_avatar.cpp
   LINK kyxavatar2_objects kyx_testing)
-target_include_directories(avatar2_render_bench PRIVATE ${PROJECT_SOURCE_DIR}/avatar2/tests/render)

@@ -18,7 +18,7 @@
 #include "sdk/entity/AnimationOutputDataComponent.h"
 #include "sdk/render/RenderComponent.h"
 #include "sdk/render/render.h"
-#include "skinned_avatar.h"
+#include "../tests/render/skinned_avatar.h"
 
 namespace {
 

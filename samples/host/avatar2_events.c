@@ -64,7 +64,8 @@ static bool on_event_with_payload(void* context, kyxAvatar2EntityId entity, cons
   ++seen->with_payload;
   seen->last_payload_id = definition->payloadId;
   seen->last_size = payload->size;
-  if (payload->size <= sizeof seen->last_floats) memcpy(seen->last_floats, payload->data, payload->size);
+  if (payload->size > 0 && payload->size <= sizeof seen->last_floats)
+    memcpy(seen->last_floats, payload->data, payload->size);
   return true;
 }
 

@@ -159,4 +159,12 @@ KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetNodeName
                                                                                  uint32_t bufferSize,
                                                                                  uint32_t* nameSize);
 
+/* For each retarget joint type (0 to 63) the node id of the entity's node that bears
+ * the name of that joint in the entity's animation hierarchy; 0 where there is none.
+ * NotFound while the entity has no nodes or no animation hierarchy. */
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_QueryJointTypeNodes(kyxAvatar2EntityId entity,
+                                                                                         const int32_t* jointTypes,
+                                                                                         uint32_t jointTypeCount,
+                                                                                         int32_t* nodeIds);
+
 #endif

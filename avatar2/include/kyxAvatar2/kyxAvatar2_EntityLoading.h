@@ -3,8 +3,9 @@
 
 /* Loading assets into entities and taking them out again. */
 
-#include "kyxAvatar2_Export.h"
-#include "kyxAvatar2_Types.h"
+#include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "kyxAvatar2/kyxAvatar2_Export.h"
+#include "kyxAvatar2/kyxAvatar2_Types.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -17,7 +18,7 @@ typedef struct kyxAvatar2EntityLoadSettings {
   uint32_t manifestationFlags;    /* non-zero */
   uint32_t viewFlags;             /* non-zero */
   uint32_t subMeshInclusionFlags; /* ANDed into each mesh's own inclusion bits */
-  uint32_t quality;               /* a kyxAvatar2EntityQuality, below 3 */
+  kyxAvatar2EntityQuality quality; /* below 3 */
   uint32_t reserved[8];           /* carried unchanged with the load */
   uint32_t specificationTimeoutMs;
   uint32_t specificationLowSpeedTimeSeconds;
@@ -33,6 +34,30 @@ typedef struct kyxAvatar2EntityLoadSettings {
 /* Both callable at any time, also before start-up. */
 KYXAVATAR2_API kyxAvatar2EntityLoadSettings kyxAvatar2Entity_DefaultLoadSettings(void);
 KYXAVATAR2_API kyxAvatar2EntityLoadSettings kyxAvatar2Entity_MinimumLoadSettings(void);
+
+/* Starts loading uri into the entity and writes the load request's id (0 when the
+   arguments are refused; requestId may be null). The request reports how the load
+   ends; Unsupported or NotFound when no loader serves the URI. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadUri(kyxAvatar2EntityId entity, const char* uri,
+                                                          const kyxAvatar2EntityLoadSettings* loadSettings,
+                                                          kyxAvatar2RequestId* requestId);
+/* Parses the bytes during the call, under name; the request reports the outcome. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadMemory(kyxAvatar2EntityId entity, const uint8_t* data,
+                                                             uint32_t dataSize, const char* name,
+                                                             const kyxAvatar2EntityLoadSettings* loadSettings,
+                                                             kyxAvatar2RequestId* requestId);
+/* Take a model out of the entity again: the shared default model, the model loaded
+   from uri or under name (for behaviour assets: the behaviour system's copy), or the
+   user's avatar. NotFound when the entity holds no such model. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_UnloadDefaultModel(kyxAvatar2EntityId entity);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_UnloadUri(kyxAvatar2EntityId entity, const char* uri);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_UnloadMemory(kyxAvatar2EntityId entity, const char* name);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_UnloadUser(kyxAvatar2EntityId entity);
+
+/* Loads a glTF model the host parsed itself (a gltf::Model, read during the call only). */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Prototype_Entity_LoadMemoryGLTFModel(
+    kyxAvatar2EntityId entity, uint64_t gltfModel, const char* name, kyxAvatar2EntityLoadSettings loadSettings,
+    kyxAvatar2RequestId* requestId);
 
 #ifdef __cplusplus
 }

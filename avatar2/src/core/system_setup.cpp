@@ -130,10 +130,10 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
   auto& render = add<avatar::render::Render>(context, (init.flags & kRenderOptionBit) != 0, ids);
   add<avatar::importance::ImportanceController>(context);
   add<object::Object_facetBridge>(context);
-  add<avatar::controller::Controller>(context, manifest);
+  auto& controller = add<avatar::controller::Controller>(context, manifest);
   add<entity::Entity_facetBridge>(
       context, entity::EntityModuleFacets{manifest, render, legacyBehavior, behaviorSystem, assets,
-                                                context.stringIds(), ids});
+                                                context.stringIds(), ids, controller});
   return true;
 }
 

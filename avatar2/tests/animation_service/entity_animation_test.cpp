@@ -161,6 +161,19 @@ TEST_F(EntityAnimationTest, TheApiFindsHierarchiesAndTheLayerRegistry) {
   EXPECT_EQ(&animation::getAnimationLayerRegistry(), &animation().getLayerRegistry());
 }
 
+TEST_F(EntityAnimationTest, RebindingTwiceKeepsTheDefaultPoseOfARenderedEntity) {
+  avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_Rendering_Prims);
+  auto& output = *entity.getComponent<entity::AnimationOutputDataComponent>();
+  output.setHierarchy(rig_);
+  output.setHierarchy(rig_);
+  ASSERT_EQ(output.pose.jointTransforms.size(), 4u);
+  ASSERT_EQ(output.pose.floatValues.size(), 2u);
+  for (std::size_t j = 0; j < 4; ++j)
+    EXPECT_TRUE(animation_test::near(output.pose.jointTransforms[j], rig_->defaultPose->jointTransforms[j])) << j;
+  EXPECT_EQ(output.pose.hierarchy.lock(), rig_);
+  entity.destroy();
+}
+
 TEST_F(EntityAnimationTest, WithoutAHierarchyTheOutputIsTheDefaultPose) {
   avatar::Entity& still = create(0);
   EXPECT_FALSE(animation().isAnimated(still));

@@ -31,6 +31,13 @@ TEST(ResultMapping, EachAreaHasItsOwnTable) {
   }
 }
 
+TEST(ResultMapping, SpecificationErrorsHaveNineCodes) {
+  const kyxAvatar2Result expected[] = {3, 5, 1, 20, 5, 1, 14, 13, 17, 1};
+  EXPECT_EQ(asset::specification::toKyxAvatar2Result(Outcome{}), kyxAvatar2Result_Success);
+  for (std::uint32_t code = 0; code < 10; ++code)
+    EXPECT_EQ(asset::specification::toKyxAvatar2Result(fail(code)), expected[code]) << code;
+}
+
 TEST(ResultMapping, AssetErrors) {
   using asset::AssetError;
   using asset::AssetResult;

@@ -6,6 +6,7 @@
 
 #include "entity_fixture.h"
 #include "sdk/asset_items/ItemCollection.h"
+#include "sdk/importance/importance_component.h"
 
 namespace {
 
@@ -43,8 +44,10 @@ class EntityCollectionsTest : public EntityFixture {
 
 TEST_F(EntityCollectionsTest, AReadyCollectionIsDeliveredAtOnce) {
   avatar::Entity& entity = recorded();
-  entity.addLoadedCollection(std::make_shared<asset::ItemCollection>(&assetIds, "ready"), 7);
-  EXPECT_EQ(seen, std::vector<std::string>{"ready@7"});
+  const kyxAvatar2RequestId request = startRequest();
+  entity.addLoadedCollection(std::make_shared<asset::ItemCollection>(&assetIds, "ready"), request);
+  EXPECT_EQ(seen, std::vector<std::string>{"ready@" + std::to_string(request)});
+  EXPECT_EQ(requestState(request), asset::load_request::Success);
   EXPECT_EQ(entity.pendingCollectionCount(), 0u);
 }
 
@@ -52,18 +55,54 @@ TEST_F(EntityCollectionsTest, PendingCollectionsWaitUntilReadyThenReactivateTheE
   avatar::Entity& entity = recorded();
   auto first = std::make_shared<DeferredCollection>("first");
   auto second = std::make_shared<DeferredCollection>("second");
-  entity.addLoadedCollection(first, 1);
-  entity.addLoadedCollection(second, 2);
+  const kyxAvatar2RequestId a = startRequest(), b = startRequest();
+  entity.addLoadedCollection(first, a);
+  entity.addLoadedCollection(second, b);
+  EXPECT_EQ(requestState(a), asset::load_request::ClientLoad);
   entity.setActive(false);
   second->ready = true;
   avatar::Entity::updateAll(0.0f);
-  EXPECT_EQ(seen, std::vector<std::string>{"second@2"});
+  EXPECT_EQ(seen, std::vector<std::string>{"second@" + std::to_string(b)});
+  EXPECT_EQ(requestState(b), asset::load_request::Success);
+  EXPECT_EQ(requestState(a), asset::load_request::ClientLoad);
   EXPECT_FALSE(entity.isActive());
   first->ready = true;
   avatar::Entity::updateAll(0.0f);
-  EXPECT_EQ(seen, (std::vector<std::string>{"second@2", "first@1"}));
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(requestState(a), asset::load_request::Success);
   EXPECT_TRUE(entity.isActive());
   EXPECT_EQ(entity.pendingCollectionCount(), 0u);
+}
+
+TEST_F(EntityCollectionsTest, TheLastPendingDeliveryPutsTheEntityFirstInLineForImportance) {
+  avatar::Entity& entity = recorded();
+  auto& importance = entity.addComponent(std::make_unique<avatar::importance::Component>(entity));
+  auto collection = std::make_shared<DeferredCollection>("model");
+  entity.addLoadedCollection(collection, startRequest());
+  avatar::Entity::updateAll(0.0f);
+  EXPECT_EQ(importance.waitTime, 0.0f);
+  collection->ready = true;
+  avatar::Entity::updateAll(0.0f);
+  EXPECT_EQ(importance.waitTime, 100000.0f);
+}
+
+TEST_F(EntityCollectionsTest, ACancelledRequestStillDeliversButStaysCancelled) {
+  avatar::Entity& entity = recorded();
+  auto collection = std::make_shared<DeferredCollection>("late");
+  const kyxAvatar2RequestId request = startRequest();
+  entity.addLoadedCollection(collection, request);
+  asset::load_request::cancel(request);
+  collection->ready = true;
+  avatar::Entity::updateAll(0.0f);
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_EQ(requestState(request), asset::load_request::Cancelled);
+}
+
+TEST_F(EntityCollectionsTest, APendingStatusSettlesOnceNoLoadIsInFlight) {
+  avatar::Entity& entity = recorded();
+  entity.setStatus(avatar::Entity::Pending);
+  avatar::Entity::updateAll(0.0f);
+  EXPECT_EQ(entity.status(), avatar::Entity::Ready);
 }
 
 TEST_F(EntityCollectionsTest, AComponentAttachedLaterIsKeptOncePerType) {

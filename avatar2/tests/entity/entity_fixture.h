@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "core/avatar_id_provider.h"
@@ -10,8 +11,10 @@
 #include "../support/no_asset_manager.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/asset/asset_manager.h"
+#include "sdk/asset/load_request/load_requests.h"
 #include "sdk/behavior_legacy/behavior.h"
 #include "sdk/behavior_system/behavior_system.h"
+#include "sdk/controller/controller.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/EntityModule.h"
 #include "sdk/events/event_system.h"
@@ -25,15 +28,24 @@
 class EntityFixture : public ::testing::Test {
  protected:
   using NoAssets = test_support::NoAssetManager;
+  // The collections the test declares controller models.
+  struct ControllerModels final : avatar::controller::IController {
+    bool isControllerCollection(const asset::ItemCollection& collection) const override {
+      return models.contains(&collection);
+    }
+    std::set<const asset::ItemCollection*> models;
+  };
 
   explicit EntityFixture(bool runtimeRig = false, bool behaviorSystem = false)
       : rig_(runtimeRig), behaviorSystem_(behaviorSystem, assets_), render_(false, ids_) {
     events::initializeEventSystem();
-    entity::initializeEntitySystem({manifest_, render_, legacy_, behaviorSystem_, assets_, stringIds_, ids_});
+    asset::load_request::initialize();
+    entity::initializeEntitySystem({manifest_, render_, legacy_, behaviorSystem_, assets_, stringIds_, ids_, controllers});
   }
   ~EntityFixture() override {
     for (avatar::Entity* entity : liveEntities()) entity->destroy();
     entity::shutdownEntitySystem();
+    asset::load_request::shutdown();
     events::shutdownEventSystem();
   }
 
@@ -47,6 +59,17 @@ class EntityFixture : public ::testing::Test {
     return avatar::Entity::create({info, rig_, streaming_, behaviorSystem_, input_});
   }
 
+  // A request of entity 2 loading from memory.
+  kyxAvatar2RequestId startRequest() {
+    return asset::load_request::startRequest(2, asset::load_request::LoadFromMemory, asset::load_request::LoadRequestType::Memory,
+                                             asset::load_request::MemorySource{}, "");
+  }
+  asset::load_request::LoadRequestState requestState(kyxAvatar2RequestId request) {
+    asset::load_request::LoadRequestState state = asset::load_request::None;
+    asset::load_request::getState(request, state);
+    return state;
+  }
+
   std::vector<avatar::Entity*> liveEntities() {
     std::vector<avatar::Entity*> all;
     entity::entityMap().forEach([&](avatar::Entity& entity) { all.push_back(&entity); });
@@ -54,8 +77,9 @@ class EntityFixture : public ::testing::Test {
   }
 
   LogCapture log{logger::Level::Debug};
+  ControllerModels controllers;
 
- private:
+ protected:
   avatar::id::AvatarIdProvider ids_;
   avatar::context::StringIdProvider stringIds_;
   NoAssets assets_;

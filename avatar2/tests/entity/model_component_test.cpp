@@ -4,6 +4,9 @@
 
 #include "entity_fixture.h"
 #include "model_fixture.h"
+#include "sdk/asset/load_info.h"
+#include "sdk/entity/EntityEvents.h"
+#include "sdk/entity/LoadedAssetTypes.h"
 
 namespace {
 
@@ -43,13 +46,42 @@ TEST_F(ModelComponentTest, CollectionsWithoutNodesAreIgnored) {
 
 TEST_F(ModelComponentTest, TheDefaultModelIsRefusedOnceAnotherModelWasAccepted) {
   auto defaultModel = skeleton("default");
-  entity::onDefaultModelLoaded("default_model", defaultModel);
+  entity::onDefaultModelLoaded("default_model", defaultModel, {});
   ASSERT_TRUE(entity::isDefaultModel(defaultModel));
   model.onCollectionLoaded(defaultModel, 1);
   model.onCollectionLoaded(skeleton("user"), 2);
   model.removeCollection(defaultModel);
-  model.onCollectionLoaded(defaultModel, 3);
+  const kyxAvatar2RequestId late = startRequest();
+  model.onCollectionLoaded(defaultModel, late);
   EXPECT_EQ(collectionNames(), std::vector<std::string>{"user"});
+  EXPECT_EQ(requestState(late), asset::load_request::Cancelled);
+}
+
+TEST_F(ModelComponentTest, AReplacingModelTakesThePlaceOfTheModelKeptBefore) {
+  auto first = model_test::glbModel(0, 0, 0, true);
+  auto second = model_test::glbModel(1, 0, 0, true);
+  model.onCollectionLoaded(first, 1);
+  model.onCollectionLoaded(skeleton("kept"), 2);
+  EXPECT_EQ(model.keptModel(), first);
+  model.onCollectionLoaded(second, 3);
+  EXPECT_EQ(model.keptModel(), second);
+  EXPECT_EQ(model.modelCount(), 2u);
+  EXPECT_EQ(model.collectionAt(0)->name(), "kept");
+  EXPECT_EQ(model.collectionAt(1), second);
+}
+
+TEST_F(ModelComponentTest, ControllerModelsNeitherAttachNorTakeTheFirstModelsPlace) {
+  auto controller = model_test::nodes("controller", {{"Grip"}, {"Body", 0, true}});
+  controllers.models.insert(controller.get());
+  auto defaultModel = skeleton("default");
+  entity::onDefaultModelLoaded("default_model", defaultModel, {});
+  model.onCollectionLoaded(controller, 1);
+  model.onCollectionLoaded(defaultModel, 2);
+  model.onCollectionLoaded(skeleton("user"), 3);
+  EXPECT_EQ(collectionNames(), (std::vector<std::string>{"controller", "default", "user"}));
+  EXPECT_EQ(model.model(0).attachIndex(1), -1);
+  EXPECT_FALSE(log.contains("Could not find node named 'Hips_jnt' in model controller"));
+  EXPECT_EQ(entity::getLoadedAssetTypes(entity_), (std::vector<std::int32_t>{1, 0, 2}));
 }
 
 TEST_F(ModelComponentTest, MeshNodesAttachToTheHipsOrAWarningIsLogged) {
@@ -161,12 +193,37 @@ TEST_F(ModelComponentTest, AvailableFlagsAreTheUnionOfTheMeshes) {
   EXPECT_EQ(model.availableLodFlags(), 0b1000u);
 }
 
+TEST_F(ModelComponentTest, RenderedEntitiesHandOutObjectSpaceTransforms) {
+  avatar::Entity& rendered =
+      create(kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Rendering_SkinningMatrices);
+  auto glb = model_test::glbModel(0, 0, 0);
+  glb->setReadyToRender();
+  rendered.addLoadedCollection(glb, 1);
+  render_.update(0.0f);
+  kyxAvatar2Pose pose{};
+  std::uint32_t generation = 0;
+  rendered.getComponent<entity::ModelComponent>()->getPose(pose, &generation);
+  ASSERT_EQ(pose.nodeCount, 3u);
+  ASSERT_NE(pose.objectTransforms, nullptr);
+  EXPECT_EQ(pose.objectTransforms[1].orientation.w, 1.0f);
+}
+
 TEST_F(ModelComponentTest, TheDefaultModelShowsAtEveryLevelOfDetail) {
-  entity::onDefaultModelLoaded("default_model", model_test::glbModel(1, 0, 0));
+  std::vector<std::string> announced;
+  auto loaded = entity::moduleEvents().onDefaultAvatarLoaded.subscribeFunction<entity::events::AvatarLoadInfo>(
+      [&](events::EventId, const entity::events::AvatarLoadInfo& info) {
+        announced.push_back(info.name + " " + std::to_string(info.loadFlags[1]));
+      });
+  loaded.subscribe();
+  asset_loader::LoadInfo load;
+  load.defaultModel = 1;
+  entity::onDefaultModelLoaded("default_model", model_test::glbModel(1, 0, 0), load);
   model.onCollectionLoaded(entity::getDefaultModel(), 1);
   EXPECT_EQ(model.availableLodFlags(), 31u);
-  entity::onDefaultModelLoaded("default_model", nullptr);
+  entity::onDefaultModelLoaded("default_model", nullptr, load);
   EXPECT_TRUE(log.contains("Failed to load asset: default_model"));
+  EXPECT_EQ(announced, (std::vector<std::string>{"default_model 1", "default_model 1"}));
+  loaded.unsubscribe();
 }
 
 }  // namespace

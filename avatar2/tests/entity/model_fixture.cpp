@@ -1,6 +1,7 @@
 #include "model_fixture.h"
 
 #include "Gltf/GltfVendorMetadata.h"
+#include "sdk/asset/load_info.h"
 #include "testkit/glb_writer.h"
 
 namespace model_test {
@@ -22,7 +23,7 @@ std::shared_ptr<asset::ItemCollection> nodes(const std::string& name, const std:
   return collection;
 }
 
-std::shared_ptr<asset::GltfItemCollection> glbModel(int lod, int manifestation, int view) {
+std::shared_ptr<asset::GltfItemCollection> glbModel(int lod, int manifestation, int view, bool replaces) {
   testkit::GlbWriter writer;
   const std::vector<float> positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
   const int position = writer.addAccessor(positions, 5126, "VEC3", 3);
@@ -37,7 +38,9 @@ std::shared_ptr<asset::GltfItemCollection> glbModel(int lod, int manifestation, 
   writer.addNode({{"name", "Body"}, {"mesh", 0}});
   writer.addScene({0});
   const auto bytes = writer.bytes();
-  return asset::loadGltfItemCollection("model.glb", bytes.data(), bytes.size(), false, {1, 1, 1}, &assetIds(), {});
+  asset_loader::LoadInfo load;
+  load.fromSpecification = replaces ? 1 : 0;
+  return asset::loadGltfItemCollection("model.glb", bytes.data(), bytes.size(), false, {1, 1, 1}, &assetIds(), load);
 }
 
 }  // namespace model_test

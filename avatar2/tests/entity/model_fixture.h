@@ -23,7 +23,8 @@ asset::IAssetIdSource& assetIds();
 std::shared_ptr<asset::ItemCollection> nodes(const std::string& name, const std::vector<Node>& table);
 
 // Armature (0) > Hips_jnt (1), Body (2, the mesh); the mesh at level of detail lod,
-// with one manifestation and one view.
-std::shared_ptr<asset::GltfItemCollection> glbModel(int lod, int manifestation, int view);
+// with one manifestation and one view. replaces: loaded as the avatar's model, which
+// takes the place of the one before.
+std::shared_ptr<asset::GltfItemCollection> glbModel(int lod, int manifestation, int view, bool replaces = false);
 
 }  // namespace model_test

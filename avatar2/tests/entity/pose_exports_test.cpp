@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "animation/Hierarchy.h"
 #include "core/system_lifecycle.h"
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "log_capture.h"
 #include "model_fixture.h"
+#include "sdk/asset_items/AnimationItems.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/ModelComponent.h"
 
@@ -149,6 +151,53 @@ TEST_F(PoseExportsTest, NodeNamesFollowTheBufferRules) {
   EXPECT_EQ(kyxAvatar2Entity_GetNodeName(id, 12345, roomy, sizeof roomy, &size), kyxAvatar2Result_DataNotAvailable);
   EXPECT_EQ(kyxAvatar2Entity_GetNodeName(id, hips, nullptr, 8, &size), kyxAvatar2Result_BadParameter);
   EXPECT_EQ(kyxAvatar2Entity_GetNodeName(id, hips, roomy, 0, &size), kyxAvatar2Result_BadParameter);
+}
+
+TEST_F(PoseExportsTest, LoadedAssetTypesNeedFourBytesPerModel) {
+  start();
+  load({{"A"}});
+  avatar::Entity::find(id)->addLoadedCollection(model_test::nodes("second", {{"B"}}), 2);
+  EXPECT_EQ(kyxAvatar2Entity_GetNumLoadedAssets(id), 2u);
+  int32_t types[2] = {-1, -1};
+  EXPECT_EQ(kyxAvatar2Entity_GetLoadedAssetTypes(id, types, 7), kyxAvatar2Result_BufferTooSmall);
+  EXPECT_TRUE(log.contains("Buffer size: 7 is smaller than: 8"));
+  EXPECT_EQ(types[0], -1);
+  EXPECT_EQ(kyxAvatar2Entity_GetLoadedAssetTypes(id, types, 8), kyxAvatar2Result_Success);
+  EXPECT_EQ(types[0], kyxAvatar2LoadedAssetType_Other);
+  EXPECT_EQ(types[1], kyxAvatar2LoadedAssetType_Other);
+}
+
+TEST_F(PoseExportsTest, JointTypesFindTheNodesNamedAfterTheirJoints) {
+  start();
+  const int32_t types[] = {1, 2, 64, -1, 3};
+  int32_t nodes[5] = {9, 9, 9, 9, 9};
+  EXPECT_EQ(kyxAvatar2Entity_QueryJointTypeNodes(id, types, 5, nodes), kyxAvatar2Result_NotFound);
+  EXPECT_TRUE(log.contains("Entity model currently has no nodes"));
+  load({{"Root"}, {"Hips_jnt", 0}});
+  EXPECT_EQ(kyxAvatar2Entity_QueryJointTypeNodes(id, types, 5, nodes), kyxAvatar2Result_NotFound);
+  EXPECT_TRUE(log.contains("Entity model has no render hierarchy"));
+
+  auto hierarchy = animation::Hierarchy::create("rig", 1, {"Root", "Hips_jnt", "Spine"}, {}, {-1, 0, 1},
+                                                std::vector<math::Transform>(3), animation::PoseSpace::Local);
+  ASSERT_NE(hierarchy, nullptr);
+  hierarchy->indexer.setRetargetJointIndex(1, 1);
+  hierarchy->indexer.setRetargetJointIndex(2, 2);
+  auto package = std::make_shared<asset::ItemCollection>(&model_test::assetIds(), "package");
+  package->addTypedItem<asset::ModelAnimationHierarchy>(
+      std::make_shared<asset::ModelAnimationHierarchy>(hierarchy, model_test::assetIds().nextAssetId()));
+  avatar::Entity::find(id)->addLoadedCollection(package, 2);
+
+  EXPECT_EQ(kyxAvatar2Entity_QueryJointTypeNodes(id, types, 5, nodes), kyxAvatar2Result_Success);
+  EXPECT_EQ(nodes[0], model().nodeIdAt(1));
+  EXPECT_EQ(nodes[1], 0);
+  EXPECT_TRUE(log.contains("Unable to find nodeId for jointType 2 (Spine)"));
+  EXPECT_EQ(nodes[2], 0);
+  EXPECT_EQ(nodes[3], 0);
+  EXPECT_EQ(nodes[4], 0);
+  EXPECT_EQ(kyxAvatar2Entity_QueryJointTypeNodes(id, nullptr, 5, nodes), kyxAvatar2Result_BadParameter);
+  EXPECT_EQ(kyxAvatar2Entity_QueryJointTypeNodes(id, types, 0, nodes), kyxAvatar2Result_BadParameter);
+  EXPECT_TRUE(log.contains("Required jointTypeCount"));
+  EXPECT_EQ(kyxAvatar2Entity_QueryJointTypeNodes(id, types, 5, nullptr), kyxAvatar2Result_BadParameter);
 }
 
 }  // namespace

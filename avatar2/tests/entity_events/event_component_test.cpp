@@ -7,6 +7,8 @@
 
 #include "dyno/domain.h"
 #include "entity_fixture.h"
+#include "sdk/asset_items/EventDefinitionsItem.h"
+#include "sdk/asset_items/ItemCollection.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
 
 namespace {
@@ -102,6 +104,22 @@ TEST_F(EventComponentTest, DefinitionsDeclareEventsForEntitiesWithBehaviours) {
   component.onEventDefinitions({{"OnGaze", "int32"}});
   EXPECT_TRUE(log.contains("Payload type mismatch for event OnGaze"));
   EXPECT_TRUE(component.sendEvent(events::Event(idOf("OnGaze"), kFloat, 1.0f)));
+}
+
+TEST_F(EventComponentTest, ACollectionsFirstDefinitionsItemDeclaresItsEvents) {
+  avatar::Entity& entity = create(kBehaviors);
+  asset::AssetIdCounter ids;
+  auto collection = std::make_shared<asset::ItemCollection>(&ids);
+  collection->getOrCreateContainer(typeid(asset::EventDefinitionsItem));
+  collection->addTypedItem(std::make_shared<asset::EventDefinitionsItem>(
+      1, asset::EventDefinitionsItem::Definitions{{"OnFirst", "float"}}));
+  collection->addTypedItem(std::make_shared<asset::EventDefinitionsItem>(
+      2, asset::EventDefinitionsItem::Definitions{{"OnSecond", "float"}}));
+  entity.addLoadedCollection(collection, 0);
+  const events::EventRegistry& registry = *events::getEventRegistry();
+  EXPECT_TRUE(registry.isRegistered(idOf("OnFirst")));
+  EXPECT_FALSE(registry.isRegistered(idOf("OnSecond")));
+  EXPECT_NE(eventsOf(entity).store().find(idOf("OnFirst")), nullptr);
 }
 
 TEST_F(EventComponentTest, ASubscriberMayDestroyTheEntityItIsCalledFor) {

@@ -53,7 +53,7 @@ class AssetsComponent : public entity::Component {
                       std::type_index type);
   // Drops the tables of the collections this component made that no slot holds any more.
   void pruneDerived();
-  // The service's tables; only called once a collection was derived, which needs the service.
+  // The service's tables; only called where the service is there.
   AnimTableRegistry& tables() const;
   void onAssetsChanged();
   void notifyRtRigAssetsIfComplete();

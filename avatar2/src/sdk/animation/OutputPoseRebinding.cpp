@@ -1,5 +1,7 @@
 #include "animation/Hierarchy.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
+#include "sdk/entity/Entity.h"
+#include "sdk/render/RenderComponent.h"
 
 // Rebuilding an entity's output pose when its hierarchy changes.
 namespace entity {
@@ -8,6 +10,7 @@ void AnimationOutputDataComponent::setHierarchy(std::shared_ptr<const animation:
   if (!hierarchy) return;
   pose = animation::Pose(hierarchy);
   pose.resetToDefault();
+  if (auto* render = entity().getComponent<avatar::render::Component>()) render->onHierarchyChanged();
 }
 
 }  // namespace entity

@@ -49,34 +49,30 @@ struct AssetResourceInfo {
 // Error code 0: no such collection.
 using ManagerResult = std::expected<void, std::int32_t>;
 
-// The asset manager facet. The base answers as a manager that holds nothing: lookups
-// find nothing, registrations and notices are dropped, counts are 0.
 class IAssetManager {
  public:
   virtual ~IAssetManager() = default;
   // Drops the source data of the collection's items.
-  virtual ManagerResult releaseResource(std::int32_t) { return std::unexpected(0); }
-  virtual ManagerResult resourceReadyToRender(std::int32_t) { return std::unexpected(0); }
+  virtual ManagerResult releaseResource(std::int32_t assetId) = 0;
+  virtual ManagerResult resourceReadyToRender(std::int32_t assetId) = 0;
   // Registers a parse result; an empty collection reports a failed load.
-  virtual void onAssetLoaded(std::string_view, std::shared_ptr<ItemCollection>, const kyxAvatar2EntityLoadSettings&) {}
-  virtual std::shared_ptr<ItemCollection> getCollection(std::int32_t) const { return nullptr; }
+  virtual void onAssetLoaded(std::string_view uri, std::shared_ptr<ItemCollection> collection,
+                             const kyxAvatar2EntityLoadSettings& settings) = 0;
+  virtual std::shared_ptr<ItemCollection> getCollection(std::int32_t assetId) const = 0;
   // The collection loaded under key with the default settings; empty after a warning.
-  virtual std::shared_ptr<ItemCollection> fetchCollection(std::string_view) const { return nullptr; }
+  virtual std::shared_ptr<ItemCollection> fetchCollection(std::string_view key) const = 0;
   // The collection loaded from uri with these settings; error 0 when none is.
-  virtual ManagerResult findCollection(std::string_view, const kyxAvatar2EntityLoadSettings&,
-                                       std::shared_ptr<ItemCollection>& collection) const {
-    collection.reset();
-    return std::unexpected(0);
-  }
-  virtual std::shared_ptr<ItemCollection> findCollectionOfItem(std::uint32_t) const { return nullptr; }
-  virtual std::shared_ptr<Item> findItem(std::uint32_t) const { return nullptr; }
-  virtual void notifyLoaded(const std::shared_ptr<ItemCollection>&) {}
-  virtual void notifyUnloaded(const std::shared_ptr<ItemCollection>&) {}
-  virtual void addListener(std::shared_ptr<IItemCollectionListener>) {}
-  virtual void removeListener(const std::shared_ptr<IItemCollectionListener>&) {}
+  virtual ManagerResult findCollection(std::string_view uri, const kyxAvatar2EntityLoadSettings& settings,
+                                       std::shared_ptr<ItemCollection>& collection) const = 0;
+  virtual std::shared_ptr<ItemCollection> findCollectionOfItem(std::uint32_t itemId) const = 0;
+  virtual std::shared_ptr<Item> findItem(std::uint32_t itemId) const = 0;
+  virtual void notifyLoaded(const std::shared_ptr<ItemCollection>& collection) = 0;
+  virtual void notifyUnloaded(const std::shared_ptr<ItemCollection>& collection) = 0;
+  virtual void addListener(std::shared_ptr<IItemCollectionListener> listener) = 0;
+  virtual void removeListener(const std::shared_ptr<IItemCollectionListener>& listener) = 0;
   // Loads, specification requests, manifest loads and default animation packages still running.
-  virtual std::int32_t getNumberOutstandingAssets(const avatar::manifest::IManifest&) const { return 0; }
-  virtual std::int32_t getEntityPendingCount(std::int32_t) const { return 0; }
+  virtual std::int32_t getNumberOutstandingAssets(const avatar::manifest::IManifest& manifest) const = 0;
+  virtual std::int32_t getEntityPendingCount(std::int32_t entityId) const = 0;
 };
 
 // Owns the loaded item collections under their asset ids and the resource ids of the

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -8,18 +10,27 @@
 #include "core/avatar_id_provider.h"
 #include "sdk/asset/load_callbacks.h"
 #include "sdk/asset/load_key.h"
-#include "sdk/asset/zip_sources.h"
+#include "sdk/asset/loader_events.h"
+#include "sdk/asset_loaders/asset_loader_base.h"
+#include "sdk/asset_loaders/parser_registry.h"
+#include "sdk/events/event_declaration.h"
 #include "sdk/http_request/manager.h"
 #include "task_system/task_system.h"
 
 namespace asset {
 class IAssetManager;
+class ItemCollection;
 }
 
 namespace asset_loader {
 
-// Everything the loader core keeps while it runs. Main thread only, except the two
-// members with a mutex of their own.
+using LoaderList = std::vector<std::shared_ptr<AssetLoaderBase>>;
+
+// Called on a worker after each successful parse task, and after a model parsed at once.
+using ParseHook = std::function<void(std::string_view uri, asset::ItemCollection& collection, const LoadInfo& info)>;
+
+// Everything the loader core keeps while it runs. Main thread only, except the
+// members that have a mutex of their own and the parse hook, set before any load.
 struct LoaderState {
   LoaderState(avatar::http_request::IManager& http, avatar::task::ITaskSystem& tasks,
               avatar::id::IAvatarIdProviding& ids, asset::IAssetManager& assets)
@@ -27,9 +38,11 @@ struct LoaderState {
 
   std::mutex resourceIdMutex;
   std::unordered_map<LoadKey, std::int32_t, LoadKeyHash> resourceIds;
+  LoaderList loaders;
+  std::shared_ptr<const ParserRegistry> parsers;
   std::unordered_map<LoadKey, std::vector<LoadWaiter>, LoadKeyHash> loadsInFlight;
   std::int32_t outstandingLoads = 0;
-  ZipSources zipSources;
+  AssetLoaderBase* clientLoader = nullptr;
   std::mutex statsMutex;
   avatar::http_request::NetworkStats networkStats;
 
@@ -37,6 +50,11 @@ struct LoaderState {
   avatar::task::ITaskSystem& tasks;
   avatar::id::IAvatarIdProviding& ids;
   asset::IAssetManager& assets;
+
+  ::events::EventDeclaration loadStarted{"OnLoadStarted", kLoaderEventPayload};
+  ::events::EventDeclaration loadFinished{"OnLoadFinished", kLoaderEventPayload};
+  ::events::EventDeclaration uriLoadFinished{"OnUriLoadFinished", kLoaderEventPayload};
+  ParseHook parseHook;
 };
 
 // Replaces a running state.

@@ -14,8 +14,8 @@ namespace avatarSystem {
 // The answers for error codes 0 to 5; any other code answers Unknown.
 using ErrorTable = std::array<kyxAvatar2Result, 6>;
 
-template <class Error>
-kyxAvatar2Result mapResult(const std::expected<void, Error>& result, const ErrorTable& table) {
+template <class Error, std::size_t N>
+kyxAvatar2Result mapResult(const std::expected<void, Error>& result, const std::array<kyxAvatar2Result, N>& table) {
   if (result.has_value()) return kyxAvatar2Result_Success;
   const auto code = static_cast<std::size_t>(result.error());
   return code < table.size() ? table[code] : kyxAvatar2Result_Unknown;
@@ -38,6 +38,12 @@ inline constexpr ErrorTable kInputErrors{kyxAvatar2Result_AlreadyExists, kyxAvat
 inline constexpr ErrorTable kLegacyBehaviorErrors{kyxAvatar2Result_AlreadyExists, kyxAvatar2Result_NotInitialized,
                                                   kyxAvatar2Result_NotFound,      kyxAvatar2Result_BadParameter,
                                                   kyxAvatar2Result_Unknown,       kyxAvatar2Result_Unknown};
+
+// The specification module's errors 0 to 8.
+inline constexpr std::array<kyxAvatar2Result, 9> kSpecificationErrors{
+    kyxAvatar2Result_NotInitialized, kyxAvatar2Result_BadParameter,          kyxAvatar2Result_Unknown,
+    kyxAvatar2Result_RequestCallbackNotSet, kyxAvatar2Result_BadParameter, kyxAvatar2Result_Unknown,
+    kyxAvatar2Result_InvalidData,    kyxAvatar2Result_DataNotAvailable,      kyxAvatar2Result_Pending};
 
 }  // namespace avatarSystem
 
@@ -62,6 +68,13 @@ kyxAvatar2Result toKyxAvatar2Result(const std::expected<void, Error>& result) {
   return avatarSystem::mapResult(result, avatarSystem::kAssetManagerErrors);
 }
 }  // namespace asset
+
+namespace asset::specification {
+template <class Error>
+kyxAvatar2Result toKyxAvatar2Result(const std::expected<void, Error>& result) {
+  return avatarSystem::mapResult(result, avatarSystem::kSpecificationErrors);
+}
+}  // namespace asset::specification
 
 namespace entity {
 template <class Error>

@@ -7,9 +7,11 @@ if(NOT TARGET PkgConfig::minizip)
 endif()
 
 # The built-in archive: generated at build time and embedded in the library as raw bytes.
+# The loose model goes beside it for the validator test.
 set(avatar2_builtin_archive ${CMAKE_CURRENT_BINARY_DIR}/builtin.zip)
-add_custom_command(OUTPUT ${avatar2_builtin_archive}
-  COMMAND kyx_builtin_archive ${avatar2_builtin_archive}
+set(KYX_BUILTIN_ARCHIVE_MODELS ${CMAKE_CURRENT_BINARY_DIR}/builtin_models CACHE INTERNAL "the built-in archive's models")
+add_custom_command(OUTPUT ${avatar2_builtin_archive} ${KYX_BUILTIN_ARCHIVE_MODELS}/Cube.glb
+  COMMAND kyx_builtin_archive ${avatar2_builtin_archive} ${KYX_BUILTIN_ARCHIVE_MODELS}
   DEPENDS kyx_builtin_archive
   COMMENT "Building the built-in asset archive"
   VERBATIM)

@@ -7,6 +7,8 @@
 #include "sdk/animation/EndEffectorComponent.h"
 #include "sdk/animation/NoOpComponent.h"
 #include "sdk/animation/UpdateComponent.h"
+#include "sdk/asset/asset_manager.h"
+#include "sdk/asset/load_request/load_requests.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
@@ -17,6 +19,7 @@
 #include "sdk/entity/EntityModule.h"
 #include "sdk/entity/ModelComponent.h"
 #include "sdk/entity_events/EventComponent.h"
+#include "sdk/importance/importance_component.h"
 #include "sdk/render/RenderComponent.h"
 
 namespace avatar {
@@ -129,24 +132,34 @@ void Entity::update() {
     deliver(collection, request);
     delivered = true;
   }
-  if (delivered && pendingCollections_.empty()) active_ = true;
+  if (delivered && pendingCollections_.empty()) {
+    active_ = true;
+    // Long enough a wait that the importance controller chooses the entity next.
+    constexpr float kReactivationWaitTime = 100000.0f;
+    if (auto* importance = getComponent<importance::Component>()) importance->waitTime = kReactivationWaitTime;
+  }
+  if (status_ == Pending && entity::moduleFacets().assets.getEntityPendingCount(id_) == 0) status_ = Ready;
 }
 
-void Entity::addLoadedCollection(std::shared_ptr<asset::ItemCollection> collection, kyxAvatar2RequestId request) {
+void Entity::addLoadedCollection(std::shared_ptr<::asset::ItemCollection> collection, kyxAvatar2RequestId request) {
   if (collection == nullptr) return;
   if (collection->isReadyToRender()) {
     deliver(collection, request);
     return;
   }
   pendingCollections_.emplace_back(std::move(collection), request);
+  asset::load_request::setState(request, asset::load_request::ClientLoad, std::monostate{});
 }
 
-void Entity::deliver(const std::shared_ptr<asset::ItemCollection>& collection, kyxAvatar2RequestId request) {
+void Entity::deliver(const std::shared_ptr<::asset::ItemCollection>& collection, kyxAvatar2RequestId request) {
   // A component may attach another while it handles the collection: walk a snapshot.
   std::vector<entity::Component*> receivers;
   receivers.reserve(components_.size());
   for (const auto& [type, component] : components_) receivers.push_back(component.get());
   for (entity::Component* component : receivers) component->onCollectionLoaded(collection, request);
+  // A request cancelled meanwhile stays cancelled.
+  if (asset::load_request::isInProgress(request))
+    asset::load_request::setState(request, asset::load_request::Success, std::monostate{});
 }
 
 entity::Component* Entity::getComponent(std::type_index type) const {

@@ -66,7 +66,7 @@ class Entity final : public object::Object, type_traits::NonCopyable, type_trait
   void update();
 
   // A collection that a load for this entity produced.
-  void addLoadedCollection(std::shared_ptr<asset::ItemCollection> collection, kyxAvatar2RequestId request);
+  void addLoadedCollection(std::shared_ptr<::asset::ItemCollection> collection, kyxAvatar2RequestId request);
   std::size_t pendingCollectionCount() const { return pendingCollections_.size(); }
 
   // Main thread; no lock.
@@ -105,11 +105,11 @@ class Entity final : public object::Object, type_traits::NonCopyable, type_trait
   }
   void buildComponents(const entity::EntityCreationContext& context);
   void finishCreation(const entity::EntityCreationContext& context);
-  void deliver(const std::shared_ptr<asset::ItemCollection>& collection, kyxAvatar2RequestId request);
+  void deliver(const std::shared_ptr<::asset::ItemCollection>& collection, kyxAvatar2RequestId request);
 
   kyxAvatar2EntityId id_;
   std::unordered_map<std::type_index, std::unique_ptr<entity::Component>> components_;
-  std::vector<std::pair<std::shared_ptr<asset::ItemCollection>, kyxAvatar2RequestId>> pendingCollections_;
+  std::vector<std::pair<std::shared_ptr<::asset::ItemCollection>, kyxAvatar2RequestId>> pendingCollections_;
   std::int32_t status_ = Ready;
   bool active_ = true;
   SpecificationState specification_;

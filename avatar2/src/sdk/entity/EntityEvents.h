@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "sdk/events/event.h"
 
 namespace avatar {
@@ -28,7 +30,10 @@ struct DestroyEntityInfo {
 // "OnDefaultAvatarLoaded": the asset's name and what its load was asked with.
 struct AvatarLoadInfo {
   std::string name;
-  std::string texts[2];
+  kyxAvatar2EntityLoadSettings loadSettings;
+  std::uint8_t loadFlags[3];
+  std::string contentType;
+  std::string cacheKey;
 };
 
 inline constexpr dyno::SystemTypeId kCreateEntityInfoPayload{static_cast<dyno::TypeID>(11), dyno::SystemId::SdkCpp};

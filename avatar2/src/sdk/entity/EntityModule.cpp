@@ -5,6 +5,7 @@
 
 #include "Gltf/GltfMeshItem.h"
 #include "logger/logger.h"
+#include "sdk/asset/load_info.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/entity/EntityEvents.h"
 
@@ -60,7 +61,8 @@ const EntityModuleFacets& moduleFacets() { return builtState().facets; }
 
 EntityModuleEvents& moduleEvents() { return builtState().events; }
 
-void onDefaultModelLoaded(std::string_view name, std::shared_ptr<asset::ItemCollection> collection) {
+void onDefaultModelLoaded(std::string_view name, std::shared_ptr<asset::ItemCollection> collection,
+                          const asset_loader::LoadInfo& load) {
   constexpr std::uint32_t kEveryLevelOfDetail = 31;
   ModuleState& state = builtState();
   if (collection != nullptr) {
@@ -70,7 +72,12 @@ void onDefaultModelLoaded(std::string_view name, std::shared_ptr<asset::ItemColl
   } else {
     KYX_LOG(logger::Level::Warn, "Failed to load asset: %.*s", static_cast<int>(name.size()), name.data());
   }
-  announce(state.events.onDefaultAvatarLoaded, events::AvatarLoadInfo{std::string(name), {}});
+  announce(state.events.onDefaultAvatarLoaded,
+           events::AvatarLoadInfo{std::string(name),
+                                  load.loadSettings,
+                                  {load.fromSpecification, load.defaultModel, load.loadFlagC},
+                                  load.contentType,
+                                  load.cacheKey});
 }
 
 std::shared_ptr<asset::ItemCollection> getDefaultModel() {

@@ -10,8 +10,14 @@ namespace asset {
 class IAssetManager;
 class ItemCollection;
 }
+namespace asset_loader {
+struct LoadInfo;
+}
 namespace avatar::context {
 class IStringIdProviding;
+}
+namespace avatar::controller {
+class IController;
 }
 namespace avatar::id {
 class IAvatarIdProviding;
@@ -41,6 +47,8 @@ struct EntityModuleFacets {
   // Node ids of the model components: interned path names and fresh ids.
   avatar::context::IStringIdProviding& stringIds;
   avatar::id::IAvatarIdProviding& ids;
+  // Tells the controller models among the collections.
+  avatar::controller::IController& controller;
 };
 
 struct EntityModuleEvents {
@@ -71,7 +79,8 @@ EntityModuleEvents& moduleEvents();
 
 // The completion of the process-wide default-model load: keeps the collection, shown
 // at every level of detail, and announces OnDefaultAvatarLoaded either way.
-void onDefaultModelLoaded(std::string_view name, std::shared_ptr<asset::ItemCollection> collection);
+void onDefaultModelLoaded(std::string_view name, std::shared_ptr<asset::ItemCollection> collection,
+                          const asset_loader::LoadInfo& load);
 // Empty until the default model has loaded.
 std::shared_ptr<asset::ItemCollection> getDefaultModel();
 bool isDefaultModel(const std::shared_ptr<asset::ItemCollection>& collection);

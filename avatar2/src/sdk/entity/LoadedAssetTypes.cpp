@@ -1,6 +1,7 @@
 #include "sdk/entity/LoadedAssetTypes.h"
 
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "sdk/controller/controller.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/EntityModule.h"
 #include "sdk/entity/ModelComponent.h"
@@ -9,11 +10,15 @@ namespace entity {
 
 std::vector<std::int32_t> getLoadedAssetTypes(const avatar::Entity& entity) {
   const auto& model = *entity.getComponent<ModelComponent>();
+  const avatar::controller::IController& controller = moduleFacets().controller;
   std::vector<std::int32_t> types;
   types.reserve(model.modelCount());
-  for (std::uint32_t i = 0; i < model.modelCount(); ++i)
-    types.push_back(isDefaultModel(model.collectionAt(i)) ? kyxAvatar2LoadedAssetType_DefaultModel
-                                                          : kyxAvatar2LoadedAssetType_Other);
+  for (std::uint32_t i = 0; i < model.modelCount(); ++i) {
+    const std::shared_ptr<asset::ItemCollection> collection = model.collectionAt(i);
+    types.push_back(isDefaultModel(collection)                       ? kyxAvatar2LoadedAssetType_DefaultModel
+                    : controller.isControllerCollection(*collection) ? kyxAvatar2LoadedAssetType_ControllerModel
+                                                                     : kyxAvatar2LoadedAssetType_Other);
+  }
   return types;
 }
 

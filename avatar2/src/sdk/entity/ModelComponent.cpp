@@ -2,14 +2,22 @@
 
 #include <algorithm>
 
+// Ahead of the glTF headers: they open a namespace avatar::asset that the controller
+// header's unqualified asset:: names would otherwise find.
+#include "sdk/controller/controller.h"
+
+#include "Gltf/GltfItemCollection.h"
 #include "Gltf/GltfMeshItem.h"
 #include "client_space/client_space.h"
 #include "core/avatar_id_provider.h"
 #include "core/context.h"
 #include "logger/logger.h"
+#include "sdk/asset/load_request/load_requests.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/asset_items/NodeItem.h"
+#include "sdk/entity/Entity.h"
 #include "sdk/entity/EntityModule.h"
+#include "sdk/render/RenderComponent.h"
 
 namespace entity {
 
@@ -23,13 +31,22 @@ ModelComponent::ModelComponent(avatar::Entity& entity, const kyxAvatar2EntityCre
   std::copy(std::begin(info.reserved), std::end(info.reserved), reserved_.begin());
 }
 
-void ModelComponent::onCollectionLoaded(std::shared_ptr<asset::ItemCollection> collection, kyxAvatar2RequestId) {
+void ModelComponent::onCollectionLoaded(std::shared_ptr<asset::ItemCollection> collection,
+                                        kyxAvatar2RequestId request) {
   if (collection == nullptr || collection->getNodes().empty()) return;
   removeCollection(collection);
-  const bool isController = false;
+  const bool isController = moduleFacets().controller.isControllerCollection(*collection);
   if (!isController) {
-    if (isDefaultModel(collection) && !awaitingFirstModel_) return;
+    if (isDefaultModel(collection) && !awaitingFirstModel_) {
+      asset::load_request::cancel(request);
+      return;
+    }
     awaitingFirstModel_ = false;
+  }
+  const auto* gltf = dynamic_cast<const asset::GltfItemCollection*>(collection.get());
+  if (gltf != nullptr && gltf->fromSpecification()) {
+    if (keptModel_ != nullptr) std::erase_if(models_, [&](const auto& entry) { return entry->collection() == keptModel_; });
+    keptModel_ = collection;
   }
   models_.push_back(std::make_unique<ModelEntry>(collection, [this](std::string_view path) { return nodeIdForPath(path); }));
   if (!isController) {
@@ -106,13 +123,18 @@ void ModelComponent::getPose(kyxAvatar2Pose& pose, std::uint32_t* generation) {
   if (models_.empty()) return;
   const kyxAvatar2Transform zero{};
   std::fill(mergedObjectTransforms_.begin(), mergedObjectTransforms_.end(), zero);
-  const bool anyRenderTransforms = false;
+  const auto* render = entity().getComponent<avatar::render::Component>();
+  bool anyRenderTransforms = false;
   for (const auto& entry : models_) {
+    const avatar::render::Component::NodeTransforms world =
+        render != nullptr ? render->getNodeWorldTransforms(*entry) : avatar::render::Component::NodeTransforms{0, nullptr};
+    anyRenderTransforms |= world.count != 0;
     const std::vector<std::uint32_t>& merged = entry->mergedIndices();
     for (std::uint32_t j = 0; j < entry->nodeCount(); ++j) {
       const std::int32_t parent = entry->validParent(j);
       mergedParents_[merged[j]] = parent < 0 ? -1 : static_cast<std::int32_t>(merged[static_cast<std::uint32_t>(parent)]);
       mergedLocalTransforms_[merged[j]] = entry->localTransform(j);
+      if (j < world.count) mergedObjectTransforms_[merged[j]] = world.transforms[j];
     }
   }
   if (avatarSystem::clientSpace::isConversionNeeded())

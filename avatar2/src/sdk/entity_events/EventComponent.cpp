@@ -4,6 +4,8 @@
 
 #include "dyno/type_table.h"
 #include "logger/logger.h"
+#include "sdk/asset_items/EventDefinitionsItem.h"
+#include "sdk/asset_items/ItemCollection.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/events/event_system.h"
@@ -28,6 +30,15 @@ EventComponent::EventComponent(avatar::Entity& entity)
     : Component(entity), delivery_(std::make_shared<EventDelivery>()), store_(::events::getSharedStringTable()) {}
 
 EventComponent::~EventComponent() { delivery_->close(); }
+
+void EventComponent::onCollectionLoaded(std::shared_ptr<asset::ItemCollection> collection, kyxAvatar2RequestId) {
+  const asset::ItemList& items = collection->getItemsOfType<asset::EventDefinitionsItem>();
+  for (const std::shared_ptr<asset::Item>& item : items) {
+    if (item == nullptr) continue;
+    onEventDefinitions(static_cast<const asset::EventDefinitionsItem&>(*item).definitions());
+    return;
+  }
+}
 
 void EventComponent::onEventDefinitions(const std::map<std::string, std::string>& definitions) {
   auto* behaviors = entity().getComponent<behavior_system::BehaviorComponent>();

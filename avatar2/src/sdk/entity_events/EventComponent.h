@@ -40,6 +40,8 @@ class EventComponent : public Component {
   // Releases the subscriptions first; a delivery still running finishes without them.
   ~EventComponent() override;
 
+  // Takes the first event-definitions item of the collection, if any.
+  void onCollectionLoaded(std::shared_ptr<asset::ItemCollection> collection, kyxAvatar2RequestId request) override;
   // Declares the events of a behaviour's event definitions (name to payload type name,
   // in name order) in the main registry, and gives each payload event a store entry
   // bound to the behaviours. Ignored for an entity without behaviour component.

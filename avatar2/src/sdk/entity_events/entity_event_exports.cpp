@@ -5,26 +5,24 @@
 #include "api/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_EventEntity.h"
 #include "logger/logger.h"
-#include "sdk/entity_events/entity_lookup.h"
+#include "sdk/entity/entity_api.h"
+#include "sdk/entity_events/event_component_lookup.h"
 #include "sdk/entity_events/host_events.h"
 #include "sdk/entity_events/host_payload_view.h"
 #include "sdk/events/host_event_ids.h"
 
-using avatarSystem::Frame;
-using avatarSystem::runEntry;
-
 namespace {
+
+using entity::api::withEntity;
 
 entity::EventComponent::OwnerKey ownerKey(const void* owner) { return reinterpret_cast<std::uintptr_t>(owner); }
 
 // The checks both subscriptions make, then the subscription of the sink made for the
 // normalised id.
 template <class MakeSink>
-kyxAvatar2Result subscribeOnEntity(kyxAvatar2EntityId entityId, kyxAvatar2EventId eventId, void* userContext,
+kyxAvatar2Result subscribeOnEntity(avatar::Entity& entity, kyxAvatar2EventId eventId, void* userContext,
                                    MakeSink&& makeSink) {
-  const auto entity = entity_events::findEntity(entityId);
-  if (!entity) return entity.error();
-  const auto component = entity_events::eventComponentOf(**entity);
+  const auto component = entity_events::eventComponentOf(entity);
   if (!component) return component.error();
   const events::EventId id = events::normalizeEventId(eventId);
   if (id == 0) {
@@ -51,9 +49,9 @@ kyxAvatar2Result sendToEntity(avatar::Entity& entity, const entity_events::HostE
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_SubscribeToEvent(
     kyxAvatar2EntityId entity, kyxAvatar2EventId eventId, kyxAvatar2EntityEventCallback callback, void* userContext) {
   static constexpr const char* kName = "kyxAvatar2Entity_Experimental_SubscribeToEvent";
-  return runEntry(kName, Frame::Full, [&]() -> kyxAvatar2Result {
+  return withEntity(kName, entity, [&](avatar::Entity& found) -> kyxAvatar2Result {
     KYXA_REQUIRE(kName, callback != nullptr);
-    return subscribeOnEntity(entity, eventId, userContext, [&] {
+    return subscribeOnEntity(found, eventId, userContext, [&] {
       return std::make_shared<events::EventFunctionSink>(
           [callback, userContext, entity, eventId](const events::Event&) { return callback(userContext, entity, eventId); });
     });
@@ -64,9 +62,9 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_Subscri
     kyxAvatar2EntityId entity, kyxAvatar2EventId eventId, kyxAvatar2EntityEventPayloadCallback callback,
     void* userContext) {
   static constexpr const char* kName = "kyxAvatar2Entity_Experimental_SubscribeToEventWithPayload";
-  return runEntry(kName, Frame::Full, [&]() -> kyxAvatar2Result {
+  return withEntity(kName, entity, [&](avatar::Entity& found) -> kyxAvatar2Result {
     KYXA_REQUIRE(kName, callback != nullptr);
-    return subscribeOnEntity(entity, eventId, userContext, [&] {
+    return subscribeOnEntity(found, eventId, userContext, [&] {
       return std::make_shared<events::EventDynamicPayloadFunctionSink>(
           [callback, userContext, entity, eventId](const events::Event& event) {
             const entity_events::HostPayload payload(event);
@@ -81,10 +79,8 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_Subscri
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_UnsubscribeAllEvents(kyxAvatar2EntityId entity,
                                                                                               void* owner) {
   static constexpr const char* kName = "kyxAvatar2Entity_Experimental_UnsubscribeAllEvents";
-  return runEntry(kName, Frame::Full, [&]() -> kyxAvatar2Result {
-    const auto found = entity_events::findEntity(entity);
-    if (!found) return found.error();
-    const auto component = entity_events::eventComponentOf(**found);
+  return withEntity(kName, entity, [&](avatar::Entity& found) -> kyxAvatar2Result {
+    const auto component = entity_events::eventComponentOf(found);
     if (!component) return component.error();
     (*component)->unsubscribeAll(ownerKey(owner));
     return kyxAvatar2Result_Success;
@@ -93,23 +89,18 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_Unsubsc
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SendEvent(kyxAvatar2EntityId entity,
                                                                      kyxAvatar2EventId eventId) {
-  static constexpr const char* kName = "kyxAvatar2Entity_SendEvent";
-  return runEntry(kName, Frame::Full, [&]() -> kyxAvatar2Result {
-    const auto found = entity_events::findEntity(entity);
-    if (!found) return found.error();
-    return sendToEntity(**found, entity_events::eventWithoutPayload(eventId));
+  return withEntity("kyxAvatar2Entity_SendEvent", entity, [&](avatar::Entity& found) {
+    return sendToEntity(found, entity_events::eventWithoutPayload(eventId));
   });
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SendEventWithPayload(
     kyxAvatar2EntityId entity, const kyxAvatar2EventDefinition* eventDef, const kyxAvatar2EventPayloadView* payload) {
   static constexpr const char* kName = "kyxAvatar2Entity_SendEventWithPayload";
-  return runEntry(kName, Frame::Full, [&]() -> kyxAvatar2Result {
-    const auto found = entity_events::findEntity(entity);
-    if (!found) return found.error();
+  return withEntity(kName, entity, [&](avatar::Entity& found) -> kyxAvatar2Result {
     KYXA_REQUIRE(kName, eventDef != nullptr);
     KYXA_REQUIRE(kName, payload != nullptr);
     KYXA_REQUIRE(kName, payload->data != nullptr);
-    return sendToEntity(**found, entity_events::eventFromHostBytes(*eventDef, *payload));
+    return sendToEntity(found, entity_events::eventFromHostBytes(*eventDef, *payload));
   });
 }

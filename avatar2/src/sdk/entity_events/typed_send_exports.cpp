@@ -3,29 +3,25 @@
 
 #include "api/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_EventTypedSends.h"
-#include "sdk/entity_events/entity_lookup.h"
+#include "sdk/entity/entity_api.h"
+#include "sdk/entity_events/event_component_lookup.h"
 #include "sdk/entity_events/host_events.h"
 #include "sdk/entity_events/typed_payloads.h"
-
-using avatarSystem::Frame;
-using avatarSystem::runEntry;
 
 namespace {
 
 constexpr dyno::SystemTypeId kBoolPayload{dyno::TypeID::Bool, dyno::SystemId::Dyno};
 constexpr dyno::SystemTypeId kFloatPayload{dyno::TypeID::Float, dyno::SystemId::Dyno};
 
-// The frame named scope around: the value check (a null record is refused, naming the
-// export), the entity, its event component, the event and its delivery.
+// The frame named scope around: the entity, the value check (a null record is refused,
+// naming the export), its event component, the event and its delivery.
 template <class MakeValue>
 kyxAvatar2Result sendValue(const char* scope, const char* exportName, kyxAvatar2EntityId entityId,
                            kyxAvatar2EventId eventId, bool hasValue, dyno::SystemTypeId payloadType,
                            MakeValue&& makeValue) {
-  return runEntry(scope, Frame::Full, [&]() -> kyxAvatar2Result {
+  return entity::api::withEntity(scope, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     if (!hasValue) return avatarSystem::badParameter(exportName, "value != nullptr");
-    const auto entity = entity_events::findEntity(entityId);
-    if (!entity) return entity.error();
-    const auto component = entity_events::eventComponentOf(**entity);
+    const auto component = entity_events::eventComponentOf(entity);
     if (!component) return component.error();
     const auto event = entity_events::eventWithValue(eventId, payloadType, std::any(makeValue()));
     if (!event) return event.error();

@@ -1,17 +1,8 @@
-#include "sdk/entity_events/entity_lookup.h"
+#include "sdk/entity_events/event_component_lookup.h"
 
 #include "logger/logger.h"
 
 namespace entity_events {
-
-std::expected<avatar::Entity*, kyxAvatar2Result> findEntity(kyxAvatar2EntityId id) {
-  avatar::Entity* entity = avatar::Entity::find(id);
-  if (entity == nullptr) {
-    KYX_LOG(logger::Level::Error, "Entity with id %d is not valid.", static_cast<int>(id));
-    return std::unexpected<kyxAvatar2Result>(kyxAvatar2Result_InvalidEntity);
-  }
-  return entity;
-}
 
 std::expected<entity::EventComponent*, kyxAvatar2Result> eventComponentOf(const avatar::Entity& entity) {
   auto* component = entity.getComponent<entity::EventComponent>();

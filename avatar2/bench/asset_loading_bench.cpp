@@ -1,0 +1,85 @@
+// One avatar load end to end: from kyxAvatar2Entity_LoadUri to the collection on the
+// entity, with fetch and parse on task workers, against unzipping and parsing the same
+// GLB on the calling thread. The difference is what the loader core and its tasks cost.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Gltf/GltfItemCollection.h"
+#include "core/avatar_id_provider.h"
+#include "core/system_lifecycle.h"
+#include "core/system_state.h"
+#include "sdk/asset/asset_manager.h"
+#include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
+#include "sdk/asset/load_info.h"
+#include "sdk/asset_loaders/asset_loader_zip.h"
+#include "sdk/asset_loaders/builtin_archive.h"
+#include "sdk/entity/Entity.h"
+#include "sdk/entity/ModelComponent.h"
+
+namespace {
+
+constexpr const char* kModelEntry = "models/Cube.glb";
+constexpr const char* kModelUri = "builtin://models/Cube.glb";
+
+bool entityHoldsModel(kyxAvatar2EntityId id) {
+  const auto* models = avatar::Entity::find(id)->getComponent<entity::ModelComponent>();
+  return models != nullptr && models->modelCount() > 0;
+}
+
+// The host marks a glTF model ready to render once it has read it.
+void markLoadedModelsReady() {
+  auto& assets = avatarSystem::getContext()->getFacet<asset::IAssetManager>();
+  std::shared_ptr<asset::ItemCollection> collection;
+  if (assets.findCollection(kModelUri, kyxAvatar2Entity_DefaultLoadSettings(), collection))
+    (void)assets.resourceReadyToRender(static_cast<std::int32_t>(collection->assetId()));
+}
+
+void BM_LoadUriToEntity(benchmark::State& state) {
+  kyxAvatar2InitializeInfo info{};
+  info.clientVersion = "bench";
+  info.platform = kyxAvatar2Platform_Pc;
+  info.normalWorkerCount = 2;
+  info.clientRightAxis = {1, 0, 0};
+  info.clientUpAxis = {0, 1, 0};
+  info.clientForwardAxis = {0, 0, -1};
+  if (avatarSystem::initialize(info) != kyxAvatar2Result_Success) {
+    state.SkipWithError("start-up failed");
+    return;
+  }
+  const kyxAvatar2EntityCreateInfo create{};
+  kyxAvatar2EntityId entity = 0;
+  kyxAvatar2Entity_Create(&create, &entity);
+  const kyxAvatar2EntityLoadSettings settings = kyxAvatar2Entity_DefaultLoadSettings();
+  for (auto _ : state) {
+    kyxAvatar2Entity_LoadUri(entity, kModelUri, &settings, nullptr);
+    while (!entityHoldsModel(entity)) {
+      kyxAvatar2_Update(0.0f);
+      markLoadedModelsReady();
+    }
+    state.PauseTiming();
+    kyxAvatar2Entity_UnloadUri(entity, kModelUri);
+    kyxAvatar2_Update(0.0f);  // the asset manager drops the collection: the next load fetches again
+    state.ResumeTiming();
+  }
+  avatarSystem::shutdown();
+}
+BENCHMARK(BM_LoadUriToEntity)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_UnzipAndParse(benchmark::State& state) {
+  const auto archive = asset_loader::builtinArchive();
+  avatar::id::AvatarIdProvider ids;
+  const asset_loader::LoadInfo load;
+  for (auto _ : state) {
+    auto zip = asset_loader::openZipFromMemory("bench.zip", "", archive.data(), archive.size(), true);
+    const asset_loader::LoadResult glb = zip->load(std::string("zip://") + kModelEntry, {});
+    auto collection =
+        asset::loadGltfItemCollection(kModelUri, glb.data.data(), glb.data.size(), false, {1, 1, 1}, &ids, load);
+    benchmark::DoNotOptimize(collection);
+  }
+}
+BENCHMARK(BM_UnzipAndParse)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

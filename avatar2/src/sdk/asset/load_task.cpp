@@ -1,0 +1,69 @@
+#include "sdk/asset/load_task.h"
+
+#include "sdk/asset/send_event.h"
+#include "sdk/entity/Entity.h"
+
+namespace asset_loader {
+
+namespace {
+
+constexpr std::int32_t kNotFinished = 0;
+constexpr std::int32_t kTransferFailed = 3;
+
+}  // namespace
+
+LoadTask::LoadTask(LoaderState& state, std::string name, std::string uri, LoaderList loaders,
+                   RawLoadCallback callback, std::int32_t priority, LoadInfo info,
+                   const avatar::manifest::IManifest* manifest)
+    : Task(priority, true),
+      name_(std::move(name)),
+      uri_(std::move(uri)),
+      loaders_(std::move(loaders)),
+      callback_(std::move(callback)),
+      info_(std::move(info)),
+      manifest_(manifest) {
+  ++state.outstandingLoads;
+  asset::sendEvent(state.loadStarted, entity::events::AssetInfo{name_, uri_});
+  while (!pastTheList() && loaders_[loaderIndex_]->canLoad(uri_, info_.cacheKey) == 0) ++loaderIndex_;
+  if (!pastTheList()) loaders_[loaderIndex_]->startLoad(uri_, options());
+}
+
+LoadOptions LoadTask::options() const {
+  const kyxAvatar2EntityLoadSettings& settings = info_.loadSettings;
+  return {settings.assetTimeoutMs, settings.assetLowSpeedTimeSeconds, settings.assetLowSpeedLimitBytesPerSecond,
+          info_.cacheKey};
+}
+
+std::int32_t LoadTask::process() {
+  if (pastTheList()) return avatar::task::kTaskComplete;
+  AssetLoaderBase& loader = *loaders_[loaderIndex_];
+  if (info_.entityId != 0 && !avatar::Entity::exists(info_.entityId)) {
+    loader.cancelLoad(uri_);
+    return avatar::task::kTaskComplete;
+  }
+  LoadResult result = loader.load(uri_, options());
+  switch (result.status) {
+    case LoadResult::kDelivered:
+      bytes_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(result.data));
+      info_.contentType = std::move(result.contentType);
+      return avatar::task::kTaskComplete;
+    case kTransferFailed:
+      if (!loader.isLocal()) responseCode_ = result.responseCode;
+      return avatar::task::kTaskComplete;
+    case LoadResult::kNotDelivered:
+      ++loaderIndex_;
+      return kNotFinished;
+    default:
+      return kNotFinished;
+  }
+}
+
+void LoadTask::notify() {
+  LoaderState* state = runningState();
+  if (state != nullptr) --state->outstandingLoads;
+  const bool remote = !pastTheList() && !loaders_[loaderIndex_]->isLocal();
+  if (state != nullptr) asset::sendEvent(state->loadFinished, entity::events::AssetInfo{name_, uri_});
+  if (callback_) callback_(name_, uri_, bytes_, remote, false, info_, responseCode_);
+}
+
+}  // namespace asset_loader

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "dyno/ids.h"
+
+namespace entity::events {
+
+// The payload of "OnLoadStarted" and "OnLoadFinished": the name a load was asked
+// under and the URI it fetches.
+struct AssetInfo {
+  std::string name;
+  std::string uri;
+};
+
+}  // namespace entity::events
+
+namespace asset_loader {
+
+// The payload type of the loader's own events.
+inline constexpr dyno::SystemTypeId kLoaderEventPayload{dyno::TypeID::None, dyno::SystemId::SdkCpp};
+
+}  // namespace asset_loader

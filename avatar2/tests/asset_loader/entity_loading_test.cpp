@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../core/log_capture.h"
+#include "Gltf/GltfLoader.h"
+#include "core/system_lifecycle.h"
+#include "core/system_state.h"
+#include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
+#include "sdk/asset/asset_manager.h"
+#include "sdk/asset/load_request/load_requests.h"
+#include "sdk/asset_loaders/asset_loader_builtin.h"
+#include "sdk/entity/Entity.h"
+#include "sdk/entity/ModelComponent.h"
+#include "testkit/temp_dir.h"
+
+namespace {
+
+namespace lr = asset::load_request;
+
+std::vector<std::uint8_t> cubeBytes() {
+  return asset_loader::makeBuiltinLoader()->load("builtin://models/Cube.glb", {}).data;
+}
+
+// The host's storage behind "client://": one file, the cube.
+struct ClientFiles {
+  static kyxAvatar2FileHandle open(void* context, const char* path) {
+    return std::strcmp(path, "cube.glb") == 0 ? reinterpret_cast<kyxAvatar2FileHandle>(context) : 0;
+  }
+  static bool read(void* context, kyxAvatar2FileHandle, const uint8_t** data, uint64_t* size) {
+    const auto& bytes = static_cast<ClientFiles*>(context)->bytes;
+    *data = bytes.data();
+    *size = bytes.size();
+    return true;
+  }
+  static void close(void*, kyxAvatar2FileHandle) {}
+  std::vector<std::uint8_t> bytes = cubeBytes();
+};
+
+// The running runtime with one entity; the test runs the tasks itself.
+class EntityLoadingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kyxAvatar2InitializeInfo info{};
+    info.clientVersion = "1.0";
+    info.platform = kyxAvatar2Platform_Pc;
+    info.logLevel = 2;
+    info.clientRightAxis = {1, 0, 0};
+    info.clientUpAxis = {0, 1, 0};
+    info.clientForwardAxis = {0, 0, -1};
+    info.fileOpenCallback = ClientFiles::open;
+    info.fileReadCallback = ClientFiles::read;
+    info.fileCloseCallback = ClientFiles::close;
+    info.fileContext = &files_;
+    ASSERT_EQ(avatarSystem::initialize(info), kyxAvatar2Result_Success);
+    const kyxAvatar2EntityCreateInfo create{};
+    ASSERT_EQ(kyxAvatar2Entity_Create(&create, &entity_), kyxAvatar2Result_Success);
+  }
+  void TearDown() override {
+    if (avatarSystem::isInitialized()) avatarSystem::shutdown();
+  }
+
+  // Frames until the request is no longer fetching or parsing.
+  void runUntilDelivered(kyxAvatar2RequestId request) {
+    for (int frame = 0; frame < 50; ++frame) {
+      while (kyxAvatar2_RunTask() == kyxAvatar2Result_Success) {
+      }
+      lr::LoadRequestInfo info;
+      if (!lr::getInfo(request, info) || (info.state != lr::LoadFromUri && info.state != lr::LoadFromMemory &&
+                                          info.state != lr::ParseAsset))
+        return;
+      kyxAvatar2_Update(0.016f);
+    }
+  }
+  // What the host does once it has read a glTF model: mark it ready, then run a frame.
+  void markReady(const std::string& name) {
+    auto& assets = avatarSystem::getContext()->getFacet<asset::IAssetManager>();
+    std::shared_ptr<asset::ItemCollection> collection;
+    ASSERT_TRUE(assets.findCollection(name, settings_, collection)) << name;
+    EXPECT_TRUE(assets.resourceReadyToRender(static_cast<std::int32_t>(collection->assetId())));
+    kyxAvatar2_Update(0.016f);
+  }
+  entity::ModelComponent& models() { return *avatar::Entity::find(entity_)->getComponent<entity::ModelComponent>(); }
+  bool holds(const std::string& name) {
+    for (std::uint32_t i = 0; i < models().modelCount(); ++i) {
+      if (models().collectionAt(i)->name() == name) return true;
+    }
+    return false;
+  }
+  lr::LoadRequestInfo request(kyxAvatar2RequestId id) {
+    lr::LoadRequestInfo info;
+    EXPECT_TRUE(lr::getInfo(id, info));
+    return info;
+  }
+
+  LogCapture log_{logger::Level::Debug};
+  ClientFiles files_;
+  kyxAvatar2EntityId entity_ = 0;
+  const kyxAvatar2EntityLoadSettings settings_ = kyxAvatar2Entity_DefaultLoadSettings();
+};
+
+class UriLoads : public EntityLoadingTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(UriLoads, PutTheModelIntoTheEntity) {
+  std::string uri = GetParam();
+  testkit::TempDir temp;
+  if (uri == "file://") {
+    const auto bytes = cubeBytes();
+    uri += temp.write("cube.glb", {reinterpret_cast<const char*>(bytes.data()), bytes.size()}).string();
+  }
+  kyxAvatar2RequestId id = 0;
+  ASSERT_EQ(kyxAvatar2Entity_LoadUri(entity_, uri.c_str(), &settings_, &id), kyxAvatar2Result_Success);
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(request(id).type, 2);
+  runUntilDelivered(id);
+  EXPECT_FALSE(holds(uri));  // waits for the host
+  markReady(uri);
+  EXPECT_TRUE(holds(uri));
+  EXPECT_EQ(request(id).failureReason, 0);
+  EXPECT_TRUE(log_.contains("[" + std::to_string(id) + "] entity[" + std::to_string(entity_) + "] started in state=LoadFromUri"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, UriLoads, testing::Values("builtin://models/Cube.glb", "client://cube.glb", "file://"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param).substr(0, std::string(info.param).find(':'));
+                         });
+
+TEST_F(EntityLoadingTest, MemoryLoadsParseDuringTheCall) {
+  const std::vector<std::uint8_t> bytes = cubeBytes();
+  kyxAvatar2RequestId id = 0;
+  ASSERT_EQ(kyxAvatar2Entity_LoadMemory(entity_, bytes.data(), static_cast<uint32_t>(bytes.size()), "cube.glb",
+                                        &settings_, &id),
+            kyxAvatar2Result_Success);
+  EXPECT_EQ(request(id).type, 1);
+  markReady("cube.glb");
+  EXPECT_TRUE(holds("cube.glb"));
+  EXPECT_EQ(kyxAvatar2Entity_UnloadMemory(entity_, "cube.glb"), kyxAvatar2Result_Success);
+  EXPECT_FALSE(holds("cube.glb"));
+}
+
+TEST_F(EntityLoadingTest, PrototypeLoadTakesTheHostsModel) {
+  const std::vector<std::uint8_t> bytes = cubeBytes();
+  gltf::Model model;
+  ASSERT_TRUE(gltf::loadGlb(bytes.data(), bytes.size(), model, true));
+  kyxAvatar2RequestId id = 0;
+  ASSERT_EQ(kyxAvatar2Prototype_Entity_LoadMemoryGLTFModel(entity_, reinterpret_cast<std::uintptr_t>(&model), "proto",
+                                                           settings_, &id),
+            kyxAvatar2Result_Success);
+  EXPECT_NE(id, 0);
+  markReady("proto.gltfModel");
+  EXPECT_TRUE(holds("proto.gltfModel"));
+  EXPECT_EQ(kyxAvatar2Prototype_Entity_LoadMemoryGLTFModel(entity_, reinterpret_cast<std::uintptr_t>(&model),
+                                                           "proto", settings_, nullptr),
+            kyxAvatar2Result_Success);
+  EXPECT_EQ(kyxAvatar2Prototype_Entity_LoadMemoryGLTFModel(entity_, 0, "proto", settings_, &id),
+            kyxAvatar2Result_BadParameter);
+  EXPECT_EQ(id, 0);
+  EXPECT_TRUE(log_.contains("Required gltfModel"));
+}
+
+TEST_F(EntityLoadingTest, ArgumentsAreCheckedBeforeARequestStarts) {
+  kyxAvatar2RequestId id = 99;
+  EXPECT_EQ(kyxAvatar2Entity_LoadUri(entity_ + 1, "builtin://models/Cube.glb", &settings_, &id),
+            kyxAvatar2Result_InvalidEntity);
+  EXPECT_EQ(id, 0);
+  kyxAvatar2EntityLoadSettings bad = settings_;
+  bad.viewFlags = 0;
+  EXPECT_EQ(kyxAvatar2Entity_LoadUri(entity_, "builtin://models/Cube.glb", &bad, &id), kyxAvatar2Result_BadParameter);
+  EXPECT_EQ(kyxAvatar2Entity_LoadUri(entity_, "builtin://models/Cube.glb", nullptr, &id),
+            kyxAvatar2Result_BadParameter);
+  EXPECT_TRUE(log_.contains("Bad parameter in kyxAvatar2Entity_LoadUri. Required entity::isValid(loadSettings)"));
+  EXPECT_EQ(kyxAvatar2Entity_LoadUri(entity_, nullptr, &settings_, &id), kyxAvatar2Result_BadParameter);
+  EXPECT_TRUE(log_.contains("Bad parameter in kyxAvatar2Entity_LoadUri. Required uri"));
+  const std::uint8_t byte = 0;
+  EXPECT_EQ(kyxAvatar2Entity_LoadMemory(entity_, &byte, 0, nullptr, &settings_, &id), kyxAvatar2Result_BadParameter);
+  EXPECT_TRUE(log_.contains("Bad parameter in kyxAvatar2Entity_LoadMemory. Required dataSize"));
+  EXPECT_EQ(id, 0);
+  EXPECT_FALSE(log_.contains("started in state"));
+}
+
+TEST_F(EntityLoadingTest, AnUnservedSchemeStillLeavesAFailedRequest) {
+  kyxAvatar2RequestId id = 0;
+  EXPECT_EQ(kyxAvatar2Entity_LoadUri(entity_, "nowhere://a.glb", &settings_, &id), kyxAvatar2Result_Unsupported);
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(request(id).state, lr::Failed);
+  EXPECT_EQ(request(id).failureReason, static_cast<std::int32_t>(lr::LoadRequestFailureReason::InvalidUri));
+  EXPECT_EQ(kyxAvatar2Entity_LoadUri(entity_, "builtin://models/None.glb", &settings_, nullptr),
+            kyxAvatar2Result_NotFound);
+}
+
+TEST_F(EntityLoadingTest, UnloadsSayWhatIsMissing) {
+  EXPECT_EQ(kyxAvatar2Entity_UnloadUri(entity_ + 1, "x"), kyxAvatar2Result_InvalidEntity);
+  EXPECT_EQ(kyxAvatar2Entity_UnloadUri(entity_, nullptr), kyxAvatar2Result_BadParameter);
+  EXPECT_TRUE(log_.contains("Bad parameter in `anonymous-namespace'::unloadInternal. Required !key.empty()"));
+  EXPECT_EQ(kyxAvatar2Entity_UnloadUri(entity_, "file://never.glb"), kyxAvatar2Result_NotFound);
+  EXPECT_TRUE(log_.contains("Failed to fetch item with key (file://never.glb) - code (0)"));
+  EXPECT_TRUE(log_.contains("Failed to find Uri [file://never.glb]."));
+  EXPECT_EQ(kyxAvatar2Entity_UnloadDefaultModel(entity_), kyxAvatar2Result_NotFound);
+  EXPECT_TRUE(log_.contains("Could not unload default model"));
+  EXPECT_EQ(kyxAvatar2Entity_UnloadUser(entity_), kyxAvatar2Result_NotFound);
+  EXPECT_TRUE(log_.contains("Failed to get a user spec model."));
+}
+
+TEST_F(EntityLoadingTest, UnloadUriTakesTheModelOut) {
+  kyxAvatar2RequestId id = 0;
+  ASSERT_EQ(kyxAvatar2Entity_LoadUri(entity_, "builtin://models/Cube.glb", &settings_, &id), kyxAvatar2Result_Success);
+  runUntilDelivered(id);
+  markReady("builtin://models/Cube.glb");
+  ASSERT_TRUE(holds("builtin://models/Cube.glb"));
+  EXPECT_EQ(kyxAvatar2Entity_UnloadUri(entity_, "builtin://models/Cube.glb"), kyxAvatar2Result_Success);
+  EXPECT_FALSE(holds("builtin://models/Cube.glb"));
+}
+
+}  // namespace
