@@ -56,7 +56,9 @@ class ControllerComponentTest : public EntityFixture {
       return std::vector<std::int32_t>{p.side, p.previousType, p.newType};
     });
   }
+  // The entities go first: their components leave the services of this fixture.
   ~ControllerComponentTest() override {
+    for (avatar::Entity* entity : liveEntities()) entity->destroy();
     for (auto& subscription : subscriptions_) subscription.unsubscribe();
   }
 

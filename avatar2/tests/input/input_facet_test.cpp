@@ -15,7 +15,11 @@ namespace {
 class InputFacetTest : public EntityFixture {
  protected:
   InputFacetTest() { object::initializeObjectRegistry(); }
-  ~InputFacetTest() override { object::shutdownObjectRegistry(); }
+  // The entities go first: their components leave the facet of this fixture.
+  ~InputFacetTest() override {
+    for (avatar::Entity* entity : liveEntities()) entity->destroy();
+    object::shutdownObjectRegistry();
+  }
 
   template <class Component>
   Component& componentOf(avatar::Entity& entity) {
