@@ -3,4 +3,6 @@
 kyx_add_benchmark(avatar2_zip_loader_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/zip_loader_bench.cpp ${PROJECT_SOURCE_DIR}/tools/builtin_archive/zip_writer.cpp
   LINK kyxavatar2_objects kyx_testing PkgConfig::minizip)
-target_include_directories(avatar2_zip_loader_bench PRIVATE ${PROJECT_SOURCE_DIR}/tools/builtin_archive)
+if(TARGET avatar2_zip_loader_bench)  # benchmarks may be switched off
+  target_include_directories(avatar2_zip_loader_bench PRIVATE ${PROJECT_SOURCE_DIR}/tools/builtin_archive)
+endif()
