@@ -4,6 +4,7 @@
 
 #include "../core/log_capture.h"
 #include "Gltf/GltfItemCollection.h"
+#include "Gltf/GltfLoader.h"
 #include "Gltf/GltfMaterialItem.h"
 #include "animation_fixtures.h"
 #include "sdk/asset/load_info.h"
@@ -49,6 +50,15 @@ TEST_F(GlbParserTest, BuildsTheBuiltinCube) {
   auto collection = parse("builtin://models/Cube.glb", cube.data);
   ASSERT_TRUE(collection);
   EXPECT_TRUE(std::dynamic_pointer_cast<asset::GltfItemCollection>(collection));
+  EXPECT_TRUE(collection->hasMeshPrimitives());
+}
+
+TEST_F(GlbParserTest, BuildsAModelParsedElsewhere) {
+  asset_loader::LoadResult cube = asset_loader::makeBuiltinLoader()->load("builtin://models/Cube.glb", {});
+  gltf::Model model;
+  ASSERT_TRUE(gltf::loadGlb(cube.data.data(), cube.data.size(), model, true));
+  auto collection = parser.parseModel("Cube.gltfModel", &model, info);
+  ASSERT_TRUE(collection);
   EXPECT_TRUE(collection->hasMeshPrimitives());
 }
 

@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "https://cdn.example.net/a.glb?access_token=" + std::string(40, 'x') + "&v=2"},
         RedactionCase{"KeysMatchInAnyLetterCase", "https://h/p?Authorization=abc&authorization=de&PWD=fgh&Pwd=",
                       "https://h/p?Authorization=xxx&authorization=xx&PWD=xxx&Pwd="},
-        RedactionCase{"UserLettersHiddenPasswordDropped", "https://alice:hunter2@h.example:8443/p#part",
+        RedactionCase{"UserLettersHiddenPasswordDropped", "https://guest:letmein@h.example:8443/p#part",
                       "https://xxxxx@h.example:8443/p#part"},
         RedactionCase{"ParameterWithoutValueGetsEquals", "http://h/p?flag&x=1", "http://h/p?flag=&x=1"},
         RedactionCase{"EmptyNamesDropped", "http://h/p?=1&&b=2", "http://h/p?b=2"},

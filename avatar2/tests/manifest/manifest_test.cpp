@@ -78,6 +78,12 @@ TEST_F(ManifestTest, ReadsTheBuiltinManifestAtStart) {
   EXPECT_EQ(manifest().assetUri("default_model"), "builtin://models/Cube.glb");
   EXPECT_EQ(manifest().assetEntries("default_model").size(), 1u);
   EXPECT_TRUE(manifest().assetEntries("unknown").empty());
+
+  // A manifest no loader serves is refused; nothing stays pending.
+  EXPECT_FALSE(manifest().loadManifest("unknown://Manifest.json"));
+  EXPECT_TRUE(log.contains(R"(Failed to load manifest file "...\\Manifest.json")"));
+  EXPECT_TRUE(manifest().isReady());
+  EXPECT_EQ(manifest().pendingCount(), 0);
 }
 
 TEST_F(ManifestTest, WorkAskedForBeforeTheManifestsWaitsForThem) {
