@@ -6,8 +6,10 @@
 #include <cmath>
 #include <numbers>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "animation/AnimationAssets_generated.h"
-#include "animation/Hierarchy.h"
 #include "animation/serialization/SerializationCommon.h"
 
 namespace {
@@ -28,31 +30,28 @@ std::vector<std::uint8_t> finish(flatbuffers::FlatBufferBuilder& builder) {
 
 }  // namespace
 
-std::vector<std::uint8_t> rigHierarchyAsset(const RigSkeleton& rig) {
-  const animation::Hierarchy& hierarchy = *rig.hierarchy;
+std::vector<std::uint8_t> hierarchyAsset(const Skeleton& skeleton) {
   flatbuffers::FlatBufferBuilder b;
   std::vector<fb::TransformData> rest;
-  for (const auto& transform : rig.restLocal) rest.push_back(toData(transform));
-  std::vector<std::uint8_t> retargetTypes(rig.jointNames.size(), 255);
-  for (std::int32_t type = 0; type < animation::HierarchyIndexer::kRetargetTypeCount; ++type) {
-    const std::int32_t joint = hierarchy.indexer.getRetargetJointIndex(type);
-    if (joint >= 0) retargetTypes[static_cast<std::size_t>(joint)] = static_cast<std::uint8_t>(type);
-  }
-  const auto header = fb::CreateAssetHeader(b, kHierarchyAssetType, hierarchy.version);
-  const auto asset = fb::CreateHierarchyAsset(
-      b, header, b.CreateString(hierarchy.name), b.CreateVectorOfStrings(rig.jointNames), b.CreateVector(rig.parents),
-      b.CreateVectorOfStrings(hierarchy.indexer.floatNames), b.CreateVectorOfStructs(rest),
-      b.CreateVector(retargetTypes));
+  for (const auto& transform : skeleton.restLocal) rest.push_back(toData(transform));
+  const auto header = fb::CreateAssetHeader(b, kHierarchyAssetType, skeleton.version);
+  const auto asset = fb::CreateHierarchyAsset(b, header, b.CreateString(skeleton.name),
+                                              b.CreateVectorOfStrings(skeleton.jointNames),
+                                              b.CreateVector(skeleton.parents),
+                                              b.CreateVectorOfStrings(skeleton.floatNames), b.CreateVectorOfStructs(rest));
   b.Finish(asset);
   return finish(b);
 }
 
-std::vector<std::uint8_t> rigClipAsset(const RigSkeleton& rig, const ClipDescription& clip) {
-  const animation::Hierarchy& hierarchy = *rig.hierarchy;
+std::vector<std::uint8_t> clipAsset(const Skeleton& rig, const ClipDescription& clip) {
   const auto frames = static_cast<std::int32_t>(std::lround(clip.seconds / kFrameTime)) + 1;
   std::vector<std::int32_t> varyingJoints, varyingChannels;
   for (const auto& motion : clip.joints) varyingJoints.push_back(rig.joint(motion.joint));
-  for (const auto& motion : clip.channels) varyingChannels.push_back(hierarchy.findFloatIndex(motion.channel));
+  for (const auto& motion : clip.channels) {
+    const auto found = std::find(rig.floatNames.begin(), rig.floatNames.end(), motion.channel);
+    if (found == rig.floatNames.end()) throw std::runtime_error(rig.name + " has no channel " + motion.channel);
+    varyingChannels.push_back(static_cast<std::int32_t>(found - rig.floatNames.begin()));
+  }
   std::vector<fb::TransformData> jointSamples;
   std::vector<float> channelSamples;
   for (std::int32_t frame = 0; frame < frames; ++frame) {
@@ -72,8 +71,8 @@ std::vector<std::uint8_t> rigClipAsset(const RigSkeleton& rig, const ClipDescrip
   const std::vector<fb::TransformData> noTransforms;
   const std::vector<float> noValues;
   const auto asset = fb::CreateClipAsset(
-      b, header, b.CreateString(clip.name), b.CreateString(hierarchy.name), hierarchy.version,
-      static_cast<std::int32_t>(rig.jointNames.size()), static_cast<std::int32_t>(hierarchy.indexer.floatNames.size()),
+      b, header, b.CreateString(clip.name), b.CreateString(rig.name), rig.version,
+      static_cast<std::int32_t>(rig.jointNames.size()), static_cast<std::int32_t>(rig.floatNames.size()),
       frames, kFrameTime, true, false, b.CreateVector(none), b.CreateVectorOfStructs(noTransforms),
       b.CreateVector(none), b.CreateVector(noValues), b.CreateVector(varyingJoints),
       b.CreateVectorOfStructs(jointSamples), b.CreateVector(varyingChannels), b.CreateVector(channelSamples));

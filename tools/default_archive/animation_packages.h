@@ -6,11 +6,12 @@
 
 #include "rig_skeleton.h"
 
-// The runtime rig's hierarchy as a hierarchy asset buffer.
-std::vector<std::uint8_t> rigHierarchyAsset(const RigSkeleton& rig);
+// A skeleton as a hierarchy asset buffer.
+std::vector<std::uint8_t> hierarchyAsset(const Skeleton& skeleton);
 
-// A clip asset of the runtime rig: the rest pose with some joints swinging and some
-// face channels moving, sampled at 30 frames per second.
+// A clip asset of the skeleton (the runtime rig for runtime-rig clips): the rest pose
+// with some joints swinging and some float channels moving, sampled at 30 frames per
+// second.
 struct ClipMotion {
   std::string joint;  // swings about the joint's own z axis
   float amplitude;    // radians
@@ -25,7 +26,7 @@ struct ClipDescription {
   std::vector<ClipMotion> joints;
   std::vector<ChannelMotion> channels;
 };
-std::vector<std::uint8_t> rigClipAsset(const RigSkeleton& rig, const ClipDescription& clip);
+std::vector<std::uint8_t> clipAsset(const Skeleton& skeleton, const ClipDescription& clip);
 
 // The clips the default archive carries.
 std::vector<ClipDescription> defaultClips();

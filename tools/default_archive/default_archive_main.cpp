@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path archive = argv[1];
     const std::filesystem::path models = argv[2];
     std::filesystem::create_directories(models);
-    const RigSkeleton rig = loadRigSkeleton();
+    const Skeleton avatar = defaultAvatarSkeleton();
+    const Skeleton runtimeRig = runtimeRigSkeleton();
 
     std::vector<std::pair<std::string, std::string>> assets;
     std::vector<Entry> entries;
@@ -69,13 +70,13 @@ int main(int argc, char** argv) {
       assets.emplace_back(std::move(name), path);
       entries.push_back({std::move(path), std::move(bytes)});
     };
-    const Bytes model = humanoidModelGlb(rig);
+    const Bytes model = humanoidModelGlb(avatar);
     writeFile(models / "default_model.glb", model);
     add("default_model", "models/default_model.glb", model);
     add("default_anim_package", "animations/default_anim_package.anim.zip",
-        zipped(archive.string() + ".package", {{"StaticRuntimeRig.hier", rigHierarchyAsset(rig)}}));
+        zipped(archive.string() + ".package", {{avatar.name + ".hier", hierarchyAsset(avatar)}}));
     for (const ClipDescription& clip : defaultClips())
-      add("anim_" + clip.name, "animations/" + clip.name + ".anm", rigClipAsset(rig, clip));
+      add("anim_" + clip.name, "animations/" + clip.name + ".anm", clipAsset(runtimeRig, clip));
 
     const std::string manifest = avatarManifestJson(assets);
     entries.insert(entries.begin(), {"Manifest_Avatar2.json", Bytes(manifest.begin(), manifest.end())});

@@ -139,16 +139,28 @@ nlohmann::json vendorMetadata(const MeshBuilder& mesh) {
   return {{"lod", 0}, {"style", 0}, {"manifestations", {0}}, {"views", {0, 1}}, {"submesh", mesh.subMeshes}};
 }
 
-bool isFaceJoint(const std::string& name) { return name.find("Eye") != std::string::npos; }
+// Joints that carry no bone of their own: twists ride on their limb, targets and eyes
+// are no part of the body.
+bool carriesNoBone(const std::string& name) {
+  for (const char* word : {"Twist", "_tgt", "Eye"})
+    if (name.find(word) != std::string::npos) return true;
+  return false;
+}
+
+bool isTorso(const std::string& name) {
+  for (const char* word : {"Spine", "Chest"})
+    if (name.find(word) != std::string::npos) return true;
+  return false;
+}
 
 }  // namespace
 
-std::vector<std::uint8_t> humanoidModelGlb(const RigSkeleton& rig) {
+std::vector<std::uint8_t> humanoidModelGlb(const Skeleton& rig) {
   testkit::GlbWriter writer;
   auto& document = writer.document();
   document["asset"]["generator"] = "kyx_default_archive";
 
-  // Skeleton nodes, one per rig joint, in the rig's order: node index = joint index.
+  // Skeleton nodes, one per joint, in the skeleton's order: node index = joint index.
   for (std::size_t j = 0; j < rig.jointNames.size(); ++j) {
     const math::Transform& rest = rig.restLocal[j];
     writer.addNode({{"name", rig.jointNames[j]},
@@ -158,25 +170,26 @@ std::vector<std::uint8_t> humanoidModelGlb(const RigSkeleton& rig) {
   for (std::size_t j = 0; j < rig.parents.size(); ++j)
     if (rig.parents[j] >= 0) writer.addChild(rig.parents[j], static_cast<int>(j));
 
-  // The body: a box along every bone below the pelvis, the face joints apart.
-  const std::int32_t root = rig.joint("RTRig_Root");
-  const std::int32_t motion = rig.joint("RTRig_DeltaRootMotion");
-  const std::int32_t head = rig.joint("RTRig_Head");
+  // The body: a box along every bone from the hips out, bound to the bone's parent joint.
+  const std::int32_t root = rig.joint("Root_jnt");
+  const std::int32_t head = rig.joint("Head_jnt");
   MeshBuilder body;
   for (std::size_t j = 0; j < rig.parents.size(); ++j) {
     const std::int32_t parent = rig.parents[j];
-    if (parent < 0 || parent == root || parent == motion || isFaceJoint(rig.jointNames[j])) continue;
+    const std::string& name = rig.jointNames[j];
+    if (parent < 0 || parent == root || carriesNoBone(name)) continue;
     const glm::vec3 from = rig.position(parent), to = rig.position(static_cast<std::int32_t>(j));
     const float length = glm::length(to - from);
     if (length < 1e-4f) continue;
-    body.addBone(from, to, std::clamp(0.25f * length, 0.006f, 0.07f), static_cast<std::uint8_t>(parent));
+    const float halfThickness = isTorso(name) ? 0.12f : std::clamp(0.2f * length, 0.02f, 0.06f);
+    body.addBone(from, to, halfThickness, static_cast<std::uint8_t>(parent));
   }
   body.closeSubMesh("Body");
   const std::size_t headFirst = body.vertexCount();
-  const glm::vec3 headCentre = rig.position(head) + glm::vec3(0, 0.09f, 0);
+  const glm::vec3 headCentre = rig.position(head) + glm::vec3(0, 0.08f, 0);
   body.addBox(headCentre, {glm::vec3(0.08f, 0, 0), glm::vec3(0, 0.11f, 0), glm::vec3(0, 0, 0.09f)},
               static_cast<std::uint8_t>(head));
-  for (const char* eye : {"RTRig_L_Eye", "RTRig_R_Eye"}) {
+  for (const char* eye : {"LeftEye_jnt", "RightEye_jnt"}) {
     const std::int32_t joint = rig.joint(eye);
     body.addBox(rig.position(joint), {glm::vec3(0.012f, 0, 0), glm::vec3(0, 0.012f, 0), glm::vec3(0, 0, 0.012f)},
                 static_cast<std::uint8_t>(joint));
@@ -240,7 +253,7 @@ std::vector<std::uint8_t> humanoidModelGlb(const RigSkeleton& rig) {
   }
   const int ibm = addAccessor(writer, inverseBind, kFloat, "MAT4", 16);
   writer.addSkin({{"name", "rig"}, {"joints", jointNodes}, {"inverseBindMatrices", ibm}, {"skeleton", root}});
-  // Lower-case names sort after the rig's root, which stays the model's root node.
+  // Lower-case names sort after the skeleton's root, which stays the model's root node.
   const int bodyNode = writer.addNode({{"name", "body_mesh"}, {"mesh", 0}, {"skin", 0}});
   const int hairNode = writer.addNode({{"name", "hair_mesh"}, {"mesh", 1}, {"skin", 0}});
   writer.addScene({root, bodyNode, hairNode});

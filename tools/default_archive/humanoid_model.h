@@ -5,7 +5,7 @@
 
 #include "rig_skeleton.h"
 
-// The default avatar as a GLB: a body of boxes along the bones of the runtime rig,
-// skinned rigidly to it, with a head, three facial morph targets, a hair mesh, two
+// The default avatar as a GLB: a body of boxes along the bones of its skeleton, skinned
+// rigidly to it, with a head and eyes, three facial morph targets, a hair mesh, two
 // textured materials and the sub-mesh records the runtime reads.
-std::vector<std::uint8_t> humanoidModelGlb(const RigSkeleton& rig);
+std::vector<std::uint8_t> humanoidModelGlb(const Skeleton& rig);

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ TEST_F(DefaultArchive, ManifestNamesEveryAssetInsideTheArchive) {
   }
 }
 
-TEST_F(DefaultArchive, DefaultModelIsASkinnedTexturedAvatarOfTheRuntimeRig) {
+TEST_F(DefaultArchive, DefaultModelIsASkinnedTexturedAvatar) {
   const Bytes glb = entry("models/default_model.glb");
   asset::AssetIdCounter ids;
   asset::createDefaultMaterial(ids);
@@ -71,7 +72,7 @@ TEST_F(DefaultArchive, DefaultModelIsASkinnedTexturedAvatarOfTheRuntimeRig) {
   ASSERT_NE(collection, nullptr);
   EXPECT_EQ(collection->getItemsOfType<asset::MeshPrimitiveItem>().size(), 2u);
   EXPECT_EQ(collection->getItemsOfType<asset::ImageItem>().size(), 2u);
-  EXPECT_EQ(collection->rootNodeName(), "RTRig_Root");
+  EXPECT_EQ(collection->rootNodeName(), "Root_jnt");
 
   auto body = std::dynamic_pointer_cast<asset::GltfMeshPrimitiveItem>(
       collection->getItem(typeid(asset::MeshPrimitiveItem), 0));
@@ -81,7 +82,13 @@ TEST_F(DefaultArchive, DefaultModelIsASkinnedTexturedAvatarOfTheRuntimeRig) {
   std::int32_t jaw = -1;
   EXPECT_TRUE(body->morphTargetBuffer()->findMorphTargetByName("face_jawDrop", jaw).isOk());
   ASSERT_NE(body->skin(), nullptr);
-  EXPECT_EQ(body->skin()->joints().size(), animation::getRtRigHierarchy()->getJointCount());
+  // Every joint the runtime looks up by name for the body is a node of the model.
+  for (const char* joint : {"Hips_jnt", "Chest_jnt", "Head_jnt", "LeftArmUpperTwist2_jnt", "RightFootAnkle_jnt",
+                            "LeftEye_jnt", "HeadTracker_tgt", "RightHandTracker_tgt"})
+    EXPECT_NE(collection->getNodes().end(),
+              std::find_if(collection->getNodes().begin(), collection->getNodes().end(),
+                           [&](const auto& node) { return node && node->name() == joint; }))
+        << joint;
   ASSERT_NE(body->material(), nullptr);
   EXPECT_EQ(body->material()->name(), "skin_mat");
   EXPECT_NE(body->material()->textures().at(0).image, 0u);
@@ -94,7 +101,7 @@ TEST_F(DefaultArchive, DefaultModelIsASkinnedTexturedAvatarOfTheRuntimeRig) {
   asset::releaseDefaultMaterial();
 }
 
-TEST_F(DefaultArchive, AnimationPackagesReadBackOnTheRuntimeRig) {
+TEST_F(DefaultArchive, AnimationPackagesReadBack) {
   const auto rig = animation::getRtRigHierarchy();
   const Bytes package = entry("animations/default_anim_package.anim.zip");
   // The inner package is read through a file of its own.
@@ -105,11 +112,11 @@ TEST_F(DefaultArchive, AnimationPackagesReadBackOnTheRuntimeRig) {
   std::fclose(file);
   unzFile inner = unzOpen64(path.c_str());
   ASSERT_NE(inner, nullptr);
-  const Bytes hierarchyBytes = readEntry(inner, "StaticRuntimeRig.hier");
+  const Bytes hierarchyBytes = readEntry(inner, "DefaultAvatar.hier");
   unzClose(inner);
   auto hierarchy = animation::deserializeHierarchy(hierarchyBytes.data(), static_cast<std::int32_t>(hierarchyBytes.size()));
   ASSERT_NE(hierarchy, nullptr);
-  EXPECT_TRUE(hierarchy->isSameHierarchy(*rig));
+  EXPECT_GE(hierarchy->findJointIndex("Hips_jnt"), 0);
 
   for (const char* name : {"idle", "wave", "blink"}) {
     const Bytes bytes = entry(std::string("animations/") + name + ".anm");
