@@ -1,6 +1,9 @@
 #include <algorithm>
 
+#include <glm/matrix.hpp>
+
 #include "animation/Hierarchy.h"
+#include "client_space/client_space.h"
 #include "profiling/named_scope.h"
 #include "sdk/asset_items/SkinItem.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
@@ -15,11 +18,31 @@
 namespace avatar::render {
 namespace {
 
-// This frame's node lists of the model, before the nodes that follow joints are animated.
-void copyNodeLists(const entity::ModelEntry& model, InstancePose& pose) {
+// The node transform read in the client's axes, in the runtime's.
+void toRuntimeAxes(kyxAvatar2Transform& local, const glm::mat4& toClient, const glm::mat4& toRuntime) {
+  local = math::toTransform(toRuntime * math::toMatrix(local) * toClient);
+}
+
+// This frame's node lists of the model. Its node transforms were read in the client's
+// axes; the pass composes in the runtime's, as the skeleton pose and the inverse bind
+// matrices are. The nodes that follow joints are converted only when the pass will
+// not overwrite them with the pose.
+void copyNodeLists(const entity::ModelEntry& model, InstancePose& pose, bool jointsOverwritten) {
   if (pose.localTransforms.size() != model.nodeCount() || pose.parents.size() != model.nodeCount()) return;
   std::copy(model.localTransforms().begin(), model.localTransforms().end(), pose.localTransforms.begin());
   for (std::uint32_t i = 0; i < model.nodeCount(); ++i) pose.parents[i] = model.parent(i);
+  if (!avatarSystem::clientSpace::isConversionNeeded()) return;
+  const glm::mat4 toClient = avatarSystem::clientSpace::getMatrix();
+  const glm::mat4 toRuntime = glm::inverse(toClient);
+  for (const std::int32_t n : pose.unmappedOrder) {
+    if (static_cast<std::uint32_t>(n) < model.nodeCount())
+      toRuntimeAxes(pose.localTransforms[static_cast<std::size_t>(n)], toClient, toRuntime);
+  }
+  if (jointsOverwritten) return;
+  for (const JointMapping& mapping : pose.jointMap) {
+    if (static_cast<std::uint32_t>(mapping.node) < model.nodeCount())
+      toRuntimeAxes(pose.localTransforms[static_cast<std::size_t>(mapping.node)], toClient, toRuntime);
+  }
 }
 
 }  // namespace
@@ -37,7 +60,7 @@ void Component::updateTransforms(const animation::Hierarchy* skeleton) {
   for (std::uint32_t m = 0; m < models.modelCount(); ++m) {
     const entity::ModelEntry& model = models.model(m);
     InstancePose& pose = instancePoseFor(model, skeleton);
-    copyNodeLists(model, pose);
+    copyNodeLists(model, pose, skinningMatrices_);
     if (skinningMatrices_) placeInstance(pose, modelRoot, characterSpace_, localPose, {pose.localTransforms, pose.parents});
   }
 }

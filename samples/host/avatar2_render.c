@@ -1,0 +1,200 @@
+/* Drives libkyxavatar2's render state: starts the runtime with the client axes right
+   (0, 1, 0), up (0, 0, 1), forward (1, 0, 0), creates an entity that loads the default
+   avatar, updates until the avatar has loaded, then for 60 frames reads its render
+   state, every primitive state and their skinning matrices, and prints the matrices'
+   range and the visible primitives. */
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "host.h"
+#include "kyxAvatar2/kyxAvatar2_Asset.h"
+#include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
+#include "kyxAvatar2/kyxAvatar2_Render.h"
+#include "kyxAvatar2/kyxAvatar2_System.h"
+
+/* Looks an export up as a typed function pointer (copied, as ISO C has no cast for it). */
+#define LOOKUP(name)                                    \
+  name##_fn name##_;                                    \
+  do {                                                  \
+    void* address = host_symbol(library_handle, #name); \
+    memcpy(&name##_, &address, sizeof address);         \
+  } while (0)
+
+typedef kyxAvatar2Result (*kyxAvatar2_Initialize_fn)(const kyxAvatar2InitializeInfo*);
+typedef kyxAvatar2Result (*kyxAvatar2_Update_fn)(float);
+typedef kyxAvatar2Result (*kyxAvatar2_Shutdown_fn)(void);
+typedef kyxAvatar2Result (*kyxAvatar2_RunTask_fn)(void);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_Create_fn)(const kyxAvatar2EntityCreateInfo*, kyxAvatar2EntityId*);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_Destroy_fn)(kyxAvatar2EntityId);
+typedef kyxAvatar2EntityLoadSettings (*kyxAvatar2Entity_DefaultLoadSettings_fn)(void);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_LoadUri_fn)(kyxAvatar2EntityId, const char*,
+                                                        const kyxAvatar2EntityLoadSettings*, kyxAvatar2RequestId*);
+typedef kyxAvatar2Result (*kyxAvatar2Asset_ResourceReadyToRender_fn)(kyxAvatar2ResourceId);
+typedef kyxAvatar2Result (*kyxAvatar2Render_QueryRenderState_fn)(kyxAvatar2EntityId, kyxAvatar2RenderState*);
+typedef kyxAvatar2Result (*kyxAvatar2Render_GetPrimitiveRenderStateByIndex_fn)(kyxAvatar2EntityId, uint32_t,
+                                                                               kyxAvatar2PrimitiveRenderState*);
+typedef kyxAvatar2Result (*kyxAvatar2Render_GetSkinTransforms_fn)(kyxAvatar2EntityId, uint32_t, float*, uint32_t,
+                                                                  bool);
+
+/* The default avatar of the runtime's default archive. */
+static const char* const kDefaultAvatarUri = "zip://models/default_model.glb";
+
+enum { kFrames = 60, kMaxLoadFrames = 600, kMaxTasksPerFrame = 64, kMaxJoints = 512 };
+
+/* The resources the runtime reported loaded that the host has not yet made ready. */
+typedef struct loaded_resources {
+  int count;
+  kyxAvatar2ResourceId ids[16];
+} loaded_resources;
+
+static void on_resource(const kyxAvatar2ResourceNotice* notice, void* context) {
+  loaded_resources* loaded = (loaded_resources*)context;
+  if (notice->status == 1 && loaded->count < 16) loaded->ids[loaded->count++] = notice->resourceId;
+}
+
+typedef struct render_api {
+  kyxAvatar2Render_QueryRenderState_fn query;
+  kyxAvatar2Render_GetPrimitiveRenderStateByIndex_fn primitive;
+  kyxAvatar2Render_GetSkinTransforms_fn skin;
+  kyxAvatar2Asset_ResourceReadyToRender_fn ready;
+  kyxAvatar2_RunTask_fn runTask;
+} render_api;
+
+typedef struct matrix_range {
+  float low;
+  float high;
+  unsigned long matrices;
+} matrix_range;
+
+/* Widens the range by the skinning matrices of one primitive. The buffer is filled
+   with NaN first: the matrices written are the ones before the first NaN. */
+static int add_skin(const render_api* api, kyxAvatar2EntityId entity, uint32_t id, matrix_range* range) {
+  static float matrices[kMaxJoints * 16];
+  for (int i = 0; i < kMaxJoints * 16; ++i) matrices[i] = NAN;
+  const kyxAvatar2Result result = api->skin(entity, id, matrices, sizeof matrices, false);
+  if (result == kyxAvatar2Result_Unsupported) return 0; /* a primitive without a skin */
+  if (result != kyxAvatar2Result_Success) return 1;
+  for (int m = 0; m < kMaxJoints && !isnan(matrices[16 * m]); ++m, ++range->matrices) {
+    for (int e = 0; e < 16; ++e) {
+      const float value = matrices[16 * m + e];
+      if (value < range->low) range->low = value;
+      if (value > range->high) range->high = value;
+    }
+  }
+  return 0;
+}
+
+/* One frame's render state with the skinning matrices of every primitive. */
+static int read_frame(const render_api* api, kyxAvatar2EntityId entity, kyxAvatar2RenderState* state,
+                      matrix_range* range, int print) {
+  if (api->query(entity, state) != kyxAvatar2Result_Success) return 1;
+  for (uint32_t i = 0; i < state->primitiveCount; ++i) {
+    kyxAvatar2PrimitiveRenderState primitive;
+    if (api->primitive(entity, i, &primitive) != kyxAvatar2Result_Success) return 1;
+    if (add_skin(api, entity, primitive.id, range)) return 1;
+    if (print) {
+      printf("    primitive %u: render state %u, mesh node %u, %u nodes, %u morph targets,"
+             " drawn at (%.3f, %.3f, %.3f)\n",
+             primitive.primitiveId, primitive.id, primitive.meshNodeId, primitive.nodeCount,
+             primitive.morphTargetCount, primitive.worldTransform.position.x, primitive.worldTransform.position.y,
+             primitive.worldTransform.position.z);
+    }
+  }
+  return 0;
+}
+
+/* Updates, handing every loaded resource back as ready to render (as a host does once
+   it has uploaded it), until the entity's render state shows primitives; 0 when it did. */
+static int wait_for_avatar(const render_api* api, kyxAvatar2_Update_fn update, kyxAvatar2EntityId entity,
+                           loaded_resources* loaded) {
+  for (int frame = 0; frame < kMaxLoadFrames; ++frame) {
+    /* Without normal workers the host runs the fetch and parse tasks itself. */
+    for (int task = 0; task < kMaxTasksPerFrame && api->runTask() == kyxAvatar2Result_Success; ++task) {
+    }
+    if (update(1.0f / 60.0f) != kyxAvatar2Result_Success) return 1;
+    for (int i = 0; i < loaded->count; ++i) api->ready(loaded->ids[i]);
+    loaded->count = 0;
+    kyxAvatar2RenderState state;
+    if (api->query(entity, &state) == kyxAvatar2Result_Success && state.primitiveCount > 0) {
+      printf("  the default avatar loaded after %d update(s)\n", frame + 1);
+      return 0;
+    }
+  }
+  printf("  the default avatar did not load within %d updates\n", kMaxLoadFrames);
+  return 1;
+}
+
+int run_avatar2_render(void* library_handle) {
+  LOOKUP(kyxAvatar2_Initialize);
+  LOOKUP(kyxAvatar2_Update);
+  LOOKUP(kyxAvatar2_Shutdown);
+  LOOKUP(kyxAvatar2_RunTask);
+  LOOKUP(kyxAvatar2Entity_Create);
+  LOOKUP(kyxAvatar2Entity_DefaultLoadSettings);
+  LOOKUP(kyxAvatar2Entity_LoadUri);
+  LOOKUP(kyxAvatar2Asset_ResourceReadyToRender);
+  LOOKUP(kyxAvatar2Render_QueryRenderState);
+  LOOKUP(kyxAvatar2Render_GetPrimitiveRenderStateByIndex);
+  LOOKUP(kyxAvatar2Render_GetSkinTransforms);
+  LOOKUP(kyxAvatar2Entity_Destroy);
+  if (!kyxAvatar2_Initialize_ || !kyxAvatar2_Update_ || !kyxAvatar2_Shutdown_ || !kyxAvatar2_RunTask_ ||
+      !kyxAvatar2Entity_Create_ || !kyxAvatar2Entity_Destroy_ || !kyxAvatar2Render_QueryRenderState_ ||
+      !kyxAvatar2Render_GetPrimitiveRenderStateByIndex_ ||
+      !kyxAvatar2Render_GetSkinTransforms_ || !kyxAvatar2Entity_DefaultLoadSettings_ || !kyxAvatar2Entity_LoadUri_ ||
+      !kyxAvatar2Asset_ResourceReadyToRender_) {
+    return 1;
+  }
+  const render_api api = {kyxAvatar2Render_QueryRenderState_, kyxAvatar2Render_GetPrimitiveRenderStateByIndex_,
+                          kyxAvatar2Render_GetSkinTransforms_, kyxAvatar2Asset_ResourceReadyToRender_,
+                          kyxAvatar2_RunTask_};
+  static loaded_resources loaded;
+
+  kyxAvatar2InitializeInfo info;
+  memset(&info, 0, sizeof info);
+  info.clientSdkVersion[0] = 1;
+  info.clientVersion = "sample host 1.0";
+  info.platform = kyxAvatar2Platform_Pc;
+  info.resourceCallback = on_resource;
+  info.resourceContext = &loaded;
+  info.clientRightAxis.y = 1.0f;
+  info.clientUpAxis.z = 1.0f;
+  info.clientForwardAxis.x = 1.0f;
+  if (kyxAvatar2_Initialize_(&info) != kyxAvatar2Result_Success) {
+    printf("  start-up failed\n");
+    return 1;
+  }
+
+  kyxAvatar2EntityCreateInfo create;
+  memset(&create, 0, sizeof create);
+  create.features = kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Rendering_SkinningMatrices |
+                    kyxAvatar2EntityFeature_Animation;
+  create.lodFlags = 0x1F;
+  create.manifestationFlags = 0x1F;
+  create.viewFlags = 0x1F;
+  create.subMeshInclusionFlags = 0x7FF;
+  kyxAvatar2EntityId entity = 0;
+  int failed = kyxAvatar2Entity_Create_(&create, &entity) != kyxAvatar2Result_Success;
+  const kyxAvatar2EntityLoadSettings settings = kyxAvatar2Entity_DefaultLoadSettings_();
+  kyxAvatar2RequestId request = 0;
+  failed = failed ||
+           kyxAvatar2Entity_LoadUri_(entity, kDefaultAvatarUri, &settings, &request) != kyxAvatar2Result_Success;
+  failed = failed || wait_for_avatar(&api, kyxAvatar2_Update_, entity, &loaded);
+
+  kyxAvatar2RenderState state;
+  matrix_range range = {INFINITY, -INFINITY, 0};
+  for (int frame = 0; frame < kFrames && !failed; ++frame) {
+    failed = kyxAvatar2_Update_(1.0f / 60.0f) != kyxAvatar2Result_Success ||
+             read_frame(&api, entity, &state, &range, frame == kFrames - 1);
+  }
+  if (!failed) {
+    printf("  %d frames: %u visible of %u mesh node(s), %u primitive(s); %lu skinning matrices, elements in"
+           " [%.3f, %.3f]\n",
+           kFrames, state.visibleNodeCount, state.allNodeCount, state.primitiveCount, range.matrices,
+           range.matrices ? range.low : 0.0f, range.matrices ? range.high : 0.0f);
+  }
+  if (entity != 0) failed |= kyxAvatar2Entity_Destroy_(entity) != kyxAvatar2Result_Success;
+  failed |= kyxAvatar2_Shutdown_() != kyxAvatar2Result_Success;
+  return failed;
+}
