@@ -1,6 +1,7 @@
-// One avatar load end to end: from kyxAvatar2Entity_LoadUri to the collection on the
-// entity, with fetch and parse on task workers, against unzipping and parsing the same
-// GLB on the calling thread. The difference is what the loader core and its tasks cost.
+// The default avatar's load end to end: from kyxAvatar2Entity_LoadUri to the collection
+// on the entity, with fetch and parse on task workers, against unzipping and parsing the
+// same GLB on the calling thread. The difference is what the loader core, its tasks and
+// the frames in between cost.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,14 +16,13 @@
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "sdk/asset/load_info.h"
 #include "sdk/asset_loaders/asset_loader_zip.h"
-#include "sdk/asset_loaders/builtin_archive.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/ModelComponent.h"
 
 namespace {
 
-constexpr const char* kModelEntry = "models/Cube.glb";
-constexpr const char* kModelUri = "builtin://models/Cube.glb";
+constexpr const char* kModelUri = "zip://models/default_model.glb";
+constexpr const char* kArchivePath = KYX_ASSET_FOLDER "/KyxAvatar2Assets.zip";
 
 bool entityHoldsModel(kyxAvatar2EntityId id) {
   const auto* models = avatar::Entity::find(id)->getComponent<entity::ModelComponent>();
@@ -45,6 +45,7 @@ void BM_LoadUriToEntity(benchmark::State& state) {
   info.clientRightAxis = {1, 0, 0};
   info.clientUpAxis = {0, 1, 0};
   info.clientForwardAxis = {0, 0, -1};
+  info.assetArchiveFolder = KYX_ASSET_FOLDER;
   if (avatarSystem::initialize(info) != kyxAvatar2Result_Success) {
     state.SkipWithError("start-up failed");
     return;
@@ -64,17 +65,21 @@ void BM_LoadUriToEntity(benchmark::State& state) {
     kyxAvatar2_Update(0.0f);  // the asset manager drops the collection: the next load fetches again
     state.ResumeTiming();
   }
+  kyxAvatar2Entity_Destroy(entity);
   avatarSystem::shutdown();
 }
 BENCHMARK(BM_LoadUriToEntity)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_UnzipAndParse(benchmark::State& state) {
-  const auto archive = asset_loader::builtinArchive();
   avatar::id::AvatarIdProvider ids;
   const asset_loader::LoadInfo load;
+  auto zip = asset_loader::openZipSource(kArchivePath, "", true, nullptr);
+  if (!zip) {
+    state.SkipWithError("no default archive");
+    return;
+  }
   for (auto _ : state) {
-    auto zip = asset_loader::openZipFromMemory("bench.zip", "", archive.data(), archive.size(), true);
-    const asset_loader::LoadResult glb = zip->load(std::string("zip://") + kModelEntry, {});
+    const asset_loader::LoadResult glb = zip->load(kModelUri, {});
     auto collection =
         asset::loadGltfItemCollection(kModelUri, glb.data.data(), glb.data.size(), false, {1, 1, 1}, &ids, load);
     benchmark::DoNotOptimize(collection);

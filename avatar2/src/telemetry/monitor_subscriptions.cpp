@@ -5,6 +5,7 @@
 #include "sdk/asset/asset_manager.h"
 #include "sdk/asset/load_request/load_request_types.h"
 #include "sdk/entity/EntityEvents.h"
+#include "sdk/input/input.h"
 #include "telemetry/load_request_payloads.h"
 #include "telemetry/load_request_perf_monitor.h"
 #include "telemetry/session_telemetry_monitor.h"
@@ -19,9 +20,9 @@ using ::events::EventId;
 
 namespace {
 
-// The asset manager and the asset loader send their payloads under the id of
-// values without a type number of their own.
-constexpr dyno::SystemTypeId kLoaderPayload = ::events::kExperimentalPayload;
+// The input facet, the asset manager and the asset loader send their payloads under
+// the id of values without a type number of their own.
+constexpr dyno::SystemTypeId kRuntimePayload = ::events::kExperimentalPayload;
 
 template <typename Payload, typename Handler>
 ::events::EventSubscription subscription(const char* name, dyno::SystemTypeId payloadType, Handler handler) {
@@ -32,11 +33,11 @@ template <typename Monitor>
 std::vector<::events::EventSubscription> loadRequestEvents(Monitor& monitor) {
   std::vector<::events::EventSubscription> subscriptions;
   subscriptions.push_back(subscription<loadEvents::LoadRequestStartedPayload>(
-      "OnLoadRequestStarted", kLoaderPayload, [&monitor](EventId, const loadEvents::LoadRequestStartedPayload& payload) {
+      "OnLoadRequestStarted", kRuntimePayload, [&monitor](EventId, const loadEvents::LoadRequestStartedPayload& payload) {
         return monitor.onLoadRequestStarted(startedFrom(payload));
       }));
   subscriptions.push_back(subscription<loadEvents::LoadRequestStateUpdatedPayload>(
-      "OnLoadRequestStateUpdated", kLoaderPayload,
+      "OnLoadRequestStateUpdated", kRuntimePayload,
       [&monitor](EventId, const loadEvents::LoadRequestStateUpdatedPayload& payload) {
         return monitor.onLoadRequestStateUpdated(updatedFrom(payload));
       }));
@@ -73,10 +74,15 @@ MonitorSubscriptions sessionSubscriptions(SessionTelemetryMonitor& monitor) {
       [&monitor](EventId, const entityEvents::DestroyEntityInfo& destroyed) {
         return monitor.onEntityDestroyed(destroyed.id);
       }));
+  subscriptions.push_back(subscription<input::SetBodyTrackingContextPayload>(
+      "OnSetBodyTrackingContext", kRuntimePayload,
+      [&monitor](EventId, const input::SetBodyTrackingContextPayload& bound) {
+        return monitor.onSetBodyTrackingContext(bound.entityId, bound.value);
+      }));
   subscriptions.push_back(subscription<AssetResourceInfo>(
-      "OnAssetLoaded", kLoaderPayload, [&monitor](EventId, const AssetResourceInfo&) { return monitor.onAssetLoaded(); }));
+      "OnAssetLoaded", kRuntimePayload, [&monitor](EventId, const AssetResourceInfo&) { return monitor.onAssetLoaded(); }));
   subscriptions.push_back(subscription<AssetResourceInfo>(
-      "OnAssetUnloaded", kLoaderPayload,
+      "OnAssetUnloaded", kRuntimePayload,
       [&monitor](EventId, const AssetResourceInfo&) { return monitor.onAssetUnloaded(); }));
   subscriptions.push_back(subscription<entityEvents::AvatarLoadInfo>(
       "OnDefaultAvatarLoaded", entityEvents::kAvatarLoadInfoPayload,

@@ -25,8 +25,8 @@ class MonitorSubscriptions {
   std::vector<::events::EventSubscription> subscriptions_;
 };
 
-// The session monitor's subscriptions: the entity, asset and load-request events; the
-// body-tracking and streaming events join as their senders declare them.
+// The session monitor's subscriptions: the entity, body-tracking, asset and
+// load-request events; the streaming events join as their sender declares them.
 MonitorSubscriptions sessionSubscriptions(SessionTelemetryMonitor& monitor);
 // The load-request monitor's: "OnLoadRequestStarted", then "OnLoadRequestStateUpdated".
 MonitorSubscriptions loadRequestSubscriptions(LoadRequestPerfMonitor& monitor);

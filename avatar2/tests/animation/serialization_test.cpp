@@ -6,44 +6,17 @@
 #include "animation/serialization/MigrationHelper.h"
 #include "animation/serialization/Serialization.h"
 #include "animation/serialization/SerializationCommon.h"
+#include "clip_asset_bytes.h"
 
 namespace {
 
+using animation_test::Bytes;
+using animation_test::ClipSpec;
+using animation_test::clipAsset;
+using animation_test::finish;
+using animation_test::sizeOf;
+using animation_test::transformAt;
 namespace fb = animation::fb;
-using Bytes = std::vector<std::uint8_t>;
-
-fb::TransformData transformAt(float x) { return fb::TransformData(0, 0, 0, 1, x, 0, 0, 1, 1, 1, 1, 1); }
-
-Bytes finish(flatbuffers::FlatBufferBuilder& builder) {
-  return Bytes(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize());
-}
-
-std::int32_t sizeOf(const Bytes& bytes) { return static_cast<std::int32_t>(bytes.size()); }
-
-// A versioned clip of two joints and one channel: joint 0 still, joint 1 over two frames.
-struct ClipSpec {
-  std::uint16_t type = animation::kAssetTypeClip;
-  std::uint16_t version = 0;
-  std::int32_t numJoints = 2;
-  std::int32_t numFrames = 2;
-  std::vector<std::int32_t> constantJoints{0};
-  std::vector<fb::TransformData> varyingTransforms{transformAt(0), transformAt(1)};
-};
-
-Bytes clipAsset(const ClipSpec& spec) {
-  flatbuffers::FlatBufferBuilder b;
-  auto header = fb::CreateAssetHeader(b, spec.type, spec.version);
-  std::vector<fb::TransformData> constant{transformAt(3)};
-  auto clip = fb::CreateClipAsset(b, header, b.CreateString("walk"), b.CreateString("rig"), 0x10007, spec.numJoints,
-                                  1, spec.numFrames, 0.5f, true, false, b.CreateVector(spec.constantJoints),
-                                  b.CreateVectorOfStructs(constant), b.CreateVector(std::vector<std::int32_t>{0}),
-                                  b.CreateVector(std::vector<float>{0.25f}),
-                                  b.CreateVector(std::vector<std::int32_t>{1}),
-                                  b.CreateVectorOfStructs(spec.varyingTransforms),
-                                  b.CreateVector(std::vector<std::int32_t>{}), b.CreateVector(std::vector<float>{}));
-  b.Finish(clip);
-  return finish(b);
-}
 
 Bytes legacyClip(const char* hierarchy, std::vector<std::int32_t> constantChannels, std::vector<float> constantValues,
                  std::vector<std::int32_t> varyingChannels = {}, std::vector<float> varyingValues = {}) {

@@ -5,6 +5,7 @@
 #include "animation/layers/ClipLayer.h"
 #include "animation/layers/HandLayer.h"
 #include "animation/layers/LayerStack.h"
+#include "clip_asset_bytes.h"
 #include "core/system_lifecycle.h"
 #include "log_capture.h"
 #include "core/system_state.h"
@@ -172,6 +173,34 @@ TEST_F(EntityAnimationTest, RebindingTwiceKeepsTheDefaultPoseOfARenderedEntity) 
     EXPECT_TRUE(animation_test::near(output.pose.jointTransforms[j], rig_->defaultPose->jointTransforms[j])) << j;
   EXPECT_EQ(output.pose.hierarchy.lock(), rig_);
   entity.destroy();
+}
+
+TEST_F(EntityAnimationTest, BuffersFromTheHostLoadAsRegisteredAssets) {
+  const animation_test::Bytes bytes = animation_test::clipAsset({});
+  std::uint32_t first = 0;
+  std::uint32_t second = 0;
+  ASSERT_EQ(animation().loadLegacyClipFromMemory(bytes.data(), bytes.size(), nullptr, &first),
+            kyxAvatar2Result_Success);
+  ASSERT_EQ(animation().loadLegacyClipFromMemory(bytes.data(), bytes.size(), "{}", &second),
+            kyxAvatar2Result_Success);
+  EXPECT_NE(first, second) << "each load has a name of its own";
+  std::shared_ptr<asset::Item> item;
+  ASSERT_EQ(animation().getAsset(first, item), kyxAvatar2Result_Success);
+  ASSERT_NE(dynamic_cast<asset::ModelAnimationRtRigClip*>(item.get()), nullptr);
+  EXPECT_EQ(static_cast<asset::ModelAnimationRtRigClip&>(*item).clip()->name, "walk");
+
+  LogCapture log;
+  const std::uint8_t garbage[16] = {};
+  std::uint32_t id = 77;
+  EXPECT_EQ(animation().loadHierarchyFromMemory(garbage, sizeof garbage, &id), kyxAvatar2Result_BadParameter);
+  EXPECT_EQ(id, 0u);
+  EXPECT_EQ(animation().loadAnimStateMachineFromMemory(garbage, sizeof garbage, &id), kyxAvatar2Result_BadParameter);
+  EXPECT_EQ(animation().loadClipFromMemory(nullptr, 4, nullptr, &id), kyxAvatar2Result_BadParameter);
+  EXPECT_EQ(animation().loadClipFromMemory(bytes.data(), bytes.size(), nullptr, nullptr), kyxAvatar2Result_BadParameter);
+  const auto errors = log.texts(logger::Level::Error);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.front().find("Cannot load resource for in-memory-buffer-anim-hier-0x"), std::string::npos)
+      << errors.front();
 }
 
 TEST_F(EntityAnimationTest, WithoutAHierarchyTheOutputIsTheDefaultPose) {

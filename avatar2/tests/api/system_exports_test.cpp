@@ -129,6 +129,9 @@ TEST_F(TaskExports, RunTaskNeedsTheHostToRunTasks) {
   auto runTask = AVATAR2_EXPORT(kyxAvatar2_RunTask);
   EXPECT_EQ(runTask(), kyxAvatar2Result_NotInitialized);
   startWith(0);
+  // Start-up queues the manifest loads; once they have run there is nothing left.
+  while (runTask() == kyxAvatar2Result_Success) {
+  }
   EXPECT_EQ(runTask(), kyxAvatar2Result_NotFound);
   ASSERT_EQ(shutdown(), kyxAvatar2Result_Success);
   startWith(1);
@@ -144,7 +147,8 @@ TEST_F(TaskExports, TaskStatisticsFillLargerBuffersWithZeros) {
   EXPECT_EQ(query(reinterpret_cast<kyxAvatar2TaskStats*>(buffer.data()), 200, &outSize),
             kyxAvatar2Result_BufferLargerThanExpected);
   EXPECT_EQ(outSize, 132u);
-  for (unsigned char byte : buffer) EXPECT_EQ(byte, 0);
+  // The record itself counts the manifest loads start-up queued; the rest is zeros.
+  for (std::size_t i = 132; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], 0) << i;
 }
 
 }  // namespace

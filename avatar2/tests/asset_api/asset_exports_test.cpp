@@ -76,6 +76,12 @@ TEST_F(AssetExports, HostReadsTheResourceThroughItsIds) {
 }
 
 TEST_F(AssetExports, RequestQueriesAnswerFromTheMainThreadOnly) {
+  // Start-up loads the manifests; a few frames finish them.
+  for (int frame = 0; frame < 20 && kyxAvatar2Asset_GetNumberOutstandingAssets() != 0; ++frame) {
+    while (kyxAvatar2_RunTask() == kyxAvatar2Result_Success) {
+    }
+    kyxAvatar2_Update(0.0f);
+  }
   EXPECT_EQ(kyxAvatar2Asset_GetNumberOutstandingAssets(), 0);
   EXPECT_EQ(kyxAvatar2Asset_GetEntityPendingCount(12345), kyxAvatar2Result_InvalidEntity);
   kyxAvatar2LoadRequestInfo info{};

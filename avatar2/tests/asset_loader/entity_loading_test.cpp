@@ -39,6 +39,10 @@ struct ClientFiles {
   std::vector<std::uint8_t> bytes = cubeBytes();
 };
 
+// The host's resource notices, in order.
+std::vector<kyxAvatar2ResourceNotice> notices;
+void onResource(const kyxAvatar2ResourceNotice* notice, void*) { notices.push_back(*notice); }
+
 // The running runtime with one entity; the test runs the tasks itself.
 class EntityLoadingTest : public ::testing::Test {
  protected:
@@ -54,6 +58,8 @@ class EntityLoadingTest : public ::testing::Test {
     info.fileReadCallback = ClientFiles::read;
     info.fileCloseCallback = ClientFiles::close;
     info.fileContext = &files_;
+    info.resourceCallback = onResource;
+    notices.clear();
     ASSERT_EQ(avatarSystem::initialize(info), kyxAvatar2Result_Success);
     const kyxAvatar2EntityCreateInfo create{};
     ASSERT_EQ(kyxAvatar2Entity_Create(&create, &entity_), kyxAvatar2Result_Success);
@@ -209,8 +215,14 @@ TEST_F(EntityLoadingTest, UnloadUriTakesTheModelOut) {
   runUntilDelivered(id);
   markReady("builtin://models/Cube.glb");
   ASSERT_TRUE(holds("builtin://models/Cube.glb"));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].status, 1);
   EXPECT_EQ(kyxAvatar2Entity_UnloadUri(entity_, "builtin://models/Cube.glb"), kyxAvatar2Result_Success);
   EXPECT_FALSE(holds("builtin://models/Cube.glb"));
+  kyxAvatar2_Update(0.016f);  // nobody holds the model now: the asset manager lets it go
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1].status, 2);
+  EXPECT_EQ(notices[1].resourceId, notices[0].resourceId);
 }
 
 }  // namespace

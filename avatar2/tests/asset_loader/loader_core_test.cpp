@@ -304,3 +304,29 @@ TEST_F(LoaderCoreTest, ZipSourcesGoFirstAndTheNewestIsRemovedFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+kyxAvatar2FileHandle openNothing(void*, const char*) { return 0; }
+
+// Incomplete file callbacks serve no "client://" locations; the other loaders and the
+// parsers are still there.
+TEST(LoaderStart, IncompleteFileCallbacksSkipOnlyTheClientLoader) {
+  RuntimeServices services;
+  LogCapture log;
+  services.init.fileOpenCallback = openNothing;
+  asset::AssetManager manager(services.init, *services.http, services.tasks, services.ids, services.requests,
+                              services.client);
+  EXPECT_TRUE(log.contains("Invalid file open/read/close callbacks"));
+  std::vector<std::string> schemes;
+  for (const auto& loader : asset_loader::runningState()->loaders) schemes.push_back(loader->scheme());
+  EXPECT_EQ(std::count(schemes.begin(), schemes.end(), "client://"), 0);
+  EXPECT_EQ(std::count(schemes.begin(), schemes.end(), "builtin://"), 1);
+  EXPECT_EQ(std::count(schemes.begin(), schemes.end(), "file://"), 1);
+  const std::vector<std::uint8_t> bytes = cubeBytes();
+  asset_loader::loadMemory(LoadInfo(), "cube.glb", bytes.data(), bytes.size());
+  std::shared_ptr<asset::ItemCollection> parsed;
+  EXPECT_TRUE(manager.findCollection("cube.glb", asset_loader::defaultLoadSettings(), parsed));
+}
+
+}  // namespace

@@ -53,7 +53,8 @@ TEST_F(ZipLoaderTest, IndexesFilesOnlyAndTheLaterOfTwoNames) {
                          {"dir/", ""},
                          {"b.txt", "second"},
                          {"a.txt", ""},
-                         {"dir/c.txt", "c"}});
+                         {"dir/c.txt", "c"},
+                         {std::string(1100, 'n'), "too long a name"}});
   ASSERT_TRUE(zip);
   EXPECT_EQ(zip->entryNames(), (std::vector<std::string>{"a.txt", "b.txt", "dir/c.txt"}));
   EXPECT_EQ(zip->canLoad("zip://dir/"), 0);

@@ -11,6 +11,7 @@
 #include "sdk/asset/asset_manager.h"
 #include "sdk/asset/load_request/load_requests.h"
 #include "sdk/entity/EntityEvents.h"
+#include "sdk/input/input.h"
 #include "testkit/manual_clock.h"
 
 namespace {
@@ -84,6 +85,14 @@ TEST_F(MonitorSubscriptions, AssetsLoadedAndUnloadedAreCounted) {
   const auto fields = ended();
   EXPECT_EQ(fields.at("total_assets_loaded"), "1");
   EXPECT_EQ(fields.at("total_assets_unloaded"), "1");
+}
+
+TEST_F(MonitorSubscriptions, ABoundBodyTrackingContextIsFollowed) {
+  using namespace std::chrono_literals;
+  ::events::EventDeclaration bound("OnSetBodyTrackingContext", ::events::kExperimentalPayload);
+  EXPECT_TRUE(bound.sendWithPayload(input::SetBodyTrackingContextPayload{create(0).id(), 1}));
+  clock.advance(2500ms);
+  EXPECT_EQ(ended().at("default_embodied_time_sec"), "2");
 }
 
 TEST_F(MonitorSubscriptions, NothingIsCountedOnceTheMonitorsAreGone) {

@@ -2,7 +2,10 @@
 
 #include "animation/Hierarchy.h"
 #include "animation/HierarchyMask.h"
+#include "animation/preparation/CollectionPreparation.h"
 #include "profiling/named_scope.h"
+#include "runtime_rig/rt_rig_facet.h"
+#include "sdk/asset/asset_loader.h"
 #include "sdk/asset/asset_manager.h"
 #include "sdk/animation/NoOpComponent.h"
 #include "sdk/animation/UpdateComponent.h"
@@ -22,6 +25,7 @@ Animation::Animation(avatar::runtime_rig::IRtRigFacet& rig, avatar::manifest::IM
       manifest_(manifest),
       assets_(assets) {
   for (const auto& listener : listeners()) assets_.addListener(listener);
+  asset_loader::setParseHook(rig_.isEnabled() ? &prepareRtRigCollection : &prepareLegacyCollection);
 }
 
 Animation::~Animation() {

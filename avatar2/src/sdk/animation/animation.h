@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -61,6 +62,15 @@ class IAnimation {
   virtual AnimTable* getDefaultAnimTable() = 0;
   virtual IAnimTable* getAnimTableRegistry() = 0;
   virtual std::shared_ptr<asset::AnimStatMachineDefItem> getMoodStateMachine() const = 0;
+  // Each parses the buffer at once and registers the first asset of its kind, kept
+  // alive by its collection; the id is 0 after a failure (BadParameter).
+  virtual kyxAvatar2Result loadHierarchyFromMemory(const void* data, std::size_t size, std::uint32_t* assetId) = 0;
+  virtual kyxAvatar2Result loadClipFromMemory(const void* data, std::size_t size, const char* options,
+                                              std::uint32_t* assetId) = 0;
+  virtual kyxAvatar2Result loadLegacyClipFromMemory(const void* data, std::size_t size, const char* options,
+                                                    std::uint32_t* assetId) = 0;
+  virtual kyxAvatar2Result loadAnimStateMachineFromMemory(const void* data, std::size_t size,
+                                                          std::uint32_t* assetId) = 0;
   // NotFound, with the output unchanged, for an id that is not registered.
   virtual kyxAvatar2Result getAsset(std::uint32_t assetId, std::shared_ptr<asset::Item>& item) const = 0;
   virtual kyxAvatar2Result registerMask(const char* name, const char* const* jointNames, std::int32_t jointCount,
@@ -102,6 +112,12 @@ class Animation final : public IAnimation,
   AnimTable* getDefaultAnimTable() override;
   IAnimTable* getAnimTableRegistry() override { return animTables_.get(); }
   std::shared_ptr<asset::AnimStatMachineDefItem> getMoodStateMachine() const override;
+  kyxAvatar2Result loadHierarchyFromMemory(const void* data, std::size_t size, std::uint32_t* assetId) override;
+  kyxAvatar2Result loadClipFromMemory(const void* data, std::size_t size, const char* options,
+                                      std::uint32_t* assetId) override;
+  kyxAvatar2Result loadLegacyClipFromMemory(const void* data, std::size_t size, const char* options,
+                                            std::uint32_t* assetId) override;
+  kyxAvatar2Result loadAnimStateMachineFromMemory(const void* data, std::size_t size, std::uint32_t* assetId) override;
   kyxAvatar2Result getAsset(std::uint32_t assetId, std::shared_ptr<asset::Item>& item) const override {
     return assetRegistry_.getAsset(assetId, item);
   }
@@ -135,6 +151,12 @@ class Animation final : public IAnimation,
   std::vector<std::shared_ptr<asset::IItemCollectionListener>> listeners() const;
 
  private:
+  // Parses under a made-up name of the format (buffer address, load number) and
+  // registers the first item of the type.
+  template <typename ItemType>
+  kyxAvatar2Result loadFromMemory(const char* format, const void* data, std::size_t size, const char* options,
+                                  std::uint32_t* assetId);
+
   std::shared_ptr<ClipListener> clipListener_;
   std::shared_ptr<RtRigClipListener> rtRigClipListener_;
   std::shared_ptr<HierListener> hierarchyListener_;
@@ -156,6 +178,7 @@ class Animation final : public IAnimation,
   avatar::manifest::IManifest& manifest_;
   asset::IAssetManager& assets_;
   AnimationSharedContext sharedContext_;
+  std::atomic<std::uint32_t> memoryLoadCounter_{0};
   std::unique_ptr<LayerRegistry> layerRegistry_;
 };
 

@@ -7,6 +7,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/AvatarAssetResolver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CollectionMerging.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FacetLookup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MemoryLoads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NoOpComponent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OutputPoseRebinding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RigState.cpp

@@ -4,5 +4,6 @@ if(NOT TARGET PkgConfig::jansson)
   pkg_check_modules(jansson REQUIRED IMPORTED_TARGET GLOBAL jansson)
 endif()
 list(APPEND avatar2_sources
+  ${CMAKE_CURRENT_LIST_DIR}/manifest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manifest_assets.cpp)
 list(APPEND avatar2_links PkgConfig::jansson)

@@ -1,0 +1,183 @@
+/* Drives the asset interface of libkyxavatar2: starts the runtime, loads the default
+   avatar from the default archive beside the library into an entity, reads its
+   primitives, vertex buffers, morph targets and images as the resource notice names
+   them, marks the resource ready to render, runs frames (and, without workers, the
+   load's tasks) until the load request succeeds, prints what it read and shuts down. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "host.h"
+#include "kyxAvatar2/kyxAvatar2_Asset.h"
+#include "kyxAvatar2/kyxAvatar2_AssetMorphTarget.h"
+#include "kyxAvatar2/kyxAvatar2_AssetVertexBuffer.h"
+#include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
+#include "kyxAvatar2/kyxAvatar2_System.h"
+
+#define LOOKUP(name)                                    \
+  name##_fn name##_;                                    \
+  do {                                                  \
+    void* address = host_symbol(library_handle, #name); \
+    memcpy(&name##_, &address, sizeof address);         \
+  } while (0)
+
+typedef kyxAvatar2Result (*kyxAvatar2_Initialize_fn)(const kyxAvatar2InitializeInfo*);
+typedef kyxAvatar2Result (*kyxAvatar2_Update_fn)(float);
+typedef kyxAvatar2Result (*kyxAvatar2_Shutdown_fn)(void);
+typedef kyxAvatar2Result (*kyxAvatar2_RunTask_fn)(void);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_Create_fn)(const kyxAvatar2EntityCreateInfo*, kyxAvatar2EntityId*);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_Destroy_fn)(kyxAvatar2EntityId);
+typedef kyxAvatar2EntityLoadSettings (*kyxAvatar2Entity_DefaultLoadSettings_fn)(void);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_LoadUri_fn)(kyxAvatar2EntityId, const char*,
+                                                         const kyxAvatar2EntityLoadSettings*, kyxAvatar2RequestId*);
+typedef kyxAvatar2Result (*kyxAvatar2Asset_GetLoadRequestInfo_fn)(kyxAvatar2RequestId, kyxAvatar2LoadRequestInfo*);
+typedef kyxAvatar2Result (*kyxAvatar2Asset_GetPrimitiveCount_fn)(kyxAvatar2ResourceId, int32_t*);
+typedef kyxAvatar2Result (*kyxAvatar2Asset_GetPrimitiveByIndex_fn)(kyxAvatar2ResourceId, uint32_t,
+                                                                   kyxAvatar2PrimitiveInfo*);
+typedef kyxAvatar2Result (*kyxAvatar2Asset_GetImageCount_fn)(kyxAvatar2ResourceId, int32_t*);
+typedef kyxAvatar2Result (*kyxAvatar2Asset_GetImageByIndex_fn)(kyxAvatar2ResourceId, uint32_t, kyxAvatar2ImageInfo*);
+typedef kyxAvatar2Result (*kyxAvatar2Asset_GetImageDataByIndex_fn)(kyxAvatar2ResourceId, uint32_t, void*, uint32_t);
+typedef kyxAvatar2Result (*kyxAvatar2Asset_GetPrimitiveName_fn)(kyxAvatar2PrimitiveId, char*, uint32_t);
+typedef kyxAvatar2Result (*kyxAvatar2Asset_ResourceReadyToRender_fn)(kyxAvatar2ResourceId);
+typedef kyxAvatar2Result (*kyxAvatar2VertexBuffer_GetVertexCount_fn)(kyxAvatar2VertexBufferId, uint32_t*);
+typedef kyxAvatar2Result (*kyxAvatar2VertexBuffer_GetPositions_fn)(kyxAvatar2VertexBufferId, kyxAvatar2Vector3f*,
+                                                                   uint32_t, uint32_t);
+typedef kyxAvatar2Result (*kyxAvatar2VertexBuffer_GetMorphTargetCount_fn)(kyxAvatar2MorphTargetBufferId, uint32_t*);
+typedef kyxAvatar2Result (*kyxAvatar2Asset_GetMorphTargetName_fn)(kyxAvatar2MorphTargetBufferId, uint32_t, char*,
+                                                                  uint32_t);
+
+enum { kMaxFrames = 600, kMaxTasksPerFrame = 64, kLoadSucceeded = 7, kMaxResources = 8 };
+
+/* The resources the runtime announces as loaded (the process's own default model
+   among them); each is read once and marked ready to render. */
+typedef struct announced {
+  int count;
+  kyxAvatar2ResourceId ids[kMaxResources];
+} announced;
+
+static void on_resource(const kyxAvatar2ResourceNotice* notice, void* context) {
+  announced* resources = (announced*)context;
+  if (notice->status == 1 && resources->count < kMaxResources) resources->ids[resources->count++] = notice->resourceId;
+}
+
+int run_avatar2_assets(void* library_handle) {
+  LOOKUP(kyxAvatar2_Initialize);
+  LOOKUP(kyxAvatar2_Update);
+  LOOKUP(kyxAvatar2_Shutdown);
+  LOOKUP(kyxAvatar2_RunTask);
+  LOOKUP(kyxAvatar2Entity_Create);
+  LOOKUP(kyxAvatar2Entity_Destroy);
+  LOOKUP(kyxAvatar2Entity_DefaultLoadSettings);
+  LOOKUP(kyxAvatar2Entity_LoadUri);
+  LOOKUP(kyxAvatar2Asset_GetLoadRequestInfo);
+  LOOKUP(kyxAvatar2Asset_GetPrimitiveCount);
+  LOOKUP(kyxAvatar2Asset_GetPrimitiveByIndex);
+  LOOKUP(kyxAvatar2Asset_GetImageCount);
+  LOOKUP(kyxAvatar2Asset_GetImageByIndex);
+  LOOKUP(kyxAvatar2Asset_GetImageDataByIndex);
+  LOOKUP(kyxAvatar2Asset_GetPrimitiveName);
+  LOOKUP(kyxAvatar2Asset_ResourceReadyToRender);
+  LOOKUP(kyxAvatar2VertexBuffer_GetVertexCount);
+  LOOKUP(kyxAvatar2VertexBuffer_GetPositions);
+  LOOKUP(kyxAvatar2VertexBuffer_GetMorphTargetCount);
+  LOOKUP(kyxAvatar2Asset_GetMorphTargetName);
+
+  announced resources;
+  memset(&resources, 0, sizeof resources);
+  kyxAvatar2InitializeInfo info;
+  memset(&info, 0, sizeof info);
+  info.clientSdkVersion[0] = 1;
+  info.clientVersion = "sample host 1.0";
+  info.platform = kyxAvatar2Platform_Pc;
+  info.resourceCallback = on_resource;
+  info.resourceContext = &resources;
+  info.clientRightAxis.x = 1;
+  info.clientUpAxis.y = 1;
+  info.clientForwardAxis.z = -1;
+  if (kyxAvatar2_Initialize_(&info) != kyxAvatar2Result_Success) {
+    printf("avatar2 assets: start-up failed\n");
+    return 1;
+  }
+
+  int failed = 0;
+  kyxAvatar2EntityCreateInfo create;
+  memset(&create, 0, sizeof create);
+  create.features = kyxAvatar2EntityFeature_Rendering_Prims;
+  kyxAvatar2EntityId entity = 0;
+  kyxAvatar2RequestId request = 0;
+  const kyxAvatar2EntityLoadSettings settings = kyxAvatar2Entity_DefaultLoadSettings_();
+  if (kyxAvatar2Entity_Create_(&create, &entity) != kyxAvatar2Result_Success ||
+      kyxAvatar2Entity_LoadUri_(entity, "zip://models/default_model.glb", &settings, &request) !=
+          kyxAvatar2Result_Success) {
+    printf("avatar2 assets: could not start loading the default avatar\n");
+    failed = 1;
+  }
+
+  kyxAvatar2LoadRequestInfo state;
+  memset(&state, 0, sizeof state);
+  int read = 0;
+  for (int frame = 0; !failed && frame < kMaxFrames; ++frame) {
+    /* Without normal workers the host runs the fetch and parse tasks itself. */
+    for (int task = 0; task < kMaxTasksPerFrame && kyxAvatar2_RunTask_() == kyxAvatar2Result_Success; ++task) {
+    }
+    kyxAvatar2_Update_(1.0f / 60.0f);
+    kyxAvatar2Asset_GetLoadRequestInfo_(request, &state);
+    if (state.state >= kLoadSucceeded) break; /* succeeded, failed or cancelled */
+    if (read == resources.count) continue;
+    const kyxAvatar2ResourceId resource = resources.ids[read++];
+    int32_t primitives = 0, images = 0;
+    kyxAvatar2Asset_GetPrimitiveCount_(resource, &primitives);
+    kyxAvatar2Asset_GetImageCount_(resource, &images);
+    printf("avatar2 assets: default avatar: %d primitives, %d images\n", primitives, images);
+    for (int32_t p = 0; p < primitives; ++p) {
+      kyxAvatar2PrimitiveInfo primitive;
+      char name[64];
+      uint32_t vertices = 0, morphs = 0;
+      if (kyxAvatar2Asset_GetPrimitiveByIndex_(resource, (uint32_t)p, &primitive) != kyxAvatar2Result_Success ||
+          kyxAvatar2Asset_GetPrimitiveName_(primitive.id, name, sizeof name) != kyxAvatar2Result_Success ||
+          kyxAvatar2VertexBuffer_GetVertexCount_(primitive.vertexBufferId, &vertices) != kyxAvatar2Result_Success) {
+        failed = 1;
+        break;
+      }
+      kyxAvatar2Vector3f* positions = malloc(vertices * sizeof *positions);
+      if (kyxAvatar2VertexBuffer_GetPositions_(primitive.vertexBufferId, positions,
+                                               (uint32_t)(vertices * sizeof *positions), 0) != kyxAvatar2Result_Success)
+        failed = 1;
+      free(positions);
+      if (primitive.morphTargetBufferId != 0)
+        kyxAvatar2VertexBuffer_GetMorphTargetCount_(primitive.morphTargetBufferId, &morphs);
+      printf("avatar2 assets:   %s: %u vertices, %u indices, %u joints, %u morph targets", name, vertices,
+             primitive.indexCount, primitive.jointCount, morphs);
+      for (uint32_t m = 0; m < morphs; ++m) {
+        char morph[64];
+        if (kyxAvatar2Asset_GetMorphTargetName_(primitive.morphTargetBufferId, m, morph, sizeof morph) ==
+            kyxAvatar2Result_Success)
+          printf("%s %s", m == 0 ? ":" : ",", morph);
+      }
+      printf("\n");
+    }
+    for (int32_t i = 0; i < images; ++i) {
+      kyxAvatar2ImageInfo image;
+      if (kyxAvatar2Asset_GetImageByIndex_(resource, (uint32_t)i, &image) != kyxAvatar2Result_Success) {
+        failed = 1;
+        continue;
+      }
+      void* pixels = malloc(image.dataSize);
+      if (kyxAvatar2Asset_GetImageDataByIndex_(resource, (uint32_t)i, pixels, image.dataSize) !=
+          kyxAvatar2Result_Success)
+        failed = 1;
+      free(pixels);
+      printf("avatar2 assets:   image %d: %u x %u, %u bytes\n", i, image.width, image.height, image.dataSize);
+    }
+    if (kyxAvatar2Asset_ResourceReadyToRender_(resource) != kyxAvatar2Result_Success) failed = 1;
+  }
+  if (!failed && state.state != kLoadSucceeded) {
+    printf("avatar2 assets: the load did not succeed (state %d, reason %d)\n", state.state, state.failureReason);
+    failed = 1;
+  }
+  if (!failed) printf("avatar2 assets: the default avatar loaded\n");
+  if (entity != 0) kyxAvatar2Entity_Destroy_(entity);
+  kyxAvatar2_Shutdown_();
+  return failed;
+}
