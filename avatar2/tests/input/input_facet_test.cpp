@@ -5,6 +5,7 @@
 #include "pose_host.h"
 
 #include "entity_fixture.h"
+#include "model_fixture.h"
 #include "object_management/object.h"
 #include "sdk/entity/AnimationInputDataComponent.h"
 #include "sdk/input/body_tracking_access.h"
@@ -121,6 +122,30 @@ TEST_F(InputFacetTest, BindingBodyTrackingAnnouncesTheEntity) {
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[1].entityId, entity.id());
   EXPECT_EQ(sent[1].value, 0);  // no model slot
+  subscription.unsubscribe();
+}
+
+// The value is decided by the last slot that holds no controller model.
+TEST_F(InputFacetTest, TheAnnouncedValueFollowsTheModelSlots) {
+  std::vector<std::int32_t> values;
+  auto subscription = events::EventDeclaration("OnSetBodyTrackingContext", {dyno::TypeID::None, dyno::SystemId::SdkCpp})
+                          .subscribeFunction<input::SetBodyTrackingContextPayload>(
+                              [&](events::EventId, const input::SetBodyTrackingContextPayload& p) {
+                                values.push_back(p.value);
+                              });
+  subscription.subscribe();
+  const auto avatarModel = model_test::nodes("avatar", {{"Hips_jnt"}});
+  const auto controllerModel = model_test::nodes("controller", {{"grip"}});
+  controllers.models.insert(controllerModel.get());
+
+  avatar::Entity& onlyController = create(0);
+  onlyController.addLoadedCollection(controllerModel, 0);
+  input.setBodyTrackingContext(onlyController, nullptr);
+  avatar::Entity& avatarThenController = create(0);
+  avatarThenController.addLoadedCollection(avatarModel, 0);
+  avatarThenController.addLoadedCollection(controllerModel, 0);
+  input.setBodyTrackingContext(avatarThenController, nullptr);
+  EXPECT_EQ(values, (std::vector<std::int32_t>{0, 2}));
   subscription.unsubscribe();
 }
 

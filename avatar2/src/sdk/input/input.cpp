@@ -1,11 +1,11 @@
 #include "sdk/input/input.h"
 
-#include "core/system_state.h"
 #include "object_management/object.h"
 #include "profiling/named_scope.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/controller/controller.h"
 #include "sdk/entity/AnimationInputDataComponent.h"
+#include "sdk/entity/EntityModule.h"
 #include "sdk/entity/ModelComponent.h"
 #include "sdk/input/pose_provider_component.h"
 
@@ -43,9 +43,7 @@ enum SlotKind : std::int32_t { Empty = 0, ControllerModel = 1, OtherModel = 2 };
 
 SlotKind slotKind(const std::shared_ptr<asset::ItemCollection>& collection) {
   if (!collection) return Empty;
-  const avatar::context::Context* context = avatarSystem::getContext();
-  const auto* controllers = context != nullptr ? context->getOptionalFacet<avatar::controller::IController>() : nullptr;
-  return controllers != nullptr && controllers->isControllerCollection(*collection) ? ControllerModel : OtherModel;
+  return entity::moduleFacets().controller.isControllerCollection(*collection) ? ControllerModel : OtherModel;
 }
 
 // Decided by the last model slot that is empty or holds a model other than a
