@@ -71,7 +71,8 @@ class EntityLoadingTest : public ::testing::Test {
   // Frames until the request is no longer fetching or parsing.
   void runUntilDelivered(kyxAvatar2RequestId request) {
     for (int frame = 0; frame < 50; ++frame) {
-      while (kyxAvatar2_RunTask() == kyxAvatar2Result_Success) {
+      // A load waiting for the manifests goes back into the queue: run a bounded batch.
+      for (int run = 0; run < 20 && kyxAvatar2_RunTask() == kyxAvatar2Result_Success; ++run) {
       }
       lr::LoadRequestInfo info;
       if (!lr::getInfo(request, info) || (info.state != lr::LoadFromUri && info.state != lr::LoadFromMemory &&
@@ -122,8 +123,10 @@ TEST_P(UriLoads, PutTheModelIntoTheEntity) {
   EXPECT_EQ(request(id).type, 2);
   runUntilDelivered(id);
   EXPECT_FALSE(holds(uri));  // waits for the host
+  EXPECT_EQ(request(id).state, lr::ClientLoad);
   markReady(uri);
   EXPECT_TRUE(holds(uri));
+  EXPECT_EQ(request(id).state, lr::Success);
   EXPECT_EQ(request(id).failureReason, 0);
   EXPECT_TRUE(log_.contains("[" + std::to_string(id) + "] entity[" + std::to_string(entity_) + "] started in state=LoadFromUri"));
 }
@@ -140,8 +143,10 @@ TEST_F(EntityLoadingTest, MemoryLoadsParseDuringTheCall) {
                                         &settings_, &id),
             kyxAvatar2Result_Success);
   EXPECT_EQ(request(id).type, 1);
+  EXPECT_EQ(request(id).state, lr::ClientLoad);
   markReady("cube.glb");
   EXPECT_TRUE(holds("cube.glb"));
+  EXPECT_EQ(request(id).state, lr::Success);
   EXPECT_EQ(kyxAvatar2Entity_UnloadMemory(entity_, "cube.glb"), kyxAvatar2Result_Success);
   EXPECT_FALSE(holds("cube.glb"));
 }

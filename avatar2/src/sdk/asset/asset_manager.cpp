@@ -144,7 +144,7 @@ void AssetManager::removeListener(const std::shared_ptr<IItemCollectionListener>
 std::int32_t AssetManager::getNumberOutstandingAssets(const avatar::manifest::IManifest& manifest) const {
   std::int64_t count = asset_loader::getNumberOutstandingLoads();
   count += specification::countOutstandingRequests();
-  count += manifest.outstandingRequests();
+  count += manifest.pendingCount();
   if (avatarSystem::hasContext()) {
     if (auto* animation = avatarSystem::getContext()->getOptionalFacet<animation::IAnimation>())
       count += animation->getPendingAnimPackageCount();
