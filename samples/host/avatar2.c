@@ -7,30 +7,17 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "avatar2_host.h"
 #include "host.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 
-/* Looks an export up as a typed function pointer (copied, as ISO C has no cast for it). */
-#define LOOKUP(name)                                    \
-  name##_fn name##_;                                    \
-  do {                                                  \
-    void* address = host_symbol(library_handle, #name); \
-    memcpy(&name##_, &address, sizeof address);         \
-  } while (0)
-
-typedef kyxAvatar2Result (*kyxAvatar2_Initialize_fn)(const kyxAvatar2InitializeInfo*);
-typedef kyxAvatar2Result (*kyxAvatar2_Update_fn)(float);
-typedef kyxAvatar2Result (*kyxAvatar2_Shutdown_fn)(void);
 typedef kyxAvatar2Result (*kyxAvatar2_QueryMemoryStats_fn)(kyxAvatar2MemoryStats*, uint32_t, uint32_t*);
 typedef kyxAvatar2Result (*kyxAvatar2_QueryTaskStats_fn)(kyxAvatar2TaskStats*, uint32_t, uint32_t*);
 typedef kyxAvatar2Result (*kyxAvatar2_QueryNetworkStats_fn)(kyxAvatar2NetworkStats*, uint32_t, uint32_t*);
 typedef kyxAvatar2Result (*kyxAvatar2_GetVersionString_fn)(char*, uint32_t);
 
-typedef kyxAvatar2Result (*kyxAvatar2Entity_Create_fn)(const kyxAvatar2EntityCreateInfo*, kyxAvatar2EntityId*);
-typedef kyxAvatar2Result (*kyxAvatar2Entity_Destroy_fn)(kyxAvatar2EntityId);
 typedef kyxAvatar2Result (*kyxAvatar2Entity_GetStatus_fn)(kyxAvatar2EntityId);
-typedef kyxAvatar2Result (*kyxAvatar2Entity_GetActive_fn)(kyxAvatar2EntityId, bool*);
 typedef kyxAvatar2Result (*kyxAvatar2Entity_SetLodFlags_fn)(kyxAvatar2EntityId, uint32_t);
 typedef kyxAvatar2Result (*kyxAvatar2Entity_GetLodFlags_fn)(kyxAvatar2EntityId, uint32_t*);
 typedef uint32_t (*kyxAvatar2Entity_GetNumLoadedAssets_fn)(kyxAvatar2EntityId);
@@ -93,13 +80,13 @@ static kyxAvatar2InitializeInfo start_up_record(log_record* log, host_heap* heap
 
 /* Creates one entity per feature set, reads and writes it, updates, destroys them all. */
 static int run_entities(void* library_handle, kyxAvatar2_Update_fn update) {
-  LOOKUP(kyxAvatar2Entity_Create);
-  LOOKUP(kyxAvatar2Entity_Destroy);
-  LOOKUP(kyxAvatar2Entity_GetStatus);
-  LOOKUP(kyxAvatar2Entity_GetActive);
-  LOOKUP(kyxAvatar2Entity_SetLodFlags);
-  LOOKUP(kyxAvatar2Entity_GetLodFlags);
-  LOOKUP(kyxAvatar2Entity_GetNumLoadedAssets);
+  HOST_LOOKUP(kyxAvatar2Entity_Create);
+  HOST_LOOKUP(kyxAvatar2Entity_Destroy);
+  HOST_LOOKUP(kyxAvatar2Entity_GetStatus);
+  HOST_LOOKUP(kyxAvatar2Entity_GetActive);
+  HOST_LOOKUP(kyxAvatar2Entity_SetLodFlags);
+  HOST_LOOKUP(kyxAvatar2Entity_GetLodFlags);
+  HOST_LOOKUP(kyxAvatar2Entity_GetNumLoadedAssets);
   if (!kyxAvatar2Entity_Create_ || !kyxAvatar2Entity_Destroy_ || !kyxAvatar2Entity_GetStatus_ ||
       !kyxAvatar2Entity_GetActive_ || !kyxAvatar2Entity_SetLodFlags_ || !kyxAvatar2Entity_GetLodFlags_ ||
       !kyxAvatar2Entity_GetNumLoadedAssets_) {
@@ -144,13 +131,13 @@ static int run_entities(void* library_handle, kyxAvatar2_Update_fn update) {
 }
 
 int run_avatar2(void* library_handle) {
-  LOOKUP(kyxAvatar2_Initialize);
-  LOOKUP(kyxAvatar2_Update);
-  LOOKUP(kyxAvatar2_Shutdown);
-  LOOKUP(kyxAvatar2_QueryMemoryStats);
-  LOOKUP(kyxAvatar2_QueryTaskStats);
-  LOOKUP(kyxAvatar2_QueryNetworkStats);
-  LOOKUP(kyxAvatar2_GetVersionString);
+  HOST_LOOKUP(kyxAvatar2_Initialize);
+  HOST_LOOKUP(kyxAvatar2_Update);
+  HOST_LOOKUP(kyxAvatar2_Shutdown);
+  HOST_LOOKUP(kyxAvatar2_QueryMemoryStats);
+  HOST_LOOKUP(kyxAvatar2_QueryTaskStats);
+  HOST_LOOKUP(kyxAvatar2_QueryNetworkStats);
+  HOST_LOOKUP(kyxAvatar2_GetVersionString);
   if (!kyxAvatar2_Initialize_ || !kyxAvatar2_Update_ || !kyxAvatar2_Shutdown_ || !kyxAvatar2_QueryMemoryStats_ ||
       !kyxAvatar2_QueryTaskStats_ ||
       !kyxAvatar2_QueryNetworkStats_ || !kyxAvatar2_GetVersionString_) {

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "avatar2_host.h"
 #include "host.h"
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
 #include "kyxAvatar2/kyxAvatar2_AssetMorphTarget.h"
@@ -15,22 +16,6 @@
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 
-#define LOOKUP(name)                                    \
-  name##_fn name##_;                                    \
-  do {                                                  \
-    void* address = host_symbol(library_handle, #name); \
-    memcpy(&name##_, &address, sizeof address);         \
-  } while (0)
-
-typedef kyxAvatar2Result (*kyxAvatar2_Initialize_fn)(const kyxAvatar2InitializeInfo*);
-typedef kyxAvatar2Result (*kyxAvatar2_Update_fn)(float);
-typedef kyxAvatar2Result (*kyxAvatar2_Shutdown_fn)(void);
-typedef kyxAvatar2Result (*kyxAvatar2_RunTask_fn)(void);
-typedef kyxAvatar2Result (*kyxAvatar2Entity_Create_fn)(const kyxAvatar2EntityCreateInfo*, kyxAvatar2EntityId*);
-typedef kyxAvatar2Result (*kyxAvatar2Entity_Destroy_fn)(kyxAvatar2EntityId);
-typedef kyxAvatar2EntityLoadSettings (*kyxAvatar2Entity_DefaultLoadSettings_fn)(void);
-typedef kyxAvatar2Result (*kyxAvatar2Entity_LoadUri_fn)(kyxAvatar2EntityId, const char*,
-                                                         const kyxAvatar2EntityLoadSettings*, kyxAvatar2RequestId*);
 typedef kyxAvatar2Result (*kyxAvatar2Asset_GetLoadRequestInfo_fn)(kyxAvatar2RequestId, kyxAvatar2LoadRequestInfo*);
 typedef kyxAvatar2Result (*kyxAvatar2Asset_GetPrimitiveCount_fn)(kyxAvatar2ResourceId, int32_t*);
 typedef kyxAvatar2Result (*kyxAvatar2Asset_GetPrimitiveByIndex_fn)(kyxAvatar2ResourceId, uint32_t,
@@ -62,26 +47,26 @@ static void on_resource(const kyxAvatar2ResourceNotice* notice, void* context) {
 }
 
 int run_avatar2_assets(void* library_handle) {
-  LOOKUP(kyxAvatar2_Initialize);
-  LOOKUP(kyxAvatar2_Update);
-  LOOKUP(kyxAvatar2_Shutdown);
-  LOOKUP(kyxAvatar2_RunTask);
-  LOOKUP(kyxAvatar2Entity_Create);
-  LOOKUP(kyxAvatar2Entity_Destroy);
-  LOOKUP(kyxAvatar2Entity_DefaultLoadSettings);
-  LOOKUP(kyxAvatar2Entity_LoadUri);
-  LOOKUP(kyxAvatar2Asset_GetLoadRequestInfo);
-  LOOKUP(kyxAvatar2Asset_GetPrimitiveCount);
-  LOOKUP(kyxAvatar2Asset_GetPrimitiveByIndex);
-  LOOKUP(kyxAvatar2Asset_GetImageCount);
-  LOOKUP(kyxAvatar2Asset_GetImageByIndex);
-  LOOKUP(kyxAvatar2Asset_GetImageDataByIndex);
-  LOOKUP(kyxAvatar2Asset_GetPrimitiveName);
-  LOOKUP(kyxAvatar2Asset_ResourceReadyToRender);
-  LOOKUP(kyxAvatar2VertexBuffer_GetVertexCount);
-  LOOKUP(kyxAvatar2VertexBuffer_GetPositions);
-  LOOKUP(kyxAvatar2VertexBuffer_GetMorphTargetCount);
-  LOOKUP(kyxAvatar2Asset_GetMorphTargetName);
+  HOST_LOOKUP(kyxAvatar2_Initialize);
+  HOST_LOOKUP(kyxAvatar2_Update);
+  HOST_LOOKUP(kyxAvatar2_Shutdown);
+  HOST_LOOKUP(kyxAvatar2_RunTask);
+  HOST_LOOKUP(kyxAvatar2Entity_Create);
+  HOST_LOOKUP(kyxAvatar2Entity_Destroy);
+  HOST_LOOKUP(kyxAvatar2Entity_DefaultLoadSettings);
+  HOST_LOOKUP(kyxAvatar2Entity_LoadUri);
+  HOST_LOOKUP(kyxAvatar2Asset_GetLoadRequestInfo);
+  HOST_LOOKUP(kyxAvatar2Asset_GetPrimitiveCount);
+  HOST_LOOKUP(kyxAvatar2Asset_GetPrimitiveByIndex);
+  HOST_LOOKUP(kyxAvatar2Asset_GetImageCount);
+  HOST_LOOKUP(kyxAvatar2Asset_GetImageByIndex);
+  HOST_LOOKUP(kyxAvatar2Asset_GetImageDataByIndex);
+  HOST_LOOKUP(kyxAvatar2Asset_GetPrimitiveName);
+  HOST_LOOKUP(kyxAvatar2Asset_ResourceReadyToRender);
+  HOST_LOOKUP(kyxAvatar2VertexBuffer_GetVertexCount);
+  HOST_LOOKUP(kyxAvatar2VertexBuffer_GetPositions);
+  HOST_LOOKUP(kyxAvatar2VertexBuffer_GetMorphTargetCount);
+  HOST_LOOKUP(kyxAvatar2Asset_GetMorphTargetName);
 
   announced resources;
   memset(&resources, 0, sizeof resources);

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "avatar2_host.h"
 #include "host.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_Event.h"
@@ -12,18 +13,6 @@
 #include "kyxAvatar2/kyxAvatar2_EventTypedSends.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 
-/* Looks an export up as a typed function pointer (copied, as ISO C has no cast for it). */
-#define LOOKUP(name)                                    \
-  name##_fn name##_;                                    \
-  do {                                                  \
-    void* address = host_symbol(library_handle, #name); \
-    memcpy(&name##_, &address, sizeof address);         \
-  } while (0)
-
-typedef kyxAvatar2Result (*kyxAvatar2_Initialize_fn)(const kyxAvatar2InitializeInfo*);
-typedef kyxAvatar2Result (*kyxAvatar2_Shutdown_fn)(void);
-typedef kyxAvatar2Result (*kyxAvatar2Entity_Create_fn)(const kyxAvatar2EntityCreateInfo*, kyxAvatar2EntityId*);
-typedef kyxAvatar2Result (*kyxAvatar2Entity_Destroy_fn)(kyxAvatar2EntityId);
 typedef kyxAvatar2Result (*kyxAvatar2Event_GetEventId_fn)(const kyxAvatar2StringView*, kyxAvatar2EventId*);
 typedef kyxAvatar2Result (*kyxAvatar2Event_RegisterEventDefinition_fn)(const kyxAvatar2EventDefinition*);
 typedef kyxAvatar2Result (*kyxAvatar2Entity_Experimental_SubscribeToEvent_fn)(kyxAvatar2EntityId, kyxAvatar2EventId,
@@ -83,19 +72,19 @@ static int expect(const char* step, kyxAvatar2Result result, kyxAvatar2Result ex
 }
 
 int run_avatar2_events(void* library_handle) {
-  LOOKUP(kyxAvatar2_Initialize);
-  LOOKUP(kyxAvatar2_Shutdown);
-  LOOKUP(kyxAvatar2Entity_Create);
-  LOOKUP(kyxAvatar2Entity_Destroy);
-  LOOKUP(kyxAvatar2Event_GetEventId);
-  LOOKUP(kyxAvatar2Event_RegisterEventDefinition);
-  LOOKUP(kyxAvatar2Entity_Experimental_SubscribeToEvent);
-  LOOKUP(kyxAvatar2Entity_Experimental_SubscribeToEventWithPayload);
-  LOOKUP(kyxAvatar2Entity_Experimental_UnsubscribeAllEvents);
-  LOOKUP(kyxAvatar2Entity_SendEvent);
-  LOOKUP(kyxAvatar2Entity_SendEventWithPayload);
-  LOOKUP(kyxAvatar2Entity_Experimental_SendEventWithFloatPayload);
-  LOOKUP(kyxAvatar2Entity_Experimental_SendEventWithVec3fPayload);
+  HOST_LOOKUP(kyxAvatar2_Initialize);
+  HOST_LOOKUP(kyxAvatar2_Shutdown);
+  HOST_LOOKUP(kyxAvatar2Entity_Create);
+  HOST_LOOKUP(kyxAvatar2Entity_Destroy);
+  HOST_LOOKUP(kyxAvatar2Event_GetEventId);
+  HOST_LOOKUP(kyxAvatar2Event_RegisterEventDefinition);
+  HOST_LOOKUP(kyxAvatar2Entity_Experimental_SubscribeToEvent);
+  HOST_LOOKUP(kyxAvatar2Entity_Experimental_SubscribeToEventWithPayload);
+  HOST_LOOKUP(kyxAvatar2Entity_Experimental_UnsubscribeAllEvents);
+  HOST_LOOKUP(kyxAvatar2Entity_SendEvent);
+  HOST_LOOKUP(kyxAvatar2Entity_SendEventWithPayload);
+  HOST_LOOKUP(kyxAvatar2Entity_Experimental_SendEventWithFloatPayload);
+  HOST_LOOKUP(kyxAvatar2Entity_Experimental_SendEventWithVec3fPayload);
   if (!kyxAvatar2_Initialize_ || !kyxAvatar2_Shutdown_ || !kyxAvatar2Entity_Create_ || !kyxAvatar2Entity_Destroy_ ||
       !kyxAvatar2Event_GetEventId_ || !kyxAvatar2Event_RegisterEventDefinition_ ||
       !kyxAvatar2Entity_Experimental_SubscribeToEvent_ || !kyxAvatar2Entity_Experimental_SubscribeToEventWithPayload_ ||

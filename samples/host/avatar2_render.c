@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "avatar2_host.h"
 #include "host.h"
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
@@ -14,23 +15,6 @@
 #include "kyxAvatar2/kyxAvatar2_Render.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 
-/* Looks an export up as a typed function pointer (copied, as ISO C has no cast for it). */
-#define LOOKUP(name)                                    \
-  name##_fn name##_;                                    \
-  do {                                                  \
-    void* address = host_symbol(library_handle, #name); \
-    memcpy(&name##_, &address, sizeof address);         \
-  } while (0)
-
-typedef kyxAvatar2Result (*kyxAvatar2_Initialize_fn)(const kyxAvatar2InitializeInfo*);
-typedef kyxAvatar2Result (*kyxAvatar2_Update_fn)(float);
-typedef kyxAvatar2Result (*kyxAvatar2_Shutdown_fn)(void);
-typedef kyxAvatar2Result (*kyxAvatar2_RunTask_fn)(void);
-typedef kyxAvatar2Result (*kyxAvatar2Entity_Create_fn)(const kyxAvatar2EntityCreateInfo*, kyxAvatar2EntityId*);
-typedef kyxAvatar2Result (*kyxAvatar2Entity_Destroy_fn)(kyxAvatar2EntityId);
-typedef kyxAvatar2EntityLoadSettings (*kyxAvatar2Entity_DefaultLoadSettings_fn)(void);
-typedef kyxAvatar2Result (*kyxAvatar2Entity_LoadUri_fn)(kyxAvatar2EntityId, const char*,
-                                                        const kyxAvatar2EntityLoadSettings*, kyxAvatar2RequestId*);
 typedef kyxAvatar2Result (*kyxAvatar2Asset_ResourceReadyToRender_fn)(kyxAvatar2ResourceId);
 typedef kyxAvatar2Result (*kyxAvatar2Render_QueryRenderState_fn)(kyxAvatar2EntityId, kyxAvatar2RenderState*);
 typedef kyxAvatar2Result (*kyxAvatar2Render_GetPrimitiveRenderStateByIndex_fn)(kyxAvatar2EntityId, uint32_t,
@@ -127,18 +111,18 @@ static int wait_for_avatar(const render_api* api, kyxAvatar2_Update_fn update, k
 }
 
 int run_avatar2_render(void* library_handle) {
-  LOOKUP(kyxAvatar2_Initialize);
-  LOOKUP(kyxAvatar2_Update);
-  LOOKUP(kyxAvatar2_Shutdown);
-  LOOKUP(kyxAvatar2_RunTask);
-  LOOKUP(kyxAvatar2Entity_Create);
-  LOOKUP(kyxAvatar2Entity_DefaultLoadSettings);
-  LOOKUP(kyxAvatar2Entity_LoadUri);
-  LOOKUP(kyxAvatar2Asset_ResourceReadyToRender);
-  LOOKUP(kyxAvatar2Render_QueryRenderState);
-  LOOKUP(kyxAvatar2Render_GetPrimitiveRenderStateByIndex);
-  LOOKUP(kyxAvatar2Render_GetSkinTransforms);
-  LOOKUP(kyxAvatar2Entity_Destroy);
+  HOST_LOOKUP(kyxAvatar2_Initialize);
+  HOST_LOOKUP(kyxAvatar2_Update);
+  HOST_LOOKUP(kyxAvatar2_Shutdown);
+  HOST_LOOKUP(kyxAvatar2_RunTask);
+  HOST_LOOKUP(kyxAvatar2Entity_Create);
+  HOST_LOOKUP(kyxAvatar2Entity_DefaultLoadSettings);
+  HOST_LOOKUP(kyxAvatar2Entity_LoadUri);
+  HOST_LOOKUP(kyxAvatar2Asset_ResourceReadyToRender);
+  HOST_LOOKUP(kyxAvatar2Render_QueryRenderState);
+  HOST_LOOKUP(kyxAvatar2Render_GetPrimitiveRenderStateByIndex);
+  HOST_LOOKUP(kyxAvatar2Render_GetSkinTransforms);
+  HOST_LOOKUP(kyxAvatar2Entity_Destroy);
   if (!kyxAvatar2_Initialize_ || !kyxAvatar2_Update_ || !kyxAvatar2_Shutdown_ || !kyxAvatar2_RunTask_ ||
       !kyxAvatar2Entity_Create_ || !kyxAvatar2Entity_Destroy_ || !kyxAvatar2Render_QueryRenderState_ ||
       !kyxAvatar2Render_GetPrimitiveRenderStateByIndex_ ||

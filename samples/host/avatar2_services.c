@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "avatar2_host.h"
 #include "host.h"
 #include "kyxAvatar2/kyxAvatar2_Analytics.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
@@ -12,20 +13,6 @@
 #include "kyxAvatar2/kyxAvatar2_Lod.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 
-/* Looks an export up as a typed function pointer (copied, as ISO C has no cast for it). */
-#define LOOKUP(name)                                    \
-  name##_fn name##_;                                    \
-  do {                                                  \
-    void* address = host_symbol(library_handle, #name); \
-    memcpy(&name##_, &address, sizeof address);         \
-    if (!name##_) missing = 1;                          \
-  } while (0)
-
-typedef kyxAvatar2Result (*kyxAvatar2_Initialize_fn)(const kyxAvatar2InitializeInfo*);
-typedef kyxAvatar2Result (*kyxAvatar2_Shutdown_fn)(void);
-typedef kyxAvatar2Result (*kyxAvatar2_Update_fn)(float);
-typedef kyxAvatar2Result (*kyxAvatar2Entity_Create_fn)(const kyxAvatar2EntityCreateInfo*, kyxAvatar2EntityId*);
-typedef kyxAvatar2Result (*kyxAvatar2Entity_GetActive_fn)(kyxAvatar2EntityId, bool*);
 typedef kyxAvatar2Result (*kyxAvatar2LOD_RegisterAvatar_fn)(const kyxAvatar2LODRegistration*);
 typedef kyxAvatar2Result (*kyxAvatar2LOD_SetDistribution_fn)(int32_t, float);
 typedef kyxAvatar2Result (*kyxAvatar2LOD_GenerateDistribution_fn)(const int32_t*, int32_t, const kyxAvatar2LODUpdate*,
@@ -52,21 +39,21 @@ static int check(const char* step, kyxAvatar2Result result) {
 
 int run_avatar2_services(void* library_handle) {
   int missing = 0;
-  LOOKUP(kyxAvatar2_Initialize);
-  LOOKUP(kyxAvatar2_Shutdown);
-  LOOKUP(kyxAvatar2_Update);
-  LOOKUP(kyxAvatar2Entity_Create);
-  LOOKUP(kyxAvatar2Entity_GetActive);
-  LOOKUP(kyxAvatar2LOD_RegisterAvatar);
-  LOOKUP(kyxAvatar2LOD_SetDistribution);
-  LOOKUP(kyxAvatar2LOD_GenerateDistribution);
-  LOOKUP(kyxAvatar2Importance_SetBudget);
-  LOOKUP(kyxAvatar2Importance_SetImportanceAndCost);
-  LOOKUP(kyxAvatar2PerformanceAnalytics_Enable);
-  LOOKUP(kyxAvatar2PerformanceAnalytics_RegisterMetric);
-  LOOKUP(kyxAvatar2PerformanceAnalytics_UpdateMetric);
-  LOOKUP(kyxAvatar2PerformanceAnalytics_Begin);
-  LOOKUP(kyxAvatar2PerformanceAnalytics_End);
+  HOST_LOOKUP(kyxAvatar2_Initialize);
+  HOST_LOOKUP(kyxAvatar2_Shutdown);
+  HOST_LOOKUP(kyxAvatar2_Update);
+  HOST_LOOKUP(kyxAvatar2Entity_Create);
+  HOST_LOOKUP(kyxAvatar2Entity_GetActive);
+  HOST_LOOKUP(kyxAvatar2LOD_RegisterAvatar);
+  HOST_LOOKUP(kyxAvatar2LOD_SetDistribution);
+  HOST_LOOKUP(kyxAvatar2LOD_GenerateDistribution);
+  HOST_LOOKUP(kyxAvatar2Importance_SetBudget);
+  HOST_LOOKUP(kyxAvatar2Importance_SetImportanceAndCost);
+  HOST_LOOKUP(kyxAvatar2PerformanceAnalytics_Enable);
+  HOST_LOOKUP(kyxAvatar2PerformanceAnalytics_RegisterMetric);
+  HOST_LOOKUP(kyxAvatar2PerformanceAnalytics_UpdateMetric);
+  HOST_LOOKUP(kyxAvatar2PerformanceAnalytics_Begin);
+  HOST_LOOKUP(kyxAvatar2PerformanceAnalytics_End);
   if (missing) return 1;
 
   kyxAvatar2InitializeInfo info;

@@ -7,14 +7,6 @@
 #include "kyx_gpu_skinning.h"
 #include "host.h"
 
-/* Looks an export up as a typed function pointer (copied, as ISO C has no cast for it). */
-#define LOOKUP(name)                                      \
-  name##_fn name##_;                                      \
-  do {                                                    \
-    void* address = host_symbol(library_handle, #name);   \
-    memcpy(&name##_, &address, sizeof address);           \
-  } while (0)
-
 typedef kyxGpuSkinningResult (*kyxGpuSkinning_Initialize_fn)(void);
 typedef kyxGpuSkinningResult (*kyxGpuSkinning_Shutdown_fn)(void);
 typedef kyxGpuSkinningResult (*kyxGpuSkinning_AtlasPackerCreate_fn)(uint32_t, uint32_t, uint32_t, uint32_t*);
@@ -45,10 +37,10 @@ static int check(const char* what, kyxGpuSkinningResult result) {
 }
 
 static int pack_blocks(void* library_handle) {
-  LOOKUP(kyxGpuSkinning_AtlasPackerCreate);
-  LOOKUP(kyxGpuSkinning_AtlasPackerAddBlock);
-  LOOKUP(kyxGpuSkinning_AtlasPackerResultsForBlock);
-  LOOKUP(kyxGpuSkinning_AtlasPackerDestroy);
+  HOST_LOOKUP(kyxGpuSkinning_AtlasPackerCreate);
+  HOST_LOOKUP(kyxGpuSkinning_AtlasPackerAddBlock);
+  HOST_LOOKUP(kyxGpuSkinning_AtlasPackerResultsForBlock);
+  HOST_LOOKUP(kyxGpuSkinning_AtlasPackerDestroy);
   if (!kyxGpuSkinning_AtlasPackerCreate_ || !kyxGpuSkinning_AtlasPackerAddBlock_ ||
       !kyxGpuSkinning_AtlasPackerResultsForBlock_ || !kyxGpuSkinning_AtlasPackerDestroy_) {
     return 1;
@@ -75,12 +67,12 @@ static int pack_blocks(void* library_handle) {
 }
 
 static int encode_mesh(void* library_handle) {
-  LOOKUP(kyxGpuSkinning_MorphTargetEncodeMeshVertToAffectedVert);
-  LOOKUP(kyxGpuSkinning_MorphTargetEncodeTextureData);
-  LOOKUP(kyxGpuSkinning_MorphTargetGetBufferMetaData);
-  LOOKUP(kyxGpuSkinning_MorphTargetEncodeBufferData);
-  LOOKUP(kyxGpuSkinning_NeutralPoseTextureDesc);
-  LOOKUP(kyxGpuSkinning_JointTextureDesc);
+  HOST_LOOKUP(kyxGpuSkinning_MorphTargetEncodeMeshVertToAffectedVert);
+  HOST_LOOKUP(kyxGpuSkinning_MorphTargetEncodeTextureData);
+  HOST_LOOKUP(kyxGpuSkinning_MorphTargetGetBufferMetaData);
+  HOST_LOOKUP(kyxGpuSkinning_MorphTargetEncodeBufferData);
+  HOST_LOOKUP(kyxGpuSkinning_NeutralPoseTextureDesc);
+  HOST_LOOKUP(kyxGpuSkinning_JointTextureDesc);
   if (!kyxGpuSkinning_MorphTargetEncodeMeshVertToAffectedVert_ || !kyxGpuSkinning_MorphTargetEncodeTextureData_ ||
       !kyxGpuSkinning_MorphTargetGetBufferMetaData_ || !kyxGpuSkinning_MorphTargetEncodeBufferData_ ||
       !kyxGpuSkinning_NeutralPoseTextureDesc_ || !kyxGpuSkinning_JointTextureDesc_) {
@@ -143,8 +135,8 @@ static int encode_mesh(void* library_handle) {
 }
 
 int gpu_skinning_run(void* library_handle) {
-  LOOKUP(kyxGpuSkinning_Initialize);
-  LOOKUP(kyxGpuSkinning_Shutdown);
+  HOST_LOOKUP(kyxGpuSkinning_Initialize);
+  HOST_LOOKUP(kyxGpuSkinning_Shutdown);
   if (!kyxGpuSkinning_Initialize_ || !kyxGpuSkinning_Shutdown_) return 1;
   if (check("initialise", kyxGpuSkinning_Initialize_())) return 1;
   const int failed = pack_blocks(library_handle) || encode_mesh(library_handle);

@@ -2,6 +2,8 @@
 #ifndef HOST_H
 #define HOST_H
 
+#include <string.h>
+
 /* One library the host knows how to drive. */
 typedef struct host_module {
   const char* file_name;              /* e.g. "libkyxgpuskinning.so" */
@@ -13,5 +15,14 @@ extern const host_module host_modules[];
 
 /* Looks up an export, printing a line when it is missing. */
 void* host_symbol(void* library_handle, const char* name);
+
+/* Declares name_ and looks the export name up into it as a typed function pointer
+   (copied, as ISO C has no cast from an object pointer to a function pointer). */
+#define HOST_LOOKUP(name)                               \
+  name##_fn name##_;                                    \
+  do {                                                  \
+    void* address = host_symbol(library_handle, #name); \
+    memcpy(&name##_, &address, sizeof address);         \
+  } while (0)
 
 #endif
