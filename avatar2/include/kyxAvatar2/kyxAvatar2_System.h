@@ -125,7 +125,10 @@ typedef struct kyxAvatar2AssetStats {
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_Initialize(const kyxAvatar2InitializeInfo* initInfo);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_Shutdown(void);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_Update(float deltaSeconds);
-/* Runs one queued task on the calling thread; only when no normal workers were asked for. */
+/* Runs one queued task on the calling thread; only when no normal workers were asked for.
+ * Success: the task finished. Pending: it ran but waits for something (a later frame, a
+ * transfer) and runs again after the next kyxAvatar2_Update. NotFound: no task may run
+ * now. A host calls it until NotFound, then updates. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_RunTask(void);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_UpdateAccessToken(const char* token);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_UpdateAccessTokenForGraph(const char* token,

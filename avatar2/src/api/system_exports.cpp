@@ -58,7 +58,11 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_RunTask(void) {
       return kyxAvatar2Result_Unsupported;
     }
     const avatar::task::RunResult ran = tasks.runOneTask();
-    if (ran) return *ran ? kyxAvatar2Result_Success : kyxAvatar2Result_NotFound;
+    using avatar::task::RunOutcome;
+    if (ran) {
+      if (*ran == RunOutcome::Finished) return kyxAvatar2Result_Success;
+      return *ran == RunOutcome::Unfinished ? kyxAvatar2Result_Pending : kyxAvatar2Result_NotFound;
+    }
     switch (ran.error()) {
       case avatar::task::TaskError::NotInitialized:
         return kyxAvatar2Result_NotInitialized;
@@ -143,7 +147,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryOutstandingAssetStats
     }
     const auto& context = *avatarSystem::getContext();
     outstandingAssets->outstandingManifestRequests =
-        context.getFacet<avatar::manifest::IManifest>().outstandingRequests();
+        static_cast<std::uint32_t>(context.getFacet<avatar::manifest::IManifest>().pendingCount());
     outstandingAssets->outstandingSpecificationRequests = 0;
     outstandingAssets->outstandingDefaultAnimationPackages =
         context.getFacet<animation::IAnimation>().getPendingAnimPackageCount();

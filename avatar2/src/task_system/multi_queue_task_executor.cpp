@@ -62,6 +62,12 @@ TaskResult MultiQueueTaskExecutor::stop() {
     queue->takeAll(discarded);
     pending_ -= discarded.size();
   }
+  std::vector<TaskWrapper> unfinished;
+  {
+    std::lock_guard lock(unfinishedMutex_);
+    unfinished.swap(unfinished_);
+  }
+  pending_ -= unfinished.size();
   return {};
 }
 
@@ -69,11 +75,24 @@ RunResult MultiQueueTaskExecutor::runOneTask() {
   for (auto it = queueByPriority_.rbegin(); it != queueByPriority_.rend(); ++it) {
     if (std::optional<TaskWrapper> entry = it->second->tryPop()) {
       --pending_;
-      processEntry(std::move(*entry));
-      return true;
+      if (processEntry(*entry)) return RunOutcome::Finished;
+      ++pending_;
+      std::lock_guard lock(unfinishedMutex_);
+      unfinished_.push_back(std::move(*entry));
+      return RunOutcome::Unfinished;
     }
   }
-  return false;
+  return RunOutcome::NoTask;
+}
+
+void MultiQueueTaskExecutor::releaseUnfinishedTasks() {
+  std::vector<TaskWrapper> unfinished;
+  {
+    std::lock_guard lock(unfinishedMutex_);
+    unfinished.swap(unfinished_);
+  }
+  // Still counted as pending: they go straight back into the queues they came from.
+  for (TaskWrapper& entry : unfinished) queueByPriority_.at(entry.priority())->push(std::move(entry));
 }
 
 void MultiQueueTaskExecutor::enqueue(TaskWrapper entry) {
@@ -102,7 +121,10 @@ void MultiQueueTaskExecutor::taskThread(std::size_t groupIndex) {
         TaskWrapper entry = std::move(batch.front());
         batch.pop_front();
         --pending_;
-        progressed |= processEntry(std::move(entry));
+        if (processEntry(entry))
+          progressed = true;
+        else
+          enqueue(std::move(entry));
       }
       if (!progressed && running_) clock_.sleepFor(kRetryPause);
     }

@@ -30,9 +30,11 @@ class MultiQueueTaskExecutor final : public TaskExecutorBase {
   // Starts the worker threads once; a failed thread creation throws std::system_error.
   // A stopped executor answers NotInitialized.
   TaskResult start() override;
-  // Joins the workers, runs the pending notify steps and discards queued tasks.
+  // Joins the workers, runs the pending notify steps and discards queued and
+  // unfinished tasks.
   TaskResult stop() override;
   RunResult runOneTask() override;
+  void releaseUnfinishedTasks() override;
   void enqueue(TaskWrapper entry) override;
 
  private:
@@ -43,6 +45,11 @@ class MultiQueueTaskExecutor final : public TaskExecutorBase {
   std::vector<std::thread> threads_;
   std::map<std::int32_t, TaskQueueInterface*> queueByPriority_;
   bool stopped_ = false;  // guarded by the executor mutex
+  // What runOneTask ran without finishing, still counted as pending. Held back until
+  // the next update, so that a host that runs tasks until none is left does not run a
+  // waiting task again and again within one frame.
+  std::mutex unfinishedMutex_;
+  std::vector<TaskWrapper> unfinished_;
 };
 
 }  // namespace avatar::task

@@ -30,8 +30,15 @@ enum class TaskError : std::int32_t {
   InvalidThread = 2,
 };
 
+// What running one queued task on the caller's thread came to.
+enum class RunOutcome : std::int32_t {
+  NoTask,      // no queue held a task that may run now
+  Finished,    // the task's process step completed
+  Unfinished,  // it ran and asked to run again; it waits for the next update
+};
+
 using TaskResult = std::expected<void, TaskError>;
-using RunResult = std::expected<bool, TaskError>;
+using RunResult = std::expected<RunOutcome, TaskError>;
 
 inline constexpr std::size_t kDefaultDurationBuckets = 32;
 

@@ -48,7 +48,7 @@ void TaskExecutorBase::countDuration(std::chrono::nanoseconds duration) {
   ++durationCounts_[std::min(log2, durationCounts_.size() - 1)];
 }
 
-bool TaskExecutorBase::processEntry(TaskWrapper entry) {
+bool TaskExecutorBase::processEntry(TaskWrapper& entry) {
   const auto started = clock_.now();
   std::int32_t status = kTaskComplete;
   if (entry.task) {
@@ -58,10 +58,7 @@ bool TaskExecutorBase::processEntry(TaskWrapper entry) {
   }
   countDuration(clock_.now() - started);
 
-  if (status != kTaskComplete) {
-    enqueue(std::move(entry));
-    return false;
-  }
+  if (status != kTaskComplete) return false;
   // The future is made ready only once the notify step is queued, so that a caller
   // who waited for it and then processes notifications finds the step there.
   std::promise<void> completion = std::move(entry.completion);
@@ -74,6 +71,8 @@ bool TaskExecutorBase::processEntry(TaskWrapper entry) {
   if (needsNotification) {
     std::lock_guard lock(notificationMutex_);
     notifications_.push_back(std::move(entry));
+  } else {
+    entry = TaskWrapper();
   }
   completion.set_value();
   return true;

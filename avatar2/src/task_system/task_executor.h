@@ -29,8 +29,11 @@ class TaskExecutorInterface {
   virtual TaskResult stop() = 0;
   // Runs the notify steps of completed tasks on the calling thread, in completion order.
   virtual void processNotifications() = 0;
-  // Runs one queued task, most urgent queue first, on the calling thread.
+  // Runs one queued task, most urgent queue first, on the calling thread. A task that
+  // does not finish is not offered again before releaseUnfinishedTasks.
   virtual RunResult runOneTask() = 0;
+  // Puts the tasks that runOneTask left unfinished back into their queues.
+  virtual void releaseUnfinishedTasks() = 0;
   virtual std::uint64_t getPendingTaskCount() = 0;
   // Puts an entry into the queue of its priority.
   virtual void enqueue(TaskWrapper entry) = 0;
@@ -55,9 +58,10 @@ class TaskExecutorBase : public TaskExecutorInterface, type_traits::NonCopyable,
   std::uint64_t getPendingTaskCount() override { return pending_.load(); }
 
  protected:
-  // Runs the entry's process step once: completes it (notification list or
-  // destruction) or queues it again. Answers whether the task completed.
-  bool processEntry(TaskWrapper entry);
+  // Runs the entry's process step once. A completed entry moves to the notification
+  // list (or is destroyed) and true is answered; an unfinished one stays in entry for
+  // the caller to queue again.
+  bool processEntry(TaskWrapper& entry);
   void countDuration(std::chrono::nanoseconds duration);
 
   std::atomic<bool> running_{false};

@@ -15,6 +15,7 @@ TaskSystem::~TaskSystem() {
 
 updateable::UpdateResult TaskSystem::update(float) {
   executor_->processNotifications();
+  executor_->releaseUnfinishedTasks();
   return {};
 }
 

@@ -78,7 +78,8 @@ TEST_F(AssetExports, HostReadsTheResourceThroughItsIds) {
 TEST_F(AssetExports, RequestQueriesAnswerFromTheMainThreadOnly) {
   // Start-up loads the manifests; a few frames finish them.
   for (int frame = 0; frame < 20 && kyxAvatar2Asset_GetNumberOutstandingAssets() != 0; ++frame) {
-    while (kyxAvatar2_RunTask() == kyxAvatar2Result_Success) {
+    for (kyxAvatar2Result ran = kyxAvatar2_RunTask();
+         ran == kyxAvatar2Result_Success || ran == kyxAvatar2Result_Pending; ran = kyxAvatar2_RunTask()) {
     }
     kyxAvatar2_Update(0.0f);
   }

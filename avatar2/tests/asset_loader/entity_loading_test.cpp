@@ -14,6 +14,7 @@
 #include "sdk/asset_loaders/asset_loader_builtin.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/ModelComponent.h"
+#include "sdk/manifest/manifest.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -71,8 +72,9 @@ class EntityLoadingTest : public ::testing::Test {
   // Frames until the request is no longer fetching or parsing.
   void runUntilDelivered(kyxAvatar2RequestId request) {
     for (int frame = 0; frame < 50; ++frame) {
-      // A load waiting for the manifests goes back into the queue: run a bounded batch.
-      for (int run = 0; run < 20 && kyxAvatar2_RunTask() == kyxAvatar2Result_Success; ++run) {
+      // A load waiting for the manifests answers Pending and runs again next frame.
+      for (kyxAvatar2Result ran = kyxAvatar2_RunTask();
+           ran == kyxAvatar2Result_Success || ran == kyxAvatar2Result_Pending; ran = kyxAvatar2_RunTask()) {
       }
       lr::LoadRequestInfo info;
       if (!lr::getInfo(request, info) || (info.state != lr::LoadFromUri && info.state != lr::LoadFromMemory &&
@@ -129,6 +131,29 @@ TEST_P(UriLoads, PutTheModelIntoTheEntity) {
   EXPECT_EQ(request(id).state, lr::Success);
   EXPECT_EQ(request(id).failureReason, 0);
   EXPECT_TRUE(log_.contains("[" + std::to_string(id) + "] entity[" + std::to_string(entity_) + "] started in state=LoadFromUri"));
+}
+
+TEST_F(EntityLoadingTest, AUriLoadWaitsForTheManifestsAndTellsTheHost) {
+  auto& manifest = avatarSystem::getContext()->getFacet<avatar::manifest::IManifest>();
+  ASSERT_FALSE(manifest.isReady());
+  kyxAvatar2RequestId id = 0;
+  ASSERT_EQ(kyxAvatar2Entity_LoadUri(entity_, "builtin://models/Cube.glb", &settings_, &id), kyxAvatar2Result_Success);
+  // The built-in manifest's load runs first; the entity's load then waits, and stays
+  // out of the queue for the rest of the frame.
+  EXPECT_EQ(kyxAvatar2_RunTask(), kyxAvatar2Result_Success);
+  EXPECT_EQ(kyxAvatar2_RunTask(), kyxAvatar2Result_Pending);
+  EXPECT_EQ(kyxAvatar2_RunTask(), kyxAvatar2Result_NotFound);
+  EXPECT_EQ(request(id).state, lr::LoadFromUri);
+  int frames = 0;
+  while (!manifest.isReady() && frames++ < 10) {
+    kyxAvatar2_Update(0.016f);
+    while (kyxAvatar2_RunTask() == kyxAvatar2Result_Success) {
+    }
+  }
+  ASSERT_TRUE(manifest.isReady());
+  EXPECT_EQ(request(id).state, lr::LoadFromUri) << "nothing is fetched before the manifests are in";
+  runUntilDelivered(id);
+  EXPECT_EQ(request(id).state, lr::ClientLoad);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, UriLoads, testing::Values("builtin://models/Cube.glb", "client://cube.glb", "file://"),

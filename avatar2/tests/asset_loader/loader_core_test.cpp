@@ -182,7 +182,10 @@ TEST_F(LoaderCoreTest, LocalLoaderWithoutBytesFailsAsDiskLoad) {
   local_->answer = {};
   const LoadInfo info = request("disk://a.glb");
   ASSERT_TRUE(load("disk://a.glb", info));
-  services_.runTasks();
+  // The loaders after it are asked in turn, one frame each, until the task ends past
+  // the list.
+  for (int frame = 0; frame < 20 && requestInfo(info.requestId).state == lr::LoadFromUri; ++frame)
+    services_.runTasks();
   EXPECT_EQ(requestInfo(info.requestId).failureReason,
             static_cast<std::int32_t>(lr::LoadRequestFailureReason::DiskLoadFailed));
   EXPECT_EQ(requestInfo(info.requestId).httpResponseCode, 0);

@@ -26,7 +26,8 @@ struct RuntimeServices {
 
   // Runs every queued task and then the notify steps, as host-driven frames would.
   void runTasks() {
-    while (tasks.runOneTask().value_or(false)) {
+    using avatar::task::RunOutcome;
+    while (tasks.runOneTask().value_or(RunOutcome::NoTask) != RunOutcome::NoTask) {
     }
     (void)tasks.update(0.0f);
   }

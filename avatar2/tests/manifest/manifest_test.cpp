@@ -39,11 +39,15 @@ class ManifestTest : public testing::Test {
     return avatarSystem::getContext()->getFacet<avatar::manifest::IManifest>();
   }
 
+  // Whether the task run left more to do in this frame.
+  static bool runnable(kyxAvatar2Result ran) {
+    return ran == kyxAvatar2Result_Success || ran == kyxAvatar2Result_Pending;
+  }
   // Runs frames, with every queued task, until done answers true (at most frames of them).
   bool runUntil(const std::function<bool()>& done, int frames = 200) {
     for (int frame = 0; frame < frames; ++frame) {
       if (done()) return true;
-      while (kyxAvatar2_RunTask() == kyxAvatar2Result_Success) {
+      while (runnable(kyxAvatar2_RunTask())) {
       }
       kyxAvatar2_Update(0.016f);
     }

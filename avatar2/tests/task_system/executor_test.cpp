@@ -39,19 +39,56 @@ TEST_F(HostDrivenExecutor, UnfinishedTaskRunsAgainUntilComplete) {
   int runs = 0;
   std::future<void> done = executor.submit(1, [&] { return ++runs == 6 ? kTaskComplete : 0; });
   for (int call = 1; call <= 5; ++call) {
-    ASSERT_EQ(executor.runOneTask(), RunResult(true));
+    ASSERT_EQ(executor.runOneTask(), RunResult(RunOutcome::Unfinished));
     EXPECT_FALSE(isReady(done)) << "after run " << call;
     EXPECT_EQ(pendingTasks(), 1u);
+    // Held back until released: a host that runs tasks until none is left stops here.
+    EXPECT_EQ(executor.runOneTask(), RunResult(RunOutcome::NoTask));
+    executor.releaseUnfinishedTasks();
   }
-  ASSERT_EQ(executor.runOneTask(), RunResult(true));
+  ASSERT_EQ(executor.runOneTask(), RunResult(RunOutcome::Finished));
   EXPECT_TRUE(isReady(done));
   EXPECT_EQ(runs, 6);
   EXPECT_EQ(histogramTotal(), 6u);
-  EXPECT_EQ(executor.runOneTask(), RunResult(false));
+  EXPECT_EQ(executor.runOneTask(), RunResult(RunOutcome::NoTask));
+}
+
+TEST_F(HostDrivenExecutor, AWaitingTaskLetsTheOthersRun) {
+  bool ready = false;
+  std::vector<std::string> order;
+  std::future<void> waiting = executor.submit(2, [&] {
+    order.push_back("waiting");
+    return ready ? kTaskComplete : 0;
+  });
+  for (const char* name : {"first", "second"})
+    executor.submit(1, [&order, name] {
+      order.push_back(name);
+      return kTaskComplete;
+    });
+  std::vector<RunOutcome> outcomes;
+  for (RunResult ran = executor.runOneTask(); ran != RunResult(RunOutcome::NoTask); ran = executor.runOneTask())
+    outcomes.push_back(*ran);
+  EXPECT_EQ(outcomes, (std::vector<RunOutcome>{RunOutcome::Unfinished, RunOutcome::Finished, RunOutcome::Finished}));
+  EXPECT_EQ(order, (std::vector<std::string>{"waiting", "first", "second"}));
+  EXPECT_EQ(pendingTasks(), 1u);
+
+  ready = true;
+  executor.releaseUnfinishedTasks();
+  EXPECT_EQ(executor.runOneTask(), RunResult(RunOutcome::Finished));
+  EXPECT_TRUE(isReady(waiting));
+  EXPECT_EQ(pendingTasks(), 0u);
+}
+
+TEST_F(HostDrivenExecutor, StopDiscardsTasksHeldBackUnfinished) {
+  std::future<void> waiting = executor.submit(1, [] { return 0; });
+  ASSERT_EQ(executor.runOneTask(), RunResult(RunOutcome::Unfinished));
+  ASSERT_TRUE(executor.stop().has_value());
+  EXPECT_THROW(waiting.get(), std::future_error);
+  EXPECT_EQ(pendingTasks(), 0u);
 }
 
 TEST_F(HostDrivenExecutor, RunOneTaskTakesOneTaskPerCallMostUrgentFirst) {
-  EXPECT_EQ(executor.runOneTask(), RunResult(false));
+  EXPECT_EQ(executor.runOneTask(), RunResult(RunOutcome::NoTask));
   std::vector<int> order;
   for (int priority : {0, 3, 1, 2})
     executor.submit(priority, [&order, priority] {
@@ -59,10 +96,10 @@ TEST_F(HostDrivenExecutor, RunOneTaskTakesOneTaskPerCallMostUrgentFirst) {
       return kTaskComplete;
     });
   EXPECT_EQ(pendingTasks(), 4u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(executor.runOneTask(), RunResult(true));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(executor.runOneTask(), RunResult(RunOutcome::Finished));
   EXPECT_EQ(order, (std::vector<int>{3, 2, 1, 0}));
   EXPECT_EQ(pendingTasks(), 0u);
-  EXPECT_EQ(executor.runOneTask(), RunResult(false));
+  EXPECT_EQ(executor.runOneTask(), RunResult(RunOutcome::NoTask));
 }
 
 TEST_F(HostDrivenExecutor, ProcessDurationsFillLogarithmicBuckets) {
@@ -75,7 +112,7 @@ TEST_F(HostDrivenExecutor, ProcessDurationsFillLogarithmicBuckets) {
       clock.advance(duration);
       return kTaskComplete;
     });
-    ASSERT_EQ(executor.runOneTask(), RunResult(true));
+    ASSERT_EQ(executor.runOneTask(), RunResult(RunOutcome::Finished));
     TaskStatistics statistics;
     executor.getStatistics(statistics);
     ASSERT_EQ(statistics.durationCounts.size(), 32u);
@@ -182,7 +219,7 @@ TEST_F(HostDrivenExecutor, LambdaTaskFailuresCompleteTheTaskWithAMessage) {
   for (const auto& [process, notify, messages] : cases) {
     LogCapture log;
     std::future<void> done = executor.submit(1, process, notify);
-    ASSERT_EQ(executor.runOneTask(), RunResult(true));
+    ASSERT_EQ(executor.runOneTask(), RunResult(RunOutcome::Finished));
     EXPECT_TRUE(isReady(done));
     executor.processNotifications();
     EXPECT_EQ(log.texts(logger::Level::Critical), messages);

@@ -14,12 +14,12 @@ TEST(TaskSystem, HostRunsTasksOnlyWithoutNormalWorkers) {
 
   TaskSystem hostDriven(0, 1, kDefaultDurationBuckets);
   ASSERT_TRUE(hostDriven.start().has_value());
-  EXPECT_EQ(hostDriven.runOneTask(), RunResult(false));
+  EXPECT_EQ(hostDriven.runOneTask(), RunResult(RunOutcome::NoTask));
   bool notified = false;
   hostDriven.getExecutor().submit(1, [] { return kTaskComplete; }, [&] { notified = true; });
   EXPECT_EQ(hostDriven.getStatistics().pendingTasks, 1u);
-  EXPECT_EQ(hostDriven.runOneTask(), RunResult(true));
-  EXPECT_EQ(hostDriven.runOneTask(), RunResult(false));
+  EXPECT_EQ(hostDriven.runOneTask(), RunResult(RunOutcome::Finished));
+  EXPECT_EQ(hostDriven.runOneTask(), RunResult(RunOutcome::NoTask));
   const TaskStatistics statistics = hostDriven.getStatistics();
   EXPECT_EQ(statistics.pendingTasks, 0u);
   EXPECT_EQ(statistics.durationCounts.size(), 32u);
@@ -27,6 +27,20 @@ TEST(TaskSystem, HostRunsTasksOnlyWithoutNormalWorkers) {
   EXPECT_FALSE(notified);
   EXPECT_TRUE(hostDriven.update(0.016f).has_value());
   EXPECT_TRUE(notified);
+}
+
+TEST(TaskSystem, AnUnfinishedTaskRunsAgainAfterTheNextUpdate) {
+  TaskSystem hostDriven(0, 1, kDefaultDurationBuckets);
+  ASSERT_TRUE(hostDriven.start().has_value());
+  int runs = 0;
+  hostDriven.getExecutor().submit(1, [&] { return ++runs == 2 ? kTaskComplete : 0; });
+  EXPECT_EQ(hostDriven.runOneTask(), RunResult(RunOutcome::Unfinished));
+  EXPECT_EQ(hostDriven.runOneTask(), RunResult(RunOutcome::NoTask));
+  EXPECT_EQ(hostDriven.getStatistics().pendingTasks, 1u);
+  EXPECT_TRUE(hostDriven.update(0.016f).has_value());
+  EXPECT_EQ(hostDriven.runOneTask(), RunResult(RunOutcome::Finished));
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(hostDriven.getStatistics().pendingTasks, 0u);
 }
 
 TEST(TaskSystem, RealtimeWorkerRunsTasksAndDestructionStopsIt) {

@@ -1,7 +1,9 @@
 #include "sdk/asset/load_task.h"
 
+#include "sdk/asset/asset_loader.h"
 #include "sdk/asset/send_event.h"
 #include "sdk/entity/Entity.h"
+#include "sdk/manifest/manifest.h"
 
 namespace asset_loader {
 
@@ -35,6 +37,9 @@ LoadOptions LoadTask::options() const {
 }
 
 std::int32_t LoadTask::process() {
+  // Entity and specification loads wait until every manifest is in; the manifests' own
+  // loads and the loads of named assets go first.
+  if (priority < kManifestLoadPriority && manifest_ != nullptr && !manifest_->isReady()) return kNotFinished;
   if (pastTheList()) return avatar::task::kTaskComplete;
   AssetLoaderBase& loader = *loaders_[loaderIndex_];
   if (info_.entityId != 0 && !avatar::Entity::exists(info_.entityId)) {

@@ -18,8 +18,6 @@ namespace asset_loader {
 // main thread. Loads below manifest priority wait until the manifest is ready.
 class LoadTask final : public avatar::task::Task {
  public:
-  static constexpr std::int32_t kManifestPriority = 2;
-
   // Counts the load as outstanding, sends "OnLoadStarted" and picks the first loader
   // that can load the URI (and starts it).
   LoadTask(LoaderState& state, std::string name, std::string uri, LoaderList loaders, RawLoadCallback callback,
