@@ -20,6 +20,7 @@
 #include "sdk/asset_items/MeshItem.h"
 #include "sdk/asset_items/MeshPrimitiveItem.h"
 #include "sdk/asset_items/SkinItem.h"
+#include "sdk/asset_loaders/uri_redaction.h"
 
 namespace asset {
 namespace {
@@ -29,18 +30,6 @@ constexpr std::uint32_t kMaxBaseLevel = 20;
 constexpr std::uint32_t kNoTextureBudget = 0xFFFFFFFFu;
 
 float srgbToLinear(float c) { return c < 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
-
-// The asset's name without what may hold credentials: its query, fragment and user
-// information.
-std::string loggableName(std::string_view name) {
-  name = name.substr(0, name.find_first_of("?#"));
-  const std::size_t authority = name.find("//");
-  if (authority == std::string_view::npos) return std::string(name);
-  const std::size_t hostEnd = name.find('/', authority + 2);
-  const std::size_t at = name.substr(0, hostEnd).rfind('@');
-  if (at == std::string_view::npos || at < authority) return std::string(name);
-  return std::string(name.substr(0, authority + 2)) + std::string(name.substr(at + 1));
-}
 
 void logModelTexts(const gltf::Model& model) {
   if (model.hasWarnings()) KYX_LOG(logger::Level::Warn, "glTF load warning: %s", model.warningText().c_str());
@@ -225,7 +214,7 @@ bool GltfItemCollection::buildItems(const asset_loader::LoadInfo& load, const Ti
     std::string root = findRootNodeName(nodes);
     if (root.empty()) {
       KYX_LOG(logger::Level::Error, "Failed to find root node in %s, will use the first node in the list",
-              name().c_str());
+              avatar::redactUri(name()).c_str());
       root = nodes.front()->name();
     }
     setRootNodeName(root);
@@ -257,7 +246,7 @@ std::shared_ptr<GltfItemCollection> loadGltfItemCollection(std::string_view name
   const bool parsed = gltf::loadGlb(bytes, byteCount, *collection->model(), true);
   logModelTexts(*collection->model());
   if (!parsed) {
-    KYX_LOG(logger::Level::Warn, "Failed to load glTF: %s", loggableName(collection->name()).c_str());
+    KYX_LOG(logger::Level::Warn, "Failed to load glTF: %s", avatar::redactUri(collection->name()).c_str());
     return nullptr;
   }
   return collection->buildItems(load, tint) ? collection : nullptr;

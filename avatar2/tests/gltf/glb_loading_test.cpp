@@ -137,7 +137,8 @@ TEST(GltfLoadFailures, LogTheNameWithoutCredentials) {
             nullptr);
   logger::setSink(nullptr);
   logger::stop();
-  EXPECT_NE(logged.find("Failed to load glTF: https://cdn.example/a.glb"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("Failed to load glTF: https://xxxx@cdn.example/a.glb?sig=xxxxxx"), std::string::npos)
+      << logged;
   EXPECT_EQ(logged.find("SECRET"), std::string::npos);
   EXPECT_EQ(logged.find("pw@"), std::string::npos);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -25,6 +26,8 @@ class IManifest {
   virtual ~IManifest() = default;
   // Operations waiting for the manifests, plus manifests asked for and not yet applied.
   virtual std::int32_t pendingCount() const = 0;
+  // Whether every manifest asked for is in; the one operation load tasks call from
+  // their workers.
   virtual bool isReady() const = 0;
   // Adds a manifest; false only when the loader refused to start it.
   virtual bool loadManifest(std::string_view uri) = 0;
@@ -41,9 +44,6 @@ class IManifest {
   // The newest location, or the archive location when there is none.
   virtual std::string assetUri(std::string_view name) const = 0;
   virtual std::string assetZipUri(std::string_view name) const = 0;
-
-  // The older name of pendingCount, for the callers that still use it.
-  std::uint32_t outstandingRequests() const { return static_cast<std::uint32_t>(pendingCount()); }
 };
 
 class Manifest final : public IManifest, public Facet<IManifest> {
@@ -74,7 +74,7 @@ class Manifest final : public IManifest, public Facet<IManifest> {
                            std::string_view uri, std::shared_ptr<::asset::ItemCollection> collection,
                            const asset_loader::LoadInfo& info);
 
-  bool ready_ = false;
+  std::atomic<bool> ready_{false};
   std::deque<std::string> manifestQueue_;
   ManifestAssets assets_;
   std::int32_t pendingManifests_ = 0;
