@@ -1,7 +1,7 @@
 /* Drives the asset interface of libkyxavatar2: starts the runtime, loads the default
    avatar from the default archive beside the library into an entity, reads its
-   primitives, vertex buffers, morph targets and images as the resource notice names
-   them, marks the resource ready to render, runs frames (and, without workers, the
+   primitives, vertex buffers, morph targets, compact mesh and compact skinning data and
+   images as the resource notice names them, marks the resource ready to render, runs frames (and, without workers, the
    load's tasks) until the load request succeeds, prints what it read and shuts down. */
 #include <stdio.h>
 #include <stdlib.h>
@@ -10,6 +10,8 @@
 #include "avatar2_host.h"
 #include "host.h"
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
+#include "kyxAvatar2/kyxAvatar2_AssetCompactMesh.h"
+#include "kyxAvatar2/kyxAvatar2_AssetCompactSkinning.h"
 #include "kyxAvatar2/kyxAvatar2_AssetMorphTarget.h"
 #include "kyxAvatar2/kyxAvatar2_AssetVertexBuffer.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
@@ -32,7 +34,82 @@ typedef kyxAvatar2Result (*kyxAvatar2VertexBuffer_GetMorphTargetCount_fn)(kyxAva
 typedef kyxAvatar2Result (*kyxAvatar2Asset_GetMorphTargetName_fn)(kyxAvatar2MorphTargetBufferId, uint32_t, char*,
                                                                   uint32_t);
 
-enum { kMaxFrames = 600, kMaxTasksPerFrame = 64, kLoadSucceeded = 7, kMaxResources = 8 };
+typedef kyxAvatar2Result (*kyxCompactMeshData_GetMetaData_fn)(kyxAvatar2VertexBufferId, kyxAvatar2CompactMeshAttributes,
+                                                              kyxAvatar2CompactMeshAttributeMetaData*, uint64_t,
+                                                              uint64_t*);
+typedef kyxAvatar2Result (*kyxCompactMeshData_CopyBuffer_fn)(kyxAvatar2PrimitiveId, kyxAvatar2VertexBufferId,
+                                                             kyxAvatar2CompactMeshAttributes, kyxAvatar2DataBuffer);
+typedef kyxAvatar2Result (*kyxCompactSkinningData_Initialize_fn)(kyxAvatar2CompactSkinningDataId);
+typedef kyxAvatar2Result (*kyxCompactSkinningData_GetMetaData_fn)(kyxAvatar2CompactSkinningDataId,
+                                                                  kyxAvatar2CompactSkinningMetaData*);
+typedef kyxAvatar2Result (*kyxCompactSkinningData_GetPositionsMetaData_fn)(kyxAvatar2CompactSkinningDataId,
+                                                                           kyxAvatar2CompactSkinningBufferMetaData*);
+typedef kyxAvatar2Result (*kyxCompactSkinningData_CopyPositions_fn)(kyxAvatar2CompactSkinningDataId, void*, uint32_t,
+                                                                    uint32_t, kyxAvatar2Vector3f*,
+                                                                    kyxAvatar2Vector3f*);
+typedef kyxCompactSkinningData_GetPositionsMetaData_fn kyxCompactSkinningData_GetJointWeightsMetaData_fn;
+typedef kyxAvatar2Result (*kyxCompactSkinningData_CopyJointWeights_fn)(kyxAvatar2CompactSkinningDataId, void*,
+                                                                       uint32_t, uint32_t);
+
+/* The compact-data exports the host reads each primitive with. */
+typedef struct compact_exports {
+  kyxCompactMeshData_GetMetaData_fn meshMetaData;
+  kyxCompactMeshData_CopyBuffer_fn meshCopy;
+  kyxCompactSkinningData_Initialize_fn skinningInitialize;
+  kyxCompactSkinningData_GetMetaData_fn skinningMetaData;
+  kyxCompactSkinningData_GetPositionsMetaData_fn positionsMetaData;
+  kyxCompactSkinningData_CopyPositions_fn positionsCopy;
+  kyxCompactSkinningData_GetJointWeightsMetaData_fn weightsMetaData;
+  kyxCompactSkinningData_CopyJointWeights_fn weightsCopy;
+} compact_exports;
+
+/* Copies the primitive's colour and texture-coordinate words and, when it has compact
+   skinning data, its compact joint weights and (when the model is quantized) positions,
+   and prints their layouts; 1 on a failure. */
+static int print_compact_data(const compact_exports* compact, const kyxAvatar2PrimitiveInfo* primitive) {
+  const kyxAvatar2CompactMeshAttributes attributes =
+      kyxAvatar2CompactMeshAttributes_Colors | kyxAvatar2CompactMeshAttributes_TexCoord0;
+  kyxAvatar2CompactMeshAttributeMetaData layout[2];
+  uint64_t bytes = 0;
+  if (compact->meshMetaData(primitive->vertexBufferId, attributes, layout, 2, &bytes) != kyxAvatar2Result_Success)
+    return 1;
+  kyxAvatar2DataBuffer words = {malloc(bytes), bytes, 0};
+  const kyxAvatar2Result copied = compact->meshCopy(primitive->id, primitive->vertexBufferId, attributes, words);
+  free(words.data);
+  if (copied != kyxAvatar2Result_Success) return 1;
+  printf("avatar2 assets:     compact mesh: %u bytes per vertex, %llu bytes\n", layout[0].stride,
+         (unsigned long long)bytes);
+  if (primitive->compactSkinningDataId == kyxAvatar2CompactSkinningDataId_Invalid) return 0;
+
+  const kyxAvatar2CompactSkinningDataId id = primitive->compactSkinningDataId;
+  kyxAvatar2CompactSkinningMetaData whole;
+  kyxAvatar2CompactSkinningBufferMetaData weights, positions;
+  if (compact->skinningInitialize(id) != kyxAvatar2Result_Success ||
+      compact->skinningMetaData(id, &whole) != kyxAvatar2Result_Success ||
+      compact->weightsMetaData(id, &weights) != kyxAvatar2Result_Success ||
+      compact->positionsMetaData(id, &positions) != kyxAvatar2Result_Success)
+    return 1;
+  void* buffer = malloc(weights.size);
+  const kyxAvatar2Result read = compact->weightsCopy(id, buffer, weights.size, weights.elementSize);
+  free(buffer);
+  if (read != kyxAvatar2Result_Success) return 1;
+  printf("avatar2 assets:     compact skinning: %u morphed, %u active, %u static vertices; joint weights format "
+         "%d, %u bytes each\n",
+         whole.morphedVertexCount, whole.activeVertexCount, whole.staticVertexCount, weights.format,
+         weights.elementSize);
+  if (positions.count == 0) return 0; /* positions are kept only for quantized models */
+  kyxAvatar2Vector3f offset, scale;
+  buffer = malloc(positions.size);
+  const kyxAvatar2Result decoded =
+      compact->positionsCopy(id, buffer, positions.size, positions.elementSize, &offset, &scale);
+  free(buffer);
+  if (decoded != kyxAvatar2Result_Success) return 1;
+  printf("avatar2 assets:     compact positions: format %d, centre (%.3f, %.3f, %.3f)\n", positions.format, offset.x,
+         offset.y, offset.z);
+  return 0;
+}
+
+enum { kMaxFrames = 600, kLoadSucceeded = 7, kMaxResources = 8 };
 
 /* The resources the runtime announces as loaded (the process's own default model
    among them); each is read once and marked ready to render. */
@@ -67,6 +144,19 @@ int run_avatar2_assets(void* library_handle) {
   HOST_LOOKUP(kyxAvatar2VertexBuffer_GetPositions);
   HOST_LOOKUP(kyxAvatar2VertexBuffer_GetMorphTargetCount);
   HOST_LOOKUP(kyxAvatar2Asset_GetMorphTargetName);
+  HOST_LOOKUP(kyxCompactMeshData_GetMetaData);
+  HOST_LOOKUP(kyxCompactMeshData_CopyBuffer);
+  HOST_LOOKUP(kyxCompactSkinningData_Initialize);
+  HOST_LOOKUP(kyxCompactSkinningData_GetMetaData);
+  HOST_LOOKUP(kyxCompactSkinningData_GetPositionsMetaData);
+  HOST_LOOKUP(kyxCompactSkinningData_CopyPositions);
+  HOST_LOOKUP(kyxCompactSkinningData_GetJointWeightsMetaData);
+  HOST_LOOKUP(kyxCompactSkinningData_CopyJointWeights);
+  const compact_exports compact = {
+      kyxCompactMeshData_GetMetaData_,          kyxCompactMeshData_CopyBuffer_,
+      kyxCompactSkinningData_Initialize_,       kyxCompactSkinningData_GetMetaData_,
+      kyxCompactSkinningData_GetPositionsMetaData_, kyxCompactSkinningData_CopyPositions_,
+      kyxCompactSkinningData_GetJointWeightsMetaData_, kyxCompactSkinningData_CopyJointWeights_};
 
   announced resources;
   memset(&resources, 0, sizeof resources);
@@ -103,8 +193,10 @@ int run_avatar2_assets(void* library_handle) {
   memset(&state, 0, sizeof state);
   int read = 0;
   for (int frame = 0; !failed && frame < kMaxFrames; ++frame) {
-    /* Without normal workers the host runs the fetch and parse tasks itself. */
-    for (int task = 0; task < kMaxTasksPerFrame && kyxAvatar2_RunTask_() == kyxAvatar2Result_Success; ++task) {
+    /* Without normal workers the host runs the fetch and parse tasks itself, until none
+       is left for this frame (a task that waits answers Pending and runs next frame). */
+    for (kyxAvatar2Result ran = kyxAvatar2_RunTask_();
+         ran == kyxAvatar2Result_Success || ran == kyxAvatar2Result_Pending; ran = kyxAvatar2_RunTask_()) {
     }
     kyxAvatar2_Update_(1.0f / 60.0f);
     kyxAvatar2Asset_GetLoadRequestInfo_(request, &state);
@@ -141,6 +233,10 @@ int run_avatar2_assets(void* library_handle) {
           printf("%s %s", m == 0 ? ":" : ",", morph);
       }
       printf("\n");
+      if (print_compact_data(&compact, &primitive) != 0) {
+        printf("avatar2 assets:     could not read the compact data\n");
+        failed = 1;
+      }
     }
     for (int32_t i = 0; i < images; ++i) {
       kyxAvatar2ImageInfo image;

@@ -51,4 +51,98 @@ typedef struct kyxAvatar2CompactSkinningMetaData {
   float inverseClientMatrix[16];
 } kyxAvatar2CompactSkinningMetaData;
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Builds the compact data once; later calls do nothing. An unknown id is BadParameter. */
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_Initialize(kyxAvatar2CompactSkinningDataId id);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_GetMetaData(kyxAvatar2CompactSkinningDataId id,
+                                                                   kyxAvatar2CompactSkinningMetaData* metaData);
+
+/* One description and one copy per buffer. A copy needs dataBufferSize >= stride x count
+ * and stride >= elementSize (BufferTooSmall, BadParameter); stride 0, dataBufferSize 0 or
+ * an empty buffer answer DataNotAvailable. A refused copy writes nothing. */
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_GetPositionsMetaData(
+    kyxAvatar2CompactSkinningDataId id, kyxAvatar2CompactSkinningBufferMetaData* metaData);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_CopyPositions(kyxAvatar2CompactSkinningDataId id,
+                                                                     void* dataBuffer, uint32_t dataBufferSize,
+                                                                     uint32_t stride,
+                                                                     kyxAvatar2Vector3f* normalizationOffset,
+                                                                     kyxAvatar2Vector3f* normalizationScale);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_GetNormalsMetaData(
+    kyxAvatar2CompactSkinningDataId id, kyxAvatar2CompactSkinningBufferMetaData* metaData);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_CopyNormals(kyxAvatar2CompactSkinningDataId id, void* dataBuffer,
+                                                                   uint32_t dataBufferSize, uint32_t stride,
+                                                                   kyxAvatar2Vector3f* normalizationOffset,
+                                                                   kyxAvatar2Vector3f* normalizationScale);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_GetTangentsMetaData(
+    kyxAvatar2CompactSkinningDataId id, kyxAvatar2CompactSkinningBufferMetaData* metaData);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_CopyTangents(kyxAvatar2CompactSkinningDataId id,
+                                                                    void* dataBuffer, uint32_t dataBufferSize,
+                                                                    uint32_t stride,
+                                                                    kyxAvatar2Vector3f* normalizationOffset,
+                                                                    kyxAvatar2Vector3f* normalizationScale);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_GetJointWeightsMetaData(
+    kyxAvatar2CompactSkinningDataId id, kyxAvatar2CompactSkinningBufferMetaData* metaData);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_CopyJointWeights(kyxAvatar2CompactSkinningDataId id,
+                                                                        void* dataBuffer, uint32_t dataBufferSize,
+                                                                        uint32_t stride);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_GetJointIndicesMetaData(
+    kyxAvatar2CompactSkinningDataId id, kyxAvatar2CompactSkinningBufferMetaData* metaData);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_CopyJointIndices(kyxAvatar2CompactSkinningDataId id,
+                                                                        void* dataBuffer, uint32_t dataBufferSize,
+                                                                        uint32_t stride);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_GetVertexReorderMetaData(
+    kyxAvatar2CompactSkinningDataId id, kyxAvatar2CompactSkinningBufferMetaData* metaData);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_CopyVertexReorder(kyxAvatar2CompactSkinningDataId id,
+                                                                         void* dataBuffer, uint32_t dataBufferSize,
+                                                                         uint32_t stride);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_GetVertexInverseReorderMetaData(
+    kyxAvatar2CompactSkinningDataId id, kyxAvatar2CompactSkinningBufferMetaData* metaData);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_CopyVertexInverseReorder(kyxAvatar2CompactSkinningDataId id,
+                                                                                void* dataBuffer,
+                                                                                uint32_t dataBufferSize,
+                                                                                uint32_t stride);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_GetMorphPositionDeltasMetaData(
+    kyxAvatar2CompactSkinningDataId id, kyxAvatar2CompactSkinningBufferMetaData* metaData);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_CopyMorphPositionDeltas(kyxAvatar2CompactSkinningDataId id,
+                                                                               void* dataBuffer,
+                                                                               uint32_t dataBufferSize, uint32_t stride,
+                                                                               kyxAvatar2Vector3f* normalizationOffset,
+                                                                               kyxAvatar2Vector3f* normalizationScale);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_GetMorphNormalDeltasMetaData(
+    kyxAvatar2CompactSkinningDataId id, kyxAvatar2CompactSkinningBufferMetaData* metaData);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_CopyMorphNormalDeltas(kyxAvatar2CompactSkinningDataId id,
+                                                                             void* dataBuffer, uint32_t dataBufferSize,
+                                                                             uint32_t stride,
+                                                                             kyxAvatar2Vector3f* normalizationOffset,
+                                                                             kyxAvatar2Vector3f* normalizationScale);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_GetMorphTangentDeltasMetaData(
+    kyxAvatar2CompactSkinningDataId id, kyxAvatar2CompactSkinningBufferMetaData* metaData);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_CopyMorphTangentDeltas(kyxAvatar2CompactSkinningDataId id,
+                                                                              void* dataBuffer, uint32_t dataBufferSize,
+                                                                              uint32_t stride,
+                                                                              kyxAvatar2Vector3f* normalizationOffset,
+                                                                              kyxAvatar2Vector3f* normalizationScale);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_GetMorphIndicesMetaData(
+    kyxAvatar2CompactSkinningDataId id, kyxAvatar2CompactSkinningBufferMetaData* metaData);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_CopyMorphIndices(kyxAvatar2CompactSkinningDataId id,
+                                                                        void* dataBuffer, uint32_t dataBufferSize,
+                                                                        uint32_t stride);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_GetMorphNextEntriesMetaData(
+    kyxAvatar2CompactSkinningDataId id, kyxAvatar2CompactSkinningBufferMetaData* metaData);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_CopyMorphNextEntries(kyxAvatar2CompactSkinningDataId id,
+                                                                            void* dataBuffer, uint32_t dataBufferSize,
+                                                                            uint32_t stride);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_GetNumMorphsBufferMetaData(
+    kyxAvatar2CompactSkinningDataId id, kyxAvatar2CompactSkinningBufferMetaData* metaData);
+KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_CopyNumMorphsBuffer(kyxAvatar2CompactSkinningDataId id,
+                                                                           void* dataBuffer, uint32_t dataBufferSize,
+                                                                           uint32_t stride);
+
+#ifdef __cplusplus
+}
+#endif
+
 #endif

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "avatar2_abi.h"
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
+#include "kyxAvatar2/kyxAvatar2_AssetCompactMesh.h"
+#include "kyxAvatar2/kyxAvatar2_AssetCompactSkinning.h"
 #include "kyxAvatar2/kyxAvatar2_AssetMaterial.h"
 #include "kyxAvatar2/kyxAvatar2_AssetMorphTarget.h"
 #include "kyxAvatar2/kyxAvatar2_AssetVertexBuffer.h"
@@ -71,7 +77,8 @@ class DefaultAvatarAbi : public Avatar2Abi {
     auto requestInfo = AVATAR2_EXPORT(kyxAvatar2Asset_GetLoadRequestInfo);
     kyxAvatar2LoadRequestInfo info{};
     for (int frame = 0; frame < frames; ++frame) {
-      while (runTask() == kyxAvatar2Result_Success) {
+      for (kyxAvatar2Result ran = runTask(); ran == kyxAvatar2Result_Success || ran == kyxAvatar2Result_Pending;
+           ran = runTask()) {
       }
       update(1.0f / 60.0f);
       requestInfo(request, &info);
@@ -79,24 +86,30 @@ class DefaultAvatarAbi : public Avatar2Abi {
     }
     return info.state;
   }
+  // Starts with the resource notices, loads the default avatar into a new entity and
+  // runs frames until its resource arrives.
+  void loadDefaultAvatar() {
+    kyxAvatar2InitializeInfo info = defaultInfo();
+    info.resourceCallback = &DefaultAvatarAbi::onResource;
+    info.resourceContext = &resources;
+    ASSERT_EQ(initialize(&info), kyxAvatar2Result_Success);
+    kyxAvatar2EntityCreateInfo entityInfo{};
+    entityInfo.features = kyxAvatar2EntityFeature_Rendering_Prims;
+    kyxAvatar2EntityId entity = 0;
+    ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Create)(&entityInfo, &entity), kyxAvatar2Result_Success);
+    const kyxAvatar2EntityLoadSettings settings = AVATAR2_EXPORT(kyxAvatar2Entity_DefaultLoadSettings)();
+    ASSERT_EQ(
+        AVATAR2_EXPORT(kyxAvatar2Entity_LoadUri)(entity, "zip://models/default_model.glb", &settings, &loadRequest),
+        kyxAvatar2Result_Success);
+    runFrames(loadRequest, 200);
+    ASSERT_FALSE(resources.empty());
+  }
   std::vector<kyxAvatar2ResourceId> resources;
+  kyxAvatar2RequestId loadRequest = 0;
 };
 
 TEST_F(DefaultAvatarAbi, LoadsFromTheArchiveAndReadsBack) {
-  kyxAvatar2InitializeInfo info = defaultInfo();
-  info.resourceCallback = &DefaultAvatarAbi::onResource;
-  info.resourceContext = &resources;
-  ASSERT_EQ(initialize(&info), kyxAvatar2Result_Success);
-  kyxAvatar2EntityCreateInfo entityInfo{};
-  entityInfo.features = kyxAvatar2EntityFeature_Rendering_Prims;
-  kyxAvatar2EntityId entity = 0;
-  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Create)(&entityInfo, &entity), kyxAvatar2Result_Success);
-  const kyxAvatar2EntityLoadSettings settings = AVATAR2_EXPORT(kyxAvatar2Entity_DefaultLoadSettings)();
-  kyxAvatar2RequestId request = 0;
-  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_LoadUri)(entity, "zip://models/default_model.glb", &settings, &request),
-            kyxAvatar2Result_Success);
-  runFrames(request, 200);
-  ASSERT_FALSE(resources.empty());
+  ASSERT_NO_FATAL_FAILURE(loadDefaultAvatar());
   const kyxAvatar2ResourceId resource = resources.front();
 
   int32_t primitives = 0, images = 0;
@@ -176,8 +189,191 @@ TEST_F(DefaultAvatarAbi, LoadsFromTheArchiveAndReadsBack) {
     EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Asset_ResourceReadyToRender)(id), kyxAvatar2Result_Success);
   resources.clear();
   int32_t state = 0;
-  for (int round = 0; round < 10 && state < 7; ++round) state = runFrames(request, 20);
+  for (int round = 0; round < 10 && state < 7; ++round) state = runFrames(loadRequest, 20);
   EXPECT_EQ(state, 7);  // Success
+}
+
+// The body primitive of the default avatar, read after the avatar has loaded.
+class CompactDataAbi : public DefaultAvatarAbi {
+ protected:
+  void SetUp() override {
+    DefaultAvatarAbi::SetUp();
+    ASSERT_NO_FATAL_FAILURE(loadDefaultAvatar());
+    ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Asset_GetPrimitiveByIndex)(resources.front(), 0, &body),
+              kyxAvatar2Result_Success);
+    ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2VertexBuffer_GetVertexCount)(body.vertexBufferId, &vertices),
+              kyxAvatar2Result_Success);
+  }
+  kyxAvatar2PrimitiveInfo body{};
+  uint32_t vertices = 0;
+};
+
+TEST_F(CompactDataAbi, MeshWordsFollowTheirLayout) {
+  auto getMetaData = AVATAR2_EXPORT(kyxCompactMeshData_GetMetaData);
+  auto copyBuffer = AVATAR2_EXPORT(kyxCompactMeshData_CopyBuffer);
+  const kyxAvatar2CompactMeshAttributes all = kyxAvatar2CompactMeshAttributes_Colors |
+                                              kyxAvatar2CompactMeshAttributes_TexCoord0 |
+                                              kyxAvatar2CompactMeshAttributes_ColorsORMT;
+  kyxAvatar2CompactMeshAttributeMetaData records[3]{};
+  uint64_t bytes = 0;
+  EXPECT_EQ(getMetaData(0x7FFFFFF0u, all, records, 3, &bytes), kyxAvatar2Result_NotFound);
+  EXPECT_TRUE(logged("Could not find vertex buffer for id [2147483632]"));
+  EXPECT_EQ(getMetaData(body.vertexBufferId, all, records, 2, &bytes), kyxAvatar2Result_BadParameter);
+  EXPECT_TRUE(logged("Required PopCount<uint32_t>(attributes) == metaDataSize"));
+  EXPECT_EQ(getMetaData(body.vertexBufferId, 8, records, 1, &bytes), kyxAvatar2Result_BadParameter);
+  ASSERT_EQ(getMetaData(body.vertexBufferId, all, records, 3, &bytes), kyxAvatar2Result_Success);
+  // No colours: the colour word stays (as zeros); no second colour set: a record of zeros.
+  EXPECT_EQ(records[0].format, 9u);
+  EXPECT_EQ(records[0].size, 4u);
+  EXPECT_EQ(records[1].format, 11u);
+  EXPECT_EQ(records[1].componentCount, 2u);
+  EXPECT_EQ(records[2].size, 0u);
+  for (const auto& record : records) EXPECT_EQ(record.stride, 8u);
+  ASSERT_EQ(bytes, uint64_t{8} * vertices);
+
+  std::vector<uint32_t> words(2 * vertices + 1, 0xCDCDCDCDu);
+  auto buffer = [&](uint64_t capacity) {
+    return kyxAvatar2DataBuffer{reinterpret_cast<char*>(words.data()), capacity, 0};
+  };
+  EXPECT_EQ(copyBuffer(body.id, 0x7FFFFFF0u, all, buffer(bytes)), kyxAvatar2Result_NotFound);
+  EXPECT_EQ(copyBuffer(0x7FFFFFF0u, body.vertexBufferId, all, buffer(bytes)), kyxAvatar2Result_NotFound);
+  EXPECT_TRUE(logged("Could not find primitive for id [2147483632]."));
+  EXPECT_EQ(copyBuffer(body.id, body.vertexBufferId, all, buffer(0)), kyxAvatar2Result_BadParameter);
+  EXPECT_TRUE(logged("Required dataBuffer.size != 0"));
+  EXPECT_EQ(copyBuffer(body.id, body.vertexBufferId, all, buffer(bytes - 1)), kyxAvatar2Result_BufferTooSmall);
+  EXPECT_EQ(words.front(), 0xCDCDCDCDu) << "a refused copy writes nothing";
+  ASSERT_EQ(copyBuffer(body.id, body.vertexBufferId, all, buffer(bytes)), kyxAvatar2Result_Success);
+  EXPECT_EQ(words.back(), 0xCDCDCDCDu) << "exactly stride x vertex count bytes";
+
+  std::vector<kyxAvatar2Vector2f> uvs(vertices);
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2VertexBuffer_GetTexCoord0)(body.vertexBufferId, uvs.data(), vertices * 8, 0),
+            kyxAvatar2Result_Success);
+  const auto unorm16 = [](float value) {
+    return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 65535));
+  };
+  for (uint32_t v = 0; v < vertices; ++v) {
+    ASSERT_EQ(words[2 * v], 0u) << v;
+    ASSERT_EQ(words[2 * v + 1], unorm16(uvs[v].x) | unorm16(uvs[v].y) << 16) << v;
+  }
+}
+
+TEST_F(CompactDataAbi, SkinningDataIsReadAfterInitialize) {
+  auto initializeData = AVATAR2_EXPORT(kyxCompactSkinningData_Initialize);
+  auto describeWeights = AVATAR2_EXPORT(kyxCompactSkinningData_GetJointWeightsMetaData);
+  auto copyWeights = AVATAR2_EXPORT(kyxCompactSkinningData_CopyJointWeights);
+  const uint32_t id = body.compactSkinningDataId;
+  ASSERT_NE(id, 0u);
+  kyxAvatar2CompactSkinningBufferMetaData meta{};
+  EXPECT_EQ(describeWeights(id, &meta), kyxAvatar2Result_NotInitialized);
+  EXPECT_TRUE(logged("Compact skinning data with id " + std::to_string(id) + " is not initialized"));
+  EXPECT_EQ(initializeData(0), kyxAvatar2Result_BadParameter);
+  EXPECT_TRUE(logged("Required id != kyxAvatar2CompactSkinningDataId_Invalid"));
+  EXPECT_EQ(initializeData(0x7FFFFFF0u), kyxAvatar2Result_BadParameter);
+  EXPECT_TRUE(logged("Cannot find compact skinning data for id 2147483632"));
+  EXPECT_EQ(describeWeights(0x7FFFFFF0u, &meta), kyxAvatar2Result_NotFound);
+  EXPECT_TRUE(logged("Cannot find joint weights meta data for compact skinning data with id 2147483632"));
+  ASSERT_EQ(initializeData(id), kyxAvatar2Result_Success);
+  ASSERT_EQ(initializeData(id), kyxAvatar2Result_Success);
+
+  // The default avatar is neither quantized nor has sparse morph targets: every vertex
+  // is skinned, none is morphed.
+  kyxAvatar2CompactSkinningMetaData whole{};
+  ASSERT_EQ(AVATAR2_EXPORT(kyxCompactSkinningData_GetMetaData)(id, &whole), kyxAvatar2Result_Success);
+  EXPECT_EQ(whole.morphedVertexCount, 0u);
+  EXPECT_EQ(whole.activeVertexCount + whole.staticVertexCount, vertices);
+  if (whole.noClientConversion == 1) {
+    EXPECT_EQ(whole.clientMatrix[0], 1.0f);
+  }
+
+  ASSERT_EQ(describeWeights(id, &meta), kyxAvatar2Result_Success);
+  EXPECT_EQ(meta.format, kyxAvatar2ElementFormat_Float32);
+  ASSERT_EQ(meta.count, vertices);
+  ASSERT_EQ(meta.elementSize, 16u);
+  std::vector<float> weights(4 * vertices + 4, -1.0f);
+  EXPECT_EQ(copyWeights(id, weights.data(), meta.size - 1, 16), kyxAvatar2Result_BufferTooSmall);
+  EXPECT_EQ(copyWeights(id, weights.data(), meta.size, 0), kyxAvatar2Result_DataNotAvailable);
+  EXPECT_EQ(copyWeights(id, weights.data(), 0, 16), kyxAvatar2Result_DataNotAvailable);
+  EXPECT_EQ(copyWeights(id, nullptr, meta.size, 16), kyxAvatar2Result_BadParameter);
+  EXPECT_EQ(weights.front(), -1.0f) << "a refused copy writes nothing";
+  ASSERT_EQ(copyWeights(id, weights.data(), meta.size, 16), kyxAvatar2Result_Success);
+  EXPECT_EQ(weights[4 * vertices], -1.0f);
+  for (uint32_t v = 0; v < whole.activeVertexCount; ++v) {
+    const float sum = weights[4 * v] + weights[4 * v + 1] + weights[4 * v + 2] + weights[4 * v + 3];
+    ASSERT_NEAR(sum, 1.0f, 1e-5f) << v;
+  }
+
+  // Without quantization settings there are no compact positions.
+  auto describePositions = AVATAR2_EXPORT(kyxCompactSkinningData_GetPositionsMetaData);
+  auto copyPositions = AVATAR2_EXPORT(kyxCompactSkinningData_CopyPositions);
+  ASSERT_EQ(describePositions(id, &meta), kyxAvatar2Result_Success);
+  EXPECT_EQ(meta.count, 0u);
+  kyxAvatar2Vector3f offset{7, 7, 7}, scale{7, 7, 7};
+  EXPECT_EQ(copyPositions(id, weights.data(), 64, 12, nullptr, &scale), kyxAvatar2Result_BadParameter);
+  EXPECT_TRUE(logged("Required normalizationOffset != nullptr"));
+  EXPECT_EQ(copyPositions(id, weights.data(), 64, 12, &offset, &scale), kyxAvatar2Result_DataNotAvailable);
+  EXPECT_EQ(offset.x, 7.0f);
+  EXPECT_EQ(scale.x, 7.0f);
+}
+
+// Each buffer's description and copy, looked up by name as a host binds them.
+using Describe = decltype(&kyxCompactSkinningData_GetJointWeightsMetaData);
+using PlainCopy = decltype(&kyxCompactSkinningData_CopyJointWeights);
+using DecodedCopy = decltype(&kyxCompactSkinningData_CopyPositions);
+
+TEST_F(CompactDataAbi, EveryBufferCopiesExactlyWhatItDescribes) {
+  const uint32_t id = body.compactSkinningDataId;
+  ASSERT_EQ(AVATAR2_EXPORT(kyxCompactSkinningData_Initialize)(id), kyxAvatar2Result_Success);
+  const struct {
+    const char* name;
+    bool decodes;
+  } buffers[] = {{"Positions", true},
+                 {"Normals", true},
+                 {"Tangents", true},
+                 {"JointWeights", false},
+                 {"JointIndices", false},
+                 {"VertexReorder", false},
+                 {"VertexInverseReorder", false},
+                 {"MorphPositionDeltas", true},
+                 {"MorphNormalDeltas", true},
+                 {"MorphTangentDeltas", true},
+                 {"MorphIndices", false},
+                 {"MorphNextEntries", false},
+                 {"NumMorphsBuffer", false}};
+  std::vector<std::vector<uint16_t>> orders;
+  for (const auto& buffer : buffers) {
+    const std::string name = buffer.name;
+    const std::string describeName = "kyxCompactSkinningData_Get" + name + "MetaData";
+    auto describe = exported<Describe>(describeName.c_str());
+    ASSERT_NE(describe, nullptr);
+    kyxAvatar2CompactSkinningBufferMetaData meta{};
+    ASSERT_EQ(describe(id, &meta), kyxAvatar2Result_Success) << name;
+    EXPECT_EQ(meta.size, meta.count * meta.elementSize) << name;
+    std::vector<uint8_t> out(meta.size + 16, 0xCD);
+    kyxAvatar2Vector3f offset{}, scale{};
+    const std::string copyName = "kyxCompactSkinningData_Copy" + name;
+    const auto copy = [&](uint32_t size, uint32_t stride) {
+      if (buffer.decodes) return exported<DecodedCopy>(copyName.c_str())(id, out.data(), size, stride, &offset, &scale);
+      return exported<PlainCopy>(copyName.c_str())(id, out.data(), size, stride);
+    };
+    if (meta.count == 0) {
+      EXPECT_EQ(copy(16, 4), kyxAvatar2Result_DataNotAvailable) << name;
+      continue;
+    }
+    if (meta.elementSize > 1) {
+      EXPECT_EQ(copy(meta.size, meta.elementSize - 1), kyxAvatar2Result_BadParameter)
+          << name << ": stride below the element";
+    }
+    ASSERT_EQ(copy(meta.size, meta.elementSize), kyxAvatar2Result_Success) << name;
+    for (std::size_t k = meta.size; k < out.size(); ++k) ASSERT_EQ(out[k], 0xCD) << name;
+    if (name == "VertexReorder" || name == "VertexInverseReorder") {
+      std::vector<uint16_t> order(meta.count);
+      std::memcpy(order.data(), out.data(), meta.size);
+      orders.push_back(std::move(order));
+    }
+  }
+  ASSERT_EQ(orders.size(), 2u);
+  ASSERT_EQ(orders[0].size(), vertices);
+  for (uint32_t v = 0; v < vertices; ++v) ASSERT_EQ(orders[0][orders[1][v]], v) << v;
 }
 
 }  // namespace

@@ -16,6 +16,12 @@ static_assert(sizeof(kyxAvatar2CompactMeshAttributeMetaData) == sizeof(asset::Co
 namespace asset_api {
 namespace {
 
+// The number of set bits, as the host's record count is measured.
+template <class Bits>
+std::uint64_t PopCount(Bits bits) {
+  return static_cast<std::uint64_t>(std::popcount(bits));
+}
+
 kyxAvatar2Result vertexBufferNotFound(std::uint32_t id) {
   KYX_LOG(logger::Level::Error, "Could not find vertex buffer for id [%u]", id);
   return kyxAvatar2Result_NotFound;
@@ -58,8 +64,7 @@ kyxAvatar2Result getCompactMeshMetaData(const asset::VertexBufferItem* vertexBuf
   KYXA_REQUIRE(kName, attributes != kyxAvatar2CompactMeshAttributes_None);
   KYXA_REQUIRE(kName, metaData != nullptr);
   KYXA_REQUIRE(kName, dataBufferSizeBytes != nullptr);
-  const auto PopCount = [](std::uint32_t bits) { return static_cast<std::uint64_t>(std::popcount(bits)); };
-  KYXA_REQUIRE(kName, PopCount(attributes) == metaDataSize);
+  KYXA_REQUIRE(kName, PopCount<uint32_t>(attributes) == metaDataSize);
   std::uint32_t size = 0;
   const asset::AssetResult result =
       vertexBuffer->getCompactMeshMetaData(attributes, static_cast<std::uint32_t>(metaDataSize),

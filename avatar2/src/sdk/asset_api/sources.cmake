@@ -1,6 +1,8 @@
 list(APPEND avatar2_sources
-  ${CMAKE_CURRENT_LIST_DIR}/compact_skinning_api.cpp
   ${CMAKE_CURRENT_LIST_DIR}/compact_mesh_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/compact_mesh_exports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/compact_skinning_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/compact_skinning_exports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/half_float.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_buffers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/item_roads.cpp
