@@ -23,8 +23,10 @@ struct Delivery {
 // loads finish.
 class ManifestTest : public testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { start(nullptr); }
+  void start(const char* archiveFolder) {
     kyxAvatar2InitializeInfo info{};
+    info.assetArchiveFolder = archiveFolder;
     info.clientVersion = "1.0";
     info.platform = kyxAvatar2Platform_Pc;
     info.logLevel = 4;
@@ -128,6 +130,23 @@ TEST_F(ManifestTest, FallsBackToTheArchiveLocationAndAlwaysCallsBack) {
     EXPECT_FALSE(failed->collection) << c.name;
     EXPECT_TRUE(log.contains(c.message)) << c.name;
   }
+}
+
+// Started with the default archive's folder, so that its manifest is read after the
+// built-in one.
+class ArchiveManifestTest : public ManifestTest {
+ protected:
+  void SetUp() override { start(DEFAULT_ARCHIVE_FOLDER); }
+};
+
+TEST_F(ArchiveManifestTest, DefaultAvatarLoadsByNameFromTheArchive) {
+  ASSERT_TRUE(runUntil([&] { return manifest().isReady(); }));
+  EXPECT_EQ(manifest().assetUri("default_model"), "zip://models/default_model.glb");
+  std::optional<Delivery> avatar = loadByName("default_model");
+  ASSERT_TRUE(avatar);
+  EXPECT_EQ(avatar->uri, "zip://models/default_model.glb");
+  ASSERT_TRUE(avatar->collection);
+  EXPECT_TRUE(avatar->collection->hasMeshPrimitives());
 }
 
 }  // namespace
