@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../core/log_capture.h"
@@ -47,8 +49,10 @@ void onResource(const kyxAvatar2ResourceNotice* notice, void*) { notices.push_ba
 // The running runtime with one entity; the test runs the tasks itself.
 class EntityLoadingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { start(0); }
+  void start(std::uint32_t workers) {
     kyxAvatar2InitializeInfo info{};
+    info.normalWorkerCount = workers;
     info.clientVersion = "1.0";
     info.platform = kyxAvatar2Platform_Pc;
     info.logLevel = 2;
@@ -160,6 +164,24 @@ INSTANTIATE_TEST_SUITE_P(Sources, UriLoads, testing::Values("builtin://models/Cu
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param).substr(0, std::string(info.param).find(':'));
                          });
+
+// The same runtime with two normal workers: load tasks read the manifest's readiness
+// from them.
+class WorkerLoadingTest : public EntityLoadingTest {
+ protected:
+  void SetUp() override { start(2); }
+};
+
+TEST_F(WorkerLoadingTest, AUriLoadOnWorkersWaitsForTheManifestsAndArrives) {
+  kyxAvatar2RequestId id = 0;
+  ASSERT_EQ(kyxAvatar2Entity_LoadUri(entity_, "builtin://models/Cube.glb", &settings_, &id), kyxAvatar2Result_Success);
+  for (int frame = 0; frame < 2000 && request(id).state != lr::ClientLoad; ++frame) {
+    kyxAvatar2_Update(0.016f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(request(id).state, lr::ClientLoad);
+  EXPECT_TRUE(avatarSystem::getContext()->getFacet<avatar::manifest::IManifest>().isReady());
+}
 
 TEST_F(EntityLoadingTest, MemoryLoadsParseDuringTheCall) {
   const std::vector<std::uint8_t> bytes = cubeBytes();
