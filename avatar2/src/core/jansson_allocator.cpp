@@ -50,4 +50,7 @@ void uninstall() {
 Scope::Scope() { ++scopeDepth; }
 Scope::~Scope() { --scopeDepth; }
 
+Outside::Outside() : savedDepth_(scopeDepth) { scopeDepth = 0; }
+Outside::~Outside() { scopeDepth = savedDepth_; }
+
 }  // namespace jansson_allocator

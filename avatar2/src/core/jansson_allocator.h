@@ -23,4 +23,18 @@ class Scope {
   Scope& operator=(const Scope&) = delete;
 };
 
+// Calls out to the host (its log callback, its event sinks) are made inside an
+// Outside: whatever the host does with jansson there is its own, even while the
+// thread is inside a Scope.
+class Outside {
+ public:
+  Outside();
+  ~Outside();
+  Outside(const Outside&) = delete;
+  Outside& operator=(const Outside&) = delete;
+
+ private:
+  int savedDepth_;
+};
+
 }  // namespace jansson_allocator

@@ -1,5 +1,6 @@
 #include "core/logger_bridge.h"
 
+#include "core/jansson_allocator.h"
 #include "core/log_message.h"
 #include "core/module_events.h"
 #include "core/system_state.h"
@@ -94,6 +95,8 @@ void recordErrorLog(const char* text, const char* file, std::int32_t line) {
 
 void Logger_facetBridge::forwardLog(logger::Level level, const char* text, const char* file,
                                     std::int32_t line) {
+  // A message may come from inside the runtime's own jansson use.
+  jansson_allocator::Outside host;
   raiseLogEvent(level, text, file, line);
   const avatar::context::Context* context = getContext();
   if (isInitialized() && context != nullptr && context->callbacks().logCallback != nullptr) {

@@ -7,6 +7,7 @@
 #include "core_util/configuration.h"
 #include "performance_analytics/performance_analytics.h"
 #include "telemetry/analytics_logger.h"
+#include "telemetry/input_tracking_states.h"
 #include "telemetry/telemetry_event_monitors.h"
 #include "core/logger_bridge.h"
 #include "core/platforms.h"
@@ -107,11 +108,10 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
       init.clientVersion, certificateBundle(), init.networkConcurrencyMode > 0 ? 1 : avatar::http_request::Manager::kMaxConcurrency,
       init.networkSendLimit, init.networkReceiveLimit, init.maxNetworkUpdateFrequency));
   addOptional(context, avatar::LOD::createLODManager());
-  add<input::Input>(context);
+  auto& inputFacet = add<input::Input>(context);
   if (analyticsLogger != nullptr) {
-    // No input provider reports tracking states yet.
-    add<avatar::telemetry::TelemetryEventMonitors>(
-        context, *analyticsLogger, [](std::int32_t) { return std::optional<avatar::telemetry::TrackingStates>(); });
+    add<avatar::telemetry::TelemetryEventMonitors>(context, *analyticsLogger,
+                                                   avatar::telemetry::inputTrackingStates(inputFacet));
   }
   add<avatar::performance_analytics::PerformanceAnalytics>(context, context.info().runtimeVersion,
                                                            context.info().clientVersion, analyticsLogger);

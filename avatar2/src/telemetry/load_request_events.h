@@ -11,6 +11,9 @@ namespace avatar::telemetry {
 
 enum RequestKind : std::int32_t { GraphUser = 0, Memory = 1, Uri = 2 };
 
+// Whether the kind is one of the three above.
+constexpr bool isAvatarLoad(std::int32_t kind) { return kind == GraphUser || kind == Memory || kind == Uri; }
+
 enum RequestState : std::int32_t {
   None = 0,
   PendingSpecification = 1,

@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "sdk/asset/specification.h"
+
 namespace avatar::telemetry {
 namespace {
 
@@ -35,7 +37,13 @@ LoadRequestStarted startedFrom(const load_request::events::LoadRequestStartedPay
   started.requestId = payload.requestId;
   started.info = infoFrom(payload.info);
   started.creationContext = payload.creationContext;
-  std::visit([&](const auto& source) { started.loadSettings = settingsFields(source.loadSettings); }, payload.source);
+  std::visit(
+      [&](const auto& source) {
+        started.loadSettings = settingsFields(source.loadSettings);
+        if (isAvatarLoad(started.info.kind))
+          started.profileName = asset::specification::profileNameForQuality(source.loadSettings);
+      },
+      payload.source);
   if (const auto* user = std::get_if<load_request::UserSource>(&payload.source)) started.userId = user->userId;
   if (const auto* memory = std::get_if<load_request::MemorySource>(&payload.source)) started.sourceName = memory->uri;
   return started;

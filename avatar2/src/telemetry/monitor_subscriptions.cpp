@@ -6,6 +6,7 @@
 #include "sdk/asset/load_request/load_request_types.h"
 #include "sdk/entity/EntityEvents.h"
 #include "sdk/input/input.h"
+#include "sdk/streaming/streaming_events.h"
 #include "telemetry/load_request_payloads.h"
 #include "telemetry/load_request_perf_monitor.h"
 #include "telemetry/session_telemetry_monitor.h"
@@ -15,6 +16,7 @@ namespace avatar::telemetry {
 namespace entityEvents = ::entity::events;
 namespace loadEvents = ::asset::load_request::events;
 using ::asset::events::AssetResourceInfo;
+using ::avatar::streaming::events::PlaybackInfo;
 using ::events::EventDeclaration;
 using ::events::EventId;
 
@@ -88,6 +90,12 @@ MonitorSubscriptions sessionSubscriptions(SessionTelemetryMonitor& monitor) {
       "OnDefaultAvatarLoaded", entityEvents::kAvatarLoadInfoPayload,
       [&monitor](EventId, const entityEvents::AvatarLoadInfo&) { return monitor.onDefaultAvatarLoaded(); }));
   for (::events::EventSubscription& loads : loadRequestEvents(monitor)) subscriptions.push_back(std::move(loads));
+  subscriptions.push_back(subscription<PlaybackInfo>(
+      "OnRecordStart", ::avatar::streaming::events::kPlaybackInfoPayload,
+      [&monitor](EventId, const PlaybackInfo&) { return monitor.onRecordStart(); }));
+  subscriptions.push_back(subscription<PlaybackInfo>(
+      "OnPlaybackStart", ::avatar::streaming::events::kPlaybackInfoPayload,
+      [&monitor](EventId, const PlaybackInfo&) { return monitor.onPlaybackStart(); }));
   return MonitorSubscriptions(std::move(subscriptions));
 }
 

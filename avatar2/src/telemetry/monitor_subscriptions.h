@@ -25,8 +25,8 @@ class MonitorSubscriptions {
   std::vector<::events::EventSubscription> subscriptions_;
 };
 
-// The session monitor's subscriptions: the entity, body-tracking, asset and
-// load-request events; the streaming events join as their sender declares them.
+// The session monitor's subscriptions: the entity, body-tracking, asset, load-request
+// and streaming events.
 MonitorSubscriptions sessionSubscriptions(SessionTelemetryMonitor& monitor);
 // The load-request monitor's: "OnLoadRequestStarted", then "OnLoadRequestStateUpdated".
 MonitorSubscriptions loadRequestSubscriptions(LoadRequestPerfMonitor& monitor);

@@ -98,8 +98,7 @@ void SessionTelemetryMonitor::noteLoadStarted(const LoadRequestStarted& started)
     lastCreationContext_ = started.creationContext;
     creationContexts_.append(started.creationContext).append(kListSeparator);
   }
-  const std::int32_t kind = started.info.kind;
-  if (kind == GraphUser || kind == Memory || kind == Uri) lastProfileName_ = started.profileName;
+  if (isAvatarLoad(started.info.kind)) lastProfileName_ = started.profileName;
   avatarProfiles_.append(lastProfileName_).append(kListSeparator);
 }
 

@@ -64,6 +64,31 @@ TEST_F(JanssonAllocatorTest, RuntimeDocumentsUseTheRuntimeAllocatorAndHostDocume
   EXPECT_EQ(hostReleases, hostAllocations);
 }
 
+// The host's callbacks may run inside the runtime's jansson use (a parse error is logged
+// there): what they make and free with jansson stays the host's.
+TEST_F(JanssonAllocatorTest, CallsOutToTheHostUseTheHostsAllocator) {
+  json_t* earlier = json_string("made by the host before");
+  const int hostBlocks = hostAllocations;
+  const std::uint64_t before = trackedBlocks();
+  json_t* kept = nullptr;
+  {
+    jansson_allocator::Scope scope;
+    {
+      jansson_allocator::Outside host;
+      kept = json_pack("{s:i}", "line", 3);
+      json_decref(earlier);
+    }
+    EXPECT_EQ(trackedBlocks(), before);
+    json_t* runtimeDocument = json_string("the runtime's again");
+    EXPECT_GT(trackedBlocks(), before);
+    json_decref(runtimeDocument);
+  }
+  EXPECT_GT(hostAllocations, hostBlocks);
+  json_decref(kept);
+  EXPECT_EQ(hostReleases, hostAllocations);
+  EXPECT_EQ(trackedBlocks(), before);
+}
+
 TEST_F(JanssonAllocatorTest, HostDocumentsOutliveTheRuntime) {
   json_t* hostDocument = json_string("made while the runtime runs");
   jansson_allocator::uninstall();

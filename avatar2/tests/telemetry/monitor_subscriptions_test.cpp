@@ -6,12 +6,19 @@
 #include <optional>
 #include <string>
 
+#include "core/avatar_id_provider.h"
+#include "core/context_info.h"
 #include "entity_fixture.h"
 #include "recording_analytics_logger.h"
 #include "sdk/asset/asset_manager.h"
 #include "sdk/asset/load_request/load_requests.h"
+#include "sdk/asset/specification.h"
 #include "sdk/entity/EntityEvents.h"
+#include "sdk/http_request/manager.h"
 #include "sdk/input/input.h"
+#include "request/request_controller.h"
+#include "sdk/streaming/streaming_events.h"
+#include "task_system/task_system.h"
 #include "testkit/manual_clock.h"
 
 namespace {
@@ -75,6 +82,48 @@ TEST_F(MonitorSubscriptions, LoadRequestsAreFollowedFromTheLoadersEvents) {
   const auto fields = ended();
   EXPECT_EQ(fields.at("uri_avatar_loads_failed"), "1");
   EXPECT_EQ(fields.at("creation_contexts"), "lobby; ");
+}
+
+// The profile of a started load comes from the specification module, by the client's
+// platform and the load's quality.
+TEST_F(MonitorSubscriptions, StartedLoadsCarryTheirAssetProfile) {
+  avatar::task::TaskSystem tasks{0, 0, avatar::task::kDefaultDurationBuckets};
+  const auto http = avatar::http_request::createManager("test", {}, 1, 0, 0, 0);
+  avatar::id::AvatarIdProvider ids;
+  avatar::request::RequestController requests{nullptr, ids};
+  avatar::context::ContextInfo client;
+  client.platform = 1;
+  asset::specification::initialize(*http, tasks, requests, client);
+
+  namespace load_request = asset::load_request;
+  kyxAvatar2EntityLoadSettings settings{};
+  settings.quality = 1;
+  load_request::startRequest(5, load_request::LoadFromMemory, load_request::LoadRequestType::Memory,
+                             load_request::MemorySource{"avatar.glb", settings}, "");
+  settings.quality = 0;
+  load_request::startRequest(5, load_request::LoadFromUri, load_request::LoadRequestType::Uri,
+                             load_request::UriSource{"file://a.glb", settings}, "");
+  asset::specification::shutdown();
+
+  const auto loads = logger.named("velmon_avatar_sdk_load_information");
+  ASSERT_EQ(loads.size(), 2u);
+  EXPECT_EQ(loads[0].find("avatar_profile_name")->value, "brunt_v06");
+  EXPECT_EQ(loads[1].find("avatar_profile_name")->value, "brunt_h06");
+  EXPECT_EQ(ended().at("avatar_profiles"), "brunt_v06; brunt_h06; ");
+}
+
+TEST_F(MonitorSubscriptions, RecordingsAndPlaybacksStartedAreCounted) {
+  using avatar::streaming::events::PlaybackInfo;
+  using avatar::streaming::events::kPlaybackInfoPayload;
+  ::events::EventDeclaration recordStart("OnRecordStart", kPlaybackInfoPayload);
+  ::events::EventDeclaration playbackStart("OnPlaybackStart", kPlaybackInfoPayload);
+  const kyxAvatar2EntityId id = create(0).id();
+  EXPECT_TRUE(recordStart.sendWithPayload(PlaybackInfo{id}));
+  EXPECT_TRUE(playbackStart.sendWithPayload(PlaybackInfo{id}));
+  EXPECT_TRUE(playbackStart.sendWithPayload(PlaybackInfo{id}));
+  const auto fields = ended();
+  EXPECT_EQ(fields.at("streaming_recordings"), "1");
+  EXPECT_EQ(fields.at("streaming_playbacks"), "2");
 }
 
 TEST_F(MonitorSubscriptions, AssetsLoadedAndUnloadedAreCounted) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 
 namespace avatar::context {
 struct ContextInfo;
@@ -29,5 +32,10 @@ bool isInitialized();
 std::uint32_t countOutstandingRequests();
 // Whether a request for the entity is in flight.
 bool hasOutstandingRequest(std::int32_t entityId);
+
+// The asset profile the web service is asked for, by the client's platform and the
+// settings' quality. A quality above 2 is taken as 0, a platform outside 1 to 5 (also
+// while the module is not initialized) as 3, each with a warning.
+std::string_view profileNameForQuality(const kyxAvatar2EntityLoadSettings& settings);
 
 }  // namespace asset::specification

@@ -2,10 +2,6 @@
 
 namespace avatar::streaming {
 
-kyxAvatar2Result toKyxAvatar2Result(const StreamingResult& result) {
-  return result ? kyxAvatar2Result_Success : kyxAvatar2Result_Unknown;
-}
-
 StreamingResult Streaming::preUpdate(float) { return {}; }
 StreamingResult Streaming::postUpdate(float) { return {}; }
 

@@ -4,14 +4,20 @@
 #include <expected>
 
 #include "core/facet.h"
-#include "kyxAvatar2/kyxAvatar2_Types.h"
+#include "sdk/asset_api/result_mapping.h"
 
 namespace avatar::streaming {
 
-enum class StreamingError : std::int32_t { Failed = 0 };
+// The codes a status carries; 2 is not used. avatar::streaming::toKyxAvatar2Result
+// (the shared result tables) answers the results of the same names.
+enum class StreamingError : std::int32_t {
+  DataNotAvailable = 0,
+  BufferTooSmall = 1,
+  InvalidData = 3,
+  SkeletonMismatch = 4,
+  DeserializationPending = 5,
+};
 using StreamingResult = std::expected<void, StreamingError>;
-
-kyxAvatar2Result toKyxAvatar2Result(const StreamingResult& result);
 
 class IStreaming {
  public:
