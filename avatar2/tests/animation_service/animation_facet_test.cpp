@@ -142,3 +142,101 @@ TEST_F(AnimationServiceTest, AnAnimPackageBeforeTheManifestCountsNothingDown) {
 }
 
 }  // namespace
+
+namespace {
+
+using animation_test::ScriptedManifest;
+
+struct Asked {
+  std::string name;
+  bool quiet;
+};
+
+std::vector<Asked> askedOf(const ScriptedManifest& manifest) {
+  std::vector<Asked> asked;
+  for (const auto& request : manifest.requests) {
+    EXPECT_EQ(request.entityId, 0) << request.name;
+    EXPECT_TRUE(request.callback) << request.name;
+    asked.push_back({request.name, request.quiet});
+  }
+  return asked;
+}
+
+TEST(AnimationDefaultPackages, TheServiceAsksForTheDefaultPackagesOfItsRig) {
+  struct Case {
+    bool runtimeRig;
+    std::vector<Asked> asked;
+  } cases[] = {
+      {false, {{"default_anim_package", false}, {"default_behavior_package", true}}},
+      {true, {{"default_rtrig_package", true}, {"default_behavior_package", true}}},
+  };
+  for (const Case& c : cases) {
+    ScriptedManifest manifest;
+    avatar::runtime_rig::RtRigFacet rig(c.runtimeRig);
+    animation_test::NoAssetManager assets;
+    animation::Animation animation(rig, manifest, assets);
+    const auto asked = askedOf(manifest);
+    ASSERT_EQ(asked.size(), c.asked.size()) << c.runtimeRig;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+      EXPECT_EQ(asked[i].name, c.asked[i].name) << c.runtimeRig;
+      EXPECT_EQ(asked[i].quiet, c.asked[i].quiet) << c.asked[i].name;
+    }
+  }
+}
+
+TEST(AnimationDefaultPackages, AManifestWithoutTheDefaultPackageIsReported) {
+  ScriptedManifest manifest;
+  manifest.read({"default_model"});
+  avatar::runtime_rig::RtRigFacet rig(false);
+  animation_test::NoAssetManager assets;
+  LogCapture log;
+  animation::Animation animation(rig, manifest, assets);
+  EXPECT_EQ(log.texts(logger::Level::Warn),
+            (std::vector<std::string>{"AnimationPackages::Failed to load anim package: default_anim_package",
+                                      "AnimationPackages::Could not find default_anim_package in the manifest"}));
+  EXPECT_TRUE(animation.pendingAnimPackagesDelivered()) << "no anim packages to wait for";
+}
+
+TEST(AnimationDefaultPackages, ACompletionAfterTheServiceIsGoneDoesNothing) {
+  ScriptedManifest manifest;
+  avatar::runtime_rig::RtRigFacet rig(false);
+  animation_test::NoAssetManager assets;
+  asset::AssetIdCounter ids;
+  auto package = std::make_shared<asset::ItemCollection>(&ids, "late");
+  std::make_unique<animation::Animation>(rig, manifest, assets).reset();
+  manifest.complete("default_anim_package", package);
+  manifest.read({"anim_late"});
+  EXPECT_EQ(manifest.requests.size(), 2u) << "nothing is asked once the service is gone";
+}
+
+TEST_F(AnimationServiceTest, CompletionsReportUnderThePackageName) {
+  auto package = newCollection("avatar");
+  addHierarchy(*package, hierarchy_);
+  auto behaviour = newCollection("behaviour");
+  addItem<asset::BehaviorItem>(*behaviour, nullptr, ids_.nextAssetId(), "walk");
+  LogCapture log;
+  manifest_.complete("default_anim_package", package);
+  manifest_.complete("default_behavior_package", behaviour);
+  EXPECT_EQ(animation_.getDefaultAnimPackage(), package);
+  EXPECT_EQ(animation_.getDefaultHierarchy(), hierarchy_);
+  EXPECT_EQ(log.texts(logger::Level::Info),
+            (std::vector<std::string>{"AnimationPackages::Successfully loaded hierarchy from: default_anim_package",
+                                      "AnimationPackages::Successfully loaded behavior from: default_behavior_package"}));
+}
+
+TEST_F(AnimationServiceTest, ReadingTheManifestLoadsEachAnimPackage) {
+  manifest_.known = {"anim_", "anim_faces"};
+  manifest_.read({"anim", "anim_", "default_anim_package", "anim_faces"});
+  const auto asked = askedOf(manifest_);
+  ASSERT_EQ(asked.size(), 4u);
+  EXPECT_EQ(asked[2].name, "anim_");
+  EXPECT_EQ(asked[3].name, "anim_faces");
+  EXPECT_FALSE(asked[2].quiet);
+  EXPECT_EQ(animation_.getPendingAnimPackageCount(), 2u);
+  manifest_.complete("anim_", nullptr);
+  EXPECT_EQ(animation_.getPendingAnimPackageCount(), 1u) << "a failed load counts down too";
+  manifest_.complete("anim_faces", newCollection("faces"));
+  EXPECT_TRUE(animation_.pendingAnimPackagesDelivered());
+}
+
+}  // namespace

@@ -19,6 +19,8 @@
 #include "sdk/asset/asset_manager.h"
 #include "sdk/asset/load_settings.h"
 #include "sdk/asset_items/AnimationItems.h"
+#include "sdk/asset_items/OriginalItemCollection.h"
+#include "sdk/behavior_system/BehaviorComponent.h"
 #include "sdk/behavior_system/behavior_system.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
 #include "sdk/entity/Entity.h"
@@ -270,6 +272,59 @@ TEST_F(EntityAnimationTest, ABehaviourPackageIsSearchedFirstOnTheRuntimeRig) {
   EXPECT_EQ(resolver.getHierarchy(), animation::getRtRigHierarchy());
   EXPECT_EQ(assets.getRtRigAssetResolver()->getHierarchy(), animation::getRtRigHierarchy());
   EXPECT_EQ(assets.getLegacyAssetResolver()->getHierarchy(), rig_);
+  entity.destroy();
+}
+
+TEST_F(EntityAnimationTest, TheBehavioursFindAssetsThroughTheLegacyResolver) {
+  avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeatures_BehaviorSystem |
+                                  kyxAvatar2EntityFeature_LegacyFaceBehaviors);
+  auto* behaviour = entity.getComponent<behavior_system::BehaviorComponent>();
+  ASSERT_NE(behaviour, nullptr);
+  auto* update = entity.getComponent<animation::UpdateComponent>();
+  update->createDefaultLayers();
+  EXPECT_EQ(behaviour->animationContext(), nullptr) << "no resolver before the assets arrive";
+
+  auto& assets = *entity.getComponent<animation::AssetsComponent>();
+  assets.onCollectionLoaded(package(), 0);
+  ASSERT_NE(assets.getLegacyAssetResolver(), nullptr);
+  EXPECT_EQ(behaviour->animationContext(), assets.getLegacyAssetResolver());
+  behaviour->setAnimationContext(nullptr);
+  update->createDefaultLayers();
+  EXPECT_EQ(behaviour->animationContext(), assets.getLegacyAssetResolver()) << "the default layers set it anew";
+  entity.destroy();
+}
+
+TEST_F(EntityAnimationTest, TheStreamingServiceLearnsTheSkeletonEncodingsOnce) {
+  avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation);
+  auto& streaming =
+      static_cast<avatar::streaming::Streaming&>(avatarSystem::getContext()->getFacet<avatar::streaming::IStreaming>());
+  auto original = std::make_shared<asset::ItemCollection>(&ids_, "original");
+  original->getOrCreateContainer(typeid(asset::SkeletonEncodingItem));
+  auto originalEncoding = std::make_shared<asset::SkeletonEncodingItem>(ids_.nextAssetId(), "body.encoding");
+  original->addItem(originalEncoding, typeid(asset::SkeletonEncodingItem));
+  auto collection = package();
+  collection->getOrCreateContainer(typeid(asset::SkeletonEncodingItem));
+  auto encoding = std::make_shared<asset::SkeletonEncodingItem>(ids_.nextAssetId(), "runtime_rig.encoding");
+  collection->addItem(encoding, typeid(asset::SkeletonEncodingItem));
+  collection->getOrCreateContainer(typeid(asset::OriginalItemCollection));
+  collection->addItem(std::make_shared<asset::OriginalItemCollection>(ids_.nextAssetId(), "avatar.zip", original),
+                      typeid(asset::OriginalItemCollection));
+
+  entity.getComponent<animation::AssetsComponent>()->onCollectionLoaded(collection, 0);
+  const auto* registered = streaming.findEncodings(collection->assetId());
+  ASSERT_NE(registered, nullptr);
+  EXPECT_EQ(registered->encodings, asset::ItemList{encoding});
+  EXPECT_EQ(registered->hierarchy, collection->getItemsOfType<asset::ModelAnimationHierarchy>()[0]);
+  const auto* fromOriginal = streaming.findEncodings(original->assetId());
+  ASSERT_NE(fromOriginal, nullptr) << "the original collection's encodings too";
+  EXPECT_EQ(fromOriginal->encodings, asset::ItemList{originalEncoding});
+  EXPECT_EQ(fromOriginal->hierarchy, nullptr);
+
+  collection->addItem(std::make_shared<asset::SkeletonEncodingItem>(ids_.nextAssetId(), "later.encoding"),
+                      typeid(asset::SkeletonEncodingItem));
+  streaming.registerCollection(*collection);
+  EXPECT_EQ(streaming.findEncodings(collection->assetId())->encodings.size(), 1u) << "an id registered before is skipped";
+  EXPECT_EQ(streaming.findEncodings(9999), nullptr);
   entity.destroy();
 }
 

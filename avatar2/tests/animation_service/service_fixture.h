@@ -10,7 +10,7 @@
 #include "sdk/asset/asset_manager.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/ItemCollection.h"
-#include "sdk/manifest/manifest.h"
+#include "scripted_manifest.h"
 #include "test_rigs.h"
 #include "../support/no_asset_manager.h"
 
@@ -58,7 +58,7 @@ class AnimationServiceTest : public ::testing::Test {
 
   asset::AssetIdCounter ids_;
   avatar::runtime_rig::RtRigFacet rig_{false};
-  avatar::manifest::Manifest manifest_;
+  ScriptedManifest manifest_;
   NoAssetManager assets_;
   animation::Animation animation_{rig_, manifest_, assets_};
   std::shared_ptr<animation::Hierarchy> hierarchy_ = smallRig();

@@ -4,6 +4,7 @@
 #include "sdk/controller/controller_component.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/input/body_tracking_access.h"
+#include "sdk/input/hand_input.h"
 
 namespace animation {
 namespace {
@@ -27,10 +28,9 @@ HandInput::Side readSide(const kyxAvatar2TrackingInputState& state, std::int32_t
 
 }  // namespace
 
-// The provider reports no hand-tracking state per side yet, so a hand is never driven
-// by hand tracking.
 HandInput readHandInput(const avatar::Entity& owner, std::int32_t side) {
   HandInput read;
+  read.handInputDriven = input::isHandInputActive(owner, side);
   if (const kyxAvatar2TrackingInputState* control = input::getTrackingInputState(owner)) {
     read.controllerType = control->controllerType;
     read.side = readSide(*control, side);

@@ -1,21 +1,65 @@
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "animation/Hierarchy.h"
 #include "logger/logger.h"
+#include "runtime_rig/rt_rig_facet.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/animation/animation.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/ItemCollection.h"
+#include "sdk/entity/Entity.h"
+#include "sdk/manifest/manifest.h"
 
 // What the animation service takes from the default packages as they arrive.
 namespace animation {
 namespace {
 
 constexpr std::string_view kAnimPackagePrefix = "anim_";
+constexpr const char* kRtRigPackage = "default_rtrig_package";
+constexpr const char* kDefaultAnimPackage = "default_anim_package";
+constexpr const char* kBehaviorPackage = "default_behavior_package";
 
 int length(std::string_view name) { return static_cast<int>(name.size()); }
 
 }  // namespace
+
+asset_loader::LoadCallback Animation::completion(std::string name, PackageCompletion handler) {
+  return [self = std::weak_ptr<Animation*>(self_), name = std::move(name), handler](
+             std::string_view, std::shared_ptr<asset::ItemCollection> collection, const asset_loader::LoadInfo&) {
+    if (auto animation = self.lock()) ((*animation)->*handler)(name, collection);
+  };
+}
+
+void Animation::requestDefaultPackages() {
+  if (rig_.isEnabled()) {
+    manifest_.loadByName(kRtRigPackage, completion(kRtRigPackage, &Animation::onRtRigPackageLoaded), {}, true);
+  } else if (!manifest_.loadByName(kDefaultAnimPackage,
+                                   completion(kDefaultAnimPackage, &Animation::onDefaultAnimPackageLoaded), {},
+                                   false)) {
+    KYX_LOG(logger::Level::Warn, "Could not find %s in the manifest", kDefaultAnimPackage);
+  }
+  manifest_.loadByName(kBehaviorPackage, completion(kBehaviorPackage, &Animation::onBehaviorPackageLoaded), {}, true);
+  manifest_.withAssetNames([self = std::weak_ptr<Animation*>(self_)](const std::vector<std::string>& names) {
+    if (auto animation = self.lock()) (*animation)->onManifestLoaded(names);
+  });
+}
+
+void Animation::attachDefaultPackages(avatar::Entity& entity) {
+  const asset_loader::LoadInfo info(entity.id());
+  manifest_.loadByNameForEntity(rig_.isEnabled() ? kRtRigPackage : kDefaultAnimPackage, info);
+  manifest_.loadByNameForEntity(kBehaviorPackage, info);
+  auto* component = entity.getComponent<UpdateComponent>();
+  if (component == nullptr) return;
+  for (const std::string& name : animPackageNames_)
+    manifest_.loadByNameForEntity(name, asset_loader::LoadInfo(entity.id()));
+  if (pendingAnimPackagesDelivered()) {
+    component->createDefaultLayers();
+  } else {
+    pendingUpdateComponents_.insert(component);
+  }
+}
 
 void Animation::onRtRigPackageLoaded(std::string_view name, const std::shared_ptr<asset::ItemCollection>& collection) {
   if (!collection) return;
@@ -66,6 +110,13 @@ const std::vector<std::string>& Animation::acceptManifestPackages(const std::vec
     if (name.starts_with(kAnimPackagePrefix)) animPackageNames_.push_back(name);
   pendingAnimPackages_ = static_cast<std::uint32_t>(animPackageNames_.size());
   return animPackageNames_;
+}
+
+void Animation::onManifestLoaded(const std::vector<std::string>& packageNames) {
+  // A load the manifest cannot start completes at once; walk a copy of the names.
+  const std::vector<std::string> names = acceptManifestPackages(packageNames);
+  for (const std::string& name : names)
+    manifest_.loadByName(name, completion(name, &Animation::onAnimPackageLoaded), {}, false);
 }
 
 void Animation::onAnimPackageLoaded(std::string_view, const std::shared_ptr<asset::ItemCollection>& collection) {

@@ -13,6 +13,7 @@
 #include "sdk/asset_items/OriginalItemCollection.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
 #include "sdk/entity/Entity.h"
+#include "sdk/streaming/streaming.h"
 
 namespace animation {
 namespace {
@@ -142,6 +143,7 @@ void AssetsComponent::onAssetsChanged() {
       output->setHierarchy(originalHierarchyItem_->hierarchy());
   }
   if (auto* update = entity().getComponent<UpdateComponent>()) update->onAssetsChanged(*this);
+  if (rtRigCollection_) streaming_.registerCollection(*rtRigCollection_);
   notifyRtRigAssetsIfComplete();
 }
 

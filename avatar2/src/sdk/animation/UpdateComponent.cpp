@@ -26,6 +26,11 @@ bool behaviourDrives(const avatar::Entity& entity) {
   return behaviour != nullptr && behaviour->isEnabled();
 }
 
+void setBehaviourContext(const avatar::Entity& entity, const std::shared_ptr<IAssetResolver>& resolver) {
+  if (auto* behaviour = entity.getComponent<behavior_system::BehaviorComponent>())
+    behaviour->setAnimationContext(resolver);
+}
+
 }  // namespace
 
 UpdateComponent::UpdateComponent(avatar::Entity& entity)
@@ -71,21 +76,37 @@ void UpdateComponent::setupLayers(const std::shared_ptr<IAssetResolver>& resolve
 }
 
 void UpdateComponent::onAssetsChanged(AssetsComponent& assets) {
-  if (!hasResolvedRig(entity())) setupLayers(assets.getLegacyAssetResolver());
+  if (hasResolvedRig(entity())) return;
+  const std::shared_ptr<IAssetResolver>& resolver = assets.getLegacyAssetResolver();
+  setBehaviourContext(entity(), resolver);
+  setupLayers(resolver);
 }
 
 void UpdateComponent::onRtRigAssetsChanged(AssetsComponent& assets) {
-  if (hasResolvedRig(entity())) setupLayers(assets.getBehaviorAssetResolver());
+  if (!hasResolvedRig(entity())) return;
+  const std::shared_ptr<IAssetResolver>& resolver = assets.getBehaviorAssetResolver();
+  setBehaviourContext(entity(), resolver);
+  setupLayers(resolver);
 }
 
 void UpdateComponent::createDefaultLayers() {
-  if (!defaultLayers_ || !layerStack_ || handLayer_.lock()) return;
-  HandClipTable table;
-  buildHandClipTable(table);
-  auto hand = std::make_shared<HandLayer>(&entity(), kHandLayerOrder, table);
-  hand->setWeight(1.0f);
-  layerStack_->addLayer(hand);
-  handLayer_ = hand;
+  if (!defaultLayers_) return;
+  if (layerStack_ && !handLayer_.lock()) {
+    HandClipTable table;
+    buildHandClipTable(table);
+    auto hand = std::make_shared<HandLayer>(&entity(), kHandLayerOrder, table);
+    hand->setWeight(1.0f);
+    layerStack_->addLayer(hand);
+    handLayer_ = hand;
+  }
+  AssetsComponent* assets = getAssetsComponent();
+  if (assets == nullptr) return;
+  const std::shared_ptr<IAssetResolver>& resolver =
+      hasResolvedRig(entity()) ? assets->getBehaviorAssetResolver() : assets->getLegacyAssetResolver();
+  if (!resolver) return;
+  // Set anew, so the behaviours renew what they found through it.
+  setBehaviourContext(entity(), nullptr);
+  setBehaviourContext(entity(), resolver);
 }
 
 AssetsComponent* UpdateComponent::getAssetsComponent() const { return entity().getComponent<AssetsComponent>(); }

@@ -37,7 +37,8 @@ class UpdateComponent : public entity::Component {
   void setupLayers(const std::shared_ptr<IAssetResolver>& resolver);
   void onAssetsChanged(AssetsComponent& assets);
   void onRtRigAssetsChanged(AssetsComponent& assets);
-  // The default hand layer, with the default-layers feature and a layer stack.
+  // With the default-layers feature: the hand layer (once there is a layer stack), then
+  // the behaviours' asset resolver.
   void createDefaultLayers();
 
   AssetsComponent* getAssetsComponent() const;

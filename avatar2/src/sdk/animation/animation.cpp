@@ -26,6 +26,7 @@ Animation::Animation(avatar::runtime_rig::IRtRigFacet& rig, avatar::manifest::IM
       assets_(assets) {
   for (const auto& listener : listeners()) assets_.addListener(listener);
   asset_loader::setParseHook(rig_.isEnabled() ? &prepareRtRigCollection : &prepareLegacyCollection);
+  requestDefaultPackages();
 }
 
 Animation::~Animation() {

@@ -18,6 +18,7 @@
 #include "core/facet.h"
 #include "core/updateable.h"
 #include "kyxAvatar2/kyxAvatar2_Types.h"
+#include "sdk/asset/load_callbacks.h"
 #include "sdk/animation/AnimationAssetListeners.h"
 #include "sdk/animation/AnimationAssetRegistry.h"
 
@@ -73,6 +74,9 @@ class IAnimation {
                                                           std::uint32_t* assetId) = 0;
   // NotFound, with the output unchanged, for an id that is not registered.
   virtual kyxAvatar2Result getAsset(std::uint32_t assetId, std::shared_ptr<asset::Item>& item) const = 0;
+  // Loads the default packages, and the manifest's "anim_" packages, for the entity; its
+  // default layers follow once every "anim_" package has arrived.
+  virtual void attachDefaultPackages(avatar::Entity& entity) = 0;
   virtual kyxAvatar2Result registerMask(const char* name, const char* const* jointNames, std::int32_t jointCount,
                                         const char* const* floatNames, std::int32_t floatCount) = 0;
   virtual std::shared_ptr<HierarchyMask> getMask(const std::shared_ptr<const Hierarchy>& hierarchy,
@@ -121,6 +125,7 @@ class Animation final : public IAnimation,
   kyxAvatar2Result getAsset(std::uint32_t assetId, std::shared_ptr<asset::Item>& item) const override {
     return assetRegistry_.getAsset(assetId, item);
   }
+  void attachDefaultPackages(avatar::Entity& entity) override;
   kyxAvatar2Result registerMask(const char* name, const char* const* jointNames, std::int32_t jointCount,
                                 const char* const* floatNames, std::int32_t floatCount) override;
   std::shared_ptr<HierarchyMask> getMask(const std::shared_ptr<const Hierarchy>& hierarchy,
@@ -144,6 +149,8 @@ class Animation final : public IAnimation,
   void onAnimPackageLoaded(std::string_view name, const std::shared_ptr<asset::ItemCollection>& collection);
   // Keeps the manifest's "anim_" packages, in manifest order, and starts their count.
   const std::vector<std::string>& acceptManifestPackages(const std::vector<std::string>& packageNames);
+  // Once the manifest is read: counts its "anim_" packages and loads each.
+  void onManifestLoaded(const std::vector<std::string>& packageNames);
 
   AnimationSharedContext& sharedContext() { return sharedContext_; }
   AnimTableRegistry& tableRegistry() { return *animTables_; }
@@ -156,6 +163,12 @@ class Animation final : public IAnimation,
   template <typename ItemType>
   kyxAvatar2Result loadFromMemory(const char* format, const void* data, std::size_t size, const char* options,
                                   std::uint32_t* assetId);
+  // Asks the manifest for the default packages and for its package names.
+  void requestDefaultPackages();
+  using PackageCompletion = void (Animation::*)(std::string_view, const std::shared_ptr<asset::ItemCollection>&);
+  // A completion that reports under the package's name and does nothing once the
+  // service is gone.
+  asset_loader::LoadCallback completion(std::string name, PackageCompletion handler);
 
   std::shared_ptr<ClipListener> clipListener_;
   std::shared_ptr<RtRigClipListener> rtRigClipListener_;
@@ -180,6 +193,8 @@ class Animation final : public IAnimation,
   AnimationSharedContext sharedContext_;
   std::atomic<std::uint32_t> memoryLoadCounter_{0};
   std::unique_ptr<LayerRegistry> layerRegistry_;
+  // Completions hold it weakly.
+  std::shared_ptr<Animation*> self_ = std::make_shared<Animation*>(this);
 };
 
 }  // namespace animation

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <memory>
+#include <utility>
+
 #include "sdk/entity/Component.h"
+
+namespace animation {
+class IAssetResolver;
+}
 
 namespace behavior_system {
 
@@ -14,10 +21,16 @@ class BehaviorComponent : public entity::Component {
 
   void setEnabled(bool enabled) { enabled_ = enabled; }
   bool isEnabled() const { return enabled_; }
+  // The resolver through which the behaviours find their clips and hierarchy; may be empty.
+  void setAnimationContext(std::shared_ptr<animation::IAssetResolver> resolver) {
+    animationContext_ = std::move(resolver);
+  }
+  const std::shared_ptr<animation::IAssetResolver>& animationContext() const { return animationContext_; }
 
  private:
   IBehaviorSystem& system_;
   bool enabled_ = false;
+  std::shared_ptr<animation::IAssetResolver> animationContext_;
 };
 
 }  // namespace behavior_system

@@ -5,8 +5,10 @@
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/animation/AssetsComponent.h"
 #include "sdk/animation/EndEffectorComponent.h"
+#include "sdk/animation/FacetLookup.h"
 #include "sdk/animation/NoOpComponent.h"
 #include "sdk/animation/UpdateComponent.h"
+#include "sdk/animation/animation.h"
 #include "sdk/asset/asset_manager.h"
 #include "sdk/asset/load_request/load_requests.h"
 #include "sdk/asset_items/ItemCollection.h"
@@ -108,7 +110,11 @@ void Entity::buildComponents(const entity::EntityCreationContext& context) {
   reproportionHands_ = has(features, kyxAvatar2EntityFeature_ReproportionHands);
 }
 
-void Entity::finishCreation(const entity::EntityCreationContext&) {}
+void Entity::finishCreation(const entity::EntityCreationContext& context) {
+  if (has(context.info.features, kyxAvatar2EntityFeature_DefaultAnimationPackages) || usesRuntimeRig()) {
+    if (animation::Animation* animation = animation::runningAnimation()) animation->attachDefaultPackages(*this);
+  }
+}
 
 Entity* Entity::find(kyxAvatar2EntityId id) { return entity::entityMap().find(id); }
 

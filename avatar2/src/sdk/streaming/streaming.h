@@ -2,9 +2,17 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
+#include <unordered_map>
 
 #include "core/facet.h"
+#include "kyxAvatar2/kyxAvatar2_Types.h"
 #include "sdk/asset_api/result_mapping.h"
+#include "sdk/asset_items/ItemContainer.h"
+
+namespace asset {
+class ItemCollection;
+}
 
 namespace avatar::streaming {
 
@@ -26,12 +34,30 @@ class IStreaming {
   virtual StreamingResult preUpdate(float frameTime) = 0;
   // Recording capture, after render.
   virtual StreamingResult postUpdate(float frameTime) = 0;
+  // Registers the skeleton encodings a collection carries, with its hierarchy, under the
+  // collection's asset id, and likewise those of the collection its first original
+  // item holds; an id registered before is skipped.
+  virtual void registerCollection(const ::asset::ItemCollection& collection) = 0;
+};
+
+// The skeleton encodings of one collection and the hierarchy they encode.
+struct SkeletonEncodings {
+  ::asset::ItemList encodings;
+  std::shared_ptr<::asset::Item> hierarchy;
 };
 
 class Streaming final : public IStreaming, public Facet<IStreaming> {
  public:
   StreamingResult preUpdate(float frameTime) override;
   StreamingResult postUpdate(float frameTime) override;
+  void registerCollection(const ::asset::ItemCollection& collection) override;
+  // Null for an asset id with nothing registered.
+  const SkeletonEncodings* findEncodings(std::uint32_t assetId) const;
+
+ private:
+  void registerEncodings(const ::asset::ItemCollection& collection);
+
+  std::unordered_map<std::uint32_t, SkeletonEncodings> encodings_;
 };
 
 }  // namespace avatar::streaming
