@@ -197,22 +197,27 @@ TEST_F(RenderComponents, SkinningMatricesMoveBindVerticesWithTheSkeleton) {
 }
 
 // Without a skeleton every node composes from the file: in the bind pose each skinning
-// matrix is the identity, in the client's axes as in the runtime's.
+// matrix is the identity, in the client's axes as in the runtime's, whether the file
+// gives its nodes as translations or as matrices.
 TEST_F(RenderComponents, BindPoseFromTheFileSkinsToTheIdentityInAnyAxes) {
-  for (const kyxAvatar2Vector3f right : {kyxAvatar2Vector3f{1, 0, 0}, kyxAvatar2Vector3f{0, 1, 0}}) {
-    const bool permuted = right.y == 1.0f;
-    avatarSystem::clientSpace::setAxes(right, permuted ? kyxAvatar2Vector3f{0, 0, 1} : kyxAvatar2Vector3f{0, 1, 0},
-                                       permuted ? kyxAvatar2Vector3f{1, 0, 0} : kyxAvatar2Vector3f{0, 0, -1});
-    avatar::Entity& entity = createAvatar(kSkinning);
-    entity.addLoadedCollection(render_test::loadAvatar(avatar, assetIds), 0);
-    auto& component = renderOf(entity);
-    component.update();
-    std::vector<glm::mat4> matrices(avatar.jointCount);
-    ASSERT_TRUE(component.getSkinTransforms(states(component)[0].id, matrices.data(), 64 * avatar.jointCount, false));
-    for (const glm::mat4& matrix : matrices)
-      for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) EXPECT_NEAR(matrix[c][r], c == r ? 1.0f : 0.0f, kTolerance) << "permuted " << permuted;
-    entity.destroy();
+  for (const bool asMatrices : {false, true}) {
+    const render_test::SkinnedAvatar file = render_test::makeSkinnedAvatar(avatar.jointCount, 1, asMatrices);
+    for (const kyxAvatar2Vector3f right : {kyxAvatar2Vector3f{1, 0, 0}, kyxAvatar2Vector3f{0, 1, 0}}) {
+      const bool permuted = right.y == 1.0f;
+      SCOPED_TRACE(testing::Message() << "permuted " << permuted << " matrices " << asMatrices);
+      avatarSystem::clientSpace::setAxes(right, permuted ? kyxAvatar2Vector3f{0, 0, 1} : kyxAvatar2Vector3f{0, 1, 0},
+                                         permuted ? kyxAvatar2Vector3f{1, 0, 0} : kyxAvatar2Vector3f{0, 0, -1});
+      avatar::Entity& entity = createAvatar(kSkinning);
+      entity.addLoadedCollection(render_test::loadAvatar(file, assetIds), 0);
+      auto& component = renderOf(entity);
+      component.update();
+      std::vector<glm::mat4> matrices(file.jointCount);
+      ASSERT_TRUE(component.getSkinTransforms(states(component)[0].id, matrices.data(), 64 * file.jointCount, false));
+      for (const glm::mat4& matrix : matrices)
+        for (int c = 0; c < 4; ++c)
+          for (int r = 0; r < 4; ++r) EXPECT_NEAR(matrix[c][r], c == r ? 1.0f : 0.0f, kTolerance);
+      entity.destroy();
+    }
   }
 }
 

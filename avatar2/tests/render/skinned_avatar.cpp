@@ -58,7 +58,7 @@ std::uint32_t vertexJoint(const SkinnedAvatar& avatar, std::uint32_t primitive, 
   return (4 * primitive + vertex) % avatar.jointCount;
 }
 
-SkinnedAvatar makeSkinnedAvatar(std::uint32_t jointCount, std::uint32_t primitiveCount) {
+SkinnedAvatar makeSkinnedAvatar(std::uint32_t jointCount, std::uint32_t primitiveCount, bool jointsAsMatrices) {
   SkinnedAvatar avatar{{}, nullptr, jointCount, primitiveCount};
   testkit::GlbWriter writer;
   std::vector<float> inverseBinds;
@@ -88,7 +88,11 @@ SkinnedAvatar makeSkinnedAvatar(std::uint32_t jointCount, std::uint32_t primitiv
   std::vector<std::string> names;
   std::vector<std::int32_t> parents;
   for (std::uint32_t j = 0; j < jointCount; ++j) {
-    nlohmann::json node = {{"name", jointName(j)}, {"translation", {0.0, kJointStep, 0.0}}};
+    nlohmann::json node = {{"name", jointName(j)}};
+    if (jointsAsMatrices)
+      node["matrix"] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.0, kJointStep, 0.0, 1};
+    else
+      node["translation"] = {0.0, kJointStep, 0.0};
     if (j + 1 < jointCount) node["children"] = {jointNode(j + 1)};
     writer.addNode(node);
     names.push_back(jointName(j));

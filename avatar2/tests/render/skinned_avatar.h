@@ -14,7 +14,8 @@ namespace render_test {
 // "joint2" ...) each 0.1 above its parent, a mesh node "Body" whose primitives are
 // quads skinned to the joints (vertex k of primitive p to joint (4p + k) mod joints),
 // each with the morph targets "face_anim_blink" and "smile", and a mesh node "Hat"
-// (unskinned, no morph targets) shown only in view 1.
+// (unskinned, no morph targets) shown only in view 1. With jointsAsMatrices the joints'
+// transforms are written as 16-value matrices instead of translations.
 struct SkinnedAvatar {
   std::vector<std::uint8_t> glb;
   // The chain's joints with the float channel "anim_blink".
@@ -23,7 +24,7 @@ struct SkinnedAvatar {
   std::uint32_t primitiveCount;
 };
 
-SkinnedAvatar makeSkinnedAvatar(std::uint32_t jointCount, std::uint32_t primitiveCount);
+SkinnedAvatar makeSkinnedAvatar(std::uint32_t jointCount, std::uint32_t primitiveCount, bool jointsAsMatrices = false);
 
 // The avatar's node indices.
 inline constexpr std::int32_t kArmatureNode = 0;
