@@ -1,6 +1,7 @@
 /* Drives libkyxavatar2's render state: starts the runtime with the client axes right
    (0, 1, 0), up (0, 0, 1), forward (1, 0, 0), creates an entity that loads the default
-   avatar, updates until the avatar has loaded, then for 60 frames reads its render
+   avatar and the animation package holding its skeleton, updates until the avatar has
+   loaded, then for 60 frames reads its render
    state, every primitive state and their skinning matrices, and prints the matrices'
    range and the visible primitives. */
 #include <math.h>

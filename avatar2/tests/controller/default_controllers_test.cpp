@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unzip.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +11,7 @@
 #include "entity_fixture.h"
 
 #include "Gltf/GltfItemCollection.h"
+#include "default_archive_entries.h"
 #include "sdk/controller/controller.h"
 #include "sdk/entity/ModelComponent.h"
 #include "sdk/input/pose_provider_component.h"
@@ -21,24 +21,8 @@
 namespace {
 
 using avatar::controller::ControllerComponent;
-using Bytes = std::vector<std::uint8_t>;
-
-// One entry of the default archive; empty when it is not there.
-Bytes archiveEntry(const std::string& name) {
-  Bytes bytes;
-  unzFile archive = unzOpen64(DEFAULT_ARCHIVE);
-  if (archive == nullptr) return bytes;
-  unz_file_info64 info{};
-  if (unzLocateFile(archive, name.c_str(), 1) == UNZ_OK && unzOpenCurrentFile(archive) == UNZ_OK &&
-      unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK) {
-    bytes.resize(info.uncompressed_size);
-    if (unzReadCurrentFile(archive, bytes.data(), static_cast<unsigned>(bytes.size())) != static_cast<int>(bytes.size()))
-      bytes.clear();
-    unzCloseCurrentFile(archive);
-  }
-  unzClose(archive);
-  return bytes;
-}
+using render_test::archiveEntry;
+using render_test::Bytes;
 
 // The default archive's manifest, loading its models as parsed GLBs that arrive with
 // the next frame. The host declares them ready to render as soon as they arrive.
