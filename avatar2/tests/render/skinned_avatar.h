@@ -14,8 +14,7 @@ namespace render_test {
 // "joint2" ...) each 0.1 above its parent, a mesh node "Body" whose primitives are
 // quads skinned to the joints (vertex k of primitive p to joint (4p + k) mod joints),
 // each with the morph targets "face_anim_blink" and "smile", and a mesh node "Hat"
-// (unskinned, no morph targets) shown only in view 1. With jointsAsMatrices the joints'
-// transforms are written as 16-value matrices instead of translations.
+// (unskinned, no morph targets) shown only in view 1.
 struct SkinnedAvatar {
   std::vector<std::uint8_t> glb;
   // The chain's joints with the float channel "anim_blink".
@@ -24,13 +23,22 @@ struct SkinnedAvatar {
   std::uint32_t primitiveCount;
 };
 
-SkinnedAvatar makeSkinnedAvatar(std::uint32_t jointCount, std::uint32_t primitiveCount, bool jointsAsMatrices = false);
+// Variations of the file: the joints' transforms written as 16-value matrices instead
+// of translations; a second node "Body2" (after "Hat") showing the Body mesh with the
+// same skin.
+struct AvatarForm {
+  bool jointsAsMatrices = false;
+  bool secondBody = false;
+};
+
+SkinnedAvatar makeSkinnedAvatar(std::uint32_t jointCount, std::uint32_t primitiveCount, AvatarForm form = {});
 
 // The avatar's node indices.
 inline constexpr std::int32_t kArmatureNode = 0;
 inline std::int32_t jointNode(std::uint32_t joint) { return static_cast<std::int32_t>(joint) + 1; }
 inline std::int32_t bodyNode(const SkinnedAvatar& avatar) { return static_cast<std::int32_t>(avatar.jointCount) + 1; }
 inline std::int32_t hatNode(const SkinnedAvatar& avatar) { return static_cast<std::int32_t>(avatar.jointCount) + 2; }
+inline std::int32_t secondBodyNode(const SkinnedAvatar& avatar) { return static_cast<std::int32_t>(avatar.jointCount) + 3; }
 
 // Loads the avatar's bytes as the glTF parser does.
 std::shared_ptr<asset::GltfItemCollection> loadAvatar(const SkinnedAvatar& avatar, asset::IAssetIdSource& ids,
