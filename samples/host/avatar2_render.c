@@ -1,6 +1,7 @@
 /* Drives libkyxavatar2's render state: starts the runtime with the client axes right
    (0, 1, 0), up (0, 0, 1), forward (1, 0, 0), creates an entity that loads the default
-   avatar, updates until the avatar has loaded, then for 60 frames reads its render
+   avatar and the animation package holding its skeleton, updates until the avatar has
+   loaded, then for 60 frames reads its render
    state, every primitive state and their skinning matrices, and prints the matrices'
    range and the visible primitives. */
 #include <math.h>
@@ -22,8 +23,10 @@ typedef kyxAvatar2Result (*kyxAvatar2Render_GetPrimitiveRenderStateByIndex_fn)(k
 typedef kyxAvatar2Result (*kyxAvatar2Render_GetSkinTransforms_fn)(kyxAvatar2EntityId, uint32_t, float*, uint32_t,
                                                                   bool);
 
-/* The default avatar of the runtime's default archive. */
+/* The default avatar of the runtime's default archive, and the animation package that
+   holds its skeleton. */
 static const char* const kDefaultAvatarUri = "zip://models/default_model.glb";
+static const char* const kDefaultAnimationPackageUri = "zip://animations/default_anim_package.anim.zip";
 
 enum { kFrames = 60, kMaxLoadFrames = 600, kMaxTasksPerFrame = 64, kMaxJoints = 512 };
 
@@ -164,6 +167,9 @@ int run_avatar2_render(void* library_handle) {
   kyxAvatar2RequestId request = 0;
   failed = failed ||
            kyxAvatar2Entity_LoadUri_(entity, kDefaultAvatarUri, &settings, &request) != kyxAvatar2Result_Success;
+  /* The skeleton the avatar's nodes follow. */
+  failed = failed || kyxAvatar2Entity_LoadUri_(entity, kDefaultAnimationPackageUri, &settings, &request) !=
+                         kyxAvatar2Result_Success;
   failed = failed || wait_for_avatar(&api, kyxAvatar2_Update_, entity, &loaded);
 
   kyxAvatar2RenderState state;

@@ -1,6 +1,7 @@
 // kyx_default_archive <archive.zip> <model folder>: writes the avatar runtime's default
-// archive "KyxAvatar2Assets.zip" with its manifest, the default avatar and the default
-// animation packages, and copies every model into the folder for the validator test.
+// archive "KyxAvatar2Assets.zip" with its manifest, the default avatar, the default
+// animation packages and the controller models, and copies every model into the folder
+// for the validator test.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "animation_packages.h"
 #include "avatar_manifest.h"
+#include "controller_models.h"
 #include "humanoid_model.h"
 #include "rig_skeleton.h"
 #include "zip_writer.h"
@@ -64,11 +66,11 @@ int main(int argc, char** argv) {
     const Skeleton avatar = defaultAvatarSkeleton();
     const Skeleton runtimeRig = runtimeRigSkeleton();
 
-    std::vector<std::pair<std::string, std::string>> assets;
+    std::vector<ManifestAsset> assets;
     std::vector<Entry> entries;
-    auto add = [&](std::string name, std::string path, Bytes bytes) {
-      assets.emplace_back(std::move(name), path);
-      entries.push_back({std::move(path), std::move(bytes)});
+    auto add = [&](std::string name, std::string path, Bytes bytes) -> ManifestAsset& {
+      entries.push_back({path, std::move(bytes)});
+      return assets.emplace_back(ManifestAsset{std::move(name), std::move(path), {}});
     };
     const Bytes model = humanoidModelGlb(avatar);
     writeFile(models / "default_model.glb", model);
@@ -77,6 +79,14 @@ int main(int argc, char** argv) {
         zipped(archive.string() + ".package", {{avatar.name + ".hier", hierarchyAsset(avatar)}}));
     for (const ClipDescription& clip : defaultClips())
       add("anim_" + clip.name, "animations/" + clip.name + ".anm", clipAsset(runtimeRig, clip));
+    for (ControllerModel& controller : controllerModels()) {
+      writeFile(models / (controller.assetName + ".glb"), controller.glb);
+      add(controller.assetName, "models/" + controller.assetName + ".glb", std::move(controller.glb)).keys = {
+          {"left_src_nodes", controller.leftSource},
+          {"right_src_nodes", controller.rightSource},
+          {"left_dst_node", kLeftControllerJoint},
+          {"right_dst_node", kRightControllerJoint}};
+    }
 
     const std::string manifest = avatarManifestJson(assets);
     entries.insert(entries.begin(), {"Manifest_Avatar2.json", Bytes(manifest.begin(), manifest.end())});

@@ -9,118 +9,10 @@
 #include <limits>
 #include <string>
 
+#include "mesh_builder.h"
 #include "textures.h"
-#include "testkit/glb_writer.h"
 
 namespace {
-
-constexpr int kFloat = 5126;
-constexpr int kUnsignedByte = 5121;
-constexpr int kUnsignedShort = 5123;
-constexpr const char* kVendorKey = "KYX_avatar";
-
-// The vertices of one primitive, with the vertex ranges of its sub-meshes.
-struct MeshBuilder {
-  std::vector<float> positions, normals, uvs, weights;
-  std::vector<std::uint8_t> joints;
-  std::vector<std::uint16_t> indices;
-  nlohmann::json subMeshes = nlohmann::json::array();
-
-  std::size_t vertexCount() const { return positions.size() / 3; }
-
-  // A box around centre with the three half axes, every vertex bound to one joint.
-  void addBox(const glm::vec3& centre, const std::array<glm::vec3, 3>& axes, std::uint8_t joint) {
-    for (int axis = 0; axis < 3; ++axis)
-      for (float side : {1.0f, -1.0f}) {
-        const glm::vec3 normal = glm::normalize(side * axes[static_cast<std::size_t>(axis)]);
-        const glm::vec3 faceCentre = centre + side * axes[static_cast<std::size_t>(axis)];
-        const glm::vec3 u = axes[static_cast<std::size_t>((axis + 1) % 3)];
-        const glm::vec3 v = axes[static_cast<std::size_t>((axis + 2) % 3)];
-        const std::array<glm::vec3, 4> corners = {faceCentre - u - v, faceCentre + u - v, faceCentre + u + v,
-                                                  faceCentre - u + v};
-        const auto first = static_cast<std::uint16_t>(vertexCount());
-        const std::array<float, 8> faceUvs = {0, 1, 1, 1, 1, 0, 0, 0};
-        for (std::size_t k = 0; k < 4; ++k) {
-          positions.insert(positions.end(), {corners[k].x, corners[k].y, corners[k].z});
-          normals.insert(normals.end(), {normal.x, normal.y, normal.z});
-          uvs.insert(uvs.end(), {faceUvs[2 * k], faceUvs[2 * k + 1]});
-          joints.insert(joints.end(), {joint, 0, 0, 0});
-          weights.insert(weights.end(), {1.0f, 0.0f, 0.0f, 0.0f});
-        }
-        // Counter-clockwise seen from outside.
-        const bool outward = glm::dot(glm::cross(corners[1] - corners[0], corners[2] - corners[0]), normal) > 0;
-        const std::array<std::uint16_t, 6> quad =
-            outward ? std::array<std::uint16_t, 6>{0, 1, 2, 0, 2, 3} : std::array<std::uint16_t, 6>{0, 2, 1, 0, 3, 2};
-        for (std::uint16_t corner : quad) indices.push_back(static_cast<std::uint16_t>(first + corner));
-      }
-  }
-
-  // A box along the bone from a to b, of the given half thickness.
-  void addBone(const glm::vec3& a, const glm::vec3& b, float halfThickness, std::uint8_t joint) {
-    const glm::vec3 along = 0.5f * (b - a);
-    const glm::vec3 direction = glm::normalize(along);
-    const glm::vec3 helper = std::abs(direction.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-    const glm::vec3 u = glm::normalize(glm::cross(direction, helper)) * halfThickness;
-    const glm::vec3 v = glm::normalize(glm::cross(direction, u)) * halfThickness;
-    addBox(a + along, {along, u, v}, joint);
-  }
-
-  // Closes the sub-mesh that holds the vertices and indices added since the last one.
-  void closeSubMesh(const std::string& materialName) {
-    std::size_t firstVertex = 0, firstIndex = 0;
-    if (!subMeshes.empty()) {
-      const auto& last = subMeshes.back();
-      firstVertex = last["vertexStart"].get<std::size_t>() + last["vertexCount"].get<std::size_t>();
-      firstIndex = last["indexStart"].get<std::size_t>() + last["indexCount"].get<std::size_t>();
-    }
-    glm::vec3 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
-    for (std::size_t v = firstVertex; v < vertexCount(); ++v) {
-      const glm::vec3 p(positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]);
-      low = glm::min(low, p);
-      high = glm::max(high, p);
-    }
-    subMeshes.push_back({{"materialName", materialName},
-                         {"indexStart", firstIndex},
-                         {"indexCount", indices.size() - firstIndex},
-                         {"vertexStart", firstVertex},
-                         {"vertexCount", vertexCount() - firstVertex},
-                         {"minUVValues", {0, 0}},
-                         {"maxUVValues", {1, 1}},
-                         {"minValues", {low.x, low.y, low.z}},
-                         {"maxValues", {high.x, high.y, high.z}}});
-  }
-};
-
-template <class T>
-int addAccessor(testkit::GlbWriter& writer, const std::vector<T>& values, int componentType, const char* type,
-                std::size_t components) {
-  return writer.addAccessor(values, componentType, type, components);
-}
-
-// POSITION-like accessors carry their bounds.
-int addVec3WithBounds(testkit::GlbWriter& writer, const std::vector<float>& values) {
-  const int accessor = addAccessor(writer, values, kFloat, "VEC3", 3);
-  std::array<float, 3> low{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
-                           std::numeric_limits<float>::max()};
-  std::array<float, 3> high{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest(),
-                            std::numeric_limits<float>::lowest()};
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    low[i % 3] = std::min(low[i % 3], values[i]);
-    high[i % 3] = std::max(high[i % 3], values[i]);
-  }
-  auto& entry = writer.document()["accessors"][static_cast<std::size_t>(accessor)];
-  entry["min"] = low;
-  entry["max"] = high;
-  return accessor;
-}
-
-nlohmann::json attributes(testkit::GlbWriter& writer, const MeshBuilder& mesh) {
-  return {{"POSITION", addVec3WithBounds(writer, mesh.positions)},
-          {"NORMAL", addAccessor(writer, mesh.normals, kFloat, "VEC3", 3)},
-          {"TEXCOORD_0", addAccessor(writer, mesh.uvs, kFloat, "VEC2", 2)},
-          {"JOINTS_0", addAccessor(writer, mesh.joints, kUnsignedByte, "VEC4", 4)},
-          {"WEIGHTS_0", addAccessor(writer, mesh.weights, kFloat, "VEC4", 4)}};
-}
 
 // Moves the vertices from first to end by delta; every other vertex stays.
 std::vector<float> morphDeltas(const MeshBuilder& mesh, std::size_t first, std::size_t end, const glm::vec3& delta,
@@ -133,10 +25,6 @@ std::vector<float> morphDeltas(const MeshBuilder& mesh, std::size_t first, std::
     deltas[3 * v + 2] = delta.z;
   }
   return deltas;
-}
-
-nlohmann::json vendorMetadata(const MeshBuilder& mesh) {
-  return {{"lod", 0}, {"style", 0}, {"manifestations", {0}}, {"views", {0, 1}}, {"submesh", mesh.subMeshes}};
 }
 
 // Joints that carry no bone of their own: twists ride on their limb, targets and eyes
@@ -227,7 +115,7 @@ std::vector<std::uint8_t> humanoidModelGlb(const Skeleton& rig) {
       {"name", "Body"},
       {"primitives",
        {{{"attributes", attributes(writer, body)},
-         {"indices", addAccessor(writer, body.indices, kUnsignedShort, "SCALAR", 1)},
+         {"indices", addIndices(writer, body)},
          {"material", 0},
          {"targets", targetList}}}},
       {"weights", {0.0, 0.0, 0.0}}};
@@ -236,7 +124,7 @@ std::vector<std::uint8_t> humanoidModelGlb(const Skeleton& rig) {
   nlohmann::json hairMesh = {{"name", "Hair"},
                              {"primitives",
                               {{{"attributes", attributes(writer, hair)},
-                                {"indices", addAccessor(writer, hair.indices, kUnsignedShort, "SCALAR", 1)},
+                                {"indices", addIndices(writer, hair)},
                                 {"material", 1}}}}};
   hairMesh["extras"][kVendorKey] = vendorMetadata(hair);
   writer.addMesh(bodyMesh);
@@ -251,7 +139,7 @@ std::vector<std::uint8_t> humanoidModelGlb(const Skeleton& rig) {
     inverseBind.insert(inverseBind.end(), values, values + 16);
     jointNodes.push_back(static_cast<int>(j));
   }
-  const int ibm = addAccessor(writer, inverseBind, kFloat, "MAT4", 16);
+  const int ibm = writer.addAccessor(inverseBind, kGltfFloat, "MAT4", 16);
   writer.addSkin({{"name", "rig"}, {"joints", jointNodes}, {"inverseBindMatrices", ibm}, {"skeleton", root}});
   // Lower-case names sort after the skeleton's root, which stays the model's root node.
   const int bodyNode = writer.addNode({{"name", "body_mesh"}, {"mesh", 0}, {"skin", 0}});

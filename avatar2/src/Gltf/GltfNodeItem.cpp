@@ -34,6 +34,18 @@ void decompose(const std::vector<double>& values, NodeItem& item) {
   item.scale = {scale.x, scale.y, scale.z};
 }
 
+void toClientAxes(NodeItem& item) {
+  if (!avatarSystem::clientSpace::isConversionNeeded()) return;
+  kyxAvatar2Transform transform{};
+  transform.position = {item.translation[0], item.translation[1], item.translation[2]};
+  transform.orientation = {item.rotation[0], item.rotation[1], item.rotation[2], item.rotation[3]};
+  transform.scale = {item.scale[0], item.scale[1], item.scale[2]};
+  avatarSystem::clientSpace::convertTransformIfNeeded(transform);
+  item.translation = {transform.position.x, transform.position.y, transform.position.z};
+  item.rotation = {transform.orientation.x, transform.orientation.y, transform.orientation.z, transform.orientation.w};
+  item.scale = {transform.scale.x, transform.scale.y, transform.scale.z};
+}
+
 }  // namespace
 
 std::shared_ptr<GltfNodeItem> GltfNodeItem::create(const tinygltf::Node& node, std::int32_t nodeIndex,
@@ -53,18 +65,9 @@ std::shared_ptr<GltfNodeItem> GltfNodeItem::create(const tinygltf::Node& node, s
       copyExactly(node.translation, item->translation);
       copyExactly(node.rotation, item->rotation);
       copyExactly(node.scale, item->scale);
-      if (avatarSystem::clientSpace::isConversionNeeded()) {
-        kyxAvatar2Transform transform{};
-        transform.position = {item->translation[0], item->translation[1], item->translation[2]};
-        transform.orientation = {item->rotation[0], item->rotation[1], item->rotation[2], item->rotation[3]};
-        transform.scale = {item->scale[0], item->scale[1], item->scale[2]};
-        avatarSystem::clientSpace::convertTransformIfNeeded(transform);
-        item->translation = {transform.position.x, transform.position.y, transform.position.z};
-        item->rotation = {transform.orientation.x, transform.orientation.y, transform.orientation.z,
-                          transform.orientation.w};
-        item->scale = {transform.scale.x, transform.scale.y, transform.scale.z};
-      }
     }
+    // Both forms are held in the client's axes, as the render code expects.
+    toClientAxes(*item);
   }
   {
     KYX_NAMED_SCOPE("Assets: glTF node load assign");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "Gltf/GltfBinary.h"
@@ -9,6 +10,7 @@
 #include "Gltf/GltfMaterialItem.h"
 #include "Gltf/GltfMeshItem.h"
 #include "Gltf/GltfSkinItem.h"
+#include "client_space/client_space.h"
 #include "gltf_fixtures.h"
 #include "sdk/asset_items/ImageItem.h"
 #include "sdk/asset_items/MaterialItem.h"
@@ -311,6 +313,34 @@ TEST_F(GltfCollectionTest, RootNodeNamedRootNodeLeavesTheNameEmpty) {
   auto collection = build(writer);
   ASSERT_NE(collection, nullptr);
   EXPECT_TRUE(collection->rootNodeName().empty());
+}
+
+// A node given as a matrix and the same node given as translation, rotation and scale
+// become the same node item, in the client's axes when they differ from the file's.
+TEST_F(GltfCollectionTest, NodeMatricesAndTransformsReachTheClientsAxesAlike) {
+  // Translation (1, 2, 3), a quarter turn about y, scale (2, 3, 4).
+  const float c = 0.70710678f;
+  testkit::GlbWriter writer;
+  writer.addNode({{"name", "Matrix"}, {"matrix", {0, 0, -2, 0, 0, 3, 0, 0, 4, 0, 0, 0, 1, 2, 3, 1}}});
+  writer.addNode({{"name", "Fields"}, {"translation", {1, 2, 3}}, {"rotation", {0, c, 0, c}}, {"scale", {2, 3, 4}}});
+  for (const bool permuted : {false, true}) {
+    SCOPED_TRACE(permuted ? "permuted axes" : "runtime axes");
+    if (permuted) avatarSystem::clientSpace::setAxes({0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+    auto collection = build(writer);
+    avatarSystem::clientSpace::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, -1});
+    ASSERT_NE(collection, nullptr);
+    const auto matrix = item<asset::NodeItem>(*collection, typeid(asset::NodeItem), 0);
+    const auto fields = item<asset::NodeItem>(*collection, typeid(asset::NodeItem), 1);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(matrix->translation[i], fields->translation[i], 1e-5f) << i;
+      EXPECT_NEAR(matrix->scale[i], fields->scale[i], 1e-5f) << i;
+    }
+    // q and -q are one rotation.
+    float dot = 0.0f;
+    for (std::size_t i = 0; i < 4; ++i) dot += matrix->rotation[i] * fields->rotation[i];
+    EXPECT_NEAR(std::abs(dot), 1.0f, 1e-5f);
+    EXPECT_NEAR(fields->translation[0], permuted ? 3.0f : 1.0f, 1e-5f);
+  }
 }
 
 TEST_F(GltfCollectionTest, EmbeddedBinaryIsTheNamedAccessorsBytes) {

@@ -6,8 +6,11 @@
 
 #include "entity_fixture.h"
 #include "model_fixture.h"
+#include "animation/Hierarchy.h"
+#include "animation/Pose.h"
 #include "object_management/object.h"
 #include "sdk/entity/AnimationInputDataComponent.h"
+#include "sdk/input/animation_input_feed.h"
 #include "sdk/input/body_tracking_access.h"
 #include "sdk/input/pose_provider_component.h"
 
@@ -26,9 +29,10 @@ class InputFacetTest : public EntityFixture {
   Component& componentOf(avatar::Entity& entity) {
     return input.componentOf<Component>(entity);
   }
-  static const std::vector<float>& faceWeights(const avatar::Entity& entity) {
-    return entity.getComponent<entity::AnimationInputDataComponent>()->faceWeights;
+  static const entity::AnimationInputDataComponent& animationInput(const avatar::Entity& entity) {
+    return *entity.getComponent<entity::AnimationInputDataComponent>();
   }
+  static const std::vector<float>& faceWeights(const avatar::Entity& entity) { return animationInput(entity).faceWeights; }
 
   input::Input input;
   PoseHost host;
@@ -77,16 +81,114 @@ TEST_F(InputFacetTest, EyesFollowTheProviderAndLoseValidityWithIt) {
   const kyxAvatar2EyePoseProvider_ record{&host, &PoseHost::eyes};
   componentOf<input::EyePoseComponent>(entity).setProvider(&record);
   input.update(0.016f);
-  const auto& eyes = entity.getComponent<entity::AnimationInputDataComponent>()->eyes;
-  EXPECT_TRUE(eyes[0].valid);
-  EXPECT_TRUE(eyes[1].valid);
-  EXPECT_EQ(eyes[1].orientation.x, 1.0f);
-  EXPECT_EQ(eyes[1].orientation.w, 0.0f);
+  const kyxAvatar2EyePose& eyes = animationInput(entity).eyePose;
+  EXPECT_EQ(eyes.eyes[0].isValid, 1);
+  EXPECT_EQ(eyes.eyes[1].isValid, 1);
+  EXPECT_EQ(eyes.eyes[1].orientation.x, 1.0f);
+  EXPECT_EQ(eyes.eyes[1].orientation.w, 0.0f);
+  EXPECT_EQ(eyes.eyes[1].position.x, 0.25f);
   EXPECT_TRUE(input.getEyePoseProvider(entity));
   host.answer = false;
   input.update(0.016f);
-  EXPECT_FALSE(eyes[0].valid);
-  EXPECT_FALSE(eyes[1].valid);
+  EXPECT_EQ(eyes.eyes[0].isValid, 0);
+  EXPECT_EQ(eyes.eyes[1].isValid, 0);
+  EXPECT_EQ(eyes.eyes[1].position.x, 0.25f);  // the last pose stays
+}
+
+// The 15 visemes and laughter reach the entity once the provider accepted a record,
+// and stay when a later record is refused.
+TEST_F(InputFacetTest, LipSyncPairsReachTheEntity) {
+  avatar::Entity& entity = create(0);
+  const kyxAvatar2LipSyncContext record{&host, &PoseHost::visemes};
+  componentOf<input::LipSyncComponent>(entity).setProvider(&record);
+  host.answer = false;
+  input.update(0.016f);
+  EXPECT_TRUE(animationInput(entity).lipSyncNames.empty());
+  host.answer = true;
+  input.update(0.016f);
+  const auto& names = animationInput(entity).lipSyncNames;
+  const auto& weights = animationInput(entity).lipSyncWeights;
+  ASSERT_EQ(names.size(), 16u);
+  ASSERT_EQ(weights.size(), 16u);
+  EXPECT_EQ(names[3], "TH");
+  EXPECT_EQ(weights[3], 0.25f);
+  EXPECT_EQ(names[15], "laughter");
+  EXPECT_EQ(weights[15], 0.5f);
+  host.answer = false;
+  host.value = 0.75f;
+  input.update(0.016f);
+  EXPECT_EQ(animationInput(entity).lipSyncWeights[3], 0.25f);
+}
+
+TEST_F(InputFacetTest, TheFacesLipSyncBlendWeightReachesTheEntityEveryFrame) {
+  avatar::Entity& entity = create(0);
+  const kyxAvatar2FacePoseProvider_ record{&host, &PoseHost::face};
+  auto& component = componentOf<input::FacePoseComponent>(entity);
+  component.setProvider(&record);
+  host.answer = false;
+  component.provider()->setLipSyncBlendWeight(0.4f);
+  input.update(0.016f);
+  EXPECT_EQ(animationInput(entity).lipSyncBlendWeight, 0.4f);
+  EXPECT_TRUE(animationInput(entity).faceWeights.empty());
+}
+
+// Nothing is handed over before a pose exists; the counter counts hierarchy changes,
+// not frames.
+TEST_F(InputFacetTest, BodyTrackingHierarchyChangesAreCountedOnce) {
+  auto& animationInput = *create(0).getComponent<entity::AnimationInputDataComponent>();
+  input::feedBodyTracking(nullptr, animationInput);
+  EXPECT_EQ(animationInput.bodyTrackingChanges, 0u);
+  EXPECT_EQ(animationInput.bodyTrackingHandle, nullptr);
+
+  auto first = animation::Hierarchy::create("tracking", 1, {"Root", "Hips"}, {}, {-1, 0},
+                                            {math::Transform::identity(), math::Transform::identity()},
+                                            animation::PoseSpace::Local);
+  auto pose = std::make_shared<animation::Pose>(first);
+  input::feedBodyTracking(pose, animationInput);
+  input::feedBodyTracking(pose, animationInput);
+  EXPECT_EQ(animationInput.bodyTrackingChanges, 1u);
+  EXPECT_EQ(animationInput.bodyTrackingHandle, pose);
+  EXPECT_EQ(animationInput.bodyTrackingData, first);
+
+  auto second = animation::Hierarchy::create("tracking", 2, {"Root"}, {}, {-1}, {math::Transform::identity()},
+                                             animation::PoseSpace::Local);
+  auto rebuilt = std::make_shared<animation::Pose>(second);
+  input::feedBodyTracking(rebuilt, animationInput);
+  EXPECT_EQ(animationInput.bodyTrackingChanges, 2u);
+  EXPECT_EQ(animationInput.bodyTrackingData, second);
+}
+
+// Each side's status is active while the state says that side's controller is not.
+TEST_F(InputFacetTest, TrackingStatusIsReadPerSide) {
+  avatar::Entity& entity = create(0);
+  EXPECT_FALSE(input::isTrackingStatusActive(entity, 0));
+  const kyxAvatar2TrackingDataContext record{&host, &PoseHost::state, nullptr, nullptr};
+  input.setBodyTrackingContext(entity, &record);
+  input.update(0.016f);
+  EXPECT_TRUE(input::isTrackingStatusActive(entity, 0));
+  EXPECT_FALSE(input::isTrackingStatusActive(entity, 1));
+  EXPECT_FALSE(input::isTrackingStatusActive(entity, 2));
+  EXPECT_FALSE(input::isTrackingStatusActive(entity, -1));
+  host.answer = false;
+  input.update(0.016f);
+  EXPECT_FALSE(input::isTrackingStatusActive(entity, 0));
+}
+
+// Only a record that one of the runtime's own providers issued has provider data.
+TEST_F(InputFacetTest, ProviderDataBelongsToTheRecordsTheRuntimeIssued) {
+  avatar::Entity& issued = create(0);
+  avatar::Entity& foreign = create(0);
+  const kyxAvatar2TrackingDataContext ours{&host, &PoseHost::state, nullptr, nullptr};
+  const kyxAvatar2TrackingDataContext theirs{&input, &PoseHost::state, nullptr, nullptr};
+  auto* data = reinterpret_cast<tracking::BodyProviderData*>(&host);
+  EXPECT_EQ(input::getBodyProviderData(issued), nullptr);
+  tracking::registerBodyProviderData(ours, data);
+  input.setBodyTrackingContext(issued, &ours);
+  input.setBodyTrackingContext(foreign, &theirs);
+  EXPECT_EQ(input::getBodyProviderData(issued), data);
+  EXPECT_EQ(input::getBodyProviderData(foreign), nullptr);
+  tracking::unregisterBodyProviderData(ours);
+  EXPECT_EQ(input::getBodyProviderData(issued), nullptr);
 }
 
 TEST_F(InputFacetTest, DeadEntitiesAnswerFalse) {

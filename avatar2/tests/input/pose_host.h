@@ -38,6 +38,8 @@ struct PoseHost {
     PoseHost& host = of(context);
     state->controllerActive[1] = 1;
     state->input.controllerType = 2;
+    state->input.controllerInactive[0] = 1;
+    state->input.controllerInactive[1] = 0;
     return host.answer;
   }
 };

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -197,23 +199,56 @@ TEST_F(RenderComponents, SkinningMatricesMoveBindVerticesWithTheSkeleton) {
 }
 
 // Without a skeleton every node composes from the file: in the bind pose each skinning
-// matrix is the identity, in the client's axes as in the runtime's.
+// matrix is the identity, in the client's axes as in the runtime's, whether the file
+// gives its nodes as translations or as matrices.
 TEST_F(RenderComponents, BindPoseFromTheFileSkinsToTheIdentityInAnyAxes) {
-  for (const kyxAvatar2Vector3f right : {kyxAvatar2Vector3f{1, 0, 0}, kyxAvatar2Vector3f{0, 1, 0}}) {
-    const bool permuted = right.y == 1.0f;
-    avatarSystem::clientSpace::setAxes(right, permuted ? kyxAvatar2Vector3f{0, 0, 1} : kyxAvatar2Vector3f{0, 1, 0},
-                                       permuted ? kyxAvatar2Vector3f{1, 0, 0} : kyxAvatar2Vector3f{0, 0, -1});
-    avatar::Entity& entity = createAvatar(kSkinning);
-    entity.addLoadedCollection(render_test::loadAvatar(avatar, assetIds), 0);
-    auto& component = renderOf(entity);
-    component.update();
-    std::vector<glm::mat4> matrices(avatar.jointCount);
-    ASSERT_TRUE(component.getSkinTransforms(states(component)[0].id, matrices.data(), 64 * avatar.jointCount, false));
-    for (const glm::mat4& matrix : matrices)
-      for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) EXPECT_NEAR(matrix[c][r], c == r ? 1.0f : 0.0f, kTolerance) << "permuted " << permuted;
-    entity.destroy();
+  for (const bool asMatrices : {false, true}) {
+    const render_test::SkinnedAvatar file = render_test::makeSkinnedAvatar(avatar.jointCount, 1, {.jointsAsMatrices = asMatrices});
+    for (const kyxAvatar2Vector3f right : {kyxAvatar2Vector3f{1, 0, 0}, kyxAvatar2Vector3f{0, 1, 0}}) {
+      const bool permuted = right.y == 1.0f;
+      SCOPED_TRACE(testing::Message() << "permuted " << permuted << " matrices " << asMatrices);
+      avatarSystem::clientSpace::setAxes(right, permuted ? kyxAvatar2Vector3f{0, 0, 1} : kyxAvatar2Vector3f{0, 1, 0},
+                                         permuted ? kyxAvatar2Vector3f{1, 0, 0} : kyxAvatar2Vector3f{0, 0, -1});
+      avatar::Entity& entity = createAvatar(kSkinning);
+      entity.addLoadedCollection(render_test::loadAvatar(file, assetIds), 0);
+      auto& component = renderOf(entity);
+      component.update();
+      std::vector<glm::mat4> matrices(file.jointCount);
+      ASSERT_TRUE(component.getSkinTransforms(states(component)[0].id, matrices.data(), 64 * file.jointCount, false));
+      for (const glm::mat4& matrix : matrices)
+        for (int c = 0; c < 4; ++c)
+          for (int r = 0; r < 4; ++r) EXPECT_NEAR(matrix[c][r], c == r ? 1.0f : 0.0f, kTolerance);
+      entity.destroy();
+    }
   }
+}
+
+// Two mesh nodes share one skin but are drawn at different anchors: each gets
+// matrices relative to its own anchor. In the file's bind pose each joint matrix times
+// its inverse bind matrix is the identity, so what is left is the anchor's inverse.
+TEST_F(RenderComponents, ASharedSkinIsComputedForEachAnchor) {
+  const render_test::SkinnedAvatar file = render_test::makeSkinnedAvatar(avatar.jointCount, 1, {.secondBody = true});
+  avatar::Entity& entity = createAvatar(kSkinning);
+  entity.addLoadedCollection(render_test::loadAvatar(file, assetIds), 0);
+  entity::ModelEntry& model = modelOf(entity).model(0);
+  const std::array<std::int32_t, 2> anchorJoints = {1, 3};
+  model.setAttachIndex(static_cast<std::uint32_t>(render_test::bodyNode(file)), render_test::jointNode(anchorJoints[0]));
+  model.setAttachIndex(static_cast<std::uint32_t>(render_test::secondBodyNode(file)),
+                       render_test::jointNode(anchorJoints[1]));
+  avatar::id::AvatarIdProvider ids;
+  avatar::render::Render render(true, ids);
+  avatar::render::Component component(entity, kSkinning, render);
+  render.update(0.0f);
+  const auto primitives = states(component);
+  ASSERT_EQ(primitives.size(), 2u);  // Body and Body2; the Hat is not in view 0
+  for (std::size_t i = 0; i < 2; ++i) {
+    std::vector<glm::mat4> matrices(file.jointCount);
+    ASSERT_TRUE(component.getSkinTransforms(primitives[i].id, matrices.data(), 64 * file.jointCount, false));
+    const float anchorHeight = 0.1f * static_cast<float>(anchorJoints[i] + 1);
+    EXPECT_NEAR(matrices[0][3][1], -anchorHeight, kTolerance) << i;
+    EXPECT_NEAR(matrices[0][1][1], 1.0f, kTolerance) << i;
+  }
+  entity.destroy();
 }
 
 TEST_F(RenderComponents, MorphWeightsFollowTheirFloatChannels) {

@@ -58,7 +58,7 @@ std::uint32_t vertexJoint(const SkinnedAvatar& avatar, std::uint32_t primitive, 
   return (4 * primitive + vertex) % avatar.jointCount;
 }
 
-SkinnedAvatar makeSkinnedAvatar(std::uint32_t jointCount, std::uint32_t primitiveCount) {
+SkinnedAvatar makeSkinnedAvatar(std::uint32_t jointCount, std::uint32_t primitiveCount, AvatarForm form) {
   SkinnedAvatar avatar{{}, nullptr, jointCount, primitiveCount};
   testkit::GlbWriter writer;
   std::vector<float> inverseBinds;
@@ -84,11 +84,16 @@ SkinnedAvatar makeSkinnedAvatar(std::uint32_t jointCount, std::uint32_t primitiv
   writer.addMesh(hat);
 
   nlohmann::json armatureChildren = {1, static_cast<int>(jointCount) + 1, static_cast<int>(jointCount) + 2};
+  if (form.secondBody) armatureChildren.push_back(static_cast<int>(jointCount) + 3);
   writer.addNode({{"name", "Armature"}, {"children", armatureChildren}});
   std::vector<std::string> names;
   std::vector<std::int32_t> parents;
   for (std::uint32_t j = 0; j < jointCount; ++j) {
-    nlohmann::json node = {{"name", jointName(j)}, {"translation", {0.0, kJointStep, 0.0}}};
+    nlohmann::json node = {{"name", jointName(j)}};
+    if (form.jointsAsMatrices)
+      node["matrix"] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.0, kJointStep, 0.0, 1};
+    else
+      node["translation"] = {0.0, kJointStep, 0.0};
     if (j + 1 < jointCount) node["children"] = {jointNode(j + 1)};
     writer.addNode(node);
     names.push_back(jointName(j));
@@ -96,6 +101,7 @@ SkinnedAvatar makeSkinnedAvatar(std::uint32_t jointCount, std::uint32_t primitiv
   }
   writer.addNode({{"name", "Body"}, {"mesh", 0}, {"skin", 0}});
   writer.addNode({{"name", "Hat"}, {"mesh", 1}, {"translation", {0.0, 2.0, 0.0}}});
+  if (form.secondBody) writer.addNode({{"name", "Body2"}, {"mesh", 0}, {"skin", 0}});
   writer.addSkin({{"name", "skin"}, {"joints", skinJoints}, {"inverseBindMatrices", ibm}, {"skeleton", 1}});
   writer.addScene({0});
   avatar.glb = writer.bytes();

@@ -23,13 +23,22 @@ struct SkinnedAvatar {
   std::uint32_t primitiveCount;
 };
 
-SkinnedAvatar makeSkinnedAvatar(std::uint32_t jointCount, std::uint32_t primitiveCount);
+// Variations of the file: the joints' transforms written as 16-value matrices instead
+// of translations; a second node "Body2" (after "Hat") showing the Body mesh with the
+// same skin.
+struct AvatarForm {
+  bool jointsAsMatrices = false;
+  bool secondBody = false;
+};
+
+SkinnedAvatar makeSkinnedAvatar(std::uint32_t jointCount, std::uint32_t primitiveCount, AvatarForm form = {});
 
 // The avatar's node indices.
 inline constexpr std::int32_t kArmatureNode = 0;
 inline std::int32_t jointNode(std::uint32_t joint) { return static_cast<std::int32_t>(joint) + 1; }
 inline std::int32_t bodyNode(const SkinnedAvatar& avatar) { return static_cast<std::int32_t>(avatar.jointCount) + 1; }
 inline std::int32_t hatNode(const SkinnedAvatar& avatar) { return static_cast<std::int32_t>(avatar.jointCount) + 2; }
+inline std::int32_t secondBodyNode(const SkinnedAvatar& avatar) { return static_cast<std::int32_t>(avatar.jointCount) + 3; }
 
 // Loads the avatar's bytes as the glTF parser does.
 std::shared_ptr<asset::GltfItemCollection> loadAvatar(const SkinnedAvatar& avatar, asset::IAssetIdSource& ids,

@@ -57,9 +57,11 @@ void Controller::prepareControllerModel(Entity& entity, const std::string& asset
     if (leftSources.contains(model.name(i))) {
       collectSubtree(parents, node, lists[ControllerComponent::Left]);
       model.setName(i, leftDestination);
+      model.setAttachIndex(i, node);
     } else if (rightSources.contains(model.name(i))) {
       collectSubtree(parents, node, lists[ControllerComponent::Right]);
       model.setName(i, rightDestination);
+      model.setAttachIndex(i, node);
     }
   }
   onControllersLoaded_.sendWithPayload(

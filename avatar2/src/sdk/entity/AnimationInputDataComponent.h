@@ -1,11 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
-#include <glm/gtc/quaternion.hpp>
-
+#include "kyxAvatar2TrackingRecords.h"
 #include "sdk/entity/Component.h"
+
+namespace animation {
+class Hierarchy;
+class Pose;
+}  // namespace animation
 
 namespace entity {
 
@@ -13,18 +19,22 @@ namespace entity {
 // read by the animation layers.
 class AnimationInputDataComponent : public Component {
  public:
-  struct Eye {
-    glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
-    float angles[2] = {0.0f, 0.0f};
-    bool valid = false;
-  };
-
   using Component::Component;
 
-  std::vector<std::uint32_t> inputs;
+  // Body tracking: the pose the entity's provider published (its handle), the hierarchy
+  // that pose belongs to, and how many times that hierarchy changed.
+  std::shared_ptr<const animation::Pose> bodyTrackingHandle;
+  std::shared_ptr<const animation::Hierarchy> bodyTrackingData;
+  std::uint32_t bodyTrackingChanges = 0;
+  // Lip sync: the provider's (name, weight) pairs; empty until it accepted a record.
+  std::vector<std::string> lipSyncNames;
+  std::vector<float> lipSyncWeights;
+  // Face: the expression weights of the last valid face pose, and how far lip sync
+  // blends over them.
   std::vector<float> faceWeights;
-  std::int32_t index = -1;
-  Eye eyes[2];
+  float lipSyncBlendWeight = 0.0f;
+  // Eyes, left then right, each with its own valid byte.
+  kyxAvatar2EyePose eyePose{};
 };
 
 }  // namespace entity

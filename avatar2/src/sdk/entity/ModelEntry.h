@@ -44,6 +44,7 @@ class ModelEntry {
   bool isNodeEnabled(std::int64_t i) const;
   const std::vector<std::uint32_t>& meshNodes() const { return meshNodes_; }
   std::int32_t attachIndex(std::uint32_t i) const { return attachIndices_[i]; }
+  void setAttachIndex(std::uint32_t i, std::int32_t node) { attachIndices_[i] = node; }
   const std::vector<std::int32_t>& nodeIds() const { return nodeIds_; }
   const std::vector<std::uint32_t>& mergedIndices() const { return mergedIndices_; }
   std::vector<std::uint32_t>& mergedIndices() { return mergedIndices_; }

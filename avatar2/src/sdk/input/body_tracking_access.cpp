@@ -1,26 +1,40 @@
 #include "sdk/input/body_tracking_access.h"
 
+#include <iterator>
+
 #include "sdk/input/pose_provider_component.h"
 
 namespace input {
 
 namespace {
 
-const tracking::BodyTrackingContext* providerOf(const avatar::Entity& entity) {
+const BodyTrackingComponent* boundComponent(const avatar::Entity& entity) {
   const auto* component = entity.getComponent<BodyTrackingComponent>();
-  return component != nullptr ? component->provider() : nullptr;
+  return component != nullptr && component->provider() != nullptr ? component : nullptr;
 }
 
 }  // namespace
 
 const kyxAvatar2TrackingState* getTrackingData(const avatar::Entity& entity) {
-  const tracking::BodyTrackingContext* provider = providerOf(entity);
-  return provider != nullptr ? provider->trackingData() : nullptr;
+  const BodyTrackingComponent* component = boundComponent(entity);
+  return component != nullptr ? component->provider()->trackingData() : nullptr;
 }
 
 const kyxAvatar2TrackingInputState* getTrackingInputState(const avatar::Entity& entity) {
-  const tracking::BodyTrackingContext* provider = providerOf(entity);
-  return provider != nullptr ? provider->inputState() : nullptr;
+  const BodyTrackingComponent* component = boundComponent(entity);
+  return component != nullptr ? component->provider()->inputState() : nullptr;
+}
+
+tracking::BodyProviderData* getBodyProviderData(const avatar::Entity& entity) {
+  const BodyTrackingComponent* component = boundComponent(entity);
+  return component != nullptr ? tracking::findBodyProviderData(component->record()) : nullptr;
+}
+
+bool isTrackingStatusActive(const avatar::Entity& entity, std::int32_t index) {
+  const kyxAvatar2TrackingInputState* state = getTrackingInputState(entity);
+  if (state == nullptr || index < 0 || index >= static_cast<std::int32_t>(std::size(state->controllerInactive)))
+    return false;
+  return state->controllerInactive[index] == 1;
 }
 
 }  // namespace input

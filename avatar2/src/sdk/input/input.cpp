@@ -7,6 +7,7 @@
 #include "sdk/entity/AnimationInputDataComponent.h"
 #include "sdk/entity/EntityModule.h"
 #include "sdk/entity/ModelComponent.h"
+#include "sdk/input/animation_input_feed.h"
 #include "sdk/input/pose_provider_component.h"
 
 namespace input {
@@ -78,42 +79,19 @@ avatar::updateable::UpdateResult Input::update(float) {
 }
 
 void Input::updateBodyTracking() {
-  // The body-tracking contexts publish no animation pose yet: they are only polled.
   updateKind(registry<kyxAvatar2TrackingDataContext, tracking::BodyTrackingContext>(),
-             [](const tracking::BodyTrackingContext&, entity::AnimationInputDataComponent&) {});
+             [](const tracking::BodyTrackingContext& provider, entity::AnimationInputDataComponent& animationInput) {
+               feedBodyTracking(provider.pose(), animationInput);
+             });
 }
 
 void Input::updateLipSync() {
-  // The animation input holds no viseme list yet: the contexts are only polled.
-  updateKind(registry<kyxAvatar2LipSyncContext, tracking::LipSyncContext>(),
-             [](const tracking::LipSyncContext&, entity::AnimationInputDataComponent&) {});
+  updateKind(registry<kyxAvatar2LipSyncContext, tracking::LipSyncContext>(), feedLipSync);
 }
 
-void Input::updateFacePoses() {
-  updateKind(registry<kyxAvatar2FacePoseProvider_, FacePoseProvider>(),
-             [](const FacePoseProvider& provider, entity::AnimationInputDataComponent& animationInput) {
-               provider.copyExpressionWeights(&animationInput.faceWeights);
-             });
-}
+void Input::updateFacePoses() { updateKind(registry<kyxAvatar2FacePoseProvider_, FacePoseProvider>(), feedFacePose); }
 
-void Input::updateEyePoses() {
-  updateKind(registry<kyxAvatar2EyePoseProvider_, EyePoseProvider>(),
-             [](const EyePoseProvider& provider, entity::AnimationInputDataComponent& animationInput) {
-               for (std::size_t side = 0; side < 2; ++side) {
-                 auto& eye = animationInput.eyes[side];
-                 if (!provider.isValid()) {
-                   eye.valid = false;
-                   continue;
-                 }
-                 const kyxAvatar2EyeState& state = provider.pose().eyes[side];
-                 eye.orientation.x = state.orientation.x;
-                 eye.orientation.y = state.orientation.y;
-                 eye.orientation.z = state.orientation.z;
-                 eye.orientation.w = state.orientation.w;
-                 eye.valid = state.isValid != 0;
-               }
-             });
-}
+void Input::updateEyePoses() { updateKind(registry<kyxAvatar2EyePoseProvider_, EyePoseProvider>(), feedEyePose); }
 
 bool Input::getEyePoseProvider(const avatar::Entity& entity) const {
   const EyePoseProvider* provider = liveProvider<EyePoseComponent>(entity);

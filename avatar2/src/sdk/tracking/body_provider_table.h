@@ -1,0 +1,18 @@
+#pragma once
+
+#include "sdk/tracking/tracking_records.h"
+
+namespace tracking {
+
+// What one of the runtime's own body-tracking providers keeps for a record it issued;
+// defined by that provider.
+struct BodyProviderData;
+
+// The records the runtime's own body-tracking providers issue, with their data. A
+// record is found only by exactly the fields it was issued with. Main thread only.
+void registerBodyProviderData(const kyxAvatar2TrackingDataContext& record, BodyProviderData* data);
+void unregisterBodyProviderData(const kyxAvatar2TrackingDataContext& record);
+// Null for a record no provider issued.
+BodyProviderData* findBodyProviderData(const kyxAvatar2TrackingDataContext& record);
+
+}  // namespace tracking
