@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sdk/behavior_system/BehaviorLinker.h"
 #include "sdk/entity/Component.h"
 
 namespace behavior_system {
@@ -14,10 +15,12 @@ class BehaviorComponent : public entity::Component {
 
   void setEnabled(bool enabled) { enabled_ = enabled; }
   bool isEnabled() const { return enabled_; }
+  BehaviorLinker& linker() { return linker_; }
 
  private:
   IBehaviorSystem& system_;
   bool enabled_ = false;
+  BehaviorLinker linker_;
 };
 
 }  // namespace behavior_system

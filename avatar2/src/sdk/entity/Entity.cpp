@@ -8,6 +8,7 @@
 #include "sdk/animation/NoOpComponent.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/asset/asset_manager.h"
+#include "sdk/asset/load_info.h"
 #include "sdk/asset/load_request/load_requests.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
@@ -20,6 +21,7 @@
 #include "sdk/entity/ModelComponent.h"
 #include "sdk/entity_events/EventComponent.h"
 #include "sdk/importance/importance_component.h"
+#include "sdk/manifest/manifest.h"
 #include "sdk/render/RenderComponent.h"
 
 namespace avatar {
@@ -108,7 +110,11 @@ void Entity::buildComponents(const entity::EntityCreationContext& context) {
   reproportionHands_ = has(features, kyxAvatar2EntityFeature_ReproportionHands);
 }
 
-void Entity::finishCreation(const entity::EntityCreationContext&) {}
+void Entity::finishCreation(const entity::EntityCreationContext& context) {
+  // The collection reaches the entity later, through addLoadedCollection.
+  if (has(context.info.features, kyxAvatar2EntityFeature_LoadDefaultModel))
+    entity::moduleFacets().manifest.loadByNameForEntity(entity::kDefaultModelName, asset_loader::LoadInfo(id_));
+}
 
 Entity* Entity::find(kyxAvatar2EntityId id) { return entity::entityMap().find(id); }
 
