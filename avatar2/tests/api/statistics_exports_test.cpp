@@ -61,7 +61,8 @@ TEST_F(StatisticsExports, OutstandingAssetStatsNeedTheExactSize) {
   EXPECT_EQ(buffer[0], 0xAB);
   EXPECT_TRUE(logged("`kyxAvatar2AssetStats` size too small, was 8 - should be 16"));
   EXPECT_EQ(query(stats, 16), kyxAvatar2Result_Success);
-  EXPECT_EQ(stats->outstandingManifestRequests, 2u);  // the built-in and the archive manifest, loading
+  // The built-in and the archive manifest, loading, and the default model waiting for them.
+  EXPECT_EQ(stats->outstandingManifestRequests, 3u);
   EXPECT_EQ(buffer[16], 0xAB);
   EXPECT_EQ(query(nullptr, 16), kyxAvatar2Result_BadParameter);
 }
