@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -64,7 +66,7 @@ TEST_F(EntityExportsTest, EntitiesLiveFromCreateToDestroy) {
   // Entity 3 is left for shut-down to destroy.
 }
 
-// Counts the blocks the runtime holds from the host's heap.
+// Counts the blocks the runtime holds from the host's heap; its workers allocate too.
 struct CountingHeap {
   static void* allocate(uint64_t size, void* context) {
     ++static_cast<CountingHeap*>(context)->live;
@@ -74,7 +76,7 @@ struct CountingHeap {
     --static_cast<CountingHeap*>(context)->live;
     std::free(block);
   }
-  std::int64_t live = 0;
+  std::atomic<std::int64_t> live = 0;
 };
 
 TEST_F(EntityExportsTest, TheEntityModuleReturnsEveryBlockAtShutDown) {
@@ -252,6 +254,22 @@ TEST_F(DefaultModelExportsTest, TheLoadDefaultModelFeatureGivesTheEntityTheShare
   EXPECT_EQ(types[0], kyxAvatar2LoadedAssetType_DefaultModel);
   EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_GetNumLoadedAssets)(plain), 0u);
   EXPECT_FALSE(logged("Failed to load asset"));
+
+  // Its nodes, end to end: the pose names every node, and each name reads back.
+  kyxAvatar2Pose pose{};
+  uint32_t version = 0;
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_GetPose)(withModel, &pose, &version), kyxAvatar2Result_Success);
+  ASSERT_GT(pose.nodeCount, 1u);
+  EXPECT_EQ(version, 2u);
+  std::vector<std::string> names;
+  for (uint32_t i = 0; i < pose.nodeCount; ++i) {
+    char name[64];
+    uint32_t size = 0;
+    ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_GetNodeName)(withModel, pose.nodeIds[i], name, sizeof name, &size),
+              kyxAvatar2Result_Success);
+    names.emplace_back(name, size);
+  }
+  EXPECT_NE(std::find(names.begin(), names.end(), "Hips_jnt"), names.end());
 }
 
 }  // namespace
