@@ -1,7 +1,8 @@
 // The default avatar's load end to end: from kyxAvatar2Entity_LoadUri to the collection
 // on the entity, with fetch and parse on task workers, against unzipping and parsing the
 // same GLB on the calling thread. The difference is what the loader core, its tasks and
-// the frames in between cost.
+// the frames in between cost. The runtime keeps the archive's default model for the
+// whole process, so the timed load reads the same GLB from its own file.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -21,7 +22,8 @@
 
 namespace {
 
-constexpr const char* kModelUri = "zip://models/default_model.glb";
+constexpr const char* kModelUri = "file://" KYX_DEFAULT_MODEL_FILE;
+constexpr const char* kArchivedModelUri = "zip://models/default_model.glb";
 constexpr const char* kArchivePath = KYX_ASSET_FOLDER "/KyxAvatar2Assets.zip";
 
 bool entityHoldsModel(kyxAvatar2EntityId id) {
@@ -79,9 +81,9 @@ void BM_UnzipAndParse(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    const asset_loader::LoadResult glb = zip->load(kModelUri, {});
-    auto collection =
-        asset::loadGltfItemCollection(kModelUri, glb.data.data(), glb.data.size(), false, {1, 1, 1}, &ids, load);
+    const asset_loader::LoadResult glb = zip->load(kArchivedModelUri, {});
+    auto collection = asset::loadGltfItemCollection(kArchivedModelUri, glb.data.data(), glb.data.size(), false,
+                                                    {1, 1, 1}, &ids, load);
     benchmark::DoNotOptimize(collection);
   }
 }

@@ -1,8 +1,8 @@
 /* Drives libkyxavatar2: starts the runtime with a full start-up record (memory hooks
    and a log callback), runs 100 frame updates, creates entities with several feature
-   sets, reads their status, activity and filters, updates and destroys them, reads
-   the memory, task and network statistics, shuts down and prints what the log
-   callback received. */
+   sets, reads their status, activity and filters, sets an end-effector target, updates
+   and destroys them, reads the memory, task and network statistics, shuts down and
+   prints what the log callback received. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -21,6 +21,10 @@ typedef kyxAvatar2Result (*kyxAvatar2Entity_GetStatus_fn)(kyxAvatar2EntityId);
 typedef kyxAvatar2Result (*kyxAvatar2Entity_SetLodFlags_fn)(kyxAvatar2EntityId, uint32_t);
 typedef kyxAvatar2Result (*kyxAvatar2Entity_GetLodFlags_fn)(kyxAvatar2EntityId, uint32_t*);
 typedef uint32_t (*kyxAvatar2Entity_GetNumLoadedAssets_fn)(kyxAvatar2EntityId);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_SetEndEffectorTargetTransform_fn)(kyxAvatar2EntityId, int32_t,
+                                                                             const kyxAvatar2Transform*);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback_fn)(
+    kyxAvatar2EntityId, kyxAvatar2PreIkEndEffectorTransformCallback, bool);
 
 enum { kUpdates = 100, kMaxLines = 32, kLineLength = 256 };
 
@@ -78,6 +82,29 @@ static kyxAvatar2InitializeInfo start_up_record(log_record* log, host_heap* heap
   return info;
 }
 
+static bool on_pre_ik(kyxAvatar2EntityId entity, int32_t limb, const kyxAvatar2Transform* target) {
+  printf("  entity %d, limb %d: pre-IK target at (%g, %g, %g)\n", entity, limb, target->position.x,
+         target->position.y, target->position.z);
+  return true;
+}
+
+/* Gives the first animated entity a target for its left hand (limb 0) and a pre-IK
+   callback; an entity that does not animate answers NotInitialized. */
+static int run_end_effectors(void* library_handle, kyxAvatar2EntityId animated, kyxAvatar2EntityId still) {
+  HOST_LOOKUP(kyxAvatar2Entity_SetEndEffectorTargetTransform);
+  HOST_LOOKUP(kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback);
+  if (!kyxAvatar2Entity_SetEndEffectorTargetTransform_ || !kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback_)
+    return 1;
+  const kyxAvatar2Transform target = {{0.3f, 1.2f, -0.4f}, {0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
+  const kyxAvatar2Result set = kyxAvatar2Entity_SetEndEffectorTargetTransform_(animated, 0, &target);
+  const kyxAvatar2Result callback = kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback_(animated, on_pre_ik, true);
+  const kyxAvatar2Result refused = kyxAvatar2Entity_SetEndEffectorTargetTransform_(still, 0, &target);
+  printf("  end effector of entity %d: target %d, pre-IK callback %d; entity %d without animation: %d\n", animated,
+         set, callback, still, refused);
+  return set != kyxAvatar2Result_Success || callback != kyxAvatar2Result_Success ||
+         refused != kyxAvatar2Result_NotInitialized;
+}
+
 /* Creates one entity per feature set, reads and writes it, updates, destroys them all. */
 static int run_entities(void* library_handle, kyxAvatar2_Update_fn update) {
   HOST_LOOKUP(kyxAvatar2Entity_Create);
@@ -113,6 +140,7 @@ static int run_entities(void* library_handle, kyxAvatar2_Update_fn update) {
     failed |= kyxAvatar2Entity_Create_(&create, &ids[i]) != kyxAvatar2Result_Success;
     failed |= kyxAvatar2Entity_SetLodFlags_(ids[i], 1u << i) != kyxAvatar2Result_Success;
   }
+  if (!failed) failed = run_end_effectors(library_handle, ids[2], ids[0]);
   for (int i = 0; i < 10 && !failed; ++i) failed = update(1.0f / 60.0f) != kyxAvatar2Result_Success;
   for (int i = 0; i < kSets; ++i) {
     bool active = false;

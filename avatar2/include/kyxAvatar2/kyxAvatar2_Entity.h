@@ -167,4 +167,24 @@ KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_QueryJointT
                                                                                          uint32_t jointTypeCount,
                                                                                          int32_t* nodeIds);
 
+/* End effectors: one optional target per limb, 0 to 3, for the inverse kinematics of
+ * the entity's skeletal constraints. The target is stored as given (no axis
+ * conversion); a null target clears the limb. An entity created without
+ * kyxAvatar2EntityFeature_Animation, or a limb outside 0 to 3, answers
+ * NotInitialized. */
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetEndEffectorTargetTransform(
+    kyxAvatar2EntityId entity, int32_t limb, const kyxAvatar2Transform* target);
+
+/* Called during the entity's animation update, before the inverse kinematics solves,
+ * once per limb that has a target, in limb order, with the target as stored. The
+ * record lives only during the call; the return value is not used. */
+typedef bool (*kyxAvatar2PreIkEndEffectorTransformCallback)(kyxAvatar2EntityId entity, int32_t limb,
+                                                            const kyxAvatar2Transform* target);
+
+/* Replaces the entity's pre-IK callback; a null callback or enabled false stops the
+ * calls. An entity created without kyxAvatar2EntityFeature_Animation answers
+ * Unsupported. */
+KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback(
+    kyxAvatar2EntityId entity, kyxAvatar2PreIkEndEffectorTransformCallback callback, bool enabled);
+
 #endif

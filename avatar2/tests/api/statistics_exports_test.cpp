@@ -61,9 +61,10 @@ TEST_F(StatisticsExports, OutstandingAssetStatsNeedTheExactSize) {
   EXPECT_EQ(buffer[0], 0xAB);
   EXPECT_TRUE(logged("`kyxAvatar2AssetStats` size too small, was 8 - should be 16"));
   EXPECT_EQ(query(stats, 16), kyxAvatar2Result_Success);
-  // The built-in and the archive manifest, loading, and what the animation service asks
-  // of them at start-up: its default package, the behaviour package and the package names.
-  EXPECT_EQ(stats->outstandingManifestRequests, 5u);
+  // The built-in and the archive manifest, loading; what the animation service asks of them
+  // at start-up (its default package, the behaviour package and the package names); and the
+  // default model waiting for them.
+  EXPECT_EQ(stats->outstandingManifestRequests, 6u);
   EXPECT_EQ(buffer[16], 0xAB);
   EXPECT_EQ(query(nullptr, 16), kyxAvatar2Result_BadParameter);
 }

@@ -262,19 +262,25 @@ TEST_F(EntityLoadingTest, UnloadsSayWhatIsMissing) {
 }
 
 TEST_F(EntityLoadingTest, UnloadUriTakesTheModelOut) {
+  // Not the built-in cube: that is the default model here, which the runtime keeps.
+  constexpr const char* kUri = "client://cube.glb";
   kyxAvatar2RequestId id = 0;
-  ASSERT_EQ(kyxAvatar2Entity_LoadUri(entity_, "builtin://models/Cube.glb", &settings_, &id), kyxAvatar2Result_Success);
+  ASSERT_EQ(kyxAvatar2Entity_LoadUri(entity_, kUri, &settings_, &id), kyxAvatar2Result_Success);
   runUntilDelivered(id);
-  markReady("builtin://models/Cube.glb");
-  ASSERT_TRUE(holds("builtin://models/Cube.glb"));
-  ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(notices[0].status, 1);
-  EXPECT_EQ(kyxAvatar2Entity_UnloadUri(entity_, "builtin://models/Cube.glb"), kyxAvatar2Result_Success);
-  EXPECT_FALSE(holds("builtin://models/Cube.glb"));
+  markReady(kUri);
+  ASSERT_TRUE(holds(kUri));
+  const auto resource = static_cast<std::int32_t>(models().collectionAt(0)->assetId());
+  const auto statusesOf = [&] {
+    std::vector<std::int32_t> statuses;
+    for (const kyxAvatar2ResourceNotice& notice : notices)
+      if (notice.resourceId == resource) statuses.push_back(notice.status);
+    return statuses;
+  };
+  EXPECT_EQ(statusesOf(), std::vector<std::int32_t>{1});
+  EXPECT_EQ(kyxAvatar2Entity_UnloadUri(entity_, kUri), kyxAvatar2Result_Success);
+  EXPECT_FALSE(holds(kUri));
   kyxAvatar2_Update(0.016f);  // nobody holds the model now: the asset manager lets it go
-  ASSERT_EQ(notices.size(), 2u);
-  EXPECT_EQ(notices[1].status, 2);
-  EXPECT_EQ(notices[1].resourceId, notices[0].resourceId);
+  EXPECT_EQ(statusesOf(), (std::vector<std::int32_t>{1, 2}));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "avatar2_abi.h"
+#include "kyxAvatar2/kyxAvatar2_Asset.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 
 namespace {
@@ -62,7 +66,7 @@ TEST_F(EntityExportsTest, EntitiesLiveFromCreateToDestroy) {
   // Entity 3 is left for shut-down to destroy.
 }
 
-// Counts the blocks the runtime holds from the host's heap.
+// Counts the blocks the runtime holds from the host's heap; its workers allocate too.
 struct CountingHeap {
   static void* allocate(uint64_t size, void* context) {
     ++static_cast<CountingHeap*>(context)->live;
@@ -72,7 +76,7 @@ struct CountingHeap {
     --static_cast<CountingHeap*>(context)->live;
     std::free(block);
   }
-  std::int64_t live = 0;
+  std::atomic<std::int64_t> live = 0;
 };
 
 TEST_F(EntityExportsTest, TheEntityModuleReturnsEveryBlockAtShutDown) {
@@ -177,6 +181,95 @@ TEST_F(EntityExportsTest, AnEntityWithoutModelsHoldsNoAssets) {
   EXPECT_EQ(setContext(id, {"lobby", 5}), kyxAvatar2Result_Success);
   EXPECT_EQ(setContext(id, {nullptr, 5}), kyxAvatar2Result_Success);
   EXPECT_EQ(setContext(id + 1, {nullptr, 0}), kyxAvatar2Result_InvalidEntity);
+}
+
+TEST_F(EntityExportsTest, EndEffectorsAnswerTheirChecks) {
+  const auto setTarget = AVATAR2_EXPORT(kyxAvatar2Entity_SetEndEffectorTargetTransform);
+  const auto setCallback = AVATAR2_EXPORT(kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback);
+  const kyxAvatar2Transform target{{1, 2, 3}, {0, 0, 0, 1}, {1, 1, 1}};
+  EXPECT_EQ(setTarget(2, 0, &target), kyxAvatar2Result_NotInitialized);
+  start();
+  const kyxAvatar2EntityId still = created();
+  const kyxAvatar2EntityId animated = created(kyxAvatar2EntityFeature_Animation);
+  EXPECT_EQ(setTarget(99, 0, &target), kyxAvatar2Result_InvalidEntity);
+  EXPECT_EQ(setCallback(99, nullptr, false), kyxAvatar2Result_InvalidEntity);
+
+  EXPECT_EQ(setTarget(still, 0, &target), kyxAvatar2Result_NotInitialized);
+  EXPECT_TRUE(logged("Failed to set end-effector target transform as the end effector component has not been "
+                     "initialized."));
+  EXPECT_EQ(setCallback(still, nullptr, true), kyxAvatar2Result_Unsupported);
+  EXPECT_TRUE(logged("Failed to retrieve animationComponent for entity (" + std::to_string(still) + ")"));
+
+  for (const int32_t limb : {-1, 4}) {
+    EXPECT_EQ(setTarget(animated, limb, &target), kyxAvatar2Result_NotInitialized) << limb;
+    EXPECT_TRUE(logged("Failed to set end-effector target transform as the specified limb type is invalid."));
+    EXPECT_TRUE(logged("Failed to set end-effector target transform as no limb IK config for the specified limb "
+                       "exists."));
+  }
+  for (const int32_t limb : {0, 3}) {
+    EXPECT_EQ(setTarget(animated, limb, &target), kyxAvatar2Result_Success) << limb;
+    EXPECT_EQ(setTarget(animated, limb, nullptr), kyxAvatar2Result_Success) << limb;
+  }
+  EXPECT_EQ(setCallback(animated, nullptr, true), kyxAvatar2Result_Success);
+}
+
+// Runs the host's share of loading: tasks, frames, and the resources made ready to
+// render as their notices arrive, until the entity holds a model or the frames run out.
+class DefaultModelExportsTest : public EntityExportsTest {
+ protected:
+  static void onResource(const kyxAvatar2ResourceNotice* notice, void* context) {
+    if (notice->status == 1) static_cast<std::vector<kyxAvatar2ResourceId>*>(context)->push_back(notice->resourceId);
+  }
+  void startWithResources() {
+    kyxAvatar2InitializeInfo info = defaultInfo();
+    info.resourceCallback = &DefaultModelExportsTest::onResource;
+    info.resourceContext = &resources;
+    ASSERT_EQ(initialize(&info), kyxAvatar2Result_Success);
+  }
+  uint32_t runUntilLoaded(kyxAvatar2EntityId entity, int frames) {
+    const auto runTask = AVATAR2_EXPORT(kyxAvatar2_RunTask);
+    const auto ready = AVATAR2_EXPORT(kyxAvatar2Asset_ResourceReadyToRender);
+    const auto count = AVATAR2_EXPORT(kyxAvatar2Entity_GetNumLoadedAssets);
+    for (int frame = 0; frame < frames && count(entity) == 0; ++frame) {
+      while (runTask() == kyxAvatar2Result_Success) {
+      }
+      update(1.0f / 60.0f);
+      for (const kyxAvatar2ResourceId resource : resources) ready(resource);
+      resources.clear();
+    }
+    return count(entity);
+  }
+  std::vector<kyxAvatar2ResourceId> resources;
+};
+
+TEST_F(DefaultModelExportsTest, TheLoadDefaultModelFeatureGivesTheEntityTheSharedDefaultModel) {
+  startWithResources();
+  const kyxAvatar2EntityId plain = created(kyxAvatar2EntityFeature_Rendering_Prims);
+  const kyxAvatar2EntityId withModel =
+      created(kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_LoadDefaultModel);
+  ASSERT_EQ(runUntilLoaded(withModel, 300), 1u);
+  int32_t types[2] = {-1, -1};
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_GetLoadedAssetTypes)(withModel, types, sizeof types),
+            kyxAvatar2Result_Success);
+  EXPECT_EQ(types[0], kyxAvatar2LoadedAssetType_DefaultModel);
+  EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_GetNumLoadedAssets)(plain), 0u);
+  EXPECT_FALSE(logged("Failed to load asset"));
+
+  // Its nodes, end to end: the pose names every node, and each name reads back.
+  kyxAvatar2Pose pose{};
+  uint32_t version = 0;
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_GetPose)(withModel, &pose, &version), kyxAvatar2Result_Success);
+  ASSERT_GT(pose.nodeCount, 1u);
+  EXPECT_EQ(version, 2u);
+  std::vector<std::string> names;
+  for (uint32_t i = 0; i < pose.nodeCount; ++i) {
+    char name[64];
+    uint32_t size = 0;
+    ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_GetNodeName)(withModel, pose.nodeIds[i], name, sizeof name, &size),
+              kyxAvatar2Result_Success);
+    names.emplace_back(name, size);
+  }
+  EXPECT_NE(std::find(names.begin(), names.end(), "Hips_jnt"), names.end());
 }
 
 }  // namespace

@@ -97,6 +97,20 @@ TEST_F(PoseExportsTest, UpdatePoseRefusesParentsThatDoNotPrecedeTheirNodes) {
   EXPECT_EQ(kyxAvatar2Entity_UpdatePose(id, nullptr), kyxAvatar2Result_BadParameter);
 }
 
+TEST_F(PoseExportsTest, EachStatusAnswersItsResult) {
+  start();
+  const struct {
+    std::int32_t status;
+    kyxAvatar2Result result;
+  } cases[] = {{0, kyxAvatar2Result_Unknown},          {1, kyxAvatar2Result_InvalidData},
+               {2, kyxAvatar2Result_DataNotAvailable}, {3, kyxAvatar2Result_Success},
+               {4, kyxAvatar2Result_Pending},          {5, kyxAvatar2Result_Success}};
+  for (const auto& c : cases) {
+    avatar::Entity::find(id)->setStatus(c.status);
+    EXPECT_EQ(kyxAvatar2Entity_GetStatus(id), c.result) << c.status;
+  }
+}
+
 TEST_F(PoseExportsTest, RootsAreSetOneByOneUntilAnUnknownEntity) {
   start();
   kyxAvatar2EntityId other = 0;

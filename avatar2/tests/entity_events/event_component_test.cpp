@@ -4,11 +4,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dyno/domain.h"
 #include "entity_fixture.h"
 #include "sdk/asset_items/EventDefinitionsItem.h"
 #include "sdk/asset_items/ItemCollection.h"
+#include "behavior/Behavior.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
 
 namespace {
@@ -120,6 +122,77 @@ TEST_F(EventComponentTest, ACollectionsFirstDefinitionsItemDeclaresItsEvents) {
   EXPECT_TRUE(registry.isRegistered(idOf("OnFirst")));
   EXPECT_FALSE(registry.isRegistered(idOf("OnSecond")));
   EXPECT_NE(eventsOf(entity).store().find(idOf("OnFirst")), nullptr);
+}
+
+// Two behaviours linked to an entity whose events a definitions item declared, and a
+// host subscriber; each records the events that reach it.
+class BehaviorForwardingTest : public EventComponentTest {
+ protected:
+  void SetUp() override {
+    avatar::Entity& entity = create(kBehaviors);
+    behaviors = entity.getComponent<behavior_system::BehaviorComponent>();
+    component = &eventsOf(entity);
+    for (auto& [behavior, sink, seen] : linked) {
+      behavior = std::make_shared<avatar::behavior::Behavior>();
+      sink = recorder(seen, false);
+      behavior->subscribeToAll(sink.get());
+      behaviors->linker().link(behavior, &behavior == &linked[0].behavior);
+    }
+    component->onEventDefinitions({{"OnNod", "void"}, {"OnSmile", "float"}});
+    host = recorder(hostSeen, false);
+    for (const char* name : {"OnNod", "OnSmile", "OnShrug"}) component->subscribe(idOf(name), host, 1);
+  }
+  std::shared_ptr<events::EventSink> recorder(std::vector<events::EventId>& seen, bool handled) {
+    return std::make_shared<events::EventFunctionSink>([&seen, handled](const events::Event& event) {
+      seen.push_back(event.id);
+      return handled;
+    });
+  }
+
+  struct Linked {
+    std::shared_ptr<avatar::behavior::Behavior> behavior;
+    std::shared_ptr<events::EventSink> sink;
+    std::vector<events::EventId> seen;
+  } linked[2];
+  behavior_system::BehaviorComponent* behaviors = nullptr;
+  entity::EventComponent* component = nullptr;
+  std::shared_ptr<events::EventSink> host;
+  std::vector<events::EventId> hostSeen;
+};
+
+TEST_F(BehaviorForwardingTest, EventsWithoutPayloadReachEveryLinkedBehaviourThenTheHost) {
+  behaviors->setEnabled(true);
+  const events::EventId nod = idOf("OnNod");
+  EXPECT_FALSE(component->sendEvent(events::Event(nod)));
+  for (const Linked& each : linked) EXPECT_EQ(each.seen, std::vector<events::EventId>{nod});
+  EXPECT_EQ(hostSeen, std::vector<events::EventId>{nod});
+
+  // One behaviour handling it is enough.
+  int handled = 0;
+  auto answering = counter(handled);
+  linked[1].behavior->subscribe(nod, answering.get());
+  EXPECT_TRUE(component->sendEvent(events::Event(nod)));
+  EXPECT_EQ(handled, 1);
+}
+
+TEST_F(BehaviorForwardingTest, DeclaredPayloadsReachTheBehavioursThroughTheStore) {
+  behaviors->setEnabled(true);
+  const events::EventId smile = idOf("OnSmile");
+  const events::EventId undeclared = idOf("OnShrug");
+  EXPECT_TRUE(component->sendEvent(events::Event(smile, kFloat, 0.25f)));
+  EXPECT_TRUE(component->sendEvent(events::Event(undeclared, kFloat, 1.0f)));
+  for (const Linked& each : linked) EXPECT_EQ(each.seen, std::vector<events::EventId>{smile});
+  EXPECT_EQ(hostSeen, (std::vector<events::EventId>{smile, undeclared}));
+}
+
+TEST_F(BehaviorForwardingTest, ADisabledBehaviourComponentStillStoresAndReachesTheHost) {
+  behaviors->setEnabled(false);
+  const events::EventId smile = idOf("OnSmile");
+  EXPECT_FALSE(component->sendEvent(events::Event(idOf("OnNod"))));
+  EXPECT_TRUE(component->sendEvent(events::Event(smile, kFloat, 0.5f)));
+  for (const Linked& each : linked) EXPECT_TRUE(each.seen.empty());
+  EXPECT_EQ(hostSeen.size(), 2u);
+  EXPECT_EQ(std::any_cast<float>(*component->store().find(smile)), 0.5f);
 }
 
 TEST_F(EventComponentTest, ASubscriberMayDestroyTheEntityItIsCalledFor) {

@@ -1,15 +1,25 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 
+#include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "logger/logger.h"
 #include "math/transform.h"
 #include "sdk/entity/Component.h"
+#include "sdk/entity/Entity.h"
+#include "sdk/render/render_math.h"
 
 namespace animation {
 
-// An end-effector target per limb (0 to 3), none set at first.
+// An end-effector target per limb (0 to 3), none set at first, and the host's pre-IK
+// callback: what the skeletal-constraint solver of the entity reads before it solves.
 class EndEffectorComponent : public entity::Component {
  public:
+  static constexpr std::int32_t kLimbCount = 4;
+
   struct Slot {
     math::Transform target;
     bool set = false;
@@ -17,8 +27,44 @@ class EndEffectorComponent : public entity::Component {
 
   explicit EndEffectorComponent(avatar::Entity& entity) : entity::Component(entity) {}
 
+  // The limb's slot takes the target, or is cleared for none. A limb outside 0 to 3 is
+  // refused with a warning.
+  bool setTargetTransform(std::int32_t limb, const std::optional<math::Transform>& target) {
+    if (limb < 0 || limb >= kLimbCount) {
+      KYX_LOG(logger::Level::Warn, "Failed to set end-effector target transform as the specified limb type is invalid.");
+      return false;
+    }
+    Slot& slot = slots_[static_cast<std::size_t>(limb)];
+    slot.set = target.has_value();
+    slot.target = target.value_or(math::Transform{});
+    return true;
+  }
+  // Null outside 0 to 3.
+  const Slot* slot(std::int32_t limb) const {
+    return limb >= 0 && limb < kLimbCount ? &slots_[static_cast<std::size_t>(limb)] : nullptr;
+  }
+
+  // Replaces the previous pair.
+  void setPreIkCallback(kyxAvatar2PreIkEndEffectorTransformCallback callback, bool enabled) {
+    preIkCallback_ = callback;
+    preIkEnabled_ = enabled;
+  }
+  // The solver's step before it solves: while a callback is set and enabled, calls it
+  // for each limb with a target, in limb order, with the target as stored.
+  void callPreIkCallback() const {
+    if (preIkCallback_ == nullptr || !preIkEnabled_) return;
+    for (std::int32_t limb = 0; limb < kLimbCount; ++limb) {
+      const Slot& slot = slots_[static_cast<std::size_t>(limb)];
+      if (!slot.set) continue;
+      const kyxAvatar2Transform target = math::toHostTransform(slot.target);
+      preIkCallback_(entity().id(), limb, &target);
+    }
+  }
+
  private:
-  std::array<Slot, 4> slots_{};
+  std::array<Slot, kLimbCount> slots_{};
+  kyxAvatar2PreIkEndEffectorTransformCallback preIkCallback_ = nullptr;
+  bool preIkEnabled_ = false;
 };
 
 }  // namespace animation

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "sdk/behavior_system/BehaviorLinker.h"
 #include "sdk/entity/Component.h"
 
 namespace animation {
@@ -26,11 +27,13 @@ class BehaviorComponent : public entity::Component {
     animationContext_ = std::move(resolver);
   }
   const std::shared_ptr<animation::IAssetResolver>& animationContext() const { return animationContext_; }
+  BehaviorLinker& linker() { return linker_; }
 
  private:
   IBehaviorSystem& system_;
   bool enabled_ = false;
   std::shared_ptr<animation::IAssetResolver> animationContext_;
+  BehaviorLinker linker_;
 };
 
 }  // namespace behavior_system

@@ -29,7 +29,7 @@ namespace avatar::controller {
 class IController {
  public:
   virtual ~IController() = default;
-  virtual bool isControllerCollection(const asset::ItemCollection& collection) const = 0;
+  virtual bool isControllerCollection(const ::asset::ItemCollection& collection) const = 0;
 };
 
 // What the controller components share: each controller type's model, loaded once
@@ -43,13 +43,13 @@ class Controller final : public IController, public Facet<IController>, public u
   ~Controller() override;
 
   updateable::UpdateResult update(float frameTime) override;
-  bool isControllerCollection(const asset::ItemCollection& collection) const override;
+  bool isControllerCollection(const ::asset::ItemCollection& collection) const override;
   // The load callback of controller models; must run on the main thread.
-  void onAssetLoaded(std::string_view uri, const std::shared_ptr<asset::ItemCollection>& collection);
+  void onAssetLoaded(std::string_view uri, const std::shared_ptr<::asset::ItemCollection>& collection);
   // Renames the roots of the model's two halves after the manifest's destination
   // nodes, records the nodes of each half and announces the model.
   void prepareControllerModel(Entity& entity, const std::string& assetName, std::int32_t type,
-                              const asset::ItemCollection& collection, entity::ModelEntry& model);
+                              const ::asset::ItemCollection& collection, entity::ModelEntry& model);
 
   // What the controller models need of the asset manifest.
   bool manifestLoaded() const;
@@ -62,8 +62,8 @@ class Controller final : public IController, public Facet<IController>, public u
   manifest::IManifest& manifest() const { return manifest_; }
   std::unordered_map<std::int32_t, std::string>& assetUris() { return assetUris_; }
   std::unordered_map<std::int32_t, std::string>& assetNames() { return assetNames_; }
-  std::unordered_map<std::string, std::shared_ptr<asset::ItemCollection>>& loadedModels() { return loadedModels_; }
-  std::unordered_map<std::int32_t, std::shared_ptr<asset::ItemCollection>>& modelsByType() { return modelsByType_; }
+  std::unordered_map<std::string, std::shared_ptr<::asset::ItemCollection>>& loadedModels() { return loadedModels_; }
+  std::unordered_map<std::int32_t, std::shared_ptr<::asset::ItemCollection>>& modelsByType() { return modelsByType_; }
   std::unordered_map<std::int32_t, SideNodes>& sideNodes() { return sideNodes_; }
   ::events::EventDeclaration& onControllersLoaded() { return onControllersLoaded_; }
   ::events::EventDeclaration& onShowControllers() { return onShowControllers_; }
@@ -75,8 +75,8 @@ class Controller final : public IController, public Facet<IController>, public u
   manifest::IManifest& manifest_;
   std::unordered_map<std::int32_t, std::string> assetUris_;
   std::unordered_map<std::int32_t, std::string> assetNames_;
-  std::unordered_map<std::string, std::shared_ptr<asset::ItemCollection>> loadedModels_;
-  std::unordered_map<std::int32_t, std::shared_ptr<asset::ItemCollection>> modelsByType_;
+  std::unordered_map<std::string, std::shared_ptr<::asset::ItemCollection>> loadedModels_;
+  std::unordered_map<std::int32_t, std::shared_ptr<::asset::ItemCollection>> modelsByType_;
   std::unordered_map<std::int32_t, SideNodes> sideNodes_;
   ::events::EventDeclaration onControllersLoaded_;
   ::events::EventDeclaration onShowControllers_;

@@ -38,13 +38,13 @@ class ControllerComponent final : public entity::Component {
 
  private:
   // The entity's first model holding the collection, or null.
-  entity::ModelEntry* modelOf(const asset::ItemCollection* collection) const;
+  entity::ModelEntry* modelOf(const ::asset::ItemCollection* collection) const;
   // The same for the collection the service attached for the type.
   entity::ModelEntry* attachedModel(std::int32_t type) const;
   void setNodesEnabled(std::int32_t side, std::int32_t type, bool enabled);
   // Hides the nodes of the type the side shows, when another type takes its place.
   void hideReplaced(std::int32_t side, std::int32_t type);
-  void attach(std::int32_t type, const std::shared_ptr<asset::ItemCollection>& collection);
+  void attach(std::int32_t type, const std::shared_ptr<::asset::ItemCollection>& collection);
 
   std::array<std::int32_t, 2> wantedType_{kNone, kNone};
   std::array<std::int32_t, 2> shownType_{kNone, kNone};

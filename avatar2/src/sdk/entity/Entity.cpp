@@ -10,6 +10,7 @@
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/animation/animation.h"
 #include "sdk/asset/asset_manager.h"
+#include "sdk/asset/load_info.h"
 #include "sdk/asset/load_request/load_requests.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
@@ -22,6 +23,7 @@
 #include "sdk/entity/ModelComponent.h"
 #include "sdk/entity_events/EventComponent.h"
 #include "sdk/importance/importance_component.h"
+#include "sdk/manifest/manifest.h"
 #include "sdk/render/RenderComponent.h"
 
 namespace avatar {
@@ -114,6 +116,9 @@ void Entity::finishCreation(const entity::EntityCreationContext& context) {
   if (has(context.info.features, kyxAvatar2EntityFeature_DefaultAnimationPackages) || usesRuntimeRig()) {
     if (animation::Animation* animation = animation::runningAnimation()) animation->attachDefaultPackages(*this);
   }
+  // The collection reaches the entity later, through addLoadedCollection.
+  if (has(context.info.features, kyxAvatar2EntityFeature_LoadDefaultModel))
+    entity::moduleFacets().manifest.loadByNameForEntity(entity::kDefaultModelName, asset_loader::LoadInfo(id_));
 }
 
 Entity* Entity::find(kyxAvatar2EntityId id) { return entity::entityMap().find(id); }

@@ -8,6 +8,7 @@
 #include "sdk/asset/load_info.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/entity/EntityEvents.h"
+#include "sdk/manifest/manifest.h"
 
 namespace entity {
 
@@ -30,6 +31,12 @@ std::optional<ModuleState>& moduleState() {
   return state;
 }
 
+// Counts the module's start-ups, so that a load started by an earlier one is told apart.
+std::uint64_t& startCount() {
+  static std::uint64_t count = 0;
+  return count;
+}
+
 ModuleState& builtState() {
   auto& state = moduleState();
   if (!state) throw std::logic_error("The entity system is not initialized");
@@ -39,8 +46,22 @@ ModuleState& builtState() {
 }  // namespace
 
 bool initializeEntitySystem(const EntityModuleFacets& facets) {
+  // A copy first: the facets may be those of the state torn down here.
+  const EntityModuleFacets given = facets;
   shutdownEntitySystem();
-  moduleState().emplace(facets);
+  const std::uint64_t start = ++startCount();
+  moduleState().emplace(given);
+  asset_loader::LoadInfo load;
+  load.defaultModel = 1;
+  // Quiet: a missing default model is reported once, by its completion.
+  given.manifest.loadByName(
+      kDefaultModelName,
+      [start](std::string_view, std::shared_ptr<asset::ItemCollection> collection, const asset_loader::LoadInfo& loaded) {
+        // A completion that outlives the module state it was started for is dropped.
+        if (isEntitySystemBuilt() && startCount() == start)
+          onDefaultModelLoaded(kDefaultModelName, std::move(collection), loaded);
+      },
+      load, true);
   return true;
 }
 

@@ -65,7 +65,11 @@ void announce(::events::EventDeclaration& declaration, const Payload& payload) {
   if (event.isValid()) declaration.send(event);
 }
 
-// Tears down a module state still built, then builds a fresh one (ids start again).
+// The manifest entry of the shared default model.
+inline constexpr const char* kDefaultModelName = "default_model";
+
+// Tears down a module state still built, then builds a fresh one (ids start again) and
+// starts the process-wide load of the default model.
 bool initializeEntitySystem(const EntityModuleFacets& facets);
 // Entities still alive are left alone: shut-down destroys them first.
 bool shutdownEntitySystem();

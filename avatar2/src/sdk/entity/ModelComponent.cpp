@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-// Ahead of the glTF headers: they open a namespace avatar::asset that the controller
-// header's unqualified asset:: names would otherwise find.
-#include "sdk/controller/controller.h"
-
 #include "Gltf/GltfItemCollection.h"
 #include "Gltf/GltfMeshItem.h"
 #include "client_space/client_space.h"
@@ -15,6 +11,7 @@
 #include "sdk/asset/load_request/load_requests.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/asset_items/NodeItem.h"
+#include "sdk/controller/controller.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/EntityModule.h"
 #include "sdk/render/RenderComponent.h"

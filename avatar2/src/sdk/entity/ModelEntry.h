@@ -43,6 +43,7 @@ class ModelEntry {
   // The node and every ancestor up to a root are enabled; false outside the table.
   bool isNodeEnabled(std::int64_t i) const;
   const std::vector<std::uint32_t>& meshNodes() const { return meshNodes_; }
+  // The node that node i's primitives are placed at, -1 for none.
   std::int32_t attachIndex(std::uint32_t i) const { return attachIndices_[i]; }
   void setAttachIndex(std::uint32_t i, std::int32_t node) { attachIndices_[i] = node; }
   const std::vector<std::int32_t>& nodeIds() const { return nodeIds_; }

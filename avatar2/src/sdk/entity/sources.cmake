@@ -8,6 +8,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/entity_bridge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LoadedAssetTypes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/entity_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/entity_end_effector_exports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/entity_filter_exports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/entity_joint_exports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/entity_lifecycle_exports.cpp

@@ -22,9 +22,13 @@ dyno::SystemTypeId payloadTypeNamed(const std::string& name) {
 
 }  // namespace
 
-// Behaviours are linked to entities by the behaviour system's linker; until it links
-// any, there is no behaviour to hand the event to.
-bool EventComponent::BehaviorStateMachineEventSink::handle(const ::events::Event&) { return false; }
+bool EventComponent::BehaviorStateMachineEventSink::handle(const ::events::Event& event) {
+  if (behaviors_ == nullptr || !behaviors_->isEnabled()) return false;
+  bool handled = false;
+  behaviors_->linker().forEachBehavior(
+      [&](avatar::behavior::Behavior& behavior, bool) { handled = behavior.handle(event) || handled; });
+  return handled;
+}
 
 EventComponent::EventComponent(avatar::Entity& entity)
     : Component(entity), delivery_(std::make_shared<EventDelivery>()), store_(::events::getSharedStringTable()) {}

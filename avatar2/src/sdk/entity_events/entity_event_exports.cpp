@@ -26,12 +26,12 @@ kyxAvatar2Result subscribeOnEntity(avatar::Entity& entity, kyxAvatar2EventId eve
   if (!component) return component.error();
   const events::EventId id = events::normalizeEventId(eventId);
   if (id == 0) {
-    KYX_LOG(logger::Level::Error, "Failed to create an event with the provided id.");
+    KYX_ENTITY_LOG(logger::Level::Error, "Failed to create an event with the provided id.");
     return kyxAvatar2Result_BadParameter;
   }
   if (!(*component)->subscribe(id, makeSink(), ownerKey(userContext))) {
     const std::string_view name = events::issuedEventName(id);
-    KYX_LOG(logger::Level::Error, "Failed to subscribe to event %.*s", static_cast<int>(name.size()), name.data());
+    KYX_ENTITY_LOG(logger::Level::Error, "Failed to subscribe to event %.*s", static_cast<int>(name.size()), name.data());
     return kyxAvatar2Result_BadParameter;
   }
   return kyxAvatar2Result_Success;

@@ -1,13 +1,14 @@
 #include "sdk/entity_events/event_component_lookup.h"
 
 #include "logger/logger.h"
+#include "sdk/entity/entity_api.h"
 
 namespace entity_events {
 
 std::expected<entity::EventComponent*, kyxAvatar2Result> eventComponentOf(const avatar::Entity& entity) {
   auto* component = entity.getComponent<entity::EventComponent>();
   if (component == nullptr) {
-    KYX_LOG(logger::Level::Error, "The entity doesn't support receiving events");
+    KYX_ENTITY_LOG(logger::Level::Error, "The entity doesn't support receiving events");
     return std::unexpected<kyxAvatar2Result>(kyxAvatar2Result_Unsupported);
   }
   return component;

@@ -8,6 +8,7 @@
 #include "dyno/type_table.h"
 #include "dyno/value.h"
 #include "logger/logger.h"
+#include "sdk/entity/entity_api.h"
 #include "sdk/entity_events/payload_ids.h"
 #include "sdk/entity_events/running_event_system.h"
 #include "sdk/events/host_event_ids.h"
@@ -21,7 +22,7 @@ constexpr int number(dyno::TypeID type) { return static_cast<int>(type); }
 constexpr int number(dyno::SystemId system) { return static_cast<int>(system); }
 
 std::unexpected<kyxAvatar2Result> unissuedId() {
-  KYX_LOG(logger::Level::Error, "Failed to create an event with the provided id.");
+  KYX_ENTITY_LOG(logger::Level::Error, "Failed to create an event with the provided id.");
   return std::unexpected<kyxAvatar2Result>(kyxAvatar2Result_BadParameter);
 }
 
@@ -35,13 +36,13 @@ std::expected<events::ConvertedPayload, kyxAvatar2Result> convertThroughDefinedT
     const dyno::Type& hostType, dyno::SystemTypeId defined, dyno::SystemTypeId declared, const std::byte* bytes) {
   const dyno::Type* definedType = dynoTypeOf(defined);
   if (definedType == nullptr) {
-    KYX_LOG(logger::Level::Error, "Attempting to send runtime payload event without dynamic type for appPayloadId(%d, %d)",
+    KYX_ENTITY_LOG(logger::Level::Error, "Attempting to send runtime payload event without dynamic type for appPayloadId(%d, %d)",
             number(defined.systemId), number(defined.typeId));
     return std::unexpected<kyxAvatar2Result>(kyxAvatar2Result_TypeMismatch);
   }
   const dyno::Type* declaredType = dynoTypeOf(declared);
   if (declaredType == nullptr) {
-    KYX_LOG(logger::Level::Error, "Attempting to send app payload event without dynamic type for sdkPayloadId(%d, %d)",
+    KYX_ENTITY_LOG(logger::Level::Error, "Attempting to send app payload event without dynamic type for sdkPayloadId(%d, %d)",
             number(declared.systemId), number(declared.typeId));
     return std::unexpected<kyxAvatar2Result>(kyxAvatar2Result_TypeMismatch);
   }
@@ -61,14 +62,14 @@ HostEvent eventWithoutPayload(events::EventId eventId) {
   events::EventRegistry& registry = mainRegistry();
   if (!registry.isRegistered(id)) {
     const std::string_view name = registry.nameOf(id);
-    KYX_LOG(logger::Level::Error,
+    KYX_ENTITY_LOG(logger::Level::Error,
             "Failed to create an event object with the provided ids, eventName (%.*s) - any payload).", length(name),
             name.data());
     return std::unexpected<kyxAvatar2Result>(kyxAvatar2Result_Unsupported);
   }
   events::Event event = registry.newEvent(id);
   if (!event.isValid()) {
-    KYX_LOG(logger::Level::Error, "Failed to create an event object with the provided id.");
+    KYX_ENTITY_LOG(logger::Level::Error, "Failed to create an event object with the provided id.");
     return std::unexpected<kyxAvatar2Result>(kyxAvatar2Result_BadParameter);
   }
   return event;
@@ -79,17 +80,17 @@ HostEvent eventFromHostBytes(const kyxAvatar2EventDefinition& definition, const 
     return std::unexpected<kyxAvatar2Result>(kyxAvatar2Result_InvalidData);
   const dyno::Type* hostType = dyno::tryGetType(toSystemTypeId(definition.payloadId).typeId);
   if (hostType == nullptr) {
-    KYX_LOG(logger::Level::Error, "invalid `payloadId.typeId` (%d)", static_cast<int>(definition.payloadId.typeId));
+    KYX_ENTITY_LOG(logger::Level::Error, "invalid `payloadId.typeId` (%d)", static_cast<int>(definition.payloadId.typeId));
     return std::unexpected<kyxAvatar2Result>(kyxAvatar2Result_InvalidData);
   }
   if (payload.size != hostType->size()) {
-    KYX_LOG(logger::Level::Error, "Payload size mismatch for type (%s), was (%d) but expected (%d)", hostType->name(),
+    KYX_ENTITY_LOG(logger::Level::Error, "Payload size mismatch for type (%s), was (%d) but expected (%d)", hostType->name(),
             static_cast<int>(payload.size), static_cast<int>(hostType->size()));
     return std::unexpected<kyxAvatar2Result>(payload.size > hostType->size() ? kyxAvatar2Result_BufferLargerThanExpected
                                                            : kyxAvatar2Result_BufferTooSmall);
   }
   if (reinterpret_cast<std::uintptr_t>(payload.data) % hostType->alignment() != 0) {
-    KYX_LOG(logger::Level::Error, "Payload alignment mismatch for type (%s), expected (%d)", hostType->name(),
+    KYX_ENTITY_LOG(logger::Level::Error, "Payload alignment mismatch for type (%s), expected (%d)", hostType->name(),
             static_cast<int>(hostType->alignment()));
     return std::unexpected<kyxAvatar2Result>(kyxAvatar2Result_BufferMisaligned);
   }
@@ -114,13 +115,13 @@ HostEvent eventFromHostBytes(const kyxAvatar2EventDefinition& definition, const 
     converted = std::move(*throughDefined);
   }
   if (!converted) {
-    KYX_LOG(logger::Level::Error,
+    KYX_ENTITY_LOG(logger::Level::Error,
             "Failed to create runtime payload with the provided ids, eventName (%.*s) and capiPayloadType(%s).",
             length(name), name.data(), hostType->name());
     return std::unexpected<kyxAvatar2Result>(kyxAvatar2Result_Unknown);
   }
   if (!(converted->payloadTypeId == declared)) {
-    KYX_LOG(logger::Level::Error,
+    KYX_ENTITY_LOG(logger::Level::Error,
             "Could not convert provided payload (%d, %d) to required type (%d, %d) for eventName (%.*s).",
             number(dyno::SystemId::Dyno), number(hostType->number()), number(declared.systemId),
             number(declared.typeId), length(name), name.data());
@@ -128,7 +129,7 @@ HostEvent eventFromHostBytes(const kyxAvatar2EventDefinition& definition, const 
   }
   events::Event event = declaredEvents.newEvent(id, declared, std::move(converted->holder));
   if (!event.payload.has_value()) {
-    KYX_LOG(logger::Level::Error, "Lost payload for, eventName (%.*s) and payloadType(%d:%d).", length(name),
+    KYX_ENTITY_LOG(logger::Level::Error, "Lost payload for, eventName (%.*s) and payloadType(%d:%d).", length(name),
             name.data(), number(declared.systemId), number(declared.typeId));
     return std::unexpected<kyxAvatar2Result>(kyxAvatar2Result_Unsupported);
   }
@@ -144,13 +145,13 @@ HostEvent eventWithValue(events::EventId eventId, dyno::SystemTypeId payloadType
                                     : declared.isRegistered(id) ? &declared
                                                                 : nullptr;
   if (registry == nullptr) {
-    KYX_LOG(logger::Level::Error, "Event not registered.");
+    KYX_ENTITY_LOG(logger::Level::Error, "Event not registered.");
     return std::unexpected<kyxAvatar2Result>(kyxAvatar2Result_BadParameter);
   }
   events::Event event = registry->newEvent(id, payloadType, std::move(value));
   if (!event.isValid()) {
     const std::string_view name = registry->nameOf(id);
-    KYX_LOG(logger::Level::Error, "Failed to create an event object with eventName (%.*s) and payloadId (%d).",
+    KYX_ENTITY_LOG(logger::Level::Error, "Failed to create an event object with eventName (%.*s) and payloadId (%d).",
             length(name), name.data(), number(payloadType.typeId) | (number(payloadType.systemId) << 8));
     return std::unexpected<kyxAvatar2Result>(kyxAvatar2Result_BadParameter);
   }

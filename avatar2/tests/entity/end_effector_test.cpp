@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/system_lifecycle.h"
+#include "core/system_state.h"
+#include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "log_capture.h"
+#include "sdk/animation/EndEffectorComponent.h"
+#include "sdk/entity/Entity.h"
+
+namespace {
+
+struct PreIkCall {
+  kyxAvatar2EntityId entity;
+  int32_t limb;
+  kyxAvatar2Transform target;
+};
+std::vector<PreIkCall> preIkCalls;
+
+bool recordPreIk(kyxAvatar2EntityId entity, int32_t limb, const kyxAvatar2Transform* target) {
+  preIkCalls.push_back({entity, limb, *target});
+  return false;
+}
+
+// An animated entity of a runtime whose client axes differ from its own, so that a
+// conversion would show.
+class EndEffectorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    preIkCalls.clear();
+    kyxAvatar2InitializeInfo info{};
+    info.clientVersion = "1.0";
+    info.platform = kyxAvatar2Platform_Pc;
+    info.logLevel = 2;
+    info.clientRightAxis = {1, 0, 0};
+    info.clientUpAxis = {0, 1, 0};
+    info.clientForwardAxis = {0, 0, 1};
+    ASSERT_EQ(avatarSystem::initialize(info), kyxAvatar2Result_Success);
+    kyxAvatar2EntityCreateInfo create{};
+    create.features = kyxAvatar2EntityFeature_Animation;
+    ASSERT_EQ(kyxAvatar2Entity_Create(&create, &id), kyxAvatar2Result_Success);
+  }
+  void TearDown() override {
+    if (avatarSystem::isInitialized()) avatarSystem::shutdown();
+  }
+  animation::EndEffectorComponent& endEffectors() {
+    return *avatar::Entity::find(id)->getComponent<animation::EndEffectorComponent>();
+  }
+
+  LogCapture log{logger::Level::Debug};
+  kyxAvatar2EntityId id = 0;
+};
+
+TEST_F(EndEffectorTest, TargetsAreStoredAsGivenAndClearedByNull) {
+  const kyxAvatar2Transform target{{1, 2, 3}, {0, 0.6f, 0, 0.8f}, {2, 2, 2}};
+  ASSERT_EQ(kyxAvatar2Entity_SetEndEffectorTargetTransform(id, 2, &target), kyxAvatar2Result_Success);
+  const auto* slot = endEffectors().slot(2);
+  ASSERT_TRUE(slot->set);
+  EXPECT_EQ(slot->target.translation, glm::vec4(1, 2, 3, 1));
+  EXPECT_EQ(slot->target.rotation.y, 0.6f);
+  EXPECT_EQ(slot->target.rotation.w, 0.8f);
+  EXPECT_EQ(slot->target.scale, glm::vec4(2, 2, 2, 1));
+  EXPECT_FALSE(endEffectors().slot(0)->set);
+  EXPECT_EQ(endEffectors().slot(4), nullptr);
+
+  ASSERT_EQ(kyxAvatar2Entity_SetEndEffectorTargetTransform(id, 2, nullptr), kyxAvatar2Result_Success);
+  EXPECT_FALSE(endEffectors().slot(2)->set);
+}
+
+TEST_F(EndEffectorTest, ThePreIkCallbackSeesEachSetTargetInLimbOrderWhileEnabled) {
+  const kyxAvatar2Transform hand{{0.5f, 1, -2}, {0, 0, 0, 1}, {1, 1, 1}};
+  const kyxAvatar2Transform foot{{0, 0, 4}, {0, 0, 0, 1}, {1, 1, 1}};
+  kyxAvatar2Entity_SetEndEffectorTargetTransform(id, 3, &foot);
+  kyxAvatar2Entity_SetEndEffectorTargetTransform(id, 1, &hand);
+
+  endEffectors().callPreIkCallback();
+  EXPECT_TRUE(preIkCalls.empty());
+  ASSERT_EQ(kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback(id, &recordPreIk, true), kyxAvatar2Result_Success);
+  endEffectors().callPreIkCallback();
+  ASSERT_EQ(preIkCalls.size(), 2u);
+  EXPECT_EQ(preIkCalls[0].entity, id);
+  EXPECT_EQ(preIkCalls[0].limb, 1);
+  EXPECT_EQ(preIkCalls[0].target.position.z, -2.0f);
+  EXPECT_EQ(preIkCalls[1].limb, 3);
+  EXPECT_EQ(preIkCalls[1].target.position.z, 4.0f);
+
+  // Disabled, or no callback: no calls.
+  for (const auto& [callback, enabled] : {std::pair{&recordPreIk, false}, std::pair{decltype(&recordPreIk){}, true}}) {
+    preIkCalls.clear();
+    ASSERT_EQ(kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback(id, callback, enabled), kyxAvatar2Result_Success);
+    endEffectors().callPreIkCallback();
+    EXPECT_TRUE(preIkCalls.empty());
+  }
+}
+
+}  // namespace
