@@ -130,11 +130,11 @@ KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetLoadedAs
 
 /* Poses. GetPose hands out the entity's merged pose, its local transforms in the
  * client's axes, and the hierarchy version, which changes whenever the set of nodes
- * changes. UpdatePose reads the host's arrays during the call only and stores them as
- * given, WITHOUT converting them from the client's axes: a pose read with GetPose and
- * written back is not the same pose unless the client axes are the runtime's (right
- * +X, up +Y, forward -Z). Entry i goes to node i of every model; each parent must be
- * -1 or an index below its own, else nothing is stored and the answer is
+ * changes. Models hold their node transforms in the client's axes from the moment
+ * they load, so UpdatePose stores the host's values as given, without conversion, and
+ * a pose written with UpdatePose reads back unchanged. UpdatePose reads the host's
+ * arrays during the call only. Entry i goes to node i of every model; each parent must
+ * be -1 or an index below its own, else nothing is stored and the answer is
  * BadParameter. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetPose(kyxAvatar2EntityId entity,
                                                                              kyxAvatar2Pose* pose,

@@ -23,7 +23,8 @@ std::shared_ptr<asset::ItemCollection> nodes(const std::string& name, const std:
   return collection;
 }
 
-std::shared_ptr<asset::GltfItemCollection> glbModel(int lod, int manifestation, int view, bool replaces) {
+std::shared_ptr<asset::GltfItemCollection> glbModel(int lod, int manifestation, int view, bool replaces,
+                                                    std::array<float, 3> hips) {
   testkit::GlbWriter writer;
   const std::vector<float> positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
   const int position = writer.addAccessor(positions, 5126, "VEC3", 3);
@@ -34,7 +35,9 @@ std::shared_ptr<asset::GltfItemCollection> glbModel(int lod, int manifestation, 
       {"lod", lod}, {"style", 0}, {"manifestations", {manifestation}}, {"views", {view}}};
   writer.addMesh(mesh);
   writer.addNode({{"name", "Armature"}, {"children", {1, 2}}});
-  writer.addNode({{"name", "Hips_jnt"}});
+  nlohmann::json hipsNode = {{"name", "Hips_jnt"}};
+  if (hips != std::array<float, 3>{}) hipsNode["translation"] = {hips[0], hips[1], hips[2]};
+  writer.addNode(hipsNode);
   writer.addNode({{"name", "Body"}, {"mesh", 0}});
   writer.addScene({0});
   const auto bytes = writer.bytes();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,8 @@ std::shared_ptr<asset::ItemCollection> nodes(const std::string& name, const std:
 
 // Armature (0) > Hips_jnt (1), Body (2, the mesh); the mesh at level of detail lod,
 // with one manifestation and one view. replaces: loaded as the avatar's model, which
-// takes the place of the one before.
-std::shared_ptr<asset::GltfItemCollection> glbModel(int lod, int manifestation, int view, bool replaces = false);
+// takes the place of the one before. hips: the translation of Hips_jnt in the file.
+std::shared_ptr<asset::GltfItemCollection> glbModel(int lod, int manifestation, int view, bool replaces = false,
+                                                    std::array<float, 3> hips = {});
 
 }  // namespace model_test

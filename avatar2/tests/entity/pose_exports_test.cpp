@@ -59,26 +59,33 @@ TEST_F(PoseExportsTest, GetPoseChecksBeforeItTouchesTheRecord) {
   EXPECT_EQ(version, 1u);
 }
 
-TEST_F(PoseExportsTest, ReadPosesAreInClientAxesAndWrittenPosesAreStoredAsGiven) {
+// Models hold their node transforms in the client's axes from the moment they load, so a
+// pose reads back in those axes once, and what the host writes reads back as written.
+TEST_F(PoseExportsTest, PosesAreReadAndWrittenInClientAxes) {
   start({0, 0, 1});
-  load({{"Root", -1, false, 0.0f}, {"Hips_jnt", 0, false, 2.0f}});
-  kyxAvatar2Transform moved{{1, 2, 3}, {0, 0, 0, 1}, {1, 1, 1}};
-  {
-    // Straight into the model, so that only the reading converts.
-    kyxAvatar2Pose write{1, &moved, nullptr, nullptr, nullptr};
-    ASSERT_EQ(kyxAvatar2Entity_UpdatePose(id, &write), kyxAvatar2Result_Success);
-  }
-  EXPECT_EQ(model().model(0).localTransform(0).position.z, 3.0f);
+  auto glb = model_test::glbModel(0, 0, 0, false, {1, 2, 3});
+  ASSERT_NE(glb, nullptr);
+  glb->setReadyToRender();
+  avatar::Entity::find(id)->addLoadedCollection(glb, 1);
+  ASSERT_EQ(model().modelCount(), 1u);
+  const std::uint32_t hips = model().model(0).mergedIndices()[1];
   kyxAvatar2Pose first{}, second{};
   uint32_t version = 0;
   ASSERT_EQ(kyxAvatar2Entity_GetPose(id, &first, &version), kyxAvatar2Result_Success);
-  ASSERT_EQ(first.nodeCount, 2u);
-  EXPECT_EQ(first.localTransforms[0].position.z, -3.0f);
-  EXPECT_EQ(first.localTransforms[1].position.x, 2.0f);
-  EXPECT_EQ(first.parents[1], 0);
+  ASSERT_EQ(first.nodeCount, 3u);
+  EXPECT_EQ(first.localTransforms[hips].position.x, 1.0f);
+  EXPECT_EQ(first.localTransforms[hips].position.y, 2.0f);
+  EXPECT_EQ(first.localTransforms[hips].position.z, -3.0f);  // the file's z, flipped once
+
+  std::vector<kyxAvatar2Transform> moved(3, kyxAvatar2Transform{{0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}});
+  moved[1].position = {4, 5, 6};
+  kyxAvatar2Pose write{3, moved.data(), nullptr, nullptr, nullptr};
+  ASSERT_EQ(kyxAvatar2Entity_UpdatePose(id, &write), kyxAvatar2Result_Success);
+  EXPECT_EQ(model().model(0).localTransform(1).position.z, 6.0f);  // stored as given
   ASSERT_EQ(kyxAvatar2Entity_GetPose(id, &second, &version), kyxAvatar2Result_Success);
   EXPECT_EQ(second.localTransforms, first.localTransforms);
-  EXPECT_EQ(second.localTransforms[0].position.z, -3.0f);
+  EXPECT_EQ(second.localTransforms[hips].position.z, 6.0f);
+  EXPECT_EQ(second.parents[hips], static_cast<int32_t>(model().model(0).mergedIndices()[0]));
 }
 
 TEST_F(PoseExportsTest, UpdatePoseRefusesParentsThatDoNotPrecedeTheirNodes) {

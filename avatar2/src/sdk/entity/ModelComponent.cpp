@@ -4,7 +4,6 @@
 
 #include "Gltf/GltfItemCollection.h"
 #include "Gltf/GltfMeshItem.h"
-#include "client_space/client_space.h"
 #include "core/avatar_id_provider.h"
 #include "core/context.h"
 #include "logger/logger.h"
@@ -134,8 +133,6 @@ void ModelComponent::getPose(kyxAvatar2Pose& pose, std::uint32_t* generation) {
       if (j < world.count) mergedObjectTransforms_[merged[j]] = world.transforms[j];
     }
   }
-  if (avatarSystem::clientSpace::isConversionNeeded())
-    avatarSystem::clientSpace::convertTransforms(mergedLocalTransforms_.data(), mergedLocalTransforms_.size());
   pose.nodeCount = static_cast<std::uint32_t>(mergedNodeIds_.size());
   pose.localTransforms = mergedLocalTransforms_.data();
   pose.objectTransforms = anyRenderTransforms ? mergedObjectTransforms_.data() : nullptr;

@@ -55,8 +55,8 @@ class ModelComponent : public Component {
   void setRoot(const kyxAvatar2Transform& root) { root_ = root; }
 
   // Fills the record from the merged table; its arrays stay the component's and
-  // hold until the next call or a change of models. Local transforms are in client
-  // space. With no models: zeros and nulls.
+  // hold until the next call or a change of models. Local transforms are handed out
+  // as the models hold them, in the client's axes. With no models: zeros and nulls.
   void getPose(kyxAvatar2Pose& pose, std::uint32_t* generation);
   // Each model's first nodes take the record's local transforms and parents (either
   // may be null), stored as given.
