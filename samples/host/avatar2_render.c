@@ -97,8 +97,11 @@ static int read_frame(const render_api* api, kyxAvatar2EntityId entity, kyxAvata
 static int wait_for_avatar(const render_api* api, kyxAvatar2_Update_fn update, kyxAvatar2EntityId entity,
                            loaded_resources* loaded) {
   for (int frame = 0; frame < kMaxLoadFrames; ++frame) {
-    /* Without normal workers the host runs the fetch and parse tasks itself. */
-    for (int task = 0; task < kMaxTasksPerFrame && api->runTask() == kyxAvatar2Result_Success; ++task) {
+    /* Without normal workers the host runs the fetch and parse tasks itself, until none
+       is left for this frame (a task that waits answers Pending and runs next frame). */
+    for (int task = 0; task < kMaxTasksPerFrame; ++task) {
+      const kyxAvatar2Result ran = api->runTask();
+      if (ran != kyxAvatar2Result_Success && ran != kyxAvatar2Result_Pending) break;
     }
     if (update(1.0f / 60.0f) != kyxAvatar2Result_Success) return 1;
     for (int i = 0; i < loaded->count; ++i) api->ready(loaded->ids[i]);
