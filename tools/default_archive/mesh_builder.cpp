@@ -81,9 +81,14 @@ int addVec3WithBounds(testkit::GlbWriter& writer, const std::vector<float>& valu
 }
 
 nlohmann::json attributes(testkit::GlbWriter& writer, const MeshBuilder& mesh) {
-  return {{"POSITION", addVec3WithBounds(writer, mesh.positions)},
-          {"NORMAL", writer.addAccessor(mesh.normals, kGltfFloat, "VEC3", 3)},
-          {"TEXCOORD_0", writer.addAccessor(mesh.uvs, kGltfFloat, "VEC2", 2)},
+  nlohmann::json result = {{"POSITION", addVec3WithBounds(writer, mesh.positions)},
+                           {"NORMAL", writer.addAccessor(mesh.normals, kGltfFloat, "VEC3", 3)}};
+  result.update(skinAndTexCoordAttributes(writer, mesh));
+  return result;
+}
+
+nlohmann::json skinAndTexCoordAttributes(testkit::GlbWriter& writer, const MeshBuilder& mesh) {
+  return {{"TEXCOORD_0", writer.addAccessor(mesh.uvs, kGltfFloat, "VEC2", 2)},
           {"JOINTS_0", writer.addAccessor(mesh.joints, kGltfUnsignedByte, "VEC4", 4)},
           {"WEIGHTS_0", writer.addAccessor(mesh.weights, kGltfFloat, "VEC4", 4)}};
 }

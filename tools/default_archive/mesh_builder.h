@@ -35,8 +35,10 @@ struct MeshBuilder {
 
 // A POSITION-like accessor with its bounds.
 int addVec3WithBounds(testkit::GlbWriter& writer, const std::vector<float>& values);
-// The primitive's attributes, each in an accessor of its own.
+// The primitive's attributes as floats, each in an accessor of its own.
 nlohmann::json attributes(testkit::GlbWriter& writer, const MeshBuilder& mesh);
+// The texture coordinates, joint indices and joint weights of the primitive.
+nlohmann::json skinAndTexCoordAttributes(testkit::GlbWriter& writer, const MeshBuilder& mesh);
 int addIndices(testkit::GlbWriter& writer, const MeshBuilder& mesh);
 // The vendor metadata of a mesh: level of detail 0, style 0, manifestation 0, both
 // views and its sub-meshes.
