@@ -18,7 +18,8 @@ inline constexpr const char* kVendorKey = "KYX_avatar";
 
 // The vertices of one skinned primitive, with the vertex ranges of its sub-meshes.
 struct MeshBuilder {
-  std::vector<float> positions, normals, uvs, weights;
+  // Tangents are four floats a vertex: the direction of growing u and the handedness.
+  std::vector<float> positions, normals, tangents, uvs, weights;
   std::vector<std::uint8_t> joints;
   std::vector<std::uint16_t> indices;
   nlohmann::json subMeshes = nlohmann::json::array();

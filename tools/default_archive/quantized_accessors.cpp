@@ -41,9 +41,10 @@ void setBounds(testkit::GlbWriter& writer, int accessor, const std::vector<std::
   entry["max"] = high;
 }
 
-// A normalised 16-bit VEC3 vertex attribute stored four components apart.
-int addVertexVec3(testkit::GlbWriter& writer, const std::vector<std::int16_t>& padded) {
-  const int accessor = writer.addAccessor(padded, kGltfShort, "VEC3", 4);
+// A normalised 16-bit vertex attribute of four components a vertex (of which a VEC3
+// leaves the fourth as padding).
+int addVertexAttribute(testkit::GlbWriter& writer, const std::vector<std::int16_t>& padded, const char* type) {
+  const int accessor = writer.addAccessor(padded, kGltfShort, type, 4);
   auto& document = writer.document();
   auto& entry = document["accessors"][static_cast<std::size_t>(accessor)];
   entry["normalized"] = true;
@@ -97,11 +98,16 @@ float deltaExtent(const std::vector<SparseDeltas>& targets) {
 
 nlohmann::json quantizedAttributes(testkit::GlbWriter& writer, const MeshBuilder& mesh, const PositionBox& box) {
   const std::vector<std::int16_t> positions = quantizeVertexVec3(mesh.positions, box.low, box.high);
-  const int position = addVertexVec3(writer, positions);
+  const int position = addVertexAttribute(writer, positions, "VEC3");
   setBounds(writer, position, positions, 4);
   nlohmann::json result = skinAndTexCoordAttributes(writer, mesh);
   result["POSITION"] = position;
-  result["NORMAL"] = addVertexVec3(writer, quantizeVertexVec3(mesh.normals, glm::vec3(-1.0f), glm::vec3(1.0f)));
+  result["NORMAL"] =
+      addVertexAttribute(writer, quantizeVertexVec3(mesh.normals, glm::vec3(-1.0f), glm::vec3(1.0f)), "VEC3");
+  std::vector<std::int16_t> tangents;
+  tangents.reserve(mesh.tangents.size());
+  for (float value : mesh.tangents) tangents.push_back(quantize(value, -1.0f, 1.0f));
+  result["TANGENT"] = addVertexAttribute(writer, tangents, "VEC4");
   return result;
 }
 

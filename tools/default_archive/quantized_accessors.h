@@ -24,9 +24,9 @@ struct SparseDeltas {
 // that half extent around zero.
 float deltaExtent(const std::vector<SparseDeltas>& targets);
 
-// The primitive's attributes with positions and normals as normalised 16-bit integers,
-// four components apart (the fourth is padding): positions in the box, normals in the
-// unit cube.
+// The primitive's attributes with positions, normals and tangents as normalised 16-bit
+// integers, four components a vertex (padding after the three of positions and normals):
+// positions in the box, normals and tangents in the unit cube.
 nlohmann::json quantizedAttributes(testkit::GlbWriter& writer, const MeshBuilder& mesh, const PositionBox& box);
 // A sparse POSITION target over vertexCount vertices, its deltas as normalised 16-bit
 // integers in the cube of the given half extent.

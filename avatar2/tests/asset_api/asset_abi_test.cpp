@@ -143,8 +143,9 @@ TEST_F(DefaultAvatarAbi, LoadsFromTheArchiveAndReadsBack) {
   EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2VertexBuffer_GetJointWeights)(body.vertexBufferId, buffer.data(), bytes, 0),
             kyxAvatar2Result_Success);
   EXPECT_EQ(buffer[0].x, 1.0f);
-  EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2VertexBuffer_GetTangents)(body.vertexBufferId, nullptr, 0, 0),
-            kyxAvatar2Result_DataNotAvailable);
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2VertexBuffer_GetTangents)(body.vertexBufferId, buffer.data(), bytes, 16),
+            kyxAvatar2Result_Success);
+  EXPECT_NEAR(std::abs(buffer[0].w), 1.0f, 1e-6f) << "the handedness";
   EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2VertexBuffer_GetColors)(body.vertexBufferId, nullptr, 0, 0),
             kyxAvatar2Result_DataNotAvailable);
   std::vector<uint16_t> indices(body.indexCount);
@@ -192,6 +193,11 @@ TEST_F(DefaultAvatarAbi, LoadsFromTheArchiveAndReadsBack) {
   for (int round = 0; round < 10 && state < 7; ++round) state = runFrames(loadRequest, 20);
   EXPECT_EQ(state, 7);  // Success
 }
+
+// The compact skinning buffers' descriptions and copies.
+using Describe = decltype(&kyxCompactSkinningData_GetJointWeightsMetaData);
+using PlainCopy = decltype(&kyxCompactSkinningData_CopyJointWeights);
+using DecodedCopy = decltype(&kyxCompactSkinningData_CopyPositions);
 
 // The body primitive of the default avatar, read after the avatar has loaded.
 class CompactDataAbi : public DefaultAvatarAbi {
@@ -339,6 +345,39 @@ TEST_F(CompactDataAbi, SkinningDataIsReadAfterInitialize) {
   }
 }
 
+TEST_F(CompactDataAbi, NormalsAndTangentsAreUnitVectors) {
+  const uint32_t id = body.compactSkinningDataId;
+  ASSERT_EQ(AVATAR2_EXPORT(kyxCompactSkinningData_Initialize)(id), kyxAvatar2Result_Success);
+  const struct {
+    Describe describe;
+    DecodedCopy copy;
+    uint32_t components;
+  } buffers[] = {{AVATAR2_EXPORT(kyxCompactSkinningData_GetNormalsMetaData),
+                  AVATAR2_EXPORT(kyxCompactSkinningData_CopyNormals), 3},
+                 {AVATAR2_EXPORT(kyxCompactSkinningData_GetTangentsMetaData),
+                  AVATAR2_EXPORT(kyxCompactSkinningData_CopyTangents), 4}};
+  for (const auto& buffer : buffers) {
+    kyxAvatar2CompactSkinningBufferMetaData meta{};
+    ASSERT_EQ(buffer.describe(id, &meta), kyxAvatar2Result_Success);
+    EXPECT_EQ(meta.format, kyxAvatar2ElementFormat_SNorm16);
+    ASSERT_EQ(meta.count, vertices);
+    ASSERT_EQ(meta.elementSize, 2 * buffer.components);
+    std::vector<int16_t> stored(buffer.components * vertices);
+    kyxAvatar2Vector3f offset{7, 7, 7}, scale{7, 7, 7};
+    ASSERT_EQ(buffer.copy(id, stored.data(), meta.size, meta.elementSize, &offset, &scale), kyxAvatar2Result_Success);
+    EXPECT_EQ(offset.x, 0.0f);
+    EXPECT_EQ(scale.x, 1.0f);
+    for (uint32_t v = 0; v < vertices; ++v) {
+      float length = 0.0f;
+      for (uint32_t c = 0; c < 3; ++c) length += std::pow(stored[buffer.components * v + c] / 32767.0f, 2.0f);
+      ASSERT_NEAR(std::sqrt(length), 1.0f, 1e-4f) << buffer.components << " " << v;
+      if (buffer.components == 4) {
+        ASSERT_EQ(std::abs(stored[4 * v + 3]), 32767) << "the handedness";
+      }
+    }
+  }
+}
+
 TEST_F(CompactDataAbi, MorphDeltasHoldEveryMovedVertex) {
   const uint32_t id = body.compactSkinningDataId;
   ASSERT_EQ(AVATAR2_EXPORT(kyxCompactSkinningData_Initialize)(id), kyxAvatar2Result_Success);
@@ -394,9 +433,6 @@ TEST_F(CompactDataAbi, MorphDeltasHoldEveryMovedVertex) {
 }
 
 // Each buffer's description and copy, looked up by name as a host binds them.
-using Describe = decltype(&kyxCompactSkinningData_GetJointWeightsMetaData);
-using PlainCopy = decltype(&kyxCompactSkinningData_CopyJointWeights);
-using DecodedCopy = decltype(&kyxCompactSkinningData_CopyPositions);
 
 TEST_F(CompactDataAbi, EveryBufferCopiesExactlyWhatItDescribes) {
   const uint32_t id = body.compactSkinningDataId;
