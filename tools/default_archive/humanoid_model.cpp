@@ -10,21 +10,21 @@
 #include <string>
 
 #include "mesh_builder.h"
+#include "quantized_accessors.h"
 #include "textures.h"
 
 namespace {
 
 // Moves the vertices from first to end by delta; every other vertex stays.
-std::vector<float> morphDeltas(const MeshBuilder& mesh, std::size_t first, std::size_t end, const glm::vec3& delta,
-                               float belowY = std::numeric_limits<float>::max()) {
-  std::vector<float> deltas(mesh.positions.size(), 0.0f);
+SparseDeltas morphDeltas(const MeshBuilder& mesh, std::size_t first, std::size_t end, const glm::vec3& delta,
+                         float belowY = std::numeric_limits<float>::max()) {
+  SparseDeltas target;
   for (std::size_t v = first; v < end; ++v) {
     if (mesh.positions[3 * v + 1] > belowY) continue;
-    deltas[3 * v] = delta.x;
-    deltas[3 * v + 1] = delta.y;
-    deltas[3 * v + 2] = delta.z;
+    target.vertices.push_back(static_cast<std::uint16_t>(v));
+    target.deltas.push_back(delta);
   }
-  return deltas;
+  return target;
 }
 
 // Joints that carry no bone of their own: twists ride on their limb, targets and eyes
@@ -103,18 +103,23 @@ std::vector<std::uint8_t> humanoidModelGlb(const Skeleton& rig) {
 
   // Facial morph targets on the body, named after the rig's face channels.
   const float chin = headCentre.y - 0.05f;
-  const std::vector<std::vector<float>> targets = {
+  const std::vector<SparseDeltas> targets = {
       morphDeltas(body, headFirst, headFirst + 24, {0, -0.03f, 0}, chin),
       morphDeltas(body, headFirst + 24, headFirst + 48, {0, -0.004f, 0}),
       morphDeltas(body, headFirst + 48, headEnd, {0, -0.004f, 0}),
   };
+  // Positions, normals and deltas are stored quantized, the deltas sparse.
+  const PositionBox box = positionBox({&body, &hair});
+  const float extent = deltaExtent(targets);
+  declareMeshQuantization(writer, box, extent);
   nlohmann::json targetList = nlohmann::json::array();
-  for (const auto& deltas : targets) targetList.push_back({{"POSITION", addVec3WithBounds(writer, deltas)}});
+  for (const auto& target : targets)
+    targetList.push_back({{"POSITION", addSparseDeltas(writer, body.vertexCount(), target, extent)}});
 
   nlohmann::json bodyMesh = {
       {"name", "Body"},
       {"primitives",
-       {{{"attributes", attributes(writer, body)},
+       {{{"attributes", quantizedAttributes(writer, body, box)},
          {"indices", addIndices(writer, body)},
          {"material", 0},
          {"targets", targetList}}}},
@@ -123,7 +128,7 @@ std::vector<std::uint8_t> humanoidModelGlb(const Skeleton& rig) {
   bodyMesh["extras"][kVendorKey] = vendorMetadata(body);
   nlohmann::json hairMesh = {{"name", "Hair"},
                              {"primitives",
-                              {{{"attributes", attributes(writer, hair)},
+                              {{{"attributes", quantizedAttributes(writer, hair, box)},
                                 {"indices", addIndices(writer, hair)},
                                 {"material", 1}}}}};
   hairMesh["extras"][kVendorKey] = vendorMetadata(hair);

@@ -14,11 +14,15 @@ void MeshBuilder::addBox(const glm::vec3& centre, const std::array<glm::vec3, 3>
       const glm::vec3 v = axes[static_cast<std::size_t>((axis + 2) % 3)];
       const std::array<glm::vec3, 4> corners = {faceCentre - u - v, faceCentre + u - v, faceCentre + u + v,
                                                 faceCentre - u + v};
+      // Texture u grows along u and v along -v; the bitangent points up the image, along v.
+      const glm::vec3 tangent = glm::normalize(u);
+      const float handedness = glm::dot(glm::cross(normal, tangent), v) > 0 ? 1.0f : -1.0f;
       const auto first = static_cast<std::uint16_t>(vertexCount());
       const std::array<float, 8> faceUvs = {0, 1, 1, 1, 1, 0, 0, 0};
       for (std::size_t k = 0; k < 4; ++k) {
         positions.insert(positions.end(), {corners[k].x, corners[k].y, corners[k].z});
         normals.insert(normals.end(), {normal.x, normal.y, normal.z});
+        tangents.insert(tangents.end(), {tangent.x, tangent.y, tangent.z, handedness});
         uvs.insert(uvs.end(), {faceUvs[2 * k], faceUvs[2 * k + 1]});
         joints.insert(joints.end(), {joint, 0, 0, 0});
         weights.insert(weights.end(), {1.0f, 0.0f, 0.0f, 0.0f});
@@ -81,9 +85,14 @@ int addVec3WithBounds(testkit::GlbWriter& writer, const std::vector<float>& valu
 }
 
 nlohmann::json attributes(testkit::GlbWriter& writer, const MeshBuilder& mesh) {
-  return {{"POSITION", addVec3WithBounds(writer, mesh.positions)},
-          {"NORMAL", writer.addAccessor(mesh.normals, kGltfFloat, "VEC3", 3)},
-          {"TEXCOORD_0", writer.addAccessor(mesh.uvs, kGltfFloat, "VEC2", 2)},
+  nlohmann::json result = {{"POSITION", addVec3WithBounds(writer, mesh.positions)},
+                           {"NORMAL", writer.addAccessor(mesh.normals, kGltfFloat, "VEC3", 3)}};
+  result.update(skinAndTexCoordAttributes(writer, mesh));
+  return result;
+}
+
+nlohmann::json skinAndTexCoordAttributes(testkit::GlbWriter& writer, const MeshBuilder& mesh) {
+  return {{"TEXCOORD_0", writer.addAccessor(mesh.uvs, kGltfFloat, "VEC2", 2)},
           {"JOINTS_0", writer.addAccessor(mesh.joints, kGltfUnsignedByte, "VEC4", 4)},
           {"WEIGHTS_0", writer.addAccessor(mesh.weights, kGltfFloat, "VEC4", 4)}};
 }

@@ -18,7 +18,8 @@ inline constexpr const char* kVendorKey = "KYX_avatar";
 
 // The vertices of one skinned primitive, with the vertex ranges of its sub-meshes.
 struct MeshBuilder {
-  std::vector<float> positions, normals, uvs, weights;
+  // Tangents are four floats a vertex: the direction of growing u and the handedness.
+  std::vector<float> positions, normals, tangents, uvs, weights;
   std::vector<std::uint8_t> joints;
   std::vector<std::uint16_t> indices;
   nlohmann::json subMeshes = nlohmann::json::array();
@@ -35,8 +36,10 @@ struct MeshBuilder {
 
 // A POSITION-like accessor with its bounds.
 int addVec3WithBounds(testkit::GlbWriter& writer, const std::vector<float>& values);
-// The primitive's attributes, each in an accessor of its own.
+// The primitive's attributes as floats, each in an accessor of its own.
 nlohmann::json attributes(testkit::GlbWriter& writer, const MeshBuilder& mesh);
+// The texture coordinates, joint indices and joint weights of the primitive.
+nlohmann::json skinAndTexCoordAttributes(testkit::GlbWriter& writer, const MeshBuilder& mesh);
 int addIndices(testkit::GlbWriter& writer, const MeshBuilder& mesh);
 // The vendor metadata of a mesh: level of detail 0, style 0, manifestation 0, both
 // views and its sub-meshes.

@@ -143,8 +143,9 @@ TEST_F(DefaultAvatarAbi, LoadsFromTheArchiveAndReadsBack) {
   EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2VertexBuffer_GetJointWeights)(body.vertexBufferId, buffer.data(), bytes, 0),
             kyxAvatar2Result_Success);
   EXPECT_EQ(buffer[0].x, 1.0f);
-  EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2VertexBuffer_GetTangents)(body.vertexBufferId, nullptr, 0, 0),
-            kyxAvatar2Result_DataNotAvailable);
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2VertexBuffer_GetTangents)(body.vertexBufferId, buffer.data(), bytes, 16),
+            kyxAvatar2Result_Success);
+  EXPECT_NEAR(std::abs(buffer[0].w), 1.0f, 1e-6f) << "the handedness";
   EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2VertexBuffer_GetColors)(body.vertexBufferId, nullptr, 0, 0),
             kyxAvatar2Result_DataNotAvailable);
   std::vector<uint16_t> indices(body.indexCount);
@@ -192,6 +193,11 @@ TEST_F(DefaultAvatarAbi, LoadsFromTheArchiveAndReadsBack) {
   for (int round = 0; round < 10 && state < 7; ++round) state = runFrames(loadRequest, 20);
   EXPECT_EQ(state, 7);  // Success
 }
+
+// The compact skinning buffers' descriptions and copies.
+using Describe = decltype(&kyxCompactSkinningData_GetJointWeightsMetaData);
+using PlainCopy = decltype(&kyxCompactSkinningData_CopyJointWeights);
+using DecodedCopy = decltype(&kyxCompactSkinningData_CopyPositions);
 
 // The body primitive of the default avatar, read after the avatar has loaded.
 class CompactDataAbi : public DefaultAvatarAbi {
@@ -275,11 +281,11 @@ TEST_F(CompactDataAbi, SkinningDataIsReadAfterInitialize) {
   ASSERT_EQ(initializeData(id), kyxAvatar2Result_Success);
   ASSERT_EQ(initializeData(id), kyxAvatar2Result_Success);
 
-  // The default avatar is neither quantized nor has sparse morph targets: every vertex
-  // is skinned, none is morphed.
+  // The default avatar's facial targets are sparse: the vertices they move come first.
   kyxAvatar2CompactSkinningMetaData whole{};
   ASSERT_EQ(AVATAR2_EXPORT(kyxCompactSkinningData_GetMetaData)(id, &whole), kyxAvatar2Result_Success);
-  EXPECT_EQ(whole.morphedVertexCount, 0u);
+  EXPECT_GT(whole.morphedVertexCount, 0u);
+  EXPECT_EQ(whole.maxMorphsPerVertex, 1u);
   EXPECT_EQ(whole.activeVertexCount + whole.staticVertexCount, vertices);
   if (whole.noClientConversion == 1) {
     EXPECT_EQ(whole.clientMatrix[0], 1.0f);
@@ -302,23 +308,131 @@ TEST_F(CompactDataAbi, SkinningDataIsReadAfterInitialize) {
     ASSERT_NEAR(sum, 1.0f, 1e-5f) << v;
   }
 
-  // Without quantization settings there are no compact positions.
+  // Positions are stored as 16-bit integers in the document's box; a refused copy
+  // leaves the offset and scale alone.
   auto describePositions = AVATAR2_EXPORT(kyxCompactSkinningData_GetPositionsMetaData);
   auto copyPositions = AVATAR2_EXPORT(kyxCompactSkinningData_CopyPositions);
   ASSERT_EQ(describePositions(id, &meta), kyxAvatar2Result_Success);
-  EXPECT_EQ(meta.count, 0u);
+  EXPECT_EQ(meta.format, kyxAvatar2ElementFormat_SNorm16);
+  ASSERT_EQ(meta.count, vertices);
+  ASSERT_EQ(meta.elementSize, 6u);
+  std::vector<int16_t> stored(3 * vertices);
   kyxAvatar2Vector3f offset{7, 7, 7}, scale{7, 7, 7};
-  EXPECT_EQ(copyPositions(id, weights.data(), 64, 12, nullptr, &scale), kyxAvatar2Result_BadParameter);
+  EXPECT_EQ(copyPositions(id, stored.data(), meta.size, 6, nullptr, &scale), kyxAvatar2Result_BadParameter);
   EXPECT_TRUE(logged("Required normalizationOffset != nullptr"));
-  EXPECT_EQ(copyPositions(id, weights.data(), 64, 12, &offset, &scale), kyxAvatar2Result_DataNotAvailable);
+  EXPECT_EQ(copyPositions(id, stored.data(), meta.size - 1, 6, &offset, &scale), kyxAvatar2Result_BufferTooSmall);
   EXPECT_EQ(offset.x, 7.0f);
   EXPECT_EQ(scale.x, 7.0f);
+  ASSERT_EQ(copyPositions(id, stored.data(), meta.size, 6, &offset, &scale), kyxAvatar2Result_Success);
+
+  // Decoded in the compact order, they are the vertex buffer's positions within one step.
+  std::vector<uint16_t> reorder(vertices);
+  ASSERT_EQ(AVATAR2_EXPORT(kyxCompactSkinningData_CopyVertexReorder)(id, reorder.data(), vertices * 2, 2),
+            kyxAvatar2Result_Success);
+  std::vector<kyxAvatar2Vector3f> positions(vertices);
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2VertexBuffer_GetPositions)(body.vertexBufferId, positions.data(), vertices * 12, 0),
+            kyxAvatar2Result_Success);
+  ASSERT_EQ(whole.noClientConversion, 1u);
+  const float step[3] = {scale.x / 32767, scale.y / 32767, scale.z / 32767};
+  const float centre[3] = {offset.x, offset.y, offset.z};
+  for (uint32_t k = 0; k < vertices; ++k) {
+    const kyxAvatar2Vector3f& expected = positions[reorder[k]];
+    const float original[3] = {expected.x, expected.y, expected.z};
+    for (int c = 0; c < 3; ++c) {
+      const float decoded = static_cast<float>(stored[3 * k + c]) * step[c] + centre[c];
+      ASSERT_NEAR(decoded, original[c], step[c]) << k << " " << c;
+    }
+  }
+}
+
+TEST_F(CompactDataAbi, NormalsAndTangentsAreUnitVectors) {
+  const uint32_t id = body.compactSkinningDataId;
+  ASSERT_EQ(AVATAR2_EXPORT(kyxCompactSkinningData_Initialize)(id), kyxAvatar2Result_Success);
+  const struct {
+    Describe describe;
+    DecodedCopy copy;
+    uint32_t components;
+  } buffers[] = {{AVATAR2_EXPORT(kyxCompactSkinningData_GetNormalsMetaData),
+                  AVATAR2_EXPORT(kyxCompactSkinningData_CopyNormals), 3},
+                 {AVATAR2_EXPORT(kyxCompactSkinningData_GetTangentsMetaData),
+                  AVATAR2_EXPORT(kyxCompactSkinningData_CopyTangents), 4}};
+  for (const auto& buffer : buffers) {
+    kyxAvatar2CompactSkinningBufferMetaData meta{};
+    ASSERT_EQ(buffer.describe(id, &meta), kyxAvatar2Result_Success);
+    EXPECT_EQ(meta.format, kyxAvatar2ElementFormat_SNorm16);
+    ASSERT_EQ(meta.count, vertices);
+    ASSERT_EQ(meta.elementSize, 2 * buffer.components);
+    std::vector<int16_t> stored(buffer.components * vertices);
+    kyxAvatar2Vector3f offset{7, 7, 7}, scale{7, 7, 7};
+    ASSERT_EQ(buffer.copy(id, stored.data(), meta.size, meta.elementSize, &offset, &scale), kyxAvatar2Result_Success);
+    EXPECT_EQ(offset.x, 0.0f);
+    EXPECT_EQ(scale.x, 1.0f);
+    for (uint32_t v = 0; v < vertices; ++v) {
+      float length = 0.0f;
+      for (uint32_t c = 0; c < 3; ++c) length += std::pow(stored[buffer.components * v + c] / 32767.0f, 2.0f);
+      ASSERT_NEAR(std::sqrt(length), 1.0f, 1e-4f) << buffer.components << " " << v;
+      if (buffer.components == 4) {
+        ASSERT_EQ(std::abs(stored[4 * v + 3]), 32767) << "the handedness";
+      }
+    }
+  }
+}
+
+TEST_F(CompactDataAbi, MorphDeltasHoldEveryMovedVertex) {
+  const uint32_t id = body.compactSkinningDataId;
+  ASSERT_EQ(AVATAR2_EXPORT(kyxCompactSkinningData_Initialize)(id), kyxAvatar2Result_Success);
+  kyxAvatar2CompactSkinningMetaData whole{};
+  ASSERT_EQ(AVATAR2_EXPORT(kyxCompactSkinningData_GetMetaData)(id, &whole), kyxAvatar2Result_Success);
+
+  // The targets' decoded deltas, read through the morph target buffer: each moved vertex
+  // is one entry of the compact deltas, and the jaw moves by its full 3 cm.
+  uint32_t targets = 0;
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2VertexBuffer_GetMorphTargetCount)(body.morphTargetBufferId, &targets),
+            kyxAvatar2Result_Success);
+  std::vector<kyxAvatar2Vector3f> deltas(vertices);
+  uint32_t moved = 0;
+  float lowest = 0.0f;
+  for (uint32_t t = 0; t < targets; ++t) {
+    ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2MorphTarget_GetVertexPositions)(body.morphTargetBufferId, t, deltas.data(),
+                                                                       vertices * 12, 12),
+              kyxAvatar2Result_Success);
+    for (const auto& delta : deltas) {
+      if (delta.x != 0.0f || delta.y != 0.0f || delta.z != 0.0f) ++moved;
+      lowest = std::min(lowest, delta.y);
+    }
+  }
+  EXPECT_EQ(moved, whole.morphedVertexCount);
+  EXPECT_NEAR(lowest, -0.03f, 0.03f / 32767);
+
+  kyxAvatar2CompactSkinningBufferMetaData meta{};
+  ASSERT_EQ(AVATAR2_EXPORT(kyxCompactSkinningData_GetMorphPositionDeltasMetaData)(id, &meta),
+            kyxAvatar2Result_Success);
+  EXPECT_EQ(meta.format, kyxAvatar2ElementFormat_SNorm16);
+  ASSERT_EQ(meta.count, moved + 1) << "one entry per moved vertex and target, and the terminator";
+  std::vector<int16_t> stored(3 * meta.count, 0x5A5A);
+  kyxAvatar2Vector3f offset{}, scale{};
+  ASSERT_EQ(AVATAR2_EXPORT(kyxCompactSkinningData_CopyMorphPositionDeltas)(id, stored.data(), meta.size, 6, &offset,
+                                                                           &scale),
+            kyxAvatar2Result_Success);
+  EXPECT_EQ(offset.y, 0.0f);
+  float lowestEntry = 0.0f;
+  for (uint32_t entry = 0; entry < meta.count; ++entry) {
+    const float y = static_cast<float>(stored[3 * entry + 1]) / 32767 * scale.y + offset.y;
+    ASSERT_LT(y, entry + 1 < meta.count ? 0.0f : 1e-6f) << "every entry but the terminator moves down: " << entry;
+    lowestEntry = std::min(lowestEntry, y);
+  }
+  EXPECT_NEAR(lowestEntry, lowest, scale.y / 32767);
+  EXPECT_EQ(stored[3 * (meta.count - 1) + 1], 0) << "the terminator is a zero delta";
+
+  // No target moves normals or tangents.
+  for (auto describe : {AVATAR2_EXPORT(kyxCompactSkinningData_GetMorphNormalDeltasMetaData),
+                        AVATAR2_EXPORT(kyxCompactSkinningData_GetMorphTangentDeltasMetaData)}) {
+    ASSERT_EQ(describe(id, &meta), kyxAvatar2Result_Success);
+    EXPECT_EQ(meta.count, 0u);
+  }
 }
 
 // Each buffer's description and copy, looked up by name as a host binds them.
-using Describe = decltype(&kyxCompactSkinningData_GetJointWeightsMetaData);
-using PlainCopy = decltype(&kyxCompactSkinningData_CopyJointWeights);
-using DecodedCopy = decltype(&kyxCompactSkinningData_CopyPositions);
 
 TEST_F(CompactDataAbi, EveryBufferCopiesExactlyWhatItDescribes) {
   const uint32_t id = body.compactSkinningDataId;
