@@ -11,6 +11,7 @@
 
 #include "animation/AnimationAssets_generated.h"
 #include "animation/serialization/SerializationCommon.h"
+#include "startup_tables/global_names.h"
 
 namespace {
 
@@ -28,6 +29,18 @@ std::vector<std::uint8_t> finish(flatbuffers::FlatBufferBuilder& builder) {
   return {builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize()};
 }
 
+// Each joint's retarget joint type: the standard joint whose name it bears with the
+// "_jnt" ending, 255 for none.
+std::vector<std::uint8_t> retargetJointTypes(const std::vector<std::string>& jointNames) {
+  std::vector<std::uint8_t> types(jointNames.size(), 255);
+  const auto& standard = startup_tables::standardJointNames;
+  for (std::size_t j = 0; j < jointNames.size(); ++j) {
+    for (std::size_t t = 0; t < standard.size(); ++t)
+      if (jointNames[j] == std::string(standard[t]) + "_jnt") types[j] = static_cast<std::uint8_t>(t);
+  }
+  return types;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> hierarchyAsset(const Skeleton& skeleton) {
@@ -38,7 +51,8 @@ std::vector<std::uint8_t> hierarchyAsset(const Skeleton& skeleton) {
   const auto asset = fb::CreateHierarchyAsset(b, header, b.CreateString(skeleton.name),
                                               b.CreateVectorOfStrings(skeleton.jointNames),
                                               b.CreateVector(skeleton.parents),
-                                              b.CreateVectorOfStrings(skeleton.floatNames), b.CreateVectorOfStructs(rest));
+                                              b.CreateVectorOfStrings(skeleton.floatNames), b.CreateVectorOfStructs(rest),
+                                              b.CreateVector(retargetJointTypes(skeleton.jointNames)));
   b.Finish(asset);
   return finish(b);
 }

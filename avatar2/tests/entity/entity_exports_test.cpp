@@ -272,4 +272,34 @@ TEST_F(DefaultModelExportsTest, TheLoadDefaultModelFeatureGivesTheEntityTheShare
   EXPECT_NE(std::find(names.begin(), names.end(), "Hips_jnt"), names.end());
 }
 
+// With the default animation packages too, the joint types find the default model's
+// nodes through the hierarchy the package brings.
+TEST_F(DefaultModelExportsTest, JointTypesFindTheDefaultModelsNodesThroughItsDefaultHierarchy) {
+  startWithResources();
+  const kyxAvatar2EntityId entity =
+      created(kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Animation |
+              kyxAvatar2EntityFeature_LoadDefaultModel | kyxAvatar2EntityFeature_DefaultAnimationPackages);
+  ASSERT_EQ(runUntilLoaded(entity, 300), 1u);
+  const auto query = AVATAR2_EXPORT(kyxAvatar2Entity_QueryJointTypeNodes);
+  std::vector<int32_t> types(64), nodes(64, -1);
+  for (int32_t t = 0; t < 64; ++t) types[static_cast<size_t>(t)] = t;
+  kyxAvatar2Result answer = kyxAvatar2Result_NotFound;
+  for (int frame = 0; frame < 300 && answer == kyxAvatar2Result_NotFound; ++frame) {
+    runUntilLoaded(entity, 1);
+    answer = query(entity, types.data(), 64, nodes.data());
+  }
+  ASSERT_EQ(answer, kyxAvatar2Result_Success);
+  std::vector<std::string> found;
+  for (const int32_t node : nodes) {
+    if (node == 0) continue;
+    char name[64];
+    uint32_t size = 0;
+    ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_GetNodeName)(entity, node, name, sizeof name, &size),
+              kyxAvatar2Result_Success);
+    found.emplace_back(name, size);
+  }
+  EXPECT_NE(std::find(found.begin(), found.end(), "Hips_jnt"), found.end());
+  EXPECT_FALSE(logged("Unable to find nodeId"));
+}
+
 }  // namespace
