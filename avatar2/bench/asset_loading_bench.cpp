@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/initialize_info.h"
 #include "Gltf/GltfItemCollection.h"
 #include "core/avatar_id_provider.h"
 #include "core/system_lifecycle.h"
@@ -40,13 +41,8 @@ void markLoadedModelsReady() {
 }
 
 void BM_LoadUriToEntity(benchmark::State& state) {
-  kyxAvatar2InitializeInfo info{};
-  info.clientVersion = "bench";
-  info.platform = kyxAvatar2Platform_Pc;
+  kyxAvatar2InitializeInfo info = test_support::initializeInfo(0, {0, 0, -1}, "bench");
   info.normalWorkerCount = 2;
-  info.clientRightAxis = {1, 0, 0};
-  info.clientUpAxis = {0, 1, 0};
-  info.clientForwardAxis = {0, 0, -1};
   info.assetArchiveFolder = KYX_ASSET_FOLDER;
   if (avatarSystem::initialize(info) != kyxAvatar2Result_Success) {
     state.SkipWithError("start-up failed");

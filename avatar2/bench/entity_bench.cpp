@@ -6,6 +6,7 @@
 
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
+#include "running_system.h"
 #include "sdk/entity/Entity.h"
 
 namespace {
@@ -13,16 +14,7 @@ namespace {
 // A started runtime with count idle entities, shut down after the benchmark.
 class IdleEntities {
  public:
-  explicit IdleEntities(int count) {
-    kyxAvatar2InitializeInfo info{};
-    info.clientVersion = "bench";
-    info.platform = kyxAvatar2Platform_Pc;
-    info.logLevel = 6;
-    info.maxNetworkUpdateFrequency = 0;
-    info.clientRightAxis = {1, 0, 0};
-    info.clientUpAxis = {0, 1, 0};
-    info.clientForwardAxis = {0, 0, -1};
-    started_ = kyxAvatar2_Initialize(&info) == kyxAvatar2Result_Success;
+  explicit IdleEntities(int count) : started_(system_.started()) {
     kyxAvatar2EntityCreateInfo create{};
     create.features = kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Animation |
                       kyxAvatar2EntityFeature_Events;
@@ -31,10 +23,10 @@ class IdleEntities {
       started_ = kyxAvatar2Entity_Create(&create, &id) == kyxAvatar2Result_Success;
     }
   }
-  ~IdleEntities() { kyxAvatar2_Shutdown(); }
   bool started() const { return started_; }
 
  private:
+  bench_support::RunningSystem system_;
   bool started_;
 };
 

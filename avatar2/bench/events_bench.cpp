@@ -7,33 +7,14 @@
 #include "kyxAvatar2/kyxAvatar2_Event.h"
 #include "kyxAvatar2/kyxAvatar2_EventEntity.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
+#include "running_system.h"
 
 namespace {
 
 bool handled(void*, kyxAvatar2EntityId, kyxAvatar2EventId) { return true; }
 
-class RunningSystem {
- public:
-  RunningSystem() {
-    kyxAvatar2InitializeInfo info{};
-    info.clientVersion = "bench";
-    info.platform = kyxAvatar2Platform_Pc;
-    info.logLevel = 6;
-    info.maxNetworkUpdateFrequency = 0;
-    info.clientRightAxis = {1, 0, 0};
-    info.clientUpAxis = {0, 1, 0};
-    info.clientForwardAxis = {0, 0, -1};
-    started_ = kyxAvatar2_Initialize(&info) == kyxAvatar2Result_Success;
-  }
-  ~RunningSystem() { kyxAvatar2_Shutdown(); }
-  bool started() const { return started_; }
-
- private:
-  bool started_;
-};
-
 void BM_EntityEventSend(benchmark::State& state) {
-  RunningSystem system;
+  bench_support::RunningSystem system;
   if (!system.started()) return state.SkipWithError("start-up failed");
   kyxAvatar2EntityCreateInfo create{};
   create.features = kyxAvatar2EntityFeature_Events;

@@ -6,31 +6,12 @@
 #include "core/system_state.h"
 #include "memory/allocator.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
+#include "running_system.h"
 #include "task_system/task_system.h"
 
 namespace {
 
-// Starts the runtime for one benchmark and shuts it down after.
-class RunningSystem {
- public:
-  explicit RunningSystem(std::uint32_t normalWorkers) {
-    kyxAvatar2InitializeInfo info{};
-    info.clientVersion = "bench";
-    info.platform = kyxAvatar2Platform_Pc;
-    info.logLevel = 6;
-    info.normalWorkerCount = normalWorkers;
-    info.maxNetworkUpdateFrequency = 0;
-    info.clientRightAxis = {1, 0, 0};
-    info.clientUpAxis = {0, 1, 0};
-    info.clientForwardAxis = {0, 0, -1};
-    started_ = kyxAvatar2_Initialize(&info) == kyxAvatar2Result_Success;
-  }
-  ~RunningSystem() { kyxAvatar2_Shutdown(); }
-  bool started() const { return started_; }
-
- private:
-  bool started_;
-};
+using bench_support::RunningSystem;
 
 // A trivial export: the whole entry frame around copying the version text.
 void BM_TrivialExportThroughEntryFrame(benchmark::State& state) {

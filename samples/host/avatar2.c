@@ -59,11 +59,7 @@ static void heap_free(void* block, void* context) {
 }
 
 static kyxAvatar2InitializeInfo start_up_record(log_record* log, host_heap* heap) {
-  kyxAvatar2InitializeInfo info;
-  memset(&info, 0, sizeof info);
-  info.clientSdkVersion[0] = 1;
-  info.clientVersion = "sample host 1.0";
-  info.platform = kyxAvatar2Platform_Pc;
+  kyxAvatar2InitializeInfo info = avatar2_host_start_up_record();
   info.flags = kyxAvatar2InitializeFlags_LeakCheck;
   info.logLevel = 4;
   info.logCallback = on_log;
@@ -74,9 +70,6 @@ static kyxAvatar2InitializeInfo start_up_record(log_record* log, host_heap* heap
   info.normalWorkerCount = 2;
   info.networkConcurrencyMode = 0;
   info.clientColor[0] = 1.0f;
-  info.clientRightAxis.x = 1.0f;
-  info.clientUpAxis.y = 1.0f;
-  info.clientForwardAxis.z = -1.0f;
   info.clientInfo = "sample host";
   info.maxNetworkUpdateFrequency = 0;
   return info;

@@ -160,16 +160,9 @@ int run_avatar2_assets(void* library_handle) {
 
   announced resources;
   memset(&resources, 0, sizeof resources);
-  kyxAvatar2InitializeInfo info;
-  memset(&info, 0, sizeof info);
-  info.clientSdkVersion[0] = 1;
-  info.clientVersion = "sample host 1.0";
-  info.platform = kyxAvatar2Platform_Pc;
+  kyxAvatar2InitializeInfo info = avatar2_host_start_up_record();
   info.resourceCallback = on_resource;
   info.resourceContext = &resources;
-  info.clientRightAxis.x = 1;
-  info.clientUpAxis.y = 1;
-  info.clientForwardAxis.z = -1;
   if (kyxAvatar2_Initialize_(&info) != kyxAvatar2Result_Success) {
     printf("avatar2 assets: start-up failed\n");
     return 1;

@@ -58,11 +58,6 @@ static bool on_event_with_payload(void* context, kyxAvatar2EntityId entity, cons
   return true;
 }
 
-static void on_log(int32_t level, const char* message, void* user_data) {
-  (void)user_data;
-  printf("    [%d] %s\n", (int)level, message);
-}
-
 /* Counts a step whose answer differs from the documented one. */
 static int expect(const char* step, kyxAvatar2Result result, kyxAvatar2Result expected) {
   printf("  %-52s %d\n", step, (int)result);
@@ -93,16 +88,9 @@ int run_avatar2_events(void* library_handle) {
       !kyxAvatar2Entity_Experimental_SendEventWithVec3fPayload_)
     return 1;
 
-  kyxAvatar2InitializeInfo info;
-  memset(&info, 0, sizeof info);
-  info.clientSdkVersion[0] = 1;
-  info.clientVersion = "sample host 1.0";
-  info.platform = kyxAvatar2Platform_Pc;
+  kyxAvatar2InitializeInfo info = avatar2_host_start_up_record();
   info.logLevel = 6;
-  info.logCallback = on_log;
-  info.clientRightAxis.x = 1.0f;
-  info.clientUpAxis.y = 1.0f;
-  info.clientForwardAxis.z = -1.0f;
+  info.logCallback = avatar2_host_print_log;
   if (kyxAvatar2_Initialize_(&info) != kyxAvatar2Result_Success) return 1;
 
   int failures = 0;

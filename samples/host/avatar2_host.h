@@ -3,6 +3,9 @@
 #define AVATAR2_HOST_H
 
 #include <stdbool.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
 
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
@@ -18,5 +21,26 @@ typedef kyxAvatar2Result (*kyxAvatar2Entity_GetActive_fn)(kyxAvatar2EntityId, bo
 typedef kyxAvatar2EntityLoadSettings (*kyxAvatar2Entity_DefaultLoadSettings_fn)(void);
 typedef kyxAvatar2Result (*kyxAvatar2Entity_LoadUri_fn)(kyxAvatar2EntityId, const char*,
                                                         const kyxAvatar2EntityLoadSettings*, kyxAvatar2RequestId*);
+
+/* The start-up record each avatar runtime module of the host begins with: the host's
+   version on a PC client whose axes are x to the right, y up and -z forward. The rest is
+   zero; each module sets what it needs on top. */
+static inline kyxAvatar2InitializeInfo avatar2_host_start_up_record(void) {
+  kyxAvatar2InitializeInfo info;
+  memset(&info, 0, sizeof info);
+  info.clientSdkVersion[0] = 1;
+  info.clientVersion = "sample host 1.0";
+  info.platform = kyxAvatar2Platform_Pc;
+  info.clientRightAxis.x = 1.0f;
+  info.clientUpAxis.y = 1.0f;
+  info.clientForwardAxis.z = -1.0f;
+  return info;
+}
+
+/* A log callback that prints each line the runtime logs below the module's steps. */
+static inline void avatar2_host_print_log(int32_t level, const char* message, void* user_data) {
+  (void)user_data;
+  printf("    [%d] %s\n", (int)level, message);
+}
 
 #endif

@@ -141,16 +141,13 @@ int run_avatar2_render(void* library_handle) {
                           kyxAvatar2_RunTask_};
   static loaded_resources loaded;
 
-  kyxAvatar2InitializeInfo info;
-  memset(&info, 0, sizeof info);
-  info.clientSdkVersion[0] = 1;
-  info.clientVersion = "sample host 1.0";
-  info.platform = kyxAvatar2Platform_Pc;
+  kyxAvatar2InitializeInfo info = avatar2_host_start_up_record();
   info.resourceCallback = on_resource;
   info.resourceContext = &loaded;
-  info.clientRightAxis.y = 1.0f;
-  info.clientUpAxis.z = 1.0f;
-  info.clientForwardAxis.x = 1.0f;
+  /* This client is z-up: y to its right and x forward. */
+  info.clientRightAxis = (kyxAvatar2Vector3f){0.0f, 1.0f, 0.0f};
+  info.clientUpAxis = (kyxAvatar2Vector3f){0.0f, 0.0f, 1.0f};
+  info.clientForwardAxis = (kyxAvatar2Vector3f){1.0f, 0.0f, 0.0f};
   if (kyxAvatar2_Initialize_(&info) != kyxAvatar2Result_Success) {
     printf("  start-up failed\n");
     return 1;

@@ -27,11 +27,6 @@ typedef kyxAvatar2Result (*kyxAvatar2PerformanceAnalytics_UpdateMetric_fn)(int32
 typedef kyxAvatar2Result (*kyxAvatar2PerformanceAnalytics_Begin_fn)(void);
 typedef kyxAvatar2Result (*kyxAvatar2PerformanceAnalytics_End_fn)(uint32_t, const char*, uint32_t);
 
-static void on_log(int32_t level, const char* message, void* user_data) {
-  (void)user_data;
-  printf("    [%d] %s\n", (int)level, message);
-}
-
 static int check(const char* step, kyxAvatar2Result result) {
   printf("  %-52s %d\n", step, (int)result);
   return result == kyxAvatar2Result_Success ? 0 : 1;
@@ -56,16 +51,9 @@ int run_avatar2_services(void* library_handle) {
   HOST_LOOKUP(kyxAvatar2PerformanceAnalytics_End);
   if (missing) return 1;
 
-  kyxAvatar2InitializeInfo info;
-  memset(&info, 0, sizeof info);
-  info.clientSdkVersion[0] = 1;
-  info.clientVersion = "sample host 1.0";
-  info.platform = kyxAvatar2Platform_Pc;
+  kyxAvatar2InitializeInfo info = avatar2_host_start_up_record();
   info.logLevel = 6;
-  info.logCallback = on_log;
-  info.clientRightAxis.x = 1.0f;
-  info.clientUpAxis.y = 1.0f;
-  info.clientForwardAxis.z = -1.0f;
+  info.logCallback = avatar2_host_print_log;
   if (kyxAvatar2_Initialize_(&info) != kyxAvatar2Result_Success) return 1;
 
   int failures = 0;

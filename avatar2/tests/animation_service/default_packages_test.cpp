@@ -13,6 +13,7 @@
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
+#include "runtime_entities.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "scripted_manifest.h"
 #include "sdk/animation/AssetsComponent.h"
@@ -27,6 +28,7 @@
 #include "sdk/streaming/streaming.h"
 #include "test_rigs.h"
 #include "testkit/temp_dir.h"
+#include "../support/initialize_info.h"
 #include "../support/no_asset_manager.h"
 
 namespace {
@@ -39,33 +41,15 @@ constexpr std::uint32_t kWithDefaults = kAnimated | kyxAvatar2EntityFeature_Defa
 
 // A running system, started with the given asset folder (none: no default archive),
 // whose host runs the tasks.
-class RunningSystem : public ::testing::Test {
+class RunningSystem : public animation_test::RuntimeEntitiesTest {
  protected:
   explicit RunningSystem(const char* assetFolder) {
-    kyxAvatar2InitializeInfo info{};
-    info.clientVersion = "1.0";
-    info.platform = kyxAvatar2Platform_Pc;
-    info.logLevel = 6;
-    info.clientRightAxis = {1, 0, 0};
-    info.clientUpAxis = {0, 1, 0};
-    info.clientForwardAxis = {0, 0, -1};
+    kyxAvatar2InitializeInfo info = test_support::initializeInfo(6);
     info.assetArchiveFolder = assetFolder;
     EXPECT_EQ(kyxAvatar2_Initialize(&info), kyxAvatar2Result_Success);
   }
   ~RunningSystem() override { kyxAvatar2_Shutdown(); }
 
-  animation::Animation& animation() {
-    return static_cast<animation::Animation&>(avatarSystem::getContext()->getFacet<animation::IAnimation>());
-  }
-  avatar::Entity& create(std::uint32_t features) {
-    auto& context = *avatarSystem::getContext();
-    kyxAvatar2EntityCreateInfo info{};
-    info.features = features;
-    return avatar::Entity::create({info, context.getFacet<avatar::runtime_rig::IRtRigFacet>(),
-                                   context.getFacet<avatar::streaming::IStreaming>(),
-                                   context.getFacet<behavior_system::IBehaviorSystem>(),
-                                   context.getFacet<input::IInput>()});
-  }
   // Runs frames, with every queued task, until done answers true.
   static bool runUntil(const std::function<bool()>& done, int frames = 300) {
     for (int frame = 0; frame < frames; ++frame) {

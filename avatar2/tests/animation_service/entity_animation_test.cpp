@@ -8,6 +8,7 @@
 #include "clip_asset_bytes.h"
 #include "core/system_lifecycle.h"
 #include "log_capture.h"
+#include "runtime_entities.h"
 #include "core/system_state.h"
 #include "sdk/input/input.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
@@ -29,39 +30,21 @@
 #include "sdk/events/event_system.h"
 #include "sdk/streaming/streaming.h"
 #include "test_rigs.h"
+#include "../support/initialize_info.h"
 
 namespace {
 
 using animation_test::smallRig;
 
 // A running system; the fixture builds entities and hands them collections as a load would.
-class EntityAnimationTest : public ::testing::Test {
+class EntityAnimationTest : public animation_test::RuntimeEntitiesTest {
  protected:
   EntityAnimationTest() {
-    kyxAvatar2InitializeInfo info{};
-    info.clientVersion = "1.0";
-    info.platform = kyxAvatar2Platform_Pc;
-    info.logLevel = 6;
-    info.clientRightAxis = {1, 0, 0};
-    info.clientUpAxis = {0, 1, 0};
-    info.clientForwardAxis = {0, 0, -1};
+    kyxAvatar2InitializeInfo info = test_support::initializeInfo(6);
     info.flags = kyxAvatar2InitializeFlags_NoMainThreadCheck;
     EXPECT_EQ(avatarSystem::initialize(info), kyxAvatar2Result_Success);
   }
   ~EntityAnimationTest() override { avatarSystem::shutdown(); }
-
-  animation::Animation& animation() {
-    return static_cast<animation::Animation&>(avatarSystem::getContext()->getFacet<animation::IAnimation>());
-  }
-  avatar::Entity& create(std::uint32_t features) {
-    auto& context = *avatarSystem::getContext();
-    kyxAvatar2EntityCreateInfo info{};
-    info.features = features;
-    return avatar::Entity::create({info, context.getFacet<avatar::runtime_rig::IRtRigFacet>(),
-                                   context.getFacet<avatar::streaming::IStreaming>(),
-                                   context.getFacet<behavior_system::IBehaviorSystem>(),
-                                   context.getFacet<input::IInput>()});
-  }
 
   // The rig with a clip that moves joint 1 to x = 5 and sets float 0 to 2.
   std::shared_ptr<asset::ItemCollection> package() {

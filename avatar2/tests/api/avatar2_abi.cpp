@@ -1,5 +1,7 @@
 #include "avatar2_abi.h"
 
+#include "../support/initialize_info.h"
+
 void Avatar2Abi::SetUp() {
   LibraryFixture::SetUp();
   initialize = AVATAR2_EXPORT(kyxAvatar2_Initialize);
@@ -13,18 +15,11 @@ void Avatar2Abi::TearDown() {
 }
 
 kyxAvatar2InitializeInfo Avatar2Abi::defaultInfo() {
-  kyxAvatar2InitializeInfo info{};
+  kyxAvatar2InitializeInfo info = test_support::initializeInfo(1);
   const int32_t version[5] = {1, 2, 3, 4, 5};
   std::copy(version, version + 5, info.clientSdkVersion);
-  info.clientVersion = "1.0";
-  info.platform = kyxAvatar2Platform_Pc;
-  info.logLevel = 1;
   info.logCallback = &Avatar2Abi::onLog;
   info.logUserData = this;
-  info.maxNetworkUpdateFrequency = 0;
-  info.clientRightAxis = {1, 0, 0};
-  info.clientUpAxis = {0, 1, 0};
-  info.clientForwardAxis = {0, 0, -1};
   return info;
 }
 

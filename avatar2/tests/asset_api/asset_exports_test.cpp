@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "asset_fixture.h"
+#include "../support/initialize_info.h"
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_AssetMaterial.h"
 #include "kyxAvatar2/kyxAvatar2_AssetMorphTarget.h"
@@ -20,12 +21,7 @@ class AssetExports : public asset_api_test::AssetFixture {
  protected:
   void SetUp() override {
     AssetFixture::SetUp();
-    kyxAvatar2InitializeInfo info{};
-    info.clientVersion = "1.0";
-    info.platform = kyxAvatar2Platform_Pc;
-    info.clientRightAxis = {1, 0, 0};
-    info.clientUpAxis = {0, 1, 0};
-    info.clientForwardAxis = {0, 0, -1};
+    const kyxAvatar2InitializeInfo info = test_support::initializeInfo(0);
     ASSERT_EQ(kyxAvatar2_Initialize(&info), kyxAvatar2Result_Success);
     load(asset_api_test::skinnedQuad());
     manager().onAssetLoaded("avatar.glb", collection, kyxAvatar2Entity_DefaultLoadSettings());

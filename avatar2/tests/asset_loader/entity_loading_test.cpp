@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../core/log_capture.h"
+#include "../support/initialize_info.h"
 #include "Gltf/GltfLoader.h"
 #include "core/system_lifecycle.h"
 #include "core/system_state.h"
@@ -51,14 +52,8 @@ class EntityLoadingTest : public ::testing::Test {
  protected:
   void SetUp() override { start(0); }
   void start(std::uint32_t workers) {
-    kyxAvatar2InitializeInfo info{};
+    kyxAvatar2InitializeInfo info = test_support::initializeInfo(2);
     info.normalWorkerCount = workers;
-    info.clientVersion = "1.0";
-    info.platform = kyxAvatar2Platform_Pc;
-    info.logLevel = 2;
-    info.clientRightAxis = {1, 0, 0};
-    info.clientUpAxis = {0, 1, 0};
-    info.clientForwardAxis = {0, 0, -1};
     info.fileOpenCallback = ClientFiles::open;
     info.fileReadCallback = ClientFiles::read;
     info.fileCloseCallback = ClientFiles::close;

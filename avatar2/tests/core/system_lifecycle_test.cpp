@@ -40,6 +40,7 @@
 #include "logger/logger.h"
 #include "sdk/events/event_system.h"
 #include "sdk/http_request/manager.h"
+#include "../support/initialize_info.h"
 
 namespace {
 
@@ -59,14 +60,7 @@ class SystemLifecycle : public ::testing::Test {
   }
 
   static kyxAvatar2InitializeInfo record() {
-    kyxAvatar2InitializeInfo info{};
-    info.clientVersion = "1.0";
-    info.platform = kyxAvatar2Platform_Pc;
-    info.logLevel = 4;
-    info.clientRightAxis = {1, 0, 0};
-    info.clientUpAxis = {0, 1, 0};
-    info.clientForwardAxis = {0, 0, -1};
-    return info;
+    return test_support::initializeInfo(4);
   }
 
   // Records the module numbers of every "OnModuleShutdown" from now on.

@@ -8,6 +8,7 @@
 #include "log_capture.h"
 #include "sdk/animation/EndEffectorComponent.h"
 #include "sdk/entity/Entity.h"
+#include "../support/initialize_info.h"
 
 namespace {
 
@@ -29,14 +30,7 @@ class EndEffectorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     preIkCalls.clear();
-    kyxAvatar2InitializeInfo info{};
-    info.clientVersion = "1.0";
-    info.platform = kyxAvatar2Platform_Pc;
-    info.logLevel = 2;
-    info.clientRightAxis = {1, 0, 0};
-    info.clientUpAxis = {0, 1, 0};
-    info.clientForwardAxis = {0, 0, 1};
-    ASSERT_EQ(avatarSystem::initialize(info), kyxAvatar2Result_Success);
+    ASSERT_EQ(avatarSystem::initialize(test_support::initializeInfo(2, {0, 0, 1})), kyxAvatar2Result_Success);
     kyxAvatar2EntityCreateInfo create{};
     create.features = kyxAvatar2EntityFeature_Animation;
     ASSERT_EQ(kyxAvatar2Entity_Create(&create, &id), kyxAvatar2Result_Success);

@@ -13,6 +13,7 @@
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/ModelComponent.h"
+#include "../support/initialize_info.h"
 
 namespace {
 
@@ -20,14 +21,7 @@ namespace {
 class PoseExportsTest : public ::testing::Test {
  protected:
   void start(kyxAvatar2Vector3f forward = {0, 0, -1}) {
-    kyxAvatar2InitializeInfo info{};
-    info.clientVersion = "1.0";
-    info.platform = kyxAvatar2Platform_Pc;
-    info.logLevel = 2;
-    info.clientRightAxis = {1, 0, 0};
-    info.clientUpAxis = {0, 1, 0};
-    info.clientForwardAxis = forward;
-    ASSERT_EQ(avatarSystem::initialize(info), kyxAvatar2Result_Success);
+    ASSERT_EQ(avatarSystem::initialize(test_support::initializeInfo(2, forward)), kyxAvatar2Result_Success);
     const kyxAvatar2EntityCreateInfo create{};
     ASSERT_EQ(kyxAvatar2Entity_Create(&create, &id), kyxAvatar2Result_Success);
   }

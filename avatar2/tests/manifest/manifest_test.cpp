@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "../core/log_capture.h"
+#include "../support/initialize_info.h"
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "sdk/asset_items/ItemCollection.h"
@@ -25,14 +26,8 @@ class ManifestTest : public testing::Test {
  protected:
   void SetUp() override { start(nullptr); }
   void start(const char* archiveFolder) {
-    kyxAvatar2InitializeInfo info{};
+    kyxAvatar2InitializeInfo info = test_support::initializeInfo(4);
     info.assetArchiveFolder = archiveFolder;
-    info.clientVersion = "1.0";
-    info.platform = kyxAvatar2Platform_Pc;
-    info.logLevel = 4;
-    info.clientRightAxis = {1, 0, 0};
-    info.clientUpAxis = {0, 1, 0};
-    info.clientForwardAxis = {0, 0, -1};
     ASSERT_EQ(kyxAvatar2_Initialize(&info), kyxAvatar2Result_Success);
   }
   void TearDown() override { kyxAvatar2_Shutdown(); }
