@@ -1,0 +1,22 @@
+#include "platform/frequency_bands.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kyxa {
+
+FrequencyBands::FrequencyBands(std::int32_t count, float low, float high) : bands_(std::size_t(std::max(count, 0))) {
+  const float lnLow = std::log(low), lnHigh = std::log(high);
+  for (std::size_t i = 0; i < bands_.size(); ++i)
+    bands_[i].centre = std::exp(lnLow + (lnHigh - lnLow) * (float(i) + 0.5f) / float(count));
+  computeEdges();
+}
+
+void FrequencyBands::computeEdges() {
+  if (bands_.empty()) return;
+  for (std::size_t i = 0; i + 1 < bands_.size(); ++i)
+    bands_[i].edge = std::exp(0.5f * std::log(bands_[i].centre * bands_[i + 1].centre));
+  bands_.back().edge = std::max(bands_.back().centre, 20000.0f);
+}
+
+}  // namespace kyxa

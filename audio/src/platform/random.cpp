@@ -1,0 +1,33 @@
+#include "platform/random.h"
+
+#include <bit>
+
+namespace kyxa {
+
+namespace {
+
+// Spreads a seed over the whole state, so that small seeds start well mixed.
+std::uint64_t splitMix(std::uint64_t& x) {
+  std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+}  // namespace
+
+Random::Random(std::uint64_t seed) {
+  s0_ = splitMix(seed);
+  s1_ = splitMix(seed);
+}
+
+float Random::uniform(float a, float b) {
+  const std::uint32_t bits = 0x3F800000u | std::uint32_t((s0_ + s1_) & 0x7FFFFFu);
+  const float u = std::bit_cast<float>(bits) - 1.0f;
+  const std::uint64_t t = s0_ ^ s1_;
+  s0_ = std::rotl(s0_, 55) ^ t ^ (t << 14);
+  s1_ = std::rotl(t, 36);
+  return a + (b - a) * u;
+}
+
+}  // namespace kyxa
