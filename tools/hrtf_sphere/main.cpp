@@ -1,6 +1,7 @@
-// hrtf_sphere <output.cpp>: writes the built-in HRTF data set, a KYXAHRTF version 2
-// image (spherical harmonics of order 3, spectra of 256 points at 48 kHz), as a
-// C++ array definition followed by one zero byte.
+// hrtf_sphere <output.cpp> [<direct.cpp>]: writes the built-in HRTF data set, a
+// KYXAHRTF version 2 image (spherical harmonics of order 3, spectra of 256 points at
+// 48 kHz), as a C++ array definition followed by one zero byte; and, when asked, the
+// direct renderer's built-in ring set (direct_set.h).
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "dsp/hrtf/hrtf.h"
 #include "geometric/direction_sets.h"
 #include "geometric/serializer.h"
+#include "direct_set.h"
 #include "sphere_head.h"
 
 namespace {
@@ -65,9 +67,13 @@ bool synthesise(kyxa::HRTF& hrtf) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: hrtf_sphere <output.cpp>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: hrtf_sphere <output.cpp> [<direct.cpp>]\n");
     return 2;
+  }
+  if (argc == 3 && !writeDirectSet(argv[2])) {
+    std::fprintf(stderr, "hrtf_sphere: the direct set could not be written\n");
+    return 1;
   }
   kyxa::HRTF measured, encoded;
   kyxa::HRTFSHParameters parameters;
