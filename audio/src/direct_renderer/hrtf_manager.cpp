@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "direct_renderer/hrtf_resample.h"
+#include "direct_renderer/minimum_phase.h"
 #include "direct_renderer/spherical_harmonics.h"
 #include "dsp/fft/fft_setup.h"
 #include "flat_api/flat_log.h"
@@ -313,24 +314,10 @@ bool HRTFManager::sphericalResponses(const HRTFDataSet& set, float azimuth, floa
       for (std::size_t t = 0; t < n; ++t) curve[t] += shBuffer[c] * values[t];
     }
     kyxa::fft::transformOrdered(setup, reinterpret_cast<float*>(curve), reinterpret_cast<float*>(magnitude), work, 0);
-    for (std::size_t k = 0; k < n; ++k) magnitude[k] = std::abs(magnitude[k]);
-    // Minimum phase from the real cepstrum of the log magnitude.
-    for (std::size_t k = 0; k <= n / 2; ++k) {
-      const float logMagnitude = std::log(magnitude[k].real() + 1.1754944e-38f);
-      cepstrum[k] = logMagnitude;
-      if (k > 0 && k < n - k) cepstrum[n - k] = logMagnitude;
-    }
-    kyxa::fft::transformOrdered(setup, reinterpret_cast<float*>(cepstrum), reinterpret_cast<float*>(cepstrum), work, 1);
-    for (std::size_t k = 1; k < (n + 1) / 2; ++k) cepstrum[k] += std::conj(cepstrum[n - k]);
-    for (std::size_t k = n / 2 + 1; k < n; ++k) cepstrum[k] = 0;
-    kyxa::fft::transformOrdered(setup, reinterpret_cast<float*>(cepstrum), reinterpret_cast<float*>(cepstrum), work, 0);
-    for (std::size_t k = 0; k < n; ++k) {
-      const float phase = k == 0 ? 0.0f : cepstrum[k].imag() / float(n);
-      cepstrum[k] = std::polar(magnitude[k].real(), phase);
-    }
-    kyxa::fft::transformOrdered(setup, reinterpret_cast<float*>(cepstrum), reinterpret_cast<float*>(cepstrum), work, 1);
-    const std::size_t kept = std::min<std::size_t>(n, kOutputTaps);
-    for (std::size_t t = 0; t < kept; ++t) outputs[ear][t] = cepstrum[t].real() / float(n);
+    float* magnitudes = reinterpret_cast<float*>(curve);  // the curve is no longer needed
+    for (std::size_t k = 0; k < n; ++k) magnitudes[k] = std::abs(magnitude[k]);
+    const std::int32_t kept = std::min(length, kOutputTaps);
+    minimumPhaseResponse(setup, length, magnitudes, cepstrum, work, outputs[ear], kept);
     std::fill(outputs[ear] + kept, outputs[ear] + kOutputTaps, 0.0f);
   }
   return true;
