@@ -12,3 +12,23 @@ void enterLock(FlatLock* lock);
 void leaveLock(FlatLock* lock);
 
 }  // namespace kyxa
+
+namespace kyxa {
+
+// Holds a flat lock for a scope; a null lock (a context without one) is not taken.
+class FlatLockGuard {
+ public:
+  explicit FlatLockGuard(FlatLock* lock) : lock_(lock) {
+    if (lock_) enterLock(lock_);
+  }
+  ~FlatLockGuard() {
+    if (lock_) leaveLock(lock_);
+  }
+  FlatLockGuard(const FlatLockGuard&) = delete;
+  FlatLockGuard& operator=(const FlatLockGuard&) = delete;
+
+ private:
+  FlatLock* lock_;
+};
+
+}  // namespace kyxa
