@@ -29,19 +29,19 @@ double normalizationDouble(int l, int m) {
 
 // The closed forms: polynomials in x, y, z, with sin^m θ · (cos mφ, sin mφ) taken as
 // the real and imaginary parts of (x + iy)^m.
-template <int Order>
-void evaluatePolynomial(float x, float y, float z, float* out) {
+template <class T>
+void evaluatePolynomial(int order, double x, double y, double z, T* out) {
   double q[9][9];
-  legendrePolynomials(Order, z, q);
-  std::complex<double> power[Order + 1];
+  legendrePolynomials(order, z, q);
+  std::complex<double> power[9];
   power[0] = 1;
-  for (int m = 1; m <= Order; ++m) power[m] = power[m - 1] * std::complex<double>(x, y);
-  for (int l = 0; l <= Order; ++l) {
-    out[l * (l + 1)] = float(normalizationDouble(l, 0) * q[l][0]);
+  for (int m = 1; m <= order; ++m) power[m] = power[m - 1] * std::complex<double>(x, y);
+  for (int l = 0; l <= order; ++l) {
+    out[l * (l + 1)] = T(normalizationDouble(l, 0) * q[l][0]);
     for (int m = 1; m <= l; ++m) {
       const double scale = std::sqrt(2.0) * normalizationDouble(l, m) * q[l][m];
-      out[l * (l + 1) + m] = float(scale * power[m].real());
-      out[l * (l + 1) - m] = float(scale * power[m].imag());
+      out[l * (l + 1) + m] = T(scale * power[m].real());
+      out[l * (l + 1) - m] = T(scale * power[m].imag());
     }
   }
 }
@@ -54,15 +54,19 @@ constexpr float kSN3DWeights[8] = {3.5449078f, 2.0466535f, 1.585331f, 1.3398492f
 
 }  // namespace
 
-void evaluateOrder0(float x, float y, float z, float* out) { evaluatePolynomial<0>(x, y, z, out); }
-void evaluateOrder1(float x, float y, float z, float* out) { evaluatePolynomial<1>(x, y, z, out); }
-void evaluateOrder2(float x, float y, float z, float* out) { evaluatePolynomial<2>(x, y, z, out); }
-void evaluateOrder3(float x, float y, float z, float* out) { evaluatePolynomial<3>(x, y, z, out); }
-void evaluateOrder4(float x, float y, float z, float* out) { evaluatePolynomial<4>(x, y, z, out); }
-void evaluateOrder5(float x, float y, float z, float* out) { evaluatePolynomial<5>(x, y, z, out); }
-void evaluateOrder6(float x, float y, float z, float* out) { evaluatePolynomial<6>(x, y, z, out); }
-void evaluateOrder7(float x, float y, float z, float* out) { evaluatePolynomial<7>(x, y, z, out); }
-void evaluateOrder8(float x, float y, float z, float* out) { evaluatePolynomial<8>(x, y, z, out); }
+void evaluateOrder0(float x, float y, float z, float* out) { evaluatePolynomial(0, x, y, z, out); }
+void evaluateOrder1(float x, float y, float z, float* out) { evaluatePolynomial(1, x, y, z, out); }
+void evaluateOrder2(float x, float y, float z, float* out) { evaluatePolynomial(2, x, y, z, out); }
+void evaluateOrder3(float x, float y, float z, float* out) { evaluatePolynomial(3, x, y, z, out); }
+void evaluateOrder4(float x, float y, float z, float* out) { evaluatePolynomial(4, x, y, z, out); }
+void evaluateOrder5(float x, float y, float z, float* out) { evaluatePolynomial(5, x, y, z, out); }
+void evaluateOrder6(float x, float y, float z, float* out) { evaluatePolynomial(6, x, y, z, out); }
+void evaluateOrder7(float x, float y, float z, float* out) { evaluatePolynomial(7, x, y, z, out); }
+void evaluateOrder8(float x, float y, float z, float* out) { evaluatePolynomial(8, x, y, z, out); }
+
+void evaluateDouble(int order, double x, double y, double z, double* out) {
+  if (order >= 0 && order <= 8) evaluatePolynomial(order, x, y, z, out);
+}
 
 float normalization(int l, int m) {
   float numerator = 1, denominator = 1;

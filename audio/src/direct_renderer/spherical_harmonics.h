@@ -23,6 +23,8 @@ void evaluateOrder6(float x, float y, float z, float* out);
 void evaluateOrder7(float x, float y, float z, float* out);
 void evaluateOrder8(float x, float y, float z, float* out);
 
+// The closed forms in double precision, for orders 0 to 8.
+void evaluateDouble(int order, double x, double y, double z, double* out);
 // The (order + 1)² coefficients of the unit direction (x, y, z).
 void evaluate(int order, float x, float y, float z, float* out);
 // The first-order basis without the Condon-Shortley phase.
