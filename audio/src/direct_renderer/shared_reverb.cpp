@@ -1,0 +1,160 @@
+#include "direct_renderer/shared_reverb.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "direct_renderer/dense_linear_algebra.h"
+#include "dsp/simd/mix_kernels.h"
+
+namespace KyxHQ {
+
+namespace {
+
+constexpr std::uint32_t kSeeds[10] = {775396, 620028, 90036, 813541, 311216, 523144, 959467, 636164, 886481, 357935};
+
+float clampedExp(float exponent) { return std::exp(std::clamp(exponent, -88.37626f, 88.72284f)); }
+
+}  // namespace
+
+bool ReverbDelayLine::setLength(std::uint32_t samples) {
+  samples = std::max<std::uint32_t>(samples, 1);
+  if (!data.resize(4 * std::size_t(samples))) return false;
+  data.zero();
+  length = samples;
+  position = 0;
+  return true;
+}
+
+bool WallDecoder::build() {
+  const float directions[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  if (!a.resize(4, 6)) return false;
+  for (int k = 0; k < 6; ++k) {
+    const float* d = directions[k];
+    a.row(0)[k] = 0.2820948f;
+    a.row(1)[k] = 0.48860252f * d[1];
+    a.row(2)[k] = 0.48860252f * d[2];
+    a.row(3)[k] = 0.48860252f * d[0];
+  }
+  return kyxa::pseudoInverse(a, p);
+}
+
+bool SharedReverb::configure(const float times[4], const float gains[4], const float weights[16],
+                             const WallDecoder& decoder, float sampleRate, kyxa::Random& generator, float rampSeconds) {
+  unitCount_ = 4;
+  sampleRate_ = sampleRate;
+  rampTime_ = firstConfiguration_ ? 0.0f : rampSeconds;
+  float diffuserTime[4];
+  for (int b = 0; b < 4; ++b) {
+    bandGains_[b] = 0.686182f * gains[b];
+    diffuserTime[b] = std::min(0.25f * times[b], 0.2f);
+  }
+  if (firstConfiguration_) {
+    const std::uint64_t s = kSeeds[std::min(int(generator.uniform(0, 1) * 9.9999f), 9)];
+    kyxa::Random local(s * 1664525ull + 1013904223ull, s * 2770643475625ull + 0x5feed47502932ull);
+    const float combBase[3] = {0.03f, 0.031666666f, 0.03333333f}, allpassBase[3] = {0.02f, 0.025f, 0.030000001f};
+    for (ReverbUnit& unit : units_) {
+      float r[6];
+      for (float& v : r) v = local.uniform(0, 1);
+      for (int i = 0; i < 3; ++i) {
+        if (!unit.loops[i].comb.setLength(std::uint32_t(sampleRate * (combBase[i] + 0.0016666669f * r[i]))) ||
+            !unit.loops[i].allpass.setLength(std::uint32_t(sampleRate * (allpassBase[i] + 0.005f * r[3 + i]))))
+          return false;
+      }
+    }
+    for (ReverbUnit& unit : units_) {
+      for (int i = 0; i < 4; ++i) {
+        const float r = local.uniform(0, 1);
+        if (!unit.diffusers[i].setLength(std::uint32_t(sampleRate * (0.005f + 0.00125f * float(i) + 0.00125f * r)))) return false;
+      }
+    }
+  }
+  for (ReverbUnit& unit : units_) {
+    for (int i = 0; i < 3; ++i) {
+      ReverbLoop& loop = unit.loops[i];
+      float a = clampedExp(-6.9077554f * 10 * float(loop.allpass.length) / sampleRate);
+      if (i == 1) a = -a;
+      std::fill(loop.allpass.coefficient, loop.allpass.coefficient + 4, a);
+      for (int b = 0; b < 4; ++b)
+        loop.comb.coefficient[b] = clampedExp(-6.9077554f * float(loop.comb.length + loop.allpass.length) / (sampleRate * times[b]));
+    }
+    for (ReverbDelayLine& diffuser : unit.diffusers)
+      for (int b = 0; b < 4; ++b)
+        diffuser.coefficient[b] = diffuserTime[b] < 1.1920929e-7f ? 0.0f : clampedExp(-6.9077554f * float(diffuser.length) / (sampleRate * diffuserTime[b]));
+  }
+  // Target mix: the room's directional weights seen from the six walls, decoded per unit.
+  for (int u = 0; u < 4; ++u)
+    for (int c = 0; c < 4; ++c)
+      for (int b = 0; b < 4; ++b) {
+        float sum = 0;
+        for (int k = 0; k < 6; ++k) {
+          float projected = 0;
+          for (int j = 0; j < 4; ++j) projected += weights[4 * j + b] * decoder.a.row(std::uint64_t(j))[k];
+          sum += decoder.p.row(std::uint64_t(k))[u] * projected * bandGains_[b] * decoder.a.row(std::uint64_t(c))[k];
+        }
+        target_[u][4 * c + b] = sum;
+      }
+  if (firstConfiguration_) std::copy(&target_[0][0], &target_[0][0] + 64, &current_[0][0]);
+  firstConfiguration_ = false;
+  return true;
+}
+
+void SharedReverb::process(const float* input, float* output, std::uint64_t stride, std::uint64_t offset,
+                           std::int32_t frames, float* scratch) {
+  if (unitCount_ != 4 || frames <= 0) return;
+  const float blockSeconds = float(frames) / sampleRate_;
+  for (int u = 0; u < 4; ++u) {
+    ReverbUnit& unit = units_[u];
+    for (std::int32_t n = 0; n < frames; ++n) {
+      const float* x = input + 4 * n;
+      float e[4] = {};
+      for (ReverbLoop& loop : unit.loops) {
+        float* comb = loop.comb.at();
+        float* allpass = loop.allpass.at();
+        const float a = loop.allpass.coefficient[0];
+        for (int b = 0; b < 4; ++b) {
+          const float z = allpass[b];
+          const float v = loop.comb.coefficient[b] * comb[b] + x[b] - a * z;
+          allpass[b] = v;
+          const float y = a * v + z;
+          comb[b] = y;
+          e[b] += y;
+        }
+        loop.comb.advance();
+        loop.allpass.advance();
+      }
+      for (ReverbDelayLine& diffuser : unit.diffusers) {
+        float* line = diffuser.at();
+        for (int b = 0; b < 4; ++b) {
+          const float in = line[b], f = diffuser.coefficient[b];
+          const float v = in * f + e[b];
+          line[b] = v;
+          e[b] = in - f * v;
+        }
+        diffuser.advance();
+      }
+      std::copy(e, e + 4, scratch + 4 * n);
+    }
+    float* current = current_[u];
+    if (rampTime_ != 0) {
+      const float remaining = sampleRate_ * rampTime_;
+      float step[16];
+      if (rampTime_ > blockSeconds) {
+        for (int i = 0; i < 16; ++i) step[i] = (target_[u][i] - current[i]) / remaining;
+        kyxa::simd::mixMatrix4Ramped(scratch, output, stride, offset, std::uint64_t(frames), current, step);
+        continue;
+      }
+      const std::int32_t ramp = std::min(std::int32_t(remaining), frames);
+      if (ramp > 0) {
+        for (int i = 0; i < 16; ++i) step[i] = (target_[u][i] - current[i]) / float(ramp);
+        kyxa::simd::mixMatrix4Ramped(scratch, output, stride, offset, std::uint64_t(ramp), current, step);
+      }
+      std::copy(target_[u], target_[u] + 16, current);
+      kyxa::simd::mixMatrix4(scratch + 4 * ramp, output, stride, offset + std::uint64_t(ramp), std::uint64_t(frames - ramp), current);
+      continue;
+    }
+    kyxa::simd::mixMatrix4(scratch, output, stride, offset, std::uint64_t(frames), current);
+  }
+  rampTime_ = std::max(rampTime_ - blockSeconds, 0.0f);
+}
+
+}  // namespace KyxHQ
