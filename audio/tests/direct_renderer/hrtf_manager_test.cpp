@@ -209,6 +209,19 @@ TEST_F(Manager, LargeSourcesScaleTheDelayAndRenderFromTheCurves) {
   EXPECT_EQ(delayScale, 1.0f);
 }
 
+TEST_F(Manager, WiderSourcesBlurTheInterauralDifference) {
+  float sh[81];
+  auto earRatio = [&](float radius) {
+    nearField.sourceRadius = radius;
+    respond(-90, 0, 2, 48000, true, sh);
+    return energy(left) / energy(right);
+  };
+  const double point = earRatio(0.01f), wide = earRatio(1.7f);  // half-angles 0.3 and 58 degrees
+  EXPECT_GT(point, 1.5);
+  EXPECT_GT(wide, 1.0);
+  EXPECT_LT(wide, point);
+}
+
 TEST(BuiltinHRTF, CurvesReproduceTheDelayedResponses) {
   const KyxHQ::HRTFDataSet& set = KyxHQ::builtinHRTFDataSet();
   double error = 0, total = 0, lowError = 0, lowTotal = 0;

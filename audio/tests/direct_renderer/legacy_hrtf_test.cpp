@@ -6,7 +6,10 @@
 #include <iterator>
 #include <vector>
 
+#include "direct_renderer/ambisonic_decoder.h"
 #include "direct_renderer/hrtf_manager.h"
+#include "direct_renderer/memory.h"
+#include "dsp/fft/fft_setup.h"
 #include "direct_renderer/legacy_hrtf_format.h"
 #include "legacy_writer.h"
 
@@ -120,6 +123,33 @@ TEST(LegacyHRTF, MeasuredKemarSetGivesBackEachStoredResponse) {
     }
   }
   EXPECT_GT(checked, 700);
+  // Its 235-value curves have no transform: a source with a radius renders the
+  // ordinary responses.
+  float sh[81], ordinary[128];
+  ASSERT_EQ(manager.computeResponses(40, 10, 2, nearField, &delayScale, slot, nullptr, ordinary, right, true, 44100, 0.0875f), 0);
+  nearField.sourceRadius = 0.5f;
+  ASSERT_EQ(manager.computeResponses(40, 10, 2, nearField, &delayScale, slot, sh, left, right, true, 44100, 0.0875f), 0);
+  for (int t = 0; t < 128; ++t) EXPECT_EQ(left[t], ordinary[t]);
+
+  // The decoder takes each 44.1 kHz curve as 235 taps at a stride of 235.
+  kyxa::fft::Setup* fft = kyxa::fft::createSetup(512, 0);
+  xr::audio::AmbisonicBinauralDecoder decoder;
+  ASSERT_EQ(decoder.initialize(KyxHQ::processMemory(), fft, set, 1, 2, 256), 0);
+  const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::vector<float> impulse(4 * 256, 0.0f), decodedLeft(512), decodedRight(512);
+  impulse[0] = 1;
+  decoder.setOrientation(identity, set);
+  decoder.process(impulse.data(), 256, true, decodedLeft.data(), decodedRight.data(), 256);
+  impulse[0] = 0;
+  decoder.setOrientation(identity, set);
+  decoder.process(impulse.data(), 256, true, decodedLeft.data() + 256, decodedRight.data() + 256, 256);
+  for (int t = 0; t < 512; ++t) {
+    const float expected = t < 235 ? set.shData[t] : 0.0f;
+    ASSERT_NEAR(decodedLeft[std::size_t(t)], expected, 1e-5f) << t;
+    ASSERT_NEAR(decodedRight[std::size_t(t)], t < 235 ? set.shData[4 * 235 + t] : 0.0f, 1e-5f) << t;
+  }
+  decoder.release();
+  kyxa::fft::destroySetup(fft);
 }
 
 }  // namespace
