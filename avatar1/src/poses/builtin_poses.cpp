@@ -80,6 +80,15 @@ class StaticPoseAssetHandler final : public ITaskResultHandler {
 
 }  // namespace
 
+BuiltinPoses::~BuiltinPoses() {
+  resetReference(bodyNeutral);
+  for (int side = 0; side < 2; ++side) {
+    for (AvatarPoseAsset*& pose : palmetController[side]) resetReference(pose);
+    for (AvatarPoseAsset*& pose : hand[side]) resetReference(pose);
+    for (AvatarPoseAsset*& pose : carrowController[side]) resetReference(pose);
+  }
+}
+
 BuiltinPoses& BuiltinPoseSlots() {
   static BuiltinPoses poses;
   return poses;
