@@ -16,13 +16,16 @@ class ITaskResultHandler {
 };
 
 // One piece of slow work, advanced on the worker thread pass by pass until it finishes.
-// A task never frees its result: that passes to the handler.
+// Its result passes to the handler; only a result that never reached its handler (the
+// library was unloaded first) is freed with the task.
 class Task {
  public:
   explicit Task(std::unique_ptr<ITaskResultHandler> handler) : handler_(std::move(handler)) {}
   Task(const Task&) = delete;
   Task& operator=(const Task&) = delete;
-  virtual ~Task() = default;
+  virtual ~Task() {
+    if (handler_ != nullptr) delete result_;
+  }
 
   // True when the task has finished and its result is final.
   virtual bool Update() = 0;

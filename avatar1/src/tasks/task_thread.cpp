@@ -8,6 +8,8 @@
 
 #include "archive/builtin_archive.h"
 #include "cache/disk_cache.h"
+#include "core/log_message.h"
+#include "records/asset_file_tables.h"
 #include "tasks/http_request_manager.h"
 #include "tasks/load_asset_by_path_task.h"
 #include "tasks/load_asset_task.h"
@@ -39,9 +41,29 @@ CompletedQueue& completedQueue() {
   return queue;
 }
 
+// Stops the worker when the library is unloaded, or the process ends, while it runs.
+struct WorkerThread {
+  std::thread thread;
+  ~WorkerThread() {
+    if (thread.joinable()) StopTaskThread();
+  }
+};
+
+// Makes the state the worker uses before the worker's thread object, so that all of it
+// outlives the thread when statics are destroyed.
+void makeWorkerState() {
+  taskQueue();
+  completedQueue();
+  BuiltinArchive();
+  AssetCache();
+  DestroyHttpRequestManager();
+  FlushLogMessages();
+  FindAssetFileId(0, 0);
+}
+
 std::thread& workerThread() {
-  static std::thread thread;
-  return thread;
+  static WorkerThread worker = (makeWorkerState(), WorkerThread{});
+  return worker.thread;
 }
 
 void complete(std::unique_ptr<Task> task) {

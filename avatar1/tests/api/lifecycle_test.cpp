@@ -70,5 +70,22 @@ TEST_F(Lifecycle, InitializeClearsTheCallback) {
   EXPECT_NE(printed.find("kyx_avatar::kyxAvatarClearMessageQueue - Clearing 0 messages\n"), std::string::npos);
 }
 
+TEST_F(Lifecycle, UnloadingWithoutShutdownStopsTheWorker) {
+  initialize("app");
+  beginLoading(1);
+  library().close();
+  shutdown = nullptr;
+  setLoggingLevel = nullptr;
+  SetUp();
+  initialize("again");
+  beginLoading(2);
+  // The earlier load went with the library: only the new one arrives.
+  std::vector<AvatarMessage*> loads = popLoads(1);
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(getAssetLoaded(loads[0])->assetID, 2u);
+  freeMessage(loads[0]);
+  EXPECT_EQ(pop(), nullptr);
+}
+
 }  // namespace
 }  // namespace avatar1_test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/runtime_lifecycle.h"
 #include "core/runtime_settings.h"
 #include "log_capture.h"
@@ -18,6 +20,16 @@ TEST(RuntimeLifecycle, ASecondInitializeTakesTheNewAppIdAndKeepsTheWorker) {
   EXPECT_FALSE(TaskThreadRunning());
   EXPECT_FALSE(RuntimeInitialized());
   EXPECT_EQ(GetAppId(), "second");  // settings survive the stop
+}
+
+TEST(RuntimeLifecycleDeathTest, AProcessEndingWithoutShutdownStopsTheWorker) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        InitializeRuntime("app");
+        std::exit(3);
+      },
+      testing::ExitedWithCode(3), "");
 }
 
 TEST(RuntimeSettings, AnEmptyAppIdIsReportedAtEveryRead) {
