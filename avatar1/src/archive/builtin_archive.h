@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace kyxavatar {
+#include "core/byte_buffer.h"
 
-using ByteBuffer = std::vector<std::uint8_t>;
+namespace kyxavatar {
 
 // A zip archive of built-in assets, indexed by entry name and, through its
 // "Manifest.json", by asset id. The indexes outlive closing; a later opening walks the

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_buffer.h"
 #include "core/ref_count.h"
 #include "kyxAvatar.h"
 
@@ -21,7 +22,6 @@ class AvatarAsset : public AvatarRefCount {
   AvatarAssetType type_;
 };
 
-using ByteBuffer = std::vector<std::uint8_t>;
 
 class AvatarMeshAssetBase : public AvatarAsset {
  public:

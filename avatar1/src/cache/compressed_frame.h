@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-namespace kyxavatar {
+#include "core/byte_buffer.h"
 
-using ByteBuffer = std::vector<std::uint8_t>;
+namespace kyxavatar {
 
 // Frames larger than this are refused before anything is allocated.
 inline constexpr std::uint64_t kMaxAssetFrameSize = 15ull * 1024 * 1024;

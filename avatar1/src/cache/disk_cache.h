@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace kyxavatar {
+#include "core/byte_buffer.h"
 
-using ByteBuffer = std::vector<std::uint8_t>;
+namespace kyxavatar {
 
 // Downloaded asset files kept in a private folder as "<file id><suffix>", so that later
 // runs need not fetch them again. An empty folder turns the cache off. Used on the
