@@ -1,0 +1,19 @@
+#include "assets/asset_id_remap.h"
+
+#include <unordered_map>
+
+namespace kyxavatar {
+namespace {
+
+const std::unordered_map<std::uint64_t, std::uint64_t> kRemapTable = {
+#include "assets/asset_id_remap_rows.inc"
+};
+
+}  // namespace
+
+std::uint64_t RemapAssetId(std::uint64_t assetId) {
+  const auto found = kRemapTable.find(assetId);
+  return found == kRemapTable.end() ? assetId : found->second;
+}
+
+}  // namespace kyxavatar

@@ -1,0 +1,161 @@
+#include "tasks/task_thread.h"
+
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "archive/builtin_archive.h"
+#include "cache/disk_cache.h"
+#include "core/log_message.h"
+#include "records/asset_file_tables.h"
+#include "tasks/http_request_manager.h"
+#include "tasks/load_asset_by_path_task.h"
+#include "tasks/load_asset_task.h"
+
+namespace kyxavatar {
+namespace {
+
+using TaskList = std::deque<std::unique_ptr<Task>>;
+
+struct TaskQueue {
+  std::mutex mutex;
+  std::condition_variable wake;
+  TaskList tasks;
+  bool running = false;
+};
+
+struct CompletedQueue {
+  std::mutex mutex;
+  TaskList tasks;
+};
+
+TaskQueue& taskQueue() {
+  static TaskQueue queue;
+  return queue;
+}
+
+CompletedQueue& completedQueue() {
+  static CompletedQueue queue;
+  return queue;
+}
+
+// Stops the worker when the library is unloaded, or the process ends, while it runs.
+struct WorkerThread {
+  std::thread thread;
+  ~WorkerThread() {
+    if (thread.joinable()) StopTaskThread();
+  }
+};
+
+// Makes the state the worker uses before the worker's thread object, so that all of it
+// outlives the thread when statics are destroyed.
+void makeWorkerState() {
+  taskQueue();
+  completedQueue();
+  BuiltinArchive();
+  AssetCache();
+  DestroyHttpRequestManager();
+  FlushLogMessages();
+  FindAssetFileId(0, 0);
+}
+
+std::thread& workerThread() {
+  static WorkerThread worker = (makeWorkerState(), WorkerThread{});
+  return worker.thread;
+}
+
+void complete(std::unique_ptr<Task> task) {
+  CompletedQueue& completed = completedQueue();
+  std::lock_guard lock(completed.mutex);
+  completed.tasks.push_back(std::move(task));
+}
+
+void TaskThreadMain(std::promise<void>& started) {
+  started.set_value();
+  OpenBuiltinArchive();
+  BuildCacheIndex();
+  TaskQueue& queue = taskQueue();
+  for (;;) {
+    TaskList batch;
+    bool running;
+    {
+      std::unique_lock lock(queue.mutex);
+      queue.wake.wait(lock, [&] { return !queue.running || !queue.tasks.empty(); });
+      batch.swap(queue.tasks);
+      running = queue.running;
+    }
+    if (batch.empty()) break;
+    GetHttpRequestManager().Poll();
+    for (std::unique_ptr<Task>& task : batch) {
+      if (task->Update())
+        complete(std::move(task));
+      else if (running)
+        EnqueueTask(std::move(task));
+    }
+    // Tasks left unfinished in the last pass are destroyed here with their handlers.
+    if (!running) break;
+  }
+  CloseBuiltinArchive();
+  DestroyHttpRequestManager();
+}
+
+}  // namespace
+
+void EnqueueTask(std::unique_ptr<Task> task) {
+  TaskQueue& queue = taskQueue();
+  {
+    std::lock_guard lock(queue.mutex);
+    queue.tasks.push_back(std::move(task));
+  }
+  queue.wake.notify_one();
+}
+
+void EnqueueLoadAssetTask(std::uint64_t assetId, std::int32_t levelOfDetail,
+                          std::unique_ptr<ITaskResultHandler> handler) {
+  EnqueueTask(std::make_unique<LoadAssetTask>(assetId, levelOfDetail, std::move(handler)));
+}
+
+void EnqueueLoadAssetByPathTask(std::string path, std::unique_ptr<ITaskResultHandler> handler) {
+  EnqueueTask(std::make_unique<LoadAssetByPathTask>(std::move(path), std::move(handler)));
+}
+
+void StartTaskThread() {
+  TaskQueue& queue = taskQueue();
+  {
+    std::lock_guard lock(queue.mutex);
+    queue.running = true;
+  }
+  std::promise<void> started;
+  workerThread() = std::thread(TaskThreadMain, std::ref(started));
+  started.get_future().wait();
+}
+
+void StopTaskThread() {
+  TaskQueue& queue = taskQueue();
+  {
+    std::lock_guard lock(queue.mutex);
+    queue.running = false;
+  }
+  queue.wake.notify_one();
+  std::thread& worker = workerThread();
+  if (worker.joinable()) worker.join();
+}
+
+bool TaskThreadRunning() { return workerThread().joinable(); }
+
+void RunCompletedTasks() {
+  TaskList finished;
+  {
+    CompletedQueue& completed = completedQueue();
+    std::lock_guard lock(completed.mutex);
+    finished.swap(completed.tasks);
+  }
+  for (std::unique_ptr<Task>& task : finished) {
+    if (std::unique_ptr<ITaskResultHandler> handler = task->takeHandler()) handler->OnTaskComplete(task->result());
+    task.reset();
+  }
+}
+
+}  // namespace kyxavatar

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "archive/cache_folder.h"
+#include "cache/disk_cache.h"
+#include "fixture_archive.h"
+#include "records/asset_file_tables.h"
+#include "testkit/temp_dir.h"
+
+namespace kyxavatar {
+namespace {
+
+using avatar1_test::Bytes;
+using avatar1_test::textBytes;
+
+mode_t modeOf(const std::filesystem::path& path) {
+  struct stat status{};
+  stat(path.c_str(), &status);
+  return status.st_mode & 0777;
+}
+
+using CacheFolder = testkit::TempDirTest;
+
+TEST_F(CacheFolder, IsMadePrivateUnderTheTemporaryFolder) {
+  const std::string folder = CacheFolderUnder(temp.path());
+  EXPECT_EQ(folder, (temp.path() / "Velmon" / "Avatars").string() + "/");
+  EXPECT_EQ(modeOf(temp.path() / "Velmon"), 0700u);
+  EXPECT_EQ(modeOf(temp.path() / "Velmon" / "Avatars"), 0700u);
+}
+
+TEST_F(CacheFolder, AcceptsAnExistingDirectoryOfTheUser) {
+  std::filesystem::create_directory(temp.path() / "Velmon");
+  chmod((temp.path() / "Velmon").c_str(), 0755);
+  EXPECT_EQ(CacheFolderUnder(temp.path()), (temp.path() / "Velmon" / "Avatars").string() + "/");
+  EXPECT_EQ(modeOf(temp.path() / "Velmon"), 0700u);
+}
+
+TEST_F(CacheFolder, IsOffWhenVelmonIsAFileOrALink) {
+  temp.write("Velmon", "plain file");
+  EXPECT_EQ(CacheFolderUnder(temp.path()), "");
+  testkit::TempDir other;
+  std::filesystem::create_directory(other.path() / "target");
+  std::filesystem::create_directory_symlink(other.path() / "target", other.path() / "Velmon");
+  EXPECT_EQ(CacheFolderUnder(other.path()), "");
+}
+
+TEST_F(CacheFolder, IsOffWhenVelmonBelongsToAnotherUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand a directory to another user";
+  std::filesystem::create_directory(temp.path() / "Velmon");
+  ASSERT_EQ(chown((temp.path() / "Velmon").c_str(), 65534, 65534), 0);
+  EXPECT_EQ(CacheFolderUnder(temp.path()), "");
+}
+
+class Cache : public testkit::TempDirTest {
+ protected:
+  std::string folder() const { return temp.path().string() + "/"; }
+  DiskCache cache;
+};
+
+TEST_F(Cache, IndexTakesEverythingFromTheFirstDotAndTheLastNameWins) {
+  for (const char* name : {"123.mesh", "123.tex", "abc.mesh", ".mesh", "77.tmp.mesh", "nodot"}) temp.write(name, "x");
+  std::filesystem::create_directory(temp.path() / "9.dir");
+  cache.buildIndex(folder());
+  const std::unordered_map<std::uint64_t, std::string> expected = {
+      {123, ".tex"}, {0, ".mesh"}, {77, ".tmp.mesh"}, {9, ".dir"}};
+  EXPECT_EQ(cache.index(), expected);
+}
+
+TEST_F(Cache, ReadsTheFileOfTheAssetsFileIdAtThatLevel) {
+  RecordAssetFile(501, 9001, "https://files/9001.mesh", 3);
+  cache.buildIndex(folder());
+  EXPECT_EQ(cache.read(501, 3), std::nullopt);  // not in the folder yet
+  cache.write(9001, ".mesh", textBytes("frame"));
+  EXPECT_EQ(avatar1_test::readFile(temp.path() / "9001.mesh"), textBytes("frame"));
+  const std::optional<DiskCache::CachedFile> hit = cache.read(501, 3);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->bytes, textBytes("frame"));
+  EXPECT_EQ(hit->suffix, ".mesh");
+  EXPECT_EQ(cache.read(501, 5), std::nullopt);  // no file id at level 5
+  EXPECT_EQ(cache.read(502, 3), std::nullopt);
+}
+
+TEST_F(Cache, EmptyOrVanishedFilesMiss) {
+  RecordAssetFile(601, 9101, "l", 5);
+  RecordAssetFile(602, 9102, "l", 5);
+  temp.write("9101.tex", "");
+  temp.write("9102.tex", "data");
+  cache.buildIndex(folder());
+  std::filesystem::remove(temp.path() / "9102.tex");
+  EXPECT_EQ(cache.read(601, 5), std::nullopt);
+  EXPECT_EQ(cache.read(602, 5), std::nullopt);
+}
+
+TEST_F(Cache, DeleteRemovesTheFileAndItsEntryUnderTheRemappedId) {
+  // 8887429529558987532 stands for 558975724184539.
+  RecordAssetFile(558975724184539ull, 9201, "l", 5);
+  temp.write("9201.mesh", "broken");
+  cache.buildIndex(folder());
+  cache.remove(8887429529558987532ull, 5);
+  EXPECT_FALSE(std::filesystem::exists(temp.path() / "9201.mesh"));
+  EXPECT_FALSE(cache.contains(9201));
+  cache.remove(777777, 5);  // no file id: nothing happens
+}
+
+TEST(CacheOff, EveryOperationMissesOrDoesNothing) {
+  DiskCache cache;
+  cache.buildIndex("");
+  RecordAssetFile(701, 9301, "l", 5);
+  cache.write(9301, ".mesh", textBytes("x"));
+  EXPECT_FALSE(cache.contains(9301));
+  EXPECT_EQ(cache.read(701, 5), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kyxavatar

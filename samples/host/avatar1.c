@@ -1,0 +1,92 @@
+/* The first-generation avatar runtime: start it, let its log lines through, load a
+ * built-in mesh and a built-in material by id, pop messages until both arrive, print
+ * what they hold and stop. */
+#include <stdio.h>
+#include <time.h>
+
+#include "host.h"
+#include "kyxAvatar.h"
+
+/* Ids the built-in archive's manifest gives the fallback body mesh and the base cone
+ * material. */
+static const uint64_t kBodyMesh = 9859958702157942610ull;
+static const uint64_t kConeMaterial = 8562977343667106892ull;
+
+typedef void (*kyxAvatar_Initialize_fn)(const char*);
+typedef void (*kyxAvatar_Shutdown_fn)(void);
+typedef void (*kyxAvatar_SetLoggingLevel_fn)(int32_t);
+typedef void (*kyxAvatar_RegisterLoggingCallback_fn)(kyxAvatarLoggingCallback);
+typedef AvatarMessage* (*kyxAvatarMessage_Pop_fn)(void);
+typedef const AvatarAssetLoaded* (*kyxAvatarMessage_GetAssetLoaded_fn)(const AvatarMessage*);
+typedef void (*kyxAvatarMessage_Free_fn)(AvatarMessage*);
+typedef void (*kyxAvatarAsset_BeginLoading_fn)(uint64_t);
+typedef const AvatarMeshData* (*kyxAvatarAsset_GetMeshData_fn)(const AvatarAsset*);
+typedef uint32_t (*kyxAvatarAsset_GetSubmeshCount_fn)(const AvatarAsset*);
+typedef const AvatarMaterialData* (*kyxAvatarAsset_GetMaterialData_fn)(const AvatarAsset*);
+
+static int log_lines = 0;
+
+static void count_log_line(const char* line) {
+  (void)line;
+  ++log_lines;
+}
+
+int run_avatar1(void* library_handle) {
+  HOST_LOOKUP(kyxAvatar_Initialize);
+  HOST_LOOKUP(kyxAvatar_Shutdown);
+  HOST_LOOKUP(kyxAvatar_SetLoggingLevel);
+  HOST_LOOKUP(kyxAvatar_RegisterLoggingCallback);
+  HOST_LOOKUP(kyxAvatarMessage_Pop);
+  HOST_LOOKUP(kyxAvatarMessage_GetAssetLoaded);
+  HOST_LOOKUP(kyxAvatarMessage_Free);
+  HOST_LOOKUP(kyxAvatarAsset_BeginLoading);
+  HOST_LOOKUP(kyxAvatarAsset_GetMeshData);
+  HOST_LOOKUP(kyxAvatarAsset_GetSubmeshCount);
+  HOST_LOOKUP(kyxAvatarAsset_GetMaterialData);
+  if (!kyxAvatar_Initialize_ || !kyxAvatar_Shutdown_ || !kyxAvatar_SetLoggingLevel_ ||
+      !kyxAvatar_RegisterLoggingCallback_ || !kyxAvatarMessage_Pop_ || !kyxAvatarMessage_GetAssetLoaded_ ||
+      !kyxAvatarMessage_Free_ || !kyxAvatarAsset_BeginLoading_ || !kyxAvatarAsset_GetMeshData_ ||
+      !kyxAvatarAsset_GetSubmeshCount_ || !kyxAvatarAsset_GetMaterialData_) {
+    return 1;
+  }
+
+  kyxAvatar_Initialize_("sample-host");
+  kyxAvatar_SetLoggingLevel_(2);
+  kyxAvatar_RegisterLoggingCallback_(count_log_line);
+  kyxAvatarAsset_BeginLoading_(kBodyMesh);
+  kyxAvatarAsset_BeginLoading_(kConeMaterial);
+
+  int failed = 0, arrived = 0;
+  const time_t deadline = time(NULL) + 20;
+  while (arrived < 2 && time(NULL) < deadline) {
+    AvatarMessage* message = kyxAvatarMessage_Pop_();
+    if (!message) {
+      struct timespec pause = {0, 1000000};
+      nanosleep(&pause, NULL);
+      continue;
+    }
+    const AvatarAssetLoaded* loaded = kyxAvatarMessage_GetAssetLoaded_(message);
+    if (loaded && (loaded->assetID == kBodyMesh || loaded->assetID == kConeMaterial)) {
+      ++arrived;
+      const AvatarMeshData* mesh = loaded->asset ? kyxAvatarAsset_GetMeshData_(loaded->asset) : NULL;
+      const AvatarMaterialData* material = loaded->asset ? kyxAvatarAsset_GetMaterialData_(loaded->asset) : NULL;
+      if (mesh) {
+        printf("  mesh %llu: %u vertices, %u joints, %u submeshes\n", (unsigned long long)loaded->assetID,
+               mesh->vertexCount, mesh->bindPose.jointCount, kyxAvatarAsset_GetSubmeshCount_(loaded->asset));
+      } else if (material) {
+        printf("  material %llu: %u layers\n", (unsigned long long)loaded->assetID, material->layerCount);
+      } else {
+        printf("  asset %llu did not load\n", (unsigned long long)loaded->assetID);
+        failed = 1;
+      }
+    }
+    kyxAvatarMessage_Free_(message);
+  }
+  if (arrived < 2) {
+    printf("  only %d of 2 assets arrived\n", arrived);
+    failed = 1;
+  }
+  printf("  %d log lines delivered\n", log_lines);
+  kyxAvatar_Shutdown_();
+  return failed;
+}
