@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -322,6 +323,22 @@ TEST(ExpressionBindingTest, TextThatDoesNotParseLeavesAnEmptyExpression) {
 TEST(ExpressionBindingTest, EmptyHandleOwnsNothing) {
   const Expression empty;
   EXPECT_FALSE(empty.isInitialized());
+}
+
+// Expressions on several threads share only the function table.
+TEST(ExpressionThreadsTest, ExpressionsCompileAndEvaluateOnSeveralThreadsAtOnce) {
+  std::vector<std::thread> threads;
+  std::vector<double> results(4);
+  for (int i = 0; i < 4; ++i) {
+    threads.emplace_back([i, &results] {
+      CompiledExpression compiled = Expression::compile("clamp(x * 2, 0, 10) + sqrt(y)");
+      compiled.expression.findVariable("x")->set(static_cast<double>(i));
+      compiled.expression.findVariable("y")->set(4.0);
+      for (int n = 0; n < 100; ++n) results[i] = compiled.expression.evaluate().asFloat();
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(results[i], 2.0 * i + 2.0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,6 +189,24 @@ TEST(BuiltinFunctionTest, RandStaysInTheUnitIntervalAndRepeatsOnlyWithinOneTick)
   const Variable first = call("rand", {});
   std::this_thread::sleep_for(std::chrono::microseconds(5));
   EXPECT_NE(first.asFloat(), call("rand", {}).asFloat());
+}
+
+std::uint64_t wallClockTicks() {
+  using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
+  return std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+TEST(BuiltinFunctionTest, RandSeedsAFreshEngineFromTheWallClockInHundredNanosecondTicks) {
+  const std::uint64_t before = wallClockTicks();
+  const double drawn = call("rand", {}).asFloat();
+  const std::uint64_t after = wallClockTicks();
+  bool matched = false;
+  for (std::uint64_t tick = before; tick <= after && !matched; ++tick) {
+    std::mt19937 engine(static_cast<std::uint32_t>(tick));
+    const std::uint32_t first = engine();
+    matched = builtins::unitFromDraws(first, engine()) == drawn;
+  }
+  EXPECT_TRUE(matched);
 }
 
 TEST(BuiltinFunctionTest, RandDrawsMapBelowOne) {
