@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -97,6 +98,51 @@ const Pairs& definedPairs(const std::string& symbol) {
   return bySymbol.at(symbol);
 }
 
+// The components of a sample as single-precision floats (a float gives one).
+std::vector<float> components(const Variable& value) {
+  switch (value.type()) {
+    case T::Float: return {static_cast<float>(value.asFloat())};
+    case T::Vec2: return {value.asVec2().x, value.asVec2().y};
+    case T::Vec3: return {value.asVec3().x, value.asVec3().y, value.asVec3().z};
+    case T::Vec4: return {value.asVec4().x, value.asVec4().y, value.asVec4().z, value.asVec4().w};
+    case T::Mat4x4: {
+      const float* first = &value.asMat4x4()[0][0];
+      return std::vector<float>(first, first + 16);
+    }
+    default: return {};
+  }
+}
+
+float scalar(const std::string& symbol, float a, float b) {
+  if (symbol == "+") return a + b;
+  if (symbol == "-") return a - b;
+  if (symbol == "*") return a * b;
+  return a / b;
+}
+
+// The arithmetic pairs that work component by component, a float meeting every
+// component; the matrix product and the inverses are checked by value below.
+bool componentwise(const std::string& symbol, T left, T right) {
+  const bool arithmetic = symbol == "+" || symbol == "-" || symbol == "*" || symbol == "/";
+  const bool special = (symbol == "*" || symbol == "/") && (left == T::Mat4x4 || right == T::Mat4x4) &&
+                       left != T::Float && right != T::Float;
+  return arithmetic && !special && left != T::Quat && right != T::Quat && !(left == T::Float && right == T::Float);
+}
+
+::testing::AssertionResult matchesComponentwise(const std::string& symbol, const Variable& left, const Variable& right,
+                                                const Variable& result) {
+  const std::vector<float> a = components(left);
+  const std::vector<float> b = components(right);
+  const std::vector<float> actual = components(result);
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    const float expected = scalar(symbol, a[a.size() == 1 ? 0 : i], b[b.size() == 1 ? 0 : i]);
+    if (!testing::near(actual[i], expected, 1e-6f)) {
+      return ::testing::AssertionFailure() << "component " << i << ": " << actual[i] << " != " << expected;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(OperatorTypesTest, EveryPairIsDefinedAsTheTablesSayOrRefusedWithItsMessage) {
   for (const Operator& op : kOperators) {
     const Pairs& defined = definedPairs(op.symbol);
@@ -107,6 +153,9 @@ TEST(OperatorTypesTest, EveryPairIsDefinedAsTheTablesSayOrRefusedWithItsMessage)
         if (auto found = defined.find({leftType, rightType}); found != defined.end()) {
           EXPECT_FALSE(result.failed()) << pair << ": " << result.error();
           EXPECT_EQ(result.type(), found->second) << pair;
+          if (componentwise(op.symbol, leftType, rightType)) {
+            EXPECT_TRUE(matchesComponentwise(op.symbol, left.value, right.value, result)) << pair;
+          }
         } else if (leftType == T::Float && rightType == T::Bool) {
           EXPECT_TRUE(failedWith(result, "Internal error: Unsupported type")) << pair;
         } else {
