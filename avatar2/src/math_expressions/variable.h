@@ -40,6 +40,8 @@ class alignas(16) Variable {
   explicit Variable(const glm::quat& value) noexcept { set(value); }
   explicit Variable(const glm::mat4& value) noexcept { set(value); }
   explicit Variable(bool value) noexcept { set(value); }
+  // A pointer would otherwise become a bool value.
+  explicit Variable(const void*) = delete;
 
   Variable(const Variable&) = default;
   Variable(Variable&&) noexcept = default;
@@ -97,6 +99,7 @@ class alignas(16) Variable {
   void set(const glm::quat& value) noexcept;
   void set(const glm::mat4& value) noexcept;
   void set(bool value) noexcept;
+  void set(const void*) = delete;
 
   bool failed() const noexcept { return !error_.empty(); }
   const std::string& error() const noexcept { return error_; }
