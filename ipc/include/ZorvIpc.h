@@ -1,0 +1,3 @@
+#ifndef ZORV_IPC_H
+#define ZORV_IPC_H
+#endif
