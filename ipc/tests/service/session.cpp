@@ -32,7 +32,10 @@ class Session {
   // false when the command ends the session
   bool handleCall(std::int32_t channel, std::uint8_t* message, std::size_t length, std::int32_t slots);
   void answer(std::int32_t channel, std::uint8_t kind);
+  // Sends a "toClient" call; one that expects a reply waits for it, so the client
+  // has run the call when this returns.
   void sendText(std::int32_t channel, std::string text, std::uint8_t kind = 0);
+  void awaitReply(std::int32_t channel);
   // Writes a chunk as it stands at the ring's write index; from then on the ring's
   // writer is not used again, so the chunk stays as written.
   void writeRaw(std::int32_t channel, IPC::RingChunkHeader chunk, const std::uint8_t* payload = nullptr,
@@ -137,7 +140,20 @@ void Session::sendText(std::int32_t channel, std::string text, std::uint8_t kind
   call.Byte(kind);
   call.Name(name);
   call.String(text);
-  if (entry.callsOut.Commit(call, never_)) ++entry.sentCalls;
+  if (!entry.callsOut.Commit(call, never_)) return;
+  ++entry.sentCalls;
+  if (kind == 0) awaitReply(channel);
+}
+
+void Session::awaitReply(std::int32_t channel) {
+  IPC::RingReader& reader = rings_.channels[channel].repliesIn;
+  std::uint8_t* message = nullptr;
+  std::size_t length = 0;
+  while (!reader.Read(message, length)) {
+    reader.Release();
+    if (!never_.Wait(*reader.dataEvent())) return;
+  }
+  reader.Release();
 }
 
 void Session::writeRaw(std::int32_t channel, IPC::RingChunkHeader chunk, const std::uint8_t* payload,
@@ -165,20 +181,12 @@ bool Session::handleCall(std::int32_t channel, std::uint8_t* message, std::size_
   }
   const std::int32_t previousSlots = lastSlots_;
   lastSlots_ = slots;
+  // What the call asks for happens before its answer, so that the client has it by
+  // the time its call returns.
   if (text == "!hang") {
     reading_ = false;
     return false;
-  }
-  if (text == "!bad-read-index") {
-    // Published before the answer, so the client's next call finds it.
-    IPC::RingReader& reader = rings_.channels[channel].callsIn;
-    reader.Release();
-    auto* readIndex = reinterpret_cast<std::int32_t*>(reader.header() + 128);
-    std::atomic_ref<std::int32_t>(*readIndex).exchange(reader.slotCount() + 5);
-    reader.spaceEvent()->set();
-  }
-  answer(channel, kind);
-  if (text == "!stop-reading") {
+  } else if (text == "!stop-reading") {
     reading_ = false;
   } else if (text == "!slots") {
     sendText(0, "slots " + std::to_string(previousSlots));
@@ -188,16 +196,23 @@ bool Session::handleCall(std::int32_t channel, std::uint8_t* message, std::size_
     writeRaw(0, {0, rings_.channels[0].sentCalls, 0, 10});
     sendText(2, "still here");
   } else if (text == "!bad-read-index") {
+    IPC::RingReader& reader = rings_.channels[channel].callsIn;
+    reader.Release();
+    auto* readIndex = reinterpret_cast<std::int32_t*>(reader.header() + 128);
+    std::atomic_ref<std::int32_t>(*readIndex).exchange(reader.slotCount() + 5);
+    reader.spaceEvent()->set();
     reading_ = false;
   } else if (text == "!huge") {
     writeRaw(0, {1, rings_.channels[0].sentCalls, 0, 1u << 30});
   } else if (text == "!disconnect") {
+    answer(channel, kind);
     rings_.disconnect->set();
     ended_ = true;
     return false;
   } else {
     sendText(0, text);
   }
+  answer(channel, kind);
   return true;
 }
 

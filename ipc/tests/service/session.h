@@ -5,17 +5,18 @@
 namespace zorv_test {
 
 // Serves one connection until the client closes, its process ends or a command
-// ends the session. Each "toZorv" text is answered and echoed to the client as a
-// "toClient" call on channel 0, except these commands:
+// ends the session. Each "toZorv" text is echoed to the client as a "toClient" call
+// on channel 0, and answered once the client has replied to the echo. Commands act
+// before the answer instead of the echo:
 //   "!hang"            no answer; stop reading calls
-//   "!stop-reading"    answer, then stop reading calls
-//   "!slots"           answer, then send "slots N": the slots the previous call took
-//   "!kind2 TEXT"      answer, then send TEXT as a call that expects no reply
-//   "!malformed"       answer, then put a chunk of no slots on channel 0 (later texts
-//                      go behind it), and send "still here" on channel 2
-//   "!bad-read-index"  answer, then publish a read index past the ring's end
-//   "!huge"            answer, then start a message of 1 GiB on channel 0
-//   "!disconnect"      answer, then signal the disconnect event and end the session
+//   "!stop-reading"    stop reading calls
+//   "!slots"           send "slots N": the slots the previous call took
+//   "!kind2 TEXT"      send TEXT as a call that expects no reply
+//   "!malformed"       put a chunk of no slots on channel 0 (later texts go behind
+//                      it, never to arrive), and send "still here" on channel 2
+//   "!bad-read-index"  publish a read index past the ring's end; stop reading calls
+//   "!huge"            start a message of 1 GiB on channel 0
+//   "!disconnect"      after the answer, signal the disconnect event and end
 void serveSession(ServiceRings& rings, int clientProcess);
 
 }  // namespace zorv_test
