@@ -70,6 +70,7 @@ ZORV_IPC_API uint32_t ZorvIpc_GetServerProcessId(void) {
 }
 
 ZORV_IPC_API void ZorvIpc_Send(const char* text) {
+  if (!text) return;
   try {
     std::string copy(text);
     debugText("ZorvClient::toZorv \"" + copy + "\"\n");

@@ -19,6 +19,7 @@
 #include "connection/pipe_socket.h"
 #include "service_options.h"
 #include "service_rings.h"
+#include "ping_pong.h"
 #include "session.h"
 #include "stream/stream.h"
 
@@ -120,7 +121,7 @@ void serveConnection(int connection, const ServiceOptions& options) {
   if (!rings) rings = std::move(made);
   if (reply.status != 0 || !rings || options.shortSection || options.unsealedSection) return;
   int clientProcess = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(request.message.senderProcessId), 0u));
-  zorv_test::serveSession(*rings, clientProcess);
+  zorv_test::serveSession(*rings, clientProcess, !options.noEcho);
   if (clientProcess >= 0) close(clientProcess);
 }
 
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
     filler = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
   }
+  if (options->pingPong) zorv_test::startPingPong();
   std::printf("ready\n");
   std::fflush(stdout);
   if (filler >= 0) {

@@ -36,6 +36,10 @@ std::optional<ServiceOptions> parseOptions(int argc, char** argv) {
       options.unsealedSection = true;
     } else if (argument == "--short-section") {
       options.shortSection = true;
+    } else if (argument == "--no-echo") {
+      options.noEcho = true;
+    } else if (argument == "--ping-pong") {
+      options.pingPong = true;
     } else {
       return std::nullopt;
     }

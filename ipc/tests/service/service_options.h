@@ -21,6 +21,8 @@ struct ServiceOptions {
   bool unsealedSection = false;
   bool shortSection = false;
   int busyForMs = 0;  // keep the backlog full this long before serving
+  bool noEcho = false;    // answer texts without sending them back
+  bool pingPong = false;  // also answer on a plain stream socket (see ping_pong.h)
 };
 
 // Parses "--status=3", "--stall" and the like; nothing on an unknown argument.

@@ -18,9 +18,20 @@ namespace {
 
 using IPC::Stream;
 
+// A string argument where it lies in the message, without copying it.
+bool textInPlace(Stream& stream, std::string_view& text) {
+  std::int64_t length = 0;
+  if (!stream.Int64(length) || length < 0 || length > stream.capacity() - stream.position()) return false;
+  const std::uint8_t* at = stream.Advance(static_cast<std::int32_t>(length));
+  if (!at) return false;
+  text = std::string_view(reinterpret_cast<const char*>(at), static_cast<std::size_t>(length));
+  return true;
+}
+
 class Session {
  public:
-  Session(ServiceRings& rings, int clientProcess) : rings_(rings), clientProcess_(clientProcess) {
+  Session(ServiceRings& rings, int clientProcess, bool echo)
+      : rings_(rings), clientProcess_(clientProcess), echo_(echo) {
     never_.Reset();
   }
 
@@ -43,6 +54,7 @@ class Session {
 
   ServiceRings& rings_;
   int clientProcess_;
+  bool echo_;
   IPC::CloseEvent never_;  // the service waits for space without a limit
   bool reading_ = true;
   bool ended_ = false;
@@ -174,8 +186,8 @@ bool Session::handleCall(std::int32_t channel, std::uint8_t* message, std::size_
   incoming.Attach(message, static_cast<std::int32_t>(length), false);
   std::uint8_t kind = 0;
   IPC::CallName name;
-  std::string text;
-  if (!incoming.Byte(kind) || !incoming.Name(name) || !incoming.String(text) || name.view() != "toZorv") {
+  std::string_view text;
+  if (!incoming.Byte(kind) || !incoming.Name(name) || !textInPlace(incoming, text) || name.view() != "toZorv") {
     answer(channel, kind);
     return true;
   }
@@ -191,7 +203,7 @@ bool Session::handleCall(std::int32_t channel, std::uint8_t* message, std::size_
   } else if (text == "!slots") {
     sendText(0, "slots " + std::to_string(previousSlots));
   } else if (text.starts_with("!kind2 ")) {
-    sendText(0, text.substr(7), 2);
+    sendText(0, std::string(text.substr(7)), 2);
   } else if (text == "!malformed") {
     writeRaw(0, {0, rings_.channels[0].sentCalls, 0, 10});
     sendText(2, "still here");
@@ -209,8 +221,8 @@ bool Session::handleCall(std::int32_t channel, std::uint8_t* message, std::size_
     rings_.disconnect->set();
     ended_ = true;
     return false;
-  } else {
-    sendText(0, text);
+  } else if (echo_) {
+    sendText(0, std::string(text));
   }
   answer(channel, kind);
   return true;
@@ -218,6 +230,6 @@ bool Session::handleCall(std::int32_t channel, std::uint8_t* message, std::size_
 
 }  // namespace
 
-void serveSession(ServiceRings& rings, int clientProcess) { Session(rings, clientProcess).run(); }
+void serveSession(ServiceRings& rings, int clientProcess, bool echo) { Session(rings, clientProcess, echo).run(); }
 
 }  // namespace zorv_test

@@ -17,6 +17,7 @@ namespace zorv_test {
 //   "!bad-read-index"  publish a read index past the ring's end; stop reading calls
 //   "!huge"            start a message of 1 GiB on channel 0
 //   "!disconnect"      after the answer, signal the disconnect event and end
-void serveSession(ServiceRings& rings, int clientProcess);
+// Without echo, texts are only answered.
+void serveSession(ServiceRings& rings, int clientProcess, bool echo);
 
 }  // namespace zorv_test
