@@ -33,7 +33,7 @@ IPC::RingChunkHeader TestRing::chunkAt(std::int32_t index) {
 
 void TestRing::writeChunk(std::int32_t index, IPC::RingChunkHeader header, std::string_view payload) {
   std::memcpy(slot(index), &header, sizeof(header));
-  std::memcpy(slot(index) + 16, payload.data(), payload.size());
+  if (!payload.empty()) std::memcpy(slot(index) + 16, payload.data(), payload.size());
 }
 
 bool TestRing::send(const std::string& message) {

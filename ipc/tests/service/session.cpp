@@ -175,7 +175,7 @@ void Session::writeRaw(std::int32_t channel, IPC::RingChunkHeader chunk, const s
   std::optional<std::int32_t>& at = rawWriteIndex_[channel];
   if (!at) at = std::atomic_ref<std::int32_t>(writeIndex).load();
   std::memcpy(ring + 256 + 128 * *at, &chunk, sizeof(chunk));
-  std::memcpy(ring + 256 + 128 * *at + 16, payload, length);
+  if (length > 0) std::memcpy(ring + 256 + 128 * *at + 16, payload, length);
   *at += std::max<std::int32_t>(1, static_cast<std::int32_t>(chunk.slotsUsed));
   std::atomic_ref<std::int32_t>(writeIndex).exchange(*at);
   rings_.channels[channel].callsOut.dataEvent()->set();
