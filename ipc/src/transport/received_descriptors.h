@@ -17,7 +17,6 @@ class ReceivedDescriptors {
 
   // The descriptor at index, now the caller's; -1 when there is none or it was taken.
   int take(std::uint64_t index);
-  std::size_t size() const { return descriptors_.size(); }
 
  private:
   std::vector<int> descriptors_;

@@ -105,14 +105,12 @@ bool Transport::CreateRings(std::int32_t channelCount, std::int32_t ringSize, st
   block.channelCount = channelCount;
   block.ringSize = ringSize;
   block.creatorProcessId = static_cast<std::uint32_t>(getpid());
-  creator_ = true;
   ready_.store(true, std::memory_order_release);
   return true;
 }
 
 bool Transport::OpenRings(const HandleBlock& block, ReceivedDescriptors& received) {
   if (!Init(block.channelCount, block.ringSize, block.creatorProcessId)) return false;
-  creator_ = false;
   serviceProcessId_.store(block.creatorProcessId, std::memory_order_release);
   disconnectEvent_ = adoptEvent(received.take(block.disconnectEvent));
   if (!disconnectEvent_) return false;

@@ -54,9 +54,7 @@ class Transport {
 
   bool ready() const { return ready_.load(std::memory_order_acquire); }
   bool closing() const { return closing_.load(std::memory_order_acquire); }
-  bool creator() const { return creator_; }
   std::uint32_t serviceProcessId() const { return serviceProcessId_.load(std::memory_order_acquire); }
-  std::int32_t channelCount() const { return channelCount_; }
   CloseEvent& closeEvent() { return closeEvent_; }
   RingReader& replyReader(std::int32_t channel) { return channels_[channel].replyReader; }
 
@@ -76,7 +74,7 @@ class Transport {
 
   // Ring k of channel i, in the section; the four roles sit on rings (0, 1, 2, 3)
   // on the creator's side and (2, 3, 0, 1) on the other.
-  bool initRing(RingCommon& ring, std::int32_t channel, std::int32_t ring_index,
+  bool initRing(RingCommon& ring, std::int32_t channel, std::int32_t ringIndex,
                 std::unique_ptr<platform::Event> space, std::unique_ptr<platform::Event> data);
   void startCloseLocked();
   void incomingCalls(std::int32_t channel);
@@ -87,7 +85,6 @@ class Transport {
   TransportListener* listener_;
   Environment environment_;
   std::atomic<bool> ready_{false};
-  bool creator_ = false;
   std::atomic<std::uint32_t> serviceProcessId_{0};
   bool initialised_ = false;
   CloseEvent closeEvent_;
