@@ -1,9 +1,10 @@
 #include "transport/close_event.h"
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
+#include <cstdint>
 #include <new>
 #include <system_error>
 
@@ -31,7 +32,6 @@ void CloseEvent::Set() {
 }
 
 bool CloseEvent::Wait(platform::Event& handle) {
-  using namespace std::chrono_literals;
   if (isSet() || !event_) return false;
   for (;;) {
     pollfd entries[2] = {{handle.nativeHandle(), POLLIN, 0}, {event_->nativeHandle(), POLLIN, 0}};
@@ -42,8 +42,12 @@ bool CloseEvent::Wait(platform::Event& handle) {
     }
     if (isSet() || entries[1].revents != 0) return false;
     if (entries[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
-    // An automatic event whose signal another waiter took first keeps the wait going.
-    if ((entries[0].revents & POLLIN) && handle.wait(0ms)) return !isSet();
+    // Take the signal of the automatic event; one that another waiter took first
+    // keeps the wait going.
+    std::uint64_t count = 0;
+    if ((entries[0].revents & POLLIN) && read(handle.nativeHandle(), &count, sizeof(count)) == sizeof(count)) {
+      return !isSet();
+    }
   }
 }
 

@@ -16,8 +16,8 @@ class CloseEvent {
   void Set();
   bool isSet() const { return flag_.load(std::memory_order_acquire); }
 
-  // Waits for handle or for this event. True only when handle was signalled (and
-  // its signal taken) while the flag stayed clear.
+  // Waits for handle, an automatic event, or for this event. True only when handle
+  // was signalled (and its signal taken) while the flag stayed clear.
   bool Wait(platform::Event& handle);
 
   int nativeHandle() const { return event_ ? event_->nativeHandle() : -1; }
