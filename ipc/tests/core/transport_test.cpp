@@ -344,3 +344,23 @@ TEST(TransportClose, RunsOnlyOnceInitialised) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CallSerializer, AnswersWhyACallCouldNotBegin) {
+  Side side;
+  IPC::CallSerializer toZorv;
+  toZorv.Bind(&side, "toZorv", 0, nullptr);
+  std::string text = "x";
+  EXPECT_EQ(toZorv(text), 5) << "no transport";
+  auto transport = std::make_shared<IPC::Transport>(&side, IPC::Environment());
+  side.hold(transport);
+  EXPECT_EQ(toZorv(text), 1) << "not ready";
+  IPC::HandleBlock block;
+  std::vector<int> handOver;
+  ASSERT_TRUE(transport->CreateRings(1, 4096, static_cast<std::uint32_t>(getpid()), block, handOver));
+  EXPECT_EQ(toZorv(text), 4) << "channel 1 of a connection with one channel";
+  side.hold(nullptr);
+}
+
+}  // namespace
