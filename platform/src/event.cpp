@@ -1,5 +1,6 @@
 #include "platform/event.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -41,6 +42,12 @@ bool drain(int fd) {
 Event::Event(Reset reset, bool initiallySet)
     : fd_(eventfd(initiallySet ? 1 : 0, EFD_CLOEXEC | EFD_NONBLOCK)), reset_(reset) {
   if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+}
+
+Event::Event(Adopt adopted, Reset reset) : fd_(adopted.descriptor), reset_(reset) {
+  // Waits drain the counter after poll: a read must never block.
+  int flags = fcntl(fd_, F_GETFL);
+  if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
 }
 
 Event::~Event() { ::close(fd_); }

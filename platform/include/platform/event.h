@@ -16,6 +16,13 @@ class Event {
 
   // Throws std::system_error when the system has no descriptor to spare.
   explicit Event(Reset reset = Reset::Automatic, bool initiallySet = false);
+
+  // An eventfd made elsewhere (one received from another process, say); the event
+  // owns the descriptor from now on.
+  struct Adopt {
+    int descriptor;
+  };
+  Event(Adopt adopted, Reset reset);
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
   ~Event();

@@ -1,7 +1,9 @@
 #include "platform/event.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 
 #include <thread>
 
@@ -46,6 +48,19 @@ TEST(Event, WakesAWaiterOnAnotherThread) {
   go.set();
   waiter.join();
   EXPECT_TRUE(released);
+}
+
+TEST(Event, AdoptedDescriptorSharesTheSignalAndIsMadeNonBlocking) {
+  Event original(Event::Reset::Automatic);
+  Event adopted(Event::Adopt{fcntl(original.nativeHandle(), F_DUPFD_CLOEXEC, 0)}, Event::Reset::Automatic);
+  original.set();
+  EXPECT_TRUE(adopted.wait(0ms));
+  EXPECT_FALSE(original.wait(0ms));
+
+  Event blocking(Event::Adopt{eventfd(0, EFD_CLOEXEC)}, Event::Reset::Automatic);
+  EXPECT_TRUE(fcntl(blocking.nativeHandle(), F_GETFL) & O_NONBLOCK);
+  blocking.reset();  // would block for ever on a blocking descriptor
+  EXPECT_FALSE(blocking.wait(0ms));
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#ifndef ZORV_IPC_H
+#define ZORV_IPC_H
+
+/* ZorvIpc: exchanges text messages with a local service that runs in another process.
+ * The host connects, sends UTF-8 texts that the service answers, and polls for the
+ * texts the service sends back and for the close of the connection. Every function
+ * may be called from any thread.
+ *
+ * Texts come back as length-prefixed UTF-16 strings: the pointer is to the first
+ * unit, the 32-bit byte length sits just before it and a zero unit just after the
+ * last; free each with ZorvIpc_FreeReplyMessage. Set the debug flag to see the
+ * library's texts on standard error. */
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define ZORV_IPC_API __attribute__((visibility("default")))
+#else
+#define ZORV_IPC_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef uint16_t* ZorvIpcString;
+
+/* What ZorvIpc_GetReply found. */
+enum {
+  ZorvIpc_ReplyFailed = -1,
+  ZorvIpc_ReplyNone = 0,
+  ZorvIpc_ReplyText = 1,
+  ZorvIpc_ReplyClosed = 2
+};
+
+/* Connects to the service, which must run as the same user; true once connected
+ * (also when already connected). */
+ZORV_IPC_API bool ZorvIpc_Connect(void);
+/* Connects without checking the service's user. */
+ZORV_IPC_API bool ZorvIpc_ConnectLoosePerms(void);
+/* Closes the connection; ZorvIpc_GetReply reports the close once it is done. */
+ZORV_IPC_API void ZorvIpc_Disconnect(void);
+/* Drops the client with its queues; the next call starts a fresh one. */
+ZORV_IPC_API void ZorvIpc_Destroy(void);
+/* Turns the debug texts on or off; always true. */
+ZORV_IPC_API bool ZorvIpc_SetEnableDebugLogging(bool enable);
+ZORV_IPC_API bool ZorvIpc_IsConnected(void);
+/* The service's process id from the last connection attempt; 0 before any. */
+ZORV_IPC_API uint32_t ZorvIpc_GetServerProcessId(void);
+/* Sends a zero-terminated UTF-8 text and waits until the service answered it or the
+ * connection closed. */
+ZORV_IPC_API void ZorvIpc_Send(const char* text);
+/* Pops the oldest close event (ZorvIpc_ReplyClosed, its code through event) before
+ * the oldest text (ZorvIpc_ReplyText, the text through message, null when it could
+ * not be made). Either pointer may be null; a text popped into a null message is
+ * freed. */
+ZORV_IPC_API int32_t ZorvIpc_GetReply(ZorvIpcString* message, int32_t* event);
+/* Frees a text from ZorvIpc_GetReply; null is ignored. */
+ZORV_IPC_API void ZorvIpc_FreeReplyMessage(ZorvIpcString message);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
