@@ -20,11 +20,12 @@ using Eigen::Vector3f;
 // model facing +z, y up). The torso and head frames point x up, so that the root's
 // rx turns about the vertical; the right limbs mirror the left ones, so that one
 // parameter value gives mirrored poses on both sides.
-enum class Frame { Torso, LeftArm, RightArm, LeftLeg, RightLeg };
+enum class Frame { World, Torso, LeftArm, RightArm, LeftLeg, RightLeg };
 
 Matrix3f frameMatrix(Frame frame) {
   Matrix3f m;
   switch (frame) {
+    case Frame::World: m.setIdentity(); break;
     case Frame::Torso: m << 0, 0, 1, 1, 0, 0, 0, 1, 0; break;
     case Frame::LeftArm: m << 1, 0, 0, 0, 0, 1, 0, -1, 0; break;
     case Frame::RightArm: m << 1, 0, 0, 0, 0, -1, 0, 1, 0; break;
@@ -46,18 +47,20 @@ struct JointDef {
 
 std::vector<JointDef> joints(Model model) {
   const std::string scap = model == Model::Mira ? "b_" : "p_";
+  // The world joint stands on the floor and carries the root's translation and the
+  // global scale, so that scaling grows the body from the feet.
   std::vector<JointDef> j = {
-      {"b_root", -1, {0, 95, 0}, Frame::Torso},         {"b_spine0", 0, {0, 100, 0}, Frame::Torso},
-      {"b_spine1", 1, {0, 112, 0}, Frame::Torso},       {"b_spine2", 2, {0, 124, 0}, Frame::Torso},
-      {"b_spine3", 3, {0, 136, 0}, Frame::Torso},       {"b_neck0", 4, {0, 148, 0}, Frame::Torso},
-      {"b_head", 5, {0, 158, 0}, Frame::Torso},
+      {"b_world", -1, {0, 0, 0}, Frame::World},       {"b_root", 0, {0, 95, 0}, Frame::Torso},
+      {"b_spine0", 1, {0, 100, 0}, Frame::Torso},     {"b_spine1", 2, {0, 112, 0}, Frame::Torso},
+      {"b_spine2", 3, {0, 124, 0}, Frame::Torso},     {"b_spine3", 4, {0, 136, 0}, Frame::Torso},
+      {"b_neck0", 5, {0, 148, 0}, Frame::Torso},      {"b_head", 6, {0, 158, 0}, Frame::Torso},
   };
   for (int side : {1, -1}) {
     const std::string s = side > 0 ? "l" : "r";
     const float x = static_cast<float>(side);
     const Frame arm = side > 0 ? Frame::LeftArm : Frame::RightArm;
     const int base = static_cast<int>(j.size());
-    j.push_back({"b_" + s + "_shoulder", 4, {x * 3, 142, 0}, arm});
+    j.push_back({"b_" + s + "_shoulder", 5, {x * 3, 142, 0}, arm});
     j.push_back({scap + s + "_scap", base, {x * 10, 143, -2}, arm});
     j.push_back({"b_" + s + "_arm", base + 1, {x * 19, 143, 0}, arm});
     j.push_back({"b_" + s + "_forearm", base + 2, {x * 49, 143, 0}, arm});
@@ -69,7 +72,7 @@ std::vector<JointDef> joints(Model model) {
     const float x = static_cast<float>(side);
     const Frame leg = side > 0 ? Frame::LeftLeg : Frame::RightLeg;
     const int base = static_cast<int>(j.size());
-    j.push_back({"b_" + s + "_upleg", 0, {x * 9, 92, 0}, leg});
+    j.push_back({"b_" + s + "_upleg", 1, {x * 9, 92, 0}, leg});
     j.push_back({"b_" + s + "_leg", base, {x * 9, 50, 0}, leg});
     j.push_back({"b_" + s + "_foot_twist", base + 1, {x * 9, 8, 0}, leg});
   }
@@ -118,9 +121,9 @@ std::vector<ParamDef> parameters(Model model) {
   auto scapParam = [&](const std::string& s) { return rot(s + "_scap_rz", scap + s + "_scap", "rz", -0.2f, 0.2f); };
   std::vector<ParamDef> p = {
       // Root translation in steps of 10 cm.
-      {"root_tx", {{"b_root", "tx", 10.0f}}},
-      {"root_ty", {{"b_root", "ty", 10.0f}}},
-      {"root_tz", {{"b_root", "tz", 10.0f}}},
+      {"root_tx", {{"b_world", "tx", 10.0f}}},
+      {"root_ty", {{"b_world", "ty", 10.0f}}},
+      {"root_tz", {{"b_world", "tz", 10.0f}}},
       {"root_rx", {{"b_root", "rx", 1.0f}}},
       rot("root_ry", "b_root", "ry", -0.6f, 0.6f),
       rot("root_rz", "b_root", "rz", -0.7f, 1.6f),
@@ -148,7 +151,7 @@ std::vector<ParamDef> parameters(Model model) {
   add(legParams("r"));
   add({rot("r_wrist_ry", "b_r_wrist", "ry", -0.6f, 0.6f), rot("l_wrist_ry", "b_l_wrist", "ry", -0.6f, 0.6f)});
   // Scales: the global one as a power of two, the arm segments in steps of 10 cm.
-  add({{"scale_global", {{"b_root", "sc", 1.0f}}, -1.0f, 1.0f},
+  add({{"scale_global", {{"b_world", "sc", 1.0f}}, -1.0f, 1.0f},
        {"scale_shoulderwidth", {{"b_l_arm", "tx", 10.0f}, {"b_r_arm", "tx", -10.0f}}, -2.0f, 2.0f},
        {"scale_arms", {{"b_l_forearm", "tx", 10.0f}, {"b_r_forearm", "tx", -10.0f}}, -2.0f, 2.0f},
        {"scale_forearms",
