@@ -63,9 +63,9 @@ std::vector<JointDef> joints(Model model) {
     j.push_back({"b_" + s + "_shoulder", 5, {x * 3, 142, 0}, arm});
     j.push_back({scap + s + "_scap", base, {x * 10, 143, -2}, arm});
     j.push_back({"b_" + s + "_arm", base + 1, {x * 19, 143, 0}, arm});
-    j.push_back({"b_" + s + "_forearm", base + 2, {x * 49, 143, 0}, arm});
-    j.push_back({"b_" + s + "_wrist_twist", base + 3, {x * 62, 143, 0}, arm});
-    j.push_back({"b_" + s + "_wrist", base + 4, {x * 75, 143, 0}, arm});
+    j.push_back({"b_" + s + "_forearm", base + 2, {x * 50, 143, 0}, arm});
+    j.push_back({"b_" + s + "_wrist_twist", base + 3, {x * 63.5f, 143, 0}, arm});
+    j.push_back({"b_" + s + "_wrist", base + 4, {x * 77, 143, 0}, arm});
   }
   for (int side : {1, -1}) {
     const std::string s = side > 0 ? "l" : "r";

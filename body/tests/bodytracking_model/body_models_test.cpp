@@ -116,7 +116,7 @@ TEST(BuiltinBodyModels, ProportionsAreHuman) {
   const float foot = jointPosition(rest, jointIndexOf(c, "b_l_foot_twist")).y();
   const float span = (jointPosition(rest, jointIndexOf(c, "b_l_wrist")) - jointPosition(rest, jointIndexOf(c, "b_r_wrist"))).norm();
   EXPECT_NEAR(head - foot, 150.0f, 5.0f);
-  EXPECT_NEAR(span, 150.0f, 5.0f);
+  EXPECT_NEAR(span, 154.0f, 5.0f);
 }
 
 }  // namespace
