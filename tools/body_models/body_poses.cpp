@@ -30,7 +30,7 @@ const std::vector<NamedPose>& plausiblePoses() {
       {"reach_forward", merge(kStandingLegs, mirrored({{"arm_rz", -1.45f}, {"arm_ry", 0.1f}, {"forearm_rz", -0.1f}}))},
       {"reach_up", merge(kStandingLegs, mirrored({{"arm_ry", -1.35f}, {"arm_rz", -0.2f}, {"forearm_rz", -0.1f}}))},
       {"reach_side", merge(merge(kStandingLegs, {{"r_arm_ry", 1.3f}, {"r_forearm_rz", -0.2f}}),
-                           {{"l_arm_ry", 0.05f}, {"l_arm_rz", -0.1f}, {"head_twist", 0.4f}})},
+                           {{"l_arm_ry", 0.05f}, {"l_arm_rz", -0.1f}})},
       {"tpose", kStandingLegs},
       {"crouch", merge(merge(mirrored({{"upleg_rz", -1.2f}, {"leg_rz", 1.6f}, {"talocrural_rz", -0.4f},
                                        {"arm_rz", -1.0f}, {"arm_ry", 0.5f}, {"forearm_rz", -0.4f}}),
