@@ -63,7 +63,9 @@ class BodyTrackingDll : public testkit::LibraryFixture {
   kyxBodyTrackingHandle create(int32_t type, const char* configuration, int32_t expected = 0) {
     kyxBodyTrackingHandle handle = -7;
     EXPECT_EQ(CreateContext(&handle, type, configuration), expected) << configuration;
-    if (expected != 0) EXPECT_EQ(handle, -7);
+    if (expected != 0) {
+      EXPECT_EQ(handle, -7);
+    }
     return handle;
   }
 
@@ -302,8 +304,9 @@ TEST_F(BodyTrackingDll, ModalityAndStaticContextsAnswerEveryOperation) {
     EXPECT_EQ(Update(handle, &in, true, &first), 0);
     EXPECT_EQ(Update(handle, &in, false, &second), 0);
     EXPECT_EQ(std::memcmp(&first, &second, sizeof first), 0);
-    if (type == 2)
+    if (type == 2) {
       for (const auto& joint : first.joints) EXPECT_EQ(joint.status, 2);
+    }
     EXPECT_EQ(SendSignal(handle, 1, 2, 3), 0);
     const kyxBodyTransform offset{{1, 2, 3}, {0, 0, 0, 1}};
     EXPECT_EQ(SetOffset(handle, 1, &offset), 0);
