@@ -1,0 +1,140 @@
+/* libkyxbody: body tracking from a headset and two controllers or hands.
+ *
+ * The body-tracking interface (kyxBodyTrackingDll_) hands out contexts by handle:
+ * an IK context fits a body model to the three tracked devices every frame and
+ * answers a 26-joint body with a confidence; a modality context tells sitting from
+ * standing; a static context answers a fixed rest pose. One process-wide modality
+ * detector sits beside them. Lengths are centimetres, y is up, quaternions are
+ * x, y, z, w. Call kyxBodyTrackingDll_Initialize first.
+ */
+#ifndef KYX_BODY_H
+#define KYX_BODY_H
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#define KYX_BODY_API __attribute__((visibility("default")))
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Results: 0 success, else one of these. */
+enum {
+  kyxBodyTrackingResult_Success = 0,
+  kyxBodyTrackingResult_UpdateFailed = -2200,     /* no pose this frame, or the context failed */
+  kyxBodyTrackingResult_NoFreeSlot = -2201,
+  kyxBodyTrackingResult_InvalidArgument = -2202,  /* bad handle, empty slot, null pointer, unreadable configuration */
+  kyxBodyTrackingResult_NotInitialized = -2206,   /* also: tracker not ready, no detector, calibration failed */
+  kyxBodyTrackingResult_CalibrationRefused = -2207
+};
+
+/* Context types. */
+enum { kyxBodyTrackingContext_IK = 0, kyxBodyTrackingContext_Modality = 1, kyxBodyTrackingContext_StaticBaseline = 2 };
+
+/* Modalities. */
+enum { kyxBodyTrackingModality_Sitting = 0, kyxBodyTrackingModality_Standing = 1, kyxBodyTrackingModality_Unknown = 2 };
+
+/* Handles run from 1 to 1024. */
+typedef int32_t kyxBodyTrackingHandle;
+
+/* One tracked device (32 bytes); status 0 not tracked, 1 inferred, 2 tracked. */
+typedef struct kyxBodyTrackedPose {
+  float position[3];
+  float orientation[4];
+  int32_t status;
+} kyxBodyTrackedPose;
+
+/* The per-frame input (96 bytes): headset, left and right controller or hand. */
+typedef struct kyxBodyThreePointInput {
+  kyxBodyTrackedPose head;
+  kyxBodyTrackedPose leftHand;
+  kyxBodyTrackedPose rightHand;
+} kyxBodyThreePointInput;
+
+/* One output joint (32 bytes); status 2 from a solve or a static pose, 0 after a failed solve. */
+typedef struct kyxBodyOutputJoint {
+  float position[3];
+  float orientation[4];
+  int32_t status;
+} kyxBodyOutputJoint;
+
+/* Output joint ids. */
+enum {
+  kyxBodyJoint_Root = 0, kyxBodyJoint_Hips = 1, kyxBodyJoint_Spine0 = 2, kyxBodyJoint_Spine1 = 3,
+  kyxBodyJoint_Spine2 = 4, kyxBodyJoint_Spine3 = 5, kyxBodyJoint_Neck = 6, kyxBodyJoint_Head = 7,
+  kyxBodyJoint_LeftShoulder = 8, kyxBodyJoint_LeftScapula = 9, kyxBodyJoint_LeftArm = 10,
+  kyxBodyJoint_LeftForearm = 11, kyxBodyJoint_LeftWristTwist = 12, kyxBodyJoint_LeftWrist = 13,
+  kyxBodyJoint_RightShoulder = 14, kyxBodyJoint_RightScapula = 15, kyxBodyJoint_RightArm = 16,
+  kyxBodyJoint_RightForearm = 17, kyxBodyJoint_RightWristTwist = 18, kyxBodyJoint_RightWrist = 19,
+  kyxBodyJoint_LeftUpLeg = 20, kyxBodyJoint_LeftLeg = 21, kyxBodyJoint_LeftFoot = 22,
+  kyxBodyJoint_RightUpLeg = 23, kyxBodyJoint_RightLeg = 24, kyxBodyJoint_RightFoot = 25,
+  kyxBodyJoint_Count = 26
+};
+
+/* The per-frame output (844 bytes). The first word is the caller's; it is never written.
+   cause: what limited the confidence, 0 joint limits, 1 body collision, 2 pose prior, 3 no solve. */
+typedef struct kyxBodyPoseOutput {
+  int32_t callerWord;
+  kyxBodyOutputJoint joints[26];
+  float confidence;
+  int32_t cause;
+} kyxBodyPoseOutput;
+
+/* The calibration (856 bytes). mode: 0 none, 1 T-pose in progress, 2 fixed, 3 automatic;
+   status: 0 ok, 1 aborted on invalid inputs, 2 not enough measurements. */
+typedef struct kyxBodyCalibInfo {
+  int32_t mode;
+  int32_t status;
+  float bodyHeight;
+  float wingspan;
+  float userHeight;
+  kyxBodyOutputJoint restPose[26];
+  int32_t calibrationCount;
+} kyxBodyCalibInfo;
+
+/* A pose (28 bytes): position, then orientation. Also the transform from the
+   tracker's space into the caller's tracking space. */
+typedef struct kyxBodyTransform {
+  float position[3];
+  float orientation[4];
+} kyxBodyTransform;
+
+KYX_BODY_API int32_t kyxBodyTrackingDll_Initialize(void);
+/* Destroys every context; the modality detector stays. */
+KYX_BODY_API void kyxBodyTrackingDll_Shutdown(void);
+/* "0.1.0"; any of the pointers may be null. */
+KYX_BODY_API const char* kyxBodyTrackingDll_GetVersion(int32_t* major, int32_t* minor, int32_t* patch);
+
+/* configuration (IK contexts only): "" for the defaults, "PRESET:1" or "PRESET:2"
+   for a preset, anything else the UTF-8 path of a JSON configuration file. */
+KYX_BODY_API int32_t kyxBodyTrackingDll_CreateContext(kyxBodyTrackingHandle* handle, int32_t type, const char* configuration);
+KYX_BODY_API int32_t kyxBodyTrackingDll_DestroyContext(kyxBodyTrackingHandle handle);
+/* reserved must not be null; it is not read. */
+KYX_BODY_API int32_t kyxBodyTrackingDll_ResetContext(kyxBodyTrackingHandle handle, const void* reserved);
+/* Replaces the context behind the handle by a new one of the type (default configuration). */
+KYX_BODY_API int32_t kyxBodyTrackingDll_ResetContextProvider(kyxBodyTrackingHandle handle, int32_t type, const void* reserved);
+KYX_BODY_API int32_t kyxBodyTrackingDll_SendSignal(kyxBodyTrackingHandle handle, int32_t a, int32_t b, int32_t c);
+/* One frame: 0 with a pose, -2200 when the solve failed (the output then holds the rest pose). */
+KYX_BODY_API int32_t kyxBodyTrackingDll_Update(kyxBodyTrackingHandle handle, const kyxBodyThreePointInput* input, bool flag,
+                                               kyxBodyPoseOutput* output);
+/* As Update, with the output moved into tracking space by the transform. */
+KYX_BODY_API int32_t kyxBodyTrackingDll_UpdateEx(kyxBodyTrackingHandle handle, const kyxBodyThreePointInput* input, bool flag,
+                                                 const kyxBodyTransform* trackingSpace, kyxBodyPoseOutput* output);
+/* Starts a calibration from the pose (a T-pose unless automatic calibration is on); -2206 when refused. */
+KYX_BODY_API int32_t kyxBodyTrackingDll_CalibrateBodyScale(kyxBodyTrackingHandle handle, const kyxBodyThreePointInput* input);
+KYX_BODY_API int32_t kyxBodyTrackingDll_GetBodyCalibInfo(kyxBodyTrackingHandle handle, kyxBodyCalibInfo* info);
+/* modelPath is not used by the built-in detector. */
+KYX_BODY_API int32_t kyxBodyTrackingDll_InitializeModalityDetector(const char* modelPath);
+KYX_BODY_API int32_t kyxBodyTrackingDll_UpdateModality(const kyxBodyThreePointInput* input);
+KYX_BODY_API int32_t kyxBodyTrackingDll_GetModality(int32_t* modality);
+/* kind 0 headset, 1 left, 2 right device, 5 the neutral offset: the device relative to its joint. */
+KYX_BODY_API int32_t kyxBodyTrackingDll_SetOffset(kyxBodyTrackingHandle handle, int32_t kind, const kyxBodyTransform* offset);
+/* A fixed calibration: height and wingspan in centimetres; -2207 when refused. */
+KYX_BODY_API int32_t kyxBodyTrackingDll_SetCalibration(kyxBodyTrackingHandle handle, float height, float wingspan);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KYX_BODY_H */
