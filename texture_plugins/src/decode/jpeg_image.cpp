@@ -1,4 +1,3 @@
-#include <cstring>
 #include <new>
 
 #include "decode/decoded_image.h"
@@ -7,7 +6,7 @@
 namespace texplug {
 namespace {
 
-// Packs RGB rows tightly, bottom-up.
+// Decodes every scanline straight into its final place: packed tightly, bottom-up.
 class BottomUpRows final : public JpegRowSink {
  public:
   bool begin(int32_t width, int32_t height, int32_t components) override {
@@ -17,9 +16,10 @@ class BottomUpRows final : public JpegRowSink {
     image_.pixels.reset(new (std::nothrow) uint8_t[rowBytes_ * static_cast<size_t>(height)]);
     return image_.pixels != nullptr;
   }
-  void row(int32_t y, const uint8_t* samples) override {
-    std::memcpy(image_.pixels.get() + static_cast<size_t>(image_.height - 1 - y) * rowBytes_, samples, rowBytes_);
+  uint8_t* rowTarget(int32_t y) override {
+    return image_.pixels.get() + static_cast<size_t>(image_.height - 1 - y) * rowBytes_;
   }
+  void rowRead(int32_t) override {}
   DecodedImage take() { return std::move(image_); }
 
  private:

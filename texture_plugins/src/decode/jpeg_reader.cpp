@@ -42,12 +42,11 @@ bool decompress(std::FILE* file, JpegOutput output, JpegRowSink& sink) {
     jpeg_destroy_decompress(&info);
     return false;
   }
-  JSAMPARRAY buffer = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                                info.output_width * static_cast<JDIMENSION>(info.output_components), 1);
   while (info.output_scanline < info.output_height) {
     const auto y = static_cast<int32_t>(info.output_scanline);
-    jpeg_read_scanlines(&info, buffer, 1);
-    sink.row(y, buffer[0]);
+    JSAMPROW row = sink.rowTarget(y);
+    jpeg_read_scanlines(&info, &row, 1);
+    sink.rowRead(y);
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);

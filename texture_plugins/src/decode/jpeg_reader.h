@@ -4,12 +4,15 @@
 
 namespace texplug {
 
-// Receives a JPEG file's scanlines, top row first.
+// Says where a JPEG file's scanlines go, top row first.
 class JpegRowSink {
  public:
   // The output size once decompression has started; false stops the decode.
   virtual bool begin(int32_t width, int32_t height, int32_t components) = 0;
-  virtual void row(int32_t y, const uint8_t* samples) = 0;
+  // Where scanline y is decoded into: width × components bytes.
+  virtual uint8_t* rowTarget(int32_t y) = 0;
+  // Scanline y is complete in its target.
+  virtual void rowRead(int32_t y) = 0;
 
  protected:
   ~JpegRowSink() = default;
