@@ -2,6 +2,12 @@
 
 #include <GL/osmesa.h>
 
+// Mesa keeps a framebuffer and a few records of every context it made current until
+// the process ends; the leak checker of sanitizer builds is told they are Mesa's.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libOSMesa.so\n";
+}
+
 namespace testkit {
 
 OsMesaContext::OsMesaContext(int width, int height)
