@@ -61,9 +61,4 @@ void DecodeThreads::waitForAll() {
   allEnded_.wait(lock, [this] { return running_ == 0; });
 }
 
-int DecodeThreads::running() const {
-  std::lock_guard lock(mutex_);
-  return running_;
-}
-
 }  // namespace texplug

@@ -19,14 +19,13 @@ class DecodeThreads {
   bool start(std::function<void()> work);
   // Returns once no decode is running.
   void waitForAll();
-  int running() const;
 
  private:
   struct Job;
   static void* run(void* job);
   void ended();
 
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::condition_variable allEnded_;
   int running_ = 0;
 };

@@ -33,7 +33,6 @@ class SingleTexturePlugin {
   bool cleared() const { return cleared_.load(std::memory_order_acquire); }
   uint32_t texture() const { return texture_.load(std::memory_order_acquire); }
   void setTextureToRemove(int32_t name);
-  int runningDecodes() const { return decodes_.running(); }
 
  private:
   void startDecode();
