@@ -1,64 +1,51 @@
 #include "frame/decode_threads.h"
 
-#include <pthread.h>
-
 #include <exception>
 
 namespace texplug {
 
-struct DecodeThreads::Job {
-  DecodeThreads* owner;
-  std::function<void()> work;
-};
-
 bool DecodeThreads::start(std::function<void()> work) {
-  Job* job = nullptr;
+  std::function<void()>* job = nullptr;
   try {
-    job = new Job{this, std::move(work)};
-  } catch (const std::exception&) {
-    return false;
-  }
-  {
+    job = new std::function<void()>(std::move(work));
     std::lock_guard lock(mutex_);
-    ++running_;
-  }
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  pthread_t thread;
-  const int failed = pthread_create(&thread, &attributes, &DecodeThreads::run, job);
-  pthread_attr_destroy(&attributes);
-  if (failed) {
+    reapEnded();
+    threads_.reserve(threads_.size() + 1);
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, &DecodeThreads::run, job) != 0) {
+      delete job;
+      return false;
+    }
+    threads_.push_back(thread);
+    return true;
+  } catch (const std::exception&) {
     delete job;
-    ended();
     return false;
   }
-  return true;
 }
 
-// A plain thread function rather than std::thread: once the count drops, nothing
-// of this library runs on the thread but the return from here.
 void* DecodeThreads::run(void* argument) {
-  auto* job = static_cast<Job*>(argument);
-  DecodeThreads* owner = job->owner;
+  auto* work = static_cast<std::function<void()>*>(argument);
   try {
-    job->work();
+    (*work)();
   } catch (...) {
     // A decode that fails in any way leaves its plug-in's decoded flag clear.
   }
-  delete job;
-  owner->ended();
+  delete work;
   return nullptr;
 }
 
-void DecodeThreads::ended() {
-  std::lock_guard lock(mutex_);
-  if (--running_ == 0) allEnded_.notify_all();
+void DecodeThreads::reapEnded() {
+  std::erase_if(threads_, [](pthread_t thread) { return pthread_tryjoin_np(thread, nullptr) == 0; });
 }
 
 void DecodeThreads::waitForAll() {
-  std::unique_lock lock(mutex_);
-  allEnded_.wait(lock, [this] { return running_ == 0; });
+  std::vector<pthread_t> threads;
+  {
+    std::lock_guard lock(mutex_);
+    threads.swap(threads_);
+  }
+  for (pthread_t thread : threads) pthread_join(thread, nullptr);
 }
 
 }  // namespace texplug

@@ -1,13 +1,17 @@
 #pragma once
 
-#include <condition_variable>
+#include <pthread.h>
+
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace texplug {
 
-// Runs each decode on a detached thread of its own and counts the ones still
-// running, so that the library is not unloaded under them.
+// Runs each decode on a thread of its own, which the plug-in never waits for, and
+// joins them all before the library may go: a thread that only signalled its end
+// could still be running this library's code when it is unloaded. Threads that have
+// ended are reaped whenever another starts.
 class DecodeThreads {
  public:
   DecodeThreads() = default;
@@ -17,17 +21,15 @@ class DecodeThreads {
 
   // False when no thread could be started (work does not run).
   bool start(std::function<void()> work);
-  // Returns once no decode is running.
+  // Returns once every decode thread has ended.
   void waitForAll();
 
  private:
-  struct Job;
-  static void* run(void* job);
-  void ended();
+  static void* run(void* work);
+  void reapEnded();
 
   std::mutex mutex_;
-  std::condition_variable allEnded_;
-  int running_ = 0;
+  std::vector<pthread_t> threads_;
 };
 
 }  // namespace texplug
