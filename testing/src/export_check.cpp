@@ -1,7 +1,10 @@
 #include "testkit/export_check.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -132,6 +135,18 @@ std::string functionName(std::string_view statement) {
   return std::string(before.substr(start));
 }
 
+// A C++ symbol by the name its header declares: "_Z8GetWidthv" is "GetWidth".
+// Plain names stay as they are.
+std::string declaredName(const std::string& symbol) {
+  if (!symbol.starts_with("_Z")) return symbol;
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status);
+  if (status != 0 || !demangled) return symbol;
+  std::string name(demangled);
+  std::free(demangled);
+  return name.substr(0, name.find('('));
+}
+
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -174,7 +189,8 @@ std::expected<ExportReport, std::string> checkExports(const std::filesystem::pat
     if (!std::filesystem::is_regular_file(header)) return std::unexpected("no header " + header.string());
     for (auto& name : declaredFunctions(readFile(header))) declared.insert(std::move(name));
   }
-  std::set<std::string> present(exported->begin(), exported->end());
+  std::set<std::string> present;
+  for (const auto& symbol : *exported) present.insert(declaredName(symbol));
   ExportReport report;
   std::ranges::set_difference(present, declared, std::back_inserter(report.undocumented));
   std::ranges::set_difference(declared, present, std::back_inserter(report.missing));

@@ -1,0 +1,12 @@
+#include "decode/decoded_image.h"
+#include "exports/plugin_instance.h"
+#include "frame/single_texture_plugin.h"
+
+namespace texplug {
+
+SingleTexturePlugin& singleTexturePlugin() {
+  static SingleTexturePlugin plugin(decodePngImage);
+  return plugin;
+}
+
+}  // namespace texplug

@@ -1,0 +1,21 @@
+#include "Tessel.h"
+#include "decode/decoded_image.h"
+#include "exports/plugin_instance.h"
+#include "frame/tiled_texture_plugin.h"
+
+namespace texplug {
+
+TiledTexturePlugin& tiledTexturePlugin() {
+  static TiledTexturePlugin plugin(decodeJpegTiles, /*clearedAtStart=*/true);
+  return plugin;
+}
+
+}  // namespace texplug
+
+extern "C" {
+
+int32_t GetTileWidth(void) { return texplug::tiledTexturePlugin().tileWidth(); }
+int32_t GetTileHeight(void) { return texplug::tiledTexturePlugin().tileHeight(); }
+void* LastTexPointer(void) { return texplug::tiledTexturePlugin().lastTexture(); }
+
+}  // extern "C"
