@@ -67,10 +67,10 @@ TEST(MeanSubHandler, AccumulatesFromZerosAndWarnsOnFlatStatistics) {
   EXPECT_THAT(bench.collector->back().values, testing::ElementsAre(0.0f, 0.0f));
   bench.feed(1, {8.0f, -2.0f});  // mean 6, deviation 2 for the first value
   EXPECT_FLOAT_EQ(bench.collector->back().values[0], 0.5f);
-  bench.feed(2, {6.0f, -2.0f});
   testing::internal::CaptureStderr();
-  bench.feed(3, {6.0f, -2.0f});  // decay phase, second coefficient still flat
-  EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::StartsWith("MeanSubHandler::process() @3: Deviation very small! mean: -2; smean: 4; dev: 0"));
+  bench.feed(2, {6.0f, -2.0f});  // warm-up complete, second coefficient still flat
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "MeanSubHandler::process() @2: Deviation very small! mean: -2; smean: 4; dev: 0\n");
   bench.element->reset();
   EXPECT_EQ(bench.element->count(), 0u);
   EXPECT_TRUE(bench.element->mean().empty());
