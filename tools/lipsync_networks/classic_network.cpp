@@ -21,6 +21,10 @@ constexpr int kHidden = 256;
 // Scale of the signal inside the sigmoid layers, small enough that they stay
 // linear to well within float resolution.
 constexpr double kEpsilon = 0.02;
+// Rare classes (fricatives, closed lips) keep their share against silence and vowels.
+constexpr double kPriorWeight = 0.5;
+constexpr int kRefineIterations = 150;
+constexpr double kRefineStep = 1.0;
 
 // The network class that stands for each viseme: silence is class 1 (class 0 is
 // never decoded), every other viseme its first class.
@@ -75,7 +79,9 @@ LinearClassifier fit(const std::vector<lipsync_speech::LabelledAudio>& corpora,
   for (const auto& audio : corpora) collectFeatures(audio, voiceModel, frames, labels);
   Eigen::MatrixXd matrix(kInputs, static_cast<Eigen::Index>(frames.size()));
   for (std::size_t i = 0; i < frames.size(); ++i) matrix.col(static_cast<Eigen::Index>(i)) = frames[i];
-  return fitLinearClassifier(matrix, labels, visemes::kClassCount, 1e-3);
+  LinearClassifier classifier = fitLinearClassifier(matrix, labels, visemes::kClassCount, 1e-3, kPriorWeight);
+  refineLinearClassifier(classifier, matrix, labels, kRefineIterations, kRefineStep);
+  return classifier;
 }
 
 // Carries the classifier through the sigmoid layers: the first layer holds the

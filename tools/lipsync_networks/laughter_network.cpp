@@ -84,20 +84,21 @@ FittedNetwork fitLaughterNetwork(const std::vector<lipsync_speech::LabelledAudio
     for (std::size_t j = i - 16; j <= i; ++j) sum += direction.dot(rows[j]) + centre;
     averaged[i] = sum / 17.0;
   }
-  double scale = 1.0, bias = 0.0;
-  for (int iteration = 0; iteration < 30; ++iteration) {  // Newton steps of the logistic fit
-    Eigen::Matrix2d h = Eigen::Matrix2d::Identity() * 1e-6;
-    Eigen::Vector2d g = Eigen::Vector2d::Zero();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const double p = 1.0 / (1.0 + std::exp(-(scale * averaged[i] + bias)));
-      const Eigen::Vector2d x(averaged[i], 1.0);
-      g += (p - labels[i]) * x;
-      h += p * (1.0 - p) * x * x.transpose();
-    }
-    const Eigen::Vector2d step = h.ldlt().solve(g);
-    scale -= step[0];
-    bias -= step[1];
+  // Two Gaussians of one variance along the averaged score give the logistic
+  // scale and offset in closed form.
+  double sums[2] = {0.0, 0.0}, squares[2] = {0.0, 0.0}, counts[2] = {0.0, 0.0};
+  for (std::size_t i = 16; i < rows.size(); ++i) {
+    if (setOf[i - 16] != setOf[i]) continue;
+    sums[labels[i]] += averaged[i];
+    squares[labels[i]] += averaged[i] * averaged[i];
+    counts[labels[i]] += 1.0;
   }
+  const double mean0 = sums[0] / counts[0], mean1 = sums[1] / counts[1];
+  const double variance =
+      (squares[0] - counts[0] * mean0 * mean0 + squares[1] - counts[1] * mean1 * mean1) / (counts[0] + counts[1]);
+  // Equal priors: laughter is judged on its own evidence, not on how rare it is.
+  const double scale = (mean1 - mean0) / variance;
+  const double bias = -scale * 0.5 * (mean0 + mean1);
 
   TcnWeights w{{}, silentBlock(shape, shape.channels), ConvWeights(shape.penultimate, shape.channels, 1),
                ConvWeights(shape.classes, shape.penultimate, 1)};

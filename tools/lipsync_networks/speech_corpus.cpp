@@ -76,7 +76,8 @@ LabelledAudio speak(const std::string& text, int wordsPerMinute) {
   initialiseSpeech();
   Collected collected;
   espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
-  if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &collected) !=
+  if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakPHONEMES, nullptr,
+                   &collected) !=
       EE_OK) {
     throw std::runtime_error("espeak-ng could not speak: " + text);
   }
@@ -142,6 +143,10 @@ const std::vector<std::string>& trainingSentences() {
       "Speak softly and keep the secret safe.",
       "Aaaah. Eeeee. Ooooo. Mmmmm. Ssssss. Fffff.",
       "Our hour of power is almost over.",
+      "[[A::::]] [[E::::]] [[i::::]] [[O::::]] [[u::::]] [[oU::::]] [[I::::]] [[V::::]]",
+      "[[s::::]] [[f::::]] [[S::::]] [[v::::]] [[z::::]] [[mmmmmm]] [[nnnnnn]] [[T::::]]",
+      "[[f::]] [[s::]] [[f::]] [[A::]] [[f::]] [[O::]] [[f::]] [[E::]] [[f::]]",
+      "[[O::::::]] [[f::::::]] [[u::::::]] [[f::::::]] [[mmmmmmmm]] [[O::::::]] [[f::::::]]",
   };
   return sentences;
 }

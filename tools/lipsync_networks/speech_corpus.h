@@ -27,7 +27,8 @@ struct LabelledAudio {
   void append(const LabelledAudio& other, float gain);
 };
 
-// Speaks text with the fixed voice at the given rate in words per minute.
+// Speaks text with the fixed voice at the given rate in words per minute; text
+// within [[ ]] is read as phoneme mnemonics.
 LabelledAudio speak(const std::string& text, int wordsPerMinute);
 
 // Resamples audio and its marks to another rate.

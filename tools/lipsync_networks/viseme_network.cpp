@@ -14,6 +14,8 @@ namespace lipsync_networks {
 namespace {
 
 const TcnShape kVisemeShape{40, 128, 9, {5, 9}, 3, 128, 47};
+// Rare classes (fricatives, closed lips) keep their share against silence and vowels.
+constexpr double kPriorWeight = 0.5;
 
 int phonemeIndex(const std::string& cls) {
   const auto& table = LipSync::phonemes47();
@@ -70,7 +72,8 @@ FittedNetwork fitVisemeNetwork(const std::vector<lipsync_speech::LabelledAudio>&
   }
   Eigen::MatrixXd matrix(dim, static_cast<Eigen::Index>(stacks.size()));
   for (std::size_t i = 0; i < stacks.size(); ++i) matrix.col(static_cast<Eigen::Index>(i)) = stacks[i];
-  const LinearClassifier lda = fitLinearClassifier(matrix, labels, shape.classes, 1e-3);
+  LinearClassifier lda = fitLinearClassifier(matrix, labels, shape.classes, 1e-3, kPriorWeight);
+  refineLinearClassifier(lda, matrix, labels, 150, 1.0);
   // Class signal s_c = A_c z + a_c with A = directions x whitening.
   const Eigen::MatrixXd a = lda.directions * lda.whitening;
   const Eigen::VectorXd offsets = -(a * lda.mean);
