@@ -13,11 +13,11 @@ std::int64_t Tensor::size() const {
   return std::accumulate(dims.begin(), dims.end(), std::int64_t{1}, std::multiplies<>());
 }
 
-void Tensor::reshape(std::vector<std::int64_t> shape) {
+void Tensor::reshape(std::span<const std::int64_t> shape) {
   for (std::int64_t d : shape) {
     if (d < 0) throw std::runtime_error("negative tensor dimension");
   }
-  dims = std::move(shape);
+  dims.assign(shape.begin(), shape.end());
   borrowed = nullptr;
   values.resize(static_cast<std::size_t>(size()));
 }
@@ -81,8 +81,8 @@ void Interpreter::runNet(const std::vector<Step>& steps) {
   }
 }
 
-void Interpreter::bindInput(const float* data, std::vector<std::int64_t> dims) {
-  input_->dims = std::move(dims);
+void Interpreter::bindInput(const float* data, std::span<const std::int64_t> dims) {
+  input_->dims.assign(dims.begin(), dims.end());
   input_->borrowed = data;
 }
 

@@ -3,7 +3,9 @@
 // init network once, then the predict network on every call.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,7 +22,8 @@ struct Tensor {
   const float* data() const { return borrowed != nullptr ? borrowed : values.data(); }
   std::int64_t size() const;
   // Sets the shape and sizes the owned storage (keeping its capacity).
-  void reshape(std::vector<std::int64_t> shape);
+  void reshape(std::span<const std::int64_t> shape);
+  void reshape(std::initializer_list<std::int64_t> shape) { reshape(std::span(shape.begin(), shape.size())); }
   float* mutableData();
 };
 
@@ -34,7 +37,7 @@ class Interpreter {
 
   // Binds the predict network's first external input to the caller's buffer for
   // the next run (no copy).
-  void bindInput(const float* data, std::vector<std::int64_t> dims);
+  void bindInput(const float* data, std::span<const std::int64_t> dims);
   // Runs the predict network; throws std::runtime_error on an unknown operator,
   // a missing blob or a shape that does not fit.
   void run();

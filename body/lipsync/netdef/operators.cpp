@@ -9,36 +9,38 @@
 
 namespace LipSync::netdef {
 
-const kyx::netdef::Argument* Arguments::find(const std::string& name) const {
-  for (const auto& arg : op_.arg()) {
+const kyx::netdef::Argument* Arguments::find(std::string_view name) const {
+  for (const auto& arg : op_->arg()) {
     if (arg.name() == name) return &arg;
   }
   return nullptr;
 }
 
-float Arguments::getFloat(const std::string& name, float fallback) const {
+float Arguments::getFloat(std::string_view name, float fallback) const {
   const auto* a = find(name);
   return a == nullptr ? fallback : (a->has_f() ? a->f() : static_cast<float>(a->i()));
 }
 
-std::int64_t Arguments::getInt(const std::string& name, std::int64_t fallback) const {
+std::int64_t Arguments::getInt(std::string_view name, std::int64_t fallback) const {
   const auto* a = find(name);
   return a == nullptr ? fallback : a->i();
 }
 
-std::string Arguments::getString(const std::string& name, const std::string& fallback) const {
+std::string_view Arguments::getString(std::string_view name, std::string_view fallback) const {
   const auto* a = find(name);
-  return a == nullptr ? fallback : a->s();
+  return a == nullptr ? fallback : std::string_view(a->s());
 }
 
-std::vector<std::int64_t> Arguments::getInts(const std::string& name) const {
+std::span<const std::int64_t> Arguments::getInts(std::string_view name) const {
   const auto* a = find(name);
-  return a == nullptr ? std::vector<std::int64_t>{} : std::vector<std::int64_t>(a->ints().begin(), a->ints().end());
+  if (a == nullptr) return {};
+  return {a->ints().data(), static_cast<std::size_t>(a->ints_size())};
 }
 
-std::vector<float> Arguments::getFloats(const std::string& name) const {
+std::span<const float> Arguments::getFloats(std::string_view name) const {
   const auto* a = find(name);
-  return a == nullptr ? std::vector<float>{} : std::vector<float>(a->floats().begin(), a->floats().end());
+  if (a == nullptr) return {};
+  return {a->floats().data(), static_cast<std::size_t>(a->floats_size())};
 }
 
 namespace {
@@ -64,15 +66,9 @@ void commit(const KernelContext& c, Tensor& written) {
   c.outputs[0]->borrowed = nullptr;
 }
 
-std::vector<std::int64_t> strides(const std::vector<std::int64_t>& dims) {
-  std::vector<std::int64_t> s(dims.size(), 1);
-  for (std::size_t i = dims.size(); i-- > 1;) s[i - 1] = s[i] * dims[i];
-  return s;
-}
-
 void constantFill(const KernelContext& c) {
   if (c.outputs.empty()) fail("ConstantFill: no output");
-  std::vector<std::int64_t> shape = c.args.getInts("shape");
+  std::span<const std::int64_t> shape = c.args.getInts("shape");
   if (shape.empty() && !c.inputs.empty()) shape = c.inputs[0]->dims;
   Tensor& out = target(c);
   out.reshape(shape);
@@ -82,9 +78,10 @@ void constantFill(const KernelContext& c) {
 
 void givenTensorFill(const KernelContext& c) {
   if (c.outputs.empty()) fail("GivenTensorFill: no output");
-  const std::vector<float> values = c.args.getFloats("values");
+  const auto values = c.args.getFloats("values");
+  const auto shape = c.args.getInts("shape");
   Tensor& out = *c.outputs[0];
-  out.reshape(c.args.getInts("shape"));
+  out.reshape(shape);
   if (out.size() != static_cast<std::int64_t>(values.size())) fail("GivenTensorFill: values do not fill the shape");
   std::copy(values.begin(), values.end(), out.mutableData());
 }
@@ -93,10 +90,17 @@ void slice(const KernelContext& c) {
   requireInputs(c, 1, "Slice");
   const Tensor& x = *c.inputs[0];
   const auto rank = x.dims.size();
-  std::vector<std::int64_t> starts = c.args.getInts("starts");
-  std::vector<std::int64_t> ends = c.args.getInts("ends");
-  if (starts.size() != rank || ends.size() != rank) fail("Slice: starts and ends must give every axis");
-  std::vector<std::int64_t> shape(rank);
+  const auto startArg = c.args.getInts("starts");
+  const auto endArg = c.args.getInts("ends");
+  constexpr std::size_t kMaxRank = 8;
+  if (startArg.size() != rank || endArg.size() != rank || rank > kMaxRank) {
+    fail("Slice: starts and ends must give every axis");
+  }
+  std::int64_t starts[kMaxRank], ends[kMaxRank];
+  std::copy(startArg.begin(), startArg.end(), starts);
+  std::copy(endArg.begin(), endArg.end(), ends);
+  thread_local std::vector<std::int64_t> shape;
+  shape.resize(rank);
   for (std::size_t a = 0; a < rank; ++a) {
     if (starts[a] < 0) starts[a] += x.dims[a] + 1;
     if (ends[a] < 0) ends[a] += x.dims[a] + 1;
@@ -105,14 +109,31 @@ void slice(const KernelContext& c) {
   }
   Tensor& out = target(c);
   out.reshape(shape);
-  const auto in = strides(x.dims);
-  const auto os = strides(shape);
+  // Axes after the innermost sliced one are copied whole: one contiguous run per
+  // index of the axes before it.
+  int axis = static_cast<int>(rank) - 1;
+  std::int64_t inner = 1;
+  while (axis >= 0 && starts[axis] == 0 && ends[axis] == x.dims[axis]) inner *= x.dims[axis--];
   const float* src = x.data();
   float* dst = out.mutableData();
-  for (std::int64_t i = 0; i < out.size(); ++i) {
-    std::int64_t offset = 0;
-    for (std::size_t a = 0; a < rank; ++a) offset += ((i / os[a]) % shape[a] + starts[a]) * in[a];
-    dst[i] = src[offset];
+  if (axis < 0) {
+    std::copy_n(src, out.size(), dst);
+  } else {
+    std::int64_t in[kMaxRank];
+    in[rank - 1] = 1;
+    for (std::size_t a = rank - 1; a-- > 0;) in[a] = in[a + 1] * x.dims[a + 1];
+    const std::int64_t run = shape[axis] * inner;
+    std::int64_t index[kMaxRank] = {};
+    const std::int64_t count = out.size();
+    for (std::int64_t written = 0; written < count; written += run) {
+      std::int64_t offset = starts[axis] * in[axis];
+      for (int a = 0; a < axis; ++a) offset += (index[a] + starts[a]) * in[a];
+      std::copy_n(src + offset, run, dst + written);
+      for (int a = axis - 1; a >= 0; --a) {  // next index of the outer axes
+        if (++index[a] < shape[a]) break;
+        index[a] = 0;
+      }
+    }
   }
   commit(c, out);
 }
@@ -122,7 +143,8 @@ void concat(const KernelContext& c) {
   const auto axis = static_cast<std::size_t>(c.args.getInt("axis", 1));
   const auto& first = c.inputs[0]->dims;
   if (axis >= first.size()) fail("Concat: axis outside the inputs");
-  std::vector<std::int64_t> shape = first;
+  thread_local std::vector<std::int64_t> shape;
+  shape.assign(first.begin(), first.end());
   shape[axis] = 0;
   for (const Tensor* in : c.inputs) {
     if (in->dims.size() != first.size()) fail("Concat: inputs of different rank");
@@ -148,17 +170,53 @@ void concat(const KernelContext& c) {
   commit(c, out);
   if (c.outputs.size() > 1) {  // the sizes along the axis
     Tensor& info = *c.outputs[1];
-    info.reshape({static_cast<std::int64_t>(c.inputs.size())});
+    info.reshape({static_cast<std::int64_t>(c.inputs.size())});  // small, reused
     for (std::size_t i = 0; i < c.inputs.size(); ++i) info.mutableData()[i] = static_cast<float>(c.inputs[i]->dims[axis]);
   }
 }
 
-std::int64_t pairArg(const Arguments& args, const char* single, const char* both, const char* first, std::size_t index,
-                     std::int64_t fallback) {
-  if (args.has(single)) return args.getInt(single, fallback);
-  const auto list = args.getInts(both);
-  if (list.size() > index) return list[index];
-  return args.getInt(first, fallback);
+// A convolution's geometry, read in one pass over its arguments: "kernel",
+// "stride", "dilation" and "pad" for both axes, the pair lists "kernels",
+// "strides", "dilations" and "pads" (t, l, b, r), or the single-axis names.
+struct ConvGeometry {
+  std::int64_t kernel[2] = {-1, -1};
+  std::int64_t stride[2] = {1, 1};
+  std::int64_t dilation[2] = {1, 1};
+  std::int64_t pad[4] = {0, 0, 0, 0};  // t, l, b, r
+  std::string_view order = "NCHW";
+  std::int64_t group = 1;
+};
+
+ConvGeometry readConvGeometry(const Arguments& args) {
+  ConvGeometry g;
+  const auto both = [](std::int64_t* pair, const kyx::netdef::Argument& a) { pair[0] = pair[1] = a.i(); };
+  const auto list = [](std::int64_t* values, std::size_t count, const kyx::netdef::Argument& a) {
+    for (std::size_t k = 0; k < count && k < static_cast<std::size_t>(a.ints_size()); ++k) values[k] = a.ints(static_cast<int>(k));
+  };
+  for (const auto& a : args.all()) {
+    const std::string_view name = a.name();
+    if (name == "kernel") both(g.kernel, a);
+    else if (name == "kernels") list(g.kernel, 2, a);
+    else if (name == "kernel_h") g.kernel[0] = a.i();
+    else if (name == "kernel_w") g.kernel[1] = a.i();
+    else if (name == "stride") both(g.stride, a);
+    else if (name == "strides") list(g.stride, 2, a);
+    else if (name == "stride_h") g.stride[0] = a.i();
+    else if (name == "stride_w") g.stride[1] = a.i();
+    else if (name == "dilation") both(g.dilation, a);
+    else if (name == "dilations") list(g.dilation, 2, a);
+    else if (name == "dilation_h") g.dilation[0] = a.i();
+    else if (name == "dilation_w") g.dilation[1] = a.i();
+    else if (name == "pad") g.pad[0] = g.pad[1] = g.pad[2] = g.pad[3] = a.i();
+    else if (name == "pads") list(g.pad, 4, a);
+    else if (name == "pad_t") g.pad[0] = a.i();
+    else if (name == "pad_l") g.pad[1] = a.i();
+    else if (name == "pad_b") g.pad[2] = a.i();
+    else if (name == "pad_r") g.pad[3] = a.i();
+    else if (name == "order") g.order = a.s();
+    else if (name == "group") g.group = a.i();
+  }
+  return g;
 }
 
 void conv(const KernelContext& c) {
@@ -166,27 +224,19 @@ void conv(const KernelContext& c) {
   const Tensor& x = *c.inputs[0];
   const Tensor& w = *c.inputs[1];
   const Tensor* b = c.inputs.size() > 2 ? c.inputs[2] : nullptr;
-  if (c.args.getString("order", "NCHW") != "NCHW") fail("Conv: only NCHW order");
-  if (c.args.getInt("group", 1) != 1) fail("Conv: only one group");
+  const ConvGeometry g = readConvGeometry(c.args);
+  if (g.order != "NCHW") fail("Conv: only NCHW order");
+  if (g.group != 1) fail("Conv: only one group");
   if (x.dims.size() != 4 || w.dims.size() != 4) fail("Conv: inputs must be 4-D");
   const std::int64_t n = x.dims[0], channels = x.dims[1], h = x.dims[2], wd = x.dims[3];
   const std::int64_t m = w.dims[0], kh = w.dims[2], kw = w.dims[3];
-  const Arguments& a = c.args;
-  if (pairArg(a, "kernel", "kernels", "kernel_h", 0, kh) != kh || pairArg(a, "kernel", "kernels", "kernel_w", 1, kw) != kw) {
+  if ((g.kernel[0] >= 0 && g.kernel[0] != kh) || (g.kernel[1] >= 0 && g.kernel[1] != kw)) {
     fail("Conv: kernel argument does not fit the weights");
   }
   if (w.dims[1] != channels) fail("Conv: weight channels do not fit the input");
   if (b != nullptr && b->size() != m) fail("Conv: bias does not fit the weights");
-  const std::int64_t sh = pairArg(a, "stride", "strides", "stride_h", 0, 1);
-  const std::int64_t sw = pairArg(a, "stride", "strides", "stride_w", 1, 1);
-  const std::int64_t dh = pairArg(a, "dilation", "dilations", "dilation_h", 0, 1);
-  const std::int64_t dw = pairArg(a, "dilation", "dilations", "dilation_w", 1, 1);
-  const auto pads = a.getInts("pads");
-  const std::int64_t pad = a.getInt("pad", 0);
-  const std::int64_t pt = pads.size() == 4 ? pads[0] : a.getInt("pad_t", pad);
-  const std::int64_t pl = pads.size() == 4 ? pads[1] : a.getInt("pad_l", pad);
-  const std::int64_t pb = pads.size() == 4 ? pads[2] : a.getInt("pad_b", pad);
-  const std::int64_t pr = pads.size() == 4 ? pads[3] : a.getInt("pad_r", pad);
+  const std::int64_t sh = g.stride[0], sw = g.stride[1], dh = g.dilation[0], dw = g.dilation[1];
+  const std::int64_t pt = g.pad[0], pl = g.pad[1], pb = g.pad[2], pr = g.pad[3];
   if (sh < 1 || sw < 1 || dh < 1 || dw < 1 || pt < 0 || pl < 0 || pb < 0 || pr < 0) fail("Conv: bad stride, dilation or pad");
   const std::int64_t oh = (h + pt + pb - dh * (kh - 1) - 1) / sh + 1;
   const std::int64_t ow = (wd + pl + pr - dw * (kw - 1) - 1) / sw + 1;
@@ -202,10 +252,27 @@ void conv(const KernelContext& c) {
   patch.resize(patchSize);
   const float* src = x.data();
   float* dst = out.mutableData();
+  const bool direct = wd == 1 && kw == 1 && dh == 1 && pt == 0 && pb == 0 && pl == 0 && pr == 0;
+  if (direct && kh == h && oh == 1) {
+    // The kernel spans the whole time axis: each sample's input is already the patch.
+    for (std::int64_t i = 0; i < n; ++i) {
+      const Eigen::Map<const Eigen::VectorXf> whole(src + i * patchSize, patchSize);
+      Eigen::Map<Eigen::VectorXf> y(dst + i * m, m);
+      y.noalias() = weights * whole;
+      if (b != nullptr) y += Eigen::Map<const Eigen::VectorXf>(b->data(), m);
+    }
+    commit(c, out);
+    return;
+  }
   for (std::int64_t i = 0; i < n; ++i) {
     for (std::int64_t y = 0; y < oh; ++y) {
       for (std::int64_t xo = 0; xo < ow; ++xo) {
         float* p = patch.data();
+        if (direct) {  // a column of kh steps per channel, no padding: contiguous runs
+          for (std::int64_t ch = 0; ch < channels; ++ch, p += kh) {
+            std::copy_n(src + (i * channels + ch) * h + y * sh, kh, p);
+          }
+        } else {
         for (std::int64_t ch = 0; ch < channels; ++ch) {
           const float* plane = src + (i * channels + ch) * h * wd;
           for (std::int64_t ky = 0; ky < kh; ++ky) {
@@ -215,6 +282,7 @@ void conv(const KernelContext& c) {
               *p++ = (iy >= 0 && iy < h && ix >= 0 && ix < wd) ? plane[iy * wd + ix] : 0.0f;
             }
           }
+        }
         }
         result.noalias() = weights * patch;
         for (std::int64_t o = 0; o < m; ++o) {
@@ -234,7 +302,8 @@ void leakyRelu(const KernelContext& c) {
   if (&out != &x) out.reshape(x.dims);
   const float* src = x.data();
   float* dst = out.mutableData();
-  for (std::int64_t i = 0; i < x.size(); ++i) dst[i] = src[i] >= 0.0f ? src[i] : alpha * src[i];
+  const std::int64_t count = x.size();
+  for (std::int64_t i = 0; i < count; ++i) dst[i] = src[i] >= 0.0f ? src[i] : alpha * src[i];
 }
 
 void sum(const KernelContext& c) {
@@ -245,10 +314,11 @@ void sum(const KernelContext& c) {
   Tensor& out = target(c);
   out.reshape(c.inputs[0]->dims);
   float* dst = out.mutableData();
-  std::copy_n(c.inputs[0]->data(), out.size(), dst);
+  const std::int64_t count = out.size();
+  std::copy_n(c.inputs[0]->data(), count, dst);
   for (std::size_t k = 1; k < c.inputs.size(); ++k) {
     const float* src = c.inputs[k]->data();
-    for (std::int64_t i = 0; i < out.size(); ++i) dst[i] += src[i];
+    for (std::int64_t i = 0; i < count; ++i) dst[i] += src[i];
   }
   commit(c, out);
 }

@@ -2,27 +2,30 @@
 // The operators the lip-sync networks use, by their type names, with their
 // argument names and meanings.
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lipsync/netdef/interpreter.h"
 
 namespace LipSync::netdef {
 
-// Reads an operator's arguments; the kernels take them by name.
+// Reads an operator's arguments; the kernels take them by name, without copies.
 class Arguments {
  public:
-  explicit Arguments(const kyx::netdef::OperatorDef& op) : op_(op) {}
-  bool has(const std::string& name) const { return find(name) != nullptr; }
-  float getFloat(const std::string& name, float fallback) const;
-  std::int64_t getInt(const std::string& name, std::int64_t fallback) const;
-  std::string getString(const std::string& name, const std::string& fallback) const;
-  std::vector<std::int64_t> getInts(const std::string& name) const;
-  std::vector<float> getFloats(const std::string& name) const;
+  explicit Arguments(const kyx::netdef::OperatorDef& op) : op_(&op) {}
+  bool has(std::string_view name) const { return find(name) != nullptr; }
+  float getFloat(std::string_view name, float fallback) const;
+  std::int64_t getInt(std::string_view name, std::int64_t fallback) const;
+  std::string_view getString(std::string_view name, std::string_view fallback) const;
+  std::span<const std::int64_t> getInts(std::string_view name) const;
+  std::span<const float> getFloats(std::string_view name) const;
+  const auto& all() const { return op_->arg(); }
 
  private:
-  const kyx::netdef::Argument* find(const std::string& name) const;
-  const kyx::netdef::OperatorDef& op_;
+  const kyx::netdef::Argument* find(std::string_view name) const;
+  const kyx::netdef::OperatorDef* op_;
 };
 
 struct KernelContext {

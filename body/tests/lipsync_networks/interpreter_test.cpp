@@ -72,7 +72,7 @@ TEST(Interpreter, RunsStreamingConvolutionsOverItsHistory) {
   const std::vector<std::vector<float>> inputs = {{1, 0}, {0, 1}, {-1, -1}};
   const std::vector<float> expected = {2 * (3 + 0.5f), 2 * (2 + 30 + 0.5f), 2 * (1 + 20 - 3 - 30 + 0.5f) * 0.1f};
   for (std::size_t t = 0; t < inputs.size(); ++t) {
-    interpreter.bindInput(inputs[t].data(), {1, 2, 1, 1});
+    interpreter.bindInput(inputs[t].data(), std::vector<std::int64_t>{1, 2, 1, 1});
     interpreter.run();
     ASSERT_EQ(interpreter.output().size(), 1);
     EXPECT_FLOAT_EQ(interpreter.output().data()[0], expected[t]) << t;
@@ -95,7 +95,7 @@ TEST(Interpreter, FailsRunsOnUnknownOperatorsMissingBlobsAndShapes) {
     c.change(net);
     netdef::Interpreter interpreter(net.init, net.predict);
     const float input[2] = {1, 1};
-    interpreter.bindInput(input, {1, 2, 1, 1});
+    interpreter.bindInput(input, std::vector<std::int64_t>{1, 2, 1, 1});
     try {
       interpreter.run();
       ADD_FAILURE() << c.what;
