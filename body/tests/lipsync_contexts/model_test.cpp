@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "lipsync/base_context_tcn.h"
 #include "lipsync/builtin_networks.h"
@@ -26,6 +27,16 @@ int threadsNamed(const std::string& name) {
     std::string line;
     std::getline(comm, line);
     count += line == name;
+  }
+  return count;
+}
+
+// The worker names itself once it runs: wait until it has (or a generous bound passes).
+int threadsNamedSoon(const std::string& name, int expected) {
+  int count = threadsNamed(name);
+  for (int i = 0; i < 2000 && count != expected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    count = threadsNamed(name);
   }
   return count;
 }
@@ -62,7 +73,7 @@ TEST(LipSyncModel, WorkerThreadOnlyWithLaughter) {
     EXPECT_FALSE(laughing->worker().started());
     laughing->feedFloat(audio.data(), 1600);
     EXPECT_TRUE(laughing->worker().started());
-    EXPECT_EQ(threadsNamed("LipSyncModelThr"), before + 1);
+    EXPECT_EQ(threadsNamedSoon("LipSyncModelThr", before + 1), before + 1);
     float score = -1, categories[4] = {1, 1, 1, 1};
     laughing->getLaughter(&score, categories, 4);
     EXPECT_GE(score, 0.0f);
