@@ -66,6 +66,13 @@ TEST(LipSyncContext, InitChecksRateAndBufferSize) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message) << c.rate;
     EXPECT_EQ(main.hasProvider(), c.result == 0);
     EXPECT_EQ(other.model() != nullptr, c.result == 0);
+    if (c.rate == 1) {  // windows of no samples: processing ends and frames nothing
+      Frame f;
+      const std::vector<float> block(160, 0.5f);
+      EXPECT_EQ(main.processFrame(block.data(), 160, kyxLipSyncAudioDataType_F32_Mono, f.frame), 0);
+      EXPECT_EQ(other.processFrame(block.data(), 160, kyxLipSyncAudioDataType_F32_Mono, f.frame), 0);
+      EXPECT_EQ(f.visemes[0], 1.0f);  // the network context reads silence
+    }
   }
 
   kyxLipSyncContextMain main;
