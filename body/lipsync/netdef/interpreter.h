@@ -1,0 +1,63 @@
+#pragma once
+// Runs network definitions over a workspace of named float tensors (NCHW): the
+// init network once, then the predict network on every call.
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "lipsync/netdef/net.pb.h"
+
+namespace LipSync::netdef {
+
+struct Tensor {
+  std::vector<std::int64_t> dims;
+  std::vector<float> values;
+  const float* borrowed = nullptr;  // a caller's buffer, read-only, during one run
+
+  const float* data() const { return borrowed != nullptr ? borrowed : values.data(); }
+  std::int64_t size() const;
+  // Sets the shape and sizes the owned storage (keeping its capacity).
+  void reshape(std::span<const std::int64_t> shape);
+  void reshape(std::initializer_list<std::int64_t> shape) { reshape(std::span(shape.begin(), shape.size())); }
+  float* mutableData();
+};
+
+using Workspace = std::unordered_map<std::string, Tensor>;
+
+class Interpreter {
+ public:
+  // Runs init at once; throws std::runtime_error when it fails.
+  Interpreter(const kyx::netdef::NetDef& init, const kyx::netdef::NetDef& predict);
+  ~Interpreter();
+
+  // Binds the predict network's first external input to the caller's buffer for
+  // the next run (no copy).
+  void bindInput(const float* data, std::span<const std::int64_t> dims);
+  // Runs the predict network; throws std::runtime_error on an unknown operator,
+  // a missing blob or a shape that does not fit.
+  void run();
+  // The predict network's last external output.
+  const Tensor& output() const;
+
+  const Tensor* find(const std::string& name) const;
+  const kyx::netdef::NetDef& predictNet() const { return predict_; }
+
+ private:
+  struct Step;
+  void runNet(const std::vector<Step>& steps);
+
+  kyx::netdef::NetDef predict_;
+  Workspace workspace_;
+  std::vector<Step> predictSteps_;
+  Tensor* input_ = nullptr;
+  Tensor* output_ = nullptr;
+  std::string outputFailure_;
+  Tensor scratch_;
+};
+
+}  // namespace LipSync::netdef

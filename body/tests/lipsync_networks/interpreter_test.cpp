@@ -1,0 +1,182 @@
+// The network interpreter, the predictor and its factory, and the built-in networks.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "lipsync/builtin_networks.h"
+#include "lipsync/netdef/interpreter.h"
+#include "lipsync/netdef/net.pb.h"
+#include "lipsync/predictor.h"
+#include "testkit/temp_dir.h"
+
+using namespace LipSync;
+
+namespace {
+
+void addArgInts(kyx::netdef::OperatorDef* op, const char* name, std::vector<std::int64_t> v) {
+  auto* a = op->add_arg();
+  a->set_name(name);
+  for (auto x : v) a->add_ints(x);
+}
+
+kyx::netdef::OperatorDef* addOp(kyx::netdef::NetDef& net, const char* type, std::vector<std::string> in,
+                                std::vector<std::string> out) {
+  auto* op = net.add_op();
+  op->set_type(type);
+  for (auto& s : in) op->add_input(s);
+  for (auto& s : out) op->add_output(s);
+  return op;
+}
+
+void fill(kyx::netdef::NetDef& init, const char* blob, std::vector<std::int64_t> shape, std::vector<float> values) {
+  auto* op = addOp(init, "GivenTensorFill", {}, {blob});
+  addArgInts(op, "shape", shape);
+  auto* a = op->add_arg();
+  a->set_name("values");
+  for (float v : values) a->add_floats(v);
+}
+
+// A two-channel input convolved over a 3-step history kept in a state blob.
+struct SmallNet {
+  kyx::netdef::NetDef init, predict;
+  SmallNet() {
+    fill(init, "state", {1, 2, 3, 1}, std::vector<float>(6, 0.0f));
+    fill(init, "w", {1, 2, 3, 1}, {1, 2, 3, 10, 20, 30});
+    fill(init, "b", {1}, {0.5f});
+    predict.add_external_input("input");
+    predict.add_external_output("y");
+    addArgInts(addOp(predict, "Slice", {"state"}, {"shifted"}), "starts", {0, 0, 1, 0});
+    addArgInts(predict.mutable_op(0), "ends", {-1, -1, -1, -1});
+    auto* cat = addOp(predict, "Concat", {"shifted", "input"}, {"state"});
+    auto* axis = cat->add_arg();
+    axis->set_name("axis");
+    axis->set_i(2);
+    addOp(predict, "Conv", {"state", "w", "b"}, {"conv"});
+    auto* leaky = addOp(predict, "LeakyRelu", {"conv"}, {"conv"});
+    auto* alpha = leaky->add_arg();
+    alpha->set_name("alpha");
+    alpha->set_f(0.1f);
+    addOp(predict, "Sum", {"conv", "conv"}, {"y"});
+  }
+};
+
+}  // namespace
+
+TEST(Interpreter, RunsStreamingConvolutionsOverItsHistory) {
+  SmallNet net;
+  netdef::Interpreter interpreter(net.init, net.predict);
+  const std::vector<std::vector<float>> inputs = {{1, 0}, {0, 1}, {-1, -1}};
+  const std::vector<float> expected = {2 * (3 + 0.5f), 2 * (2 + 30 + 0.5f), 2 * (1 + 20 - 3 - 30 + 0.5f) * 0.1f};
+  for (std::size_t t = 0; t < inputs.size(); ++t) {
+    interpreter.bindInput(inputs[t].data(), std::vector<std::int64_t>{1, 2, 1, 1});
+    interpreter.run();
+    ASSERT_EQ(interpreter.output().size(), 1);
+    EXPECT_FLOAT_EQ(interpreter.output().data()[0], expected[t]) << t;
+  }
+}
+
+TEST(Interpreter, FailsRunsOnUnknownOperatorsMissingBlobsAndShapes) {
+  struct Case {
+    const char* what;
+    void (*change)(SmallNet&);
+    const char* text;
+  };
+  const Case cases[] = {
+      {"unknown operator", [](SmallNet& n) { n.predict.mutable_op(4)->set_type("Softmax"); }, "unknown operator Softmax"},
+      {"missing blob", [](SmallNet& n) { n.predict.mutable_op(2)->set_input(2, "nothing"); }, "missing blob nothing"},
+      {"shape", [](SmallNet& n) { fill(n.init, "w", {1, 3, 2, 1}, std::vector<float>(6, 1.0f)); }, "Conv: weight channels do not fit the input"},
+  };
+  for (const Case& c : cases) {
+    SmallNet net;
+    c.change(net);
+    netdef::Interpreter interpreter(net.init, net.predict);
+    const float input[2] = {1, 1};
+    interpreter.bindInput(input, std::vector<std::int64_t>{1, 2, 1, 1});
+    try {
+      interpreter.run();
+      ADD_FAILURE() << c.what;
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), c.text) << c.what;
+    }
+  }
+}
+
+TEST(Caffe2PredictorFactory, ReportsUnparsableNetworks) {
+  Caffe2PredictorFactory factory;
+  const NetDefBuffers builtin = builtinVisemeNetwork();
+  NetDefBuffers cut = builtin;
+  cut.predictSize = builtin.predictSize / 2;
+  try {
+    factory.createFromBuffers(cut);
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Can't parse predictNet!");
+  }
+  cut = builtin;
+  cut.initSize = 7;
+  EXPECT_THROW(factory.createFromBuffers(cut), std::runtime_error);
+
+  testkit::TempDir dir;
+  kyx::netdef::PlanDef plan;
+  plan.add_network()->set_name("only");
+  const std::string path = (dir.path() / "one.pb").string();
+  std::ofstream(path, std::ios::binary) << plan.SerializeAsString();
+  try {
+    factory.createFromCombinedFile(path);
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "Malformed combined network in " + path);
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(factory.createFromFiles((dir.path() / "none.pb").string(), path), std::runtime_error);
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::StartsWith("Error loading Caffe-2 model\n"));
+}
+
+TEST(Caffe2Predictor, FailedRunsGiveAnEmptyResult) {
+  SmallNet net;
+  net.predict.mutable_op(4)->set_type("Softmax");
+  Caffe2Predictor predictor(net.init, net.predict);
+  predictor.setInputShape(2, 1);
+  const float input[2] = {1, 1};
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(predictor.run(input, 1).empty());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Error while predicting with the Caffe-2 model. Please check the configuration\nunknown operator Softmax\n");
+}
+
+TEST(BuiltinNetworks, RunWithHistoryAndNoLookAhead) {
+  Caffe2PredictorFactory factory;
+  struct Case {
+    NetDefBuffers buffers;
+    const BuiltinNormalisation& table;
+    int dim;
+    int outputs;
+    int history;
+    int states;
+  };
+  for (const Case& c : {Case{builtinVisemeNetwork(), builtinVisemeNormalisation(), 40, 47, 9, 5},
+                        Case{builtinLaughterNetwork(), builtinLaughterNormalisation(), 32, 1, 17, 7}}) {
+    EXPECT_EQ(c.table.mean.size(), static_cast<std::size_t>(c.dim));
+    EXPECT_EQ(c.table.std.size(), static_cast<std::size_t>(c.dim));
+    auto predictor = factory.createFromBuffers(c.buffers);
+    auto* caffe2 = dynamic_cast<Caffe2Predictor*>(predictor.get());
+    ASSERT_NE(caffe2, nullptr);
+    for (int k = 0; k < c.states; ++k) {
+      const auto* state = caffe2->interpreter().find("intermediate_activations." + std::to_string(k));
+      ASSERT_NE(state, nullptr) << k;
+      EXPECT_EQ(state->dims[2], c.history);
+    }
+    EXPECT_EQ(predictor->getNetArgument("LookAhead", 0.0f), 0.0f);
+    predictor->setInputShape(c.dim, 1);
+    std::vector<float> input(c.dim);
+    for (int i = 0; i < c.dim; ++i) input[i] = std::sin(0.5f * i);
+    const auto first = predictor->run(input.data(), c.outputs);
+    const auto second = predictor->run(input.data(), c.outputs);
+    ASSERT_EQ(first.size(), static_cast<std::size_t>(c.outputs));
+    EXPECT_NE(first, second);  // the history advanced
+  }
+}

@@ -1,0 +1,211 @@
+#include "speech_corpus.h"
+
+#include <espeak-ng/speak_lib.h>
+#include <samplerate.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <numbers>
+#include <stdexcept>
+
+namespace lipsync_speech {
+
+namespace {
+
+const std::string kSilence = "_";
+
+struct Collected {
+  std::vector<float> samples;
+  std::vector<PhonemeMark> marks;
+};
+
+int collect(short* wav, int count, espeak_EVENT* events) {
+  auto* out = static_cast<Collected*>(events->user_data);
+  for (int i = 0; i < count; ++i) out->samples.push_back(static_cast<float>(wav[i]) / 32768.0f);
+  for (espeak_EVENT* e = events; e->type != espeakEVENT_LIST_TERMINATED; ++e) {
+    if (e->type != espeakEVENT_PHONEME) continue;
+    const std::string name(e->id.string, strnlen(e->id.string, sizeof e->id.string));
+    const std::uint64_t at = static_cast<std::uint64_t>(std::max(e->sample, 0));
+    if (!out->marks.empty() && out->marks.back().sample == at) out->marks.pop_back();
+    out->marks.push_back({at, name.starts_with("_") ? kSilence : name});
+  }
+  return 0;
+}
+
+void initialiseSpeech() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_PHONEME_EVENTS) != kSpeechRate) {
+      throw std::runtime_error("espeak-ng did not start at 22050 Hz");
+    }
+    espeak_SetSynthCallback(collect);
+    if (espeak_SetVoiceByName("en-us") != EE_OK) throw std::runtime_error("espeak-ng has no en-us voice");
+  });
+}
+
+std::uint32_t nextRandom(std::uint32_t& state) {
+  state = state * 1664525u + 1013904223u;
+  return state;
+}
+
+float uniform(std::uint32_t& state) { return static_cast<float>(nextRandom(state) >> 8) / 16777216.0f * 2.0f - 1.0f; }
+
+}  // namespace
+
+const std::string& LabelledAudio::phonemeAt(std::uint64_t sample) const {
+  auto it = std::upper_bound(marks.begin(), marks.end(), sample,
+                             [](std::uint64_t s, const PhonemeMark& m) { return s < m.sample; });
+  return it == marks.begin() ? kSilence : std::prev(it)->name;
+}
+
+void LabelledAudio::appendSilence(double seconds, float noiseLevel, std::uint32_t seed) {
+  marks.push_back({samples.size(), kSilence});
+  const auto count = static_cast<std::size_t>(seconds * sampleRate);
+  for (std::size_t i = 0; i < count; ++i) samples.push_back(noiseLevel * uniform(seed));
+}
+
+void LabelledAudio::append(const LabelledAudio& other, float gain) {
+  const std::uint64_t offset = samples.size();
+  for (const PhonemeMark& m : other.marks) marks.push_back({m.sample + offset, m.name});
+  for (float s : other.samples) samples.push_back(gain * s);
+}
+
+LabelledAudio speak(const std::string& text, int wordsPerMinute) {
+  initialiseSpeech();
+  Collected collected;
+  espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
+  if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakPHONEMES, nullptr,
+                   &collected) !=
+      EE_OK) {
+    throw std::runtime_error("espeak-ng could not speak: " + text);
+  }
+  espeak_Synchronize();
+  LabelledAudio audio;
+  audio.samples = std::move(collected.samples);
+  audio.marks = std::move(collected.marks);
+  return audio;
+}
+
+LabelledAudio resample(const LabelledAudio& audio, int sampleRate) {
+  const double ratio = static_cast<double>(sampleRate) / audio.sampleRate;
+  LabelledAudio out;
+  out.sampleRate = sampleRate;
+  out.samples.resize(static_cast<std::size_t>(std::ceil(audio.samples.size() * ratio)) + 16);
+  SRC_DATA data{};
+  data.data_in = audio.samples.data();
+  data.input_frames = static_cast<long>(audio.samples.size());
+  data.data_out = out.samples.data();
+  data.output_frames = static_cast<long>(out.samples.size());
+  data.src_ratio = ratio;
+  if (const int error = src_simple(&data, SRC_SINC_FASTEST, 1); error != 0) {
+    throw std::runtime_error(src_strerror(error));
+  }
+  out.samples.resize(static_cast<std::size_t>(data.output_frames_gen));
+  for (const PhonemeMark& m : audio.marks) {
+    out.marks.push_back({static_cast<std::uint64_t>(std::llround(m.sample * ratio)), m.name});
+  }
+  return out;
+}
+
+const std::vector<std::string>& trainingSentences() {
+  static const std::vector<std::string> sentences = {
+      "The quick brown fox jumps over the lazy dog.",
+      "She sells sea shells by the sea shore.",
+      "Peter Piper picked a peck of pickled peppers.",
+      "How much wood would a woodchuck chuck.",
+      "Five fine fresh fish for you.",
+      "We all love to play in the warm summer rain.",
+      "Thank you for thinking of those three things.",
+      "My mother made a marvellous meal of beans and bread.",
+      "Judge the church by the cheerful children.",
+      "Zebras and zoo keepers visit the azure lake.",
+      "Red lorries and yellow lorries rolled along the road.",
+      "Good cooks can get great cakes quickly.",
+      "Ah, oh, you, eat, it, air, owe, ooh.",
+      "Father saw a large dog walk across the yard.",
+      "Please measure the pleasure of the treasure.",
+      "Nine new nurses need nice new names.",
+      "The thin thief thought through the theory.",
+      "Very valuable vases were found in the valley.",
+      "Bob bought a big blue balloon at the beach.",
+      "Could you bring me a cup of hot coffee now.",
+      "I see the meaning in each of these teams.",
+      "The boat floated slowly over the cold ocean.",
+      "Who knew the moon would loom so soon.",
+      "Sit still and listen to this little pin.",
+      "Cats and bats sat on a flat black mat.",
+      "Eight great apes ate the grapes today.",
+      "Sure, she shall wash the shiny dishes.",
+      "Go home and look at the good book.",
+      "Many people walked along the winding river path.",
+      "Speak softly and keep the secret safe.",
+      "Aaaah. Eeeee. Ooooo. Mmmmm. Ssssss. Fffff.",
+      "Our hour of power is almost over.",
+      "[[A::::]] [[E::::]] [[i::::]] [[O::::]] [[u::::]] [[oU::::]] [[I::::]] [[V::::]]",
+      "[[s::::]] [[f::::]] [[S::::]] [[v::::]] [[z::::]] [[mmmmmm]] [[nnnnnn]] [[T::::]]",
+      "[[f::]] [[s::]] [[f::]] [[A::]] [[f::]] [[O::]] [[f::]] [[E::]] [[f::]]",
+      "[[O::::::]] [[f::::::]] [[u::::::]] [[f::::::]] [[mmmmmmmm]] [[O::::::]] [[f::::::]]",
+  };
+  return sentences;
+}
+
+const std::vector<std::string>& heldOutPhrases() {
+  static const std::vector<std::string> phrases = {
+      "A big fat cat sat upon the soft warm seat.",
+      "Please feed the sheep before the moon is full.",
+      "Water flows past the old mill in the morning.",
+  };
+  return phrases;
+}
+
+LabelledAudio trainingCorpus(int sampleRate) {
+  static const std::vector<LabelledAudio> spoken = [] {
+    std::vector<LabelledAudio> all;
+    const auto& sentences = trainingSentences();
+    for (std::size_t i = 0; i < sentences.size(); ++i) all.push_back(speak(sentences[i], 130 + 25 * static_cast<int>(i % 4)));
+    return all;
+  }();
+  LabelledAudio corpus;
+  corpus.sampleRate = kSpeechRate;
+  for (std::size_t i = 0; i < spoken.size(); ++i) {
+    // Gains spread over +-12 dB so that level does not decide the class.
+    const double db = -12.0 + 24.0 * std::fmod(0.6180339887 * static_cast<double>(i + 1), 1.0);
+    corpus.appendSilence(0.35, i % 2 == 0 ? 0.0f : 0.0005f, static_cast<std::uint32_t>(i + 1));
+    corpus.append(spoken[i], static_cast<float>(std::pow(10.0, db / 20.0)));
+  }
+  corpus.appendSilence(0.35, 0.0f, 0);
+  return sampleRate == kSpeechRate ? corpus : resample(corpus, sampleRate);
+}
+
+LabelledAudio laughter(double seconds, int sampleRate, std::uint32_t seed) {
+  LabelledAudio audio;
+  audio.sampleRate = sampleRate;
+  audio.marks.push_back({0, "laugh"});
+  const auto count = static_cast<std::size_t>(seconds * sampleRate);
+  audio.samples.resize(count);
+  std::uint32_t state = seed;
+  double burstPhase = 0.0;
+  double pitchPhase = 0.0;
+  double burstRate = 5.0;
+  double breath = 0.0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double t = static_cast<double>(i) / sampleRate;
+    burstPhase += burstRate / sampleRate;
+    if (burstPhase >= 1.0) {
+      burstPhase -= 1.0;
+      burstRate = 4.0 + 2.0 * (uniform(state) * 0.5 + 0.5);
+    }
+    const double envelope = std::pow(std::max(0.0, std::sin(std::numbers::pi * burstPhase)), 2.0);
+    const double f0 = 260.0 + 60.0 * std::sin(2.0 * std::numbers::pi * 0.7 * t) - 40.0 * burstPhase;
+    pitchPhase += f0 / sampleRate;
+    double voiced = 0.0;
+    for (int h = 1; h <= 8; ++h) voiced += std::sin(2.0 * std::numbers::pi * h * pitchPhase) / h;
+    breath = 0.7 * breath + 0.3 * uniform(state);
+    audio.samples[i] = static_cast<float>(0.25 * envelope * voiced + 0.08 * (0.3 + envelope) * breath);
+  }
+  return audio;
+}
+
+}  // namespace lipsync_speech
