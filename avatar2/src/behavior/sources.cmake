@@ -1,11 +1,27 @@
 list(APPEND avatar2_sources
+  ${CMAKE_CURRENT_LIST_DIR}/AnimationContext.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Behavior.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BehaviorDef.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BehaviorDefBuilder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BehaviorLibrary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BehaviorPose.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BuildBehaviorDefFromJson.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BuiltinDataTypes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataType.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DataflowGraph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataflowGraphDef.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DataflowGraphDefBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DebugBreak.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DebugDrawService.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EvaluationTrace.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GraphInputNode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LinkString.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LinkValue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NodeEvalContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeInstance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeRef.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeType.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NodeTypeFamilies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeTypeRegistry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StringIds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ValueText.cpp)

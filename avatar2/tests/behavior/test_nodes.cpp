@@ -3,10 +3,14 @@
 #include <mutex>
 #include <typeinfo>
 
-#include "behavior/BuiltinDataTypes.h"
 #include "behavior/DataType.h"
 #include "behavior/NodeRef.h"
+#include "behavior/AnimationContext.h"
+#include "behavior/BehaviorLibrary.h"
+#include "behavior/DataflowGraph.h"
+#include "behavior/NodeEvalContext.h"
 #include "behavior/NodeTypeRegistry.h"
+#include "animation/Pose.h"
 #include "behavior/PortArrays.h"
 #include "behavior/ValueTypes.h"
 
@@ -24,10 +28,11 @@ void setInstance(NodeType& type) {
 }
 
 template <typename Node>
-const NodeType* registerAs(NodeTypeMembers members) {
+const NodeType* registerAs(NodeTypeMembers members, NodeType::Evaluate evaluate = nullptr) {
   NodeType type;
   type = std::move(members);
   setInstance<Node>(type);
+  type.evaluate = evaluate;
   return registerNodeType(type, typeid(Node));
 }
 
@@ -36,7 +41,11 @@ void registerFloatSource() {
   members.name = "floatSource";
   members.outputs.emplace_back("output", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatSourceNode, output));
   members.properties.emplace_back("value", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatSourceNode, value));
-  registerAs<FloatSourceNode>(std::move(members));
+  registerAs<FloatSourceNode>(std::move(members), [](NodeEvalContext* context, NodeInstance* instance) {
+    auto& node = static_cast<FloatSourceNode&>(*instance);
+    ++node.evaluations;
+    return context->setOutputValue(node.output, node.value);
+  });
 }
 
 void registerPassThrough() {
@@ -46,7 +55,11 @@ void registerPassThrough() {
                               KYX_NODE_MEMBER_OFFSET(PassThroughNode, input));
   members.outputs.emplace_back("output", dataTypeOf<RuntimeResolvedValue>,
                                KYX_NODE_MEMBER_OFFSET(PassThroughNode, output));
-  registerAs<PassThroughNode>(std::move(members));
+  registerAs<PassThroughNode>(std::move(members), [](NodeEvalContext* context, NodeInstance* instance) {
+    auto& node = static_cast<PassThroughNode&>(*instance);
+    ++node.evaluations;
+    return context->evaluateInput(node.output, node.input);
+  });
 }
 
 void registerFloatSum() {
@@ -57,7 +70,17 @@ void registerFloatSum() {
   members.inputs.push_back(std::move(inputs));
   members.outputs.emplace_back("output", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatSumNode, output));
   members.outputs.emplace_back("spare", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatSumNode, spare));
-  registerAs<FloatSumNode>(std::move(members));
+  registerAs<FloatSumNode>(std::move(members), [](NodeEvalContext* context, NodeInstance* instance) {
+    auto& node = static_cast<FloatSumNode&>(*instance);
+    ++node.evaluations;
+    float sum = 0.0f;
+    for (const NodeInputLink& input : node.inputs) {
+      float value = 0.0f;
+      if (context->getInputValue(input, &value)) sum += value;
+    }
+    const bool spare = context->setOutputValue(node.spare, sum);
+    return context->setOutputValue(node.output, sum) || spare;
+  });
 }
 
 void registerReadTwice() {
@@ -65,7 +88,14 @@ void registerReadTwice() {
   members.name = "readTwice";
   members.inputs.emplace_back("input", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(ReadTwiceNode, input));
   members.outputs.emplace_back("output", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(ReadTwiceNode, output));
-  registerAs<ReadTwiceNode>(std::move(members));
+  registerAs<ReadTwiceNode>(std::move(members), [](NodeEvalContext* context, NodeInstance* instance) {
+    auto& node = static_cast<ReadTwiceNode&>(*instance);
+    float first = 0.0f;
+    float second = 0.0f;
+    context->getInputValue(node.input, &first);
+    context->getInputValue(node.input, &second);
+    return context->setOutputValue(node.output, first + second);
+  });
 }
 
 template <int Size>
@@ -83,6 +113,71 @@ void registerStateNode(const char* name) {
   type.stateOffsetMember = KYX_NODE_MEMBER_OFFSET(Node, stateOffsetValue);
   type.constructState = [](void*, DataflowGraph*, NodeInstance*) { ++stateConstructions; };
   type.destroyState = [](void*) { ++stateDestructions; };
+  type.evaluate = [](NodeEvalContext* context, NodeInstance* instance) {
+    auto& node = static_cast<Node&>(*instance);
+    return context->evaluateInput(node.output, node.input);
+  };
+  registerNodeType(type, typeid(Node));
+}
+
+void registerPoseSource() {
+  NodeTypeMembers members;
+  members.name = "poseSource";
+  members.outputs.emplace_back("output", dataTypeOf<std::shared_ptr<BehaviorPose>>,
+                               KYX_NODE_MEMBER_OFFSET(PoseSourceNode, output));
+  members.properties.emplace_back("rootX", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(PoseSourceNode, rootX));
+  registerAs<PoseSourceNode>(std::move(members), [](NodeEvalContext* context, NodeInstance* instance) {
+    auto& node = static_cast<PoseSourceNode&>(*instance);
+    ++node.evaluations;
+    AnimationEvalContext* animation = context->evalSubContext<EvalSubContexts::Animation>();
+    std::shared_ptr<BehaviorPose> pose = animation != nullptr ? animation->allocBehaviorPose(false) : nullptr;
+    if (!pose) return context->setOutputValue(node.output, nullptr);
+    pose->pose->jointTransforms[0].translation.x = node.rootX;
+    pose->pose->setMask.jointMask[0] = 1;
+    return context->setOutputValue(node.output, pose);
+  });
+}
+
+void registerPoseBlend() {
+  NodeTypeMembers members;
+  members.name = "poseBlend";
+  members.inputs.emplace_back("input0", dataTypeOf<std::shared_ptr<BehaviorPose>>,
+                              KYX_NODE_MEMBER_OFFSET(PoseBlendNode, input0));
+  members.inputs.emplace_back("input1", dataTypeOf<std::shared_ptr<BehaviorPose>>,
+                              KYX_NODE_MEMBER_OFFSET(PoseBlendNode, input1));
+  members.outputs.emplace_back("output", dataTypeOf<std::shared_ptr<BehaviorPose>>,
+                               KYX_NODE_MEMBER_OFFSET(PoseBlendNode, output));
+  members.properties.emplace_back("alpha", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(PoseBlendNode, alpha));
+  registerAs<PoseBlendNode>(std::move(members), [](NodeEvalContext* context, NodeInstance* instance) {
+    auto& node = static_cast<PoseBlendNode&>(*instance);
+    std::shared_ptr<BehaviorPose> base;
+    std::shared_ptr<BehaviorPose> other;
+    if (!context->getInputValue(node.input0, &base) || !base) return context->setOutputValue(node.output, nullptr);
+    if (context->getInputValue(node.input1, &other) && other) base->blend(*other, node.alpha);
+    return context->setOutputValue(node.output, base);
+  });
+}
+
+void registerInnerGraph() {
+  using Node = InnerGraphNode;
+  NodeTypeMembers members;
+  members.name = "innerGraph";
+  members.outputs.emplace_back("output", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(Node, output));
+  NodeType type;
+  type = std::move(members);
+  setInstance<Node>(type);
+  type.stateSize = sizeof(InnerGraphNode::State);
+  type.stateAlignment = alignof(InnerGraphNode::State);
+  type.stateOffsetMember = KYX_NODE_MEMBER_OFFSET(Node, stateOffsetValue);
+  type.constructState = [](void* state, DataflowGraph*, NodeInstance*) { new (state) InnerGraphNode::State(); };
+  type.destroyState = [](void* state) { static_cast<InnerGraphNode::State*>(state)->~State(); };
+  type.evaluate = [](NodeEvalContext* context, NodeInstance* instance) {
+    auto& node = static_cast<Node&>(*instance);
+    auto& state = *reinterpret_cast<InnerGraphNode::State*>(context->graphStateMemory().data() + node.stateOffsetValue);
+    const bool read = context->evaluateSubGraphOutput(node.output, state.graph.get(), 0);
+    if (state.dropAfterRead) state.graph.reset();
+    return read;
+  };
   registerNodeType(type, typeid(Node));
 }
 
@@ -122,7 +217,7 @@ void registerPropertiesNode() {
 void registerTestTypes() {
   static std::once_flag once;
   std::call_once(once, [] {
-    registerBuiltinDataTypes();
+    initializeBehaviorLibrary();
     registerFloatSource();
     registerPassThrough();
     registerFloatSum();
@@ -131,6 +226,9 @@ void registerTestTypes() {
     registerStateNode<16>("state16");
     registerStateNode<8>("state8");
     registerPropertiesNode();
+    registerPoseSource();
+    registerPoseBlend();
+    registerInnerGraph();
   });
 }
 

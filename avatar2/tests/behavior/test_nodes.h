@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "behavior/BehaviorPose.h"
 #include "behavior/NodeInstance.h"
 #include "behavior/NodeType.h"
 
@@ -14,7 +15,7 @@ using avatar::behavior::NodeInputLink;
 using avatar::behavior::NodeInstance;
 using avatar::behavior::NodeOutputLink;
 
-// Registers the built-in value types and the test node types below (once).
+// Starts the behaviour library and registers the test node types below (once).
 void registerTestTypes();
 
 // "floatSource": property "value" (float, default 0.25), output "output" (float).
@@ -73,6 +74,33 @@ struct PropertiesNode : NodeInstance {
   Limits limits;
   NodeInputLink a;
   NodeInputLink b;
+  NodeOutputLink output;
+};
+
+// "poseSource": output "output" (pose), property "rootX"; a pooled pose of the
+// evaluation's animation context with joint 0 set at x = rootX, or no pose.
+struct PoseSourceNode : NodeInstance {
+  NodeOutputLink output;
+  float rootX = 1.0f;
+  int evaluations = 0;
+};
+
+// "poseBlend": inputs "input0", "input1" (pose), property "alpha", output "output":
+// input0 blended in place towards input1.
+struct PoseBlendNode : NodeInstance {
+  NodeInputLink input0;
+  NodeInputLink input1;
+  NodeOutputLink output;
+  float alpha = 0.5f;
+};
+
+// "innerGraph": output "output" (float) read from graph output 0 of the graph instance
+// its state holds; with dropAfterRead it releases that instance right after the read.
+struct InnerGraphNode : avatar::behavior::NodeInstanceStateful {
+  struct State {
+    std::shared_ptr<avatar::behavior::DataflowGraph> graph;
+    bool dropAfterRead = false;
+  };
   NodeOutputLink output;
 };
 
