@@ -2,9 +2,11 @@
 
 #include <sstream>
 
+#include "behavior/MathVariableConversions.h"
 #include "behavior/RegisterValueType.h"
 #include "behavior/ValueText.h"
 #include "logger/logger.h"
+#include "math_expressions/variable.h"
 
 namespace avatar::behavior {
 namespace {
@@ -57,6 +59,7 @@ void registerBuiltinDataTypes() {
   registerValueTypeWithOptional<math::Transform>("Transform", "optionalTransform");
   registerValueTypeWithOptional<Quat>("Quat", "optionalQuat");
   registerValueTypeWithOptional<std::string>("String", "optionalString");
+  registerValueTypeWithOptional<math_expressions::Variable>("MathVariable", "optionalMathVariable");
   registerValueTypeWithOptional<SubGraphDefIndex>("SubGraphDef", "optionalSubGraphDef");
   registerValueTypeWithOptional<SpanFloat>("SpanFloat", "optionalSpanFloat");
 
@@ -65,6 +68,8 @@ void registerBuiltinDataTypes() {
   installStreamText<Vec4f>();
   installStreamText<Quat>();
   installStreamText<math::Transform>();
+
+  registerMathVariableConversions();
 }
 
 }  // namespace avatar::behavior

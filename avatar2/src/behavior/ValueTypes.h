@@ -11,6 +11,7 @@
 #include <glm/vec4.hpp>
 
 #include "math/transform.h"
+#include "math_expressions/variable.h"
 
 // The representations of the built-in value types. glm's own types are packed here
 // (the project does not switch on glm's aligned types), so the vectors and the
@@ -75,6 +76,7 @@ static_assert(sizeof(SubGraphDefIndex) == 2 && alignof(SubGraphDefIndex) == 2);
 static_assert(sizeof(SpanFloat) == 16 && alignof(SpanFloat) == 8);
 static_assert(sizeof(std::optional<math::Transform>) == 64);
 static_assert(sizeof(std::optional<std::string>) == 40);
+static_assert(sizeof(math_expressions::Variable) == 112 && alignof(math_expressions::Variable) == 16);
 
 // Equality of transforms: rotation, position and scale, without the fourth lanes.
 bool transformsEqual(const math::Transform& a, const math::Transform& b);

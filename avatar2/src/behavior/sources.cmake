@@ -17,6 +17,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/GraphInputNode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinkString.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinkValue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MathVariableConversions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeEvalContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeInstance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeRef.cpp
