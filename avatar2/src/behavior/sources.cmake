@@ -25,4 +25,9 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/NodeTypeFamilies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeTypeRegistry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StringIds.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ValueText.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ValueText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/graph_def/BehaviorDef.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/graph_def/GraphDefs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/graph_def/LinkLocation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/graph_def/LinkResolution.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/graph_def/PropertyData.cpp)

@@ -181,6 +181,41 @@ void registerInnerGraph() {
   registerNodeType(type, typeid(Node));
 }
 
+void registerSubGraphStandIn() {
+  using Node = SubGraphStandInNode;
+  NodeTypeMembers members;
+  members.name = "subGraph";
+  members.properties.emplace_back("graph", dataTypeOf<SubGraphDefIndex>, KYX_NODE_MEMBER_OFFSET(Node, graph));
+  NodeTypeInput inputs("inputs", dataTypeOf<RuntimeResolvedValue>, -1);
+  inputs.array = vectorArrayAccess<NodeInputLink>(KYX_NODE_MEMBER_OFFSET(Node, inputs));
+  members.inputs.push_back(std::move(inputs));
+  NodeTypeOutput outputs("outputs", dataTypeOf<RuntimeResolvedValue>, -1);
+  outputs.array = vectorArrayAccess<NodeOutputLink>(KYX_NODE_MEMBER_OFFSET(Node, outputs));
+  members.outputs.push_back(std::move(outputs));
+  registerAs<Node>(std::move(members));
+}
+
+void registerMixer() {
+  using Node = MixerNode;
+  using Layer = MixerNode::Layer;
+  NodeTypeMembers members;
+  members.name = "mixer";
+  NodeTypeProperty layers;
+  layers.name = "layers";
+  layers.valueSize = sizeof(Layer);
+  layers.array = vectorArrayAccess<Layer>(KYX_NODE_MEMBER_OFFSET(Node, layers));
+  layers.array.keyPosition = static_cast<std::int32_t>(offsetof(Layer, name) + sizeof(std::string));
+  layers.properties.emplace_back("name", dataTypeOf<std::string>, static_cast<std::int32_t>(offsetof(Layer, name)));
+  layers.properties.emplace_back("weight", dataTypeOf<float>, static_cast<std::int32_t>(offsetof(Layer, weight)));
+  layers.inputs.emplace_back("gain", dataTypeOf<float>, static_cast<std::int32_t>(offsetof(Layer, gain)));
+  members.properties.push_back(std::move(layers));
+  NodeTypeInput poses("poses", dataTypeOf<float>, -1);
+  poses.array = vectorArrayAccess<NodeInputLink>(KYX_NODE_MEMBER_OFFSET(Node, poses));
+  members.inputs.push_back(std::move(poses));
+  members.outputs.emplace_back("output", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(Node, output));
+  registerAs<Node>(std::move(members));
+}
+
 void registerPropertiesNode() {
   using Node = PropertiesNode;
   NodeTypeMembers members;
@@ -229,6 +264,8 @@ void registerTestTypes() {
     registerPoseSource();
     registerPoseBlend();
     registerInnerGraph();
+    registerSubGraphStandIn();
+    registerMixer();
   });
 }
 

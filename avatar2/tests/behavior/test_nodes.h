@@ -7,6 +7,7 @@
 #include "behavior/BehaviorPose.h"
 #include "behavior/NodeInstance.h"
 #include "behavior/NodeType.h"
+#include "behavior/ValueTypes.h"
 
 // Small node types of the tests' own, registered once per process.
 namespace behavior_test {
@@ -101,6 +102,27 @@ struct InnerGraphNode : avatar::behavior::NodeInstanceStateful {
     std::shared_ptr<avatar::behavior::DataflowGraph> graph;
     bool dropAfterRead = false;
   };
+  NodeOutputLink output;
+};
+
+// "subGraph" (a stand-in until the node library lands): property "graph"
+// (subGraphDef), input array "inputs" and output array "outputs", both runtimeResolved.
+struct SubGraphStandInNode : NodeInstance {
+  avatar::behavior::SubGraphDefIndex graph;
+  std::vector<NodeInputLink> inputs;
+  std::vector<NodeOutputLink> outputs;
+};
+
+// "mixer": compound array property "layers" of {"name" (string), "weight" (float),
+// input "gain" (float)} whose elements are named by "name"; input array "poses".
+struct MixerNode : NodeInstance {
+  struct Layer {
+    std::string name;
+    float weight = 1.0f;
+    NodeInputLink gain;
+  };
+  std::vector<Layer> layers;
+  std::vector<NodeInputLink> poses;
   NodeOutputLink output;
 };
 
