@@ -58,8 +58,7 @@ bool NodeEvalContext::evaluateNode(const NodeInputLink& link, const ValueRequest
     if (forOutput != nullptr && forOutput->dataType != nullptr && produced != forOutput->dataType)
       produced->checkConvertibleTo(forOutput->dataType);
   }
-  nodeStack_.push_back({request, link.sourceOutput, readerFrame != nullptr ? *readerFrame : GraphFrame{},
-                        readerInput, forOutput});
+  nodeStack_.push_back({request, link.sourceOutput, readerFrame, readerInput, forOutput});
   DataflowGraph* graph = currentGraph();
   if (graph != nullptr && graph->debugBreakNode() == node) {
     graph->setDebugBreakNode(nullptr);

@@ -48,7 +48,7 @@ class NodeEvalContext {
   struct NodeStackEntry {
     ValueRequest request;
     const NodeOutputLink* requestedOutput = nullptr;
-    GraphFrame readerFrame;  // of the node that asked; no graph when it gave none
+    const GraphFrame* readerFrame = nullptr;  // of the node that asked (it outlives the entry)
     const NodeInputLink* readerInput = nullptr;
     const NodeOutputLink* forOutput = nullptr;
   };
@@ -228,12 +228,12 @@ bool NodeEvalContext::propagateGraphOutput(const T& value) {
     if (previous != nullptr && entry->readerInput->sourceOutput != previous) break;
     previous = entry->forOutput;
     const std::int32_t slot = entry->forOutput->slotIndex;
-    if (slot == -1 || entry->readerFrame.graph == nullptr || type == nullptr) continue;
-    entry->readerFrame.linkValues[static_cast<std::size_t>(slot)].assign(value, type);
+    if (slot == -1 || entry->readerFrame == nullptr || type == nullptr) continue;
+    entry->readerFrame->linkValues[static_cast<std::size_t>(slot)].assign(value, type);
     stored = true;
     if (debugStringsEnabled_) {
       std::string text = type->toString(&value);
-      if (!text.empty()) recordText(entry->readerFrame, *entry->forOutput, std::move(text));
+      if (!text.empty()) recordText(*entry->readerFrame, *entry->forOutput, std::move(text));
     }
   }
   return stored;
