@@ -60,9 +60,11 @@ void DataflowGraphDefBuilder::addGraphInput(std::string_view name, const DataTyp
   std::shared_ptr<NodeInstance> node;
   if (const NodeType* inputType = graphInputNodeType()) {
     node = addNode(*inputType, name);
-    auto& input = static_cast<GraphInputNode&>(*node);
-    input.output.dataType = type;
-    input.graphInputIndex = static_cast<std::int32_t>(graphInputs_.size());
+    if (node) {
+      auto& input = static_cast<GraphInputNode&>(*node);
+      input.output.dataType = type;
+      input.graphInputIndex = static_cast<std::int32_t>(graphInputs_.size());
+    }
   } else {
     BEHAVIOR_LOG(logger::Level::Critical, kSource, "Failed to create node '%.*s', unknown type '%.*s'.", length(name),
                  name.data(), 10, "graphInput");

@@ -269,8 +269,8 @@ TEST_F(BehaviorPoseTest, BlendsResetsAndTheValueTypes) {
   EXPECT_TRUE(dataTypeOf<std::shared_ptr<BehaviorPose>>->isMutableReference);
   EXPECT_FALSE(dataTypeOf<std::shared_ptr<const animation::Clip>>->isMutableReference);
   EXPECT_EQ(dataTypeOf<std::shared_ptr<BehaviorPose>>->size, 16);
-  const auto* index = static_cast<const AnimClipIndex*>(dataTypeOf<AnimClipIndex>->makeShared(nullptr).get());
-  EXPECT_EQ(index->index, -1);
+  const std::shared_ptr<void> index = dataTypeOf<AnimClipIndex>->makeShared(nullptr);
+  EXPECT_EQ(static_cast<const AnimClipIndex*>(index.get())->index, -1);
   EXPECT_EQ(findDataType("animClip"), dataTypeOf<std::shared_ptr<const animation::Clip>>);
   EXPECT_EQ(findDataType("dataflowGraph"), dataTypeOf<std::shared_ptr<DataflowGraph>>);
   EXPECT_TRUE(findDataType("dataflowGraph")->isMutableReference);

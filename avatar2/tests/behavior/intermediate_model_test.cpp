@@ -122,7 +122,7 @@ TEST_F(IntermediateModelTest, SubGraphPortsFollowTheirGraphs) {
   ASSERT_EQ(main->links.size(), 1u);
   EXPECT_EQ(main->links[0]->target, node->inputs[0]->elements[0].get());
   LogCapture log;
-  EXPECT_FALSE(walk->deleteGraphInput(stride));
+  EXPECT_FALSE(walk->deleteGraphInput(run->graphInputs[0].get()));
   EXPECT_TRUE(logged(log, "deleteGraphInput given graph input not in the graph input list"));
 
   // Pointing the node at another graph drops its links and rebuilds its ports.
@@ -132,6 +132,17 @@ TEST_F(IntermediateModelTest, SubGraphPortsFollowTheirGraphs) {
   EXPECT_EQ(node->inputs[0]->elements[1]->name, "b");
   ASSERT_EQ(node->outputs[0]->elements.size(), 1u);
   EXPECT_EQ(node->outputs[0]->elements[0]->dataType, dataTypeOf<std::shared_ptr<BehaviorPose>>);
+}
+
+// The sub-graph nodes of a replaced main graph are gone with it and are not touched again.
+TEST_F(IntermediateModelTest, ReplacingTheMainGraphForgetsItsSubGraphNodes) {
+  IGraphDef* walk = behavior.addGraph(GraphDefType::Dataflow, nullptr, "walk");
+  reference(*main->addNode("subGraph", "sub"), walk);
+  ASSERT_EQ(behavior.subGraphNodes().size(), 1u);
+  behavior.createMainGraph(GraphDefType::Dataflow, nullptr);
+  EXPECT_TRUE(behavior.subGraphNodes().empty());
+  walk->addGraphInput("speed", dataTypeOf<float>, "", false);
+  EXPECT_EQ(walk->graphInputs.size(), 1u);
 }
 
 TEST_F(IntermediateModelTest, ArrayPortsGrowOnDemandUpToTheLimit) {

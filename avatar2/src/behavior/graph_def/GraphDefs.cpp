@@ -111,13 +111,17 @@ bool IGraphDef::deleteGraphOutput(GraphOutputDef* output) {
   return true;
 }
 
+// The links of an input or output go first; one that is not in the lists is only
+// compared, never read.
 bool DataflowGraphDef::deleteGraphInput(GraphInputDef* input) {
-  if (input != nullptr) removeLinksFrom(input->connection.get());
+  for (const auto& each : graphInputs)
+    if (each.get() == input) removeLinksFrom(input->connection.get());
   return IGraphDef::deleteGraphInput(input);
 }
 
 bool DataflowGraphDef::deleteGraphOutput(GraphOutputDef* output) {
-  if (output != nullptr) removeLinksTo(output->connection.get());
+  for (const auto& each : graphOutputs)
+    if (each.get() == output) removeLinksTo(output->connection.get());
   return IGraphDef::deleteGraphOutput(output);
 }
 
