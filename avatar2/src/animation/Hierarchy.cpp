@@ -108,7 +108,7 @@ bool Hierarchy::isValid() const {
 void Hierarchy::createPosePool() {
   if (posePool) return;
   std::weak_ptr<Hierarchy> weak = self;
-  posePool = std::make_unique<avatar::behavior::BehaviorPosePool>(
+  posePool = std::make_unique<avatar::behavior::SharedObjectPool<Pose>>(
       [weak]() -> Pose* {
         auto hierarchy = weak.lock();
         return hierarchy ? new Pose(hierarchy) : nullptr;

@@ -1,5 +1,4 @@
 list(APPEND avatar2_sources
-  ${CMAKE_CURRENT_LIST_DIR}/BehaviorPosePool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Clip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ClipBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Hierarchy.cpp
@@ -16,9 +15,9 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/VectorRotation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/assets/AnimationAssetRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/assets/AnimationItems.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/behavior/BehaviorDef.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/ClipLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/DebugDraw.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layers/DebugDrawPose.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/HandClipNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/HandInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/HandLayer.cpp

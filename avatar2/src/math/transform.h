@@ -9,7 +9,7 @@ namespace math {
 
 // A joint transform: rotation, then scale and translation. The fourth component of
 // translation and scale is 1 in every transform the operations below produce.
-struct Transform {
+struct alignas(16) Transform {
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec4 translation{0.0f, 0.0f, 0.0f, 1.0f};
   glm::vec4 scale{1.0f, 1.0f, 1.0f, 1.0f};

@@ -4,7 +4,7 @@
 
 #include "animation/Clip.h"
 #include "animation/Hierarchy.h"
-#include "animation/behavior/BehaviorDef.h"
+#include "behavior/BehaviorDef.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "test_rigs.h"

@@ -2,7 +2,7 @@
 
 #include "animation/HierarchyMask.h"
 #include "animation/PoseMask.h"
-#include "animation/behavior/BehaviorDef.h"
+#include "behavior/BehaviorDef.h"
 #include "log_capture.h"
 #include "sdk/animation/AvatarAssetResolver.h"
 #include "service_fixture.h"

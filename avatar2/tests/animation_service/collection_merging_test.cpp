@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "animation/behavior/BehaviorDef.h"
+#include "behavior/BehaviorDef.h"
 #include "log_capture.h"
 #include "sdk/animation/AvatarAssetResolver.h"
 #include "sdk/animation/CollectionMerging.h"

@@ -133,7 +133,7 @@ class BehaviorForwardingTest : public EventComponentTest {
     behaviors = entity.getComponent<behavior_system::BehaviorComponent>();
     component = &eventsOf(entity);
     for (auto& [behavior, sink, seen] : linked) {
-      behavior = std::make_shared<avatar::behavior::Behavior>();
+      behavior = avatar::behavior::Behavior::create(avatar::behavior::buildBehaviorDefFromJson("{}"), {});
       sink = recorder(seen, false);
       behavior->subscribeToAll(sink.get());
       behaviors->linker().link(behavior, &behavior == &linked[0].behavior);

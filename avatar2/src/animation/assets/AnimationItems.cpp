@@ -1,7 +1,7 @@
 #include "sdk/asset_items/AnimationItems.h"
 
 #include "animation/Clip.h"
-#include "animation/behavior/BehaviorDef.h"
+#include "behavior/BehaviorDef.h"
 
 namespace asset {
 

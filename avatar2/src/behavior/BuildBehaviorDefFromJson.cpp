@@ -1,12 +1,13 @@
-#include "animation/behavior/BehaviorDef.h"
-
 #include <jansson.h>
 
+#include "behavior/BehaviorDef.h"
 #include "core/jansson_allocator.h"
 #include "logger/logger.h"
 
 namespace avatar::behavior {
 
+// Until the behaviour JSON reader lands, a JSON object gives a behaviour with an empty
+// main graph; any other text gives nothing, after logging why.
 std::shared_ptr<const BehaviorDef> buildBehaviorDefFromJson(std::string_view json) {
   jansson_allocator::Scope scope;
   json_error_t error;
@@ -21,7 +22,12 @@ std::shared_ptr<const BehaviorDef> buildBehaviorDefFromJson(std::string_view jso
     KYX_LOG(logger::Level::Error, "Behavior JSON root is not an object");
     return nullptr;
   }
-  return std::make_shared<const BehaviorDef>(std::string(json));
+  BehaviorDef::Parts parts;
+  parts.mainGraphName = getStringId("main");
+  parts.mainGraphDef = std::make_shared<const DataflowGraphDef>(nullptr, std::vector<std::shared_ptr<NodeInstance>>{},
+                                                                std::vector<StringTable::Id>{},
+                                                                std::vector<GraphInput>{}, std::vector<GraphOutput>{});
+  return BehaviorDef::makeShared(std::move(parts));
 }
 
 }  // namespace avatar::behavior

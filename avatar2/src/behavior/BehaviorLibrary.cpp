@@ -1,0 +1,21 @@
+#include "behavior/BehaviorLibrary.h"
+
+#include "behavior/BehaviorPose.h"
+#include "behavior/BuiltinDataTypes.h"
+#include "behavior/DataflowGraph.h"
+#include "behavior/GraphInputNode.h"
+#include "behavior/StringIds.h"
+
+namespace avatar::behavior {
+
+void initializeBehaviorLibrary() {
+  getStringId("main");
+  registerBuiltinDataTypes();
+  registerAnimationDataTypes();
+  registerBuiltinNodeTypes();
+  registerDataflowGraphDataType();
+}
+
+void shutdownBehaviorLibrary() {}
+
+}  // namespace avatar::behavior

@@ -1,0 +1,52 @@
+#include "behavior/DataType.h"
+
+#include "behavior/DebugBreak.h"
+#include "behavior/StringIds.h"
+#include "logger/logger.h"
+
+namespace avatar::behavior {
+namespace {
+
+using DataTypeTable = std::unordered_map<StringTable::Id, std::unique_ptr<DataType>, IdHash>;
+
+DataTypeTable& dataTypeTable() {
+  static DataTypeTable table;
+  return table;
+}
+
+}  // namespace
+
+void DataType::convertTo(const void* from, void* to, const DataType* target) const {
+  conversions.at(target)(from, to);
+}
+
+std::string DataType::toString(const void* value) const {
+  if (value == nullptr) {
+    KYX_LOG(logger::Level::Critical, "Assertion Failed (%s)", "from != nullptr");
+    KYX_FATAL("Attempted to toString a null pointer!");
+  }
+  return toStringFunction ? toStringFunction(value) : std::string();
+}
+
+void DataType::checkConvertibleTo(const DataType* target) const {
+  if (target == this || canConvertTo(target)) return;
+  debugBreak("Value type '%s' does not convert to '%s'", name.c_str(), target != nullptr ? target->name.c_str() : "");
+}
+
+void DataType::addConversion(const DataType* target, Conversion conversion) {
+  conversions.insert_or_assign(target, std::move(conversion));
+}
+
+const DataType* registerDataType(const DataType& description) {
+  std::unique_ptr<DataType>& entry = dataTypeTable()[getStringId(description.name)];
+  if (!entry) entry = std::make_unique<DataType>(description);
+  return entry.get();
+}
+
+const DataType* findDataType(std::string_view name) {
+  const DataTypeTable& table = dataTypeTable();
+  auto found = table.find(getStringId(name));
+  return found != table.end() ? found->second.get() : nullptr;
+}
+
+}  // namespace avatar::behavior

@@ -1,0 +1,242 @@
+#pragma once
+
+#include <any>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "behavior/ContextBase.h"
+#include "behavior/DataType.h"
+#include "behavior/DataflowGraph.h"
+#include "behavior/EvaluationTrace.h"
+#include "behavior/LinkValue.h"
+#include "behavior/NodeInstance.h"
+
+namespace entity {
+class DynamicStore;
+}
+
+namespace avatar::behavior {
+
+class Behavior;
+
+// One evaluation pass: values are pulled from the outputs backwards. A node reads its
+// inputs through the context, which evaluates the upstream nodes and has them write
+// straight into the reader's variable (converted where the types differ); outputs read
+// more than once are cached in their graph's value slots for the rest of the pass.
+// One context, one thread.
+class NodeEvalContext {
+ public:
+  // What a reader wants: its type and where to write it.
+  struct ValueRequest {
+    const DataType* requestedType = nullptr;
+    void* destination = nullptr;
+  };
+  // Views into one entered graph instance.
+  struct GraphFrame {
+    DataflowGraph* graph = nullptr;
+    std::span<std::byte> stateMemory;
+    std::span<LinkValue> linkValues;
+    DataflowGraph::DebugValueStrings* debugValueStrings = nullptr;
+  };
+  // One node evaluation in progress.
+  struct NodeStackEntry {
+    ValueRequest request;
+    const NodeOutputLink* requestedOutput = nullptr;
+    const GraphFrame* readerFrame = nullptr;  // of the node that asked (it outlives the entry)
+    const NodeInputLink* readerInput = nullptr;
+    const NodeOutputLink* forOutput = nullptr;
+  };
+  struct EvaluationError {
+    std::int32_t level = 0;
+    std::string file;
+    std::int32_t line = 0;
+    std::string message;
+  };
+
+  // Enters the behaviour's main graph.
+  NodeEvalContext(std::shared_ptr<Behavior> behavior, float deltaTime);
+  NodeEvalContext(const NodeEvalContext&) = delete;
+  NodeEvalContext& operator=(const NodeEvalContext&) = delete;
+  // Empties every value slot the pass used.
+  ~NodeEvalContext();
+
+  float deltaTime() const { return deltaTime_; }
+  const NodeOutputLink* requestedOutput() const { return nodeStack_.back().requestedOutput; }
+  // The current frame's slot of the link's source output, or null.
+  LinkValue* findLinkValue(const NodeInputLink& link);
+
+  // Evaluates the node behind the link for the request; the evaluate function's answer.
+  bool evaluateNode(const NodeInputLink& link, const ValueRequest& request, const GraphFrame* readerFrame = nullptr,
+                    const NodeInputLink* readerInput = nullptr, const NodeOutputLink* forOutput = nullptr);
+
+  // Reads an input as T: from the pass's cache, or by evaluating the upstream node.
+  template <typename T>
+  bool getInputValue(const NodeInputLink& link, T* out, const GraphFrame* readerFrame = nullptr,
+                     const NodeInputLink* readerInput = nullptr, const NodeOutputLink* forOutput = nullptr);
+  // Writes an output: into the requester's variable, the enclosing forwarders' slots
+  // and, when others read it too, this output's slot. True when a reader or a cache took it.
+  template <typename T>
+  bool setOutputValue(const NodeOutputLink& output, const T& value);
+  // Writes the empty value of the requested type (no pose, no graph); never cached.
+  bool setOutputValue(const NodeOutputLink& output, std::nullptr_t);
+
+  // Forwarding reads on behalf of an output of the calling node: the request for that
+  // output goes on upstream, so the value lands in the original reader's variable.
+  bool evaluateInput(const NodeOutputLink& forOutput, const NodeInputLink& link);
+  bool evaluateInGraph(const NodeOutputLink& forOutput, DataflowGraph& graph, const NodeInputLink& link);
+  bool evaluateInSubContext(const NodeOutputLink& forOutput, const std::shared_ptr<Behavior>& behavior,
+                            const NodeInputLink& link);
+  bool evaluateSubGraphOutput(const NodeOutputLink& forOutput, DataflowGraph* subGraph, std::int32_t index);
+  bool fwdEvalNodeInputToParent(const NodeOutputLink& forOutput, DataflowGraph& toGraph, const NodeInputLink& link);
+
+  DataflowGraph* currentGraph() const { return graphStack_.empty() ? nullptr : graphStack_.back(); }
+  void pushGraph(DataflowGraph& graph);
+  void popGraph();
+  const NodeInputLink* graphOutputLink(std::int32_t index) const;
+  std::span<std::byte> graphStateMemory() const { return frames_.back().stateMemory; }
+  const std::shared_ptr<Behavior>& currentBehavior() const { return behaviors_.back(); }
+
+  template <EvalSubContexts slot>
+  typename ContextSlot<EvalSubContexts, slot>::Type* evalSubContext() const {
+    using Pointer = typename ContextSlot<EvalSubContexts, slot>::Type*;
+    const Pointer* held = std::any_cast<Pointer>(&evalSubContexts_[static_cast<std::size_t>(slot)]);
+    return held != nullptr ? *held : nullptr;
+  }
+  template <EvalSubContexts slot>
+  void setEvalSubContext(typename ContextSlot<EvalSubContexts, slot>::Type* context) {
+    evalSubContexts_[static_cast<std::size_t>(slot)] = context;
+  }
+  entity::DynamicStore* dynamicStore = nullptr;
+
+  void pushGraphContext(void* context) { graphContexts_.push_back(context); }
+  void popGraphContext() { graphContexts_.pop_back(); }
+  void* currentGraphContext() const { return graphContexts_.empty() ? nullptr : graphContexts_.back(); }
+  void pushEvaluationFlags(const std::uint8_t* flags) { evaluationFlags_.push_back(evaluationFlags_.back() | *flags); }
+  void popEvaluationFlags() { evaluationFlags_.pop_back(); }
+  const std::uint8_t* evaluationFlags() const { return &evaluationFlags_.back(); }
+
+  void reportError(std::int32_t level, const char* file, std::int32_t line, std::string_view message);
+  const std::vector<EvaluationError>& errors() const { return errors_; }
+  void setLogErrors(bool enabled) { logErrors_ = enabled; }
+  void setDebugStringsEnabled(bool enabled) { debugStringsEnabled_ = enabled; }
+  void setEvaluationTraceRequested(bool requested) { traceRequested_ = requested; }
+  void setLinkValueCaching(bool enabled) { linkValueCaching_ = enabled; }
+  NodeEvalContextEvaluationTrace& evaluationTrace() { return trace_; }
+  std::size_t nodeStackDepth() const { return nodeStack_.size(); }
+
+ private:
+  ValueRequest forwardedRequest(const NodeOutputLink& forOutput) const;
+  bool readInFrame(const NodeOutputLink& forOutput, const GraphFrame& frame, const NodeInputLink& link,
+                   const GraphFrame& readerFrame);
+  void recordText(const GraphFrame& frame, const NodeOutputLink& output, std::string text);
+  template <typename T>
+  bool propagateGraphOutput(const T& value);
+  bool forwardersHaveSlot() const;
+  template <typename T>
+  static std::string ownText(const T& value);
+
+  std::vector<std::shared_ptr<Behavior>> behaviors_;
+  std::vector<DataflowGraph*> graphStack_;
+  // Every graph entered stays alive until the pass ends: its frames are reset then.
+  std::vector<std::shared_ptr<DataflowGraph>> enteredGraphs_;
+  float deltaTime_;
+  std::vector<NodeStackEntry> nodeStack_;
+  std::vector<GraphFrame> frames_;
+  std::vector<GraphFrame> visitedFrames_;
+  std::vector<void*> graphContexts_;
+  std::vector<std::uint8_t> evaluationFlags_;
+  std::any evalSubContexts_[2];
+  std::vector<EvaluationError> errors_;
+  bool debugStringsEnabled_ = false;
+  bool logErrors_ = true;
+  bool traceRequested_ = false;
+  NodeEvalContextEvaluationTrace trace_;
+  bool linkValueCaching_ = true;
+};
+
+template <typename T>
+std::string NodeEvalContext::ownText(const T& value) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    return std::to_string(value);
+  } else {
+    return {};
+  }
+}
+
+template <typename T>
+bool NodeEvalContext::getInputValue(const NodeInputLink& link, T* out, const GraphFrame* readerFrame,
+                                    const NodeInputLink* readerInput, const NodeOutputLink* forOutput) {
+  if (!link.isLinked()) return false;
+  const DataType* type = dataTypeOf<T>;
+  if (linkValueCaching_) {
+    if (LinkValue* slot = findLinkValue(link); slot != nullptr && slot->hasValue()) {
+      if (type == nullptr || slot->type()->size == 0) return false;
+      if (slot->type() == type) {
+        *out = *static_cast<const T*>(slot->value());
+        return true;
+      }
+      if (!slot->type()->canConvertTo(type)) return false;
+      slot->type()->convertTo(slot->value(), out, type);
+      return true;
+    }
+  }
+  return evaluateNode(link, {type, out}, readerFrame, readerInput, forOutput);
+}
+
+template <typename T>
+bool NodeEvalContext::setOutputValue(const NodeOutputLink& output, const T& value) {
+  const DataType* type = dataTypeOf<T>;
+  const bool requested = !nodeStack_.empty() && nodeStack_.back().requestedOutput == &output;
+  bool taken = false;
+  if (requested) {
+    const ValueRequest& request = nodeStack_.back().request;
+    if (request.destination != nullptr) {
+      if (type == nullptr || type == request.requestedType) {
+        *static_cast<T*>(request.destination) = value;
+        taken = true;
+        if (debugStringsEnabled_ && std::is_arithmetic_v<T>) recordText(frames_.back(), output, ownText(value));
+      } else if (type->canConvertTo(request.requestedType)) {
+        type->convertTo(&value, request.destination, request.requestedType);
+        taken = true;
+        if (debugStringsEnabled_) {
+          std::string text = request.requestedType->toString(request.destination);
+          if (text.empty()) text = ownText(value);
+          recordText(frames_.back(), output, std::move(text));
+        }
+      }
+    }
+    taken = propagateGraphOutput(value) || taken;
+  }
+  if (output.slotIndex == -1 || (requested && output.consumerCount < 2) || type == nullptr) return taken;
+  frames_.back().linkValues[static_cast<std::size_t>(output.slotIndex)].assign(value, type);
+  return true;
+}
+
+template <typename T>
+bool NodeEvalContext::propagateGraphOutput(const T& value) {
+  const DataType* type = dataTypeOf<T>;
+  bool stored = false;
+  const NodeOutputLink* previous = nullptr;
+  for (auto entry = nodeStack_.rbegin(); entry != nodeStack_.rend(); ++entry) {
+    if (entry->readerInput == nullptr || entry->forOutput == nullptr) break;
+    if (previous != nullptr && entry->readerInput->sourceOutput != previous) break;
+    previous = entry->forOutput;
+    const std::int32_t slot = entry->forOutput->slotIndex;
+    if (slot == -1 || entry->readerFrame == nullptr || type == nullptr) continue;
+    entry->readerFrame->linkValues[static_cast<std::size_t>(slot)].assign(value, type);
+    stored = true;
+    if (debugStringsEnabled_) {
+      std::string text = type->toString(&value);
+      if (!text.empty()) recordText(*entry->readerFrame, *entry->forOutput, std::move(text));
+    }
+  }
+  return stored;
+}
+
+}  // namespace avatar::behavior

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace avatar::behavior {
+
+struct DataType;
+struct NodeType;
+class NodeInstance;
+
+// The output side of a link, a member of the producing node object.
+struct NodeOutputLink {
+  std::int32_t consumerCount = 0;  // inputs that read this output
+  std::int32_t slotIndex = -1;     // value slot caching it during a pass; -1 none
+  const DataType* dataType = nullptr;
+};
+
+// The input side of a link, a member of the consuming node object.
+struct NodeInputLink {
+  bool isLinked() const { return sourceNode != nullptr && sourceOutput != nullptr; }
+
+  NodeInstance* sourceNode = nullptr;
+  NodeOutputLink* sourceOutput = nullptr;
+  const DataType* dataType = nullptr;
+};
+
+// Base of every node object. Node classes derive from it alone (or through one chain
+// of single bases), so that member offsets count from the object's start.
+class NodeInstance {
+ public:
+  NodeInstance() = default;
+  NodeInstance(const NodeInstance&) = delete;
+  NodeInstance& operator=(const NodeInstance&) = delete;
+  virtual ~NodeInstance() = default;
+
+  const NodeType* nodeType() const { return nodeType_; }
+  void setNodeType(const NodeType* type) { nodeType_ = type; }
+  // The member that receives the node's offset in its graph's state buffer; null for a
+  // stateless type.
+  std::int32_t* stateOffset();
+  const std::int32_t* stateOffset() const { return const_cast<NodeInstance*>(this)->stateOffset(); }
+
+ private:
+  const NodeType* nodeType_ = nullptr;
+};
+
+// A node object with per-graph state: the state offset member, -1 until a graph
+// definition assigns it.
+class NodeInstanceStateful : public NodeInstance {
+ public:
+  std::int32_t stateOffsetValue = -1;
+};
+
+// The byte offset of a member in a node class (node classes are polymorphic, which the
+// offsetof macro accepts here with a warning only).
+#define KYX_NODE_MEMBER_OFFSET(Class, member)                                             \
+  ([]() -> std::int32_t {                                                                 \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") \
+    return static_cast<std::int32_t>(offsetof(Class, member));                            \
+    _Pragma("GCC diagnostic pop")                                                         \
+  }())
+
+}  // namespace avatar::behavior

@@ -1,0 +1,23 @@
+#include "behavior/StringIds.h"
+
+#include <string>
+
+namespace avatar::behavior {
+namespace {
+
+StringTable& table() {
+  static StringTable* shared = new StringTable();  // kept until the process ends
+  return *shared;
+}
+
+}  // namespace
+
+StringTable::Id getStringId(std::string_view name) { return table().getId(name); }
+
+std::string_view stringOf(StringTable::Id id) {
+  // Ids are the addresses of the table's own copies of the names.
+  if (id == 0 || table().isValidId(id) == 0) return {};
+  return *reinterpret_cast<const std::string*>(id);
+}
+
+}  // namespace avatar::behavior

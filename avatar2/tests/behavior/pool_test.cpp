@@ -1,0 +1,56 @@
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "animation/SharedObjectPool.h"
+
+namespace {
+
+using avatar::behavior::SharedObjectPool;
+
+TEST(SharedObjectPoolTest, RecyclesLastInFirstOutAndDestroysObjectsOutlivingIt) {
+  int made = 0;
+  int resets = 0;
+  auto pool = std::make_unique<SharedObjectPool<int>>([&] { return new int(++made); }, [&](int& value) {
+    ++resets;
+    value = 0;
+  });
+  auto first = pool->acquire();
+  auto second = pool->acquire();
+  int* secondAddress = second.get();
+  first.reset();
+  second.reset();
+  EXPECT_EQ(resets, 2);
+  EXPECT_EQ(pool->idleCount(), 2u);
+  EXPECT_EQ(pool->acquire().get(), secondAddress);
+  auto outliving = pool->acquire();
+  pool.reset();
+  outliving.reset();  // deleted, not returned
+  EXPECT_EQ(made, 2);
+
+  SharedObjectPool<int> empty([] { return nullptr; }, [](int&) {});
+  EXPECT_EQ(empty.acquire(), nullptr);
+}
+
+// Objects come back from other threads than the one that took them.
+TEST(SharedObjectPoolTest, ObjectsReturnFromOtherThreads) {
+  std::atomic<int> made{0};
+  SharedObjectPool<int> pool([&] { return new int(++made); }, [](int& value) { value = 0; });
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&pool] {
+      for (int i = 0; i < 200; ++i) {
+        std::shared_ptr<int> object = pool.acquire();
+        std::thread([held = std::move(object)] {}).join();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(pool.idleCount(), static_cast<std::size_t>(made.load()));
+  EXPECT_LE(made.load(), 8);
+}
+
+}  // namespace
