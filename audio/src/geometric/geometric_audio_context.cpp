@@ -46,6 +46,7 @@ GeometricAudioContext::~GeometricAudioContext() {
   updatePool_.waitIdle();
   if (geometryLock_.valid()) geometryLock_.lock();
   if (renderLock_.valid()) renderLock_.lock();
+  materials_.clear();
   rateData_.release();
   if (renderLock_.valid()) renderLock_.unlock();
   if (geometryLock_.valid()) geometryLock_.unlock();

@@ -7,6 +7,8 @@
 #include "dsp/hrtf/hrtf.h"
 #include "geometric/audio_context.h"
 #include "geometric/context_settings.h"
+#include "geometric/material.h"
+#include "geometric/object_pool.h"
 #include "geometric/random.h"
 #include "geometric/rate_dependent_data.h"
 #include "platform/locks.h"
@@ -54,6 +56,7 @@ class GeometricAudioContext final : public AudioContext {
   const EngineSettings& settings() const { return settings_; }
   ContextParameters& currentParameters() { return current_; }
   ContextParameters& appliedParameters() { return applied_; }
+  ObjectPool<Material, 8>& materials() { return materials_; }
   ThreadPool& updatePool() { return updatePool_; }
   ThreadPool& workerPool() { return workerPool_; }
   GeometricAudioMeshPreprocessor& meshPreprocessor() { return meshPreprocessor_; }
@@ -77,6 +80,7 @@ class GeometricAudioContext final : public AudioContext {
   EngineSettings settings_;
   ContextParameters current_;
   ContextParameters applied_;
+  ObjectPool<Material, 8> materials_;
   HRTF internalHRTF_;
   Convolution convolution_;
   RateDependentData rateData_;
