@@ -46,6 +46,10 @@ GeometricAudioContext::~GeometricAudioContext() {
   updatePool_.waitIdle();
   if (geometryLock_.valid()) geometryLock_.lock();
   if (renderLock_.valid()) renderLock_.lock();
+  listeners_.clear();
+  sources_.clear();
+  objects_.clear();
+  controlVolumes_.clear();
   materials_.clear();
   rateData_.release();
   if (renderLock_.valid()) renderLock_.unlock();

@@ -11,6 +11,7 @@
 #include "geometric/object_pool.h"
 #include "geometric/random.h"
 #include "geometric/rate_dependent_data.h"
+#include "geometric/records.h"
 #include "platform/locks.h"
 #include "platform/thread_pool.h"
 
@@ -56,7 +57,11 @@ class GeometricAudioContext final : public AudioContext {
   const EngineSettings& settings() const { return settings_; }
   ContextParameters& currentParameters() { return current_; }
   ContextParameters& appliedParameters() { return applied_; }
+  ObjectPool<kyxAudioSource2_, 8>& sources() { return sources_; }
+  ObjectPool<kyxAudioListener_, 2>& listeners() { return listeners_; }
+  ObjectPool<kyxAudioObject_, 8>& objects() { return objects_; }
   ObjectPool<Material, 8>& materials() { return materials_; }
+  ObjectPool<kyxAudioControlVolume_, 16>& controlVolumes() { return controlVolumes_; }
   ThreadPool& updatePool() { return updatePool_; }
   ThreadPool& workerPool() { return workerPool_; }
   GeometricAudioMeshPreprocessor& meshPreprocessor() { return meshPreprocessor_; }
@@ -80,7 +85,11 @@ class GeometricAudioContext final : public AudioContext {
   EngineSettings settings_;
   ContextParameters current_;
   ContextParameters applied_;
+  ObjectPool<kyxAudioSource2_, 8> sources_;
+  ObjectPool<kyxAudioListener_, 2> listeners_;
+  ObjectPool<kyxAudioObject_, 8> objects_;
   ObjectPool<Material, 8> materials_;
+  ObjectPool<kyxAudioControlVolume_, 16> controlVolumes_;
   HRTF internalHRTF_;
   Convolution convolution_;
   RateDependentData rateData_;

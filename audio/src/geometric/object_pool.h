@@ -14,11 +14,13 @@ class GeometricAudioContext;
 // its slots' alive bytes. Records never move while they live; blocks return to the
 // hooks only when the pool dies. Freed slots are reused newest first, else the next
 // fresh one. Record has a constructor from the owning context and the members
-// `context` and `poolIndex`.
-template <class Record, std::uint32_t PerBlock, std::uint64_t Alignment = 8>
+// `context` and `poolIndex`; blocks are aligned as the record type asks (records
+// that hold a transform start on 16 bytes).
+template <class Record, std::uint32_t PerBlock>
 class ObjectPool {
  public:
   static constexpr std::uint32_t kNone = ~std::uint32_t(0);
+  static constexpr std::uint64_t kAlignment = alignof(Record) > 8 ? alignof(Record) : 8;
 
   ObjectPool() = default;
   ObjectPool(const ObjectPool&) = delete;
@@ -111,7 +113,7 @@ class ObjectPool {
   bool openBlock() {
     if (!grow(blocks_, blockCount_, blockCapacity_, blockCount_ + 1)) return false;
     if (!grow(freeSlots_, freeCount_, freeCapacity_, slotCount() + PerBlock)) return false;
-    auto* block = static_cast<unsigned char*>(allocateAligned(PerBlock * (sizeof(Record) + 1), Alignment));
+    auto* block = static_cast<unsigned char*>(allocateAligned(PerBlock * (sizeof(Record) + 1), kAlignment));
     if (!block) return false;
     std::memset(block + PerBlock * sizeof(Record), 0, PerBlock);
     blocks_[blockCount_++] = block;
