@@ -1,0 +1,111 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "dsp/convolution/convolution.h"
+#include "dsp/hrtf/hrtf.h"
+#include "geometric/audio_context.h"
+#include "geometric/context_settings.h"
+#include "geometric/material.h"
+#include "geometric/object_pool.h"
+#include "geometric/random.h"
+#include "geometric/rate_dependent_data.h"
+#include "geometric/records.h"
+#include "platform/locks.h"
+#include "platform/thread_pool.h"
+
+namespace kyxa {
+
+// The geometric engine's context: its settings and parameters, worker pools, the
+// internal HRTF, the convolution engine, the tracer's state and the locks that
+// separate the host thread, the audio thread and the workers. Lock order: geometry
+// before render before registry.
+class GeometricAudioContext final : public AudioContext {
+ public:
+  // Prepares uploads of meshes on its own pool; never started by the context.
+  class GeometricAudioMeshPreprocessor {
+   public:
+    explicit GeometricAudioMeshPreprocessor(GeometricAudioContext* context)
+        : context_(context), pool_("KYXA MeshWorker") {}
+    ThreadPool& pool() { return pool_; }
+
+   private:
+    GeometricAudioContext* context_;
+    ThreadPool pool_;
+  };
+
+  explicit GeometricAudioContext(const kyxAudioContextConfiguration* configuration);
+  ~GeometricAudioContext() override;
+  GeometricAudioContext(const GeometricAudioContext&) = delete;
+  GeometricAudioContext& operator=(const GeometricAudioContext&) = delete;
+
+  // False when construction ran short of memory; the caller then destroys it.
+  bool constructed() const { return constructed_; }
+
+  bool initialize() override;
+  bool deinitialize() override;
+  bool getPropertyf(std::int32_t property, float* value) override;
+  bool setPropertyf(std::int32_t property, float value) override;
+  void setSampleRate(float rate) override;
+  bool getFrequencyBandCenters(float* centres, std::uint64_t capacity) override;
+  std::uint64_t getThreadAffinity() override;
+  bool setThreadAffinity(std::uint64_t mask) override;
+  void getFlags(kyxAudioContextFlags* flags) override;
+  bool setFlags(kyxAudioContextFlags flags) override;
+
+  const EngineSettings& settings() const { return settings_; }
+  ContextParameters& currentParameters() { return current_; }
+  ContextParameters& appliedParameters() { return applied_; }
+  ObjectPool<kyxAudioSource2_, 8>& sources() { return sources_; }
+  ObjectPool<kyxAudioListener_, 2>& listeners() { return listeners_; }
+  ObjectPool<kyxAudioObject_, 8>& objects() { return objects_; }
+  ObjectPool<Material, 8>& materials() { return materials_; }
+  ObjectPool<kyxAudioControlVolume_, 16>& controlVolumes() { return controlVolumes_; }
+  ThreadPool& updatePool() { return updatePool_; }
+  ThreadPool& workerPool() { return workerPool_; }
+  GeometricAudioMeshPreprocessor& meshPreprocessor() { return meshPreprocessor_; }
+  HRTF& internalHRTF() { return internalHRTF_; }
+  Convolution& convolution() { return convolution_; }
+  const RateDependentData& rateDependentData() const { return rateData_; }
+  const Random& firstRandom() const { return firstRandom_; }
+  const Random& secondRandom() const { return secondRandom_; }
+  Mutex& geometryLock() { return geometryLock_; }
+  Mutex& renderLock() { return renderLock_; }
+  Mutex& registryLock() { return registryLock_; }
+  Condition& tracingCondition() { return tracingCondition_; }
+  bool poolsStarted() const { return poolsStarted_; }
+  // Ids of sources start at 1.
+  std::int32_t nextSourceId() { return nextSourceId_.fetch_add(1) + 1; }
+
+ private:
+  void startPools();
+  void stopPools();
+
+  EngineSettings settings_;
+  ContextParameters current_;
+  ContextParameters applied_;
+  ObjectPool<kyxAudioSource2_, 8> sources_;
+  ObjectPool<kyxAudioListener_, 2> listeners_;
+  ObjectPool<kyxAudioObject_, 8> objects_;
+  ObjectPool<Material, 8> materials_;
+  ObjectPool<kyxAudioControlVolume_, 16> controlVolumes_;
+  HRTF internalHRTF_;
+  Convolution convolution_;
+  RateDependentData rateData_;
+  Random firstRandom_;
+  GeometricAudioMeshPreprocessor meshPreprocessor_;
+  ThreadPool updatePool_;
+  ThreadPool workerPool_;
+  Random secondRandom_;
+  Condition tracingCondition_;
+  Mutex geometryLock_;
+  Mutex renderLock_;
+  Mutex registryLock_;
+  std::atomic<std::int32_t> nextSourceId_{0};
+  float property6_ = 1.0f;
+  bool poolsStarted_ = false;
+  bool constructed_ = false;
+};
+
+}  // namespace kyxa

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <atomic>
+#include <cfloat>
+#include <cstdint>
+
+#include "dsp/frequency_response.h"
+#include "dsp/layout/channel_layout.h"
+
+namespace kyxa {
+
+class GeometricAudioContext;
+class HRTF;
+
+// A record's placement: three axes and a position, each in a four-float vector
+// whose fourth element is 0.
+struct alignas(16) Transform {
+  float columns[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}};
+
+  // As a 4 x 4 column-major matrix with (0, 0, 0, 1) in its last row.
+  void read(float matrix[16]) const;
+  // Takes the upper three rows of a column-major matrix; the last row is ignored.
+  void write(const float matrix[16]);
+};
+
+struct alignas(16) Vector3 {
+  float values[4] = {0, 0, 0, 0};
+};
+
+}  // namespace kyxa
+
+struct kyxAudioGeometry_;
+
+// A sound source of a geometric context.
+struct kyxAudioSource2_ {
+  explicit kyxAudioSource2_(kyxa::GeometricAudioContext* owner);
+
+  kyxa::Transform transform;
+  kyxa::Vector3 vectors[3];
+  float radius = 0.0f;
+  float scalars[5] = {1.0f, 10.0f, 1.0f, 1.0f, 100.0f};
+  kyxAudioGeometry_* geometry = nullptr;
+  kyxa::GeometricAudioContext* context;
+  void* userData = nullptr;
+  kyxa::ChannelLayout layout;
+  std::int32_t directivityMode = 0;
+  kyxa::FrequencyResponse directivity;
+  kyxa::HRTF* directivityTransfer = nullptr;
+  float property14 = 1.0f;
+  float soundPower = 3.1622777e-6f;  // watts: 65 dB re 1e-12 W
+  float nearDistance = 0.0f;
+  float farDistance = FLT_MAX;
+  std::int32_t attenuationMode = 4;
+  std::atomic<std::uint32_t> flags{0x1EF};
+  float property15 = 0.01f;
+  std::int32_t renderStateIndex = -1;
+  std::uint32_t poolIndex = 0;
+  std::int32_t id = -1;
+};
+
+// A listener of a geometric context.
+struct kyxAudioListener_ {
+  explicit kyxAudioListener_(kyxa::GeometricAudioContext* owner);
+
+  kyxa::Transform transform;
+  kyxa::Vector3 vectors[3];
+  float radius = 0.1f;
+  float scalars[5] = {1.0f, 10.0f, 1.0f, 1.0f, 100.0f};
+  kyxAudioGeometry_* geometry = nullptr;
+  kyxa::GeometricAudioContext* context;
+  void* userData = nullptr;
+  kyxa::ChannelLayout layout;
+  std::int32_t directivityMode = 0;
+  kyxa::FrequencyResponse directivity;
+  kyxa::HRTF* directivityTransfer = nullptr;
+  float property12 = 1.0f;
+  float directGainDb = 40.0f;
+  float secondGainDb = -20.0f;
+  kyxa::FrequencyResponse hearingThreshold;
+  kyxa::HRTF* hrtf = nullptr;  // none: the context's internal HRTF
+  std::uint32_t flags = 0x3F;
+  std::int32_t renderStateIndex = -1;
+  std::uint32_t poolIndex = 0;
+};
+
+// A scene object: a placed geometry, possibly under a parent.
+struct kyxAudioObject_ {
+  explicit kyxAudioObject_(kyxa::GeometricAudioContext* owner) : context(owner) {}
+
+  kyxa::Transform transform;
+  kyxa::Vector3 vectors[2];
+  kyxAudioGeometry_* geometry = nullptr;
+  kyxAudioObject_* parent = nullptr;
+  kyxa::GeometricAudioContext* context;
+  void* userData = nullptr;
+  std::uint32_t flags = 1;
+  std::uint32_t poolIndex = 0;
+};
+
+// A box that changes how sound propagates inside it.
+struct kyxAudioControlVolume_ {
+  explicit kyxAudioControlVolume_(kyxa::GeometricAudioContext* owner) : context(owner) {}
+
+  kyxa::Transform transform;
+  float minimum[3] = {-1, -1, -1};
+  float maximum[3] = {1, 1, 1};
+  float fadeDistances[3] = {0, 0, 0};
+  kyxa::FrequencyResponse curves[2];
+  kyxa::GeometricAudioContext* context;
+  std::uint32_t flags = 1;
+  std::uint64_t changes = 0;
+  kyxa::Transform secondTransform;
+  std::uint32_t poolIndex = 0;
+};
