@@ -1,5 +1,8 @@
 find_package(zstd REQUIRED CONFIG)
 list(APPEND avatar2_sources
+  ${CMAKE_CURRENT_LIST_DIR}/AstcBlockWriter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Bc7BlockWriter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Bc7Tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfBinary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfCollidersItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfCompactElements.cpp
@@ -14,6 +17,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/GltfImageSignature.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfItemCollection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfKtx2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GltfKtx2Transcode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfLoader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfMaterialItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfMeshQuantization.cpp
@@ -33,5 +37,6 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/GltfStbImage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfTinyImplementation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfVendorMetadata.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GltfVertexBufferItem.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/GltfVertexBufferItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UastcBlock.cpp)
 list(APPEND avatar2_links zstd::libzstd_shared)
