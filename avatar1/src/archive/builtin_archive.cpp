@@ -125,7 +125,7 @@ BuiltinAssetArchive& BuiltinArchive() {
 
 std::filesystem::path GetBuiltinArchivePath() { return platform::thisModuleDirectory() / "KyxAvatarAssets.zip"; }
 
-void OpenBuiltinArchive() { BuiltinArchive().open(GetBuiltinArchivePath()); }
+void OpenBuiltinArchive(const std::filesystem::path& path) { BuiltinArchive().open(path); }
 void CloseBuiltinArchive() { BuiltinArchive().close(); }
 const std::string* FindBuiltinAssetPath(std::uint64_t assetId) { return BuiltinArchive().findPath(assetId); }
 std::uint64_t FindBuiltinAssetId(const std::string& name) { return BuiltinArchive().findId(name); }

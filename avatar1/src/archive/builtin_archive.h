@@ -52,9 +52,11 @@ class BuiltinAssetArchive {
 
 // The runtime's archive, used on the worker thread only.
 BuiltinAssetArchive& BuiltinArchive();
-// "KyxAvatarAssets.zip" in the library's own directory.
+// "KyxAvatarAssets.zip" in the library's own directory. Asks the dynamic loader, so
+// never on the worker: the library's unload joins the worker while holding the
+// loader's lock.
 std::filesystem::path GetBuiltinArchivePath();
-void OpenBuiltinArchive();
+void OpenBuiltinArchive(const std::filesystem::path& path);
 void CloseBuiltinArchive();
 const std::string* FindBuiltinAssetPath(std::uint64_t assetId);
 std::uint64_t FindBuiltinAssetId(const std::string& name);

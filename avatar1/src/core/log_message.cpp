@@ -53,8 +53,8 @@ void LogMessage(std::int32_t level, const char* sourcePath, const char* format, 
     queue.lines.push_back(std::move(text));
     return;
   }
-  std::fputs(line, stdout);
-  std::fputc('\n', stdout);
+  // One call, so that another thread's line never lands between this one and its newline.
+  std::fprintf(stdout, "%s\n", line);
   std::fflush(stdout);
 }
 

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -72,9 +73,9 @@ void complete(std::unique_ptr<Task> task) {
   completed.tasks.push_back(std::move(task));
 }
 
-void TaskThreadMain(std::promise<void>& started) {
+void TaskThreadMain(std::promise<void>& started, const std::filesystem::path& archivePath) {
   started.set_value();
-  OpenBuiltinArchive();
+  OpenBuiltinArchive(archivePath);
   BuildCacheIndex();
   TaskQueue& queue = taskQueue();
   for (;;) {
@@ -128,7 +129,9 @@ void StartTaskThread() {
     queue.running = true;
   }
   std::promise<void> started;
-  workerThread() = std::thread(TaskThreadMain, std::ref(started));
+  // The archive's path is found here, not on the worker, which must never wait for the
+  // loader's lock: an unload holds it while joining the worker.
+  workerThread() = std::thread(TaskThreadMain, std::ref(started), GetBuiltinArchivePath());
   started.get_future().wait();
 }
 

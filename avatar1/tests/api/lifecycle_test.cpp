@@ -22,7 +22,8 @@ TEST_F(Lifecycle, ASecondInitializeWarnsAndKeepsTheWorker) {
   testing::internal::CaptureStdout();
   initialize("second");
   const std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_NE(printed.find("kyx_avatar::Attempting to initialize SDK after previous initialize\n"), std::string::npos);
+  EXPECT_NE(printed.find("kyx_avatar::Attempting to initialize SDK after previous initialize\n"), std::string::npos)
+      << printed;
   // The worker still runs: a load still arrives.
   beginLoading(1);
   std::vector<AvatarMessage*> loads = popLoads(1);

@@ -193,7 +193,7 @@ TEST(FallbackMaterials, GetTheirTexturesOnceTheArchiveIsIndexed) {
   EXPECT_EQ(before[kFallbackBody].albedoTextureID, 0u);
   expectVector(before[kFallbackBody].albedoMultiplier, 1, 1, 1, 1);
   expectVector(before[kFallbackBody].baseColor, 0, 0, 0, 0);
-  OpenBuiltinArchive();
+  OpenBuiltinArchive(GetBuiltinArchivePath());
   InitFallbackMaterialTextures();
   CloseBuiltinArchive();
   const auto& materials = FallbackPBSMaterials();
