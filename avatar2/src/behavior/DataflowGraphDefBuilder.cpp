@@ -35,6 +35,30 @@ std::int32_t digitIndex(std::string_view key) {
   return static_cast<std::int32_t>(value);
 }
 
+// The compound property group the location's path leads to from the node, or an empty
+// view after logging the step that is missing.
+NodeRef compoundOnPath(NodeRef view, const intermediate::LinkLocation& location) {
+  for (const auto& [property, key] : location.path) {
+    const std::int32_t index = view.findProperty(property);
+    NodeRef next;
+    if (index != -1) {
+      if (key.empty()) {
+        next = view.propertyGroup(index);
+      } else {
+        const std::int32_t element = allDigits(key) ? digitIndex(key) : view.propertyByKey(index, key);
+        if (element != -1) next = view.propertyGroup(index, element);
+      }
+    }
+    if (!next) {
+      BEHAVIOR_LOG(logger::Level::Critical, kSource, "Member '%s' with array key '%s' not found for link '%s'",
+                   property.c_str(), key.c_str(), location.text.c_str());
+      return NodeRef();
+    }
+    view = next;
+  }
+  return view;
+}
+
 }  // namespace
 
 void logNodeTypeNotFound(std::string_view nodeName) {
@@ -141,25 +165,8 @@ bool DataflowGraphDefBuilder::resolveOutput(const intermediate::LinkLocation& lo
       return false;
     }
   }
-  NodeRef view(*node);
-  for (const auto& [property, key] : location.path) {
-    const std::int32_t index = view.findProperty(property);
-    NodeRef next;
-    if (index != -1) {
-      if (key.empty()) {
-        next = view.propertyGroup(index);
-      } else {
-        const std::int32_t element = allDigits(key) ? digitIndex(key) : view.propertyByKey(index, key);
-        if (element != -1) next = view.propertyGroup(index, element);
-      }
-    }
-    if (!next) {
-      BEHAVIOR_LOG(logger::Level::Critical, kSource, "Member '%s' with array key '%s' not found for link '%s'",
-                   property.c_str(), key.c_str(), location.text.c_str());
-      return false;
-    }
-    view = next;
-  }
+  NodeRef view = compoundOnPath(NodeRef(*node), location);
+  if (!view) return false;
   if (port.empty() && view.outputCount() == 1) port = view.members().outputs[0].name;
   const std::int32_t index = view.findOutput(port);
   OutputLinkView link;
@@ -193,25 +200,8 @@ bool DataflowGraphDefBuilder::resolveInput(const intermediate::LinkLocation& loc
     BEHAVIOR_LOG(logger::Level::Critical, kSource, "Node '%s' not found in graph.'", location.nodeName.c_str());
     return false;
   }
-  NodeRef view(*node);
-  for (const auto& [property, key] : location.path) {
-    const std::int32_t index = view.findProperty(property);
-    NodeRef next;
-    if (index != -1) {
-      if (key.empty()) {
-        next = view.propertyGroup(index);
-      } else {
-        const std::int32_t element = allDigits(key) ? digitIndex(key) : view.propertyByKey(index, key);
-        if (element != -1) next = view.propertyGroup(index, element);
-      }
-    }
-    if (!next) {
-      BEHAVIOR_LOG(logger::Level::Critical, kSource, "Member '%s' with array key '%s' not found for link '%s'",
-                   property.c_str(), key.c_str(), location.text.c_str());
-      return false;
-    }
-    view = next;
-  }
+  NodeRef view = compoundOnPath(NodeRef(*node), location);
+  if (!view) return false;
   std::string port = location.memberName;
   if (port.empty() && view.inputCount() == 1) port = view.members().inputs[0].name;
   const std::int32_t index = view.findInput(port);

@@ -37,46 +37,44 @@ std::string Variable::typeName() const {
   return "Internal error";
 }
 
+void Variable::holdValueOf(ValueType type) noexcept {
+  type_ = type;
+  error_.clear();
+}
+
 void Variable::set(double value) noexcept {
   storage_.f = value;
-  type_ = ValueType::Float;
-  error_.clear();
+  holdValueOf(ValueType::Float);
 }
 
 void Variable::set(const glm::vec2& value) noexcept {
   storage_.v2 = value;
-  type_ = ValueType::Vec2;
-  error_.clear();
+  holdValueOf(ValueType::Vec2);
 }
 
 void Variable::set(const glm::vec3& value) noexcept {
   storage_.v3 = value;
-  type_ = ValueType::Vec3;
-  error_.clear();
+  holdValueOf(ValueType::Vec3);
 }
 
 void Variable::set(const glm::vec4& value) noexcept {
   storage_.v4 = value;
-  type_ = ValueType::Vec4;
-  error_.clear();
+  holdValueOf(ValueType::Vec4);
 }
 
 void Variable::set(const glm::quat& value) noexcept {
   storage_.q = value;
-  type_ = ValueType::Quat;
-  error_.clear();
+  holdValueOf(ValueType::Quat);
 }
 
 void Variable::set(const glm::mat4& value) noexcept {
   storage_.m = value;
-  type_ = ValueType::Mat4x4;
-  error_.clear();
+  holdValueOf(ValueType::Mat4x4);
 }
 
 void Variable::set(bool value) noexcept {
   storage_.b = value;
-  type_ = ValueType::Bool;
-  error_.clear();
+  holdValueOf(ValueType::Bool);
 }
 
 }  // namespace math_expressions

@@ -107,6 +107,9 @@ class alignas(16) Variable {
   void setError(std::string_view message) { error_.assign(message); }
 
  private:
+  // Marks the value just stored as one of the type, with no error.
+  void holdValueOf(ValueType type) noexcept;
+
   union Storage {
     Storage() noexcept : f(0.0) {}
     double f;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "behavior/BehaviorDefBuilder.h"
+#include "behavior_fixture.h"
 #include "graph_fixture.h"
 #include "log_capture.h"
 
@@ -40,17 +41,10 @@ class ReferringBuilder : public IDataflowGraphDefBuilder {
   std::vector<std::string> uses_;
 };
 
-class BehaviorDefTest : public ::testing::Test {
+class BehaviorDefTest : public behavior_test::BehaviorTest {
  protected:
-  void SetUp() override { behavior_test::registerTestTypes(); }
-
   static std::shared_ptr<ReferringBuilder> graph(std::string name, std::vector<std::string> uses = {}) {
     return std::make_shared<ReferringBuilder>(std::move(name), std::move(uses));
-  }
-  static bool logged(const LogCapture& log, const std::string& text) {
-    for (const LogCapture::Line& line : log.lines())
-      if (line.text.find(text) != std::string::npos) return true;
-    return false;
   }
 };
 

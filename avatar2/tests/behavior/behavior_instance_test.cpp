@@ -8,6 +8,7 @@
 #include "behavior/AnimationContext.h"
 #include "behavior/GraphInputNode.h"
 #include "behavior/NodeTypeRegistry.h"
+#include "behavior_fixture.h"
 #include "graph_fixture.h"
 #include "log_capture.h"
 #include "sdk/events/event_system.h"
@@ -19,19 +20,14 @@ namespace {
 using namespace avatar::behavior;
 using namespace behavior_test;
 
-class BehaviorInstanceTest : public ::testing::Test {
+class BehaviorInstanceTest : public behavior_test::BehaviorTest {
  protected:
   void SetUp() override {
-    registerTestTypes();
+    BehaviorTest::SetUp();
     events::initializeEventSystem();
   }
   void TearDown() override { events::shutdownEventSystem(); }
 
-  static bool logged(const LogCapture& log, const std::string& text) {
-    for (const LogCapture::Line& line : log.lines())
-      if (line.text.find(text) != std::string::npos) return true;
-    return false;
-  }
   // A behaviour whose main graph outputs a pose, with a named graph and clip names.
   static std::shared_ptr<const BehaviorDef> poseBehaviour(std::vector<std::string> clips = {}) {
     GraphBuild main;

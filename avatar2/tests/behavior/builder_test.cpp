@@ -5,6 +5,7 @@
 
 #include "behavior/GraphInputNode.h"
 #include "behavior/LinkString.h"
+#include "behavior_fixture.h"
 #include "graph_fixture.h"
 #include "log_capture.h"
 
@@ -14,16 +15,7 @@ using namespace avatar::behavior;
 using namespace behavior_test;
 using intermediate::LinkLocation;
 
-class BuilderTest : public ::testing::Test {
- protected:
-  void SetUp() override { registerTestTypes(); }
-
-  static bool logged(const LogCapture& log, const std::string& text) {
-    for (const LogCapture::Line& line : log.lines())
-      if (line.text.find(text) != std::string::npos) return true;
-    return false;
-  }
-};
+class BuilderTest : public behavior_test::BehaviorTest {};
 
 TEST_F(BuilderTest, LinkStringsParseIntoLocations) {
   using Path = std::vector<std::pair<std::string, std::string>>;

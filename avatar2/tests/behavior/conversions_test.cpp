@@ -6,6 +6,7 @@
 
 #include "behavior/DataType.h"
 #include "behavior/ValueTypes.h"
+#include "behavior_fixture.h"
 #include "graph_fixture.h"
 #include "math_expressions/variable.h"
 
@@ -15,10 +16,8 @@ using namespace avatar::behavior;
 using math_expressions::ValueType;
 using math_expressions::Variable;
 
-class ConversionsTest : public ::testing::Test {
+class ConversionsTest : public behavior_test::BehaviorTest {
  protected:
-  void SetUp() override { behavior_test::registerTestTypes(); }
-
   template <typename From, typename To>
   static To convert(const From& from, To to = To()) {
     EXPECT_TRUE(dataTypeOf<From>->canConvertTo(dataTypeOf<To>));

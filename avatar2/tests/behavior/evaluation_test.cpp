@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "behavior_fixture.h"
 #include "graph_fixture.h"
 #include "log_capture.h"
 
@@ -11,16 +12,7 @@ namespace {
 using namespace avatar::behavior;
 using namespace behavior_test;
 
-class EvaluationTest : public ::testing::Test {
- protected:
-  void SetUp() override { registerTestTypes(); }
-
-  static bool logged(const LogCapture& log, const std::string& text) {
-    for (const LogCapture::Line& line : log.lines())
-      if (line.text.find(text) != std::string::npos) return true;
-    return false;
-  }
-};
+class EvaluationTest : public behavior_test::BehaviorTest {};
 
 // s feeds a and b, which top adds up: s is read by two inputs.
 struct Diamond {

@@ -6,6 +6,7 @@
 #include "behavior/DataflowGraphDef.h"
 #include "behavior/NodeRef.h"
 #include "behavior/NodeTypeRegistry.h"
+#include "behavior_fixture.h"
 #include "test_nodes.h"
 
 namespace {
@@ -25,10 +26,7 @@ std::shared_ptr<DataflowGraphDef> defOf(std::vector<std::shared_ptr<NodeInstance
                                             std::vector<GraphOutput>{});
 }
 
-class GraphDefTest : public ::testing::Test {
- protected:
-  void SetUp() override { behavior_test::registerTestTypes(); }
-};
+class GraphDefTest : public behavior_test::BehaviorTest {};
 
 TEST_F(GraphDefTest, OnlyNodesReadMoreThanOnceGetSlots) {
   auto twice = make("floatSum");

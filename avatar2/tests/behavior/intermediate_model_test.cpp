@@ -8,6 +8,7 @@
 #include "behavior/LinkString.h"
 #include "behavior/PortLimits.h"
 #include "behavior/graph_def/BehaviorDef.h"
+#include "behavior_fixture.h"
 #include "log_capture.h"
 #include "test_nodes.h"
 
@@ -16,18 +17,13 @@ namespace {
 using namespace avatar::behavior;
 using namespace avatar::behavior::intermediate;
 
-class IntermediateModelTest : public ::testing::Test {
+class IntermediateModelTest : public behavior_test::BehaviorTest {
  protected:
   void SetUp() override {
-    behavior_test::registerTestTypes();
+    BehaviorTest::SetUp();
     main = static_cast<DataflowGraphDef*>(behavior.createMainGraph(GraphDefType::Dataflow, nullptr));
   }
 
-  static bool logged(const LogCapture& log, const std::string& text) {
-    for (const LogCapture::Line& line : log.lines())
-      if (line.text.find(text) != std::string::npos) return true;
-    return false;
-  }
   static LinkLocation at(const std::string& text, std::int32_t direction) {
     LinkLocation location;
     EXPECT_TRUE(parseLinkExpression(text, direction, location)) << text;

@@ -6,6 +6,7 @@
 #include "behavior/DataType.h"
 #include "behavior/NodeRef.h"
 #include "behavior/NodeTypeRegistry.h"
+#include "behavior_fixture.h"
 #include "log_capture.h"
 #include "test_nodes.h"
 
@@ -14,16 +15,7 @@ namespace {
 using namespace avatar::behavior;
 using behavior_test::PropertiesNode;
 
-class NodeTypesTest : public ::testing::Test {
- protected:
-  void SetUp() override { behavior_test::registerTestTypes(); }
-
-  static bool logged(const LogCapture& log, const std::string& text) {
-    for (const LogCapture::Line& line : log.lines())
-      if (line.text.find(text) != std::string::npos) return true;
-    return false;
-  }
-};
+class NodeTypesTest : public behavior_test::BehaviorTest {};
 
 TEST_F(NodeTypesTest, DescriptorsStartEmptyAndMovedInputsKeepTheirOffsets) {
   const NodeTypeInput fresh;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "behavior_fixture.h"
 #include "graph_fixture.h"
 #include "log_capture.h"
 
@@ -8,16 +9,7 @@ namespace {
 using namespace avatar::behavior;
 using namespace behavior_test;
 
-class TraceTest : public ::testing::Test {
- protected:
-  void SetUp() override { registerTestTypes(); }
-
-  static bool logged(const LogCapture& log, const std::string& text) {
-    for (const LogCapture::Line& line : log.lines())
-      if (line.text.find(text) != std::string::npos) return true;
-    return false;
-  }
-};
+class TraceTest : public behavior_test::BehaviorTest {};
 
 TEST_F(TraceTest, RecordsNodesInputIndicesAndValueTexts) {
   GraphBuild graph;

@@ -9,6 +9,7 @@
 #include "behavior/DataType.h"
 #include "behavior/RegisterValueType.h"
 #include "behavior/ValueTypes.h"
+#include "behavior_fixture.h"
 #include "log_capture.h"
 #include "test_nodes.h"
 
@@ -16,10 +17,8 @@ namespace {
 
 using namespace avatar::behavior;
 
-class ValueTypesTest : public ::testing::Test {
+class ValueTypesTest : public behavior_test::BehaviorTest {
  protected:
-  void SetUp() override { behavior_test::registerTestTypes(); }
-
   template <typename T>
   static std::string text(const T& value) {
     return dataTypeOf<T>->toString(&value);

@@ -87,6 +87,35 @@ Connection* arrayElement(Connection& port, std::int32_t index, bool createMissin
   return port.elements[static_cast<std::size_t>(index)].get();
 }
 
+// The port a location names, and whether it is the node's own port, to which an array
+// index or key still applies; a graph boundary's port or a compound element's is final.
+template <typename Connection>
+struct PortLookup {
+  Connection* port = nullptr;
+  bool onNode = false;
+};
+
+template <typename Connection, typename Boundary, typename PortsOf>
+PortLookup<Connection> lookUpPort(const DataflowGraphDef& graph, const Boundary& boundary, PortsOf portsOf,
+                                  const LinkLocation& location) {
+  if (location.nodeName.empty()) {
+    for (const auto& end : boundary)
+      if (end->connection->name == location.memberName) return {end->connection.get(), false};
+    return {};
+  }
+  NodeDef* node = findNodeNamed(graph, location.nodeName);
+  if (node == nullptr) return {};
+  if (!location.path.empty()) {
+    ObjectPropertyData* element = compoundElement(*node, location);
+    if (element == nullptr) return {};
+    if (location.memberName.empty()) return {only(portsOf(*element)), false};
+    return {byName(portsOf(*element), location.memberName, false), false};
+  }
+  Connection* port =
+      location.memberName.empty() ? only(portsOf(*node)) : byName(portsOf(*node), location.memberName, true);
+  return {port, port != nullptr};
+}
+
 template <typename Connection>
 void warnNeedlessIndex(const Connection&, const LinkLocation& location) {
   if (location.arrayIndex >= 0) {
@@ -101,22 +130,9 @@ void warnNeedlessIndex(const Connection&, const LinkLocation& location) {
 
 InputConnection* DataflowGraphDef::resolveInputLink(const LinkLocation& location, bool createMissing) {
   if (location.direction != LinkLocation::kInput) return nullptr;
-  if (location.nodeName.empty()) {
-    for (const auto& output : graphOutputs)
-      if (output->connection->name == location.memberName) return output->connection.get();
-    return nullptr;
-  }
-  NodeDef* node = findNodeNamed(*this, location.nodeName);
-  if (node == nullptr) return nullptr;
-  if (!location.path.empty()) {
-    ObjectPropertyData* element = compoundElement(*node, location);
-    if (element == nullptr) return nullptr;
-    if (location.memberName.empty()) return only(element->inputs);
-    return byName(element->inputs, location.memberName, false);
-  }
-  InputConnection* port =
-      location.memberName.empty() ? only(node->inputs) : byName(node->inputs, location.memberName, true);
-  if (port == nullptr) return nullptr;
+  const auto [port, onNode] =
+      lookUpPort<InputConnection>(*this, graphOutputs, [](auto& owner) -> auto& { return owner.inputs; }, location);
+  if (!onNode) return port;
   if (port->isArray) {
     std::int32_t index = location.arrayIndex;
     if (index < 0) {
@@ -139,22 +155,9 @@ InputConnection* DataflowGraphDef::resolveInputLink(const LinkLocation& location
 
 OutputConnection* DataflowGraphDef::resolveOutputLink(const LinkLocation& location, bool createMissing) {
   if (location.direction != LinkLocation::kOutput) return nullptr;
-  if (location.nodeName.empty()) {
-    for (const auto& input : graphInputs)
-      if (input->connection->name == location.memberName) return input->connection.get();
-    return nullptr;
-  }
-  NodeDef* node = findNodeNamed(*this, location.nodeName);
-  if (node == nullptr) return nullptr;
-  if (!location.path.empty()) {
-    ObjectPropertyData* element = compoundElement(*node, location);
-    if (element == nullptr) return nullptr;
-    if (location.memberName.empty()) return only(element->outputs);
-    return byName(element->outputs, location.memberName, false);
-  }
-  OutputConnection* port =
-      location.memberName.empty() ? only(node->outputs) : byName(node->outputs, location.memberName, true);
-  if (port == nullptr) return nullptr;
+  const auto [port, onNode] =
+      lookUpPort<OutputConnection>(*this, graphInputs, [](auto& owner) -> auto& { return owner.outputs; }, location);
+  if (!onNode) return port;
   if (port->isArray) return arrayElement(*port, location.arrayIndex < 0 ? 0 : location.arrayIndex, createMissing, location);
   warnNeedlessIndex(*port, location);
   return port;
