@@ -65,10 +65,7 @@ void kyxLipSyncContextBase::growBuffers(std::int32_t count) {
 }
 
 std::int32_t kyxLipSyncContextBase::beginInit(std::int32_t sampleRate, std::int32_t bufferSize, const char* name) {
-  sampleRate_ = 0;
-  bufferSize_ = 0;
-  deleteProvider();
-  freeBuffers();
+  kyxLipSyncContextBase::Shutdown();
   sampleRate_ = sampleRate;
   bufferSize_ = bufferSize;
   if (sampleRate <= 0) {
@@ -79,6 +76,26 @@ std::int32_t kyxLipSyncContextBase::beginInit(std::int32_t sampleRate, std::int3
     printMessage("%s::Init Error: Sample rate max is %d.", name, kLipSyncMaxSampleRate);
     return kLipSyncBadArgument;
   }
+  return kLipSyncOk;
+}
+
+std::int32_t kyxLipSyncContextBase::finishInit(std::int32_t result, std::int32_t bufferSize, const char* name) {
+  if (bufferSize <= 0) {
+    printMessage("%s::Init WARNING: Buffer size is bogus!", name);
+    result = kLipSyncBadArgument;
+  } else {
+    growBuffers(bufferSize);
+  }
+  std::fill(std::begin(overrideTargets_), std::end(overrideTargets_), 0.0f);
+  std::fill(std::begin(overrideRamps_), std::end(overrideRamps_), 0.0f);
+  rampStep_ = 1.0f;
+  return result;
+}
+
+std::int32_t kyxLipSyncContextBase::Shutdown() {
+  sampleRate_ = bufferSize_ = 0;
+  deleteProvider();
+  freeBuffers();
   return kLipSyncOk;
 }
 
@@ -194,23 +211,7 @@ std::int32_t kyxLipSyncContextMain::Init(std::int32_t sampleRate, std::int32_t b
     printMessage("kyxLipSyncContextMain::Init WARNING: Sample rate is bogus!");
     result = kLipSyncProviderFailed;
   }
-  if (bufferSize <= 0) {
-    printMessage("kyxLipSyncContextMain::Init WARNING: Buffer size is bogus!");
-    result = kLipSyncBadArgument;
-  } else {
-    growBuffers(bufferSize);
-  }
-  std::fill(std::begin(overrideTargets_), std::end(overrideTargets_), 0.0f);
-  std::fill(std::begin(overrideRamps_), std::end(overrideRamps_), 0.0f);
-  rampStep_ = 1.0f;
-  return result;
-}
-
-std::int32_t kyxLipSyncContextMain::Shutdown() {
-  sampleRate_ = bufferSize_ = 0;
-  deleteProvider();
-  freeBuffers();
-  return kLipSyncOk;
+  return finishInit(result, bufferSize, "kyxLipSyncContextMain");
 }
 
 std::int32_t kyxLipSyncContextMain::SendSignal(std::int32_t signal, std::int32_t argument, std::int32_t value) {
@@ -268,25 +269,9 @@ std::int32_t kyxLipSyncContextOther::Init(std::int32_t sampleRate, std::int32_t 
     latencyMs_ = static_cast<float>(model_->getLatency(LipSync::ModelType::Viseme));
   }
   for (int i = 0; i < static_cast<int>(latencyMs_ / 10.0f); ++i) laughterDelay_.push_back({0.0f, nullptr, 0});
-  if (bufferSize < 1) {
-    printMessage("kyxLipSyncContextOther::Init WARNING: Buffer size is bogus!");
-    result = kLipSyncBadArgument;
-  } else {
-    growBuffers(bufferSize);
-  }
-  std::fill(std::begin(overrideTargets_), std::end(overrideTargets_), 0.0f);
-  std::fill(std::begin(overrideRamps_), std::end(overrideRamps_), 0.0f);
-  rampStep_ = 1.0f;
   laughterTarget_ = laughterRamp_ = 0.0f;
   laughterStep_ = 0.05f;
-  return result;
-}
-
-std::int32_t kyxLipSyncContextOther::Shutdown() {
-  sampleRate_ = bufferSize_ = 0;
-  deleteProvider();
-  freeBuffers();
-  return kLipSyncOk;
+  return finishInit(result, bufferSize, "kyxLipSyncContextOther");
 }
 
 std::int32_t kyxLipSyncContextOther::SendSignal(std::int32_t signal, std::int32_t argument, std::int32_t value) {

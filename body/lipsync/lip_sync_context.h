@@ -42,7 +42,7 @@ class kyxLipSyncContextBase {
  public:
   virtual ~kyxLipSyncContextBase();
   virtual std::int32_t Init(std::int32_t sampleRate, std::int32_t bufferSize, const char* modelPath) = 0;
-  virtual std::int32_t Shutdown() = 0;
+  virtual std::int32_t Shutdown();
   virtual std::int32_t Reserved() = 0;
   virtual std::int32_t SendSignal(std::int32_t signal, std::int32_t argument, std::int32_t value) = 0;
   virtual std::int32_t ProcessInt16(const std::int16_t* samples, std::int32_t count, kyxLipSyncFrame& frame);
@@ -67,6 +67,9 @@ class kyxLipSyncContextBase {
 
   // Steps shared by both Init kinds: tear down, store, check the rate.
   std::int32_t beginInit(std::int32_t sampleRate, std::int32_t bufferSize, const char* name);
+  // Steps shared after the provider: check and size the buffers, clear the overrides; the result so far
+  // or -2202 for a bad buffer size.
+  std::int32_t finishInit(std::int32_t result, std::int32_t bufferSize, const char* name);
   void growBuffers(std::int32_t count);
   void freeBuffers();
   void applyOverrides(kyxLipSyncFrame& frame);
@@ -90,7 +93,6 @@ class kyxLipSyncContextMain final : public kyxLipSyncContextBase {
   kyxLipSyncContextMain();
   ~kyxLipSyncContextMain() override;
   std::int32_t Init(std::int32_t sampleRate, std::int32_t bufferSize, const char* modelPath) override;
-  std::int32_t Shutdown() override;
   std::int32_t Reserved() override { return kLipSyncOk; }
   std::int32_t SendSignal(std::int32_t signal, std::int32_t argument, std::int32_t value) override;
   std::int32_t ProcessFloat(const float* samples, std::int32_t count, kyxLipSyncFrame& frame) override;
@@ -111,7 +113,6 @@ class kyxLipSyncContextOther final : public kyxLipSyncContextBase {
   explicit kyxLipSyncContextOther(bool laughterEnabled);
   ~kyxLipSyncContextOther() override;
   std::int32_t Init(std::int32_t sampleRate, std::int32_t bufferSize, const char* modelPath) override;
-  std::int32_t Shutdown() override;
   std::int32_t Reserved() override { return kLipSyncOk; }
   std::int32_t SendSignal(std::int32_t signal, std::int32_t argument, std::int32_t value) override;
   std::int32_t ProcessInt16(const std::int16_t* samples, std::int32_t count, kyxLipSyncFrame& frame) override;

@@ -39,11 +39,13 @@ void fillHearingThreshold(FrequencyResponse& curve) {
 }  // namespace
 }  // namespace kyxa
 
-kyxAudioSource2_::kyxAudioSource2_(kyxa::GeometricAudioContext* owner) : context(owner) {
-  kyxa::emptyLayout(layout, 1);
+kyxa::PointRecord::PointRecord(kyxa::GeometricAudioContext* owner, float pointRadius, std::int32_t layoutType)
+    : radius(pointRadius), context(owner) {
+  kyxa::emptyLayout(layout, layoutType);
 }
 
-kyxAudioListener_::kyxAudioListener_(kyxa::GeometricAudioContext* owner) : context(owner) {
-  kyxa::emptyLayout(layout, 3);
+kyxAudioSource2_::kyxAudioSource2_(kyxa::GeometricAudioContext* owner) : PointRecord(owner, 0.0f, 1) {}
+
+kyxAudioListener_::kyxAudioListener_(kyxa::GeometricAudioContext* owner) : PointRecord(owner, 0.1f, 3) {
   kyxa::fillHearingThreshold(hearingThreshold);
 }

@@ -7,6 +7,8 @@
 #include "dsp/frequency_response.h"
 #include "dsp/layout/channel_layout.h"
 
+struct kyxAudioGeometry_;
+
 namespace kyxa {
 
 class GeometricAudioContext;
@@ -27,25 +29,30 @@ struct alignas(16) Vector3 {
   float values[4] = {0, 0, 0, 0};
 };
 
-}  // namespace kyxa
+// What a source and a listener share: a placement, a size, a channel layout (empty
+// until configured) and a directivity.
+struct PointRecord {
+  PointRecord(GeometricAudioContext* owner, float pointRadius, std::int32_t layoutType);
 
-struct kyxAudioGeometry_;
-
-// A sound source of a geometric context.
-struct kyxAudioSource2_ {
-  explicit kyxAudioSource2_(kyxa::GeometricAudioContext* owner);
-
-  kyxa::Transform transform;
-  kyxa::Vector3 vectors[3];
-  float radius = 0.0f;
+  Transform transform;
+  Vector3 vectors[3];
+  float radius;
   float scalars[5] = {1.0f, 10.0f, 1.0f, 1.0f, 100.0f};
   kyxAudioGeometry_* geometry = nullptr;
-  kyxa::GeometricAudioContext* context;
+  GeometricAudioContext* context;
   void* userData = nullptr;
-  kyxa::ChannelLayout layout;
+  ChannelLayout layout;
   std::int32_t directivityMode = 0;
-  kyxa::FrequencyResponse directivity;
-  kyxa::HRTF* directivityTransfer = nullptr;
+  FrequencyResponse directivity;
+  HRTF* directivityTransfer = nullptr;
+};
+
+}  // namespace kyxa
+
+// A sound source of a geometric context.
+struct kyxAudioSource2_ : kyxa::PointRecord {
+  explicit kyxAudioSource2_(kyxa::GeometricAudioContext* owner);
+
   float property14 = 1.0f;
   float soundPower = 3.1622777e-6f;  // watts: 65 dB re 1e-12 W
   float nearDistance = 0.0f;
@@ -59,20 +66,9 @@ struct kyxAudioSource2_ {
 };
 
 // A listener of a geometric context.
-struct kyxAudioListener_ {
+struct kyxAudioListener_ : kyxa::PointRecord {
   explicit kyxAudioListener_(kyxa::GeometricAudioContext* owner);
 
-  kyxa::Transform transform;
-  kyxa::Vector3 vectors[3];
-  float radius = 0.1f;
-  float scalars[5] = {1.0f, 10.0f, 1.0f, 1.0f, 100.0f};
-  kyxAudioGeometry_* geometry = nullptr;
-  kyxa::GeometricAudioContext* context;
-  void* userData = nullptr;
-  kyxa::ChannelLayout layout;
-  std::int32_t directivityMode = 0;
-  kyxa::FrequencyResponse directivity;
-  kyxa::HRTF* directivityTransfer = nullptr;
   float property12 = 1.0f;
   float directGainDb = 40.0f;
   float secondGainDb = -20.0f;

@@ -31,11 +31,16 @@ void castIntoBox(const float origin[3], const float direction[3], float hit[3], 
   std::copy(box.bands, box.bands + 4, bands);
 }
 
+// Sends the analyzer's rays into the box.
+void aimAtBox(KyxHQ::RoomAnalyzer& analyzer, HostBox& box) {
+  analyzer.raycast = castIntoBox;
+  analyzer.userData = &box;
+}
+
 TEST(RoomAnalyzer, ConvergesToAnAnalyticBox) {
   HostBox box{{1, 0.5f, 2}, {6, 3, 8}, {0.8f, 0.7f, 0.6f, 0.5f}};
   KyxHQ::RoomAnalyzer analyzer;
-  analyzer.raycast = castIntoBox;
-  analyzer.userData = &box;
+  aimAtBox(analyzer, box);
   analyzer.active = true;
   const float listener[3] = {0.2f, 0.1f, -1.5f};  // renderer axes: inside the box
   for (int step = 0; step < 60; ++step) analyzer.update(listener, 0.1f);
@@ -71,8 +76,7 @@ TEST(RoomAnalyzer, WithoutHitsTheRoomCollapsesOntoTheListenerAndStaysSilent) {
 TEST(RoomAnalyzer, FarHitsAreMissesAndSpawnNoSecondaryRay) {
   HostBox box{{0, 0, 0}, {200, 200, 200}, {0.5f, 0.5f, 0.5f, 0.5f}};
   KyxHQ::RoomAnalyzer analyzer;
-  analyzer.raycast = castIntoBox;
-  analyzer.userData = &box;
+  aimAtBox(analyzer, box);
   const float listener[3] = {0, 0, 0};
   analyzer.castRays(listener, 10.0f / 256);  // ten rays
   EXPECT_EQ(analyzer.nextSlot, 10);
@@ -103,8 +107,7 @@ TEST(RoomAnalyzer, InterpolationSpeedJumpsOrFreezes) {
 TEST(RoomAnalyzer, GrowingTheCacheDiscardsRaysShrinkingKeepsThem) {
   HostBox box{{0, 0, 0}, {4, 4, 4}, {0.5f, 0.5f, 0.5f, 0.5f}};
   KyxHQ::RoomAnalyzer analyzer;
-  analyzer.raycast = castIntoBox;
-  analyzer.userData = &box;
+  aimAtBox(analyzer, box);
   const float listener[3] = {0, 0, 0};
   analyzer.castRays(listener, 0.25f);
   ASSERT_NE(analyzer.hitPositions[0], 0.0f);

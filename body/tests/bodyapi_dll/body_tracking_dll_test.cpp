@@ -29,6 +29,14 @@ kyxBodyThreePointInput toRecord(const KYXBodyTracking::TrackingInputs& inputs) {
   return record;
 }
 
+// The calibration a context reports before any user has been measured.
+void expectDefaultCalibration(const kyxBodyCalibInfo& info) {
+  EXPECT_EQ(info.mode, 0);
+  EXPECT_FLOAT_EQ(info.bodyHeight, 150.0f);
+  EXPECT_FLOAT_EQ(info.wingspan, 169.95f);
+  EXPECT_FLOAT_EQ(info.userHeight, 165.0f);
+}
+
 class BodyTrackingDll : public testkit::LibraryFixture {
  protected:
   BodyTrackingDll() : LibraryFixture(KYXBODY_LIBRARY) {}
@@ -211,10 +219,7 @@ TEST_F(BodyTrackingDll, CalibrationIsPublished) {
   const kyxBodyTrackingHandle handle = create(0, "");
   kyxBodyCalibInfo info{};
   ASSERT_EQ(GetBodyCalibInfo(handle, &info), 0);
-  EXPECT_EQ(info.mode, 0);
-  EXPECT_FLOAT_EQ(info.bodyHeight, 150.0f);
-  EXPECT_FLOAT_EQ(info.wingspan, 169.95f);
-  EXPECT_FLOAT_EQ(info.userHeight, 165.0f);
+  expectDefaultCalibration(info);
   EXPECT_EQ(info.restPose[kyxBodyJoint_Head].status, 2);
   EXPECT_GT(info.restPose[kyxBodyJoint_Head].position[1], 150.0f);
 
@@ -314,10 +319,7 @@ TEST_F(BodyTrackingDll, ModalityAndStaticContextsAnswerEveryOperation) {
     EXPECT_EQ(CalibrateBodyScale(handle, &in), 0);
     kyxBodyCalibInfo info{};
     EXPECT_EQ(GetBodyCalibInfo(handle, &info), 0);
-    EXPECT_EQ(info.mode, 0);
-    EXPECT_FLOAT_EQ(info.bodyHeight, 150.0f);
-    EXPECT_FLOAT_EQ(info.wingspan, 169.95f);
-    EXPECT_FLOAT_EQ(info.userHeight, 165.0f);
+    expectDefaultCalibration(info);
     EXPECT_EQ(info.calibrationCount, 0);
     EXPECT_EQ(ResetContext(handle, &reserved), 0);
     EXPECT_EQ(DestroyContext(handle), 0);
