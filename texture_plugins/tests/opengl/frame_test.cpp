@@ -1,13 +1,11 @@
 // The single-texture frame, shown through Glazier (Pictor runs the same frame).
 #include <GL/gl.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <future>
 
+#include "fifo_writer.h"
 #include "opengl_fixture.h"
 
 namespace texplug::testing {
@@ -149,14 +147,7 @@ TEST_F(SingleTextureFrame, UnloadWaitsForARunningDecode) {
 
   auto unloaded = std::async(std::launch::async, [this] { api.unload(); });
   EXPECT_EQ(unloaded.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
-  {
-    const int out = open(fifo.c_str(), O_WRONLY);
-    ASSERT_GE(out, 0);
-    std::ifstream in(temp.path() / "image.png", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(write(out, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(out);
-  }
+  ASSERT_NO_FATAL_FAILURE(feedFifo(fifo, temp.path() / "image.png"));
   unloaded.get();
   EXPECT_EQ(api.checkPng(), 1);
 

@@ -1,12 +1,10 @@
 // The tiled frame, shown through Vitrum (Tessel runs the same frame).
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <future>
 
+#include "fifo_writer.h"
 #include "tiles_fixture.h"
 
 namespace texplug::testing {
@@ -208,14 +206,7 @@ TEST_F(TiledFrame, UnloadWaitsForARunningDecode) {
 
   auto unloaded = std::async(std::launch::async, [this] { api.unload(); });
   EXPECT_EQ(unloaded.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
-  {
-    const int out = open(fifo.c_str(), O_WRONLY);
-    ASSERT_GE(out, 0);
-    std::ifstream in(temp.path() / "image.png", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(write(out, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(out);
-  }
+  ASSERT_NO_FATAL_FAILURE(feedFifo(fifo, temp.path() / "image.png"));
   unloaded.get();
   EXPECT_EQ(api.checkPng(), 1);
 
