@@ -2,10 +2,6 @@
 #include <GL/gl.h>
 #include <sys/stat.h>
 
-#include <chrono>
-#include <future>
-
-#include "fifo_writer.h"
 #include "opengl_fixture.h"
 
 namespace texplug::testing {
@@ -145,11 +141,7 @@ TEST_F(SingleTextureFrame, UnloadWaitsForARunningDecode) {
   api.prepare(fifo.c_str(), 0, 0);
   event(SINGLE_TEXTURE_EVENT_DECODE);
 
-  auto unloaded = std::async(std::launch::async, [this] { api.unload(); });
-  EXPECT_EQ(unloaded.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
-  ASSERT_NO_FATAL_FAILURE(feedFifo(fifo, temp.path() / "image.png"));
-  unloaded.get();
-  EXPECT_EQ(api.checkPng(), 1);
+  ASSERT_NO_FATAL_FAILURE(expectUnloadWaitsForDecode(api, fifo, temp.path() / "image.png"));
 
   api.load(engine().interfaces());
   closeLibrary();

@@ -1,7 +1,10 @@
 #include "plugin_library.h"
 
 #include <chrono>
+#include <future>
 #include <thread>
+
+#include "fifo_writer.h"
 
 namespace texplug::testing {
 namespace {
@@ -27,6 +30,15 @@ bool waitForDecode(const EngineEntryPoints& api) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+void expectUnloadWaitsForDecode(const EngineEntryPoints& api, const std::filesystem::path& fifo,
+                                const std::filesystem::path& source) {
+  auto unloaded = std::async(std::launch::async, [&api] { api.unload(); });
+  EXPECT_EQ(unloaded.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  ASSERT_NO_FATAL_FAILURE(feedFifo(fifo, source));
+  unloaded.get();
+  EXPECT_EQ(api.checkPng(), 1);
 }
 
 }  // namespace texplug::testing

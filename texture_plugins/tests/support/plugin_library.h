@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 
 #include "EnginePluginApi.h"
 #include "platform/dynamic_library.h"
@@ -31,5 +32,11 @@ void resolveEntryPoints(const platform::DynamicLibrary& library, EngineEntryPoin
 
 // Polls CheckPNG until it answers 1; false when the decode seems hung.
 bool waitForDecode(const EngineEntryPoints& api);
+
+// With a decode held in the open of the FIFO: expects unload to wait for it, then
+// feeds the source file through the FIFO and expects unload to return with the
+// image decoded.
+void expectUnloadWaitsForDecode(const EngineEntryPoints& api, const std::filesystem::path& fifo,
+                                const std::filesystem::path& source);
 
 }  // namespace texplug::testing

@@ -1,10 +1,6 @@
 // The tiled frame, shown through Vitrum (Tessel runs the same frame).
 #include <sys/stat.h>
 
-#include <chrono>
-#include <future>
-
-#include "fifo_writer.h"
 #include "tiles_fixture.h"
 
 namespace texplug::testing {
@@ -204,11 +200,7 @@ TEST_F(TiledFrame, UnloadWaitsForARunningDecode) {
   writePng(temp.path() / "image.png", patternPng(8, 8, 6));
   api.prepare(fifo.c_str(), 1, 0, 2, 2);
 
-  auto unloaded = std::async(std::launch::async, [this] { api.unload(); });
-  EXPECT_EQ(unloaded.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
-  ASSERT_NO_FATAL_FAILURE(feedFifo(fifo, temp.path() / "image.png"));
-  unloaded.get();
-  EXPECT_EQ(api.checkPng(), 1);
+  ASSERT_NO_FATAL_FAILURE(expectUnloadWaitsForDecode(api, fifo, temp.path() / "image.png"));
 
   api.load(engine().interfaces());
   closeLibrary();
