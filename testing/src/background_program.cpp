@@ -1,9 +1,7 @@
 #include "testkit/background_program.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-extern char** environ;
+#include "spawn_with_output.h"
 
 namespace testkit {
 namespace {
@@ -37,34 +35,19 @@ bool readable(int fd, std::optional<Clock::time_point> deadline) {
 }  // namespace
 
 std::expected<BackgroundProgram, std::string> BackgroundProgram::start(const std::vector<std::string>& argv) {
-  if (argv.empty()) return std::unexpected(std::string("no program given"));
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::unexpected(std::string("pipe: ") + std::strerror(errno));
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  std::vector<char*> args;
-  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  int spawnError = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  if (spawnError != 0) {
-    close(pipeFds[0]);
-    return std::unexpected(argv[0] + ": " + std::strerror(spawnError));
-  }
+  auto child = spawnWithOutput(argv);
+  if (!child) return std::unexpected(child.error());
+  pid_t pid = child->pid;
   // Not reaped yet, so the id cannot have been reused.
   int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0u));
   if (process < 0) {
     std::string error = std::string("pidfd_open: ") + std::strerror(errno);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    close(pipeFds[0]);
+    close(child->output);
     return std::unexpected(error);
   }
-  return BackgroundProgram(pid, process, pipeFds[0]);
+  return BackgroundProgram(pid, process, child->output);
 }
 
 BackgroundProgram::BackgroundProgram(BackgroundProgram&& other) noexcept { *this = std::move(other); }

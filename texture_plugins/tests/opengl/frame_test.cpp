@@ -1,12 +1,6 @@
 // The single-texture frame, shown through Glazier (Pictor runs the same frame).
 #include <GL/gl.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <fstream>
-#include <future>
 
 #include "opengl_fixture.h"
 
@@ -147,18 +141,7 @@ TEST_F(SingleTextureFrame, UnloadWaitsForARunningDecode) {
   api.prepare(fifo.c_str(), 0, 0);
   event(SINGLE_TEXTURE_EVENT_DECODE);
 
-  auto unloaded = std::async(std::launch::async, [this] { api.unload(); });
-  EXPECT_EQ(unloaded.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
-  {
-    const int out = open(fifo.c_str(), O_WRONLY);
-    ASSERT_GE(out, 0);
-    std::ifstream in(temp.path() / "image.png", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(write(out, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(out);
-  }
-  unloaded.get();
-  EXPECT_EQ(api.checkPng(), 1);
+  ASSERT_NO_FATAL_FAILURE(expectUnloadWaitsForDecode(api, fifo, temp.path() / "image.png"));
 
   api.load(engine().interfaces());
   closeLibrary();

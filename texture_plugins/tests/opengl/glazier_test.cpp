@@ -14,11 +14,6 @@ struct PngCase {
 
 void PrintTo(const PngCase& c, std::ostream* out) { *out << c.name; }
 
-PngFile interlaced(PngFile file) {
-  file.interlaced = true;
-  return file;
-}
-
 PngFile withTransparency(PngFile file, std::vector<uint8_t> transparency) {
   file.transparency = std::move(transparency);
   return file;

@@ -2,39 +2,19 @@
 
 #include <GL/gl.h>
 
-#include <chrono>
-#include <thread>
-
 namespace texplug::testing {
-namespace {
-
-template <class Function>
-void resolve(const platform::DynamicLibrary& library, const char* name, Function& into) {
-  auto found = library.function<Function>(name);
-  ASSERT_TRUE(found) << name << ": " << found.error();
-  into = *found;
-}
-
-// Decodes of the small files here take milliseconds; this only bounds a hang.
-constexpr auto kDecodeDeadline = std::chrono::seconds(20);
-
-}  // namespace
 
 void SingleTextureFixture::SetUp() {
   auto opened = platform::DynamicLibrary::open(libraryPath_);
   ASSERT_TRUE(opened) << opened.error();
   library_ = std::move(*opened);
-  resolve(library_, "UnityPluginLoad", api.load);
-  resolve(library_, "UnityPluginUnload", api.unload);
-  resolve(library_, "GetRenderEventFunc", api.renderEventFunc);
-  resolve(library_, "PrepareImagePlugin", api.prepare);
-  resolve(library_, "GetWidth", api.width);
-  resolve(library_, "GetHeight", api.height);
-  resolve(library_, "CheckPNG", api.checkPng);
-  resolve(library_, "CheckGPU", api.checkGpu);
-  resolve(library_, "CheckClear", api.checkClear);
-  resolve(library_, "GetTextureHandle", api.textureHandle);
-  resolve(library_, "SetTextureToRemove", api.setTextureToRemove);
+  resolveEntryPoints(library_, api);
+  api.prepare = exportedFunction<decltype(api.prepare)>(library_, "PrepareImagePlugin");
+  api.width = exportedFunction<decltype(api.width)>(library_, "GetWidth");
+  api.height = exportedFunction<decltype(api.height)>(library_, "GetHeight");
+  api.textureHandle = exportedFunction<decltype(api.textureHandle)>(library_, "GetTextureHandle");
+  api.setTextureToRemove = exportedFunction<decltype(api.setTextureToRemove)>(library_, "SetTextureToRemove");
+  ASSERT_FALSE(HasFailure());
 
   engine_ = std::make_unique<TestEngine>(ENGINE_RENDERER_OPENGL_CORE);
   engine_->onRenderThread([this] {
@@ -63,12 +43,7 @@ void SingleTextureFixture::closeLibrary() {
 bool SingleTextureFixture::decode(const std::filesystem::path& path, int filterMode) {
   api.prepare(path.c_str(), 0, filterMode);
   event(SINGLE_TEXTURE_EVENT_DECODE);
-  const auto deadline = std::chrono::steady_clock::now() + kDecodeDeadline;
-  while (api.checkPng() == 0) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return waitForDecode(api);
 }
 
 void SingleTextureFixture::settle() {

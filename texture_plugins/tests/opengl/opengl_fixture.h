@@ -11,6 +11,7 @@
 
 #include "SingleTexturePlugin.h"
 #include "platform/dynamic_library.h"
+#include "plugin_library.h"
 #include "test_engine.h"
 #include "test_images.h"
 #include "testkit/osmesa_context.h"
@@ -19,16 +20,10 @@
 namespace texplug::testing {
 
 // The exports of a single-texture plug-in.
-struct SingleTextureApi {
-  decltype(&UnityPluginLoad) load = nullptr;
-  decltype(&UnityPluginUnload) unload = nullptr;
-  decltype(&GetRenderEventFunc) renderEventFunc = nullptr;
+struct SingleTextureApi : EngineEntryPoints {
   decltype(&PrepareImagePlugin) prepare = nullptr;
   decltype(&GetWidth) width = nullptr;
   decltype(&GetHeight) height = nullptr;
-  decltype(&CheckPNG) checkPng = nullptr;
-  decltype(&CheckGPU) checkGpu = nullptr;
-  decltype(&CheckClear) checkClear = nullptr;
   decltype(&GetTextureHandle) textureHandle = nullptr;
   decltype(&SetTextureToRemove) setTextureToRemove = nullptr;
 };

@@ -22,6 +22,11 @@ uint8_t patternSample(int x, int y, int channel) {
   }
 }
 
+PngFile interlaced(PngFile file) {
+  file.interlaced = true;
+  return file;
+}
+
 void writePng(const std::filesystem::path& path, const PngFile& file) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) throw std::runtime_error("cannot write " + path.string());

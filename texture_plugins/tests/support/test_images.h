@@ -33,6 +33,8 @@ struct PngFile {
   std::vector<uint8_t> transparency;
 };
 void writePng(const std::filesystem::path& path, const PngFile& file);
+// The same file, Adam7-interlaced.
+PngFile interlaced(PngFile file);
 
 // A PNG of the pattern in the given colour type (2 RGB, 6 RGBA, 0 grey, 4 grey with
 // alpha, 3 palette) and depth (8 or 16).

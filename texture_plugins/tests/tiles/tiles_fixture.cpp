@@ -1,29 +1,15 @@
 #include "tiles_fixture.h"
 
-#include <chrono>
-#include <thread>
-
 namespace texplug::testing {
-namespace {
-
-// Decodes of the files here take milliseconds; this only bounds a hang.
-constexpr auto kDecodeDeadline = std::chrono::seconds(20);
-
-}  // namespace
 
 void TiledFixture::SetUp() {
   auto opened = platform::DynamicLibrary::open(libraryPath_);
   ASSERT_TRUE(opened) << opened.error();
   library_ = std::move(*opened);
-  api.load = exported<decltype(api.load)>("UnityPluginLoad");
-  api.unload = exported<decltype(api.unload)>("UnityPluginUnload");
-  api.renderEventFunc = exported<decltype(api.renderEventFunc)>("GetRenderEventFunc");
+  resolveEntryPoints(library_, api);
   api.prepare = exported<decltype(api.prepare)>("PrepareTexture");
   api.textureHandle = exported<decltype(api.textureHandle)>("GetTextureHandle");
   api.setTextureToRemove = exported<decltype(api.setTextureToRemove)>("SetTextureToRemove");
-  api.checkPng = exported<decltype(api.checkPng)>("CheckPNG");
-  api.checkGpu = exported<decltype(api.checkGpu)>("CheckGPU");
-  api.checkClear = exported<decltype(api.checkClear)>("CheckClear");
   api.tileWidth = exported<decltype(api.tileWidth)>(tileWidthGetter_);
   api.tileHeight = exported<decltype(api.tileHeight)>(tileHeightGetter_);
   ASSERT_FALSE(HasFailure());
@@ -48,12 +34,7 @@ void TiledFixture::closeLibrary() {
 bool TiledFixture::decode(const std::filesystem::path& path, int32_t across, int32_t down, int32_t filterMode,
                           uint8_t viewMipFlag) {
   api.prepare(path.c_str(), viewMipFlag, filterMode, across, down);
-  const auto deadline = std::chrono::steady_clock::now() + kDecodeDeadline;
-  while (api.checkPng() == 0) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return waitForDecode(api);
 }
 
 void TiledFixture::decodeAndSettle(const std::filesystem::path& path, int32_t across, int32_t down) {

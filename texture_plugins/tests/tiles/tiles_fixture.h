@@ -9,6 +9,7 @@
 
 #include "TiledTexturePlugin.h"
 #include "platform/dynamic_library.h"
+#include "plugin_library.h"
 #include "recording_device.h"
 #include "test_engine.h"
 #include "test_images.h"
@@ -17,16 +18,10 @@
 namespace texplug::testing {
 
 // The exports every tiled plug-in has, and the two size getters each names its own way.
-struct TiledApi {
-  decltype(&UnityPluginLoad) load = nullptr;
-  decltype(&UnityPluginUnload) unload = nullptr;
-  decltype(&GetRenderEventFunc) renderEventFunc = nullptr;
+struct TiledApi : EngineEntryPoints {
   decltype(&PrepareTexture) prepare = nullptr;
   decltype(&GetTextureHandle) textureHandle = nullptr;
   decltype(&SetTextureToRemove) setTextureToRemove = nullptr;
-  decltype(&CheckPNG) checkPng = nullptr;
-  decltype(&CheckGPU) checkGpu = nullptr;
-  decltype(&CheckClear) checkClear = nullptr;
   int32_t (*tileWidth)() = nullptr;
   int32_t (*tileHeight)() = nullptr;
 };
@@ -54,9 +49,7 @@ class TiledFixture : public ::testing::Test {
 
   template <class Function>
   Function exported(const char* name) {
-    auto found = library_.function<Function>(name);
-    EXPECT_TRUE(found) << name << ": " << found.error();
-    return found ? *found : nullptr;
+    return exportedFunction<Function>(library_, name);
   }
 
   TestEngine& engine() { return *engine_; }

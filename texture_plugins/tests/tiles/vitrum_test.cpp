@@ -12,11 +12,6 @@ struct PngCase {
 
 void PrintTo(const PngCase& c, std::ostream* out) { *out << c.name; }
 
-PngFile interlaced(PngFile file) {
-  file.interlaced = true;
-  return file;
-}
-
 PngFile withPaletteAlpha(PngFile file) {
   for (int i = 0; i < 16; ++i) file.transparency.push_back(static_cast<uint8_t>(255 - i * 15));
   return file;
