@@ -6,6 +6,7 @@
 
 #include "dsp/convolution/convolution.h"
 #include "dsp/convolution/convolution_records.h"
+#include "../support/test_signals.h"
 
 namespace {
 
@@ -17,14 +18,6 @@ SampleBuffer buffer(std::uint64_t channels, const std::vector<float>& samples) {
   b.resize(channels, samples.size() / channels);
   std::copy(samples.begin(), samples.end(), b.data());
   return b;
-}
-
-std::vector<float> noise(std::size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-  std::vector<float> v(n);
-  for (auto& x : v) x = dist(rng);
-  return v;
 }
 
 struct Mono {

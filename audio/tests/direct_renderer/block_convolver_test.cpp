@@ -6,18 +6,11 @@
 
 #include "direct_renderer/block_convolver.h"
 #include "dsp/fft/fft_setup.h"
+#include "../support/test_signals.h"
 
 namespace {
 
 using xr::audio::BlockConvolver;
-
-std::vector<float> noise(std::size_t n, unsigned seed) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<float> d(-1, 1);
-  std::vector<float> v(n);
-  for (float& x : v) x = d(random);
-  return v;
-}
 
 // y[n] = sum_k h[k] x[n − delay − k].
 std::vector<double> direct(const std::vector<float>& x, const std::vector<float>& h, int delay) {
