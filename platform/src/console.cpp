@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "platform/debugger.h"
+
 namespace platform {
 namespace {
 
@@ -23,6 +25,7 @@ void put(std::FILE* stream, std::string_view text) {
 }  // namespace
 
 void debugOutput(std::string_view text) {
+  if (!isDebuggerAttached()) return;
   put(stderr, text);
   std::fflush(stderr);
 }

@@ -8,6 +8,7 @@
 #include "ZorvIpc.h"
 #include "service_runner.h"
 #include "testkit/library_fixture.h"
+#include "testkit/traced_run.h"
 
 namespace {
 
@@ -207,26 +208,32 @@ TEST_F(ZorvIpcAbi, DestroyDuringABlockedSendFreesTheClientWhenTheSendReturns) {
   EXPECT_EQ(blocked.wait_for(10s), std::future_status::ready);
 }
 
-TEST_F(ZorvIpcAbi, DebugTextsGoToStandardErrorOnlyWhileEnabled) {
-  EXPECT_TRUE(setDebugLogging(true));
-  testing::internal::CaptureStderr();
-  getReply(nullptr, nullptr);
-  send("hi");
-  destroy();
-  destroy();
-  std::string shown = testing::internal::GetCapturedStderr();
+// The texts go to the debugger output, which only an attached debugger shows: each
+// half runs in a child traced by the test.
+TEST_F(ZorvIpcAbi, DebugTextsReachADebuggerOnlyWhileEnabled) {
+  auto enabled = testkit::runTraced([&] {
+    setDebugLogging(true);
+    getReply(nullptr, nullptr);
+    send("hi");
+    destroy();
+    destroy();
+  });
+  ASSERT_TRUE(enabled) << enabled.error();
+  const std::string& shown = *enabled;
   EXPECT_NE(shown.find("ZorvClient: new ZorvClient "), std::string::npos) << shown;
   EXPECT_NE(shown.find("ZorvClient::toZorv \"hi\"\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("ZorvClient: delete "), std::string::npos) << shown;
   EXPECT_NE(shown.find("ZorvClient::~ZorvClient\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("ZorvClient: delete while freed\n"), std::string::npos) << shown;
 
-  EXPECT_TRUE(setDebugLogging(false));
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(connect());
-  destroy();
-  destroy();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  auto disabled = testkit::runTraced([&] {
+    setDebugLogging(false);
+    connect();
+    destroy();
+    destroy();
+  });
+  ASSERT_TRUE(disabled) << disabled.error();
+  EXPECT_EQ(*disabled, "");
 }
 
 }  // namespace

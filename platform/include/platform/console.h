@@ -7,7 +7,8 @@ namespace platform {
 
 enum class ConsoleColour { Default, Yellow, Red };
 
-// Text for a debugger to show; here it goes to standard error.
+// Text for a debugger to show: to standard error while a debugger is attached, else
+// nowhere, as no one would see it.
 void debugOutput(std::string_view text);
 
 bool isTerminal(std::FILE* stream);

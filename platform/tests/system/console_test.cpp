@@ -1,4 +1,6 @@
 #include "platform/console.h"
+#include "platform/debugger.h"
+#include "testkit/traced_run.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -57,10 +59,17 @@ TEST(Console, ColoursOnlyATerminal) {
   EXPECT_EQ(readAvailable(tty.readFd), "\x1b[31mbroken\x1b[0mplain");
 }
 
-TEST(Console, DebugOutputGoesToStandardError) {
+TEST(Console, DebugOutputReachesStandardErrorOnlyUnderADebugger) {
+  ASSERT_FALSE(platform::isDebuggerAttached()) << "run the tests without a debugger";
   ::testing::internal::CaptureStderr();
   platform::debugOutput("for the debugger\n");
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "for the debugger\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+  auto traced = testkit::runTraced([] {
+    if (platform::isDebuggerAttached()) platform::debugOutput("for the debugger\n");
+  });
+  ASSERT_TRUE(traced) << traced.error();
+  EXPECT_EQ(*traced, "for the debugger\n");
 }
 
 }  // namespace
