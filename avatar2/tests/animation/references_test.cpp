@@ -6,6 +6,7 @@
 #include "animation/references/LayerRegistry.h"
 #include "core/avatar_id_provider.h"
 #include "core/base_context.h"
+#include "testkit/console_in_death_tests.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ TEST(ExternalRefBase, DrawsIdsFromTheContextStartingAtOne) {
 TEST(ExternalRefBaseDeathTest, ContextWithoutIdProviderIsFatal) {
   EXPECT_DEATH(
       {
+        testkit::showConsoleToDeathTest();
         avatar::context::BaseContext bare;
         ExternalRefBase reference(bare);
       },

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "fake_host_files.h"
+#include "testkit/console_in_death_tests.h"
 
 namespace {
 
@@ -58,8 +59,12 @@ void unusedClose(void*, kyxAvatar2FileHandle) {}
 
 TEST(ClientLoaderDeathTest, HostExceptionEndsTheProcessInsteadOfUnwindingThroughIt) {
   auto loader = asset_loader::makeClientLoader({throwingOpen, unusedLoad, unusedClose, nullptr});
-  EXPECT_DEATH(loader->load("client://a.glb", {}),
-               "Uncaught exception has been detected in function 'tryLoad' on callback 'file open callback'");
+  EXPECT_DEATH(
+      {
+        testkit::showConsoleToDeathTest();
+        loader->load("client://a.glb", {});
+      },
+      "Uncaught exception has been detected in function 'tryLoad' on callback 'file open callback'");
 }
 
 }  // namespace

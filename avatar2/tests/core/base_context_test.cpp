@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/updateable.h"
+#include "testkit/console_in_death_tests.h"
 
 namespace {
 
@@ -108,7 +109,12 @@ TEST(BaseContext, DestroysNewestFirstAfterEmptyingTheMap) {
 TEST(BaseContextDeathTest, RequiredLookupOfAnAbsentInterfaceIsFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   BaseContext context;
-  EXPECT_DEATH(context.getFacet<IOther>(), "Required facet is missing");
+  EXPECT_DEATH(
+      {
+        testkit::showConsoleToDeathTest();
+        context.getFacet<IOther>();
+      },
+      "Required facet is missing");
 }
 
 }  // namespace

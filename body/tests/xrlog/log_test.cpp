@@ -57,14 +57,13 @@ void logTwiceAndExit(const char* debugValue) {
 
 TEST(LogFallbackDeathTest, WarningOnceAndOnStandardErrorOnlyForDebugOne) {
   const std::string warning = "XRLOG WARNING: No log sinks configured, using default fallback!\n";
-  // The debugger output is standard error here too: the warning appears once without
-  // XRLOG_DEBUG and twice with it set to exactly "1".
+  // Without a debugger, whose output would show it too, the warning reaches standard
+  // error only with XRLOG_DEBUG set to exactly "1", and then once.
   const std::string once = "^" + warning + "$";
-  const std::string twice = "^" + warning + warning + "$";
-  EXPECT_EXIT(logTwiceAndExit(nullptr), ::testing::ExitedWithCode(0), once);
-  EXPECT_EXIT(logTwiceAndExit("11"), ::testing::ExitedWithCode(0), once);
-  EXPECT_EXIT(logTwiceAndExit("true"), ::testing::ExitedWithCode(0), once);
-  EXPECT_EXIT(logTwiceAndExit("1"), ::testing::ExitedWithCode(0), twice);
+  EXPECT_EXIT(logTwiceAndExit(nullptr), ::testing::ExitedWithCode(0), "^$");
+  EXPECT_EXIT(logTwiceAndExit("11"), ::testing::ExitedWithCode(0), "^$");
+  EXPECT_EXIT(logTwiceAndExit("true"), ::testing::ExitedWithCode(0), "^$");
+  EXPECT_EXIT(logTwiceAndExit("1"), ::testing::ExitedWithCode(0), once);
 }
 
 struct Collected {

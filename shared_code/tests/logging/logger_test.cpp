@@ -5,6 +5,7 @@
 
 #include <string>
 #include <vector>
+#include "testkit/console_in_death_tests.h"
 
 namespace {
 
@@ -136,7 +137,12 @@ TEST_F(LoggerTest, MacroEvaluatesNothingBelowTheThreshold) {
 }
 
 TEST(LoggerDeathTest, FatalReportsAndTerminates) {
-  EXPECT_DEATH(KYX_FATAL("broken %d", 5), "logger_test::broken 5");
+  EXPECT_DEATH(
+      {
+        testkit::showConsoleToDeathTest();
+        KYX_FATAL("broken %d", 5);
+      },
+      "logger_test::broken 5");
 }
 
 }  // namespace
