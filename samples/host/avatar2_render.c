@@ -1,13 +1,15 @@
 /* Drives libkyxavatar2's render state: starts the runtime with the client axes right
    (0, 1, 0), up (0, 0, 1), forward (1, 0, 0), creates an entity that loads the default
    avatar and the animation package holding its skeleton, updates until the avatar has
-   loaded, then for 60 frames reads its render
-   state, every primitive state and their skinning matrices, and prints the matrices'
+   loaded, then for 60 frames reads its render state, every primitive state and their
+   skinning matrices, draws frames 0, 30 and 60 into pictures, and prints the matrices'
    range and the visible primitives. */
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
+#include "avatar2_draw.h"
 #include "avatar2_host.h"
 #include "host.h"
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
@@ -28,17 +30,22 @@ typedef kyxAvatar2Result (*kyxAvatar2Render_GetSkinTransforms_fn)(kyxAvatar2Enti
 static const char* const kDefaultAvatarUri = "zip://models/default_model.glb";
 static const char* const kDefaultAnimationPackageUri = "zip://animations/default_anim_package.anim.zip";
 
-enum { kFrames = 60, kMaxLoadFrames = 600, kMaxTasksPerFrame = 64, kMaxJoints = 512 };
+enum { kFrames = 60, kDrawEvery = 30, kMaxLoadFrames = 600, kMaxTasksPerFrame = 64, kMaxJoints = 512 };
 
-/* The resources the runtime reported loaded that the host has not yet made ready. */
+/* The resources the runtime reported loaded: those the host has not yet made ready,
+   and all of them, which the drawing reads its meshes from. */
 typedef struct loaded_resources {
   int count;
   kyxAvatar2ResourceId ids[16];
+  int allCount;
+  kyxAvatar2ResourceId all[16];
 } loaded_resources;
 
 static void on_resource(const kyxAvatar2ResourceNotice* notice, void* context) {
   loaded_resources* loaded = (loaded_resources*)context;
-  if (notice->status == 1 && loaded->count < 16) loaded->ids[loaded->count++] = notice->resourceId;
+  if (notice->status != 1) return;
+  if (loaded->count < 16) loaded->ids[loaded->count++] = notice->resourceId;
+  if (loaded->allCount < 16) loaded->all[loaded->allCount++] = notice->resourceId;
 }
 
 typedef struct render_api {
@@ -172,12 +179,21 @@ int run_avatar2_render(void* library_handle) {
                          kyxAvatar2Result_Success;
   failed = failed || wait_for_avatar(&api, kyxAvatar2_Update_, entity, &loaded);
 
+  /* Frame 0 is the pose the avatar loaded in; each later frame is one update on. */
   kyxAvatar2RenderState state;
   matrix_range range = {INFINITY, -INFINITY, 0};
-  for (int frame = 0; frame < kFrames && !failed; ++frame) {
-    failed = kyxAvatar2_Update_(1.0f / 60.0f) != kyxAvatar2Result_Success ||
-             read_frame(&api, entity, &state, &range, frame == kFrames - 1);
+  mkdir(HOST_DEMO_DIR, 0755);
+  int drawing = 1;
+  for (int frame = 0; frame <= kFrames && !failed; ++frame) {
+    failed = (frame > 0 && kyxAvatar2_Update_(1.0f / 60.0f) != kyxAvatar2Result_Success) ||
+             read_frame(&api, entity, &state, &range, frame == kFrames);
+    if (!failed && drawing && frame % kDrawEvery == 0) {
+      const int drawn = avatar2_draw_frame(library_handle, entity, loaded.all, loaded.allCount, frame, HOST_DEMO_DIR);
+      failed = drawn > 0;
+      drawing = drawn == 0;
+    }
   }
+  avatar2_draw_end();
   if (!failed) {
     printf("  %d frames: %u visible of %u mesh node(s), %u primitive(s); %lu skinning matrices, elements in"
            " [%.3f, %.3f]\n",

@@ -34,7 +34,9 @@ bool isRuntimeAxes(const kyxAvatar2Vector3f& r, const kyxAvatar2Vector3f& u, con
          near(u.z, 0) && near(f.x, 0) && near(f.y, 0) && near(f.z, -1);
 }
 
-glm::vec4 column(const kyxAvatar2Vector3f& axis) { return glm::vec4(axis.x, axis.y, -axis.z, 0.0f); }
+glm::vec4 column(const kyxAvatar2Vector3f& axis, float sign) {
+  return glm::vec4(sign * axis.x, sign * axis.y, sign * axis.z, 0.0f);
+}
 
 glm::vec3 load3(const float* v) { return glm::vec3(v[0], v[1], v[2]); }
 
@@ -90,7 +92,9 @@ void setAxes(const kyxAvatar2Vector3f& right, const kyxAvatar2Vector3f& up, cons
   state = State{};
   if (isRuntimeAxes(right, up, forward)) return;
   state.conversionNeeded = true;
-  state.matrix = glm::mat4(column(right), column(up), column(forward), glm::vec4(0, 0, 0, 1));
+  // The runtime's right, up and back (+Z, its forward being -Z) go to the client's
+  // right, up and back.
+  state.matrix = glm::mat4(column(right, 1.0f), column(up, 1.0f), column(forward, -1.0f), glm::vec4(0, 0, 0, 1));
   state.inverse = math::inverse(state.matrix);
   state.inverseTranspose = glm::transpose(state.inverse);
   // Handedness flips exactly when the determinant is negative.

@@ -100,9 +100,10 @@ TEST_F(ClientSpace, ZForwardFlipsZ) {
 TEST_F(ClientSpace, PermutedAxesMatchTheMatrixColumns) {
   use(kPermuted);
   const glm::mat4 m = cs::getMatrix();
+  // The runtime's right, up and back (+Z) become the client's right, up and back.
   EXPECT_EQ(m[0], glm::vec4(0, 1, 0, 0));
-  EXPECT_EQ(m[1], glm::vec4(0, 0, -1, 0));
-  EXPECT_EQ(m[2], glm::vec4(1, 0, 0, 0));
+  EXPECT_EQ(m[1], glm::vec4(0, 0, 1, 0));
+  EXPECT_EQ(m[2], glm::vec4(-1, 0, 0, 0));
   EXPECT_EQ(m[3], glm::vec4(0, 0, 0, 1));
   EXPECT_TRUE(cs::isMirrored());
   // The inverse transpose of a signed permutation is the permutation itself.
@@ -183,8 +184,9 @@ TEST_F(ClientSpace, PermutedAxesCarryMagnitudesWithTheirAxes) {
   cs::convertPosition(position);
   cs::convertScale(scale);
   cs::convertVertices(vertex, 1);
-  expectVec(position, 3, 1, -2);
-  expectVec(vertex, 3, 1, -2);
+  // 2 up stays 2 up, and 3 back is 3 against the client's forward.
+  expectVec(position, -3, 1, 2);
+  expectVec(vertex, -3, 1, 2);
   expectVec(scale, 3, 1, 2);
   kyxAvatar2Transform transform = makeTransform({1, 2, 3}, math::quat(0, 0, 0, 1), {2, 5, 7});
   EXPECT_TRUE(cs::convertTransform(transform));

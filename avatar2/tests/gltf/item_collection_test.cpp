@@ -339,7 +339,7 @@ TEST_F(GltfCollectionTest, NodeMatricesAndTransformsReachTheClientsAxesAlike) {
     float dot = 0.0f;
     for (std::size_t i = 0; i < 4; ++i) dot += matrix->rotation[i] * fields->rotation[i];
     EXPECT_NEAR(std::abs(dot), 1.0f, 1e-5f);
-    EXPECT_NEAR(fields->translation[0], permuted ? 3.0f : 1.0f, 1e-5f);
+    EXPECT_NEAR(fields->translation[0], permuted ? -3.0f : 1.0f, 1e-5f);  // 3 back: against forward
   }
 }
 
