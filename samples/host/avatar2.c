@@ -3,6 +3,7 @@
    sets, reads their status, activity and filters, sets an end-effector target, updates
    and destroys them, reads the memory, task and network statistics, shuts down and
    prints what the log callback received. */
+#include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -42,19 +43,20 @@ static void on_log(int32_t level, const char* message, void* user_data) {
   ++log->count;
 }
 
-/* The host's heap, counting the library's blocks. */
+/* The host's heap, counting the library's blocks. The runtime calls the hooks from any
+   of its threads, so the counts are atomic. */
 typedef struct host_heap {
-  unsigned long allocations;
-  unsigned long frees;
+  atomic_ulong allocations;
+  atomic_ulong frees;
 } host_heap;
 
 static void* heap_allocate(uint64_t size, void* context) {
-  ++((host_heap*)context)->allocations;
+  atomic_fetch_add_explicit(&((host_heap*)context)->allocations, 1, memory_order_relaxed);
   return malloc(size);
 }
 
 static void heap_free(void* block, void* context) {
-  ++((host_heap*)context)->frees;
+  atomic_fetch_add_explicit(&((host_heap*)context)->frees, 1, memory_order_relaxed);
   free(block);
 }
 
@@ -202,7 +204,8 @@ int run_avatar2(void* library_handle) {
          (unsigned long long)network.downloadedBytes, (unsigned long long)network.outstandingRequests);
 
   failed |= kyxAvatar2_Shutdown_() != kyxAvatar2Result_Success;
-  printf("  the host heap served %lu allocation(s) and %lu free(s)\n", heap.allocations, heap.frees);
+  printf("  the host heap served %lu allocation(s) and %lu free(s)\n", atomic_load(&heap.allocations),
+         atomic_load(&heap.frees));
   printf("  the log callback received %d line(s):\n", log.count);
   for (int i = 0; i < log.count; ++i) printf("    [%d] %s\n", log.levels[i], log.lines[i]);
   return failed;

@@ -80,7 +80,10 @@ int run_avatar2_events(void* library_handle) {
   HOST_LOOKUP(kyxAvatar2Entity_SendEventWithPayload);
   HOST_LOOKUP(kyxAvatar2Entity_Experimental_SendEventWithFloatPayload);
   HOST_LOOKUP(kyxAvatar2Entity_Experimental_SendEventWithVec3fPayload);
-  if (!kyxAvatar2_Initialize_ || !kyxAvatar2_Shutdown_ || !kyxAvatar2Entity_Create_ || !kyxAvatar2Entity_Destroy_ ||
+  /* The payload id of any runtime value: a constant the library exports. */
+  const kyxAvatar2EventPayloadId* any =
+      (const kyxAvatar2EventPayloadId*)host_symbol(library_handle, "kyxAvatar2EventPayloadId_ExperimentalPayload");
+  if (!any || !kyxAvatar2_Initialize_ || !kyxAvatar2_Shutdown_ || !kyxAvatar2Entity_Create_ || !kyxAvatar2Entity_Destroy_ ||
       !kyxAvatar2Event_GetEventId_ || !kyxAvatar2Event_RegisterEventDefinition_ ||
       !kyxAvatar2Entity_Experimental_SubscribeToEvent_ || !kyxAvatar2Entity_Experimental_SubscribeToEventWithPayload_ ||
       !kyxAvatar2Entity_Experimental_UnsubscribeAllEvents_ || !kyxAvatar2Entity_SendEvent_ ||
@@ -112,7 +115,7 @@ int run_avatar2_events(void* library_handle) {
     failures += expect(names[i], kyxAvatar2Event_GetEventId_(&name, &ids[i]), kyxAvatar2Result_Success);
   }
   const kyxAvatar2EventDefinition wave = {ids[1], {12, 1}};
-  const kyxAvatar2EventDefinition point = {ids[2], kyxAvatar2EventPayloadId_ExperimentalPayload};
+  const kyxAvatar2EventDefinition point = {ids[2], *any};
   failures += expect("define OnHostWave", kyxAvatar2Event_RegisterEventDefinition_(&wave), kyxAvatar2Result_Success);
   failures += expect("define OnHostPoint", kyxAvatar2Event_RegisterEventDefinition_(&point), kyxAvatar2Result_Success);
 

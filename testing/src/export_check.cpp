@@ -120,16 +120,29 @@ std::vector<std::string> topLevelStatements(const std::string& text) {
   return statements;
 }
 
-// The declared name of a function declaration, or empty for anything else.
-std::string functionName(std::string_view statement) {
+// Whether a statement declares an object defined elsewhere: "extern const T name".
+bool isExternObject(std::string_view statement) {
+  static const std::regex externWord(R"((^|\s)extern\s)");
+  const std::string text(statement);
+  return text.find('(') == std::string::npos && std::regex_search(text, externWord);
+}
+
+// The declared name of a function declaration or an extern object declaration, or
+// empty for anything else.
+std::string declaredName(std::string_view statement) {
   statement = trim(statement);
   if (statement.starts_with("typedef") && (statement.size() == 7 || !isIdentifierChar(statement[7]))) return {};
   if (statement.find("{}") != std::string_view::npos) return {};
-  auto open = statement.find('(');
-  if (open == std::string_view::npos) return {};
-  auto after = trim(statement.substr(open + 1));
-  if (!after.empty() && after.front() == '*') return {};  // a pointer to a function
-  auto before = trim(statement.substr(0, open));
+  std::string_view before;
+  if (isExternObject(statement)) {
+    before = statement;
+  } else {
+    auto open = statement.find('(');
+    if (open == std::string_view::npos) return {};
+    auto after = trim(statement.substr(open + 1));
+    if (!after.empty() && after.front() == '*') return {};  // a pointer to a function
+    before = trim(statement.substr(0, open));
+  }
   std::size_t start = before.size();
   while (start > 0 && isIdentifierChar(before[start - 1])) --start;
   return std::string(before.substr(start));
@@ -137,7 +150,7 @@ std::string functionName(std::string_view statement) {
 
 // A C++ symbol by the name its header declares: "_Z8GetWidthv" is "GetWidth".
 // Plain names stay as they are.
-std::string declaredName(const std::string& symbol) {
+std::string sourceName(const std::string& symbol) {
   if (!symbol.starts_with("_Z")) return symbol;
   int status = 0;
   char* demangled = abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status);
@@ -154,10 +167,10 @@ std::string readFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::vector<std::string> declaredFunctions(std::string_view headerText) {
+std::vector<std::string> declaredSymbols(std::string_view headerText) {
   std::vector<std::string> names;
   for (const auto& statement : topLevelStatements(dropLinkageAndAttributes(stripCommentsAndDirectives(headerText)))) {
-    auto name = functionName(statement);
+    auto name = declaredName(statement);
     if (!name.empty()) names.push_back(std::move(name));
   }
   return names;
@@ -187,10 +200,10 @@ std::expected<ExportReport, std::string> checkExports(const std::filesystem::pat
   std::set<std::string> declared;
   for (const auto& header : headers) {
     if (!std::filesystem::is_regular_file(header)) return std::unexpected("no header " + header.string());
-    for (auto& name : declaredFunctions(readFile(header))) declared.insert(std::move(name));
+    for (auto& name : declaredSymbols(readFile(header))) declared.insert(std::move(name));
   }
   std::set<std::string> present;
-  for (const auto& symbol : *exported) present.insert(declaredName(symbol));
+  for (const auto& symbol : *exported) present.insert(sourceName(symbol));
   ExportReport report;
   std::ranges::set_difference(present, declared, std::back_inserter(report.undocumented));
   std::ranges::set_difference(declared, present, std::back_inserter(report.missing));

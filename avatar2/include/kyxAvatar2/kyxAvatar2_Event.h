@@ -49,18 +49,15 @@ typedef struct kyxAvatar2EventPayloadView {
 typedef bool (*kyxAvatar2EventPayloadCallback)(void* owner, const kyxAvatar2EventDefinition* definition,
                                                const kyxAvatar2EventPayloadView* payload);
 
-#if defined(__GNUC__)
-#define KYXAVATAR2_CONSTANT static const __attribute__((unused))
-#else
-#define KYXAVATAR2_CONSTANT static const
-#endif
-
-KYXAVATAR2_CONSTANT kyxAvatar2EventPayloadId kyxAvatar2EventPayloadId_Invalid = {0, 0};
-/* An event without payload. */
-KYXAVATAR2_CONSTANT kyxAvatar2EventPayloadId kyxAvatar2EventPayloadId_Void = {0, 1};
-/* Every value without a type number of its own: texts, vectors, quaternions, transforms. */
-KYXAVATAR2_CONSTANT kyxAvatar2EventPayloadId kyxAvatar2EventPayloadId_ExperimentalPayload = {65535, 4};
-KYXAVATAR2_CONSTANT kyxAvatar2EventDefinition kyxAvatar2EventDefinition_Invalid = {0, {0, 0}};
+/* Read-only constants the library exports: (0, 0). */
+KYXAVATAR2_API extern const kyxAvatar2EventPayloadId kyxAvatar2EventPayloadId_Invalid;
+/* An event without payload: (0, 1). */
+KYXAVATAR2_API extern const kyxAvatar2EventPayloadId kyxAvatar2EventPayloadId_Void;
+/* Every value without a type number of its own (texts, vectors, quaternions,
+ * transforms): (65535, 4). */
+KYXAVATAR2_API extern const kyxAvatar2EventPayloadId kyxAvatar2EventPayloadId_ExperimentalPayload;
+/* All zero. */
+KYXAVATAR2_API extern const kyxAvatar2EventDefinition kyxAvatar2EventDefinition_Invalid;
 
 /* The payload id (kind, 1) of a primitive kind 2 to 13; IndexOutOfRange for any other.
  * Callable from any thread. */

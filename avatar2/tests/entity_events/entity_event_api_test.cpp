@@ -183,7 +183,7 @@ TEST_F(EntityEventApiTest, HostDefinedEventsAreSentWithTypedPayloadsOnly) {
 }
 
 TEST_F(EntityEventApiTest, PayloadSubscribersReceiveRuntimeValuesAsBytes) {
-  const kyxAvatar2EventId any = define("OnAnything", kyxAvatar2EventPayloadId_ExperimentalPayload);
+  const kyxAvatar2EventId any = define("OnAnything", experimentalPayload);
   ASSERT_EQ(subscribePayload(listening, any, &Host::onPayload, &host), kyxAvatar2Result_Success);
   const kyxAvatar2Vector3f v3{1, 2, 3};
   const kyxAvatar2Vector4f v4{1, 2, 3, 4};
@@ -263,7 +263,7 @@ TEST_F(EntityEventApiTest, TransformsAreConvertedFromTheClientsAxesOnACopy) {
   info.clientForwardAxis = {0, 0, 1};  // z mirrored
   ASSERT_EQ(initialize(&info), kyxAvatar2Result_Success);
   listening = create(kyxAvatar2EntityFeature_Events);
-  const kyxAvatar2EventId any = define("OnPlaced", kyxAvatar2EventPayloadId_ExperimentalPayload);
+  const kyxAvatar2EventId any = define("OnPlaced", experimentalPayload);
   ASSERT_EQ(subscribePayload(listening, any, &Host::onPayload, &host), kyxAvatar2Result_Success);
   const kyxAvatar2Transform placed{{1, 2, 3}, {0, 0, 0, 1}, {1, 1, 1}};
   EXPECT_EQ(sendTransform(listening, any, &placed), kyxAvatar2Result_Success);

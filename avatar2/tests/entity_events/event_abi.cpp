@@ -1,5 +1,12 @@
 #include "event_abi.h"
 
+template <class Value>
+void EventAbi::readConstant(const char* name, Value& value) {
+  auto address = library().symbol(name);
+  ASSERT_TRUE(address) << address.error();
+  value = *static_cast<const Value*>(*address);
+}
+
 void EventAbi::SetUp() {
   Avatar2Abi::SetUp();
   payloadIdForPrimitive = AVATAR2_EXPORT(kyxAvatar2Event_PayloadIdForPrimitive);
@@ -13,6 +20,10 @@ void EventAbi::SetUp() {
   queryEvent = AVATAR2_EXPORT(kyxAvatar2Event_QueryEvent);
   subscribeWithPayload = AVATAR2_EXPORT(kyxAvatar2Event_Experimental_SubscribeToEventWithPayload);
   unsubscribeWithPayload = AVATAR2_EXPORT(kyxAvatar2Event_Experimental_UnsubscribeFromEvent);
+  readConstant("kyxAvatar2EventPayloadId_Invalid", invalidPayload);
+  readConstant("kyxAvatar2EventPayloadId_Void", voidPayload);
+  readConstant("kyxAvatar2EventPayloadId_ExperimentalPayload", experimentalPayload);
+  readConstant("kyxAvatar2EventDefinition_Invalid", invalidDefinition);
   start();
 }
 

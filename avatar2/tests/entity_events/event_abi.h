@@ -26,6 +26,14 @@ class EventAbi : public Avatar2Abi {
   decltype(&kyxAvatar2Event_QueryEvent) queryEvent = nullptr;
   decltype(&kyxAvatar2Event_Experimental_SubscribeToEventWithPayload) subscribeWithPayload = nullptr;
   decltype(&kyxAvatar2Event_Experimental_UnsubscribeFromEvent) unsubscribeWithPayload = nullptr;
+
+  // The exported constants, read as a host reads them (dlsym).
+  template <class Value>
+  void readConstant(const char* name, Value& value);
+  kyxAvatar2EventPayloadId invalidPayload{~0u, ~0u};
+  kyxAvatar2EventPayloadId voidPayload{~0u, ~0u};
+  kyxAvatar2EventPayloadId experimentalPayload{~0u, ~0u};
+  kyxAvatar2EventDefinition invalidDefinition{~0u, {~0u, ~0u}};
 };
 
 inline constexpr kyxAvatar2EventPayloadId kFloatPayload{12, 1};

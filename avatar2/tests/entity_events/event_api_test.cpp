@@ -11,6 +11,18 @@ constexpr kyxAvatar2EventId kUnissuedId = 12345;
 
 class EventApiTest : public EventAbi {};
 
+TEST_F(EventApiTest, TheExportedConstantsHoldTheirIds) {
+  EXPECT_EQ(invalidPayload.typeId, 0u);
+  EXPECT_EQ(invalidPayload.systemId, 0u);
+  EXPECT_EQ(voidPayload.typeId, 0u);
+  EXPECT_EQ(voidPayload.systemId, 1u);
+  EXPECT_EQ(experimentalPayload.typeId, 65535u);
+  EXPECT_EQ(experimentalPayload.systemId, 4u);
+  EXPECT_EQ(invalidDefinition.eventId, 0u);
+  EXPECT_EQ(invalidDefinition.payloadId.typeId, 0u);
+  EXPECT_EQ(invalidDefinition.payloadId.systemId, 0u);
+}
+
 TEST_F(EventApiTest, PayloadIdsForPrimitivesCoverKindsTwoToThirteen) {
   struct Case {
     uint32_t kind;
@@ -91,9 +103,9 @@ TEST_F(EventApiTest, DefinitionsRegisterOncePerType) {
   EXPECT_EQ(registerDefinition(&other), kyxAvatar2Result_TypeMismatch);
   EXPECT_TRUE(logged("Event OnDefined is already registered with type float, attempted to register new type int32"));
 
-  const kyxAvatar2EventDefinition experimental{idOf("OnExperimental"), kyxAvatar2EventPayloadId_ExperimentalPayload};
+  const kyxAvatar2EventDefinition experimental{idOf("OnExperimental"), experimentalPayload};
   EXPECT_EQ(registerDefinition(&experimental), kyxAvatar2Result_Success);
-  const kyxAvatar2EventDefinition plain{idOf("OnPlain"), kyxAvatar2EventPayloadId_Void};
+  const kyxAvatar2EventDefinition plain{idOf("OnPlain"), voidPayload};
   EXPECT_EQ(registerDefinition(&plain), kyxAvatar2Result_Success);
   const kyxAvatar2EventDefinition noType{idOf("OnNoType"), {0, 2}};
   EXPECT_EQ(registerDefinition(&noType), kyxAvatar2Result_BadParameter);
@@ -144,7 +156,7 @@ TEST_F(EventApiTest, PayloadTypeNamesOfSystemOne) {
   for (const Case& c : {Case{kFloatPayload, 8, kyxAvatar2Result_Success, "float\0##"},
                         Case{kFloatPayload, 5, kyxAvatar2Result_Success, "float###"},
                         Case{kFloatPayload, 3, kyxAvatar2Result_BufferTooSmall, "flo#####"},
-                        Case{kyxAvatar2EventPayloadId_Void, 8, kyxAvatar2Result_InvalidData, "########"},
+                        Case{voidPayload, 8, kyxAvatar2Result_InvalidData, "########"},
                         Case{{12, 2}, 8, kyxAvatar2Result_InvalidData, "########"},
                         Case{{999, 1}, 8, kyxAvatar2Result_NotFound, "########"}}) {
     char text[8];
@@ -160,7 +172,7 @@ TEST_F(EventApiTest, PayloadTypeNamesOfSystemOne) {
 
 TEST_F(EventApiTest, UnfinishedExportsCheckTheirArgumentsThenRefuse) {
   const kyxAvatar2EventDefinition floatEvent{idOf("OnQuery"), kFloatPayload};
-  const kyxAvatar2EventDefinition textEvent{idOf("OnQuery"), kyxAvatar2EventPayloadId_ExperimentalPayload};
+  const kyxAvatar2EventDefinition textEvent{idOf("OnQuery"), experimentalPayload};
   EXPECT_EQ(subscribeToEvent(nullptr, &kFloatPayload), kyxAvatar2Result_BadParameter);
   EXPECT_EQ(subscribeToEvent(&textEvent, &kFloatPayload), kyxAvatar2Result_InvalidData);
   EXPECT_EQ(subscribeToEvent(&floatEvent, nullptr), kyxAvatar2Result_BadParameter);

@@ -8,9 +8,10 @@
 
 namespace testkit {
 
-// Names of the functions a C header declares: top-level declarations with a
-// parameter list, outside typedefs, bodies and preprocessor lines.
-std::vector<std::string> declaredFunctions(std::string_view headerText);
+// Names of the functions and data a C header declares: top-level declarations with a
+// parameter list and extern object declarations, outside typedefs, bodies and
+// preprocessor lines.
+std::vector<std::string> declaredSymbols(std::string_view headerText);
 
 // Names of the dynamic symbols a shared library defines, as `nm -D --defined-only` lists them.
 std::expected<std::vector<std::string>, std::string> exportedSymbols(const std::filesystem::path& library);

@@ -19,7 +19,7 @@ struct HeaderCase {
 class DeclaredFunctions : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(DeclaredFunctions, FindsExactlyTheDeclaredFunctions) {
-  EXPECT_THAT(testkit::declaredFunctions(GetParam().text), ElementsAreArray(GetParam().functions));
+  EXPECT_THAT(testkit::declaredSymbols(GetParam().text), ElementsAreArray(GetParam().functions));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -35,6 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"comments", "/* int a_Gone(void); */\n// int a_Also(void);\nint a_Kept(void); // trailing",
                    {"a_Kept"}},
         HeaderCase{"multi-line macro", "#define A_CALL(x) \\\n  int a_Macro(x);\nint a_Real(void);", {"a_Real"}},
+        HeaderCase{"extern data, not static copies",
+                   "API extern const a_Id a_Void;\nextern const int a_Count;\nstatic const a_Id a_Copy = {0, 1};",
+                   {"a_Void", "a_Count"}},
         HeaderCase{"typedefs of functions", "typedef void (*a_Callback)(int);\ntypedef int a_Fn(int);", {}},
         HeaderCase{"records and enums",
                    "typedef struct a_Rec { int (*fn)(void); } a_Rec;\nstruct a_Other { int x; };\n"

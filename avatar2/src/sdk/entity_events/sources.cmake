@@ -4,6 +4,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/dynamic_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/entity_event_exports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/event_component_lookup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/event_constants.cpp
   ${CMAKE_CURRENT_LIST_DIR}/event_delivery.cpp
   ${CMAKE_CURRENT_LIST_DIR}/event_id_exports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/event_payload_type_exports.cpp
