@@ -4,13 +4,35 @@
 
 #include "QuenbyXRAudioRecords.h"
 
+struct kyxAudioScene_;
+struct kyxAudioObject_;
+struct kyxAudioGeometry_;
+
 namespace kyxa {
+
+struct Material;
+class InstanceBVH;
 
 // The operations of a geometric audio context, in slot order.
 struct AudioContext {
   virtual ~AudioContext() = default;
   virtual bool initialize() = 0;
   virtual bool deinitialize() = 0;
+  virtual bool updateScene(double elapsed, kyxAudioScene_* scene) = 0;
+  virtual void traceRayFirstHit(kyxAudioScene_* scene, kyxAudioRayData* ray) = 0;
+  virtual void traceRayAnyHit(kyxAudioScene_* scene, kyxAudioRayData* ray) = 0;
+  virtual const Material* getRayMaterial(kyxAudioScene_* scene, const kyxAudioRayData* ray) = 0;
+  virtual const Material* getRayInternalMaterial(kyxAudioScene_* scene, const kyxAudioRayData* ray) = 0;
+  virtual std::uint64_t getSceneCount() = 0;
+  virtual kyxAudioScene_* createScene(const kyxAudioSceneConfiguration* configuration) = 0;
+  virtual bool destroyScene(kyxAudioScene_* scene) = 0;
+  virtual const InstanceBVH* getSceneGeometry(kyxAudioScene_* scene) = 0;
+  virtual std::uint64_t getObjectCount() = 0;
+  virtual kyxAudioObject_* createObject(const kyxAudioObjectConfiguration* configuration) = 0;
+  virtual bool destroyObject(kyxAudioObject_* object) = 0;
+  virtual std::uint64_t getGeometryCount() = 0;
+  virtual kyxAudioGeometry_* createGeometry(kyxAudioGeometryType type) = 0;
+  virtual bool destroyGeometry(kyxAudioGeometry_* geometry) = 0;
   virtual bool getPropertyf(std::int32_t property, float* value) = 0;
   virtual bool setPropertyf(std::int32_t property, float value) = 0;
   virtual void setSampleRate(float rate) = 0;

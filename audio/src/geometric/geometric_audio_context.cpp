@@ -46,10 +46,13 @@ GeometricAudioContext::~GeometricAudioContext() {
   updatePool_.waitIdle();
   if (geometryLock_.valid()) geometryLock_.lock();
   if (renderLock_.valid()) renderLock_.lock();
+  scenes_.clear();
   listeners_.clear();
   sources_.clear();
   objects_.clear();
   controlVolumes_.clear();
+  meshGeometries_.clear();
+  sphereGeometries_.clear();
   materials_.clear();
   rateData_.release();
   if (renderLock_.valid()) renderLock_.unlock();

@@ -7,11 +7,13 @@
 #include "dsp/hrtf/hrtf.h"
 #include "geometric/audio_context.h"
 #include "geometric/context_settings.h"
+#include "geometric/geometry.h"
 #include "geometric/material.h"
 #include "geometric/object_pool.h"
 #include "geometric/random.h"
 #include "geometric/rate_dependent_data.h"
 #include "geometric/records.h"
+#include "geometric/scene.h"
 #include "platform/locks.h"
 #include "platform/thread_pool.h"
 
@@ -29,6 +31,9 @@ class GeometricAudioContext final : public AudioContext {
     explicit GeometricAudioMeshPreprocessor(GeometricAudioContext* context)
         : context_(context), pool_("KYXA MeshWorker") {}
     ThreadPool& pool() { return pool_; }
+    // Replaces a mesh geometry's mesh with the caller's arrays, converted; false,
+    // with the geometry unchanged, for a refused mesh.
+    bool uploadMesh(kyxAudioGeometry_* geometry, const kyxAudioMesh* mesh);
 
    private:
     GeometricAudioContext* context_;
@@ -45,6 +50,21 @@ class GeometricAudioContext final : public AudioContext {
 
   bool initialize() override;
   bool deinitialize() override;
+  bool updateScene(double elapsed, kyxAudioScene_* scene) override;
+  void traceRayFirstHit(kyxAudioScene_* scene, kyxAudioRayData* ray) override;
+  void traceRayAnyHit(kyxAudioScene_* scene, kyxAudioRayData* ray) override;
+  const Material* getRayMaterial(kyxAudioScene_* scene, const kyxAudioRayData* ray) override;
+  const Material* getRayInternalMaterial(kyxAudioScene_* scene, const kyxAudioRayData* ray) override;
+  std::uint64_t getSceneCount() override { return scenes_.liveCount(); }
+  kyxAudioScene_* createScene(const kyxAudioSceneConfiguration* configuration) override;
+  bool destroyScene(kyxAudioScene_* scene) override;
+  const InstanceBVH* getSceneGeometry(kyxAudioScene_* scene) override;
+  std::uint64_t getObjectCount() override { return objects_.liveCount(); }
+  kyxAudioObject_* createObject(const kyxAudioObjectConfiguration* configuration) override;
+  bool destroyObject(kyxAudioObject_* object) override;
+  std::uint64_t getGeometryCount() override { return meshGeometries_.liveCount() + sphereGeometries_.liveCount(); }
+  kyxAudioGeometry_* createGeometry(kyxAudioGeometryType type) override;
+  bool destroyGeometry(kyxAudioGeometry_* geometry) override;
   bool getPropertyf(std::int32_t property, float* value) override;
   bool setPropertyf(std::int32_t property, float value) override;
   void setSampleRate(float rate) override;
@@ -60,7 +80,7 @@ class GeometricAudioContext final : public AudioContext {
   ObjectPool<kyxAudioSource2_, 8>& sources() { return sources_; }
   ObjectPool<kyxAudioListener_, 2>& listeners() { return listeners_; }
   ObjectPool<kyxAudioObject_, 8>& objects() { return objects_; }
-  ObjectPool<Material, 8>& materials() { return materials_; }
+  ObjectPool<kyxAudioMaterial_, 8>& materials() { return materials_; }
   ObjectPool<kyxAudioControlVolume_, 16>& controlVolumes() { return controlVolumes_; }
   ThreadPool& updatePool() { return updatePool_; }
   ThreadPool& workerPool() { return workerPool_; }
@@ -75,21 +95,37 @@ class GeometricAudioContext final : public AudioContext {
   Mutex& registryLock() { return registryLock_; }
   Condition& tracingCondition() { return tracingCondition_; }
   bool poolsStarted() const { return poolsStarted_; }
+  // Frees a geometry whose deleter job runs, when it is still a live record.
+  void releaseGeometry(kyxAudioGeometry_* geometry);
+  // Refreshes a private copy from its source material when forced or when the source
+  // changed since; answers the source's change count. Throws std::bad_alloc when a
+  // curve cannot grow.
+  std::uint64_t updateMaterialCopy(const Material& source, bool force, MaterialCopy& copy);
   // Ids of sources start at 1.
   std::int32_t nextSourceId() { return nextSourceId_.fetch_add(1) + 1; }
 
  private:
   void startPools();
   void stopPools();
+  // Queues a job on "KYXA Update", or runs it at once while the pool is stopped, so
+  // that nothing waits on a pool that never starts.
+  void runOnUpdatePool(ThreadPool::Job& job);
+  // The synchronous step of a scene update: the scene's objects are taken into it and
+  // its ray-query hierarchy refreshed.
+  void runSyncUpdateStep(kyxAudioScene_& scene, float elapsed);
+  void countUpdate(kyxAudioScene_& scene);
 
   EngineSettings settings_;
   ContextParameters current_;
   ContextParameters applied_;
+  ObjectPool<kyxAudioScene_, 2> scenes_;
   ObjectPool<kyxAudioSource2_, 8> sources_;
   ObjectPool<kyxAudioListener_, 2> listeners_;
   ObjectPool<kyxAudioObject_, 8> objects_;
-  ObjectPool<Material, 8> materials_;
+  ObjectPool<kyxAudioMaterial_, 8> materials_;
   ObjectPool<kyxAudioControlVolume_, 16> controlVolumes_;
+  ObjectPool<MeshGeometry, 8> meshGeometries_;
+  ObjectPool<SphereGeometry, 8> sphereGeometries_;
   HRTF internalHRTF_;
   Convolution convolution_;
   RateDependentData rateData_;
