@@ -14,6 +14,7 @@
 #include "geometric/rate_dependent_data.h"
 #include "geometric/records.h"
 #include "geometric/scene.h"
+#include "geometric/serializer.h"
 #include "platform/locks.h"
 #include "platform/thread_pool.h"
 
@@ -34,6 +35,21 @@ class GeometricAudioContext final : public AudioContext {
     // Replaces a mesh geometry's mesh with the caller's arrays, converted; false,
     // with the geometry unchanged, for a refused mesh.
     bool uploadMesh(kyxAudioGeometry_* geometry, const kyxAudioMesh* mesh);
+    // The "KYXAMESH" file of a mesh geometry, and of a whole scene merged into one.
+    bool writeMeshData(kyxAudioGeometry_* geometry, const kyxAudioSerializer* serializer);
+    // Reads into a copy and takes it over only when the whole file was good.
+    bool readMeshData(kyxAudioGeometry_* geometry, const kyxAudioSerializer* serializer);
+    bool writeSceneMeshInternal(kyxAudioScene_* scene, const kyxAudioSerializer* serializer);
+    // Wavefront OBJ text of a geometry, or of a scene with listener and source markers.
+    bool writeMeshObj(kyxAudioGeometry_* geometry, const kyxAudioSerializer* serializer);
+    bool writeSceneMeshObj(kyxAudioScene_* scene, const kyxAudioSerializer* serializer);
+    // Copies min(capacity, stored) vertices (three floats) and triangles (three
+    // indices); without a buffer the count answers the stored number.
+    bool getMesh(kyxAudioGeometry_* geometry, float* vertices, std::uint32_t* vertexCount, std::uint32_t* indices,
+                 std::uint32_t* triangleCount);
+    // The enabled mesh objects of the scene in world space, one after the other.
+    bool getSceneMesh(kyxAudioScene_* scene, float* vertices, std::uint32_t* vertexCount, std::uint32_t* indices,
+                      std::uint32_t* triangleCount);
 
    private:
     GeometricAudioContext* context_;
@@ -143,5 +159,8 @@ class GeometricAudioContext final : public AudioContext {
   bool poolsStarted_ = false;
   bool constructed_ = false;
 };
+
+// The colour of a material index in the scene's OBJ dump: red, green, blue in 0.1 .. 1.
+void materialDebugColor(std::uint64_t index, float colour[3]);
 
 }  // namespace kyxa

@@ -1,28 +1,10 @@
-#include <cstring>
 #include <new>
 
 #include "geometric/geometric_audio_context.h"
+#include "geometric/object_placement.h"
 
 namespace kyxa {
 namespace {
-
-// A placement as a row-vector affine matrix: rows x, y, z axis, then the position.
-using Affine = float[4][4];
-
-void multiply(const Affine a, const Affine b, Affine out) {
-  Affine product{};
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 3; ++j)
-      product[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j] + (i == 3 ? b[3][j] : 0.0f);
-  std::memcpy(out, product, sizeof(Affine));
-}
-
-// The object's placement in the world: its own, then its parent's, and so on up.
-void worldPlacement(const kyxAudioObject_& object, Affine out) {
-  std::memcpy(out, object.transform.columns, sizeof(Affine));
-  for (const kyxAudioObject_* parent = object.parent; parent; parent = parent->parent)
-    multiply(out, parent->transform.columns, out);
-}
 
 bool takesPart(const kyxAudioObject_* object) {
   if (!object || !(object->flags & 1u) || !object->geometry) return false;
