@@ -19,6 +19,8 @@ struct AudioContext {
   virtual bool initialize() = 0;
   virtual bool deinitialize() = 0;
   virtual bool updateScene(double elapsed, kyxAudioScene_* scene) = 0;
+  virtual bool updateSceneAsync(double elapsed, kyxAudioScene_* scene) = 0;
+  virtual void finishSceneUpdate(kyxAudioScene_* scene) = 0;
   virtual void traceRayFirstHit(kyxAudioScene_* scene, kyxAudioRayData* ray) = 0;
   virtual void traceRayAnyHit(kyxAudioScene_* scene, kyxAudioRayData* ray) = 0;
   virtual const Material* getRayMaterial(kyxAudioScene_* scene, const kyxAudioRayData* ray) = 0;

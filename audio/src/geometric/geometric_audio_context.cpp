@@ -85,6 +85,8 @@ bool GeometricAudioContext::deinitialize() {
   workerPool_.stop();
   updatePool_.stop();
   poolsStarted_ = false;
+  // Asynchronous steps the stop dropped never run: their scenes are no longer in flight.
+  scenes_.forEachLive([](kyxAudioScene_& scene) { scene.update.inFlight.exchange(0); });
   return true;
 }
 

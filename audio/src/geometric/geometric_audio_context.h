@@ -66,7 +66,12 @@ class GeometricAudioContext final : public AudioContext {
 
   bool initialize() override;
   bool deinitialize() override;
+  // Scene updates, of one scene or of every live scene in pool order; false for a
+  // scene of another context. An asynchronous update soon after the last full one,
+  // or while that one is still in flight, only runs the synchronous step.
   bool updateScene(double elapsed, kyxAudioScene_* scene) override;
+  bool updateSceneAsync(double elapsed, kyxAudioScene_* scene) override;
+  void finishSceneUpdate(kyxAudioScene_* scene) override;
   void traceRayFirstHit(kyxAudioScene_* scene, kyxAudioRayData* ray) override;
   void traceRayAnyHit(kyxAudioScene_* scene, kyxAudioRayData* ray) override;
   const Material* getRayMaterial(kyxAudioScene_* scene, const kyxAudioRayData* ray) override;
@@ -113,6 +118,8 @@ class GeometricAudioContext final : public AudioContext {
   bool poolsStarted() const { return poolsStarted_; }
   // Frees a geometry whose deleter job runs, when it is still a live record.
   void releaseGeometry(kyxAudioGeometry_* geometry);
+  // The asynchronous step of a full update, under the geometry lock.
+  void runAsyncUpdateStep(kyxAudioScene_& scene, float elapsed);
   // Refreshes a private copy from its source material when forced or when the source
   // changed since; answers the source's change count. Throws std::bad_alloc when a
   // curve cannot grow.
@@ -128,8 +135,10 @@ class GeometricAudioContext final : public AudioContext {
   void runOnUpdatePool(ThreadPool::Job& job);
   // The synchronous step of a scene update: the scene's objects are taken into it and
   // its ray-query hierarchy refreshed.
+  bool updateScenes(double elapsed, kyxAudioScene_* scene, bool asynchronous);
+  void updateSceneImpl(kyxAudioScene_& scene, float elapsed, bool asynchronous);
   void runSyncUpdateStep(kyxAudioScene_& scene, float elapsed);
-  void countUpdate(kyxAudioScene_& scene);
+  void countUpdate(kyxAudioScene_& scene, bool full);
 
   EngineSettings settings_;
   ContextParameters current_;

@@ -14,7 +14,7 @@ kyxAudioScene_::kyxAudioScene_(kyxa::GeometricAudioContext* owner)
     : air(kyxa::Medium::makeAir(kyxa::kAirTemperature, kyxa::kAirPressure, kyxa::kAirHumidity,
                                 kyxa::kMediumMinFrequency, kyxa::kMediumMaxFrequency, kyxa::kMediumPointCount)),
       context(owner),
-      update(owner) {
+      update(owner, this) {
   objects.reserve(8);
   sources.reserve(8);
   listeners.reserve(8);

@@ -12,6 +12,8 @@
 #include "geometric/records.h"
 #include "platform/thread_pool.h"
 
+struct kyxAudioScene_;
+
 namespace kyxa {
 
 // What a scene's ray queries call: its own hierarchy after an update, or an outside
@@ -23,9 +25,24 @@ struct SceneQuerySlots {
   void* userData = nullptr;
 };
 
+// The asynchronous step of a full scene update, queued on "KYXA Update".
+class SceneUpdateJob final : public ThreadPool::Job {
+ public:
+  SceneUpdateJob(GeometricAudioContext* owner, kyxAudioScene_* record) : context(owner), scene(record) {
+    priority = 1.0f;
+  }
+  void run() override;
+
+  GeometricAudioContext* context;
+  kyxAudioScene_* scene;
+  float elapsed = 0.0f;
+};
+
 // The part of a scene that its updates own.
 struct SceneUpdateState {
-  explicit SceneUpdateState(GeometricAudioContext* owner) : material(owner) {}
+  SceneUpdateState(GeometricAudioContext* owner, kyxAudioScene_* scene) : job(owner, scene), material(owner) {
+    job.group = &group;
+  }
 
   SceneQuerySlots queries;
   SceneQuerySlots tracerQueries;
@@ -34,8 +51,12 @@ struct SceneUpdateState {
   std::vector<kyxAudioObject_*> objectList;  // the objects taken into this update
   std::uint32_t updateCount = 0;
   std::uint32_t lastFullUpdate = 0;
-  std::atomic<std::uint32_t> inFlight{0};
+  float accumulated = 0.0f;   // seconds since the last full update
+  float syncDuration = 0.0f;  // seconds of the last synchronous step
+  float asyncDuration = 0.0f;
+  std::atomic<std::uint32_t> inFlight{0};  // from queueing a full update's asynchronous step to its end
   JobGroup group;
+  SceneUpdateJob job;
   Material material;  // a default material, owned by the scene
 };
 
