@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "geometric/geometric_audio_context.h"
+#include "pool_blocker.h"
 
 namespace {
 
@@ -76,16 +77,6 @@ TEST(SceneObjects, GeometriesOfBothKindsAndTheirDefaults) {
   EXPECT_EQ(sphere->material, nullptr);
 }
 
-// "KYXA Update" held by a job until released, so that deleter jobs wait behind it.
-struct Blocker : kyxa::ThreadPool::Job {
-  std::atomic<bool> release{false};
-  std::atomic<bool> started{false};
-  void run() override {
-    started = true;
-    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-};
-
 TEST(SceneObjects, GeometriesAreReleasedByTheUpdatePoolAfterEarlierJobs) {
   GeometricAudioContext context(nullptr);
   kyxAudioGeometry_* mesh = context.createGeometry(KYX_AUDIO_GEOMETRY_MESH);
@@ -94,9 +85,8 @@ TEST(SceneObjects, GeometriesAreReleasedByTheUpdatePoolAfterEarlierJobs) {
   EXPECT_FALSE(other.destroyGeometry(mesh));
   EXPECT_FALSE(context.destroyGeometry(nullptr));
 
-  Blocker blocker;
-  context.updatePool().addJob(&blocker);
-  while (!blocker.started) std::this_thread::yield();
+  kyxa::oracle::PoolBlocker blocker;
+  blocker.holdPool(context.updatePool());
   EXPECT_TRUE(context.destroyGeometry(mesh));
   EXPECT_TRUE(context.destroyGeometry(sphere));
   EXPECT_FALSE(context.destroyGeometry(mesh));  // already on its way

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "geometric/geometric_audio_context.h"
+#include "pool_blocker.h"
 
 namespace {
 
@@ -105,21 +106,11 @@ TEST(SceneUpdate, StoppedPoolsRunTheAsynchronousStepInline) {
   EXPECT_TRUE(context.destroyScene(scene));
 }
 
-// Holds "KYXA Update" until released.
-struct Blocker : kyxa::ThreadPool::Job {
-  std::atomic<bool> release{false}, started{false};
-  void run() override {
-    started = true;
-    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-};
-
 TEST(SceneUpdate, AStepThatDeinitializeDropsIsNoLongerInFlight) {
   GeometricAudioContext context(nullptr);
   kyxAudioScene_* scene = context.createScene(nullptr);
-  Blocker blocker;
-  context.updatePool().addJob(&blocker);
-  while (!blocker.started) std::this_thread::yield();
+  kyxa::oracle::PoolBlocker blocker;
+  blocker.holdPool(context.updatePool());
   ASSERT_TRUE(context.updateSceneAsync(0.0, scene));  // queued behind the blocker
   std::thread stopper([&] { context.deinitialize(); });
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
