@@ -55,6 +55,24 @@ typedef struct kyxAudioSceneConfiguration {
   void* userData;
 } kyxAudioSceneConfiguration;
 
+/* A channel layout: its type (1 to 7) and channel count. */
+typedef struct kyxAudioChannelLayout {
+  int32_t type;
+  uint64_t channelCount;
+} kyxAudioChannelLayout;
+
+/* What a new source reads: its flags and channel layout. */
+typedef struct kyxAudioSourceConfiguration {
+  uint32_t flags;
+  kyxAudioChannelLayout layout;
+} kyxAudioSourceConfiguration;
+
+/* What a new listener reads: the same fields. */
+typedef struct kyxAudioListenerConfiguration {
+  uint32_t flags;
+  kyxAudioChannelLayout layout;
+} kyxAudioListenerConfiguration;
+
 /* What a new scene object reads: its flags (bit 0: enabled). */
 typedef struct kyxAudioObjectConfiguration {
   uint32_t flags;

@@ -6,10 +6,13 @@
 
 struct kyxAudioScene_;
 struct kyxAudioObject_;
+struct kyxAudioSource2_;
+struct kyxAudioListener_;
 struct kyxAudioGeometry_;
 
 namespace kyxa {
 
+struct AudioBlockIO;
 struct Material;
 class InstanceBVH;
 
@@ -21,6 +24,9 @@ struct AudioContext {
   virtual bool updateScene(double elapsed, kyxAudioScene_* scene) = 0;
   virtual bool updateSceneAsync(double elapsed, kyxAudioScene_* scene) = 0;
   virtual void finishSceneUpdate(kyxAudioScene_* scene) = 0;
+  virtual bool readWriteSource(const AudioBlockIO& write, const AudioBlockIO& read) = 0;
+  virtual bool writeSource(const AudioBlockIO* blocks, std::uint64_t count) = 0;
+  virtual bool readListener(const AudioBlockIO* blocks, std::uint64_t count) = 0;
   virtual void traceRayFirstHit(kyxAudioScene_* scene, kyxAudioRayData* ray) = 0;
   virtual void traceRayAnyHit(kyxAudioScene_* scene, kyxAudioRayData* ray) = 0;
   virtual const Material* getRayMaterial(kyxAudioScene_* scene, const kyxAudioRayData* ray) = 0;
@@ -29,6 +35,12 @@ struct AudioContext {
   virtual kyxAudioScene_* createScene(const kyxAudioSceneConfiguration* configuration) = 0;
   virtual bool destroyScene(kyxAudioScene_* scene) = 0;
   virtual const InstanceBVH* getSceneGeometry(kyxAudioScene_* scene) = 0;
+  virtual std::uint64_t getSourceCount() = 0;
+  virtual kyxAudioSource2_* createSource(const kyxAudioSourceConfiguration* configuration) = 0;
+  virtual bool destroySource(kyxAudioSource2_* source) = 0;
+  virtual std::uint64_t getListenerCount() = 0;
+  virtual kyxAudioListener_* createListener(const kyxAudioListenerConfiguration* configuration) = 0;
+  virtual bool destroyListener(kyxAudioListener_* listener) = 0;
   virtual std::uint64_t getObjectCount() = 0;
   virtual kyxAudioObject_* createObject(const kyxAudioObjectConfiguration* configuration) = 0;
   virtual bool destroyObject(kyxAudioObject_* object) = 0;

@@ -51,6 +51,8 @@ GeometricAudioContext::~GeometricAudioContext() {
   sources_.clear();
   objects_.clear();
   controlVolumes_.clear();
+  sourceRenderStates_.clear();
+  listenerRenderStates_.clear();
   meshGeometries_.clear();
   sphereGeometries_.clear();
   materials_.clear();

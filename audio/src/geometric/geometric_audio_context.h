@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "dsp/convolution/convolution.h"
 #include "dsp/hrtf/hrtf.h"
@@ -13,6 +15,7 @@
 #include "geometric/random.h"
 #include "geometric/rate_dependent_data.h"
 #include "geometric/records.h"
+#include "geometric/render_states.h"
 #include "geometric/scene.h"
 #include "geometric/serializer.h"
 #include "platform/locks.h"
@@ -72,6 +75,10 @@ class GeometricAudioContext final : public AudioContext {
   bool updateScene(double elapsed, kyxAudioScene_* scene) override;
   bool updateSceneAsync(double elapsed, kyxAudioScene_* scene) override;
   void finishSceneUpdate(kyxAudioScene_* scene) override;
+  // The audio thread's block exchange; it never waits for a scene update.
+  bool readWriteSource(const AudioBlockIO& write, const AudioBlockIO& read) override;
+  bool writeSource(const AudioBlockIO* blocks, std::uint64_t count) override;
+  bool readListener(const AudioBlockIO* blocks, std::uint64_t count) override;
   void traceRayFirstHit(kyxAudioScene_* scene, kyxAudioRayData* ray) override;
   void traceRayAnyHit(kyxAudioScene_* scene, kyxAudioRayData* ray) override;
   const Material* getRayMaterial(kyxAudioScene_* scene, const kyxAudioRayData* ray) override;
@@ -80,6 +87,12 @@ class GeometricAudioContext final : public AudioContext {
   kyxAudioScene_* createScene(const kyxAudioSceneConfiguration* configuration) override;
   bool destroyScene(kyxAudioScene_* scene) override;
   const InstanceBVH* getSceneGeometry(kyxAudioScene_* scene) override;
+  std::uint64_t getSourceCount() override { return sources_.liveCount(); }
+  kyxAudioSource2_* createSource(const kyxAudioSourceConfiguration* configuration) override;
+  bool destroySource(kyxAudioSource2_* source) override;
+  std::uint64_t getListenerCount() override { return listeners_.liveCount(); }
+  kyxAudioListener_* createListener(const kyxAudioListenerConfiguration* configuration) override;
+  bool destroyListener(kyxAudioListener_* listener) override;
   std::uint64_t getObjectCount() override { return objects_.liveCount(); }
   kyxAudioObject_* createObject(const kyxAudioObjectConfiguration* configuration) override;
   bool destroyObject(kyxAudioObject_* object) override;
@@ -118,6 +131,10 @@ class GeometricAudioContext final : public AudioContext {
   bool poolsStarted() const { return poolsStarted_; }
   // Frees a geometry whose deleter job runs, when it is still a live record.
   void releaseGeometry(kyxAudioGeometry_* geometry);
+  // Frees a render state whose deleter job runs, under the render and registry locks.
+  void releaseRenderState(bool listener, std::uint32_t index);
+  SourceRenderState* sourceRenderState(std::int32_t index);
+  ListenerRenderState* listenerRenderState(std::int32_t index);
   // The asynchronous step of a full update, under the geometry lock.
   void runAsyncUpdateStep(kyxAudioScene_& scene, float elapsed);
   // Refreshes a private copy from its source material when forced or when the source
@@ -139,6 +156,16 @@ class GeometricAudioContext final : public AudioContext {
   void updateSceneImpl(kyxAudioScene_& scene, float elapsed, bool asynchronous);
   void runSyncUpdateStep(kyxAudioScene_& scene, float elapsed);
   void countUpdate(kyxAudioScene_& scene, bool full);
+  // Render states: registered under the registry lock, released by their deleter jobs.
+  std::int32_t registerSourceRenderState(const kyxAudioSource2_& source);
+  std::int32_t registerListenerRenderState(const kyxAudioListener_& listener);
+  void unregisterSourceRenderState(std::int32_t index);
+  void unregisterListenerRenderState(std::int32_t index);
+  // The synchronous step's update of the pairs' render data: the scene's listeners
+  // become ready to render.
+  void updatePairResponses(kyxAudioScene_& scene);
+  // Mixes the listener's pairs into the block: silence until the renderer lands.
+  void renderListener(const AudioBlockIO& block, ListenerRenderState& state);
 
   EngineSettings settings_;
   ContextParameters current_;
@@ -149,6 +176,8 @@ class GeometricAudioContext final : public AudioContext {
   ObjectPool<kyxAudioObject_, 8> objects_;
   ObjectPool<kyxAudioMaterial_, 8> materials_;
   ObjectPool<kyxAudioControlVolume_, 16> controlVolumes_;
+  ObjectPool<SourceRenderState, 8> sourceRenderStates_;
+  std::vector<std::unique_ptr<ListenerRenderState>> listenerRenderStates_;
   ObjectPool<MeshGeometry, 8> meshGeometries_;
   ObjectPool<SphereGeometry, 8> sphereGeometries_;
   HRTF internalHRTF_;

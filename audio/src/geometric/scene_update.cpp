@@ -61,6 +61,8 @@ void GeometricAudioContext::runSyncUpdateStep(kyxAudioScene_& scene, float elaps
     state.queries.traceAnyHit = InstanceBVH::traceAny;
     state.queries.userData = &state.instances;
   }
+  constexpr kyxAudioContextFlags kNoPairResponses = 0x20000;
+  if (!(applied_.flags & kNoPairResponses)) updatePairResponses(scene);
   state.syncDuration = secondsSince(start);
 }
 
