@@ -8,6 +8,8 @@ struct kyxAudioScene_;
 struct kyxAudioObject_;
 struct kyxAudioSource2_;
 struct kyxAudioListener_;
+struct kyxAudioMaterial_;
+struct kyxAudioControlVolume_;
 struct kyxAudioGeometry_;
 
 namespace kyxa {
@@ -35,9 +37,14 @@ struct AudioContext {
   virtual kyxAudioScene_* createScene(const kyxAudioSceneConfiguration* configuration) = 0;
   virtual bool destroyScene(kyxAudioScene_* scene) = 0;
   virtual const InstanceBVH* getSceneGeometry(kyxAudioScene_* scene) = 0;
+  virtual bool getSceneMesh(kyxAudioScene_* scene, float* vertices, std::uint32_t* vertexCount,
+                            std::uint32_t* indices, std::uint32_t* triangleCount) = 0;
+  virtual bool writeSceneMeshObj(kyxAudioScene_* scene, const char* path) = 0;
+  virtual bool writeSceneMeshInternal(kyxAudioScene_* scene, const char* path) = 0;
   virtual std::uint64_t getSourceCount() = 0;
   virtual kyxAudioSource2_* createSource(const kyxAudioSourceConfiguration* configuration) = 0;
   virtual bool destroySource(kyxAudioSource2_* source) = 0;
+  virtual bool resetSource(kyxAudioSource2_* source) = 0;
   virtual std::uint64_t getListenerCount() = 0;
   virtual kyxAudioListener_* createListener(const kyxAudioListenerConfiguration* configuration) = 0;
   virtual bool destroyListener(kyxAudioListener_* listener) = 0;
@@ -47,6 +54,12 @@ struct AudioContext {
   virtual std::uint64_t getGeometryCount() = 0;
   virtual kyxAudioGeometry_* createGeometry(kyxAudioGeometryType type) = 0;
   virtual bool destroyGeometry(kyxAudioGeometry_* geometry) = 0;
+  virtual std::uint64_t getMaterialCount() = 0;
+  virtual kyxAudioMaterial_* createMaterial() = 0;
+  virtual bool destroyMaterial(kyxAudioMaterial_* material) = 0;
+  virtual std::uint64_t getControlVolumeCount() = 0;
+  virtual kyxAudioControlVolume_* createControlVolume() = 0;
+  virtual bool destroyControlVolume(kyxAudioControlVolume_* volume) = 0;
   virtual bool getPropertyf(std::int32_t property, float* value) = 0;
   virtual bool setPropertyf(std::int32_t property, float value) = 0;
   virtual void setSampleRate(float rate) = 0;

@@ -80,4 +80,33 @@ void GeometricAudioContext::releaseGeometry(kyxAudioGeometry_* geometry) {
   }
 }
 
+kyxAudioMaterial_* GeometricAudioContext::createMaterial() {
+  const std::uint32_t index = materials_.acquire(this);
+  return index == materials_.kNone ? nullptr : materials_.slot(index);
+}
+
+bool GeometricAudioContext::destroyMaterial(kyxAudioMaterial_* material) {
+  if (!materials_.recognise(material, this)) return false;
+  materials_.release(material->poolIndex);
+  return true;
+}
+
+kyxAudioControlVolume_* GeometricAudioContext::createControlVolume() {
+  const std::uint32_t index = controlVolumes_.acquire(this);
+  return index == controlVolumes_.kNone ? nullptr : controlVolumes_.slot(index);
+}
+
+bool GeometricAudioContext::destroyControlVolume(kyxAudioControlVolume_* volume) {
+  if (!volume || volume->context != this || volume->deletePending) return false;
+  volume->deletePending = true;
+  runOnUpdatePool(volume->deleter);
+  return true;
+}
+
+void GeometricAudioContext::releaseControlVolume(kyxAudioControlVolume_* volume) {
+  if (controlVolumes_.recognise(volume, this)) controlVolumes_.release(volume->poolIndex);
+}
+
+void ControlVolumeAsyncDeleter::run() { context->releaseControlVolume(volume); }
+
 }  // namespace kyxa

@@ -87,9 +87,16 @@ class GeometricAudioContext final : public AudioContext {
   kyxAudioScene_* createScene(const kyxAudioSceneConfiguration* configuration) override;
   bool destroyScene(kyxAudioScene_* scene) override;
   const InstanceBVH* getSceneGeometry(kyxAudioScene_* scene) override;
+  bool getSceneMesh(kyxAudioScene_* scene, float* vertices, std::uint32_t* vertexCount, std::uint32_t* indices,
+                    std::uint32_t* triangleCount) override;
+  // Each opens the file itself (text, binary) and refuses a scene of another context.
+  bool writeSceneMeshObj(kyxAudioScene_* scene, const char* path) override;
+  bool writeSceneMeshInternal(kyxAudioScene_* scene, const char* path) override;
   std::uint64_t getSourceCount() override { return sources_.liveCount(); }
   kyxAudioSource2_* createSource(const kyxAudioSourceConfiguration* configuration) override;
   bool destroySource(kyxAudioSource2_* source) override;
+  // A new id, and the renderer's progress on the source cleared.
+  bool resetSource(kyxAudioSource2_* source) override;
   std::uint64_t getListenerCount() override { return listeners_.liveCount(); }
   kyxAudioListener_* createListener(const kyxAudioListenerConfiguration* configuration) override;
   bool destroyListener(kyxAudioListener_* listener) override;
@@ -99,6 +106,13 @@ class GeometricAudioContext final : public AudioContext {
   std::uint64_t getGeometryCount() override { return meshGeometries_.liveCount() + sphereGeometries_.liveCount(); }
   kyxAudioGeometry_* createGeometry(kyxAudioGeometryType type) override;
   bool destroyGeometry(kyxAudioGeometry_* geometry) override;
+  std::uint64_t getMaterialCount() override { return materials_.liveCount(); }
+  kyxAudioMaterial_* createMaterial() override;
+  bool destroyMaterial(kyxAudioMaterial_* material) override;
+  std::uint64_t getControlVolumeCount() override { return controlVolumes_.liveCount(); }
+  kyxAudioControlVolume_* createControlVolume() override;
+  // Refuses a volume of another context or one already on its way out.
+  bool destroyControlVolume(kyxAudioControlVolume_* volume) override;
   bool getPropertyf(std::int32_t property, float* value) override;
   bool setPropertyf(std::int32_t property, float value) override;
   void setSampleRate(float rate) override;
@@ -131,6 +145,7 @@ class GeometricAudioContext final : public AudioContext {
   bool poolsStarted() const { return poolsStarted_; }
   // Frees a geometry whose deleter job runs, when it is still a live record.
   void releaseGeometry(kyxAudioGeometry_* geometry);
+  void releaseControlVolume(kyxAudioControlVolume_* volume);
   // Frees a render state whose deleter job runs, under the render and registry locks.
   void releaseRenderState(bool listener, std::uint32_t index);
   SourceRenderState* sourceRenderState(std::int32_t index);
@@ -152,6 +167,8 @@ class GeometricAudioContext final : public AudioContext {
   void runOnUpdatePool(ThreadPool::Job& job);
   // The synchronous step of a scene update: the scene's objects are taken into it and
   // its ray-query hierarchy refreshed.
+  using SceneWriter = bool (GeometricAudioMeshPreprocessor::*)(kyxAudioScene_*, const kyxAudioSerializer*);
+  bool writeSceneFile(kyxAudioScene_* scene, const char* path, const char* mode, SceneWriter write);
   bool updateScenes(double elapsed, kyxAudioScene_* scene, bool asynchronous);
   void updateSceneImpl(kyxAudioScene_& scene, float elapsed, bool asynchronous);
   void runSyncUpdateStep(kyxAudioScene_& scene, float elapsed);

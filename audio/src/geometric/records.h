@@ -6,13 +6,28 @@
 
 #include "dsp/frequency_response.h"
 #include "dsp/layout/channel_layout.h"
+#include "platform/thread_pool.h"
 
 struct kyxAudioGeometry_;
+struct kyxAudioControlVolume_;
 
 namespace kyxa {
 
 class GeometricAudioContext;
 class HRTF;
+
+// Releases a control volume on "KYXA Update" once the updates queued before it have run.
+class ControlVolumeAsyncDeleter final : public ThreadPool::Job {
+ public:
+  ControlVolumeAsyncDeleter(GeometricAudioContext* owner, kyxAudioControlVolume_* record)
+      : context(owner), volume(record) {
+    priority = 1.0f;
+  }
+  void run() override;
+
+  GeometricAudioContext* context;
+  kyxAudioControlVolume_* volume;
+};
 
 // A record's placement: three axes and a position, each in a four-float vector
 // whose fourth element is 0.
@@ -95,7 +110,9 @@ struct kyxAudioObject_ {
 
 // A box that changes how sound propagates inside it.
 struct kyxAudioControlVolume_ {
-  explicit kyxAudioControlVolume_(kyxa::GeometricAudioContext* owner) : context(owner) {}
+  explicit kyxAudioControlVolume_(kyxa::GeometricAudioContext* owner) : context(owner), deleter(owner, this) {}
+  kyxAudioControlVolume_(const kyxAudioControlVolume_&) = delete;
+  kyxAudioControlVolume_& operator=(const kyxAudioControlVolume_&) = delete;
 
   kyxa::Transform transform;
   float minimum[3] = {-1, -1, -1};
@@ -107,4 +124,6 @@ struct kyxAudioControlVolume_ {
   std::uint64_t changes = 0;
   kyxa::Transform secondTransform;
   std::uint32_t poolIndex = 0;
+  bool deletePending = false;  // the deleter job is queued
+  kyxa::ControlVolumeAsyncDeleter deleter;
 };

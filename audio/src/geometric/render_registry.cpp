@@ -116,6 +116,18 @@ kyxAudioSource2_* GeometricAudioContext::createSource(const kyxAudioSourceConfig
   });
 }
 
+bool GeometricAudioContext::resetSource(kyxAudioSource2_* source) {
+  if (!sources_.recognise(source, this)) return false;
+  source->id = nextSourceId();
+  registryLock_.lock();
+  MutexUnlockGuard unlock(registryLock_);
+  if (SourceRenderState* state = sourceRenderState(source->renderStateIndex)) {
+    state->sourceId = source->id;
+    state->progress = 0;
+  }
+  return true;
+}
+
 bool GeometricAudioContext::destroySource(kyxAudioSource2_* source) {
   if (!sources_.recognise(source, this)) return false;
   unregisterSourceRenderState(source->renderStateIndex);

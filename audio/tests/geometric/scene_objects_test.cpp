@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "geometric/geometric_audio_context.h"
 #include "pool_blocker.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 
@@ -105,6 +108,65 @@ TEST(SceneObjects, WithStoppedPoolsGeometriesAreReleasedAtOnce) {
   kyxAudioGeometry_* mesh = context.createGeometry(KYX_AUDIO_GEOMETRY_MESH);
   EXPECT_TRUE(context.destroyGeometry(mesh));
   EXPECT_EQ(context.getGeometryCount(), 0u);
+}
+
+TEST(SceneObjects, MaterialsAndControlVolumesComeAndGo) {
+  GeometricAudioContext context(nullptr);
+  GeometricAudioContext other(nullptr);
+  kyxAudioMaterial_* material = context.createMaterial();
+  EXPECT_EQ(material->changes, 6u);
+  EXPECT_EQ(context.getMaterialCount(), 1u);
+  EXPECT_FALSE(other.destroyMaterial(material));
+  EXPECT_TRUE(context.destroyMaterial(material));
+  EXPECT_FALSE(context.destroyMaterial(material));
+  EXPECT_EQ(context.getMaterialCount(), 0u);
+
+  kyxAudioControlVolume_* volume = context.createControlVolume();
+  EXPECT_EQ(context.getControlVolumeCount(), 1u);
+  EXPECT_FALSE(other.destroyControlVolume(volume));
+  kyxa::oracle::PoolBlocker blocker;
+  blocker.holdPool(context.updatePool());
+  EXPECT_TRUE(context.destroyControlVolume(volume));
+  EXPECT_FALSE(context.destroyControlVolume(volume));  // a second destroy is refused
+  EXPECT_EQ(context.getControlVolumeCount(), 1u);
+  blocker.release = true;
+  context.updatePool().waitIdle();
+  EXPECT_EQ(context.getControlVolumeCount(), 0u);
+}
+
+TEST(SceneObjects, ResetSourceGivesANewIdToTheSourceAndItsState) {
+  GeometricAudioContext context(nullptr);
+  kyxAudioSource2_* source = context.createSource(nullptr);
+  kyxa::SourceRenderState* state = context.sourceRenderState(source->renderStateIndex);
+  state->progress = 7;
+  ASSERT_TRUE(context.resetSource(source));
+  EXPECT_EQ(source->id, 2);
+  EXPECT_EQ(state->sourceId, 2);
+  EXPECT_EQ(state->progress, 0u);
+  GeometricAudioContext other(nullptr);
+  EXPECT_FALSE(other.resetSource(source));
+  EXPECT_FALSE(context.resetSource(nullptr));
+}
+
+TEST(SceneObjects, SceneMeshFilesAreWrittenOnlyForOwnScenes) {
+  GeometricAudioContext context(nullptr);
+  kyxAudioScene_* scene = context.createScene(nullptr);
+  testkit::TempDir temp;
+  const std::string obj = (temp.path() / "scene.obj").string(), mesh = (temp.path() / "scene.mesh").string();
+  ASSERT_TRUE(context.writeSceneMeshObj(scene, obj.c_str()));
+  ASSERT_TRUE(context.writeSceneMeshInternal(scene, mesh.c_str()));
+  std::stringstream text;
+  text << std::ifstream(obj).rdbuf();
+  EXPECT_EQ(text.str(), "# Objects\n# Listeners\n# Sources\n");
+  EXPECT_EQ(std::filesystem::file_size(mesh), 16u + 12u);
+  const std::string missing = (temp.path() / "no" / "such.obj").string();
+  EXPECT_FALSE(context.writeSceneMeshObj(scene, missing.c_str()));
+  GeometricAudioContext other(nullptr);
+  EXPECT_FALSE(other.writeSceneMeshObj(scene, obj.c_str()));
+  std::uint32_t vertices = 5, triangles = 5;
+  EXPECT_FALSE(other.getSceneMesh(scene, nullptr, &vertices, nullptr, &triangles));
+  ASSERT_TRUE(context.getSceneMesh(scene, nullptr, &vertices, nullptr, &triangles));
+  EXPECT_EQ(vertices, 0u);
 }
 
 }  // namespace
