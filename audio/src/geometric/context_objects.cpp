@@ -107,6 +107,9 @@ void GeometricAudioContext::releaseControlVolume(kyxAudioControlVolume_* volume)
   if (controlVolumes_.recognise(volume, this)) controlVolumes_.release(volume->poolIndex);
 }
 
-void ControlVolumeAsyncDeleter::run() { context->releaseControlVolume(volume); }
+template <>
+void ControlVolumeAsyncDeleter::run() {
+  context->releaseControlVolume(record);
+}
 
 }  // namespace kyxa

@@ -6,7 +6,10 @@
 
 namespace kyxa {
 
-void GeometryAsyncDeleter::run() { context->releaseGeometry(geometry); }
+template <>
+void GeometryAsyncDeleter::run() {
+  context->releaseGeometry(record);
+}
 
 const Material* MeshGeometry::getHitInternalMaterial(const kyxAudioGeometry_& geometry, const kyxAudioRayData& ray) {
   const MeshData& mesh = static_cast<const MeshGeometry&>(geometry).mesh;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "QuenbyXRAudioRecords.h"
+#include "geometric/async_deleter.h"
 #include "geometric/bvh.h"
 #include "geometric/geometry_query.h"
 #include "geometric/material.h"
@@ -17,18 +18,9 @@ namespace kyxa {
 
 class GeometricAudioContext;
 
-// Releases a geometry on "KYXA Update" once the updates queued before it have run.
-class GeometryAsyncDeleter final : public ThreadPool::Job {
- public:
-  GeometryAsyncDeleter(GeometricAudioContext* owner, kyxAudioGeometry_* record)
-      : context(owner), geometry(record) {
-    priority = 1.0f;
-  }
-  void run() override;
-
-  GeometricAudioContext* context;
-  kyxAudioGeometry_* geometry;
-};
+using GeometryAsyncDeleter = AsyncDeleter<kyxAudioGeometry_>;
+template <>
+void GeometryAsyncDeleter::run();
 
 }  // namespace kyxa
 

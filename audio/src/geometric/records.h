@@ -6,7 +6,7 @@
 
 #include "dsp/frequency_response.h"
 #include "dsp/layout/channel_layout.h"
-#include "platform/thread_pool.h"
+#include "geometric/async_deleter.h"
 
 struct kyxAudioGeometry_;
 struct kyxAudioControlVolume_;
@@ -16,18 +16,9 @@ namespace kyxa {
 class GeometricAudioContext;
 class HRTF;
 
-// Releases a control volume on "KYXA Update" once the updates queued before it have run.
-class ControlVolumeAsyncDeleter final : public ThreadPool::Job {
- public:
-  ControlVolumeAsyncDeleter(GeometricAudioContext* owner, kyxAudioControlVolume_* record)
-      : context(owner), volume(record) {
-    priority = 1.0f;
-  }
-  void run() override;
-
-  GeometricAudioContext* context;
-  kyxAudioControlVolume_* volume;
-};
+using ControlVolumeAsyncDeleter = AsyncDeleter<kyxAudioControlVolume_>;
+template <>
+void ControlVolumeAsyncDeleter::run();
 
 // A record's placement: three axes and a position, each in a four-float vector
 // whose fourth element is 0.
