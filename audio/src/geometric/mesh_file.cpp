@@ -38,7 +38,8 @@ bool writeBody(const kyxAudioSerializer& s, const MeshData& mesh) {
   if (!writeValue(s, std::uint32_t(mesh.vertexCount())) || !writeValue(s, triangles) ||
       !writeValue(s, std::uint32_t(mesh.materialCopies.size())))
     return false;
-  if (!writeBytes(s, mesh.vertices.data(), mesh.vertices.size() * sizeof(float))) return false;
+  if (mesh.vertices.size() && !writeBytes(s, mesh.vertices.data(), mesh.vertices.size() * sizeof(float)))
+    return false;
   for (std::uint32_t t = 0; t < triangles; ++t) {
     const std::uint32_t record[4] = {std::uint32_t(mesh.triangles[t][0]), std::uint32_t(mesh.triangles[t][1]),
                                      std::uint32_t(mesh.triangles[t][2]), mesh.triangleMaterials[t]};
