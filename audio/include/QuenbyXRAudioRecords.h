@@ -31,6 +31,103 @@ typedef struct kyxAudioContextConfiguration {
   float axes[3][3]; /* rows of the axis matrix */
 } kyxAudioContextConfiguration;
 
+/* The ray record of every ray query. */
+typedef struct kyxAudioRayData {
+  float origin[4];    /* the fourth lane is ignored */
+  float direction[4]; /* not normalised by the queries */
+  float minimumDistance;
+  float maximumDistance; /* a closest hit shortens it to the hit distance */
+  uint32_t mask;         /* instances whose mask word shares a bit with it are skipped */
+  int32_t hitPrimitive;  /* set to -1 before a query; a hit writes the primitive index */
+  float hitNormal[4];    /* unnormalised, in world space after a scene query */
+  float u, v;            /* barycentric weights of the hit triangle's second and third vertex */
+  const void* hitGeometry; /* the geometry that was hit */
+  uint32_t hitInstance;    /* the scene instance that was hit */
+} kyxAudioRayData;
+
+/* An outside ray caster that a scene uses instead of its own hierarchy: each routine
+   gets the user pointer and the ray; a hit writes the hit primitive, and a closest hit
+   shortens the maximum distance. The material lookup answers the hit's material. */
+typedef struct kyxAudioSceneConfiguration {
+  void (*traceClosestHit)(void* userData, kyxAudioRayData* ray);
+  void (*traceAnyHit)(void* userData, kyxAudioRayData* ray);
+  void* (*getHitMaterial)(void* userData, const kyxAudioRayData* ray);
+  void* userData;
+} kyxAudioSceneConfiguration;
+
+/* A channel layout: its type (1 to 7) and channel count. */
+typedef struct kyxAudioChannelLayout {
+  int32_t type;
+  uint64_t channelCount;
+} kyxAudioChannelLayout;
+
+/* What a new source reads: its flags and channel layout. */
+typedef struct kyxAudioSourceConfiguration {
+  uint32_t flags;
+  kyxAudioChannelLayout layout;
+} kyxAudioSourceConfiguration;
+
+/* What a new listener reads: the same fields. */
+typedef struct kyxAudioListenerConfiguration {
+  uint32_t flags;
+  kyxAudioChannelLayout layout;
+} kyxAudioListenerConfiguration;
+
+/* What a new scene object reads: its flags (bit 0: enabled). */
+typedef struct kyxAudioObjectConfiguration {
+  uint32_t flags;
+} kyxAudioObjectConfiguration;
+
+/* Component types of uploaded vertex and index arrays. */
+typedef int32_t kyxAudioScalarType;
+#define KYX_AUDIO_SCALAR_INT8 0
+#define KYX_AUDIO_SCALAR_UINT8 1
+#define KYX_AUDIO_SCALAR_INT16 2
+#define KYX_AUDIO_SCALAR_UINT16 3
+#define KYX_AUDIO_SCALAR_INT32 4
+#define KYX_AUDIO_SCALAR_UINT32 5
+#define KYX_AUDIO_SCALAR_INT64 6
+#define KYX_AUDIO_SCALAR_UINT64 7
+#define KYX_AUDIO_SCALAR_FLOAT16 8
+#define KYX_AUDIO_SCALAR_FLOAT32 9
+#define KYX_AUDIO_SCALAR_FLOAT64 10
+
+typedef struct kyxAudioMaterial_* kyxAudioMaterial;
+
+/* Faces of one material in an uploaded mesh. */
+#pragma pack(push, 1)
+typedef struct kyxAudioMeshGroup {
+  uint64_t indexOffset; /* in elements of the index array */
+  uint64_t faceCount;
+  int32_t faceType; /* 0 triangles, 1 quads; others give no faces */
+  kyxAudioMaterial material; /* may be null */
+} kyxAudioMeshGroup;
+#pragma pack(pop)
+
+/* A mesh to upload: vertex and index arrays of any scalar type, and its groups. */
+typedef struct kyxAudioMesh {
+  struct {
+    const void* data;
+    uint64_t byteOffset;
+    uint64_t count;
+    uint64_t stride; /* 0: three packed components */
+    kyxAudioScalarType type;
+  } vertices;
+  struct {
+    const void* data;
+    uint64_t byteOffset;
+    uint64_t count; /* not consulted: the groups decide what is read */
+    kyxAudioScalarType type;
+  } indices;
+  const kyxAudioMeshGroup* groups;
+  uint64_t groupCount;
+} kyxAudioMesh;
+
+/* Kinds of geometry. */
+typedef int32_t kyxAudioGeometryType;
+#define KYX_AUDIO_GEOMETRY_MESH 0
+#define KYX_AUDIO_GEOMETRY_SPHERE 1
+
 #ifdef __cplusplus
 }
 #endif

@@ -12,6 +12,7 @@ struct RoomRay {
   float hitDistance = 3.4028235e38f;
   std::int32_t triangle = -1;  // -1: nothing was hit
   float normal[3] = {};        // not necessarily of unit length
+  const void* geometry = nullptr;  // what was hit, for the scene's material lookup
 };
 
 // The material of a traced hit: either four stored band reflectances, or a

@@ -1,6 +1,5 @@
 #include "geometric/bvh.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -27,6 +26,35 @@ struct Bounds {
     return x * y + x * z + y * z;
   }
 };
+
+// The ray's reciprocal direction for the slab test of child boxes.
+struct RaySlabs {
+  float inverse[3];
+  explicit RaySlabs(const kyxAudioRayData& ray) {
+    for (int a = 0; a < 3; ++a)
+      inverse[a] = ray.direction[a] == 0.0f ? std::numeric_limits<float>::infinity() : 1.0f / ray.direction[a];
+  }
+  bool crosses(const float (*box)[4], int c, const kyxAudioRayData& ray) const {
+    float entry = ray.minimumDistance, exit = ray.maximumDistance;
+    for (int a = 0; a < 3; ++a) {
+      float t0 = (box[2 * a][c] - ray.origin[a]) * inverse[a];
+      float t1 = (box[2 * a + 1][c] - ray.origin[a]) * inverse[a];
+      if (std::isnan(t0)) t0 = -std::numeric_limits<float>::infinity();
+      if (std::isnan(t1)) t1 = std::numeric_limits<float>::infinity();
+      entry = std::max(entry, std::min(t0, t1));
+      exit = std::min(exit, std::max(t0, t1));
+    }
+    return entry <= exit;
+  }
+};
+
+// Strict overlap of child box c with the query box.
+bool childOverlaps(const float (*box)[4], int c, const BVH::Box& query) {
+  for (int a = 0; a < 3; ++a) {
+    if (!(box[2 * a][c] < query.maximum[a] && query.minimum[a] < box[2 * a + 1][c])) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -226,7 +254,7 @@ void BVH::walk(ChildTest&& childHit, LeafVisit&& leaf) const {
   while (top > 0) {
     const Node& node = nodes_[std::size_t(stack[--top])];
     for (int c = 0; c < 4; ++c) {
-      if (!childHit(node, c)) continue;
+      if (!childHit(node.box, c)) continue;
       std::int64_t child = node.child[c];
       if (child >= 0) {
         stack[top++] = child;
@@ -239,21 +267,9 @@ void BVH::walk(ChildTest&& childHit, LeafVisit&& leaf) const {
 
 bool BVH::rayTest(kyxAudioRayData& ray, bool stopAtFirst) const {
   if (kind_ != Kind::Triangles) return false;
-  float inverse[3];
-  for (int a = 0; a < 3; ++a) inverse[a] = ray.direction[a] == 0.0f ? std::numeric_limits<float>::infinity() : 1.0f / ray.direction[a];
+  const RaySlabs slabs(ray);
   bool hit = false;
-  auto childHit = [&](const Node& node, int c) {
-    float entry = ray.minimumDistance, exit = ray.maximumDistance;
-    for (int a = 0; a < 3; ++a) {
-      float t0 = (node.box[2 * a][c] - ray.origin[a]) * inverse[a];
-      float t1 = (node.box[2 * a + 1][c] - ray.origin[a]) * inverse[a];
-      if (std::isnan(t0)) t0 = -std::numeric_limits<float>::infinity();
-      if (std::isnan(t1)) t1 = std::numeric_limits<float>::infinity();
-      entry = std::max(entry, std::min(t0, t1));
-      exit = std::min(exit, std::max(t0, t1));
-    }
-    return entry <= exit;
-  };
+  auto childHit = [&](const float (*box)[4], int c) { return slabs.crosses(box, c, ray); };
   auto leaf = [&](std::uint32_t first, std::uint32_t count) {
     for (std::uint32_t p = first; p < first + count; ++p) {
       const Packet& packet = packets_[p];
@@ -289,6 +305,7 @@ bool BVH::rayTest(kyxAudioRayData& ray, bool stopAtFirst) const {
       if (stopAtFirst) return true;
       ray.maximumDistance = nearest;
       for (int r = 0; r < 3; ++r) ray.hitNormal[r] = packet.rows[9 + r][nearestLane];
+      ray.hitNormal[3] = 0.0f;
       ray.u = hitU;
       ray.v = hitV;
     }
@@ -380,12 +397,7 @@ bool BVH::overlaps(std::uint32_t primitive, const Box& q) const {
 
 bool BVH::overlapsAny(const Box& query) const {
   bool found = false;
-  walk([&](const Node& node, int c) {
-         for (int a = 0; a < 3; ++a) {
-           if (!(node.box[2 * a][c] < query.maximum[a] && query.minimum[a] < node.box[2 * a + 1][c])) return false;
-         }
-         return true;
-       },
+  walk([&](const float (*box)[4], int c) { return childOverlaps(box, c, query); },
        [&](std::uint32_t first, std::uint32_t count) {
          forEachPrimitive(first, count, [&](std::uint32_t primitive) { return found = overlaps(primitive, query); });
          return found;
@@ -394,12 +406,7 @@ bool BVH::overlapsAny(const Box& query) const {
 }
 
 void BVH::collectOverlaps(const Box& query, std::vector<std::uint32_t>& out) const {
-  walk([&](const Node& node, int c) {
-         for (int a = 0; a < 3; ++a) {
-           if (!(node.box[2 * a][c] < query.maximum[a] && query.minimum[a] < node.box[2 * a + 1][c])) return false;
-         }
-         return true;
-       },
+  walk([&](const float (*box)[4], int c) { return childOverlaps(box, c, query); },
        [&](std::uint32_t first, std::uint32_t count) {
          forEachPrimitive(first, count, [&](std::uint32_t primitive) {
            if (overlaps(primitive, query)) out.push_back(primitive);
@@ -407,6 +414,57 @@ void BVH::collectOverlaps(const Box& query, std::vector<std::uint32_t>& out) con
          });
          return false;
        });
+}
+
+void BVH::visitAlongRay(kyxAudioRayData& ray, RayVisit visit, void* user) const {
+  if (kind_ != Kind::Boxes) return;
+  const RaySlabs slabs(ray);
+  walk([&](const float (*box)[4], int c) { return slabs.crosses(box, c, ray); },
+       [&](std::uint32_t first, std::uint32_t count) {
+         for (std::uint32_t i = first; i < first + count; ++i)
+           if (visit(user, order_[i], ray)) return true;
+         return false;
+       });
+}
+
+void BVH::visitOverlapping(const Box& query, BoxVisit visit, void* user) const {
+  if (kind_ != Kind::Boxes) return;
+  walk([&](const float (*box)[4], int c) { return childOverlaps(box, c, query); },
+       [&](std::uint32_t first, std::uint32_t count) {
+         for (std::uint32_t i = first; i < first + count; ++i)
+           if (visit(user, order_[i])) return true;
+         return false;
+       });
+}
+
+void BVH::refit() {
+  if (kind_ != Kind::Boxes || nodes_.empty()) return;
+  float box[6];
+  refitNode(0, box);
+}
+
+void BVH::refitNode(std::size_t index, float box[6]) {
+  Bounds total;
+  for (int c = 0; c < 4; ++c) {
+    Bounds child;
+    const std::int64_t reference = nodes_[index].child[c];
+    if (reference >= 0) {
+      float inner[6];
+      refitNode(std::size_t(reference), inner);
+      child.grow(inner, inner + 3);
+    } else {
+      const auto first = std::uint32_t(~reference);
+      for (std::uint32_t i = first; i < first + nodes_[index].entries[c]; ++i)
+        child.grow(boxes_[order_[i]].minimum, boxes_[order_[i]].maximum);
+    }
+    for (int a = 0; a < 3; ++a) {
+      nodes_[index].box[2 * a][c] = child.minimum[a];
+      nodes_[index].box[2 * a + 1][c] = child.maximum[a];
+    }
+    total.grow(child.minimum, child.maximum);
+  }
+  std::copy(total.minimum, total.minimum + 3, box);
+  std::copy(total.maximum, total.maximum + 3, box + 3);
 }
 
 void BVH::bounds(Box& out) const {

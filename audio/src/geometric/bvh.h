@@ -4,20 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-extern "C" {
-// The ray record of every ray query.
-struct kyxAudioRayData {
-  float origin[4];
-  float direction[4];
-  float minimumDistance;
-  float maximumDistance;  // a closest hit shortens it to the hit distance
-  std::uint32_t mask;
-  std::int32_t hitPrimitive;  // -1 before the query
-  float hitNormal[3];
-  float u, v;  // barycentric weights of the hit triangle's second and third vertex
-  const void* hitGeometry;
-};
-}
+#include "QuenbyXRAudioRecords.h"
 
 namespace kyxa {
 
@@ -45,6 +32,18 @@ class BVH {
   // Appends the index of every primitive overlapping the query box.
   void collectOverlaps(const Box& query, std::vector<std::uint32_t>& out) const;
   void bounds(Box& out) const;
+
+  // For a hierarchy of boxes: hands each primitive of every leaf whose box the ray
+  // crosses (between its minimum and its current maximum distance) to visit, which
+  // may shorten the maximum; stops when visit answers true.
+  using RayVisit = bool (*)(void* user, std::uint32_t primitive, kyxAudioRayData& ray);
+  void visitAlongRay(kyxAudioRayData& ray, RayVisit visit, void* user) const;
+  // The same for every leaf whose box overlaps the query box strictly.
+  using BoxVisit = bool (*)(void* user, std::uint32_t primitive);
+  void visitOverlapping(const Box& query, BoxVisit visit, void* user) const;
+  // Recomputes the node boxes of a box hierarchy from its primitives' boxes, which
+  // the owner has changed in place.
+  void refit();
 
   const void* identifier = nullptr;
   std::uint32_t bucketCount = 16;
@@ -74,6 +73,7 @@ class BVH {
   template <class Visit>
   void forEachPrimitive(std::uint32_t first, std::uint32_t count, Visit&& visit) const;
   bool rayTest(kyxAudioRayData& ray, bool stopAtFirst) const;
+  void refitNode(std::size_t index, float box[6]);
 
   Kind kind_ = Kind::Boxes;
   const float* vertices_ = nullptr;

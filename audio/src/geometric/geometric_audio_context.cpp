@@ -46,10 +46,15 @@ GeometricAudioContext::~GeometricAudioContext() {
   updatePool_.waitIdle();
   if (geometryLock_.valid()) geometryLock_.lock();
   if (renderLock_.valid()) renderLock_.lock();
+  scenes_.clear();
   listeners_.clear();
   sources_.clear();
   objects_.clear();
   controlVolumes_.clear();
+  sourceRenderStates_.clear();
+  listenerRenderStates_.clear();
+  meshGeometries_.clear();
+  sphereGeometries_.clear();
   materials_.clear();
   rateData_.release();
   if (renderLock_.valid()) renderLock_.unlock();
@@ -82,6 +87,8 @@ bool GeometricAudioContext::deinitialize() {
   workerPool_.stop();
   updatePool_.stop();
   poolsStarted_ = false;
+  // Asynchronous steps the stop dropped never run: their scenes are no longer in flight.
+  scenes_.forEachLive([](kyxAudioScene_& scene) { scene.update.inFlight.exchange(0); });
   return true;
 }
 

@@ -2,16 +2,22 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "dsp/convolution/convolution.h"
 #include "dsp/hrtf/hrtf.h"
 #include "geometric/audio_context.h"
 #include "geometric/context_settings.h"
+#include "geometric/geometry.h"
 #include "geometric/material.h"
 #include "geometric/object_pool.h"
 #include "geometric/random.h"
 #include "geometric/rate_dependent_data.h"
 #include "geometric/records.h"
+#include "geometric/render_states.h"
+#include "geometric/scene.h"
+#include "geometric/serializer.h"
 #include "platform/locks.h"
 #include "platform/thread_pool.h"
 
@@ -29,6 +35,24 @@ class GeometricAudioContext final : public AudioContext {
     explicit GeometricAudioMeshPreprocessor(GeometricAudioContext* context)
         : context_(context), pool_("KYXA MeshWorker") {}
     ThreadPool& pool() { return pool_; }
+    // Replaces a mesh geometry's mesh with the caller's arrays, converted; false,
+    // with the geometry unchanged, for a refused mesh.
+    bool uploadMesh(kyxAudioGeometry_* geometry, const kyxAudioMesh* mesh);
+    // The "KYXAMESH" file of a mesh geometry, and of a whole scene merged into one.
+    bool writeMeshData(kyxAudioGeometry_* geometry, const kyxAudioSerializer* serializer);
+    // Reads into a copy and takes it over only when the whole file was good.
+    bool readMeshData(kyxAudioGeometry_* geometry, const kyxAudioSerializer* serializer);
+    bool writeSceneMeshInternal(kyxAudioScene_* scene, const kyxAudioSerializer* serializer);
+    // Wavefront OBJ text of a geometry, or of a scene with listener and source markers.
+    bool writeMeshObj(kyxAudioGeometry_* geometry, const kyxAudioSerializer* serializer);
+    bool writeSceneMeshObj(kyxAudioScene_* scene, const kyxAudioSerializer* serializer);
+    // Copies min(capacity, stored) vertices (three floats) and triangles (three
+    // indices); without a buffer the count answers the stored number.
+    bool getMesh(kyxAudioGeometry_* geometry, float* vertices, std::uint32_t* vertexCount, std::uint32_t* indices,
+                 std::uint32_t* triangleCount);
+    // The enabled mesh objects of the scene in world space, one after the other.
+    bool getSceneMesh(kyxAudioScene_* scene, float* vertices, std::uint32_t* vertexCount, std::uint32_t* indices,
+                      std::uint32_t* triangleCount);
 
    private:
     GeometricAudioContext* context_;
@@ -45,6 +69,50 @@ class GeometricAudioContext final : public AudioContext {
 
   bool initialize() override;
   bool deinitialize() override;
+  // Scene updates, of one scene or of every live scene in pool order; false for a
+  // scene of another context. An asynchronous update soon after the last full one,
+  // or while that one is still in flight, only runs the synchronous step.
+  bool updateScene(double elapsed, kyxAudioScene_* scene) override;
+  bool updateSceneAsync(double elapsed, kyxAudioScene_* scene) override;
+  void finishSceneUpdate(kyxAudioScene_* scene) override;
+  // The audio thread's block exchange; it never waits for a scene update.
+  bool readWriteSource(const AudioBlockIO& write, const AudioBlockIO& read) override;
+  bool writeSource(const AudioBlockIO* blocks, std::uint64_t count) override;
+  bool readListener(const AudioBlockIO* blocks, std::uint64_t count) override;
+  void traceRayFirstHit(kyxAudioScene_* scene, kyxAudioRayData* ray) override;
+  void traceRayAnyHit(kyxAudioScene_* scene, kyxAudioRayData* ray) override;
+  const Material* getRayMaterial(kyxAudioScene_* scene, const kyxAudioRayData* ray) override;
+  const Material* getRayInternalMaterial(kyxAudioScene_* scene, const kyxAudioRayData* ray) override;
+  std::uint64_t getSceneCount() override { return scenes_.liveCount(); }
+  kyxAudioScene_* createScene(const kyxAudioSceneConfiguration* configuration) override;
+  bool destroyScene(kyxAudioScene_* scene) override;
+  const InstanceBVH* getSceneGeometry(kyxAudioScene_* scene) override;
+  bool getSceneMesh(kyxAudioScene_* scene, float* vertices, std::uint32_t* vertexCount, std::uint32_t* indices,
+                    std::uint32_t* triangleCount) override;
+  // Each opens the file itself (text, binary) and refuses a scene of another context.
+  bool writeSceneMeshObj(kyxAudioScene_* scene, const char* path) override;
+  bool writeSceneMeshInternal(kyxAudioScene_* scene, const char* path) override;
+  std::uint64_t getSourceCount() override { return sources_.liveCount(); }
+  kyxAudioSource2_* createSource(const kyxAudioSourceConfiguration* configuration) override;
+  bool destroySource(kyxAudioSource2_* source) override;
+  // A new id, and the renderer's progress on the source cleared.
+  bool resetSource(kyxAudioSource2_* source) override;
+  std::uint64_t getListenerCount() override { return listeners_.liveCount(); }
+  kyxAudioListener_* createListener(const kyxAudioListenerConfiguration* configuration) override;
+  bool destroyListener(kyxAudioListener_* listener) override;
+  std::uint64_t getObjectCount() override { return objects_.liveCount(); }
+  kyxAudioObject_* createObject(const kyxAudioObjectConfiguration* configuration) override;
+  bool destroyObject(kyxAudioObject_* object) override;
+  std::uint64_t getGeometryCount() override { return meshGeometries_.liveCount() + sphereGeometries_.liveCount(); }
+  kyxAudioGeometry_* createGeometry(kyxAudioGeometryType type) override;
+  bool destroyGeometry(kyxAudioGeometry_* geometry) override;
+  std::uint64_t getMaterialCount() override { return materials_.liveCount(); }
+  kyxAudioMaterial_* createMaterial() override;
+  bool destroyMaterial(kyxAudioMaterial_* material) override;
+  std::uint64_t getControlVolumeCount() override { return controlVolumes_.liveCount(); }
+  kyxAudioControlVolume_* createControlVolume() override;
+  // Refuses a volume of another context or one already on its way out.
+  bool destroyControlVolume(kyxAudioControlVolume_* volume) override;
   bool getPropertyf(std::int32_t property, float* value) override;
   bool setPropertyf(std::int32_t property, float value) override;
   void setSampleRate(float rate) override;
@@ -60,7 +128,7 @@ class GeometricAudioContext final : public AudioContext {
   ObjectPool<kyxAudioSource2_, 8>& sources() { return sources_; }
   ObjectPool<kyxAudioListener_, 2>& listeners() { return listeners_; }
   ObjectPool<kyxAudioObject_, 8>& objects() { return objects_; }
-  ObjectPool<Material, 8>& materials() { return materials_; }
+  ObjectPool<kyxAudioMaterial_, 8>& materials() { return materials_; }
   ObjectPool<kyxAudioControlVolume_, 16>& controlVolumes() { return controlVolumes_; }
   ThreadPool& updatePool() { return updatePool_; }
   ThreadPool& workerPool() { return workerPool_; }
@@ -75,21 +143,60 @@ class GeometricAudioContext final : public AudioContext {
   Mutex& registryLock() { return registryLock_; }
   Condition& tracingCondition() { return tracingCondition_; }
   bool poolsStarted() const { return poolsStarted_; }
+  // Frees a geometry whose deleter job runs, when it is still a live record.
+  void releaseGeometry(kyxAudioGeometry_* geometry);
+  void releaseControlVolume(kyxAudioControlVolume_* volume);
+  // Frees a render state whose deleter job runs, under the render and registry locks.
+  void releaseRenderState(bool listener, std::uint32_t index);
+  SourceRenderState* sourceRenderState(std::int32_t index);
+  ListenerRenderState* listenerRenderState(std::int32_t index);
+  // The asynchronous step of a full update, under the geometry lock.
+  void runAsyncUpdateStep(kyxAudioScene_& scene, float elapsed);
+  // Refreshes a private copy from its source material when forced or when the source
+  // changed since; answers the source's change count. Throws std::bad_alloc when a
+  // curve cannot grow.
+  std::uint64_t updateMaterialCopy(const Material& source, bool force, MaterialCopy& copy);
   // Ids of sources start at 1.
   std::int32_t nextSourceId() { return nextSourceId_.fetch_add(1) + 1; }
 
  private:
   void startPools();
   void stopPools();
+  // Queues a job on "KYXA Update", or runs it at once while the pool is stopped, so
+  // that nothing waits on a pool that never starts.
+  void runOnUpdatePool(ThreadPool::Job& job);
+  // The synchronous step of a scene update: the scene's objects are taken into it and
+  // its ray-query hierarchy refreshed.
+  using SceneWriter = bool (GeometricAudioMeshPreprocessor::*)(kyxAudioScene_*, const kyxAudioSerializer*);
+  bool writeSceneFile(kyxAudioScene_* scene, const char* path, const char* mode, SceneWriter write);
+  bool updateScenes(double elapsed, kyxAudioScene_* scene, bool asynchronous);
+  void updateSceneImpl(kyxAudioScene_& scene, float elapsed, bool asynchronous);
+  void runSyncUpdateStep(kyxAudioScene_& scene, float elapsed);
+  void countUpdate(kyxAudioScene_& scene, bool full);
+  // Render states: registered under the registry lock, released by their deleter jobs.
+  std::int32_t registerSourceRenderState(const kyxAudioSource2_& source);
+  std::int32_t registerListenerRenderState(const kyxAudioListener_& listener);
+  void unregisterSourceRenderState(std::int32_t index);
+  void unregisterListenerRenderState(std::int32_t index);
+  // The synchronous step's update of the pairs' render data: the scene's listeners
+  // become ready to render.
+  void updatePairResponses(kyxAudioScene_& scene);
+  // Mixes the listener's pairs into the block: silence until the renderer lands.
+  void renderListener(const AudioBlockIO& block, ListenerRenderState& state);
 
   EngineSettings settings_;
   ContextParameters current_;
   ContextParameters applied_;
+  ObjectPool<kyxAudioScene_, 2> scenes_;
   ObjectPool<kyxAudioSource2_, 8> sources_;
   ObjectPool<kyxAudioListener_, 2> listeners_;
   ObjectPool<kyxAudioObject_, 8> objects_;
-  ObjectPool<Material, 8> materials_;
+  ObjectPool<kyxAudioMaterial_, 8> materials_;
   ObjectPool<kyxAudioControlVolume_, 16> controlVolumes_;
+  ObjectPool<SourceRenderState, 8> sourceRenderStates_;
+  std::vector<std::unique_ptr<ListenerRenderState>> listenerRenderStates_;
+  ObjectPool<MeshGeometry, 8> meshGeometries_;
+  ObjectPool<SphereGeometry, 8> sphereGeometries_;
   HRTF internalHRTF_;
   Convolution convolution_;
   RateDependentData rateData_;
@@ -107,5 +214,8 @@ class GeometricAudioContext final : public AudioContext {
   bool poolsStarted_ = false;
   bool constructed_ = false;
 };
+
+// The colour of a material index in the scene's OBJ dump: red, green, blue in 0.1 .. 1.
+void materialDebugColor(std::uint64_t index, float colour[3]);
 
 }  // namespace kyxa

@@ -31,3 +31,8 @@ struct Material {
 };
 
 }  // namespace kyxa
+
+// A material as the host holds it.
+struct kyxAudioMaterial_ : kyxa::Material {
+  using Material::Material;
+};

@@ -6,13 +6,19 @@
 
 #include "dsp/frequency_response.h"
 #include "dsp/layout/channel_layout.h"
+#include "geometric/async_deleter.h"
 
 struct kyxAudioGeometry_;
+struct kyxAudioControlVolume_;
 
 namespace kyxa {
 
 class GeometricAudioContext;
 class HRTF;
+
+using ControlVolumeAsyncDeleter = AsyncDeleter<kyxAudioControlVolume_>;
+template <>
+void ControlVolumeAsyncDeleter::run();
 
 // A record's placement: three axes and a position, each in a four-float vector
 // whose fourth element is 0.
@@ -95,7 +101,9 @@ struct kyxAudioObject_ {
 
 // A box that changes how sound propagates inside it.
 struct kyxAudioControlVolume_ {
-  explicit kyxAudioControlVolume_(kyxa::GeometricAudioContext* owner) : context(owner) {}
+  explicit kyxAudioControlVolume_(kyxa::GeometricAudioContext* owner) : context(owner), deleter(owner, this) {}
+  kyxAudioControlVolume_(const kyxAudioControlVolume_&) = delete;
+  kyxAudioControlVolume_& operator=(const kyxAudioControlVolume_&) = delete;
 
   kyxa::Transform transform;
   float minimum[3] = {-1, -1, -1};
@@ -107,4 +115,6 @@ struct kyxAudioControlVolume_ {
   std::uint64_t changes = 0;
   kyxa::Transform secondTransform;
   std::uint32_t poolIndex = 0;
+  bool deletePending = false;  // the deleter job is queued
+  kyxa::ControlVolumeAsyncDeleter deleter;
 };

@@ -154,8 +154,8 @@ bool ThreadPool::takeJob(Entry& entry) {
   return true;
 }
 
-void ThreadPool::settle(Job* job) {
-  if (job && job->group) job->group->settle();
+void ThreadPool::settle(JobGroup* group) {
+  if (group) group->settle();
   if (pending_.fetch_sub(1) == 1) {
     std::lock_guard lock(idleMutex_);
     idleCondition_.notify_all();
@@ -164,7 +164,7 @@ void ThreadPool::settle(Job* job) {
 
 void ThreadPool::cancelPendingJobs() {
   Entry entry{};
-  while (takeJob(entry)) settle(entry.job);
+  while (takeJob(entry)) settle(entry.job ? entry.job->group : nullptr);
 }
 
 void ThreadPool::workerMain(Worker& worker) {
@@ -186,8 +186,10 @@ void ThreadPool::workerMain(Worker& worker) {
       platform::setCurrentThreadPriority(priorityOf(worker.priorityApplied));
     }
     if (!entry.job) continue;
+    // A job may end its own record while it runs: its group is read first.
+    JobGroup* group = entry.job->group;
     entry.job->run();
-    settle(entry.job);
+    settle(group);
   }
 }
 

@@ -79,7 +79,7 @@ class ThreadPool {
   void joinWorkers(std::size_t from);
   void cancelPendingJobs();  // with the queue lock held
   bool takeJob(Entry& entry);  // with the queue lock held
-  void settle(Job* job);
+  void settle(JobGroup* group);
 
   std::string name_;
   std::vector<std::unique_ptr<Worker>> workers_;

@@ -7,55 +7,14 @@
 #include <vector>
 
 #include "geometric/bvh.h"
+#include "triangle_oracle.h"
 
 namespace {
 
 using kyxa::BVH;
-
-struct Mesh {
-  std::vector<float> vertices;
-  std::vector<BVH::Triangle> triangles;
-};
-
-// Small random triangles scattered in a cube.
-Mesh scatter(std::size_t count, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<float> where(-5, 5), size(-0.6f, 0.6f);
-  Mesh m;
-  for (std::size_t t = 0; t < count; ++t) {
-    float c[3] = {where(rng), where(rng), where(rng)};
-    for (int v = 0; v < 3; ++v)
-      for (int a = 0; a < 3; ++a) m.vertices.push_back(c[a] + size(rng));
-    m.triangles.push_back({3 * t, 3 * t + 1, 3 * t + 2});
-  }
-  return m;
-}
-
-// Brute-force nearest hit with the same test.
-float bruteForce(const Mesh& m, const kyxAudioRayData& ray, int& index) {
-  float best = ray.maximumDistance;
-  index = -1;
-  for (std::size_t t = 0; t < m.triangles.size(); ++t) {
-    const float* a = &m.vertices[3 * m.triangles[t][0]];
-    const float* b = &m.vertices[3 * m.triangles[t][1]];
-    const float* c = &m.vertices[3 * m.triangles[t][2]];
-    float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-    const float* d = ray.direction;
-    float p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
-    float det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
-    if (det == 0) continue;
-    float s[3] = {ray.origin[0] - a[0], ray.origin[1] - a[1], ray.origin[2] - a[2]};
-    float u = (s[0] * p[0] + s[1] * p[1] + s[2] * p[2]) / det;
-    float q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
-    float v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) / det;
-    float tt = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det;
-    if (u > -1e-6f && v > -1e-6f && u + v < 1.000001f && tt > ray.minimumDistance && tt < best) {
-      best = tt;
-      index = int(t);
-    }
-  }
-  return best;
-}
+using kyxa::oracle::bruteForce;
+using kyxa::oracle::Mesh;
+using kyxa::oracle::scatter;
 
 TEST(BVH, ClosestAndAnyHitAgreeWithBruteForce) {
   Mesh m = scatter(300, 1);
@@ -130,6 +89,51 @@ TEST(BVH, BoxQueriesFindEveryOverlap) {
   ray.direction[0] = 1;
   ray.maximumDistance = 100;
   EXPECT_FALSE(bvh.closestHit(ray));  // boxes are no ray targets
+}
+
+TEST(BVH, RefitFollowsMovedBoxesAndRaysVisitCrossedLeaves) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> where(0, 10), shift(-3, 3);
+  std::vector<BVH::Box> boxes(64);
+  for (auto& b : boxes) {
+    for (int a = 0; a < 3; ++a) b.minimum[a] = where(rng), b.maximum[a] = b.minimum[a] + 0.5f;
+  }
+  BVH bvh;
+  ASSERT_TRUE(bvh.buildBoxes(boxes.data(), std::uint32_t(boxes.size())));
+  for (auto& b : boxes) {
+    const float d[3] = {shift(rng), shift(rng), shift(rng)};
+    for (int a = 0; a < 3; ++a) b.minimum[a] += d[a], b.maximum[a] += d[a];
+  }
+  bvh.refit();
+  BVH::Box everything{{-5, -5, -5}, {15, 15, 15}};
+  std::vector<std::uint32_t> found;
+  bvh.collectOverlaps(everything, found);
+  EXPECT_EQ(found.size(), boxes.size());
+  BVH::Box bounds;
+  bvh.bounds(bounds);
+  for (int a = 0; a < 3; ++a) {
+    float lo = 1e30f, hi = -1e30f;
+    for (const auto& b : boxes) lo = std::min(lo, b.minimum[a]), hi = std::max(hi, b.maximum[a]);
+    EXPECT_EQ(bounds.minimum[a], lo);
+    EXPECT_EQ(bounds.maximum[a], hi);
+  }
+  // A ray along x through a box's centre visits that box.
+  const BVH::Box& target = boxes[7];
+  kyxAudioRayData ray{};
+  ray.origin[0] = -20;
+  ray.origin[1] = 0.5f * (target.minimum[1] + target.maximum[1]);
+  ray.origin[2] = 0.5f * (target.minimum[2] + target.maximum[2]);
+  ray.direction[0] = 1;
+  ray.maximumDistance = 100;
+  std::vector<std::uint32_t> visited;
+  bvh.visitAlongRay(
+      ray,
+      [](void* user, std::uint32_t primitive, kyxAudioRayData&) {
+        static_cast<std::vector<std::uint32_t>*>(user)->push_back(primitive);
+        return false;
+      },
+      &visited);
+  EXPECT_NE(std::find(visited.begin(), visited.end(), 7u), visited.end());
 }
 
 TEST(BVH, TriangleBoxQueriesAndEmptyTrees) {

@@ -87,6 +87,26 @@ TEST(ThreadPool, ThreadCountsApplyWhenStartedAndWorkersKnowTheirIndex) {
   EXPECT_EQ(pool.getAffinity(), 1u);
 }
 
+// A job that ends its own record while it runs, as the engine's deleters do.
+struct SelfDeletingJob : ThreadPool::Job {
+  void run() override { delete this; }
+};
+
+TEST(ThreadPool, AJobMayEndItsOwnRecord) {
+  ThreadPool pool("self");
+  pool.setThreadCount(1, false);
+  ASSERT_TRUE(pool.start());
+  JobGroup group;
+  for (int i = 0; i < 4; ++i) {
+    auto* job = new SelfDeletingJob;
+    job->group = &group;
+    pool.addJob(job);
+  }
+  group.wait();
+  EXPECT_EQ(group.pending(), 0);
+  pool.stop();
+}
+
 TEST(PlatformClock, TimeDoesNotGoBackwards) {
   std::int64_t a = 0, b = 0;
   ASSERT_TRUE(kyxa::getTimeNanoseconds(a));

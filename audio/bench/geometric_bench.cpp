@@ -1,0 +1,152 @@
+// The geometric engine's real-time exchange and scene rays. "exchange": a block of 64
+// source writes and one listener read while asynchronous scene updates run, with the
+// 99th percentile as a share of the 5.33 ms block ("p99_share"; goal under 0.01).
+// "instanced_rays" against "world_rays": closest hits through 64 instanced meshes and
+// through one hierarchy over the same world triangles (goal: within 2 times).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "geometric/geometric_audio_context.h"
+
+namespace {
+
+constexpr std::uint64_t kFrames = 256;
+constexpr double kBlockSeconds = 256.0 / 48000.0;
+constexpr int kSources = 64;
+constexpr int kInstances = 64;
+constexpr int kRays = 256;
+
+void exchange(benchmark::State& state) {
+  kyxa::GeometricAudioContext context(nullptr);
+  kyxAudioScene_* scene = context.createScene(nullptr);
+  std::vector<float> input(kFrames, 0.25f), output(2 * kFrames);
+  std::vector<kyxa::AudioBlockIO> writes;
+  for (int i = 0; i < kSources; ++i) {
+    kyxAudioSource2_* source = context.createSource(nullptr);
+    scene->sources.push_back(source);
+    writes.push_back({nullptr, input.data(), nullptr, source, 1, kFrames});
+  }
+  kyxAudioListener_* listener = context.createListener(nullptr);
+  scene->listeners.push_back(listener);
+  const kyxa::AudioBlockIO read{nullptr, output.data(), nullptr, listener, 2, kFrames};
+  std::atomic<bool> stop{false};
+  std::thread host([&] {
+    while (!stop) {
+      context.updateSceneAsync(0.01, scene);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    context.finishSceneUpdate(scene);
+  });
+  std::vector<double> seconds;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    context.writeSource(writes.data(), writes.size());
+    context.readListener(&read, 1);
+    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  stop = true;
+  host.join();
+  std::sort(seconds.begin(), seconds.end());
+  state.counters["p99_share"] = seconds[seconds.size() * 99 / 100] / kBlockSeconds;
+}
+BENCHMARK(exchange);
+
+// 64 small triangles scattered in a unit cube, placed 64 times over a room.
+struct Placements {
+  std::vector<float> vertices;
+  std::vector<kyxa::BVH::Triangle> triangles;
+  std::vector<std::vector<float>> matrices;
+  std::vector<float> world;
+  std::vector<kyxa::BVH::Triangle> worldTriangles;
+
+  Placements() {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(-1, 1), room(-10, 10), angle(0, 6.2831853f);
+    for (std::uint64_t t = 0; t < 64; ++t) {
+      const float centre[3] = {unit(rng), unit(rng), unit(rng)};
+      for (int v = 0; v < 3; ++v)
+        for (float c : centre) vertices.push_back(c + 0.3f * unit(rng));
+      triangles.push_back({3 * t, 3 * t + 1, 3 * t + 2});
+    }
+    for (int i = 0; i < kInstances; ++i) {
+      const float a = angle(rng), c = std::cos(a), s = std::sin(a);
+      matrices.push_back({c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, room(rng), room(rng), room(rng), 1});
+      const std::vector<float>& m = matrices.back();
+      const std::uint64_t base = world.size() / 3;
+      for (std::size_t v = 0; v < vertices.size(); v += 3)
+        for (int r = 0; r < 3; ++r)
+          world.push_back(m[r] * vertices[v] + m[4 + r] * vertices[v + 1] + m[8 + r] * vertices[v + 2] + m[12 + r]);
+      for (const auto& t : triangles) worldTriangles.push_back({t[0] + base, t[1] + base, t[2] + base});
+    }
+  }
+};
+
+std::vector<kyxAudioRayData> rays() {
+  std::mt19937 rng(9);
+  std::normal_distribution<float> n;
+  std::vector<kyxAudioRayData> out(kRays);
+  for (auto& ray : out) {
+    for (int a = 0; a < 3; ++a) ray.origin[a] = 3 * n(rng), ray.direction[a] = n(rng);
+    ray.maximumDistance = 100;
+    ray.hitPrimitive = -1;
+  }
+  return out;
+}
+
+void instancedRays(benchmark::State& state) {
+  const Placements placements;
+  kyxa::GeometricAudioContext context(nullptr);
+  kyxAudioScene_* scene = context.createScene(nullptr);
+  kyxAudioGeometry_* geometry = context.createGeometry(KYX_AUDIO_GEOMETRY_MESH);
+  std::vector<std::uint32_t> indices;
+  for (const auto& t : placements.triangles)
+    for (auto i : t) indices.push_back(std::uint32_t(i));
+  const kyxAudioMeshGroup group{0, placements.triangles.size(), 0, nullptr};
+  kyxAudioMesh mesh{};
+  mesh.vertices = {placements.vertices.data(), 0, placements.vertices.size() / 3, 0, KYX_AUDIO_SCALAR_FLOAT32};
+  mesh.indices = {indices.data(), 0, indices.size(), KYX_AUDIO_SCALAR_UINT32};
+  mesh.groups = &group;
+  mesh.groupCount = 1;
+  context.meshPreprocessor().uploadMesh(geometry, &mesh);
+  for (const auto& m : placements.matrices) {
+    kyxAudioObject_* object = context.createObject(nullptr);
+    object->geometry = geometry;
+    object->transform.write(m.data());
+    scene->objects.push_back(object);
+  }
+  context.updateScene(0.0, scene);
+  const std::vector<kyxAudioRayData> batch = rays();
+  for (auto _ : state) {
+    for (kyxAudioRayData ray : batch) {
+      context.traceRayFirstHit(scene, &ray);
+      benchmark::DoNotOptimize(ray.hitPrimitive);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kRays);
+}
+BENCHMARK(instancedRays)->Name("instanced_rays");
+
+void worldRays(benchmark::State& state) {
+  const Placements placements;
+  kyxa::BVH tree;
+  tree.buildTriangles(placements.world.data(), placements.worldTriangles.data(),
+                      std::uint32_t(placements.worldTriangles.size()));
+  const std::vector<kyxAudioRayData> batch = rays();
+  for (auto _ : state) {
+    for (kyxAudioRayData ray : batch) {
+      tree.closestHit(ray);
+      benchmark::DoNotOptimize(ray.hitPrimitive);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kRays);
+}
+BENCHMARK(worldRays)->Name("world_rays");
+
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+#include "geometric/bvh.h"
+
+namespace kyxa {
+
+// What a scene instance asks of its geometry, in the geometry's own space.
+class GeometryQuery {
+ public:
+  virtual bool closestHit(kyxAudioRayData& ray) const = 0;
+  virtual bool anyHit(kyxAudioRayData& ray) const = 0;
+  virtual bool overlapsBox(const BVH::Box& query) const = 0;
+  virtual void bounds(BVH::Box& out) const = 0;
+
+  const void* identifier = nullptr;  // the geometry record
+  std::uint32_t mask = 0;            // rays whose mask shares a bit with it skip the geometry
+
+ protected:
+  ~GeometryQuery() = default;
+};
+
+}  // namespace kyxa

@@ -1,0 +1,204 @@
+#include "geometric/instance_bvh.h"
+
+#include <cmath>
+#include <new>
+
+namespace kyxa {
+namespace {
+
+constexpr float kBig = 3.4028235e38f;
+
+// p' = p R + t with R the first three rows of the block and t its last row.
+void transformPoint(const float block[4][4], const float in[3], float out[3]) {
+  for (int j = 0; j < 3; ++j) out[j] = in[0] * block[0][j] + in[1] * block[1][j] + in[2] * block[2][j] + block[3][j];
+}
+
+void transformVector(const float block[4][4], const float in[3], float out[3]) {
+  for (int j = 0; j < 3; ++j) out[j] = in[0] * block[0][j] + in[1] * block[1][j] + in[2] * block[2][j];
+}
+
+// The exact box of a transformed box, from its centre and half extents; an empty box
+// stays empty.
+BVH::Box transformBox(const float block[4][4], const BVH::Box& box) {
+  BVH::Box out;
+  if (box.minimum[0] > box.maximum[0] || box.minimum[1] > box.maximum[1] || box.minimum[2] > box.maximum[2]) {
+    for (int a = 0; a < 3; ++a) out.minimum[a] = kBig, out.maximum[a] = -kBig;
+    return out;
+  }
+  float centre[3], half[3], moved[3];
+  for (int a = 0; a < 3; ++a) {
+    centre[a] = 0.5f * (box.minimum[a] + box.maximum[a]);
+    half[a] = 0.5f * (box.maximum[a] - box.minimum[a]);
+  }
+  transformPoint(block, centre, moved);
+  for (int j = 0; j < 3; ++j) {
+    const float extent =
+        std::fabs(block[0][j]) * half[0] + std::fabs(block[1][j]) * half[1] + std::fabs(block[2][j]) * half[2];
+    out.minimum[j] = moved[j] - extent;
+    out.maximum[j] = moved[j] + extent;
+  }
+  return out;
+}
+
+}  // namespace
+
+TransformPair TransformPair::fromAxes(const float axes[4][4]) {
+  TransformPair pair{};
+  for (int row = 0; row < 4; ++row)
+    for (int j = 0; j < 3; ++j) pair.localToWorld[row][j] = axes[row][j];
+  const float(*m)[4] = pair.localToWorld;
+  const float cofactor[3][3] = {
+      {m[1][1] * m[2][2] - m[1][2] * m[2][1], m[0][2] * m[2][1] - m[0][1] * m[2][2], m[0][1] * m[1][2] - m[0][2] * m[1][1]},
+      {m[1][2] * m[2][0] - m[1][0] * m[2][2], m[0][0] * m[2][2] - m[0][2] * m[2][0], m[0][2] * m[1][0] - m[0][0] * m[1][2]},
+      {m[1][0] * m[2][1] - m[1][1] * m[2][0], m[0][1] * m[2][0] - m[0][0] * m[2][1], m[0][0] * m[1][1] - m[0][1] * m[1][0]}};
+  const float determinant = m[0][0] * cofactor[0][0] + m[0][1] * cofactor[1][0] + m[0][2] * cofactor[2][0];
+  const float scale = determinant != 0.0f ? 1.0f / determinant : 0.0f;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) pair.worldToLocal[i][j] = cofactor[i][j] * scale;
+  for (int j = 0; j < 3; ++j)
+    pair.worldToLocal[3][j] =
+        -(m[3][0] * pair.worldToLocal[0][j] + m[3][1] * pair.worldToLocal[1][j] + m[3][2] * pair.worldToLocal[2][j]);
+  return pair;
+}
+
+void InstanceBVH::computeWorldBoxes() {
+  for (std::size_t i = 0; i < instances.size(); ++i) {
+    BVH::Box local;
+    instances[i]->bounds(local);
+    worldBoxes_[i] = transformBox(transforms[i].localToWorld, local);
+  }
+}
+
+bool InstanceBVH::build() {
+  try {
+    worldBoxes_.resize(instances.size());
+  } catch (const std::bad_alloc&) {
+    worldBoxes_.clear();
+    builtCount_ = 0;
+    tree_.buildBoxes(nullptr, 0);
+    return false;
+  }
+  computeWorldBoxes();
+  builtCount_ = instances.size();
+  dirty = false;
+  return tree_.buildBoxes(worldBoxes_.data(), std::uint32_t(builtCount_));
+}
+
+void InstanceBVH::refit() {
+  computeWorldBoxes();
+  tree_.refit();
+}
+
+bool InstanceBVH::refresh(float elapsed, std::uint32_t sceneObjects, float interval) {
+  if (sinceRebuild >= interval || sceneObjects != objectCount) {
+    objectCount = sceneObjects;
+    sinceRebuild = 0.0f;
+    return build();
+  }
+  bool ready = true;
+  if (built()) {
+    if (instances.size() != builtCount_ || dirty) {
+      ready = build();
+    } else {
+      refit();
+    }
+  }
+  sinceRebuild += elapsed;
+  return ready;
+}
+
+bool InstanceBVH::visitInstance(std::uint32_t index, kyxAudioRayData& ray, bool closest) const {
+  const GeometryQuery& query = *instances[index];
+  if (query.mask & ray.mask) return false;
+  const TransformPair& pair = transforms[index];
+  float origin[3], direction[3];
+  for (int a = 0; a < 3; ++a) origin[a] = ray.origin[a], direction[a] = ray.direction[a];
+  transformPoint(pair.worldToLocal, origin, ray.origin);
+  transformVector(pair.worldToLocal, direction, ray.direction);
+  const std::int32_t previous = ray.hitPrimitive;
+  ray.hitPrimitive = -1;
+  if (closest) {
+    query.closestHit(ray);
+  } else {
+    query.anyHit(ray);
+  }
+  for (int a = 0; a < 3; ++a) ray.origin[a] = origin[a], ray.direction[a] = direction[a];
+  if (ray.hitPrimitive < 0) {
+    ray.hitPrimitive = previous;
+    return false;
+  }
+  const float local[3] = {ray.hitNormal[0], ray.hitNormal[1], ray.hitNormal[2]};
+  transformVector(pair.localToWorld, local, ray.hitNormal);
+  ray.hitInstance = index;
+  return true;
+}
+
+// The closest hit walks every crossed leaf; any hit stops at the first instance hit.
+bool InstanceBVH::rayQuery(kyxAudioRayData& ray, bool closest) const {
+  struct Walk {
+    const InstanceBVH* self;
+    bool closest;
+    bool hit = false;
+  } walk{this, closest};
+  tree_.visitAlongRay(
+      ray,
+      [](void* user, std::uint32_t index, kyxAudioRayData& r) {
+        auto& w = *static_cast<Walk*>(user);
+        const bool found = w.self->visitInstance(index, r, w.closest);
+        w.hit = w.hit || found;
+        return found && !w.closest;
+      },
+      &walk);
+  return walk.hit;
+}
+
+namespace {
+
+// A box query carried into the instances' spaces.
+struct BoxWalk {
+  const std::vector<const GeometryQuery*>& instances;
+  const std::vector<TransformPair>& transforms;
+  const BVH::Box& query;
+  std::vector<std::uint32_t>* out;
+  bool found = false;
+
+  bool accepts(std::uint32_t index) const {
+    return instances[index]->overlapsBox(transformBox(transforms[index].worldToLocal, query));
+  }
+};
+
+}  // namespace
+
+bool InstanceBVH::overlapsBox(const BVH::Box& query) const {
+  BoxWalk walk{instances, transforms, query, nullptr};
+  tree_.visitOverlapping(
+      query,
+      [](void* user, std::uint32_t index) {
+        auto& w = *static_cast<BoxWalk*>(user);
+        return w.found = w.accepts(index);
+      },
+      &walk);
+  return walk.found;
+}
+
+void InstanceBVH::collectBox(const BVH::Box& query, std::vector<std::uint32_t>& out) const {
+  BoxWalk walk{instances, transforms, query, &out};
+  tree_.visitOverlapping(
+      query,
+      [](void* user, std::uint32_t index) {
+        auto& w = *static_cast<BoxWalk*>(user);
+        if (w.accepts(index)) w.out->push_back(index);
+        return false;
+      },
+      &walk);
+}
+
+void InstanceBVH::traceClosest(void* hierarchy, kyxAudioRayData* ray) {
+  static_cast<const InstanceBVH*>(hierarchy)->closestHit(*ray);
+}
+
+void InstanceBVH::traceAny(void* hierarchy, kyxAudioRayData* ray) {
+  static_cast<const InstanceBVH*>(hierarchy)->anyHit(*ray);
+}
+
+}  // namespace kyxa

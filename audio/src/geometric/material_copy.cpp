@@ -1,0 +1,18 @@
+#include "geometric/geometric_audio_context.h"
+
+namespace kyxa {
+
+std::uint64_t GeometricAudioContext::updateMaterialCopy(const Material& source, bool force, MaterialCopy& copy) {
+  if (!force && copy.source == &source && copy.sourceChanges == source.changes) return source.changes;
+  if (&source != &copy.material) {
+    copy.material.absorption = source.absorption;
+    copy.material.scattering = source.scattering;
+    copy.material.transmission = source.transmission;
+    copy.material.medium = source.medium;
+  }
+  copy.source = &source;
+  copy.sourceChanges = source.changes;
+  return source.changes;
+}
+
+}  // namespace kyxa

@@ -1,0 +1,218 @@
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "geometric/geometric_audio_context.h"
+#include "geometric/object_placement.h"
+
+namespace kyxa {
+namespace {
+
+constexpr char kKind[4] = {'M', 'E', 'S', 'H'};
+constexpr std::uint16_t kVersion = 1;
+constexpr std::uint32_t kMaxVertices = 0xFFFFFFF;
+constexpr std::uint32_t kMaxTriangles = 0x5555555;
+constexpr std::size_t kChunk = 65536;  // elements read per step, so memory follows the bytes that arrive
+
+bool writeCurve(const kyxAudioSerializer& s, const FrequencyResponse& curve) {
+  if (!writeValue(s, std::uint32_t(curve.points().size()))) return false;
+  for (const auto& point : curve.points())
+    if (!writeValue(s, point.frequency) || !writeValue(s, point.value)) return false;
+  return true;
+}
+
+bool readCurve(const kyxAudioSerializer& s, FrequencyResponse& curve) {
+  std::uint32_t count = 0;
+  if (!readValue(s, count)) return false;
+  curve.clear();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    float frequency, value;
+    if (!readValue(s, frequency) || !readValue(s, value)) return false;
+    curve.setPoint(frequency, value);
+  }
+  return true;
+}
+
+bool writeBody(const kyxAudioSerializer& s, const MeshData& mesh) {
+  const auto triangles = std::uint32_t(mesh.triangles.size());
+  if (!writeValue(s, std::uint32_t(mesh.vertexCount())) || !writeValue(s, triangles) ||
+      !writeValue(s, std::uint32_t(mesh.materialCopies.size())))
+    return false;
+  if (mesh.vertices.size() && !writeBytes(s, mesh.vertices.data(), mesh.vertices.size() * sizeof(float)))
+    return false;
+  for (std::uint32_t t = 0; t < triangles; ++t) {
+    const std::uint32_t record[4] = {std::uint32_t(mesh.triangles[t][0]), std::uint32_t(mesh.triangles[t][1]),
+                                     std::uint32_t(mesh.triangles[t][2]), mesh.triangleMaterials[t]};
+    if (!writeBytes(s, record, sizeof(record))) return false;
+  }
+  for (const MaterialCopy& copy : mesh.materialCopies) {
+    const Material& m = copy.material;
+    if (!writeCurve(s, m.absorption) || !writeCurve(s, m.scattering) || !writeCurve(s, m.transmission) ||
+        !writeValue(s, m.medium.speedOfSound) || !writeValue(s, m.medium.density) ||
+        !writeCurve(s, m.medium.attenuation))
+      return false;
+  }
+  return true;
+}
+
+// A mesh as read from a file, taken over only when every part of it was good.
+struct ReadMesh {
+  AlignedArray<float> vertices;
+  AlignedArray<BVH::Triangle> triangles;
+  AlignedArray<std::uint32_t> triangleMaterials;
+  std::vector<MaterialCopy> copies;
+};
+
+// Reads `count` values, growing the array only as the data arrives.
+template <class T, class Store>
+bool readChunked(const kyxAudioSerializer& s, std::uint64_t count, std::size_t width, Store store) {
+  std::vector<T> chunk;
+  for (std::uint64_t done = 0; done < count;) {
+    const std::size_t step = std::size_t(std::min<std::uint64_t>(kChunk, count - done));
+    chunk.resize(step * width);
+    if (!readBytes(s, chunk.data(), chunk.size() * sizeof(T))) return false;
+    if (!store(done, step, chunk)) return false;
+    done += step;
+  }
+  return true;
+}
+
+bool readBody(const kyxAudioSerializer& s, GeometricAudioContext* context, ReadMesh& out) {
+  std::uint32_t counts[3];
+  if (!readBytes(s, counts, sizeof(counts))) return false;
+  const std::uint32_t vertexCount = counts[0], triangleCount = counts[1], materialCount = counts[2];
+  if (vertexCount > kMaxVertices || triangleCount > kMaxTriangles) return false;
+  const bool verticesRead = readChunked<float>(s, vertexCount, 3, [&](std::uint64_t done, std::size_t step, auto& chunk) {
+    if (!out.vertices.resizeKeep(3 * (done + step))) return false;
+    std::copy(chunk.begin(), chunk.end(), out.vertices.data() + 3 * done);
+    return true;
+  });
+  if (!verticesRead) return false;
+  const bool trianglesRead =
+      readChunked<std::uint32_t>(s, triangleCount, 4, [&](std::uint64_t done, std::size_t step, auto& chunk) {
+        if (!out.triangles.resizeKeep(done + step) || !out.triangleMaterials.resizeKeep(done + step)) return false;
+        for (std::size_t t = 0; t < step; ++t) {
+          const std::uint32_t* record = &chunk[4 * t];
+          if (record[0] >= vertexCount || record[1] >= vertexCount || record[2] >= vertexCount ||
+              record[3] >= materialCount)
+            return false;
+          out.triangles[done + t] = {record[0], record[1], record[2]};
+          out.triangleMaterials[done + t] = record[3];
+        }
+        return true;
+      });
+  if (!trianglesRead) return false;
+  for (std::uint32_t m = 0; m < materialCount; ++m) {
+    MaterialCopy& copy = out.copies.emplace_back(context);
+    Material& material = copy.material;
+    if (!readCurve(s, material.absorption) || !readCurve(s, material.scattering) ||
+        !readCurve(s, material.transmission) || !readValue(s, material.medium.speedOfSound) ||
+        !readValue(s, material.medium.density) || !readCurve(s, material.medium.attenuation))
+      return false;
+    material.medium.speedOfSound = std::max(material.medium.speedOfSound, 0.0f);
+    material.medium.density = std::max(material.medium.density, 0.0f);
+  }
+  return true;
+}
+
+bool isMeshOf(const kyxAudioGeometry_* geometry, const GeometricAudioContext* context) {
+  return geometry && geometry->context == context && geometry->type == KYX_AUDIO_GEOMETRY_MESH;
+}
+
+}  // namespace
+
+bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeMeshData(kyxAudioGeometry_* geometry,
+                                                                          const kyxAudioSerializer* serializer) {
+  if (!isMeshOf(geometry, context_) || !serializer || !serializer->write) return false;
+  Mutex& lock = context_->geometryLock();
+  lock.lock();
+  MutexUnlockGuard unlock(lock);
+  return writeFileHeader(*serializer, kKind, kVersion) &&
+         writeBody(*serializer, static_cast<const MeshGeometry*>(geometry)->mesh);
+}
+
+bool GeometricAudioContext::GeometricAudioMeshPreprocessor::readMeshData(kyxAudioGeometry_* geometry,
+                                                                         const kyxAudioSerializer* serializer) {
+  if (!isMeshOf(geometry, context_) || !serializer || !serializer->read) return false;
+  std::uint16_t version = 0;
+  if (!readFileHeader(*serializer, kKind, version) || version != kVersion) return false;
+  ReadMesh read;
+  try {
+    if (!readBody(*serializer, context_, read)) return false;
+    for (MaterialCopy& copy : read.copies) context_->updateMaterialCopy(copy.material, true, copy);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  std::vector<const Material*> groupMaterials;
+  try {
+    groupMaterials.reserve(read.copies.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (const MaterialCopy& copy : read.copies) groupMaterials.push_back(&copy.material);
+
+  Mutex& lock = context_->geometryLock();
+  lock.lock();
+  MutexUnlockGuard unlock(lock);
+  MeshData& mesh = static_cast<MeshGeometry*>(geometry)->mesh;
+  mesh.ready.exchange(0);
+  mesh.vertices = std::move(read.vertices);
+  mesh.triangles = std::move(read.triangles);
+  mesh.triangleMaterials = std::move(read.triangleMaterials);
+  mesh.materialCopies.swap(read.copies);
+  mesh.groupMaterials.swap(groupMaterials);
+  if (!mesh.query.tree.buildTriangles(mesh.vertices.data(), mesh.triangles.data(), std::uint32_t(mesh.triangles.size())))
+    return false;
+  mesh.changed = 1;
+  ++mesh.version;
+  mesh.ready.exchange(1);
+  return true;
+}
+
+bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeSceneMeshInternal(
+    kyxAudioScene_* scene, const kyxAudioSerializer* serializer) {
+  if (!scene || scene->context != context_ || !serializer || !serializer->write) return false;
+  MeshGeometry merged(context_);
+  MeshData& out = merged.mesh;
+  {
+    Mutex& lock = context_->geometryLock();
+    lock.lock();
+    MutexUnlockGuard unlock(lock);
+    std::size_t vertices = 0, triangles = 0, materials = 0;
+    for (const kyxAudioObject_* object : scene->objects) {
+      if (!isEnabledMeshObject(object)) continue;
+      const MeshData& mesh = static_cast<const MeshGeometry*>(object->geometry)->mesh;
+      vertices += mesh.vertexCount();
+      triangles += mesh.triangles.size();
+      materials += mesh.materialCopies.size();
+    }
+    try {
+      if (!out.vertices.resize(3 * vertices) || !out.triangles.resize(triangles) ||
+          !out.triangleMaterials.resize(triangles))
+        return false;
+      out.materialCopies.reserve(materials);
+      std::size_t v = 0, t = 0;
+      for (const kyxAudioObject_* object : scene->objects) {
+        if (!isEnabledMeshObject(object)) continue;
+        const MeshData& mesh = static_cast<const MeshGeometry*>(object->geometry)->mesh;
+        Affine placement;
+        worldPlacement(*object, placement);
+        const auto materialBase = std::uint32_t(out.materialCopies.size());
+        for (std::size_t i = 0; i < mesh.triangles.size(); ++i, ++t) {
+          const auto& triangle = mesh.triangles[i];
+          out.triangles[t] = {triangle[0] + v, triangle[1] + v, triangle[2] + v};
+          out.triangleMaterials[t] = mesh.triangleMaterials[i] + materialBase;
+        }
+        for (std::size_t i = 0; i < mesh.vertexCount(); ++i, ++v)
+          placePoint(placement, &mesh.vertices[3 * i], &out.vertices[3 * v]);
+        for (const MaterialCopy& copy : mesh.materialCopies)
+          context_->updateMaterialCopy(copy.material, true, out.materialCopies.emplace_back(context_));
+      }
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  return writeMeshData(&merged, serializer);
+}
+
+}  // namespace kyxa

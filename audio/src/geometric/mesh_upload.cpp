@@ -1,0 +1,125 @@
+#include <new>
+#include <vector>
+
+#include "geometric/geometric_audio_context.h"
+#include "geometric/scalar_conversion.h"
+
+namespace kyxa {
+namespace {
+
+constexpr std::uint64_t kMaxVertices = 0xFFFFFFF;
+constexpr std::uint64_t kMaxTriangles = 0x5555555;  // 3 T stays within kMaxVertices
+
+constexpr std::int32_t kTriangles = 0;
+constexpr std::int32_t kQuads = 1;
+
+// Triangles a group contributes.
+std::uint64_t groupTriangles(const kyxAudioMeshGroup& group) {
+  if (group.faceType == kTriangles) return group.faceCount;
+  if (group.faceType == kQuads) return 2 * group.faceCount;
+  return 0;
+}
+
+// The converted mesh, built apart so that a refused upload changes nothing.
+struct ConvertedMesh {
+  AlignedArray<float> vertices;
+  AlignedArray<BVH::Triangle> triangles;
+  AlignedArray<std::uint32_t> triangleMaterials;
+};
+
+bool convertVertices(const kyxAudioMesh& mesh, ConvertedMesh& out) {
+  const kyxAudioScalarType type = mesh.vertices.type;
+  const std::uint64_t stride = mesh.vertices.stride ? mesh.vertices.stride : 3 * scalarSize(type);
+  if (!out.vertices.resize(3 * mesh.vertices.count)) return false;
+  const auto* base = static_cast<const unsigned char*>(mesh.vertices.data) + mesh.vertices.byteOffset;
+  for (std::uint64_t i = 0; i < mesh.vertices.count; ++i) {
+    const unsigned char* vertex = base + i * stride;
+    for (int a = 0; a < 3; ++a) out.vertices[3 * i + a] = readScalarAsFloat(vertex + a * scalarSize(type), type);
+  }
+  return true;
+}
+
+// False for an index beyond the vertices.
+bool convertFaces(const kyxAudioMesh& mesh, std::uint64_t triangleCount, ConvertedMesh& out) {
+  if (!out.triangles.resize(triangleCount) || !out.triangleMaterials.resize(triangleCount)) return false;
+  const kyxAudioScalarType type = mesh.indices.type;
+  const std::uint32_t size = scalarSize(type);
+  const auto* base = static_cast<const unsigned char*>(mesh.indices.data) + mesh.indices.byteOffset;
+  std::uint64_t next = 0;
+  for (std::uint64_t g = 0; g < mesh.groupCount; ++g) {
+    const kyxAudioMeshGroup& group = mesh.groups[g];
+    const std::uint32_t corners = group.faceType == kQuads ? 4 : 3;
+    if (!groupTriangles(group)) continue;
+    for (std::uint64_t face = 0; face < group.faceCount; ++face) {
+      std::uint32_t index[4];
+      for (std::uint32_t c = 0; c < corners; ++c) {
+        index[c] = readIndex(base + (group.indexOffset + face * corners + c) * size, type);
+        if (index[c] >= mesh.vertices.count) return false;
+      }
+      out.triangleMaterials[next] = std::uint32_t(g);
+      out.triangles[next++] = {index[0], index[1], index[2]};
+      if (corners == 4) {
+        out.triangleMaterials[next] = std::uint32_t(g);
+        out.triangles[next++] = {index[2], index[3], index[0]};
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool GeometricAudioContext::GeometricAudioMeshPreprocessor::uploadMesh(kyxAudioGeometry_* geometry,
+                                                                       const kyxAudioMesh* mesh) {
+  if (!geometry || !mesh || !mesh->vertices.data || !mesh->indices.data || !mesh->groups) return false;
+  if (geometry->context != context_ || geometry->type != KYX_AUDIO_GEOMETRY_MESH) return false;
+  const kyxAudioScalarType vertexType = mesh->vertices.type;
+  const kyxAudioScalarType indexType = mesh->indices.type;
+  if (!scalarSize(vertexType) || indexType < KYX_AUDIO_SCALAR_INT8 || indexType > KYX_AUDIO_SCALAR_UINT64) return false;
+  std::uint64_t triangleCount = 0;
+  for (std::uint64_t g = 0; g < mesh->groupCount; ++g) {
+    triangleCount += groupTriangles(mesh->groups[g]);
+    if (triangleCount > kMaxTriangles) return false;
+  }
+  if (mesh->vertices.count > kMaxVertices) return false;
+  const bool empty = mesh->vertices.count == 0 || triangleCount == 0;
+
+  MeshData& data = static_cast<MeshGeometry*>(geometry)->mesh;
+  ConvertedMesh converted;
+  std::vector<const Material*> groupMaterials;
+  std::vector<MaterialCopy> copies;
+  try {
+    groupMaterials.reserve(mesh->groupCount);
+    copies.reserve(mesh->groupCount);
+    for (std::uint64_t g = 0; g < mesh->groupCount; ++g) {
+      const kyxAudioMaterial_* material = mesh->groups[g].material;
+      if (!context_->materials().recognise(material, context_)) material = nullptr;
+      groupMaterials.push_back(material);
+      copies.emplace_back(context_);
+      MaterialCopy& copy = copies.back();
+      context_->updateMaterialCopy(material ? static_cast<const Material&>(*material) : copy.material, true, copy);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!empty && (!convertVertices(*mesh, converted) || !convertFaces(*mesh, triangleCount, converted))) return false;
+
+  Mutex& lock = context_->geometryLock();
+  lock.lock();
+  MutexUnlockGuard unlock(lock);
+  data.ready.exchange(0);
+  data.groupMaterials.swap(groupMaterials);
+  data.materialCopies.swap(copies);
+  if (empty) return true;  // an empty mesh keeps its arrays and stays not ready
+  data.vertices = std::move(converted.vertices);
+  data.triangles = std::move(converted.triangles);
+  data.triangleMaterials = std::move(converted.triangleMaterials);
+  if (!data.query.tree.buildTriangles(data.vertices.data(), data.triangles.data(), std::uint32_t(triangleCount)))
+    return false;
+  data.changed = 1;
+  ++data.version;
+  data.ready.exchange(1);
+  return true;
+}
+
+}  // namespace kyxa

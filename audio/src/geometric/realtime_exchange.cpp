@@ -1,0 +1,99 @@
+#include <xmmintrin.h>
+
+#include "geometric/geometric_audio_context.h"
+
+namespace kyxa {
+namespace {
+
+constexpr unsigned kFlushToZero = 0x8000;
+constexpr unsigned kDenormalsAreZero = 0x0040;
+
+// Switches flush-to-zero on for the scope when it was off, keeping denormal inputs,
+// and switches it off again at the end.
+class FlushToZeroScope {
+ public:
+  FlushToZeroScope() : switched_(!(_mm_getcsr() & kFlushToZero)) {
+    if (switched_) _mm_setcsr((_mm_getcsr() & ~kDenormalsAreZero) | kFlushToZero);
+  }
+  ~FlushToZeroScope() {
+    if (switched_) _mm_setcsr(_mm_getcsr() & ~(kDenormalsAreZero | kFlushToZero));
+  }
+  FlushToZeroScope(const FlushToZeroScope&) = delete;
+  FlushToZeroScope& operator=(const FlushToZeroScope&) = delete;
+
+ private:
+  bool switched_;
+};
+
+}  // namespace
+
+void GeometricAudioContext::renderListener(const AudioBlockIO& block, ListenerRenderState&) { block.clearOutput(); }
+
+bool GeometricAudioContext::writeSource(const AudioBlockIO* blocks, std::uint64_t count) {
+  if (!blocks || count == 0) return false;
+  renderLock_.lock();
+  MutexUnlockGuard unlock(renderLock_);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const AudioBlockIO& block = blocks[i];
+    auto* source = static_cast<const kyxAudioSource2_*>(block.object);
+    if (!source || source->context != this || !block.hasData()) continue;
+    registryLock_.lock();
+    SourceRenderState* state = sourceRenderState(source->renderStateIndex);
+    registryLock_.unlock();
+    if (state) state->writeInput(block);
+  }
+  return true;
+}
+
+bool GeometricAudioContext::readListener(const AudioBlockIO* blocks, std::uint64_t count) {
+  if (!blocks || count == 0) return false;
+  std::int64_t mark = 0;
+  getTimeNanoseconds(mark);
+  renderLock_.lock();
+  MutexUnlockGuard unlock(renderLock_);
+  const FlushToZeroScope flushToZero;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const AudioBlockIO& block = blocks[i];
+    auto* listener = static_cast<const kyxAudioListener_*>(block.object);
+    if (!listener || listener->context != this || !block.hasData()) continue;
+    registryLock_.lock();
+    ListenerRenderState* state = listenerRenderState(listener->renderStateIndex);
+    if (state && !state->ready.load()) state = nullptr;
+    registryLock_.unlock();
+    if (!state) {
+      block.clearOutput();
+      continue;
+    }
+    renderListener(block, *state);
+    std::int64_t now = 0;
+    getTimeNanoseconds(now);
+    if (block.frameCount)
+      state->load = float(double(settings_.sampleRate) / double(block.frameCount) * double(now - mark) * 1e-9);
+    mark = now;
+  }
+  return true;
+}
+
+bool GeometricAudioContext::readWriteSource(const AudioBlockIO& write, const AudioBlockIO& read) {
+  auto* source = static_cast<const kyxAudioSource2_*>(write.object);
+  auto* listener = static_cast<const kyxAudioListener_*>(read.object);
+  constexpr std::uint32_t kRenderAlone = 0x10;
+  if (!source || source->context != this || !(source->flags.load() & kRenderAlone) || !write.hasData()) return false;
+  if (!listener || listener->context != this || !read.hasData()) return false;
+  renderLock_.lock();
+  MutexUnlockGuard unlock(renderLock_);
+  registryLock_.lock();
+  SourceRenderState* sourceState = sourceRenderState(source->renderStateIndex);
+  ListenerRenderState* listenerState = listenerRenderState(listener->renderStateIndex);
+  if (listenerState && !listenerState->ready.load()) listenerState = nullptr;
+  registryLock_.unlock();
+  if (sourceState && listenerState) {
+    sourceState->writeInput(write);
+    renderListener(read, *listenerState);  // the pairs of that source alone: silence as well
+  } else {
+    read.clearOutput();
+  }
+  return true;
+}
+
+}  // namespace kyxa

@@ -1,0 +1,131 @@
+#include <new>
+
+#include "geometric/geometric_audio_context.h"
+#include "geometric/object_placement.h"
+
+namespace kyxa {
+namespace {
+
+bool takesPart(const kyxAudioObject_* object) {
+  if (!object || !(object->flags & 1u) || !object->geometry) return false;
+  const kyxAudioGeometry_& geometry = *object->geometry;
+  if (!(geometry.flags & 1u)) return false;
+  return geometry.type != KYX_AUDIO_GEOMETRY_MESH || static_cast<const MeshGeometry&>(geometry).mesh.ready.load();
+}
+
+}  // namespace
+
+namespace {
+
+float secondsSince(std::int64_t start) {
+  std::int64_t now = 0;
+  getTimeNanoseconds(now);
+  return float(double(now - start) * 1e-9);
+}
+
+}  // namespace
+
+void SceneUpdateJob::run() { context->runAsyncUpdateStep(*scene, elapsed); }
+
+// Counts the update and takes the scene's objects into it, with the instances of
+// those that carry an enabled geometry.
+void GeometricAudioContext::countUpdate(kyxAudioScene_& scene, bool full) {
+  SceneUpdateState& state = scene.update;
+  ++state.updateCount;
+  if (full) state.lastFullUpdate = state.updateCount;
+  state.objectList.clear();
+  state.instances.instances.clear();
+  state.instances.transforms.clear();
+  try {
+    for (kyxAudioObject_* object : scene.objects) {
+      state.objectList.push_back(object);
+      if (!takesPart(object)) continue;
+      Affine placement;
+      worldPlacement(*object, placement);
+      state.instances.instances.push_back(object->geometry->query);
+      state.instances.transforms.push_back(TransformPair::fromAxes(placement));
+    }
+  } catch (const std::bad_alloc&) {  // the update goes on without instances
+    state.instances.instances.clear();
+    state.instances.transforms.clear();
+  }
+}
+
+void GeometricAudioContext::runSyncUpdateStep(kyxAudioScene_& scene, float elapsed) {
+  std::int64_t start = 0;
+  getTimeNanoseconds(start);
+  SceneUpdateState& state = scene.update;
+  if (!state.outsideCaster) {
+    state.instances.refresh(elapsed, std::uint32_t(scene.objects.size()), settings_.hierarchyRebuildInterval());
+    state.queries.traceClosestHit = InstanceBVH::traceClosest;
+    state.queries.traceAnyHit = InstanceBVH::traceAny;
+    state.queries.userData = &state.instances;
+  }
+  constexpr kyxAudioContextFlags kNoPairResponses = 0x20000;
+  if (!(applied_.flags & kNoPairResponses)) updatePairResponses(scene);
+  state.syncDuration = secondsSince(start);
+}
+
+void GeometricAudioContext::runAsyncUpdateStep(kyxAudioScene_& scene, float) {
+  geometryLock_.lock();
+  std::int64_t start = 0;
+  getTimeNanoseconds(start);
+  scene.update.asyncDuration = secondsSince(start);
+  geometryLock_.unlock();
+  scene.update.inFlight.exchange(0);
+}
+
+void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed, bool asynchronous) {
+  SceneUpdateState& state = scene.update;
+  state.accumulated += elapsed;
+  const bool soon = state.updateCount != 0 && current_.value20 > state.accumulated;
+  if (asynchronous && (state.inFlight.load() || soon)) {
+    countUpdate(scene, false);
+    runSyncUpdateStep(scene, elapsed);
+    return;
+  }
+  if (state.inFlight.load()) state.group.wait();
+  if (updatePool_.getThreadCount() != settings_.updateThreadCount)
+    updatePool_.setThreadCount(settings_.updateThreadCount, false);
+  applied_ = current_;
+  countUpdate(scene, true);
+  runSyncUpdateStep(scene, asynchronous ? elapsed : state.accumulated);
+  state.inFlight.exchange(1);
+  if (asynchronous) {
+    state.job.elapsed = state.accumulated;
+    runOnUpdatePool(state.job);
+  } else {
+    runAsyncUpdateStep(scene, state.accumulated);
+  }
+  state.accumulated = 0.0f;
+}
+
+bool GeometricAudioContext::updateScenes(double elapsed, kyxAudioScene_* scene, bool asynchronous) {
+  if (scene && scene->context != this) return false;
+  if (scene) {
+    updateSceneImpl(*scene, float(elapsed), asynchronous);
+  } else {
+    scenes_.forEachLive([&](kyxAudioScene_& each) { updateSceneImpl(each, float(elapsed), asynchronous); });
+  }
+  return true;
+}
+
+bool GeometricAudioContext::updateScene(double elapsed, kyxAudioScene_* scene) {
+  return updateScenes(elapsed, scene, false);
+}
+
+bool GeometricAudioContext::updateSceneAsync(double elapsed, kyxAudioScene_* scene) {
+  return updateScenes(elapsed, scene, true);
+}
+
+void GeometricAudioContext::finishSceneUpdate(kyxAudioScene_* scene) {
+  if (!scene) {
+    updatePool_.waitIdle();
+  } else if (scene->context == this) {
+    scene->update.group.wait();
+  } else if (scene->context) {
+    scene->context->finishSceneUpdate(scene);
+  }
+}
+
+}  // namespace kyxa
