@@ -95,15 +95,15 @@ TEST(EditableMesh, BuildThroughARemapDropsAndTurnsTriangles) {
 }
 
 TEST(EditableMesh, ZeroWeldedNormalKeepsTheCornerOrder) {
-  // After welding, corners 0, 1, 2 are collinear: the new normal is zero.
-  const std::vector<float> positions = {0, 0, 0, 0, 1, 0, 0, 0, 2, 0.5f, 0, 0, 2, 0, 0, 0};
-  const std::vector<std::uint32_t> triangles = {0, 1, 2};
-  std::vector<std::uint32_t> remap = {0, 1, 3, 3};
+  // Corner 3 welds onto 2, on the line through 0 and 1: the new normal is zero.
+  const std::vector<float> positions = {0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0.5f, 1, 0, 0};
+  const std::vector<std::uint32_t> triangles = {1, 0, 3};
+  std::vector<std::uint32_t> remap = {0, 1, 2, 2};
   EditableMesh mesh;
   ASSERT_TRUE(mesh.build(positions.data(), 4, triangles.data(), 1, nullptr, 0, remap.data()));
   ASSERT_EQ(mesh.triangleCount(), 1u);
-  EXPECT_EQ(mesh.triangle(0).i[0], 0u);
-  EXPECT_EQ(mesh.triangle(0).i[1], 1u);
+  EXPECT_EQ(mesh.triangle(0).i[0], 1u);
+  EXPECT_EQ(mesh.triangle(0).i[1], 0u);
 }
 
 TEST(EditableMesh, FindsAnEdgeFromEitherEnd) {
