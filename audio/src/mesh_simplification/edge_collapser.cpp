@@ -69,7 +69,10 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
   IndexList scratch, survivors;
   while (queue.size() > stop) {
     EdgeRecord* record = queue.pop();
-    if (record->cost > limit && liveTriangles <= parameters.targetTriangleCount) return 0;
+    if (record->cost > limit && liveTriangles <= parameters.targetTriangleCount) {
+      record->position = -1;  // out of the queue, so that no later pass repairs it in place
+      return 0;
+    }
     const auto edge = std::uint32_t(record - records_.data());
     if (!mesh.edge(edge).live()) continue;
     if (!mesh.canCollapseEdge(edge, record->target, scratch, normals_.data(), cosLimit,
@@ -93,7 +96,7 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
       EdgeRecord& r = records_[g];
       r.target = computeTarget(q, mesh, g);
       r.cost = quadricCost(q, r.target);
-      if (r.position >= 0) {
+      if (queue.holds(r)) {
         queue.repair(&r);
       } else if (!queue.push(&r)) {
         failed_ = true;

@@ -47,14 +47,24 @@ class EdgeCollapser {
     Vec4 target;
   };
   // A binary min-heap of edge records on cost; each record keeps its position.
+  // Entries carry a copy of the cost so that sifting stays in the heap's memory.
+  struct QueueEntry {
+    float cost;
+    EdgeRecord* record;
+  };
   struct Queue {
-    RecordArray<EdgeRecord*> entries;
+    RecordArray<QueueEntry> entries;
     bool push(EdgeRecord* record);
     EdgeRecord* pop();
     void siftDown(std::uint32_t position);
     void siftUp(std::uint32_t position);
+    // Restores the order after the record's cost changed.
     void repair(EdgeRecord* record);
     void clear() { entries.truncate(0); }
+    bool holds(const EdgeRecord& record) const {
+      return record.position >= 0 && std::uint32_t(record.position) < entries.size() &&
+             entries[std::uint32_t(record.position)].record == &record;
+    }
     std::uint32_t size() const { return entries.size(); }
   };
 

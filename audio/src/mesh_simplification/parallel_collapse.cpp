@@ -148,7 +148,7 @@ bool EdgeCollapser::runParallelPass(const Parameters& parameters, std::uint64_t 
   for (auto& job : jobs_) {
     remaining += job->queue.size();
     collapses += job->collapses;
-    for (EdgeRecord* r : job->queue.entries) r->position = -1;
+    for (const QueueEntry& entry : job->queue.entries) entry.record->position = -1;
     job->queue.clear();
     job->edges.clear();
     job->collapses = 0;
@@ -157,7 +157,9 @@ bool EdgeCollapser::runParallelPass(const Parameters& parameters, std::uint64_t 
   for (const Deferred& d : deferred_) {
     for (int k = 0; k < 3 && !failed_; ++k) {
       std::uint32_t e;
-      if (mesh.findEdge(d.v[k], d.v[(k + 1) % 3], e)) queueEdge(mesh, e, queue_);
+      // An edge of two deferred triangles is queued once: a second entry would keep a
+      // stale cost when the first is repaired.
+      if (mesh.findEdge(d.v[k], d.v[(k + 1) % 3], e) && !queue_.holds(records_[e])) queueEdge(mesh, e, queue_);
     }
   }
   deferred_.clear();
