@@ -20,9 +20,26 @@ class MeshEdgeBVH {
   // when memory is short.
   bool queryBox(const Box4& box, std::vector<std::uint32_t>& out) const;
 
+ protected:
+  // Builds over count edges, the k-th being edgeAt(k).
+  template <class EdgeAt>
+  bool buildOver(const EditableMesh& mesh, std::uint32_t count, EdgeAt&& edgeAt);
+
  private:
   AlignedArray<float> endpoints_;
   BVH tree_;
+};
+
+// An edge of a diffraction-edge chain.
+struct EdgeRecord {
+  std::uint32_t edge;
+  std::uint32_t chain;
+};
+
+// The same hierarchy over edge records; queries answer record positions.
+class EdgeRecordBVH : public MeshEdgeBVH {
+ public:
+  bool build(const EditableMesh& mesh, const EdgeRecord* records, std::uint32_t count);
 };
 
 }  // namespace kyxa::math

@@ -80,4 +80,18 @@ TEST(MeshEdgeBVH, ASegmentBesideTheBoxIsNotReported) {
   EXPECT_EQ(found, std::vector<std::uint32_t>{0});
 }
 
+TEST(EdgeRecordBVH, AnswersRecordPositions) {
+  EditableMesh mesh;
+  buildPlain(mesh, meshOf({{0, 0, 0}, {2, 2, 0}, {0, 2, 0}}, {{0, 1, 2}}));
+  std::uint32_t diagonal, left;
+  ASSERT_TRUE(mesh.findEdge(0, 1, diagonal));
+  ASSERT_TRUE(mesh.findEdge(0, 2, left));
+  const kyxa::math::EdgeRecord records[] = {{left, 7}, {diagonal, 7}};
+  kyxa::math::EdgeRecordBVH tree;
+  ASSERT_TRUE(tree.build(mesh, records, 2));
+  std::vector<std::uint32_t> found;
+  ASSERT_TRUE(tree.queryBox({{0.9f, 0.9f, -0.1f, 0}, {1.1f, 1.1f, 0.1f, 0}}, found));
+  EXPECT_EQ(found, std::vector<std::uint32_t>{1});
+}
+
 }  // namespace
