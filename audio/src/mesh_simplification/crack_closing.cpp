@@ -35,16 +35,10 @@ bool EditableMesh::splitBoundaryTriangle(std::uint32_t f, std::uint32_t d) {
       if (!unique || !edges_[e].triangles.contains(triangle)) return append(edges_[e].triangles, triangle);
       return true;
     }
-    Edge* added = edges_.append();
-    if (!added) {
-      failed_ = true;
-      return false;
-    }
-    added->a = end;
-    added->b = d;
-    const std::uint32_t index = edges_.size() - 1;
-    return append(edges_[index].triangles, triangle) && append(vertices_[d].edges, index) &&
-           append(vertices_[end].edges, index);
+    const std::uint32_t added = addEdge(d, end);  // listed at D first, then at the other end
+    if (added == kRemoved) return false;
+    std::swap(edges_[added].a, edges_[added].b);
+    return append(edges_[added].triangles, triangle);
   };
   if (!share(h, t, true) || !share(i, q, false)) return false;
   std::uint32_t im;

@@ -55,22 +55,43 @@ TEST(CollapseQueue, RepairsAChangedCostInPlace) {
   EXPECT_EQ(costs, (std::vector<float>{-1, 1, 2, 3, 4, 10}));
 }
 
-TEST(EdgeCollapse, FlatInteriorsCollapseAndOpenBordersStay) {
-  EditableMesh mesh;
-  buildWelded(mesh, flatFloor(2.0f, 8));
-  EdgeCollapser collapser;
-  EdgeCollapser::Parameters p;
-  p.maxError = 0.01f;
-  ASSERT_TRUE(collapser.collapse(p, mesh));
-  EXPECT_LT(liveTriangles(mesh), 128u);
+// A welded 2 m floor of 8 x 8 quads (128 triangles) and the upload's parameters.
+class SmallFloor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    buildWelded(mesh_, flatFloor(2.0f, 8));
+    parameters_.maxError = 0.01f;
+  }
+  EditableMesh mesh_;
+  EdgeCollapser collapser_;
+  EdgeCollapser::Parameters parameters_;
+};
+
+TEST_F(SmallFloor, InteriorCollapsesAndTheOpenBorderStaysSeriallyEvenWithAPool) {
+  kyxa::ThreadPool pool("KYXA MeshWorker");
+  pool.setThreadCount(2, false);
+  ASSERT_TRUE(pool.start());
+  parameters_.threadPool = &pool;  // 128 triangles are far below the edges per job
+  ASSERT_TRUE(collapser_.collapse(parameters_, mesh_));
+  pool.stop();
+  EXPECT_EQ(collapser_.lastGrid()[0], 0u);
+  EXPECT_LT(liveTriangles(mesh_), 128u);
   // All 32 outline vertices are still there, where they were.
   std::uint32_t outline = 0;
-  for (std::uint32_t v = 0; v < mesh.vertexCount(); ++v) {
-    const auto q = mesh.position(v);
+  for (std::uint32_t v = 0; v < mesh_.vertexCount(); ++v) {
+    const auto q = mesh_.position(v);
     if (kyxa::math::isRemovedPosition(q)) continue;
     outline += (std::fabs(q.x) == 1.0f || std::fabs(q.y) == 1.0f) ? 1 : 0;
   }
   EXPECT_EQ(outline, 32u);
+}
+
+TEST_F(SmallFloor, ShortMemoryLeavesTheMeshAlone) {
+  {
+    LimitedAllocations hooks(2);
+    EXPECT_FALSE(collapser_.collapse(parameters_, mesh_));
+  }
+  EXPECT_EQ(liveTriangles(mesh_), 128u);
 }
 
 TEST(EdgeCollapse, PassCountTargetAndErrorBound) {
@@ -123,35 +144,6 @@ TEST(EdgeCollapse, FlatFloorRunsOnAGridOfAboutTheWantedCells) {
     EXPECT_LT(liveTriangles(mesh), floor.triangleCount() / 10);
     pool.stop();
   }
-}
-
-TEST(EdgeCollapse, SmallMeshesStaySerialWithAPool) {
-  kyxa::ThreadPool pool("KYXA MeshWorker");
-  pool.setThreadCount(2, false);
-  ASSERT_TRUE(pool.start());
-  EditableMesh mesh;
-  buildWelded(mesh, flatFloor(2.0f, 8));
-  EdgeCollapser collapser;
-  EdgeCollapser::Parameters p;
-  p.maxError = 0.01f;
-  p.threadPool = &pool;
-  ASSERT_TRUE(collapser.collapse(p, mesh));
-  EXPECT_EQ(collapser.lastGrid()[0], 0u);
-  EXPECT_LT(liveTriangles(mesh), 128u);
-  pool.stop();
-}
-
-TEST(EdgeCollapse, ShortMemoryLeavesTheMeshAlone) {
-  EditableMesh mesh;
-  buildWelded(mesh, flatFloor(2.0f, 8));
-  EdgeCollapser collapser;
-  EdgeCollapser::Parameters p;
-  p.maxError = 0.01f;
-  {
-    LimitedAllocations hooks(2);
-    EXPECT_FALSE(collapser.collapse(p, mesh));
-  }
-  EXPECT_EQ(liveTriangles(mesh), 128u);
 }
 
 }  // namespace
