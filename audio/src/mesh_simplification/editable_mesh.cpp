@@ -179,10 +179,15 @@ bool EditableMesh::writeTo(MeshData& meshData, AlignedArray<std::uint32_t>& rema
   std::uint32_t liveVertices = 0, liveTriangles = 0;
   for (std::uint32_t v = 0; v < vertices_.size(); ++v)
     newIndex[v] = isRemovedPosition(vertices_[v].position) ? kRemoved : liveVertices++;
-  for (std::uint32_t t = 0; t < triangles_.size(); ++t) liveTriangles += triangles_[t].live() ? 1 : 0;
+  // A triangle naming a removed vertex (an input vertex at NaN reads as removed)
+  // cannot be written.
+  auto written = [&](const Triangle& t) {
+    return t.live() && newIndex[t.i[0]] != kRemoved && newIndex[t.i[1]] != kRemoved && newIndex[t.i[2]] != kRemoved;
+  };
+  for (std::uint32_t t = 0; t < triangles_.size(); ++t) liveTriangles += written(triangles_[t]) ? 1 : 0;
   std::int32_t lastMaterial = -1;
   for (std::uint32_t t = triangles_.size(); t-- > 0;) {
-    if (triangles_[t].live()) {
+    if (written(triangles_[t])) {
       lastMaterial = triangles_[t].material;
       break;
     }
@@ -203,7 +208,7 @@ bool EditableMesh::writeTo(MeshData& meshData, AlignedArray<std::uint32_t>& rema
   k = 0;
   for (std::uint32_t t = 0; t < triangles_.size(); ++t) {
     const Triangle& tri = triangles_[t];
-    if (!tri.live()) continue;
+    if (!written(tri)) continue;
     if (lastMaterial != -1) materials[k] = std::bit_cast<std::uint32_t>(tri.material);
     out[k++] = {newIndex[tri.i[0]], newIndex[tri.i[1]], newIndex[tri.i[2]]};
   }

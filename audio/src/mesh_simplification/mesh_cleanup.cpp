@@ -86,6 +86,7 @@ bool EditableMesh::compactVertices(AlignedArray<std::uint32_t>& remap) {
     if (!triangles_[t].live()) continue;
     Triangle moved = triangles_[t];
     for (std::uint32_t& corner : moved.i) corner = remap[corner];
+    if (!moved.live() || moved.i[1] == kRemoved || moved.i[2] == kRemoved) continue;  // names a NaN vertex
     triangles_[c] = moved;
     linkTriangle(c++);
   }

@@ -61,10 +61,16 @@ TEST(MeshEdits, CollapsesInteriorAndBoundaryEdges) {
     EXPECT_TRUE(kyxa::math::isRemovedPosition(mesh.position(a)));
     EXPECT_TRUE(mesh.vertex(a).edges.empty());
     EXPECT_EQ(mesh.position(b).x, 0.1f);
-    for (std::uint32_t t = 0; t < mesh.triangleCount(); ++t)
-      if (mesh.triangle(t).live()) EXPECT_FALSE(mesh.triangle(t).has(a));
-    for (std::uint32_t g = 0; g < mesh.edgeCount(); ++g)
-      if (mesh.edge(g).live()) EXPECT_FALSE(mesh.edge(g).a == a || mesh.edge(g).b == a);
+    for (std::uint32_t t = 0; t < mesh.triangleCount(); ++t) {
+      if (mesh.triangle(t).live()) {
+        EXPECT_FALSE(mesh.triangle(t).has(a));
+      }
+    }
+    for (std::uint32_t g = 0; g < mesh.edgeCount(); ++g) {
+      if (mesh.edge(g).live()) {
+        EXPECT_FALSE(mesh.edge(g).a == a || mesh.edge(g).b == a);
+      }
+    }
     expectConsistent(mesh);
   }
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "platform/thread_pool.h"
+#include "support/allocation_hooks.h"
 #include "support/mesh_checks.h"
 #include "support/mesh_preparation.h"
 #include "support/test_geometry.h"
@@ -103,5 +105,41 @@ TEST_P(Preparation, CrackedTerrainEndsWithoutInnerBoundaryEdges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MeshWorkers, Preparation, ::testing::Values(1, 2, 4));
+
+// NaN vertices are not welded together, and since NaN marks a removed vertex their
+// triangles are not written back.
+TEST(PreparationInput, DropsBadTrianglesAndTrianglesOfNaNVertices) {
+  const float nan = std::nanf("");
+  TestMesh input = closedBox(std::array<float, 3>{0, 0, 0}.data(), std::array<float, 3>{1, 1, 1}.data(), 2);
+  kyxa::MeshData alone;
+  ASSERT_TRUE(prepareMesh(input, {}, alone));
+  const std::uint32_t a = input.addVertex(nan, 0, 0), b = input.addVertex(nan, 0, 0), c = input.addVertex(5, 5, 5);
+  input.addTriangle(a, b, c);                        // NaN corners stay apart, not written
+  input.addTriangle(0, 1, input.vertexCount());      // index out of range: dropped
+  input.addTriangle(c, c, 0);                        // degenerate: dropped
+  kyxa::MeshData out;
+  ASSERT_TRUE(prepareMesh(input, {}, out));
+  EXPECT_EQ(out.triangles.size(), alone.triangles.size());
+  for (const auto& t : out.triangles)
+    for (std::uint64_t i : t) EXPECT_LT(i, out.vertexCount());
+  for (std::uint64_t v = 0; v < out.vertexCount(); ++v) EXPECT_FALSE(std::isnan(vertexOf(out, v)[0]));
+}
+
+TEST(PreparationInput, ShortMemoryAnswersFalseAndWritesNothing) {
+  const TestMesh box = closedBox(std::array<float, 3>{0, 0, 0}.data(), std::array<float, 3>{1, 1, 1}.data(), 6);
+  std::uint64_t needed = 0;
+  {
+    kyxa::MeshData out;
+    LimitedAllocations count(~std::uint64_t(0));
+    ASSERT_TRUE(prepareMesh(box, {}, out));
+    needed = LimitedAllocations::made();
+  }
+  for (std::uint64_t allowed = 0; allowed < needed; allowed += 1 + needed / 50) {
+    kyxa::MeshData out;
+    LimitedAllocations hooks(allowed);
+    EXPECT_FALSE(prepareMesh(box, {}, out)) << allowed;
+    EXPECT_EQ(out.triangles.size(), 0u);
+  }
+}
 
 }  // namespace
