@@ -1,21 +1,25 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
 #include "platform/memory.h"
 
 // Replaces the engine's allocation hook for one scope: counts allocations and
-// answers null once `allowed` of them have been made.
+// answers null once `allowed` of them have been made. Install it while no worker
+// allocates.
 class LimitedAllocations {
  public:
   explicit LimitedAllocations(std::uint64_t allowed) {
     allowed_ = allowed;
-    made_ = 0;
+    made_.store(0);
     previous_ = kyxa::allocate;
     kyxa::allocate = [](std::uint64_t bytes) -> void* {
-      if (made_ >= allowed_) return nullptr;
-      ++made_;
+      if (made_.fetch_add(1) >= allowed_) {
+        made_.fetch_sub(1);
+        return nullptr;
+      }
       return std::malloc(bytes);
     };
   }
@@ -27,6 +31,6 @@ class LimitedAllocations {
 
  private:
   static inline std::uint64_t allowed_ = 0;
-  static inline std::uint64_t made_ = 0;
+  static inline std::atomic<std::uint64_t> made_{0};  // jobs allocate on worker threads
   kyxa::AllocateHook previous_;
 };
