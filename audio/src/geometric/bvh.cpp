@@ -98,6 +98,25 @@ bool BVH::buildBoxes(const Box* boxes, std::uint32_t count) {
   }
 }
 
+bool BVH::buildSegments(const float* endpoints, std::uint32_t count) {
+  kind_ = Kind::Segments;
+  segments_ = endpoints;
+  try {
+    std::vector<Primitive> primitives(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const float* a = endpoints + 8 * std::size_t(i);
+      for (int k = 0; k < 3; ++k) {
+        primitives[i].minimum[k] = std::min(a[k], a[4 + k]);
+        primitives[i].maximum[k] = std::max(a[k], a[4 + k]);
+        primitives[i].centre[k] = (primitives[i].minimum[k] + primitives[i].maximum[k]) * 0.5f;
+      }
+    }
+    return build(primitives);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 bool BVH::build(std::vector<Primitive>& boxes) {
   const auto count = std::uint32_t(boxes.size());
   try {
@@ -126,7 +145,8 @@ std::uint32_t BVH::split(std::uint32_t begin, std::uint32_t end, std::vector<Pri
       hi[a] = std::max(hi[a], boxes[order_[i]].centre[a]);
     }
   }
-  const std::uint32_t k = std::max(std::min(bucketCount, 8u), std::min(bucketCount, 2 * c));
+  const std::uint32_t binLimit = bucketCount + 1;
+  const std::uint32_t k = std::max(std::min(binLimit, 8u), std::min(binLimit, 2 * c));
   float bestCost = kBig;
   int bestAxis = -1;
   float bestPlane = 0;
@@ -178,7 +198,7 @@ std::uint32_t BVH::split(std::uint32_t begin, std::uint32_t end, std::vector<Pri
 }
 
 std::int64_t BVH::makeLeaf(std::uint32_t begin, std::uint32_t end, std::uint32_t& packets) {
-  if (kind_ == Kind::Boxes) {  // entries are a run of the primitive order
+  if (kind_ != Kind::Triangles) {  // entries are a run of the primitive order
     packets = end - begin;
     return ~std::int64_t(begin);
   }
@@ -361,11 +381,27 @@ bool triangleOverlapsBox(const float* a, const float* b, const float* c, const B
   return !separated(normal);
 }
 
+// Separating-axis test of a segment against a box, with a small slack on the
+// cross-product axes.
+bool segmentOverlapsBox(const float* p0, const float* p1, const BVH::Box& box) {
+  float e[3], h[3], m[3];
+  for (int i = 0; i < 3; ++i) {
+    e[i] = 0.5f * (box.maximum[i] - box.minimum[i]);
+    h[i] = 0.5f * (p1[i] - p0[i]);
+    m[i] = 0.5f * (p0[i] + p1[i]) - 0.5f * (box.minimum[i] + box.maximum[i]);
+    if (std::fabs(h[i]) + e[i] < std::fabs(m[i])) return false;
+  }
+  constexpr float kSlack = 1.1920929e-7f;
+  if (std::fabs(h[1] * m[2] - h[2] * m[1]) > e[1] * std::fabs(h[2]) + e[2] * std::fabs(h[1]) + kSlack) return false;
+  if (std::fabs(m[0] * h[2] - h[0] * m[2]) > e[0] * std::fabs(h[2]) + e[2] * std::fabs(h[0]) + kSlack) return false;
+  return !(std::fabs(h[0] * m[1] - m[0] * h[1]) > e[0] * std::fabs(h[1]) + e[1] * std::fabs(h[0]) + kSlack);
+}
+
 }  // namespace
 
 template <class Visit>
 void BVH::forEachPrimitive(std::uint32_t first, std::uint32_t count, Visit&& visit) const {
-  if (kind_ == Kind::Boxes) {
+  if (kind_ != Kind::Triangles) {
     for (std::uint32_t i = first; i < first + count; ++i) {
       if (visit(order_[i])) return;
     }
@@ -384,6 +420,10 @@ void BVH::forEachPrimitive(std::uint32_t first, std::uint32_t count, Visit&& vis
 }
 
 bool BVH::overlaps(std::uint32_t primitive, const Box& q) const {
+  if (kind_ == Kind::Segments) {
+    const float* a = segments_ + 8 * std::size_t(primitive);
+    return segmentOverlapsBox(a, a + 4, q);
+  }
   if (kind_ == Kind::Boxes) {
     const Box& b = boxes_[primitive];
     for (int a = 0; a < 3; ++a) {

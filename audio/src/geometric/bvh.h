@@ -22,6 +22,9 @@ class BVH {
   // Vertices are three floats each. False when memory is short.
   bool buildTriangles(const float* vertices, const Triangle* triangles, std::uint32_t count);
   bool buildBoxes(const Box* boxes, std::uint32_t count);
+  // Segments of two end points (four floats each, the fourth unused), which box
+  // queries test as segments. The caller keeps the points until the next build.
+  bool buildSegments(const float* endpoints, std::uint32_t count);
   bool built() const { return !nodes_.empty(); }
 
   // Nearest triangle with minimum < t < maximum; true when one was hit.
@@ -61,7 +64,7 @@ class BVH {
   struct Primitive {
     float minimum[3], maximum[3], centre[3];
   };
-  enum class Kind { Boxes, Triangles };
+  enum class Kind { Boxes, Triangles, Segments };
 
   bool build(std::vector<Primitive>& boxes);
   std::uint32_t split(std::uint32_t begin, std::uint32_t end, std::vector<Primitive>& boxes);
@@ -79,6 +82,7 @@ class BVH {
   const float* vertices_ = nullptr;
   const Triangle* triangles_ = nullptr;
   const Box* boxes_ = nullptr;
+  const float* segments_ = nullptr;
   std::vector<std::uint32_t> order_;
   std::vector<Node> nodes_;
   std::vector<Packet> packets_;

@@ -1,0 +1,193 @@
+#include "mesh_simplification/edge_collapser.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kyxa::math {
+namespace {
+
+constexpr float kDegrees = 0.017453292f;
+
+Quadric planeQuadric(Vec4 n, float d) {
+  const Vec4 p{n.x, n.y, n.z, d};
+  return {{p * p.x, p * p.y, p * p.z, p * p.w}};
+}
+
+void add(Quadric& into, const Quadric& q) {
+  for (int r = 0; r < 4; ++r) into.row[r] = into.row[r] + q.row[r];
+}
+
+}  // namespace
+
+std::uint32_t EdgeCollapser::computeQuadrics(const Parameters& parameters, std::uint64_t passIndex,
+                                             const EditableMesh& mesh) {
+  quadrics_.zero();
+  const bool planes = passIndex == 0 || parameters.recomputePlanes;
+  std::uint32_t live = 0;
+  for (std::uint32_t t = 0; t < mesh.triangleCount(); ++t) {
+    const EditableMesh::Triangle& tri = mesh.triangle(t);
+    if (!tri.live()) continue;
+    ++live;
+    if (planes) {
+      normals_[t] = unit(mesh.triangleNormal(t));
+      offsets_[t] = -dot(normals_[t], mesh.position(tri.i[0]));
+    }
+    const Quadric q = planeQuadric(normals_[t], offsets_[t]);
+    for (std::uint32_t v : tri.i) add(quadrics_[v], q);
+  }
+  return live;
+}
+
+Quadric EdgeCollapser::edgeQuadric(const EditableMesh& mesh, std::uint32_t edge) const {
+  Quadric q = quadrics_[mesh.edge(edge).a];
+  add(q, quadrics_[mesh.edge(edge).b]);
+  return q;
+}
+
+bool EdgeCollapser::queueEdge(const EditableMesh& mesh, std::uint32_t edge, Queue& queue) {
+  const Quadric q = edgeQuadric(mesh, edge);
+  EdgeRecord& record = records_[edge];
+  record.target = computeTarget(q, mesh, edge);
+  record.cost = quadricCost(q, record.target);
+  if (queue.push(&record)) return true;
+  failed_ = true;
+  return false;
+}
+
+std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uint64_t passIndex,
+                                          std::uint32_t liveTriangles, std::uint32_t& collapses, EditableMesh& mesh,
+                                          Queue& queue) {
+  const std::uint32_t stop =
+      passIndex + 1 < parameters.passCount
+          ? std::uint32_t(float(queue.size()) * std::clamp(parameters.passKeepFraction, 0.0f, 1.0f))
+          : 0;
+  if (queue.size() <= stop) return queue.size();
+  const float limit = parameters.maxError * parameters.maxError;
+  const float cosLimit = std::cos(std::clamp(parameters.maxNormalDeviationDeg, 0.0f, 89.9f) * kDegrees);
+  const float cosSliver = std::cos((180.0f - parameters.flipAngleDeg) * kDegrees);
+  const float planeTolerance = parameters.flipErrorFraction * parameters.maxError;
+  IndexList scratch, survivors;
+  while (queue.size() > stop) {
+    EdgeRecord* record = queue.pop();
+    if (record->cost > limit && liveTriangles <= parameters.targetTriangleCount) {
+      record->position = -1;  // out of the queue, so that no later pass repairs it in place
+      return 0;
+    }
+    const auto edge = std::uint32_t(record - records_.data());
+    if (!mesh.edge(edge).live()) continue;
+    if (!mesh.canCollapseEdge(edge, record->target, scratch, normals_.data(), cosLimit,
+                              parameters.keepMaterialBorders)) {
+      record->position = -1;
+      continue;
+    }
+    const std::uint32_t v0 = mesh.edge(edge).a, v1 = mesh.edge(edge).b;
+    std::uint32_t removed = 0;
+    mesh.collapseEdge(edge, record->target, survivors, removed);
+    liveTriangles -= std::min(removed, liveTriangles);
+    ++collapses;
+    if (parameters.flipEdges) {
+      for (std::uint32_t k = 0; k < mesh.vertex(v1).edges.size(); ++k)
+        flipIfBetter(mesh, mesh.vertex(v1).edges[k], cosSliver, planeTolerance);
+    }
+    add(quadrics_[v1], quadrics_[v0]);
+    for (std::uint32_t k = 0; k < mesh.vertex(v1).edges.size(); ++k) {
+      const std::uint32_t g = mesh.vertex(v1).edges[k];
+      const Quadric q = edgeQuadric(mesh, g);
+      EdgeRecord& r = records_[g];
+      r.target = computeTarget(q, mesh, g);
+      r.cost = quadricCost(q, r.target);
+      if (queue.holds(r)) {
+        queue.repair(&r);
+      } else if (!queue.push(&r)) {
+        failed_ = true;
+        return queue.size();
+      }
+    }
+  }
+  return queue.size();
+}
+
+bool EdgeCollapser::runSerialPass(const Parameters& parameters, std::uint64_t passIndex, std::uint32_t& edgeCount,
+                                  EditableMesh& mesh) {
+  const std::uint32_t live = computeQuadrics(parameters, passIndex, mesh);
+  queue_.clear();
+  for (EdgeRecord& r : records_) r.position = -1;
+  for (std::uint32_t e = 0; e < mesh.edgeCount(); ++e) {
+    if (mesh.edge(e).live() && mesh.edge(e).triangles.size() == 2 && !queueEdge(mesh, e, queue_)) return false;
+  }
+  const std::uint32_t candidates = queue_.size();
+  std::uint32_t collapses = 0;
+  const std::uint32_t left = collapseLoop(parameters, passIndex, live, collapses, mesh, queue_);
+  const bool again =
+      left != edgeCount &&
+      collapses > std::uint32_t(std::clamp(parameters.minPassGain, 0.0f, 1.0f) * float(candidates));
+  edgeCount = left;
+  return again;
+}
+
+bool EdgeCollapser::collapse(const Parameters& parameters, EditableMesh& mesh) {
+  failed_ = mesh.failed();
+  if (failed_) return false;
+  if (!quadrics_.resize(mesh.vertexCount()) || !normals_.resize(mesh.triangleCount()) ||
+      !offsets_.resize(mesh.triangleCount()) || !records_.resize(mesh.edgeCount()))
+    return false;
+  if (!parameters.threadPool) {
+    queue_.clear();
+    if (!queue_.entries.reserve(mesh.edgeCount())) return false;
+  }
+  std::uint32_t edgeCount = mesh.edgeCount();
+  for (std::uint64_t pass = 0; pass < parameters.passCount && !failed_; ++pass) {
+    const bool parallel = parameters.threadPool && edgeCount > parameters.edgesPerJob;
+    const bool again = parallel ? runParallelPass(parameters, pass, edgeCount, mesh)
+                                : runSerialPass(parameters, pass, edgeCount, mesh);
+    if (!again) break;
+    if (parameters.flipEdges) {
+      const float cosSliver = std::cos((180.0f - parameters.flipAngleDeg) * kDegrees);
+      for (std::uint32_t e = 0; e < mesh.edgeCount(); ++e)
+        flipIfBetter(mesh, e, cosSliver, parameters.flipErrorFraction * parameters.maxError);
+    }
+  }
+  return !failed_ && !mesh.failed();
+}
+
+void EdgeCollapser::flipIfBetter(EditableMesh& mesh, std::uint32_t edge, float cosSliver, float planeTolerance) {
+  const EditableMesh::Edge& e = mesh.edge(edge);
+  if (!e.live() || e.triangles.size() != 2) return;
+  const EditableMesh::Triangle& t0 = mesh.triangle(e.triangles[0]);
+  const EditableMesh::Triangle& t1 = mesh.triangle(e.triangles[1]);
+  if (!t0.live() || !t1.live()) return;
+  std::uint32_t c[2] = {EditableMesh::kRemoved, EditableMesh::kRemoved};
+  for (int k = 0; k < 2; ++k) {
+    for (std::uint32_t corner : (k == 0 ? t0 : t1).i)
+      if (corner != e.a && corner != e.b) c[k] = corner;
+  }
+  if (c[0] == EditableMesh::kRemoved || c[1] == EditableMesh::kRemoved || c[0] == c[1]) return;
+  const Vec4 pa = mesh.position(e.a), pb = mesh.position(e.b);
+  Vec4 l[2], h[2];
+  float cosine[2];
+  for (int k = 0; k < 2; ++k) {
+    const Vec4 pc = mesh.position(c[k]);
+    l[k] = unit(pa - pc);
+    h[k] = unit(pb - pc);
+    cosine[k] = dot(l[k], h[k]);
+  }
+  for (int j = 0; j < 2; ++j) {
+    if (!(cosine[j] < cosSliver)) continue;
+    const int k = 1 - j;
+    const Vec4 g = unit(cross(l[k], h[k]));
+    const Vec4 pj = mesh.position(c[j]);
+    if (!(std::fabs(dot(g, pj) - dot(g, pa)) <= planeTolerance)) continue;
+    const float before = std::min(length(cross(l[j], h[j])), length(cross(l[k], h[k])));
+    // The flipped triangles (c0, c1, a) and (c0, c1, b) have their old endpoints as corners.
+    auto sineAt = [&](Vec4 corner) {
+      return length(cross(unit(mesh.position(c[0]) - corner), unit(mesh.position(c[1]) - corner)));
+    };
+    const float after = std::min(sineAt(pa), sineAt(pb));
+    if (after > before) {
+      mesh.flipEdge(edge, c[0], c[1]);
+      return;
+    }
+  }
+}
+
+}  // namespace kyxa::math

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "mesh_simplification/editable_mesh.h"
+#include "mesh_simplification/record_array.h"
+#include "platform/memory.h"
+#include "platform/thread_pool.h"
+
+namespace kyxa::math {
+
+// A symmetric 4x4 error quadric, row by row.
+struct Quadric {
+  Vec4 row[4];
+};
+
+// |x^T Q x| for x = (position, 1).
+float quadricCost(const Quadric& q, Vec4 position);
+
+// Simplifies an editable mesh by collapsing edges in order of their quadric error
+// until the cheapest collapse would move the surface by more than the error bound.
+// Large meshes collapse in parallel grid-cell jobs when a pool is given.
+class EdgeCollapser {
+ public:
+  struct Parameters {
+    float maxError = 0;
+    float maxNormalDeviationDeg = 20.0f;
+    float flipAngleDeg = 20.0f;
+    float flipErrorFraction = 0.15f;
+    std::uint32_t targetTriangleCount = 0xFFFFFFFFu;
+    std::uint64_t passCount = 1;
+    float passKeepFraction = 0;
+    float minPassGain = 0.01f;
+    ThreadPool* threadPool = nullptr;
+    std::uint32_t edgesPerJob = 16384;
+    bool recomputePlanes = false;
+    bool keepMaterialBorders = true;
+    bool flipEdges = false;
+  };
+
+  struct alignas(16) EdgeRecord {
+    std::int32_t position = -1;  // in its queue, -1 when not queued
+    float cost = 0;
+    Vec4 target;
+  };
+  // A binary min-heap of edge records on cost; each record keeps its position.
+  // Entries carry a copy of the cost so that sifting stays in the heap's memory.
+  struct QueueEntry {
+    float cost;
+    EdgeRecord* record;
+  };
+  struct Queue {
+    RecordArray<QueueEntry> entries;
+    bool push(EdgeRecord* record);
+    EdgeRecord* pop();
+    void siftDown(std::uint32_t position);
+    void siftUp(std::uint32_t position);
+    // Restores the order after the record's cost changed.
+    void repair(EdgeRecord* record);
+    void clear() { entries.truncate(0); }
+    bool holds(const EdgeRecord& record) const {
+      return record.position >= 0 && std::uint32_t(record.position) < entries.size() &&
+             entries[std::uint32_t(record.position)].record == &record;
+    }
+    std::uint32_t size() const { return entries.size(); }
+  };
+
+  class CollapseJob;
+
+  EdgeCollapser();
+  ~EdgeCollapser();
+  EdgeCollapser(const EdgeCollapser&) = delete;
+  EdgeCollapser& operator=(const EdgeCollapser&) = delete;
+
+  // False when memory ran short: the mesh is then left as it was, or valid but
+  // less simplified.
+  bool collapse(const Parameters& parameters, EditableMesh& mesh);
+
+  bool runSerialPass(const Parameters& parameters, std::uint64_t passIndex, std::uint32_t& edgeCount,
+                     EditableMesh& mesh);
+  bool runParallelPass(const Parameters& parameters, std::uint64_t passIndex, std::uint32_t& edgeCount,
+                       EditableMesh& mesh);
+  void runJob(const Parameters& parameters, CollapseJob& job, EditableMesh& mesh);
+  std::uint32_t computeQuadrics(const Parameters& parameters, std::uint64_t passIndex, const EditableMesh& mesh);
+  Vec4 computeTarget(const Quadric& q, const EditableMesh& mesh, std::uint32_t edge) const;
+  std::uint32_t collapseLoop(const Parameters& parameters, std::uint64_t passIndex, std::uint32_t liveTriangles,
+                             std::uint32_t& collapses, EditableMesh& mesh, Queue& queue);
+  void flipIfBetter(EditableMesh& mesh, std::uint32_t edge, float cosSliver, float planeTolerance);
+
+  // The grid of the last parallel pass, cells per axis.
+  const std::uint32_t* lastGrid() const { return grid_; }
+
+ private:
+  // Fills the edge's record from the summed endpoint quadrics and queues it.
+  bool queueEdge(const EditableMesh& mesh, std::uint32_t edge, Queue& queue);
+  Quadric edgeQuadric(const EditableMesh& mesh, std::uint32_t edge) const;
+
+  AlignedArray<Quadric> quadrics_;
+  AlignedArray<Vec4> normals_;
+  AlignedArray<float> offsets_;
+  AlignedArray<EdgeRecord> records_;
+  Queue queue_;
+  std::vector<std::unique_ptr<CollapseJob>> jobs_;
+  struct Deferred {
+    std::uint32_t v[3];
+    std::uint32_t triangle;
+  };
+  std::vector<Deferred> deferred_;
+  std::uint32_t grid_[3] = {0, 0, 0};
+  std::atomic<bool> failed_{false};  // jobs may set it
+};
+
+}  // namespace kyxa::math

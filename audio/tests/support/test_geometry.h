@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Test geometry for the acoustic mesh code: positions are four floats a vertex
+// (w = 0), triangles three indices each, counter-clockwise seen from the front.
+struct TestMesh {
+  std::vector<float> positions;
+  std::vector<std::uint32_t> triangles;
+  std::vector<std::int32_t> materials;  // one per triangle, or empty
+
+  std::uint32_t vertexCount() const { return std::uint32_t(positions.size() / 4); }
+  std::uint32_t triangleCount() const { return std::uint32_t(triangles.size() / 3); }
+  std::uint32_t addVertex(float x, float y, float z);
+  void addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32_t material = 0);
+  // Appends another mesh, its indices shifted.
+  void append(const TestMesh& other);
+};
+
+// A closed axis-aligned box from lo to hi, each face an n x n grid of quads facing
+// out (12 n^2 triangles). The faces do not share vertices: welding joins them.
+TestMesh closedBox(const float lo[3], const float hi[3], std::uint32_t n);
+// A sphere of the given radius: each icosahedron face cut into n^2 triangles
+// (20 n^2), the faces again welded together by the preparation.
+TestMesh icosphere(float radius, std::uint32_t n);
+// The angle subtended by the longest edge of icosphere(radius, n), for the sagitta.
+float icosphereLongestEdge(float radius, std::uint32_t n);
+// A flat terrain of tiles x tiles square tiles of the given size in the plane
+// z = 0, facing +z, tiles alternately cut into m and 2m quads per side: every
+// border between two tiles is a T-junction crack.
+TestMesh crackedTerrain(std::uint32_t tiles, float tileSize, std::uint32_t m);
+// A flat square floor of side `size`, an n x n grid of quads facing +z.
+TestMesh flatFloor(float size, std::uint32_t n);
+// Two closed unit cubes that share one edge (x = 1, y = 1), welded like the boxes.
+TestMesh cubesSharingEdge();
