@@ -12,14 +12,14 @@ void GeometryAsyncDeleter::run() {
 }
 
 const Material* MeshGeometry::getHitInternalMaterial(const kyxAudioGeometry_& geometry, const kyxAudioRayData& ray) {
-  const MeshData& mesh = static_cast<const MeshGeometry&>(geometry).mesh;
+  const MeshGeometryData& mesh = static_cast<const MeshGeometry&>(geometry).mesh;
   if (ray.hitPrimitive < 0 || std::size_t(ray.hitPrimitive) >= mesh.triangleMaterials.size()) return nullptr;
   const std::uint32_t group = mesh.triangleMaterials[std::size_t(ray.hitPrimitive)];
   return group < mesh.materialCopies.size() ? &mesh.materialCopies[group].material : nullptr;
 }
 
 const Material* MeshGeometry::getHitMaterial(const kyxAudioGeometry_& geometry, const kyxAudioRayData& ray) {
-  const MeshData& mesh = static_cast<const MeshGeometry&>(geometry).mesh;
+  const MeshGeometryData& mesh = static_cast<const MeshGeometry&>(geometry).mesh;
   if (ray.hitPrimitive >= 0 && std::size_t(ray.hitPrimitive) < mesh.triangleMaterials.size()) {
     const std::uint32_t group = mesh.triangleMaterials[std::size_t(ray.hitPrimitive)];
     if (group < mesh.groupMaterials.size() && mesh.groupMaterials[group]) return mesh.groupMaterials[group];

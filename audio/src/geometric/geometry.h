@@ -9,6 +9,7 @@
 #include "geometric/bvh.h"
 #include "geometric/geometry_query.h"
 #include "geometric/material.h"
+#include "geometric/mesh_data.h"
 #include "platform/memory.h"
 #include "platform/thread_pool.h"
 
@@ -68,19 +69,15 @@ class MeshQuery final : public GeometryQuery {
   BVH tree;
 };
 
-// The acoustic mesh of a mesh geometry.
-struct MeshData {
+// The acoustic mesh of a mesh geometry with what the geometry keeps beside it; the
+// triangle materials index the material copies.
+struct MeshGeometryData : MeshData {
   std::atomic<std::uint32_t> ready{0};
   std::vector<const Material*> groupMaterials;  // the caller's material of each group, or none
-  AlignedArray<float> vertices;                 // three floats a vertex
-  AlignedArray<BVH::Triangle> triangles;
-  AlignedArray<std::uint32_t> triangleMaterials;  // index into the material copies
   std::vector<MaterialCopy> materialCopies;
   MeshQuery query;
   std::uint32_t changed = 0;
   std::uint32_t version = 0;
-
-  std::size_t vertexCount() const { return vertices.size() / 3; }
 };
 
 // A triangle mesh with a material per group.
@@ -95,7 +92,7 @@ struct MeshGeometry : kyxAudioGeometry_ {
   // The hit triangle's group material when the group has one, else its material copy.
   static const Material* getHitMaterial(const kyxAudioGeometry_& geometry, const kyxAudioRayData& ray);
 
-  MeshData mesh;
+  MeshGeometryData mesh;
 };
 
 // The analytic sphere a scene instance sees.

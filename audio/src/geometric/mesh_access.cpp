@@ -7,7 +7,7 @@ namespace kyxa {
 namespace {
 
 // Copies up to `capacity` of the mesh's triangles with the base added to each index.
-std::uint32_t copyTriangles(const MeshData& mesh, std::uint32_t* out, std::uint64_t capacity, std::uint32_t base) {
+std::uint32_t copyTriangles(const MeshGeometryData& mesh, std::uint32_t* out, std::uint64_t capacity, std::uint32_t base) {
   const auto count = std::uint32_t(std::min<std::uint64_t>(capacity, mesh.triangles.size()));
   for (std::uint32_t t = 0; t < count; ++t)
     for (int c = 0; c < 3; ++c) out[3 * t + c] = std::uint32_t(mesh.triangles[t][c]) + base;
@@ -24,17 +24,7 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::getMesh(kyxAudioGeom
   Mutex& lock = context_->geometryLock();
   lock.lock();
   MutexUnlockGuard unlock(lock);
-  const MeshData& mesh = static_cast<const MeshGeometry*>(geometry)->mesh;
-  if (vertices) {
-    const auto count = std::uint32_t(std::min<std::uint64_t>(*vertexCount, mesh.vertexCount()));
-    std::copy(mesh.vertices.data(), mesh.vertices.data() + 3 * std::size_t(count), vertices);
-    *vertexCount = count;
-  } else {
-    *vertexCount = std::uint32_t(mesh.vertexCount());
-  }
-  if (!triangleCount) return false;
-  *triangleCount = indices ? copyTriangles(mesh, indices, *triangleCount, 0) : std::uint32_t(mesh.triangles.size());
-  return true;
+  return static_cast<const MeshGeometry*>(geometry)->mesh.copyOut(vertices, vertexCount, indices, triangleCount);
 }
 
 bool GeometricAudioContext::GeometricAudioMeshPreprocessor::getSceneMesh(kyxAudioScene_* scene, float* vertices,
@@ -51,7 +41,7 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::getSceneMesh(kyxAudi
   std::uint32_t a = 0, b = 0;
   for (const kyxAudioObject_* object : scene->objects) {
     if (!isEnabledMeshObject(object)) continue;
-    const MeshData& mesh = static_cast<const MeshGeometry*>(object->geometry)->mesh;
+    const MeshGeometryData& mesh = static_cast<const MeshGeometry*>(object->geometry)->mesh;
     if (!copying) {
       a += std::uint32_t(mesh.vertexCount());
       b += std::uint32_t(mesh.triangles.size());

@@ -33,7 +33,7 @@ bool readCurve(const kyxAudioSerializer& s, FrequencyResponse& curve) {
   return true;
 }
 
-bool writeBody(const kyxAudioSerializer& s, const MeshData& mesh) {
+bool writeBody(const kyxAudioSerializer& s, const MeshGeometryData& mesh) {
   const auto triangles = std::uint32_t(mesh.triangles.size());
   if (!writeValue(s, std::uint32_t(mesh.vertexCount())) || !writeValue(s, triangles) ||
       !writeValue(s, std::uint32_t(mesh.materialCopies.size())))
@@ -154,7 +154,7 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::readMeshData(kyxAudi
   Mutex& lock = context_->geometryLock();
   lock.lock();
   MutexUnlockGuard unlock(lock);
-  MeshData& mesh = static_cast<MeshGeometry*>(geometry)->mesh;
+  MeshGeometryData& mesh = static_cast<MeshGeometry*>(geometry)->mesh;
   mesh.ready.exchange(0);
   mesh.vertices = std::move(read.vertices);
   mesh.triangles = std::move(read.triangles);
@@ -173,7 +173,7 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeSceneMeshIntern
     kyxAudioScene_* scene, const kyxAudioSerializer* serializer) {
   if (!scene || scene->context != context_ || !serializer || !serializer->write) return false;
   MeshGeometry merged(context_);
-  MeshData& out = merged.mesh;
+  MeshGeometryData& out = merged.mesh;
   {
     Mutex& lock = context_->geometryLock();
     lock.lock();
@@ -181,7 +181,7 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeSceneMeshIntern
     std::size_t vertices = 0, triangles = 0, materials = 0;
     for (const kyxAudioObject_* object : scene->objects) {
       if (!isEnabledMeshObject(object)) continue;
-      const MeshData& mesh = static_cast<const MeshGeometry*>(object->geometry)->mesh;
+      const MeshGeometryData& mesh = static_cast<const MeshGeometry*>(object->geometry)->mesh;
       vertices += mesh.vertexCount();
       triangles += mesh.triangles.size();
       materials += mesh.materialCopies.size();
@@ -194,7 +194,7 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeSceneMeshIntern
       std::size_t v = 0, t = 0;
       for (const kyxAudioObject_* object : scene->objects) {
         if (!isEnabledMeshObject(object)) continue;
-        const MeshData& mesh = static_cast<const MeshGeometry*>(object->geometry)->mesh;
+        const MeshGeometryData& mesh = static_cast<const MeshGeometry*>(object->geometry)->mesh;
         Affine placement;
         worldPlacement(*object, placement);
         const auto materialBase = std::uint32_t(out.materialCopies.size());

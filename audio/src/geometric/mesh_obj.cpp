@@ -36,7 +36,7 @@ bool putHeader(const kyxAudioSerializer& s, std::size_t vertices, std::size_t tr
   return put(s, "# Vertex Count: %zd\n# Triangle Count: %zd\n", vertices, triangles);
 }
 
-bool putMaterialComments(const kyxAudioSerializer& s, const MeshData& mesh) {
+bool putMaterialComments(const kyxAudioSerializer& s, const MeshGeometryData& mesh) {
   struct Curve {
     const char* format;
     const FrequencyResponse Material::*curve;
@@ -57,7 +57,7 @@ bool putMaterialComments(const kyxAudioSerializer& s, const MeshData& mesh) {
 
 // An enabled object's mesh in world space, each vertex coloured by its material.
 bool putSceneObject(const kyxAudioSerializer& s, const kyxAudioObject_& object, std::int64_t& base) {
-  const MeshData& mesh = static_cast<const MeshGeometry*>(object.geometry)->mesh;
+  const MeshGeometryData& mesh = static_cast<const MeshGeometry*>(object.geometry)->mesh;
   const std::size_t triangles = mesh.triangles.size();
   if (!putMaterialComments(s, mesh)) return false;
   if (!put(s, "# Vertex Count: %zd\n# Triangle Count: %zd\n# Material Count: %zd\n", mesh.vertexCount(), triangles,
@@ -132,7 +132,7 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeMeshObj(kyxAudi
   Mutex& lock = geometry->context->geometryLock();
   lock.lock();
   MutexUnlockGuard unlock(lock);
-  const MeshData& mesh = static_cast<const MeshGeometry*>(geometry)->mesh;
+  const MeshGeometryData& mesh = static_cast<const MeshGeometry*>(geometry)->mesh;
   if (!putHeader(*serializer, mesh.vertexCount(), mesh.triangles.size())) return false;
   for (std::size_t v = 0; v < mesh.vertexCount(); ++v)
     if (!putVertex(*serializer, &mesh.vertices[3 * v], nullptr)) return false;

@@ -84,7 +84,7 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::uploadMesh(kyxAudioG
   if (mesh->vertices.count > kMaxVertices) return false;
   const bool empty = mesh->vertices.count == 0 || triangleCount == 0;
 
-  MeshData& data = static_cast<MeshGeometry*>(geometry)->mesh;
+  MeshGeometryData& data = static_cast<MeshGeometry*>(geometry)->mesh;
   ConvertedMesh converted;
   std::vector<const Material*> groupMaterials;
   std::vector<MaterialCopy> copies;

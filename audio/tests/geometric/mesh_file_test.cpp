@@ -9,7 +9,7 @@
 namespace {
 
 using kyxa::GeometricAudioContext;
-using kyxa::MeshData;
+using kyxa::MeshGeometryData;
 
 // A serializer that appends what is written to a byte string.
 struct Sink {
@@ -41,7 +41,7 @@ struct MeshFileFixture : ::testing::Test {
     EXPECT_TRUE(preprocessor.uploadMesh(geometry, &mesh));
     return geometry;
   }
-  static MeshData& data(kyxAudioGeometry_* geometry) { return static_cast<kyxa::MeshGeometry*>(geometry)->mesh; }
+  static MeshGeometryData& data(kyxAudioGeometry_* geometry) { return static_cast<kyxa::MeshGeometry*>(geometry)->mesh; }
   bool read(kyxAudioGeometry_* geometry, const std::string& bytes) {
     kyxa::MemoryStream stream{reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0};
     const kyxAudioSerializer serializer = kyxa::memorySerializer(stream);
@@ -61,7 +61,7 @@ TEST_F(MeshFileFixture, AMeshRoundTripsThroughItsFile) {
   EXPECT_EQ(bytes.substr(0, 16), std::string("KYXAMESH\0\0\1\0\0\0\0\0", 16));
   kyxAudioGeometry_* copy = context.createGeometry(KYX_AUDIO_GEOMETRY_MESH);
   ASSERT_TRUE(read(copy, bytes));
-  const MeshData &a = data(original), &b = data(copy);
+  const MeshGeometryData &a = data(original), &b = data(copy);
   EXPECT_EQ(b.ready.load(), 1u);
   EXPECT_EQ(b.version, 1u);
   ASSERT_EQ(b.vertices.size(), a.vertices.size());
@@ -120,7 +120,7 @@ TEST_F(MeshFileFixture, MalformedFilesLeaveTheGeometryAsItWas) {
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(read(target, c.bytes)) << c.name;
-    const MeshData& mesh = data(target);
+    const MeshGeometryData& mesh = data(target);
     EXPECT_EQ(mesh.ready.load(), 1u) << c.name;
     EXPECT_EQ(mesh.version, 1u) << c.name;
     EXPECT_EQ(mesh.vertices[0], firstX) << c.name;

@@ -11,7 +11,7 @@
 namespace {
 
 using kyxa::GeometricAudioContext;
-using kyxa::MeshData;
+using kyxa::MeshGeometryData;
 
 // Raw bytes of values of one type, as an upload reads them.
 template <class T>
@@ -63,7 +63,7 @@ TEST(ScalarConversion, EveryTypeConvertsByValue) {
 struct UploadFixture : ::testing::Test {
   GeometricAudioContext context{nullptr};
   kyxAudioGeometry_* geometry = context.createGeometry(KYX_AUDIO_GEOMETRY_MESH);
-  MeshData& data = static_cast<kyxa::MeshGeometry*>(geometry)->mesh;
+  MeshGeometryData& data = static_cast<kyxa::MeshGeometry*>(geometry)->mesh;
   std::vector<double> vertices{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
   std::vector<std::uint16_t> indices{0, 1, 2, 3};
   std::vector<kyxAudioMeshGroup> groups{{0, 1, 1, nullptr}};
