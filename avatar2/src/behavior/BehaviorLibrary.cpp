@@ -4,6 +4,7 @@
 #include "behavior/BuiltinDataTypes.h"
 #include "behavior/DataflowGraph.h"
 #include "behavior/GraphInputNode.h"
+#include "behavior/GraphTypeRegistry.h"
 #include "behavior/StringIds.h"
 
 namespace avatar::behavior {
@@ -13,6 +14,7 @@ void initializeBehaviorLibrary() {
   registerBuiltinDataTypes();
   registerAnimationDataTypes();
   registerBuiltinNodeTypes();
+  registerGraphType({"animGraph", {}, {{"pose", dataTypeOf<std::shared_ptr<BehaviorPose>>}}});
   registerDataflowGraphDataType();
 }
 

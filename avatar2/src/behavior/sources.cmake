@@ -14,7 +14,9 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/DebugBreak.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DebugDrawService.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EvaluationTrace.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GraphBuilderFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GraphInputNode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GraphTypeRegistry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinkString.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinkValue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MathVariableConversions.cpp
@@ -23,6 +25,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/NodeRef.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeType.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeTypeFamilies.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyParsers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeTypeRegistry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StringIds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ValueText.cpp
