@@ -5,6 +5,7 @@
 #include "behavior/DataflowGraph.h"
 #include "behavior/GraphInputNode.h"
 #include "behavior/GraphTypeRegistry.h"
+#include "behavior/JsonSchema.h"
 #include "behavior/StringIds.h"
 
 namespace avatar::behavior {
@@ -18,6 +19,6 @@ void initializeBehaviorLibrary() {
   registerDataflowGraphDataType();
 }
 
-void shutdownBehaviorLibrary() {}
+void shutdownBehaviorLibrary() { releaseBehaviorSchema(); }
 
 }  // namespace avatar::behavior

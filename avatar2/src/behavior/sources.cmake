@@ -17,6 +17,8 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/GraphBuilderFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GraphInputNode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GraphTypeRegistry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JsonSchema.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JsonSchemaTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinkString.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinkValue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MathVariableConversions.cpp
