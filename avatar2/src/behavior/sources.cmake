@@ -2,6 +2,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/AnimationContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Behavior.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BehaviorDef.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BehaviorJsonReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BehaviorDefBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BehaviorLibrary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BehaviorPose.cpp
@@ -17,6 +18,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/GraphBuilderFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GraphInputNode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GraphTypeRegistry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JsonParser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JsonSchema.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JsonSchemaTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinkString.cpp
@@ -24,6 +26,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/MathVariableConversions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeEvalContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeInstance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NodePropertyJson.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeRef.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeType.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeTypeFamilies.cpp
