@@ -36,6 +36,8 @@ class BehaviorJsonReader {
 
  private:
   const JsonValue* optionalMember(const JsonValue& object, std::string_view name, std::string_view type, bool& ok);
+  // Whether an element of the named array is an object; an error otherwise.
+  bool isObjectIn(const JsonValue& element, const char* arrayName);
   bool readGraphPorts(const JsonValue& ports, IGraphDef& graph, bool inputs);
   bool readDataflowGraph(const JsonValue& object, DataflowGraphDef& graph);
   bool readNode(const JsonValue& object, DataflowGraphDef& graph);
@@ -101,6 +103,12 @@ const JsonValue* BehaviorJsonReader::optionalMember(const JsonValue& object, std
   return value;
 }
 
+bool BehaviorJsonReader::isObjectIn(const JsonValue& element, const char* arrayName) {
+  if (element.IsObject()) return true;
+  parser_.addError("Expected object in %s array, but got %s.", arrayName, jsonTypeName(element));
+  return false;
+}
+
 bool BehaviorJsonReader::readMetadata(const JsonValue& metadata) {
   bool ok = true;
   for (auto member = metadata.MemberBegin(); member != metadata.MemberEnd(); ++member) {
@@ -118,10 +126,7 @@ bool BehaviorJsonReader::readMetadata(const JsonValue& metadata) {
 }
 
 bool BehaviorJsonReader::declareGraph(const JsonValue& graph) {
-  if (!graph.IsObject()) {
-    parser_.addError("Expected object in graphs array, but got %s.", jsonTypeName(graph));
-    return false;
-  }
+  if (!isObjectIn(graph, "graphs")) return false;
   bool ok = true;
   const JsonValue* type = optionalMember(graph, "type", "string", ok);
   const JsonValue* name = optionalMember(graph, "name", "string", ok);
@@ -218,10 +223,7 @@ bool BehaviorJsonReader::readDataflowGraph(const JsonValue& object, DataflowGrap
 }
 
 bool BehaviorJsonReader::readNode(const JsonValue& object, DataflowGraphDef& graph) {
-  if (!object.IsObject()) {
-    parser_.addError("Expected object in nodes array, but got %s.", jsonTypeName(object));
-    return false;
-  }
+  if (!isObjectIn(object, "nodes")) return false;
   bool ok = true;
   const JsonValue* type = parser_.getRequiredMember(object, "type", ok);
   if (type != nullptr) parser_.checkMemberType(object, *type, "type", "string", &ok);
@@ -346,8 +348,7 @@ bool BehaviorJsonReader::readStateMachine(const JsonValue& object, StateMachineD
 bool BehaviorJsonReader::readStates(const JsonValue& states, StateMachineDef& machine) {
   bool ok = true;
   for (const JsonValue& state : states.GetArray()) {
-    if (!state.IsObject()) {
-      parser_.addError("Expected object in states array, but got %s.", jsonTypeName(state));
+    if (!isObjectIn(state, "states")) {
       ok = false;
       continue;
     }
@@ -407,8 +408,7 @@ bool BehaviorJsonReader::convertLegacyState(StateMachineDef& machine, const Json
 bool BehaviorJsonReader::readTransitions(const JsonValue& transitions, StateMachineDef& machine) {
   bool ok = true;
   for (const JsonValue& transition : transitions.GetArray()) {
-    if (!transition.IsObject()) {
-      parser_.addError("Expected object in transitions array, but got %s.", jsonTypeName(transition));
+    if (!isObjectIn(transition, "transitions")) {
       ok = false;
       continue;
     }

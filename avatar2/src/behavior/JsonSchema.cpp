@@ -27,7 +27,10 @@ struct BehaviorSchemaCache {
 };
 
 BehaviorSchemaCache& cache() {
-  static BehaviorSchemaCache* shared = new BehaviorSchemaCache();  // kept until the process ends
+  static BehaviorSchemaCache* shared = [] {
+    mem::UntrackedScope untracked;  // kept until the process ends; the schemas themselves are released
+    return new BehaviorSchemaCache();
+  }();
   return *shared;
 }
 

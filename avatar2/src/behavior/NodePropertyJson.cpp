@@ -14,6 +14,7 @@
 #include "behavior/PortLimits.h"
 #include "behavior/ValueTypes.h"
 #include "behavior/graph_def/BehaviorDef.h"
+#include "memory/allocator.h"
 
 namespace avatar::behavior {
 namespace {
@@ -162,7 +163,8 @@ void addRow(std::unordered_map<const DataType*, ValueParser>& table) {
 
 const std::unordered_map<const DataType*, ValueParser>& valueParsers() {
   static const auto* table = [] {
-    auto* made = new std::unordered_map<const DataType*, ValueParser>();  // kept until the process ends
+    mem::UntrackedScope untracked;  // kept until the process ends
+    auto* made = new std::unordered_map<const DataType*, ValueParser>();
     addRow<bool>(*made);
     addRow<float>(*made);
     addRow<std::int32_t>(*made);

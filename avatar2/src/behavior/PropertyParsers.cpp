@@ -10,6 +10,7 @@
 #include "behavior/DataType.h"
 #include "behavior/ValueTypes.h"
 #include "behavior/graph_def/GraphDefs.h"
+#include "memory/allocator.h"
 
 namespace avatar::behavior {
 namespace {
@@ -78,7 +79,10 @@ std::unordered_map<const DataType*, PropertyParser> makeTable() {
 }  // namespace
 
 PropertyParser findPropertyParser(const DataType* type) {
-  static const auto* table = new std::unordered_map<const DataType*, PropertyParser>(makeTable());
+  static const auto* table = [] {
+    mem::UntrackedScope untracked;  // kept until the process ends
+    return new std::unordered_map<const DataType*, PropertyParser>(makeTable());
+  }();
   auto found = table->find(type);
   return found != table->end() ? found->second : nullptr;
 }

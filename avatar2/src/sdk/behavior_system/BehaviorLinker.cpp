@@ -217,14 +217,23 @@ void BehaviorLinker::instantiateBehavior(Node& node) {
   if (node.behavior != nullptr && onBehaviorCreated_) onBehaviorCreated_(node.behavior, node.item->name() == mainName_);
 }
 
-bool BehaviorLinker::unlinkInput(std::string_view inputExpression) {
-  Expression input;
-  if (!parse(inputExpression, input)) {
-    BEHAVIOR_LOG(logger::Level::Error, kSource, "BehaviorLinker::unlinkInput(): Input Link Expr(s) Invalid");
-    return false;
+std::shared_ptr<BehaviorLinker::Node> BehaviorLinker::nodeOf(std::string_view expression, Id& port,
+                                                             const char* invalidMessage) {
+  Expression parsed;
+  if (!parse(expression, parsed)) {
+    BEHAVIOR_LOG(logger::Level::Error, kSource, "%s", invalidMessage);
+    return nullptr;
   }
-  std::shared_ptr<Node> node = findOrCreateNode(intern(input.behavior));
-  auto found = node->inputLinks.find(intern(input.port));
+  port = intern(parsed.port);
+  return findOrCreateNode(intern(parsed.behavior));
+}
+
+bool BehaviorLinker::unlinkInput(std::string_view inputExpression) {
+  Id port = 0;
+  std::shared_ptr<Node> node =
+      nodeOf(inputExpression, port, "BehaviorLinker::unlinkInput(): Input Link Expr(s) Invalid");
+  if (node == nullptr) return false;
+  auto found = node->inputLinks.find(port);
   if (found == node->inputLinks.end() || (!found->second->active.complete() && !found->second->pending.complete())) {
     BEHAVIOR_LOG(logger::Level::Error, kSource, "BehaviorLinker::unlinkInput(): Cannot Find Link");
     return false;
@@ -234,13 +243,11 @@ bool BehaviorLinker::unlinkInput(std::string_view inputExpression) {
 }
 
 bool BehaviorLinker::unlinkOutput(std::string_view outputExpression) {
-  Expression output;
-  if (!parse(outputExpression, output)) {
-    BEHAVIOR_LOG(logger::Level::Error, kSource, "BehaviorLinker::unlinkOutput(): Output Link Expr(s) Invalid");
-    return false;
-  }
-  std::shared_ptr<Node> node = findOrCreateNode(intern(output.behavior));
-  auto found = node->outputLinks.find(intern(output.port));
+  Id port = 0;
+  std::shared_ptr<Node> node =
+      nodeOf(outputExpression, port, "BehaviorLinker::unlinkOutput(): Output Link Expr(s) Invalid");
+  if (node == nullptr) return false;
+  auto found = node->outputLinks.find(port);
   const std::vector<std::shared_ptr<Link>> links =
       found != node->outputLinks.end() ? std::vector(found->second.begin(), found->second.end())
                                        : std::vector<std::shared_ptr<Link>>();

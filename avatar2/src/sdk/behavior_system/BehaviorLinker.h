@@ -84,6 +84,9 @@ class BehaviorLinker {
   Id intern(std::string_view name);
   const std::string& nameOf(Id id) const;
   std::shared_ptr<Node> findOrCreateNode(Id name);
+  // The node an expression names (made when new) with its port's id; null, after the
+  // message, for a malformed expression.
+  std::shared_ptr<Node> nodeOf(std::string_view expression, Id& port, const char* invalidMessage);
   static bool canApply(const LinkEnds& ends);
   bool applyActiveLink(Link& link, const LinkEnds& desired);
   void unapplyLink(Link& link);

@@ -2,6 +2,7 @@
 
 #include "behavior/Behavior.h"
 #include "behavior/BehaviorLibrary.h"
+#include "memory/allocator.h"
 #include "sdk/asset/asset_manager.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
@@ -18,10 +19,14 @@ void BehaviorListener::onItemRemoved(const std::shared_ptr<asset::Item>& item) {
 
 BehaviorSystem::BehaviorSystem(bool defaultEnabled, asset::IAssetManager& assets)
     : defaultEnabled_(defaultEnabled), assets_(assets) {
-  avatar::behavior::initializeBehaviorLibrary();
+  {
+    // The registries, and the declaration behind the event's id, stay until the process ends.
+    mem::UntrackedScope untracked;
+    avatar::behavior::initializeBehaviorLibrary();
+    refreshAnimAssetsEventId();
+  }
   listener_ = std::make_shared<BehaviorListener>(*this);
   assets_.addListener(listener_);
-  refreshAnimAssetsEventId();
 }
 
 BehaviorSystem::~BehaviorSystem() {
