@@ -4,6 +4,8 @@
 #include "behavior/BuiltinDataTypes.h"
 #include "behavior/DataflowGraph.h"
 #include "behavior/GraphInputNode.h"
+#include "behavior/GraphTypeRegistry.h"
+#include "behavior/JsonSchema.h"
 #include "behavior/StringIds.h"
 
 namespace avatar::behavior {
@@ -13,9 +15,10 @@ void initializeBehaviorLibrary() {
   registerBuiltinDataTypes();
   registerAnimationDataTypes();
   registerBuiltinNodeTypes();
+  registerGraphType({"animGraph", {}, {{"pose", dataTypeOf<std::shared_ptr<BehaviorPose>>}}});
   registerDataflowGraphDataType();
 }
 
-void shutdownBehaviorLibrary() {}
+void shutdownBehaviorLibrary() { releaseBehaviorSchema(); }
 
 }  // namespace avatar::behavior

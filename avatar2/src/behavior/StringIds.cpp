@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "memory/allocator.h"
+
 namespace avatar::behavior {
 namespace {
 
@@ -12,7 +14,11 @@ StringTable& table() {
 
 }  // namespace
 
-StringTable::Id getStringId(std::string_view name) { return table().getId(name); }
+// The names stay until the process ends, so their blocks are not counted.
+StringTable::Id getStringId(std::string_view name) {
+  mem::UntrackedScope untracked;
+  return table().getId(name);
+}
 
 std::string_view stringOf(StringTable::Id id) {
   // Ids are the addresses of the table's own copies of the names.

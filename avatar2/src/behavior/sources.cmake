@@ -2,6 +2,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/AnimationContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Behavior.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BehaviorDef.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BehaviorJsonReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BehaviorDefBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BehaviorLibrary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BehaviorPose.cpp
@@ -14,15 +15,22 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/DebugBreak.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DebugDrawService.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EvaluationTrace.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GraphBuilderFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GraphInputNode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GraphTypeRegistry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JsonParser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JsonSchema.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JsonSchemaTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinkString.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinkValue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MathVariableConversions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeEvalContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeInstance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NodePropertyJson.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeRef.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeType.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeTypeFamilies.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyParsers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeTypeRegistry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StringIds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ValueText.cpp

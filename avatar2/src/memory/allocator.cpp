@@ -30,6 +30,7 @@ struct AllocatorState {
 
 constinit AllocatorState defaultState{defaultAllocate, defaultFree, nullptr, 0, nullptr};
 constinit std::atomic<AllocatorState*> current{&defaultState};
+constinit thread_local int untrackedDepth = 0;
 // Installed sets stay reachable here for the life of the process (one per start-up):
 // an allocation on another thread may still be reading the one replaced.
 constinit AllocatorState* installed = nullptr;
@@ -120,8 +121,11 @@ kyxAvatar2Result setAllocator(AllocateFunction allocate, FreeFunction free, void
   return kyxAvatar2Result_Success;
 }
 
+UntrackedScope::UntrackedScope() { ++untrackedDepth; }
+UntrackedScope::~UntrackedScope() { --untrackedDepth; }
+
 void* tryAllocate(std::size_t size, std::size_t alignment) noexcept {
-  const AllocatorState& state = *current.load(std::memory_order_acquire);
+  const AllocatorState& state = untrackedDepth > 0 ? defaultState : *current.load(std::memory_order_acquire);
   const std::size_t extra = kHeaderSize + (alignment > kDefaultAlignment ? alignment - kDefaultAlignment : 0);
   if (size > std::numeric_limits<std::uint64_t>::max() - extra) return nullptr;
   const std::uint64_t blockSize = size + extra;

@@ -39,6 +39,18 @@ void* tryAllocate(std::size_t size, std::size_t alignment) noexcept;
 // Gives a block back to the allocator that made it; null does nothing.
 void release(void* pointer) noexcept;
 
+// While a thread holds one, its allocations come from the default heap and are not
+// counted: for tables that live until the process ends, which a leak check at
+// shut-down must not report whichever start-up first filled them. Blocks made inside
+// one may be released anywhere.
+class UntrackedScope {
+ public:
+  UntrackedScope();
+  ~UntrackedScope();
+  UntrackedScope(const UntrackedScope&) = delete;
+  UntrackedScope& operator=(const UntrackedScope&) = delete;
+};
+
 // Copies the counters; each is read atomically, the six are not one snapshot.
 bool queryStats(MemoryStats& stats);
 

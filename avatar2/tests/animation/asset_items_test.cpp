@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "../support/minimal_behavior.h"
 #include "animation/Clip.h"
 #include "animation/Hierarchy.h"
 #include "behavior/BehaviorDef.h"
@@ -73,10 +74,10 @@ TEST(AnimationItems, HierarchyRecordListsNamesAndRestPoseInHostOrder) {
   for (int i = 0; i < 10; ++i) EXPECT_NEAR(joint1[i], expected[i], 1e-6f) << "entry " << i;
 }
 
-TEST(AnimationItems, BehaviorItemOnlyFromAJsonObject) {
+TEST(AnimationItems, BehaviorItemOnlyFromABehaviourThatBuilds) {
   EXPECT_EQ(asset::makeBehaviorItem("{\"graphs\": [", "broken", 1), nullptr);
   EXPECT_EQ(asset::makeBehaviorItem("[1, 2]", "array", 2), nullptr);
-  auto item = asset::makeBehaviorItem("{\"graphs\": []}", "main.behavior", 3);
+  auto item = asset::makeBehaviorItem(test_support::kMinimalBehavior, "main.behavior", 3);
   ASSERT_TRUE(item);
   EXPECT_EQ(item->name(), "main.behavior");
   EXPECT_EQ(item->assetId(), 3u);

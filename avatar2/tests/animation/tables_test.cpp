@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "../support/minimal_behavior.h"
 #include "animation/Clip.h"
 #include "animation/HierarchyMask.h"
 #include "animation/TaggedClip.h"
@@ -143,7 +144,7 @@ class AnimTableRegistryTest : public ::testing::Test {
     }
     if (behavior) {
       made->getOrCreateContainer(typeid(asset::BehaviorItem));
-      made->addItem(asset::makeBehaviorItem("{}", "b", ids_.nextAssetId()), typeid(asset::BehaviorItem));
+      made->addItem(asset::makeBehaviorItem(test_support::kMinimalBehavior, "b", ids_.nextAssetId()), typeid(asset::BehaviorItem));
     }
     return made;
   }

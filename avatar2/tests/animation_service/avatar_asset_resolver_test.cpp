@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../support/minimal_behavior.h"
 #include "animation/HierarchyMask.h"
 #include "animation/PoseMask.h"
 #include "behavior/BehaviorDef.h"
@@ -39,7 +40,7 @@ TEST_F(AvatarAssetResolverTest, CollectionTablesComeBeforeTheSharedOnes) {
   auto shared = newCollection();
   addClip(*shared, "walk", *hierarchy_);
   auto onlyShared = addClip(*shared, "run", *hierarchy_);
-  addItem<asset::BehaviorItem>(*shared, avatar::behavior::buildBehaviorDefFromJson("{}"), ids_.nextAssetId(), "b");
+  addItem<asset::BehaviorItem>(*shared, avatar::behavior::buildBehaviorDefFromJson(test_support::kMinimalBehavior), ids_.nextAssetId(), "b");
   announce(*own);
   announce(*shared);
   resolver_.addCollection(own);
@@ -85,7 +86,7 @@ TEST_F(AvatarAssetResolverTest, AMissingMaskIsBuiltOnceAndKeptInTheFirstTable) {
 TEST_F(AvatarAssetResolverTest, RigItemsAreFoundByExactName) {
   auto first = newCollection();
   auto second = newCollection();
-  auto graph = avatar::behavior::buildBehaviorDefFromJson("{\"nodes\": []}");
+  auto graph = avatar::behavior::buildBehaviorDefFromJson(test_support::kMinimalBehavior);
   addItem<asset::RigGraphItem>(*second, graph, ids_.nextAssetId(), "body_to_runtime_rig");
   auto reproportion = addItem<asset::ReproportionItem>(*first, ids_.nextAssetId(), "hands");
   auto joints = addItem<asset::ProceduralJointsItem>(*second, ids_.nextAssetId(), "joints");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../support/minimal_behavior.h"
 #include "behavior/BehaviorDef.h"
 #include "log_capture.h"
 #include "sdk/animation/AvatarAssetResolver.h"
@@ -11,7 +12,7 @@ namespace {
 class CollectionMergingTest : public animation_test::AnimationServiceTest {
  protected:
   std::shared_ptr<asset::RigGraphItem> addRigGraph(asset::ItemCollection& collection, const char* name) {
-    return addItem<asset::RigGraphItem>(collection, avatar::behavior::buildBehaviorDefFromJson("{}"),
+    return addItem<asset::RigGraphItem>(collection, avatar::behavior::buildBehaviorDefFromJson(test_support::kMinimalBehavior),
                                         ids_.nextAssetId(), name);
   }
   animation::AnimTableRegistry& tables() { return *static_cast<animation::AnimTableRegistry*>(animation_.getAnimTableRegistry()); }
@@ -53,12 +54,12 @@ TEST_F(CollectionMergingTest, MergingCopiesAndKeepsTheClipsFindable) {
 
 TEST_F(CollectionMergingTest, UpdatesReplaceItemsWithTheSameFileName) {
   auto behaviour = newCollection("behaviour");
-  auto old = addItem<asset::BehaviorItem>(*behaviour, avatar::behavior::buildBehaviorDefFromJson("{}"),
+  auto old = addItem<asset::BehaviorItem>(*behaviour, avatar::behavior::buildBehaviorDefFromJson(test_support::kMinimalBehavior),
                                           ids_.nextAssetId(), "graphs/main.behavior");
-  auto kept = addItem<asset::BehaviorItem>(*behaviour, avatar::behavior::buildBehaviorDefFromJson("{}"),
+  auto kept = addItem<asset::BehaviorItem>(*behaviour, avatar::behavior::buildBehaviorDefFromJson(test_support::kMinimalBehavior),
                                            ids_.nextAssetId(), "other.behavior");
   auto update = newCollection("update");
-  auto replacement = addItem<asset::BehaviorItem>(*update, avatar::behavior::buildBehaviorDefFromJson("{}"),
+  auto replacement = addItem<asset::BehaviorItem>(*update, avatar::behavior::buildBehaviorDefFromJson(test_support::kMinimalBehavior),
                                                   ids_.nextAssetId(), "c:\\work\\main.behavior");
   LogCapture log;
   auto updated = animation::updateMatchingItems(*behaviour, *update, typeid(asset::BehaviorItem), 7, tables());
@@ -72,7 +73,7 @@ TEST_F(CollectionMergingTest, UpdatesReplaceItemsWithTheSameFileName) {
             std::vector<std::string>{"CollectionMerging::Updated c:\\work\\main.behavior item on entity 7"});
 
   auto unrelated = newCollection("unrelated");
-  addItem<asset::BehaviorItem>(*unrelated, avatar::behavior::buildBehaviorDefFromJson("{}"), ids_.nextAssetId(),
+  addItem<asset::BehaviorItem>(*unrelated, avatar::behavior::buildBehaviorDefFromJson(test_support::kMinimalBehavior), ids_.nextAssetId(),
                                "new.behavior");
   EXPECT_EQ(animation::updateMatchingItems(*behaviour, *unrelated, typeid(asset::BehaviorItem), 7, tables()), nullptr);
   EXPECT_EQ(log.texts(logger::Level::Warn).back(), "CollectionMerging::Didn't find matching items on entity 7");

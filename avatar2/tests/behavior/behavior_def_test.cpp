@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/minimal_behavior.h"
 #include "behavior/BehaviorDefBuilder.h"
 #include "behavior_fixture.h"
 #include "graph_fixture.h"
@@ -141,14 +142,16 @@ TEST_F(BehaviorDefTest, EachGraphIsBuiltOnce) {
   EXPECT_EQ(shared->builds, 2);
 }
 
-TEST_F(BehaviorDefTest, AJsonObjectGivesABehaviourWithAnEmptyMainGraph) {
-  auto definition = buildBehaviorDefFromJson("{}");
+TEST_F(BehaviorDefTest, AJsonBehaviourWithAnEmptyMainGraphBuilds) {
+  auto definition = buildBehaviorDefFromJson(test_support::kMinimalBehavior);
   ASSERT_TRUE(definition);
   ASSERT_TRUE(definition->mainGraphDef());
   EXPECT_TRUE(definition->mainGraphDef()->nodes().empty());
   EXPECT_EQ(definition->findInputIndex("x"), -1);
   EXPECT_EQ(buildBehaviorDefFromJson("[1]"), nullptr);
   EXPECT_EQ(buildBehaviorDefFromJson("{"), nullptr);
+  EXPECT_EQ(buildBehaviorDefFromJson("{}"), nullptr) << "no graphs";
+  EXPECT_EQ(buildBehaviorDefFromJson(R"({"graphs": []})"), nullptr) << "no main graph";
 }
 
 }  // namespace

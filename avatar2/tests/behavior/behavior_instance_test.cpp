@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/minimal_behavior.h"
 #include "animation/Pose.h"
 #include "behavior/AnimationContext.h"
 #include "behavior/GraphInputNode.h"
@@ -65,7 +66,7 @@ TEST_F(BehaviorInstanceTest, ABehaviourMakesAnInstanceOfEveryGraph) {
   bool called = false;
   EXPECT_EQ(Behavior::create(nullptr, [&](Behavior&) { called = true; }), nullptr);
   EXPECT_FALSE(called);
-  auto onlyMain = Behavior::create(buildBehaviorDefFromJson("{}"), {});
+  auto onlyMain = Behavior::create(buildBehaviorDefFromJson(test_support::kMinimalBehavior), {});
   ASSERT_TRUE(onlyMain);
   EXPECT_TRUE(onlyMain->graphs().empty());
 }
@@ -356,7 +357,7 @@ TEST_F(GraphInputTest, SelfLinksSecondMutableLinksAndUnconvertibleTypesAreRefuse
   EXPECT_FALSE(c->mainGraph()->linkInputTo(0, a, 7));
   EXPECT_FALSE(c->mainGraph()->linkInputTo(0, a, 0));  // a float for a pose input
   EXPECT_EQ(countOf(*a, 0), 0);
-  EXPECT_FALSE(c->mainGraph()->linkInputTo(0, Behavior::create(buildBehaviorDefFromJson("{}"), {}), 0));
+  EXPECT_FALSE(c->mainGraph()->linkInputTo(0, Behavior::create(buildBehaviorDefFromJson(test_support::kMinimalBehavior), {}), 0));
 }
 
 // A linked instance that goes gives its link back, so a fresh one can take the output.

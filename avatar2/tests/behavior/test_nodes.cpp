@@ -120,6 +120,16 @@ void registerStateNode(const char* name) {
   registerNodeType(type, typeid(Node));
 }
 
+// A pooled pose of the evaluation's animation context with joint 0 set at x, or no pose.
+bool writePoseAtX(NodeEvalContext& context, const NodeOutputLink& output, float x) {
+  AnimationEvalContext* animation = context.evalSubContext<EvalSubContexts::Animation>();
+  std::shared_ptr<BehaviorPose> pose = animation != nullptr ? animation->allocBehaviorPose(false) : nullptr;
+  if (!pose) return context.setOutputValue(output, nullptr);
+  pose->pose->jointTransforms[0].translation.x = x;
+  pose->pose->setMask.jointMask[0] = 1;
+  return context.setOutputValue(output, pose);
+}
+
 void registerPoseSource() {
   NodeTypeMembers members;
   members.name = "poseSource";
@@ -129,12 +139,17 @@ void registerPoseSource() {
   registerAs<PoseSourceNode>(std::move(members), [](NodeEvalContext* context, NodeInstance* instance) {
     auto& node = static_cast<PoseSourceNode&>(*instance);
     ++node.evaluations;
-    AnimationEvalContext* animation = context->evalSubContext<EvalSubContexts::Animation>();
-    std::shared_ptr<BehaviorPose> pose = animation != nullptr ? animation->allocBehaviorPose(false) : nullptr;
-    if (!pose) return context->setOutputValue(node.output, nullptr);
-    pose->pose->jointTransforms[0].translation.x = node.rootX;
-    pose->pose->setMask.jointMask[0] = 1;
-    return context->setOutputValue(node.output, pose);
+    return writePoseAtX(*context, node.output, node.rootX);
+  });
+}
+
+void registerTimePose() {
+  NodeTypeMembers members;
+  members.name = "timePose";
+  members.outputs.emplace_back("output", dataTypeOf<std::shared_ptr<BehaviorPose>>,
+                               KYX_NODE_MEMBER_OFFSET(TimePoseNode, output));
+  registerAs<TimePoseNode>(std::move(members), [](NodeEvalContext* context, NodeInstance* instance) {
+    return writePoseAtX(*context, static_cast<TimePoseNode&>(*instance).output, context->deltaTime());
   });
 }
 
@@ -262,6 +277,7 @@ void registerTestTypes() {
     registerStateNode<8>("state8");
     registerPropertiesNode();
     registerPoseSource();
+    registerTimePose();
     registerPoseBlend();
     registerInnerGraph();
     registerSubGraphStandIn();

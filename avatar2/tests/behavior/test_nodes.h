@@ -86,6 +86,12 @@ struct PoseSourceNode : NodeInstance {
   int evaluations = 0;
 };
 
+// "timePose": output "output" (pose); like "poseSource" with joint 0 at x = the
+// evaluation's delta time.
+struct TimePoseNode : NodeInstance {
+  NodeOutputLink output;
+};
+
 // "poseBlend": inputs "input0", "input1" (pose), property "alpha", output "output":
 // input0 blended in place towards input1.
 struct PoseBlendNode : NodeInstance {

@@ -205,7 +205,7 @@ TEST_F(SystemLifecycle, StartUpAddsEveryFacet) {
   EXPECT_EQ(all, std::vector<bool>(all.size(), true));
   EXPECT_EQ(context.getOptionalFacet<avatar::telemetry::IAnalyticsLogger>(), nullptr);
   EXPECT_EQ(context.getOptionalFacet<avatar::telemetry::IEventMonitors>(), nullptr);
-  EXPECT_TRUE(context.getFacet<behavior_system::IBehaviorSystem>().isEnabled());
+  EXPECT_TRUE(context.getFacet<behavior_system::IBehaviorSystem>().isEnabledByDefault());
   EXPECT_TRUE(context.getFacet<avatar::runtime_rig::IRtRigFacet>().isEnabled());
 }
 

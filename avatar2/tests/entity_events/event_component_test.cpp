@@ -11,6 +11,9 @@
 #include "sdk/asset_items/EventDefinitionsItem.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "behavior/Behavior.h"
+#include "behavior/BehaviorDefBuilder.h"
+#include "behavior/DataflowGraphDefBuilder.h"
+#include "sdk/asset_items/AnimationItems.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
 
 namespace {
@@ -132,15 +135,33 @@ class BehaviorForwardingTest : public EventComponentTest {
     avatar::Entity& entity = create(kBehaviors);
     behaviors = entity.getComponent<behavior_system::BehaviorComponent>();
     component = &eventsOf(entity);
+    // The main behaviour and a second one that runs because it feeds the main one.
+    behaviors->addBehavior(relay("kyxAvatar2/default_root"));
+    behaviors->addBehavior(relay("feeder"));
+    ASSERT_TRUE(behaviors->link("feeder:out", "kyxAvatar2/default_root:in"));
+    int index = 0;
+    behaviors->linker().forEachBehavior([&](avatar::behavior::Behavior& behavior, bool) {
+      ASSERT_LT(index, 2);
+      linked[index++].behavior = &behavior;
+    });
+    ASSERT_EQ(index, 2);
     for (auto& [behavior, sink, seen] : linked) {
-      behavior = avatar::behavior::Behavior::create(avatar::behavior::buildBehaviorDefFromJson("{}"), {});
       sink = recorder(seen, false);
       behavior->subscribeToAll(sink.get());
-      behaviors->linker().link(behavior, &behavior == &linked[0].behavior);
     }
     component->onEventDefinitions({{"OnNod", "void"}, {"OnSmile", "float"}});
     host = recorder(hostSeen, false);
     for (const char* name : {"OnNod", "OnSmile", "OnShrug"}) component->subscribe(idOf(name), host, 1);
+  }
+  // A behaviour with float input "in" and output "out".
+  static std::shared_ptr<asset::BehaviorItem> relay(std::string_view name) {
+    using namespace avatar::behavior;
+    auto graph = std::make_shared<DataflowGraphDefBuilder>(getStringId("main"), nullptr);
+    graph->addGraphInput("in", dataTypeOf<float>, "");
+    graph->addGraphOutput("out", dataTypeOf<float>);
+    BehaviorDefBuilder builder;
+    builder.addGraph(graph);
+    return std::make_shared<asset::BehaviorItem>(builder.build(), 1, name);
   }
   std::shared_ptr<events::EventSink> recorder(std::vector<events::EventId>& seen, bool handled) {
     return std::make_shared<events::EventFunctionSink>([&seen, handled](const events::Event& event) {
@@ -150,7 +171,7 @@ class BehaviorForwardingTest : public EventComponentTest {
   }
 
   struct Linked {
-    std::shared_ptr<avatar::behavior::Behavior> behavior;
+    avatar::behavior::Behavior* behavior = nullptr;
     std::shared_ptr<events::EventSink> sink;
     std::vector<events::EventId> seen;
   } linked[2];

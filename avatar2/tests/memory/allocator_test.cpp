@@ -97,6 +97,30 @@ TEST_F(Allocator, BlockMadeBeforeTrackingIsReleasedToTheDefaultHeapUncounted) {
   release(tracked);
 }
 
+TEST_F(Allocator, UntrackedBlocksBypassTheHostAndTheLeakCheck) {
+  ASSERT_EQ(hook(host, true), kyxAvatar2Result_Success);
+  void* kept = nullptr;
+  {
+    UntrackedScope outer;
+    UntrackedScope inner;
+    kept = allocate(64);
+  }
+  void* untrackedOnRelease = nullptr;
+  {
+    UntrackedScope scope;
+    untrackedOnRelease = allocate(8);
+  }
+  EXPECT_EQ(stats().currentBlocks, 0u);
+  EXPECT_EQ(stats().totalBlocks, 0u);
+  EXPECT_EQ(host.allocations, 0u);
+  release(untrackedOnRelease);
+  void* tracked = allocate(16);
+  EXPECT_EQ(stats().currentBlocks, 1u) << "tracking resumes after the scopes";
+  release(tracked);
+  EXPECT_EQ(checkLeaks(), kyxAvatar2Result_Success) << "the kept block is not a leak";
+  release(kept);
+}
+
 TEST_F(Allocator, LeakCheckReportsOutstandingBlocksOnlyWhenAsked) {
   for (bool leakCheck : {true, false}) {
     SCOPED_TRACE(leakCheck);

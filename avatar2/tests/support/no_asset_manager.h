@@ -4,12 +4,13 @@
 #include <expected>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "sdk/asset/asset_manager.h"
 
 namespace test_support {
 
-// An asset manager that holds nothing.
+// An asset manager that holds nothing but its listeners.
 struct NoAssetManager final : ::asset::IAssetManager {
   ::asset::ManagerResult releaseResource(std::int32_t) override { return std::unexpected(0); }
   ::asset::ManagerResult resourceReadyToRender(std::int32_t) override { return std::unexpected(0); }
@@ -25,10 +26,17 @@ struct NoAssetManager final : ::asset::IAssetManager {
   std::shared_ptr<::asset::Item> findItem(std::uint32_t) const override { return {}; }
   void notifyLoaded(const std::shared_ptr<::asset::ItemCollection>&) override {}
   void notifyUnloaded(const std::shared_ptr<::asset::ItemCollection>&) override {}
-  void addListener(std::shared_ptr<::asset::IItemCollectionListener>) override {}
-  void removeListener(const std::shared_ptr<::asset::IItemCollectionListener>&) override {}
+  void addListener(std::shared_ptr<::asset::IItemCollectionListener> listener) override {
+    listeners.push_back(std::move(listener));
+  }
+  void removeListener(const std::shared_ptr<::asset::IItemCollectionListener>& listener) override {
+    std::erase(listeners, listener);
+  }
   std::int32_t getNumberOutstandingAssets(const avatar::manifest::IManifest&) const override { return 0; }
   std::int32_t getEntityPendingCount(std::int32_t) const override { return 0; }
+
+  // Registered listeners, which a test may notify itself.
+  std::vector<std::shared_ptr<::asset::IItemCollectionListener>> listeners;
 };
 
 }  // namespace test_support

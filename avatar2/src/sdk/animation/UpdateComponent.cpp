@@ -21,9 +21,10 @@ namespace {
 
 constexpr std::int32_t kHandLayerOrder = 300;
 
-bool behaviourDrives(const avatar::Entity& entity) {
-  const auto* behaviour = entity.getComponent<behavior_system::BehaviorComponent>();
-  return behaviour != nullptr && behaviour->isEnabled();
+// The entity's behaviour component when it is enabled, so drives the entity; else null.
+behavior_system::BehaviorComponent* drivingBehaviour(const avatar::Entity& entity) {
+  auto* behaviour = entity.getComponent<behavior_system::BehaviorComponent>();
+  return behaviour != nullptr && behaviour->isEnabled() ? behaviour : nullptr;
 }
 
 void setBehaviourContext(const avatar::Entity& entity, const std::shared_ptr<IAssetResolver>& resolver) {
@@ -47,18 +48,21 @@ void UpdateComponent::updateAnimation(float frameTime) {
   const avatar::RootRecord root = owner.getRootTransform();
   debug::setThreadDebugRootTransform({root.transform, root.skeletonDrawingFlags});
   auto* output = owner.getComponent<entity::AnimationOutputDataComponent>();
-  // A behaviour that drives the entity never reports its output ready yet, so its
-  // entity shows the default pose.
-  if (behaviourDrives(owner) || !layerStack_) {
+  behavior_system::BehaviorComponent* behaviour = drivingBehaviour(owner);
+  if (behaviour != nullptr ? !behaviour->isOutputReady() : !layerStack_) {
     if (output != nullptr) output->pose.resetToDefault();
     return;
   }
-  layerStack_->step(frameTime);
+  if (behaviour != nullptr) {
+    behaviour->update(frameTime);
+  } else {
+    layerStack_->step(frameTime);
+  }
   if (!owner.isActive() || output == nullptr) return;
-  layerStack_->evaluate(nullptr);
-  const Pose& source = layerStack_->outputPose();
-  if (!output->pose.copyMaskedEntries(source.setMask, source)) return;
-  output->pose.fillUnsetFromDefaultPose(source.setMask, true, false);
+  if (behaviour == nullptr) layerStack_->evaluate(nullptr);
+  const Pose* source = behaviour != nullptr ? behaviour->outputPose(0) : &layerStack_->outputPose();
+  if (source == nullptr || !output->pose.copyMaskedEntries(source->setMask, *source)) return;
+  output->pose.fillUnsetFromDefaultPose(source->setMask, true, false);
 }
 
 void UpdateComponent::setupLayers(const std::shared_ptr<IAssetResolver>& resolver) {
@@ -124,6 +128,8 @@ std::uint32_t UpdateComponent::getCurrentHierarchyAssetId() const {
 }
 
 const Pose* UpdateComponent::getOutputPose() const {
+  if (const auto* behaviour = drivingBehaviour(entity()); behaviour != nullptr && behaviour->isOutputReady())
+    return behaviour->outputPose(1);
   const auto* output = entity().getComponent<entity::AnimationOutputDataComponent>();
   return output != nullptr ? &output->pose : nullptr;
 }

@@ -1,39 +1,90 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
-#include <utility>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "behavior/BehaviorEvent.h"
 #include "sdk/behavior_system/BehaviorLinker.h"
+#include "sdk/behavior_system/behavior_system.h"
 #include "sdk/entity/Component.h"
 
 namespace animation {
+class Hierarchy;
 class IAssetResolver;
-}
+class Pose;
+}  // namespace animation
+
+namespace avatar::behavior {
+class AnimationEvalContext;
+class BehaviorDef;
+class BehaviorPose;
+}  // namespace avatar::behavior
 
 namespace behavior_system {
 
-class IBehaviorSystem;
-
-// The behaviours attached to one entity.
+// Runs the behaviours of one avatar entity: each frame the main behaviour's main graph
+// gives up to two named pose outputs, and the events the behaviours raised go to the
+// entity's event component.
 class BehaviorComponent : public entity::Component {
  public:
-  BehaviorComponent(avatar::Entity& entity, IBehaviorSystem& system)
-      : entity::Component(entity), system_(system) {}
+  static constexpr int kSlots = 2;
+
+  BehaviorComponent(avatar::Entity& entity, IBehaviorSystem& system);
+  ~BehaviorComponent() override;
+
+  void update(float deltaTime);
+  bool isOutputReady() const;
+  // The slot's pose, or slot 0's while the slot is unresolved; ask after isOutputReady.
+  animation::Pose* outputPose(int slot) const;
+  // The resolver through which the behaviours find their clips and hierarchy; may be empty.
+  void setAnimationContext(std::shared_ptr<animation::IAssetResolver> resolver);
+  const std::shared_ptr<animation::IAssetResolver>& animationContext() const { return assetResolver_; }
 
   void setEnabled(bool enabled) { enabled_ = enabled; }
   bool isEnabled() const { return enabled_; }
-  // The resolver through which the behaviours find their clips and hierarchy; may be empty.
-  void setAnimationContext(std::shared_ptr<animation::IAssetResolver> resolver) {
-    animationContext_ = std::move(resolver);
+  bool setMainBehavior(std::string_view name);
+  // Bit 0 names slot 0's output, bit 1 slot 1's; every call resolves both again.
+  bool setOutputPoseNames(std::uint32_t slotMask, std::string_view name);
+  void addBehavior(const std::shared_ptr<asset::BehaviorItem>& item);
+  void removeBehavior(const std::shared_ptr<asset::BehaviorItem>& item);
+  void onCollectionLoaded(std::shared_ptr<asset::ItemCollection> collection, kyxAvatar2RequestId request) override;
+
+  bool link(std::string_view outputExpression, std::string_view inputExpression) {
+    return linker_.applyNewLink(outputExpression, inputExpression);
   }
-  const std::shared_ptr<animation::IAssetResolver>& animationContext() const { return animationContext_; }
+  bool unlinkInput(std::string_view expression) { return linker_.unlinkInput(expression); }
+  bool unlinkOutput(std::string_view expression) { return linker_.unlinkOutput(expression); }
   BehaviorLinker& linker() { return linker_; }
+  const BehaviorLinker& linker() const { return linker_; }
+  const BehaviorSystem::ItemsByAssetId& loadedBehaviorItems() const { return system_.loadedItems(); }
 
  private:
-  IBehaviorSystem& system_;
-  bool enabled_ = false;
-  std::shared_ptr<animation::IAssetResolver> animationContext_;
+  void initializeBehavior(avatar::behavior::Behavior& behavior);
+  void onBehaviorCreated(const BehaviorLinker::BehaviorPtr& behavior, bool isMain);
+  // Gives the main behaviour its evaluation context when it has none over it yet.
+  void adoptMainBehavior();
+  bool resolveMainOutputs();
+  bool resolveOutputPoses(const avatar::behavior::BehaviorDef* definition);
+  void evaluate(float deltaTime);
+  void sendBehaviorEvents(const std::vector<avatar::behavior::BehaviorEvent>& events);
+  void refreshBehaviors();
+
+  BehaviorSystem& system_;
   BehaviorLinker linker_;
+  std::shared_ptr<avatar::behavior::AnimationEvalContext> animEvalContext_;
+  const avatar::behavior::Behavior* animEvalBehavior_ = nullptr;
+  std::array<std::string, kSlots> outputNames_{"pose", ""};
+  std::array<std::int32_t, kSlots> outputIndices_{-1, -1};
+  std::shared_ptr<animation::IAssetResolver> assetResolver_;
+  std::shared_ptr<const animation::Hierarchy> hierarchy_;
+  std::array<std::shared_ptr<avatar::behavior::BehaviorPose>, kSlots> outputPoses_;
+  ::events::EventId refreshEventId_ = 0;
+  bool enabled_ = false;
+  float accumulatedTime_ = 0.0f;
 };
 
 }  // namespace behavior_system

@@ -97,7 +97,7 @@ void Entity::buildComponents(const entity::EntityCreationContext& context) {
   if (has(features, kyxAvatar2EntityFeatures_BehaviorSystem)) {
     if (animates) {
       auto& behavior = build<behavior_system::BehaviorComponent>(context.behaviorSystem);
-      behavior.setEnabled(context.behaviorSystem.isEnabled());
+      behavior.setEnabled(context.behaviorSystem.isEnabledByDefault());
       KYX_LOG(logger::Level::Info, "Behavior system is %s on Entity %u",
               behavior.isEnabled() ? "enabled" : "disabled", static_cast<unsigned>(id_));
     } else {

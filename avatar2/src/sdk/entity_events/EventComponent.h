@@ -56,6 +56,7 @@ class EventComponent : public Component {
   void unsubscribeAll(OwnerKey owner);
 
   const DynamicStore& store() const { return store_; }
+  DynamicStore& store() { return store_; }
   const BehaviorStateMachineEventSink& stateMachineSink() const { return stateMachineSink_; }
 
  private:

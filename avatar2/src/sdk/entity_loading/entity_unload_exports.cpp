@@ -3,6 +3,7 @@
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "profiling/source_log.h"
 #include "sdk/asset/asset_manager.h"
+#include "sdk/behavior_system/behavior_system.h"
 #include "sdk/entity/EntityModule.h"
 #include "sdk/entity/ModelComponent.h"
 #include "sdk/entity/entity_api.h"
@@ -39,13 +40,15 @@ kyxAvatar2Result unloadInternal(kyxAvatar2EntityId entityId, std::string_view ki
       KYX_LOG(logger::Level::Error, "Failed to unload %.*s [%.*s].", kindLength, kind.data(), keyLength, key.data());
       return kyxAvatar2Result_Unknown;
     }
-    const auto& assets = avatarSystem::getContext()->getFacet<asset::IAssetManager>();
-    if (!assets.fetchCollection(key)) {
+    auto& context = *avatarSystem::getContext();
+    const std::shared_ptr<asset::ItemCollection> held = context.getFacet<asset::IAssetManager>().fetchCollection(key);
+    if (!held) {
       KYX_LOG(logger::Level::Error, "Failed to find %.*s [%.*s].", kindLength, kind.data(), keyLength, key.data());
       return kyxAvatar2Result_NotFound;
     }
-    // Behaviour assets are held by the behaviour system, which keeps none yet.
-    return kyxAvatar2Result_NotFound;
+    // Behaviour assets are held by the behaviour system.
+    return context.getFacet<behavior_system::IBehaviorSystem>().unloadAssets(held) ? kyxAvatar2Result_Success
+                                                                                 : kyxAvatar2Result_NotFound;
   });
 }
 

@@ -1,0 +1,180 @@
+#include "behavior/GraphBuilderFactory.h"
+
+#include <string>
+#include <string_view>
+
+#include "behavior/BehaviorDefBuilder.h"
+#include "behavior/DataType.h"
+#include "behavior/DataflowGraphDefBuilder.h"
+#include "behavior/Log.h"
+#include "behavior/NodeRef.h"
+#include "behavior/PropertyParsers.h"
+#include "behavior/graph_def/BehaviorDef.h"
+
+namespace avatar::behavior {
+namespace {
+
+using intermediate::GraphDefType;
+using intermediate::IGraphDef;
+using intermediate::InputConnection;
+using intermediate::LinkLocation;
+using intermediate::NodeDef;
+using intermediate::ObjectArrayPropertyData;
+using intermediate::ObjectPropertyData;
+using intermediate::OutputConnection;
+using intermediate::PrimitiveArrayPropertyData;
+using intermediate::PrimitivePropertyData;
+using intermediate::PropertyData;
+
+constexpr const char* kSource = "GraphBuilderFactory";
+constexpr auto kError = logger::Level::Critical;
+
+int length(std::string_view text) { return static_cast<int>(text.size()); }
+std::int32_t countOf(std::size_t size) { return static_cast<std::int32_t>(size); }
+
+class Factory {
+ public:
+  explicit Factory(BehaviorDefBuilder& behavior) : behavior_(behavior) {}
+
+  void createGraphBuilder(const IGraphDef& graph);
+  void fillGraph(const IGraphDef& graph);
+
+ private:
+  void createNode(const NodeDef& node, DataflowGraphDefBuilder& graph);
+  bool parseProperties(const std::vector<std::unique_ptr<PropertyData>>& properties, const NodeRef& view,
+                       std::string_view nodeName);
+  bool parseProperty(const PrimitivePropertyData& data, std::string_view nodeName, const PropertyValue& destination);
+  void resizePorts(const NodeRef& view, const std::vector<std::unique_ptr<InputConnection>>& inputs,
+                   const std::vector<std::unique_ptr<OutputConnection>>& outputs, std::string_view nodeName,
+                   const std::string* propertyName);
+
+  BehaviorDefBuilder& behavior_;
+};
+
+void Factory::createGraphBuilder(const IGraphDef& graph) {
+  if (graph.type != GraphDefType::Dataflow) {
+    BEHAVIOR_LOG(kError, kSource, "Graph '%s' is a state machine, which cannot be built", graph.name.c_str());
+    return;
+  }
+  auto builder = std::make_shared<DataflowGraphDefBuilder>(getStringId(graph.name), graph.graphType);
+  behavior_.addGraph(builder);
+  for (const auto& input : graph.graphInputs)
+    if (!input->fromGraphType) builder->addGraphInput(input->connection->name, input->connection->dataType, input->defaultLink);
+  for (const auto& output : graph.graphOutputs)
+    if (!output->fromGraphType) builder->addGraphOutput(output->connection->name, output->connection->dataType);
+}
+
+void Factory::fillGraph(const IGraphDef& graph) {
+  auto* dataflow = dynamic_cast<DataflowGraphDefBuilder*>(behavior_.findGraph(getStringId(graph.name)).get());
+  if (dataflow == nullptr || graph.type != GraphDefType::Dataflow) return;
+  const auto& definition = static_cast<const intermediate::DataflowGraphDef&>(graph);
+  for (const auto& node : definition.nodes) createNode(*node, *dataflow);
+  for (const auto& link : definition.links) {
+    if (link->source == nullptr || link->target == nullptr) continue;
+    dataflow->link(LinkLocation(*link->source, LinkLocation::kOutput), LinkLocation(*link->target, LinkLocation::kInput));
+  }
+}
+
+void Factory::createNode(const NodeDef& node, DataflowGraphDefBuilder& graph) {
+  std::shared_ptr<NodeInstance> made = graph.addNodeByTypeName(node.nodeType->name, node.name);
+  if (made == nullptr) {
+    // A second node of the name: nothing to fill, so it is left out.
+    logUnableToCreate(node.nodeType->name, node.name);
+    return;
+  }
+  const NodeRef view(*made);
+  const bool parsed = parseProperties(node.properties, view, node.name);
+  resizePorts(view, node.inputs, node.outputs, node.name, nullptr);
+  graph.forEachNodeLink(*made);
+  if (parsed && node.nodeType->afterPropertiesParsed != nullptr) node.nodeType->afterPropertiesParsed(made.get(), behavior_);
+}
+
+void Factory::resizePorts(const NodeRef& view, const std::vector<std::unique_ptr<InputConnection>>& inputs,
+                          const std::vector<std::unique_ptr<OutputConnection>>& outputs, std::string_view nodeName,
+                          const std::string* propertyName) {
+  auto report = [&](const char* direction) {
+    if (propertyName == nullptr) {
+      BEHAVIOR_LOG(kError, kSource, "Failed to resize %s array for node:\n%.*s", direction, length(nodeName),
+                   nodeName.data());
+    } else {
+      BEHAVIOR_LOG(kError, kSource, "Failed to resize %s array for node:%.*s, Property:%s", direction,
+                   length(nodeName), nodeName.data(), propertyName->c_str());
+    }
+  };
+  for (std::size_t i = 0; i < inputs.size(); ++i)
+    if (inputs[i]->isArray && !view.resizeInputArray(countOf(i), countOf(inputs[i]->elements.size())))
+      report("input");
+  for (std::size_t i = 0; i < outputs.size(); ++i)
+    if (outputs[i]->isArray && !view.resizeOutputArray(countOf(i), countOf(outputs[i]->elements.size())))
+      report("output");
+}
+
+bool Factory::parseProperties(const std::vector<std::unique_ptr<PropertyData>>& properties, const NodeRef& view,
+                              std::string_view nodeName) {
+  const std::int32_t count = view.propertyCount();
+  if (countOf(properties.size()) != count) BEHAVIOR_LOG(kError, kSource, "Mismatched property sizes");
+  bool ok = true;
+  // Properties past the type's count have no member to go to.
+  for (std::int32_t i = 0; i < count && i < countOf(properties.size()); ++i) {
+    const PropertyData& property = *properties[static_cast<std::size_t>(i)];
+    const std::string& name = property.descriptor->name;
+    auto resized = [&](std::size_t elements) {
+      if (view.resizePropertyArray(i, countOf(elements))) return true;
+      BEHAVIOR_LOG(kError, kSource, "Failed to resize property array for property '%s' on node '%.*s':\n",
+                   name.c_str(), length(nodeName), nodeName.data());
+      ok = false;
+      return false;
+    };
+    if (property.isObject() && property.isArray()) {
+      const auto& array = static_cast<const ObjectArrayPropertyData&>(property);
+      if (!resized(array.elements.size())) continue;
+      for (std::size_t j = 0; j < array.elements.size(); ++j)
+        ok = parseProperties(array.elements[j]->members, view.propertyGroup(i, countOf(j)), nodeName) && ok;
+    } else if (property.isArray()) {
+      const auto& array = static_cast<const PrimitiveArrayPropertyData&>(property);
+      if (!resized(array.elements.size())) continue;
+      for (std::size_t j = 0; j < array.elements.size(); ++j)
+        ok = parseProperty(*array.elements[j], nodeName, view.property(i, countOf(j))) && ok;
+    } else if (property.isObject()) {
+      const auto& object = static_cast<const ObjectPropertyData&>(property);
+      const NodeRef group = view.propertyGroup(i);
+      ok = parseProperties(object.members, group, nodeName) && ok;
+      resizePorts(group, object.inputs, object.outputs, nodeName, &name);
+    } else {
+      ok = parseProperty(static_cast<const PrimitivePropertyData&>(property), nodeName, view.property(i)) && ok;
+    }
+  }
+  return ok;
+}
+
+bool Factory::parseProperty(const PrimitivePropertyData& data, std::string_view nodeName,
+                            const PropertyValue& destination) {
+  const std::string& name = data.descriptor->name;
+  const DataType* type = data.descriptor->type;
+  const PropertyParser parser = findPropertyParser(type);
+  if (parser == nullptr || !destination) {
+    BEHAVIOR_LOG(kError, kSource, "Failed to parse property '%s' on node '%.*s': parser not found for property type '%s'.",
+                 name.c_str(), length(nodeName), nodeName.data(), type != nullptr ? type->name.c_str() : "");
+    return false;
+  }
+  std::string error;
+  if (parser(data, destination.data, behavior_, error)) return true;
+  BEHAVIOR_LOG(kError, kSource, "Failed to parse property '%s' on node '%.*s'%s%s", name.c_str(), length(nodeName),
+               nodeName.data(), error.empty() ? "" : ":\n\t", error.c_str());
+  return false;
+}
+
+}  // namespace
+
+std::shared_ptr<const BehaviorDef> buildBehaviorDef(const intermediate::BehaviorDef& behavior) {
+  BehaviorDefBuilder builder;
+  for (const auto& [key, value] : behavior.metadata()) builder.metadata().emplace(key, value);
+  Factory factory(builder);
+  if (behavior.mainGraph() != nullptr) factory.createGraphBuilder(*behavior.mainGraph());
+  for (const auto& graph : behavior.graphs()) factory.createGraphBuilder(*graph);
+  if (behavior.mainGraph() != nullptr) factory.fillGraph(*behavior.mainGraph());
+  for (const auto& graph : behavior.graphs()) factory.fillGraph(*graph);
+  return builder.build();
+}
+
+}  // namespace avatar::behavior

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include <rapidjson/schema.h>
+
+#include "behavior/JsonDocument.h"
+
+namespace avatar::behavior {
+
+using JsonSchemaDocument = rapidjson::GenericSchemaDocument<JsonValue, JsonAllocator>;
+
+// Resolves the references between the built-in schemas: "node.schema" and
+// "nodeStateMachine.schema"; any other one accepts everything, after a message.
+class BehaviorSystemSchemaProvider : public rapidjson::IGenericRemoteSchemaDocumentProvider<JsonSchemaDocument> {
+ public:
+  const JsonSchemaDocument* GetRemoteDocument(const char* uri, rapidjson::SizeType length) override;
+};
+
+// The compiled schema of behaviour documents, built once (under a lock) on first use.
+const JsonSchemaDocument& getBehaviorSchema();
+// True when the document conforms; otherwise false with the violation report in report.
+bool validateBehaviorJson(const JsonSchemaDocument& schema, const JsonValue& document, std::string& report);
+// Frees the compiled schemas; the next use builds them again. Only while nothing reads.
+void releaseBehaviorSchema();
+
+}  // namespace avatar::behavior

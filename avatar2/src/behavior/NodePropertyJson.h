@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "behavior/JsonParser.h"
+#include "behavior/graph_def/Connections.h"
+#include "behavior/graph_def/PropertyData.h"
+
+// Node property values and array-port sizes read from a node's JSON object.
+namespace avatar::behavior {
+
+// Fills the properties from the object's members (by name, else by a deprecated name);
+// true when every property present was read. Messages name the node.
+bool readProperties(JsonParser& parser, const intermediate::BehaviorDef& behavior, const JsonValue& object,
+                    const std::vector<std::unique_ptr<intermediate::PropertyData>>& properties,
+                    std::string_view nodeName);
+// Gives each array port the element count of the member "<port>Size", when that is a
+// whole number from 0 to the port limit; a larger one is refused with an error.
+void expandArrayPorts(JsonParser& parser, const JsonValue& object,
+                      const std::vector<std::unique_ptr<intermediate::InputConnection>>& ports);
+void expandArrayPorts(JsonParser& parser, const JsonValue& object,
+                      const std::vector<std::unique_ptr<intermediate::OutputConnection>>& ports);
+
+}  // namespace avatar::behavior
