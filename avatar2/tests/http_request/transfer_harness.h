@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "sdk/http_request/manager.h"
+#include "test_server.h"
 #include "testkit/manual_clock.h"
-#include "testkit/nginx_server.h"
 
 // What a request's callback saw.
 struct Delivery {
@@ -22,19 +20,6 @@ struct Delivery {
   std::string traceId;
   std::string contentType;
 };
-
-inline std::string readText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-inline void writeFile(const std::filesystem::path& path, std::size_t size) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream file(path, std::ios::binary);
-  for (std::size_t i = 0; i < size; ++i) file.put(static_cast<char>('a' + i % 26));
-}
 
 // A manager pumped by the test (frequency 0) over a manual clock, which the test moves
 // past each retry's longest delay whenever every transfer waits for one.
@@ -87,27 +72,3 @@ class Transfers {
   std::map<avatar::http_request::RequestId, Delivery> delivered;
   std::uint8_t retryWaits = 0;
 };
-
-// One nginx for a whole suite, with the answers the manager's tests need.
-inline testkit::NginxServer& sharedServer() {
-  static std::unique_ptr<testkit::NginxServer> server = [] {
-    testkit::NginxOptions options;
-    options.serverConfig =
-        "location = /missing { add_header x-qvx-trace-id abc123 always; return 404; }\n"
-        "location = /forbidden { return 403; }\n"
-        "location = /non-authoritative { return 203 'two-oh-three'; }\n"
-        "location = /no-content { return 204; }\n"
-        "location = /auth { return 200 '$http_authorization|$request_method|$http_user_agent'; }\n"
-        "location = /to-http { return 302 http://127.0.0.1:{http_port}/hello.txt; }\n"
-        "location /slow/ { limit_rate 64k; }\n"
-        "location /slower/ { limit_rate 4k; }\n";
-    auto started = testkit::NginxServer::start(options);
-    if (!started) {
-      ADD_FAILURE() << started.error();
-      return std::unique_ptr<testkit::NginxServer>();
-    }
-    writeFile((*started)->root() / "hello.txt", 1000);
-    return std::move(*started);
-  }();
-  return *server;
-}
