@@ -4,6 +4,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "sdk/asset_loaders/cache_trim.h"
 #include "testkit/temp_dir.h"
@@ -29,27 +31,32 @@ class CacheTrim : public testkit::TempDirTest {
   const fs::file_time_type moment = fs::file_time_type::clock::now();
 };
 
+// Above the high mark of 1000 bytes the oldest files go until at most 600 remain; files
+// of the same age all take part.
 TEST_F(CacheTrim, DeletesTheOldestUntilTheLowMark) {
-  file("old.glb", 400, 30);
-  file("middle.glb", 400, 20);
-  file("new.glb", 400, 10);
-  asset_loader::trimCacheFolder(temp.path().string() + "/", 600, 1000);
-  EXPECT_EQ(files(), std::vector<std::string>{"new.glb"});
-}
-
-TEST_F(CacheTrim, KeepsAFolderAtTheHighMark) {
-  file("a.glb", 500, 30);
-  file("b.glb", 500, 20);
-  asset_loader::trimCacheFolder(temp.path().string() + "/", 600, 1000);
-  EXPECT_EQ(files().size(), 2u);
-}
-
-TEST_F(CacheTrim, FilesOfTheSameAgeAllCount) {
-  file("a.glb", 400, 10);
-  file("b.glb", 400, 10);
-  file("c.glb", 400, 10);
-  asset_loader::trimCacheFolder(temp.path().string() + "/", 600, 1000);
-  EXPECT_EQ(files().size(), 1u);
+  struct File {
+    const char* name;
+    std::size_t size;
+    int age;
+  };
+  struct Case {
+    std::vector<File> files;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {{{"old.glb", 400, 30}, {"middle.glb", 400, 20}, {"new.glb", 400, 10}}, {"new.glb"}},
+      {{{"a.glb", 500, 30}, {"b.glb", 500, 20}}, {"a.glb", "b.glb"}},
+      {{{"a.glb", 400, 10}, {"b.glb", 400, 10}, {"c.glb", 400, 10}}, {}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& entry : fs::directory_iterator(temp.path())) fs::remove(entry.path());
+    for (const File& f : c.files) file(f.name, f.size, f.age);
+    asset_loader::trimCacheFolder(temp.path().string() + "/", 600, 1000);
+    if (c.kept.empty())
+      EXPECT_EQ(files().size(), 1u);  // which of the three is kept is open
+    else
+      EXPECT_EQ(files(), c.kept);
+  }
 }
 
 TEST_F(CacheTrim, NamesWithoutAnExtensionGetGlb) {

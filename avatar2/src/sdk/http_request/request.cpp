@@ -62,23 +62,21 @@ void Request::setHeaderList(curl_slist* list) {
 }
 
 void Request::pause() {
-  if (state_ != Status::InProgress) return;
-  const CURLcode code = curl_easy_pause(handle_.get(), CURLPAUSE_ALL);
-  if (code != CURLE_OK) {
-    KYX_LOG(logger::Level::Warn, "curl_easy_pause pause error. result: %d, error: %s, detail: %s", code,
-            curl_easy_strerror(code), errorBuffer_);
-  }
-  state_ = Status::Paused;
+  if (state_ == Status::InProgress) setPaused(true);
 }
 
 void Request::resume() {
-  if (state_ != Status::Paused) return;
-  const CURLcode code = curl_easy_pause(handle_.get(), CURLPAUSE_CONT);
+  if (state_ == Status::Paused) setPaused(false);
+}
+
+// A refusal is logged; the state changes either way.
+void Request::setPaused(bool paused) {
+  const CURLcode code = curl_easy_pause(handle_.get(), paused ? CURLPAUSE_ALL : CURLPAUSE_CONT);
   if (code != CURLE_OK) {
-    KYX_LOG(logger::Level::Warn, "curl_easy_pause resume error. result: %d, error: %s, detail: %s", code,
-            curl_easy_strerror(code), errorBuffer_);
+    KYX_LOG(logger::Level::Warn, "curl_easy_pause %s error. result: %d, error: %s, detail: %s",
+            paused ? "pause" : "resume", code, curl_easy_strerror(code), errorBuffer_);
   }
-  state_ = Status::InProgress;
+  state_ = paused ? Status::Paused : Status::InProgress;
 }
 
 void Request::scheduleRetry(std::uint64_t nextAttemptTimeNs) {

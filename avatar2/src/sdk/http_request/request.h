@@ -89,6 +89,8 @@ class Request final : public IRequest {
   static int onProgress(void* self, curl_off_t downloadTotal, curl_off_t, curl_off_t, curl_off_t);
 
  private:
+  void setPaused(bool paused);
+
   std::string uri_;
   Status state_ = Status::InProgress;
   std::vector<std::uint8_t> body_;
