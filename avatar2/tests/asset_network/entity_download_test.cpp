@@ -149,7 +149,9 @@ TEST_P(EntityDownloads, DestroyingTheEntityCancelsItsTransfer) {
   }
   EXPECT_EQ(http().stats().outstandingRequests, 0u);
   lr::LoadRequestInfo info{};
-  if (lr::getInfo(id, info)) EXPECT_NE(info.state, lr::LoadFromUri);  // finished requests go at the next frame
+  if (lr::getInfo(id, info)) {  // finished requests go at the next frame
+    EXPECT_NE(info.state, lr::LoadFromUri);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(NetworkThread, EntityDownloads, testing::Values(0u, 120u),

@@ -9,6 +9,16 @@ namespace asset_loader {
 
 namespace http = avatar::http_request;
 
+namespace {
+
+LoadResult inFlight() {
+  LoadResult result;
+  result.status = LoadResult::kInFlight;
+  return result;
+}
+
+}  // namespace
+
 int AssetLoaderHttp::canLoad(std::string_view uri) { return holdsScheme(uri) ? LoadResult::kInFlight : 0; }
 
 void AssetLoaderHttp::startTransfer(const std::string& uri, const LoadOptions& options) {
@@ -16,9 +26,7 @@ void AssetLoaderHttp::startTransfer(const std::string& uri, const LoadOptions& o
   const std::shared_ptr<AssetLoaderBase> self = shared_from_this();
   {
     std::lock_guard guard(mutex_);
-    LoadResult& entry = loads_[uri];
-    entry = LoadResult{};
-    entry.status = LoadResult::kInFlight;
+    loads_[uri] = inFlight();
   }
   std::weak_ptr<AssetLoaderBase> weak = self;
   // The manager's lock is never taken while ours is held: its callbacks take ours.
@@ -75,14 +83,14 @@ LoadResult AssetLoaderHttp::load(std::string_view uri, const LoadOptions& option
     std::lock_guard guard(mutex_);
     const auto entry = loads_.find(key);
     if (entry != loads_.end()) {
-      if (entry->second.status == LoadResult::kInFlight) return LoadResult{LoadResult::kInFlight};
+      if (entry->second.status == LoadResult::kInFlight) return inFlight();
       LoadResult result = std::move(entry->second);
       loads_.erase(entry);
       return result;
     }
   }
   startTransfer(key, options);
-  return LoadResult{LoadResult::kInFlight};
+  return inFlight();
 }
 
 void AssetLoaderHttp::cancelLoad(std::string_view uri) {
