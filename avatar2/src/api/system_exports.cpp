@@ -105,7 +105,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_UpdateNetworkSettings(int6
                                                                             int64_t maxConcurrentRequests) {
   return runEntry("kyxAvatar2_UpdateNetworkSettings", Frame::Full, [&] {
     auto& http = avatarSystem::getContext()->getFacet<avatar::http_request::IManager>();
-    http.setNetworkSettings(sendLimit, receiveLimit, static_cast<std::uint64_t>(maxConcurrentRequests));
+    http.setLimits(sendLimit, receiveLimit, static_cast<std::uint64_t>(maxConcurrentRequests));
     return kyxAvatar2Result_Success;
   });
 }

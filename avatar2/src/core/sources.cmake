@@ -12,4 +12,5 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/system_lifecycle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system_setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system_state.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/system_update.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/system_update.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/trusted_certificates.cpp)

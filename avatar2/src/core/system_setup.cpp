@@ -1,6 +1,5 @@
 #include <cstdio>
 
-#include "ca_bundle/ca_bundle.h"
 #include "client_space/client_space.h"
 #include "core/bridges.h"
 #include "core/context.h"
@@ -14,6 +13,7 @@
 #include "core/runtime_version.h"
 #include "core/system_lifecycle.h"
 #include "core/system_state_internal.h"
+#include "core/trusted_certificates.h"
 #include "logger/logger.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/animation/animation.h"
@@ -64,14 +64,6 @@ auto& add(avatar::context::Context& context, Args&&... args) {
   return context.addFacet(std::make_unique<F>(std::forward<Args>(args)...));
 }
 
-// A copy of the built-in certificate bundle for the HTTP manager.
-std::string certificateBundle() {
-  ca_bundle::Bundle bundle = ca_bundle::loadMinCaBundle();
-  std::string text(reinterpret_cast<const char*>(bundle.data), bundle.size);
-  ca_bundle::freeMinCaBundle(bundle);
-  return text;
-}
-
 template <class F>
 typename F::interface_type* addOptional(avatar::context::Context& context, std::unique_ptr<F> facet) {
   if (!facet) return nullptr;
@@ -105,7 +97,7 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
                    (init.flags & kAnalyticsBit) != 0));
 
   auto& http = context.addFacet(avatar::http_request::createManager(
-      init.clientVersion, certificateBundle(), init.networkConcurrencyMode > 0 ? 1 : avatar::http_request::Manager::kMaxConcurrency,
+      init.clientVersion, avatarSystem::trustedCertificates(), init.networkConcurrencyMode > 0 ? 1 : avatar::http_request::Manager::kMaxConcurrency,
       init.networkSendLimit, init.networkReceiveLimit, init.maxNetworkUpdateFrequency));
   addOptional(context, avatar::LOD::createLODManager());
   auto& inputFacet = add<input::Input>(context);

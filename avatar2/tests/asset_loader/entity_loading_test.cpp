@@ -8,6 +8,7 @@
 
 #include "../core/log_capture.h"
 #include "../support/initialize_info.h"
+#include "../support/no_disk_cache.h"
 #include "Gltf/GltfLoader.h"
 #include "core/system_lifecycle.h"
 #include "core/system_state.h"
@@ -103,6 +104,7 @@ class EntityLoadingTest : public ::testing::Test {
     return info;
   }
 
+  test_support::NoDiskCache noDiskCache_;
   LogCapture log_{logger::Level::Debug};
   ClientFiles files_;
   kyxAvatar2EntityId entity_ = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../core/log_capture.h"
+#include "../support/no_disk_cache.h"
 #include "fake_loader.h"
 #include "runtime_services.h"
 #include "sdk/asset/asset_loader.h"
@@ -59,6 +60,7 @@ class LoaderCoreTest : public testing::Test {
     return info;
   }
 
+  test_support::NoDiskCache noDiskCache_;
   RuntimeServices services_;
   LogCapture log_;
   asset::AssetManager manager_{services_.init, *services_.http, services_.tasks, services_.ids, services_.requests,

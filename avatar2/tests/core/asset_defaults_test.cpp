@@ -39,6 +39,23 @@ TEST_F(TemporaryFolder, NoCacheWhenTheFoldersCannotBeMade) {
   EXPECT_EQ(avatarSystem::getDefaultCacheDirectory(), "");
 }
 
+// The temporary folder may be shared: folders others may write to, or that are links,
+// give no cache.
+TEST_F(TemporaryFolder, CacheFoldersArePrivate) {
+  use(temp.path());
+  ASSERT_NE(avatarSystem::getDefaultCacheDirectory(), "");
+  const auto velmon = temp.path() / "Velmon";
+  EXPECT_EQ(std::filesystem::status(velmon).permissions(), std::filesystem::perms::owner_all);
+  EXPECT_EQ(std::filesystem::status(velmon / "Avatars2").permissions(), std::filesystem::perms::owner_all);
+  std::filesystem::permissions(velmon / "Avatars2", std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::add);
+  EXPECT_EQ(avatarSystem::getDefaultCacheDirectory(), "");
+  std::filesystem::remove_all(velmon);
+  std::filesystem::create_directory(temp.path() / "elsewhere");
+  std::filesystem::create_directory_symlink(temp.path() / "elsewhere", velmon);
+  EXPECT_EQ(avatarSystem::getDefaultCacheDirectory(), "");
+}
+
 TEST(AssetDefaults, ArchiveSitsBesideTheLibraryAndTheCacheIsUnlimited) {
   EXPECT_EQ(std::filesystem::path(avatarSystem::getDefaultAssetArchivePath()),
             platform::thisModuleDirectory() / "KyxAvatar2Assets.zip");

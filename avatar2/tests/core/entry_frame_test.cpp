@@ -61,7 +61,7 @@ TEST(HttpManagerSettings, AreClamped) {
       {0, 0, static_cast<std::uint64_t>(-3), {64, 0, 0}, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(manager.setNetworkSettings(c.send, c.receive, c.concurrency), c.answer);
+    EXPECT_EQ(manager.setLimits(c.send, c.receive, c.concurrency), c.answer);
     const auto settings = manager.settings();
     EXPECT_EQ(settings.concurrency, c.expected.concurrency);
     EXPECT_EQ(settings.sendLimit, c.expected.sendLimit);

@@ -7,6 +7,7 @@
 
 #include "../core/log_capture.h"
 #include "../support/initialize_info.h"
+#include "../support/no_disk_cache.h"
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "sdk/asset_items/ItemCollection.h"
@@ -24,6 +25,7 @@ struct Delivery {
 // loads finish.
 class ManifestTest : public testing::Test {
  protected:
+  test_support::NoDiskCache noDiskCache_;
   void SetUp() override { start(nullptr); }
   void start(const char* archiveFolder) {
     kyxAvatar2InitializeInfo info = test_support::initializeInfo(4);

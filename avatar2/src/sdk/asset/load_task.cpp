@@ -10,7 +10,6 @@ namespace asset_loader {
 namespace {
 
 constexpr std::int32_t kNotFinished = 0;
-constexpr std::int32_t kTransferFailed = 3;
 
 }  // namespace
 
@@ -52,7 +51,7 @@ std::int32_t LoadTask::process() {
       bytes_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(result.data));
       info_.contentType = std::move(result.contentType);
       return avatar::task::kTaskComplete;
-    case kTransferFailed:
+    case LoadResult::kFailed:
       if (!loader.isLocal()) responseCode_ = result.responseCode;
       return avatar::task::kTaskComplete;
     case LoadResult::kNotDelivered:
@@ -66,9 +65,15 @@ std::int32_t LoadTask::process() {
 void LoadTask::notify() {
   LoaderState* state = runningState();
   if (state != nullptr) --state->outstandingLoads;
-  const bool remote = !pastTheList() && !loaders_[loaderIndex_]->isLocal();
+  const AssetLoaderBase* loader = pastTheList() ? nullptr : loaders_[loaderIndex_].get();
+  const bool remote = loader != nullptr && !loader->isLocal();
+  const bool fromCache = loader != nullptr && state != nullptr && loader == state->cache.get();
+  if (bytes_ && remote && state != nullptr && state->cache) {
+    const std::string extension = state->parsers ? state->parsers->extensionForContentType(info_.contentType) : "";
+    state->cache->save(info_, uri_, extension, bytes_);
+  }
   if (state != nullptr) asset::sendEvent(state->loadFinished, entity::events::AssetInfo{name_, uri_});
-  if (callback_) callback_(name_, uri_, bytes_, remote, false, info_, responseCode_);
+  if (callback_) callback_(name_, uri_, bytes_, remote, fromCache, info_, responseCode_);
 }
 
 }  // namespace asset_loader

@@ -3,9 +3,12 @@
 #include "sdk/asset/asset_loader.h"
 #include "sdk/asset/loader_state.h"
 #include "sdk/asset_loaders/asset_loader_builtin.h"
+#include "sdk/asset_loaders/asset_loader_cache.h"
 #include "sdk/asset_loaders/asset_loader_client.h"
 #include "sdk/asset_loaders/asset_loader_file.h"
+#include "sdk/asset_loaders/asset_loader_http.h"
 #include "sdk/asset_loaders/asset_loader_zip.h"
+#include "sdk/asset_loaders/cache_names.h"
 #include "sdk/asset_loaders/uri_redaction.h"
 
 namespace asset_loader {
@@ -52,6 +55,20 @@ void addDefaultArchive(LoaderState& state, const kyxAvatar2InitializeInfo& init)
   KYX_LOG(logger::Level::Info, "Added %s as zip source", path.c_str());
 }
 
+// The disk cache in the default folder, trimmed to its water marks; none without a folder.
+void addDiskCache(LoaderState& state) {
+  const std::string folder = avatarSystem::getDefaultCacheDirectory();
+  if (folder.empty()) {
+    KYX_LOG(logger::Level::Warn, "Could not get the disk cache path.  Asset cache disabled");
+    return;
+  }
+  const CacheWaterMarks marks = cacheWaterMarks(avatarSystem::getDefaultCacheLimit());
+  KYX_LOG(logger::Level::Info, "Asset cache path: %s, size high water mark: %lld, size low water mark: %lld",
+          folder.c_str(), static_cast<long long>(marks.high), static_cast<long long>(marks.low));
+  state.cache = makeCacheLoader(folder, marks.low, marks.high, state.tasks);
+  append(state, state.cache);
+}
+
 }  // namespace
 
 LoadOutcome start(const kyxAvatar2InitializeInfo& init, avatar::http_request::IManager& http,
@@ -62,10 +79,14 @@ LoadOutcome start(const kyxAvatar2InitializeInfo& init, avatar::http_request::IM
   const LoadOutcome client = addClientLoader(state, init);
   append(state, makeFileLoader());
   addDefaultArchive(state, init);
+  addDiskCache(state);
+  append(state, makeHttpLoader(http));
+  append(state, makeHttpsLoader(http));
   const asset::TintColor tint{init.clientColor[0], init.clientColor[1], init.clientColor[2]};
   auto registry = std::make_shared<ParserRegistry>(
       makeParsers(ids, tint, (init.flags & kyxAvatar2InitializeFlags_GltfParserOption) != 0));
   (void)registry->registerParsers();
+  if (state.cache) state.cache->setExtensions(registry->extensions());
   state.parsers = std::move(registry);
   return client;
 }

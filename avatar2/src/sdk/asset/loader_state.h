@@ -12,6 +12,7 @@
 #include "sdk/asset/load_key.h"
 #include "sdk/asset/loader_events.h"
 #include "sdk/asset_loaders/asset_loader_base.h"
+#include "sdk/asset_loaders/asset_loader_cache.h"
 #include "sdk/asset_loaders/parser_registry.h"
 #include "sdk/events/event_declaration.h"
 #include "sdk/http_request/manager.h"
@@ -43,6 +44,7 @@ struct LoaderState {
   std::unordered_map<LoadKey, std::vector<LoadWaiter>, LoadKeyHash> loadsInFlight;
   std::int32_t outstandingLoads = 0;
   AssetLoaderBase* clientLoader = nullptr;
+  std::shared_ptr<AssetLoaderCacheBase> cache;  // also in loaders; null without a cache folder
   std::mutex statsMutex;
   avatar::http_request::NetworkStats networkStats;
 

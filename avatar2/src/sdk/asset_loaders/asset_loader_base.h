@@ -21,6 +21,8 @@ struct LoadOptions {
 struct LoadResult {
   static constexpr std::int32_t kNotDelivered = 0;  // the load task tries the next loader
   static constexpr std::int32_t kDelivered = 1;
+  static constexpr std::int32_t kInFlight = 2;  // a network transfer runs: ask again
+  static constexpr std::int32_t kFailed = 3;    // a network transfer failed with responseCode
 
   std::int32_t status = kNotDelivered;
   std::vector<std::uint8_t> data;  // the whole asset; empty unless delivered

@@ -22,8 +22,10 @@ set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/builtin_archive.cpp PROPER
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/asset_loader_base.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_loader_builtin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asset_loader_cache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_loader_client.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_loader_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asset_loader_http.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_loader_zip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_parser_anim.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_parser_anim_zip.cpp
@@ -31,6 +33,8 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/asset_parser_glb.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_parser_hierarchy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtin_archive.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cache_names.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cache_trim.cpp
   ${CMAKE_CURRENT_LIST_DIR}/clip_load_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parser_registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sensitive_query_keys.cpp

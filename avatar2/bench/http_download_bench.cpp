@@ -1,0 +1,93 @@
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "sdk/http_request/manager.h"
+#include "testkit/nginx_server.h"
+
+namespace {
+
+namespace http = avatar::http_request;
+
+constexpr std::size_t kFileSize = 20u << 20;
+
+struct Server {
+  std::unique_ptr<testkit::NginxServer> nginx;
+  std::string caText;
+};
+
+// One nginx for every run, serving a 20 MB file; empty when it cannot start.
+const Server& server() {
+  static const Server instance = [] {
+    Server made;
+    auto started = testkit::NginxServer::start();
+    if (!started) return made;
+    made.nginx = std::move(*started);
+    std::ofstream file(made.nginx->root() / "large.bin", std::ios::binary);
+    std::string block(1 << 20, '\0');
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 7919 % 251);
+    for (std::size_t i = 0; i < kFileSize / block.size(); ++i) file << block;
+    file.close();
+    std::ifstream ca(made.nginx->caBundle());
+    std::stringstream text;
+    text << ca.rdbuf();
+    made.caText = text.str();
+    return made;
+  }();
+  return instance;
+}
+
+std::size_t countBytes(char*, std::size_t size, std::size_t count, void* total) {
+  *static_cast<std::size_t*>(total) += size * count;
+  return size * count;
+}
+
+// The baseline: one easy transfer per iteration, trusting the test CA.
+void BM_PlainCurlDownload(benchmark::State& state) {
+  const Server& s = server();
+  if (!s.nginx) return state.SkipWithError("nginx did not start");
+  const std::string url = s.nginx->httpsUrl("/large.bin");
+  const std::string ca = s.nginx->caBundle().string();
+  for (auto _ : state) {
+    std::size_t received = 0;
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_2_0);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, countBytes);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+    const CURLcode result = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    if (result != CURLE_OK || received != kFileSize) return state.SkipWithError("the transfer failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+BENCHMARK(BM_PlainCurlDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same file through the manager, pumped on this thread as a frame-driven host does.
+void BM_ManagerDownload(benchmark::State& state) {
+  const Server& s = server();
+  if (!s.nginx) return state.SkipWithError("nginx did not start");
+  const std::string url = s.nginx->httpsUrl("/large.bin");
+  http::Manager manager(s.caText, {4, 0, 0}, 0);
+  for (auto _ : state) {
+    bool done = false;
+    std::size_t received = 0;
+    manager.request(
+        [&](const std::shared_ptr<http::IRequest>& request) {
+          received = request->takeBody().size();
+          done = true;
+        },
+        url, "", "", 0, 0, 0, http::RequestMethod::Get);
+    while (!done) manager.update();
+    if (received != kFileSize) return state.SkipWithError("the transfer failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+BENCHMARK(BM_ManagerDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "core/trusted_certificates.h"
+
+#include <mutex>
+
+#include "ca_bundle/ca_bundle.h"
+
+namespace avatarSystem {
+
+namespace {
+
+std::mutex replacementMutex;
+std::optional<std::string> replacement;
+
+std::string builtInBundle() {
+  ca_bundle::Bundle bundle = ca_bundle::loadMinCaBundle();
+  std::string text(reinterpret_cast<const char*>(bundle.data), bundle.size);
+  ca_bundle::freeMinCaBundle(bundle);
+  return text;
+}
+
+}  // namespace
+
+std::string trustedCertificates() {
+  {
+    std::lock_guard guard(replacementMutex);
+    if (replacement) return *replacement;
+  }
+  return builtInBundle();
+}
+
+void replaceTrustedCertificates(std::optional<std::string> pem) {
+  std::lock_guard guard(replacementMutex);
+  replacement = std::move(pem);
+}
+
+}  // namespace avatarSystem

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace asset_loader {
+
+// Readies the cache folder at start: files named without a "." get ".glb", and when
+// the files total more than high, the oldest are deleted until at most low remain.
+// Per-file errors are logged and passed over; an unexpected error reading a file's
+// status throws std::filesystem::filesystem_error.
+void trimCacheFolder(const std::string& folder, std::int64_t low, std::int64_t high);
+
+}  // namespace asset_loader
