@@ -1,6 +1,7 @@
 # kyx_add_library(<name>
 #     HEADERS <public headers...>    the library's C headers: the one list of its exports
 #     EXPORTS <patterns...>          symbol globs the linker version script makes global
+#     [CXX_EXPORTS <patterns...>]    demangled C++ name globs, in an extern "C++" block
 #     SOURCES <sources...>
 #     [INCLUDES <dirs...>]           include directories besides include/ and src/
 #     [LINK <libraries...>])
@@ -11,7 +12,7 @@
 # for export and it matches one of the EXPORTS patterns. A CTest case
 # "<name>.exports" checks that the library exports exactly what HEADERS declare.
 function(kyx_add_library name)
-  cmake_parse_arguments(ARG "" "" "HEADERS;EXPORTS;SOURCES;INCLUDES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "HEADERS;EXPORTS;CXX_EXPORTS;SOURCES;INCLUDES;LINK" ${ARGN})
   if(NOT ARG_HEADERS OR NOT ARG_EXPORTS OR NOT ARG_SOURCES)
     message(FATAL_ERROR "kyx_add_library(${name}) needs HEADERS, EXPORTS and SOURCES")
   endif()
@@ -30,6 +31,10 @@ function(kyx_add_library name)
 
   set(map ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
   list(JOIN ARG_EXPORTS ";\n    " globals)
+  if(ARG_CXX_EXPORTS)
+    list(JOIN ARG_CXX_EXPORTS ";\n      " cxx_globals)
+    string(APPEND globals ";\n    extern \"C++\" {\n      ${cxx_globals};\n    }")
+  endif()
   file(CONFIGURE OUTPUT ${map} CONTENT "{\n  global:\n    ${globals};\n  local:\n    *;\n};\n")
 
   add_library(${name} SHARED)

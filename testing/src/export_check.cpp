@@ -88,15 +88,40 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-// Top-level statements: a brace that opens a statement is a linkage block and is
-// looked into; any other brace is a body, skipped. Function definitions are dropped.
-std::vector<std::string> topLevelStatements(const std::string& text) {
-  std::vector<std::string> statements;
+// A statement with the namespace it stands in ("a::b::", or empty at file scope).
+struct ScopedStatement {
+  std::string scope;
+  std::string text;
+};
+
+// The name a namespace block opens, or empty when the text before a brace is no
+// namespace head.
+std::string namespaceName(std::string_view head) {
+  static const std::regex pattern(R"(^namespace\s+([A-Za-z_][A-Za-z0-9_:]*)$)");
+  const std::string text(trim(head));
+  std::smatch match;
+  return std::regex_match(text, match, pattern) ? match[1].str() : std::string();
+}
+
+// Top-level statements: a brace that opens a statement is a linkage block and a
+// namespace head opens a named scope, both looked into; any other brace is a body,
+// skipped. Function definitions are dropped.
+std::vector<ScopedStatement> topLevelStatements(const std::string& text) {
+  std::vector<ScopedStatement> statements;
+  std::vector<std::string> scopes{""};  // one entry per open linkage or namespace block
   std::string current;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == '{') {
-      if (trim(current).empty()) continue;
+      if (trim(current).empty()) {
+        scopes.push_back(scopes.back());
+        continue;
+      }
+      if (auto name = namespaceName(current); !name.empty()) {
+        scopes.push_back(scopes.back() + name + "::");
+        current.clear();
+        continue;
+      }
       std::size_t depth = 1;
       while (++i < text.size() && depth > 0) {
         if (text[i] == '{') ++depth;
@@ -109,9 +134,10 @@ std::vector<std::string> topLevelStatements(const std::string& text) {
         current += "{}";
       }
     } else if (c == '}') {
+      if (scopes.size() > 1) scopes.pop_back();
       current.clear();
     } else if (c == ';') {
-      statements.push_back(current);
+      statements.push_back({scopes.back(), current});
       current.clear();
     } else {
       current += c;
@@ -148,6 +174,13 @@ std::string declaredName(std::string_view statement) {
   return std::string(before.substr(start));
 }
 
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
 // A C++ symbol by the name its header declares: "_Z8GetWidthv" is "GetWidth".
 // Plain names stay as they are.
 std::string sourceName(const std::string& symbol) {
@@ -160,18 +193,11 @@ std::string sourceName(const std::string& symbol) {
   return name.substr(0, name.find('('));
 }
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
-
 std::vector<std::string> declaredSymbols(std::string_view headerText) {
   std::vector<std::string> names;
   for (const auto& statement : topLevelStatements(dropLinkageAndAttributes(stripCommentsAndDirectives(headerText)))) {
-    auto name = declaredName(statement);
-    if (!name.empty()) names.push_back(std::move(name));
+    auto name = declaredName(statement.text);
+    if (!name.empty()) names.push_back(statement.scope + name);
   }
   return names;
 }

@@ -13,6 +13,10 @@ namespace testkit {
 // preprocessor lines.
 std::vector<std::string> declaredSymbols(std::string_view headerText);
 
+// A symbol by the name its header declares: a C++ symbol demangled without its
+// parameter list ("_ZN2ns3RunEv" is "ns::Run"); plain names stay as they are.
+std::string sourceName(const std::string& symbol);
+
 // Names of the dynamic symbols a shared library defines, as `nm -D --defined-only` lists them.
 std::expected<std::vector<std::string>, std::string> exportedSymbols(const std::filesystem::path& library);
 

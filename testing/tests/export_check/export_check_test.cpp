@@ -46,7 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"function pointer variable", "extern int (*a_Hook)(int);", {}},
         HeaderCase{"inline definition", "static inline int a_Inline(int x) { return x; }\nint a_After(void);",
                    {"a_After"}},
-        HeaderCase{"attribute groups", "__attribute__((visibility(\"default\"))) int a_Attr(void);", {"a_Attr"}}),
+        HeaderCase{"attribute groups", "__attribute__((visibility(\"default\"))) int a_Attr(void);", {"a_Attr"}},
+        HeaderCase{"C++ namespaces, nested and closed",
+                   "namespace ns {\nint a_Cxx(int);\nnamespace inner { void a_Deep(); }\nstruct a_Rec { int x; };\n}\n"
+                   "int a_Outside(void);",
+                   {"ns::a_Cxx", "ns::inner::a_Deep", "a_Outside"}},
+        HeaderCase{"linkage block inside a namespace", "namespace ns {\nextern \"C++\" {\nint a_Linked(void);\n}\n}",
+                   {"ns::a_Linked"}}),
     [](const auto& info) {
       std::string name = info.param.what;
       for (auto& c : name) {
