@@ -123,6 +123,25 @@ typedef struct kyxAudioMesh {
   uint64_t groupCount;
 } kyxAudioMesh;
 
+/* Stream callbacks through which meshes, HRTFs and scene impulse responses are read
+   and written: read and write answer the bytes moved; seek moves relative to the
+   current position and answers the distance moved (0 on failure). */
+typedef struct kyxAudioSerializer {
+  uint64_t (*read)(void* userData, void* destination, uint64_t bytes);
+  uint64_t (*write)(void* userData, const void* source, uint64_t bytes);
+  int64_t (*seek)(void* userData, int64_t offset);
+  void* userData;
+} kyxAudioSerializer;
+
+/* A block of audio: channel-interleaved samples or one pointer per channel (at least
+   one of the two set). */
+typedef struct kyxAudioBuffer {
+  uint64_t channelCount;
+  uint64_t frameCount;
+  float* interleaved;
+  float** channels;
+} kyxAudioBuffer;
+
 /* Kinds of geometry. */
 typedef int32_t kyxAudioGeometryType;
 #define KYX_AUDIO_GEOMETRY_MESH 0

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "QuenbyXRAudioObjects.h"
 #include "dsp/convolution/convolution.h"
 #include "dsp/hrtf/hrtf.h"
 #include "geometric/audio_context.h"
@@ -35,9 +36,11 @@ class GeometricAudioContext final : public AudioContext {
     explicit GeometricAudioMeshPreprocessor(GeometricAudioContext* context)
         : context_(context), pool_("KYXA MeshWorker") {}
     ThreadPool& pool() { return pool_; }
-    // Replaces a mesh geometry's mesh with the caller's arrays, converted; false,
-    // with the geometry unchanged, for a refused mesh.
-    bool uploadMesh(kyxAudioGeometry_* geometry, const kyxAudioMesh* mesh);
+    // Replaces a mesh geometry's mesh with the caller's arrays, converted and, with
+    // flags bit 0 of the parameters, simplified; false, with the geometry unchanged,
+    // for a refused mesh.
+    bool uploadMesh(kyxAudioGeometry_* geometry, const kyxAudioMesh* mesh,
+                    const kyxAudioMeshSimplificationParameters* parameters = nullptr);
     // The "KYXAMESH" file of a mesh geometry, and of a whole scene merged into one.
     bool writeMeshData(kyxAudioGeometry_* geometry, const kyxAudioSerializer* serializer);
     // Reads into a copy and takes it over only when the whole file was good.

@@ -3,6 +3,7 @@
 
 #include "geometric/geometric_audio_context.h"
 #include "geometric/scalar_conversion.h"
+#include "geometric/upload_simplification.h"
 
 namespace kyxa {
 namespace {
@@ -21,11 +22,7 @@ std::uint64_t groupTriangles(const kyxAudioMeshGroup& group) {
 }
 
 // The converted mesh, built apart so that a refused upload changes nothing.
-struct ConvertedMesh {
-  AlignedArray<float> vertices;
-  AlignedArray<BVH::Triangle> triangles;
-  AlignedArray<std::uint32_t> triangleMaterials;
-};
+using ConvertedMesh = MeshData;
 
 bool convertVertices(const kyxAudioMesh& mesh, ConvertedMesh& out) {
   const kyxAudioScalarType type = mesh.vertices.type;
@@ -70,7 +67,8 @@ bool convertFaces(const kyxAudioMesh& mesh, std::uint64_t triangleCount, Convert
 }  // namespace
 
 bool GeometricAudioContext::GeometricAudioMeshPreprocessor::uploadMesh(kyxAudioGeometry_* geometry,
-                                                                       const kyxAudioMesh* mesh) {
+                                                                       const kyxAudioMesh* mesh,
+                                                                       const kyxAudioMeshSimplificationParameters* parameters) {
   if (!geometry || !mesh || !mesh->vertices.data || !mesh->indices.data || !mesh->groups) return false;
   if (geometry->context != context_ || geometry->type != KYX_AUDIO_GEOMETRY_MESH) return false;
   const kyxAudioScalarType vertexType = mesh->vertices.type;
@@ -102,7 +100,16 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::uploadMesh(kyxAudioG
   } catch (const std::bad_alloc&) {
     return false;
   }
-  if (!empty && (!convertVertices(*mesh, converted) || !convertFaces(*mesh, triangleCount, converted))) return false;
+  if (!empty) {
+    if (!convertVertices(*mesh, converted) || !convertFaces(*mesh, triangleCount, converted)) return false;
+    const std::uint64_t threads = uploadThreadCount(parameters, triangleCount);
+    if (threads != pool_.getThreadCount()) pool_.setThreadCount(threads, true);
+    if (parameters && (parameters->flags & 1u)) {
+      ConvertedMesh simplified;
+      if (!simplifyUploadedMesh(converted, *parameters, pool_, simplified)) return false;
+      converted = std::move(simplified);
+    }
+  }
 
   Mutex& lock = context_->geometryLock();
   lock.lock();
@@ -114,8 +121,8 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::uploadMesh(kyxAudioG
   data.vertices = std::move(converted.vertices);
   data.triangles = std::move(converted.triangles);
   data.triangleMaterials = std::move(converted.triangleMaterials);
-  if (!data.query.tree.buildTriangles(data.vertices.data(), data.triangles.data(), std::uint32_t(triangleCount)))
-    return false;
+  const auto built = std::uint32_t(data.triangles.size());
+  if (!data.query.tree.buildTriangles(data.vertices.data(), data.triangles.data(), built)) return false;
   data.changed = 1;
   ++data.version;
   data.ready.exchange(1);

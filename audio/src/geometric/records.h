@@ -64,6 +64,7 @@ struct kyxAudioSource2_ : kyxa::PointRecord {
   float nearDistance = 0.0f;
   float farDistance = FLT_MAX;
   std::int32_t attenuationMode = 4;
+  float (*attenuationCallback)(kyxAudioSource2_* source, float a, float b, float c) = nullptr;  // mode 5
   std::atomic<std::uint32_t> flags{0x1EF};
   float property15 = 0.01f;
   std::int32_t renderStateIndex = -1;

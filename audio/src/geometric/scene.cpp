@@ -19,4 +19,5 @@ kyxAudioScene_::kyxAudioScene_(kyxa::GeometricAudioContext* owner)
   sources.reserve(8);
   listeners.reserve(8);
   controlVolumes.reserve(8);
+  impulseResponses.reserve(8);
 }

@@ -13,6 +13,7 @@
 #include "platform/thread_pool.h"
 
 struct kyxAudioScene_;
+struct kyxAudioSceneIR_;
 
 namespace kyxa {
 
@@ -72,6 +73,7 @@ struct kyxAudioScene_ {
   std::vector<kyxAudioSource2_*> sources;
   std::vector<kyxAudioListener_*> listeners;
   std::vector<kyxAudioControlVolume_*> controlVolumes;
+  std::vector<kyxAudioSceneIR_*> impulseResponses;
   kyxa::Medium air;
   float unitScale = 1.0f;  // metres per scene unit
   kyxa::FrequencyResponse reverbTime{1.0f};

@@ -1,16 +1,8 @@
 #include <cstdio>
-#include <memory>
 
 #include "geometric/geometric_audio_context.h"
 
 namespace kyxa {
-namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-}  // namespace
 
 bool GeometricAudioContext::getSceneMesh(kyxAudioScene_* scene, float* vertices, std::uint32_t* vertexCount,
                                          std::uint32_t* indices, std::uint32_t* triangleCount) {
@@ -29,7 +21,7 @@ bool GeometricAudioContext::writeSceneMeshInternal(kyxAudioScene_* scene, const 
 bool GeometricAudioContext::writeSceneFile(kyxAudioScene_* scene, const char* path, const char* mode,
                                            SceneWriter write) {
   if (!scene || scene->context != this || !path) return false;
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, mode));
+  const FileHandle file(std::fopen(path, mode));
   if (!file) return false;
   const kyxAudioSerializer serializer = fileSerializer(file.get(), true);
   return (meshPreprocessor_.*write)(scene, &serializer);

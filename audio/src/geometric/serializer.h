@@ -2,18 +2,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
-extern "C" {
-// Stream callbacks through which meshes, HRTFs and scene impulse responses are
-// read and written. read and write answer the bytes moved; seek moves relative to
-// the current position and answers the distance moved (0 on failure).
-struct kyxAudioSerializer {
-  std::uint64_t (*read)(void* userData, void* destination, std::uint64_t bytes);
-  std::uint64_t (*write)(void* userData, const void* source, std::uint64_t bytes);
-  std::int64_t (*seek)(void* userData, std::int64_t offset);
-  void* userData;
-};
-}
+#include "QuenbyXRAudioRecords.h"
 
 namespace kyxa {
 
@@ -27,6 +18,12 @@ struct MemoryStream {
 kyxAudioSerializer memorySerializer(MemoryStream& stream);
 // Reads deliver what remains; seeks stop at the ends.
 kyxAudioSerializer clampingMemorySerializer(MemoryStream& stream);
+// A stdio stream closed when its owner goes.
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
 // Over an open stdio stream: reading or writing as `writing` says.
 kyxAudioSerializer fileSerializer(std::FILE* file, bool writing);
 

@@ -62,7 +62,8 @@ void JobGroup::wait() {
 ThreadPool::ThreadPool(std::string name) : name_(std::move(name)) {}
 
 ThreadPool::~ThreadPool() {
-  if (started_) stop();
+  // Workers started by an immediate thread count exist without start().
+  if (started_ || !workers_.empty()) stop();
 }
 
 void ThreadPool::setThreadCount(std::uint64_t count, bool applyNow) {

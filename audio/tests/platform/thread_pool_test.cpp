@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -85,6 +86,19 @@ TEST(ThreadPool, ThreadCountsApplyWhenStartedAndWorkersKnowTheirIndex) {
   EXPECT_EQ(pool.getThreadCount(), 1u);
   EXPECT_TRUE(pool.setAffinity(1));
   EXPECT_EQ(pool.getAffinity(), 1u);
+}
+
+TEST(ThreadPool, WorkersOfAnImmediateCountRunJobsAndEndWithThePool) {
+  auto pool = std::make_unique<ThreadPool>("KYXA MeshWorker");
+  pool->setThreadCount(2, true);  // never started, as the mesh workers are
+  EXPECT_EQ(pool->getThreadCount(), 2u);
+  JobGroup group;
+  IndexJob job(*pool);
+  job.group = &group;
+  pool->addJob(&job);
+  group.wait();
+  EXPECT_LT(job.index, 2u);
+  pool.reset();  // joins the workers instead of leaving them waiting
 }
 
 // A job that ends its own record while it runs, as the engine's deleters do.

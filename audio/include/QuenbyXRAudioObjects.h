@@ -1,0 +1,310 @@
+#ifndef QUENBY_XR_AUDIO_OBJECTS_H
+#define QUENBY_XR_AUDIO_OBJECTS_H
+
+/* The geometric engine's object API: C++ functions of the namespace kyxa, one per
+   operation, each taking the opaque handle of the object it works on. Results are 0 on
+   success, 2000 when an operation or reader failed, 2001 for an invalid parameter,
+   2017 when a create answered nothing, 2018 when a mesh operation failed and 2019
+   for an object without a context or objects of two contexts. */
+
+#include <stdint.h>
+
+#include "QuenbyXRAudioRecords.h"
+
+#define QUENBY_XR_AUDIO_CXX_EXPORT __attribute__((visibility("default")))
+
+struct kyxAudioContext_;
+struct kyxAudioScene_;
+struct kyxAudioSource2_;
+struct kyxAudioListener_;
+struct kyxAudioObject_;
+struct kyxAudioGeometry_;
+struct kyxAudioMaterial_;
+struct kyxAudioControlVolume_;
+struct kyxAudioHRTF_;
+struct kyxAudioSceneIR_;
+struct kyxAudioSceneResult_;
+
+namespace kyxa {
+
+/* How an uploaded mesh is prepared. */
+struct kyxAudioMeshSimplificationParameters {
+  uint32_t flags;              /* bit 0: simplify; bit 1: diffraction data; bits 3, 4: silhouettes, graph */
+  float unitScale;             /* caller units per engine unit; 0 is taken as 1 */
+  float tolerance;             /* error bound of the edge collapse */
+  float diffractionAngle;      /* degrees */
+  float diffractionMinLength;
+  float diffractionSetting;
+  float diffractionQuadLength;
+  uint64_t threadCount;        /* mesh worker threads for large meshes; 0: all hardware threads */
+};
+
+/* The renderer's distance attenuation of a source in mode 5. */
+typedef float (*kyxAudioSourceAttenuationCallback)(kyxAudioSource2_* source, float a, float b, float c);
+
+/* Configuration records */
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_InitializeContextConfiguration(kyxAudioContextConfiguration* configuration);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_InitializeSourceConfiguration(kyxAudioSourceConfiguration* configuration);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_InitializeListenerConfiguration(kyxAudioListenerConfiguration* configuration);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryInitializeMeshSimplificationParameters(
+    kyxAudioMeshSimplificationParameters* parameters);
+
+/* Contexts */
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_CreateContext2(kyxAudioContext_** context,
+                                                           const kyxAudioContextConfiguration* configuration);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_DestroyContext2(kyxAudioContext_* context);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ContextInitialize(kyxAudioContext_* context);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ContextDeinitialize(kyxAudioContext_* context);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ContextGetFlags(kyxAudioContext_* context, kyxAudioContextFlags* flags);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ContextSetFlags(kyxAudioContext_* context, kyxAudioContextFlags flags);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ContextSetFlag(kyxAudioContext_* context, kyxAudioContextFlags flag,
+                                                           int32_t enable);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ContextGetPropertyf(kyxAudioContext_* context,
+                                                                kyxAudioContextProperty property, float* value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ContextSetPropertyf(kyxAudioContext_* context,
+                                                                kyxAudioContextProperty property, float value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ContextGetFrequencyBandCenters(kyxAudioContext_* context, float* centres,
+                                                                           uint64_t count);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ContextSetThreadAffinity(kyxAudioContext_* context, uint64_t mask);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SetSampleRate(kyxAudioContext_* context, uint32_t rate);
+
+/* Creating and destroying the objects of a context */
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_CreateScene(kyxAudioContext_* context, kyxAudioScene_** scene,
+                                                        const kyxAudioSceneConfiguration* configuration);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_CreateSource(kyxAudioContext_* context, kyxAudioSource2_** source,
+                                                         const kyxAudioSourceConfiguration* configuration);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_CreateListener(kyxAudioContext_* context, kyxAudioListener_** listener,
+                                                           const kyxAudioListenerConfiguration* configuration);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_CreateObject(kyxAudioContext_* context, kyxAudioObject_** object,
+                                                         const kyxAudioObjectConfiguration* configuration);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_CreateGeometry(kyxAudioContext_* context, kyxAudioGeometryType type,
+                                                           kyxAudioGeometry_** geometry);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_CreateMaterial(kyxAudioContext_* context, kyxAudioMaterial_** material);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_CreateControlVolume(kyxAudioContext_* context,
+                                                                kyxAudioControlVolume_** volume);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_DestroyScene(kyxAudioScene_* scene);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_DestroySource(kyxAudioSource2_* source);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_DestroyListener(kyxAudioListener_* listener);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_DestroyObject(kyxAudioObject_* object);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_DestroyGeometry(kyxAudioGeometry_* geometry);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_DestroyMaterial(kyxAudioMaterial_* material);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_DestroyControlVolume(kyxAudioControlVolume_* volume);
+
+/* Scene member lists */
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneAddObject(kyxAudioScene_* scene, kyxAudioObject_* object);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneAddSource(kyxAudioScene_* scene, kyxAudioSource2_* source);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneAddListener(kyxAudioScene_* scene, kyxAudioListener_* listener);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneAddIR(kyxAudioScene_* scene, kyxAudioSceneIR_* set);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneAddControlVolume(kyxAudioScene_* scene,
+                                                                  kyxAudioControlVolume_* volume);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneRemoveObject(kyxAudioScene_* scene, kyxAudioObject_* object);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneRemoveSource(kyxAudioScene_* scene, kyxAudioSource2_* source);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneRemoveListener(kyxAudioScene_* scene, kyxAudioListener_* listener);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneRemoveIR(kyxAudioScene_* scene, kyxAudioSceneIR_* set);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneRemoveControlVolume(kyxAudioScene_* scene,
+                                                                     kyxAudioControlVolume_* volume);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneClearObjects(kyxAudioScene_* scene);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneClearSources(kyxAudioScene_* scene);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneClearListeners(kyxAudioScene_* scene);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneClearIRs(kyxAudioScene_* scene);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneClearControlVolumes(kyxAudioScene_* scene);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneGetObject(kyxAudioScene_* scene, uint64_t index,
+                                                           kyxAudioObject_** object);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneGetSource(kyxAudioScene_* scene, uint64_t index,
+                                                           kyxAudioSource2_** source);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneGetListener(kyxAudioScene_* scene, uint64_t index,
+                                                             kyxAudioListener_** listener);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneGetIR(kyxAudioScene_* scene, uint64_t index, kyxAudioSceneIR_** set);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneGetControlVolume(kyxAudioScene_* scene, uint64_t index,
+                                                                  kyxAudioControlVolume_** volume);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneGetObjectCount(kyxAudioScene_* scene, uint64_t* count);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneGetSourceCount(kyxAudioScene_* scene, uint64_t* count);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneGetListenerCount(kyxAudioScene_* scene, uint64_t* count);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneGetIRCount(kyxAudioScene_* scene, uint64_t* count);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneGetControlVolumeCount(kyxAudioScene_* scene, uint64_t* count);
+
+/* Scenes */
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneGetPropertyf(kyxAudioScene_* scene, int32_t property, float* value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneSetPropertyf(kyxAudioScene_* scene, int32_t property, float value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneGetUserData(kyxAudioScene_* scene, void** userData);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneSetUserData(kyxAudioScene_* scene, void* userData);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneGetResult(kyxAudioScene_* scene, kyxAudioSceneResult_** result);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneSetResult(kyxAudioScene_* scene, kyxAudioSceneResult_* result);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneSetDefaultReverbTime(kyxAudioScene_* scene, const float* frequencies,
+                                                                      const float* values, uint64_t count);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneSetDefaultReverbLevel(kyxAudioScene_* scene, const float* frequencies,
+                                                                       const float* values, uint64_t count);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneUpdate(kyxAudioScene_* scene, float elapsed);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneUpdateAsync(kyxAudioScene_* scene, float elapsed);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneFinishUpdate(kyxAudioScene_* scene);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneGetMesh(kyxAudioScene_* scene, float* vertices, uint32_t* vertexCount,
+                                                         uint32_t* indices, uint32_t* indexCount);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneWriteMeshFileObj(kyxAudioScene_* scene, const char* path);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneWriteMeshFileInternal(kyxAudioScene_* scene, const char* path);
+QUENBY_XR_AUDIO_CXX_EXPORT void kyxAudio_SceneTraceRayFirstHit(kyxAudioScene_* scene, kyxAudioRayData* ray);
+QUENBY_XR_AUDIO_CXX_EXPORT void kyxAudio_SceneTraceRayAnyHit(kyxAudioScene_* scene, kyxAudioRayData* ray);
+QUENBY_XR_AUDIO_CXX_EXPORT kyxAudioMaterial_* kyxAudio_SceneGetRayMaterial(kyxAudioScene_* scene,
+                                                                           const kyxAudioRayData* ray);
+QUENBY_XR_AUDIO_CXX_EXPORT kyxAudioMaterial_* kyxAudio_SceneGetRayInternalMaterial(kyxAudioScene_* scene,
+                                                                                   const kyxAudioRayData* ray);
+
+/* Scene objects */
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ObjectGetTransform(kyxAudioObject_* object, float* matrix);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ObjectSetTransform(kyxAudioObject_* object, const float* matrix);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ObjectGetPropertyfv(kyxAudioObject_* object, int32_t property,
+                                                                float* values);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ObjectSetPropertyfv(kyxAudioObject_* object, int32_t property,
+                                                                const float* values);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ObjectGetGeometry(kyxAudioObject_* object, kyxAudioGeometry_** geometry);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ObjectSetGeometry(kyxAudioObject_* object, kyxAudioGeometry_* geometry);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ObjectGetParent(kyxAudioObject_* object, kyxAudioObject_** parent);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ObjectSetParent(kyxAudioObject_* object, kyxAudioObject_* parent);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ObjectGetFlags(kyxAudioObject_* object, uint32_t* flags);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ObjectSetFlags(kyxAudioObject_* object, uint32_t flags);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ObjectSetFlag(kyxAudioObject_* object, uint32_t flag, int32_t enable);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ObjectGetUserData(kyxAudioObject_* object, void** userData);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ObjectSetUserData(kyxAudioObject_* object, void* userData);
+
+/* Geometries */
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryUploadMesh(kyxAudioGeometry_* geometry, const kyxAudioMesh* mesh,
+                                                               const kyxAudioMeshSimplificationParameters* parameters);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryUploadMeshArrays(
+    kyxAudioGeometry_* geometry, const void* vertices, uint64_t vertexByteOffset, uint64_t vertexCount,
+    uint64_t vertexStride, kyxAudioScalarType vertexType, const void* indices, uint64_t indexByteOffset,
+    uint64_t indexCount, kyxAudioScalarType indexType, const kyxAudioMeshGroup* groups, uint64_t groupCount,
+    const kyxAudioMeshSimplificationParameters* parameters);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryUploadSphere(kyxAudioGeometry_* geometry, float x, float y, float z,
+                                                                 float radius);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryGetMesh(kyxAudioGeometry_* geometry, float* vertices,
+                                                            uint32_t* vertexCount, uint32_t* indices,
+                                                            uint32_t* indexCount);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryReadMeshData(kyxAudioGeometry_* geometry,
+                                                                 const kyxAudioSerializer* serializer);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryReadMeshFile(kyxAudioGeometry_* geometry, const char* path);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryReadMeshMemory(kyxAudioGeometry_* geometry, const void* data,
+                                                                   uint64_t byteCount);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryWriteMeshData(kyxAudioGeometry_* geometry,
+                                                                  const kyxAudioSerializer* serializer);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryWriteMeshFile(kyxAudioGeometry_* geometry, const char* path);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryWriteMeshFileObj(kyxAudioGeometry_* geometry, const char* path);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryGetFlags(kyxAudioGeometry_* geometry, uint32_t* flags);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometrySetFlags(kyxAudioGeometry_* geometry, uint32_t flags);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometrySetFlag(kyxAudioGeometry_* geometry, uint32_t flag, int32_t enable);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryGetUserData(kyxAudioGeometry_* geometry, void** userData);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometrySetUserData(kyxAudioGeometry_* geometry, void* userData);
+
+/* Materials: property 0 absorption, 1 transmission, 2 scattering */
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_MaterialGetFrequency(kyxAudioMaterial_* material, int32_t property,
+                                                                 float frequency, float* value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_MaterialGetFrequencyCount(kyxAudioMaterial_* material, int32_t property,
+                                                                      uint64_t* count);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_MaterialGetFrequencyData(kyxAudioMaterial_* material, int32_t property,
+                                                                     uint64_t index, float* frequency, float* value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_MaterialSetFrequency(kyxAudioMaterial_* material, int32_t property,
+                                                                 float frequency, float value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_MaterialReset(kyxAudioMaterial_* material, int32_t property);
+
+/* Control volumes: property 0 curve 0, 1 curve 1 */
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ControlVolumeGetFrequency(kyxAudioControlVolume_* volume, int32_t property,
+                                                                      float frequency, float* value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ControlVolumeGetFrequencyCount(kyxAudioControlVolume_* volume,
+                                                                           int32_t property, uint64_t* count);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ControlVolumeGetFrequencyData(kyxAudioControlVolume_* volume,
+                                                                          int32_t property, uint64_t index,
+                                                                          float* frequency, float* value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ControlVolumeSetFrequency(kyxAudioControlVolume_* volume, int32_t property,
+                                                                      float frequency, float value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ControlVolumeReset(kyxAudioControlVolume_* volume, int32_t property);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ControlVolumeGetTransform(kyxAudioControlVolume_* volume, float* matrix);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ControlVolumeSetTransform(kyxAudioControlVolume_* volume,
+                                                                      const float* matrix);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ControlVolumeSetBox(kyxAudioControlVolume_* volume, float x, float y,
+                                                                float z);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ControlVolumeGetBox(kyxAudioControlVolume_* volume, float* x, float* y,
+                                                                float* z);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ControlVolumeSetFadeDistance(kyxAudioControlVolume_* volume, float a,
+                                                                         float b, float c);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ControlVolumeGetFadeDistance(kyxAudioControlVolume_* volume, float* a,
+                                                                         float* b, float* c);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ControlVolumeGetFlags(kyxAudioControlVolume_* volume, uint32_t* flags);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ControlVolumeSetFlags(kyxAudioControlVolume_* volume, uint32_t flags);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ControlVolumeSetFlag(kyxAudioControlVolume_* volume, uint32_t flag,
+                                                                 int32_t enable);
+
+/* Sources and listeners */
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GetSourceConfiguration(kyxAudioSource2_* source, kyxAudioSourceConfiguration* configuration);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GetListenerConfiguration(kyxAudioListener_* listener, kyxAudioListenerConfiguration* configuration);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetTransform(kyxAudioSource2_* handle, float* matrix);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetTransform(kyxAudioSource2_* handle, const float* matrix);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetPropertyf(kyxAudioSource2_* handle, int32_t property, float* value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetPropertyf(kyxAudioSource2_* handle, int32_t property, float value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetPropertyfv(kyxAudioSource2_* handle, int32_t property, float* values);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetPropertyfv(kyxAudioSource2_* handle, int32_t property, const float* values);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetGeometry(kyxAudioSource2_* handle, kyxAudioGeometry_** geometry);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetGeometry(kyxAudioSource2_* handle, kyxAudioGeometry_* geometry);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetDTF(kyxAudioSource2_* handle, kyxAudioHRTF_** dtf);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetDTF(kyxAudioSource2_* handle, kyxAudioHRTF_* dtf);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetDirectivityMode(kyxAudioSource2_* handle, int32_t* mode);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetDirectivityMode(kyxAudioSource2_* handle, int32_t mode);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetDirectivity(kyxAudioSource2_* handle, float frequency, float value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetDirectivity(kyxAudioSource2_* handle, float frequency, float* value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetDirectivityCount(kyxAudioSource2_* handle, uint64_t* count);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetDirectivityData(kyxAudioSource2_* handle, uint64_t index, float* frequency, float* value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceDirectivityReset(kyxAudioSource2_* handle);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetFlags(kyxAudioSource2_* handle, uint32_t* flags);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetFlags(kyxAudioSource2_* handle, uint32_t flags);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetFlag(kyxAudioSource2_* handle, uint32_t flag, int32_t enable);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetUserData(kyxAudioSource2_* handle, void** userData);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetUserData(kyxAudioSource2_* handle, void* userData);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetTransform(kyxAudioListener_* handle, float* matrix);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetTransform(kyxAudioListener_* handle, const float* matrix);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetPropertyf(kyxAudioListener_* handle, int32_t property, float* value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetPropertyf(kyxAudioListener_* handle, int32_t property, float value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetPropertyfv(kyxAudioListener_* handle, int32_t property, float* values);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetPropertyfv(kyxAudioListener_* handle, int32_t property, const float* values);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetGeometry(kyxAudioListener_* handle, kyxAudioGeometry_** geometry);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetGeometry(kyxAudioListener_* handle, kyxAudioGeometry_* geometry);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetDTF(kyxAudioListener_* handle, kyxAudioHRTF_** dtf);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetDTF(kyxAudioListener_* handle, kyxAudioHRTF_* dtf);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetDirectivityMode(kyxAudioListener_* handle, int32_t* mode);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetDirectivityMode(kyxAudioListener_* handle, int32_t mode);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetDirectivity(kyxAudioListener_* handle, float frequency, float value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetDirectivity(kyxAudioListener_* handle, float frequency, float* value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetDirectivityCount(kyxAudioListener_* handle, uint64_t* count);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetDirectivityData(kyxAudioListener_* handle, uint64_t index, float* frequency, float* value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerDirectivityReset(kyxAudioListener_* handle);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetFlags(kyxAudioListener_* handle, uint32_t* flags);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetFlags(kyxAudioListener_* handle, uint32_t flags);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetFlag(kyxAudioListener_* handle, uint32_t flag, int32_t enable);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetUserData(kyxAudioListener_* handle, void** userData);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetUserData(kyxAudioListener_* handle, void* userData);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetHRTF(kyxAudioListener_* listener, kyxAudioHRTF_** hrtf);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetHRTF(kyxAudioListener_* listener, kyxAudioHRTF_* hrtf);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetAttenuation(kyxAudioSource2_* source, int32_t mode, kyxAudioSourceAttenuationCallback callback);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceReset(kyxAudioSource2_* source);
+
+/* Real-time audio, on the engine's audio thread */
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceWrite(kyxAudioSource2_* source, const kyxAudioBuffer* buffer);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceWriteInterleaved(kyxAudioSource2_* source, uint64_t channelCount, uint64_t frameCount, float* samples);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerRead(kyxAudioListener_* listener, const kyxAudioBuffer* buffer);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerReadInterleaved(kyxAudioListener_* listener, uint64_t channelCount, uint64_t frameCount, float* samples);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceReadWrite(kyxAudioSource2_* source, kyxAudioListener_* listener, const kyxAudioBuffer* input, const kyxAudioBuffer* output);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceReadWriteInterleaved(kyxAudioSource2_* source, kyxAudioListener_* listener, uint64_t inputChannelCount, uint64_t outputChannelCount, uint64_t frameCount, float* input, float* output);
+
+/* HRTF objects, which belong to no context */
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_CreateHRTF(kyxAudioContext_* context, kyxAudioHRTF_** hrtf);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_DestroyHRTF(kyxAudioHRTF_* hrtf);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFGetChannelCount(kyxAudioHRTF_* hrtf, uint64_t* count);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFSetInterpolationMode(kyxAudioHRTF_* hrtf, int32_t mode);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFInitializeInterpolation(kyxAudioHRTF_* hrtf);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFReadData(kyxAudioHRTF_* hrtf, const kyxAudioSerializer* serializer);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFReadFile(kyxAudioHRTF_* hrtf, const char* path);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFReadMemory(kyxAudioHRTF_* hrtf, const void* data, uint64_t byteCount);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFReadFileDat(kyxAudioHRTF_* hrtf, const char* path);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFReadMemoryDat(kyxAudioHRTF_* hrtf, const void* data, uint64_t byteCount);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFWriteData(kyxAudioHRTF_* hrtf, const kyxAudioSerializer* serializer);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFWriteFile(kyxAudioHRTF_* hrtf, const char* path);
+
+}  // namespace kyxa
+
+#endif

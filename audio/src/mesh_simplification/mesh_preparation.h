@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+#include "geometric/mesh_data.h"
+#include "platform/thread_pool.h"
+
+namespace kyxa::math {
+
+// How an uploaded mesh is simplified.
+struct PreparationSettings {
+  float maxError = 0.01f;  // in caller units
+  float unitScale = 1.0f;  // caller units per engine unit; 0 is taken as 1
+  ThreadPool* meshWorkers = nullptr;  // used when it has more than one thread
+};
+
+// The upload's preparation of a simplified mesh: weld, build through the remap, the
+// four clean-up passes, stitch, collapse, write back into `out`. positions: four
+// floats a vertex; materials: one per triangle, or null. False when memory is short.
+bool prepareMesh(const float* positions, std::uint32_t vertexCount, const std::uint32_t* triangles,
+                 std::uint32_t triangleCount, const std::int32_t* materials, const PreparationSettings& settings,
+                 MeshData& out);
+
+}  // namespace kyxa::math

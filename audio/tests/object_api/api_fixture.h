@@ -1,0 +1,37 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "QuenbyXRAudioObjects.h"
+#include "testkit/library_fixture.h"
+
+// The library loaded as a C++ host loads it; its kyxa:: exports are found by their
+// demangled names. KYXA(kyxAudio_X) is the export kyxa::kyxAudio_X with its declared type.
+class ObjectApi : public testkit::LibraryFixture {
+ protected:
+  ObjectApi() : LibraryFixture(AUDIO_LIBRARY) {}
+  void SetUp() override;
+  void TearDown() override;
+
+  template <class Function>
+  Function api(const char* name) {
+    auto found = symbols_.find(std::string("kyxa::") + name);
+    if (found == symbols_.end()) {
+      ADD_FAILURE() << "no export kyxa::" << name;
+      return nullptr;
+    }
+    return exported<Function>(found->second.c_str());
+  }
+
+  // A context whose pools wait for the initialise call, and one more to compare with.
+  kyxAudioContext_* context = nullptr;
+  kyxAudioContext_* other = nullptr;
+
+ private:
+  std::map<std::string, std::string> symbols_;  // demangled name -> symbol
+};
+
+#define KYXA(name) api<decltype(&kyxa::name)>(#name)

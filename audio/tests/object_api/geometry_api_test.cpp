@@ -1,0 +1,216 @@
+// Geometries, materials and control volumes through the library's exports.
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "object_api/api_fixture.h"
+#include "support/test_geometry.h"
+#include "testkit/temp_dir.h"
+
+namespace {
+
+class GeometryApi : public ObjectApi {
+ protected:
+  void SetUp() override {
+    ObjectApi::SetUp();
+    ASSERT_EQ(KYXA(kyxAudio_CreateGeometry)(context, 0, &mesh), 0);
+    ASSERT_EQ(KYXA(kyxAudio_CreateGeometry)(context, 1, &sphere), 0);
+  }
+
+  // Uploads the test mesh: four floats a vertex, one triangle group.
+  std::int32_t upload(const TestMesh& input, const kyxa::kyxAudioMeshSimplificationParameters* parameters) {
+    const kyxAudioMeshGroup group{0, input.triangleCount(), 0, nullptr};
+    return KYXA(kyxAudio_GeometryUploadMeshArrays)(mesh, input.positions.data(), 0, input.vertexCount(),
+                                                    4 * sizeof(float), KYX_AUDIO_SCALAR_FLOAT32,
+                                                    input.triangles.data(), 0, input.triangles.size(),
+                                                    KYX_AUDIO_SCALAR_UINT32, &group, 1, parameters);
+  }
+
+  std::uint32_t triangleCount() {
+    std::uint32_t vertices = 0, triangles = 0;
+    EXPECT_EQ(KYXA(kyxAudio_GeometryGetMesh)(mesh, nullptr, &vertices, nullptr, &triangles), 0);
+    return triangles;
+  }
+
+  kyxAudioGeometry_* mesh = nullptr;
+  kyxAudioGeometry_* sphere = nullptr;
+  testkit::TempDir directory;
+};
+
+TEST_F(GeometryApi, OperationsRefuseTheOtherGeometryType) {
+  const kyxAudioMesh description{};
+  const std::string path = (directory.path() / "sphere.mesh").string();
+  struct Case {
+    const char* what;
+    std::int32_t code;
+    std::int32_t result;
+  };
+  const Case cases[] = {
+      {"sphere data on a mesh", 2001, KYXA(kyxAudio_GeometryUploadSphere)(mesh, 0, 0, 0, 1)},
+      {"mesh upload on a sphere", 2001, KYXA(kyxAudio_GeometryUploadMesh)(sphere, &description, nullptr)},
+      {"mesh of a sphere", 2001, KYXA(kyxAudio_GeometryGetMesh)(sphere, nullptr, nullptr, nullptr, nullptr)},
+      {"mesh file of a sphere", 2001, KYXA(kyxAudio_GeometryWriteMeshFile)(sphere, path.c_str())},
+      {"OBJ of a sphere", 2001, KYXA(kyxAudio_GeometryWriteMeshFileObj)(sphere, path.c_str())},
+      {"upload without arrays", 2018, KYXA(kyxAudio_GeometryUploadMesh)(mesh, &description, nullptr)},
+      {"sphere data", 0, KYXA(kyxAudio_GeometryUploadSphere)(sphere, 1, 2, 3, -4)},
+      {"missing mesh file", 2001, KYXA(kyxAudio_GeometryReadMeshFile)(mesh, "/nonexistent/room.mesh")},
+      {"memory without data", 2001, KYXA(kyxAudio_GeometryReadMeshMemory)(mesh, nullptr, 4)},
+      {"stream without reader", 2001, KYXA(kyxAudio_GeometryReadMeshData)(mesh, nullptr)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.result, c.code) << c.what;
+}
+
+TEST_F(GeometryApi, RefusedWriteToASphereLeavesTheFileAlone) {
+  const auto path = directory.path() / "kept.txt";
+  std::ofstream(path) << "keep me";
+  EXPECT_EQ(KYXA(kyxAudio_GeometryWriteMeshFile)(sphere, path.c_str()), 2001);
+  EXPECT_EQ(std::filesystem::file_size(path), 7u);
+  EXPECT_EQ(KYXA(kyxAudio_GeometryReadMeshFile)(mesh, path.c_str()), 2018);  // not a mesh file
+}
+
+TEST_F(GeometryApi, MeshFilesRoundTripThroughTheExports) {
+  const float lo[3] = {0, 0, 0};
+  const float hi[3] = {1, 1, 1};
+  ASSERT_EQ(upload(closedBox(lo, hi, 2), nullptr), 0);
+  EXPECT_EQ(triangleCount(), 48u);
+  const std::string file = (directory.path() / "box.mesh").string();
+  const std::string obj = (directory.path() / "box.obj").string();
+  ASSERT_EQ(KYXA(kyxAudio_GeometryWriteMeshFile)(mesh, file.c_str()), 0);
+  ASSERT_EQ(KYXA(kyxAudio_GeometryWriteMeshFileObj)(mesh, obj.c_str()), 0);
+  EXPECT_GT(std::filesystem::file_size(obj), 0u);
+
+  kyxAudioGeometry_* copy = nullptr;
+  ASSERT_EQ(KYXA(kyxAudio_CreateGeometry)(context, 0, &copy), 0);
+  ASSERT_EQ(KYXA(kyxAudio_GeometryReadMeshFile)(copy, file.c_str()), 0);
+  std::uint32_t vertices = 0, triangles = 0;
+  ASSERT_EQ(KYXA(kyxAudio_GeometryGetMesh)(copy, nullptr, &vertices, nullptr, &triangles), 0);
+  EXPECT_EQ(triangles, 48u);
+
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(KYXA(kyxAudio_GeometryReadMeshMemory)(copy, bytes.data(), bytes.size()), 0);
+  EXPECT_EQ(KYXA(kyxAudio_GeometryReadMeshMemory)(copy, bytes.data(), bytes.size() - 1), 2018);
+  ASSERT_EQ(KYXA(kyxAudio_GeometryGetMesh)(copy, nullptr, &vertices, nullptr, &triangles), 0);
+  EXPECT_EQ(triangles, 48u);  // the failed read left the geometry as it was
+}
+
+TEST_F(GeometryApi, SimplifyingUploadReturnsTheReducedMesh) {
+  const float lo[3] = {-1, -1, -1};
+  const float hi[3] = {1, 1, 1};
+  const TestMesh box = closedBox(lo, hi, 24);  // 6912 triangles, past the mesh worker threshold
+  kyxa::kyxAudioMeshSimplificationParameters parameters;
+  ASSERT_EQ(KYXA(kyxAudio_GeometryInitializeMeshSimplificationParameters)(&parameters), 0);
+  parameters.tolerance = 0.01f;
+  parameters.threadCount = 2;
+
+  ASSERT_EQ(upload(box, &parameters), 0);  // flags 0: converted as it is
+  EXPECT_EQ(triangleCount(), box.triangleCount());
+  parameters.flags = 1;
+  ASSERT_EQ(upload(box, &parameters), 0);
+  const std::uint32_t reduced = triangleCount();
+  EXPECT_GE(reduced, 12u);
+  EXPECT_LE(reduced, 100u);
+
+  std::vector<float> vertices(3 * 1024);
+  std::uint32_t vertexCount = 1024, triangles = 0;
+  ASSERT_EQ(KYXA(kyxAudio_GeometryGetMesh)(mesh, vertices.data(), &vertexCount, nullptr, &triangles), 0);
+  for (std::uint32_t v = 0; v < vertexCount; ++v)
+    for (int a = 0; a < 3; ++a) EXPECT_LE(std::abs(vertices[3 * v + a]), 1.0f + 1e-4f);
+}
+
+TEST_F(GeometryApi, CurveFamiliesOfMaterialsAndControlVolumes) {
+  kyxAudioMaterial_* material = nullptr;
+  kyxAudioControlVolume_* volume = nullptr;
+  ASSERT_EQ(KYXA(kyxAudio_CreateMaterial)(context, &material), 0);
+  ASSERT_EQ(KYXA(kyxAudio_CreateControlVolume)(context, &volume), 0);
+  float value = 0;
+  ASSERT_EQ(KYXA(kyxAudio_MaterialGetFrequency)(material, 0, 500.0f, &value), 0);
+  EXPECT_FLOAT_EQ(value, 0.1f);  // a one-point curve is flat
+
+  struct Family {
+    const char* what;
+    void* handle;
+    std::int32_t lastProperty;
+    std::int32_t (*get)(void*, std::int32_t, float, float*);
+    std::int32_t (*count)(void*, std::int32_t, std::uint64_t*);
+    std::int32_t (*data)(void*, std::int32_t, std::uint64_t, float*, float*);
+    std::int32_t (*set)(void*, std::int32_t, float, float);
+    std::int32_t (*reset)(void*, std::int32_t);
+  };
+#define KYXA_CURVES(Kind, handle, last)                                                                     \
+  Family {                                                                                                  \
+    #Kind, handle, last,                                                                                    \
+        reinterpret_cast<std::int32_t (*)(void*, std::int32_t, float, float*)>(KYXA(kyxAudio_##Kind##GetFrequency)), \
+        reinterpret_cast<std::int32_t (*)(void*, std::int32_t, std::uint64_t*)>(                             \
+            KYXA(kyxAudio_##Kind##GetFrequencyCount)),                                                       \
+        reinterpret_cast<std::int32_t (*)(void*, std::int32_t, std::uint64_t, float*, float*)>(              \
+            KYXA(kyxAudio_##Kind##GetFrequencyData)),                                                        \
+        reinterpret_cast<std::int32_t (*)(void*, std::int32_t, float, float)>(KYXA(kyxAudio_##Kind##SetFrequency)), \
+        reinterpret_cast<std::int32_t (*)(void*, std::int32_t)>(KYXA(kyxAudio_##Kind##Reset))               \
+  }
+  const Family families[] = {KYXA_CURVES(Material, material, 2), KYXA_CURVES(ControlVolume, volume, 1)};
+#undef KYXA_CURVES
+  for (const Family& family : families) {
+    SCOPED_TRACE(family.what);
+    for (std::int32_t property = 0; property <= family.lastProperty; ++property) {
+      ASSERT_EQ(family.reset(family.handle, property), 0);
+      ASSERT_EQ(family.set(family.handle, property, 2000.0f, 0.8f), 0);
+      ASSERT_EQ(family.set(family.handle, property, 1000.0f, 0.4f), 0);
+      std::uint64_t count = 0;
+      ASSERT_EQ(family.count(family.handle, property, &count), 0);
+      EXPECT_EQ(count, 2u);
+      float frequency = 0;
+      ASSERT_EQ(family.data(family.handle, property, 0, &frequency, &value), 0);
+      EXPECT_EQ(frequency, 1000.0f);
+      EXPECT_EQ(value, 0.4f);
+      EXPECT_EQ(family.data(family.handle, property, 2, &frequency, &value), 2001);
+      ASSERT_EQ(family.get(family.handle, property, 1500.0f, &value), 0);
+      EXPECT_FLOAT_EQ(value, 0.6f);
+      ASSERT_EQ(family.reset(family.handle, property), 0);
+      ASSERT_EQ(family.get(family.handle, property, 1500.0f, &value), 0);
+      EXPECT_EQ(value, 0.0f);  // an empty curve
+    }
+    const std::int32_t outside = family.lastProperty + 1;
+    std::uint64_t count = 0;
+    EXPECT_EQ(family.get(family.handle, outside, 1.0f, &value), 2001);
+    EXPECT_EQ(family.count(family.handle, outside, &count), 2001);
+    EXPECT_EQ(family.set(family.handle, outside, 1.0f, 1.0f), 2001);
+    EXPECT_EQ(family.reset(family.handle, -1), 2001);
+    EXPECT_EQ(family.get(nullptr, 0, 1.0f, &value), 2001);
+    EXPECT_EQ(family.get(family.handle, 0, 1.0f, nullptr), 2001);
+  }
+}
+
+TEST_F(GeometryApi, ControlVolumeShape) {
+  kyxAudioControlVolume_* volume = nullptr;
+  ASSERT_EQ(KYXA(kyxAudio_CreateControlVolume)(context, &volume), 0);
+  ASSERT_EQ(KYXA(kyxAudio_ControlVolumeSetBox)(volume, 4, 2, 6), 0);
+  float x = 0, y = 0, z = 0;
+  ASSERT_EQ(KYXA(kyxAudio_ControlVolumeGetBox)(volume, &x, &y, &z), 0);
+  EXPECT_EQ(x, 4.0f);
+  EXPECT_EQ(y, 2.0f);
+  EXPECT_EQ(z, 6.0f);
+  ASSERT_EQ(KYXA(kyxAudio_ControlVolumeGetBox)(volume, nullptr, &y, nullptr), 0);
+
+  ASSERT_EQ(KYXA(kyxAudio_ControlVolumeSetFadeDistance)(volume, 1, 2, 3), 0);
+  EXPECT_EQ(KYXA(kyxAudio_ControlVolumeSetFadeDistance)(volume, 5, -1, 5), 2001);
+  EXPECT_EQ(KYXA(kyxAudio_ControlVolumeSetFadeDistance)(volume, 5, 5, NAN), 2001);
+  float a = 0, b = 0, c = 0;
+  ASSERT_EQ(KYXA(kyxAudio_ControlVolumeGetFadeDistance)(volume, &a, &b, &c), 0);
+  EXPECT_EQ(a, 1.0f);
+  EXPECT_EQ(b, 2.0f);
+  EXPECT_EQ(c, 3.0f);
+
+  const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 8, 9, 0};
+  ASSERT_EQ(KYXA(kyxAudio_ControlVolumeSetTransform)(volume, matrix), 0);
+  float read[16] = {};
+  ASSERT_EQ(KYXA(kyxAudio_ControlVolumeGetTransform)(volume, read), 0);
+  EXPECT_EQ(read[12], 7.0f);
+  EXPECT_EQ(read[15], 1.0f);
+  EXPECT_EQ(KYXA(kyxAudio_ControlVolumeGetTransform)(volume, nullptr), 2001);
+  EXPECT_EQ(KYXA(kyxAudio_ControlVolumeSetBox)(nullptr, 1, 1, 1), 2001);
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// Sources, listeners, the real-time exchange and HRTF objects through the library's
+// exports.
+
+#include <cmath>
+#include <vector>
+
+#include "object_api/api_fixture.h"
+
+namespace {
+
+class PointApi : public ObjectApi {
+ protected:
+  void SetUp() override {
+    ObjectApi::SetUp();
+    const kyxAudioSourceConfiguration stereo{0x1EF, {7, 2}};
+    ASSERT_EQ(KYXA(kyxAudio_CreateSource)(context, &source, &stereo), 0);
+    const kyxAudioListenerConfiguration binaural{0x3F, {3, 2}};
+    ASSERT_EQ(KYXA(kyxAudio_CreateListener)(context, &listener, &binaural), 0);
+  }
+
+  float sourceProperty(std::int32_t property) {
+    float value = NAN;
+    EXPECT_EQ(KYXA(kyxAudio_SourceGetPropertyf)(source, property, &value), 0) << property;
+    return value;
+  }
+  float listenerProperty(std::int32_t property) {
+    float value = NAN;
+    EXPECT_EQ(KYXA(kyxAudio_ListenerGetPropertyf)(listener, property, &value), 0) << property;
+    return value;
+  }
+
+  kyxAudioSource2_* source = nullptr;
+  kyxAudioListener_* listener = nullptr;
+};
+
+TEST_F(PointApi, SourcePropertiesFollowTheirSetRules) {
+  struct Case {
+    std::int32_t property;
+    float set;
+    float read;
+  };
+  const Case defaults[] = {{2, NAN, 0.0f},  {6, NAN, 100.0f}, {7, NAN, 65.0f}, {10, NAN, 1.0f}, {11, NAN, 1.0f},
+                           {12, NAN, 1.0f}, {13, NAN, 10.0f}, {14, NAN, 1.0f}, {15, NAN, 0.01f}};
+  for (const Case& c : defaults) EXPECT_NEAR(sourceProperty(c.property), c.read, 1e-4f) << c.property;
+  const Case sets[] = {{3, 2.0f, 2.0f},  {6, -1.0f, 0.0f}, {7, 80.0f, 80.0f}, {10, -3.0f, -3.0f},
+                       {12, -1.0f, 0.0f}, {13, 4.0f, 4.0f}, {14, 1.5f, 1.0f},  {14, -0.5f, 0.0f},
+                       {15, -2.0f, -2.0f}, {2, -1.0f, 0.0f}};
+  for (const Case& c : sets) {
+    ASSERT_EQ(KYXA(kyxAudio_SourceSetPropertyf)(source, c.property, c.set), 0) << c.property;
+    EXPECT_NEAR(sourceProperty(c.property), c.read, 1e-3f) << c.property;
+  }
+  ASSERT_EQ(KYXA(kyxAudio_SourceSetPropertyf)(source, 3, 2.0f), 0);
+  EXPECT_EQ(sourceProperty(2), 1.0f);  // the diameter sets the radius
+
+  ASSERT_EQ(KYXA(kyxAudio_SourceSetPropertyf)(source, 8, 10.0f), 0);
+  ASSERT_EQ(KYXA(kyxAudio_SourceSetPropertyf)(source, 9, 5.0f), 0);
+  EXPECT_EQ(sourceProperty(9), 10.0f);  // far never below near
+  ASSERT_EQ(KYXA(kyxAudio_SourceSetPropertyf)(source, 8, 20.0f), 0);
+  EXPECT_EQ(sourceProperty(8), 20.0f);
+  EXPECT_EQ(sourceProperty(9), 20.0f);
+
+  float value = 0;
+  for (std::int32_t refused : {0, 1, 4, 5, 16, -1}) {
+    EXPECT_EQ(KYXA(kyxAudio_SourceGetPropertyf)(source, refused, &value), 2001) << refused;
+    EXPECT_EQ(KYXA(kyxAudio_SourceSetPropertyf)(source, refused, 1.0f), 2001) << refused;
+  }
+}
+
+TEST_F(PointApi, ListenerPropertiesFollowTheirSetRules) {
+  struct Case {
+    std::int32_t property;
+    float set;
+    float read;
+  };
+  const Case cases[] = {{2, -1.0f, 0.0f}, {3, 0.5f, 0.5f}, {6, -2.0f, 0.0f},   {7, -5.0f, -5.0f},
+                        {8, -1.0f, -1.0f}, {9, 3.0f, 3.0f}, {10, -1.0f, 0.0f}, {11, 7.0f, 7.0f},
+                        {12, 3.0f, 1.0f}};
+  EXPECT_EQ(listenerProperty(7), 40.0f);
+  EXPECT_EQ(listenerProperty(11), 10.0f);
+  for (const Case& c : cases) {
+    ASSERT_EQ(KYXA(kyxAudio_ListenerSetPropertyf)(listener, c.property, c.set), 0) << c.property;
+    EXPECT_EQ(listenerProperty(c.property), c.read) << c.property;
+  }
+  EXPECT_EQ(KYXA(kyxAudio_ListenerSetPropertyf)(listener, 13, 1.0f), 2001);
+}
+
+TEST_F(PointApi, VectorsGeometryAndDirectivity) {
+  const float vector[3] = {1, 2, 3};
+  for (std::int32_t property : {1, 4, 5}) {
+    ASSERT_EQ(KYXA(kyxAudio_ListenerSetPropertyfv)(listener, property, vector), 0);
+    float back[3] = {};
+    ASSERT_EQ(KYXA(kyxAudio_ListenerGetPropertyfv)(listener, property, back), 0);
+    EXPECT_EQ(back[1], 2.0f);
+  }
+  EXPECT_EQ(KYXA(kyxAudio_SourceSetPropertyfv)(source, 2, vector), 2001);
+  float matrix[16] = {};
+  ASSERT_EQ(KYXA(kyxAudio_SourceGetTransform)(source, matrix), 0);
+  EXPECT_EQ(matrix[0], 1.0f);
+  EXPECT_EQ(matrix[15], 1.0f);
+
+  kyxAudioGeometry_* foreign = nullptr;
+  ASSERT_EQ(KYXA(kyxAudio_CreateGeometry)(other, 1, &foreign), 0);
+  EXPECT_EQ(KYXA(kyxAudio_SourceSetGeometry)(source, foreign), 2019);
+  EXPECT_EQ(KYXA(kyxAudio_ListenerSetGeometry)(listener, nullptr), 0);
+
+  ASSERT_EQ(KYXA(kyxAudio_SourceSetDirectivity)(source, 1000.0f, 0.5f), 0);
+  std::uint64_t count = 0;
+  ASSERT_EQ(KYXA(kyxAudio_SourceGetDirectivityCount)(source, &count), 0);
+  EXPECT_EQ(count, 1u);
+  float frequency = 0, value = 0;
+  ASSERT_EQ(KYXA(kyxAudio_SourceGetDirectivityData)(source, 0, &frequency, &value), 0);
+  EXPECT_EQ(frequency, 1000.0f);
+  EXPECT_EQ(KYXA(kyxAudio_SourceGetDirectivityData)(source, 1, &frequency, &value), 2001);
+  ASSERT_EQ(KYXA(kyxAudio_SourceDirectivityReset)(source), 0);
+  ASSERT_EQ(KYXA(kyxAudio_SourceGetDirectivityCount)(source, &count), 0);
+  EXPECT_EQ(count, 0u);
+  ASSERT_EQ(KYXA(kyxAudio_ListenerSetDirectivityMode)(listener, 3), 0);
+  std::int32_t mode = 0;
+  ASSERT_EQ(KYXA(kyxAudio_ListenerGetDirectivityMode)(listener, &mode), 0);
+  EXPECT_EQ(mode, 3);
+}
+
+TEST_F(PointApi, AttenuationAndReset) {
+  EXPECT_EQ(KYXA(kyxAudio_SourceSetAttenuation)(source, 5, nullptr), 2001);
+  EXPECT_EQ(KYXA(kyxAudio_SourceSetAttenuation)(source, 2, nullptr), 0);
+  EXPECT_EQ(KYXA(kyxAudio_SourceSetAttenuation)(source, 5, [](kyxAudioSource2_*, float, float, float) { return 1.0f; }),
+            0);
+  EXPECT_EQ(KYXA(kyxAudio_SourceReset)(source), 0);
+  EXPECT_EQ(KYXA(kyxAudio_SourceReset)(nullptr), 2001);
+}
+
+TEST_F(PointApi, RealTimeCallsCheckTheirBuffers) {
+  std::vector<float> samples(2 * 64, 0.5f);
+  std::vector<float> left(64), right(64);
+  float* channels[2] = {left.data(), right.data()};
+  const kyxAudioBuffer mono{1, 64, samples.data(), nullptr};
+  const kyxAudioBuffer none{2, 64, nullptr, nullptr};
+  const kyxAudioBuffer stereo{2, 64, samples.data(), nullptr};
+  const kyxAudioBuffer split{2, 64, nullptr, channels};
+  kyxAudioListener_* foreign = nullptr;
+  ASSERT_EQ(KYXA(kyxAudio_CreateListener)(other, &foreign, nullptr), 0);
+  struct Case {
+    const char* what;
+    std::int32_t code;
+    std::int32_t result;
+  };
+  const Case cases[] = {
+      {"one channel to a stereo source", 2001, KYXA(kyxAudio_SourceWrite)(source, &mono)},
+      {"no sample pointer", 2001, KYXA(kyxAudio_SourceWrite)(source, &none)},
+      {"stereo block", 0, KYXA(kyxAudio_SourceWrite)(source, &stereo)},
+      {"interleaved, too few channels", 2001,
+       KYXA(kyxAudio_SourceWriteInterleaved)(source, 1, 64, samples.data())},
+      {"interleaved block", 0, KYXA(kyxAudio_SourceWriteInterleaved)(source, 2, 64, samples.data())},
+      {"listener read into channels", 0, KYXA(kyxAudio_ListenerRead)(listener, &split)},
+      {"listener read, one channel", 2001, KYXA(kyxAudio_ListenerRead)(listener, &mono)},
+      {"listener read interleaved", 0, KYXA(kyxAudio_ListenerReadInterleaved)(listener, 2, 64, samples.data())},
+      {"read-write without flag 0x10", 2001, KYXA(kyxAudio_SourceReadWrite)(source, listener, &stereo, &split)},
+      {"read-write across contexts", 2019, KYXA(kyxAudio_SourceReadWrite)(source, foreign, &stereo, &split)},
+      {"read-write without output", 2001, KYXA(kyxAudio_SourceReadWrite)(source, listener, &stereo, nullptr)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.result, c.code) << c.what;
+  for (float sample : left) EXPECT_EQ(sample, 0.0f);  // silence until the renderer lands
+  for (float sample : samples) EXPECT_EQ(sample, 0.0f);
+
+  ASSERT_EQ(KYXA(kyxAudio_SourceSetFlag)(source, 0x10, 1), 0);
+  EXPECT_EQ(KYXA(kyxAudio_SourceReadWriteInterleaved)(source, listener, 1, 2, 64, samples.data(), samples.data()),
+            2001);
+}
+
+TEST_F(PointApi, HrtfObjects) {
+  kyxAudioHRTF_* hrtf = nullptr;
+  EXPECT_EQ(KYXA(kyxAudio_CreateHRTF)(context, nullptr), 2001);
+  EXPECT_EQ(KYXA(kyxAudio_CreateHRTF)(nullptr, &hrtf), 2001);
+  ASSERT_EQ(KYXA(kyxAudio_CreateHRTF)(context, &hrtf), 0);
+  std::uint64_t channels = 7;
+  ASSERT_EQ(KYXA(kyxAudio_HRTFGetChannelCount)(hrtf, &channels), 0);
+  EXPECT_EQ(channels, 0u);
+  EXPECT_EQ(KYXA(kyxAudio_HRTFSetInterpolationMode)(hrtf, 5), 0);
+  EXPECT_EQ(KYXA(kyxAudio_HRTFReadFile)(hrtf, "/nonexistent/set.hrtf"), 2001);
+  EXPECT_EQ(KYXA(kyxAudio_HRTFReadFileDat)(hrtf, "/nonexistent/set.dat"), 2001);
+  const unsigned char garbage[16] = {'K', 'Y', 'X', 'A', 'N', 'O', 'P', 'E'};
+  EXPECT_EQ(KYXA(kyxAudio_HRTFReadMemory)(hrtf, garbage, sizeof(garbage)), 2000);
+  EXPECT_EQ(KYXA(kyxAudio_HRTFReadData)(hrtf, nullptr), 2001);
+  const kyxAudioSerializer writeless{};
+  EXPECT_EQ(KYXA(kyxAudio_HRTFWriteData)(hrtf, &writeless), 2001);
+
+  ASSERT_EQ(KYXA(kyxAudio_ListenerSetHRTF)(listener, hrtf), 0);
+  kyxAudioHRTF_* attached = nullptr;
+  ASSERT_EQ(KYXA(kyxAudio_ListenerGetHRTF)(listener, &attached), 0);
+  EXPECT_EQ(attached, hrtf);
+  ASSERT_EQ(KYXA(kyxAudio_ListenerSetHRTF)(listener, nullptr), 0);
+  EXPECT_EQ(KYXA(kyxAudio_DestroyHRTF)(hrtf), 0);
+  EXPECT_EQ(KYXA(kyxAudio_DestroyHRTF)(nullptr), 2001);
+}
+
+}  // namespace
