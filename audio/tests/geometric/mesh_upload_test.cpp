@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "geometric/geometric_audio_context.h"
@@ -172,3 +174,80 @@ TEST_F(UploadFixture, AnEmptyUploadSucceedsAndLeavesTheMeshNotReady) {
 }
 
 }  // namespace
+
+namespace {
+
+// A flat strip of n quads (2 n triangles) along x.
+void strip(UploadFixture& f, std::uint16_t quads) {
+  f.vertices.clear();
+  f.indices.clear();
+  for (std::uint16_t i = 0; i <= quads; ++i) f.vertices.insert(f.vertices.end(), {double(i), 0, 0, double(i), 1, 0});
+  for (std::uint16_t i = 0; i < quads; ++i)
+    f.indices.insert(f.indices.end(), {std::uint16_t(2 * i), std::uint16_t(2 * i + 2), std::uint16_t(2 * i + 3),
+                                       std::uint16_t(2 * i + 1)});
+  f.groups = {{0, quads, 1, nullptr}};
+}
+
+// A flat n x n grid of unit quads (2 n^2 triangles).
+void grid(UploadFixture& f, std::uint16_t n) {
+  f.vertices.clear();
+  f.indices.clear();
+  const auto at = [n](int x, int y) { return std::uint16_t(y * (n + 1) + x); };
+  for (int y = 0; y <= n; ++y)
+    for (int x = 0; x <= n; ++x) f.vertices.insert(f.vertices.end(), {double(x), double(y), 0});
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) f.indices.insert(f.indices.end(), {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y + 1)});
+  f.groups = {{0, std::uint64_t(n) * n, 1, nullptr}};
+}
+
+}  // namespace
+
+TEST_F(UploadFixture, LargeUploadsWithParametersSetTheMeshWorkerThreads) {
+  kyxa::kyxAudioMeshSimplificationParameters parameters{};
+  parameters.threadCount = 2;
+  const std::uint64_t hardware = std::max(1u, std::thread::hardware_concurrency());
+  strip(*this, 2048);  // 4096 triangles
+  const kyxAudioMesh small = mesh();
+  ASSERT_TRUE(context.meshPreprocessor().uploadMesh(geometry, &small, &parameters));
+  EXPECT_EQ(context.meshPreprocessor().pool().getThreadCount(), 0u);
+  strip(*this, 2049);  // 4098 triangles
+  const kyxAudioMesh large = mesh();
+  ASSERT_TRUE(context.meshPreprocessor().uploadMesh(geometry, &large, &parameters));
+  EXPECT_EQ(context.meshPreprocessor().pool().getThreadCount(), std::min<std::uint64_t>(2, hardware));
+  ASSERT_TRUE(upload(large));  // without parameters: no workers
+  EXPECT_EQ(context.meshPreprocessor().pool().getThreadCount(), 0u);
+}
+
+TEST_F(UploadFixture, SimplifyingUploadsCollapseAFlatGridKeepingItsBorder) {
+  grid(*this, 16);
+  kyxa::kyxAudioMeshSimplificationParameters parameters{};
+  parameters.flags = 1;
+  parameters.unitScale = 1.0f;
+  parameters.tolerance = 0.01f;
+  const kyxAudioMesh description = mesh();
+  ASSERT_TRUE(context.meshPreprocessor().uploadMesh(geometry, &description, &parameters));
+  EXPECT_EQ(data.ready.load(), 1u);
+  EXPECT_LT(data.triangles.size(), 200u);  // of 512: the open border stays
+  EXPECT_GE(data.triangles.size(), 2u);
+  float lo[3] = {1e9f, 1e9f, 1e9f};
+  float hi[3] = {-1e9f, -1e9f, -1e9f};
+  for (std::uint64_t v = 0; v < data.vertexCount(); ++v)
+    for (int a = 0; a < 3; ++a) {
+      lo[a] = std::min(lo[a], data.vertices[3 * v + a]);
+      hi[a] = std::max(hi[a], data.vertices[3 * v + a]);
+    }
+  EXPECT_EQ(lo[0], 0.0f);
+  EXPECT_EQ(hi[0], 16.0f);
+  EXPECT_EQ(lo[1], 0.0f);
+  EXPECT_EQ(hi[1], 16.0f);
+  for (std::uint64_t t = 0; t < data.triangles.size(); ++t) EXPECT_EQ(data.triangleMaterials[t], 0u);
+  kyxAudioRayData ray{};
+  ray.origin[0] = 7.3f;
+  ray.origin[1] = 8.6f;
+  ray.origin[2] = 1.0f;
+  ray.direction[2] = -1.0f;
+  ray.maximumDistance = 10.0f;
+  ray.hitPrimitive = -1;
+  EXPECT_TRUE(data.query.closestHit(ray));  // the query was rebuilt over the reduced mesh
+  EXPECT_NEAR(ray.maximumDistance, 1.0f, 1e-5f);
+}
