@@ -6,9 +6,11 @@
 #include <atomic>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "QuenbyXRAudioObjects.h"
 #include "dsp/frequency_response.h"
+#include "platform/memory.h"
 
 namespace kyxa {
 class GeometricAudioContext;
@@ -32,6 +34,26 @@ inline kyxAudioContext_* handleOf(GeometricAudioContext* context) {
 }
 
 inline std::int32_t result(bool ok, std::int32_t failure) { return ok ? kOk : failure; }
+
+// A record in storage from the allocation hook; none when memory is short.
+template <class Record, class... Arguments>
+Record* makeRecord(Arguments&&... arguments) {
+  constexpr std::uint64_t alignment = alignof(Record) < 16 ? 16 : alignof(Record);
+  void* storage = allocateAligned(sizeof(Record), alignment);
+  if (!storage) return nullptr;
+  try {
+    return new (storage) Record(std::forward<Arguments>(arguments)...);
+  } catch (const std::bad_alloc&) {
+    freeAligned(storage);
+    return nullptr;
+  }
+}
+
+template <class Record>
+void freeRecord(Record* record) {
+  record->~Record();
+  freeAligned(record);
+}
 
 // Flag families over a plain word, or an atomic one (exchange, OR and AND).
 inline std::uint32_t load(const std::uint32_t& word) { return word; }

@@ -1,6 +1,5 @@
 // Configuration records, contexts, and creating and destroying their objects.
 
-#include <algorithm>
 #include <cstring>
 
 #include "geometric/geometric_audio_context.h"
@@ -65,19 +64,10 @@ std::int32_t kyxAudio_InitializeListenerConfiguration(kyxAudioListenerConfigurat
 
 std::int32_t kyxAudio_CreateContext2(kyxAudioContext_** context, const kyxAudioContextConfiguration* configuration) {
   if (!context) return kInvalid;
-  constexpr std::uint64_t alignment = std::max<std::uint64_t>(16, alignof(GeometricAudioContext));
-  void* storage = allocateAligned(sizeof(GeometricAudioContext), alignment);
-  if (!storage) return kNoMemory;
-  GeometricAudioContext* made = nullptr;
-  try {
-    made = new (storage) GeometricAudioContext(configuration);
-  } catch (const std::bad_alloc&) {
-    freeAligned(storage);
-    return kNoMemory;
-  }
+  GeometricAudioContext* made = makeRecord<GeometricAudioContext>(configuration);
+  if (!made) return kNoMemory;
   if (!made->constructed()) {
-    made->~GeometricAudioContext();
-    freeAligned(storage);
+    freeRecord(made);
     return kNoMemory;
   }
   *context = handleOf(made);
@@ -86,9 +76,7 @@ std::int32_t kyxAudio_CreateContext2(kyxAudioContext_** context, const kyxAudioC
 
 std::int32_t kyxAudio_DestroyContext2(kyxAudioContext_* context) {
   if (!context) return kInvalid;
-  GeometricAudioContext* record = contextOf(context);
-  record->~GeometricAudioContext();
-  freeAligned(record);
+  freeRecord(contextOf(context));
   return kOk;
 }
 

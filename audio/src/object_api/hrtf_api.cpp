@@ -5,7 +5,6 @@
 #include "dsp/hrtf/hrtf.h"
 #include "geometric/serializer.h"
 #include "object_api/api_support.h"
-#include "platform/memory.h"
 
 namespace kyxa {
 
@@ -34,22 +33,15 @@ std::int32_t readMemory(kyxAudioHRTF_* hrtf, const void* data, std::uint64_t byt
 
 std::int32_t kyxAudio_CreateHRTF(kyxAudioContext_* context, kyxAudioHRTF_** hrtf) {
   if (!hrtf || !context) return kInvalid;
-  void* storage = allocateAligned(sizeof(HRTF), alignof(HRTF) < 16 ? 16 : alignof(HRTF));
-  if (!storage) return kNoMemory;
-  try {
-    *hrtf = reinterpret_cast<kyxAudioHRTF_*>(new (storage) HRTF());
-  } catch (const std::bad_alloc&) {
-    freeAligned(storage);
-    return kNoMemory;
-  }
+  HRTF* made = makeRecord<HRTF>();
+  if (!made) return kNoMemory;
+  *hrtf = reinterpret_cast<kyxAudioHRTF_*>(made);
   return kOk;
 }
 
 std::int32_t kyxAudio_DestroyHRTF(kyxAudioHRTF_* hrtf) {
   if (!hrtf) return kInvalid;
-  HRTF* record = hrtfOf(hrtf);
-  record->~HRTF();
-  freeAligned(record);
+  freeRecord(hrtfOf(hrtf));
   return kOk;
 }
 
