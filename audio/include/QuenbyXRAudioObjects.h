@@ -45,7 +45,8 @@ typedef float (*kyxAudioSourceAttenuationCallback)(kyxAudioSource2_* source, flo
 /* Configuration records */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_InitializeContextConfiguration(kyxAudioContextConfiguration* configuration);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_InitializeSourceConfiguration(kyxAudioSourceConfiguration* configuration);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_InitializeListenerConfiguration(kyxAudioListenerConfiguration* configuration);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_InitializeListenerConfiguration(
+    kyxAudioListenerConfiguration* configuration);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryInitializeMeshSimplificationParameters(
     kyxAudioMeshSimplificationParameters* parameters);
 
@@ -232,24 +233,32 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ControlVolumeSetFlag(kyxAudioControl
                                                                  int32_t enable);
 
 /* Sources and listeners */
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GetSourceConfiguration(kyxAudioSource2_* source, kyxAudioSourceConfiguration* configuration);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GetListenerConfiguration(kyxAudioListener_* listener, kyxAudioListenerConfiguration* configuration);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GetSourceConfiguration(kyxAudioSource2_* source,
+    kyxAudioSourceConfiguration* configuration);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GetListenerConfiguration(kyxAudioListener_* listener,
+    kyxAudioListenerConfiguration* configuration);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetTransform(kyxAudioSource2_* handle, float* matrix);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetTransform(kyxAudioSource2_* handle, const float* matrix);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetPropertyf(kyxAudioSource2_* handle, int32_t property, float* value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetPropertyf(kyxAudioSource2_* handle, int32_t property,
+    float* value);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetPropertyf(kyxAudioSource2_* handle, int32_t property, float value);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetPropertyfv(kyxAudioSource2_* handle, int32_t property, float* values);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetPropertyfv(kyxAudioSource2_* handle, int32_t property, const float* values);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetPropertyfv(kyxAudioSource2_* handle, int32_t property,
+    float* values);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetPropertyfv(kyxAudioSource2_* handle, int32_t property,
+    const float* values);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetGeometry(kyxAudioSource2_* handle, kyxAudioGeometry_** geometry);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetGeometry(kyxAudioSource2_* handle, kyxAudioGeometry_* geometry);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetDTF(kyxAudioSource2_* handle, kyxAudioHRTF_** dtf);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetDTF(kyxAudioSource2_* handle, kyxAudioHRTF_* dtf);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetDirectivityMode(kyxAudioSource2_* handle, int32_t* mode);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetDirectivityMode(kyxAudioSource2_* handle, int32_t mode);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetDirectivity(kyxAudioSource2_* handle, float frequency, float value);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetDirectivity(kyxAudioSource2_* handle, float frequency, float* value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetDirectivity(kyxAudioSource2_* handle, float frequency,
+    float value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetDirectivity(kyxAudioSource2_* handle, float frequency,
+    float* value);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetDirectivityCount(kyxAudioSource2_* handle, uint64_t* count);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetDirectivityData(kyxAudioSource2_* handle, uint64_t index, float* frequency, float* value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetDirectivityData(kyxAudioSource2_* handle, uint64_t index,
+    float* frequency, float* value);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceDirectivityReset(kyxAudioSource2_* handle);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetFlags(kyxAudioSource2_* handle, uint32_t* flags);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetFlags(kyxAudioSource2_* handle, uint32_t flags);
@@ -258,20 +267,28 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetUserData(kyxAudioSource2_* 
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetUserData(kyxAudioSource2_* handle, void* userData);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetTransform(kyxAudioListener_* handle, float* matrix);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetTransform(kyxAudioListener_* handle, const float* matrix);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetPropertyf(kyxAudioListener_* handle, int32_t property, float* value);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetPropertyf(kyxAudioListener_* handle, int32_t property, float value);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetPropertyfv(kyxAudioListener_* handle, int32_t property, float* values);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetPropertyfv(kyxAudioListener_* handle, int32_t property, const float* values);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetGeometry(kyxAudioListener_* handle, kyxAudioGeometry_** geometry);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetPropertyf(kyxAudioListener_* handle, int32_t property,
+    float* value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetPropertyf(kyxAudioListener_* handle, int32_t property,
+    float value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetPropertyfv(kyxAudioListener_* handle, int32_t property,
+    float* values);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetPropertyfv(kyxAudioListener_* handle, int32_t property,
+    const float* values);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetGeometry(kyxAudioListener_* handle,
+    kyxAudioGeometry_** geometry);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetGeometry(kyxAudioListener_* handle, kyxAudioGeometry_* geometry);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetDTF(kyxAudioListener_* handle, kyxAudioHRTF_** dtf);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetDTF(kyxAudioListener_* handle, kyxAudioHRTF_* dtf);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetDirectivityMode(kyxAudioListener_* handle, int32_t* mode);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetDirectivityMode(kyxAudioListener_* handle, int32_t mode);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetDirectivity(kyxAudioListener_* handle, float frequency, float value);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetDirectivity(kyxAudioListener_* handle, float frequency, float* value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetDirectivity(kyxAudioListener_* handle, float frequency,
+    float value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetDirectivity(kyxAudioListener_* handle, float frequency,
+    float* value);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetDirectivityCount(kyxAudioListener_* handle, uint64_t* count);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetDirectivityData(kyxAudioListener_* handle, uint64_t index, float* frequency, float* value);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetDirectivityData(kyxAudioListener_* handle, uint64_t index,
+    float* frequency, float* value);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerDirectivityReset(kyxAudioListener_* handle);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetFlags(kyxAudioListener_* handle, uint32_t* flags);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetFlags(kyxAudioListener_* handle, uint32_t flags);
@@ -280,16 +297,22 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetUserData(kyxAudioListener
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetUserData(kyxAudioListener_* handle, void* userData);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerGetHRTF(kyxAudioListener_* listener, kyxAudioHRTF_** hrtf);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetHRTF(kyxAudioListener_* listener, kyxAudioHRTF_* hrtf);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetAttenuation(kyxAudioSource2_* source, int32_t mode, kyxAudioSourceAttenuationCallback callback);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetAttenuation(kyxAudioSource2_* source, int32_t mode,
+    kyxAudioSourceAttenuationCallback callback);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceReset(kyxAudioSource2_* source);
 
 /* Real-time audio, on the engine's audio thread */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceWrite(kyxAudioSource2_* source, const kyxAudioBuffer* buffer);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceWriteInterleaved(kyxAudioSource2_* source, uint64_t channelCount, uint64_t frameCount, float* samples);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceWriteInterleaved(kyxAudioSource2_* source, uint64_t channelCount,
+    uint64_t frameCount, float* samples);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerRead(kyxAudioListener_* listener, const kyxAudioBuffer* buffer);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerReadInterleaved(kyxAudioListener_* listener, uint64_t channelCount, uint64_t frameCount, float* samples);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceReadWrite(kyxAudioSource2_* source, kyxAudioListener_* listener, const kyxAudioBuffer* input, const kyxAudioBuffer* output);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceReadWriteInterleaved(kyxAudioSource2_* source, kyxAudioListener_* listener, uint64_t inputChannelCount, uint64_t outputChannelCount, uint64_t frameCount, float* input, float* output);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerReadInterleaved(kyxAudioListener_* listener, uint64_t channelCount,
+    uint64_t frameCount, float* samples);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceReadWrite(kyxAudioSource2_* source, kyxAudioListener_* listener,
+    const kyxAudioBuffer* input, const kyxAudioBuffer* output);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceReadWriteInterleaved(kyxAudioSource2_* source,
+    kyxAudioListener_* listener, uint64_t inputChannelCount, uint64_t outputChannelCount, uint64_t frameCount,
+    float* input, float* output);
 
 /* HRTF objects, which belong to no context */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_CreateHRTF(kyxAudioContext_* context, kyxAudioHRTF_** hrtf);
@@ -301,7 +324,8 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFReadData(kyxAudioHRTF_* hrtf, co
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFReadFile(kyxAudioHRTF_* hrtf, const char* path);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFReadMemory(kyxAudioHRTF_* hrtf, const void* data, uint64_t byteCount);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFReadFileDat(kyxAudioHRTF_* hrtf, const char* path);
-QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFReadMemoryDat(kyxAudioHRTF_* hrtf, const void* data, uint64_t byteCount);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFReadMemoryDat(kyxAudioHRTF_* hrtf, const void* data,
+    uint64_t byteCount);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFWriteData(kyxAudioHRTF_* hrtf, const kyxAudioSerializer* serializer);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFWriteFile(kyxAudioHRTF_* hrtf, const char* path);
 

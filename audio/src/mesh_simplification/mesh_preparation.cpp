@@ -13,7 +13,8 @@ bool prepareMesh(const float* positions, std::uint32_t vertexCount, const std::u
                  MeshData& out) {
   const float unitScale = settings.unitScale == 0 ? 1.0f : settings.unitScale;
   const float maxError = std::max(0.0f, settings.maxError);
-  ThreadPool* pool = settings.meshWorkers && settings.meshWorkers->getThreadCount() > 1 ? settings.meshWorkers : nullptr;
+  ThreadPool* pool =
+      settings.meshWorkers && settings.meshWorkers->getThreadCount() > 1 ? settings.meshWorkers : nullptr;
 
   VertexWelder welder;
   VertexWelder::Parameters weld;

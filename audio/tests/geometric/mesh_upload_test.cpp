@@ -196,7 +196,8 @@ void grid(UploadFixture& f, std::uint16_t n) {
   for (int y = 0; y <= n; ++y)
     for (int x = 0; x <= n; ++x) f.vertices.insert(f.vertices.end(), {double(x), double(y), 0});
   for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) f.indices.insert(f.indices.end(), {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y + 1)});
+    for (int x = 0; x < n; ++x)
+      f.indices.insert(f.indices.end(), {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y + 1)});
   f.groups = {{0, std::uint64_t(n) * n, 1, nullptr}};
 }
 

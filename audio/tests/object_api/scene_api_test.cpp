@@ -173,7 +173,8 @@ TEST_F(SceneApi, FlagFamiliesReplaceSetAndClearBits) {
   };
 #define KYXA_FLAGS(Kind, handle, initial)                                                             \
   Family {                                                                                            \
-    #Kind, handle, initial, reinterpret_cast<std::int32_t (*)(void*, std::uint32_t*)>(KYXA(kyxAudio_##Kind##GetFlags)), \
+    #Kind, handle, initial,                                                                           \
+        reinterpret_cast<std::int32_t (*)(void*, std::uint32_t*)>(KYXA(kyxAudio_##Kind##GetFlags)),  \
         reinterpret_cast<std::int32_t (*)(void*, std::uint32_t)>(KYXA(kyxAudio_##Kind##SetFlags)),   \
         reinterpret_cast<std::int32_t (*)(void*, std::uint32_t, std::int32_t)>(KYXA(kyxAudio_##Kind##SetFlag)) \
   }
