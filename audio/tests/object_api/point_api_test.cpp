@@ -1,7 +1,9 @@
 // Sources, listeners, the real-time exchange and HRTF objects through the library's
 // exports.
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "object_api/api_fixture.h"
@@ -165,6 +167,45 @@ TEST_F(PointApi, RealTimeCallsCheckTheirBuffers) {
   ASSERT_EQ(KYXA(kyxAudio_SourceSetFlag)(source, 0x10, 1), 0);
   EXPECT_EQ(KYXA(kyxAudio_SourceReadWriteInterleaved)(source, listener, 1, 2, 64, samples.data(), samples.data()),
             2001);
+}
+
+TEST_F(PointApi, TheAudioThreadExchangesBlocksWhileTheHostEditsTheScene) {
+  ASSERT_EQ(KYXA(kyxAudio_ContextInitialize)(context), 0);
+  kyxAudioScene_* scene = nullptr;
+  ASSERT_EQ(KYXA(kyxAudio_CreateScene)(context, &scene, nullptr), 0);
+  ASSERT_EQ(KYXA(kyxAudio_SceneAddSource)(scene, source), 0);
+  ASSERT_EQ(KYXA(kyxAudio_SceneAddListener)(scene, listener), 0);
+  const auto write = KYXA(kyxAudio_SourceWriteInterleaved);
+  const auto read = KYXA(kyxAudio_ListenerReadInterleaved);
+  const auto setFlag = KYXA(kyxAudio_SourceSetFlag);
+  std::atomic<int> failures{0};
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    std::vector<float> in(2 * 256, 0.25f), out(2 * 256);
+    for (int block = 0; block < 400 && !done.load(); ++block) {
+      if (write(source, 2, 256, in.data()) != 0 || read(listener, 2, 256, out.data()) != 0) failures.fetch_add(1);
+    }
+  });
+  const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+  for (int step = 0; step < 40; ++step) {
+    kyxAudioObject_* object = nullptr;
+    kyxAudioGeometry_* geometry = nullptr;
+    ASSERT_EQ(KYXA(kyxAudio_CreateObject)(context, &object, nullptr), 0);
+    ASSERT_EQ(KYXA(kyxAudio_CreateGeometry)(context, 1, &geometry), 0);
+    ASSERT_EQ(KYXA(kyxAudio_ObjectSetGeometry)(object, geometry), 0);
+    ASSERT_EQ(KYXA(kyxAudio_ObjectSetTransform)(object, matrix), 0);
+    ASSERT_EQ(KYXA(kyxAudio_SceneAddObject)(scene, object), 0);
+    setFlag(source, 0x400, step % 2);  // flags are the source field the audio thread reads
+    EXPECT_EQ(KYXA(kyxAudio_SceneUpdateAsync)(scene, 0.05f), 0);
+    ASSERT_EQ(KYXA(kyxAudio_SceneRemoveObject)(scene, object), 0);
+    EXPECT_EQ(KYXA(kyxAudio_SceneUpdate)(scene, 0.05f), 0);
+    ASSERT_EQ(KYXA(kyxAudio_DestroyObject)(object), 0);
+    ASSERT_EQ(KYXA(kyxAudio_DestroyGeometry)(geometry), 0);
+  }
+  done.store(true);
+  audio.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(KYXA(kyxAudio_SceneFinishUpdate)(scene), 0);
 }
 
 TEST_F(PointApi, HrtfObjects) {
