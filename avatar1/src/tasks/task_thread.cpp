@@ -25,6 +25,7 @@ struct TaskQueue {
   std::condition_variable wake;
   TaskList tasks;
   bool running = false;
+  std::size_t requeued = 0;  // of the tasks, those the worker put back in its last pass
 };
 
 struct CompletedQueue {
@@ -67,6 +68,24 @@ std::thread& workerThread() {
   return worker.thread;
 }
 
+// The longest sleep of a worker whose tasks all wait on requests.
+constexpr int kIdleWaitMs = 250;
+
+// Puts an unfinished task back without waking anyone.
+void requeue(std::unique_ptr<Task> task) {
+  TaskQueue& queue = taskQueue();
+  std::lock_guard lock(queue.mutex);
+  queue.tasks.push_back(std::move(task));
+  queue.requeued += 1;
+}
+
+// True when a task other than the worker's own requeued ones arrived during the pass.
+bool newTasksQueued() {
+  TaskQueue& queue = taskQueue();
+  std::lock_guard lock(queue.mutex);
+  return queue.tasks.size() > queue.requeued || !queue.running;
+}
+
 void complete(std::unique_ptr<Task> task) {
   CompletedQueue& completed = completedQueue();
   std::lock_guard lock(completed.mutex);
@@ -85,18 +104,26 @@ void TaskThreadMain(std::promise<void>& started, const std::filesystem::path& ar
       std::unique_lock lock(queue.mutex);
       queue.wake.wait(lock, [&] { return !queue.running || !queue.tasks.empty(); });
       batch.swap(queue.tasks);
+      queue.requeued = 0;
       running = queue.running;
     }
     if (batch.empty()) break;
-    GetHttpRequestManager().Poll();
+    HttpRequestManager& manager = GetHttpRequestManager();
+    manager.Poll();
+    bool allWaiting = true;
     for (std::unique_ptr<Task>& task : batch) {
-      if (task->Update())
+      if (task->Update()) {
         complete(std::move(task));
-      else if (running)
-        EnqueueTask(std::move(task));
+        continue;
+      }
+      allWaiting = allWaiting && task->WaitsOnRequest();
+      if (running) requeue(std::move(task));
     }
     // Tasks left unfinished in the last pass are destroyed here with their handlers.
     if (!running) break;
+    // Nothing to do but wait for the network: sleep until a transfer moves, a task is
+    // queued or the worker is stopped.
+    if (allWaiting && !newTasksQueued()) manager.Wait(kIdleWaitMs);
   }
   CloseBuiltinArchive();
   DestroyHttpRequestManager();
@@ -111,6 +138,7 @@ void EnqueueTask(std::unique_ptr<Task> task) {
     queue.tasks.push_back(std::move(task));
   }
   queue.wake.notify_one();
+  WakeHttpRequestManager();
 }
 
 void EnqueueLoadAssetTask(std::uint64_t assetId, std::int32_t levelOfDetail,
@@ -142,6 +170,7 @@ void StopTaskThread() {
     queue.running = false;
   }
   queue.wake.notify_one();
+  WakeHttpRequestManager();
   std::thread& worker = workerThread();
   if (worker.joinable()) worker.join();
 }
