@@ -11,6 +11,8 @@
 #include "cache/disk_cache.h"
 #include "core/log_message.h"
 #include "records/asset_file_tables.h"
+#include "specs/fallback_specification.h"
+#include "web/graph_endpoint.h"
 #include "tasks/http_request_manager.h"
 #include "tasks/load_asset_by_path_task.h"
 #include "tasks/load_asset_task.h"
@@ -61,6 +63,7 @@ void makeWorkerState() {
   DestroyHttpRequestManager();
   FlushLogMessages();
   FindAssetFileId(0, 0);
+  ReleaseFallbackSpecification();
 }
 
 std::thread& workerThread() {
@@ -96,6 +99,7 @@ void TaskThreadMain(std::promise<void>& started, const std::filesystem::path& ar
   started.set_value();
   OpenBuiltinArchive(archivePath);
   BuildCacheIndex();
+  BuildFallbackSpecification();
   TaskQueue& queue = taskQueue();
   for (;;) {
     TaskList batch;
@@ -151,6 +155,7 @@ void EnqueueLoadAssetByPathTask(std::string path, std::unique_ptr<ITaskResultHan
 }
 
 void StartTaskThread() {
+  LoadGraphEndpointFromEnvironment();
   TaskQueue& queue = taskQueue();
   {
     std::lock_guard lock(queue.mutex);
