@@ -11,7 +11,7 @@ namespace avatar1_test {
 namespace {
 
 // Every answer of the stand-in service. Query kinds are told apart by their field
-// selections: texture "id,zstd_file_id,...", mesh "zstd_level_of_detail_...", PBS
+// selections: texture "zstd_file_id,...", mesh "zstd_level_of_detail_...", PBS
 // material "...albedo_texture{...", layered material "...base_mask_type...".
 constexpr const char* kLocations = R"(
     location /gzip/ { gzip on; gzip_types *; gzip_min_length 0; }
@@ -22,7 +22,11 @@ constexpr const char* kLocations = R"(
     location = /103 { return 200 '{"error":{"message":"no such user"}}'; }
     location = /104 { return 200 'not json'; }
     location = /7001 {
-      if ($arg_fields ~ "^id,zstd_file_id") { return 200 '{"id":"7001","zstd_file_id":"9001","zstd_file_uri":"https://127.0.0.1:{https_port}/files/9001.tex"}'; }
+      if ($arg_fields ~ "^zstd_file_id") { return 200 '{"id":"7001","zstd_file_id":"9001","zstd_file_uri":"https://127.0.0.1:{https_port}/files/9001.tex"}'; }
+      return 404;
+    }
+    location = /558975724184539 {
+      if ($arg_fields ~ "^zstd_file_id") { return 200 '{"zstd_file_id":"9005","zstd_file_uri":"https://127.0.0.1:{https_port}/files/9005.tex"}'; }
       return 404;
     }
     location = /7002 {
