@@ -34,7 +34,7 @@ class CurlRequestManager final : public HttpRequestManager {
 
   void Poll() override {
     queuedSincePoll_ = false;
-    loader_.Poll(0);
+    moved_ = loader_.Poll(0);
     for (auto item = active_.begin(); item != active_.end();) {
       const HttpStatus status = item->request->status();
       if (status == kHttpInFlight) {
@@ -50,8 +50,9 @@ class CurlRequestManager final : public HttpRequestManager {
   }
 
   void Wait(int maxMs) override {
-    // A request queued since the last poll starts at the next one, without delay.
-    if (!queuedSincePoll_) loader_.Poll(maxMs);
+    // A request queued since the last poll starts at the next one, without delay; while
+    // bytes keep arriving, libcurl is asked again at once.
+    if (!queuedSincePoll_ && !moved_) moved_ = loader_.Poll(maxMs);
   }
 
   void Wakeup() override { loader_.Wakeup(); }
@@ -76,6 +77,7 @@ class CurlRequestManager final : public HttpRequestManager {
   std::deque<PendingItem> specifications_, downloads_, queries_;
   std::list<PendingItem> active_;
   bool queuedSincePoll_ = false;
+  bool moved_ = false;  // the last step of the loader received bytes or ended a transfer
 };
 
 }  // namespace

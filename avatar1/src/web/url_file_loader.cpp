@@ -133,7 +133,13 @@ void UrlFileLoader::forget(kyxHttpRequestLocal& request) {
   request.setHandle(nullptr);
 }
 
-void UrlFileLoader::Poll(int waitMs) {
+std::size_t UrlFileLoader::bytesReceived() const {
+  std::size_t total = 0;
+  for (const auto& entry : tracked_) total += entry.second->bodySize();
+  return total;
+}
+
+bool UrlFileLoader::Poll(int waitMs) {
   for (auto entry = tracked_.begin(); entry != tracked_.end();) {
     if (entry->second->status() == kHttpCancelled) {
       forget(*entry->second);
@@ -142,22 +148,25 @@ void UrlFileLoader::Poll(int waitMs) {
       ++entry;
     }
   }
-  if (multi_ == nullptr) return;
+  if (multi_ == nullptr) return false;
   const CURLMcode waited = curl_multi_poll(multi_, nullptr, 0, waitMs, nullptr);
   if (waited != CURLM_OK) {
     LogMessage(kLogWarning, kUnitHttpRequest, "curl_multi_wait failed, error: %s", curl_multi_strerror(waited));
-    return;
+    return false;
   }
+  const std::size_t before = bytesReceived();
   int running = 0;
   const CURLMcode performed = curl_multi_perform(multi_, &running);
   if (performed != CURLM_OK && performed != CURLM_CALL_MULTI_PERFORM) {
     LogMessage(kLogWarning, kUnitHttpRequest, "curl_multi_perform failed, error: %s", curl_multi_strerror(performed));
-    return;
+    return false;
   }
-  finishTransfers();
+  const bool received = bytesReceived() != before;
+  return finishTransfers() || received;
 }
 
-void UrlFileLoader::finishTransfers() {
+bool UrlFileLoader::finishTransfers() {
+  bool finished = false;
   int left = 0;
   while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
     if (message->msg != CURLMSG_DONE) continue;
@@ -168,6 +177,7 @@ void UrlFileLoader::finishTransfers() {
     }
     std::shared_ptr<kyxHttpRequestLocal> request = std::move(entry->second);
     tracked_.erase(entry);
+    finished = true;
     forget(*request);
     const CURLcode result = message->data.result;
     if (result == CURLE_OK) {
@@ -178,6 +188,7 @@ void UrlFileLoader::finishTransfers() {
     LogMessage(kLogInfo, kUnitHttpRequest, "url file transfer failed uri: %s error: %s error details: %s",
                UrlWithoutQuery(request->url()).c_str(), curl_easy_strerror(result), request->errorText());
   }
+  return finished;
 }
 
 void UrlFileLoader::Wakeup() {

@@ -24,8 +24,10 @@ class UrlFileLoader {
 
   // A time limit of 0 means a low-speed rule instead of a total time-out.
   std::shared_ptr<kyxHttpRequestLocal> Start(const std::string& url, long timeLimitMs);
-  // Moves every transfer forward, waiting at most waitMs for activity first.
-  void Poll(int waitMs);
+  // Moves every transfer forward, waiting at most waitMs for activity first. True when
+  // bytes arrived or a transfer ended: libcurl may then hold data it has read but not
+  // delivered, which no socket wakes a wait for.
+  bool Poll(int waitMs);
   // Makes a Poll that waits, now or next, return at once. Any thread.
   void Wakeup();
 
@@ -33,7 +35,8 @@ class UrlFileLoader {
 
  private:
   void forget(kyxHttpRequestLocal& request);
-  void finishTransfers();
+  bool finishTransfers();
+  std::size_t bytesReceived() const;
 
   CURLM* multi_ = nullptr;
   char errorText_[256] = {};
