@@ -107,15 +107,19 @@ TEST(AssetLoadTask, ACachedAssetFinishesAtItsThirdUpdateWithoutARequest) {
   kyxavatar::AssetCache().buildIndex(temp.path().string() + "/");
   kyxavatar::RecordAssetFileId(7020, 9020, 5);
   kyxavatar::AssetCache().write(9020, ".tex", zstdTexture());
-  auto* manager = new ScriptedRequestManager({});
-  kyxavatar::SetHttpRequestManagerFactory([manager] { return std::unique_ptr<kyxavatar::HttpRequestManager>(manager); });
+  ScriptedRequestManager* manager = nullptr;
+  kyxavatar::SetHttpRequestManagerFactory([&manager] {
+    auto made = std::make_unique<ScriptedRequestManager>(std::deque<ScriptedRequestManager::Outcome>{});
+    manager = made.get();
+    return std::unique_ptr<kyxavatar::HttpRequestManager>(std::move(made));
+  });
   kyxavatar::LoadAssetTask task(7020, 5, nullptr);
   EXPECT_FALSE(task.Update());
   EXPECT_FALSE(task.Update());
   EXPECT_TRUE(task.Update());
   ASSERT_NE(task.result(), nullptr);
   EXPECT_EQ(static_cast<kyxavatar::AvatarAsset*>(task.result())->type(), AvatarAssetType_Texture);
-  EXPECT_TRUE(manager->requests().empty());
+  EXPECT_TRUE(manager == nullptr || manager->requests().empty());
   delete task.result();
   kyxavatar::DestroyHttpRequestManager();
   kyxavatar::SetHttpRequestManagerFactory(nullptr);
