@@ -164,7 +164,10 @@ void StartTaskThread() {
   std::promise<void> started;
   // The archive's path is found here, not on the worker, which must never wait for the
   // loader's lock: an unload holds it while joining the worker.
-  workerThread() = std::thread(TaskThreadMain, std::ref(started), GetBuiltinArchivePath());
+  // The worker's state is made before the thread starts: in an assignment the thread
+  // (the right side) would be started first.
+  std::thread& worker = workerThread();
+  worker = std::thread(TaskThreadMain, std::ref(started), GetBuiltinArchivePath());
   started.get_future().wait();
 }
 
