@@ -95,6 +95,42 @@ TEST_F(Specifications, RepliesAreReadAsTheRequestsVersionsSay) {
   EXPECT_TRUE(requestsFor("/0").empty());
 }
 
+// Replies the host hands over, read without a request.
+TEST_F(Specifications, PartsMissingFromAReplyKeepTheirStartValues) {
+  fetch({0});
+  const std::uint64_t fallbackEyewear = builtin("Builtins/Meshes/eyewear_fallback.mesh");
+  const std::uint64_t fallbackBody = builtin("Builtins/Meshes/body_fallback.mesh");
+  auto mesh = [](const char* part, const char* id) {
+    return std::string("\"") + part + "\":{\"mesh\":{\"id\":" + id +
+           ",\"zstd_level_of_detail_five_file_id\":\"1\",\"zstd_level_of_detail_five_file_uri\":\"u\"}}";
+  };
+  const struct {
+    const char* what;
+    bool expressive;
+    std::string reply;
+    kyxavatar::SpecificationAsset slot;
+    std::uint64_t id;
+  } cases[] = {
+      {"expressive without expressive_eyewear", true, "{\"avatar_v2\":{" + mesh("eyewear", "\"31\"") + "}}",
+       kyxavatar::kEyewearMesh, 0},
+      {"plain eyewear", false, "{\"avatar_v2\":{" + mesh("eyewear", "\"31\"") + "}}", kyxavatar::kEyewearMesh, 31},
+      {"expressive without expressive_body", true, "{\"avatar_v2\":{" + mesh("body", "\"32\"") + "}}",
+       kyxavatar::kBodyMesh, 32},
+      {"expressive_body", true,
+       "{\"avatar_v2\":{" + mesh("body", "\"32\"") + "," + mesh("expressive_body", "\"33\"") + "}}",
+       kyxavatar::kBodyMesh, 33},
+      {"an id that is a number", false, "{\"avatar_v2\":{" + mesh("body", "34") + "}}", kyxavatar::kBodyMesh,
+       fallbackBody},
+      {"no eyewear part", false, "{\"avatar_v2\":{}}", kyxavatar::kEyewearMesh, fallbackEyewear},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const AvatarSpecification& specification = fetch({0, 1, -1, c.expressive, c.reply});
+    EXPECT_TRUE(specification.flags().userHasSpecification);
+    EXPECT_EQ(specification.ids()[c.slot], c.id);
+  }
+}
+
 TEST_F(Specifications, AnErrorReplyIsLogged) {
   LogCapture log;
   fetch({103});
