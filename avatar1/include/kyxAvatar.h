@@ -25,6 +25,7 @@ extern "C" {
 typedef struct AvatarMessage AvatarMessage;
 typedef struct AvatarAsset AvatarAsset;
 typedef struct AvatarSpecification AvatarSpecification;
+typedef struct AvatarSpecificationRequest AvatarSpecificationRequest;
 typedef struct Avatar Avatar;
 
 /* Receives one log line, valid only during the call. */
@@ -270,6 +271,48 @@ KYX_AVATAR_API int32_t kyxAvatarAsset_GetMeshLevelOfDetail(const AvatarAsset* as
  * without asking the web service. */
 KYX_AVATAR_API void kyxAvatarAsset_PopulateAssetData(uint64_t assetID, uint64_t fileID, int32_t levelOfDetail,
                                                      const char* location);
+
+/* Avatar specifications. A request arrives as an avatar-specification message; a
+ * failed request yields the default specification, never an error. */
+
+/* A request for the user's specification, with level of detail 5, look-and-feel
+ * version 0, no fallback version (-1), the 3DoF arm model and controllers, not
+ * expressive, meshes not combined. The host owns it. */
+KYX_AVATAR_API AvatarSpecificationRequest* kyxAvatarSpecificationRequest_Create(uint64_t userID);
+/* Null is ignored. */
+KYX_AVATAR_API void kyxAvatarSpecificationRequest_Destroy(AvatarSpecificationRequest* request);
+KYX_AVATAR_API void kyxAvatarSpecificationRequest_SetCombineMeshes(AvatarSpecificationRequest* request,
+                                                                   bool combineMeshes);
+KYX_AVATAR_API void kyxAvatarSpecificationRequest_SetLevelOfDetail(AvatarSpecificationRequest* request,
+                                                                   uint32_t levelOfDetail);
+KYX_AVATAR_API void kyxAvatarSpecificationRequest_SetLookAndFeelVersion(AvatarSpecificationRequest* request,
+                                                                        int32_t version);
+KYX_AVATAR_API void kyxAvatarSpecificationRequest_SetFallbackLookAndFeelVersion(AvatarSpecificationRequest* request,
+                                                                                int32_t version);
+KYX_AVATAR_API void kyxAvatarSpecificationRequest_SetUse3DofArmModel(AvatarSpecificationRequest* request,
+                                                                     bool use3DofArmModel);
+KYX_AVATAR_API void kyxAvatarSpecificationRequest_SetExpressiveFlag(AvatarSpecificationRequest* request,
+                                                                    bool expressive);
+KYX_AVATAR_API void kyxAvatarSpecificationRequest_SetControllersFlag(AvatarSpecificationRequest* request,
+                                                                     bool controllers);
+/* A specification reply the host holds already: the request then asks nobody. The
+ * text is copied. */
+KYX_AVATAR_API void kyxAvatarSpecificationRequest_SetSpecificationJson(AvatarSpecificationRequest* request,
+                                                                       const char* json);
+
+/* Requests the user's specification with the initial request values. */
+KYX_AVATAR_API void kyxAvatar_RequestAvatarSpecification(uint64_t userID);
+/* The same with the host's request, which is copied: the host may destroy it at once. */
+KYX_AVATAR_API void kyxAvatar_RequestAvatarSpecificationFromSpecRequest(const AvatarSpecificationRequest* request);
+
+KYX_AVATAR_API uint32_t kyxAvatarSpecification_GetLevelOfDetail(const AvatarSpecification* specification);
+KYX_AVATAR_API uint32_t kyxAvatarSpecification_GetLookAndFeelVersion(const AvatarSpecification* specification);
+KYX_AVATAR_API bool kyxAvatarSpecification_GetUserHasSpecification(const AvatarSpecification* specification);
+/* The web query the request makes. With a null buffer, stores the URL's length plus one
+ * in size; otherwise copies the URL and its zero into the buffer when size allows, or
+ * writes an empty text when it does not (nothing when size is 0). */
+KYX_AVATAR_API void kyxAvatarSpecification_GetAvatarSpecificationUri(const AvatarSpecificationRequest* request,
+                                                                     char* buffer, uint64_t* size);
 
 #ifdef __cplusplus
 }

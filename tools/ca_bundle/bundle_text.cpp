@@ -1,5 +1,6 @@
 #include "bundle_text.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -72,6 +73,20 @@ BundleText buildBundleText(const std::filesystem::path& directory) {
   }
   bundle.text = text.str();
   return bundle;
+}
+
+std::string buildPemBundleText(const std::filesystem::path& directory) {
+  std::vector<std::filesystem::path> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, error))
+    if (entry.path().extension() == ".crt") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::ostringstream text;
+  text << "# Built-in certificate bundle of the first-generation avatar runtime: the public\n"
+       << "# root certificates of " << directory.string() << ", in PEM form.\n";
+  for (const auto& file : files)
+    if (auto pem = readPemCertificate(file)) text << *pem;
+  return text.str();
 }
 
 }  // namespace ca_bundle_tool

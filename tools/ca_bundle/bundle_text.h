@@ -28,4 +28,8 @@ struct BundleText {
 // missing, or holds no PEM certificate, is left out and listed as missing.
 BundleText buildBundleText(const std::filesystem::path& directory);
 
+// The PEM form: comment lines ("#"), then every certificate of the directory's ".crt"
+// files in the order of their names, one after another.
+std::string buildPemBundleText(const std::filesystem::path& directory);
+
 }  // namespace ca_bundle_tool

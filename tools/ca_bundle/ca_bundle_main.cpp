@@ -1,16 +1,41 @@
-// Writes the runtime's built-in certificate bundle as one zstd frame.
+// Writes the runtime's built-in certificate bundle as one zstd frame, or, with --pem,
+// the first-generation runtime's bundle as plain PEM text.
 #include <zstd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 #include "bundle_text.h"
 
+namespace {
+
+int writePem(const char* output, const char* directory) {
+  const std::string text = ca_bundle_tool::buildPemBundleText(directory);
+  if (text.find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
+    std::cerr << "kyx_ca_bundle: no certificate in " << directory << "\n";
+    return 1;
+  }
+  std::ofstream out(output, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) {
+    std::cerr << "kyx_ca_bundle: cannot write " << output << "\n";
+    std::remove(output);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string_view(argv[1]) == "--pem") return writePem(argv[2], argv[3]);
   if (argc != 3) {
-    std::cerr << "usage: kyx_ca_bundle <output.zst> <certificate directory>\n";
+    std::cerr << "usage: kyx_ca_bundle <output.zst> <certificate directory>\n"
+              << "       kyx_ca_bundle --pem <output.pem> <certificate directory>\n";
     return 2;
   }
   const ca_bundle_tool::BundleText bundle = ca_bundle_tool::buildBundleText(argv[2]);

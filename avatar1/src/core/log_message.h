@@ -19,6 +19,8 @@ inline constexpr const char* kUnitWebRequest = "kyx_avatarwebrequest.cpp";
 inline constexpr const char* kUnitAssetLoader = "kyx_avatarassetloader.cpp";
 inline constexpr const char* kUnitAssetLoaderCdn = "kyx_avatarassetloadercdn.cpp";
 inline constexpr const char* kUnitMeshAsset = "kyx_avatarmeshasset.cpp";
+inline constexpr const char* kUnitHttpRequest = "httprequest.cpp";
+inline constexpr const char* kUnitHttpRequestHelpers = "httprequesthelpers.cpp";
 
 using LoggingCallback = void (*)(const char* line);
 

@@ -5,6 +5,7 @@
 #include "messages/avatar_message.h"
 #include "poses/builtin_poses.h"
 #include "tasks/task_thread.h"
+#include "web/graph_queries.h"
 
 namespace kyxavatar {
 namespace {
@@ -17,6 +18,7 @@ void InitializeRuntime(std::string appId) {
   SetLoggingCallback(nullptr);
   SetAppId(std::move(appId));
   ClearMessageQueue();
+  ClearSelectionCaches();
   if (initialized) {
     LogMessage(kLogWarning, kUnitAvatar, "Attempting to initialize SDK after previous initialize");
     return;

@@ -1,29 +1,16 @@
 #include "tasks/http_request_manager.h"
 
-#include <deque>
+#include <mutex>
 #include <utility>
+
+#include "web/curl_request_manager.h"
 
 namespace kyxavatar {
 namespace {
 
-// Without a transport every request fails at the next poll.
-class OfflineRequestManager final : public HttpRequestManager {
- public:
-  void QueueSpecificationRequest(HttpCompletion completion, SharedUrl) override { fail(std::move(completion)); }
-  void QueueDownload(HttpCompletion completion, SharedUrl) override { fail(std::move(completion)); }
-  void QueueQuery(HttpCompletion completion, SharedUrl) override { fail(std::move(completion)); }
-  void Poll() override {
-    std::deque<HttpCompletion> finished;
-    finished.swap(pending_);
-    for (HttpCompletion& completion : finished) completion(kHttpFailed, {});
-  }
-
- private:
-  void fail(HttpCompletion completion) { pending_.push_back(std::move(completion)); }
-  std::deque<HttpCompletion> pending_;
-};
-
+// The manager is used on the worker only; the lock lets other threads wake it.
 struct ManagerSlot {
+  std::mutex mutex;
   HttpRequestManagerFactory factory;
   std::unique_ptr<HttpRequestManager> manager;
 };
@@ -37,13 +24,28 @@ ManagerSlot& managerSlot() {
 
 HttpRequestManager& GetHttpRequestManager() {
   ManagerSlot& slot = managerSlot();
-  if (!slot.manager)
-    slot.manager = slot.factory ? slot.factory() : std::make_unique<OfflineRequestManager>();
+  std::lock_guard lock(slot.mutex);
+  if (!slot.manager) slot.manager = slot.factory ? slot.factory() : MakeCurlRequestManager();
   return *slot.manager;
 }
 
-void DestroyHttpRequestManager() { managerSlot().manager.reset(); }
+void DestroyHttpRequestManager() {
+  std::unique_ptr<HttpRequestManager> manager;
+  ManagerSlot& slot = managerSlot();
+  std::lock_guard lock(slot.mutex);
+  manager = std::move(slot.manager);
+}
 
-void SetHttpRequestManagerFactory(HttpRequestManagerFactory factory) { managerSlot().factory = std::move(factory); }
+void WakeHttpRequestManager() {
+  ManagerSlot& slot = managerSlot();
+  std::lock_guard lock(slot.mutex);
+  if (slot.manager) slot.manager->Wakeup();
+}
+
+void SetHttpRequestManagerFactory(HttpRequestManagerFactory factory) {
+  ManagerSlot& slot = managerSlot();
+  std::lock_guard lock(slot.mutex);
+  slot.factory = std::move(factory);
+}
 
 }  // namespace kyxavatar

@@ -32,11 +32,18 @@ class HttpRequestManager {
   virtual void QueueQuery(HttpCompletion completion, SharedUrl url) = 0;
   // One step that never waits; completions of finished requests run inside it.
   virtual void Poll() = 0;
+  // Called when every unfinished task waits on a request: waits at most maxMs for a
+  // transfer to move or for Wakeup, doing nothing when a request is still to start.
+  virtual void Wait(int maxMs) = 0;
+  // Ends a Wait now, or the next one at once. Any thread.
+  virtual void Wakeup() = 0;
 };
 
 // The manager, made on first use.
 HttpRequestManager& GetHttpRequestManager();
 void DestroyHttpRequestManager();
+// Wakes the manager, if there is one, from its Wait. Any thread.
+void WakeHttpRequestManager();
 
 // Replaces how the manager is made (tests script it); an empty factory restores the
 // built-in one. Takes effect at the next first use.

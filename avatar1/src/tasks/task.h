@@ -31,6 +31,8 @@ class Task {
   virtual bool Update() = 0;
   // Issues the task's web request; only web tasks have one.
   virtual void Submit() {}
+  // True while the task can do nothing until its web request ends.
+  virtual bool WaitsOnRequest() const { return false; }
 
   AvatarRefCount* result() const { return result_; }
   std::unique_ptr<ITaskResultHandler> takeHandler() { return std::move(handler_); }

@@ -11,6 +11,8 @@
 #include "cache/disk_cache.h"
 #include "core/log_message.h"
 #include "records/asset_file_tables.h"
+#include "specs/fallback_specification.h"
+#include "web/graph_endpoint.h"
 #include "tasks/http_request_manager.h"
 #include "tasks/load_asset_by_path_task.h"
 #include "tasks/load_asset_task.h"
@@ -25,6 +27,7 @@ struct TaskQueue {
   std::condition_variable wake;
   TaskList tasks;
   bool running = false;
+  std::size_t requeued = 0;  // of the tasks, those the worker put back in its last pass
 };
 
 struct CompletedQueue {
@@ -60,11 +63,30 @@ void makeWorkerState() {
   DestroyHttpRequestManager();
   FlushLogMessages();
   FindAssetFileId(0, 0);
+  ReleaseFallbackSpecification();
 }
 
 std::thread& workerThread() {
   static WorkerThread worker = (makeWorkerState(), WorkerThread{});
   return worker.thread;
+}
+
+// The longest sleep of a worker whose tasks all wait on requests.
+constexpr int kIdleWaitMs = 250;
+
+// Puts an unfinished task back without waking anyone.
+void requeue(std::unique_ptr<Task> task) {
+  TaskQueue& queue = taskQueue();
+  std::lock_guard lock(queue.mutex);
+  queue.tasks.push_back(std::move(task));
+  queue.requeued += 1;
+}
+
+// True when a task other than the worker's own requeued ones arrived during the pass.
+bool newTasksQueued() {
+  TaskQueue& queue = taskQueue();
+  std::lock_guard lock(queue.mutex);
+  return queue.tasks.size() > queue.requeued || !queue.running;
 }
 
 void complete(std::unique_ptr<Task> task) {
@@ -77,6 +99,7 @@ void TaskThreadMain(std::promise<void>& started, const std::filesystem::path& ar
   started.set_value();
   OpenBuiltinArchive(archivePath);
   BuildCacheIndex();
+  BuildFallbackSpecification();
   TaskQueue& queue = taskQueue();
   for (;;) {
     TaskList batch;
@@ -85,18 +108,26 @@ void TaskThreadMain(std::promise<void>& started, const std::filesystem::path& ar
       std::unique_lock lock(queue.mutex);
       queue.wake.wait(lock, [&] { return !queue.running || !queue.tasks.empty(); });
       batch.swap(queue.tasks);
+      queue.requeued = 0;
       running = queue.running;
     }
     if (batch.empty()) break;
-    GetHttpRequestManager().Poll();
+    HttpRequestManager& manager = GetHttpRequestManager();
+    manager.Poll();
+    bool allWaiting = true;
     for (std::unique_ptr<Task>& task : batch) {
-      if (task->Update())
+      if (task->Update()) {
         complete(std::move(task));
-      else if (running)
-        EnqueueTask(std::move(task));
+        continue;
+      }
+      allWaiting = allWaiting && task->WaitsOnRequest();
+      if (running) requeue(std::move(task));
     }
     // Tasks left unfinished in the last pass are destroyed here with their handlers.
     if (!running) break;
+    // Nothing to do but wait for the network: sleep until a transfer moves, a task is
+    // queued or the worker is stopped.
+    if (allWaiting && !newTasksQueued()) manager.Wait(kIdleWaitMs);
   }
   CloseBuiltinArchive();
   DestroyHttpRequestManager();
@@ -111,6 +142,7 @@ void EnqueueTask(std::unique_ptr<Task> task) {
     queue.tasks.push_back(std::move(task));
   }
   queue.wake.notify_one();
+  WakeHttpRequestManager();
 }
 
 void EnqueueLoadAssetTask(std::uint64_t assetId, std::int32_t levelOfDetail,
@@ -123,6 +155,7 @@ void EnqueueLoadAssetByPathTask(std::string path, std::unique_ptr<ITaskResultHan
 }
 
 void StartTaskThread() {
+  LoadGraphEndpointFromEnvironment();
   TaskQueue& queue = taskQueue();
   {
     std::lock_guard lock(queue.mutex);
@@ -131,7 +164,10 @@ void StartTaskThread() {
   std::promise<void> started;
   // The archive's path is found here, not on the worker, which must never wait for the
   // loader's lock: an unload holds it while joining the worker.
-  workerThread() = std::thread(TaskThreadMain, std::ref(started), GetBuiltinArchivePath());
+  // The worker's state is made before the thread starts: in an assignment the thread
+  // (the right side) would be started first.
+  std::thread& worker = workerThread();
+  worker = std::thread(TaskThreadMain, std::ref(started), GetBuiltinArchivePath());
   started.get_future().wait();
 }
 
@@ -142,6 +178,7 @@ void StopTaskThread() {
     queue.running = false;
   }
   queue.wake.notify_one();
+  WakeHttpRequestManager();
   std::thread& worker = workerThread();
   if (worker.joinable()) worker.join();
 }

@@ -16,6 +16,7 @@ class WebRequestTask : public Task {
 
   using Task::Task;
 
+  bool WaitsOnRequest() const override { return status_ == kHttpInFlight; }
   HttpStatus status() const { return status_; }
   std::uint32_t retries() const { return retries_; }
 

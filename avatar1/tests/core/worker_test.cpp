@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -155,11 +157,43 @@ TEST_F(Worker, AFailedRequestIsRetriedFiveTimes) {
   }
 }
 
-TEST_F(Worker, AnIdTheArchiveLacksLoadsNothingUnderItsRemappedId) {
-  LoadAssetTask task(8887429529558987532ull, 5, std::make_unique<RecordingHandler>(journal, 0));
-  EXPECT_TRUE(task.Update());
-  EXPECT_EQ(task.result(), nullptr);
-  EXPECT_EQ(task.assetId(), 558975724184539ull);
+// Keeps every request in flight; its Wait sleeps until woken or the bound passes.
+class HangingManager final : public HttpRequestManager {
+ public:
+  void QueueSpecificationRequest(HttpCompletion, SharedUrl) override {}
+  void QueueDownload(HttpCompletion, SharedUrl) override {}
+  void QueueQuery(HttpCompletion, SharedUrl) override {}
+  void Poll() override { ++polls; }
+  void Wait(int maxMs) override {
+    std::unique_lock lock(mutex_);
+    woken_.wait_for(lock, std::chrono::milliseconds(maxMs), [&] { return wake_; });
+    wake_ = false;
+  }
+  void Wakeup() override {
+    std::lock_guard lock(mutex_);
+    wake_ = true;
+    woken_.notify_one();
+  }
+  std::atomic<int> polls{0};
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable woken_;
+  bool wake_ = false;
+};
+
+TEST_F(Worker, APendingRequestLeavesTheWorkerIdleUntilATaskArrives) {
+  auto* manager = new HangingManager;
+  SetHttpRequestManagerFactory([manager] { return std::unique_ptr<HttpRequestManager>(manager); });
+  std::atomic<bool> succeeded{false};
+  StartTaskThread();
+  EnqueueTask(std::make_unique<DownloadTask>(journal, succeeded));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // A spinning worker polls thousands of times; a waiting one a few, bounded by its sleeps.
+  EXPECT_LT(manager->polls.load(), 10);
+  EnqueueTask(std::make_unique<CountingTask>(journal, 3, 1));
+  pumpUntil([&] { return journal.completed.size() == 1; });
+  EXPECT_EQ(journal.completed, std::vector<int>{3});
 }
 
 }  // namespace

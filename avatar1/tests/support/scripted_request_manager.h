@@ -47,8 +47,13 @@ class ScriptedRequestManager final : public kyxavatar::HttpRequestManager {
     }
   }
 
+  // Waits for nothing: the script decides at the next poll.
+  void Wait(int) override { ++waits_; }
+  void Wakeup() override {}
+
   const std::vector<Request>& requests() const { return requests_; }
   int polls() const { return polls_; }
+  int waits() const { return waits_; }
 
  private:
   void queue(const char* name, kyxavatar::HttpCompletion completion, const kyxavatar::SharedUrl& url) {
@@ -60,6 +65,7 @@ class ScriptedRequestManager final : public kyxavatar::HttpRequestManager {
   std::deque<kyxavatar::HttpCompletion> pending_;
   std::vector<Request> requests_;
   int polls_ = 0;
+  int waits_ = 0;
 };
 
 }  // namespace avatar1_test

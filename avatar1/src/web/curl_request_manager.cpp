@@ -1,0 +1,92 @@
+#include "web/curl_request_manager.h"
+
+#include <deque>
+#include <list>
+
+#include "web/transfer_limits.h"
+#include "web/url_file_loader.h"
+
+namespace kyxavatar {
+namespace {
+
+// The active list's limits below which each queue starts another item.
+constexpr std::size_t kMaxActiveSpecifications = 64;
+constexpr std::size_t kMaxActiveDownloads = 4;
+constexpr std::size_t kMaxActiveQueries = 64;
+
+struct PendingItem {
+  HttpCompletion completion;
+  SharedUrl url;
+  std::shared_ptr<kyxHttpRequest> request;
+};
+
+class CurlRequestManager final : public HttpRequestManager {
+ public:
+  void QueueSpecificationRequest(HttpCompletion completion, SharedUrl url) override {
+    queue(specifications_, std::move(completion), std::move(url));
+  }
+  void QueueDownload(HttpCompletion completion, SharedUrl url) override {
+    queue(downloads_, std::move(completion), std::move(url));
+  }
+  void QueueQuery(HttpCompletion completion, SharedUrl url) override {
+    queue(queries_, std::move(completion), std::move(url));
+  }
+
+  void Poll() override {
+    queuedSincePoll_ = false;
+    moved_ = loader_.Poll(0);
+    for (auto item = active_.begin(); item != active_.end();) {
+      const HttpStatus status = item->request->status();
+      if (status == kHttpInFlight) {
+        ++item;
+        continue;
+      }
+      item->completion(status, item->request->takeBody());
+      item = active_.erase(item);
+    }
+    startFrom(specifications_, kMaxActiveSpecifications, HttpTransferLimits().specificationTimeoutMs);
+    startFrom(downloads_, kMaxActiveDownloads, 0);
+    startFrom(queries_, kMaxActiveQueries, 0);
+  }
+
+  void Wait(int maxMs) override {
+    // A request queued since the last poll starts at the next one, without delay; while
+    // bytes keep arriving, libcurl is asked again at once.
+    if (!queuedSincePoll_ && !moved_) moved_ = loader_.Poll(maxMs);
+  }
+
+  void Wakeup() override { loader_.Wakeup(); }
+
+ private:
+  void queue(std::deque<PendingItem>& queue, HttpCompletion completion, SharedUrl url) {
+    queue.push_back({std::move(completion), std::move(url), nullptr});
+    queuedSincePoll_ = true;
+  }
+
+  void startFrom(std::deque<PendingItem>& queue, std::size_t maxActive, long timeLimitMs) {
+    while (!queue.empty() && active_.size() < maxActive) {
+      PendingItem item = std::move(queue.front());
+      queue.pop_front();
+      item.request = loader_.Start(*item.url, timeLimitMs);
+      active_.push_back(std::move(item));
+    }
+  }
+
+  // The loader goes last, after the items that share its requests.
+  UrlFileLoader loader_;
+  std::deque<PendingItem> specifications_, downloads_, queries_;
+  std::list<PendingItem> active_;
+  bool queuedSincePoll_ = false;
+  bool moved_ = false;  // the last step of the loader received bytes or ended a transfer
+};
+
+}  // namespace
+
+std::unique_ptr<HttpRequestManager> MakeCurlRequestManager() { return std::make_unique<CurlRequestManager>(); }
+
+TransferLimits& HttpTransferLimits() {
+  static TransferLimits limits;
+  return limits;
+}
+
+}  // namespace kyxavatar

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tasks/http_request_manager.h"
+#include "web/curl_globals.h"
+#include "web/curl_request_manager.h"
+
+namespace avatar1_test {
+
+inline std::string readText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A curl request manager pumped by the test, trusting the given CA besides the
+// built-in bundle, with what each request delivered.
+class Transfers {
+ public:
+  struct Delivery {
+    kyxavatar::HttpStatus status;
+    std::string body;
+  };
+  enum class Queue { kSpecification, kDownload, kQuery };
+
+  explicit Transfers(std::string trustedPem) {
+    kyxavatar::SetExtraTrustedCertificates(std::move(trustedPem));
+    manager = kyxavatar::MakeCurlRequestManager();
+  }
+
+  int get(const std::string& url, Queue queue = Queue::kDownload) {
+    const int id = sent++;
+    auto completion = [this, id](kyxavatar::HttpStatus status, std::vector<std::uint8_t>&& body) {
+      delivered[id] = {status, std::string(body.begin(), body.end())};
+    };
+    auto shared = std::make_shared<const std::string>(url);
+    switch (queue) {
+      case Queue::kSpecification:
+        manager->QueueSpecificationRequest(completion, shared);
+        break;
+      case Queue::kDownload:
+        manager->QueueDownload(completion, shared);
+        break;
+      case Queue::kQuery:
+        manager->QueueQuery(completion, shared);
+        break;
+    }
+    return id;
+  }
+
+  // Polls until every request sent was delivered, within a bound of real time.
+  bool pumpUntilDelivered(std::chrono::seconds bound = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (delivered.size() < static_cast<std::size_t>(sent)) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      manager->Poll();
+      manager->Wait(5);
+    }
+    return true;
+  }
+
+  std::unique_ptr<kyxavatar::HttpRequestManager> manager;
+  std::map<int, Delivery> delivered;
+  int sent = 0;
+};
+
+}  // namespace avatar1_test
