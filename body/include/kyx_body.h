@@ -1,4 +1,8 @@
-/* libkyxbody: body tracking from a headset and two controllers or hands.
+/* libkyxbody: body tracking from a headset and two controllers or hands, and lip sync.
+ *
+ * The body API (kyxBody_) hands out body contexts by handle: each takes three-point,
+ * hand-tracking and audio input and answers poses and skeletons in the coordinate
+ * system its options name, and viseme weights. Its records are in kyxBodyRecords.h.
  *
  * The body-tracking interface (kyxBodyTrackingDll_) hands out contexts by handle:
  * an IK context fits a body model to the three tracked devices every frame and
@@ -12,6 +16,8 @@
 
 #include <stdbool.h>
 #include <stdint.h>
+
+#include "kyxBodyRecords.h"
 
 #define KYX_BODY_API __attribute__((visibility("default")))
 
@@ -46,11 +52,11 @@ typedef struct kyxBodyTrackedPose {
 } kyxBodyTrackedPose;
 
 /* The per-frame input (96 bytes): headset, left and right controller or hand. */
-typedef struct kyxBodyThreePointInput {
+typedef struct kyxBodyTrackingInput {
   kyxBodyTrackedPose head;
   kyxBodyTrackedPose leftHand;
   kyxBodyTrackedPose rightHand;
-} kyxBodyThreePointInput;
+} kyxBodyTrackingInput;
 
 /* One output joint (32 bytes); status 2 from a solve or a static pose, 0 after a failed solve. */
 typedef struct kyxBodyOutputJoint {
@@ -95,10 +101,10 @@ typedef struct kyxBodyCalibInfo {
 
 /* A pose (28 bytes): position, then orientation. Also the transform from the
    tracker's space into the caller's tracking space. */
-typedef struct kyxBodyTransform {
+typedef struct kyxBodyTrackingTransform {
   float position[3];
   float orientation[4];
-} kyxBodyTransform;
+} kyxBodyTrackingTransform;
 
 KYX_BODY_API int32_t kyxBodyTrackingDll_Initialize(void);
 /* Destroys every context; the modality detector stays. */
@@ -116,22 +122,32 @@ KYX_BODY_API int32_t kyxBodyTrackingDll_ResetContext(kyxBodyTrackingHandle handl
 KYX_BODY_API int32_t kyxBodyTrackingDll_ResetContextProvider(kyxBodyTrackingHandle handle, int32_t type, const void* reserved);
 KYX_BODY_API int32_t kyxBodyTrackingDll_SendSignal(kyxBodyTrackingHandle handle, int32_t a, int32_t b, int32_t c);
 /* One frame: 0 with a pose, -2200 when the solve failed (the output then holds the rest pose). */
-KYX_BODY_API int32_t kyxBodyTrackingDll_Update(kyxBodyTrackingHandle handle, const kyxBodyThreePointInput* input, bool flag,
+KYX_BODY_API int32_t kyxBodyTrackingDll_Update(kyxBodyTrackingHandle handle, const kyxBodyTrackingInput* input, bool flag,
                                                kyxBodyPoseOutput* output);
 /* As Update, with the output moved into tracking space by the transform. */
-KYX_BODY_API int32_t kyxBodyTrackingDll_UpdateEx(kyxBodyTrackingHandle handle, const kyxBodyThreePointInput* input, bool flag,
-                                                 const kyxBodyTransform* trackingSpace, kyxBodyPoseOutput* output);
+KYX_BODY_API int32_t kyxBodyTrackingDll_UpdateEx(kyxBodyTrackingHandle handle, const kyxBodyTrackingInput* input, bool flag,
+                                                 const kyxBodyTrackingTransform* trackingSpace, kyxBodyPoseOutput* output);
 /* Starts a calibration from the pose (a T-pose unless automatic calibration is on); -2206 when refused. */
-KYX_BODY_API int32_t kyxBodyTrackingDll_CalibrateBodyScale(kyxBodyTrackingHandle handle, const kyxBodyThreePointInput* input);
+KYX_BODY_API int32_t kyxBodyTrackingDll_CalibrateBodyScale(kyxBodyTrackingHandle handle, const kyxBodyTrackingInput* input);
 KYX_BODY_API int32_t kyxBodyTrackingDll_GetBodyCalibInfo(kyxBodyTrackingHandle handle, kyxBodyCalibInfo* info);
 /* modelPath is not used by the built-in detector. */
 KYX_BODY_API int32_t kyxBodyTrackingDll_InitializeModalityDetector(const char* modelPath);
-KYX_BODY_API int32_t kyxBodyTrackingDll_UpdateModality(const kyxBodyThreePointInput* input);
+KYX_BODY_API int32_t kyxBodyTrackingDll_UpdateModality(const kyxBodyTrackingInput* input);
 KYX_BODY_API int32_t kyxBodyTrackingDll_GetModality(int32_t* modality);
 /* kind 0 headset, 1 left, 2 right device, 5 the neutral offset: the device relative to its joint. */
-KYX_BODY_API int32_t kyxBodyTrackingDll_SetOffset(kyxBodyTrackingHandle handle, int32_t kind, const kyxBodyTransform* offset);
+KYX_BODY_API int32_t kyxBodyTrackingDll_SetOffset(kyxBodyTrackingHandle handle, int32_t kind, const kyxBodyTrackingTransform* offset);
 /* A fixed calibration: height and wingspan in centimetres; -2207 when refused. */
 KYX_BODY_API int32_t kyxBodyTrackingDll_SetCalibration(kyxBodyTrackingHandle handle, float height, float wingspan);
+
+/* The body API. */
+
+/* "2.0.0"; any of the pointers may be null. */
+KYX_BODY_API const char* kyxBody_GetVersion(int32_t* major, int32_t* minor, int32_t* patch);
+KYX_BODY_API kyxBodyStatus kyxBody_Initialize(void);
+/* "KYXBody", "BodyTracking", "LipSync", "HandTracking" or "Unrecognized status code". */
+KYX_BODY_API const char* kyxBody_GetStatusOrigin(kyxBodyStatus status);
+/* The text of the status' low 16 bits. */
+KYX_BODY_API const char* kyxBody_GetStatusDescription(kyxBodyStatus status);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "kyx_body.h"
+
+#include "testkit/library_fixture.h"
+
+namespace bodyapitest {
+
+// The kyxBody_ exports, resolved by name from the built library.
+struct BodyApi {
+#define KYX_BODY_EXPORT(name) decltype(&::kyxBody_##name) name = nullptr;
+#include "body_api_exports.inc"
+#undef KYX_BODY_EXPORT
+};
+
+// Opens libkyxbody as a host does and binds every kyxBody_ export.
+class BodyApiFixture : public testkit::LibraryFixture {
+ protected:
+  BodyApiFixture() : LibraryFixture(KYXBODY_LIBRARY) {}
+
+  void SetUp() override {
+    LibraryFixture::SetUp();
+#define KYX_BODY_EXPORT(name) api.name = exported<decltype(&::kyxBody_##name)>("kyxBody_" #name);
+#include "body_api_exports.inc"
+#undef KYX_BODY_EXPORT
+  }
+
+  BodyApi api;
+};
+
+}  // namespace bodyapitest
