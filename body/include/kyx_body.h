@@ -148,6 +148,66 @@ KYX_BODY_API kyxBodyStatus kyxBody_Initialize(void);
 KYX_BODY_API const char* kyxBody_GetStatusOrigin(kyxBodyStatus status);
 /* The text of the status' low 16 bits. */
 KYX_BODY_API const char* kyxBody_GetStatusDescription(kyxBodyStatus status);
+/* Destroys every body context. */
+KYX_BODY_API kyxBodyStatus kyxBody_Shutdown(void);
+
+/* Fills the defaults: no lip sync, no body tracking, coordinate system 0, 48000 Hz,
+   512 frames, no automatic calibration; configPath is left as it is. */
+KYX_BODY_API kyxBodyStatus kyxBody_InitBodyOptions(kyxBodyOptions* options);
+/* 0 with the handle written; 2 when 1024 contexts exist. */
+KYX_BODY_API kyxBodyStatus kyxBody_CreateContext(kyxBodyHandle* handle, const kyxBodyOptions* options);
+KYX_BODY_API kyxBodyStatus kyxBody_DestroyContext(kyxBodyHandle handle);
+KYX_BODY_API kyxBodyStatus kyxBody_GetConfig(kyxBodyHandle handle, kyxBodyOptions* options);
+/* Lip sync, once set up, cannot change type (1); body tracking likewise. */
+KYX_BODY_API kyxBodyStatus kyxBody_Reconfigure(kyxBodyHandle handle, const kyxBodyOptions* options);
+
+/* kind 0: kyxBodyThreePointInput (156 bytes); kind 1: kyxBodyHandTrackingInput (676 bytes). */
+KYX_BODY_API kyxBodyStatus kyxBody_FeedInput(kyxBodyHandle handle, int32_t kind, const void* record, uint64_t size);
+/* Stages up to 65536 bytes of audio (kyxLipSyncAudioDataType) for the next GetVisemes. */
+KYX_BODY_API kyxBodyStatus kyxBody_FeedAudio(kyxBodyHandle handle, int32_t format, const void* samples,
+                                             uint64_t numSamples);
+/* Processes the staged audio: 15 weights (visemeCount at least 15 in, 15 out). */
+KYX_BODY_API kyxBodyStatus kyxBody_GetVisemes(kyxBodyHandle handle, float* visemes, uint64_t* visemeCount,
+                                              float* laughterScore);
+/* The 15 viseme names in the order of the weights. */
+KYX_BODY_API const char* const* kyxBody_GetVisemeNames(uint64_t* count);
+/* kyxBodySignalType; 5 calibrates the body from the current input. */
+KYX_BODY_API kyxBodyStatus kyxBody_SendSignal(kyxBodyHandle handle, int32_t signal, int32_t first, int32_t second);
+
+/* One tracker update per request; 8 while body tracking is off. */
+KYX_BODY_API kyxBodyStatus kyxBody_GetPose(kyxBodyHandle handle, kyxBodyPose* pose);
+KYX_BODY_API kyxBodyStatus kyxBody_GetPoseV2(kyxBodyHandle handle, kyxBodyPoseV2* pose);
+KYX_BODY_API kyxBodyStatus kyxBody_GetPoseV2Ext(kyxBodyHandle handle, kyxBodyPoseV2* pose, float elapsedSeconds);
+KYX_BODY_API kyxBodyStatus kyxBody_GetPoseV3(kyxBodyHandle handle, kyxBodyPoseV3* pose);
+KYX_BODY_API kyxBodyStatus kyxBody_GetFullBodyPose(kyxBodyHandle handle, kyxBodyFullBodyPose* pose);
+KYX_BODY_API kyxBodyStatus kyxBody_GetSkeleton(kyxBodyHandle handle, kyxBodySkeleton* skeleton);
+KYX_BODY_API kyxBodyStatus kyxBody_GetSkeletonV2(kyxBodyHandle handle, kyxBodySkeletonV2* skeleton);
+KYX_BODY_API kyxBodyStatus kyxBody_GetSkeletonV3(kyxBodyHandle handle, kyxBodySkeletonV3* skeleton);
+KYX_BODY_API kyxBodyStatus kyxBody_GetFullBodySkeleton(kyxBodyHandle handle, kyxBodyFullBodySkeleton* skeleton);
+/* 0 sitting, 1 standing, -1 not known yet. */
+KYX_BODY_API kyxBodyStatus kyxBody_GetModality(kyxBodyHandle handle, int32_t* modality);
+
+/* kyxBodyOffsetKind. */
+KYX_BODY_API kyxBodyStatus kyxBody_SetOffset(kyxBodyHandle handle, int32_t kind, const kyxBodyTransform* offset);
+/* Body height and arm span in metres. */
+KYX_BODY_API kyxBodyStatus kyxBody_SetCalibration(kyxBodyHandle handle, float height, float armSpan);
+KYX_BODY_API kyxBodyStatus kyxBody_RestartTracking(kyxBodyHandle handle);
+KYX_BODY_API kyxBodyStatus kyxBody_EnableHipLock(kyxBodyHandle handle);
+/* size must be 40. */
+KYX_BODY_API kyxBodyStatus kyxBody_EnableHipLockWithInput(kyxBodyHandle handle, const kyxBodyTransform* transform,
+                                                          uint64_t size);
+KYX_BODY_API kyxBodyStatus kyxBody_DisableHipLock(kyxBodyHandle handle);
+
+/* Both flags start on; a bad handle reads true. */
+KYX_BODY_API bool kyxBody_GetQuorvexMode(kyxBodyHandle handle);
+KYX_BODY_API kyxBodyStatus kyxBody_SetQuorvexMode(kyxBodyHandle handle, bool enabled);
+KYX_BODY_API bool kyxBody_IsQuilletSyntheticPoseEnabled(kyxBodyHandle handle);
+KYX_BODY_API kyxBodyStatus kyxBody_SetQuilletSyntheticPoseEnabled(kyxBodyHandle handle, bool enabled);
+/* config->size must be at least 88; it is written as 88. */
+KYX_BODY_API kyxBodyStatus kyxBody_GetQuilletSyntheticPoseConfig(kyxBodyHandle handle,
+                                                                 kyxBodyQuilletSyntheticPoseConfig* config);
+KYX_BODY_API kyxBodyStatus kyxBody_SetQuilletSyntheticPoseConfig(kyxBodyHandle handle,
+                                                                 const kyxBodyQuilletSyntheticPoseConfig* config);
 
 #ifdef __cplusplus
 }

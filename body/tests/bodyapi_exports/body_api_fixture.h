@@ -25,6 +25,23 @@ class BodyApiFixture : public testkit::LibraryFixture {
 #undef KYX_BODY_EXPORT
   }
 
+  void TearDown() override {
+    if (api.Shutdown) api.Shutdown();
+    LibraryFixture::TearDown();
+  }
+
+  // A context of the given kinds; 0 with a test failure when creation fails.
+  kyxBodyHandle create(int32_t lipSync, int32_t bodyTracking, int32_t coordinateSystem = 0) {
+    kyxBodyOptions options{};
+    api.InitBodyOptions(&options);
+    options.lipSyncType = lipSync;
+    options.bodyTrackingType = bodyTracking;
+    options.coordinateSystem = coordinateSystem;
+    kyxBodyHandle handle = 0;
+    EXPECT_EQ(api.CreateContext(&handle, &options), 0u);
+    return handle;
+  }
+
   BodyApi api;
 };
 
