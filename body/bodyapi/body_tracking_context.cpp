@@ -455,36 +455,23 @@ kyxBodyStatus KYXBodyTrackingContext::getFullBodyPose(kyxBodyFullBodyPose& out) 
   return requestV2(out, elapsed, kFullBody);
 }
 
-kyxBodyStatus KYXBodyTrackingContext::getSkeleton(kyxBodySkeleton& out) const {
+template <typename Skeleton, typename Builder>
+kyxBodyStatus KYXBodyTrackingContext::skeleton(Skeleton& out, Builder build) const {
   if (!tracker_) return kStatusNotInitialized;
   KYXBodyTracking::BodyCalibInfo info;
   tracker_->getBodyCalibInfo(info);
-  buildSkeleton(info, options_.coordinateSystem, handTracking_.handScale, out);
+  build(info, options_.coordinateSystem, handTracking_.handScale, out);
   return kStatusSuccess;
 }
 
-kyxBodyStatus KYXBodyTrackingContext::getSkeletonV2(kyxBodySkeletonV2& out) const {
-  if (!tracker_) return kStatusNotInitialized;
-  KYXBodyTracking::BodyCalibInfo info;
-  tracker_->getBodyCalibInfo(info);
-  buildSkeletonV2(info, options_.coordinateSystem, handTracking_.handScale, out);
-  return kStatusSuccess;
-}
+kyxBodyStatus KYXBodyTrackingContext::getSkeleton(kyxBodySkeleton& out) const { return skeleton(out, buildSkeleton); }
 
-kyxBodyStatus KYXBodyTrackingContext::getSkeletonV3(kyxBodySkeletonV3& out) const {
-  if (!tracker_) return kStatusNotInitialized;
-  KYXBodyTracking::BodyCalibInfo info;
-  tracker_->getBodyCalibInfo(info);
-  buildSkeletonV3(info, options_.coordinateSystem, handTracking_.handScale, out);
-  return kStatusSuccess;
-}
+kyxBodyStatus KYXBodyTrackingContext::getSkeletonV2(kyxBodySkeletonV2& out) const { return skeleton(out, buildSkeletonV2); }
+
+kyxBodyStatus KYXBodyTrackingContext::getSkeletonV3(kyxBodySkeletonV3& out) const { return skeleton(out, buildSkeletonV3); }
 
 kyxBodyStatus KYXBodyTrackingContext::getFullBodySkeleton(kyxBodyFullBodySkeleton& out) const {
-  if (!tracker_) return kStatusNotInitialized;
-  KYXBodyTracking::BodyCalibInfo info;
-  tracker_->getBodyCalibInfo(info);
-  buildFullBodySkeleton(info, options_.coordinateSystem, handTracking_.handScale, out);
-  return kStatusSuccess;
+  return skeleton(out, buildFullBodySkeleton);
 }
 
 kyxBodyStatus KYXBodyTrackingContext::calibrate() {

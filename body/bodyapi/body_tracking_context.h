@@ -61,6 +61,8 @@ class KYXBodyTrackingContext {
 
  private:
   struct V2Numbering;
+  template <typename Skeleton, typename Builder>
+  kyxBodyStatus skeleton(Skeleton& out, Builder build) const;
   template <typename Record>
   kyxBodyStatus requestV2(Record& out, float elapsedSeconds, const V2Numbering& numbering);
   kyxBodyStatus createTracker(int32_t type, bool autoCalibration, const char* configPath);

@@ -1,55 +1,47 @@
 #include "bodyapi/quillet_config.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace KYXBody {
 
 namespace {
+
 uint8_t flag(uint8_t byte) { return byte != 0 ? 1 : 0; }
+
+// The configuration and its record name their fields alike: one copy serves both ways.
+template <typename From, typename To>
+void copyFields(const From& from, To& to) {
+  to.predictLostHands = flag(from.predictLostHands);
+  to.extrapolateLostHands = flag(from.extrapolateLostHands);
+  to.poseHistoryLength = from.poseHistoryLength;
+  to.predictionThreshold = from.predictionThreshold;
+  to.maxExtrapolationAge = from.maxExtrapolationAge;
+  to.filterControllerHands = flag(from.filterControllerHands);
+  to.measurementSetting = from.measurementSetting;
+  to.handFlagsEnabled = flag(from.handFlagsEnabled);
+  to.handRotationsEnabled = flag(from.handRotationsEnabled);
+  to.fixedTimeStep = from.fixedTimeStep;
+  std::copy(std::begin(from.controllerFilter), std::end(from.controllerFilter), std::begin(to.controllerFilter));
+  to.handTimerDurationA = from.handTimerDurationA;
+  to.handTimerDurationB = from.handTimerDurationB;
+  to.reachScale = from.reachScale;
+  to.handNearFactor = from.handNearFactor;
+  to.handFarFactor = from.handFarFactor;
+  to.controllerNearFactor = from.controllerNearFactor;
+  to.controllerFarFactor = from.controllerFarFactor;
+}
+
 }  // namespace
 
 void writeConfigRecord(const QuilletSyntheticPoseConfig& config, kyxBodyQuilletSyntheticPoseConfig& record) {
   record.size = sizeof(kyxBodyQuilletSyntheticPoseConfig);
-  record.predictLostHands = flag(config.predictLostHands);
-  record.extrapolateLostHands = flag(config.extrapolateLostHands);
-  record.poseHistoryLength = config.poseHistoryLength;
-  record.predictionThreshold = config.predictionThreshold;
-  record.maxExtrapolationAge = config.maxExtrapolationAge;
-  record.filterControllerHands = flag(config.filterControllerHands);
-  record.measurementSetting = config.measurementSetting;
-  record.handFlagsEnabled = flag(config.handFlagsEnabled);
-  record.handRotationsEnabled = flag(config.handRotationsEnabled);
-  record.fixedTimeStep = config.fixedTimeStep;
-  std::copy(config.controllerFilter.begin(), config.controllerFilter.end(), record.controllerFilter);
-  record.handTimerDurationA = config.handTimerDurationA;
-  record.handTimerDurationB = config.handTimerDurationB;
-  record.reachScale = config.reachScale;
-  record.handNearFactor = config.handNearFactor;
-  record.handFarFactor = config.handFarFactor;
-  record.controllerNearFactor = config.controllerNearFactor;
-  record.controllerFarFactor = config.controllerFarFactor;
+  copyFields(config, record);
 }
 
 QuilletSyntheticPoseConfig readConfigRecord(const kyxBodyQuilletSyntheticPoseConfig& record) {
   QuilletSyntheticPoseConfig config;
-  config.predictLostHands = flag(record.predictLostHands);
-  config.extrapolateLostHands = flag(record.extrapolateLostHands);
-  config.poseHistoryLength = record.poseHistoryLength;
-  config.predictionThreshold = record.predictionThreshold;
-  config.maxExtrapolationAge = record.maxExtrapolationAge;
-  config.filterControllerHands = flag(record.filterControllerHands);
-  config.measurementSetting = record.measurementSetting;
-  config.handFlagsEnabled = flag(record.handFlagsEnabled);
-  config.handRotationsEnabled = flag(record.handRotationsEnabled);
-  config.fixedTimeStep = record.fixedTimeStep;
-  std::copy(std::begin(record.controllerFilter), std::end(record.controllerFilter), config.controllerFilter.begin());
-  config.handTimerDurationA = record.handTimerDurationA;
-  config.handTimerDurationB = record.handTimerDurationB;
-  config.reachScale = record.reachScale;
-  config.handNearFactor = record.handNearFactor;
-  config.handFarFactor = record.handFarFactor;
-  config.controllerNearFactor = record.controllerNearFactor;
-  config.controllerFarFactor = record.controllerFarFactor;
+  copyFields(record, config);
   return config;
 }
 
