@@ -15,10 +15,10 @@ namespace {
 
 using namespace KYXBodyTracking;
 
-static_assert(sizeof(kyxBodyThreePointInput) == sizeof(ThreePointInput));
+static_assert(sizeof(kyxBodyTrackingInput) == sizeof(ThreePointInput));
 static_assert(sizeof(kyxBodyPoseOutput) == sizeof(BodyPoseOutput));
 static_assert(sizeof(kyxBodyCalibInfo) == sizeof(BodyCalibInfo));
-static_assert(sizeof(kyxBodyTransform) == sizeof(TrackingSpaceTransform));
+static_assert(sizeof(kyxBodyTrackingTransform) == sizeof(TrackingSpaceTransform));
 static_assert(sizeof(kyxBodyTrackedPose) == sizeof(TrackedPose));
 
 constexpr size_t kSlots = 1024;
@@ -41,7 +41,7 @@ std::unique_ptr<kyxBodyTrackingContextBase>& slot(kyxBodyTrackingHandle handle) 
   return state().contexts[static_cast<size_t>(handle - 1)];
 }
 
-const ThreePointInput& record(const kyxBodyThreePointInput* input) { return *reinterpret_cast<const ThreePointInput*>(input); }
+const ThreePointInput& record(const kyxBodyTrackingInput* input) { return *reinterpret_cast<const ThreePointInput*>(input); }
 
 // Runs an operation on the context behind a handle under the lock; a context
 // that throws answers -2200.
@@ -58,7 +58,7 @@ int32_t withContext(kyxBodyTrackingHandle handle, Operation&& operation) {
   }
 }
 
-int32_t update(kyxBodyTrackingHandle handle, const kyxBodyThreePointInput* input, bool flag,
+int32_t update(kyxBodyTrackingHandle handle, const kyxBodyTrackingInput* input, bool flag,
                const TrackingSpaceTransform& transform, kyxBodyPoseOutput* output) {
   return withContext(handle, [&](kyxBodyTrackingContextBase& context) {
     if (input == nullptr || output == nullptr) return kResultInvalidArgument;
@@ -157,18 +157,18 @@ int32_t kyxBodyTrackingDll_SendSignal(kyxBodyTrackingHandle handle, int32_t a, i
   return withContext(handle, [&](kyxBodyTrackingContextBase& context) { return context.sendSignal(a, b, c); });
 }
 
-int32_t kyxBodyTrackingDll_Update(kyxBodyTrackingHandle handle, const kyxBodyThreePointInput* input, bool flag,
+int32_t kyxBodyTrackingDll_Update(kyxBodyTrackingHandle handle, const kyxBodyTrackingInput* input, bool flag,
                                   kyxBodyPoseOutput* output) {
   return update(handle, input, flag, kIdentityTransform, output);
 }
 
-int32_t kyxBodyTrackingDll_UpdateEx(kyxBodyTrackingHandle handle, const kyxBodyThreePointInput* input, bool flag,
-                                    const kyxBodyTransform* trackingSpace, kyxBodyPoseOutput* output) {
+int32_t kyxBodyTrackingDll_UpdateEx(kyxBodyTrackingHandle handle, const kyxBodyTrackingInput* input, bool flag,
+                                    const kyxBodyTrackingTransform* trackingSpace, kyxBodyPoseOutput* output) {
   if (trackingSpace == nullptr) return kResultInvalidArgument;
   return update(handle, input, flag, *reinterpret_cast<const TrackingSpaceTransform*>(trackingSpace), output);
 }
 
-int32_t kyxBodyTrackingDll_CalibrateBodyScale(kyxBodyTrackingHandle handle, const kyxBodyThreePointInput* input) {
+int32_t kyxBodyTrackingDll_CalibrateBodyScale(kyxBodyTrackingHandle handle, const kyxBodyTrackingInput* input) {
   return withContext(handle, [&](kyxBodyTrackingContextBase& context) {
     if (input == nullptr) return kResultInvalidArgument;
     return context.calibrateBodyScale(record(input)) ? kResultOk : kResultNotInitialised;
@@ -193,7 +193,7 @@ int32_t kyxBodyTrackingDll_InitializeModalityDetector(const char*) {
   }
 }
 
-int32_t kyxBodyTrackingDll_UpdateModality(const kyxBodyThreePointInput* input) {
+int32_t kyxBodyTrackingDll_UpdateModality(const kyxBodyTrackingInput* input) {
   if (!state().detector) return kResultNotInitialised;
   if (input == nullptr) return kResultInvalidArgument;
   return state().detector->update(record(input)) ? kResultOk : kResultUpdateFailed;
@@ -206,7 +206,7 @@ int32_t kyxBodyTrackingDll_GetModality(int32_t* modality) {
   return kResultOk;
 }
 
-int32_t kyxBodyTrackingDll_SetOffset(kyxBodyTrackingHandle handle, int32_t kind, const kyxBodyTransform* offset) {
+int32_t kyxBodyTrackingDll_SetOffset(kyxBodyTrackingHandle handle, int32_t kind, const kyxBodyTrackingTransform* offset) {
   return withContext(handle, [&](kyxBodyTrackingContextBase& context) {
     if (offset == nullptr) return kResultInvalidArgument;
     return context.setOffset(kind, *reinterpret_cast<const TrackingSpaceTransform*>(offset));

@@ -1,4 +1,8 @@
-/* libkyxbody: body tracking from a headset and two controllers or hands.
+/* libkyxbody: body tracking from a headset and two controllers or hands, and lip sync.
+ *
+ * The body API (kyxBody_) hands out body contexts by handle: each takes three-point,
+ * hand-tracking and audio input and answers poses and skeletons in the coordinate
+ * system its options name, and viseme weights. Its records are in kyxBodyRecords.h.
  *
  * The body-tracking interface (kyxBodyTrackingDll_) hands out contexts by handle:
  * an IK context fits a body model to the three tracked devices every frame and
@@ -12,6 +16,8 @@
 
 #include <stdbool.h>
 #include <stdint.h>
+
+#include "kyxBodyRecords.h"
 
 #define KYX_BODY_API __attribute__((visibility("default")))
 
@@ -46,11 +52,11 @@ typedef struct kyxBodyTrackedPose {
 } kyxBodyTrackedPose;
 
 /* The per-frame input (96 bytes): headset, left and right controller or hand. */
-typedef struct kyxBodyThreePointInput {
+typedef struct kyxBodyTrackingInput {
   kyxBodyTrackedPose head;
   kyxBodyTrackedPose leftHand;
   kyxBodyTrackedPose rightHand;
-} kyxBodyThreePointInput;
+} kyxBodyTrackingInput;
 
 /* One output joint (32 bytes); status 2 from a solve or a static pose, 0 after a failed solve. */
 typedef struct kyxBodyOutputJoint {
@@ -95,10 +101,10 @@ typedef struct kyxBodyCalibInfo {
 
 /* A pose (28 bytes): position, then orientation. Also the transform from the
    tracker's space into the caller's tracking space. */
-typedef struct kyxBodyTransform {
+typedef struct kyxBodyTrackingTransform {
   float position[3];
   float orientation[4];
-} kyxBodyTransform;
+} kyxBodyTrackingTransform;
 
 KYX_BODY_API int32_t kyxBodyTrackingDll_Initialize(void);
 /* Destroys every context; the modality detector stays. */
@@ -116,22 +122,92 @@ KYX_BODY_API int32_t kyxBodyTrackingDll_ResetContext(kyxBodyTrackingHandle handl
 KYX_BODY_API int32_t kyxBodyTrackingDll_ResetContextProvider(kyxBodyTrackingHandle handle, int32_t type, const void* reserved);
 KYX_BODY_API int32_t kyxBodyTrackingDll_SendSignal(kyxBodyTrackingHandle handle, int32_t a, int32_t b, int32_t c);
 /* One frame: 0 with a pose, -2200 when the solve failed (the output then holds the rest pose). */
-KYX_BODY_API int32_t kyxBodyTrackingDll_Update(kyxBodyTrackingHandle handle, const kyxBodyThreePointInput* input, bool flag,
+KYX_BODY_API int32_t kyxBodyTrackingDll_Update(kyxBodyTrackingHandle handle, const kyxBodyTrackingInput* input, bool flag,
                                                kyxBodyPoseOutput* output);
 /* As Update, with the output moved into tracking space by the transform. */
-KYX_BODY_API int32_t kyxBodyTrackingDll_UpdateEx(kyxBodyTrackingHandle handle, const kyxBodyThreePointInput* input, bool flag,
-                                                 const kyxBodyTransform* trackingSpace, kyxBodyPoseOutput* output);
+KYX_BODY_API int32_t kyxBodyTrackingDll_UpdateEx(kyxBodyTrackingHandle handle, const kyxBodyTrackingInput* input, bool flag,
+                                                 const kyxBodyTrackingTransform* trackingSpace, kyxBodyPoseOutput* output);
 /* Starts a calibration from the pose (a T-pose unless automatic calibration is on); -2206 when refused. */
-KYX_BODY_API int32_t kyxBodyTrackingDll_CalibrateBodyScale(kyxBodyTrackingHandle handle, const kyxBodyThreePointInput* input);
+KYX_BODY_API int32_t kyxBodyTrackingDll_CalibrateBodyScale(kyxBodyTrackingHandle handle, const kyxBodyTrackingInput* input);
 KYX_BODY_API int32_t kyxBodyTrackingDll_GetBodyCalibInfo(kyxBodyTrackingHandle handle, kyxBodyCalibInfo* info);
 /* modelPath is not used by the built-in detector. */
 KYX_BODY_API int32_t kyxBodyTrackingDll_InitializeModalityDetector(const char* modelPath);
-KYX_BODY_API int32_t kyxBodyTrackingDll_UpdateModality(const kyxBodyThreePointInput* input);
+KYX_BODY_API int32_t kyxBodyTrackingDll_UpdateModality(const kyxBodyTrackingInput* input);
 KYX_BODY_API int32_t kyxBodyTrackingDll_GetModality(int32_t* modality);
 /* kind 0 headset, 1 left, 2 right device, 5 the neutral offset: the device relative to its joint. */
-KYX_BODY_API int32_t kyxBodyTrackingDll_SetOffset(kyxBodyTrackingHandle handle, int32_t kind, const kyxBodyTransform* offset);
+KYX_BODY_API int32_t kyxBodyTrackingDll_SetOffset(kyxBodyTrackingHandle handle, int32_t kind, const kyxBodyTrackingTransform* offset);
 /* A fixed calibration: height and wingspan in centimetres; -2207 when refused. */
 KYX_BODY_API int32_t kyxBodyTrackingDll_SetCalibration(kyxBodyTrackingHandle handle, float height, float wingspan);
+
+/* The body API. */
+
+/* "2.0.0"; any of the pointers may be null. */
+KYX_BODY_API const char* kyxBody_GetVersion(int32_t* major, int32_t* minor, int32_t* patch);
+KYX_BODY_API kyxBodyStatus kyxBody_Initialize(void);
+/* "KYXBody", "BodyTracking", "LipSync", "HandTracking" or "Unrecognized status code". */
+KYX_BODY_API const char* kyxBody_GetStatusOrigin(kyxBodyStatus status);
+/* The text of the status' low 16 bits. */
+KYX_BODY_API const char* kyxBody_GetStatusDescription(kyxBodyStatus status);
+/* Destroys every body context. */
+KYX_BODY_API kyxBodyStatus kyxBody_Shutdown(void);
+
+/* Fills the defaults: no lip sync, no body tracking, coordinate system 0, 48000 Hz,
+   512 frames, no automatic calibration; configPath is left as it is. */
+KYX_BODY_API kyxBodyStatus kyxBody_InitBodyOptions(kyxBodyOptions* options);
+/* 0 with the handle written; 2 when 1024 contexts exist. */
+KYX_BODY_API kyxBodyStatus kyxBody_CreateContext(kyxBodyHandle* handle, const kyxBodyOptions* options);
+KYX_BODY_API kyxBodyStatus kyxBody_DestroyContext(kyxBodyHandle handle);
+KYX_BODY_API kyxBodyStatus kyxBody_GetConfig(kyxBodyHandle handle, kyxBodyOptions* options);
+/* Lip sync, once set up, cannot change type (1); body tracking likewise. */
+KYX_BODY_API kyxBodyStatus kyxBody_Reconfigure(kyxBodyHandle handle, const kyxBodyOptions* options);
+
+/* kind 0: kyxBodyThreePointInput (156 bytes); kind 1: kyxBodyHandTrackingInput (676 bytes). */
+KYX_BODY_API kyxBodyStatus kyxBody_FeedInput(kyxBodyHandle handle, int32_t kind, const void* record, uint64_t size);
+/* Stages up to 65536 bytes of audio (kyxLipSyncAudioDataType) for the next GetVisemes. */
+KYX_BODY_API kyxBodyStatus kyxBody_FeedAudio(kyxBodyHandle handle, int32_t format, const void* samples,
+                                             uint64_t numSamples);
+/* Processes the staged audio: 15 weights (visemeCount at least 15 in, 15 out). */
+KYX_BODY_API kyxBodyStatus kyxBody_GetVisemes(kyxBodyHandle handle, float* visemes, uint64_t* visemeCount,
+                                              float* laughterScore);
+/* The 15 viseme names in the order of the weights. */
+KYX_BODY_API const char* const* kyxBody_GetVisemeNames(uint64_t* count);
+/* kyxBodySignalType; 5 calibrates the body from the current input. */
+KYX_BODY_API kyxBodyStatus kyxBody_SendSignal(kyxBodyHandle handle, int32_t signal, int32_t first, int32_t second);
+
+/* One tracker update per request; 8 while body tracking is off. */
+KYX_BODY_API kyxBodyStatus kyxBody_GetPose(kyxBodyHandle handle, kyxBodyPose* pose);
+KYX_BODY_API kyxBodyStatus kyxBody_GetPoseV2(kyxBodyHandle handle, kyxBodyPoseV2* pose);
+KYX_BODY_API kyxBodyStatus kyxBody_GetPoseV2Ext(kyxBodyHandle handle, kyxBodyPoseV2* pose, float elapsedSeconds);
+KYX_BODY_API kyxBodyStatus kyxBody_GetPoseV3(kyxBodyHandle handle, kyxBodyPoseV3* pose);
+KYX_BODY_API kyxBodyStatus kyxBody_GetFullBodyPose(kyxBodyHandle handle, kyxBodyFullBodyPose* pose);
+KYX_BODY_API kyxBodyStatus kyxBody_GetSkeleton(kyxBodyHandle handle, kyxBodySkeleton* skeleton);
+KYX_BODY_API kyxBodyStatus kyxBody_GetSkeletonV2(kyxBodyHandle handle, kyxBodySkeletonV2* skeleton);
+KYX_BODY_API kyxBodyStatus kyxBody_GetSkeletonV3(kyxBodyHandle handle, kyxBodySkeletonV3* skeleton);
+KYX_BODY_API kyxBodyStatus kyxBody_GetFullBodySkeleton(kyxBodyHandle handle, kyxBodyFullBodySkeleton* skeleton);
+/* 0 sitting, 1 standing, -1 not known yet. */
+KYX_BODY_API kyxBodyStatus kyxBody_GetModality(kyxBodyHandle handle, int32_t* modality);
+
+/* kyxBodyOffsetKind. */
+KYX_BODY_API kyxBodyStatus kyxBody_SetOffset(kyxBodyHandle handle, int32_t kind, const kyxBodyTransform* offset);
+/* Body height and arm span in metres. */
+KYX_BODY_API kyxBodyStatus kyxBody_SetCalibration(kyxBodyHandle handle, float height, float armSpan);
+KYX_BODY_API kyxBodyStatus kyxBody_RestartTracking(kyxBodyHandle handle);
+KYX_BODY_API kyxBodyStatus kyxBody_EnableHipLock(kyxBodyHandle handle);
+/* size must be 40. */
+KYX_BODY_API kyxBodyStatus kyxBody_EnableHipLockWithInput(kyxBodyHandle handle, const kyxBodyTransform* transform,
+                                                          uint64_t size);
+KYX_BODY_API kyxBodyStatus kyxBody_DisableHipLock(kyxBodyHandle handle);
+
+/* Both flags start on; a bad handle reads true. */
+KYX_BODY_API bool kyxBody_GetQuorvexMode(kyxBodyHandle handle);
+KYX_BODY_API kyxBodyStatus kyxBody_SetQuorvexMode(kyxBodyHandle handle, bool enabled);
+KYX_BODY_API bool kyxBody_IsQuilletSyntheticPoseEnabled(kyxBodyHandle handle);
+KYX_BODY_API kyxBodyStatus kyxBody_SetQuilletSyntheticPoseEnabled(kyxBodyHandle handle, bool enabled);
+/* config->size must be at least 88; it is written as 88. */
+KYX_BODY_API kyxBodyStatus kyxBody_GetQuilletSyntheticPoseConfig(kyxBodyHandle handle,
+                                                                 kyxBodyQuilletSyntheticPoseConfig* config);
+KYX_BODY_API kyxBodyStatus kyxBody_SetQuilletSyntheticPoseConfig(kyxBodyHandle handle,
+                                                                 const kyxBodyQuilletSyntheticPoseConfig* config);
 
 #ifdef __cplusplus
 }

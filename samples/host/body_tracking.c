@@ -11,7 +11,7 @@ typedef void (*kyxBodyTrackingDll_Shutdown_fn)(void);
 typedef const char* (*kyxBodyTrackingDll_GetVersion_fn)(int32_t*, int32_t*, int32_t*);
 typedef int32_t (*kyxBodyTrackingDll_CreateContext_fn)(kyxBodyTrackingHandle*, int32_t, const char*);
 typedef int32_t (*kyxBodyTrackingDll_DestroyContext_fn)(kyxBodyTrackingHandle);
-typedef int32_t (*kyxBodyTrackingDll_Update_fn)(kyxBodyTrackingHandle, const kyxBodyThreePointInput*, bool,
+typedef int32_t (*kyxBodyTrackingDll_Update_fn)(kyxBodyTrackingHandle, const kyxBodyTrackingInput*, bool,
                                                 kyxBodyPoseOutput*);
 
 static void set_pose(kyxBodyTrackedPose* pose, float x, float y, float z, float qx, float qy, float qz, float qw) {
@@ -52,7 +52,7 @@ int run_body_tracking(void* library_handle) {
   /* A standing user facing +z: the headset upright at 172 cm, the controllers held
      at the hips, pointing down and forward, with a slight sway. */
   const float s = 0.5f;
-  kyxBodyThreePointInput input;
+  kyxBodyTrackingInput input;
   kyxBodyPoseOutput output = {0};
   int solved = 0;
   for (int frame = 0; frame < 90; ++frame) {

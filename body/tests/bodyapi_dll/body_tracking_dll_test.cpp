@@ -16,8 +16,8 @@ namespace {
 
 using KYXBodyTracking::MarkerType;
 
-kyxBodyThreePointInput toRecord(const KYXBodyTracking::TrackingInputs& inputs) {
-  kyxBodyThreePointInput record{};
+kyxBodyTrackingInput toRecord(const KYXBodyTracking::TrackingInputs& inputs) {
+  kyxBodyTrackingInput record{};
   kyxBodyTrackedPose* poses[] = {&record.head, &record.leftHand, &record.rightHand};
   const MarkerType types[] = {MarkerType::Head, MarkerType::LeftHand, MarkerType::RightHand};
   for (int i = 0; i < 3; ++i) {
@@ -77,7 +77,7 @@ class BodyTrackingDll : public testkit::LibraryFixture {
     return handle;
   }
 
-  kyxBodyThreePointInput pose(const bodytest::SyntheticUser& user, const char* name, float heading = 0.0f) const {
+  kyxBodyTrackingInput pose(const bodytest::SyntheticUser& user, const char* name, float heading = 0.0f) const {
     return toRecord(user.inputs(user.parameters(body_models::plausiblePose(name), heading)));
   }
 
@@ -147,7 +147,7 @@ TEST_F(BodyTrackingDll, UpdateGivesTwentySixJointsAndFailsFarControllers) {
   bodytest::SyntheticUser user(KYXBodyTracking::BodyModelVersion::SUPERSIMPLE);
   kyxBodyPoseOutput out{};
   out.callerWord = 1234;
-  const kyxBodyThreePointInput standing = pose(user, "stand");
+  const kyxBodyTrackingInput standing = pose(user, "stand");
   for (int i = 0; i < 45; ++i) ASSERT_EQ(Update(handle, &standing, true, &out), 0);
   EXPECT_EQ(out.callerWord, 1234);
   for (const auto& joint : out.joints) EXPECT_EQ(joint.status, 2);
@@ -156,7 +156,7 @@ TEST_F(BodyTrackingDll, UpdateGivesTwentySixJointsAndFailsFarControllers) {
   EXPECT_NEAR(out.joints[kyxBodyJoint_Head].position[1], head.y(), 1.0f);
   EXPECT_GT(out.confidence, 0.5f);
 
-  kyxBodyThreePointInput far = standing;
+  kyxBodyTrackingInput far = standing;
   far.rightHand.position[2] += 250.0f;
   far.rightHand.status = 1;  // inferred: no jump reset
   EXPECT_EQ(Update(handle, &far, true, &out), -2200);
@@ -178,8 +178,8 @@ TEST_F(BodyTrackingDll, UpdateExMovesTheBodyIntoTrackingSpace) {
   const kyxBodyTrackingHandle a = create(0, "");
   const kyxBodyTrackingHandle b = create(0, "");
   bodytest::SyntheticUser user(KYXBodyTracking::BodyModelVersion::SUPERSIMPLE);
-  const kyxBodyThreePointInput standing = pose(user, "stand");
-  const kyxBodyTransform shifted{{100.0f, 0.0f, -50.0f}, {0.0f, 0.70710678f, 0.0f, 0.70710678f}};
+  const kyxBodyTrackingInput standing = pose(user, "stand");
+  const kyxBodyTrackingTransform shifted{{100.0f, 0.0f, -50.0f}, {0.0f, 0.70710678f, 0.0f, 0.70710678f}};
   kyxBodyPoseOutput plain{}, moved{};
   for (int i = 0; i < 10; ++i) {
     ASSERT_EQ(Update(a, &standing, false, &plain), 0);
@@ -202,7 +202,7 @@ TEST_F(BodyTrackingDll, AMarkerJumpReportsAReset) {
   ASSERT_EQ(created.size(), 1u);
   EXPECT_EQ(created[0].value("reason"), "calib");
   bodytest::SyntheticUser user(KYXBodyTracking::BodyModelVersion::SUPERSIMPLE);
-  kyxBodyThreePointInput in = pose(user, "stand");
+  kyxBodyTrackingInput in = pose(user, "stand");
   kyxBodyPoseOutput out{};
   ASSERT_EQ(Update(handle, &in, true, &out), 0);
   in.leftHand.position[2] += 100.0f;
@@ -233,7 +233,7 @@ TEST_F(BodyTrackingDll, CalibrationIsPublished) {
 
   // A T-pose: the headset height is applied at once, the arms after the window.
   bodytest::SyntheticUser user(KYXBodyTracking::BodyModelVersion::SUPERSIMPLE);
-  const kyxBodyThreePointInput tpose = pose(user, "tpose");
+  const kyxBodyTrackingInput tpose = pose(user, "tpose");
   ASSERT_EQ(CalibrateBodyScale(handle, &tpose), 0);
   ASSERT_EQ(GetBodyCalibInfo(handle, &info), 0);
   EXPECT_EQ(info.mode, 1);
@@ -266,7 +266,7 @@ TEST_F(BodyTrackingDll, GrowOnlyCalibrationFollowsAScaledUser) {
   bodytest::SyntheticUser user(KYXBodyTracking::BodyModelVersion::COBALT, 1.1f);
   kyxBodyPoseOutput out{};
   for (const char* name : {"stand", "tpose", "stand"}) {
-    const kyxBodyThreePointInput in = pose(user, name);
+    const kyxBodyTrackingInput in = pose(user, name);
     for (int i = 0; i < 90; ++i) Update(handle, &in, true, &out);
   }
   kyxBodyCalibInfo info{};
@@ -281,7 +281,7 @@ TEST_F(BodyTrackingDll, ResetContextProviderSwapsKindsUnderOneHandle) {
   const kyxBodyTrackingHandle handle = create(2, "");
   int reserved = 0;
   bodytest::SyntheticUser user(KYXBodyTracking::BodyModelVersion::SUPERSIMPLE);
-  const kyxBodyThreePointInput in = pose(user, "stand");
+  const kyxBodyTrackingInput in = pose(user, "stand");
   kyxBodyPoseOutput out{};
   out.confidence = 0.25f;
   ASSERT_EQ(Update(handle, &in, true, &out), 0);
@@ -300,7 +300,7 @@ TEST_F(BodyTrackingDll, ResetContextProviderSwapsKindsUnderOneHandle) {
 TEST_F(BodyTrackingDll, ModalityAndStaticContextsAnswerEveryOperation) {
   ASSERT_EQ(Initialize(), 0);
   bodytest::SyntheticUser user(KYXBodyTracking::BodyModelVersion::SUPERSIMPLE);
-  const kyxBodyThreePointInput in = pose(user, "stand");
+  const kyxBodyTrackingInput in = pose(user, "stand");
   int reserved = 0;
   for (int32_t type : {1, 2}) {
     const kyxBodyTrackingHandle handle = create(type, "");
@@ -313,7 +313,7 @@ TEST_F(BodyTrackingDll, ModalityAndStaticContextsAnswerEveryOperation) {
       for (const auto& joint : first.joints) EXPECT_EQ(joint.status, 2);
     }
     EXPECT_EQ(SendSignal(handle, 1, 2, 3), 0);
-    const kyxBodyTransform offset{{1, 2, 3}, {0, 0, 0, 1}};
+    const kyxBodyTrackingTransform offset{{1, 2, 3}, {0, 0, 0, 1}};
     EXPECT_EQ(SetOffset(handle, 1, &offset), 0);
     EXPECT_EQ(SetCalibration(handle, 170.0f, 160.0f), 0);
     EXPECT_EQ(CalibrateBodyScale(handle, &in), 0);
@@ -332,7 +332,7 @@ TEST_F(BodyTrackingDll, TheModalityDetectorFollowsHeadsetHeight) {
   ASSERT_EQ(InitializeModalityDetector("unused"), 0);
   EXPECT_EQ(GetModality(&modality), 0);
   EXPECT_EQ(modality, 2);
-  kyxBodyThreePointInput in{};
+  kyxBodyTrackingInput in{};
   for (const auto& [height, expected] : {std::pair{150.0f, 1}, std::pair{120.0f, 0}, std::pair{135.0f, 0}, std::pair{135.01f, 1}}) {
     in.head.position[1] = height;
     EXPECT_EQ(UpdateModality(&in), 0);
