@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "animation/Hierarchy.h"
+#include "skeletal_constraints/body_collection.h"
+#include "skeletal_constraints/constraint.h"
+
+namespace constraint_fixtures {
+
+// An upper body: Hips, Spine, Neck, Head and two arms of shoulder, upper arm, lower
+// arm and hand, in the character space of the "upper_body.constraints" bodies.
+std::shared_ptr<animation::Hierarchy> makeUpperBodyHierarchy();
+
+// The text of a file under the test data directory.
+std::string readDataFile(std::string_view name);
+
+// Bodies made in code and constraints made from JSON through the registered factories.
+class ConstraintWorld {
+ public:
+  ConstraintWorld();
+
+  constraint_solver::Body& addBody(int id, const glm::vec3& position, float inverseMass = 1.0f,
+                                   const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  constraint_solver::Body& body(int id) const;
+  // The constraint of the JSON object text, checked against its type's schema first.
+  std::unique_ptr<constraint_solver::IConstraint> make(std::string_view json) const;
+  // prepare, then one projection at inverse time step r.
+  static void relax(constraint_solver::IConstraint& constraint, float r = 0.0f);
+
+  std::shared_ptr<constraint_solver::BodyCollection> bodies;
+  constraint_solver::Blackboard blackboard;
+  constraint_solver::JsonToBodyMappings* mappings;
+};
+
+// A rotation of angle about axis.
+glm::quat about(const glm::vec3& axis, float angle);
+
+}  // namespace constraint_fixtures
