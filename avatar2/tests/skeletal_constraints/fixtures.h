@@ -7,18 +7,11 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "animation/Hierarchy.h"
+#include "upper_body_rig.h"
 #include "skeletal_constraints/body_collection.h"
 #include "skeletal_constraints/constraint.h"
 
 namespace constraint_fixtures {
-
-// An upper body: Hips, Spine, Neck, Head and two arms of shoulder, upper arm, lower
-// arm and hand, in the character space of the "upper_body.constraints" bodies.
-std::shared_ptr<animation::Hierarchy> makeUpperBodyHierarchy();
-
-// The text of a file under the test data directory.
-std::string readDataFile(std::string_view name);
 
 // Bodies made in code and constraints made from JSON through the registered factories.
 class ConstraintWorld {
