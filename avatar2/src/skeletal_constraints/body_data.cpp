@@ -31,15 +31,7 @@ const SchemaDocument& bodySchema() { return buildBodySchema(); }
 
 const SchemaDocument& bodyDataSchema() {
   static SingleSchemaProvider provider("Body.schema.json", &bodySchema);
-  static const auto schema = [] {
-    JsonDocument document;
-    document.SetObject();
-    addObjectProperty(document, document, "");
-    addIntegerProperty(document, document, "/properties/Version");
-    addArrayOfRefProperty(document, document, "/properties/Bodies", "Body.schema.json");
-    setRequired(document, document, "/required", {"Version"});
-    return compileSchema(document, &provider);
-  }();
+  static const auto schema = compileVersionedArraySchema("/properties/Bodies", "Body.schema.json", provider);
   return *schema;
 }
 

@@ -106,6 +106,18 @@ std::unique_ptr<const SchemaDocument> compileSchema(const JsonDocument& document
   return std::make_unique<const SchemaDocument>(document, provider);
 }
 
+std::unique_ptr<const SchemaDocument> compileVersionedArraySchema(std::string_view arrayPointer,
+                                                                  std::string_view fileName,
+                                                                  RemoteSchemaProvider& provider) {
+  JsonDocument document;
+  document.SetObject();
+  addObjectProperty(document, document, "");
+  addIntegerProperty(document, document, "/properties/Version");
+  addArrayOfRefProperty(document, document, arrayPointer, fileName);
+  setRequired(document, document, "/required", {"Version"});
+  return compileSchema(document, &provider);
+}
+
 const SchemaDocument* SingleSchemaProvider::GetRemoteDocument(const char* uri, rapidjson::SizeType) {
   // The length RapidJSON passes is one short; the reference text is zero-terminated.
   return std::strcmp(uri, fileName_) == 0 ? &getter_() : nullptr;

@@ -26,6 +26,12 @@ void setRequired(JsonDocument& document, JsonValue& parent, std::string_view poi
 // Starts a constraint type's schema: an object whose "Type" string is required.
 void makeConstraintTypeSchema(JsonDocument& document);
 
+// The compiled schema of a versioned document: a required integer "Version" and an
+// array member whose items are the schema the provider answers for fileName.
+std::unique_ptr<const SchemaDocument> compileVersionedArraySchema(std::string_view arrayPointer,
+                                                                  std::string_view fileName,
+                                                                  RemoteSchemaProvider& provider);
+
 // Compiles a built schema document for the rest of the process.
 std::unique_ptr<const SchemaDocument> compileSchema(const JsonDocument& document,
                                                     RemoteSchemaProvider* provider = nullptr);

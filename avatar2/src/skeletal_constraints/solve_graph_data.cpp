@@ -24,15 +24,8 @@ const SchemaDocument& solvePassSchema() {
 
 const SchemaDocument& solveGraphDataSchema() {
   static SingleSchemaProvider provider("SolvePass.schema.json", &solvePassSchema);
-  static const auto schema = [] {
-    JsonDocument document;
-    document.SetObject();
-    addObjectProperty(document, document, "");
-    addIntegerProperty(document, document, "/properties/Version");
-    addArrayOfRefProperty(document, document, "/properties/SolvePasses", "SolvePass.schema.json");
-    setRequired(document, document, "/required", {"Version"});
-    return compileSchema(document, &provider);
-  }();
+  static const auto schema =
+      compileVersionedArraySchema("/properties/SolvePasses", "SolvePass.schema.json", provider);
   return *schema;
 }
 
