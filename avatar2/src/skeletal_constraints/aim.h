@@ -5,8 +5,7 @@
 namespace constraint_solver {
 
 // Turns body A so that one of its local directions points at body B's centre.
-class Aim final : public IConstraint,
-                  public DampedSpringMixin<Aim>, public TwoBodyConstraintMixin<Aim> {
+class Aim final : public IConstraint, public DampedSpringMixin<Aim>, public TwoBodyConstraintMixin<Aim> {
  public:
   void readJson(const JsonValue& object, const Blackboard& blackboard);
   static void addSchema(JsonDocument& document);

@@ -6,7 +6,9 @@ namespace constraint_solver {
 
 // Keeps body B's axle inside a cone around body A's axle.
 class Axle final : public IConstraint,
-                 public DampedSpringMixin<Axle>, public InverseMassWeightsMixin<Axle>, public TwoBodyConstraintMixin<Axle> {
+                   public DampedSpringMixin<Axle>,
+                   public InverseMassWeightsMixin<Axle>,
+                   public TwoBodyConstraintMixin<Axle> {
  public:
   void readJson(const JsonValue& object, const Blackboard& blackboard);
   static void addSchema(JsonDocument& document);

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-
 #include <glm/geometric.hpp>
+#include <limits>
 
 #include "skeletal_constraints/constraint_math.h"
 #include "skeletal_constraints/solve_graph.h"
@@ -69,9 +68,8 @@ void BodyCollection::stepWithStatistics(SolveGraph& graph, float inverseTimeStep
     }
     const float sine2 = 1.0f - s * s;
     const glm::vec3 axis = sine2 > 0.0f ? v / std::sqrt(sine2) : glm::vec3(0.0f, 0.0f, 1.0f);
-    const float work =
-        (body.momentOfInertia * angle * angle * glm::dot(axis, axis) + glm::dot(dx, dx)) * inverseTimeStep /
-        body.inverseMass;
+    const float work = (body.momentOfInertia * angle * angle * glm::dot(axis, axis) + glm::dot(dx, dx)) *
+                       inverseTimeStep / body.inverseMass;
     statistics.minWorkDone = std::min(statistics.minWorkDone, work);
     statistics.maxWorkDone = std::max(statistics.maxWorkDone, work);
     sum += work;

@@ -49,8 +49,7 @@ class JsonToBodyMappings final : public BlackboardComponent {
   std::unordered_map<std::int32_t, BodyHandle> bodies;
 };
 
-bool loadBodyData(BodyCollection& collection, JsonToBodyMappings& mappings, const JsonValue& value,
-                  std::string& error);
+bool loadBodyData(BodyCollection& collection, JsonToBodyMappings& mappings, const JsonValue& value, std::string& error);
 void readBody(Body& body, const JsonValue& object);
 const SchemaDocument& bodySchema();
 const SchemaDocument& bodyDataSchema();

@@ -63,8 +63,8 @@ bool loadBodyData(BodyCollection& collection, JsonToBodyMappings& mappings, cons
     const JsonValue& element = (*bodies)[i];
     const int id = readInt(element, "/Id", static_cast<int>(i));
     if (mappings.findBody(id).isValid()) {
-      error = fmt::format("Duplicate body IDs ({}) found in serialized data. Note: Id defaults to data array index.",
-                          id);
+      error =
+          fmt::format("Duplicate body IDs ({}) found in serialized data. Note: Id defaults to data array index.", id);
       return false;
     }
     BodyHandle handle = collection.create();

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <string_view>
+#include <rapidjson/schema.h>
 
+#include <cstddef>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
-#include <rapidjson/schema.h>
+#include <string>
+#include <string_view>
 
 #include "behavior/JsonDocument.h"
 

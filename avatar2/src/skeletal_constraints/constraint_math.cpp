@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 namespace constraint_solver {
@@ -87,8 +86,8 @@ glm::vec3 anyPerpendicular(const glm::vec3& v) {
   return glm::normalize(glm::cross(v, e));
 }
 
-glm::vec3 blendPlanarDirection(const glm::vec3& axis, const glm::vec3& fallback, const glm::vec3& a,
-                               const glm::vec3& b, float t, glm::vec3& hint) {
+glm::vec3 blendPlanarDirection(const glm::vec3& axis, const glm::vec3& fallback, const glm::vec3& a, const glm::vec3& b,
+                               float t, glm::vec3& hint) {
   const glm::vec3 pa = a - axis * glm::dot(a, axis);
   const glm::vec3 pb = b - axis * glm::dot(b, axis);
   const float la = glm::length(pa);

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <optional>
-#include <utility>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <optional>
+#include <utility>
 
 // Constants and the direction and rotation functions the constraints compute with.
 // Inputs are unit vectors unless stated.
 namespace constraint_solver {
 
-inline constexpr float kTiny = 7.62939453125e-06f;  // 2^-17
+inline constexpr float kTiny = 7.62939453125e-06f;        // 2^-17
 inline constexpr float kMinInertia = 1.52587890625e-05f;  // 2^-16
 inline constexpr float kPi = 3.1415927f;
 inline constexpr float kHalfPi = 1.5707964f;
@@ -39,8 +38,8 @@ glm::vec3 slerpDirection(const glm::vec3& a, const glm::vec3& b, float angle, fl
 // A unit vector perpendicular to v (v must not be zero).
 glm::vec3 anyPerpendicular(const glm::vec3& v);
 // Blends a and b as seen in the plane perpendicular to axis; hint remembers the nearer end.
-glm::vec3 blendPlanarDirection(const glm::vec3& axis, const glm::vec3& fallback, const glm::vec3& a,
-                               const glm::vec3& b, float t, glm::vec3& hint);
+glm::vec3 blendPlanarDirection(const glm::vec3& axis, const glm::vec3& fallback, const glm::vec3& a, const glm::vec3& b,
+                               float t, glm::vec3& hint);
 // x reduced into [0, 2 pi) (as an absolute value).
 float wrapAngle(float x);
 // The unit vector of v, or nothing when v is shorter than tiny.

@@ -270,10 +270,10 @@ void ConstraintSolver::writeBodiesToPose(animation::Pose& pose) {
     characterSpace_[joint] = target;
     const glm::quat inverseParent = glm::conjugate(parentSpace.rotation);
     local.rotation = animation::normalizedOrIdentity(inverseParent * target.rotation);
-    local.translation = glm::vec4(
-        math::rotateVector(inverseParent, glm::vec3(target.translation - parentSpace.translation)) /
-            glm::vec3(parentSpace.scale),
-        1.0f);
+    local.translation =
+        glm::vec4(math::rotateVector(inverseParent, glm::vec3(target.translation - parentSpace.translation)) /
+                      glm::vec3(parentSpace.scale),
+                  1.0f);
     local.scale = glm::vec4(glm::vec3(target.scale) / glm::vec3(parentSpace.scale), 1.0f);
   }
 }

@@ -41,9 +41,7 @@ ConstraintSolverDataManager::ConstraintSolverDataManager(IConstraintSolverManage
   assets_.addListener(listener_);
 }
 
-ConstraintSolverDataManager::~ConstraintSolverDataManager() {
-  assets_.removeListener(listener_);
-}
+ConstraintSolverDataManager::~ConstraintSolverDataManager() { assets_.removeListener(listener_); }
 
 const asset::ConstraintSolverDataItem* ConstraintSolverDataManager::findData(std::string_view name) const {
   auto found = dataSets_.find(name);
@@ -71,8 +69,8 @@ std::unique_ptr<ConstraintSolverManager> createConstraintSolverManager() {
   return std::make_unique<ConstraintSolverManager>();
 }
 
-std::unique_ptr<ConstraintSolverDataManager> createConstraintSolverDataManager(
-    IConstraintSolverManager& manager, asset::IAssetManager& assets) {
+std::unique_ptr<ConstraintSolverDataManager> createConstraintSolverDataManager(IConstraintSolverManager& manager,
+                                                                               asset::IAssetManager& assets) {
   return std::make_unique<ConstraintSolverDataManager>(manager, assets);
 }
 

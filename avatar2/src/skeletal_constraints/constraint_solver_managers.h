@@ -61,9 +61,8 @@ class ConstraintSolverManager final : public IConstraintSolverManager,
 class ConstraintSolverDataListener;
 
 // Keeps the constraint-solver data sets that asset loading delivers.
-class ConstraintSolverDataManager final
-    : public IConstraintSolverDataManager,
-      public avatar::OptionalFacet<IConstraintSolverDataManager> {
+class ConstraintSolverDataManager final : public IConstraintSolverDataManager,
+                                          public avatar::OptionalFacet<IConstraintSolverDataManager> {
  public:
   ConstraintSolverDataManager(IConstraintSolverManager& manager, asset::IAssetManager& assets);
   ~ConstraintSolverDataManager() override;
@@ -86,7 +85,7 @@ class ConstraintSolverDataManager final
 };
 
 std::unique_ptr<ConstraintSolverManager> createConstraintSolverManager();
-std::unique_ptr<ConstraintSolverDataManager> createConstraintSolverDataManager(
-    IConstraintSolverManager& manager, asset::IAssetManager& assets);
+std::unique_ptr<ConstraintSolverDataManager> createConstraintSolverDataManager(IConstraintSolverManager& manager,
+                                                                               asset::IAssetManager& assets);
 
 }  // namespace skeletal_constraints

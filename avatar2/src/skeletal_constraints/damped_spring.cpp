@@ -41,8 +41,8 @@ void DampedSpring::correctAngular(glm::vec3& accumulator, Body& body, float weig
 }
 
 void DampedSpring::correctAngularPair(glm::vec3& accumulatorA, glm::vec3& accumulatorB, Body& bodyA, Body& bodyB,
-                                      float weightA, float weightB, const glm::vec3& nA, const glm::vec3& nB,
-                                      float e, float r, float s, float t) {
+                                      float weightA, float weightB, const glm::vec3& nA, const glm::vec3& nB, float e,
+                                      float r, float s, float t) {
   const float alpha = r * r * s;
   const float gamma = s * t;
   const float wA = bodyA.inverseMass * weightA * inverseInertia(bodyA);
@@ -53,8 +53,8 @@ void DampedSpring::correctAngularPair(glm::vec3& accumulatorA, glm::vec3& accumu
   applyAngular(accumulatorB, bodyB, wB, nB, e, r, alpha, gamma, inverse);
 }
 
-void DampedSpring::correctLinear(glm::vec3& accumulator, Body& body, float weight, const glm::vec3& n, float e,
-                                 float r, float s, float t) {
+void DampedSpring::correctLinear(glm::vec3& accumulator, Body& body, float weight, const glm::vec3& n, float e, float r,
+                                 float s, float t) {
   const float alpha = r * r * s;
   const float gamma = s * t;
   const float w = body.inverseMass * weight;

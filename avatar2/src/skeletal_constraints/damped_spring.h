@@ -22,9 +22,9 @@ struct DampedSpring {
   static void correctLinear(glm::vec3& accumulator, Body& body, float weight, const glm::vec3& n, float e, float r,
                             float s, float t);
   // wA and wB are the effective inverse masses; inverseDenominator is 1 / D (1 for D = 0).
-  static void correctLinearPair(glm::vec3& accumulatorA, glm::vec3& accumulatorB, Body& bodyA, Body& bodyB,
-                                float wA, float wB, const glm::vec3& nA, const glm::vec3& nB, float e, float r,
-                                float alpha, float gamma, float inverseDenominator);
+  static void correctLinearPair(glm::vec3& accumulatorA, glm::vec3& accumulatorB, Body& bodyA, Body& bodyB, float wA,
+                                float wB, const glm::vec3& nA, const glm::vec3& nB, float e, float r, float alpha,
+                                float gamma, float inverseDenominator);
   // Turns one body by the multiplier change of gradient n (the second half of an angular step).
   static void applyAngular(glm::vec3& accumulator, Body& body, float w, const glm::vec3& n, float e, float r,
                            float alpha, float gamma, float inverseDenominator);

@@ -69,8 +69,8 @@ LinearPairTerms linearPairTerms(const Body& bodyA, const Body& bodyB, const Inve
   terms.wB = bodyB.inverseMass * weights.inverseMassWeightB;
   terms.alpha = spring.softness * r * r;
   terms.gamma = spring.softness * spring.damping;
-  terms.inverse = inverseDenominator((1.0f + terms.gamma * r) * (glm::dot(nA, nA) * terms.wA + glm::dot(nB, nB) * terms.wB) +
-                                     terms.alpha);
+  terms.inverse = inverseDenominator(
+      (1.0f + terms.gamma * r) * (glm::dot(nA, nA) * terms.wA + glm::dot(nB, nB) * terms.wB) + terms.alpha);
   return terms;
 }
 

@@ -53,7 +53,9 @@ struct TwoBodyConstraintMixin : TwoBodyConstraint {
 
 template <typename T>
 struct InverseMassWeightsMixin : InverseMassWeights {
-  static void readJson(InverseMassWeights& weights, const JsonValue& object) { readInverseMassWeights(weights, object); }
+  static void readJson(InverseMassWeights& weights, const JsonValue& object) {
+    readInverseMassWeights(weights, object);
+  }
   static void addSchema(JsonDocument& document) { addInverseMassWeightsSchema(document); }
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "behavior/SignedAngle.h"
@@ -50,8 +49,8 @@ void Pelvis::readJson(const JsonValue& object, const Blackboard& blackboard) {
 
 void Pelvis::addSchema(JsonDocument& document) {
   DampedSpringMixin<Pelvis>::addSchema(document);
-  for (const char* body : {"/properties/PelvisBody", "/properties/LeftHandBody", "/properties/RightHandBody",
-                           "/properties/NeckBody"})
+  for (const char* body :
+       {"/properties/PelvisBody", "/properties/LeftHandBody", "/properties/RightHandBody", "/properties/NeckBody"})
     addIntegerProperty(document, document, body);
   for (const char* vector : {"/properties/LocalUpPelvisBody", "/properties/LocalForwardPelvisBody",
                              "/properties/LocalUpNeckBody", "/properties/LocalForwardNeckBody"})

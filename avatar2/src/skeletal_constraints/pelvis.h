@@ -5,8 +5,7 @@
 namespace constraint_solver {
 
 // Turns the pelvis about world up to follow the neck's facing, twisted by the hands.
-class Pelvis final : public IConstraint,
-                  public DampedSpringMixin<Pelvis> {
+class Pelvis final : public IConstraint, public DampedSpringMixin<Pelvis> {
  public:
   void readJson(const JsonValue& object, const Blackboard& blackboard);
   static void addSchema(JsonDocument& document);

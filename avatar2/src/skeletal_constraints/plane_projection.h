@@ -6,7 +6,9 @@ namespace constraint_solver {
 
 // Keeps body B's centre on the plane through body A's centre with a normal fixed in A.
 class PlaneProjection final : public IConstraint,
-                 public DampedSpringMixin<PlaneProjection>, public InverseMassWeightsMixin<PlaneProjection>, public TwoBodyConstraintMixin<PlaneProjection> {
+                              public DampedSpringMixin<PlaneProjection>,
+                              public InverseMassWeightsMixin<PlaneProjection>,
+                              public TwoBodyConstraintMixin<PlaneProjection> {
  public:
   void readJson(const JsonValue& object, const Blackboard& blackboard);
   static void addSchema(JsonDocument& document);

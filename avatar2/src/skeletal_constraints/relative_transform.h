@@ -6,7 +6,9 @@ namespace constraint_solver {
 
 // Drives body A to a pose fixed relative to body B.
 class RelativeTransform final : public IConstraint,
-                 public DampedSpringMixin<RelativeTransform>, public InverseMassWeightsMixin<RelativeTransform>, public TwoBodyConstraintMixin<RelativeTransform> {
+                                public DampedSpringMixin<RelativeTransform>,
+                                public InverseMassWeightsMixin<RelativeTransform>,
+                                public TwoBodyConstraintMixin<RelativeTransform> {
  public:
   void readJson(const JsonValue& object, const Blackboard& blackboard);
   static void addSchema(JsonDocument& document);

@@ -45,8 +45,7 @@ void RelativeTransformBlend::project(float r) {
     const glm::quat blended =
         glm::slerp(endA.rotation * localRotationFromEndBodyA, endB.rotation * localRotationFromEndBodyB, f);
     const AngleAxis error = rotationToSignedAngleAxis(blended * glm::conjugate(body.rotation));
-    correctAngular(angularAccumulator, body, 1.0f, error.axis, error.angle * correctionWeighting, r, softness,
-                   damping);
+    correctAngular(angularAccumulator, body, 1.0f, error.axis, error.angle * correctionWeighting, r, softness, damping);
   }
   if (linearCorrectionEnabled) {
     const glm::vec3 pointA = endA.centerOfMass + turn(endA.rotation, localTranslationFromEndBodyA);

@@ -6,7 +6,8 @@ namespace constraint_solver {
 
 // Drives the interp body to a pose blended between poses fixed relative to the end bodies.
 class RelativeTransformBlend final : public IConstraint,
-                 public DampedSpringMixin<RelativeTransformBlend>, public InterpConstraintMixin<RelativeTransformBlend> {
+                                     public DampedSpringMixin<RelativeTransformBlend>,
+                                     public InterpConstraintMixin<RelativeTransformBlend> {
  public:
   void readJson(const JsonValue& object, const Blackboard& blackboard);
   static void addSchema(JsonDocument& document);

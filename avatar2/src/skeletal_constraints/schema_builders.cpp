@@ -1,9 +1,9 @@
 #include "skeletal_constraints/schema_builders.h"
 
+#include <rapidjson/pointer.h>
+
 #include <cstring>
 #include <string>
-
-#include <rapidjson/pointer.h>
 
 #include "memory/allocator.h"
 

@@ -24,8 +24,7 @@ const SchemaDocument& solvePassSchema() {
 
 const SchemaDocument& solveGraphDataSchema() {
   static SingleSchemaProvider provider("SolvePass.schema.json", &solvePassSchema);
-  static const auto schema =
-      compileVersionedArraySchema("/properties/SolvePasses", "SolvePass.schema.json", provider);
+  static const auto schema = compileVersionedArraySchema("/properties/SolvePasses", "SolvePass.schema.json", provider);
   return *schema;
 }
 

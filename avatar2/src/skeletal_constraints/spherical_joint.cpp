@@ -1,7 +1,6 @@
 #include "skeletal_constraints/spherical_joint.h"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 
 #include "skeletal_constraints/constraint_math.h"

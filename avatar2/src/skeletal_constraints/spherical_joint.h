@@ -6,7 +6,9 @@ namespace constraint_solver {
 
 // Keeps the distance of a point on A and a point on B inside [minDistance, maxDistance].
 class SphericalJoint final : public IConstraint,
-                 public DampedSpringMixin<SphericalJoint>, public InverseMassWeightsMixin<SphericalJoint>, public TwoBodyConstraintMixin<SphericalJoint> {
+                             public DampedSpringMixin<SphericalJoint>,
+                             public InverseMassWeightsMixin<SphericalJoint>,
+                             public TwoBodyConstraintMixin<SphericalJoint> {
  public:
   void readJson(const JsonValue& object, const Blackboard& blackboard);
   static void addSchema(JsonDocument& document);

@@ -5,8 +5,7 @@
 namespace constraint_solver {
 
 // Puts the interp body on the Hermite curve between the end bodies, aligned with it.
-class Spline final : public IConstraint,
-                 public DampedSpringMixin<Spline>, public InterpConstraintMixin<Spline> {
+class Spline final : public IConstraint, public DampedSpringMixin<Spline>, public InterpConstraintMixin<Spline> {
  public:
   void readJson(const JsonValue& object, const Blackboard& blackboard);
   static void addSchema(JsonDocument& document);

@@ -6,7 +6,9 @@ namespace constraint_solver {
 
 // Keeps the difference of two tilts against a reference body's axis inside a range.
 class Tilt final : public IConstraint,
-                 public DampedSpringMixin<Tilt>, public InverseMassWeightsMixin<Tilt>, public TwoBodyConstraintMixin<Tilt> {
+                   public DampedSpringMixin<Tilt>,
+                   public InverseMassWeightsMixin<Tilt>,
+                   public TwoBodyConstraintMixin<Tilt> {
  public:
   void readJson(const JsonValue& object, const Blackboard& blackboard);
   static void addSchema(JsonDocument& document);

@@ -6,7 +6,9 @@ namespace constraint_solver {
 
 // Keeps the twist of body B about body A's twist axis inside an angular range.
 class Twist final : public IConstraint,
-                 public DampedSpringMixin<Twist>, public InverseMassWeightsMixin<Twist>, public TwoBodyConstraintMixin<Twist> {
+                    public DampedSpringMixin<Twist>,
+                    public InverseMassWeightsMixin<Twist>,
+                    public TwoBodyConstraintMixin<Twist> {
  public:
   void readJson(const JsonValue& object, const Blackboard& blackboard);
   static void addSchema(JsonDocument& document);

@@ -6,7 +6,8 @@ namespace constraint_solver {
 
 // Turns the interp body's swing axis toward a pole blended between the end bodies'.
 class TwistBlend final : public IConstraint,
-                 public DampedSpringMixin<TwistBlend>, public InterpConstraintMixin<TwistBlend> {
+                         public DampedSpringMixin<TwistBlend>,
+                         public InterpConstraintMixin<TwistBlend> {
  public:
   void readJson(const JsonValue& object, const Blackboard& blackboard);
   static void addSchema(JsonDocument& document);

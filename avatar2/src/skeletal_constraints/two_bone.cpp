@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "animation/Pose.h"
@@ -25,8 +24,8 @@ glm::vec3 boneDirection(const glm::vec3& from, const glm::vec3& to, float& lengt
 }
 
 float innerAngle(float adjacent, float other, float reach) {
-  return std::acos(std::clamp((adjacent * adjacent - other * other + reach * reach) / (2.0f * reach * adjacent),
-                              -1.0f, 1.0f));
+  return std::acos(
+      std::clamp((adjacent * adjacent - other * other + reach * reach) / (2.0f * reach * adjacent), -1.0f, 1.0f));
 }
 
 }  // namespace
@@ -66,15 +65,14 @@ void TwoBone::readJson(const JsonValue& object, const Blackboard& blackboard) {
 
 void TwoBone::addSchema(JsonDocument& document) {
   DampedSpringMixin<TwoBone>::addSchema(document);
-  for (const char* body : {"/properties/RootBody", "/properties/UpperBody", "/properties/LowerBody",
-                           "/properties/EndBody"})
+  for (const char* body :
+       {"/properties/RootBody", "/properties/UpperBody", "/properties/LowerBody", "/properties/EndBody"})
     addIntegerProperty(document, document, body);
-  for (const char* vector :
-       {"/properties/UpperConnectionInRootSpace", "/properties/RootConnectionInUpperSpace",
-        "/properties/LowerConnectionInUpperSpace", "/properties/UpperConnectionInLowerSpace",
-        "/properties/EndConnectionInLowerSpace", "/properties/LowerConnectionInEndSpace",
-        "/properties/LocalRootForwardAxis", "/properties/LocalUpperForwardAxis", "/properties/LocalLowerForwardAxis",
-        "/properties/LocalEndForwardAxis"})
+  for (const char* vector : {"/properties/UpperConnectionInRootSpace", "/properties/RootConnectionInUpperSpace",
+                             "/properties/LowerConnectionInUpperSpace", "/properties/UpperConnectionInLowerSpace",
+                             "/properties/EndConnectionInLowerSpace", "/properties/LowerConnectionInEndSpace",
+                             "/properties/LocalRootForwardAxis", "/properties/LocalUpperForwardAxis",
+                             "/properties/LocalLowerForwardAxis", "/properties/LocalEndForwardAxis"})
     addVector3Property(document, document, vector);
   addNumberProperty(document, document, "/properties/TwistInterpFactor");
   addNumberProperty(document, document, "/properties/MaxHingeAngle");

@@ -5,8 +5,7 @@
 namespace constraint_solver {
 
 // An analytic two-bone limb between a root body and an end body.
-class TwoBone final : public IConstraint,
-                  public DampedSpringMixin<TwoBone> {
+class TwoBone final : public IConstraint, public DampedSpringMixin<TwoBone> {
  public:
   void readJson(const JsonValue& object, const Blackboard& blackboard);
   static void addSchema(JsonDocument& document);

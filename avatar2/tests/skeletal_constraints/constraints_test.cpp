@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
-
 #include <glm/geometric.hpp>
+#include <string>
 
 #include "fixtures.h"
 #include "skeletal_constraints/constraint_math.h"
@@ -213,7 +212,8 @@ float pelvisFacingAfter(float leftAngle, float rightAngle, float limbInfluence) 
   world.addBody(2, around(rightAngle), 0.0f);
   world.addBody(3, {0, 1.5f, 0}, 0.0f);
   auto pelvis = world.make(R"({"Type": "Pelvis", "PelvisBody": 0, "LeftHandBody": 1, "RightHandBody": 2,
-      "NeckBody": 3, "LimbInfluence": )" + std::to_string(limbInfluence) + "}");
+      "NeckBody": 3, "LimbInfluence": )" +
+                           std::to_string(limbInfluence) + "}");
   ConstraintWorld::relax(*pelvis);
   return angleAbout({0, 1, 0}, {0, 0, -1}, turn(world.body(0).rotation, {0, 0, -1}));
 }

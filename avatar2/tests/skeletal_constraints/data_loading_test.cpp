@@ -127,10 +127,12 @@ TEST(DataLoadingTest, BrokenDocumentsFailWithTheirTexts) {
     std::string text;
     std::string expected;  // the whole text, or its start for schema violations
   } cases[] = {
-      {"byte-order mark", "\xEF\xBB\xBF{\n,}", "Failed to parse constraint solver json, error at line 1 col 1: "
-                                               "Missing a name for object member."},
+      {"byte-order mark", "\xEF\xBB\xBF{\n,}",
+       "Failed to parse constraint solver json, error at line 1 col 1: "
+       "Missing a name for object member."},
       {"syntax error on line 2", "{\"BodyData\":\n{\"Version\" 0}}",
-       "Failed to parse constraint solver json, error at line 1 col 12: Missing a colon after a name of object member."},
+       "Failed to parse constraint solver json, error at line 1 col 12: Missing a colon after a name of object "
+       "member."},
       {"empty", "", "Failed to parse constraint solver json, error at line 0 col 0: The document is empty."},
       {"two roots", "{}{}",
        "Failed to parse constraint solver json, error at line 0 col 0: The document root must not be followed by "

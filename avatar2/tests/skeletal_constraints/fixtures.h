@@ -1,15 +1,14 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
-
-#include "upper_body_rig.h"
 #include "skeletal_constraints/body_collection.h"
 #include "skeletal_constraints/constraint.h"
+#include "upper_body_rig.h"
 
 namespace constraint_fixtures {
 

@@ -95,8 +95,9 @@ TEST_F(ConstraintServicesTest, LoadedDataReachesTheDataManagerByName) {
 
 TEST_F(ConstraintServicesTest, TextThatIsNotJsonMakesNoItem) {
   EXPECT_FALSE(parse("broken.constraints", "{\"BodyData\": "));
-  EXPECT_TRUE(log.contains("Error while parsing constraint solver data: Failed to parse constraint solver json, "
-                           "error at line 0 col 0: "));
+  EXPECT_TRUE(
+      log.contains("Error while parsing constraint solver data: Failed to parse constraint solver json, "
+                   "error at line 0 col 0: "));
   EXPECT_FALSE(parse("broken.json", "{}"));
   EXPECT_TRUE(parse("bare.constraints", "3"));
 }

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
-
 #include <glm/geometric.hpp>
+#include <string>
 
 #include "animation/Pose.h"
 #include "fixtures.h"
@@ -83,8 +82,8 @@ TEST_F(SolverTest, BodiesFollowThePoseAndChildrenFollowWrittenJoints) {
   EXPECT_NEAR(glm::length(body(0).centerOfMass - glm::vec3(0.5f, 1.0f, 0)), 0.0f, 1e-5f);
   EXPECT_NEAR(glm::length(characterPosition("Spine") - glm::vec3(0.5f, 1.3f, 0)), 0.0f, 5e-3f);
   // The shoulder has no body: it keeps its local transform under the written neck.
-  EXPECT_NEAR(glm::length(characterPosition("LeftShoulder") - characterPosition("Neck") - glm::vec3(0.15f, 0, 0)),
-              0.0f, 1e-5f);
+  EXPECT_NEAR(glm::length(characterPosition("LeftShoulder") - characterPosition("Neck") - glm::vec3(0.15f, 0, 0)), 0.0f,
+              1e-5f);
 }
 
 TEST_F(SolverTest, DisabledBodiesKeepTheirJointsInput) {
@@ -180,8 +179,8 @@ std::string pairData(int passId, int first, const char* tag) {
          R"(, "InverseMass": 0, "Integrated": false}, {"Id": )" + b +
          R"(, "InverseMass": 1, "Integrated": false, "CenterOfMass": {"X": 1}}]},
       "SolvePassData": {"Version": 0, "SolvePasses": [{"Id": )" +
-         std::to_string(passId) + R"(, "Constraints": [{"Type": "SphericalJoint", "BodyA": )" + a +
-         R"(, "BodyB": )" + b + R"(, "Tag": ")" + tag + R"("}]}]}})";
+         std::to_string(passId) + R"(, "Constraints": [{"Type": "SphericalJoint", "BodyA": )" + a + R"(, "BodyB": )" +
+         b + R"(, "Tag": ")" + tag + R"("}]}]}})";
 }
 
 TEST_F(SolverTest, AddedDataJoinsAndLegsAreLeftOut) {
@@ -200,8 +199,8 @@ TEST_F(SolverTest, AddedDataJoinsAndLegsAreLeftOut) {
   solver.solve(pose, true, kFrame);
   EXPECT_EQ(body(13).centerOfMass.x, 1.0f);
 
-  ASSERT_TRUE(solver.removeData(R"({"BodyData": {"Bodies": [{"Id": 31}]}, "SolvePassData": {"SolvePasses": [{"Id": 5}]}})",
-                                error));
+  ASSERT_TRUE(solver.removeData(
+      R"({"BodyData": {"Bodies": [{"Id": 31}]}, "SolvePassData": {"SolvePasses": [{"Id": 5}]}})", error));
   EXPECT_FALSE(solver.bindings()[13].body.isValid());
   EXPECT_TRUE(solver.bindings()[12].body.isValid());
   EXPECT_FALSE(solver.removeData("{", error));

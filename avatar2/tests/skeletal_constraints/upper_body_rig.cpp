@@ -12,8 +12,8 @@ std::shared_ptr<animation::Hierarchy> makeUpperBodyHierarchy() {
     transform.translation = glm::vec4(x, y, z, 1.0f);
     return transform;
   };
-  std::vector<std::string> names = {"Hips",         "Spine",         "Neck",          "Head",
-                                    "LeftShoulder", "LeftUpperArm",  "LeftLowerArm",  "LeftHand",
+  std::vector<std::string> names = {"Hips",          "Spine",         "Neck",          "Head",
+                                    "LeftShoulder",  "LeftUpperArm",  "LeftLowerArm",  "LeftHand",
                                     "RightShoulder", "RightUpperArm", "RightLowerArm", "RightHand"};
   std::vector<std::int32_t> parents = {-1, 0, 1, 2, 2, 4, 5, 6, 2, 8, 9, 10};
   std::vector<math::Transform> rest = {at(0, 1, 0),      at(0, 0.3f, 0),  at(0, 0.3f, 0),  at(0, 0.15f, 0),

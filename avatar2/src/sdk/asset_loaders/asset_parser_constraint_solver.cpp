@@ -56,8 +56,7 @@ AssetParserConstraintSolverZip::AssetParserConstraintSolverZip(asset::IAssetIdSo
     : AssetParserBase(idSource), subParsers_{std::make_shared<AssetParserConstraintSolver>(idSource)} {}
 
 std::shared_ptr<asset::ItemCollection> AssetParserConstraintSolverZip::parse(std::string_view uri,
-                                                                             const std::uint8_t* data,
-                                                                             std::size_t size,
+                                                                             const std::uint8_t* data, std::size_t size,
                                                                              const LoadInfo& loadInfo) const {
   return walkZippedAsset(uri, data, size, loadInfo, subParsers_, kZipKind,
                          [&] { return makeDataCollection(idSource(), {}); });
