@@ -93,6 +93,25 @@ TEST_F(ConstraintServicesTest, LoadedDataReachesTheDataManagerByName) {
   data.addData(nullptr);
 }
 
+TEST_F(ConstraintServicesTest, ReplacedDataReinitializesEverySolverOfItsName) {
+  const std::uint32_t second = manager.createSolver();
+  const std::uint32_t other = manager.createSolver();
+  for (std::uint32_t index : {solverIndex, second, other}) {
+    manager.getSolver(index)->setHierarchy(constraint_fixtures::makeUpperBodyHierarchy());
+    manager.getSolver(index)->setDataName(index == other ? "other" : "upper_body");
+  }
+  const std::string text = constraint_fixtures::readDataFile("upper_body.constraints");
+  deliver(parse("upper_body.constraints", text));
+  const asset::ConstraintSolverDataItem* first = data.findData("upper_body");
+  deliver(parse("zip://upper_body.constraints", text));
+  deliver(parse("upper_body.constraints", text));
+  EXPECT_NE(data.findData("upper_body"), first);
+  EXPECT_NE(data.findData("/upper_body"), nullptr);
+  EXPECT_EQ(manager.getSolver(solverIndex)->generation(), 1);
+  EXPECT_EQ(manager.getSolver(second)->generation(), 1);
+  EXPECT_EQ(manager.getSolver(other)->generation(), -1);
+}
+
 TEST_F(ConstraintServicesTest, TextThatIsNotJsonMakesNoItem) {
   EXPECT_FALSE(parse("broken.constraints", "{\"BodyData\": "));
   EXPECT_TRUE(
