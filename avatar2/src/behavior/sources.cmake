@@ -3,6 +3,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/Behavior.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BehaviorDef.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BehaviorJsonReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SignedAngle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BehaviorDefBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BehaviorLibrary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BehaviorPose.cpp

@@ -30,6 +30,9 @@ TEST_F(ParserRegistryTest, ChoosesTheFirstParserByEndingThenContentType) {
       {"a.gltfModel", "", ".glb"},
       {"pack.anim.zip", "", ".anim.zip"},
       {"rig.rig.zip", "", ".rig.zip"},
+      {"arms.constraints", "", ".constraints"},
+      {"arms.constraints.zip", "", "constraints.zip"},
+      {"download", "constraints/zip", "constraints.zip"},
       {"old.bin", "", ".hier"},  // the hierarchy parser's legacy ending comes first
       {"walk.anm", "", ".anim"},
       {"download", "application/zip", ".anim.zip"},
@@ -50,6 +53,8 @@ TEST_F(ParserRegistryTest, LooksUpContentTypesAndExtensions) {
   EXPECT_EQ(registry.contentTypeForName("x.anim.zip"), "application/zip");
   EXPECT_EQ(registry.contentTypeForName("skeleton.hier"), "");
   EXPECT_EQ(registry.extensionForContentType("rig/zip"), ".rig.zip");
+  EXPECT_EQ(registry.extensionForContentType("constraints/zip"), "constraints.zip");
+  EXPECT_EQ(registry.contentTypeForName("x.constraints.zip"), "constraints/zip");
   EXPECT_EQ(registry.extensionForContentType("application/zip"), ".anim.zip");
   EXPECT_EQ(registry.extensionForContentType("text/plain"), "");
   EXPECT_TRUE(registry.extensions().contains(".gltfModel"));

@@ -1,4 +1,5 @@
 list(APPEND avatar2_sources
+  ${CMAKE_CURRENT_LIST_DIR}/ConstraintSolverDataItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ItemCollection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MaterialItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeshPrimitiveItem.cpp

@@ -1,0 +1,128 @@
+#include "skeletal_constraints/constraint_json.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/pointer.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "skeletal_constraints/format.h"
+
+namespace constraint_solver {
+namespace {
+
+using Pointer = rapidjson::GenericPointer<JsonValue, JsonAllocator>;
+using TextBuffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonAllocator>;
+using Validator = rapidjson::GenericSchemaValidator<SchemaDocument, rapidjson::BaseReaderHandler<>, JsonAllocator>;
+
+struct TextPosition {
+  std::size_t line = 0;
+  std::size_t col = 0;
+};
+
+TextPosition locate(const char* text, std::size_t length, std::size_t offset) {
+  TextPosition position;
+  if (offset >= length) return position;
+  for (std::size_t i = 0; i < offset; ++i) {
+    if (text[i] != '\n') continue;
+    ++position.line;
+    position.col = offset - i;
+  }
+  return position;
+}
+
+std::string_view textOf(const TextBuffer& buffer) { return {buffer.GetString(), buffer.GetSize()}; }
+
+// The validator's findings as an indented JSON object: the failing keyword with the
+// locations in the document and in the schema.
+std::string prettyReport(const Validator& validator) {
+  TextBuffer instance;
+  TextBuffer schema;
+  validator.GetInvalidDocumentPointer().StringifyUriFragment(instance);
+  validator.GetInvalidSchemaPointer().StringifyUriFragment(schema);
+  TextBuffer report;
+  rapidjson::PrettyWriter<TextBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator> writer(report);
+  writer.SetIndent(' ', 4);
+  const auto writeText = [&writer](std::string_view text) {
+    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+  };
+  writer.StartObject();
+  writer.Key(validator.GetInvalidSchemaKeyword());
+  writer.StartObject();
+  writeText("instanceRef");
+  writeText(textOf(instance));
+  writeText("schemaRef");
+  writeText(textOf(schema));
+  writer.EndObject();
+  writer.EndObject();
+  return std::string(textOf(report));
+}
+
+}  // namespace
+
+bool parseConstraintSolverJson(const char* text, std::size_t length, JsonDocument& document, std::string& error) {
+  static constexpr unsigned char kByteOrderMark[3] = {0xEF, 0xBB, 0xBF};
+  std::size_t skipped = 0;
+  while (skipped < 3 && skipped < length && static_cast<unsigned char>(text[skipped]) == kByteOrderMark[skipped])
+    ++skipped;
+  document.Parse(text + skipped, length - skipped);
+  if (!document.HasParseError()) return true;
+  const TextPosition position = locate(text, length, document.GetErrorOffset() + skipped);
+  error = fmt::format("Failed to parse constraint solver json, error at line {} col {}: {}", position.line,
+                      position.col, rapidjson::GetParseError_En(document.GetParseError()));
+  return false;
+}
+
+bool validateAgainstSchema(const SchemaDocument& schema, const JsonValue& value, std::string& error) {
+  Validator validator(schema);
+  if (value.Accept(validator)) return true;
+  error = fmt::format("\nConstraint solver schema violation:\n{}\n", prettyReport(validator));
+  return false;
+}
+
+const JsonValue* findJson(const JsonValue& value, std::string_view pointer) {
+  return Pointer(pointer.data(), pointer.size()).Get(value);
+}
+
+float readFloat(const JsonValue& value, std::string_view pointer, float fallback) {
+  const JsonValue* found = findJson(value, pointer);
+  if (found == nullptr || !found->IsNumber()) return fallback;
+  return static_cast<float>(found->GetDouble());
+}
+
+glm::vec3 readVector3(const JsonValue& value, std::string_view pointer, const glm::vec3& fallback) {
+  const JsonValue* found = findJson(value, pointer);
+  if (found == nullptr) return fallback;
+  return {readFloat(*found, "/X", 0.0f), readFloat(*found, "/Y", 0.0f), readFloat(*found, "/Z", 0.0f)};
+}
+
+glm::quat readQuaternion(const JsonValue& value, std::string_view pointer, const glm::quat& fallback) {
+  const JsonValue* found = findJson(value, pointer);
+  if (found == nullptr) return fallback;
+  const float w = readFloat(*found, "/W", 0.0f);
+  return glm::quat(w, readFloat(*found, "/X", 0.0f), readFloat(*found, "/Y", 0.0f), readFloat(*found, "/Z", 0.0f));
+}
+
+int readInt(const JsonValue& value, std::string_view pointer, int fallback) {
+  const JsonValue* found = findJson(value, pointer);
+  if (found == nullptr || !found->IsNumber()) return fallback;
+  if (found->IsInt()) return found->GetInt();
+  return static_cast<int>(found->IsInt64() ? found->GetInt64() : static_cast<std::int64_t>(found->GetDouble()));
+}
+
+bool readFlag(const JsonValue& value, std::string_view pointer) {
+  const JsonValue* found = findJson(value, pointer);
+  return found == nullptr || found->IsTrue();
+}
+
+bool readTrue(const JsonValue& value, std::string_view pointer) {
+  const JsonValue* found = findJson(value, pointer);
+  return found != nullptr && found->IsTrue();
+}
+
+std::string_view readString(const JsonValue& value, std::string_view pointer) {
+  const JsonValue* found = findJson(value, pointer);
+  if (found == nullptr || !found->IsString()) return {};
+  return {found->GetString(), found->GetStringLength()};
+}
+
+}  // namespace constraint_solver

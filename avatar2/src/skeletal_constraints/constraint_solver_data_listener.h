@@ -1,0 +1,22 @@
+#pragma once
+
+#include "sdk/asset_items/ConstraintSolverDataItem.h"
+#include "sdk/asset_items/ItemCollectionListener.h"
+
+namespace skeletal_constraints {
+
+class IConstraintSolverDataManager;
+
+// Hands every constraint-solver data item that asset loading delivers to the data manager.
+class ConstraintSolverDataListener final : public asset::TypedItemListener<asset::ConstraintSolverDataItem> {
+ public:
+  explicit ConstraintSolverDataListener(IConstraintSolverDataManager& manager) : manager_(manager) {}
+  void onItemAdded(const std::shared_ptr<asset::Item>& item) override;
+  // A data set stays after the collection that brought it goes.
+  void onItemRemoved(const std::shared_ptr<asset::Item>&) override {}
+
+ private:
+  IConstraintSolverDataManager& manager_;
+};
+
+}  // namespace skeletal_constraints
