@@ -7,6 +7,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/NamedClipRef.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Pose.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PoseAccessor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProceduralJoint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PoseMask.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PoseOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PosePool.cpp

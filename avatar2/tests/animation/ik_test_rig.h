@@ -11,8 +11,9 @@
 namespace animation_test {
 
 // A humanoid with every IK joint name: Y up, facing +Z, its left at +X, metres. Names
-// in `omit` are left out; their children become roots.
-inline std::shared_ptr<animation::Hierarchy> ikRig(const std::vector<std::string>& omit = {}) {
+// in `omit` are left out; their children become roots. `extra` leaf joints hang from the
+// chest, to size the skeleton.
+inline std::shared_ptr<animation::Hierarchy> ikRig(const std::vector<std::string>& omit = {}, int extra = 0) {
   std::vector<std::string> names;
   std::vector<std::int32_t> parents;
   std::vector<math::Transform> rest;
@@ -52,6 +53,7 @@ inline std::shared_ptr<animation::Hierarchy> ikRig(const std::vector<std::string
     joints.push_back({n("FootAnkle_jnt"), n("LegLower_jnt"), 0, -0.42f, -0.01f});
     joints.push_back({n("FootPart_jnt"), n("FootAnkle_jnt"), 0, -0.06f, 0.13f});
   }
+  for (int e = 0; e < extra; ++e) joints.push_back({"Extra" + std::to_string(e) + "_jnt", "Chest_jnt", 0, 0.01f, 0});
   for (const Joint& joint : joints) {
     if (std::ranges::find(omit, joint.name) != omit.end()) continue;
     const auto parent = std::ranges::find(names, joint.parent);

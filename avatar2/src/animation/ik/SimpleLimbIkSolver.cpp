@@ -240,6 +240,21 @@ void SimpleLimbIkSolver::solveTwoBone(std::vector<math::Transform>& pose, const 
   updateLocalTransform(pose, end_);
 }
 
+void SimpleLimbIkSolver::twistJoints(std::vector<math::Transform>& pose, const std::vector<std::int32_t>& twists,
+                                     const std::vector<float>& ratios, const std::vector<glm::quat>& rest,
+                                     const std::vector<bool>& active, float angle, const glm::quat& frame,
+                                     const glm::vec3& origin, const glm::quat& placement) {
+  for (std::size_t i = 0; i < twists.size(); ++i) {
+    const std::int32_t joint = twists[i];
+    math::Transform& local = pose[static_cast<std::size_t>(joint)];
+    local.rotation = ik::rotX(angle * ratios[i]);
+    if (!active[i]) continue;
+    local.rotation = local.rotation * rest[i];
+    matrix(joint) = matrixOf(frame * local.rotation, origin + placement * glm::vec3(local.translation));
+    updateLocalTransform(pose, joint);
+  }
+}
+
 void SimpleLimbIkSolver::distributeTwist(std::vector<math::Transform>& pose) {
   const glm::vec3 start = positionOf(matrix(upper_));
   const glm::vec3 knee = positionOf(matrix(lower_));
@@ -258,28 +273,14 @@ void SimpleLimbIkSolver::distributeTwist(std::vector<math::Transform>& pose) {
 
   const glm::vec3 r = glm::inverse(swing) * (delta * glm::vec3(0, 1, 0));
   const float upperTwist = std::atan2(r.z, r.y);
-  for (std::size_t i = 0; i < upperTwists_.size(); ++i) {
-    const std::int32_t joint = upperTwists_[i];
-    math::Transform& local = pose[static_cast<std::size_t>(joint)];
-    local.rotation = ik::rotX(upperTwist * upperTwistRatios_[i]);
-    if (!upperTwistRestActive_[i]) continue;
-    local.rotation = local.rotation * upperTwistRest_[i];
-    matrix(joint) = matrixOf(swung * local.rotation, start + solvedUpperRotation_ * glm::vec3(local.translation));
-    updateLocalTransform(pose, joint);
-  }
+  twistJoints(pose, upperTwists_, upperTwistRatios_, upperTwistRest_, upperTwistRestActive_, upperTwist, swung, start,
+              solvedUpperRotation_);
 
   const glm::quat handFrame = rotationOf(matrix(end_)) * lowerFrameInEnd_;
   const glm::vec3 h = glm::inverse(solvedLowerRotation_) * (handFrame * glm::vec3(0, 1, 0));
   const float lowerTwist = std::atan2(h.z, h.y);
-  for (std::size_t j = 0; j < lowerTwists_.size(); ++j) {
-    const std::int32_t joint = lowerTwists_[j];
-    math::Transform& local = pose[static_cast<std::size_t>(joint)];
-    local.rotation = ik::rotX(lowerTwist * lowerTwistRatios_[j]);
-    if (!lowerTwistRestActive_[j]) continue;
-    local.rotation = local.rotation * lowerTwistRest_[j];
-    matrix(joint) = matrixOf(solvedLowerRotation_ * local.rotation, knee + solvedLowerRotation_ * glm::vec3(local.translation));
-    updateLocalTransform(pose, joint);
-  }
+  twistJoints(pose, lowerTwists_, lowerTwistRatios_, lowerTwistRest_, lowerTwistRestActive_, lowerTwist,
+              solvedLowerRotation_, knee, solvedLowerRotation_);
   if (endPart_ != -1 && !lowerTwists_.empty()) {
     pose[static_cast<std::size_t>(endPart_)].rotation =
         halfway(pose[static_cast<std::size_t>(lowerTwists_.back())].rotation, pose[static_cast<std::size_t>(end_)].rotation);

@@ -47,6 +47,11 @@ class SimpleLimbIkSolver final : public SimpleIkSolver {
   void solveTwoBone(std::vector<math::Transform>& pose, const glm::vec3& pole, const glm::vec3& d, float dist,
                     float up, float lo);
   void distributeTwist(std::vector<math::Transform>& pose);
+  // Each twist joint turns by its share of the angle about the bone; one with a rest
+  // rotation is placed along the bone from origin.
+  void twistJoints(std::vector<math::Transform>& pose, const std::vector<std::int32_t>& twists,
+                   const std::vector<float>& ratios, const std::vector<glm::quat>& rest, const std::vector<bool>& active,
+                   float angle, const glm::quat& frame, const glm::vec3& origin, const glm::quat& placement);
 
   std::int32_t upper_ = -1;
   std::int32_t lower_ = -1;
