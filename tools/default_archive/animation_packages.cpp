@@ -41,6 +41,34 @@ std::vector<std::uint8_t> retargetJointTypes(const std::vector<std::string>& joi
   return types;
 }
 
+// Joint and channel tracks of a clip: indices with their samples, frame-major.
+struct ClipTracks {
+  std::vector<std::int32_t> joints;
+  std::vector<fb::TransformData> transforms;
+  std::vector<std::int32_t> channels;
+  std::vector<float> values;
+};
+
+std::vector<std::uint8_t> clipBuffer(const Skeleton& rig, const std::string& name, std::int32_t frames, bool looping,
+                                     bool additive, const ClipTracks& constant, const ClipTracks& varying) {
+  flatbuffers::FlatBufferBuilder b;
+  const auto header = fb::CreateAssetHeader(b, animation::kAssetTypeClip, 0);
+  const auto asset = fb::CreateClipAsset(
+      b, header, b.CreateString(name), b.CreateString(rig.name), rig.version,
+      static_cast<std::int32_t>(rig.jointNames.size()), static_cast<std::int32_t>(rig.floatNames.size()), frames,
+      kFrameTime, looping, additive, b.CreateVector(constant.joints), b.CreateVectorOfStructs(constant.transforms),
+      b.CreateVector(constant.channels), b.CreateVector(constant.values), b.CreateVector(varying.joints),
+      b.CreateVectorOfStructs(varying.transforms), b.CreateVector(varying.channels), b.CreateVector(varying.values));
+  b.Finish(asset);
+  return finish(b);
+}
+
+std::int32_t channelIndex(const Skeleton& rig, const std::string& channel) {
+  const auto found = std::find(rig.floatNames.begin(), rig.floatNames.end(), channel);
+  if (found == rig.floatNames.end()) throw std::runtime_error(rig.name + " has no channel " + channel);
+  return static_cast<std::int32_t>(found - rig.floatNames.begin());
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> hierarchyAsset(const Skeleton& skeleton) {
@@ -59,39 +87,67 @@ std::vector<std::uint8_t> hierarchyAsset(const Skeleton& skeleton) {
 
 std::vector<std::uint8_t> clipAsset(const Skeleton& rig, const ClipDescription& clip) {
   const auto frames = static_cast<std::int32_t>(std::lround(clip.seconds / kFrameTime)) + 1;
-  std::vector<std::int32_t> varyingJoints, varyingChannels;
-  for (const auto& motion : clip.joints) varyingJoints.push_back(rig.joint(motion.joint));
-  for (const auto& motion : clip.channels) {
-    const auto found = std::find(rig.floatNames.begin(), rig.floatNames.end(), motion.channel);
-    if (found == rig.floatNames.end()) throw std::runtime_error(rig.name + " has no channel " + motion.channel);
-    varyingChannels.push_back(static_cast<std::int32_t>(found - rig.floatNames.begin()));
-  }
-  std::vector<fb::TransformData> jointSamples;
-  std::vector<float> channelSamples;
+  ClipTracks varying;
+  for (const auto& motion : clip.joints) varying.joints.push_back(rig.joint(motion.joint));
+  for (const auto& motion : clip.channels) varying.channels.push_back(channelIndex(rig, motion.channel));
   for (std::int32_t frame = 0; frame < frames; ++frame) {
     const float phase = static_cast<float>(frame) / static_cast<float>(frames - 1);
     const float swing = std::sin(2.0f * std::numbers::pi_v<float> * phase);
     for (std::size_t k = 0; k < clip.joints.size(); ++k) {
-      math::Transform pose = rig.restLocal[static_cast<std::size_t>(varyingJoints[k])];
+      math::Transform pose = rig.restLocal[static_cast<std::size_t>(varying.joints[k])];
       pose.rotation = glm::normalize(pose.rotation * glm::angleAxis(clip.joints[k].amplitude * swing, glm::vec3(0, 0, 1)));
-      jointSamples.push_back(toData(pose));
+      varying.transforms.push_back(toData(pose));
     }
     for (const auto& motion : clip.channels)
-      channelSamples.push_back(motion.peak * std::sin(std::numbers::pi_v<float> * phase));
+      varying.values.push_back(motion.peak * std::sin(std::numbers::pi_v<float> * phase));
   }
-  flatbuffers::FlatBufferBuilder b;
-  const auto header = fb::CreateAssetHeader(b, animation::kAssetTypeClip, 0);
-  const std::vector<std::int32_t> none;
-  const std::vector<fb::TransformData> noTransforms;
-  const std::vector<float> noValues;
-  const auto asset = fb::CreateClipAsset(
-      b, header, b.CreateString(clip.name), b.CreateString(rig.name), rig.version,
-      static_cast<std::int32_t>(rig.jointNames.size()), static_cast<std::int32_t>(rig.floatNames.size()),
-      frames, kFrameTime, true, false, b.CreateVector(none), b.CreateVectorOfStructs(noTransforms),
-      b.CreateVector(none), b.CreateVector(noValues), b.CreateVector(varyingJoints),
-      b.CreateVectorOfStructs(jointSamples), b.CreateVector(varyingChannels), b.CreateVector(channelSamples));
-  b.Finish(asset);
-  return finish(b);
+  return clipBuffer(rig, clip.name, frames, true, false, {}, varying);
+}
+
+std::vector<std::uint8_t> poseClipAsset(const Skeleton& rig, const PoseDescription& pose) {
+  ClipTracks constant;
+  for (const auto& turn : pose.joints) {
+    const std::int32_t joint = rig.joint(turn.joint);
+    math::Transform value = pose.additive ? math::Transform{} : rig.restLocal[static_cast<std::size_t>(joint)];
+    value.rotation = glm::normalize(value.rotation * glm::angleAxis(turn.angle, glm::vec3(0, 0, 1)));
+    constant.joints.push_back(joint);
+    constant.transforms.push_back(toData(value));
+  }
+  for (const auto& channel : pose.channels) {
+    constant.channels.push_back(channelIndex(rig, channel.channel));
+    constant.values.push_back(channel.peak);
+  }
+  return clipBuffer(rig, pose.name, 1, false, pose.additive, constant, {});
+}
+
+std::vector<PoseDescription> defaultAvatarPoses() {
+  std::vector<PoseDescription> poses = {
+      {"expression_neutral", false, {}, {{"face_jawDrop", 0.1f}, {"face_eyesClosed_L", 0.0f}, {"face_eyesClosed_R", 0.0f}}},
+      {"expression_neutral_speak", false, {}, {{"face_jawDrop", 0.3f}, {"face_eyesClosed_L", 0.0f}, {"face_eyesClosed_R", 0.0f}}},
+      {"expression_happy", false, {}, {{"face_jawDrop", 0.2f}, {"face_eyesClosed_L", 0.3f}, {"face_eyesClosed_R", 0.3f}}},
+      {"expression_happy_speak", false, {}, {{"face_jawDrop", 0.4f}, {"face_eyesClosed_L", 0.3f}, {"face_eyesClosed_R", 0.3f}}},
+  };
+  // How far each mouth shape opens the jaw, in the viseme order (silence first).
+  const std::pair<const char*, float> visemes[] = {
+      {"SIL", 0.0f}, {"PP", 0.0f}, {"FF", 0.1f}, {"TH", 0.15f}, {"DD", 0.2f},  {"KK", 0.25f}, {"CH", 0.2f}, {"SS", 0.1f},
+      {"NN", 0.15f}, {"RR", 0.2f}, {"AA", 0.6f}, {"EE", 0.35f}, {"IH", 0.3f},  {"OH", 0.5f},  {"OU", 0.4f}};
+  for (const auto& [viseme, jaw] : visemes)
+    poses.push_back({std::string("viseme_") + viseme, true, {}, {{"face_jawDrop", jaw}}});
+  for (const auto& [side, joint] : {std::pair<const char*, const char*>{"L", "LeftHandPart_jnt"}, {"R", "RightHandPart_jnt"}}) {
+    poses.push_back({std::string("hands_anim_") + side + "_hand_neutral", false, {{joint, 0.2f}}, {}});
+    poses.push_back({std::string("hands_anim_") + side + "_hand_fist", false, {{joint, 1.2f}}, {}});
+  }
+  return poses;
+}
+
+std::string moodStateMachineJson() {
+  const std::string tree = R"({"type": "blend", "blendWeightParameter": "speaking",
+      "left": {"type": "clip", "animNameParameter": "moodAnim"},
+      "right": {"type": "clip", "animNameParameter": "moodSpeakingAnim"}})";
+  const std::string changeMood = R"([{"name": "changeMood", "destState": "mood", "blendTime": 0.25}])";
+  return R"({"initialState": "start", "states": [
+    {"name": "start", "tree": )" + tree + R"(, "transitions": )" + changeMood + R"(},
+    {"name": "mood", "tree": )" + tree + R"(, "transitions": )" + changeMood + R"(}]})";
 }
 
 std::vector<ClipDescription> defaultClips() {

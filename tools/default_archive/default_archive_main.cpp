@@ -79,6 +79,10 @@ int main(int argc, char** argv) {
         zipped(archive.string() + ".package", {{avatar.name + ".hier", hierarchyAsset(avatar)}}));
     for (const ClipDescription& clip : defaultClips())
       add("anim_" + clip.name, "animations/" + clip.name + ".anm", clipAsset(runtimeRig, clip));
+    for (const PoseDescription& pose : defaultAvatarPoses())
+      add("anim_" + pose.name, "animations/" + pose.name + ".anm", poseClipAsset(avatar, pose));
+    const std::string mood = moodStateMachineJson();
+    add("anim_mood", "animations/mood.animstatemachine", Bytes(mood.begin(), mood.end()));
     for (ControllerModel& controller : controllerModels()) {
       writeFile(models / (controller.assetName + ".glb"), controller.glb);
       add(controller.assetName, "models/" + controller.assetName + ".glb", std::move(controller.glb)).keys = {

@@ -5,7 +5,7 @@
 
 namespace animation {
 
-void NamedClipRef::resolve(const std::shared_ptr<IAssetResolver>& resolver) {
+void NamedClipRef::resolve(const IAssetResolver* resolver) {
   if (!name) return;
   clip = resolver ? resolver->findClip(*name) : nullptr;
 }

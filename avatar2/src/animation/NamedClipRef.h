@@ -16,7 +16,8 @@ struct NamedClipRef {
   explicit NamedClipRef(std::string clipName) : name(std::move(clipName)) {}
 
   // With a name, replaces the clip by the resolver's clip of that name (possibly none).
-  void resolve(const std::shared_ptr<IAssetResolver>& resolver);
+  void resolve(const std::shared_ptr<IAssetResolver>& resolver) { resolve(resolver.get()); }
+  void resolve(const IAssetResolver* resolver);
 
   std::shared_ptr<const Clip> clip;
   std::optional<std::string> name;

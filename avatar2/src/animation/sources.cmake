@@ -7,6 +7,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/NamedClipRef.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Pose.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PoseAccessor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProceduralJoint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PoseMask.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PoseOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PosePool.cpp
@@ -15,6 +16,14 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/VectorRotation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/assets/AnimationAssetRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/assets/AnimationItems.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ik/IkJointIndices.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ik/IkLayers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ik/SimpleAimIkSolver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ik/SimpleHeadSpineIkSolver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ik/IkMath.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ik/SimpleIkSolver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ik/SimpleLimbIkSolver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ik/SimpleShoulderIkSolver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/ClipLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/DebugDraw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/DebugDrawPose.cpp
@@ -24,6 +33,13 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/layers/LayerList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/LayerStack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/MixerLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layers/MoodLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layers/state_layer/AnimStateMachineInstance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layers/state_layer/AnimStateMachineJson.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layers/state_layer/AnimTreeContext.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layers/state_layer/AnimTreeNodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layers/state_layer/StateMachineIds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layers/viseme_layer/VisemeLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/preparation/CollectionPreparation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/references/ExternalRefBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/references/LayerRegistry.cpp

@@ -6,6 +6,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/context.cpp
   ${CMAKE_CURRENT_LIST_DIR}/facet_id.cpp
   ${CMAKE_CURRENT_LIST_DIR}/jansson_allocator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/json_convert.cpp
   ${CMAKE_CURRENT_LIST_DIR}/logger_bridge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/module_events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platforms.cpp

@@ -10,6 +10,7 @@
 #include "animation/layers/HandInput.h"
 #include "animation/layers/HandLayer.h"
 #include "animation/layers/LayerStack.h"
+#include "animation/layers/MoodLayer.h"
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
@@ -21,6 +22,7 @@
 #include "sdk/animation/animation.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/behavior_system/behavior_system.h"
+#include "sdk/entity/AnimationOutputDataComponent.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/input/hand_input.h"
 #include "sdk/input/input.h"
@@ -179,6 +181,24 @@ TEST_F(WithDefaultArchive, EntitiesWithTheFeatureGetTheDefaultPackagesAndLayers)
   early.destroy();
   plain.destroy();
   late.destroy();
+}
+
+TEST_F(WithDefaultArchive, TheDefaultFaceTakesTheNeutralMood) {
+  avatar::Entity& entity = create(kWithDefaults);
+  ASSERT_TRUE(runUntil([&] { return animation().getMoodStateMachine() && hasHandLayer(entity); }));
+  auto* update = entity.getComponent<animation::UpdateComponent>();
+  ASSERT_NE(update, nullptr);
+  std::shared_ptr<animation::MoodLayer> mood = update->getMoodLayer();
+  ASSERT_NE(mood, nullptr);
+  EXPECT_EQ(mood->getMood(), 0);
+  const auto* output = entity.getComponent<entity::AnimationOutputDataComponent>();
+  const std::int32_t jaw = animation().getDefaultHierarchy()->findFloatIndex("face_jawDrop");
+  ASSERT_GE(jaw, 0);
+  const auto jawValue = [&] { return output->pose.floatValues[static_cast<std::size_t>(jaw)]; };
+  EXPECT_TRUE(runUntil([&] { return std::abs(jawValue() - 0.1f) < 1e-4f; }, 20)) << jawValue();
+  EXPECT_EQ(mood->setMood(3), kyxAvatar2Result_Success);
+  EXPECT_TRUE(runUntil([&] { return std::abs(jawValue() - 0.2f) < 1e-4f; }, 60)) << jawValue();
+  entity.destroy();
 }
 
 // Writes the state the test sets; fails while refuse is set.

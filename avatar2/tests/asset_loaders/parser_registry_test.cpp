@@ -35,6 +35,7 @@ TEST_F(ParserRegistryTest, ChoosesTheFirstParserByEndingThenContentType) {
       {"download", "constraints/zip", "constraints.zip"},
       {"old.bin", "", ".hier"},  // the hierarchy parser's legacy ending comes first
       {"walk.anm", "", ".anim"},
+      {"animations/mood.animstatemachine", "", ".animstatemachine"},
       {"download", "application/zip", ".anim.zip"},
       {"download", "model/gltf-binary", ".glb"},
       {"skeleton.hier", "model/gltf-binary", ".glb"},  // each parser is tried whole before the next

@@ -120,7 +120,11 @@ void Animation::onManifestLoaded(const std::vector<std::string>& packageNames) {
 }
 
 void Animation::onAnimPackageLoaded(std::string_view, const std::shared_ptr<asset::ItemCollection>& collection) {
-  if (collection) keptPackages_.push_back(collection);
+  if (collection) {
+    keptPackages_.push_back(collection);
+    // Their clips serve every entity whose hierarchy they animate.
+    animTables_->addToSearchOrder(collection->assetId());
+  }
   // Only packages the manifest named are counted down, so the count never wraps.
   if (!pendingAnimPackages_ || *pendingAnimPackages_ == 0) return;
   if (--*pendingAnimPackages_ != 0) return;

@@ -3,10 +3,15 @@
 #include "animation/AssetResolver.h"
 #include "animation/Hierarchy.h"
 #include "animation/layers/DebugDraw.h"
+#include "animation/ik/IkJointIndices.h"
+#include "animation/ik/IkLayers.h"
 #include "animation/layers/HandLayer.h"
 #include "animation/layers/LayerStack.h"
+#include "animation/layers/MoodLayer.h"
+#include "logger/logger.h"
 #include "object_management/object.h"
 #include "sdk/animation/AssetsComponent.h"
+#include "sdk/animation/FaceLayer.h"
 #include "sdk/animation/FacetLookup.h"
 #include "sdk/animation/RigState.h"
 #include "sdk/animation/animation.h"
@@ -19,7 +24,9 @@
 namespace animation {
 namespace {
 
+constexpr std::int32_t kAnalyticIkLayerOrder = 0;
 constexpr std::int32_t kHandLayerOrder = 300;
+constexpr std::int32_t kFaceLayerOrder = 500;
 
 // The entity's behaviour component when it is enabled, so drives the entity; else null.
 behavior_system::BehaviorComponent* drivingBehaviour(const avatar::Entity& entity) {
@@ -75,8 +82,40 @@ void UpdateComponent::setupLayers(const std::shared_ptr<IAssetResolver>& resolve
     layerStack_->refresh();
   } else {
     layerStack_ = std::make_unique<LayerStack>(resolver);
+    if (analyticIk_) addAnalyticIkLayer();
   }
-  if (animation_ != nullptr && animation_->pendingAnimPackagesDelivered()) createDefaultLayers();
+  if (!moodLayer_.lock() && animation_ != nullptr && animation_->pendingAnimPackagesDelivered())
+    createDefaultLayers();
+}
+
+void UpdateComponent::addAnalyticIkLayer() {
+  const std::shared_ptr<const Hierarchy>& hierarchy = layerStack_->hierarchy();
+  IkJointIndices joints;
+  joints.resolve(*hierarchy);
+  if (!joints.isValidFor(*hierarchy)) {
+    KYX_LOG(logger::Level::Critical, "Could not create analytic ik for avatar.");
+    return;
+  }
+  auto layer = std::make_shared<SimpleAvatarIkLayer>(kAnalyticIkLayerOrder, hierarchy, joints, &entity());
+  layer->setWeight(1.0f);
+  layerStack_->addLayer(layer);
+}
+
+void UpdateComponent::addFaceLayer() {
+  std::shared_ptr<MoodLayer> mood = moodLayer_.lock();
+  if (!mood) {
+    std::shared_ptr<asset::AnimStatMachineDefItem> machine = animation_->getMoodStateMachine();
+    if (machine && machine->definition()) {
+      mood = createMoodLayer(0, machine->definition(), layerStack_->getAssetResolver());
+    } else {
+      KYX_LOG(logger::Level::Warn, "Mood state machine not found");
+    }
+  }
+  auto face = std::make_shared<FaceLayer>(&entity(), kFaceLayerOrder, mood, configureVisemeDefaults());
+  face->setWeight(1.0f);
+  layerStack_->addLayer(face);
+  faceLayer_ = face;
+  moodLayer_ = mood;
 }
 
 void UpdateComponent::onAssetsChanged(AssetsComponent& assets) {
@@ -95,6 +134,7 @@ void UpdateComponent::onRtRigAssetsChanged(AssetsComponent& assets) {
 
 void UpdateComponent::createDefaultLayers() {
   if (!defaultLayers_) return;
+  if (layerStack_ && animation_ != nullptr && !faceLayer_.lock()) addFaceLayer();
   if (layerStack_ && !handLayer_.lock()) {
     HandClipTable table;
     buildHandClipTable(table);

@@ -10,9 +10,11 @@ namespace animation {
 
 class Animation;
 class AssetsComponent;
+class FaceLayer;
 class HandLayer;
 class IAssetResolver;
 class LayerStack;
+class MoodLayer;
 class Pose;
 
 // The entity's animation layer stack and its per-frame evaluation into the entity's
@@ -37,9 +39,11 @@ class UpdateComponent : public entity::Component {
   void setupLayers(const std::shared_ptr<IAssetResolver>& resolver);
   void onAssetsChanged(AssetsComponent& assets);
   void onRtRigAssetsChanged(AssetsComponent& assets);
-  // With the default-layers feature: the hand layer (once there is a layer stack), then
-  // the behaviours' asset resolver.
+  // With the default-layers feature: the face layer with its mood layer and the hand
+  // layer (once there is a layer stack), then the behaviours' asset resolver.
   void createDefaultLayers();
+  // Empty when there is none or it has gone with its face layer.
+  std::shared_ptr<MoodLayer> getMoodLayer() const { return moodLayer_.lock(); }
 
   AssetsComponent* getAssetsComponent() const;
   // The asset id of the assets' hierarchy item; 0 without one.
@@ -50,12 +54,19 @@ class UpdateComponent : public entity::Component {
   LayerStack* layerStack() const { return layerStack_.get(); }
 
  private:
+  // The IK layer of the analytic IK option, when the hierarchy has every IK joint.
+  void addAnalyticIkLayer();
+  // The face layer, with a mood layer from the service's mood state machine.
+  void addFaceLayer();
+
   Animation* animation_;
   bool analyticIk_ = false;
   bool defaultLayers_ = false;
   bool constraintSolverOption_ = false;
   std::unique_ptr<LayerStack> layerStack_;
   std::weak_ptr<HandLayer> handLayer_;
+  std::weak_ptr<FaceLayer> faceLayer_;
+  std::weak_ptr<MoodLayer> moodLayer_;
 };
 
 // The layer stack of a live entity's update component; null when any is missing.

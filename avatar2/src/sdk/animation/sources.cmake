@@ -4,8 +4,10 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/AnimationPackages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ApiLookups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AssetsComponent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AvatarVisemeLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AvatarAssetResolver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CollectionMerging.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FaceLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FacetLookup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MemoryLoads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NoOpComponent.cpp

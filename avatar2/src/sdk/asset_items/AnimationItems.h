@@ -9,6 +9,7 @@
 #include "sdk/asset_items/Item.h"
 
 namespace animation {
+struct AnimStateMachineDef;
 struct TaggedClip;
 }
 namespace avatar::behavior {
@@ -87,6 +88,14 @@ class ReproportionItem : public Item {
 class AnimStatMachineDefItem : public Item {
  public:
   using Item::Item;
+  AnimStatMachineDefItem(std::shared_ptr<const animation::AnimStateMachineDef> definition, std::uint32_t assetId,
+                         std::string_view name)
+      : Item(assetId, name), definition_(std::move(definition)) {}
+  // Empty for an item made without one.
+  const std::shared_ptr<const animation::AnimStateMachineDef>& definition() const { return definition_; }
+
+ private:
+  std::shared_ptr<const animation::AnimStateMachineDef> definition_;
 };
 
 // A rig graph: a behaviour graph definition that maps one skeleton onto another.

@@ -2,6 +2,7 @@
 
 #include "logger/logger.h"
 #include "sdk/asset_loaders/asset_parser_anim.h"
+#include "sdk/asset_loaders/asset_parser_anim_state_machine.h"
 #include "sdk/asset_loaders/asset_parser_anim_zip.h"
 #include "sdk/asset_loaders/asset_parser_constraint_solver.h"
 #include "sdk/asset_loaders/asset_parser_glb.h"
@@ -15,6 +16,7 @@ ParserList makeParsers(asset::IAssetIdSource& idSource, const asset::TintColor& 
       std::make_shared<AssetParserHierarchy>(idSource),
       std::make_shared<AssetParserAnim>(idSource, false),
       std::make_shared<AssetParserRtRigAnim>(idSource),
+      std::make_shared<AssetParserAnimStateMachine>(idSource),
       std::make_shared<AssetParserAnimZip>(idSource, true),
       std::make_shared<AssetParserConstraintSolver>(idSource),
       std::make_shared<AssetParserConstraintSolverZip>(idSource),

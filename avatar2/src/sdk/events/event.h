@@ -25,6 +25,7 @@ enum class CppPayloadType : std::uint16_t {
   LogMessage = 8,
   RequestInfo = 9,
   LayerInfo = 10,
+  StateTransitionInfo = 11,
 };
 
 constexpr dyno::SystemTypeId cppPayloadTypeId(CppPayloadType type) {

@@ -1,0 +1,55 @@
+#include "animation/ik/IkMath.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace animation::ik {
+
+glm::quat rotationOf(const glm::mat4& m) { return glm::quat_cast(glm::mat3(m)); }
+
+glm::mat4 matrixOf(const glm::quat& rotation, const glm::vec3& position) {
+  glm::mat4 m = glm::mat4_cast(rotation);
+  m[3] = glm::vec4(position, 1.0f);
+  return m;
+}
+
+glm::mat4 matrixOf(const math::Transform& local) {
+  glm::mat4 m = matrixOf(local.rotation, glm::vec3(local.translation));
+  m[0] *= local.scale.x;
+  m[1] *= local.scale.y;
+  m[2] *= local.scale.z;
+  return m;
+}
+
+glm::quat lookRotationX(const glm::vec3& d, const glm::vec3& s) {
+  const glm::vec3 x = glm::normalize(d);
+  const glm::vec3 y = glm::normalize(glm::cross(s, x));
+  return glm::quat_cast(glm::mat3(x, y, glm::cross(x, y)));
+}
+
+glm::quat lookRotationZ(const glm::vec3& d, const glm::vec3& s) {
+  const glm::vec3 z = glm::normalize(d);
+  const glm::vec3 x = glm::normalize(glm::cross(s, z));
+  return glm::quat_cast(glm::mat3(x, glm::cross(z, x), z));
+}
+
+bool canLook(const glm::vec3& d, const glm::vec3& s) {
+  const float dl = glm::length(d);
+  const float sl = glm::length(s);
+  return std::isfinite(dl) && std::isfinite(sl) && dl > kDegenerate && sl > kDegenerate &&
+         glm::length(glm::cross(d, s)) > kDegenerate * dl * sl;
+}
+
+glm::vec3 projectOnPlane(const glm::vec3& v, const glm::vec3& n) { return v - n * (glm::dot(v, n) / glm::dot(n, n)); }
+
+glm::quat rotX(float angle) { return glm::angleAxis(angle, glm::vec3(1, 0, 0)); }
+glm::quat rotZ(float angle) { return glm::angleAxis(angle, glm::vec3(0, 0, 1)); }
+
+bool isNotIdentity(const glm::quat& q) {
+  return static_cast<float>(std::fabs(static_cast<double>(q.w) - 1.0)) >= 0.0001f;
+}
+
+bool isFinite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace animation::ik
