@@ -123,9 +123,11 @@ TEST_F(RequestBuffers, AUriOf2048CharactersDoesNotFitAndCancelsTheTask) {
   const auto task = firstStepFor(2048);
   EXPECT_EQ(task->state(), spec::TaskState::Done);
   EXPECT_EQ(task->outcome().result, spec::TaskResult::Cancelled);
-  const auto errors = log_.texts(logger::Level::Error);
-  EXPECT_NE(std::find(errors.begin(), errors.end(), "Uri buffer length exceeded (requested: 2048 bytes)"),
-            errors.end());
+  const auto lines = log_.lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const LogCapture::Line& line) {
+    return line.level == logger::Level::Error &&
+           line.text.ends_with("Uri buffer length exceeded (requested: 2048 bytes)");
+  }));
 }
 
 }  // namespace
