@@ -41,7 +41,7 @@ std::string listedReply(std::string_view url) {
   return R"({"avatars":{"data":[{"models":{"data":[{"url":")" + std::string(url) + R"(","id":"m1"}]}}]}})";
 }
 
-testkit::NginxServer& serviceServer() {
+testkit::NginxServer* serviceServer() {
   static std::unique_ptr<testkit::NginxServer> server = [] {
     testkit::NginxOptions options;
     options.serverConfig =
@@ -57,7 +57,7 @@ testkit::NginxServer& serviceServer() {
         modelUrl("/avatar.glb") + R"(","id":"m5"}}}})" + "'; }\n";
     return startNginx(options);
   }();
-  return *server;
+  return server.get();
 }
 
 using Answered = std::pair<kyxAvatar2Result, bool>;
@@ -76,7 +76,8 @@ std::map<kyxAvatar2RequestId, Answer>& answers() {
 class UserAvatars : public testkit::TempDirTest {
  protected:
   void SetUp() override {
-    const std::string port = std::to_string(server.httpsPort());
+    ASSERT_NE(server, nullptr);
+    const std::string port = std::to_string(server->httpsPort());
     for (int graph = 1; graph <= 5; ++graph) {
       const std::string name = "KYX_AVATAR2_GRAPH" + std::to_string(graph) + "_ENDPOINT";
       setenv(name.c_str(), ("127.0.0.1:" + port + "/graph" + std::to_string(graph)).c_str(), 1);
@@ -85,7 +86,7 @@ class UserAvatars : public testkit::TempDirTest {
     setenv("KYX_AVATAR2_GRAPH5_QUERY_ID", "6543210987654321", 1);
     setenv("KYX_AVATAR2_GRAPH4_FETCH_KEY", "fetch_user", 1);
     setenv("KYX_AVATAR2_GRAPH5_ROOT_MEMBER", "avatar_root", 1);
-    std::filesystem::copy_file(DEFAULT_MODEL, server.root() / "avatar.glb",
+    std::filesystem::copy_file(DEFAULT_MODEL, server->root() / "avatar.glb",
                                std::filesystem::copy_options::overwrite_existing);
     reply(1, 1001, listedReply(url("/avatar.glb")));
     reply(3, 1001, listedReply(url("/avatar.glb")));
@@ -95,7 +96,7 @@ class UserAvatars : public testkit::TempDirTest {
     reply(2, 1004, graph2Reply("file:///etc/passwd", "m3", "t1"));
     reply(2, 1007, graph2Reply(url("/avatar.glb"), "m2", "t1") + std::string(400, ' '));
     setenv("TMPDIR", temp.path().c_str(), 1);
-    avatarSystem::replaceTrustedCertificates(readText(server.caBundle()));
+    avatarSystem::replaceTrustedCertificates(readText(server->caBundle()));
     startRuntime(true);
   }
   void TearDown() override {
@@ -113,10 +114,10 @@ class UserAvatars : public testkit::TempDirTest {
     entity_ = newEntity();
   }
   std::string url(std::string_view path) const {
-    return "https://127.0.0.1:" + std::to_string(server.httpsPort()) + std::string(path);
+    return "https://127.0.0.1:" + std::to_string(server->httpsPort()) + std::string(path);
   }
   void reply(int graph, std::uint64_t user, const std::string& text) {
-    const auto path = server.root() / ("graph" + std::to_string(graph)) / std::to_string(user);
+    const auto path = server->root() / ("graph" + std::to_string(graph)) / std::to_string(user);
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
   }
@@ -186,7 +187,7 @@ class UserAvatars : public testkit::TempDirTest {
     return names;
   }
 
-  testkit::NginxServer& server = serviceServer();
+  testkit::NginxServer* server = serviceServer();
   LogCapture log_;
   kyxAvatar2EntityId entity_ = 0;
   const kyxAvatar2EntityLoadSettings settings_ = kyxAvatar2Entity_DefaultLoadSettings();
@@ -206,7 +207,7 @@ TEST_F(UserAvatars, EachGraphsReplyLoadsItsModelInTwoStages) {
     runFrame();
     EXPECT_EQ(entity().status(), avatar::Entity::Ready);
   }
-  const auto log = server.accessLog();
+  const auto log = server->accessLog();
   const auto sent = [&](std::string_view start) {
     return std::any_of(log.begin(), log.end(), [&](const std::string& line) { return line.starts_with(start); });
   };
@@ -253,7 +254,8 @@ TEST_F(UserAvatars, FailedSpecificationsEndTheLoadWithTheirReasons) {
 }
 
 TEST_F(UserAvatars, AModelIdThatIsNotAFileNameLoadsWithoutItsCacheKey) {
-  std::filesystem::copy_file(DEFAULT_MODEL, server.root() / "outside.glb");
+  std::filesystem::copy_file(DEFAULT_MODEL, server->root() / "outside.glb",
+                             std::filesystem::copy_options::overwrite_existing);
   reply(2, 1005, graph2Reply(url("/outside.glb"), "../../outside", "t1"));
   kyxAvatar2RequestId id = 0;
   const std::vector<std::int32_t> states = loadUser(1005, 2, id);
