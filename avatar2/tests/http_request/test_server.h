@@ -23,6 +23,16 @@ inline void writeFile(const std::filesystem::path& path, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) file.put(static_cast<char>('a' + i % 26));
 }
 
+// nginx with the options, or none after a test failure naming why.
+inline std::unique_ptr<testkit::NginxServer> startNginx(const testkit::NginxOptions& options) {
+  auto started = testkit::NginxServer::start(options);
+  if (!started) {
+    ADD_FAILURE() << started.error();
+    return nullptr;
+  }
+  return std::move(*started);
+}
+
 // One nginx for a whole suite, with the answers the manager's tests need.
 inline testkit::NginxServer& sharedServer() {
   static std::unique_ptr<testkit::NginxServer> server = [] {
@@ -36,13 +46,9 @@ inline testkit::NginxServer& sharedServer() {
         "location = /to-http { return 302 http://127.0.0.1:{http_port}/hello.txt; }\n"
         "location /slow/ { limit_rate 64k; }\n"
         "location /slower/ { limit_rate 4k; }\n";
-    auto started = testkit::NginxServer::start(options);
-    if (!started) {
-      ADD_FAILURE() << started.error();
-      return std::unique_ptr<testkit::NginxServer>();
-    }
-    writeFile((*started)->root() / "hello.txt", 1000);
-    return std::move(*started);
+    auto started = startNginx(options);
+    if (started) writeFile(started->root() / "hello.txt", 1000);
+    return started;
   }();
   return *server;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +12,8 @@
 #include "log_capture.h"
 #include "request/request_controller.h"
 #include "sdk/asset/specification.h"
+#include "sdk/asset/specification_request_text.h"
+#include "sdk/asset/specification_task.h"
 #include "sdk/http_request/manager.h"
 #include "task_system/task_system.h"
 
@@ -41,7 +45,6 @@ class AssetProfile : public ::testing::Test {
     return found;
   }
 
- private:
   LogCapture log_;
   avatar::task::TaskSystem tasks_{0, 0, avatar::task::kDefaultDurationBuckets};
   std::unique_ptr<avatar::http_request::Manager> http_ = avatar::http_request::createManager("test", {}, 1, 0, 0, 0);
@@ -55,10 +58,8 @@ TEST_F(AssetProfile, EachPlatformAndQualityHasItsProfile) {
     std::int32_t platform;
     const char* byQuality[3];
   } rows[] = {
-      {1, {"brunt_h06", "brunt_v06", "fastload_v06"}},
-      {2, {"tarrow1_h06", "tarrow1_v06", "fastload_v06"}},
-      {3, {"tarrow2_h06", "tarrow2_v06", "fastload_v06"}},
-      {4, {"tarrow2_h06", "tarrow2_v06", "fastload_v06"}},
+      {1, {"brunt_h06", "brunt_v06", "fastload_v06"}},     {2, {"tarrow1_h06", "tarrow1_v06", "fastload_v06"}},
+      {3, {"tarrow2_h06", "tarrow2_v06", "fastload_v06"}}, {4, {"tarrow2_h06", "tarrow2_v06", "fastload_v06"}},
       {5, {"tarrow2_h06", "tarrow2_v06", "fastload_v06"}},
   };
   for (const auto& row : rows) {
@@ -85,7 +86,7 @@ TEST_F(AssetProfile, AnUnknownPlatformIsTakenAsTheThird) {
     const auto found = warnings();
     ASSERT_FALSE(found.empty());
     EXPECT_NE(found.back().find("Invalid platform (" + std::to_string(platform) +
-                                   ") for specification. Defaulting to Tarrow 2"),
+                                ") for specification. Defaulting to Tarrow 2"),
               std::string::npos);
   }
 }
@@ -93,6 +94,40 @@ TEST_F(AssetProfile, AnUnknownPlatformIsTakenAsTheThird) {
 TEST_F(AssetProfile, WithoutTheModuleThePlatformIsUnknown) {
   EXPECT_EQ(profileFor(0), "tarrow2_h06");
   EXPECT_EQ(warnings().size(), 1u);
+}
+
+// A task's first step over the same services, for a GET URI of a given length.
+class RequestBuffers : public AssetProfile {
+ protected:
+  std::shared_ptr<asset::specification::LoadSpecificationTask> firstStepFor(std::size_t uriLength) {
+    namespace spec = asset::specification;
+    setenv("KYX_AVATAR2_GRAPH2_ENDPOINT", "127.0.0.1:9/graph2", 1);
+    client_.platformName = "pc";
+    client_.clientVersion.clear();
+    startFor(1);
+    spec::TaskTarget target{0, 42, 2, "brunt_h06", kyxAvatar2EntityLoadSettings{}, 0};
+    const spec::RequestInputs inputs{2, 42, "127.0.0.1:9/graph2", "", "brunt_h06", "pc", "", "", ""};
+    const auto same = [](std::string_view text) { return std::string(text); };
+    // Letters are escaped as they are.
+    client_.clientVersion.assign(uriLength - spec::requestUri(inputs, same).size(), 'a');
+    auto task = std::make_shared<spec::LoadSpecificationTask>(std::move(target), nullptr);
+    spec::SpecificationBaseTask::bindSelf(task);
+    (void)task->process();
+    return task;
+  }
+};
+
+TEST_F(RequestBuffers, AUriOf2048CharactersDoesNotFitAndCancelsTheTask) {
+  namespace spec = asset::specification;
+  EXPECT_EQ(firstStepFor(2047)->state(), spec::TaskState::AwaitingResponse);
+  const auto task = firstStepFor(2048);
+  EXPECT_EQ(task->state(), spec::TaskState::Done);
+  EXPECT_EQ(task->outcome().result, spec::TaskResult::Cancelled);
+  const auto lines = log_.lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const LogCapture::Line& line) {
+    return line.level == logger::Level::Error &&
+           line.text.ends_with("Uri buffer length exceeded (requested: 2048 bytes)");
+  }));
 }
 
 }  // namespace

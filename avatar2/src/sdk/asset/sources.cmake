@@ -9,7 +9,11 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/loader_state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parse_task.cpp
   ${CMAKE_CURRENT_LIST_DIR}/specification.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/specification_outcome.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/specification_request_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/specification_response.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/specification_service.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/specification_task.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uri_name.cpp
   ${CMAKE_CURRENT_LIST_DIR}/load_request/load_request_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/load_request/load_requests.cpp)

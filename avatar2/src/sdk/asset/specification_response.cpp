@@ -2,7 +2,6 @@
 
 #include <jansson.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "core/jansson_allocator.h"
@@ -100,8 +99,10 @@ const char* uriKey(std::uint32_t graph) {
 // The "error" member as text: a string as it is, anything else serialised.
 std::string errorText(const json_t* member) {
   if (json_is_string(member)) return {json_string_value(member), json_string_length(member)};
-  std::unique_ptr<char, decltype(&std::free)> text(json_dumps(member, JSON_COMPACT), &std::free);
-  return text ? std::string(text.get()) : std::string();
+  // Serialised into the text itself: nothing jansson allocates needs releasing.
+  std::string text(json_dumpb(member, nullptr, 0, JSON_COMPACT), '\0');
+  text.resize(json_dumpb(member, text.data(), text.size(), JSON_COMPACT));
+  return text;
 }
 
 }  // namespace
