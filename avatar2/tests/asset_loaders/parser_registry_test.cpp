@@ -30,6 +30,9 @@ TEST_F(ParserRegistryTest, ChoosesTheFirstParserByEndingThenContentType) {
       {"a.gltfModel", "", ".glb"},
       {"pack.anim.zip", "", ".anim.zip"},
       {"rig.rig.zip", "", ".rig.zip"},
+      {"walk.behavior", "", ".behavior"},
+      {"bundle.behavior.zip", "", "behavior.zip"},
+      {"download", "behavior/zip", "behavior.zip"},
       {"old.bin", "", ".hier"},  // the hierarchy parser's legacy ending comes first
       {"walk.anm", "", ".anim"},
       {"download", "application/zip", ".anim.zip"},

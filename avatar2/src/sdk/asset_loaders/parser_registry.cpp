@@ -3,6 +3,7 @@
 #include "logger/logger.h"
 #include "sdk/asset_loaders/asset_parser_anim.h"
 #include "sdk/asset_loaders/asset_parser_anim_zip.h"
+#include "sdk/asset_loaders/asset_parser_behavior.h"
 #include "sdk/asset_loaders/asset_parser_glb.h"
 #include "sdk/asset_loaders/asset_parser_hierarchy.h"
 
@@ -15,6 +16,8 @@ ParserList makeParsers(asset::IAssetIdSource& idSource, const asset::TintColor& 
       std::make_shared<AssetParserAnim>(idSource, false),
       std::make_shared<AssetParserRtRigAnim>(idSource),
       std::make_shared<AssetParserAnimZip>(idSource, true),
+      std::make_shared<AssetParserBehavior>(idSource),
+      std::make_shared<AssetParserBehaviorZip>(idSource),
       std::make_shared<AssetParserRtRigZip>(idSource),
   };
 }

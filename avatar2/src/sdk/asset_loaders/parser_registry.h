@@ -14,7 +14,8 @@
 namespace asset_loader {
 
 // The parser list in its fixed order, which decides every tie: models, hierarchies,
-// legacy clips, runtime-rig clips, zipped animation sets, zipped rigs.
+// legacy clips, runtime-rig clips, zipped animation sets, behaviours, zipped behaviours,
+// zipped rigs.
 ParserList makeParsers(asset::IAssetIdSource& idSource, const asset::TintColor& tint, bool useDefaultImage);
 
 enum class ParserRegistrationError {
