@@ -60,10 +60,7 @@ static bool on_event_with_payload(void* context, kyxAvatar2EntityId entity, cons
 
 /* Counts a step whose answer differs from the documented one. */
 static int expect(const char* step, kyxAvatar2Result result, kyxAvatar2Result expected) {
-  printf("  %-52s %d\n", step, (int)result);
-  if (result == expected) return 0;
-  printf("  expected %d\n", (int)expected);
-  return 1;
+  return avatar2_host_expect(step, result, expected);
 }
 
 int run_avatar2_events(void* library_handle) {

@@ -43,4 +43,12 @@ static inline void avatar2_host_print_log(int32_t level, const char* message, vo
   printf("    [%d] %s\n", (int)level, message);
 }
 
+/* Prints the step and its result; 1 (after saying what was expected) when they differ. */
+static inline int avatar2_host_expect(const char* step, kyxAvatar2Result result, kyxAvatar2Result expected) {
+  printf("  %-52s %d\n", step, (int)result);
+  if (result == expected) return 0;
+  printf("  expected %d\n", (int)expected);
+  return 1;
+}
+
 #endif

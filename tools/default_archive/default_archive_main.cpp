@@ -1,6 +1,6 @@
 // kyx_default_archive <archive.zip> <model folder>: writes the avatar runtime's default
 // archive "KyxAvatar2Assets.zip" with its manifest, the default avatar, the default
-// animation packages and the controller models, and copies every model into the folder
+// animation packages, the default behaviour package and the controller models, and copies every model into the folder
 // for the validator test.
 #include <cstdio>
 #include <exception>
@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,10 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The default root behaviour: an "animGraph" main graph whose "pose" stays unlinked, so
+// the entity shows its default pose.
+constexpr std::string_view kDefaultRootBehavior = R"({"graphs": [{"type": "animGraph", "nodes": [], "links": []}]})";
 
 void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -77,6 +82,9 @@ int main(int argc, char** argv) {
     add("default_model", "models/default_model.glb", model);
     add("default_anim_package", "animations/default_anim_package.anim.zip",
         zipped(archive.string() + ".package", {{avatar.name + ".hier", hierarchyAsset(avatar)}}));
+    add("default_behavior_package", "behaviors/default.behavior.zip",
+        zipped(archive.string() + ".behaviors",
+               {{"kyxAvatar2/default_root.behavior", Bytes(kDefaultRootBehavior.begin(), kDefaultRootBehavior.end())}}));
     for (const ClipDescription& clip : defaultClips())
       add("anim_" + clip.name, "animations/" + clip.name + ".anm", clipAsset(runtimeRig, clip));
     for (const PoseDescription& pose : defaultAvatarPoses())

@@ -1,4 +1,5 @@
 list(APPEND avatar2_sources
+  ${CMAKE_CURRENT_LIST_DIR}/AppRegistries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Clip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ClipBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Hierarchy.cpp

@@ -1,4 +1,6 @@
 list(APPEND avatar2_sources
+  ${CMAKE_CURRENT_LIST_DIR}/behavior_exports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/behavior_prototype_exports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/entry_frame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/result_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/statistics_exports.cpp

@@ -4,8 +4,8 @@
 #include "behavior/BuiltinDataTypes.h"
 #include "behavior/DataflowGraph.h"
 #include "behavior/GraphInputNode.h"
-#include "behavior/GraphTypeRegistry.h"
 #include "behavior/JsonSchema.h"
+#include "behavior/StateMachineNode.h"
 #include "behavior/StringIds.h"
 
 namespace avatar::behavior {
@@ -15,7 +15,9 @@ void initializeBehaviorLibrary() {
   registerBuiltinDataTypes();
   registerAnimationDataTypes();
   registerBuiltinNodeTypes();
-  registerGraphType({"animGraph", {}, {{"pose", dataTypeOf<std::shared_ptr<BehaviorPose>>}}});
+  registerAnimGraphType();
+  registerBehaviorStateMachineDataType();
+  registerStateMachineNodeType();
   registerDataflowGraphDataType();
 }
 

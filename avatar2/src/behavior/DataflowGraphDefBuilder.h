@@ -52,6 +52,10 @@ class DataflowGraphDefBuilder : public IDataflowGraphDefBuilder {
   bool connect(NodeInstance* sourceNode, NodeOutputLink* sourceOutput, NodeInputLink* targetInput);
 
   const std::vector<std::shared_ptr<NodeInstance>>& nodes() const { return nodes_; }
+  // The sink side of a declared graph output; null past the end.
+  NodeInputLink* graphOutputLink(std::size_t index) {
+    return index < graphOutputs_.size() ? &graphOutputs_[index].link : nullptr;
+  }
 
  private:
   struct ResolvedOutput {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "behavior/BehaviorDefBuilder.h"
+#include "behavior/BehaviorStateMachineDefBuilder.h"
 #include "behavior/DataType.h"
 #include "behavior/DataflowGraphDefBuilder.h"
 #include "behavior/Log.h"
@@ -52,11 +53,12 @@ class Factory {
 };
 
 void Factory::createGraphBuilder(const IGraphDef& graph) {
-  if (graph.type != GraphDefType::Dataflow) {
-    BEHAVIOR_LOG(kError, kSource, "Graph '%s' is a state machine, which cannot be built", graph.name.c_str());
-    return;
+  std::shared_ptr<IDataflowGraphDefBuilder> builder;
+  if (graph.type == GraphDefType::StateMachine) {
+    builder = std::make_shared<BehaviorStateMachineDefBuilder>(getStringId(graph.name), graph.graphType);
+  } else {
+    builder = std::make_shared<DataflowGraphDefBuilder>(getStringId(graph.name), graph.graphType);
   }
-  auto builder = std::make_shared<DataflowGraphDefBuilder>(getStringId(graph.name), graph.graphType);
   behavior_.addGraph(builder);
   for (const auto& input : graph.graphInputs)
     if (!input->fromGraphType) builder->addGraphInput(input->connection->name, input->connection->dataType, input->defaultLink);
@@ -65,6 +67,11 @@ void Factory::createGraphBuilder(const IGraphDef& graph) {
 }
 
 void Factory::fillGraph(const IGraphDef& graph) {
+  if (graph.type == GraphDefType::StateMachine) {
+    auto* machine = dynamic_cast<BehaviorStateMachineDefBuilder*>(behavior_.findGraph(getStringId(graph.name)).get());
+    if (machine != nullptr) machine->fillStateMachine(static_cast<const intermediate::StateMachineDef&>(graph));
+    return;
+  }
   auto* dataflow = dynamic_cast<DataflowGraphDefBuilder*>(behavior_.findGraph(getStringId(graph.name)).get());
   if (dataflow == nullptr || graph.type != GraphDefType::Dataflow) return;
   const auto& definition = static_cast<const intermediate::DataflowGraphDef&>(graph);

@@ -5,6 +5,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/BehaviorJsonReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SignedAngle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BehaviorDefBuilder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BehaviorStateMachineDefBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BehaviorLibrary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BehaviorPose.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BuildBehaviorDefFromJson.cpp
@@ -33,6 +34,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/NodeTypeFamilies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyParsers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeTypeRegistry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StateMachineNode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StringIds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ValueText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graph_def/BehaviorDef.cpp

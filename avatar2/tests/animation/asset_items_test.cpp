@@ -74,6 +74,27 @@ TEST(AnimationItems, HierarchyRecordListsNamesAndRestPoseInHostOrder) {
   for (int i = 0; i < 10; ++i) EXPECT_NEAR(joint1[i], expected[i], 1e-6f) << "entry " << i;
 }
 
+TEST(AnimationItems, HierarchyRecordEdges) {
+  auto plain = animation::Hierarchy::create("plain", 1, {"root", "tip"}, {}, {-1, 0},
+                                            {animation_test::at(1, 2, 3), animation_test::at(0, 0, 0)},
+                                            animation::PoseSpace::Local);
+  asset::ModelAnimationHierarchy item(plain, 1);
+  animation::HierarchyAssetRecord record;
+  ASSERT_EQ(item.getInfo(record), kyxAvatar2Result_Success);
+  EXPECT_EQ(record.floatCount, 0);
+  const float expected[10] = {1, 2, 3, 0, 0, 0, 1, 1, 1, 1};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(record.restPose[i], expected[i]) << "entry " << i;
+
+  // A hierarchy that lost its rest pose still gives one (zero) record per joint.
+  auto bare = animation_test::smallRig("bare");
+  bare->defaultPose.reset();
+  asset::ModelAnimationHierarchy bareItem(bare, 2);
+  ASSERT_EQ(bareItem.getInfo(record), kyxAvatar2Result_Success);
+  ASSERT_EQ(record.jointCount, 4);
+  ASSERT_NE(record.restPose, nullptr);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(record.restPose[i], 0.0f);
+}
+
 TEST(AnimationItems, BehaviorItemOnlyFromABehaviourThatBuilds) {
   EXPECT_EQ(asset::makeBehaviorItem("{\"graphs\": [", "broken", 1), nullptr);
   EXPECT_EQ(asset::makeBehaviorItem("[1, 2]", "array", 2), nullptr);

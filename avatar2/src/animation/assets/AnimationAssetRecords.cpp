@@ -1,10 +1,18 @@
 #include "animation/assets/AnimationAssetRecords.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "animation/Clip.h"
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 
 namespace animation {
+namespace {
+
+constexpr std::size_t kRestFloats = 10;
+
+}  // namespace
 
 AnimationClipAsset::AnimationClipAsset(std::unique_ptr<Clip> owned)
     : clip_(owned ? std::move(owned) : std::make_unique<Clip>()), shared_(clip_) {
@@ -34,11 +42,16 @@ AnimationHierarchyAsset::AnimationHierarchyAsset(std::shared_ptr<const Hierarchy
   const Hierarchy& h = *hierarchy_;
   for (const auto& name : h.indexer.jointNames) jointNames_.push_back(name.c_str());
   for (const auto& name : h.indexer.floatNames) floatNames_.push_back(name.c_str());
+  // One record per joint, zero where the hierarchy has no rest transform for it, so the
+  // host can read jointCount records whatever the default pose holds.
+  restPose_.assign(jointNames_.size() * kRestFloats, 0.0f);
   if (h.defaultPose) {
-    for (const math::Transform& t : h.defaultPose->jointTransforms) {
-      restPose_.insert(restPose_.end(), {t.translation.x, t.translation.y, t.translation.z, t.rotation.x,
-                                         t.rotation.y, t.rotation.z, t.rotation.w, t.scale.x, t.scale.y,
-                                         t.scale.z});
+    const std::size_t count = std::min(jointNames_.size(), h.defaultPose->jointTransforms.size());
+    for (std::size_t joint = 0; joint < count; ++joint) {
+      const math::Transform& t = h.defaultPose->jointTransforms[joint];
+      const float values[kRestFloats] = {t.translation.x, t.translation.y, t.translation.z, t.rotation.x, t.rotation.y,
+                                         t.rotation.z,    t.rotation.w,    t.scale.x,       t.scale.y,    t.scale.z};
+      std::copy(std::begin(values), std::end(values), restPose_.begin() + static_cast<std::ptrdiff_t>(joint * kRestFloats));
     }
   }
   record_.name = h.name.c_str();

@@ -4,6 +4,7 @@
 #include "sdk/asset_loaders/asset_parser_anim.h"
 #include "sdk/asset_loaders/asset_parser_anim_state_machine.h"
 #include "sdk/asset_loaders/asset_parser_anim_zip.h"
+#include "sdk/asset_loaders/asset_parser_behavior.h"
 #include "sdk/asset_loaders/asset_parser_constraint_solver.h"
 #include "sdk/asset_loaders/asset_parser_glb.h"
 #include "sdk/asset_loaders/asset_parser_hierarchy.h"
@@ -18,6 +19,8 @@ ParserList makeParsers(asset::IAssetIdSource& idSource, const asset::TintColor& 
       std::make_shared<AssetParserRtRigAnim>(idSource),
       std::make_shared<AssetParserAnimStateMachine>(idSource),
       std::make_shared<AssetParserAnimZip>(idSource, true),
+      std::make_shared<AssetParserBehavior>(idSource),
+      std::make_shared<AssetParserBehaviorZip>(idSource),
       std::make_shared<AssetParserConstraintSolver>(idSource),
       std::make_shared<AssetParserConstraintSolverZip>(idSource),
       std::make_shared<AssetParserRtRigZip>(idSource),

@@ -14,8 +14,9 @@
 namespace asset_loader {
 
 // The parser list in its fixed order, which decides every tie: models, hierarchies,
-// legacy clips, runtime-rig clips, zipped animation sets, constraint-solver data,
-// zipped constraint-solver data, zipped rigs.
+// legacy clips, runtime-rig clips, animation state machines, zipped animation sets,
+// behaviours, zipped behaviours, constraint-solver data, zipped constraint-solver data,
+// zipped rigs.
 ParserList makeParsers(asset::IAssetIdSource& idSource, const asset::TintColor& tint, bool useDefaultImage);
 
 enum class ParserRegistrationError {

@@ -32,6 +32,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/asset_parser_anim_zip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_parser_constraint_solver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_parser_base.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asset_parser_behavior.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_parser_glb.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_parser_hierarchy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtin_archive.cpp

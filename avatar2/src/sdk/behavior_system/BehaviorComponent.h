@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@ namespace avatar::behavior {
 class AnimationEvalContext;
 class BehaviorDef;
 class BehaviorPose;
+class DataflowGraph;
+class NodeInstance;
+struct DebugTransform;
 }  // namespace avatar::behavior
 
 namespace behavior_system {
@@ -62,6 +66,15 @@ class BehaviorComponent : public entity::Component {
   const BehaviorLinker& linker() const { return linker_; }
   const BehaviorSystem::ItemsByAssetId& loadedBehaviorItems() const { return system_.loadedItems(); }
 
+  // Debugging: a graph instance by behaviour and graph name (the main graph for an
+  // unknown graph name); null for an unknown behaviour.
+  avatar::behavior::DataflowGraph* findGraph(std::string_view behaviorName, std::string_view graphName) const;
+  void setGraphNodeToDebugBreak(std::string_view behaviorName, std::string_view graphName, std::uint64_t nodeIndex);
+  void setGraphNodeOutputToDebugDraw(std::int32_t entityId, std::string_view behaviorName, std::string_view graphName,
+                                     std::uint64_t nodeIndex, std::uint64_t outputIndex,
+                                     std::optional<std::uint64_t> arrayIndex,
+                                     const std::vector<avatar::behavior::DebugTransform>& transforms);
+
  private:
   void initializeBehavior(avatar::behavior::Behavior& behavior);
   void onBehaviorCreated(const BehaviorLinker::BehaviorPtr& behavior, bool isMain);
@@ -72,6 +85,17 @@ class BehaviorComponent : public entity::Component {
   void evaluate(float deltaTime);
   void sendBehaviorEvents(const std::vector<avatar::behavior::BehaviorEvent>& events);
   void refreshBehaviors();
+
+  // Where the current debug break and debug draw point.
+  struct DebugTarget {
+    std::string behavior;
+    std::string graph;
+    bool set = false;
+  };
+  // The graph of the previous target when it is still found; the target is forgotten.
+  avatar::behavior::DataflowGraph* takePreviousTarget(DebugTarget& target) const;
+  // The node instance at the index of the graph's definition, or null.
+  static avatar::behavior::NodeInstance* nodeAt(const avatar::behavior::DataflowGraph& graph, std::uint64_t index);
 
   BehaviorSystem& system_;
   BehaviorLinker linker_;
@@ -85,6 +109,8 @@ class BehaviorComponent : public entity::Component {
   ::events::EventId refreshEventId_ = 0;
   bool enabled_ = false;
   float accumulatedTime_ = 0.0f;
+  DebugTarget debugBreak_;
+  DebugTarget debugDraw_;
 };
 
 }  // namespace behavior_system

@@ -1,0 +1,93 @@
+#include "animation/AppRegistries.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "animation/Hierarchy.h"
+#include "behavior/StringIds.h"
+#include "logger/logger.h"
+#include "memory/allocator.h"
+
+namespace animation {
+namespace {
+
+struct AppPoseFunction {
+  kyxAvatar2AppPoseFunc callback = nullptr;
+  void* userData = nullptr;
+};
+
+struct Registries {
+  std::unordered_map<StringTable::Id, AppPoseFunction, avatar::behavior::IdHash> poseFunctions;
+  std::unordered_map<StringTable::Id, std::shared_ptr<const Hierarchy>, avatar::behavior::IdHash> hierarchies;
+};
+
+// The tables live as long as the process, whatever the host left registered, so what
+// they hold stays out of the leak check.
+Registries& registries() {
+  static Registries* held = [] {
+    mem::UntrackedScope untracked;
+    return new Registries();
+  }();
+  return *held;
+}
+
+bool textsPresent(const char* const* texts, std::uint32_t count) {
+  if (count == 0) return true;
+  if (texts == nullptr) return false;
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (texts[i] == nullptr) return false;
+  return true;
+}
+
+std::shared_ptr<Hierarchy> buildHierarchy(std::string_view name, const kyxAvatar2AppHierarchy& description) {
+  const std::uint32_t joints = description.jointCount;
+  const kyxAvatar2AppPose& rest = description.restPose;
+  if (!textsPresent(description.jointNames, joints) || !textsPresent(description.floatNames, description.floatCount) ||
+      (joints > 0 && (description.parents == nullptr || rest.joints == nullptr)) || rest.jointCount != joints)
+    return nullptr;
+  std::vector<std::string> jointNames(description.jointNames, description.jointNames + joints);
+  std::vector<std::string> floatNames(description.floatNames, description.floatNames + description.floatCount);
+  std::vector<std::int32_t> parents(description.parents, description.parents + joints);
+  std::vector<math::Transform> transforms(joints);
+  for (std::uint32_t j = 0; j < joints; ++j) {
+    const kyxAvatar2Transform& from = rest.joints[j];
+    transforms[j].translation = glm::vec4(from.position.x, from.position.y, from.position.z, 1.0f);
+    transforms[j].rotation = glm::quat(from.orientation.w, from.orientation.x, from.orientation.y, from.orientation.z);
+    transforms[j].scale = glm::vec4(from.scale.x, from.scale.y, from.scale.z, 1.0f);
+  }
+  return Hierarchy::create(std::string(name), 0, std::move(jointNames), std::move(floatNames), std::move(parents),
+                           std::move(transforms), rest.space == 1 ? PoseSpace::Character : PoseSpace::Local);
+}
+
+}  // namespace
+
+bool registerAppPoseFunction(StringTable::Id name, kyxAvatar2AppPoseFunc callback, void* userData) {
+  mem::UntrackedScope untracked;
+  return registries().poseFunctions.try_emplace(name, AppPoseFunction{callback, userData}).second;
+}
+
+bool unregisterAppPoseFunction(StringTable::Id name) { return registries().poseFunctions.erase(name) > 0; }
+
+AppHierarchyRegistration registerAppHierarchy(StringTable::Id name, const kyxAvatar2AppHierarchy& description) {
+  Registries& held = registries();
+  if (held.hierarchies.contains(name)) return AppHierarchyRegistration::NameTaken;
+  const std::string_view text = avatar::behavior::stringOf(name);
+  mem::UntrackedScope untracked;
+  std::shared_ptr<Hierarchy> hierarchy = buildHierarchy(text, description);
+  if (hierarchy == nullptr) {
+    KYX_LOG(logger::Level::Error, "Failed to create app hierarchy %.*s", static_cast<int>(text.size()), text.data());
+    return AppHierarchyRegistration::Refused;
+  }
+  held.hierarchies.emplace(name, std::move(hierarchy));
+  return AppHierarchyRegistration::Registered;
+}
+
+bool unregisterAppHierarchy(StringTable::Id name) { return registries().hierarchies.erase(name) > 0; }
+
+std::shared_ptr<const Hierarchy> findAppHierarchy(StringTable::Id name) {
+  auto found = registries().hierarchies.find(name);
+  return found != registries().hierarchies.end() ? found->second : nullptr;
+}
+
+}  // namespace animation

@@ -1,0 +1,59 @@
+#include "behavior/Behavior.h"
+#include "behavior/DataflowGraph.h"
+#include "behavior/StringIds.h"
+#include "sdk/behavior_system/BehaviorComponent.h"
+
+namespace behavior_system {
+
+using avatar::behavior::DataflowGraph;
+using avatar::behavior::NodeInstance;
+
+DataflowGraph* BehaviorComponent::findGraph(std::string_view behaviorName, std::string_view graphName) const {
+  const StringTable::Id id = linker_.stringTable() != nullptr ? linker_.stringTable()->findId(behaviorName) : 0;
+  if (id == 0) return nullptr;
+  const std::shared_ptr<BehaviorLinker::Node> node = linker_.findNode(id);
+  if (node == nullptr || node->behavior == nullptr) return nullptr;
+  const auto& graphs = node->behavior->graphs();
+  auto found = graphs.find(avatar::behavior::getStringId(graphName));
+  if (found != graphs.end() && found->second != nullptr) return found->second.get();
+  return node->behavior->mainGraph().get();
+}
+
+NodeInstance* BehaviorComponent::nodeAt(const DataflowGraph& graph, std::uint64_t index) {
+  const auto& nodes = graph.definition()->nodes();
+  return index < nodes.size() ? nodes[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+DataflowGraph* BehaviorComponent::takePreviousTarget(DebugTarget& target) const {
+  DataflowGraph* previous = target.set ? findGraph(target.behavior, target.graph) : nullptr;
+  target = DebugTarget();
+  return previous;
+}
+
+void BehaviorComponent::setGraphNodeToDebugBreak(std::string_view behaviorName, std::string_view graphName,
+                                                 std::uint64_t nodeIndex) {
+  if (DataflowGraph* previous = takePreviousTarget(debugBreak_)) previous->setDebugBreakNode(nullptr);
+  DataflowGraph* graph = findGraph(behaviorName, graphName);
+  NodeInstance* node = graph != nullptr ? nodeAt(*graph, nodeIndex) : nullptr;
+  if (node == nullptr) return;
+  graph->setDebugBreakNode(node);
+  debugBreak_ = {std::string(behaviorName), std::string(graphName), true};
+}
+
+void BehaviorComponent::setGraphNodeOutputToDebugDraw(std::int32_t entityId, std::string_view behaviorName,
+                                                      std::string_view graphName, std::uint64_t nodeIndex,
+                                                      std::uint64_t outputIndex,
+                                                      std::optional<std::uint64_t> arrayIndex,
+                                                      const std::vector<avatar::behavior::DebugTransform>& transforms) {
+  if (DataflowGraph* previous = takePreviousTarget(debugDraw_)) previous->clearDebugDrawRequest();
+  DataflowGraph* graph = findGraph(behaviorName, graphName);
+  NodeInstance* node = graph != nullptr ? nodeAt(*graph, nodeIndex) : nullptr;
+  if (node == nullptr) return;
+  avatar::behavior::DebugTransform identity;
+  identity.orientation[3] = 1.0f;
+  identity.scale[0] = identity.scale[1] = identity.scale[2] = 1.0f;
+  graph->setDebugDrawRequest(entityId, node, outputIndex, arrayIndex, identity, transforms);
+  debugDraw_ = {std::string(behaviorName), std::string(graphName), true};
+}
+
+}  // namespace behavior_system
