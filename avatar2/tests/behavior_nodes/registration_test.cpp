@@ -12,6 +12,12 @@
 #include "math_expressions/variable.h"
 #include "behavior/node_types/BlendNodes.h"
 #include "behavior/node_types/ClipNodes.h"
+#include "behavior/node_types/ConstNodes.h"
+#include "behavior/node_types/DynamicStoreNodes.h"
+#include "behavior/node_types/MathExpressionNodes.h"
+#include "behavior/node_types/OscillatorNodes.h"
+#include "behavior/node_types/SubGraphNodes.h"
+#include "behavior/node_types/ValueNodes.h"
 #include "behavior/node_types/JointNodes.h"
 #include "behavior/node_types/LayerNodes.h"
 #include "node_fixture.h"
@@ -75,6 +81,19 @@ TEST_F(RegistrationTest, TypesAreFoundByNameAndByClass) {
       {"blendFloatNode", typeid(BlendNode<float>)},
       {"blendPoseNode", typeid(BlendNode<std::shared_ptr<BehaviorPose>>)},
       {"blendToNearest", typeid(BlendToNearestNode)},
+      {"constQuat", typeid(ConstValueNode<Quat>)},
+      {"BooleanXor", typeid(BinaryOperatorNode<Boolean::Xor>)},
+      {"getDynamicStoreValueCachedString", typeid(GetDynamicStoreValueCachedNode<std::string>)},
+      {"getDynamicStoreValueTransform", typeid(GetDynamicStoreValueNode<math::Transform>)},
+      {"SelectByBool", typeid(SelectByBoolNode)},
+      {"eulerToQuat", typeid(EulerToQuatNode)},
+      {"identityTransform", typeid(IdentityTransform)},
+      {"mathExpression", typeid(MathExpressionNode)},
+      {"mathVariable", typeid(MathVariableNode)},
+      {"sineOscillator", typeid(SineOscillatorNode)},
+      {"squareOscillator", typeid(SquareOscillatorNode)},
+      {"subGraph", typeid(SubGraphNode)},
+      {"subGraphEvaluator", typeid(SubGraphEvaluatorNode)},
   };
   for (const Case& each : cases) {
     const NodeType* byName = findNodeType(each.name);
