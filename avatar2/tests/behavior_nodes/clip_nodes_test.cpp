@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "behavior/node_types/ClipNodes.h"
 #include "node_fixture.h"
 #include "sdk/events/event_sink.h"
 
@@ -195,6 +196,17 @@ TEST_F(ClipNodesTest, AStateMachineNodeRunsItsGraph) {
 
   ASSERT_TRUE(start(behaviourJson(R"([{"type": "animStateMachine", "name": "m"}])", R"([["m:output", ":pose"]])")));
   EXPECT_EQ(step(0.2f), nullptr);
+  EXPECT_FALSE(lastResult);
+}
+
+TEST_F(ClipNodesTest, AClipIndexOutsideTheClipTableSamplesNothing) {
+  addClip("walk", 11, false);
+  behavior_test::GraphBuild graph;
+  graph.builder->addGraphOutput("pose", avatar::behavior::dataTypeOf<PosePtr>);
+  graph.node<avatar::behavior::SampleAnimClipNode>("sampleAnimClip", "s").clip.index = 5;
+  graph.link("s:outputPose", ":pose");
+  ASSERT_TRUE(start(graph.definition()));
+  EXPECT_EQ(step(0.1f), nullptr);
   EXPECT_FALSE(lastResult);
 }
 

@@ -57,8 +57,8 @@ class NodeFixture : public ::testing::Test {
   }
 
   // Builds and starts the behaviour; false when the JSON does not build.
-  bool start(const std::string& json) {
-    std::shared_ptr<const avatar::behavior::BehaviorDef> definition = avatar::behavior::buildBehaviorDefFromJson(json);
+  bool start(const std::string& json) { return start(avatar::behavior::buildBehaviorDefFromJson(json)); }
+  bool start(std::shared_ptr<const avatar::behavior::BehaviorDef> definition) {
     if (!definition) return false;
     behavior = avatar::behavior::Behavior::create(definition, [](avatar::behavior::Behavior& made) {
       made.behaviorContext() = avatar::behavior::AnimationBehaviorContext::makeShared(made);
