@@ -117,6 +117,9 @@ class NodeEvalContext {
   void pushGraphContext(void* context) { graphContexts_.push_back(context); }
   void popGraphContext() { graphContexts_.pop_back(); }
   void* currentGraphContext() const { return graphContexts_.empty() ? nullptr : graphContexts_.back(); }
+  // Hands the event to the graph context when there is one: inside a state machine
+  // that is its instance, an event handler that may start a transition.
+  void sendEvent(std::uint64_t eventId);
   void pushEvaluationFlags(const std::uint8_t* flags) { evaluationFlags_.push_back(evaluationFlags_.back() | *flags); }
   void popEvaluationFlags() { evaluationFlags_.pop_back(); }
   const std::uint8_t* evaluationFlags() const { return &evaluationFlags_.back(); }

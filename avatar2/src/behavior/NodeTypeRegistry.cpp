@@ -22,11 +22,13 @@ class NodeTypeRegistry {
     auto found = byClass_.find(nodeClass);
     return found != byClass_.end() ? found->second : nullptr;
   }
+  const std::vector<const NodeType*>& inOrder() const { return inOrder_; }
 
  private:
   std::unordered_map<StringTable::Id, std::unique_ptr<NodeType>, IdHash> byName_;
   std::unordered_map<std::type_index, NodeType*> byClass_;
   std::unordered_map<StringTable::Id, NodeType*, IdHash> byDeprecatedName_;
+  std::vector<const NodeType*> inOrder_;
 };
 
 NodeTypeRegistry& registry() {
@@ -71,6 +73,7 @@ const NodeType* NodeTypeRegistry::registerType(NodeType& type, const std::type_i
     entry->destroyState = type.destroyState;
     entry->afterPropertiesParsed = type.afterPropertiesParsed;
     byClass_.try_emplace(nodeClass, entry.get());
+    inOrder_.push_back(entry.get());
     for (const std::string& deprecated : entry->deprecatedNames) {
       const StringTable::Id deprecatedId = getStringId(deprecated);
       if (byName_.contains(deprecatedId) && byName_.at(deprecatedId)) {
@@ -112,5 +115,7 @@ const NodeType* registerNodeType(NodeType& type, const std::type_info& nodeClass
 const NodeType* findNodeType(std::string_view name) { return registry().findType(name); }
 
 const NodeType* findNodeTypeByTypeInfo(const std::type_info& nodeClass) { return registry().findByClass(nodeClass); }
+
+const std::vector<const NodeType*>& registeredNodeTypes() { return registry().inOrder(); }
 
 }  // namespace avatar::behavior

@@ -2,6 +2,7 @@
 
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 #include "behavior/NodeType.h"
 
@@ -13,6 +14,8 @@ const NodeType* registerNodeType(NodeType& type, const std::type_info& nodeClass
 // By name, else by deprecated name (with a warning); null when unknown.
 const NodeType* findNodeType(std::string_view name);
 const NodeType* findNodeTypeByTypeInfo(const std::type_info& nodeClass);
+// Every registered type, in the order of registration.
+const std::vector<const NodeType*>& registeredNodeTypes();
 
 template <typename Node>
 const NodeType* findNodeTypeOf() {

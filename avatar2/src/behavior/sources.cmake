@@ -31,7 +31,6 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/NodePropertyJson.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeRef.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeType.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NodeTypeFamilies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyParsers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeTypeRegistry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StateMachineNode.cpp
@@ -41,4 +40,19 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/graph_def/GraphDefs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graph_def/LinkLocation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graph_def/LinkResolution.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/graph_def/PropertyData.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/graph_def/PropertyData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_types/AnimationNodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_types/BlendNodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_types/ClipNodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_types/CloneNodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_types/ConstNodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_types/DynamicStoreNodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_types/JointNodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_types/LayerNodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_types/MathExpressionNodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_types/OscillatorNodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_types/PoseNodeContext.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_types/SendEvent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_types/SubGraphNodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_types/ValueFamily.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_types/ValueNodes.cpp)

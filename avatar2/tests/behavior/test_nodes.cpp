@@ -196,20 +196,6 @@ void registerInnerGraph() {
   registerNodeType(type, typeid(Node));
 }
 
-void registerSubGraphStandIn() {
-  using Node = SubGraphStandInNode;
-  NodeTypeMembers members;
-  members.name = "subGraph";
-  members.properties.emplace_back("graph", dataTypeOf<SubGraphDefIndex>, KYX_NODE_MEMBER_OFFSET(Node, graph));
-  NodeTypeInput inputs("inputs", dataTypeOf<RuntimeResolvedValue>, -1);
-  inputs.array = vectorArrayAccess<NodeInputLink>(KYX_NODE_MEMBER_OFFSET(Node, inputs));
-  members.inputs.push_back(std::move(inputs));
-  NodeTypeOutput outputs("outputs", dataTypeOf<RuntimeResolvedValue>, -1);
-  outputs.array = vectorArrayAccess<NodeOutputLink>(KYX_NODE_MEMBER_OFFSET(Node, outputs));
-  members.outputs.push_back(std::move(outputs));
-  registerAs<Node>(std::move(members));
-}
-
 void registerMixer() {
   using Node = MixerNode;
   using Layer = MixerNode::Layer;
@@ -280,7 +266,6 @@ void registerTestTypes() {
     registerTimePose();
     registerPoseBlend();
     registerInnerGraph();
-    registerSubGraphStandIn();
     registerMixer();
   });
 }

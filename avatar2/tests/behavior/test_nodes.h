@@ -111,14 +111,6 @@ struct InnerGraphNode : avatar::behavior::NodeInstanceStateful {
   NodeOutputLink output;
 };
 
-// "subGraph" (a stand-in until the node library lands): property "graph"
-// (subGraphDef), input array "inputs" and output array "outputs", both runtimeResolved.
-struct SubGraphStandInNode : NodeInstance {
-  avatar::behavior::SubGraphDefIndex graph;
-  std::vector<NodeInputLink> inputs;
-  std::vector<NodeOutputLink> outputs;
-};
-
 // "mixer": compound array property "layers" of {"name" (string), "weight" (float),
 // input "gain" (float)} whose elements are named by "name"; input array "poses".
 struct MixerNode : NodeInstance {

@@ -11,6 +11,7 @@
 #include "behavior/NodeTypeRegistry.h"
 #include "behavior/PropertyParsers.h"
 #include "behavior/graph_def/BehaviorDef.h"
+#include "behavior/node_types/SubGraphNodes.h"
 #include "behaviours.h"
 
 namespace {
@@ -120,8 +121,8 @@ TEST_F(FactoryTest, SubGraphReferencesShareIndices) {
   auto definition = buildBehaviorDef(parsed);
   ASSERT_NE(definition, nullptr);
   for (std::size_t i = 0; i < 3; ++i)
-    EXPECT_EQ(nodeOf<behavior_test::SubGraphStandInNode>(definition, i).graph.index, i < 2 ? 0 : 1) << i;
-  EXPECT_EQ(nodeOf<behavior_test::SubGraphStandInNode>(definition, 3).graph.index, -1);
+    EXPECT_EQ(nodeOf<SubGraphNode>(definition, i).graph.index, i < 2 ? 0 : 1) << i;
+  EXPECT_EQ(nodeOf<SubGraphNode>(definition, 3).graph.index, -1);
   EXPECT_TRUE(logged(log, "Failed to parse property 'graph' on node 'empty':\n\tNo graph is referenced"));
   EXPECT_EQ(definition->getSubGraphDef(SubGraphDefIndex{1}), definition->graphDefs().at(getStringId("run")));
 }

@@ -2,6 +2,7 @@
 
 #include <any>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #include "dyno/ids.h"
@@ -32,6 +33,17 @@ class DynamicStore {
 
   // The stored value; null for an id without entry.
   const std::any* find(::events::EventId id) const;
+  // Under the store's mutex: calls back with the stored value when it is exactly a T;
+  // false, without calling, otherwise.
+  template <typename T, typename Callback>
+  bool getValue(::events::EventId id, Callback&& callback) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const std::any* value = find(id);
+    const T* held = value != nullptr ? std::any_cast<T>(value) : nullptr;
+    if (held == nullptr) return false;
+    callback(*held);
+    return true;
+  }
 
  private:
   struct Entry {
@@ -46,6 +58,7 @@ class DynamicStore {
   std::shared_ptr<StringTable> names_;
   ::events::EventRegistry registry_;
   ::events::EventBroadcaster broadcaster_;
+  mutable std::mutex mutex_;  // guards lookups
 };
 
 }  // namespace entity

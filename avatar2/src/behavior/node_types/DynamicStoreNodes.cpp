@@ -1,0 +1,96 @@
+#include "behavior/node_types/DynamicStoreNodes.h"
+
+#include "behavior/DataType.h"
+#include "behavior/node_types/NodeClass.h"
+#include "sdk/entity_events/dynamic_store.h"
+#include "sdk/events/event_registry.h"
+#include "sdk/events/event_system.h"
+
+namespace avatar::behavior {
+namespace {
+
+using node_types::evaluateAs;
+using node_types::registerNodeClass;
+using node_types::stateOf;
+
+constexpr std::uint8_t kHolding = 2;
+
+template <typename Node>
+bool resolveKeyOf(NodeInstance* instance, BehaviorDefBuilder&) {
+  auto& node = static_cast<Node&>(*instance);
+  ::events::EventRegistry* registry = ::events::getEventRegistry();
+  node.keyId = registry != nullptr ? registry->getEventId(node.key) : 0;
+  return true;
+}
+
+template <typename T>
+bool evaluatePlain(NodeEvalContext& context, const GetDynamicStoreValueNode<T>& node) {
+  const bool found = context.dynamicStore != nullptr &&
+                     context.dynamicStore->getValue<T>(
+                         node.keyId, [&context, &node](const T& value) { context.setOutputValue(node.outputValue, value); });
+  if (!found) context.setOutputValue(node.outputValue, node.defaultValue);
+  return true;
+}
+
+template <typename T>
+bool evaluateCached(NodeEvalContext& context, const GetDynamicStoreValueCachedNode<T>& node) {
+  std::optional<T>& held = stateOf(context, node);
+  const bool holding = (*context.evaluationFlags() & kHolding) != 0;
+  const bool found = context.dynamicStore != nullptr &&
+                     context.dynamicStore->getValue<T>(node.keyId, [&](const T& value) {
+                       if (!holding || !held) held = value;
+                       context.setOutputValue(node.outputValue, *held);
+                     });
+  if (found) return true;
+  if (!holding || !held) held = node.defaultValue;
+  context.setOutputValue(node.outputValue, *held);
+  return true;
+}
+
+template <typename Node>
+NodeTypeMembers readerMembers(const char* name, const DataType* type) {
+  NodeTypeMembers members;
+  members.name = name;
+  members.outputs.emplace_back("outputValue", type, KYX_NODE_MEMBER_OFFSET(Node, outputValue));
+  members.properties.emplace_back("key", dataTypeOf<std::string>, KYX_NODE_MEMBER_OFFSET(Node, key));
+  members.properties.emplace_back("defaultValue", type, KYX_NODE_MEMBER_OFFSET(Node, defaultValue));
+  return members;
+}
+
+template <typename T>
+void registerPlain(const char* name) {
+  using Node = GetDynamicStoreValueNode<T>;
+  registerNodeClass<Node>(readerMembers<Node>(name, dataTypeOf<T>), evaluateAs<Node, evaluatePlain<T>>,
+                          resolveKeyOf<Node>);
+}
+
+template <typename T>
+void registerCached(const char* name) {
+  using Node = GetDynamicStoreValueCachedNode<T>;
+  registerNodeClass<Node>(readerMembers<Node>(name, dataTypeOf<T>), evaluateAs<Node, evaluateCached<T>>,
+                          resolveKeyOf<Node>);
+}
+
+}  // namespace
+
+namespace node_types {
+
+void registerDynamicStoreNodes() {
+  registerPlain<bool>("getDynamicStoreValueBool");
+  registerPlain<float>("getDynamicStoreValueFloat");
+  registerPlain<std::int32_t>("getDynamicStoreValueInt32");
+  registerPlain<Vec3f>("getDynamicStoreValueVec3");
+  registerPlain<Quat>("getDynamicStoreValueQuat");
+  registerPlain<std::string>("getDynamicStoreValueString");
+  registerPlain<math::Transform>("getDynamicStoreValueTransform");
+  registerCached<bool>("getDynamicStoreValueCachedBool");
+  registerCached<float>("getDynamicStoreValueCachedFloat");
+  registerCached<std::int32_t>("getDynamicStoreValueCachedInt32");
+  registerCached<Vec3f>("getDynamicStoreValueCachedVec3");
+  registerCached<Quat>("getDynamicStoreValueCachedQuat");
+  registerCached<std::string>("getDynamicStoreValueCachedString");
+  registerCached<math::Transform>("getDynamicStoreValueCachedTransform");
+}
+
+}  // namespace node_types
+}  // namespace avatar::behavior

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "behavior/NodeInstance.h"
+#include "behavior/ValueTypes.h"
+#include "behavior/node_types/ZeroScaleTransform.h"
+
+namespace avatar::behavior {
+
+// The readers' default value; the Transform readers' default has a zero scale.
+template <typename T>
+T readerDefault() {
+  return T{};
+}
+template <>
+inline math::Transform readerDefault<math::Transform>() {
+  return node_types::zeroScaleTransform();
+}
+
+// Puts out the entity's latest payload of the event "key" when it is a T, else
+// "defaultValue".
+template <typename T>
+class alignas(alignof(T) > 8 ? alignof(T) : 8) GetDynamicStoreValueNode : public NodeInstance {
+ public:
+  NodeOutputLink outputValue;
+  std::string key;
+  std::uint64_t keyId = 0;
+  T defaultValue = readerDefault<T>();
+};
+
+// The same, remembering what it put out per graph instance and holding it while its
+// graph is the state being left.
+template <typename T>
+class alignas(alignof(T) > 8 ? alignof(T) : 8) GetDynamicStoreValueCachedNode : public NodeInstanceStateful {
+ public:
+  using State = std::optional<T>;
+
+  NodeOutputLink outputValue;
+  std::string key;
+  std::uint64_t keyId = 0;
+  T defaultValue = readerDefault<T>();
+};
+
+namespace node_types {
+void registerDynamicStoreNodes();
+}  // namespace node_types
+
+}  // namespace avatar::behavior
