@@ -1,5 +1,7 @@
 #include "behavior/BehaviorLibrary.h"
 
+#include <mutex>
+
 #include "behavior/BehaviorPose.h"
 #include "behavior/BuiltinDataTypes.h"
 #include "behavior/DataflowGraph.h"
@@ -11,14 +13,19 @@
 namespace avatar::behavior {
 
 void initializeBehaviorLibrary() {
-  getStringId("main");
-  registerBuiltinDataTypes();
-  registerAnimationDataTypes();
-  registerBuiltinNodeTypes();
-  registerAnimGraphType();
-  registerBehaviorStateMachineDataType();
-  registerStateMachineNodeType();
-  registerDataflowGraphDataType();
+  // The registries live until the process ends: a later start of the behaviour system
+  // finds them complete, and registering again would only report every type as taken.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    getStringId("main");
+    registerBuiltinDataTypes();
+    registerAnimationDataTypes();
+    registerBuiltinNodeTypes();
+    registerAnimGraphType();
+    registerBehaviorStateMachineDataType();
+    registerStateMachineNodeType();
+    registerDataflowGraphDataType();
+  });
 }
 
 void shutdownBehaviorLibrary() { releaseBehaviorSchema(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "animation/Pose.h"
+#include "behavior/BehaviorLibrary.h"
 #include "behaviours.h"
 #include "entity_fixture.h"
 #include "sdk/asset_items/ItemCollection.h"
@@ -171,6 +172,14 @@ TEST_F(ComponentTest, TheFacetHandsItemsToEveryComponent) {
     EXPECT_FALSE(component->isOutputReady());
   }
   EXPECT_TRUE(late.loadedBehaviorItems().empty());
+}
+
+// Every behaviour-system facet starts the library; the registries it fills stay.
+TEST(BehaviorLibraryStart, ALaterStartFindsTheRegistriesCompleteAndReportsNothing) {
+  avatar::behavior::initializeBehaviorLibrary();
+  LogCapture capture;
+  avatar::behavior::initializeBehaviorLibrary();
+  EXPECT_TRUE(capture.lines().empty()) << capture.lines().front().text;
 }
 
 }  // namespace
