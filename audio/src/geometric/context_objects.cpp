@@ -45,6 +45,10 @@ bool GeometricAudioContext::destroyObject(kyxAudioObject_* object) {
 }
 
 kyxAudioGeometry_* GeometricAudioContext::createGeometry(kyxAudioGeometryType type) {
+  // Deleter jobs release geometries on "KYXA Update": the pools change under the
+  // geometry lock.
+  geometryLock_.lock();
+  MutexUnlockGuard unlock(geometryLock_);
   auto take = [this](auto& pool) -> kyxAudioGeometry_* {
     const std::uint32_t index = pool.acquire(this);
     return index == pool.kNone ? nullptr : pool.slot(index);
@@ -68,6 +72,8 @@ bool GeometricAudioContext::destroyGeometry(kyxAudioGeometry_* geometry) {
 }
 
 void GeometricAudioContext::releaseGeometry(kyxAudioGeometry_* geometry) {
+  geometryLock_.lock();
+  MutexUnlockGuard unlock(geometryLock_);
   auto release = [&](auto& pool) {
     using Record = std::remove_reference_t<decltype(*pool.slot(0))>;
     auto* record = static_cast<Record*>(geometry);
@@ -92,6 +98,8 @@ bool GeometricAudioContext::destroyMaterial(kyxAudioMaterial_* material) {
 }
 
 kyxAudioControlVolume_* GeometricAudioContext::createControlVolume() {
+  geometryLock_.lock();  // as for geometries
+  MutexUnlockGuard unlock(geometryLock_);
   const std::uint32_t index = controlVolumes_.acquire(this);
   return index == controlVolumes_.kNone ? nullptr : controlVolumes_.slot(index);
 }
@@ -104,6 +112,8 @@ bool GeometricAudioContext::destroyControlVolume(kyxAudioControlVolume_* volume)
 }
 
 void GeometricAudioContext::releaseControlVolume(kyxAudioControlVolume_* volume) {
+  geometryLock_.lock();
+  MutexUnlockGuard unlock(geometryLock_);
   if (controlVolumes_.recognise(volume, this)) controlVolumes_.release(volume->poolIndex);
 }
 

@@ -43,16 +43,17 @@ bool before(const ThreadPool::Job* a, std::uint64_t ao, const ThreadPool::Job* b
 
 }  // namespace
 
+// The count falls and is read under the mutex, so a waiter that sees the last job
+// settle returns only after that job's settle is done with the group, and may then
+// end the group.
 void JobGroup::settle() {
-  if (pending_.fetch_sub(1) == 1) {
-    std::lock_guard lock(mutex_);
-    condition_.notify_all();
-  }
+  std::lock_guard lock(mutex_);
+  if (pending_.fetch_sub(1) == 1) condition_.notify_all();
 }
 
 void JobGroup::wait() {
   waiters_.fetch_add(1);
-  if (pending_.load() > 0) {
+  {
     std::unique_lock lock(mutex_);
     condition_.wait(lock, [&] { return pending_.load() <= 0; });
   }
