@@ -73,7 +73,6 @@ static kyxAvatar2InitializeInfo start_up_record(log_record* log, host_heap* heap
   info.networkConcurrencyMode = 0;
   info.clientColor[0] = 1.0f;
   info.clientInfo = "sample host";
-  info.maxNetworkUpdateFrequency = 120;
   return info;
 }
 

@@ -93,7 +93,6 @@ int run_avatar2_downloads(void* library_handle) {
   kyxAvatar2InitializeInfo info = avatar2_host_start_up_record();
   info.logCallback = print_source_lines;
   info.logLevel = 4;
-  info.maxNetworkUpdateFrequency = 120;
   if (kyxAvatar2_Initialize_(&info) != kyxAvatar2Result_Success) {
     printf("avatar2 downloads: start-up failed\n");
     return 1;

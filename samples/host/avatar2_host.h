@@ -23,8 +23,8 @@ typedef kyxAvatar2Result (*kyxAvatar2Entity_LoadUri_fn)(kyxAvatar2EntityId, cons
                                                         const kyxAvatar2EntityLoadSettings*, kyxAvatar2RequestId*);
 
 /* The start-up record each avatar runtime module of the host begins with: the host's
-   version on a PC client whose axes are x to the right, y up and -z forward. The rest is
-   zero; each module sets what it needs on top. */
+   version on a PC client whose axes are x to the right, y up and -z forward, with a
+   network thread. The rest is zero; each module sets what it needs on top. */
 static inline kyxAvatar2InitializeInfo avatar2_host_start_up_record(void) {
   kyxAvatar2InitializeInfo info;
   memset(&info, 0, sizeof info);
@@ -34,6 +34,7 @@ static inline kyxAvatar2InitializeInfo avatar2_host_start_up_record(void) {
   info.clientRightAxis.x = 1.0f;
   info.clientUpAxis.y = 1.0f;
   info.clientForwardAxis.z = -1.0f;
+  info.maxNetworkUpdateFrequency = 120;
   return info;
 }
 

@@ -132,11 +132,15 @@ std::string NginxServer::httpsUrl(std::string_view path) const {
   return "https://127.0.0.1:" + std::to_string(httpsPort_) + std::string(path);
 }
 
-std::vector<std::string> NginxServer::accessLog() const {
-  std::vector<std::string> entries;
-  std::istringstream log(readFile(directory_.path() / "access.log"));
-  for (std::string line; std::getline(log, line);) entries.push_back(line);
-  return entries;
+std::vector<std::string> NginxServer::accessLog(std::size_t atLeast) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    std::vector<std::string> entries;
+    std::istringstream log(readFile(directory_.path() / "access.log"));
+    for (std::string line; std::getline(log, line);) entries.push_back(line);
+    if (entries.size() >= atLeast || std::chrono::steady_clock::now() >= deadline) return entries;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 }  // namespace testkit

@@ -23,9 +23,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The default root behaviour: an "animGraph" main graph whose "pose" stays unlinked, so
-// the entity shows its default pose.
-constexpr std::string_view kDefaultRootBehavior = R"({"graphs": [{"type": "animGraph", "nodes": [], "links": []}]})";
+// The default root behaviour: a main graph whose "pose" output stays unlinked, so the
+// entity shows its default pose.
+constexpr std::string_view kDefaultRootBehavior =
+    R"({"graphs": [{"type": "dataflow", "outputs": [{"name": "pose", "type": "pose"}], "nodes": [], "links": []}]})";
 
 void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);

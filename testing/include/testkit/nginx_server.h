@@ -41,8 +41,10 @@ class NginxServer {
   // The certificate of the CA that signed the server's: the bundle a client trusts.
   const std::filesystem::path& caBundle() const { return caBundle_; }
   // One entry per request served so far:
-  // "<method> <request URI with its query> <status> <body bytes sent>".
-  std::vector<std::string> accessLog() const;
+  // "<method> <request URI with its query> <status> <body bytes sent>". nginx writes an
+  // entry just after it answers, so a client can have its answer before the entry is
+  // there: asked for at least that many, it waits for them (up to five seconds).
+  std::vector<std::string> accessLog(std::size_t atLeast = 0) const;
 
  private:
   NginxServer() = default;
