@@ -1,0 +1,26 @@
+#include "asset_parse.h"
+
+#include <cstdlib>
+
+#include "sdk/asset/load_info.h"
+#include "sdk/asset_items/AssetIdSource.h"
+#include "sdk/asset_items/ItemCollection.h"
+#include "sdk/asset_loaders/asset_parser_base.h"
+#include "sdk/asset_loaders/parser_registry.h"
+
+namespace fuzz {
+
+void parseAsset(std::string_view name, const std::uint8_t* data, std::size_t size) {
+  static asset::AssetIdCounter ids;
+  static const asset_loader::ParserRegistry registry = [] {
+    asset_loader::ParserRegistry made(asset_loader::makeParsers(ids, {1, 1, 1}, false));
+    if (!made.registerParsers()) std::abort();
+    return made;
+  }();
+  const auto parser = registry.chooseParserByName(name);
+  if (!parser) std::abort();
+  const asset_loader::LoadInfo info;
+  parser->parse(name, data, size, info);
+}
+
+}  // namespace fuzz

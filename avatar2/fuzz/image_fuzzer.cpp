@@ -1,0 +1,16 @@
+// Embedded model images (PNG, JPEG, BMP and KTX2 containers), decoded as a model's
+// image record that holds the bytes as is.
+#include <cstddef>
+#include <cstdint>
+
+#include "Gltf/GltfImageDecoding.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  gltf::Model model;
+  tinygltf::Image image;
+  image.name = "image";
+  image.image.assign(data, data + size);
+  image.as_is = true;
+  gltf::decodeImage(model, image, 4);
+  return 0;
+}

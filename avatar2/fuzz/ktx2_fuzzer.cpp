@@ -1,0 +1,21 @@
+// KTX2 texture containers: the header, the format check and the level index.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Gltf/GltfKtx2.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::int32_t format = 0;
+  bool isHdr = false;
+  std::string error;
+  gltf::unpackKTX2(data, size, format, isHdr, error);
+  tinygltf::Image image;
+  if (!gltf::readKtx2Header(data, size, image, error)) return 0;
+  std::vector<gltf::Ktx2SubImage> levels;
+  gltf::readKtx2Levels(image, data, size, levels);
+  std::uint64_t bytes = 0;
+  gltf::ktx2LevelsSize(image, data, size, 1, bytes);
+  return 0;
+}

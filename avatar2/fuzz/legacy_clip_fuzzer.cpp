@@ -1,0 +1,7 @@
+// Legacy animation clips, through the parser the asset loader picks for "wave.bin".
+#include "asset_parse.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::parseAsset("zip://clips/wave.bin", data, size);
+  return 0;
+}
