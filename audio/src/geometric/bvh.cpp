@@ -158,8 +158,9 @@ std::uint32_t BVH::split(std::uint32_t begin, std::uint32_t end, std::vector<Pri
     std::fill(counts.begin(), counts.end(), 0);
     for (std::uint32_t i = begin; i < end; ++i) {
       const Primitive& p = boxes[order_[i]];
-      auto bin = std::uint32_t((p.centre[axis] - lo[axis]) * 0.99999f * float(k) / std::max(extent, 0.0001f));
-      bin = std::min(bin, k - 1);
+      const float at = (p.centre[axis] - lo[axis]) * 0.99999f * float(k) / std::max(extent, 0.0001f);
+      // A centre that is not a number (a vertex that is not) goes to the first bin.
+      const std::uint32_t bin = at > 0.0f ? std::uint32_t(std::min(at, float(k - 1))) : 0;
       bins[bin].grow(p.minimum, p.maximum);
       ++counts[bin];
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,18 @@ TEST_F(MeshFileFixture, GetMeshCopiesUpToTheCapacities) {
   EXPECT_FALSE(preprocessor.getMesh(geometry, nullptr, nullptr, nullptr, &triangleCount));
   GeometricAudioContext other(nullptr);
   EXPECT_FALSE(other.meshPreprocessor().getMesh(geometry, nullptr, &vertexCount, nullptr, &triangleCount));
+}
+
+// A file whose vertices include one that is not a number: its triangles' search tree
+// must still bin every triangle (the sanitizer build stopped at the conversion).
+TEST_F(MeshFileFixture, AVertexThatIsNotANumberStillBuildsTheSearchTree) {
+  std::ifstream file(GEOMETRIC_FUZZ_FINDINGS "/not_a_number_vertex.mesh", std::ios::binary);
+  ASSERT_TRUE(file);
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  kyxAudioGeometry_* geometry = context.createGeometry(KYX_AUDIO_GEOMETRY_MESH);
+  const bool read = this->read(geometry, bytes);
+  EXPECT_EQ(data(geometry).ready.load(), read ? 1u : 0u);
+  EXPECT_TRUE(context.destroyGeometry(geometry));
 }
 
 }  // namespace
