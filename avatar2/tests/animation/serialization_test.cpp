@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "animation/AnimationAssets_generated.h"
 #include "animation/HashName.h"
 #include "animation/Hierarchy.h"
@@ -159,6 +163,23 @@ TEST(HierarchyAsset, ReadsJointsRetargetTypesAndNamedTransforms) {
   noTypes.retarget = {255, 255};
   const Bytes unmapped = hierarchyAsset(noTypes);
   EXPECT_FALSE(animation::deserializeHierarchy(unmapped.data(), sizeOf(unmapped))->indexer.hasRetargetInfo);
+}
+
+// Asset buffers arrive at whatever address their source gives (a zip entry, host memory,
+// a download): their transforms are 16-byte aligned only relative to the buffer, if at all.
+TEST(HierarchyAsset, ReadsTransformsAtAnyAddress) {
+  const Bytes bytes = hierarchyAsset({});
+  Bytes shifted(bytes.size() + 4);
+  std::copy(bytes.begin(), bytes.end(), shifted.begin() + 4);
+  auto hierarchy = animation::deserializeHierarchy(shifted.data() + 4, sizeOf(bytes));
+  ASSERT_TRUE(hierarchy);
+  ASSERT_EQ(hierarchy->namedTransforms.size(), 2u);
+  EXPECT_FLOAT_EQ(hierarchy->namedTransforms[0].transform.translation.x, 2.0f);
+
+  std::ifstream file(ANIMATION_FUZZ_FINDINGS "/misaligned_transforms.hier", std::ios::binary);
+  ASSERT_TRUE(file);
+  const Bytes found{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  animation::deserializeHierarchy(found.data(), sizeOf(found));  // must only read what it may
 }
 
 TEST(HierarchyAsset, RefusesBrokenSkeletons) {

@@ -32,7 +32,7 @@ std::vector<math::Transform> copyTransforms(const flatbuffers::Vector<const fb::
   std::vector<math::Transform> transforms;
   if (source == nullptr) return transforms;
   transforms.reserve(source->size());
-  for (const fb::TransformData* data : *source) transforms.push_back(toTransform(*data));
+  for (const fb::TransformData* data : *source) transforms.push_back(toTransform(data));
   return transforms;
 }
 
@@ -146,7 +146,7 @@ std::shared_ptr<Hierarchy> deserializeHierarchy(const std::uint8_t* bytes, std::
     for (const fb::NamedTransformData* entry : *named) {
       NamedTransform transform;
       if (entry->transform() != nullptr) {
-        transform.transform = toTransform(*entry->transform());
+        transform.transform = toTransform(entry->transform());
       } else {
         transform.transform.translation = glm::vec4(0.0f);
         transform.transform.scale = glm::vec4(0.0f);

@@ -1,5 +1,7 @@
 #include "animation/serialization/SerializationCommon.h"
 
+#include <cstring>
+
 #include "animation/AnimationAssets_generated.h"
 #include "logger/logger.h"
 
@@ -19,7 +21,9 @@ bool readAssetHeader(const std::uint8_t* bytes, std::int32_t size, AssetHeader& 
   return false;
 }
 
-math::Transform toTransform(const fb::TransformData& data) {
+math::Transform toTransform(const fb::TransformData* record) {
+  fb::TransformData data;
+  std::memcpy(static_cast<void*>(&data), static_cast<const void*>(record), sizeof data);
   math::Transform t;
   t.rotation = glm::quat(data.rotationW(), data.rotationX(), data.rotationY(), data.rotationZ());
   t.translation = glm::vec4(data.translationX(), data.translationY(), data.translationZ(), 1.0f);

@@ -21,6 +21,8 @@ struct AssetHeader {
 // unreadable buffer or an unknown asset type.
 bool readAssetHeader(const std::uint8_t* bytes, std::int32_t size, AssetHeader& header);
 
-math::Transform toTransform(const fb::TransformData& data);
+// A transform record of an asset buffer. The buffer's own checks do not make its
+// records 16-byte aligned, so the record is copied before it is read.
+math::Transform toTransform(const fb::TransformData* data);
 
 }  // namespace animation
