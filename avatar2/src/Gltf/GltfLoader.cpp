@@ -1,5 +1,7 @@
 #include "Gltf/GltfLoader.h"
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <zstd.h>
@@ -26,6 +28,35 @@ tinygltf::FsCallbacks embeddedOnlyCallbacks() {
   return callbacks;
 }
 
+// Decompresses a document whose first frame declares contentSize bytes. The buffer grows
+// with what the frames really deliver, never past the declared size, so a few bytes that
+// declare a large document cost no more than they hold; false unless exactly that many
+// arrive.
+bool decompressFrame(const std::uint8_t* bytes, std::uint64_t byteCount, std::uint64_t contentSize,
+                     std::vector<std::uint8_t>& document) {
+  const std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> context(ZSTD_createDCtx(), ZSTD_freeDCtx);
+  if (!context) return false;
+  ZSTD_inBuffer in{bytes, static_cast<std::size_t>(byteCount), 0};
+  std::size_t produced = 0;
+  for (;;) {
+    if (produced == document.size() && document.size() < contentSize) {
+      const std::uint64_t grown = std::max<std::uint64_t>(ZSTD_DStreamOutSize(), 2 * document.size());
+      document.resize(static_cast<std::size_t>(std::min(grown, contentSize)));
+    }
+    ZSTD_outBuffer out{document.data(), document.size(), produced};
+    const std::size_t consumed = in.pos;
+    const std::size_t left = ZSTD_decompressStream(context.get(), &out, &in);
+    if (ZSTD_isError(left)) return false;
+    const bool progressed = out.pos > produced || in.pos > consumed;
+    produced = out.pos;
+    if (left == 0 && in.pos == in.size) break;  // every frame is complete
+    // No progress: the input ends inside a frame, or it holds more than was declared.
+    if (!progressed) return false;
+  }
+  document.resize(produced);
+  return produced == contentSize;
+}
+
 }  // namespace
 
 bool loadGlb(const std::uint8_t* bytes, std::uint64_t byteCount, Model& model, bool decodeImages) {
@@ -45,9 +76,8 @@ bool loadGlb(const std::uint8_t* bytes, std::uint64_t byteCount, Model& model, b
     model.addError("Compressed document too large: " + std::to_string(contentSize) + " bytes");
     return false;
   }
-  std::vector<std::uint8_t> document(contentSize, 0);
-  const std::size_t size = ZSTD_decompress(document.data(), document.size(), bytes, byteCount);
-  if (ZSTD_isError(size) || size != contentSize) {
+  std::vector<std::uint8_t> document;
+  if (!decompressFrame(bytes, byteCount, contentSize, document)) {
     model.addError("Failed to load compressed data, size mismatch");
     return false;
   }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <zstd.h>
 
 #include "Gltf/GltfLoader.h"
@@ -42,6 +45,19 @@ TEST(GlbLoading, CompressedFramesThatDoNotDeliverTheirSizeFail) {
   const auto frame = frameClaiming(100);
   EXPECT_FALSE(gltf::loadGlb(frame.data(), frame.size(), shortFrame, false));
   EXPECT_EQ(shortFrame.errorText(), "Failed to load compressed data, size mismatch\n");
+
+  // Under the size limit, a claim alone costs only what the frame delivers.
+  gltf::Model largeClaim;
+  const auto large = frameClaiming(512ull << 20);
+  EXPECT_FALSE(gltf::loadGlb(large.data(), large.size(), largeClaim, false));
+  EXPECT_EQ(largeClaim.errorText(), "Failed to load compressed data, size mismatch\n");
+
+  // Fourteen bytes that declare about 1 GiB (found by the fuzz target) end at once.
+  std::ifstream file(GLTF_FUZZ_FINDINGS "/large_declared_size.glb.zst", std::ios::binary);
+  ASSERT_TRUE(file);
+  const std::vector<std::uint8_t> found{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  gltf::Model foundClaim;
+  EXPECT_FALSE(gltf::loadGlb(found.data(), found.size(), foundClaim, false));
 
   gltf::Model hugeFrame;
   const auto huge = frameClaiming(1ull << 40);
