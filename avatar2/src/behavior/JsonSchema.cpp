@@ -77,7 +77,7 @@ std::string violationReport(const Validator& validator) {
   writer.String(schemaPointer.GetString(), static_cast<rapidjson::SizeType>(schemaPointer.GetSize()));
   writer.EndObject();
   writer.EndObject();
-  return fmt::format("\nSchema violation:\n{}\n", std::string_view(text.GetString(), text.GetSize()));
+  return std::string(text.GetString(), text.GetSize());
 }
 
 }  // namespace
@@ -101,11 +101,16 @@ const JsonSchemaDocument& getBehaviorSchema() {
   return build(cache().graphs, json_schema_texts::kGraphs, &provider);
 }
 
-bool validateBehaviorJson(const JsonSchemaDocument& schema, const JsonValue& document, std::string& report) {
+bool validateJson(const JsonSchemaDocument& schema, const JsonValue& document, std::string_view heading,
+                  std::string& report) {
   Validator validator(schema);
   if (document.Accept(validator)) return true;
-  report = violationReport(validator);
+  report = fmt::format("\n{}:\n{}\n", heading, violationReport(validator));
   return false;
+}
+
+bool validateBehaviorJson(const JsonSchemaDocument& schema, const JsonValue& document, std::string& report) {
+  return validateJson(schema, document, "Schema violation", report);
 }
 
 void releaseBehaviorSchema() {

@@ -2,17 +2,14 @@
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/pointer.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 
+#include "behavior/JsonSchema.h"
 #include "skeletal_constraints/format.h"
 
 namespace constraint_solver {
 namespace {
 
 using Pointer = rapidjson::GenericPointer<JsonValue, JsonAllocator>;
-using TextBuffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonAllocator>;
-using Validator = rapidjson::GenericSchemaValidator<SchemaDocument, rapidjson::BaseReaderHandler<>, JsonAllocator>;
 
 struct TextPosition {
   std::size_t line = 0;
@@ -28,33 +25,6 @@ TextPosition locate(const char* text, std::size_t length, std::size_t offset) {
     position.col = offset - i;
   }
   return position;
-}
-
-std::string_view textOf(const TextBuffer& buffer) { return {buffer.GetString(), buffer.GetSize()}; }
-
-// The validator's findings as an indented JSON object: the failing keyword with the
-// locations in the document and in the schema.
-std::string prettyReport(const Validator& validator) {
-  TextBuffer instance;
-  TextBuffer schema;
-  validator.GetInvalidDocumentPointer().StringifyUriFragment(instance);
-  validator.GetInvalidSchemaPointer().StringifyUriFragment(schema);
-  TextBuffer report;
-  rapidjson::PrettyWriter<TextBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator> writer(report);
-  writer.SetIndent(' ', 4);
-  const auto writeText = [&writer](std::string_view text) {
-    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-  };
-  writer.StartObject();
-  writer.Key(validator.GetInvalidSchemaKeyword());
-  writer.StartObject();
-  writeText("instanceRef");
-  writeText(textOf(instance));
-  writeText("schemaRef");
-  writeText(textOf(schema));
-  writer.EndObject();
-  writer.EndObject();
-  return std::string(textOf(report));
 }
 
 }  // namespace
@@ -73,10 +43,7 @@ bool parseConstraintSolverJson(const char* text, std::size_t length, JsonDocumen
 }
 
 bool validateAgainstSchema(const SchemaDocument& schema, const JsonValue& value, std::string& error) {
-  Validator validator(schema);
-  if (value.Accept(validator)) return true;
-  error = fmt::format("\nConstraint solver schema violation:\n{}\n", prettyReport(validator));
-  return false;
+  return avatar::behavior::validateJson(schema, value, "Constraint solver schema violation", error);
 }
 
 const JsonValue* findJson(const JsonValue& value, std::string_view pointer) {
