@@ -172,6 +172,15 @@ void SpecificationBaseTask::readResponse() {
     return;
   }
   const auto kindNumber = static_cast<std::int32_t>(kind());
+  std::int64_t responseCode = 0;
+  {
+    std::lock_guard lock(fieldsLock_);
+    responseCode = responseCode_;
+  }
+  state->events.send(&ModuleEvents::httpRequestComplete,
+                     events::UserSpecHttpRequestCompletePayload{
+                         target_.requestId, target_.userId, target_.graph, &uri_,
+                         static_cast<std::int32_t>(avatar::http_request::Status::Succeeded), responseCode, kindNumber});
   state->events.send(
       &ModuleEvents::jsonParseStarted,
       events::UserSpecJsonParseStartedPayload{{target_.requestId, target_.userId, target_.graph, kindNumber}});
@@ -211,25 +220,16 @@ avatar::http_request::RequestCallback SpecificationBaseTask::completion() {
 void SpecificationBaseTask::complete(avatar::http_request::IRequest& request) {
   using avatar::http_request::Status;
   const Status status = request.state();
-  std::unique_lock lock(fieldsLock_);
+  std::lock_guard lock(fieldsLock_);
   // A task ended by its own step (its entity went) keeps that ending.
   if (state_ == TaskState::Done) return;
   responseCode_ = request.responseCode();
   if (status == Status::Succeeded) {
+    // The network thread calls this under the request manager's lock: the task's next step
+    // announces the response, so no module lock is taken here.
     const std::vector<std::uint8_t> bytes = request.takeBody();
     responseBody_.assign(bytes.begin(), bytes.end());
     state_ = TaskState::ResponseReceived;
-    lock.unlock();
-    std::shared_lock module(moduleLock());
-    ModuleState* state = moduleState();
-    if (state == nullptr) {
-      KYX_LOG(logger::Level::Error, "State violation");
-      return;
-    }
-    state->events.send(&ModuleEvents::httpRequestComplete,
-                       events::UserSpecHttpRequestCompletePayload{target_.requestId, target_.userId, target_.graph,
-                                                                  &uri_, static_cast<std::int32_t>(status),
-                                                                  responseCode_, static_cast<std::int32_t>(kind())});
     return;
   }
   if (status == Status::Cancelled) {
