@@ -16,18 +16,6 @@ void warnExtraRoot(const Hierarchy& hierarchy, std::size_t joint) {
           joint < hierarchy.indexer.jointNames.size() ? hierarchy.indexer.jointNames[joint].c_str() : "?");
 }
 
-// a composed with the inverse of b: rotation qa * conj(qb), scale sa / sb. Nothing is
-// renormalised, so a zero scale component gives infinities.
-math::Transform timesInverse(const math::Transform& a, const math::Transform& b) {
-  const glm::quat conjugate = math::quat(-b.rotation.x, -b.rotation.y, -b.rotation.z, b.rotation.w);
-  const glm::vec3 inverseScale = 1.0f / glm::vec3(b.scale);
-  math::Transform inverse;
-  inverse.rotation = conjugate;
-  inverse.scale = glm::vec4(inverseScale, 1.0f);
-  inverse.translation = glm::vec4(-inverseScale * math::rotateVector(conjugate, glm::vec3(b.translation)), 1.0f);
-  return a.compose(inverse);
-}
-
 }  // namespace
 
 glm::quat normalizedOrIdentity(const glm::quat& rotation) {
@@ -221,7 +209,7 @@ void Pose::transformRoot(const math::Transform& transform) {
     root = moved;
     return;
   }
-  const math::Transform delta = timesInverse(moved, root);
+  const math::Transform delta = moved.timesInverse(root);
   for (math::Transform& joint : jointTransforms) joint = delta.compose(joint);
 }
 

@@ -43,6 +43,17 @@ Transform Transform::inverseTimes(const Transform& other) const {
   return result;
 }
 
+Transform Transform::timesInverse(const Transform& other) const {
+  const glm::quat conjugate = quat(-other.rotation.x, -other.rotation.y, -other.rotation.z, other.rotation.w);
+  const glm::vec3 scaleRatio = glm::vec3(scale) / glm::vec3(other.scale);
+  Transform result;
+  result.rotation = quatMultiply(rotation, conjugate);
+  result.scale = point(scaleRatio);
+  result.translation = point(glm::vec3(translation) -
+                             rotateVector(rotation, scaleRatio * rotateVector(conjugate, glm::vec3(other.translation))));
+  return result;
+}
+
 void Transform::writeJsonText(std::ostream& stream, const Transform& transform) {
   const glm::quat& r = transform.rotation;
   const glm::vec4& t = transform.translation;

@@ -21,6 +21,9 @@ struct alignas(16) Transform {
   Transform compose(const Transform& other) const;
   // Applies other, then the inverse of this: other expressed relative to this.
   Transform inverseTimes(const Transform& other) const;
+  // Applies the inverse of other, then this: rotation q * conj(q_other), scale s / s_other.
+  // Nothing is renormalised, so a zero scale component gives infinities.
+  Transform timesInverse(const Transform& other) const;
 
   // {"rotation": [x, y, z, w], "position": [x, y, z], "scale": s or [x, y, z]}
   static void writeJsonText(std::ostream& stream, const Transform& transform);

@@ -33,20 +33,6 @@ void resolveCharacterSpace(const animation::Pose& pose, const animation::Hierarc
   }
 }
 
-// a times the inverse of b: b's frame taken off a.
-math::Transform timesInverse(const math::Transform& a, const math::Transform& b) {
-  const glm::quat conjugate = glm::conjugate(b.rotation);
-  const glm::vec3 scaleRatio = glm::vec3(a.scale) / glm::vec3(b.scale);
-  math::Transform result;
-  result.rotation = a.rotation * conjugate;
-  result.scale = glm::vec4(scaleRatio, 1.0f);
-  result.translation = glm::vec4(
-      glm::vec3(a.translation) -
-          math::rotateVector(a.rotation, scaleRatio * math::rotateVector(conjugate, glm::vec3(b.translation))),
-      1.0f);
-  return result;
-}
-
 math::Transform bodyTransform(const constraint_solver::Body& body, const glm::vec4& scale) {
   math::Transform transform;
   transform.rotation = body.rotation;
@@ -266,7 +252,7 @@ void ConstraintSolver::writeBodiesToPose(animation::Pose& pose) {
     const constraint_solver::Body& body = *binding->body.get();
     math::Transform offset = binding->offset;
     offset.translation = glm::vec4(glm::vec3(offset.translation) * body.scale, 1.0f);
-    const math::Transform target = timesInverse(bodyTransform(body, glm::vec4(1.0f)), offset);
+    const math::Transform target = bodyTransform(body, glm::vec4(1.0f)).timesInverse(offset);
     characterSpace_[joint] = target;
     const glm::quat inverseParent = glm::conjugate(parentSpace.rotation);
     local.rotation = animation::normalizedOrIdentity(inverseParent * target.rotation);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "math/quaternion.h"
@@ -45,6 +46,19 @@ TEST(Transform, InverseTimesWithZeroRotationGivesIdentityRotation) {
   const math::Transform zero = make(math::quat(0, 0, 0, 0), {0, 0, 0}, {1, 1, 1});
   const math::Transform result = zero.inverseTimes(kT);
   EXPECT_EQ(result.rotation, math::quat(0, 0, 0, 1));
+}
+
+TEST(Transform, TimesInverseUndoesComposeOnTheRight) {
+  // Uniform scales, for which a transform's inverse is itself a transform.
+  const math::Transform a = make(math::quatFromEuler(0.3f, -1.1f, 0.5f), {1, -2, 3}, {2, 2, 2});
+  const math::Transform b = make(math::quatFromEuler(-0.4f, 0.2f, 2.0f), {-5, 4, 0.5f}, {0.5f, 0.5f, 0.5f});
+  expectNear(a.timesInverse(a), math::Transform::identity());
+  expectNear(a.compose(b).timesInverse(b), a);
+}
+
+TEST(Transform, TimesInverseOfAZeroScaleGivesInfinities) {
+  const math::Transform flat = make(math::quat(0, 0, 0, 1), {1, 0, 0}, {0, 1, 1});
+  EXPECT_TRUE(std::isinf(kT.timesInverse(flat).scale.x));
 }
 
 TEST(Transform, JsonText) {
