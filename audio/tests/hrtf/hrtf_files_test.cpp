@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "dsp/hrtf/builtin_hrtf.h"
@@ -90,7 +92,22 @@ TEST(HRTFFiles, BadFilesFailAndKeepTheLoadedHRTF) {
   std::uint32_t stored = 4096;
   std::memcpy(wide.data() + 36, &stored, 4);  // floats per response beyond the stride
   refuse(wide, "floats per response beyond the stride");
+  auto none = bytes;
+  stored = 0;
+  std::memcpy(none.data() + 36, &stored, 4);  // no floats per response, whatever the entry count
+  refuse(none, "floats per response below the format's stored length");
   refuse({}, "empty");
+}
+
+// A few dozen bytes declaring 256-sample responses of which none is stored: reading them
+// must not size shells for responses the file does not carry.
+TEST(HRTFFiles, AFileStoringNoResponseFloatsIsRefused) {
+  std::ifstream file(HRTF_FUZZ_FINDINGS "/no_stored_floats.hrtf", std::ios::binary);
+  ASSERT_TRUE(file);
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  HRTF target;
+  EXPECT_FALSE(target.readMemory(bytes.data(), bytes.size()));
+  EXPECT_TRUE(target.shells.empty());
 }
 
 void put32(std::vector<unsigned char>& out, std::uint32_t v) {

@@ -77,7 +77,9 @@ bool readKyxaBody(const kyxAudioSerializer& s, std::uint16_t version, HRTF& hrtf
   hrtf.channelCount = channels;
   hrtf.setLength(length);
   hrtf.sampleRate = float(rate);
-  if (stored > hrtf.stride) return false;
+  // F is the stored length of the format: any other count would size the shells' storage
+  // apart from the floats the file carries.
+  if (stored != hrtf.getStoredLength()) return false;
   if (version >= 2) {
     if (!readValue(s, hrtf.interpolation) || !readFloats(s, hrtf.orientation.data(), 9)) return false;
   }
