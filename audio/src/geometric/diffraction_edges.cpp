@@ -36,6 +36,19 @@ std::uint32_t nearestChainVertex(const math::EditableMesh& mesh, const Candidate
   return best;
 }
 
+// Turns a side's tangent to point from the edge into that side's face: the face
+// is triangle `slot` of the chain's first mesh edge, the side the chain frame
+// pairs with it.
+Vec4 intoFace(const math::EditableMesh& mesh, std::uint32_t edge, std::uint32_t slot, Vec4 tangent) {
+  const math::EditableMesh::Edge& e = mesh.edge(edge);
+  const math::EditableMesh::Triangle& t = mesh.triangle(e.triangles[slot]);
+  for (std::uint32_t corner : t.i) {
+    if (corner == e.a || corner == e.b) continue;
+    return math::dot(tangent, mesh.position(corner) - mesh.position(e.a)) < 0 ? -tangent : tangent;
+  }
+  return tangent;
+}
+
 Vec4 projectIntoPlane(Vec4 v, Vec4 origin, Vec4 normal) { return v - normal * math::dot(v - origin, normal); }
 
 // The far corners of an edge's quad: along the bisector, or along the end
@@ -80,14 +93,24 @@ void extractDiffractionEdges(const std::vector<CandidateEdge>& candidates, math:
   const float scale = settings.unitScale == 0.0f ? 1.0f : settings.unitScale;
   const float excess = std::min(std::max(settings.angleExcess, 0.0f), 180.0f);
   const float minimumAngle = std::numbers::pi_v<float> + excess * std::numbers::pi_v<float> / 180.0f;
-  math::IndexList scratch;
-  for (const CandidateEdge& chain : candidates) {
-    if (chain.empty()) continue;
+  math::IndexList scratch, chain;
+  for (const CandidateEdge& candidate : candidates) {
+    if (candidate.empty()) continue;
+    // Only edges of the mesh that two triangles share.
+    const bool shared = std::all_of(candidate.begin(), candidate.end(), [&](std::uint32_t e) {
+      return e < mesh.edgeCount() && mesh.edge(e).live() && mesh.edge(e).triangles.size() >= 2;
+    });
+    if (!shared) continue;
+    chain.clear();
+    for (std::uint32_t e : candidate)
+      if (!chain.append(e)) return;
     math::Capsule capsule;
     float length = 0;
     Vec4 direction, bisector;
     math::FacePair normals, tangents;
     mesh.edgeChainFrame(chain, capsule, length, direction, bisector, normals, &tangents);
+    tangents.n0 = intoFace(mesh, candidate[0], 0, tangents.n0);
+    tangents.n1 = intoFace(mesh, candidate[0], 1, tangents.n1);
     if (!(length >= settings.minimumLength / scale)) continue;
     if (math::dot(bisector, bisector) == 0) continue;
     float angle = 2.0f * std::numbers::pi_v<float> -
@@ -107,8 +130,8 @@ void extractDiffractionEdges(const std::vector<CandidateEdge>& candidates, math:
     edges.push_back(edge);
     if (endDirections) {
       EndDirections pair{};
-      store(pair.start, mesh.vertexNormal(nearestChainVertex(mesh, chain, capsule.a), scratch));
-      store(pair.end, mesh.vertexNormal(nearestChainVertex(mesh, chain, capsule.b), scratch));
+      store(pair.start, mesh.vertexNormal(nearestChainVertex(mesh, candidate, capsule.a), scratch));
+      store(pair.end, mesh.vertexNormal(nearestChainVertex(mesh, candidate, capsule.b), scratch));
       endDirections->push_back(pair);
     }
   }

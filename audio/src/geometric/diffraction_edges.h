@@ -37,8 +37,8 @@ struct alignas(16) SceneDiffractionEdge {
   std::uint32_t sideBCount;
 };
 
-// A candidate edge: a chain of mesh edges, each shared by two triangles.
-using CandidateEdge = math::IndexList;
+// A candidate edge: a chain of mesh edge indices, each edge shared by two triangles.
+using CandidateEdge = std::vector<std::uint32_t>;
 
 struct EdgeExtractionSettings {
   float unitScale = 1.0f;     // 0 counts as 1
