@@ -62,37 +62,38 @@ std::vector<kyxa::BVH::Box> queryBoxes() {
   return boxes;
 }
 
-void pointsByBox(benchmark::State& state) {
-  const kyxa::SceneIR& set = gridSet();
+// Runs every query box through find(box, found) per iteration.
+template <class Find>
+void queryAll(benchmark::State& state, Find find) {
   const auto boxes = queryBoxes();
   std::vector<std::uint32_t> found;
   for (auto _ : state) {
     for (const auto& box : boxes) {
       found.clear();
-      set.findPointsByBox(box, found);
+      find(box, found);
       benchmark::DoNotOptimize(found.data());
     }
   }
   state.SetItemsProcessed(std::int64_t(state.iterations() * boxes.size()));
 }
 
+void pointsByBox(benchmark::State& state) {
+  const kyxa::SceneIR& set = gridSet();
+  queryAll(state, [&](const kyxa::BVH::Box& box, std::vector<std::uint32_t>& found) {
+    set.findPointsByBox(box, found);
+  });
+}
+
 void linearBoxScan(benchmark::State& state) {
   const kyxa::SceneIR& set = gridSet();
-  const auto boxes = queryBoxes();
-  std::vector<std::uint32_t> found;
-  for (auto _ : state) {
-    for (const auto& box : boxes) {
-      found.clear();
-      for (std::uint32_t i = 0; i < set.regionBoxes.size(); ++i) {
-        const auto& r = set.regionBoxes[i];
-        bool overlap = true;
-        for (int a = 0; a < 3; ++a) overlap = overlap && r.minimum[a] < box.maximum[a] && box.minimum[a] < r.maximum[a];
-        if (overlap) found.push_back(i);
-      }
-      benchmark::DoNotOptimize(found.data());
+  queryAll(state, [&](const kyxa::BVH::Box& box, std::vector<std::uint32_t>& found) {
+    for (std::uint32_t i = 0; i < set.regionBoxes.size(); ++i) {
+      const auto& r = set.regionBoxes[i];
+      bool overlap = true;
+      for (int a = 0; a < 3; ++a) overlap = overlap && r.minimum[a] < box.maximum[a] && box.minimum[a] < r.maximum[a];
+      if (overlap) found.push_back(i);
     }
-  }
-  state.SetItemsProcessed(std::int64_t(state.iterations() * boxes.size()));
+  });
 }
 
 std::vector<std::uint8_t> setBytes() {
