@@ -71,8 +71,10 @@ bool DiffractionGraph::edgesFaceEachOther(const DiffractionEdge& edge, const Dif
 
 std::vector<DiffractionGraph::Range> DiffractionGraph::planJobs(std::size_t edgeCount) const {
   const std::uint32_t count = std::uint32_t(edgeCount);
-  if (!pool || jobCount == 1 || edgeCount < 100) return {{0, count}};
-  const std::uint64_t n = jobCount ? jobCount : atLeastOne(pool->getThreadCount());
+  // A pool without workers would never run the jobs: the build then runs inline.
+  const std::uint64_t threads = pool ? pool->getThreadCount() : 0;
+  if (threads == 0 || jobCount == 1 || edgeCount < 100) return {{0, count}};
+  const std::uint64_t n = jobCount ? jobCount : threads;
   const std::uint64_t share = (edgeCount + n - 1) / n;
   std::vector<Range> ranges(n);
   for (std::uint64_t j = 0; j < n; ++j) {

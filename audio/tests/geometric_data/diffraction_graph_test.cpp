@@ -220,6 +220,10 @@ TEST(DiffractionGraphBuild, JobsSplitTheEdgesAndEachRestartsItsSequence) {
   graph.jobCount = 1;
   EXPECT_EQ(ranges(101), (Ranges{{0, 101}}));
   graph.jobCount = 0;
+  kyxa::ThreadPool idle("idle");  // never started: no worker would take the jobs
+  graph.pool = &idle;
+  EXPECT_EQ(ranges(101), (Ranges{{0, 101}}));
+  graph.pool = &pool;
 
   EdgeScene scene = boxGrid(5);  // 100 edges
   ASSERT_EQ(scene.edges.size(), 100u);
