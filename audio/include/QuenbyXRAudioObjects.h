@@ -25,6 +25,14 @@ struct kyxAudioHRTF_;
 struct kyxAudioSceneIR_;
 struct kyxAudioSceneResult_;
 
+/* A scene impulse-response set's state: bit 0 points placed, bit 1 acoustic data
+   simulated (0 empty, 1 placed, 3 placed and simulated). */
+typedef uint32_t kyxAudioSceneIRStatus;
+/* Request bits a host sets on a scene result. */
+typedef uint32_t kyxAudioSceneResultFlags;
+/* Numbers of the scene-result properties, 0 to 12. */
+typedef int32_t kyxAudioSceneResultProperty;
+
 namespace kyxa {
 
 /* How an uploaded mesh is prepared. */
@@ -328,6 +336,46 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFReadMemoryDat(kyxAudioHRTF_* hrt
     uint64_t byteCount);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFWriteData(kyxAudioHRTF_* hrtf, const kyxAudioSerializer* serializer);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFWriteFile(kyxAudioHRTF_* hrtf, const char* path);
+
+/* Scene impulse-response sets, which belong to no context */
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_CreateSceneIR(kyxAudioSceneIR_** set);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_DestroySceneIR(kyxAudioSceneIR_* set);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRSetEnabled(kyxAudioSceneIR_* set, int32_t enabled);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRGetEnabled(kyxAudioSceneIR_* set, int32_t* enabled);
+QUENBY_XR_AUDIO_CXX_EXPORT kyxAudioSceneIRStatus kyxAudio_SceneIRGetStatus(kyxAudioSceneIR_* set);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRGetPointCount(kyxAudioSceneIR_* set, uint64_t* count);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRGetPoints(kyxAudioSceneIR_* set, float* points, uint64_t capacity);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRGetTransform(kyxAudioSceneIR_* set, float* matrix);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRSetTransform(kyxAudioSceneIR_* set, const float* matrix);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRReadData(kyxAudioSceneIR_* set,
+    const kyxAudioSerializer* serializer);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRReadFile(kyxAudioSceneIR_* set, const char* path);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRReadMemory(kyxAudioSceneIR_* set, const void* data,
+    uint64_t byteCount);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRWriteData(kyxAudioSceneIR_* set,
+    const kyxAudioSerializer* serializer);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRWriteFile(kyxAudioSceneIR_* set, const char* path);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRWriteGraphOBJ(kyxAudioSceneIR_* set, const char* path);
+
+/* Scene results, which belong to no context */
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_CreateSceneResult(kyxAudioSceneResult_** result);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_DestroySceneResult(kyxAudioSceneResult_* result);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultLock(kyxAudioSceneResult_* result);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultUnlock(kyxAudioSceneResult_* result);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultGetFlags(kyxAudioSceneResult_* result,
+    kyxAudioSceneResultFlags* flags);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultSetFlags(kyxAudioSceneResult_* result,
+    kyxAudioSceneResultFlags flags);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultSetFlag(kyxAudioSceneResult_* result,
+    kyxAudioSceneResultFlags bits, int32_t enable);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultGetPairID(kyxAudioSceneResult_* result,
+    kyxAudioListener_* listener, kyxAudioSource2_* source, uint64_t* index);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultGetPairIntensityIRBand(kyxAudioSceneResult_* result,
+    uint64_t pairIndex, uint64_t bandIndex, float* response, uint64_t capacity);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultGetPairIntensityIRFormat(kyxAudioSceneResult_* result,
+    uint64_t pairIndex, float* sampleRate, uint64_t* frameCount, uint64_t* bandCount);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultGetPropertyf(kyxAudioSceneResult_* result,
+    kyxAudioSceneResultProperty property, float* value);
 
 }  // namespace kyxa
 

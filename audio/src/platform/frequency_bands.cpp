@@ -12,11 +12,13 @@ FrequencyBands::FrequencyBands(std::int32_t count, float low, float high) : band
   computeEdges();
 }
 
-void FrequencyBands::computeEdges() {
-  if (bands_.empty()) return;
-  for (std::size_t i = 0; i + 1 < bands_.size(); ++i)
-    bands_[i].edge = std::exp(0.5f * std::log(bands_[i].centre * bands_[i + 1].centre));
-  bands_.back().edge = std::max(bands_.back().centre, 20000.0f);
+void FrequencyBands::computeEdges() { computeEdges(bands_); }
+
+void FrequencyBands::computeEdges(std::vector<Band>& bands) {
+  if (bands.empty()) return;
+  for (std::size_t i = 0; i + 1 < bands.size(); ++i)
+    bands[i].edge = std::exp(0.5f * std::log(bands[i].centre * bands[i + 1].centre));
+  bands.back().edge = std::max(bands.back().centre, 20000.0f);
 }
 
 }  // namespace kyxa

@@ -17,6 +17,7 @@ class FrequencyBands {
   // Upper edges at the geometric means of neighbouring centres; the last band
   // reaches to 20 kHz at least.
   void computeEdges();
+  static void computeEdges(std::vector<Band>& bands);
 
   std::int32_t count() const { return std::int32_t(bands_.size()); }
   float centre(std::int32_t i) const { return bands_[std::size_t(i)].centre; }
