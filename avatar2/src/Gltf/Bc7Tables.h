@@ -15,4 +15,21 @@ struct Bc7EndpointPair {
 void initBc7Tables();
 Bc7EndpointPair bc7SolidEndpoints(std::uint8_t value);
 
+// The BC7 subset (0..subsets-1) of a texel in a partition of two or three subsets.
+unsigned bc7SubsetOf(unsigned subsets, unsigned partition, unsigned texel);
+// The texel whose index has its top bit implied 0 in a subset of a partition.
+unsigned bc7Anchor(unsigned subsets, unsigned partition, unsigned subset);
+
+// An 8-bit value as an endpoint of bits plain bits (5, 7 or 8), or of bits plus a
+// p-bit of the given value below them: the stored value and its squared error.
+struct Bc7Quantized {
+  std::uint8_t value;
+  std::uint16_t error;
+};
+// The BC7 index of indexBits bits (2..4) nearest a UASTC weight of weightBits bits
+// (1..5), by the weights both formats interpolate with.
+unsigned bc7IndexOfWeight(unsigned weightBits, unsigned weight, unsigned indexBits);
+
+Bc7Quantized bc7Quantize(unsigned bits, bool withPBit, unsigned pBit, std::uint8_t value);
+
 }  // namespace gltf
