@@ -91,8 +91,9 @@ void writeGeneral(const UastcBlock& block, std::uint8_t* out) {
     }
   }
   Block128 result = writer.block;
-  result.low |= reverseBits(weights.block.high);
-  result.high |= reverseBits(weights.block.low);
+  const auto low = static_cast<std::uint64_t>(weights.block.value);
+  const auto high = static_cast<std::uint64_t>(weights.block.value >> 64);
+  result.value |= (static_cast<Block128::Bits>(reverseBits(low)) << 64) | reverseBits(high);
   if (dualPlane) result.put(128 - weights.offset - 2, block.planeChannel, 2);
   result.store(out);
 }

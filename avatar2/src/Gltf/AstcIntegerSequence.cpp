@@ -15,7 +15,6 @@ constexpr AstcRange kRanges[kRangeCount] = {
 // the digits read as one base-3 or base-5 number, lowest digit first.
 std::array<std::uint8_t, 243> tritPacking;
 std::array<std::uint8_t, 125> quintPacking;
-std::array<std::array<std::uint8_t, 256>, kRangeCount> unquantized;
 std::once_flag tablesOnce;
 
 unsigned field(unsigned value, unsigned high, unsigned low) { return (value >> low) & ((1u << (high - low + 1)) - 1); }
@@ -143,7 +142,7 @@ void buildTables() {
   for (unsigned r = 0; r < kRangeCount; ++r) {
     if ((kRanges[r].trits || kRanges[r].quints) && kRanges[r].bits == 0) continue;
     const unsigned levels = (kRanges[r].trits ? 3u : kRanges[r].quints ? 5u : 1u) << kRanges[r].bits;
-    for (unsigned value = 0; value < 256; ++value) unquantized[r][value] = value < levels ? unquantize(kRanges[r], value) : 0;
+    for (unsigned value = 0; value < 256; ++value) astc_tables::unquantized[r][value] = value < levels ? unquantize(kRanges[r], value) : 0;
   }
 }
 
@@ -161,6 +160,10 @@ std::uint32_t hash52(std::uint32_t p) {
 
 }  // namespace
 
+namespace astc_tables {
+std::array<std::array<std::uint8_t, 256>, 21> unquantized;
+}  // namespace astc_tables
+
 AstcRange astcRange(unsigned rangeIndex) { return kRanges[rangeIndex]; }
 
 unsigned astcSequenceBits(unsigned rangeIndex, unsigned count) {
@@ -173,7 +176,6 @@ unsigned astcSequenceBits(unsigned rangeIndex, unsigned count) {
 
 void initAstcTables() { std::call_once(tablesOnce, buildTables); }
 
-std::uint8_t astcUnquantizeEndpoint(unsigned rangeIndex, unsigned value) { return unquantized[rangeIndex][value & 0xFF]; }
 
 void writeAstcSequence(BlockWriter& writer, unsigned rangeIndex, const std::uint8_t* values, unsigned count) {
   const AstcRange range = kRanges[rangeIndex];

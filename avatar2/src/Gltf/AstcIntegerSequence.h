@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "Gltf/BlockBits.h"
@@ -21,8 +22,15 @@ unsigned astcSequenceBits(unsigned rangeIndex, unsigned count);
 // Builds the trit and quint packings and the endpoint unquantisation once per
 // process; safe to call from several threads.
 void initAstcTables();
+namespace astc_tables {
+// By range index and endpoint value.
+extern std::array<std::array<std::uint8_t, 256>, 21> unquantized;
+}  // namespace astc_tables
+
 // The 8-bit colour of an endpoint value of the range.
-std::uint8_t astcUnquantizeEndpoint(unsigned rangeIndex, unsigned value);
+inline std::uint8_t astcUnquantizeEndpoint(unsigned rangeIndex, unsigned value) {
+  return astc_tables::unquantized[rangeIndex][value & 0xFF];
+}
 // Appends count values of the range as an ASTC sequence.
 void writeAstcSequence(BlockWriter& writer, unsigned rangeIndex, const std::uint8_t* values, unsigned count);
 

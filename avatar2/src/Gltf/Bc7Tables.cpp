@@ -45,10 +45,6 @@ constexpr std::uint8_t kWeights3[8] = {0, 9, 18, 27, 37, 46, 55, 64};
 constexpr std::uint8_t kWeights4[16] = {0, 4, 9, 13, 17, 21, 26, 30, 34, 38, 43, 47, 51, 55, 60, 64};
 
 std::array<Bc7EndpointPair, 256> solidEndpoints;
-// By UASTC weight bits (1..5), the weight and BC7 index bits - 2.
-std::array<std::array<std::array<std::uint8_t, 3>, 32>, 6> indexOfWeight;
-// By stored bits (5..8), p-bit present, p-bit value and the 8-bit value.
-std::array<std::array<std::array<std::array<Bc7Quantized, 256>, 2>, 2>, 4> quantized;
 std::once_flag tablesOnce;
 
 unsigned expand7(unsigned endpoint) { return (endpoint << 1) | (endpoint >> 6); }
@@ -90,7 +86,7 @@ void buildQuantization() {
             const auto error = static_cast<std::uint16_t>(difference * difference);
             if (error < best.error) best = {static_cast<std::uint8_t>(stored), error};
           }
-          quantized[bits - 5][withPBit][pBit][value] = best;
+          bc7_tables::quantized[bits - 5][withPBit][pBit][value] = best;
         }
       }
     }
@@ -118,7 +114,7 @@ void buildIndexOfWeight() {
         for (unsigned index = 1; index < (1u << indexBits); ++index) {
           if (std::abs(tables[indexBits - 2][index] - target) < std::abs(tables[indexBits - 2][best] - target)) best = index;
         }
-        indexOfWeight[bits][weight][indexBits - 2] = static_cast<std::uint8_t>(best);
+        bc7_tables::indexOfWeight[bits][weight][indexBits - 2] = static_cast<std::uint8_t>(best);
       }
     }
   }
@@ -131,6 +127,11 @@ void buildTables() {
 }
 
 }  // namespace
+
+namespace bc7_tables {
+std::array<std::array<std::array<std::array<Bc7Quantized, 256>, 2>, 2>, 4> quantized;
+std::array<std::array<std::array<std::uint8_t, 3>, 32>, 6> indexOfWeight;
+}  // namespace bc7_tables
 
 void initBc7Tables() { std::call_once(tablesOnce, buildTables); }
 
@@ -146,12 +147,5 @@ unsigned bc7Anchor(unsigned subsets, unsigned partition, unsigned subset) {
   return subset == 1 ? kAnchors3First[partition] : kAnchors3Second[partition];
 }
 
-unsigned bc7IndexOfWeight(unsigned weightBits, unsigned weight, unsigned indexBits) {
-  return indexOfWeight[weightBits][weight & 31][indexBits - 2];
-}
-
-Bc7Quantized bc7Quantize(unsigned bits, bool withPBit, unsigned pBit, std::uint8_t value) {
-  return quantized[bits - 5][withPBit ? 1 : 0][pBit & 1][value];
-}
 
 }  // namespace gltf

@@ -8,36 +8,24 @@ namespace gltf {
 // A 16-byte texture block as a 128-bit number: bit 0 is the lowest bit of the first
 // byte (the blocks are little-endian, as is the host).
 struct Block128 {
-  std::uint64_t low = 0;
-  std::uint64_t high = 0;
+  __extension__ typedef unsigned __int128 Bits;
+  Bits value = 0;
 
   static Block128 load(const std::uint8_t* bytes) {
     Block128 block;
-    std::memcpy(&block.low, bytes, 8);
-    std::memcpy(&block.high, bytes + 8, 8);
+    std::memcpy(&block.value, bytes, 16);
     return block;
   }
-  void store(std::uint8_t* bytes) const {
-    std::memcpy(bytes, &low, 8);
-    std::memcpy(bytes + 8, &high, 8);
-  }
+  void store(std::uint8_t* bytes) const { std::memcpy(bytes, &value, 16); }
   // count (at most 32) bits from offset; bits past the block read as zero.
   std::uint32_t bits(unsigned offset, unsigned count) const {
-    if (count == 0 || offset >= 128) return 0;
-    std::uint64_t value = offset >= 64 ? high >> (offset - 64) : low >> offset;
-    if (offset > 0 && offset < 64) value |= high << (64 - offset);
-    return static_cast<std::uint32_t>(value & ((std::uint64_t{1} << count) - 1));
+    if (offset >= 128) return 0;
+    return static_cast<std::uint32_t>(value >> offset) & static_cast<std::uint32_t>((std::uint64_t{1} << count) - 1);
   }
   // ORs value (count bits, at most 32) in at offset; bits past the block are dropped.
-  void put(unsigned offset, std::uint32_t value, unsigned count) {
-    if (count == 0 || offset >= 128) return;
-    const std::uint64_t masked = value & ((std::uint64_t{1} << count) - 1);
-    if (offset >= 64) {
-      high |= masked << (offset - 64);
-      return;
-    }
-    low |= masked << offset;
-    if (offset + count > 64) high |= masked >> (64 - offset);
+  void put(unsigned offset, std::uint32_t bits, unsigned count) {
+    if (offset >= 128) return;
+    value |= static_cast<Bits>(bits & static_cast<std::uint32_t>((std::uint64_t{1} << count) - 1)) << offset;
   }
 };
 

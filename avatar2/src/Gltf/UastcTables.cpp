@@ -7,9 +7,9 @@
 #include "Gltf/Bc7Tables.h"
 
 namespace gltf {
-namespace {
 
-constexpr UastcMode kModes[kUastcModeCount] = {
+namespace uastc_tables {
+const UastcMode modes[kUastcModeCount] = {
     // code, code bits, hint bits, subsets, planes, components, endpoint range, weight bits, patterns
     {0x01, 4, 15, 1, 1, 3, 19, 4, kNoPatterns},
     {0x35, 6, 15, 1, 1, 3, 20, 2, kNoPatterns},
@@ -31,6 +31,11 @@ constexpr UastcMode kModes[kUastcModeCount] = {
     {0x25, 6, 23, 1, 2, 2, 20, 2, kNoPatterns},
     {0x09, 4, 15, 1, 1, 3, 11, 5, kNoPatterns},
 };
+std::array<std::uint8_t, 128> modeByLowBits;
+}  // namespace uastc_tables
+
+namespace {
+
 // The codes left over (0x45 of 7 bits) are reserved.
 
 // The patterns by ASTC seed and BC7 partition: the two-subset patterns both formats
@@ -53,7 +58,6 @@ constexpr PatternSource kTwoOfThreeSources[] = {
 std::array<UastcPattern, std::size(kTwoSubsetSources)> twoSubsets;
 std::array<UastcPattern, std::size(kThreeSubsetSources)> threeSubsets;
 std::array<UastcPattern, std::size(kTwoOfThreeSources)> twoOfThreeSubsets;
-std::array<std::uint8_t, 128> modeByLowBits;
 std::once_flag tablesOnce;
 
 // A subset's anchor is its first texel.
@@ -84,11 +88,13 @@ void buildPatterns(std::array<UastcPattern, N>& patterns, const PatternSource (&
 void buildTables() {
   initAstcTables();
   initBc7Tables();
-  modeByLowBits.fill(static_cast<std::uint8_t>(kUastcModeCount));
+  uastc_tables::modeByLowBits.fill(static_cast<std::uint8_t>(kUastcModeCount));
   for (unsigned mode = 0; mode < kUastcModeCount; ++mode) {
-    const unsigned mask = (1u << kModes[mode].codeBits) - 1;
+    const unsigned mask = (1u << uastc_tables::modes[mode].codeBits) - 1;
     for (unsigned value = 0; value < 128; ++value) {
-      if ((value & mask) == kModes[mode].code) modeByLowBits[value] = static_cast<std::uint8_t>(mode);
+      if ((value & mask) == uastc_tables::modes[mode].code) {
+        uastc_tables::modeByLowBits[value] = static_cast<std::uint8_t>(mode);
+      }
     }
   }
   buildPatterns(twoSubsets, kTwoSubsetSources, 2, 2);
@@ -97,10 +103,6 @@ void buildTables() {
 }
 
 }  // namespace
-
-const UastcMode& uastcMode(unsigned mode) { return kModes[mode]; }
-
-unsigned uastcModeOf(std::uint8_t firstByte) { return modeByLowBits[firstByte & 0x7F]; }
 
 unsigned uastcPatternCount(unsigned set) {
   switch (set) {

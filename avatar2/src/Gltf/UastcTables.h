@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace gltf {
@@ -19,10 +20,16 @@ struct UastcMode {
 
 constexpr unsigned kUastcModeCount = 19;
 constexpr unsigned kUastcSolidMode = 8;
-const UastcMode& uastcMode(unsigned mode);
+namespace uastc_tables {
+extern const UastcMode modes[kUastcModeCount];
+// By the block's first seven bits.
+extern std::array<std::uint8_t, 128> modeByLowBits;
+}  // namespace uastc_tables
+
+inline const UastcMode& uastcMode(unsigned mode) { return uastc_tables::modes[mode]; }
 // The mode whose code the block's first byte starts with; kUastcModeCount for the
 // reserved code.
-unsigned uastcModeOf(std::uint8_t firstByte);
+inline unsigned uastcModeOf(std::uint8_t firstByte) { return uastc_tables::modeByLowBits[firstByte & 0x7F]; }
 
 // A partition pattern a UASTC block can name: the ASTC partition seed and the BC7
 // partition with the same texels, with the BC7 subsets' UASTC subsets.
