@@ -140,9 +140,31 @@ void buildTables() {
     quintPacking[index] = static_cast<std::uint8_t>(q);
   }
   for (unsigned r = 0; r < kRangeCount; ++r) {
-    if ((kRanges[r].trits || kRanges[r].quints) && kRanges[r].bits == 0) continue;
-    const unsigned levels = (kRanges[r].trits ? 3u : kRanges[r].quints ? 5u : 1u) << kRanges[r].bits;
-    for (unsigned value = 0; value < 256; ++value) astc_tables::unquantized[r][value] = value < levels ? unquantize(kRanges[r], value) : 0;
+    const AstcRange& range = kRanges[r];
+    if ((range.trits || range.quints) && range.bits == 0) continue;
+    const unsigned levels = (range.trits ? 3u : range.quints ? 5u : 1u) << range.bits;
+    for (unsigned value = 0; value < levels; ++value) astc_tables::unquantized[r][value] = unquantize(range, value);
+  }
+}
+
+// Groups of values whose digits (above their plain bits) are packed into one number,
+// its bits spread behind each value's plain bits as the format interleaves them.
+template <std::size_t GroupSize>
+void writeGroups(BlockWriter& group, const std::uint8_t* values, unsigned count, unsigned bits, unsigned base,
+                 const unsigned (&packedBits)[GroupSize], const std::uint8_t* packing) {
+  const unsigned mask = (1u << bits) - 1;
+  for (unsigned first = 0; first < count; first += GroupSize) {
+    unsigned digits = 0;
+    unsigned scale = 1;
+    for (unsigned i = 0; i < GroupSize; ++i, scale *= base) {
+      digits += (first + i < count ? values[first + i] >> bits : 0) * scale;
+    }
+    unsigned packed = packing[digits];
+    for (unsigned i = 0; i < GroupSize; ++i) {
+      group.write(first + i < count ? values[first + i] & mask : 0, bits);
+      group.write(packed, packedBits[i]);
+      packed >>= packedBits[i];
+    }
   }
 }
 
@@ -180,37 +202,16 @@ void initAstcTables() { std::call_once(tablesOnce, buildTables); }
 void writeAstcSequence(BlockWriter& writer, unsigned rangeIndex, const std::uint8_t* values, unsigned count) {
   const AstcRange range = kRanges[rangeIndex];
   const unsigned bits = range.bits;
-  const unsigned mask = (1u << bits) - 1;
   const unsigned end = writer.offset + astcSequenceBits(rangeIndex, count);
   // Each group is written whole, its missing values as zero, then cut at the
   // sequence's length.
   BlockWriter group;
   if (range.trits) {
     static constexpr unsigned kTritBits[5] = {2, 2, 1, 2, 1};
-    for (unsigned first = 0; first < count; first += 5) {
-      unsigned digits = 0;
-      unsigned scale = 1;
-      for (unsigned i = 0; i < 5; ++i, scale *= 3) digits += (first + i < count ? values[first + i] >> bits : 0) * scale;
-      unsigned packed = tritPacking[digits];
-      for (unsigned i = 0; i < 5; ++i) {
-        group.write(first + i < count ? values[first + i] & mask : 0, bits);
-        group.write(packed, kTritBits[i]);
-        packed >>= kTritBits[i];
-      }
-    }
+    writeGroups(group, values, count, bits, 3, kTritBits, tritPacking.data());
   } else if (range.quints) {
     static constexpr unsigned kQuintBits[3] = {3, 2, 2};
-    for (unsigned first = 0; first < count; first += 3) {
-      unsigned digits = 0;
-      unsigned scale = 1;
-      for (unsigned i = 0; i < 3; ++i, scale *= 5) digits += (first + i < count ? values[first + i] >> bits : 0) * scale;
-      unsigned packed = quintPacking[digits];
-      for (unsigned i = 0; i < 3; ++i) {
-        group.write(first + i < count ? values[first + i] & mask : 0, bits);
-        group.write(packed, kQuintBits[i]);
-        packed >>= kQuintBits[i];
-      }
-    }
+    writeGroups(group, values, count, bits, 5, kQuintBits, quintPacking.data());
   } else {
     for (unsigned i = 0; i < count; ++i) group.write(values[i], bits);
   }

@@ -5,8 +5,6 @@
 
 #include "avatar2_abi.h"
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
-#include "kyxAvatar2/kyxAvatar2_Entity.h"
-#include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "testkit/glb_writer.h"
 #include "uastc_oracle.h"
 
@@ -33,9 +31,6 @@ std::vector<std::uint8_t> uastcGlb(const std::vector<std::uint8_t>& ktx2) {
 
 class UastcAvatarAbi : public Avatar2Abi {
  protected:
-  static void onResource(const kyxAvatar2ResourceNotice* notice, void* context) {
-    if (notice->status == 1) static_cast<std::vector<kyxAvatar2ResourceId>*>(context)->push_back(notice->resourceId);
-  }
   // The first resource that has images (the entity's placeholder model has none).
   kyxAvatar2ResourceId withImages() {
     for (kyxAvatar2ResourceId id : resources) {
@@ -59,7 +54,6 @@ class UastcAvatarAbi : public Avatar2Abi {
     return withImages();
   }
   testkit::TempDir temp;
-  std::vector<kyxAvatar2ResourceId> resources;
 };
 
 // The model's texture arrives as a BC7 image of the container's size and levels.
@@ -71,20 +65,8 @@ TEST_F(UastcAvatarAbi, LoadsAGlbWithUastcTexturesAsBc7) {
   const auto glb = uastcGlb(ktx2);
   const auto path = temp.write("uastc.glb", {reinterpret_cast<const char*>(glb.data()), glb.size()});
 
-  kyxAvatar2InitializeInfo info = defaultInfo();
-  info.resourceCallback = &UastcAvatarAbi::onResource;
-  info.resourceContext = &resources;
-  ASSERT_EQ(initialize(&info), kyxAvatar2Result_Success);
-  kyxAvatar2EntityCreateInfo entityInfo{};
-  entityInfo.features = kyxAvatar2EntityFeature_Rendering_Prims;
-  kyxAvatar2EntityId entity = 0;
-  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Create)(&entityInfo, &entity), kyxAvatar2Result_Success);
-  const kyxAvatar2EntityLoadSettings settings = AVATAR2_EXPORT(kyxAvatar2Entity_DefaultLoadSettings)();
-  kyxAvatar2RequestId request = 0;
-  const std::string uri = "file://" + path.string();
-  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_LoadUri)(entity, uri.c_str(), &settings, &request),
-            kyxAvatar2Result_Success);
-  const kyxAvatar2ResourceId resource = runFrames(request, 200);
+  ASSERT_NO_FATAL_FAILURE(startLoading(("file://" + path.string()).c_str()));
+  const kyxAvatar2ResourceId resource = runFrames(loadRequest, 200);
   ASSERT_NE(resource, 0u) << "the model's resource did not arrive";
 
   int32_t images = 0;
