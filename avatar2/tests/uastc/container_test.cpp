@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -133,6 +134,24 @@ TEST(Transcode, RandomBlocksKeepTheLayout) {
     EXPECT_EQ(gltf::mipCount(image), 4);
     EXPECT_EQ(image.mimeType, "image/ktx2");
     EXPECT_TRUE(image.as_is);
+  }
+}
+
+// A block the decoder refuses (here the reserved mode) stays zero; the transcode
+// still succeeds.
+TEST(Transcode, RefusedBlocksStayZero) {
+  auto bytes = goodContainer();
+  std::fill(bytes.begin() + 176, bytes.end(), 0);
+  for (std::size_t offset = 176; offset < bytes.size(); offset += 16) bytes[offset] = 0x45;
+  bytes[176] = 0x17;  // the smallest level: one solid black block
+  for (const auto target : {gltf::image_format::Bc7, gltf::image_format::Astc4x4}) {
+    tinygltf::Image image;
+    std::string error;
+    ASSERT_TRUE(gltf::transcodeKtx2(bytes.data(), bytes.size(), image, error, target)) << error;
+    EXPECT_NE(std::vector<std::uint8_t>(image.image.begin() + 176, image.image.begin() + 192),
+              std::vector<std::uint8_t>(16, 0));
+    EXPECT_EQ(std::vector<std::uint8_t>(image.image.begin() + 192, image.image.end()),
+              std::vector<std::uint8_t>(bytes.size() - 192, 0));
   }
 }
 
