@@ -21,7 +21,7 @@ unsigned bc7SubsetOf(unsigned subsets, unsigned partition, unsigned texel);
 // The texel whose index has its top bit implied 0 in a subset of a partition.
 unsigned bc7Anchor(unsigned subsets, unsigned partition, unsigned subset);
 
-// An 8-bit value as an endpoint of bits plain bits (5, 7 or 8), or of bits plus a
+// An 8-bit value as an endpoint of bits plain bits (5 to 8), or of bits plus a
 // p-bit of the given value below them: the stored value and its squared error.
 struct Bc7Quantized {
   std::uint8_t value;

@@ -25,8 +25,8 @@ struct UastcBlock {
   unsigned subsetOf(unsigned texel) const { return pattern ? pattern->subsetOf[texel] : 0; }
 };
 
-// Decodes the 16 bytes at block (after initUastcTables). False for the reserved mode or fields out of range;
-// the caller's writers then leave the block untouched.
+// Decodes the 16 bytes at block (after initUastcTables). False for the reserved
+// mode or fields out of range; the caller's writers then leave the block untouched.
 bool decodeUastcBlock(const std::uint8_t* block, UastcBlock& out);
 
 }  // namespace gltf
