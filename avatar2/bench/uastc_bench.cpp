@@ -1,69 +1,100 @@
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <stdlib.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
 #include "Gltf/GltfImageFormat.h"
 #include "Gltf/GltfKtx2Transcode.h"
+#include "testkit/run_program.h"
 
 namespace {
 
-constexpr std::uint32_t kSize = 1024;
-constexpr std::uint32_t kLevels = 11;
+constexpr int kSize = 1024;
+constexpr std::uint64_t kBlocks = 87383;  // 1024x1024 and its ten smaller levels
 
-template <typename T>
-void put(std::vector<std::uint8_t>& bytes, std::size_t offset, T value) {
-  std::memcpy(bytes.data() + offset, &value, sizeof value);
+// A 1024x1024 picture of 4x4 areas of their own kind (smooth, edges, noise, grey,
+// alpha or not), which the encoder writes with most of its modes.
+std::vector<std::uint8_t> picture() {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kSize) * kSize * 4);
+  std::mt19937 random(1);
+  for (int by = 0; by < kSize; by += 4) {
+    for (int bx = 0; bx < kSize; bx += 4) {
+      const unsigned kind = random() % 4;
+      const bool alpha = random() % 2 == 0;
+      std::uint8_t a[4];
+      std::uint8_t b[4];
+      for (int c = 0; c < 4; ++c) {
+        a[c] = static_cast<std::uint8_t>(random());
+        b[c] = static_cast<std::uint8_t>(random());
+      }
+      for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+          std::uint8_t* out = rgba.data() + 4 * ((static_cast<std::size_t>(by) + y) * kSize + bx + x);
+          for (int c = 0; c < 4; ++c) {
+            switch (kind) {
+              case 0: out[c] = static_cast<std::uint8_t>(a[c] + (b[c] - a[c]) * (x + y) / 6); break;
+              case 1: out[c] = x < 2 ? a[c] : b[c]; break;
+              case 2: out[c] = static_cast<std::uint8_t>(a[c] + random() % 16); break;
+              default: out[c] = static_cast<std::uint8_t>(random()); break;
+            }
+          }
+          if (!alpha) out[3] = 255;
+        }
+      }
+    }
+  }
+  return rgba;
 }
 
-// A 1024x1024 UASTC container with its full mip chain (87,383 blocks), each block a
-// solid colour of its own.
-std::vector<std::uint8_t> makeContainer(std::uint64_t& blocks) {
-  constexpr std::uint8_t kIdentifier[12] = {0xAB, 0x4B, 0x54, 0x58, 0x20, 0x32, 0x30, 0xBB, 0x0D, 0x0A, 0x1A, 0x0A};
-  const std::uint64_t dataStart = 80 + 24 * kLevels;
-  std::vector<std::uint64_t> levelBlocks;
-  blocks = 0;
-  for (std::uint32_t r = 0; r < kLevels; ++r) {
-    const std::uint64_t side = std::max<std::uint64_t>(((kSize >> r) + 3) / 4, 1);
-    levelBlocks.push_back(side * side);
-    blocks += side * side;
+// The picture with its mips as a UASTC KTX2 file from the encoder the tests use;
+// empty when it cannot be made.
+std::vector<std::uint8_t> encodedTexture() {
+  std::string directory = (std::filesystem::temp_directory_path() / "uastc_bench.XXXXXX").string();
+  if (!mkdtemp(directory.data())) return {};
+  const std::filesystem::path png = std::filesystem::path(directory) / "texture.png";
+  const std::filesystem::path ktx2 = std::filesystem::path(directory) / "texture.ktx2";
+  const auto rgba = picture();
+  std::vector<std::uint8_t> bytes;
+  if (stbi_write_png(png.c_str(), kSize, kSize, 4, rgba.data(), kSize * 4)) {
+    const auto run = testkit::runProgram(
+        {UASTC_ENCODER, "-uastc", "-ktx2", "-ktx2_no_zstandard", "-mipmap", png.string(), "-output_file", ktx2.string()});
+    if (run && run->exitCode == 0) {
+      std::ifstream in(ktx2, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
   }
-  std::vector<std::uint8_t> bytes(dataStart + 16 * blocks, 0);
-  std::memcpy(bytes.data(), kIdentifier, sizeof kIdentifier);
-  put<std::uint32_t>(bytes, 16, 1);
-  put<std::uint32_t>(bytes, 20, kSize);
-  put<std::uint32_t>(bytes, 24, kSize);
-  put<std::uint32_t>(bytes, 36, 1);
-  put<std::uint32_t>(bytes, 40, kLevels);
-  std::uint64_t end = bytes.size();
-  for (std::uint32_t r = 0; r < kLevels; ++r) {
-    const std::uint64_t length = 16 * levelBlocks[r];
-    put<std::uint64_t>(bytes, 80 + 24 * r, end - length);
-    put<std::uint64_t>(bytes, 80 + 24 * r + 8, length);
-    put<std::uint64_t>(bytes, 80 + 24 * r + 16, length);
-    end -= length;
-  }
-  std::mt19937 random(1);
-  for (std::uint64_t offset = dataStart; offset < bytes.size(); offset += 16) {
-    const std::uint64_t block = 0x17u | (std::uint64_t{random()} << 5);
-    std::memcpy(bytes.data() + offset, &block, 5);
-  }
+  std::filesystem::remove_all(directory);
+  return bytes;
+}
+
+const std::vector<std::uint8_t>& texture() {
+  static const std::vector<std::uint8_t> bytes = encodedTexture();
   return bytes;
 }
 
 void transcode(benchmark::State& state, std::int32_t target) {
-  std::uint64_t blocks = 0;
-  const auto source = makeContainer(blocks);
+  const auto& source = texture();
+  if (source.empty()) {
+    state.SkipWithError("the UASTC encoder did not make the texture");
+    return;
+  }
   for (auto _ : state) {
     tinygltf::Image image;
     std::string error;
     if (!gltf::transcodeKtx2(source.data(), source.size(), image, error, target)) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(image.image.data());
   }
-  state.counters["blocks/s"] = benchmark::Counter(static_cast<double>(blocks * state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["blocks/s"] = benchmark::Counter(static_cast<double>(kBlocks * state.iterations()), benchmark::Counter::kIsRate);
   state.SetBytesProcessed(static_cast<std::int64_t>(source.size() * state.iterations()));
 }
 

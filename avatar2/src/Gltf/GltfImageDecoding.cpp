@@ -6,6 +6,7 @@
 #include "Gltf/GltfImageData.h"
 #include "Gltf/GltfImageFormat.h"
 #include "Gltf/GltfKtx2.h"
+#include "Gltf/GltfKtx2Transcode.h"
 #include "Gltf/GltfImageSignature.h"
 #include "Gltf/GltfStbImage.h"
 
@@ -106,9 +107,22 @@ bool Model::decodeAllImages() {
 
 bool Model::transcodeUastcImage(tinygltf::Image& image) {
   if (imageFormat(image) != image_format::Uastc) return true;
-  // No UASTC transcoder is built in: such an image cannot be handed to the host.
-  addError("Unexpected image format (" + std::to_string(image_format::Uastc) + ")");
-  return false;
+  // The container is read from the image's own bytes, moved out so that the
+  // transcode can fill the image, or from its buffer view.
+  std::vector<unsigned char> movedOut;
+  const std::uint8_t* bytes = nullptr;
+  std::size_t size = 0;
+  if (image.image.empty()) {
+    bufferViewBytes(*this, image.bufferView, bytes, size);
+  } else {
+    movedOut = std::move(image.image);
+    image.image.clear();
+    bytes = movedOut.data();
+    size = movedOut.size();
+  }
+  const bool transcoded = transcodeKtx2(bytes, size, image, errorOutput(), image_format::Bc7);
+  if (!transcoded && !movedOut.empty()) image.image = std::move(movedOut);
+  return transcoded;
 }
 
 bool Model::transcodeUastcImages() {

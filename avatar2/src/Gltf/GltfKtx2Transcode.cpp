@@ -4,7 +4,6 @@
 
 #include "Gltf/AstcBlockWriter.h"
 #include "Gltf/Bc7BlockWriter.h"
-#include "Gltf/Bc7Tables.h"
 #include "Gltf/GltfImageFormat.h"
 #include "Gltf/UastcBlock.h"
 
@@ -20,11 +19,6 @@ T read(const std::uint8_t* bytes, std::uint64_t offset) {
   T value;
   std::memcpy(&value, bytes + offset, sizeof(T));
   return value;
-}
-
-void initTables() {
-  initUastcTables();
-  initBc7Tables();
 }
 
 }  // namespace
@@ -78,7 +72,7 @@ bool transcodeKtx2(const std::uint8_t* bytes, std::size_t byteCount, tinygltf::I
     error += "ktx2 transcode: KTX2 mip image data size not divisible by block size (16)\n";
     return false;
   }
-  initTables();
+  initUastcTables();
   auto* const written = image.image.data();
   UastcBlock decoded;
   for (std::uint64_t offset = first; offset < last; offset += kBlockBytes) {

@@ -1,54 +1,72 @@
 #include "Gltf/UastcBlock.h"
 
-#include <mutex>
+#include "Gltf/AstcIntegerSequence.h"
+#include "Gltf/BlockBits.h"
 
 namespace gltf {
 namespace {
 
-// Modes by the block's first seven bits: the mode codes are prefix codes read from
-// the lowest bit, so each seven-bit value names the mode whose code it starts with.
-constexpr std::uint8_t kNoMode = 0xFF;
-std::array<std::uint8_t, 128> modeByLowBits;
-
-struct ModeCode {
-  std::uint8_t code;
-  std::uint8_t bits;
-  UastcBlock::Mode mode;
-};
-constexpr ModeCode kModeCodes[] = {
-    {0x17, 5, UastcBlock::Mode::Solid},
-};
-
-void buildTables() {
-  modeByLowBits.fill(kNoMode);
-  for (const ModeCode& entry : kModeCodes) {
-    for (unsigned value = 0; value < 128; ++value) {
-      if ((value & ((1u << entry.bits) - 1)) == entry.code) modeByLowBits[value] = static_cast<std::uint8_t>(entry.mode);
+// The endpoints' trits (quints) are stored first, five (three) to a base-3 (base-5)
+// number of 8 (7) bits, a last shorter group in as few bits as its values need;
+// then each value's plain bits.
+bool readEndpoints(BlockReader& reader, unsigned rangeIndex, unsigned count, std::uint8_t* out) {
+  const AstcRange range = astcRange(rangeIndex);
+  std::uint8_t digits[18] = {};
+  if (range.trits || range.quints) {
+    static constexpr std::uint8_t kTritGroupBits[6] = {0, 2, 4, 5, 7, 8};
+    static constexpr std::uint8_t kQuintGroupBits[4] = {0, 3, 5, 7};
+    const unsigned base = range.trits ? 3 : 5;
+    const unsigned groupSize = range.trits ? 5 : 3;
+    for (unsigned first = 0; first < count; first += groupSize) {
+      const unsigned values = count - first < groupSize ? count - first : groupSize;
+      unsigned packed = reader.read(range.trits ? kTritGroupBits[values] : kQuintGroupBits[values]);
+      for (unsigned i = 0; i < values; ++i) {
+        digits[first + i] = static_cast<std::uint8_t>(packed % base);
+        packed /= base;
+      }
+      if (packed != 0) return false;  // more than the group's values can hold
     }
   }
-}
-
-std::once_flag tablesOnce;
-
-// count bits (at most 8) starting at bit offset, lowest bit first.
-std::uint32_t bitsAt(const std::uint8_t* block, unsigned offset, unsigned count) {
-  std::uint32_t value = block[offset / 8] >> (offset % 8);
-  if (offset % 8 + count > 8) value |= std::uint32_t{block[offset / 8 + 1]} << (8 - offset % 8);
-  return value & ((1u << count) - 1);
+  for (unsigned i = 0; i < count; ++i) {
+    out[i] = static_cast<std::uint8_t>((digits[i] << range.bits) | reader.read(range.bits));
+  }
+  return true;
 }
 
 }  // namespace
 
-void initUastcTables() { std::call_once(tablesOnce, buildTables); }
-
-bool decodeUastcBlock(const std::uint8_t* block, UastcBlock& out) {
-  const std::uint8_t mode = modeByLowBits[block[0] & 0x7F];
-  if (mode == kNoMode) return false;
-  out.mode = static_cast<UastcBlock::Mode>(mode);
-  // A solid block: its colour as four 8-bit channels after the mode code; the rest
-  // are hints for other targets.
-  for (unsigned channel = 0; channel < 4; ++channel) {
-    out.solidColour[channel] = static_cast<std::uint8_t>(bitsAt(block, 5 + 8 * channel, 8));
+bool decodeUastcBlock(const std::uint8_t* bytes, UastcBlock& out) {
+  const unsigned mode = uastcModeOf(bytes[0]);
+  if (mode >= kUastcModeCount) return false;
+  const UastcMode& info = uastcMode(mode);
+  const Block128 block = Block128::load(bytes);
+  BlockReader reader{block, info.codeBits};
+  out.mode = static_cast<std::uint8_t>(mode);
+  if (mode == kUastcSolidMode) {
+    // Four 8-bit channels; the rest are hints for other targets.
+    for (auto& channel : out.solidColour) channel = static_cast<std::uint8_t>(reader.read(8));
+    return true;
+  }
+  reader.offset += info.hintBits;
+  out.pattern = nullptr;
+  if (info.patternSet != kNoPatterns) {
+    const unsigned count = uastcPatternCount(info.patternSet);
+    const unsigned index = reader.read(count > 16 ? 5 : 4);
+    if (index >= count) return false;
+    out.pattern = &uastcPattern(info.patternSet, index);
+  }
+  out.planeChannel = 0;
+  if (info.planes == 2) {
+    // Luminance-alpha blocks always give alpha its own plane.
+    out.planeChannel = static_cast<std::uint8_t>(info.components == 2 ? 3 : reader.read(2));
+  }
+  if (!readEndpoints(reader, info.endpointRange, info.subsets * info.components * 2u, out.endpoints.data())) return false;
+  const std::uint16_t anchors = out.pattern ? out.pattern->anchors : 1;
+  for (unsigned texel = 0; texel < 16; ++texel) {
+    const unsigned bits = info.weightBits - ((anchors >> texel) & 1u);
+    for (unsigned plane = 0; plane < info.planes; ++plane) {
+      out.weights[texel * info.planes + plane] = static_cast<std::uint8_t>(reader.read(bits));
+    }
   }
   return true;
 }

@@ -3,21 +3,30 @@
 #include <array>
 #include <cstdint>
 
+#include "Gltf/UastcTables.h"
+
 namespace gltf {
 
 // One UASTC 4x4 block, decoded to what the block writers need. Only the fields of
 // the block's mode are meaningful.
 struct UastcBlock {
-  enum class Mode : std::uint8_t { Solid };
-  Mode mode;
+  std::uint8_t mode;
+  std::uint8_t planeChannel;                // the channel of the second weight plane
+  const UastcPattern* pattern;              // the partition of a mode with subsets
   std::array<std::uint8_t, 4> solidColour;  // r, g, b, a
+  // Endpoint values in their ASTC range: per subset, per component, low then high.
+  std::array<std::uint8_t, 18> endpoints;
+  // Weights of uastcMode(mode).weightBits bits: per texel, per plane.
+  std::array<std::uint8_t, 32> weights;
+
+  bool solid() const { return mode == kUastcSolidMode; }
+  const UastcMode& info() const { return uastcMode(mode); }
+  // The UASTC subset of a texel.
+  unsigned subsetOf(unsigned texel) const { return pattern ? pattern->subsetOf[texel] : 0; }
 };
 
-// Builds the decoder's lookup tables; safe to call from several threads, the work is
-// done once per process.
-void initUastcTables();
-// Decodes the 16 bytes at block. False for a mode this decoder does not read or
-// fields out of range; block is then left untouched by the caller's writers.
+// Decodes the 16 bytes at block (after initUastcTables). False for the reserved
+// mode or fields out of range; the caller's writers then leave the block untouched.
 bool decodeUastcBlock(const std::uint8_t* block, UastcBlock& out);
 
 }  // namespace gltf

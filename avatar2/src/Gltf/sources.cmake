@@ -1,6 +1,7 @@
 find_package(zstd REQUIRED CONFIG)
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/AstcBlockWriter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AstcIntegerSequence.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Bc7BlockWriter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Bc7Tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfBinary.cpp
@@ -38,5 +39,6 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/GltfTinyImplementation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfVendorMetadata.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfVertexBufferItem.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/UastcBlock.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/UastcBlock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UastcTables.cpp)
 list(APPEND avatar2_links zstd::libzstd_shared)

@@ -1,5 +1,8 @@
 #include "avatar2_abi.h"
 
+#include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
+
 #include "../support/initialize_info.h"
 
 void Avatar2Abi::SetUp() {
@@ -26,6 +29,23 @@ kyxAvatar2InitializeInfo Avatar2Abi::defaultInfo() {
 void Avatar2Abi::start() {
   const kyxAvatar2InitializeInfo info = defaultInfo();
   ASSERT_EQ(initialize(&info), kyxAvatar2Result_Success);
+}
+
+void Avatar2Abi::startLoading(const char* uri) {
+  kyxAvatar2InitializeInfo info = defaultInfo();
+  info.resourceCallback = &Avatar2Abi::onResource;
+  info.resourceContext = &resources;
+  ASSERT_EQ(initialize(&info), kyxAvatar2Result_Success);
+  kyxAvatar2EntityCreateInfo entityInfo{};
+  entityInfo.features = kyxAvatar2EntityFeature_Rendering_Prims;
+  kyxAvatar2EntityId entity = 0;
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Create)(&entityInfo, &entity), kyxAvatar2Result_Success);
+  const kyxAvatar2EntityLoadSettings settings = AVATAR2_EXPORT(kyxAvatar2Entity_DefaultLoadSettings)();
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_LoadUri)(entity, uri, &settings, &loadRequest), kyxAvatar2Result_Success);
+}
+
+void Avatar2Abi::onResource(const kyxAvatar2ResourceNotice* notice, void* context) {
+  if (notice->status == 1) static_cast<std::vector<kyxAvatar2ResourceId>*>(context)->push_back(notice->resourceId);
 }
 
 void Avatar2Abi::onLog(int32_t level, const char* message, void* userData) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kyxAvatar2/kyxAvatar2_Asset.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "testkit/library_fixture.h"
 
@@ -23,6 +24,9 @@ class Avatar2Abi : public testkit::LibraryFixture {
   kyxAvatar2InitializeInfo defaultInfo();
   // Starts with defaultInfo() and fails the test unless it succeeds.
   void start();
+  // Starts with the ids of ready resources collected in resources, creates an entity
+  // that renders primitives and starts loading uri into it (loadRequest).
+  void startLoading(const char* uri);
 
   std::vector<LogLine> logLines();
   bool logged(const std::string& part);
@@ -30,8 +34,11 @@ class Avatar2Abi : public testkit::LibraryFixture {
   decltype(&kyxAvatar2_Initialize) initialize = nullptr;
   decltype(&kyxAvatar2_Shutdown) shutdown = nullptr;
   decltype(&kyxAvatar2_Update) update = nullptr;
+  std::vector<kyxAvatar2ResourceId> resources;
+  kyxAvatar2RequestId loadRequest = 0;
 
  private:
+  static void onResource(const kyxAvatar2ResourceNotice* notice, void* context);
   static void onLog(int32_t level, const char* message, void* userData);
   std::mutex logMutex_;
   std::vector<LogLine> log_;

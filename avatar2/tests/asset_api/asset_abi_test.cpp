@@ -68,9 +68,6 @@ TEST_F(AssetAbi, SubMeshKindsOfNames) {
 // loads it (the host runs the load's tasks itself), read through the asset interface.
 class DefaultAvatarAbi : public Avatar2Abi {
  protected:
-  static void onResource(const kyxAvatar2ResourceNotice* notice, void* context) {
-    if (notice->status == 1) static_cast<std::vector<kyxAvatar2ResourceId>*>(context)->push_back(notice->resourceId);
-  }
   // Runs tasks and frames until the request leaves the loading states or the frames run out.
   int32_t runFrames(kyxAvatar2RequestId request, int frames) {
     auto runTask = AVATAR2_EXPORT(kyxAvatar2_RunTask);
@@ -89,23 +86,10 @@ class DefaultAvatarAbi : public Avatar2Abi {
   // Starts with the resource notices, loads the default avatar into a new entity and
   // runs frames until its resource arrives.
   void loadDefaultAvatar() {
-    kyxAvatar2InitializeInfo info = defaultInfo();
-    info.resourceCallback = &DefaultAvatarAbi::onResource;
-    info.resourceContext = &resources;
-    ASSERT_EQ(initialize(&info), kyxAvatar2Result_Success);
-    kyxAvatar2EntityCreateInfo entityInfo{};
-    entityInfo.features = kyxAvatar2EntityFeature_Rendering_Prims;
-    kyxAvatar2EntityId entity = 0;
-    ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Create)(&entityInfo, &entity), kyxAvatar2Result_Success);
-    const kyxAvatar2EntityLoadSettings settings = AVATAR2_EXPORT(kyxAvatar2Entity_DefaultLoadSettings)();
-    ASSERT_EQ(
-        AVATAR2_EXPORT(kyxAvatar2Entity_LoadUri)(entity, "zip://models/default_model.glb", &settings, &loadRequest),
-        kyxAvatar2Result_Success);
+    ASSERT_NO_FATAL_FAILURE(startLoading("zip://models/default_model.glb"));
     runFrames(loadRequest, 200);
     ASSERT_FALSE(resources.empty());
   }
-  std::vector<kyxAvatar2ResourceId> resources;
-  kyxAvatar2RequestId loadRequest = 0;
 };
 
 TEST_F(DefaultAvatarAbi, LoadsFromTheArchiveAndReadsBack) {

@@ -81,12 +81,26 @@ TEST_P(RefusedFormats, FailTheLoad) {
   EXPECT_EQ(build(writer, ids), nullptr);
 }
 
-// 146 and 157 are the sRGB BC7 and unsigned ASTC 4 x 4 forms; 0 is UASTC, which no
-// built-in transcoder turns into blocks.
+// 146 and 157 are the sRGB BC7 and unsigned ASTC 4 x 4 forms.
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedFormats,
-                         ::testing::Values(RefusedCase{"bc7Srgb", 146}, RefusedCase{"astcUnsigned", 157},
-                                           RefusedCase{"uastc", 0}),
+                         ::testing::Values(RefusedCase{"bc7Srgb", 146}, RefusedCase{"astcUnsigned", 157}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// UASTC (vkFormat 0) is transcoded as the collection loads: its image is a BC7 item.
+TEST(Ktx2Images, UastcImagesBecomeBc7Items) {
+  asset::AssetIdCounter ids;
+  testkit::GlbWriter writer;
+  writer.addImage(gltf_test::ktx2Container(0, 8, 8, 2), "image/ktx2", "image0");
+  auto collection = build(writer, ids);
+  ASSERT_NE(collection, nullptr);
+  auto image = onlyImage(*collection);
+  ASSERT_NE(image, nullptr);
+  asset::ImageInfo info{};
+  image->getInfo(info);
+  EXPECT_EQ(info.format, 0xAA33790Du);
+  EXPECT_EQ(info.mipCount, 2u);
+  EXPECT_EQ(info.dataSize, 64u + 16);
+}
 
 TEST(Ktx2Levels, HeaderReadsFormatMipsAndCubeMaps) {
   tinygltf::Image image;

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "Gltf/AstcBlockWriter.h"
+#include "Gltf/Bc7BlockWriter.h"
 #include "Gltf/GltfImageFormat.h"
 #include "Gltf/GltfKtx2Transcode.h"
+#include "Gltf/UastcBlock.h"
 
 namespace {
 
@@ -130,6 +135,58 @@ TEST(Transcode, RandomBlocksKeepTheLayout) {
     EXPECT_EQ(image.mimeType, "image/ktx2");
     EXPECT_TRUE(image.as_is);
   }
+}
+
+// A block the decoder refuses (here the reserved mode) stays zero; the transcode
+// still succeeds.
+TEST(Transcode, RefusedBlocksStayZero) {
+  auto bytes = goodContainer();
+  std::fill(bytes.begin() + 176, bytes.end(), 0);
+  for (std::size_t offset = 176; offset < bytes.size(); offset += 16) bytes[offset] = 0x45;
+  bytes[176] = 0x17;  // the smallest level: one solid black block
+  for (const auto target : {gltf::image_format::Bc7, gltf::image_format::Astc4x4}) {
+    tinygltf::Image image;
+    std::string error;
+    ASSERT_TRUE(gltf::transcodeKtx2(bytes.data(), bytes.size(), image, error, target)) << error;
+    EXPECT_NE(std::vector<std::uint8_t>(image.image.begin() + 176, image.image.begin() + 192),
+              std::vector<std::uint8_t>(16, 0));
+    EXPECT_EQ(std::vector<std::uint8_t>(image.image.begin() + 192, image.image.end()),
+              std::vector<std::uint8_t>(bytes.size() - 192, 0));
+  }
+}
+
+// Each block read from and written to a buffer of exactly 16 bytes, so that a
+// reach past them shows under the address sanitizer; the reserved mode and packed
+// trits or quints out of range are refused.
+TEST(Transcode, RandomBlocksStayInTheirSixteenBytes) {
+  gltf::initUastcTables();
+  std::mt19937 random(11);
+  unsigned decoded = 0;
+  for (int i = 0; i < 20000; ++i) {
+    auto source = std::make_unique<std::uint8_t[]>(16);
+    for (int b = 0; b < 16; ++b) source[b] = static_cast<std::uint8_t>(random());
+    gltf::UastcBlock block;
+    if (!gltf::decodeUastcBlock(source.get(), block)) continue;
+    ++decoded;
+    auto bc7 = std::make_unique<std::uint8_t[]>(16);
+    auto astc = std::make_unique<std::uint8_t[]>(16);
+    gltf::writeBc7Block(block, bc7.get());
+    gltf::writeAstcBlock(block, astc.get());
+  }
+  EXPECT_GT(decoded, 10000u);
+  const std::uint8_t reserved[16] = {0x45};
+  gltf::UastcBlock block;
+  EXPECT_FALSE(gltf::decodeUastcBlock(reserved, block));
+  // Mode 0: 4-bit code 0001, 15 hint bits, then the packed trits of the endpoints
+  // (8 bits for the first five values): 255 is past 3^5.
+  std::uint8_t trits[16] = {};
+  trits[0] = 0x01;
+  trits[2] = 0xF8;
+  trits[3] = 0x07;
+  EXPECT_FALSE(gltf::decodeUastcBlock(trits, block));
+  trits[2] = 0x00;
+  trits[3] = 0x00;
+  EXPECT_TRUE(gltf::decodeUastcBlock(trits, block));
 }
 
 }  // namespace

@@ -1,50 +1,32 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include "Gltf/GltfImageFormat.h"
 #include "Gltf/GltfKtx2Transcode.h"
-#include "testkit/run_program.h"
-#include "testkit/temp_dir.h"
+#include "bc7_decoder.h"
+#include "uastc_oracle.h"
 
 namespace {
 
-using Rgba = std::array<std::uint8_t, 4>;
+using uastc_oracle::Kind;
+using uastc_oracle::Rgba;
+
+// BC7 holds endpoints in fewer bits than UASTC (5 bits per channel in its
+// three-subset mode) and interpolates with its own weights: each channel of a
+// decoded texel may differ from the UASTC texel by this much, and on average by far
+// less. The ASTC transcode is exact: its blocks are the oracle's.
+constexpr int kBc7MaxError = 8;
+constexpr double kBc7MeanError = 1.0;
 
 std::uint32_t bits(const std::uint8_t* block, unsigned offset, unsigned count) {
   std::uint32_t value = 0;
   for (unsigned i = 0; i < count; ++i) value |= ((block[(offset + i) / 8] >> ((offset + i) % 8)) & 1u) << i;
   return value;
-}
-
-// Texel t of a BC7 mode-5 block, decoded as the format describes it.
-Rgba decodeBc7Mode5(const std::uint8_t* block, unsigned t) {
-  EXPECT_EQ(bits(block, 0, 6), 1u << 5) << "not mode 5";
-  static constexpr unsigned kWeights[4] = {0, 21, 43, 64};
-  auto interpolate = [](unsigned a, unsigned b, unsigned w) { return ((64 - w) * a + w * b + 32) >> 6; };
-  const unsigned colourIndexAt = 66;
-  const unsigned colourIndex = t == 0 ? bits(block, colourIndexAt, 1) : bits(block, colourIndexAt + 1 + 2 * (t - 1), 2);
-  const unsigned alphaIndexAt = colourIndexAt + 31;
-  const unsigned alphaIndex = t == 0 ? bits(block, alphaIndexAt, 1) : bits(block, alphaIndexAt + 1 + 2 * (t - 1), 2);
-  Rgba texel{};
-  for (unsigned c = 0; c < 3; ++c) {
-    unsigned e0 = bits(block, 8 + 14 * c, 7);
-    unsigned e1 = bits(block, 15 + 14 * c, 7);
-    e0 = (e0 << 1) | (e0 >> 6);
-    e1 = (e1 << 1) | (e1 >> 6);
-    texel[c] = static_cast<std::uint8_t>(interpolate(e0, e1, kWeights[colourIndex]));
-  }
-  texel[3] = static_cast<std::uint8_t>(interpolate(bits(block, 50, 8), bits(block, 58, 8), kWeights[alphaIndex]));
-  return texel;
 }
 
 // The colour of an ASTC void-extent block, read as an 8-bit (sRGB) decode does.
@@ -55,25 +37,31 @@ Rgba decodeAstcVoidExtent(const std::uint8_t* block) {
   return texel;
 }
 
-std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+tinygltf::Image transcode(const std::vector<std::uint8_t>& source, std::int32_t target) {
+  tinygltf::Image image;
+  std::string error;
+  EXPECT_TRUE(gltf::transcodeKtx2(source.data(), source.size(), image, error, target)) << error;
+  EXPECT_EQ(error, "");
+  return image;
 }
 
-// Encodes a solid image with the UASTC encoder into a container without
-// supercompression, with or without mips.
-std::vector<std::uint8_t> encodeSolid(const testkit::TempDir& temp, int width, int height, Rgba colour, bool mips) {
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = colour[i % 4];
-  const auto png = temp.path() / "source.png";
-  const auto ktx2 = temp.path() / "source.ktx2";
-  EXPECT_NE(stbi_write_png(png.c_str(), width, height, 4, pixels.data(), width * 4), 0);
-  std::vector<std::string> argv{UASTC_ENCODER, "-uastc", "-ktx2", "-ktx2_no_zstandard", png.string(), "-output_file",
-                                ktx2.string()};
-  if (mips) argv.push_back("-mipmap");
-  const auto run = testkit::runProgram(argv);
-  EXPECT_TRUE(run.has_value() && run->exitCode == 0) << (run ? run->output : run.error());
-  return readFile(ktx2);
+// Outside the level data the transcoded container is the source but for bytes 12-15,
+// which name the target.
+void expectSameLayout(const std::vector<std::uint8_t>& source, const tinygltf::Image& image, std::int32_t target) {
+  ASSERT_EQ(image.image.size(), source.size());
+  const auto levels = uastc_oracle::ktx2Levels(source);
+  ASSERT_FALSE(levels.empty());
+  const std::uint64_t first = levels.back().offset;
+  const std::uint64_t last = levels.front().offset + levels.front().length;
+  std::uint32_t vkFormat = 0;
+  std::memcpy(&vkFormat, image.image.data() + 12, 4);
+  EXPECT_EQ(vkFormat, target == gltf::image_format::Bc7 ? 145u : 158u);
+  EXPECT_EQ(std::memcmp(image.image.data(), source.data(), 12), 0);
+  EXPECT_EQ(std::memcmp(image.image.data() + 16, source.data() + 16, first - 16), 0);
+  EXPECT_EQ(std::memcmp(image.image.data() + last, source.data() + last, source.size() - last), 0);
+  EXPECT_EQ(gltf::imageFormat(image), target);
+  EXPECT_EQ(gltf::mipCount(image), static_cast<int>(levels.size()));
+  EXPECT_EQ(image.mimeType, "image/ktx2");
 }
 
 struct SolidCase {
@@ -93,35 +81,20 @@ class SolidImages : public ::testing::TestWithParam<SolidCase> {
 // Every texel of every level decodes to the source colour exactly, in both targets.
 TEST_P(SolidImages, DecodeToTheSourceColour) {
   const SolidCase& solid = GetParam();
-  const auto source = encodeSolid(temp, solid.width, solid.height, solid.colour, solid.mips);
-  ASSERT_GE(source.size(), 80u);
-  std::uint64_t first = 0;
-  std::uint64_t last = 0;
-  std::memcpy(&first, source.data() + 80 + 24 * (solid.levels - 1), 8);
-  std::memcpy(&last, source.data() + 80, 8);
-  std::uint64_t levelZeroLength = 0;
-  std::memcpy(&levelZeroLength, source.data() + 88, 8);
-  last += levelZeroLength;
+  const auto source =
+      uastc_oracle::encode(temp, uastc_oracle::solidPicture(solid.width, solid.height, solid.colour), solid.mips);
+  const auto levels = uastc_oracle::ktx2Levels(source);
+  ASSERT_EQ(levels.size(), static_cast<std::size_t>(solid.levels));
   for (const auto target : {gltf::image_format::Bc7, gltf::image_format::Astc4x4}) {
-    tinygltf::Image image;
-    std::string error;
-    ASSERT_TRUE(gltf::transcodeKtx2(source.data(), source.size(), image, error, target)) << error;
-    ASSERT_EQ(image.image.size(), source.size());
-    std::uint32_t vkFormat = 0;
-    std::memcpy(&vkFormat, image.image.data() + 12, 4);
-    EXPECT_EQ(vkFormat, target == gltf::image_format::Bc7 ? 145u : 158u);
-    // Header, level index and metadata unchanged.
-    EXPECT_EQ(std::memcmp(image.image.data(), source.data(), 12), 0);
-    EXPECT_EQ(std::memcmp(image.image.data() + 16, source.data() + 16, first - 16), 0);
+    const tinygltf::Image image = transcode(source, target);
+    expectSameLayout(source, image, target);
     EXPECT_EQ(image.width, solid.width);
     EXPECT_EQ(image.height, solid.height);
-    EXPECT_EQ(gltf::imageFormat(image), target);
-    EXPECT_EQ(gltf::mipCount(image), solid.levels);
-    EXPECT_EQ(image.mimeType, "image/ktx2");
-    for (std::uint64_t offset = first; offset < last; offset += 16) {
+    for (std::uint64_t offset = levels.back().offset; offset < levels[0].offset + levels[0].length; offset += 16) {
       const std::uint8_t* block = image.image.data() + offset;
+      const auto bc7 = bc7_decoder::decode(block);
       for (unsigned t = 0; t < 16; ++t) {
-        const Rgba texel = target == gltf::image_format::Bc7 ? decodeBc7Mode5(block, t) : decodeAstcVoidExtent(block);
+        const Rgba texel = target == gltf::image_format::Bc7 ? bc7[t] : decodeAstcVoidExtent(block);
         ASSERT_EQ(texel, solid.colour) << "block at " << offset << ", texel " << t;
       }
     }
@@ -133,6 +106,77 @@ INSTANTIATE_TEST_SUITE_P(Oracle, SolidImages,
                                            SolidCase{"OddSizeAlpha", 13, 7, {1, 254, 127, 77}, false, 1},
                                            SolidCase{"OddSizeMips", 10, 6, {255, 0, 3, 128}, true, 4},
                                            SolidCase{"Black", 4, 4, {0, 0, 0, 0}, false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TextureCase {
+  const char* name;
+  Kind kind;
+  int width;
+  int height;
+  bool mips;
+};
+
+class OracleTextures : public ::testing::TestWithParam<TextureCase> {
+ protected:
+  testkit::TempDir temp;
+};
+
+// The ASTC transcode is the oracle's block for block; the BC7 transcode decodes to
+// the UASTC texels within the BC7 tolerance.
+TEST_P(OracleTextures, MatchTheOraclesTranscodes) {
+  const TextureCase& texture = GetParam();
+  const auto picture = uastc_oracle::makePicture(texture.kind, texture.width, texture.height, 17);
+  const auto source = uastc_oracle::encode(temp, picture, texture.mips);
+  const auto levels = uastc_oracle::ktx2Levels(source);
+  const auto oracle = uastc_oracle::unpack(temp, source);
+  ASSERT_EQ(oracle.astc.size(), levels.size());
+  ASSERT_EQ(oracle.texels.size(), levels.size());
+
+  const tinygltf::Image astc = transcode(source, gltf::image_format::Astc4x4);
+  expectSameLayout(source, astc, gltf::image_format::Astc4x4);
+  for (std::size_t r = 0; r < levels.size(); ++r) {
+    ASSERT_EQ(oracle.astc[r].size(), levels[r].length) << "level " << r;
+    std::size_t differing = 0;
+    for (std::size_t b = 0; b < levels[r].length; b += 16) {
+      differing += std::memcmp(astc.image.data() + levels[r].offset + b, oracle.astc[r].data() + b, 16) != 0;
+    }
+    EXPECT_EQ(differing, 0u) << "ASTC blocks of level " << r << " differ from the oracle's";
+  }
+
+  const tinygltf::Image bc7 = transcode(source, gltf::image_format::Bc7);
+  expectSameLayout(source, bc7, gltf::image_format::Bc7);
+  int maxError = 0;
+  double errorSum = 0;
+  std::size_t channels = 0;
+  for (std::size_t r = 0; r < levels.size(); ++r) {
+    const auto& expected = oracle.texels[r];
+    const int blocksWide = (expected.width + 3) / 4;
+    for (int y = 0; y < expected.height; ++y) {
+      for (int x = 0; x < expected.width; ++x) {
+        const std::size_t block = static_cast<std::size_t>(y / 4) * blocksWide + x / 4;
+        const auto texels = bc7_decoder::decode(bc7.image.data() + levels[r].offset + 16 * block);
+        const Rgba& texel = texels[(y % 4) * 4 + x % 4];
+        for (int c = 0; c < 4; ++c) {
+          const int error = std::abs(texel[c] - expected.rgba[4 * (static_cast<std::size_t>(y) * expected.width + x) + c]);
+          maxError = std::max(maxError, error);
+          errorSum += error;
+          ++channels;
+        }
+      }
+    }
+  }
+  EXPECT_LE(maxError, kBc7MaxError);
+  EXPECT_LE(errorSum / static_cast<double>(channels), kBc7MeanError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Oracle, OracleTextures,
+                         ::testing::Values(TextureCase{"Gradient64", Kind::Gradient, 64, 64, false},
+                                           TextureCase{"GradientOddMips", Kind::Gradient, 37, 22, true},
+                                           TextureCase{"Noise", Kind::Noise, 32, 32, false},
+                                           TextureCase{"NoiseAlphaMips", Kind::NoiseAlpha, 48, 16, true},
+                                           TextureCase{"NoiseOddSize", Kind::Noise, 13, 7, false},
+                                           TextureCase{"Blocks", Kind::Blocks, 128, 128, false},
+                                           TextureCase{"BlocksMips", Kind::Blocks, 64, 64, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
