@@ -69,12 +69,6 @@ TEST(BodyIKTracker, ConstructionReportsACalibrationReset) {
   EXPECT_EQ(tracker.modality(), 1);
 }
 
-// Poses whose wrists and elbows the tracker follows within the targets; the arms
-// of the others settle a few centimetres off (see the report of the issue).
-bool armsFollowed(const std::string& pose) {
-  return pose == "stand" || pose == "reach_up" || pose == "tpose" || pose == "sit";
-}
-
 TEST(BodyIKTracker, FollowsTheScriptedMotionOfEachModel) {
   for (BodyModelVersion version : kVersions) {
     BodyTrackingConfig config;
@@ -98,11 +92,9 @@ TEST(BodyIKTracker, FollowsTheScriptedMotionOfEachModel) {
       EXPECT_LT(e.heading, 10.0f * static_cast<float>(M_PI) / 180.0f);
       EXPECT_GT(result.confidence, 0.5f);
       EXPECT_EQ(result.cause, result.confidence >= 0.99f ? 1 : 2);
-      if (armsFollowed(frame.heldPose)) {
-        EXPECT_LT(e.wrist, 2.0f);
-        EXPECT_LT(e.wristAngle, 10.0f * static_cast<float>(M_PI) / 180.0f);
-        EXPECT_LT(e.elbow, 10.0f);
-      }
+      EXPECT_LT(e.wrist, 2.0f);
+      EXPECT_LT(e.wristAngle, 10.0f * static_cast<float>(M_PI) / 180.0f);
+      EXPECT_LT(e.elbow, 10.0f);
     }
     EXPECT_EQ(failures, 0);
   }
