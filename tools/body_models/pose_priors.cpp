@@ -14,8 +14,7 @@ float spread(const std::string& name, bool bentLegs) {
   if (has("leg_rz") && !has("upleg")) return bentLegs ? 0.12f : 0.06f;
   if (has("upleg")) return 0.15f;
   if (has("talocrural")) return 0.2f;
-  if (has("arm_rz") && !has("forearm")) return 0.2f;
-  if (has("arm_ry")) return 0.2f;
+  if (has("arm_ry") || (has("arm_rz") && !has("forearm"))) return 0.2f;
   if (has("arm_rx") || has("wrist")) return 0.35f;
   if (has("forearm")) return 0.3f;
   if (has("shoulder") || has("scap")) return 0.12f;
