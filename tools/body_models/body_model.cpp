@@ -20,15 +20,25 @@ using Eigen::Vector3f;
 // model facing +z, y up). The torso and head frames point x up, so that the root's
 // rx turns about the vertical; the right limbs mirror the left ones, so that one
 // parameter value gives mirrored poses on both sides.
-enum class Frame { World, Torso, LeftArm, RightArm, LeftLeg, RightLeg };
+//
+// A joint turns by rz, then ry, then rx about its frame's axes, so its arm loses a
+// degree of freedom when it points along the frame's z (ry at a quarter turn). The
+// upper arms' frames are therefore turned an eighth of a turn about the bone: their
+// z lies on the line from up-and-forward to down-and-back, well away from an arm
+// hanging down or reaching forward, up or sideways; the lost freedom is left to arms
+// raised halfway forward or lowered halfway behind the back.
+enum class Frame { World, Torso, LeftArm, RightArm, LeftUpperArm, RightUpperArm, LeftLeg, RightLeg };
 
 Matrix3f frameMatrix(Frame frame) {
+  const Matrix3f upperArmTurn = Eigen::AngleAxisf(static_cast<float>(M_PI) / 4.0f, Vector3f::UnitX()).toRotationMatrix();
   Matrix3f m;
   switch (frame) {
     case Frame::World: m.setIdentity(); break;
     case Frame::Torso: m << 0, 0, 1, 1, 0, 0, 0, 1, 0; break;
     case Frame::LeftArm: m << 1, 0, 0, 0, 0, 1, 0, -1, 0; break;
     case Frame::RightArm: m << 1, 0, 0, 0, 0, -1, 0, 1, 0; break;
+    case Frame::LeftUpperArm: m = frameMatrix(Frame::LeftArm) * upperArmTurn; break;
+    case Frame::RightUpperArm: m = frameMatrix(Frame::RightArm) * upperArmTurn; break;
     case Frame::LeftLeg: m << 0, 0, 1, -1, 0, 0, 0, -1, 0; break;
     case Frame::RightLeg: m << 0, 0, 1, 1, 0, 0, 0, 1, 0; break;
   }
@@ -59,10 +69,11 @@ std::vector<JointDef> joints(Model model) {
     const std::string s = side > 0 ? "l" : "r";
     const float x = static_cast<float>(side);
     const Frame arm = side > 0 ? Frame::LeftArm : Frame::RightArm;
+    const Frame upperArm = side > 0 ? Frame::LeftUpperArm : Frame::RightUpperArm;
     const int base = static_cast<int>(j.size());
     j.push_back({"b_" + s + "_shoulder", 5, {x * 3, 142, 0}, arm});
     j.push_back({scap + s + "_scap", base, {x * 10, 143, -2}, arm});
-    j.push_back({"b_" + s + "_arm", base + 1, {x * 19, 143, 0}, arm});
+    j.push_back({"b_" + s + "_arm", base + 1, {x * 19, 143, 0}, upperArm});
     j.push_back({"b_" + s + "_forearm", base + 2, {x * 50, 143, 0}, arm});
     j.push_back({"b_" + s + "_wrist_twist", base + 3, {x * 63.5f, 143, 0}, arm});
     j.push_back({"b_" + s + "_wrist", base + 4, {x * 77, 143, 0}, arm});
@@ -101,8 +112,8 @@ std::vector<ParamDef> armBlock(const std::string& s) {
   return {rot(s + "_shoulder_ry", "b_" + s + "_shoulder", "ry", -0.4f, 0.2f),
           rot(s + "_shoulder_rz", "b_" + s + "_shoulder", "rz", -0.3f, 0.3f),
           rot(s + "_arm_rx", "b_" + s + "_arm", "rx", -1.2f, 1.2f),
-          rot(s + "_arm_ry", "b_" + s + "_arm", "ry", -1.6f, 1.65f),
-          rot(s + "_arm_rz", "b_" + s + "_arm", "rz", -1.8f, 0.8f),
+          rot(s + "_arm_ry", "b_" + s + "_arm", "ry", -1.3f, 1.3f),
+          rot(s + "_arm_rz", "b_" + s + "_arm", "rz", -1.9f, 1.7f),
           rot(s + "_forearm_rz", "b_" + s + "_forearm", "rz", -2.4f, 0.05f),
           rot(s + "_wrist_twist_rx", "b_" + s + "_wrist_twist", "rx", -1.6f, 1.6f)};
 }

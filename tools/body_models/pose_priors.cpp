@@ -14,8 +14,7 @@ float spread(const std::string& name, bool bentLegs) {
   if (has("leg_rz") && !has("upleg")) return bentLegs ? 0.12f : 0.06f;
   if (has("upleg")) return 0.15f;
   if (has("talocrural")) return 0.2f;
-  if (has("arm_rz") && !has("forearm")) return 0.14f;
-  if (has("arm_ry")) return 0.2f;
+  if (has("arm_ry") || (has("arm_rz") && !has("forearm"))) return 0.2f;
   if (has("arm_rx") || has("wrist")) return 0.35f;
   if (has("forearm")) return 0.3f;
   if (has("shoulder") || has("scap")) return 0.12f;
@@ -42,10 +41,37 @@ std::vector<std::string> priorNames(bool withRootTilt) {
   return names;
 }
 
+// A component: a mean with independent spreads about it, optionally stretched
+// along one direction (a motion between two poses), whose covariance is then
+// diag(spread^2) + along along^T.
 struct Component {
   PoseValues mean;
   bool bentLegs;
+  PoseValues along;
 };
+
+float valueOf(const PoseValues& values, const std::string& name) {
+  auto found = values.find(name);
+  return found == values.end() ? 0.0f : found->second;
+}
+
+// The inverse covariance, column-major; the stretch is folded in with the
+// Sherman-Morrison formula.
+std::vector<float> inverseCovariance(const std::vector<std::string>& names, const Component& c) {
+  const size_t d = names.size();
+  std::vector<float> precision(d * d, 0.0f);
+  std::vector<double> scaled(d);  // diag(spread^-2) along
+  double stretch = 1.0;           // 1 + along^T diag(spread^-2) along
+  for (size_t i = 0; i < d; ++i) {
+    const double s = spread(names[i], c.bentLegs);
+    precision[i * d + i] = static_cast<float>(1.0 / (s * s));
+    scaled[i] = valueOf(c.along, names[i]) / (s * s);
+    stretch += scaled[i] * valueOf(c.along, names[i]);
+  }
+  for (size_t col = 0; col < d; ++col)
+    for (size_t row = 0; row < d; ++row) precision[col * d + row] -= static_cast<float>(scaled[row] * scaled[col] / stretch);
+  return precision;
+}
 
 std::vector<uint8_t> writePrior(const std::vector<std::string>& names, const std::vector<Component>& components) {
   std::vector<uint8_t> out;
@@ -58,22 +84,29 @@ std::vector<uint8_t> writePrior(const std::vector<std::string>& names, const std
   }
   for (size_t k = 0; k < components.size(); ++k) append(out, 0.0f);
   for (const Component& c : components)
-    for (size_t col = 0; col < d; ++col)
-      for (size_t row = 0; row < d; ++row) {
-        const float s = spread(names[row], c.bentLegs);
-        append(out, row == col ? 1.0f / (s * s) : 0.0f);
-      }
+    for (float value : inverseCovariance(names, c)) append(out, value);
   for (size_t dim = 0; dim < d; ++dim)
-    for (const Component& c : components) {
-      auto found = c.mean.find(names[dim]);
-      append(out, found == c.mean.end() ? 0.0f : found->second);
-    }
+    for (const Component& c : components) append(out, valueOf(c.mean, names[dim]));
   return out;
 }
 
-Component component(const std::string& pose, bool bentLegs) { return {plausiblePose(pose), bentLegs}; }
-Component between(const std::string& a, const std::string& b, bool bentLegs) {
-  return {blendPoses(plausiblePose(a), plausiblePose(b), 0.5f), bentLegs};
+Component component(const std::string& pose, bool bentLegs) { return {plausiblePose(pose), bentLegs, {}}; }
+
+bool isLeg(const std::string& name) {
+  return name.find("leg") != std::string::npos || name.find("talocrural") != std::string::npos;
+}
+
+// Halfway between two poses, its upper body stretched so that the whole way from
+// one to the other stays likely. The legs keep their spreads: a stretch there would
+// reach on past standing into knees bent backwards.
+Component motion(const std::string& from, const std::string& to, bool bentLegs) {
+  const PoseValues& a = plausiblePose(from);
+  const PoseValues& b = plausiblePose(to);
+  const PoseValues halfWay = blendPoses(a, b, 0.5f);
+  PoseValues along;
+  for (const auto& [name, value] : halfWay)
+    if (!isLeg(name)) along[name] = 0.5f * (valueOf(b, name) - valueOf(a, name));
+  return {halfWay, bentLegs, along};
 }
 
 }  // namespace
@@ -81,15 +114,16 @@ Component between(const std::string& a, const std::string& b, bool bentLegs) {
 std::vector<uint8_t> writeMainPosePrior() {
   return writePrior(priorNames(false),
                     {component("stand", false), component("tpose", false), component("reach_forward", false),
-                     component("reach_up", false), component("crouch", true), component("sit", true),
-                     between("stand", "reach_forward", false), between("stand", "reach_up", false),
-                     between("stand", "crouch", true), between("stand", "sit", true)});
+                     component("reach_up", false), component("reach_side", false), component("crouch", true),
+                     component("sit", true), motion("stand", "reach_forward", false), motion("stand", "reach_up", false),
+                     motion("stand", "crouch", true), motion("stand", "sit", true)});
 }
 
 std::vector<uint8_t> writeCompactPosePrior() {
   return writePrior(priorNames(true), {component("stand", false), component("sit", true),
-                                       component("reach_forward", false), component("reach_up", false),
-                                       component("tpose", false)});
+                                       motion("stand", "reach_forward", false), motion("stand", "reach_up", false),
+                                       component("tpose", false), component("reach_side", false),
+                                       motion("stand", "crouch", true)});
 }
 
 }  // namespace body_models

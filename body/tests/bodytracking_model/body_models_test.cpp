@@ -109,6 +109,28 @@ TEST(BuiltinBodyModels, PlausiblePosesAreWithinLimitsFreeOfCollisionsAndLikely) 
   }
 }
 
+// An upper arm whose rotation axes line up loses a degree of freedom there, and the
+// tracker cannot swing the arm out of that pose: in every pose a user takes, and on
+// the way to it from standing, no two axes of either upper arm come within 30 degrees.
+TEST(BuiltinBodyModels, UpperArmsKeepThreeDegreesOfFreedomInEveryPose) {
+  for (BodyModelVersion version : {BodyModelVersion::SUPERSIMPLE, BodyModelVersion::COBALT, BodyModelVersion::MIRA}) {
+    const BuiltinBodyModel model = builtinBodyModel(version);
+    const kinetra::Character c = loadBuiltinCharacter(model);
+    const auto& stand = body_models::plausiblePose("stand");
+    for (const auto& pose : body_models::plausiblePoses())
+      for (float t : {0.25f, 0.5f, 0.75f, 1.0f}) {
+        const kinetra::SkeletonState state = skeletonStateOf(c, poseParameters(c, body_models::blendPoses(stand, pose.values, t)));
+        for (const char* arm : {"b_l_arm", "b_r_arm"}) {
+          const kinetra::Matrix3f& axes = state.jointState.at(static_cast<size_t>(jointIndexOf(c, arm))).rotationAxis;
+          for (int a = 0; a < 3; ++a)
+            for (int b = a + 1; b < 3; ++b)
+              EXPECT_LT(std::abs(axes.col(a).normalized().dot(axes.col(b).normalized())), std::cos(30.0f * static_cast<float>(M_PI) / 180.0f))
+                  << model.loadMessage << " " << pose.name << " " << t << " " << arm << " axes " << a << " " << b;
+        }
+      }
+  }
+}
+
 TEST(BuiltinBodyModels, ProportionsAreHuman) {
   const kinetra::Character c = loadBuiltinCharacter(builtinBodyModel(BodyModelVersion::SUPERSIMPLE));
   const kinetra::SkeletonState rest = skeletonStateOf(c, kinetra::VectorXf::Zero(static_cast<Eigen::Index>(c.parameterTransform.name.size())));

@@ -4,9 +4,15 @@
 #include "fake_runtime.h"
 #include "synthetic_user.h"
 
+#include "xrlog/log.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace KYXBodyTracking {
 namespace {
@@ -69,12 +75,6 @@ TEST(BodyIKTracker, ConstructionReportsACalibrationReset) {
   EXPECT_EQ(tracker.modality(), 1);
 }
 
-// Poses whose wrists and elbows the tracker follows within the targets; the arms
-// of the others settle a few centimetres off (see the report of the issue).
-bool armsFollowed(const std::string& pose) {
-  return pose == "stand" || pose == "reach_up" || pose == "tpose" || pose == "sit";
-}
-
 TEST(BodyIKTracker, FollowsTheScriptedMotionOfEachModel) {
   for (BodyModelVersion version : kVersions) {
     BodyTrackingConfig config;
@@ -98,11 +98,9 @@ TEST(BodyIKTracker, FollowsTheScriptedMotionOfEachModel) {
       EXPECT_LT(e.heading, 10.0f * static_cast<float>(M_PI) / 180.0f);
       EXPECT_GT(result.confidence, 0.5f);
       EXPECT_EQ(result.cause, result.confidence >= 0.99f ? 1 : 2);
-      if (armsFollowed(frame.heldPose)) {
-        EXPECT_LT(e.wrist, 2.0f);
-        EXPECT_LT(e.wristAngle, 10.0f * static_cast<float>(M_PI) / 180.0f);
-        EXPECT_LT(e.elbow, 10.0f);
-      }
+      EXPECT_LT(e.wrist, 2.0f);
+      EXPECT_LT(e.wristAngle, 10.0f * static_cast<float>(M_PI) / 180.0f);
+      EXPECT_LT(e.elbow, 10.0f);
     }
     EXPECT_EQ(failures, 0);
   }
@@ -148,6 +146,71 @@ TEST(BodyIKTracker, AMarkerJumpResetsTheSolver) {
       // Only the way back, at full confidence, counts as a jump.
       EXPECT_EQ(resets.size(), 1u);
     }
+  }
+}
+
+// The messages of the tracker's channel since the last call. Installing the sink
+// once per process sends every line here instead of to standard output.
+std::vector<std::string> takeTrackerLog() {
+  static std::mutex mutex;
+  static std::vector<std::string> lines;
+  static const bool installed = [] {
+    xrlog::LogRegistry::instance().addSink(
+        "tracker-test",
+        [](int32_t, const char* tag, uint64_t tagLength, const char* message, uint64_t length, void*) {
+          if (std::string_view(tag, tagLength) == "BodyIK") {
+            std::lock_guard lock(mutex);
+            lines.emplace_back(message, length);
+          }
+          return 1;
+        },
+        nullptr);
+    return true;
+  }();
+  (void)installed;
+  std::lock_guard lock(mutex);
+  return std::exchange(lines, {});
+}
+
+// The counts are shared by every tracker of the process, so the cases look at the
+// spacing of the logged frames rather than at which frame comes first.
+TEST(BodyIKTracker, InvalidFramesAndMarkerJumpsAreLoggedAtTheirRates) {
+  bodytest::SyntheticUser user(BodyModelVersion::SUPERSIMPLE);
+  const kinetra::VectorXf stand = user.parameters(body_models::plausiblePose("stand"));
+  TrackingInputs far = user.inputs(stand);
+  far.at(MarkerType::RightHand).position = far.at(MarkerType::Head).position + kinetra::Vector3f(0, 0, 250);
+  far.at(MarkerType::RightHand).confidence = 0.2f;  // no jump
+  TrackingInputs moved = user.inputs(stand);
+  moved.at(MarkerType::LeftHand).position.z() += 100.0f;
+  const struct {
+    const char* message;
+    int period;
+    std::function<TrackingInputs(int)> frame;
+  } cases[] = {
+      {"Invalid inputs, cannot process tracking", 30, [&](int) { return far; }},
+      {"Reset due to marker jump", 10, [&](int i) { return i % 2 == 0 ? moved : user.inputs(stand); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    BodyIKTracker tracker{BodyTrackingConfig()};
+    solveFrame(tracker, user.inputs(stand));
+    takeTrackerLog();
+    auto loggedFrames = [&](int count) {
+      std::vector<int> logged;
+      for (int i = 0; i < count; ++i) {
+        solveFrame(tracker, c.frame(i));
+        for (const std::string& line : takeTrackerLog())
+          if (line == c.message) logged.push_back(i);
+      }
+      return logged;
+    };
+    const std::vector<int> logged = loggedFrames(3 * c.period);
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_EQ(logged[1] - logged[0], c.period);
+    EXPECT_EQ(logged[2] - logged[1], c.period);
+    // In debug mode every occurrence is logged.
+    tracker.setDebugMode(true);
+    EXPECT_EQ(loggedFrames(4).size(), 4u);
   }
 }
 
