@@ -1,6 +1,14 @@
 #ifndef QUENBY_XR_AUDIO_H
 #define QUENBY_XR_AUDIO_H
 
+/* The flat audio interface: plain C functions over one opaque context. Results are
+   0 on success, 2000 when an operation failed, 2001 for an invalid parameter, 2005
+   when the context is not initialised, 2017 when an allocation failed, 2018 when a
+   mesh operation failed and 2019 for what is unsupported. Refusals are logged under
+   the function's own name. Host vectors use x right, y up and -z forward. */
+
+#include <stdint.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -12,6 +20,156 @@ extern "C" {
 QUENBY_XR_AUDIO_EXPORT float* zq_AllocSamples(int count);
 /* Frees a block of zq_AllocSamples; null is ignored. */
 QUENBY_XR_AUDIO_EXPORT void zq_FreeSamples(float* buffer);
+
+typedef struct kyxAudioFlatContext kyxAudioFlatContext;
+
+/* What creation and initialisation read (20 bytes). */
+typedef struct kyxAudioFlatConfiguration {
+  uint32_t size;          /* 20 */
+  int32_t MaxNumSources;  /* voice slots, at least 1 */
+  int32_t sampleRate;     /* 16000 .. 48000 */
+  int32_t bufferLength;   /* frames per block, 128 .. 65536, at most one second */
+  uint32_t flags;         /* 0x10: the context runs without its lock */
+} kyxAudioFlatConfiguration;
+
+/* Context */
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateContext(kyxAudioFlatContext** context,
+                                                      const kyxAudioFlatConfiguration* configuration);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateContextInternal(kyxAudioFlatContext** context,
+                                                              const kyxAudioFlatConfiguration* configuration,
+                                                              int32_t value);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_InitializeContext(kyxAudioFlatContext* context,
+                                                          const kyxAudioFlatConfiguration* configuration);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ShutdownContext(kyxAudioFlatContext* context);
+QUENBY_XR_AUDIO_EXPORT void kyxAudio_DestroyContext(kyxAudioFlatContext* context);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_Enable(kyxAudioFlatContext* context, int32_t index, int32_t value);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_IsEnabled(kyxAudioFlatContext* context, int32_t index, int32_t* value);
+QUENBY_XR_AUDIO_EXPORT const char* kyxAudio_GetVersion(int32_t* major, int32_t* minor, int32_t* patch);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetInternalContext(kyxAudioFlatContext* context, void** renderer);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetUnitScale(kyxAudioFlatContext* context, float* scale);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetUnitScale(kyxAudioFlatContext* context, float scale);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetPerformanceCounter(kyxAudioFlatContext* context, int32_t index,
+                                                              int64_t* count, double* microseconds);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ResetPerformanceCounter(kyxAudioFlatContext* context, int32_t index);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSourceUpdatePeriod(kyxAudioFlatContext* context, float seconds);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetPropagationQuality(kyxAudioFlatContext* context, float quality);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetPropagationThreadAffinity(kyxAudioFlatContext* context, uint64_t mask);
+QUENBY_XR_AUDIO_EXPORT float* kyxAudio_AllocSamples(int32_t count);
+QUENBY_XR_AUDIO_EXPORT void kyxAudio_FreeSamples(float* buffer);
+
+/* Profiler link: an ENet server on a loopback port (2121 unless set). */
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetProfilerEnabled(kyxAudioFlatContext* context, int32_t enable);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetProfilerPort(kyxAudioFlatContext* context, uint32_t port);
+
+/* Sound sources (voice slots by index) */
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAudioSourcePos(kyxAudioFlatContext* context, int32_t sound, float x,
+                                                          float y, float z);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAudioSourceVectors(kyxAudioFlatContext* context, int32_t sound, float x,
+                                                              float y, float z, float forwardX, float forwardY,
+                                                              float forwardZ, float upX, float upY, float upZ);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAudioSourceRange(kyxAudioFlatContext* context, int32_t sound,
+                                                            float rangeMin, float rangeMax);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAudioSourceRadius(kyxAudioFlatContext* context, int32_t sound,
+                                                             float radius);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAudioSourceAttenuationMode(kyxAudioFlatContext* context, int32_t sound,
+                                                                      uint32_t mode, float gain);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAudioSourceFlags(kyxAudioFlatContext* context, int32_t sound,
+                                                            uint32_t flags);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAudioHrtfIntensity(kyxAudioFlatContext* context, int32_t sound,
+                                                              float intensity);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAudioReflectionsSendLevel(kyxAudioFlatContext* context, int32_t sound,
+                                                                     float level);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAudioReverbSendLevel(kyxAudioFlatContext* context, int32_t sound,
+                                                                float level);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetNearFieldDistance(kyxAudioFlatContext* context, int32_t sound,
+                                                             float distance);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSourceDirectEnabled(kyxAudioFlatContext* context, int32_t sound,
+                                                               int32_t on);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSourceDirectivityEnabled(kyxAudioFlatContext* context, int32_t sound,
+                                                                    int32_t on);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSourceDirectivityIntensity(kyxAudioFlatContext* context, int32_t sound,
+                                                                      float intensity);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSourceDirectivityPattern(kyxAudioFlatContext* context, int32_t sound,
+                                                                    uint32_t pattern);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSourceOcclusionStrength(kyxAudioFlatContext* context, int32_t sound,
+                                                                   float strength);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAmbiDirectEnabled(kyxAudioFlatContext* context, int32_t sound, int32_t on);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ResetAudioSource(kyxAudioFlatContext* context, int32_t sound);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioSourcePos(kyxAudioFlatContext* context, int32_t sound, float* x,
+                                                          float* y, float* z);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioSourceRange(kyxAudioFlatContext* context, int32_t sound,
+                                                            float* rangeMin, float* rangeMax);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioSourceRadius(kyxAudioFlatContext* context, int32_t sound,
+                                                             float* radius);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioSourceAttenuationMode(kyxAudioFlatContext* context, int32_t sound,
+                                                                      int32_t* mode, float* gain);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioSourceFlags(kyxAudioFlatContext* context, int32_t sound,
+                                                            uint32_t* flags);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioHrtfIntensity(kyxAudioFlatContext* context, int32_t sound,
+                                                              float* intensity);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioReflectionsSendLevel(kyxAudioFlatContext* context, int32_t sound,
+                                                                     float* level);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioReverbSendLevel(kyxAudioFlatContext* context, int32_t sound,
+                                                                float* level);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetSourceDirectEnabled(kyxAudioFlatContext* context, int32_t sound,
+                                                               int32_t* on);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetSourceDirectivityEnabled(kyxAudioFlatContext* context, int32_t sound,
+                                                                    int32_t* on);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetSourceDirectivityIntensity(kyxAudioFlatContext* context, int32_t sound,
+                                                                      float* intensity);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetSourceDirectivityPattern(kyxAudioFlatContext* context, int32_t sound,
+                                                                    uint32_t* pattern);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioSourceOverallGain(kyxAudioFlatContext* context, int32_t sound,
+                                                                  float* gain);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioSourceDiffractedPosition(kyxAudioFlatContext* context, int32_t sound,
+                                                                         float* x, float* y, float* z);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CalculateSphericalHarmonicProjection(kyxAudioFlatContext* context,
+                                                                             int32_t sound, const float* coefficients,
+                                                                             float* value);
+
+/* Listener */
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetListenerVectors(kyxAudioFlatContext* context, float x, float y, float z,
+                                                           float forwardX, float forwardY, float forwardZ, float upX,
+                                                           float upY, float upZ);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetListenerVectors(kyxAudioFlatContext* context, float* x, float* y, float* z,
+                                                           float* forwardX, float* forwardY, float* forwardZ,
+                                                           float* upX, float* upY, float* upZ);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetHeadRadius(kyxAudioFlatContext* context, float radius);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetHeadRadius(kyxAudioFlatContext* context, float* radius);
+
+/* Real time, once per block on the audio thread: each voice, then one mix-in. Status
+   of a voice: bit 0 its output ended, bit 1 it was processed. Status of the reverb: 1
+   nothing rendered, 2 rendered, plus 1 when its tail ended in this block. */
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SpatializeMonoSourceLR(kyxAudioFlatContext* context, int32_t sound,
+                                                               uint32_t* status, float* left, float* right,
+                                                               const float* input);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SpatializeMonoSourceInterleaved(kyxAudioFlatContext* context, int32_t sound,
+                                                                        uint32_t* status, float* output,
+                                                                        const float* input);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ProcessSharedReverbAmbi(kyxAudioFlatContext* context, uint32_t* status,
+                                                                float* ambisonic);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_MixInSharedReverbLR(kyxAudioFlatContext* context, uint32_t* status,
+                                                            float* left, float* right);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_MixInSharedReverbInterleaved(kyxAudioFlatContext* context, uint32_t* status,
+                                                                     float* output);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_MixInSharedReverbAndAmbiLR(kyxAudioFlatContext* context,
+                                                                   const float* ambisonic, uint32_t* status,
+                                                                   float* left, float* right);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_MixInSharedReverbAndInterleavedAmbi(kyxAudioFlatContext* context,
+                                                                            const float* ambisonic, uint32_t* status,
+                                                                            float* output);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ProcessQuadBinaural(const float* front, const float* right, const float* back,
+                                                            const float* left, float forwardX, float forwardY,
+                                                            float forwardZ, int32_t frames, float* output);
+
+/* Reflection model (0 static box, 1 dynamic room, 2 automatic, 3 propagation) and the
+   room-model updates */
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetReflectionModel(kyxAudioFlatContext* context, uint32_t model);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelAsync(kyxAudioFlatContext* context, int32_t unused0,
+                                                             int32_t unused1);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlocking(kyxAudioFlatContext* context);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlockingNonRealTime(kyxAudioFlatContext* context,
+                                                                           float elapsedSeconds);
 
 #ifdef __cplusplus
 }
