@@ -171,6 +171,72 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlocking(kyxAudioFlatCont
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlockingNonRealTime(kyxAudioFlatContext* context,
                                                                            float elapsedSeconds);
 
+/* The simple box-room record (40 bytes). */
+typedef struct kyxAudioBoxRoomParameters {
+  uint32_t size; /* 40 */
+  float reflectNegX, reflectPosX, reflectPosY, reflectNegY, reflectHostPosZ, reflectHostNegZ;
+  float width, height, depth;
+} kyxAudioBoxRoomParameters;
+
+/* The advanced box-room record (128 bytes): four band reflections per wall. */
+typedef struct kyxAudioAdvancedBoxRoomParameters {
+  uint32_t size; /* 128 */
+  float bandsNegX[4], bandsPosX[4], bandsPosY[4], bandsNegY[4], bandsHostPosZ[4], bandsHostNegZ[4];
+  float width, height, depth;
+  uint32_t lockToListener; /* not 0: the box follows the listener */
+  float position[3];       /* room centre, host coordinates */
+} kyxAudioAdvancedBoxRoomParameters;
+
+/* The dynamic room's ray caster: origin and direction (host units and axes) in, the
+   hit point, its normal and four band reflections out (zero for a miss). */
+typedef void (*kyxAudioRaycastCallback)(const float origin[3], const float direction[3], float hit[3],
+                                        float normal[3], float bands[4], void* userData);
+
+/* Room, reverb and HRTF settings */
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSimpleBoxRoomParameters(kyxAudioFlatContext* context,
+                                                                   const kyxAudioBoxRoomParameters* room);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetSimpleBoxRoomParameters(kyxAudioFlatContext* context,
+                                                                   kyxAudioBoxRoomParameters* room);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAdvancedBoxRoomParameters(kyxAudioFlatContext* context,
+                                                                     const kyxAudioAdvancedBoxRoomParameters* room);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAdvancedBoxRoomParameters(kyxAudioFlatContext* context,
+                                                                     kyxAudioAdvancedBoxRoomParameters* room);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAdvancedBoxRoomParametersUnity(kyxAudioFlatContext* context, float width,
+                                                                          float height, float depth,
+                                                                          uint8_t lockToListener, float x, float y,
+                                                                          float z, const float* bandReflections);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetRoomDimensions(kyxAudioFlatContext* context, float* extents,
+                                                          float* reflections, float* position);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetRoomClutterFactor(kyxAudioFlatContext* context, const float* factors);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetRoomClutterFactor(kyxAudioFlatContext* context, float* factors);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetReflectionBounceCount(kyxAudioFlatContext* context, uint32_t count);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetRenderMode(kyxAudioFlatContext* context, int32_t mode);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetRenderMode(kyxAudioFlatContext* context, int32_t* mode);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetDynamicRoomRaysPerSecond(kyxAudioFlatContext* context, int32_t rays);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetDynamicRoomInterpSpeed(kyxAudioFlatContext* context, float speed);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetDynamicRoomMaxWallDistance(kyxAudioFlatContext* context, float distance);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetDynamicRoomRaysRayCacheSize(kyxAudioFlatContext* context, int32_t size);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AssignRaycastCallback(kyxAudioFlatContext* context,
+                                                              kyxAudioRaycastCallback callback, void* userData);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetRaycastHits(kyxAudioFlatContext* context, float* points, float* normals,
+                                                       int32_t count);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSharedReverbWetLevel(kyxAudioFlatContext* context, float level);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetSharedReverbWetLevel(kyxAudioFlatContext* context, float* level);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetDiffractionOrder(kyxAudioFlatContext* context, uint32_t order);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_LoadHRTFDataSet(kyxAudioFlatContext* context, const char* path,
+                                                        int32_t* index);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_LoadHRTFDataSetMemory(kyxAudioFlatContext* context, const void* data,
+                                                              int64_t byteCount, int32_t* index);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetHRTFDataSetIndex(kyxAudioFlatContext* context, int32_t index);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetHRTFDataSetIRCount(kyxAudioFlatContext* context, int32_t index,
+                                                              int32_t* count);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetHRTFInterpolationMode(kyxAudioFlatContext* context, int32_t mode,
+                                                                  int32_t scheme);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetHRTFInterpolationMode(kyxAudioFlatContext* context, int32_t* mode,
+                                                                  int32_t* scheme);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetHRTFModeSphericalHarmonicsEnabled(int32_t enabled);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetHRTFSphericalHarmonicsOrder(int32_t order);
+
 #ifdef __cplusplus
 }
 #endif
