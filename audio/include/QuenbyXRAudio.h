@@ -237,6 +237,58 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetHRTFInterpolationMode(kyxAudioFlatCon
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetHRTFModeSphericalHarmonicsEnabled(int32_t enabled);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetHRTFSphericalHarmonicsOrder(int32_t order);
 
+/* Ambisonic streams: format 0 is first order W, X, Y, Z with W scaled by 1.4142135,
+   format 1 ACN order with SN3D normalisation; orders 1 to 8, (order + 1)^2 channels.
+   A stream must be destroyed before its context. */
+typedef struct kyxAudioAmbisonicStream kyxAudioAmbisonicStream;
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateAmbisonicStream(kyxAudioFlatContext* context, int32_t sampleRate,
+                                                              int32_t blockLength, int32_t format, int32_t order,
+                                                              kyxAudioAmbisonicStream** stream);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroyAmbisonicStream(kyxAudioAmbisonicStream* stream);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ResetAmbisonicStream(kyxAudioAmbisonicStream* stream);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAmbisonicOrientation(kyxAudioAmbisonicStream* stream, float forwardX,
+                                                                float forwardY, float forwardZ, float upX, float upY,
+                                                                float upZ);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAmbisonicOrientation(kyxAudioAmbisonicStream* stream, float* forwardX,
+                                                                float* forwardY, float* forwardZ, float* upX,
+                                                                float* upY, float* upZ);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAmbisonicRenderMode(kyxAudioAmbisonicStream* stream, int32_t mode);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAmbisonicRenderMode(kyxAudioAmbisonicStream* stream, int32_t* mode);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ProcessAmbisonicStreamInterleaved(kyxAudioFlatContext* context,
+                                                                          kyxAudioAmbisonicStream* stream,
+                                                                          const float* input, float* output,
+                                                                          int32_t frames);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ProcessNoninterleavedAmbisonicStreamLR(kyxAudioFlatContext* context,
+                                                                               kyxAudioAmbisonicStream* stream,
+                                                                               const float* input, float* left,
+                                                                               float* right, int32_t frames);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ProcessAmbisonicStreamInternalLR(kyxAudioFlatContext* context,
+                                                                         kyxAudioAmbisonicStream* stream,
+                                                                         const float* input, float* output,
+                                                                         float* secondOutput, int32_t frames,
+                                                                         int32_t inputStride, int32_t interleaved);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_MonoToAmbisonic(const float* input, float x, float y, float z, int32_t format,
+                                                        int32_t order, float* output, int32_t frames);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAmbisonicReflectionOrder(kyxAudioFlatContext* context, int32_t order);
+
+/* Spectrum analyzer: Hamming-windowed frames of a transform size (a multiple of 32
+   whose quarter factors into 2, 3 and 5), averaged per channel. */
+typedef struct kyxAudioSpectrumAnalyzer kyxAudioSpectrumAnalyzer;
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateSpectrumAnalyzer(int32_t channels, int32_t fftSize, int32_t overlap,
+                                                               kyxAudioSpectrumAnalyzer** analyzer);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroySpectrumAnalyzer(kyxAudioSpectrumAnalyzer* analyzer);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ResetSpectrumAnalyzer(kyxAudioSpectrumAnalyzer* analyzer);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SpectrumAnalyzerProcessBufferInterleaved(kyxAudioSpectrumAnalyzer* analyzer,
+                                                                                 const float* input, int32_t frames,
+                                                                                 int32_t channels);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SpectrumAnalyzerGetSpectrumInterleaved(kyxAudioSpectrumAnalyzer* analyzer,
+                                                                               float* magnitudes);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SpectrumAnalyzerGetSpectrumAmbisonic(kyxAudioSpectrumAnalyzer* analyzer,
+                                                                             const float* coefficients,
+                                                                             float* magnitudes);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SpectrumAnalyzerCalculateAmbisonicCoefficients(
+    kyxAudioSpectrumAnalyzer* analyzer, float x, float y, float z, int32_t order, float* coefficients);
+
 #ifdef __cplusplus
 }
 #endif
