@@ -289,6 +289,127 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SpectrumAnalyzerGetSpectrumAmbisonic(kyx
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SpectrumAnalyzerCalculateAmbisonicCoefficients(
     kyxAudioSpectrumAnalyzer* analyzer, float x, float y, float z, int32_t order, float* coefficients);
 
+/* The engine's native audio plug-in interface (API version 0x10300): the records the
+   engine and the plug-in exchange. */
+typedef struct UnityAudioEffectState UnityAudioEffectState;
+typedef int (*UnityAudioEffectCallback)(UnityAudioEffectState* state);
+typedef int (*UnityAudioEffectProcessCallback)(UnityAudioEffectState* state, float* input, float* output,
+                                               unsigned int frames, int inputChannels, int outputChannels);
+typedef int (*UnityAudioEffectSetPositionCallback)(UnityAudioEffectState* state, unsigned int position);
+typedef int (*UnityAudioEffectSetFloatCallback)(UnityAudioEffectState* state, int index, float value);
+typedef int (*UnityAudioEffectGetFloatCallback)(UnityAudioEffectState* state, int index, float* value,
+                                                char* valueText);
+typedef int (*UnityAudioEffectGetBufferCallback)(UnityAudioEffectState* state, const char* name, float* buffer,
+                                                 int samples);
+typedef int (*UnityAudioEffectDistanceAttenuationCallback)(UnityAudioEffectState* state, float distance,
+                                                           float attenuationIn, float* attenuationOut);
+
+typedef struct UnityAudioParameterDefinition { /* 64 bytes */
+  char name[16];
+  char unit[16];
+  const char* description;
+  float min, max, defaultval, displayscale, displayexponent;
+} UnityAudioParameterDefinition;
+
+typedef struct UnityAudioEffectDefinition { /* 136 bytes */
+  uint32_t structsize;
+  uint32_t paramstructsize;
+  uint32_t apiversion;
+  uint32_t pluginversion;
+  uint32_t channels; /* not used */
+  uint32_t numparameters;
+  uint64_t flags; /* 2 spatializer, 4 ambisonic decoder */
+  char name[32];
+  UnityAudioEffectCallback create;
+  UnityAudioEffectCallback release;
+  UnityAudioEffectCallback reset;
+  UnityAudioEffectProcessCallback process;
+  UnityAudioEffectSetPositionCallback setposition;
+  UnityAudioParameterDefinition* paramdefs;
+  UnityAudioEffectSetFloatCallback setfloatparameter;
+  UnityAudioEffectGetFloatCallback getfloatparameter;
+  UnityAudioEffectGetBufferCallback getfloatbuffer;
+} UnityAudioEffectDefinition;
+
+typedef struct UnityAudioSpatializerData {
+  float listenermatrix[16]; /* column-major */
+  float sourcematrix[16];
+  float spatialblend;
+  float reverbzonemix;
+  float spread;
+  float stereopan;
+  UnityAudioEffectDistanceAttenuationCallback distanceattenuationcallback;
+  float minDistance;
+  float maxDistance;
+} UnityAudioSpatializerData;
+
+typedef struct UnityAudioAmbisonicData {
+  float listenermatrix[16];
+  float sourcematrix[16];
+  float spatialblend;
+  float reverbzonemix;
+  float spread;
+  float stereopan;
+  int32_t ambisonicOutChannels;
+} UnityAudioAmbisonicData;
+
+struct UnityAudioEffectState { /* 80 bytes */
+  uint32_t structsize;
+  uint32_t samplerate;
+  uint64_t currdsptick;
+  uint64_t prevdsptick;
+  float* sidechainbuffer;
+  void* effectdata;
+  uint32_t flags; /* 2 paused, 4 muted */
+  void* internal;
+  UnityAudioSpatializerData* spatializerdata;
+  uint32_t dspbuffersize;
+  uint32_t hostapiversion;
+  UnityAudioAmbisonicData* ambisonicdata;
+};
+
+/* The plug-in's two effects, "Quenby XR Audio" and "Quenby XR Audio Reflection":
+   writes the table's address and returns 2. */
+QUENBY_XR_AUDIO_EXPORT int UnityGetAudioEffectDefinitions(UnityAudioEffectDefinition*** definitions);
+
+/* The host scripts' exports over the plug-in's one shared context. */
+QUENBY_XR_AUDIO_EXPORT float* QuenbyXRAudio_AllocBuffer(int32_t count, float** buffer);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_GetMaxNumSpatializedSounds(void);
+QUENBY_XR_AUDIO_EXPORT void QuenbyXRAudio_GetVersion(int32_t* major, int32_t* minor, int32_t* patch);
+QUENBY_XR_AUDIO_EXPORT void QuenbyXRAudio_SetGlobalVoiceLimit(int32_t limit);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_SetProfilerEnabled(int32_t enabled);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_SetProfilerPort(int32_t port);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_AssignRaycastCallback(kyxAudioRaycastCallback callback,
+                                                                         void* userData);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_CalculateSpectrum(const float* samples, int32_t count,
+                                                                     float* magnitudes);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_GetAmbisonicSourceCount(int32_t* count);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_GetRaycastHits(float* points, float* normals, int32_t count);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_GetRoomDimensions(float* extents, float* reflections,
+                                                                     float* position);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_GetSpatialSourceCount(int32_t* count);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_InitializeInternalContext(int32_t sampleRate,
+                                                                             int32_t bufferLength);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_SetDynamicRoomInterpSpeed(float speed);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_SetDynamicRoomMaxWallDistance(float distance);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_SetDynamicRoomRaysPerSecond(int32_t rays);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_SetDynamicRoomRaysRayCacheSize(int32_t size);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_SetReflectionModel(int32_t model);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_UpdateRoomModel(void);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetPluginContext(kyxAudioFlatContext** context, int32_t value);
+
+/* Writer hooks this library does not support: each answers 2019. */
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_Tamsfield_CloseFileWriters(void);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_Tamsfield_Init(void);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_Tamsfield_IsEnabled(void);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_Tamsfield_SetInputWriterFilePath(void);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_Tamsfield_SetOutputWriterFilePath(void);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudioUnity_kyxAudio_Tamsfield_CloseFileWriters(void);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudioUnity_kyxAudio_Tamsfield_Init(void);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudioUnity_kyxAudio_Tamsfield_IsEnabled(void);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudioUnity_kyxAudio_Tamsfield_SetInputWriterFilePath(void);
+QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudioUnity_kyxAudio_Tamsfield_SetOutputWriterFilePath(void);
+
 #ifdef __cplusplus
 }
 #endif
