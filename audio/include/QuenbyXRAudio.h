@@ -9,6 +9,8 @@
 
 #include <stdint.h>
 
+#include "QuenbyXRAudioRecords.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -288,6 +290,81 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SpectrumAnalyzerGetSpectrumAmbisonic(kyx
                                                                              float* magnitudes);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SpectrumAnalyzerCalculateAmbisonicCoefficients(
     kyxAudioSpectrumAnalyzer* analyzer, float x, float y, float z, int32_t order, float* coefficients);
+
+/* Acoustic geometry, materials and control volumes in the context's scene. */
+typedef struct kyxAudioFlatGeometry kyxAudioFlatGeometry;
+typedef struct kyxAudioFlatControlVolume kyxAudioFlatControlVolume;
+
+/* How an uploaded mesh is simplified (40 bytes). */
+typedef struct kyxAudioFlatSimplificationParameters {
+  uint64_t size;        /* 40 */
+  uint32_t flags;       /* bit 0 simplify, bit 1 diffraction data */
+  float unitScale;
+  float firstLimit;     /* not negative */
+  float angleDegrees;   /* 0 .. 180 */
+  float secondLimit;    /* not negative */
+  float thirdLimit;     /* not negative */
+  uint64_t reserved;
+} kyxAudioFlatSimplificationParameters;
+
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateAudioGeometry(kyxAudioFlatContext* context,
+                                                            kyxAudioFlatGeometry** geometry);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroyAudioGeometry(kyxAudioFlatGeometry* geometry);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryUploadMesh(kyxAudioFlatGeometry* geometry,
+                                                                const kyxAudioMesh* mesh);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryUploadMeshArrays(
+    kyxAudioFlatGeometry* geometry, const void* vertices, uint64_t vertexOffset, uint64_t vertexCount,
+    uint64_t vertexStride, int32_t vertexType, const void* indices, uint64_t indexOffset, uint64_t indexCount,
+    int32_t indexType, const kyxAudioMeshGroup* groups, uint64_t groupCount);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryUploadSimplifiedMesh(
+    kyxAudioFlatGeometry* geometry, const kyxAudioMesh* mesh, const kyxAudioFlatSimplificationParameters* parameters);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryUploadSimplifiedMeshArrays(
+    kyxAudioFlatGeometry* geometry, const void* vertices, uint64_t vertexOffset, uint64_t vertexCount,
+    uint64_t vertexStride, int32_t vertexType, const void* indices, uint64_t indexOffset, uint64_t indexCount,
+    int32_t indexType, const kyxAudioMeshGroup* groups, uint64_t groupCount,
+    const kyxAudioFlatSimplificationParameters* parameters);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometrySetTransform(kyxAudioFlatGeometry* geometry,
+                                                                  const float* matrix);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryGetTransform(kyxAudioFlatGeometry* geometry, float* matrix);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryGetSimplifiedMesh(kyxAudioFlatGeometry* geometry,
+                                                                       float* vertices, uint32_t* vertexCount,
+                                                                       uint32_t* indices, uint32_t* indexCount);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryWriteMeshFile(kyxAudioFlatGeometry* geometry, const char* path);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryReadMeshFile(kyxAudioFlatGeometry* geometry, const char* path);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryWriteMeshFileObj(kyxAudioFlatGeometry* geometry,
+                                                                      const char* path);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryWriteMeshData(kyxAudioFlatGeometry* geometry,
+                                                                   const kyxAudioSerializer* serializer);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryReadMeshData(kyxAudioFlatGeometry* geometry,
+                                                                  const kyxAudioSerializer* serializer);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryReadMeshMemory(kyxAudioFlatGeometry* geometry, const void* data,
+                                                                    uint64_t byteCount);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateAudioMaterial(kyxAudioFlatContext* context, kyxAudioMaterial* material);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroyAudioMaterial(kyxAudioMaterial material);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioMaterialSetFrequency(kyxAudioMaterial material, int32_t property,
+                                                                  float frequency, float value);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioMaterialGetFrequency(kyxAudioMaterial material, int32_t property,
+                                                                  float frequency, float* value);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioMaterialReset(kyxAudioMaterial material, int32_t property);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateControlVolume(kyxAudioFlatContext* context,
+                                                            kyxAudioFlatControlVolume** volume);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroyControlVolume(kyxAudioFlatControlVolume* volume);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeSetEnabled(kyxAudioFlatControlVolume* volume, int32_t enabled);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeGetEnabled(kyxAudioFlatControlVolume* volume, int32_t* enabled);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeSetTransform(kyxAudioFlatControlVolume* volume,
+                                                                  const float* matrix);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeGetTransform(kyxAudioFlatControlVolume* volume, float* matrix);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeSetBox(kyxAudioFlatControlVolume* volume, float x, float y,
+                                                            float z);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeGetBox(kyxAudioFlatControlVolume* volume, float* x, float* y,
+                                                            float* z);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeSetFadeDistance(kyxAudioFlatControlVolume* volume, float a,
+                                                                     float b, float c);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeGetFadeDistance(kyxAudioFlatControlVolume* volume, float* a,
+                                                                     float* b, float* c);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeSetFrequency(kyxAudioFlatControlVolume* volume, int32_t property,
+                                                                  float frequency, float value);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeReset(kyxAudioFlatControlVolume* volume, int32_t property);
 
 /* The engine's native audio plug-in interface (API version 0x10300): the records the
    engine and the plug-in exchange. */
