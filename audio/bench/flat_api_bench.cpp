@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <zita-convolver.h>
 
+#include "block_share.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -15,11 +17,6 @@ namespace {
 
 constexpr int kBlock = 256;
 constexpr double kRate = 48000;
-
-void setShare(benchmark::State& state) {
-  state.counters["block_share"] =
-      benchmark::Counter(kBlock / kRate, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
 void flatVoices(benchmark::State& state) {
   const int voices = int(state.range(0));
@@ -53,7 +50,7 @@ void flatVoices(benchmark::State& state) {
     ++block;
   }
   kyxAudio_DestroyContext(context);
-  setShare(state);
+  setBlockShare(state);
   state.counters["voices"] = voices;
 }
 
@@ -87,7 +84,7 @@ void zitaVoices(benchmark::State& state) {
     c->stop_process();
     c->cleanup();
   }
-  setShare(state);
+  setBlockShare(state);
   state.counters["voices"] = voices;
 }
 

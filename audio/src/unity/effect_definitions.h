@@ -18,4 +18,18 @@ struct ParameterSpec {
 void fillDefinition(UnityAudioEffectDefinition& definition, const char* name, std::uint64_t flags,
                     const ParameterSpec* parameters, int count, UnityAudioParameterDefinition* table);
 
+// The engine's set-float call on an instance with a params array of count values:
+// 0 without an instance, 1 for an index out of range.
+template <class Instance>
+int setInstanceParameter(UnityAudioEffectState* state, int index, float value, int count) {
+  auto* instance = state ? static_cast<Instance*>(state->effectdata) : nullptr;
+  if (!instance) return 0;
+  if (index < 0 || index >= count) return 1;
+  instance->params[index] = value;
+  return 0;
+}
+
+// Neither effect provides float buffers.
+inline int noFloatBuffer(UnityAudioEffectState*, const char*, float*, int) { return 0; }
+
 }  // namespace QuenbyXRAudio

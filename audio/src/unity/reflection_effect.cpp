@@ -115,11 +115,7 @@ int process(UnityAudioEffectState* state, float* input, float* output, unsigned 
 }
 
 int setFloat(UnityAudioEffectState* state, int index, float value) {
-  Instance* instance = instanceOf(state);
-  if (!instance) return 0;
-  if (index < 0 || index >= kParameterCount) return 1;
-  instance->params[index] = value;
-  return 0;
+  return QuenbyXRAudio::setInstanceParameter<Instance>(state, index, value, kParameterCount);
 }
 
 int getFloat(UnityAudioEffectState* state, int index, float* value, char* valueText) {
@@ -130,8 +126,6 @@ int getFloat(UnityAudioEffectState* state, int index, float* value, char* valueT
   if (valueText) valueText[0] = '\0';
   return 0;
 }
-
-int getBuffer(UnityAudioEffectState*, const char*, float*, int) { return 0; }
 
 }  // namespace
 
@@ -150,7 +144,7 @@ UnityAudioEffectDefinition* reflectionDefinition() {
     d.process = r::process;
     d.setfloatparameter = r::setFloat;
     d.getfloatparameter = r::getFloat;
-    d.getfloatbuffer = r::getBuffer;
+    d.getfloatbuffer = noFloatBuffer;
     return d;
   }();
   return &definition;

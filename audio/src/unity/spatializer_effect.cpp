@@ -140,11 +140,7 @@ int release(UnityAudioEffectState* state) {
 }
 
 int setFloat(UnityAudioEffectState* state, int index, float value) {
-  Instance* instance = instanceOf(state);
-  if (!instance) return 0;
-  if (index < 0 || index >= kParameterCount) return 1;
-  instance->params[index] = value;
-  return 0;
+  return QuenbyXRAudio::setInstanceParameter<Instance>(state, index, value, kParameterCount);
 }
 
 int getFloat(UnityAudioEffectState* state, int index, float* value, char* valueText) {
@@ -169,8 +165,6 @@ int getFloat(UnityAudioEffectState* state, int index, float* value, char* valueT
   }
   return 0;
 }
-
-int getBuffer(UnityAudioEffectState*, const char*, float*, int) { return 0; }
 
 }  // namespace
 
@@ -198,7 +192,7 @@ UnityAudioEffectDefinition* spatializerDefinition() {
     d.process = spatializerProcess;
     d.setfloatparameter = setFloat;
     d.getfloatparameter = getFloat;
-    d.getfloatbuffer = getBuffer;
+    d.getfloatbuffer = noFloatBuffer;
     return d;
   }();
   return &definition;
