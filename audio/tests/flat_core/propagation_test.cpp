@@ -111,4 +111,20 @@ TEST_F(Propagation, AnEndedVoiceSwitchesItsInternalSourceOff) {
   EXPECT_FALSE(sourceFlags(1) & 1u);
 }
 
+TEST_F(Propagation, RenderingAVoiceTwiceStartsANewFrame) {
+  ASSERT_EQ(kyxAudio_SetAudioSourcePos(context, 0, 0, 0, -2), 0);
+  ASSERT_EQ(block(0, input.data()), 0);
+  ASSERT_EQ(block(1, input.data()), 0);
+  EXPECT_EQ(context->frameCounter, 0);
+  EXPECT_EQ(context->voiceDone[0], 3u);
+  ASSERT_EQ(block(0, input.data()), 0);
+  EXPECT_EQ(context->frameCounter, 1);
+  EXPECT_EQ(context->voiceDone[0], 1u);
+  uint32_t status = 0;
+  std::vector<float> ambisonic(4 * 256);
+  ASSERT_EQ(kyxAudio_ProcessSharedReverbAmbi(context, &status, ambisonic.data()), 0);
+  EXPECT_EQ(context->frameCounter, 2);
+  EXPECT_EQ(context->voiceDone[0], 0u);
+}
+
 }  // namespace
