@@ -1,7 +1,8 @@
 // Drives the plug-in the way the engine does: the definitions once, then create,
 // process and release of effect instances on audio threads with the DSP tick
 // advancing, and the host scripts' exports from another thread. The plug-in keeps
-// one process-wide state, so the cases below build on one another in order.
+// one process-wide state: each case sets the voice limit it needs, and a case that
+// needs the shared context to start again asks for another block length.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -33,6 +34,10 @@ class EngineHost : public testkit::LibraryFixture {
     spatializer = table[0];
     reflection = table[1];
   }
+  // Used by the shared context's next start.
+  void voiceLimit(int32_t limit) {
+    exported<decltype(&QuenbyXRAudio_SetGlobalVoiceLimit)>("QuenbyXRAudio_SetGlobalVoiceLimit")(limit);
+  }
   UnityAudioEffectDefinition* spatializer = nullptr;
   UnityAudioEffectDefinition* reflection = nullptr;
 };
@@ -46,10 +51,10 @@ struct Effect {
   int created = -1;
   double frequency = 440;
 
-  Effect(UnityAudioEffectDefinition* d, bool ambisonicDecoder = false) : definition(d) {
+  Effect(UnityAudioEffectDefinition* d, bool ambisonicDecoder = false, unsigned block = kBlock) : definition(d) {
     state.structsize = sizeof state;
     state.samplerate = 48000;
-    state.dspbuffersize = kBlock;
+    state.dspbuffersize = block;
     state.hostapiversion = 0x10300;
     state.currdsptick = 1000;
     for (float* m : {spatial.listenermatrix, spatial.sourcematrix, ambisonic.listenermatrix, ambisonic.sourcematrix})
@@ -69,14 +74,15 @@ struct Effect {
   }
   // One block of a tone (or silence) through the effect; the tick advances.
   int process(std::vector<float>& out, int outChannels = 2, bool silent = false, int inChannels = 1) {
-    std::vector<float> in(kBlock * unsigned(inChannels));
-    for (unsigned i = 0; i < kBlock; ++i)
+    const unsigned frames = state.dspbuffersize;
+    std::vector<float> in(frames * unsigned(inChannels));
+    for (unsigned i = 0; i < frames; ++i)
       for (int c = 0; c < inChannels; ++c)
         in[i * unsigned(inChannels) + unsigned(c)] =
             silent ? 0.0f : 0.5f * std::sin(float(2 * M_PI * frequency * double(state.currdsptick + i) / 48000));
-    out.assign(kBlock * unsigned(outChannels), -7.0f);
-    const int result = definition->process(&state, in.data(), out.data(), kBlock, inChannels, outChannels);
-    state.currdsptick += kBlock;
+    out.assign(frames * unsigned(outChannels), -7.0f);
+    const int result = definition->process(&state, in.data(), out.data(), frames, inChannels, outChannels);
+    state.currdsptick += frames;
     return result;
   }
   float parameter(int index) {
@@ -110,8 +116,9 @@ TEST_F(EngineHost, DefinitionsDescribeBothEffects) {
 }
 
 TEST_F(EngineHost, WithoutAVoiceLimitInstancesPan) {
+  voiceLimit(0);
   ::testing::internal::CaptureStderr();
-  Effect effect(spatializer);
+  Effect effect(spatializer, false, 512);  // a block length the shared context does not have yet
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(effect.created, 1);
   EXPECT_NE(log.find("MaxNumSources must be > 0"), std::string::npos);
@@ -124,13 +131,13 @@ TEST_F(EngineHost, WithoutAVoiceLimitInstancesPan) {
   effect.place(0, 0, 2);  // straight ahead: both ears at gain 2
   effect.process(out);
   effect.process(out);
-  const float expected = 2 * 0.5f * std::sin(float(2 * M_PI * 440 * double(effect.state.currdsptick - kBlock + 10) / 48000));
+  const float expected = 2 * 0.5f * std::sin(float(2 * M_PI * 440 * double(effect.state.currdsptick - 512 + 10) / 48000));
   EXPECT_NEAR(out[20], expected, 1e-4f);
   EXPECT_NEAR(out[21], expected, 1e-4f);
 }
 
 TEST_F(EngineHost, AfterTheVoiceLimitNewInstancesSpatialiseAndShareSlots) {
-  exported<decltype(&QuenbyXRAudio_SetGlobalVoiceLimit)>("QuenbyXRAudio_SetGlobalVoiceLimit")(2);
+  voiceLimit(2);
   auto spatialCount = exported<decltype(&QuenbyXRAudio_Unity_GetSpatialSourceCount)>(
       "QuenbyXRAudio_Unity_GetSpatialSourceCount");
   std::vector<float> out;
@@ -176,6 +183,7 @@ TEST_F(EngineHost, AfterTheVoiceLimitNewInstancesSpatialiseAndShareSlots) {
 }
 
 TEST_F(EngineHost, DistanceCurveAndParameters) {
+  voiceLimit(2);
   Effect effect(spatializer);
   ASSERT_EQ(effect.created, 0);
   std::vector<float> out;
@@ -195,6 +203,7 @@ TEST_F(EngineHost, DistanceCurveAndParameters) {
 }
 
 TEST_F(EngineHost, TheNinthAmbisonicInstanceIsRefused) {
+  voiceLimit(2);
   std::vector<std::unique_ptr<Effect>> decoders;
   for (int i = 0; i < 9; ++i) decoders.push_back(std::make_unique<Effect>(spatializer, true));
   for (int i = 0; i < 8; ++i) EXPECT_EQ(decoders[std::size_t(i)]->created, 0) << i;
@@ -210,6 +219,7 @@ TEST_F(EngineHost, TheNinthAmbisonicInstanceIsRefused) {
 }
 
 TEST_F(EngineHost, TheReflectionEffectMixesTheReverbAndItsReleaseTurnsReflectionsOff) {
+  voiceLimit(2);
   Effect voice(spatializer);
   ASSERT_EQ(voice.created, 0);
   voice.place(1, 0, 2);
@@ -266,6 +276,7 @@ TEST_F(EngineHost, ScriptExports) {
 }
 
 TEST_F(EngineHost, TwoAudioThreadsAndAScriptThread) {
+  voiceLimit(2);
   std::atomic<bool> stop{false};
   std::thread script([&] {
     auto reflections = exported<decltype(&QuenbyXRAudio_Unity_SetReflectionModel)>("QuenbyXRAudio_Unity_SetReflectionModel");
