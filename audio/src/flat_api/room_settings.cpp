@@ -175,6 +175,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetRoomDimensions(kyxAudioFlatContext* c
 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetRoomClutterFactor(kyxAudioFlatContext* context, const float* factors) {
   if (!context || !factors) return kFlatInvalid;
+  kyxa::FlatLockGuard guard(context->lock);
   std::copy(factors, factors + 4, context->clutter);
   return 0;
 }
@@ -187,12 +188,14 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetRoomClutterFactor(kyxAudioFlatContext
 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetReflectionBounceCount(kyxAudioFlatContext* context, uint32_t count) {
   if (!context || count > 24) return kFlatInvalid;
+  kyxa::FlatLockGuard guard(context->lock);
   context->bounceCount = int32_t(count);
   return 0;
 }
 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetRenderMode(kyxAudioFlatContext* context, int32_t mode) {
   if (!context || mode < 0 || mode == 1 || mode == 2) return invalidParameter("kyxAudio_SetRenderMode");
+  kyxa::FlatLockGuard guard(context->lock);
   context->renderer->renderMode = mode;
   return 0;
 }
@@ -206,6 +209,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetRenderMode(kyxAudioFlatContext* conte
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetDynamicRoomRaysPerSecond(kyxAudioFlatContext* context, int32_t rays) {
   constexpr const char* kName = "kyxAudio_SetDynamicRoomRaysPerSecond";
   if (const int32_t refused = checkContext(context, kName)) return refused;
+  kyxa::FlatLockGuard guard(context->lock);
   context->renderer->roomAnalyzer.raysPerSecond =
       float(clampLogged(kName, "RaysPerSecond %d is outside the range %d - %d, clamping value", rays, 0, 8192));
   return 0;
@@ -214,6 +218,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetDynamicRoomRaysPerSecond(kyxAudioFlat
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetDynamicRoomInterpSpeed(kyxAudioFlatContext* context, float speed) {
   constexpr const char* kName = "kyxAudio_SetDynamicRoomInterpSpeed";
   if (const int32_t refused = checkContext(context, kName)) return refused;
+  kyxa::FlatLockGuard guard(context->lock);
   context->renderer->roomAnalyzer.interpolationSpeed =
       clampLogged(kName, "InterpSpeed %f is outside the range %f - %f, clamping value", speed, 0.0f, 1.0f);
   return 0;
@@ -222,6 +227,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetDynamicRoomInterpSpeed(kyxAudioFlatCo
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetDynamicRoomMaxWallDistance(kyxAudioFlatContext* context, float distance) {
   constexpr const char* kName = "kyxAudio_SetDynamicRoomMaxWallDistance";
   if (const int32_t refused = checkContext(context, kName)) return refused;
+  kyxa::FlatLockGuard guard(context->lock);
   context->renderer->roomAnalyzer.maxWallDistance =
       clampLogged(kName, "MaxWallDistance %f is outside the range %f - %f, clamping value", distance, 0.0f, 250.0f);
   return 0;
@@ -239,6 +245,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetDynamicRoomRaysRayCacheSize(kyxAudioF
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AssignRaycastCallback(kyxAudioFlatContext* context,
                                                               kyxAudioRaycastCallback callback, void* userData) {
   if (!context) return invalidParameter("kyxAudio_AssignRaycastCallback");
+  kyxa::FlatLockGuard guard(context->lock);
   context->renderer->roomAnalyzer.raycast = reinterpret_cast<RaycastCallback>(callback);
   context->renderer->roomAnalyzer.userData = userData;
   return 0;
@@ -263,6 +270,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetRaycastHits(kyxAudioFlatContext* cont
 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSharedReverbWetLevel(kyxAudioFlatContext* context, float level) {
   if (const int32_t refused = checkContext(context, "kyxAudio_SetSharedReverbWetLevel")) return refused;
+  kyxa::FlatLockGuard guard(context->lock);
   context->renderer->sharedReverbWetLevel = level;
   return 0;
 }

@@ -43,6 +43,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetReflectionModel(kyxAudioFlatContext* 
   constexpr const char* kName = "kyxAudio_SetReflectionModel";
   if (!context || model > 3) return invalidParameter(kName);
   if (!context->initialised) return notInitialised(kName);
+  kyxa::FlatLockGuard guard(context->lock);
   RendererState& r = *context->renderer;
   r.roomAnalyzer.active = model == 1;
   if (model != 1) r.activeRoom = nullptr;

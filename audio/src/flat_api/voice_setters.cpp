@@ -14,15 +14,16 @@ namespace {
 VoiceParameters& voiceOf(kyxAudioFlatContext* c, int32_t sound) { return c->voices[std::size_t(sound)]; }
 kyxAudioSource2_* sourceOf(kyxAudioFlatContext* c, int32_t sound) { return c->internalSources[std::size_t(sound)]; }
 
-// Stores a checked float under the lock unless it is unchanged.
+// Stores a checked float under the lock.
 int32_t storeLevel(kyxAudioFlatContext* c, float& field, float value) {
-  if (field == value) return 0;
   kyxa::FlatLockGuard guard(c->lock);
   field = value;
   return 0;
 }
 
-void setFlag(VoiceParameters& voice, std::uint32_t flag, bool on) {
+// Sets or clears a voice flag under the lock (the real-time road reads the flags).
+void setFlag(kyxAudioFlatContext* c, VoiceParameters& voice, std::uint32_t flag, bool on) {
+  kyxa::FlatLockGuard guard(c->lock);
   voice.flags = on ? voice.flags | flag : voice.flags & ~flag;
 }
 
@@ -77,10 +78,10 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAudioSourceRange(kyxAudioFlatContext*
     kyxa::logFlatError(kName, "RangeMin %f is greater than RangeMax %f", double(rangeMin), double(rangeMax));
     return kFlatInvalid;
   }
+  kyxa::FlatLockGuard guard(context->lock);
   VoiceParameters& voice = voiceOf(context, sound);
   const float s = context->unitScale;
   if (voice.rangeMin == rangeMin * s && voice.rangeMax == rangeMax * s) return 0;
-  kyxa::FlatLockGuard guard(context->lock);
   voice.rangeMin = rangeMin * s;
   voice.rangeMax = rangeMax * s;
   kyxa::kyxAudio_SourceSetPropertyf(sourceOf(context, sound), 8, rangeMin);
@@ -95,9 +96,9 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAudioSourceRadius(kyxAudioFlatContext
     kyxa::logFlatError(kName, "Radius %f is less than 0.0", double(radius));
     return kFlatInvalid;
   }
+  kyxa::FlatLockGuard guard(context->lock);
   VoiceParameters& voice = voiceOf(context, sound);
   if (voice.radius == radius * context->unitScale) return 0;
-  kyxa::FlatLockGuard guard(context->lock);
   voice.radius = radius * context->unitScale;
   return kyxa::kyxAudio_SourceSetPropertyf(sourceOf(context, sound), 2, radius);
 }
@@ -107,9 +108,9 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAudioSourceAttenuationMode(kyxAudioFl
   constexpr const char* kName = "kyxAudio_SetAudioSourceAttenuationMode";
   if (!context || !(gain >= 0 && gain <= 10) || mode > 2) return invalidParameter(kName);
   if (const int32_t refused = checkVoice(context, sound, kName)) return refused;
+  kyxa::FlatLockGuard guard(context->lock);
   VoiceParameters& voice = voiceOf(context, sound);
   if (voice.attenuationMode == int32_t(mode) && voice.attenuationGain == gain) return 0;
-  kyxa::FlatLockGuard guard(context->lock);
   voice.attenuationMode = int32_t(mode);
   voice.attenuationGain = gain;
   return 0;
@@ -118,6 +119,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAudioSourceAttenuationMode(kyxAudioFl
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAudioSourceFlags(kyxAudioFlatContext* context, int32_t sound,
                                                             uint32_t flags) {
   if (const int32_t refused = checkVoice(context, sound, "kyxAudio_SetAudioSourceFlags")) return refused;
+  kyxa::FlatLockGuard guard(context->lock);
   voiceOf(context, sound).flags = flags;
   return kyxa::kyxAudio_SourceSetFlag(sourceOf(context, sound), 8, (flags & kVoiceNoReflections) == 0);
 }
@@ -172,20 +174,21 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetNearFieldDistance(kyxAudioFlatContext
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSourceDirectEnabled(kyxAudioFlatContext* context, int32_t sound,
                                                                int32_t on) {
   if (const int32_t refused = checkVoice(context, sound, "kyxAudio_SetSourceDirectEnabled")) return refused;
-  setFlag(voiceOf(context, sound), kVoiceDirectOff, on == 0);
+  setFlag(context, voiceOf(context, sound), kVoiceDirectOff, on == 0);
   return 0;
 }
 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSourceDirectivityEnabled(kyxAudioFlatContext* context, int32_t sound,
                                                                     int32_t on) {
   if (const int32_t refused = checkVoice(context, sound, "kyxAudio_SetSourceDirectivityEnabled")) return refused;
-  setFlag(voiceOf(context, sound), kVoiceDirectivity, on != 0);
+  setFlag(context, voiceOf(context, sound), kVoiceDirectivity, on != 0);
   return kyxa::kyxAudio_SourceSetFlag(sourceOf(context, sound), 128, on != 0);
 }
 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSourceDirectivityIntensity(kyxAudioFlatContext* context, int32_t sound,
                                                                       float intensity) {
   if (const int32_t refused = checkVoice(context, sound, "kyxAudio_SetSourceDirectivityIntensity")) return refused;
+  kyxa::FlatLockGuard guard(context->lock);
   voiceOf(context, sound).directivityIntensity = std::isnan(intensity) ? 0.0f : std::clamp(intensity, 0.0f, 1.0f);
   return 0;
 }
@@ -195,6 +198,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSourceDirectivityPattern(kyxAudioFlat
   constexpr const char* kName = "kyxAudio_SetSourceDirectivityPattern";
   if (const int32_t refused = checkVoice(context, sound, kName)) return refused;
   if (pattern > 5) return invalidParameter(kName);
+  kyxa::FlatLockGuard guard(context->lock);
   voiceOf(context, sound).directivityPattern = int32_t(pattern);
   if (!context->propagationActive() && pattern > 1)
     kyxa::logFlatError(kName,
@@ -217,7 +221,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSourceOcclusionStrength(kyxAudioFlatC
 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAmbiDirectEnabled(kyxAudioFlatContext* context, int32_t sound, int32_t on) {
   if (const int32_t refused = checkVoice(context, sound, "kyxAudio_SetAmbiDirectEnabled")) return refused;
-  setFlag(voiceOf(context, sound), kVoiceAmbisonicDirect, on != 0);
+  setFlag(context, voiceOf(context, sound), kVoiceAmbisonicDirect, on != 0);
   return 0;
 }
 

@@ -86,7 +86,12 @@ int process(UnityAudioEffectState* state, float* input, float* output, unsigned 
   if (input) std::copy(input, input + samples, output);
   Instance* instance = instanceOf(state);
   PluginState& p = plugin();
-  if (!instance || !p.context || !p.contextReady || outputChannels < 2) return 0;
+  std::int32_t n = 0;  // the shared context's own block length
+  {
+    std::lock_guard<std::recursive_mutex> guard(p.mutex);
+    if (!instance || !p.context || !p.contextReady || outputChannels < 2) return 0;
+    n = p.context->bufferLength;
+  }
   applySettings(*instance);
   if (std::int32_t(frames) != instance->bufferLength) {
     try {
@@ -98,7 +103,6 @@ int process(UnityAudioEffectState* state, float* input, float* output, unsigned 
     instance->bufferLength = std::int32_t(frames);
   }
   // Only blocks of the shared context's own length are mixed; others pass through.
-  const std::int32_t n = p.context->bufferLength;
   if (std::int32_t(frames) != n) return 0;
   const std::size_t stride = std::size_t(outputChannels);
   for (std::int32_t i = 0; i < n; ++i) {

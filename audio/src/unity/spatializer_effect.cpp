@@ -173,9 +173,10 @@ const float* spatializerDefaults() { return kDefaults; }
 void releaseVoice(Instance& instance) {
   PluginState& p = plugin();
   std::lock_guard<std::recursive_mutex> guard(p.mutex);
-  if (instance.voice < 0) return;
-  if (std::size_t(instance.voice) < p.voiceStamps.size()) p.voiceStamps[std::size_t(instance.voice)] = 0;
-  kyxAudio_ResetAudioSource(p.context, instance.voice);
+  const std::int32_t voice = instance.voice;
+  if (voice < 0) return;
+  if (std::size_t(voice) < p.voiceStamps.size()) p.voiceStamps[std::size_t(voice)] = 0;
+  kyxAudio_ResetAudioSource(p.context, voice);
   instance.voice = -1;
   instance.needsVoice = true;
   p.activeVoices.fetch_sub(1);

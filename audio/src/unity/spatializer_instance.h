@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -12,8 +13,9 @@ namespace QuenbyXRAudio {
 // the shared context while it produces sound.
 struct Instance {
   float params[kParameterCount] = {};
-  bool needsVoice = true;
-  std::int32_t voice = -1;
+  // Another instance's audio thread may take the slot away (under the plug-in mutex).
+  std::atomic<bool> needsVoice{true};
+  std::atomic<std::int32_t> voice{-1};
   std::vector<float> mono, left, right;  // spatializer blocks
   std::vector<float> stereo;             // interleaved decoder output (ambisonic instances)
   kyxAudioAmbisonicStream* stream = nullptr;

@@ -100,10 +100,9 @@ void renderAmbisonic(Instance& instance, const float* input, float* output, unsi
   }
 }
 
-void configureVoice(Instance& instance, const float source[3][3], const float listener[3][3]) {
+void configureVoice(Instance& instance, std::int32_t v, const float source[3][3], const float listener[3][3]) {
   PluginState& p = plugin();
   kyxAudioFlatContext* c = p.context;
-  const std::int32_t v = instance.voice;
   const float* params = instance.params;
   kyxAudio_SetListenerVectors(c, listener[0][0], listener[0][1], listener[0][2], listener[1][0], listener[1][1],
                               listener[1][2], listener[2][0], listener[2][1], listener[2][2]);
@@ -144,8 +143,14 @@ int spatializerProcess(UnityAudioEffectState* state, float* input, float* output
   const Geometry g = geometryOf(state);
   // Blocks of another length than the instance and the shared context were set up
   // with are not rendered.
-  const bool ready = p.context && p.contextReady;
-  if (frames > instance->mono.size() || (ready && std::int32_t(frames) != p.context->bufferLength)) {
+  bool ready = false;
+  std::int32_t contextLength = 0;
+  {
+    std::lock_guard<std::recursive_mutex> guard(p.mutex);
+    ready = p.context && p.contextReady;
+    contextLength = ready ? p.context->bufferLength : 0;
+  }
+  if (frames > instance->mono.size() || (ready && std::int32_t(frames) != contextLength)) {
     clearOutput(output, frames, outputChannels);
     return 0;
   }
@@ -156,6 +161,7 @@ int spatializerProcess(UnityAudioEffectState* state, float* input, float* output
       return 0;
     }
     if (!silent) {
+      std::lock_guard<std::recursive_mutex> guard(p.mutex);
       if (std::int32_t(frames) != p.configuration.bufferLength) {
         p.configuration.bufferLength = std::int32_t(frames);
         if (!initializeSpatializerContext()) return 1;
@@ -164,19 +170,21 @@ int spatializerProcess(UnityAudioEffectState* state, float* input, float* output
       assignVoice(*instance, state->currdsptick);
     }
   }
+  std::int32_t voice = -1;
   if (ready) {
-    if (instance->voice >= 0 && !silent) {
+    {
       std::lock_guard<std::recursive_mutex> guard(p.mutex);
-      if (std::size_t(instance->voice) < p.voiceStamps.size())
-        p.voiceStamps[std::size_t(instance->voice)] = state->currdsptick;
+      voice = instance->voice;
+      if (voice >= 0 && !silent && std::size_t(voice) < p.voiceStamps.size())
+        p.voiceStamps[std::size_t(voice)] = state->currdsptick;
     }
-    if (instance->voice < 0 && (!instance->ambisonic || !instance->stream)) {
+    if (voice < 0 && (!instance->ambisonic || !instance->stream)) {
       clearOutput(output, frames, outputChannels);
       return 0;
     }
   }
   if (outputChannels > 2) clearOutput(output, frames, outputChannels);
-  if (instance->ambisonic && instance->voice >= 0)
+  if (instance->ambisonic && voice >= 0)
     instance->params[kAmbisonicStatus] = inputChannels == 4 && instance->stream ? 1.0f : 2.0f;
   for (unsigned int i = 0; i < frames; ++i) instance->mono[i] = input[std::size_t(i) * std::size_t(inputChannels)];
 
@@ -198,9 +206,9 @@ int spatializerProcess(UnityAudioEffectState* state, float* input, float* output
       clearOutput(output, frames, outputChannels);
     return 0;
   }
-  configureVoice(*instance, source, listener);
+  configureVoice(*instance, voice, source, listener);
   uint32_t status = 0;
-  kyxAudio_SpatializeMonoSourceLR(p.context, instance->voice, &status, instance->left.data(), instance->right.data(),
+  kyxAudio_SpatializeMonoSourceLR(p.context, voice, &status, instance->left.data(), instance->right.data(),
                                   silent ? nullptr : instance->mono.data());
   if (silent && (status & 1u)) releaseVoice(*instance);
   const std::size_t stride = std::size_t(outputChannels);
