@@ -1,27 +1,12 @@
 #include <enet/enet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <set>
 #include <string>
 
 #include "flat_fixture.h"
+#include "support/free_port.h"
 
 namespace {
-
-// A UDP port of the loopback interface that nothing holds right now.
-uint16_t freePort() {
-  const int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  close(s);
-  return ntohs(address.sin_port);
-}
 
 using ProfilerApi = FlatApi;
 
@@ -30,7 +15,7 @@ TEST_F(ProfilerApi, AClientOnLoopbackReceivesTheVersionRoomAndLoad) {
   ASSERT_NE(context, nullptr);
   EXPECT_EQ(FLAT(kyxAudio_SetProfilerPort)(context, 70000), 2001);
   EXPECT_EQ(FLAT(kyxAudio_SetProfilerEnabled)(nullptr, 1), 2000);
-  const uint16_t port = freePort();
+  const uint16_t port = freeUdpPort();
   ASSERT_EQ(FLAT(kyxAudio_SetProfilerPort)(context, port), 0);
   ASSERT_EQ(FLAT(kyxAudio_SetProfilerEnabled)(context, 1), 0);
   ASSERT_EQ(FLAT(kyxAudio_SetAudioSourcePos)(context, 0, 0, 0, -1), 0);

@@ -2,9 +2,6 @@
 // connects they go out oldest first, one per serviced block.
 #include <enet/enet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -12,24 +9,13 @@
 
 #include "direct_renderer/room_parameters.h"
 #include "flat_api/profiler_link.h"
+#include "support/free_port.h"
 
 namespace {
 
-uint16_t freePort() {
-  const int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  close(s);
-  return ntohs(address.sin_port);
-}
-
 TEST(ProfilerQueue, ThirtyTwoWaitAndDrainOnePerBlock) {
   KyxHQ::ProfilerLink link;
-  link.port = freePort();
+  link.port = freeUdpPort();
   link.enable(true);
   ASSERT_TRUE(link.enabled);
   EXPECT_EQ(link.pendingCount(), 2u);  // ids 2 and 3; the patch part 0 equals what was "sent"
