@@ -169,6 +169,29 @@ TEST_F(RealTime, DirectPathOffSilencesTheVoiceButFeedsTheReverb) {
   EXPECT_GT(reverb, 0.0);
 }
 
+TEST_F(RealTime, AnAmbisonicBedIsDecodedAndItsEndReported) {
+  kyxAudioFlatContext* context = createContext();
+  ASSERT_NE(context, nullptr);
+  auto bedLR = FLAT(kyxAudio_MixInSharedReverbAndAmbiLR);
+  auto bedInterleaved = FLAT(kyxAudio_MixInSharedReverbAndInterleavedAmbi);
+  std::vector<float> bed(4 * kBlock, 0.0f), outLeft(kBlock, 0.0f), outRight(kBlock, 0.0f), both(2 * kBlock, 0.0f);
+  for (int i = 0; i < kBlock; ++i) bed[std::size_t(i)] = std::sin(0.05f * float(i));  // W only
+  uint32_t mixStatus = 0;
+  double energy = 0;
+  for (int b = 0; b < 3; ++b) {
+    ASSERT_EQ(bedLR(context, bed.data(), &mixStatus, outLeft.data(), outRight.data()), 0);
+    EXPECT_EQ(mixStatus, 2u);
+    for (float v : outLeft) energy += double(v) * v;
+  }
+  EXPECT_GT(energy, 0.0);
+  ASSERT_EQ(bedInterleaved(context, nullptr, &mixStatus, both.data()), 0);
+  EXPECT_EQ(mixStatus, 3u);  // the decoder's output ended in this block
+  ASSERT_EQ(bedInterleaved(context, nullptr, &mixStatus, both.data()), 0);
+  EXPECT_EQ(mixStatus, 1u);
+  EXPECT_EQ(logging([&] { return bedLR(context, bed.data(), &mixStatus, nullptr, outRight.data()); }), 2001);
+  EXPECT_EQ(logged(), "kyxAudio_MixInSharedReverbAndAmbiLR: Invalid parameter\n");
+}
+
 TEST_F(RealTime, QuadBinauralPansByHeading) {
   std::vector<float> blocks[4];
   for (int k = 0; k < 4; ++k) blocks[k].assign(2 * 16, float(k + 1));
