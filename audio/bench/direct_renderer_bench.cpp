@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <zita-convolver.h>
 
+#include "block_share.h"
+
 #include <cmath>
 #include <vector>
 
@@ -19,11 +21,6 @@ namespace {
 
 constexpr int kBlock = 256;
 constexpr double kRate = 48000;
-
-void setShare(benchmark::State& state) {
-  state.counters["block_share"] =
-      benchmark::Counter(kBlock / kRate, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
 std::vector<float> tone(int n) {
   std::vector<float> v(static_cast<std::size_t>(n));
@@ -65,7 +62,7 @@ void directVoice(benchmark::State& state) {
   }
   convolver.release();
   kyxa::fft::destroySetup(setup);
-  setShare(state);
+  setBlockShare(state);
 }
 
 void zitaStereo(benchmark::State& state) {
@@ -88,7 +85,7 @@ void zitaStereo(benchmark::State& state) {
   }
   convolver.stop_process();
   convolver.cleanup();
-  setShare(state);
+  setBlockShare(state);
 }
 
 void sharedReverb(benchmark::State& state) {
@@ -104,7 +101,7 @@ void sharedReverb(benchmark::State& state) {
     reverb.process(input.data(), output.data(), kBlock, 0, kBlock, scratch.data());
     benchmark::DoNotOptimize(output.data());
   }
-  setShare(state);
+  setBlockShare(state);
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+// The reflection model and the room-model updates: the propagation hand-over at the
+// start of a frame and the room analyzer's step.
+#include <cmath>
+
+#include "QuenbyXRAudioObjects.h"
+#include "flat_api/flat_context.h"
+#include "flat_api/flat_log.h"
+#include "flat_api/lock.h"
+
+using namespace KyxHQ;
+
+namespace {
+
+constexpr const char* kUpdateFailed = "An error occured while updating propagation system";
+
+}  // namespace
+
+namespace KyxHQ {
+
+std::int32_t updateRoomNonRealtime(kyxAudioFlatContext* c, float elapsedSeconds) {
+  constexpr const char* kName = "kyxAudio_UpdateRoomModelInternalNonRealtime";
+  if (!c) return invalidParameter(kName);
+  if (!c->initialised) return notInitialised(kName);
+  RendererState& r = *c->renderer;
+  if (r.roomAnalyzer.active && c->reflectionModel != 0) {
+    r.roomAnalyzer.update(r.listenerPosition, elapsedSeconds);
+    r.activeRoom = &r.roomAnalyzer.smoothed;
+  }
+  bool changed = false;
+  for (int b = 0; b < 4; ++b) {
+    changed = changed || r.room.clutter[b] != c->clutter[b];
+    r.room.clutter[b] = c->clutter[b];
+  }
+  if (changed) r.room.dirty = true;
+  return 0;
+}
+
+}  // namespace KyxHQ
+
+extern "C" {
+
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetReflectionModel(kyxAudioFlatContext* context, uint32_t model) {
+  constexpr const char* kName = "kyxAudio_SetReflectionModel";
+  if (!context || model > 3) return invalidParameter(kName);
+  if (!context->initialised) return notInitialised(kName);
+  kyxa::FlatLockGuard guard(context->lock);
+  RendererState& r = *context->renderer;
+  r.roomAnalyzer.active = model == 1;
+  if (model != 1) r.activeRoom = nullptr;
+  context->reflectionModel = int32_t(model);
+  return 0;
+}
+
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelAsync(kyxAudioFlatContext* context, int32_t, int32_t) {
+  constexpr const char* kName = "kyxAudio_UpdateRoomModelAsync";
+  if (!context) return invalidParameter(kName);
+  if (!context->initialised) return notInitialised(kName);
+  if (!context->propagationActive()) return 0;
+  if (kyxa::kyxAudio_ContextSetFlag(context->internalContext, 2, 1) != 0) kyxa::logFlatError(kName, kUpdateFailed);
+  for (int32_t v = context->voiceCount - 1; v >= 0; --v) {
+    VoiceParameters& voice = context->voices[std::size_t(v)];
+    if (!voice.dirty) continue;
+    voice.dirty = false;
+    VoiceState& s = context->voiceRenderers[std::size_t(v)]->state;
+    const float position[3] = {voice.position[0], voice.position[1], -voice.position[2]};
+    s.setPosition(position);
+    const float d = s.distance;
+    kyxa::kyxAudio_SourceSetPropertyf(context->internalSources[std::size_t(v)], 12,
+                                      s.attenuation() * s.modeGain * s.reverbSend / std::sqrt(1 / (d * d + 1)));
+  }
+  const int32_t result = kyxa::kyxAudio_SceneUpdateAsync(context->scene, context->bufferDuration);
+  if (result != 0) kyxa::logFlatError(kName, kUpdateFailed);
+  return result;
+}
+
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlockingNonRealTime(kyxAudioFlatContext* context,
+                                                                           float elapsedSeconds) {
+  constexpr const char* kName = "kyxAudio_UpdateRoomModelBlockingNonRealTime";
+  if (!context) return invalidParameter(kName);
+  if (!context->initialised) return notInitialised(kName);
+  if (kyxa::kyxAudio_ContextSetFlag(context->internalContext, 2, context->propagationActive()) != 0)
+    kyxa::logFlatError(kName, kUpdateFailed);
+  if (kyxa::kyxAudio_SceneUpdate(context->scene, elapsedSeconds) != 0) kyxa::logFlatError(kName, kUpdateFailed);
+  updateRoomNonRealtime(context, elapsedSeconds);
+  return 0;
+}
+
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlocking(kyxAudioFlatContext* context) {
+  if (!context) return invalidParameter("kyxAudio_UpdateRoomModelBlocking");
+  const float now = contextClock();
+  const float elapsed = now - context->clock;
+  context->clock = now;
+  return kyxAudio_UpdateRoomModelBlockingNonRealTime(context, elapsed);
+}
+
+}  // extern "C"

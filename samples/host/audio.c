@@ -1,0 +1,184 @@
+/* The spatial-audio library: a 440 Hz tone circles the listener for four seconds with
+ * early reflections and reverb, spatialised and mixed in block by block, then the
+ * voice and the reverb run out; the result is written as a 16-bit stereo WAV into the
+ * temporary folder. Then a box is uploaded as acoustic geometry with simplification. */
+#include <math.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "QuenbyXRAudio.h"
+#include "host.h"
+
+static const double kPi = 3.14159265358979323846;
+
+enum { kRate = 48000, kBlock = 256, kToneBlocks = 4 * kRate / kBlock, kMaxTailBlocks = 10 * kRate / kBlock };
+
+typedef int32_t (*kyxAudio_CreateContext_fn)(kyxAudioFlatContext**, const kyxAudioFlatConfiguration*);
+typedef void (*kyxAudio_DestroyContext_fn)(kyxAudioFlatContext*);
+typedef int32_t (*kyxAudio_Enable_fn)(kyxAudioFlatContext*, int32_t, int32_t);
+typedef const char* (*kyxAudio_GetVersion_fn)(int32_t*, int32_t*, int32_t*);
+typedef int32_t (*kyxAudio_SetAudioSourcePos_fn)(kyxAudioFlatContext*, int32_t, float, float, float);
+typedef int32_t (*kyxAudio_SetReflectionModel_fn)(kyxAudioFlatContext*, uint32_t);
+typedef int32_t (*kyxAudio_SpatializeMonoSourceLR_fn)(kyxAudioFlatContext*, int32_t, uint32_t*, float*, float*,
+                                                      const float*);
+typedef int32_t (*kyxAudio_MixInSharedReverbLR_fn)(kyxAudioFlatContext*, uint32_t*, float*, float*);
+typedef int (*UnityGetAudioEffectDefinitions_fn)(UnityAudioEffectDefinition***);
+typedef int32_t (*kyxAudio_CreateAudioGeometry_fn)(kyxAudioFlatContext*, kyxAudioFlatGeometry**);
+typedef int32_t (*kyxAudio_DestroyAudioGeometry_fn)(kyxAudioFlatGeometry*);
+typedef int32_t (*kyxAudio_AudioGeometryUploadSimplifiedMeshArrays_fn)(
+    kyxAudioFlatGeometry*, const void*, uint64_t, uint64_t, uint64_t, int32_t, const void*, uint64_t, uint64_t, int32_t,
+    const kyxAudioMeshGroup*, uint64_t, const kyxAudioFlatSimplificationParameters*);
+typedef int32_t (*kyxAudio_AudioGeometryGetSimplifiedMesh_fn)(kyxAudioFlatGeometry*, float*, uint32_t*, uint32_t*,
+                                                              uint32_t*);
+
+static void put16(FILE* f, uint16_t v) {
+  fputc(v & 0xff, f);
+  fputc(v >> 8, f);
+}
+
+static void put32(FILE* f, uint32_t v) {
+  put16(f, (uint16_t)(v & 0xffff));
+  put16(f, (uint16_t)(v >> 16));
+}
+
+/* Interleaved stereo floats as a 16-bit PCM WAV file. */
+static int write_wav(const char* path, const float* samples, size_t frames) {
+  FILE* f = fopen(path, "wb");
+  if (!f) return -1;
+  const uint32_t bytes = (uint32_t)(frames * 4);
+  fwrite("RIFF", 1, 4, f);
+  put32(f, 36 + bytes);
+  fwrite("WAVEfmt ", 1, 8, f);
+  put32(f, 16);
+  put16(f, 1);
+  put16(f, 2);
+  put32(f, kRate);
+  put32(f, kRate * 4);
+  put16(f, 4);
+  put16(f, 16);
+  fwrite("data", 1, 4, f);
+  put32(f, bytes);
+  for (size_t i = 0; i < 2 * frames; ++i) {
+    float s = samples[i];
+    s = s > 1 ? 1 : s < -1 ? -1 : s;
+    put16(f, (uint16_t)(int16_t)lrintf(s * 32767));
+  }
+  return fclose(f);
+}
+
+/* A two-metre box uploaded with simplification into a context of its own (kept on
+ * the static box-room model). */
+static int upload_box(void* library_handle, kyxAudioFlatContext* context) {
+  HOST_LOOKUP(kyxAudio_CreateAudioGeometry);
+  HOST_LOOKUP(kyxAudio_DestroyAudioGeometry);
+  HOST_LOOKUP(kyxAudio_AudioGeometryUploadSimplifiedMeshArrays);
+  HOST_LOOKUP(kyxAudio_AudioGeometryGetSimplifiedMesh);
+  HOST_LOOKUP(kyxAudio_SetReflectionModel);
+  if (!kyxAudio_CreateAudioGeometry_ || !kyxAudio_DestroyAudioGeometry_ ||
+      !kyxAudio_AudioGeometryUploadSimplifiedMeshArrays_ || !kyxAudio_AudioGeometryGetSimplifiedMesh_ ||
+      !kyxAudio_SetReflectionModel_)
+    return 1;
+  float vertices[8 * 3];
+  for (int v = 0; v < 8; ++v) {
+    vertices[3 * v] = ((v & 1) ^ ((v >> 1) & 1)) ? 1.0f : -1.0f;
+    vertices[3 * v + 1] = (v & 2) ? 1.0f : -1.0f;
+    vertices[3 * v + 2] = (v & 4) ? 1.0f : -1.0f;
+  }
+  const uint32_t indices[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
+                                1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
+  const kyxAudioMeshGroup group = {0, 12, 0, NULL};
+  const kyxAudioFlatSimplificationParameters parameters = {40, 1, 1.0f, 0.1f, 60.0f, 0.1f, 0.5f, 0};
+  kyxAudioFlatGeometry* geometry = NULL;
+  kyxAudio_SetReflectionModel_(context, 0);
+  if (kyxAudio_CreateAudioGeometry_(context, &geometry) != 0) return 1;
+  const int32_t uploaded = kyxAudio_AudioGeometryUploadSimplifiedMeshArrays_(
+      geometry, vertices, 0, 8, 0, KYX_AUDIO_SCALAR_FLOAT32, indices, 0, 36, KYX_AUDIO_SCALAR_UINT32, &group, 1,
+      &parameters);
+  uint32_t vertex_count = 0, triangle_count = 0;
+  kyxAudio_AudioGeometryGetSimplifiedMesh_(geometry, NULL, &vertex_count, NULL, &triangle_count);
+  printf("  simplified box: upload %d, %u vertices, %u triangles\n", (int)uploaded, (unsigned)vertex_count,
+         (unsigned)triangle_count);
+  kyxAudio_DestroyAudioGeometry_(geometry);
+  return uploaded != 0;
+}
+
+int run_audio(void* library_handle) {
+  HOST_LOOKUP(kyxAudio_CreateContext);
+  HOST_LOOKUP(kyxAudio_DestroyContext);
+  HOST_LOOKUP(kyxAudio_Enable);
+  HOST_LOOKUP(kyxAudio_GetVersion);
+  HOST_LOOKUP(kyxAudio_SetAudioSourcePos);
+  HOST_LOOKUP(kyxAudio_SpatializeMonoSourceLR);
+  HOST_LOOKUP(kyxAudio_MixInSharedReverbLR);
+  HOST_LOOKUP(UnityGetAudioEffectDefinitions);
+  if (!kyxAudio_CreateContext_ || !kyxAudio_DestroyContext_ || !kyxAudio_Enable_ || !kyxAudio_GetVersion_ ||
+      !kyxAudio_SetAudioSourcePos_ || !kyxAudio_SpatializeMonoSourceLR_ || !kyxAudio_MixInSharedReverbLR_ ||
+      !UnityGetAudioEffectDefinitions_)
+    return 1;
+
+  printf("audio: version %s\n", kyxAudio_GetVersion_(NULL, NULL, NULL));
+  UnityAudioEffectDefinition** definitions = NULL;
+  const int effects = UnityGetAudioEffectDefinitions_(&definitions);
+  for (int i = 0; i < effects; ++i) printf("  effect: \"%s\"\n", definitions[i]->name);
+
+  const kyxAudioFlatConfiguration configuration = {20, 1, kRate, kBlock, 0};
+  kyxAudioFlatContext* context = NULL;
+  if (kyxAudio_CreateContext_(&context, &configuration) != 0) return 1;
+  kyxAudio_Enable_(context, 2, 1);
+  kyxAudio_Enable_(context, 3, 1);
+
+  const size_t capacity = (size_t)(kToneBlocks + 2 * kMaxTailBlocks) * kBlock;
+  float* output = calloc(2 * capacity, sizeof(float));
+  float tone[kBlock], left[kBlock], right[kBlock];
+  double quarter_energy[4][2] = {{0}};
+  size_t frames = 0;
+  int failed = output == NULL;
+  int voice_done = 0, reverb_done = 0;
+  for (int block = 0; !failed && block < kToneBlocks + 2 * kMaxTailBlocks && !reverb_done; ++block) {
+    const int playing = block < kToneBlocks;
+    uint32_t status = 0;
+    if (playing) {
+      const double angle = 2 * kPi * block / kToneBlocks; /* one turn, starting ahead */
+      kyxAudio_SetAudioSourcePos_(context, 0, (float)(2 * sin(angle)), 0, (float)(-2 * cos(angle)));
+      for (int i = 0; i < kBlock; ++i) tone[i] = 0.5f * (float)sin(2 * kPi * 440 * (block * kBlock + i) / kRate);
+    }
+    if (playing || !voice_done) {
+      failed |= kyxAudio_SpatializeMonoSourceLR_(context, 0, &status, left, right, playing ? tone : NULL) != 0;
+      if (!playing) voice_done = (status & 1) != 0;
+    } else {
+      memset(left, 0, sizeof left);
+      memset(right, 0, sizeof right);
+    }
+    uint32_t mix_status = 0;
+    failed |= kyxAudio_MixInSharedReverbLR_(context, &mix_status, left, right) != 0;
+    if (!playing && voice_done) reverb_done = (mix_status & 1) || mix_status == 1;
+    for (int i = 0; i < kBlock; ++i) {
+      output[2 * (frames + (size_t)i)] = left[i];
+      output[2 * (frames + (size_t)i) + 1] = right[i];
+      if (playing) {
+        const int quarter = block * 4 / kToneBlocks;
+        quarter_energy[quarter][0] += (double)left[i] * left[i];
+        quarter_energy[quarter][1] += (double)right[i] * right[i];
+      }
+    }
+    frames += kBlock;
+  }
+  const char* folder = getenv("TMPDIR");
+  char path[4096];
+  snprintf(path, sizeof path, "%s/quenby_audio_circle.wav", folder && *folder ? folder : "/tmp");
+  if (!failed) failed = write_wav(path, output, frames) != 0;
+  if (!failed) {
+    printf("  wrote %s (%.2f s, voice ended: %s, reverb ended: %s)\n", path, (double)frames / kRate,
+           voice_done ? "yes" : "no", reverb_done ? "yes" : "no");
+    const double per_quarter = (double)kToneBlocks * kBlock / 4;
+    for (int q = 0; q < 4; ++q)
+      printf("  quarter %d: left %.1f dB, right %.1f dB\n", q + 1,
+             10 * log10(quarter_energy[q][0] / per_quarter + 1e-12), 10 * log10(quarter_energy[q][1] / per_quarter + 1e-12));
+  }
+  free(output);
+  if (!failed) failed = upload_box(library_handle, context);
+  kyxAudio_DestroyContext_(context);
+  return failed;
+}
