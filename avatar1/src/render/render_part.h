@@ -58,6 +58,9 @@ class AvatarSkinnedMeshRenderPartInterface : public AvatarRenderPart {
   const BlendShapeParams& blendShapeWeights() const { return blendShapes_; }
 
   virtual AvatarTransform& ownTransform() = 0;
+  const AvatarTransform& ownTransform() const {
+    return const_cast<AvatarSkinnedMeshRenderPartInterface*>(this)->ownTransform();
+  }
   virtual AvatarSkinnedBindPose& skinnedPose() = 0;
   virtual std::uint32_t& publishedMask() = 0;
   virtual void setMaterial(const AvatarMaterialData&) {}
@@ -79,6 +82,8 @@ class AvatarSkinnedMeshRenderPartInterface : public AvatarRenderPart {
 template <class Record, std::uint32_t kType>
 class SkinnedMeshPart : public AvatarSkinnedMeshRenderPartInterface {
  public:
+  static constexpr std::uint32_t kPartType = kType;
+
   SkinnedMeshPart(std::uint32_t mask, std::uint64_t meshAssetId, const AvatarSkinnedBindPose& pose)
       : AvatarSkinnedMeshRenderPartInterface(kType) {
     record_.localTransform = AvatarTransform{{0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}};
