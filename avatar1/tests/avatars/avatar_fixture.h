@@ -86,9 +86,10 @@ class AvatarRuntime : public ::testing::Test {
 
   // Pops until the condition holds or a few seconds pass; answers the messages popped.
   template <class Condition>
-  std::vector<std::unique_ptr<kyxavatar::AvatarMessage>> popUntil(Condition done) {
+  std::vector<std::unique_ptr<kyxavatar::AvatarMessage>> popUntil(Condition done,
+                                                                  std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     std::vector<std::unique_ptr<kyxavatar::AvatarMessage>> popped;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done(popped) && std::chrono::steady_clock::now() < deadline) {
       if (auto message = kyxavatar::PopMessage())
         popped.push_back(std::move(message));
