@@ -103,8 +103,13 @@ void AvatarBaseComponent::follow(Vector3 goal, float deltaTime) {
     velocity_ = velocity_ + ((target_ - position_) * stiffness_ - velocity_ * (2 * damping_)) * deltaTime;
     position_ = position_ + velocity_ * deltaTime;
   }
-  if (settled_ && lengthSquared(goal - position_) > kUnsettleDistanceSquared) settled_ = false;
-  if (!settled_ && lengthSquared(velocity_) < kSettleSpeedSquared) settled_ = true;
+  // One change of state per update: a base that just left its rest has no speed yet and
+  // would settle again at once, never to follow.
+  if (settled_) {
+    if (lengthSquared(goal - position_) > kUnsettleDistanceSquared) settled_ = false;
+  } else if (lengthSquared(velocity_) < kSettleSpeedSquared) {
+    settled_ = true;
+  }
 }
 
 void AvatarBaseComponent::setActive(bool on) {
