@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "assets/asset_load_handler.h"
 #include "assets/avatar_asset.h"
 #include "avatar_fixture.h"
@@ -203,6 +205,30 @@ TEST_F(BodyCombine, DestroyingOrSwappingWhileTheCombineIsQueuedIsClean) {
       EXPECT_EQ(avatar.body()->renderParts().size(), 1u);
     }
   }
+}
+
+TEST_F(BodyCombine, ParentsThatAreNoEarlierJointCountAsRootsOfTheBody) {
+  avatar1_files::CombineFixtures f = avatar1_files::combineFixtures();
+  f.body.skeleton.joints[2].parent = 60;  // past every joint
+  f.body.skeleton.joints[3].parent = 4;   // a later joint
+  const kyxavatar::AvatarSpecification& spec = specification(Spec(0).combined());
+  kyxavatar::AssetIdSet referenced, waiting;
+  kyxavatar::AvatarBodyComponent body(spec, referenced, waiting);
+  const kyxavatar::SpecificationAssetIds& ids = spec.ids();
+  const std::uint64_t partIds[3] = {ids[kyxavatar::kBodyMesh], ids[kyxavatar::kClothingMesh], ids[kyxavatar::kEyewearMesh]};
+  const avatar1_files::MeshFile* files[3] = {&f.body, &f.clothing, &f.eyewear};
+  for (int i = 0; i < 3; ++i)
+    body.onPartMeshLoaded(std::make_unique<kyxavatar::AssetLoadedMessage>(partIds[i], 5, parse(*files[i]).get()));
+  std::optional<CombineInput> input = body.prepareCombine();
+  ASSERT_TRUE(input.has_value());
+  body.applyCombinedMesh(kyxavatar::BuildCombinedMesh(*input), nullptr);
+  auto popped = popUntil([](const auto& messages) { return combined(messages) != nullptr; });
+  ASSERT_NE(combined(popped), nullptr);
+  body.setHeadPose(kyxavatar::quantizeTransform(kyxavatar::makeTransform({0, 1.7f, 0}, {})));
+  body.update(true, 0.01f, false, false);
+  const kyxavatar::Matrix4 head = body.headMatrix();
+  for (float v : head) EXPECT_TRUE(std::isfinite(v));
+  EXPECT_TRUE(std::isfinite(body.chestPosition().y));
 }
 
 TEST_F(BodyCombine, PartsBeyondTheLimitsStaySeparateAndReachTheHost) {

@@ -184,6 +184,13 @@ TEST_F(Gaze, ATargetMovingEveryFrameIsPursued) {
     pursued = pursued || face.gaze().gazeMode() == 2;
   }
   EXPECT_TRUE(pursued);
+  // Frames of delta time 0 while pursuing keep the point where it was.
+  for (int frame = 0; frame < 90; ++frame) {
+    submit(1, {0.3f * std::sin(frame * 0.05f), 1.6f, -2});
+    face.update(frame % 2 == 0 ? 0.0f : 1.0f / 90, kHead);
+    const Vector3 p = face.gaze().gazePoint();
+    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << frame;
+  }
 }
 
 TEST_F(Gaze, LongLooksCoolTheTargetDownAndRemovingAllKeepsTheNoneTarget) {
