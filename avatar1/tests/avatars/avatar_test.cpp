@@ -154,6 +154,31 @@ TEST_F(AvatarObject, FinalizeWithoutInputRunsEveryComponentOnStaleFlags) {
   EXPECT_EQ(avatar.body()->slot(0)->dirtyJoints(), dirty) << "the body keeps its pose on a frame without input";
 }
 
+TEST_F(AvatarObject, TheFaceRunsOnlyOnceTheHostDroveIt) {
+  Avatar& avatar = create(Spec(0).expressiveFace(), 1 | 32);
+  const AvatarTransform head = kyxavatar::makeTransform({0, 1.7f, 0}, {});
+  avatar.updateBody(head);
+  avatar.finalizePose(0.5f);
+  EXPECT_EQ(avatar.body()->slot(0)->blendShapeWeights().count, 0u) << "inactive: the record stays";
+  avatar.face().setWorldTransform(kyxavatar::kIdentityTransform);
+  avatar.updateBody(head);
+  avatar.finalizePose(0.01f);
+  EXPECT_EQ(avatar.body()->slot(0)->blendShapeWeights().count, 29u);
+  // Weights a packet wrote for the frame are not overwritten by the face.
+  Avatar& player = create(Spec(0).expressiveFace(), 1 | 32);
+  player.face().setWorldTransform(kyxavatar::kIdentityTransform);
+  avatar.beginRecording();
+  avatar.updateBody(head);
+  avatar.finalizePose(0.01f);
+  kyxavatar::PosePacket* packet = avatar.endRecording();
+  player.updatePoseFromPacket(*packet, 1);
+  const kyxavatar::QuantizedWeights played = player.inputs().expressive;
+  player.finalizePose(0.01f);
+  EXPECT_EQ(player.body()->slot(0)->blendShapeWeights().weights[3],
+            kyxavatar::dequantize(played.weights[3], 0, 1, kyxavatar::kWeightBits));
+  delete packet;
+}
+
 TEST_F(AvatarObject, GazeTargetTableTakesAtMost256DistinctIds) {
   LogCapture log;
   GazeTargetBatch batch{};
