@@ -230,7 +230,7 @@ PosePacket* BeginPacket(std::uint32_t capabilities, const PoseInputs& inputs) {
 }
 
 void AddPacketFrame(PosePacket& packet, float deltaTime, std::uint32_t pendingBits, const PoseInputs& inputs) {
-  if (packet.finished || packet.frames.size() >= kMaxPacketFrames) return;
+  if (packet.finished || !PacketHasRoom(packet.frames.size())) return;
   PoseFrame frame{packet.frames.back().time + deltaTime, inputs};
   frame.inputs.updateBits = pendingBits & packet.flags;
   frame.inputs.expressive.count = std::min(frame.inputs.expressive.count, kMaxRecordedWeights);

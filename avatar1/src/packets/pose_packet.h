@@ -21,6 +21,9 @@ struct PosePacket {
   bool finished = false;
 };
 
+// True while a recording of that many frames may grow by one.
+inline bool PacketHasRoom(std::size_t frames) { return frames < kMaxPacketFrames; }
+
 PosePacket* BeginPacket(std::uint32_t capabilities, const PoseInputs& inputs);
 // No frame is added beyond the header's limit.
 void AddPacketFrame(PosePacket& packet, float deltaTime, std::uint32_t pendingBits, const PoseInputs& inputs);

@@ -18,6 +18,7 @@
 #include "specs/fallback_specification.h"
 #include "specs/specification_reply.h"
 #include "specs/specification_request.h"
+#include "tasks/get_avatar_specification_task.h"
 
 namespace avatar1_test {
 
@@ -25,13 +26,20 @@ namespace avatar1_test {
 // avatars can be made from the fallback's default specifications.
 class AvatarRuntime : public ::testing::Test {
  protected:
+  // The worker builds the fallback specification when it starts and loads the poses
+  // first: a specification request queued behind them answers once both are done.
   static void SetUpTestSuite() {
     kyxavatar::InitializeRuntime("app");
+    kyxavatar::EnqueueGetAvatarSpecificationTask(kyxavatar::SpecificationRequest{});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!posesLoaded() && std::chrono::steady_clock::now() < deadline) {
-      kyxavatar::PopMessage();
-      std::this_thread::yield();
+    bool answered = false;
+    while (!answered && std::chrono::steady_clock::now() < deadline) {
+      if (auto message = kyxavatar::PopMessage())
+        answered = message->type() == AvatarMessageType_AvatarSpecification;
+      else
+        std::this_thread::yield();
     }
+    ASSERT_TRUE(answered);
     ASSERT_TRUE(posesLoaded());
   }
   static void TearDownTestSuite() { kyxavatar::ShutdownRuntime(); }

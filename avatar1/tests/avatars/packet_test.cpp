@@ -213,9 +213,10 @@ TEST(PosePackets, RecordingCutsWeightCountsAndFrameCountsToWhatTheFormatHolds) {
   in.expressive.count = 64;
   Packet packet(BeginPacket(kUpdateAll, in));
   EXPECT_EQ(packet->frames[0].inputs.expressive.count, 63u);
-  packet->frames.resize(kMaxPacketFrames, packet->frames[0]);
   AddPacketFrame(*packet, 0.1f, kUpdateAll, in);
-  EXPECT_EQ(packet->frames.size(), kMaxPacketFrames);
+  EXPECT_EQ(packet->frames.size(), 2u);
+  EXPECT_TRUE(PacketHasRoom(kMaxPacketFrames - 1));
+  EXPECT_FALSE(PacketHasRoom(kMaxPacketFrames)) << "the header holds 24 bits of frame count";
 }
 
 TEST(PosePackets, PlaybackInterpolatesBetweenFramesAndClampsBrokenTimes) {
