@@ -27,6 +27,8 @@ typedef struct AvatarAsset AvatarAsset;
 typedef struct AvatarSpecification AvatarSpecification;
 typedef struct AvatarSpecificationRequest AvatarSpecificationRequest;
 typedef struct Avatar Avatar;
+typedef struct AvatarRenderPart AvatarRenderPart;
+typedef struct AvatarPacket AvatarPacket;
 
 /* Receives one log line, valid only during the call. */
 typedef void (*kyxAvatarLoggingCallback)(const char* line);
@@ -313,6 +315,322 @@ KYX_AVATAR_API bool kyxAvatarSpecification_GetUserHasSpecification(const AvatarS
  * writes an empty text when it does not (nothing when size is 0). */
 KYX_AVATAR_API void kyxAvatarSpecification_GetAvatarSpecificationUri(const AvatarSpecificationRequest* request,
                                                                      char* buffer, uint64_t* size);
+
+/* Avatars. */
+
+/* Capability bits of kyxAvatar_Create. */
+enum {
+  AvatarCapability_Body = 1,
+  AvatarCapability_Hands = 2,
+  AvatarCapability_Base = 4,
+  AvatarCapability_Voice = 8,
+  AvatarCapability_RotatedNeckOffsets = 16,
+  AvatarCapability_Expressive = 32,
+};
+
+typedef enum AvatarControllerType {
+  AvatarControllerType_Palmet = 0,
+  AvatarControllerType_Brisal = 1,
+  AvatarControllerType_Ostrel = 2,
+  AvatarControllerType_Carrow = 3,
+} AvatarControllerType;
+
+typedef enum AvatarHandGesture {
+  AvatarHandGesture_None = 0,
+  AvatarHandGesture_HoldBlob = 1,
+  AvatarHandGesture_HoldGeneric = 2,
+} AvatarHandGesture;
+
+typedef enum AvatarRenderPartType {
+  AvatarRenderPartType_SkinnedMeshRender = 0,
+  AvatarRenderPartType_SkinnedMeshRenderPBS = 1,
+  AvatarRenderPartType_ProjectorRender = 2,
+  AvatarRenderPartType_SkinnedMeshRenderPBS_V2 = 3,
+} AvatarRenderPartType;
+
+/* 0 body, 1 clothing, 2 eyewear, 3 hair, 4 beard, 5 none of them. */
+typedef enum AvatarBodyPartType {
+  AvatarBodyPartType_Body = 0,
+  AvatarBodyPartType_Clothing = 1,
+  AvatarBodyPartType_Eyewear = 2,
+  AvatarBodyPartType_Hair = 3,
+  AvatarBodyPartType_Beard = 4,
+  AvatarBodyPartType_Count = 5,
+} AvatarBodyPartType;
+
+/* One hand's input: buttons 1 one, 2 two, 4 three, 8 stick press; contacts 1 one, 2 two,
+ * 4 stick, 8 thumb rest, 64 pointing, 128 thumb up. */
+typedef struct HandInput {
+  AvatarTransform transform;
+  uint32_t buttons;
+  uint32_t contacts;
+  float stickX;
+  float stickY;
+  float indexTrigger;
+  float handTrigger;
+  bool active;
+} HandInput;
+
+typedef struct AvatarComponentRecord {
+  AvatarTransform transform;
+  uint32_t renderPartCount;
+  AvatarRenderPart* const* renderParts; /* null when the count is 0 */
+  const char* name;
+} AvatarComponentRecord;
+
+typedef struct AvatarBodyComponentRecord {
+  AvatarTransform transformOne; /* both always the identity */
+  AvatarTransform transformTwo;
+  AvatarTransform headTransform; /* the head pose last received */
+  const AvatarComponentRecord* componentRecord;
+} AvatarBodyComponentRecord;
+
+typedef struct AvatarHandComponentRecord {
+  HandInput input;
+  const AvatarComponentRecord* componentRecord;
+} AvatarHandComponentRecord;
+typedef AvatarHandComponentRecord AvatarControllerComponentRecord;
+
+typedef struct AvatarBaseComponentRecord {
+  float basePosition[3];
+  const AvatarComponentRecord* componentRecord;
+} AvatarBaseComponentRecord;
+
+typedef struct AvatarSkinnedMeshRender {
+  AvatarTransform localTransform;
+  uint32_t visibilityMask;
+  uint64_t meshAssetID;
+  AvatarMaterialData materialState;
+  AvatarSkinnedBindPose skinnedPose;
+} AvatarSkinnedMeshRender;
+
+typedef struct AvatarSkinnedMeshRenderPBS {
+  AvatarTransform localTransform;
+  uint32_t visibilityMask;
+  uint64_t meshAssetID;
+  uint64_t albedoTextureAssetID;
+  uint64_t surfaceTextureAssetID;
+  AvatarSkinnedBindPose skinnedPose;
+} AvatarSkinnedMeshRenderPBS;
+
+typedef struct AvatarSkinnedMeshRenderPBSV2 {
+  AvatarTransform localTransform;
+  uint32_t visibilityMask;
+  uint64_t meshAssetID;
+  AvatarPBSMaterialData materialState;
+  AvatarSkinnedBindPose skinnedPose;
+} AvatarSkinnedMeshRenderPBSV2;
+
+typedef struct AvatarProjectorRender {
+  AvatarTransform localTransform;
+  uint32_t componentIndex;
+  uint32_t renderPartIndex;
+  AvatarMaterialData materialState;
+} AvatarProjectorRender;
+
+enum { AVATAR_MAX_BLEND_SHAPE_WEIGHTS = 64, AVATAR_GAZE_TARGET_BATCH = 128, AVATAR_LIGHT_BATCH = 16 };
+
+typedef struct BlendShapeParams {
+  uint32_t count; /* at most 64 */
+  float weights[AVATAR_MAX_BLEND_SHAPE_WEIGHTS];
+} BlendShapeParams;
+
+typedef struct GazeTarget {
+  uint32_t id;
+  float position[3];
+  uint32_t type; /* 0 to 3 */
+} GazeTarget;
+
+typedef struct GazeTargetBatch {
+  uint32_t count; /* at most 128 */
+  GazeTarget targets[AVATAR_GAZE_TARGET_BATCH];
+} GazeTargetBatch;
+
+typedef struct AvatarLight {
+  uint32_t id;
+  uint32_t type; /* 0 point, 1 directional, 2 spot */
+  float intensity;
+  float direction[3];
+  float position[3];
+  float range;
+  float spotAngle; /* degrees */
+} AvatarLight;
+
+typedef struct AvatarLightBatch {
+  float ambientIntensity;
+  uint32_t count; /* at most 16 */
+  AvatarLight lights[AVATAR_LIGHT_BATCH];
+} AvatarLightBatch;
+
+/* A count, then that many values; the face reads the values after the first, at most 15. */
+typedef struct AvatarVisemes {
+  uint32_t count;
+  float values[];
+} AvatarVisemes;
+
+typedef struct AvatarDebugLine {
+  float start[3];
+  float end[3];
+  float color[3];
+  uint32_t context;
+  uint8_t reserved[8];
+} AvatarDebugLine;
+
+typedef struct AvatarDebugTransform {
+  AvatarTransform transform;
+  uint32_t context;
+  const char* name;
+} AvatarDebugTransform;
+
+/* Avatars are made from a specification with the capability bits; each call below
+ * expects a live avatar. */
+KYX_AVATAR_API Avatar* kyxAvatar_Create(const AvatarSpecification* specification, uint32_t capabilities);
+/* Null is allowed. */
+KYX_AVATAR_API void kyxAvatar_Destroy(Avatar* avatar);
+KYX_AVATAR_API void kyxAvatar_SetActiveCapabilities(Avatar* avatar, uint32_t capabilities);
+/* The texture and part mesh ids the avatar shows. */
+KYX_AVATAR_API uint32_t kyxAvatar_GetReferencedAssetCount(const Avatar* avatar);
+KYX_AVATAR_API uint64_t kyxAvatar_GetReferencedAsset(const Avatar* avatar, uint32_t index);
+KYX_AVATAR_API void kyxAvatar_UpdateWorldTransform(Avatar* avatar, AvatarTransform transform);
+KYX_AVATAR_API void kyxAvatar_SetCustomBasePosition(Avatar* avatar, float x, float y, float z);
+KYX_AVATAR_API void kyxAvatar_ClearCustomBasePosition(Avatar* avatar);
+KYX_AVATAR_API void kyxAvatar_SetLeftHandVisibility(Avatar* avatar, bool visible);
+KYX_AVATAR_API void kyxAvatar_SetRightHandVisibility(Avatar* avatar, bool visible);
+KYX_AVATAR_API void kyxAvatar_SetLeftControllerVisibility(Avatar* avatar, bool visible);
+KYX_AVATAR_API void kyxAvatar_SetRightControllerVisibility(Avatar* avatar, bool visible);
+KYX_AVATAR_API void kyxAvatar_SetLeftHandGesture(Avatar* avatar, uint32_t gesture);
+KYX_AVATAR_API void kyxAvatar_SetRightHandGesture(Avatar* avatar, uint32_t gesture);
+/* Taken only when the count is the hand pose's joint count. */
+KYX_AVATAR_API void kyxAvatar_SetLeftHandCustomGesture(Avatar* avatar, uint32_t jointCount,
+                                                       const AvatarTransform* customJointTransforms);
+KYX_AVATAR_API void kyxAvatar_SetRightHandCustomGesture(Avatar* avatar, uint32_t jointCount,
+                                                        const AvatarTransform* customJointTransforms);
+KYX_AVATAR_API void kyxAvatar_SetMaterials(Avatar* avatar, const AvatarMaterialData* bodyMaterial,
+                                           const AvatarMaterialData* handMaterial,
+                                           const AvatarMaterialData* otherMaterial);
+KYX_AVATAR_API void kyxAvatar_SetMaterialForRenderPartV2(Avatar* avatar, const AvatarComponentRecord* component,
+                                                         uint32_t renderPartIndex,
+                                                         const AvatarPBSMaterialData* material);
+/* The materials of a PBS V2 part, one per combined body part; count 0 and null for
+ * parts of other types. */
+KYX_AVATAR_API const AvatarPBSMaterialData* kyxAvatar_GetBodyPBSMaterialStates(const AvatarRenderPart* renderPart,
+                                                                              uint32_t* count);
+/* Writes nothing when the avatar has no body. */
+KYX_AVATAR_API void kyxAvatar_GetCombinedMeshAlphaData(const Avatar* avatar, uint64_t* textureID,
+                                                       AvatarVector4f* scaleOffset);
+KYX_AVATAR_API AvatarFaceParameters kyxAvatar_GetExpressiveParameters(const Avatar* avatar);
+/* Every avatar made from the same specification sees the new parameters. */
+KYX_AVATAR_API void kyxAvatar_SetExpressiveParameters(Avatar* avatar, const AvatarFaceParameters* parameters);
+/* The next face update answers these weights (at most 64). */
+KYX_AVATAR_API void kyxAvatar_OverrideExpressiveLogic(Avatar* avatar, const BlendShapeParams* weights);
+KYX_AVATAR_API void kyxAvatar_SetVisemes(Avatar* avatar, const AvatarVisemes* visemes);
+KYX_AVATAR_API void kyxAvatar_SetVisemeMultiplier(Avatar* avatar, float multiplier);
+KYX_AVATAR_API void kyxAvatar_SetActionUnitOnsetSpeed(Avatar* avatar, float speed);
+KYX_AVATAR_API void kyxAvatar_SetActionUnitFalloffSpeed(Avatar* avatar, float speed);
+KYX_AVATAR_API void kyxAvatar_UpdatePoseFromPacket(Avatar* avatar, const AvatarPacket* packet, float seconds);
+/* Gaze targets and lights are shared by every avatar, at most 256 and 32 distinct ids;
+ * a batch that would go beyond is ignored whole. */
+KYX_AVATAR_API void kyxAvatar_UpdateGazeTargets(const GazeTargetBatch* targets);
+KYX_AVATAR_API void kyxAvatar_RemoveGazeTargets(uint32_t count, const uint32_t* ids);
+KYX_AVATAR_API void kyxAvatar_RemoveAllGazeTargets(void);
+KYX_AVATAR_API void kyxAvatar_UpdateLights(const AvatarLightBatch* lights);
+KYX_AVATAR_API void kyxAvatar_RemoveLights(uint32_t count, const uint32_t* ids);
+KYX_AVATAR_API void kyxAvatar_RemoveAllLights(void);
+/* Bit 1 records the gaze's targets and directions until the next message pop. */
+KYX_AVATAR_API void kyxAvatar_SetDebugDrawContext(int32_t context);
+KYX_AVATAR_API const AvatarDebugLine* kyxAvatar_GetDebugLines(int32_t* count);
+KYX_AVATAR_API const AvatarDebugTransform* kyxAvatar_GetDebugTransforms(int32_t* count);
+
+/* Inputs, once per frame before kyxAvatarPose_Finalize. */
+KYX_AVATAR_API void kyxAvatarPose_UpdateBody(Avatar* avatar, AvatarTransform headPose);
+KYX_AVATAR_API void kyxAvatarPose_UpdateHands(Avatar* avatar, HandInput inputStateLeft, HandInput inputStateRight);
+KYX_AVATAR_API void kyxAvatarPose_UpdateHandsWithType(Avatar* avatar, HandInput inputStateLeft,
+                                                      HandInput inputStateRight, uint32_t controllerType);
+/* Writes the arm model's hand positions into the records when it applies. */
+KYX_AVATAR_API void kyxAvatarPose_Update3DofHands(Avatar* avatar, HandInput* inputStateLeft,
+                                                  HandInput* inputStateRight, uint32_t controllerType);
+KYX_AVATAR_API void kyxAvatarPose_UpdateVoiceVisualization(Avatar* avatar, uint32_t sampleCount, const float* samples);
+KYX_AVATAR_API void kyxAvatarPose_Finalize(Avatar* avatar, float deltaSeconds);
+/* The identity for an avatar without a body. */
+KYX_AVATAR_API AvatarTransform kyxAvatarPose_GetHeadRelative(const Avatar* avatar);
+/* Null when the avatar has no such component. */
+KYX_AVATAR_API const AvatarBodyComponentRecord* kyxAvatarPose_GetBodyComponent(const Avatar* avatar);
+KYX_AVATAR_API const AvatarBaseComponentRecord* kyxAvatarPose_GetBaseComponent(const Avatar* avatar);
+KYX_AVATAR_API const AvatarHandComponentRecord* kyxAvatarPose_GetLeftHandComponent(const Avatar* avatar);
+KYX_AVATAR_API const AvatarHandComponentRecord* kyxAvatarPose_GetRightHandComponent(const Avatar* avatar);
+KYX_AVATAR_API const AvatarControllerComponentRecord* kyxAvatarPose_GetLeftControllerComponent(const Avatar* avatar);
+KYX_AVATAR_API const AvatarControllerComponentRecord* kyxAvatarPose_GetRightControllerComponent(const Avatar* avatar);
+
+/* Components, in creation order: body, voice, controllers, hands, base. */
+KYX_AVATAR_API uint32_t kyxAvatarComponent_Count(const Avatar* avatar);
+KYX_AVATAR_API const AvatarComponentRecord* kyxAvatarComponent_Get(const Avatar* avatar, uint32_t index);
+/* Only the body acts on these; a component of another avatar is ignored. */
+KYX_AVATAR_API void kyxAvatarComponent_RemoveRenderPart(Avatar* avatar, const AvatarComponentRecord* component,
+                                                        uint32_t renderPartIndex);
+KYX_AVATAR_API void kyxAvatarComponent_SwapRenderPart(Avatar* avatar, const AvatarComponentRecord* component,
+                                                      int32_t renderPartIndex, uint64_t meshAssetID,
+                                                      const AvatarMaterialData* material);
+KYX_AVATAR_API void kyxAvatarComponent_SwapRenderPartV2(Avatar* avatar, const AvatarComponentRecord* component,
+                                                        int32_t renderPartIndex, uint64_t meshAssetID,
+                                                        const AvatarPBSMaterialData* material);
+
+/* Render parts. The records stay valid until the part is swapped, removed, replaced by
+ * the combined part or its avatar is destroyed; a getter of another type answers null
+ * or a zeroed value. */
+KYX_AVATAR_API AvatarRenderPartType kyxAvatarRenderPart_GetType(const AvatarRenderPart* renderPart);
+KYX_AVATAR_API const AvatarSkinnedMeshRender* kyxAvatarRenderPart_GetSkinnedMeshRender(
+    const AvatarRenderPart* renderPart);
+KYX_AVATAR_API const AvatarSkinnedMeshRenderPBS* kyxAvatarRenderPart_GetSkinnedMeshRenderPBS(
+    const AvatarRenderPart* renderPart);
+KYX_AVATAR_API const AvatarSkinnedMeshRenderPBSV2* kyxAvatarRenderPart_GetSkinnedMeshRenderPBSV2(
+    const AvatarRenderPart* renderPart);
+KYX_AVATAR_API const AvatarProjectorRender* kyxAvatarRenderPart_GetProjectorRender(const AvatarRenderPart* renderPart);
+KYX_AVATAR_API AvatarBodyPartType kyxAvatarRenderPart_GetBodyPartType(const Avatar* avatar,
+                                                                      const AvatarRenderPart* renderPart);
+
+KYX_AVATAR_API AvatarTransform kyxAvatarSkinnedMeshRender_GetTransform(const AvatarRenderPart* renderPart);
+KYX_AVATAR_API uint32_t kyxAvatarSkinnedMeshRender_GetVisibilityMask(const AvatarRenderPart* renderPart);
+KYX_AVATAR_API AvatarTransform kyxAvatarSkinnedMeshRender_GetJointTransform(const AvatarRenderPart* renderPart,
+                                                                           uint32_t jointIndex);
+/* Bit i: joint i moved in the last pose the part was given. */
+KYX_AVATAR_API uint64_t kyxAvatarSkinnedMeshRender_GetDirtyJoints(const AvatarRenderPart* renderPart);
+/* Any skinned type. */
+KYX_AVATAR_API const BlendShapeParams* kyxAvatarSkinnedMeshRender_GetBlendShapeParams(
+    const AvatarRenderPart* renderPart);
+/* Clears the part's material-changed flag. */
+KYX_AVATAR_API AvatarMaterialData kyxAvatarSkinnedMeshRender_GetMaterialState(AvatarRenderPart* renderPart);
+KYX_AVATAR_API bool kyxAvatarSkinnedMeshRender_MaterialStateChanged(const AvatarRenderPart* renderPart);
+
+KYX_AVATAR_API AvatarTransform kyxAvatarSkinnedMeshRenderPBS_GetTransform(const AvatarRenderPart* renderPart);
+KYX_AVATAR_API uint32_t kyxAvatarSkinnedMeshRenderPBS_GetVisibilityMask(const AvatarRenderPart* renderPart);
+KYX_AVATAR_API AvatarTransform kyxAvatarSkinnedMeshRenderPBS_GetJointTransform(const AvatarRenderPart* renderPart,
+                                                                              uint32_t jointIndex);
+KYX_AVATAR_API uint64_t kyxAvatarSkinnedMeshRenderPBS_GetDirtyJoints(const AvatarRenderPart* renderPart);
+KYX_AVATAR_API uint64_t kyxAvatarSkinnedMeshRenderPBS_GetAlbedoTextureAssetID(const AvatarRenderPart* renderPart);
+KYX_AVATAR_API uint64_t kyxAvatarSkinnedMeshRenderPBS_GetSurfaceTextureAssetID(const AvatarRenderPart* renderPart);
+
+KYX_AVATAR_API AvatarTransform kyxAvatarSkinnedMeshRenderPBSV2_GetTransform(const AvatarRenderPart* renderPart);
+KYX_AVATAR_API uint32_t kyxAvatarSkinnedMeshRenderPBSV2_GetVisibilityMask(const AvatarRenderPart* renderPart);
+KYX_AVATAR_API AvatarTransform kyxAvatarSkinnedMeshRenderPBSV2_GetJointTransform(const AvatarRenderPart* renderPart,
+                                                                                uint32_t jointIndex);
+KYX_AVATAR_API uint64_t kyxAvatarSkinnedMeshRenderPBSV2_GetDirtyJoints(const AvatarRenderPart* renderPart);
+KYX_AVATAR_API bool kyxAvatarSkinnedMeshRenderPBSV2_MaterialStateChanged(const AvatarRenderPart* renderPart);
+KYX_AVATAR_API AvatarPBSMaterialData kyxAvatarSkinnedMeshRenderPBSV2_GetPBSMaterialState(
+    const AvatarRenderPart* renderPart);
+
+/* Pose packets: a recording of an avatar's inputs, written into a byte buffer that
+ * another build reads, and played into any avatar. The host frees the packets it gets. */
+KYX_AVATAR_API void kyxAvatarPacket_BeginRecording(Avatar* avatar);
+/* Null when the avatar was not recording. */
+KYX_AVATAR_API AvatarPacket* kyxAvatarPacket_EndRecording(Avatar* avatar);
+KYX_AVATAR_API uint32_t kyxAvatarPacket_GetSize(const AvatarPacket* packet);
+KYX_AVATAR_API float kyxAvatarPacket_GetDurationSeconds(const AvatarPacket* packet);
+/* False, writing nothing, when the buffer is smaller than the packet's size. */
+KYX_AVATAR_API bool kyxAvatarPacket_Write(const AvatarPacket* packet, uint32_t targetSize, uint8_t* targetBuffer);
+/* Null for a buffer that is not a whole packet. */
+KYX_AVATAR_API AvatarPacket* kyxAvatarPacket_Read(uint32_t bufferSize, const uint8_t* buffer);
+/* Null is ignored. */
+KYX_AVATAR_API void kyxAvatarPacket_Free(AvatarPacket* packet);
 
 #ifdef __cplusplus
 }

@@ -68,6 +68,8 @@ struct CombinedMeshParts {
   std::vector<std::uint32_t> submeshLastIndices;
   std::vector<AvatarCombinedMeshVertex> vertices;
   std::vector<std::uint16_t> indices;
+  // The names of the skeleton's joints; the asset points its bind pose at its own copy.
+  std::vector<std::string> jointNames;
   AvatarSkinnedBindPose bindPose{};
 };
 

@@ -16,6 +16,8 @@ AvatarCombinedMeshAsset::AvatarCombinedMeshAsset(CombinedMeshParts parts, ::Avat
   data_.indexCount = static_cast<std::uint32_t>(parts_.indices.size());
   data_.indexBuffer = parts_.indices.data();
   data_.bindPose = parts_.bindPose;
+  for (std::uint32_t j = 0; j < AVATAR_MAX_JOINTS; ++j)
+    data_.bindPose.jointNames[j] = j < parts_.jointNames.size() ? parts_.jointNames[j].c_str() : nullptr;
 }
 
 std::uint32_t AvatarCombinedMeshAsset::submeshLastIndex(std::uint32_t index) const {

@@ -21,6 +21,9 @@ inline constexpr const char* kUnitAssetLoaderCdn = "kyx_avatarassetloadercdn.cpp
 inline constexpr const char* kUnitMeshAsset = "kyx_avatarmeshasset.cpp";
 inline constexpr const char* kUnitHttpRequest = "httprequest.cpp";
 inline constexpr const char* kUnitHttpRequestHelpers = "httprequesthelpers.cpp";
+inline constexpr const char* kUnitAvatarObject = "avatar.cpp";
+inline constexpr const char* kUnitAvatarInstance = "kyx_avatarinstance.cpp";
+inline constexpr const char* kUnitBodyComponent = "avatarbodycomponent.cpp";
 
 using LoggingCallback = void (*)(const char* line);
 

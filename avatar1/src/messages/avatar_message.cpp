@@ -4,6 +4,7 @@
 
 #include "assets/avatar_asset.h"
 #include "core/log_message.h"
+#include "face/debug_draw.h"
 #include "messages/avatar_specification.h"
 #include "tasks/task_thread.h"
 
@@ -38,6 +39,7 @@ void PushAvatarSpecificationMessage(std::uint64_t userId, AvatarSpecification* s
 std::size_t QueuedMessageCount() { return messageQueue().size(); }
 
 std::unique_ptr<AvatarMessage> PopMessage() {
+  ClearDebugDraw();
   RunCompletedTasks();
   FlushLogMessages();
   auto& queue = messageQueue();

@@ -77,7 +77,7 @@ class AvatarMaterialV2Parameters final : public AvatarRefCount {
 };
 
 // An avatar's look, as the web service or the built-in fallback describes it.
-// Immutable once made.
+// Immutable once made, but for the face parameters the host may overwrite (host thread).
 class AvatarSpecification final : public AvatarRefCount {
  public:
   struct Flags {
@@ -97,6 +97,7 @@ class AvatarSpecification final : public AvatarRefCount {
   const AvatarMaterialV1Parameters& v1() const { return *v1_.get(); }
   const AvatarMaterialV2Parameters& v2() const { return *v2_.get(); }
   const AvatarFaceParameters& face() const { return face_; }
+  void setFace(const AvatarFaceParameters& face) { face_ = face; }
   const SpecificationAssetIds& ids() const { return ids_; }
   const Flags& flags() const { return flags_; }
 

@@ -22,4 +22,33 @@ _Static_assert(offsetof(AvatarPBSMaterialData, glossinessScale) == 48, "PBS glos
 _Static_assert(offsetof(AvatarPBSMaterialData, detailNormalTextureID) == 120, "PBS detail normal");
 _Static_assert(sizeof(AvatarAssetLoaded) == 24, "asset loaded record");
 
+_Static_assert(sizeof(HandInput) == 68, "hand input");
+_Static_assert(offsetof(HandInput, active) == 64, "hand input active");
+_Static_assert(sizeof(AvatarComponentRecord) == 64, "component record");
+_Static_assert(offsetof(AvatarComponentRecord, renderParts) == 48, "component render parts");
+_Static_assert(sizeof(AvatarBodyComponentRecord) == 128, "body record");
+_Static_assert(offsetof(AvatarBodyComponentRecord, componentRecord) == 120, "body record component");
+_Static_assert(sizeof(AvatarHandComponentRecord) == 80, "hand record");
+_Static_assert(sizeof(AvatarControllerComponentRecord) == 80, "controller record");
+_Static_assert(offsetof(AvatarHandComponentRecord, componentRecord) == 72, "hand record component");
+_Static_assert(sizeof(AvatarBaseComponentRecord) == 24, "base record");
+_Static_assert(offsetof(AvatarBaseComponentRecord, componentRecord) == 16, "base record component");
+_Static_assert(sizeof(BlendShapeParams) == 260, "blend shape params");
+_Static_assert(sizeof(GazeTarget) == 20, "gaze target");
+_Static_assert(sizeof(GazeTargetBatch) == 2564, "gaze target batch");
+_Static_assert(sizeof(AvatarLight) == 44, "light");
+_Static_assert(sizeof(AvatarLightBatch) == 712, "light batch");
+_Static_assert(offsetof(AvatarLightBatch, lights) == 8, "light batch lights");
+_Static_assert(sizeof(AvatarFaceParameters) == 120, "face parameters");
+_Static_assert(sizeof(AvatarDebugLine) == 48, "debug line");
+_Static_assert(offsetof(AvatarDebugLine, context) == 36, "debug line context");
+_Static_assert(sizeof(AvatarDebugTransform) == 56, "debug transform");
+_Static_assert(offsetof(AvatarDebugTransform, name) == 48, "debug transform name");
+_Static_assert(offsetof(AvatarSkinnedMeshRender, meshAssetID) == 48, "skinned mesh id");
+_Static_assert(offsetof(AvatarSkinnedMeshRender, materialState) == 56, "skinned material");
+_Static_assert(offsetof(AvatarSkinnedMeshRender, skinnedPose) == 1048, "skinned pose");
+_Static_assert(offsetof(AvatarSkinnedMeshRenderPBS, skinnedPose) == 72, "PBS pose");
+_Static_assert(offsetof(AvatarSkinnedMeshRenderPBSV2, skinnedPose) == 184, "PBS V2 pose");
+_Static_assert(offsetof(AvatarProjectorRender, materialState) == 48, "projector material");
+
 size_t avatar1MaterialSizeInC(void) { return sizeof(AvatarMaterialData); }
