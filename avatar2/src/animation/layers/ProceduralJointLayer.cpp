@@ -42,7 +42,7 @@ void ProceduralJointLayer::doResolveAssets(const std::shared_ptr<IAssetResolver>
   if (avatarResolver == nullptr) return;
   const std::shared_ptr<const Hierarchy> hierarchy = avatarResolver->getHierarchy();
   const asset::ProceduralJointsItem* item = avatarResolver->getProceduralJoints();
-  if (hierarchy && item != nullptr && item->definitions()) build(*item->definitions(), *hierarchy);
+  if (hierarchy && item != nullptr && item->entries()) build(*item->entries(), *hierarchy);
 }
 
 }  // namespace animation

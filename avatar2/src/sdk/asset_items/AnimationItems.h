@@ -84,12 +84,12 @@ class ProceduralJointsItem : public Item {
   using Item::Item;
   ProceduralJointsItem(std::shared_ptr<const animation::ProceduralJointDefinitions> definitions,
                        std::uint32_t assetId, std::string_view name)
-      : Item(assetId, name), definitions_(std::move(definitions)) {}
+      : Item(assetId, name), entries_(std::move(definitions)) {}
   // Empty for an item made without any.
-  const std::shared_ptr<const animation::ProceduralJointDefinitions>& definitions() const { return definitions_; }
+  const std::shared_ptr<const animation::ProceduralJointDefinitions>& entries() const { return entries_; }
 
  private:
-  std::shared_ptr<const animation::ProceduralJointDefinitions> definitions_;
+  std::shared_ptr<const animation::ProceduralJointDefinitions> entries_;
 };
 class ReproportionItem : public Item {
  public:
