@@ -46,6 +46,15 @@ behavior_system::BehaviorComponent* drivingBehaviour(const avatar::Entity& entit
   return behaviour != nullptr && behaviour->isEnabled() ? behaviour : nullptr;
 }
 
+// Takes the slot's layer out of the stack and adds the new one in its place, at full weight.
+template <class Layer>
+void replaceInStack(LayerStack& stack, std::shared_ptr<Layer>& slot, std::shared_ptr<Layer> layer) {
+  if (slot) stack.removeLayer(slot);
+  slot = std::move(layer);
+  slot->setWeight(1.0f);
+  stack.addLayer(slot);
+}
+
 void setBehaviourContext(const avatar::Entity& entity, const std::shared_ptr<IAssetResolver>& resolver) {
   if (auto* behaviour = entity.getComponent<behavior_system::BehaviorComponent>())
     behaviour->setAnimationContext(resolver);
@@ -143,30 +152,26 @@ void UpdateComponent::createControllerIkOffsets() {
 }
 
 void UpdateComponent::createRetargetLayer() {
-  if (retargetLayer_ && layerStack_) layerStack_->removeLayer(retargetLayer_);
-  retargetLayer_.reset();
-  if (!layerStack_) return;
-  retargetLayer_ = std::make_shared<RetargetLayer>(&entity(), kRetargetLayerOrder);
-  retargetLayer_->setWeight(1.0f);
-  layerStack_->addLayer(retargetLayer_);
+  if (!layerStack_) {
+    retargetLayer_.reset();
+    return;
+  }
+  replaceInStack(*layerStack_, retargetLayer_, std::make_shared<RetargetLayer>(&entity(), kRetargetLayerOrder));
 }
 
 void UpdateComponent::createSkeletalConstraintSolverLayer() {
-  if (constraintSolverLayer_ && layerStack_) layerStack_->removeLayer(constraintSolverLayer_);
-  constraintSolverLayer_.reset();
-  if (!layerStack_) return;
-  constraintSolverLayer_ = std::make_shared<SkeletalConstraintSolverLayer>(&entity(), kConstraintSolverLayerOrder);
-  constraintSolverLayer_->setWeight(1.0f);
-  constraintSolverLayer_->option = constraintSolverOption_ ? 1 : 0;
-  layerStack_->addLayer(constraintSolverLayer_);
+  if (!layerStack_) {
+    constraintSolverLayer_.reset();
+    return;
+  }
+  auto solver = std::make_shared<SkeletalConstraintSolverLayer>(&entity(), kConstraintSolverLayerOrder);
+  solver->option = constraintSolverOption_ ? 1 : 0;
+  replaceInStack(*layerStack_, constraintSolverLayer_, std::move(solver));
   createControllerIkOffsets();
 }
 
 void UpdateComponent::replaceProceduralJointLayer() {
-  if (proceduralJointLayer_) layerStack_->removeLayer(proceduralJointLayer_);
-  proceduralJointLayer_ = std::make_shared<ProceduralJointLayer>(kProceduralJointLayerOrder);
-  proceduralJointLayer_->setWeight(1.0f);
-  layerStack_->addLayer(proceduralJointLayer_);
+  replaceInStack(*layerStack_, proceduralJointLayer_, std::make_shared<ProceduralJointLayer>(kProceduralJointLayerOrder));
 }
 
 void UpdateComponent::addCustomHandPoseLayerOnce(std::size_t side) {
