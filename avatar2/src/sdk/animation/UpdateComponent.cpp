@@ -250,7 +250,12 @@ void UpdateComponent::addFaceLayer() {
       KYX_LOG(logger::Level::Warn, "Mood state machine not found");
     }
   }
-  auto face = std::make_shared<FaceLayer>(&entity(), kFaceLayerOrder, mood, configureVisemeDefaults());
+  std::vector<NamedClipRef> blinkClips;
+  configureBlinkDefaults(blinkClips);
+  FaceLayerSettings settings;
+  configureEyeDirectionDefaults(settings);
+  auto face = std::make_shared<FaceLayer>(&entity(), kFaceLayerOrder, mood, std::move(blinkClips), std::move(settings),
+                                          configureVisemeDefaults());
   face->setWeight(1.0f);
   layerStack_->addLayer(face);
   faceLayer_ = face;
