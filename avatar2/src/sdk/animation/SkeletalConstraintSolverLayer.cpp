@@ -24,8 +24,8 @@ const asset::ConstraintSolverDataItem* findSolverData(const AvatarAssetResolver&
 
 }  // namespace
 
-SkeletalConstraintSolverLayer::SkeletalConstraintSolverLayer(avatar::Entity* entity, std::int32_t order)
-    : MixerLayer(order, 1), entity_(entity), solver_(std::make_unique<skeletal_constraints::ConstraintSolver>()) {}
+SkeletalConstraintSolverLayer::SkeletalConstraintSolverLayer(avatar::Entity* /*entity*/, std::int32_t order)
+    : MixerLayer(order, 1), solver_(std::make_unique<skeletal_constraints::ConstraintSolver>()) {}
 
 SkeletalConstraintSolverLayer::~SkeletalConstraintSolverLayer() = default;
 

@@ -20,6 +20,7 @@ class ControllerIkOffsets;
 // avatar's assets carry constraint data; without data it contributes nothing.
 class SkeletalConstraintSolverLayer final : public MixerLayer {
  public:
+  // The entity is not needed until the layer reports solved targets to its owner.
   SkeletalConstraintSolverLayer(avatar::Entity* entity, std::int32_t order);
   ~SkeletalConstraintSolverLayer() override;
 
@@ -34,7 +35,6 @@ class SkeletalConstraintSolverLayer final : public MixerLayer {
   void doResolveAssets(const std::shared_ptr<IAssetResolver>& resolver) override;
 
  private:
-  avatar::Entity* entity_;
   std::unique_ptr<skeletal_constraints::ConstraintSolver> solver_;
   float stepTime_ = 0.0f;
 };
