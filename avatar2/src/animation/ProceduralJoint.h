@@ -33,6 +33,11 @@ struct TwistTransferDef {
 };
 using ProceduralJointDef = std::variant<BlendJointDef, TwistDistributionDef, TwistTransferDef>;
 
+// The definitions of one rig, in the order they apply.
+struct ProceduralJointDefinitions {
+  std::vector<ProceduralJointDef> list;
+};
+
 // b turns between c (keeping its rest relation to c) and a.
 struct BlendJoint {
   std::int32_t a;

@@ -12,6 +12,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/PoseMask.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PoseOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PosePool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PoseRetargeter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RuntimeRigHierarchy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaggedClip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VectorRotation.cpp
@@ -35,6 +36,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/layers/LayerStack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/MixerLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/MoodLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layers/ProceduralJointLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/state_layer/AnimStateMachineInstance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/state_layer/AnimStateMachineJson.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers/state_layer/AnimTreeContext.cpp

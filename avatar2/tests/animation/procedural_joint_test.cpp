@@ -5,7 +5,11 @@
 
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
+#include "animation/PosePool.h"
 #include "animation/ProceduralJoint.h"
+#include "animation/layers/ProceduralJointLayer.h"
+#include "retarget_rigs.h"
+#include "sdk/asset_items/AnimationItems.h"
 #include "test_rigs.h"
 
 namespace {
@@ -90,6 +94,33 @@ TEST_F(ProceduralJoints, BlendJointFollowsATurnedJointByItsWeight) {
   pose.jointTransforms[3].rotation = glm::quat(1, 0, 0, 0);
   atRest->apply(pose);  // c not set: nothing happens
   EXPECT_EQ(pose.jointTransforms[3].rotation.w, 1.0f);
+}
+
+TEST_F(ProceduralJoints, TheLayerAppliesTheRigsJointsToThePoseBelowIt) {
+  auto definitions = std::make_shared<animation::ProceduralJointDefinitions>();
+  definitions->list = {animation::TwistDistributionDef{"driver", {1, 0, 0}, {"t1", "t2"}},
+                       animation::TwistTransferDef{"missing", "other", {1, 0, 0}},
+                       animation::TwistTransferDef{"upper", "other", {0, 0, 0}}};
+  const asset::ProceduralJointsItem item(definitions, 7, "arm");
+  animation::ProceduralJointLayer layer(1000);
+  layer.setAssetResolver(std::make_shared<animation_test::HierarchyOnlyResolver>(rig, &item));
+  ASSERT_EQ(layer.joints().size(), 1u) << "a missing joint or a zero axis gives no record";
+  EXPECT_EQ(layer.inputMask(), (std::vector<std::uint8_t>{0, 0, 1, 0, 0, 0}));
+
+  pose.jointTransforms[2].rotation = glm::angleAxis(90.0f * kDegree, glm::vec3(1, 0, 0));
+  pose.jointTransforms[5].translation.z = 4.0f;
+  animation::PosePool pool(rig);
+  animation::Pose out(rig);
+  layer.evaluate(nullptr, out, pose, pool);
+  EXPECT_NEAR(angleAboutX(out.jointTransforms[3].rotation), 30.0f, 1e-3f);
+  EXPECT_NEAR(angleAboutX(out.jointTransforms[4].rotation), 60.0f, 1e-3f);
+  EXPECT_NEAR(out.jointTransforms[4].translation.x, 0.2f, 1e-6f);
+  EXPECT_FLOAT_EQ(out.jointTransforms[5].translation.z, 4.0f) << "the other joints pass through";
+
+  layer.setAssetResolver(std::make_shared<animation_test::HierarchyOnlyResolver>(rig));
+  EXPECT_TRUE(layer.joints().empty()) << "assets without procedural joints";
+  layer.evaluate(nullptr, out, pose, pool);
+  EXPECT_EQ(out.setMask.jointMask, std::vector<std::uint8_t>(6, 0)) << "then the layer adds nothing";
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ TEST_F(ParserRegistryTest, ChoosesTheFirstParserByEndingThenContentType) {
       {"a.gltfModel", "", ".glb"},
       {"pack.anim.zip", "", ".anim.zip"},
       {"rig.rig.zip", "", ".rig.zip"},
+      {"arms.rig", "", ".rig"},
       {"walk.behavior", "", ".behavior"},
       {"bundle.behavior.zip", "", "behavior.zip"},
       {"download", "behavior/zip", "behavior.zip"},

@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace animation::ik {
 
 glm::quat rotationOf(const glm::mat4& m) { return glm::quat_cast(glm::mat3(m)); }
+
+glm::mat4 affineInverse(const glm::mat4& m) { return glm::affineInverse(m); }
 
 glm::mat4 matrixOf(const glm::quat& rotation, const glm::vec3& position) {
   glm::mat4 m = glm::mat4_cast(rotation);

@@ -15,6 +15,8 @@ inline constexpr float kDegenerate = 1e-6f;
 inline glm::vec3 positionOf(const glm::mat4& m) { return glm::vec3(m[3]); }
 // The rotation of the upper 3x3 block, not normalised.
 glm::quat rotationOf(const glm::mat4& m);
+// The inverse of a matrix whose last row is (0, 0, 0, 1): rotation, scale and translation.
+glm::mat4 affineInverse(const glm::mat4& m);
 // [rotation | position].
 glm::mat4 matrixOf(const glm::quat& rotation, const glm::vec3& position);
 // Translation, rotation, then the scale multiplying the axis columns.

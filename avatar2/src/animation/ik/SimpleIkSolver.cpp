@@ -2,7 +2,6 @@
 
 #include "animation/Hierarchy.h"
 #include "animation/ik/IkMath.h"
-#include "math/matrix.h"
 
 namespace animation {
 
@@ -18,7 +17,7 @@ void SimpleIkSolver::updateCharacterMatrix(const std::vector<math::Transform>& p
 
 void SimpleIkSolver::updateLocalTransform(std::vector<math::Transform>& pose, std::int32_t joint) {
   const std::int32_t parent = parentOf(joint);
-  const glm::mat4 local = parent < 0 ? matrix(joint) : math::inverse(matrix(parent)) * matrix(joint);
+  const glm::mat4 local = parent < 0 ? matrix(joint) : ik::affineInverse(matrix(parent)) * matrix(joint);
   math::Transform& out = pose[static_cast<std::size_t>(joint)];
   out.rotation = ik::rotationOf(local);
   out.translation = glm::vec4(ik::positionOf(local), 1.0f);

@@ -10,28 +10,49 @@
 #include "animation/layers/MoodLayer.h"
 #include "logger/logger.h"
 #include "object_management/object.h"
+#include "animation/layers/ProceduralJointLayer.h"
+#include "animation/PoseOperations.h"
 #include "sdk/animation/AssetsComponent.h"
+#include "sdk/animation/ControllerIkOffsets.h"
+#include "sdk/animation/CustomHandPoseLayer.h"
 #include "sdk/animation/FaceLayer.h"
+#include "sdk/animation/RetargetLayer.h"
+#include "sdk/animation/SkeletalConstraintSolverLayer.h"
 #include "sdk/animation/FacetLookup.h"
 #include "sdk/animation/RigState.h"
 #include "sdk/animation/animation.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/ItemCollection.h"
+#include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
 #include "sdk/entity/Entity.h"
+#include "sdk/tracking/tracking_conversions.h"
 
 namespace animation {
 namespace {
 
 constexpr std::int32_t kAnalyticIkLayerOrder = 0;
+constexpr std::int32_t kRetargetLayerOrder = 100;
+constexpr std::int32_t kConstraintSolverLayerOrder = 200;
 constexpr std::int32_t kHandLayerOrder = 300;
+constexpr std::int32_t kCustomHandPoseLayerOrder = 400;
 constexpr std::int32_t kFaceLayerOrder = 500;
+constexpr std::int32_t kProceduralJointLayerOrder = 1000;
 
 // The entity's behaviour component when it is enabled, so drives the entity; else null.
 behavior_system::BehaviorComponent* drivingBehaviour(const avatar::Entity& entity) {
   auto* behaviour = entity.getComponent<behavior_system::BehaviorComponent>();
   return behaviour != nullptr && behaviour->isEnabled() ? behaviour : nullptr;
+}
+
+// Takes the slot's layer out of the stack and adds the new one in its place, at full weight.
+template <class Layer>
+void replaceInStack(LayerStack& stack, std::shared_ptr<Layer>& slot, std::shared_ptr<Layer> layer) {
+  if (slot) stack.removeLayer(slot);
+  slot = std::move(layer);
+  slot->setWeight(1.0f);
+  stack.addLayer(slot);
 }
 
 void setBehaviourContext(const avatar::Entity& entity, const std::shared_ptr<IAssetResolver>& resolver) {
@@ -70,22 +91,140 @@ void UpdateComponent::updateAnimation(float frameTime) {
   const Pose* source = behaviour != nullptr ? behaviour->outputPose(0) : &layerStack_->outputPose();
   if (source == nullptr || !output->pose.copyMaskedEntries(source->setMask, *source)) return;
   output->pose.fillUnsetFromDefaultPose(source->setMask, true, false);
+  updateCenterEye();
+  if (controllerIkOffsets_) controllerIkOffsets_->refresh(source->jointTransforms);
+}
+
+void UpdateComponent::updateCenterEye() const {
+  auto* legacy = entity().getComponent<avatar::behavior_legacy::Component>();
+  const auto* output = entity().getComponent<entity::AnimationOutputDataComponent>();
+  if (legacy == nullptr || output == nullptr || centerEyeJoint_ < 0) return;
+  std::optional<math::Transform> eye = getWorldSpaceJointTransform(output->pose, centerEyeJoint_);
+  if (!eye) return;
+  // The eyes look along the joint's axis turned half a revolution about its Y axis.
+  eye->rotation = eye->rotation * glm::quat(0.0f, 0.0f, 1.0f, 0.0f);
+  legacy->setCenterEyeTransform(*eye);
 }
 
 void UpdateComponent::setupLayers(const std::shared_ptr<IAssetResolver>& resolver) {
+  centerEyeJoint_ = -1;
   if (!resolver || !resolver->getHierarchy()) {
+    customHandPoseLayers_ = {};
+    retargetLayer_.reset();
+    proceduralJointLayer_.reset();
     handLayer_.reset();
     layerStack_.reset();
     return;
   }
   if (layerStack_) {
     layerStack_->refresh();
+    createControllerIkOffsets();
   } else {
     layerStack_ = std::make_unique<LayerStack>(resolver);
-    if (analyticIk_) addAnalyticIkLayer();
+    for (std::size_t side = 0; side < 2; ++side) addCustomHandPoseLayerOnce(side);
+    if (analyticIk_) {
+      addAnalyticIkLayer();
+    } else {
+      createRetargetLayer();
+      createSkeletalConstraintSolverLayer();
+      replaceProceduralJointLayer();
+    }
   }
   if (!moodLayer_.lock() && animation_ != nullptr && animation_->pendingAnimPackagesDelivered())
     createDefaultLayers();
+  findCenterEyeJoint();
+}
+
+void UpdateComponent::findCenterEyeJoint() {
+  const AssetsComponent* assets = getAssetsComponent();
+  if (assets == nullptr) {
+    KYX_LOG(logger::Level::Critical, "Failed to get asset component while updating center eye joint");
+  } else if (assets->originalHierarchyItem() && assets->originalHierarchyItem()->hierarchy()) {
+    centerEyeJoint_ = assets->originalHierarchyItem()->hierarchy()->findJointIndex("HeadTracker_tgt");
+  }
+  if (centerEyeJoint_ < 0) KYX_LOG(logger::Level::Critical, "Failed to get center eye joint");
+}
+
+void UpdateComponent::createControllerIkOffsets() {
+  controllerIkOffsets_ =
+      std::make_shared<ControllerIkOffsets>(*layerStack_->hierarchy(), "LeftHandTracker_tgt", "RightHandTracker_tgt");
+  if (constraintSolverLayer_) constraintSolverLayer_->controllerIkOffsets = controllerIkOffsets_;
+}
+
+void UpdateComponent::createRetargetLayer() {
+  if (!layerStack_) {
+    retargetLayer_.reset();
+    return;
+  }
+  replaceInStack(*layerStack_, retargetLayer_, std::make_shared<RetargetLayer>(&entity(), kRetargetLayerOrder));
+}
+
+void UpdateComponent::createSkeletalConstraintSolverLayer() {
+  if (!layerStack_) {
+    constraintSolverLayer_.reset();
+    return;
+  }
+  auto solver = std::make_shared<SkeletalConstraintSolverLayer>(&entity(), kConstraintSolverLayerOrder);
+  solver->option = constraintSolverOption_ ? 1 : 0;
+  replaceInStack(*layerStack_, constraintSolverLayer_, std::move(solver));
+  createControllerIkOffsets();
+}
+
+void UpdateComponent::replaceProceduralJointLayer() {
+  replaceInStack(*layerStack_, proceduralJointLayer_, std::make_shared<ProceduralJointLayer>(kProceduralJointLayerOrder));
+}
+
+void UpdateComponent::addCustomHandPoseLayerOnce(std::size_t side) {
+  if (!customHandPoseLayers_[side] || !layerStack_ || customHandPoseAdded_[side]) return;
+  layerStack_->addLayer(customHandPoseLayers_[side]);
+  customHandPoseAdded_[side] = true;
+}
+
+kyxAvatar2Result UpdateComponent::ensureCustomHandPoseLayer(std::int32_t side) {
+  const std::size_t index = side == 0 ? 0 : 1;
+  if (!customHandPoseLayers_[index])
+    customHandPoseLayers_[index] =
+        std::make_shared<CustomHandPoseLayer>(static_cast<std::int32_t>(index), kCustomHandPoseLayerOrder);
+  addCustomHandPoseLayerOnce(index);
+  return kyxAvatar2Result_Success;
+}
+
+std::shared_ptr<CustomHandPoseLayer> UpdateComponent::getCustomHandPoseLayer(std::int32_t side) const {
+  return customHandPoseLayers_[side == 0 ? 0 : 1];
+}
+
+kyxAvatar2Result UpdateComponent::setCustomWristOffset(std::int32_t side, const kyxAvatar2Transform& transform) {
+  ensureCustomHandPoseLayer(side);
+  const std::shared_ptr<CustomHandPoseLayer>& layer = customHandPoseLayers_[side == 0 ? 0 : 1];
+  const kyxAvatar2Result result = layer->setWristOffset(tracking::toTransform(transform));
+  if (result != kyxAvatar2Result_Success) return result;
+  layer->setWeight(1.0f);
+  if (layerStack_) layerStack_->addLayer(layer);
+  return kyxAvatar2Result_Success;
+}
+
+kyxAvatar2Result UpdateComponent::setCustomHandSkeleton(std::int32_t side, const kyxAvatar2TrackingSkeleton& skeleton) {
+  ensureCustomHandPoseLayer(side);
+  return customHandPoseLayers_[side == 0 ? 0 : 1]->setSkeleton(skeleton);
+}
+
+kyxAvatar2Result UpdateComponent::setCustomHandPose(std::int32_t side, const kyxAvatar2TrackingPose& pose) {
+  ensureCustomHandPoseLayer(side);
+  const std::shared_ptr<CustomHandPoseLayer>& layer = customHandPoseLayers_[side == 0 ? 0 : 1];
+  const kyxAvatar2Result result = layer->setPose(pose);
+  if (result != kyxAvatar2Result_Success) return result;
+  layer->setWeight(1.0f);
+  if (layerStack_) layerStack_->addLayer(layer);
+  return kyxAvatar2Result_Success;
+}
+
+kyxAvatar2Result UpdateComponent::clearCustomHandPose(std::int32_t side) {
+  const std::shared_ptr<CustomHandPoseLayer>& layer = customHandPoseLayers_[side == 0 ? 0 : 1];
+  if (!layer || !layerStack_) return kyxAvatar2Result_Success;
+  layer->clear();
+  layer->setWeight(0.0f);
+  layerStack_->removeLayer(layer);
+  return kyxAvatar2Result_Success;
 }
 
 void UpdateComponent::addAnalyticIkLayer() {
@@ -111,7 +250,12 @@ void UpdateComponent::addFaceLayer() {
       KYX_LOG(logger::Level::Warn, "Mood state machine not found");
     }
   }
-  auto face = std::make_shared<FaceLayer>(&entity(), kFaceLayerOrder, mood, configureVisemeDefaults());
+  std::vector<NamedClipRef> blinkClips;
+  configureBlinkDefaults(blinkClips);
+  FaceLayerSettings settings;
+  configureEyeDirectionDefaults(settings);
+  auto face = std::make_shared<FaceLayer>(&entity(), kFaceLayerOrder, mood, std::move(blinkClips), std::move(settings),
+                                          configureVisemeDefaults());
   face->setWeight(1.0f);
   layerStack_->addLayer(face);
   faceLayer_ = face;

@@ -1,21 +1,30 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "kyxAvatar2/kyxAvatar2_Types.h"
+#include "kyxAvatar2TrackingRecords.h"
 #include "sdk/entity/Component.h"
+#include "sdk/tracking/tracking_skeleton_records.h"
 
 namespace animation {
 
 class Animation;
 class AssetsComponent;
+class ControllerIkOffsets;
+class CustomHandPoseLayer;
 class FaceLayer;
 class HandLayer;
 class IAssetResolver;
 class LayerStack;
 class MoodLayer;
 class Pose;
+class ProceduralJointLayer;
+class RetargetLayer;
+class SkeletalConstraintSolverLayer;
 
 // The entity's animation layer stack and its per-frame evaluation into the entity's
 // output pose.
@@ -45,6 +54,25 @@ class UpdateComponent : public entity::Component {
   // Empty when there is none or it has gone with its face layer.
   std::shared_ptr<MoodLayer> getMoodLayer() const { return moodLayer_.lock(); }
 
+  // The host's hand poses, side 0 left and 1 right. The layer of a side is made on
+  // first use and added to the layer stack once there is one.
+  kyxAvatar2Result ensureCustomHandPoseLayer(std::int32_t side);
+  std::shared_ptr<CustomHandPoseLayer> getCustomHandPoseLayer(std::int32_t side) const;
+  kyxAvatar2Result setCustomWristOffset(std::int32_t side, const kyxAvatar2Transform& transform);
+  kyxAvatar2Result setCustomHandSkeleton(std::int32_t side, const kyxAvatar2TrackingSkeleton& skeleton);
+  kyxAvatar2Result setCustomHandPose(std::int32_t side, const kyxAvatar2TrackingPose& pose);
+  kyxAvatar2Result clearCustomHandPose(std::int32_t side);
+
+  // The layers made without analytic IK, empty until there is a layer stack.
+  const std::shared_ptr<RetargetLayer>& retargetLayer() const { return retargetLayer_; }
+  const std::shared_ptr<SkeletalConstraintSolverLayer>& constraintSolverLayer() const {
+    return constraintSolverLayer_;
+  }
+  const std::shared_ptr<ProceduralJointLayer>& proceduralJointLayer() const { return proceduralJointLayer_; }
+  const std::shared_ptr<ControllerIkOffsets>& controllerIkOffsets() const { return controllerIkOffsets_; }
+  // "HeadTracker_tgt" of the avatar's own hierarchy; -1 when not found.
+  std::int32_t centerEyeJoint() const { return centerEyeJoint_; }
+
   AssetsComponent* getAssetsComponent() const;
   // The asset id of the assets' hierarchy item; 0 without one.
   std::uint32_t getHierarchyId() const;
@@ -58,6 +86,14 @@ class UpdateComponent : public entity::Component {
   void addAnalyticIkLayer();
   // The face layer, with a mood layer from the service's mood state machine.
   void addFaceLayer();
+  void createControllerIkOffsets();
+  void createRetargetLayer();
+  void createSkeletalConstraintSolverLayer();
+  void replaceProceduralJointLayer();
+  void findCenterEyeJoint();
+  void updateCenterEye() const;
+  // Adds the side's layer to the stack when there is one and the side was never added.
+  void addCustomHandPoseLayerOnce(std::size_t side);
 
   Animation* animation_;
   bool analyticIk_ = false;
@@ -67,6 +103,13 @@ class UpdateComponent : public entity::Component {
   std::weak_ptr<HandLayer> handLayer_;
   std::weak_ptr<FaceLayer> faceLayer_;
   std::weak_ptr<MoodLayer> moodLayer_;
+  std::array<bool, 2> customHandPoseAdded_{false, false};
+  std::shared_ptr<RetargetLayer> retargetLayer_;
+  std::shared_ptr<SkeletalConstraintSolverLayer> constraintSolverLayer_;
+  std::shared_ptr<ProceduralJointLayer> proceduralJointLayer_;
+  std::int32_t centerEyeJoint_ = -1;
+  std::shared_ptr<ControllerIkOffsets> controllerIkOffsets_;
+  std::array<std::shared_ptr<CustomHandPoseLayer>, 2> customHandPoseLayers_;
 };
 
 // The layer stack of a live entity's update component; null when any is missing.

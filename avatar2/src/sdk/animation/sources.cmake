@@ -15,3 +15,8 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/RigState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UpdateComponent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/animation.cpp)
+list(APPEND avatar2_sources
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerIkOffsets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CustomHandPoseLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RetargetLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SkeletalConstraintSolverLayer.cpp)

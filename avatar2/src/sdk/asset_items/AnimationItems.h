@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "animation/assets/AnimationAssetRecords.h"
 #include "kyxAvatar2/kyxAvatar2_Types.h"
@@ -10,6 +11,7 @@
 
 namespace animation {
 struct AnimStateMachineDef;
+struct ProceduralJointDefinitions;
 struct TaggedClip;
 }
 namespace avatar::behavior {
@@ -76,9 +78,18 @@ class SkeletonEncodingItem : public Item {
  public:
   using Item::Item;
 };
+// The procedural-joint definitions of a rig.
 class ProceduralJointsItem : public Item {
  public:
   using Item::Item;
+  ProceduralJointsItem(std::shared_ptr<const animation::ProceduralJointDefinitions> definitions,
+                       std::uint32_t assetId, std::string_view name)
+      : Item(assetId, name), entries_(std::move(definitions)) {}
+  // Empty for an item made without any.
+  const std::shared_ptr<const animation::ProceduralJointDefinitions>& entries() const { return entries_; }
+
+ private:
+  std::shared_ptr<const animation::ProceduralJointDefinitions> entries_;
 };
 class ReproportionItem : public Item {
  public:

@@ -6,6 +6,7 @@
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/asset_loaders/asset_parser_anim.h"
 #include "sdk/asset_loaders/asset_parser_hierarchy.h"
+#include "sdk/asset_loaders/asset_parser_procedural_joints.h"
 
 namespace asset_loader {
 
@@ -32,7 +33,8 @@ const ZippedAssetKind kAnimZipKind = {"Could not load anim zip file: %s", "Could
 AssetParserAnimZip::AssetParserAnimZip(asset::IAssetIdSource& idSource, bool legacyAdditive)
     : AssetParserBase(idSource),
       subParsers_{std::make_shared<AssetParserHierarchy>(idSource),
-                  std::make_shared<AssetParserAnim>(idSource, legacyAdditive)} {}
+                  std::make_shared<AssetParserAnim>(idSource, legacyAdditive),
+                  std::make_shared<AssetParserProceduralJoints>(idSource)} {}
 
 std::shared_ptr<asset::ItemCollection> AssetParserAnimZip::parse(std::string_view uri, const std::uint8_t* data,
                                                                  std::size_t size, const LoadInfo& loadInfo) const {

@@ -8,6 +8,7 @@
 #include "sdk/asset_loaders/asset_parser_constraint_solver.h"
 #include "sdk/asset_loaders/asset_parser_glb.h"
 #include "sdk/asset_loaders/asset_parser_hierarchy.h"
+#include "sdk/asset_loaders/asset_parser_procedural_joints.h"
 
 namespace asset_loader {
 
@@ -17,6 +18,7 @@ ParserList makeParsers(asset::IAssetIdSource& idSource, const asset::TintColor& 
       std::make_shared<AssetParserHierarchy>(idSource),
       std::make_shared<AssetParserAnim>(idSource, false),
       std::make_shared<AssetParserRtRigAnim>(idSource),
+      std::make_shared<AssetParserProceduralJoints>(idSource),
       std::make_shared<AssetParserAnimStateMachine>(idSource),
       std::make_shared<AssetParserAnimZip>(idSource, true),
       std::make_shared<AssetParserBehavior>(idSource),

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "animation/ProceduralJoint.h"
+#include "animation/layers/MixerLayer.h"
+
+namespace animation {
+
+class Hierarchy;
+
+// Computes the rig's procedural joints from the pose of the layers below it.
+class ProceduralJointLayer final : public MixerLayer {
+ public:
+  explicit ProceduralJointLayer(std::int32_t order);
+  ~ProceduralJointLayer() override;
+
+  // Records of the definitions whose joints the hierarchy has, in definition order.
+  void build(const ProceduralJointDefinitions& definitions, const Hierarchy& hierarchy);
+  const std::vector<ProceduralJoint>& joints() const { return joints_; }
+  // The joints the records read.
+  const std::vector<std::uint8_t>& inputMask() const { return inputMask_; }
+
+ protected:
+  void doStep(float dt) override;
+  void doEvaluation(const PoseMask* mask, Pose& out, const Pose& in, PosePool& pool) override;
+  void doResolveAssets(const std::shared_ptr<IAssetResolver>& resolver) override;
+
+ private:
+  std::vector<ProceduralJoint> joints_;
+  std::vector<std::uint8_t> inputMask_;
+};
+
+}  // namespace animation

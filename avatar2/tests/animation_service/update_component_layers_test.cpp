@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "animation/Pose.h"
+#include "animation/PoseOperations.h"
+#include "animation/layers/LayerStack.h"
+#include "core/system_lifecycle.h"
+#include "log_capture.h"
+#include "retarget_rigs.h"
+#include "runtime_entities.h"
+#include "sdk/animation/AssetsComponent.h"
+#include "sdk/animation/ControllerIkOffsets.h"
+#include "sdk/animation/CustomHandPoseLayer.h"
+#include "sdk/animation/RetargetLayer.h"
+#include "sdk/animation/UpdateComponent.h"
+#include "sdk/asset_items/AnimationItems.h"
+#include "sdk/asset_items/ItemCollection.h"
+#include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
+#include "sdk/entity/AnimationInputDataComponent.h"
+#include "sdk/entity/AnimationOutputDataComponent.h"
+#include "../support/initialize_info.h"
+
+namespace {
+
+using animation_test::retargetRig;
+
+// A running system whose entities receive the retarget rig, with its tracker targets.
+class UpdateComponentLayersTest : public animation_test::RuntimeEntitiesTest {
+ protected:
+  UpdateComponentLayersTest() {
+    kyxAvatar2InitializeInfo info = test_support::initializeInfo(6);
+    info.flags = kyxAvatar2InitializeFlags_NoMainThreadCheck;
+    EXPECT_EQ(avatarSystem::initialize(info), kyxAvatar2Result_Success);
+  }
+  ~UpdateComponentLayersTest() override { avatarSystem::shutdown(); }
+
+  void deliver(avatar::Entity& entity) {
+    auto collection = std::make_shared<asset::ItemCollection>(&ids_, "avatar");
+    collection->addItem(std::make_shared<asset::ModelAnimationHierarchy>(rig_, ids_.nextAssetId()),
+                        typeid(asset::ModelAnimationHierarchy));
+    entity.getComponent<animation::AssetsComponent>()->onCollectionLoaded(collection, 0);
+  }
+
+  static std::vector<std::int32_t> orders(const animation::UpdateComponent& update) {
+    std::vector<std::int32_t> result;
+    for (const auto& layer : update.layerStack()->layers().layers()) result.push_back(layer->order());
+    return result;
+  }
+
+  asset::AssetIdCounter ids_;
+  std::shared_ptr<animation::Hierarchy> rig_ =
+      retargetRig("avatar", {"HeadTracker_tgt", "LeftHandTracker_tgt", "RightHandTracker_tgt"});
+};
+
+TEST_F(UpdateComponentLayersTest, WithoutAnalyticIkTheBodyLayersAreMade) {
+  avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation);
+  deliver(entity);
+  auto& update = *entity.getComponent<animation::UpdateComponent>();
+  ASSERT_NE(update.layerStack(), nullptr);
+  EXPECT_EQ(orders(update), (std::vector<std::int32_t>{100, 200, 1000}));
+  EXPECT_FLOAT_EQ(update.retargetLayer()->weight(), 1.0f);
+  EXPECT_EQ(update.centerEyeJoint(), 9);
+  ASSERT_NE(update.controllerIkOffsets(), nullptr);
+  EXPECT_EQ(update.controllerIkOffsets()->joints, (std::array<std::int32_t, 2>{10, 11}));
+
+  // The direct route: the body-tracking pose of the same skeleton comes out unchanged.
+  auto& input = *entity.getComponent<entity::AnimationInputDataComponent>();
+  auto tracked = std::make_shared<animation::Pose>(rig_);
+  tracked->copyFrom(*rig_->defaultPose);
+  tracked->jointTransforms[1].translation = glm::vec4(0.1f, 0.8f, 0.2f, 1.0f);
+  tracked->jointTransforms[5].rotation = glm::angleAxis(0.7f, glm::vec3(0, 0, 1));
+  input.bodyTrackingHandle = tracked;
+  input.bodyTrackingData = rig_;
+  animation().update(0.016f);
+  EXPECT_TRUE(update.retargetLayer()->initialized());
+  const animation::Pose& output = entity.getComponent<entity::AnimationOutputDataComponent>()->pose;
+  for (std::int32_t j : {1, 5}) {
+    EXPECT_TRUE(animation_test::near(animation::getCharacterSpaceJointTransform(output, j),
+                                     animation::getCharacterSpaceJointTransform(*tracked, j)))
+        << j;
+  }
+  entity.destroy();
+}
+
+TEST_F(UpdateComponentLayersTest, AnalyticIkThatCannotResolveMakesNoLayer) {
+  LogCapture log;
+  avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeatures_AnalyticIk);
+  deliver(entity);
+  auto& update = *entity.getComponent<animation::UpdateComponent>();
+  EXPECT_TRUE(orders(update).empty()) << "no retarget, constraint-solver or procedural-joint layer either";
+  EXPECT_EQ(update.retargetLayer(), nullptr);
+  const auto errors = log.texts(logger::Level::Critical);
+  EXPECT_NE(std::find(errors.begin(), errors.end(), "UpdateComponent::Could not create analytic ik for avatar."),
+            errors.end());
+  entity.destroy();
+}
+
+TEST_F(UpdateComponentLayersTest, CustomHandPoseLayersJoinTheStackOnceThereIsOne) {
+  avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation);
+  auto& update = *entity.getComponent<animation::UpdateComponent>();
+  EXPECT_EQ(update.clearCustomHandPose(1), kyxAvatar2Result_Success) << "nothing to clear";
+  kyxAvatar2TrackingSkeleton skeleton{};
+  EXPECT_EQ(update.setCustomHandSkeleton(1, skeleton), kyxAvatar2Result_Unsupported) << "no hierarchy yet";
+  ASSERT_NE(update.getCustomHandPoseLayer(1), nullptr) << "made on first use";
+  EXPECT_EQ(update.getCustomHandPoseLayer(0), nullptr);
+
+  deliver(entity);
+  EXPECT_EQ(orders(update), (std::vector<std::int32_t>{100, 200, 400, 1000}));
+  EXPECT_EQ(update.setCustomWristOffset(1, {{0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}}), kyxAvatar2Result_Success);
+  EXPECT_EQ(update.getCustomHandPoseLayer(1)->wristJoint(), 11) << "the right tracker target";
+  EXPECT_FLOAT_EQ(update.getCustomHandPoseLayer(1)->weight(), 1.0f);
+  EXPECT_EQ(update.clearCustomHandPose(1), kyxAvatar2Result_Success);
+  EXPECT_EQ(orders(update), (std::vector<std::int32_t>{100, 200, 1000}));
+  EXPECT_FLOAT_EQ(update.getCustomHandPoseLayer(1)->weight(), 0.0f);
+  EXPECT_EQ(update.ensureCustomHandPoseLayer(1), kyxAvatar2Result_Success);
+  EXPECT_EQ(orders(update), (std::vector<std::int32_t>{100, 200, 1000})) << "a side is added by ensure only once";
+  entity.destroy();
+}
+
+TEST_F(UpdateComponentLayersTest, TheCentreEyeReachesTheLegacyComponentTurnedAboutY) {
+  avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_LegacyFaceBehaviors);
+  deliver(entity);
+  animation().update(0.016f);
+  const auto* legacy = entity.getComponent<avatar::behavior_legacy::Component>();
+  ASSERT_NE(legacy, nullptr);
+  const math::Transform& eye = legacy->centerEyeTransform();
+  const glm::quat spine = glm::angleAxis(0.5f, glm::vec3(0, 0, 1));
+  EXPECT_NEAR(std::abs(glm::dot(eye.rotation, spine * glm::quat(0.0f, 0.0f, 1.0f, 0.0f))), 1.0f, 1e-5f);
+  const std::optional<math::Transform> joint = animation::getWorldSpaceJointTransform(*rig_->defaultPose, 9);
+  ASSERT_TRUE(joint);
+  EXPECT_NEAR(eye.translation.y, joint->translation.y, 1e-5f);
+  entity.destroy();
+}
+
+}  // namespace
