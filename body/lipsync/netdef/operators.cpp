@@ -3,15 +3,42 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <utility>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 #include "lipsync/netdef/arguments.h"
 #include "lipsync/netdef/blob_operator.h"
 #include "lipsync/netdef/slice_operator.h"
 
 namespace LipSync::netdef {
+
+void fail(const std::string& text) { throw std::runtime_error(text); }
+
+namespace {
+
+template <std::int64_t kRun>
+void copyFixedRows(const float* src, std::int64_t srcStride, std::int64_t rows, float* dst, std::int64_t dstStride) {
+  for (std::int64_t r = 0; r < rows; ++r, src += srcStride, dst += dstStride) std::memcpy(dst, src, kRun * sizeof(float));
+}
+
+template <std::int64_t... kRuns>
+bool copyShortRows(std::integer_sequence<std::int64_t, kRuns...>, const float* src, std::int64_t srcStride,
+                   std::int64_t run, std::int64_t rows, float* dst, std::int64_t dstStride) {
+  return ((run == kRuns + 1 && (copyFixedRows<kRuns + 1>(src, srcStride, rows, dst, dstStride), true)) || ...);
+}
+
+}  // namespace
+
+void copyRows(const float* src, std::int64_t srcStride, std::int64_t run, std::int64_t rows, float* dst,
+              std::int64_t dstStride) {
+  if (srcStride == 0) srcStride = run;
+  if (dstStride == 0) dstStride = run;
+  // Runs are mostly short (a few steps of a channel): copies of a fixed size,
+  // which the compiler inlines, instead of a library call per run.
+  if (copyShortRows(std::make_integer_sequence<std::int64_t, 16>(), src, srcStride, run, rows, dst, dstStride)) return;
+  for (std::int64_t r = 0; r < rows; ++r, src += srcStride, dst += dstStride) std::copy_n(src, run, dst);
+}
 
 namespace {
 
@@ -230,33 +257,6 @@ std::unique_ptr<Operator> makeFill(const kyx::netdef::OperatorDef& def, Blobs bl
 }
 
 }  // namespace
-
-void fail(const std::string& text) { throw std::runtime_error(text); }
-
-namespace {
-
-template <std::int64_t kRun>
-void copyFixedRows(const float* src, std::int64_t srcStride, std::int64_t rows, float* dst, std::int64_t dstStride) {
-  for (std::int64_t r = 0; r < rows; ++r, src += srcStride, dst += dstStride) std::memcpy(dst, src, kRun * sizeof(float));
-}
-
-template <std::int64_t... kRuns>
-bool copyShortRows(std::integer_sequence<std::int64_t, kRuns...>, const float* src, std::int64_t srcStride,
-                   std::int64_t run, std::int64_t rows, float* dst, std::int64_t dstStride) {
-  return ((run == kRuns + 1 && (copyFixedRows<kRuns + 1>(src, srcStride, rows, dst, dstStride), true)) || ...);
-}
-
-}  // namespace
-
-void copyRows(const float* src, std::int64_t srcStride, std::int64_t run, std::int64_t rows, float* dst,
-              std::int64_t dstStride) {
-  if (srcStride == 0) srcStride = run;
-  if (dstStride == 0) dstStride = run;
-  // Runs are mostly short (a few steps of a channel): copies of a fixed size,
-  // which the compiler inlines, instead of a library call per run.
-  if (copyShortRows(std::make_integer_sequence<std::int64_t, 16>(), src, srcStride, run, rows, dst, dstStride)) return;
-  for (std::int64_t r = 0; r < rows; ++r, src += srcStride, dst += dstStride) std::copy_n(src, run, dst);
-}
 
 std::unique_ptr<Operator> failingOperator(std::string text) { return std::make_unique<Failing>(std::move(text)); }
 
