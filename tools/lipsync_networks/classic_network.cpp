@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "class_clusters.h"
 #include "linear_classifier.h"
 #include "lipsync/phoneme_tables.h"
 #include "parlon/frontend/collector.h"
@@ -25,22 +26,34 @@ constexpr double kEpsilon = 0.02;
 constexpr double kPriorWeight = 0.5;
 constexpr int kRefineIterations = 150;
 constexpr double kRefineStep = 1.0;
+// k-means passes that split each viseme's frames over its classes.
+constexpr int kClusterPasses = 20;
 
-// The network class that stands for each viseme: silence is class 1 (class 0 is
-// never decoded), every other viseme its first class.
-int classicClassOfViseme(int viseme) {
-  if (viseme == 0) return 1;
+// The network classes of a viseme: silence is class 1 alone (class 0 is never
+// decoded), every other viseme all its classes.
+std::vector<int> classesOfViseme(int viseme) {
+  if (viseme == 0) return {1};
+  std::vector<int> classes;
   for (int c = 1; c < visemes::kClassCount; ++c) {
-    if (visemes::kClassToViseme[c] == viseme) return c;
+    if (visemes::kClassToViseme[c] == viseme) classes.push_back(c);
   }
-  return -1;
+  return classes;
 }
 
+// A frame's starting class: its phoneme's place among the phonemes of its viseme
+// picks one of the viseme's classes; the clustering then settles the split.
 int classicLabel(const lipsync_speech::LabelledAudio& audio, std::uint64_t sample) {
   const std::string cls = lipsync_speech::phonemeClass(audio.phonemeAt(sample));
   if (cls.empty()) return -1;
   const int viseme = LipSync::visemeOfPhoneme(cls);
-  return viseme < 0 ? -1 : classicClassOfViseme(viseme);
+  if (viseme < 0) return -1;
+  std::size_t place = 0;
+  for (const std::string& phoneme : LipSync::phonemes47()) {
+    if (phoneme == cls) break;
+    if (LipSync::visemeOfPhoneme(phoneme) == viseme) ++place;
+  }
+  const std::vector<int> classes = classesOfViseme(viseme);
+  return classes[place % classes.size()];
 }
 
 // Stacked frames of the chain up to the network's input, with the voice source
@@ -79,6 +92,9 @@ LinearClassifier fit(const std::vector<lipsync_speech::LabelledAudio>& corpora,
   for (const auto& audio : corpora) collectFeatures(audio, voiceModel, frames, labels);
   Eigen::MatrixXd matrix(kInputs, static_cast<Eigen::Index>(frames.size()));
   for (std::size_t i = 0; i < frames.size(); ++i) matrix.col(static_cast<Eigen::Index>(i)) = frames[i];
+  std::vector<std::vector<int>> groups;
+  for (int viseme = 1; viseme < visemes::kVisemeCount; ++viseme) groups.push_back(classesOfViseme(viseme));
+  clusterWithinGroups(matrix, labels, groups, kClusterPasses);
   LinearClassifier classifier = fitLinearClassifier(matrix, labels, visemes::kClassCount, 1e-3, kPriorWeight);
   refineLinearClassifier(classifier, matrix, labels, kRefineIterations, kRefineStep);
   return classifier;

@@ -147,6 +147,10 @@ const std::vector<std::string>& trainingSentences() {
       "[[s::::]] [[f::::]] [[S::::]] [[v::::]] [[z::::]] [[mmmmmm]] [[nnnnnn]] [[T::::]]",
       "[[f::]] [[s::]] [[f::]] [[A::]] [[f::]] [[O::]] [[f::]] [[E::]] [[f::]]",
       "[[O::::::]] [[f::::::]] [[u::::::]] [[f::::::]] [[mmmmmmmm]] [[O::::::]] [[f::::::]]",
+      // Sounds held on their own, which espeak-ng renders unlike the same sounds
+      // between others.
+      "[[f::::]]", "[[s::::]]", "[[mmmmmm]]", "[[O::::]]", "[[u::::]]", "[[A::::]]", "[[E::::]]", "[[i::::]]",
+      "[[v::::]]", "[[S::::]]", "[[z::::]]", "[[T::::]]", "[[nnnnnn]]", "[[oU::::]]", "[[I::::]]", "[[V::::]]",
   };
   return sentences;
 }

@@ -1,23 +1,32 @@
 #include "lipsync/netdef/interpreter.h"
 
-#include <functional>
-#include <numeric>
+#include <algorithm>
 #include <stdexcept>
-#include <unordered_set>
 
+#include "lipsync/netdef/arguments.h"
 #include "lipsync/netdef/operators.h"
 
 namespace LipSync::netdef {
 
-std::int64_t Tensor::size() const {
-  return std::accumulate(dims.begin(), dims.end(), std::int64_t{1}, std::multiplies<>());
+namespace {
+
+bool sameShape(const std::vector<std::int64_t>& dims, std::span<const std::int64_t> shape) {
+  if (dims.size() != shape.size()) return false;
+  for (std::size_t a = 0; a < dims.size(); ++a) {
+    if (dims[a] != shape[a]) return false;
+  }
+  return true;
 }
 
+}  // namespace
+
 void Tensor::reshape(std::span<const std::int64_t> shape) {
-  for (std::int64_t d : shape) {
-    if (d < 0) throw std::runtime_error("negative tensor dimension");
+  if (!sameShape(dims, shape)) {
+    for (std::int64_t d : shape) {
+      if (d < 0) throw std::runtime_error("negative tensor dimension");
+    }
+    dims.assign(shape.begin(), shape.end());
   }
-  dims.assign(shape.begin(), shape.end());
   borrowed = nullptr;
   values.resize(static_cast<std::size_t>(size()));
 }
@@ -27,58 +36,109 @@ float* Tensor::mutableData() {
   return values.data();
 }
 
-// One operator with its kernel and blobs resolved once; an operator that cannot
-// run keeps the reason and fails the run.
-struct Interpreter::Step {
-  const kyx::netdef::OperatorDef* op = nullptr;
-  Kernel kernel = nullptr;
-  std::vector<const Tensor*> inputs;
-  std::vector<Tensor*> outputs;
-  std::string failure;
-};
+namespace {
+
+// How many times each blob is read, the network's outputs counted as readers.
+std::unordered_map<std::string, int> readerCounts(const kyx::netdef::NetDef& net) {
+  std::unordered_map<std::string, int> readers;
+  for (const auto& op : net.op()) {
+    for (const auto& name : op.input()) ++readers[name];
+  }
+  for (const auto& name : net.external_output()) ++readers[name];
+  return readers;
+}
+
+bool isInPlaceLeakyRelu(const kyx::netdef::OperatorDef& op) {
+  return op.type() == "LeakyRelu" && op.input_size() == 1 && op.output_size() == 1 && op.input(0) == op.output(0);
+}
+
+}  // namespace
 
 Interpreter::~Interpreter() = default;
 
 Interpreter::Interpreter(const kyx::netdef::NetDef& init, const kyx::netdef::NetDef& predict) : predict_(predict) {
-  const auto compile = [this](const kyx::netdef::NetDef& net, std::unordered_set<std::string>& known) {
-    std::vector<Step> steps;
-    for (const auto& op : net.op()) {
-      Step step;
-      step.op = &op;
-      step.kernel = findKernel(op.type());
-      if (step.kernel == nullptr) step.failure = "unknown operator " + op.type();
-      for (const auto& name : op.input()) {
-        if (!known.contains(name) && step.failure.empty()) step.failure = "missing blob " + name;
-        step.inputs.push_back(&workspace_[name]);
-      }
-      for (const auto& name : op.output()) {
-        known.insert(name);
-        step.outputs.push_back(&workspace_[name]);
-      }
-      steps.push_back(std::move(step));
-    }
-    return steps;
-  };
   std::unordered_set<std::string> known;
-  const std::vector<Step> initSteps = compile(init, known);
-  runNet(initSteps);
+  for (const auto& op : plan(init, known)) op->run();
   if (predict_.external_input_size() == 0 || predict_.external_output_size() == 0) {
     throw std::runtime_error("the predict network names no input or output");
   }
   known.insert(predict_.external_input(0));
   input_ = &workspace_[predict_.external_input(0)];
-  predictSteps_ = compile(predict_, known);
+  predictPlan_ = plan(predict_, known);
   const std::string& last = predict_.external_output(predict_.external_output_size() - 1);
   if (!known.contains(last)) outputFailure_ = "missing blob " + last;
   output_ = &workspace_[last];
 }
 
-void Interpreter::runNet(const std::vector<Step>& steps) {
-  for (const Step& step : steps) {
-    if (!step.failure.empty()) throw std::runtime_error(step.failure);
-    const Arguments args(*step.op);
-    step.kernel(KernelContext{args, step.inputs, step.outputs, scratch_});
+Interpreter::Plan Interpreter::plan(const kyx::netdef::NetDef& net, std::unordered_set<std::string>& known) {
+  const auto readers = readerCounts(net);
+  // Slices whose one reader may join them (the Conv right after, or the Concat
+  // that writes their source back), by their output; a write to the source or
+  // the output in between drops one.
+  struct PendingSlice {
+    std::size_t step;
+    const kyx::netdef::OperatorDef* def;
+    Blobs blobs;
+  };
+  std::unordered_map<std::string, PendingSlice> slices;
+  Plan steps;
+  const kyx::netdef::OperatorDef* last = nullptr;  // of the last step, while it may take an activation
+  for (const auto& op : net.op()) {
+    Blobs blobs;
+    const OperatorMaker maker = findOperator(op.type());
+    std::string failure = maker == nullptr ? "unknown operator " + op.type() : "";
+    for (const auto& name : op.input()) {
+      if (!known.contains(name) && failure.empty()) failure = "missing blob " + name;
+      blobs.inputs.push_back(&workspace_[name]);
+    }
+    for (const auto& name : op.output()) {
+      known.insert(name);
+      blobs.outputs.push_back(&workspace_[name]);
+    }
+    if (!failure.empty()) {  // the run ends here: nothing joins across it
+      steps.push_back(failingOperator(failure));
+      slices.clear();
+      last = nullptr;
+      continue;
+    }
+    if (isInPlaceLeakyRelu(op) && last != nullptr && last->output_size() == 1 && last->output(0) == op.input(0) &&
+        steps.back()->absorbLeakyRelu(Arguments(op).getFloat("alpha", 0.01f))) {
+      last = nullptr;
+      continue;
+    }
+    std::unique_ptr<Operator> made;
+    if (op.type() == "Conv" && op.input_size() >= 1) {
+      const auto it = slices.find(op.input(0));
+      if (it != slices.end() && it->second.step + 1 == steps.size()) {
+        made = windowConv(*it->second.def, it->second.blobs, op, blobs);
+        if (made) {
+          steps.pop_back();
+          slices.erase(it);
+        }
+      }
+    }
+    if (op.type() == "Concat" && op.input_size() == 2 && op.output_size() >= 1) {
+      const auto it = slices.find(op.input(0));
+      if (it != slices.end() && it->second.def->input(0) == op.output(0)) {
+        made = shiftAppend(*it->second.def, it->second.blobs, op, blobs);
+        if (made) steps[it->second.step] = nullptr;
+      }
+    }
+    for (const auto& name : op.output()) {
+      std::erase_if(slices, [&name](const auto& entry) {
+        return entry.first == name || entry.second.def->input(0) == name;
+      });
+    }
+    const auto readersOfOutput = op.output_size() == 1 ? readers.find(op.output(0)) : readers.end();
+    if (op.type() == "Slice" && op.input_size() == 1 && op.input(0) != op.output(0) &&
+        readersOfOutput != readers.end() && readersOfOutput->second == 1) {
+      slices.insert_or_assign(op.output(0), PendingSlice{steps.size(), &op, blobs});
+    }
+    steps.push_back(made ? std::move(made) : maker(op, std::move(blobs)));
+    last = &op;
   }
+  std::erase(steps, nullptr);
+  return steps;
 }
 
 void Interpreter::bindInput(const float* data, std::span<const std::int64_t> dims) {
@@ -88,7 +148,7 @@ void Interpreter::bindInput(const float* data, std::span<const std::int64_t> dim
 
 void Interpreter::run() {
   if (!outputFailure_.empty()) throw std::runtime_error(outputFailure_);
-  runNet(predictSteps_);
+  for (const auto& op : predictPlan_) op->run();
 }
 
 const Tensor& Interpreter::output() const { return *output_; }

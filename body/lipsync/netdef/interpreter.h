@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "lipsync/netdef/net.pb.h"
@@ -20,7 +21,11 @@ struct Tensor {
   const float* borrowed = nullptr;  // a caller's buffer, read-only, during one run
 
   const float* data() const { return borrowed != nullptr ? borrowed : values.data(); }
-  std::int64_t size() const;
+  std::int64_t size() const {
+    std::int64_t n = 1;
+    for (std::int64_t d : dims) n *= d;
+    return n;
+  }
   // Sets the shape and sizes the owned storage (keeping its capacity).
   void reshape(std::span<const std::int64_t> shape);
   void reshape(std::initializer_list<std::int64_t> shape) { reshape(std::span(shape.begin(), shape.size())); }
@@ -28,6 +33,8 @@ struct Tensor {
 };
 
 using Workspace = std::unordered_map<std::string, Tensor>;
+
+class Operator;
 
 class Interpreter {
  public:
@@ -48,16 +55,16 @@ class Interpreter {
   const kyx::netdef::NetDef& predictNet() const { return predict_; }
 
  private:
-  struct Step;
-  void runNet(const std::vector<Step>& steps);
+  using Plan = std::vector<std::unique_ptr<Operator>>;
+  // Prepares a network's operators once, joining the ones that run as one.
+  Plan plan(const kyx::netdef::NetDef& net, std::unordered_set<std::string>& known);
 
   kyx::netdef::NetDef predict_;
   Workspace workspace_;
-  std::vector<Step> predictSteps_;
+  Plan predictPlan_;
   Tensor* input_ = nullptr;
   Tensor* output_ = nullptr;
   std::string outputFailure_;
-  Tensor scratch_;
 };
 
 }  // namespace LipSync::netdef

@@ -1,338 +1,286 @@
 #include "lipsync/netdef/operators.h"
 
-#include <Eigen/Core>
 #include <algorithm>
+#include <cstring>
 #include <mutex>
-#include <numeric>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
+
+#include "lipsync/netdef/arguments.h"
+#include "lipsync/netdef/blob_operator.h"
+#include "lipsync/netdef/slice_operator.h"
 
 namespace LipSync::netdef {
 
-const kyx::netdef::Argument* Arguments::find(std::string_view name) const {
-  for (const auto& arg : op_->arg()) {
-    if (arg.name() == name) return &arg;
-  }
-  return nullptr;
-}
-
-float Arguments::getFloat(std::string_view name, float fallback) const {
-  const auto* a = find(name);
-  return a == nullptr ? fallback : (a->has_f() ? a->f() : static_cast<float>(a->i()));
-}
-
-std::int64_t Arguments::getInt(std::string_view name, std::int64_t fallback) const {
-  const auto* a = find(name);
-  return a == nullptr ? fallback : a->i();
-}
-
-std::string_view Arguments::getString(std::string_view name, std::string_view fallback) const {
-  const auto* a = find(name);
-  return a == nullptr ? fallback : std::string_view(a->s());
-}
-
-std::span<const std::int64_t> Arguments::getInts(std::string_view name) const {
-  const auto* a = find(name);
-  if (a == nullptr) return {};
-  return {a->ints().data(), static_cast<std::size_t>(a->ints_size())};
-}
-
-std::span<const float> Arguments::getFloats(std::string_view name) const {
-  const auto* a = find(name);
-  if (a == nullptr) return {};
-  return {a->floats().data(), static_cast<std::size_t>(a->floats_size())};
-}
+void fail(const std::string& text) { throw std::runtime_error(text); }
 
 namespace {
 
-[[noreturn]] void fail(const std::string& text) { throw std::runtime_error(text); }
-
-void requireInputs(const KernelContext& c, std::size_t count, const char* op) {
-  if (c.inputs.size() < count || c.outputs.empty()) fail(std::string(op) + ": missing inputs or outputs");
+template <std::int64_t kRun>
+void copyFixedRows(const float* src, std::int64_t srcStride, std::int64_t rows, float* dst, std::int64_t dstStride) {
+  for (std::int64_t r = 0; r < rows; ++r, src += srcStride, dst += dstStride) std::memcpy(dst, src, kRun * sizeof(float));
 }
 
-// The tensor to write: the output itself, or the scratch when it aliases an input.
-Tensor& target(const KernelContext& c) {
-  for (const Tensor* in : c.inputs) {
-    if (in == c.outputs[0]) return c.scratch;
-  }
-  return *c.outputs[0];
-}
-
-void commit(const KernelContext& c, Tensor& written) {
-  if (&written == c.outputs[0]) return;
-  c.outputs[0]->dims = written.dims;
-  c.outputs[0]->values.swap(written.values);
-  c.outputs[0]->borrowed = nullptr;
-}
-
-void constantFill(const KernelContext& c) {
-  if (c.outputs.empty()) fail("ConstantFill: no output");
-  std::span<const std::int64_t> shape = c.args.getInts("shape");
-  if (shape.empty() && !c.inputs.empty()) shape = c.inputs[0]->dims;
-  Tensor& out = target(c);
-  out.reshape(shape);
-  std::fill_n(out.mutableData(), out.size(), c.args.getFloat("value", 0.0f));
-  commit(c, out);
-}
-
-void givenTensorFill(const KernelContext& c) {
-  if (c.outputs.empty()) fail("GivenTensorFill: no output");
-  const auto values = c.args.getFloats("values");
-  const auto shape = c.args.getInts("shape");
-  Tensor& out = *c.outputs[0];
-  out.reshape(shape);
-  if (out.size() != static_cast<std::int64_t>(values.size())) fail("GivenTensorFill: values do not fill the shape");
-  std::copy(values.begin(), values.end(), out.mutableData());
-}
-
-void slice(const KernelContext& c) {
-  requireInputs(c, 1, "Slice");
-  const Tensor& x = *c.inputs[0];
-  const auto rank = x.dims.size();
-  const auto startArg = c.args.getInts("starts");
-  const auto endArg = c.args.getInts("ends");
-  constexpr std::size_t kMaxRank = 8;
-  if (startArg.size() != rank || endArg.size() != rank || rank > kMaxRank) {
-    fail("Slice: starts and ends must give every axis");
-  }
-  std::int64_t starts[kMaxRank], ends[kMaxRank];
-  std::copy(startArg.begin(), startArg.end(), starts);
-  std::copy(endArg.begin(), endArg.end(), ends);
-  thread_local std::vector<std::int64_t> shape;
-  shape.resize(rank);
-  for (std::size_t a = 0; a < rank; ++a) {
-    if (starts[a] < 0) starts[a] += x.dims[a] + 1;
-    if (ends[a] < 0) ends[a] += x.dims[a] + 1;
-    if (starts[a] < 0 || ends[a] > x.dims[a] || starts[a] > ends[a]) fail("Slice: range outside the input");
-    shape[a] = ends[a] - starts[a];
-  }
-  Tensor& out = target(c);
-  out.reshape(shape);
-  // Axes after the innermost sliced one are copied whole: one contiguous run per
-  // index of the axes before it.
-  int axis = static_cast<int>(rank) - 1;
-  std::int64_t inner = 1;
-  while (axis >= 0 && starts[axis] == 0 && ends[axis] == x.dims[axis]) inner *= x.dims[axis--];
-  const float* src = x.data();
-  float* dst = out.mutableData();
-  if (axis < 0) {
-    std::copy_n(src, out.size(), dst);
-  } else {
-    std::int64_t in[kMaxRank];
-    in[rank - 1] = 1;
-    for (std::size_t a = rank - 1; a-- > 0;) in[a] = in[a + 1] * x.dims[a + 1];
-    const std::int64_t run = shape[axis] * inner;
-    std::int64_t index[kMaxRank] = {};
-    const std::int64_t count = out.size();
-    for (std::int64_t written = 0; written < count; written += run) {
-      std::int64_t offset = starts[axis] * in[axis];
-      for (int a = 0; a < axis; ++a) offset += (index[a] + starts[a]) * in[a];
-      std::copy_n(src + offset, run, dst + written);
-      for (int a = axis - 1; a >= 0; --a) {  // next index of the outer axes
-        if (++index[a] < shape[a]) break;
-        index[a] = 0;
-      }
-    }
-  }
-  commit(c, out);
-}
-
-void concat(const KernelContext& c) {
-  requireInputs(c, 1, "Concat");
-  const auto axis = static_cast<std::size_t>(c.args.getInt("axis", 1));
-  const auto& first = c.inputs[0]->dims;
-  if (axis >= first.size()) fail("Concat: axis outside the inputs");
-  thread_local std::vector<std::int64_t> shape;
-  shape.assign(first.begin(), first.end());
-  shape[axis] = 0;
-  for (const Tensor* in : c.inputs) {
-    if (in->dims.size() != first.size()) fail("Concat: inputs of different rank");
-    for (std::size_t a = 0; a < first.size(); ++a) {
-      if (a != axis && in->dims[a] != first[a]) fail("Concat: input shapes do not fit");
-    }
-    shape[axis] += in->dims[axis];
-  }
-  Tensor& out = target(c);
-  out.reshape(shape);
-  std::int64_t outer = 1;
-  for (std::size_t a = 0; a < axis; ++a) outer *= shape[a];
-  std::int64_t inner = 1;
-  for (std::size_t a = axis + 1; a < shape.size(); ++a) inner *= shape[a];
-  float* dst = out.mutableData();
-  for (std::int64_t o = 0; o < outer; ++o) {
-    for (const Tensor* in : c.inputs) {
-      const std::int64_t run = in->dims[axis] * inner;
-      std::copy_n(in->data() + o * run, run, dst);
-      dst += run;
-    }
-  }
-  commit(c, out);
-  if (c.outputs.size() > 1) {  // the sizes along the axis
-    Tensor& info = *c.outputs[1];
-    info.reshape({static_cast<std::int64_t>(c.inputs.size())});  // small, reused
-    for (std::size_t i = 0; i < c.inputs.size(); ++i) info.mutableData()[i] = static_cast<float>(c.inputs[i]->dims[axis]);
-  }
-}
-
-// A convolution's geometry, read in one pass over its arguments: "kernel",
-// "stride", "dilation" and "pad" for both axes, the pair lists "kernels",
-// "strides", "dilations" and "pads" (t, l, b, r), or the single-axis names.
-struct ConvGeometry {
-  std::int64_t kernel[2] = {-1, -1};
-  std::int64_t stride[2] = {1, 1};
-  std::int64_t dilation[2] = {1, 1};
-  std::int64_t pad[4] = {0, 0, 0, 0};  // t, l, b, r
-  std::string_view order = "NCHW";
-  std::int64_t group = 1;
-};
-
-ConvGeometry readConvGeometry(const Arguments& args) {
-  ConvGeometry g;
-  const auto both = [](std::int64_t* pair, const kyx::netdef::Argument& a) { pair[0] = pair[1] = a.i(); };
-  const auto list = [](std::int64_t* values, std::size_t count, const kyx::netdef::Argument& a) {
-    for (std::size_t k = 0; k < count && k < static_cast<std::size_t>(a.ints_size()); ++k) values[k] = a.ints(static_cast<int>(k));
-  };
-  for (const auto& a : args.all()) {
-    const std::string_view name = a.name();
-    if (name == "kernel") both(g.kernel, a);
-    else if (name == "kernels") list(g.kernel, 2, a);
-    else if (name == "kernel_h") g.kernel[0] = a.i();
-    else if (name == "kernel_w") g.kernel[1] = a.i();
-    else if (name == "stride") both(g.stride, a);
-    else if (name == "strides") list(g.stride, 2, a);
-    else if (name == "stride_h") g.stride[0] = a.i();
-    else if (name == "stride_w") g.stride[1] = a.i();
-    else if (name == "dilation") both(g.dilation, a);
-    else if (name == "dilations") list(g.dilation, 2, a);
-    else if (name == "dilation_h") g.dilation[0] = a.i();
-    else if (name == "dilation_w") g.dilation[1] = a.i();
-    else if (name == "pad") g.pad[0] = g.pad[1] = g.pad[2] = g.pad[3] = a.i();
-    else if (name == "pads") list(g.pad, 4, a);
-    else if (name == "pad_t") g.pad[0] = a.i();
-    else if (name == "pad_l") g.pad[1] = a.i();
-    else if (name == "pad_b") g.pad[2] = a.i();
-    else if (name == "pad_r") g.pad[3] = a.i();
-    else if (name == "order") g.order = a.s();
-    else if (name == "group") g.group = a.i();
-  }
-  return g;
-}
-
-void conv(const KernelContext& c) {
-  requireInputs(c, 2, "Conv");
-  const Tensor& x = *c.inputs[0];
-  const Tensor& w = *c.inputs[1];
-  const Tensor* b = c.inputs.size() > 2 ? c.inputs[2] : nullptr;
-  const ConvGeometry g = readConvGeometry(c.args);
-  if (g.order != "NCHW") fail("Conv: only NCHW order");
-  if (g.group != 1) fail("Conv: only one group");
-  if (x.dims.size() != 4 || w.dims.size() != 4) fail("Conv: inputs must be 4-D");
-  const std::int64_t n = x.dims[0], channels = x.dims[1], h = x.dims[2], wd = x.dims[3];
-  const std::int64_t m = w.dims[0], kh = w.dims[2], kw = w.dims[3];
-  if ((g.kernel[0] >= 0 && g.kernel[0] != kh) || (g.kernel[1] >= 0 && g.kernel[1] != kw)) {
-    fail("Conv: kernel argument does not fit the weights");
-  }
-  if (w.dims[1] != channels) fail("Conv: weight channels do not fit the input");
-  if (b != nullptr && b->size() != m) fail("Conv: bias does not fit the weights");
-  const std::int64_t sh = g.stride[0], sw = g.stride[1], dh = g.dilation[0], dw = g.dilation[1];
-  const std::int64_t pt = g.pad[0], pl = g.pad[1], pb = g.pad[2], pr = g.pad[3];
-  if (sh < 1 || sw < 1 || dh < 1 || dw < 1 || pt < 0 || pl < 0 || pb < 0 || pr < 0) fail("Conv: bad stride, dilation or pad");
-  const std::int64_t oh = (h + pt + pb - dh * (kh - 1) - 1) / sh + 1;
-  const std::int64_t ow = (wd + pl + pr - dw * (kw - 1) - 1) / sw + 1;
-  if (oh < 1 || ow < 1) fail("Conv: kernel larger than the input");
-
-  Tensor& out = target(c);
-  out.reshape({n, m, oh, ow});
-  const std::int64_t patchSize = channels * kh * kw;
-  using RowMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
-  const Eigen::Map<const RowMatrix> weights(w.data(), m, patchSize);
-  thread_local Eigen::VectorXf patch;
-  thread_local Eigen::VectorXf result;
-  patch.resize(patchSize);
-  const float* src = x.data();
-  float* dst = out.mutableData();
-  const bool direct = wd == 1 && kw == 1 && dh == 1 && pt == 0 && pb == 0 && pl == 0 && pr == 0;
-  if (direct && kh == h && oh == 1) {
-    // The kernel spans the whole time axis: each sample's input is already the patch.
-    for (std::int64_t i = 0; i < n; ++i) {
-      const Eigen::Map<const Eigen::VectorXf> whole(src + i * patchSize, patchSize);
-      Eigen::Map<Eigen::VectorXf> y(dst + i * m, m);
-      y.noalias() = weights * whole;
-      if (b != nullptr) y += Eigen::Map<const Eigen::VectorXf>(b->data(), m);
-    }
-    commit(c, out);
-    return;
-  }
-  for (std::int64_t i = 0; i < n; ++i) {
-    for (std::int64_t y = 0; y < oh; ++y) {
-      for (std::int64_t xo = 0; xo < ow; ++xo) {
-        float* p = patch.data();
-        if (direct) {  // a column of kh steps per channel, no padding: contiguous runs
-          for (std::int64_t ch = 0; ch < channels; ++ch, p += kh) {
-            std::copy_n(src + (i * channels + ch) * h + y * sh, kh, p);
-          }
-        } else {
-        for (std::int64_t ch = 0; ch < channels; ++ch) {
-          const float* plane = src + (i * channels + ch) * h * wd;
-          for (std::int64_t ky = 0; ky < kh; ++ky) {
-            const std::int64_t iy = y * sh - pt + ky * dh;
-            for (std::int64_t kx = 0; kx < kw; ++kx) {
-              const std::int64_t ix = xo * sw - pl + kx * dw;
-              *p++ = (iy >= 0 && iy < h && ix >= 0 && ix < wd) ? plane[iy * wd + ix] : 0.0f;
-            }
-          }
-        }
-        }
-        result.noalias() = weights * patch;
-        for (std::int64_t o = 0; o < m; ++o) {
-          dst[((i * m + o) * oh + y) * ow + xo] = result[o] + (b != nullptr ? b->data()[o] : 0.0f);
-        }
-      }
-    }
-  }
-  commit(c, out);
-}
-
-void leakyRelu(const KernelContext& c) {
-  requireInputs(c, 1, "LeakyRelu");
-  const float alpha = c.args.getFloat("alpha", 0.01f);
-  const Tensor& x = *c.inputs[0];
-  Tensor& out = *c.outputs[0];
-  if (&out != &x) out.reshape(x.dims);
-  const float* src = x.data();
-  float* dst = out.mutableData();
-  const std::int64_t count = x.size();
-  for (std::int64_t i = 0; i < count; ++i) dst[i] = src[i] >= 0.0f ? src[i] : alpha * src[i];
-}
-
-void sum(const KernelContext& c) {
-  requireInputs(c, 1, "Sum");
-  for (const Tensor* in : c.inputs) {
-    if (in->dims != c.inputs[0]->dims) fail("Sum: input shapes do not fit");
-  }
-  Tensor& out = target(c);
-  out.reshape(c.inputs[0]->dims);
-  float* dst = out.mutableData();
-  const std::int64_t count = out.size();
-  std::copy_n(c.inputs[0]->data(), count, dst);
-  for (std::size_t k = 1; k < c.inputs.size(); ++k) {
-    const float* src = c.inputs[k]->data();
-    for (std::int64_t i = 0; i < count; ++i) dst[i] += src[i];
-  }
-  commit(c, out);
+template <std::int64_t... kRuns>
+bool copyShortRows(std::integer_sequence<std::int64_t, kRuns...>, const float* src, std::int64_t srcStride,
+                   std::int64_t run, std::int64_t rows, float* dst, std::int64_t dstStride) {
+  return ((run == kRuns + 1 && (copyFixedRows<kRuns + 1>(src, srcStride, rows, dst, dstStride), true)) || ...);
 }
 
 }  // namespace
 
-Kernel findKernel(const std::string& type) {
+void copyRows(const float* src, std::int64_t srcStride, std::int64_t run, std::int64_t rows, float* dst,
+              std::int64_t dstStride) {
+  if (srcStride == 0) srcStride = run;
+  if (dstStride == 0) dstStride = run;
+  // Runs are mostly short (a few steps of a channel): copies of a fixed size,
+  // which the compiler inlines, instead of a library call per run.
+  if (copyShortRows(std::make_integer_sequence<std::int64_t, 16>(), src, srcStride, run, rows, dst, dstStride)) return;
+  for (std::int64_t r = 0; r < rows; ++r, src += srcStride, dst += dstStride) std::copy_n(src, run, dst);
+}
+
+namespace {
+
+class Failing final : public Operator {
+ public:
+  explicit Failing(std::string text) : text_(std::move(text)) {}
+  void run() override { fail(text_); }
+
+ private:
+  std::string text_;
+};
+
+class ConstantFill final : public BlobOperator {
+ public:
+  ConstantFill(const kyx::netdef::OperatorDef& def, Blobs blobs) : BlobOperator(std::move(blobs)) {
+    const Arguments args(def);
+    const auto shape = args.getInts("shape");
+    shape_.assign(shape.begin(), shape.end());
+    value_ = args.getFloat("value", 0.0f);
+  }
+  void run() override {
+    std::span<const std::int64_t> shape = shape_;
+    if (shape.empty() && inputCount() > 0) shape = in(0).dims;
+    Tensor& out = target();
+    out.reshape(shape);
+    std::fill_n(out.mutableData(), out.size(), value_);
+    commit();
+  }
+
+ private:
+  std::vector<std::int64_t> shape_;
+  float value_;
+};
+
+class GivenTensorFill final : public BlobOperator {
+ public:
+  GivenTensorFill(const kyx::netdef::OperatorDef& def, Blobs blobs) : BlobOperator(std::move(blobs)) {
+    const Arguments args(def);
+    const auto values = args.getFloats("values");
+    const auto shape = args.getInts("shape");
+    values_.assign(values.begin(), values.end());
+    shape_.assign(shape.begin(), shape.end());
+  }
+  void run() override {
+    Tensor& out = output();
+    out.reshape(shape_);
+    if (out.size() != static_cast<std::int64_t>(values_.size())) fail("GivenTensorFill: values do not fill the shape");
+    std::copy(values_.begin(), values_.end(), out.mutableData());
+  }
+
+ private:
+  std::vector<float> values_;
+  std::vector<std::int64_t> shape_;
+};
+
+class Concat final : public BlobOperator {
+ public:
+  Concat(const kyx::netdef::OperatorDef& def, Blobs blobs) : BlobOperator(std::move(blobs)) {
+    axis_ = static_cast<std::size_t>(Arguments(def).getInt("axis", 1));
+  }
+
+  std::size_t axis() const { return axis_; }
+
+  void run() override {
+    const auto& first = in(0).dims;
+    if (axis_ >= first.size()) fail("Concat: axis outside the inputs");
+    shape_.assign(first.begin(), first.end());
+    shape_[axis_] = 0;
+    for (std::size_t k = 0; k < inputCount(); ++k) {
+      const Tensor& x = in(k);
+      if (x.dims.size() != first.size()) fail("Concat: inputs of different rank");
+      for (std::size_t a = 0; a < first.size(); ++a) {
+        if (a != axis_ && x.dims[a] != first[a]) fail("Concat: input shapes do not fit");
+      }
+      shape_[axis_] += x.dims[axis_];
+    }
+    Tensor& out = target();
+    out.reshape(shape_);
+    std::int64_t outer = 1;
+    for (std::size_t a = 0; a < axis_; ++a) outer *= shape_[a];
+    std::int64_t inner = 1;
+    for (std::size_t a = axis_ + 1; a < shape_.size(); ++a) inner *= shape_[a];
+    const std::int64_t outRun = shape_[axis_] * inner;
+    float* dst = out.mutableData();
+    for (std::size_t k = 0; k < inputCount(); ++k) {  // each input's runs, one per outer index
+      const std::int64_t run = in(k).dims[axis_] * inner;
+      copyRows(in(k).data(), run, run, outer, dst, outRun);
+      dst += run;
+    }
+    commit();
+    writeSplitInfo([this](std::size_t k) { return in(k).dims[axis_]; });
+  }
+
+  // The inputs' sizes along the axis (sizeOf(k) for input k), when the operator
+  // names a second output.
+  template <typename SizeOf>
+  void writeSplitInfo(const SizeOf& sizeOf) {
+    if (outputCount() < 2) return;
+    Tensor& info = output(1);
+    info.reshape({static_cast<std::int64_t>(inputCount())});
+    for (std::size_t k = 0; k < inputCount(); ++k) info.mutableData()[k] = static_cast<float>(sizeOf(k));
+  }
+
+ private:
+  std::size_t axis_;
+  std::vector<std::int64_t> shape_;
+};
+
+class LeakyRelu final : public BlobOperator {
+ public:
+  LeakyRelu(const kyx::netdef::OperatorDef& def, Blobs blobs)
+      : BlobOperator(std::move(blobs)), alpha_(Arguments(def).getFloat("alpha", 0.01f)) {}
+  void run() override {
+    const Tensor& x = in(0);
+    const float* src = x.data();
+    Tensor& out = output();
+    if (&out != &x || x.borrowed != nullptr) out.reshape(x.dims);  // a borrowed input is not written
+    applyLeakyRelu(src, x.size(), alpha_, out.mutableData());
+  }
+
+ private:
+  float alpha_;
+};
+
+class Sum final : public BlobOperator {
+ public:
+  Sum(const kyx::netdef::OperatorDef&, Blobs blobs) : BlobOperator(std::move(blobs)) {}
+  void run() override {
+    for (std::size_t k = 0; k < inputCount(); ++k) {
+      if (in(k).dims != in(0).dims) fail("Sum: input shapes do not fit");
+    }
+    Tensor& out = target();
+    out.reshape(in(0).dims);
+    float* dst = out.mutableData();
+    const std::int64_t count = out.size();
+    std::copy_n(in(0).data(), count, dst);
+    for (std::size_t k = 1; k < inputCount(); ++k) {
+      const float* src = in(k).data();
+      for (std::int64_t i = 0; i < count; ++i) dst[i] += src[i];
+    }
+    commit();
+  }
+};
+
+// The state update of a streaming network: state = Concat(Slice(state), newest).
+class ShiftAppend final : public Operator {
+ public:
+  ShiftAppend(std::unique_ptr<SliceOperator> slice, std::unique_ptr<Concat> concat, Tensor& state, const Tensor& newest)
+      : slice_(std::move(slice)), concat_(std::move(concat)), state_(state), newest_(newest) {}
+
+  void run() override {
+    if (!shiftInPlace()) {
+      slice_->run();
+      concat_->run();
+    }
+  }
+
+ private:
+  // Moves the state back along the concatenation axis by the newest steps and
+  // writes them at its end; false when the shapes ask for the general path.
+  bool shiftInPlace() {
+    if (state_.borrowed != nullptr || &newest_ == &state_) return false;
+    const std::size_t axis = concat_->axis();
+    const std::size_t rank = state_.dims.size();
+    if (axis >= rank || newest_.dims.size() != rank) return false;
+    const SliceBox b = slice_->box(state_);
+    const std::int64_t steps = b.starts[axis];
+    for (std::size_t a = 0; a < rank; ++a) {
+      const bool kept = a == axis ? b.starts[a] + b.shape[a] == state_.dims[a] : b.shape[a] == state_.dims[a];
+      if (!kept || (a != axis && newest_.dims[a] != state_.dims[a])) return false;
+    }
+    if (steps == 0 || newest_.dims[axis] != steps) return false;
+    std::int64_t outer = 1;
+    for (std::size_t a = 0; a < axis; ++a) outer *= state_.dims[a];
+    std::int64_t inner = 1;
+    for (std::size_t a = axis + 1; a < rank; ++a) inner *= state_.dims[a];
+    const std::int64_t row = state_.dims[axis] * inner;
+    const std::int64_t shift = steps * inner;
+    // One copy of the whole blob, into a second buffer that then takes its place,
+    // shifts every row; the tail of each row, which took the head of the next,
+    // then takes the newest steps.
+    const std::int64_t total = outer * row;
+    spare_.resize(static_cast<std::size_t>(total));
+    std::copy(state_.data() + shift, state_.data() + total, spare_.data());
+    copyRows(newest_.data(), shift, shift, outer, spare_.data() + row - shift, row);
+    state_.values.swap(spare_);
+    concat_->writeSplitInfo([&](std::size_t k) { return k == 0 ? state_.dims[axis] - steps : steps; });
+    return true;
+  }
+
+  std::unique_ptr<SliceOperator> slice_;
+  std::unique_ptr<Concat> concat_;
+  Tensor& state_;
+  const Tensor& newest_;
+  std::vector<float> spare_;
+};
+
+template <typename Op>
+std::unique_ptr<Operator> make(const kyx::netdef::OperatorDef& def, Blobs blobs) {
+  return std::make_unique<Op>(def, std::move(blobs));
+}
+
+// Operators that read inputs: the count they need, checked once.
+template <typename Op, std::size_t kInputs>
+std::unique_ptr<Operator> makeReading(const kyx::netdef::OperatorDef& def, Blobs blobs) {
+  if (blobs.inputs.size() < kInputs || blobs.outputs.empty()) {
+    return failingOperator(def.type() + ": missing inputs or outputs");
+  }
+  return make<Op>(def, std::move(blobs));
+}
+
+template <typename Op>
+std::unique_ptr<Operator> makeFill(const kyx::netdef::OperatorDef& def, Blobs blobs) {
+  if (blobs.outputs.empty()) return failingOperator(def.type() + ": no output");
+  return make<Op>(def, std::move(blobs));
+}
+
+}  // namespace
+
+std::unique_ptr<Operator> failingOperator(std::string text) { return std::make_unique<Failing>(std::move(text)); }
+
+std::unique_ptr<Operator> shiftAppend(const kyx::netdef::OperatorDef& slice, Blobs sliceBlobs,
+                                      const kyx::netdef::OperatorDef& concat, Blobs concatBlobs) {
+  if (sliceBlobs.inputs.size() != 1 || sliceBlobs.outputs.size() != 1 || concatBlobs.inputs.size() != 2 ||
+      concatBlobs.outputs.empty() || concatBlobs.inputs[0] != sliceBlobs.outputs[0] ||
+      concatBlobs.outputs[0] != sliceBlobs.inputs[0] || concatBlobs.inputs[1] == concatBlobs.outputs[0]) {
+    return nullptr;
+  }
+  Tensor& state = *concatBlobs.outputs[0];
+  const Tensor& newest = *concatBlobs.inputs[1];
+  return std::make_unique<ShiftAppend>(std::make_unique<SliceOperator>(slice, std::move(sliceBlobs)),
+                                       std::make_unique<Concat>(concat, std::move(concatBlobs)), state, newest);
+}
+
+OperatorMaker findOperator(const std::string& type) {
   static std::once_flag once;
-  static std::unordered_map<std::string, Kernel> registry;
+  static std::unordered_map<std::string, OperatorMaker> registry;
   std::call_once(once, [] {
-    registry = {{"ConstantFill", constantFill}, {"GivenTensorFill", givenTensorFill},
-                {"Slice", slice},               {"Concat", concat},
-                {"Conv", conv},                 {"LeakyRelu", leakyRelu},
-                {"Sum", sum}};
+    registry = {{"ConstantFill", makeFill<ConstantFill>},    {"GivenTensorFill", makeFill<GivenTensorFill>},
+                {"Slice", makeReading<SliceOperator, 1>},            {"Concat", makeReading<Concat, 1>},
+                {"Conv", makeConv},                          {"LeakyRelu", makeReading<LeakyRelu, 1>},
+                {"Sum", makeReading<Sum, 1>}};
   });
   const auto it = registry.find(type);
   return it == registry.end() ? nullptr : it->second;

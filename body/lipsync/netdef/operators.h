@@ -1,43 +1,58 @@
 #pragma once
 // The operators the lip-sync networks use, by their type names, with their
-// argument names and meanings.
+// argument names and meanings, each prepared once per network.
 
-#include <span>
+#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "lipsync/netdef/interpreter.h"
 
 namespace LipSync::netdef {
 
-// Reads an operator's arguments; the kernels take them by name, without copies.
-class Arguments {
+// An operator's blobs, resolved in the workspace.
+struct Blobs {
+  std::vector<const Tensor*> inputs;
+  std::vector<Tensor*> outputs;
+};
+
+// An operator with its blobs resolved and its arguments read, so that a run only
+// checks shapes and computes.
+class Operator {
  public:
-  explicit Arguments(const kyx::netdef::OperatorDef& op) : op_(&op) {}
-  bool has(std::string_view name) const { return find(name) != nullptr; }
-  float getFloat(std::string_view name, float fallback) const;
-  std::int64_t getInt(std::string_view name, std::int64_t fallback) const;
-  std::string_view getString(std::string_view name, std::string_view fallback) const;
-  std::span<const std::int64_t> getInts(std::string_view name) const;
-  std::span<const float> getFloats(std::string_view name) const;
-  const auto& all() const { return op_->arg(); }
-
- private:
-  const kyx::netdef::Argument* find(std::string_view name) const;
-  const kyx::netdef::OperatorDef* op_;
+  virtual ~Operator() = default;
+  // Throws std::runtime_error when the blobs do not fit.
+  virtual void run() = 0;
+  // Applies a LeakyRelu to the output as it is written, in place of a LeakyRelu
+  // operator that rewrites the output; false when this operator cannot.
+  virtual bool absorbLeakyRelu(float alpha) {
+    (void)alpha;
+    return false;
+  }
 };
 
-struct KernelContext {
-  const Arguments& args;
-  const std::vector<const Tensor*>& inputs;
-  const std::vector<Tensor*>& outputs;
-  Tensor& scratch;  // for outputs that alias an input
-};
-
-using Kernel = void (*)(const KernelContext& context);
+using OperatorMaker = std::unique_ptr<Operator> (*)(const kyx::netdef::OperatorDef& def, Blobs blobs);
 
 // The registry, set up once per process; null for an unknown type.
-Kernel findKernel(const std::string& type);
+OperatorMaker findOperator(const std::string& type);
+
+// An operator that fails every run with the text.
+std::unique_ptr<Operator> failingOperator(std::string text);
+
+// A Slice that drops a blob's oldest steps along one axis, joined with the Concat
+// that appends the newest steps and writes the blob back: the blob shifts in place
+// when the shapes allow, else the two operators run as they are. Null when the
+// two operators do not have that form.
+std::unique_ptr<Operator> shiftAppend(const kyx::netdef::OperatorDef& slice, Blobs sliceBlobs,
+                                      const kyx::netdef::OperatorDef& concat, Blobs concatBlobs);
+
+// A Slice whose one reader is the Conv after it, joined with that Conv: the
+// convolution reads the sliced blob in place when the shapes allow, else the two
+// operators run as they are. Null when the two operators do not have that form.
+std::unique_ptr<Operator> windowConv(const kyx::netdef::OperatorDef& slice, Blobs sliceBlobs,
+                                     const kyx::netdef::OperatorDef& conv, Blobs convBlobs);
+
+// Conv, in its own file.
+std::unique_ptr<Operator> makeConv(const kyx::netdef::OperatorDef& def, Blobs blobs);
 
 }  // namespace LipSync::netdef

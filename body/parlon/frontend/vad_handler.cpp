@@ -63,7 +63,10 @@ bool VadHandler::isVoice() const {
 }
 
 double VadHandler::voiceProbability() const {
-  if (current_.empty() || previous_.empty()) return 0.0;
+  // Without a spread of measures the models hold nothing learnt (a silent stream
+  // never updates them), and their zero-variance likelihoods of 1 at the mean
+  // would read as an even chance: no voice, as isVoice answers.
+  if (current_.empty() || previous_.empty() || !(all_.variance() > 0.0)) return 0.0;
   const double d = currentMeasure();
   const double l = speech_.likelihood(d);
   const double b = background_.likelihood(d);

@@ -79,17 +79,12 @@ TEST(LipSyncSpeech, SustainedSoundsGiveTheirVisemes) {
   struct Case {
     const char* phonemes;
     int viseme;
-    bool classic;  // also checked on the classic provider
   };
-  // The classic network's linear fit takes a sustained FF for PP and, at 16 kHz, a
-  // sustained oh for ou; those two are checked on the network provider only.
-  const Case cases[] = {{"[[A::::::]]", 10, true}, {"[[E::::::]]", 11, true}, {"[[i::::::]]", 12, true},
-                        {"[[O::::::]]", 13, false}, {"[[u::::::]]", 14, true}, {"[[s::::::]]", 7, true},
-                        {"[[f::::::]]", 2, false},  {"[[mmmmmmmm]]", 1, true}};
+  const Case cases[] = {{"[[A::::::]]", 10}, {"[[E::::::]]", 11}, {"[[i::::::]]", 12}, {"[[O::::::]]", 13},
+                        {"[[u::::::]]", 14}, {"[[s::::::]]", 7},  {"[[f::::::]]", 2},  {"[[mmmmmmmm]]", 1}};
   for (const int rate : {16000, 48000}) {
     for (const Provider p : {Provider::Classic, Provider::Network}) {
       for (const Case& c : cases) {
-        if (p == Provider::Classic && !c.classic) continue;
         const auto audio = lipsync_test::phrases({c.phonemes}, rate, 80);
         auto context = makeContext(p, rate);
         const auto results = run(*context, audio, kyxLipSyncAudioDataType_F32_Mono);

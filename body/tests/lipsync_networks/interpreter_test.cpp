@@ -79,6 +79,75 @@ TEST(Interpreter, RunsStreamingConvolutionsOverItsHistory) {
   }
 }
 
+namespace {
+
+// A history of the newest input steps, a kernel over its newest two steps and an
+// activation in place: operators the interpreter joins. Apart, an extra reader of
+// each joined blob (and between the convolution and its activation) keeps every
+// operator on its own; the outputs must not differ.
+kyx::netdef::NetDef historyNet(bool apart) {
+  kyx::netdef::NetDef predict;
+  predict.add_external_input("input");
+  predict.add_external_output("y");
+  const auto seen = [&](const char* blob) {
+    if (apart) addOp(predict, "Sum", {blob}, {std::string(blob) + "_seen"});
+  };
+  auto* shift = addOp(predict, "Slice", {"state"}, {"shifted"});
+  addArgInts(shift, "starts", {0, 0, 1, 0});
+  addArgInts(shift, "ends", {-1, -1, -1, -1});
+  seen("shifted");
+  auto* cat = addOp(predict, "Concat", {"shifted", "input"}, {"state", "state_info"});
+  auto* axis = cat->add_arg();
+  axis->set_name("axis");
+  axis->set_i(2);
+  auto* newest = addOp(predict, "Slice", {"state"}, {"newest"});
+  addArgInts(newest, "starts", {0, 0, -3, 0});
+  addArgInts(newest, "ends", {-1, -1, -1, -1});
+  seen("newest");
+  addOp(predict, "Conv", {"newest", "w", "b"}, {"conv"});
+  seen("conv");
+  auto* leaky = addOp(predict, "LeakyRelu", {"conv"}, {"conv"});
+  auto* alpha = leaky->add_arg();
+  alpha->set_name("alpha");
+  alpha->set_f(0.1f);
+  addOp(predict, "Sum", {"conv", "conv"}, {"y"});
+  return predict;
+}
+
+}  // namespace
+
+TEST(Interpreter, JoinedOperatorsGiveTheResultsOfSeparateOnes) {
+  kyx::netdef::NetDef init;
+  fill(init, "state", {1, 2, 3, 1}, std::vector<float>(6, 0.0f));
+  fill(init, "w", {2, 2, 2, 1}, {0.5f, -1.25f, 2.0f, 0.75f, -0.3f, 1.1f, 0.6f, -2.2f});
+  fill(init, "b", {2}, {0.1f, -0.2f});
+  netdef::Interpreter joined(init, historyNet(false));
+  netdef::Interpreter apart(init, historyNet(true));
+  // One new step per run keeps the history's length; two steps make it grow,
+  // which the joined state update hands back to the separate operators.
+  for (const std::int64_t steps : {1, 2}) {
+    for (int t = 0; t < 5; ++t) {
+      std::vector<float> input(static_cast<std::size_t>(2 * steps));
+      for (std::size_t i = 0; i < input.size(); ++i) input[i] = std::sin(1.7f * static_cast<float>(t * 4 + i)) * 3.0f;
+      for (netdef::Interpreter* interpreter : {&joined, &apart}) {
+        interpreter->bindInput(input.data(), std::vector<std::int64_t>{1, 2, steps, 1});
+        interpreter->run();
+      }
+      ASSERT_EQ(joined.output().dims, apart.output().dims);
+      const std::vector<float> a(joined.output().data(), joined.output().data() + joined.output().size());
+      const std::vector<float> b(apart.output().data(), apart.output().data() + apart.output().size());
+      EXPECT_EQ(a, b) << steps << " steps, run " << t;
+      if (steps == 1) {  // joined: the state moved in place and the kernel read it through the slice
+        EXPECT_TRUE(joined.find("shifted")->dims.empty());
+        EXPECT_TRUE(joined.find("newest")->dims.empty());
+      }
+      EXPECT_EQ(joined.find("state")->dims, apart.find("state")->dims);
+      EXPECT_EQ(std::vector<float>(joined.find("state_info")->data(), joined.find("state_info")->data() + 2),
+                std::vector<float>(apart.find("state_info")->data(), apart.find("state_info")->data() + 2));
+    }
+  }
+}
+
 TEST(Interpreter, FailsRunsOnUnknownOperatorsMissingBlobsAndShapes) {
   struct Case {
     const char* what;

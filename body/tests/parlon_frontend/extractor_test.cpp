@@ -53,6 +53,7 @@ TEST(VadHandler, LearnsLoudAndQuietFrames) {
   vad->attach(&sink);
   for (int i = 0; i < 20; ++i) feed(*vad, i, std::vector<float>(16, 0.0f));
   EXPECT_FALSE(vad->isVoice());
+  EXPECT_EQ(vad->voiceProbability(), 0.0);  // silence trains nothing
   EXPECT_FALSE(vad->isConfident());
   EXPECT_EQ(sink.size(), 20u);  // every frame passes unchanged
   for (int i = 0; i < 200; ++i) {

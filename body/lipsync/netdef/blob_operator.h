@@ -1,0 +1,50 @@
+#pragma once
+// What the prepared operators share: their blobs, a scratch tensor for an output
+// that is also an input, and the copy and activation loops.
+
+#include <cstdint>
+#include <string>
+
+#include "lipsync/netdef/operators.h"
+
+namespace LipSync::netdef {
+
+[[noreturn]] void fail(const std::string& text);
+
+// Copies rows runs of run floats; a stride of 0 is the run itself.
+void copyRows(const float* src, std::int64_t srcStride, std::int64_t run, std::int64_t rows, float* dst,
+              std::int64_t dstStride = 0);
+
+inline void applyLeakyRelu(const float* src, std::int64_t count, float alpha, float* dst) {
+  for (std::int64_t i = 0; i < count; ++i) dst[i] = src[i] >= 0.0f ? src[i] : alpha * src[i];
+}
+
+class BlobOperator : public Operator {
+ protected:
+  explicit BlobOperator(Blobs blobs) : blobs_(std::move(blobs)) {
+    for (const Tensor* in : blobs_.inputs) aliased_ = aliased_ || (!blobs_.outputs.empty() && in == blobs_.outputs[0]);
+  }
+
+  std::size_t inputCount() const { return blobs_.inputs.size(); }
+  std::size_t outputCount() const { return blobs_.outputs.size(); }
+  const Tensor& in(std::size_t k) const { return *blobs_.inputs[k]; }
+  Tensor& output(std::size_t k = 0) { return *blobs_.outputs[k]; }
+
+  // The tensor to write: the output itself, or the scratch when it is also an input.
+  Tensor& target() { return aliased_ ? scratch_ : output(); }
+  // Hands what target() holds to the output.
+  void commit() {
+    if (!aliased_) return;
+    Tensor& out = output();
+    out.dims = scratch_.dims;
+    out.values.swap(scratch_.values);
+    out.borrowed = nullptr;
+  }
+
+ private:
+  Blobs blobs_;
+  bool aliased_ = false;
+  Tensor scratch_;
+};
+
+}  // namespace LipSync::netdef
