@@ -194,6 +194,39 @@ typedef struct kyxAudioAdvancedBoxRoomParameters {
 typedef void (*kyxAudioRaycastCallback)(const float origin[3], const float direction[3], float hit[3],
                                         float normal[3], float bands[4], void* userData);
 
+/* A head-related data set built by the host (176 bytes): the 120 header bytes of a
+   legacy data-set block, then pointers to its arrays. T = floor(sampleRate x
+   0.0026666666) taps per response, T2 = floor(sampleRate x 0.0053333333) values
+   reserved per curve, N = (shOrder + 1)^2 coefficients, I = the sum of the ring
+   sizes. Registration copies the record but borrows the arrays: they stay the
+   host's, must stay alive and unchanged for as long as the context lives, and are
+   never freed by the library. The header words, extraLength, extra and the
+   reserved fields are not read; the elevations are used as given. */
+typedef struct kyxAudioHRTFDataSet {
+  uint32_t headerSize;   /* 120 in a legacy block */
+  uint32_t magic;        /* 0x4B797848 in a legacy block */
+  uint32_t secondMagic;  /* 0xCAFEF00D in a legacy block */
+  uint32_t version;      /* 5 in a legacy block */
+  int32_t symmetric;     /* 1: rings cover 360 degrees; else 0 .. 180, mirrored */
+  int32_t sampleRate;    /* 16000 .. 48000 */
+  int32_t shOrder;       /* 1 .. 9 */
+  int32_t shLength;      /* values used of each curve, 0 .. T2 */
+  int32_t extraLength;   /* values per curve of extra */
+  float minElevation;    /* degrees */
+  float maxElevation;    /* degrees */
+  uint8_t reserved0[8];
+  int32_t ringCount;     /* 1 .. 359 */
+  uint8_t reserved1[56];
+  uint64_t reserved2;
+  const int32_t* ringSizes;    /* ringCount directions per ring, each at least 1, I below 1048576 */
+  const float* responses;      /* per direction a left and a right response of T taps */
+  const int32_t* delays;       /* per direction a left and a right onset in samples, none negative */
+  const float* shData;         /* per ear (left first) N curves of T2 values */
+  const float* extra;          /* per ear N curves of extraLength values; may be null */
+  const float* ringElevations; /* ringCount degrees, ascending, within -90 .. 90 */
+  uint64_t reserved3;
+} kyxAudioHRTFDataSet;
+
 /* Room, reverb and HRTF settings */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSimpleBoxRoomParameters(kyxAudioFlatContext* context,
                                                                    const kyxAudioBoxRoomParameters* room);
@@ -229,6 +262,11 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_LoadHRTFDataSet(kyxAudioFlatContext* con
                                                         int32_t* index);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_LoadHRTFDataSetMemory(kyxAudioFlatContext* context, const void* data,
                                                               int64_t byteCount, int32_t* index);
+/* Registers a host-built data set without copying its arrays (see
+   kyxAudioHRTFDataSet); 2001 for a missing argument or array, a number out of
+   range, an empty ring or a negative delay. */
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_RegisterHRTFDataSet(kyxAudioFlatContext* context,
+                                                            const kyxAudioHRTFDataSet* set, int32_t* index);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetHRTFDataSetIndex(kyxAudioFlatContext* context, int32_t index);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetHRTFDataSetIRCount(kyxAudioFlatContext* context, int32_t index,
                                                               int32_t* count);

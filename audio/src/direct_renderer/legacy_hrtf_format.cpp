@@ -32,6 +32,29 @@ struct OwnedBlock {
 
 }  // namespace
 
+bool dataSetNumbersInRange(std::int32_t rate, std::int32_t order, std::int32_t rings, std::int32_t shLength) {
+  return rate >= 16000 && rate <= 48000 && order >= 1 && order <= 9 && rings >= 1 && rings <= 359 && shLength >= 0 &&
+         shLength <= KyxHQ::curveTaps(rate);
+}
+
+std::int64_t checkedDirectionCount(const void* ringSizes, std::int32_t rings) {
+  const auto* p = static_cast<const std::uint8_t*>(ringSizes);
+  std::int64_t directions = 0;
+  for (std::int32_t r = 0; r < rings; ++r) {
+    const std::int32_t n = readAt<std::int32_t>(p, 4 * std::int64_t(r));
+    if (n < 1) return -1;
+    directions += n;
+  }
+  return directions < 1048576 ? directions : -1;
+}
+
+bool delaysNonNegative(const void* delays, std::int64_t count) {
+  const auto* p = static_cast<const std::uint8_t*>(delays);
+  for (std::int64_t i = 0; i < count; ++i)
+    if (readAt<std::int32_t>(p, 4 * i) < 0) return false;
+  return true;
+}
+
 std::int32_t parseLegacyDataSet(const void* block, std::int64_t size, KyxHQ::HRTFDataSet& out) {
   if (!block || size < std::int64_t(kHeaderSize)) return kRefused;
   const auto* p = static_cast<const std::uint8_t*>(block);
@@ -39,11 +62,10 @@ std::int32_t parseLegacyDataSet(const void* block, std::int64_t size, KyxHQ::HRT
   const std::int32_t shLength = readAt<std::int32_t>(p, 28), extraLength = readAt<std::int32_t>(p, 32);
   const std::int32_t rings = readAt<std::int32_t>(p, 52);
   if (readAt<std::uint32_t>(p, 0) != kHeaderSize || readAt<std::uint32_t>(p, 4) != kMagic ||
-      readAt<std::uint32_t>(p, 8) != kSecondMagic || readAt<std::uint32_t>(p, 12) != kVersion || order < 1 ||
-      order > 9 || rings < 1 || rings > 359 || rate < 16000 || rate > 48000)
+      readAt<std::uint32_t>(p, 8) != kSecondMagic || readAt<std::uint32_t>(p, 12) != kVersion ||
+      !dataSetNumbersInRange(rate, order, rings, shLength) || extraLength < 0)
     return kRefused;
   const std::int64_t taps = KyxHQ::responseTaps(rate), curve = KyxHQ::curveTaps(rate);
-  if (shLength < 0 || shLength > curve || extraLength < 0) return kRefused;
   // Each array follows one skipped word.
   std::int64_t position = kHeaderSize;
   auto section = [&](std::int64_t bytes) {
@@ -53,13 +75,8 @@ std::int32_t parseLegacyDataSet(const void* block, std::int64_t size, KyxHQ::HRT
   };
   const std::int64_t ringSizesAt = section(4 * std::int64_t(rings));
   if (position > size) return kRefused;
-  std::int64_t directions = 0;
-  for (std::int32_t r = 0; r < rings; ++r) {
-    const std::int32_t n = readAt<std::int32_t>(p, ringSizesAt + 4 * r);
-    if (n < 1) return kRefused;
-    directions += n;
-  }
-  if (directions >= 1048576) return kRefused;
+  const std::int64_t directions = checkedDirectionCount(p + ringSizesAt, rings);
+  if (directions < 0) return kRefused;
   const std::int64_t coefficients = std::int64_t(order + 1) * (order + 1);
   const std::int64_t responsesAt = section(4 * 2 * directions * taps);
   const std::int64_t delaysAt = section(4 * 2 * directions);
@@ -67,8 +84,7 @@ std::int32_t parseLegacyDataSet(const void* block, std::int64_t size, KyxHQ::HRT
   section(4 * 2 * coefficients * std::int64_t(extraLength));
   const std::int64_t elevationsAt = section(4 * std::int64_t(rings));
   if (position > size) return kRefused;
-  for (std::int64_t i = 0; i < 2 * directions; ++i)
-    if (readAt<std::int32_t>(p, delaysAt + 4 * i) < 0) return kRefused;
+  if (!delaysNonNegative(p + delaysAt, 2 * directions)) return kRefused;
 
   auto elevations = std::make_shared<Elevations>();
   elevations->values.resize(std::size_t(rings));
