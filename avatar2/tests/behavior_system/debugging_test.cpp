@@ -18,9 +18,6 @@ using namespace behavior_system_test;
 using behavior_system::BehaviorComponent;
 namespace debugging = kyxAvatar2::behavior;
 
-constexpr const char* kMain = "kyxAvatar2/default_root";
-constexpr std::uint32_t kFeatures =
-    kyxAvatar2EntityFeature_Events | kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeatures_BehaviorSystem;
 
 // Node 0 "a" and node 1 "b" give poses, node 2 "alpha" a float (0.5), node 3 "mix"
 // blends them into output "pose".

@@ -84,10 +84,14 @@ class BehaviorComponent : public entity::Component {
   // The value texts of the last update's evaluation; empty views when nothing was recorded.
   std::string_view nodeInputValueString(std::string_view behaviorName, std::string_view graphName,
                                         std::uint64_t nodeIndex, std::uint64_t inputIndex,
-                                        std::optional<std::uint64_t> arrayIndex) const;
+                                        std::optional<std::uint64_t> arrayIndex) const {
+    return portValueString(true, behaviorName, graphName, nodeIndex, inputIndex, arrayIndex);
+  }
   std::string_view nodeOutputValueString(std::string_view behaviorName, std::string_view graphName,
                                          std::uint64_t nodeIndex, std::uint64_t outputIndex,
-                                         std::optional<std::uint64_t> arrayIndex) const;
+                                         std::optional<std::uint64_t> arrayIndex) const {
+    return portValueString(false, behaviorName, graphName, nodeIndex, outputIndex, arrayIndex);
+  }
   std::string nodePropertyValueString(std::string_view behaviorName, std::string_view graphName,
                                       std::uint64_t nodeIndex, std::uint64_t propertyIndex) const;
 
@@ -116,6 +120,10 @@ class BehaviorComponent : public entity::Component {
     avatar::behavior::NodeRef node;
   };
   FoundNode findNode(std::string_view behaviorName, std::string_view graphName, std::uint64_t nodeIndex) const;
+  // The text recorded for the port's link: an input's source output, or the output.
+  std::string_view portValueString(bool input, std::string_view behaviorName, std::string_view graphName,
+                                   std::uint64_t nodeIndex, std::uint64_t portIndex,
+                                   std::optional<std::uint64_t> arrayIndex) const;
   // The node instance at the index of the graph's definition, or null.
   static avatar::behavior::NodeInstance* nodeAt(const avatar::behavior::DataflowGraph& graph, std::uint64_t index);
 

@@ -90,22 +90,22 @@ BehaviorComponent::FoundNode BehaviorComponent::findNode(std::string_view behavi
   return node != nullptr ? FoundNode{graph, NodeRef(*node)} : FoundNode{};
 }
 
-std::string_view BehaviorComponent::nodeInputValueString(std::string_view behaviorName, std::string_view graphName,
-                                                         std::uint64_t nodeIndex, std::uint64_t inputIndex,
-                                                         std::optional<std::uint64_t> arrayIndex) const {
+std::string_view BehaviorComponent::portValueString(bool input, std::string_view behaviorName,
+                                                    std::string_view graphName, std::uint64_t nodeIndex,
+                                                    std::uint64_t portIndex,
+                                                    std::optional<std::uint64_t> arrayIndex) const {
   const FoundNode found = findNode(behaviorName, graphName, nodeIndex);
   if (found.graph == nullptr) return {};
-  const auto link = found.node.inputLink(indexOf(inputIndex), arrayIndexOf(arrayIndex));
-  return link ? recordedText(*found.graph, link.link->sourceOutput) : std::string_view();
-}
-
-std::string_view BehaviorComponent::nodeOutputValueString(std::string_view behaviorName, std::string_view graphName,
-                                                          std::uint64_t nodeIndex, std::uint64_t outputIndex,
-                                                          std::optional<std::uint64_t> arrayIndex) const {
-  const FoundNode found = findNode(behaviorName, graphName, nodeIndex);
-  if (found.graph == nullptr) return {};
-  const auto link = found.node.outputLink(indexOf(outputIndex), arrayIndexOf(arrayIndex));
-  return link ? recordedText(*found.graph, link.link) : std::string_view();
+  const std::int32_t port = indexOf(portIndex);
+  const std::int32_t element = arrayIndexOf(arrayIndex);
+  const avatar::behavior::NodeOutputLink* output = nullptr;
+  if (input) {
+    const auto link = found.node.inputLink(port, element);
+    output = link ? link.link->sourceOutput : nullptr;
+  } else {
+    output = found.node.outputLink(port, element).link;
+  }
+  return recordedText(*found.graph, output);
 }
 
 std::string BehaviorComponent::nodePropertyValueString(std::string_view behaviorName, std::string_view graphName,
