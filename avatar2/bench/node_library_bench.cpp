@@ -1,6 +1,6 @@
-// One frame of a behaviour built from JSON, a state-machine node over two sampled clips
-// layered half and half and a mask, beside a loop that makes the same sampling and
-// blending calls straight on the animation core.
+// One frame of a behaviour built from JSON, a two-state machine whose current state
+// layers two sampled clips half and half, and a mask, beside a loop that makes the same
+// sampling and blending calls straight on the animation core.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -73,18 +73,27 @@ struct Scene {
     resolver = std::make_shared<behavior_test::TestResolver>(chain());
     resolver->clips["walk"] = clip(resolver->hierarchy, "walk", 1.0f);
     resolver->clips["run"] = clip(resolver->hierarchy, "run", 2.0f);
+    // The machine starts in "layered" and no event leaves it: each frame runs the
+    // wrapper, its first state's graph and the blend that forwards it.
     const std::string json = R"({"graphs": [
       {"type": "dataflow", "outputs": [{"name": "pose", "type": "pose"}],
        "nodes": [{"type": "animStateMachine", "name": "m", "stateMachine": "states"},
                  {"type": "mask", "name": "k", "jointNames": [)" + maskedJoints() + R"(]}],
        "links": [["m:output", "k:inputPose"], ["k:outputPose", ":pose"]]},
-      {"type": "dataflow", "name": "states", "outputs": [{"name": "pose", "type": "pose"}],
+      {"type": "stateMachine", "name": "states", "startingState": "layered",
+       "outputs": [{"name": "pose", "type": "pose"}],
+       "states": [{"name": "layered", "graph": "layers"}, {"name": "walking", "graph": "walkOnly"}],
+       "transitions": [{"from": "layered", "to": "walking", "event": "walk", "blendTimeSec": 0.3},
+                       {"from": "walking", "to": "layered", "event": "layer", "blendTimeSec": 0.3}]},
+      {"type": "dataflow", "name": "layers", "outputs": [{"name": "pose", "type": "pose"}],
        "nodes": [{"type": "sampleAnimClip", "name": "walk", "clip": "walk"},
                  {"type": "sampleAnimClip", "name": "run", "clip": "run"},
                  {"type": "constFloat", "name": "half", "value": 0.5},
                  {"type": "layerPoses", "name": "l", "layers": [{"name": "top"}, {"name": "bottom"}]}],
        "links": [["run:outputPose", "l.layers[top]:inputPose"], ["half:outputValue", "l.layers[top]:inputWeight"],
-                 ["walk:outputPose", "l.layers[bottom]:inputPose"], ["l:outputPose", ":pose"]]}]})";
+                 ["walk:outputPose", "l.layers[bottom]:inputPose"], ["l:outputPose", ":pose"]]},
+      {"type": "dataflow", "name": "walkOnly", "outputs": [{"name": "pose", "type": "pose"}],
+       "nodes": [{"type": "sampleAnimClip", "name": "walk", "clip": "walk"}], "links": [["walk:outputPose", ":pose"]]}]})";
     behavior = Behavior::create(buildBehaviorDefFromJson(json), [](Behavior& made) {
       made.behaviorContext() = AnimationBehaviorContext::makeShared(made);
     });

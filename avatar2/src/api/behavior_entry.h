@@ -14,6 +14,9 @@ inline std::string_view viewOf(const kyxAvatar2StringView& view) {
   return view.data != nullptr && view.size > 0 ? std::string_view(view.data, view.size) : std::string_view();
 }
 
+// The graph library's copy of a host transform.
+avatar::behavior::DebugTransform debugTransformOf(const kyxAvatar2Transform& from);
+
 // Runs work(component); missing answers the call's result for an entity without one.
 template <class Work>
 kyxAvatar2Result withComponent(const char* exportName, kyxAvatar2EntityId id, kyxAvatar2Result missing,

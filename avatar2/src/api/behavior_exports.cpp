@@ -8,6 +8,7 @@
 namespace {
 
 using behavior_system::BehaviorComponent;
+using behavior_system::api::debugTransformOf;
 using behavior_system::api::viewOf;
 using behavior_system::api::withComponent;
 
@@ -27,7 +28,9 @@ kyxAvatar2Result withText(const char* exportName, kyxAvatar2EntityId entity, kyx
   });
 }
 
-avatar::behavior::DebugTransform debugTransformOf(const kyxAvatar2Transform& from) {
+}  // namespace
+
+avatar::behavior::DebugTransform behavior_system::api::debugTransformOf(const kyxAvatar2Transform& from) {
   avatar::behavior::DebugTransform to;
   to.position[0] = from.position.x;
   to.position[1] = from.position.y;
@@ -41,8 +44,6 @@ avatar::behavior::DebugTransform debugTransformOf(const kyxAvatar2Transform& fro
   to.scale[2] = from.scale.z;
   return to;
 }
-
-}  // namespace
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Behavior_SetBehaviorSystemEnabled(kyxAvatar2EntityId entity,
                                                                                        bool enabled) {

@@ -1,4 +1,5 @@
 list(APPEND avatar2_sources
+  ${CMAKE_CURRENT_LIST_DIR}/behavior_debugging_exports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/behavior_exports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/behavior_prototype_exports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/entry_frame.cpp

@@ -72,4 +72,23 @@ class LinkValue {
   bool onHeap_ = false;
 };
 
+// Reading a held graph value into a variable of another owner.
+struct Data {
+  // Copies a value of T's type into the destination (a shared pose or graph gains an
+  // owner) or converts a held value whose type converts to T's; false for an empty slot,
+  // a type without values, a T that is not registered or a type without the conversion.
+  template <typename T>
+  static bool copyConvertedTo(const LinkValue& held, T* destination) {
+    const DataType* type = dataTypeOf<T>;
+    if (type == nullptr || !held.hasValue() || held.type()->size == 0) return false;
+    if (held.type() == type) {
+      *destination = *static_cast<const T*>(held.value());
+      return true;
+    }
+    if (!held.type()->canConvertTo(type)) return false;
+    held.type()->convertTo(held.value(), destination, type);
+    return true;
+  }
+};
+
 }  // namespace avatar::behavior

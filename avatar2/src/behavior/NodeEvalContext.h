@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "behavior/ContextBase.h"
@@ -125,6 +126,35 @@ class NodeEvalContext {
   const std::uint8_t* evaluationFlags() const { return &evaluationFlags_.back(); }
 
   void reportError(std::int32_t level, const char* file, std::int32_t line, std::string_view message);
+  // One argument of a formatted error: a number (written in decimal) or a text.
+  class FormatArgument {
+   public:
+    template <typename Number>
+      requires std::is_arithmetic_v<Number>
+    FormatArgument(Number number) : value_(widened(number)) {}  // NOLINT: implicit by design
+    FormatArgument(std::string_view text) : value_(text) {}     // NOLINT: implicit by design
+    FormatArgument(const char* text) : value_(std::string_view(text != nullptr ? text : "")) {}  // NOLINT
+    FormatArgument(const std::string& text) : value_(std::string_view(text)) {}                // NOLINT
+    const std::variant<std::int64_t, std::uint64_t, double, bool, std::string_view>& value() const { return value_; }
+
+   private:
+    template <typename Number>
+    static std::variant<std::int64_t, std::uint64_t, double, bool, std::string_view> widened(Number number) {
+      if constexpr (std::is_same_v<Number, bool>) return number;
+      else if constexpr (std::is_floating_point_v<Number>) return static_cast<double>(number);
+      else if constexpr (std::is_signed_v<Number>) return static_cast<std::int64_t>(number);
+      else return static_cast<std::uint64_t>(number);
+    }
+    std::variant<std::int64_t, std::uint64_t, double, bool, std::string_view> value_;
+  };
+  // Fills the message's "{}" placeholders with the arguments in order and reports it; a
+  // message that does not format is reported as it stands.
+  template <typename... Args>
+  void reportErrorFormatted(std::int32_t level, const char* file, std::int32_t line, std::string_view format,
+                            const Args&... args) {
+    const FormatArgument arguments[sizeof...(Args) + 1] = {FormatArgument(args)..., FormatArgument(0)};
+    reportFormatted(level, file, line, format, std::span<const FormatArgument>(arguments, sizeof...(Args)));
+  }
   const std::vector<EvaluationError>& errors() const { return errors_; }
   void setLogErrors(bool enabled) { logErrors_ = enabled; }
   void setDebugStringsEnabled(bool enabled) { debugStringsEnabled_ = enabled; }
@@ -134,6 +164,8 @@ class NodeEvalContext {
   std::size_t nodeStackDepth() const { return nodeStack_.size(); }
 
  private:
+  void reportFormatted(std::int32_t level, const char* file, std::int32_t line, std::string_view format,
+                       std::span<const FormatArgument> arguments);
   ValueRequest forwardedRequest(const NodeOutputLink& forOutput) const;
   bool readInFrame(const NodeOutputLink& forOutput, const GraphFrame& frame, const NodeInputLink& link,
                    const GraphFrame& readerFrame);
@@ -178,16 +210,7 @@ bool NodeEvalContext::getInputValue(const NodeInputLink& link, T* out, const Gra
   if (!link.isLinked()) return false;
   const DataType* type = dataTypeOf<T>;
   if (linkValueCaching_) {
-    if (LinkValue* slot = findLinkValue(link); slot != nullptr && slot->hasValue()) {
-      if (type == nullptr || slot->type()->size == 0) return false;
-      if (slot->type() == type) {
-        *out = *static_cast<const T*>(slot->value());
-        return true;
-      }
-      if (!slot->type()->canConvertTo(type)) return false;
-      slot->type()->convertTo(slot->value(), out, type);
-      return true;
-    }
+    if (LinkValue* slot = findLinkValue(link); slot != nullptr && slot->hasValue()) return Data::copyConvertedTo(*slot, out);
   }
   return evaluateNode(link, {type, out}, readerFrame, readerInput, forOutput);
 }

@@ -27,6 +27,8 @@ struct NodeInputLink {
 
 // Base of every node object. Node classes derive from it alone (or through one chain
 // of single bases), so that member offsets count from the object's start.
+class BehaviorDefBuilder;
+
 class NodeInstance {
  public:
   NodeInstance() = default;
@@ -35,6 +37,10 @@ class NodeInstance {
   virtual ~NodeInstance() = default;
 
   const NodeType* nodeType() const { return nodeType_; }
+  // Runs once the builder has parsed the node's properties; false fails the node. The
+  // base does nothing: a node class that needs the step declares its own, and its
+  // registration runs it.
+  bool onPropertiesParsed(BehaviorDefBuilder&) { return true; }
   void setNodeType(const NodeType* type) { nodeType_ = type; }
   // The member that receives the node's offset in its graph's state buffer; null for a
   // stateless type.

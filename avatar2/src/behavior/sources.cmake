@@ -17,9 +17,11 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/DebugBreak.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DebugDrawService.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EvaluationTrace.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FormattedErrors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GraphBuilderFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GraphInputNode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GraphTypeRegistry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HostValueConverters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JsonParser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JsonSchema.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JsonSchemaTexts.cpp

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace avatar::behavior {
@@ -36,11 +37,15 @@ class BodyToRuntimeRigRetarget final : public RigGraphRetargeter {
   using RigGraphRetargeter::RigGraphRetargeter;
 };
 
-// Empty when the definition cannot be compiled into a retargeter.
-std::shared_ptr<RigGraphRetargeter> createRigGraphRetargeter(const avatar::behavior::BehaviorDef& definition,
-                                                             std::shared_ptr<const animation::Hierarchy> source,
-                                                             std::shared_ptr<const animation::Hierarchy> target,
-                                                             std::shared_ptr<animation::Pose> pose, bool option);
+// Compiles a rig graph ("rigGraphVersion" in its metadata) for the two hierarchies and
+// the pose; empty after logging why. This build compiles no version yet: it refuses a
+// missing definition, the retired version 1 and every other version, and every caller
+// takes its fallback.
+std::shared_ptr<RigGraphRetargeter> createRigGraphRetargeter(std::shared_ptr<const avatar::behavior::BehaviorDef> rigGraph,
+                                                             const animation::Hierarchy& source,
+                                                             const animation::Hierarchy& target,
+                                                             std::shared_ptr<const animation::Pose> pose,
+                                                             std::int32_t compilerOption);
 
 // The alignment between the body-tracking skeleton and the runtime rig.
 class BodyRTAlignmentGraph {

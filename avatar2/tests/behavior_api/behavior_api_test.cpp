@@ -5,6 +5,7 @@
 
 #include "avatar2_abi.h"
 #include "kyxAvatar2/kyxAvatar2_Behavior.h"
+#include "kyxAvatar2/kyxAvatar2_BehaviorDebugging.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 
 namespace {
@@ -121,6 +122,34 @@ TEST_F(BehaviorApi, BehaviourEntityEntryPoints) {
   EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Behavior_Debug_SetDrawOutputPoseEnabled)(id, 0, true), kyxAvatar2Result_Success);
   EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Behavior_Debug_SetDrawOutputPoseEnabled)(id + 1000, 0, true),
             kyxAvatar2Result_InvalidEntity);
+}
+
+// The debugging functions by their C++ names, as a tool finds them in the library.
+TEST_F(BehaviorApi, TheDebuggingFunctionsAnswerThroughTheLibrary) {
+  namespace debugging = kyxAvatar2::behavior;
+  const auto count = exported<decltype(&debugging::getNumBehaviors)>("_ZN10kyxAvatar28behavior15getNumBehaviorsEi");
+  const auto nameAt =
+      exported<decltype(&debugging::getBehaviorDefName)>("_ZN10kyxAvatar28behavior18getBehaviorDefNameEim");
+  const auto propertyText = exported<decltype(&debugging::getNodePropertyValueString)>(
+      "_ZN10kyxAvatar28behavior26getNodePropertyValueStringEiSt17basic_string_viewIcSt11char_traitsIcEES4_mmSt8"
+      "optionalImER20kyxAvatar2DataBuffer");
+  ASSERT_NE(count, nullptr);
+  ASSERT_NE(nameAt, nullptr);
+  ASSERT_NE(propertyText, nullptr);
+
+  const kyxAvatar2EntityId id = behaviorEntity();
+  const std::size_t before = count(id);
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Behavior_Link)(id, "debugSource:out", "debugTarget:in"), kyxAvatar2Result_Success);
+  ASSERT_EQ(count(id), before + 2) << "names seen in a link count";
+  EXPECT_EQ(nameAt(id, before), "debugSource");
+  EXPECT_EQ(nameAt(id, before + 2), "");
+  EXPECT_EQ(count(id + 1000), 0u) << "no such entity";
+
+  std::vector<std::uint8_t> bytes(8, 0xEE);
+  kyxAvatar2DataBuffer buffer{bytes.data(), bytes.size(), 3};
+  propertyText(id, "debugSource", "", 0, 0, std::nullopt, buffer);
+  EXPECT_EQ(buffer.size, bytes.size()) << "a missing node gives an empty text";
+  EXPECT_EQ(bytes[0], 0u);
 }
 
 }  // namespace

@@ -6,12 +6,18 @@
 
 #include "graph_fixture.h"
 #include "log_capture.h"
+#include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "sdk/asset_items/AnimationItems.h"
 
 // Small behaviours with float ports, as items under a name.
 namespace behavior_system_test {
 
 using behavior_test::GraphBuild;
+
+// The name the linker makes the main behaviour, and the features of a behaviour entity.
+inline constexpr const char* kMain = "kyxAvatar2/default_root";
+inline constexpr std::uint32_t kFeatures =
+    kyxAvatar2EntityFeature_Events | kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeatures_BehaviorSystem;
 
 inline bool logged(LogCapture& capture, std::string_view text) {
   for (const LogCapture::Line& line : capture.lines())

@@ -16,9 +16,6 @@ namespace {
 using namespace behavior_system_test;
 using behavior_system::BehaviorComponent;
 
-constexpr const char* kMain = "kyxAvatar2/default_root";
-constexpr std::uint32_t kFeatures =
-    kyxAvatar2EntityFeature_Events | kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeatures_BehaviorSystem;
 
 // Outputs "pose" (joint 0 at x = delta time), "rest" (joint 0 at x = 7) and "speed" (float).
 std::shared_ptr<asset::BehaviorItem> posed(std::string_view name) {

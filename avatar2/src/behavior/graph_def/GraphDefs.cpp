@@ -130,8 +130,14 @@ NodeDef* DataflowGraphDef::addNode(std::string_view typeName, std::string_view n
   if (nodeType == nullptr) return nullptr;
   nodes.push_back(std::make_unique<NodeDef>(this, std::string(nodeName), *nodeType));
   NodeDef& added = *nodes.back();
+  nodesByName_.try_emplace(added.name, &added);
   for (const auto& listener : nodeAddedListeners) listener(added);
   return &added;
+}
+
+NodeDef* DataflowGraphDef::findNode(std::string_view nodeName) const {
+  const auto found = nodesByName_.find(nodeName);
+  return found != nodesByName_.end() ? found->second : nullptr;
 }
 
 LinkDef* DataflowGraphDef::addConnection(OutputConnection& source, InputConnection& target) {

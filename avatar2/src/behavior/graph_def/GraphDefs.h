@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -120,6 +121,8 @@ class DataflowGraphDef : public IGraphDef {
 
   // Null when no node type has that name (or deprecated name).
   NodeDef* addNode(std::string_view typeName, std::string_view nodeName);
+  // The first node added under the name, or null.
+  NodeDef* findNode(std::string_view nodeName) const;
   // Null when the source is of a mutable-reference type and already linked.
   LinkDef* addConnection(OutputConnection& source, InputConnection& target);
   // Removes every link of the node's connections; the node stays.
@@ -136,6 +139,11 @@ class DataflowGraphDef : public IGraphDef {
   std::vector<std::unique_ptr<LinkDef>> links;
   std::vector<std::function<void(NodeDef&)>> nodeAddedListeners;
   std::vector<std::function<void(NodeDef&)>> nodeRemovedListeners;
+
+ private:
+  // Views of the nodes' own names: links name their ends by node, and a large graph
+  // would otherwise search its node list for every end.
+  std::unordered_map<std::string_view, NodeDef*> nodesByName_;
 };
 
 class StateMachineDef : public IGraphDef {

@@ -11,12 +11,6 @@ namespace {
 
 constexpr const char* kSource = "DataflowGraphDef";
 
-NodeDef* findNodeNamed(const DataflowGraphDef& graph, const std::string& name) {
-  for (const auto& node : graph.nodes)
-    if (node->name == name) return node.get();
-  return nullptr;
-}
-
 bool allDigits(const std::string& text) {
   if (text.empty()) return false;
   for (char c : text)
@@ -103,7 +97,7 @@ PortLookup<Connection> lookUpPort(const DataflowGraphDef& graph, const Boundary&
       if (end->connection->name == location.memberName) return {end->connection.get(), false};
     return {};
   }
-  NodeDef* node = findNodeNamed(graph, location.nodeName);
+  NodeDef* node = graph.findNode(location.nodeName);
   if (node == nullptr) return {};
   if (!location.path.empty()) {
     ObjectPropertyData* element = compoundElement(*node, location);

@@ -7,6 +7,12 @@
 #include "sdk/events/event_system.h"
 
 namespace avatar::behavior {
+
+std::uint64_t dynamicStoreKeyId(const std::string& key) {
+  ::events::EventRegistry* registry = ::events::getEventRegistry();
+  return registry != nullptr ? registry->getEventId(key) : 0;
+}
+
 namespace {
 
 using node_types::evaluateAs;
@@ -14,14 +20,6 @@ using node_types::registerNodeClass;
 using node_types::stateOf;
 
 constexpr std::uint8_t kHolding = 2;
-
-template <typename Node>
-bool resolveKeyOf(NodeInstance* instance, BehaviorDefBuilder&) {
-  auto& node = static_cast<Node&>(*instance);
-  ::events::EventRegistry* registry = ::events::getEventRegistry();
-  node.keyId = registry != nullptr ? registry->getEventId(node.key) : 0;
-  return true;
-}
 
 template <typename T>
 bool evaluatePlain(NodeEvalContext& context, const GetDynamicStoreValueNode<T>& node) {
@@ -60,15 +58,13 @@ NodeTypeMembers readerMembers(const char* name, const DataType* type) {
 template <typename T>
 void registerPlain(const char* name) {
   using Node = GetDynamicStoreValueNode<T>;
-  registerNodeClass<Node>(readerMembers<Node>(name, dataTypeOf<T>), evaluateAs<Node, evaluatePlain<T>>,
-                          resolveKeyOf<Node>);
+  registerNodeClass<Node>(readerMembers<Node>(name, dataTypeOf<T>), evaluateAs<Node, evaluatePlain<T>>);
 }
 
 template <typename T>
 void registerCached(const char* name) {
   using Node = GetDynamicStoreValueCachedNode<T>;
-  registerNodeClass<Node>(readerMembers<Node>(name, dataTypeOf<T>), evaluateAs<Node, evaluateCached<T>>,
-                          resolveKeyOf<Node>);
+  registerNodeClass<Node>(readerMembers<Node>(name, dataTypeOf<T>), evaluateAs<Node, evaluateCached<T>>);
 }
 
 }  // namespace

@@ -20,11 +20,18 @@ inline math::Transform readerDefault<math::Transform>() {
   return node_types::zeroScaleTransform();
 }
 
+// The event id of a reader's "key"; 0 without an event registry.
+std::uint64_t dynamicStoreKeyId(const std::string& key);
+
 // Puts out the entity's latest payload of the event "key" when it is a T, else
 // "defaultValue".
 template <typename T>
 class alignas(alignof(T) > 8 ? alignof(T) : 8) GetDynamicStoreValueNode : public NodeInstance {
  public:
+  bool onPropertiesParsed(BehaviorDefBuilder&) {
+    keyId = dynamicStoreKeyId(key);
+    return true;
+  }
   NodeOutputLink outputValue;
   std::string key;
   std::uint64_t keyId = 0;
@@ -38,6 +45,10 @@ class alignas(alignof(T) > 8 ? alignof(T) : 8) GetDynamicStoreValueCachedNode : 
  public:
   using State = std::optional<T>;
 
+  bool onPropertiesParsed(BehaviorDefBuilder&) {
+    keyId = dynamicStoreKeyId(key);
+    return true;
+  }
   NodeOutputLink outputValue;
   std::string key;
   std::uint64_t keyId = 0;

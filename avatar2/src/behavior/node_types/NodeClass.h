@@ -43,15 +43,24 @@ void setNodeClass(NodeType& type) {
   }
 }
 
-// Builds the descriptor from the shared members and the class, and registers it.
+// A class that declares its own onPropertiesParsed instead of the base's.
 template <typename Node>
-const NodeType* registerNodeClass(NodeTypeMembers members, NodeType::Evaluate evaluate,
-                                  NodeType::AfterPropertiesParsed afterPropertiesParsed = nullptr) {
+concept HandlesParsedProperties =
+    !std::same_as<decltype(&Node::onPropertiesParsed), decltype(&NodeInstance::onPropertiesParsed)>;
+
+// Builds the descriptor from the shared members and the class, and registers it; the
+// post-property hook is the class's own onPropertiesParsed, when it has one.
+template <typename Node>
+const NodeType* registerNodeClass(NodeTypeMembers members, NodeType::Evaluate evaluate) {
   NodeType type;
   type = std::move(members);
   setNodeClass<Node>(type);
   type.evaluate = evaluate;
-  type.afterPropertiesParsed = afterPropertiesParsed;
+  if constexpr (HandlesParsedProperties<Node>) {
+    type.afterPropertiesParsed = [](NodeInstance* node, BehaviorDefBuilder& builder) {
+      return static_cast<Node*>(node)->onPropertiesParsed(builder);
+    };
+  }
   return registerNodeType(type, typeid(Node));
 }
 

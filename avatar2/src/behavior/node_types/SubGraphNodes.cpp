@@ -1,8 +1,5 @@
 #include "behavior/node_types/SubGraphNodes.h"
 
-#define FMT_HEADER_ONLY
-#include <fmt/format.h>
-
 #include "behavior/Behavior.h"
 #include "behavior/BehaviorDefBuilder.h"
 #include "behavior/DataType.h"
@@ -44,9 +41,9 @@ bool evaluateSubGraph(NodeEvalContext& context, const SubGraphNode& node) {
 }
 
 template <typename... Args>
-bool report(NodeEvalContext& context, fmt::format_string<Args...> format, Args&&... args) {
-  context.reportError(static_cast<std::int32_t>(logger::Level::Critical), "SubGraphNodes", __LINE__,
-                      fmt::format(format, std::forward<Args>(args)...));
+bool report(NodeEvalContext& context, std::string_view format, const Args&... args) {
+  context.reportErrorFormatted(static_cast<std::int32_t>(logger::Level::Critical), "SubGraphNodes", __LINE__, format,
+                               args...);
   return false;
 }
 
@@ -101,17 +98,16 @@ NodeTypeOutput outputArray(std::int32_t offset) {
 
 }  // namespace
 
-bool SubGraphNode::resolvePorts(NodeInstance* instance, BehaviorDefBuilder& builder) {
-  auto& node = static_cast<SubGraphNode&>(*instance);
-  if (node.graph.index == -1) return true;
-  const std::shared_ptr<IDataflowGraphDefBuilder> sub = builder.findSubGraphBuilder(node.graph);
+bool SubGraphNode::onPropertiesParsed(BehaviorDefBuilder& builder) {
+  if (graph.index == -1) return true;
+  const std::shared_ptr<IDataflowGraphDefBuilder> sub = builder.findSubGraphBuilder(graph);
   if (!sub) return true;
   const std::span<const GraphInput> graphInputs = sub->graphInputs();
   const std::span<const GraphOutput> graphOutputs = sub->graphOutputs();
-  node.inputs.resize(graphInputs.size());
-  node.outputs.resize(graphOutputs.size());
-  for (std::size_t i = 0; i < graphInputs.size(); ++i) node.inputs[i].dataType = graphInputs[i].dataType;
-  for (std::size_t i = 0; i < graphOutputs.size(); ++i) node.outputs[i].dataType = graphOutputs[i].dataType;
+  inputs.resize(graphInputs.size());
+  outputs.resize(graphOutputs.size());
+  for (std::size_t i = 0; i < graphInputs.size(); ++i) inputs[i].dataType = graphInputs[i].dataType;
+  for (std::size_t i = 0; i < graphOutputs.size(); ++i) outputs[i].dataType = graphOutputs[i].dataType;
   return true;
 }
 
@@ -141,7 +137,7 @@ void registerSubGraphNodeTypes() {
     members.inputs.push_back(inputArray(KYX_NODE_MEMBER_OFFSET(Node, inputs)));
     members.outputs.push_back(outputArray(KYX_NODE_MEMBER_OFFSET(Node, outputs)));
     members.properties.emplace_back("graph", dataTypeOf<SubGraphDefIndex>, KYX_NODE_MEMBER_OFFSET(Node, graph));
-    registerNodeClass<Node>(std::move(members), evaluateAs<Node, evaluateSubGraph>, Node::resolvePorts);
+    registerNodeClass<Node>(std::move(members), evaluateAs<Node, evaluateSubGraph>);
   }
   using Node = SubGraphEvaluatorNode;
   NodeTypeMembers members;

@@ -16,7 +16,8 @@ class DataflowGraph;
 class alignas(8) SubGraphNode : public NodeInstanceStateful {
  public:
   using State = std::shared_ptr<DataflowGraph>;
-  static bool resolvePorts(NodeInstance* node, BehaviorDefBuilder& builder);
+  // Gives the ports the count and types of the named graph's inputs and outputs.
+  bool onPropertiesParsed(BehaviorDefBuilder& builder);
   static void instantiate(State& state, DataflowGraph& graph, const SubGraphNode& node);
   static void initState(State& state, DataflowGraph& graph, const SubGraphNode& node) {
     instantiate(state, graph, node);

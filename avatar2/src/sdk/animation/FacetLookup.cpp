@@ -16,4 +16,10 @@ Animation* findRunningAnimation() {
   return context != nullptr ? static_cast<Animation*>(context->getOptionalFacet<IAnimation>()) : nullptr;
 }
 
+StringTable::Id lookupStringId(const char* name, std::size_t length) {
+  if (name == nullptr || length == 0) return 0;
+  Animation* animation = runningAnimation();
+  return animation != nullptr ? animation->getStringId(std::string_view(name, length)) : 0;
+}
+
 }  // namespace animation

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+
+#include "string_table/string_table.h"
+
 namespace animation {
 
 class Animation;
@@ -9,5 +13,8 @@ class Animation;
 Animation* runningAnimation();
 // The same without stopping: null also while the context is tearing its services down.
 Animation* findRunningAnimation();
+// The id of the name in the animation service's string table, added when absent; 0 for
+// an empty name. The running context must have the service.
+StringTable::Id lookupStringId(const char* name, std::size_t length);
 
 }  // namespace animation

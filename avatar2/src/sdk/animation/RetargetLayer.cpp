@@ -87,7 +87,7 @@ void RetargetLayer::buildRigGraphRoute(const std::shared_ptr<const Hierarchy>& s
   const float ratio = headHeightRatio(*hierarchy_, *source);
   pooled->jointTransforms[0].scale = glm::vec4(ratio, ratio, ratio, 1.0f);
   std::shared_ptr<Pose> alignment = runtime_rig::BodyRTAlignmentGraph(source, hierarchy_, pooled).computeAlignment();
-  if (rigGraph_) retargeter_ = runtime_rig::createRigGraphRetargeter(*rigGraph_, source, hierarchy_, alignment, false);
+  if (rigGraph_) retargeter_ = runtime_rig::createRigGraphRetargeter(rigGraph_, *source, *hierarchy_, alignment, 0);
   if (!retargeter_) {
     if (rigGraph_)
       KYX_LOG(logger::Level::Critical,

@@ -71,6 +71,8 @@ void BehaviorComponent::update(float deltaTime) {
 
 void BehaviorComponent::evaluate(float deltaTime) {
   avatar::behavior::NodeEvalContext context(linker_.mainBehavior(), deltaTime);
+  context.setDebugStringsEnabled(debugStringsEnabled_ || traceRequested_);
+  context.setEvaluationTraceRequested(traceRequested_);
   if (animEvalContext_ != nullptr) {
     animEvalContext_->events().clear();
     context.setEvalSubContext<avatar::behavior::EvalSubContexts::Animation>(animEvalContext_.get());
@@ -92,6 +94,10 @@ void BehaviorComponent::evaluate(float deltaTime) {
     if (pose != nullptr && pose->pose != nullptr) pose->pose->resetToDefault();
   }
   if (animEvalContext_ != nullptr) sendBehaviorEvents(animEvalContext_->events());
+  if (traceRequested_) {
+    trace_ = context.evaluationTrace().moveRootNode();
+    traceRequested_ = false;
+  }
 }
 
 bool BehaviorComponent::isOutputReady() const {

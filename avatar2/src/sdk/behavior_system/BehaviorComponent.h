@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "behavior/BehaviorEvent.h"
+#include "behavior/EvaluationTrace.h"
+#include "behavior/NodeRef.h"
 #include "sdk/behavior_system/BehaviorLinker.h"
 #include "sdk/behavior_system/behavior_system.h"
 #include "sdk/entity/Component.h"
@@ -74,6 +76,24 @@ class BehaviorComponent : public entity::Component {
                                      std::uint64_t nodeIndex, std::uint64_t outputIndex,
                                      std::optional<std::uint64_t> arrayIndex,
                                      const std::vector<avatar::behavior::DebugTransform>& transforms);
+  void setNodeDebuggingStringsEnabled(bool enabled) { debugStringsEnabled_ = enabled; }
+  // Drops the kept trace; the next evaluated update takes a new one when requested.
+  void setGraphEvaluationTraceRequested(bool requested);
+  using TraceNode = avatar::behavior::NodeEvalContextEvaluationTrace::Node;
+  const std::shared_ptr<TraceNode>& graphEvaluationTrace() const { return trace_; }
+  // The value texts of the last update's evaluation; empty views when nothing was recorded.
+  std::string_view nodeInputValueString(std::string_view behaviorName, std::string_view graphName,
+                                        std::uint64_t nodeIndex, std::uint64_t inputIndex,
+                                        std::optional<std::uint64_t> arrayIndex) const {
+    return portValueString(true, behaviorName, graphName, nodeIndex, inputIndex, arrayIndex);
+  }
+  std::string_view nodeOutputValueString(std::string_view behaviorName, std::string_view graphName,
+                                         std::uint64_t nodeIndex, std::uint64_t outputIndex,
+                                         std::optional<std::uint64_t> arrayIndex) const {
+    return portValueString(false, behaviorName, graphName, nodeIndex, outputIndex, arrayIndex);
+  }
+  std::string nodePropertyValueString(std::string_view behaviorName, std::string_view graphName,
+                                      std::uint64_t nodeIndex, std::uint64_t propertyIndex) const;
 
  private:
   void initializeBehavior(avatar::behavior::Behavior& behavior);
@@ -94,6 +114,16 @@ class BehaviorComponent : public entity::Component {
   };
   // The graph of the previous target when it is still found; the target is forgotten.
   avatar::behavior::DataflowGraph* takePreviousTarget(DebugTarget& target) const;
+  // A node of a graph found by name and its view; no graph when either is missing.
+  struct FoundNode {
+    avatar::behavior::DataflowGraph* graph = nullptr;
+    avatar::behavior::NodeRef node;
+  };
+  FoundNode findNode(std::string_view behaviorName, std::string_view graphName, std::uint64_t nodeIndex) const;
+  // The text recorded for the port's link: an input's source output, or the output.
+  std::string_view portValueString(bool input, std::string_view behaviorName, std::string_view graphName,
+                                   std::uint64_t nodeIndex, std::uint64_t portIndex,
+                                   std::optional<std::uint64_t> arrayIndex) const;
   // The node instance at the index of the graph's definition, or null.
   static avatar::behavior::NodeInstance* nodeAt(const avatar::behavior::DataflowGraph& graph, std::uint64_t index);
 
@@ -111,6 +141,9 @@ class BehaviorComponent : public entity::Component {
   float accumulatedTime_ = 0.0f;
   DebugTarget debugBreak_;
   DebugTarget debugDraw_;
+  bool debugStringsEnabled_ = false;
+  bool traceRequested_ = false;
+  std::shared_ptr<TraceNode> trace_;
 };
 
 }  // namespace behavior_system

@@ -1,5 +1,6 @@
 #include "behavior/Behavior.h"
 #include "behavior/DataflowGraph.h"
+#include "behavior/NodeRef.h"
 #include "behavior/StringIds.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
 
@@ -7,6 +8,27 @@ namespace behavior_system {
 
 using avatar::behavior::DataflowGraph;
 using avatar::behavior::NodeInstance;
+using avatar::behavior::NodeRef;
+
+namespace {
+
+// A port or array index as the node view counts them; out of its range when too large.
+std::int32_t indexOf(std::uint64_t index) {
+  return index <= static_cast<std::uint64_t>(INT32_MAX) ? static_cast<std::int32_t>(index) : INT32_MAX;
+}
+std::int32_t arrayIndexOf(std::optional<std::uint64_t> index) {
+  return index.has_value() ? indexOf(*index) : NodeRef::kNoIndex;
+}
+
+// The recorded text of an output record in the graph's last pass, or an empty view.
+std::string_view recordedText(DataflowGraph& graph, const avatar::behavior::NodeOutputLink* output) {
+  if (output == nullptr) return {};
+  const auto& texts = graph.debugValueStrings();
+  const auto found = texts.find(output);
+  return found != texts.end() ? std::string_view(found->second) : std::string_view();
+}
+
+}  // namespace
 
 DataflowGraph* BehaviorComponent::findGraph(std::string_view behaviorName, std::string_view graphName) const {
   const StringTable::Id id = linker_.stringTable() != nullptr ? linker_.stringTable()->findId(behaviorName) : 0;
@@ -54,6 +76,42 @@ void BehaviorComponent::setGraphNodeOutputToDebugDraw(std::int32_t entityId, std
   identity.scale[0] = identity.scale[1] = identity.scale[2] = 1.0f;
   graph->setDebugDrawRequest(entityId, node, outputIndex, arrayIndex, identity, transforms);
   debugDraw_ = {std::string(behaviorName), std::string(graphName), true};
+}
+
+void BehaviorComponent::setGraphEvaluationTraceRequested(bool requested) {
+  trace_.reset();
+  traceRequested_ = requested;
+}
+
+BehaviorComponent::FoundNode BehaviorComponent::findNode(std::string_view behaviorName, std::string_view graphName,
+                                                        std::uint64_t nodeIndex) const {
+  DataflowGraph* graph = findGraph(behaviorName, graphName);
+  NodeInstance* node = graph != nullptr ? nodeAt(*graph, nodeIndex) : nullptr;
+  return node != nullptr ? FoundNode{graph, NodeRef(*node)} : FoundNode{};
+}
+
+std::string_view BehaviorComponent::portValueString(bool input, std::string_view behaviorName,
+                                                    std::string_view graphName, std::uint64_t nodeIndex,
+                                                    std::uint64_t portIndex,
+                                                    std::optional<std::uint64_t> arrayIndex) const {
+  const FoundNode found = findNode(behaviorName, graphName, nodeIndex);
+  if (found.graph == nullptr) return {};
+  const std::int32_t port = indexOf(portIndex);
+  const std::int32_t element = arrayIndexOf(arrayIndex);
+  const avatar::behavior::NodeOutputLink* output = nullptr;
+  if (input) {
+    const auto link = found.node.inputLink(port, element);
+    output = link ? link.link->sourceOutput : nullptr;
+  } else {
+    output = found.node.outputLink(port, element).link;
+  }
+  return recordedText(*found.graph, output);
+}
+
+std::string BehaviorComponent::nodePropertyValueString(std::string_view behaviorName, std::string_view graphName,
+                                                       std::uint64_t nodeIndex, std::uint64_t propertyIndex) const {
+  const FoundNode found = findNode(behaviorName, graphName, nodeIndex);
+  return found.graph != nullptr ? found.node.propertyValueText(indexOf(propertyIndex)) : std::string();
 }
 
 }  // namespace behavior_system

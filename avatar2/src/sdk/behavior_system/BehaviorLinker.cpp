@@ -60,6 +60,10 @@ const std::string& BehaviorLinker::nameOf(Id id) const {
   return found != names_.end() ? found->second : empty;
 }
 
+std::string_view BehaviorLinker::nodeNameAt(std::size_t index) const {
+  return index < nodeOrder_.size() ? std::string_view(nameOf(nodeOrder_[index])) : std::string_view();
+}
+
 std::shared_ptr<BehaviorLinker::Node> BehaviorLinker::findNode(Id name) const {
   auto found = nodes_.find(name);
   return found != nodes_.end() ? found->second : nullptr;

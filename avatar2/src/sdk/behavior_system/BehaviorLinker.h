@@ -72,6 +72,10 @@ class BehaviorLinker {
   const std::shared_ptr<asset::BehaviorItem>& mainItem() const { return mainItem_; }
   const BehaviorPtr& mainBehavior() const { return mainBehavior_; }
   StringTable* stringTable() const { return stringTable_; }
+  // Every name the linker has seen, in the order it first saw them.
+  std::size_t nodeCount() const { return nodeOrder_.size(); }
+  // The name of the index-th node in that order; empty past the end.
+  std::string_view nodeNameAt(std::size_t index) const;
   // The node of a name id, or null; never creates one.
   std::shared_ptr<Node> findNode(Id name) const;
   // Every node with an instance, in creation order; isMain for the main name's node.
