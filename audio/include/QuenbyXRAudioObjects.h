@@ -187,6 +187,9 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryUploadSphere(kyxAudioGeometr
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryGetMesh(kyxAudioGeometry_* geometry, float* vertices,
                                                             uint32_t* vertexCount, uint32_t* indices,
                                                             uint32_t* indexCount);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryGetDiffractionMesh(kyxAudioGeometry_* geometry, float* vertices,
+                                                                       uint32_t* vertexCount, uint32_t* indices,
+                                                                       uint32_t* indexCount);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryReadMeshData(kyxAudioGeometry_* geometry,
                                                                  const kyxAudioSerializer* serializer);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryReadMeshFile(kyxAudioGeometry_* geometry, const char* path);

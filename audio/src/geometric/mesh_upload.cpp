@@ -8,9 +8,6 @@
 namespace kyxa {
 namespace {
 
-constexpr std::uint64_t kMaxVertices = 0xFFFFFFF;
-constexpr std::uint64_t kMaxTriangles = 0x5555555;  // 3 T stays within kMaxVertices
-
 constexpr std::int32_t kTriangles = 0;
 constexpr std::int32_t kQuads = 1;
 
@@ -77,9 +74,9 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::uploadMesh(kyxAudioG
   std::uint64_t triangleCount = 0;
   for (std::uint64_t g = 0; g < mesh->groupCount; ++g) {
     triangleCount += groupTriangles(mesh->groups[g]);
-    if (triangleCount > kMaxTriangles) return false;
+    if (triangleCount > kMaxMeshTriangles) return false;
   }
-  if (mesh->vertices.count > kMaxVertices) return false;
+  if (mesh->vertices.count > kMaxMeshVertices) return false;
   const bool empty = mesh->vertices.count == 0 || triangleCount == 0;
 
   MeshGeometryData& data = static_cast<MeshGeometry*>(geometry)->mesh;
