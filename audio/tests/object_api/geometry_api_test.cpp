@@ -381,3 +381,37 @@ TEST_F(GeometryApi, MalformedDiffractionSectionsLeaveTheGeometryAsItWas) {
   EXPECT_EQ(vertexCount, 4u);  // without a triangle count: the vertices, then false
   EXPECT_EQ(KYXA(kyxAudio_GeometryGetDiffractionMesh)(sphere, nullptr, &vertexCount, nullptr, nullptr), 2001);
 }
+
+TEST_F(GeometryApi, SceneMeshFilesMergeTheEdgesAndRenumberTheirLists) {
+  kyxAudioScene_* scene = nullptr;
+  ASSERT_EQ(KYXA(kyxAudio_CreateScene)(context, &scene, nullptr), 0);
+  kyxAudioGeometry_* second = nullptr;
+  ASSERT_EQ(KYXA(kyxAudio_CreateGeometry)(context, 0, &second), 0);
+  const MeshFileBytes twoEdges = diffractionFile(2, {1}, 1);
+  const MeshFileBytes threeEdges = diffractionFile(3, {1, 2}, 1);
+  ASSERT_EQ(KYXA(kyxAudio_GeometryReadMeshMemory)(mesh, twoEdges.bytes.data(), twoEdges.bytes.size()), 0);
+  ASSERT_EQ(KYXA(kyxAudio_GeometryReadMeshMemory)(second, threeEdges.bytes.data(), threeEdges.bytes.size()), 0);
+  for (kyxAudioGeometry_* geometry : {mesh, second}) {
+    kyxAudioObject_* object = nullptr;
+    ASSERT_EQ(KYXA(kyxAudio_CreateObject)(context, &object, nullptr), 0);
+    ASSERT_EQ(KYXA(kyxAudio_ObjectSetGeometry)(object, geometry), 0);
+    ASSERT_EQ(KYXA(kyxAudio_SceneAddObject)(scene, object), 0);
+  }
+  const std::string path = (directory.path() / "scene.mesh").string();
+  ASSERT_EQ(KYXA(kyxAudio_SceneWriteMeshFileInternal)(scene, path.c_str()), 0);
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 16u);
+  EXPECT_EQ(bytes[10], 2);
+  // Five edges, the second geometry's list starting after the first's entry and
+  // pointing past its two edges: entries 1, 3 and 4, one byte each.
+  const std::vector<unsigned char> tail(bytes.end() - 7, bytes.end());
+  EXPECT_EQ(tail, (std::vector<unsigned char>{3, 0, 0, 0, 1, 3, 4}));
+  kyxAudioGeometry_* merged = nullptr;
+  ASSERT_EQ(KYXA(kyxAudio_CreateGeometry)(context, 0, &merged), 0);
+  ASSERT_EQ(KYXA(kyxAudio_GeometryReadMeshFile)(merged, path.c_str()), 0);  // lists within their entries
+  std::uint32_t vertexCount = 1, triangleCount = 1;
+  ASSERT_EQ(KYXA(kyxAudio_GeometryGetDiffractionMesh)(merged, nullptr, &vertexCount, nullptr, &triangleCount), 0);
+  EXPECT_EQ(vertexCount, 0u);  // the quads are not merged
+  EXPECT_EQ(triangleCount, 0u);
+}
