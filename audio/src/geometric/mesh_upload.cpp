@@ -81,6 +81,8 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::uploadMesh(kyxAudioG
 
   MeshGeometryData& data = static_cast<MeshGeometry*>(geometry)->mesh;
   ConvertedMesh converted;
+  DiffractionMeshData diffraction;
+  const bool diffract = parameters && (parameters->flags & 2u);
   std::vector<const Material*> groupMaterials;
   std::vector<MaterialCopy> copies;
   try {
@@ -101,10 +103,10 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::uploadMesh(kyxAudioG
     if (!convertVertices(*mesh, converted) || !convertFaces(*mesh, triangleCount, converted)) return false;
     const std::uint64_t threads = uploadThreadCount(parameters, triangleCount);
     if (threads != pool_.getThreadCount()) pool_.setThreadCount(threads, true);
-    if (parameters && (parameters->flags & 1u)) {
+    if (parameters) {
       ConvertedMesh simplified;
-      if (!simplifyUploadedMesh(converted, *parameters, pool_, simplified)) return false;
-      converted = std::move(simplified);
+      if (!prepareUploadedMesh(converted, *parameters, pool_, simplified, diffraction)) return false;
+      if (parameters->flags & 1u) converted = std::move(simplified);
     }
   }
 
@@ -120,6 +122,10 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::uploadMesh(kyxAudioG
   data.triangleMaterials = std::move(converted.triangleMaterials);
   const auto built = std::uint32_t(data.triangles.size());
   if (!data.query.tree.buildTriangles(data.vertices.data(), data.triangles.data(), built)) return false;
+  if (diffract && !data.diffraction.replace(diffraction)) return false;
+  if (diffract && (parameters->flags & 16u) &&
+      !linkDiffractionEdges(data.query.tree, data.diffraction, parameters->unitScale, pool_))
+    return false;
   data.changed = 1;
   ++data.version;
   data.ready.exchange(1);

@@ -415,3 +415,47 @@ TEST_F(GeometryApi, SceneMeshFilesMergeTheEdgesAndRenumberTheirLists) {
   EXPECT_EQ(vertexCount, 0u);  // the quads are not merged
   EXPECT_EQ(triangleCount, 0u);
 }
+
+TEST_F(GeometryApi, UploadsBuildTheDiffractionMeshOnRequest) {
+  const float lo[3] = {0, 0, 0};
+  const float hi[3] = {2, 3, 1};
+  kyxa::kyxAudioMeshSimplificationParameters parameters;
+  ASSERT_EQ(KYXA(kyxAudio_GeometryInitializeMeshSimplificationParameters)(&parameters), 0);
+  auto quadTriangles = [&] {
+    std::uint32_t vertexCount = 0, triangleCount = 0;
+    EXPECT_EQ(KYXA(kyxAudio_GeometryGetDiffractionMesh)(mesh, nullptr, &vertexCount, nullptr, &triangleCount), 0);
+    return triangleCount;
+  };
+  auto written = [&] {
+    std::vector<unsigned char> bytes;
+    const kyxAudioSerializer out{nullptr, appendBytes, nullptr, &bytes};
+    EXPECT_EQ(KYXA(kyxAudio_GeometryWriteMeshData)(mesh, &out), 0);
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::uint32_t flags;
+    std::uint32_t subdivisions;
+  };
+  const Case cases[] = {
+      {"diffraction from the converted mesh", 2, 1},
+      {"diffraction from the simplified mesh", 3, 6},
+      {"no diffraction asked: the quads stay", 0, 1},
+  };
+  for (const Case& c : cases) {
+    parameters.flags = c.flags;
+    ASSERT_EQ(upload(closedBox(lo, hi, c.subdivisions), &parameters), 0) << c.what;
+    EXPECT_EQ(quadTriangles(), 24u) << c.what;  // one quad for each of the box's 12 edges
+    EXPECT_EQ(written()[10], 2) << c.what;      // edges: version 2
+  }
+  parameters.flags = 2;
+  ASSERT_EQ(upload(closedBox(lo, hi, 1), &parameters), 0);
+  const std::size_t unlinked = written().size();
+  parameters.flags = 2 | 16;
+  ASSERT_EQ(upload(closedBox(lo, hi, 1), &parameters), 0);
+  EXPECT_GT(written().size(), unlinked);  // the graph filled neighbour lists
+  parameters.diffractionAngle = 180;  // no box edge bends that far
+  ASSERT_EQ(upload(closedBox(lo, hi, 1), &parameters), 0);
+  EXPECT_EQ(quadTriangles(), 0u);
+  EXPECT_EQ(written()[10], 1);
+}
