@@ -404,6 +404,24 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeSetFrequency(kyxAudioFlatCo
                                                                   float frequency, float value);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeReset(kyxAudioFlatControlVolume* volume, int32_t property);
 
+/* Scene impulse-response sets in the context's scene; a new set starts disabled. */
+typedef struct kyxAudioFlatSceneIR kyxAudioFlatSceneIR;
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_InitializeAudioSceneIRParameters(kyxAudioSceneIRParameters* parameters);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateAudioSceneIR(kyxAudioFlatContext* context, kyxAudioFlatSceneIR** set);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroyAudioSceneIR(kyxAudioFlatSceneIR* set);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRSetEnabled(kyxAudioFlatSceneIR* set, int32_t enabled);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRGetEnabled(kyxAudioFlatSceneIR* set, int32_t* enabled);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRGetStatus(kyxAudioFlatSceneIR* set, uint32_t* status);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRGetPointCount(kyxAudioFlatSceneIR* set, uint64_t* count);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRGetPoints(kyxAudioFlatSceneIR* set, float* points,
+                                                              uint64_t capacity);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRSetTransform(kyxAudioFlatSceneIR* set, const float* matrix);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRGetTransform(kyxAudioFlatSceneIR* set, float* matrix);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRWriteFile(kyxAudioFlatSceneIR* set, const char* path);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRReadFile(kyxAudioFlatSceneIR* set, const char* path);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRReadMemory(kyxAudioFlatSceneIR* set, const void* data,
+                                                               uint64_t byteCount);
+
 /* The engine's native audio plug-in interface (API version 0x10300): the records the
    engine and the plug-in exchange. */
 typedef struct UnityAudioEffectState UnityAudioEffectState;

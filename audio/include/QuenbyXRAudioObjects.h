@@ -187,6 +187,9 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryUploadSphere(kyxAudioGeometr
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryGetMesh(kyxAudioGeometry_* geometry, float* vertices,
                                                             uint32_t* vertexCount, uint32_t* indices,
                                                             uint32_t* indexCount);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryGetDiffractionMesh(kyxAudioGeometry_* geometry, float* vertices,
+                                                                       uint32_t* vertexCount, uint32_t* indices,
+                                                                       uint32_t* indexCount);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryReadMeshData(kyxAudioGeometry_* geometry,
                                                                  const kyxAudioSerializer* serializer);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryReadMeshFile(kyxAudioGeometry_* geometry, const char* path);
@@ -338,6 +341,7 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFWriteData(kyxAudioHRTF_* hrtf, c
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFWriteFile(kyxAudioHRTF_* hrtf, const char* path);
 
 /* Scene impulse-response sets, which belong to no context */
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_InitializeSceneIRParameters(kyxAudioSceneIRParameters* parameters);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_CreateSceneIR(kyxAudioSceneIR_** set);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_DestroySceneIR(kyxAudioSceneIR_* set);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRSetEnabled(kyxAudioSceneIR_* set, int32_t enabled);

@@ -123,6 +123,23 @@ typedef struct kyxAudioMesh {
   uint64_t groupCount;
 } kyxAudioMesh;
 
+/* How a scene impulse-response set is computed. The progress callback receives the
+   phase text and a progress from 0 to 1; answering 0 cancels. Lengths are in scene
+   units over the scene's unit scale. */
+typedef struct kyxAudioSceneIRParameters {
+  uint64_t size;
+  void* userData;
+  int32_t (*progressCallback)(void* userData, const char* text, float progress);
+  uint64_t threadCount;    /* 0: every processor */
+  uint64_t maxReflections; /* kept per pair, at most 15 */
+  uint32_t flags; /* 1: marked objects only; 2: floor placement; 4: points only; 8: edge graph */
+  float minRegionSize;
+  float maxRegionSize;
+  float probeHeight;
+  float maxFloorDistance;
+  float gravity[3];
+} kyxAudioSceneIRParameters;
+
 /* Stream callbacks through which meshes, HRTFs and scene impulse responses are read
    and written: read and write answer the bytes moved; seek moves relative to the
    current position and answers the distance moved (0 on failure). */

@@ -53,6 +53,9 @@ class GeometricAudioContext final : public AudioContext {
     // indices); without a buffer the count answers the stored number.
     bool getMesh(kyxAudioGeometry_* geometry, float* vertices, std::uint32_t* vertexCount, std::uint32_t* indices,
                  std::uint32_t* triangleCount);
+    // The same for the geometry's diffraction quads.
+    bool getDiffractionMesh(kyxAudioGeometry_* geometry, float* vertices, std::uint32_t* vertexCount,
+                            std::uint32_t* indices, std::uint32_t* triangleCount);
     // The enabled mesh objects of the scene in world space, one after the other.
     bool getSceneMesh(kyxAudioScene_* scene, float* vertices, std::uint32_t* vertexCount, std::uint32_t* indices,
                       std::uint32_t* triangleCount);

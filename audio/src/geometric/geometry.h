@@ -7,6 +7,7 @@
 #include "QuenbyXRAudioRecords.h"
 #include "geometric/async_deleter.h"
 #include "geometric/bvh.h"
+#include "geometric/diffraction_edge.h"
 #include "geometric/geometry_query.h"
 #include "geometric/material.h"
 #include "geometric/mesh_data.h"
@@ -69,6 +70,20 @@ class MeshQuery final : public GeometryQuery {
   BVH tree;
 };
 
+// The quads rays hit to reach the diffraction edges (triangle t stands for edge
+// t / 2), the edges and their concatenated neighbour lists.
+struct DiffractionMeshData : MeshData {
+  static constexpr std::uint32_t kBuilt = 2;
+  std::vector<DiffractionEdge> edges;
+  std::vector<std::uint32_t> neighbours;
+  BVH query;
+  std::uint32_t state = 0;
+
+  // Takes over the other record's quads, edges and lists, rebuilds the query over
+  // the quads and marks the mesh built; false when memory is short.
+  bool replace(DiffractionMeshData& other);
+};
+
 // The acoustic mesh of a mesh geometry with what the geometry keeps beside it; the
 // triangle materials index the material copies.
 struct MeshGeometryData : MeshData {
@@ -76,6 +91,7 @@ struct MeshGeometryData : MeshData {
   std::vector<const Material*> groupMaterials;  // the caller's material of each group, or none
   std::vector<MaterialCopy> materialCopies;
   MeshQuery query;
+  DiffractionMeshData diffraction;
   std::uint32_t changed = 0;
   std::uint32_t version = 0;
 };

@@ -14,17 +14,37 @@ std::uint32_t copyTriangles(const MeshGeometryData& mesh, std::uint32_t* out, st
   return count;
 }
 
+// Copies one of a mesh geometry's two stores under the context's geometry lock.
+template <class Store>
+bool copyMeshStore(GeometricAudioContext* context, kyxAudioGeometry_* geometry, Store store, float* vertices,
+                   std::uint32_t* vertexCount, std::uint32_t* indices, std::uint32_t* triangleCount) {
+  if (!geometry || geometry->context != context || geometry->type != KYX_AUDIO_GEOMETRY_MESH || !vertexCount)
+    return false;
+  Mutex& lock = context->geometryLock();
+  lock.lock();
+  MutexUnlockGuard unlock(lock);
+  const MeshData& mesh = store(static_cast<const MeshGeometry*>(geometry)->mesh);
+  return mesh.copyOut(vertices, vertexCount, indices, triangleCount);
+}
+
 }  // namespace
 
 bool GeometricAudioContext::GeometricAudioMeshPreprocessor::getMesh(kyxAudioGeometry_* geometry, float* vertices,
                                                                     std::uint32_t* vertexCount, std::uint32_t* indices,
                                                                     std::uint32_t* triangleCount) {
-  if (!geometry || geometry->context != context_ || geometry->type != KYX_AUDIO_GEOMETRY_MESH || !vertexCount)
-    return false;
-  Mutex& lock = context_->geometryLock();
-  lock.lock();
-  MutexUnlockGuard unlock(lock);
-  return static_cast<const MeshGeometry*>(geometry)->mesh.copyOut(vertices, vertexCount, indices, triangleCount);
+  return copyMeshStore(
+      context_, geometry, [](const MeshGeometryData& mesh) -> const MeshData& { return mesh; }, vertices,
+      vertexCount, indices, triangleCount);
+}
+
+bool GeometricAudioContext::GeometricAudioMeshPreprocessor::getDiffractionMesh(kyxAudioGeometry_* geometry,
+                                                                               float* vertices,
+                                                                               std::uint32_t* vertexCount,
+                                                                               std::uint32_t* indices,
+                                                                               std::uint32_t* triangleCount) {
+  return copyMeshStore(
+      context_, geometry, [](const MeshGeometryData& mesh) -> const MeshData& { return mesh.diffraction; },
+      vertices, vertexCount, indices, triangleCount);
 }
 
 bool GeometricAudioContext::GeometricAudioMeshPreprocessor::getSceneMesh(kyxAudioScene_* scene, float* vertices,

@@ -7,6 +7,10 @@
 
 namespace kyxa {
 
+// The largest mesh an upload or a mesh file may carry: 3 T stays within the vertex limit.
+constexpr std::uint32_t kMaxMeshVertices = 0xFFFFFFF;
+constexpr std::uint32_t kMaxMeshTriangles = 0x5555555;
+
 // The acoustic mesh of a mesh geometry: three floats a vertex, three indices a
 // triangle and each triangle's material (its mesh group).
 struct MeshData {

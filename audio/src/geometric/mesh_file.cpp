@@ -2,6 +2,8 @@
 #include <new>
 #include <vector>
 
+#include "geometric/chunked_read.h"
+#include "geometric/diffraction_mesh_file.h"
 #include "geometric/geometric_audio_context.h"
 #include "geometric/object_placement.h"
 
@@ -9,10 +11,8 @@ namespace kyxa {
 namespace {
 
 constexpr char kKind[4] = {'M', 'E', 'S', 'H'};
-constexpr std::uint16_t kVersion = 1;
-constexpr std::uint32_t kMaxVertices = 0xFFFFFFF;
-constexpr std::uint32_t kMaxTriangles = 0x5555555;
-constexpr std::size_t kChunk = 65536;  // elements read per step, so memory follows the bytes that arrive
+constexpr std::uint16_t kPlainVersion = 1;
+constexpr std::uint16_t kDiffractionVersion = 2;  // the body is followed by the diffraction mesh
 
 bool writeCurve(const kyxAudioSerializer& s, const FrequencyResponse& curve) {
   if (!writeValue(s, std::uint32_t(curve.points().size()))) return false;
@@ -61,27 +61,14 @@ struct ReadMesh {
   AlignedArray<BVH::Triangle> triangles;
   AlignedArray<std::uint32_t> triangleMaterials;
   std::vector<MaterialCopy> copies;
+  DiffractionMeshData diffraction;
 };
-
-// Reads `count` values, growing the array only as the data arrives.
-template <class T, class Store>
-bool readChunked(const kyxAudioSerializer& s, std::uint64_t count, std::size_t width, Store store) {
-  std::vector<T> chunk;
-  for (std::uint64_t done = 0; done < count;) {
-    const std::size_t step = std::size_t(std::min<std::uint64_t>(kChunk, count - done));
-    chunk.resize(step * width);
-    if (!readBytes(s, chunk.data(), chunk.size() * sizeof(T))) return false;
-    if (!store(done, step, chunk)) return false;
-    done += step;
-  }
-  return true;
-}
 
 bool readBody(const kyxAudioSerializer& s, GeometricAudioContext* context, ReadMesh& out) {
   std::uint32_t counts[3];
   if (!readBytes(s, counts, sizeof(counts))) return false;
   const std::uint32_t vertexCount = counts[0], triangleCount = counts[1], materialCount = counts[2];
-  if (vertexCount > kMaxVertices || triangleCount > kMaxTriangles) return false;
+  if (vertexCount > kMaxMeshVertices || triangleCount > kMaxMeshTriangles) return false;
   const bool verticesRead = readChunked<float>(s, vertexCount, 3, [&](std::uint64_t done, std::size_t step, auto& chunk) {
     if (!out.vertices.resizeKeep(3 * (done + step))) return false;
     std::copy(chunk.begin(), chunk.end(), out.vertices.data() + 3 * done);
@@ -115,6 +102,18 @@ bool readBody(const kyxAudioSerializer& s, GeometricAudioContext* context, ReadM
   return true;
 }
 
+// Appends the edges and their neighbour lists, renumbered past those already there;
+// the quads stay behind.
+void appendDiffractionLists(const DiffractionMeshData& from, DiffractionMeshData& to) {
+  const auto edgeBase = std::uint32_t(to.edges.size());
+  const auto entryBase = std::uint32_t(to.neighbours.size());
+  for (DiffractionEdge edge : from.edges) {
+    edge.listStart += entryBase;
+    to.edges.push_back(edge);
+  }
+  for (std::uint32_t entry : from.neighbours) to.neighbours.push_back(entry + edgeBase);
+}
+
 bool isMeshOf(const kyxAudioGeometry_* geometry, const GeometricAudioContext* context) {
   return geometry && geometry->context == context && geometry->type == KYX_AUDIO_GEOMETRY_MESH;
 }
@@ -127,18 +126,22 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeMeshData(kyxAud
   Mutex& lock = context_->geometryLock();
   lock.lock();
   MutexUnlockGuard unlock(lock);
-  return writeFileHeader(*serializer, kKind, kVersion) &&
-         writeBody(*serializer, static_cast<const MeshGeometry*>(geometry)->mesh);
+  const MeshGeometryData& mesh = static_cast<const MeshGeometry*>(geometry)->mesh;
+  const bool diffraction = !mesh.diffraction.edges.empty();
+  return writeFileHeader(*serializer, kKind, diffraction ? kDiffractionVersion : kPlainVersion) &&
+         writeBody(*serializer, mesh) && (!diffraction || writeDiffractionSection(*serializer, mesh.diffraction));
 }
 
 bool GeometricAudioContext::GeometricAudioMeshPreprocessor::readMeshData(kyxAudioGeometry_* geometry,
                                                                          const kyxAudioSerializer* serializer) {
   if (!isMeshOf(geometry, context_) || !serializer || !serializer->read) return false;
   std::uint16_t version = 0;
-  if (!readFileHeader(*serializer, kKind, version) || version != kVersion) return false;
+  if (!readFileHeader(*serializer, kKind, version) || (version != kPlainVersion && version != kDiffractionVersion))
+    return false;
   ReadMesh read;
   try {
     if (!readBody(*serializer, context_, read)) return false;
+    if (version == kDiffractionVersion && !readDiffractionSection(*serializer, read.diffraction)) return false;
     for (MaterialCopy& copy : read.copies) context_->updateMaterialCopy(copy.material, true, copy);
   } catch (const std::bad_alloc&) {
     return false;
@@ -163,6 +166,7 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::readMeshData(kyxAudi
   mesh.groupMaterials.swap(groupMaterials);
   if (!mesh.query.tree.buildTriangles(mesh.vertices.data(), mesh.triangles.data(), std::uint32_t(mesh.triangles.size())))
     return false;
+  if (version == kDiffractionVersion && !mesh.diffraction.replace(read.diffraction)) return false;
   mesh.changed = 1;
   ++mesh.version;
   mesh.ready.exchange(1);
@@ -178,19 +182,23 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeSceneMeshIntern
     Mutex& lock = context_->geometryLock();
     lock.lock();
     MutexUnlockGuard unlock(lock);
-    std::size_t vertices = 0, triangles = 0, materials = 0;
+    std::size_t vertices = 0, triangles = 0, materials = 0, edges = 0, entries = 0;
     for (const kyxAudioObject_* object : scene->objects) {
       if (!isEnabledMeshObject(object)) continue;
       const MeshGeometryData& mesh = static_cast<const MeshGeometry*>(object->geometry)->mesh;
       vertices += mesh.vertexCount();
       triangles += mesh.triangles.size();
       materials += mesh.materialCopies.size();
+      edges += mesh.diffraction.edges.size();
+      entries += mesh.diffraction.neighbours.size();
     }
     try {
       if (!out.vertices.resize(3 * vertices) || !out.triangles.resize(triangles) ||
           !out.triangleMaterials.resize(triangles))
         return false;
       out.materialCopies.reserve(materials);
+      out.diffraction.edges.reserve(edges);
+      out.diffraction.neighbours.reserve(entries);
       std::size_t v = 0, t = 0;
       for (const kyxAudioObject_* object : scene->objects) {
         if (!isEnabledMeshObject(object)) continue;
@@ -207,6 +215,7 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeSceneMeshIntern
           placePoint(placement, &mesh.vertices[3 * i], &out.vertices[3 * v]);
         for (const MaterialCopy& copy : mesh.materialCopies)
           context_->updateMaterialCopy(copy.material, true, out.materialCopies.emplace_back(context_));
+        appendDiffractionLists(mesh.diffraction, out.diffraction);
       }
     } catch (const std::bad_alloc&) {
       return false;

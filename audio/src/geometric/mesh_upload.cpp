@@ -8,9 +8,6 @@
 namespace kyxa {
 namespace {
 
-constexpr std::uint64_t kMaxVertices = 0xFFFFFFF;
-constexpr std::uint64_t kMaxTriangles = 0x5555555;  // 3 T stays within kMaxVertices
-
 constexpr std::int32_t kTriangles = 0;
 constexpr std::int32_t kQuads = 1;
 
@@ -77,13 +74,15 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::uploadMesh(kyxAudioG
   std::uint64_t triangleCount = 0;
   for (std::uint64_t g = 0; g < mesh->groupCount; ++g) {
     triangleCount += groupTriangles(mesh->groups[g]);
-    if (triangleCount > kMaxTriangles) return false;
+    if (triangleCount > kMaxMeshTriangles) return false;
   }
-  if (mesh->vertices.count > kMaxVertices) return false;
+  if (mesh->vertices.count > kMaxMeshVertices) return false;
   const bool empty = mesh->vertices.count == 0 || triangleCount == 0;
 
   MeshGeometryData& data = static_cast<MeshGeometry*>(geometry)->mesh;
   ConvertedMesh converted;
+  DiffractionMeshData diffraction;
+  const bool diffract = parameters && (parameters->flags & 2u);
   std::vector<const Material*> groupMaterials;
   std::vector<MaterialCopy> copies;
   try {
@@ -104,10 +103,10 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::uploadMesh(kyxAudioG
     if (!convertVertices(*mesh, converted) || !convertFaces(*mesh, triangleCount, converted)) return false;
     const std::uint64_t threads = uploadThreadCount(parameters, triangleCount);
     if (threads != pool_.getThreadCount()) pool_.setThreadCount(threads, true);
-    if (parameters && (parameters->flags & 1u)) {
+    if (parameters) {
       ConvertedMesh simplified;
-      if (!simplifyUploadedMesh(converted, *parameters, pool_, simplified)) return false;
-      converted = std::move(simplified);
+      if (!prepareUploadedMesh(converted, *parameters, pool_, simplified, diffraction)) return false;
+      if (parameters->flags & 1u) converted = std::move(simplified);
     }
   }
 
@@ -123,6 +122,10 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::uploadMesh(kyxAudioG
   data.triangleMaterials = std::move(converted.triangleMaterials);
   const auto built = std::uint32_t(data.triangles.size());
   if (!data.query.tree.buildTriangles(data.vertices.data(), data.triangles.data(), built)) return false;
+  if (diffract && !data.diffraction.replace(diffraction)) return false;
+  if (diffract && (parameters->flags & 16u) &&
+      !linkDiffractionEdges(data.query.tree, data.diffraction, parameters->unitScale, pool_))
+    return false;
   data.changed = 1;
   ++data.version;
   data.ready.exchange(1);

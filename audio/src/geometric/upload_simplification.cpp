@@ -3,9 +3,74 @@
 #include <algorithm>
 #include <thread>
 
+#include "geometric/diffraction_edges.h"
+#include "geometric/diffraction_graph.h"
+#include "mesh_simplification/crease_edges.h"
+#include "mesh_simplification/editable_mesh.h"
 #include "mesh_simplification/mesh_preparation.h"
 
 namespace kyxa {
+namespace {
+
+// The converted mesh in the preparation's layout: four floats a vertex.
+struct PreparationArrays {
+  AlignedArray<float> positions;
+  AlignedArray<std::uint32_t> triangles;
+  AlignedArray<std::int32_t> materials;
+
+  bool fill(const MeshData& converted) {
+    const std::uint64_t vertexCount = converted.vertexCount();
+    const std::uint64_t triangleCount = converted.triangles.size();
+    if (!positions.resize(4 * vertexCount) || !triangles.resize(3 * triangleCount) ||
+        !materials.resize(triangleCount))
+      return false;
+    for (std::uint64_t v = 0; v < vertexCount; ++v) {
+      std::copy_n(&converted.vertices[3 * v], 3, &positions[4 * v]);
+      positions[4 * v + 3] = 0.0f;
+    }
+    for (std::uint64_t t = 0; t < triangleCount; ++t) {
+      for (int c = 0; c < 3; ++c) triangles[3 * t + c] = std::uint32_t(converted.triangles[t][c]);
+      materials[t] = std::int32_t(converted.triangleMaterials[t]);
+    }
+    return true;
+  }
+  std::uint32_t vertexCount() const { return std::uint32_t(positions.size() / 4); }
+  std::uint32_t triangleCount() const { return std::uint32_t(materials.size()); }
+};
+
+float scaleOf(const kyxAudioMeshSimplificationParameters& parameters) {
+  return 1.0f / (parameters.unitScale == 0 ? 1.0f : parameters.unitScale);
+}
+
+// Extracts the edges of the mesh's creases and their quads into `out`.
+bool buildDiffractionMesh(math::EditableMesh& mesh, const kyxAudioMeshSimplificationParameters& parameters,
+                          DiffractionMeshData& out) {
+  const float s = scaleOf(parameters);
+  const float angle = std::clamp(parameters.diffractionAngle, 0.0f, 180.0f);
+  const float minimumLength = std::max(parameters.diffractionMinLength, 0.0f) * s;
+  std::vector<std::uint32_t> creases;
+  std::vector<float> angles;
+  std::vector<CandidateEdge> candidates;
+  math::findCreaseEdges(mesh, {std::min(angle, 10.0f), minimumLength * minimumLength}, creases, angles);
+  math::groupCreaseEdges(mesh, angle, creases, angles, candidates);
+
+  EdgeExtractionSettings settings;
+  settings.unitScale = parameters.unitScale;
+  settings.angleExcess = parameters.diffractionAngle;
+  settings.minimumLength = parameters.diffractionMinLength;
+  DiffractionMesh quads;
+  out.edges.clear();
+  out.neighbours.clear();
+  buildDiffractionEdgeMesh(candidates, mesh, settings, parameters.diffractionQuadLength, true, out.edges, quads);
+  const std::size_t vertexCount = quads.vertices.size() / 4, triangleCount = quads.triangles.size() / 3;
+  if (!out.vertices.resize(3 * vertexCount) || !out.triangles.resize(triangleCount)) return false;
+  for (std::size_t v = 0; v < vertexCount; ++v) std::copy_n(&quads.vertices[4 * v], 3, &out.vertices[3 * v]);
+  for (std::size_t t = 0; t < triangleCount; ++t)
+    out.triangles[t] = {quads.triangles[3 * t], quads.triangles[3 * t + 1], quads.triangles[3 * t + 2]};
+  return true;
+}
+
+}  // namespace
 
 std::uint64_t uploadThreadCount(const kyxAudioMeshSimplificationParameters* parameters, std::uint64_t triangleCount) {
   if (!parameters || triangleCount <= 4096) return 0;
@@ -13,30 +78,48 @@ std::uint64_t uploadThreadCount(const kyxAudioMeshSimplificationParameters* para
   return parameters->threadCount == 0 ? hardware : std::min(parameters->threadCount, hardware);
 }
 
-bool simplifyUploadedMesh(const MeshData& converted, const kyxAudioMeshSimplificationParameters& parameters,
-                          ThreadPool& workers, MeshData& out) {
-  const std::uint64_t vertexCount = converted.vertexCount();
-  const std::uint64_t triangleCount = converted.triangles.size();
-  AlignedArray<float> positions;
-  AlignedArray<std::uint32_t> triangles;
-  AlignedArray<std::int32_t> materials;
-  if (!positions.resize(4 * vertexCount) || !triangles.resize(3 * triangleCount) ||
-      !materials.resize(triangleCount))
+bool prepareUploadedMesh(const MeshData& converted, const kyxAudioMeshSimplificationParameters& parameters,
+                         ThreadPool& workers, MeshData& simplified, DiffractionMeshData& diffraction) {
+  const bool simplify = parameters.flags & 1u, diffract = parameters.flags & 2u;
+  if (!simplify && !diffract) return true;
+  PreparationArrays arrays;
+  if (!arrays.fill(converted)) return false;
+  math::EditableMesh mesh;
+  if (simplify) {
+    math::PreparationSettings settings;
+    settings.maxError = std::max(parameters.tolerance, 0.0f);
+    settings.unitScale = parameters.unitScale;
+    settings.meshWorkers = &workers;
+    if (!math::prepareMesh(arrays.positions.data(), arrays.vertexCount(), arrays.triangles.data(),
+                           arrays.triangleCount(), arrays.materials.data(), settings, simplified, &mesh))
+      return false;
+    AlignedArray<std::uint32_t> remap;
+    if (diffract && !mesh.compactVertices(remap)) return false;
+  } else if (!math::buildCleanMesh(arrays.positions.data(), arrays.vertexCount(), arrays.triangles.data(),
+                                   arrays.triangleCount(), arrays.materials.data(), 0.00001f * scaleOf(parameters),
+                                   &workers, mesh)) {
     return false;
-  for (std::uint64_t v = 0; v < vertexCount; ++v) {
-    std::copy_n(&converted.vertices[3 * v], 3, &positions[4 * v]);
-    positions[4 * v + 3] = 0.0f;
   }
-  for (std::uint64_t t = 0; t < triangleCount; ++t) {
-    for (int c = 0; c < 3; ++c) triangles[3 * t + c] = std::uint32_t(converted.triangles[t][c]);
-    materials[t] = std::int32_t(converted.triangleMaterials[t]);
-  }
-  math::PreparationSettings settings;
-  settings.maxError = std::max(parameters.tolerance, 0.0f);
-  settings.unitScale = parameters.unitScale;
-  settings.meshWorkers = &workers;
-  return math::prepareMesh(positions.data(), std::uint32_t(vertexCount), triangles.data(),
-                           std::uint32_t(triangleCount), materials.data(), settings, out);
+  return !diffract || buildDiffractionMesh(mesh, parameters, diffraction);
+}
+
+bool linkDiffractionEdges(const BVH& mainQuery, DiffractionMeshData& diffraction, float unitScale,
+                          ThreadPool& workers) {
+  const float s = 1.0f / (unitScale == 0 ? 1.0f : unitScale);
+  DiffractionGraph graph;
+  graph.lengthStep = 0.1f * s;
+  graph.angleStep = 5.0f;
+  graph.spreadAngle = 60.0f;
+  graph.surfaceOffset = 0.00001f * s;
+  graph.planeTolerance = 0.2f * s;
+  graph.minimumRays = 100;
+  graph.maximumRays = 10000;
+  graph.pointRays = 1000;
+  graph.hitsPerRay = 20;
+  graph.neighbourLimit = 500;
+  graph.pool = workers.getThreadCount() ? &workers : nullptr;
+  graph.jobCount = workers.getThreadCount() ? 0 : 1;
+  return graph.build(mainQuery, diffraction.query, diffraction.edges, diffraction.neighbours);
 }
 
 }  // namespace kyxa

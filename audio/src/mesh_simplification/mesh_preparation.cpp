@@ -8,23 +8,16 @@
 
 namespace kyxa::math {
 
-bool prepareMesh(const float* positions, std::uint32_t vertexCount, const std::uint32_t* triangles,
-                 std::uint32_t triangleCount, const std::int32_t* materials, const PreparationSettings& settings,
-                 MeshData& out) {
-  const float unitScale = settings.unitScale == 0 ? 1.0f : settings.unitScale;
-  const float maxError = std::max(0.0f, settings.maxError);
-  ThreadPool* pool =
-      settings.meshWorkers && settings.meshWorkers->getThreadCount() > 1 ? settings.meshWorkers : nullptr;
-
+bool buildCleanMesh(const float* positions, std::uint32_t vertexCount, const std::uint32_t* triangles,
+                    std::uint32_t triangleCount, const std::int32_t* materials, float weldTolerance,
+                    ThreadPool* workers, EditableMesh& mesh) {
   VertexWelder welder;
   VertexWelder::Parameters weld;
-  weld.tolerance = std::min(0.001f, maxError) / unitScale;
-  weld.threadPool = pool;
+  weld.tolerance = weldTolerance;
+  weld.threadPool = workers && workers->getThreadCount() > 1 ? workers : nullptr;
   weld.threadCount = 0;
   AlignedArray<std::uint32_t> remap;
   if (!welder.weld(positions, vertexCount, weld, remap)) return false;
-
-  EditableMesh mesh;
   if (!mesh.build(positions, vertexCount, triangles, triangleCount, materials, materials ? triangleCount : 0,
                   remap.data()))
     return false;
@@ -32,13 +25,29 @@ bool prepareMesh(const float* positions, std::uint32_t vertexCount, const std::u
   mesh.mergeDuplicateEdges();
   mesh.markUnusedVertices();
   mesh.splitNonManifoldVertices();
-  mesh.stitchBoundaryEdges(weld.tolerance, 10, 0.01f);
+  mesh.stitchBoundaryEdges(weldTolerance, 10, 0.01f);
+  return !mesh.failed();
+}
+
+bool prepareMesh(const float* positions, std::uint32_t vertexCount, const std::uint32_t* triangles,
+                 std::uint32_t triangleCount, const std::int32_t* materials, const PreparationSettings& settings,
+                 MeshData& out, EditableMesh* simplified) {
+  const float unitScale = settings.unitScale == 0 ? 1.0f : settings.unitScale;
+  const float maxError = std::max(0.0f, settings.maxError);
+  ThreadPool* pool =
+      settings.meshWorkers && settings.meshWorkers->getThreadCount() > 1 ? settings.meshWorkers : nullptr;
+  EditableMesh own;
+  EditableMesh& mesh = simplified ? *simplified : own;
+  if (!buildCleanMesh(positions, vertexCount, triangles, triangleCount, materials,
+                      std::min(0.001f, maxError) / unitScale, pool, mesh))
+    return false;
 
   EdgeCollapser collapser;
   EdgeCollapser::Parameters collapse;
   collapse.maxError = maxError / unitScale;
   collapse.threadPool = pool;
   collapser.collapse(collapse, mesh);
+  AlignedArray<std::uint32_t> remap;
   return mesh.writeTo(out, remap);
 }
 

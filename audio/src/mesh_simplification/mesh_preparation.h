@@ -14,11 +14,20 @@ struct PreparationSettings {
   ThreadPool* meshWorkers = nullptr;  // used when it has more than one thread
 };
 
-// The upload's preparation of a simplified mesh: weld, build through the remap, the
-// four clean-up passes, stitch, collapse, write back into `out`. positions: four
+class EditableMesh;
+
+// Welds the vertices within the tolerance, builds the editable mesh through the
+// remap and runs the four clean-up passes and the crack closing. positions: four
 // floats a vertex; materials: one per triangle, or null. False when memory is short.
+bool buildCleanMesh(const float* positions, std::uint32_t vertexCount, const std::uint32_t* triangles,
+                    std::uint32_t triangleCount, const std::int32_t* materials, float weldTolerance,
+                    ThreadPool* workers, EditableMesh& mesh);
+
+// The upload's preparation of a simplified mesh: weld, build through the remap, the
+// four clean-up passes, stitch, collapse, write back into `out`; with `simplified`
+// the collapsed editable mesh is left there. False when memory is short.
 bool prepareMesh(const float* positions, std::uint32_t vertexCount, const std::uint32_t* triangles,
                  std::uint32_t triangleCount, const std::int32_t* materials, const PreparationSettings& settings,
-                 MeshData& out);
+                 MeshData& out, EditableMesh* simplified = nullptr);
 
 }  // namespace kyxa::math

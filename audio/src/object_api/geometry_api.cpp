@@ -99,6 +99,15 @@ std::int32_t kyxAudio_GeometryGetMesh(kyxAudioGeometry_* geometry, float* vertic
       *geometry, [&](Preprocessor& p) { return p.getMesh(geometry, vertices, vertexCount, indices, indexCount); });
 }
 
+std::int32_t kyxAudio_GeometryGetDiffractionMesh(kyxAudioGeometry_* geometry, float* vertices,
+                                                 std::uint32_t* vertexCount, std::uint32_t* indices,
+                                                 std::uint32_t* indexCount) {
+  if (!geometry || !isMesh(geometry)) return kInvalid;
+  return withPreprocessor(*geometry, [&](Preprocessor& p) {
+    return p.getDiffractionMesh(geometry, vertices, vertexCount, indices, indexCount);
+  });
+}
+
 std::int32_t kyxAudio_GeometryReadMeshData(kyxAudioGeometry_* geometry, const kyxAudioSerializer* serializer) {
   if (!geometry || !serializer || !serializer->read || !isMesh(geometry)) return kInvalid;
   return withPreprocessor(*geometry, [&](Preprocessor& p) { return p.readMeshData(geometry, serializer); });

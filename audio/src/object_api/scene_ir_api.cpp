@@ -9,9 +9,25 @@
 #include "geometric/serializer.h"
 #include "object_api/api_support.h"
 
+static_assert(sizeof(kyxAudioSceneIRParameters) == 72);
+
 namespace kyxa {
 
 using namespace api;
+
+std::int32_t kyxAudio_InitializeSceneIRParameters(kyxAudioSceneIRParameters* parameters) {
+  if (!parameters) return kInvalid;
+  *parameters = {};
+  parameters->size = sizeof(kyxAudioSceneIRParameters);
+  parameters->maxReflections = 6;
+  parameters->flags = 10;
+  parameters->minRegionSize = 1.0f;
+  parameters->maxRegionSize = 10.0f;
+  parameters->probeHeight = 1.5f;
+  parameters->maxFloorDistance = 3.0f;
+  parameters->gravity[1] = -1.0f;
+  return kOk;
+}
 
 std::int32_t kyxAudio_CreateSceneIR(kyxAudioSceneIR_** set) {
   if (!set) return kInvalid;

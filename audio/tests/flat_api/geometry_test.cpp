@@ -112,4 +112,42 @@ TEST_F(GeometryApi, MaterialsAndControlVolumes) {
   EXPECT_EQ(FLAT(kyxAudio_DestroyControlVolume)(volume), 0);
 }
 
+TEST_F(GeometryApi, SceneImpulseResponseSets) {
+  kyxAudioFlatContext* context = createContext();
+  ASSERT_NE(context, nullptr);
+  kyxAudioSceneIRParameters parameters{};
+  ASSERT_EQ(FLAT(kyxAudio_InitializeAudioSceneIRParameters)(&parameters), 0);
+  EXPECT_EQ(parameters.size, 72u);
+  EXPECT_EQ(FLAT(kyxAudio_InitializeAudioSceneIRParameters)(nullptr), 2001);
+
+  kyxAudioFlatSceneIR* set = nullptr;
+  ASSERT_EQ(FLAT(kyxAudio_CreateAudioSceneIR)(context, &set), 0);
+  kyxAudioFlatSceneIR* held = set;
+  EXPECT_EQ(FLAT(kyxAudio_CreateAudioSceneIR)(context, &held), 2001);  // the handle already holds a set
+  int32_t enabled = -1;
+  ASSERT_EQ(FLAT(kyxAudio_AudioSceneIRGetEnabled)(set, &enabled), 0);
+  EXPECT_EQ(enabled, 0);  // created disabled
+  EXPECT_EQ(FLAT(kyxAudio_AudioSceneIRSetEnabled)(set, 2), 2001);
+  ASSERT_EQ(FLAT(kyxAudio_AudioSceneIRSetEnabled)(set, 1), 0);
+  ASSERT_EQ(FLAT(kyxAudio_AudioSceneIRGetEnabled)(set, &enabled), 0);
+  EXPECT_EQ(enabled, 1);
+  uint32_t status = 9;
+  ASSERT_EQ(FLAT(kyxAudio_AudioSceneIRGetStatus)(set, &status), 0);
+  EXPECT_EQ(status, 0u);
+  uint64_t count = 9;
+  ASSERT_EQ(FLAT(kyxAudio_AudioSceneIRGetPointCount)(set, &count), 0);
+  EXPECT_EQ(count, 0u);
+  const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1};
+  float back[16] = {};
+  ASSERT_EQ(FLAT(kyxAudio_AudioSceneIRSetTransform)(set, matrix), 0);
+  ASSERT_EQ(FLAT(kyxAudio_AudioSceneIRGetTransform)(set, back), 0);
+  EXPECT_EQ(back[13], 5.0f);
+  const unsigned char bytes[4] = {1, 2, 3, 4};
+  EXPECT_EQ(FLAT(kyxAudio_AudioSceneIRReadMemory)(set, bytes, 0), 2001);
+  EXPECT_NE(FLAT(kyxAudio_AudioSceneIRReadMemory)(set, bytes, sizeof(bytes)), 0);  // not a set file
+  EXPECT_EQ(FLAT(kyxAudio_AudioSceneIRReadFile)(set, nullptr), 2001);
+  EXPECT_EQ(FLAT(kyxAudio_DestroyAudioSceneIR)(set), 0);
+  EXPECT_EQ(FLAT(kyxAudio_DestroyAudioSceneIR)(nullptr), 2001);
+}
+
 }  // namespace

@@ -214,3 +214,248 @@ TEST_F(GeometryApi, ControlVolumeShape) {
 }
 
 }  // namespace
+
+namespace {
+
+// A KYXAMESH file built byte by byte: one triangle with one material, a diffraction
+// mesh of one quad and `edges` edges whose first lists the neighbours.
+struct MeshFileBytes {
+  std::vector<unsigned char> bytes;
+
+  template <class T>
+  void put(T value) {
+    const auto* p = reinterpret_cast<const unsigned char*>(&value);
+    bytes.insert(bytes.end(), p, p + sizeof(T));
+  }
+  void header(std::uint16_t version) {
+    for (char c : std::string("KYXAMESH")) put(c);
+    put(std::uint16_t(0));
+    put(version);
+    put(std::uint32_t(0));
+  }
+  void plainBody() {
+    for (std::uint32_t count : {3u, 1u, 1u}) put(count);
+    for (float f : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f}) put(f);
+    for (std::uint32_t i : {0u, 1u, 2u, 0u}) put(i);
+    for (int curve = 0; curve < 3; ++curve) put(std::uint32_t(0));
+    put(343.0f);
+    put(1.2f);
+    put(std::uint32_t(0));
+  }
+  // Neighbour entries are written `width` bytes wide.
+  void diffraction(std::uint32_t edges, const std::vector<std::uint32_t>& neighbours, std::size_t width,
+                   std::uint32_t quadCorner = 3) {
+    put(4u);
+    put(2u);
+    for (float f : {0.f, 0.f, 0.f, 0.f, 3.f, 0.f, 0.3f, 3.f, 0.f, 0.3f, 0.f, 0.f}) put(f);
+    for (std::uint32_t i : {0u, 1u, 2u, 2u, quadCorner, 0u}) put(i);
+    put(edges);
+    for (std::uint32_t e = 0; e < edges; ++e) {
+      for (int f = 0; f < 21; ++f) put(float(e) + 0.5f * float(f));
+      put(1.5f);
+      const std::uint32_t count = e == 0 ? std::uint32_t(neighbours.size()) : 0;
+      for (std::uint32_t w : {0u, count, 0u}) put(w);
+    }
+    put(std::uint32_t(neighbours.size()));
+    for (std::uint32_t n : neighbours) {
+      if (width == 1) put(std::uint8_t(n));
+      if (width == 2) put(std::uint16_t(n));
+      if (width == 4) put(n);
+    }
+  }
+};
+
+MeshFileBytes diffractionFile(std::uint32_t edges, const std::vector<std::uint32_t>& neighbours, std::size_t width) {
+  MeshFileBytes file;
+  file.header(2);
+  file.plainBody();
+  file.diffraction(edges, neighbours, width);
+  return file;
+}
+
+std::uint64_t appendBytes(void* user, const void* source, std::uint64_t bytes) {
+  auto* out = static_cast<std::vector<unsigned char>*>(user);
+  const auto* p = static_cast<const unsigned char*>(source);
+  out->insert(out->end(), p, p + bytes);
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(GeometryApi, DiffractionMeshFilesRoundTripWithEveryNeighbourWidth) {
+  struct Case {
+    std::uint32_t edges;
+    std::size_t width;
+  };
+  for (const Case& c : {Case{1, 1}, Case{255, 1}, Case{256, 2}, Case{65535, 2}, Case{65536, 4}}) {
+    const MeshFileBytes file = diffractionFile(c.edges, {c.edges - 1, 0, c.edges / 2}, c.width);
+    ASSERT_EQ(KYXA(kyxAudio_GeometryReadMeshMemory)(mesh, file.bytes.data(), file.bytes.size()), 0) << c.edges;
+    std::vector<unsigned char> written;
+    const kyxAudioSerializer out{nullptr, appendBytes, nullptr, &written};
+    ASSERT_EQ(KYXA(kyxAudio_GeometryWriteMeshData)(mesh, &out), 0);
+    EXPECT_EQ(written, file.bytes) << c.edges;
+  }
+  std::vector<float> vertices(12);
+  std::vector<std::uint32_t> indices(6);
+  std::uint32_t vertexCount = 4, triangleCount = 2;
+  ASSERT_EQ(KYXA(kyxAudio_GeometryGetDiffractionMesh)(mesh, vertices.data(), &vertexCount, indices.data(),
+                                                      &triangleCount),
+            0);
+  EXPECT_EQ(vertexCount, 4u);
+  EXPECT_EQ(triangleCount, 2u);
+  EXPECT_EQ(vertices[7], 3.0f);
+  EXPECT_EQ(indices, (std::vector<std::uint32_t>{0, 1, 2, 2, 3, 0}));
+}
+
+TEST_F(GeometryApi, PlainMeshFilesKeepTheDiffractionMesh) {
+  std::vector<unsigned char> written;
+  const kyxAudioSerializer out{nullptr, appendBytes, nullptr, &written};
+  const float lo[3] = {0, 0, 0};
+  const float hi[3] = {1, 1, 1};
+  ASSERT_EQ(upload(closedBox(lo, hi, 1), nullptr), 0);
+  ASSERT_EQ(KYXA(kyxAudio_GeometryWriteMeshData)(mesh, &out), 0);
+  EXPECT_EQ(written[10] | written[11] << 8, 1);  // no edge: version 1
+
+  const MeshFileBytes withEdges = diffractionFile(2, {1}, 1);
+  ASSERT_EQ(KYXA(kyxAudio_GeometryReadMeshMemory)(mesh, withEdges.bytes.data(), withEdges.bytes.size()), 0);
+  MeshFileBytes plain;
+  plain.header(1);
+  plain.plainBody();
+  ASSERT_EQ(KYXA(kyxAudio_GeometryReadMeshMemory)(mesh, plain.bytes.data(), plain.bytes.size()), 0);
+  std::uint32_t vertexCount = 0, triangleCount = 0;
+  ASSERT_EQ(KYXA(kyxAudio_GeometryGetDiffractionMesh)(mesh, nullptr, &vertexCount, nullptr, &triangleCount), 0);
+  EXPECT_EQ(vertexCount, 4u);
+  EXPECT_EQ(triangleCount, 2u);
+  written.clear();
+  ASSERT_EQ(KYXA(kyxAudio_GeometryWriteMeshData)(mesh, &out), 0);
+  EXPECT_EQ(written, withEdges.bytes);  // the version-1 read kept the edges
+}
+
+TEST_F(GeometryApi, MalformedDiffractionSectionsLeaveTheGeometryAsItWas) {
+  const MeshFileBytes good = diffractionFile(3, {1, 2}, 1);
+  ASSERT_EQ(KYXA(kyxAudio_GeometryReadMeshMemory)(mesh, good.bytes.data(), good.bytes.size()), 0);
+  auto broken = [](auto edit) {
+    MeshFileBytes file;
+    file.header(2);
+    file.plainBody();
+    edit(file);
+    return file;
+  };
+  struct Case {
+    const char* what;
+    MeshFileBytes file;
+  };
+  const Case cases[] = {
+      {"neighbour beyond the edges", broken([](MeshFileBytes& f) { f.diffraction(3, {1, 3}, 1); })},
+      {"quad corner beyond its vertices", broken([](MeshFileBytes& f) { f.diffraction(3, {1, 2}, 1, 4); })},
+      {"list beyond the entries", broken([](MeshFileBytes& f) {
+         f.diffraction(3, {1, 2}, 1);
+         f.bytes.resize(f.bytes.size() - 6);  // N says 2 -> rewrite as 1 entry
+         f.put(std::uint32_t(1));
+         f.put(std::uint8_t(1));
+       })},
+      {"truncated entries", broken([](MeshFileBytes& f) {
+         f.diffraction(3, {1, 2}, 1);
+         f.bytes.pop_back();
+       })},
+      {"edge count beyond the bytes", broken([](MeshFileBytes& f) {
+         f.diffraction(0, {}, 1);
+         f.bytes.resize(f.bytes.size() - 8);
+         f.put(std::uint32_t(0xFFFFFFFF));
+       })},
+      {"version 3", [] {
+         MeshFileBytes f = diffractionFile(3, {1, 2}, 1);
+         f.bytes[10] = 3;
+         return f;
+       }()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KYXA(kyxAudio_GeometryReadMeshMemory)(mesh, c.file.bytes.data(), c.file.bytes.size()), 2018) << c.what;
+    std::vector<unsigned char> written;
+    const kyxAudioSerializer out{nullptr, appendBytes, nullptr, &written};
+    ASSERT_EQ(KYXA(kyxAudio_GeometryWriteMeshData)(mesh, &out), 0);
+    EXPECT_EQ(written, good.bytes) << c.what;
+  }
+  std::uint32_t vertexCount = 0;
+  EXPECT_EQ(KYXA(kyxAudio_GeometryGetDiffractionMesh)(mesh, nullptr, &vertexCount, nullptr, nullptr), 2018);
+  EXPECT_EQ(vertexCount, 4u);  // without a triangle count: the vertices, then false
+  EXPECT_EQ(KYXA(kyxAudio_GeometryGetDiffractionMesh)(sphere, nullptr, &vertexCount, nullptr, nullptr), 2001);
+}
+
+TEST_F(GeometryApi, SceneMeshFilesMergeTheEdgesAndRenumberTheirLists) {
+  kyxAudioScene_* scene = nullptr;
+  ASSERT_EQ(KYXA(kyxAudio_CreateScene)(context, &scene, nullptr), 0);
+  kyxAudioGeometry_* second = nullptr;
+  ASSERT_EQ(KYXA(kyxAudio_CreateGeometry)(context, 0, &second), 0);
+  const MeshFileBytes twoEdges = diffractionFile(2, {1}, 1);
+  const MeshFileBytes threeEdges = diffractionFile(3, {1, 2}, 1);
+  ASSERT_EQ(KYXA(kyxAudio_GeometryReadMeshMemory)(mesh, twoEdges.bytes.data(), twoEdges.bytes.size()), 0);
+  ASSERT_EQ(KYXA(kyxAudio_GeometryReadMeshMemory)(second, threeEdges.bytes.data(), threeEdges.bytes.size()), 0);
+  for (kyxAudioGeometry_* geometry : {mesh, second}) {
+    kyxAudioObject_* object = nullptr;
+    ASSERT_EQ(KYXA(kyxAudio_CreateObject)(context, &object, nullptr), 0);
+    ASSERT_EQ(KYXA(kyxAudio_ObjectSetGeometry)(object, geometry), 0);
+    ASSERT_EQ(KYXA(kyxAudio_SceneAddObject)(scene, object), 0);
+  }
+  const std::string path = (directory.path() / "scene.mesh").string();
+  ASSERT_EQ(KYXA(kyxAudio_SceneWriteMeshFileInternal)(scene, path.c_str()), 0);
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 16u);
+  EXPECT_EQ(bytes[10], 2);
+  // Five edges, the second geometry's list starting after the first's entry and
+  // pointing past its two edges: entries 1, 3 and 4, one byte each.
+  const std::vector<unsigned char> tail(bytes.end() - 7, bytes.end());
+  EXPECT_EQ(tail, (std::vector<unsigned char>{3, 0, 0, 0, 1, 3, 4}));
+  kyxAudioGeometry_* merged = nullptr;
+  ASSERT_EQ(KYXA(kyxAudio_CreateGeometry)(context, 0, &merged), 0);
+  ASSERT_EQ(KYXA(kyxAudio_GeometryReadMeshFile)(merged, path.c_str()), 0);  // lists within their entries
+  std::uint32_t vertexCount = 1, triangleCount = 1;
+  ASSERT_EQ(KYXA(kyxAudio_GeometryGetDiffractionMesh)(merged, nullptr, &vertexCount, nullptr, &triangleCount), 0);
+  EXPECT_EQ(vertexCount, 0u);  // the quads are not merged
+  EXPECT_EQ(triangleCount, 0u);
+}
+
+TEST_F(GeometryApi, UploadsBuildTheDiffractionMeshOnRequest) {
+  const float lo[3] = {0, 0, 0};
+  const float hi[3] = {2, 3, 1};
+  kyxa::kyxAudioMeshSimplificationParameters parameters;
+  ASSERT_EQ(KYXA(kyxAudio_GeometryInitializeMeshSimplificationParameters)(&parameters), 0);
+  auto quadTriangles = [&] {
+    std::uint32_t vertexCount = 0, triangleCount = 0;
+    EXPECT_EQ(KYXA(kyxAudio_GeometryGetDiffractionMesh)(mesh, nullptr, &vertexCount, nullptr, &triangleCount), 0);
+    return triangleCount;
+  };
+  auto written = [&] {
+    std::vector<unsigned char> bytes;
+    const kyxAudioSerializer out{nullptr, appendBytes, nullptr, &bytes};
+    EXPECT_EQ(KYXA(kyxAudio_GeometryWriteMeshData)(mesh, &out), 0);
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::uint32_t flags;
+    std::uint32_t subdivisions;
+  };
+  const Case cases[] = {
+      {"diffraction from the converted mesh", 2, 1},
+      {"diffraction from the simplified mesh", 3, 6},
+      {"no diffraction asked: the quads stay", 0, 1},
+  };
+  for (const Case& c : cases) {
+    parameters.flags = c.flags;
+    ASSERT_EQ(upload(closedBox(lo, hi, c.subdivisions), &parameters), 0) << c.what;
+    EXPECT_EQ(quadTriangles(), 24u) << c.what;  // one quad for each of the box's 12 edges
+    EXPECT_EQ(written()[10], 2) << c.what;      // edges: version 2
+  }
+  parameters.flags = 2;
+  ASSERT_EQ(upload(closedBox(lo, hi, 1), &parameters), 0);
+  const std::size_t unlinked = written().size();
+  parameters.flags = 2 | 16;
+  ASSERT_EQ(upload(closedBox(lo, hi, 1), &parameters), 0);
+  EXPECT_GT(written().size(), unlinked);  // the graph filled neighbour lists
+  parameters.diffractionAngle = 180;  // no box edge bends that far
+  ASSERT_EQ(upload(closedBox(lo, hi, 1), &parameters), 0);
+  EXPECT_EQ(quadTriangles(), 0u);
+  EXPECT_EQ(written()[10], 1);
+}

@@ -167,3 +167,20 @@ TEST_F(SceneDataApi, ResultsStartEmptyAndKeepTheirRequestWordsInBothHalves) {
 }
 
 }  // namespace
+
+TEST_F(SceneDataApi, ComputationParametersStartAtTheirDefaults) {
+  kyxAudioSceneIRParameters parameters;
+  std::memset(&parameters, 0xAB, sizeof(parameters));
+  ASSERT_EQ(KYXA(kyxAudio_InitializeSceneIRParameters)(&parameters), 0);
+  EXPECT_EQ(parameters.size, 72u);
+  EXPECT_EQ(parameters.userData, nullptr);
+  EXPECT_EQ(parameters.progressCallback, nullptr);
+  EXPECT_EQ(parameters.threadCount, 0u);
+  EXPECT_EQ(parameters.maxReflections, 6u);
+  EXPECT_EQ(parameters.flags, 10u);
+  const float lengths[] = {parameters.minRegionSize, parameters.maxRegionSize, parameters.probeHeight,
+                           parameters.maxFloorDistance};
+  EXPECT_EQ(std::vector<float>(lengths, lengths + 4), (std::vector<float>{1.0f, 10.0f, 1.5f, 3.0f}));
+  EXPECT_EQ(std::vector<float>(parameters.gravity, parameters.gravity + 3), (std::vector<float>{0, -1, 0}));
+  EXPECT_EQ(KYXA(kyxAudio_InitializeSceneIRParameters)(nullptr), 2001);
+}
