@@ -13,6 +13,7 @@ find_library(KYX_XXHASH xxhash REQUIRED)
 list(APPEND avatar2_sources
   ${avatar2_streaming_schema_header}
   ${CMAKE_CURRENT_LIST_DIR}/bit_stream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/byte_queue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pack_modes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/packet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pose_serializer.cpp
