@@ -62,11 +62,12 @@ StreamingResult writePosePacket(BitWriter& writer, const SkeletonPacking& packin
   putU16(header + 10, dataSize);
   putU32(header + 12, packing.hash());
   stream.insert(stream.end(), header, header + sizeof header);
+  std::size_t offset = stream.size();
+  stream.resize(offset + bytes);
   for (const std::uint64_t word : writer.words()) {
-    std::uint8_t out[8];
-    putU32(out, static_cast<std::uint32_t>(word));
-    putU32(out + 4, static_cast<std::uint32_t>(word >> 32));
-    stream.insert(stream.end(), out, out + 8);
+    putU32(stream.data() + offset, static_cast<std::uint32_t>(word));
+    putU32(stream.data() + offset + 4, static_cast<std::uint32_t>(word >> 32));
+    offset += 8;
   }
   return {};
 }
