@@ -1,0 +1,118 @@
+#include "sdk/streaming/packet.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "logger/logger.h"
+#include "sdk/streaming/bit_stream.h"
+#include "sdk/streaming/pose_frame.h"
+#include "sdk/streaming/skeleton_packing.h"
+
+namespace avatar::streaming {
+namespace {
+
+void putU16(std::uint8_t* out, std::uint32_t value) {
+  out[0] = static_cast<std::uint8_t>(value);
+  out[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void putU32(std::uint8_t* out, std::uint32_t value) {
+  putU16(out, value);
+  putU16(out + 2, value >> 16);
+}
+
+std::uint32_t getU16(const std::uint8_t* in) { return in[0] | static_cast<std::uint32_t>(in[1]) << 8; }
+std::uint32_t getU32(const std::uint8_t* in) { return getU16(in) | getU16(in + 2) << 16; }
+
+std::unexpected<StreamingError> tooSmall(std::size_t size, std::size_t needed) {
+  KYX_LOG(logger::Level::Error, "Buffer size: %zu is smaller than: %zu", size, needed);
+  return std::unexpected(StreamingError::BufferTooSmall);
+}
+
+std::unexpected<StreamingError> invalid() { return std::unexpected(StreamingError::InvalidData); }
+
+void warnNewerVersionOnce(std::uint32_t version) {
+  static std::atomic<bool> warned{false};
+  if (warned.exchange(true)) return;
+  KYX_LOG(logger::Level::Warn,
+          "Received a streaming packet from a newer version, the version %u, current streaming packet version is %u",
+          version, static_cast<unsigned>(kPacketVersion));
+}
+
+}  // namespace
+
+StreamingResult writePosePacket(BitWriter& writer, const SkeletonPacking& packing, const PoseFrame& frame,
+                                std::vector<std::uint8_t>& stream) {
+  writer.clear();
+  serializePose(writer, packing, frame);
+  writer.flush();
+  const std::size_t bytes = writer.words().size() * sizeof(std::uint64_t);
+  if (bytes > kMaxPoseDataSize) {
+    KYX_LOG(logger::Level::Critical, "Streaming: pose of %zu bytes exceeds the packet limit of %zu bytes", bytes,
+            kMaxPoseDataSize);
+    return std::unexpected(StreamingError::InvalidData);
+  }
+  const auto dataSize = static_cast<std::uint32_t>(bytes);
+  std::uint8_t header[kPacketHeaderSize + kPoseChunkHeaderSize];
+  putU32(header, kPacketMagic);
+  header[4] = kPacketVersion;
+  putU16(header + 5, dataSize + kPoseChunkHeaderSize);
+  header[7] = static_cast<std::uint8_t>(ChunkType::Pose);
+  putU16(header + 8, kPoseChunkHeaderSize);
+  putU16(header + 10, dataSize);
+  putU32(header + 12, packing.hash());
+  stream.insert(stream.end(), header, header + sizeof header);
+  std::size_t offset = stream.size();
+  stream.resize(offset + bytes);
+  for (const std::uint64_t word : writer.words()) {
+    putU32(stream.data() + offset, static_cast<std::uint32_t>(word));
+    putU32(stream.data() + offset + 4, static_cast<std::uint32_t>(word >> 32));
+    offset += 8;
+  }
+  return {};
+}
+
+std::expected<PosePacket, StreamingError> parsePosePacket(const std::uint8_t* bytes, std::size_t size) {
+  if (size < kPacketHeaderSize) return tooSmall(size, kPacketHeaderSize);
+  const std::uint32_t magic = getU32(bytes);
+  if (magic != kPacketMagic) {
+    KYX_LOG(logger::Level::Critical, "Streaming: packet magic header: %d is invalid", static_cast<int>(magic));
+    return invalid();
+  }
+  const std::size_t packetSize = getU16(bytes + 5) + kPacketHeaderSize;
+  if (size < packetSize) return tooSmall(size, packetSize);
+  if (bytes[4] != kPacketVersion) warnNewerVersionOnce(bytes[4]);
+  // Chunks are searched through all buffered bytes; every size is checked against them.
+  std::size_t offset = kPacketHeaderSize;
+  while (offset + kChunkHeaderSize <= size) {
+    const std::uint8_t* chunk = bytes + offset;
+    const std::uint32_t headerSize = getU16(chunk + 1);
+    const std::uint32_t dataSize = getU16(chunk + 3);
+    const bool isPose = chunk[0] == static_cast<std::uint8_t>(ChunkType::Pose);
+    if (headerSize < (isPose ? kPoseChunkHeaderSize : kChunkHeaderSize) ||
+        offset + headerSize + dataSize > size) {
+      KYX_LOG(logger::Level::Critical, "Streaming: invalid chunk header size: %u", headerSize);
+      return invalid();
+    }
+    if (isPose) {
+      if (dataSize % 8 != 0) {
+        KYX_LOG(logger::Level::Critical, "Streaming: invalid packet header size: %u", dataSize);
+        return invalid();
+      }
+      return PosePacket{getU32(chunk + 5), chunk + headerSize, static_cast<std::uint16_t>(dataSize), packetSize};
+    }
+    offset += headerSize + dataSize;
+  }
+  KYX_LOG(logger::Level::Critical, "Streaming: packet didn't contain pose data");
+  return invalid();
+}
+
+void copyPoseWords(const PosePacket& packet, std::vector<std::uint64_t>& words) {
+  words.resize(packet.dataSize / 8);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::uint8_t* in = packet.data + 8 * i;
+    words[i] = getU32(in) | static_cast<std::uint64_t>(getU32(in + 4)) << 32;
+  }
+}
+
+}  // namespace avatar::streaming
