@@ -56,10 +56,7 @@ struct KYXBodyTrackingContext::V2Numbering {
   HandLayout hands;
 };
 
-KYXBodyTrackingContext::KYXBodyTrackingContext(platform::Clock& clock)
-    : clock_(clock), quillet_(std::make_unique<KYXBodyQuilletIntegration>()) {
-  resetInputs();
-}
+KYXBodyTrackingContext::KYXBodyTrackingContext(platform::Clock& clock) : clock_(clock) { resetInputs(); }
 
 KYXBodyTrackingContext::~KYXBodyTrackingContext() {
   const bool existed = tracker_ || handSynthesizer_;

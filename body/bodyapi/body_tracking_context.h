@@ -58,6 +58,7 @@ class KYXBodyTrackingContext {
 
   uint8_t quorvexMode = 1;
   uint8_t syntheticPoseEnabled = 1;
+  // Made by initialize, which every context in use has been through.
   KYXBodyQuilletIntegration& quilletIntegration() { return *quillet_; }
 
  private:
