@@ -3,6 +3,7 @@
 // body API's share is the difference; the budget is the 11.1 ms of a 90 Hz frame.
 #include "bodyapi/body_context.h"
 #include "bodyapi/coordinate_conversion.h"
+#include "bodyapi/quillet_integration.h"
 #include "bodytracking/tracking_context_ik.h"
 
 #include "synthetic_user.h"
@@ -60,6 +61,22 @@ void BM_BodyApiGetPoseV3(benchmark::State& state) {
   state.counters["budget_ms"] = 11.1;
 }
 BENCHMARK(BM_BodyApiGetPoseV3)->Unit(benchmark::kMicrosecond);
+
+// The hand synthesis' share of a request: one controller step and what the context reads back.
+void BM_QuilletControllerStep(benchmark::State& state) {
+  const auto frames = motion();
+  KYXBody::KYXBodyQuilletIntegration integration;
+  kyxBodyTransform wrist;
+  size_t next = 0;
+  for (auto _ : state) {
+    integration.updateFromControllerInput(frames[next], kyxBodyCoordinateSystem_HalfTurnY, 1.0f / 90.0f);
+    integration.getWristPose(wrist, 0, kyxBodyCoordinateSystem_HalfTurnY);
+    integration.getWristPose(wrist, 1, kyxBodyCoordinateSystem_HalfTurnY);
+    benchmark::DoNotOptimize(integration.getHandFlags(0.998f, 0.25f));
+    next = (next + 1) % frames.size();
+  }
+}
+BENCHMARK(BM_QuilletControllerStep)->Unit(benchmark::kMicrosecond);
 
 // The same frames straight into an IK context configured as the body API configures it.
 void BM_IkContextUpdateAlone(benchmark::State& state) {

@@ -256,7 +256,7 @@ kyxBodyStatus kyxBody_GetQuilletSyntheticPoseConfig(kyxBodyHandle handle, kyxBod
   if (!config) return kStatusInvalidParameter;
   KYXBodyContext* context = findContext(handle);
   if (!context || config->size < sizeof(kyxBodyQuilletSyntheticPoseConfig)) return kStatusInvalidParameter;
-  writeConfigRecord(context->tracking().quilletConfig, *config);
+  writeConfigRecord(context->tracking().quilletIntegration().getConfig(), *config);
   return kStatusSuccess;
 }
 
@@ -264,7 +264,7 @@ kyxBodyStatus kyxBody_SetQuilletSyntheticPoseConfig(kyxBodyHandle handle, const 
   if (!config) return kStatusInvalidParameter;
   KYXBodyContext* context = findContext(handle);
   if (!context || config->size < sizeof(kyxBodyQuilletSyntheticPoseConfig)) return kStatusInvalidParameter;
-  context->tracking().quilletConfig = readConfigRecord(*config);
+  context->tracking().quilletIntegration().setConfig(readConfigRecord(*config));
   return kStatusSuccess;
 }
 

@@ -20,10 +20,12 @@ using KYXBodyTracking::TrackingSpaceTransform;
 constexpr uint8_t kThreePointFed = 0x1, kHandTrackingFed = 0x2, kTrackingActive = 0x4;
 constexpr int64_t kFlushInterval = 4320;
 constexpr float kTrackedWeight = 0.998f;
+constexpr float kSyntheticWeight = 0.25f;
 constexpr const char* kRequestLatency = "bodyapi_latency";
 constexpr const char* kTrackerLatency = "3pt_body_latency";
 constexpr const char* kModalityLatency = "modality_latency";
-constexpr const char* kLatencyKeys[] = {kRequestLatency, kTrackerLatency, kModalityLatency, "quillet_latency"};
+constexpr const char* kQuilletLatency = "quillet_latency";
+constexpr const char* kLatencyKeys[] = {kRequestLatency, kTrackerLatency, kModalityLatency, kQuilletLatency};
 
 constexpr TrackingSpaceTransform kControllerOffsets[2] = {{{10.0f, 5.0f, -3.0f}, {0.5f, -0.5f, 0.5f, -0.5f}},
                                                           {{-10.0f, -5.0f, 3.0f}, {0.5f, -0.5f, -0.5f, 0.5f}}};
@@ -99,6 +101,7 @@ kyxBodyStatus KYXBodyTrackingContext::initialize(const kyxBodyOptions& options) 
     handSynthesizer_ = std::make_unique<quillet::ControllerHandSynthesizer>();
     flags_ |= kTrackingActive;
   }
+  quillet_ = std::make_unique<KYXBodyQuilletIntegration>();
   lastRequestTime_ = 0;
   emitContextCreated("context_created", sessionId_, options.lipSyncType, options.bodyTrackingType,
                      options.autoCalibration);
@@ -242,6 +245,7 @@ InputMode KYXBodyTrackingContext::computeInputMode() const {
 }
 
 int32_t KYXBodyTrackingContext::handState(int side) const {
+  if (handFlags_[2 + side]) return kyxBodyHandState_NotTracked;
   const uint8_t joints = side == 0 ? handTracking_.leftJointsPresent : handTracking_.rightJointsPresent;
   if (handPresent(side) && joints) return kyxBodyHandState_HandTracking;
   if (controllerActive(side)) return kyxBodyHandState_Controller;
@@ -279,6 +283,62 @@ kyxBodyStatus KYXBodyTrackingContext::buildTrackerInput(InputMode mode, KYXBodyT
   return kStatusSuccess;
 }
 
+float KYXBodyTrackingContext::elapsedSinceLastRequest(int64_t now) {
+  // The first request has no previous one to measure from.
+  const float elapsed = lastRequestTime_ == 0 ? 0.0f : static_cast<float>(now - lastRequestTime_) * 1e-9f;
+  lastRequestTime_ = now;
+  return elapsed;
+}
+
+kyxBodyStatus KYXBodyTrackingContext::quilletStep(InputMode mode, float elapsed, KYXBodyTracking::ThreePointInput& input) {
+  const int32_t system = options_.coordinateSystem;
+  if (quillet_->getSkeletonChangeCount() != static_cast<uint64_t>(trackerState_)) {
+    kyxBodySkeleton skeleton;
+    if (getSkeleton(skeleton) != kStatusSuccess) return kStatusFailed;
+    quillet_->SetSkeleton(skeleton, static_cast<uint64_t>(trackerState_),
+                          convertTransform(rootOffset_, system, kFromInternal), system);
+  }
+  const QuilletSyntheticPoseConfig& config = quillet_->getConfig();
+  if (config.fixedTimeStep > 0.0f) elapsed = config.fixedTimeStep;
+  bool fedHeadValid;
+  if (mode == kHands || mode == kHandsLost) {
+    quillet_->updateFromHandInput(handTracking_, system, elapsed);
+    if (config.handRotationsEnabled &&
+        quillet_->getHandJointRotations({v1_.orientations[16], 2 * kHandJointCount, sizeof v1_.orientations[16]},
+                                        system) != 2 * kHandJointCount) {
+      return kStatusFailed;
+    }
+    fedHeadValid = handTracking_.headValid != 0;
+  } else if (mode == kControllers || mode == kControllersLost) {
+    quillet_->updateFromControllerInput(threePoint_, system, elapsed);
+    fedHeadValid = threePoint_.headValid != 0;
+  } else {
+    return kStatusSuccess;
+  }
+  kyxBodyTransform pose;
+  quillet_->getWristPose(pose, 0, system);
+  input.leftHand = toTrackerInput(pose, system);
+  quillet_->getWristPose(pose, 1, system);
+  input.rightHand = toTrackerInput(pose, system);
+  if (!fedHeadValid) {
+    quillet_->getHeadPose(pose, system);
+    input.head = toTrackerInput(pose, system);
+  }
+  if (config.handFlagsEnabled) {
+    const QuilletHandFlags flags = quillet_->getHandFlags(kTrackedWeight, kSyntheticWeight);
+    std::memcpy(handFlags_, &flags, sizeof handFlags_);
+    syntheticInputWeight_ = flags.weight;
+    input.leftHand.status = flags.synthetic[0] ? 1 : 2;
+    input.rightHand.status = flags.synthetic[1] ? 1 : 2;
+  } else {
+    std::memset(handFlags_, 0, sizeof handFlags_);
+    syntheticInputWeight_ = kSyntheticWeight;
+    input.leftHand.status = input.rightHand.status = 2;
+  }
+  tracker_->setInferredHandConfidence(syntheticInputWeight_);
+  return kStatusSuccess;
+}
+
 void KYXBodyTrackingContext::writeControllerHandOrientations() {
   quillet::HandPose hands[2];
   handSynthesizer_->synthesize(threePoint_.leftState, threePoint_.rightState, hands);
@@ -297,7 +357,7 @@ kyxBodyStatus KYXBodyTrackingContext::getPose(kyxBodyPose& out) {
   const int64_t start = nowNs();
   const InputMode mode = computeInputMode();
   inputMode_ = mode;
-  lastRequestTime_ = start;
+  const float elapsed = elapsedSinceLastRequest(start);
   if ((!headValid() || mode == kNoInput) && !syntheticPoseEnabled) {
     v1Status_[0] = v1Status_[1] = v1Status_[2] = 0;
   } else {
@@ -309,9 +369,13 @@ kyxBodyStatus KYXBodyTrackingContext::getPose(kyxBodyPose& out) {
       std::memcpy(v1_.orientations[16], handTracking_.leftJoints, sizeof handTracking_.leftJoints);
       std::memcpy(v1_.orientations[33], handTracking_.rightJoints, sizeof handTracking_.rightJoints);
     }
-    // Without the hand synthesis no hand is hidden; with it off, a hand is tracked when its input is.
-    const bool leftTracked = syntheticPoseEnabled || input.leftHand.status == 2;
-    const bool rightTracked = syntheticPoseEnabled || input.rightHand.status == 2;
+    if (syntheticPoseEnabled &&
+        timed(kQuilletLatency, [&] { return quilletStep(mode, elapsed, input); }) != kStatusSuccess) {
+      return kStatusInvalidParameter;
+    }
+    // With the hand synthesis a hand is tracked unless it hides it; without, when its input is.
+    const bool leftTracked = syntheticPoseEnabled ? !handFlags_[2] : input.leftHand.status == 2;
+    const bool rightTracked = syntheticPoseEnabled ? !handFlags_[3] : input.rightHand.status == 2;
     const int32_t result = static_cast<int32_t>(timed(kTrackerLatency, [&] {
       return tracker_->update(output_, extendedInput_, input, true, KYXBodyTracking::kIdentityTransform);
     }));
@@ -374,7 +438,7 @@ HandLocals KYXBodyTrackingContext::handLocals(InputMode mode, int side, const qu
 }
 
 template <typename Record>
-kyxBodyStatus KYXBodyTrackingContext::requestV2(Record& out, float, const V2Numbering& numbering) {
+kyxBodyStatus KYXBodyTrackingContext::requestV2(Record& out, float elapsed, const V2Numbering& numbering) {
   if (!tracker_) return kStatusNotInitialized;
   kyxBodyTransform* cache = numbering.bodyJoints == kBodyJointCount ? fullBodyCache_.data() : v2Cache_.data();
   out.poseValid = 0;
@@ -390,6 +454,10 @@ kyxBodyStatus KYXBodyTrackingContext::requestV2(Record& out, float, const V2Numb
     if (handOffsetsOver(mode) != kStatusSuccess) return kStatusFailed;
     KYXBodyTracking::ThreePointInput input;
     if (buildTrackerInput(mode, input) != kStatusSuccess) return kStatusInvalidParameter;
+    if (syntheticPoseEnabled &&
+        timed(kQuilletLatency, [&] { return quilletStep(mode, elapsed, input); }) != kStatusSuccess) {
+      return kStatusInvalidParameter;
+    }
     const int32_t result = static_cast<int32_t>(timed(kTrackerLatency, [&] {
       return tracker_->update(output_, extendedInput_, input, true, KYXBodyTracking::kIdentityTransform);
     }));
@@ -432,11 +500,7 @@ kyxBodyStatus KYXBodyTrackingContext::getPoseV2Ext(kyxBodyPoseV2& out, float ela
 }
 
 kyxBodyStatus KYXBodyTrackingContext::getPoseV2(kyxBodyPoseV2& out) {
-  // The first request has no previous one to measure from.
-  const int64_t now = nowNs();
-  const float elapsed = lastRequestTime_ == 0 ? 0.0f : static_cast<float>(now - lastRequestTime_) * 1e-9f;
-  lastRequestTime_ = now;
-  return getPoseV2Ext(out, elapsed);
+  return getPoseV2Ext(out, elapsedSinceLastRequest(nowNs()));
 }
 
 kyxBodyStatus KYXBodyTrackingContext::getPoseV3(kyxBodyPoseV3& out) {
@@ -449,10 +513,7 @@ kyxBodyStatus KYXBodyTrackingContext::getPoseV3(kyxBodyPoseV3& out) {
 
 kyxBodyStatus KYXBodyTrackingContext::getFullBodyPose(kyxBodyFullBodyPose& out) {
   static constexpr V2Numbering kFullBody{kBodyJointCount, kFullBodyHands};
-  const int64_t now = nowNs();
-  const float elapsed = lastRequestTime_ == 0 ? 0.0f : static_cast<float>(now - lastRequestTime_) * 1e-9f;
-  lastRequestTime_ = now;
-  return requestV2(out, elapsed, kFullBody);
+  return requestV2(out, elapsedSinceLastRequest(nowNs()), kFullBody);
 }
 
 template <typename Skeleton, typename Builder>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bodyapi/quillet_config.h"
+#include "bodyapi/quillet_integration.h"
 #include "bodyapi/record_assembly.h"
 #include "bodyapi/telemetry_session.h"
 #include "bodytracking/modality_detector.h"
@@ -57,7 +58,8 @@ class KYXBodyTrackingContext {
 
   uint8_t quorvexMode = 1;
   uint8_t syntheticPoseEnabled = 1;
-  QuilletSyntheticPoseConfig quilletConfig;
+  // Made by initialize, which every context in use has been through.
+  KYXBodyQuilletIntegration& quilletIntegration() { return *quillet_; }
 
  private:
   struct V2Numbering;
@@ -75,6 +77,8 @@ class KYXBodyTrackingContext {
   kyxBodyStatus buildTrackerInput(InputMode mode, KYXBodyTracking::ThreePointInput& input);
   kyxBodyStatus handOffsetsOver(InputMode mode);
   void writeControllerHandOrientations();
+  kyxBodyStatus quilletStep(InputMode mode, float elapsed, KYXBodyTracking::ThreePointInput& input);
+  float elapsedSinceLastRequest(int64_t now);
   HandLocals handLocals(InputMode mode, int side, const quillet::HandPose* synthesized) const;
   int64_t nowNs() const;
   void countRequest(int64_t startNs);
@@ -86,8 +90,11 @@ class KYXBodyTrackingContext {
   std::unique_ptr<KYXBodyTracking::kyxBodyTrackingContextBase> tracker_;
   std::unique_ptr<KYXBodyTracking::ModalityDetector> detector_;
   std::unique_ptr<quillet::ControllerHandSynthesizer> handSynthesizer_;
+  std::unique_ptr<KYXBodyQuilletIntegration> quillet_;
 
   float syntheticInputWeight_ = 0.998f;
+  uint8_t handFlags_[4] = {0, 0, 0, 0};  // left synthetic, right synthetic, left hidden, right hidden
+  kyxBodyTransform rootOffset_{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
   uint8_t flags_ = 0;
   InputMode inputMode_ = kNoInput;
   InputMode previousInputMode_ = kControllersLost;

@@ -55,6 +55,8 @@ class InputFrameManager {
   static void fillHandRecord(HandRecord& record, const Pose& pose, int32_t state, const JointList& joints);
   static void computeHandSphere(const HandRecord& record, HandSphere& sphere, float blend);
 
+  // Each hand's controller-motion filter.
+  HandMotionClassifier& classifier(int hand) { return *hands_[hand & 1].classifier; }
   const InputFrame& frame() const { return frame_; }
   const InputFrameSettings& settings() const { return settings_; }
 

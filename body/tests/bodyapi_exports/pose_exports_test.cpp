@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -68,6 +70,26 @@ class BodyApiPoses : public bodyapitest::BodyApiFixture {
   }
 
   float headHeight() const { return user.jointPosition(user.parameters(body_models::plausiblePose("stand")), "b_head").y(); }
+
+  // The same crouching user fed to contexts made with the given spine-lock setting; the
+  // last request's joints. explicitLock enables the hip lock after creation instead.
+  std::vector<kyxBodyTransform> crouchedJoints(const char* spineLock, bool explicitLock) {
+    if (spineLock) setenv("KYX_PRIVATE_BODY_SPINE_LOCK", spineLock, 1);
+    const kyxBodyHandle handle = create(0, 1, 3);
+    unsetenv("KYX_PRIVATE_BODY_SPINE_LOCK");
+    if (explicitLock) {
+      EXPECT_EQ(api.EnableHipLock(handle), 0u);
+    }
+    kyxBodyThreePointInput in = standing(3);
+    kyxBodyPoseV2 pose{};
+    for (int i = 0; i < 30; ++i) {
+      in.head.position[1] -= 0.01f;
+      EXPECT_EQ(api.FeedInput(handle, 0, &in, sizeof in), 0u);
+      EXPECT_EQ(api.GetPoseV2(handle, &pose), 0u);
+    }
+    EXPECT_EQ(api.DestroyContext(handle), 0u);
+    return {pose.joints, pose.joints + kyxBodyPoseV2JointCount};
+  }
 
   bodytest::SyntheticUser user{KYXBodyTracking::BodyModelVersion::SUPERSIMPLE};
 };
@@ -243,6 +265,48 @@ TEST_F(BodyApiPoses, TrackingControlReachesTheTracker) {
   EXPECT_EQ(api.GetModality(handle, &modality), 0u);
   EXPECT_EQ(modality, 1);
   EXPECT_EQ(api.SendSignal(handle, 5, 0, 0), 0u);
+}
+
+bool sameJoints(const std::vector<kyxBodyTransform>& a, const std::vector<kyxBodyTransform>& b) {
+  return std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
+}
+
+TEST_F(BodyApiPoses, SpineLockVariableStartsContextsWithTheHipLock) {
+  const auto unlocked = crouchedJoints(nullptr, false);
+  const auto locked = crouchedJoints(nullptr, true);
+  EXPECT_FALSE(sameJoints(unlocked, locked));
+  EXPECT_TRUE(sameJoints(crouchedJoints("1", false), locked));
+  EXPECT_TRUE(sameJoints(crouchedJoints("01", false), unlocked));
+}
+
+TEST_F(BodyApiPoses, SynthesisHidesLostHandsAndLowersTheirWrists) {
+  const int32_t system = 3;
+  const kyxBodyHandle handle = create(0, 1, system);
+  kyxBodyQuilletSyntheticPoseConfig config{};
+  config.size = sizeof config;
+  ASSERT_EQ(api.GetQuilletSyntheticPoseConfig(handle, &config), 0u);
+  config.fixedTimeStep = 1.0f / 90.0f;  // the requests run faster than real time
+  ASSERT_EQ(api.SetQuilletSyntheticPoseConfig(handle, &config), 0u);
+  kyxBodyHandTrackingInput in = hands(system);
+  in.leftWrist.position[1] = in.rightWrist.position[1] = in.head.position[1] - 0.15f;  // hands raised
+  settle(handle, 1, in, 10);
+  kyxBodyPose pose;
+  ASSERT_EQ(api.GetPose(handle, &pose), 0u);
+  EXPECT_EQ(pose.leftHandState, 2);
+  EXPECT_EQ(pose.leftHandTracked, 1);
+  const float trackedWristHeight = pose.leftWrist.position[1];
+
+  kyxBodyHandTrackingInput lost = in;
+  lost.leftHandPresent = lost.rightHandPresent = lost.leftJointsPresent = lost.rightJointsPresent = 0;
+  settle(handle, 1, lost, 2 * 90 + 12 + 92);  // past the hold on the last pose and the fall to rest
+  ASSERT_EQ(api.GetPose(handle, &pose), 0u);
+  EXPECT_EQ(pose.leftHandState, 0);
+  EXPECT_EQ(pose.rightHandState, 0);
+  EXPECT_EQ(pose.leftHandTracked, 0);
+  EXPECT_EQ(pose.poseValid, 1);
+  EXPECT_GT(trackedWristHeight, in.head.position[1] - 0.3f);
+  EXPECT_LT(pose.leftWrist.position[1], in.head.position[1] - 0.6f);  // below the shoulders
+  EXPECT_LT(pose.rightWrist.position[1], in.head.position[1] - 0.6f);
 }
 
 }  // namespace

@@ -104,6 +104,23 @@ TEST_F(BodyApiTelemetry, OneStatisticsEventPerWindowOfRequests) {
   EXPECT_TRUE(runtime.takeEvents("stats").empty());
 }
 
+TEST_F(BodyApiTelemetry, HandSynthesisLatencyIsSampledWhileItRuns) {
+  const kyxBodyHandle handle = create(0, 1, 3);
+  kyxBodyThreePointInput in{};
+  in.head = {{0.0f, 1.6f, 0.0f}, {0, 0, 0, 1}, {1, 1, 1}};
+  in.headValid = 1;
+  in.leftController = {{0.3f, 1.0f, 0.2f}, {0, 0, 0, 1}, {1, 1, 1}};
+  in.rightController = {{-0.3f, 1.0f, 0.2f}, {0, 0, 0, 1}, {1, 1, 1}};
+  in.leftState.active = in.rightState.active = 1;
+  ASSERT_EQ(api.FeedInput(handle, 0, &in, sizeof in), 0u);
+  runtime.takeEvents();
+  kyxBodyPoseV2 pose;
+  for (int i = 0; i < 4320; ++i) ASSERT_EQ(api.GetPoseV2(handle, &pose), 0u);
+  const auto stats = runtime.takeEvents("stats");
+  ASSERT_EQ(stats.size(), 1u);
+  EXPECT_EQ(stats[0].value("quillet_latency_num_frames"), "4320");
+}
+
 TEST_F(BodyApiTelemetry, AnyReleaseStopsTheCounterThread) {
   EXPECT_EQ(counterThreads(), 0);
   const kyxBodyHandle first = create(0, 0);
