@@ -1,7 +1,10 @@
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "logger/logger.h"
 #include "sdk/streaming/bit_stream.h"
 #include "sdk/streaming/smallest_three.h"
 #include "sdk/streaming/streaming.h"
@@ -162,6 +165,17 @@ TEST(PackModes, UnknownModesWriteAndReadNothing) {
   Streaming::packFloats(writer, static_cast<PackFloat>(9), value);
   writer.flush();
   EXPECT_TRUE(writer.words().empty());
+}
+
+TEST(PackModes, UnknownModesAreReportedUnderTheDataStem) {
+  ASSERT_TRUE(logger::start());
+  std::vector<std::string> texts;
+  logger::setSink([&](logger::Level, const char* text, const char*, std::int32_t) { texts.emplace_back(text); });
+  BitWriter writer;
+  Streaming::packVector(writer, static_cast<PackVector>(9), glm::vec4(1.0f), glm::vec4(1.0f));
+  logger::stop();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], "Data::Streaming::packVector - Failed to Pack Vector: invalid mode 9 passed");
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 #include <cstring>
 #include <numbers>
 
-#include "logger/logger.h"
+#include "profiling/source_log.h"
 #include "sdk/asset_api/half_float.h"
 #include "sdk/streaming/bit_stream.h"
 #include "sdk/streaming/smallest_three.h"
 #include "sdk/streaming/streaming.h"
 
 namespace avatar::streaming {
+
+// The source stem these messages are reported under.
+constexpr const char* kLogSource = "Data";
+
 namespace {
 
 constexpr float kOneThird = 0.33333334f;
@@ -78,7 +82,7 @@ void Streaming::packVector(BitWriter& writer, PackVector mode, const glm::vec4& 
     case PackVector::MeanFloat: writer.write(32, floatBits(mean(v))); return;
     case PackVector::MeanHalf: writer.write(16, halfBits(mean(v))); return;
   }
-  KYX_LOG(logger::Level::Critical, "Streaming::packVector - Failed to Pack Vector: invalid mode %d passed",
+  KYX_LOG_AS(logger::Level::Critical, kLogSource, "Streaming::packVector - Failed to Pack Vector: invalid mode %d passed",
           static_cast<int>(mode));
 }
 
@@ -103,7 +107,7 @@ void Streaming::unpackVector(BitReader& reader, PackVector mode, glm::vec4& out,
     case PackVector::MeanFloat: out = glm::vec4(bitsFloat(reader.read(32))); return;
     case PackVector::MeanHalf: out = glm::vec4(halfValue(reader.read(16))); return;
   }
-  KYX_LOG(logger::Level::Critical, "Streaming::unpackVector - Failed to Unpack Vector: invalid mode %d passed",
+  KYX_LOG_AS(logger::Level::Critical, kLogSource, "Streaming::unpackVector - Failed to Unpack Vector: invalid mode %d passed",
           static_cast<int>(mode));
 }
 
@@ -123,7 +127,7 @@ void Streaming::packQuaternion(BitWriter& writer, PackQuat mode, const glm::quat
     case PackQuat::Twist16: writer.write(16, twistCode(q, a, 65535.0f)); return;
     case PackQuat::Twist8: writer.write(8, twistCode(q, a, 255.0f)); return;
   }
-  KYX_LOG(logger::Level::Critical, "Streaming::packQuaternion - Failed to Pack Quat: invalid mode %d passed",
+  KYX_LOG_AS(logger::Level::Critical, kLogSource, "Streaming::packQuaternion - Failed to Pack Quat: invalid mode %d passed",
           static_cast<int>(mode));
 }
 
@@ -147,7 +151,7 @@ void Streaming::unpackQuaternion(BitReader& reader, PackQuat mode, glm::quat& ou
     case PackQuat::Twist16: out = twist(twistHalfAngle(reader.read(16), kOneOver65535), a); return;
     case PackQuat::Twist8: out = twist(twistHalfAngle(reader.read(8), kOneOver255), a); return;
   }
-  KYX_LOG(logger::Level::Critical, "Streaming::unpackQuaternion - Failed to Unpack Quat: invalid mode %d passed",
+  KYX_LOG_AS(logger::Level::Critical, kLogSource, "Streaming::unpackQuaternion - Failed to Unpack Quat: invalid mode %d passed",
           static_cast<int>(mode));
 }
 
@@ -173,7 +177,7 @@ void Streaming::packFloats(BitWriter& writer, PackFloat mode, std::span<const fl
       for (const float v : run) writer.write(4, quantize(std::sqrt(std::max(v, 0.0f)) * 15.0f, 15.0f));
       return;
   }
-  KYX_LOG(logger::Level::Critical, "Streaming::packFloats - Failed to Pack Floats: invalid mode %d passed",
+  KYX_LOG_AS(logger::Level::Critical, kLogSource, "Streaming::packFloats - Failed to Pack Floats: invalid mode %d passed",
           static_cast<int>(mode));
 }
 
@@ -202,7 +206,7 @@ void Streaming::unpackFloats(BitReader& reader, PackFloat mode, std::span<float>
       }
       return;
   }
-  KYX_LOG(logger::Level::Critical, "Streaming::unpackFloats - Failed to Unpack Floats: invalid mode %d passed",
+  KYX_LOG_AS(logger::Level::Critical, kLogSource, "Streaming::unpackFloats - Failed to Unpack Floats: invalid mode %d passed",
           static_cast<int>(mode));
 }
 

@@ -3,12 +3,16 @@
 #include <atomic>
 #include <cstring>
 
-#include "logger/logger.h"
+#include "profiling/source_log.h"
 #include "sdk/streaming/bit_stream.h"
 #include "sdk/streaming/pose_frame.h"
 #include "sdk/streaming/skeleton_packing.h"
 
 namespace avatar::streaming {
+
+// The source stem these messages are reported under.
+constexpr const char* kLogSource = "Streaming";
+
 namespace {
 
 void putU16(std::uint8_t* out, std::uint32_t value) {
@@ -25,7 +29,7 @@ std::uint32_t getU16(const std::uint8_t* in) { return in[0] | static_cast<std::u
 std::uint32_t getU32(const std::uint8_t* in) { return getU16(in) | getU16(in + 2) << 16; }
 
 std::unexpected<StreamingError> tooSmall(std::size_t size, std::size_t needed) {
-  KYX_LOG(logger::Level::Error, "Buffer size: %zu is smaller than: %zu", size, needed);
+  KYX_LOG_AS(logger::Level::Error, kLogSource, "Buffer size: %zu is smaller than: %zu", size, needed);
   return std::unexpected(StreamingError::BufferTooSmall);
 }
 
@@ -34,7 +38,7 @@ std::unexpected<StreamingError> invalid() { return std::unexpected(StreamingErro
 void warnNewerVersionOnce(std::uint32_t version) {
   static std::atomic<bool> warned{false};
   if (warned.exchange(true)) return;
-  KYX_LOG(logger::Level::Warn,
+  KYX_LOG_AS(logger::Level::Warn, kLogSource,
           "Received a streaming packet from a newer version, the version %u, current streaming packet version is %u",
           version, static_cast<unsigned>(kPacketVersion));
 }
@@ -48,7 +52,7 @@ StreamingResult writePosePacket(BitWriter& writer, const SkeletonPacking& packin
   writer.flush();
   const std::size_t bytes = writer.words().size() * sizeof(std::uint64_t);
   if (bytes > kMaxPoseDataSize) {
-    KYX_LOG(logger::Level::Critical, "Streaming: pose of %zu bytes exceeds the packet limit of %zu bytes", bytes,
+    KYX_LOG_AS(logger::Level::Critical, kLogSource, "Streaming: pose of %zu bytes exceeds the packet limit of %zu bytes", bytes,
             kMaxPoseDataSize);
     return std::unexpected(StreamingError::InvalidData);
   }
@@ -76,7 +80,7 @@ std::expected<PosePacket, StreamingError> parsePosePacket(const std::uint8_t* by
   if (size < kPacketHeaderSize) return tooSmall(size, kPacketHeaderSize);
   const std::uint32_t magic = getU32(bytes);
   if (magic != kPacketMagic) {
-    KYX_LOG(logger::Level::Critical, "Streaming: packet magic header: %d is invalid", static_cast<int>(magic));
+    KYX_LOG_AS(logger::Level::Critical, kLogSource, "Streaming: packet magic header: %d is invalid", static_cast<int>(magic));
     return invalid();
   }
   const std::size_t packetSize = getU16(bytes + 5) + kPacketHeaderSize;
@@ -91,19 +95,19 @@ std::expected<PosePacket, StreamingError> parsePosePacket(const std::uint8_t* by
     const bool isPose = chunk[0] == static_cast<std::uint8_t>(ChunkType::Pose);
     if (headerSize < (isPose ? kPoseChunkHeaderSize : kChunkHeaderSize) ||
         offset + headerSize + dataSize > size) {
-      KYX_LOG(logger::Level::Critical, "Streaming: invalid chunk header size: %u", headerSize);
+      KYX_LOG_AS(logger::Level::Critical, kLogSource, "Streaming: invalid chunk header size: %u", headerSize);
       return invalid();
     }
     if (isPose) {
       if (dataSize % 8 != 0) {
-        KYX_LOG(logger::Level::Critical, "Streaming: invalid packet header size: %u", dataSize);
+        KYX_LOG_AS(logger::Level::Critical, kLogSource, "Streaming: invalid packet header size: %u", dataSize);
         return invalid();
       }
       return PosePacket{getU32(chunk + 5), chunk + headerSize, static_cast<std::uint16_t>(dataSize), packetSize};
     }
     offset += headerSize + dataSize;
   }
-  KYX_LOG(logger::Level::Critical, "Streaming: packet didn't contain pose data");
+  KYX_LOG_AS(logger::Level::Critical, kLogSource, "Streaming: packet didn't contain pose data");
   return invalid();
 }
 

@@ -2,12 +2,16 @@
 
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
-#include "logger/logger.h"
+#include "profiling/source_log.h"
 #include "sdk/streaming/bit_stream.h"
 #include "sdk/streaming/pose_frame.h"
 #include "sdk/streaming/skeleton_packing.h"
 
 namespace avatar::streaming {
+
+// The source stem these messages are reported under.
+constexpr const char* kLogSource = "Data";
+
 namespace {
 
 constexpr std::uint64_t kTimeMask = (std::uint64_t{1} << 42) - 1;
@@ -33,7 +37,7 @@ const math::Transform& sourceTransform(const animation::Pose& pose, const animat
 }
 
 StreamingResult overflowed() {
-  KYX_LOG(logger::Level::Critical, "Failed to deserialize streaming packet: Buffer overflow");
+  KYX_LOG_AS(logger::Level::Critical, kLogSource, "Failed to deserialize streaming packet: Buffer overflow");
   return std::unexpected(StreamingError::BufferTooSmall);
 }
 
@@ -69,7 +73,7 @@ StreamingResult deserializePoseHeader(BitReader& reader, PoseFrame& frame) {
   frame.lod = static_cast<std::int32_t>(reader.read(3));
   if (reader.overflow()) return overflowed();
   if (frame.lod >= kNumRecordingLods) {
-    KYX_LOG(logger::Level::Critical, "Failed to deserialize streaming packet: invalid level of detail %d", frame.lod);
+    KYX_LOG_AS(logger::Level::Critical, kLogSource, "Failed to deserialize streaming packet: invalid level of detail %d", frame.lod);
     return std::unexpected(StreamingError::InvalidData);
   }
   return {};
@@ -79,13 +83,13 @@ StreamingResult deserializePose(BitReader& reader, const SkeletonPacking& packin
   const std::size_t poseJoints = frame.pose != nullptr ? frame.pose->jointTransforms.size() : 0;
   const std::size_t poseFloats = frame.pose != nullptr ? frame.pose->floatValues.size() : 0;
   if (frame.pose == nullptr || poseJoints != packing.joints.size()) {
-    KYX_LOG(logger::Level::Critical,
+    KYX_LOG_AS(logger::Level::Critical, kLogSource,
             "Failed to deserialize streaming packet: Mismatch between number of skeleton(%zu) and packet(%zu) joints",
             poseJoints, packing.joints.size());
     return std::unexpected(StreamingError::SkeletonMismatch);
   }
   if (poseFloats != packing.floatNames.size()) {
-    KYX_LOG(logger::Level::Critical,
+    KYX_LOG_AS(logger::Level::Critical, kLogSource,
             "Failed to deserialize streaming packet: Mismatch between number of skeleton(%zu) and packet(%zu) params",
             poseFloats, packing.floatNames.size());
     return std::unexpected(StreamingError::SkeletonMismatch);

@@ -6,11 +6,15 @@
 
 #include <flatbuffers/flatbuffers.h>
 
-#include "logger/logger.h"
+#include "profiling/source_log.h"
 #include "streaming/StreamEncoding_generated.h"
 #include "string_table/fnv1a.h"
 
 namespace avatar::streaming {
+
+// The source stem these messages are reported under.
+constexpr const char* kLogSource = "SkeletonEncoding";
+
 namespace {
 
 struct NameHash {
@@ -25,25 +29,25 @@ constexpr std::uint32_t kMaxTables = 1000000;
 
 PackVector toPackVector(std::int8_t value) {
   if (value >= 0 && value <= 4) return static_cast<PackVector>(value);
-  KYX_LOG(logger::Level::Critical, "Unrecognized PackVector value %d", value);
+  KYX_LOG_AS(logger::Level::Critical, kLogSource, "Unrecognized PackVector value %d", value);
   return PackVector::Half3;
 }
 
 PackQuat toPackQuat(std::int8_t value) {
   if (value >= 0 && value <= 7) return static_cast<PackQuat>(value);
-  KYX_LOG(logger::Level::Critical, "Unrecognized PackQuat value %d", value);
+  KYX_LOG_AS(logger::Level::Critical, kLogSource, "Unrecognized PackQuat value %d", value);
   return PackQuat::SmallestThree20;
 }
 
 PackFloat toPackFloat(std::int8_t value) {
   if (value >= 0 && value <= 4) return static_cast<PackFloat>(value);
-  KYX_LOG(logger::Level::Critical, "Unrecognized PackFloat value %d", value);
+  KYX_LOG_AS(logger::Level::Critical, kLogSource, "Unrecognized PackFloat value %d", value);
   return PackFloat::Half;
 }
 
 bool isKnownLod(std::int8_t lod) {
   if (lod >= 0 && lod < kNumRecordingLods) return true;
-  KYX_LOG(logger::Level::Critical, "Unrecognized StreamLOD value %d", lod);
+  KYX_LOG_AS(logger::Level::Critical, kLogSource, "Unrecognized StreamLOD value %d", lod);
   return false;
 }
 
@@ -74,7 +78,7 @@ class SkeletonEncodingDef final : public ISkeletonEncodingDef {
   JointEncoding getJointEncoding(std::string_view jointName) const override {
     const auto found = jointIndex_.find(jointName);
     if (found != jointIndex_.end()) return joints_[static_cast<std::size_t>(found->second)];
-    KYX_LOG(logger::Level::Info, "Failed to find encoding information for joint name: %.*s",
+    KYX_LOG_AS(logger::Level::Info, kLogSource, "Failed to find encoding information for joint name: %.*s",
             static_cast<int>(jointName.size()), jointName.data());
     return {};
   }
@@ -82,7 +86,7 @@ class SkeletonEncodingDef final : public ISkeletonEncodingDef {
   ParameterEncoding getParameterEncoding(std::string_view channelName) const override {
     const auto found = paramIndex_.find(channelName);
     if (found != paramIndex_.end()) return params_[static_cast<std::size_t>(found->second)];
-    KYX_LOG(logger::Level::Info, "Failed to find encoding information for parameter name: %.*s",
+    KYX_LOG_AS(logger::Level::Info, kLogSource, "Failed to find encoding information for parameter name: %.*s",
             static_cast<int>(channelName.size()), channelName.data());
     return {};
   }
@@ -134,14 +138,14 @@ std::unique_ptr<ISkeletonEncodingDef> loadSkeletonEncodingDef(const std::uint8_t
   const auto* root = flatbuffers::GetRoot<fb::StreamEncoding>(data);
   const auto* version = root->version();
   if (version == nullptr) {
-    KYX_LOG(logger::Level::Critical, "Stream Encoding missing version table.");
+    KYX_LOG_AS(logger::Level::Critical, kLogSource, "Stream Encoding missing version table.");
     return nullptr;
   }
   const bool hasVersion =
       reinterpret_cast<const flatbuffers::Table*>(version)->CheckField(fb::SchemaVersion::VT_VERSION);
   const std::int32_t number = hasVersion ? version->version() : -1;
   if (!hasVersion || number < 0 || number > kSchemaVersion) {
-    KYX_LOG(logger::Level::Critical, "Unsupported schema version. Expected %d got %d.", kSchemaVersion, number);
+    KYX_LOG_AS(logger::Level::Critical, kLogSource, "Unsupported schema version. Expected %d got %d.", kSchemaVersion, number);
     return nullptr;
   }
   return std::make_unique<SkeletonEncodingDef>(*root);
