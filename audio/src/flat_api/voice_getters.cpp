@@ -62,6 +62,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioSourceAttenuationMode(kyxAudioFl
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioSourceFlags(kyxAudioFlatContext* context, int32_t sound,
                                                             uint32_t* flags) {
   if (const int32_t refused = checkGetter(context, sound, "kyxAudio_GetAudioSourceFlags", flags)) return refused;
+  kyxa::FlatLockGuard guard(context->lock);
   *flags = voiceOf(context, sound).flags;
   return 0;
 }
@@ -94,6 +95,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioReverbSendLevel(kyxAudioFlatCont
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetSourceDirectEnabled(kyxAudioFlatContext* context, int32_t sound,
                                                                int32_t* on) {
   if (const int32_t refused = checkGetter(context, sound, "kyxAudio_GetSourceDirectEnabled", on)) return refused;
+  kyxa::FlatLockGuard guard(context->lock);
   *on = (voiceOf(context, sound).flags & kVoiceDirectOff) == 0;
   return 0;
 }
@@ -101,6 +103,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetSourceDirectEnabled(kyxAudioFlatConte
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetSourceDirectivityEnabled(kyxAudioFlatContext* context, int32_t sound,
                                                                     int32_t* on) {
   if (const int32_t refused = checkGetter(context, sound, "kyxAudio_GetSourceDirectivityEnabled", on)) return refused;
+  kyxa::FlatLockGuard guard(context->lock);
   *on = (voiceOf(context, sound).flags & kVoiceDirectivity) != 0;
   return 0;
 }
@@ -109,6 +112,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetSourceDirectivityIntensity(kyxAudioFl
                                                                       float* intensity) {
   if (const int32_t refused = checkGetter(context, sound, "kyxAudio_GetSourceDirectivityIntensity", intensity))
     return refused;
+  kyxa::FlatLockGuard guard(context->lock);
   *intensity = voiceOf(context, sound).directivityIntensity;
   return 0;
 }
@@ -117,6 +121,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetSourceDirectivityPattern(kyxAudioFlat
                                                                     uint32_t* pattern) {
   if (const int32_t refused = checkGetter(context, sound, "kyxAudio_GetSourceDirectivityPattern", pattern))
     return refused;
+  kyxa::FlatLockGuard guard(context->lock);
   *pattern = uint32_t(voiceOf(context, sound).directivityPattern);
   return 0;
 }
