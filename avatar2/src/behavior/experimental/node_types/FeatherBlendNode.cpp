@@ -110,14 +110,9 @@ bool evaluateFeatherBlend(NodeEvalContext& context, const FeatherBlendNode& node
     context.getInputValue(element.floatWeight, &floatWeight);
     context.getInputValue(element.eventWeight, &eventWeight);
     const std::span<const float> feather = featherWeightsOf(context, element, entry);
-    if (featherWeightsChanged(entry, feather, weight)) computeJointWeights(entry, feather, weight);
-    if (entry.blendSpace != animation::PoseSpace::Character) {
-      base->blendPerJoint(*other, entry.jointWeights.data(), floatWeight, eventWeight);
-      continue;
-    }
-    const std::shared_ptr<const animation::Hierarchy> skeleton = base->pose->hierarchy.lock();
-    if (!skeleton || skeleton->parents.size() != jointCount || entry.characterRotations.size() != jointCount) continue;
-    FeatherBlendNode::blendInCharacterSpace(*base, *other, *skeleton, entry, floatWeight, eventWeight);
+    const std::shared_ptr<const animation::Hierarchy> skeleton =
+        entry.blendSpace == animation::PoseSpace::Character ? base->pose->hierarchy.lock() : nullptr;
+    FeatherBlendNode::blendEntry(entry, *base, *other, skeleton.get(), feather, weight, floatWeight, eventWeight);
   }
   context.setOutputValue(node.outputPose, base);
   return true;
@@ -175,6 +170,22 @@ void FeatherBlendNode::blendInCharacterSpace(BehaviorPose& basePose, const Behav
   }
   blendFloatChannels(base, other, floatWeight);
   basePose.mergeExtraData(otherPose, eventWeight);
+}
+
+void FeatherBlendNode::blendEntry(EntryState& entry, BehaviorPose& base, const BehaviorPose& other,
+                                  const animation::Hierarchy* skeleton, std::span<const float> featherWeights,
+                                  float weight, float floatWeight, float eventWeight) {
+  if (featherWeightsChanged(entry, featherWeights, weight)) computeJointWeights(entry, featherWeights, weight);
+  if (entry.blendSpace != animation::PoseSpace::Character) {
+    base.blendPerJoint(other, entry.jointWeights.data(), floatWeight, eventWeight);
+    return;
+  }
+  // Without the base's skeleton, or sized for another one, there are no parents to
+  // blend through.
+  const std::size_t jointCount = base.pose->jointTransforms.size();
+  if (skeleton == nullptr || skeleton->parents.size() != jointCount || entry.characterRotations.size() != jointCount)
+    return;
+  blendInCharacterSpace(base, other, *skeleton, entry, floatWeight, eventWeight);
 }
 
 bool FeatherBlendNode::prepare(State& state, const std::vector<BlendPoseEntry>& blendPoses,

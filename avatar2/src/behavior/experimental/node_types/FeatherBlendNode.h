@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,11 @@ class FeatherBlendNode : public NodeInstanceStateful {
   // Fits the entries to the skeleton; false, after a log, at a blend joint the skeleton
   // lacks (the entries from there on stay unprepared).
   static bool prepare(State& state, const std::vector<BlendPoseEntry>& blendPoses, const animation::Hierarchy& skeleton);
+  // Blends other into base with the entry's joint weights, recomputed first when the base
+  // weight or the feather weights changed. Poses of the prepared skeleton's joint count.
+  static void blendEntry(EntryState& entry, BehaviorPose& base, const BehaviorPose& other,
+                         const animation::Hierarchy* skeleton, std::span<const float> featherWeights, float weight,
+                         float floatWeight, float eventWeight);
   // Blends other into base with per-joint weights, rotations in character space.
   static void blendInCharacterSpace(BehaviorPose& base, const BehaviorPose& other, const animation::Hierarchy& skeleton,
                                     EntryState& entry, float floatWeight, float eventWeight);
