@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "animation/Hierarchy.h"
+#include "chain_hierarchy.h"
 #include "animation/Pose.h"
 #include "behavior/BehaviorPose.h"
 #include "behavior/experimental/node_types/FeatherBlendNode.h"
@@ -24,18 +25,7 @@ using avatar::behavior::FeatherBlendNode;
 
 constexpr int kJoints = 100;
 
-std::shared_ptr<animation::Hierarchy> chain() {
-  std::vector<std::string> names;
-  std::vector<std::int32_t> parents;
-  std::vector<math::Transform> rest(kJoints);
-  for (int i = 0; i < kJoints; ++i) {
-    names.push_back("j" + std::to_string(i));
-    parents.push_back(i - 1);
-    rest[static_cast<std::size_t>(i)].translation = glm::vec4(0.0f, 0.1f, 0.0f, 1.0f);
-  }
-  return animation::Hierarchy::create("chain", 1, std::move(names), {"f0"}, std::move(parents), std::move(rest),
-                                      animation::PoseSpace::Local);
-}
+std::shared_ptr<animation::Hierarchy> chain() { return bench_rigs::chainHierarchy(kJoints, {"f0"}); }
 
 // Every joint set, turned about z by the angle.
 BehaviorPose pose(const std::shared_ptr<animation::Hierarchy>& hierarchy, float angle) {
