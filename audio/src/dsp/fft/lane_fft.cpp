@@ -86,7 +86,7 @@ inline void butterfly(const Cv* x, Cv* y) {
 // src[q + stride (p + k count)] give dst[q + stride (R p + j)], output j turned by
 // twiddle j of p. A stage with a single p (the last) has only unit twiddles.
 template <int R, bool Backward, bool Twiddled>
-[[gnu::target_clones("avx2", "default")]] void stage(const float* src, float* dst, std::size_t count, std::size_t stride, const float* tw) {
+[[gnu::always_inline]] inline void stage(const float* src, float* dst, std::size_t count, std::size_t stride, const float* tw) {
   const std::size_t step = 8 * stride * count;  // floats between the inputs of one butterfly
   for (std::size_t p = 0; p < count; ++p) {
     Cv w[R - 1] = {};
@@ -109,19 +109,32 @@ template <int R, bool Backward, bool Twiddled>
 }
 
 template <int R, bool Backward>
-void stage(const float* src, float* dst, std::size_t count, std::size_t stride, const float* tw) {
+[[gnu::always_inline]] inline void stage(const float* src, float* dst, std::size_t count, std::size_t stride,
+                                         const float* tw) {
   count == 1 ? stage<R, Backward, false>(src, dst, count, stride, tw)
              : stage<R, Backward, true>(src, dst, count, stride, tw);
 }
 
 template <bool Backward>
-void runStage(int radix, const float* src, float* dst, std::size_t count, std::size_t stride, const float* tw) {
+[[gnu::always_inline]] inline void anyStage(int radix, const float* src, float* dst, std::size_t count,
+                                            std::size_t stride, const float* tw) {
   switch (radix) {
     case 2: stage<2, Backward>(src, dst, count, stride, tw); break;
     case 3: stage<3, Backward>(src, dst, count, stride, tw); break;
     case 4: stage<4, Backward>(src, dst, count, stride, tw); break;
     default: stage<5, Backward>(src, dst, count, stride, tw); break;
   }
+}
+
+// The stages, built for AVX2 beside the default (the builds differ in encoding only).
+[[gnu::target_clones("avx2", "default")]] void forwardStage(int radix, const float* src, float* dst, std::size_t count,
+                                                          std::size_t stride, const float* tw) {
+  anyStage<false>(radix, src, dst, count, stride, tw);
+}
+
+[[gnu::target_clones("avx2", "default")]] void backwardStage(int radix, const float* src, float* dst,
+                                                           std::size_t count, std::size_t stride, const float* tw) {
+  anyStage<true>(radix, src, dst, count, stride, tw);
 }
 
 }  // namespace
@@ -182,7 +195,8 @@ float* LanePlan::runStages(const float* in, float* a, float* b) const {
   std::size_t stride = 1;
   for (int s = 0; s < stageCount_; ++s) {
     const Stage& st = stages_[s];
-    runStage<Backward>(st.radix, src, dst, std::size_t(st.length / st.radix), stride, twiddles_.data() + st.twiddles);
+    const std::size_t count = std::size_t(st.length / st.radix);
+    (Backward ? backwardStage : forwardStage)(st.radix, src, dst, count, stride, twiddles_.data() + st.twiddles);
     stride *= st.radix;
     src = dst;
     dst = dst == a ? b : a;
