@@ -51,17 +51,4 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Streaming_GetPlaybackState(kyxAvatar2E
 }
 #endif
 
-#ifdef __cplusplus
-#include <cstddef>
-static_assert(sizeof(kyxAvatar2StreamingPlaybackState) == 64);
-static_assert(offsetof(kyxAvatar2StreamingPlaybackState, interpolationFactor) == 4);
-static_assert(offsetof(kyxAvatar2StreamingPlaybackState, oldestFrameTimeUs) == 8);
-static_assert(offsetof(kyxAvatar2StreamingPlaybackState, newestFrameTimeUs) == 16);
-static_assert(offsetof(kyxAvatar2StreamingPlaybackState, remoteTimeUs) == 24);
-static_assert(offsetof(kyxAvatar2StreamingPlaybackState, syncLocalTimeUs) == 32);
-static_assert(offsetof(kyxAvatar2StreamingPlaybackState, recordingTimeUs) == 40);
-static_assert(offsetof(kyxAvatar2StreamingPlaybackState, lastUpdateApplied) == 48);
-static_assert(offsetof(kyxAvatar2StreamingPlaybackState, playbackTimeUs) == 56);
-#endif
-
 #endif

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "avatar2_abi.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_Streaming.h"
@@ -12,6 +15,14 @@ class StreamingAbi : public Avatar2Abi {
   void SetUp() override {
     Avatar2Abi::SetUp();
     start();
+  }
+  // Runs the runtime's tasks, then one update.
+  void frame(float seconds) {
+    auto runTask = AVATAR2_EXPORT(kyxAvatar2_RunTask);
+    for (kyxAvatar2Result ran = runTask(); ran == kyxAvatar2Result_Success || ran == kyxAvatar2Result_Pending;
+         ran = runTask()) {
+    }
+    ASSERT_EQ(update(seconds), kyxAvatar2Result_Success);
   }
   kyxAvatar2EntityId entity(kyxAvatar2EntityFeatures features) {
     kyxAvatar2EntityCreateInfo create{};
@@ -88,6 +99,40 @@ TEST_F(StreamingAbi, PlaybackChecks) {
   EXPECT_EQ(shown.oldestFrameTimeUs, 5);
   EXPECT_EQ(playbackStop(receiver), kyxAvatar2Result_Success);
   EXPECT_TRUE(logged("Bad parameter in kyxAvatar2Streaming_DeserializeRecording. Required bytes"));
+}
+
+TEST_F(StreamingAbi, TheDefaultAvatarSnapshotsEveryLevelOnceItsPackageArrives) {
+  const kyxAvatar2EntityId sender =
+      entity(kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_DefaultAnimationPackages);
+  auto snapshot = AVATAR2_EXPORT(kyxAvatar2Streaming_RecordSnapshot);
+  kyxAvatar2Result taken = snapshot(sender);
+  for (int frames = 0; frames < 100 && taken == kyxAvatar2Result_DataNotAvailable; ++frames) {
+    frame(1.0f / 60.0f);
+    taken = snapshot(sender);
+  }
+  ASSERT_EQ(taken, kyxAvatar2Result_Success);
+  std::uint64_t sizes[4] = {};
+  for (std::uint32_t lod = 0; lod < 4; ++lod)
+    ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Streaming_GetRecordingSize)(sender, lod, &sizes[lod]), kyxAvatar2Result_Success);
+  EXPECT_GT(sizes[0], sizes[1]);
+  EXPECT_GT(sizes[1], sizes[2]);
+  EXPECT_GT(sizes[2], sizes[3]);
+  EXPECT_GT(sizes[3], 16u);
+
+  // A receiver of the same runtime shows the packet at once.
+  const kyxAvatar2EntityId receiver = entity(kyxAvatar2EntityFeature_DefaultAnimationPackages);
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Streaming_PlaybackStart)(receiver), kyxAvatar2Result_Success);
+  std::vector<std::uint8_t> bytes(sizes[0]);
+  std::uint64_t count = bytes.size();
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Streaming_SerializeRecording)(sender, 0, bytes.data(), &count),
+            kyxAvatar2Result_Success);
+  EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Streaming_DeserializeRecording)(receiver, bytes.data(), count),
+            kyxAvatar2Result_Success);
+  frame(1.0f / 60.0f);
+  kyxAvatar2StreamingPlaybackState state{};
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Streaming_GetPlaybackState)(receiver, &state), kyxAvatar2Result_Success);
+  EXPECT_EQ(state.frameCount, 1u);
+  EXPECT_NE(state.remoteTimeUs, 0);
 }
 
 }  // namespace

@@ -1,10 +1,23 @@
 #include "kyxAvatar2/kyxAvatar2_Streaming.h"
 
+#include <cstddef>
+
 #include "core/context.h"
 #include "core/system_state.h"
 #include "sdk/animation/NoOpComponent.h"
 #include "sdk/entity/entity_api.h"
 #include "sdk/streaming/streaming.h"
+
+// The host record keeps its layout byte for byte.
+static_assert(sizeof(kyxAvatar2StreamingPlaybackState) == 64);
+static_assert(offsetof(kyxAvatar2StreamingPlaybackState, interpolationFactor) == 4);
+static_assert(offsetof(kyxAvatar2StreamingPlaybackState, oldestFrameTimeUs) == 8);
+static_assert(offsetof(kyxAvatar2StreamingPlaybackState, newestFrameTimeUs) == 16);
+static_assert(offsetof(kyxAvatar2StreamingPlaybackState, remoteTimeUs) == 24);
+static_assert(offsetof(kyxAvatar2StreamingPlaybackState, syncLocalTimeUs) == 32);
+static_assert(offsetof(kyxAvatar2StreamingPlaybackState, recordingTimeUs) == 40);
+static_assert(offsetof(kyxAvatar2StreamingPlaybackState, lastUpdateApplied) == 48);
+static_assert(offsetof(kyxAvatar2StreamingPlaybackState, playbackTimeUs) == 56);
 
 namespace {
 
