@@ -11,29 +11,23 @@
 #include "../support/initialize_info.h"
 #include "animation/Pose.h"
 #include "core/system_lifecycle.h"
-#include "core/system_state.h"
 #include "encoding_builder.h"
-#include "runtime_rig/rt_rig_facet.h"
-#include "sdk/animation/AssetsComponent.h"
-#include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/AssetIdSource.h"
-#include "sdk/asset_items/ItemCollection.h"
-#include "sdk/behavior_system/behavior_system.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
-#include "sdk/entity/Entity.h"
-#include "sdk/input/input.h"
 #include "sdk/streaming/bit_stream.h"
 #include "sdk/streaming/packet.h"
 #include "sdk/streaming/pose_frame.h"
 #include "sdk/streaming/skeleton_packing.h"
 #include "sdk/streaming/streaming.h"
+#include "streaming_runtime.h"
 
 namespace streaming_test {
 
-// Sends joints A, B and C (and channel "p") as floats at level 0 and halves below it.
+// Sends the joints (and channel "p") as floats at level 0 and halves below it.
 inline std::vector<std::uint8_t> floatEncoding(const std::vector<std::string>& joints) {
   std::vector<JointEntry> entries;
-  for (const std::string& joint : joints) entries.push_back({{joint}, {0, 0, 0}, {1, 0, 0}, {{0, 2, 4, 2}, {1, 1, 3, 1}, {2, 1, 3, 1}, {3, 1, 3, 1}}});
+  for (const std::string& joint : joints)
+    entries.push_back({{joint}, {0, 0, 0}, {1, 0, 0}, {{0, 2, 4, 2}, {1, 1, 3, 1}, {2, 1, 3, 1}, {3, 1, 3, 1}}});
   return buildEncoding(entries, {{{"p"}, {{0, 3}, {1, 2}, {2, 2}, {3, 2}}}});
 }
 
@@ -47,41 +41,11 @@ class StreamingRuntimeTest : public ::testing::Test {
   }
   ~StreamingRuntimeTest() override { avatarSystem::shutdown(); }
 
-  avatar::streaming::Streaming& streaming() {
-    return static_cast<avatar::streaming::Streaming&>(
-        avatarSystem::getContext()->getFacet<avatar::streaming::IStreaming>());
-  }
-
-  avatar::Entity& create(std::uint32_t features) {
-    auto& context = *avatarSystem::getContext();
-    kyxAvatar2EntityCreateInfo info{};
-    info.features = features;
-    return avatar::Entity::create({info, context.getFacet<avatar::runtime_rig::IRtRigFacet>(),
-                                   context.getFacet<avatar::streaming::IStreaming>(),
-                                   context.getFacet<behavior_system::IBehaviorSystem>(),
-                                   context.getFacet<input::IInput>()});
-  }
-
-  // The hierarchy with an encoding of it (none when the bytes are empty).
+  avatar::streaming::Streaming& streaming() { return runningStreaming(); }
+  avatar::Entity& create(std::uint32_t features) { return createEntity(features); }
   std::shared_ptr<asset::ItemCollection> package(const std::shared_ptr<animation::Hierarchy>& hierarchy,
                                                  const std::vector<std::uint8_t>& encoding) {
-    auto collection = std::make_shared<asset::ItemCollection>(&ids_, "avatar");
-    collection->addItem(std::make_shared<asset::ModelAnimationHierarchy>(hierarchy, ids_.nextAssetId()),
-                        typeid(asset::ModelAnimationHierarchy));
-    if (!encoding.empty()) {
-      collection->getOrCreateContainer(typeid(asset::SkeletonEncodingItem));
-      collection->addItem(std::make_shared<asset::SkeletonEncodingItem>(
-                              std::shared_ptr<const avatar::streaming::ISkeletonEncodingDef>(loadEncoding(encoding)),
-                              ids_.nextAssetId(), "avatar.encoding"),
-                          typeid(asset::SkeletonEncodingItem));
-    }
-    return collection;
-  }
-
-  avatar::Entity& entityWith(std::uint32_t features, const std::shared_ptr<asset::ItemCollection>& collection) {
-    avatar::Entity& entity = create(features);
-    entity.getComponent<animation::AssetsComponent>()->onCollectionLoaded(collection, 0);
-    return entity;
+    return streaming_test::package(ids_, hierarchy, encoding);
   }
 
   static animation::Pose& outputPose(avatar::Entity& entity) {
