@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -49,7 +51,7 @@ class Receiver {
   // One frame of the receiver: the bytes fed, then its update.
   ReceiverReply frame(float seconds, const std::vector<std::uint8_t>& bytes) {
     const ReceiverRequest request{seconds, static_cast<std::uint32_t>(bytes.size())};
-    ReceiverReply reply{-2, -2, {}};
+    ReceiverReply reply{-2, -2, {}, 0, {}};
     if (!put(&request, sizeof request) || !put(bytes.data(), bytes.size()) || !get(&reply, sizeof reply))
       ADD_FAILURE() << "the receiver went away";
     return reply;
@@ -78,9 +80,16 @@ class Receiver {
 // The sender is the default avatar animating in this process.
 class TwoProcessStreaming : public StreamingAbi {
  protected:
+  // The sender's joints at one sender time.
+  struct Sample {
+    std::int64_t timeUs;
+    std::vector<kyxAvatar2Vector3f> joints;
+  };
+
   void SetUp() override {
     StreamingAbi::SetUp();
-    sender_ = entity(kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_DefaultAnimationPackages);
+    sender_ = entity(kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_DefaultAnimationPackages |
+                     kyxAvatar2EntityFeature_LoadDefaultModel | kyxAvatar2EntityFeature_Rendering_Prims);
     auto snapshot = AVATAR2_EXPORT(kyxAvatar2Streaming_RecordSnapshot);
     for (int frames = 0; frames < 100 && snapshot(sender_) != kyxAvatar2Result_Success; ++frames) frame(kFrame);
     ASSERT_EQ(snapshot(sender_), kyxAvatar2Result_Success) << "the default package brings a packing";
@@ -95,7 +104,36 @@ class TwoProcessStreaming : public StreamingAbi {
     return bytes;
   }
 
+  // Remembers the sender's joints at the time of the packet the reply names as newest.
+  void remember(const ReceiverReply& reply) {
+    kyxAvatar2Pose pose{};
+    std::uint32_t version = 0;
+    if (AVATAR2_EXPORT(kyxAvatar2Entity_GetPose)(sender_, &pose, &version) != kyxAvatar2Result_Success) return;
+    history_.push_back({reply.state.newestFrameTimeUs, {}});
+    for (std::uint32_t i = 0; i < pose.nodeCount; ++i) history_.back().joints.push_back(pose.localTransforms[i].position);
+  }
+
+  // The receiver's joints lie where the sender's lay at the receiver's playback time (the
+  // nearest sent frame), within the error of the full-detail float modes.
+  void expectJointsFollow(const ReceiverReply& reply) {
+    ASSERT_FALSE(history_.empty());
+    const Sample* nearest = &history_.front();
+    for (const Sample& sample : history_)
+      if (std::llabs(sample.timeUs - reply.state.playbackTimeUs) < std::llabs(nearest->timeUs - reply.state.playbackTimeUs))
+        nearest = &sample;
+    ASSERT_GT(reply.jointCount, 0u) << "the receiving avatar has its model";
+    ASSERT_EQ(reply.jointCount, std::min<std::size_t>(nearest->joints.size(), streaming_test::kMaxReportedJoints));
+    float farthest = 0.0f;
+    for (std::uint32_t i = 0; i < reply.jointCount; ++i) {
+      const kyxAvatar2Vector3f& a = reply.joints[i];
+      const kyxAvatar2Vector3f& b = nearest->joints[i];
+      farthest = std::max(farthest, std::hypot(a.x - b.x, a.y - b.y, a.z - b.z));
+    }
+    EXPECT_LT(farthest, 1e-3f);
+  }
+
   kyxAvatar2EntityId sender_ = 0;
+  std::vector<Sample> history_;
 };
 
 TEST_F(TwoProcessStreaming, ARecordingPlaysOnceTheReceiversPackingRegisters) {
@@ -106,6 +144,7 @@ TEST_F(TwoProcessStreaming, ARecordingPlaysOnceTheReceiversPackingRegisters) {
   for (int i = 0; i < 40; ++i) {
     frame(kFrame);
     replies.push_back(receiver.frame(kFrame, take(0)));
+    remember(replies.back());
   }
   EXPECT_EQ(replies.front().fed, kyxAvatar2Result_DeserializationPending)
       << "the bytes arrive before the receiver's package";
@@ -116,6 +155,7 @@ TEST_F(TwoProcessStreaming, ARecordingPlaysOnceTheReceiversPackingRegisters) {
   EXPECT_EQ(last.state.remoteTimeUs, 0) << "recordings do not synchronise";
   EXPECT_NE(last.state.recordingTimeUs, 0);
   EXPECT_LE(last.state.frameCount, 2u) << "frames behind the playback time are dropped";
+  expectJointsFollow(last);
 }
 
 TEST_F(TwoProcessStreaming, SnapshotsSyncTheClockAndSettleTheDelay) {
@@ -138,6 +178,7 @@ TEST_F(TwoProcessStreaming, SnapshotsSyncTheClockAndSettleTheDelay) {
     if (!bytes.empty()) {
       last = reply;
       senderTimeUs = reply.state.newestFrameTimeUs;
+      remember(reply);
     }
   }
   ASSERT_EQ(last.shown, kyxAvatar2Result_Success);
@@ -148,6 +189,7 @@ TEST_F(TwoProcessStreaming, SnapshotsSyncTheClockAndSettleTheDelay) {
   EXPECT_LE(std::llabs(last.state.remoteTimeUs - senderTimeUs), 1000) << "the clock follows the sender's";
   const std::int64_t delay = predicted - last.state.playbackTimeUs;
   EXPECT_NEAR(static_cast<double>(delay), 2.0 * kEvery * kFrameUs, 1000.0) << "twice the snapshot interval";
+  expectJointsFollow(last);
 }
 
 }  // namespace
