@@ -1,6 +1,5 @@
 #include "sdk/streaming/streaming.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "kyxAvatar2/kyxAvatar2_Streaming.h"

@@ -1,8 +1,6 @@
 #include "sdk/streaming/streaming_retarget.h"
 
-#include <cstring>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
