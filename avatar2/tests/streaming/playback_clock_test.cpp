@@ -78,6 +78,25 @@ TEST_F(PlaybackClock, APredictionOffByExactlyASecondDoesNotJump) {
   EXPECT_EQ(state().remoteTimeUs, 1'033'333);
 }
 
+TEST_F(PlaybackClock, TheRateStepIsClampedAndAZeroIntervalKeepsRateAndDelay) {
+  snapshotAt(1'000'000, 1'000'000);
+  snapshotAt(1'033'333, 1'033'333 + 500'000);  // raw rate about 1.0375
+  advance(10'000);
+  EXPECT_EQ(state().playbackTimeUs, 1'033'333 + 10'200 - 66'666) << "the rate is held at 1.02";
+  // Two snapshots in one host frame: the second says nothing about rate or delay.
+  const auto first = packet(packing_, true, 1'100'000, 0, 0.0f);
+  auto both = packet(packing_, true, 1'110'000, 0, 0.0f);
+  both.insert(both.begin(), first.begin(), first.end());
+  ASSERT_TRUE(streaming().feed(receiver_, both.data(), both.size()));
+  const kyxAvatar2StreamingPlaybackState fed = state();
+  EXPECT_EQ(fed.frameCount, 4u);
+  EXPECT_EQ(fed.syncLocalTimeUs, streaming().clock());
+  advance(0);
+  // The first of the two arrived 10,000 us after the last: 66,666 + (20,000 - 66,666) / 16.
+  EXPECT_EQ(fed.remoteTimeUs, 1'033'333 + 10'200);
+  EXPECT_EQ(state().playbackTimeUs, fed.remoteTimeUs - 63'750);
+}
+
 TEST_F(PlaybackClock, AMoreDetailedFrameOfTheSameTimeReplacesTheOther) {
   feed(true, 5000, 2);
   feed(true, 5000, 0);
