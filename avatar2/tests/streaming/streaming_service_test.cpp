@@ -80,6 +80,10 @@ TEST_F(StreamingService, AnEntityWithoutAPackingCapturesNothing) {
   for (std::uint32_t lod = 0; lod < 4; ++lod) EXPECT_EQ(streaming().recordingSize(plain, lod), 0u);
   avatar::Entity& still = create(0);
   EXPECT_EQ(streaming().recordSnapshot(still), std::unexpected(StreamingError::DataNotAvailable));
+  outputPose(sender_).hierarchy.reset();
+  EXPECT_EQ(streaming().recordSnapshot(sender_), std::unexpected(StreamingError::DataNotAvailable))
+      << "a pose whose hierarchy is gone";
+  EXPECT_EQ(size(0), 0u);
 }
 
 TEST_F(StreamingService, AReceiverShowsTheSendersPose) {
