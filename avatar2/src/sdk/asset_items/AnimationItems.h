@@ -17,6 +17,9 @@ struct TaggedClip;
 namespace avatar::behavior {
 class BehaviorDef;
 }
+namespace avatar::streaming {
+class ISkeletonEncodingDef;
+}
 
 // Items of the animation and behaviour assets. Each wraps one shared object of the
 // animation or behaviour code and gives it an asset id.
@@ -73,10 +76,19 @@ class AnimationTaggedClipItem : public Item {
   std::shared_ptr<animation::TaggedClip> taggedClip_;
 };
 
-// Items the animation code moves, copies and finds by type and name only.
+// A skeleton encoding for pose streaming; the animation code moves it and finds it by
+// type and name.
 class SkeletonEncodingItem : public Item {
  public:
   using Item::Item;
+  SkeletonEncodingItem(std::shared_ptr<const avatar::streaming::ISkeletonEncodingDef> definition,
+                       std::uint32_t assetId, std::string_view name)
+      : Item(assetId, name), definition_(std::move(definition)) {}
+  // How each joint and channel is packed; empty for an item made without one.
+  const std::shared_ptr<const avatar::streaming::ISkeletonEncodingDef>& definition() const { return definition_; }
+
+ private:
+  std::shared_ptr<const avatar::streaming::ISkeletonEncodingDef> definition_;
 };
 // The procedural-joint definitions of a rig.
 class ProceduralJointsItem : public Item {

@@ -7,6 +7,7 @@
 #include "sdk/asset_loaders/asset_parser_anim.h"
 #include "sdk/asset_loaders/asset_parser_hierarchy.h"
 #include "sdk/asset_loaders/asset_parser_procedural_joints.h"
+#include "sdk/streaming/asset_parser_skeleton_encoding.h"
 
 namespace asset_loader {
 
@@ -34,7 +35,8 @@ AssetParserAnimZip::AssetParserAnimZip(asset::IAssetIdSource& idSource, bool leg
     : AssetParserBase(idSource),
       subParsers_{std::make_shared<AssetParserHierarchy>(idSource),
                   std::make_shared<AssetParserAnim>(idSource, legacyAdditive),
-                  std::make_shared<AssetParserProceduralJoints>(idSource)} {}
+                  std::make_shared<AssetParserProceduralJoints>(idSource),
+                  std::make_shared<AssetParserSkeletonEncoding>(idSource)} {}
 
 std::shared_ptr<asset::ItemCollection> AssetParserAnimZip::parse(std::string_view uri, const std::uint8_t* data,
                                                                  std::size_t size, const LoadInfo& loadInfo) const {

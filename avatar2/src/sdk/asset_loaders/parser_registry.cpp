@@ -9,6 +9,7 @@
 #include "sdk/asset_loaders/asset_parser_glb.h"
 #include "sdk/asset_loaders/asset_parser_hierarchy.h"
 #include "sdk/asset_loaders/asset_parser_procedural_joints.h"
+#include "sdk/streaming/asset_parser_skeleton_encoding.h"
 
 namespace asset_loader {
 
@@ -19,6 +20,7 @@ ParserList makeParsers(asset::IAssetIdSource& idSource, const asset::TintColor& 
       std::make_shared<AssetParserAnim>(idSource, false),
       std::make_shared<AssetParserRtRigAnim>(idSource),
       std::make_shared<AssetParserProceduralJoints>(idSource),
+      std::make_shared<AssetParserSkeletonEncoding>(idSource),
       std::make_shared<AssetParserAnimStateMachine>(idSource),
       std::make_shared<AssetParserAnimZip>(idSource, true),
       std::make_shared<AssetParserBehavior>(idSource),

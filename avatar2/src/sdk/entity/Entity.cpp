@@ -183,6 +183,12 @@ entity::Component& Entity::insertComponent(std::type_index type, std::unique_ptr
   return *slot->second;
 }
 
+bool Entity::eraseComponent(std::type_index type) {
+  // Out of the map before it is destroyed, so its destructor finds the others only.
+  auto node = components_.extract(type);
+  return !node.empty();
+}
+
 bool Entity::usesRuntimeRig() const {
   const auto* resolver = getComponent<rig_resolver::RigResolverComponent>();
   return resolver != nullptr && resolver->runtimeRig().isEnabled() && resolver->useRuntimeRig();
