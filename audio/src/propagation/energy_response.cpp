@@ -164,12 +164,16 @@ void EnergyResponse::addArrival(const EnergyArrival& a) {
   }
 }
 
-void EnergyResponse::reset() {
+void EnergyResponse::releaseFineBins() {
   for (EnergyBin& bin : bins) {
     if (bin.data && binAllocator) binAllocator->deallocate(bin.data);
   }
   bins.resizeKeep(0);
   fineLength = 0;
+}
+
+void EnergyResponse::reset() {
+  releaseFineBins();
   if (coarse && coarseAllocator) coarseAllocator->deallocate(coarse);
   coarse = nullptr;
   coarseUsed = coarseCapacity = 0;

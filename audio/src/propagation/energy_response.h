@@ -80,6 +80,8 @@ struct EnergyResponse {
   void addArrival(const EnergyArrival& arrival);
   // Frees the bins' data and the coarse storage and empties the path map.
   void reset();
+  // Frees the fine bins' data: no bins and fine length 0.
+  void releaseFineBins();
 
   // Floats of one fine sample of a bin of the given order.
   static std::uint32_t sampleFloats(std::uint32_t order) { return ((order + 1) * (order + 1) + 3) / 4 * 4 + 4; }
