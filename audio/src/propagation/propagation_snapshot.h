@@ -5,6 +5,7 @@
 
 #include "propagation/propagation_medium.h"
 #include "propagation/snapshot_entries.h"
+#include "propagation/surface_samplers.h"
 
 namespace kyxa {
 
@@ -50,6 +51,7 @@ struct PropagationSnapshot {
   std::vector<SourceEntry> sources;
   std::vector<ObjectPrimitive> listenerPrimitives;
   std::vector<ObjectPrimitive> sourcePrimitives;
+  std::vector<SphereSurface> spheres;  // the data of attached sphere shapes
 };
 
 }  // namespace kyxa
