@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "propagation/group_geometry.h"
+#include "propagation/propagation_state.h"
 #include "propagation/source_group.h"
 
 namespace kyxa {
@@ -84,6 +86,37 @@ float groupRange(bool slew, float current, float target, float step, float growt
   float next = current > target + x ? target + x : std::fmax(target, current + x);
   next = std::fmax(next, kRangeLower);
   return std::fmin(next, kRangeUpper);
+}
+
+}  // namespace kyxa
+
+namespace kyxa {
+
+void assignGroupBudgets(PropagationState& state, const BudgetSettings& settings, std::uint32_t flags,
+                        std::vector<GroupPriority>& list) {
+  list.clear();
+  for (auto& slot : state.groups) {
+    SourceGroup* group = slot.get();
+    if (!group || group->retired || !group->listenerState) continue;
+    std::uint32_t tier = ~0u;
+    for (const GroupMember& member : group->members) tier &= member.state->entry ? member.state->entry->flags : 0u;
+    tier &= 0x60u;
+    if (tier == 0) tier = 0x60u;
+    const ListenerState& listener = *group->listenerState;
+    float offset = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+      const float d = 0.5f * (group->boundsMin[i] + group->boundsMax[i] - listener.boundsMin[i] - listener.boundsMax[i]);
+      offset += d * d;
+    }
+    const float distance = distanceTerm(std::sqrt(offset), state.publish.unitsPerMetre);
+    const float overlap = roundToEighths(overlapRatio({listener.room.minimum, listener.room.maximum},
+                                                      {group->roomMin, group->roomMax}));
+    const float size = apparentSize({group->boundsMin, group->boundsMax}, {listener.boundsMin, listener.boundsMax});
+    const float angle = roundToEighths(std::fmin(1.0f, fastAsin(size) / 1.5707964f));
+    list.push_back({group, tier, groupPriority(distance, overlap, angle)});
+  }
+  sortPriorities(list);
+  shareBudget(list, settings, flags, state.traceScale);
 }
 
 }  // namespace kyxa

@@ -48,4 +48,11 @@ float groupSmoothingFactor(bool smoothing, float step, std::uint32_t refreshCoun
 // towards the target, within [0.1, 10]; without, 10.
 float groupRange(bool slew, float current, float target, float step, float growthRate = 2.0f);
 
+struct PropagationState;
+
+// Ranks every live group of the state by its priority (distance, room overlap and
+// apparent angle from its listener) into the list and shares the budget by rank.
+void assignGroupBudgets(PropagationState& state, const BudgetSettings& settings, std::uint32_t contextFlags,
+                        std::vector<GroupPriority>& list);
+
 }  // namespace kyxa

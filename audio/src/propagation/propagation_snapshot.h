@@ -20,10 +20,13 @@ struct RayQuery {
   std::int32_t hitIndex = -1;
 };
 
-// What a nearest hit tells about the surface: its material's band transmission and
-// whether it bounds a closed body (crossed twice, so each crossing counts sqrt(t)).
+// What a nearest hit tells about the surface: its material's band values (those of
+// the default material unless the caster knows better) and whether it bounds a
+// closed body (crossed twice, so each crossing counts sqrt(t)).
 struct SurfaceHit {
   float transmission[4] = {0, 0, 0, 0};
+  float reflectance[4] = {0.9f, 0.9f, 0.9f, 0.9f};
+  float scattering[4] = {0.5f, 0.5f, 0.5f, 0.5f};
   bool closedBody = false;
 };
 
@@ -52,6 +55,9 @@ struct PropagationSnapshot {
   std::vector<ObjectPrimitive> listenerPrimitives;
   std::vector<ObjectPrimitive> sourcePrimitives;
   std::vector<SphereSurface> spheres;  // the data of attached sphere shapes
+  // One virtual source per active group, each listener's after each other.
+  std::vector<SourceEntry> virtualSources;
+  std::vector<struct SourceGroup*> activeGroups;
 };
 
 }  // namespace kyxa

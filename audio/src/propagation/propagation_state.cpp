@@ -32,7 +32,11 @@ void dropStale(std::vector<PropagationState::StateSlot<State>>& slots, std::uint
 
 }  // namespace
 
-SourceState* PropagationState::sourceState(std::uint32_t id) { return findOrCreate(sources, id); }
+SourceState* PropagationState::sourceState(std::uint32_t id) {
+  SourceState* state = findOrCreate(sources, id);
+  if (state) state->id = id;
+  return state;
+}
 
 ListenerState* PropagationState::listenerState(const void* listener) {
   return findOrCreate(listeners, std::uint64_t(reinterpret_cast<std::uintptr_t>(listener)));

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/memory.h"
 #include "propagation/direct_response.h"
 #include "propagation/energy_response.h"
+#include "propagation/room_estimate.h"
 
 struct kyxAudioListener_;
 
@@ -14,20 +16,32 @@ struct SourceEntry;
 struct ListenerState;
 struct SourceGroup;
 
+// A source's place in one listener's group: the group, the listener and the index
+// of the matching member record in the group.
+struct GroupMembership {
+  SourceGroup* group = nullptr;
+  const void* listener = nullptr;
+  std::uint32_t member = 0;
+};
+
 // What persists of a source between updates.
 struct alignas(16) SourceState {
   float boundsMin[4] = {0, 0, 0, 0};
   float boundsMax[4] = {0, 0, 0, 0};
+  RoomEstimate room;
   float estimate = 1.0f;
   float pendingEstimate = 1.0f;
   std::uint32_t stamp = 0;
+  std::vector<GroupMembership> memberships;
   SourceEntry* entry = nullptr;
+  std::uint32_t id = 0;  // the source's identifier
 };
 
 // What persists of a listener between updates.
 struct alignas(16) ListenerState {
   float boundsMin[4] = {0, 0, 0, 0};
   float boundsMax[4] = {0, 0, 0, 0};
+  RoomEstimate room;
   float estimate = 1.0f;
   float pendingEstimate = 1.0f;
   std::uint32_t stamp = 0;
@@ -59,15 +73,21 @@ struct SourceGroup {
   float maximumDelayTarget = 0.0f;
   float totalPower = 0.0f;
   float listenerFactor = 0.0f;
-  AlignedArray<GroupMember> members;
+  std::vector<GroupMember> members;
   ListenerState* listenerState = nullptr;
   kyxAudioListener_* listener = nullptr;
+  float boundsMin[4] = {0, 0, 0, 0};  // the union of the members' boxes
+  float boundsMax[4] = {0, 0, 0, 0};
+  float roomMin[4] = {0, 0, 0, 0};  // the mean of the members' room boxes
+  float roomMax[4] = {0, 0, 0, 0};
+  float meanReflectance[4] = {0, 0, 0, 0};
   std::uint32_t refreshCount = 0;
   std::uint32_t flags = 0;
   std::uint8_t pinned = 0;
   std::uint8_t retired = 0;
   std::uint8_t isNew = 1;
   std::uint8_t gainsInitialised = 0;
+  std::uint32_t slot = ~0u;
 
   std::uint32_t memberCount() const { return std::uint32_t(members.size()); }
 };
