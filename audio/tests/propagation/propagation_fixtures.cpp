@@ -39,6 +39,37 @@ void BoxCaster::castNearest(void* context, kyxa::RayQuery& ray, kyxa::SurfaceHit
   surface.closedBody = true;
 }
 
+void MeshCaster::castNearest(void* context, kyxa::RayQuery& ray, kyxa::SurfaceHit& surface) {
+  const auto& self = *static_cast<const MeshCaster*>(context);
+  const float* o = ray.origin;
+  const float* d = ray.direction;
+  for (std::size_t t = 0; t + 2 < self.triangles.size(); t += 3) {
+    const float* p0 = &self.positions[4 * self.triangles[t]];
+    const float* p1 = &self.positions[4 * self.triangles[t + 1]];
+    const float* p2 = &self.positions[4 * self.triangles[t + 2]];
+    float e1[3], e2[3], s[3];
+    for (int i = 0; i < 3; ++i) {
+      e1[i] = p1[i] - p0[i];
+      e2[i] = p2[i] - p0[i];
+      s[i] = o[i] - p0[i];
+    }
+    const float h[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
+    const float a = e1[0] * h[0] + e1[1] * h[1] + e1[2] * h[2];
+    if (std::fabs(a) < 1e-12f) continue;
+    const float f = 1.0f / a;
+    const float u = f * (s[0] * h[0] + s[1] * h[1] + s[2] * h[2]);
+    if (u < 0.0f || u > 1.0f) continue;
+    const float q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
+    const float v = f * (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]);
+    if (v < 0.0f || u + v > 1.0f) continue;
+    const float distance = f * (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]);
+    if (distance < ray.minimum || distance > ray.maximum) continue;
+    ray.maximum = distance;
+    ray.hitIndex = std::int32_t(t / 3);
+  }
+  for (float& t : surface.transmission) t = self.transmission;
+}
+
 kyxa::PropagationMedium testAir(float exponent) {
   kyxa::PropagationMedium air;
   for (int b = 0; b < 4; ++b) air.attenuation[b] = exponent * float(b + 1);

@@ -26,6 +26,20 @@ struct BoxCaster {
   }
 };
 
+// The triangles of a test mesh, each face with one band transmission: the nearest
+// hit of a ray, found by testing every triangle.
+struct MeshCaster {
+  std::vector<float> positions;  // four floats a vertex
+  std::vector<std::uint32_t> triangles;
+  float transmission = 0.0f;
+
+  static void castNearest(void* context, kyxa::RayQuery& ray, kyxa::SurfaceHit& surface);
+  void install(kyxa::PropagationSnapshot& snapshot) {
+    snapshot.caster.castNearest = castNearest;
+    snapshot.caster.context = this;
+  }
+};
+
 // Air of the given band exponents, energy scale 1 and 343 m/s.
 kyxa::PropagationMedium testAir(float exponent = -0.001f);
 

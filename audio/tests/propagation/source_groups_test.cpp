@@ -4,10 +4,12 @@
 
 #include "geometric/geometric_audio_context.h"
 #include "propagation/direct_sound_stage.h"
+#include "propagation/group_geometry.h"
 #include "propagation/propagation_fixtures.h"
 #include "propagation/propagation_state.h"
 #include "propagation/publish_groups.h"
 #include "propagation/scene_snapshot.h"
+#include "support/test_geometry.h"
 
 namespace {
 
@@ -101,6 +103,22 @@ TEST_F(GroupingTest, JoiningNeedsHalfTheRoomInCommon) {
     kyxa::cleanupSourceGroups(state, settings.grouping, true);
     EXPECT_EQ(liveGroups(), 0u);
   }
+}
+
+TEST_F(GroupingTest, SourcesInTheArmsOfAnLShapedRoomStayApart) {
+  const TestMesh room = lShapedRoom(20.0f, 4.0f, 3.0f);
+  MeshCaster walls{room.positions, room.triangles};
+  walls.install(state.publish);
+  listener->transform.columns[3][0] = listener->transform.columns[3][1] = 2.0f;  // in the corner
+  listener->transform.columns[3][2] = 1.5f;
+  addSource(17.0f, 2.0f, 1.5f);  // the arm along x
+  addSource(2.0f, 17.0f, 1.5f);  // the arm along y
+  for (int i = 0; i < 20; ++i) publish(true);
+  EXPECT_EQ(liveGroups(), 2u);
+  const kyxa::SourceState& a = *stateOf(scene->sources[0]);
+  const kyxa::SourceState& b = *stateOf(scene->sources[1]);
+  EXPECT_LT(kyxa::overlapRatio({a.room.minimum, a.room.maximum}, {b.room.minimum, b.room.maximum}), 0.5f);
+  EXPECT_GT(a.room.maximum[0] - a.room.minimum[0], a.room.maximum[1] - a.room.minimum[1]);  // long along x
 }
 
 TEST_F(GroupingTest, PinnedSourcesStayApart) {
