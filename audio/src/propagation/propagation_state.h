@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "geometric/block_allocator.h"
+#include "platform/random.h"
+#include "propagation/group_budgets.h"
 #include "propagation/propagation_snapshot.h"
 #include "propagation/source_group.h"
 
@@ -43,6 +45,10 @@ struct PropagationState {
   float impulseResponseTime = 0.0f;
   float publishScale = 1.0f;
   float traceScale = 1.0f;
+  std::vector<GroupPriority> priorities;  // rebuilt by every full publish
+  Random random{0x5eed};                  // the room estimates' rays
+  const void* casterScene = nullptr;      // what the publish-side caster casts into
+  const void* casterContext = nullptr;
 };
 
 }  // namespace kyxa
