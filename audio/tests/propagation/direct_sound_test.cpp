@@ -190,6 +190,27 @@ TEST(OwnResponseTest, MembersThatAskKeepTheirOwnNormalisedResponse) {
   EXPECT_NEAR(own.minimumDelay, 10.0f / 343.0f, 1e-6f);
 }
 
+TEST(OwnResponseTest, TheLastListenersEvaluationWins) {
+  // Kept as stated: a member's own response is shared by the groups of every listener.
+  DirectSoundScene scene;
+  scene.addSource(10.0f, 0.0f, 0.0f, 0x200);
+  scene.bindMembers();
+  kyxAudioSource2_ source(nullptr);
+  scene.snapshot.sources[0].source = &source;
+  scene.snapshot.listeners.emplace_back();
+  scene.snapshot.listeners[1].position[0] = 6.0f;  // 4 m from the source
+  scene.snapshot.listeners[1].computeInverse();
+  scene.evaluate();
+  kyxa::SourceGroup second;
+  second.members = scene.group.members;
+  kyxa::DirectSoundTask task = scene.task();
+  task.listener = &scene.snapshot.listeners[1];
+  task.group = &second;
+  task.run();
+  EXPECT_NEAR(source.directResponse.minimumPathLength, 4.0f, 1e-5f);
+  EXPECT_NEAR(scene.group.direct.minimumPathLength, 10.0f, 1e-5f);
+}
+
 TEST(ExtendedSourceTest, FarSphereIsOneSampleOnTheAxis) {
   DirectSoundScene scene;
   scene.addSource(0.0f, 0.0f, 50.0f);
