@@ -202,14 +202,18 @@ void cleanupSourceGroups(PropagationState& state, const GroupSettings& settings,
     group->isNew = 0;
     // Members whose source was not seen in this update drop out; a source state that
     // is still kept loses its membership too, so that it never names a freed group.
+    for (GroupMember& member : group->members) {
+      SourceState* s = findSource(state, member.sourceId);
+      const bool seen = s && s->stamp >= state.updateStamp;
+      if (s && !seen) removeMembership(*s, member.membership);
+      member.state = seen ? s : nullptr;
+    }
     for (std::uint32_t i = 0; i < group->members.size();) {
-      SourceState* s = findSource(state, group->members[i].sourceId);
-      if (s && s->stamp >= state.updateStamp) {
-        group->members[i++].state = s;
-        continue;
+      if (group->members[i].state) {
+        ++i;
+      } else {
+        removeMember(*group, i);
       }
-      if (s) removeMembership(*s, group->members[i].membership);
-      removeMember(*group, i);
     }
     ListenerState* listener = findListener(state, group->listener);
     if (!listener) {

@@ -173,6 +173,23 @@ TEST_F(GroupingTest, MembersAndMembershipsPointAtEachOther) {
   }
 }
 
+TEST_F(GroupingTest, SourceMissingFromAQuickPublishLeavesItsGroupCleanly) {
+  addSource(50, 0, 0);
+  kyxAudioSource2_* b = addSource(50, 0.5f, 0);
+  publish(true);
+  ASSERT_EQ(state.publish.activeGroups.at(0)->memberCount(), 2u);
+  scene->sources.pop_back();
+  publish(false);  // b's state stays, without its membership
+  EXPECT_TRUE(stateOf(b)->memberships.empty());
+  EXPECT_EQ(state.publish.activeGroups.at(0)->memberCount(), 1u);
+  scene->sources.push_back(b);
+  publish(false);
+  publish(true);
+  ASSERT_EQ(stateOf(b)->memberships.size(), 1u);
+  const kyxa::GroupMembership& back = stateOf(b)->memberships[0];
+  EXPECT_EQ(back.group->members[back.member].state, stateOf(b));
+}
+
 TEST_F(GroupingTest, OwnDirectResponseThroughThePublishStages) {
   caster.boxes.clear();  // free field, a point listener
   listener->radius = 0.0f;
