@@ -148,3 +148,38 @@ TestMesh cubesSharingEdge() {
   }
   return mesh;
 }
+
+TestMesh shoebox(const float lo[3], const float hi[3]) {
+  TestMesh mesh = closedBox(lo, hi, 1);
+  for (std::uint32_t t = 0; t < mesh.triangleCount(); ++t) std::swap(mesh.triangles[3 * t + 1], mesh.triangles[3 * t + 2]);
+  return mesh;
+}
+
+TestMesh lShapedRoom(float length, float width, float height) {
+  TestMesh mesh;
+  // The L's outline, counter-clockwise seen from above.
+  const float outline[6][2] = {{0, 0}, {length, 0}, {length, width}, {width, width}, {width, length}, {0, length}};
+  std::uint32_t low[6], high[6];
+  for (int i = 0; i < 6; ++i) {
+    low[i] = mesh.addVertex(outline[i][0], outline[i][1], 0);
+    high[i] = mesh.addVertex(outline[i][0], outline[i][1], height);
+  }
+  // Walls: seen from inside the outline runs clockwise.
+  for (int i = 0; i < 6; ++i) {
+    const int j = (i + 1) % 6;
+    mesh.addTriangle(low[i], high[i], low[j]);
+    mesh.addTriangle(low[j], high[i], high[j]);
+  }
+  // Floor facing up and ceiling facing down, as two rectangles: (0, 0)-(length, width)
+  // and (0, width)-(width, length).
+  const std::uint32_t corner = mesh.addVertex(0, width, 0), cornerHigh = mesh.addVertex(0, width, height);
+  mesh.addTriangle(low[0], low[1], low[2]);
+  mesh.addTriangle(low[0], low[2], corner);
+  mesh.addTriangle(corner, low[3], low[4]);
+  mesh.addTriangle(corner, low[4], low[5]);
+  mesh.addTriangle(high[0], high[2], high[1]);
+  mesh.addTriangle(high[0], cornerHigh, high[2]);
+  mesh.addTriangle(cornerHigh, high[4], high[3]);
+  mesh.addTriangle(cornerHigh, high[5], high[4]);
+  return mesh;
+}

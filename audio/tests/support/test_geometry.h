@@ -34,3 +34,9 @@ TestMesh crackedTerrain(std::uint32_t tiles, float tileSize, std::uint32_t m);
 TestMesh flatFloor(float size, std::uint32_t n);
 // Two closed unit cubes that share one edge (x = 1, y = 1), welded like the boxes.
 TestMesh cubesSharingEdge();
+// A room from lo to hi: a closed box whose faces look inwards (12 triangles).
+TestMesh shoebox(const float lo[3], const float hi[3]);
+// An L-shaped room of the given height on the floor z = 0, faces looking inwards: one
+// arm along x from (0, 0) to (length, width), the other along y from (0, 0) to
+// (width, length).
+TestMesh lShapedRoom(float length, float width, float height);
