@@ -67,7 +67,7 @@ std::int32_t kyxAudio_SceneIRGetPoints(kyxAudioSceneIR_* set, float* points, std
   if (!set || !points) return kInvalid;
   const std::uint64_t n = std::min<std::uint64_t>(capacity, set->points.size());
   for (std::uint64_t i = 0; i < n; ++i)
-    for (int a = 0; a < 3; ++a) points[3 * i + a] = set->points[i].probe[a];
+    for (int a = 0; a < 3; ++a) points[3 * i + a] = set->points[i].centre[a];
   return kOk;
 }
 
