@@ -20,7 +20,7 @@ struct Scene {
   explicit Scene(const TestMesh& mesh) {
     query.build(mesh.positions.data(), mesh.vertexCount(), mesh.triangles.data(), mesh.triangleCount());
   }
-  const kyxa::BVH& tree() const { return query.tree; }
+  SceneGeometry tree() const { return sceneGeometryOf(query.tree); }
 };
 
 kyxAudioSceneIRParameters defaultParameters() {
@@ -77,7 +77,7 @@ int roomOf(const MapRegion& r) { return r.centre[0] < -0.1f ? 0 : (r.centre[0] >
 
 TEST(MapRegionGenerator, NoGeometryOrAFlatSceneGivesNoBoxes) {
   MapRegionGenerator::BoxList boxes;
-  kyxa::BVH empty;
+  const SceneGeometry empty;
   MapRegionGenerator::generate({}, empty, boxes);
   EXPECT_TRUE(boxes.empty());
   Scene flat(flatFloor(4, 2));
@@ -206,7 +206,7 @@ TEST(MapRegionEstimator, SameSplitGivesSameRegionsAndAnEmptyListNone) {
 }
 
 TEST(MapRegionMerger, AbsorbsOverlappingVisibleRegionsWithinTheCentreDistance) {
-  kyxa::BVH empty;
+  const SceneGeometry empty;
   MapRegionGraph graph;
   graph.regions = {regionAt(0, 0, 0, 1), regionAt(0, 0, 0, 1), regionAt(0.2f, 0, 0, 1), regionAt(5, 0, 0, 1)};
   MapRegionMerger::Parameters p;
@@ -225,7 +225,7 @@ TEST(MapRegionMerger, AbsorbsOverlappingVisibleRegionsWithinTheCentreDistance) {
 }
 
 TEST(MapRegionGraphBuilder, KeepsTheNearestNeighboursListedByIndex) {
-  kyxa::BVH empty;
+  const SceneGeometry empty;
   MapRegionGraph graph;
   for (float x : {0.0f, 3.0f, 1.0f, 4.0f, 2.0f, 0.5f}) graph.regions.push_back(regionAt(x, 0, 0, 0.1f));
   MapRegionGraphBuilder::Parameters p;

@@ -60,7 +60,7 @@ void MapRegionEstimator::extentFromStatistics(const DirectionStatistics (&statis
   }
 }
 
-void MapRegionEstimator::estimateRange(const Parameters& p, const BVH& scene, const MapRegionBox* boxes,
+void MapRegionEstimator::estimateRange(const Parameters& p, const SceneGeometry& scene, const MapRegionBox* boxes,
                                        MapRegion* regions, std::uint32_t count) {
   Random random = seededRandom(p.seed);
   const std::uint64_t samples = std::max<std::uint64_t>(p.sampleCount, 20);
@@ -97,7 +97,7 @@ void MapRegionEstimator::estimateRange(const Parameters& p, const BVH& scene, co
   }
 }
 
-MapRegionEstimator::RegionEstimateJob::RegionEstimateJob(const Parameters& parameters, const BVH& scene,
+MapRegionEstimator::RegionEstimateJob::RegionEstimateJob(const Parameters& parameters, const SceneGeometry& scene,
                                                          const MapRegionBox* boxes, MapRegion* regions,
                                                          std::uint32_t count)
     : parameters_(parameters), scene_(scene), boxes_(boxes), regions_(regions), count_(count) {
@@ -106,7 +106,7 @@ MapRegionEstimator::RegionEstimateJob::RegionEstimateJob(const Parameters& param
 
 void MapRegionEstimator::RegionEstimateJob::run() { estimateRange(parameters_, scene_, boxes_, regions_, count_); }
 
-void MapRegionEstimator::estimate(const Parameters& p, const BVH& scene, const std::vector<MapRegionBox>& boxes,
+void MapRegionEstimator::estimate(const Parameters& p, const SceneGeometry& scene, const std::vector<MapRegionBox>& boxes,
                                   MapRegionGraph& graph) {
   const std::uint32_t n = std::uint32_t(boxes.size());
   graph.regions.resize(n);

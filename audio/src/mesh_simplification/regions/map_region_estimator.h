@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "geometric/bvh.h"
+#include "mesh_simplification/regions/scene_rays.h"
 #include "mesh_simplification/regions/map_region.h"
 #include "platform/thread_pool.h"
 
@@ -30,22 +31,22 @@ class MapRegionEstimator {
     void add(float distance, float weight);
   };
 
-  static void estimate(const Parameters& parameters, const BVH& scene, const std::vector<MapRegionBox>& boxes,
+  static void estimate(const Parameters& parameters, const SceneGeometry& scene, const std::vector<MapRegionBox>& boxes,
                        MapRegionGraph& graph);
-  static void estimateRange(const Parameters& parameters, const BVH& scene, const MapRegionBox* boxes,
+  static void estimateRange(const Parameters& parameters, const SceneGeometry& scene, const MapRegionBox* boxes,
                             MapRegion* regions, std::uint32_t count);
   // The offsets lo and hi of the region box from its centre.
   static void extentFromStatistics(const DirectionStatistics (&statistics)[6], float k, Vec4& lo, Vec4& hi);
 
   class RegionEstimateJob final : public ThreadPool::Job {
    public:
-    RegionEstimateJob(const Parameters& parameters, const BVH& scene, const MapRegionBox* boxes,
+    RegionEstimateJob(const Parameters& parameters, const SceneGeometry& scene, const MapRegionBox* boxes,
                       MapRegion* regions, std::uint32_t count);
     void run() override;
 
    private:
     const Parameters& parameters_;
-    const BVH& scene_;
+    const SceneGeometry& scene_;
     const MapRegionBox* boxes_;
     MapRegion* regions_;
     std::uint32_t count_;

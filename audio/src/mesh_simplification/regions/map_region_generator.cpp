@@ -9,13 +9,13 @@ namespace kyxa::math {
 namespace {
 
 struct Subdivision {
-  const BVH& scene;
+  const SceneGeometry& scene;
   float spacing, size;
   std::uint64_t maxDepth;
   std::uint8_t mode;
   MapRegionGenerator::BoxList& boxes;
 
-  bool isFree(Vec4 min, Vec4 max) const { return !scene.overlapsAny(boxOf(min, max)); }
+  bool isFree(Vec4 min, Vec4 max) const { return !scene.overlapsBox(boxOf(min, max)); }
 
   static float lane(Vec4 v, int a) { return a == 0 ? v.x : (a == 1 ? v.y : v.z); }
   static void setLane(Vec4& v, int a, float value) { (a == 0 ? v.x : (a == 1 ? v.y : v.z)) = value; }
@@ -105,10 +105,9 @@ void MapRegionGenerator::appendBox(BoxList& boxes, Vec4 min, Vec4 max) {
   boxes.push_back({min, max, (min + max) * 0.5f});
 }
 
-void MapRegionGenerator::subdivideScene(const Parameters& p, const BVH& scene, BoxList& boxes) {
-  if (!scene.built()) return;
+void MapRegionGenerator::subdivideScene(const Parameters& p, const SceneGeometry& scene, BoxList& boxes) {
   BVH::Box bounds;
-  scene.bounds(bounds);
+  if (!scene.available() || !scene.bounds(scene.user, bounds)) return;
   const Vec4 sceneMin{bounds.minimum[0], bounds.minimum[1], bounds.minimum[2], 0};
   const Vec4 sceneMax{bounds.maximum[0], bounds.maximum[1], bounds.maximum[2], 0};
   if (!(sceneMin.x < sceneMax.x && sceneMin.y < sceneMax.y && sceneMin.z < sceneMax.z)) return;
@@ -127,7 +126,7 @@ void MapRegionGenerator::subdivideScene(const Parameters& p, const BVH& scene, B
   Subdivision{scene, s, S, p.maxDepth, p.subdivisionMode, boxes}.run(rootMin, rootMax, 0);
 }
 
-void MapRegionGenerator::growBoxes(const Parameters& p, const BVH& scene, BoxList& boxes) {
+void MapRegionGenerator::growBoxes(const Parameters& p, const SceneGeometry& scene, BoxList& boxes) {
   const float M = std::max(0.0f, p.maxGrowSize);
   sortByVolume(boxes);
   std::vector<BVH::Box> treeBoxes(boxes.size());
@@ -146,7 +145,7 @@ void MapRegionGenerator::growBoxes(const Parameters& p, const BVH& scene, BoxLis
         if (j == i || isEmpty(boxes[j].min, boxes[j].max)) continue;
         const Vec4 lo = minimum(boxes[i].min, boxes[j].min), hi = maximum(boxes[i].max, boxes[j].max);
         const Vec4 e = hi - lo;
-        if (std::max({e.x, e.y, e.z, e.w}) > M || scene.overlapsAny(boxOf(lo, hi))) continue;
+        if (std::max({e.x, e.y, e.z, e.w}) > M || scene.overlapsBox(boxOf(lo, hi))) continue;
         boxes[i] = {lo, hi, (lo + hi) * 0.5f};
         boxes[j] = {{kLargestFloat, kLargestFloat, kLargestFloat, kLargestFloat},
                     {-kLargestFloat, -kLargestFloat, -kLargestFloat, -kLargestFloat},
@@ -159,7 +158,7 @@ void MapRegionGenerator::growBoxes(const Parameters& p, const BVH& scene, BoxLis
     if (isEmpty(boxes[i].min, boxes[i].max)) removeAt(boxes, i);
 }
 
-void MapRegionGenerator::placeOnFloor(const Parameters& p, const BVH& scene, BoxList& boxes) {
+void MapRegionGenerator::placeOnFloor(const Parameters& p, const SceneGeometry& scene, BoxList& boxes) {
   const Vec4 D = downOf(p);
   const float clearance = std::max(p.minFloorClearance, 0.0f), reach = std::max(p.maxFloorDistance, 0.0f);
   const float H = std::min(std::max(p.listenerHeight, 0.0f), reach);
@@ -187,7 +186,7 @@ void MapRegionGenerator::placeOnFloor(const Parameters& p, const BVH& scene, Box
   }
 }
 
-void MapRegionGenerator::generate(const Parameters& p, const BVH& scene, BoxList& boxes) {
+void MapRegionGenerator::generate(const Parameters& p, const SceneGeometry& scene, BoxList& boxes) {
   boxes.clear();
   subdivideScene(p, scene, boxes);
   if (p.growBoxes) growBoxes(p, scene, boxes);

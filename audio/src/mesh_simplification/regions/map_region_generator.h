@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "geometric/bvh.h"
+#include "mesh_simplification/regions/scene_rays.h"
 #include "mesh_simplification/regions/map_region.h"
 
 namespace kyxa::math {
@@ -27,10 +28,10 @@ class MapRegionGenerator {
   };
   using BoxList = std::vector<MapRegionBox>;
 
-  static void generate(const Parameters& parameters, const BVH& scene, BoxList& boxes);
-  static void subdivideScene(const Parameters& parameters, const BVH& scene, BoxList& boxes);
-  static void growBoxes(const Parameters& parameters, const BVH& scene, BoxList& boxes);
-  static void placeOnFloor(const Parameters& parameters, const BVH& scene, BoxList& boxes);
+  static void generate(const Parameters& parameters, const SceneGeometry& scene, BoxList& boxes);
+  static void subdivideScene(const Parameters& parameters, const SceneGeometry& scene, BoxList& boxes);
+  static void growBoxes(const Parameters& parameters, const SceneGeometry& scene, BoxList& boxes);
+  static void placeOnFloor(const Parameters& parameters, const SceneGeometry& scene, BoxList& boxes);
   static void appendBox(BoxList& boxes, Vec4 min, Vec4 max);
 };
 

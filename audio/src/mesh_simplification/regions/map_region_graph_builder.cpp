@@ -14,7 +14,7 @@ namespace {
 
 class BuildGraphJob final : public ThreadPool::Job {
  public:
-  BuildGraphJob(const MapRegionGraphBuilder::Parameters& parameters, const BVH& scene, const BVH& tree,
+  BuildGraphJob(const MapRegionGraphBuilder::Parameters& parameters, const SceneGeometry& scene, const BVH& tree,
                 MapRegionGraph& graph, std::uint32_t first, std::uint32_t count)
       : parameters_(parameters), scene_(scene), tree_(tree), graph_(graph), first_(first), count_(count) {
     priority = 1.0f;
@@ -27,7 +27,7 @@ class BuildGraphJob final : public ThreadPool::Job {
 
  private:
   const MapRegionGraphBuilder::Parameters& parameters_;
-  const BVH& scene_;
+  const SceneGeometry& scene_;
   const BVH& tree_;
   MapRegionGraph& graph_;
   std::uint32_t first_, count_;
@@ -35,7 +35,7 @@ class BuildGraphJob final : public ThreadPool::Job {
 
 }  // namespace
 
-std::uint32_t countVisiblePaths(const BVH& scene, Vec4 a, Vec4 b, std::uint64_t rays, std::uint64_t required,
+std::uint32_t countVisiblePaths(const SceneGeometry& scene, Vec4 a, Vec4 b, std::uint64_t rays, std::uint64_t required,
                                 float segmentLength, float rayOffset, Random& random) {
   std::uint32_t count = 0;
   for (std::uint64_t k = 0; k < rays; ++k) {
@@ -53,7 +53,7 @@ std::uint32_t countVisiblePaths(const BVH& scene, Vec4 a, Vec4 b, std::uint64_t 
   return count;
 }
 
-void MapRegionGraphBuilder::buildRange(const Parameters& p, const BVH& scene, const BVH& tree, MapRegionGraph& graph,
+void MapRegionGraphBuilder::buildRange(const Parameters& p, const SceneGeometry& scene, const BVH& tree, MapRegionGraph& graph,
                                        std::uint32_t first, std::uint32_t count, std::vector<std::uint32_t>& out) {
   Random random = seededRandom(p.seed);
   const std::uint64_t rays = std::max<std::uint64_t>(p.rayCount, 1);
@@ -97,7 +97,7 @@ void MapRegionGraphBuilder::buildRange(const Parameters& p, const BVH& scene, co
   }
 }
 
-void MapRegionGraphBuilder::build(const Parameters& p, const BVH& scene, MapRegionGraph& graph) {
+void MapRegionGraphBuilder::build(const Parameters& p, const SceneGeometry& scene, MapRegionGraph& graph) {
   std::vector<BVH::Box> treeBoxes;
   BVH tree;
   buildRegionTree(graph, treeBoxes, tree);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "geometric/bvh.h"
+#include "mesh_simplification/regions/scene_rays.h"
 #include "mesh_simplification/regions/map_region.h"
 #include "platform/random.h"
 #include "platform/thread_pool.h"
@@ -32,16 +33,16 @@ class MapRegionGraphBuilder {
     bool makeSymmetric = true;
   };
 
-  static void build(const Parameters& parameters, const BVH& scene, MapRegionGraph& graph);
+  static void build(const Parameters& parameters, const SceneGeometry& scene, MapRegionGraph& graph);
   // The lists of regions [first, first + count), appended to out with each
   // region's firstNeighbour relative to out's start.
-  static void buildRange(const Parameters& parameters, const BVH& scene, const BVH& regionTree,
+  static void buildRange(const Parameters& parameters, const SceneGeometry& scene, const BVH& regionTree,
                          MapRegionGraph& graph, std::uint32_t first, std::uint32_t count,
                          std::vector<std::uint32_t>& out);
 };
 
 // The unblocked two-segment paths from a to b, at most the required count.
-std::uint32_t countVisiblePaths(const BVH& scene, Vec4 a, Vec4 b, std::uint64_t rays, std::uint64_t required,
+std::uint32_t countVisiblePaths(const SceneGeometry& scene, Vec4 a, Vec4 b, std::uint64_t rays, std::uint64_t required,
                                 float segmentLength, float rayOffset, Random& random);
 
 }  // namespace kyxa::math

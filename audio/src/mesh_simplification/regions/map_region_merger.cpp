@@ -14,7 +14,7 @@ void buildRegionTree(const MapRegionGraph& graph, std::vector<BVH::Box>& boxes, 
   tree.buildBoxes(boxes.data(), std::uint32_t(boxes.size()));
 }
 
-void MapRegionMerger::merge(const Parameters& p, const BVH& scene, MapRegionGraph& graph) {
+void MapRegionMerger::merge(const Parameters& p, const SceneGeometry& scene, MapRegionGraph& graph) {
   const float offset = std::max(p.rayOffset, 0.0f), minOverlap = std::clamp(p.minOverlap, 0.0f, 1.0f);
   const float maxDistance = std::max(p.maxCenterDistance, 0.0f);
   std::vector<BVH::Box> treeBoxes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometric/bvh.h"
+#include "mesh_simplification/regions/scene_rays.h"
 #include "mesh_simplification/regions/map_region.h"
 
 namespace kyxa::math {
@@ -16,7 +17,7 @@ class MapRegionMerger {
     bool testVisibility = true;
     bool moveCenters = false;
   };
-  static void merge(const Parameters& parameters, const BVH& scene, MapRegionGraph& graph);
+  static void merge(const Parameters& parameters, const SceneGeometry& scene, MapRegionGraph& graph);
 };
 
 // A box hierarchy over the regions' boxes (closed boxes).

@@ -49,7 +49,7 @@ RegionPlacementSettings placementSettings(const kyxAudioSceneIRParameters& param
   return out;
 }
 
-void placeRegions(const RegionPlacementSettings& settings, const BVH& scene, const float* points,
+void placeRegions(const RegionPlacementSettings& settings, const SceneGeometry& scene, const float* points,
                   std::uint32_t pointCount, MapRegionGraph& graph) {
   std::vector<MapRegionBox> boxes;
   if (points) {

@@ -30,7 +30,7 @@ RegionPlacementSettings placementSettings(const kyxAudioSceneIRParameters& param
 // boxes when points is null, else one degenerate box per point (three floats
 // each); estimation, for generated boxes the merge and clean-up, Morton order,
 // the graph, its pruning and the edge lengths.
-void placeRegions(const RegionPlacementSettings& settings, const BVH& scene, const float* points,
+void placeRegions(const RegionPlacementSettings& settings, const SceneGeometry& scene, const float* points,
                   std::uint32_t pointCount, MapRegionGraph& graph);
 
 }  // namespace kyxa::math
