@@ -89,7 +89,7 @@ TEST(RegionPlacement, TwoRoomsGetRegionsAboveTheirFloorsInMortonOrder) {
   Scene scene(twoRoomsWithDoor());
   const RegionPlacementSettings settings = placementSettings(defaultParameters(), 1.0f, kIdentity, nullptr);
   MapRegionGraph graph;
-  placeRegions(settings, scene.tree(), nullptr, 0, graph);
+  ASSERT_TRUE(placeRegions(settings, scene.tree(), nullptr, 0, graph));
   int inRoom[2] = {0, 0};
   std::vector<Vec4> centres;
   for (const MapRegion& r : graph.regions) {
@@ -123,7 +123,7 @@ TEST(RegionPlacement, RoomsAreLinkedThroughTheDoorOnly) {
   for (bool closed : {false, true}) {
     Scene scene(twoRoomsWithDoor(closed));
     MapRegionGraph graph;
-    placeRegions(settings, scene.tree(), nullptr, 0, graph);
+    ASSERT_TRUE(placeRegions(settings, scene.tree(), nullptr, 0, graph));
     std::uint32_t a = FringeSearch::kNone, b = FringeSearch::kNone, crossing = 0, throughDoor = 0;
     for (std::uint32_t r = 0; r < graph.regions.size(); ++r) {
       const MapRegion& region = graph.regions[r];
@@ -166,7 +166,7 @@ TEST(RegionPlacement, CustomPointsKeepOneRegionEachAroundThePoint) {
   const RegionPlacementSettings settings = placementSettings(defaultParameters(), 1.0f, kIdentity, nullptr);
   const float points[] = {-2, 1.5f, 0, 2, 1.5f, 0, 2.5f, 1.5f, 1};
   MapRegionGraph graph;
-  placeRegions(settings, scene.tree(), points, 3, graph);
+  ASSERT_TRUE(placeRegions(settings, scene.tree(), points, 3, graph));
   ASSERT_EQ(graph.regions.size(), 3u);
   for (const MapRegion& r : graph.regions) {
     EXPECT_FLOAT_EQ(r.centre[1], 1.5f);  // the given point stays the probe

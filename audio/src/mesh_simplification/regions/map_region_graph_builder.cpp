@@ -8,6 +8,7 @@
 #include "mesh_simplification/regions/map_region_estimator.h"
 #include "mesh_simplification/regions/map_region_merger.h"
 #include "mesh_simplification/regions/scene_rays.h"
+#include "mesh_simplification/regions/visible_paths.h"
 
 namespace kyxa::math {
 namespace {

@@ -6,7 +6,6 @@
 #include "geometric/bvh.h"
 #include "mesh_simplification/regions/scene_rays.h"
 #include "mesh_simplification/regions/map_region.h"
-#include "platform/random.h"
 #include "platform/thread_pool.h"
 
 namespace kyxa::math {
@@ -40,9 +39,5 @@ class MapRegionGraphBuilder {
                          MapRegionGraph& graph, std::uint32_t first, std::uint32_t count,
                          std::vector<std::uint32_t>& out);
 };
-
-// The unblocked two-segment paths from a to b, at most the required count.
-std::uint32_t countVisiblePaths(const SceneGeometry& scene, Vec4 a, Vec4 b, std::uint64_t rays, std::uint64_t required,
-                                float segmentLength, float rayOffset, Random& random);
 
 }  // namespace kyxa::math

@@ -49,8 +49,8 @@ RegionPlacementSettings placementSettings(const kyxAudioSceneIRParameters& param
   return out;
 }
 
-void placeRegions(const RegionPlacementSettings& settings, const SceneGeometry& scene, const float* points,
-                  std::uint32_t pointCount, MapRegionGraph& graph) {
+bool placeRegions(const RegionPlacementSettings& settings, const SceneGeometry& scene, const float* points,
+                  std::uint32_t pointCount, MapRegionGraph& graph, const PlacementProgress& progress) {
   std::vector<MapRegionBox> boxes;
   if (points) {
     boxes.resize(pointCount);
@@ -61,16 +61,23 @@ void placeRegions(const RegionPlacementSettings& settings, const SceneGeometry& 
   } else {
     MapRegionGenerator::generate(settings.generator, scene, boxes);
   }
+  if (boxes.empty() || !progress(0.1f)) return false;
   MapRegionEstimator::estimate(settings.estimator, scene, boxes, graph);
+  if (!progress(0.3f)) return false;
   if (!points) {
     MapRegionMerger::merge(settings.merger, scene, graph);
+    if (!progress(0.4f)) return false;
     graph.removeSmallRegions(settings.minVolume, settings.minSide);
     graph.removeEmptyRegions();
+    if (!progress(0.5f)) return false;
   }
   graph.sortByMortonOrder();
   MapRegionGraphBuilder::build(settings.graph, scene, graph);
+  if (!progress(0.7f)) return false;
   graph.pruneEdges(settings.detourRatio);
+  if (!progress(0.8f)) return false;
   graph.computeEdgeLengths();
+  return true;
 }
 
 }  // namespace kyxa::math

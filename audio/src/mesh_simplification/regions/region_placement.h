@@ -26,11 +26,21 @@ struct RegionPlacementSettings {
 RegionPlacementSettings placementSettings(const kyxAudioSceneIRParameters& parameters, float sceneUnitScale,
                                           const float rotation[3][4], ThreadPool* pool);
 
-// Places and links the regions over the scene's triangle hierarchy: generated
-// boxes when points is null, else one degenerate box per point (three floats
-// each); estimation, for generated boxes the merge and clean-up, Morton order,
-// the graph, its pruning and the edge lengths.
-void placeRegions(const RegionPlacementSettings& settings, const SceneGeometry& scene, const float* points,
-                  std::uint32_t pointCount, MapRegionGraph& graph);
+// Told how far the placement got; answering false cancels it.
+struct PlacementProgress {
+  void* user = nullptr;
+  bool (*report)(void* user, float progress) = nullptr;
+  bool operator()(float progress) const { return !report || report(user, progress); }
+};
+
+// Places and links the regions over the scene's geometry: generated boxes when
+// points is null, else one degenerate box per point (three floats each);
+// estimation, for generated boxes the merge and clean-up, Morton order, the graph,
+// its pruning and the edge lengths. Progress is told 0.1 after the candidates,
+// 0.3 after the estimation, for generated boxes 0.4 after the merge and 0.5 after
+// the clean-up, 0.7 after the graph and 0.8 after the pruning. False without a
+// candidate box (nothing told then) or when cancelled.
+bool placeRegions(const RegionPlacementSettings& settings, const SceneGeometry& scene, const float* points,
+                  std::uint32_t pointCount, MapRegionGraph& graph, const PlacementProgress& progress = {});
 
 }  // namespace kyxa::math
