@@ -142,8 +142,8 @@ class GeometricAudioContext final : public AudioContext {
   HRTF& internalHRTF() { return internalHRTF_; }
   Convolution& convolution() { return convolution_; }
   const RateDependentData& rateDependentData() const { return rateData_; }
-  const Random& firstRandom() const { return firstRandom_; }
-  const Random& secondRandom() const { return secondRandom_; }
+  const RandomState& firstRandom() const { return firstRandom_; }
+  const RandomState& secondRandom() const { return secondRandom_; }
   Mutex& geometryLock() { return geometryLock_; }
   Mutex& renderLock() { return renderLock_; }
   Mutex& registryLock() { return registryLock_; }
@@ -206,11 +206,11 @@ class GeometricAudioContext final : public AudioContext {
   HRTF internalHRTF_;
   Convolution convolution_;
   RateDependentData rateData_;
-  Random firstRandom_;
+  RandomState firstRandom_;
   GeometricAudioMeshPreprocessor meshPreprocessor_;
   ThreadPool updatePool_;
   ThreadPool workerPool_;
-  Random secondRandom_;
+  RandomState secondRandom_;
   Condition tracingCondition_;
   Mutex geometryLock_;
   Mutex renderLock_;

@@ -4,8 +4,9 @@
 
 namespace kyxa {
 
-// State of a xoroshiro128+ generator: two 64-bit words.
-struct Random {
+// The two 64-bit state words of one of the context's xoroshiro128+ generators (a
+// separate name from the platform generator, which keeps its words private).
+struct RandomState {
   std::uint64_t first = 0;
   std::uint64_t second = 0;
 

@@ -11,6 +11,7 @@
 #include "geometric/records.h"
 #include "geometric/scene.h"
 #include "geometric/scene_ir.h"
+#include "geometric/scene_ir_edges.h"
 #include "mesh_simplification/regions/region_placement.h"
 #include "platform/frequency_bands.h"
 
@@ -86,12 +87,13 @@ struct Computation {
     const math::PlacementProgress progress{
         const_cast<Computation*>(this),
         [](void* user, float value) { return static_cast<Computation*>(user)->report(kMapping, value); }};
-    const bool placed = math::placeRegions(settings, queries, points, std::uint32_t(count), graph, progress);
-    pool.stop();
-    if (!placed) return false;
+    if (!math::placeRegions(settings, queries, points, std::uint32_t(count), graph, progress)) return false;
     set.points.swap(graph.regions);
     set.links.swap(graph.neighbours);
-    if (!set.rebuildPointHierarchy() || !report(kMapping, 0.85f) || !report(kMapping, 1)) return false;
+    if (!set.rebuildPointHierarchy() || !report(kMapping, 0.85f)) return false;
+    if ((parameters.flags & 8u) && !buildSceneIREdgeGraph(context, *copy, set, threads > 1 ? &pool : nullptr))
+      return false;
+    if (!report(kMapping, 1)) return false;
     set.status = SceneIR::kPlaced;
     return true;
   }

@@ -50,6 +50,13 @@ class SceneIRCompute : public ObjectApi {
   kyxAudioSceneIRParameters parameters{};
 };
 
+std::uint64_t appendBytes(void* user, const void* source, std::uint64_t bytes) {
+  auto* out = static_cast<std::vector<unsigned char>*>(user);
+  const auto* p = static_cast<const unsigned char*>(source);
+  out->insert(out->end(), p, p + bytes);
+  return bytes;
+}
+
 // Records the progress calls and cancels at one of them.
 struct ProgressLog {
   std::vector<std::pair<std::string, float>> calls;
@@ -166,6 +173,23 @@ TEST_F(SceneIRCompute, CancellingWhileMappingLeavesTheSetEmptyAndTheObjectInPlac
   EXPECT_EQ(KYXA(kyxAudio_SceneIRCompute)(set, scene, &parameters), 2000);
   EXPECT_EQ(pointCount(), placed);
   EXPECT_EQ(status(), 1u);
+}
+
+TEST_F(SceneIRCompute, TheEdgeGraphFlagAddsTheSceneDiffractionEdges) {
+  upload(twoRoomsWithDoor());
+  auto written = [&](std::uint32_t flags) {
+    parameters.flags = flags;
+    EXPECT_EQ(KYXA(kyxAudio_SceneIRCompute)(set, scene, &parameters), 0);
+    EXPECT_EQ(status(), 1u);
+    std::vector<unsigned char> bytes;
+    const kyxAudioSerializer out{nullptr, appendBytes, nullptr, &bytes};
+    EXPECT_EQ(KYXA(kyxAudio_SceneIRWriteData)(set, &out), 0);
+    return bytes.size();
+  };
+  const std::size_t plain = written(2 | 4);
+  // The door jambs, the room corners and the walls' ends: well over one edge node
+  // (64 bytes or more) beyond the points.
+  EXPECT_GT(written(2 | 4 | 8), plain + 64 * 4);
 }
 
 }  // namespace
