@@ -91,7 +91,7 @@ struct Computation {
     set.points.swap(graph.regions);
     set.links.swap(graph.neighbours);
     if (!set.rebuildPointHierarchy() || !report(kMapping, 0.85f)) return false;
-    if ((parameters.flags & 8u) && !buildSceneIREdgeGraph(context, *copy, set, threads > 1 ? &pool : nullptr))
+    if ((parameters.flags & 8u) && !buildSceneIREdgeGraph(context, *copy, set, pool))
       return false;
     if (!report(kMapping, 1)) return false;
     set.status = SceneIR::kPlaced;

@@ -13,7 +13,8 @@
 
 namespace kyxa {
 
-bool buildSceneIREdgeGraph(GeometricAudioContext& context, kyxAudioScene_& scene, SceneIR& set, ThreadPool* pool) {
+bool buildSceneIREdgeGraph(GeometricAudioContext& context, kyxAudioScene_& scene, SceneIR& set, ThreadPool& workers) {
+  ThreadPool* pool = workers.getThreadCount() > 1 ? &workers : nullptr;
   const float p = scene.unitScale > 0 ? scene.unitScale : 1.0f, a = 1.0f / p, s = 0.1f * a;
   std::uint32_t vertexCount = 0, triangleCount = 0;
   if (!context.getSceneMesh(&scene, nullptr, &vertexCount, nullptr, &triangleCount)) return false;
@@ -57,20 +58,8 @@ bool buildSceneIREdgeGraph(GeometricAudioContext& context, kyxAudioScene_& scene
                        quads.triangles.size() / 3))
     return false;
 
-  DiffractionGraph graph;
-  graph.lengthStep = s;
-  graph.angleStep = 5.0f;
-  graph.spreadAngle = 60.0f;
-  graph.surfaceOffset = 1e-5f * a;
-  graph.planeTolerance = 0.2f * a;
-  graph.minimumRays = 100;
-  graph.maximumRays = 10000;
-  graph.pointRays = 1000;
-  graph.hitsPerRay = 20;
-  graph.neighbourLimit = 500;
+  DiffractionGraph graph = DiffractionGraph::sceneSettings(p, workers);
   graph.indexOffset = std::uint32_t(set.points.size());  // quads stand for the edges after the points
-  graph.pool = pool;
-  graph.jobCount = pool ? 0 : 1;
   if (!graph.build(tracer.tree, edgeQuery.tree, edges, set.edgeLinks)) return false;
   compactDiffractionEdges(edges, set.edgeNodes);
   DiffractionGraph::PruneSettings prune;

@@ -1,5 +1,7 @@
 #include "mesh_simplification/chains/mesh_ray_structure.h"
 
+#include "mesh_simplification/regions/scene_rays.h"
+
 namespace kyxa::math {
 
 bool MeshRayStructure::build(const EditableMesh& mesh) {
@@ -19,18 +21,8 @@ bool MeshRayStructure::build(const EditableMesh& mesh) {
 }
 
 bool MeshRayStructure::anyHit(Vec4 origin, Vec4 direction, float minimum, float maximum) const {
-  if (!tree.built()) return false;
-  kyxAudioRayData ray{};
-  ray.origin[0] = origin.x;
-  ray.origin[1] = origin.y;
-  ray.origin[2] = origin.z;
-  ray.direction[0] = direction.x;
-  ray.direction[1] = direction.y;
-  ray.direction[2] = direction.z;
-  ray.minimumDistance = minimum;
-  ray.maximumDistance = maximum;
-  ray.hitPrimitive = -1;
-  return tree.anyHit(ray);
+  kyxAudioRayData ray = rayOf(origin, direction, minimum, maximum);
+  return tree.built() && tree.anyHit(ray);
 }
 
 }  // namespace kyxa::math

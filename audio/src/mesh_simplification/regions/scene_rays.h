@@ -42,8 +42,7 @@ struct SceneRayHit {
   float distance;
   Vec4 normal;  // not normalised
 };
-inline bool castNearest(const SceneGeometry& scene, Vec4 origin, Vec4 direction, float minimum, float maximum,
-                        SceneRayHit& hit) {
+inline kyxAudioRayData rayOf(Vec4 origin, Vec4 direction, float minimum, float maximum) {
   kyxAudioRayData ray{};
   const float o[3] = {origin.x, origin.y, origin.z}, d[3] = {direction.x, direction.y, direction.z};
   for (int k = 0; k < 3; ++k) {
@@ -53,21 +52,18 @@ inline bool castNearest(const SceneGeometry& scene, Vec4 origin, Vec4 direction,
   ray.minimumDistance = minimum;
   ray.maximumDistance = maximum;
   ray.hitPrimitive = -1;
+  return ray;
+}
+inline bool castNearest(const SceneGeometry& scene, Vec4 origin, Vec4 direction, float minimum, float maximum,
+                        SceneRayHit& hit) {
+  kyxAudioRayData ray = rayOf(origin, direction, minimum, maximum);
   if (!scene.available() || !scene.closestHit(scene.user, ray)) return false;
   hit.distance = ray.maximumDistance;
   hit.normal = {ray.hitNormal[0], ray.hitNormal[1], ray.hitNormal[2], 0};
   return true;
 }
 inline bool castAny(const SceneGeometry& scene, Vec4 origin, Vec4 direction, float minimum, float maximum) {
-  kyxAudioRayData ray{};
-  const float o[3] = {origin.x, origin.y, origin.z}, d[3] = {direction.x, direction.y, direction.z};
-  for (int k = 0; k < 3; ++k) {
-    ray.origin[k] = o[k];
-    ray.direction[k] = d[k];
-  }
-  ray.minimumDistance = minimum;
-  ray.maximumDistance = maximum;
-  ray.hitPrimitive = -1;
+  kyxAudioRayData ray = rayOf(origin, direction, minimum, maximum);
   return scene.available() && scene.anyHit(scene.user, ray);
 }
 // Whether the segment between two points, shortened by the offset at both ends,
