@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "geometric/diffraction_edges.h"
 #include "mesh_simplification/morton.h"
@@ -201,6 +202,21 @@ TEST(MapRegionEstimator, SameSplitGivesSameRegionsAndAnEmptyListNone) {
     EXPECT_LT(first.regions[i].minimum[2], -0.5f);
     EXPECT_GT(first.regions[i].maximum[2], 0.5f);
   }
+  // Fewer than 20 samples count as 20; jobs of one split give one answer.
+  MapRegionEstimator::Parameters few = p;
+  few.sampleCount = 5;
+  p.sampleCount = 20;
+  MapRegionEstimator::estimate(few, scene.tree(), boxes, first);
+  MapRegionEstimator::estimate(p, scene.tree(), boxes, second);
+  EXPECT_EQ(std::memcmp(first.regions.data(), second.regions.data(), 4 * sizeof(MapRegion)), 0);
+  kyxa::ThreadPool pool("test");
+  pool.setThreadCount(2, false);
+  pool.start();
+  p.threadPool = &pool;
+  MapRegionEstimator::estimate(p, scene.tree(), boxes, first);
+  MapRegionEstimator::estimate(p, scene.tree(), boxes, second);
+  EXPECT_EQ(std::memcmp(first.regions.data(), second.regions.data(), 4 * sizeof(MapRegion)), 0);
+  pool.stop();
   MapRegionEstimator::estimate(p, scene.tree(), {}, first);
   EXPECT_TRUE(first.regions.empty());
 }
