@@ -201,3 +201,39 @@ TEST(ChainFilters, ClustersFarApartEdgesAndSortsChainsAlongTheMortonCurve) {
   EXPECT_EQ(split[0][0], first);  // the one nearer the origin comes first
   EXPECT_EQ(split[1][0], last);
 }
+
+TEST(BoundarySilhouettes, JobsRemoveTheBuriedEdgesOfManyChains) {
+  // Ten boxes on one floor slab: 132 single-edge border chains, 40 of them at a foot.
+  const float floorLo[3] = {-1, -0.005f, -1}, floorHi[3] = {30, 0, 2};
+  TestMesh input = closedBox(floorLo, floorHi, 1);
+  for (int i = 0; i < 10; ++i) {
+    const float lo[3] = {3.0f * float(i), 0, 0}, hi[3] = {3.0f * float(i) + 1, 1, 1};
+    input.append(closedBox(lo, hi, 1));
+  }
+  EditableMesh mesh;
+  buildWelded(mesh, input);
+  const DiffractionChainSettings settings = uploadChainSettings(1, 10, 0.1f, false, nullptr);
+  std::vector<AdjacentPair> pairs;
+  std::vector<PlanarRegion> regions;
+  segmentPlanarRegions(pairs, mesh, settings.regions, regions);
+  MeshRayStructure rays;
+  ASSERT_TRUE(rays.build(mesh));
+  kyxa::ThreadPool pool("test");
+  pool.setThreadCount(2, false);
+  pool.start();
+  std::uint32_t kept[2];
+  for (int parallel = 0; parallel < 2; ++parallel) {
+    EdgeChainList chains;
+    ASSERT_TRUE(buildRegionBorderChains(mesh, 10, regions, chains));
+    ASSERT_EQ(chains.size(), 132u);
+    SilhouetteSettings silhouettes = settings.silhouettes;
+    silhouettes.threadPool = parallel ? &pool : nullptr;
+    silhouettes.threadCount = 2;
+    MeshBoundarySilhouettes::compute(mesh, rays, silhouettes, chains);
+    kept[parallel] = chains.size();
+    for (const EdgeChain& chain : chains) EXPECT_FALSE(chain.empty());
+  }
+  pool.stop();
+  EXPECT_EQ(kept[0], 92u);
+  EXPECT_EQ(kept[1], kept[0]);
+}
