@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "mesh_simplification/regions/icosahedron.h"
 #include "propagation/emission_sampling.h"
-#include "propagation/icosahedron_sampling.h"
 #include "propagation/propagation_snapshot.h"
 #include "propagation/vector_math.h"
 
@@ -23,7 +23,8 @@ void sampleStratified(const PointEntry& entry, std::uint32_t& stratum, Random& r
   }
   const std::uint32_t face = stratum < 20 ? stratum : 0;
   stratum = face + 1;
-  math::sampleIcosahedronDirection(face, random, direction);
+  const math::Vec4 drawn = math::sampleIcosahedronDirection(face, random);
+  direction[0] = drawn.x, direction[1] = drawn.y, direction[2] = drawn.z, direction[3] = 0.0f;
   for (int i = 0; i < 3; ++i) point[i] = entry.localCentre[i] + entry.radius * direction[i];
   point[3] = 0.0f;
 }

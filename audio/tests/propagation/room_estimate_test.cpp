@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/random.h"
-#include "propagation/icosahedron_sampling.h"
+#include "mesh_simplification/regions/icosahedron.h"
 #include "propagation/propagation_fixtures.h"
 #include "propagation/room_estimate.h"
 
@@ -79,8 +79,8 @@ TEST(IcosahedronTest, FacesCoverTheSphere) {
   kyxa::Random random(9);
   float mean[3] = {0, 0, 0};
   for (std::uint32_t i = 0; i < 2000; ++i) {
-    float d[4];
-    kyxa::math::sampleIcosahedronDirection(i, random, d);
+    const kyxa::math::Vec4 v = kyxa::math::sampleIcosahedronDirection(i, random);
+    const float d[3] = {v.x, v.y, v.z};
     EXPECT_NEAR(d[0] * d[0] + d[1] * d[1] + d[2] * d[2], 1.0f, 1e-5f);
     for (int k = 0; k < 3; ++k) mean[k] += d[k] / 2000.0f;
   }

@@ -181,5 +181,64 @@ TestMesh lShapedRoom(float length, float width, float height) {
   mesh.addTriangle(high[0], cornerHigh, high[2]);
   mesh.addTriangle(cornerHigh, high[4], high[3]);
   mesh.addTriangle(cornerHigh, high[5], high[4]);
+TestMesh boxOnFloor() {
+  const float floorLo[3] = {-5, -0.005f, -5}, floorHi[3] = {5, 0, 5};
+  const float boxLo[3] = {-0.5f, 0, -0.5f}, boxHi[3] = {0.5f, 1, 0.5f};
+  TestMesh mesh = closedBox(floorLo, floorHi, 1);
+  mesh.append(closedBox(boxLo, boxHi, 1));
+  return mesh;
+}
+
+TestMesh thinWall(float thickness) {
+  const float lo[3] = {-1, 0, -thickness / 2}, hi[3] = {1, 1, thickness / 2};
+  return closedBox(lo, hi, 1);
+}
+
+TestMesh lShapedRun() {
+  TestMesh mesh;
+  const std::uint32_t steps = 4;
+  for (std::uint32_t k = 0; k <= steps; ++k) {
+    const float x = 0.5f * float(k);
+    mesh.addVertex(x, 0, 0);
+    mesh.addVertex(x, 0, -0.1f);
+  }
+  // The corner square, then the leg along z.
+  const std::uint32_t corner = mesh.addVertex(2.1f, 0, -0.1f);
+  const std::uint32_t cornerTop = mesh.addVertex(2.1f, 0, 0);
+  for (std::uint32_t k = 0; k < steps; ++k) {
+    mesh.addTriangle(2 * k, 2 * k + 2, 2 * k + 1);
+    mesh.addTriangle(2 * k + 1, 2 * k + 2, 2 * k + 3);
+  }
+  mesh.addTriangle(2 * steps + 1, 2 * steps, corner);
+  mesh.addTriangle(corner, 2 * steps, cornerTop);
+  std::uint32_t inner = 2 * steps, outer = cornerTop;
+  for (std::uint32_t k = 1; k <= steps; ++k) {
+    const float z = 0.5f * float(k);
+    const std::uint32_t a = mesh.addVertex(2, 0, z), b = mesh.addVertex(2.1f, 0, z);
+    mesh.addTriangle(inner, a, outer);
+    mesh.addTriangle(outer, a, b);
+    inner = a;
+    outer = b;
+  }
+  return mesh;
+}
+
+TestMesh twoRoomsWithDoor(bool closed) {
+  TestMesh mesh;
+  auto box = [&](float x0, float y0, float z0, float x1, float y1, float z1) {
+    const float lo[3] = {x0, y0, z0}, hi[3] = {x1, y1, z1};
+    mesh.append(closedBox(lo, hi, 1));
+  };
+  box(-4.4f, -0.2f, -2.2f, 4.4f, 0, 2.2f);  // floor
+  box(-4.4f, 3, -2.2f, 4.4f, 3.2f, 2.2f);   // ceiling
+  box(-4.4f, 0, -2.2f, -4.2f, 3, 2.2f);     // outer walls along x
+  box(4.2f, 0, -2.2f, 4.4f, 3, 2.2f);
+  box(-4.2f, 0, -2.2f, 4.2f, 3, -2.0f);     // walls along z
+  box(-4.2f, 0, 2.0f, 4.2f, 3, 2.2f);
+  // The shared wall with its door between z = -0.5 and 0.5 up to y = 2.
+  box(-0.1f, 0, -2.0f, 0.1f, 3, -0.5f);
+  box(-0.1f, 0, 0.5f, 0.1f, 3, 2.0f);
+  box(-0.1f, 2, -0.5f, 0.1f, 3, 0.5f);
+  if (closed) box(-0.1f, 0, -0.5f, 0.1f, 2, 0.5f);
   return mesh;
 }
