@@ -9,6 +9,7 @@
 #include "sdk/asset_loaders/asset_parser_glb.h"
 #include "sdk/asset_loaders/asset_parser_hierarchy.h"
 #include "sdk/asset_loaders/asset_parser_procedural_joints.h"
+#include "sdk/asset_loaders/asset_parser_rt_rig.h"
 
 namespace asset_loader {
 
@@ -25,6 +26,7 @@ ParserList makeParsers(asset::IAssetIdSource& idSource, const asset::TintColor& 
       std::make_shared<AssetParserBehaviorZip>(idSource),
       std::make_shared<AssetParserConstraintSolver>(idSource),
       std::make_shared<AssetParserConstraintSolverZip>(idSource),
+      std::make_shared<AssetParserRtRig>(idSource),
       std::make_shared<AssetParserRtRigZip>(idSource),
   };
 }
