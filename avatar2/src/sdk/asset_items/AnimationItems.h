@@ -11,6 +11,7 @@
 
 namespace animation {
 struct AnimStateMachineDef;
+class Pose;
 struct ProceduralJointDefinitions;
 struct TaggedClip;
 }
@@ -103,9 +104,17 @@ class ProceduralJointsItem : public Item {
  private:
   std::shared_ptr<const animation::ProceduralJointDefinitions> entries_;
 };
+// The additive pose on the runtime-rig skeleton that moves its joints onto an avatar's.
 class ReproportionItem : public Item {
  public:
   using Item::Item;
+  ReproportionItem(std::shared_ptr<animation::Pose> pose, std::uint32_t assetId, std::string_view name)
+      : Item(assetId, name), pose_(std::move(pose)) {}
+  // Empty for an item made without one.
+  const std::shared_ptr<animation::Pose>& pose() const { return pose_; }
+
+ private:
+  std::shared_ptr<animation::Pose> pose_;
 };
 // A parsed animation state machine.
 class AnimStatMachineDefItem : public Item {

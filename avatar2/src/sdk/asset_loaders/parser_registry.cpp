@@ -9,6 +9,7 @@
 #include "sdk/asset_loaders/asset_parser_glb.h"
 #include "sdk/asset_loaders/asset_parser_hierarchy.h"
 #include "sdk/asset_loaders/asset_parser_procedural_joints.h"
+#include "sdk/asset_loaders/asset_parser_rt_rig.h"
 #include "sdk/streaming/asset_parser_skeleton_encoding.h"
 
 namespace asset_loader {
@@ -27,6 +28,7 @@ ParserList makeParsers(asset::IAssetIdSource& idSource, const asset::TintColor& 
       std::make_shared<AssetParserBehaviorZip>(idSource),
       std::make_shared<AssetParserConstraintSolver>(idSource),
       std::make_shared<AssetParserConstraintSolverZip>(idSource),
+      std::make_shared<AssetParserRtRig>(idSource),
       std::make_shared<AssetParserRtRigZip>(idSource),
   };
 }

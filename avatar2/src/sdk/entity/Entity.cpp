@@ -1,7 +1,7 @@
 #include "sdk/entity/Entity.h"
 
 #include "logger/logger.h"
-#include "runtime_rig/RigResolverComponent.h"
+#include "rig_resolver/RigResolverComponent.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/animation/AssetsComponent.h"
 #include "sdk/animation/EndEffectorComponent.h"
@@ -208,7 +208,7 @@ RootRecord Entity::getRootTransform() const {
     record.transform.scale = glm::vec4(root.scale.x, root.scale.y, root.scale.z, 1.0f);
   }
   if (const auto* resolver = getComponent<rig_resolver::RigResolverComponent>())
-    record.skeletonDrawingFlags = resolver->skeletonDrawingFlags();
+    record.skeletonDrawingFlags = resolver->standardSkeletonDrawingFlags();
   return record;
 }
 
