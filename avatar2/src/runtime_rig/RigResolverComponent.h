@@ -22,11 +22,15 @@ class RigResolverComponent : public entity::Component {
   void setUseRuntimeRig(bool use) { useRuntimeRig_ = use; }
   std::uint32_t skeletonDrawingFlags() const { return skeletonDrawingFlags_; }
   void setSkeletonDrawingFlags(std::uint32_t flags) { skeletonDrawingFlags_ = flags; }
+  // Whether the runtime rig is resolved for the entity; no resolver sets it yet.
+  bool rigResolved() const { return rigResolved_; }
+  void setRigResolved(bool resolved) { rigResolved_ = resolved; }
 
  private:
   avatar::runtime_rig::IRtRigFacet* rig_;
   bool useRuntimeRig_;
   std::uint32_t skeletonDrawingFlags_ = 0;
+  bool rigResolved_ = false;
 };
 
 }  // namespace rig_resolver

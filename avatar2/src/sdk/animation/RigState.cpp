@@ -1,17 +1,24 @@
 #include "sdk/animation/RigState.h"
 
 #include "runtime_rig/RigResolverComponent.h"
+#include "sdk/animation/EntityInput.h"
 #include "sdk/entity/Entity.h"
 
 namespace animation {
 
-// The rig resolver holds no rig object that could report itself ready, so no rig is
-// resolved yet.
-bool hasResolvedRig(const avatar::Entity&) { return false; }
+bool hasResolvedRig(const avatar::Entity& entity) {
+  const auto* resolver = entity.getComponent<rig_resolver::RigResolverComponent>();
+  return resolver != nullptr && resolver->useRuntimeRig() && resolver->rigResolved();
+}
 
 bool isAwaitingRigResolution(const avatar::Entity& entity) {
   const auto* resolver = entity.getComponent<rig_resolver::RigResolverComponent>();
   return resolver != nullptr && resolver->useRuntimeRig() && !hasResolvedRig(entity);
+}
+
+void refreshRuntimeRigFlag(const avatar::Entity* entity, bool& flag) {
+  if (!isEntityAlive(entity) || entity->getComponent<rig_resolver::RigResolverComponent>() == nullptr) return;
+  flag = hasResolvedRig(*entity);
 }
 
 }  // namespace animation

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "math/transform.h"
 #include "sdk/entity/Component.h"
 
@@ -15,6 +17,11 @@ class Component : public entity::Component {
   // Where the avatar's eyes are, in world space, as the animation update last found it.
   void setCenterEyeTransform(const math::Transform& transform) { centerEye_ = transform; }
   const math::Transform& centerEyeTransform() const { return centerEye_; }
+  // The eyelids' closure, 0 open to 1 closed; open until the blink model runs.
+  float blinkValue() const { return 0.0f; }
+  // The eye angles in degrees: left yaw, left pitch, right yaw, right pitch; straight
+  // ahead until the gaze model runs.
+  std::array<float, 4> eyeAngles() const { return {}; }
 
  private:
   IBehavior& behavior_;
