@@ -69,6 +69,18 @@ VisemeDefaults configureVisemeDefaults() {
   return defaults;
 }
 
+std::array<float, 6> gazeClipWeights(const std::array<float, 4>& eyeAngles, float upLimit, float downLimit,
+                                     float horizontalLimit) {
+  const float pitch = (eyeAngles[1] + eyeAngles[3]) * 0.5f;
+  const auto byLimit = [](float angle, float limit) { return limit == 0.0f ? 1.0f : clamp01(angle / limit); };
+  return {byLimit(pitch, upLimit),
+          byLimit(pitch, downLimit),
+          byLimit(eyeAngles[0], horizontalLimit),
+          byLimit(-eyeAngles[0], horizontalLimit),
+          byLimit(eyeAngles[2], horizontalLimit),
+          byLimit(-eyeAngles[2], horizontalLimit)};
+}
+
 FaceLayer::FaceLayer(const avatar::Entity* entity, std::int32_t order, std::shared_ptr<MoodLayer> mood,
                      std::vector<NamedClipRef> blinkClips, FaceLayerSettings settings, const VisemeDefaults* visemes)
     : CompositeLayer(order, 1),
@@ -123,14 +135,8 @@ FaceLayer::~FaceLayer() = default;
 void FaceLayer::driveGazeFromLegacyAngles() {
   const auto* legacy = entity_->getComponent<avatar::behavior_legacy::Component>();
   const std::array<float, 4> angles = legacy != nullptr ? legacy->eyeAngles() : std::array<float, 4>{};
-  const float leftYaw = angles[0];
-  const float rightYaw = angles[2];
-  const float pitch = (angles[1] + angles[3]) * 0.5f;
-  const float horizontal[4] = {leftYaw, -leftYaw, rightYaw, -rightYaw};
-  gazeClips_[0]->setWeight(upLimit_ == 0.0f ? 1.0f : clamp01(pitch / upLimit_));
-  gazeClips_[1]->setWeight(downLimit_ == 0.0f ? 1.0f : clamp01(pitch / downLimit_));
-  for (std::size_t i = 0; i < 4; ++i)
-    gazeClips_[2 + i]->setWeight(horizontalLimit_ == 0.0f ? 1.0f : clamp01(horizontal[i] / horizontalLimit_));
+  const std::array<float, 6> weights = gazeClipWeights(angles, upLimit_, downLimit_, horizontalLimit_);
+  for (std::size_t i = 0; i < weights.size(); ++i) gazeClips_[i]->setWeight(weights[i]);
 }
 
 void FaceLayer::doStep(float dt) {

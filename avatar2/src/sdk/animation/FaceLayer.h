@@ -49,6 +49,12 @@ void configureEyeDirectionDefaults(FaceLayerSettings& settings);
 // Exactly two blink clips, the closed eyelids and brows; each emptied, then named.
 void configureBlinkDefaults(std::vector<NamedClipRef>& clips);
 
+// The weights of the six gaze clips (settings order) from the legacy eye angles in
+// degrees (left yaw, left pitch, right yaw, right pitch; positive left and up) and the
+// limits: each clip reaches 1 at its limit, and a limit of 0 gives 1.
+std::array<float, 6> gazeClipWeights(const std::array<float, 4>& eyeAngles, float upLimit, float downLimit,
+                                     float horizontalLimit);
+
 // An avatar's face: its mood, blinks, gaze clips, lip sync and the host's face and eye
 // poses as child layers, whose weights it switches each step from what the entity's
 // tracking provides; with the runtime rig on it writes only the face joints and channels.

@@ -30,6 +30,16 @@ class GazeFixerLayer final : public MixerLayer {
     std::array<std::int32_t, 5> channels{-1, -1, -1, -1, -1};
   };
 
+  // How the lid and brow channels attenuate the fix-up clips, by channel value.
+  static constexpr Curve10 kEyesClosedCurve = {0.0f,   0.11f,  0.22f,  0.342f, 0.496f, 0.65f,
+                                               0.804f, 0.958f, 1.0f,   1.0f,   1.0f};
+  static constexpr Curve10 kInnerBrowCurve = {0.0f, 0.0f, 0.0f, 0.112499f, 0.449999f, 0.787499f,
+                                              0.9f, 0.9f, 0.9f, 0.9f,      0.9f};
+  static constexpr Curve10 kUpperLidCurve = {0.0f,     0.141667f, 0.2625f,  0.3625f, 0.43125f, 0.5f,
+                                             0.56875f, 0.6375f,   0.70625f, 0.775f,  0.84375f};
+  static constexpr Curve10 kOtherUpperLidCurve = {0.0f,      0.04375f,  0.080208f, 0.109375f, 0.120312f, 0.13125f,
+                                                  0.142188f, 0.153126f, 0.164064f, 0.175002f, 0.18594f};
+
   GazeFixerLayer(const avatar::Entity* entity, std::int32_t order);
   ~GazeFixerLayer() override;
 
