@@ -21,6 +21,8 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/RetargetLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SkeletalConstraintSolverLayer.cpp)
 list(APPEND avatar2_sources
+  ${CMAKE_CURRENT_LIST_DIR}/AnimationAssetExports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnimationExportChecks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BlinkLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EntityInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EyePoseProviderLayer.cpp

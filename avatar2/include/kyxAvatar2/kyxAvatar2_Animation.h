@@ -1,0 +1,107 @@
+#ifndef KYXAVATAR2_ANIMATION_H
+#define KYXAVATAR2_ANIMATION_H
+
+/* Animation assets the host holds in memory: skeleton hierarchies, clips and animation
+ * state-machine definitions, loaded, read back, sampled and unloaded by asset id; named
+ * masks; and the hierarchy an entity animates with. Main thread only, between updates.
+ *
+ * Every pointer inside a record filled here points into runtime storage: it stays valid
+ * while the asset stays loaded, and the host neither frees nor writes through it. */
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#include "kyxAvatar2_Asset.h"
+#include "kyxAvatar2_Entity.h"
+#include "kyxAvatar2_Export.h"
+#include "kyxAvatar2_Types.h"
+#include "kyxAvatar2_Values.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct kyxAvatar2AnimationClipData {
+  const void* data;
+  uint32_t size;
+} kyxAvatar2AnimationClipData;
+
+/* A non-empty name renames the clip; versioned reads the ".anm" clip format. */
+typedef struct kyxAvatar2AnimationClipLoadOptions {
+  const char* name;
+  bool versioned;
+} kyxAvatar2AnimationClipLoadOptions;
+
+typedef struct kyxAvatar2AnimationHierarchyAsset {
+  uint32_t assetId;
+  const char* name;
+  uint16_t version;
+  int32_t jointCount;
+  const kyxAvatar2Transform* restTransforms;
+  const int32_t* parents; /* -1 for a root */
+  const char* const* jointNames;
+  int32_t floatCount;
+  const char* const* floatNames;
+} kyxAvatar2AnimationHierarchyAsset;
+
+/* The duration is (frameCount - 1) x frameTime seconds. */
+typedef struct kyxAvatar2AnimationClipAsset {
+  uint32_t assetId;
+  const char* name;
+  const char* hierarchyName;
+  uint16_t hierarchyVersion;
+  int32_t jointCount;
+  int32_t floatCount;
+  int32_t frameCount;
+  float frameTime;
+  uint8_t looping;
+  uint8_t additive;
+} kyxAvatar2AnimationClipAsset;
+
+/* Phase 0 is the first frame, 1 the last. Each buffer, when not null, receives up to
+ * its capacity of the clip's joints or floats; a capacity of 0 or less takes none. */
+typedef struct kyxAvatar2AnimationSample {
+  float phase;
+  int32_t jointCapacity;
+  kyxAvatar2Transform* joints;
+  int32_t floatCapacity;
+  float* floats;
+} kyxAvatar2AnimationSample;
+
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_LoadAnimHierarchy(const void* data, uint32_t size,
+                                                                 kyxAvatar2ResourceId* outAssetId);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_UnloadAnimHierarchy(kyxAvatar2ResourceId assetId);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetAnimHierarchy(
+    kyxAvatar2ResourceId assetId, kyxAvatar2AnimationHierarchyAsset* outHierarchyAsset);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_LoadAnimClip(const void* data, uint32_t size,
+                                                            kyxAvatar2ResourceId* outAssetId);
+/* Options may be null: the unversioned format, the clip's own name. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_LoadAnimClipWithOptions(
+    const kyxAvatar2AnimationClipData* clipData, const kyxAvatar2AnimationClipLoadOptions* options,
+    kyxAvatar2ResourceId* outAssetId);
+/* Either unload removes an asset of any kind. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_UnloadAnimClip(kyxAvatar2ResourceId assetId);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetAnimClip(kyxAvatar2ResourceId assetId,
+                                                           kyxAvatar2AnimationClipAsset* outClipAsset);
+/* Samples a loaded clip without client-space conversion; a phase outside [0, 1] leaves
+ * identity transforms and zeros. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_SampleAnimationClip(kyxAvatar2ResourceId assetId,
+                                                                       kyxAvatar2AnimationSample* sample);
+/* The zero-terminated JSON text of one animation state machine. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_LoadAnimStateMachineDefinitionFromJson(
+    const char* json, kyxAvatar2ResourceId* outAssetId);
+/* The hierarchy asset of the entity's animation; 0 when it has none. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_GetHierarchyId(kyxAvatar2EntityId entity,
+                                                                  kyxAvatar2ResourceId* outHierarchyId);
+/* Registers a mask by name over the named joints and float channels; the hierarchy
+ * asset must be loaded. The id answered is unique and names nothing the API reads. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateMask(kyxAvatar2ResourceId hierarchyAssetId,
+                                                              const char* name, const char* const* includedJoints,
+                                                              int32_t jointCount, const char* const* includedFloats,
+                                                              int32_t floatCount, kyxAvatar2ResourceId* outAssetId);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
