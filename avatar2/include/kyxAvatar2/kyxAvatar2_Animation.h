@@ -3,7 +3,8 @@
 
 /* Animation assets the host holds in memory: skeleton hierarchies, clips and animation
  * state-machine definitions, loaded, read back, sampled and unloaded by asset id; named
- * masks; and the hierarchy an entity animates with. Main thread only, between updates.
+ * masks; the hierarchy an entity animates with; and the host's own layers on an entity's
+ * layer stack. Main thread only, between updates.
  *
  * Every pointer inside a record filled here points into runtime storage: it stays valid
  * while the asset stays loaded, and the host neither frees nor writes through it. */
@@ -99,6 +100,61 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateMask(kyxAvatar2Resourc
                                                               const char* name, const char* const* includedJoints,
                                                               int32_t jointCount, const char* const* includedFloats,
                                                               int32_t floatCount, kyxAvatar2ResourceId* outAssetId);
+
+/* A layer the host made on an entity's layer stack: an opaque value, never 0. A handle
+ * stays valid, and its layer alive, until kyxAvatar2Animation_DestroyLayer, even when
+ * the entity goes first; a destroyed layer's handle answers NotFound from then on. */
+typedef uint64_t kyxAvatar2AnimationLayerHandle;
+
+/* Moods 0 to 8: neutral, like, very like, happy, confused, very confused, dislike, very
+ * dislike, unhappy. Setting one sends the entity "setMood" with its expression name. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_SetMood(kyxAvatar2EntityId entity, int32_t mood);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_GetMood(kyxAvatar2EntityId entity, int32_t* currentMood);
+
+/* Layers of every kind. A new layer weighs 0 until set; NaN sets 0. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_SetLayerWeight(kyxAvatar2AnimationLayerHandle layer,
+                                                                  float weight);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_DestroyLayer(kyxAvatar2AnimationLayerHandle layer);
+
+/* Ids of state-machine parameter, state and transition names, one id space; a null or
+ * empty name gives 0. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_GetParameterId(const char* name, uint64_t* outId);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_GetStateId(const char* name, uint64_t* outId);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_GetTransitionId(const char* name, uint64_t* outId);
+
+/* A state-machine layer over a loaded definition; blend mode 0 blends, 1 adds. Layers
+ * evaluate by order, lowest first, and in creation order within one order. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateStateLayer(kyxAvatar2EntityId entity,
+                                                                    kyxAvatar2ResourceId definitionAssetId,
+                                                                    int32_t order, int32_t blendMode,
+                                                                    kyxAvatar2AnimationLayerHandle* outLayer);
+/* Parameters, transitions and fades act when the layer next steps; the arrays hold count
+ * entries. A null name sets the empty text. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerSetFloatParameter(kyxAvatar2AnimationLayerHandle layer,
+                                                                               uint64_t id, float value);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerSetFloatParameters(
+    kyxAvatar2AnimationLayerHandle layer, int32_t count, const uint64_t* ids, const float* values);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerSetNameParameter(kyxAvatar2AnimationLayerHandle layer,
+                                                                              uint64_t id, const char* name);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerSetNameParameters(
+    kyxAvatar2AnimationLayerHandle layer, int32_t count, const uint64_t* ids, const char* const* names);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerRequestTransition(kyxAvatar2AnimationLayerHandle layer,
+                                                                               uint64_t transitionId);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerRequestFadeToState(
+    kyxAvatar2AnimationLayerHandle layer, uint64_t stateId, float fadeSeconds);
+
+/* A layer playing one clip, found by name among the entity's clips or by the asset id
+ * of a loaded clip. Setting a clip resets the phase to 0 and the rate to 1. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerCreate(kyxAvatar2EntityId entity, int32_t order,
+                                                                   kyxAvatar2AnimationLayerHandle* outLayer);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerSetClipByName(kyxAvatar2AnimationLayerHandle layer,
+                                                                          const char* animName);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerSetClipById(kyxAvatar2AnimationLayerHandle layer,
+                                                                        kyxAvatar2ResourceId clipAssetId);
+/* The rate multiplies the clip's own speed; the phase runs from 0 to 1. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerSetRate(kyxAvatar2AnimationLayerHandle layer, float rate);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerSetPhase(kyxAvatar2AnimationLayerHandle layer,
+                                                                     float phase);
 
 #ifdef __cplusplus
 }

@@ -7,7 +7,6 @@
 #include "api/entry_frame.h"
 #include "core/avatar_id_provider.h"
 #include "kyxAvatar2/kyxAvatar2_Animation.h"
-#include "profiling/source_log.h"
 #include "sdk/animation/AnimationExportChecks.h"
 #include "sdk/animation/ApiLookups.h"
 #include "sdk/animation/UpdateComponent.h"
@@ -17,43 +16,12 @@
 #include "sdk/entity/entity_api.h"
 #include "sdk/render/render_math.h"
 
-using animation::api::kAnimationSource;
+using animation::api::findClipItem;
+using animation::api::findItem;
+using animation::api::invalidAssetId;
 using animation::api::require;
 
 namespace {
-
-constexpr std::uint32_t idOf(kyxAvatar2ResourceId id) { return static_cast<std::uint32_t>(id); }
-
-kyxAvatar2Result invalidAssetId() {
-  KYX_LOG_AS(logger::Level::Error, kAnimationSource, "Attempting to find asset with invalid asset id");
-  return kyxAvatar2Result_BadParameter;
-}
-
-// The loaded item of that id and kind: BadParameter for id 0, the lookup's error for
-// an unknown id, NotFound for another kind.
-template <class ItemType>
-kyxAvatar2Result findItem(kyxAvatar2ResourceId assetId, std::shared_ptr<const ItemType>& found) {
-  if (assetId == kyxAvatar2ResourceId_Invalid) return invalidAssetId();
-  std::shared_ptr<asset::Item> item;
-  if (const kyxAvatar2Result result = animation::getAnimationService().getAsset(idOf(assetId), item);
-      result != kyxAvatar2Result_Success)
-    return result;
-  found = std::dynamic_pointer_cast<const ItemType>(item);
-  return found ? kyxAvatar2Result_Success : kyxAvatar2Result_NotFound;
-}
-
-// Legacy clips first, then runtime-rig clips: both hold the same clip and record.
-kyxAvatar2Result findClipItem(kyxAvatar2ResourceId assetId, std::shared_ptr<const asset::AnimationClipItemBase>& found) {
-  std::shared_ptr<const asset::ModelAnimationClip> legacy;
-  if (assetId != kyxAvatar2ResourceId_Invalid && findItem(assetId, legacy) == kyxAvatar2Result_Success) {
-    found = legacy;
-    return kyxAvatar2Result_Success;
-  }
-  std::shared_ptr<const asset::ModelAnimationRtRigClip> rtRig;
-  const kyxAvatar2Result result = findItem(assetId, rtRig);
-  found = rtRig;
-  return result;
-}
 
 void copyHierarchyRecord(const animation::HierarchyAssetRecord& from, kyxAvatar2AnimationHierarchyAsset& to) {
   to.assetId = from.assetId;
@@ -120,7 +88,7 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_LoadAnimHierarchy(const void* da
 
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_UnloadAnimHierarchy(kyxAvatar2ResourceId assetId) {
   return avatarSystem::runEntry("kyxAvatar2Asset_UnloadAnimHierarchy", avatarSystem::Frame::Full, [&] {
-    return animation::getAnimationService().unloadAsset(idOf(assetId));
+    return animation::getAnimationService().unloadAsset(animation::api::idOf(assetId));
   });
 }
 
@@ -164,7 +132,7 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_LoadAnimClipWithOptions(
 
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_UnloadAnimClip(kyxAvatar2ResourceId assetId) {
   return avatarSystem::runEntry("kyxAvatar2Asset_UnloadAnimClip", avatarSystem::Frame::Full, [&] {
-    return animation::getAnimationService().unloadAsset(idOf(assetId));
+    return animation::getAnimationService().unloadAsset(animation::api::idOf(assetId));
   });
 }
 
@@ -238,7 +206,7 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateMask(kyxAvatar2Resourc
     if (!name) return require(kName, "name");
     if (jointCount > 0 && !includedJoints) return require(kName, "includedJoints");
     if (floatCount > 0 && !includedFloats) return require(kName, "includedFloats");
-    if (animation::getHierarchyForAssetId(idOf(hierarchyAssetId)) == nullptr) return kyxAvatar2Result_NotFound;
+    if (animation::getHierarchyForAssetId(animation::api::idOf(hierarchyAssetId)) == nullptr) return kyxAvatar2Result_NotFound;
     animation::getAnimationService().registerMask(name, includedJoints, jointCount, includedFloats, floatCount);
     *outAssetId = static_cast<kyxAvatar2ResourceId>(
         avatarSystem::getContext()->getFacet<avatar::id::IAvatarIdProviding>().nextId());
