@@ -156,6 +156,33 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerSetRate(kyxAvatar2A
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerSetPhase(kyxAvatar2AnimationLayerHandle layer,
                                                                      float phase);
 
+/* The lip-sync filter: only the strongest viseme keeps a target (1 above snapThreshold,
+ * else its own weight), and each output follows its target with a spring at attackRate
+ * while rising and releaseRate while falling (per second). */
+typedef struct kyxAvatar2VisemeLayerParams {
+  int32_t order;
+  float snapThreshold;
+  float attackRate;
+  float releaseRate;
+} kyxAvatar2VisemeLayerParams;
+
+/* A layer turning the entity's lip-sync visemes into mouth animation: name i is the clip
+ * of viseme i; up to 15 names are used, a null name leaves its viseme without a clip. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateVisemeLayer(kyxAvatar2EntityId entity,
+                                                                     const kyxAvatar2VisemeLayerParams* params,
+                                                                     int32_t visemeCount,
+                                                                     const char* const* visemeNames,
+                                                                     kyxAvatar2AnimationLayerHandle* outLayer);
+/* A three-point IK layer: head and spine, left arm, right arm bend toward the entity's
+ * tracked head and hands; its joints are found by their built-in names. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateIkLayer(kyxAvatar2EntityId entity, int32_t order,
+                                                                 kyxAvatar2AnimationLayerHandle* outLayer);
+/* Target 0 head and spine, 1 left arm, 2 right arm: its weight moves to weight over
+ * blendSeconds (0 sets it at once). */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_IkLayerSetTargetWeight(kyxAvatar2AnimationLayerHandle layer,
+                                                                          int32_t target, float weight,
+                                                                          float blendSeconds);
+
 #ifdef __cplusplus
 }
 #endif

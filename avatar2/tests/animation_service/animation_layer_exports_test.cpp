@@ -16,6 +16,10 @@
 #include "sdk/asset_items/AssetIdSource.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "state_machine_fixtures.h"
+#include "ik_test_rig.h"
+#include "sdk/animation/AvatarVisemeLayer.h"
+#include "sdk/animation/Composite3PointIkLayer.h"
+#include "sdk/animation/HostLayerHandles.h"
 #include "test_rigs.h"
 #include "tracked_entities.h"
 
@@ -65,6 +69,62 @@ class AnimationLayerExportsTest : public animation_test::TrackedEntitiesTest {
   asset::AssetIdCounter ids_;
   std::shared_ptr<animation::Hierarchy> rig_ = animation_test::smallRig();
 };
+
+TEST_F(AnimationLayerExportsTest, VisemeLayersTakeUpToFifteenNamedClips) {
+  avatar::Entity& entity = animatedEntity();
+  const kyxAvatar2VisemeLayerParams params{30, 0.8f, 40.0f, 30.0f};
+  std::vector<const char*> names(20, "viseme_missing");
+  names[0] = "wave";
+  names[1] = nullptr;
+  LogCapture log;
+  kyxAvatar2AnimationLayerHandle layer = 0;
+  ASSERT_EQ(kyxAvatar2Animation_CreateVisemeLayer(entity.id(), &params, 20, names.data(), &layer),
+            kyxAvatar2Result_Success);
+  const auto warnings = log.texts(logger::Level::Warn);
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Animation::Viseme animation not found: 'viseme_missing'"), 13)
+      << "the names past the fifteenth are not read";
+  auto* visemes = animation::api::findHostLayer<animation::AvatarVisemeLayer>(layer);
+  ASSERT_NE(visemes, nullptr);
+  EXPECT_EQ(visemes->order(), 30);
+  EXPECT_EQ(kyxAvatar2Animation_SetLayerWeight(layer, 1.0f), kyxAvatar2Result_Success);
+  EXPECT_EQ(visemes->weight(), 1.0f);
+
+  EXPECT_EQ(kyxAvatar2Animation_CreateVisemeLayer(entity.id(), &params, 0, nullptr, &layer), kyxAvatar2Result_Success);
+  EXPECT_EQ(kyxAvatar2Animation_CreateVisemeLayer(entity.id(), &params, 2, nullptr, &layer),
+            kyxAvatar2Result_BadParameter);
+  EXPECT_TRUE(logged(log, "Animation::Bad parameter in kyxAvatar2Animation_CreateVisemeLayer. Required visemeNames"));
+  EXPECT_EQ(kyxAvatar2Animation_CreateVisemeLayer(entity.id(), nullptr, 0, nullptr, &layer),
+            kyxAvatar2Result_BadParameter);
+  EXPECT_EQ(kyxAvatar2Animation_CreateVisemeLayer(4321, &params, 0, nullptr, &layer), kyxAvatar2Result_InvalidEntity);
+}
+
+TEST_F(AnimationLayerExportsTest, IkLayersNeedEveryIkJoint) {
+  avatar::Entity& small = animatedEntity();
+  LogCapture log;
+  kyxAvatar2AnimationLayerHandle layer = 5;
+  EXPECT_EQ(kyxAvatar2Animation_CreateIkLayer(small.id(), 0, &layer), kyxAvatar2Result_BadParameter);
+  EXPECT_TRUE(logged(log, "Animation::Invalid config for animation"));
+  EXPECT_EQ(layer, 0u);
+  EXPECT_EQ(kyxAvatar2Animation_CreateIkLayer(small.id(), 0, nullptr), kyxAvatar2Result_BadParameter);
+
+  rig_ = animation_test::ikRig();
+  avatar::Entity& humanoid = animatedEntity();
+  ASSERT_EQ(kyxAvatar2Animation_CreateIkLayer(humanoid.id(), 600, &layer), kyxAvatar2Result_Success);
+  auto* ik = animation::api::findHostLayer<animation_internal::Composite3PointIkLayer>(layer);
+  ASSERT_NE(ik, nullptr);
+  EXPECT_EQ(kyxAvatar2Animation_IkLayerSetTargetWeight(layer, 1, 0.0f, 0.0f), kyxAvatar2Result_Success);
+  ik->step(0.016f);
+  EXPECT_EQ(ik->children()[1]->weight(), 0.0f) << "a blend time of 0 sets the weight at once";
+
+  for (int32_t bad : {3, -1}) {
+    EXPECT_EQ(kyxAvatar2Animation_IkLayerSetTargetWeight(0, bad, 1.0f, 0.0f), kyxAvatar2Result_BadParameter);
+    EXPECT_TRUE(logged(log, "Animation::" + std::to_string(bad) + " is not a valid target"));
+  }
+  EXPECT_EQ(kyxAvatar2Animation_IkLayerSetTargetWeight(0, 0, 1.0f, 0.0f), kyxAvatar2Result_BadParameter);
+  kyxAvatar2AnimationLayerHandle clip = 0;
+  ASSERT_EQ(kyxAvatar2Animation_ClipLayerCreate(humanoid.id(), 0, &clip), kyxAvatar2Result_Success);
+  EXPECT_EQ(kyxAvatar2Animation_IkLayerSetTargetWeight(clip, 0, 1.0f, 0.0f), kyxAvatar2Result_NotFound);
+}
 
 TEST_F(AnimationLayerExportsTest, ClipLayersPlayByNameAndById) {
   avatar::Entity& entity = animatedEntity();

@@ -2,6 +2,9 @@
 
 #include "profiling/source_log.h"
 #include "sdk/animation/ApiLookups.h"
+#include "sdk/animation/HostLayerHandles.h"
+#include "sdk/animation/UpdateComponent.h"
+#include "sdk/entity/Entity.h"
 #include "sdk/animation/animation.h"
 
 namespace animation::api {
@@ -31,6 +34,12 @@ kyxAvatar2Result findClipItem(kyxAvatar2ResourceId assetId, std::shared_ptr<cons
   const kyxAvatar2Result result = findItem(assetId, rtRig);
   found = rtRig;
   return result;
+}
+
+LayerStack* layerMixerOf(kyxAvatar2EntityId id) {
+  const avatar::Entity* entity = avatar::Entity::find(id);
+  const auto* update = entity != nullptr ? entity->getComponent<UpdateComponent>() : nullptr;
+  return update != nullptr ? update->layerStack() : nullptr;
 }
 
 }  // namespace animation::api

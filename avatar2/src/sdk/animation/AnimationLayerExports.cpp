@@ -16,12 +16,15 @@
 #include "sdk/animation/AnimationExportChecks.h"
 #include "sdk/animation/ApiLookups.h"
 #include "sdk/animation/ClientLayers.h"
+#include "sdk/animation/HostLayerHandles.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/animation/animation.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/entity_api.h"
 
+using animation::api::attachToMixer;
 using animation::api::kAnimationSource;
+using animation::api::layerMixerOf;
 using animation::api::require;
 using animation_internal::ClientClipLayer;
 using animation_internal::ClientStateLayer;
@@ -29,34 +32,10 @@ using animation_internal::ExternalRef;
 
 namespace {
 
-// The layer of a registered handle of that kind; null for an unknown handle, another
-// kind or an empty reference.
-template <class Layer>
-Layer* findLayer(kyxAvatar2AnimationLayerHandle handle) {
-  auto* reference = dynamic_cast<ExternalRef<Layer>*>(animation::getAnimationLayerRegistry().findLayer(handle));
-  if (reference == nullptr) return nullptr;
-  if constexpr (std::is_same_v<Layer, animation::MixerLayer>) return reference->mixerLayer.get();
-  else return reference->layer.get();
-}
-
 template <class Layer, class Work>
 kyxAvatar2Result withLayer(kyxAvatar2AnimationLayerHandle handle, Work&& work) {
-  Layer* layer = findLayer<Layer>(handle);
+  Layer* layer = animation::api::findHostLayer<Layer>(handle);
   return layer != nullptr ? std::forward<Work>(work)(*layer) : kyxAvatar2Result_NotFound;
-}
-
-animation::LayerStack* layerMixerOf(kyxAvatar2EntityId id) {
-  const avatar::Entity* entity = avatar::Entity::find(id);
-  const auto* update = entity != nullptr ? entity->getComponent<animation::UpdateComponent>() : nullptr;
-  return update != nullptr ? update->layerStack() : nullptr;
-}
-
-// Adds the layer to the stack, registers a reference of its kind and answers its handle.
-template <class Layer>
-kyxAvatar2AnimationLayerHandle attach(animation::LayerStack& stack, const std::shared_ptr<Layer>& layer) {
-  stack.addLayer(layer);
-  return animation::getAnimationLayerRegistry().addLayer(
-      std::make_shared<ExternalRef<Layer>>(*avatarSystem::getContext(), layer));
 }
 
 kyxAvatar2Result getId(const char* name, uint64_t* outId) {
@@ -168,7 +147,7 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateStateLayer(kyxAvatar2E
     }
     auto context = std::make_shared<animation::AnimTreeContext>(mixer->getAssetResolver());
     auto layer = std::make_shared<ClientStateLayer>(order, blendMode == 0 ? 1 : 0, item->definition(), context);
-    *outLayer = attach(*mixer, layer);
+    *outLayer = attachToMixer(*mixer, layer);
     return kyxAvatar2Result_Success;
   });
 }
@@ -247,7 +226,7 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerCreate(kyxAvatar2En
       KYX_LOG_AS(logger::Level::Error, kAnimationSource, "Cannot get mixer to create clip");
       return kyxAvatar2Result_BadParameter;
     }
-    *outLayer = attach(*mixer, std::make_shared<ClientClipLayer>(order, mixer->getAssetResolver()));
+    *outLayer = attachToMixer(*mixer, std::make_shared<ClientClipLayer>(order, mixer->getAssetResolver()));
     return kyxAvatar2Result_Success;
   });
 }

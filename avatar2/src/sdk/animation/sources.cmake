@@ -23,6 +23,7 @@ list(APPEND avatar2_sources
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/AnimationAssetExports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnimationExportChecks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VisemeAndIkLayerExports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnimationLayerExports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BlinkLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Composite3PointIkLayer.cpp
