@@ -14,7 +14,6 @@
 #include "ik_test_rig.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
-#include "../tests/support/initialize_info.h"
 #include "core/system_state.h"
 #include "running_system.h"
 #include "sdk/animation/Composite3PointIkLayer.h"
@@ -49,51 +48,31 @@ std::shared_ptr<animation::FaceLayer> faceLayerOf(const animation::UpdateCompone
 }
 
 void BM_FaceLayerWithTrackedFaceAndEyes(benchmark::State& state) {
-  kyxAvatar2InitializeInfo info = test_support::initializeInfo(8, {0, 0, -1}, "bench");
-  info.assetArchiveFolder = KYX_ASSET_FOLDER;
-  if (kyxAvatar2_Initialize(&info) != kyxAvatar2Result_Success) {
-    state.SkipWithError("start-up failed");
-    return;
-  }
-  kyxAvatar2EntityCreateInfo create{};
-  create.features = kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_LegacyFaceBehaviors |
-                    kyxAvatar2EntityFeature_DefaultAnimationPackages;
-  kyxAvatar2EntityId id = 0;
-  kyxAvatar2Entity_Create(&create, &id);
-  animation::UpdateComponent* update = nullptr;
-  for (int frame = 0; frame < 300 && !(update != nullptr && update->getMoodLayer()); ++frame) {
-    while (kyxAvatar2_RunTask() == kyxAvatar2Result_Success) {
-    }
-    kyxAvatar2_Update(1.0f / 90.0f);
-    avatar::Entity* entity = avatar::Entity::find(id);
-    update = entity != nullptr ? entity->getComponent<animation::UpdateComponent>() : nullptr;
-  }
-  const std::shared_ptr<animation::FaceLayer> face = update != nullptr ? faceLayerOf(*update) : nullptr;
+  const bench_support::DefaultAvatar avatar(KYX_ASSET_FOLDER);
+  const std::shared_ptr<animation::FaceLayer> face = avatar.update() != nullptr ? faceLayerOf(*avatar.update()) : nullptr;
   if (!face) {
     state.SkipWithError("the default face layer was not made");
-  } else {
-    auto& input = static_cast<input::Input&>(avatarSystem::getContext()->getFacet<input::IInput>());
-    avatar::Entity& entity = *avatar::Entity::find(id);
-    const kyxAvatar2FacePoseProvider_ faceRecord{nullptr, &facePose};
-    const kyxAvatar2EyePoseProvider_ eyeRecord{nullptr, &eyePoses};
-    input.componentOf<input::FacePoseComponent>(entity).setProvider(&faceRecord);
-    input.componentOf<input::EyePoseComponent>(entity).setProvider(&eyeRecord);
-    input.update(0.0f);
-    const std::shared_ptr<const animation::Hierarchy> hierarchy = update->layerStack()->hierarchy();
-    animation::PosePool pool(hierarchy);
-    animation::Pose in(hierarchy), out(hierarchy);
-    in.resetToDefault();
-    for (auto _ : state) {
-      face->step(1.0f / 90.0f);
-      face->evaluate(nullptr, out, in, pool);
-      benchmark::DoNotOptimize(out.floatValues.data());
-    }
-    state.counters["children"] = static_cast<double>(face->children.layers().size());
-    input.componentOf<input::FacePoseComponent>(entity).setProvider(nullptr);
-    input.componentOf<input::EyePoseComponent>(entity).setProvider(nullptr);
+    return;
   }
-  kyxAvatar2Entity_Destroy(id);
-  kyxAvatar2_Shutdown();
+  auto& input = static_cast<input::Input&>(avatarSystem::getContext()->getFacet<input::IInput>());
+  avatar::Entity& entity = *avatar::Entity::find(avatar.id());
+  const kyxAvatar2FacePoseProvider_ faceRecord{nullptr, &facePose};
+  const kyxAvatar2EyePoseProvider_ eyeRecord{nullptr, &eyePoses};
+  input.componentOf<input::FacePoseComponent>(entity).setProvider(&faceRecord);
+  input.componentOf<input::EyePoseComponent>(entity).setProvider(&eyeRecord);
+  input.update(0.0f);
+  const std::shared_ptr<const animation::Hierarchy> hierarchy = avatar.update()->layerStack()->hierarchy();
+  animation::PosePool pool(hierarchy);
+  animation::Pose in(hierarchy), out(hierarchy);
+  in.resetToDefault();
+  for (auto _ : state) {
+    face->step(1.0f / 90.0f);
+    face->evaluate(nullptr, out, in, pool);
+    benchmark::DoNotOptimize(out.floatValues.data());
+  }
+  state.counters["children"] = static_cast<double>(face->children.layers().size());
+  input.componentOf<input::FacePoseComponent>(entity).setProvider(nullptr);
+  input.componentOf<input::EyePoseComponent>(entity).setProvider(nullptr);
 }
 BENCHMARK(BM_FaceLayerWithTrackedFaceAndEyes)->Unit(benchmark::kMicrosecond);
 

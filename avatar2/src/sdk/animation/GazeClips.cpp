@@ -8,6 +8,7 @@
 #include "animation/Pose.h"
 #include "animation/PoseOperations.h"
 #include "animation/PosePool.h"
+#include "profiling/source_log.h"
 
 namespace animation {
 
@@ -47,6 +48,19 @@ bool addClipAtPhase(const NamedClipRef& slot, float phase, Pose& out, const Pose
   if (sampled || addUnsampled) blendAdditive(out, *sample, out, 1.0f);
   pool.release(std::move(sample));
   return sampled;
+}
+
+void resolveGazeClip(NamedClipRef& slot, const char* name, const std::shared_ptr<IAssetResolver>& resolver,
+                     PoseMask& mask, const MissingClipMessage& missing) {
+  slot = NamedClipRef(std::string(name));
+  slot.resolve(resolver);
+  if (!slot.clip) {
+    KYX_LOG_AS(logger::Level::Error, missing.source, missing.format, name);
+    return;
+  }
+  const std::size_t count = std::min(slot.clip->floatFlags.size(), mask.floatMask.size());
+  for (std::size_t f = 0; f < count; ++f)
+    if (slot.clip->floatFlags[f] != 0) mask.floatMask[f] = 1;
 }
 
 void markMaskedEntriesSet(Pose& pose, const PoseMask& mask) {

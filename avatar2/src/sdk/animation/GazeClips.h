@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include <glm/vec2.hpp>
 
 namespace animation {
 
+class IAssetResolver;
 struct NamedClipRef;
 class Pose;
 class PoseMask;
@@ -24,6 +26,15 @@ float sampleCurve10(const Curve10& curve, const Pose& pose, std::int32_t channel
 // without a clip adds nothing. `addUnsampled` adds the pool pose even when sampling failed.
 bool addClipAtPhase(const NamedClipRef& slot, float phase, Pose& out, const PoseMask& mask, PosePool& pool,
                     bool addUnsampled);
+
+// Names the slot and resolves it; a found clip's float channels join the mask's float
+// part, a missing one is logged under the source with the format (which takes the name).
+struct MissingClipMessage {
+  const char* source;
+  const char* format;
+};
+void resolveGazeClip(NamedClipRef& slot, const char* name, const std::shared_ptr<IAssetResolver>& resolver,
+                     PoseMask& mask, const MissingClipMessage& missing);
 
 // The value of a float channel of the pose, 0 for index -1 or a channel not set.
 float channelValue(const Pose& pose, std::int32_t channel);

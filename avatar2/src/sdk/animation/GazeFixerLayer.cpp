@@ -30,6 +30,8 @@ constexpr std::array<std::array<const char*, 5>, 2> kChannelNames = {{
      "face_cheekRaiser_R"},
 }};
 
+constexpr MissingClipMessage kMissing{"GazeFixerLayer", "Gaze Fixer Layer: can't find animation clip %s."};
+
 }  // namespace
 
 GazeFixerLayer::GazeFixerLayer(const avatar::Entity* entity, std::int32_t order)
@@ -51,18 +53,6 @@ float GazeFixerLayer::eyelidClosure(const Pose& pose, const EyeSlots& eye) {
 
 void GazeFixerLayer::doStep(float) { KYX_NAMED_SCOPE("GazeFixerLayer::doStep"); }
 
-void GazeFixerLayer::resolveClip(NamedClipRef& slot, const char* name,
-                                 const std::shared_ptr<IAssetResolver>& resolver) {
-  slot = NamedClipRef(std::string(name));
-  slot.resolve(resolver);
-  if (!slot.clip) {
-    KYX_LOG(logger::Level::Error, "Gaze Fixer Layer: can't find animation clip %s.", name);
-    return;
-  }
-  const std::size_t count = std::min(slot.clip->floatFlags.size(), mask_.floatMask.size());
-  for (std::size_t f = 0; f < count; ++f)
-    if (slot.clip->floatFlags[f] != 0) mask_.floatMask[f] = 1;
-}
 
 void GazeFixerLayer::doResolveAssets(const std::shared_ptr<IAssetResolver>& resolver) {
   if (!runtimeRig_ || dynamic_cast<const IAvatarAssetResolver*>(resolver.get()) == nullptr) return;
@@ -70,7 +60,8 @@ void GazeFixerLayer::doResolveAssets(const std::shared_ptr<IAssetResolver>& reso
   if (!rig) return;
   mask_ = PoseMask(static_cast<std::int32_t>(rig->getJointCount()), rig->getFloatCount());
   for (std::size_t e = 0; e < 2; ++e) {
-    for (std::size_t s = 0; s < 4; ++s) resolveClip(eyes_[e].clips[s], kClipNames[e][s], resolver);
+    for (std::size_t s = 0; s < 4; ++s)
+      resolveGazeClip(eyes_[e].clips[s], kClipNames[e][s], resolver, mask_, kMissing);
     for (std::size_t c = 0; c < 5; ++c) eyes_[e].channels[c] = rig->findFloatIndex(kChannelNames[e][c]);
   }
 }

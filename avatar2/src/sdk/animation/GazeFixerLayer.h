@@ -55,7 +55,6 @@ class GazeFixerLayer final : public MixerLayer {
   void doResolveAssets(const std::shared_ptr<IAssetResolver>& resolver) override;
 
  private:
-  void resolveClip(NamedClipRef& slot, const char* name, const std::shared_ptr<IAssetResolver>& resolver);
   void applyEye(std::size_t eye, const GazePercentage& gaze, Pose& out, PosePool& pool) const;
 
   bool runtimeRig_;

@@ -36,6 +36,7 @@ constexpr std::array<ClipName, 8> kClipNames = {{
     {1, kLookInward, "retarget_eyes_look_left_r"},
     {1, kLookOutward, "retarget_eyes_look_right_r"},
 }};
+constexpr MissingClipMessage kMissing{"GazeRetargetingLayer", "Gaze Retargeting: can't find animation clip %s."};
 constexpr std::array<std::string_view, 2> kLidPrefixes = {"anim_left", "anim_right"};
 
 float limit01(float value) { return value > 0.0f ? std::min(value, 1.0f) : 0.0f; }
@@ -81,18 +82,6 @@ void GazeRetargetingLayer::setGazePercentages(const GazePercentage& left, const 
 
 void GazeRetargetingLayer::doStep(float) { KYX_NAMED_SCOPE("GazeRetargetingLayer::doStep"); }
 
-void GazeRetargetingLayer::resolveClip(NamedClipRef& slot, const char* name,
-                                       const std::shared_ptr<IAssetResolver>& resolver) {
-  slot = NamedClipRef(std::string(name));
-  slot.resolve(resolver);
-  if (!slot.clip) {
-    KYX_LOG(logger::Level::Error, "Gaze Retargeting: can't find animation clip %s.", name);
-    return;
-  }
-  const std::size_t count = std::min(slot.clip->floatFlags.size(), mask_.floatMask.size());
-  for (std::size_t f = 0; f < count; ++f)
-    if (slot.clip->floatFlags[f] != 0) mask_.floatMask[f] = 1;
-}
 
 void GazeRetargetingLayer::addLidTriple(EyeSlots& eye, const Hierarchy& hierarchy, std::string_view prefix,
                                         std::string_view part) {
@@ -116,7 +105,8 @@ void GazeRetargetingLayer::doResolveAssets(const std::shared_ptr<IAssetResolver>
   const std::shared_ptr<const Hierarchy> hierarchy = resolver->getHierarchy();
   if (!hierarchy) return;
   mask_ = PoseMask(static_cast<std::int32_t>(hierarchy->getJointCount()), hierarchy->getFloatCount());
-  for (const ClipName& clip : kClipNames) resolveClip(eyes_[clip.eye].clips[clip.slot], clip.name, resolver);
+  for (const ClipName& clip : kClipNames)
+    resolveGazeClip(eyes_[clip.eye].clips[clip.slot], clip.name, resolver, mask_, kMissing);
   for (std::size_t e = 0; e < 2; ++e) {
     eyes_[e].lids.clear();
     addLidTriple(eyes_[e], *hierarchy, kLidPrefixes[e], "Inner");

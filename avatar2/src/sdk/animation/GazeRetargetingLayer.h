@@ -56,7 +56,6 @@ class GazeRetargetingLayer final : public MixerLayer {
   void doResolveAssets(const std::shared_ptr<IAssetResolver>& resolver) override;
 
  private:
-  void resolveClip(NamedClipRef& slot, const char* name, const std::shared_ptr<IAssetResolver>& resolver);
   void addLidTriple(EyeSlots& eye, const Hierarchy& hierarchy, std::string_view prefix, std::string_view part);
   void applyEye(std::size_t eye, const GazePercentage& gaze, Pose& out, PosePool& pool) const;
 
