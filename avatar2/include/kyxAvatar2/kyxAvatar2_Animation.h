@@ -183,6 +183,47 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_IkLayerSetTargetWeight(kyxAv
                                                                           int32_t target, float weight,
                                                                           float blendSeconds);
 
+/* Custom hands: per side, the host's own hand skeleton, then hand poses on it retargeted
+ * onto the avatar's hands, and a wrist offset. Skeletons and poses are converted from
+ * the client's axes on copies (the host's records are never written); the wrist offset
+ * is used as given. */
+enum { kyxAvatar2Side_Left = 0, kyxAvatar2Side_Right = 1 };
+
+/* jointType: a retarget joint type 0 to 63 (left wrist 19, right wrist 23) or -1;
+ * parent: -1 for the root, else an earlier joint. */
+typedef struct kyxAvatar2HandSkeletonJoint {
+  int32_t jointType;
+  int32_t parent;
+} kyxAvatar2HandSkeletonJoint;
+
+/* restTransformSpace: 0 local, anything else character space. */
+typedef struct kyxAvatar2HandSkeleton {
+  uint32_t jointCount;
+  float scale[3];
+  const kyxAvatar2HandSkeletonJoint* joints;
+  uint32_t restTransformCount;
+  int32_t restTransformSpace;
+  const kyxAvatar2Transform* restTransforms;
+} kyxAvatar2HandSkeleton;
+
+/* space: 0 local, 1 character. Orientations of unit length, the two factors finite and
+ * above 0. */
+typedef struct kyxAvatar2HandPose {
+  uint32_t jointCount;
+  int32_t space;
+  const kyxAvatar2Transform* jointTransforms;
+  float factors[2];
+} kyxAvatar2HandPose;
+
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_SetCustomWristOffset(kyxAvatar2EntityId entity, int32_t side,
+                                                                const kyxAvatar2Transform* offset);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_SetCustomHandSkeleton(kyxAvatar2EntityId entity, int32_t side,
+                                                                 const kyxAvatar2HandSkeleton* skeleton);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_SetCustomHandPose(kyxAvatar2EntityId entity, int32_t side,
+                                                             const kyxAvatar2HandPose* pose);
+/* Success also for an entity without animation. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_ClearCustomHandPose(kyxAvatar2EntityId entity, int32_t side);
+
 #ifdef __cplusplus
 }
 #endif

@@ -258,6 +258,32 @@ TEST_F(AnimationLayerExportsTest, WeightsAndDestructionByHandle) {
   EXPECT_EQ(kyxAvatar2Animation_DestroyLayer(next), kyxAvatar2Result_Success);
 }
 
+TEST_F(AnimationLayerExportsTest, CustomHandsCheckSidesRecordsAndAnimation) {
+  LogCapture log;
+  avatar::Entity& still = create(0);
+  const kyxAvatar2Transform offset{{0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}};
+  const kyxAvatar2Transform joint{{0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}};
+  const kyxAvatar2HandPose pose{1, 0, &joint, {1.0f, 1.0f}};
+  EXPECT_EQ(kyxAvatar2_SetCustomWristOffset(4321, 0, &offset), kyxAvatar2Result_InvalidEntity);
+  EXPECT_EQ(kyxAvatar2_SetCustomWristOffset(still.id(), 2, &offset), kyxAvatar2Result_BadParameter);
+  EXPECT_TRUE(logged(log, "Animation::Cannot set custom wrist offset, 2 is not a valid side, it must be "
+                          "kyxAvatar2Side_Left or kyxAvatar2Side_Right"));
+  EXPECT_EQ(kyxAvatar2_SetCustomHandPose(still.id(), -1, &pose), kyxAvatar2Result_BadParameter);
+  EXPECT_EQ(kyxAvatar2_SetCustomHandSkeleton(still.id(), 0, nullptr), kyxAvatar2Result_BadParameter);
+  EXPECT_TRUE(logged(log, "Animation::Bad parameter in kyxAvatar2_SetCustomHandSkeleton. Required skeleton"));
+  EXPECT_EQ(kyxAvatar2_SetCustomHandPose(still.id(), 0, &pose), kyxAvatar2Result_Unsupported) << "no animation";
+  EXPECT_EQ(kyxAvatar2_ClearCustomHandPose(still.id(), 0), kyxAvatar2Result_Success);
+  EXPECT_EQ(kyxAvatar2_ClearCustomHandPose(still.id(), 3), kyxAvatar2Result_BadParameter);
+
+  avatar::Entity& entity = animatedEntity();
+  auto* update = entity.getComponent<animation::UpdateComponent>();
+  EXPECT_EQ(kyxAvatar2_SetCustomHandPose(entity.id(), 1, &pose), kyxAvatar2Result_Unsupported)
+      << "no hand skeleton yet";
+  EXPECT_NE(update->getCustomHandPoseLayer(1), nullptr) << "the call made the side's layer";
+  EXPECT_EQ(kyxAvatar2_ClearCustomHandPose(entity.id(), 1), kyxAvatar2Result_Success);
+  EXPECT_EQ(kyxAvatar2_ClearCustomHandPose(entity.id(), 1), kyxAvatar2Result_Success);
+}
+
 TEST_F(AnimationLayerExportsTest, MoodsNeedALiveEntityWithAMoodLayer) {
   LogCapture log;
   int32_t mood = -1;

@@ -27,6 +27,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/AnimationLayerExports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BlinkLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Composite3PointIkLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CustomHandExports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EntityInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EyePoseProviderLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FaceChannels.cpp
