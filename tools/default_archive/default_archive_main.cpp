@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "animation_packages.h"
+#include "face_rig_packages.h"
 #include "avatar_manifest.h"
 #include "controller_models.h"
 #include "humanoid_model.h"
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
     add("default_model", "models/default_model.glb", model);
     add("default_anim_package", "animations/default_anim_package.anim.zip",
         zipped(archive.string() + ".package", {{avatar.name + ".hier", hierarchyAsset(avatar)},
-                                               {avatar.name + ".encoding", skeletonEncodingAsset(avatar)}}));
+                                               {avatar.name + ".encoding", skeletonEncodingAsset(avatar)},
+                                               {avatar.name + ".rig", defaultAvatarTwistRig(avatar)}}));
     add("default_behavior_package", "behaviors/default.behavior.zip",
         zipped(archive.string() + ".behaviors",
                {{"kyxAvatar2/default_root.behavior", Bytes(kDefaultRootBehavior.begin(), kDefaultRootBehavior.end())}}));
@@ -92,6 +94,11 @@ int main(int argc, char** argv) {
       add("anim_" + clip.name, "animations/" + clip.name + ".anm", clipAsset(runtimeRig, clip));
     for (const PoseDescription& pose : defaultAvatarPoses())
       add("anim_" + pose.name, "animations/" + pose.name + ".anm", poseClipAsset(avatar, pose));
+    for (const PoseDescription& pose : defaultAvatarEyePoses())
+      add("anim_" + pose.name, "animations/" + pose.name + ".anm", poseClipAsset(avatar, pose));
+    for (const PoseDescription& pose : runtimeRigGazeFixupPoses())
+      add("anim_" + pose.name, "animations/" + pose.name + ".anm", poseClipAsset(runtimeRig, pose));
+    add("anim_avatar_wave", "animations/avatar_wave.anm", clipAsset(avatar, defaultAvatarWave()));
     const std::string mood = moodStateMachineJson();
     add("anim_mood", "animations/mood.animstatemachine", Bytes(mood.begin(), mood.end()));
     for (ControllerModel& controller : controllerModels()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "animation/AnimationAssets_generated.h"
@@ -57,6 +58,18 @@ inline Bytes legacyClip(const char* hierarchy, std::vector<std::int32_t> constan
                                    b.CreateVector(std::vector<std::int32_t>{}), b.CreateVectorOfStructs(none),
                                    b.CreateVector(varyingChannels), b.CreateVector(varyingValues));
   b.Finish(clip);
+  return finish(b);
+}
+
+// A hierarchy in the format of ".bin" files: "root" at the origin, "child" at x = 1,
+// float channel "f".
+inline Bytes legacyHierarchyAsset() {
+  flatbuffers::FlatBufferBuilder b;
+  std::vector<fb::TransformData> rest{transformAt(0), transformAt(1)};
+  b.Finish(fb::CreateLegacyHierarchy(b, b.CreateString("h"), 0,
+                                     b.CreateVectorOfStrings(std::vector<std::string>{"root", "child"}),
+                                     b.CreateVector(std::vector<std::int32_t>{-1, 0}), b.CreateVectorOfStructs(rest),
+                                     b.CreateVectorOfStrings(std::vector<std::string>{"f"})));
   return finish(b);
 }
 

@@ -117,10 +117,50 @@ TEST_F(ProceduralJoints, TheLayerAppliesTheRigsJointsToThePoseBelowIt) {
   EXPECT_NEAR(out.jointTransforms[4].translation.x, 0.2f, 1e-6f);
   EXPECT_FLOAT_EQ(out.jointTransforms[5].translation.z, 4.0f) << "the other joints pass through";
 
+  EXPECT_EQ(out.setMask.jointMask, (std::vector<std::uint8_t>{0, 0, 1, 1, 1, 0}))
+      << "only the joints the records involve";
+
   layer.setAssetResolver(std::make_shared<animation_test::HierarchyOnlyResolver>(rig));
   EXPECT_TRUE(layer.joints().empty()) << "assets without procedural joints";
   layer.evaluate(nullptr, out, pose, pool);
-  EXPECT_EQ(out.setMask.jointMask, std::vector<std::uint8_t>(6, 0)) << "then the layer adds nothing";
+  EXPECT_EQ(out.setMask.jointMask, (std::vector<std::uint8_t>{0, 0, 1, 0, 0, 0}))
+      << "then only the input's joints of the last mask pass";
+}
+
+TEST_F(ProceduralJoints, TheLayerPassesItsInputUntilItFindsDefinitions) {
+  animation::ProceduralJointLayer layer(1000);
+  animation::PosePool pool(rig);
+  animation::Pose out(rig);
+  pose.jointTransforms[5].translation.z = 4.0f;
+  layer.setAssetResolver(std::make_shared<animation_test::HierarchyOnlyResolver>(rig));
+  layer.evaluate(nullptr, out, pose, pool);
+  EXPECT_EQ(out.setMask.jointMask, pose.setMask.jointMask);
+  EXPECT_FLOAT_EQ(out.jointTransforms[5].translation.z, 4.0f);
+
+  auto definitions = std::make_shared<animation::ProceduralJointDefinitions>();
+  definitions->list = {animation::TwistTransferDef{"missing", "other", {1, 0, 0}}};
+  const asset::ProceduralJointsItem item(definitions, 7, "arm");
+  layer.setAssetResolver(std::make_shared<animation_test::HierarchyOnlyResolver>(rig, &item));
+  layer.evaluate(nullptr, out, pose, pool);
+  EXPECT_EQ(out.setMask.jointMask, std::vector<std::uint8_t>(6, 0)) << "definitions, none buildable";
+}
+
+TEST_F(ProceduralJoints, LaterDefinitionsSeeTheResultsOfEarlierOnes) {
+  // The driver's twist goes to t1, and the twist t1 just received goes on to t2.
+  auto definitions = std::make_shared<animation::ProceduralJointDefinitions>();
+  definitions->list = {animation::TwistTransferDef{"driver", "t1", {1, 0, 0}},
+                       animation::TwistTransferDef{"t1", "t2", {1, 0, 0}}};
+  const asset::ProceduralJointsItem item(definitions, 7, "arm");
+  animation::ProceduralJointLayer layer(1000);
+  layer.setAssetResolver(std::make_shared<animation_test::HierarchyOnlyResolver>(rig, &item));
+  ASSERT_EQ(layer.joints().size(), 2u);
+  pose.jointTransforms[2].rotation = glm::angleAxis(40.0f * kDegree, glm::vec3(1, 0, 0));
+  animation::PosePool pool(rig);
+  animation::Pose out(rig);
+  layer.evaluate(nullptr, out, pose, pool);
+  EXPECT_NEAR(angleAboutX(out.jointTransforms[2].rotation), 0.0f, 1e-3f);
+  EXPECT_NEAR(angleAboutX(out.jointTransforms[3].rotation), 0.0f, 1e-3f) << "t1 passed on what it received";
+  EXPECT_NEAR(angleAboutX(out.jointTransforms[4].rotation), 40.0f, 1e-3f);
 }
 
 }  // namespace

@@ -43,16 +43,17 @@ TEST(LayerRegistry, FindsByIdAndHandleUntilRemoved) {
   LayerRegistry registry;
   auto first = std::make_shared<ExternalRefBase>(context);
   auto second = std::make_shared<ExternalRefBase>(context);
-  registry.addLayer(first);
-  registry.addLayer(second);
-  registry.addLayer(nullptr);
+  const std::uint64_t handle = registry.addLayer(first);
+  const std::uint64_t secondHandle = registry.addLayer(second);
+  EXPECT_EQ(registry.addLayer(nullptr), 0u);
+  EXPECT_NE(handle, 0u);
+  EXPECT_NE(handle, secondHandle);
   EXPECT_EQ(registry.findById(first->id()), first.get());
-  EXPECT_EQ(registry.findLayer(second.get()), second.get());
+  EXPECT_EQ(registry.findLayer(secondHandle), second.get());
   EXPECT_EQ(registry.findById(99), nullptr);
-  EXPECT_EQ(registry.findLayer(&registry), nullptr);
+  EXPECT_EQ(registry.findLayer(0), nullptr);
 
   std::weak_ptr<ExternalRefBase> watched = first;
-  const void* handle = first.get();
   first.reset();
   EXPECT_FALSE(watched.expired()) << "the registry keeps a share";
   registry.removeLayer(handle);
@@ -68,13 +69,27 @@ TEST(LayerRegistry, DuplicateIdKeepsTheFirstAndRemovingTheSecondLeavesIt) {
   auto first = std::make_shared<ExternalRefBase>(one);
   auto sameId = std::make_shared<ExternalRefBase>(two);
   ASSERT_EQ(first->id(), sameId->id());
-  registry.addLayer(first);
-  registry.addLayer(sameId);
+  const std::uint64_t firstHandle = registry.addLayer(first);
+  const std::uint64_t sameIdHandle = registry.addLayer(sameId);
   EXPECT_EQ(registry.findById(first->id()), first.get());
-  EXPECT_EQ(registry.findLayer(sameId.get()), sameId.get());
-  registry.removeLayer(sameId.get());
+  EXPECT_EQ(registry.findLayer(sameIdHandle), sameId.get());
+  registry.removeLayer(sameIdHandle);
   EXPECT_EQ(registry.findById(first->id()), first.get());
-  EXPECT_EQ(registry.findLayer(first.get()), first.get());
+  EXPECT_EQ(registry.findLayer(firstHandle), first.get());
+}
+
+TEST(LayerRegistry, AHandleOfARemovedReferenceNeverNamesAnother) {
+  ContextWithIds context;
+  LayerRegistry registry;
+  const std::uint64_t stale = registry.addLayer(std::make_shared<ExternalRefBase>(context));
+  registry.removeLayer(stale);
+  // New references may take the freed address; their handles stay new.
+  for (int i = 0; i < 16; ++i) {
+    const std::uint64_t handle = registry.addLayer(std::make_shared<ExternalRefBase>(context));
+    EXPECT_NE(handle, stale);
+    EXPECT_EQ(registry.findLayer(stale), nullptr);
+    registry.removeLayer(handle);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "avatar2_abi.h"
+#include "kyxAvatar2/kyxAvatar2_Animation.h"
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
@@ -85,6 +86,24 @@ TEST_F(DefaultFaceAbi, TheMoodOfTheFaceLayerReachesTheJawDropMorph) {
   EXPECT_NEAR(weight, 0.1f, 1e-4f);
   for (int frames = 0; frames < 10; ++frames) ASSERT_NO_FATAL_FAILURE(frame());
   EXPECT_NEAR(jawDrop(entity), 0.1f, 1e-4f) << "and keeps it";
+  EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Destroy)(entity), kyxAvatar2Result_Success);
+}
+
+TEST_F(DefaultFaceAbi, MoodsAreSetAndReadOnTheDefaultAvatar) {
+  const kyxAvatar2EntityId entity =
+      loadDefaultAvatar(kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Animation |
+                        kyxAvatar2EntityFeature_LegacyFaceBehaviors | kyxAvatar2EntityFeature_DefaultAnimationPackages);
+  ASSERT_NE(entity, 0u);
+  for (int frames = 0; frames < 300 && !(jawDrop(entity) > 0.0f); ++frames) ASSERT_NO_FATAL_FAILURE(frame());
+
+  int32_t mood = -1;
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Animation_GetMood)(entity, &mood), kyxAvatar2Result_Success);
+  EXPECT_EQ(mood, 0);
+  EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Animation_SetMood)(entity, 9), kyxAvatar2Result_BadParameter);
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Animation_SetMood)(entity, 3), kyxAvatar2Result_Success);
+  for (int frames = 0; frames < 3; ++frames) ASSERT_NO_FATAL_FAILURE(frame());
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Animation_GetMood)(entity, &mood), kyxAvatar2Result_Success);
+  EXPECT_EQ(mood, 3);
   EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Destroy)(entity), kyxAvatar2Result_Success);
 }
 

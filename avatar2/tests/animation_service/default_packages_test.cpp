@@ -12,7 +12,11 @@
 #include "animation/layers/LayerStack.h"
 #include "animation/layers/MoodLayer.h"
 #include "core/system_state.h"
+#include "kyxAvatar2/kyxAvatar2_Animation.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "animation/Pose.h"
+#include "animation/PosePool.h"
+#include "animation/layers/ProceduralJointLayer.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "runtime_entities.h"
 #include "runtime_rig/rt_rig_facet.h"
@@ -198,6 +202,34 @@ TEST_F(WithDefaultArchive, TheDefaultFaceTakesTheNeutralMood) {
   EXPECT_TRUE(runUntil([&] { return std::abs(jawValue() - 0.1f) < 1e-4f; }, 20)) << jawValue();
   EXPECT_EQ(mood->setMood(3), kyxAvatar2Result_Success);
   EXPECT_TRUE(runUntil([&] { return std::abs(jawValue() - 0.2f) < 1e-4f; }, 60)) << jawValue();
+  entity.destroy();
+}
+
+TEST_F(WithDefaultArchive, TheDefaultAvatarsTwistJointsTurnWithTheirLimbsAndItsOwnClipsAreFound) {
+  avatar::Entity& entity = create(kWithDefaults);
+  ASSERT_TRUE(runUntil([&] { return animation().getMoodStateMachine() && hasHandLayer(entity); }));
+  auto* update = entity.getComponent<animation::UpdateComponent>();
+  const auto& twists = update->proceduralJointLayer();
+  ASSERT_NE(twists, nullptr);
+  EXPECT_EQ(twists->joints().size(), 8u) << "each limb's two twist chains";
+
+  const std::shared_ptr<const animation::Hierarchy> rig = update->layerStack()->hierarchy();
+  animation::Pose in(rig), out(rig);
+  in.resetToDefault();
+  in.setMask.jointMask.assign(rig->getJointCount(), 1);
+  const auto wrist = static_cast<std::size_t>(rig->findJointIndex("LeftHandWrist_jnt"));
+  in.jointTransforms[wrist].rotation = glm::angleAxis(0.8f, glm::vec3(1, 0, 0));
+  animation::PosePool pool(rig);
+  twists->evaluate(nullptr, out, in, pool);
+  const auto twist = static_cast<std::size_t>(rig->findJointIndex("LeftArmLowerTwist3_jnt"));
+  EXPECT_EQ(out.setMask.jointMask[twist], 1);
+  EXPECT_GT(std::abs(out.jointTransforms[twist].rotation.x), 0.05f) << "the forearm twist follows the wrist";
+
+  kyxAvatar2AnimationLayerHandle wave = 0;
+  ASSERT_EQ(kyxAvatar2Animation_ClipLayerCreate(entity.id(), 100, &wave), kyxAvatar2Result_Success);
+  EXPECT_EQ(kyxAvatar2Animation_ClipLayerSetClipByName(wave, "wave"), kyxAvatar2Result_Success)
+      << "the default avatar has a wave of its own";
+  EXPECT_EQ(kyxAvatar2Animation_DestroyLayer(wave), kyxAvatar2Result_Success);
   entity.destroy();
 }
 

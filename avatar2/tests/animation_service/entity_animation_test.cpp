@@ -165,9 +165,9 @@ TEST_F(EntityAnimationTest, BuffersFromTheHostLoadAsRegisteredAssets) {
   const animation_test::Bytes bytes = animation_test::clipAsset({});
   std::uint32_t first = 0;
   std::uint32_t second = 0;
-  ASSERT_EQ(animation().loadLegacyClipFromMemory(bytes.data(), bytes.size(), nullptr, &first),
+  ASSERT_EQ(animation().loadVersionedClipFromMemory(bytes.data(), bytes.size(), nullptr, &first),
             kyxAvatar2Result_Success);
-  ASSERT_EQ(animation().loadLegacyClipFromMemory(bytes.data(), bytes.size(), "{}", &second),
+  ASSERT_EQ(animation().loadVersionedClipFromMemory(bytes.data(), bytes.size(), "{}", &second),
             kyxAvatar2Result_Success);
   EXPECT_NE(first, second) << "each load has a name of its own";
   std::shared_ptr<asset::Item> item;

@@ -37,7 +37,8 @@ TEST(FaceLayerDefaults, GazeClipsAndLimits) {
 
   std::vector<animation::NamedClipRef> blink;
   animation::configureBlinkDefaults(blink);
-  const animation::FaceLayer face(nullptr, 500, nullptr, blink, settings, animation::configureVisemeDefaults());
+  const animation::VisemeDefaults visemes = animation::configureVisemeDefaults();
+  const animation::FaceLayer face(nullptr, 500, nullptr, blink, settings, &visemes);
   EXPECT_EQ(names(face.blinkClips()), names(blink)) << "the face layer keeps its defaults";
   EXPECT_EQ(face.settings().gazeClips[1].name, "eyeDirection_lookDown");
 }

@@ -60,6 +60,23 @@ TEST_F(EndEffectorTest, TargetsAreStoredAsGivenAndClearedByNull) {
 
   ASSERT_EQ(kyxAvatar2Entity_SetEndEffectorTargetTransform(id, 2, nullptr), kyxAvatar2Result_Success);
   EXPECT_FALSE(endEffectors().slot(2)->set);
+  EXPECT_FALSE(endEffectors().targetTransform(2));
+}
+
+TEST_F(EndEffectorTest, AClearedTargetSetAgainTakesTheNewTransform) {
+  animation::EndEffectorComponent& targets = endEffectors();
+  math::Transform first, second;
+  first.translation = glm::vec4(1, 0, 0, 1);
+  second.translation = glm::vec4(0, 5, 0, 1);
+  ASSERT_TRUE(targets.setTargetTransform(1, first));
+  ASSERT_TRUE(targets.setTargetTransform(1, std::nullopt));
+  EXPECT_FALSE(targets.targetTransform(1));
+  ASSERT_TRUE(targets.setTargetTransform(1, second));
+  ASSERT_TRUE(targets.targetTransform(1));
+  EXPECT_EQ(targets.targetTransform(1)->translation, second.translation);
+  EXPECT_FALSE(targets.setTargetTransform(4, first));
+  EXPECT_FALSE(targets.targetTransform(4));
+  EXPECT_FALSE(targets.targetTransform(0)) << "limb 4 changed nothing";
 }
 
 TEST_F(EndEffectorTest, ThePreIkCallbackSeesEachSetTargetInLimbOrderWhileEnabled) {

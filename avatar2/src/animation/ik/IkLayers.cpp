@@ -170,20 +170,26 @@ void SimpleThreePointIk::doEvaluation(const PoseMask*, Pose& out, const Pose&, P
   rightLegSolver_->solve(pose, frames_);
 }
 
-void SimpleAvatarIkLayer::doStep(float) {
+std::optional<std::array<math::Transform, 3>> trackedIkTargets(const avatar::Entity* entity) {
   const kyxAvatar2TrackingState* data =
-      entity_ != nullptr && object::Object::isAlive(entity_) ? input::getTrackingData(*entity_) : nullptr;
-  if (data == nullptr) {
-    setTargets(math::Transform{}, math::Transform{}, math::Transform{});
-    return;
-  }
+      entity != nullptr && object::Object::isAlive(entity) ? input::getTrackingData(*entity) : nullptr;
+  if (data == nullptr) return std::nullopt;
   std::array<math::Transform, 3> targets = {fromTracking(data->headsetTransform), math::Transform{}, math::Transform{}};
   for (std::size_t hand = 0; hand < 2; ++hand)
     if (data->controllerActive[hand] != 0) targets[hand + 1] = fromTracking(data->controllerTransforms[hand]);
   const float a = 1.5707964f;
   const glm::quat halfTurn = math::quat(0.0f, std::sin(a), 0.0f, std::cos(a));
   for (math::Transform& target : targets) target.rotation = target.rotation * halfTurn;
-  setTargets(targets[0], targets[1], targets[2]);
+  return targets;
+}
+
+void SimpleAvatarIkLayer::doStep(float) {
+  const std::optional<std::array<math::Transform, 3>> targets = trackedIkTargets(entity_);
+  if (!targets) {
+    setTargets(math::Transform{}, math::Transform{}, math::Transform{});
+    return;
+  }
+  setTargets((*targets)[0], (*targets)[1], (*targets)[2]);
 }
 
 }  // namespace animation

@@ -109,6 +109,11 @@ class SimpleThreePointIk : public IkLayer {
   std::vector<std::uint8_t> jointMask_;
 };
 
+// The head, left-hand and right-hand targets from the entity's body tracking, each turned
+// half a turn about +Y; a hand whose controller is not active is the identity. None
+// while the entity is gone or has no tracking data.
+std::optional<std::array<math::Transform, 3>> trackedIkTargets(const avatar::Entity* entity);
+
 // The three-point layer fed each step from its entity's tracking data.
 class SimpleAvatarIkLayer final : public SimpleThreePointIk {
  public:

@@ -3,6 +3,7 @@
 #include "animation/AssetResolver.h"
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
+#include "profiling/named_scope.h"
 #include "sdk/asset_items/AnimationItems.h"
 
 namespace animation {
@@ -13,11 +14,11 @@ ProceduralJointLayer::~ProceduralJointLayer() = default;
 
 void ProceduralJointLayer::build(const ProceduralJointDefinitions& definitions, const Hierarchy& hierarchy) {
   joints_.clear();
-  inputMask_.assign(hierarchy.getJointCount(), 0);
+  mask_ = PoseMask(static_cast<std::int32_t>(hierarchy.getJointCount()), hierarchy.getFloatCount());
   for (const ProceduralJointDef& definition : definitions.list) {
     std::optional<ProceduralJoint> joint = ProceduralJoint::build(definition, hierarchy);
     if (!joint) continue;
-    joint->markJoints(inputMask_);
+    joint->markJoints(mask_.jointMask);
     joints_.push_back(std::move(*joint));
   }
 }
@@ -25,23 +26,22 @@ void ProceduralJointLayer::build(const ProceduralJointDefinitions& definitions, 
 void ProceduralJointLayer::doStep(float /*dt*/) {}
 
 void ProceduralJointLayer::doEvaluation(const PoseMask* /*mask*/, Pose& out, const Pose& in, PosePool& /*pool*/) {
-  if (joints_.empty() || !out.isCompatible(in)) {
-    out.clearFlags();
-    return;
-  }
+  KYX_NAMED_SCOPE("ProceduralJointLayer::doEvaluation");
+  if (joints_.empty()) out.clearFlags();
+  if (!out.isCompatible(in)) return;
   out.copyFrom(in);
   out.hierarchy = in.hierarchy;
   out.convertToSpace(PoseSpace::Local);
+  // An unsized mask (no definitions found yet) fits no pose and clears nothing.
+  out.restrictToMask(mask_);
   for (const ProceduralJoint& joint : joints_) joint.apply(out);
 }
 
 void ProceduralJointLayer::doResolveAssets(const std::shared_ptr<IAssetResolver>& resolver) {
   joints_.clear();
-  inputMask_.clear();
+  const std::shared_ptr<const Hierarchy> hierarchy = resolver ? resolver->getHierarchy() : nullptr;
   const auto* avatarResolver = dynamic_cast<const IAvatarAssetResolver*>(resolver.get());
-  if (avatarResolver == nullptr) return;
-  const std::shared_ptr<const Hierarchy> hierarchy = avatarResolver->getHierarchy();
-  const asset::ProceduralJointsItem* item = avatarResolver->getProceduralJoints();
+  const asset::ProceduralJointsItem* item = avatarResolver != nullptr ? avatarResolver->getProceduralJoints() : nullptr;
   if (hierarchy && item != nullptr && item->entries()) build(*item->entries(), *hierarchy);
 }
 

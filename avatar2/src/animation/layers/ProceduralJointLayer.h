@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "animation/PoseMask.h"
 #include "animation/ProceduralJoint.h"
 #include "animation/layers/MixerLayer.h"
 
@@ -11,17 +12,20 @@ namespace animation {
 
 class Hierarchy;
 
-// Computes the rig's procedural joints from the pose of the layers below it.
+// Computes the rig's procedural joints from the pose of the layers below it; its output
+// holds only the joints they involve.
 class ProceduralJointLayer final : public MixerLayer {
  public:
   explicit ProceduralJointLayer(std::int32_t order);
   ~ProceduralJointLayer() override;
 
-  // Records of the definitions whose joints the hierarchy has, in definition order.
+  // Records of the definitions whose joints the hierarchy has, in definition order; the
+  // mask is sized to the hierarchy and marks the joints they involve.
   void build(const ProceduralJointDefinitions& definitions, const Hierarchy& hierarchy);
   const std::vector<ProceduralJoint>& joints() const { return joints_; }
-  // The joints the records read.
-  const std::vector<std::uint8_t>& inputMask() const { return inputMask_; }
+  // The joints the records involve.
+  const std::vector<std::uint8_t>& inputMask() const { return mask_.jointMask; }
+  const PoseMask& mask() const { return mask_; }
 
  protected:
   void doStep(float dt) override;
@@ -30,7 +34,8 @@ class ProceduralJointLayer final : public MixerLayer {
 
  private:
   std::vector<ProceduralJoint> joints_;
-  std::vector<std::uint8_t> inputMask_;
+  // Kept when a resolution finds no definitions; unsized until one finds some.
+  PoseMask mask_;
 };
 
 }  // namespace animation

@@ -11,6 +11,8 @@ IAnimation& service() { return avatarSystem::getContext()->getFacet<IAnimation>(
 
 }  // namespace
 
+IAnimation& getAnimationService() { return service(); }
+
 LayerRegistry& getAnimationLayerRegistry() { return service().getLayerRegistry(); }
 
 const Hierarchy* getHierarchyForAssetId(std::uint32_t assetId) {

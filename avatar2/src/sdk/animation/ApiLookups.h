@@ -5,9 +5,11 @@
 namespace animation {
 
 class Hierarchy;
+class IAnimation;
 class LayerRegistry;
 
 // For the exported animation functions, which run only while the system runs.
+IAnimation& getAnimationService();
 // The service's registry of host-created layers, made on first use.
 LayerRegistry& getAnimationLayerRegistry();
 // The hierarchy of a loaded hierarchy asset, valid while the asset is loaded; null for

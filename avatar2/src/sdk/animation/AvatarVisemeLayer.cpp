@@ -5,18 +5,10 @@
 #include "core/context.h"
 #include "core/system_state.h"
 #include "sdk/entity/AnimationInputDataComponent.h"
-#include "sdk/entity/Entity.h"
+#include "sdk/animation/EntityInput.h"
 #include "sdk/input/input.h"
 
 namespace animation {
-namespace {
-
-const entity::AnimationInputDataComponent* inputOf(const avatar::Entity* entity) {
-  if (entity == nullptr || !object::Object::isAlive(entity)) return nullptr;
-  return entity->getComponent<entity::AnimationInputDataComponent>();
-}
-
-}  // namespace
 
 AvatarVisemeLayer::AvatarVisemeLayer(const avatar::Entity* entity, std::int32_t order,
                                      const std::array<NamedClipRef, kVisemeCount>& clips,
@@ -24,7 +16,7 @@ AvatarVisemeLayer::AvatarVisemeLayer(const avatar::Entity* entity, std::int32_t 
     : VisemeLayer(order, clips, std::move(filter)), entity_(entity) {}
 
 void AvatarVisemeLayer::resolveVisemeMap() {
-  const entity::AnimationInputDataComponent* input = inputOf(entity_);
+  const entity::AnimationInputDataComponent* input = animationInputOf(entity_);
   if (input == nullptr) return;
   const auto& names = avatarSystem::getContext()->getFacet<input::IInput>().getVisemeNames();
   visemeMap_.assign(names.size(), -1);
@@ -39,7 +31,7 @@ void AvatarVisemeLayer::resolveVisemeMap() {
 void AvatarVisemeLayer::doStep(float dt) {
   if (!resolved_) resolveVisemeMap();
   if (!resolved_) return;
-  if (const entity::AnimationInputDataComponent* input = inputOf(entity_)) {
+  if (const entity::AnimationInputDataComponent* input = animationInputOf(entity_)) {
     Weights weights{};
     const std::size_t count = std::min(visemeMap_.size(), weights.size());
     for (std::size_t k = 0; k < count; ++k) {

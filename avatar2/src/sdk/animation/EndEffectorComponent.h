@@ -36,8 +36,14 @@ class EndEffectorComponent : public entity::Component {
     }
     Slot& slot = slots_[static_cast<std::size_t>(limb)];
     slot.set = target.has_value();
-    slot.target = target.value_or(math::Transform{});
+    // A cleared target keeps its last transform, ignored until the next set.
+    if (target) slot.target = *target;
     return true;
+  }
+  // The limb's target, none while cleared or for a limb outside 0 to 3.
+  std::optional<math::Transform> targetTransform(std::int32_t limb) const {
+    const Slot* held = slot(limb);
+    return held != nullptr && held->set ? std::optional<math::Transform>(held->target) : std::nullopt;
   }
   // Null outside 0 to 3.
   const Slot* slot(std::int32_t limb) const {

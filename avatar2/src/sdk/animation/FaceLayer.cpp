@@ -1,7 +1,24 @@
 #include "sdk/animation/FaceLayer.h"
 
+#include "animation/AssetResolver.h"
+#include "animation/HashName.h"
+#include "animation/Hierarchy.h"
+#include "animation/PoseOperations.h"
+#include "animation/PosePool.h"
+#include "animation/layers/ClipLayer.h"
 #include "animation/layers/MoodLayer.h"
 #include "sdk/animation/AvatarVisemeLayer.h"
+#include "sdk/animation/BlinkLayer.h"
+#include "sdk/animation/EntityInput.h"
+#include "sdk/animation/EyePoseProviderLayer.h"
+#include "sdk/animation/FaceChannels.h"
+#include "sdk/animation/FacePoseProviderLayer.h"
+#include "sdk/animation/GazeRetargetingLayer.h"
+#include "sdk/animation/RigState.h"
+#include "sdk/animation/TrackingInputs.h"
+#include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
+#include "sdk/entity/AnimationInputDataComponent.h"
+#include "sdk/entity/Entity.h"
 
 namespace animation {
 namespace {
@@ -13,6 +30,24 @@ constexpr std::array<const char*, 6> kGazeClips = {"eyeDirection_lookUp",       
                                                    "eyeDirection_L_lookLeft",   "eyeDirection_L_lookRight",
                                                    "eyeDirection_R_lookLeft",   "eyeDirection_R_lookRight"};
 constexpr std::array<const char*, 2> kBlinkClips = {"eyeDirection_eyesClosed_eyeLids", "eyeDirection_eyesClosed_brows"};
+
+// The joints and channels the face layer writes while the runtime rig is on.
+const std::array<std::uint64_t, 2> kMaskJointHashes = {hashNameCStr("RTRig_L_Eye", kStandardSeed),
+                                                       hashNameCStr("RTRig_R_Eye", kStandardSeed)};
+const std::array<std::uint64_t, kFaceChannelCount> kMaskChannelHashes = [] {
+  std::array<std::uint64_t, kFaceChannelCount> hashes{};
+  for (std::size_t i = 0; i < kFaceChannelCount; ++i)
+    hashes[i] = hashName(kFaceChannelNames[i].data(), static_cast<std::int32_t>(kFaceChannelNames[i].size()),
+                         kStandardSeed);
+  return hashes;
+}();
+
+// Limited to [0, 1]; NaN gives 0.
+float clamp01(float value) { return value > 0.0f ? std::min(value, 1.0f) : 0.0f; }
+
+void setEntry(std::vector<std::uint8_t>& mask, std::int32_t index) {
+  if (index >= 0 && static_cast<std::size_t>(index) < mask.size()) mask[static_cast<std::size_t>(index)] = 1;
+}
 
 }  // namespace
 
@@ -34,26 +69,125 @@ VisemeDefaults configureVisemeDefaults() {
   return defaults;
 }
 
+std::array<float, 6> gazeClipWeights(const std::array<float, 4>& eyeAngles, float upLimit, float downLimit,
+                                     float horizontalLimit) {
+  const float pitch = (eyeAngles[1] + eyeAngles[3]) * 0.5f;
+  const auto byLimit = [](float angle, float limit) { return limit == 0.0f ? 1.0f : clamp01(angle / limit); };
+  return {byLimit(pitch, upLimit),
+          byLimit(pitch, downLimit),
+          byLimit(eyeAngles[0], horizontalLimit),
+          byLimit(-eyeAngles[0], horizontalLimit),
+          byLimit(eyeAngles[2], horizontalLimit),
+          byLimit(-eyeAngles[2], horizontalLimit)};
+}
+
 FaceLayer::FaceLayer(const avatar::Entity* entity, std::int32_t order, std::shared_ptr<MoodLayer> mood,
-                     std::vector<NamedClipRef> blinkClips, FaceLayerSettings settings, const VisemeDefaults& visemes)
-    : CompositeLayer(order, 1), mood_(std::move(mood)), blinkClips_(std::move(blinkClips)), settings_(std::move(settings)) {
-  std::array<NamedClipRef, VisemeLayer::kVisemeCount> clips;
-  for (std::size_t i = 0; i < clips.size(); ++i) clips[i].name = visemes.clipNames[i];
-  visemes_ = std::make_shared<AvatarVisemeLayer>(entity, 1, clips,
-                                                 std::make_unique<DefaultVisemeFilter>(visemes.filter));
-  visemes_->setWeight(1.0f);
-  if (mood_) {
+                     std::vector<NamedClipRef> blinkClips, FaceLayerSettings settings, const VisemeDefaults* visemes)
+    : CompositeLayer(order, 1),
+      input_(requireInputFacet()),
+      entity_(entity),
+      upLimit_(settings.upLimit),
+      downLimit_(settings.downLimit),
+      horizontalLimit_(settings.horizontalLimit),
+      blinkClips_(std::move(blinkClips)),
+      settings_(std::move(settings)) {
+  if (mood) {
+    mood_ = std::move(mood);
     mood_->setWeight(1.0f);
     addChildLayer(mood_);
   }
-  addChildLayer(visemes_);
+  for (std::size_t i = 0; i < blinkClips_.size(); ++i) {
+    if (!blinkClips_[i].name) continue;
+    auto blink = std::make_shared<BlinkLayer>(entity, kBlinkOrder + static_cast<std::int32_t>(i), blinkClips_[i]);
+    blinks_.push_back(blink);
+    addChildLayer(std::move(blink));
+  }
+  for (std::size_t i = 0; i < gazeClips_.size(); ++i) {
+    gazeClips_[i] = std::make_shared<ClipLayer>(kGazeClipOrder);
+    gazeClips_[i]->setClip(settings_.gazeClips[i]);
+    gazeClips_[i]->setPhase(0.0f);
+    gazeClips_[i]->setRate(0.0f);
+    addChildLayer(gazeClips_[i]);
+  }
+  if (visemes != nullptr) {
+    std::array<NamedClipRef, VisemeLayer::kVisemeCount> clips;
+    for (std::size_t i = 0; i < clips.size(); ++i) clips[i].name = visemes->clipNames[i];
+    visemes_ = std::make_shared<AvatarVisemeLayer>(entity, kVisemeOrder, clips,
+                                                   std::make_unique<DefaultVisemeFilter>(visemes->filter));
+    visemes_->setWeight(1.0f);
+    addChildLayer(visemes_);
+  }
+  facePose_ = std::make_shared<FacePoseProviderLayer>(entity, kFacePoseOrder);
+  facePose_->setWeight(1.0f);
+  addChildLayer(facePose_);
+  eyePose_ = std::make_shared<EyePoseProviderLayer>(entity, kEyePoseOrder);
+  eyePose_->setWeight(1.0f);
+  addChildLayer(eyePose_);
+  if (!isEntityAlive(entity) || !hasResolvedRig(*entity)) {
+    auto retargeting = std::make_shared<GazeRetargetingLayer>(entity, eyePose_.get(), kGazeRetargetingOrder);
+    retargeting->setWeight(1.0f);
+    addChildLayer(std::move(retargeting));
+  }
 }
 
 FaceLayer::~FaceLayer() = default;
 
+void FaceLayer::driveGazeFromLegacyAngles() {
+  const auto* legacy = entity_->getComponent<avatar::behavior_legacy::Component>();
+  const std::array<float, 4> angles = legacy != nullptr ? legacy->eyeAngles() : std::array<float, 4>{};
+  const std::array<float, 6> weights = gazeClipWeights(angles, upLimit_, downLimit_, horizontalLimit_);
+  for (std::size_t i = 0; i < weights.size(); ++i) gazeClips_[i]->setWeight(weights[i]);
+}
+
 void FaceLayer::doStep(float dt) {
+  refreshRuntimeRigFlag(entity_, runtimeRig_);
+  const bool alive = isEntityAlive(entity_);
+  const bool facePose = alive && facePoseProvided(input_, *entity_);
+  const bool eyePoses = alive && eyePosesProvided(input_, *entity_);
+  if (mood_) mood_->setWeight(facePose ? 0.0f : 1.0f);
+  for (const auto& blink : blinks_) blink->setEnabled(!facePose);
+  facePose_->setWeight(facePose ? 1.0f : 0.0f);
+  if (facePose)
+    for (const auto& gaze : gazeClips_) gaze->setWeight(0.0f);
+  eyePose_->setWeight(eyePoses ? 1.0f : 0.0f);
+  if (!eyePoses && alive) driveGazeFromLegacyAngles();
+  if (visemes_) {
+    const entity::AnimationInputDataComponent* input = animationInputOf(entity_);
+    visemes_->setWeight(!facePose ? 1.0f : input != nullptr ? input->lipSyncBlendWeight : 0.0f);
+    if (mood_) mood_->setSpeaking(visemes_->speakingWeight());
+  }
   CompositeLayer::doStep(dt);
-  if (mood_) mood_->setSpeaking(visemes_->speakingWeight());
+}
+
+void FaceLayer::doEvaluation(const PoseMask* mask, Pose& out, const Pose& in, PosePool& pool) {
+  if (!maskReady_ || !runtimeRig_) {
+    CompositeLayer::doEvaluation(mask, out, in, pool);
+    return;
+  }
+  if (mask == nullptr) {
+    CompositeLayer::doEvaluation(&faceMask_, out, in, pool);
+    return;
+  }
+  std::unique_ptr<PoseMask> combined = pool.acquireMask();
+  const bool fits = intersectMasks(mask->jointMask, faceMask_.jointMask, combined->jointMask) &&
+                    intersectMasks(mask->floatMask, faceMask_.floatMask, combined->floatMask);
+  CompositeLayer::doEvaluation(fits ? combined.get() : mask, out, in, pool);
+  pool.releaseMask(std::move(combined));
+}
+
+void FaceLayer::doResolveAssets(const std::shared_ptr<IAssetResolver>& resolver) {
+  maskReady_ = false;
+  faceMask_.jointMask.clear();
+  faceMask_.floatMask.clear();
+  const std::shared_ptr<const Hierarchy> hierarchy = resolver ? resolver->getHierarchy() : nullptr;
+  if (hierarchy) {
+    faceMask_ = PoseMask(static_cast<std::int32_t>(hierarchy->getJointCount()), hierarchy->getFloatCount());
+    for (std::uint64_t hash : kMaskJointHashes) setEntry(faceMask_.jointMask, hierarchy->findJointIndexByHash(hash));
+    for (std::uint64_t hash : kMaskChannelHashes)
+      setEntry(faceMask_.floatMask, hierarchy->findFloatIndexByHash(hash));
+    maskReady_ = true;
+  }
+  CompositeLayer::doResolveAssets(resolver);
 }
 
 }  // namespace animation

@@ -56,7 +56,7 @@ kyxAvatar2Result Animation::loadClipFromMemory(const void* data, std::size_t siz
                                                         options, assetId);
 }
 
-kyxAvatar2Result Animation::loadLegacyClipFromMemory(const void* data, std::size_t size, const char* options,
+kyxAvatar2Result Animation::loadVersionedClipFromMemory(const void* data, std::size_t size, const char* options,
                                                      std::uint32_t* assetId) {
   return loadFromMemory<asset::ModelAnimationRtRigClip>("in-memory-buffer-anim-clip-0x%016llx-%d.anm", data, size,
                                                         options, assetId);

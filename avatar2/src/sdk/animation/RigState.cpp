@@ -1,6 +1,7 @@
 #include "sdk/animation/RigState.h"
 
 #include "rig_resolver/RigResolverComponent.h"
+#include "sdk/animation/EntityInput.h"
 #include "sdk/entity/Entity.h"
 
 namespace animation {
@@ -13,6 +14,11 @@ bool hasResolvedRig(const avatar::Entity& entity) {
 bool isAwaitingRigResolution(const avatar::Entity& entity) {
   const auto* resolver = entity.getComponent<rig_resolver::RigResolverComponent>();
   return resolver != nullptr && resolver->useRuntimeRig() && !hasResolvedRig(entity);
+}
+
+void refreshRuntimeRigFlag(const avatar::Entity* entity, bool& flag) {
+  if (!isEntityAlive(entity) || entity->getComponent<rig_resolver::RigResolverComponent>() == nullptr) return;
+  flag = hasResolvedRig(*entity);
 }
 
 }  // namespace animation

@@ -262,8 +262,9 @@ void UpdateComponent::addFaceLayer() {
   configureBlinkDefaults(blinkClips);
   FaceLayerSettings settings;
   configureEyeDirectionDefaults(settings);
+  const VisemeDefaults visemes = configureVisemeDefaults();
   auto face = std::make_shared<FaceLayer>(&entity(), kFaceLayerOrder, mood, std::move(blinkClips), std::move(settings),
-                                          configureVisemeDefaults());
+                                          &visemes);
   face->setWeight(1.0f);
   layerStack_->addLayer(face);
   faceLayer_ = face;

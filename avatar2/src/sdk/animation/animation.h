@@ -68,7 +68,7 @@ class IAnimation {
   virtual kyxAvatar2Result loadHierarchyFromMemory(const void* data, std::size_t size, std::uint32_t* assetId) = 0;
   virtual kyxAvatar2Result loadClipFromMemory(const void* data, std::size_t size, const char* options,
                                               std::uint32_t* assetId) = 0;
-  virtual kyxAvatar2Result loadLegacyClipFromMemory(const void* data, std::size_t size, const char* options,
+  virtual kyxAvatar2Result loadVersionedClipFromMemory(const void* data, std::size_t size, const char* options,
                                                     std::uint32_t* assetId) = 0;
   virtual kyxAvatar2Result loadAnimStateMachineFromMemory(const void* data, std::size_t size,
                                                           std::uint32_t* assetId) = 0;
@@ -119,7 +119,7 @@ class Animation final : public IAnimation,
   kyxAvatar2Result loadHierarchyFromMemory(const void* data, std::size_t size, std::uint32_t* assetId) override;
   kyxAvatar2Result loadClipFromMemory(const void* data, std::size_t size, const char* options,
                                       std::uint32_t* assetId) override;
-  kyxAvatar2Result loadLegacyClipFromMemory(const void* data, std::size_t size, const char* options,
+  kyxAvatar2Result loadVersionedClipFromMemory(const void* data, std::size_t size, const char* options,
                                             std::uint32_t* assetId) override;
   kyxAvatar2Result loadAnimStateMachineFromMemory(const void* data, std::size_t size, std::uint32_t* assetId) override;
   kyxAvatar2Result getAsset(std::uint32_t assetId, std::shared_ptr<asset::Item>& item) const override {

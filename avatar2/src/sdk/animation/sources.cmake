@@ -20,3 +20,19 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/CustomHandPoseLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RetargetLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SkeletalConstraintSolverLayer.cpp)
+list(APPEND avatar2_sources
+  ${CMAKE_CURRENT_LIST_DIR}/AnimationAssetExports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnimationExportChecks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VisemeAndIkLayerExports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnimationLayerExports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BlinkLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Composite3PointIkLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CustomHandExports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EntityInput.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EyePoseProviderLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FaceChannels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FacePoseProviderLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GazeClips.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GazeFixerLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GazeRetargetingLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TrackingInputs.cpp)

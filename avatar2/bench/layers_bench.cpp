@@ -1,0 +1,106 @@
+// One step and evaluation of the face layer with all its children on the default avatar,
+// face and eye poses provided (budget: under 30 us per entity), and of the composite
+// three-point IK layer on a humanoid (budget: under 20 us).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "animation/Hierarchy.h"
+#include "animation/Pose.h"
+#include "animation/PosePool.h"
+#include "animation/ik/IkJointIndices.h"
+#include "animation/ik/IkLayers.h"
+#include "animation/layers/LayerStack.h"
+#include "ik_test_rig.h"
+#include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "kyxAvatar2/kyxAvatar2_System.h"
+#include "core/system_state.h"
+#include "running_system.h"
+#include "sdk/animation/Composite3PointIkLayer.h"
+#include "sdk/animation/FaceLayer.h"
+#include "sdk/animation/UpdateComponent.h"
+#include "sdk/entity/AnimationInputDataComponent.h"
+#include "sdk/entity/Entity.h"
+#include "sdk/input/input.h"
+#include "sdk/input/pose_provider_component.h"
+
+namespace {
+
+bool facePose(kyxAvatar2FacePose* pose, void*) {
+  for (int i = 0; i < kyxAvatar2FaceExpressionCount; ++i) pose->expressionWeights[i] = 0.01f * static_cast<float>(i);
+  return true;
+}
+bool eyePoses(kyxAvatar2EyePose* pose, void*) {
+  *pose = {};
+  for (auto& eye : pose->eyes) {
+    eye.isValid = 1;
+    eye.orientation = {0.0f, 0.05f, 0.0f, 0.99875f};
+  }
+  pose->eyes[0].position.x = -0.031f;
+  pose->eyes[1].position.x = 0.031f;
+  return true;
+}
+
+std::shared_ptr<animation::FaceLayer> faceLayerOf(const animation::UpdateComponent& update) {
+  for (const auto& layer : update.layerStack()->layers().layers())
+    if (auto face = std::dynamic_pointer_cast<animation::FaceLayer>(layer)) return face;
+  return nullptr;
+}
+
+void BM_FaceLayerWithTrackedFaceAndEyes(benchmark::State& state) {
+  const bench_support::DefaultAvatar avatar(KYX_ASSET_FOLDER);
+  const std::shared_ptr<animation::FaceLayer> face = avatar.update() != nullptr ? faceLayerOf(*avatar.update()) : nullptr;
+  if (!face) {
+    state.SkipWithError("the default face layer was not made");
+    return;
+  }
+  auto& input = static_cast<input::Input&>(avatarSystem::getContext()->getFacet<input::IInput>());
+  avatar::Entity& entity = *avatar::Entity::find(avatar.id());
+  const kyxAvatar2FacePoseProvider_ faceRecord{nullptr, &facePose};
+  const kyxAvatar2EyePoseProvider_ eyeRecord{nullptr, &eyePoses};
+  input.componentOf<input::FacePoseComponent>(entity).setProvider(&faceRecord);
+  input.componentOf<input::EyePoseComponent>(entity).setProvider(&eyeRecord);
+  input.update(0.0f);
+  const std::shared_ptr<const animation::Hierarchy> hierarchy = avatar.update()->layerStack()->hierarchy();
+  animation::PosePool pool(hierarchy);
+  animation::Pose in(hierarchy), out(hierarchy);
+  in.resetToDefault();
+  for (auto _ : state) {
+    face->step(1.0f / 90.0f);
+    face->evaluate(nullptr, out, in, pool);
+    benchmark::DoNotOptimize(out.floatValues.data());
+  }
+  state.counters["children"] = static_cast<double>(face->children.layers().size());
+  input.componentOf<input::FacePoseComponent>(entity).setProvider(nullptr);
+  input.componentOf<input::EyePoseComponent>(entity).setProvider(nullptr);
+}
+BENCHMARK(BM_FaceLayerWithTrackedFaceAndEyes)->Unit(benchmark::kMicrosecond);
+
+void BM_CompositeThreePointIkLayer(benchmark::State& state) {
+  bench_support::RunningSystem system;
+  if (!system.started()) {
+    state.SkipWithError("start-up failed");
+    return;
+  }
+  const std::shared_ptr<animation::Hierarchy> rig = animation_test::ikRig();
+  animation::IkJointIndices joints;
+  joints.resolve(*rig);
+  animation_internal::Composite3PointIkLayer layer(nullptr, 0, rig, joints);
+  math::Transform head, left, right;
+  head.translation = glm::vec4(0.0f, 1.6f, 0.1f, 1.0f);
+  left.translation = glm::vec4(0.3f, 1.1f, 0.3f, 1.0f);
+  right.translation = glm::vec4(-0.3f, 1.1f, 0.3f, 1.0f);
+  for (const auto& child : layer.children())
+    static_cast<animation::IkLayer&>(*child).setTargets(head, left, right);
+  animation::PosePool pool(rig);
+  animation::Pose in(rig), out(rig);
+  in.resetToDefault();
+  for (auto _ : state) {
+    layer.step(1.0f / 90.0f);
+    layer.evaluate(nullptr, out, in, pool);
+    benchmark::DoNotOptimize(out.jointTransforms.data());
+  }
+}
+BENCHMARK(BM_CompositeThreePointIkLayer)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,231 @@
+#ifndef KYXAVATAR2_ANIMATION_H
+#define KYXAVATAR2_ANIMATION_H
+
+/* Animation assets the host holds in memory: skeleton hierarchies, clips and animation
+ * state-machine definitions, loaded, read back, sampled and unloaded by asset id; named
+ * masks; the hierarchy an entity animates with; and the host's own layers on an entity's
+ * layer stack. Main thread only, between updates.
+ *
+ * Every pointer inside a record filled here points into runtime storage: it stays valid
+ * while the asset stays loaded, and the host neither frees nor writes through it. */
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#include "kyxAvatar2_Asset.h"
+#include "kyxAvatar2_Entity.h"
+#include "kyxAvatar2_Export.h"
+#include "kyxAvatar2_Types.h"
+#include "kyxAvatar2_Values.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct kyxAvatar2AnimationClipData {
+  const void* data;
+  uint32_t size;
+} kyxAvatar2AnimationClipData;
+
+/* A non-empty name renames the clip; versioned reads the ".anm" clip format. */
+typedef struct kyxAvatar2AnimationClipLoadOptions {
+  const char* name;
+  bool versioned;
+} kyxAvatar2AnimationClipLoadOptions;
+
+typedef struct kyxAvatar2AnimationHierarchyAsset {
+  uint32_t assetId;
+  const char* name;
+  uint16_t version;
+  int32_t jointCount;
+  const kyxAvatar2Transform* restTransforms;
+  const int32_t* parents; /* -1 for a root */
+  const char* const* jointNames;
+  int32_t floatCount;
+  const char* const* floatNames;
+} kyxAvatar2AnimationHierarchyAsset;
+
+/* The duration is (frameCount - 1) x frameTime seconds. */
+typedef struct kyxAvatar2AnimationClipAsset {
+  uint32_t assetId;
+  const char* name;
+  const char* hierarchyName;
+  uint16_t hierarchyVersion;
+  int32_t jointCount;
+  int32_t floatCount;
+  int32_t frameCount;
+  float frameTime;
+  uint8_t looping;
+  uint8_t additive;
+} kyxAvatar2AnimationClipAsset;
+
+/* Phase 0 is the first frame, 1 the last. Each buffer, when not null, receives up to
+ * its capacity of the clip's joints or floats; a capacity of 0 or less takes none. */
+typedef struct kyxAvatar2AnimationSample {
+  float phase;
+  int32_t jointCapacity;
+  kyxAvatar2Transform* joints;
+  int32_t floatCapacity;
+  float* floats;
+} kyxAvatar2AnimationSample;
+
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_LoadAnimHierarchy(const void* data, uint32_t size,
+                                                                 kyxAvatar2ResourceId* outAssetId);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_UnloadAnimHierarchy(kyxAvatar2ResourceId assetId);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetAnimHierarchy(
+    kyxAvatar2ResourceId assetId, kyxAvatar2AnimationHierarchyAsset* outHierarchyAsset);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_LoadAnimClip(const void* data, uint32_t size,
+                                                            kyxAvatar2ResourceId* outAssetId);
+/* Options may be null: the unversioned format, the clip's own name. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_LoadAnimClipWithOptions(
+    const kyxAvatar2AnimationClipData* clipData, const kyxAvatar2AnimationClipLoadOptions* options,
+    kyxAvatar2ResourceId* outAssetId);
+/* Either unload removes an asset of any kind. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_UnloadAnimClip(kyxAvatar2ResourceId assetId);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetAnimClip(kyxAvatar2ResourceId assetId,
+                                                           kyxAvatar2AnimationClipAsset* outClipAsset);
+/* Samples a loaded clip without client-space conversion; a phase outside [0, 1] leaves
+ * identity transforms and zeros. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_SampleAnimationClip(kyxAvatar2ResourceId assetId,
+                                                                       kyxAvatar2AnimationSample* sample);
+/* The zero-terminated JSON text of one animation state machine. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_LoadAnimStateMachineDefinitionFromJson(
+    const char* json, kyxAvatar2ResourceId* outAssetId);
+/* The hierarchy asset of the entity's animation; 0 when it has none. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_GetHierarchyId(kyxAvatar2EntityId entity,
+                                                                  kyxAvatar2ResourceId* outHierarchyId);
+/* Registers a mask by name over the named joints and float channels; the hierarchy
+ * asset must be loaded. The id answered is unique and names nothing the API reads. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateMask(kyxAvatar2ResourceId hierarchyAssetId,
+                                                              const char* name, const char* const* includedJoints,
+                                                              int32_t jointCount, const char* const* includedFloats,
+                                                              int32_t floatCount, kyxAvatar2ResourceId* outAssetId);
+
+/* A layer the host made on an entity's layer stack: an opaque value, never 0. A handle
+ * stays valid, and its layer alive, until kyxAvatar2Animation_DestroyLayer, even when
+ * the entity goes first; a destroyed layer's handle answers NotFound from then on. */
+typedef uint64_t kyxAvatar2AnimationLayerHandle;
+
+/* Moods 0 to 8: neutral, like, very like, happy, confused, very confused, dislike, very
+ * dislike, unhappy. Setting one sends the entity "setMood" with its expression name. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_SetMood(kyxAvatar2EntityId entity, int32_t mood);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_GetMood(kyxAvatar2EntityId entity, int32_t* currentMood);
+
+/* Layers of every kind. A new layer weighs 0 until set; NaN sets 0. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_SetLayerWeight(kyxAvatar2AnimationLayerHandle layer,
+                                                                  float weight);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_DestroyLayer(kyxAvatar2AnimationLayerHandle layer);
+
+/* Ids of state-machine parameter, state and transition names, one id space; a null or
+ * empty name gives 0. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_GetParameterId(const char* name, uint64_t* outId);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_GetStateId(const char* name, uint64_t* outId);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_GetTransitionId(const char* name, uint64_t* outId);
+
+/* A state-machine layer over a loaded definition; blend mode 0 blends, 1 adds. Layers
+ * evaluate by order, lowest first, and in creation order within one order. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateStateLayer(kyxAvatar2EntityId entity,
+                                                                    kyxAvatar2ResourceId definitionAssetId,
+                                                                    int32_t order, int32_t blendMode,
+                                                                    kyxAvatar2AnimationLayerHandle* outLayer);
+/* Parameters, transitions and fades act when the layer next steps; the arrays hold count
+ * entries. A null name sets the empty text. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerSetFloatParameter(kyxAvatar2AnimationLayerHandle layer,
+                                                                               uint64_t id, float value);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerSetFloatParameters(
+    kyxAvatar2AnimationLayerHandle layer, int32_t count, const uint64_t* ids, const float* values);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerSetNameParameter(kyxAvatar2AnimationLayerHandle layer,
+                                                                              uint64_t id, const char* name);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerSetNameParameters(
+    kyxAvatar2AnimationLayerHandle layer, int32_t count, const uint64_t* ids, const char* const* names);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerRequestTransition(kyxAvatar2AnimationLayerHandle layer,
+                                                                               uint64_t transitionId);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerRequestFadeToState(
+    kyxAvatar2AnimationLayerHandle layer, uint64_t stateId, float fadeSeconds);
+
+/* A layer playing one clip, found by name among the entity's clips or by the asset id
+ * of a loaded clip. Setting a clip resets the phase to 0 and the rate to 1. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerCreate(kyxAvatar2EntityId entity, int32_t order,
+                                                                   kyxAvatar2AnimationLayerHandle* outLayer);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerSetClipByName(kyxAvatar2AnimationLayerHandle layer,
+                                                                          const char* animName);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerSetClipById(kyxAvatar2AnimationLayerHandle layer,
+                                                                        kyxAvatar2ResourceId clipAssetId);
+/* The rate multiplies the clip's own speed; the phase runs from 0 to 1. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerSetRate(kyxAvatar2AnimationLayerHandle layer, float rate);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerSetPhase(kyxAvatar2AnimationLayerHandle layer,
+                                                                     float phase);
+
+/* The lip-sync filter: only the strongest viseme keeps a target (1 above snapThreshold,
+ * else its own weight), and each output follows its target with a spring at attackRate
+ * while rising and releaseRate while falling (per second). */
+typedef struct kyxAvatar2VisemeLayerParams {
+  int32_t order;
+  float snapThreshold;
+  float attackRate;
+  float releaseRate;
+} kyxAvatar2VisemeLayerParams;
+
+/* A layer turning the entity's lip-sync visemes into mouth animation: name i is the clip
+ * of viseme i; up to 15 names are used, a null name leaves its viseme without a clip. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateVisemeLayer(kyxAvatar2EntityId entity,
+                                                                     const kyxAvatar2VisemeLayerParams* params,
+                                                                     int32_t visemeCount,
+                                                                     const char* const* visemeNames,
+                                                                     kyxAvatar2AnimationLayerHandle* outLayer);
+/* A three-point IK layer: head and spine, left arm, right arm bend toward the entity's
+ * tracked head and hands; its joints are found by their built-in names. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateIkLayer(kyxAvatar2EntityId entity, int32_t order,
+                                                                 kyxAvatar2AnimationLayerHandle* outLayer);
+/* Target 0 head and spine, 1 left arm, 2 right arm: its weight moves to weight over
+ * blendSeconds (0 sets it at once). */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_IkLayerSetTargetWeight(kyxAvatar2AnimationLayerHandle layer,
+                                                                          int32_t target, float weight,
+                                                                          float blendSeconds);
+
+/* Custom hands: per side, the host's own hand skeleton, then hand poses on it retargeted
+ * onto the avatar's hands, and a wrist offset. Skeletons and poses are converted from
+ * the client's axes on copies (the host's records are never written); the wrist offset
+ * is used as given. */
+enum { kyxAvatar2Side_Left = 0, kyxAvatar2Side_Right = 1 };
+
+/* jointType: a retarget joint type 0 to 63 (left wrist 19, right wrist 23) or -1;
+ * parent: -1 for the root, else an earlier joint. */
+typedef struct kyxAvatar2HandSkeletonJoint {
+  int32_t jointType;
+  int32_t parent;
+} kyxAvatar2HandSkeletonJoint;
+
+/* restTransformSpace: 0 local, anything else character space. */
+typedef struct kyxAvatar2HandSkeleton {
+  uint32_t jointCount;
+  float scale[3];
+  const kyxAvatar2HandSkeletonJoint* joints;
+  uint32_t restTransformCount;
+  int32_t restTransformSpace;
+  const kyxAvatar2Transform* restTransforms;
+} kyxAvatar2HandSkeleton;
+
+/* space: 0 local, 1 character. Orientations of unit length, the two factors finite and
+ * above 0. */
+typedef struct kyxAvatar2HandPose {
+  uint32_t jointCount;
+  int32_t space;
+  const kyxAvatar2Transform* jointTransforms;
+  float factors[2];
+} kyxAvatar2HandPose;
+
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_SetCustomWristOffset(kyxAvatar2EntityId entity, int32_t side,
+                                                                const kyxAvatar2Transform* offset);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_SetCustomHandSkeleton(kyxAvatar2EntityId entity, int32_t side,
+                                                                 const kyxAvatar2HandSkeleton* skeleton);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_SetCustomHandPose(kyxAvatar2EntityId entity, int32_t side,
+                                                             const kyxAvatar2HandPose* pose);
+/* Success also for an entity without animation. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_ClearCustomHandPose(kyxAvatar2EntityId entity, int32_t side);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

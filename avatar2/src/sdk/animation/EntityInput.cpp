@@ -1,0 +1,15 @@
+#include "sdk/animation/EntityInput.h"
+
+#include "sdk/entity/AnimationInputDataComponent.h"
+#include "sdk/entity/Entity.h"
+
+namespace animation {
+
+bool isEntityAlive(const avatar::Entity* entity) { return entity != nullptr && object::Object::isAlive(entity); }
+
+const entity::AnimationInputDataComponent* animationInputOf(const avatar::Entity* entity) {
+  if (!isEntityAlive(entity)) return nullptr;
+  return entity->getComponent<entity::AnimationInputDataComponent>();
+}
+
+}  // namespace animation

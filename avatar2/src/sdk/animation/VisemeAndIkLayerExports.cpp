@@ -1,0 +1,100 @@
+#include <algorithm>
+#include <array>
+
+#include "animation/AssetResolver.h"
+#include "animation/Clip.h"
+#include "animation/ik/IkJointIndices.h"
+#include "animation/layers/LayerStack.h"
+#include "api/entry_frame.h"
+#include "kyxAvatar2/kyxAvatar2_Animation.h"
+#include "profiling/source_log.h"
+#include "sdk/animation/AnimationExportChecks.h"
+#include "sdk/animation/AvatarVisemeLayer.h"
+#include "sdk/animation/Composite3PointIkLayer.h"
+#include "sdk/animation/HostLayerHandles.h"
+#include "sdk/entity/Entity.h"
+#include "sdk/entity/entity_api.h"
+
+using animation::api::attachToMixer;
+using animation::api::kAnimationSource;
+using animation::api::layerMixerOf;
+using animation::api::require;
+using animation_internal::Composite3PointIkLayer;
+
+extern "C" {
+
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateVisemeLayer(kyxAvatar2EntityId entity,
+                                                                     const kyxAvatar2VisemeLayerParams* params,
+                                                                     int32_t visemeCount,
+                                                                     const char* const* visemeNames,
+                                                                     kyxAvatar2AnimationLayerHandle* outLayer) {
+  constexpr const char* kName = "kyxAvatar2Animation_CreateVisemeLayer";
+  return avatarSystem::runEntry(kName, avatarSystem::Frame::Full, [&]() -> kyxAvatar2Result {
+    const avatar::Entity* found = entity::api::findEntity(entity);
+    if (found == nullptr) return kyxAvatar2Result_InvalidEntity;
+    if (!params) return require(kName, "params");
+    if (!outLayer) return require(kName, "layer");
+    *outLayer = 0;
+    if (visemeCount > 0 && !visemeNames) return require(kName, "visemeNames");
+    animation::LayerStack* mixer = layerMixerOf(entity);
+    if (mixer == nullptr) return kyxAvatar2Result_BadParameter;
+    std::array<animation::NamedClipRef, animation::VisemeLayer::kVisemeCount> clips;
+    const std::shared_ptr<animation::IAssetResolver> resolver = mixer->getAssetResolver();
+    const std::size_t named = std::min<std::size_t>(visemeCount > 0 ? visemeCount : 0, clips.size());
+    for (std::size_t i = 0; i < named; ++i) {
+      if (visemeNames[i] == nullptr) continue;
+      clips[i].name = visemeNames[i];
+      if (!resolver || !resolver->findClip(visemeNames[i]))
+        KYX_LOG_AS(logger::Level::Warn, kAnimationSource, "Viseme animation not found: '%s'", visemeNames[i]);
+    }
+    const animation::DefaultVisemeFilter::Settings filter{params->snapThreshold, params->attackRate,
+                                                          params->releaseRate};
+    auto layer = std::make_shared<animation::AvatarVisemeLayer>(
+        found, params->order, clips, std::make_unique<animation::DefaultVisemeFilter>(filter));
+    *outLayer = attachToMixer(*mixer, layer);
+    return kyxAvatar2Result_Success;
+  });
+}
+
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateIkLayer(kyxAvatar2EntityId entity, int32_t order,
+                                                                 kyxAvatar2AnimationLayerHandle* outLayer) {
+  constexpr const char* kName = "kyxAvatar2Animation_CreateIkLayer";
+  return avatarSystem::runEntry(kName, avatarSystem::Frame::Full, [&]() -> kyxAvatar2Result {
+    if (!outLayer) return require(kName, "layer");
+    animation::LayerStack* mixer = layerMixerOf(entity);
+    if (mixer == nullptr || !mixer->hierarchy()) {
+      KYX_LOG_AS(logger::Level::Error, kAnimationSource, "Cannot get mixer to create IK layer from parameters");
+      return kyxAvatar2Result_BadParameter;
+    }
+    *outLayer = 0;
+    animation::IkJointIndices joints;
+    joints.resolve(*mixer->hierarchy());
+    if (!joints.isValidFor(*mixer->hierarchy())) {
+      KYX_LOG_AS(logger::Level::Error, kAnimationSource, "Invalid config for animation");
+      return kyxAvatar2Result_BadParameter;
+    }
+    auto layer = std::make_shared<Composite3PointIkLayer>(avatar::Entity::find(entity), order, mixer->hierarchy(),
+                                                          joints);
+    *outLayer = attachToMixer(*mixer, layer);
+    return kyxAvatar2Result_Success;
+  });
+}
+
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_IkLayerSetTargetWeight(kyxAvatar2AnimationLayerHandle layer,
+                                                                          int32_t target, float weight,
+                                                                          float blendSeconds) {
+  constexpr const char* kName = "kyxAvatar2Animation_IkLayerSetTargetWeight";
+  return avatarSystem::runEntry(kName, avatarSystem::Frame::Full, [&]() -> kyxAvatar2Result {
+    if (target < 0 || target >= Composite3PointIkLayer::kTargetCount) {
+      KYX_LOG_AS(logger::Level::Error, kAnimationSource, "%d is not a valid target", target);
+      return kyxAvatar2Result_BadParameter;
+    }
+    if (layer == 0) return require(kName, "layerHandle");
+    Composite3PointIkLayer* found = animation::api::findHostLayer<Composite3PointIkLayer>(layer);
+    if (found == nullptr) return kyxAvatar2Result_NotFound;
+    found->setTargetWeight(target, weight, blendSeconds);
+    return kyxAvatar2Result_Success;
+  });
+}
+
+}  // extern "C"
