@@ -1,3 +1,6 @@
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/input_exports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lip_sync_exports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lip_sync_provider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/provider_status.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tracking_exports.cpp)
