@@ -84,7 +84,7 @@ FAKE_API void fakeBody_reset(void) {
   for (auto* counter : {&control.initializeCalls, &control.shutdownCalls, &control.createCalls, &control.destroyCalls,
                         &control.hipLockCalls, &control.feedCalls[0], &control.feedCalls[1], &control.poseCalls,
                         &control.skeletonCalls, &control.offsetCalls, &control.restartCalls, &control.audioCalls,
-                        &control.visemeCalls, &control.signalCalls})
+                        &control.visemeCalls, &control.signalCalls, &control.callsDuringPose})
     *counter = 0;
 }
 
@@ -167,6 +167,7 @@ FAKE_API kyxBodyStatus kyxBody_DestroyContext(kyxBodyHandle handle) {
   Context* context = find(handle);
   if (context == nullptr) return kInvalidParameter;
   ++control.destroyCalls;
+  if (control.posesInFlight > 0) ++control.callsDuringPose;
   context->used = false;
   --control.liveContexts;
   return 0;
@@ -244,6 +245,10 @@ FAKE_API kyxBodyStatus kyxBody_GetPoseV3(kyxBodyHandle handle, kyxBodyPoseV3* po
   if (pose == nullptr || find(handle) == nullptr) return kInvalidParameter;
   pose->poseValid = 0;
   ++control.poseCalls;
+  ++control.posesInFlight;
+  struct InFlight {
+    ~InFlight() { --control.posesInFlight; }
+  } inFlight;
   if (control.gatePoseQueries) passGate();
   if (control.poseQueryMicros > 0) std::this_thread::sleep_for(std::chrono::microseconds(control.poseQueryMicros));
   if (takeOne(control.failPoseQueries)) return 0x10001;
@@ -297,6 +302,7 @@ FAKE_API kyxBodyStatus kyxBody_SetCalibration(kyxBodyHandle handle, float, float
 FAKE_API kyxBodyStatus kyxBody_RestartTracking(kyxBodyHandle handle) {
   if (find(handle) == nullptr) return kInvalidParameter;
   ++control.restartCalls;
+  if (control.posesInFlight > 0) ++control.callsDuringPose;
   return control.restartStatus;
 }
 

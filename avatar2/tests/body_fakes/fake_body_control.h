@@ -29,6 +29,8 @@ struct FakeBodyControl {
   std::atomic<int> poseCalls{0}, skeletonCalls{0}, offsetCalls{0}, restartCalls{0};
   std::atomic<int> audioCalls{0}, visemeCalls{0}, signalCalls{0};
   std::atomic<int> liveContexts{0};
+  std::atomic<int> posesInFlight{0};
+  std::atomic<int> callsDuringPose{0};  // restarts and destroys while a pose query ran
   kyxBodyThreePointInput lastThreePoint{};
   kyxBodyHandTrackingInput lastHandInput{};
   kyxBodyOptions lastOptions{};

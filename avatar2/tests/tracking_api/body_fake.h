@@ -4,9 +4,17 @@
 #include "platform/dynamic_library.h"
 
 // The fake body library, loaded by path once for the rest of the process, so that the
-// runtime's load of "libkyxbody.so" by name finds it. Scripted state is reset on each call.
-inline FakeBodyControl& loadFakeBody() {
+// runtime's load of "libkyxbody.so" by name finds it.
+inline platform::DynamicLibrary& fakeBodyLibrary() {
   static platform::DynamicLibrary fake = platform::DynamicLibrary::open(FAKE_BODY_PATH).value();
-  fake.function<void (*)()>("fakeBody_reset").value()();
-  return *fake.function<FakeBodyControl* (*)()>("fakeBody_control").value()();
+  return fake;
 }
+
+// Loads the fake when needed and resets what it scripts.
+inline FakeBodyControl& loadFakeBody() {
+  fakeBodyLibrary().function<void (*)()>("fakeBody_reset").value()();
+  return *fakeBodyLibrary().function<FakeBodyControl* (*)()>("fakeBody_control").value()();
+}
+
+inline void openFakeGate() { fakeBodyLibrary().function<void (*)()>("fakeBody_openGate").value()(); }
+inline void waitAtFakeGate() { fakeBodyLibrary().function<void (*)()>("fakeBody_waitAtGate").value()(); }

@@ -6,6 +6,7 @@
 
 #include "avatar2_abi.h"
 #include "body_fake.h"
+#include "kyxAvatar2/kyxAvatar2_Body.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_LipSync.h"
 
@@ -49,6 +50,9 @@ TEST_F(LipSyncExportsTest, WithoutTheBodyLibraryCreationAnswersUnknown) {
   EXPECT_EQ(create(&config, &handle), kyxAvatar2Result_Unknown);
   EXPECT_EQ(handle, nullptr);
   EXPECT_TRUE(logged("kyxBody_Initialize failed with 'not initialized' (4)"));
+  kyxAvatar2BodyProviderHandle body = reinterpret_cast<kyxAvatar2BodyProviderHandle>(&handle);
+  EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Body_CreateProvider)(0, &body), kyxAvatar2Result_Unknown);
+  EXPECT_EQ(body, nullptr);
 }
 
 TEST_F(LipSyncExportsTest, CreationChecksItsArgumentsAndMapsTheMode) {
