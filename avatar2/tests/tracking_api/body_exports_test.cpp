@@ -5,14 +5,14 @@
 #include <thread>
 #include <vector>
 
-#include "avatar2_abi.h"
+#include "tracking_abi.h"
 #include "body_fake.h"
 #include "body_host.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 
 namespace {
 
-class BodyExportsTest : public Avatar2Abi {
+class BodyExportsTest : public TrackingAbi {
  protected:
   void SetUp() override {
     fake = &loadFakeBody();
@@ -160,10 +160,7 @@ TEST_F(BodyExportsTest, HostSkeletonsOfAnotherSizeAndOversizedLibrarySkeletonsAr
 
 TEST_F(BodyExportsTest, EntitiesBoundToTheDataContextGetTheBodyPose) {
   make();
-  kyxAvatar2EntityCreateInfo info{};
-  info.features = kyxAvatar2EntityFeature_Animation;
-  kyxAvatar2EntityId entity = 0;
-  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Create)(&info, &entity), kyxAvatar2Result_Success);
+  const kyxAvatar2EntityId entity = animatedEntity();
   ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Tracking_SetBodyTrackingContext)(entity, &record), kyxAvatar2Result_Success);
   ASSERT_EQ(update(0.016f), kyxAvatar2Result_Success);
   bool valid = false;

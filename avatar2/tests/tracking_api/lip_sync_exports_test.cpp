@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "avatar2_abi.h"
+#include "tracking_abi.h"
 #include "body_fake.h"
 #include "kyxAvatar2/kyxAvatar2_Body.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-class LipSyncExportsTest : public Avatar2Abi {
+class LipSyncExportsTest : public TrackingAbi {
  protected:
   void SetUp() override {
     Avatar2Abi::SetUp();
@@ -122,10 +122,7 @@ TEST_F(LipSyncExportsTest, ReconfigurationReplaysWhatTheHostSet) {
 
 TEST_F(LipSyncExportsTest, ADestroyedProviderIsRefusedAndItsEntityKeepsItsWeights) {
   FakeBodyControl& fake = loadFakeBody();
-  kyxAvatar2EntityCreateInfo info{};
-  info.features = kyxAvatar2EntityFeature_Animation;
-  kyxAvatar2EntityId entity = 0;
-  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Create)(&info, &entity), kyxAvatar2Result_Success);
+  const kyxAvatar2EntityId entity = animatedEntity();
   const kyxAvatar2LipSyncProviderHandle handle = make();
   kyxAvatar2LipSyncContext record{};
   ASSERT_EQ(initContext(handle, &record), kyxAvatar2Result_Success);
@@ -152,10 +149,7 @@ TEST_F(LipSyncExportsTest, ADestroyedProviderIsRefusedAndItsEntityKeepsItsWeight
 TEST_F(LipSyncExportsTest, AudioFedFromAnotherThreadReachesTheEntity) {
   FakeBodyControl& fake = loadFakeBody();
   fake.visemes[4] = 0.25f;
-  kyxAvatar2EntityCreateInfo info{};
-  info.features = kyxAvatar2EntityFeature_Animation;
-  kyxAvatar2EntityId entity = 0;
-  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Create)(&info, &entity), kyxAvatar2Result_Success);
+  const kyxAvatar2EntityId entity = animatedEntity();
   const kyxAvatar2LipSyncProviderHandle handle = make();
   kyxAvatar2LipSyncContext record{};
   ASSERT_EQ(initContext(handle, &record), kyxAvatar2Result_Success);

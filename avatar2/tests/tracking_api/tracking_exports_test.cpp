@@ -2,20 +2,18 @@
 
 #include <cstring>
 
-#include "avatar2_abi.h"
+#include "tracking_abi.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "tracking_host.h"
 
 namespace {
 
-class TrackingExportsTest : public Avatar2Abi {
+class TrackingExportsTest : public TrackingAbi {
  protected:
   void SetUp() override {
     Avatar2Abi::SetUp();
     start();
-    kyxAvatar2EntityCreateInfo info{};
-    info.features = kyxAvatar2EntityFeature_Animation;
-    ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Create)(&info, &entity), kyxAvatar2Result_Success);
+    entity = animatedEntity();
   }
   void frame() { ASSERT_EQ(update(1.0f / 60.0f), kyxAvatar2Result_Success); }
 

@@ -54,6 +54,16 @@ kyxAvatar2Result withProvider(const char* exportName, kyxAvatar2BodyProviderHand
   return withProvider(exportName, handle, static_cast<const void*>(nullptr), nullptr, std::forward<Work>(work));
 }
 
+// Hands a copy of the host's record to the provider.
+template <class Record>
+kyxAvatar2Result storeRecord(const char* exportName, kyxAvatar2BodyProviderHandle handle, const Record* record,
+                             const char* recordName, void (BodyTrackingProvider::*store)(const Record&)) {
+  return withProvider(exportName, handle, record, recordName, [&](BodyTrackingProvider& body) {
+    (body.*store)(*record);
+    return kyxAvatar2Result_Success;
+  });
+}
+
 bool isValid(const kyxAvatar2Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool isValid(const kyxAvatar2Quatf& q) {
   if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w)) return false;
@@ -96,29 +106,20 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetOffset(kyxAvatar2Bo
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetHandTrackingContext(
     kyxAvatar2BodyProviderHandle provider, const kyxAvatar2HandTrackingDataContext* contextPtr) {
-  return withProvider("kyxAvatar2Body_SetHandTrackingContext", provider, contextPtr, "contextPtr",
-                      [&](BodyTrackingProvider& body) {
-                        body.setHandTrackingContext(*contextPtr);
-                        return kyxAvatar2Result_Success;
-                      });
+  return storeRecord("kyxAvatar2Body_SetHandTrackingContext", provider, contextPtr, "contextPtr",
+                     &BodyTrackingProvider::setHandTrackingContext);
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetInputControlContext(
     kyxAvatar2BodyProviderHandle provider, const kyxAvatar2InputControlContext* contextPtr) {
-  return withProvider("kyxAvatar2Body_SetInputControlContext", provider, contextPtr, "contextPtr",
-                      [&](BodyTrackingProvider& body) {
-                        body.setInputControlContext(*contextPtr);
-                        return kyxAvatar2Result_Success;
-                      });
+  return storeRecord("kyxAvatar2Body_SetInputControlContext", provider, contextPtr, "contextPtr",
+                     &BodyTrackingProvider::setInputControlContext);
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetInputTrackingContext(
     kyxAvatar2BodyProviderHandle provider, const kyxAvatar2InputTrackingContext* contextPtr) {
-  return withProvider("kyxAvatar2Body_SetInputTrackingContext", provider, contextPtr, "contextPtr",
-                      [&](BodyTrackingProvider& body) {
-                        body.setInputTrackingContext(*contextPtr);
-                        return kyxAvatar2Result_Success;
-                      });
+  return storeRecord("kyxAvatar2Body_SetInputTrackingContext", provider, contextPtr, "contextPtr",
+                     &BodyTrackingProvider::setInputTrackingContext);
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_RestartTracking(kyxAvatar2BodyProviderHandle provider) {
@@ -130,11 +131,8 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_RestartTracking(kyxAva
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetInputTrackingClampSettings(
     kyxAvatar2BodyProviderHandle provider, const kyxAvatar2InputTrackingClampSettings* clampSettings) {
-  return withProvider("kyxAvatar2Body_SetInputTrackingClampSettings", provider, clampSettings, "clampSettings",
-                      [&](BodyTrackingProvider& body) {
-                        body.setClampSettings(*clampSettings);
-                        return kyxAvatar2Result_Success;
-                      });
+  return storeRecord("kyxAvatar2Body_SetInputTrackingClampSettings", provider, clampSettings, "clampSettings",
+                     &BodyTrackingProvider::setClampSettings);
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetRestBehaviorEnabled(kyxAvatar2BodyProviderHandle provider,

@@ -41,6 +41,18 @@ kyxAvatar2Result withProvider(const char* exportName, kyxAvatar2LipSyncProviderH
 bool checkValidParamter0100(std::uint32_t value) { return value <= 100; }
 bool validateViseme(std::uint32_t viseme) { return viseme < BodyAPIVisemeProvider::kVisemeCount; }
 
+// A signal export: the handle, then its one range check (condition names it), then the signal.
+kyxAvatar2Result signalEntry(const char* exportName, kyxAvatar2LipSyncProviderHandle handle, bool inRange,
+                             const char* condition,
+                             tracking::ProviderStatus (BodyAPIVisemeProvider::*signal)(std::uint32_t),
+                             std::uint32_t value) {
+  return withProvider(exportName, handle, avatarSystem::Frame::Full,
+                      [&](BodyAPIVisemeProvider& lipSync) -> kyxAvatar2Result {
+                        if (!inRange) return avatarSystem::badParameter(exportName, condition);
+                        return tracking::toKyxAvatar2Result((lipSync.*signal)(value));
+                      });
+}
+
 }  // namespace
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_CreateProvider(
@@ -93,38 +105,26 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_FeedAudio(kyxAvatar
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_SetLaughter(kyxAvatar2LipSyncProviderHandle provider,
                                                                         uint32_t amount) {
-  constexpr const char* kName = "kyxAvatar2LipSync_SetLaughter";
-  return withProvider(kName, provider, avatarSystem::Frame::Full, [&](BodyAPIVisemeProvider& lipSync) -> kyxAvatar2Result {
-    KYXA_REQUIRE(kName, checkValidParamter0100(amount));
-    return tracking::toKyxAvatar2Result(lipSync.setLaughter(amount));
-  });
+  return signalEntry("kyxAvatar2LipSync_SetLaughter", provider, checkValidParamter0100(amount),
+                     "checkValidParamter0100(amount)", &BodyAPIVisemeProvider::setLaughter, amount);
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_SetSmoothing(kyxAvatar2LipSyncProviderHandle provider,
                                                                          uint32_t smoothing) {
-  constexpr const char* kName = "kyxAvatar2LipSync_SetSmoothing";
-  return withProvider(kName, provider, avatarSystem::Frame::Full, [&](BodyAPIVisemeProvider& lipSync) -> kyxAvatar2Result {
-    KYXA_REQUIRE(kName, checkValidParamter0100(smoothing));
-    return tracking::toKyxAvatar2Result(lipSync.setSmoothing(smoothing));
-  });
+  return signalEntry("kyxAvatar2LipSync_SetSmoothing", provider, checkValidParamter0100(smoothing),
+                     "checkValidParamter0100(smoothing)", &BodyAPIVisemeProvider::setSmoothing, smoothing);
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_EnableViseme(kyxAvatar2LipSyncProviderHandle provider,
                                                                          uint32_t viseme) {
-  constexpr const char* kName = "kyxAvatar2LipSync_EnableViseme";
-  return withProvider(kName, provider, avatarSystem::Frame::Full, [&](BodyAPIVisemeProvider& lipSync) -> kyxAvatar2Result {
-    KYXA_REQUIRE(kName, validateViseme(viseme));
-    return tracking::toKyxAvatar2Result(lipSync.enableViseme(viseme));
-  });
+  return signalEntry("kyxAvatar2LipSync_EnableViseme", provider, validateViseme(viseme), "validateViseme(viseme)",
+                     &BodyAPIVisemeProvider::enableViseme, viseme);
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_DisableViseme(kyxAvatar2LipSyncProviderHandle provider,
                                                                           uint32_t viseme) {
-  constexpr const char* kName = "kyxAvatar2LipSync_DisableViseme";
-  return withProvider(kName, provider, avatarSystem::Frame::Full, [&](BodyAPIVisemeProvider& lipSync) -> kyxAvatar2Result {
-    KYXA_REQUIRE(kName, validateViseme(viseme));
-    return tracking::toKyxAvatar2Result(lipSync.disableViseme(viseme));
-  });
+  return signalEntry("kyxAvatar2LipSync_DisableViseme", provider, validateViseme(viseme), "validateViseme(viseme)",
+                     &BodyAPIVisemeProvider::disableViseme, viseme);
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_SetViseme(kyxAvatar2LipSyncProviderHandle provider,

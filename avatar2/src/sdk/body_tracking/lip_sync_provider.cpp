@@ -118,16 +118,18 @@ ProviderStatus BodyAPIVisemeProvider::setLaughter(std::uint32_t amount) {
 }
 
 ProviderStatus BodyAPIVisemeProvider::enableViseme(std::uint32_t viseme) {
-  auto status = signal(kyxBodySignalType_VisemeOn, static_cast<std::int32_t>(viseme), 0,
-                       "kyxBody_SendSignal(context_, kyxBodySignalType_VisemeOn, viseme, 0)");
-  if (status) disabledVisemes_[viseme] = false;
-  return status;
+  return switchViseme(viseme, kyxBodySignalType_VisemeOn,
+                      "kyxBody_SendSignal(context_, kyxBodySignalType_VisemeOn, viseme, 0)");
 }
 
 ProviderStatus BodyAPIVisemeProvider::disableViseme(std::uint32_t viseme) {
-  auto status = signal(kyxBodySignalType_VisemeOff, static_cast<std::int32_t>(viseme), 0,
-                       "kyxBody_SendSignal(context_, kyxBodySignalType_VisemeOff, viseme, 0)");
-  if (status) disabledVisemes_[viseme] = true;
+  return switchViseme(viseme, kyxBodySignalType_VisemeOff,
+                      "kyxBody_SendSignal(context_, kyxBodySignalType_VisemeOff, viseme, 0)");
+}
+
+ProviderStatus BodyAPIVisemeProvider::switchViseme(std::uint32_t viseme, kyxBodySignalType type, const char* callText) {
+  auto status = signal(type, static_cast<std::int32_t>(viseme), 0, callText);
+  if (status) disabledVisemes_[viseme] = type == kyxBodySignalType_VisemeOff;
   return status;
 }
 

@@ -37,6 +37,7 @@ class BodyAPIVisemeProvider {
  private:
   static kyxBodyOptions optionsFor(const kyxAvatar2LipSyncProviderConfig& config);
   ProviderStatus signal(kyxBodySignalType type, std::int32_t first, std::int32_t second, const char* callText);
+  ProviderStatus switchViseme(std::uint32_t viseme, kyxBodySignalType type, const char* callText);
 
   kyxBodyHandle context_ = 0;  // 0: no library context (after a failed reconfiguration)
   std::int32_t smoothing_ = -1;
