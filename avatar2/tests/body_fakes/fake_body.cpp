@@ -33,9 +33,13 @@ int waitingAtGate = 0;
 const char* const kVisemeNames[15] = {"SIL", "PP", "FF", "TH", "DD", "kk", "CH", "SS",
                                       "NN",  "RR", "aa", "EE", "ih", "oh", "ou"};
 
-Context* find(kyxBodyHandle handle) {
-  if (handle < 1 || handle > kSlots || !contexts[handle - 1].used) return nullptr;
-  return &contexts[handle - 1];
+// Contexts are made and destroyed on the host's main thread while audio may be fed
+// from another, so every look-up takes the slot lock.
+bool lookup(kyxBodyHandle handle, kyxBodyOptions* options = nullptr) {
+  std::lock_guard lock(slotsMutex);
+  if (handle < 1 || handle > kSlots || !contexts[handle - 1].used) return false;
+  if (options != nullptr) *options = contexts[handle - 1].options;
+  return true;
 }
 
 kyxBodyTransform jointTransform(std::size_t i) {
@@ -163,29 +167,25 @@ FAKE_API kyxBodyStatus kyxBody_CreateContext(kyxBodyHandle* handle, const kyxBod
 }
 
 FAKE_API kyxBodyStatus kyxBody_DestroyContext(kyxBodyHandle handle) {
+  if (!lookup(handle)) return kInvalidParameter;
   std::lock_guard lock(slotsMutex);
-  Context* context = find(handle);
-  if (context == nullptr) return kInvalidParameter;
   ++control.destroyCalls;
   if (control.posesInFlight > 0) ++control.callsDuringPose;
-  context->used = false;
+  contexts[handle - 1].used = false;
   --control.liveContexts;
   return 0;
 }
 
 FAKE_API kyxBodyStatus kyxBody_GetConfig(kyxBodyHandle handle, kyxBodyOptions* options) {
-  Context* context = find(handle);
-  if (context == nullptr || options == nullptr) return kInvalidParameter;
-  *options = context->options;
-  return 0;
+  return options != nullptr && lookup(handle, options) ? 0 : kInvalidParameter;
 }
 
 FAKE_API kyxBodyStatus kyxBody_Reconfigure(kyxBodyHandle handle, const kyxBodyOptions*) {
-  return find(handle) != nullptr ? 0 : kInvalidParameter;
+  return lookup(handle) ? 0 : kInvalidParameter;
 }
 
 FAKE_API kyxBodyStatus kyxBody_FeedInput(kyxBodyHandle handle, int32_t kind, const void* record, uint64_t size) {
-  if (find(handle) == nullptr || record == nullptr) return kInvalidParameter;
+  if (!lookup(handle) || record == nullptr) return kInvalidParameter;
   if (kind == kyxBodyInputKind_ThreePoint && size == sizeof(kyxBodyThreePointInput)) {
     std::memcpy(&control.lastThreePoint, record, sizeof control.lastThreePoint);
   } else if (kind == kyxBodyInputKind_HandTracking && size == sizeof(kyxBodyHandTrackingInput)) {
@@ -198,8 +198,8 @@ FAKE_API kyxBodyStatus kyxBody_FeedInput(kyxBodyHandle handle, int32_t kind, con
 }
 
 FAKE_API kyxBodyStatus kyxBody_FeedAudio(kyxBodyHandle handle, int32_t, const void* samples, uint64_t numSamples) {
-  Context* context = find(handle);
-  if (context == nullptr || samples == nullptr || numSamples == 0 || context->options.lipSyncType == 0)
+  kyxBodyOptions options{};
+  if (!lookup(handle, &options) || samples == nullptr || numSamples == 0 || options.lipSyncType == 0)
     return kInvalidParameter;
   ++control.audioCalls;
   return 0;
@@ -207,7 +207,7 @@ FAKE_API kyxBodyStatus kyxBody_FeedAudio(kyxBodyHandle handle, int32_t, const vo
 
 FAKE_API kyxBodyStatus kyxBody_GetVisemes(kyxBodyHandle handle, float* visemes, uint64_t* visemeCount,
                                           float* laughterScore) {
-  if (visemeCount == nullptr || laughterScore == nullptr || find(handle) == nullptr || *visemeCount < 15)
+  if (visemeCount == nullptr || laughterScore == nullptr || !lookup(handle) || *visemeCount < 15)
     return kInvalidParameter;
   ++control.visemeCalls;
   if (control.getVisemesStatus != 0) return control.getVisemesStatus;
@@ -223,7 +223,7 @@ FAKE_API const char* const* kyxBody_GetVisemeNames(uint64_t* count) {
 }
 
 FAKE_API kyxBodyStatus kyxBody_SendSignal(kyxBodyHandle handle, int32_t signal, int32_t first, int32_t second) {
-  if (find(handle) == nullptr || signal < 0 || signal > 5) return kInvalidParameter;
+  if (!lookup(handle) || signal < 0 || signal > 5) return kInvalidParameter;
   ++control.signalCalls;
   control.lastSignal[0] = signal;
   control.lastSignal[1] = first;
@@ -232,17 +232,17 @@ FAKE_API kyxBodyStatus kyxBody_SendSignal(kyxBodyHandle handle, int32_t signal, 
 }
 
 FAKE_API kyxBodyStatus kyxBody_GetPose(kyxBodyHandle handle, kyxBodyPose*) {
-  return find(handle) ? 0 : kInvalidParameter;
+  return lookup(handle) ? 0 : kInvalidParameter;
 }
 FAKE_API kyxBodyStatus kyxBody_GetPoseV2(kyxBodyHandle handle, kyxBodyPoseV2*) {
-  return find(handle) ? 0 : kInvalidParameter;
+  return lookup(handle) ? 0 : kInvalidParameter;
 }
 FAKE_API kyxBodyStatus kyxBody_GetPoseV2Ext(kyxBodyHandle handle, kyxBodyPoseV2*, float) {
-  return find(handle) ? 0 : kInvalidParameter;
+  return lookup(handle) ? 0 : kInvalidParameter;
 }
 
 FAKE_API kyxBodyStatus kyxBody_GetPoseV3(kyxBodyHandle handle, kyxBodyPoseV3* pose) {
-  if (pose == nullptr || find(handle) == nullptr) return kInvalidParameter;
+  if (pose == nullptr || !lookup(handle)) return kInvalidParameter;
   pose->poseValid = 0;
   ++control.poseCalls;
   ++control.posesInFlight;
@@ -264,7 +264,7 @@ FAKE_API kyxBodyStatus kyxBody_GetPoseV3(kyxBodyHandle handle, kyxBodyPoseV3* po
 }
 
 FAKE_API kyxBodyStatus kyxBody_GetSkeletonV3(kyxBodyHandle handle, kyxBodySkeletonV3* skeleton) {
-  if (skeleton == nullptr || find(handle) == nullptr) return kInvalidParameter;
+  if (skeleton == nullptr || !lookup(handle)) return kInvalidParameter;
   ++control.skeletonCalls;
   for (std::size_t i = 0; i < kyxBodyPoseV3JointCount; ++i) {
     // Parents listed after their children at first, so the runtime has to reorder.
@@ -278,29 +278,29 @@ FAKE_API kyxBodyStatus kyxBody_GetSkeletonV3(kyxBodyHandle handle, kyxBodySkelet
 }
 
 FAKE_API kyxBodyStatus kyxBody_GetSkeleton(kyxBodyHandle handle, kyxBodySkeleton*) {
-  return find(handle) ? 0 : kInvalidParameter;
+  return lookup(handle) ? 0 : kInvalidParameter;
 }
 FAKE_API kyxBodyStatus kyxBody_GetSkeletonV2(kyxBodyHandle handle, kyxBodySkeletonV2*) {
-  return find(handle) ? 0 : kInvalidParameter;
+  return lookup(handle) ? 0 : kInvalidParameter;
 }
 FAKE_API kyxBodyStatus kyxBody_GetModality(kyxBodyHandle handle, int32_t* modality) {
-  if (find(handle) == nullptr || modality == nullptr) return kInvalidParameter;
+  if (!lookup(handle) || modality == nullptr) return kInvalidParameter;
   *modality = 1;
   return 0;
 }
 
 FAKE_API kyxBodyStatus kyxBody_SetOffset(kyxBodyHandle handle, int32_t, const kyxBodyTransform*) {
-  if (find(handle) == nullptr) return kInvalidParameter;
+  if (!lookup(handle)) return kInvalidParameter;
   ++control.offsetCalls;
   return control.setOffsetStatus;
 }
 
 FAKE_API kyxBodyStatus kyxBody_SetCalibration(kyxBodyHandle handle, float, float) {
-  return find(handle) ? 0 : kInvalidParameter;
+  return lookup(handle) ? 0 : kInvalidParameter;
 }
 
 FAKE_API kyxBodyStatus kyxBody_RestartTracking(kyxBodyHandle handle) {
-  if (find(handle) == nullptr) return kInvalidParameter;
+  if (!lookup(handle)) return kInvalidParameter;
   ++control.restartCalls;
   if (control.posesInFlight > 0) ++control.callsDuringPose;
   return control.restartStatus;
@@ -308,23 +308,23 @@ FAKE_API kyxBodyStatus kyxBody_RestartTracking(kyxBodyHandle handle) {
 
 FAKE_API kyxBodyStatus kyxBody_GetQuilletSyntheticPoseConfig(kyxBodyHandle handle,
                                                              kyxBodyQuilletSyntheticPoseConfig*) {
-  return find(handle) ? 0 : kInvalidParameter;
+  return lookup(handle) ? 0 : kInvalidParameter;
 }
 FAKE_API kyxBodyStatus kyxBody_SetQuilletSyntheticPoseConfig(kyxBodyHandle handle,
                                                              const kyxBodyQuilletSyntheticPoseConfig*) {
-  return find(handle) ? 0 : kInvalidParameter;
+  return lookup(handle) ? 0 : kInvalidParameter;
 }
 
 FAKE_API kyxBodyStatus kyxBody_EnableHipLock(kyxBodyHandle handle) {
-  if (find(handle) == nullptr) return kInvalidParameter;
+  if (!lookup(handle)) return kInvalidParameter;
   ++control.hipLockCalls;
   return 0;
 }
 FAKE_API kyxBodyStatus kyxBody_EnableHipLockWithInput(kyxBodyHandle handle, const kyxBodyTransform*, uint64_t) {
-  return find(handle) ? 0 : kInvalidParameter;
+  return lookup(handle) ? 0 : kInvalidParameter;
 }
 #ifndef FAKE_BODY_WITHOUT_DISABLE_HIP_LOCK
-FAKE_API kyxBodyStatus kyxBody_DisableHipLock(kyxBodyHandle handle) { return find(handle) ? 0 : kInvalidParameter; }
+FAKE_API kyxBodyStatus kyxBody_DisableHipLock(kyxBodyHandle handle) { return lookup(handle) ? 0 : kInvalidParameter; }
 #endif
 
 // The six functions the runtime does not forward.

@@ -21,8 +21,8 @@ struct FakeBodyControl {
   kyxBodyStatus getVisemesStatus = 0;
   kyxBodyStatus restartStatus = 0;
   kyxBodyStatus setOffsetStatus = 0;
-  bool gatePoseQueries = false;  // GetPoseV3 waits until fakeBody_openGate
-  int poseQueryMicros = 0;       // GetPoseV3 takes at least this long (benchmarks)
+  std::atomic<bool> gatePoseQueries{false};  // GetPoseV3 waits until fakeBody_openGate
+  std::atomic<int> poseQueryMicros{0};       // GetPoseV3 takes at least this long (benchmarks)
 
   std::atomic<int> initializeCalls{0}, shutdownCalls{0}, createCalls{0}, destroyCalls{0}, hipLockCalls{0};
   std::atomic<int> feedCalls[2] = {0, 0};
