@@ -6,8 +6,9 @@
 // The fake body library, loaded by path once for the rest of the process, so that the
 // runtime's load of "libkyxbody.so" by name finds it.
 inline platform::DynamicLibrary& fakeBodyLibrary() {
-  static platform::DynamicLibrary fake = platform::DynamicLibrary::open(FAKE_BODY_PATH).value();
-  return fake;
+  // Never closed: the runtime keeps its own handle to it until the process ends.
+  static auto* fake = new platform::DynamicLibrary(platform::DynamicLibrary::open(FAKE_BODY_PATH).value());
+  return *fake;
 }
 
 // Loads the fake when needed and resets what it scripts.
