@@ -31,10 +31,10 @@ const kyxa::SceneIR& gridSet() {
         for (int a = 0; a < 3; ++a) {
           p.minimum[a] = lo[a] + 0.05f;
           p.maximum[a] = lo[a] + 0.95f;
-          p.probe[a] = lo[a] + 0.5f;
+          p.centre[a] = lo[a] + 0.5f;
         }
-        p.firstLink = std::uint32_t(set.links.size());
-        p.linkCount = 1;
+        p.firstNeighbour = std::uint32_t(set.links.size());
+        p.neighbourCount = 1;
         set.links.push_back(std::uint32_t(set.points.size() + 1) % (kSide * kSide * kSide));
         set.points.push_back(p);
       }

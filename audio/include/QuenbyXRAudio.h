@@ -412,6 +412,12 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroyAudioSceneIR(kyxAudioFlatSceneIR*
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRSetEnabled(kyxAudioFlatSceneIR* set, int32_t enabled);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRGetEnabled(kyxAudioFlatSceneIR* set, int32_t* enabled);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRGetStatus(kyxAudioFlatSceneIR* set, uint32_t* status);
+/* Computes the set over the context's scene (null parameters: the defaults). */
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRCompute(kyxAudioFlatSceneIR* set,
+                                                            const kyxAudioSceneIRParameters* parameters);
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRComputeCustomPoints(kyxAudioFlatSceneIR* set, const float* points,
+                                                                        uint64_t count,
+                                                                        const kyxAudioSceneIRParameters* parameters);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRGetPointCount(kyxAudioFlatSceneIR* set, uint64_t* count);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRGetPoints(kyxAudioFlatSceneIR* set, float* points,
                                                               uint64_t capacity);

@@ -343,6 +343,13 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_HRTFWriteFile(kyxAudioHRTF_* hrtf, c
 /* Scene impulse-response sets, which belong to no context */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_InitializeSceneIRParameters(kyxAudioSceneIRParameters* parameters);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_CreateSceneIR(kyxAudioSceneIR_** set);
+/* Fills the set from the scene (null parameters: the defaults), with automatically
+   placed points or one per given point (three floats each, in the set's frame). The
+   scene's context must be idle meanwhile. 2000 on failure or cancellation. */
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRCompute(kyxAudioSceneIR_* set, kyxAudioScene_* scene,
+    const kyxAudioSceneIRParameters* parameters);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRComputeCustomPoints(kyxAudioSceneIR_* set,
+    kyxAudioScene_* scene, const float* points, uint64_t count, const kyxAudioSceneIRParameters* parameters);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_DestroySceneIR(kyxAudioSceneIR_* set);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRSetEnabled(kyxAudioSceneIR_* set, int32_t enabled);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRGetEnabled(kyxAudioSceneIR_* set, int32_t* enabled);

@@ -10,6 +10,7 @@
 
 #include "animation/ClipBuilder.h"
 #include "animation/Hierarchy.h"
+#include "chain_hierarchy.h"
 #include "animation/Pose.h"
 #include "animation/PoseOperations.h"
 #include "behavior/AnimationContext.h"
@@ -28,18 +29,7 @@ constexpr int kJoints = 100;
 constexpr int kFrames = 30;
 constexpr float kFrameTime = 1.0f / 60.0f;
 
-std::shared_ptr<animation::Hierarchy> chain() {
-  std::vector<std::string> names;
-  std::vector<std::int32_t> parents;
-  std::vector<math::Transform> rest(kJoints);
-  for (int i = 0; i < kJoints; ++i) {
-    names.push_back("j" + std::to_string(i));
-    parents.push_back(i - 1);
-    rest[static_cast<std::size_t>(i)].translation = glm::vec4(0.0f, 0.1f, 0.0f, 1.0f);
-  }
-  return animation::Hierarchy::create("chain", 1, std::move(names), {"f0", "f1"}, std::move(parents), std::move(rest),
-                                      animation::PoseSpace::Local);
-}
+std::shared_ptr<animation::Hierarchy> chain() { return bench_rigs::chainHierarchy(kJoints, {"f0", "f1"}); }
 
 // Every joint turns about z by a share of the frame, at the speed given.
 std::shared_ptr<animation::Clip> clip(const std::shared_ptr<const animation::Hierarchy>& hierarchy, const char* name,

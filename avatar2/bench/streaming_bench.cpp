@@ -1,15 +1,19 @@
-// Encode and decode of one 100-joint pose packet at each level of detail.
+// Encode and decode of one 100-joint pose packet at each level of detail, and the
+// playback update of one receiving entity of that skeleton.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "animation/Pose.h"
+#include "core/system_lifecycle.h"
 #include "encoding_builder.h"
 #include "sdk/streaming/bit_stream.h"
 #include "sdk/streaming/packet.h"
 #include "sdk/streaming/pose_frame.h"
 #include "sdk/streaming/skeleton_packing.h"
+#include "streaming_runtime.h"
+#include "support/initialize_info.h"
 
 namespace {
 
@@ -21,9 +25,10 @@ struct HundredJoints {
     for (int i = 0; i < 100; ++i) joints.push_back("joint" + std::to_string(i));
     const std::vector<std::string> floats = {"f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7"};
     hierarchy = streaming_test::buildHierarchy(joints, floats);
-    def = streaming_test::loadEncoding(streaming_test::buildEncoding(
+    encoding = streaming_test::buildEncoding(
         {{joints, {0, 1, 0}, {0, 0, 1}, {{0, 2, 4, 2}, {1, 1, 2, 1}, {2, 4, 1, 0}, {3, 0, 7, 0}}}},
-        {{floats, {{0, 2}, {1, 2}, {2, 1}, {3, 4}}}}));
+        {{floats, {{0, 2}, {1, 2}, {2, 1}, {3, 4}}}});
+    def = streaming_test::loadEncoding(encoding);
     packing = buildSkeletonPacking(hierarchy, *def);
     pose = std::make_shared<animation::Pose>(hierarchy);
     for (std::size_t i = 0; i < pose->jointTransforms.size(); ++i) {
@@ -34,6 +39,7 @@ struct HundredJoints {
   }
 
   std::shared_ptr<animation::Hierarchy> hierarchy;
+  std::vector<std::uint8_t> encoding;
   std::unique_ptr<ISkeletonEncodingDef> def;
   SkeletonPacking packing;
   std::shared_ptr<animation::Pose> pose;
@@ -76,5 +82,34 @@ void BM_DecodePose(benchmark::State& state) {
   state.counters["bytes_per_packet"] = static_cast<double>(stream.size());
 }
 BENCHMARK(BM_DecodePose)->DenseRange(0, 3);
+
+// Two full-detail frames queued and the playback time between them: every update
+// interpolates the two poses into the entity's output pose.
+void BM_PlaybackUpdate(benchmark::State& state) {
+  kyxAvatar2InitializeInfo info = test_support::initializeInfo(1);
+  info.flags = kyxAvatar2InitializeFlags_NoMainThreadCheck;
+  if (avatarSystem::initialize(info) != kyxAvatar2Result_Success) {
+    state.SkipWithError("the runtime did not start");
+    return;
+  }
+  {
+    const auto& f = fixture();
+    asset::AssetIdCounter ids;
+    avatar::Entity& receiver = streaming_test::entityWith(0, streaming_test::package(ids, f.hierarchy, f.encoding));
+    Streaming& streaming = streaming_test::runningStreaming();
+    (void)streaming.playbackStart(receiver);
+    BitWriter writer;
+    std::vector<std::uint8_t> stream;
+    (void)writePosePacket(writer, f.packing, {false, 1000, 0, f.pose}, stream);
+    (void)writePosePacket(writer, f.packing, {false, 34333, 0, f.pose}, stream);
+    (void)streaming.feed(receiver, stream.data(), stream.size());
+    (void)streaming.preUpdate(0.01f);
+    for (auto _ : state) benchmark::DoNotOptimize(streaming.preUpdate(0.0f));
+    if (!streaming.preUpdate(0.0f)) state.SkipWithError("the update did not apply");
+    receiver.destroy();
+  }
+  avatarSystem::shutdown();
+}
+BENCHMARK(BM_PlaybackUpdate);
 
 }  // namespace

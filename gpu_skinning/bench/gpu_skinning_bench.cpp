@@ -57,7 +57,10 @@ void BM_MorphTargetTexture(benchmark::State& state) {
   const Mesh& m = mesh();
   std::vector<uint32_t> map(kVertices);
   kyxGpuSkinningMorphTargetTextureInfo info{};
-  std::vector<uint8_t> texture;
+  // The output is sized (and its pages touched) before timing starts.
+  kyxGpuSkinning_MorphTargetEncodeMeshVertToAffectedVert(4096, kVertices, kTargets, format, m.positionPointers.data(),
+                                                         m.normalPointers.data(), map.data(), &info);
+  std::vector<uint8_t> texture(info.textureDataSizeInBytes);
   for (auto _ : state) {
     kyxGpuSkinning_MorphTargetEncodeMeshVertToAffectedVert(4096, kVertices, kTargets, format,
                                                            m.positionPointers.data(), m.normalPointers.data(),
@@ -79,7 +82,9 @@ void BM_MorphTargetBuffer(benchmark::State& state) {
   const Mesh& m = mesh();
   std::vector<uint16_t> order(kVertices);
   kyxGpuSkinningMorphTargetBufferMetaData info{};
-  std::vector<uint8_t> buffer;
+  kyxGpuSkinning_MorphTargetGetBufferMetaData(kVertices, kTargets, format, m.positionPointers.data(),
+                                              m.normalPointers.data(), m.weights.data(), order.data(), &info);
+  std::vector<uint8_t> buffer(info.bufferDataSizeInBytes);
   for (auto _ : state) {
     kyxGpuSkinning_MorphTargetGetBufferMetaData(kVertices, kTargets, format, m.positionPointers.data(),
                                                 m.normalPointers.data(), m.weights.data(), order.data(), &info);

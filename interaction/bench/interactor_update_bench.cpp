@@ -36,6 +36,12 @@ void BM_PokeInteractorUpdate(benchmark::State& state) {
   // A fingertip that hovers, presses and releases the first button, over and over.
   const float path[] = {-0.04f, -0.02f, -0.01f, 0.002f, 0.006f, -0.004f, -0.02f, -0.04f};
   std::size_t step = 0;
+  // One round of the path first: what the interactor sets up when it first meets
+  // an interactable is not part of the steady update.
+  for (float z : path) {
+    tacx_PokeInteractor_SetPointTransform(finger, tacx_Pose{0, 0, 0, 1, 0.01f, 0, z});
+    tacx_Interactor_Update(finger);
+  }
   long before = allocations.load();
   for (auto _ : state) {
     tacx_Pose tip{0, 0, 0, 1, 0.01f, 0, path[step++ % std::size(path)]};

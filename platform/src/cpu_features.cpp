@@ -29,6 +29,7 @@ CpuFeatures probe() {
   bool avxUsable = bit(ecx, 27) && bit(ecx, 28) && osSavesAvxState();
   features.avx = avxUsable;
   features.fma = avxUsable && bit(ecx, 12);
+  features.f16c = avxUsable && bit(ecx, 29);
   if (avxUsable && __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) features.avx2 = bit(ebx, 5);
   return features;
 }

@@ -1,7 +1,8 @@
 /* The spatial-audio library: a 440 Hz tone circles the listener for four seconds with
  * early reflections and reverb, spatialised and mixed in block by block, then the
  * voice and the reverb run out; the result is written as a 16-bit stereo WAV into the
- * temporary folder. Then a box is uploaded as acoustic geometry with simplification. */
+ * temporary folder. Then a box is uploaded as acoustic geometry with simplification,
+ * and a scene impulse-response set is computed over two rooms joined by a door. */
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -32,6 +33,14 @@ typedef int32_t (*kyxAudio_AudioGeometryUploadSimplifiedMeshArrays_fn)(
     const kyxAudioMeshGroup*, uint64_t, const kyxAudioFlatSimplificationParameters*);
 typedef int32_t (*kyxAudio_AudioGeometryGetSimplifiedMesh_fn)(kyxAudioFlatGeometry*, float*, uint32_t*, uint32_t*,
                                                               uint32_t*);
+typedef int32_t (*kyxAudio_AudioGeometryUploadMeshArrays_fn)(kyxAudioFlatGeometry*, const void*, uint64_t, uint64_t,
+                                                             uint64_t, int32_t, const void*, uint64_t, uint64_t,
+                                                             int32_t, const kyxAudioMeshGroup*, uint64_t);
+typedef int32_t (*kyxAudio_CreateAudioSceneIR_fn)(kyxAudioFlatContext*, kyxAudioFlatSceneIR**);
+typedef int32_t (*kyxAudio_DestroyAudioSceneIR_fn)(kyxAudioFlatSceneIR*);
+typedef int32_t (*kyxAudio_AudioSceneIRCompute_fn)(kyxAudioFlatSceneIR*, const kyxAudioSceneIRParameters*);
+typedef int32_t (*kyxAudio_AudioSceneIRGetStatus_fn)(kyxAudioFlatSceneIR*, uint32_t*);
+typedef int32_t (*kyxAudio_AudioSceneIRGetPointCount_fn)(kyxAudioFlatSceneIR*, uint64_t*);
 
 static void put16(FILE* f, uint16_t v) {
   fputc(v & 0xff, f);
@@ -102,6 +111,64 @@ static int upload_box(void* library_handle, kyxAudioFlatContext* context) {
          (unsigned)triangle_count);
   kyxAudio_DestroyAudioGeometry_(geometry);
   return uploaded != 0;
+}
+
+/* The corners of the box lo..hi and its twelve triangles, appended. */
+static void add_box(float* vertices, uint32_t* indices, int box, const float lo[3], const float hi[3]) {
+  static const uint32_t kCorners[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
+                                        1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
+  for (int v = 0; v < 8; ++v) {
+    vertices[24 * box + 3 * v] = ((v & 1) ^ ((v >> 1) & 1)) ? hi[0] : lo[0];
+    vertices[24 * box + 3 * v + 1] = (v & 2) ? hi[1] : lo[1];
+    vertices[24 * box + 3 * v + 2] = (v & 4) ? hi[2] : lo[2];
+  }
+  for (int i = 0; i < 36; ++i) indices[36 * box + i] = 8 * (uint32_t)box + kCorners[i];
+}
+
+/* Two rooms side by side, joined by a door in their shared wall, uploaded as one
+ * geometry; a scene impulse-response set computed over them with the defaults. */
+static int compute_two_rooms(void* library_handle, kyxAudioFlatContext* context) {
+  HOST_LOOKUP(kyxAudio_CreateAudioGeometry);
+  HOST_LOOKUP(kyxAudio_DestroyAudioGeometry);
+  HOST_LOOKUP(kyxAudio_AudioGeometryUploadMeshArrays);
+  HOST_LOOKUP(kyxAudio_CreateAudioSceneIR);
+  HOST_LOOKUP(kyxAudio_DestroyAudioSceneIR);
+  HOST_LOOKUP(kyxAudio_AudioSceneIRCompute);
+  HOST_LOOKUP(kyxAudio_AudioSceneIRGetStatus);
+  HOST_LOOKUP(kyxAudio_AudioSceneIRGetPointCount);
+  if (!kyxAudio_CreateAudioGeometry_ || !kyxAudio_DestroyAudioGeometry_ || !kyxAudio_AudioGeometryUploadMeshArrays_ ||
+      !kyxAudio_CreateAudioSceneIR_ || !kyxAudio_DestroyAudioSceneIR_ || !kyxAudio_AudioSceneIRCompute_ ||
+      !kyxAudio_AudioSceneIRGetStatus_ || !kyxAudio_AudioSceneIRGetPointCount_)
+    return 1;
+  static const float kBoxes[9][6] = {
+      {-4.4f, -0.2f, -2.2f, 4.4f, 0, 2.2f},   {-4.4f, 3, -2.2f, 4.4f, 3.2f, 2.2f},  /* floor, ceiling */
+      {-4.4f, 0, -2.2f, -4.2f, 3, 2.2f},      {4.2f, 0, -2.2f, 4.4f, 3, 2.2f},      /* end walls */
+      {-4.2f, 0, -2.2f, 4.2f, 3, -2.0f},      {-4.2f, 0, 2.0f, 4.2f, 3, 2.2f},      /* side walls */
+      {-0.1f, 0, -2.0f, 0.1f, 3, -0.5f},      {-0.1f, 0, 0.5f, 0.1f, 3, 2.0f},      /* shared wall */
+      {-0.1f, 2, -0.5f, 0.1f, 3, 0.5f}};                                            /* over the door */
+  float vertices[9 * 24];
+  uint32_t indices[9 * 36];
+  for (int b = 0; b < 9; ++b) add_box(vertices, indices, b, kBoxes[b], kBoxes[b] + 3);
+  const kyxAudioMeshGroup group = {0, 9 * 12, 0, NULL};
+  kyxAudioFlatGeometry* geometry = NULL;
+  kyxAudioFlatSceneIR* set = NULL;
+  if (kyxAudio_CreateAudioGeometry_(context, &geometry) != 0) return 1;
+  int failed = kyxAudio_AudioGeometryUploadMeshArrays_(geometry, vertices, 0, 9 * 8, 0, KYX_AUDIO_SCALAR_FLOAT32,
+                                                       indices, 0, 9 * 36, KYX_AUDIO_SCALAR_UINT32, &group, 1) != 0;
+  if (!failed) failed = kyxAudio_CreateAudioSceneIR_(context, &set) != 0;
+  if (!failed) {
+    const int32_t computed = kyxAudio_AudioSceneIRCompute_(set, NULL);
+    uint32_t status = 0;
+    uint64_t points = 0;
+    kyxAudio_AudioSceneIRGetStatus_(set, &status);
+    kyxAudio_AudioSceneIRGetPointCount_(set, &points);
+    printf("  two rooms: scene impulse responses computed %d, status %u, %llu points\n", (int)computed,
+           (unsigned)status, (unsigned long long)points);
+    failed = computed != 0;
+  }
+  if (set) kyxAudio_DestroyAudioSceneIR_(set);
+  kyxAudio_DestroyAudioGeometry_(geometry);
+  return failed;
 }
 
 int run_audio(void* library_handle) {
@@ -179,6 +246,7 @@ int run_audio(void* library_handle) {
   }
   free(output);
   if (!failed) failed = upload_box(library_handle, context);
+  if (!failed) failed = compute_two_rooms(library_handle, context);
   kyxAudio_DestroyContext_(context);
   return failed;
 }

@@ -6,6 +6,9 @@
 
 enum { kMaxModules = 256 };
 
+/* The avatar runtime's streaming step starts this program again as its receiver. */
+int avatar2_streaming_receiver(int argc, char** argv) __attribute__((weak));
+
 /* Runs one module; 0 when it loaded and its run succeeded. */
 static int run_module(const char* directory, const host_module* module) {
   char path[4096];
@@ -27,6 +30,8 @@ static int run_module(const char* directory, const host_module* module) {
 /* Usage: host [library directory]. The default is the build's library directory. A
    library counts once however many modules drive it; it ran when all of them did. */
 int main(int argc, char** argv) {
+  if (argc > 2 && strcmp(argv[1], "--avatar2-streaming-receiver") == 0 && avatar2_streaming_receiver)
+    return avatar2_streaming_receiver(argc, argv);
   const char* directory = argc > 1 ? argv[1] : HOST_LIBRARY_DIR;
   int count = 0;
   while (host_modules[count].file_name) ++count;

@@ -17,6 +17,7 @@
 #include "controller_models.h"
 #include "humanoid_model.h"
 #include "rig_skeleton.h"
+#include "skeleton_encoding_asset.h"
 #include "zip_writer.h"
 
 namespace {
@@ -82,7 +83,8 @@ int main(int argc, char** argv) {
     writeFile(models / "default_model.glb", model);
     add("default_model", "models/default_model.glb", model);
     add("default_anim_package", "animations/default_anim_package.anim.zip",
-        zipped(archive.string() + ".package", {{avatar.name + ".hier", hierarchyAsset(avatar)}}));
+        zipped(archive.string() + ".package", {{avatar.name + ".hier", hierarchyAsset(avatar)},
+                                               {avatar.name + ".encoding", skeletonEncodingAsset(avatar)}}));
     add("default_behavior_package", "behaviors/default.behavior.zip",
         zipped(archive.string() + ".behaviors",
                {{"kyxAvatar2/default_root.behavior", Bytes(kDefaultRootBehavior.begin(), kDefaultRootBehavior.end())}}));

@@ -67,6 +67,19 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRGetStatus(kyxAudioFlatSceneI
   return 0;
 }
 
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRCompute(kyxAudioFlatSceneIR* set,
+                                                             const kyxAudioSceneIRParameters* parameters) {
+  if (!set) return invalidParameter("kyxAudio_AudioSceneIRCompute");
+  return kyxa::kyxAudio_SceneIRCompute(set->set, set->context->scene, parameters);
+}
+
+QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRComputeCustomPoints(kyxAudioFlatSceneIR* set, const float* points,
+                                                                         uint64_t count,
+                                                                         const kyxAudioSceneIRParameters* parameters) {
+  if (!set || !points || count == 0) return invalidParameter("kyxAudio_AudioSceneIRComputeCustomPoints");
+  return kyxa::kyxAudio_SceneIRComputeCustomPoints(set->set, set->context->scene, points, count, parameters);
+}
+
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRGetPointCount(kyxAudioFlatSceneIR* set, uint64_t* count) {
   if (!set || !count) return invalidParameter("kyxAudio_AudioSceneIRGetPointCount");
   return kyxa::kyxAudio_SceneIRGetPointCount(set->set, count);

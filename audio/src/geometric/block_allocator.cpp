@@ -38,7 +38,8 @@ void* BlockAllocator::allocate(std::uint64_t bytes) {
       } else {
         free_ -= slot.size;
       }
-      sizeClass.freeSlots.erase(sizeClass.freeSlots.begin() + std::ptrdiff_t(i));
+      sizeClass.freeSlots[i] = sizeClass.freeSlots.back();  // the last free entry takes its place
+      sizeClass.freeSlots.pop_back();
       inUse_ += slot.size;
       return withHeader(slot.memory, index, slotIndex);
     }

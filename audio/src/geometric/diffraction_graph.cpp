@@ -6,6 +6,24 @@
 #include <numbers>
 
 namespace kyxa {
+
+DiffractionGraph DiffractionGraph::sceneSettings(float unitScale, ThreadPool& workers) {
+  const float s = 1.0f / (unitScale == 0 ? 1.0f : unitScale);
+  DiffractionGraph graph;
+  graph.lengthStep = 0.1f * s;
+  graph.angleStep = 5.0f;
+  graph.spreadAngle = 60.0f;
+  graph.surfaceOffset = 0.00001f * s;
+  graph.planeTolerance = 0.2f * s;
+  graph.minimumRays = 100;
+  graph.maximumRays = 10000;
+  graph.pointRays = 1000;
+  graph.hitsPerRay = 20;
+  graph.neighbourLimit = 500;
+  graph.pool = workers.getThreadCount() ? &workers : nullptr;
+  graph.jobCount = workers.getThreadCount() ? 0 : 1;
+  return graph;
+}
 namespace {
 
 using math::Vec4;

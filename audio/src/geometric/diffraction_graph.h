@@ -30,6 +30,11 @@ class DiffractionGraph {
   ThreadPool* pool = nullptr;
   std::uint64_t jobCount = 0;  // 0: the pool's thread count; 1: inline
 
+  // The settings that link a mesh's or a scene's edges, lengths in scene units
+  // from the unit scale (metres per unit; 0 counts as 1); jobs on the pool when
+  // it has threads.
+  static DiffractionGraph sceneSettings(float unitScale, ThreadPool& workers);
+
   struct Range {
     std::uint32_t first, end;
   };

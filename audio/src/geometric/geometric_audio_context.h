@@ -13,13 +13,13 @@
 #include "geometric/geometry.h"
 #include "geometric/material.h"
 #include "geometric/object_pool.h"
-#include "geometric/random.h"
 #include "geometric/rate_dependent_data.h"
 #include "geometric/records.h"
 #include "geometric/render_states.h"
 #include "geometric/scene.h"
 #include "geometric/serializer.h"
 #include "platform/locks.h"
+#include "platform/random.h"
 #include "platform/thread_pool.h"
 
 namespace kyxa {

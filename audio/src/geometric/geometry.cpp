@@ -69,6 +69,8 @@ bool SphereQuery::intersect(kyxAudioRayData& ray) const {
   } else {
     if (b < 0.0f || g < 0.0f) return false;
     t = b - std::sqrt(g);
+    // A ray from the surface (or with its near side cut off) leaves through the far side.
+    if (t < ray.minimumDistance) t = b + std::sqrt(g);
   }
   if (!(ray.minimumDistance <= t && t <= ray.maximumDistance)) return false;
   ray.maximumDistance = t;

@@ -13,6 +13,7 @@
 #include "geometric/mesh_data.h"
 #include "platform/memory.h"
 #include "platform/thread_pool.h"
+#include "propagation/material_response.h"
 
 struct kyxAudioGeometry_;
 
@@ -57,6 +58,7 @@ struct MaterialCopy {
   Material material;
   const Material* source = nullptr;
   std::uint64_t sourceChanges = 0;
+  MaterialResponse bands;  // the material over the context's bands
 };
 
 // The triangle hierarchy of a mesh as a scene instance sees it.

@@ -1,4 +1,5 @@
 #include "geometric/geometric_audio_context.h"
+#include "propagation/material_response.h"
 
 namespace kyxa {
 
@@ -10,6 +11,7 @@ std::uint64_t GeometricAudioContext::updateMaterialCopy(const Material& source, 
     copy.material.transmission = source.transmission;
     copy.material.medium = source.medium;
   }
+  computeMaterialBands(source, settings_.bands.data(), settings_.bands.size(), applied_.flags, copy.bands);
   copy.source = &source;
   copy.sourceChanges = source.changes;
   return source.changes;

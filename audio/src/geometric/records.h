@@ -7,6 +7,7 @@
 #include "dsp/frequency_response.h"
 #include "dsp/layout/channel_layout.h"
 #include "geometric/async_deleter.h"
+#include "propagation/direct_response.h"
 
 struct kyxAudioGeometry_;
 struct kyxAudioControlVolume_;
@@ -70,6 +71,7 @@ struct kyxAudioSource2_ : kyxa::PointRecord {
   std::int32_t renderStateIndex = -1;
   std::uint32_t poolIndex = 0;
   std::int32_t id = -1;
+  kyxa::DirectResponse directResponse;  // the source's own, with flag 0x200
 };
 
 // A listener of a geometric context.

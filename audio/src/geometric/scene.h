@@ -11,6 +11,7 @@
 #include "geometric/medium.h"
 #include "geometric/records.h"
 #include "platform/thread_pool.h"
+#include "propagation/propagation_state.h"
 
 struct kyxAudioScene_;
 struct kyxAudioSceneIR_;
@@ -59,6 +60,7 @@ struct SceneUpdateState {
   JobGroup group;
   SceneUpdateJob job;
   Material material;  // a default material, owned by the scene
+  PropagationState propagation;
 };
 
 }  // namespace kyxa

@@ -108,11 +108,11 @@ bool SceneIR::rebuildPointHierarchy() {
 void SceneIR::computeLinkDistances() {
   linkDistances.assign(links.size(), 0.0f);
   for (const Point& point : points) {
-    for (std::uint32_t k = 0; k < point.linkCount; ++k) {
-      const std::size_t l = std::size_t(point.firstLink) + k;
+    for (std::uint32_t k = 0; k < point.neighbourCount; ++k) {
+      const std::size_t l = std::size_t(point.firstNeighbour) + k;
       if (l >= links.size() || links[l] >= points.size()) continue;
-      const float* other = points[links[l]].probe;
-      const float x = point.probe[0] - other[0], y = point.probe[1] - other[1], z = point.probe[2] - other[2];
+      const float* other = points[links[l]].centre;
+      const float x = point.centre[0] - other[0], y = point.centre[1] - other[1], z = point.centre[2] - other[2];
       linkDistances[l] = std::sqrt(x * x + y * y + z * z);
     }
   }

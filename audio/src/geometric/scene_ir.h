@@ -6,6 +6,7 @@
 
 #include "geometric/bvh.h"
 #include "geometric/diffraction_edges.h"
+#include "mesh_simplification/regions/map_region.h"
 #include "platform/frequency_bands.h"
 
 namespace kyxa {
@@ -17,14 +18,8 @@ namespace kyxa {
 // and early reflections.
 class SceneIR {
  public:
-  struct alignas(16) Point {
-    float minimum[4];  // region box; fourth lanes 0
-    float maximum[4];
-    float probe[4];
-    std::uint32_t firstLink;
-    std::uint32_t linkCount;
-    std::uint32_t tag;  // carried unchanged
-  };
+  // Region box, probe position (centre), link run and a carried value.
+  using Point = math::MapRegion;
   // Five (minimum, maximum) ranges: late field 1 and 2, directions, reflection
   // energies, reflection distances.
   struct RangeSet {

@@ -48,10 +48,10 @@ bool writeBlock(const kyxAudioSerializer& s, const std::vector<T>& block) {
 }
 
 bool writePoint(const kyxAudioSerializer& s, const SceneIR::Point& p) {
-  for (const float* v : {p.minimum, p.maximum, p.probe}) {
+  for (const float* v : {p.minimum, p.maximum, p.centre}) {
     if (!writeFloats(s, v, 3) || !writeValue(s, 0.0f)) return false;
   }
-  return writeValue(s, p.firstLink) && writeValue(s, p.linkCount) && writeValue(s, p.tag);
+  return writeValue(s, p.firstNeighbour) && writeValue(s, p.neighbourCount) && writeValue(s, p.userValue);
 }
 
 bool writeEdge(const kyxAudioSerializer& s, const SceneDiffractionEdge& e) {
@@ -134,10 +134,10 @@ bool readPoints(const kyxAudioSerializer& s, std::vector<SceneIR::Point>& points
     SceneIR::Point& p = points[i];
     readVector(at, p.minimum);
     readVector(at + 16, p.maximum);
-    readVector(at + 32, p.probe);
-    std::memcpy(&p.firstLink, at + 48, 4);
-    std::memcpy(&p.linkCount, at + 52, 4);
-    std::memcpy(&p.tag, at + 56, 4);
+    readVector(at + 32, p.centre);
+    std::memcpy(&p.firstNeighbour, at + 48, 4);
+    std::memcpy(&p.neighbourCount, at + 52, 4);
+    std::memcpy(&p.userValue, at + 56, 4);
   }
   return true;
 }
@@ -169,7 +169,7 @@ bool readEdges(const kyxAudioSerializer& s, std::vector<SceneDiffractionEdge>& e
 // Every run and index inside what it refers to.
 bool linksConsistent(const std::vector<SceneIR::Point>& points, const std::vector<std::uint32_t>& links) {
   for (const SceneIR::Point& p : points)
-    if (std::uint64_t(p.firstLink) + p.linkCount > links.size()) return false;
+    if (std::uint64_t(p.firstNeighbour) + p.neighbourCount > links.size()) return false;
   return std::all_of(links.begin(), links.end(), [&](std::uint32_t l) { return l < points.size(); });
 }
 
@@ -281,13 +281,13 @@ bool writeSceneIRGraphOBJ(const SceneIR& set, const kyxAudioSerializer& s) {
   for (const SceneIR::Point& p : set.points) {
     if (!writeText(s, "v ")) return false;
     for (int a = 0; a < 3; ++a)
-      if (!writeNumber(s, p.probe[a])) return false;
+      if (!writeNumber(s, p.centre[a])) return false;
     if (!writeText(s, "\n")) return false;
   }
   for (std::size_t i = 0; i < set.points.size(); ++i) {
     const SceneIR::Point& p = set.points[i];
-    for (std::uint32_t k = 0; k < p.linkCount; ++k) {
-      const std::size_t l = std::size_t(p.firstLink) + k;
+    for (std::uint32_t k = 0; k < p.neighbourCount; ++k) {
+      const std::size_t l = std::size_t(p.firstNeighbour) + k;
       if (l >= set.links.size()) return false;
       if (!writeText(s, "l ") || !writeNumber(s, int(i + 1)) || !writeNumber(s, int(set.links[l] + 1)) ||
           !writeText(s, "\n"))

@@ -46,7 +46,7 @@ bool contributes(const SceneIR& set) {
   const std::size_t pairs = set.links.size();
   if (set.pairDescriptors.size() != pairs || set.pairData.size() != pairs * set.pairRowBytes()) return false;
   for (const SceneIR::Point& p : set.points)
-    if (std::uint64_t(p.firstLink) + p.linkCount > pairs) return false;
+    if (std::uint64_t(p.firstNeighbour) + p.neighbourCount > pairs) return false;
   if (!std::all_of(set.links.begin(), set.links.end(), [&](std::uint32_t l) { return l < set.points.size(); }))
     return false;
   for (const SceneDiffractionEdge& e : set.edgeNodes)
@@ -94,7 +94,7 @@ class Merger {
     if (!ws_.positions.resize(4 * count)) return false;
     for (const Placed& p : placed_)
       for (std::size_t i = 0; i < p.set->points.size(); ++i)
-        transformPoint(*p.set, p.set->points[i].probe, &ws_.positions[4 * (p.pointBase + i)]);
+        transformPoint(*p.set, p.set->points[i].centre, &ws_.positions[4 * (p.pointBase + i)]);
     if (count && !weld(ws_, count, tolerance)) return false;
     const std::uint32_t merged = count ? denseIndices(ws_.remap, count, 0, pointIndex_) : 0;
     out_.points.assign(merged, SceneIR::Point{});
@@ -104,21 +104,21 @@ class Merger {
         const SceneIR::Point& source = p.set->points[i];
         SceneIR::Point& target = out_.points[pointIndex_[p.pointBase + i]];
         if (seen[pointIndex_[p.pointBase + i]]) {
-          target.linkCount += source.linkCount;
+          target.neighbourCount += source.neighbourCount;
           continue;
         }
         seen[pointIndex_[p.pointBase + i]] = true;
         transformBox(*p.set, source, target);
-        transformPoint(*p.set, source.probe, target.probe);
-        target.linkCount = source.linkCount;
-        target.tag = source.tag;
+        transformPoint(*p.set, source.centre, target.centre);
+        target.neighbourCount = source.neighbourCount;
+        target.userValue = source.userValue;
       }
     }
     std::uint32_t first = 0;
     for (SceneIR::Point& point : out_.points) {
-      point.firstLink = first;
-      first += point.linkCount;
-      point.linkCount = 0;
+      point.firstNeighbour = first;
+      first += point.neighbourCount;
+      point.neighbourCount = 0;
     }
     totalLinks_ = first;
     return true;
@@ -155,18 +155,18 @@ class Merger {
       for (std::size_t i = 0; i < p.set->points.size(); ++i) {
         const SceneIR::Point& source = p.set->points[i];
         SceneIR::Point& d = out_.points[pointIndex_[p.pointBase + i]];
-        const std::size_t e = std::size_t(d.firstLink) + d.linkCount;
-        for (std::uint32_t l = 0; l < source.linkCount; ++l) {
-          const std::size_t from = std::size_t(source.firstLink) + l;
+        const std::size_t e = std::size_t(d.firstNeighbour) + d.neighbourCount;
+        for (std::uint32_t l = 0; l < source.neighbourCount; ++l) {
+          const std::size_t from = std::size_t(source.firstNeighbour) + l;
           out_.links[e + l] = pointIndex_[p.pointBase + p.set->links[from]];
           out_.pairDescriptors[e + l] = p.set->pairDescriptors[from];
           out_.pairRangeSets[e + l] = std::uint16_t(p.rangeBase);
           pairSource_[e + l] = s;
         }
-        if (source.linkCount)
-          std::memcpy(out_.pairData.data() + e * row, p.set->pairData.data() + std::size_t(source.firstLink) * row,
-                      std::size_t(source.linkCount) * row);
-        d.linkCount += source.linkCount;
+        if (source.neighbourCount)
+          std::memcpy(out_.pairData.data() + e * row, p.set->pairData.data() + std::size_t(source.firstNeighbour) * row,
+                      std::size_t(source.neighbourCount) * row);
+        d.neighbourCount += source.neighbourCount;
       }
     }
     return true;
@@ -206,8 +206,8 @@ class Merger {
     const std::uint32_t mergedPoints = std::uint32_t(out_.points.size());
     out_.edgeNodes.assign(mergedPoints, SceneDiffractionEdge{});
     for (std::uint32_t i = 0; i < mergedPoints; ++i) {
-      std::copy_n(out_.points[i].probe, 4, out_.edgeNodes[i].start);
-      std::copy_n(out_.points[i].probe, 4, out_.edgeNodes[i].end);
+      std::copy_n(out_.points[i].centre, 4, out_.edgeNodes[i].start);
+      std::copy_n(out_.points[i].centre, 4, out_.edgeNodes[i].end);
     }
     std::size_t count = 0;
     for (Placed& p : placed_) {

@@ -2,6 +2,7 @@
 
 #include "geometric/geometric_audio_context.h"
 #include "geometric/object_placement.h"
+#include "propagation/publish_stage.h"
 
 namespace kyxa {
 namespace {
@@ -82,6 +83,7 @@ void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed
   if (asynchronous && (state.inFlight.load() || soon)) {
     countUpdate(scene, false);
     runSyncUpdateStep(scene, elapsed);
+    publishPropagation(*this, scene, false, elapsed, state.accumulated);
     return;
   }
   if (state.inFlight.load()) state.group.wait();
@@ -90,6 +92,7 @@ void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed
   applied_ = current_;
   countUpdate(scene, true);
   runSyncUpdateStep(scene, asynchronous ? elapsed : state.accumulated);
+  publishPropagation(*this, scene, true, asynchronous ? elapsed : state.accumulated, state.accumulated);
   state.inFlight.exchange(1);
   if (asynchronous) {
     state.job.elapsed = state.accumulated;

@@ -5,7 +5,7 @@
 
 #include "geometric/diffraction_edges.h"
 #include "geometric/diffraction_graph.h"
-#include "mesh_simplification/crease_edges.h"
+#include "mesh_simplification/chains/diffraction_chains.h"
 #include "mesh_simplification/editable_mesh.h"
 #include "mesh_simplification/mesh_preparation.h"
 
@@ -42,17 +42,16 @@ float scaleOf(const kyxAudioMeshSimplificationParameters& parameters) {
   return 1.0f / (parameters.unitScale == 0 ? 1.0f : parameters.unitScale);
 }
 
-// Extracts the edges of the mesh's creases and their quads into `out`.
+// Extracts the mesh's candidate diffraction edges and their quads into `out`.
 bool buildDiffractionMesh(math::EditableMesh& mesh, const kyxAudioMeshSimplificationParameters& parameters,
-                          DiffractionMeshData& out) {
-  const float s = scaleOf(parameters);
-  const float angle = std::clamp(parameters.diffractionAngle, 0.0f, 180.0f);
-  const float minimumLength = std::max(parameters.diffractionMinLength, 0.0f) * s;
-  std::vector<std::uint32_t> creases;
-  std::vector<float> angles;
-  std::vector<CandidateEdge> candidates;
-  math::findCreaseEdges(mesh, {std::min(angle, 10.0f), minimumLength * minimumLength}, creases, angles);
-  math::groupCreaseEdges(mesh, angle, creases, angles, candidates);
+                          ThreadPool& workers, DiffractionMeshData& out) {
+  const math::DiffractionChainSettings chainSettings =
+      math::uploadChainSettings(parameters.unitScale, parameters.diffractionAngle, parameters.diffractionMinLength,
+                                parameters.flags & 8u, workers.getThreadCount() ? &workers : nullptr);
+  math::EdgeChainList chains;
+  if (!math::buildDiffractionChains(mesh, chainSettings, chains)) return false;
+  std::vector<CandidateEdge> candidates(chains.size());
+  for (std::uint32_t i = 0; i < chains.size(); ++i) candidates[i].assign(chains[i].begin(), chains[i].end());
 
   EdgeExtractionSettings settings;
   settings.unitScale = parameters.unitScale;
@@ -100,25 +99,12 @@ bool prepareUploadedMesh(const MeshData& converted, const kyxAudioMeshSimplifica
                                    &workers, mesh)) {
     return false;
   }
-  return !diffract || buildDiffractionMesh(mesh, parameters, diffraction);
+  return !diffract || buildDiffractionMesh(mesh, parameters, workers, diffraction);
 }
 
 bool linkDiffractionEdges(const BVH& mainQuery, DiffractionMeshData& diffraction, float unitScale,
                           ThreadPool& workers) {
-  const float s = 1.0f / (unitScale == 0 ? 1.0f : unitScale);
-  DiffractionGraph graph;
-  graph.lengthStep = 0.1f * s;
-  graph.angleStep = 5.0f;
-  graph.spreadAngle = 60.0f;
-  graph.surfaceOffset = 0.00001f * s;
-  graph.planeTolerance = 0.2f * s;
-  graph.minimumRays = 100;
-  graph.maximumRays = 10000;
-  graph.pointRays = 1000;
-  graph.hitsPerRay = 20;
-  graph.neighbourLimit = 500;
-  graph.pool = workers.getThreadCount() ? &workers : nullptr;
-  graph.jobCount = workers.getThreadCount() ? 0 : 1;
+  const DiffractionGraph graph = DiffractionGraph::sceneSettings(unitScale, workers);
   return graph.build(mainQuery, diffraction.query, diffraction.edges, diffraction.neighbours);
 }
 

@@ -27,6 +27,9 @@ struct FacePair {
 struct Box4 {
   Vec4 minimum, maximum;
 };
+class EdgeChainList;
+struct ChainFilterSettings;
+struct ChainSplitSettings;
 
 // The working form of an acoustic mesh while it is prepared: vertices, explicit
 // edges and triangles with two-way adjacency (vertex to edges, edge to
@@ -153,6 +156,13 @@ class EditableMesh {
   void edgeFrame(std::uint32_t e, float& length, Vec4& direction, Vec4& bisector, FacePair& faces,
                  FacePair* tangents) const;
   Box4 usedVertexBounds() const;
+
+  // Diffraction-edge chains (chains/chain_filters.cpp): drops concave and
+  // degenerate edges and short chains; clusters chains into nearby edges and
+  // splits bent ones at a pivot.
+  void filterChains(const ChainFilterSettings& settings, EdgeChainList& chains) const;
+  bool splitChains(const ChainSplitSettings& settings, const EdgeChainList& in, EdgeChainList& out) const;
+  bool splitBentChains(const ChainSplitSettings& settings, EdgeChainList& chains) const;
   void trianglesAroundVertex(std::uint32_t v, IndexList& list);
   Vec4 vertexNormal(std::uint32_t v, IndexList& scratch);
 

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "geometric/scene.h"
 #include "geometric/scene_ir.h"
+#include "geometric/scene_ir_compute.h"
 #include "geometric/scene_ir_file.h"
 #include "geometric/serializer.h"
 #include "object_api/api_support.h"
@@ -27,6 +29,36 @@ std::int32_t kyxAudio_InitializeSceneIRParameters(kyxAudioSceneIRParameters* par
   parameters->maxFloorDistance = 3.0f;
   parameters->gravity[1] = -1.0f;
   return kOk;
+}
+
+namespace {
+
+std::int32_t compute(kyxAudioSceneIR_* set, kyxAudioScene_* scene, const float* points, std::uint64_t count,
+                     const kyxAudioSceneIRParameters* parameters) {
+  kyxAudioSceneIRParameters defaults;
+  if (!parameters) {
+    kyxAudio_InitializeSceneIRParameters(&defaults);
+    parameters = &defaults;
+  }
+  try {
+    return computeSceneIR(*scene, *set, *parameters, points, count) ? kOk : kFailed;
+  } catch (...) {
+    return kFailed;
+  }
+}
+
+}  // namespace
+
+std::int32_t kyxAudio_SceneIRCompute(kyxAudioSceneIR_* set, kyxAudioScene_* scene,
+                                     const kyxAudioSceneIRParameters* parameters) {
+  if (!set || !scene) return kInvalid;
+  return compute(set, scene, nullptr, 0, parameters);
+}
+
+std::int32_t kyxAudio_SceneIRComputeCustomPoints(kyxAudioSceneIR_* set, kyxAudioScene_* scene, const float* points,
+                                                 std::uint64_t count, const kyxAudioSceneIRParameters* parameters) {
+  if (!set || !scene || !points || count == 0) return kInvalid;
+  return compute(set, scene, points, count, parameters);
 }
 
 std::int32_t kyxAudio_CreateSceneIR(kyxAudioSceneIR_** set) {
@@ -67,7 +99,7 @@ std::int32_t kyxAudio_SceneIRGetPoints(kyxAudioSceneIR_* set, float* points, std
   if (!set || !points) return kInvalid;
   const std::uint64_t n = std::min<std::uint64_t>(capacity, set->points.size());
   for (std::uint64_t i = 0; i < n; ++i)
-    for (int a = 0; a < 3; ++a) points[3 * i + a] = set->points[i].probe[a];
+    for (int a = 0; a < 3; ++a) points[3 * i + a] = set->points[i].centre[a];
   return kOk;
 }
 

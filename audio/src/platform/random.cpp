@@ -1,5 +1,7 @@
 #include "platform/random.h"
 
+#include "platform/thread_pool.h"
+
 #include <bit>
 
 namespace kyxa {
@@ -19,6 +21,14 @@ std::uint64_t splitMix(std::uint64_t& x) {
 Random::Random(std::uint64_t seed) {
   s0_ = splitMix(seed);
   s1_ = splitMix(seed);
+}
+
+void Random::seedFromClock() {
+  std::int64_t nanoseconds = 0;
+  getTimeNanoseconds(nanoseconds);
+  const auto t = std::uint64_t(nanoseconds);
+  s0_ = t * 1664525ull + 1013904223ull;
+  s1_ = s0_ * 1664525ull + 1013904223ull;
 }
 
 float Random::uniform(float a, float b) {

@@ -12,6 +12,15 @@ class Random {
 
   // A draw in [a, b): the low 23 bits of the sum as a float mantissa.
   float uniform(float a, float b);
+  void seed(std::uint64_t first, std::uint64_t second) {
+    s0_ = first;
+    s1_ = second;
+  }
+  // Seeds from the monotonic clock t: s0 = 1664525 t + 1013904223, s1 the same step
+  // from s0 (64-bit wrap-around).
+  void seedFromClock();
+  std::uint64_t first() const { return s0_; }
+  std::uint64_t second() const { return s1_; }
 
  private:
   std::uint64_t s0_;

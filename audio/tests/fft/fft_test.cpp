@@ -162,6 +162,67 @@ TEST(RealFFT, ImpulseGivesFlatOrderedAndInternalSpectra) {
   }
 }
 
+// The internal layout is the ordered one permuted (as the layout tables place each
+// bin), and the internal round trip gives N times the input.
+TEST(DirectEngineFFT, InternalSpectraAreTheOrderedOnesPermuted) {
+  for (int n : {96, 256, 2048}) {
+    kyxa::fft::Setup* setup = kyxa::fft::createSetup(n, 0);
+    ASSERT_NE(setup, nullptr);
+    auto x = randomSignal(n, 3);
+    AlignedArray<float> ordered, internal, back;
+    ordered.resize(n);
+    internal.resize(n);
+    back.resize(n);
+    kyxa::fft::transformOrdered(setup, x.data(), ordered.data(), nullptr, 0);
+    kyxa::fft::transform(setup, x.data(), internal.data(), nullptr, 0);
+    auto expectBin = [&](int block, int vector, int lane, int bin) {
+      ASSERT_EQ(internal[32 * block + 4 * vector + lane], ordered[2 * bin]) << n << " bin " << bin;
+      ASSERT_EQ(internal[32 * block + 4 * (vector + 1) + lane], ordered[2 * bin + 1]) << n << " bin " << bin;
+    };
+    for (int k = 0; k < n / 32; ++k) {
+      for (int b = 0; b < 4; ++b) {
+        const int f = 4 * k + b;
+        if (f == 0) continue;
+        expectBin(k, 0, b, f);
+        expectBin(k, 2, b, n / 4 - f);
+        expectBin(k, 4, b, n / 4 + f);
+        expectBin(k, 6, b, n / 2 - f);
+      }
+    }
+    EXPECT_EQ(internal[0], ordered[0]);
+    EXPECT_EQ(internal[4], ordered[1]);
+    expectBin(0, 2, 0, n / 8);
+    expectBin(0, 4, 0, n / 4);
+    expectBin(0, 6, 0, 3 * n / 8);
+    kyxa::fft::transform(setup, internal.data(), back.data(), nullptr, 1);
+    for (int t = 0; t < n; ++t) ASSERT_NEAR(back[t], x[t] * float(n), 2e-5 * n) << n << " " << t;
+    kyxa::fft::destroySetup(setup);
+  }
+  for (int n : {16, 128, 160}) {
+    kyxa::fft::Setup* setup = kyxa::fft::createSetup(n, 1);
+    ASSERT_NE(setup, nullptr);
+    auto x = randomSignal(2 * n, 4);
+    AlignedArray<float> ordered, internal, back;
+    ordered.resize(2 * n);
+    internal.resize(2 * n);
+    back.resize(2 * n);
+    kyxa::fft::transformOrdered(setup, x.data(), ordered.data(), nullptr, 0);
+    kyxa::fft::transform(setup, x.data(), internal.data(), nullptr, 0);
+    for (int k = 0; k < n / 16; ++k) {
+      for (int b = 0; b < 4; ++b) {
+        for (int q = 0; q < 4; ++q) {
+          const int bin = 4 * k + b + q * (n / 4);
+          ASSERT_EQ(internal[32 * k + 8 * q + b], ordered[2 * bin]) << n << " bin " << bin;
+          ASSERT_EQ(internal[32 * k + 8 * q + 4 + b], ordered[2 * bin + 1]) << n << " bin " << bin;
+        }
+      }
+    }
+    kyxa::fft::transform(setup, internal.data(), back.data(), nullptr, 1);
+    for (int t = 0; t < 2 * n; ++t) ASSERT_NEAR(back[t], x[t] * float(n), 2e-5 * n) << n << " " << t;
+    kyxa::fft::destroySetup(setup);
+  }
+}
+
 TEST(RealFFT, FactorListsFollowTheTrialOrder) {
   struct Case {
     int n;

@@ -146,6 +146,18 @@ TEST_F(GeometryApi, SceneImpulseResponseSets) {
   EXPECT_EQ(FLAT(kyxAudio_AudioSceneIRReadMemory)(set, bytes, 0), 2001);
   EXPECT_NE(FLAT(kyxAudio_AudioSceneIRReadMemory)(set, bytes, sizeof(bytes)), 0);  // not a set file
   EXPECT_EQ(FLAT(kyxAudio_AudioSceneIRReadFile)(set, nullptr), 2001);
+  // Computed over the context's scene: without geometry nothing is placed
+  // automatically, a given point still makes one.
+  const float point[3] = {0, 1, 0};
+  EXPECT_EQ(FLAT(kyxAudio_AudioSceneIRCompute)(nullptr, nullptr), 2001);
+  EXPECT_EQ(FLAT(kyxAudio_AudioSceneIRComputeCustomPoints)(set, point, 0, nullptr), 2001);
+  EXPECT_EQ(FLAT(kyxAudio_AudioSceneIRCompute)(set, nullptr), 2000);
+  parameters.flags |= 4;  // points only
+  ASSERT_EQ(FLAT(kyxAudio_AudioSceneIRComputeCustomPoints)(set, point, 1, &parameters), 0);
+  ASSERT_EQ(FLAT(kyxAudio_AudioSceneIRGetStatus)(set, &status), 0);
+  EXPECT_EQ(status, 1u);
+  ASSERT_EQ(FLAT(kyxAudio_AudioSceneIRGetPointCount)(set, &count), 0);
+  EXPECT_EQ(count, 1u);
   EXPECT_EQ(FLAT(kyxAudio_DestroyAudioSceneIR)(set), 0);
   EXPECT_EQ(FLAT(kyxAudio_DestroyAudioSceneIR)(nullptr), 2001);
 }

@@ -39,8 +39,8 @@ TEST(GeometricContext, WithoutConfigurationKeepsTheDefaultsAndStartsItsPools) {
   EXPECT_EQ(context.meshPreprocessor().pool().getThreadCount(), 0u);
   EXPECT_EQ(context.rateDependentData().sampleRate, 44100.0f);
   EXPECT_EQ(context.rateDependentData().bandCount, 4u);
-  EXPECT_EQ(context.firstRandom().first, 0x40B3178Eu);
-  EXPECT_EQ(context.secondRandom().second, 0x00066B482DC7B995u);
+  EXPECT_EQ(context.firstRandom().first(), 0x40B3178Eu);
+  EXPECT_EQ(context.secondRandom().second(), 0x00066B482DC7B995u);
   EXPECT_EQ(context.nextSourceId(), 1);
   EXPECT_EQ(context.nextSourceId(), 2);
 }

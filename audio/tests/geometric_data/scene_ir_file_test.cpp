@@ -153,7 +153,7 @@ TEST(SceneIRFile, MalformedSetsAreRefusedAndLeaveTheSetCleared) {
   const std::vector<Case> cases = {
       {"magic", nullptr, [](std::vector<std::uint8_t>& b) { b[4] = 'M'; }},
       {"point link beyond the points", [](SceneIR& s) { s.links[3] = 6; }, nullptr},
-      {"link run beyond the list", [](SceneIR& s) { s.points[5].linkCount = 3; }, nullptr},
+      {"link run beyond the list", [](SceneIR& s) { s.points[5].neighbourCount = 3; }, nullptr},
       {"edge link beyond the edges", [](SceneIR& s) { s.edgeLinks[0] = 9; }, nullptr},
       {"edge run beyond the list", [](SceneIR& s) { s.edgeNodes[7].sideBCount = 4; }, nullptr},
       {"reflections beyond the data", [](SceneIR& s) { s.pairDescriptors[1] = (3u << 28) | 3u; }, nullptr},
@@ -213,8 +213,8 @@ TEST_F(SceneIRFiles, ARefusedWriteLeavesAnExistingFileAsItWas) {
 TEST_F(SceneIRFiles, GraphDumpIsByteExact) {
   SceneIR set;
   makeSet(set, 3, 1, 0);
-  set.points[1].probe[0] = -2.25f;
-  set.points[2].probe[2] = 1e3f;
+  set.points[1].centre[0] = -2.25f;
+  set.points[2].centre[2] = 1e3f;
   const auto path = temp.path() / "graph.obj";
   ASSERT_TRUE(kyxa::writeSceneIRGraphOBJFile(set, path.string().c_str()));
   EXPECT_EQ(fileText(path),

@@ -22,17 +22,17 @@ SceneIR* makeSet(SceneIR& set, std::uint32_t points, std::uint32_t links, std::u
     std::copy_n(lo, 3, p.minimum);
     std::copy_n(hi, 3, p.maximum);
     const float probe[3] = {x + 0.5f, 0.5f, 0.5f};
-    std::copy_n(probe, 3, p.probe);
-    p.firstLink = i * links;
-    p.linkCount = links;
-    p.tag = 1000 + i;
+    std::copy_n(probe, 3, p.centre);
+    p.firstNeighbour = i * links;
+    p.neighbourCount = links;
+    p.userValue = 1000 + i;
     set.points.push_back(p);
     for (std::uint32_t k = 1; k <= links; ++k) set.links.push_back((i + k) % points);
   }
   for (std::uint32_t i = 0; i < points; ++i) {
     kyxa::SceneDiffractionEdge node{};
-    std::copy_n(set.points[i].probe, 4, node.start);
-    std::copy_n(set.points[i].probe, 4, node.end);
+    std::copy_n(set.points[i].centre, 4, node.start);
+    std::copy_n(set.points[i].centre, 4, node.end);
     set.edgeNodes.push_back(node);
   }
   for (std::uint32_t e = 0; e < edges; ++e) {
@@ -114,7 +114,7 @@ void expectSameStoredFields(const SceneIR& a, const SceneIR& b) {
     }
   ASSERT_EQ(a.points.size(), b.points.size());
   for (std::size_t i = 0; i < a.points.size(); ++i)
-    ASSERT_EQ(std::memcmp(&a.points[i], &b.points[i], offsetof(SceneIR::Point, tag) + 4), 0) << "point " << i;
+    ASSERT_EQ(std::memcmp(&a.points[i], &b.points[i], offsetof(SceneIR::Point, userValue) + 4), 0) << "point " << i;
   EXPECT_EQ(a.links, b.links);
   EXPECT_EQ(a.linkDistances, b.linkDistances);
   ASSERT_EQ(a.edgeNodes.size(), b.edgeNodes.size());

@@ -28,13 +28,13 @@ TEST(SceneIRMerge, TwoCopiesWeldEveryPointAndEdgeWithTwiceTheLinks) {
   EXPECT_EQ(out.rangeSets[1].ranges[0][1], 9.0f);
   for (std::uint32_t i = 0; i < 5; ++i) {
     const SceneIR::Point& p = out.points[i];
-    ASSERT_EQ(p.linkCount, 4u);
-    EXPECT_EQ(p.firstLink, 4 * i);
+    ASSERT_EQ(p.neighbourCount, 4u);
+    EXPECT_EQ(p.firstNeighbour, 4 * i);
     for (std::uint32_t k = 0; k < 4; ++k) {
-      EXPECT_EQ(out.links[p.firstLink + k], (i + 1 + k % 2) % 5);
-      EXPECT_EQ(out.pairRangeSets[p.firstLink + k], k / 2);
+      EXPECT_EQ(out.links[p.firstNeighbour + k], (i + 1 + k % 2) % 5);
+      EXPECT_EQ(out.pairRangeSets[p.firstNeighbour + k], k / 2);
       // Each pair's row is its source pair's row.
-      EXPECT_EQ(std::memcmp(out.pairData.data() + (p.firstLink + k) * out.pairRowBytes(),
+      EXPECT_EQ(std::memcmp(out.pairData.data() + (p.firstNeighbour + k) * out.pairRowBytes(),
                             a.pairData.data() + (2 * i + k % 2) * a.pairRowBytes(), a.pairRowBytes()),
                 0);
     }
@@ -66,7 +66,7 @@ TEST(SceneIRMerge, ADisabledSetContributesNothingAndLaterSetsKeepTheirOwnData) {
   ASSERT_EQ(out.points.size(), 6u);
   ASSERT_EQ(out.rangeSets.size(), 2u);
   EXPECT_EQ(out.rangeSets[1].ranges[2][1], 42.0f);
-  EXPECT_FLOAT_EQ(out.points[3].probe[1], 50.5f);
+  EXPECT_FLOAT_EQ(out.points[3].centre[1], 50.5f);
   EXPECT_FLOAT_EQ(out.points[3].minimum[1], 50.0f);
   for (std::uint32_t k = 3; k < 6; ++k) {
     EXPECT_EQ(out.pairRangeSets[k], 1u);
@@ -99,13 +99,13 @@ TEST(SceneIRMerge, NearPointsWeldKeepingTheFirstBox) {
   SceneIR a, b, out;
   makeSet(a, 1, 0, 0);
   makeSet(b, 1, 0, 0);
-  b.points[0].probe[0] += 0.05f;
+  b.points[0].centre[0] += 0.05f;
   b.points[0].maximum[0] += 3.0f;
   a.status = b.status = 3;
   ASSERT_TRUE(merge({&a, &b}, out, 0.1f));
   ASSERT_EQ(out.points.size(), 1u);
   EXPECT_EQ(out.points[0].maximum[0], 1.0f);
-  EXPECT_EQ(out.points[0].probe[0], 0.5f);
+  EXPECT_EQ(out.points[0].centre[0], 0.5f);
 }
 
 TEST(SceneIRMerge, TransformsMoveBoxesProbesAndNormals) {
@@ -116,8 +116,8 @@ TEST(SceneIRMerge, TransformsMoveBoxesProbesAndNormals) {
   a.setTransform(turn);
   ASSERT_TRUE(merge({&a}, out));
   const SceneIR::Point& p = out.points[1];
-  EXPECT_FLOAT_EQ(p.probe[0], 10.5f);
-  EXPECT_FLOAT_EQ(p.probe[2], -1.5f);
+  EXPECT_FLOAT_EQ(p.centre[0], 10.5f);
+  EXPECT_FLOAT_EQ(p.centre[2], -1.5f);
   EXPECT_FLOAT_EQ(p.minimum[2], -2.0f);
   EXPECT_FLOAT_EQ(p.maximum[2], -1.0f);
   EXPECT_FLOAT_EQ(p.minimum[0], 10.0f);

@@ -454,6 +454,16 @@ TEST_F(GeometryApi, UploadsBuildTheDiffractionMeshOnRequest) {
   parameters.flags = 2 | 16;
   ASSERT_EQ(upload(closedBox(lo, hi, 1), &parameters), 0);
   EXPECT_GT(written().size(), unlinked);  // the graph filled neighbour lists
+  // A box on a floor slab: the slab's 8 long edges (its 4 short ones are below the
+  // minimum length) and the box's 12, one quad each; the refined edges (flag 8)
+  // leave out the box's four foot edges.
+  parameters.flags = 2;
+  ASSERT_EQ(upload(boxOnFloor(), &parameters), 0);
+  EXPECT_EQ(quadTriangles(), 40u);
+  parameters.flags = 2 | 8;
+  ASSERT_EQ(upload(boxOnFloor(), &parameters), 0);
+  EXPECT_EQ(quadTriangles(), 32u);
+  parameters.flags = 2;
   parameters.diffractionAngle = 180;  // no box edge bends that far
   ASSERT_EQ(upload(closedBox(lo, hi, 1), &parameters), 0);
   EXPECT_EQ(quadTriangles(), 0u);

@@ -148,3 +148,97 @@ TestMesh cubesSharingEdge() {
   }
   return mesh;
 }
+
+TestMesh shoebox(const float lo[3], const float hi[3]) {
+  TestMesh mesh = closedBox(lo, hi, 1);
+  for (std::uint32_t t = 0; t < mesh.triangleCount(); ++t) std::swap(mesh.triangles[3 * t + 1], mesh.triangles[3 * t + 2]);
+  return mesh;
+}
+
+TestMesh lShapedRoom(float length, float width, float height) {
+  TestMesh mesh;
+  // The L's outline, counter-clockwise seen from above.
+  const float outline[6][2] = {{0, 0}, {length, 0}, {length, width}, {width, width}, {width, length}, {0, length}};
+  std::uint32_t low[6], high[6];
+  for (int i = 0; i < 6; ++i) {
+    low[i] = mesh.addVertex(outline[i][0], outline[i][1], 0);
+    high[i] = mesh.addVertex(outline[i][0], outline[i][1], height);
+  }
+  // Walls: seen from inside the outline runs clockwise.
+  for (int i = 0; i < 6; ++i) {
+    const int j = (i + 1) % 6;
+    mesh.addTriangle(low[i], high[i], low[j]);
+    mesh.addTriangle(low[j], high[i], high[j]);
+  }
+  // Floor facing up and ceiling facing down, as two rectangles: (0, 0)-(length, width)
+  // and (0, width)-(width, length).
+  const std::uint32_t corner = mesh.addVertex(0, width, 0), cornerHigh = mesh.addVertex(0, width, height);
+  mesh.addTriangle(low[0], low[1], low[2]);
+  mesh.addTriangle(low[0], low[2], corner);
+  mesh.addTriangle(corner, low[3], low[4]);
+  mesh.addTriangle(corner, low[4], low[5]);
+  mesh.addTriangle(high[0], high[2], high[1]);
+  mesh.addTriangle(high[0], cornerHigh, high[2]);
+  mesh.addTriangle(cornerHigh, high[4], high[3]);
+  mesh.addTriangle(cornerHigh, high[5], high[4]);
+TestMesh boxOnFloor() {
+  const float floorLo[3] = {-5, -0.005f, -5}, floorHi[3] = {5, 0, 5};
+  const float boxLo[3] = {-0.5f, 0, -0.5f}, boxHi[3] = {0.5f, 1, 0.5f};
+  TestMesh mesh = closedBox(floorLo, floorHi, 1);
+  mesh.append(closedBox(boxLo, boxHi, 1));
+  return mesh;
+}
+
+TestMesh thinWall(float thickness) {
+  const float lo[3] = {-1, 0, -thickness / 2}, hi[3] = {1, 1, thickness / 2};
+  return closedBox(lo, hi, 1);
+}
+
+TestMesh lShapedRun() {
+  TestMesh mesh;
+  const std::uint32_t steps = 4;
+  for (std::uint32_t k = 0; k <= steps; ++k) {
+    const float x = 0.5f * float(k);
+    mesh.addVertex(x, 0, 0);
+    mesh.addVertex(x, 0, -0.1f);
+  }
+  // The corner square, then the leg along z.
+  const std::uint32_t corner = mesh.addVertex(2.1f, 0, -0.1f);
+  const std::uint32_t cornerTop = mesh.addVertex(2.1f, 0, 0);
+  for (std::uint32_t k = 0; k < steps; ++k) {
+    mesh.addTriangle(2 * k, 2 * k + 2, 2 * k + 1);
+    mesh.addTriangle(2 * k + 1, 2 * k + 2, 2 * k + 3);
+  }
+  mesh.addTriangle(2 * steps + 1, 2 * steps, corner);
+  mesh.addTriangle(corner, 2 * steps, cornerTop);
+  std::uint32_t inner = 2 * steps, outer = cornerTop;
+  for (std::uint32_t k = 1; k <= steps; ++k) {
+    const float z = 0.5f * float(k);
+    const std::uint32_t a = mesh.addVertex(2, 0, z), b = mesh.addVertex(2.1f, 0, z);
+    mesh.addTriangle(inner, a, outer);
+    mesh.addTriangle(outer, a, b);
+    inner = a;
+    outer = b;
+  }
+  return mesh;
+}
+
+TestMesh twoRoomsWithDoor(bool closed) {
+  TestMesh mesh;
+  auto box = [&](float x0, float y0, float z0, float x1, float y1, float z1) {
+    const float lo[3] = {x0, y0, z0}, hi[3] = {x1, y1, z1};
+    mesh.append(closedBox(lo, hi, 1));
+  };
+  box(-4.4f, -0.2f, -2.2f, 4.4f, 0, 2.2f);  // floor
+  box(-4.4f, 3, -2.2f, 4.4f, 3.2f, 2.2f);   // ceiling
+  box(-4.4f, 0, -2.2f, -4.2f, 3, 2.2f);     // outer walls along x
+  box(4.2f, 0, -2.2f, 4.4f, 3, 2.2f);
+  box(-4.2f, 0, -2.2f, 4.2f, 3, -2.0f);     // walls along z
+  box(-4.2f, 0, 2.0f, 4.2f, 3, 2.2f);
+  // The shared wall with its door between z = -0.5 and 0.5 up to y = 2.
+  box(-0.1f, 0, -2.0f, 0.1f, 3, -0.5f);
+  box(-0.1f, 0, 0.5f, 0.1f, 3, 2.0f);
+  box(-0.1f, 2, -0.5f, 0.1f, 3, 0.5f);
+  if (closed) box(-0.1f, 0, -0.5f, 0.1f, 2, 0.5f);
+  return mesh;
+}

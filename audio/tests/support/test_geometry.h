@@ -34,3 +34,22 @@ TestMesh crackedTerrain(std::uint32_t tiles, float tileSize, std::uint32_t m);
 TestMesh flatFloor(float size, std::uint32_t n);
 // Two closed unit cubes that share one edge (x = 1, y = 1), welded like the boxes.
 TestMesh cubesSharingEdge();
+// A room from lo to hi: a closed box whose faces look inwards (12 triangles).
+TestMesh shoebox(const float lo[3], const float hi[3]);
+// An L-shaped room of the given height on the floor z = 0, faces looking inwards: one
+// arm along x from (0, 0) to (length, width), the other along y from (0, 0) to
+// (width, length).
+TestMesh lShapedRoom(float length, float width, float height);
+// A closed unit-high box (-0.5 .. 0.5 across, 0 .. 1 up) resting on a closed floor
+// slab 10 wide and 0.005 thick whose top is at y = 0; the two share no vertex.
+TestMesh boxOnFloor();
+// A closed wall 2 long (x), 1 high (y) and `thickness` thick (z), centred on z = 0.
+TestMesh thinWall(float thickness);
+// A flat strip in the plane y = 0 bent at a right angle: along x from 0 to 2 at
+// z in [-0.1, 0], then along z from 0 to 2 at x in [2, 2.1]; its outer border runs
+// x = 0 .. 2 on z = 0, then z = 0 .. 2 on x = 2, in steps of 0.5.
+TestMesh lShapedRun();
+// Two rooms side by side along x, each 4.1 x 3 x 4 inside (x in [-4.2, -0.1] and
+// [0.1, 4.2], y in [0, 3], z in [-2, 2]), walls 0.2 thick, joined by a door 1 wide
+// (z in [-0.5, 0.5]) and 2 high in the shared wall (filled when `closed`).
+TestMesh twoRoomsWithDoor(bool closed = false);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "avatar/avatar.h"
+#include "avatar/batch_replay.h"
 #include "core/log_message.h"
 #include "face/gaze_provider.h"
 #include "face/pupil_dilation_provider.h"
@@ -23,21 +24,6 @@ SharedTables& tables() {
   return shared;
 }
 
-// Hands the table's records to the sink in ascending id order, in full batches and a
-// last partial one.
-template <class Batch, class Record, std::size_t kCapacity, class Fill, class Sink>
-void replayInBatches(const std::map<std::uint32_t, Record>& table, Fill fill, Sink sink) {
-  Batch batch{};
-  for (const auto& [id, record] : table) {
-    fill(batch)[batch.count++] = record;
-    if (batch.count == kCapacity) {
-      sink(batch);
-      batch.count = 0;
-    }
-  }
-  if (batch.count > 0) sink(batch);
-}
-
 }  // namespace
 
 Avatar* CreateAvatar(const AvatarSpecification& specification, std::uint32_t capabilities) {
@@ -45,10 +31,10 @@ Avatar* CreateAvatar(const AvatarSpecification& specification, std::uint32_t cap
   SharedTables& shared = tables();
   shared.live.insert(avatar);
   ExpressiveFace& face = avatar->face();
-  replayInBatches<GazeTargetBatch, GazeTarget, AVATAR_GAZE_TARGET_BATCH>(
+  ReplayInBatches<GazeTargetBatch, GazeTarget, AVATAR_GAZE_TARGET_BATCH>(
       shared.gazeTargets, [](GazeTargetBatch& b) { return b.targets; },
       [&](const GazeTargetBatch& b) { face.gaze().updateGazeTargets(b.count, b.targets); });
-  replayInBatches<AvatarLightBatch, AvatarLight, AVATAR_LIGHT_BATCH>(
+  ReplayInBatches<AvatarLightBatch, AvatarLight, AVATAR_LIGHT_BATCH>(
       shared.lights, [](AvatarLightBatch& b) { return b.lights; },
       [&](AvatarLightBatch b) {
         b.ambientIntensity = shared.lastAmbient;

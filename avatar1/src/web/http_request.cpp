@@ -9,8 +9,10 @@ namespace kyxavatar {
 std::size_t kyxHttpRequestLocal::write(char* data, std::size_t size, std::size_t count, void* request) {
   const std::size_t length = size * count;
   auto& body = static_cast<kyxHttpRequestLocal*>(request)->body_;
+  // As bytes of the body's own type, so the append is one block copy, not a loop of conversions.
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
   try {
-    body.insert(body.end(), data, data + length);
+    body.insert(body.end(), bytes, bytes + length);
   } catch (...) {
     return 0;  // a body that cannot grow fails its transfer
   }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "avatar/batch_replay.h"
 #include "avatar_fixture.h"
 #include "components/base_component.h"
 #include "components/body_component.h"
@@ -247,6 +249,47 @@ TEST_F(AvatarObject, NewAvatarsReceiveTheTablesInBatches) {
   EXPECT_EQ(avatar.face().gaze().targets().size(), 199u);
   kyxavatar::RemoveAllGazeTargets();
   EXPECT_EQ(avatar.face().gaze().targets().size(), 1u) << "the none target stays";
+}
+
+TEST(ReplayInBatches, SplitsTablesIntoFullBatchesAndOnePartialOne) {
+  const auto sizesOf = [](auto replay) {
+    std::vector<std::uint32_t> sizes;
+    replay([&](const auto& batch) { sizes.push_back(batch.count); });
+    return sizes;
+  };
+  std::map<std::uint32_t, GazeTarget> targets;
+  for (std::uint32_t id = 0; id < 200; ++id) targets[id] = GazeTarget{id, {0, 0, -1}, 0};
+  std::vector<std::uint32_t> firstIds;
+  const auto gazeSizes = sizesOf([&](auto sink) {
+    kyxavatar::ReplayInBatches<GazeTargetBatch, GazeTarget, AVATAR_GAZE_TARGET_BATCH>(
+        targets, [](GazeTargetBatch& b) { return b.targets; },
+        [&](const GazeTargetBatch& b) { firstIds.push_back(b.targets[0].id), sink(b); });
+  });
+  EXPECT_EQ(gazeSizes, (std::vector<std::uint32_t>{128, 72}));
+  EXPECT_EQ(firstIds, (std::vector<std::uint32_t>{0, 128})) << "ascending ids";
+
+  std::map<std::uint32_t, AvatarLight> lights;
+  for (std::uint32_t id = 0; id < 20; ++id) lights[id] = AvatarLight{id, 0, 1, {0, -1, 0}, {0, 0, 0}, 1, 30};
+  const auto lightSizes = sizesOf([&](auto sink) {
+    kyxavatar::ReplayInBatches<AvatarLightBatch, AvatarLight, AVATAR_LIGHT_BATCH>(
+        lights, [](AvatarLightBatch& b) { return b.lights; }, sink);
+  });
+  EXPECT_EQ(lightSizes, (std::vector<std::uint32_t>{16, 4}));
+
+  std::map<std::uint32_t, AvatarLight> none;
+  EXPECT_TRUE(sizesOf([&](auto sink) {
+                kyxavatar::ReplayInBatches<AvatarLightBatch, AvatarLight, AVATAR_LIGHT_BATCH>(
+                    none, [](AvatarLightBatch& b) { return b.lights; }, sink);
+              }).empty());
+}
+
+TEST_F(AvatarObject, AnEmptyGazeBatchChangesNothing) {
+  Avatar& avatar = create(Spec(0), 32);
+  GazeTargetBatch empty{};
+  empty.targets[0] = {7, {0, 0, -1}, 0};  // past the count: not read
+  kyxavatar::UpdateGazeTargets(empty);
+  EXPECT_EQ(kyxavatar::GazeTargetTableSize(), 0u);
+  EXPECT_EQ(avatar.face().gaze().targets().size(), 1u) << "only the none target";
 }
 
 TEST_F(AvatarObject, LightTableTakesAtMost32) {

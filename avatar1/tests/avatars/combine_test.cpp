@@ -179,6 +179,25 @@ TEST_F(BodyCombine, TheCombinedMeshReplacesThePartsOnceEveryMeshArrived) {
   }
 }
 
+TEST_F(BodyCombine, AMeshTwoAvatarsWaitForGoesToTheFirstThenTheSecond) {
+  kyxavatar::Avatar& a = create(Spec(0).combined(), 1);
+  kyxavatar::Avatar& b = create(Spec(0).combined(), 1);
+  kyxavatar::Avatar& first = a.handle() < b.handle() ? a : b;
+  kyxavatar::Avatar& second = &first == &a ? b : a;
+  const std::uint64_t id = a.specification().ids()[kyxavatar::kBodyMesh];
+  ASSERT_TRUE(first.body()->isPendingMesh(id) && second.body()->isPendingMesh(id));
+  const avatar1_files::CombineFixtures f = avatar1_files::combineFixtures();
+  const auto mesh = parse(f.body);
+  EXPECT_TRUE(kyxavatar::OfferAssetToAvatars(id, mesh.get()));
+  EXPECT_FALSE(first.body()->isPendingMesh(id)) << "the first in set order took it";
+  EXPECT_TRUE(second.body()->isPendingMesh(id));
+  EXPECT_TRUE(kyxavatar::OfferAssetToAvatars(id, mesh.get()));
+  EXPECT_FALSE(second.body()->isPendingMesh(id));
+  EXPECT_FALSE(kyxavatar::OfferAssetToAvatars(id, mesh.get())) << "a third load goes to the host";
+  kyxavatar::DestroyAvatar(&a);
+  kyxavatar::DestroyAvatar(&b);
+}
+
 TEST_F(BodyCombine, DestroyingOrSwappingWhileTheCombineIsQueuedIsClean) {
   for (bool destroy : {true, false}) {
     kyxavatar::Avatar& avatar = create(Spec(0).combined(), 1);

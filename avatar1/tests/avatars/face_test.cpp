@@ -8,6 +8,7 @@
 #include "face/blink_provider.h"
 #include "face/debug_draw.h"
 #include "face/expressive_face.h"
+#include "face/gaze_geometry.h"
 #include "face/gaze_provider.h"
 #include "face/lip_sync_provider.h"
 #include "face/micro_expression_provider.h"
@@ -206,6 +207,28 @@ TEST_F(Gaze, LongLooksCoolTheTargetDownAndRemovingAllKeepsTheNoneTarget) {
   EXPECT_EQ(face.gaze().targets().size(), 1u);
   run(0.1f);
   EXPECT_EQ(face.gaze().currentTarget(), GazeProvider::kNoneTarget);
+}
+
+TEST_F(Gaze, ATwentyDegreeSaccadeLastsSixtyFiveMilliseconds) {
+  submit(1, {0, 1.6f, -2});
+  run(3);
+  ASSERT_EQ(face.gaze().currentTarget(), 1u);
+  const std::uint32_t gone = 1;
+  face.gaze().removeGazeTargets(1, &gone);
+  const Vector3 aside{-2 * std::tan(20.0f * 3.14159265f / 180), 1.6f, -2};
+  submit(2, aside);
+  int frames = 0;
+  const auto jumping = [&] { return face.gaze().gazeMode() == 1 && face.gaze().currentTarget() == 2u; };
+  while (!jumping() && frames++ < 90 * 3) face.update(1.0f / 90, kHead);
+  ASSERT_TRUE(jumping()) << "the eyes jumped to the new target";
+  // The jump's first step leaves the gaze point at its start, wherever the fixation had drifted.
+  const Vector3 headPosition{0, 1.6f, 0};
+  EXPECT_NEAR(AngleBetween({0, 1.6f, -2}, aside, headPosition), 20.0f, 1e-3f);
+  const float amplitude = AngleBetween(face.gaze().gazePoint(), aside, headPosition);
+  EXPECT_NEAR(face.gaze().movementDuration(), (amplitude * 2.2f + 21) * 0.001f, 1e-4f);
+  EXPECT_NEAR((20 * 2.2f + 21) * 0.001f, 0.065f, 1e-6f);
+  run(0.1f);
+  EXPECT_LT(length(face.gaze().gazePoint() - aside), 0.05f);
 }
 
 TEST_F(Gaze, TypesBeyondThreeTakeTypeThreesWeight) {

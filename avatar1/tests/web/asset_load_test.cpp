@@ -66,7 +66,7 @@ TEST_F(AssetLoads, GraphQueriesByKindFindEachAsset) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(load(c.id), c.type);
-    EXPECT_EQ(requestsFor("/" + std::to_string(c.id)).size(), c.queries);
+    EXPECT_EQ(requestsFor("/" + std::to_string(c.id), c.queries).size(), c.queries);
   }
   EXPECT_TRUE(std::filesystem::exists(cached("9001.tex")));
   EXPECT_TRUE(std::filesystem::exists(cached("9002.mesh")));
@@ -77,27 +77,27 @@ TEST_F(AssetLoads, AKnownLocationIsDownloadedWithoutAQuery) {
   kyxAvatarAsset_PopulateAssetData(7010, 9010, 5, server.httpsUrl("/files/9010.tex?signature=s").c_str());
   EXPECT_EQ(load(7010), AvatarAssetType_Texture);
   EXPECT_TRUE(requestsFor("/7010").empty());
-  EXPECT_EQ(requestsFor("/files/9010.tex").size(), 1u);
+  EXPECT_EQ(requestsFor("/files/9010.tex", 1u).size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(cached("9010.tex")));
 }
 
 TEST_F(AssetLoads, AFileThatDoesNotDecodeLeavesTheCache) {
   EXPECT_EQ(load(7004), AvatarAssetType_Invalid);
-  EXPECT_EQ(requestsFor("/files/9004.mesh").size(), 1u);
+  EXPECT_EQ(requestsFor("/files/9004.mesh", 1u).size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(cached("9004.mesh")));
 }
 
 TEST_F(AssetLoads, AnUnknownIdFailsAfterSixCycles) {
   LogCapture log;
   EXPECT_EQ(load(7999), AvatarAssetType_Invalid);
-  EXPECT_EQ(requestsFor("/7999").size(), 24u);
+  EXPECT_EQ(requestsFor("/7999", 24u).size(), 24u);
   EXPECT_TRUE(log.contains("kyx_avatartaskthread::LoadAssetTask: Failed to load asset by id 7999"));
   EXPECT_TRUE(log.contains("kyx_avatartaskthread::LoadAssetTask Failed: 7999"));
 }
 
 TEST_F(AssetLoads, ARemappedIdIsFetchedUnderItsMappedId) {
   EXPECT_EQ(load(8887429529558987532ull), AvatarAssetType_Texture);
-  EXPECT_EQ(requestsFor("/558975724184539").size(), 1u);
+  EXPECT_EQ(requestsFor("/558975724184539", 1u).size(), 1u);
   EXPECT_TRUE(requestsFor("/8887429529558987532").empty());
 }
 

@@ -53,12 +53,17 @@ class RuntimeAgainstServer : public ::testing::Test {
     return nullptr;
   }
 
-  // The requests the server saw for the path, with their queries.
-  std::vector<std::string> requestsFor(const std::string& path) const {
-    std::vector<std::string> found;
-    for (const std::string& line : server.accessLog())
-      if (line.starts_with("GET " + path + "?") || line.starts_with("GET " + path + " ")) found.push_back(line);
-    return found;
+  // The requests the server saw for the path, with their queries; waits up to five seconds
+  // for at least `atLeast` of them, as the server logs a request after answering it.
+  std::vector<std::string> requestsFor(const std::string& path, std::size_t atLeast = 0) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+      std::vector<std::string> found;
+      for (const std::string& line : server.accessLog())
+        if (line.starts_with("GET " + path + "?") || line.starts_with("GET " + path + " ")) found.push_back(line);
+      if (found.size() >= atLeast || std::chrono::steady_clock::now() >= deadline) return found;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
 
   testkit::NginxServer& server = graphServer();

@@ -90,7 +90,7 @@ TEST_F(Specifications, RepliesAreReadAsTheRequestsVersionsSay) {
     EXPECT_EQ(specification.ids()[kyxavatar::kBodyMesh], c.body);
     EXPECT_EQ(specification.ids()[kyxavatar::kHairMesh], c.hair);
   }
-  EXPECT_EQ(requestsFor("/500").size(), 6u);
+  EXPECT_EQ(requestsFor("/500", 6u).size(), 6u);
   EXPECT_TRUE(requestsFor("/777").empty());
   EXPECT_TRUE(requestsFor("/0").empty());
 }
@@ -142,12 +142,13 @@ TEST_F(Specifications, TheQueryTheServerSeesIsTheOneTheEntryPointGives) {
   for (const Request& r : requests) {
     AvatarSpecificationRequest* request = make(r);
     const std::string uri = uriOf(request);
+    const std::size_t before = requestsFor("/101").size();
     kyxAvatar_RequestAvatarSpecificationFromSpecRequest(request);
     kyxAvatarSpecificationRequest_Destroy(request);
     next(AvatarMessageType_AvatarSpecification);
     const std::string path = uri.substr(server.httpsUrl("").size());
     EXPECT_TRUE(path.starts_with("/101?access_token=AB%3Aapp7&fields=")) << path;
-    const std::vector<std::string> seen = requestsFor("/101");
+    const std::vector<std::string> seen = requestsFor("/101", before + 1);
     ASSERT_FALSE(seen.empty());
     EXPECT_TRUE(seen.back().starts_with("GET " + path + " 200 ")) << seen.back();
   }

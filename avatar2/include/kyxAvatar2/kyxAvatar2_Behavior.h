@@ -88,6 +88,27 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Behavior_Experimental_SetGraphNodeOutp
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Behavior_Debug_SetDrawOutputPoseEnabled(kyxAvatar2EntityId entity,
                                                                                   uint32_t unused, bool enabled);
 
+/* A place the legacy gaze may look at, in the runtime's axes (metres). type 0 to 3 picks
+ * the target's interest and cool-down; other types are refused with BadParameter. */
+typedef struct kyxAvatar2GazeTarget {
+  int32_t id;
+  kyxAvatar2Vector3f position;
+  int32_t type;
+} kyxAvatar2GazeTarget;
+
+/* The gaze targets are shared by every entity with the legacy gaze. count must be 0, or
+ * positive with a pointer. Create answers AlreadyExists for a known id and BadParameter
+ * for an id given twice; Destroy and Update answer NotFound for an unknown id. A call
+ * that fails changes nothing. Positions are taken as they are, without axis conversion. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Behavior_CreateGazeTargets(const kyxAvatar2GazeTarget* targets,
+                                                                    int32_t count);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Behavior_DestroyGazeTargets(const int32_t* ids, int32_t count);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Behavior_UpdateGazeTargetPositions(const kyxAvatar2GazeTarget* targets,
+                                                                            int32_t count);
+/* Where the entity's eyes look, in the client's axes; NotFound for an entity without the
+ * legacy gaze (feature 0x100). */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Behavior_GetGazePos(kyxAvatar2EntityId entity, float* outPos);
+
 #ifdef __cplusplus
 }
 #endif

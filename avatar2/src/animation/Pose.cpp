@@ -18,11 +18,6 @@ void warnExtraRoot(const Hierarchy& hierarchy, std::size_t joint) {
 
 }  // namespace
 
-glm::quat normalizedOrIdentity(const glm::quat& rotation) {
-  const float length = glm::length(rotation);
-  return length > 0.0f ? rotation / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-}
-
 Pose::Pose(const std::shared_ptr<const Hierarchy>& owner)
     : Pose(static_cast<std::int32_t>(owner->getJointCount()), owner->getFloatCount()) {
   hierarchy = owner;

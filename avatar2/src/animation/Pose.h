@@ -56,6 +56,9 @@ class Pose {
 };
 
 // A rotation renormalised; one of length 0 becomes the identity.
-glm::quat normalizedOrIdentity(const glm::quat& rotation);
+inline glm::quat normalizedOrIdentity(const glm::quat& rotation) {
+  const float length = glm::length(rotation);
+  return length > 0.0f ? rotation / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 }  // namespace animation

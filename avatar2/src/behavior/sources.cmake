@@ -58,3 +58,4 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/node_types/SubGraphNodes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/node_types/ValueFamily.cpp
   ${CMAKE_CURRENT_LIST_DIR}/node_types/ValueNodes.cpp)
+include(${CMAKE_CURRENT_LIST_DIR}/experimental/sources.cmake)

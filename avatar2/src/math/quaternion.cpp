@@ -7,19 +7,6 @@
 
 namespace math {
 
-glm::quat quatMultiply(const glm::quat& a, const glm::quat& b) {
-  return quat(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-              a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-              a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
-              a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
-}
-
-glm::vec3 rotateVector(const glm::quat& q, const glm::vec3& v) {
-  const glm::vec3 u(q.x, q.y, q.z);
-  const glm::vec3 uv = glm::cross(u, v);
-  return v + 2.0f * (q.w * uv + glm::cross(u, uv));
-}
-
 float rotationAngle(const glm::quat& q) {
   // Below half a radian acos loses precision; asin of the vector length keeps it.
   constexpr float kCosHalfRadian = 0.87758255f;

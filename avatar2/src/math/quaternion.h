@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -10,10 +11,19 @@ namespace math {
 constexpr glm::quat quat(float x, float y, float z, float w) { return glm::quat(w, x, y, z); }
 
 // The Hamilton product a * b.
-glm::quat quatMultiply(const glm::quat& a, const glm::quat& b);
+inline glm::quat quatMultiply(const glm::quat& a, const glm::quat& b) {
+  return quat(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+              a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+              a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
+              a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
+}
 
 // v rotated by q; q must be of unit length (it is not normalised).
-glm::vec3 rotateVector(const glm::quat& q, const glm::vec3& v);
+inline glm::vec3 rotateVector(const glm::quat& q, const glm::vec3& v) {
+  const glm::vec3 u(q.x, q.y, q.z);
+  const glm::vec3 uv = glm::cross(u, v);
+  return v + 2.0f * (q.w * uv + glm::cross(u, uv));
+}
 
 // The rotation angle of a unit quaternion in radians, precise for small angles.
 float rotationAngle(const glm::quat& q);

@@ -54,6 +54,17 @@ Transform Transform::timesInverse(const Transform& other) const {
   return result;
 }
 
+glm::vec4 Transform::transformPoint(const glm::vec4& point) const {
+  const glm::vec3 moved = rotateVector(rotation, glm::vec3(scale) * glm::vec3(point)) + point.w * glm::vec3(translation);
+  return glm::vec4(moved, point.w * translation.w);
+}
+
+glm::vec4 Transform::inverseTransformPoint(const glm::vec4& point) const {
+  const glm::quat conjugate = quat(-rotation.x, -rotation.y, -rotation.z, rotation.w);
+  const glm::vec3 local = rotateVector(conjugate, glm::vec3(point) - point.w * glm::vec3(translation));
+  return glm::vec4(local, point.w) / scale;
+}
+
 void Transform::writeJsonText(std::ostream& stream, const Transform& transform) {
   const glm::quat& r = transform.rotation;
   const glm::vec4& t = transform.translation;

@@ -24,6 +24,11 @@ struct alignas(16) Transform {
   // Applies the inverse of other, then this: rotation q * conj(q_other), scale s / s_other.
   // Nothing is renormalised, so a zero scale component gives infinities.
   Transform timesInverse(const Transform& other) const;
+  // The point (w = 1) or direction (w = 0) carried out of this transform's frame:
+  // rotation of scale * p, plus w times the translation.
+  glm::vec4 transformPoint(const glm::vec4& point) const;
+  // Undoes transformPoint: the point expressed in this transform's frame.
+  glm::vec4 inverseTransformPoint(const glm::vec4& point) const;
 
   // {"rotation": [x, y, z, w], "position": [x, y, z], "scale": s or [x, y, z]}
   static void writeJsonText(std::ostream& stream, const Transform& transform);

@@ -6,43 +6,11 @@
 
 namespace constraint_solver {
 
-glm::vec3 turn(const glm::quat& rotation, const glm::vec3& v) {
-  const glm::vec3 q(rotation.x, rotation.y, rotation.z);
-  const glm::vec3 c = glm::cross(q, v);
-  return v + 2.0f * rotation.w * c + 2.0f * glm::cross(q, c);
-}
-
 std::optional<glm::vec3> perpendicularDirection(const glm::vec3& a, const glm::vec3& b) {
   const float d = glm::dot(a, b);
   const float sine2 = 1.0f - d * d;
   if (!(sine2 > 0.001f)) return std::nullopt;
   return (a - b * d) / std::sqrt(sine2);
-}
-
-std::pair<float, glm::vec3> angleAndCrossBetween(const glm::vec3& a, const glm::vec3& b) {
-  const glm::vec3 cross = glm::cross(a, b);
-  const float d = std::clamp(glm::dot(a, b), -1.0f, 1.0f);
-  float angle;
-  if (1.0f - d < 0.0009765625f) {
-    const float x = glm::length(cross);
-    const float x2 = x * x;
-    angle = x * (1.0f + x2 * (1.0f / 6.0f + x2 * (0.075f + x2 * (0.04464286f + x2 * 0.030381944f))));
-  } else {
-    angle = std::acos(d);
-  }
-  if (angle < kTiny) angle = 0.0f;
-  return {angle, cross};
-}
-
-AngleAxis angleAxisBetween(const glm::vec3& a, const glm::vec3& b, const glm::vec3& fallbackAxis) {
-  const auto [angle, cross] = angleAndCrossBetween(a, b);
-  const float length = glm::length(cross);
-  return {angle, length > kTiny ? cross / length : fallbackAxis};
-}
-
-float signedAngleBetween(const glm::vec3& a, const glm::vec3& b, const glm::vec3& reference) {
-  const auto [angle, cross] = angleAndCrossBetween(a, b);
-  return glm::dot(cross, reference) < 0.0f ? -angle : angle;
 }
 
 glm::quat shortestArcRotation(const glm::vec3& a, const glm::vec3& b, const glm::vec3& fallbackAxis) {
@@ -109,11 +77,5 @@ glm::vec3 blendPlanarDirection(const glm::vec3& axis, const glm::vec3& fallback,
 }
 
 float wrapAngle(float x) { return std::fabs(x - kTwoPi * std::floor(x / kTwoPi)); }
-
-std::optional<glm::vec3> directionOf(const glm::vec3& v) {
-  const float length = glm::length(v);
-  if (length < kTiny) return std::nullopt;
-  return v / length;
-}
 
 }  // namespace constraint_solver

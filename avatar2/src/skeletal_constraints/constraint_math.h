@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <optional>
@@ -24,13 +27,41 @@ struct AngleAxis {
 };
 
 // Local vector v turned by the rotation (no scale).
-glm::vec3 turn(const glm::quat& rotation, const glm::vec3& v);
+inline glm::vec3 turn(const glm::quat& rotation, const glm::vec3& v) {
+  const glm::vec3 q(rotation.x, rotation.y, rotation.z);
+  const glm::vec3 c = glm::cross(q, v);
+  return v + 2.0f * rotation.w * c + 2.0f * glm::cross(q, c);
+}
+
 
 std::optional<glm::vec3> perpendicularDirection(const glm::vec3& a, const glm::vec3& b);
 // The angle between a and b and their (unnormalised) cross product.
-std::pair<float, glm::vec3> angleAndCrossBetween(const glm::vec3& a, const glm::vec3& b);
-AngleAxis angleAxisBetween(const glm::vec3& a, const glm::vec3& b, const glm::vec3& fallbackAxis);
-float signedAngleBetween(const glm::vec3& a, const glm::vec3& b, const glm::vec3& reference);
+inline std::pair<float, glm::vec3> angleAndCrossBetween(const glm::vec3& a, const glm::vec3& b) {
+  const glm::vec3 cross = glm::cross(a, b);
+  const float d = std::clamp(glm::dot(a, b), -1.0f, 1.0f);
+  float angle;
+  if (1.0f - d < 0.0009765625f) {
+    const float x = glm::length(cross);
+    const float x2 = x * x;
+    angle = x * (1.0f + x2 * (1.0f / 6.0f + x2 * (0.075f + x2 * (0.04464286f + x2 * 0.030381944f))));
+  } else {
+    angle = std::acos(d);
+  }
+  if (angle < kTiny) angle = 0.0f;
+  return {angle, cross};
+}
+
+inline AngleAxis angleAxisBetween(const glm::vec3& a, const glm::vec3& b, const glm::vec3& fallbackAxis) {
+  const auto [angle, cross] = angleAndCrossBetween(a, b);
+  const float length = glm::length(cross);
+  return {angle, length > kTiny ? cross / length : fallbackAxis};
+}
+
+inline float signedAngleBetween(const glm::vec3& a, const glm::vec3& b, const glm::vec3& reference) {
+  const auto [angle, cross] = angleAndCrossBetween(a, b);
+  return glm::dot(cross, reference) < 0.0f ? -angle : angle;
+}
+
 glm::quat shortestArcRotation(const glm::vec3& a, const glm::vec3& b, const glm::vec3& fallbackAxis);
 // Angle in [-pi, pi] and unit axis of a rotation.
 AngleAxis rotationToSignedAngleAxis(const glm::quat& q);
@@ -43,6 +74,10 @@ glm::vec3 blendPlanarDirection(const glm::vec3& axis, const glm::vec3& fallback,
 // x reduced into [0, 2 pi) (as an absolute value).
 float wrapAngle(float x);
 // The unit vector of v, or nothing when v is shorter than tiny.
-std::optional<glm::vec3> directionOf(const glm::vec3& v);
+inline std::optional<glm::vec3> directionOf(const glm::vec3& v) {
+  const float length = glm::length(v);
+  if (length < kTiny) return std::nullopt;
+  return v / length;
+}
 
 }  // namespace constraint_solver

@@ -45,4 +45,19 @@ inline Bytes clipAsset(const ClipSpec& spec) {
   return finish(b);
 }
 
+// An unversioned clip of the named hierarchy with float channels only.
+inline Bytes legacyClip(const char* hierarchy, std::vector<std::int32_t> constantChannels,
+                        std::vector<float> constantValues, std::vector<std::int32_t> varyingChannels = {},
+                        std::vector<float> varyingValues = {}) {
+  flatbuffers::FlatBufferBuilder b;
+  std::vector<fb::TransformData> none;
+  auto clip = fb::CreateLegacyClip(b, b.CreateString("old"), b.CreateString(hierarchy), 0, 0, 0, 2, 0.1f, false,
+                                   false, b.CreateVector(std::vector<std::int32_t>{}), b.CreateVectorOfStructs(none),
+                                   b.CreateVector(constantChannels), b.CreateVector(constantValues),
+                                   b.CreateVector(std::vector<std::int32_t>{}), b.CreateVectorOfStructs(none),
+                                   b.CreateVector(varyingChannels), b.CreateVector(varyingValues));
+  b.Finish(clip);
+  return finish(b);
+}
+
 }  // namespace animation_test

@@ -22,18 +22,7 @@ using animation_test::sizeOf;
 using animation_test::transformAt;
 namespace fb = animation::fb;
 
-Bytes legacyClip(const char* hierarchy, std::vector<std::int32_t> constantChannels, std::vector<float> constantValues,
-                 std::vector<std::int32_t> varyingChannels = {}, std::vector<float> varyingValues = {}) {
-  flatbuffers::FlatBufferBuilder b;
-  std::vector<fb::TransformData> none;
-  auto clip = fb::CreateLegacyClip(b, b.CreateString("old"), b.CreateString(hierarchy), 0, 0, 0, 2, 0.1f, false,
-                                   false, b.CreateVector(std::vector<std::int32_t>{}), b.CreateVectorOfStructs(none),
-                                   b.CreateVector(constantChannels), b.CreateVector(constantValues),
-                                   b.CreateVector(std::vector<std::int32_t>{}), b.CreateVectorOfStructs(none),
-                                   b.CreateVector(varyingChannels), b.CreateVector(varyingValues));
-  b.Finish(clip);
-  return finish(b);
-}
+using animation_test::legacyClip;
 
 TEST(ClipAsset, ReadsAVersionedClip) {
   const Bytes bytes = clipAsset({});

@@ -28,6 +28,7 @@
 #include "sdk/events/event_declaration.h"
 #include "sdk/events/event_sink.h"
 #include "sdk/events/event_system.h"
+#include "sdk/streaming/skeleton_packing.h"
 #include "sdk/streaming/streaming.h"
 #include "test_rigs.h"
 #include "../support/initialize_info.h"
@@ -277,37 +278,52 @@ TEST_F(EntityAnimationTest, TheBehavioursFindAssetsThroughTheLegacyResolver) {
   entity.destroy();
 }
 
-TEST_F(EntityAnimationTest, TheStreamingServiceLearnsTheSkeletonEncodingsOnce) {
+// Sends every joint and channel as floats at every level.
+class FloatEncoding final : public avatar::streaming::ISkeletonEncodingDef {
+ public:
+  avatar::streaming::JointEncoding getJointEncoding(std::string_view) const override {
+    avatar::streaming::JointEncoding encoding;
+    encoding.modes.fill({avatar::streaming::PackVector::Float3, avatar::streaming::PackQuat::Float4,
+                         avatar::streaming::PackVector::Float3});
+    return encoding;
+  }
+  avatar::streaming::ParameterEncoding getParameterEncoding(std::string_view) const override {
+    avatar::streaming::ParameterEncoding encoding;
+    encoding.fill(avatar::streaming::PackFloat::Float);
+    return encoding;
+  }
+};
+
+TEST_F(EntityAnimationTest, TheStreamingServiceBuildsThePackingsOnce) {
   avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation);
   auto& streaming =
       static_cast<avatar::streaming::Streaming&>(avatarSystem::getContext()->getFacet<avatar::streaming::IStreaming>());
+  const auto definition = std::make_shared<FloatEncoding>();
   auto original = std::make_shared<asset::ItemCollection>(&ids_, "original");
   original->getOrCreateContainer(typeid(asset::SkeletonEncodingItem));
-  auto originalEncoding = std::make_shared<asset::SkeletonEncodingItem>(ids_.nextAssetId(), "body.encoding");
-  original->addItem(originalEncoding, typeid(asset::SkeletonEncodingItem));
+  original->addItem(std::make_shared<asset::SkeletonEncodingItem>(definition, ids_.nextAssetId(), "body.encoding"),
+                    typeid(asset::SkeletonEncodingItem));
   auto collection = package();
   collection->getOrCreateContainer(typeid(asset::SkeletonEncodingItem));
-  auto encoding = std::make_shared<asset::SkeletonEncodingItem>(ids_.nextAssetId(), "runtime_rig.encoding");
-  collection->addItem(encoding, typeid(asset::SkeletonEncodingItem));
+  collection->addItem(
+      std::make_shared<asset::SkeletonEncodingItem>(definition, ids_.nextAssetId(), "runtime_rig.encoding"),
+      typeid(asset::SkeletonEncodingItem));
   collection->getOrCreateContainer(typeid(asset::OriginalItemCollection));
   collection->addItem(std::make_shared<asset::OriginalItemCollection>(ids_.nextAssetId(), "avatar.zip", original),
                       typeid(asset::OriginalItemCollection));
 
   entity.getComponent<animation::AssetsComponent>()->onCollectionLoaded(collection, 0);
-  const auto* registered = streaming.findEncodings(collection->assetId());
-  ASSERT_NE(registered, nullptr);
-  EXPECT_EQ(registered->encodings, asset::ItemList{encoding});
-  EXPECT_EQ(registered->hierarchy, collection->getItemsOfType<asset::ModelAnimationHierarchy>()[0]);
-  const auto* fromOriginal = streaming.findEncodings(original->assetId());
-  ASSERT_NE(fromOriginal, nullptr) << "the original collection's encodings too";
-  EXPECT_EQ(fromOriginal->encodings, asset::ItemList{originalEncoding});
-  EXPECT_EQ(fromOriginal->hierarchy, nullptr);
+  const auto packing = streaming.findEncoderByAssetId(collection->assetId());
+  ASSERT_NE(packing, nullptr);
+  EXPECT_EQ(packing->hierarchy, rig_);
+  EXPECT_EQ(streaming.findEncoderByHash(packing->hash()), packing);
+  const auto hierarchyItem = collection->getItemsOfType<asset::ModelAnimationHierarchy>()[0];
+  EXPECT_EQ(streaming.findHierarchyByAssetId(hierarchyItem->assetId()), hierarchyItem);
+  EXPECT_EQ(streaming.findEncoderByAssetId(original->assetId()), nullptr) << "the original has no hierarchy";
 
-  collection->addItem(std::make_shared<asset::SkeletonEncodingItem>(ids_.nextAssetId(), "later.encoding"),
-                      typeid(asset::SkeletonEncodingItem));
-  streaming.registerCollection(*collection);
-  EXPECT_EQ(streaming.findEncodings(collection->assetId())->encodings.size(), 1u) << "an id registered before is skipped";
-  EXPECT_EQ(streaming.findEncodings(9999), nullptr);
+  streaming.registerPackings(*collection);
+  EXPECT_EQ(streaming.findEncoderByAssetId(collection->assetId()), packing) << "an id registered before is kept";
+  EXPECT_EQ(streaming.findEncoderByAssetId(9999), nullptr);
   entity.destroy();
 }
 

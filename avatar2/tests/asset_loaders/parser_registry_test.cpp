@@ -31,6 +31,8 @@ TEST_F(ParserRegistryTest, ChoosesTheFirstParserByEndingThenContentType) {
       {"pack.anim.zip", "", ".anim.zip"},
       {"rig.rig.zip", "", ".rig.zip"},
       {"arms.rig", "", ".rig"},
+      {"runtime_rig_to_avatar.riggraph", "", ".riggraph"},
+      {"body.reproportion", "", ".riggraph"},
       {"walk.behavior", "", ".behavior"},
       {"bundle.behavior.zip", "", "behavior.zip"},
       {"download", "behavior/zip", "behavior.zip"},

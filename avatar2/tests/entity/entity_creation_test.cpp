@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "entity_fixture.h"
-#include "runtime_rig/RigResolverComponent.h"
+#include "rig_resolver/RigResolverComponent.h"
 #include "sdk/animation/AssetsComponent.h"
 #include "sdk/animation/EndEffectorComponent.h"
 #include "sdk/animation/NoOpComponent.h"
@@ -192,7 +192,7 @@ TEST_F(EntityCreationTest, TheRootRecordComesFromTheModelAndTheRigResolver) {
   avatar::Entity& entity = create(0);
   auto& model = *entity.getComponent<entity::ModelComponent>();
   model.setRoot({{1, 2, 3}, {0, 0, 1, 0}, {2, 2, 2}});
-  entity.getComponent<rig_resolver::RigResolverComponent>()->setSkeletonDrawingFlags(5);
+  entity.getComponent<rig_resolver::RigResolverComponent>()->setStandardSkeletonDrawingFlags(5);
   const avatar::RootRecord root = entity.getRootTransform();
   EXPECT_EQ(root.transform.translation, glm::vec4(1, 2, 3, 1));
   EXPECT_EQ(root.transform.rotation, glm::quat(0, 0, 0, 1));

@@ -1,29 +1,77 @@
 #include "morph/affected_vertices.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace KYX::GpuSkinning {
+namespace {
+
+constexpr std::uint32_t kWords = kMaxMorphVertices / 64;
+
+// Per vertex of four, whether one of its twelve components counts (bit i for vertex i).
+inline std::uint32_t countingVertices(__m128 a, __m128 b, __m128 c) {
+  const __m128 sign = _mm_set1_ps(-0.0f), negligible = _mm_set1_ps(kNegligible);
+  auto bits = [&](__m128 v) { return std::uint32_t(_mm_movemask_ps(_mm_cmpnle_ps(_mm_andnot_ps(sign, v), negligible))); };
+  const std::uint32_t components = bits(a) | bits(b) << 4 | bits(c) << 8;
+  const std::uint32_t any = components | components >> 1 | components >> 2;
+  return (any & 1u) | (any >> 2 & 2u) | (any >> 4 & 4u) | (any >> 6 & 8u);
+}
+
+// One target's deltas of one attribute: marks the vertices they move and, when
+// asked, raises the largest magnitude per component (NaN left out).
+void scanPlane(const float* d, std::uint32_t vertexCount, bool trackMagnitudes, std::uint64_t* words,
+               float largest[3]) {
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  __m128 peak[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};  // lanes: components of 4 vertices
+  std::uint32_t v = 0;
+  for (; v + 4 <= vertexCount; v += 4) {
+    std::uint64_t& word = words[v / 64];
+    const unsigned shift = v % 64;
+    if (!trackMagnitudes && (word >> shift & 0xFu) == 0xFu) continue;
+    const float* p = d + std::size_t{v} * 3;
+    const __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4), c = _mm_loadu_ps(p + 8);
+    word |= std::uint64_t{countingVertices(a, b, c)} << shift;
+    if (trackMagnitudes) {
+      peak[0] = _mm_max_ps(_mm_andnot_ps(sign, a), peak[0]);
+      peak[1] = _mm_max_ps(_mm_andnot_ps(sign, b), peak[1]);
+      peak[2] = _mm_max_ps(_mm_andnot_ps(sign, c), peak[2]);
+    }
+  }
+  alignas(16) float lanes[12];
+  for (int k = 0; k < 3; ++k) _mm_store_ps(lanes + 4 * k, peak[k]);
+  for (int i = 0; i < 12; ++i) largest[i % 3] = std::max(largest[i % 3], lanes[i]);
+  for (; v < vertexCount; ++v) {
+    const float* p = d + std::size_t{v} * 3;
+    if (!deltaIsNonzero(p)) continue;
+    words[v / 64] |= std::uint64_t{1} << (v % 64);
+    for (int k = 0; k < 3 && trackMagnitudes; ++k) largest[k] = std::max(largest[k], std::fabs(p[k]));
+  }
+}
+
+}  // namespace
 
 void scanAffectedVertices(const MorphDeltas& deltas, std::uint32_t vertexCount, bool trackMagnitudes,
                           AffectedVertices& out) {
   out.flags.reset();
-  out.first = vertexCount;
-  out.last = 0;
   for (auto& attribute : out.largest) std::fill(std::begin(attribute), std::end(attribute), 0.0f);
 
+  std::uint64_t words[kWords] = {};
   for (std::uint32_t t = 0; t < deltas.targetCount; ++t) {
-    for (std::uint32_t v = 0; v < vertexCount; ++v) {
-      if (!trackMagnitudes && out.flags[v]) continue;
-      for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) {
-        const float* d = deltas.delta(a, t, v);
-        if (!d || !deltaIsNonzero(d)) continue;
-        out.flags[v] = true;
-        out.first = std::min(out.first, v);
-        out.last = std::max(out.last, v);
-        if (!trackMagnitudes) break;
-        for (int c = 0; c < 3; ++c) out.largest[a][c] = std::max(out.largest[a][c], std::fabs(d[c]));
-      }
+    for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) {
+      if (const float* d = deltas.attributes[a][t]) scanPlane(d, vertexCount, trackMagnitudes, words, out.largest[a]);
+    }
+  }
+  out.first = vertexCount;
+  out.last = 0;
+  for (std::uint32_t w = 0; w < kWords; ++w) {
+    for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1) {
+      const std::uint32_t v = w * 64 + static_cast<std::uint32_t>(__builtin_ctzll(bits));
+      out.flags.set(v);
+      out.first = std::min(out.first, v);
+      out.last = std::max(out.last, v);
     }
   }
   if (out.first > out.last) out.first = out.last = 0;

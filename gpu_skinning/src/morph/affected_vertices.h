@@ -12,7 +12,8 @@ namespace KYX::GpuSkinning {
 inline constexpr std::uint32_t kMaxMorphVertices = KYX_GPU_SKINNING_MAX_MORPH_VERTICES;
 
 // Which vertices any morph target moves, and per attribute and component the largest
-// magnitude of the deltas that count.
+// magnitude of its deltas (NaN left out). Deltas that do not count lie below the
+// floor of flooredRange, so the floored range is that of the deltas that count.
 struct AffectedVertices {
   std::bitset<kMaxMorphVertices> flags;
   std::uint32_t first = 0;  // span of affected vertices; first > last when none
@@ -22,7 +23,8 @@ struct AffectedVertices {
 };
 
 // Scans every target's deltas of vertexCount (at most kMaxMorphVertices) vertices.
-// Without trackMagnitudes, vertices already affected are passed over.
+// Without trackMagnitudes, groups of vertices already affected are passed over and
+// the magnitudes stay 0.
 void scanAffectedVertices(const MorphDeltas& deltas, std::uint32_t vertexCount, bool trackMagnitudes,
                           AffectedVertices& out);
 

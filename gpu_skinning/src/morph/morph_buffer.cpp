@@ -6,6 +6,7 @@
 #include "encoding/formats.h"
 #include "morph/affected_vertices.h"
 #include "morph/delta_element.h"
+#include "morph/delta_run.h"
 #include "morph/weight_class.h"
 
 namespace KYX::GpuSkinning {
@@ -87,9 +88,7 @@ kyxGpuSkinningResult encodeMorphTargetBuffer(const kyxGpuSkinningMorphTargetBuff
   for (std::uint32_t t = 0; t < metaData.morphTargetCount; ++t) {
     for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) {
       std::byte* plane = out + (std::uint64_t{t} * deltas.attributeCount + a) * affected * elementBytes;
-      for (std::uint64_t k = 0; k < affected; ++k) {
-        writeDeltaElement(plane + k * elementBytes, perAttribute[a], deltas.delta(a, t, vertexOrder[k]));
-      }
+      writeDeltaRun(plane, elementBytes, perAttribute[a], deltas.attributes[a][t], vertexOrder, affected);
     }
   }
   return kyxGpuSkinningResult_Success;

@@ -1,11 +1,14 @@
 #include "morph/morph_texture.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "encoding/formats.h"
 #include "encoding/texel_layout.h"
 #include "morph/affected_vertices.h"
 #include "morph/delta_element.h"
+#include "morph/delta_run.h"
 
 namespace KYX::GpuSkinning {
 namespace {
@@ -86,20 +89,20 @@ kyxGpuSkinningResult encodeMorphTargetTexture(const kyxGpuSkinningMorphTargetTex
   DeltaElementFormat perAttribute[3] = {texel, texel, texel};
   for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) reciprocalScale(rangeOf(info, a), perAttribute[a].scale);
 
+  std::vector<std::uint32_t> vertices;  // the affected vertices, slot by slot
+  vertices.reserve(slots);
+  for (std::uint32_t v = first; v <= last; ++v) {
+    if (meshVertToAffectedVert[v] != KYX_GPU_SKINNING_UNAFFECTED_VERTEX) vertices.push_back(v);
+  }
   auto* out = static_cast<std::byte*>(textureData);
   const std::uint64_t texelBytes = texel.bytes();
   for (std::uint32_t t = 0; t < targets; ++t) {
-    std::uint64_t bandRow = t * rowsPerTarget;  // the slot's band and column, advanced slot by slot
-    std::uint64_t column = 0;
-    for (std::uint64_t v = first; v <= last; ++v) {
-      if (meshVertToAffectedVert[v] == KYX_GPU_SKINNING_UNAFFECTED_VERTEX) continue;
-      for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) {
-        const std::uint64_t offset = ((bandRow + a) * width + column) * texelBytes;
-        writeDeltaElement(out + offset, perAttribute[a], deltas.delta(a, t, static_cast<std::uint32_t>(v)));
-      }
-      if (++column == width) {
-        column = 0;
-        bandRow += rowsPerBand;
+    for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) {
+      const float* base = deltas.attributes[a][t];
+      for (std::uint64_t start = 0, band = 0; start < slots; start += width, ++band) {
+        const std::uint64_t row = t * rowsPerTarget + band * rowsPerBand + a;
+        writeDeltaRun(out + row * width * texelBytes, texelBytes, perAttribute[a], base, vertices.data() + start,
+                      std::min(width, slots - start));
       }
     }
   }

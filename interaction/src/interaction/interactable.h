@@ -8,6 +8,7 @@
 
 #include "core/assert_condition.h"
 #include "core/handler_list.h"
+#include "core/node_reusing_set.h"
 #include "core/signal.h"
 #include "interaction/pointer_event.h"
 
@@ -123,8 +124,8 @@ class Interactable : public IInteractable, public filters::FilterableObject {
             selectingInteractorRemovedHandlers);
   }
 
-  const std::unordered_set<TInteractor*>& interactors() const { return interactors_; }
-  const std::unordered_set<TInteractor*>& selectingInteractors() const { return selectingInteractors_; }
+  const std::unordered_set<TInteractor*>& interactors() const { return interactors_.members(); }
+  const std::unordered_set<TInteractor*>& selectingInteractors() const { return selectingInteractors_.members(); }
 
   core::HandlerList<InteractableStateChangeArgs> stateChangedHandlers;
   core::HandlerList<TInteractor*> interactorAddedHandlers;
@@ -136,7 +137,7 @@ class Interactable : public IInteractable, public filters::FilterableObject {
   Interactable() = default;
 
  private:
-  using Set = std::unordered_set<TInteractor*>;
+  using Set = core::NodeReusingSet<TInteractor*>;
 
   void updateState() {
     if (state_ == InteractableState::Disabled) return;
@@ -160,7 +161,7 @@ class Interactable : public IInteractable, public filters::FilterableObject {
   }
 
   void dropAll(Set& set, core::HandlerList<>& changed, core::HandlerList<TInteractor*>& removed) {
-    std::vector<TInteractor*> snapshot(set.begin(), set.end());
+    std::vector<TInteractor*> snapshot(set.members().begin(), set.members().end());
     for (TInteractor* interactor : snapshot) dropOne(interactor, set, changed, removed);
   }
 

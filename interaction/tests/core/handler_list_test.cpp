@@ -43,6 +43,40 @@ TEST(HandlerList, InvokesASnapshotInIdOrder) {
   EXPECT_THAT(calls, ElementsAre(21, 29));
 }
 
+TEST(HandlerList, NestedInvokesSeeTheHandlersPresentWhenTheyBegan) {
+  HandlerList<int> list;
+  std::vector<int> calls;
+  std::uint32_t third = 0;
+  list.add([&](int depth) {
+    calls.push_back(depth * 10 + 1);
+    if (depth == 0) {
+      list.remove(third);  // gone for the nested invoke, still called by this one
+      list.invoke(1);
+    }
+  });
+  list.add([&](int depth) { calls.push_back(depth * 10 + 2); });
+  third = list.add([&](int depth) { calls.push_back(depth * 10 + 3); });
+  list.invoke(0);
+  EXPECT_THAT(calls, ElementsAre(1, 11, 12, 2, 3));
+  EXPECT_EQ(list.size(), 2u);
+  calls.clear();
+  list.invoke(5);
+  EXPECT_THAT(calls, ElementsAre(51, 52));
+}
+
+TEST(HandlerList, AHandlerMayDestroyItsList) {
+  auto list = std::make_unique<HandlerList<>>();
+  int calls = 0;
+  list->add([&] {
+    ++calls;
+    list.reset();
+  });
+  list->add([&] { ++calls; });
+  list->invoke();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(list, nullptr);
+}
+
 TEST(HandlerList, RegistrationRemovesItsHandlerWhenReleased) {
   HandlerList<> list;
   {

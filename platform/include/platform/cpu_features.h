@@ -14,6 +14,7 @@ struct CpuFeatures {
   bool avx = false;
   bool avx2 = false;
   bool fma = false;
+  bool f16c = false;
 };
 
 // Probed once, on first use.

@@ -30,13 +30,7 @@ void ComplexFFT::forward(const float* in, float* out, float* work, bool ordered)
   if (!scratch.ok()) return;
   fft::splitComplex(n, in, scratch.first());
   float* lanes = record_.lanes.complex(scratch.first(), scratch.second(), scratch.first(), false);
-  float* other = lanes == scratch.first() ? scratch.second() : scratch.first();
-  if (!ordered) {
-    fft::finalizeComplex(record_, lanes, out);
-    return;
-  }
-  fft::finalizeComplex(record_, lanes, other);
-  fft::reorderComplex(n, other, out, false);
+  fft::finalizeComplex(record_, lanes, out, ordered);
 }
 
 void ComplexFFT::backward(const float* in, float* out, float* work, bool ordered) const {
@@ -44,12 +38,7 @@ void ComplexFFT::backward(const float* in, float* out, float* work, bool ordered
   if (n == 0) return;
   fft::Scratch scratch(std::size_t(2) * n, work);
   if (!scratch.ok()) return;
-  const float* internal = in;
-  if (ordered) {
-    fft::reorderComplex(n, in, scratch.second(), true);
-    internal = scratch.second();
-  }
-  fft::preprocessComplex(record_, internal, scratch.first());
+  fft::preprocessComplex(record_, in, scratch.first(), ordered);
   float* lanes = record_.lanes.complex(scratch.first(), scratch.second(), scratch.first(), true);
   fft::interleaveComplex(n, lanes, out);
 }

@@ -28,7 +28,7 @@ inline Cv mulConj(Cv a, __m128 c, __m128 s) { return mul(a, c, _mm_sub_ps(_mm_se
 
 // Loads complex vectors 4k..4k+3 of packed lane spectra and transposes them so
 // that y[j] holds lane j's bins 4k..4k+3.
-void loadTransposed(const float* lanes, int block, Cv y[4]) {
+[[gnu::always_inline]] inline void loadTransposed(const float* lanes, int block, Cv y[4]) {
   const float* p = lanes + 32 * block;
   __m128 r0 = _mm_load_ps(p), r1 = _mm_load_ps(p + 8), r2 = _mm_load_ps(p + 16), r3 = _mm_load_ps(p + 24);
   __m128 i0 = _mm_load_ps(p + 4), i1 = _mm_load_ps(p + 12), i2 = _mm_load_ps(p + 20), i3 = _mm_load_ps(p + 28);
@@ -40,15 +40,17 @@ void loadTransposed(const float* lanes, int block, Cv y[4]) {
   y[3] = {r3, i3};
 }
 
-void storeTransposed(float* lanes, int block, Cv y[4]) {
+[[gnu::always_inline]] inline void storeTransposed(float* lanes, int block, Cv y[4]) {
   float* p = lanes + 32 * block;
   _MM_TRANSPOSE4_PS(y[0].re, y[1].re, y[2].re, y[3].re);
   _MM_TRANSPOSE4_PS(y[0].im, y[1].im, y[2].im, y[3].im);
+#pragma GCC unroll 4
   for (int b = 0; b < 4; ++b) st(p + 8 * b, y[b]);
 }
 
 // Z_j = W^j Y_j with W from the e-table of the block.
-void twist(const float* e, Cv y[4], bool conjugate) {
+[[gnu::always_inline]] inline void twist(const float* e, Cv y[4], bool conjugate) {
+#pragma GCC unroll 3
   for (int m = 1; m < 4; ++m) {
     __m128 c = _mm_load_ps(e + 8 * (m - 1)), s = _mm_load_ps(e + 8 * (m - 1) + 4);
     y[m] = conjugate ? mulConj(y[m], c, s) : mul(y[m], c, s);
@@ -59,6 +61,97 @@ inline float lane(__m128 v, int j) {
   alignas(16) float f[4];
   _mm_store_ps(f, v);
   return f[j];
+}
+
+inline __m128 reversed(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
+
+// Four bins of one complex vector as eight ordered floats (re, im pairs) and back;
+// Falling when the vector's lanes hold the bins in descending order.
+template <bool Falling>
+inline void storeOrdered(float* ordered, Cv v) {
+  if constexpr (Falling) v = {reversed(v.re), reversed(v.im)};
+  _mm_storeu_ps(ordered, _mm_unpacklo_ps(v.re, v.im));
+  _mm_storeu_ps(ordered + 4, _mm_unpackhi_ps(v.re, v.im));
+}
+
+template <bool Falling>
+inline Cv loadOrdered(const float* ordered) {
+  __m128 a = _mm_loadu_ps(ordered), b = _mm_loadu_ps(ordered + 4);
+  Cv v{_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
+  if constexpr (Falling) v = {reversed(v.re), reversed(v.im)};
+  return v;
+}
+
+// Block 0 of a real spectrum, whose lane 0 holds the special entries, float by
+// float between the internal and the ordered layout.
+void reorderFirstRealBlock(int n, const float* in, float* out, bool backward) {
+  auto move = [&](int vector, int lane, int bin, bool imaginary) {
+    int internal = 4 * vector + lane;
+    int ordered = bin < 0 ? -bin - 1 : 2 * bin + (imaginary ? 1 : 0);
+    if (backward) {
+      out[internal] = in[ordered];
+    } else {
+      out[ordered] = in[internal];
+    }
+  };
+  auto pair = [&](int vector, int lane, int bin) {
+    move(vector, lane, bin, false);
+    move(vector + 1, lane, bin, true);
+  };
+  move(0, 0, -1, false);  // Re X[0] at float 0
+  move(1, 0, -2, false);  // Re X[N/2] at float 1
+  pair(2, 0, n / 8);
+  pair(4, 0, n / 4);
+  pair(6, 0, 3 * n / 8);
+  for (int f = 1; f < 4; ++f) {
+    pair(0, f, f);
+    pair(2, f, n / 4 - f);
+    pair(4, f, n / 4 + f);
+    pair(6, f, n / 2 - f);
+  }
+}
+
+// Where the four bin ranges of real block k >= 1 lie: X[f] and X[N/4 + f] rising,
+// X[N/4 - f] and X[N/2 - f] falling (f = 4k .. 4k + 3), written in the internal
+// layout (vectors 0-1, 2-3, 4-5, 6-7 of the block) or the ordered one.
+struct RealBlock {
+  int n, k;
+  bool ordered;
+  template <int Range>
+  float* at(float* spectrum) const {
+    if (!ordered) return spectrum + 32 * k + 8 * Range;
+    const int f = 4 * k;
+    const int first[4] = {f, n / 4 - f - 3, n / 4 + f, n / 2 - f - 3};
+    return spectrum + 2 * first[Range];
+  }
+  template <int Range>
+  void store(float* spectrum, Cv v) const {
+    ordered ? storeOrdered<Range % 2 == 1>(at<Range>(spectrum), v) : st(at<Range>(spectrum), v);
+  }
+  template <int Range>
+  Cv load(const float* spectrum) const {
+    float* p = at<Range>(const_cast<float*>(spectrum));
+    return ordered ? loadOrdered<Range % 2 == 1>(p) : ld(p);
+  }
+};
+
+// The values of real block k, X[f], X[N/4 - f], X[N/4 + f], X[N/2 - f], from the
+// lanes' bins f = 4k .. 4k + 3, and back (times 4).
+[[gnu::always_inline]] inline void joinReal(const float* e, const float* lanes, int k, Cv x[4]) {
+  Cv y[4];
+  loadTransposed(lanes, k, y);
+  twist(e + 24 * k, y, false);
+  x[0] = y[0] + y[1] + y[2] + y[3];
+  x[1] = conj(y[0] + mulI(y[1]) - y[2] - mulI(y[3]));
+  x[2] = y[0] - mulI(y[1]) - y[2] + mulI(y[3]);
+  x[3] = conj(y[0] - y[1] + y[2] - y[3]);
+}
+
+[[gnu::always_inline]] inline void splitReal(const float* e, const Cv x[4], float* lanes, int k) {
+  Cv xf = x[0], xa = conj(x[1]), xb = x[2], xc = conj(x[3]);
+  Cv y[4] = {xf + xb + xc + xa, xf + mulI(xb) - xc - mulI(xa), xf - xb + xc - xa, xf - mulI(xb) - xc + mulI(xa)};
+  twist(e + 24 * k, y, true);
+  storeTransposed(lanes, k, y);
 }
 
 }  // namespace
@@ -104,23 +197,23 @@ bool fillETable(AlignedArray<float>& table, int size, int count) {
   return true;
 }
 
-void finalizeReal(const SetupRecord& setup, const float* lanes, float* internal) {
-  const int blocks = setup.size / 32;
-  for (int k = 0; k < blocks; ++k) {
-    Cv y[4];
-    loadTransposed(lanes, k, y);
-    twist(setup.eTable.data() + 24 * k, y, false);
-    Cv xf = y[0] + y[1] + y[2] + y[3];
-    Cv xb = y[0] - mulI(y[1]) - y[2] + mulI(y[3]);
-    Cv xc = conj(y[0] - y[1] + y[2] - y[3]);
-    Cv xa = conj(y[0] + mulI(y[1]) - y[2] - mulI(y[3]));
-    float* out = internal + 32 * k;
-    st(out, xf);
-    st(out + 8, xa);
-    st(out + 16, xb);
-    st(out + 24, xc);
-  }
+[[gnu::target_clones("avx2", "default")]] void finalizeReal(const SetupRecord& setup, const float* lanes, float* out, bool ordered) {
+  const int n = setup.size, blocks = n / 32;
   if (blocks == 0) return;
+  const float* e = setup.eTable.data();
+  for (int k = 1; k < blocks; ++k) {
+    Cv x[4];
+    joinReal(e, lanes, k, x);
+    const RealBlock block{n, k, ordered};
+    block.store<0>(out, x[0]);
+    block.store<1>(out, x[1]);
+    block.store<2>(out, x[2]);
+    block.store<3>(out, x[3]);
+  }
+  alignas(16) float first[32];
+  Cv x[4];
+  joinReal(e, lanes, 0, x);
+  for (int r = 0; r < 4; ++r) st(first + 8 * r, x[r]);
   Cv packed = ld(lanes);
   float c[4], d[4];
   for (int j = 0; j < 4; ++j) {
@@ -128,28 +221,40 @@ void finalizeReal(const SetupRecord& setup, const float* lanes, float* internal)
     d[j] = lane(packed.im, j);
   }
   const float s = std::numbers::sqrt2_v<float> * 0.5f;
-  internal[0] = (c[0] + c[2]) + (c[1] + c[3]);
-  internal[4] = (c[0] + c[2]) - (c[1] + c[3]);
-  internal[8] = d[0] + s * (d[1] - d[3]);
-  internal[12] = -d[2] - s * (d[1] + d[3]);
-  internal[16] = c[0] - c[2];
-  internal[20] = c[3] - c[1];
-  internal[24] = d[0] - s * (d[1] - d[3]);
-  internal[28] = d[2] - s * (d[1] + d[3]);
+  first[0] = (c[0] + c[2]) + (c[1] + c[3]);
+  first[4] = (c[0] + c[2]) - (c[1] + c[3]);
+  first[8] = d[0] + s * (d[1] - d[3]);
+  first[12] = -d[2] - s * (d[1] + d[3]);
+  first[16] = c[0] - c[2];
+  first[20] = c[3] - c[1];
+  first[24] = d[0] - s * (d[1] - d[3]);
+  first[28] = d[2] - s * (d[1] + d[3]);
+  if (ordered) {
+    reorderFirstRealBlock(n, first, out, false);
+  } else {
+    std::memcpy(out, first, sizeof first);
+  }
 }
 
-void preprocessReal(const SetupRecord& setup, const float* internal, float* lanes) {
-  const int blocks = setup.size / 32;
-  for (int k = 0; k < blocks; ++k) {
-    const float* in = internal + 32 * k;
-    Cv xf = ld(in), xa = conj(ld(in + 8)), xb = ld(in + 16), xc = conj(ld(in + 24));
-    Cv y[4] = {xf + xb + xc + xa, xf + mulI(xb) - xc - mulI(xa), xf - xb + xc - xa, xf - mulI(xb) - xc + mulI(xa)};
-    twist(setup.eTable.data() + 24 * k, y, true);
-    storeTransposed(lanes, k, y);
-  }
+[[gnu::target_clones("avx2", "default")]] void preprocessReal(const SetupRecord& setup, const float* in, float* lanes, bool ordered) {
+  const int n = setup.size, blocks = n / 32;
   if (blocks == 0) return;
-  float a = internal[0], z = internal[4], p = internal[8], q = internal[12];
-  float u = internal[16], v = internal[20], g = internal[24], h = internal[28];
+  const float* e = setup.eTable.data();
+  for (int k = 1; k < blocks; ++k) {
+    const RealBlock block{n, k, ordered};
+    Cv x[4] = {block.load<0>(in), block.load<1>(in), block.load<2>(in), block.load<3>(in)};
+    splitReal(e, x, lanes, k);
+  }
+  alignas(16) float first[32];
+  if (ordered) {
+    reorderFirstRealBlock(n, in, first, true);
+  } else {
+    std::memcpy(first, in, sizeof first);
+  }
+  Cv x[4] = {ld(first), ld(first + 8), ld(first + 16), ld(first + 24)};
+  splitReal(e, x, lanes, 0);
+  float a = first[0], z = first[4], p = first[8], q = first[12];
+  float u = first[16], v = first[20], g = first[24], h = first[28];
   const float s = std::numbers::sqrt2_v<float>;
   float dc[4] = {a + z + 2 * u, a - z - 2 * v, a + z - 2 * u, a - z + 2 * v};
   float ny[4] = {2 * (p + g), s * (p - g) - s * (q + h), 2 * (h - q), -s * (p - g) - s * (q + h)};
@@ -159,78 +264,33 @@ void preprocessReal(const SetupRecord& setup, const float* internal, float* lane
   }
 }
 
-void finalizeComplex(const SetupRecord& setup, const float* lanes, float* internal) {
-  const int blocks = setup.size / 16;
+// Complex block k: vectors 2q, 2q + 1 hold X[f + q N/4], f = 4k .. 4k + 3; in the
+// ordered layout those bins start at float 2 (q N/4 + 4k).
+[[gnu::target_clones("avx2", "default")]] void finalizeComplex(const SetupRecord& setup, const float* lanes, float* out, bool ordered) {
+  const int n = setup.size, blocks = n / 16;
   for (int k = 0; k < blocks; ++k) {
     Cv y[4];
     loadTransposed(lanes, k, y);
     twist(setup.eTable.data() + 24 * k, y, false);
-    float* out = internal + 32 * k;
-    st(out, y[0] + y[1] + y[2] + y[3]);
-    st(out + 8, y[0] - mulI(y[1]) - y[2] + mulI(y[3]));
-    st(out + 16, y[0] - y[1] + y[2] - y[3]);
-    st(out + 24, y[0] + mulI(y[1]) - y[2] - mulI(y[3]));
+    const Cv x[4] = {y[0] + y[1] + y[2] + y[3], y[0] - mulI(y[1]) - y[2] + mulI(y[3]), y[0] - y[1] + y[2] - y[3],
+                     y[0] + mulI(y[1]) - y[2] - mulI(y[3])};
+    for (int q = 0; q < 4; ++q) {
+      ordered ? storeOrdered<false>(out + 2 * (q * (n / 4) + 4 * k), x[q]) : st(out + 32 * k + 8 * q, x[q]);
+    }
   }
 }
 
-void preprocessComplex(const SetupRecord& setup, const float* internal, float* lanes) {
-  const int blocks = setup.size / 16;
+[[gnu::target_clones("avx2", "default")]] void preprocessComplex(const SetupRecord& setup, const float* in, float* lanes, bool ordered) {
+  const int n = setup.size, blocks = n / 16;
   for (int k = 0; k < blocks; ++k) {
-    const float* in = internal + 32 * k;
-    Cv x0 = ld(in), x1 = ld(in + 8), x2 = ld(in + 16), x3 = ld(in + 24);
-    Cv y[4] = {x0 + x1 + x2 + x3, x0 + mulI(x1) - x2 - mulI(x3), x0 - x1 + x2 - x3, x0 - mulI(x1) - x2 + mulI(x3)};
+    Cv x[4];
+    for (int q = 0; q < 4; ++q) {
+      x[q] = ordered ? loadOrdered<false>(in + 2 * (q * (n / 4) + 4 * k)) : ld(in + 32 * k + 8 * q);
+    }
+    Cv y[4] = {x[0] + x[1] + x[2] + x[3], x[0] + mulI(x[1]) - x[2] - mulI(x[3]), x[0] - x[1] + x[2] - x[3],
+               x[0] - mulI(x[1]) - x[2] + mulI(x[3])};
     twist(setup.eTable.data() + 24 * k, y, true);
     storeTransposed(lanes, k, y);
-  }
-}
-
-void reorderReal(int n, const float* in, float* out, bool backward) {
-  auto move = [&](int block, int vector, int lane, int bin, bool imaginary) {
-    int internal = 32 * block + 4 * vector + lane;
-    int ordered = bin < 0 ? -bin - 1 : 2 * bin + (imaginary ? 1 : 0);
-    if (backward) {
-      out[internal] = in[ordered];
-    } else {
-      out[ordered] = in[internal];
-    }
-  };
-  auto pair = [&](int block, int vector, int lane, int bin) {
-    move(block, vector, lane, bin, false);
-    move(block, vector + 1, lane, bin, true);
-  };
-  for (int k = 0; k < n / 32; ++k) {
-    for (int b = 0; b < 4; ++b) {
-      int f = 4 * k + b;
-      if (f == 0) {
-        move(0, 0, 0, -1, false);  // Re X[0] at float 0
-        move(0, 1, 0, -2, false);  // Re X[N/2] at float 1
-        pair(0, 2, 0, n / 8);
-        pair(0, 4, 0, n / 4);
-        pair(0, 6, 0, 3 * n / 8);
-        continue;
-      }
-      pair(k, 0, b, f);
-      pair(k, 2, b, n / 4 - f);
-      pair(k, 4, b, n / 4 + f);
-      pair(k, 6, b, n / 2 - f);
-    }
-  }
-}
-
-void reorderComplex(int n, const float* in, float* out, bool backward) {
-  for (int k = 0; k < n / 4; ++k) {
-    int block = k / 4, q = k % 4;
-    for (int b = 0; b < 4; ++b) {
-      int bin = q * (n / 4) + 4 * block + b;
-      int internal = 8 * k + b;
-      if (backward) {
-        out[internal] = in[2 * bin];
-        out[internal + 4] = in[2 * bin + 1];
-      } else {
-        out[2 * bin] = in[internal];
-        out[2 * bin + 1] = in[internal + 4];
-      }
-    }
   }
 }
 

@@ -26,15 +26,12 @@ void factorize(std::int32_t n, const int* trial, int trialCount, std::int32_t fa
 // cos and sin of -2 pi m k / size for k < count, m = 1..3, grouped by four k.
 bool fillETable(AlignedArray<float>& table, int size, int count);
 
-// Joins the four packed lane spectra into the internal layout, and back (times 4).
-void finalizeReal(const SetupRecord& setup, const float* lanes, float* internal);
-void preprocessReal(const SetupRecord& setup, const float* internal, float* lanes);
-void finalizeComplex(const SetupRecord& setup, const float* lanes, float* internal);
-void preprocessComplex(const SetupRecord& setup, const float* internal, float* lanes);
-
-// Permutations between the internal and the ordered layout; input != output.
-void reorderReal(int n, const float* in, float* out, bool backward);
-void reorderComplex(int n, const float* in, float* out, bool backward);
+// Joins the four packed lane spectra into the internal or the ordered layout, and
+// back (times 4); `in`/`out` differ from `lanes`.
+void finalizeReal(const SetupRecord& setup, const float* lanes, float* out, bool ordered);
+void preprocessReal(const SetupRecord& setup, const float* in, float* lanes, bool ordered);
+void finalizeComplex(const SetupRecord& setup, const float* lanes, float* out, bool ordered);
+void preprocessComplex(const SetupRecord& setup, const float* in, float* lanes, bool ordered);
 
 // Interleaved (re, im) pairs <-> complex vectors of four.
 void splitComplex(int n, const float* interleaved, float* vectors);

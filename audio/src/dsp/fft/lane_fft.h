@@ -27,9 +27,10 @@ class LanePlan {
   // Real forward of `in` (2m samples per lane, read as m complex vectors) through
   // a and b as complex(); answers the buffer holding the packed spectrum.
   float* realForward(const float* in, float* a, float* b) const;
-  // Real backward: `spectrum` (packed) is overwritten; the passes ping-pong between
-  // `other` and `spectrum`. Answers the buffer holding 2m times the signal.
-  float* realBackward(float* spectrum, float* other) const;
+  // Real backward: `spectrum` (packed) is overwritten; the passes ping-pong among
+  // `spectrum`, `other` and `out` (distinct from both), which receives 2m times the
+  // signal.
+  void realBackward(float* spectrum, float* other, float* out) const;
 
  private:
   struct Stage {
@@ -43,8 +44,8 @@ class LanePlan {
   int m_ = 0;
   int stageCount_ = 0;
   Stage stages_[32] = {};
-  AlignedArray<float> twiddles_;  // per stage: (cos, sin) of -2 pi j p / length
-  AlignedArray<float> split_;     // (cos, sin) of -2 pi k / (2m), k < m
+  AlignedArray<float> twiddles_;  // per stage, p and j: four cos, four sin of -2 pi j p / length
+  AlignedArray<float> split_;     // four cos, four sin of -2 pi k / (2m), k < m
 };
 
 // Scratch of two buffers of `floats` floats: the caller's work buffer (when given)

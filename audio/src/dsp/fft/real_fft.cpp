@@ -41,13 +41,7 @@ void RealFFT::forwardTo(const float* in, float* out, float* work, bool ordered) 
   fft::Scratch scratch(n, work);
   if (!scratch.ok()) return;
   float* lanes = record_.lanes.realForward(in, scratch.first(), scratch.second());
-  float* other = lanes == scratch.first() ? scratch.second() : scratch.first();
-  if (!ordered) {
-    fft::finalizeReal(record_, lanes, out);
-    return;
-  }
-  fft::finalizeReal(record_, lanes, other);
-  fft::reorderReal(n, other, out, false);
+  fft::finalizeReal(record_, lanes, out, ordered);
 }
 
 void RealFFT::inverseFrom(const float* in, float* out, float* work, bool ordered) const {
@@ -55,14 +49,8 @@ void RealFFT::inverseFrom(const float* in, float* out, float* work, bool ordered
   if (n == 0 || fourLane_) return;
   fft::Scratch scratch(n, work);
   if (!scratch.ok()) return;
-  const float* internal = in;
-  if (ordered) {
-    fft::reorderReal(n, in, scratch.second(), true);
-    internal = scratch.second();
-  }
-  fft::preprocessReal(record_, internal, scratch.first());
-  float* result = record_.lanes.realBackward(scratch.first(), scratch.second());
-  std::memcpy(out, result, sizeof(float) * n);
+  fft::preprocessReal(record_, in, scratch.first(), ordered);
+  record_.lanes.realBackward(scratch.first(), scratch.second(), out);
 }
 
 void RealFFT::forwardOrdered(const float* in, float* out, float* work) const { forwardTo(in, out, work, true); }

@@ -143,7 +143,8 @@ void AssetsComponent::onAssetsChanged() {
       output->setHierarchy(originalHierarchyItem_->hierarchy());
   }
   if (auto* update = entity().getComponent<UpdateComponent>()) update->onAssetsChanged(*this);
-  if (rtRigCollection_) streaming_.registerCollection(*rtRigCollection_);
+  if (rtRigCollection_) streaming_.registerPackings(*rtRigCollection_);
+  streaming_.invalidateRetarget(entity());
   notifyRtRigAssetsIfComplete();
 }
 

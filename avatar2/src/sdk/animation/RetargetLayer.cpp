@@ -86,13 +86,13 @@ void RetargetLayer::buildRigGraphRoute(const std::shared_ptr<const Hierarchy>& s
   pooled->resetToDefault();
   const float ratio = headHeightRatio(*hierarchy_, *source);
   pooled->jointTransforms[0].scale = glm::vec4(ratio, ratio, ratio, 1.0f);
-  std::shared_ptr<Pose> alignment = runtime_rig::BodyRTAlignmentGraph(source, hierarchy_, pooled).computeAlignment();
+  std::shared_ptr<Pose> alignment = runtime_rig::BodyRTAlignmentGraph(*source, *hierarchy_, pooled).computeAlignment();
   if (rigGraph_) retargeter_ = runtime_rig::createRigGraphRetargeter(rigGraph_, *source, *hierarchy_, alignment, 0);
   if (!retargeter_) {
     if (rigGraph_)
       KYX_LOG(logger::Level::Critical,
               "body_to_runtime_rig graph failed to execute and a fallback will be used instead");
-    retargeter_ = std::make_shared<runtime_rig::BodyToRuntimeRigRetarget>(source, hierarchy_, alignment);
+    retargeter_ = std::make_shared<runtime_rig::BodyToRuntimeRigRetarget>(*source, *hierarchy_, alignment);
   }
   alignment->invertAdditive(*alignment);
   alignmentPose_ = alignment;

@@ -1,13 +1,14 @@
 #include "sdk/animation/RigState.h"
 
-#include "runtime_rig/RigResolverComponent.h"
+#include "rig_resolver/RigResolverComponent.h"
 #include "sdk/entity/Entity.h"
 
 namespace animation {
 
-// The rig resolver holds no rig object that could report itself ready, so no rig is
-// resolved yet.
-bool hasResolvedRig(const avatar::Entity&) { return false; }
+bool hasResolvedRig(const avatar::Entity& entity) {
+  const auto* resolver = entity.getComponent<rig_resolver::RigResolverComponent>();
+  return resolver != nullptr && resolver->isRigResolved();
+}
 
 bool isAwaitingRigResolution(const avatar::Entity& entity) {
   const auto* resolver = entity.getComponent<rig_resolver::RigResolverComponent>();

@@ -10,6 +10,7 @@
 #include "animation/layers/MoodLayer.h"
 #include "logger/logger.h"
 #include "object_management/object.h"
+#include "rig_resolver/RigResolverComponent.h"
 #include "animation/layers/ProceduralJointLayer.h"
 #include "animation/PoseOperations.h"
 #include "sdk/animation/AssetsComponent.h"
@@ -89,8 +90,15 @@ void UpdateComponent::updateAnimation(float frameTime) {
   if (!owner.isActive() || output == nullptr) return;
   if (behaviour == nullptr) layerStack_->evaluate(nullptr);
   const Pose* source = behaviour != nullptr ? behaviour->outputPose(0) : &layerStack_->outputPose();
-  if (source == nullptr || !output->pose.copyMaskedEntries(source->setMask, *source)) return;
-  output->pose.fillUnsetFromDefaultPose(source->setMask, true, false);
+  if (source == nullptr) return;
+  const bool rigActive = hasResolvedRig(owner);
+  if (rigActive) {
+    if (!retargetPose_) return;
+    owner.getComponent<rig_resolver::RigResolverComponent>()->retarget(*source, *retargetPose_);
+    source = retargetPose_.get();
+  }
+  if (!output->pose.copyMaskedEntries(source->setMask, *source)) return;
+  if (!rigActive) output->pose.fillUnsetFromDefaultPose(source->setMask, true, false);
   updateCenterEye();
   if (controllerIkOffsets_) controllerIkOffsets_->refresh(source->jointTransforms);
 }
@@ -262,7 +270,21 @@ void UpdateComponent::addFaceLayer() {
   moodLayer_ = mood;
 }
 
+void UpdateComponent::resolveRuntimeRig(AssetsComponent& assets) {
+  auto* rig = entity().getComponent<rig_resolver::RigResolverComponent>();
+  // Entities that do not use the runtime rig never resolve one: they are left alone.
+  if (rig == nullptr || !rig->useRuntimeRig()) return;
+  const auto source = assets.hierarchyItem() ? assets.hierarchyItem()->hierarchy() : nullptr;
+  const auto target = assets.originalHierarchyItem() ? assets.originalHierarchyItem()->hierarchy() : nullptr;
+  rig->setAssetResolver(assets.getLegacyAssetResolver());
+  if (const auto* avatarAssets = dynamic_cast<const IAvatarAssetResolver*>(assets.getRtRigAssetResolver().get())) {
+    rig->setHierarchies(source, target, *avatarAssets);
+  }
+  retargetPose_ = target ? std::make_shared<Pose>(target) : nullptr;
+}
+
 void UpdateComponent::onAssetsChanged(AssetsComponent& assets) {
+  resolveRuntimeRig(assets);
   if (hasResolvedRig(entity())) return;
   const std::shared_ptr<IAssetResolver>& resolver = assets.getLegacyAssetResolver();
   setBehaviourContext(entity(), resolver);

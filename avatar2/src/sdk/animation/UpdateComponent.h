@@ -94,8 +94,12 @@ class UpdateComponent : public entity::Component {
   void updateCenterEye() const;
   // Adds the side's layer to the stack when there is one and the side was never added.
   void addCustomHandPoseLayerOnce(std::size_t side);
+  // Hands the runtime-rig resolver the skeletons and resolvers of the assets.
+  void resolveRuntimeRig(AssetsComponent& assets);
 
   Animation* animation_;
+  // The avatar-skeleton pose the runtime rig retargets into.
+  std::shared_ptr<Pose> retargetPose_;
   bool analyticIk_ = false;
   bool defaultLayers_ = false;
   bool constraintSolverOption_ = false;

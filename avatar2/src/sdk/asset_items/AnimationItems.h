@@ -11,11 +11,15 @@
 
 namespace animation {
 struct AnimStateMachineDef;
+class Pose;
 struct ProceduralJointDefinitions;
 struct TaggedClip;
 }
 namespace avatar::behavior {
 class BehaviorDef;
+}
+namespace avatar::streaming {
+class ISkeletonEncodingDef;
 }
 
 // Items of the animation and behaviour assets. Each wraps one shared object of the
@@ -73,10 +77,19 @@ class AnimationTaggedClipItem : public Item {
   std::shared_ptr<animation::TaggedClip> taggedClip_;
 };
 
-// Items the animation code moves, copies and finds by type and name only.
+// A skeleton encoding for pose streaming; the animation code moves it and finds it by
+// type and name.
 class SkeletonEncodingItem : public Item {
  public:
   using Item::Item;
+  SkeletonEncodingItem(std::shared_ptr<const avatar::streaming::ISkeletonEncodingDef> definition,
+                       std::uint32_t assetId, std::string_view name)
+      : Item(assetId, name), definition_(std::move(definition)) {}
+  // How each joint and channel is packed; empty for an item made without one.
+  const std::shared_ptr<const avatar::streaming::ISkeletonEncodingDef>& definition() const { return definition_; }
+
+ private:
+  std::shared_ptr<const avatar::streaming::ISkeletonEncodingDef> definition_;
 };
 // The procedural-joint definitions of a rig.
 class ProceduralJointsItem : public Item {
@@ -91,9 +104,17 @@ class ProceduralJointsItem : public Item {
  private:
   std::shared_ptr<const animation::ProceduralJointDefinitions> entries_;
 };
+// The additive pose on the runtime-rig skeleton that moves its joints onto an avatar's.
 class ReproportionItem : public Item {
  public:
   using Item::Item;
+  ReproportionItem(std::shared_ptr<animation::Pose> pose, std::uint32_t assetId, std::string_view name)
+      : Item(assetId, name), pose_(std::move(pose)) {}
+  // Empty for an item made without one.
+  const std::shared_ptr<animation::Pose>& pose() const { return pose_; }
+
+ private:
+  std::shared_ptr<animation::Pose> pose_;
 };
 // A parsed animation state machine.
 class AnimStatMachineDefItem : public Item {

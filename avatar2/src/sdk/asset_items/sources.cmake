@@ -7,6 +7,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/MeshPrimitiveItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MorphTargetBufferItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RigItemsParser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ValidatedJson.cpp)
 
 # Procedural-joint buffers: the schema is compiled at build time and read by one parser only.

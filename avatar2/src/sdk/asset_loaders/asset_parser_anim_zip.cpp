@@ -7,6 +7,8 @@
 #include "sdk/asset_loaders/asset_parser_anim.h"
 #include "sdk/asset_loaders/asset_parser_hierarchy.h"
 #include "sdk/asset_loaders/asset_parser_procedural_joints.h"
+#include "sdk/asset_loaders/asset_parser_rt_rig.h"
+#include "sdk/streaming/asset_parser_skeleton_encoding.h"
 
 namespace asset_loader {
 
@@ -30,11 +32,14 @@ const ZippedAssetKind kAnimZipKind = {"Could not load anim zip file: %s", "Could
 
 }  // namespace
 
-AssetParserAnimZip::AssetParserAnimZip(asset::IAssetIdSource& idSource, bool legacyAdditive)
+AssetParserAnimZip::AssetParserAnimZip(asset::IAssetIdSource& idSource, bool legacyAdditive, bool rigFiles)
     : AssetParserBase(idSource),
       subParsers_{std::make_shared<AssetParserHierarchy>(idSource),
                   std::make_shared<AssetParserAnim>(idSource, legacyAdditive),
-                  std::make_shared<AssetParserProceduralJoints>(idSource)} {}
+                  std::make_shared<AssetParserProceduralJoints>(idSource),
+                  std::make_shared<AssetParserSkeletonEncoding>(idSource)} {
+  if (rigFiles) subParsers_.push_back(std::make_shared<AssetParserRtRig>(idSource));
+}
 
 std::shared_ptr<asset::ItemCollection> AssetParserAnimZip::parse(std::string_view uri, const std::uint8_t* data,
                                                                  std::size_t size, const LoadInfo& loadInfo) const {

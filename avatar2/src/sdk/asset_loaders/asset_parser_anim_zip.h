@@ -8,7 +8,8 @@ namespace asset_loader {
 // bundled in one archive, merged into one collection named after the URI.
 class AssetParserAnimZip : public AssetParserBase {
  public:
-  AssetParserAnimZip(asset::IAssetIdSource& idSource, bool legacyAdditive);
+  // With rig files, the rig graphs and reproportions of the archive are read too.
+  AssetParserAnimZip(asset::IAssetIdSource& idSource, bool legacyAdditive, bool rigFiles = false);
   std::shared_ptr<asset::ItemCollection> parse(std::string_view uri, const std::uint8_t* data, std::size_t size,
                                                const LoadInfo& loadInfo) const override;
   NameList extensions() const override;
@@ -22,7 +23,7 @@ class AssetParserAnimZip : public AssetParserBase {
 // walk, with legacy clips read without the legacy additive blend.
 class AssetParserRtRigZip final : public AssetParserAnimZip {
  public:
-  explicit AssetParserRtRigZip(asset::IAssetIdSource& idSource) : AssetParserAnimZip(idSource, false) {}
+  explicit AssetParserRtRigZip(asset::IAssetIdSource& idSource) : AssetParserAnimZip(idSource, false, true) {}
   NameList extensions() const override;
   NameList contentTypes() const override;
 };

@@ -9,6 +9,8 @@
 #include "sdk/asset_loaders/asset_parser_glb.h"
 #include "sdk/asset_loaders/asset_parser_hierarchy.h"
 #include "sdk/asset_loaders/asset_parser_procedural_joints.h"
+#include "sdk/asset_loaders/asset_parser_rt_rig.h"
+#include "sdk/streaming/asset_parser_skeleton_encoding.h"
 
 namespace asset_loader {
 
@@ -19,12 +21,14 @@ ParserList makeParsers(asset::IAssetIdSource& idSource, const asset::TintColor& 
       std::make_shared<AssetParserAnim>(idSource, false),
       std::make_shared<AssetParserRtRigAnim>(idSource),
       std::make_shared<AssetParserProceduralJoints>(idSource),
+      std::make_shared<AssetParserSkeletonEncoding>(idSource),
       std::make_shared<AssetParserAnimStateMachine>(idSource),
       std::make_shared<AssetParserAnimZip>(idSource, true),
       std::make_shared<AssetParserBehavior>(idSource),
       std::make_shared<AssetParserBehaviorZip>(idSource),
       std::make_shared<AssetParserConstraintSolver>(idSource),
       std::make_shared<AssetParserConstraintSolverZip>(idSource),
+      std::make_shared<AssetParserRtRig>(idSource),
       std::make_shared<AssetParserRtRigZip>(idSource),
   };
 }

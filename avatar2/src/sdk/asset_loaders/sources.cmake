@@ -29,6 +29,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/asset_loader_zip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_parser_anim.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_parser_procedural_joints.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asset_parser_rt_rig.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_parser_anim_state_machine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_parser_anim_zip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_parser_constraint_solver.cpp

@@ -2,6 +2,7 @@
 
 #include "behavior/Behavior.h"
 #include "behavior/BehaviorLibrary.h"
+#include "behavior/experimental/node_types/ExperimentalNodeTypes.h"
 #include "memory/allocator.h"
 #include "sdk/asset/asset_manager.h"
 #include "sdk/asset_items/AnimationItems.h"
@@ -23,6 +24,7 @@ BehaviorSystem::BehaviorSystem(bool defaultEnabled, asset::IAssetManager& assets
     // The registries, and the declaration behind the event's id, stay until the process ends.
     mem::UntrackedScope untracked;
     avatar::behavior::initializeBehaviorLibrary();
+    avatar::behavior::registerExperimentalNodeTypes();
     refreshAnimAssetsEventId();
   }
   listener_ = std::make_shared<BehaviorListener>(*this);

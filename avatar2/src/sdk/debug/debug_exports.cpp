@@ -2,7 +2,7 @@
 
 #include "api/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_Debug.h"
-#include "runtime_rig/RigResolverComponent.h"
+#include "rig_resolver/RigResolverComponent.h"
 #include "sdk/debug/debug_draw_list.h"
 #include "sdk/entity/entity_api.h"
 
@@ -36,7 +36,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Debug_SetStandardSkeletonDr
                                  [&](avatar::Entity& found) {
                                    auto* resolver = found.getComponent<rig_resolver::RigResolverComponent>();
                                    if (resolver == nullptr) return kyxAvatar2Result_NotFound;
-                                   resolver->setSkeletonDrawingFlags(flags);
+                                   resolver->setStandardSkeletonDrawingFlags(flags);
                                    return kyxAvatar2Result_Success;
                                  });
 }

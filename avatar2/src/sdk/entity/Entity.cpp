@@ -1,7 +1,7 @@
 #include "sdk/entity/Entity.h"
 
 #include "logger/logger.h"
-#include "runtime_rig/RigResolverComponent.h"
+#include "rig_resolver/RigResolverComponent.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/animation/AssetsComponent.h"
 #include "sdk/animation/EndEffectorComponent.h"
@@ -183,6 +183,12 @@ entity::Component& Entity::insertComponent(std::type_index type, std::unique_ptr
   return *slot->second;
 }
 
+bool Entity::eraseComponent(std::type_index type) {
+  // Out of the map before it is destroyed, so its destructor finds the others only.
+  auto node = components_.extract(type);
+  return !node.empty();
+}
+
 bool Entity::usesRuntimeRig() const {
   const auto* resolver = getComponent<rig_resolver::RigResolverComponent>();
   return resolver != nullptr && resolver->runtimeRig().isEnabled() && resolver->useRuntimeRig();
@@ -202,7 +208,7 @@ RootRecord Entity::getRootTransform() const {
     record.transform.scale = glm::vec4(root.scale.x, root.scale.y, root.scale.z, 1.0f);
   }
   if (const auto* resolver = getComponent<rig_resolver::RigResolverComponent>())
-    record.skeletonDrawingFlags = resolver->skeletonDrawingFlags();
+    record.skeletonDrawingFlags = resolver->standardSkeletonDrawingFlags();
   return record;
 }
 

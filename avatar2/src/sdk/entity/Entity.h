@@ -80,6 +80,11 @@ class Entity final : public object::Object, type_traits::NonCopyable, type_trait
   T& addComponent(std::unique_ptr<T> component) {
     return static_cast<T&>(insertComponent(typeid(T), std::move(component)));
   }
+  // Destroys the component of the type; false when there is none.
+  template <class T>
+  bool removeComponent() {
+    return eraseComponent(typeid(T));
+  }
 
   kyxAvatar2EntityId id() const { return id_; }
   bool usesRuntimeRig() const;
@@ -99,6 +104,7 @@ class Entity final : public object::Object, type_traits::NonCopyable, type_trait
  private:
   Entity(kyxAvatar2EntityId id, const entity::EntityCreationContext& context);
   entity::Component& insertComponent(std::type_index type, std::unique_ptr<entity::Component> component);
+  bool eraseComponent(std::type_index type);
   template <class T, class... Args>
   T& build(Args&&... args) {
     return addComponent(std::make_unique<T>(*this, std::forward<Args>(args)...));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,7 @@ class BitWriter {
   void flush();
   // Drops the current word and all finished words.
   void clear();
+  void reserve(std::size_t wordCount) { finished_.reserve(wordCount); }
 
   const std::vector<std::uint64_t>& words() const { return finished_; }
 

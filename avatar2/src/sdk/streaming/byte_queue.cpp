@@ -11,13 +11,20 @@ void ByteQueue::push(const std::uint8_t* data, std::size_t count) {
   size_ += count;
 }
 
-void ByteQueue::peek(std::size_t count, std::uint8_t* destination) const {
-  count = std::min<std::size_t>(count, size_);
+void ByteQueue::peekAt(std::size_t offset, std::size_t count, std::uint8_t* destination) const {
+  if (offset >= size_) return;
+  count = std::min<std::size_t>(count, size_ - offset);
   for (auto chunk = chunks_.begin(); count > 0; ++chunk) {
-    const std::size_t take = std::min(count, chunk->bytes.size() - chunk->offset);
-    std::memcpy(destination, chunk->bytes.data() + chunk->offset, take);
+    const std::size_t length = chunk->bytes.size() - chunk->offset;
+    if (offset >= length) {
+      offset -= length;
+      continue;
+    }
+    const std::size_t take = std::min(count, length - offset);
+    std::memcpy(destination, chunk->bytes.data() + chunk->offset + offset, take);
     destination += take;
     count -= take;
+    offset = 0;
   }
 }
 

@@ -13,7 +13,9 @@ class ByteQueue {
   // Appends a copy of the bytes as one chunk.
   void push(const std::uint8_t* data, std::size_t count);
   // Copies the first count unread bytes (at most size()) without consuming them.
-  void peek(std::size_t count, std::uint8_t* destination) const;
+  void peek(std::size_t count, std::uint8_t* destination) const { peekAt(0, count, destination); }
+  // The same from the unread byte at offset on (offset + count at most size()).
+  void peekAt(std::size_t offset, std::size_t count, std::uint8_t* destination) const;
   // Copies (destination may be null: skips) and consumes the first count unread bytes.
   void read(std::size_t count, std::uint8_t* destination);
   void clear();

@@ -1,10 +1,12 @@
 #include "sdk/streaming/packet.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
 #include "profiling/source_log.h"
 #include "sdk/streaming/bit_stream.h"
+#include "sdk/streaming/byte_queue.h"
 #include "sdk/streaming/pose_frame.h"
 #include "sdk/streaming/skeleton_packing.h"
 
@@ -76,20 +78,42 @@ StreamingResult writePosePacket(BitWriter& writer, const SkeletonPacking& packin
   return {};
 }
 
-std::expected<PosePacket, StreamingError> parsePosePacket(const std::uint8_t* bytes, std::size_t size) {
+namespace {
+
+// Bytes in one array.
+struct ContiguousBytes {
+  const std::uint8_t* bytes;
+  std::size_t count;
+  std::size_t size() const { return count; }
+  void copy(std::size_t offset, std::size_t n, std::uint8_t* out) const { std::memcpy(out, bytes + offset, n); }
+};
+
+// Bytes as a queue holds them, never merged.
+struct QueuedBytes {
+  const ByteQueue& queue;
+  std::size_t size() const { return static_cast<std::size_t>(queue.size()); }
+  void copy(std::size_t offset, std::size_t n, std::uint8_t* out) const { queue.peekAt(offset, n, out); }
+};
+
+template <class Bytes>
+std::expected<PoseChunkLocation, StreamingError> locate(const Bytes& source) {
+  const std::size_t size = source.size();
   if (size < kPacketHeaderSize) return tooSmall(size, kPacketHeaderSize);
-  const std::uint32_t magic = getU32(bytes);
+  std::uint8_t header[kPacketHeaderSize];
+  source.copy(0, kPacketHeaderSize, header);
+  const std::uint32_t magic = getU32(header);
   if (magic != kPacketMagic) {
     KYX_LOG_AS(logger::Level::Critical, kLogSource, "Streaming: packet magic header: %d is invalid", static_cast<int>(magic));
     return invalid();
   }
-  const std::size_t packetSize = getU16(bytes + 5) + kPacketHeaderSize;
+  const std::size_t packetSize = getU16(header + 5) + kPacketHeaderSize;
   if (size < packetSize) return tooSmall(size, packetSize);
-  if (bytes[4] != kPacketVersion) warnNewerVersionOnce(bytes[4]);
+  if (header[4] != kPacketVersion) warnNewerVersionOnce(header[4]);
   // Chunks are searched through all buffered bytes; every size is checked against them.
   std::size_t offset = kPacketHeaderSize;
   while (offset + kChunkHeaderSize <= size) {
-    const std::uint8_t* chunk = bytes + offset;
+    std::uint8_t chunk[kPoseChunkHeaderSize] = {};
+    source.copy(offset, std::min<std::size_t>(kPoseChunkHeaderSize, size - offset), chunk);
     const std::uint32_t headerSize = getU16(chunk + 1);
     const std::uint32_t dataSize = getU16(chunk + 3);
     const bool isPose = chunk[0] == static_cast<std::uint8_t>(ChunkType::Pose);
@@ -103,7 +127,7 @@ std::expected<PosePacket, StreamingError> parsePosePacket(const std::uint8_t* by
         KYX_LOG_AS(logger::Level::Critical, kLogSource, "Streaming: invalid packet header size: %u", dataSize);
         return invalid();
       }
-      return PosePacket{getU32(chunk + 5), chunk + headerSize, static_cast<std::uint16_t>(dataSize), packetSize};
+      return PoseChunkLocation{getU32(chunk + 5), offset + headerSize, static_cast<std::uint16_t>(dataSize), packetSize};
     }
     offset += headerSize + dataSize;
   }
@@ -111,12 +135,28 @@ std::expected<PosePacket, StreamingError> parsePosePacket(const std::uint8_t* by
   return invalid();
 }
 
-void copyPoseWords(const PosePacket& packet, std::vector<std::uint64_t>& words) {
-  words.resize(packet.dataSize / 8);
+}  // namespace
+
+std::expected<PosePacket, StreamingError> parsePosePacket(const std::uint8_t* bytes, std::size_t size) {
+  const auto chunk = locate(ContiguousBytes{bytes, size});
+  if (!chunk) return std::unexpected(chunk.error());
+  return PosePacket{chunk->packingHash, bytes + chunk->dataOffset, chunk->dataSize, chunk->packetSize};
+}
+
+std::expected<PoseChunkLocation, StreamingError> locatePoseChunk(const ByteQueue& queue) {
+  return locate(QueuedBytes{queue});
+}
+
+void wordsFromBytes(const std::uint8_t* bytes, std::size_t count, std::vector<std::uint64_t>& words) {
+  words.resize(count / 8);
   for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::uint8_t* in = packet.data + 8 * i;
+    const std::uint8_t* in = bytes + 8 * i;
     words[i] = getU32(in) | static_cast<std::uint64_t>(getU32(in + 4)) << 32;
   }
+}
+
+void copyPoseWords(const PosePacket& packet, std::vector<std::uint64_t>& words) {
+  wordsFromBytes(packet.data, packet.dataSize, words);
 }
 
 }  // namespace avatar::streaming

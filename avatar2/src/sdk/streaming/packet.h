@@ -10,6 +10,7 @@
 namespace avatar::streaming {
 
 class BitWriter;
+class ByteQueue;
 struct PoseFrame;
 struct SkeletonPacking;
 
@@ -32,6 +33,15 @@ struct PosePacket {
   std::size_t packetSize = 0;
 };
 
+// Where the pose chunk of the packet at the front of a byte queue lies.
+struct PoseChunkLocation {
+  std::uint32_t packingHash = 0;
+  // From the packet's first byte.
+  std::size_t dataOffset = 0;
+  std::uint16_t dataSize = 0;
+  std::size_t packetSize = 0;
+};
+
 // Serializes the frame with the writer (emptied first) and appends header, pose chunk
 // and words to the stream; a bit stream too large for the size fields appends nothing
 // and answers InvalidData.
@@ -41,7 +51,12 @@ StreamingResult writePosePacket(BitWriter& writer, const SkeletonPacking& packin
 // Finds the pose chunk of the packet at the start of the bytes, never reading past them.
 std::expected<PosePacket, StreamingError> parsePosePacket(const std::uint8_t* bytes, std::size_t size);
 
+// The same over queued bytes, peeked without consuming or merging them.
+std::expected<PoseChunkLocation, StreamingError> locatePoseChunk(const ByteQueue& queue);
+
 // The chunk's bit stream as little-endian words.
 void copyPoseWords(const PosePacket& packet, std::vector<std::uint64_t>& words);
+// Whole little-endian words of the bytes (a trailing part is ignored).
+void wordsFromBytes(const std::uint8_t* bytes, std::size_t count, std::vector<std::uint64_t>& words);
 
 }  // namespace avatar::streaming

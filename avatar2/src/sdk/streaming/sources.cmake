@@ -12,13 +12,18 @@ target_include_directories(kyxavatar2_streaming_schema SYSTEM INTERFACE ${avatar
 find_library(KYX_XXHASH xxhash REQUIRED)
 list(APPEND avatar2_sources
   ${avatar2_streaming_schema_header}
+  ${CMAKE_CURRENT_LIST_DIR}/asset_parser_skeleton_encoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bit_stream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/byte_queue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/capture_component.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pack_modes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/playback_component.cpp
   ${CMAKE_CURRENT_LIST_DIR}/packet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pose_serializer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/skeleton_encoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/skeleton_packing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/smallest_three.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/streaming.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/streaming.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/streaming_exports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/streaming_retarget.cpp)
 list(APPEND avatar2_links kyxavatar2_streaming_schema ${KYX_XXHASH})

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "sdk/events/event.h"
 
@@ -12,7 +14,14 @@ struct PlaybackInfo {
   kyxAvatar2EntityId entityId;
 };
 
-// Sent as a value without a dyno type number of its own.
+// "OnPlaybackTimeDelaySet": the delay now in force, fixed or automatic.
+struct PlaybackTimeDelayInfo {
+  kyxAvatar2EntityId entityId;
+  std::int64_t timeDelayUs;
+  bool automatic;
+};
+
+// Both sent as values without a dyno type number of their own.
 inline constexpr dyno::SystemTypeId kPlaybackInfoPayload = ::events::kExperimentalPayload;
 
 }  // namespace avatar::streaming::events

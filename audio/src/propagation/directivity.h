@@ -1,0 +1,12 @@
+#pragma once
+
+namespace kyxa {
+
+struct PointEntry;
+
+// The four band energy gains of a source's or listener's directivity towards a world
+// direction of any length: spherical-harmonic data (mode 1) or an analytic pattern
+// about the entry's Z axis (modes 2 to 5) raised to its per-band shape; 1 otherwise.
+float* evaluateDirectivity(const PointEntry& entry, const float direction[3], float out[4]);
+
+}  // namespace kyxa

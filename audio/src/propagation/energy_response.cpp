@@ -1,0 +1,184 @@
+#include "propagation/energy_response.h"
+
+#include <cstring>
+
+#include "geometric/block_allocator.h"
+
+namespace kyxa {
+namespace {
+
+constexpr float kY0 = 0.2820948f;
+constexpr float kY1 = 0.48860252f;
+constexpr std::uint32_t kLastSlot = 0x7FFFFFFFu;
+
+// Adds gain x the band energies and their first-order direction sums, each per band,
+// to an accumulator laid out as energies, W, Y, Z, X.
+void addPerBand(float* accumulator, const EnergyArrival& a, float gain) {
+  for (int b = 0; b < 4; ++b) {
+    const float e = gain * a.bandEnergies[b];
+    accumulator[b] += e;
+    accumulator[4 + b] += kY0 * e;
+    accumulator[8 + b] += kY1 * a.y * e;
+    accumulator[12 + b] += kY1 * a.z * e;
+    accumulator[16 + b] += kY1 * a.x * e;
+  }
+}
+
+}  // namespace
+
+std::uint32_t timeToSlot(float slots) {
+  if (!(slots > 0.0f)) return 0;  // NaN too
+  if (slots >= float(kLastSlot)) return kLastSlot;
+  return std::uint32_t(slots);
+}
+
+float* PathEnergyMap::takeAccumulator(std::uint32_t& index) {
+  if (!freeList_.empty()) {
+    index = freeList_[freeList_.size() - 1];
+    freeList_.resizeKeep(freeList_.size() - 1);
+    return storage_ + std::uint64_t(index) * kAccumulatorFloats;
+  }
+  if (used_ == capacity_) {
+    const std::uint64_t grown = capacity_ == 0 ? 32ull * kAccumulatorBytes : 2ull * capacity_;
+    if (grown > UINT32_MAX) return nullptr;
+    auto* block = static_cast<float*>(allocateAligned(grown, 16));
+    if (!block) return nullptr;
+    if (used_) std::memcpy(block, storage_, used_);
+    freeAligned(storage_);
+    storage_ = block;
+    capacity_ = std::uint32_t(grown);
+  }
+  index = used_ / kAccumulatorBytes;
+  used_ += kAccumulatorBytes;
+  return storage_ + std::uint64_t(index) * kAccumulatorFloats;
+}
+
+void PathEnergyMap::accumulate(const EnergyArrival& a, float time, std::uint32_t stamp, float gain) {
+  const float energy = (a.bandEnergies[0] + a.bandEnergies[1] + a.bandEnergies[2] + a.bandEnergies[3]) * gain;
+  if (PathEntry* entry = index_.find(a.pathId)) {
+    entry->stamp = stamp;
+    entry->weightedTime += energy * time;
+    addPerBand(storage_ + std::uint64_t(entry->accumulator) * kAccumulatorFloats, a, gain);
+    return;
+  }
+  std::uint32_t index = 0;
+  float* accumulator = takeAccumulator(index);
+  if (!accumulator) return;  // memory short: the packet is dropped
+  PathEntry* entry = index_.insert(a.pathId, index);
+  if (!entry) {
+    releaseAccumulator(index);
+    return;
+  }
+  *entry = {index, a.pathId, stamp, energy * time};
+  std::memset(accumulator, 0, kAccumulatorBytes);
+  addPerBand(accumulator, a, gain);
+}
+
+bool PathEnergyMap::releaseAccumulator(std::uint32_t accumulator) {
+  const std::size_t count = freeList_.size();
+  if (count == freeList_.capacity() && !freeList_.resizeKeep(count < 8 ? 8 : 2 * count)) return false;
+  freeList_.resizeKeep(count + 1);
+  freeList_[count] = accumulator;
+  return true;
+}
+
+void PathEnergyMap::clear() {
+  index_.clear();
+  freeList_.resizeKeep(0);
+  used_ = 0;
+}
+
+float* EnergyResponse::fineBin(std::uint32_t k) {
+  if (k >= bins.size()) {
+    const std::size_t count = bins.size();
+    std::size_t capacity = bins.capacity();
+    if (capacity < k + 1u) {
+      // Reserve what the bin needs, then keep doubling from 8 as descriptors append.
+      capacity = k + 1u;
+      if (!bins.resizeKeep(capacity)) return nullptr;
+    }
+    bins.resizeKeep(k + 1u);
+    for (std::size_t i = count; i <= k; ++i) bins[i] = EnergyBin{nullptr, defaultOrder, 1.0f};
+  }
+  EnergyBin& bin = bins[k];
+  if (!bin.data) {
+    const std::uint64_t bytes = std::uint64_t(sampleFloats(bin.order)) * samplesPerBin * sizeof(float);
+    bin.data = static_cast<float*>(binAllocator ? binAllocator->allocate(bytes) : nullptr);
+    if (!bin.data) return nullptr;
+    std::memset(bin.data, 0, bytes);
+    bin.gain = 1.0f;
+  }
+  return bin.data;
+}
+
+bool EnergyResponse::growCoarse(std::uint32_t slot) {
+  std::uint64_t capacity = 64;
+  while (capacity < std::uint64_t(slot) + 1) capacity *= 2;
+  const std::uint64_t floats = coarseFloats();
+  if (!coarseAllocator) return false;
+  auto* block = static_cast<float*>(coarseAllocator->allocate(capacity * floats * sizeof(float)));
+  if (!block) return false;
+  if (coarseUsed) std::memcpy(block, coarse, std::uint64_t(coarseUsed) * floats * sizeof(float));
+  if (coarse) coarseAllocator->deallocate(coarse);
+  coarse = block;
+  coarseCapacity = std::uint32_t(capacity);
+  return true;
+}
+
+void EnergyResponse::addArrival(const EnergyArrival& a) {
+  float t = a.time - timeOrigin;
+  if (!(t > 0.0f)) t = 0.0f;
+  if (flags & 1u) {
+    const float s = t * fineRate;
+    const std::uint32_t sample = timeToSlot(s);
+    const std::uint32_t k = timeToSlot(s * reciprocalSamplesPerBin);
+    if (float* data = fineBin(k)) {
+      if (sample + 1 > fineLength) fineLength = sample + 1;
+      if (a.pathId == 0) {
+        const EnergyBin& bin = bins[k];
+        const float g = bin.gain;
+        const float energy = (a.bandEnergies[0] + a.bandEnergies[1] + a.bandEnergies[2] + a.bandEnergies[3]) * g;
+        // Rounding at a bin border can put the sample just outside its bin.
+        const std::int64_t offset = std::int64_t(sample) - std::int64_t(samplesPerBin) * k;
+        const std::uint64_t inBin = offset < 0 ? 0 : offset >= samplesPerBin ? samplesPerBin - 1 : std::uint64_t(offset);
+        float* slot = data + inBin * sampleFloats(bin.order);
+        for (int b = 0; b < 4; ++b) slot[b] += g * a.bandEnergies[b];
+        slot[4] += kY0 * energy;
+        slot[5] += kY1 * a.y * energy;
+        slot[6] += kY1 * a.z * energy;
+        slot[7] += kY1 * a.x * energy;
+      }
+    }
+  }
+  const std::uint32_t j = timeToSlot(t * coarseRate);
+  if (j >= coarseCapacity && !growCoarse(j)) return;
+  if (j >= coarseUsed) {
+    const std::uint64_t floats = coarseFloats();
+    std::memset(coarse + std::uint64_t(coarseUsed) * floats, 0, (std::uint64_t(j) + 1 - coarseUsed) * floats * 4);
+    coarseUsed = j + 1;
+  }
+  if (a.pathId == 0) {
+    addPerBand(coarse + std::uint64_t(j) * coarseFloats(), a, coarseGain);
+  } else {
+    pathMap.accumulate(a, t, stamp, coarseGain);
+  }
+}
+
+void EnergyResponse::releaseFineBins() {
+  for (EnergyBin& bin : bins) {
+    if (bin.data && binAllocator) binAllocator->deallocate(bin.data);
+  }
+  bins.resizeKeep(0);
+  fineLength = 0;
+}
+
+void EnergyResponse::reset() {
+  releaseFineBins();
+  if (coarse && coarseAllocator) coarseAllocator->deallocate(coarse);
+  coarse = nullptr;
+  coarseUsed = coarseCapacity = 0;
+  coarseGain = 1.0f;
+  pathMap.clear();
+}
+
+}  // namespace kyxa

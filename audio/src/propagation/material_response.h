@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include "propagation/propagation_medium.h"
+
+namespace kyxa {
+
+struct Material;
+struct FrequencyBand;
+
+// A material over the context's four bands, as surface hits read it, with the
+// medium of its inside.
+struct alignas(16) MaterialResponse {
+  float reflectance[4] = {0.9f, 0.9f, 0.9f, 0.9f};
+  float scattering[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+  float transmission[4] = {0, 0, 0, 0};
+  float extraAttenuation[4] = {0, 0, 0, 0};
+  float scaledPeriods[4] = {0, 0, 0, 0};
+  float s1TimesS2 = 0.0f;
+  float inverseS1 = 0.0f;
+  float s1 = 0.0f;
+  float spare = 0.0f;
+  float lobeExponent[4] = {2, 2, 2, 2};
+  float meanTransmission = 0.0f;
+  float meanScattering = 0.5f;
+  float meanLobeExponent = 2.0f;
+  PropagationMedium inside;
+};
+
+// Context flags that change the band values.
+inline constexpr std::uint32_t kTransmissionFlag = 0x800;
+inline constexpr std::uint32_t kExtraAttenuationFlag = 0x80000;
+
+// Reflectance 1 - absorption (0.1 without a curve), scattering (0.5 without one)
+// and its lobe exponent min(2 / s - 2, 16); with the transmission flag and a
+// transmission curve, reflectance and transmission rescaled to sum to at most 1.
+void computeMaterialBands(const Material& material, const FrequencyBand* bands, std::uint64_t bandCount,
+                          std::uint32_t contextFlags, MaterialResponse& out);
+
+}  // namespace kyxa

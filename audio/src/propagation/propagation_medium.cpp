@@ -1,0 +1,27 @@
+#include "propagation/propagation_medium.h"
+
+#include "geometric/context_settings.h"
+#include "geometric/medium.h"
+
+namespace kyxa {
+
+void fillPropagationMedium(const Medium& medium, const FrequencyBand* bands, std::uint64_t bandCount,
+                           PropagationMedium& out) {
+  constexpr float kDecibelsToExponent = 0.23025851f;  // ln 10 / 10
+  const float c = medium.speedOfSound;
+  float lower = 0.0f;
+  for (std::uint64_t b = 0; b < 4; ++b) {
+    if (b >= bandCount) {
+      out.attenuation[b] = out.wavelength[b] = 0.0f;
+      continue;
+    }
+    const float value = medium.attenuation.points().empty() ? 0.0f : medium.attenuation.getBandValue(lower, bands[b].upperEdge);
+    out.attenuation[b] = -kDecibelsToExponent * value;
+    out.wavelength[b] = c > 0.0f && bands[b].centre > 0.0f ? c / bands[b].centre : 0.0f;
+    lower = bands[b].upperEdge;
+  }
+  out.energyScale = 1.0f;
+  out.secondsPerMetre = c > 0.0f ? 1.0f / c : 0.0f;
+}
+
+}  // namespace kyxa

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "propagation/propagation_medium.h"
+#include "propagation/snapshot_entries.h"
+#include "propagation/surface_samplers.h"
+
+namespace kyxa {
+
+// A ray of the propagation code's scene casts: unit direction, the distance range,
+// the cast mask (propagation passes 2) and the hit index (-1 for none).
+struct RayQuery {
+  float origin[4] = {0, 0, 0, 0};
+  float direction[4] = {0, 0, 0, 0};
+  float minimum = 0.0f;
+  float maximum = 0.0f;
+  std::uint32_t mask = 2;
+  std::int32_t hitIndex = -1;
+};
+
+// What a nearest hit tells about the surface: its material's band values (those of
+// the default material unless the caster knows better) and whether it bounds a
+// closed body (crossed twice, so each crossing counts sqrt(t)).
+struct SurfaceHit {
+  float transmission[4] = {0, 0, 0, 0};
+  float reflectance[4] = {0.9f, 0.9f, 0.9f, 0.9f};
+  float scattering[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+  bool closedBody = false;
+};
+
+// The scene's nearest-hit cast: on a hit it sets the hit index, shortens the maximum
+// distance to the hit distance and describes the surface.
+struct SceneCaster {
+  void (*castNearest)(void* context, RayQuery& ray, SurfaceHit& surface) = nullptr;
+  void* context = nullptr;
+};
+
+// The copy of the scene that one update works on.
+struct PropagationSnapshot {
+  // The product of the band transmissions of the surfaces between the ray's origin
+  // and the target, flags |= 1 when the first cast meets nothing and |= 2 when the
+  // target is reached through surfaces; false when the sound is stopped (energy
+  // below 1e-6 or more than 19 surfaces).
+  bool transmission(RayQuery& ray, const float target[4], float offset, float bands[4], std::uint32_t& flags) const;
+
+  SceneCaster caster;
+  const PropagationMedium* medium = nullptr;  // null: nothing propagates
+  PropagationMedium sceneMedium;
+  float metresPerUnit = 1.0f;
+  float unitsPerMetre = 1.0f;
+  std::vector<ListenerEntry> listeners;
+  std::vector<SourceEntry> sources;
+  std::vector<ObjectPrimitive> listenerPrimitives;
+  std::vector<ObjectPrimitive> sourcePrimitives;
+  std::vector<SphereSurface> spheres;  // the data of attached sphere shapes
+  // One virtual source per active group, each listener's after each other.
+  std::vector<SourceEntry> virtualSources;
+  std::vector<struct SourceGroup*> activeGroups;
+};
+
+}  // namespace kyxa

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "geometric/block_allocator.h"
+#include "platform/random.h"
+#include "propagation/group_budgets.h"
+#include "propagation/propagation_snapshot.h"
+#include "propagation/source_group.h"
+
+namespace kyxa {
+
+// What one scene's updates keep for propagation: the publish-side and update-side
+// snapshots, the states of its sources and listeners, its source groups, the stamps,
+// the measured times and the two quality scales.
+struct PropagationState {
+  // One source's or listener's state, found by its key (source id or listener slot).
+  template <class State>
+  struct StateSlot {
+    std::uint64_t key;
+    std::unique_ptr<State> state;
+  };
+
+  // The state of a key, created (stamp 0, estimates 1) when it has none; null when
+  // memory is short.
+  SourceState* sourceState(std::uint32_t id);
+  ListenerState* listenerState(const void* listener);
+  // Drops the states whose stamp is below the update stamp.
+  void removeStaleStates();
+
+  PropagationSnapshot publish;
+  PropagationSnapshot update;
+  std::vector<StateSlot<SourceState>> sources;
+  std::vector<StateSlot<ListenerState>> listeners;
+  std::vector<std::unique_ptr<SourceGroup>> groups;  // slot number = index; null = free
+  std::vector<std::uint32_t> freeGroupSlots;
+  std::uint32_t liveGroups = 0;
+  BlockAllocator allocator;  // the groups' response bins
+  std::uint32_t updateStamp = 0;
+  std::uint32_t fullUpdateStamp = 0;
+  float publishTime = 0.0f;
+  float traceTime = 0.0f;
+  float impulseResponseTime = 0.0f;
+  float publishScale = 1.0f;
+  float traceScale = 1.0f;
+  std::vector<GroupPriority> priorities;  // rebuilt by every full publish
+  Random random{0x5eed};                  // the room estimates' rays
+  const void* casterScene = nullptr;      // what the publish-side caster casts into
+  const void* casterContext = nullptr;
+};
+
+}  // namespace kyxa

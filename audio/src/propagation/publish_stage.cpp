@@ -1,0 +1,92 @@
+#include "propagation/publish_stage.h"
+
+#include "geometric/geometric_audio_context.h"
+#include "propagation/direct_sound_stage.h"
+#include "propagation/material_response.h"
+#include "propagation/propagation_state.h"
+#include "propagation/publish_groups.h"
+#include "propagation/quality_scales.h"
+#include "propagation/scene_snapshot.h"
+
+namespace kyxa {
+namespace {
+
+constexpr std::uint32_t kAdaptiveScales = 0x10;
+
+// The scene's nearest hit, with the band values of the hit's material (the default
+// response when it has none). Spheres and meshes bound bodies with an inside medium,
+// so each of their surfaces counts as one of two crossings.
+void castIntoScene(void* user, RayQuery& query, SurfaceHit& surface) {
+  auto& state = *static_cast<PropagationState*>(user);
+  auto& context = *static_cast<GeometricAudioContext*>(const_cast<void*>(state.casterContext));
+  auto* scene = static_cast<kyxAudioScene_*>(const_cast<void*>(state.casterScene));
+  kyxAudioRayData ray{};
+  for (int i = 0; i < 4; ++i) {
+    ray.origin[i] = query.origin[i];
+    ray.direction[i] = query.direction[i];
+  }
+  ray.minimumDistance = query.minimum;
+  ray.maximumDistance = query.maximum;
+  ray.mask = query.mask;
+  ray.hitPrimitive = -1;
+  context.traceRayFirstHit(scene, &ray);
+  if (ray.hitPrimitive < 0) return;
+  query.hitIndex = ray.hitPrimitive;
+  query.maximum = ray.maximumDistance;
+  if (const Material* material = context.getRayMaterial(scene, &ray)) {
+    MaterialResponse bands;
+    const EngineSettings& settings = context.settings();
+    computeMaterialBands(*material, settings.bands.data(), settings.bands.size(), context.appliedParameters().flags,
+                         bands);
+    for (int b = 0; b < 4; ++b) {
+      surface.transmission[b] = bands.transmission[b];
+      surface.reflectance[b] = bands.reflectance[b];
+      surface.scattering[b] = bands.scattering[b];
+    }
+  }
+  const auto* geometry = static_cast<const kyxAudioGeometry_*>(ray.hitGeometry);
+  surface.closedBody = geometry != nullptr;
+}
+
+}  // namespace
+
+void publishPropagation(GeometricAudioContext& context, kyxAudioScene_& scene, bool full, float step,
+                        float accumulated) {
+  std::int64_t start = 0;
+  getTimeNanoseconds(start);
+  PropagationState& state = scene.update.propagation;
+  const ContextParameters& parameters = context.appliedParameters();
+  const EngineSettings& engine = context.settings();
+  const std::uint32_t flags = parameters.flags;
+  state.casterScene = &scene;
+  state.casterContext = &context;
+  state.publish.caster = {castIntoScene, &state};
+  snapshotScene(context, scene, state, full);
+  state.publishScale = adaptQualityScale(flags & kAdaptiveScales, state.publishScale,
+                                         publishBudget(parameters.syncBudget, parameters.effortScale), state.publishTime);
+
+  PublishGroupSettings groups;
+  groups.grouping.flags = flags;
+  groups.grouping.sampleRate = engine.sampleRate;
+  groups.grouping.blockLength = std::uint32_t(engine.sizes[1]);
+  groups.grouping.shOrder = std::uint32_t(engine.secondShOrder);
+  groups.virtualSources.flags = flags;
+  groups.virtualSources.coarseWeight = parameters.valuesD[0];
+  groups.virtualSources.decayTime = parameters.valuesD[1];
+  groups.virtualSources.defaultStep = parameters.asyncBudget;
+  publishSourceGroups(state, groups, state.random, step, accumulated, full, state.priorities);
+
+  DirectSoundSettings direct;
+  direct.flags = flags;
+  direct.qualityFactor = parameters.value0;
+  direct.sampleBase = float(parameters.count7);
+  direct.riseTime = parameters.valuesD[3];
+  direct.fallTime = parameters.valuesD[4];
+  publishGroupResponses(state, direct, step, full);
+
+  std::int64_t end = 0;
+  getTimeNanoseconds(end);
+  state.publishTime = float(double(end - start) * 1e-9);
+}
+
+}  // namespace kyxa

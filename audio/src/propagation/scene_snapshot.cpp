@@ -1,0 +1,212 @@
+#include "propagation/scene_snapshot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometric/geometric_audio_context.h"
+#include "propagation/propagation_state.h"
+#include "propagation/surface_samplers.h"
+
+namespace kyxa {
+namespace {
+
+constexpr std::uint32_t kExtrapolatePositions = 0x400000;
+constexpr std::uint32_t kExtrapolateRotations = 0x200000;
+
+struct Extrapolation {
+  float positions = 0.0f;  // seconds, or 0 when the flag is off
+  float rotations = 0.0f;
+};
+
+// The latency over which positions are carried ahead: the two latency terms and the
+// last publish time, at most the maximum extrapolation time.
+float latency(const ContextParameters& parameters, float publishTime) {
+  const float t = parameters.value17 + parameters.value18 + publishTime;
+  return std::clamp(t, 0.0f, std::fmax(0.0f, parameters.value19));
+}
+
+void copyPlacement(const PointRecord& record, PointEntry& entry, const Extrapolation& ahead) {
+  for (int r = 0; r < 3; ++r)
+    for (int i = 0; i < 4; ++i) entry.rotation[r][i] = record.transform.columns[r][i];
+  for (int i = 0; i < 4; ++i) {
+    entry.position[i] = record.transform.columns[3][i];
+    entry.velocity[i] = record.vectors[0].values[i];
+    entry.angularVelocity[i] = record.vectors[1].values[i];
+    entry.localCentre[i] = record.vectors[2].values[i];
+  }
+  for (int i = 0; i < 3; ++i) entry.position[i] += ahead.positions * entry.velocity[i];
+  if (ahead.rotations != 0.0f) {
+    float w[3];
+    for (int i = 0; i < 3; ++i) w[i] = ahead.rotations * entry.angularVelocity[i];
+    for (auto& row : entry.rotation) {
+      const float r[3] = {row[0], row[1], row[2]};
+      row[0] = r[0] + (w[1] * r[2] - w[2] * r[1]);
+      row[1] = r[1] + (w[2] * r[0] - w[0] * r[2]);
+      row[2] = r[2] + (w[0] * r[1] - w[1] * r[0]);
+    }
+  }
+  entry.position[3] = entry.localCentre[3] = 0.0f;
+  entry.radius = record.radius;
+  entry.computeInverse();
+}
+
+void copyAxes(const EngineSettings& settings, PointEntry& entry) {
+  for (int a = 0; a < 3; ++a) {
+    for (int i = 0; i < 3; ++i) entry.axes[a][i] = settings.axes[a][i];
+    entry.axes[a][3] = 0.0f;
+  }
+}
+
+// Mode and per-band exponents c / (1 - c) of the record's directivity curve.
+void computeDirectivityShape(const PointRecord& record, const EngineSettings& settings, PointEntry& entry) {
+  const std::int32_t mode = record.directivityMode;
+  entry.directivityMode = 0;
+  if (mode <= 0 || mode == 1 || record.directivity.points().empty()) return;  // no prepared pattern data yet
+  entry.directivityMode = std::uint32_t(mode);
+  float lower = 0.0f;
+  for (std::size_t b = 0; b < 4 && b < settings.bands.size(); ++b) {
+    const float c = std::clamp(record.directivity.getBandValue(lower, settings.bands[b].upperEdge), 0.0f, 0.999f);
+    entry.directivityShape[b] = c / (1.0f - c);
+    lower = settings.bands[b].upperEdge;
+  }
+}
+
+// A sphere attached to the record becomes the entry's shape; its world box replaces
+// the entry's bounds. Answers whether one was added.
+bool attachSphere(GeometricAudioContext& context, const PointRecord& record, std::uint32_t recordFlags,
+                  PointEntry& entry, std::vector<ObjectPrimitive>& primitives, std::vector<SphereSurface>& spheres) {
+  const kyxAudioGeometry_* geometry = record.geometry;
+  if (!(recordFlags & 0x2u) || !geometry || geometry->context != &context || !(geometry->flags & 1u) ||
+      geometry->type != KYX_AUDIO_GEOMETRY_SPHERE)
+    return false;
+  const auto& sphere = static_cast<const SphereGeometry&>(*geometry);
+  SphereSurface surface;
+  for (int i = 0; i < 3; ++i) surface.centre[i] = sphere.centre[i];
+  surface.radius = sphere.radius;
+  ObjectPrimitive primitive;
+  primitive.sample = sampleSphereSurface;
+  primitive.area = 12.566371f * surface.radius * surface.radius;
+  for (int i = 0; i < 3; ++i) {
+    primitive.boundsMin[i] = surface.centre[i] - surface.radius;
+    primitive.boundsMax[i] = surface.centre[i] + surface.radius;
+  }
+  const float half[4] = {surface.radius, surface.radius, surface.radius, 0.0f};
+  worldBox(entry, surface.centre, half, entry.boundsMin, entry.boundsMax);
+  spheres.push_back(surface);
+  primitives.push_back(primitive);
+  entry.primitiveCount = 1;
+  return true;
+}
+
+}  // namespace
+
+void worldBox(const PointEntry& entry, const float centre[4], const float half[4], float minimum[4], float maximum[4]) {
+  float world[4];
+  const float c[4] = {centre[0], centre[1], centre[2], 0.0f};
+  entry.toWorld(c, world);
+  for (int i = 0; i < 3; ++i) {
+    float extent = 0.0f;
+    for (int k = 0; k < 3; ++k) extent += std::fabs(half[k] * entry.rotation[k][i]);
+    minimum[i] = world[i] - extent;
+    maximum[i] = world[i] + extent;
+  }
+  minimum[3] = maximum[3] = 0.0f;
+}
+
+void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, PropagationState& state, bool full) {
+  PropagationSnapshot& snapshot = state.publish;
+  const EngineSettings& settings = context.settings();
+  const ContextParameters& parameters = context.appliedParameters();
+  ++state.updateStamp;
+  if (full) state.fullUpdateStamp = state.updateStamp;
+  snapshot.metresPerUnit = scene.unitScale;
+  snapshot.unitsPerMetre = scene.unitScale != 0.0f ? 1.0f / scene.unitScale : 0.0f;
+  fillPropagationMedium(scene.air, settings.bands.data(), settings.bands.size(), snapshot.sceneMedium);
+  snapshot.medium = &snapshot.sceneMedium;
+  snapshot.listeners.clear();
+  snapshot.sources.clear();
+  snapshot.listenerPrimitives.clear();
+  snapshot.sourcePrimitives.clear();
+  snapshot.spheres.clear();
+  snapshot.listeners.reserve(scene.listeners.size());
+  snapshot.sources.reserve(scene.sources.size());
+  snapshot.spheres.reserve(scene.listeners.size() + scene.sources.size());
+
+  Extrapolation ahead;
+  if (parameters.flags & kExtrapolatePositions) ahead.positions = latency(parameters, state.publishTime);
+  for (kyxAudioListener_* listener : scene.listeners) {
+    if (!listener || listener->context != &context || !(listener->flags & 1u)) continue;
+    ListenerState* listenerState = state.listenerState(listener);
+    if (!listenerState) continue;
+    listenerState->stamp = state.updateStamp;
+    if (full) listenerState->estimate = listenerState->pendingEstimate;
+    ListenerEntry& entry = snapshot.listeners.emplace_back();
+    listenerState->entry = &entry;
+    copyPlacement(*listener, entry, ahead);
+    copyAxes(settings, entry);
+    entry.maximumDelay = listener->scalars[1];
+    entry.property9 = listener->scalars[3];
+    entry.property10Squared = listener->scalars[0] * listener->scalars[0];
+    entry.objectSlot = listener->poolIndex;
+    entry.estimate = listenerState->estimate;
+    entry.firstPrimitiveIndex = std::uint32_t(snapshot.listenerPrimitives.size());
+    entry.linearGain = std::exp(listener->directGainDb * 0.115129255f);
+    entry.occlusionWeight = std::fmin(listener->property12, 1.0f);
+    entry.flags = listener->flags;
+    entry.listener = listener;
+    entry.state = listenerState;
+    const float half[4] = {entry.radius, entry.radius, entry.radius, 0.0f};
+    worldBox(entry, entry.localCentre, half, entry.boundsMin, entry.boundsMax);
+    attachSphere(context, *listener, listener->flags, entry, snapshot.listenerPrimitives, snapshot.spheres);
+    for (int i = 0; i < 4; ++i) {
+      listenerState->boundsMin[i] = entry.boundsMin[i];
+      listenerState->boundsMax[i] = entry.boundsMax[i];
+    }
+    if (listener->flags & 0x20u) computeDirectivityShape(*listener, settings, entry);
+  }
+  if (parameters.flags & kExtrapolateRotations) ahead.rotations = ahead.positions;
+  for (kyxAudioSource2_* source : scene.sources) {
+    if (!source || source->context != &context) continue;
+    const std::uint32_t flags = source->flags.load();
+    if (!(flags & 1u)) continue;
+    SourceState* sourceState = state.sourceState(std::uint32_t(source->id));
+    if (!sourceState) continue;
+    sourceState->stamp = state.updateStamp;
+    if (full) sourceState->estimate = sourceState->pendingEstimate;
+    SourceEntry& entry = snapshot.sources.emplace_back();
+    sourceState->entry = &entry;
+    copyPlacement(*source, entry, ahead);
+    copyAxes(settings, entry);
+    entry.maximumDelay = source->scalars[1];
+    entry.connectionProbability = (flags & 0x8u) ? std::clamp(source->scalars[3], 0.0f, 1.0f) : 0.0f;
+    entry.property12Squared = source->scalars[0] * source->scalars[0];
+    entry.objectSlot = source->poolIndex;
+    entry.estimate = sourceState->estimate;
+    entry.firstPrimitiveIndex = std::uint32_t(snapshot.sourcePrimitives.size());
+    entry.flags = flags;
+    entry.source = source;
+    entry.soundPower = source->soundPower;
+    entry.nearDistance = source->nearDistance;
+    entry.farDistance = source->farDistance;
+    entry.occlusionWeight = std::fmin(source->property14, 1.0f);
+    const float half[4] = {entry.radius, entry.radius, entry.radius, 0.0f};
+    worldBox(entry, entry.localCentre, half, entry.boundsMin, entry.boundsMax);
+    for (int i = 0; i < 4; ++i) {
+      sourceState->boundsMin[i] = entry.boundsMin[i];
+      sourceState->boundsMax[i] = entry.boundsMax[i];
+    }
+    attachSphere(context, *source, flags, entry, snapshot.sourcePrimitives, snapshot.spheres);
+    if (flags & 0x80u) computeDirectivityShape(*source, settings, entry);
+  }
+  // The shapes' data and the entries' first shapes, now that the lists stand.
+  std::size_t sphere = 0;
+  for (ObjectPrimitive& primitive : snapshot.listenerPrimitives) primitive.data = &snapshot.spheres[sphere++];
+  for (ObjectPrimitive& primitive : snapshot.sourcePrimitives) primitive.data = &snapshot.spheres[sphere++];
+  for (ListenerEntry& entry : snapshot.listeners)
+    entry.primitives = entry.primitiveCount ? &snapshot.listenerPrimitives[entry.firstPrimitiveIndex] : nullptr;
+  for (SourceEntry& entry : snapshot.sources)
+    entry.primitives = entry.primitiveCount ? &snapshot.sourcePrimitives[entry.firstPrimitiveIndex] : nullptr;
+  if (full) state.removeStaleStates();
+}
+
+}  // namespace kyxa

@@ -1,0 +1,195 @@
+// Computing scene impulse-response sets through the library's exports.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "object_api/api_fixture.h"
+#include "support/test_geometry.h"
+
+namespace {
+
+class SceneIRCompute : public ObjectApi {
+ protected:
+  void SetUp() override {
+    ObjectApi::SetUp();
+    ASSERT_EQ(KYXA(kyxAudio_CreateSceneIR)(&set), 0);
+    ASSERT_EQ(KYXA(kyxAudio_CreateScene)(context, &scene, nullptr), 0);
+    ASSERT_EQ(KYXA(kyxAudio_CreateGeometry)(context, 0, &geometry), 0);
+    ASSERT_EQ(KYXA(kyxAudio_CreateObject)(context, &object, nullptr), 0);
+    ASSERT_EQ(KYXA(kyxAudio_ObjectSetGeometry)(object, geometry), 0);
+    ASSERT_EQ(KYXA(kyxAudio_SceneAddObject)(scene, object), 0);
+    ASSERT_EQ(KYXA(kyxAudio_InitializeSceneIRParameters)(&parameters), 0);
+  }
+  void TearDown() override {
+    EXPECT_EQ(KYXA(kyxAudio_DestroySceneIR)(set), 0);
+    EXPECT_EQ(KYXA(kyxAudio_DestroyScene)(scene), 0);
+    KYXA(kyxAudio_DestroyObject)(object);
+    KYXA(kyxAudio_DestroyGeometry)(geometry);
+    ObjectApi::TearDown();
+  }
+  void upload(const TestMesh& input) {
+    const kyxAudioMeshGroup group{0, input.triangleCount(), 0, nullptr};
+    ASSERT_EQ(KYXA(kyxAudio_GeometryUploadMeshArrays)(geometry, input.positions.data(), 0, input.vertexCount(),
+                                                       4 * sizeof(float), KYX_AUDIO_SCALAR_FLOAT32,
+                                                       input.triangles.data(), 0, input.triangles.size(),
+                                                       KYX_AUDIO_SCALAR_UINT32, &group, 1, nullptr),
+              0);
+  }
+  std::uint64_t pointCount() {
+    std::uint64_t count = 99;
+    EXPECT_EQ(KYXA(kyxAudio_SceneIRGetPointCount)(set, &count), 0);
+    return count;
+  }
+  kyxAudioSceneIRStatus status() { return KYXA(kyxAudio_SceneIRGetStatus)(set); }
+
+  kyxAudioSceneIR_* set = nullptr;
+  kyxAudioScene_* scene = nullptr;
+  kyxAudioGeometry_* geometry = nullptr;
+  kyxAudioObject_* object = nullptr;
+  kyxAudioSceneIRParameters parameters{};
+};
+
+std::uint64_t appendBytes(void* user, const void* source, std::uint64_t bytes) {
+  auto* out = static_cast<std::vector<unsigned char>*>(user);
+  const auto* p = static_cast<const unsigned char*>(source);
+  out->insert(out->end(), p, p + bytes);
+  return bytes;
+}
+
+// Records the progress calls and cancels at one of them.
+struct ProgressLog {
+  std::vector<std::pair<std::string, float>> calls;
+  std::string cancelText;
+  float cancelAt = -1;
+
+  static std::int32_t report(void* user, const char* text, float progress) {
+    auto* log = static_cast<ProgressLog*>(user);
+    log->calls.push_back({text, progress});
+    return log->cancelText == text && log->cancelAt == progress ? 0 : 1;
+  }
+};
+
+TEST_F(SceneIRCompute, RefusesMissingArguments) {
+  const float point[3] = {0, 1, 0};
+  struct Case {
+    const char* what;
+    std::int32_t code;
+  };
+  const Case cases[] = {
+      {"no set", KYXA(kyxAudio_SceneIRCompute)(nullptr, scene, nullptr)},
+      {"no scene", KYXA(kyxAudio_SceneIRCompute)(set, nullptr, nullptr)},
+      {"no points", KYXA(kyxAudio_SceneIRComputeCustomPoints)(set, scene, nullptr, 1, nullptr)},
+      {"no point count", KYXA(kyxAudio_SceneIRComputeCustomPoints)(set, scene, point, 0, nullptr)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.code, 2001) << c.what;
+  // Without geometry automatic placement finds no candidate; a given point still
+  // makes one.
+  EXPECT_EQ(KYXA(kyxAudio_SceneIRCompute)(set, scene, nullptr), 2000);
+  EXPECT_EQ(status(), 0u);
+  EXPECT_EQ(KYXA(kyxAudio_SceneIRComputeCustomPoints)(set, scene, point, 1, nullptr), 0);
+  EXPECT_EQ(pointCount(), 1u);
+}
+
+TEST_F(SceneIRCompute, CustomPointsOnAShoeboxGiveOnePointEach) {
+  const float lo[3] = {0, 0, 0}, hi[3] = {6, 3, 4};
+  upload(closedBox(lo, hi, 1));
+  const float points[] = {1, 1.5f, 1, 5, 1.5f, 3, 3, 1.5f, 2, 2, 1, 3};
+  parameters.flags |= 4;  // points only
+  ProgressLog log;
+  parameters.progressCallback = ProgressLog::report;
+  parameters.userData = &log;
+  ASSERT_EQ(KYXA(kyxAudio_SceneIRComputeCustomPoints)(set, scene, points, 4, &parameters), 0);
+  EXPECT_EQ(status(), 1u);
+  EXPECT_EQ(pointCount(), 4u);
+  const std::vector<std::pair<std::string, float>> expected = {
+      {"Configuring scene", 0}, {"Configuring scene", 1}, {"Mapping scene", 0},   {"Mapping scene", 0.1f},
+      {"Mapping scene", 0.3f},  {"Mapping scene", 0.7f},  {"Mapping scene", 0.8f}, {"Mapping scene", 0.85f},
+      {"Mapping scene", 1}};
+  EXPECT_EQ(log.calls, expected);
+}
+
+TEST_F(SceneIRCompute, AutomaticPointsFillBothRoomsAndTheSimulationRestoresTheContext) {
+  upload(twoRoomsWithDoor());
+  kyxAudioContextFlags flags = 0;
+  float rays = 0, threads = 0;
+  ASSERT_EQ(KYXA(kyxAudio_ContextGetFlags)(context, &flags), 0);
+  ASSERT_EQ(KYXA(kyxAudio_ContextGetPropertyf)(context, 8, &rays), 0);
+  ASSERT_EQ(KYXA(kyxAudio_ContextGetPropertyf)(context, 1, &threads), 0);
+  parameters.threadCount = 1;
+  ASSERT_EQ(KYXA(kyxAudio_SceneIRCompute)(set, scene, &parameters), 0);
+  EXPECT_EQ(status(), 3u);
+  const std::uint64_t count = pointCount();
+  ASSERT_GE(count, 2u);
+  std::vector<float> points(3 * count);
+  ASSERT_EQ(KYXA(kyxAudio_SceneIRGetPoints)(set, points.data(), count), 0);
+  bool left = false, right = false;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const float x = points[3 * i], y = points[3 * i + 1];
+    if (y > 0 && y < 3) (x < 0 ? left : right) = true;
+  }
+  EXPECT_TRUE(left);
+  EXPECT_TRUE(right);
+  kyxAudioContextFlags after = 0;
+  float raysAfter = 0, threadsAfter = 0;
+  ASSERT_EQ(KYXA(kyxAudio_ContextGetFlags)(context, &after), 0);
+  ASSERT_EQ(KYXA(kyxAudio_ContextGetPropertyf)(context, 8, &raysAfter), 0);
+  ASSERT_EQ(KYXA(kyxAudio_ContextGetPropertyf)(context, 1, &threadsAfter), 0);
+  EXPECT_EQ(after, flags);
+  EXPECT_EQ(raysAfter, rays);
+  EXPECT_EQ(threadsAfter, threads);
+}
+
+TEST_F(SceneIRCompute, CancellingWhileMappingLeavesTheSetEmptyAndTheObjectInPlace) {
+  upload(twoRoomsWithDoor());
+  const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1};
+  ASSERT_EQ(KYXA(kyxAudio_ObjectSetTransform)(object, moved), 0);
+  const float setFrame[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 2, 0, 1, 1};
+  ASSERT_EQ(KYXA(kyxAudio_SceneIRSetTransform)(set, setFrame), 0);
+  // A first computation fills the set; a cancelled one empties it again.
+  parameters.flags |= 4;
+  ASSERT_EQ(KYXA(kyxAudio_SceneIRCompute)(set, scene, &parameters), 0);
+  ASSERT_GT(pointCount(), 0u);
+  ProgressLog log;
+  log.cancelText = "Mapping scene";
+  log.cancelAt = 0.5f;
+  parameters.progressCallback = ProgressLog::report;
+  parameters.userData = &log;
+  EXPECT_EQ(KYXA(kyxAudio_SceneIRCompute)(set, scene, &parameters), 2000);
+  EXPECT_EQ(log.calls.back(), (std::pair<std::string, float>{"Mapping scene", 0.5f}));
+  EXPECT_EQ(status(), 0u);
+  EXPECT_EQ(pointCount(), 0u);
+  float now[16];
+  ASSERT_EQ(KYXA(kyxAudio_ObjectGetTransform)(object, now), 0);
+  EXPECT_EQ(std::memcmp(now, moved, sizeof now), 0);
+  // Cancelling before anything changed leaves the set as it was.
+  parameters.progressCallback = nullptr;
+  ASSERT_EQ(KYXA(kyxAudio_SceneIRCompute)(set, scene, &parameters), 0);
+  const std::uint64_t placed = pointCount();
+  log.calls.clear();
+  log.cancelText = "Configuring scene";
+  log.cancelAt = 0;
+  parameters.progressCallback = ProgressLog::report;
+  EXPECT_EQ(KYXA(kyxAudio_SceneIRCompute)(set, scene, &parameters), 2000);
+  EXPECT_EQ(pointCount(), placed);
+  EXPECT_EQ(status(), 1u);
+}
+
+TEST_F(SceneIRCompute, TheEdgeGraphFlagAddsTheSceneDiffractionEdges) {
+  upload(twoRoomsWithDoor());
+  auto written = [&](std::uint32_t flags) {
+    parameters.flags = flags;
+    EXPECT_EQ(KYXA(kyxAudio_SceneIRCompute)(set, scene, &parameters), 0);
+    EXPECT_EQ(status(), 1u);
+    std::vector<unsigned char> bytes;
+    const kyxAudioSerializer out{nullptr, appendBytes, nullptr, &bytes};
+    EXPECT_EQ(KYXA(kyxAudio_SceneIRWriteData)(set, &out), 0);
+    return bytes.size();
+  };
+  const std::size_t plain = written(2 | 4);
+  // The door jambs, the room corners and the walls' ends: well over one edge node
+  // (64 bytes or more) beyond the points.
+  EXPECT_GT(written(2 | 4 | 8), plain + 64 * 4);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geometric/geometric_audio_context.h"
+#include "propagation/propagation_state.h"
+#include "propagation/scene_snapshot.h"
+
+namespace {
+
+struct SnapshotTest : ::testing::Test {
+  SnapshotTest() {
+    listener = context.createListener(nullptr);
+    source = context.createSource(nullptr);
+    scene->listeners.push_back(listener);
+    scene->sources.push_back(source);
+    context.appliedParameters() = context.currentParameters();
+  }
+  ~SnapshotTest() override {
+    context.destroySource(source);
+    context.destroyListener(listener);
+  }
+
+  kyxa::GeometricAudioContext context{nullptr};
+  kyxAudioScene_* scene = context.createScene(nullptr);
+  kyxAudioListener_* listener;
+  kyxAudioSource2_* source;
+  kyxa::PropagationState state;
+};
+
+TEST_F(SnapshotTest, EntriesCarryTheRecordsAndTheirGain) {
+  struct Case {
+    float gainDb;
+    float linear;
+  };
+  for (Case c : {Case{0.0f, 1.0f}, Case{-20.0f, 0.1f}}) {
+    listener->directGainDb = c.gainDb;
+    kyxa::snapshotScene(context, *scene, state, true);
+    ASSERT_EQ(state.publish.listeners.size(), 1u);
+    EXPECT_NEAR(state.publish.listeners[0].linearGain, c.linear, 1e-6f);
+  }
+  ASSERT_EQ(state.publish.sources.size(), 1u);
+  const kyxa::SourceEntry& entry = state.publish.sources[0];
+  EXPECT_EQ(entry.source, source);
+  EXPECT_EQ(entry.soundPower, source->soundPower);
+  EXPECT_EQ(state.sourceState(std::uint32_t(source->id))->entry, &entry);
+  EXPECT_EQ(state.updateStamp, 2u);
+}
+
+TEST_F(SnapshotTest, PositionsAreCarriedAheadOverTheLatency) {
+  kyxa::ContextParameters& p = context.appliedParameters();
+  p.value17 = p.value18 = 0.01f;
+  p.value19 = 0.05f;
+  state.publishTime = 0.002f;
+  source->vectors[0].values[0] = 10.0f;  // 10 units per second along x
+  kyxa::snapshotScene(context, *scene, state, true);
+  EXPECT_NEAR(state.publish.sources[0].position[0], 0.22f, 1e-6f);
+  EXPECT_NEAR(state.publish.sources[0].inverseTranslation[0], -0.22f, 1e-6f);
+  p.value19 = 0.01f;
+  kyxa::snapshotScene(context, *scene, state, true);
+  EXPECT_NEAR(state.publish.sources[0].position[0], 0.1f, 1e-6f);
+  p.flags &= ~kyxAudioContextFlags(0x400000);
+  kyxa::snapshotScene(context, *scene, state, true);
+  EXPECT_EQ(state.publish.sources[0].position[0], 0.0f);
+}
+
+TEST_F(SnapshotTest, RemovedListenersLoseTheirStateAtTheNextFullSnapshot) {
+  kyxa::snapshotScene(context, *scene, state, true);
+  ASSERT_EQ(state.listeners.size(), 1u);
+  scene->listeners.clear();
+  kyxa::snapshotScene(context, *scene, state, false);
+  EXPECT_EQ(state.listeners.size(), 1u);
+  EXPECT_TRUE(state.publish.listeners.empty());
+  kyxa::snapshotScene(context, *scene, state, true);
+  EXPECT_TRUE(state.listeners.empty());
+  EXPECT_EQ(state.sources.size(), 1u);
+}
+
+TEST_F(SnapshotTest, AttachedSphereBecomesTheSourcesShape) {
+  kyxAudioGeometry_* geometry = context.createGeometry(KYX_AUDIO_GEOMETRY_SPHERE);
+  const float centre[3] = {0, 0, 0};
+  static_cast<kyxa::SphereGeometry*>(geometry)->upload(centre, 2.0f);
+  source->geometry = geometry;
+  source->flags |= 0x2u;
+  source->transform.columns[3][1] = 5.0f;
+  kyxa::snapshotScene(context, *scene, state, true);
+  const kyxa::SourceEntry& entry = state.publish.sources[0];
+  ASSERT_EQ(entry.primitiveCount, 1u);
+  EXPECT_NEAR(entry.primitives[0].area, 16.0f * float(M_PI), 1e-4f);
+  EXPECT_EQ(entry.boundsMin[1], 3.0f);
+  EXPECT_EQ(entry.boundsMax[1], 7.0f);
+  EXPECT_EQ(state.sourceState(std::uint32_t(source->id))->boundsMax[1], 5.0f);  // the state keeps its own box
+  source->geometry = nullptr;
+  context.destroyGeometry(geometry);
+}
+
+TEST_F(SnapshotTest, DirectivityCurveGivesTheBandExponents) {
+  source->flags |= 0x80u;
+  source->directivityMode = 2;
+  for (auto [value, shape] : {std::pair{0.5f, 1.0f}, std::pair{1.0f, 999.0f}}) {
+    source->directivity = kyxa::FrequencyResponse(value);
+    kyxa::snapshotScene(context, *scene, state, true);
+    EXPECT_EQ(state.publish.sources[0].directivityMode, 2u);
+    EXPECT_NEAR(state.publish.sources[0].directivityShape[1], shape, shape * 1e-3f);
+  }
+}
+
+}  // namespace

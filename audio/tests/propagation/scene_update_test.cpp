@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geometric/geometric_audio_context.h"
+#include "propagation/direct_sound_task.h"
+
+namespace {
+
+double bandEnergy(const kyxa::DirectResponse& response, int band) {
+  double sum = 0.0;
+  for (std::uint32_t i = 0; i < response.binCount; ++i) sum += response.bin(i)[band];
+  return sum;
+}
+
+// A listener and a source 10 m apart, driven through the context's scene updates.
+struct Pair {
+  Pair() {
+    listener = context.createListener(nullptr);
+    listener->radius = 0.0f;
+    source = context.createSource(nullptr);
+    source->flags |= 0x200u;
+    source->transform.columns[3][0] = 10.0f;
+    scene->listeners.push_back(listener);
+    scene->sources.push_back(source);
+  }
+  ~Pair() {
+    scene->objects.clear();
+    context.updateScene(0.0, scene);
+    if (object) context.destroyObject(object);
+    if (sphere) context.destroyGeometry(sphere);
+    if (material) context.destroyMaterial(material);
+    context.destroySource(source);
+    context.destroyListener(listener);
+  }
+  // A sphere of radius 1 half-way, whose material lets t through.
+  void addOccluder(float t) {
+    material = context.createMaterial();
+    material->absorption = kyxa::FrequencyResponse(0.5f);
+    material->transmission = kyxa::FrequencyResponse(t);
+    sphere = context.createGeometry(KYX_AUDIO_GEOMETRY_SPHERE);
+    const float centre[3] = {0, 0, 0};
+    auto* geometry = static_cast<kyxa::SphereGeometry*>(sphere);
+    geometry->upload(centre, 1.0f);
+    geometry->material = material;
+    object = context.createObject(nullptr);
+    object->geometry = sphere;
+    object->transform.columns[3][0] = 5.0f;
+    scene->objects.push_back(object);
+  }
+  double energy(int band) const { return bandEnergy(source->directResponse, band); }
+
+  kyxa::GeometricAudioContext context{nullptr};
+  kyxAudioScene_* scene = context.createScene(nullptr);
+  kyxAudioListener_* listener;
+  kyxAudioSource2_* source;
+  kyxAudioMaterial_* material = nullptr;
+  kyxAudioGeometry_* sphere = nullptr;
+  kyxAudioObject_* object = nullptr;
+};
+
+TEST(SceneUpdateTest, FreeFieldDirectSoundReachesTheSourcesOwnResponse) {
+  Pair p;
+  ASSERT_TRUE(p.context.updateScene(0.05, p.scene));
+  const kyxa::PropagationState& state = p.scene->update.propagation;
+  ASSERT_EQ(state.publish.activeGroups.size(), 1u);
+  const kyxa::PropagationMedium& air = state.publish.sceneMedium;
+  for (int b = 0; b < 4; ++b) {
+    const double expected = std::exp(double(air.attenuation[b]) * 10.0) / (4.0 * M_PI * 101.0);
+    EXPECT_NEAR(p.energy(b), expected, 1e-3 * expected) << b;
+  }
+  EXPECT_NEAR(p.source->directResponse.minimumDelay, 10.0f * air.secondsPerMetre, 1e-6f);
+  EXPECT_GT(state.publishTime, 0.0f);
+}
+
+TEST(SceneUpdateTest, OccluderLowersEveryBandByItsTransmission) {
+  Pair free;
+  ASSERT_TRUE(free.context.updateScene(0.05, free.scene));
+  Pair occluded;
+  occluded.addOccluder(0.3f);
+  ASSERT_TRUE(occluded.context.updateScene(0.05, occluded.scene));
+  for (int b = 0; b < 4; ++b) EXPECT_NEAR(occluded.energy(b), 0.3 * free.energy(b), 1e-4 * free.energy(b)) << b;
+
+  // Without the occluder the energy comes back with the rise smoothing.
+  occluded.scene->objects.clear();
+  ASSERT_TRUE(occluded.context.updateScene(0.1, occluded.scene));
+  const double alpha = 1.0 - std::pow(0.0001, 0.1 / 1.5);
+  for (int b = 0; b < 4; ++b)
+    EXPECT_NEAR(occluded.energy(b), (0.3 + alpha * 0.7) * free.energy(b), 1e-4 * free.energy(b)) << b;
+}
+
+TEST(SceneUpdateTest, OcclusionWeightZeroChangesNothing) {
+  Pair p;
+  ASSERT_TRUE(p.context.updateScene(0.05, p.scene));
+  const double free = p.energy(2);
+  p.addOccluder(0.3f);
+  p.listener->property12 = 0.0f;
+  ASSERT_TRUE(p.context.updateScene(0.05, p.scene));
+  EXPECT_NEAR(p.energy(2), free, 1e-6 * free);
+}
+
+TEST(SceneUpdateTest, QuickUpdatesKeepThePublishedResponse) {
+  Pair p;
+  ASSERT_TRUE(p.context.updateSceneAsync(0.02, p.scene));
+  p.context.finishSceneUpdate(p.scene);
+  const kyxa::SourceGroup& group = *p.scene->update.propagation.publish.activeGroups[0];
+  const float published = group.published.minimumDelay;
+  p.source->transform.columns[3][0] = 20.0f;
+  ASSERT_TRUE(p.context.updateSceneAsync(0.01, p.scene));  // quick: re-evaluated, not published
+  p.context.finishSceneUpdate(p.scene);
+  EXPECT_EQ(group.published.minimumDelay, published);
+  EXPECT_GT(group.direct.minimumDelay, published);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// One feather-blend element over a 100-joint chain, locally and in character space,
+// beside its baseline, the per-joint pose blend it makes in local space; and one legacy
+// gaze update among 100 targets.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animation/Hierarchy.h"
+#include "chain_hierarchy.h"
+#include "animation/Pose.h"
+#include "behavior/BehaviorPose.h"
+#include "behavior/experimental/node_types/FeatherBlendNode.h"
+#include "logger/logger.h"
+#include "sdk/behavior_legacy/BlinkModel.h"
+#include "sdk/behavior_legacy/GazeModel.h"
+#include "sdk/behavior_legacy/Random.h"
+#include "sdk/events/event_system.h"
+
+namespace {
+
+using avatar::behavior::BehaviorPose;
+using avatar::behavior::FeatherBlendNode;
+
+constexpr int kJoints = 100;
+
+std::shared_ptr<animation::Hierarchy> chain() { return bench_rigs::chainHierarchy(kJoints, {"f0"}); }
+
+// Every joint set, turned about z by the angle.
+BehaviorPose pose(const std::shared_ptr<animation::Hierarchy>& hierarchy, float angle) {
+  BehaviorPose made;
+  made.pose = std::make_shared<animation::Pose>(hierarchy);
+  made.pose->copyFrom(*hierarchy->defaultPose);
+  for (std::size_t j = 0; j < kJoints; ++j) {
+    made.pose->jointTransforms[j].rotation = glm::angleAxis(angle, glm::vec3(0.0f, 0.0f, 1.0f));
+    made.pose->setMask.jointMask[j] = 1;
+  }
+  return made;
+}
+
+struct Blend {
+  explicit Blend(const char* space) : hierarchy(chain()), base(pose(hierarchy, 0.1f)), other(pose(hierarchy, 0.5f)) {
+    FeatherBlendNode::BlendPoseEntry element;
+    element.blendJoint = "j10";
+    element.blendSpace = space;
+    element.depth = 8;
+    FeatherBlendNode::prepare(state, {element}, *hierarchy);
+  }
+  std::shared_ptr<animation::Hierarchy> hierarchy;
+  BehaviorPose base;
+  BehaviorPose other;
+  FeatherBlendNode::State state;
+};
+
+// The same per-joint weights as the local element's.
+void BM_BlendPerJoint(benchmark::State& run) {
+  Blend blend("local");
+  FeatherBlendNode::EntryState& entry = blend.state.entries.front();
+  FeatherBlendNode::blendEntry(entry, blend.base, blend.other, blend.hierarchy.get(), entry.depthRamp, 0.6f, 0.5f, 0.5f);
+  const std::vector<float> weights = entry.jointWeights;
+  for (auto _ : run) {
+    blend.base.blendPerJoint(blend.other, weights.data(), 0.5f, 0.5f);
+    benchmark::DoNotOptimize(blend.base.pose->jointTransforms.data());
+  }
+}
+BENCHMARK(BM_BlendPerJoint);
+
+void featherElement(benchmark::State& run, const char* space) {
+  Blend blend(space);
+  FeatherBlendNode::EntryState& entry = blend.state.entries.front();
+  for (auto _ : run) {
+    FeatherBlendNode::blendEntry(entry, blend.base, blend.other, blend.hierarchy.get(), entry.depthRamp, 0.6f, 0.5f,
+                                 0.5f);
+    benchmark::DoNotOptimize(blend.base.pose->jointTransforms.data());
+  }
+}
+void BM_FeatherBlendLocal(benchmark::State& run) { featherElement(run, "local"); }
+void BM_FeatherBlendCharacter(benchmark::State& run) { featherElement(run, "character"); }
+BENCHMARK(BM_FeatherBlendLocal);
+BENCHMARK(BM_FeatherBlendCharacter);
+
+void BM_GazeUpdate100Targets(benchmark::State& run) {
+  logger::setThreshold(logger::Level::Fatal);
+  ::events::initializeEventSystem();
+  avatar::behavior_legacy::reseedRandom(1);
+  {
+    avatar::behavior_legacy::GazeModel model(std::make_shared<avatar::behavior_legacy::BlinkModel>());
+    std::vector<kyxAvatar2GazeTarget> targets;
+    for (std::int32_t i = 0; i < 100; ++i)
+      targets.push_back({i, {0.05f * static_cast<float>(i % 10) - 0.25f, 0.05f * static_cast<float>(i / 10) - 0.25f,
+                             -1.0f - 0.03f * static_cast<float>(i)},
+                         i % 4});
+    model.addOrUpdateTargets(targets);
+    for (auto _ : run) {
+      model.update(1.0f / 60.0f);
+      benchmark::DoNotOptimize(model.eyeAngles().data());
+    }
+  }
+  ::events::shutdownEventSystem();
+}
+BENCHMARK(BM_GazeUpdate100Targets)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Retargeting the runtime rig onto a second skeleton of its shape through a hand-built
+// command list (parent constraints on the body's main joints, two-joint IK on both arms,
+// completion of the rest), beside a plain loop doing the same on flat arrays. Budget:
+// under 20 us per avatar per frame.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "animation/Hierarchy.h"
+#include "animation/Pose.h"
+#include "animation/PoseOperations.h"
+#include "logger/logger.h"
+#include "math/quaternion.h"
+#include "runtime_rig/RigGraphRetargeter.h"
+
+namespace {
+
+const char* const kFollowed[] = {"RTRig_Root",     "RTRig_Pelvis",     "RTRig_Chest",   "RTRig_Head",
+                                 "RTRig_L_Clavicle", "RTRig_R_Clavicle", "RTRig_L_Wrist", "RTRig_R_Wrist",
+                                 "RTRig_L_Ankle",  "RTRig_R_Ankle"};
+
+struct Rigs {
+  std::shared_ptr<animation::Hierarchy> source = animation::getRtRigHierarchy();
+  std::shared_ptr<animation::Hierarchy> target = animation::buildRtRigHierarchy();
+  animation::Pose in{source};
+  Rigs() {
+    in.copyFrom(*source->defaultPose);
+    in.jointTransforms[static_cast<std::size_t>(source->findJointIndex("RTRig_L_Shoulder"))].rotation =
+        math::quatMultiply(math::quat(0, 0, 0.2f, 0.98f), in.jointTransforms[14].rotation);
+  }
+};
+
+// Parent constraints on the followed joints; with arms, a two-joint IK from each
+// clavicle over the shoulder toward the source wrist as well.
+std::unique_ptr<runtime_rig::RigGraphRetargeter> buildRetargeter(const Rigs& rigs, bool arms) {
+  auto retargeter = std::make_unique<runtime_rig::RigGraphRetargeter>(*rigs.source, *rigs.target, nullptr);
+  for (const char* joint : kFollowed) {
+    auto out = retargeter->getPoseOutput(joint);
+    retargeter->addParentConstraint(out, retargeter->getPoseInput(joint), true);
+  }
+  for (const char* side : arms ? std::vector<const char*>{"L", "R"} : std::vector<const char*>{}) {
+    const std::string prefix = std::string("RTRig_") + side + "_";
+    auto clavicle = retargeter->getPoseOutput(prefix + "Clavicle");
+    runtime_rig::IndexedValueRef<glm::quat> startRotation;
+    startRotation.value = &clavicle.value->rotation;
+    startRotation.index = clavicle.index;
+    const auto start = retargeter->getPoseInput(prefix + "Clavicle");
+    const auto goal = retargeter->getPoseInput(prefix + "Wrist");
+    const auto pole = retargeter->getPoseInput("RTRig_Head");
+    auto shoulder = retargeter->getPoseOutput(prefix + "Shoulder");
+    auto end = retargeter->getPoseInput(prefix + "Wrist");
+    retargeter->addTwoJointIKConstraint(&start.value->translation, startRotation, shoulder, end,
+                                        &goal.value->translation, &pole.value->translation);
+  }
+  return retargeter;
+}
+
+void BM_RetargetCommands(benchmark::State& state) {
+  logger::setThreshold(logger::Level::Fatal);
+  Rigs rigs;
+  auto retargeter = buildRetargeter(rigs, state.range(0) != 0);
+  animation::Pose out(rigs.target);
+  for (auto _ : state) {
+    retargeter->retarget(rigs.in, out);
+    benchmark::DoNotOptimize(out.jointTransforms.data());
+  }
+}
+BENCHMARK(BM_RetargetCommands)->Arg(0)->Arg(1);
+
+// The same parent constraints and completion written as one loop over flat arrays.
+void BM_RetargetPlainLoop(benchmark::State& state) {
+  Rigs rigs;
+  std::vector<std::int32_t> joints;
+  std::vector<math::Transform> offsets;
+  animation::Pose source(rigs.source);
+  source.copyFrom(*rigs.source->defaultPose);
+  source.convertToSpace(animation::PoseSpace::Character);
+  animation::Pose target(rigs.target);
+  target.copyFrom(*rigs.target->defaultPose);
+  target.convertToSpace(animation::PoseSpace::Character);
+  animation::PoseMask driven(static_cast<std::int32_t>(rigs.target->parents.size()), 0);
+  for (const char* name : kFollowed) {
+    const std::int32_t j = rigs.target->findJointIndex(name);
+    joints.push_back(j);
+    offsets.push_back(source.jointTransforms[static_cast<std::size_t>(j)].inverseTimes(
+        target.jointTransforms[static_cast<std::size_t>(j)]));
+    driven.jointMask[static_cast<std::size_t>(j)] = 1;
+  }
+  animation::Pose out(rigs.target);
+  for (auto _ : state) {
+    source.copyFrom(rigs.in);
+    source.convertToSpace(animation::PoseSpace::Character);
+    for (std::size_t i = 0; i < joints.size(); ++i) {
+      const auto j = static_cast<std::size_t>(joints[i]);
+      target.jointTransforms[j] = source.jointTransforms[j].compose(offsets[i]);
+    }
+    animation::completeCharacterSpacePose(target, *rigs.target->defaultPose, &driven, &driven);
+    out.copyFrom(target);
+    out.convertToSpace(animation::PoseSpace::Local);
+    benchmark::DoNotOptimize(out.jointTransforms.data());
+  }
+}
+BENCHMARK(BM_RetargetPlainLoop);
+
+}  // namespace

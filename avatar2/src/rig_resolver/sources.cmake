@@ -1,0 +1,3 @@
+list(APPEND avatar2_sources
+  ${CMAKE_CURRENT_LIST_DIR}/RigResolver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RigResolverComponent.cpp)
