@@ -1,6 +1,8 @@
 #include "object_management/object.h"
 
 #include <algorithm>
+#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 #include "profiling/source_log.h"
@@ -10,9 +12,12 @@ namespace {
 
 constexpr const char* kSource = "Object";
 
+// Objects are made and destroyed on the main thread; the lip-sync feed tests liveness
+// from the audio thread, so the list is read under a shared lock.
 struct Registry {
   bool on = false;
   std::vector<Object*> live;  // creation order, newest last
+  std::shared_mutex mutex;
 };
 
 Registry& registry() {
@@ -23,24 +28,29 @@ Registry& registry() {
 }  // namespace
 
 Object::Object() {
-  if (registry().on) registry().live.push_back(this);
+  Registry& state = registry();
+  const std::lock_guard lock(state.mutex);
+  if (state.on) state.live.push_back(this);
 }
 
 Object::~Object() {
   Registry& state = registry();
+  const std::lock_guard lock(state.mutex);
   if (!state.on) return;
   if (auto listed = std::find(state.live.begin(), state.live.end(), this); listed != state.live.end())
     state.live.erase(listed);
 }
 
 bool Object::isAlive(const void* pointer) {
-  const Registry& state = registry();
+  Registry& state = registry();
+  const std::shared_lock lock(state.mutex);
   return state.on && pointer != nullptr &&
          std::find(state.live.begin(), state.live.end(), pointer) != state.live.end();
 }
 
 int initializeObjectRegistry() {
   Registry& state = registry();
+  const std::lock_guard lock(state.mutex);
   std::vector<Object*>().swap(state.live);
   state.on = true;
   return 0;
@@ -48,6 +58,7 @@ int initializeObjectRegistry() {
 
 int shutdownObjectRegistry() {
   Registry& state = registry();
+  const std::lock_guard lock(state.mutex);
   if (state.on) {
     std::vector<Object*>().swap(state.live);
     state.on = false;
@@ -57,10 +68,17 @@ int shutdownObjectRegistry() {
 
 void destroyLeftoverObjects() {
   Registry& state = registry();
-  if (!state.on || state.live.empty()) return;
-  KYX_LOG_AS(logger::Level::Warn, kSource, "There were %d object(s) leftover at shutdown.  Destroying them.",
-             static_cast<int>(state.live.size()));
-  while (!state.live.empty()) delete state.live.back();
+  const auto newest = [&state]() -> Object* {
+    const std::shared_lock lock(state.mutex);
+    return state.on && !state.live.empty() ? state.live.back() : nullptr;
+  };
+  {
+    const std::shared_lock lock(state.mutex);
+    if (!state.on || state.live.empty()) return;
+    KYX_LOG_AS(logger::Level::Warn, kSource, "There were %d object(s) leftover at shutdown.  Destroying them.",
+               static_cast<int>(state.live.size()));
+  }
+  while (Object* object = newest()) delete object;
 }
 
 }  // namespace object

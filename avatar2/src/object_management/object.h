@@ -4,8 +4,9 @@ namespace object {
 
 // Base of the objects the host holds by pointer. While the registry is on, each one
 // is listed from construction to destruction, so that a pointer handed back can be
-// checked before it is used. The registry has no lock: objects are made, destroyed
-// and checked on the main thread or under the system lock.
+// checked before it is used. Objects are made and destroyed on the main thread or under
+// the system lock; the list is guarded by a reader-writer lock, so isAlive may be called
+// from any thread.
 class Object {
  public:
   Object();

@@ -27,4 +27,9 @@ BodyProviderData* findBodyProviderData(const kyxAvatar2TrackingDataContext& reco
   return found != table().end() ? found->second : nullptr;
 }
 
+const kyxAvatar2HandTrackingState* findBodyHandTrackingState(const kyxAvatar2TrackingDataContext& record) {
+  const BodyProviderData* data = findBodyProviderData(record);
+  return data != nullptr ? &data->handTrackingState : nullptr;
+}
+
 }  // namespace tracking

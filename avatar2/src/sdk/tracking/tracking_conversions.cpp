@@ -72,17 +72,27 @@ std::shared_ptr<animation::Hierarchy> createHierarchyFromSkeleton(const kyxAvata
   return hierarchy;
 }
 
+void updatePoseFromTrackingPose(animation::Pose& target, const kyxAvatar2TrackingPose& pose) {
+  if (pose.state == 0) target.space = animation::PoseSpace::Local;
+  if (pose.state == 1) target.space = animation::PoseSpace::Character;
+  const std::size_t count = pose.transforms != nullptr ? std::min<std::size_t>(pose.jointCount, target.jointTransforms.size()) : 0;
+  for (std::size_t i = 0; i < count; ++i) target.jointTransforms[i] = toTransform(pose.transforms[i]);
+  std::fill(target.setMask.jointMask.begin(), target.setMask.jointMask.end(), std::uint8_t{1});
+  target.handScales[0] = pose.scales[0];
+  target.handScales[1] = pose.scales[1];
+}
+
 std::shared_ptr<animation::Pose> createPoseFromTrackingPose(const kyxAvatar2TrackingPose& pose,
                                                             const std::shared_ptr<const animation::Hierarchy>& hierarchy) {
   auto result = std::make_shared<animation::Pose>(hierarchy);
-  if (pose.state == 0) result->space = animation::PoseSpace::Local;
-  if (pose.state == 1) result->space = animation::PoseSpace::Character;
-  const std::size_t count = std::min<std::size_t>(pose.jointCount, result->jointTransforms.size());
-  for (std::size_t i = 0; i < count; ++i) result->jointTransforms[i] = toTransform(pose.transforms[i]);
-  std::fill(result->setMask.jointMask.begin(), result->setMask.jointMask.end(), std::uint8_t{1});
-  result->handScales[0] = pose.scales[0];
-  result->handScales[1] = pose.scales[1];
+  updatePoseFromTrackingPose(*result, pose);
   return result;
+}
+
+kyxAvatar2Transform toHostTransform(const math::Transform& t) {
+  return kyxAvatar2Transform{{t.translation.x, t.translation.y, t.translation.z},
+                             {t.rotation.x, t.rotation.y, t.rotation.z, t.rotation.w},
+                             {t.scale.x, t.scale.y, t.scale.z}};
 }
 
 }  // namespace tracking

@@ -1,0 +1,81 @@
+// Goals: the input step with one body-tracking record (a 70-joint skeleton and pose)
+// bound to 16 entities stays under 20 us a frame; an asynchronous body-tracking
+// provider's frame stays under 20 us while each pose query takes 2 ms.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "core/system_state.h"
+#include "fake_body_control.h"
+#include "kyxAvatar2/kyxAvatar2_Body.h"
+#include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "platform/dynamic_library.h"
+#include "running_system.h"
+#include "sdk/input/input.h"
+
+namespace {
+
+constexpr std::uint32_t kJoints = 70;
+
+struct SeventyJointHost {
+  static bool state(kyxAvatar2TrackingState* state, void*) {
+    state->skeletonVersion = 1;
+    state->jointCount = kJoints;
+    return true;
+  }
+  static bool skeleton(kyxAvatar2TrackingSkeleton* skeleton, void*) {
+    for (std::uint32_t i = 0; i < skeleton->jointCount; ++i) {
+      skeleton->joints[i] = {static_cast<std::int32_t>(i % 64), static_cast<std::int16_t>(static_cast<int>(i) - 1), {}};
+      skeleton->restPose.transforms[i] = {{0, 0.01f, 0}, {0, 0, 0, 1}, {1, 1, 1}};
+    }
+    skeleton->restPose.state = 0;
+    return true;
+  }
+  static bool pose(kyxAvatar2TrackingPose* pose, void*) {
+    for (std::uint32_t i = 0; i < pose->jointCount; ++i) pose->transforms[i] = {{0, 0.01f, 0}, {0, 0, 0, 1}, {1, 1, 1}};
+    pose->state = 0;
+    return true;
+  }
+};
+
+void BM_InputStepOneBodyRecordSixteenEntities(benchmark::State& state) {
+  bench_support::RunningSystem system;
+  SeventyJointHost host;
+  const kyxAvatar2TrackingDataContext record{&host, SeventyJointHost::state, SeventyJointHost::skeleton,
+                                             SeventyJointHost::pose};
+  for (int i = 0; i < 16; ++i) {
+    kyxAvatar2EntityCreateInfo info{};
+    info.features = kyxAvatar2EntityFeature_Animation;
+    kyxAvatar2EntityId entity = 0;
+    kyxAvatar2Entity_Create(&info, &entity);
+    kyxAvatar2Tracking_SetBodyTrackingContext(entity, &record);
+  }
+  auto& input = avatarSystem::getContext()->getFacet<input::IInput>();
+  auto& updateable = dynamic_cast<avatar::updateable::IUpdateable&>(input);
+  updateable.update(1.0f / 90.0f);
+  for (auto _ : state) updateable.update(1.0f / 90.0f);
+}
+BENCHMARK(BM_InputStepOneBodyRecordSixteenEntities)->Unit(benchmark::kMicrosecond);
+
+void BM_AsyncProviderFrameWhilePoseQueriesTakeTwoMilliseconds(benchmark::State& state) {
+  static platform::DynamicLibrary fake = platform::DynamicLibrary::open(FAKE_BODY_PATH).value();
+  FakeBodyControl& control = *fake.function<FakeBodyControl* (*)()>("fakeBody_control").value()();
+  bench_support::RunningSystem system;
+  control.poseQueryMicros = 0;
+  kyxAvatar2BodyProviderHandle provider = nullptr;
+  if (kyxAvatar2Body_CreateProvider(kyxAvatar2BodyProviderCreateFlag_RunAsync, &provider) != kyxAvatar2Result_Success) {
+    state.SkipWithError("no provider");
+    return;
+  }
+  control.poseQueryMicros = 2000;
+  kyxAvatar2TrackingDataContext record{};
+  kyxAvatar2Body_InitializeDataContext(provider, &record);
+  kyxAvatar2TrackingState tracking{};
+  for (auto _ : state) benchmark::DoNotOptimize(record.trackingStateCallback(&tracking, record.context));
+  state.counters["pose queries"] = static_cast<double>(control.poseCalls.load());
+  kyxAvatar2Body_DestroyProvider(provider);
+  control.poseQueryMicros = 0;
+}
+BENCHMARK(BM_AsyncProviderFrameWhilePoseQueriesTakeTwoMilliseconds)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

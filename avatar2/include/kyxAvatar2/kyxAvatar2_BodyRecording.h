@@ -1,0 +1,34 @@
+#ifndef KYXAVATAR2_BODY_RECORDING_H
+#define KYXAVATAR2_BODY_RECORDING_H
+
+/* The optional body-recording library, forwarded. Every kyxBodyRecording_Initialize
+ * shuts down and unloads a library an earlier one loaded, loads "libkyxbody_recording.so"
+ * and binds its nine functions by name. While no library or function is bound the
+ * forwarders answer false (Initialize 0, Shutdown does nothing). The parameter lists are
+ * the recording library's: one settings pointer for Initialize, a record pointer and its
+ * size in bytes for the three Stage functions. */
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#include "kyxAvatar2_Export.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+KYXAVATAR2_API int32_t kyxBodyRecording_Initialize(const void* settings);
+KYXAVATAR2_API void kyxBodyRecording_Shutdown(void);
+KYXAVATAR2_API bool kyxBodyRecording_StartRecording(const char* fileName);
+KYXAVATAR2_API bool kyxBodyRecording_StopRecording(void);
+KYXAVATAR2_API bool kyxBodyRecording_IsRecording(void);
+KYXAVATAR2_API bool kyxBodyRecording_StageControllerInput(const void* record, uint64_t size);
+KYXAVATAR2_API bool kyxBodyRecording_StageHandInput(const void* record, uint64_t size);
+KYXAVATAR2_API bool kyxBodyRecording_StageBodyPose(const void* record, uint64_t size);
+KYXAVATAR2_API bool kyxBodyRecording_EmitRecord(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,73 @@
+#ifndef KYXAVATAR2_LIP_SYNC_H
+#define KYXAVATAR2_LIP_SYNC_H
+
+/* Lip sync: a provider turns microphone audio into viseme weights and a laughter amount
+ * through the body library. kyxAvatar2LipSync_FeedAudio may be called from any thread
+ * (the one that captures the audio); every other function from the main thread. Do not
+ * reconfigure or destroy a provider while a feed on it is in progress. */
+
+#include <stdint.h>
+
+#include "kyxAvatar2_Export.h"
+#include "kyxAvatar2_Tracking.h"
+#include "kyxAvatar2_Types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef int32_t kyxAvatar2LipSyncMode;
+enum {
+  kyxAvatar2LipSyncMode_Original = 0,
+  kyxAvatar2LipSyncMode_Network = 1,
+  kyxAvatar2LipSyncMode_NetworkWithLaughter = 2
+};
+
+/* Sample formats of fed audio; stereo is mixed down to mono. */
+typedef int32_t kyxAvatar2AudioFormat;
+enum {
+  kyxAvatar2AudioFormat_Signed16Mono = 0,
+  kyxAvatar2AudioFormat_Signed16Stereo = 1,
+  kyxAvatar2AudioFormat_Float32Mono = 2,
+  kyxAvatar2AudioFormat_Float32Stereo = 3
+};
+
+/* 12 bytes. */
+typedef struct kyxAvatar2LipSyncProviderConfig {
+  kyxAvatar2LipSyncMode mode;
+  uint32_t sampleRate; /* samples per second */
+  uint32_t bufferSize; /* samples */
+} kyxAvatar2LipSyncProviderConfig;
+
+typedef struct kyxAvatar2LipSyncProvider_* kyxAvatar2LipSyncProviderHandle;
+
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_CreateProvider(const kyxAvatar2LipSyncProviderConfig* config,
+                                                                kyxAvatar2LipSyncProviderHandle* visemeContext);
+/* Replays the smoothing, laughter amount and switched-off visemes on the new context. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_ReconfigureProvider(kyxAvatar2LipSyncProviderHandle provider,
+                                                                     const kyxAvatar2LipSyncProviderConfig* config);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_DestroyProvider(kyxAvatar2LipSyncProviderHandle provider);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_FeedAudio(kyxAvatar2LipSyncProviderHandle provider,
+                                                           kyxAvatar2AudioFormat format, const void* data,
+                                                           uint32_t sampleCount);
+/* amount and smoothing 0 to 100; viseme 0 to 14. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_SetLaughter(kyxAvatar2LipSyncProviderHandle provider,
+                                                             uint32_t amount);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_SetSmoothing(kyxAvatar2LipSyncProviderHandle provider,
+                                                              uint32_t smoothing);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_EnableViseme(kyxAvatar2LipSyncProviderHandle provider,
+                                                              uint32_t viseme);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_DisableViseme(kyxAvatar2LipSyncProviderHandle provider,
+                                                               uint32_t viseme);
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_SetViseme(kyxAvatar2LipSyncProviderHandle provider,
+                                                           uint32_t viseme, uint32_t amount);
+/* Fills a record to bind with kyxAvatar2Tracking_SetLipSyncContext; it does not keep the
+ * provider alive. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_InitializeContext(kyxAvatar2LipSyncProviderHandle provider,
+                                                                   kyxAvatar2LipSyncContext* lipSyncContext);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
