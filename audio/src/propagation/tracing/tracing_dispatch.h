@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "propagation/tracing/tracing_task.h"
+
+namespace kyxa {
+
+struct PropagationSnapshot;
+
+// One state per tracing thread, their random streams seeded from the clock unless
+// the results must repeat (then every task reseeds from its target and first ray);
+// the worker pool gets the thread count.
+void prepareTracingThreads(TracingContext& context, std::uint64_t workers, bool deterministic);
+
+// Rays of a listener: scale x quality x base, at least the minimum, divided by a
+// measured estimate.
+double listenerRayCount(const TracingSettings& settings, float estimate);
+
+// A re-measured estimate g against the measured fraction l: l when l / g > 2.
+float updatedEstimate(float measured, float estimate);
+
+// Re-measures the listeners whose estimate is 0.1 or less with 20 probe walks each,
+// cut over the tracing threads.
+void splitListenerEstimates(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t limit);
+
+// Cuts every listener's rays into at most W chunks, runs them inline (W < 2) or on
+// the worker pool while collecting their streamed arrivals, and stores each
+// listener's measured fraction of its segment budget as its estimate.
+void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot, TracingKernel kernel);
+
+// Waits for the queued jobs while draining their full arrival buffers into the
+// groups, then drains the rest.
+void collectTracingResults(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t jobCount);
+
+}  // namespace kyxa
