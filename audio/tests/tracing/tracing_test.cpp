@@ -10,71 +10,24 @@
 #include "propagation/source_group.h"
 #include "propagation/tracing/listener_walk.h"
 #include "propagation/tracing/tracing_dispatch.h"
+#include "tracing/tracing_fixture.h"
 
 namespace {
 
 using namespace kyxa;
+using kyxa::testing::TracingScene;
 
-// An axis-aligned box room cast analytically: every wall has the same material.
-struct BoxRoom {
-  float size[3] = {10.0f, 7.0f, 3.0f};
-  float absorption = 0.3f;
-  float scattering = 0.5f;
-  bool open = false;  // every cast misses
-
-  static void cast(void* user, RayQuery& ray, SurfaceHit& surface) {
-    const auto& room = *static_cast<const BoxRoom*>(user);
-    if (room.open) return;
-    float best = ray.maximum;
-    int axis = -1;
-    for (int i = 0; i < 3; ++i) {
-      const float d = ray.direction[i];
-      if (d == 0.0f) continue;
-      const float t = ((d > 0.0f ? room.size[i] : 0.0f) - ray.origin[i]) / d;
-      if (t > ray.minimum && t < best) best = t, axis = i;
-    }
-    if (axis < 0) return;
-    ray.hitIndex = axis;
-    ray.maximum = best;
-    for (int i = 0; i < 4; ++i) {
-      surface.normal[i] = i == axis ? (ray.direction[i] > 0.0f ? -1.0f : 1.0f) : 0.0f;
-      surface.reflectance[i] = 1.0f - room.absorption;
-      surface.scattering[i] = room.scattering;
-      surface.transmission[i] = 0.0f;
-    }
-  }
-};
-
-constexpr float kAirExponent = 0.001f;  // energy exponent per metre, negated
+constexpr float kAirExponent = TracingScene::kAirExponent;
 constexpr float kBinSeconds = 1024.0f / 44100.0f;
 
 // One listener and one source 3 m apart in the box, away from the walls.
-struct TracingTest : ::testing::Test {
-  TracingTest() {
-    medium.secondsPerMetre = 1.0f / 343.0f;
-    medium.energyScale = 1.0f;
-    for (float& a : medium.attenuation) a = -kAirExponent;
-    snapshot.medium = &medium;
-    snapshot.caster = {BoxRoom::cast, &room};
-    ListenerEntry listener;
-    const float at[4] = {3.5f, 3.0f, 1.4f, 0.0f};
-    std::copy(at, at + 4, listener.position);
-    listener.computeInverse();
-    listener.maximumDelay = 1.5f;
-    listener.flags = 0x8;
-    listener.virtualSourceCount = 1;
-    snapshot.listeners.push_back(listener);
-    SourceEntry source;
-    const float from[4] = {6.5f, 3.0f, 1.6f, 0.0f};
-    std::copy(from, from + 4, source.position);
-    source.computeInverse();
-    source.maximumDelay = 1.5f;
-    source.flags = 0x8;
-    source.connectionProbability = 1.0f;
-    snapshot.virtualSources.push_back(source);
-    group.response.coarseAllocator = &allocator;
-    group.response.binAllocator = &allocator;
-    snapshot.activeGroups.push_back(&group);
+struct TracingTest : ::testing::Test, TracingScene {
+  TracingTest() : group(placeListenerAndSource(*this)) {}
+
+  static SourceGroup& placeListenerAndSource(TracingScene& scene) {
+    scene.setListener({3.5f, 3.0f, 1.4f}, 1.5f);
+    scene.addSource({6.5f, 3.0f, 1.6f}, 1.5f);
+    return *scene.groups[0];
   }
 
   void trace(std::uint64_t workers, float quality) {
@@ -121,11 +74,7 @@ struct TracingTest : ::testing::Test {
     return 0.161 * v / (s * room.absorption + 4.0 * kAirExponent * v);
   }
 
-  BoxRoom room;
-  PropagationMedium medium;
-  PropagationSnapshot snapshot;
-  BlockAllocator allocator;
-  SourceGroup group;
+  SourceGroup& group;
   ThreadPool pool{"KYXA Worker"};
   TracingContext context;
 };
