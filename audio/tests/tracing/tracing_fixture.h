@@ -53,21 +53,23 @@ struct TracingScene {
     snapshot.caster = {BoxRoom::cast, &room};
   }
 
+  // A traced entry at a point.
+  template <class Entry>
+  static Entry placed(const float (&at)[3], float maximumDelay) {
+    Entry entry;
+    std::copy(at, at + 3, entry.position);
+    entry.computeInverse();
+    entry.maximumDelay = maximumDelay;
+    entry.flags = 0x8;
+    return entry;
+  }
+
   void setListener(const float (&at)[3], float maximumDelay) {
-    ListenerEntry listener;
-    std::copy(at, at + 3, listener.position);
-    listener.computeInverse();
-    listener.maximumDelay = maximumDelay;
-    listener.flags = 0x8;
-    snapshot.listeners.assign(1, listener);
+    snapshot.listeners.assign(1, placed<ListenerEntry>(at, maximumDelay));
   }
 
   void addSource(const float (&at)[3], float maximumDelay) {
-    SourceEntry source;
-    std::copy(at, at + 3, source.position);
-    source.computeInverse();
-    source.maximumDelay = maximumDelay;
-    source.flags = 0x8;
+    SourceEntry source = placed<SourceEntry>(at, maximumDelay);
     source.connectionProbability = 1.0f;
     snapshot.virtualSources.push_back(source);
     auto group = std::make_unique<SourceGroup>();

@@ -225,16 +225,13 @@ void emit(const PathTracingTask& task, Random& random, const WalkMedium& medium,
   for (int b = 0; b < 4; ++b) energy[b] = weight[b] * scale;
 }
 
-}  // namespace
-
-std::uint64_t walkFromListener(const PathTracingTask& task, TracingThreadState& scratch) {
-  WalkMedium medium;
-  if (!walkMedium(*task.snapshot, medium)) return 0;
+// Casts from the vertex until a miss, the segment budget or the delay limit; every
+// hit moves the vertex there (normal facing the ray, attenuation and delay added) and
+// hands it to the step, which picks the next direction. Answers the casts made.
+template <class Step>
+std::uint64_t walk(const PathTracingTask& task, const WalkMedium& medium, WalkVertex& vertex, float direction[4],
+                   Step&& step) {
   const PropagationSnapshot& snapshot = *task.snapshot;
-  WalkVertex vertex{};
-  float direction[4];
-  emit(task, scratch.random, medium, vertex.position, direction, vertex.energy, vertex.emission);
-  for (int b = 0; b < 4; ++b) vertex.floor[b] = 0.1f * vertex.energy[b];
   std::uint64_t n = 0;
   while (n < task.segmentBudget && vertex.delay < task.maximumDelay) {
     RayQuery ray;
@@ -254,12 +251,26 @@ std::uint64_t walkFromListener(const PathTracingTask& task, TracingThreadState& 
     const float metres = ray.maximum * medium.metresPerUnit;
     for (int b = 0; b < 4; ++b) vertex.attenuation[b] += metres * medium.medium->attenuation[b];
     vertex.delay += metres * medium.medium->secondsPerMetre;
-    connectVertexToSources(task, scratch, medium, vertex, surface, direction);
-    float weight[4];
-    sampleSurface(scratch.random, surface, vertex.normal, direction, weight);
-    for (int b = 0; b < 4; ++b) vertex.energy[b] *= weight[b];
+    step(vertex, surface, direction);
   }
   return n;
+}
+
+}  // namespace
+
+std::uint64_t walkFromListener(const PathTracingTask& task, TracingThreadState& scratch) {
+  WalkMedium medium;
+  if (!walkMedium(*task.snapshot, medium)) return 0;
+  WalkVertex vertex{};
+  float direction[4];
+  emit(task, scratch.random, medium, vertex.position, direction, vertex.energy, vertex.emission);
+  for (int b = 0; b < 4; ++b) vertex.floor[b] = 0.1f * vertex.energy[b];
+  return walk(task, medium, vertex, direction, [&](WalkVertex& at, const SurfaceHit& surface, float next[4]) {
+    connectVertexToSources(task, scratch, medium, at, surface, next);
+    float weight[4];
+    sampleSurface(scratch.random, surface, at.normal, next, weight);
+    for (int b = 0; b < 4; ++b) at.energy[b] *= weight[b];
+  });
 }
 
 void runListenerRays(const PathTracingTask& task, TracingThreadState& scratch) {
@@ -277,32 +288,12 @@ void runProbeWalks(TracingContext& context, TracingThreadState& scratch, const P
   reseed(context, task, scratch);
   std::uint64_t casts = 0;
   for (std::uint64_t r = 0; r < task.rayCount; ++r) {
-    float position[4];
+    WalkVertex vertex{};
     float direction[4];
-    float energy[4];
-    float local[4];
-    emit(task, scratch.random, medium, position, direction, energy, local);
-    float delay = 0.0f;
-    std::uint64_t n = 0;
-    while (n < task.segmentBudget && delay < task.maximumDelay) {
-      RayQuery ray;
-      for (int i = 0; i < 4; ++i) ray.origin[i] = position[i], ray.direction[i] = direction[i];
-      ray.minimum = task.rayOffset;
-      ray.maximum = medium.unitsPerSecond * (task.maximumDelay - delay);
-      SurfaceHit surface;
-      task.snapshot->caster.castNearest(task.snapshot->caster.context, ray, surface);
-      ++n;
-      if (ray.hitIndex < 0) break;
-      float normal[4] = {surface.normal[0], surface.normal[1], surface.normal[2], 0.0f};
-      prop::normalise3(normal);
-      if (prop::dot3(normal, direction) > 0.0f) {
-        for (float& c : normal) c = -c;
-      }
-      for (int i = 0; i < 3; ++i) position[i] += direction[i] * ray.maximum;
-      delay += ray.maximum * medium.metresPerUnit * medium.medium->secondsPerMetre;
-      lobeDirection(scratch.random, normal, 1.0f, direction);
-    }
-    casts += n;
+    emit(task, scratch.random, medium, vertex.position, direction, vertex.energy, vertex.emission);
+    casts += walk(task, medium, vertex, direction, [&](WalkVertex& at, const SurfaceHit&, float next[4]) {
+      lobeDirection(scratch.random, at.normal, 1.0f, next);
+    });
   }
   if (task.counterIndex < scratch.counters.size()) scratch.counters[task.counterIndex].segments += std::int64_t(casts);
 }
