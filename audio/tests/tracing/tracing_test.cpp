@@ -203,6 +203,23 @@ TEST_F(TracingTest, ProbeSplitRemeasuresOpenEntriesOnly) {
   }
 }
 
+TEST_F(TracingTest, SourceSplitRemeasuresVirtualSources) {
+  room.open = true;
+  prepareTracingThreads(context, 1, true);
+  snapshot.virtualSources[0].estimate = 0.0f;
+  splitSourceEstimates(context, snapshot, 10);
+  EXPECT_FLOAT_EQ(snapshot.virtualSources[0].estimate, 0.1f);  // one cast of ten per walk
+  EXPECT_FLOAT_EQ(snapshot.listeners[0].estimate, 1.0f);
+}
+
+TEST_F(TracingTest, TracingOffEmptiesTheGroupsAndOnFillsThem) {
+  prepareTracingThreads(context, 1, true);
+  tracePaths(context, snapshot, 0x2);
+  EXPECT_GT(group.response.coarseUsed, 0u);
+  tracePaths(context, snapshot, 0);
+  EXPECT_EQ(group.response.coarseUsed, 0u);
+}
+
 TEST(TracingRays, RayCountScalesAndDividesByTheEstimate) {
   TracingSettings settings;
   EXPECT_DOUBLE_EQ(listenerRayCount(settings, 0.0f), 500.0);

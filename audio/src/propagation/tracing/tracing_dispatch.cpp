@@ -69,15 +69,19 @@ double listenerRayCount(const TracingSettings& settings, float estimate) {
   return rays;
 }
 
-float updatedEstimate(float measured, float estimate) {
-  return measured / estimate > 2.0f ? measured : estimate;
-}
+float updatedEstimate(float measured, float estimate) { return measured / estimate > 2.0f ? measured : estimate; }
 
-void splitListenerEstimates(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t limit) {
+namespace {
+
+// Re-measures the entries whose estimate is 0.1 or less with 20 probe walks each,
+// cut over the tracing threads.
+template <class Entry>
+void splitEstimates(TracingContext& context, PropagationSnapshot& snapshot, std::vector<Entry>& entries,
+                    std::uint64_t limit) {
   const std::uint64_t c = context.settings.workers < 1 ? 1 : context.settings.workers;
   const std::uint64_t chunk = std::uint64_t(std::ceil(float(kProbeWalks) / float(c)));
   const std::uint64_t total = limit * kProbeWalks;
-  const std::size_t n = snapshot.listeners.size();
+  const std::size_t n = entries.size();
   context.jobs.clear();
   sizeCounters(context, c, n);
   PathTracingTask task;
@@ -85,7 +89,7 @@ void splitListenerEstimates(TracingContext& context, PropagationSnapshot& snapsh
   task.segmentBudget = limit;
   task.rayOffset = snapshot.unitsPerMetre * 1e-4f;
   for (std::size_t j = 0; j < n; ++j) {
-    const ListenerEntry& entry = snapshot.listeners[j];
+    const Entry& entry = entries[j];
     if (entry.estimate > kSettledEstimate) continue;
     task.origin = &entry;
     task.counterIndex = std::uint32_t(j);
@@ -108,13 +112,32 @@ void splitListenerEstimates(TracingContext& context, PropagationSnapshot& snapsh
     context.group.wait();
   }
   for (std::size_t j = 0; j < n; ++j) {
-    ListenerEntry& entry = snapshot.listeners[j];
+    Entry& entry = entries[j];
     if (entry.estimate > kSettledEstimate) continue;
     std::int64_t sum = 0;
     for (std::uint64_t i = 0; i < c; ++i) sum += context.threads[i]->counters[j].segments;
     const float measured = total ? float(double(sum) / double(total)) : 1.0f;
     entry.estimate = updatedEstimate(measured, entry.estimate);
   }
+}
+
+}  // namespace
+
+void splitListenerEstimates(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t limit) {
+  splitEstimates(context, snapshot, snapshot.listeners, limit);
+}
+
+void splitSourceEstimates(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t limit) {
+  splitEstimates(context, snapshot, snapshot.virtualSources, limit);
+}
+
+void tracePaths(TracingContext& context, PropagationSnapshot& snapshot, std::uint32_t flags) {
+  constexpr std::uint32_t kTracing = 0x2;
+  if (flags & kTracing) {
+    dispatchListenerRays(context, snapshot, plainListenerWalkJob);
+    return;
+  }
+  for (SourceGroup* group : snapshot.activeGroups) resetGroup(group);
 }
 
 void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot, TracingKernel kernel) {

@@ -23,6 +23,12 @@ float updatedEstimate(float measured, float estimate);
 // Re-measures the listeners whose estimate is 0.1 or less with 20 probe walks each,
 // cut over the tracing threads.
 void splitListenerEstimates(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t limit);
+// The same over the virtual sources.
+void splitSourceEstimates(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t limit);
+
+// The tracing stage: with tracing on (flag 0x2) the listener walks, else every
+// active group's energy response emptied.
+void tracePaths(TracingContext& context, PropagationSnapshot& snapshot, std::uint32_t flags);
 
 // Cuts every listener's rays into at most W chunks, runs them inline (W < 2) or on
 // the worker pool while collecting their streamed arrivals, and stores each
