@@ -135,6 +135,24 @@ TEST_F(TracingTest, WorkersGetOneChunkEachAndStreamTheirArrivals) {
   EXPECT_GT(group.response.coarseUsed, 0u);
 }
 
+TEST_F(TracingTest, WorkersPathsMergeIntoTheSnapshotsCacheAndTracingOffClearsIt) {
+  PathCache cache;
+  cache.setCapacity(200);
+  context.pathCache = &cache;
+  context.pool = &pool;
+  prepareTracingThreads(context, 2, true);
+  pool.start();
+  context.threads[1]->paths.acquire(77, 2.0f)->receiverIndex = 0;
+  context.threads[0]->paths.acquire(78, 0.0f);  // a marker of a failed try
+  dispatchListenerRays(context, snapshot, plainListenerWalkJob);
+  ASSERT_NE(cache.find(77), nullptr);
+  ASSERT_NE(cache.find(78), nullptr);
+  EXPECT_EQ(context.threads[1]->paths.find(77), nullptr);
+  tracePaths(context, snapshot, 0);
+  EXPECT_EQ(cache.find(77), nullptr);
+  EXPECT_EQ(cache.find(78), nullptr);
+}
+
 TEST_F(TracingTest, UntracedListenerResetsItsGroups) {
   trace(1, 1.0f);
   ASSERT_GT(group.response.coarseUsed, 0u);

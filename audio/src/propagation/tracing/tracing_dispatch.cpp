@@ -57,6 +57,7 @@ void prepareTracingThreads(TracingContext& context, std::uint64_t workers, bool 
   context.threads.resize(workers);
   for (auto& state : context.threads) {
     if (!deterministic) state->random.seedFromClock();
+    state->paths.setCapacity(context.settings.pathCacheCapacity);
   }
   if (context.pool && workers >= 2 && context.pool->getThreadCount() != workers)
     context.pool->setThreadCount(workers, true);
@@ -137,6 +138,7 @@ void tracePaths(TracingContext& context, PropagationSnapshot& snapshot, std::uin
     dispatchListenerRays(context, snapshot, plainListenerWalkJob);
     return;
   }
+  if (context.pathCache) context.pathCache->clear();
   for (SourceGroup* group : snapshot.activeGroups) resetGroup(group);
 }
 
@@ -231,6 +233,9 @@ void collectTracingResults(TracingContext& context, PropagationSnapshot& snapsho
     drainPending(state, snapshot);
     drainBuffer(state.arrivals[state.fillIndex.load()], snapshot);
     state.jobCounter.store(0);
+  }
+  if (context.pathCache) {
+    for (std::uint64_t w = 0; w < workers; ++w) context.pathCache->mergeFrom(context.threads[w]->paths);
   }
 }
 

@@ -10,7 +10,8 @@ struct PropagationSnapshot;
 
 // One state per tracing thread, their random streams seeded from the clock unless
 // the results must repeat (then every task reseeds from its target and first ray);
-// the worker pool gets the thread count.
+// each thread's path cache holds the path cache capacity; the worker pool gets the
+// thread count.
 void prepareTracingThreads(TracingContext& context, std::uint64_t workers, bool deterministic);
 
 // Rays of a listener: scale x quality x base, at least the minimum, divided by a
@@ -26,8 +27,8 @@ void splitListenerEstimates(TracingContext& context, PropagationSnapshot& snapsh
 // The same over the virtual sources.
 void splitSourceEstimates(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t limit);
 
-// The tracing stage: with tracing on (flag 0x2) the listener walks, else every
-// active group's energy response emptied.
+// The tracing stage: with tracing on (flag 0x2) the listener walks, else the cached
+// paths cleared and every active group's energy response emptied.
 void tracePaths(TracingContext& context, PropagationSnapshot& snapshot, std::uint32_t flags);
 
 // Cuts every listener's rays into at most W chunks, runs them inline (W < 2) or on
@@ -36,7 +37,7 @@ void tracePaths(TracingContext& context, PropagationSnapshot& snapshot, std::uin
 void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot, TracingKernel kernel);
 
 // Waits for the queued jobs while draining their full arrival buffers into the
-// groups, then drains the rest.
+// groups, then drains the rest and merges the workers' path caches in worker order.
 void collectTracingResults(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t jobCount);
 
 }  // namespace kyxa

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "geometric/path_cache.h"
 #include "platform/locks.h"
 #include "platform/random.h"
 #include "platform/thread_pool.h"
@@ -47,7 +48,8 @@ struct TargetCounter {
 };
 
 // What one tracing thread keeps: its random stream, the jobs it finished since the
-// last collection, its two arrival buffers and its target counters.
+// last collection, its two arrival buffers, its target counters and the paths it
+// found while results stream.
 struct TracingThreadState {
   static constexpr std::size_t kStreamBlock = 1024;
 
@@ -57,6 +59,7 @@ struct TracingThreadState {
   std::atomic<std::uint32_t> fillIndex{0};
   std::atomic<std::uint32_t> pending{0};
   std::vector<TargetCounter> counters;
+  PathCache paths;
 };
 
 // The work of one job: a range of one target's rays.
@@ -113,6 +116,7 @@ struct TracingContext {
   Condition condition;
   JobGroup group;
   std::vector<PathTracingJob> jobs;
+  PathCache* pathCache = nullptr;  // the snapshot's cached paths; the workers' merge into it
   bool deterministic = false;  // every task reseeds from its target and first ray
 };
 
