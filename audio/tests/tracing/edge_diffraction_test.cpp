@@ -20,9 +20,9 @@ struct ScreenEdge : ::testing::Test {
     medium.secondsPerMetre = 1.0f / 343.0f;
     medium.energyScale = 1.0f;
     const float origin[4] = {5, 0, 2, 0}, direction[4] = {0, 1, 0, 0}, binormal[4] = {0, 0, 1, 0};
-    std::copy(origin, origin + 4, edge.origin);
+    std::copy(origin, origin + 4, edge.a);
     std::copy(direction, direction + 4, edge.direction);
-    std::copy(binormal, binormal + 4, edge.binormal);
+    std::copy(binormal, binormal + 4, edge.wedgeNormal);
     edge.faceNormals[0][0] = 1.0f;
     edge.faceNormals[1][0] = -1.0f;
     std::copy(origin, origin + 4, edge.apex);

@@ -10,14 +10,19 @@ struct PropagationMedium;
 struct PropagationSnapshot;
 struct SourceEntry;
 
-// One wedge edge of a diffraction chain: the edge line (end point and unit
-// direction), its binormal, the two face normals with the side that faces the
-// listener, the point of the path on the edge, the wedge angle and the medium.
+// One wedge edge of a diffraction chain: the edge from a to b (unit direction,
+// length), the wedge's outward normal, the two face normals with the side the chain
+// arrives through, the reference point and plane of incidence, the point of the
+// path on the edge, the wedge angle and the medium.
 struct alignas(16) DiffractionVertex {
-  float origin[4] = {0, 0, 0, 0};
+  float a[4] = {0, 0, 0, 0};
+  float b[4] = {0, 0, 0, 0};
   float direction[4] = {0, 0, 0, 0};
-  float binormal[4] = {0, 0, 0, 0};
+  float wedgeNormal[4] = {0, 0, 0, 0};
   float faceNormals[2][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+  float length = 0.0f;
+  float reference[4] = {0, 0, 0, 0};
+  float incidencePlane[4] = {0, 0, 0, 0};
   std::uint64_t side = 0;
   float apex[4] = {0, 0, 0, 0};
   float wedgeAngle = 0.0f;  // radians
@@ -26,6 +31,14 @@ struct alignas(16) DiffractionVertex {
 
 // A chain of up to ten edges from its start point (the emitter of the walk).
 struct alignas(16) DiffractionPath {
+  // Places the apex on every edge for the end point: closed form for one edge, else
+  // Newton steps on the sum of squared segment lengths until the gradient norm is at
+  // most 0.01 x (at most eight steps; the objective is quadratic, so one converges).
+  void solveApexes(const float endPoint[4], float tolerance);
+  // 0 when the end point lies outside what the chain reaches, 1 within the
+  // geometric region, 2 within reach beyond it: the largest class of the vertices.
+  std::uint32_t validityClass(const float endPoint[4], float reach, float sideTolerance) const;
+
   DiffractionVertex vertices[PathRecord::kMaximumVertices];
   float start[4] = {0, 0, 0, 0};
   std::uint32_t groupSlot = 0;

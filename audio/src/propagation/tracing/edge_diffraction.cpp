@@ -22,7 +22,7 @@ float safeAcos(float x) { return x > 1.0f ? 0.0f : x < -1.0f ? kPi : std::acos(x
 // The unit direction from the edge line towards a point, perpendicular to the edge.
 void fromEdge(const DiffractionVertex& v, const float point[4], float out[4]) {
   float rel[4];
-  for (int i = 0; i < 4; ++i) rel[i] = point[i] - v.origin[i];
+  for (int i = 0; i < 4; ++i) rel[i] = point[i] - v.a[i];
   const float along = dot4(rel, v.direction);
   for (int i = 0; i < 4; ++i) out[i] = rel[i] - along * v.direction[i];
   prop::normalise3(out);
@@ -71,7 +71,7 @@ void computeEdgeDiffraction(const DiffractionVertex& v, const float towardSource
   float normal[4] = {v.direction[1] * face[2] - v.direction[2] * face[1],
                      v.direction[2] * face[0] - v.direction[0] * face[2],
                      v.direction[0] * face[1] - v.direction[1] * face[0], 0.0f};
-  if (dot4(v.binormal, face) * dot4(v.binormal, normal) < 0.0f) {
+  if (dot4(v.wedgeNormal, face) * dot4(v.wedgeNormal, normal) < 0.0f) {
     for (float& c : normal) c = -c;
   }
   float phiS = safeAcos(dot4(normal, s));
