@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "propagation/propagation_snapshot.h"
 #include "propagation/tracing/diffraction_path.h"
 
 namespace {
@@ -96,6 +97,41 @@ TEST_F(ScreenValidity, ShadowIsClassOneLitBorderClassTwoAndBeyondReachInvalid) {
   EXPECT_EQ(classOf(7.0f, 3.5f), 2u);   // lit, within a metre of the shadow plane
   EXPECT_EQ(classOf(7.0f, 8.0f), 0u);   // lit, beyond reach
   EXPECT_EQ(classOf(3.0f, 1.5f), 0u);   // back on the source's side
+}
+
+// A caster that blocks every ray starting lower than a height, counting the casts.
+struct LowBlocker {
+  float height = 0.0f;
+  int casts = 0;
+  static void cast(void* user, kyxa::RayQuery& ray, kyxa::SurfaceHit&) {
+    auto& self = *static_cast<LowBlocker*>(user);
+    ++self.casts;
+    if (ray.origin[2] < self.height) ray.hitIndex = 0;
+  }
+};
+
+TEST_F(ScreenValidity, VisibilityNudgesTheApexOffTheEdgeUntilClear) {
+  struct Case {
+    float height;  // above the edge at z = 2
+    bool visible;
+    int casts;
+  };
+  // Clear at once (two casts); clear on the third offset, 0.04 m; blocked up to 0.64 m.
+  for (const Case c : {Case{0.0f, true, 2}, Case{0.03f, true, 4}, Case{1.0f, false, 7}}) {
+    LowBlocker blocker{2.0f + c.height};
+    kyxa::PropagationSnapshot snapshot;
+    snapshot.caster = {LowBlocker::cast, &blocker};
+    const float end[4] = {7, 0, 1, 0};
+    path.start[2] = 5.0f;  // the start's own cast is never blocked
+    path.solveApexes(end, 1.0f);
+    float direction[4] = {0, 0, 0, 0};
+    EXPECT_EQ(path.checkVisibility(snapshot, end, 1e-4f, 1.0f, direction), c.visible) << c.height;
+    EXPECT_EQ(blocker.casts, c.casts) << c.height;
+    if (c.visible) {
+      EXPECT_NEAR(std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]),
+                  1.0f, 1e-5f);
+    }
+  }
 }
 
 }  // namespace

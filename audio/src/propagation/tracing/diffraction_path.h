@@ -38,6 +38,12 @@ struct alignas(16) DiffractionPath {
   // 0 when the end point lies outside what the chain reaches, 1 within the
   // geometric region, 2 within reach beyond it: the largest class of the vertices.
   std::uint32_t validityClass(const float endPoint[4], float reach, float sideTolerance) const;
+  // Casts the path's segments from the end point back to the start, each apex
+  // nudged off its edge along the wedge normal by 0.01 m, doubled after a blocked
+  // attempt up to 0.64 m; on success the direction from the start to the first
+  // nudged apex.
+  bool checkVisibility(const PropagationSnapshot& snapshot, const float endPoint[4], float rayOffset, float metre,
+                       float direction[4]) const;
 
   DiffractionVertex vertices[PathRecord::kMaximumVertices];
   float start[4] = {0, 0, 0, 0};
