@@ -99,6 +99,27 @@ TEST_F(ScreenValidity, ShadowIsClassOneLitBorderClassTwoAndBeyondReachInvalid) {
   EXPECT_EQ(classOf(3.0f, 1.5f), 0u);   // back on the source's side
 }
 
+TEST_F(ScreenValidity, SetUpChoosesTheFaceTheStartIsBehind) {
+  struct Case {
+    float start[4];
+    bool ok;
+    std::uint64_t side;
+  };
+  // The screen's faces point to +x (side 0) and -x (side 1); a thin screen has
+  // every point in front of one face and behind the other.
+  for (const Case& c : {Case{{3, 0, 1, 0}, true, 0}, Case{{7, 0, 1, 0}, true, 1}}) {
+    std::copy(c.start, c.start + 4, path.start);
+    EXPECT_EQ(path.setUpVertex(0, 0.1f), c.ok);
+    EXPECT_EQ(path.vertices[0].side, c.side);
+    EXPECT_EQ(path.vertices[0].reference[0], c.start[0]);
+  }
+  // A wedge whose faces both point away from the start by more than the tolerance.
+  path.vertices[0].faceNormals[1][0] = 1.0f;
+  const float behind[4] = {3, 0, 1, 0};
+  std::copy(behind, behind + 4, path.start);
+  EXPECT_FALSE(path.setUpVertex(0, 0.1f));
+}
+
 // A caster that blocks every ray starting lower than a height, counting the casts.
 struct LowBlocker {
   float height = 0.0f;

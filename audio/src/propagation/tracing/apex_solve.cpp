@@ -23,6 +23,54 @@ void pointOnEdge(const DiffractionVertex& v, float s, float out[4]) {
 
 }  // namespace
 
+bool DiffractionPath::setUpVertex(std::uint32_t index, float tolerance) {
+  DiffractionVertex& v = vertices[index];
+  float q[4] = {0, 0, 0, 0};
+  const DiffractionVertex* before = index ? &vertices[index - 1] : nullptr;
+  for (int i = 0; i < 3; ++i) q[i] = (before ? (before->a[i] + before->b[i]) * 0.5f : start[i]) - v.a[i];
+  const float f = prop::dot3(q, v.faceNormals[0]);
+  const float g = prop::dot3(q, v.faceNormals[1]);
+  if (f < 0.0f && g < 0.0f) {
+    if (f < -tolerance && g < -tolerance) return false;
+    v.side = f > g ? 1 : 0;
+  } else if (f < 0.0f) {
+    v.side = 0;
+  } else if (g < 0.0f) {
+    v.side = 1;
+  } else {
+    if (f > tolerance && g > tolerance) return false;
+    v.side = f > g ? 1 : 0;
+  }
+  const float* reference = start;
+  if (before) {
+    const float* n = v.faceNormals[v.side];
+    const float ra[4] = {before->a[0] - v.a[0], before->a[1] - v.a[1], before->a[2] - v.a[2], 0.0f};
+    const float rb[4] = {before->b[0] - v.a[0], before->b[1] - v.a[1], before->b[2] - v.a[2], 0.0f};
+    const float r = prop::dot3(ra, n);
+    const float t = prop::dot3(rb, n);
+    if (r <= 0.0f && r >= t) {
+      reference = before->a;
+    } else if (t <= 0.0f && r <= t) {
+      reference = before->b;
+    } else {
+      return false;
+    }
+  }
+  for (int i = 0; i < 4; ++i) v.reference[i] = reference[i];
+  v.reference[3] = 0.0f;
+  const float rel[4] = {reference[0] - v.a[0], reference[1] - v.a[1], reference[2] - v.a[2], 0.0f};
+  float* plane = v.incidencePlane;
+  plane[0] = v.direction[1] * rel[2] - v.direction[2] * rel[1];
+  plane[1] = v.direction[2] * rel[0] - v.direction[0] * rel[2];
+  plane[2] = v.direction[0] * rel[1] - v.direction[1] * rel[0];
+  plane[3] = 0.0f;
+  prop::normalise3(plane);
+  if (prop::dot3(plane, v.wedgeNormal) < 0.0f) {
+    for (int i = 0; i < 3; ++i) plane[i] = -plane[i];
+  }
+  return true;
+}
+
 void DiffractionPath::solveApexes(const float endPoint[4], float tolerance) {
   if (count == 0) return;
   if (count == 1) {

@@ -31,6 +31,11 @@ struct alignas(16) DiffractionVertex {
 
 // A chain of up to ten edges from its start point (the emitter of the walk).
 struct alignas(16) DiffractionPath {
+  // Chooses the face through which the chain arrives at vertex i (from its start,
+  // or from the previous edge's midpoint), the reference point behind that face and
+  // the plane of incidence; false when the arrival is in front of or behind both
+  // faces by more than the tolerance, or the previous edge lies in front of the face.
+  bool setUpVertex(std::uint32_t index, float tolerance);
   // Places the apex on every edge for the end point: closed form for one edge, else
   // Newton steps on the sum of squared segment lengths until the gradient norm is at
   // most 0.01 x (at most eight steps; the objective is quadratic, so one converges).
