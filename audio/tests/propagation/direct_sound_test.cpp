@@ -6,6 +6,7 @@
 #include "geometric/records.h"
 #include "propagation/direct_sound_task.h"
 #include "propagation/propagation_fixtures.h"
+#include "propagation/surface_samplers.h"
 
 namespace {
 
@@ -256,6 +257,31 @@ TEST(ExtendedSourceTest, SamplingRepeatsExactly) {
   std::vector<float> first(scene.group.direct.data, scene.group.direct.data + scene.group.direct.binCount * 68);
   scene.evaluate();
   EXPECT_EQ(std::memcmp(first.data(), scene.group.direct.data, first.size() * sizeof(float)), 0);
+}
+
+TEST(ExtendedSourceTest, ShapedSourcesAndListenersAreSampledRepeatably) {
+  kyxa::SphereSurface ball;
+  ball.radius = 1.0f;
+  kyxa::ObjectPrimitive shape;
+  shape.data = &ball;
+  shape.sample = kyxa::sampleSphereSurface;
+  for (bool onListener : {false, true}) {
+    DirectSoundScene scene;
+    scene.addSource(10.0f, 0.0f, 0.0f);
+    scene.bindMembers();
+    kyxa::PointEntry& shaped = onListener ? static_cast<kyxa::PointEntry&>(scene.snapshot.listeners[0])
+                                          : static_cast<kyxa::PointEntry&>(scene.snapshot.sources[0]);
+    shaped.primitiveCount = 1;
+    shaped.primitives = &shape;
+    scene.evaluate();
+    const double first = bandEnergy(scene.group.direct, 0);
+    EXPECT_GT(first, 0.0) << onListener;
+    EXPECT_TRUE(std::isfinite(first));
+    EXPECT_NEAR(scene.group.direct.minimumPathLength, 9.0f, 0.2f) << onListener;  // the near side of the ball
+    scene.evaluate();
+    EXPECT_EQ(bandEnergy(scene.group.direct, 0), first);
+    EXPECT_EQ(scene.group.direct.singlePath, 0);
+  }
 }
 
 }  // namespace
