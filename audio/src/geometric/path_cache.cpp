@@ -115,13 +115,15 @@ void PathCache::mergeFrom(PathCache& other) {
     if (find(key)) return;
     PathRecord* record = acquire(key, source->priority);
     if (!record) return;
-    std::memcpy(record->first, source->first, sizeof(record->first));
-    std::memcpy(record->words, source->words, sizeof(record->words));
-    record->word = source->word;
-    record->usedEntries = source->usedEntries;
-    std::memcpy(record->entries, source->entries, sizeof(std::uint32_t[4]) * std::min<std::uint32_t>(source->usedEntries, 8));
-    record->tail[0] = source->tail[0];
-    record->tail[1] = source->tail[1];
+    std::memcpy(record->direction, source->direction, sizeof(record->direction));
+    std::memcpy(record->energy, source->energy, sizeof(record->energy));
+    record->groupSlot = source->groupSlot;
+    record->count = std::min(source->count, PathRecord::kMaximumVertices);
+    std::memcpy(record->entries, source->entries, sizeof(PathKeyEntry) * record->count);
+    record->receiverIndex = source->receiverIndex;
+    record->delay = source->delay;
+    record->length = source->length;
+    record->validity = source->validity;
   });
   other.clear();
 }

@@ -7,18 +7,32 @@
 
 namespace kyxa {
 
-// One cached propagation path. The tracer gives the fields their meaning; the
-// cache owns the key, the heap position and the priority (0: unranked).
+// One vertex of a path's key list: the scene object's id, its reference index in
+// the snapshot and the edge index (pair index times 2 plus a side bit).
+struct PathKeyEntry {
+  std::uint32_t objectId;
+  std::uint32_t referenceIndex;
+  std::uint32_t edgeIndex;
+};
+
+// One cached diffraction path, listener end first. The tracer gives the fields their
+// meaning; the cache owns the key, the heap position and the priority (0: a marker
+// or a dropped path, never evicted).
 struct alignas(16) PathRecord {
-  float first[4];
-  std::uint32_t words[4];
-  std::uint32_t word;
-  std::uint32_t usedEntries;
-  std::uint32_t entries[8][4];
+  static constexpr std::uint32_t kMaximumVertices = 10;
+
+  float direction[4];  // arrival direction
+  float energy[4];     // band energies
+  std::uint32_t groupSlot;
+  std::uint32_t count;  // vertices
+  PathKeyEntry entries[kMaximumVertices];
   std::uint32_t key;
   std::int64_t heapPosition;
-  std::uint32_t tail[2];
+  std::uint32_t receiverIndex;
+  float delay;   // seconds
+  float length;  // metres
   float priority;
+  std::uint32_t validity;  // validity class
 };
 
 // A bounded set of cached paths keyed by a 32-bit path key: at most `capacity`

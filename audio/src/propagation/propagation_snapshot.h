@@ -28,6 +28,7 @@ struct SurfaceHit {
   float reflectance[4] = {0.9f, 0.9f, 0.9f, 0.9f};
   float scattering[4] = {0.5f, 0.5f, 0.5f, 0.5f};
   bool closedBody = false;
+  float normal[4] = {0, 0, 0, 0};  // the hit surface's normal, not normalised
 };
 
 // The scene's nearest-hit cast: on a hit it sets the hit index, shortens the maximum

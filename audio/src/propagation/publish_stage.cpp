@@ -33,6 +33,7 @@ void castIntoScene(void* user, RayQuery& query, SurfaceHit& surface) {
   if (ray.hitPrimitive < 0) return;
   query.hitIndex = ray.hitPrimitive;
   query.maximum = ray.maximumDistance;
+  for (int i = 0; i < 4; ++i) surface.normal[i] = ray.hitNormal[i];
   if (const Material* material = context.getRayMaterial(scene, &ray)) {
     MaterialResponse bands;
     const EngineSettings& settings = context.settings();

@@ -32,20 +32,22 @@ TEST(PathCache, MergeTakesNewKeysAndEmptiesTheSource) {
   PathCache target, source;
   target.setCapacity(8);
   source.setCapacity(8);
-  target.acquire(1, 1.0f)->word = 10;
+  target.acquire(1, 1.0f)->groupSlot = 10;
   PathRecord* shared = source.acquire(1, 3.0f);
-  shared->word = 20;
+  shared->groupSlot = 20;
   PathRecord* fresh = source.acquire(2, 4.0f);
-  fresh->word = 30;
-  fresh->usedEntries = 2;
-  fresh->entries[1][3] = 7;
-  fresh->tail[1] = 9;
+  fresh->groupSlot = 30;
+  fresh->count = 2;
+  fresh->entries[1].edgeIndex = 7;
+  fresh->receiverIndex = 9;
+  fresh->validity = 2;
   target.mergeFrom(source);
-  EXPECT_EQ(target.find(1)->word, 10u);  // present already: skipped
+  EXPECT_EQ(target.find(1)->groupSlot, 10u);  // present already: skipped
   ASSERT_NE(target.find(2), nullptr);
-  EXPECT_EQ(target.find(2)->word, 30u);
-  EXPECT_EQ(target.find(2)->entries[1][3], 7u);
-  EXPECT_EQ(target.find(2)->tail[1], 9u);
+  EXPECT_EQ(target.find(2)->groupSlot, 30u);
+  EXPECT_EQ(target.find(2)->entries[1].edgeIndex, 7u);
+  EXPECT_EQ(target.find(2)->receiverIndex, 9u);
+  EXPECT_EQ(target.find(2)->validity, 2u);
   EXPECT_EQ(source.find(2), nullptr);
   EXPECT_EQ(source.ranked(), 0u);
   EXPECT_NE(source.acquire(5, 1.0f), nullptr);  // from its own free list

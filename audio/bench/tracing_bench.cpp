@@ -1,0 +1,41 @@
+#include <benchmark/benchmark.h>
+
+#include "propagation/tracing/listener_walk.h"
+#include "propagation/tracing/tracing_dispatch.h"
+#include "tracing/tracing_fixture.h"
+
+namespace {
+
+// One listener's tracing pass in the 10 x 7 x 3 m box (alpha 0.3, scattering 0.5)
+// with four sources and the default settings, on W workers: walks and casts per
+// second per worker.
+void BM_ListenerTracing(benchmark::State& bench) {
+  const auto workers = std::uint64_t(bench.range(0));
+  kyxa::testing::TracingScene scene;
+  scene.setListener({3.5f, 3.0f, 1.4f}, 1.5f);
+  for (float x : {2.0f, 5.0f, 6.5f, 8.0f}) scene.addSource({x, 2.0f + x * 0.3f, 1.6f}, 1.5f);
+  kyxa::ThreadPool pool("KYXA Worker");
+  kyxa::TracingContext context;
+  context.pool = &pool;
+  kyxa::prepareTracingThreads(context, workers, true);
+  if (workers >= 2) pool.start();
+  double walks = 0;
+  double casts = 0;
+  for (auto _ : bench) {
+    for (auto& group : scene.groups) group->response.reset();
+    scene.snapshot.listeners[0].estimate = 1.0f;
+    kyxa::dispatchListenerRays(context, scene.snapshot, kyxa::plainListenerWalkJob);
+    for (const auto& state : context.threads) {
+      for (const auto& counter : state->counters) {
+        casts += double(counter.segments);
+        walks += double(counter.budget) / double(context.settings.listenerSegmentBudget);
+      }
+    }
+  }
+  bench.counters["walks_per_worker"] = benchmark::Counter(walks / double(workers), benchmark::Counter::kIsRate);
+  bench.counters["casts_per_worker"] = benchmark::Counter(casts / double(workers), benchmark::Counter::kIsRate);
+  bench.counters["walks"] = benchmark::Counter(walks, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ListenerTracing)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

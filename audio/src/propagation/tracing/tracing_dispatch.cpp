@@ -1,0 +1,242 @@
+#include "propagation/tracing/tracing_dispatch.h"
+
+#include <cmath>
+
+#include "propagation/propagation_snapshot.h"
+#include "propagation/source_group.h"
+#include "propagation/tracing/listener_walk.h"
+
+namespace kyxa {
+namespace {
+
+constexpr std::uint32_t kTraced = 0x8;
+constexpr std::uint32_t kProbeWalks = 20;
+constexpr float kSettledEstimate = 0.1f;
+
+void drainBuffer(std::vector<StreamedArrival>& buffer, PropagationSnapshot& snapshot) {
+  for (const StreamedArrival& a : buffer) {
+    if (a.receiver < snapshot.activeGroups.size() && snapshot.activeGroups[a.receiver])
+      snapshot.activeGroups[a.receiver]->response.addArrival(a.arrival);
+  }
+  buffer.clear();
+}
+
+// The other buffer of a worker that switched, when it left one full.
+void drainPending(TracingThreadState& state, PropagationSnapshot& snapshot) {
+  if (!state.pending.load(std::memory_order_acquire)) return;
+  drainBuffer(state.arrivals[state.fillIndex.load(std::memory_order_acquire) ^ 1u], snapshot);
+  state.pending.fetch_sub(1, std::memory_order_release);
+}
+
+void sizeCounters(TracingContext& context, std::uint64_t workers, std::size_t n) {
+  for (std::uint64_t w = 0; w < workers && w < context.threads.size(); ++w) {
+    auto& counters = context.threads[w]->counters;
+    counters.assign(n, TargetCounter{});
+  }
+}
+
+void runJobs(TracingContext& context) {
+  for (PathTracingJob& job : context.jobs) context.pool->addJob(&job);
+}
+
+void resetGroup(SourceGroup* group) {
+  if (group) group->response.reset();
+}
+
+}  // namespace
+
+void PathTracingJob::run() {
+  if (context && kernel) kernel(*context, task);
+}
+
+void prepareTracingThreads(TracingContext& context, std::uint64_t workers, bool deterministic) {
+  if (workers == 0) workers = 1;
+  context.deterministic = deterministic;
+  context.settings.workers = workers;
+  while (context.threads.size() < workers) context.threads.push_back(std::make_unique<TracingThreadState>());
+  context.threads.resize(workers);
+  for (auto& state : context.threads) {
+    if (!deterministic) state->random.seedFromClock();
+    state->paths.setCapacity(context.settings.pathCacheCapacity);
+  }
+  if (context.pool && workers >= 2 && context.pool->getThreadCount() != workers)
+    context.pool->setThreadCount(workers, true);
+}
+
+double listenerRayCount(const TracingSettings& settings, float estimate) {
+  double rays = double(settings.traceScale) * settings.qualityFactor * double(settings.listenerRayBase);
+  if (rays < double(settings.listenerRayMinimum)) rays = double(settings.listenerRayMinimum);
+  if (estimate != 0.0f) rays /= estimate;
+  return rays;
+}
+
+float updatedEstimate(float measured, float estimate) { return measured / estimate > 2.0f ? measured : estimate; }
+
+namespace {
+
+// Re-measures the entries whose estimate is 0.1 or less with 20 probe walks each,
+// cut over the tracing threads.
+template <class Entry>
+void splitEstimates(TracingContext& context, PropagationSnapshot& snapshot, std::vector<Entry>& entries,
+                    std::uint64_t limit) {
+  const std::uint64_t c = context.settings.workers < 1 ? 1 : context.settings.workers;
+  const std::uint64_t chunk = std::uint64_t(std::ceil(float(kProbeWalks) / float(c)));
+  const std::uint64_t total = limit * kProbeWalks;
+  const std::size_t n = entries.size();
+  context.jobs.clear();
+  sizeCounters(context, c, n);
+  PathTracingTask task;
+  task.snapshot = &snapshot;
+  task.segmentBudget = limit;
+  task.rayOffset = snapshot.unitsPerMetre * 1e-4f;
+  for (std::size_t j = 0; j < n; ++j) {
+    const Entry& entry = entries[j];
+    if (entry.estimate > kSettledEstimate) continue;
+    task.origin = &entry;
+    task.counterIndex = std::uint32_t(j);
+    task.maximumDelay = entry.maximumDelay;
+    std::uint64_t done = 0;
+    for (std::uint64_t i = 0; i < c; ++i) {
+      task.rayCount = done >= kProbeWalks ? 0 : std::min<std::uint64_t>(kProbeWalks - done, chunk);
+      task.firstRay = done;
+      context.threads[i]->counters[j].segments = 0;
+      if (c < 2) {
+        runProbeWalks(context, *context.threads[0], task);
+      } else {
+        context.jobs.emplace_back(&context, task, probeWalkJob, &context.group);
+      }
+      done += chunk;
+    }
+  }
+  if (c >= 2 && !context.jobs.empty()) {
+    runJobs(context);
+    context.group.wait();
+  }
+  for (std::size_t j = 0; j < n; ++j) {
+    Entry& entry = entries[j];
+    if (entry.estimate > kSettledEstimate) continue;
+    std::int64_t sum = 0;
+    for (std::uint64_t i = 0; i < c; ++i) sum += context.threads[i]->counters[j].segments;
+    const float measured = total ? float(double(sum) / double(total)) : 1.0f;
+    entry.estimate = updatedEstimate(measured, entry.estimate);
+  }
+}
+
+}  // namespace
+
+void splitListenerEstimates(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t limit) {
+  splitEstimates(context, snapshot, snapshot.listeners, limit);
+}
+
+void splitSourceEstimates(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t limit) {
+  splitEstimates(context, snapshot, snapshot.virtualSources, limit);
+}
+
+void tracePaths(TracingContext& context, PropagationSnapshot& snapshot, std::uint32_t flags) {
+  constexpr std::uint32_t kTracing = 0x2;
+  if (flags & kTracing) {
+    dispatchListenerRays(context, snapshot, plainListenerWalkJob);
+    return;
+  }
+  if (context.pathCache) context.pathCache->clear();
+  for (SourceGroup* group : snapshot.activeGroups) resetGroup(group);
+}
+
+void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot, TracingKernel kernel) {
+  const TracingSettings& settings = context.settings;
+  const std::uint64_t workers = settings.workers < 1 ? 1 : settings.workers;
+  splitListenerEstimates(context, snapshot, settings.listenerSegmentBudget);
+  const std::size_t n = snapshot.listeners.size();
+  sizeCounters(context, workers, n);
+  context.jobs.clear();
+  if (workers >= 2) context.jobs.reserve(workers * n);
+  const std::uint64_t virtualCount = snapshot.virtualSources.size();
+  const std::uint64_t perReceiver =
+      workers * std::max(settings.receiverPathMinimum, settings.pathCacheCapacity / std::max<std::uint64_t>(1, virtualCount));
+  std::uint32_t base = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    const ListenerEntry& listener = snapshot.listeners[j];
+    const std::uint32_t count = listener.virtualSourceCount;
+    const bool traced = (listener.flags & kTraced) != 0;
+    for (std::uint32_t v = base; v < base + count && v < snapshot.activeGroups.size(); ++v) {
+      if (!traced || !(snapshot.virtualSources[v].flags & kTraced)) resetGroup(snapshot.activeGroups[v]);
+    }
+    if (traced) {
+      const double unconverted = listenerRayCount(settings, listener.estimate);
+      const std::uint64_t rays = std::uint64_t(unconverted);
+      const std::uint64_t chunk = (rays + workers - 1) / workers;
+      PathTracingTask task;
+      task.snapshot = &snapshot;
+      task.origin = &listener;
+      task.receivers = snapshot.virtualSources.data() + base;
+      task.results = snapshot.activeGroups.data() + base;
+      task.condition = workers >= 2 ? &context.condition : nullptr;
+      task.receiverCount = count;
+      task.receiverBase = base;
+      task.counterIndex = std::uint32_t(j);
+      task.segmentBudget = settings.listenerSegmentBudget;
+      task.bounceLimit = settings.bounceLimit;
+      task.receiverPathLimit = perReceiver;
+      task.maximumDelay = listener.maximumDelay;
+      task.energyScale = float(1.0 / unconverted);
+      task.rayOffset = snapshot.unitsPerMetre * settings.rayOffsetMetres;
+      for (std::uint64_t k = 0; k < workers && k * chunk < rays; ++k) {
+        task.rayCount = std::min(chunk, rays - k * chunk);
+        task.firstRay = k * chunk;
+        context.threads[k]->counters[j] = {0, std::int64_t(task.rayCount * task.segmentBudget)};
+        if (workers < 2) {
+          kernel(context, task);
+        } else {
+          context.jobs.emplace_back(&context, task, kernel, &context.group);
+        }
+      }
+    }
+    base += count;
+  }
+  if (workers >= 2) {
+    runJobs(context);
+    collectTracingResults(context, snapshot, context.jobs.size());
+  }
+  for (std::size_t j = 0; j < n; ++j) {
+    std::int64_t segments = 0;
+    std::int64_t budget = 0;
+    for (std::uint64_t w = 0; w < workers; ++w) {
+      segments += context.threads[w]->counters[j].segments;
+      budget += context.threads[w]->counters[j].budget;
+    }
+    const float fraction = budget ? float(double(segments) / double(budget)) : 0.0f;
+    ListenerEntry& listener = snapshot.listeners[j];
+    listener.estimate = fraction;
+    if (listener.state) listener.state->pendingEstimate += (fraction - listener.state->pendingEstimate) * 0.25f;
+  }
+}
+
+void collectTracingResults(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t jobCount) {
+  const std::uint64_t workers = context.settings.workers;
+  for (;;) {
+    for (std::uint64_t w = 0; w < workers; ++w) drainPending(*context.threads[w], snapshot);
+    context.condition.lock();
+    std::uint64_t finished = 0;
+    for (std::uint64_t w = 0; w < workers; ++w) finished += context.threads[w]->jobCounter.load();
+    if (finished >= jobCount) {
+      context.condition.unlock();
+      break;
+    }
+    bool anyPending = false;
+    for (std::uint64_t w = 0; w < workers; ++w) anyPending |= context.threads[w]->pending.load() != 0;
+    if (!anyPending) context.condition.wait();
+    context.condition.unlock();
+  }
+  context.group.wait();
+  for (std::uint64_t w = 0; w < workers; ++w) {
+    TracingThreadState& state = *context.threads[w];
+    drainPending(state, snapshot);
+    drainBuffer(state.arrivals[state.fillIndex.load()], snapshot);
+    state.jobCounter.store(0);
+  }
+  if (context.pathCache) {
+    for (std::uint64_t w = 0; w < workers; ++w) context.pathCache->mergeFrom(context.threads[w]->paths);
+  }
+}
+
+}  // namespace kyxa

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+#include "propagation/tracing/tracing_task.h"
+
+namespace kyxa {
+
+struct PropagationSnapshot;
+
+// One state per tracing thread, their random streams seeded from the clock unless
+// the results must repeat (then every task reseeds from its target and first ray);
+// each thread's path cache holds the path cache capacity; the worker pool gets the
+// thread count.
+void prepareTracingThreads(TracingContext& context, std::uint64_t workers, bool deterministic);
+
+// Rays of a listener: scale x quality x base, at least the minimum, divided by a
+// measured estimate.
+double listenerRayCount(const TracingSettings& settings, float estimate);
+
+// A re-measured estimate g against the measured fraction l: l when l / g > 2.
+float updatedEstimate(float measured, float estimate);
+
+// Re-measures the listeners whose estimate is 0.1 or less with 20 probe walks each,
+// cut over the tracing threads.
+void splitListenerEstimates(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t limit);
+// The same over the virtual sources.
+void splitSourceEstimates(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t limit);
+
+// The tracing stage: with tracing on (flag 0x2) the listener walks, else the cached
+// paths cleared and every active group's energy response emptied.
+void tracePaths(TracingContext& context, PropagationSnapshot& snapshot, std::uint32_t flags);
+
+// Cuts every listener's rays into at most W chunks, runs them inline (W < 2) or on
+// the worker pool while collecting their streamed arrivals, and stores each
+// listener's measured fraction of its segment budget as its estimate.
+void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot, TracingKernel kernel);
+
+// Waits for the queued jobs while draining their full arrival buffers into the
+// groups, then drains the rest and merges the workers' path caches in worker order.
+void collectTracingResults(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t jobCount);
+
+}  // namespace kyxa

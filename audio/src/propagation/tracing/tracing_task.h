@@ -1,0 +1,123 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "geometric/path_cache.h"
+#include "platform/locks.h"
+#include "platform/random.h"
+#include "platform/thread_pool.h"
+#include "propagation/energy_response.h"
+
+namespace kyxa {
+
+struct PropagationSnapshot;
+struct PointEntry;
+struct SourceEntry;
+struct SourceGroup;
+
+// The tracer's settings, taken from the context's settings copy of a full update.
+struct TracingSettings {
+  std::uint64_t workers = 1;  // below 2 everything runs inline
+  float qualityFactor = 1.0f;
+  float traceScale = 1.0f;  // the state's adaptive trace quality scale
+  std::uint64_t listenerRayBase = 500;
+  std::uint64_t listenerRayMinimum = 10;
+  std::uint64_t listenerSegmentBudget = 200;
+  std::uint64_t sourceRayBase = 100;
+  std::uint64_t sourceRayMinimum = 10;
+  std::uint64_t storedVertices = 10;
+  std::uint64_t bounceLimit = 5;
+  std::uint64_t pathCacheCapacity = 200;
+  std::uint64_t receiverPathMinimum = 10;
+  float rayOffsetMetres = 1e-4f;
+};
+
+// One streamed arrival with the index of its group in the snapshot's active groups.
+struct StreamedArrival {
+  EnergyArrival arrival;
+  std::uint32_t receiver;
+};
+
+// Segments a target's rays traced against their budget.
+struct TargetCounter {
+  std::int64_t segments = 0;
+  std::int64_t budget = 0;
+};
+
+// What one tracing thread keeps: its random stream, the jobs it finished since the
+// last collection, its two arrival buffers, its target counters and the paths it
+// found while results stream.
+struct TracingThreadState {
+  static constexpr std::size_t kStreamBlock = 1024;
+
+  Random random;
+  std::atomic<std::uint32_t> jobCounter{0};
+  std::vector<StreamedArrival> arrivals[2];
+  std::atomic<std::uint32_t> fillIndex{0};
+  std::atomic<std::uint32_t> pending{0};
+  std::vector<TargetCounter> counters;
+  PathCache paths;
+};
+
+// The work of one job: a range of one target's rays.
+struct PathTracingTask {
+  const PropagationSnapshot* snapshot = nullptr;
+  const PointEntry* origin = nullptr;
+  const SourceEntry* receivers = nullptr;
+  SourceGroup* const* results = nullptr;
+  Condition* condition = nullptr;  // set when results stream back
+  std::uint32_t receiverCount = 0;
+  std::uint32_t receiverBase = 0;
+  std::uint32_t counterIndex = 0;
+  std::uint64_t rayCount = 0;
+  std::uint64_t segmentBudget = 0;
+  std::uint64_t bounceLimit = 0;
+  std::uint64_t receiverPathLimit = 0;
+  std::uint64_t edgeSearchCap = 20;
+  std::uint64_t firstRay = 0;
+  std::uint64_t bandCount = 4;
+  float maximumDelay = 0.0f;
+  float energyScale = 1.0f;
+  float rayOffset = 0.0f;  // scene units
+};
+
+struct TracingContext;
+using TracingKernel = void (*)(TracingContext& context, const PathTracingTask& task);
+
+// A task queued on "KYXA Worker": runs its kernel with the context and the task.
+class PathTracingJob final : public ThreadPool::Job {
+ public:
+  PathTracingJob(TracingContext* owner, const PathTracingTask& work, TracingKernel function, JobGroup* jobGroup)
+      : context(owner), task(work), kernel(function) {
+    group = jobGroup;
+    priority = 1.0f;
+  }
+  void run() override;
+
+  TracingContext* context;
+  PathTracingTask task;
+  TracingKernel kernel;
+};
+
+// The tracer's side of a context: the worker pool, one state per tracing thread,
+// the streaming condition and the jobs of the current dispatch.
+struct TracingContext {
+  TracingContext() { condition.create(); }
+  ~TracingContext() { condition.destroy(); }
+  TracingContext(const TracingContext&) = delete;
+  TracingContext& operator=(const TracingContext&) = delete;
+
+  ThreadPool* pool = nullptr;
+  TracingSettings settings;
+  std::vector<std::unique_ptr<TracingThreadState>> threads;
+  Condition condition;
+  JobGroup group;
+  std::vector<PathTracingJob> jobs;
+  PathCache* pathCache = nullptr;  // the snapshot's cached paths; the workers' merge into it
+  bool deterministic = false;  // every task reseeds from its target and first ray
+};
+
+}  // namespace kyxa

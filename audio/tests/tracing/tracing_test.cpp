@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "geometric/block_allocator.h"
+#include "propagation/propagation_snapshot.h"
+#include "propagation/source_group.h"
+#include "propagation/tracing/listener_walk.h"
+#include "propagation/tracing/tracing_dispatch.h"
+#include "tracing/tracing_fixture.h"
+
+namespace {
+
+using namespace kyxa;
+using kyxa::testing::TracingScene;
+
+constexpr float kAirExponent = TracingScene::kAirExponent;
+constexpr float kBinSeconds = 1024.0f / 44100.0f;
+
+// One listener and one source 3 m apart in the box, away from the walls.
+struct TracingTest : ::testing::Test, TracingScene {
+  TracingTest() : group(placeListenerAndSource(*this)) {}
+
+  static SourceGroup& placeListenerAndSource(TracingScene& scene) {
+    scene.setListener({3.5f, 3.0f, 1.4f}, 1.5f);
+    scene.addSource({6.5f, 3.0f, 1.6f}, 1.5f);
+    return *scene.groups[0];
+  }
+
+  void trace(std::uint64_t workers, float quality) {
+    group.response.reset();
+    context.pool = workers >= 2 ? &pool : nullptr;
+    prepareTracingThreads(context, workers, true);
+    if (workers >= 2) pool.start();
+    context.settings.qualityFactor = quality;
+    snapshot.listeners[0].estimate = 1.0f;
+    dispatchListenerRays(context, snapshot, plainListenerWalkJob);
+  }
+
+  std::vector<float> bandCurve(int band) const {
+    std::vector<float> energies;
+    const EnergyResponse& r = group.response;
+    for (std::uint32_t j = 0; j < r.coarseUsed; ++j) energies.push_back(r.coarse[std::uint64_t(j) * r.coarseFloats() + band]);
+    return energies;
+  }
+
+  // Schroeder's backward integral fitted from -5 to -35 dB: seconds per 60 dB.
+  double reverberationTime(int band) const {
+    const std::vector<float> e = bandCurve(band);
+    std::vector<double> tail(e.size() + 1, 0.0);
+    for (std::size_t j = e.size(); j-- > 0;) tail[j] = tail[j + 1] + e[j];
+    double sx = 0, sy = 0, sxx = 0, sxy = 0, n = 0;
+    for (std::size_t j = 0; j < e.size(); ++j) {
+      const double level = 10.0 * std::log10(tail[j] / tail[0]);
+      if (level > -5.0 || level < -35.0) continue;
+      const double t = (j + 0.5) * kBinSeconds;
+      sx += t, sy += level, sxx += t * t, sxy += t * level, n += 1;
+    }
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    return -60.0 / slope;
+  }
+
+  double eyring() const {
+    const double v = room.size[0] * room.size[1] * room.size[2];
+    const double s = 2.0 * (room.size[0] * room.size[1] + room.size[0] * room.size[2] + room.size[1] * room.size[2]);
+    return 0.161 * v / (-s * std::log(1.0 - room.absorption) + 4.0 * kAirExponent * v);
+  }
+  double sabine() const {
+    const double v = room.size[0] * room.size[1] * room.size[2];
+    const double s = 2.0 * (room.size[0] * room.size[1] + room.size[0] * room.size[2] + room.size[1] * room.size[2]);
+    return 0.161 * v / (s * room.absorption + 4.0 * kAirExponent * v);
+  }
+
+  SourceGroup& group;
+  ThreadPool pool{"KYXA Worker"};
+  TracingContext context;
+};
+
+// The spread of the free path lengths in this flat room lengthens the decay beyond
+// Eyring's (by about 14 % at alpha 0.5, whatever the scattering), hence the wider
+// bound there.
+TEST_F(TracingTest, ReverberationTimeFollowsEyring) {
+  struct Case {
+    float absorption;
+    std::uint64_t workers;
+    double tolerance;
+  };
+  for (const Case c : {Case{0.3f, 1, 0.1}, Case{0.5f, 1, 0.16}, Case{0.3f, 2, 0.1}, Case{0.5f, 2, 0.16}}) {
+    room.absorption = c.absorption;
+    trace(c.workers, 4.0f);
+    for (int band = 0; band < 4; ++band) {
+      const double t = reverberationTime(band);
+      EXPECT_NEAR(t, eyring(), c.tolerance * eyring()) << "alpha " << c.absorption << " W " << c.workers << " band " << band;
+      if (c.absorption == 0.5f) {
+        EXPECT_LT(std::fabs(t - eyring()), std::fabs(t - sabine()));
+      }
+    }
+  }
+}
+
+TEST_F(TracingTest, FixedSeedsRepeatForAFixedWorkerCount) {
+  for (std::uint64_t workers : {1u, 2u}) {
+    trace(workers, 1.0f);
+    const std::vector<float> first = bandCurve(1);
+    trace(workers, 1.0f);
+    const std::vector<float> second = bandCurve(1);
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t j = 0; j < first.size(); ++j) EXPECT_NEAR(first[j], second[j], 1e-5f * (first[j] + 1e-12f));
+  }
+}
+
+TEST_F(TracingTest, InlineRunCreatesNoJobsAndMeasuresTheFraction) {
+  trace(1, 1.0f);
+  EXPECT_TRUE(context.jobs.empty());
+  EXPECT_GT(group.response.coarseUsed, 0u);
+  const float fraction = snapshot.listeners[0].estimate;
+  EXPECT_GT(fraction, 0.3f);
+  EXPECT_LE(fraction, 1.0f);
+}
+
+TEST_F(TracingTest, WorkersGetOneChunkEachAndStreamTheirArrivals) {
+  trace(2, 1.0f);
+  EXPECT_EQ(context.jobs.size(), 2u);
+  std::uint64_t rays = 0;
+  for (const PathTracingJob& job : context.jobs) rays += job.task.rayCount;
+  EXPECT_EQ(rays, 500u);
+  for (const auto& state : context.threads) {
+    EXPECT_TRUE(state->arrivals[0].empty());
+    EXPECT_TRUE(state->arrivals[1].empty());
+    EXPECT_EQ(state->jobCounter.load(), 0u);
+  }
+  EXPECT_GT(group.response.coarseUsed, 0u);
+}
+
+TEST_F(TracingTest, WorkersPathsMergeIntoTheSnapshotsCacheAndTracingOffClearsIt) {
+  PathCache cache;
+  cache.setCapacity(200);
+  context.pathCache = &cache;
+  context.pool = &pool;
+  prepareTracingThreads(context, 2, true);
+  pool.start();
+  context.threads[1]->paths.acquire(77, 2.0f)->receiverIndex = 0;
+  context.threads[0]->paths.acquire(78, 0.0f);  // a marker of a failed try
+  dispatchListenerRays(context, snapshot, plainListenerWalkJob);
+  ASSERT_NE(cache.find(77), nullptr);
+  ASSERT_NE(cache.find(78), nullptr);
+  EXPECT_EQ(context.threads[1]->paths.find(77), nullptr);
+  tracePaths(context, snapshot, 0);
+  EXPECT_EQ(cache.find(77), nullptr);
+  EXPECT_EQ(cache.find(78), nullptr);
+}
+
+TEST_F(TracingTest, UntracedListenerResetsItsGroups) {
+  trace(1, 1.0f);
+  ASSERT_GT(group.response.coarseUsed, 0u);
+  snapshot.listeners[0].flags = 0;
+  dispatchListenerRays(context, snapshot, plainListenerWalkJob);
+  EXPECT_EQ(group.response.coarseUsed, 0u);
+  EXPECT_EQ(snapshot.listeners[0].estimate, 0.0f);
+}
+
+TEST_F(TracingTest, ArrivalsNeverExceedTheWalksEnergyFloor) {
+  // Listener and source near a wall: connections close to the source would exceed the floor.
+  snapshot.listeners[0].position[0] = 9.5f;
+  snapshot.listeners[0].computeInverse();
+  snapshot.virtualSources[0].position[0] = 9.95f;
+  TracingThreadState scratch;
+  PathTracingTask task;
+  task.snapshot = &snapshot;
+  task.origin = &snapshot.listeners[0];
+  task.receivers = snapshot.virtualSources.data();
+  task.results = snapshot.activeGroups.data();
+  task.condition = &context.condition;  // arrivals stay in the scratch buffer
+  task.receiverCount = 1;
+  task.segmentBudget = 200;
+  task.maximumDelay = 1.5f;
+  task.energyScale = 1.0f;
+  task.rayOffset = 1e-4f;
+  const float floor = 0.1f * 4.0f * float(M_PI);  // a tenth of a point listener's emission
+  std::uint64_t capped = 0;
+  for (int ray = 0; ray < 1000; ++ray) walkFromListener(task, scratch);
+  ASSERT_FALSE(scratch.arrivals[0].empty());
+  for (const StreamedArrival& a : scratch.arrivals[0]) {
+    for (float e : a.arrival.bandEnergies) {
+      EXPECT_LE(e, floor * 1.0001f);
+      capped += e >= floor * 0.9999f;
+    }
+    EXPECT_EQ(a.receiver, 0u);
+  }
+  EXPECT_GT(capped, 0u);
+}
+
+TEST(TracingEstimates, MeasuredFractionReplacesOnlyWhenMoreThanDoubled) {
+  struct Case {
+    float measured, estimate, expected;
+  };
+  for (const Case c : {Case{0.3f, 0.05f, 0.3f}, Case{0.08f, 0.05f, 0.05f}, Case{0.4f, 0.0f, 0.4f}, Case{0.0f, 0.0f, 0.0f}})
+    EXPECT_FLOAT_EQ(updatedEstimate(c.measured, c.estimate), c.expected) << c.measured << " " << c.estimate;
+}
+
+TEST_F(TracingTest, ProbeSplitRemeasuresOpenEntriesOnly) {
+  struct Case {
+    std::uint64_t workers;
+    std::uint64_t limit;
+    float estimate;
+    bool open;
+    float expected;
+  };
+  for (const Case c : {Case{1, 0, 0.05f, false, 1.0f}, Case{3, 0, 0.05f, false, 1.0f}, Case{2, 200, 0.2f, true, 0.2f},
+                       Case{1, 10, 0.0f, true, 0.1f}, Case{3, 10, 0.0f, true, 0.1f}, Case{1, 10, 0.0f, false, 1.0f}}) {
+    room.open = c.open;
+    context.pool = c.workers >= 2 ? &pool : nullptr;
+    prepareTracingThreads(context, c.workers, true);
+    if (c.workers >= 2) pool.start();
+    snapshot.listeners[0].estimate = c.estimate;
+    splitListenerEstimates(context, snapshot, c.limit);
+    EXPECT_FLOAT_EQ(snapshot.listeners[0].estimate, c.expected) << c.workers << " " << c.limit << " " << c.estimate;
+  }
+}
+
+TEST_F(TracingTest, SourceSplitRemeasuresVirtualSources) {
+  room.open = true;
+  prepareTracingThreads(context, 1, true);
+  snapshot.virtualSources[0].estimate = 0.0f;
+  splitSourceEstimates(context, snapshot, 10);
+  EXPECT_FLOAT_EQ(snapshot.virtualSources[0].estimate, 0.1f);  // one cast of ten per walk
+  EXPECT_FLOAT_EQ(snapshot.listeners[0].estimate, 1.0f);
+}
+
+TEST_F(TracingTest, TracingOffEmptiesTheGroupsAndOnFillsThem) {
+  prepareTracingThreads(context, 1, true);
+  tracePaths(context, snapshot, 0x2);
+  EXPECT_GT(group.response.coarseUsed, 0u);
+  tracePaths(context, snapshot, 0);
+  EXPECT_EQ(group.response.coarseUsed, 0u);
+}
+
+TEST(TracingRays, RayCountScalesAndDividesByTheEstimate) {
+  TracingSettings settings;
+  EXPECT_DOUBLE_EQ(listenerRayCount(settings, 0.0f), 500.0);
+  EXPECT_DOUBLE_EQ(listenerRayCount(settings, 0.5f), 1000.0);
+  settings.qualityFactor = 0.001f;
+  EXPECT_DOUBLE_EQ(listenerRayCount(settings, 0.0f), 10.0);
+}
+
+}  // namespace
