@@ -15,9 +15,9 @@ namespace LipSync::netdef {
 void copyRows(const float* src, std::int64_t srcStride, std::int64_t run, std::int64_t rows, float* dst,
               std::int64_t dstStride = 0);
 
-inline void applyLeakyRelu(const float* src, std::int64_t count, float alpha, float* dst) {
-  for (std::int64_t i = 0; i < count; ++i) dst[i] = src[i] >= 0.0f ? src[i] : alpha * src[i];
-}
+// dst[i] = src[i] >= 0 ? src[i] : alpha * src[i], without a branch per value;
+// dst may be src.
+void applyLeakyRelu(const float* src, std::int64_t count, float alpha, float* dst);
 
 class BlobOperator : public Operator {
  protected:
