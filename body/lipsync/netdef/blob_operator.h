@@ -3,6 +3,7 @@
 // that is also an input, and the copy and activation loops.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "lipsync/netdef/operators.h"
@@ -14,6 +15,16 @@ namespace LipSync::netdef {
 // Copies rows runs of run floats; a stride of 0 is the run itself.
 void copyRows(const float* src, std::int64_t srcStride, std::int64_t run, std::int64_t rows, float* dst,
               std::int64_t dstStride = 0);
+
+// Whether two short lists of sizes hold the same values: a loop the compiler
+// inlines rather than a library compare.
+inline bool sameSizes(std::span<const std::int64_t> a, std::span<const std::int64_t> b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
 
 // dst[i] = src[i] >= 0 ? src[i] : alpha * src[i], without a branch per value;
 // dst may be src.

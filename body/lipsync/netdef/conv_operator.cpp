@@ -1,5 +1,4 @@
 #include <Eigen/Core>
-#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -130,7 +129,7 @@ class Conv final : public BlobOperator {
     if (xDims.size() != 4 || w.dims.size() != 4) return check(xDims);
     const std::array<std::int64_t, 9> key = {xDims[0],  xDims[1],  xDims[2],  xDims[3], w.dims[0],
                                              w.dims[1], w.dims[2], w.dims[3], inputCount() > 2 ? in(2).size() : -1};
-    if (!checked_ || key != checkedKey_) {
+    if (!checked_ || !sameSizes(key, checkedKey_)) {
       checkedShape_ = check(xDims);
       checkedKey_ = key;
       checked_ = true;
@@ -141,7 +140,7 @@ class Conv final : public BlobOperator {
   // The output, shaped for a run.
   float* shapedOutput(const ConvShape& s) {
     shape_[0] = s.n, shape_[1] = s.m, shape_[2] = s.oh, shape_[3] = s.ow;
-    if (float* sink = std::exchange(sink_, nullptr); sink != nullptr && std::ranges::equal(sinkDims_, shape_)) {
+    if (float* sink = std::exchange(sink_, nullptr); sink != nullptr && sameSizes(sinkDims_, shape_)) {
       sunk_ = true;
       return sink;
     }

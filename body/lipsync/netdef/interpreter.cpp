@@ -4,24 +4,13 @@
 #include <stdexcept>
 
 #include "lipsync/netdef/arguments.h"
+#include "lipsync/netdef/blob_operator.h"
 #include "lipsync/netdef/operators.h"
 
 namespace LipSync::netdef {
 
-namespace {
-
-bool sameShape(const std::vector<std::int64_t>& dims, std::span<const std::int64_t> shape) {
-  if (dims.size() != shape.size()) return false;
-  for (std::size_t a = 0; a < dims.size(); ++a) {
-    if (dims[a] != shape[a]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 void Tensor::reshape(std::span<const std::int64_t> shape) {
-  if (!sameShape(dims, shape)) {
+  if (!sameSizes(dims, shape)) {
     for (std::int64_t d : shape) {
       if (d < 0) throw std::runtime_error("negative tensor dimension");
     }
