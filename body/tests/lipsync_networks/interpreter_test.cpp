@@ -265,3 +265,32 @@ TEST(BuiltinNetworks, RunWithHistoryAndNoLookAhead) {
     EXPECT_NE(first, second);  // the history advanced
   }
 }
+
+// Each built-in network as the interpreter joins its operators, and with one more
+// reader of every blob its operators write, which keeps each operator on its own:
+// over many runs of changing input the outputs must not differ.
+TEST(BuiltinNetworks, JoinedOperatorsGiveTheResultsOfSeparateOnes) {
+  for (const NetDefBuffers& buffers : {builtinVisemeNetwork(), builtinLaughterNetwork()}) {
+    kyx::netdef::NetDef init, predict;
+    ASSERT_TRUE(init.ParseFromArray(buffers.initData, static_cast<int>(buffers.initSize)));
+    ASSERT_TRUE(predict.ParseFromArray(buffers.predictData, static_cast<int>(buffers.predictSize)));
+    kyx::netdef::NetDef apartPredict = predict;
+    for (const auto& op : predict.op()) {
+      for (const auto& name : op.output()) addOp(apartPredict, "Sum", {name}, {name + "_seen"});
+    }
+    netdef::Interpreter joined(init, predict);
+    netdef::Interpreter apart(init, apartPredict);
+    const std::int64_t dim = joined.find(predict.external_input(0))->dims[1];
+    std::vector<float> input(static_cast<std::size_t>(dim));
+    for (int t = 0; t < 40; ++t) {
+      for (std::size_t i = 0; i < input.size(); ++i) input[i] = 2.0f * std::sin(0.37f * static_cast<float>(t * dim) + i);
+      for (netdef::Interpreter* interpreter : {&joined, &apart}) {
+        interpreter->bindInput(input.data(), std::vector<std::int64_t>{1, dim, 1, 1});
+        interpreter->run();
+      }
+      const std::vector<float> a(joined.output().data(), joined.output().data() + joined.output().size());
+      const std::vector<float> b(apart.output().data(), apart.output().data() + apart.output().size());
+      ASSERT_EQ(a, b) << predict.name() << " run " << t;
+    }
+  }
+}
