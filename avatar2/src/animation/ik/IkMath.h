@@ -25,9 +25,13 @@ inline glm::quat rotationOfColumns(const glm::vec3& c0, const glm::vec3& c1, con
   const float fourZ = c2.z - c0.x - c1.y;
   int biggest = 0;
   float squaredMinus1 = fourW;
-  if (fourX > squaredMinus1) squaredMinus1 = fourX, biggest = 1;
-  if (fourY > squaredMinus1) squaredMinus1 = fourY, biggest = 2;
-  if (fourZ > squaredMinus1) squaredMinus1 = fourZ, biggest = 3;
+  const float candidates[3] = {fourX, fourY, fourZ};
+  for (int k = 0; k < 3; ++k) {
+    if (candidates[k] > squaredMinus1) {
+      squaredMinus1 = candidates[k];
+      biggest = k + 1;
+    }
+  }
   const float value = std::sqrt(squaredMinus1 + 1.0f) * 0.5f;
   const float mult = 0.25f / value;
   const float parts[7] = {value,
