@@ -3,6 +3,7 @@
 // that is also an input, and the copy and activation loops.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "lipsync/netdef/operators.h"
@@ -15,9 +16,19 @@ namespace LipSync::netdef {
 void copyRows(const float* src, std::int64_t srcStride, std::int64_t run, std::int64_t rows, float* dst,
               std::int64_t dstStride = 0);
 
-inline void applyLeakyRelu(const float* src, std::int64_t count, float alpha, float* dst) {
-  for (std::int64_t i = 0; i < count; ++i) dst[i] = src[i] >= 0.0f ? src[i] : alpha * src[i];
+// Whether two short lists of sizes hold the same values: a loop the compiler
+// inlines rather than a library compare.
+inline bool sameSizes(std::span<const std::int64_t> a, std::span<const std::int64_t> b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
+
+// dst[i] = src[i] >= 0 ? src[i] : alpha * src[i], without a branch per value;
+// dst may be src.
+void applyLeakyRelu(const float* src, std::int64_t count, float alpha, float* dst);
 
 class BlobOperator : public Operator {
  protected:

@@ -1,5 +1,7 @@
 #include <Eigen/Core>
+#include <array>
 #include <string_view>
+#include <utility>
 
 #include "lipsync/netdef/arguments.h"
 #include "lipsync/netdef/blob_operator.h"
@@ -79,6 +81,20 @@ class Conv final : public BlobOperator {
     runOn(in(0));
   }
 
+  bool runInto(float* dst, std::span<const std::int64_t> dims) override {
+    sink_ = dst;
+    sinkDims_ = dims;
+    sunk_ = false;
+    try {
+      run();
+    } catch (...) {
+      sink_ = nullptr;
+      throw;
+    }
+    sink_ = nullptr;
+    return sunk_;
+  }
+
  private:
   using RowMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
@@ -106,10 +122,29 @@ class Conv final : public BlobOperator {
     return s;
   }
 
+  // check(), answered from an earlier run while the input, weight and bias
+  // shapes stay.
+  ConvShape checkOnce(std::span<const std::int64_t> xDims) {
+    const Tensor& w = in(1);
+    if (xDims.size() != 4 || w.dims.size() != 4) return check(xDims);
+    const std::array<std::int64_t, 9> key = {xDims[0],  xDims[1],  xDims[2],  xDims[3], w.dims[0],
+                                             w.dims[1], w.dims[2], w.dims[3], inputCount() > 2 ? in(2).size() : -1};
+    if (!checked_ || !sameSizes(key, checkedKey_)) {
+      checkedShape_ = check(xDims);
+      checkedKey_ = key;
+      checked_ = true;
+    }
+    return checkedShape_;
+  }
+
   // The output, shaped for a run.
   float* shapedOutput(const ConvShape& s) {
-    Tensor& out = target();
     shape_[0] = s.n, shape_[1] = s.m, shape_[2] = s.oh, shape_[3] = s.ow;
+    if (float* sink = std::exchange(sink_, nullptr); sink != nullptr && sameSizes(sinkDims_, shape_)) {
+      sunk_ = true;
+      return sink;
+    }
+    Tensor& out = target();
     out.reshape(shape_);
     return out.mutableData();
   }
@@ -134,7 +169,7 @@ class Conv final : public BlobOperator {
     if (b.starts[0] != 0 || b.shape[0] != source.dims[0] || b.starts[1] != 0 || b.shape[1] != source.dims[1]) {
       return false;
     }
-    const ConvShape s = check(std::span<const std::int64_t>(b.shape, 4));
+    const ConvShape s = checkOnce(std::span<const std::int64_t>(b.shape, 4));
     if (!s.direct || s.kh != s.h || s.oh != 1) return false;
     float* dst = shapedOutput(s);
     const std::int64_t patchSize = s.channels * s.kh;
@@ -149,7 +184,7 @@ class Conv final : public BlobOperator {
   }
 
   void runOn(const Tensor& x) {
-    const ConvShape s = check(x.dims);
+    const ConvShape s = checkOnce(x.dims);
     float* dst = shapedOutput(s);
     const std::int64_t patchSize = s.channels * s.kh * s.kw;
     const float* src = x.data();
@@ -202,6 +237,12 @@ class Conv final : public BlobOperator {
   bool leaky_ = false;
   float alpha_ = 0.0f;
   std::int64_t shape_[4] = {};
+  float* sink_ = nullptr;  // of runInto, until the output is shaped
+  std::span<const std::int64_t> sinkDims_;
+  bool sunk_ = false;
+  bool checked_ = false;
+  std::array<std::int64_t, 9> checkedKey_ = {};
+  ConvShape checkedShape_ = {};
   Eigen::VectorXf patch_;
   Eigen::VectorXf result_;
 };

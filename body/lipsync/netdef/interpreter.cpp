@@ -4,24 +4,13 @@
 #include <stdexcept>
 
 #include "lipsync/netdef/arguments.h"
+#include "lipsync/netdef/blob_operator.h"
 #include "lipsync/netdef/operators.h"
 
 namespace LipSync::netdef {
 
-namespace {
-
-bool sameShape(const std::vector<std::int64_t>& dims, std::span<const std::int64_t> shape) {
-  if (dims.size() != shape.size()) return false;
-  for (std::size_t a = 0; a < dims.size(); ++a) {
-    if (dims[a] != shape[a]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 void Tensor::reshape(std::span<const std::int64_t> shape) {
-  if (!sameShape(dims, shape)) {
+  if (!sameSizes(dims, shape)) {
     for (std::int64_t d : shape) {
       if (d < 0) throw std::runtime_error("negative tensor dimension");
     }
@@ -48,6 +37,23 @@ std::unordered_map<std::string, int> readerCounts(const kyx::netdef::NetDef& net
   return readers;
 }
 
+// Whether a Concat may take in the Convs that write its inputs: each input a
+// distinct Conv's output that only the Concat reads, and no Conv reading what
+// the Concat writes.
+template <typename PendingConvs>
+bool joinsConvs(const kyx::netdef::OperatorDef& concat, const PendingConvs& convs,
+                const std::unordered_map<std::string, int>& readers) {
+  std::unordered_set<std::string> seen;
+  for (const auto& name : concat.input()) {
+    const auto it = convs.find(name);
+    if (it == convs.end() || readers.at(name) != 1 || !seen.insert(name).second) return false;
+    for (const auto& out : concat.output()) {
+      if (out == name || std::ranges::find(it->second.reads, out) != it->second.reads.end()) return false;
+    }
+  }
+  return true;
+}
+
 bool isInPlaceLeakyRelu(const kyx::netdef::OperatorDef& op) {
   return op.type() == "LeakyRelu" && op.input_size() == 1 && op.output_size() == 1 && op.input(0) == op.output(0);
 }
@@ -71,7 +77,7 @@ Interpreter::Interpreter(const kyx::netdef::NetDef& init, const kyx::netdef::Net
 }
 
 Interpreter::Plan Interpreter::plan(const kyx::netdef::NetDef& net, std::unordered_set<std::string>& known) {
-  const auto readers = readerCounts(net);
+  auto readers = readerCounts(net);
   // Slices whose one reader may join them (the Conv right after, or the Concat
   // that writes their source back), by their output; a write to the source or
   // the output in between drops one.
@@ -81,6 +87,13 @@ Interpreter::Plan Interpreter::plan(const kyx::netdef::NetDef& net, std::unorder
     Blobs blobs;
   };
   std::unordered_map<std::string, PendingSlice> slices;
+  // Convs that a Concat may take in, by their output: their step and the blobs
+  // they read; a write to one of those or to the output in between drops one.
+  struct PendingConv {
+    std::size_t step;
+    std::vector<std::string> reads;
+  };
+  std::unordered_map<std::string, PendingConv> convs;
   Plan steps;
   const kyx::netdef::OperatorDef* last = nullptr;  // of the last step, while it may take an activation
   for (const auto& op : net.op()) {
@@ -98,24 +111,38 @@ Interpreter::Plan Interpreter::plan(const kyx::netdef::NetDef& net, std::unorder
     if (!failure.empty()) {  // the run ends here: nothing joins across it
       steps.push_back(failingOperator(failure));
       slices.clear();
+      convs.clear();
       last = nullptr;
       continue;
     }
     if (isInPlaceLeakyRelu(op) && last != nullptr && last->output_size() == 1 && last->output(0) == op.input(0) &&
         steps.back()->absorbLeakyRelu(Arguments(op).getFloat("alpha", 0.01f))) {
+      --readers[op.input(0)];  // the activation is now the writer's own
       last = nullptr;
       continue;
     }
     std::unique_ptr<Operator> made;
+    std::vector<std::string> convReads;  // of a Conv, with the source of the Slice it joins
     if (op.type() == "Conv" && op.input_size() >= 1) {
+      convReads.assign(op.input().begin(), op.input().end());
       const auto it = slices.find(op.input(0));
       if (it != slices.end() && it->second.step + 1 == steps.size()) {
         made = windowConv(*it->second.def, it->second.blobs, op, blobs);
         if (made) {
+          convReads.push_back(it->second.def->input(0));
           steps.pop_back();
           slices.erase(it);
         }
       }
+    }
+    if (op.type() == "Concat" && op.input_size() >= 1 && op.output_size() >= 1 &&
+        Arguments(op).getInt("axis", 1) == 1 && joinsConvs(op, convs, readers)) {
+      std::vector<std::unique_ptr<Operator>> taken;
+      for (const auto& name : op.input()) {
+        taken.push_back(std::move(steps[convs.at(name).step]));
+        convs.erase(name);
+      }
+      made = convsIntoConcat(std::move(taken), op, blobs);
     }
     if (op.type() == "Concat" && op.input_size() == 2 && op.output_size() >= 1) {
       const auto it = slices.find(op.input(0));
@@ -128,6 +155,12 @@ Interpreter::Plan Interpreter::plan(const kyx::netdef::NetDef& net, std::unorder
       std::erase_if(slices, [&name](const auto& entry) {
         return entry.first == name || entry.second.def->input(0) == name;
       });
+      std::erase_if(convs, [&name](const auto& entry) {
+        return entry.first == name || std::ranges::find(entry.second.reads, name) != entry.second.reads.end();
+      });
+    }
+    if (op.type() == "Conv" && op.output_size() == 1) {
+      convs.insert_or_assign(op.output(0), PendingConv{steps.size(), std::move(convReads)});
     }
     const auto readersOfOutput = op.output_size() == 1 ? readers.find(op.output(0)) : readers.end();
     if (op.type() == "Slice" && op.input_size() == 1 && op.input(0) != op.output(0) &&

@@ -1,11 +1,15 @@
 #include "lipsync/netdef/operators.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "lipsync/netdef/arguments.h"
 #include "lipsync/netdef/blob_operator.h"
@@ -38,6 +42,21 @@ void copyRows(const float* src, std::int64_t srcStride, std::int64_t run, std::i
   // which the compiler inlines, instead of a library call per run.
   if (copyShortRows(std::make_integer_sequence<std::int64_t, 16>(), src, srcStride, run, rows, dst, dstStride)) return;
   for (std::int64_t r = 0; r < rows; ++r, src += srcStride, dst += dstStride) std::copy_n(src, run, dst);
+}
+
+void applyLeakyRelu(const float* src, std::int64_t count, float alpha, float* dst) {
+  std::int64_t i = 0;
+#ifdef __SSE2__
+  // Four values at a time, each the value or its product as a mask picks.
+  const __m128 a = _mm_set1_ps(alpha);
+  const __m128 zero = _mm_setzero_ps();
+  for (; i + 4 <= count; i += 4) {
+    const __m128 x = _mm_loadu_ps(src + i);
+    const __m128 keep = _mm_cmpge_ps(x, zero);
+    _mm_storeu_ps(dst + i, _mm_or_ps(_mm_and_ps(keep, x), _mm_andnot_ps(keep, _mm_mul_ps(a, x))));
+  }
+#endif
+  for (; i < count; ++i) dst[i] = src[i] >= 0.0f ? src[i] : alpha * src[i];
 }
 
 namespace {
@@ -236,6 +255,59 @@ class ShiftAppend final : public Operator {
   std::vector<float> spare_;
 };
 
+class ConvsIntoConcat final : public Operator {
+ public:
+  ConvsIntoConcat(std::vector<std::unique_ptr<Operator>> convs, std::unique_ptr<Concat> concat, Tensor& out,
+                  std::vector<const Tensor*> parts)
+      : convs_(std::move(convs)), concat_(std::move(concat)), out_(out), parts_(std::move(parts)),
+        partDims_(parts_.size()), offsets_(parts_.size()) {}
+
+  void run() override {
+    if (runInPlace()) return;
+    for (const auto& conv : convs_) conv->run();
+    concat_->run();
+    remember();
+  }
+
+ private:
+  bool runInPlace() {
+    if (!known_) return false;
+    out_.reshape(dims_);
+    float* dst = out_.mutableData();
+    for (std::size_t k = 0; k < convs_.size(); ++k) {
+      if (!convs_[k]->runInto(dst + offsets_[k], partDims_[k])) return false;
+    }
+    concat_->writeSplitInfo([this](std::size_t k) { return partDims_[k][1]; });
+    return true;
+  }
+
+  // After a run apart, the shapes the next runs may write in place: one sample
+  // (the parts follow each other), 4-D parts.
+  void remember() {
+    known_ = false;
+    if (out_.dims.size() != 4 || out_.dims[0] != 1) return;
+    std::int64_t offset = 0;
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
+      const Tensor& part = *parts_[k];
+      if (part.dims.size() != 4) return;
+      std::copy(part.dims.begin(), part.dims.end(), partDims_[k].begin());
+      offsets_[k] = offset;
+      offset += part.size();
+    }
+    std::copy(out_.dims.begin(), out_.dims.end(), dims_.begin());
+    known_ = true;
+  }
+
+  std::vector<std::unique_ptr<Operator>> convs_;
+  std::unique_ptr<Concat> concat_;
+  Tensor& out_;
+  std::vector<const Tensor*> parts_;
+  bool known_ = false;
+  std::array<std::int64_t, 4> dims_ = {};
+  std::vector<std::array<std::int64_t, 4>> partDims_;
+  std::vector<std::int64_t> offsets_;
+};
+
 template <typename Op>
 std::unique_ptr<Operator> make(const kyx::netdef::OperatorDef& def, Blobs blobs) {
   return std::make_unique<Op>(def, std::move(blobs));
@@ -271,6 +343,14 @@ std::unique_ptr<Operator> shiftAppend(const kyx::netdef::OperatorDef& slice, Blo
   const Tensor& newest = *concatBlobs.inputs[1];
   return std::make_unique<ShiftAppend>(std::make_unique<SliceOperator>(slice, std::move(sliceBlobs)),
                                        std::make_unique<Concat>(concat, std::move(concatBlobs)), state, newest);
+}
+
+std::unique_ptr<Operator> convsIntoConcat(std::vector<std::unique_ptr<Operator>> convs,
+                                          const kyx::netdef::OperatorDef& concat, Blobs concatBlobs) {
+  Tensor& out = *concatBlobs.outputs[0];
+  std::vector<const Tensor*> parts = concatBlobs.inputs;
+  return std::make_unique<ConvsIntoConcat>(std::move(convs), std::make_unique<Concat>(concat, std::move(concatBlobs)),
+                                           out, std::move(parts));
 }
 
 OperatorMaker findOperator(const std::string& type) {

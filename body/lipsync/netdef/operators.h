@@ -3,6 +3,7 @@
 // argument names and meanings, each prepared once per network.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,14 @@ class Operator {
     (void)alpha;
     return false;
   }
+  // Runs with the output written to dst, which holds a blob of the dims, in
+  // place of the output blob; false when this operator cannot or the output's
+  // shape differs (then the output blob is written).
+  virtual bool runInto(float* dst, std::span<const std::int64_t> dims) {
+    (void)dst;
+    (void)dims;
+    return false;
+  }
 };
 
 using OperatorMaker = std::unique_ptr<Operator> (*)(const kyx::netdef::OperatorDef& def, Blobs blobs);
@@ -51,6 +60,13 @@ std::unique_ptr<Operator> shiftAppend(const kyx::netdef::OperatorDef& slice, Blo
 // operators run as they are. Null when the two operators do not have that form.
 std::unique_ptr<Operator> windowConv(const kyx::netdef::OperatorDef& slice, Blobs sliceBlobs,
                                      const kyx::netdef::OperatorDef& conv, Blobs convBlobs);
+
+// Convolutions whose one reader is the Concat along the channels after them,
+// joined with it: for one sample each writes its channels straight into the
+// concatenated blob, else they run and the Concat joins their outputs. The
+// convolutions run where the Concat stood.
+std::unique_ptr<Operator> convsIntoConcat(std::vector<std::unique_ptr<Operator>> convs,
+                                          const kyx::netdef::OperatorDef& concat, Blobs concatBlobs);
 
 // Conv, in its own file.
 std::unique_ptr<Operator> makeConv(const kyx::netdef::OperatorDef& def, Blobs blobs);

@@ -55,7 +55,7 @@ SliceOperator::SliceOperator(const kyx::netdef::OperatorDef& def, Blobs blobs) :
 }
 
 SliceBox SliceOperator::box(const Tensor& x) const {
-  if (!boxShape_.empty() && boxShape_ == x.dims) return box_;
+  if (!boxShape_.empty() && sameSizes(boxShape_, x.dims)) return box_;
   SliceBox b;
   b.rank = x.dims.size();
   if (starts_.size() != b.rank || ends_.size() != b.rank || b.rank > kMaxSliceRank) {

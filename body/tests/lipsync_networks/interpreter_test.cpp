@@ -81,9 +81,10 @@ TEST(Interpreter, RunsStreamingConvolutionsOverItsHistory) {
 
 namespace {
 
-// A history of the newest input steps, a kernel over its newest two steps and an
-// activation in place: operators the interpreter joins. Apart, an extra reader of
-// each joined blob (and between the convolution and its activation) keeps every
+// A history of the newest input steps, kernels over its newest two steps and its
+// newest step, each with an activation in place, and their outputs concatenated
+// along the channels: operators the interpreter joins. Apart, an extra reader of
+// each joined blob (and between a convolution and its activation) keeps every
 // operator on its own; the outputs must not differ.
 kyx::netdef::NetDef historyNet(bool apart) {
   kyx::netdef::NetDef predict;
@@ -106,11 +107,23 @@ kyx::netdef::NetDef historyNet(bool apart) {
   seen("newest");
   addOp(predict, "Conv", {"newest", "w", "b"}, {"conv"});
   seen("conv");
-  auto* leaky = addOp(predict, "LeakyRelu", {"conv"}, {"conv"});
-  auto* alpha = leaky->add_arg();
-  alpha->set_name("alpha");
-  alpha->set_f(0.1f);
-  addOp(predict, "Sum", {"conv", "conv"}, {"y"});
+  const auto leaky = [&](const char* blob) {
+    auto* alpha = addOp(predict, "LeakyRelu", {blob}, {blob})->add_arg();
+    alpha->set_name("alpha");
+    alpha->set_f(0.1f);
+  };
+  leaky("conv");
+  auto* last = addOp(predict, "Slice", {"state"}, {"last"});
+  addArgInts(last, "starts", {0, 0, -2, 0});
+  addArgInts(last, "ends", {-1, -1, -1, -1});
+  addOp(predict, "Conv", {"last", "w1"}, {"conv1"});
+  seen("conv1");
+  leaky("conv1");
+  auto* join = addOp(predict, "Concat", {"conv", "conv1"}, {"cat", "cat_info"});
+  auto* channels = join->add_arg();
+  channels->set_name("axis");
+  channels->set_i(1);
+  addOp(predict, "Sum", {"cat", "cat"}, {"y"});
   return predict;
 }
 
@@ -121,6 +134,7 @@ TEST(Interpreter, JoinedOperatorsGiveTheResultsOfSeparateOnes) {
   fill(init, "state", {1, 2, 3, 1}, std::vector<float>(6, 0.0f));
   fill(init, "w", {2, 2, 2, 1}, {0.5f, -1.25f, 2.0f, 0.75f, -0.3f, 1.1f, 0.6f, -2.2f});
   fill(init, "b", {2}, {0.1f, -0.2f});
+  fill(init, "w1", {1, 2, 1, 1}, {-0.9f, 1.3f});
   netdef::Interpreter joined(init, historyNet(false));
   netdef::Interpreter apart(init, historyNet(true));
   // One new step per run keeps the history's length; two steps make it grow,
@@ -141,6 +155,8 @@ TEST(Interpreter, JoinedOperatorsGiveTheResultsOfSeparateOnes) {
         EXPECT_TRUE(joined.find("shifted")->dims.empty());
         EXPECT_TRUE(joined.find("newest")->dims.empty());
       }
+      EXPECT_EQ(std::vector<float>(joined.find("cat_info")->data(), joined.find("cat_info")->data() + 2),
+                std::vector<float>({2.0f, 1.0f}));
       EXPECT_EQ(joined.find("state")->dims, apart.find("state")->dims);
       EXPECT_EQ(std::vector<float>(joined.find("state_info")->data(), joined.find("state_info")->data() + 2),
                 std::vector<float>(apart.find("state_info")->data(), apart.find("state_info")->data() + 2));
@@ -247,5 +263,34 @@ TEST(BuiltinNetworks, RunWithHistoryAndNoLookAhead) {
     const auto second = predictor->run(input.data(), c.outputs);
     ASSERT_EQ(first.size(), static_cast<std::size_t>(c.outputs));
     EXPECT_NE(first, second);  // the history advanced
+  }
+}
+
+// Each built-in network as the interpreter joins its operators, and with one more
+// reader of every blob its operators write, which keeps each operator on its own:
+// over many runs of changing input the outputs must not differ.
+TEST(BuiltinNetworks, JoinedOperatorsGiveTheResultsOfSeparateOnes) {
+  for (const NetDefBuffers& buffers : {builtinVisemeNetwork(), builtinLaughterNetwork()}) {
+    kyx::netdef::NetDef init, predict;
+    ASSERT_TRUE(init.ParseFromArray(buffers.initData, static_cast<int>(buffers.initSize)));
+    ASSERT_TRUE(predict.ParseFromArray(buffers.predictData, static_cast<int>(buffers.predictSize)));
+    kyx::netdef::NetDef apartPredict = predict;
+    for (const auto& op : predict.op()) {
+      for (const auto& name : op.output()) addOp(apartPredict, "Sum", {name}, {name + "_seen"});
+    }
+    netdef::Interpreter joined(init, predict);
+    netdef::Interpreter apart(init, apartPredict);
+    const std::int64_t dim = joined.find(predict.external_input(0))->dims[1];
+    std::vector<float> input(static_cast<std::size_t>(dim));
+    for (int t = 0; t < 40; ++t) {
+      for (std::size_t i = 0; i < input.size(); ++i) input[i] = 2.0f * std::sin(0.37f * static_cast<float>(t * dim) + i);
+      for (netdef::Interpreter* interpreter : {&joined, &apart}) {
+        interpreter->bindInput(input.data(), std::vector<std::int64_t>{1, dim, 1, 1});
+        interpreter->run();
+      }
+      const std::vector<float> a(joined.output().data(), joined.output().data() + joined.output().size());
+      const std::vector<float> b(apart.output().data(), apart.output().data() + apart.output().size());
+      ASSERT_EQ(a, b) << predict.name() << " run " << t;
+    }
   }
 }

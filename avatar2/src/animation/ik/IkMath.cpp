@@ -7,8 +7,6 @@
 
 namespace animation::ik {
 
-glm::quat rotationOf(const glm::mat4& m) { return glm::quat_cast(glm::mat3(m)); }
-
 glm::mat4 affineInverse(const glm::mat4& m) { return glm::affineInverse(m); }
 
 glm::mat4 matrixOf(const glm::quat& rotation, const glm::vec3& position) {
@@ -28,13 +26,13 @@ glm::mat4 matrixOf(const math::Transform& local) {
 glm::quat lookRotationX(const glm::vec3& d, const glm::vec3& s) {
   const glm::vec3 x = glm::normalize(d);
   const glm::vec3 y = glm::normalize(glm::cross(s, x));
-  return glm::quat_cast(glm::mat3(x, y, glm::cross(x, y)));
+  return rotationOfColumns(x, y, glm::cross(x, y));
 }
 
 glm::quat lookRotationZ(const glm::vec3& d, const glm::vec3& s) {
   const glm::vec3 z = glm::normalize(d);
   const glm::vec3 x = glm::normalize(glm::cross(s, z));
-  return glm::quat_cast(glm::mat3(x, glm::cross(z, x), z));
+  return rotationOfColumns(x, glm::cross(z, x), z);
 }
 
 bool canLook(const glm::vec3& d, const glm::vec3& s) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -13,8 +15,39 @@ namespace animation::ik {
 inline constexpr float kDegenerate = 1e-6f;
 
 inline glm::vec3 positionOf(const glm::mat4& m) { return glm::vec3(m[3]); }
+
+// The rotation of a 3x3 block given by its columns, not normalised: the values
+// glm::quat_cast gives, its four cases picked from a table instead of a branch.
+inline glm::quat rotationOfColumns(const glm::vec3& c0, const glm::vec3& c1, const glm::vec3& c2) {
+  const float fourW = c0.x + c1.y + c2.z;
+  const float fourX = c0.x - c1.y - c2.z;
+  const float fourY = c1.y - c0.x - c2.z;
+  const float fourZ = c2.z - c0.x - c1.y;
+  int biggest = 0;
+  float squaredMinus1 = fourW;
+  const float candidates[3] = {fourX, fourY, fourZ};
+  for (int k = 0; k < 3; ++k) {
+    if (candidates[k] > squaredMinus1) {
+      squaredMinus1 = candidates[k];
+      biggest = k + 1;
+    }
+  }
+  const float value = std::sqrt(squaredMinus1 + 1.0f) * 0.5f;
+  const float mult = 0.25f / value;
+  const float parts[7] = {value,
+                          (c1.z - c2.y) * mult,
+                          (c2.x - c0.z) * mult,
+                          (c0.y - c1.x) * mult,
+                          (c0.y + c1.x) * mult,
+                          (c2.x + c0.z) * mult,
+                          (c1.z + c2.y) * mult};
+  // w, x, y and z of each case, as indices into parts.
+  static constexpr unsigned char kPick[4][4] = {{0, 1, 2, 3}, {1, 0, 4, 5}, {2, 4, 0, 6}, {3, 5, 6, 0}};
+  const unsigned char* pick = kPick[biggest];
+  return glm::quat(parts[pick[0]], parts[pick[1]], parts[pick[2]], parts[pick[3]]);
+}
 // The rotation of the upper 3x3 block, not normalised.
-glm::quat rotationOf(const glm::mat4& m);
+inline glm::quat rotationOf(const glm::mat4& m) { return rotationOfColumns(glm::vec3(m[0]), glm::vec3(m[1]), glm::vec3(m[2])); }
 // The inverse of a matrix whose last row is (0, 0, 0, 1): rotation, scale and translation.
 glm::mat4 affineInverse(const glm::mat4& m);
 // [rotation | position].

@@ -17,11 +17,23 @@ void SimpleIkSolver::updateCharacterMatrix(const std::vector<math::Transform>& p
 
 void SimpleIkSolver::updateLocalTransform(std::vector<math::Transform>& pose, std::int32_t joint) {
   const std::int32_t parent = parentOf(joint);
-  const glm::mat4 local = parent < 0 ? matrix(joint) : ik::affineInverse(matrix(parent)) * matrix(joint);
+  const glm::mat4& m = matrix(joint);
   math::Transform& out = pose[static_cast<std::size_t>(joint)];
-  out.rotation = ik::rotationOf(local);
-  out.translation = glm::vec4(ik::positionOf(local), 1.0f);
   out.scale = glm::vec4(1.0f);
+  if (parent < 0) {
+    out.rotation = ik::rotationOf(m);
+    out.translation = glm::vec4(ik::positionOf(m), 1.0f);
+    return;
+  }
+  // The upper three rows of inverse(parent) * m, which are all the local
+  // transform reads: the terms of the full product in its order.
+  const glm::mat4 inverse = ik::affineInverse(matrix(parent));
+  const auto column = [&inverse](const glm::vec4& c) {
+    return glm::vec3(inverse[0]) * c.x + glm::vec3(inverse[1]) * c.y + glm::vec3(inverse[2]) * c.z +
+           glm::vec3(inverse[3]) * c.w;
+  };
+  out.rotation = ik::rotationOfColumns(column(m[0]), column(m[1]), column(m[2]));
+  out.translation = glm::vec4(column(m[3]), 1.0f);
 }
 
 }  // namespace animation
