@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "animation_packages.h"
-#include "face_rig_packages.h"
 #include "avatar_manifest.h"
 #include "controller_models.h"
+#include "face_rig_packages.h"
 #include "humanoid_model.h"
 #include "rig_skeleton.h"
 #include "skeleton_encoding_asset.h"

@@ -181,6 +181,9 @@ TestMesh lShapedRoom(float length, float width, float height) {
   mesh.addTriangle(high[0], cornerHigh, high[2]);
   mesh.addTriangle(cornerHigh, high[4], high[3]);
   mesh.addTriangle(cornerHigh, high[5], high[4]);
+  return mesh;
+}
+
 TestMesh boxOnFloor() {
   const float floorLo[3] = {-5, -0.005f, -5}, floorHi[3] = {5, 0, 5};
   const float boxLo[3] = {-0.5f, 0, -0.5f}, boxHi[3] = {0.5f, 1, 0.5f};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "avatar2_abi.h"
@@ -31,11 +32,14 @@ std::vector<std::uint8_t> uastcGlb(const std::vector<std::uint8_t>& ktx2) {
 
 class UastcAvatarAbi : public Avatar2Abi {
  protected:
-  // The first resource that has images (the entity's placeholder model has none).
-  kyxAvatar2ResourceId withImages() {
+  // The resource of the test's own file (the entity's placeholder model, which has
+  // images of its own, arrives too).
+  kyxAvatar2ResourceId ownResource() {
     for (kyxAvatar2ResourceId id : resources) {
-      int32_t images = 0;
-      if (AVATAR2_EXPORT(kyxAvatar2Asset_GetImageCount)(id, &images) == kyxAvatar2Result_Success && images > 0) return id;
+      char name[512] = {};
+      if (AVATAR2_EXPORT(kyxAvatar2Asset_GetName)(id, name, sizeof name) == kyxAvatar2Result_Success &&
+          std::string_view(name).ends_with("uastc.glb"))
+        return id;
     }
     return 0;
   }
@@ -44,14 +48,14 @@ class UastcAvatarAbi : public Avatar2Abi {
     auto runTask = AVATAR2_EXPORT(kyxAvatar2_RunTask);
     auto requestInfo = AVATAR2_EXPORT(kyxAvatar2Asset_GetLoadRequestInfo);
     kyxAvatar2LoadRequestInfo info{};
-    for (int frame = 0; frame < frames && withImages() == 0 && info.state < 7; ++frame) {
+    for (int frame = 0; frame < frames && ownResource() == 0 && info.state < 7; ++frame) {
       for (kyxAvatar2Result ran = runTask(); ran == kyxAvatar2Result_Success || ran == kyxAvatar2Result_Pending;
            ran = runTask()) {
       }
       update(1.0f / 60.0f);
       requestInfo(request, &info);
     }
-    return withImages();
+    return ownResource();
   }
   testkit::TempDir temp;
 };
