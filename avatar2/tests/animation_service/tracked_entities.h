@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../support/initialize_info.h"
+#include "../support/rig_assets.h"
 #include "animation/AssetResolver.h"
 #include "animation/Clip.h"
 #include "animation/Hierarchy.h"
@@ -18,19 +19,6 @@
 #include "sdk/input/pose_provider_component.h"
 
 namespace animation_test {
-
-// Avatar assets without rig graphs or reproportion poses.
-class NoRigAssets final : public animation::IAvatarAssetResolver {
- public:
-  std::shared_ptr<const animation::Clip> findClip(const std::string&) const override { return nullptr; }
-  std::shared_ptr<animation::TaggedClip> findTaggedClip(const std::string&) const override { return nullptr; }
-  std::shared_ptr<animation::TaggedClip> tryFindTaggedClip(const std::string&) const override { return nullptr; }
-  std::shared_ptr<animation::PoseMask> findMask(const std::string&) const override { return nullptr; }
-  std::shared_ptr<const animation::Hierarchy> getHierarchy() const override { return nullptr; }
-  const asset::ProceduralJointsItem* getProceduralJoints() const override { return nullptr; }
-  std::shared_ptr<const avatar::behavior::BehaviorDef> findRigGraph(std::string_view) const override { return nullptr; }
-  std::shared_ptr<asset::ReproportionItem> findReproportion(std::string_view) const override { return nullptr; }
-};
 
 // A three-joint avatar skeleton, apart from the runtime rig's.
 inline std::shared_ptr<animation::Hierarchy> avatarSkeleton() {
@@ -72,7 +60,7 @@ class TrackedEntitiesTest : public RuntimeEntitiesTest {
   static void resolveRig(avatar::Entity& entity) {
     auto* resolver = entity.getComponent<rig_resolver::RigResolverComponent>();
     resolver->setUseRuntimeRig(true);
-    const auto assets = std::make_shared<NoRigAssets>();
+    const auto assets = std::make_shared<test_support::RigAssets>();
     resolver->setAssetResolver(assets);
     resolver->setHierarchies(animation::getRtRigHierarchy(), avatarSkeleton(), *assets);
   }

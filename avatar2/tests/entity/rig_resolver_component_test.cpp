@@ -4,6 +4,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/PoseOperations.h"
 #include "behavior/BehaviorDef.h"
+#include "../support/rig_assets.h"
 #include "entity_fixture.h"
 #include "rig_resolver/RigResolverComponent.h"
 #include "runtime_rig/RigGraphRetargeter.h"
@@ -25,25 +26,7 @@ std::shared_ptr<animation::Hierarchy> avatarSkeleton() {
                                       animation::PoseSpace::Local);
 }
 
-// The avatar's assets: optionally a rig graph and a reproportion item named as the resolver asks.
-class RigAssets final : public animation::IAvatarAssetResolver {
- public:
-  std::shared_ptr<const animation::Clip> findClip(const std::string&) const override { return nullptr; }
-  std::shared_ptr<animation::TaggedClip> findTaggedClip(const std::string&) const override { return nullptr; }
-  std::shared_ptr<animation::TaggedClip> tryFindTaggedClip(const std::string&) const override { return nullptr; }
-  std::shared_ptr<animation::PoseMask> findMask(const std::string&) const override { return nullptr; }
-  std::shared_ptr<const animation::Hierarchy> getHierarchy() const override { return nullptr; }
-  const asset::ProceduralJointsItem* getProceduralJoints() const override { return nullptr; }
-  std::shared_ptr<const avatar::behavior::BehaviorDef> findRigGraph(std::string_view name) const override {
-    return name == "runtime_rig_to_avatar" ? rigGraph : nullptr;
-  }
-  std::shared_ptr<asset::ReproportionItem> findReproportion(std::string_view name) const override {
-    return name == "runtime_rig_to_avatar" ? reproportion : nullptr;
-  }
-
-  std::shared_ptr<const avatar::behavior::BehaviorDef> rigGraph;
-  std::shared_ptr<asset::ReproportionItem> reproportion;
-};
+using test_support::RigAssets;
 
 class RigResolverComponentTest : public EntityFixture {
  protected:
