@@ -6,6 +6,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "dsp/fft/multiversion.h"
+
 namespace kyxa::fft {
 namespace {
 
@@ -197,7 +199,7 @@ bool fillETable(AlignedArray<float>& table, int size, int count) {
   return true;
 }
 
-[[gnu::target_clones("avx2", "default")]] void finalizeReal(const SetupRecord& setup, const float* lanes, float* out, bool ordered) {
+KYXA_MULTIVERSION void finalizeReal(const SetupRecord& setup, const float* lanes, float* out, bool ordered) {
   const int n = setup.size, blocks = n / 32;
   if (blocks == 0) return;
   const float* e = setup.eTable.data();
@@ -236,7 +238,7 @@ bool fillETable(AlignedArray<float>& table, int size, int count) {
   }
 }
 
-[[gnu::target_clones("avx2", "default")]] void preprocessReal(const SetupRecord& setup, const float* in, float* lanes, bool ordered) {
+KYXA_MULTIVERSION void preprocessReal(const SetupRecord& setup, const float* in, float* lanes, bool ordered) {
   const int n = setup.size, blocks = n / 32;
   if (blocks == 0) return;
   const float* e = setup.eTable.data();
@@ -266,7 +268,7 @@ bool fillETable(AlignedArray<float>& table, int size, int count) {
 
 // Complex block k: vectors 2q, 2q + 1 hold X[f + q N/4], f = 4k .. 4k + 3; in the
 // ordered layout those bins start at float 2 (q N/4 + 4k).
-[[gnu::target_clones("avx2", "default")]] void finalizeComplex(const SetupRecord& setup, const float* lanes, float* out, bool ordered) {
+KYXA_MULTIVERSION void finalizeComplex(const SetupRecord& setup, const float* lanes, float* out, bool ordered) {
   const int n = setup.size, blocks = n / 16;
   for (int k = 0; k < blocks; ++k) {
     Cv y[4];
@@ -280,7 +282,7 @@ bool fillETable(AlignedArray<float>& table, int size, int count) {
   }
 }
 
-[[gnu::target_clones("avx2", "default")]] void preprocessComplex(const SetupRecord& setup, const float* in, float* lanes, bool ordered) {
+KYXA_MULTIVERSION void preprocessComplex(const SetupRecord& setup, const float* in, float* lanes, bool ordered) {
   const int n = setup.size, blocks = n / 16;
   for (int k = 0; k < blocks; ++k) {
     Cv x[4];

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "dsp/fft/multiversion.h"
+
 namespace kyxa::fft {
 namespace {
 
@@ -127,12 +129,12 @@ template <bool Backward>
 }
 
 // The stages, built for AVX2 beside the default (the builds differ in encoding only).
-[[gnu::target_clones("avx2", "default")]] void forwardStage(int radix, const float* src, float* dst, std::size_t count,
+KYXA_MULTIVERSION void forwardStage(int radix, const float* src, float* dst, std::size_t count,
                                                           std::size_t stride, const float* tw) {
   anyStage<false>(radix, src, dst, count, stride, tw);
 }
 
-[[gnu::target_clones("avx2", "default")]] void backwardStage(int radix, const float* src, float* dst,
+KYXA_MULTIVERSION void backwardStage(int radix, const float* src, float* dst,
                                                            std::size_t count, std::size_t stride, const float* tw) {
   anyStage<true>(radix, src, dst, count, stride, tw);
 }
@@ -212,7 +214,7 @@ float* LanePlan::complex(const float* in, float* a, float* b, bool backward) con
   return backward ? runStages<true>(in, a, b) : runStages<false>(in, a, b);
 }
 
-[[gnu::target_clones("avx2", "default")]] float* LanePlan::realForward(const float* in, float* a, float* b) const {
+KYXA_MULTIVERSION float* LanePlan::realForward(const float* in, float* a, float* b) const {
   float* z = runStages<false>(in, a, b);
   const __m128 half = _mm_set1_ps(0.5f);
   Cv z0 = load(z, 0);
@@ -229,7 +231,7 @@ float* LanePlan::complex(const float* in, float* a, float* b, bool backward) con
   return z;
 }
 
-[[gnu::target_clones("avx2", "default")]] void LanePlan::realBackward(float* spectrum, float* other, float* out) const {
+KYXA_MULTIVERSION void LanePlan::realBackward(float* spectrum, float* other, float* out) const {
   Cv y0 = load(spectrum, 0);
   store(spectrum, 0, {_mm_add_ps(y0.re, y0.im), _mm_sub_ps(y0.re, y0.im)});
   for (int k = 1; 2 * k <= m_; ++k) {
