@@ -4,6 +4,7 @@
 
 #include "animation/HashName.h"
 #include "math/quaternion.h"
+#include "sdk/animation/FaceChannels.h"
 
 namespace animation {
 namespace {
@@ -80,31 +81,11 @@ constexpr RigJoint kRigJoints[] = {
     {"RTRig_R_ThumbDistal", 50, 47, {0.0f, 0.0f, 0.0f, 1.0f}, {0.033774f, 0.001013f, -0.000462f}},
 };
 
-constexpr const char* kRigFloats[] = {
-    "face_browLowerer_L", "face_browLowerer_R", "face_cheekPuff_L", "face_cheekPuff_R",
-    "face_cheekRaiser_L", "face_cheekRaiser_R", "face_cheekSuck_L", "face_cheekSuck_R",
-    "face_chinRaiser_B", "face_chinRaiser_T", "face_dimpler_L", "face_dimpler_R",
-    "face_eyesClosed_L", "face_eyesClosed_R", "face_eyesLookDown_L", "face_eyesLookDown_R",
-    "face_eyesLookLeft_L", "face_eyesLookLeft_R", "face_eyesLookRight_L", "face_eyesLookRight_R",
-    "face_eyesLookUp_L", "face_eyesLookUp_R", "face_innerBrowRaiser_L", "face_innerBrowRaiser_R",
-    "face_jawDrop", "face_jawSidewaysLeft", "face_jawSidewaysRight", "face_jawThrust",
-    "face_lidTightener_L", "face_lidTightener_R", "face_lipCornerDepressor_L", "face_lipCornerDepressor_R",
-    "face_lipCornerPuller_L", "face_lipCornerPuller_R", "face_lipFunneler_LB", "face_lipFunneler_LT",
-    "face_lipFunneler_RB", "face_lipFunneler_RT", "face_lipPressor_L", "face_lipPressor_R",
-    "face_lipPucker_L", "face_lipPucker_R", "face_lipStretcher_L", "face_lipStretcher_R",
-    "face_lipSuck_LB", "face_lipSuck_LT", "face_lipSuck_RB", "face_lipSuck_RT",
-    "face_lipTightener_L", "face_lipTightener_R", "face_lipsToward_LB", "face_lipsToward_LT",
-    "face_lipsToward_RB", "face_lipsToward_RT", "face_lowerLidDepressor_L", "face_lowerLidDepressor_R",
-    "face_lowerLipDepressor_L", "face_lowerLipDepressor_R", "face_mouthLeft", "face_mouthRight",
-    "face_nasolabialFurrow_L", "face_nasolabialFurrow_R", "face_noseWrinkler_L", "face_noseWrinkler_R",
-    "face_nostrilCompressor_L", "face_nostrilCompressor_R", "face_nostrilDilator_L", "face_nostrilDilator_R",
-    "face_outerBrowRaiser_L", "face_outerBrowRaiser_R", "face_tongueBackDorsalVelar", "face_tongueFrontDorsalPalate",
-    "face_tongueMidDorsalPalate", "face_tongueOut", "face_tongueRetreat", "face_tongueTipAlveolar",
-    "face_tongueTipInterdental", "face_upperLidRaiser_L", "face_upperLidRaiser_R", "face_upperLipRaiser_L",
-    "face_upperLipRaiser_R", "space_ankle_L_FK", "space_ankle_L_pelvis", "space_ankle_L_root",
-    "space_ankle_R_FK", "space_ankle_R_pelvis", "space_ankle_R_root", "space_wrist_L_FK",
-    "space_wrist_L_chest", "space_wrist_L_head", "space_wrist_L_root", "space_wrist_R_FK",
-    "space_wrist_R_chest", "space_wrist_R_head", "space_wrist_R_root",
+// After the face channels, the rig's space-switch channels.
+constexpr const char* kRigSpaceFloats[] = {
+    "space_ankle_L_FK", "space_ankle_L_pelvis", "space_ankle_L_root", "space_ankle_R_FK", "space_ankle_R_pelvis",
+    "space_ankle_R_root", "space_wrist_L_FK", "space_wrist_L_chest", "space_wrist_L_head", "space_wrist_L_root",
+    "space_wrist_R_FK", "space_wrist_R_chest", "space_wrist_R_head", "space_wrist_R_root",
 };
 
 math::Transform rigTransform(const float rotation[4], const float translation[3], const float scale[3]) {
@@ -144,7 +125,8 @@ std::shared_ptr<Hierarchy> buildRtRigHierarchy() {
     parents.push_back(joint.parent);
     rest.push_back(rigTransform(joint.rotation, joint.translation, kUnitScale));
   }
-  std::vector<std::string> floats(std::begin(kRigFloats), std::end(kRigFloats));
+  std::vector<std::string> floats(kFaceChannelNames.begin(), kFaceChannelNames.end());
+  floats.insert(floats.end(), std::begin(kRigSpaceFloats), std::end(kRigSpaceFloats));
   auto hierarchy = Hierarchy::create("StaticRuntimeRig", 0, std::move(joints), std::move(floats),
                                      std::move(parents), std::move(rest), PoseSpace::Local);
   for (const RigNamedTransform& named : kRigNamedTransforms) {

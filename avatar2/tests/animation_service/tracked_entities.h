@@ -20,13 +20,6 @@
 
 namespace animation_test {
 
-// A three-joint avatar skeleton, apart from the runtime rig's.
-inline std::shared_ptr<animation::Hierarchy> avatarSkeleton() {
-  const math::Transform rest;
-  return animation::Hierarchy::create("avatar", 1, {"Root_jnt", "LeftHandWrist_jnt", "RightHandWrist_jnt"}, {},
-                                      {-1, 0, 0}, {rest, rest, rest}, animation::PoseSpace::Local);
-}
-
 // A running runtime whose entities the test binds to always-valid face and eye pose
 // providers and whose animation input it fills itself.
 class TrackedEntitiesTest : public RuntimeEntitiesTest {
@@ -62,7 +55,7 @@ class TrackedEntitiesTest : public RuntimeEntitiesTest {
     resolver->setUseRuntimeRig(true);
     const auto assets = std::make_shared<test_support::RigAssets>();
     resolver->setAssetResolver(assets);
-    resolver->setHierarchies(animation::getRtRigHierarchy(), avatarSkeleton(), *assets);
+    resolver->setHierarchies(animation::getRtRigHierarchy(), test_support::avatarSkeleton(), *assets);
   }
   // Binds (or, with false, unbinds) the providers and lets the input facet poll them.
   void provideFacePose(avatar::Entity& entity, bool provided) {

@@ -14,18 +14,7 @@ namespace {
 
 constexpr std::uint32_t kRuntimeRigFeature = 0x4000;
 
-math::Transform at(float x, float y, float z) {
-  math::Transform t;
-  t.translation = glm::vec4(x, y, z, 1.0f);
-  return t;
-}
-
-std::shared_ptr<animation::Hierarchy> avatarSkeleton() {
-  return animation::Hierarchy::create("avatar", 1, {"Root_jnt", "Spine_jnt", "LeftHandWrist_jnt", "RightHandWrist_jnt"},
-                                      {}, {-1, 0, 1, 1}, {at(0, 0, 0), at(0, 1, 0), at(0.5f, 0.3f, 0), at(-0.5f, 0.3f, 0)},
-                                      animation::PoseSpace::Local);
-}
-
+using test_support::avatarSkeleton;
 using test_support::RigAssets;
 
 class RigResolverComponentTest : public EntityFixture {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "animation/AssetResolver.h"
+#include "animation/Hierarchy.h"
 
 namespace test_support {
 
@@ -28,5 +29,17 @@ class RigAssets final : public animation::IAvatarAssetResolver {
   std::shared_ptr<const avatar::behavior::BehaviorDef> rigGraph;
   std::shared_ptr<asset::ReproportionItem> reproportion;
 };
+
+// A four-joint avatar skeleton, apart from the runtime rig's.
+inline std::shared_ptr<animation::Hierarchy> avatarSkeleton() {
+  const auto at = [](float x, float y, float z) {
+    math::Transform t;
+    t.translation = glm::vec4(x, y, z, 1.0f);
+    return t;
+  };
+  return animation::Hierarchy::create("avatar", 1, {"Root_jnt", "Spine_jnt", "LeftHandWrist_jnt", "RightHandWrist_jnt"},
+                                      {}, {-1, 0, 1, 1}, {at(0, 0, 0), at(0, 1, 0), at(0.5f, 0.3f, 0), at(-0.5f, 0.3f, 0)},
+                                      animation::PoseSpace::Local);
+}
 
 }  // namespace test_support
