@@ -110,6 +110,17 @@ TEST(HRTFFiles, AFileStoringNoResponseFloatsIsRefused) {
   EXPECT_TRUE(target.shells.empty());
 }
 
+// 145 bytes declaring two billion channels and millions of empty shells: the read fails
+// where the bytes end, after work bounded by the bytes it read.
+TEST(HRTFFiles, ChannelsPaidForByNoDataCostNothing) {
+  std::ifstream file(HRTF_FUZZ_FINDINGS "/empty_shells_many_channels.hrtf", std::ios::binary);
+  ASSERT_TRUE(file);
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  HRTF target;
+  EXPECT_FALSE(target.readMemory(bytes.data(), bytes.size()));
+  EXPECT_TRUE(target.shells.empty());
+}
+
 void put32(std::vector<unsigned char>& out, std::uint32_t v) {
   unsigned char b[4];
   std::memcpy(b, &v, 4);

@@ -99,12 +99,19 @@ bool readKyxaBody(const kyxAudioSerializer& s, std::uint16_t version, HRTF& hrtf
     if (index < 0) return false;
     HRTFShell& shell = *hrtf.shells[std::size_t(index)];
     shell.responses.zero();
-    for (std::uint32_t c = 0; c < channels; ++c) {
-      for (std::uint32_t k = 0; k < count; ++k) {
-        std::memcpy(shell.response(c, k, hrtf.stride), responses.data() + (std::uint64_t(c) * count + k) * stored,
-                    stored * sizeof(float));
+    // The loops run only over floats the file carried: a channel count paid for by no data
+    // (empty shells, nothing stored) would otherwise cost billions of empty steps.
+    if (count > 0 && stored > 0) {
+      for (std::uint32_t c = 0; c < channels; ++c) {
+        for (std::uint32_t k = 0; k < count; ++k) {
+          std::memcpy(shell.response(c, k, hrtf.stride), responses.data() + (std::uint64_t(c) * count + k) * stored,
+                      stored * sizeof(float));
+        }
       }
-      if (delays) std::memcpy(shell.delays.row(c), delayValues.data() + std::uint64_t(c) * count, count * sizeof(float));
+    }
+    if (count > 0 && delays) {
+      for (std::uint32_t c = 0; c < channels; ++c)
+        std::memcpy(shell.delays.row(c), delayValues.data() + std::uint64_t(c) * count, count * sizeof(float));
     }
     if (!directions.empty()) std::memcpy(shell.directions.front().data(), directions.data(), directions.size() * sizeof(float));
   }
