@@ -3,7 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "geometric/sh_basis.h"
 #include "platform/frequency_bands.h"
+#include "rendering/synthesis/direct_path_synthesis.h"
 #include "propagation/energy_response.h"
 #include "rendering/sh/sh_data_set.h"
 #include "rendering/synthesis/band_filter_spectra.h"
@@ -172,6 +174,50 @@ TEST(ReflectionSynthesis, HarmonicHRTFSpectraRenderEveryEarAndRefuseBadInput) {
   r.input.noiseLength = r.noiseTable.size();
   r.input.segment = kSegment / 2;  // not the synthesis length
   EXPECT_FALSE(r.render());
+}
+
+}  // namespace
+
+namespace {
+
+// One direct entry from direction (0.6, 0, 0.8) with band energies e.
+std::vector<float> directEntry(const float e[4]) {
+  std::vector<float> entry(68, 0.0f), basis(16);
+  kyxa::evaluateSHBasis(3, 0.6f, 0.0f, 0.8f, basis.data());
+  for (int b = 0; b < 4; ++b) {
+    entry[b] = e[b];
+    for (int k = 0; k < 16; ++k) entry[4 * (k + 1) + b] = basis[k];
+  }
+  return entry;
+}
+
+TEST(DirectPathSynthesis, TheDirectPathStartsAtItsDelayWithTheDirectionsHarmonicGains) {
+  const kyxa::FrequencyBands bands(4, 125.0f, 8000.0f);
+  const float flat[4] = {0.25f, 0.25f, 0.25f, 0.25f};
+  const auto entry = directEntry(flat);
+  kyxa::DirectPathInput input;
+  input.entries = entry.data();
+  input.entryCount = 1;
+  input.delay = 0.0078125f;
+  input.offset = 0.001953125f;  // 281.25 frames: starts at frame 281
+  input.bands = &bands;
+  input.length = 128;
+  kyxa::SampleBuffer response;
+  response.resize(16, 512);
+  response.zero();
+  kyxa::AlignedArray<float> work;
+  ASSERT_TRUE(kyxa::renderDirectPathAmbisonic(input, response, work));
+  std::vector<float> basis(16);
+  kyxa::evaluateSHBasis(3, 0.6f, 0.0f, 0.8f, basis.data());
+  EXPECT_EQ(response.channel(0)[280], 0.0f);
+  EXPECT_NEAR(response.channel(0)[281], 0.5f * basis[0], 1e-4f);  // flat bands: a gain of sqrt(0.25)
+  for (int c = 1; c < 16; ++c) EXPECT_NEAR(response.channel(c)[281], 0.5f * basis[c], 1e-4f) << c;
+  EXPECT_EQ(response.channel(0)[281 + 128], 0.0f);
+
+  input.offset = 0.02f;  // a delay shorter than the removed offset starts at frame 0
+  response.zero();
+  ASSERT_TRUE(kyxa::renderDirectPathAmbisonic(input, response, work));
+  EXPECT_NEAR(response.channel(0)[0], 0.5f * basis[0], 1e-4f);
 }
 
 }  // namespace

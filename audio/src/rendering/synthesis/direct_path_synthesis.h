@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/memory.h"
+#include "platform/sample_buffer.h"
+
+namespace kyxa {
+
+class FrequencyBands;
+
+// The direct sound of a pair for four bands: entries of 17 band vectors (band
+// energies, then the 16 order-3 harmonic coefficients per band), its delay and the
+// time offset removed from the whole response (s).
+struct DirectPathInput {
+  const float* entries = nullptr;
+  std::uint64_t entryCount = 0;
+  float delay = 0.0f;
+  float offset = 0.0f;
+  float sampleRate = 48000.0f;
+  const FrequencyBands* bands = nullptr;
+  std::uint64_t length = 0;  // N, the samples of the band-shaped filter
+};
+
+// Adds the direct path into the harmonic channels (up to 16) of the response from
+// frame floor(max(0, delay - offset) * rate): one shelving filter shaped by the
+// square root of the summed band energies, per channel scaled by the band mean of
+// the energy-weighted coefficient. Frames beyond the buffer are left out. False when
+// memory is short.
+bool renderDirectPathAmbisonic(const DirectPathInput& input, SampleBuffer& response, AlignedArray<float>& work);
+
+}  // namespace kyxa
