@@ -1,5 +1,7 @@
 #include "rendering/synthesis/reflection_synthesis.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -26,20 +28,20 @@ struct Segment {
 // Nyquist lane by lane, every further bin complex); added to out when accumulate.
 void multiplySpectra(const float* x, const float* h, float* out, std::uint64_t n, bool accumulate) {
   for (int v = 0; v < 2; ++v) {
-    for (int lane = 0; lane < 4; ++lane) {
-      const float p = x[4 * v + lane] * h[4 * v + lane];
-      out[4 * v + lane] = accumulate ? out[4 * v + lane] + p : p;
-    }
+    const __m128 p = _mm_mul_ps(_mm_loadu_ps(x + 4 * v), _mm_loadu_ps(h + 4 * v));
+    _mm_storeu_ps(out + 4 * v, accumulate ? _mm_add_ps(_mm_loadu_ps(out + 4 * v), p) : p);
   }
   for (std::uint64_t k = 1; k < n / 2; ++k) {
-    const float *xr = x + 8 * k, *xi = xr + 4, *hr = h + 8 * k, *hi = hr + 4;
-    float *outRe = out + 8 * k, *outIm = outRe + 4;
-    for (int lane = 0; lane < 4; ++lane) {
-      const float re = xr[lane] * hr[lane] - xi[lane] * hi[lane];
-      const float im = xr[lane] * hi[lane] + xi[lane] * hr[lane];
-      outRe[lane] = accumulate ? outRe[lane] + re : re;
-      outIm[lane] = accumulate ? outIm[lane] + im : im;
+    const __m128 xr = _mm_loadu_ps(x + 8 * k), xi = _mm_loadu_ps(x + 8 * k + 4);
+    const __m128 hr = _mm_loadu_ps(h + 8 * k), hi = _mm_loadu_ps(h + 8 * k + 4);
+    __m128 re = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
+    __m128 im = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
+    if (accumulate) {
+      re = _mm_add_ps(_mm_loadu_ps(out + 8 * k), re);
+      im = _mm_add_ps(_mm_loadu_ps(out + 8 * k + 4), im);
     }
+    _mm_storeu_ps(out + 8 * k, re);
+    _mm_storeu_ps(out + 8 * k + 4, im);
   }
 }
 
@@ -75,7 +77,7 @@ class SegmentRenderer {
   // The lane spectrum of harmonic h's band signals over the segment.
   void transformHarmonic(int h, const Segment& s) {
     for (std::uint64_t i = 0; i < s.a; ++i) {
-      for (int b = 0; b < 4; ++b) transform_[4 * i + b] = dir_[4 * i + h] * amp_[4 * i + b];
+      _mm_storeu_ps(transform_ + 4 * i, _mm_mul_ps(_mm_set1_ps(dir_[4 * i + h]), _mm_loadu_ps(amp_ + 4 * i)));
     }
     std::memset(transform_ + 4 * s.a, 0, 4 * (n_ - s.a) * sizeof(float));
     in_.synthesis->filters->lanes.forward(transform_, transform_, fftWork_);
@@ -83,9 +85,11 @@ class SegmentRenderer {
 
   // Sums the lanes of a spectrum, transforms back and overlap-adds into channel c.
   void overlapAdd(const float* lanes, std::uint64_t c, const Segment& s) {
-    for (std::uint64_t v = 0; v < n_; ++v) {
-      const float* x = lanes + 4 * v;
-      packed_[v] = x[0] + x[1] + x[2] + x[3];
+    for (std::uint64_t v = 0; v < n_; v += 4) {  // four vectors' lane sums at a time
+      __m128 a = _mm_loadu_ps(lanes + 4 * v), b = _mm_loadu_ps(lanes + 4 * v + 4);
+      __m128 c = _mm_loadu_ps(lanes + 4 * v + 8), d = _mm_loadu_ps(lanes + 4 * v + 12);
+      _MM_TRANSPOSE4_PS(a, b, c, d);
+      _mm_storeu_ps(packed_ + v, _mm_add_ps(_mm_add_ps(a, b), _mm_add_ps(c, d)));
     }
     in_.synthesis->filters->transform.inverse(packed_, time_, fftWork_);
     float* out = response_.channel(c) + s.pos;
@@ -142,7 +146,7 @@ void synthesizeSegmentNoise(const float* records, const float* nz, std::uint64_t
     const float* w = e + 4;
     float* amp = amplitudes + 4 * i;
     float* dir = directions + 4 * i;
-    for (int b = 0; b < 4; ++b) amp[b] = nz[i] * std::sqrt(e[b]) * gain;
+    _mm_storeu_ps(amp, _mm_mul_ps(_mm_sqrt_ps(_mm_loadu_ps(e)), _mm_set1_ps(nz[i] * gain)));
     const float sum = e[0] + e[1] + e[2] + e[3];
     if (sum < kTiny) {
       std::copy_n(w, 4, dir);
