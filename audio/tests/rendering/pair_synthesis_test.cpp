@@ -10,6 +10,7 @@
 #include "rendering/sh/sh_data_set.h"
 #include "rendering/synthesis/band_filter_spectra.h"
 #include "rendering/synthesis/reflection_synthesis.h"
+#include "support/allocation_hooks.h"
 #include "support/test_signals.h"
 
 namespace {
@@ -147,6 +148,15 @@ TEST(ReflectionSynthesis, BinsOverlapAddAndEmptyBinsLeaveTheEarlierTail) {
   EXPECT_GT(head, 0.0f);
   EXPECT_GT(tail, 0.0f);  // the filtered segment rings on into the empty bin
   for (std::uint32_t t = 3 * kSegment; t < 320; ++t) ASSERT_EQ(w[t], 0.0f) << t;
+}
+
+TEST(ReflectionSynthesis, RepeatedRendersAllocateNothingOnceTheScratchHasGrown) {
+  Reflection r(400);
+  for (std::size_t k = 0; k < r.bins.size(); ++k) r.fillBin(k, {1e-3f, 1e-3f, 1e-3f, 1e-3f, 1e-3f, 0, 0, 0});
+  ASSERT_TRUE(r.render());
+  LimitedAllocations none(0);
+  ASSERT_TRUE(r.render());
+  EXPECT_EQ(LimitedAllocations::made(), 0u);
 }
 
 TEST(ReflectionSynthesis, HarmonicHRTFSpectraRenderEveryEarAndRefuseBadInput) {
