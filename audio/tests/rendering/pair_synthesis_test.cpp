@@ -231,3 +231,77 @@ TEST(DirectPathSynthesis, TheDirectPathStartsAtItsDelayWithTheDirectionsHarmonic
 }
 
 }  // namespace
+
+namespace {
+
+// A binaural harmonic HRTF of order 1 whose only non-zero harmonic is `harmonic`:
+// the band filter spectra in ear 0 and twice them in ear 1.
+struct BinauralDirect {
+  kyxa::BandFilterSpectra synthesis;
+  kyxa::SHDataSet hrtf;
+  kyxa::SampleBuffer response;
+  kyxa::AlignedArray<float> work;
+  kyxa::DirectPathInput input;
+  std::vector<float> entry;
+  explicit BinauralDirect(std::uint64_t harmonic, float x, float y, float z) {
+    EXPECT_TRUE(kyxa::buildSynthesisFilters(kyxa::FrequencyBands(4, 125.0f, 8000.0f), kRate, kSegment, 0, synthesis));
+    hrtf.reset(2, 1);
+    hrtf.layout = kyxa::SHDataSet::kLaneSpectra;
+    hrtf.length = 2 * kSegment;
+    hrtf.resize(4 * hrtf.floatsPerCoefficient());
+    hrtf.zero();
+    for (std::uint64_t ear = 0; ear < 2; ++ear) {
+      float* h = hrtf.data() + (harmonic * 2 + ear) * hrtf.floatsPerChannel();
+      for (std::uint64_t f = 0; f < hrtf.floatsPerChannel(); ++f) h[f] = synthesis.spectra[f] * float(ear + 1);
+    }
+    entry.assign(68, 0.0f);
+    std::vector<float> basis(16);
+    kyxa::evaluateSHBasis(3, x, y, z, basis.data());
+    for (int b = 0; b < 4; ++b) {
+      entry[b] = 0.25f;
+      for (int k = 0; k < 16; ++k) entry[4 * (k + 1) + b] = basis[k];
+    }
+    input.entries = entry.data();
+    input.entryCount = 1;
+    input.delay = 100.0f / kRate;
+    input.sampleRate = kRate;
+    input.length = 2 * kSegment;
+    response.resize(2, 400);
+    response.zero();
+  }
+  bool render(const float rotation[9]) {
+    return kyxa::renderDirectPathBinaural(input, rotation, hrtf, synthesis.filters->transform, response, work);
+  }
+  float energy(std::uint64_t ear) const {
+    float sum = 0.0f;
+    for (std::uint64_t t = 0; t < 400; ++t) sum += response.channel(ear)[t] * response.channel(ear)[t];
+    return sum;
+  }
+};
+
+constexpr float kIdentityRotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+TEST(DirectPathSynthesis, BinauralHarmonicPathReachesEachEarThroughItsSpectraFromTheDelay) {
+  BinauralDirect direct(3, 1.0f, 0.0f, 0.0f);  // an x-pointing arrival through the X harmonic
+  ASSERT_TRUE(direct.render(kIdentityRotation));
+  for (std::uint64_t t = 0; t < 100; ++t) ASSERT_EQ(direct.response.channel(0)[t], 0.0f) << t;
+  EXPECT_GT(direct.energy(0), 1e-4f);
+  for (std::uint64_t t = 0; t < 400; ++t)
+    ASSERT_NEAR(direct.response.channel(1)[t], 2.0f * direct.response.channel(0)[t], 1e-5f) << t;
+}
+
+TEST(DirectPathSynthesis, BinauralHarmonicPathFollowsTheListenerRotation) {
+  BinauralDirect direct(3, 1.0f, 0.0f, 0.0f);
+  const float turn[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};  // world x lies along the listener's y
+  ASSERT_TRUE(direct.render(turn));
+  EXPECT_LT(direct.energy(0), 1e-10f);
+  BinauralDirect alongY(1, 1.0f, 0.0f, 0.0f);  // the same arrival heard through the Y harmonic
+  ASSERT_TRUE(alongY.render(turn));
+  EXPECT_GT(alongY.energy(0), 1e-4f);
+  BinauralDirect silent(0, 1.0f, 0.0f, 0.0f);
+  for (int b = 0; b < 4; ++b) silent.entry[b] = 0.0f;
+  ASSERT_TRUE(silent.render(kIdentityRotation));
+  EXPECT_EQ(silent.energy(0), 0.0f);
+}
+
+}  // namespace

@@ -1,17 +1,31 @@
 #include "rendering/synthesis/direct_path_synthesis.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/fft/real_fft.h"
 #include "dsp/simd/kernels.h"
+#include "rendering/sh/lane_sh_rotation.h"
+#include "rendering/sh/sh_data_set.h"
+#include "rendering/synthesis/lane_sum.h"
 #include "rendering/kernels/gain_ramp.h"
 #include "rendering/synthesis/band_shelf_cascade.h"
 
 namespace kyxa {
+namespace {
+
+constexpr int kBands = 4, kVectors = 17;
+
+std::uint64_t startFrame(const DirectPathInput& in) {
+  return std::uint64_t(std::floor(std::max(0.0f, in.delay - in.offset) * in.sampleRate));
+}
+
+}  // namespace
 
 bool renderDirectPathAmbisonic(const DirectPathInput& in, SampleBuffer& response, AlignedArray<float>& work) {
-  constexpr int kBands = 4, kVectors = 17;
-  const std::uint64_t start = std::uint64_t(std::floor(std::max(0.0f, in.delay - in.offset) * in.sampleRate));
+  const std::uint64_t start = startFrame(in);
   float total[kBands] = {}, moments[16][kBands] = {};
   for (std::uint64_t e = 0; e < in.entryCount; ++e) {
     const float* entry = in.entries + e * kVectors * kBands;
@@ -39,6 +53,61 @@ bool renderDirectPathAmbisonic(const DirectPathInput& in, SampleBuffer& response
     const float* m = moments[c];
     const float gain = (m[0] + m[1] + m[2] + m[3]) / kBands;
     simd::multiplyAdd(response.channel(c) + start, work.data(), gain, frames);
+  }
+  return true;
+}
+
+bool renderDirectPathBinaural(const DirectPathInput& in, const float rotation[9], const SHDataSet& hrtf,
+                              const RealFFT& transform, SampleBuffer& response, AlignedArray<float>& work) {
+  const std::uint64_t n = in.length;
+  if (hrtf.layout != SHDataSet::kLaneSpectra || hrtf.length != n || hrtf.order > 3 ||
+      std::uint64_t(transform.size()) != n || n % 4 != 0) {
+    return false;
+  }
+  const std::uint64_t ears = std::min(response.channels(), hrtf.count);
+  const std::uint64_t harmonics = (hrtf.order + 1) * (hrtf.order + 1);
+  const std::uint64_t spectrumFloats = 4 * n;
+  if (!work.resize(ears * spectrumFloats + 2 * n + n)) return false;
+  float* spectra = work.data();
+  float* packed = spectra + ears * spectrumFloats;
+  float* time = packed + n;
+  float* scratch = time + n;
+
+  LaneSHRotation<kBands> blocks;
+  blocks.computeOrder3(rotation);
+  float total[kBands] = {};
+  bool contributed = false;
+  for (std::uint64_t e = 0; e < in.entryCount; ++e) {
+    const float* entry = in.entries + e * kVectors * kBands;
+    if (!(entry[0] + entry[1] + entry[2] + entry[3] > 1e-15f)) continue;
+    float rotated[16 * kBands];
+    blocks.apply(entry + kBands, rotated);
+    blocks.applyOrder3(entry + kBands, rotated);
+    for (int b = 0; b < kBands; ++b) total[b] += entry[b];
+    for (std::uint64_t k = 0; k < harmonics; ++k) {
+      __m128 weight = _mm_mul_ps(_mm_loadu_ps(entry), _mm_loadu_ps(rotated + kBands * k));
+      for (std::uint64_t c = 0; c < ears; ++c) {
+        const float* h = hrtf.data() + (k * hrtf.count + c) * hrtf.floatsPerChannel();
+        float* out = spectra + c * spectrumFloats;
+        const bool first = !contributed && k == 0;
+        for (std::uint64_t v = 0; v < n; ++v) {
+          const __m128 p = _mm_mul_ps(weight, _mm_loadu_ps(h + 4 * v));
+          _mm_storeu_ps(out + 4 * v, first ? p : _mm_add_ps(_mm_loadu_ps(out + 4 * v), p));
+        }
+      }
+    }
+    contributed = true;
+  }
+  if (!contributed) return true;
+  float norm[kBands];
+  for (int b = 0; b < kBands; ++b) norm[b] = total[b] > 1e-15f ? 1.0f / std::sqrt(total[b]) : 1.0f;
+  const __m128 scale = _mm_loadu_ps(norm);
+  const std::uint64_t start = startFrame(in);
+  for (std::uint64_t c = 0; c < ears; ++c) {
+    float* spectrum = spectra + c * spectrumFloats;
+    for (std::uint64_t v = 0; v < n; ++v) _mm_storeu_ps(spectrum + 4 * v, _mm_mul_ps(scale, _mm_loadu_ps(spectrum + 4 * v)));
+    inverseOfLaneSum(transform, spectrum, n, packed, time, scratch);
+    if (start < response.frames()) simd::add(response.channel(c) + start, time, std::min(n, response.frames() - start));
   }
   return true;
 }

@@ -8,6 +8,8 @@
 namespace kyxa {
 
 class FrequencyBands;
+class RealFFT;
+class SHDataSet;
 
 // The direct sound of a pair for four bands: entries of 17 band vectors (band
 // energies, then the 16 order-3 harmonic coefficients per band), its delay and the
@@ -28,5 +30,15 @@ struct DirectPathInput {
 // the energy-weighted coefficient. Frames beyond the buffer are left out. False when
 // memory is short.
 bool renderDirectPathAmbisonic(const DirectPathInput& input, SampleBuffer& response, AlignedArray<float>& work);
+
+// Adds the direct path for a binaural listener in the harmonic domain: each entry's
+// order-3 coefficients rotated by the listener rotation (rows x, y, z), weighted by
+// its band energies and applied to the listener's harmonic HRTF spectra (order 3 or
+// less, lane layout, length N = input.length), normalised by the square root of the
+// total energy, transformed back and added into the ears from the start frame.
+// Nothing is added when no entry carries energy. False when the HRTF does not fit
+// or memory is short.
+bool renderDirectPathBinaural(const DirectPathInput& input, const float rotation[9], const SHDataSet& hrtf,
+                              const RealFFT& transform, SampleBuffer& response, AlignedArray<float>& work);
 
 }  // namespace kyxa

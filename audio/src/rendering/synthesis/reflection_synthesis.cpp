@@ -11,6 +11,7 @@
 #include "propagation/energy_response.h"
 #include "rendering/sh/sh_data_set.h"
 #include "rendering/synthesis/band_filter_spectra.h"
+#include "rendering/synthesis/lane_sum.h"
 
 namespace kyxa {
 namespace {
@@ -85,13 +86,7 @@ class SegmentRenderer {
 
   // Sums the lanes of a spectrum, transforms back and overlap-adds into channel c.
   void overlapAdd(const float* lanes, std::uint64_t c, const Segment& s) {
-    for (std::uint64_t v = 0; v < n_; v += 4) {  // four vectors' lane sums at a time
-      __m128 a = _mm_loadu_ps(lanes + 4 * v), b = _mm_loadu_ps(lanes + 4 * v + 4);
-      __m128 c = _mm_loadu_ps(lanes + 4 * v + 8), d = _mm_loadu_ps(lanes + 4 * v + 12);
-      _MM_TRANSPOSE4_PS(a, b, c, d);
-      _mm_storeu_ps(packed_ + v, _mm_add_ps(_mm_add_ps(a, b), _mm_add_ps(c, d)));
-    }
-    in_.synthesis->filters->transform.inverse(packed_, time_, fftWork_);
+    inverseOfLaneSum(in_.synthesis->filters->transform, lanes, n_, packed_, time_, fftWork_);
     float* out = response_.channel(c) + s.pos;
     if (s.pos > 0) {
       simd::add(out, time_, s.a);
