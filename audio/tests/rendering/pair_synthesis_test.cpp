@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/hrtf/builtin_hrtf.h"
+#include "dsp/hrtf/hrtf.h"
 #include "geometric/sh_basis.h"
 #include "platform/frequency_bands.h"
 #include "rendering/synthesis/direct_path_synthesis.h"
@@ -215,7 +217,7 @@ TEST(DirectPathSynthesis, TheDirectPathStartsAtItsDelayWithTheDirectionsHarmonic
   kyxa::SampleBuffer response;
   response.resize(16, 512);
   response.zero();
-  kyxa::AlignedArray<float> work;
+  kyxa::DirectPathScratch work;
   ASSERT_TRUE(kyxa::renderDirectPathAmbisonic(input, response, work));
   std::vector<float> basis(16);
   kyxa::evaluateSHBasis(3, 0.6f, 0.0f, 0.8f, basis.data());
@@ -240,7 +242,7 @@ struct BinauralDirect {
   kyxa::BandFilterSpectra synthesis;
   kyxa::SHDataSet hrtf;
   kyxa::SampleBuffer response;
-  kyxa::AlignedArray<float> work;
+  kyxa::DirectPathScratch work;
   kyxa::DirectPathInput input;
   std::vector<float> entry;
   explicit BinauralDirect(std::uint64_t harmonic, float x, float y, float z) {
@@ -302,6 +304,70 @@ TEST(DirectPathSynthesis, BinauralHarmonicPathFollowsTheListenerRotation) {
   for (int b = 0; b < 4; ++b) silent.entry[b] = 0.0f;
   ASSERT_TRUE(silent.render(kIdentityRotation));
   EXPECT_EQ(silent.energy(0), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The built-in HRTF heard through the single-direction form at the pair's rate.
+struct SingleDirect {
+  kyxa::HRTF hrtf;
+  kyxa::FrequencyBands bands{4, 125.0f, 8000.0f};
+  std::vector<float> entry = std::vector<float>(68, 0.0f);
+  kyxa::DirectPathInput input;
+  kyxa::DirectPathScratch scratch;
+  kyxa::SampleBuffer response;
+  explicit SingleDirect(float rate) {
+    EXPECT_TRUE(kyxa::readBuiltinHRTF(hrtf));
+    for (int b = 0; b < 4; ++b) entry[b] = 0.25f;
+    input.entries = entry.data();
+    input.entryCount = 1;
+    input.delay = 50.0f / rate;
+    input.sampleRate = rate;
+    input.bands = &bands;
+    input.length = 2048;
+    response.resize(2, 2048);
+  }
+  void render(const float rotation[9], float x, float y, float z) {
+    input.distanceWeight = 1.0f;
+    input.direction[0] = x;
+    input.direction[1] = y;
+    input.direction[2] = z;
+    response.zero();
+    ASSERT_TRUE(kyxa::renderDirectPathSingle(input, rotation, hrtf, response, scratch));
+  }
+  float energy(std::uint64_t ear) const {
+    float sum = 0.0f;
+    for (std::uint64_t t = 0; t < response.frames(); ++t) sum += response.channel(ear)[t] * response.channel(ear)[t];
+    return sum;
+  }
+};
+
+TEST(DirectPathSynthesis, SingleDirectionPathIsLouderInTheNearEarAndTurnsWithTheListener) {
+  SingleDirect direct(48000.0f);
+  direct.render(kIdentityRotation, -1.0f, 0.0f, 0.0f);  // from the left
+  for (std::uint64_t t = 0; t < 50; ++t) ASSERT_EQ(direct.response.channel(0)[t], 0.0f) << t;
+  EXPECT_GT(direct.energy(0), 2.0f * direct.energy(1));
+  const float halfTurn[9] = {-1, 0, 0, 0, 1, 0, 0, 0, -1};  // facing backwards: the left is now right
+  direct.render(halfTurn, -1.0f, 0.0f, 0.0f);
+  EXPECT_GT(direct.energy(1), 2.0f * direct.energy(0));
+}
+
+TEST(DirectPathSynthesis, SingleDirectionPathIsResampledToThePairRateAndKeepsItsTable) {
+  SingleDirect native(48000.0f);
+  const float rate = native.hrtf.sampleRate == 48000.0f ? 24000.0f : 48000.0f;
+  SingleDirect direct(rate);
+  direct.render(kIdentityRotation, 0.0f, 0.0f, -1.0f);
+  const auto* phases = direct.scratch.resampler.phases();
+  ASSERT_NE(phases, nullptr);
+  EXPECT_FLOAT_EQ(direct.scratch.resampler.ratio(), rate / direct.hrtf.sampleRate);
+  const std::uint64_t m = direct.hrtf.getLength(kyxa::TimeDomain);
+  EXPECT_EQ(direct.scratch.resampler.outputCount(), std::uint64_t(std::floor(rate / direct.hrtf.sampleRate * float(m) + 0.5f)));
+  EXPECT_GT(direct.energy(0), 0.0f);
+  for (std::uint64_t t = 0; t < direct.response.frames(); ++t) ASSERT_TRUE(std::isfinite(direct.response.channel(0)[t]));
+  direct.render(kIdentityRotation, 0.0f, 0.0f, -1.0f);
+  EXPECT_EQ(direct.scratch.resampler.phases(), phases);
 }
 
 }  // namespace

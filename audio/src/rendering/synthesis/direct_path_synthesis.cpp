@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "dsp/fft/real_fft.h"
+#include "dsp/hrtf/hrtf.h"
 #include "dsp/simd/kernels.h"
 #include "rendering/sh/lane_sh_rotation.h"
 #include "rendering/sh/sh_data_set.h"
@@ -18,13 +19,22 @@ namespace {
 
 constexpr int kBands = 4, kVectors = 17;
 
+// The square roots of the band energies summed over the entries.
+void bandAmplitudes(const DirectPathInput& in, float amplitudes[kBands]) {
+  float total[kBands] = {};
+  for (std::uint64_t e = 0; e < in.entryCount; ++e)
+    for (int b = 0; b < kBands; ++b) total[b] += in.entries[e * kVectors * kBands + b];
+  for (int b = 0; b < kBands; ++b) amplitudes[b] = std::sqrt(total[b]);
+}
+
 std::uint64_t startFrame(const DirectPathInput& in) {
   return std::uint64_t(std::floor(std::max(0.0f, in.delay - in.offset) * in.sampleRate));
 }
 
 }  // namespace
 
-bool renderDirectPathAmbisonic(const DirectPathInput& in, SampleBuffer& response, AlignedArray<float>& work) {
+bool renderDirectPathAmbisonic(const DirectPathInput& in, SampleBuffer& response, DirectPathScratch& scratch) {
+  AlignedArray<float>& work = scratch.work;
   const std::uint64_t start = startFrame(in);
   float total[kBands] = {}, moments[16][kBands] = {};
   for (std::uint64_t e = 0; e < in.entryCount; ++e) {
@@ -58,7 +68,8 @@ bool renderDirectPathAmbisonic(const DirectPathInput& in, SampleBuffer& response
 }
 
 bool renderDirectPathBinaural(const DirectPathInput& in, const float rotation[9], const SHDataSet& hrtf,
-                              const RealFFT& transform, SampleBuffer& response, AlignedArray<float>& work) {
+                              const RealFFT& transform, SampleBuffer& response, DirectPathScratch& scratch) {
+  AlignedArray<float>& work = scratch.work;
   const std::uint64_t n = in.length;
   if (hrtf.layout != SHDataSet::kLaneSpectra || hrtf.length != n || hrtf.order > 3 ||
       std::uint64_t(transform.size()) != n || n % 4 != 0) {
@@ -71,7 +82,7 @@ bool renderDirectPathBinaural(const DirectPathInput& in, const float rotation[9]
   float* spectra = work.data();
   float* packed = spectra + ears * spectrumFloats;
   float* time = packed + n;
-  float* scratch = time + n;
+  float* fftWork = time + n;
 
   LaneSHRotation<kBands> blocks;
   blocks.computeOrder3(rotation);
@@ -106,8 +117,55 @@ bool renderDirectPathBinaural(const DirectPathInput& in, const float rotation[9]
   for (std::uint64_t c = 0; c < ears; ++c) {
     float* spectrum = spectra + c * spectrumFloats;
     for (std::uint64_t v = 0; v < n; ++v) _mm_storeu_ps(spectrum + 4 * v, _mm_mul_ps(scale, _mm_loadu_ps(spectrum + 4 * v)));
-    inverseOfLaneSum(transform, spectrum, n, packed, time, scratch);
+    inverseOfLaneSum(transform, spectrum, n, packed, time, fftWork);
     if (start < response.frames()) simd::add(response.channel(c) + start, time, std::min(n, response.frames() - start));
+  }
+  return true;
+}
+
+bool renderDirectPathSingle(const DirectPathInput& in, const float rotation[9], HRTF& hrtf, SampleBuffer& response,
+                            DirectPathScratch& scratch) {
+  const std::uint64_t ears = hrtf.channelCount, m = hrtf.getLength(TimeDomain);
+  if (ears == 0 || m == 0 || !(hrtf.sampleRate > 0.0f)) return true;
+  const bool resampling = hrtf.sampleRate != in.sampleRate;
+  const float ratio = resampling ? in.sampleRate / hrtf.sampleRate : 1.0f;
+  const std::uint64_t outputs = resampling ? std::uint64_t(std::floor(ratio * float(m) + 0.5f)) : 0;
+  if (!scratch.channels.resize(ears) || !scratch.work.resize(ears * m + ears + outputs)) return false;
+  float* responses = scratch.work.data();
+  float* delays = responses + ears * m;
+  float* resampled = delays + ears;
+  for (std::uint64_t j = 0; j < ears; ++j) scratch.channels[j] = responses + j * m;
+
+  const float ahead[3] = {0.0f, 0.0f, -1.0f};
+  float d[3], listener[3], v[3];
+  for (int i = 0; i < 3; ++i) d[i] = in.distanceWeight > 0.0f ? in.distanceWeight * in.direction[i] : ahead[i];
+  for (int i = 0; i < 3; ++i) listener[i] = rotation[3 * i] * d[0] + rotation[3 * i + 1] * d[1] + rotation[3 * i + 2] * d[2];
+  const auto& o = hrtf.orientation;
+  for (int i = 0; i < 3; ++i) v[i] = o[3 * i] * listener[0] + o[3 * i + 1] * listener[1] + o[3 * i + 2] * listener[2];
+  const bool earDelays = hrtf.format == Magnitude || hrtf.format == LogMagnitude;
+  std::fill_n(delays, ears, 0.0f);
+  const std::uint64_t fetched = hrtf.getFilters(TimeDomain, 0, hrtf.interpolation != 0, v, scratch.channels.data(), delays);
+  const std::uint64_t taps = std::min(fetched, in.length);
+  if (taps == 0) return true;
+  ResamplingTable& table = scratch.resampler;
+  if (resampling && (table.ratio() != ratio || table.inputLength() != taps || table.outputCount() != outputs)) {
+    if (!table.build(taps, outputs, ratio, 16, 0.499f)) return false;
+  }
+  float amplitudes[kBands];
+  bandAmplitudes(in, amplitudes);
+  BandShelfCascade cascade;
+  if (!in.bands || !cascade.design(amplitudes, kBands, *in.bands, in.sampleRate)) return false;
+  const std::uint64_t start = startFrame(in);
+  for (std::uint64_t j = 0; j < std::min(response.channels(), ears); ++j) {
+    const std::uint64_t at = start + (earDelays ? std::uint64_t(std::floor(std::max(0.0f, delays[j]) + 0.5f)) : 0);
+    float* filtered = scratch.channels[j];
+    cascade.clearState();
+    cascade.process(filtered, taps);
+    if (resampling) table.apply(filtered, resampled);
+    const std::uint64_t count = resampling ? outputs : taps;
+    if (at < response.frames()) {
+      simd::add(response.channel(j) + at, resampling ? resampled : filtered, std::min(count, response.frames() - at));
+    }
   }
   return true;
 }

@@ -4,10 +4,12 @@
 
 #include "platform/memory.h"
 #include "platform/sample_buffer.h"
+#include "rendering/synthesis/resampling_table.h"
 
 namespace kyxa {
 
 class FrequencyBands;
+class HRTF;
 class RealFFT;
 class SHDataSet;
 
@@ -22,6 +24,16 @@ struct DirectPathInput {
   float sampleRate = 48000.0f;
   const FrequencyBands* bands = nullptr;
   std::uint64_t length = 0;  // N, the samples of the band-shaped filter
+  float distanceWeight = 0.0f;            // single direction: > 0 when the direction holds
+  float direction[3] = {0.0f, 0.0f, 0.0f};  // single direction, world frame
+};
+
+// Grow-only work of the direct path; the resampler is rebuilt only when its
+// input length, output count or ratio change.
+struct DirectPathScratch {
+  AlignedArray<float> work;
+  AlignedArray<float*> channels;
+  ResamplingTable resampler;
 };
 
 // Adds the direct path into the harmonic channels (up to 16) of the response from
@@ -29,7 +41,7 @@ struct DirectPathInput {
 // square root of the summed band energies, per channel scaled by the band mean of
 // the energy-weighted coefficient. Frames beyond the buffer are left out. False when
 // memory is short.
-bool renderDirectPathAmbisonic(const DirectPathInput& input, SampleBuffer& response, AlignedArray<float>& work);
+bool renderDirectPathAmbisonic(const DirectPathInput& input, SampleBuffer& response, DirectPathScratch& scratch);
 
 // Adds the direct path for a binaural listener in the harmonic domain: each entry's
 // order-3 coefficients rotated by the listener rotation (rows x, y, z), weighted by
@@ -39,6 +51,16 @@ bool renderDirectPathAmbisonic(const DirectPathInput& input, SampleBuffer& respo
 // Nothing is added when no entry carries energy. False when the HRTF does not fit
 // or memory is short.
 bool renderDirectPathBinaural(const DirectPathInput& input, const float rotation[9], const SHDataSet& hrtf,
-                              const RealFFT& transform, SampleBuffer& response, AlignedArray<float>& work);
+                              const RealFFT& transform, SampleBuffer& response, DirectPathScratch& scratch);
+
+// Adds a single-direction direct path for a binaural listener through its HRTF
+// object: the responses for the direction (world direction, or straight ahead when
+// the distance weight is not positive, turned into the listener frame by the
+// rotation rows and into the HRTF's frame by its orientation), each ear shaped by
+// the band cascade of the square-rooted energies, resampled to the pair's rate when
+// the HRTF's differs, and added at the start frame plus the ear's rounded delay
+// (HRTFs with per-ear delays). False when memory is short.
+bool renderDirectPathSingle(const DirectPathInput& input, const float rotation[9], HRTF& hrtf, SampleBuffer& response,
+                            DirectPathScratch& scratch);
 
 }  // namespace kyxa
