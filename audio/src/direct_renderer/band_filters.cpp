@@ -57,27 +57,31 @@ float limitAgainstNeighbours(float below, float middle, float above) {
 
 }  // namespace
 
-void designBandShelves(const float gains[4], const FrequencyBands& bands, float sampleRate, BandShelves& out) {
-  float g[4];
-  for (int b = 0; b < 4; ++b) g[b] = std::max(gains[b], 1e-5f);
-  g[1] = limitAgainstNeighbours(g[0], g[1], g[2]);
-  g[2] = limitAgainstNeighbours(g[1], g[2], g[3]);
+void designShelfSections(const float* gains, int bandCount, const FrequencyBands& bands, float sampleRate,
+                         float (*sections)[kBiquadCoefficients]) {
+  float g[12];
+  for (int b = 0; b < bandCount; ++b) g[b] = std::max(gains[b], 1e-5f);
+  for (int b = 1; b + 1 < bandCount; ++b) g[b] = limitAgainstNeighbours(g[b - 1], g[b], g[b + 1]);
   const float sqrt2 = std::numbers::sqrt2_v<float>;
-  for (int s = 0; s < 3; ++s) {
+  for (int s = 0; s + 1 < bandCount; ++s) {
     const float r = g[s + 1] / g[s];
     const float w = std::min(std::max(bands.edge(std::min(s, bands.count() - 1)) / sampleRate, 0.0001f), 0.499f);
     const float q = 1 / std::tan(std::numbers::pi_v<float> * w);
     const float t = std::sqrt(1 / r);
     const float u = std::sqrt(t) * sqrt2 * q, v = sqrt2 / std::sqrt(t) * q;
     const float n = 1 / (v + 1 / t + q * q);
-    float* c = out.sections[s];
+    float* c = sections[s];
     c[kB0] = (u + t + q * q) * r * n;
     c[kB1] = (t - q * q) * 2 * r * n;
     c[kB2] = (t - u + q * q) * r * n;
     c[kA1] = (1 / t - q * q) * 2 * n;
     c[kA2] = (1 / t - v + q * q) * n;
   }
-  for (int i = kB0; i <= kB2; ++i) out.sections[0][i] *= g[0];
+  for (int i = kB0; i <= kB2; ++i) sections[0][i] *= g[0];
+}
+
+void designBandShelves(const float gains[4], const FrequencyBands& bands, float sampleRate, BandShelves& out) {
+  designShelfSections(gains, 4, bands, sampleRate, out.sections);
 }
 
 }  // namespace kyxa

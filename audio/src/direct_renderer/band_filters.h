@@ -30,5 +30,11 @@ struct BandShelves {
 };
 
 void designBandShelves(const float gains[4], const FrequencyBands& bands, float sampleRate, BandShelves& out);
+// The same rule for n bands: n - 1 sections, section b shelving from 1 to
+// g[b + 1] / g[b] at band b's upper edge, section 0 scaled by g[0]; amplitudes are
+// floored at 1e-5 and a middle band more than five times above or below both
+// neighbours is pulled to five times (a fifth of) the nearer bound.
+void designShelfSections(const float* gains, int bandCount, const FrequencyBands& bands, float sampleRate,
+                         float (*sections)[kBiquadCoefficients]);
 
 }  // namespace kyxa

@@ -6,7 +6,16 @@
 
 namespace kyxa {
 
-void readInterpolated(float* out, const float* ring, float start, float length, float step, std::uint64_t n) {
+namespace {
+
+// Frames of Width floats: out[f] = ring[i] + a (ring[i + 1] - ring[i]) per float.
+template <int Width>
+void lerpFrame(float* out, const float* a, const float* b, float t) {
+  for (int w = 0; w < Width; ++w) out[w] = (b[w] - a[w]) * t + a[w];
+}
+
+template <int Width>
+void readFrames(float* out, const float* ring, float start, float length, float step, std::uint64_t n) {
   float e = start;
   std::uint64_t produced = 0;
   const std::uint64_t last = std::uint64_t(length) - 1;
@@ -16,8 +25,8 @@ void readInterpolated(float* out, const float* ring, float start, float length, 
     std::uint64_t i = std::min(std::uint64_t(e), last);
     if (f <= 1.0f) {
       // Near the end of the ring: interpolate with the frame after i, wrapping to 0.
-      const float next = i == last ? ring[0] : ring[i + 1];
-      out[produced++] = (e - std::floor(e)) * (next - ring[i]) + ring[i];
+      const float* next = i == last ? ring : ring + (i + 1) * Width;
+      lerpFrame<Width>(out + Width * produced++, ring + i * Width, next, e - std::floor(e));
       e += step;
       continue;
     }
@@ -25,7 +34,7 @@ void readInterpolated(float* out, const float* ring, float start, float length, 
     float a = e - std::floor(e);
     for (std::uint64_t j = 0; j < k; ++j) {
       std::uint64_t next = std::min(i + 1, last);
-      out[produced++] = (ring[next] - ring[i]) * a + ring[i];
+      lerpFrame<Width>(out + Width * produced++, ring + i * Width, ring + next * Width, a);
       a += step;
       while (a > 1.0f) {
         a -= 1.0f;
@@ -34,6 +43,16 @@ void readInterpolated(float* out, const float* ring, float start, float length, 
     }
     e += float(k) * step;
   }
+}
+
+}  // namespace
+
+void readInterpolated(float* out, const float* ring, float start, float length, float step, std::uint64_t n) {
+  readFrames<1>(out, ring, start, length, step, n);
+}
+
+void readInterpolated4(float* out, const float* ring, float start, float length, float step, std::uint64_t n) {
+  readFrames<4>(out, ring, start, length, step, n);
 }
 
 bool DelayLine::configure(const Config& config) {
@@ -134,12 +153,21 @@ bool MultiTapDelay::freeTap(std::uint32_t key) {
   Tap* tap = taps_.find(key);
   if (!tap) return false;
   const std::uint32_t slot = tap->slot;
+  if (slot + 1 == tapCount_) {
+    if (!taps_.erase(key)) return false;
+    --tapCount_;
+    return true;
+  }
   try {
     freeSlots_.push_back(slot);
   } catch (...) {
     return false;
   }
   return taps_.erase(key);
+}
+
+void processDelayLines(const DelayLineItem* items, std::uint64_t count, std::uint64_t frames) {
+  for (std::uint64_t i = 0; i < count; ++i) items[i].line->process(*items[i].input, *items[i].output, frames);
 }
 
 }  // namespace kyxa

@@ -10,8 +10,10 @@
 namespace kyxa {
 
 // Linear-interpolating read of n frames from a ring of `length` frames, starting
-// at position `start` and advancing by `step` (> 0) frames per frame.
+// at position `start` and advancing by `step` (> 0) frames per frame. Frames are
+// one float, or four (one per band) for the four-lane form.
 void readInterpolated(float* out, const float* ring, float start, float length, float step, std::uint64_t n);
+void readInterpolated4(float* out, const float* ring, float start, float length, float step, std::uint64_t n);
 
 // One delay for a whole multichannel signal; the delay glides towards its target
 // at a bounded rate, which resamples the signal (Doppler).
@@ -65,13 +67,13 @@ class MultiTapDelay {
   // A new zeroed tap for the key with its slot set; null when memory is short.
   Tap* allocateTap(std::uint32_t key);
   Tap* findTap(std::uint32_t key) { return taps_.find(key); }
-  // Frees the key's tap and its slot.
+  // Frees the key's tap and its slot (the last slot lowers the high-water mark).
   bool freeTap(std::uint32_t key);
 
   std::uint64_t ringLength() const { return ringLength_; }
   const FloatMatrix& tapState() const { return state_; }
 
- private:
+ protected:
   Config config_;
   HashMap<Tap> taps_;
   FloatMatrix state_;
@@ -79,5 +81,13 @@ class MultiTapDelay {
   std::vector<std::uint32_t> freeSlots_;
   std::uint64_t tapCount_ = 0;
 };
+
+// Runs each line over its own input and output.
+struct DelayLineItem {
+  DelayLine* line;
+  const SampleBuffer* input;
+  SampleBuffer* output;
+};
+void processDelayLines(const DelayLineItem* items, std::uint64_t count, std::uint64_t frames);
 
 }  // namespace kyxa

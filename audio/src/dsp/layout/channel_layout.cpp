@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "geometric/direction_sets.h"
+#include "rendering/sh/sh_data_set.h"
 #include "geometric/sh_basis.h"
 
 namespace kyxa {
@@ -70,10 +71,31 @@ void ChannelLayout::initialize(std::int32_t type, std::uint64_t count) {
   }
 }
 
+void ChannelLayout::assign(const ChannelLayout& other) {
+  if (&other != this) *this = other;
+}
+
 void ChannelLayout::clear() {
   type_ = 0;
-  directions_.clear();
+  std::vector<Direction>().swap(directions_);
   azimuths_.reset();
+}
+
+bool ChannelLayout::buildSHMatrix(std::uint64_t order, SHDataSet& matrix) const {
+  const auto width = [](std::uint64_t n) { return ((n + 1) * (n + 1) + 3) / 4 * 4; };
+  const std::uint64_t rows = directions_.size();
+  const std::uint64_t c = width(order);
+  matrix.count = rows;
+  if (!matrix.resize(rows * c)) return false;
+  std::uint64_t reached = 0;
+  if (rows && !computeDecoderMatrix(order, c, matrix.data(), reached)) return false;
+  matrix.order = reached;
+  const std::uint64_t w = width(reached);
+  matrix.length = w;
+  if (w != c) {
+    for (std::uint64_t i = 1; i < rows; ++i) std::copy_n(matrix.data() + i * c, w, matrix.data() + i * w);
+  }
+  return true;
 }
 
 float ChannelLayout::azimuthOf(const float d[3]) {

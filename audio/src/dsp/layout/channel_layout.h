@@ -7,6 +7,8 @@
 
 namespace kyxa {
 
+class SHDataSet;
+
 // A source's or listener's channel layout: a type (1 mono, 2 and 3 stereo, 4 quad,
 // 5 5.1, 6 7.1, 7 ambisonic; others free), one direction per channel and, once
 // prepared, the loudspeaker azimuths sorted for pair-wise panning.
@@ -20,7 +22,15 @@ class ChannelLayout {
 
   void initialize(std::int32_t type, std::uint64_t count);
   bool prepare();
+  // Copies type, directions and azimuths (nothing when other is this layout).
+  void assign(const ChannelLayout& other);
+  // Type 0, no directions, no azimuths; the storage is released.
   void clear();
+  // One row of decoder coefficients per channel into `matrix` (count = channels,
+  // length = row width): rows of (order + 1)^2 floats raised to a multiple of 4, for
+  // the order the decoder reaches (it may stop below `order`). False when the layout
+  // has no decoder (not prepared) or memory is short.
+  bool buildSHMatrix(std::uint64_t order, SHDataSet& matrix) const;
   // Constant-power pair-wise panning in the horizontal plane; one gain per channel.
   bool computePanningGains(const float direction[3], float* gains) const;
   // Decoder of spherical-harmonic signals up to `order` into the channels: Q rows

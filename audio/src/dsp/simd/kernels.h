@@ -5,14 +5,18 @@
 namespace kyxa::simd {
 
 // Block kernels of the engine. Counts are in floats unless told otherwise.
+// Destination and source either coincide or do not overlap. multiply, add and the
+// ramped kernels choose their instruction-set path per call from cpuHasAvx.
 void multiply(float* dst, const float* src, float gain, std::uint64_t count);       // dst = src * gain
 void add(float* dst, const float* src, std::uint64_t count);                       // dst += src
 void multiplyAdd(float* dst, const float* src, float gain, std::uint64_t count);    // dst += src * gain
 void subtract(float* dst, const float* src, std::uint64_t count);                  // dst -= src
 void scale(float* block, float gain, std::uint64_t count);                         // block *= gain
-// dst = src * g, g starting at *gain and growing by step per sample; the final g
-// is written back.
-void multiplyRamped(float* dst, const float* src, float* gain, float step, std::uint64_t count);
+// Ramped gains g(i) = *gain + i * step; afterwards *gain holds the gain the next
+// element would use (unchanged for a count of 0).
+void multiplyRamped(float* dst, const float* src, float* gain, float step, std::uint64_t count);     // dst = src * g(i)
+void multiplyAddRamped(float* dst, const float* src, float* gain, float step, std::uint64_t count);  // dst += src * g(i)
+void scaleRamped(float* x, float* gain, float step, std::uint64_t count);                           // x *= g(i)
 
 // Spectral kernels of the convolution engine; n counts complex values (crossfade:
 // samples). The block bodies are unrolled scalar code when cpuHasAvx is set and
