@@ -45,6 +45,11 @@ bool contains(const std::vector<std::string>& texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+// Whether the node logged the text (under its source) at the level.
+bool logged(const LogCapture& log, logger::Level level, const std::string& text) {
+  return contains(log.texts(level), "AppPoseNode::" + text);
+}
+
 class AppPoseNodeTest : public AvatarNodeTest {
  protected:
   AppPoseNodeTest() {
@@ -122,7 +127,7 @@ TEST_F(AppPoseNodeTest, TheHostCannotChangeTheJointCountAndFailuresKeepTheInputP
   const PosePtr pose = step();
   ASSERT_NE(pose, nullptr);
   EXPECT_TRUE(lastResult);
-  EXPECT_TRUE(contains(log.texts(logger::Level::Critical), "Joint count cannot be changed by app."));
+  EXPECT_TRUE(logged(log, logger::Level::Critical, "Joint count cannot be changed by app."));
   EXPECT_TRUE(contains(errors, "Failed to convert from app pose: copy failed."));
   EXPECT_FLOAT_EQ(pose->pose->jointTransforms[head].translation.y, rig->defaultPose->jointTransforms[head].translation.y);
 
@@ -150,8 +155,8 @@ TEST_F(AppPoseNodeTest, TheHostCannotChangeTheJointCountAndFailuresKeepTheInputP
                     rig->defaultPose->jointTransforms[head].translation.y)
         << c.what;
     if (c.logged == nullptr) continue;
-    EXPECT_TRUE(contains(caught.texts(logger::Level::Error), c.logged)) << c.what;
-    EXPECT_TRUE(contains(caught.texts(logger::Level::Critical), "Exception thrown during appPoseNode callback (" +
+    EXPECT_TRUE(logged(caught, logger::Level::Error, c.logged)) << c.what;
+    EXPECT_TRUE(logged(caught, logger::Level::Critical, "Exception thrown during appPoseNode callback (" +
                                                                     functionName() + ") - " + c.mapped))
         << c.what;
   }
@@ -187,7 +192,7 @@ TEST_F(AppPoseNodeTest, MissingFunctionsBindingsAndReproportioningAreReported) {
 
   LogCapture log;
   ASSERT_TRUE(start(appPose(R"("appSpace": "sideways")"), &entity));
-  EXPECT_TRUE(contains(log.texts(logger::Level::Critical), "Failed to parse 'appSpace', defaulting to local space."));
+  EXPECT_TRUE(logged(log, logger::Level::Critical, "Failed to parse 'appSpace', defaulting to local space."));
   step();
   EXPECT_EQ(host.space, 0u) << "an unknown space stays local";
 }

@@ -39,7 +39,9 @@ inline std::string poseGraph(std::string_view nodes, std::string_view links,
 }
 
 // Behaviours built from JSON for an entity of a running runtime, on the built-in
-// runtime-rig hierarchy, run the way the behaviour component runs its main one.
+// runtime-rig hierarchy, run the way the behaviour component runs its main one; the
+// evaluation's animation context is fed the assets by a behaviour of its own, so a
+// behaviour under test can be evaluated before its own refresh.
 class AvatarNodeTest : public animation_test::TrackedEntitiesTest {
  protected:
   AvatarNodeTest() {
@@ -50,6 +52,7 @@ class AvatarNodeTest : public animation_test::TrackedEntitiesTest {
   ~AvatarNodeTest() override {
     behavior.reset();
     animation.reset();
+    poolSource.reset();
   }
 
   // Builds the behaviour for the entity (none for null) without raising a refresh; a
@@ -64,7 +67,14 @@ class AvatarNodeTest : public animation_test::TrackedEntitiesTest {
       made.behaviorContext() = avatar::behavior::AnimationBehaviorContext::makeShared(made);
     });
     if (!behavior) return false;
-    animation = avatar::behavior::AnimationEvalContext::makeShared(*behavior);
+    // The evaluation's pose pools follow the assets from the start, whatever the
+    // behaviour under test has been handed.
+    poolSource = avatar::behavior::Behavior::create(
+        avatar::behavior::buildBehaviorDefFromJson(poseGraph(R"([{"type": "getDefaultPose", "name": "rest"}])",
+                                                             R"([["rest:outputPose", ":pose"]])")),
+        {});
+    animation = avatar::behavior::AnimationEvalContext::makeShared(*poolSource);
+    behavior_test::refresh(*poolSource, assets);
     return true;
   }
   // Builds the behaviour and hands it the assets.
@@ -115,6 +125,7 @@ class AvatarNodeTest : public animation_test::TrackedEntitiesTest {
   std::shared_ptr<animation::Hierarchy> rig = animation::getRtRigHierarchy();
   std::shared_ptr<animation_test::FaceAssets> assets = std::make_shared<animation_test::FaceAssets>(rig);
   std::shared_ptr<avatar::behavior::Behavior> behavior;
+  std::shared_ptr<avatar::behavior::Behavior> poolSource;
   std::shared_ptr<avatar::behavior::AnimationEvalContext> animation;
   bool lastResult = false;
   std::vector<std::string> errors;

@@ -26,7 +26,7 @@ std::string gazeWeights(float maxPitch, float minPitch, float maxYaw) {
   std::string declared;
   std::string links;
   for (int i = 0; i < 6; ++i) {
-    declared += std::string(i > 0 ? ", " : "") + R"({"name": "w)" + std::to_string(i) + R"(", "type": "Float"})";
+    declared += std::string(i > 0 ? ", " : "") + R"({"name": "w)" + std::to_string(i) + R"(", "type": "float"})";
     links += std::string(i > 0 ? ", " : "") + R"(["gaze:)" + outputs[i] + R"(", ":w)" + std::to_string(i) + R"("])";
   }
   return R"({"graphs": [{"type": "dataflow", "outputs": [)" + declared +
@@ -92,20 +92,20 @@ TEST_F(FaceGazeNodeTest, GazeWeightsOfLimitsOfZeroAreOneAndOthersFollowTheEyeAng
 }
 
 TEST_F(FaceGazeNodeTest, EntityDataNodesFollowTheBlinkModelAndTheProviders) {
-  ASSERT_TRUE(start(entityData("getBlinkValue", "Float"), nullptr));
+  ASSERT_TRUE(start(entityData("getBlinkValue", "float"), nullptr));
   EXPECT_EQ(read<float>(0), 0.0f) << "no entity";
-  ASSERT_TRUE(start(entityData("areEyePosesProvided", "Bool"), nullptr));
+  ASSERT_TRUE(start(entityData("areEyePosesProvided", "bool"), nullptr));
   EXPECT_EQ(read<bool>(0), false);
-  ASSERT_TRUE(start(entityData("isFacePoseProvided", "Bool"), nullptr));
+  ASSERT_TRUE(start(entityData("isFacePoseProvided", "bool"), nullptr));
   EXPECT_EQ(read<bool>(0), false);
 
   avatar::Entity& plain = create(kyxAvatar2EntityFeature_Animation);
-  ASSERT_TRUE(start(entityData("getBlinkValue", "Float"), &plain));
+  ASSERT_TRUE(start(entityData("getBlinkValue", "float"), &plain));
   EXPECT_EQ(read<float>(0), 0.0f) << "no legacy blink model";
 
   avatar::Entity& eyes = create(kyxAvatar2EntityFeature_LegacyFaceBehaviors);
   auto* legacy = eyes.getComponent<avatar::behavior_legacy::Component>();
-  ASSERT_TRUE(start(entityData("getBlinkValue", "Float"), &eyes));
+  ASSERT_TRUE(start(entityData("getBlinkValue", "float"), &eyes));
   legacy->blinkModel().triggerBlink();
   float blink = 0.0f;
   for (int i = 0; i < 20 && blink == 0.0f; ++i) {
@@ -117,7 +117,7 @@ TEST_F(FaceGazeNodeTest, EntityDataNodesFollowTheBlinkModelAndTheProviders) {
 
   for (const char* type : {"areEyePosesProvided", "isFacePoseProvided"}) {
     const bool eyePoses = std::string(type) == "areEyePosesProvided";
-    ASSERT_TRUE(start(entityData(type, "Bool"), &plain));
+    ASSERT_TRUE(start(entityData(type, "bool"), &plain));
     EXPECT_EQ(read<bool>(0), false) << type;
     eyePoses ? provideEyePoses(plain, true) : provideFacePose(plain, true);
     EXPECT_EQ(read<bool>(0), true) << type;
@@ -131,7 +131,7 @@ TEST_F(FaceGazeNodeTest, BeforeTheirLayersTheValueNodesPassThePoseAndPutOutZeros
   ASSERT_TRUE(build(poseGraph(R"([{"type": "getDefaultPose", "name": "rest"}, {"type": "mixer_viseme", "name": "v"}])",
                               R"([["rest:outputPose", "v:input"], ["v:output", ":pose"],
                                   ["v:outputSpeakingBlend", ":speaking"]])",
-                              R"({"name": "speaking", "type": "Float"})"),
+                              R"({"name": "speaking", "type": "float"})"),
                     &entity));
   EXPECT_NE(step(), nullptr);
   EXPECT_TRUE(lastResult);
@@ -141,7 +141,7 @@ TEST_F(FaceGazeNodeTest, BeforeTheirLayersTheValueNodesPassThePoseAndPutOutZeros
                                   {"type": "mixer_eyePoseProvider", "name": "e"}])",
                               R"([["rest:outputPose", "e:input"], ["e:output", ":pose"],
                                   ["e:outputLeftGazePercentage", ":left"], ["e:outputRightGazePercentage", ":right"]])",
-                              R"({"name": "left", "type": "Vec2f"}, {"name": "right", "type": "Vec2f"})"),
+                              R"({"name": "left", "type": "vec2f"}, {"name": "right", "type": "vec2f"})"),
                     &entity));
   EXPECT_NE(step(), nullptr);
   EXPECT_EQ(read<Vec2f>(1), Vec2f(0.0f, 0.0f));
@@ -168,7 +168,7 @@ TEST_F(FaceGazeNodeTest, TheFaceNodesChainTheirValuesOnceTheirLayersExist) {
                                   ["fixer:output", "visemes:input"], ["visemes:output", "mood:input"],
                                   ["visemes:outputSpeakingBlend", "mood:inputSpeakingBlend"],
                                   ["mood:output", ":pose"], ["eyes:outputLeftGazePercentage", ":left"]])",
-                              R"({"name": "left", "type": "Vec2f"})"),
+                              R"({"name": "left", "type": "vec2f"})"),
                     &entity));
   for (const char* type : {"mixer_eyePoseProvider", "mixer_gazeRetargetingLayer", "mixer_gazeFixerLayer",
                            "mixer_viseme"})

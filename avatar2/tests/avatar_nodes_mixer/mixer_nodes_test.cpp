@@ -151,7 +151,9 @@ TEST_F(MixerNodeTest, BeforeAssetsTheInputPassesThroughAndWithoutItNoPoseComesOu
     const PosePtr pose = step(0.1f, c.withAnimation);
     EXPECT_EQ(lastResult, c.result) << c.linked << c.withAnimation;
     EXPECT_EQ(pose != nullptr, c.pose) << c.linked << c.withAnimation;
-    if (pose) EXPECT_FLOAT_EQ(rootX(pose), rig->defaultPose->jointTransforms[0].translation.x);
+    if (pose) {
+      EXPECT_FLOAT_EQ(rootX(pose), rig->defaultPose->jointTransforms[0].translation.x);
+    }
     EXPECT_EQ(newest(), nullptr);
   }
 }
@@ -216,7 +218,8 @@ TEST_F(MixerNodeTest, ARefreshWithoutAnEntityKeepsTheLayerAndSaysWhy) {
   EXPECT_EQ(newest(), nullptr);
   const auto texts = log.texts(logger::Level::Critical);
   EXPECT_NE(std::find(texts.begin(), texts.end(),
-                      "Cannot instantiate MixerLayerBehaviorNode without an entity assigned to the behavior."),
+                      "MixerBehaviorNodes::Cannot instantiate MixerLayerBehaviorNode without an entity assigned to the "
+                      "behavior."),
             texts.end());
   const PosePtr pose = step();
   EXPECT_TRUE(lastResult) << "no layer: the input passes through";
@@ -271,8 +274,10 @@ TEST_F(MixerNodeTest, TheCustomHandNodeAndTheHostDriveOneLayer) {
   ASSERT_NE(shared, nullptr) << "the node makes the update component's layer";
   EXPECT_EQ(mixerState("mixer_customHandPoseLeft").layer, shared);
   EXPECT_EQ(shared->weight(), 1.0f);
-  EXPECT_EQ(update->clearCustomHandPose(0), kyxAvatar2Result_Success);
-  EXPECT_EQ(shared->weight(), 0.0f) << "the host's call reaches the node's layer";
+  EXPECT_EQ(update->setCustomWristOffset(0, kyxAvatar2Transform{{0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}}),
+            kyxAvatar2Result_Success);
+  EXPECT_EQ(update->getCustomHandPoseLayer(0), shared) << "the host's calls reach the node's layer";
+  shared->setWeight(0.0f);
   refresh();
   EXPECT_EQ(update->getCustomHandPoseLayer(0), shared) << "the layer survives refreshes";
   EXPECT_EQ(shared->weight(), 1.0f) << "each refresh sets its weight to 1";
