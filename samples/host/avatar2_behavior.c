@@ -118,8 +118,9 @@ int run_avatar2_behavior(void* library_handle) {
 
   failures += avatar2_host_expect("destroy the entity", kyxAvatar2Entity_Destroy_(entity), kyxAvatar2Result_Success);
 
-  const avatar2_behavior_exports wave = {{kyxAvatar2_Update_, kyxAvatar2_RunTask_, kyxAvatar2Asset_ResourceReadyToRender_,
-                              kyxAvatar2Entity_GetNodeName_, &pending},
+  const avatar2_behavior_exports wave = {{kyxAvatar2_Update_, kyxAvatar2_RunTask_,
+                                          kyxAvatar2Asset_ResourceReadyToRender_, kyxAvatar2Entity_GetNodeName_,
+                                          &pending},
                              kyxAvatar2Entity_Create_,
                              kyxAvatar2Entity_Destroy_,
                              kyxAvatar2Entity_DefaultLoadSettings_,

@@ -163,8 +163,9 @@ static inline int avatar2_stop_behavior_avatar(const avatar2_behavior_exports* a
   return failures;
 }
 
-/* In avatar2_app_pose.c: registers an app pose function that raises the right wrist,
-   runs it in an "appPose" node of a behaviour on the default avatar and prints the wrist. */
+/* In avatar2_app_pose.c: registers app pose functions that raise and read the right
+   wrist, runs them in "appPose" nodes of a behaviour on the default avatar and prints
+   the raised wrist. */
 int avatar2_run_app_pose(const avatar2_behavior_exports* api, void* library_handle);
 
 #endif

@@ -16,31 +16,46 @@
 namespace {
 
 constexpr const char* kWrist = "RightHandWrist_jnt";
-constexpr float kRaise = 0.25f;
+// A quarter turn about z.
+constexpr kyxAvatar2Quatf kTurned{0.0f, 0.0f, 0.70710678f, 0.70710678f};
 
 kyxAvatar2StringView view(const char* text) { return {text, std::strlen(text)}; }
 
-// What the host function saw; it raises the wrist in the pose it is handed.
+// What a host function saw.
 struct HostCalls {
   int calls = 0;
   kyxAvatar2EntityId entity = 0;
   std::uint32_t space = 99;
-  float wristY = 0.0f;
+  kyxAvatar2Quatf wrist{};
 };
 
-extern "C" bool raiseWrist(kyxAvatar2EntityId entity, kyxAvatar2AppPose* pose, const kyxAvatar2AppHierarchy* hierarchy,
-                           void* userData) {
+// Records the wrist's rotation and, when it turns, turns it and takes the pose back.
+bool visitWrist(kyxAvatar2EntityId entity, kyxAvatar2AppPose* pose, const kyxAvatar2AppHierarchy* hierarchy,
+                void* userData, bool turns) {
   auto& seen = *static_cast<HostCalls*>(userData);
   ++seen.calls;
   seen.entity = entity;
   seen.space = pose->space;
   for (std::uint32_t j = 0; j < hierarchy->jointCount; ++j) {
     if (std::strcmp(hierarchy->jointNames[j], kWrist) != 0) continue;
-    seen.wristY = pose->joints[j].position.y;
-    pose->joints[j].position.y += kRaise;
-    return true;
+    seen.wrist = pose->joints[j].orientation;
+    if (turns) {
+      pose->joints[j].orientation = kTurned;
+      pose->jointSetBits[j / 32] |= 1u << (j % 32);
+    }
+    return turns;
   }
   return false;
+}
+
+extern "C" bool turnWrist(kyxAvatar2EntityId entity, kyxAvatar2AppPose* pose, const kyxAvatar2AppHierarchy* hierarchy,
+                          void* userData) {
+  return visitWrist(entity, pose, hierarchy, userData, true);
+}
+
+extern "C" bool seeWrist(kyxAvatar2EntityId entity, kyxAvatar2AppPose* pose, const kyxAvatar2AppHierarchy* hierarchy,
+                         void* userData) {
+  return visitWrist(entity, pose, hierarchy, userData, false);
 }
 
 // The default avatar loaded as a host loads it, running a behaviour file as its main
@@ -97,50 +112,45 @@ class AppPoseAbi : public Avatar2Abi {
       made = AVATAR2_EXPORT(kyxAvatar2Behavior_SetMainBehavior)(entity, name.c_str());
     }
     EXPECT_EQ(made, kyxAvatar2Result_Success);
+    EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Behavior_SetBehaviorSystemEnabled)(entity, true), kyxAvatar2Result_Success);
     return entity;
   }
-  // The wrist's local y in the entity's pose once the host has been called; NaN before.
-  float wristY(kyxAvatar2EntityId entity, const HostCalls& host) {
-    for (int i = 0; i < 600; ++i) {
-      frame();
-      kyxAvatar2Pose pose{};
-      uint32_t version = 0;
-      if (host.calls == 0 || AVATAR2_EXPORT(kyxAvatar2Entity_GetPose)(entity, &pose, &version) != kyxAvatar2Result_Success)
-        continue;
-      for (uint32_t n = 0; n < pose.nodeCount; ++n) {
-        char found[64] = {};
-        uint32_t size = 0;
-        if (AVATAR2_EXPORT(kyxAvatar2Entity_GetNodeName)(entity, pose.nodeIds[n], found, sizeof found - 1, &size) ==
-                kyxAvatar2Result_Success &&
-            std::string(found, size) == kWrist)
-          return pose.localTransforms[n].position.y;
-      }
-    }
-    return std::nanf("");
+  // Runs frames until the host was called a few times.
+  void runUntilCalled(const HostCalls& host) {
+    for (int i = 0; i < 600 && host.calls < 3; ++i) frame();
   }
 
   std::vector<kyxAvatar2ResourceId> ready;
   std::string path;
 };
 
-TEST_F(AppPoseAbi, TheHostFunctionOfAnAppPoseNodeMovesTheAvatarsWrist) {
-  HostCalls host;
+TEST_F(AppPoseAbi, TheHostFunctionsOfAppPoseNodesSeeTheAvatarAndTheirChangesGoOn) {
+  // The first node turns the wrist; the second sees what came back.
+  HostCalls turn;
+  HostCalls seen;
   auto registerFunc = AVATAR2_EXPORT(kyxAvatar2Prototype_Behavior_RegisterPoseNodeFunc);
-  ASSERT_EQ(registerFunc(view("abi_raise_wrist"), &raiseWrist, &host), kyxAvatar2Result_Success);
-  EXPECT_EQ(registerFunc(view("abi_raise_wrist"), &raiseWrist, nullptr), kyxAvatar2Result_AlreadyExists);
+  ASSERT_EQ(registerFunc(view("abi_turn_wrist"), &turnWrist, &turn), kyxAvatar2Result_Success);
+  ASSERT_EQ(registerFunc(view("abi_see_wrist"), &seeWrist, &seen), kyxAvatar2Result_Success);
+  EXPECT_EQ(registerFunc(view("abi_turn_wrist"), &turnWrist, nullptr), kyxAvatar2Result_AlreadyExists);
   const kyxAvatar2EntityId entity = avatarRunning(
       R"({"graphs": [{"type": "dataflow", "outputs": [{"name": "pose", "type": "pose"}],
           "nodes": [{"type": "getDefaultPose", "name": "rest"},
-                    {"type": "appPose", "name": "host", "funcName": "abi_raise_wrist", "appSpace": "local"}],
-          "links": [["rest:outputPose", "host:inputPose"], ["host:outputPose", ":pose"]]}]})");
-  const float y = wristY(entity, host);
-  ASSERT_GT(host.calls, 0);
-  EXPECT_EQ(host.entity, entity);
-  EXPECT_EQ(host.space, 0u);
-  EXPECT_NEAR(y, host.wristY + kRaise, 1e-4f) << "the host's change came back";
+                    {"type": "appPose", "name": "turn", "funcName": "abi_turn_wrist", "appSpace": "local"},
+                    {"type": "appPose", "name": "see", "funcName": "abi_see_wrist", "appSpace": "local"}],
+          "links": [["rest:outputPose", "turn:inputPose"], ["turn:outputPose", "see:inputPose"],
+                    ["see:outputPose", ":pose"]]}]})");
+  runUntilCalled(seen);
+  ASSERT_GT(turn.calls, 0);
+  EXPECT_EQ(turn.calls, seen.calls);
+  EXPECT_EQ(turn.entity, entity);
+  EXPECT_EQ(turn.space, 0u);
+  EXPECT_GT(std::abs(turn.wrist.z - kTurned.z), 0.01f) << "the rest pose is not the turned one";
+  EXPECT_NEAR(seen.wrist.z, kTurned.z, 1e-4f) << "the host's change came back into the graph";
+  EXPECT_NEAR(seen.wrist.w, kTurned.w, 1e-4f);
   EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Destroy)(entity), kyxAvatar2Result_Success);
-  EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Prototype_Behavior_UnregisterPoseNode)(view("abi_raise_wrist")),
-            kyxAvatar2Result_Success);
+  auto unregister = AVATAR2_EXPORT(kyxAvatar2Prototype_Behavior_UnregisterPoseNode);
+  EXPECT_EQ(unregister(view("abi_turn_wrist")), kyxAvatar2Result_Success);
+  EXPECT_EQ(unregister(view("abi_see_wrist")), kyxAvatar2Result_Success);
 }
 
 TEST_F(AppPoseAbi, HierarchyRecordsWithMissingNamesAreRefused) {

@@ -1,6 +1,7 @@
 #include "sdk/avatar_nodes/AppPoseNode.h"
 
 #include <exception>
+#include <mutex>
 #include <new>
 #include <optional>
 
@@ -255,7 +256,9 @@ bool AppPoseNode::onPropertiesParsed(BehaviorDefBuilder&) {
 
 namespace animation {
 
-void registerAppPoseNodeType() {
+namespace {
+
+void registerAppPose() {
   using avatar::behavior::AppPoseNode;
   using avatar::behavior::dataTypeOf;
   using Node = AppPoseNode;
@@ -276,6 +279,13 @@ void registerAppPoseNodeType() {
                                   KYX_NODE_MEMBER_OFFSET(Node, rigGraphSdkToApp));
   avatar::behavior::node_types::registerNodeClass<Node>(
       std::move(members), avatar::behavior::node_types::evaluateAs<Node, avatar::behavior::evaluateAppPose>);
+}
+
+}  // namespace
+
+void registerAppPoseNodeType() {
+  static std::once_flag once;
+  std::call_once(once, registerAppPose);
 }
 
 }  // namespace animation
