@@ -49,13 +49,12 @@ void BM_MixerLayerNodes(benchmark::State& state) {
   avatar::behavior::initializeBehaviorLibrary();
   animation::registerMixerBehaviorNodeTypes();
   avatar::Entity* entity = avatar::Entity::find(avatar.id());
-  auto behavior = avatar::behavior::Behavior::create(avatar::behavior::buildBehaviorDefFromJson(kMixerBehaviour),
-                                                     [&](avatar::behavior::Behavior& made) {
-                                                       made.setOwner(entity);
-                                                       made.setAssetResolver(resolver);
-                                                       made.behaviorContext() =
-                                                           avatar::behavior::AnimationBehaviorContext::makeShared(made);
-                                                     });
+  auto behavior = avatar::behavior::Behavior::create(
+      avatar::behavior::buildBehaviorDefFromJson(kMixerBehaviour), [&](avatar::behavior::Behavior& made) {
+        made.setOwner(entity);
+        made.setAssetResolver(resolver);
+        made.behaviorContext() = avatar::behavior::AnimationBehaviorContext::makeShared(made);
+      });
   if (!behavior) {
     state.SkipWithError("the behaviour did not build");
     return;

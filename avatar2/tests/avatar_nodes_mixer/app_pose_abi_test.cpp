@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -166,7 +165,8 @@ TEST_F(AppPoseAbi, HierarchyRecordsWithMissingNamesAreRefused) {
   hierarchy.floatCount = 0;
   EXPECT_EQ(registerHierarchy(view("abi_arm"), &hierarchy), kyxAvatar2Result_Success);
   EXPECT_EQ(registerHierarchy(view("abi_arm"), &hierarchy), kyxAvatar2Result_AlreadyExists);
-  EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Prototype_Behavior_UnregisterHierarchy)(view("abi_arm")), kyxAvatar2Result_Success);
+  EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Prototype_Behavior_UnregisterHierarchy)(view("abi_arm")),
+            kyxAvatar2Result_Success);
 }
 
 }  // namespace

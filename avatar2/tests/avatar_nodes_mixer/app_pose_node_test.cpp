@@ -56,11 +56,11 @@ class AppPoseNodeTest : public AvatarNodeTest {
     const std::string name = functionName();
     EXPECT_TRUE(animation::registerAppPoseFunction(avatar::behavior::getStringId(name), hostFunction, &host));
   }
-  ~AppPoseNodeTest() override {
-    animation::unregisterAppPoseFunction(avatar::behavior::getStringId(functionName()));
-  }
+  ~AppPoseNodeTest() override { animation::unregisterAppPoseFunction(avatar::behavior::getStringId(functionName())); }
   // Unique per test: the registries are the process's.
-  static std::string functionName() { return std::string("fn_") + testing::UnitTest::GetInstance()->current_test_info()->name(); }
+  static std::string functionName() {
+    return std::string("fn_") + testing::UnitTest::GetInstance()->current_test_info()->name();
+  }
 
   // "appPose" over the rest pose (linked) or over nothing, with extra properties.
   static std::string appPose(const std::string& properties, bool linked = true) {
@@ -129,7 +129,8 @@ TEST_F(AppPoseNodeTest, TheHostCannotChangeTheJointCountAndFailuresKeepTheInputP
   EXPECT_TRUE(lastResult);
   EXPECT_TRUE(logged(log, logger::Level::Critical, "Joint count cannot be changed by app."));
   EXPECT_TRUE(contains(errors, "Failed to convert from app pose: copy failed."));
-  EXPECT_FLOAT_EQ(pose->pose->jointTransforms[head].translation.y, rig->defaultPose->jointTransforms[head].translation.y);
+  EXPECT_FLOAT_EQ(pose->pose->jointTransforms[head].translation.y,
+                  rig->defaultPose->jointTransforms[head].translation.y);
 
   // A host that answers false, or throws, gives nothing back either.
   struct Case {
@@ -139,7 +140,12 @@ TEST_F(AppPoseNodeTest, TheHostCannotChangeTheJointCountAndFailuresKeepTheInputP
     const char* mapped;
   };
   const Case cases[] = {
-      {"false", [head](kyxAvatar2AppPose& p) { p.joints[head].position.y += 1.0f; return false; }, nullptr, nullptr},
+      {"false",
+       [head](kyxAvatar2AppPose& p) {
+         p.joints[head].position.y += 1.0f;
+         return false;
+       },
+       nullptr, nullptr},
       {"other exception", [](kyxAvatar2AppPose&) -> bool { throw std::runtime_error("host"); },
        "Captured exception on result but not out of memory", "Unknown"},
       {"out of memory", [](kyxAvatar2AppPose&) -> bool { throw std::bad_alloc(); }, "Out of memory exception",
@@ -156,8 +162,8 @@ TEST_F(AppPoseNodeTest, TheHostCannotChangeTheJointCountAndFailuresKeepTheInputP
         << c.what;
     if (c.logged == nullptr) continue;
     EXPECT_TRUE(logged(caught, logger::Level::Error, c.logged)) << c.what;
-    EXPECT_TRUE(logged(caught, logger::Level::Critical, "Exception thrown during appPoseNode callback (" +
-                                                                    functionName() + ") - " + c.mapped))
+    EXPECT_TRUE(logged(caught, logger::Level::Critical,
+                       "Exception thrown during appPoseNode callback (" + functionName() + ") - " + c.mapped))
         << c.what;
   }
 }
@@ -230,8 +236,8 @@ TEST_F(AppPoseNodeTest, ANameSharedWithAnotherHierarchyDoesNotBorrowItsBinding) 
   const auto registered = animation::findAppHierarchyBinding(avatar::behavior::getStringId(twin));
   // The behaviour's hierarchy: the runtime rig's joints under the registered arm's name.
   std::vector<math::Transform> rest(rig->defaultPose->jointTransforms);
-  auto own = animation::Hierarchy::create(twin, 0, rig->indexer.jointNames, rig->indexer.floatNames, rig->parents,
-                                          rest, animation::PoseSpace::Local);
+  auto own = animation::Hierarchy::create(twin, 0, rig->indexer.jointNames, rig->indexer.floatNames, rig->parents, rest,
+                                          animation::PoseSpace::Local);
   ASSERT_NE(own, nullptr);
   assets = std::make_shared<animation_test::FaceAssets>(own);
   ASSERT_TRUE(start(appPose(""), &entity));

@@ -30,8 +30,7 @@ using PosePtr = std::shared_ptr<avatar::behavior::BehaviorPose>;
 
 // A main "dataflow" graph with one pose output, "pose", and the nodes and links given as
 // JSON arrays.
-inline std::string poseGraph(std::string_view nodes, std::string_view links,
-                             std::string_view moreOutputs = "") {
+inline std::string poseGraph(std::string_view nodes, std::string_view links, std::string_view moreOutputs = "") {
   std::string outputs = R"({"name": "pose", "type": "pose"})";
   if (!moreOutputs.empty()) outputs += ", " + std::string(moreOutputs);
   return R"({"graphs": [{"type": "dataflow", "outputs": [)" + outputs + R"(], "nodes": )" + std::string(nodes) +
@@ -70,8 +69,8 @@ class AvatarNodeTest : public animation_test::TrackedEntitiesTest {
     // The evaluation's pose pools follow the assets from the start, whatever the
     // behaviour under test has been handed.
     poolSource = avatar::behavior::Behavior::create(
-        avatar::behavior::buildBehaviorDefFromJson(poseGraph(R"([{"type": "getDefaultPose", "name": "rest"}])",
-                                                             R"([["rest:outputPose", ":pose"]])")),
+        avatar::behavior::buildBehaviorDefFromJson(
+            poseGraph(R"([{"type": "getDefaultPose", "name": "rest"}])", R"([["rest:outputPose", ":pose"]])")),
         {});
     animation = avatar::behavior::AnimationEvalContext::makeShared(*poolSource);
     behavior_test::refresh(*poolSource, assets);

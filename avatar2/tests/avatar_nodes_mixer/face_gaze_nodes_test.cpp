@@ -21,8 +21,8 @@ using avatar_nodes_test::PosePtr;
 
 // A graph whose outputs are the six gaze weights, with the node's three limits.
 std::string gazeWeights(float maxPitch, float minPitch, float maxYaw) {
-  const char* outputs[] = {"outputUp", "outputDown", "outputLeftEyeLeft", "outputLeftEyeRight", "outputRightEyeLeft",
-                           "outputRightEyeRight"};
+  const char* outputs[] = {"outputUp",           "outputDown",         "outputLeftEyeLeft",
+                           "outputLeftEyeRight", "outputRightEyeLeft", "outputRightEyeRight"};
   std::string declared;
   std::string links;
   for (int i = 0; i < 6; ++i) {
@@ -78,9 +78,9 @@ TEST_F(FaceGazeNodeTest, GazeWeightsOfLimitsOfZeroAreOneAndOthersFollowTheEyeAng
   const float pitch = 60.0f, yaw = 80.0f;
   ASSERT_TRUE(start(gazeWeights(pitch, -pitch, yaw), &eyes));
   const float v = (a[1] + a[3]) * 0.5f;
-  const std::array<float, 6> expected = {std::max(v / pitch, 0.0f),   std::max(-v / pitch, 0.0f),
-                                         std::max(a[0] / yaw, 0.0f),  std::max(-a[0] / yaw, 0.0f),
-                                         std::max(a[2] / yaw, 0.0f),  std::max(-a[2] / yaw, 0.0f)};
+  const std::array<float, 6> expected = {std::max(v / pitch, 0.0f),  std::max(-v / pitch, 0.0f),
+                                         std::max(a[0] / yaw, 0.0f), std::max(-a[0] / yaw, 0.0f),
+                                         std::max(a[2] / yaw, 0.0f), std::max(-a[2] / yaw, 0.0f)};
   const std::array<float, 6> found = weights();
   for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(found[i], expected[i], 1e-5f) << i;
   // A limit below the angle saturates at 1 on its side and 0 on the other.
@@ -170,15 +170,16 @@ TEST_F(FaceGazeNodeTest, TheFaceNodesChainTheirValuesOnceTheirLayersExist) {
                                   ["mood:output", ":pose"], ["eyes:outputLeftGazePercentage", ":left"]])",
                               R"({"name": "left", "type": "vec2f"})"),
                     &entity));
-  for (const char* type : {"mixer_eyePoseProvider", "mixer_gazeRetargetingLayer", "mixer_gazeFixerLayer",
-                           "mixer_viseme"})
+  for (const char* type :
+       {"mixer_eyePoseProvider", "mixer_gazeRetargetingLayer", "mixer_gazeFixerLayer", "mixer_viseme"})
     EXPECT_NE(mixerState(type).layer, nullptr) << type;
   EXPECT_EQ(mixerState("mixer_gazeFixerLayer").layer->blendMode(), 0) << "the fixer is additive";
   EXPECT_EQ(mixerState("mixer_mood").layer, nullptr) << "no mood state machine is loaded";
   const PosePtr pose = step();
   ASSERT_NE(pose, nullptr);
   EXPECT_TRUE(lastResult);
-  const auto* eyes = static_cast<const animation::EyePoseProviderLayer*>(mixerState("mixer_eyePoseProvider").layer.get());
+  const auto* eyes =
+      static_cast<const animation::EyePoseProviderLayer*>(mixerState("mixer_eyePoseProvider").layer.get());
   const std::array<float, 4> angles = eyes->getNormalizedEyeAngles();
   EXPECT_EQ(read<Vec2f>(1), Vec2f(angles[0], angles[1]));
 }
@@ -186,9 +187,8 @@ TEST_F(FaceGazeNodeTest, TheFaceNodesChainTheirValuesOnceTheirLayersExist) {
 TEST_F(FaceGazeNodeTest, TheGazeFixerWithoutInputAddsOntoAFreshAdditivePose) {
   avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation);
   resolveRig(entity);
-  ASSERT_TRUE(start(poseGraph(R"([{"type": "mixer_gazeFixerLayer", "name": "fixer"}])",
-                              R"([["fixer:output", ":pose"]])"),
-                    &entity));
+  ASSERT_TRUE(start(
+      poseGraph(R"([{"type": "mixer_gazeFixerLayer", "name": "fixer"}])", R"([["fixer:output", ":pose"]])"), &entity));
   const PosePtr pose = step();
   ASSERT_NE(pose, nullptr);
   EXPECT_TRUE(lastResult);

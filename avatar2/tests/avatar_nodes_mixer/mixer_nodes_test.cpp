@@ -233,10 +233,14 @@ TEST_F(MixerNodeTest, TheAdaptersMakeTheirLayersForTheEntity) {
     bool (*expected)(const animation::MixerLayer*);
   };
   const Case cases[] = {
-      {"mixer_hands", [](const animation::MixerLayer* l) { return dynamic_cast<const animation::HandLayer*>(l) != nullptr; }},
-      {"mixer_face", [](const animation::MixerLayer* l) { return dynamic_cast<const animation::FaceLayer*>(l) != nullptr; }},
+      {"mixer_hands",
+       [](const animation::MixerLayer* l) { return dynamic_cast<const animation::HandLayer*>(l) != nullptr; }},
+      {"mixer_face",
+       [](const animation::MixerLayer* l) { return dynamic_cast<const animation::FaceLayer*>(l) != nullptr; }},
       {"mixer_facePoseProvider",
-       [](const animation::MixerLayer* l) { return dynamic_cast<const animation::FacePoseProviderLayer*>(l) != nullptr; }},
+       [](const animation::MixerLayer* l) {
+         return dynamic_cast<const animation::FacePoseProviderLayer*>(l) != nullptr;
+       }},
       {"mixer_retarget",
        [](const animation::MixerLayer* l) { return dynamic_cast<const animation::RetargetLayer*>(l) != nullptr; }},
       {"mixer_skeletalContraintSolver",
@@ -244,11 +248,13 @@ TEST_F(MixerNodeTest, TheAdaptersMakeTheirLayersForTheEntity) {
          return dynamic_cast<const animation::SkeletalConstraintSolverLayer*>(l) != nullptr;
        }},
       {"mixer_proceduralJoints",
-       [](const animation::MixerLayer* l) { return dynamic_cast<const animation::ProceduralJointLayer*>(l) != nullptr; }},
+       [](const animation::MixerLayer* l) {
+         return dynamic_cast<const animation::ProceduralJointLayer*>(l) != nullptr;
+       }},
   };
   for (const Case& c : cases) {
-    const std::string node = std::string(R"([{"type": "getDefaultPose", "name": "rest"}, {"type": ")") + c.type +
-                             R"(", "name": "mixer"}])";
+    const std::string node =
+        std::string(R"([{"type": "getDefaultPose", "name": "rest"}, {"type": ")") + c.type + R"(", "name": "mixer"}])";
     ASSERT_TRUE(start(poseGraph(node, R"([["rest:outputPose", "mixer:input"], ["mixer:output", ":pose"]])"), &entity))
         << c.type;
     const animation::MixerLayerState& state = mixerState(c.type);

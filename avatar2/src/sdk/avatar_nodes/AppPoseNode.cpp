@@ -40,9 +40,9 @@ constexpr std::int32_t kErrorLevel = static_cast<std::int32_t>(logger::Level::Cr
 // The retargeter compiled from the named rig graph of the avatar's assets; empty when the
 // graph is missing or does not compile.
 std::shared_ptr<::runtime_rig::RigGraphRetargeter> rigGraphRetargeter(const animation::IAvatarAssetResolver& assets,
-                                                                     const std::string& rigGraph,
-                                                                     const animation::Hierarchy& source,
-                                                                     const animation::Hierarchy& target) {
+                                                                      const std::string& rigGraph,
+                                                                      const animation::Hierarchy& source,
+                                                                      const animation::Hierarchy& target) {
   std::shared_ptr<const BehaviorDef> definition = assets.findRigGraph(rigGraph);
   if (!definition) return nullptr;
   auto [compiled, retargeter] = rig_resolver::makeRetargeter(std::move(definition), source, target, nullptr, false);
@@ -61,8 +61,7 @@ bool onRefresh(AppPoseNode::State& state, const std::string& sdkToApp, const std
     if (auto made = rigGraphRetargeter(*assets, sdkToApp, *avatar, *binding->hierarchy)) state.retargeterToApp = made;
   }
   if (!appToSdk.empty()) {
-    if (auto made = rigGraphRetargeter(*assets, appToSdk, *binding->hierarchy, *avatar))
-      state.retargeterFromApp = made;
+    if (auto made = rigGraphRetargeter(*assets, appToSdk, *binding->hierarchy, *avatar)) state.retargeterFromApp = made;
   }
   state.retargetedAvatar = std::move(avatar);
   state.retargetedBinding = std::move(binding);
@@ -154,7 +153,8 @@ void runHostRoundTrip(NodeEvalContext& context, const AppPoseNode& node, AppPose
   }
   const bool sameHierarchy = binding->hierarchy == animation.hierarchy();
   if (!sameHierarchy) {
-    pooled = appHierarchy.posePool ? appHierarchy.acquirePooledPose() : std::make_shared<animation::Pose>(binding->hierarchy);
+    pooled = appHierarchy.posePool ? appHierarchy.acquirePooledPose()
+                                   : std::make_shared<animation::Pose>(binding->hierarchy);
   }
   animation::Pose& app = sameHierarchy ? pose : *pooled;
   const rig_resolver::RigResolverComponent* rig = nullptr;
@@ -234,9 +234,9 @@ void AppPoseNode::initState(State& state, DataflowGraph& graph, const AppPoseNod
   Behavior* behavior = graph.behavior();
   if (behavior == nullptr) return;
   State* self = &state;
-  state.subscription = behavior->addRefreshAnimAssetsListener(
-      [self, sdkToApp = node.rigGraphSdkToApp, appToSdk = node.rigGraphAppToSdk](
-          const ::events::EventId&, const Behavior::ResolverPayload& resolver) {
+  state.subscription =
+      behavior->addRefreshAnimAssetsListener([self, sdkToApp = node.rigGraphSdkToApp, appToSdk = node.rigGraphAppToSdk](
+                                                 const ::events::EventId&, const Behavior::ResolverPayload& resolver) {
         return onRefresh(*self, sdkToApp, appToSdk, resolver);
       });
 }

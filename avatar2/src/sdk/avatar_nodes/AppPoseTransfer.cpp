@@ -47,8 +47,9 @@ struct Counts {
 
 Counts countsOf(const animation::Pose& pose) {
   const std::shared_ptr<const animation::Hierarchy> hierarchy = pose.hierarchy.lock();
-  if (!hierarchy) return {static_cast<std::uint32_t>(pose.jointTransforms.size()),
-                          static_cast<std::uint32_t>(pose.floatValues.size())};
+  if (!hierarchy)
+    return {static_cast<std::uint32_t>(pose.jointTransforms.size()),
+            static_cast<std::uint32_t>(pose.floatValues.size())};
   return {static_cast<std::uint32_t>(hierarchy->getJointCount()),
           static_cast<std::uint32_t>(hierarchy->getFloatCount())};
 }

@@ -96,7 +96,8 @@ bool evaluateGazeWeights(NodeEvalContext& context, const GetGazeWeightsNode& nod
 void registerMoodLayerNode() {
   using Node = MoodLayerNode;
   avatar::behavior::NodeTypeMembers members = mixerLayerMembers<Node>("mixer_mood");
-  members.inputs.emplace_back("inputSpeakingBlend", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(Node, inputSpeakingBlend));
+  members.inputs.emplace_back("inputSpeakingBlend", dataTypeOf<float>,
+                              KYX_NODE_MEMBER_OFFSET(Node, inputSpeakingBlend));
   registerNodeClass<Node>(std::move(members), evaluateAs<Node, evaluateMood>);
 }
 

@@ -11,9 +11,9 @@ namespace {
 constexpr std::array<const char*, VisemeLayer::kVisemeCount> kVisemeNames = {
     "SIL", "PP", "FF", "TH", "DD", "KK", "CH", "SS", "NN", "RR", "AA", "EE", "IH", "OH", "OU"};
 
-constexpr std::array<const char*, 6> kGazeClips = {"eyeDirection_lookUp",       "eyeDirection_lookDown",
-                                                   "eyeDirection_L_lookLeft",   "eyeDirection_L_lookRight",
-                                                   "eyeDirection_R_lookLeft",   "eyeDirection_R_lookRight"};
+constexpr std::array<const char*, 6> kGazeClips = {"eyeDirection_lookUp",     "eyeDirection_lookDown",
+                                                   "eyeDirection_L_lookLeft", "eyeDirection_L_lookRight",
+                                                   "eyeDirection_R_lookLeft", "eyeDirection_R_lookRight"};
 constexpr std::array<const char*, 2> kBlinkClips = {"eyeDirection_eyesClosed_eyeLids", "eyeDirection_eyesClosed_brows"};
 
 void rename(NamedClipRef& entry, std::string_view name) { entry = NamedClipRef(std::string(name)); }
@@ -49,7 +49,8 @@ void configureBlinkDefaults(std::vector<NamedClipRef>& clips) {
 
 VisemeDefaults configureVisemeDefaults() {
   VisemeDefaults defaults;
-  for (std::size_t i = 0; i < kVisemeNames.size(); ++i) defaults.clipNames[i] = std::string("viseme_") + kVisemeNames[i];
+  for (std::size_t i = 0; i < kVisemeNames.size(); ++i)
+    defaults.clipNames[i] = std::string("viseme_") + kVisemeNames[i];
   return defaults;
 }
 

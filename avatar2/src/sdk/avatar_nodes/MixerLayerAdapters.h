@@ -13,10 +13,10 @@ class MixerLayer;
 
 // Which layer each mixer-layer node type runs for its entity; every layer made here has
 // order 0. A null result means the node runs no layer.
-#define KYX_MIXER_LAYER_ADAPTER(Name)                                                                        \
-  struct Name {                                                                                              \
-    static std::shared_ptr<MixerLayer> createLayer(avatar::Entity& entity,                                   \
-                                                   const std::shared_ptr<IAssetResolver>& resolver);         \
+#define KYX_MIXER_LAYER_ADAPTER(Name)                                                                \
+  struct Name {                                                                                      \
+    static std::shared_ptr<MixerLayer> createLayer(avatar::Entity& entity,                           \
+                                                   const std::shared_ptr<IAssetResolver>& resolver); \
   }
 
 KYX_MIXER_LAYER_ADAPTER(HandsLayerAdapter);

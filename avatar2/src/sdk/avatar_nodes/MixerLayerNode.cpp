@@ -49,8 +49,8 @@ void subscribeMixerLayer(MixerLayerState& state, avatar::behavior::DataflowGraph
       });
 }
 
-bool onRefreshAnimAssets(MixerLayerState& state, const avatar::behavior::Behavior* behavior,
-                         MixerLayerFactory factory, const std::shared_ptr<IAssetResolver>& resolver) {
+bool onRefreshAnimAssets(MixerLayerState& state, const avatar::behavior::Behavior* behavior, MixerLayerFactory factory,
+                         const std::shared_ptr<IAssetResolver>& resolver) {
   avatar::Entity* entity = avatar::behavior::node_types::behaviorEntity(behavior);
   if (entity == nullptr) {
     BEHAVIOR_LOG(logger::Level::Critical, "MixerBehaviorNodes",

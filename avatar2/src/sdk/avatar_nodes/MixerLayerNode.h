@@ -45,8 +45,8 @@ struct MixerLayerState {
 void subscribeMixerLayer(MixerLayerState& state, avatar::behavior::DataflowGraph& graph, MixerLayerFactory factory);
 // The refresh listener: a fresh layer for the behaviour's entity, at weight 1, handed
 // the resolver. False, keeping the layer, for a behaviour of no entity.
-bool onRefreshAnimAssets(MixerLayerState& state, const avatar::behavior::Behavior* behavior,
-                         MixerLayerFactory factory, const std::shared_ptr<IAssetResolver>& resolver);
+bool onRefreshAnimAssets(MixerLayerState& state, const avatar::behavior::Behavior* behavior, MixerLayerFactory factory,
+                         const std::shared_ptr<IAssetResolver>& resolver);
 // Steps the layer and blends its pose into the input pose by its weight (added, for an
 // additive layer), writing that pose to the output; without a layer the input passes
 // through. False, with a null pose out, when there is no pose to write.
