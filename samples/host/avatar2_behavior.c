@@ -3,11 +3,12 @@
    main one with its "pose" output, runs a few frames and prints what each step gave.
    Then it writes a behaviour file that blends the default "wave" clip over the rest
    pose by a sine, loads it into an entity of the default avatar, makes it the main
-   behaviour and prints the right wrist's rotation over a few frames. */
+   behaviour and prints the right wrist's rotation over a few frames; and one whose
+   "appPose" node hands the pose to a function of this host (avatar2_app_pose.c). */
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
+#include "avatar2_behavior_avatar.h"
 #include "avatar2_host.h"
 #include "host.h"
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
@@ -17,29 +18,9 @@ typedef kyxAvatar2Result (*kyxAvatar2Prototype_Behavior_GetBehaviorsListSize_fn)
 typedef kyxAvatar2Result (*kyxAvatar2Prototype_Behavior_GetBehaviorsList_fn)(kyxAvatar2EntityId, uint32_t,
                                                                              const char**);
 typedef kyxAvatar2Result (*kyxAvatar2Behavior_SetBehaviorSystemEnabled_fn)(kyxAvatar2EntityId, bool);
-typedef kyxAvatar2Result (*kyxAvatar2Behavior_SetMainBehavior_fn)(kyxAvatar2EntityId, const char*);
 typedef kyxAvatar2Result (*kyxAvatar2Behavior_SetOutputPose_fn)(kyxAvatar2EntityId, int32_t, const char*);
 
-typedef kyxAvatar2Result (*kyxAvatar2Asset_GetLoadRequestInfo_fn)(kyxAvatar2RequestId, kyxAvatar2LoadRequestInfo*);
-typedef kyxAvatar2Result (*kyxAvatar2Entity_GetPose_fn)(kyxAvatar2EntityId, kyxAvatar2Pose*, uint32_t*);
-typedef kyxAvatar2Result (*kyxAvatar2Entity_GetNodeName_fn)(kyxAvatar2EntityId, int32_t, char*, uint32_t, uint32_t*);
-
-typedef kyxAvatar2Result (*kyxAvatar2Asset_ResourceReadyToRender_fn)(kyxAvatar2ResourceId);
-
-enum { kMaxListed = 16, kFrames = 3, kMaxLoadFrames = 600, kWaveFrames = 5, kLoadSucceeded = 7, kMaxPending = 8 };
-
-/* Resources the runtime announced as loaded, to be marked ready to render after the frame. */
-typedef struct pending_resources {
-  int count;
-  kyxAvatar2ResourceId ids[kMaxPending];
-} pending_resources;
-
-static void remember_loaded(const kyxAvatar2ResourceNotice* notice, void* context) {
-  pending_resources* pending = (pending_resources*)context;
-  if (notice->status != 1 || pending->count >= kMaxPending) return;
-  pending->ids[pending->count] = notice->resourceId;
-  pending->count += 1;
-}
+enum { kMaxListed = 16, kFrames = 3, kWaveFrames = 5 };
 
 /* "lookUpAnimClip" of "wave" into "sampleAnimClip", blended over "getDefaultPose" by a
    "sineOscillator" through "blendPoseNode". */
@@ -54,109 +35,19 @@ static const char kWaveBehavior[] =
     "            [\"wave:outputPose\", \"blend:input1\"], [\"sine:output\", \"blend:inputAlpha\"],\n"
     "            [\"blend:output\", \":pose\"]]}]}\n";
 
-typedef struct wave_exports {
-  kyxAvatar2_Update_fn update;
-  kyxAvatar2_RunTask_fn runTask;
-  kyxAvatar2Entity_Create_fn create;
-  kyxAvatar2Entity_Destroy_fn destroy;
-  kyxAvatar2Entity_DefaultLoadSettings_fn defaultLoadSettings;
-  kyxAvatar2Entity_LoadUri_fn loadUri;
-  kyxAvatar2Asset_GetLoadRequestInfo_fn requestInfo;
-  kyxAvatar2Entity_GetPose_fn getPose;
-  kyxAvatar2Entity_GetNodeName_fn nodeName;
-  kyxAvatar2Behavior_SetMainBehavior_fn setMainBehavior;
-  kyxAvatar2Asset_ResourceReadyToRender_fn readyToRender;
-  pending_resources* pending;
-} wave_exports;
-
-/* One frame with the tasks it needs run on this thread first; what it loaded is then
-   ready to render. */
-static void run_frame(const wave_exports* api, float seconds) {
-  for (kyxAvatar2Result ran = api->runTask(); ran == kyxAvatar2Result_Success || ran == kyxAvatar2Result_Pending;
-       ran = api->runTask()) {
-  }
-  api->update(seconds);
-  for (int i = 0; i < api->pending->count; ++i) api->readyToRender(api->pending->ids[i]);
-  api->pending->count = 0;
-}
-
-/* The index of the named node in the entity's pose, or -1. */
-static int32_t find_node(const wave_exports* api, kyxAvatar2EntityId entity, const kyxAvatar2Pose* pose,
-                         const char* name) {
-  for (uint32_t i = 0; i < pose->nodeCount; ++i) {
-    char found[64];
-    uint32_t size = 0;
-    if (api->nodeName(entity, pose->nodeIds[i], found, sizeof found - 1, &size) != kyxAvatar2Result_Success) continue;
-    found[size < sizeof found ? size : sizeof found - 1] = '\0';
-    if (strcmp(found, name) == 0) return (int32_t)i;
-  }
-  return -1;
-}
-
-/* Loads the wave behaviour from a file into an entity of the default avatar, makes it
-   the main behaviour and prints the right wrist's rotation frame by frame. */
-static int run_wave_behavior(const wave_exports* api) {
-  char path[64];
-  snprintf(path, sizeof path, "/tmp/avatar2_sample_wave_%d.behavior", (int)getpid());
-  FILE* file = fopen(path, "wb");
-  if (file == NULL) return 1;
-  const size_t written = fwrite(kWaveBehavior, 1, sizeof kWaveBehavior - 1, file);
-  fclose(file);
-  if (written != sizeof kWaveBehavior - 1) return 1;
-  char uri[80];
-  snprintf(uri, sizeof uri, "file://%s", path);
-  /* A behaviour file is named by its URI without the extension. */
-  char name[80];
-  snprintf(name, sizeof name, "%.*s", (int)(strlen(uri) - strlen(".behavior")), uri);
-
-  int failures = 0;
-  kyxAvatar2EntityCreateInfo create;
-  memset(&create, 0, sizeof create);
-  create.features = kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Animation |
-                    kyxAvatar2EntityFeatures_BehaviorSystem | kyxAvatar2EntityFeature_LoadDefaultModel |
-                    kyxAvatar2EntityFeature_DefaultAnimationPackages;
-  kyxAvatar2EntityId entity = 0;
-  failures += avatar2_host_expect("create a default avatar entity", api->create(&create, &entity),
-                                  kyxAvatar2Result_Success);
-  const kyxAvatar2EntityLoadSettings settings = api->defaultLoadSettings();
-  kyxAvatar2RequestId request = 0;
-  failures += avatar2_host_expect("load the wave behaviour file", api->loadUri(entity, uri, &settings, &request),
-                                  kyxAvatar2Result_Success);
-  kyxAvatar2LoadRequestInfo state;
-  memset(&state, 0, sizeof state);
-  for (int frame = 0; frame < kMaxLoadFrames && state.state < kLoadSucceeded; ++frame) {
-    run_frame(api, 1.0f / 60.0f);
-    api->requestInfo(request, &state);
-  }
-  printf("  %-52s %d\n", "load request state", (int)state.state);
-  failures += avatar2_host_expect("make it the main behaviour", api->setMainBehavior(entity, name),
-                                  kyxAvatar2Result_Success);
-
-  kyxAvatar2Pose pose;
-  memset(&pose, 0, sizeof pose);
-  uint32_t version = 0;
-  /* The default model arrives on its own request: wait for its nodes. */
-  int32_t wrist = -1;
-  for (int frame = 0; frame < kMaxLoadFrames && wrist < 0; ++frame) {
-    run_frame(api, 1.0f / 60.0f);
-    if (api->getPose(entity, &pose, &version) == kyxAvatar2Result_Success)
-      wrist = find_node(api, entity, &pose, "RightHandWrist_jnt");
-  }
-  if (wrist < 0) {
-    printf("  the right wrist is not among the entity's nodes\n");
-    ++failures;
-  }
-  for (int frame = 0; wrist >= 0 && frame < kWaveFrames; ++frame) {
-    run_frame(api, 0.25f);
-    if (api->getPose(entity, &pose, &version) != kyxAvatar2Result_Success || (uint32_t)wrist >= pose.nodeCount) break;
-    const kyxAvatar2Quatf rotation = pose.localTransforms[wrist].orientation;
+/* Loads the wave behaviour into an entity of the default avatar and prints the right
+   wrist's rotation frame by frame. */
+static int run_wave_behavior(const avatar2_behavior_exports* api) {
+  avatar2_behavior_avatar avatar;
+  int failures = avatar2_start_behavior_avatar(api, kWaveBehavior, "wave", "RightHandWrist_jnt", &avatar);
+  for (int frame = 0; frame < kWaveFrames; ++frame) {
+    const kyxAvatar2Transform* wrist = avatar2_behavior_avatar_frame(api, &avatar, 0.25f);
+    if (wrist == NULL) break;
+    const kyxAvatar2Quatf rotation = wrist->orientation;
     printf("    frame %d: right wrist rotation (%.3f, %.3f, %.3f, %.3f)\n", frame, rotation.x, rotation.y, rotation.z,
            rotation.w);
   }
-
-  failures += avatar2_host_expect("destroy the avatar entity", api->destroy(entity), kyxAvatar2Result_Success);
-  remove(path);
-  return failures;
+  return failures + avatar2_stop_behavior_avatar(api, &avatar);
 }
 
 int run_avatar2_behavior(void* library_handle) {
@@ -193,7 +84,7 @@ int run_avatar2_behavior(void* library_handle) {
   info.logCallback = avatar2_host_print_log;
   pending_resources pending;
   memset(&pending, 0, sizeof pending);
-  info.resourceCallback = remember_loaded;
+  info.resourceCallback = avatar2_remember_loaded;
   info.resourceContext = &pending;
   if (kyxAvatar2_Initialize_(&info) != kyxAvatar2Result_Success) return 1;
 
@@ -227,19 +118,18 @@ int run_avatar2_behavior(void* library_handle) {
 
   failures += avatar2_host_expect("destroy the entity", kyxAvatar2Entity_Destroy_(entity), kyxAvatar2Result_Success);
 
-  const wave_exports wave = {kyxAvatar2_Update_,
-                             kyxAvatar2_RunTask_,
+  const avatar2_behavior_exports wave = {{kyxAvatar2_Update_, kyxAvatar2_RunTask_,
+                                          kyxAvatar2Asset_ResourceReadyToRender_, kyxAvatar2Entity_GetNodeName_,
+                                          &pending},
                              kyxAvatar2Entity_Create_,
                              kyxAvatar2Entity_Destroy_,
                              kyxAvatar2Entity_DefaultLoadSettings_,
                              kyxAvatar2Entity_LoadUri_,
                              kyxAvatar2Asset_GetLoadRequestInfo_,
                              kyxAvatar2Entity_GetPose_,
-                             kyxAvatar2Entity_GetNodeName_,
-                             kyxAvatar2Behavior_SetMainBehavior_,
-                             kyxAvatar2Asset_ResourceReadyToRender_,
-                             &pending};
+                             kyxAvatar2Behavior_SetMainBehavior_};
   failures += run_wave_behavior(&wave);
+  failures += avatar2_run_app_pose(&wave, library_handle);
   failures += avatar2_host_expect("shut down", kyxAvatar2_Shutdown_(), kyxAvatar2Result_Success);
   return failures;
 }

@@ -8,18 +8,16 @@
 #include "behavior/StringIds.h"
 #include "logger/logger.h"
 #include "memory/allocator.h"
+#include "sdk/avatar_nodes/HierarchyAppBinding.h"
 
 namespace animation {
 namespace {
 
-struct AppPoseFunction {
-  kyxAvatar2AppPoseFunc callback = nullptr;
-  void* userData = nullptr;
-};
+using avatar::behavior::HierarchyAppBinding;
 
 struct Registries {
   std::unordered_map<StringTable::Id, AppPoseFunction, avatar::behavior::IdHash> poseFunctions;
-  std::unordered_map<StringTable::Id, std::shared_ptr<const Hierarchy>, avatar::behavior::IdHash> hierarchies;
+  std::unordered_map<StringTable::Id, std::shared_ptr<HierarchyAppBinding>, avatar::behavior::IdHash> hierarchies;
 };
 
 // The tables live as long as the process, whatever the host left registered, so what
@@ -40,11 +38,13 @@ bool textsPresent(const char* const* texts, std::uint32_t count) {
   return true;
 }
 
+// The description's rest transforms are taken as they are (no client-axes conversion);
+// its rest-pose space, counts, flags and floats are not read.
 std::shared_ptr<Hierarchy> buildHierarchy(std::string_view name, const kyxAvatar2AppHierarchy& description) {
   const std::uint32_t joints = description.jointCount;
   const kyxAvatar2AppPose& rest = description.restPose;
   if (!textsPresent(description.jointNames, joints) || !textsPresent(description.floatNames, description.floatCount) ||
-      (joints > 0 && (description.parents == nullptr || rest.joints == nullptr)) || rest.jointCount != joints)
+      (joints > 0 && (description.parents == nullptr || rest.joints == nullptr)))
     return nullptr;
   std::vector<std::string> jointNames(description.jointNames, description.jointNames + joints);
   std::vector<std::string> floatNames(description.floatNames, description.floatNames + description.floatCount);
@@ -57,7 +57,7 @@ std::shared_ptr<Hierarchy> buildHierarchy(std::string_view name, const kyxAvatar
     transforms[j].scale = glm::vec4(from.scale.x, from.scale.y, from.scale.z, 1.0f);
   }
   return Hierarchy::create(std::string(name), 0, std::move(jointNames), std::move(floatNames), std::move(parents),
-                           std::move(transforms), rest.space == 1 ? PoseSpace::Character : PoseSpace::Local);
+                           std::move(transforms), PoseSpace::Local);
 }
 
 }  // namespace
@@ -69,6 +69,12 @@ bool registerAppPoseFunction(StringTable::Id name, kyxAvatar2AppPoseFunc callbac
 
 bool unregisterAppPoseFunction(StringTable::Id name) { return registries().poseFunctions.erase(name) > 0; }
 
+std::optional<AppPoseFunction> findAppPoseFunction(StringTable::Id name) {
+  const auto found = registries().poseFunctions.find(name);
+  if (found == registries().poseFunctions.end()) return std::nullopt;
+  return found->second;
+}
+
 AppHierarchyRegistration registerAppHierarchy(StringTable::Id name, const kyxAvatar2AppHierarchy& description) {
   Registries& held = registries();
   if (held.hierarchies.contains(name)) return AppHierarchyRegistration::NameTaken;
@@ -76,18 +82,23 @@ AppHierarchyRegistration registerAppHierarchy(StringTable::Id name, const kyxAva
   mem::UntrackedScope untracked;
   std::shared_ptr<Hierarchy> hierarchy = buildHierarchy(text, description);
   if (hierarchy == nullptr) {
-    KYX_LOG(logger::Level::Error, "Failed to create app hierarchy %.*s", static_cast<int>(text.size()), text.data());
+    KYX_LOG(logger::Level::Critical, "Failed to create app hierarchy %.*s", static_cast<int>(text.size()), text.data());
     return AppHierarchyRegistration::Refused;
   }
-  held.hierarchies.emplace(name, std::move(hierarchy));
+  held.hierarchies.emplace(name, avatar::behavior::makeHierarchyAppBinding(std::move(hierarchy)));
   return AppHierarchyRegistration::Registered;
 }
 
 bool unregisterAppHierarchy(StringTable::Id name) { return registries().hierarchies.erase(name) > 0; }
 
-std::shared_ptr<const Hierarchy> findAppHierarchy(StringTable::Id name) {
-  auto found = registries().hierarchies.find(name);
+std::shared_ptr<HierarchyAppBinding> findAppHierarchyBinding(StringTable::Id name) {
+  const auto found = registries().hierarchies.find(name);
   return found != registries().hierarchies.end() ? found->second : nullptr;
+}
+
+bool registerAppHierarchyBinding(StringTable::Id name, std::shared_ptr<HierarchyAppBinding> binding) {
+  mem::UntrackedScope untracked;
+  return registries().hierarchies.try_emplace(name, std::move(binding)).second;
 }
 
 }  // namespace animation

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
 #include "animation/Clip.h"
 #include "animation/layers/HandLayer.h"
 #include "animation/layers/StickDirectionWeights.h"
+#include "sdk/avatar_nodes/LayerClipDefaults.h"
 
 namespace {
 
@@ -55,13 +57,18 @@ TEST(HandClipNames, TypesTwoToFourShareTheirNamesAndOthersAreDistinct) {
   EXPECT_EQ(distinct.size(), 3u * 2u * 24u - 2u + 1u);
 }
 
-TEST(HandClipNames, TheTableNamesEveryClipThatHasAName) {
-  HandClipTable table;
-  buildHandClipTable(table);
+TEST(HandClipNames, TheDefaultsEmptyAndNameEveryClipThatHasAName) {
+  HandLayerSettings table;
+  const auto held = std::make_shared<Clip>();
+  table[handPoseIndex(1, kPoseFist)].clip = held;
+  table[controllerClipIndex(1, 0, kClipCapsense)].clip = held;
+  configureHandLayerDefaults(table);
   EXPECT_EQ(table[handPoseIndex(1, kPoseFist)].name, "hands_anim_R_hand_fist");
   EXPECT_EQ(table[controllerClipIndex(4, 0, kClipTriggerRest)].name, "hands_tarrow2Controller_l_trigger_rest");
   EXPECT_FALSE(table[controllerClipIndex(1, 1, kClipCapsense)].name) << "type 1 has no capsense clip";
   EXPECT_EQ(controllerClipIndex(4, 1, kClipTriggerRest), kHandClipTableSize - 1);
+  EXPECT_EQ(table[controllerClipIndex(1, 0, kClipCapsense)].clip, held) << "an entry without a name is left as it was";
+  table[controllerClipIndex(1, 0, kClipCapsense)].clip = nullptr;
   for (const NamedClipRef& entry : table) EXPECT_EQ(entry.clip, nullptr);
 }
 

@@ -5,6 +5,7 @@
 
 #include "animation/layers/ClipLayer.h"
 #include "animation/layers/HandLayer.h"
+#include "sdk/avatar_nodes/LayerClipDefaults.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ HandInput controller(std::int32_t type, HandInput::Side side = {}) {
 class HandLayerTest : public ::testing::Test {
  protected:
   HandLayerTest() {
-    buildHandClipTable(table_);
+    configureHandLayerDefaults(table_);
     layer_ = std::make_unique<HandLayer>(nullptr, 300, table_);
   }
   HandLayer::Hand& left() { return *layer_->hand(0); }

@@ -6,6 +6,7 @@
 
 #include "animation/Clip.h"
 #include "sdk/animation/FaceLayer.h"
+#include "sdk/avatar_nodes/LayerClipDefaults.h"
 
 namespace {
 

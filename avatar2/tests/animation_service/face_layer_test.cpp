@@ -14,6 +14,7 @@
 #include "sdk/animation/EyePoseProviderLayer.h"
 #include "sdk/animation/FaceChannels.h"
 #include "sdk/animation/FaceLayer.h"
+#include "sdk/avatar_nodes/LayerClipDefaults.h"
 #include "sdk/animation/FacePoseProviderLayer.h"
 #include "tracked_entities.h"
 

@@ -71,19 +71,4 @@ std::string_view HandLayer::controllerClipName(std::int32_t clip, std::int32_t t
   return controllerNames()[(type * kHandSideCount + side) * kControllerClipCount + clip];
 }
 
-void buildHandClipTable(HandClipTable& table) {
-  for (std::int32_t side = 0; side < kHandSideCount; ++side) {
-    for (std::int32_t pose = 0; pose < kHandPoseCount; ++pose)
-      table[handPoseIndex(side, pose)].name = std::string(HandLayer::handPoseClipName(pose, side));
-  }
-  for (std::int32_t type = 0; type < kControllerTypeCount; ++type) {
-    for (std::int32_t side = 0; side < kHandSideCount; ++side) {
-      for (std::int32_t clip = 0; clip < kControllerClipCount; ++clip) {
-        const std::string_view name = HandLayer::controllerClipName(clip, type, side);
-        if (!name.empty()) table[controllerClipIndex(type, side, clip)].name = std::string(name);
-      }
-    }
-  }
-}
-
 }  // namespace animation

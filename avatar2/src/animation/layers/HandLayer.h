@@ -24,9 +24,6 @@ inline constexpr std::size_t kHandClipTableSize =
     kHandSideCount * kHandPoseCount + kControllerTypeCount * kHandSideCount * kControllerClipCount;
 using HandClipTable = std::array<NamedClipRef, kHandClipTableSize>;
 
-// Names every entry of the table that has a clip name; no clip is set.
-void buildHandClipTable(HandClipTable& table);
-
 // Turns each side's controller input into the weights of a fixed set of clip layers:
 // a neutral grip, trigger and grip squeezes, buttons and resting fingers, and eight
 // stick directions. A side without an active controller, or driven by hand tracking,

@@ -23,14 +23,6 @@
 namespace animation {
 namespace {
 
-constexpr std::array<const char*, VisemeLayer::kVisemeCount> kVisemeNames = {
-    "SIL", "PP", "FF", "TH", "DD", "KK", "CH", "SS", "NN", "RR", "AA", "EE", "IH", "OH", "OU"};
-
-constexpr std::array<const char*, 6> kGazeClips = {"eyeDirection_lookUp",       "eyeDirection_lookDown",
-                                                   "eyeDirection_L_lookLeft",   "eyeDirection_L_lookRight",
-                                                   "eyeDirection_R_lookLeft",   "eyeDirection_R_lookRight"};
-constexpr std::array<const char*, 2> kBlinkClips = {"eyeDirection_eyesClosed_eyeLids", "eyeDirection_eyesClosed_brows"};
-
 // The joints and channels the face layer writes while the runtime rig is on.
 const std::array<std::uint64_t, 2> kMaskJointHashes = {hashNameCStr("RTRig_L_Eye", kStandardSeed),
                                                        hashNameCStr("RTRig_R_Eye", kStandardSeed)};
@@ -50,24 +42,6 @@ void setEntry(std::vector<std::uint8_t>& mask, std::int32_t index) {
 }
 
 }  // namespace
-
-void configureEyeDirectionDefaults(FaceLayerSettings& settings) {
-  settings.upLimit = 90.0f;
-  settings.downLimit = -45.0f;
-  settings.horizontalLimit = 95.0f;
-  for (std::size_t i = 0; i < kGazeClips.size(); ++i) settings.gazeClips[i] = NamedClipRef(std::string(kGazeClips[i]));
-}
-
-void configureBlinkDefaults(std::vector<NamedClipRef>& clips) {
-  clips.resize(kBlinkClips.size());
-  for (std::size_t i = 0; i < kBlinkClips.size(); ++i) clips[i] = NamedClipRef(std::string(kBlinkClips[i]));
-}
-
-VisemeDefaults configureVisemeDefaults() {
-  VisemeDefaults defaults;
-  for (std::size_t i = 0; i < kVisemeNames.size(); ++i) defaults.clipNames[i] = std::string("viseme_") + kVisemeNames[i];
-  return defaults;
-}
 
 std::array<float, 6> gazeClipWeights(const std::array<float, 4>& eyeAngles, float upLimit, float downLimit,
                                      float horizontalLimit) {

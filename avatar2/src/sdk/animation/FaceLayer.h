@@ -32,8 +32,6 @@ struct VisemeDefaults {
   std::array<std::string, VisemeLayer::kVisemeCount> clipNames;
   DefaultVisemeFilter::Settings filter{1.0f, 40.0f, 30.0f};
 };
-// "viseme_SIL" to "viseme_OU" with the default filter.
-VisemeDefaults configureVisemeDefaults();
 
 // The face's gaze: clips looking up, down, and each eye left and right, with the limits
 // of the gaze in degrees.
@@ -43,11 +41,6 @@ struct FaceLayerSettings {
   float downLimit = 0.0f;
   float horizontalLimit = 0.0f;
 };
-// The default gaze clips and limits (up 90, down -45, sideways 95); each clip reference
-// is emptied, then named.
-void configureEyeDirectionDefaults(FaceLayerSettings& settings);
-// Exactly two blink clips, the closed eyelids and brows; each emptied, then named.
-void configureBlinkDefaults(std::vector<NamedClipRef>& clips);
 
 // The weights of the six gaze clips (settings order) from the legacy eye angles in
 // degrees (left yaw, left pitch, right yaw, right pitch; positive left and up) and the

@@ -23,6 +23,7 @@
 #include "sdk/animation/RigState.h"
 #include "sdk/animation/animation.h"
 #include "sdk/asset_items/AnimationItems.h"
+#include "sdk/avatar_nodes/LayerClipDefaults.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
@@ -304,7 +305,7 @@ void UpdateComponent::createDefaultLayers() {
   if (layerStack_ && animation_ != nullptr && !faceLayer_.lock()) addFaceLayer();
   if (layerStack_ && !handLayer_.lock()) {
     HandClipTable table;
-    buildHandClipTable(table);
+    configureHandLayerDefaults(table);
     auto hand = std::make_shared<HandLayer>(&entity(), kHandLayerOrder, table);
     hand->setWeight(1.0f);
     layerStack_->addLayer(hand);

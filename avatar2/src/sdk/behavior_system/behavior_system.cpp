@@ -6,6 +6,8 @@
 #include "memory/allocator.h"
 #include "sdk/asset/asset_manager.h"
 #include "sdk/asset_items/AnimationItems.h"
+#include "sdk/avatar_nodes/AppPoseNode.h"
+#include "sdk/avatar_nodes/MixerBehaviorNodes.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
 
 namespace behavior_system {
@@ -25,6 +27,8 @@ BehaviorSystem::BehaviorSystem(bool defaultEnabled, asset::IAssetManager& assets
     mem::UntrackedScope untracked;
     avatar::behavior::initializeBehaviorLibrary();
     avatar::behavior::registerExperimentalNodeTypes();
+    animation::registerAppPoseNodeType();
+    animation::registerMixerBehaviorNodeTypes();
     refreshAnimAssetsEventId();
   }
   listener_ = std::make_shared<BehaviorListener>(*this);

@@ -1,0 +1,127 @@
+#include "sdk/avatar_nodes/MixerLayerAdapters.h"
+
+#include <vector>
+
+#include "animation/layers/HandLayer.h"
+#include "animation/layers/MoodLayer.h"
+#include "animation/layers/ProceduralJointLayer.h"
+#include "sdk/animation/AvatarVisemeLayer.h"
+#include "sdk/animation/CustomHandPoseLayer.h"
+#include "sdk/animation/EyePoseProviderLayer.h"
+#include "sdk/animation/FaceLayer.h"
+#include "sdk/animation/FacePoseProviderLayer.h"
+#include "sdk/animation/FacetLookup.h"
+#include "sdk/animation/GazeFixerLayer.h"
+#include "sdk/animation/GazeRetargetingLayer.h"
+#include "sdk/animation/RetargetLayer.h"
+#include "sdk/animation/SkeletalConstraintSolverLayer.h"
+#include "sdk/animation/UpdateComponent.h"
+#include "sdk/animation/animation.h"
+#include "sdk/asset_items/AnimationItems.h"
+#include "sdk/avatar_nodes/LayerClipDefaults.h"
+#include "sdk/entity/Entity.h"
+
+namespace animation {
+namespace {
+
+constexpr std::int32_t kOrder = 0;
+
+// A mood layer from the animation service's "mood" state machine; none without the
+// machine or a resolver.
+std::shared_ptr<MoodLayer> newMoodLayer(const std::shared_ptr<IAssetResolver>& resolver) {
+  const Animation* service = runningAnimation();
+  if (service == nullptr || !resolver) return nullptr;
+  const std::shared_ptr<asset::AnimStatMachineDefItem> machine = service->getMoodStateMachine();
+  if (!machine || !machine->definition()) return nullptr;
+  return createMoodLayer(kOrder, machine->definition(), resolver);
+}
+
+std::shared_ptr<MixerLayer> customHandPoseLayer(avatar::Entity& entity, std::int32_t side) {
+  auto* update = entity.getComponent<UpdateComponent>();
+  if (update == nullptr) return nullptr;
+  if (!update->getCustomHandPoseLayer(side)) update->ensureCustomHandPoseLayer(side);
+  return update->getCustomHandPoseLayer(side);
+}
+
+}  // namespace
+
+std::shared_ptr<MixerLayer> HandsLayerAdapter::createLayer(avatar::Entity& entity,
+                                                           const std::shared_ptr<IAssetResolver>&) {
+  HandLayerSettings settings;
+  configureHandLayerDefaults(settings);
+  return std::make_shared<HandLayer>(&entity, kOrder, settings);
+}
+
+std::shared_ptr<MixerLayer> FaceLayerAdapter::createLayer(avatar::Entity& entity,
+                                                          const std::shared_ptr<IAssetResolver>& resolver) {
+  const VisemeDefaults visemes = configureVisemeDefaults();
+  std::vector<NamedClipRef> blinkClips;
+  configureBlinkDefaults(blinkClips);
+  FaceLayerSettings settings;
+  configureEyeDirectionDefaults(settings);
+  return std::make_shared<FaceLayer>(&entity, kOrder, newMoodLayer(resolver), std::move(blinkClips),
+                                     std::move(settings), &visemes);
+}
+
+std::shared_ptr<MixerLayer> FacePoseProviderLayerAdapter::createLayer(avatar::Entity& entity,
+                                                                      const std::shared_ptr<IAssetResolver>&) {
+  return std::make_shared<FacePoseProviderLayer>(&entity, kOrder);
+}
+
+std::shared_ptr<MixerLayer> CustomHandPoseLeftLayerAdapter::createLayer(avatar::Entity& entity,
+                                                                        const std::shared_ptr<IAssetResolver>&) {
+  return customHandPoseLayer(entity, 0);
+}
+
+std::shared_ptr<MixerLayer> CustomHandPoseRightLayerAdapter::createLayer(avatar::Entity& entity,
+                                                                         const std::shared_ptr<IAssetResolver>&) {
+  return customHandPoseLayer(entity, 1);
+}
+
+std::shared_ptr<MixerLayer> RetargetLayerAdapter::createLayer(avatar::Entity& entity,
+                                                              const std::shared_ptr<IAssetResolver>&) {
+  return std::make_shared<RetargetLayer>(&entity, kOrder);
+}
+
+std::shared_ptr<MixerLayer> SkeletalConstraintSolverLayerAdapter::createLayer(avatar::Entity& entity,
+                                                                              const std::shared_ptr<IAssetResolver>&) {
+  return std::make_shared<SkeletalConstraintSolverLayer>(&entity, kOrder);
+}
+
+std::shared_ptr<MixerLayer> ProceduralJointsLayerAdapter::createLayer(avatar::Entity&,
+                                                                      const std::shared_ptr<IAssetResolver>&) {
+  return std::make_shared<ProceduralJointLayer>(kOrder);
+}
+
+std::shared_ptr<MixerLayer> MoodLayerAdapter::createLayer(avatar::Entity& entity,
+                                                          const std::shared_ptr<IAssetResolver>& resolver) {
+  if (const auto* update = entity.getComponent<UpdateComponent>())
+    if (std::shared_ptr<MoodLayer> shared = update->getMoodLayer()) return shared;
+  return newMoodLayer(resolver);
+}
+
+std::shared_ptr<MixerLayer> VisemeLayerAdapter::createLayer(avatar::Entity& entity,
+                                                            const std::shared_ptr<IAssetResolver>&) {
+  const VisemeDefaults defaults = configureVisemeDefaults();
+  std::array<NamedClipRef, VisemeLayer::kVisemeCount> clips;
+  for (std::size_t i = 0; i < clips.size(); ++i) clips[i].name = defaults.clipNames[i];
+  return std::make_shared<AvatarVisemeLayer>(&entity, kOrder, clips,
+                                             std::make_unique<DefaultVisemeFilter>(defaults.filter));
+}
+
+std::shared_ptr<MixerLayer> EyePoseProviderLayerAdapter::createLayer(avatar::Entity& entity,
+                                                                     const std::shared_ptr<IAssetResolver>&) {
+  return std::make_shared<EyePoseProviderLayer>(&entity, kOrder);
+}
+
+std::shared_ptr<MixerLayer> GazeRetargetingLayerAdapter::createLayer(avatar::Entity& entity,
+                                                                     const std::shared_ptr<IAssetResolver>&) {
+  return std::make_shared<GazeRetargetingLayer>(&entity, nullptr, kOrder);
+}
+
+std::shared_ptr<MixerLayer> GazeFixerLayerAdapter::createLayer(avatar::Entity& entity,
+                                                               const std::shared_ptr<IAssetResolver>&) {
+  return std::make_shared<GazeFixerLayer>(&entity, kOrder);
+}
+
+}  // namespace animation
