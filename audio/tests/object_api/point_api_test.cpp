@@ -148,7 +148,9 @@ class DirectIR : public PointApi {
     if (scene) KYXA(kyxAudio_DestroyScene)(scene);
     PointApi::TearDown();
   }
-  std::int32_t read(kyxAudioSource2_* from, kyxAudioListener_* at) { return KYXA(kyxAudio_SourceGetDirectIR)(from, at, &ir); }
+  std::int32_t read(kyxAudioSource2_* from, kyxAudioListener_* at) {
+    return KYXA(kyxAudio_SourceGetDirectIR)(from, at, &ir);
+  }
   // The band energies at distance L, the gain of 40 dB taken off again.
   std::vector<double> energiesAt(float distance) {
     float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, distance, 0, 0, 1};

@@ -189,8 +189,10 @@ bool SceneIRQuery::selectPoints(const float boxMin[3], const float boxMax[3], st
   if (refine) {
     const std::uint32_t hitCount = sampleSurfaceHits(scene, world.data(), rayCount, 12345, rayOffset, scratch.hits);
     if (hitCount > 0) {
-      for (WeightedIndex& entry : out)
-        entry.weight *= surfaceShare(scene, apply(s.transform, position(entry.index)), scratch.hits, hitCount, rayOffset);
+      for (WeightedIndex& entry : out) {
+        const Point3 w = apply(s.transform, position(entry.index));
+        entry.weight *= surfaceShare(scene, w, scratch.hits, hitCount, rayOffset);
+      }
     }
   }
   if (out.size() > maxPoints) {

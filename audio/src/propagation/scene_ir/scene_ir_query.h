@@ -4,12 +4,47 @@
 #include <vector>
 
 #include "geometric/scene_ir.h"
+#include "propagation/energy_response.h"
 
 namespace kyxa {
 
+namespace math {
+class RegionPath;
+}
 struct PropagationSnapshot;
 class PointPairPathCache;
 struct SceneIRSets;
+struct SourceGroup;
+
+// Where a listener and a group's source stand, in the world and in the set's frame,
+// and what the diffraction search and the point chains found between them.
+struct PairGeometry {
+  float listenerWorld[4] = {0, 0, 0, 0};
+  float listenerLocal[4] = {0, 0, 0, 0};
+  float sourceWorld[4] = {0, 0, 0, 0};
+  float sourceLocal[4] = {0, 0, 0, 0};
+  float pathDirection[4] = {0, 0, 0, 0};
+  float fallbackDirection[4] = {0, 0, 0, 0};
+  float pathLength = 0.0f;
+  float fallbackDistance = 0.0f;
+  float openWeight = 0.0f;
+  std::uint8_t hasPath = 0;
+};
+
+// One step between two set points: the first on the listener's side, and the pair
+// record that links them.
+struct SceneIRHop {
+  std::uint32_t first, second, pair;
+};
+
+// What the links of one listener and group add up: the weighted reverberation
+// values (slot 0 value A, slot 2 value E, slots 4 to 7 the first-order directions),
+// the weighted energy ratios of the links and the early reflections.
+struct LinkAccumulators {
+  float parameters[8][4] = {};
+  float transmission[4] = {0, 0, 0, 0};
+  PathEnergyMap reflections;
+};
 
 // A set point chosen for a listener or a source, with its weight.
 struct WeightedIndex {
@@ -50,7 +85,26 @@ struct SceneIRQuery {
   // what the box's centre sees of them; false when none can be chosen.
   bool selectPoints(const float boxMin[3], const float boxMax[3], std::uint64_t maxPoints, bool refine,
                     WeightedIndexList& out, PointSelectionScratch& scratch) const;
+
+  // A link of weight w between a listener point and the same group point, a
+  // neighbouring one, or one at the end of a chain of hops through the point graph.
+  void evaluateSamePoint(const PairGeometry& pair, const SourceGroup& group, std::uint32_t point, float w,
+                         LinkAccumulators& out) const;
+  void evaluateOneHop(const PairGeometry& pair, const SourceGroup& group, const SceneIRHop& hop, float w,
+                      LinkAccumulators& out) const;
+  void evaluateChain(const PairGeometry& pair, const math::RegionPath& chain, float w, LinkAccumulators& out) const;
+
+ private:
+  // The early reflections of a pair record seen from the listener-side point.
+  void addReflections(const PairGeometry& pair, const SourceGroup& group, std::uint32_t record,
+                      std::uint32_t point, float w, LinkAccumulators& out) const;
 };
+
+// The first-order directions of a pair (coefficients 1 to 3 read as y, z, x) turned
+// by the rotation that takes the direction from a to b into the one from a to the
+// listener, then into the world by the set's rotation.
+void rotateFirstOrder(const float a[4], const float b[4], const float listenerLocal[4], const SceneIR& set,
+                      float sh1[4]);
 
 // What a query takes from the context and the update.
 struct SceneIRQuerySettings {
