@@ -137,6 +137,41 @@ TEST_F(HopEvaluation, AChainOfEqualValuesStretchesOnlyA) {
   }
 }
 
+// The group's reverberation values and early reflections after its links.
+TEST_F(HopEvaluation, FinishingAGroupWritesFirstThenSmooths) {
+  addReflection(0);
+  query.parameterSmoothing = 0.5f;
+  query.evaluateSamePoint(pair, group, 0, 2.0f, out);  // weight 2: A 4, E 2
+  query.finishGroup(group, 2.0f, out);
+  ASSERT_EQ(group.sceneIRReverb.size(), 32u);
+  const float* slots = group.sceneIRReverb.data();
+  for (int b = 0; b < 4; ++b) {
+    EXPECT_FLOAT_EQ(slots[b], 2.0f);  // the first use writes the targets
+    EXPECT_FLOAT_EQ(slots[8 + b], 1.0f);
+    EXPECT_FLOAT_EQ(slots[12 + b], 1.0f);
+  }
+  EXPECT_EQ(group.response.pathMap.size(), 1u);
+  EXPECT_EQ(group.response.pathMap.loudestKept, 1u);
+
+  kyxa::LinkAccumulators none;
+  query.reflectionBlend = 0.25f;
+  query.finishGroup(group, 0.0f, none);  // no links: E and the directions fade, A stays
+  for (int b = 0; b < 4; ++b) {
+    EXPECT_FLOAT_EQ(slots[b], 2.0f);
+    EXPECT_FLOAT_EQ(slots[8 + b], 0.5f);
+    EXPECT_FLOAT_EQ(slots[16 + b], 0.5f * 0.28209478f);
+  }
+  const kyxa::PathEnergyMap& map = group.response.pathMap;
+  ASSERT_EQ(map.size(), 1u);
+  const double p = (128.0 / 255) * (128.0 / 255), image = 1 - 2 * (1 - (0.5 - p));
+  const double energy = 1 / (M_PI * (4 + (image - 1) * (image - 1) + 1));
+  EXPECT_NEAR(map.accumulator(0)[0], 0.75 * energy, 1e-6);  // faded by the blend
+
+  query.reflectionBlend = 1.0f;
+  query.finishGroup(group, 0.0f, none);
+  EXPECT_EQ(map.size(), 0u);  // without smoothing the old reflections go at once
+}
+
 TEST(FirstOrderRotation, TurnsTheHopDirectionTowardsTheListener) {
   SceneIR set;  // identity transform
   const float a[4] = {0, 0, 0, 0}, b[4] = {1, 0, 0, 0}, listener[4] = {0, 2, 0, 0};

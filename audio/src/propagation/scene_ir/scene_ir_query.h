@@ -93,6 +93,10 @@ struct SceneIRQuery {
   void evaluateOneHop(const PairGeometry& pair, const SourceGroup& group, const SceneIRHop& hop, float w,
                       LinkAccumulators& out) const;
   void evaluateChain(const PairGeometry& pair, const math::RegionPath& chain, float w, LinkAccumulators& out) const;
+  // Moves the group's reverberation values towards what the links of total weight
+  // weightSum added up (towards silence without links) and blends the links' early
+  // reflections into its path map.
+  void finishGroup(SourceGroup& group, float weightSum, LinkAccumulators& links) const;
 
  private:
   // The early reflections of a pair record seen from the listener-side point.
