@@ -128,7 +128,7 @@ TEST_F(HopEvaluation, AChainOfEqualValuesStretchesOnlyA) {
   query.diffraction = 1;
   kyxa::math::RegionPath chain;
   ASSERT_TRUE(chain.append({0, 1, 0}));
-  ASSERT_TRUE(chain.append({1, 2, 0}));
+  ASSERT_TRUE(chain.append({1, 2, 2}));  // the steps carry their pair indices
   query.evaluateChain(pair, chain, 1.0f, out);
   for (int b = 0; b < 4; ++b) {
     EXPECT_NEAR(out.parameters[0][b], 2.0f * (1.0f + 2.0f / 110.0f), 1e-4f) << b;

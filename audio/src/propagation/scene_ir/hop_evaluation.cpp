@@ -162,7 +162,7 @@ void SceneIRQuery::evaluateChain(const PairGeometry& pair, const math::RegionPat
   const SceneIR& s = *set;
   const std::uint32_t n = chain.size();
   if (n == 0) return;
-  auto hopPair = [&](std::uint32_t k) { return s.points[chain[k].previous].firstNeighbour + chain[k].slot; };
+  auto hopPair = [&](std::uint32_t k) { return chain[k].slot; };  // the pair of the step's link
   const Reverb end = decodePair(s, selfPair(s, chain[n - 1].region));
   float f[4], e[4], b[4] = {1, 1, 1, 1}, length = 0.0f;
   std::copy_n(end.a, 4, f);

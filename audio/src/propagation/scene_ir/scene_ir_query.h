@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "geometric/scene_ir.h"
+#include "mesh_simplification/regions/fringe_search.h"
 #include "propagation/energy_response.h"
 
 namespace kyxa {
 
-namespace math {
-class RegionPath;
-}
 struct PropagationSnapshot;
+struct ListenerEntry;
+struct SourceEntry;
 class PointPairPathCache;
 struct SceneIRSets;
 struct SourceGroup;
@@ -59,6 +59,23 @@ struct PointSelectionScratch {
   std::vector<float> hits;  // per hit: the point (4 floats), then its unit normal facing the origin
 };
 
+struct SceneIRQuery;
+
+// What one worker's lookups reuse: the selections, the link sums, the point graph
+// of the set last searched and the search's own buffers.
+struct SceneIRScratch {
+  PointSelectionScratch selection;
+  WeightedIndexList listenerPoints, groupPoints;
+  LinkAccumulators links;
+  math::MapRegionGraph graph;
+  const SceneIR* graphSet = nullptr;
+  std::uint64_t graphChange = ~std::uint64_t(0);
+  math::FringeSearch::Workspace search;
+  math::RegionPath chain;
+  std::vector<const SourceEntry*> sources;
+  std::vector<SourceGroup*> groups;
+};
+
 // The settings of one scene impulse-response lookup pass.
 struct SceneIRQuery {
   const PropagationSnapshot* snapshot = nullptr;
@@ -85,6 +102,15 @@ struct SceneIRQuery {
   // what the box's centre sees of them; false when none can be chosen.
   bool selectPoints(const float boxMin[3], const float boxMax[3], std::uint64_t maxPoints, bool refine,
                     WeightedIndexList& out, PointSelectionScratch& scratch) const;
+
+  // Every listener of the snapshot with its virtual sources and their groups.
+  void propagateAll(SceneIRScratch& scratch) const;
+  // One listener with count sources and their groups (parallel arrays).
+  void propagateListener(const ListenerEntry& listener, const SourceEntry* const* sources, SourceGroup* const* groups,
+                         std::size_t count, SceneIRScratch& scratch) const;
+  // The links between the listener's selected points and the group's.
+  void propagatePair(const ListenerEntry& listener, const SourceEntry& source, SourceGroup& group,
+                     SceneIRScratch& scratch) const;
 
   // A link of weight w between a listener point and the same group point, a
   // neighbouring one, or one at the end of a chain of hops through the point graph.
