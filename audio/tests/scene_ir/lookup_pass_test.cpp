@@ -2,6 +2,8 @@
 // which links it takes, what the groups receive and when the stage stands aside.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "mesh_simplification/regions/point_pair_path_cache.h"
 #include "propagation/propagation_snapshot.h"
 #include "propagation/scene_ir/scene_ir_sets.h"
@@ -123,6 +125,76 @@ TEST_F(LookupPass, TheStageStandsAsideWithoutPropagationOrAMergeableList) {
   group.response.pathMap.accumulate({{1, 1, 1, 1}, 1, 0, 0, 0, 5}, 0, 0, 1);
   kyxa::traceSceneIRs(sets, snapshot, cache, settings, 0.05f, scratch);
   EXPECT_EQ(group.response.pathMap.size(), 0u);  // the sets cannot be merged: responses reset
+}
+
+// A wall across x = position; rays that cross it hit it.
+struct Wall {
+  static void cast(void* user, kyxa::RayQuery& ray, kyxa::SurfaceHit&) {
+    const float x = static_cast<Wall*>(user)->position;
+    if (ray.direction[0] == 0.0f) return;
+    const float t = (x - ray.origin[0]) / ray.direction[0];
+    if (t < ray.minimum || t > ray.maximum) return;
+    ray.hitIndex = 0;
+    ray.maximum = t;
+  }
+  float position;
+};
+
+// The direct sound the chains estimate, with diffraction on, in air of 343 m/s.
+class SetDirectSound : public LookupPass {
+ protected:
+  void SetUp() override {
+    LookupPass::SetUp();
+    air.energyScale = 1.0f;
+    air.secondsPerMetre = 1.0f / 343.0f;
+    for (int b = 0; b < 4; ++b) air.wavelength[b] = 343.0f / (100.0f * float(1 << (2 * b)));
+    snapshot.medium = &air;
+    query.diffraction = 1;
+  }
+  double bandEnergy(const kyxa::SourceGroup& g, int b) const { return g.earlyPath.bin(0)[b]; }
+
+  kyxa::PropagationMedium air;
+};
+
+TEST_F(SetDirectSound, AChainAlongTheLineGivesItsRatioOfTheFreeField) {
+  query.propagateAll(scratch);
+  const kyxa::DirectResponse& direct = group.earlyPath;
+  ASSERT_EQ(direct.binCount, 1u);
+  EXPECT_EQ(direct.flags, kyxa::DirectResponse::kAroundObstacles);
+  EXPECT_FLOAT_EQ(direct.minimumPathLength, 3.0f);
+  EXPECT_FLOAT_EQ(direct.minimumDelay, 3.0f / 343.0f);
+  const float e = (128.0f / 255) * (128.0f / 255);
+  for (int b = 0; b < 4; ++b) {
+    EXPECT_NEAR(bandEnergy(group, b), e * e * e / (4 * M_PI * 10), 1e-6) << b;
+    EXPECT_NEAR(direct.bin(0)[4 + 4 * 3 + b], 0.48860252f, 1e-5f) << b;  // Y3: from +x, where the source is
+  }
+}
+
+TEST_F(SetDirectSound, SamePointLinksAloneLeaveNothingToBend) {
+  place(snapshot.virtualSources[0], 1.6f);
+  query.propagateAll(scratch);
+  ASSERT_EQ(group.earlyPath.binCount, 1u);
+  for (int b = 0; b < 4; ++b) EXPECT_EQ(bandEnergy(group, b), 0.0) << b;
+}
+
+TEST_F(SetDirectSound, AFullyOpenPairHearsTheStraightLine) {
+  kyxa::PairGeometry pair;
+  pair.sourceWorld[0] = 3.0f;
+  pair.openWeight = 1.0f;
+  pair.fallbackDistance = 7.0f;  // a long detour, outweighed by the open links
+  const float transmission[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+  kyxa::DirectResponse free, thinned;
+  query.computeDirectSound(snapshot.listeners[0], snapshot.virtualSources[0], pair, transmission, free);
+  Wall wall{1.5f};  // met from both ends: no thickness, counted as 0.1 m
+  snapshot.caster = {Wall::cast, &wall};
+  query.computeDirectSound(snapshot.listeners[0], snapshot.virtualSources[0], pair, transmission, thinned);
+  for (int b = 0; b < 4; ++b) {
+    const double line = 1 / (4 * M_PI * 10);
+    EXPECT_NEAR(free.bin(0)[b], line, 1e-7) << b;
+    const double t = std::pow(10.0, -3 * 0.1 / (20 * air.wavelength[b]));
+    EXPECT_NEAR(thinned.bin(0)[b], line * t * t, 1e-7) << b;
+    EXPECT_NEAR(free.bin(0)[4 + 4 * 3 + b] / free.bin(0)[b], 0.48860252f, 1e-5f) << b;  // along the line, +x
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "mesh_simplification/regions/point_pair_path_cache.h"
 #include "propagation/propagation_snapshot.h"
@@ -20,6 +21,17 @@ void toLocal(const SceneIR& set, const float world[4], float out[4]) {
     out[c] = world[0] * set.inverse[0][c] + world[1] * set.inverse[1][c] + world[2] * set.inverse[2][c] +
              set.inverse[3][c];
   out[3] = 0.0f;
+}
+
+void rotate(const SceneIR& set, const float v[4], float out[4]) {
+  for (int c = 0; c < 3; ++c)
+    out[c] = v[0] * set.transform[0][c] + v[1] * set.transform[1][c] + v[2] * set.transform[2][c];
+  out[3] = 0.0f;
+}
+
+void normalise(float v[4]) {
+  const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  for (int c = 0; c < 3; ++c) v[c] = length > 0.0f ? v[c] / length : 0.0f;
 }
 
 // The entry's bounds grown by margin on every side.
@@ -106,7 +118,9 @@ void SceneIRQuery::propagatePair(const ListenerEntry& listener, const SourceEntr
   math::FringeSearch search;
   search.maxExpansions = expansionLimit;
   search.maxPathCost = farDistance;
-  float weightSum = 0.0f;
+  // Without a diffraction-graph path the direct sound takes its detour from the chains.
+  const bool fallback = diffraction != 0;
+  float weightSum = 0.0f, fallbackWeight = 0.0f, distanceSum = 0.0f, directionSum[4] = {0, 0, 0, 0};
   for (const WeightedIndex& l : scratch.listenerPoints) {
     for (const WeightedIndex& g : scratch.groupPoints) {
       const float w = l.weight * g.weight;
@@ -126,6 +140,12 @@ void SceneIRQuery::propagatePair(const ListenerEntry& listener, const SourceEntr
       }
       if (!chain || chain->empty()) continue;
       weightSum += w;
+      if (fallback) {
+        float direction[4];
+        distanceSum += w * chainDirection(*chain, pair, direction);
+        for (int c = 0; c < 3; ++c) directionSum[c] += w * direction[c];
+        fallbackWeight += w;
+      }
       if (chain->size() == 1) {
         const math::RegionStep& step = (*chain)[0];
         evaluateOneHop(pair, group, {step.previous, step.region, step.slot}, w, links);
@@ -135,6 +155,15 @@ void SceneIRQuery::propagatePair(const ListenerEntry& listener, const SourceEntr
     }
   }
   finishGroup(group, weightSum, links);
+  if (!diffraction) return;
+  if (fallbackWeight > 0.0f) {
+    pair.openWeight = weightSum - fallbackWeight;
+    rotate(s, directionSum, pair.fallbackDirection);
+    normalise(pair.fallbackDirection);
+    pair.fallbackDistance = distanceSum / fallbackWeight;
+    for (float& t : links.transmission) t /= fallbackWeight;
+  }
+  directSound(listener, source, group, pair, scratch);
 }
 
 }  // namespace kyxa
