@@ -10,6 +10,7 @@
 #include "propagation/scene_ir/scene_ir_stage.h"
 #include "propagation/source_group.h"
 #include "scene_ir/lookup_set.h"
+#include "scene_ir/wall.h"
 
 namespace {
 
@@ -126,19 +127,6 @@ TEST_F(LookupPass, TheStageStandsAsideWithoutPropagationOrAMergeableList) {
   kyxa::traceSceneIRs(sets, snapshot, cache, settings, 0.05f, scratch);
   EXPECT_EQ(group.response.pathMap.size(), 0u);  // the sets cannot be merged: responses reset
 }
-
-// A wall across x = position; rays that cross it hit it.
-struct Wall {
-  static void cast(void* user, kyxa::RayQuery& ray, kyxa::SurfaceHit&) {
-    const float x = static_cast<Wall*>(user)->position;
-    if (ray.direction[0] == 0.0f) return;
-    const float t = (x - ray.origin[0]) / ray.direction[0];
-    if (t < ray.minimum || t > ray.maximum) return;
-    ray.hitIndex = 0;
-    ray.maximum = t;
-  }
-  float position;
-};
 
 // The direct sound the chains estimate, with diffraction on, in air of 343 m/s.
 class SetDirectSound : public LookupPass {

@@ -12,6 +12,7 @@
 #include "propagation/propagation_snapshot.h"
 #include "propagation/scene_ir/scene_ir_query.h"
 #include "propagation/scene_ir/scene_ir_sets.h"
+#include "scene_ir/wall.h"
 
 namespace {
 
@@ -149,20 +150,6 @@ TEST(SceneIRQuery, SettingsFollowTheFlagsAndTheUnits) {
   kyxa::prepareSceneIRQuery(sets, nullptr, cache, settings, 0.05f, true, q);
   EXPECT_EQ(q.set, sets.merged.get());
 }
-
-// A wall across x = position; rays that cross it hit it.
-struct Wall {
-  static void cast(void* user, kyxa::RayQuery& ray, kyxa::SurfaceHit& surface) {
-    const float x = static_cast<Wall*>(user)->position;
-    if (ray.direction[0] == 0.0f) return;
-    const float t = (x - ray.origin[0]) / ray.direction[0];
-    if (t < ray.minimum || t > ray.maximum) return;
-    ray.hitIndex = 0;
-    ray.maximum = t;
-    surface.normal[0] = 2.0f;
-  }
-  float position;
-};
 
 // Ten unit points in a row along x (probes at x + 0.5, 0.5, 0.5), each linked to the next.
 class PointSelection : public ::testing::Test {
