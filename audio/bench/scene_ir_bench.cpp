@@ -1,6 +1,7 @@
 // Candidate diffraction edges of a 100k-triangle mesh (regions, border chains,
-// filter, exposure test, split, join) and the region placement of the two-room
-// scene, each on the calling thread.
+// filter, exposure test, split, join), the region placement of the two-room
+// scene and the update stage's lookup of a listener's groups in a set, each on the
+// calling thread.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -8,7 +9,13 @@
 #include "geometric/diffraction_edges.h"
 #include "mesh_simplification/chains/diffraction_chains.h"
 #include "mesh_simplification/mesh_preparation.h"
+#include "mesh_simplification/regions/point_pair_path_cache.h"
 #include "mesh_simplification/regions/region_placement.h"
+#include "propagation/propagation_snapshot.h"
+#include "propagation/scene_ir/scene_ir_sets.h"
+#include "propagation/scene_ir/scene_ir_stage.h"
+#include "propagation/source_group.h"
+#include "scene_ir/lookup_set.h"
 #include "support/test_geometry.h"
 
 namespace {
@@ -67,5 +74,40 @@ void twoRoomPlacement(benchmark::State& state) {
   state.counters["regions"] = double(regions);
 }
 BENCHMARK(twoRoomPlacement)->Unit(benchmark::kMillisecond);
+
+// One listener and 8 groups over a 500-point set (10 x 5 x 10 cells), the chains
+// between their points cached by the first update: within 1 ms, a fiftieth of the
+// update budget.
+void sceneIRLookup(benchmark::State& state) {
+  kyxa::SceneIR set;
+  makeLookupSet(set, 10, 5, 10);
+  kyxa::PropagationSnapshot snapshot;
+  std::vector<kyxa::SourceGroup> groups(8);
+  snapshot.listeners.resize(1);
+  snapshot.virtualSources.resize(groups.size());
+  auto place = [](kyxa::PointEntry& entry, float x, float z) {
+    const float lo[4] = {x - 0.2f, 1.3f, z - 0.2f, 0}, hi[4] = {x + 0.2f, 1.7f, z + 0.2f, 0};
+    std::copy_n(lo, 4, entry.boundsMin);
+    std::copy_n(hi, 4, entry.boundsMax);
+    entry.flags = 8;
+  };
+  place(snapshot.listeners[0], 1.5f, 1.5f);
+  snapshot.listeners[0].virtualSourceCount = std::uint32_t(groups.size());
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    place(snapshot.virtualSources[g], 2.5f + float(g), 8.5f - float(g % 3) * 2);
+    snapshot.activeGroups.push_back(&groups[g]);
+  }
+  kyxa::SceneIRSets sets;
+  sets.update = {&set};
+  kyxa::PointPairPathCache cache;
+  kyxa::SceneIRScratch scratch;
+  kyxa::SceneIRQuerySettings settings;
+  settings.flags = 0x2 | 0x80;
+  kyxa::traceSceneIRs(sets, snapshot, cache, settings, 0.05f, scratch);  // warms the chain cache
+  for (auto _ : state) kyxa::traceSceneIRs(sets, snapshot, cache, settings, 0.05f, scratch);
+  state.counters["points"] = double(set.points.size());
+  state.counters["cached chains"] = double(cache.size());
+}
+BENCHMARK(sceneIRLookup)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -311,6 +311,8 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetHRTF(kyxAudioListener_* l
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetAttenuation(kyxAudioSource2_* source, int32_t mode,
     kyxAudioSourceAttenuationCallback callback);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceReset(kyxAudioSource2_* source);
+QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetDirectIR(kyxAudioSource2_* source, kyxAudioListener_* listener,
+    kyxAudioSourceDirectIR* directIR);
 
 /* Real-time audio, on the engine's audio thread */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceWrite(kyxAudioSource2_* source, const kyxAudioBuffer* buffer);

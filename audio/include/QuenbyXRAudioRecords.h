@@ -159,6 +159,20 @@ typedef struct kyxAudioBuffer {
   float** channels;
 } kyxAudioBuffer;
 
+/* The direct-path response of a source at a listener. The caller sets the two arrays
+   and their capacities; the band gains (one per band) and the spherical-harmonic
+   values (band count values per coefficient, coefficient after coefficient) are
+   filled, with the shortest path length, its delay and the number of paths. */
+typedef struct kyxAudioSourceDirectIR {
+  float* bandGains;
+  uint64_t bandCount;
+  float* sphericalHarmonics;
+  uint64_t sphericalHarmonicCount;
+  float pathLength; /* metres */
+  float delay;      /* seconds */
+  uint64_t pathCount;
+} kyxAudioSourceDirectIR;
+
 /* Kinds of geometry. */
 typedef int32_t kyxAudioGeometryType;
 #define KYX_AUDIO_GEOMETRY_MESH 0

@@ -2,7 +2,9 @@
  * early reflections and reverb, spatialised and mixed in block by block, then the
  * voice and the reverb run out; the result is written as a 16-bit stereo WAV into the
  * temporary folder. Then a box is uploaded as acoustic geometry with simplification,
- * and a scene impulse-response set is computed over two rooms joined by a door. */
+ * and a scene impulse-response set is computed over two rooms joined by a door.
+ * Last, a voice in a shoebox room is heard with the geometric engine's reflection
+ * model, without and then with a box between it and the listener. */
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -125,20 +127,33 @@ static void add_box(float* vertices, uint32_t* indices, int box, const float lo[
   for (int i = 0; i < 36; ++i) indices[36 * box + i] = 8 * (uint32_t)box + kCorners[i];
 }
 
+/* A new geometry holding the boxes (at most nine), uploaded as one mesh; 0 on success. */
+static int upload_boxes(void* library_handle, kyxAudioFlatContext* context, const float (*boxes)[6], int count,
+                        kyxAudioFlatGeometry** geometry) {
+  HOST_LOOKUP(kyxAudio_CreateAudioGeometry);
+  HOST_LOOKUP(kyxAudio_AudioGeometryUploadMeshArrays);
+  if (!kyxAudio_CreateAudioGeometry_ || !kyxAudio_AudioGeometryUploadMeshArrays_ || count > 9) return 1;
+  float vertices[9 * 24];
+  uint32_t indices[9 * 36];
+  for (int b = 0; b < count; ++b) add_box(vertices, indices, b, boxes[b], boxes[b] + 3);
+  const kyxAudioMeshGroup group = {0, (uint64_t)count * 12, 0, NULL};
+  if (kyxAudio_CreateAudioGeometry_(context, geometry) != 0) return 1;
+  return kyxAudio_AudioGeometryUploadMeshArrays_(*geometry, vertices, 0, (uint64_t)count * 8, 0,
+                                                 KYX_AUDIO_SCALAR_FLOAT32, indices, 0, (uint64_t)count * 36,
+                                                 KYX_AUDIO_SCALAR_UINT32, &group, 1) != 0;
+}
+
 /* Two rooms side by side, joined by a door in their shared wall, uploaded as one
  * geometry; a scene impulse-response set computed over them with the defaults. */
 static int compute_two_rooms(void* library_handle, kyxAudioFlatContext* context) {
-  HOST_LOOKUP(kyxAudio_CreateAudioGeometry);
   HOST_LOOKUP(kyxAudio_DestroyAudioGeometry);
-  HOST_LOOKUP(kyxAudio_AudioGeometryUploadMeshArrays);
   HOST_LOOKUP(kyxAudio_CreateAudioSceneIR);
   HOST_LOOKUP(kyxAudio_DestroyAudioSceneIR);
   HOST_LOOKUP(kyxAudio_AudioSceneIRCompute);
   HOST_LOOKUP(kyxAudio_AudioSceneIRGetStatus);
   HOST_LOOKUP(kyxAudio_AudioSceneIRGetPointCount);
-  if (!kyxAudio_CreateAudioGeometry_ || !kyxAudio_DestroyAudioGeometry_ || !kyxAudio_AudioGeometryUploadMeshArrays_ ||
-      !kyxAudio_CreateAudioSceneIR_ || !kyxAudio_DestroyAudioSceneIR_ || !kyxAudio_AudioSceneIRCompute_ ||
-      !kyxAudio_AudioSceneIRGetStatus_ || !kyxAudio_AudioSceneIRGetPointCount_)
+  if (!kyxAudio_DestroyAudioGeometry_ || !kyxAudio_CreateAudioSceneIR_ || !kyxAudio_DestroyAudioSceneIR_ ||
+      !kyxAudio_AudioSceneIRCompute_ || !kyxAudio_AudioSceneIRGetStatus_ || !kyxAudio_AudioSceneIRGetPointCount_)
     return 1;
   static const float kBoxes[9][6] = {
       {-4.4f, -0.2f, -2.2f, 4.4f, 0, 2.2f},   {-4.4f, 3, -2.2f, 4.4f, 3.2f, 2.2f},  /* floor, ceiling */
@@ -146,15 +161,9 @@ static int compute_two_rooms(void* library_handle, kyxAudioFlatContext* context)
       {-4.2f, 0, -2.2f, 4.2f, 3, -2.0f},      {-4.2f, 0, 2.0f, 4.2f, 3, 2.2f},      /* side walls */
       {-0.1f, 0, -2.0f, 0.1f, 3, -0.5f},      {-0.1f, 0, 0.5f, 0.1f, 3, 2.0f},      /* shared wall */
       {-0.1f, 2, -0.5f, 0.1f, 3, 0.5f}};                                            /* over the door */
-  float vertices[9 * 24];
-  uint32_t indices[9 * 36];
-  for (int b = 0; b < 9; ++b) add_box(vertices, indices, b, kBoxes[b], kBoxes[b] + 3);
-  const kyxAudioMeshGroup group = {0, 9 * 12, 0, NULL};
   kyxAudioFlatGeometry* geometry = NULL;
   kyxAudioFlatSceneIR* set = NULL;
-  if (kyxAudio_CreateAudioGeometry_(context, &geometry) != 0) return 1;
-  int failed = kyxAudio_AudioGeometryUploadMeshArrays_(geometry, vertices, 0, 9 * 8, 0, KYX_AUDIO_SCALAR_FLOAT32,
-                                                       indices, 0, 9 * 36, KYX_AUDIO_SCALAR_UINT32, &group, 1) != 0;
+  int failed = upload_boxes(library_handle, context, kBoxes, 9, &geometry);
   if (!failed) failed = kyxAudio_CreateAudioSceneIR_(context, &set) != 0;
   if (!failed) {
     const int32_t computed = kyxAudio_AudioSceneIRCompute_(set, NULL);
@@ -167,7 +176,67 @@ static int compute_two_rooms(void* library_handle, kyxAudioFlatContext* context)
     failed = computed != 0;
   }
   if (set) kyxAudio_DestroyAudioSceneIR_(set);
-  kyxAudio_DestroyAudioGeometry_(geometry);
+  if (geometry) kyxAudio_DestroyAudioGeometry_(geometry);
+  return failed;
+}
+
+/* The mean level in decibels of a voice at (0, 0, -3) over the last ten of 40
+ * blocks of a tone, with the engine's direct sound through whatever stands in the scene. */
+static int voice_levels(void* library_handle, kyxAudioFlatContext* context, double levels[2]) {
+  HOST_LOOKUP(kyxAudio_SetAudioSourcePos);
+  HOST_LOOKUP(kyxAudio_SpatializeMonoSourceLR);
+  if (!kyxAudio_SetAudioSourcePos_ || !kyxAudio_SpatializeMonoSourceLR_) return 1;
+  float tone[kBlock], left[kBlock], right[kBlock];
+  double energy[2] = {0, 0};
+  int failed = kyxAudio_SetAudioSourcePos_(context, 0, 0, 0, -3) != 0;
+  for (int block = 0; !failed && block < 40; ++block) {
+    uint32_t status = 0;
+    for (int i = 0; i < kBlock; ++i) tone[i] = 0.5f * (float)sin(2 * kPi * 440 * (block * kBlock + i) / kRate);
+    failed = kyxAudio_SpatializeMonoSourceLR_(context, 0, &status, left, right, tone) != 0;
+    if (block < 30) continue;
+    for (int i = 0; i < kBlock; ++i) {
+      energy[0] += (double)left[i] * left[i];
+      energy[1] += (double)right[i] * right[i];
+    }
+  }
+  for (int c = 0; c < 2; ++c) levels[c] = 10 * log10(energy[c] / (10.0 * kBlock) + 1e-12);
+  return failed;
+}
+
+/* A shoebox of six slabs around the listener and a voice 3 m ahead, heard under
+ * reflection model 3; then a box occluder half-way, and the voice heard again. */
+static int occluded_voice(void* library_handle) {
+  HOST_LOOKUP(kyxAudio_CreateContext);
+  HOST_LOOKUP(kyxAudio_DestroyContext);
+  HOST_LOOKUP(kyxAudio_Enable);
+  HOST_LOOKUP(kyxAudio_SetReflectionModel);
+  HOST_LOOKUP(kyxAudio_DestroyAudioGeometry);
+  if (!kyxAudio_CreateContext_ || !kyxAudio_DestroyContext_ || !kyxAudio_Enable_ || !kyxAudio_SetReflectionModel_ ||
+      !kyxAudio_DestroyAudioGeometry_)
+    return 1;
+  static const float kRoom[6][6] = {
+      {-3.2f, -1.7f, -3.2f, 3.2f, -1.5f, 3.2f}, {-3.2f, 1.5f, -3.2f, 3.2f, 1.7f, 3.2f}, /* floor, ceiling */
+      {-3.2f, -1.5f, -3.2f, -3, 1.5f, 3.2f},    {3, -1.5f, -3.2f, 3.2f, 1.5f, 3.2f},    /* left, right */
+      {-3, -1.5f, -3.2f, 3, 1.5f, -3},          {-3, -1.5f, 3, 3, 1.5f, 3.2f}};         /* back, front */
+  static const float kOccluder[1][6] = {{-1, -1, -1.7f, 1, 1, -1.3f}}; /* half-way to the voice */
+  const kyxAudioFlatConfiguration configuration = {20, 1, kRate, kBlock, 0};
+  kyxAudioFlatContext* context = NULL;
+  if (kyxAudio_CreateContext_(&context, &configuration) != 0) return 1;
+  kyxAudio_Enable_(context, 3, 1);
+  int failed = kyxAudio_SetReflectionModel_(context, 3) != 0;
+  kyxAudioFlatGeometry* room = NULL;
+  kyxAudioFlatGeometry* occluder = NULL;
+  double open[2] = {0, 0}, blocked[2] = {0, 0};
+  if (!failed) failed = upload_boxes(library_handle, context, kRoom, 6, &room);
+  if (!failed) failed = voice_levels(library_handle, context, open);
+  if (!failed) failed = upload_boxes(library_handle, context, kOccluder, 1, &occluder);
+  if (!failed) failed = voice_levels(library_handle, context, blocked);
+  if (!failed)
+    printf("  voice behind a box: open left %.1f dB, right %.1f dB; occluded left %.1f dB, right %.1f dB\n", open[0],
+           open[1], blocked[0], blocked[1]);
+  if (occluder) kyxAudio_DestroyAudioGeometry_(occluder);
+  if (room) kyxAudio_DestroyAudioGeometry_(room);
+  kyxAudio_DestroyContext_(context);
   return failed;
 }
 
@@ -248,5 +317,6 @@ int run_audio(void* library_handle) {
   if (!failed) failed = upload_box(library_handle, context);
   if (!failed) failed = compute_two_rooms(library_handle, context);
   kyxAudio_DestroyContext_(context);
+  if (!failed) failed = occluded_voice(library_handle);
   return failed;
 }

@@ -45,6 +45,8 @@ struct AudioContext {
   virtual kyxAudioSource2_* createSource(const kyxAudioSourceConfiguration* configuration) = 0;
   virtual bool destroySource(kyxAudioSource2_* source) = 0;
   virtual bool resetSource(kyxAudioSource2_* source) = 0;
+  virtual bool getSourceDirectIR(kyxAudioSource2_* source, kyxAudioListener_* listener,
+                                 kyxAudioSourceDirectIR* directIR) = 0;
   virtual std::uint64_t getListenerCount() = 0;
   virtual kyxAudioListener_* createListener(const kyxAudioListenerConfiguration* configuration) = 0;
   virtual bool destroyListener(kyxAudioListener_* listener) = 0;

@@ -103,6 +103,12 @@ class GeometricAudioContext final : public AudioContext {
   bool destroySource(kyxAudioSource2_* source) override;
   // A new id, and the renderer's progress on the source cleared.
   bool resetSource(kyxAudioSource2_* source) override;
+  // The source's own direct response at the listener: band gains with the source's
+  // power and the listener's gain, energy-weighted directions per band; false for
+  // records of another context, missing arrays, capacities too small or a source
+  // without flag 0x200.
+  bool getSourceDirectIR(kyxAudioSource2_* source, kyxAudioListener_* listener,
+                         kyxAudioSourceDirectIR* directIR) override;
   std::uint64_t getListenerCount() override { return listeners_.liveCount(); }
   kyxAudioListener_* createListener(const kyxAudioListenerConfiguration* configuration) override;
   bool destroyListener(kyxAudioListener_* listener) override;

@@ -119,6 +119,7 @@ kyxAudioSource2_* GeometricAudioContext::createSource(const kyxAudioSourceConfig
 bool GeometricAudioContext::resetSource(kyxAudioSource2_* source) {
   if (!sources_.recognise(source, this)) return false;
   source->id = nextSourceId();
+  source->directResponse.empty();
   registryLock_.lock();
   MutexUnlockGuard unlock(registryLock_);
   if (SourceRenderState* state = sourceRenderState(source->renderStateIndex)) {

@@ -291,4 +291,12 @@ std::int32_t kyxAudio_SourceReset(kyxAudioSource2_* source) {
   return result(source->context->resetSource(source), kFailed);
 }
 
+std::int32_t kyxAudio_SourceGetDirectIR(kyxAudioSource2_* source, kyxAudioListener_* listener,
+                                        kyxAudioSourceDirectIR* directIR) {
+  if (!source || !listener || !directIR || !directIR->bandGains || !directIR->sphericalHarmonics) return kInvalid;
+  if (!(source->flags.load() & 0x200u)) return kInvalid;
+  if (!source->context || listener->context != source->context) return kNoContext;
+  return result(source->context->getSourceDirectIR(source, listener, directIR), kFailed);
+}
+
 }  // namespace kyxa

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "geometric/hash_map.h"
 #include "platform/memory.h"
@@ -16,6 +17,12 @@ struct EnergyArrival {
   float x, y, z;
   float time;  // seconds
   std::uint32_t pathId;
+};
+
+// A path of the loudest-path list: its key and its total band energy.
+struct LoudPath {
+  std::uint32_t pathId;
+  float energy;
 };
 
 // The index record of one path's accumulator.
@@ -43,12 +50,25 @@ class PathEnergyMap {
   void clear();
   // Hands an evicted path's accumulator back for reuse.
   bool releaseAccumulator(std::uint32_t accumulator);
+  // A factor of 0 or less clears the map; otherwise the paths last refreshed more
+  // than maximumAge stamps before now are dropped and the others scaled.
+  void decay(float factor, std::uint32_t now, std::uint32_t maximumAge);
+  // Adds factor x every path of other, with other's stamps; paths this map lacks
+  // are created.
+  void addScaled(PathEnergyMap& other, float factor);
+  // Lists the paths reaching the threshold in at least one band by their total
+  // band energy, the loudestLimit largest first; answers how many are kept.
+  std::uint32_t selectLoudest(const float threshold[4]);
 
   PathEntry* find(std::uint32_t pathId) { return index_.find(pathId); }
   const float* accumulator(std::uint32_t index) const { return storage_ + std::uint64_t(index) * kAccumulatorFloats; }
   std::uint64_t size() const { return index_.size(); }
   std::uint32_t usedBytes() const { return used_; }
   std::uint32_t capacityBytes() const { return capacity_; }
+
+  std::vector<LoudPath> loudest;
+  std::uint32_t loudestLimit = ~0u;
+  std::uint32_t loudestKept = 0;
 
  private:
   float* takeAccumulator(std::uint32_t& index);

@@ -8,6 +8,7 @@
 #include "platform/random.h"
 #include "propagation/group_budgets.h"
 #include "propagation/propagation_snapshot.h"
+#include "propagation/scene_ir/scene_ir_sets.h"
 #include "propagation/source_group.h"
 
 namespace kyxa {
@@ -49,6 +50,7 @@ struct PropagationState {
   Random random{0x5eed};                  // the room estimates' rays
   const void* casterScene = nullptr;      // what the publish-side caster casts into
   const void* casterContext = nullptr;
+  SceneIRSets sceneIRs;  // the usable sets the updates took
 };
 
 }  // namespace kyxa

@@ -62,6 +62,7 @@ void publishPropagation(GeometricAudioContext& context, kyxAudioScene_& scene, b
   state.casterScene = &scene;
   state.casterContext = &context;
   state.publish.caster = {castIntoScene, &state};
+  takeSceneIRs(state.sceneIRs, scene.impulseResponses, flags, engine.bands.size(), engine.secondShOrder, full);
   snapshotScene(context, scene, state, full);
   state.publishScale = adaptQualityScale(flags & kAdaptiveScales, state.publishScale,
                                          publishBudget(parameters.syncBudget, parameters.effortScale), state.publishTime);

@@ -65,13 +65,13 @@ TEST_F(Propagation, AFrameHandsTheVoicesToTheEngine) {
   kyxa::kyxAudio_SourceGetPropertyf(context->internalSources[0], 12, &reverbLevel);
   EXPECT_GT(reverbLevel, 0.0f);
   EXPECT_TRUE(context->voiceRenderers[0]->state.occlusionFilterOn);
-  // The engine's empty direct response: the voice is heard at -100 dB.
+  // The engine's free-field direct response reaches the voice: it is heard.
   double energy = 0;
   for (int b = 0; b < 4; ++b) {
     ASSERT_EQ(block(0, input.data()), 0);
     for (float s : left) energy += double(s) * s;
   }
-  EXPECT_LT(energy, 1e-6);
+  EXPECT_GT(energy, 1e-3);
 
   std::vector<float> ambisonic(4 * 256, 1.0f);
   uint32_t status = 0;
@@ -96,9 +96,17 @@ TEST_F(Propagation, DiffractionTrackingMovesTheApparentPosition) {
   ASSERT_EQ(kyxAudio_Enable(context, 8, 1), 0);
   ASSERT_EQ(block(0, input.data()), 0);
   ASSERT_EQ(kyxAudio_GetAudioSourceDiffractedPosition(context, 0, &x, &y, &z), 0);
-  // No directional energy in the engine's response: the apparent source sits on the listener.
+  // No directional energy in the engine's response yet: the apparent source sits on the listener.
   EXPECT_FLOAT_EQ(x, 1.0f);
   EXPECT_FLOAT_EQ(z, 0.0f);
+  // After an update the free-field response points at the source, the path's length away.
+  ASSERT_EQ(kyxAudio_UpdateRoomModelAsync(context, 0, 0), 0);
+  kyxa::kyxAudio_SceneFinishUpdate(context->scene);
+  ASSERT_EQ(block(0, input.data()), 0);
+  ASSERT_EQ(kyxAudio_GetAudioSourceDiffractedPosition(context, 0, &x, &y, &z), 0);
+  EXPECT_NEAR(x, 3.0f, 0.05f);
+  EXPECT_NEAR(y, 0.0f, 0.05f);
+  EXPECT_NEAR(z, -2.0f, 0.05f);
 }
 
 TEST_F(Propagation, AnEndedVoiceSwitchesItsInternalSourceOff) {

@@ -131,6 +131,97 @@ TEST_F(PointApi, AttenuationAndReset) {
   EXPECT_EQ(KYXA(kyxAudio_SourceReset)(nullptr), 2001);
 }
 
+// The source's own direct response, read back through the export after updates of a
+// free-field scene with the listener at the origin and the source L away along x.
+class DirectIR : public PointApi {
+ protected:
+  void SetUp() override {
+    PointApi::SetUp();
+    ASSERT_EQ(KYXA(kyxAudio_SourceSetFlag)(source, 0x200, 1), 0);
+    ASSERT_EQ(KYXA(kyxAudio_ListenerSetPropertyf)(listener, 2, 0.0f), 0);
+    ASSERT_EQ(KYXA(kyxAudio_CreateScene)(context, &scene, nullptr), 0);
+    ASSERT_EQ(KYXA(kyxAudio_SceneAddSource)(scene, source), 0);
+    ASSERT_EQ(KYXA(kyxAudio_SceneAddListener)(scene, listener), 0);
+    power = std::pow(10.0f, sourceProperty(7) / 10.0f) * 1e-12f;
+  }
+  void TearDown() override {
+    if (scene) KYXA(kyxAudio_DestroyScene)(scene);
+    PointApi::TearDown();
+  }
+  std::int32_t read(kyxAudioSource2_* from, kyxAudioListener_* at) {
+    return KYXA(kyxAudio_SourceGetDirectIR)(from, at, &ir);
+  }
+  // The band energies at distance L, the gain of 40 dB taken off again.
+  std::vector<double> energiesAt(float distance) {
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, distance, 0, 0, 1};
+    EXPECT_EQ(KYXA(kyxAudio_SourceSetTransform)(source, matrix), 0);
+    EXPECT_EQ(KYXA(kyxAudio_SceneUpdate)(scene, 0.05f), 0);
+    EXPECT_EQ(read(source, listener), 0);
+    std::vector<double> energies;
+    for (float g : gains) energies.push_back(double(g / 100.0f) * double(g / 100.0f) / power);
+    return energies;
+  }
+
+  kyxAudioScene_* scene = nullptr;
+  float power = 0.0f;
+  float gains[4] = {};
+  float sh[64] = {};
+  kyxAudioSourceDirectIR ir{gains, 4, sh, 64, 0.0f, 0.0f, 0};
+};
+
+TEST_F(DirectIR, RequestsAreChecked) {
+  kyxAudioSource2_* plain = nullptr;
+  kyxAudioListener_* foreign = nullptr;
+  ASSERT_EQ(KYXA(kyxAudio_CreateSource)(context, &plain, nullptr), 0);
+  ASSERT_EQ(KYXA(kyxAudio_CreateListener)(other, &foreign, nullptr), 0);
+  EXPECT_EQ(read(plain, listener), 2001);  // no flag 0x200
+  EXPECT_EQ(read(source, foreign), 2019);
+  EXPECT_EQ(read(source, nullptr), 2001);
+  ir.bandGains = nullptr;
+  EXPECT_EQ(read(source, listener), 2001);
+  ir.bandGains = gains;
+  struct Capacity {
+    std::uint64_t bands, values;
+    std::int32_t code;
+  };
+  for (const Capacity& c : {Capacity{3, 64, 2000}, Capacity{4, 63, 2000}, Capacity{4, 64, 0}}) {
+    ir.bandCount = c.bands;
+    ir.sphericalHarmonicCount = c.values;
+    EXPECT_EQ(read(source, listener), c.code) << c.bands << " " << c.values;
+  }
+  for (float g : gains) EXPECT_EQ(g, 0.0f);  // nothing computed yet
+  KYXA(kyxAudio_DestroySource)(plain);
+  KYXA(kyxAudio_DestroyListener)(foreign);
+}
+
+TEST_F(DirectIR, FreeFieldFollowsTheDistanceLawAndTheAir) {
+  const std::vector<double> at0 = energiesAt(0.0f);
+  for (int b = 0; b < 4; ++b) {
+    EXPECT_NEAR(at0[std::size_t(b)], 1 / (4 * M_PI), 1e-3 / (4 * M_PI)) << b;
+    EXPECT_NEAR(sh[b], 0.2820948f, 1e-5f) << b;  // Y0, bands side by side
+  }
+  for (float value : sh) EXPECT_FALSE(std::isnan(value));
+  EXPECT_EQ(ir.pathLength, 0.0f);
+
+  // exp(a L) / (4 pi (1 + L^2)): a from 5 m and 10 m predicts 20 m.
+  const std::vector<double> at5 = energiesAt(5.0f), at10 = energiesAt(10.0f);
+  EXPECT_NEAR(ir.pathLength, 10.0f, 1e-4f);
+  EXPECT_NEAR(ir.pathLength / ir.delay, 343.0f, 10.0f);
+  EXPECT_EQ(ir.pathCount, 1u);
+  for (int b = 0; b < 4; ++b) EXPECT_GT(sh[3 * 4 + b], 0.4f) << b;  // Y3 follows x, towards the source
+  const std::vector<double> at20 = energiesAt(20.0f);
+  for (std::size_t b = 0; b < 4; ++b) {
+    const double a = std::log(at10[b] * 101 / (at5[b] * 26)) / 5;
+    EXPECT_LE(a, 0.0) << b;
+    const double expected = std::exp(a * 20) / (4 * M_PI * 401);
+    EXPECT_NEAR(at20[b], expected, 1e-3 * expected) << b;
+  }
+
+  ASSERT_EQ(KYXA(kyxAudio_SourceReset)(source), 0);
+  ASSERT_EQ(read(source, listener), 0);
+  for (float g : gains) EXPECT_EQ(g, 0.0f);  // a reset source has no direct path yet
+}
+
 TEST_F(PointApi, RealTimeCallsCheckTheirBuffers) {
   std::vector<float> samples(2 * 64, 0.5f);
   std::vector<float> left(64), right(64);
