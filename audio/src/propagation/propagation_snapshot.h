@@ -6,6 +6,7 @@
 #include "propagation/propagation_medium.h"
 #include "propagation/snapshot_entries.h"
 #include "propagation/surface_samplers.h"
+#include "propagation/tracing/object_reference.h"
 
 namespace kyxa {
 
@@ -59,6 +60,7 @@ struct PropagationSnapshot {
   // One virtual source per active group, each listener's after each other.
   std::vector<SourceEntry> virtualSources;
   std::vector<struct SourceGroup*> activeGroups;
+  std::vector<ObjectReference> objectReferences;  // the placed objects that the casts hit
 };
 
 }  // namespace kyxa

@@ -4,6 +4,7 @@
 
 #include "propagation/propagation_snapshot.h"
 #include "propagation/source_group.h"
+#include "propagation/tracing/cached_paths.h"
 #include "propagation/tracing/listener_walk.h"
 
 namespace kyxa {
@@ -135,7 +136,9 @@ void splitSourceEstimates(TracingContext& context, PropagationSnapshot& snapshot
 void tracePaths(TracingContext& context, PropagationSnapshot& snapshot, std::uint32_t flags) {
   constexpr std::uint32_t kTracing = 0x2;
   if (flags & kTracing) {
+    revalidateCachedPaths(context, snapshot);
     dispatchListenerRays(context, snapshot, plainListenerWalkJob);
+    summariseEarlyPaths(context, snapshot, flags, context.settings.responseLength);
     return;
   }
   if (context.pathCache) context.pathCache->clear();

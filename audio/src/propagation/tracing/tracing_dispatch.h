@@ -27,8 +27,9 @@ void splitListenerEstimates(TracingContext& context, PropagationSnapshot& snapsh
 // The same over the virtual sources.
 void splitSourceEstimates(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t limit);
 
-// The tracing stage: with tracing on (flag 0x2) the listener walks, else the cached
-// paths cleared and every active group's energy response emptied.
+// The tracing stage: with tracing on (flag 0x2) the cached paths revalidated, the
+// listener walks and the early-path summary, else the cached paths cleared and
+// every active group's energy response emptied.
 void tracePaths(TracingContext& context, PropagationSnapshot& snapshot, std::uint32_t flags);
 
 // Cuts every listener's rays into at most W chunks, runs them inline (W < 2) or on

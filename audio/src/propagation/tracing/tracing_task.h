@@ -10,11 +10,14 @@
 #include "platform/random.h"
 #include "platform/thread_pool.h"
 #include "propagation/energy_response.h"
+#include "propagation/tracing/diffraction_path.h"
+#include "propagation/tracing/edge_search.h"
 
 namespace kyxa {
 
 struct PropagationSnapshot;
 struct PointEntry;
+struct ListenerEntry;
 struct SourceEntry;
 struct SourceGroup;
 
@@ -33,6 +36,7 @@ struct TracingSettings {
   std::uint64_t pathCacheCapacity = 200;
   std::uint64_t receiverPathMinimum = 10;
   float rayOffsetMetres = 1e-4f;
+  float responseLength = 1.0f;  // the bin length of the early-path responses
 };
 
 // One streamed arrival with the index of its group in the snapshot's active groups.
@@ -60,6 +64,8 @@ struct TracingThreadState {
   std::atomic<std::uint32_t> pending{0};
   std::vector<TargetCounter> counters;
   PathCache paths;
+  DiffractionPath path;  // the chain of the current walk
+  EdgeSearchState search;
 };
 
 // The work of one job: a range of one target's rays.
@@ -67,6 +73,7 @@ struct PathTracingTask {
   const PropagationSnapshot* snapshot = nullptr;
   const PointEntry* origin = nullptr;
   const SourceEntry* receivers = nullptr;
+  const ListenerEntry* listener = nullptr;  // the receiver of source walks
   SourceGroup* const* results = nullptr;
   Condition* condition = nullptr;  // set when results stream back
   std::uint32_t receiverCount = 0;
@@ -82,6 +89,22 @@ struct PathTracingTask {
   float maximumDelay = 0.0f;
   float energyScale = 1.0f;
   float rayOffset = 0.0f;  // scene units
+};
+
+// The earliest cached path of one virtual source in one validity class: its band
+// energy, the order-3 spherical harmonics of its arrival direction weighted by that
+// energy, the energy again, its delay and length (the largest float when empty).
+struct alignas(16) EarlyPathCandidate {
+  float energy[4];
+  float sh[16][4];
+  float energyCopy[4];
+  float delay;
+  float length;
+
+  void clear();
+  bool empty() const;
+  // Keeps the record when its delay is not later than the candidate's.
+  void offer(const PathRecord& record, const float bandEnergy[4], float pathDelay, float pathLength);
 };
 
 struct TracingContext;
@@ -117,6 +140,11 @@ struct TracingContext {
   JobGroup group;
   std::vector<PathTracingJob> jobs;
   PathCache* pathCache = nullptr;  // the snapshot's cached paths; the workers' merge into it
+  // The update thread's scratch: the records being revalidated, each virtual
+  // source's listener and its two early-path candidates.
+  std::vector<PathRecord*> records;
+  std::vector<std::uint32_t> listenerOf;
+  std::vector<EarlyPathCandidate> candidates;
   bool deterministic = false;  // every task reseeds from its target and first ray
 };
 
