@@ -30,6 +30,7 @@ struct SurfaceHit {
   float scattering[4] = {0.5f, 0.5f, 0.5f, 0.5f};
   bool closedBody = false;
   float normal[4] = {0, 0, 0, 0};  // the hit surface's normal, not normalised
+  std::uint32_t reference = ~0u;   // the object reference hit, when the caster knows it
 };
 
 // The scene's nearest-hit cast: on a hit it sets the hit index, shortens the maximum

@@ -203,4 +203,51 @@ TEST_F(EarlySummary, NextUpdateBlendsByTheCoarseGainAndSilentBandsGetNoHarmonics
   EXPECT_NEAR(group.earlyPath.bin(0)[0], 1e-3f + (3e-3f - 1e-3f) * 0.25f, 1e-9f);
 }
 
+// The whole stage over the screen: listener walks that find the chain, the
+// revalidation and the summary.
+struct TracingStage : ::testing::Test, ChainScene {
+  TracingStage() : ChainScene(0.0f) {
+    listeners[0].flags = sources[0].flags = 0x8;
+    context.settings.pathCacheCapacity = 10;
+    context.pathCache = &cache;
+    const PathKeyEntry entry{7, 0, 0};
+    key = DiffractionPath::forwardKey(group.slot, 1, &entry);
+  }
+
+  void trace(std::uint64_t workers) {
+    context.pool = workers >= 2 ? &pool : nullptr;
+    prepareTracingThreads(context, workers, true);
+    if (workers >= 2) pool.start();
+    tracePaths(context, snapshot, 0x2);
+  }
+
+  ThreadPool pool{"KYXA Worker"};
+  TracingContext context;
+  std::uint32_t key = 0;
+};
+
+TEST_F(TracingStage, WalksCacheTheChainOverTheScreenUntilTheScreenGoes) {
+  for (std::uint64_t workers : {1u, 2u}) {
+    cache.clear();
+    removed = false;
+    place(0.0f);
+    trace(workers);
+    const PathRecord* record = cache.find(key);
+    ASSERT_NE(record, nullptr) << workers;
+    EXPECT_GT(record->priority, 0.0f);
+    EXPECT_EQ(record->count, 1u);
+    ASSERT_EQ(group.earlyPath.binCount, 1u);
+    EXPECT_EQ(group.earlyPath.minimumDelay, record->delay);
+    EXPECT_EQ(group.earlyPath.bin(0)[1], record->energy[1]);
+    trace(workers);  // revalidated, and not found again as a second record
+    ASSERT_NE(cache.find(key), nullptr);
+    EXPECT_EQ(cache.ranked(), 1u);
+    removed = true;
+    snapshot.objectReferences.clear();
+    trace(workers);
+    EXPECT_EQ(cache.find(key), nullptr);
+    EXPECT_EQ(group.earlyPath.binCount, 0u);
+  }
+}
+
 }  // namespace

@@ -96,8 +96,9 @@ struct ScreenScene {
       far = std::min(far, t1);
     }
     if (axis < 0 || near > far || !(near > ray.minimum && near < ray.maximum)) return;
-    ray.hitIndex = 0;
+    ray.hitIndex = 0;  // the front top edge, the only one the walks diffract at
     ray.maximum = near;
+    surface.reference = 0;
     for (int i = 0; i < 4; ++i) surface.normal[i] = i == axis ? (ray.direction[i] > 0.0f ? -1.0f : 1.0f) : 0.0f;
   }
 

@@ -103,6 +103,11 @@ struct alignas(16) DiffractionPath {
   std::uint32_t reverseKey() const { return reverseKey(groupSlot, count, entries); }
   std::uint32_t forwardKey() const { return forwardKey(groupSlot, count, entries); }
 
+  // Bends a ray that left the chain's last vertex and reached an ordinary surface:
+  // per vertex the length from the start added to the attenuation sum and the
+  // delay, and the band energy weighted by the deflection density of its bend over
+  // the density it was drawn with.
+  void attenuateRay(const PropagationSnapshot& snapshot, float energy[4], float attenuation[4], float* delay) const;
   // The apex solve, the validity class and the visibility check for the end point
   // (one metre in scene units `metre`): the class, 0 when either fails.
   std::uint32_t refine(const PropagationSnapshot& snapshot, const float endPoint[4], float rayOffset, float metre,

@@ -7,6 +7,7 @@
 #include "propagation/emission_sampling.h"
 #include "propagation/propagation_snapshot.h"
 #include "propagation/source_group.h"
+#include "propagation/tracing/chain_connection.h"
 #include "propagation/vector_math.h"
 
 namespace kyxa {
@@ -15,8 +16,9 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 
 // Where a walk stands after a hit: the point, the normal facing the arriving ray,
-// the band energy, the attenuation sum, the delay and the energy floor.
-struct WalkVertex {
+// the band energy, the attenuation sum, the delay, the energy floor and the last
+// event (0 emitted, 1 reflected, 2 diffracted).
+struct TraceRay {
   float position[4];
   float normal[4];
   float energy[4];
@@ -24,6 +26,7 @@ struct WalkVertex {
   float floor[4];
   float emission[4];  // the first direction, in the listener's frame
   float delay;
+  std::uint32_t event;
 };
 
 struct WalkMedium {
@@ -143,7 +146,7 @@ void emitArrival(const PathTracingTask& task, TracingThreadState& scratch, std::
 
 // Next-event connections of a diffuse vertex to each of the task's sources.
 void connectVertexToSources(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
-                            const WalkVertex& vertex, const SurfaceHit& surface, const float arriving[4]) {
+                            const TraceRay& vertex, const SurfaceHit& surface, const float arriving[4]) {
   const PropagationSnapshot& snapshot = *task.snapshot;
   for (std::uint32_t i = 0; i < task.receiverCount; ++i) {
     const SourceEntry& source = task.receivers[i];
@@ -225,12 +228,59 @@ void emit(const PathTracingTask& task, Random& random, const WalkMedium& medium,
   for (int b = 0; b < 4; ++b) energy[b] = weight[b] * scale;
 }
 
-// Casts from the vertex until a miss, the segment budget or the delay limit; every
-// hit moves the vertex there (normal facing the ray, attenuation and delay added) and
-// hands it to the step, which picks the next direction. Answers the casts made.
-template <class Step>
-std::uint64_t walk(const PathTracingTask& task, const WalkMedium& medium, WalkVertex& vertex, float direction[4],
-                   Step&& step) {
+// A hit on geometry that carries diffraction edges: with probability 1/2 (right
+// after the emission or a diffraction) the hit becomes the chain's next vertex,
+// which is connected to the sources and sends the ray on behind the edge; else the
+// ray passes through. False for any other hit.
+bool crossDiffractionGeometry(const PathTracingTask& task, TracingThreadState& scratch, TraceRay& at,
+                              const RayQuery& ray, const SurfaceHit& surface, float direction[4]) {
+  const PropagationSnapshot& snapshot = *task.snapshot;
+  if (surface.reference >= snapshot.objectReferences.size() || !snapshot.objectReferences[surface.reference].edgeData())
+    return false;
+  const float* n = at.normal;
+  const float eps = task.rayOffset;
+  float hitPoint[4];
+  for (int i = 0; i < 4; ++i) hitPoint[i] = at.position[i] + ray.maximum * direction[i];
+  DiffractionPath& path = scratch.path;
+  if ((at.event == 0 || at.event == 2) && scratch.random.uniform(0.0f, 1.0f) < 0.5f) {
+    DiffractionHit hit;
+    for (int i = 0; i < 4; ++i) hit.origin[i] = at.position[i], hit.direction[i] = direction[i], hit.normal[i] = n[i];
+    hit.distance = ray.maximum;
+    hit.rayOffset = eps;
+    hit.reference = surface.reference;
+    hit.edgeIndex = std::uint32_t(ray.hitIndex);
+    hit.event = at.event;
+    hit.medium = snapshot.medium;
+    if (path.appendHitEdge(snapshot, hit)) {
+      PathCache* cache = task.condition ? &scratch.paths : task.pathCache;
+      if (cache) connectChainToSources(task, *cache, scratch);
+      DiffractionVertex& vertex = path.vertices[path.count - 1];
+      const float behind[4] = {-n[0], -n[1], -n[2], 0.0f};
+      float next[4];
+      lobeDirection(scratch.random, behind, 1.0f, next);
+      vertex.density = prop::dot3(next, behind) / kPi;
+      vertex.bendAngle = std::acos(std::clamp(prop::dot3(direction, next), -1.0f, 1.0f));
+      while (prop::dot3(next, n) >= -1e-4f) {
+        for (int i = 0; i < 3; ++i) next[i] -= eps * n[i];
+        prop::normalise3(next);
+      }
+      for (int i = 0; i < 4; ++i) direction[i] = next[i];
+      for (int i = 0; i < 3; ++i) at.position[i] = vertex.hitPoint[i] - 2.0f * eps * n[i];
+      at.event = 2;
+      return true;
+    }
+  }
+  for (int i = 0; i < 3; ++i) at.position[i] = hitPoint[i] - 2.0f * eps * n[i];
+  return true;
+}
+
+// Casts from the vertex until a miss, the segment budget or the delay limit. At
+// every hit (normal facing the ray) the crossing may take the ray on; otherwise the
+// vertex moves there (attenuation and delay added) and the step picks the next
+// direction. Answers the casts made.
+template <class Cross, class Step>
+std::uint64_t walk(const PathTracingTask& task, const WalkMedium& medium, TraceRay& vertex, float direction[4],
+                   Cross&& cross, Step&& step) {
   const PropagationSnapshot& snapshot = *task.snapshot;
   std::uint64_t n = 0;
   while (n < task.segmentBudget && vertex.delay < task.maximumDelay) {
@@ -247,6 +297,7 @@ std::uint64_t walk(const PathTracingTask& task, const WalkMedium& medium, WalkVe
     if (prop::dot3(vertex.normal, direction) > 0.0f) {
       for (float& c : vertex.normal) c = -c;
     }
+    if (cross(vertex, ray, surface, direction)) continue;
     for (int i = 0; i < 3; ++i) vertex.position[i] += direction[i] * ray.maximum;
     const float metres = ray.maximum * medium.metresPerUnit;
     for (int b = 0; b < 4; ++b) vertex.attenuation[b] += metres * medium.medium->attenuation[b];
@@ -261,15 +312,24 @@ std::uint64_t walk(const PathTracingTask& task, const WalkMedium& medium, WalkVe
 std::uint64_t walkFromListener(const PathTracingTask& task, TracingThreadState& scratch) {
   WalkMedium medium;
   if (!walkMedium(*task.snapshot, medium)) return 0;
-  WalkVertex vertex{};
+  TraceRay vertex{};
   float direction[4];
   emit(task, scratch.random, medium, vertex.position, direction, vertex.energy, vertex.emission);
   for (int b = 0; b < 4; ++b) vertex.floor[b] = 0.1f * vertex.energy[b];
-  return walk(task, medium, vertex, direction, [&](WalkVertex& at, const SurfaceHit& surface, float next[4]) {
+  DiffractionPath& path = scratch.path;
+  task.origin->toWorld(task.origin->localCentre, path.start);
+  path.start[3] = 0.0f;
+  auto cross = [&](TraceRay& at, const RayQuery& ray, const SurfaceHit& surface, float next[4]) {
+    return crossDiffractionGeometry(task, scratch, at, ray, surface, next);
+  };
+  return walk(task, medium, vertex, direction, cross, [&](TraceRay& at, const SurfaceHit& surface, float next[4]) {
+    if (at.event == 2) path.attenuateRay(*task.snapshot, at.energy, at.attenuation, &at.delay);
     connectVertexToSources(task, scratch, medium, at, surface, next);
     float weight[4];
     sampleSurface(scratch.random, surface, at.normal, next, weight);
     for (int b = 0; b < 4; ++b) at.energy[b] *= weight[b];
+    for (int i = 0; i < 4; ++i) path.start[i] = at.position[i];
+    at.event = 1;
   });
 }
 
@@ -288,10 +348,11 @@ void runProbeWalks(TracingContext& context, TracingThreadState& scratch, const P
   reseed(context, task, scratch);
   std::uint64_t casts = 0;
   for (std::uint64_t r = 0; r < task.rayCount; ++r) {
-    WalkVertex vertex{};
+    TraceRay vertex{};
     float direction[4];
     emit(task, scratch.random, medium, vertex.position, direction, vertex.energy, vertex.emission);
-    casts += walk(task, medium, vertex, direction, [&](WalkVertex& at, const SurfaceHit&, float next[4]) {
+    auto reflectOnly = [](TraceRay&, const RayQuery&, const SurfaceHit&, float*) { return false; };
+    casts += walk(task, medium, vertex, direction, reflectOnly, [&](TraceRay& at, const SurfaceHit&, float next[4]) {
       lobeDirection(scratch.random, at.normal, 1.0f, next);
     });
   }

@@ -174,6 +174,7 @@ void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot
       task.receivers = snapshot.virtualSources.data() + base;
       task.results = snapshot.activeGroups.data() + base;
       task.condition = workers >= 2 ? &context.condition : nullptr;
+      task.pathCache = context.pathCache;
       task.receiverCount = count;
       task.receiverBase = base;
       task.counterIndex = std::uint32_t(j);

@@ -76,6 +76,7 @@ struct PathTracingTask {
   const ListenerEntry* listener = nullptr;  // the receiver of source walks
   SourceGroup* const* results = nullptr;
   Condition* condition = nullptr;  // set when results stream back
+  PathCache* pathCache = nullptr;  // the snapshot's cached paths, used when results do not stream
   std::uint32_t receiverCount = 0;
   std::uint32_t receiverBase = 0;
   std::uint32_t counterIndex = 0;
