@@ -1,7 +1,5 @@
 #include "propagation/tracing/listener_walk.h"
 
-#include <algorithm>
-#include <numbers>
 
 #include "propagation/propagation_snapshot.h"
 #include "propagation/source_group.h"
@@ -16,39 +14,13 @@ using namespace tracing;
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
-// Next-event connections of a diffuse vertex to each of the task's sources.
+// Next-event connections of a surface vertex to each of the task's sources.
 void connectVertexToSources(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
-                            const TraceRay& vertex, const SurfaceHit& surface, const float arriving[4]) {
-  const PropagationSnapshot& snapshot = *task.snapshot;
+                            const TraceRay& ray, const SurfaceHit& surface, const float arriving[4]) {
   for (std::uint32_t i = 0; i < task.receiverCount; ++i) {
-    const SourceEntry& source = task.receivers[i];
-    const float q = source.connectionProbability;
-    if (!(q > scratch.random.uniform(0.0f, 1.0f))) continue;
-    float toward[4] = {source.position[0] - vertex.position[0], source.position[1] - vertex.position[1],
-                       source.position[2] - vertex.position[2], 0.0f};
-    const float distance = prop::normalise3(toward);
-    const float cosine = prop::dot3(toward, vertex.normal);
-    if (!(cosine > 0.0f)) continue;
-    const float metres = distance * medium.metresPerUnit;
-    const float delay = vertex.delay + metres * medium.medium->secondsPerMetre;
-    if (delay > task.maximumDelay || delay > source.maximumDelay) continue;
-    if (blocked(snapshot, vertex.position, toward, distance, task.rayOffset)) continue;
-    const float spread = cosine / (4.0f * kPi * metres * metres * q);
-    float response[4];
-    surfaceResponse(surface, arriving, vertex.normal, toward, response);
-    EnergyArrival arrival{};
-    for (int b = 0; b < 4; ++b) {
-      const float loss = prop::clampedExp(metres * medium.medium->attenuation[b] + vertex.attenuation[b]);
-      const float e = vertex.energy[b] * response[b] * spread * loss;
-      arrival.bandEnergies[b] = std::min(e, vertex.floor[b]);
-    }
-    arrival.x = vertex.emission[0];
-    arrival.y = vertex.emission[1];
-    arrival.z = vertex.emission[2];
-    arrival.time = delay;
-    emitArrival(task, scratch, i, arrival);
+    NextEvent event;
+    if (nextEvent(task, scratch, medium, ray, surface, arriving, i, event))
+      sendArrival(task, scratch, i, ray, event.energy, event.delay);
   }
 }
 
@@ -78,16 +50,12 @@ std::uint64_t walkFromListener(const PathTracingTask& task, TracingThreadState& 
     for (int b = 0; b < 4; ++b) at.energy[b] *= weight[b];
     for (int i = 0; i < 4; ++i) path.start[i] = at.position[i];
     at.event = 1;
+    return true;
   });
 }
 
 void runListenerRays(const PathTracingTask& task, TracingThreadState& scratch) {
-  std::uint64_t casts = 0;
-  for (std::uint64_t r = 0; r < task.rayCount; ++r) {
-    casts += walkFromListener(task, scratch);
-    if (task.condition) streamArrivals(task, scratch);
-  }
-  if (task.counterIndex < scratch.counters.size()) scratch.counters[task.counterIndex].segments += std::int64_t(casts);
+  runRays(task, scratch, [&](std::uint64_t) { return walkFromListener(task, scratch); });
 }
 
 void runProbeWalks(TracingContext& context, TracingThreadState& scratch, const PathTracingTask& task) {
@@ -105,18 +73,14 @@ void runProbeWalks(TracingContext& context, TracingThreadState& scratch, const P
     auto reflectOnly = [](TraceRay&, const RayQuery&, const SurfaceHit&, float*) { return false; };
     casts += walk(task, medium, vertex, direction, reflectOnly, [&](TraceRay& at, const SurfaceHit&, float next[4]) {
       lobeDirection(scratch.random, at.normal, 1.0f, next);
+      return true;
     });
   }
   if (task.counterIndex < scratch.counters.size()) scratch.counters[task.counterIndex].segments += std::int64_t(casts);
 }
 
 void plainListenerWalkJob(TracingContext& context, const PathTracingTask& task) {
-  TracingThreadState* state = workerState(context, task);
-  if (state) {
-    reseed(context, task, *state);
-    runListenerRays(task, *state);
-  }
-  finishJob(context, task, state);
+  runJob(context, task, runListenerRays);
 }
 
 void probeWalkJob(TracingContext& context, const PathTracingTask& task) {

@@ -5,12 +5,14 @@
 #include "propagation/propagation_snapshot.h"
 #include "propagation/source_group.h"
 #include "propagation/tracing/cached_paths.h"
+#include "propagation/tracing/bidirectional_walk.h"
 #include "propagation/tracing/listener_walk.h"
 
 namespace kyxa {
 namespace {
 
 constexpr std::uint32_t kTraced = 0x8;
+constexpr std::uint32_t kBidirectional = 0x4000;
 constexpr std::uint32_t kProbeWalks = 20;
 constexpr float kSettledEstimate = 0.1f;
 
@@ -42,6 +44,59 @@ void runJobs(TracingContext& context) {
 
 void resetGroup(SourceGroup* group) {
   if (group) group->response.reset();
+}
+
+std::uint64_t receiverPathLimit(const TracingSettings& settings, std::uint64_t workers, std::uint64_t virtualCount) {
+  return workers * std::max(settings.receiverPathMinimum,
+                            settings.pathCacheCapacity / std::max<std::uint64_t>(1, virtualCount));
+}
+
+// What the tasks of a target's rays share: the snapshot, the origin with its delay,
+// the streaming, the caches, the counter and the energy share of each ray.
+PathTracingTask targetTask(TracingContext& context, PropagationSnapshot& snapshot, const PointEntry& origin,
+                           std::uint32_t counter, double rays, std::uint64_t perReceiver) {
+  PathTracingTask task;
+  task.snapshot = &snapshot;
+  task.origin = &origin;
+  task.condition = context.settings.workers >= 2 ? &context.condition : nullptr;
+  task.pathCache = context.pathCache;
+  task.counterIndex = counter;
+  task.bounceLimit = context.settings.bounceLimit;
+  task.receiverPathLimit = perReceiver;
+  task.maximumDelay = origin.maximumDelay;
+  task.energyScale = float(1.0 / rays);
+  task.rayOffset = snapshot.unitsPerMetre * context.settings.rayOffsetMetres;
+  return task;
+}
+
+// Cuts a target's rays into at most W equal chunks, each worker's counter of the
+// target set to its chunk's budget; runs them at once below two workers, else
+// queues one job per chunk.
+void queueChunks(TracingContext& context, PathTracingTask task, std::uint64_t rays, TracingKernel kernel) {
+  const std::uint64_t workers = context.settings.workers < 1 ? 1 : context.settings.workers;
+  const std::uint64_t chunk = (rays + workers - 1) / workers;
+  for (std::uint64_t k = 0; k < workers && k * chunk < rays; ++k) {
+    task.rayCount = std::min(chunk, rays - k * chunk);
+    task.firstRay = k * chunk;
+    context.threads[k]->counters[task.counterIndex] = {0, std::int64_t(task.rayCount * task.segmentBudget)};
+    if (workers < 2) {
+      kernel(context, task);
+    } else {
+      context.jobs.emplace_back(&context, task, kernel, &context.group);
+    }
+  }
+}
+
+// The share of a target's segment budget its rays used, over all workers.
+float measuredFraction(const TracingContext& context, std::size_t target) {
+  const std::uint64_t workers = context.settings.workers < 1 ? 1 : context.settings.workers;
+  std::int64_t segments = 0;
+  std::int64_t budget = 0;
+  for (std::uint64_t w = 0; w < workers; ++w) {
+    segments += context.threads[w]->counters[target].segments;
+    budget += context.threads[w]->counters[target].budget;
+  }
+  return budget ? float(double(segments) / double(budget)) : 0.0f;
 }
 
 }  // namespace
@@ -137,7 +192,12 @@ void tracePaths(TracingContext& context, PropagationSnapshot& snapshot, std::uin
   constexpr std::uint32_t kTracing = 0x2;
   if (flags & kTracing) {
     revalidateCachedPaths(context, snapshot);
-    dispatchListenerRays(context, snapshot, plainListenerWalkJob);
+    if ((flags & kBidirectional) && context.settings.storedVertices != 0) {
+      dispatchSourceRays(context, snapshot, sourceWalkJob);
+      dispatchListenerRays(context, snapshot, listenerWalkJob);
+    } else {
+      dispatchListenerRays(context, snapshot, plainListenerWalkJob);
+    }
     summariseEarlyPaths(context, snapshot, flags, context.settings.responseLength);
     return;
   }
@@ -153,9 +213,7 @@ void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot
   sizeCounters(context, workers, n);
   context.jobs.clear();
   if (workers >= 2) context.jobs.reserve(workers * n);
-  const std::uint64_t virtualCount = snapshot.virtualSources.size();
-  const std::uint64_t perReceiver =
-      workers * std::max(settings.receiverPathMinimum, settings.pathCacheCapacity / std::max<std::uint64_t>(1, virtualCount));
+  const std::uint64_t perReceiver = receiverPathLimit(settings, workers, snapshot.virtualSources.size());
   std::uint32_t base = 0;
   for (std::size_t j = 0; j < n; ++j) {
     const ListenerEntry& listener = snapshot.listeners[j];
@@ -167,33 +225,14 @@ void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot
     if (traced) {
       const double unconverted = listenerRayCount(settings, listener.estimate);
       const std::uint64_t rays = std::uint64_t(unconverted);
-      const std::uint64_t chunk = (rays + workers - 1) / workers;
-      PathTracingTask task;
-      task.snapshot = &snapshot;
-      task.origin = &listener;
+      PathTracingTask task = targetTask(context, snapshot, listener, std::uint32_t(j), unconverted, perReceiver);
       task.receivers = snapshot.virtualSources.data() + base;
       task.results = snapshot.activeGroups.data() + base;
-      task.condition = workers >= 2 ? &context.condition : nullptr;
-      task.pathCache = context.pathCache;
       task.receiverCount = count;
       task.receiverBase = base;
-      task.counterIndex = std::uint32_t(j);
+      task.vertices = base < context.vertexBuffers.size() ? context.vertexBuffers.data() + base : nullptr;
       task.segmentBudget = settings.listenerSegmentBudget;
-      task.bounceLimit = settings.bounceLimit;
-      task.receiverPathLimit = perReceiver;
-      task.maximumDelay = listener.maximumDelay;
-      task.energyScale = float(1.0 / unconverted);
-      task.rayOffset = snapshot.unitsPerMetre * settings.rayOffsetMetres;
-      for (std::uint64_t k = 0; k < workers && k * chunk < rays; ++k) {
-        task.rayCount = std::min(chunk, rays - k * chunk);
-        task.firstRay = k * chunk;
-        context.threads[k]->counters[j] = {0, std::int64_t(task.rayCount * task.segmentBudget)};
-        if (workers < 2) {
-          kernel(context, task);
-        } else {
-          context.jobs.emplace_back(&context, task, kernel, &context.group);
-        }
-      }
+      queueChunks(context, task, rays, kernel);
     }
     base += count;
   }
@@ -202,17 +241,53 @@ void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot
     collectTracingResults(context, snapshot, context.jobs.size());
   }
   for (std::size_t j = 0; j < n; ++j) {
-    std::int64_t segments = 0;
-    std::int64_t budget = 0;
-    for (std::uint64_t w = 0; w < workers; ++w) {
-      segments += context.threads[w]->counters[j].segments;
-      budget += context.threads[w]->counters[j].budget;
-    }
-    const float fraction = budget ? float(double(segments) / double(budget)) : 0.0f;
+    const float fraction = measuredFraction(context, j);
     ListenerEntry& listener = snapshot.listeners[j];
     listener.estimate = fraction;
     if (listener.state) listener.state->pendingEstimate += (fraction - listener.state->pendingEstimate) * 0.25f;
   }
+}
+
+void dispatchSourceRays(TracingContext& context, PropagationSnapshot& snapshot, TracingKernel kernel) {
+  const TracingSettings& settings = context.settings;
+  const std::uint64_t workers = settings.workers < 1 ? 1 : settings.workers;
+  splitSourceEstimates(context, snapshot, settings.storedVertices);
+  const std::size_t n = std::min(snapshot.virtualSources.size(), snapshot.activeGroups.size());
+  if (context.vertexBuffers.size() < n) context.vertexBuffers.resize(n);
+  for (SourceVertexBuffer& buffer : context.vertexBuffers) buffer.resize(0, 0);
+  sizeCounters(context, workers, n);
+  context.jobs.clear();
+  if (workers >= 2) context.jobs.reserve(workers * n);
+  const double q = double(settings.traceScale) * settings.qualityFactor;
+  const std::uint64_t stored = std::uint64_t(double(settings.storedVertices) * q);
+  const std::uint64_t perReceiver = receiverPathLimit(settings, workers, n);
+  std::uint32_t base = 0;
+  for (const ListenerEntry& listener : snapshot.listeners) {
+    const std::uint32_t count = listener.virtualSourceCount;
+    for (std::uint32_t v = base; v < base + count && v < n && (listener.flags & kTraced); ++v) {
+      SourceEntry& source = snapshot.virtualSources[v];
+      if (!(source.flags & kTraced)) continue;
+      double unconverted = std::max(double(settings.sourceRayBase) * q, double(settings.sourceRayMinimum));
+      if (source.estimate != 0.0f) unconverted /= source.estimate;
+      const std::uint64_t rays = std::uint64_t(unconverted);
+      context.vertexBuffers[v].resize(std::uint32_t(rays), std::uint32_t(stored));
+      if (stored == 0) continue;
+      PathTracingTask task = targetTask(context, snapshot, source, v, unconverted, perReceiver);
+      task.listener = &listener;
+      task.results = snapshot.activeGroups.data() + v;
+      task.vertices = &context.vertexBuffers[v];
+      task.receiverCount = 1;
+      task.receiverBase = v;
+      task.segmentBudget = stored;
+      queueChunks(context, task, rays, kernel);
+    }
+    base += count;
+  }
+  if (workers >= 2) {
+    runJobs(context);
+    collectTracingResults(context, snapshot, context.jobs.size());
+  }
+  for (std::size_t v = 0; v < n; ++v) snapshot.virtualSources[v].estimate = measuredFraction(context, v);
 }
 
 void collectTracingResults(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t jobCount) {

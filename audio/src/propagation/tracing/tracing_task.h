@@ -31,7 +31,7 @@ struct TracingSettings {
   std::uint64_t listenerSegmentBudget = 200;
   std::uint64_t sourceRayBase = 100;
   std::uint64_t sourceRayMinimum = 10;
-  std::uint64_t storedVertices = 10;
+  std::uint64_t storedVertices = 10;  // per source ray; 0 switches the bidirectional mode off
   std::uint64_t bounceLimit = 5;
   std::uint64_t pathCacheCapacity = 200;
   std::uint64_t receiverPathMinimum = 10;
@@ -68,12 +68,48 @@ struct TracingThreadState {
   EdgeSearchState search;
 };
 
+// One surface hit of a source walk, kept for the listener walks' connections: the
+// point, the normal facing the arriving ray, the direction back along it, the band
+// energy there, the surface's bands, the delay, the reflection key and the running
+// densities before the reflection.
+struct alignas(16) WalkVertex {
+  float position[4];
+  float normal[4];
+  float incoming[4];
+  float energy[4];
+  float reflectance[4];
+  float scattering[4];
+  float delay;
+  std::uint32_t key;
+  float r1;
+  float r2;
+};
+
+// The stored vertices of one virtual source's walks: one row per ray, each holding
+// up to the row size.
+struct SourceVertexBuffer {
+  void resize(std::uint32_t rowCount, std::uint32_t size) {
+    rows = rowCount;
+    rowSize = size;
+    vertices.resize(std::size_t(rowCount) * size);
+    counts.assign(rowCount, 0);
+  }
+  WalkVertex* row(std::uint32_t r) { return vertices.data() + std::size_t(r) * rowSize; }
+  const WalkVertex* row(std::uint32_t r) const { return vertices.data() + std::size_t(r) * rowSize; }
+
+  std::vector<WalkVertex> vertices;
+  std::vector<std::uint32_t> counts;
+  std::uint32_t rows = 0;
+  std::uint32_t rowSize = 0;
+};
+
 // The work of one job: a range of one target's rays.
 struct PathTracingTask {
   const PropagationSnapshot* snapshot = nullptr;
   const PointEntry* origin = nullptr;
   const SourceEntry* receivers = nullptr;
   const ListenerEntry* listener = nullptr;  // the receiver of source walks
+  SourceVertexBuffer* vertices = nullptr;   // the receivers' stored vertices, or the source walk's own
   SourceGroup* const* results = nullptr;
   Condition* condition = nullptr;  // set when results stream back
   PathCache* pathCache = nullptr;  // the snapshot's cached paths, used when results do not stream
@@ -146,6 +182,7 @@ struct TracingContext {
   std::vector<PathRecord*> records;
   std::vector<std::uint32_t> listenerOf;
   std::vector<EarlyPathCandidate> candidates;
+  std::vector<SourceVertexBuffer> vertexBuffers;  // one per virtual source, never shrinking
   bool deterministic = false;  // every task reseeds from its target and first ray
 };
 

@@ -131,4 +131,39 @@ bool crossDiffractionGeometry(const PathTracingTask& task, TracingThreadState& s
   return true;
 }
 
+bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium, const TraceRay& ray,
+               const SurfaceHit& surface, const float arriving[4], std::uint32_t slot, NextEvent& out) {
+  const SourceEntry& source = task.receivers[slot];
+  const float q = source.connectionProbability;
+  if (!(q > scratch.random.uniform(0.0f, 1.0f))) return false;
+  for (int i = 0; i < 4; ++i) out.toward[i] = source.position[i] - ray.position[i];
+  out.toward[3] = 0.0f;
+  const float distance = prop::normalise3(out.toward);
+  out.cosine = prop::dot3(out.toward, ray.normal);
+  if (!(out.cosine > 0.0f)) return false;
+  out.metres = distance * medium.metresPerUnit;
+  out.delay = ray.delay + out.metres * medium.medium->secondsPerMetre;
+  if (out.delay > task.maximumDelay || out.delay > source.maximumDelay) return false;
+  if (blocked(*task.snapshot, ray.position, out.toward, distance, task.rayOffset)) return false;
+  const float spread = out.cosine / (4.0f * kPi * out.metres * out.metres * q);
+  float response[4];
+  surfaceResponse(surface, arriving, ray.normal, out.toward, response);
+  for (int b = 0; b < 4; ++b) {
+    const float loss = prop::clampedExp(out.metres * medium.medium->attenuation[b] + ray.attenuation[b]);
+    out.energy[b] = ray.energy[b] * response[b] * spread * loss;
+  }
+  return true;
+}
+
+void sendArrival(const PathTracingTask& task, TracingThreadState& scratch, std::uint32_t slot, const TraceRay& ray,
+                 const float energy[4], float delay) {
+  EnergyArrival arrival{};
+  for (int b = 0; b < 4; ++b) arrival.bandEnergies[b] = std::min(energy[b], ray.floor[b]);
+  arrival.x = ray.emission[0];
+  arrival.y = ray.emission[1];
+  arrival.z = ray.emission[2];
+  arrival.time = delay;
+  emitArrival(task, scratch, slot, arrival);
+}
+
 }  // namespace kyxa::tracing

@@ -12,8 +12,9 @@
 namespace kyxa::tracing {
 
 // Where a walk stands after a hit: the point, the normal facing the arriving ray,
-// the band energy, the attenuation sum, the delay, the energy floor and the last
-// event (0 emitted, 1 reflected, 2 diffracted).
+// the band energy, the attenuation sum, the delay, the energy floor, the last event
+// (0 emitted, 1 reflected, 2 diffracted), the casts made and the running densities
+// of the bidirectional walks.
 struct TraceRay {
   float position[4];
   float normal[4];
@@ -23,6 +24,9 @@ struct TraceRay {
   float emission[4];  // the first direction, in the listener's frame
   float delay;
   std::uint32_t event;
+  std::uint64_t segments;
+  float r1;
+  float r2;
 };
 
 struct WalkMedium {
@@ -56,6 +60,24 @@ void finishJob(TracingContext& context, const PathTracingTask& task, TracingThre
 void emit(const PathTracingTask& task, Random& random, const WalkMedium& medium, bool squared, float point[4],
           float direction[4], float energy[4], float local[4], float* density, float* areaDensity);
 
+// The next-event estimate of a surface vertex for the source in a task's slot:
+// drawn with the source's connection probability q, facing the vertex, within the
+// delays and unblocked. Its band energy (before the floor), delay, unit direction
+// towards the source, cosine there and distance in metres.
+struct NextEvent {
+  float energy[4];
+  float toward[4];
+  float delay;
+  float cosine;
+  float metres;
+};
+bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium, const TraceRay& ray,
+               const SurfaceHit& surface, const float arriving[4], std::uint32_t slot, NextEvent& out);
+// The arrival of the energy (capped by the walk's floor) at the delay, from the
+// walk's emission direction.
+void sendArrival(const PathTracingTask& task, TracingThreadState& scratch, std::uint32_t slot, const TraceRay& ray,
+                 const float energy[4], float delay);
+
 // Connects a walk's diffraction chain to the task's receivers.
 using ChainConnection = void (*)(const PathTracingTask& task, PathCache& cache, TracingThreadState& scratch);
 
@@ -69,7 +91,7 @@ bool crossDiffractionGeometry(const PathTracingTask& task, TracingThreadState& s
 // Casts from the vertex until a miss, the segment budget or the delay limit. At
 // every hit (normal facing the ray) the crossing may take the ray on; otherwise the
 // vertex moves there (attenuation and delay added) and the step picks the next
-// direction. Answers the casts made.
+// direction, or ends the walk. Answers the casts made.
 template <class Cross, class Step>
 std::uint64_t walk(const PathTracingTask& task, const WalkMedium& medium, TraceRay& vertex, float direction[4],
                    Cross&& cross, Step&& step) {
@@ -82,7 +104,7 @@ std::uint64_t walk(const PathTracingTask& task, const WalkMedium& medium, TraceR
     ray.maximum = medium.unitsPerSecond * (task.maximumDelay - vertex.delay);
     SurfaceHit surface;
     snapshot.caster.castNearest(snapshot.caster.context, ray, surface);
-    ++n;
+    vertex.segments = ++n;
     if (ray.hitIndex < 0) break;
     for (int i = 0; i < 4; ++i) vertex.normal[i] = surface.normal[i];
     prop::normalise3(vertex.normal);
@@ -94,9 +116,33 @@ std::uint64_t walk(const PathTracingTask& task, const WalkMedium& medium, TraceR
     const float metres = ray.maximum * medium.metresPerUnit;
     for (int b = 0; b < 4; ++b) vertex.attenuation[b] += metres * medium.medium->attenuation[b];
     vertex.delay += metres * medium.medium->secondsPerMetre;
-    step(vertex, surface, direction);
+    if (!step(vertex, surface, direction)) break;
   }
   return n;
+}
+
+// The task's rays, ray i through the walk; after each walk full buffers stream back
+// when results stream. The casts are added to the task's target counter.
+template <class Walk>
+void runRays(const PathTracingTask& task, TracingThreadState& scratch, Walk&& walkRay) {
+  std::uint64_t casts = 0;
+  for (std::uint64_t r = 0; r < task.rayCount; ++r) {
+    casts += walkRay(r);
+    if (task.condition) streamArrivals(task, scratch);
+  }
+  if (task.counterIndex < scratch.counters.size()) scratch.counters[task.counterIndex].segments += std::int64_t(casts);
+}
+
+// A job kernel: the calling worker's state (reseeded when results must repeat)
+// through the ray loop, then the finished job counted.
+template <class Run>
+void runJob(TracingContext& context, const PathTracingTask& task, Run&& run) {
+  TracingThreadState* state = workerState(context, task);
+  if (state) {
+    reseed(context, task, *state);
+    run(task, *state);
+  }
+  finishJob(context, task, state);
 }
 
 }  // namespace kyxa::tracing
