@@ -121,6 +121,26 @@ TEST_F(CachedPaths, PathThatNoLongerConnectsKeepsItsKeyUntilTheSummary) {
   }
 }
 
+TEST(PathCacheOrder, RerankUnrankAndRemoveKeepTheEvictionOrder) {
+  PathCache cache;
+  cache.setCapacity(3);
+  PathRecord* weakest = cache.acquire(1, 1.0f);
+  cache.acquire(2, 2.0f);
+  PathRecord* strongest = cache.acquire(3, 3.0f);
+  cache.rerank(weakest, 5.0f);  // now the strongest
+  ASSERT_NE(cache.acquire(4, 2.5f), nullptr);  // evicts key 2, the weakest now
+  EXPECT_EQ(cache.find(2)->priority, 0.0f);
+  EXPECT_EQ(cache.find(1)->priority, 5.0f);
+  cache.unrank(strongest);
+  EXPECT_EQ(cache.ranked(), 2u);
+  EXPECT_EQ(strongest->heapPosition, -1);
+  ASSERT_NE(cache.find(3), nullptr);
+  cache.remove(strongest);
+  EXPECT_EQ(cache.find(3), nullptr);
+  ASSERT_NE(cache.acquire(5, 0.5f), nullptr);  // room again after the two left the order
+  EXPECT_EQ(cache.acquire(6, 0.1f), nullptr);  // full of stronger paths
+}
+
 // Hand-made records for the summary alone.
 struct EarlySummary : CachedPaths {
   PathRecord& add(std::uint32_t id, float energy, float delay, std::uint32_t validity) {

@@ -230,7 +230,8 @@ void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot
       task.results = snapshot.activeGroups.data() + base;
       task.receiverCount = count;
       task.receiverBase = base;
-      task.vertices = base < context.vertexBuffers.size() ? context.vertexBuffers.data() + base : nullptr;
+      const bool stored = std::size_t(base) + count <= context.vertexBuffers.size();
+      task.vertices = stored ? context.vertexBuffers.data() + base : nullptr;
       task.segmentBudget = settings.listenerSegmentBudget;
       queueChunks(context, task, rays, kernel);
     }
