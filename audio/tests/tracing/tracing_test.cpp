@@ -9,6 +9,7 @@
 #include "geometric/block_allocator.h"
 #include "propagation/propagation_snapshot.h"
 #include "propagation/source_group.h"
+#include "propagation/tracing/bidirectional_walk.h"
 #include "propagation/tracing/listener_walk.h"
 #include "propagation/tracing/tracing_dispatch.h"
 #include "tracing/tracing_fixture.h"
@@ -227,17 +228,29 @@ TEST_F(TracingTest, ArrivalsNeverExceedTheWalksEnergyFloor) {
   task.energyScale = 1.0f;
   task.rayOffset = 1e-4f;
   const float floor = 0.1f * 4.0f * float(M_PI);  // a tenth of a point listener's emission
-  std::uint64_t capped = 0;
-  for (int ray = 0; ray < 1000; ++ray) walkFromListener(task, scratch);
-  ASSERT_FALSE(scratch.arrivals[0].empty());
-  for (const StreamedArrival& a : scratch.arrivals[0]) {
-    for (float e : a.arrival.bandEnergies) {
-      EXPECT_LE(e, floor * 1.0001f);
-      capped += e >= floor * 0.9999f;
+  // The bidirectional walk with stored vertices of the source's walks as well.
+  SourceVertexBuffer stored;
+  PathTracingTask sourceTask = task;
+  sourceTask.origin = &snapshot.virtualSources[0];
+  sourceTask.vertices = &stored;
+  sourceTask.segmentBudget = 10;
+  stored.resize(100, 10);
+  for (std::uint32_t row = 0; row < 100; ++row) walkFromSource(sourceTask, row, scratch);
+  task.vertices = &stored;
+  for (auto walkRay : {walkFromListener, walkFromListenerBidirectional}) {
+    scratch.arrivals[0].clear();
+    std::uint64_t capped = 0;
+    for (int ray = 0; ray < 1000; ++ray) walkRay(task, scratch);
+    ASSERT_FALSE(scratch.arrivals[0].empty());
+    for (const StreamedArrival& a : scratch.arrivals[0]) {
+      for (float e : a.arrival.bandEnergies) {
+        EXPECT_LE(e, floor * 1.0001f);
+        capped += e >= floor * 0.9999f;
+      }
+      EXPECT_EQ(a.receiver, 0u);
     }
-    EXPECT_EQ(a.receiver, 0u);
+    EXPECT_GT(capped, 0u);
   }
-  EXPECT_GT(capped, 0u);
 }
 
 TEST(TracingEstimates, MeasuredFractionReplacesOnlyWhenMoreThanDoubled) {
