@@ -170,6 +170,9 @@ TEST_F(TracingTest, InlineRunCreatesNoJobsAndMeasuresTheFraction) {
 }
 
 TEST_F(TracingTest, WorkersGetOneChunkEachAndStreamTheirArrivals) {
+  trace(2, 4.0f);
+  EXPECT_GT(context.streamedBlocks, 0u);  // collected while the jobs ran
+  EXPECT_GE(context.smallestBlock, TracingThreadState::kStreamBlock);
   trace(2, 1.0f);
   EXPECT_EQ(context.jobs.size(), 2u);
   std::uint64_t rays = 0;

@@ -16,19 +16,23 @@ constexpr std::uint32_t kBidirectional = 0x4000;
 constexpr std::uint32_t kProbeWalks = 20;
 constexpr float kSettledEstimate = 0.1f;
 
-void drainBuffer(std::vector<StreamedArrival>& buffer, PropagationSnapshot& snapshot) {
+std::size_t drainBuffer(std::vector<StreamedArrival>& buffer, PropagationSnapshot& snapshot) {
   for (const StreamedArrival& a : buffer) {
     if (a.receiver < snapshot.activeGroups.size() && snapshot.activeGroups[a.receiver])
       snapshot.activeGroups[a.receiver]->response.addArrival(a.arrival);
   }
+  const std::size_t n = buffer.size();
   buffer.clear();
+  return n;
 }
 
-// The other buffer of a worker that switched, when it left one full.
-void drainPending(TracingThreadState& state, PropagationSnapshot& snapshot) {
-  if (!state.pending.load(std::memory_order_acquire)) return;
-  drainBuffer(state.arrivals[state.fillIndex.load(std::memory_order_acquire) ^ 1u], snapshot);
+// The other buffer of a worker that switched, when it left one full: the arrivals
+// drained.
+std::size_t drainPending(TracingThreadState& state, PropagationSnapshot& snapshot) {
+  if (!state.pending.load(std::memory_order_acquire)) return 0;
+  const std::size_t n = drainBuffer(state.arrivals[state.fillIndex.load(std::memory_order_acquire) ^ 1u], snapshot);
   state.pending.fetch_sub(1, std::memory_order_release);
+  return n;
 }
 
 void sizeCounters(TracingContext& context, std::uint64_t workers, std::size_t n) {
@@ -293,8 +297,15 @@ void dispatchSourceRays(TracingContext& context, PropagationSnapshot& snapshot, 
 
 void collectTracingResults(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t jobCount) {
   const std::uint64_t workers = context.settings.workers;
+  context.streamedBlocks = 0;
+  context.smallestBlock = 0;
   for (;;) {
-    for (std::uint64_t w = 0; w < workers; ++w) drainPending(*context.threads[w], snapshot);
+    for (std::uint64_t w = 0; w < workers; ++w) {
+      const std::size_t n = drainPending(*context.threads[w], snapshot);
+      if (n == 0) continue;
+      context.smallestBlock = context.streamedBlocks ? std::min<std::uint64_t>(context.smallestBlock, n) : n;
+      ++context.streamedBlocks;
+    }
     context.condition.lock();
     std::uint64_t finished = 0;
     for (std::uint64_t w = 0; w < workers; ++w) finished += context.threads[w]->jobCounter.load();

@@ -184,6 +184,10 @@ struct TracingContext {
   std::vector<EarlyPathCandidate> candidates;
   std::vector<SourceVertexBuffer> vertexBuffers;  // one per virtual source, never shrinking
   bool deterministic = false;  // every task reseeds from its target and first ray
+  // The blocks of arrivals the last collection drained while its jobs ran, and the
+  // smallest of them.
+  std::uint64_t streamedBlocks = 0;
+  std::uint64_t smallestBlock = 0;
 };
 
 }  // namespace kyxa
