@@ -54,6 +54,13 @@ float lobeExponent(const SurfaceHit& surface) {
   return s > 0.0f ? std::min(2.0f / s - 2.0f, 16.0f) : 16.0f;
 }
 
+// The mirror image of an arriving direction at a surface of normal n.
+void mirrored(const float arriving[4], const float n[4], float out[4]) {
+  const float d = 2.0f * prop::dot3(arriving, n);
+  for (int i = 0; i < 4; ++i) out[i] = arriving[i] - d * n[i];
+  prop::normalise3(out);
+}
+
 }  // namespace
 
 void sampleSurface(Random& random, const SurfaceHit& surface, const float n[4], float direction[4], float weight[4]) {
@@ -64,9 +71,7 @@ void sampleSurface(Random& random, const SurfaceHit& surface, const float n[4], 
     return;
   }
   float mirror[4];
-  const float d = 2.0f * prop::dot3(direction, n);
-  for (int i = 0; i < 4; ++i) mirror[i] = direction[i] - d * n[i];
-  prop::normalise3(mirror);
+  mirrored(direction, n, mirror);
   lobeDirection(random, mirror, lobeExponent(surface), direction);
   const float below = prop::dot3(direction, n);
   if (below < 0.0f) {
@@ -78,9 +83,7 @@ void sampleSurface(Random& random, const SurfaceHit& surface, const float n[4], 
 void surfaceResponse(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],
                      float response[4]) {
   float mirror[4];
-  const float d = 2.0f * prop::dot3(arriving, n);
-  for (int i = 0; i < 4; ++i) mirror[i] = arriving[i] - d * n[i];
-  prop::normalise3(mirror);
+  mirrored(arriving, n, mirror);
   const float c = prop::dot3(mirror, out);
   const float k = lobeExponent(surface);
   const float z = prop::dot3(out, n);
@@ -93,9 +96,7 @@ float surfaceDensity(const SurfaceHit& surface, const float arriving[4], const f
   const float z = prop::dot3(out, n);
   if (!(z > 0.0f)) return 0.0f;
   float mirror[4];
-  const float d = 2.0f * prop::dot3(arriving, n);
-  for (int i = 0; i < 4; ++i) mirror[i] = arriving[i] - d * n[i];
-  prop::normalise3(mirror);
+  mirrored(arriving, n, mirror);
   const float c = prop::dot3(mirror, out);
   const float k = lobeExponent(surface);
   const float s = mean4(surface.scattering);
