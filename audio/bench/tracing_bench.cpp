@@ -7,10 +7,12 @@
 namespace {
 
 // One listener's tracing pass in the 10 x 7 x 3 m box (alpha 0.3, scattering 0.5)
-// with four sources and the default settings, on W workers: walks and casts per
-// second per worker.
+// with four sources and the default settings, on W workers, plain or bidirectional
+// (the default mode: the source walks run first, within the time): listener walks
+// and casts per second per worker.
 void BM_ListenerTracing(benchmark::State& bench) {
   const auto workers = std::uint64_t(bench.range(0));
+  const bool bidirectional = bench.range(1) != 0;
   kyxa::testing::TracingScene scene;
   scene.setListener({3.5f, 3.0f, 1.4f}, 1.5f);
   for (float x : {2.0f, 5.0f, 6.5f, 8.0f}) scene.addSource({x, 2.0f + x * 0.3f, 1.6f}, 1.5f);
@@ -24,7 +26,12 @@ void BM_ListenerTracing(benchmark::State& bench) {
   for (auto _ : bench) {
     for (auto& group : scene.groups) group->response.reset();
     scene.snapshot.listeners[0].estimate = 1.0f;
-    kyxa::dispatchListenerRays(context, scene.snapshot, kyxa::plainListenerWalkJob);
+    for (auto& source : scene.snapshot.virtualSources) source.estimate = 1.0f;
+    if (bidirectional) {
+      kyxa::tracePaths(context, scene.snapshot, 0x2 | 0x4000);
+    } else {
+      kyxa::dispatchListenerRays(context, scene.snapshot, kyxa::plainListenerWalkJob);
+    }
     for (const auto& state : context.threads) {
       for (const auto& counter : state->counters) {
         casts += double(counter.segments);
@@ -36,6 +43,10 @@ void BM_ListenerTracing(benchmark::State& bench) {
   bench.counters["casts_per_worker"] = benchmark::Counter(casts / double(workers), benchmark::Counter::kIsRate);
   bench.counters["walks"] = benchmark::Counter(walks, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ListenerTracing)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListenerTracing)
+    ->ArgsProduct({{1, 2, 4}, {0, 1}})
+    ->ArgNames({"workers", "bidirectional"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -43,6 +43,44 @@ void PathCache::siftDown(std::size_t i) {
   }
 }
 
+void PathCache::unrank(PathRecord* record) {
+  record->priority = 0.0f;
+  const std::int64_t at = record->heapPosition;
+  record->heapPosition = -1;
+  if (at < 0 || std::size_t(at) >= heap_.size() || heap_[std::size_t(at)] != record) return;
+  heap_[std::size_t(at)] = heap_.back();
+  heap_.pop_back();
+  if (std::size_t(at) < heap_.size()) {
+    heap_[std::size_t(at)]->heapPosition = at;
+    siftDown(std::size_t(at));
+    siftUp(std::size_t(heap_[std::size_t(at)]->heapPosition));
+  }
+}
+
+void PathCache::rerank(PathRecord* record, float priority) {
+  const std::int64_t at = record->heapPosition;
+  if (at < 0 || std::size_t(at) >= heap_.size() || heap_[std::size_t(at)] != record) return;
+  record->priority = priority;
+  const std::size_t i = std::size_t(at);
+  if (i == 0 || priority > heap_[(i - 1) / 2]->priority) {
+    siftDown(i);
+  } else {
+    siftUp(i);
+  }
+}
+
+void PathCache::remove(PathRecord* record) {
+  unrank(record);
+  try {
+    free_.push_back(record);
+  } catch (const std::bad_alloc&) {
+    table_.erase(record->key);
+    freeAligned(record);
+    return;
+  }
+  table_.erase(record->key);
+}
+
 void PathCache::evictRoot() {
   PathRecord* root = heap_.front();
   root->priority = 0.0f;

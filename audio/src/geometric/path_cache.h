@@ -33,6 +33,14 @@ struct alignas(16) PathRecord {
   float length;  // metres
   float priority;
   std::uint32_t validity;  // validity class
+
+  // The key list of a chain stored from the source end, turned to start at the
+  // listener end.
+  void setVerticesReversed(std::uint32_t slot, std::uint32_t n, const PathKeyEntry* list) {
+    groupSlot = slot;
+    count = n < kMaximumVertices ? n : kMaximumVertices;
+    for (std::uint32_t i = 0; i < count; ++i) entries[count - 1 - i] = list[i];
+  }
 };
 
 // A bounded set of cached paths keyed by a 32-bit path key: at most `capacity`
@@ -52,6 +60,17 @@ class PathCache {
   void clear();
   // Takes over the other cache's paths whose keys are new here; empties it.
   void mergeFrom(PathCache& other);
+  // Removes a record of this cache and recycles it.
+  void remove(PathRecord* record);
+  // Takes a record out of the eviction order with priority 0; it stays cached.
+  void unrank(PathRecord* record);
+  // Gives a ranked record a new priority and restores the order around it.
+  void rerank(PathRecord* record, float priority);
+  // Visits every record in table order; the visit must not change the cache.
+  template <class Visit>
+  void forEach(Visit&& visit) {
+    table_.forEach([&](std::uint32_t, PathRecord* record) { visit(record); });
+  }
 
   std::uint64_t ranked() const { return heap_.size(); }
   std::uint64_t capacity() const { return capacity_; }

@@ -6,6 +6,7 @@
 #include "propagation/propagation_medium.h"
 #include "propagation/snapshot_entries.h"
 #include "propagation/surface_samplers.h"
+#include "propagation/tracing/object_reference.h"
 
 namespace kyxa {
 
@@ -29,6 +30,7 @@ struct SurfaceHit {
   float scattering[4] = {0.5f, 0.5f, 0.5f, 0.5f};
   bool closedBody = false;
   float normal[4] = {0, 0, 0, 0};  // the hit surface's normal, not normalised
+  std::uint32_t reference = ~0u;   // the object reference hit, when the caster knows it
 };
 
 // The scene's nearest-hit cast: on a hit it sets the hit index, shortens the maximum
@@ -59,6 +61,7 @@ struct PropagationSnapshot {
   // One virtual source per active group, each listener's after each other.
   std::vector<SourceEntry> virtualSources;
   std::vector<struct SourceGroup*> activeGroups;
+  std::vector<ObjectReference> objectReferences;  // the placed objects that the casts hit
 };
 
 }  // namespace kyxa

@@ -57,8 +57,8 @@ TEST(ApexSolve, NonFiniteEndPointEndsTheSolveAndFailsTheValidityClass) {
   path.vertices[0] = verticalEdge(1, 0, 4);
   path.vertices[1] = verticalEdge(2, 1, 4);
   for (auto* v : {&path.vertices[0], &path.vertices[1]}) {
-    v->faceNormals[0][0] = -1.0f;
-    v->faceNormals[1][1] = 1.0f;
+    v->faceNormal[0][0] = -1.0f;
+    v->faceNormal[1][1] = 1.0f;
     v->wedgeNormal[0] = 1.0f;
   }
   path.count = 2;
@@ -77,8 +77,8 @@ struct ScreenValidity : ::testing::Test {
     v.a[1] = -2.0f;
     v.direction[1] = 1.0f;
     v.length = 4.0f;
-    v.faceNormals[0][0] = 1.0f;
-    v.faceNormals[1][0] = -1.0f;
+    v.faceNormal[0][0] = 1.0f;
+    v.faceNormal[1][0] = -1.0f;
     v.wedgeNormal[2] = 1.0f;
     path.count = 1;
     const float source[4] = {3, 0, 1, 0};
@@ -114,7 +114,7 @@ TEST_F(ScreenValidity, SetUpChoosesTheFaceTheStartIsBehind) {
     EXPECT_EQ(path.vertices[0].reference[0], c.start[0]);
   }
   // A wedge whose faces both point away from the start by more than the tolerance.
-  path.vertices[0].faceNormals[1][0] = 1.0f;
+  path.vertices[0].faceNormal[1][0] = 1.0f;
   const float behind[4] = {3, 0, 1, 0};
   std::copy(behind, behind + 4, path.start);
   EXPECT_FALSE(path.setUpVertex(0, 0.1f));

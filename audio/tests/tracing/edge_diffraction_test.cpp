@@ -23,8 +23,8 @@ struct ScreenEdge : ::testing::Test {
     std::copy(origin, origin + 4, edge.a);
     std::copy(direction, direction + 4, edge.direction);
     std::copy(binormal, binormal + 4, edge.wedgeNormal);
-    edge.faceNormals[0][0] = 1.0f;
-    edge.faceNormals[1][0] = -1.0f;
+    edge.faceNormal[0][0] = 1.0f;
+    edge.faceNormal[1][0] = -1.0f;
     std::copy(origin, origin + 4, edge.apex);
     edge.wedgeAngle = 2.0f * std::numbers::pi_v<float>;
     edge.medium = &medium;

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "geometric/block_allocator.h"
 #include "propagation/propagation_snapshot.h"
 #include "propagation/source_group.h"
+#include "propagation/tracing/bidirectional_walk.h"
 #include "propagation/tracing/listener_walk.h"
 #include "propagation/tracing/tracing_dispatch.h"
 #include "tracing/tracing_fixture.h"
@@ -19,6 +21,8 @@ using kyxa::testing::TracingScene;
 
 constexpr float kAirExponent = TracingScene::kAirExponent;
 constexpr float kBinSeconds = 1024.0f / 44100.0f;
+constexpr std::uint32_t kTracing = 0x2;
+constexpr std::uint32_t kBidirectional = 0x4000;
 
 // One listener and one source 3 m apart in the box, away from the walls.
 struct TracingTest : ::testing::Test, TracingScene {
@@ -30,14 +34,25 @@ struct TracingTest : ::testing::Test, TracingScene {
     return *scene.groups[0];
   }
 
-  void trace(std::uint64_t workers, float quality) {
+  void trace(std::uint64_t workers, float quality, bool bidirectional = false) {
     group.response.reset();
     context.pool = workers >= 2 ? &pool : nullptr;
     prepareTracingThreads(context, workers, true);
     if (workers >= 2) pool.start();
     context.settings.qualityFactor = quality;
     snapshot.listeners[0].estimate = 1.0f;
-    dispatchListenerRays(context, snapshot, plainListenerWalkJob);
+    snapshot.virtualSources[0].estimate = 1.0f;
+    if (bidirectional) {
+      tracePaths(context, snapshot, kTracing | kBidirectional);
+    } else {
+      dispatchListenerRays(context, snapshot, plainListenerWalkJob);
+    }
+  }
+
+  double totalEnergy(int band) const {
+    double sum = 0.0;
+    for (float e : bandCurve(band)) sum += e;
+    return sum;
   }
 
   std::vector<float> bandCurve(int band) const {
@@ -101,11 +116,44 @@ TEST_F(TracingTest, ReverberationTimeFollowsEyring) {
   }
 }
 
+// Source walks with their stored vertices and the listener walks connecting to them
+// estimate the same response as the plain walks: the same decay, the same level
+// within the noise and the clamping at the energy floor.
+TEST_F(TracingTest, BidirectionalWalksGiveThePlainResponse) {
+  for (const float absorption : {0.3f, 0.5f}) {
+    room.absorption = absorption;
+    trace(1, 4.0f);
+    const double plainEnergy = totalEnergy(1);
+    double plain[4];
+    for (int band = 0; band < 4; ++band) plain[band] = reverberationTime(band);
+    trace(1, 4.0f, true);
+    EXPECT_NEAR(totalEnergy(1), plainEnergy, 0.15 * plainEnergy) << absorption;
+    for (int band = 0; band < 4; ++band) {
+      const double t = reverberationTime(band);
+      EXPECT_NEAR(t, plain[band], 0.1 * plain[band]) << "alpha " << absorption << " band " << band;
+      if (absorption == 0.5f) {
+        EXPECT_LT(std::fabs(t - eyring()), std::fabs(t - sabine()));
+      }
+    }
+  }
+}
+
+TEST_F(TracingTest, SourceWalkThatMissesStoresNoVertex) {
+  room.open = true;
+  trace(1, 1.0f, true);
+  const SourceVertexBuffer& buffer = context.vertexBuffers[0];
+  ASSERT_GT(buffer.rows, 0u);
+  EXPECT_EQ(buffer.rowSize, 10u);
+  for (std::uint32_t r = 0; r < buffer.rows; ++r) EXPECT_EQ(buffer.counts[r], 0u);
+  EXPECT_FLOAT_EQ(snapshot.virtualSources[0].estimate, 0.1f);  // one cast of the ten each ray may make
+}
+
 TEST_F(TracingTest, FixedSeedsRepeatForAFixedWorkerCount) {
-  for (std::uint64_t workers : {1u, 2u}) {
-    trace(workers, 1.0f);
+  for (const auto& [workers, bidirectional] : {std::pair{1u, false}, std::pair{2u, false}, std::pair{1u, true},
+                                              std::pair{2u, true}}) {
+    trace(workers, 1.0f, bidirectional);
     const std::vector<float> first = bandCurve(1);
-    trace(workers, 1.0f);
+    trace(workers, 1.0f, bidirectional);
     const std::vector<float> second = bandCurve(1);
     ASSERT_EQ(first.size(), second.size());
     for (std::size_t j = 0; j < first.size(); ++j) EXPECT_NEAR(first[j], second[j], 1e-5f * (first[j] + 1e-12f));
@@ -122,6 +170,9 @@ TEST_F(TracingTest, InlineRunCreatesNoJobsAndMeasuresTheFraction) {
 }
 
 TEST_F(TracingTest, WorkersGetOneChunkEachAndStreamTheirArrivals) {
+  trace(2, 4.0f);
+  EXPECT_GT(context.streamedBlocks, 0u);  // collected while the jobs ran
+  EXPECT_GE(context.smallestBlock, TracingThreadState::kStreamBlock);
   trace(2, 1.0f);
   EXPECT_EQ(context.jobs.size(), 2u);
   std::uint64_t rays = 0;
@@ -180,17 +231,29 @@ TEST_F(TracingTest, ArrivalsNeverExceedTheWalksEnergyFloor) {
   task.energyScale = 1.0f;
   task.rayOffset = 1e-4f;
   const float floor = 0.1f * 4.0f * float(M_PI);  // a tenth of a point listener's emission
-  std::uint64_t capped = 0;
-  for (int ray = 0; ray < 1000; ++ray) walkFromListener(task, scratch);
-  ASSERT_FALSE(scratch.arrivals[0].empty());
-  for (const StreamedArrival& a : scratch.arrivals[0]) {
-    for (float e : a.arrival.bandEnergies) {
-      EXPECT_LE(e, floor * 1.0001f);
-      capped += e >= floor * 0.9999f;
+  // The bidirectional walk with stored vertices of the source's walks as well.
+  SourceVertexBuffer stored;
+  PathTracingTask sourceTask = task;
+  sourceTask.origin = &snapshot.virtualSources[0];
+  sourceTask.vertices = &stored;
+  sourceTask.segmentBudget = 10;
+  stored.resize(100, 10);
+  for (std::uint32_t row = 0; row < 100; ++row) walkFromSource(sourceTask, row, scratch);
+  task.vertices = &stored;
+  for (auto walkRay : {walkFromListener, walkFromListenerBidirectional}) {
+    scratch.arrivals[0].clear();
+    std::uint64_t capped = 0;
+    for (int ray = 0; ray < 1000; ++ray) walkRay(task, scratch);
+    ASSERT_FALSE(scratch.arrivals[0].empty());
+    for (const StreamedArrival& a : scratch.arrivals[0]) {
+      for (float e : a.arrival.bandEnergies) {
+        EXPECT_LE(e, floor * 1.0001f);
+        capped += e >= floor * 0.9999f;
+      }
+      EXPECT_EQ(a.receiver, 0u);
     }
-    EXPECT_EQ(a.receiver, 0u);
+    EXPECT_GT(capped, 0u);
   }
-  EXPECT_GT(capped, 0u);
 }
 
 TEST(TracingEstimates, MeasuredFractionReplacesOnlyWhenMoreThanDoubled) {

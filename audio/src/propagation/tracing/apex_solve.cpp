@@ -28,8 +28,8 @@ bool DiffractionPath::setUpVertex(std::uint32_t index, float tolerance) {
   float q[4] = {0, 0, 0, 0};
   const DiffractionVertex* before = index ? &vertices[index - 1] : nullptr;
   for (int i = 0; i < 3; ++i) q[i] = (before ? (before->a[i] + before->b[i]) * 0.5f : start[i]) - v.a[i];
-  const float f = prop::dot3(q, v.faceNormals[0]);
-  const float g = prop::dot3(q, v.faceNormals[1]);
+  const float f = prop::dot3(q, v.faceNormal[0]);
+  const float g = prop::dot3(q, v.faceNormal[1]);
   if (f < 0.0f && g < 0.0f) {
     if (f < -tolerance && g < -tolerance) return false;
     v.side = f > g ? 1 : 0;
@@ -43,7 +43,7 @@ bool DiffractionPath::setUpVertex(std::uint32_t index, float tolerance) {
   }
   const float* reference = start;
   if (before) {
-    const float* n = v.faceNormals[v.side];
+    const float* n = v.faceNormal[v.side];
     const float ra[4] = {before->a[0] - v.a[0], before->a[1] - v.a[1], before->a[2] - v.a[2], 0.0f};
     const float rb[4] = {before->b[0] - v.a[0], before->b[1] - v.a[1], before->b[2] - v.a[2], 0.0f};
     const float r = prop::dot3(ra, n);
@@ -141,8 +141,8 @@ std::uint32_t DiffractionPath::validityClass(const float endPoint[4], float reac
     if (prop::dot3(f, v.wedgeNormal) < 0.0f) {
       for (float& k : f) k = -k;
     }
-    if (!(prop::dot3(e, v.faceNormals[v.side ? 1 : 0]) > -sideTolerance &&
-          prop::dot3(e, v.faceNormals[v.side ? 0 : 1]) < sideTolerance))
+    if (!(prop::dot3(e, v.faceNormal[v.side ? 1 : 0]) > -sideTolerance &&
+          prop::dot3(e, v.faceNormal[v.side ? 0 : 1]) < sideTolerance))
       continue;
     const float m = prop::dot3(f, e);
     const std::uint32_t vertexClass = m <= 0.0f ? 1u : m <= reach ? 2u : 0u;

@@ -45,4 +45,12 @@ bool DiffractionPath::checkVisibility(const PropagationSnapshot& snapshot, const
   }
 }
 
+std::uint32_t DiffractionPath::refine(const PropagationSnapshot& snapshot, const float endPoint[4], float rayOffset,
+                                      float metre, float direction[4]) {
+  solveApexes(endPoint, metre);
+  const std::uint32_t validity = validityClass(endPoint, metre, 0.1f * metre);
+  if (validity == 0 || !checkVisibility(snapshot, endPoint, rayOffset, metre, direction)) return 0;
+  return validity;
+}
+
 }  // namespace kyxa

@@ -59,19 +59,17 @@ float magnitude(float phi, float phiS, float n, float k, float sb) {
   return std::abs(sum) / (2.0f * n * std::sqrt(std::max(2.0f * kPi * k * sb, 0.001f)));
 }
 
-}  // namespace
-
-void computeEdgeDiffraction(const DiffractionVertex& v, const float towardSource[4], const float towardListener[4],
-                            const float wavelengths[4], float out[4]) {
+// The coefficient with the wedge frame taken from one face.
+void edgeFactor(const DiffractionVertex& v, const float* face, const float towardSource[4],
+                const float towardListener[4], const float wavelengths[4], float out[4]) {
   float s[4];
   float r[4];
   fromEdge(v, towardSource, s);
   fromEdge(v, towardListener, r);
-  const float* face = v.faceNormals[v.side ? 1 : 0];
   float normal[4] = {v.direction[1] * face[2] - v.direction[2] * face[1],
                      v.direction[2] * face[0] - v.direction[0] * face[2],
                      v.direction[0] * face[1] - v.direction[1] * face[0], 0.0f};
-  if (dot4(v.wedgeNormal, face) * dot4(v.wedgeNormal, normal) < 0.0f) {
+  if (dot4(v.binormal, face) * dot4(v.binormal, normal) < 0.0f) {
     for (float& c : normal) c = -c;
   }
   float phiS = safeAcos(dot4(normal, s));
@@ -99,21 +97,32 @@ void computeEdgeDiffraction(const DiffractionVertex& v, const float towardSource
   }
 }
 
-bool evaluateDiffractedPath(const PropagationSnapshot& snapshot, const DiffractionPath& path,
-                            const SourceEntry& source, const float sourcePosition[4], float energy[4], float* delay,
-                            float* length) {
+// The chain from its start over the apexes to the end point: per vertex the
+// incoming length, the delay check and the wedge factor; the directivity of the
+// entry (when it has a pattern) after the last vertex towards the source, or at the
+// first vertex for the listener of a chain stored from the source end.
+bool evaluateChain(const PropagationSnapshot& snapshot, const DiffractionPath& path, const PointEntry& entry,
+                   bool fromSource, const float endPoint[4], float energy[4], float* delay, float* length) {
   const float m = snapshot.metresPerUnit;
   const float p0 = path.vertices[0].medium->energyScale;
   float attenuation[4] = {0, 0, 0, 0};
   for (int b = 0; b < 4; ++b) energy[b] = p0 * 0.07957747f;
   *delay = 0.0f;
   *length = 0.0f;
+  auto applyDirectivity = [&](const float* from, const float* to) {
+    if (!entry.pattern) return;
+    float toward[4] = {to[0] - from[0], to[1] - from[1], to[2] - from[2], 0.0f};
+    prop::normalise3(toward);
+    float gains[4];
+    evaluateDirectivity(entry, toward, gains);
+    for (int b = 0; b < 4; ++b) energy[b] *= gains[b];
+  };
   const float* previous = path.start;
   for (std::uint32_t i = 0; i < path.count; ++i) {
     const DiffractionVertex& v = path.vertices[i];
     const PropagationMedium& medium = *v.medium;
     const bool last = i + 1 == path.count;
-    const float* next = last ? sourcePosition : path.vertices[i + 1].apex;
+    const float* next = last ? endPoint : path.vertices[i + 1].apex;
     auto advance = [&](const float* from, const float* to) {
       const float d[4] = {to[0] - from[0], to[1] - from[1], to[2] - from[2], 0.0f};
       const float l = m * std::sqrt(prop::dot3(d, d));
@@ -122,26 +131,48 @@ bool evaluateDiffractedPath(const PropagationSnapshot& snapshot, const Diffracti
       *length += l;
     };
     advance(v.apex, previous);
-    if (*delay > source.maximumDelay) return false;
+    if (*delay > entry.maximumDelay) return false;
     float factor[4];
-    computeEdgeDiffraction(v, next, previous, medium.wavelength, factor);
+    if (fromSource) {
+      if (i == 0) applyDirectivity(path.start, v.apex);
+      computeEdgeDiffractionMirrored(v, previous, next, medium.wavelength, factor);
+    } else {
+      computeEdgeDiffraction(v, next, previous, medium.wavelength, factor);
+    }
     for (int b = 0; b < 4; ++b) energy[b] *= factor[b];
     if (last) {
-      advance(v.apex, sourcePosition);
-      if (source.pattern) {
-        float toward[4] = {v.apex[0] - sourcePosition[0], v.apex[1] - sourcePosition[1], v.apex[2] - sourcePosition[2],
-                           0.0f};
-        prop::normalise3(toward);
-        float gains[4];
-        evaluateDirectivity(source, toward, gains);
-        for (int b = 0; b < 4; ++b) energy[b] *= gains[b];
-      }
+      advance(v.apex, endPoint);
+      if (!fromSource) applyDirectivity(endPoint, v.apex);
     }
     previous = v.apex;
   }
   const float spread = 1.0f / (*length * *length + 1.0f);
   for (int b = 0; b < 4; ++b) energy[b] *= prop::clampedExp(attenuation[b]) * spread;
   return true;
+}
+
+}  // namespace
+
+void computeEdgeDiffraction(const DiffractionVertex& v, const float towardSource[4], const float towardListener[4],
+                            const float wavelengths[4], float out[4]) {
+  edgeFactor(v, v.faceNormal[v.side ? 1 : 0], towardSource, towardListener, wavelengths, out);
+}
+
+void computeEdgeDiffractionMirrored(const DiffractionVertex& v, const float towardSource[4],
+                                    const float towardListener[4], const float wavelengths[4], float out[4]) {
+  edgeFactor(v, v.faceNormal[v.side ? 0 : 1], towardSource, towardListener, wavelengths, out);
+}
+
+bool evaluateDiffractedPath(const PropagationSnapshot& snapshot, const DiffractionPath& path,
+                            const SourceEntry& source, const float sourcePosition[4], float energy[4], float* delay,
+                            float* length) {
+  return evaluateChain(snapshot, path, source, false, sourcePosition, energy, delay, length);
+}
+
+bool evaluateDiffractedPathToListener(const PropagationSnapshot& snapshot, const DiffractionPath& path,
+                                      const ListenerEntry& listener, const float listenerPosition[4], float energy[4],
+                                      float* delay, float* length) {
+  return evaluateChain(snapshot, path, listener, true, listenerPosition, energy, delay, length);
 }
 
 }  // namespace kyxa

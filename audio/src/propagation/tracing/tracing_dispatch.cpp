@@ -4,28 +4,35 @@
 
 #include "propagation/propagation_snapshot.h"
 #include "propagation/source_group.h"
+#include "propagation/tracing/cached_paths.h"
+#include "propagation/tracing/bidirectional_walk.h"
 #include "propagation/tracing/listener_walk.h"
 
 namespace kyxa {
 namespace {
 
 constexpr std::uint32_t kTraced = 0x8;
+constexpr std::uint32_t kBidirectional = 0x4000;
 constexpr std::uint32_t kProbeWalks = 20;
 constexpr float kSettledEstimate = 0.1f;
 
-void drainBuffer(std::vector<StreamedArrival>& buffer, PropagationSnapshot& snapshot) {
+std::size_t drainBuffer(std::vector<StreamedArrival>& buffer, PropagationSnapshot& snapshot) {
   for (const StreamedArrival& a : buffer) {
     if (a.receiver < snapshot.activeGroups.size() && snapshot.activeGroups[a.receiver])
       snapshot.activeGroups[a.receiver]->response.addArrival(a.arrival);
   }
+  const std::size_t n = buffer.size();
   buffer.clear();
+  return n;
 }
 
-// The other buffer of a worker that switched, when it left one full.
-void drainPending(TracingThreadState& state, PropagationSnapshot& snapshot) {
-  if (!state.pending.load(std::memory_order_acquire)) return;
-  drainBuffer(state.arrivals[state.fillIndex.load(std::memory_order_acquire) ^ 1u], snapshot);
+// The other buffer of a worker that switched, when it left one full: the arrivals
+// drained.
+std::size_t drainPending(TracingThreadState& state, PropagationSnapshot& snapshot) {
+  if (!state.pending.load(std::memory_order_acquire)) return 0;
+  const std::size_t n = drainBuffer(state.arrivals[state.fillIndex.load(std::memory_order_acquire) ^ 1u], snapshot);
   state.pending.fetch_sub(1, std::memory_order_release);
+  return n;
 }
 
 void sizeCounters(TracingContext& context, std::uint64_t workers, std::size_t n) {
@@ -41,6 +48,59 @@ void runJobs(TracingContext& context) {
 
 void resetGroup(SourceGroup* group) {
   if (group) group->response.reset();
+}
+
+std::uint64_t receiverPathLimit(const TracingSettings& settings, std::uint64_t workers, std::uint64_t virtualCount) {
+  return workers * std::max(settings.receiverPathMinimum,
+                            settings.pathCacheCapacity / std::max<std::uint64_t>(1, virtualCount));
+}
+
+// What the tasks of a target's rays share: the snapshot, the origin with its delay,
+// the streaming, the caches, the counter and the energy share of each ray.
+PathTracingTask targetTask(TracingContext& context, PropagationSnapshot& snapshot, const PointEntry& origin,
+                           std::uint32_t counter, double rays, std::uint64_t perReceiver) {
+  PathTracingTask task;
+  task.snapshot = &snapshot;
+  task.origin = &origin;
+  task.condition = context.settings.workers >= 2 ? &context.condition : nullptr;
+  task.pathCache = context.pathCache;
+  task.counterIndex = counter;
+  task.bounceLimit = context.settings.bounceLimit;
+  task.receiverPathLimit = perReceiver;
+  task.maximumDelay = origin.maximumDelay;
+  task.energyScale = float(1.0 / rays);
+  task.rayOffset = snapshot.unitsPerMetre * context.settings.rayOffsetMetres;
+  return task;
+}
+
+// Cuts a target's rays into at most W equal chunks, each worker's counter of the
+// target set to its chunk's budget; runs them at once below two workers, else
+// queues one job per chunk.
+void queueChunks(TracingContext& context, PathTracingTask task, std::uint64_t rays, TracingKernel kernel) {
+  const std::uint64_t workers = context.settings.workers < 1 ? 1 : context.settings.workers;
+  const std::uint64_t chunk = (rays + workers - 1) / workers;
+  for (std::uint64_t k = 0; k < workers && k * chunk < rays; ++k) {
+    task.rayCount = std::min(chunk, rays - k * chunk);
+    task.firstRay = k * chunk;
+    context.threads[k]->counters[task.counterIndex] = {0, std::int64_t(task.rayCount * task.segmentBudget)};
+    if (workers < 2) {
+      kernel(context, task);
+    } else {
+      context.jobs.emplace_back(&context, task, kernel, &context.group);
+    }
+  }
+}
+
+// The share of a target's segment budget its rays used, over all workers.
+float measuredFraction(const TracingContext& context, std::size_t target) {
+  const std::uint64_t workers = context.settings.workers < 1 ? 1 : context.settings.workers;
+  std::int64_t segments = 0;
+  std::int64_t budget = 0;
+  for (std::uint64_t w = 0; w < workers; ++w) {
+    segments += context.threads[w]->counters[target].segments;
+    budget += context.threads[w]->counters[target].budget;
+  }
+  return budget ? float(double(segments) / double(budget)) : 0.0f;
 }
 
 }  // namespace
@@ -135,7 +195,14 @@ void splitSourceEstimates(TracingContext& context, PropagationSnapshot& snapshot
 void tracePaths(TracingContext& context, PropagationSnapshot& snapshot, std::uint32_t flags) {
   constexpr std::uint32_t kTracing = 0x2;
   if (flags & kTracing) {
-    dispatchListenerRays(context, snapshot, plainListenerWalkJob);
+    revalidateCachedPaths(context, snapshot);
+    if ((flags & kBidirectional) && context.settings.storedVertices != 0) {
+      dispatchSourceRays(context, snapshot, sourceWalkJob);
+      dispatchListenerRays(context, snapshot, listenerWalkJob);
+    } else {
+      dispatchListenerRays(context, snapshot, plainListenerWalkJob);
+    }
+    summariseEarlyPaths(context, snapshot, flags, context.settings.responseLength);
     return;
   }
   if (context.pathCache) context.pathCache->clear();
@@ -150,9 +217,7 @@ void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot
   sizeCounters(context, workers, n);
   context.jobs.clear();
   if (workers >= 2) context.jobs.reserve(workers * n);
-  const std::uint64_t virtualCount = snapshot.virtualSources.size();
-  const std::uint64_t perReceiver =
-      workers * std::max(settings.receiverPathMinimum, settings.pathCacheCapacity / std::max<std::uint64_t>(1, virtualCount));
+  const std::uint64_t perReceiver = receiverPathLimit(settings, workers, snapshot.virtualSources.size());
   std::uint32_t base = 0;
   for (std::size_t j = 0; j < n; ++j) {
     const ListenerEntry& listener = snapshot.listeners[j];
@@ -164,32 +229,15 @@ void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot
     if (traced) {
       const double unconverted = listenerRayCount(settings, listener.estimate);
       const std::uint64_t rays = std::uint64_t(unconverted);
-      const std::uint64_t chunk = (rays + workers - 1) / workers;
-      PathTracingTask task;
-      task.snapshot = &snapshot;
-      task.origin = &listener;
+      PathTracingTask task = targetTask(context, snapshot, listener, std::uint32_t(j), unconverted, perReceiver);
       task.receivers = snapshot.virtualSources.data() + base;
       task.results = snapshot.activeGroups.data() + base;
-      task.condition = workers >= 2 ? &context.condition : nullptr;
       task.receiverCount = count;
       task.receiverBase = base;
-      task.counterIndex = std::uint32_t(j);
+      const bool stored = std::size_t(base) + count <= context.vertexBuffers.size();
+      task.vertices = stored ? context.vertexBuffers.data() + base : nullptr;
       task.segmentBudget = settings.listenerSegmentBudget;
-      task.bounceLimit = settings.bounceLimit;
-      task.receiverPathLimit = perReceiver;
-      task.maximumDelay = listener.maximumDelay;
-      task.energyScale = float(1.0 / unconverted);
-      task.rayOffset = snapshot.unitsPerMetre * settings.rayOffsetMetres;
-      for (std::uint64_t k = 0; k < workers && k * chunk < rays; ++k) {
-        task.rayCount = std::min(chunk, rays - k * chunk);
-        task.firstRay = k * chunk;
-        context.threads[k]->counters[j] = {0, std::int64_t(task.rayCount * task.segmentBudget)};
-        if (workers < 2) {
-          kernel(context, task);
-        } else {
-          context.jobs.emplace_back(&context, task, kernel, &context.group);
-        }
-      }
+      queueChunks(context, task, rays, kernel);
     }
     base += count;
   }
@@ -198,23 +246,66 @@ void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot
     collectTracingResults(context, snapshot, context.jobs.size());
   }
   for (std::size_t j = 0; j < n; ++j) {
-    std::int64_t segments = 0;
-    std::int64_t budget = 0;
-    for (std::uint64_t w = 0; w < workers; ++w) {
-      segments += context.threads[w]->counters[j].segments;
-      budget += context.threads[w]->counters[j].budget;
-    }
-    const float fraction = budget ? float(double(segments) / double(budget)) : 0.0f;
+    const float fraction = measuredFraction(context, j);
     ListenerEntry& listener = snapshot.listeners[j];
     listener.estimate = fraction;
     if (listener.state) listener.state->pendingEstimate += (fraction - listener.state->pendingEstimate) * 0.25f;
   }
 }
 
+void dispatchSourceRays(TracingContext& context, PropagationSnapshot& snapshot, TracingKernel kernel) {
+  const TracingSettings& settings = context.settings;
+  const std::uint64_t workers = settings.workers < 1 ? 1 : settings.workers;
+  splitSourceEstimates(context, snapshot, settings.storedVertices);
+  const std::size_t n = std::min(snapshot.virtualSources.size(), snapshot.activeGroups.size());
+  if (context.vertexBuffers.size() < n) context.vertexBuffers.resize(n);
+  for (SourceVertexBuffer& buffer : context.vertexBuffers) buffer.resize(0, 0);
+  sizeCounters(context, workers, n);
+  context.jobs.clear();
+  if (workers >= 2) context.jobs.reserve(workers * n);
+  const double q = double(settings.traceScale) * settings.qualityFactor;
+  const std::uint64_t stored = std::uint64_t(double(settings.storedVertices) * q);
+  const std::uint64_t perReceiver = receiverPathLimit(settings, workers, n);
+  std::uint32_t base = 0;
+  for (const ListenerEntry& listener : snapshot.listeners) {
+    const std::uint32_t count = listener.virtualSourceCount;
+    for (std::uint32_t v = base; v < base + count && v < n && (listener.flags & kTraced); ++v) {
+      SourceEntry& source = snapshot.virtualSources[v];
+      if (!(source.flags & kTraced)) continue;
+      double unconverted = std::max(double(settings.sourceRayBase) * q, double(settings.sourceRayMinimum));
+      if (source.estimate != 0.0f) unconverted /= source.estimate;
+      const std::uint64_t rays = std::uint64_t(unconverted);
+      context.vertexBuffers[v].resize(std::uint32_t(rays), std::uint32_t(stored));
+      if (stored == 0) continue;
+      PathTracingTask task = targetTask(context, snapshot, source, v, unconverted, perReceiver);
+      task.listener = &listener;
+      task.results = snapshot.activeGroups.data() + v;
+      task.vertices = &context.vertexBuffers[v];
+      task.receiverCount = 1;
+      task.receiverBase = v;
+      task.segmentBudget = stored;
+      queueChunks(context, task, rays, kernel);
+    }
+    base += count;
+  }
+  if (workers >= 2) {
+    runJobs(context);
+    collectTracingResults(context, snapshot, context.jobs.size());
+  }
+  for (std::size_t v = 0; v < n; ++v) snapshot.virtualSources[v].estimate = measuredFraction(context, v);
+}
+
 void collectTracingResults(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t jobCount) {
   const std::uint64_t workers = context.settings.workers;
+  context.streamedBlocks = 0;
+  context.smallestBlock = 0;
   for (;;) {
-    for (std::uint64_t w = 0; w < workers; ++w) drainPending(*context.threads[w], snapshot);
+    for (std::uint64_t w = 0; w < workers; ++w) {
+      const std::size_t n = drainPending(*context.threads[w], snapshot);
+      if (n == 0) continue;
+      context.smallestBlock = context.streamedBlocks ? std::min<std::uint64_t>(context.smallestBlock, n) : n;
+      ++context.streamedBlocks;
+    }
     context.condition.lock();
     std::uint64_t finished = 0;
     for (std::uint64_t w = 0; w < workers; ++w) finished += context.threads[w]->jobCounter.load();

@@ -27,14 +27,20 @@ void splitListenerEstimates(TracingContext& context, PropagationSnapshot& snapsh
 // The same over the virtual sources.
 void splitSourceEstimates(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t limit);
 
-// The tracing stage: with tracing on (flag 0x2) the listener walks, else the cached
-// paths cleared and every active group's energy response emptied.
+// The tracing stage: with tracing on (flag 0x2) the cached paths revalidated, the
+// listener walks (after the source walks in the bidirectional mode, flag 0x4000)
+// and the early-path summary, else the cached paths cleared and
+// every active group's energy response emptied.
 void tracePaths(TracingContext& context, PropagationSnapshot& snapshot, std::uint32_t flags);
 
 // Cuts every listener's rays into at most W chunks, runs them inline (W < 2) or on
 // the worker pool while collecting their streamed arrivals, and stores each
 // listener's measured fraction of its segment budget as its estimate.
 void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot, TracingKernel kernel);
+
+// The same cut over the traced virtual sources of the traced listeners, each with
+// its rows of stored vertices; the measured fraction becomes the entry's estimate.
+void dispatchSourceRays(TracingContext& context, PropagationSnapshot& snapshot, TracingKernel kernel);
 
 // Waits for the queued jobs while draining their full arrival buffers into the
 // groups, then drains the rest and merges the workers' path caches in worker order.

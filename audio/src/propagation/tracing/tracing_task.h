@@ -10,11 +10,14 @@
 #include "platform/random.h"
 #include "platform/thread_pool.h"
 #include "propagation/energy_response.h"
+#include "propagation/tracing/diffraction_path.h"
+#include "propagation/tracing/edge_search.h"
 
 namespace kyxa {
 
 struct PropagationSnapshot;
 struct PointEntry;
+struct ListenerEntry;
 struct SourceEntry;
 struct SourceGroup;
 
@@ -28,11 +31,12 @@ struct TracingSettings {
   std::uint64_t listenerSegmentBudget = 200;
   std::uint64_t sourceRayBase = 100;
   std::uint64_t sourceRayMinimum = 10;
-  std::uint64_t storedVertices = 10;
+  std::uint64_t storedVertices = 10;  // per source ray; 0 switches the bidirectional mode off
   std::uint64_t bounceLimit = 5;
   std::uint64_t pathCacheCapacity = 200;
   std::uint64_t receiverPathMinimum = 10;
   float rayOffsetMetres = 1e-4f;
+  float responseLength = 1.0f;  // the bin length of the early-path responses
 };
 
 // One streamed arrival with the index of its group in the snapshot's active groups.
@@ -60,6 +64,43 @@ struct TracingThreadState {
   std::atomic<std::uint32_t> pending{0};
   std::vector<TargetCounter> counters;
   PathCache paths;
+  DiffractionPath path;  // the chain of the current walk
+  EdgeSearchState search;
+};
+
+// One surface hit of a source walk, kept for the listener walks' connections: the
+// point, the normal facing the arriving ray, the direction back along it, the band
+// energy there, the surface's bands, the delay, the reflection key and the running
+// densities before the reflection.
+struct alignas(16) WalkVertex {
+  float position[4];
+  float normal[4];
+  float incoming[4];
+  float energy[4];
+  float reflectance[4];
+  float scattering[4];
+  float delay;
+  std::uint32_t key;
+  float r1;
+  float r2;
+};
+
+// The stored vertices of one virtual source's walks: one row per ray, each holding
+// up to the row size.
+struct SourceVertexBuffer {
+  void resize(std::uint32_t rowCount, std::uint32_t size) {
+    rows = rowCount;
+    rowSize = size;
+    vertices.resize(std::size_t(rowCount) * size);
+    counts.assign(rowCount, 0);
+  }
+  WalkVertex* row(std::uint32_t r) { return vertices.data() + std::size_t(r) * rowSize; }
+  const WalkVertex* row(std::uint32_t r) const { return vertices.data() + std::size_t(r) * rowSize; }
+
+  std::vector<WalkVertex> vertices;
+  std::vector<std::uint32_t> counts;
+  std::uint32_t rows = 0;
+  std::uint32_t rowSize = 0;
 };
 
 // The work of one job: a range of one target's rays.
@@ -67,8 +108,11 @@ struct PathTracingTask {
   const PropagationSnapshot* snapshot = nullptr;
   const PointEntry* origin = nullptr;
   const SourceEntry* receivers = nullptr;
+  const ListenerEntry* listener = nullptr;  // the receiver of source walks
+  SourceVertexBuffer* vertices = nullptr;   // the receivers' stored vertices, or the source walk's own
   SourceGroup* const* results = nullptr;
   Condition* condition = nullptr;  // set when results stream back
+  PathCache* pathCache = nullptr;  // the snapshot's cached paths, used when results do not stream
   std::uint32_t receiverCount = 0;
   std::uint32_t receiverBase = 0;
   std::uint32_t counterIndex = 0;
@@ -82,6 +126,22 @@ struct PathTracingTask {
   float maximumDelay = 0.0f;
   float energyScale = 1.0f;
   float rayOffset = 0.0f;  // scene units
+};
+
+// The earliest cached path of one virtual source in one validity class: its band
+// energy, the order-3 spherical harmonics of its arrival direction weighted by that
+// energy, the energy again, its delay and length (the largest float when empty).
+struct alignas(16) EarlyPathCandidate {
+  float energy[4];
+  float sh[16][4];
+  float energyCopy[4];
+  float delay;
+  float length;
+
+  void clear();
+  bool empty() const;
+  // Keeps the record when its delay is not later than the candidate's.
+  void offer(const PathRecord& record, const float bandEnergy[4], float pathDelay, float pathLength);
 };
 
 struct TracingContext;
@@ -117,7 +177,17 @@ struct TracingContext {
   JobGroup group;
   std::vector<PathTracingJob> jobs;
   PathCache* pathCache = nullptr;  // the snapshot's cached paths; the workers' merge into it
+  // The update thread's scratch: the records being revalidated, each virtual
+  // source's listener and its two early-path candidates.
+  std::vector<PathRecord*> records;
+  std::vector<std::uint32_t> listenerOf;
+  std::vector<EarlyPathCandidate> candidates;
+  std::vector<SourceVertexBuffer> vertexBuffers;  // one per virtual source, never shrinking
   bool deterministic = false;  // every task reseeds from its target and first ray
+  // The blocks of arrivals the last collection drained while its jobs ran, and the
+  // smallest of them.
+  std::uint64_t streamedBlocks = 0;
+  std::uint64_t smallestBlock = 0;
 };
 
 }  // namespace kyxa

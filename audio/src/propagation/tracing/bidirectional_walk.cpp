@@ -1,0 +1,127 @@
+#include "propagation/tracing/bidirectional_walk.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "propagation/source_group.h"
+#include "propagation/tracing/chain_connection.h"
+#include "propagation/tracing/walk_densities.h"
+#include "propagation/tracing/walk_steps.h"
+#include "propagation/tracing/walk_surface.h"
+
+namespace kyxa {
+
+using namespace tracing;
+
+namespace {
+
+constexpr float kInversePointArea = 0.07957747f;  // 1 / (4 pi)
+
+SurfaceHit storedSurface(const WalkVertex& w) {
+  SurfaceHit surface;
+  for (int b = 0; b < 4; ++b) surface.reflectance[b] = w.reflectance[b], surface.scattering[b] = w.scattering[b];
+  return surface;
+}
+
+// The connection to a random stored vertex of the source's walks.
+void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
+                           const TraceRay& ray, const SurfaceHit& surface, const float arriving[4], std::uint32_t slot) {
+  const SourceVertexBuffer& buffer = task.vertices[slot];
+  const SourceEntry& source = task.receivers[slot];
+  const float q = source.connectionProbability;
+  if (!(scratch.random.uniform(0.0f, 1.0f) <= q)) return;
+  const std::uint32_t rows = buffer.rows;
+  const std::uint32_t row = std::min(std::uint32_t(scratch.random.uniform(0.0f, 1.0f) * float(rows)), rows - 1);
+  const std::uint32_t count = buffer.counts[row];
+  if (count == 0) return;
+  const std::uint32_t j = std::min(std::uint32_t(scratch.random.uniform(0.0f, 1.0f) * float(count)), count - 1);
+  if (!(ray.segments + j < task.segmentBudget)) return;
+  const WalkVertex& w = buffer.row(row)[j];
+  float u[4] = {w.position[0] - ray.position[0], w.position[1] - ray.position[1], w.position[2] - ray.position[2], 0.0f};
+  const float d = prop::normalise3(u);
+  const float cL = prop::dot3(u, ray.normal);
+  const float cS = -prop::dot3(u, w.normal);
+  if (!(cL > 0.0f && cS > 0.0f)) return;
+  const float dm = d * medium.metresPerUnit;
+  const float delay = w.delay + ray.delay + dm * medium.medium->secondsPerMetre;
+  if (delay > task.maximumDelay || delay > source.maximumDelay) return;
+  if (blocked(*task.snapshot, ray.position, u, d, task.rayOffset)) return;
+  float listenerSide[4];
+  surfaceResponse(surface, arriving, ray.normal, u, listenerSide);
+  const float back[4] = {-u[0], -u[1], -u[2], 0.0f};
+  const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
+  const float listenerForward = surfaceDensity(surface, arriving, ray.normal, u);
+  const float listenerReverse = surfaceDensity(surface, back, ray.normal, reverse);
+  const SurfaceHit stored = storedSurface(w);
+  const float sourceArriving[4] = {-w.incoming[0], -w.incoming[1], -w.incoming[2], 0.0f};
+  float sourceSide[4];
+  surfaceResponse(stored, sourceArriving, w.normal, back, sourceSide);
+  const float sourceForward = surfaceDensity(stored, sourceArriving, w.normal, back);
+  const float sourceReverse = surfaceDensity(stored, u, w.normal, w.incoming);
+  const float squared = dm * dm;
+  const float fromListener = listenerForward * cS / squared * (w.r2 + w.r1 * sourceReverse);
+  const float fromSource = sourceForward * cL / squared * (ray.r2 + ray.r1 * listenerReverse);
+  const float weight = 1.0f / (fromListener + 1.0f + fromSource);
+  // One vertex of one row stands for all rows' vertices: R c over the chance q.
+  const float g = cS * cL / squared * float(rows) * float(count) / q * weight;
+  float energy[4];
+  for (int b = 0; b < 4; ++b) {
+    const float loss = prop::clampedExp(dm * medium.medium->attenuation[b] + ray.attenuation[b]);
+    energy[b] = loss * g * w.energy[b] * ray.energy[b] * listenerSide[b] * sourceSide[b];
+  }
+  sendArrival(task, scratch, slot, ray, energy, delay);
+}
+
+// The next-event connection to the source itself, weighted against the stored
+// vertices. The point source cannot be hit, so only the connections to stored
+// vertices share the path: the balance of their densities against the emission's.
+void connectToSource(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
+                     const TraceRay& ray, const SurfaceHit& surface, const float arriving[4], std::uint32_t slot) {
+  NextEvent event;
+  if (!nextEvent(task, scratch, medium, ray, surface, arriving, slot, event)) return;
+  const float back[4] = {-event.toward[0], -event.toward[1], -event.toward[2], 0.0f};
+  const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
+  const float listenerReverse = surfaceDensity(surface, back, ray.normal, reverse);
+  const bool stored = task.vertices && task.vertices[slot].rows;
+  const float fromSource = stored ? event.cosine * kInversePointArea / (event.metres * event.metres) *
+                                        (ray.r2 + ray.r1 * listenerReverse)
+                                  : 0.0f;
+  const float share = 1.0f / (1.0f + fromSource);
+  for (float& e : event.energy) e *= share;
+  sendArrival(task, scratch, slot, ray, event.energy, event.delay);
+}
+
+}  // namespace
+
+std::uint64_t walkFromListenerBidirectional(const PathTracingTask& task, TracingThreadState& scratch) {
+  WalkMedium medium;
+  if (!walkMedium(*task.snapshot, medium)) return 0;
+  TraceRay ray{};
+  float direction[4];
+  emitWithDensities(task, scratch, medium, true, ray, direction);
+  DiffractionPath& path = scratch.path;
+  auto cross = [&](TraceRay& at, const RayQuery& cast, const SurfaceHit& surface, float next[4]) {
+    spreadDensities(at, next, cast.maximum * medium.metresPerUnit);
+    return crossDiffractionGeometry(task, scratch, at, cast, surface, next, connectChainToSources);
+  };
+  return walk(task, medium, ray, direction, cross, [&](TraceRay& at, const SurfaceHit& surface, float next[4]) {
+    if (at.event == 2) path.attenuateRay(*task.snapshot, at.energy, at.attenuation, &at.delay);
+    for (std::uint32_t i = 0; i < task.receiverCount; ++i) {
+      if (task.vertices && task.vertices[i].rows) connectToStoredVertex(task, scratch, medium, at, surface, next, i);
+      connectToSource(task, scratch, medium, at, surface, next, i);
+    }
+    if (!reflect(scratch, surface, at, next)) return false;
+    for (int i = 0; i < 4; ++i) path.start[i] = at.position[i];
+    return true;
+  });
+}
+
+void runBidirectionalListenerRays(const PathTracingTask& task, TracingThreadState& scratch) {
+  runRays(task, scratch, [&](std::uint64_t) { return walkFromListenerBidirectional(task, scratch); });
+}
+
+void listenerWalkJob(TracingContext& context, const PathTracingTask& task) {
+  runJob(context, task, runBidirectionalListenerRays);
+}
+
+}  // namespace kyxa

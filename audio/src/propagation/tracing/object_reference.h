@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kyxa {
+
+// One edge pair of a geometry's diffraction edges, in the geometry's own frame:
+// its end points, the normals of the two faces meeting along it, the wedge normal,
+// the exterior wedge angle in radians and its neighbours in the edge graph (the
+// side-0 neighbours from the offset, then the side-1 ones).
+struct alignas(16) DiffractionEdgeRecord {
+  float a[4] = {0, 0, 0, 0};
+  float b[4] = {0, 0, 0, 0};
+  float faceNormal[2][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+  float wedgeNormal[4] = {0, 0, 0, 0};
+  float wedgeAngle = 0.0f;
+  std::uint32_t neighbourOffset = 0;
+  std::uint32_t neighbourCount[2] = {0, 0};
+};
+
+// The diffraction edges of one geometry with their neighbour index array.
+struct DiffractionEdgeData {
+  std::vector<DiffractionEdgeRecord> edges;
+  std::vector<std::uint32_t> neighbours;  // edge pair indices
+};
+
+// One placed scene object as the tracer sees it: the object's id, its geometry's
+// flags (0x2: it carries diffraction edges) with their data, and the transforms
+// between the geometry's frame and the world. Rows map a point p to
+// p.x row0 + p.y row1 + p.z row2 + row3.
+struct alignas(16) ObjectReference {
+  static constexpr std::uint32_t kDiffractionEdges = 0x2;
+
+  float localToWorld[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}};
+  float worldToLocal[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}};
+  std::uint32_t objectId = 0;
+  std::uint32_t geometryFlags = 0;
+  const DiffractionEdgeData* edges = nullptr;
+
+  const DiffractionEdgeData* edgeData() const { return geometryFlags & kDiffractionEdges ? edges : nullptr; }
+};
+
+// A point or a direction (w = 0, no translation) through a transform's rows.
+inline void transformPoint(const float (&m)[4][4], const float p[4], float out[4]) {
+  for (int i = 0; i < 3; ++i) out[i] = p[0] * m[0][i] + p[1] * m[1][i] + p[2] * m[2][i] + m[3][i];
+  out[3] = 0.0f;
+}
+inline void transformDirection(const float (&m)[4][4], const float d[4], float out[4]) {
+  for (int i = 0; i < 3; ++i) out[i] = d[0] * m[0][i] + d[1] * m[1][i] + d[2] * m[2][i];
+  out[3] = 0.0f;
+}
+
+}  // namespace kyxa

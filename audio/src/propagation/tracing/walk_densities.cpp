@@ -1,0 +1,46 @@
+#include "propagation/tracing/walk_densities.h"
+
+#include <cmath>
+
+#include "propagation/tracing/walk_surface.h"
+
+namespace kyxa::tracing {
+
+void emitWithDensities(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium, bool listener,
+                       TraceRay& ray, float direction[4]) {
+  float p = 0.0f;
+  float q = 0.0f;
+  emit(task, scratch.random, medium, listener, ray.position, direction, ray.energy, ray.emission, &p, &q);
+  for (int b = 0; b < 4; ++b) ray.floor[b] = 0.1f * ray.energy[b];
+  const PointEntry& origin = *task.origin;
+  const bool extended = origin.primitiveCount != 0 || origin.radius != 0.0f;
+  ray.r1 = !listener && extended && p > 0.0f ? 1.0f / p : 0.0f;
+  ray.r2 = !listener && p > 0.0f ? q / p : 0.0f;
+  origin.toWorld(origin.localCentre, scratch.path.start);
+  scratch.path.start[3] = 0.0f;
+}
+
+void spreadDensities(TraceRay& ray, const float direction[4], float metres) {
+  if (ray.event == 2) return;
+  const float g = 1.0f / std::fabs(prop::dot3(direction, ray.normal));
+  ray.r2 *= metres * metres * g;
+  ray.r1 *= g;
+}
+
+bool reflect(TracingThreadState& scratch, const SurfaceHit& surface, TraceRay& ray, float direction[4]) {
+  const float arriving[4] = {direction[0], direction[1], direction[2], 0.0f};
+  float weight[4];
+  sampleSurface(scratch.random, surface, ray.normal, direction, weight);
+  const float density = surfaceDensity(surface, arriving, ray.normal, direction);
+  if (!(density > 0.0f)) return false;
+  const float back[4] = {-direction[0], -direction[1], -direction[2], 0.0f};
+  const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
+  const float l = surfaceDensity(surface, back, ray.normal, reverse);
+  for (int b = 0; b < 4; ++b) ray.energy[b] *= weight[b];
+  ray.r1 = (l * ray.r1 + ray.r2) * (std::fabs(prop::dot3(direction, ray.normal)) / density);
+  ray.r2 = 1.0f / density;
+  ray.event = 1;
+  return true;
+}
+
+}  // namespace kyxa::tracing

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "propagation/tracing/walk_steps.h"
+
+// The running densities of the bidirectional walks.
+
+namespace kyxa::tracing {
+
+// Emission with the floor, the chain's start and the running densities. A source
+// walk's energy is over the density p, with r1 = 1/p for a source with extent (0 for
+// a point) and r2 = q/p; a listener walk's is over p^2 with both densities 0, as no
+// walk of a source ends at the listener.
+void emitWithDensities(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium, bool listener,
+                       TraceRay& ray, float direction[4]);
+// The densities carried over a segment of the given metres to the hit (not after a
+// diffraction): r2 times l^2 / |cos|, r1 over |cos|.
+void spreadDensities(TraceRay& ray, const float direction[4], float metres);
+// Samples the next direction at the hit, weighs the energy and moves the densities
+// on; false when the sampled direction has no density (the walk ends).
+bool reflect(TracingThreadState& scratch, const SurfaceHit& surface, TraceRay& ray, float direction[4]);
+
+}  // namespace kyxa::tracing

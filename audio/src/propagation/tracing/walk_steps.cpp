@@ -1,0 +1,169 @@
+#include "propagation/tracing/walk_steps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "propagation/emission_sampling.h"
+#include "propagation/source_group.h"
+#include "propagation/tracing/walk_surface.h"
+
+namespace kyxa::tracing {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+}  // namespace
+
+bool walkMedium(const PropagationSnapshot& snapshot, WalkMedium& out) {
+  if (!snapshot.medium || !(snapshot.medium->secondsPerMetre > 0.0f) || !(snapshot.metresPerUnit > 0.0f)) return false;
+  out.medium = snapshot.medium;
+  out.metresPerUnit = snapshot.metresPerUnit;
+  out.unitsPerSecond = 1.0f / (snapshot.medium->secondsPerMetre * snapshot.metresPerUnit);
+  return true;
+}
+
+bool blocked(const PropagationSnapshot& snapshot, const float from[4], const float direction[4], float distance,
+             float offset) {
+  RayQuery ray;
+  for (int i = 0; i < 4; ++i) ray.origin[i] = from[i], ray.direction[i] = direction[i];
+  ray.minimum = offset;
+  ray.maximum = distance - 2.0f * offset;
+  if (!(ray.maximum > ray.minimum)) return false;
+  SurfaceHit surface;
+  snapshot.caster.castNearest(snapshot.caster.context, ray, surface);
+  return ray.hitIndex >= 0;
+}
+
+void emitArrival(const PathTracingTask& task, TracingThreadState& scratch, std::uint32_t slot,
+                 const EnergyArrival& arrival) {
+  if (task.condition) {
+    scratch.arrivals[scratch.fillIndex.load(std::memory_order_relaxed)].push_back({arrival, task.receiverBase + slot});
+  } else if (SourceGroup* group = task.results[slot]) {
+    group->response.addArrival(arrival);
+  }
+}
+
+void reseed(const TracingContext& context, const PathTracingTask& task, TracingThreadState& scratch) {
+  if (!context.deterministic) return;
+  scratch.random = Random((std::uint64_t(task.counterIndex) << 40) ^ (task.firstRay * 0x9E3779B97F4A7C15ull) ^ 0x200);
+}
+
+void streamArrivals(const PathTracingTask& task, TracingThreadState& scratch) {
+  const std::uint32_t fill = scratch.fillIndex.load(std::memory_order_relaxed);
+  if (scratch.arrivals[fill].size() < TracingThreadState::kStreamBlock) return;
+  if (scratch.pending.load(std::memory_order_acquire) == 0) {
+    scratch.fillIndex.store(fill ^ 1u, std::memory_order_release);
+    scratch.pending.fetch_add(1, std::memory_order_acq_rel);
+  }
+  task.condition->lock();
+  task.condition->notifyAll();
+  task.condition->unlock();
+}
+
+TracingThreadState* workerState(TracingContext& context, const PathTracingTask& task) {
+  if (!task.condition) return context.threads.empty() ? nullptr : context.threads[0].get();
+  const std::uint64_t index = context.pool ? context.pool->getCurrentThreadIndex() : ~0ull;
+  return index < context.threads.size() ? context.threads[index].get() : nullptr;
+}
+
+void finishJob(TracingContext& context, const PathTracingTask& task, TracingThreadState* state) {
+  if (!task.condition) return;
+  TracingThreadState& counted = state ? *state : *context.threads[0];
+  task.condition->lock();
+  counted.jobCounter.fetch_add(1);
+  task.condition->notifyAll();
+  task.condition->unlock();
+}
+
+void emit(const PathTracingTask& task, Random& random, const WalkMedium& medium, bool squared, float point[4],
+          float direction[4], float energy[4], float local[4], float* density, float* areaDensity) {
+  float localPoint[4];
+  float weight[4];
+  sampleEmission(*task.origin, random, localPoint, local, weight, density, areaDensity);
+  task.origin->toWorld(localPoint, point);
+  task.origin->toWorldDirection(local, direction);
+  prop::normalise3(direction);
+  const float p = *density;
+  const float scale = p > 0.0f ? medium.medium->energyScale * task.energyScale / (squared ? p * p : p) : 0.0f;
+  for (int b = 0; b < 4; ++b) energy[b] = weight[b] * scale;
+}
+
+bool crossDiffractionGeometry(const PathTracingTask& task, TracingThreadState& scratch, TraceRay& at,
+                              const RayQuery& ray, const SurfaceHit& surface, float direction[4], ChainConnection connect) {
+  const PropagationSnapshot& snapshot = *task.snapshot;
+  if (surface.reference >= snapshot.objectReferences.size() || !snapshot.objectReferences[surface.reference].edgeData())
+    return false;
+  const float* n = at.normal;
+  const float eps = task.rayOffset;
+  float hitPoint[4];
+  for (int i = 0; i < 4; ++i) hitPoint[i] = at.position[i] + ray.maximum * direction[i];
+  DiffractionPath& path = scratch.path;
+  if ((at.event == 0 || at.event == 2) && scratch.random.uniform(0.0f, 1.0f) < 0.5f) {
+    DiffractionHit hit;
+    for (int i = 0; i < 4; ++i) hit.origin[i] = at.position[i], hit.direction[i] = direction[i], hit.normal[i] = n[i];
+    hit.distance = ray.maximum;
+    hit.rayOffset = eps;
+    hit.reference = surface.reference;
+    hit.edgeIndex = std::uint32_t(ray.hitIndex);
+    hit.event = at.event;
+    hit.medium = snapshot.medium;
+    if (path.appendHitEdge(snapshot, hit)) {
+      PathCache* cache = task.condition ? &scratch.paths : task.pathCache;
+      if (cache) connect(task, *cache, scratch);
+      DiffractionVertex& vertex = path.vertices[path.count - 1];
+      const float behind[4] = {-n[0], -n[1], -n[2], 0.0f};
+      float next[4];
+      lobeDirection(scratch.random, behind, 1.0f, next);
+      vertex.density = prop::dot3(next, behind) / kPi;
+      vertex.bendAngle = std::acos(std::clamp(prop::dot3(direction, next), -1.0f, 1.0f));
+      while (prop::dot3(next, n) >= -1e-4f) {
+        for (int i = 0; i < 3; ++i) next[i] -= eps * n[i];
+        prop::normalise3(next);
+      }
+      for (int i = 0; i < 4; ++i) direction[i] = next[i];
+      for (int i = 0; i < 3; ++i) at.position[i] = vertex.hitPoint[i] - 2.0f * eps * n[i];
+      at.event = 2;
+      return true;
+    }
+  }
+  for (int i = 0; i < 3; ++i) at.position[i] = hitPoint[i] - 2.0f * eps * n[i];
+  return true;
+}
+
+bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium, const TraceRay& ray,
+               const SurfaceHit& surface, const float arriving[4], std::uint32_t slot, NextEvent& out) {
+  const SourceEntry& source = task.receivers[slot];
+  const float q = source.connectionProbability;
+  if (!(q > scratch.random.uniform(0.0f, 1.0f))) return false;
+  for (int i = 0; i < 4; ++i) out.toward[i] = source.position[i] - ray.position[i];
+  out.toward[3] = 0.0f;
+  const float distance = prop::normalise3(out.toward);
+  out.cosine = prop::dot3(out.toward, ray.normal);
+  if (!(out.cosine > 0.0f)) return false;
+  out.metres = distance * medium.metresPerUnit;
+  out.delay = ray.delay + out.metres * medium.medium->secondsPerMetre;
+  if (out.delay > task.maximumDelay || out.delay > source.maximumDelay) return false;
+  if (blocked(*task.snapshot, ray.position, out.toward, distance, task.rayOffset)) return false;
+  const float spread = out.cosine / (4.0f * kPi * out.metres * out.metres * q);
+  float response[4];
+  surfaceResponse(surface, arriving, ray.normal, out.toward, response);
+  for (int b = 0; b < 4; ++b) {
+    const float loss = prop::clampedExp(out.metres * medium.medium->attenuation[b] + ray.attenuation[b]);
+    out.energy[b] = ray.energy[b] * response[b] * spread * loss;
+  }
+  return true;
+}
+
+void sendArrival(const PathTracingTask& task, TracingThreadState& scratch, std::uint32_t slot, const TraceRay& ray,
+                 const float energy[4], float delay) {
+  EnergyArrival arrival{};
+  for (int b = 0; b < 4; ++b) arrival.bandEnergies[b] = std::min(energy[b], ray.floor[b]);
+  arrival.x = ray.emission[0];
+  arrival.y = ray.emission[1];
+  arrival.z = ray.emission[2];
+  arrival.time = delay;
+  emitArrival(task, scratch, slot, arrival);
+}
+
+}  // namespace kyxa::tracing

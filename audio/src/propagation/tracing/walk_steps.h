@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+
+#include "propagation/propagation_snapshot.h"
+#include "propagation/tracing/tracing_task.h"
+#include "propagation/vector_math.h"
+
+// What the walks of the tracer share: the walk's state, its medium, the casts and
+// the ways results and jobs come back.
+
+namespace kyxa::tracing {
+
+// Where a walk stands after a hit: the point, the normal facing the arriving ray,
+// the band energy, the attenuation sum, the delay, the energy floor, the last event
+// (0 emitted, 1 reflected, 2 diffracted), the casts made and the running densities
+// of the bidirectional walks.
+struct TraceRay {
+  float position[4];
+  float normal[4];
+  float energy[4];
+  float attenuation[4];
+  float floor[4];
+  float emission[4];  // the first direction, in the listener's frame
+  float delay;
+  std::uint32_t event;
+  std::uint64_t segments;
+  float r1;
+  float r2;
+};
+
+struct WalkMedium {
+  const PropagationMedium* medium;
+  float metresPerUnit;
+  float unitsPerSecond;  // scene units travelled per second
+};
+
+bool walkMedium(const PropagationSnapshot& snapshot, WalkMedium& out);
+
+// True when a surface lies between the point and the distance along the direction.
+bool blocked(const PropagationSnapshot& snapshot, const float from[4], const float direction[4], float distance,
+             float offset);
+// One arrival for the task's receiver slot: into the worker's buffer when results
+// stream, else into the group.
+void emitArrival(const PathTracingTask& task, TracingThreadState& scratch, std::uint32_t slot,
+                 const EnergyArrival& arrival);
+// Reseeds the worker's stream from the task's target and first ray when results
+// must repeat.
+void reseed(const TracingContext& context, const PathTracingTask& task, TracingThreadState& scratch);
+// Streams a full buffer back: switches buffers when the collector has drained the
+// other one, and wakes the collector either way.
+void streamArrivals(const PathTracingTask& task, TracingThreadState& scratch);
+// The state of the calling worker (the first one inline), and the finished job
+// counted under the task's condition.
+TracingThreadState* workerState(TracingContext& context, const PathTracingTask& task);
+void finishJob(TracingContext& context, const PathTracingTask& task, TracingThreadState* state);
+// Emission from the task's origin: a world point and unit direction, the band
+// energy over the density (squared for listener walks), the direction in the
+// origin's own frame, and the emission's density and area density.
+void emit(const PathTracingTask& task, Random& random, const WalkMedium& medium, bool squared, float point[4],
+          float direction[4], float energy[4], float local[4], float* density, float* areaDensity);
+
+// The next-event estimate of a surface vertex for the source in a task's slot:
+// drawn with the source's connection probability q, facing the vertex, within the
+// delays and unblocked. Its band energy (before the floor), delay, unit direction
+// towards the source, cosine there and distance in metres.
+struct NextEvent {
+  float energy[4];
+  float toward[4];
+  float delay;
+  float cosine;
+  float metres;
+};
+bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium, const TraceRay& ray,
+               const SurfaceHit& surface, const float arriving[4], std::uint32_t slot, NextEvent& out);
+// The arrival of the energy (capped by the walk's floor) at the delay, from the
+// walk's emission direction.
+void sendArrival(const PathTracingTask& task, TracingThreadState& scratch, std::uint32_t slot, const TraceRay& ray,
+                 const float energy[4], float delay);
+
+// Connects a walk's diffraction chain to the task's receivers.
+using ChainConnection = void (*)(const PathTracingTask& task, PathCache& cache, TracingThreadState& scratch);
+
+// A hit on geometry that carries diffraction edges: with probability 1/2 (right
+// after the emission or a diffraction) the hit becomes the chain's next vertex,
+// which is connected to the receivers and sends the ray on behind the edge; else
+// the ray passes through. False for any other hit.
+bool crossDiffractionGeometry(const PathTracingTask& task, TracingThreadState& scratch, TraceRay& at,
+                              const RayQuery& ray, const SurfaceHit& surface, float direction[4], ChainConnection connect);
+
+// Casts from the vertex until a miss, the segment budget or the delay limit. At
+// every hit (normal facing the ray) the crossing may take the ray on; otherwise the
+// vertex moves there (attenuation and delay added) and the step picks the next
+// direction, or ends the walk. Answers the casts made.
+template <class Cross, class Step>
+std::uint64_t walk(const PathTracingTask& task, const WalkMedium& medium, TraceRay& vertex, float direction[4],
+                   Cross&& cross, Step&& step) {
+  const PropagationSnapshot& snapshot = *task.snapshot;
+  std::uint64_t n = 0;
+  while (n < task.segmentBudget && vertex.delay < task.maximumDelay) {
+    RayQuery ray;
+    for (int i = 0; i < 4; ++i) ray.origin[i] = vertex.position[i], ray.direction[i] = direction[i];
+    ray.minimum = task.rayOffset;
+    ray.maximum = medium.unitsPerSecond * (task.maximumDelay - vertex.delay);
+    SurfaceHit surface;
+    snapshot.caster.castNearest(snapshot.caster.context, ray, surface);
+    vertex.segments = ++n;
+    if (ray.hitIndex < 0) break;
+    for (int i = 0; i < 4; ++i) vertex.normal[i] = surface.normal[i];
+    prop::normalise3(vertex.normal);
+    if (prop::dot3(vertex.normal, direction) > 0.0f) {
+      for (float& c : vertex.normal) c = -c;
+    }
+    if (cross(vertex, ray, surface, direction)) continue;
+    for (int i = 0; i < 3; ++i) vertex.position[i] += direction[i] * ray.maximum;
+    const float metres = ray.maximum * medium.metresPerUnit;
+    for (int b = 0; b < 4; ++b) vertex.attenuation[b] += metres * medium.medium->attenuation[b];
+    vertex.delay += metres * medium.medium->secondsPerMetre;
+    if (!step(vertex, surface, direction)) break;
+  }
+  return n;
+}
+
+// The task's rays, ray i through the walk; after each walk full buffers stream back
+// when results stream. The casts are added to the task's target counter.
+template <class Walk>
+void runRays(const PathTracingTask& task, TracingThreadState& scratch, Walk&& walkRay) {
+  std::uint64_t casts = 0;
+  for (std::uint64_t r = 0; r < task.rayCount; ++r) {
+    casts += walkRay(r);
+    if (task.condition) streamArrivals(task, scratch);
+  }
+  if (task.counterIndex < scratch.counters.size()) scratch.counters[task.counterIndex].segments += std::int64_t(casts);
+}
+
+// A job kernel: the calling worker's state (reseeded when results must repeat)
+// through the ray loop, then the finished job counted.
+template <class Run>
+void runJob(TracingContext& context, const PathTracingTask& task, Run&& run) {
+  TracingThreadState* state = workerState(context, task);
+  if (state) {
+    reseed(context, task, *state);
+    run(task, *state);
+  }
+  finishJob(context, task, state);
+}
+
+}  // namespace kyxa::tracing
