@@ -121,11 +121,13 @@ std::vector<std::uint8_t> poseClipAsset(const Skeleton& rig, const PoseDescripti
 }
 
 std::vector<PoseDescription> defaultAvatarPoses() {
+  // The mood faces hold the eyes at rest, for the face layer's gaze clips to turn them.
+  const std::vector<JointTurn> eyes = {{"LeftEye_jnt", 0.0f}, {"RightEye_jnt", 0.0f}};
   std::vector<PoseDescription> poses = {
-      {"expression_neutral", false, {}, {{"face_jawDrop", 0.1f}, {"face_eyesClosed_L", 0.0f}, {"face_eyesClosed_R", 0.0f}}},
-      {"expression_neutral_speak", false, {}, {{"face_jawDrop", 0.3f}, {"face_eyesClosed_L", 0.0f}, {"face_eyesClosed_R", 0.0f}}},
-      {"expression_happy", false, {}, {{"face_jawDrop", 0.2f}, {"face_eyesClosed_L", 0.3f}, {"face_eyesClosed_R", 0.3f}}},
-      {"expression_happy_speak", false, {}, {{"face_jawDrop", 0.4f}, {"face_eyesClosed_L", 0.3f}, {"face_eyesClosed_R", 0.3f}}},
+      {"expression_neutral", false, eyes, {{"face_jawDrop", 0.1f}, {"face_eyesClosed_L", 0.0f}, {"face_eyesClosed_R", 0.0f}}},
+      {"expression_neutral_speak", false, eyes, {{"face_jawDrop", 0.3f}, {"face_eyesClosed_L", 0.0f}, {"face_eyesClosed_R", 0.0f}}},
+      {"expression_happy", false, eyes, {{"face_jawDrop", 0.2f}, {"face_eyesClosed_L", 0.3f}, {"face_eyesClosed_R", 0.3f}}},
+      {"expression_happy_speak", false, eyes, {{"face_jawDrop", 0.4f}, {"face_eyesClosed_L", 0.3f}, {"face_eyesClosed_R", 0.3f}}},
   };
   // How far each mouth shape opens the jaw, in the viseme order (silence first).
   const std::pair<const char*, float> visemes[] = {

@@ -177,6 +177,46 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateVisemeLayer(kyxAvatar2
  * tracked head and hands; its joints are found by their built-in names. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateIkLayer(kyxAvatar2EntityId entity, int32_t order,
                                                                  kyxAvatar2AnimationLayerHandle* outLayer);
+/* One limb's joints, indices into the entity's hierarchy: lowerPart and endPart may be -1;
+ * a twist count of 0 or less, or a null array, lists no twist joints. */
+typedef struct kyxAvatar2IkLimbParams {
+  int32_t upper;
+  int32_t lower;
+  int32_t end;
+  int32_t lowerPart;
+  int32_t endPart;
+  int32_t upperTwistCount;
+  const int32_t* upperTwists;
+  int32_t lowerTwistCount;
+  const int32_t* lowerTwists;
+} kyxAvatar2IkLimbParams;
+
+/* The joints of a three-point IK layer, indices into the entity's hierarchy; the spine
+ * joints go lowest first (a count of 0 or less, or a null array, lists none). The arrays
+ * are copied: they may be released after the call. */
+typedef struct kyxAvatar2IkLayerParams {
+  int32_t headTarget;
+  int32_t leftHandTarget;
+  int32_t rightHandTarget;
+  int32_t root;
+  int32_t hips;
+  int32_t chest;
+  int32_t neck;
+  int32_t head;
+  int32_t spineCount;
+  const int32_t* spine;
+  int32_t rightShoulder;
+  int32_t leftShoulder;
+  kyxAvatar2IkLimbParams leftArm;
+  kyxAvatar2IkLimbParams rightArm;
+  kyxAvatar2IkLimbParams leftLeg;
+  kyxAvatar2IkLimbParams rightLeg;
+} kyxAvatar2IkLayerParams;
+
+/* The same layer on the joints the host names; every joint must lie in the hierarchy. */
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateIkLayerFromParams(kyxAvatar2EntityId entity, int32_t order,
+                                                                           const kyxAvatar2IkLayerParams* params,
+                                                                           kyxAvatar2AnimationLayerHandle* outLayer);
 /* Target 0 head and spine, 1 left arm, 2 right arm: its weight moves to weight over
  * blendSeconds (0 sets it at once). */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_IkLayerSetTargetWeight(kyxAvatar2AnimationLayerHandle layer,
@@ -196,7 +236,9 @@ typedef struct kyxAvatar2HandSkeletonJoint {
   int32_t parent;
 } kyxAvatar2HandSkeletonJoint;
 
-/* restTransformSpace: 0 local, anything else character space. */
+/* scale: the direction the skeleton faces (its reference axis), by which its poses are
+ * turned onto the avatar's, converted from the client's axes as a direction;
+ * restTransformSpace: 0 local, anything else character space. */
 typedef struct kyxAvatar2HandSkeleton {
   uint32_t jointCount;
   float scale[3];

@@ -21,8 +21,10 @@ typedef struct kyxAvatar2DebugLineInfo {
 /* start and end: three floats x, y, z; colour: four floats r, g, b, a. */
 typedef void (*kyxAvatar2DebugDrawLineCallback)(const float* start, const float* end, const float* colour,
                                                 const kyxAvatar2DebugLineInfo* info);
-/* Receives the animation core's skeleton drawings. */
-typedef void (*kyxAvatar2DebugDrawPoseCallback)(void* context, const void* pose);
+/* Receives each highlighted joint of the animation core's skeleton drawings: its placed
+ * transform, the size to draw it at, and the host's context with value 0. */
+typedef void (*kyxAvatar2DebugDrawPoseCallback)(const kyxAvatar2Transform* joint, float size,
+                                                const kyxAvatar2DebugLineInfo* info);
 
 typedef struct kyxAvatar2DebugDrawCallbackInfo {
   void* context;

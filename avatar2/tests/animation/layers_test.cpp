@@ -10,6 +10,7 @@
 #include "animation/layers/ClipLayer.h"
 #include "animation/layers/CompositeLayer.h"
 #include "animation/layers/DebugDraw.h"
+#include "animation/layers/DebugDrawPose.h"
 #include "test_rigs.h"
 
 namespace {
@@ -230,6 +231,60 @@ TEST(DebugDraw, QueuedLinesAgeAndGo) {
   animation::debug::setDebugDrawCallbackInfo(nullptr);
   animation::debug::drawLine(1, start, end, colour, 0.0f);
   EXPECT_EQ(drawnAt.size(), 4u);
+}
+
+struct DrawnLine {
+  glm::vec3 start, end;
+  bool set;  // drawn in the colour of set joints
+};
+std::vector<DrawnLine> drawnLines;
+std::vector<animation::debug::DrawnJoint> drawnJoints;
+
+TEST(DebugDraw, PosesDrawTheirAxisBonesAndListedJoints) {
+  const auto recordBone = [](const float* start, const float* end, const float* colour,
+                             const animation::debug::DebugLineContext* context) {
+    EXPECT_EQ(context->lineId, 7);
+    drawnLines.push_back({{start[0], start[1], start[2]}, {end[0], end[1], end[2]}, colour[0] == 1.0f});
+  };
+  const auto recordJoint = [](const animation::debug::DrawnJoint* joint, float size,
+                              const animation::debug::DebugLineContext* context) {
+    EXPECT_EQ(size, 0.05f);
+    EXPECT_EQ(context->lineId, 0);
+    drawnJoints.push_back(*joint);
+  };
+  animation::debug::DebugDrawCallbackInfo info{nullptr, recordBone, recordJoint};
+  animation::debug::setDebugDrawCallbackInfo(&info);
+  animation::debug::setThreadDebugRootTransform({animation_test::at(0, 0, 5), 0});
+  drawnLines.clear();
+  drawnJoints.clear();
+
+  // root (0, 1, 0) -> a (1, 1, 0) turned a quarter about z -> b (1, 2, 0); root -> c (0, 1, 2).
+  const auto rig = animation_test::smallRig();
+  animation::Pose pose(rig);
+  pose.copyFrom(*rig->defaultPose);
+  pose.setMask.jointMask = {1, 1, 0, 1};
+  const float set[4] = {1, 0, 0, 1}, unset[4] = {0, 0, 1, 1};
+  animation::debug::drawPose(7, pose, set, unset, 0.0f, animation_test::at(10, 0, 0), {2, -1, 9});
+  EXPECT_EQ(pose.space, animation::PoseSpace::Local) << "drawn from a copy in character space";
+
+  const glm::vec3 shift(10, 0, 5);
+  const auto near = [](const glm::vec3& a, const glm::vec3& b) { return glm::length(a - b) < 1e-5f; };
+  ASSERT_EQ(drawnLines.size(), 7u) << "the axis arrow, the one bone below a non-root parent, the listed joint's axes";
+  EXPECT_TRUE(near(drawnLines[0].start, shift + glm::vec3(0, 1, 0)));
+  EXPECT_TRUE(near(drawnLines[0].end, shift + glm::vec3(0, 1, 1))) << "along the reference axis";
+  EXPECT_TRUE(near(drawnLines[1].end, shift + glm::vec3(0.1f, 1, 0.9f)));
+  EXPECT_TRUE(drawnLines[0].set && drawnLines[1].set && drawnLines[2].set);
+  EXPECT_TRUE(near(drawnLines[3].start, shift + glm::vec3(1, 2, 0)));
+  EXPECT_TRUE(near(drawnLines[3].end, shift + glm::vec3(1, 1, 0)));
+  EXPECT_FALSE(drawnLines[3].set) << "joint b is not set";
+  EXPECT_TRUE(near(drawnLines[5].end - drawnLines[5].start, glm::vec3(-0.04f, 0, 0))) << "b's y axis, turned";
+  ASSERT_EQ(drawnJoints.size(), 1u) << "entries outside the pose are passed over";
+  EXPECT_TRUE(near(glm::vec3(drawnJoints[0].position[0], drawnJoints[0].position[1], drawnJoints[0].position[2]),
+                   shift + glm::vec3(1, 2, 0)));
+  EXPECT_NEAR(drawnJoints[0].rotation[2], 0.7071068f, 1e-6f);
+
+  animation::debug::setThreadDebugRootTransform({math::Transform::identity(), 0});
+  animation::debug::setDebugDrawCallbackInfo(nullptr);
 }
 
 }  // namespace

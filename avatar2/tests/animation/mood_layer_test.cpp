@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/log_capture.h"
+#include "log_capture.h"
 #include "animation/Pose.h"
 #include "animation/PosePool.h"
 #include "animation/layers/MoodLayer.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/log_capture.h"
+#include "log_capture.h"
 #include "animation/layers/state_layer/AnimStateMachineDef.h"
 #include "animation/layers/state_layer/AnimStateMachineJson.h"
 #include "animation/layers/state_layer/StateMachineIds.h"

@@ -126,6 +126,86 @@ TEST_F(AnimationLayerExportsTest, IkLayersNeedEveryIkJoint) {
   EXPECT_EQ(kyxAvatar2Animation_IkLayerSetTargetWeight(clip, 0, 1.0f, 0.0f), kyxAvatar2Result_NotFound);
 }
 
+TEST_F(AnimationLayerExportsTest, IkLayersFromParamsTakeTheHostsJoints) {
+  rig_ = animation_test::ikRig();
+  avatar::Entity& humanoid = animatedEntity();
+  const auto joint = [&](const std::string& name) { return rig_->findJointIndex(name); };
+  const auto limb = [&](const std::string& side, const std::string& part, const std::string& end) {
+    return kyxAvatar2IkLimbParams{joint(side + part + "Upper_jnt"), joint(side + part + "Lower_jnt"),
+                                  joint(side + end + "_jnt"), -1, -1, 0, nullptr, 0, nullptr};
+  };
+  const std::int32_t count = static_cast<std::int32_t>(rig_->getJointCount());
+  std::vector<std::int32_t> spine = {joint("SpineLower_jnt"), joint("SpineMiddle_jnt"), joint("SpineUpper_jnt")};
+  std::vector<std::int32_t> twists = {joint("LeftArmUpperTwist1_jnt"), joint("LeftArmUpperTwist2_jnt")};
+  // Every optional part -1 and no twist joints.
+  const kyxAvatar2IkLayerParams bare{joint("HeadTracker_tgt"), joint("LeftHandTracker_tgt"),
+                                     joint("RightHandTracker_tgt"), joint("Root_jnt"), joint("Hips_jnt"),
+                                     joint("Chest_jnt"), joint("Neck_jnt"), joint("Head_jnt"),
+                                     static_cast<std::int32_t>(spine.size()), spine.data(),
+                                     joint("RightShoulder_jnt"), joint("LeftShoulder_jnt"),
+                                     limb("Left", "Arm", "HandWrist"), limb("Right", "Arm", "HandWrist"),
+                                     limb("Left", "Leg", "FootAnkle"), limb("Right", "Leg", "FootAnkle")};
+  std::vector<std::int32_t> outside = {count};
+  struct Case {
+    const char* what;
+    void (*change)(kyxAvatar2IkLayerParams&, std::vector<std::int32_t>& outside, std::vector<std::int32_t>& twists);
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"no twists and no optional parts", [](auto&, auto&, auto&) {}, true},
+      {"no spine joints", [](auto& p, auto&, auto&) { p.spineCount = 0; }, true},
+      {"a null spine with a count", [](auto& p, auto&, auto&) { p.spine = nullptr; }, true},
+      {"two upper twists",
+       [](auto& p, auto&, auto& t) {
+         p.leftArm.upperTwistCount = 2;
+         p.leftArm.upperTwists = t.data();
+       },
+       true},
+      {"a spine joint at the joint count",
+       [](auto& p, auto& o, auto&) {
+         p.spineCount = 1;
+         p.spine = o.data();
+       },
+       false},
+      {"a twist joint at the joint count",
+       [](auto& p, auto& o, auto&) {
+         p.rightLeg.lowerTwistCount = 1;
+         p.rightLeg.lowerTwists = o.data();
+       },
+       false},
+      {"a lower part of -2", [](auto& p, auto&, auto&) { p.leftLeg.lowerPart = -2; }, false},
+      {"no neck", [](auto& p, auto&, auto&) { p.neck = -1; }, false},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    kyxAvatar2IkLayerParams params = bare;
+    c.change(params, outside, twists);
+    kyxAvatar2AnimationLayerHandle layer = 5;
+    const std::size_t before = stackOf(humanoid).layers().layers().size();
+    EXPECT_EQ(kyxAvatar2Animation_CreateIkLayerFromParams(humanoid.id(), 600, &params, &layer),
+              c.accepted ? kyxAvatar2Result_Success : kyxAvatar2Result_BadParameter)
+        << c.what;
+    EXPECT_EQ(layer != 0, c.accepted) << c.what;
+    EXPECT_EQ(stackOf(humanoid).layers().layers().size(), before + (c.accepted ? 1 : 0)) << c.what;
+    EXPECT_EQ(logged(log, "Animation::Invalid config for IK Layer"), !c.accepted) << c.what;
+    if (c.accepted) {
+      EXPECT_NE(animation::api::findHostLayer<animation_internal::Composite3PointIkLayer>(layer), nullptr);
+    }
+  }
+
+  LogCapture log;
+  kyxAvatar2AnimationLayerHandle layer = 0;
+  EXPECT_EQ(kyxAvatar2Animation_CreateIkLayerFromParams(humanoid.id(), 600, nullptr, &layer),
+            kyxAvatar2Result_BadParameter);
+  EXPECT_TRUE(logged(log, "Animation::Bad parameter in kyxAvatar2Animation_CreateIkLayerFromParams. Required params"));
+  EXPECT_EQ(kyxAvatar2Animation_CreateIkLayerFromParams(humanoid.id(), 600, &bare, nullptr),
+            kyxAvatar2Result_BadParameter);
+  EXPECT_TRUE(logged(log, "Animation::Bad parameter in kyxAvatar2Animation_CreateIkLayerFromParams. Required layer"));
+  avatar::Entity& still = create(0);
+  EXPECT_EQ(kyxAvatar2Animation_CreateIkLayerFromParams(still.id(), 600, &bare, &layer), kyxAvatar2Result_BadParameter);
+  EXPECT_TRUE(logged(log, "Animation::Cannot get mixer to create IK layer"));
+}
+
 TEST_F(AnimationLayerExportsTest, ClipLayersPlayByNameAndById) {
   avatar::Entity& entity = animatedEntity();
   kyxAvatar2AnimationLayerHandle layer = 0;

@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "animation/Pose.h"
 #include "animation/PoseOperations.h"
+#include "animation/layers/DebugDraw.h"
 #include "animation/layers/LayerStack.h"
+#include "client_space/client_space.h"
 #include "core/system_lifecycle.h"
+#include "kyxAvatar2/kyxAvatar2_Animation.h"
 #include "log_capture.h"
 #include "retarget_rigs.h"
 #include "runtime_entities.h"
 #include "sdk/animation/AssetsComponent.h"
 #include "sdk/animation/ControllerIkOffsets.h"
 #include "sdk/animation/CustomHandPoseLayer.h"
+#include "sdk/animation/RetargetDebugDrawing.h"
 #include "sdk/animation/RetargetLayer.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/asset_items/AnimationItems.h"
@@ -83,6 +88,44 @@ TEST_F(UpdateComponentLayersTest, WithoutAnalyticIkTheBodyLayersAreMade) {
   entity.destroy();
 }
 
+std::vector<std::array<float, 2>> drawnColours;  // red and green of each line
+
+TEST(RetargetDebugDrawing, EachFlagDrawsItsStageInItsColour) {
+  const auto record = [](const float*, const float*, const float* colour, const animation::debug::DebugLineContext*) {
+    drawnColours.push_back({colour[0], colour[1]});
+  };
+  const animation::debug::DebugDrawCallbackInfo info{nullptr, record, nullptr};
+  animation::debug::setDebugDrawCallbackInfo(&info);
+  const auto rig = retargetRig();
+  animation::Pose source(rig), out(rig);
+  source.copyFrom(*rig->defaultPose);
+  out.copyFrom(*rig->defaultPose);
+  struct Case {
+    std::uint32_t flags;
+    std::vector<std::array<float, 2>> colours;  // of the poses drawn, in order
+  };
+  const Case cases[] = {
+      {0x0, {}},
+      {0x1, {{0.3f, 0.0f}}},
+      {0x20 | 0x40, {{1.0f, 0.0f}, {0.68f, 0.29f}}},
+      {0x80, {{1.0f, 1.0f}}},
+      {0x2, {}},  // without an alignment pose
+  };
+  for (const Case& c : cases) {
+    drawnColours.clear();
+    animation::drawRetargetStages(4, c.flags, source, out, nullptr, math::Transform::identity());
+    animation::drawRetargetResult(4, c.flags, out);
+    std::vector<std::array<float, 2>> poses;
+    for (const auto& colour : drawnColours)
+      if (poses.empty() || poses.back() != colour) poses.push_back(colour);
+    EXPECT_EQ(poses, c.colours) << c.flags;
+  }
+  animation::debug::setThreadDebugRootTransform({math::Transform::identity(), 0x60});
+  EXPECT_EQ(animation::retargetDebugFlags(), 0x60u) << "read from the thread's debug root";
+  animation::debug::setThreadDebugRootTransform({math::Transform::identity(), 0});
+  animation::debug::setDebugDrawCallbackInfo(nullptr);
+}
+
 TEST_F(UpdateComponentLayersTest, AnalyticIkThatCannotResolveMakesNoLayer) {
   LogCapture log;
   avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeatures_AnalyticIk);
@@ -115,6 +158,37 @@ TEST_F(UpdateComponentLayersTest, CustomHandPoseLayersJoinTheStackOnceThereIsOne
   EXPECT_FLOAT_EQ(update.getCustomHandPoseLayer(1)->weight(), 0.0f);
   EXPECT_EQ(update.ensureCustomHandPoseLayer(1), kyxAvatar2Result_Success);
   EXPECT_EQ(orders(update), (std::vector<std::int32_t>{100, 200, 1000})) << "a side is added by ensure only once";
+  entity.destroy();
+}
+
+TEST_F(UpdateComponentLayersTest, HostHandSkeletonsAreConvertedOnCopies) {
+  avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation);
+  deliver(entity);
+  const kyxAvatar2HandSkeletonJoint joints[2] = {{23, -1}, {-1, 0}};
+  const kyxAvatar2Transform rest[2] = {{{0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}}, {{0, 0, 0.1f}, {0, 0, 0, 1}, {1, 1, 1}}};
+  // The three floats are the direction the host's skeleton faces: its hierarchy's
+  // reference axis, converted like the rest positions when the client's axes differ.
+  const kyxAvatar2HandSkeleton skeleton{2, {0.0f, 0.0f, 1.0f}, joints, 2, 0, rest};
+  struct Case {
+    const char* what;
+    kyxAvatar2Vector3f forward;  // the client's forward axis
+    float axisZ, restZ;
+  };
+  const Case cases[] = {{"runtime axes", {0, 0, -1}, 1.0f, 0.1f}, {"a +Z-forward client", {0, 0, 1}, -1.0f, -0.1f}};
+  for (const Case& c : cases) {
+    avatarSystem::clientSpace::setAxes({1, 0, 0}, {0, 1, 0}, c.forward);
+    ASSERT_EQ(kyxAvatar2_SetCustomHandSkeleton(entity.id(), 1, &skeleton), kyxAvatar2Result_Success) << c.what;
+    const auto& hand = entity.getComponent<animation::UpdateComponent>()->getCustomHandPoseLayer(1)->handHierarchy();
+    ASSERT_NE(hand, nullptr) << c.what;
+    EXPECT_EQ(hand->name, "Client Custom Hand Skeleton");
+    EXPECT_EQ(hand->referenceAxis[2], c.axisZ) << c.what;
+    EXPECT_EQ(hand->referenceAxis[0], 0.0f) << c.what;
+    EXPECT_NEAR(hand->defaultPose->jointTransforms[1].translation.z, c.restZ, 1e-6f) << c.what;
+    EXPECT_EQ(hand->indexer.getRetargetJointIndex(23), 0) << c.what;
+    EXPECT_EQ(skeleton.scale[2], 1.0f) << "the host's record is not written";
+    EXPECT_EQ(rest[1].position.z, 0.1f) << "nor its rest transforms";
+  }
+  avatarSystem::clientSpace::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, -1});
   entity.destroy();
 }
 

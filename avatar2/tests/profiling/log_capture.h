@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ class LogCapture {
   std::vector<Line> lines() const {
     std::lock_guard lock(mutex_);
     return lines_;
+  }
+
+  bool contains(const std::string& part) const {
+    const std::vector<Line> all = lines();
+    return std::any_of(all.begin(), all.end(), [&](const Line& line) { return line.text.find(part) != std::string::npos; });
   }
 
   // The texts reported at one level, in order.

@@ -24,9 +24,9 @@ IkLimbIndices resolveLimb(const Hierarchy& hierarchy, const std::string& side, c
   indices.end = find(end);
   indices.lowerPart = find(part + "LowerPart");
   indices.endPart = find(endPart);
-  for (int t = 0; t < 3; ++t) {
-    indices.upperTwists[static_cast<std::size_t>(t)] = find(part + "UpperTwist" + std::to_string(t + 1));
-    indices.lowerTwists[static_cast<std::size_t>(t)] = find(part + "LowerTwist" + std::to_string(t + 1));
+  for (std::size_t t = 0; t < 3; ++t) {
+    indices.upperTwists[t] = find(part + "UpperTwist" + std::to_string(t + 1));
+    indices.lowerTwists[t] = find(part + "LowerTwist" + std::to_string(t + 1));
   }
   return indices;
 }

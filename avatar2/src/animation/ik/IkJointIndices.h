@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -8,15 +7,16 @@ namespace animation {
 
 class Hierarchy;
 
-// The joints of one limb; the lower and end parts are optional.
+// The joints of one limb; the lower and end parts are optional. Resolving by name gives
+// three twist joints per bone; a record the host fills may list any number.
 struct IkLimbIndices {
   std::int32_t upper = -1;
   std::int32_t lower = -1;
   std::int32_t end = -1;
   std::int32_t lowerPart = -1;
   std::int32_t endPart = -1;
-  std::array<std::int32_t, 3> upperTwists = {-1, -1, -1};
-  std::array<std::int32_t, 3> lowerTwists = {-1, -1, -1};
+  std::vector<std::int32_t> upperTwists = {-1, -1, -1};
+  std::vector<std::int32_t> lowerTwists = {-1, -1, -1};
 
   bool isValidFor(std::int32_t jointCount) const;
   void markJoints(std::vector<std::uint8_t>& mask) const;
@@ -39,7 +39,7 @@ struct IkJointIndices {
   std::int32_t chest = -1;
   std::int32_t neck = -1;
   std::int32_t head = -1;
-  std::array<std::int32_t, 3> spine = {-1, -1, -1};
+  std::vector<std::int32_t> spine = {-1, -1, -1};  // lowest first
   std::int32_t rightShoulder = -1;
   IkLimbIndices rightArm;
   IkLimbIndices rightLeg;

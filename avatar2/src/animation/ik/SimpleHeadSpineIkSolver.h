@@ -1,7 +1,7 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -59,7 +59,7 @@ class SimpleHeadSpineIkSolver final : public SimpleIkSolver {
   std::int32_t headJoint_ = -1;
   std::int32_t leftWristJoint_ = -1;
   std::int32_t rightWristJoint_ = -1;
-  std::array<std::int32_t, 3> spineJoints_{};
+  std::vector<std::int32_t> spineJoints_;
   glm::quat headRestInverse_{1, 0, 0, 0};
   glm::quat chestRestInverse_{1, 0, 0, 0};
   glm::quat hipsInRoot_{1, 0, 0, 0};

@@ -14,7 +14,14 @@ struct DebugLineContext {
 
 using LineCallback = void (*)(const float* start, const float* end, const float* colour,
                               const DebugLineContext* context);
-using PoseCallback = void (*)(void* hostContext, const void* pose);
+// One joint drawn by drawPose, laid out as the host's transform record.
+struct DrawnJoint {
+  float position[3];
+  float rotation[4];  // x, y, z, w
+  float scale[3];
+};
+// The joint, the size to draw it at, and the host context with line id 0.
+using PoseCallback = void (*)(const DrawnJoint* joint, float size, const DebugLineContext* context);
 
 // What the host hands over to receive debug lines.
 struct DebugDrawCallbackInfo {

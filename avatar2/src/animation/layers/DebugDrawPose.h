@@ -21,4 +21,16 @@ struct DebugBoneLine {
 void debugDrawPose(std::int32_t entityId, const Pose& pose, const float colour[4], const float rootColour[4],
                    float lifetime, const math::Transform& root, std::vector<DebugBoneLine>& lines);
 
+namespace debug {
+
+// Draws the pose's skeleton in character space, placed by the thread's debug root
+// transform composed with root: its reference axis as an arrow from joint 0, a line from
+// every joint to its parent (none to joint 0 or for roots), and each listed joint's axes,
+// also handed to the pose callback. Lines take colourSet when their joint is set, else
+// colourUnset. List entries outside the pose are passed over.
+void drawPose(std::int32_t lineId, const Pose& pose, const float colourSet[4], const float colourUnset[4],
+              float lifetime, const math::Transform& root, const std::vector<std::int32_t>& joints);
+
+}  // namespace debug
+
 }  // namespace animation

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "animation/AssetResolver.h"
@@ -21,6 +22,7 @@
 #include "sdk/animation/animation.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/entity_api.h"
+#include "sdk/events/event_declaration.h"
 
 using animation::api::attachToMixer;
 using animation::api::kAnimationSource;
@@ -59,8 +61,12 @@ kyxAvatar2Result findMoodLayer(kyxAvatar2EntityId id, std::shared_ptr<animation:
   return mood ? kyxAvatar2Result_Success : kyxAvatar2Result_NotFound;
 }
 
+// Tells the entity its new mood's clip name. The event is the runtime's own, carrying the
+// string as a C++ payload, so that the entity accepts the send.
 void sendMoodEvent(kyxAvatar2EntityId entity, std::string_view expression) {
   constexpr std::string_view kEvent = "setMood";
+  static events::EventDeclaration declaration{std::string(kEvent), events::kExperimentalPayload};
+  if (!declaration.ensureRegistered()) return;
   const kyxAvatar2StringView name{kEvent.data(), kEvent.size()};
   kyxAvatar2EventId id = 0;
   if (kyxAvatar2Event_GetEventId(&name, &id) != kyxAvatar2Result_Success) return;

@@ -33,6 +33,8 @@ class CustomHandPoseLayer final : public MixerLayer {
   std::int32_t wristJoint() const { return wristJoint_; }
   const std::vector<std::uint8_t>& jointMask() const { return jointMask_; }
   const std::shared_ptr<Pose>& pose() const { return pose_; }
+  // Built from the last skeleton, facing the skeleton record's direction.
+  const std::shared_ptr<const Hierarchy>& handHierarchy() const { return handHierarchy_; }
 
  protected:
   void doStep(float dt) override;

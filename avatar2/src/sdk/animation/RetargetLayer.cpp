@@ -10,6 +10,7 @@
 #include "animation/layers/DebugDraw.h"
 #include "logger/logger.h"
 #include "runtime_rig/RigGraphRetargeter.h"
+#include "sdk/animation/RetargetDebugDrawing.h"
 #include "sdk/animation/RigState.h"
 #include "sdk/entity/AnimationInputDataComponent.h"
 #include "sdk/entity/Entity.h"
@@ -136,7 +137,10 @@ void RetargetLayer::doEvaluation(const PoseMask* /*mask*/, Pose& out, const Pose
     debug::setThreadDebugRootTransform({root.transform, root.skeletonDrawingFlags});
     retargeter_->retarget(source, out);
     out.transformRoot(rootAlignment_);
+    const std::uint32_t flags = retargetDebugFlags();
+    drawRetargetStages(entity_->id(), flags, source, out, alignmentPose_.get(), rootAlignment_);
     if (alignmentPose_) blendAdditive(out, *alignmentPose_, out, 1.0f);
+    drawRetargetResult(entity_->id(), flags, out);
   } else if (!poseRetargeter_ || !poseRetargeter_->retarget(source, out)) {
     return;
   }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "animation/AssetResolver.h"
 #include "animation/Clip.h"
@@ -20,6 +21,42 @@ using animation::api::kAnimationSource;
 using animation::api::layerMixerOf;
 using animation::api::require;
 using animation_internal::Composite3PointIkLayer;
+
+namespace {
+
+std::vector<std::int32_t> listOf(const int32_t* joints, int32_t count) {
+  if (joints == nullptr || count <= 0) return {};
+  return {joints, joints + count};
+}
+
+animation::IkLimbIndices limbOf(const kyxAvatar2IkLimbParams& limb) {
+  return {.upper = limb.upper,
+          .lower = limb.lower,
+          .end = limb.end,
+          .lowerPart = limb.lowerPart,
+          .endPart = limb.endPart,
+          .upperTwists = listOf(limb.upperTwists, limb.upperTwistCount),
+          .lowerTwists = listOf(limb.lowerTwists, limb.lowerTwistCount)};
+}
+
+// The host's record lists the left side first; ours the right.
+animation::IkJointIndices jointsOf(const kyxAvatar2IkLayerParams& p) {
+  return {.headTarget = p.headTarget, .leftHandTarget = p.leftHandTarget, .rightHandTarget = p.rightHandTarget,
+          .root = p.root, .hips = p.hips, .chest = p.chest, .neck = p.neck, .head = p.head,
+          .spine = listOf(p.spine, p.spineCount),
+          .rightShoulder = p.rightShoulder, .rightArm = limbOf(p.rightArm), .rightLeg = limbOf(p.rightLeg),
+          .leftShoulder = p.leftShoulder, .leftArm = limbOf(p.leftArm), .leftLeg = limbOf(p.leftLeg)};
+}
+
+// Adds a three-point IK layer on joints already checked against the mixer's hierarchy.
+kyxAvatar2AnimationLayerHandle attachIkLayer(kyxAvatar2EntityId entity, int32_t order, animation::LayerStack& mixer,
+                                             const animation::IkJointIndices& joints) {
+  auto layer =
+      std::make_shared<Composite3PointIkLayer>(avatar::Entity::find(entity), order, mixer.hierarchy(), joints);
+  return attachToMixer(mixer, layer);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -73,9 +110,30 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateIkLayer(kyxAvatar2Enti
       KYX_LOG_AS(logger::Level::Error, kAnimationSource, "Invalid config for animation");
       return kyxAvatar2Result_BadParameter;
     }
-    auto layer = std::make_shared<Composite3PointIkLayer>(avatar::Entity::find(entity), order, mixer->hierarchy(),
-                                                          joints);
-    *outLayer = attachToMixer(*mixer, layer);
+    *outLayer = attachIkLayer(entity, order, *mixer, joints);
+    return kyxAvatar2Result_Success;
+  });
+}
+
+KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateIkLayerFromParams(kyxAvatar2EntityId entity, int32_t order,
+                                                                           const kyxAvatar2IkLayerParams* params,
+                                                                           kyxAvatar2AnimationLayerHandle* outLayer) {
+  constexpr const char* kName = "kyxAvatar2Animation_CreateIkLayerFromParams";
+  return avatarSystem::runEntry(kName, avatarSystem::Frame::Full, [&]() -> kyxAvatar2Result {
+    if (!params) return require(kName, "params");
+    if (!outLayer) return require(kName, "layer");
+    animation::LayerStack* mixer = layerMixerOf(entity);
+    if (mixer == nullptr || !mixer->hierarchy()) {
+      KYX_LOG_AS(logger::Level::Error, kAnimationSource, "Cannot get mixer to create IK layer");
+      return kyxAvatar2Result_BadParameter;
+    }
+    *outLayer = 0;
+    const animation::IkJointIndices joints = jointsOf(*params);
+    if (!joints.isValidFor(*mixer->hierarchy())) {
+      KYX_LOG_AS(logger::Level::Error, kAnimationSource, "Invalid config for IK Layer");
+      return kyxAvatar2Result_BadParameter;
+    }
+    *outLayer = attachIkLayer(entity, order, *mixer, joints);
     return kyxAvatar2Result_Success;
   });
 }

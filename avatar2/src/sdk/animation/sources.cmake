@@ -18,6 +18,7 @@ list(APPEND avatar2_sources
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/ControllerIkOffsets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CustomHandPoseLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RetargetDebugDrawing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RetargetLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SkeletalConstraintSolverLayer.cpp)
 list(APPEND avatar2_sources

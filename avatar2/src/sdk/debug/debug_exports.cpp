@@ -8,9 +8,13 @@
 
 using animation::debug::DebugDrawCallbackInfo;
 using animation::debug::DebugLineContext;
+using animation::debug::DrawnJoint;
 
 static_assert(sizeof(kyxAvatar2DebugLineInfo) == sizeof(DebugLineContext) &&
               offsetof(kyxAvatar2DebugLineInfo, value) == offsetof(DebugLineContext, lineId));
+static_assert(sizeof(kyxAvatar2Transform) == sizeof(DrawnJoint) &&
+              offsetof(kyxAvatar2Transform, orientation) == offsetof(DrawnJoint, rotation) &&
+              offsetof(kyxAvatar2Transform, scale) == offsetof(DrawnJoint, scale));
 static_assert(sizeof(kyxAvatar2DebugDrawCallbackInfo) == sizeof(DebugDrawCallbackInfo) &&
               offsetof(kyxAvatar2DebugDrawCallbackInfo, drawLine) == offsetof(DebugDrawCallbackInfo, drawLine) &&
               offsetof(kyxAvatar2DebugDrawCallbackInfo, drawPose) == offsetof(DebugDrawCallbackInfo, drawPose));
@@ -23,7 +27,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Debug_SetDebugDrawCallbackI
       animation::debug::setDebugDrawCallbackInfo(nullptr);
     } else {
       const DebugDrawCallbackInfo copy{info->context, reinterpret_cast<animation::debug::LineCallback>(info->drawLine),
-                                       info->drawPose};
+                                       reinterpret_cast<animation::debug::PoseCallback>(info->drawPose)};
       animation::debug::setDebugDrawCallbackInfo(&copy);
     }
     return kyxAvatar2Result_Success;
