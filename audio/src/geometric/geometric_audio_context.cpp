@@ -52,7 +52,7 @@ GeometricAudioContext::~GeometricAudioContext() {
   objects_.clear();
   controlVolumes_.clear();
   sourceRenderStates_.clear();
-  listenerRenderStates_.clear();
+  clearListenerRenderStates();
   meshGeometries_.clear();
   sphereGeometries_.clear();
   materials_.clear();
