@@ -53,6 +53,7 @@ GeometricAudioContext::~GeometricAudioContext() {
   controlVolumes_.clear();
   sourceRenderStates_.clear();
   clearListenerRenderStates();
+  clearSharedRecords();
   meshGeometries_.clear();
   sphereGeometries_.clear();
   materials_.clear();

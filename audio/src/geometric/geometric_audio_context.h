@@ -17,6 +17,8 @@
 #include "geometric/records.h"
 #include "geometric/render_states.h"
 #include "rendering/render_list.h"
+#include "rendering/shared_record_table.h"
+#include "rendering/shared_records.h"
 #include "geometric/scene.h"
 #include "geometric/serializer.h"
 #include "platform/locks.h"
@@ -172,6 +174,23 @@ class GeometricAudioContext final : public AudioContext {
   // listener that the source feeds; under the render lock.
   void renderReadWrite(const AudioBlockIO& block, const SourceRenderState& source, ListenerRenderState& listener);
   RenderFadeTimes& fadeTimes() { return fadeTimes_; }
+  // Shared prepared records: points an object's slot at the record of `key` (an HRTF
+  // object; 0 clears the slot), making the record on first use. False when memory is
+  // short (the slot is then empty). Called during full updates with the update lock
+  // held, so that no deleter runs beside them.
+  bool updateSharedHRTFReference(std::uint64_t key, InternalHRTF*& slot);
+  bool updateSharedDataReference(std::uint64_t key, InternalDTF*& slot);
+  // Drop one reference; the last one frees the record.
+  void releaseInternalHRTF(InternalHRTF* record);
+  void releaseInternalDTF(InternalDTF* record);
+  // Queue the release of a destroyed object's reference; none does nothing.
+  void deleteInternalHRTFAsync(InternalHRTF* record);
+  void deleteAsync(InternalDTF* record);
+  // What the deleter jobs run.
+  void releaseUnderUpdateLock(InternalHRTF* record);
+  void releaseUnderUpdateLock(InternalDTF* record);
+  SharedRecordTable<InternalHRTF>& internalHRTFs() { return internalHRTFs_; }
+  SharedRecordTable<InternalDTF>& internalDTFs() { return internalDTFs_; }
   // Render step of the listener reads, in frames.
   std::uint64_t renderBlockSize() const { return settings_.sizes[1]; }
   // The asynchronous step of a full update, under the geometry lock.
@@ -208,6 +227,7 @@ class GeometricAudioContext final : public AudioContext {
   // The render loop over the pairs gathered into the render list.
   void renderPairs(const AudioBlockIO& block, bool replace);
   void clearListenerRenderStates();
+  void clearSharedRecords();
 
   EngineSettings settings_;
   ContextParameters current_;
@@ -223,6 +243,8 @@ class GeometricAudioContext final : public AudioContext {
   RecordArray<std::uint32_t> freeListenerRenderStates_;
   RenderList renderList_;
   RenderFadeTimes fadeTimes_;
+  SharedRecordTable<InternalHRTF> internalHRTFs_;
+  SharedRecordTable<InternalDTF> internalDTFs_;
   // Generations of source render states; 0 is never given out.
   std::atomic<std::uint32_t> sourceGenerations_{0};
   ObjectPool<MeshGeometry, 8> meshGeometries_;

@@ -172,6 +172,7 @@ bool GeometricAudioContext::resetSource(kyxAudioSource2_* source) {
 bool GeometricAudioContext::destroySource(kyxAudioSource2_* source) {
   if (!sources_.recognise(source, this)) return false;
   unregisterSourceRenderState(source->renderStateIndex);
+  deleteAsync(source->sharedDTF);
   sources_.release(source->poolIndex);
   return true;
 }
@@ -184,6 +185,8 @@ kyxAudioListener_* GeometricAudioContext::createListener(const kyxAudioListenerC
 bool GeometricAudioContext::destroyListener(kyxAudioListener_* listener) {
   if (!listeners_.recognise(listener, this)) return false;
   unregisterListenerRenderState(listener->renderStateIndex);
+  deleteInternalHRTFAsync(listener->sharedHRTF);
+  deleteAsync(listener->sharedDTF);
   listeners_.release(listener->poolIndex);
   return true;
 }
