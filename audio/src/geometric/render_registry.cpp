@@ -3,6 +3,11 @@
 #include "geometric/geometric_audio_context.h"
 
 namespace kyxa {
+namespace {
+
+constexpr std::uint32_t kLateReverbClustering = 1u << 18;
+
+}  // namespace
 
 std::int32_t GeometricAudioContext::registerSourceRenderState(const kyxAudioSource2_& source) {
   registryLock_.lock();
@@ -51,6 +56,12 @@ std::int32_t GeometricAudioContext::registerListenerRenderState(const kyxAudioLi
   state.reverbOrder = settings_.secondShOrder;
   state.deleter.context = this;
   state.deleter.index = index;
+  ReverbClusterSet& clusters = state.reverbClusters;
+  clusters.bandCount = settings_.bands.size();
+  clusters.reverbOrder = state.reverbOrder;
+  clusters.sampleRate = settings_.sampleRate;
+  clusters.crossfadeTime = fadeTimes_.decodeCrossfade;
+  clusters.clustering = (current_.flags & kLateReverbClustering) ? 1 : 0;
   state.live = true;
   return std::int32_t(index);
 }

@@ -8,6 +8,8 @@
 #include "platform/memory.h"
 #include "platform/sample_buffer.h"
 #include "platform/thread_pool.h"
+#include "rendering/record_array.h"
+#include "rendering/reverb_clusters.h"
 
 namespace kyxa {
 
@@ -29,38 +31,6 @@ struct GainRamp {
   }
   // Moves the gain over a step of `seconds`; answers the gain at the step's end.
   float advance(float seconds);
-};
-
-// Grow-only array of trivially copyable records from the engine's hooks, keeping its
-// elements as it grows (capacity doubling from 8).
-template <class T>
-class RecordArray {
- public:
-  bool push(const T& value) {
-    if (count_ == storage_.size()) {
-      std::size_t grown = storage_.size() ? storage_.size() * 2 : 8;
-      if (!storage_.resizeKeep(grown)) return false;
-    }
-    storage_[count_++] = value;
-    return true;
-  }
-  // Removes element i by moving the last one into its place.
-  void removeAt(std::uint32_t i) { storage_[i] = storage_[--count_]; }
-  void clear() { count_ = 0; }
-  void truncate(std::uint32_t count) { count_ = count < count_ ? count : count_; }
-  void release() {
-    storage_.release();
-    count_ = 0;
-  }
-  std::uint32_t size() const { return count_; }
-  T& operator[](std::uint32_t i) { return storage_[i]; }
-  const T& operator[](std::uint32_t i) const { return storage_[i]; }
-  T* begin() { return storage_.data(); }
-  T* end() { return storage_.data() + count_; }
-
- private:
-  AlignedArray<T, 8> storage_;
-  std::uint32_t count_ = 0;
 };
 
 // Frees a source render state on "KYXA Update", under the render lock, so that no
@@ -165,6 +135,7 @@ struct ListenerRenderState {
   std::uint64_t harmonics() const { return (order + 1) * (order + 1); }
 
   ObjectPool<RenderPair, 8> pairs;
+  ReverbClusterSet reverbClusters;
   SampleBuffer ambisonicMix;
   SampleBuffer reverbOutput;
   std::uint64_t order = 0;

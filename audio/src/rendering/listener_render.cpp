@@ -93,6 +93,7 @@ void GeometricAudioContext::renderPairs(const AudioBlockIO& block, bool replace)
       if (!mixPairSources(*pair, outputs, frames, seconds, fadeTimes_)) pair->mix.resize(0, 0);
       pair->parametricGain.advance(seconds);
     }
+    listener.reverbClusters.process(frames);
 
     // Convolutions: pairs with an instance of their own at once, the rest in one batch
     // with the listener's HRTF filter.

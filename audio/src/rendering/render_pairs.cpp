@@ -29,6 +29,7 @@ void GeometricAudioContext::releaseRenderPair(std::uint32_t index, ListenerRende
       if (filter >= 0) convolution_.removeFilter(std::uint64_t(instance), std::uint64_t(filter));
   }
   if (pair.convolutionInstance >= 0) convolution_.destroyInstance(std::uint64_t(pair.convolutionInstance));
+  if (pair.reverbLink >= 0) listener.reverbClusters.releaseLink(std::uint32_t(pair.reverbLink));
   listener.pairs.release(index);  // its buffers and entries go with it
 }
 
