@@ -174,6 +174,8 @@ class GeometricAudioContext final : public AudioContext {
   // listener that the source feeds; under the render lock.
   void renderReadWrite(const AudioBlockIO& block, const SourceRenderState& source, ListenerRenderState& listener);
   RenderFadeTimes& fadeTimes() { return fadeTimes_; }
+  // The listener's share of a publish, under the render and registry locks.
+  void updateListenerRenderState(ListenerRenderState& listener, std::uint32_t updateId);
   // Shared prepared records: points an object's slot at the record of `key` (an HRTF
   // object; 0 clears the slot), making the record on first use. False when memory is
   // short (the slot is then empty). Called during full updates with the update lock
@@ -243,6 +245,7 @@ class GeometricAudioContext final : public AudioContext {
   RecordArray<std::uint32_t> freeListenerRenderStates_;
   RenderList renderList_;
   RenderFadeTimes fadeTimes_;
+  std::uint64_t maxReverbClusters_ = 2;  // per listener; 0 counts as 1
   SharedRecordTable<InternalHRTF> internalHRTFs_;
   SharedRecordTable<InternalDTF> internalDTFs_;
   // Generations of source render states; 0 is never given out.

@@ -3,11 +3,6 @@
 #include "geometric/geometric_audio_context.h"
 
 namespace kyxa {
-namespace {
-
-constexpr std::uint32_t kLateReverbClustering = 1u << 18;
-
-}  // namespace
 
 std::int32_t GeometricAudioContext::registerSourceRenderState(const kyxAudioSource2_& source) {
   registryLock_.lock();
@@ -61,7 +56,7 @@ std::int32_t GeometricAudioContext::registerListenerRenderState(const kyxAudioLi
   clusters.reverbOrder = state.reverbOrder;
   clusters.sampleRate = settings_.sampleRate;
   clusters.crossfadeTime = fadeTimes_.decodeCrossfade;
-  clusters.clustering = (current_.flags & kLateReverbClustering) ? 1 : 0;
+  clusters.clustering = (current_.flags & kLateReverbClusteringFlag) ? 1 : 0;
   state.live = true;
   return std::int32_t(index);
 }
@@ -209,10 +204,8 @@ void GeometricAudioContext::updatePairResponses(kyxAudioScene_& scene) {
   MutexUnlockGuard unlockRegistry(registryLock_);
   for (const kyxAudioListener_* listener : scene.listeners) {
     if (!listener) continue;
-    if (ListenerRenderState* state = listenerRenderState(listener->renderStateIndex)) {
-      state->firstUpdate = 0;
-      ++state->updateCounter;
-    }
+    if (ListenerRenderState* state = listenerRenderState(listener->renderStateIndex))
+      updateListenerRenderState(*state, state->updateCounter + 1);
   }
 }
 

@@ -6,6 +6,9 @@
 
 namespace kyxa {
 
+// Context flag: similar parametric pairs of a listener share late-reverb clusters.
+constexpr std::uint32_t kLateReverbClusteringFlag = 1u << 18;
+
 // Fade times of the listener reads, in seconds.
 struct RenderFadeTimes {
   float sourceIn = 0.05f;

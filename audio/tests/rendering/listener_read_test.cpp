@@ -175,5 +175,39 @@ TEST_F(ListenerRead, ReadsAllocateNothingOnceWarm) {
   EXPECT_EQ(allocations.load(), 0);
 }
 
+TEST_F(ListenerRead, TheFirstUpdateGivesTheListenerAnInstanceThatConvolvesItsPairs) {
+  kyxa::ListenerRenderState& listenerState = state(listener);
+  ASSERT_GE(listenerState.convolutionInstance, 0);
+  EXPECT_GT(listenerState.latencyA, 0.0f);
+  kyxa::Convolution& convolution = context.convolution();
+  const auto instance = std::uint64_t(listenerState.convolutionInstance);
+  kyxa::RenderPair& pair = connect(listener, {source});
+  pair.mainFilter = std::int64_t(convolution.addFilter(instance, {}));
+  constexpr std::uint64_t kTap = 10;
+  kyxa::SampleBuffer response;
+  ASSERT_TRUE(response.resize(1, 64));
+  response.zero();
+  response.channel(0)[kTap] = 0.5f;
+  kyxa::Convolution::FilterUpdate update;
+  update.sourceLength = response.frames();
+  ASSERT_TRUE(convolution.reserveFilter(instance, std::uint64_t(pair.mainFilter), update));
+  ASSERT_TRUE(convolution.updateFilter(instance, std::uint64_t(pair.mainFilter), response, {}));
+
+  const auto firstBlock = std::uint64_t(listenerState.latencyA * context.settings().sampleRate / 2.0f + 0.5f);
+  std::vector<float> heard;
+  std::vector<float> impulse(kFrames, 0.0f);
+  impulse[0] = 1.0f;
+  for (int b = 0; b < 8; ++b) {
+    write(source, impulse);
+    impulse[0] = 0.0f;
+    const std::vector<float> out = left(read(listener));
+    heard.insert(heard.end(), out.begin(), out.end());
+  }
+  const std::uint64_t delay = 3 * firstBlock + kTap;
+  ASSERT_LT(delay, heard.size());
+  EXPECT_NEAR(heard[delay], 0.5f, 1e-4f);
+  for (std::uint64_t f = 0; f < delay; ++f) ASSERT_NEAR(heard[f], 0.0f, 1e-5f) << f;
+}
+
 }  // namespace
 }  // namespace rendering_test
