@@ -19,10 +19,12 @@ float GainRamp::advance(float seconds) {
   return current;
 }
 
+template <>
 void SourceRenderStateAsycDeleter::run() {
   if (context) context->releaseSourceRenderState(index);
 }
 
+template <>
 void ListenerRenderStateAsyncDeleter::run() {
   if (context) context->releaseListenerRenderState(index);
 }

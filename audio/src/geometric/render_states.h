@@ -33,26 +33,26 @@ struct GainRamp {
   float advance(float seconds);
 };
 
-// Frees a source render state on "KYXA Update", under the render lock, so that no
-// listener read is using it.
-class SourceRenderStateAsycDeleter final : public ThreadPool::Job {
+struct SourceRenderState;
+struct ListenerRenderState;
+
+// Frees a render state on "KYXA Update", under the render lock, so that no listener
+// read is using it; a listener's record stays for the next listener of its index.
+template <class State>
+class RenderStateAsyncDeleter final : public ThreadPool::Job {
  public:
-  SourceRenderStateAsycDeleter() { priority = 1.0f; }
+  RenderStateAsyncDeleter() { priority = 1.0f; }
   void run() override;
 
   GeometricAudioContext* context = nullptr;
   std::uint32_t index = ~std::uint32_t(0);
 };
-
-// The same for a listener render state, whose record stays for the next listener.
-class ListenerRenderStateAsyncDeleter final : public ThreadPool::Job {
- public:
-  ListenerRenderStateAsyncDeleter() { priority = 1.0f; }
-  void run() override;
-
-  GeometricAudioContext* context = nullptr;
-  std::uint32_t index = ~std::uint32_t(0);
-};
+using SourceRenderStateAsycDeleter = RenderStateAsyncDeleter<SourceRenderState>;
+using ListenerRenderStateAsyncDeleter = RenderStateAsyncDeleter<ListenerRenderState>;
+template <>
+void SourceRenderStateAsycDeleter::run();
+template <>
+void ListenerRenderStateAsyncDeleter::run();
 
 // What the audio thread hands in for one source: its last block, averaged to one
 // channel. Readers never write it: each pair entry keeps its own place in the blocks.
