@@ -218,13 +218,14 @@ class GeometricAudioContext final : public AudioContext {
   void updateSceneImpl(kyxAudioScene_& scene, float elapsed, bool asynchronous);
   void runSyncUpdateStep(kyxAudioScene_& scene, float elapsed);
   void countUpdate(kyxAudioScene_& scene, bool full);
-  // Render states: registered under the registry lock, released by their deleter jobs.
-  std::int32_t registerSourceRenderState(const kyxAudioSource2_& source);
-  std::int32_t registerListenerRenderState(const kyxAudioListener_& listener);
-  void unregisterSourceRenderState(std::int32_t index);
-  void unregisterListenerRenderState(std::int32_t index);
-  // The synchronous step's update of the pairs' render data: the scene's listeners
-  // become ready to render.
+  // Render states: made under the registry lock (-1 when memory is short); deleting
+  // one queues its deleter job (nothing for -1 or a freed index).
+  std::int32_t createSourceRenderState(const kyxAudioSource2_& source);
+  std::int32_t createListenerRenderState(const kyxAudioListener_& listener);
+  void deleteSourceRenderStateAsync(std::int32_t index);
+  void deleteListenerRenderStateAsync(std::int32_t index);
+  // The synchronous step's share of the render states: each listener of the scene
+  // takes the next update id and becomes ready to render.
   void updatePairResponses(kyxAudioScene_& scene);
   // The render loop over the pairs gathered into the render list.
   void renderPairs(const AudioBlockIO& block, bool replace);

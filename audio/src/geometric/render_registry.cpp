@@ -4,7 +4,7 @@
 
 namespace kyxa {
 
-std::int32_t GeometricAudioContext::registerSourceRenderState(const kyxAudioSource2_& source) {
+std::int32_t GeometricAudioContext::createSourceRenderState(const kyxAudioSource2_& source) {
   registryLock_.lock();
   MutexUnlockGuard unlock(registryLock_);
   const std::uint32_t index = sourceRenderStates_.acquire(this);
@@ -22,7 +22,7 @@ std::int32_t GeometricAudioContext::registerSourceRenderState(const kyxAudioSour
   return std::int32_t(index);
 }
 
-std::int32_t GeometricAudioContext::registerListenerRenderState(const kyxAudioListener_& listener) {
+std::int32_t GeometricAudioContext::createListenerRenderState(const kyxAudioListener_& listener) {
   registryLock_.lock();
   MutexUnlockGuard unlock(registryLock_);
   const bool reused = freeListenerRenderStates_.size() != 0;
@@ -63,14 +63,14 @@ std::int32_t GeometricAudioContext::registerListenerRenderState(const kyxAudioLi
 
 // The registry lock is held for the lookup only: with the pools stopped the deleter
 // runs at once and takes the render lock, which comes first.
-void GeometricAudioContext::unregisterSourceRenderState(std::int32_t index) {
+void GeometricAudioContext::deleteSourceRenderStateAsync(std::int32_t index) {
   registryLock_.lock();
   SourceRenderState* state = sourceRenderState(index);
   registryLock_.unlock();
   if (state) runOnUpdatePool(state->deleter);
 }
 
-void GeometricAudioContext::unregisterListenerRenderState(std::int32_t index) {
+void GeometricAudioContext::deleteListenerRenderStateAsync(std::int32_t index) {
   registryLock_.lock();
   ListenerRenderState* state = listenerRenderState(index);
   registryLock_.unlock();
@@ -159,7 +159,7 @@ auto* createRegistered(GeometricAudioContext* context, Pool& pool, const Configu
 kyxAudioSource2_* GeometricAudioContext::createSource(const kyxAudioSourceConfiguration* configuration) {
   return createRegistered(this, sources_, configuration, [this](kyxAudioSource2_& source) {
     source.id = nextSourceId();
-    return registerSourceRenderState(source);
+    return createSourceRenderState(source);
   });
 }
 
@@ -177,7 +177,7 @@ bool GeometricAudioContext::resetSource(kyxAudioSource2_* source) {
 
 bool GeometricAudioContext::destroySource(kyxAudioSource2_* source) {
   if (!sources_.recognise(source, this)) return false;
-  unregisterSourceRenderState(source->renderStateIndex);
+  deleteSourceRenderStateAsync(source->renderStateIndex);
   deleteAsync(source->sharedDTF);
   sources_.release(source->poolIndex);
   return true;
@@ -185,12 +185,12 @@ bool GeometricAudioContext::destroySource(kyxAudioSource2_* source) {
 
 kyxAudioListener_* GeometricAudioContext::createListener(const kyxAudioListenerConfiguration* configuration) {
   return createRegistered(this, listeners_, configuration,
-                          [this](kyxAudioListener_& listener) { return registerListenerRenderState(listener); });
+                          [this](kyxAudioListener_& listener) { return createListenerRenderState(listener); });
 }
 
 bool GeometricAudioContext::destroyListener(kyxAudioListener_* listener) {
   if (!listeners_.recognise(listener, this)) return false;
-  unregisterListenerRenderState(listener->renderStateIndex);
+  deleteListenerRenderStateAsync(listener->renderStateIndex);
   deleteInternalHRTFAsync(listener->sharedHRTF);
   deleteAsync(listener->sharedDTF);
   listeners_.release(listener->poolIndex);
