@@ -52,7 +52,8 @@ GeometricAudioContext::~GeometricAudioContext() {
   objects_.clear();
   controlVolumes_.clear();
   sourceRenderStates_.clear();
-  listenerRenderStates_.clear();
+  clearListenerRenderStates();
+  clearSharedRecords();
   meshGeometries_.clear();
   sphereGeometries_.clear();
   materials_.clear();

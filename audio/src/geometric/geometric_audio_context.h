@@ -16,6 +16,9 @@
 #include "geometric/rate_dependent_data.h"
 #include "geometric/records.h"
 #include "geometric/render_states.h"
+#include "rendering/render_list.h"
+#include "rendering/shared_record_table.h"
+#include "rendering/shared_records.h"
 #include "geometric/scene.h"
 #include "geometric/serializer.h"
 #include "platform/locks.h"
@@ -158,10 +161,46 @@ class GeometricAudioContext final : public AudioContext {
   // Frees a geometry whose deleter job runs, when it is still a live record.
   void releaseGeometry(kyxAudioGeometry_* geometry);
   void releaseControlVolume(kyxAudioControlVolume_* volume);
-  // Frees a render state whose deleter job runs, under the render and registry locks.
-  void releaseRenderState(bool listener, std::uint32_t index);
+  // Free a render state whose deleter job runs, under the render and registry locks.
+  void releaseSourceRenderState(std::uint32_t index);
+  void releaseListenerRenderState(std::uint32_t index);
+  // The live render state of an index; none for -1, a freed or an unknown index.
   SourceRenderState* sourceRenderState(std::int32_t index);
   ListenerRenderState* listenerRenderState(std::int32_t index);
+  // A new pair of the listener for the given render-mode bits, under the render and
+  // registry locks; kNone when memory is short.
+  std::uint32_t createRenderPair(ListenerRenderState& listener, std::uint32_t mode);
+  // Drops the pair's source references, filters, own instance and buffers, and frees
+  // its slot.
+  void releaseRenderPair(std::uint32_t index, ListenerRenderState& listener);
+  // Mixes the listener's pairs (all but the read-write ones) into the block, added to
+  // what it holds; under the render lock.
+  void renderListener(const AudioBlockIO& block, ListenerRenderState& listener);
+  // Renders into the block, replacing its samples, only the read-write pairs of the
+  // listener that the source feeds; under the render lock.
+  void renderReadWrite(const AudioBlockIO& block, const SourceRenderState& source, ListenerRenderState& listener);
+  RenderFadeTimes& fadeTimes() { return fadeTimes_; }
+  // The listener's share of a publish, under the render and registry locks.
+  void updateListenerRenderState(ListenerRenderState& listener, std::uint32_t updateId);
+  // Shared prepared records: points an object's slot at the record of `key` (an HRTF
+  // object; 0 clears the slot), making the record on first use. False when memory is
+  // short (the slot is then empty). Called during full updates with the update lock
+  // held, so that no deleter runs beside them.
+  bool updateSharedHRTFReference(std::uint64_t key, InternalHRTF*& slot);
+  bool updateSharedDataReference(std::uint64_t key, InternalDTF*& slot);
+  // Drop one reference; the last one frees the record.
+  void releaseInternalHRTF(InternalHRTF* record);
+  void releaseInternalDTF(InternalDTF* record);
+  // Queue the release of a destroyed object's reference; none does nothing.
+  void deleteInternalHRTFAsync(InternalHRTF* record);
+  void deleteAsync(InternalDTF* record);
+  // What the deleter jobs run.
+  void releaseUnderUpdateLock(InternalHRTF* record);
+  void releaseUnderUpdateLock(InternalDTF* record);
+  SharedRecordTable<InternalHRTF>& internalHRTFs() { return internalHRTFs_; }
+  SharedRecordTable<InternalDTF>& internalDTFs() { return internalDTFs_; }
+  // Render step of the listener reads, in frames.
+  std::uint64_t renderBlockSize() const { return settings_.sizes[1]; }
   // The asynchronous step of a full update, under the geometry lock.
   void runAsyncUpdateStep(kyxAudioScene_& scene, float elapsed);
   // Refreshes a private copy from its source material when forced or when the source
@@ -185,16 +224,19 @@ class GeometricAudioContext final : public AudioContext {
   void updateSceneImpl(kyxAudioScene_& scene, float elapsed, bool asynchronous);
   void runSyncUpdateStep(kyxAudioScene_& scene, float elapsed);
   void countUpdate(kyxAudioScene_& scene, bool full);
-  // Render states: registered under the registry lock, released by their deleter jobs.
-  std::int32_t registerSourceRenderState(const kyxAudioSource2_& source);
-  std::int32_t registerListenerRenderState(const kyxAudioListener_& listener);
-  void unregisterSourceRenderState(std::int32_t index);
-  void unregisterListenerRenderState(std::int32_t index);
-  // The synchronous step's update of the pairs' render data: the scene's listeners
-  // become ready to render.
+  // Render states: made under the registry lock (-1 when memory is short); deleting
+  // one queues its deleter job (nothing for -1 or a freed index).
+  std::int32_t createSourceRenderState(const kyxAudioSource2_& source);
+  std::int32_t createListenerRenderState(const kyxAudioListener_& listener);
+  void deleteSourceRenderStateAsync(std::int32_t index);
+  void deleteListenerRenderStateAsync(std::int32_t index);
+  // The synchronous step's share of the render states: each listener of the scene
+  // takes the next update id and becomes ready to render.
   void updatePairResponses(kyxAudioScene_& scene);
-  // Mixes the listener's pairs into the block: silence until the renderer lands.
-  void renderListener(const AudioBlockIO& block, ListenerRenderState& state);
+  // The render loop over the pairs gathered into the render list.
+  void renderPairs(const AudioBlockIO& block, bool replace);
+  void clearListenerRenderStates();
+  void clearSharedRecords();
 
   EngineSettings settings_;
   ContextParameters current_;
@@ -206,7 +248,15 @@ class GeometricAudioContext final : public AudioContext {
   ObjectPool<kyxAudioMaterial_, 8> materials_;
   ObjectPool<kyxAudioControlVolume_, 16> controlVolumes_;
   ObjectPool<SourceRenderState, 8> sourceRenderStates_;
-  std::vector<std::unique_ptr<ListenerRenderState>> listenerRenderStates_;
+  RecordArray<ListenerRenderState*> listenerRenderStates_;
+  RecordArray<std::uint32_t> freeListenerRenderStates_;
+  RenderList renderList_;
+  RenderFadeTimes fadeTimes_;
+  std::uint64_t maxReverbClusters_ = 2;  // per listener; 0 counts as 1
+  SharedRecordTable<InternalHRTF> internalHRTFs_;
+  SharedRecordTable<InternalDTF> internalDTFs_;
+  // Generations of source render states; 0 is never given out.
+  std::atomic<std::uint32_t> sourceGenerations_{0};
   ObjectPool<MeshGeometry, 8> meshGeometries_;
   ObjectPool<SphereGeometry, 8> sphereGeometries_;
   HRTF internalHRTF_;

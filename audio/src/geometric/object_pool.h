@@ -86,6 +86,7 @@ class ObjectPool {
   Record* slot(std::uint32_t index) const {
     return reinterpret_cast<Record*>(blocks_[index / PerBlock]) + index % PerBlock;
   }
+  bool isLive(std::uint32_t index) const { return index < slotCount() && alive(index); }
   std::uint32_t liveCount() const { return live_; }
   std::uint32_t slotCount() const { return blockCount_ * PerBlock; }
 

@@ -27,8 +27,6 @@ class FlushToZeroScope {
 
 }  // namespace
 
-void GeometricAudioContext::renderListener(const AudioBlockIO& block, ListenerRenderState&) { block.clearOutput(); }
-
 bool GeometricAudioContext::writeSource(const AudioBlockIO* blocks, std::uint64_t count) {
   if (!blocks || count == 0) return false;
   renderLock_.lock();
@@ -58,7 +56,7 @@ bool GeometricAudioContext::readListener(const AudioBlockIO* blocks, std::uint64
     if (!listener || listener->context != this || !block.hasData()) continue;
     registryLock_.lock();
     ListenerRenderState* state = listenerRenderState(listener->renderStateIndex);
-    if (state && !state->ready.load()) state = nullptr;
+    if (state && state->firstUpdate) state = nullptr;
     registryLock_.unlock();
     if (!state) {
       block.clearOutput();
@@ -68,7 +66,7 @@ bool GeometricAudioContext::readListener(const AudioBlockIO* blocks, std::uint64
     std::int64_t now = 0;
     getTimeNanoseconds(now);
     if (block.frameCount)
-      state->load = float(double(settings_.sampleRate) / double(block.frameCount) * double(now - mark) * 1e-9);
+      state->renderLoad = float(double(settings_.sampleRate) / double(block.frameCount) * double(now - mark) * 1e-9);
     mark = now;
   }
   return true;
@@ -85,11 +83,11 @@ bool GeometricAudioContext::readWriteSource(const AudioBlockIO& write, const Aud
   registryLock_.lock();
   SourceRenderState* sourceState = sourceRenderState(source->renderStateIndex);
   ListenerRenderState* listenerState = listenerRenderState(listener->renderStateIndex);
-  if (listenerState && !listenerState->ready.load()) listenerState = nullptr;
+  if (listenerState && listenerState->firstUpdate) listenerState = nullptr;
   registryLock_.unlock();
   if (sourceState && listenerState) {
     sourceState->writeInput(write);
-    renderListener(read, *listenerState);  // the pairs of that source alone: silence as well
+    renderReadWrite(read, *sourceState, *listenerState);
   } else {
     read.clearOutput();
   }

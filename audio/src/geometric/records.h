@@ -16,6 +16,8 @@ namespace kyxa {
 
 class GeometricAudioContext;
 class HRTF;
+struct InternalHRTF;
+struct InternalDTF;
 
 using ControlVolumeAsyncDeleter = AsyncDeleter<kyxAudioControlVolume_>;
 template <>
@@ -72,6 +74,7 @@ struct kyxAudioSource2_ : kyxa::PointRecord {
   std::uint32_t poolIndex = 0;
   std::int32_t id = -1;
   kyxa::DirectResponse directResponse;  // the source's own, with flag 0x200
+  kyxa::InternalDTF* sharedDTF = nullptr;  // the prepared directivity, shared
 };
 
 // A listener of a geometric context.
@@ -86,6 +89,8 @@ struct kyxAudioListener_ : kyxa::PointRecord {
   std::uint32_t flags = 0x3F;
   std::int32_t renderStateIndex = -1;
   std::uint32_t poolIndex = 0;
+  kyxa::InternalHRTF* sharedHRTF = nullptr;  // the prepared HRTF of a binaural layout, shared
+  kyxa::InternalDTF* sharedDTF = nullptr;
 };
 
 // A scene object: a placed geometry, possibly under a parent.

@@ -4,7 +4,7 @@
 
 namespace kyxa {
 
-std::int32_t GeometricAudioContext::registerSourceRenderState(const kyxAudioSource2_& source) {
+std::int32_t GeometricAudioContext::createSourceRenderState(const kyxAudioSource2_& source) {
   registryLock_.lock();
   MutexUnlockGuard unlock(registryLock_);
   const std::uint32_t index = sourceRenderStates_.acquire(this);
@@ -16,57 +16,103 @@ std::int32_t GeometricAudioContext::registerSourceRenderState(const kyxAudioSour
     sourceRenderStates_.release(index);
     return -1;
   }
-  state.sourceId = source.id;
+  state.generation = sourceGenerations_.fetch_add(1) + 1;
+  state.deleter.context = this;
   state.deleter.index = index;
   return std::int32_t(index);
 }
 
-std::int32_t GeometricAudioContext::registerListenerRenderState(const kyxAudioListener_& listener) {
+std::int32_t GeometricAudioContext::createListenerRenderState(const kyxAudioListener_& listener) {
   registryLock_.lock();
   MutexUnlockGuard unlock(registryLock_);
+  const bool reused = freeListenerRenderStates_.size() != 0;
+  std::uint32_t index;
+  if (reused) {
+    index = freeListenerRenderStates_[freeListenerRenderStates_.size() - 1];
+  } else {
+    index = listenerRenderStates_.size();
+    void* block = allocateAligned(sizeof(ListenerRenderState), alignof(ListenerRenderState));
+    if (!block) return -1;
+    if (!listenerRenderStates_.push(new (block) ListenerRenderState())) {
+      static_cast<ListenerRenderState*>(block)->~ListenerRenderState();
+      freeAligned(block);
+      return -1;
+    }
+  }
+  ListenerRenderState& state = *listenerRenderStates_[index];
   try {
-    std::size_t index = 0;
-    while (index < listenerRenderStates_.size() && listenerRenderStates_[index]->inUse) ++index;
-    if (index == listenerRenderStates_.size())
-      listenerRenderStates_.push_back(std::make_unique<ListenerRenderState>(this, std::uint32_t(index)));
-    ListenerRenderState& state = *listenerRenderStates_[index];
     state.layout = listener.layout;
-    state.inUse = true;
-    state.ready = 0;
-    state.load = 0.0f;
-    return std::int32_t(index);
   } catch (const std::bad_alloc&) {
+    if (!reused) freeListenerRenderStates_.push(index);  // kept, not live, for the next listener
     return -1;
   }
+  if (reused) freeListenerRenderStates_.removeAt(freeListenerRenderStates_.size() - 1);
+  state.order = settings_.shOrder;
+  state.reverbOrder = settings_.secondShOrder;
+  state.deleter.context = this;
+  state.deleter.index = index;
+  ReverbClusterSet& clusters = state.reverbClusters;
+  clusters.bandCount = settings_.bands.size();
+  clusters.reverbOrder = state.reverbOrder;
+  clusters.sampleRate = settings_.sampleRate;
+  clusters.crossfadeTime = fadeTimes_.decodeCrossfade;
+  clusters.clustering = (current_.flags & kLateReverbClusteringFlag) ? 1 : 0;
+  state.live = true;
+  return std::int32_t(index);
 }
 
 // The registry lock is held for the lookup only: with the pools stopped the deleter
 // runs at once and takes the render lock, which comes first.
-void GeometricAudioContext::unregisterSourceRenderState(std::int32_t index) {
+void GeometricAudioContext::deleteSourceRenderStateAsync(std::int32_t index) {
   registryLock_.lock();
   SourceRenderState* state = sourceRenderState(index);
   registryLock_.unlock();
   if (state) runOnUpdatePool(state->deleter);
 }
 
-void GeometricAudioContext::unregisterListenerRenderState(std::int32_t index) {
+void GeometricAudioContext::deleteListenerRenderStateAsync(std::int32_t index) {
   registryLock_.lock();
   ListenerRenderState* state = listenerRenderState(index);
-  if (state) state->ready = 0;
   registryLock_.unlock();
   if (state) runOnUpdatePool(state->deleter);
 }
 
-void GeometricAudioContext::releaseRenderState(bool listener, std::uint32_t index) {
+// A pair entry that still points at the slot reads nothing: the generation 0 is
+// never a live one, and the slot's next state takes a fresh generation.
+void GeometricAudioContext::releaseSourceRenderState(std::uint32_t index) {
   renderLock_.lock();
   MutexUnlockGuard unlockRender(renderLock_);
   registryLock_.lock();
   MutexUnlockGuard unlockRegistry(registryLock_);
-  if (listener) {
-    listenerRenderStates_[index]->inUse = false;  // kept for the next listener
-  } else {
-    sourceRenderStates_.release(index);
+  SourceRenderState* state = sourceRenderState(std::int32_t(index));
+  if (!state) return;
+  state->generation = 0;
+  state->frames = 0;
+  sourceRenderStates_.release(index);
+}
+
+void GeometricAudioContext::releaseListenerRenderState(std::uint32_t index) {
+  renderLock_.lock();
+  MutexUnlockGuard unlockRender(renderLock_);
+  registryLock_.lock();
+  MutexUnlockGuard unlockRegistry(registryLock_);
+  ListenerRenderState* state = listenerRenderState(std::int32_t(index));
+  if (!state) return;
+  for (std::uint32_t pair = 0; pair < state->pairs.slotCount(); ++pair)
+    if (state->pairs.isLive(pair)) releaseRenderPair(pair, *state);
+  if (state->convolutionInstance >= 0) convolution_.destroyInstance(std::uint64_t(state->convolutionInstance));
+  state->~ListenerRenderState();
+  new (state) ListenerRenderState();  // the record stays for the next listener of the index
+  freeListenerRenderStates_.push(index);  // short of memory the index is not reused
+}
+
+void GeometricAudioContext::clearListenerRenderStates() {
+  for (ListenerRenderState* state : listenerRenderStates_) {
+    state->~ListenerRenderState();
+    freeAligned(state);
   }
+  listenerRenderStates_.release();
+  freeListenerRenderStates_.release();
 }
 
 SourceRenderState* GeometricAudioContext::sourceRenderState(std::int32_t index) {
@@ -76,8 +122,9 @@ SourceRenderState* GeometricAudioContext::sourceRenderState(std::int32_t index) 
 }
 
 ListenerRenderState* GeometricAudioContext::listenerRenderState(std::int32_t index) {
-  if (index < 0 || std::size_t(index) >= listenerRenderStates_.size()) return nullptr;
-  return listenerRenderStates_[std::size_t(index)].get();
+  if (index < 0 || std::uint32_t(index) >= listenerRenderStates_.size()) return nullptr;
+  ListenerRenderState* state = listenerRenderStates_[std::uint32_t(index)];
+  return state->live ? state : nullptr;
 }
 
 namespace {
@@ -112,7 +159,7 @@ auto* createRegistered(GeometricAudioContext* context, Pool& pool, const Configu
 kyxAudioSource2_* GeometricAudioContext::createSource(const kyxAudioSourceConfiguration* configuration) {
   return createRegistered(this, sources_, configuration, [this](kyxAudioSource2_& source) {
     source.id = nextSourceId();
-    return registerSourceRenderState(source);
+    return createSourceRenderState(source);
   });
 }
 
@@ -123,27 +170,30 @@ bool GeometricAudioContext::resetSource(kyxAudioSource2_* source) {
   registryLock_.lock();
   MutexUnlockGuard unlock(registryLock_);
   if (SourceRenderState* state = sourceRenderState(source->renderStateIndex)) {
-    state->sourceId = source->id;
-    state->progress = 0;
+    state->generation = sourceGenerations_.fetch_add(1) + 1;
+    state->pairReferences = 0;
   }
   return true;
 }
 
 bool GeometricAudioContext::destroySource(kyxAudioSource2_* source) {
   if (!sources_.recognise(source, this)) return false;
-  unregisterSourceRenderState(source->renderStateIndex);
+  deleteSourceRenderStateAsync(source->renderStateIndex);
+  deleteAsync(source->sharedDTF);
   sources_.release(source->poolIndex);
   return true;
 }
 
 kyxAudioListener_* GeometricAudioContext::createListener(const kyxAudioListenerConfiguration* configuration) {
   return createRegistered(this, listeners_, configuration,
-                          [this](kyxAudioListener_& listener) { return registerListenerRenderState(listener); });
+                          [this](kyxAudioListener_& listener) { return createListenerRenderState(listener); });
 }
 
 bool GeometricAudioContext::destroyListener(kyxAudioListener_* listener) {
   if (!listeners_.recognise(listener, this)) return false;
-  unregisterListenerRenderState(listener->renderStateIndex);
+  deleteListenerRenderStateAsync(listener->renderStateIndex);
+  deleteInternalHRTFAsync(listener->sharedHRTF);
+  deleteAsync(listener->sharedDTF);
   listeners_.release(listener->poolIndex);
   return true;
 }
@@ -155,8 +205,8 @@ void GeometricAudioContext::updatePairResponses(kyxAudioScene_& scene) {
   MutexUnlockGuard unlockRegistry(registryLock_);
   for (const kyxAudioListener_* listener : scene.listeners) {
     if (!listener) continue;
-    if (ListenerRenderState* state = listenerRenderState(listener->renderStateIndex); state && state->inUse)
-      state->ready = 1;
+    if (ListenerRenderState* state = listenerRenderState(listener->renderStateIndex))
+      updateListenerRenderState(*state, state->updateCounter + 1);
   }
 }
 

@@ -6,24 +6,52 @@
 
 namespace kyxa {
 
-void RenderStateAsyncDeleter::run() { context->releaseRenderState(listener, index); }
+float GainRamp::advance(float seconds) {
+  if (remaining > 0.0f) {
+    const float step = std::min(remaining, seconds);
+    current += (target - current) * (step / remaining);
+    remaining -= step;
+  }
+  if (remaining <= 0.0f) {
+    remaining = 0.0f;
+    current = target;
+  }
+  return current;
+}
+
+template <>
+void SourceRenderStateAsycDeleter::run() {
+  if (context) context->releaseSourceRenderState(index);
+}
+
+template <>
+void ListenerRenderStateAsyncDeleter::run() {
+  if (context) context->releaseListenerRenderState(index);
+}
 
 bool SourceRenderState::writeInput(const AudioBlockIO& block) {
-  if (block.hasData()) {
-    const std::uint64_t frames = block.frameCount;
-    if (!input.resize(frames)) return false;
-    float* out = input.data();
-    std::fill(out, out + frames, 0.0f);
-    for (std::uint64_t c = 0; c < block.channelCount; ++c) {
-      const float* in = block.buffer     ? block.buffer->channel(c)
-                        : block.channels ? block.channels[c]
-                                         : block.interleaved + c;
-      const std::uint64_t stride = block.buffer || block.channels ? 1 : block.channelCount;
-      for (std::uint64_t f = 0; f < frames; ++f) out[f] += in[f * stride];
+  const std::uint64_t frameCount = block.frameCount;
+  const std::uint64_t channels = block.channelCount;
+  if (!input.resize(1, frameCount)) return false;
+  float* out = input.channel(0);
+  for (std::uint64_t c = 0; c < channels; ++c) {
+    const float* in = block.buffer     ? block.buffer->channel(c)
+                      : block.channels ? block.channels[c]
+                                       : block.interleaved + c;
+    const std::uint64_t stride = block.buffer || block.channels ? 1 : channels;
+    if (c == 0) {
+      for (std::uint64_t f = 0; f < frameCount; ++f) out[f] = in[f * stride];
+    } else {
+      for (std::uint64_t f = 0; f < frameCount; ++f) out[f] += in[f * stride];
     }
   }
-  ++writeCount;
-  blockLength = block.frameCount;
+  if (channels == 0) std::fill(out, out + frameCount, 0.0f);
+  if (channels >= 2) {
+    const float scale = 1.0f / float(channels);
+    for (std::uint64_t f = 0; f < frameCount; ++f) out[f] *= scale;
+  }
+  ++blockCounter;
+  frames = frameCount;
   return true;
 }
 

@@ -1,59 +1,163 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "dsp/layout/channel_layout.h"
 #include "geometric/audio_block_io.h"
+#include "geometric/object_pool.h"
 #include "platform/memory.h"
+#include "platform/sample_buffer.h"
 #include "platform/thread_pool.h"
+#include "rendering/record_array.h"
+#include "rendering/reverb_clusters.h"
 
 namespace kyxa {
 
 class GeometricAudioContext;
 
-// Frees a render state on "KYXA Update" once the updates queued before it have run.
+// A gain that moves linearly to its target over the remaining seconds.
+struct GainRamp {
+  float current = 0.0f;
+  float target = 0.0f;
+  float remaining = 0.0f;
+
+  bool silent() const { return current == 0.0f && target == 0.0f && remaining == 0.0f; }
+  // Whether the gain is heard now or is about to change.
+  bool active() const { return current != 0.0f || current != target; }
+  // Gives a ramp that is due to move but has no time left the fade-in time (rising)
+  // or the fade-out time (falling).
+  void startFade(float fadeIn, float fadeOut) {
+    if (current != target && remaining == 0.0f) remaining = target > current ? fadeIn : fadeOut;
+  }
+  // Moves the gain over a step of `seconds`; answers the gain at the step's end.
+  float advance(float seconds);
+};
+
+struct SourceRenderState;
+struct ListenerRenderState;
+
+// Frees a render state on "KYXA Update", under the render lock, so that no listener
+// read is using it; a listener's record stays for the next listener of its index.
+template <class State>
 class RenderStateAsyncDeleter final : public ThreadPool::Job {
  public:
-  RenderStateAsyncDeleter(GeometricAudioContext* owner, bool ofListener, std::uint32_t stateIndex)
-      : context(owner), listener(ofListener), index(stateIndex) {
-    priority = 1.0f;
-  }
+  RenderStateAsyncDeleter() { priority = 1.0f; }
   void run() override;
 
-  GeometricAudioContext* context;
-  bool listener;
-  std::uint32_t index;
+  GeometricAudioContext* context = nullptr;
+  std::uint32_t index = ~std::uint32_t(0);
 };
+using SourceRenderStateAsycDeleter = RenderStateAsyncDeleter<SourceRenderState>;
+using ListenerRenderStateAsyncDeleter = RenderStateAsyncDeleter<ListenerRenderState>;
+template <>
+void SourceRenderStateAsycDeleter::run();
+template <>
+void ListenerRenderStateAsyncDeleter::run();
 
-// What the audio thread hands in for one source: its blocks summed to one channel.
+// What the audio thread hands in for one source: its last block, averaged to one
+// channel. Readers never write it: each pair entry keeps its own place in the blocks.
 struct SourceRenderState {
-  explicit SourceRenderState(GeometricAudioContext* owner) : context(owner), deleter(owner, false, 0) {}
+  explicit SourceRenderState(GeometricAudioContext* owner) : context(owner) {}
 
-  // Sums the block's channels into the one-channel input and counts the write; a
-  // block without samples only counts. False when the input cannot grow.
+  // Averages the block's channels into `input`, counts the block and stores its
+  // frame count; false, with the state unchanged, when the input cannot grow.
   bool writeInput(const AudioBlockIO& block);
 
-  GeometricAudioContext* context;
+  SampleBuffer input;
+  std::uint64_t frames = 0;
+  std::uint64_t pairReferences = 0;
+  // Never 0 for a live state: every created or reset state takes a fresh one, so
+  // entries of an earlier source in the same slot are recognised as stale.
+  std::uint32_t generation = 0;
+  std::uint32_t blockCounter = 0;
   ChannelLayout layout;
-  std::int32_t sourceId = -1;
-  std::uint64_t progress = 0;
-  std::uint64_t writeCount = 0;
-  std::uint64_t blockLength = 0;
-  AlignedArray<float> input;
+  SourceRenderStateAsycDeleter deleter;
+  // The pool's bookkeeping (ObjectPool).
+  GeometricAudioContext* context = nullptr;
   std::uint32_t poolIndex = 0;
-  RenderStateAsyncDeleter deleter;
 };
 
-// What the renderer keeps for one listener; rendered only while ready.
-struct ListenerRenderState {
-  ListenerRenderState(GeometricAudioContext* owner, std::uint32_t index) : deleter(owner, true, index) {}
+// One source feeding a render pair, with its own read position in the source's blocks.
+struct PairSourceEntry {
+  SourceRenderState* state = nullptr;
+  std::uint32_t generation = 0;
+  GainRamp gain;
+  std::uint64_t readPosition = 0;
+  std::uint32_t lastUpdate = 0;
+  std::uint32_t expectedBlock = 0;
+};
 
+// Render-mode bits of a pair.
+enum RenderModeBits : std::uint32_t {
+  kModeConvolution = 1,  // the pair's impulse response
+  kModeParametric = 2,   // parametric direct path and late-reverb link
+  kModeDirectConvolution = 4,
+};
+
+// One listener-source pair that a listener hears.
+struct RenderPair {
+  explicit RenderPair(GeometricAudioContext* owner) : context(owner) {}
+
+  SampleBuffer mix;
+  SampleBuffer directOutput;
+  RecordArray<PairSourceEntry> entries;
+  std::int64_t convolutionInstance = -1;
+  std::int64_t mainFilter = -1;
+  std::int64_t directFilter = -1;
+  std::int64_t reverbLink = -1;
+  std::uint64_t mixChannels = 1;
+  std::uint64_t filterLength = 1;
+  std::uint32_t previousMode = 0;
+  std::uint32_t mode = 0;
+  GainRamp parametricGain;
+  GainRamp convolutionGain;
+  GainRamp directGain;
+  float pairSampleRate = 0.0f;
+  std::uint32_t slotIndex = 0;
+  std::uint32_t lastUpdate = 0;
+  float staleCountdown = 0.0f;
+  std::uint8_t modeChanged = 0;
+  std::uint8_t readWrite = 0;
+  std::uint8_t reverbLinkPending = 1;
+  std::uint8_t freshPair = 1;
+  // The pool's bookkeeping (ObjectPool).
+  GeometricAudioContext* context = nullptr;
+  std::uint32_t poolIndex = 0;
+};
+
+// What the renderer keeps for one listener. The record outlives its listener and is
+// rebuilt for the next listener that takes its index.
+struct ListenerRenderState {
+  ListenerRenderState() = default;
+  ListenerRenderState(const ListenerRenderState&) = delete;
+  ListenerRenderState& operator=(const ListenerRenderState&) = delete;
+
+  std::uint64_t harmonics() const { return (order + 1) * (order + 1); }
+
+  ObjectPool<RenderPair, 8> pairs;
+  ReverbClusterSet reverbClusters;
+  SampleBuffer ambisonicMix;
+  SampleBuffer reverbOutput;
+  std::uint64_t order = 0;
+  std::uint64_t reverbOrder = 0;
   ChannelLayout layout;
-  std::atomic<std::uint8_t> ready{0};
-  bool inUse = true;
-  float load = 0.0f;  // share of the block's real-time duration the last read took
-  RenderStateAsyncDeleter deleter;
+  // The decode matrix for the listener's orientation (output channels by harmonics of
+  // `decodeOrder`), the copy the reader applies, and the cross-fade time left.
+  AlignedArray<float> decodeMatrix;
+  AlignedArray<float> appliedDecode;
+  std::uint64_t decodeOrder = 0;
+  std::int64_t appliedDecodeOrder = -1;
+  float decodeFadeRemaining = 0.0f;
+  GainRamp outputGain{1.0f, 1.0f, 0.0f};
+  std::int64_t convolutionInstance = -1;
+  std::int64_t hrtfFilter = -1;
+  std::uint32_t updateCounter = 0;
+  float renderLoad = 0.0f;  // share of the block's real-time duration the last read took
+  float latencyA = 0.0f;
+  float latencyB = 0.0f;
+  ListenerRenderStateAsyncDeleter deleter;
+  std::uint8_t firstUpdate = 1;
+  bool live = false;
 };
 
 }  // namespace kyxa

@@ -25,7 +25,7 @@ struct ExchangeFixture : ::testing::Test {
   kyxa::ListenerRenderState& listenerState() { return *context.listenerRenderState(listener->renderStateIndex); }
 };
 
-TEST_F(ExchangeFixture, SourceBlocksAreSummedIntoOneChannelFromEveryForm) {
+TEST_F(ExchangeFixture, SourceBlocksAreAveragedIntoOneChannelFromEveryForm) {
   std::vector<float> interleaved(2 * kFrames), left(kFrames), right(kFrames);
   for (std::uint64_t f = 0; f < kFrames; ++f) {
     left[f] = interleaved[2 * f] = float(f);
@@ -42,11 +42,11 @@ TEST_F(ExchangeFixture, SourceBlocksAreSummedIntoOneChannelFromEveryForm) {
   for (const AudioBlockIO& block : forms) {
     sourceState().input.zero();
     ASSERT_TRUE(context.writeSource(&block, 1));
-    ASSERT_EQ(sourceState().input.size(), kFrames);
-    EXPECT_EQ(sourceState().input[10], 10.5f);
-    EXPECT_EQ(sourceState().blockLength, kFrames);
+    ASSERT_EQ(sourceState().input.frames(), kFrames);
+    EXPECT_EQ(sourceState().input.channel(0)[10], 5.25f);
+    EXPECT_EQ(sourceState().frames, kFrames);
   }
-  EXPECT_EQ(sourceState().writeCount, 3u);
+  EXPECT_EQ(sourceState().blockCounter, 3u);
 
   GeometricAudioContext other(nullptr);
   kyxAudioSource2_* foreign = other.createSource(nullptr);
@@ -54,30 +54,30 @@ TEST_F(ExchangeFixture, SourceBlocksAreSummedIntoOneChannelFromEveryForm) {
                                   {nullptr, interleaved.data(), nullptr, foreign, 2, kFrames},
                                   {nullptr, interleaved.data(), nullptr, nullptr, 2, kFrames}};
   EXPECT_TRUE(context.writeSource(skipped, 3));
-  EXPECT_EQ(sourceState().writeCount, 3u);
+  EXPECT_EQ(sourceState().blockCounter, 3u);
   EXPECT_FALSE(context.writeSource(nullptr, 1));
   EXPECT_FALSE(context.writeSource(skipped, 0));
 }
 
-TEST_F(ExchangeFixture, ListenersAreZeroedUntilReadyAndThenRendered) {
+TEST_F(ExchangeFixture, ListenersAreZeroedUntilTheFirstUpdateAndThenRenderedIntoTheBlock) {
   std::vector<float> out(2 * kFrames, 1.0f);
   const AudioBlockIO block{nullptr, out.data(), nullptr, listener, 2, kFrames};
   ASSERT_TRUE(context.readListener(&block, 1));  // not ready: zeroed
   for (float sample : out) ASSERT_EQ(sample, 0.0f);
-  EXPECT_EQ(listenerState().load, 0.0f);
+  EXPECT_EQ(listenerState().renderLoad, 0.0f);
 
   scene->listeners.push_back(listener);
   ASSERT_TRUE(context.updateScene(0.0, scene));
-  EXPECT_EQ(listenerState().ready.load(), 1u);
+  EXPECT_EQ(listenerState().firstUpdate, 0u);
   std::fill(out.begin(), out.end(), 1.0f);
   ASSERT_TRUE(context.readListener(&block, 1));
-  for (float sample : out) ASSERT_EQ(sample, 0.0f);  // silence until the renderer mixes pairs
-  EXPECT_GT(listenerState().load, 0.0f);
+  for (float sample : out) ASSERT_EQ(sample, 1.0f);  // no pairs: nothing is added
+  EXPECT_GT(listenerState().renderLoad, 0.0f);
 
-  listenerState().load = -1.0f;
+  listenerState().renderLoad = -1.0f;
   const AudioBlockIO empty{nullptr, nullptr, nullptr, listener, 2, kFrames};
   ASSERT_TRUE(context.readListener(&empty, 1));
-  EXPECT_EQ(listenerState().load, -1.0f);  // no samples: skipped
+  EXPECT_EQ(listenerState().renderLoad, -1.0f);  // no samples: skipped
   EXPECT_FALSE(context.readListener(nullptr, 1));
 }
 
@@ -106,8 +106,8 @@ TEST_F(ExchangeFixture, ReadWriteSourceNeedsFlagBit4AndBothRecords) {
   const AudioBlockIO noSamples{nullptr, nullptr, nullptr, listener, 2, kFrames};
   EXPECT_FALSE(context.readWriteSource(write, noSamples));
   ASSERT_TRUE(context.readWriteSource(write, read));
-  EXPECT_EQ(sourceState().input[0], 0.25f);
-  EXPECT_EQ(out[0], 0.0f);
+  EXPECT_EQ(sourceState().input.channel(0)[0], 0.25f);
+  EXPECT_EQ(out[0], 0.0f);  // replaced: no pair of that source yet
 }
 
 TEST(SourcesAndListeners, IdsCountUpAndRenderStatesFollowTheirRecords) {
@@ -119,7 +119,8 @@ TEST(SourcesAndListeners, IdsCountUpAndRenderStatesFollowTheirRecords) {
   EXPECT_EQ(second->id, 2);
   EXPECT_EQ(first->flags.load(), 0x1FFu);
   EXPECT_EQ(first->layout.type(), 2);
-  EXPECT_EQ(context.sourceRenderState(first->renderStateIndex)->sourceId, 1);
+  EXPECT_NE(context.sourceRenderState(first->renderStateIndex)->generation,
+            context.sourceRenderState(second->renderStateIndex)->generation);
   EXPECT_EQ(context.sourceRenderState(first->renderStateIndex)->layout.type(), 2);
   const std::int32_t state = second->renderStateIndex;
   EXPECT_TRUE(context.destroySource(second));
@@ -164,7 +165,7 @@ TEST(RealtimeHarness, TheAudioThreadNeverWaitsForUpdates) {
     const AudioBlockIO read{nullptr, out.data(), nullptr, listener, 2, kFrames};
     while (!stop.load() || blocks.load() < 50) {
       context.writeSource(writes.data(), writes.size());
-      std::fill(out.begin(), out.end(), 1.0f);
+      std::fill(out.begin(), out.end(), 0.0f);  // reads add into the block
       context.readListener(&read, 1);
       for (float sample : out) silent = silent && sample == 0.0f;
       ++blocks;

@@ -138,11 +138,12 @@ TEST(SceneObjects, ResetSourceGivesANewIdToTheSourceAndItsState) {
   GeometricAudioContext context(nullptr);
   kyxAudioSource2_* source = context.createSource(nullptr);
   kyxa::SourceRenderState* state = context.sourceRenderState(source->renderStateIndex);
-  state->progress = 7;
+  state->pairReferences = 7;
+  const std::uint32_t generation = state->generation;
   ASSERT_TRUE(context.resetSource(source));
   EXPECT_EQ(source->id, 2);
-  EXPECT_EQ(state->sourceId, 2);
-  EXPECT_EQ(state->progress, 0u);
+  EXPECT_GT(state->generation, generation);
+  EXPECT_EQ(state->pairReferences, 0u);
   GeometricAudioContext other(nullptr);
   EXPECT_FALSE(other.resetSource(source));
   EXPECT_FALSE(context.resetSource(nullptr));

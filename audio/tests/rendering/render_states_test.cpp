@@ -1,0 +1,99 @@
+#include "render_fixture.h"
+
+namespace rendering_test {
+namespace {
+
+using RenderStates = RenderFixture;
+
+TEST_F(RenderStates, EveryCreatedSourceStateTakesAFreshGeneration) {
+  kyxAudioSource2_* first = addSource();
+  const std::int32_t slot = first->renderStateIndex;
+  const std::uint32_t generation = state(first).generation;
+  EXPECT_NE(generation, 0u);
+  ASSERT_TRUE(context.destroySource(first));
+  context.updatePool().waitIdle();
+  EXPECT_EQ(context.sourceRenderState(slot), nullptr);
+  kyxAudioSource2_* second = addSource();
+  ASSERT_EQ(second->renderStateIndex, slot);
+  EXPECT_NE(state(second).generation, generation);
+  EXPECT_NE(state(second).generation, 0u);
+  EXPECT_EQ(state(second).blockCounter, 0u);
+}
+
+TEST_F(RenderStates, ListenerStatesAreReusedWithTheirRecord) {
+  kyxAudioListener_* listener = addListener();
+  const std::int32_t index = listener->renderStateIndex;
+  kyxa::ListenerRenderState* record = &state(listener);
+  EXPECT_EQ(record->firstUpdate, 1u);
+  EXPECT_EQ(record->order, context.settings().shOrder);
+  update();
+  connect(listener, {addSource()});
+  scene->listeners.clear();
+  ASSERT_TRUE(context.destroyListener(listener));
+  context.updatePool().waitIdle();
+  EXPECT_EQ(context.listenerRenderState(index), nullptr);
+  kyxAudioListener_* again = addListener();
+  EXPECT_EQ(again->renderStateIndex, index);
+  EXPECT_EQ(&state(again), record);
+  EXPECT_EQ(record->pairs.liveCount(), 0u);
+  EXPECT_EQ(record->firstUpdate, 1u);
+}
+
+TEST_F(RenderStates, NewPairsStartOnTheRoutesOfTheirMode) {
+  struct Case {
+    std::uint32_t mode;
+    float parametric, convolution, direct;
+  };
+  const Case cases[] = {{0, 1, 0, 0}, {kyxa::kModeConvolution, 0, 1, 0}, {kyxa::kModeParametric, 1, 0, 0},
+                        {kyxa::kModeConvolution | kyxa::kModeDirectConvolution, 0, 1, 1}};
+  kyxa::ListenerRenderState& listener = state(addListener());
+  for (const Case& c : cases) {
+    const std::uint32_t index = context.createRenderPair(listener, c.mode);
+    const kyxa::RenderPair& pair = *listener.pairs.slot(index);
+    EXPECT_EQ(pair.slotIndex, index);
+    EXPECT_EQ(pair.mode, c.mode);
+    EXPECT_EQ(pair.previousMode, c.mode);
+    EXPECT_EQ(pair.parametricGain.current, c.parametric) << c.mode;
+    EXPECT_EQ(pair.convolutionGain.current, c.convolution) << c.mode;
+    EXPECT_EQ(pair.directGain.current, c.direct) << c.mode;
+    EXPECT_EQ(pair.mixChannels, 1u);
+    EXPECT_EQ(pair.filterLength, 1u);
+    EXPECT_EQ(pair.freshPair, 1u);
+    EXPECT_EQ(pair.reverbLinkPending, 1u);
+  }
+}
+
+TEST_F(RenderStates, ReleasingAPairRemovesItsFiltersAndReferences) {
+  kyxAudioListener_* listener = addListener();
+  kyxAudioSource2_* source = addSource();
+  kyxa::ListenerRenderState& listenerState = state(listener);
+  kyxa::Convolution& convolution = context.convolution();
+  const std::uint64_t instance = convolution.createInstance({context.settings().sampleRate, 0.01f, 0.025f});
+  ASSERT_NE(instance, kyxa::Convolution::kNone);
+  listenerState.convolutionInstance = std::int64_t(instance);
+  kyxa::RenderPair& pair = connect(listener, {source});
+  pair.mainFilter = std::int64_t(convolution.addFilter(instance, {}));
+  const std::uint64_t filter = std::uint64_t(pair.mainFilter);
+  ASSERT_EQ(state(source).pairReferences, 1u);
+  context.releaseRenderPair(pair.slotIndex, listenerState);
+  EXPECT_EQ(state(source).pairReferences, 0u);
+  EXPECT_EQ(listenerState.pairs.liveCount(), 0u);
+  EXPECT_FALSE(convolution.removeFilter(instance, filter));  // already removed
+}
+
+TEST(GainRamp, StepsMoveLinearlyAndEndOnTheTarget) {
+  kyxa::GainRamp gain{0.0f, 1.0f, 0.4f};
+  EXPECT_FLOAT_EQ(gain.advance(0.1f), 0.25f);
+  EXPECT_FLOAT_EQ(gain.remaining, 0.3f);
+  EXPECT_FLOAT_EQ(gain.advance(0.1f), 0.5f);
+  EXPECT_EQ(gain.advance(1.0f), 1.0f);
+  EXPECT_EQ(gain.remaining, 0.0f);
+  kyxa::GainRamp jump{0.0f, 1.0f, 0.0f};
+  EXPECT_EQ(jump.advance(0.1f), 1.0f);  // no time given: at once
+  kyxa::GainRamp due{1.0f, 0.0f, 0.0f};
+  due.startFade(0.2f, 0.7f);
+  EXPECT_EQ(due.remaining, 0.7f);
+}
+
+}  // namespace
+}  // namespace rendering_test
