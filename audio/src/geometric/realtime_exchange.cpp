@@ -1,31 +1,7 @@
-#include <xmmintrin.h>
-
 #include "geometric/geometric_audio_context.h"
+#include "rendering/kernels/flush_to_zero.h"
 
 namespace kyxa {
-namespace {
-
-constexpr unsigned kFlushToZero = 0x8000;
-constexpr unsigned kDenormalsAreZero = 0x0040;
-
-// Switches flush-to-zero on for the scope when it was off, keeping denormal inputs,
-// and switches it off again at the end.
-class FlushToZeroScope {
- public:
-  FlushToZeroScope() : switched_(!(_mm_getcsr() & kFlushToZero)) {
-    if (switched_) _mm_setcsr((_mm_getcsr() & ~kDenormalsAreZero) | kFlushToZero);
-  }
-  ~FlushToZeroScope() {
-    if (switched_) _mm_setcsr(_mm_getcsr() & ~(kDenormalsAreZero | kFlushToZero));
-  }
-  FlushToZeroScope(const FlushToZeroScope&) = delete;
-  FlushToZeroScope& operator=(const FlushToZeroScope&) = delete;
-
- private:
-  bool switched_;
-};
-
-}  // namespace
 
 bool GeometricAudioContext::writeSource(const AudioBlockIO* blocks, std::uint64_t count) {
   if (!blocks || count == 0) return false;
@@ -49,7 +25,7 @@ bool GeometricAudioContext::readListener(const AudioBlockIO* blocks, std::uint64
   getTimeNanoseconds(mark);
   renderLock_.lock();
   MutexUnlockGuard unlock(renderLock_);
-  const FlushToZeroScope flushToZero;
+  const FlushToZero flushToZero;
   for (std::uint64_t i = 0; i < count; ++i) {
     const AudioBlockIO& block = blocks[i];
     auto* listener = static_cast<const kyxAudioListener_*>(block.object);
