@@ -9,15 +9,16 @@
 
 namespace test_support {
 
-// An avatar's assets for the runtime-rig resolver: no clips, masks or hierarchy, and
-// optionally a rig graph and a reproportion item under the name the resolver asks for.
+// An avatar's assets for the runtime-rig resolver: no clips or masks, optionally a
+// hierarchy, and optionally a rig graph and a reproportion item under the name the
+// resolver asks for.
 class RigAssets final : public animation::IAvatarAssetResolver {
  public:
   std::shared_ptr<const animation::Clip> findClip(const std::string&) const override { return nullptr; }
   std::shared_ptr<animation::TaggedClip> findTaggedClip(const std::string&) const override { return nullptr; }
   std::shared_ptr<animation::TaggedClip> tryFindTaggedClip(const std::string&) const override { return nullptr; }
   std::shared_ptr<animation::PoseMask> findMask(const std::string&) const override { return nullptr; }
-  std::shared_ptr<const animation::Hierarchy> getHierarchy() const override { return nullptr; }
+  std::shared_ptr<const animation::Hierarchy> getHierarchy() const override { return hierarchy; }
   const asset::ProceduralJointsItem* getProceduralJoints() const override { return nullptr; }
   std::shared_ptr<const avatar::behavior::BehaviorDef> findRigGraph(std::string_view name) const override {
     return name == "runtime_rig_to_avatar" ? rigGraph : nullptr;
@@ -28,6 +29,7 @@ class RigAssets final : public animation::IAvatarAssetResolver {
 
   std::shared_ptr<const avatar::behavior::BehaviorDef> rigGraph;
   std::shared_ptr<asset::ReproportionItem> reproportion;
+  std::shared_ptr<const animation::Hierarchy> hierarchy;
 };
 
 // A four-joint avatar skeleton, apart from the runtime rig's.

@@ -7,6 +7,8 @@
 #include "sdk/asset/asset_manager.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
+#include "sdk/body_nodes/BodySolverNode.h"
+#include "sdk/body_nodes/TrackerNode.h"
 
 namespace behavior_system {
 
@@ -25,6 +27,8 @@ BehaviorSystem::BehaviorSystem(bool defaultEnabled, asset::IAssetManager& assets
     mem::UntrackedScope untracked;
     avatar::behavior::initializeBehaviorLibrary();
     avatar::behavior::registerExperimentalNodeTypes();
+    animation::registerBodySolverNodeType();
+    animation::registerTrackerNodeType();
     refreshAnimAssetsEventId();
   }
   listener_ = std::make_shared<BehaviorListener>(*this);
