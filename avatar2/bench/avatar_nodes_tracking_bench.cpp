@@ -10,7 +10,6 @@
 #include "animation/Pose.h"
 #include "animation/PosePool.h"
 #include "core/system_state.h"
-#include "rig_resolver/RigResolverComponent.h"
 #include "running_system.h"
 #include "sdk/animation/EndEffectorComponent.h"
 #include "sdk/animation/SkeletalConstraintSolverLayer.h"
@@ -39,10 +38,7 @@ struct TrackedRigEntity {
     kyxAvatar2Entity_Create(&create, &id);
     entity = avatar::Entity::find(id);
     assets->hierarchy = animation::getRtRigHierarchy();
-    auto* resolver = entity->getComponent<rig_resolver::RigResolverComponent>();
-    resolver->setUseRuntimeRig(true);
-    resolver->setAssetResolver(assets);
-    resolver->setHierarchies(animation::getRtRigHierarchy(), test_support::avatarSkeleton(), *assets);
+    test_support::resolveRuntimeRig(*entity);
     auto& input = static_cast<input::Input&>(avatarSystem::getContext()->getFacet<input::IInput>());
     input.setBodyTrackingContext(*entity, &record);
     input.update(0.0f);
@@ -77,8 +73,10 @@ BENCHMARK(BM_TrackerNodeEvaluation);
 
 void BM_ConstraintSolverLayerEvaluation(benchmark::State& state) {
   TrackedRigEntity rig;
+  // The tracking pose holds its skeleton weakly.
+  const std::shared_ptr<animation::Hierarchy> trackingSkeleton = test_support::avatarSkeleton();
   rig.entity->getComponent<entity::AnimationInputDataComponent>()->bodyTrackingHandle =
-      std::make_shared<animation::Pose>(test_support::avatarSkeleton());
+      std::make_shared<animation::Pose>(trackingSkeleton);
   math::Transform foot;
   foot.translation = glm::vec4(0.1f, 0.05f, 0.0f, 1.0f);
   rig.entity->getComponent<animation::EndEffectorComponent>()->setTargetTransform(2, foot);

@@ -31,11 +31,10 @@ class BodySolverNodeTest : public tracking_test::TrackingTest {
     addData("body_b", rootBody(0.1f));
     track(entity);
     state.headsetTransform = hostTransform(0.0f, 1.6f, 0.0f);
-    component = &runBehavior(
-        entity, poseBehavior(R"([{"type": "trackerNode", "name": "t"},
+    component = &runBehavior(entity, poseBehavior(R"([{"type": "trackerNode", "name": "t"},
                                   {"type": "bodySolverNode", "name": "b", "solverUriDefault": "body_a",
                                    "solverUriEventKey": "solverUri"}])",
-                             R"([["t:outputPose", "b:inputPose"], ["b:outputPose", ":pose"]])"));
+                                                  R"([["t:outputPose", "b:inputPose"], ["b:outputPose", ":pose"]])"));
   }
   static void addData(const std::string& name, const std::string& json) {
     auto* data = avatarSystem::getContext()->getOptionalFacet<skeletal_constraints::IConstraintSolverDataManager>();
@@ -107,6 +106,24 @@ TEST_F(BodySolverNodeTest, HeadAndHandsEndWhereTheSolverPutThem) {
     EXPECT_THAT(position(characterSpace(frame(true), name)), Near(solved)) << name;
   }
   for (std::size_t j = 0; j < tracked.setMask.jointMask.size(); ++j) EXPECT_EQ(tracked.setMask.jointMask[j], 1) << j;
+}
+
+// The left arm is skipped silently without its wrist; the right arm reports it.
+TEST_F(BodySolverNodeTest, OnlyAMissingRightWristIsReported) {
+  constexpr const char* kMissing =
+      "The constraint solver behavior node config is invalid as at least one joint does not exist.";
+  const std::vector<std::string> arms[] = {{"RTRig_L_Shoulder", "RTRig_L_Wrist", "RTRig_R_Shoulder"},
+                                           {"RTRig_L_Shoulder", "RTRig_R_Shoulder", "RTRig_R_Wrist"}};
+  const std::size_t reported[] = {1, 0};
+  for (std::size_t i = 0; i < 2; ++i) {
+    std::vector<std::string> names{"RTRig_Root", "RTRig_Pelvis", "RTRig_Head"};
+    names.insert(names.end(), arms[i].begin(), arms[i].end());
+    const std::size_t before = count(kMissing);
+    runBehavior(create(),
+                poseBehavior(R"([{"type": "bodySolverNode", "name": "b"}])", R"([["b:outputPose", ":pose"]])"),
+                tracking_test::rigAssets(tracking_test::flatRig(names)));
+    EXPECT_EQ(count(kMissing) - before, reported[i]) << i;
+  }
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 
 #include "animation/PosePool.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "math/quaternion.h"
 #include "sdk/animation/EndEffectorComponent.h"
 #include "sdk/animation/SkeletalConstraintSolverLayer.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/entity/AnimationInputDataComponent.h"
 #include "sdk/render/render_math.h"
-#include "math/quaternion.h"
 #include "tracking_fixture.h"
 
 namespace {
@@ -48,11 +48,6 @@ class ConstraintSolverLayerTest : public tracking_test::TrackingTest {
   void evaluate(animation::SkeletalConstraintSolverLayer& layer) {
     out.resetToDefault();
     layer.evaluate(nullptr, out, input, pool);
-  }
-  std::size_t count(const std::string& text) {
-    std::size_t found = 0;
-    for (const auto& line : log.lines()) found += line.text.find(text) != std::string::npos ? 1 : 0;
-    return found;
   }
   animation::EndEffectorComponent& endEffectors() { return *entity.getComponent<animation::EndEffectorComponent>(); }
 
@@ -117,12 +112,8 @@ TEST_F(ConstraintSolverLayerTest, AConfidentTrackedHandCountsAsPresentForTheHead
 
 TEST_F(ConstraintSolverLayerTest, AMissingRightWristDisablesOnlyTheRightArm) {
   resolveRig(entity);
-  const std::vector<std::string> names{"RTRig_Root", "RTRig_Pelvis", "RTRig_Head", "RTRig_L_Shoulder", "RTRig_L_Wrist",
-                                       "RTRig_R_Shoulder"};
-  const std::shared_ptr<animation::Hierarchy> partial = animation::Hierarchy::create(
-      "partial", 1, names, {}, {-1, 0, 1, 1, 3, 1},
-      {at(0, 0, 0), at(0, 1, 0), at(0, 0.6f, 0), at(0.2f, 0.4f, 0), at(0.5f, 0, 0), at(-0.2f, 0.4f, 0)},
-      animation::PoseSpace::Local);
+  const std::shared_ptr<animation::Hierarchy> partial = tracking_test::flatRig(
+      {"RTRig_Root", "RTRig_Pelvis", "RTRig_Head", "RTRig_L_Shoulder", "RTRig_L_Wrist", "RTRig_R_Shoulder"});
   animation::SkeletalConstraintSolverLayer layer(&entity, 200);
   layer.setAssetResolver(tracking_test::rigAssets(partial));
   animation::Pose partialOut(partial);

@@ -11,8 +11,8 @@
 
 namespace {
 
-using tracking_test::hostTransform;
 using tracking_test::at;
+using tracking_test::hostTransform;
 using tracking_test::Near;
 using tracking_test::position;
 
@@ -22,8 +22,8 @@ constexpr std::array<const char*, 5> kDriven{"RTRig_Head", "RTRig_L_Wrist", "RTR
 class TrackerNodeTest : public tracking_test::TrackingTest {
  protected:
   TrackerNodeTest() : entity(create()) {
-    component = &runBehavior(entity, poseBehavior(R"([{"type": "trackerNode", "name": "t"}])",
-                                                  R"([["t:outputPose", ":pose"]])"));
+    component = &runBehavior(
+        entity, poseBehavior(R"([{"type": "trackerNode", "name": "t"}])", R"([["t:outputPose", ":pose"]])"));
     state.headsetTransform = hostTransform(0.1f, 1.6f, -0.2f);
     state.controllerTransforms[0] = hostTransform(-0.3f, 1.1f, -0.4f);
     state.controllerTransforms[1] = hostTransform(0.3f, 1.1f, -0.4f);
@@ -47,6 +47,8 @@ TEST_F(TrackerNodeTest, WithoutTrackingOnlyTheTurnedRootIsSet) {
   EXPECT_NEAR(std::abs(root.y), 1.0f, 1e-6f) << "half a turn about +Y";
   EXPECT_TRUE(isSet(pose, "RTRig_Root"));
   for (const char* name : kDriven) EXPECT_FALSE(isSet(pose, name)) << name;
+  // Without a tracking pose the retarget layer writes no finger.
+  for (const char* name : {"RTRig_L_ThumbCarpal", "RTRig_R_PinkyDistal"}) EXPECT_FALSE(isSet(pose, name)) << name;
   const animation::Pose& rest = *rig->defaultPose;
   EXPECT_EQ(pose.jointTransforms[static_cast<std::size_t>(joint("RTRig_Head"))].translation,
             rest.jointTransforms[static_cast<std::size_t>(joint("RTRig_Head"))].translation);
@@ -61,6 +63,7 @@ TEST_F(TrackerNodeTest, EachTrackingSourceDrivesItsJoints) {
     std::array<bool, 4> targets;
     std::array<bool, 5> driven;  // head, left wrist, right wrist, left ankle, right ankle
   };
+  // clang-format off
   const Case cases[] = {
       {"head only", true, false, false, {}, {}, {}, {true, false, false, false, false}},
       {"head and both hands", true, true, true, {}, {}, {}, {true, true, true, false, false}},
@@ -72,6 +75,7 @@ TEST_F(TrackerNodeTest, EachTrackingSourceDrivesItsJoints) {
       {"hand tracking without confidence", true, false, false, {true, true}, {false, false}, {},
        {true, false, false, false, false}},
   };
+  // clang-format on
   track(entity);
   for (const Case& c : cases) {
     state.headsetActive = c.head;
@@ -83,11 +87,11 @@ TEST_F(TrackerNodeTest, EachTrackingSourceDrivesItsJoints) {
       hands.wristTransforms[side] = hostTransform(side == 0 ? -0.2f : 0.2f, 1.2f, -0.3f);
     }
     for (std::int32_t limb = 0; limb < 4; ++limb)
-      endEffectors().setTargetTransform(limb, c.targets[static_cast<std::size_t>(limb)]
-                                                  ? std::optional(at(0.1f * limb, 0.5f, 0.2f))
-                                                  : std::nullopt);
+      endEffectors().setTargetTransform(
+          limb, c.targets[static_cast<std::size_t>(limb)] ? std::optional(at(0.1f * limb, 0.5f, 0.2f)) : std::nullopt);
     const animation::Pose& pose = evaluate();
-    for (std::size_t j = 0; j < kDriven.size(); ++j) EXPECT_EQ(isSet(pose, kDriven[j]), c.driven[j]) << c.name << ' ' << kDriven[j];
+    for (std::size_t j = 0; j < kDriven.size(); ++j)
+      EXPECT_EQ(isSet(pose, kDriven[j]), c.driven[j]) << c.name << ' ' << kDriven[j];
     EXPECT_TRUE(isSet(pose, "RTRig_Root")) << c.name;
   }
 }
@@ -105,7 +109,8 @@ TEST_F(TrackerNodeTest, TargetsLandInCharacterSpaceAndTheHostsHandTargetWins) {
   EXPECT_THAT(position(characterSpace(pose, "RTRig_L_Wrist")), Near(position(handTarget)));
   EXPECT_THAT(position(characterSpace(pose, "RTRig_R_Ankle")), Near(position(foot)));
   // The head sits at the tracked head with its offset below it.
-  EXPECT_THAT(position(characterSpace(pose, "RTRig_Head")), Near(glm::vec3(0.1f, 1.6f - 0.0907259f, -0.2f + 0.16665326f)));
+  EXPECT_THAT(position(characterSpace(pose, "RTRig_Head")),
+              Near(glm::vec3(0.1f, 1.6f - 0.0907259f, -0.2f + 0.16665326f)));
   // The right wrist follows its controller, a few centimetres away.
   const float reach = glm::length(position(characterSpace(pose, "RTRig_R_Wrist")) - glm::vec3(0.3f, 1.1f, -0.4f));
   EXPECT_GT(reach, 0.05f);

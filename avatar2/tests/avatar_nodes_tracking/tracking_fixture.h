@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "../support/initialize_info.h"
 #include "../support/rig_assets.h"
@@ -46,6 +47,15 @@ inline math::Transform at(float x, float y, float z) {
   return t;
 }
 
+// A skeleton of the named joints, each but the first a child of the first.
+inline std::shared_ptr<animation::Hierarchy> flatRig(const std::vector<std::string>& names) {
+  std::vector<std::int32_t> parents(names.size(), 0);
+  parents[0] = -1;
+  std::vector<math::Transform> rest;
+  for (std::size_t i = 0; i < names.size(); ++i) rest.push_back(at(0.1f * static_cast<float>(i), 0.2f, 0.0f));
+  return animation::Hierarchy::create("flat", 1, names, {}, parents, rest, animation::PoseSpace::Local);
+}
+
 inline kyxAvatar2Transform hostTransform(float x, float y, float z, glm::quat rotation = glm::quat(1, 0, 0, 0)) {
   return {{x, y, z}, {rotation.x, rotation.y, rotation.z, rotation.w}, {1, 1, 1}};
 }
@@ -73,24 +83,16 @@ class TrackingTest : public ::testing::Test {
     auto& context = *avatarSystem::getContext();
     kyxAvatar2EntityCreateInfo info{};
     info.features = features;
-    avatar::Entity& entity = avatar::Entity::create({info, context.getFacet<avatar::runtime_rig::IRtRigFacet>(),
-                                                     context.getFacet<avatar::streaming::IStreaming>(),
-                                                     context.getFacet<behavior_system::IBehaviorSystem>(),
-                                                     context.getFacet<input::IInput>()});
+    avatar::Entity& entity = avatar::Entity::create(
+        {info, context.getFacet<avatar::runtime_rig::IRtRigFacet>(), context.getFacet<avatar::streaming::IStreaming>(),
+         context.getFacet<behavior_system::IBehaviorSystem>(), context.getFacet<input::IInput>()});
     entities_.push_back(&entity);
     return entity;
   }
   input::Input& inputFacet() {
     return static_cast<input::Input&>(avatarSystem::getContext()->getFacet<input::IInput>());
   }
-  // Resolves the entity's runtime rig onto a small avatar skeleton.
-  static void resolveRig(avatar::Entity& entity) {
-    auto* resolver = entity.getComponent<rig_resolver::RigResolverComponent>();
-    resolver->setUseRuntimeRig(true);
-    const auto assets = std::make_shared<test_support::RigAssets>();
-    resolver->setAssetResolver(assets);
-    resolver->setHierarchies(animation::getRtRigHierarchy(), test_support::avatarSkeleton(), *assets);
-  }
+  static void resolveRig(avatar::Entity& entity) { test_support::resolveRuntimeRig(entity); }
   // Binds the entity to the host's body tracking (state) and hand tracking (hands), and
   // lets the input facet poll them.
   void track(avatar::Entity& entity) {
@@ -102,9 +104,13 @@ class TrackingTest : public ::testing::Test {
 
   // Loads the behaviour as the entity's main one over the runtime-rig hierarchy.
   behavior_system::BehaviorComponent& runBehavior(avatar::Entity& entity, std::string_view json) {
+    return runBehavior(entity, json, assets);
+  }
+  behavior_system::BehaviorComponent& runBehavior(avatar::Entity& entity, std::string_view json,
+                                                  std::shared_ptr<animation::IAssetResolver> resolver) {
     auto* component = entity.getComponent<behavior_system::BehaviorComponent>();
     component->addBehavior(asset::makeBehaviorItem(json, "kyxAvatar2/default_root", nextAssetId_++));
-    component->setAnimationContext(assets);
+    component->setAnimationContext(std::move(resolver));
     return *component;
   }
   static std::string poseBehavior(std::string_view nodes, std::string_view links) {
@@ -112,6 +118,12 @@ class TrackingTest : public ::testing::Test {
            std::string(nodes) + R"(, "links": )" + std::string(links) + "}]}";
   }
 
+  // How many logged lines hold the text.
+  std::size_t count(const std::string& text) {
+    std::size_t found = 0;
+    for (const auto& line : log.lines()) found += line.text.find(text) != std::string::npos ? 1 : 0;
+    return found;
+  }
   static std::int32_t joint(std::string_view name) { return rig->findJointIndex(name); }
   static math::Transform characterSpace(const animation::Pose& pose, std::string_view name) {
     return animation::computeCharacterSpaceTransform(pose, joint(name));

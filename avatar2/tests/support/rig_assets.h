@@ -6,6 +6,8 @@
 
 #include "animation/AssetResolver.h"
 #include "animation/Hierarchy.h"
+#include "rig_resolver/RigResolverComponent.h"
+#include "sdk/entity/Entity.h"
 
 namespace test_support {
 
@@ -42,6 +44,16 @@ inline std::shared_ptr<animation::Hierarchy> avatarSkeleton() {
   return animation::Hierarchy::create("avatar", 1, {"Root_jnt", "Spine_jnt", "LeftHandWrist_jnt", "RightHandWrist_jnt"},
                                       {}, {-1, 0, 1, 1}, {at(0, 0, 0), at(0, 1, 0), at(0.5f, 0.3f, 0), at(-0.5f, 0.3f, 0)},
                                       animation::PoseSpace::Local);
+}
+
+// Resolves the entity's runtime rig onto the small avatar skeleton, with the built-in
+// retargeter (the assets name no rig graph).
+inline void resolveRuntimeRig(avatar::Entity& entity) {
+  auto* resolver = entity.getComponent<rig_resolver::RigResolverComponent>();
+  resolver->setUseRuntimeRig(true);
+  const auto assets = std::make_shared<RigAssets>();
+  resolver->setAssetResolver(assets);
+  resolver->setHierarchies(animation::getRtRigHierarchy(), avatarSkeleton(), *assets);
 }
 
 }  // namespace test_support

@@ -46,7 +46,8 @@ void SimpleHeadPelvisIkSolver::solve(const math::Transform& target, Pose& pose, 
     pelvis = parent.inverseTimes(moved);
   }
   if (setHead)
-    pose.jointTransforms[static_cast<std::size_t>(headJoint_)] = characterSpaceOf(pose, headParent_).inverseTimes(target);
+    pose.jointTransforms[static_cast<std::size_t>(headJoint_)] =
+        characterSpaceOf(pose, headParent_).inverseTimes(target);
 }
 
 }  // namespace animation

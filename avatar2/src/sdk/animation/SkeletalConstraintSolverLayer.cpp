@@ -74,7 +74,8 @@ void SkeletalConstraintSolverLayer::report(std::uint8_t phase) const {
 void SkeletalConstraintSolverLayer::doStep(float /*dt*/) {}
 
 void SkeletalConstraintSolverLayer::doResolveAssets(const std::shared_ptr<IAssetResolver>& resolver) {
-  hierarchy_ = dynamic_cast<const IAvatarAssetResolver*>(resolver.get()) != nullptr ? resolver->getHierarchy() : nullptr;
+  hierarchy_ =
+      dynamic_cast<const IAvatarAssetResolver*>(resolver.get()) != nullptr ? resolver->getHierarchy() : nullptr;
   initialised_ = false;
 }
 

@@ -62,9 +62,8 @@ std::optional<math::Transform> computeTrackedWristTarget(const avatar::Entity& e
   return wrist;
 }
 
-std::optional<math::Transform> computeWristTarget(const avatar::Entity& entity,
-                                                  const kyxAvatar2TrackingState* tracking, const Pose* pose,
-                                                  std::int32_t jointType, std::int32_t side) {
+std::optional<math::Transform> computeWristTarget(const avatar::Entity& entity, const kyxAvatar2TrackingState* tracking,
+                                                  const Pose* pose, std::int32_t jointType, std::int32_t side) {
   std::optional<math::Transform> target = computeTrackedWristTarget(entity, tracking, side);
   if (target || pose == nullptr || !validSide(side)) return target;
   const std::shared_ptr<const Hierarchy> hierarchy = pose->hierarchy.lock();

@@ -27,8 +27,7 @@ std::optional<math::Transform> computeTrackedWristTarget(const avatar::Entity& e
 
 // The tracked target, else the character-space transform of the pose's joint of the
 // retarget joint type, turned into the wrist's frame; none when neither gives one.
-std::optional<math::Transform> computeWristTarget(const avatar::Entity& entity,
-                                                  const kyxAvatar2TrackingState* tracking, const Pose* pose,
-                                                  std::int32_t jointType, std::int32_t side);
+std::optional<math::Transform> computeWristTarget(const avatar::Entity& entity, const kyxAvatar2TrackingState* tracking,
+                                                  const Pose* pose, std::int32_t jointType, std::int32_t side);
 
 }  // namespace animation

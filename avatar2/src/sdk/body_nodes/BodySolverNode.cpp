@@ -13,7 +13,7 @@
 #include "behavior/node_types/PoseNodeContext.h"
 #include "core/system_state.h"
 #include "rig_resolver/RigResolverComponent.h"
-#include "sdk/body_nodes/OwningEntity.h"
+#include "sdk/body_nodes/EntityRefresh.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/events/event_system.h"
 
@@ -76,8 +76,8 @@ bool initializeSolver(State& state, IConstraintSolver& solver, std::shared_ptr<c
   return true;
 }
 
-std::optional<SimpleAimIkSolver> limbAimSolver(const std::shared_ptr<const Hierarchy>& hierarchy,
-                                               std::int32_t shoulder, std::int32_t wrist) {
+std::optional<SimpleAimIkSolver> limbAimSolver(const std::shared_ptr<const Hierarchy>& hierarchy, std::int32_t shoulder,
+                                               std::int32_t wrist) {
   if (!inRange(shoulder, hierarchy->getJointCount()) || !inRange(wrist, hierarchy->getJointCount())) {
     BEHAVIOR_LOG(logger::Level::Critical, kSource, "%s", kJointMissing);
     return std::nullopt;
@@ -127,8 +127,10 @@ bool refreshAssets(State& state, avatar::Entity* entity, const avatar::behavior:
       state.limbs[limb] = hierarchy->findJointIndexByHash(kLimbHashes[limb]);
     if (state.head >= 0 && pelvis >= 0) state.headPelvisSolver.emplace(hierarchy, state.head, pelvis);
     if (state.limbs[0] >= 0)
-      state.limbSolvers[0] = limbAimSolver(hierarchy, hierarchy->findJointIndexByHash(kLeftShoulderHash), state.limbs[0]);
-    state.limbSolvers[1] = limbAimSolver(hierarchy, hierarchy->findJointIndexByHash(kRightShoulderHash), state.limbs[1]);
+      state.limbSolvers[0] =
+          limbAimSolver(hierarchy, hierarchy->findJointIndexByHash(kLeftShoulderHash), state.limbs[0]);
+    state.limbSolvers[1] =
+        limbAimSolver(hierarchy, hierarchy->findJointIndexByHash(kRightShoulderHash), state.limbs[1]);
   }
   state.resetPending = true;
   return true;
@@ -232,11 +234,7 @@ void BodySolverNode::initState(State& state, avatar::behavior::DataflowGraph& gr
         [self](::events::EventId, const std::string& uri) { return changeUri(*self, uri); });
     behavior->subscribe(node.uriEventId, state.uriSubscription.get());
   }
-  const avatar::behavior::DataflowGraph* owner = &graph;
-  state.refreshSubscription = behavior->addRefreshAnimAssetsListener(
-      [self, owner](const ::events::EventId&, const avatar::behavior::Behavior::ResolverPayload& resolver) {
-        return refreshAssets(*self, owningEntity(*owner), resolver);
-      });
+  state.refreshSubscription = subscribeEntityRefresh(state, graph, &refreshAssets);
 }
 
 void registerBodySolverNodeType() {
@@ -250,8 +248,8 @@ void registerBodySolverNodeType() {
                                   KYX_NODE_MEMBER_OFFSET(Node, solverUriDefault));
   members.properties.emplace_back("solverUriEventKey", dataTypeOf<std::string>,
                                   KYX_NODE_MEMBER_OFFSET(Node, solverUriEventKey));
-  avatar::behavior::node_types::registerNodeClass<Node>(std::move(members),
-                                                        avatar::behavior::node_types::evaluateAs<Node, evaluateBodySolver>);
+  avatar::behavior::node_types::registerNodeClass<Node>(
+      std::move(members), avatar::behavior::node_types::evaluateAs<Node, evaluateBodySolver>);
 }
 
 }  // namespace animation

@@ -8,6 +8,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "animation/PoseAccessor.h"
+#include "animation/PoseOperations.h"
 #include "behavior/AnimationContext.h"
 #include "behavior/BehaviorPose.h"
 #include "behavior/DataType.h"
@@ -18,7 +19,7 @@
 #include "sdk/animation/EndEffectorComponent.h"
 #include "sdk/animation/RetargetLayer.h"
 #include "sdk/animation/TrackingTargets.h"
-#include "sdk/body_nodes/OwningEntity.h"
+#include "sdk/body_nodes/EntityRefresh.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/input/body_tracking_access.h"
 
@@ -39,20 +40,16 @@ constexpr std::array<std::uint64_t, TrackerNode::JointCount> kJointHashes{
 // The 40 finger joints, left hand first, each hand from the thumb to the little finger.
 const std::vector<std::string_view>& handPoseJointNames() {
   static const std::vector<std::string_view> names{
-      "RTRig_L_ThumbCarpal",       "RTRig_L_ThumbMeta",         "RTRig_L_ThumbProximal",
-      "RTRig_L_ThumbDistal",       "RTRig_L_IndexMeta",         "RTRig_L_IndexProximal",
-      "RTRig_L_IndexIntermediate", "RTRig_L_IndexDistal",       "RTRig_L_MiddleMeta",
-      "RTRig_L_MiddleProximal",    "RTRig_L_MiddleIntermediate", "RTRig_L_MiddleDistal",
-      "RTRig_L_RingMeta",          "RTRig_L_RingProximal",      "RTRig_L_RingIntermediate",
-      "RTRig_L_RingDistal",        "RTRig_L_PinkyMeta",         "RTRig_L_PinkyProximal",
-      "RTRig_L_PinkyIntermediate", "RTRig_L_PinkyDistal",       "RTRig_R_ThumbCarpal",
-      "RTRig_R_ThumbMeta",         "RTRig_R_ThumbProximal",     "RTRig_R_ThumbDistal",
-      "RTRig_R_IndexMeta",         "RTRig_R_IndexProximal",     "RTRig_R_IndexIntermediate",
-      "RTRig_R_IndexDistal",       "RTRig_R_MiddleMeta",        "RTRig_R_MiddleProximal",
-      "RTRig_R_MiddleIntermediate", "RTRig_R_MiddleDistal",     "RTRig_R_RingMeta",
-      "RTRig_R_RingProximal",      "RTRig_R_RingIntermediate",  "RTRig_R_RingDistal",
-      "RTRig_R_PinkyMeta",         "RTRig_R_PinkyProximal",     "RTRig_R_PinkyIntermediate",
-      "RTRig_R_PinkyDistal"};
+      "RTRig_L_ThumbCarpal", "RTRig_L_ThumbMeta",      "RTRig_L_ThumbProximal",      "RTRig_L_ThumbDistal",
+      "RTRig_L_IndexMeta",   "RTRig_L_IndexProximal",  "RTRig_L_IndexIntermediate",  "RTRig_L_IndexDistal",
+      "RTRig_L_MiddleMeta",  "RTRig_L_MiddleProximal", "RTRig_L_MiddleIntermediate", "RTRig_L_MiddleDistal",
+      "RTRig_L_RingMeta",    "RTRig_L_RingProximal",   "RTRig_L_RingIntermediate",   "RTRig_L_RingDistal",
+      "RTRig_L_PinkyMeta",   "RTRig_L_PinkyProximal",  "RTRig_L_PinkyIntermediate",  "RTRig_L_PinkyDistal",
+      "RTRig_R_ThumbCarpal", "RTRig_R_ThumbMeta",      "RTRig_R_ThumbProximal",      "RTRig_R_ThumbDistal",
+      "RTRig_R_IndexMeta",   "RTRig_R_IndexProximal",  "RTRig_R_IndexIntermediate",  "RTRig_R_IndexDistal",
+      "RTRig_R_MiddleMeta",  "RTRig_R_MiddleProximal", "RTRig_R_MiddleIntermediate", "RTRig_R_MiddleDistal",
+      "RTRig_R_RingMeta",    "RTRig_R_RingProximal",   "RTRig_R_RingIntermediate",   "RTRig_R_RingDistal",
+      "RTRig_R_PinkyMeta",   "RTRig_R_PinkyProximal",  "RTRig_R_PinkyIntermediate",  "RTRig_R_PinkyDistal"};
   return names;
 }
 
@@ -92,7 +89,8 @@ bool refreshAssets(TrackerNode::State& state, avatar::Entity* entity,
   state.retargetLayer = std::make_shared<RetargetLayer>(entity, 0);
   state.retargetLayer->setWeight(1.0f);
   state.retargetLayer->setAssetResolver(resolver);
-  state.handPoseMask = hierarchy ? makeHierarchyMask(*hierarchy, "handPoseMask", handPoseJointNames(), {}, false) : nullptr;
+  state.handPoseMask =
+      hierarchy ? makeHierarchyMask(*hierarchy, "handPoseMask", handPoseJointNames(), {}, false) : nullptr;
   return true;
 }
 
@@ -110,11 +108,12 @@ void applyFingers(TrackerNode::State& state, Pose& pose, const std::shared_ptr<c
   const std::shared_ptr<Pose> scratch = hierarchy->acquirePooledPose();
   state.retargetLayer->step(deltaTime);
   state.retargetLayer->evaluate(nullptr, *scratch, *scratch, *state.fingerPool);
-  if (state.handPoseMask && state.handPoseMask->mask && scratch->isCompatible(*state.handPoseMask->mask)) {
-    scratch->setMask = *state.handPoseMask->mask;
-  } else {
+  // Only the finger joints the layer wrote: a joint it left alone keeps the rest pose.
+  const PoseMask* fingers = state.handPoseMask ? state.handPoseMask->mask.get() : nullptr;
+  PoseMask& written = scratch->setMask;
+  if (fingers == nullptr || !intersectMasks(written.jointMask, fingers->jointMask, written.jointMask) ||
+      !intersectMasks(written.floatMask, fingers->floatMask, written.floatMask))
     scratch->clearFlags();
-  }
   pose.copyFlaggedJoints(*scratch);
 }
 
@@ -142,7 +141,8 @@ bool evaluateTracker(NodeEvalContext& context, const TrackerNode& node) {
     const bool headValid = tracking != nullptr && tracking->headsetActive != 0;
     std::array<std::optional<math::Transform>, 4> limbs;
     if (const auto* endEffectors = entity.getComponent<EndEffectorComponent>())
-      for (std::int32_t limb = 0; limb < 4; ++limb) limbs[static_cast<std::size_t>(limb)] = endEffectors->targetTransform(limb);
+      for (std::int32_t limb = 0; limb < 4; ++limb)
+        limbs[static_cast<std::size_t>(limb)] = endEffectors->targetTransform(limb);
     for (std::int32_t side = 0; side < 2; ++side)
       if (!limbs[static_cast<std::size_t>(side)])
         limbs[static_cast<std::size_t>(side)] = computeTrackedWristTarget(entity, tracking, side);
@@ -162,14 +162,7 @@ bool evaluateTracker(NodeEvalContext& context, const TrackerNode& node) {
 }  // namespace
 
 void TrackerNode::initState(State& state, avatar::behavior::DataflowGraph& graph, const TrackerNode& /*node*/) {
-  avatar::behavior::Behavior* behavior = graph.behavior();
-  if (behavior == nullptr) return;
-  State* self = &state;
-  const avatar::behavior::DataflowGraph* owner = &graph;
-  state.refreshSubscription = behavior->addRefreshAnimAssetsListener(
-      [self, owner](const ::events::EventId&, const avatar::behavior::Behavior::ResolverPayload& resolver) {
-        return refreshAssets(*self, owningEntity(*owner), resolver);
-      });
+  state.refreshSubscription = subscribeEntityRefresh(state, graph, &refreshAssets);
 }
 
 void registerTrackerNodeType() {
