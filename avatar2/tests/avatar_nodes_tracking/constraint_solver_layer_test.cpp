@@ -2,12 +2,14 @@
 
 #include <vector>
 
+#include "animation/PoseOperations.h"
 #include "animation/PosePool.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "math/quaternion.h"
 #include "sdk/animation/EndEffectorComponent.h"
 #include "sdk/animation/SkeletalConstraintSolverLayer.h"
 #include "sdk/animation/UpdateComponent.h"
+#include "sdk/asset_items/AnimationItems.h"
 #include "sdk/entity/AnimationInputDataComponent.h"
 #include "sdk/render/render_math.h"
 #include "tracking_fixture.h"
@@ -108,6 +110,39 @@ TEST_F(ConstraintSolverLayerTest, AConfidentTrackedHandCountsAsPresentForTheHead
   EXPECT_NEAR(std::abs(glm::dot(characterSpace(out, "RTRig_Head").rotation, head.rotation)), 1.0f, 1e-5f);
   // The tracked left hand's wrist is the left arm's target.
   EXPECT_THAT(position(characterSpace(out, "RTRig_L_Wrist")), Near(glm::vec3(-0.3f, 1.2f, 0.2f)));
+}
+
+// The solve runs on the avatar's proportions: the correction is added before it and
+// taken away after, so the head ends off the target by what the correction moved it.
+TEST_F(ConstraintSolverLayerTest, TheHeadIsSolvedUnderTheRigCorrection) {
+  auto correction = std::make_shared<animation::Pose>(rig);
+  correction->makeAdditiveIdentity();
+  correction->jointTransforms[static_cast<std::size_t>(joint("RTRig_Head"))].translation = glm::vec4(0, 0.1f, 0, 1);
+  auto rigAssets = std::make_shared<test_support::RigAssets>();
+  rigAssets->reproportion = std::make_shared<asset::ReproportionItem>(correction, 1, "runtime_rig_to_avatar");
+  auto* resolver = entity.getComponent<rig_resolver::RigResolverComponent>();
+  resolver->setUseRuntimeRig(true);
+  resolver->setAssetResolver(rigAssets);
+  resolver->setHierarchies(rig, test_support::avatarSkeleton(), *rigAssets);
+  ASSERT_TRUE(resolver->reproportionPose());
+  track(entity);
+  state.headsetActive = 1;
+  state.controllerActive[0] = 1;
+  state.headsetTransform = hostTransform(0.05f, 1.5f, 0.1f);
+  state.controllerTransforms[0] = hostTransform(-0.3f, 1.1f, -0.3f);
+  poll();
+  animation::SkeletalConstraintSolverLayer layer(&entity, 200);
+  layer.setAssetResolver(assets);
+  animation::Pose corrected(rig);
+  corrected.resetToDefault();
+  ASSERT_TRUE(animation::blendAdditive(corrected, *correction, corrected, 1.0f));
+  const glm::vec3 moved =
+      position(characterSpace(corrected, "RTRig_Head")) - position(characterSpace(input, "RTRig_Head"));
+  ASSERT_GT(glm::length(moved), 0.05f);
+
+  evaluate(layer);
+  const glm::vec3 target(0.05f, 1.5f - 0.0907259f, 0.1f + 0.16665326f);
+  EXPECT_THAT(position(characterSpace(out, "RTRig_Head")), Near(target - moved));
 }
 
 TEST_F(ConstraintSolverLayerTest, AMissingRightWristDisablesOnlyTheRightArm) {
