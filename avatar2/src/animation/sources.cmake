@@ -21,6 +21,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/ik/IkJointIndices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ik/IkLayers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ik/SimpleAimIkSolver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ik/SimpleHeadPelvisIkSolver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ik/SimpleHeadSpineIkSolver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ik/IkMath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ik/SimpleIkSolver.cpp

@@ -48,15 +48,8 @@ class TrackedEntitiesTest : public RuntimeEntitiesTest {
   static entity::AnimationInputDataComponent& inputOf(avatar::Entity& entity) {
     return *entity.getComponent<entity::AnimationInputDataComponent>();
   }
-  // Resolves the runtime rig for the entity onto a small avatar skeleton, with the
-  // built-in retargeter (the assets name no rig graph).
-  static void resolveRig(avatar::Entity& entity) {
-    auto* resolver = entity.getComponent<rig_resolver::RigResolverComponent>();
-    resolver->setUseRuntimeRig(true);
-    const auto assets = std::make_shared<test_support::RigAssets>();
-    resolver->setAssetResolver(assets);
-    resolver->setHierarchies(animation::getRtRigHierarchy(), test_support::avatarSkeleton(), *assets);
-  }
+  // Resolves the runtime rig for the entity onto a small avatar skeleton.
+  static void resolveRig(avatar::Entity& entity) { test_support::resolveRuntimeRig(entity); }
   // Binds (or, with false, unbinds) the providers and lets the input facet poll them.
   void provideFacePose(avatar::Entity& entity, bool provided) {
     inputFacet().componentOf<input::FacePoseComponent>(entity).setProvider(provided ? &faceRecord_ : nullptr);

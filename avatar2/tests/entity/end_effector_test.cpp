@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "core/system_lifecycle.h"
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
@@ -12,24 +10,11 @@
 
 namespace {
 
-struct PreIkCall {
-  kyxAvatar2EntityId entity;
-  int32_t limb;
-  kyxAvatar2Transform target;
-};
-std::vector<PreIkCall> preIkCalls;
-
-bool recordPreIk(kyxAvatar2EntityId entity, int32_t limb, const kyxAvatar2Transform* target) {
-  preIkCalls.push_back({entity, limb, *target});
-  return false;
-}
-
 // An animated entity of a runtime whose client axes differ from its own, so that a
 // conversion would show.
 class EndEffectorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    preIkCalls.clear();
     ASSERT_EQ(avatarSystem::initialize(test_support::initializeInfo(2, {0, 0, 1})), kyxAvatar2Result_Success);
     kyxAvatar2EntityCreateInfo create{};
     create.features = kyxAvatar2EntityFeature_Animation;
@@ -77,32 +62,6 @@ TEST_F(EndEffectorTest, AClearedTargetSetAgainTakesTheNewTransform) {
   EXPECT_FALSE(targets.setTargetTransform(4, first));
   EXPECT_FALSE(targets.targetTransform(4));
   EXPECT_FALSE(targets.targetTransform(0)) << "limb 4 changed nothing";
-}
-
-TEST_F(EndEffectorTest, ThePreIkCallbackSeesEachSetTargetInLimbOrderWhileEnabled) {
-  const kyxAvatar2Transform hand{{0.5f, 1, -2}, {0, 0, 0, 1}, {1, 1, 1}};
-  const kyxAvatar2Transform foot{{0, 0, 4}, {0, 0, 0, 1}, {1, 1, 1}};
-  kyxAvatar2Entity_SetEndEffectorTargetTransform(id, 3, &foot);
-  kyxAvatar2Entity_SetEndEffectorTargetTransform(id, 1, &hand);
-
-  endEffectors().callPreIkCallback();
-  EXPECT_TRUE(preIkCalls.empty());
-  ASSERT_EQ(kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback(id, &recordPreIk, true), kyxAvatar2Result_Success);
-  endEffectors().callPreIkCallback();
-  ASSERT_EQ(preIkCalls.size(), 2u);
-  EXPECT_EQ(preIkCalls[0].entity, id);
-  EXPECT_EQ(preIkCalls[0].limb, 1);
-  EXPECT_EQ(preIkCalls[0].target.position.z, -2.0f);
-  EXPECT_EQ(preIkCalls[1].limb, 3);
-  EXPECT_EQ(preIkCalls[1].target.position.z, 4.0f);
-
-  // Disabled, or no callback: no calls.
-  for (const auto& [callback, enabled] : {std::pair{&recordPreIk, false}, std::pair{decltype(&recordPreIk){}, true}}) {
-    preIkCalls.clear();
-    ASSERT_EQ(kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback(id, callback, enabled), kyxAvatar2Result_Success);
-    endEffectors().callPreIkCallback();
-    EXPECT_TRUE(preIkCalls.empty());
-  }
 }
 
 }  // namespace

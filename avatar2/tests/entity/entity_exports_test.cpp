@@ -210,7 +210,10 @@ TEST_F(EntityExportsTest, EndEffectorsAnswerTheirChecks) {
     EXPECT_EQ(setTarget(animated, limb, &target), kyxAvatar2Result_Success) << limb;
     EXPECT_EQ(setTarget(animated, limb, nullptr), kyxAvatar2Result_Success) << limb;
   }
-  EXPECT_EQ(setCallback(animated, nullptr, true), kyxAvatar2Result_Success);
+  // Without an avatar there is no constraint-solver layer to hold the callback.
+  EXPECT_EQ(setCallback(animated, nullptr, true), kyxAvatar2Result_NotInitialized);
+  EXPECT_TRUE(logged("Failed to set end-effector target transform as the constraint solver layer has not been "
+                     "initialized."));
 }
 
 // Runs the host's share of loading: tasks, frames, and the resources made ready to

@@ -6,18 +6,21 @@
 
 #include "animation/AssetResolver.h"
 #include "animation/Hierarchy.h"
+#include "rig_resolver/RigResolverComponent.h"
+#include "sdk/entity/Entity.h"
 
 namespace test_support {
 
-// An avatar's assets for the runtime-rig resolver: no clips, masks or hierarchy, and
-// optionally a rig graph and a reproportion item under the name the resolver asks for.
+// An avatar's assets for the runtime-rig resolver: no clips or masks, optionally a
+// hierarchy, and optionally a rig graph and a reproportion item under the name the
+// resolver asks for.
 class RigAssets final : public animation::IAvatarAssetResolver {
  public:
   std::shared_ptr<const animation::Clip> findClip(const std::string&) const override { return nullptr; }
   std::shared_ptr<animation::TaggedClip> findTaggedClip(const std::string&) const override { return nullptr; }
   std::shared_ptr<animation::TaggedClip> tryFindTaggedClip(const std::string&) const override { return nullptr; }
   std::shared_ptr<animation::PoseMask> findMask(const std::string&) const override { return nullptr; }
-  std::shared_ptr<const animation::Hierarchy> getHierarchy() const override { return nullptr; }
+  std::shared_ptr<const animation::Hierarchy> getHierarchy() const override { return hierarchy; }
   const asset::ProceduralJointsItem* getProceduralJoints() const override { return nullptr; }
   std::shared_ptr<const avatar::behavior::BehaviorDef> findRigGraph(std::string_view name) const override {
     return name == "runtime_rig_to_avatar" ? rigGraph : nullptr;
@@ -28,6 +31,7 @@ class RigAssets final : public animation::IAvatarAssetResolver {
 
   std::shared_ptr<const avatar::behavior::BehaviorDef> rigGraph;
   std::shared_ptr<asset::ReproportionItem> reproportion;
+  std::shared_ptr<const animation::Hierarchy> hierarchy;
 };
 
 // A four-joint avatar skeleton, apart from the runtime rig's.
@@ -40,6 +44,16 @@ inline std::shared_ptr<animation::Hierarchy> avatarSkeleton() {
   return animation::Hierarchy::create("avatar", 1, {"Root_jnt", "Spine_jnt", "LeftHandWrist_jnt", "RightHandWrist_jnt"},
                                       {}, {-1, 0, 1, 1}, {at(0, 0, 0), at(0, 1, 0), at(0.5f, 0.3f, 0), at(-0.5f, 0.3f, 0)},
                                       animation::PoseSpace::Local);
+}
+
+// Resolves the entity's runtime rig onto the small avatar skeleton, with the built-in
+// retargeter (the assets name no rig graph).
+inline void resolveRuntimeRig(avatar::Entity& entity) {
+  auto* resolver = entity.getComponent<rig_resolver::RigResolverComponent>();
+  resolver->setUseRuntimeRig(true);
+  const auto assets = std::make_shared<RigAssets>();
+  resolver->setAssetResolver(assets);
+  resolver->setHierarchies(animation::getRtRigHierarchy(), avatarSkeleton(), *assets);
 }
 
 }  // namespace test_support

@@ -5,17 +5,15 @@
 #include <cstdint>
 #include <optional>
 
-#include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "logger/logger.h"
 #include "math/transform.h"
 #include "sdk/entity/Component.h"
 #include "sdk/entity/Entity.h"
-#include "sdk/render/render_math.h"
 
 namespace animation {
 
-// An end-effector target per limb (0 to 3), none set at first, and the host's pre-IK
-// callback: what the skeletal-constraint solver of the entity reads before it solves.
+// An end-effector target per limb (0 to 3), none set at first: what the tracker node
+// and the skeletal-constraint solver layer of the entity read.
 class EndEffectorComponent : public entity::Component {
  public:
   static constexpr std::int32_t kLimbCount = 4;
@@ -50,27 +48,8 @@ class EndEffectorComponent : public entity::Component {
     return limb >= 0 && limb < kLimbCount ? &slots_[static_cast<std::size_t>(limb)] : nullptr;
   }
 
-  // Replaces the previous pair.
-  void setPreIkCallback(kyxAvatar2PreIkEndEffectorTransformCallback callback, bool enabled) {
-    preIkCallback_ = callback;
-    preIkEnabled_ = enabled;
-  }
-  // The solver's step before it solves: while a callback is set and enabled, calls it
-  // for each limb with a target, in limb order, with the target as stored.
-  void callPreIkCallback() const {
-    if (preIkCallback_ == nullptr || !preIkEnabled_) return;
-    for (std::int32_t limb = 0; limb < kLimbCount; ++limb) {
-      const Slot& slot = slots_[static_cast<std::size_t>(limb)];
-      if (!slot.set) continue;
-      const kyxAvatar2Transform target = math::toHostTransform(slot.target);
-      preIkCallback_(entity().id(), limb, &target);
-    }
-  }
-
  private:
   std::array<Slot, kLimbCount> slots_{};
-  kyxAvatar2PreIkEndEffectorTransformCallback preIkCallback_ = nullptr;
-  bool preIkEnabled_ = false;
 };
 
 }  // namespace animation

@@ -1,59 +1,169 @@
 #include "sdk/animation/SkeletalConstraintSolverLayer.h"
 
-#include <string>
-
+#include "animation/AssetResolver.h"
+#include "animation/HashName.h"
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
+#include "animation/PoseOperations.h"
 #include "logger/logger.h"
-#include "sdk/animation/AvatarAssetResolver.h"
+#include "profiling/named_scope.h"
+#include "rig_resolver/RigResolverComponent.h"
 #include "sdk/animation/ControllerIkOffsets.h"
-#include "sdk/asset_items/ConstraintSolverDataItem.h"
-#include "sdk/asset_items/ItemCollection.h"
-#include "skeletal_constraints/constraint_solver.h"
+#include "sdk/animation/EndEffectorComponent.h"
+#include "sdk/animation/RigState.h"
+#include "sdk/animation/TrackingTargets.h"
+#include "sdk/entity/AnimationInputDataComponent.h"
+#include "sdk/entity/Entity.h"
+#include "sdk/input/body_tracking_access.h"
+#include "sdk/render/render_math.h"
 
 namespace animation {
 namespace {
 
-const asset::ConstraintSolverDataItem* findSolverData(const AvatarAssetResolver& resolver) {
-  for (const auto& collection : resolver.collections()) {
-    const auto& items = collection->getItemsOfType<asset::ConstraintSolverDataItem>();
-    if (!items.empty()) return dynamic_cast<const asset::ConstraintSolverDataItem*>(items.front().get());
-  }
-  return nullptr;
+constexpr const char* kHead = "RTRig_Head";
+constexpr const char* kLeftWrist = "RTRig_L_Wrist";
+constexpr const char* kRightWrist = "RTRig_R_Wrist";
+constexpr std::uint64_t kPelvisHash = hashNameCStr("RTRig_Pelvis", kStandardSeed);
+constexpr std::uint64_t kHeadHash = hashNameCStr(kHead, kStandardSeed);
+constexpr std::uint64_t kLeftShoulderHash = hashNameCStr("RTRig_L_Shoulder", kStandardSeed);
+constexpr std::uint64_t kRightShoulderHash = hashNameCStr("RTRig_R_Shoulder", kStandardSeed);
+constexpr std::uint64_t kLeftWristHash = hashNameCStr(kLeftWrist, kStandardSeed);
+constexpr std::uint64_t kRightWristHash = hashNameCStr(kRightWrist, kStandardSeed);
+// Retarget joint types of the left and right wrist, left and right ankle.
+constexpr std::array<std::int32_t, 4> kLimbJointTypes{19, 23, 4, 8};
+
+bool inRange(std::int32_t joint, const Hierarchy& hierarchy) {
+  return joint >= 0 && static_cast<std::uint64_t>(joint) < hierarchy.getJointCount();
+}
+
+// The tracking pose the entity's input holds while its hierarchy lives; else null.
+const Pose* liveInputPose(const avatar::Entity& entity) {
+  const auto* input = entity.getComponent<entity::AnimationInputDataComponent>();
+  if (input == nullptr || !input->bodyTrackingHandle || input->bodyTrackingHandle->hierarchy.expired()) return nullptr;
+  return input->bodyTrackingHandle.get();
+}
+
+bool handPresent(const kyxAvatar2TrackingState& tracking, const kyxAvatar2HandTrackingState* hands, std::size_t side) {
+  if (tracking.controllerActive[side] != 0) return true;
+  return hands != nullptr && hands->isTracked[side] != 0 && hands->isHighConfidence[side] != 0;
 }
 
 }  // namespace
 
-SkeletalConstraintSolverLayer::SkeletalConstraintSolverLayer(avatar::Entity* /*entity*/, std::int32_t order)
-    : MixerLayer(order, 1), solver_(std::make_unique<skeletal_constraints::ConstraintSolver>()) {}
+SkeletalConstraintSolverLayer::SkeletalConstraintSolverLayer(avatar::Entity* entity, std::int32_t order)
+    : MixerLayer(order, 1), entity_(entity) {}
 
 SkeletalConstraintSolverLayer::~SkeletalConstraintSolverLayer() = default;
 
-bool SkeletalConstraintSolverLayer::hasSolverData() const { return solver_->generation() > 0 && solver_->hierarchy(); }
+void SkeletalConstraintSolverLayer::setPreIkCallback(kyxAvatar2PreIkEndEffectorTransformCallback callback,
+                                                     bool enabled) {
+  preIkCallback_ = callback;
+  preIkPhase_ = enabled ? kSolvePhase : 0;
+}
 
-void SkeletalConstraintSolverLayer::doStep(float dt) { stepTime_ = dt; }
+void SkeletalConstraintSolverLayer::report(std::uint8_t phase) const {
+  if (preIkCallback_ == nullptr || phase == 0 || phase != preIkPhase_ || entity_ == nullptr) return;
+  for (std::int32_t limb = 0; limb < kLimbCount; ++limb) {
+    const PreIkEndEffectorRecord& record = preIkRecords_[static_cast<std::size_t>(limb)];
+    if (!record.set) continue;
+    const kyxAvatar2Transform target = math::toHostTransform(record.transform);
+    preIkCallback_(entity_->id(), limb, &target);
+  }
+}
+
+void SkeletalConstraintSolverLayer::doStep(float /*dt*/) {}
+
+void SkeletalConstraintSolverLayer::doResolveAssets(const std::shared_ptr<IAssetResolver>& resolver) {
+  hierarchy_ =
+      dynamic_cast<const IAvatarAssetResolver*>(resolver.get()) != nullptr ? resolver->getHierarchy() : nullptr;
+  initialised_ = false;
+}
+
+bool SkeletalConstraintSolverLayer::initialize() {
+  if (entity_ == nullptr || !hasResolvedRig(*entity_) || liveInputPose(*entity_) == nullptr || !hierarchy_) {
+    initialised_ = false;
+    return false;
+  }
+  if (initialised_) return true;
+  limbJoints_ = kLimbJointTypes;
+  const Hierarchy& hierarchy = *hierarchy_;
+  const std::array<std::pair<std::uint64_t, std::uint64_t>, 2> arms{
+      {{kLeftShoulderHash, kLeftWristHash}, {kRightShoulderHash, kRightWristHash}}};
+  for (std::size_t limb = 0; limb < aimChains_.size(); ++limb) {
+    AimChain& chain = aimChains_[limb];
+    chain = {};
+    if (limb < arms.size()) {
+      chain.root = hierarchy.findJointIndexByHash(arms[limb].first);
+      chain.tip = hierarchy.findJointIndexByHash(arms[limb].second);
+      chain.valid = inRange(chain.root, hierarchy) && inRange(chain.tip, hierarchy);
+      if (!chain.valid)
+        KYX_LOG(logger::Level::Critical, "The aim IK config is invalid as at least one target joint does not exist.");
+    }
+    aimSolvers_[limb].reset();
+    if (chain.valid) aimSolvers_[limb].emplace(hierarchy_, chain.root, chain.tip);
+  }
+  const std::int32_t pelvis = hierarchy.findJointIndexByHash(kPelvisHash);
+  const std::int32_t head = hierarchy.findJointIndexByHash(kHeadHash);
+  headPelvisSolver_.reset();
+  if (inRange(pelvis, hierarchy) && inRange(head, hierarchy)) {
+    headPelvisSolver_.emplace(hierarchy_, head, pelvis);
+  } else {
+    KYX_LOG(logger::Level::Critical, "The aim IK config is invalid as at least one target joint does not exist.");
+  }
+  ikPoseMask_ = makeHierarchyMask(hierarchy, "ikPoseMask", {kHead, kLeftWrist, kRightWrist}, {}, false);
+  initialised_ = true;
+  KYX_LOG(logger::Level::Info, "Skeletal constraint solver layer initialized");
+  return true;
+}
 
 void SkeletalConstraintSolverLayer::doEvaluation(const PoseMask* /*mask*/, Pose& out, const Pose& in,
                                                  PosePool& /*pool*/) {
-  if (!hasSolverData() || !out.isCompatible(in)) {
-    out.clearFlags();
-    return;
+  KYX_NAMED_SCOPE("SkeletalConstraintSolverLayer::doEvaluation");
+  if (!initialize()) return;
+  if (&out != &in) {
+    if (!out.isCompatible(in)) return;
+    out.jointTransforms = in.jointTransforms;
+    out.floatValues = in.floatValues;
+    out.setMask = in.setMask;
   }
-  out.copyFrom(in);
-  out.hierarchy = in.hierarchy;
-  solver_->solve(out, true, stepTime_);
+  solve(out, liveInputPose(*entity_), input::getTrackingData(*entity_));
 }
 
-void SkeletalConstraintSolverLayer::doResolveAssets(const std::shared_ptr<IAssetResolver>& resolver) {
-  solver_ = std::make_unique<skeletal_constraints::ConstraintSolver>();
-  const auto* avatarResolver = dynamic_cast<const AvatarAssetResolver*>(resolver.get());
-  if (avatarResolver == nullptr || !avatarResolver->getHierarchy()) return;
-  const asset::ConstraintSolverDataItem* data = findSolverData(*avatarResolver);
-  if (data == nullptr) return;
-  solver_->setHierarchy(avatarResolver->getHierarchy());
-  std::string error;
-  if (!solver_->initialize(*data, error))
-    KYX_LOG(logger::Level::Error, "Skeletal constraints not loaded: %s", error.c_str());
+void SkeletalConstraintSolverLayer::applyCorrection(Pose& out, bool inverse) const {
+  const auto* resolver = entity_->getComponent<rig_resolver::RigResolverComponent>();
+  if (resolver == nullptr || !ikPoseMask_ || !ikPoseMask_->mask) return;
+  const std::shared_ptr<const Pose>& correction =
+      inverse ? resolver->inverseReproportionPose() : resolver->reproportionPose();
+  if (correction) blendAdditive(out, *correction, out, 1.0f, ikPoseMask_->mask.get());
+}
+
+void SkeletalConstraintSolverLayer::solve(Pose& out, const Pose* inputPose, const kyxAvatar2TrackingState* tracking) {
+  const auto* endEffectors = entity_->getComponent<EndEffectorComponent>();
+  for (std::int32_t limb = 0; limb < kLimbCount; ++limb) {
+    PreIkEndEffectorRecord& record = preIkRecords_[static_cast<std::size_t>(limb)];
+    const std::optional<math::Transform> target =
+        endEffectors != nullptr ? endEffectors->targetTransform(limb) : std::nullopt;
+    record.set = target.has_value();
+    if (target) record.transform = *target;
+  }
+  report(kSolvePhase);
+  applyCorrection(out, false);
+  if (tracking != nullptr && tracking->headsetActive != 0 && headPelvisSolver_) {
+    const kyxAvatar2HandTrackingState* hands = input::getHandTrackingState(*entity_);
+    const bool anyHand = handPresent(*tracking, hands, 0) || handPresent(*tracking, hands, 1);
+    headPelvisSolver_->solve(headTargetFromTracking(*tracking), out, anyHand);
+  }
+  for (std::int32_t limb = 0; limb < kLimbCount; ++limb) {
+    const auto index = static_cast<std::size_t>(limb);
+    std::optional<math::Transform> target;
+    if (preIkRecords_[index].set) {
+      target = preIkRecords_[index].transform;
+    } else if (limb < 2 && aimChains_[index].valid) {
+      target = computeWristTarget(*entity_, tracking, inputPose, limbJoints_[index], limb);
+    }
+    if (aimSolvers_[index] && target) aimSolvers_[index]->solve(*target, out);
+  }
+  applyCorrection(out, true);
 }
 
 }  // namespace animation

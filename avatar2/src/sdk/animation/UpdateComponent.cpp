@@ -175,6 +175,7 @@ void UpdateComponent::createSkeletalConstraintSolverLayer() {
   }
   auto solver = std::make_shared<SkeletalConstraintSolverLayer>(&entity(), kConstraintSolverLayerOrder);
   solver->option = constraintSolverOption_ ? 1 : 0;
+  if (constraintSolverLayer_) solver->adoptPreIkCallback(*constraintSolverLayer_);
   replaceInStack(*layerStack_, constraintSolverLayer_, std::move(solver));
   createControllerIkOffsets();
 }

@@ -20,7 +20,8 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/CustomHandPoseLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RetargetDebugDrawing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RetargetLayer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SkeletalConstraintSolverLayer.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/SkeletalConstraintSolverLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TrackingTargets.cpp)
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/AnimationAssetExports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnimationExportChecks.cpp

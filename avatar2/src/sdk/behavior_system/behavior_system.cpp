@@ -9,6 +9,8 @@
 #include "sdk/avatar_nodes/AppPoseNode.h"
 #include "sdk/avatar_nodes/MixerBehaviorNodes.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
+#include "sdk/body_nodes/BodySolverNode.h"
+#include "sdk/body_nodes/TrackerNode.h"
 
 namespace behavior_system {
 
@@ -29,6 +31,8 @@ BehaviorSystem::BehaviorSystem(bool defaultEnabled, asset::IAssetManager& assets
     avatar::behavior::registerExperimentalNodeTypes();
     animation::registerAppPoseNodeType();
     animation::registerMixerBehaviorNodeTypes();
+    animation::registerBodySolverNodeType();
+    animation::registerTrackerNodeType();
     refreshAnimAssetsEventId();
   }
   listener_ = std::make_shared<BehaviorListener>(*this);

@@ -2,6 +2,7 @@
 
 #include "logger/logger.h"
 #include "sdk/animation/EndEffectorComponent.h"
+#include "sdk/animation/SkeletalConstraintSolverLayer.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/entity/entity_api.h"
 #include "sdk/render/render_math.h"
@@ -41,16 +42,14 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetPreIkEndEffectorT
                                        entity.id());
                         return kyxAvatar2Result_Unsupported;
                       }
-                      // The constraint solver reads the callback from the end-effector
-                      // component, which comes with the update component.
-                      auto* endEffectors = entity.getComponent<EndEffectorComponent>();
-                      if (endEffectors == nullptr) {
+                      const auto& layer = entity.getComponent<animation::UpdateComponent>()->constraintSolverLayer();
+                      if (!layer) {
                         KYX_ENTITY_LOG(logger::Level::Error,
                                        "Failed to set end-effector target transform as the constraint solver layer "
                                        "has not been initialized.");
                         return kyxAvatar2Result_NotInitialized;
                       }
-                      endEffectors->setPreIkCallback(callback, enabled);
+                      layer->setPreIkCallback(callback, enabled);
                       return kyxAvatar2Result_Success;
                     });
 }

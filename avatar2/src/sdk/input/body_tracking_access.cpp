@@ -25,6 +25,11 @@ const kyxAvatar2TrackingInputState* getTrackingInputState(const avatar::Entity& 
   return component != nullptr ? component->provider()->inputState() : nullptr;
 }
 
+const kyxAvatar2HandTrackingState* getHandTrackingState(const avatar::Entity& entity) {
+  const BodyTrackingComponent* component = boundComponent(entity);
+  return component != nullptr ? tracking::findBodyHandTrackingState(component->record()) : nullptr;
+}
+
 tracking::BodyProviderData* getBodyProviderData(const avatar::Entity& entity) {
   const BodyTrackingComponent* component = boundComponent(entity);
   return component != nullptr ? tracking::findBodyProviderData(component->record()) : nullptr;

@@ -15,6 +15,9 @@ namespace input {
 
 const kyxAvatar2TrackingState* getTrackingData(const avatar::Entity& entity);
 const kyxAvatar2TrackingInputState* getTrackingInputState(const avatar::Entity& entity);
+// The latest hand-tracking state of the runtime's own body-tracking provider bound to the
+// entity; null for a host's provider.
+const kyxAvatar2HandTrackingState* getHandTrackingState(const avatar::Entity& entity);
 // The data of the runtime's own body-tracking provider that issued the entity's record.
 tracking::BodyProviderData* getBodyProviderData(const avatar::Entity& entity);
 // Whether the tracking status of that side (0 left, 1 right) is 1: the latest state
