@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <type_traits>
+
+#include "behavior/NodeType.h"
+#include "behavior/ValueTypes.h"
+#include "runtime_rig/nodes/RigNodeSupport.h"
+
+// The four ports over one transform ("transform", "rot", "pos", "scale") that the joint
+// and transform-variable node types share.
+namespace runtime_rig::nodes {
+
+template <typename Transform>
+using QuatOf = std::conditional_t<std::is_const_v<Transform>, const glm::quat, glm::quat>;
+template <typename Transform>
+using Vec4Of = std::conditional_t<std::is_const_v<Transform>, const glm::vec4, glm::vec4>;
+
+// References to the rotation, translation or scale inside the referenced transform,
+// carrying its holder.
+template <typename Transform>
+ValueRef<QuatOf<Transform>> rotationOf(const IndexedValueRef<Transform>& reference) {
+  ValueRef<QuatOf<Transform>> part;
+  part.value = &reference.value->rotation;
+  part.dependency = reference.dependency;
+  return part;
+}
+template <typename Transform>
+ValueRef<Vec4Of<Transform>> translationOf(const IndexedValueRef<Transform>& reference) {
+  ValueRef<Vec4Of<Transform>> part;
+  part.value = &reference.value->translation;
+  part.dependency = reference.dependency;
+  return part;
+}
+template <typename Transform>
+ValueRef<Vec4Of<Transform>> scaleOf(const IndexedValueRef<Transform>& reference) {
+  ValueRef<Vec4Of<Transform>> part;
+  part.value = &reference.value->scale;
+  part.dependency = reference.dependency;
+  return part;
+}
+
+struct TransformOutputs {
+  const NodeOutputLink& transform;
+  const NodeOutputLink& rot;
+  const NodeOutputLink& pos;
+  const NodeOutputLink& scale;
+};
+struct TransformInputs {
+  const NodeInputLink& transform;
+  const NodeInputLink& rot;
+  const NodeInputLink& pos;
+  const NodeInputLink& scale;
+};
+
+// Declares the four outputs over the reference, the referenced values as current ones.
+template <typename Transform>
+void declareTransformOutputs(NodeEvalContext& context, EvalContext& rig, const IndexedValueRef<Transform>& reference,
+                             const TransformOutputs& outputs) {
+  const math::Transform& value = *reference.value;
+  declareOutput(context, rig, outputs.transform, reference, value);
+  declareOutput(context, rig, outputs.rot, rotationOf(reference), avatar::behavior::Quat(value.rotation));
+  declareOutput(context, rig, outputs.pos, translationOf(reference), avatar::behavior::Vec4f(value.translation));
+  declareOutput(context, rig, outputs.scale, scaleOf(reference), avatar::behavior::Vec4f(value.scale));
+}
+
+// Reads the four inputs into the referenced transform; with offer on, each read offers
+// the reference to its part, so an upstream constraint writes there.
+void readTransformInputs(NodeEvalContext& context, EvalContext& rig, const IndexedValueRef<math::Transform>& reference,
+                         const TransformInputs& inputs, bool offered);
+
+// The four ports, named as given, at the members' offsets.
+template <typename Port>
+void addTransformPorts(std::vector<Port>& ports, const std::array<const char*, 4>& names,
+                       const std::array<std::int32_t, 4>& offsets) {
+  using avatar::behavior::dataTypeOf;
+  ports.emplace_back(names[0], dataTypeOf<math::Transform>, offsets[0]);
+  ports.emplace_back(names[1], dataTypeOf<avatar::behavior::Quat>, offsets[1]);
+  ports.emplace_back(names[2], dataTypeOf<avatar::behavior::Vec4f>, offsets[2]);
+  ports.emplace_back(names[3], dataTypeOf<avatar::behavior::Vec4f>, offsets[3]);
+}
+
+}  // namespace runtime_rig::nodes
