@@ -89,6 +89,13 @@ std::vector<Case> cases() {
   };
   return {
       {"a parent copy", rigGraphJson(parentWrist, parentWristLinks), {R"(Parent Constraint \[in\.wrist -> out\.wrist\])"}, ""},
+      {"a joint the target lacks",
+       rigGraphJson(list(joint("inputJoint", "inWrist", "wrist"), node("parentConstraintV2", "pc"),
+                         joint("outputJoint", "outTail", "tail")),
+                    list(link("inWrist:transform", "pc:in"), link("pc:out", "outTail:transform"))),
+       {std::string(R"(Parent Constraint \[in\.wrist -> )") + kVar + R"(\])"},
+       "",
+       "RigGraphCompiler::Failed to find a dependency named tail to set a writer"},
       {"an IK arm",
        rigGraphJson(list(joint("inputJoint", "inShoulder", "shoulder"), joint("inputJoint", "inElbow", "elbow"),
                          parentWrist, node("twoJointIKConstraintV2", "ik"),

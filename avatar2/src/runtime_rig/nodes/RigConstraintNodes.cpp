@@ -56,9 +56,7 @@ bool compileLinear(LinearConstraintNodeV2& node, Compiler& compiler, compiler::N
 bool evaluateAim(NodeEvalContext& context, EvalContext& rig, AimConstraintNodeV2& node) {
   NodeScope scope(rig, node);
   nodes::installCompileHook<AimConstraintNodeV2, compileAim>(rig, node);
-  nodes::touchInput<Vec4f>(context, rig, node.startPos);
-  nodes::touchInput<Vec4f>(context, rig, node.targetPos);
-  nodes::touchInput<Vec4f>(context, rig, node.polePos);
+  nodes::touchPositions(context, rig, node.startPos, node.targetPos, node.polePos);
   nodes::declareOutput(rig, node.aimingRot);
   nodes::markDriven<glm::quat>(rig, node.aimingRot, Drive::Rotation);
   return true;

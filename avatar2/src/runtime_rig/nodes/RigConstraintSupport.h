@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "behavior/ValueTypes.h"
 #include "runtime_rig/nodes/RigNodeSupport.h"
 
 // Shared steps of the constraint node types' evaluation and compile hooks.
@@ -20,6 +21,14 @@ template <typename Port>
 void touchInput(NodeEvalContext& context, EvalContext& rig, const NodeInputLink& input) {
   Port scratch{};
   readInput(context, rig, input, &scratch);
+}
+
+// Reads three position inputs in order.
+inline void touchPositions(NodeEvalContext& context, EvalContext& rig, const NodeInputLink& first,
+                           const NodeInputLink& second, const NodeInputLink& third) {
+  touchInput<avatar::behavior::Vec4f>(context, rig, first);
+  touchInput<avatar::behavior::Vec4f>(context, rig, second);
+  touchInput<avatar::behavior::Vec4f>(context, rig, third);
 }
 
 inline void declareOutput(EvalContext& rig, const NodeOutputLink& output) { rig.setOutputDataFunc(&output, {}); }

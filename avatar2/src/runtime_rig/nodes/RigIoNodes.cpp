@@ -85,12 +85,7 @@ void registerOutputJoint() {
   using Node = OutputJointNode;
   NodeTypeMembers members;
   members.name = "outputJoint";
-  nodes::addTransformPorts(members.inputs, {"transform", "rot", "pos", "scale"},
-                           {KYX_NODE_MEMBER_OFFSET(Node, transformIn), KYX_NODE_MEMBER_OFFSET(Node, rotIn),
-                            KYX_NODE_MEMBER_OFFSET(Node, posIn), KYX_NODE_MEMBER_OFFSET(Node, scaleIn)});
-  nodes::addTransformPorts(members.outputs, {"transform", "rot", "pos", "scale"},
-                           {KYX_NODE_MEMBER_OFFSET(Node, transformOut), KYX_NODE_MEMBER_OFFSET(Node, rotOut),
-                            KYX_NODE_MEMBER_OFFSET(Node, posOut), KYX_NODE_MEMBER_OFFSET(Node, scaleOut)});
+  nodes::addTransformInputsAndOutputs<Node>(members);
   members.properties.emplace_back("jointName", dataTypeOf<std::string>, KYX_NODE_MEMBER_OFFSET(Node, jointName));
   nodes::registerRigNode<Node, evaluateOutputJoint>(std::move(members));
 }

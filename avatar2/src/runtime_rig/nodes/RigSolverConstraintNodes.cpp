@@ -117,9 +117,7 @@ bool evaluateMathExpression(NodeEvalContext& context, EvalContext& rig, MathExpr
 bool evaluateTwoJointIK(NodeEvalContext& context, EvalContext& rig, TwoJointIKConstraintNodeV2& node) {
   NodeScope scope(rig, node);
   nodes::installCompileHook<TwoJointIKConstraintNodeV2, compileTwoJointIK>(rig, node);
-  nodes::touchInput<Vec4f>(context, rig, node.startPos);
-  nodes::touchInput<Vec4f>(context, rig, node.endPos);
-  nodes::touchInput<Vec4f>(context, rig, node.polePos);
+  nodes::touchPositions(context, rig, node.startPos, node.endPos, node.polePos);
   nodes::declareOutput(rig, node.startRotTransform);
   nodes::declareOutput(rig, node.midTransform);
   nodes::touchInput<math::Transform>(context, rig, node.endTransform);

@@ -81,4 +81,16 @@ void addTransformPorts(std::vector<Port>& ports, const std::array<const char*, 4
   ports.emplace_back(names[3], dataTypeOf<avatar::behavior::Vec4f>, offsets[3]);
 }
 
+// The "transform", "rot", "pos" and "scale" inputs and outputs of a class whose
+// members are transformIn … scaleIn and transformOut … scaleOut.
+template <typename Node>
+void addTransformInputsAndOutputs(avatar::behavior::NodeTypeMembers& members) {
+  addTransformPorts(members.inputs, {"transform", "rot", "pos", "scale"},
+                    {KYX_NODE_MEMBER_OFFSET(Node, transformIn), KYX_NODE_MEMBER_OFFSET(Node, rotIn),
+                     KYX_NODE_MEMBER_OFFSET(Node, posIn), KYX_NODE_MEMBER_OFFSET(Node, scaleIn)});
+  addTransformPorts(members.outputs, {"transform", "rot", "pos", "scale"},
+                    {KYX_NODE_MEMBER_OFFSET(Node, transformOut), KYX_NODE_MEMBER_OFFSET(Node, rotOut),
+                     KYX_NODE_MEMBER_OFFSET(Node, posOut), KYX_NODE_MEMBER_OFFSET(Node, scaleOut)});
+}
+
 }  // namespace runtime_rig::nodes

@@ -97,12 +97,7 @@ void registerTransformVariable() {
   nodes::addTransformPorts(members.inputs, {"initialTransform", "initialRot", "initialPos", "initialScale"},
                            {KYX_NODE_MEMBER_OFFSET(Node, initialTransform), KYX_NODE_MEMBER_OFFSET(Node, initialRot),
                             KYX_NODE_MEMBER_OFFSET(Node, initialPos), KYX_NODE_MEMBER_OFFSET(Node, initialScale)});
-  nodes::addTransformPorts(members.inputs, {"transform", "rot", "pos", "scale"},
-                           {KYX_NODE_MEMBER_OFFSET(Node, transformIn), KYX_NODE_MEMBER_OFFSET(Node, rotIn),
-                            KYX_NODE_MEMBER_OFFSET(Node, posIn), KYX_NODE_MEMBER_OFFSET(Node, scaleIn)});
-  nodes::addTransformPorts(members.outputs, {"transform", "rot", "pos", "scale"},
-                           {KYX_NODE_MEMBER_OFFSET(Node, transformOut), KYX_NODE_MEMBER_OFFSET(Node, rotOut),
-                            KYX_NODE_MEMBER_OFFSET(Node, posOut), KYX_NODE_MEMBER_OFFSET(Node, scaleOut)});
+  nodes::addTransformInputsAndOutputs<Node>(members);
   members.properties.emplace_back("varName", dataTypeOf<std::string>, KYX_NODE_MEMBER_OFFSET(Node, varName));
   nodes::registerRigNode<Node, evaluateTransformVariable>(std::move(members));
 }
