@@ -110,6 +110,22 @@ TEST_F(CompilerTest, FaceChainsFollowJointChainsAndVerboseLogsTheTreeAndCommands
   EXPECT_EQ(retargeter->translationDriven(), (std::vector<std::uint8_t>{0, 0, 0, 0}));
 }
 
+TEST_F(CompilerTest, APointParentConstraintKeepsThePositionItWrites) {
+  auto compiler = compilerFor(rig_test::rigGraphJson(
+      R"({"type": "inputJoint", "name": "in", "jointName": "elbow"},
+         {"type": "pointParentConstraintV2", "name": "place"},
+         {"type": "outputJoint", "name": "out", "jointName": "wrist"})",
+      R"(["in:transform", "place:in"], ["place:out", "out:pos"])"));
+  ASSERT_TRUE(compiler);
+  const auto retargeter = compiler->compile();
+  ASSERT_TRUE(retargeter);
+  EXPECT_EQ(rig_test::describeCommands(*retargeter),
+            std::vector<std::string>{"Point Parent Constraint [in.elbow -> out.wrist.pos]"});
+  EXPECT_EQ(retargeter->translationDriven(), (std::vector<std::uint8_t>{0, 0, 0, 1}));
+  EXPECT_EQ(retargeter->rotationDriven(), (std::vector<std::uint8_t>{0, 0, 0, 0}));
+  EXPECT_TRUE(compiler->dependencyTree().findJoint("wrist")->positionDriven);
+}
+
 TEST_F(CompilerTest, AFailingNodeIsReportedOncePerAttemptAndNothingAssembles) {
   // "in" of the parent constraint is not connected.
   auto compiler = compilerFor(rig_test::rigGraphJson(
