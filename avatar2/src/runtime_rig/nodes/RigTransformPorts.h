@@ -12,33 +12,27 @@
 // and transform-variable node types share.
 namespace runtime_rig::nodes {
 
-template <typename Transform>
-using QuatOf = std::conditional_t<std::is_const_v<Transform>, const glm::quat, glm::quat>;
-template <typename Transform>
-using Vec4Of = std::conditional_t<std::is_const_v<Transform>, const glm::vec4, glm::vec4>;
-
-// References to the rotation, translation or scale inside the referenced transform,
-// carrying its holder.
-template <typename Transform>
-ValueRef<QuatOf<Transform>> rotationOf(const IndexedValueRef<Transform>& reference) {
-  ValueRef<QuatOf<Transform>> part;
-  part.value = &reference.value->rotation;
+// A reference to the rotation, translation or scale inside the referenced transform,
+// read-only when the transform is, carrying its holder.
+template <typename Transform, typename Part>
+ValueRef<std::conditional_t<std::is_const_v<Transform>, const Part, Part>> partOf(
+    const IndexedValueRef<Transform>& reference, Part math::Transform::*member) {
+  ValueRef<std::conditional_t<std::is_const_v<Transform>, const Part, Part>> part;
+  part.value = &(reference.value->*member);
   part.dependency = reference.dependency;
   return part;
 }
 template <typename Transform>
-ValueRef<Vec4Of<Transform>> translationOf(const IndexedValueRef<Transform>& reference) {
-  ValueRef<Vec4Of<Transform>> part;
-  part.value = &reference.value->translation;
-  part.dependency = reference.dependency;
-  return part;
+auto rotationOf(const IndexedValueRef<Transform>& reference) {
+  return partOf(reference, &math::Transform::rotation);
 }
 template <typename Transform>
-ValueRef<Vec4Of<Transform>> scaleOf(const IndexedValueRef<Transform>& reference) {
-  ValueRef<Vec4Of<Transform>> part;
-  part.value = &reference.value->scale;
-  part.dependency = reference.dependency;
-  return part;
+auto translationOf(const IndexedValueRef<Transform>& reference) {
+  return partOf(reference, &math::Transform::translation);
+}
+template <typename Transform>
+auto scaleOf(const IndexedValueRef<Transform>& reference) {
+  return partOf(reference, &math::Transform::scale);
 }
 
 struct TransformOutputs {
