@@ -110,6 +110,25 @@ TEST_F(CompilerTest, FaceChainsFollowJointChainsAndVerboseLogsTheTreeAndCommands
   EXPECT_EQ(retargeter->translationDriven(), (std::vector<std::uint8_t>{0, 0, 0, 0}));
 }
 
+TEST_F(CompilerTest, SinksSharingANodeEndOneChain) {
+  // One constraint feeds both sinks: the second sink's chain merges into the first's.
+  auto compiler = compilerFor(rig_test::rigGraphJson(
+      R"({"type": "inputJoint", "name": "in", "jointName": "wrist"},
+         {"type": "parentConstraintV2", "name": "shared"},
+         {"type": "outputJoint", "name": "first", "jointName": "wrist"},
+         {"type": "outputJoint", "name": "second", "jointName": "wrist"})",
+      R"(["in:transform", "shared:in"], ["shared:out", "first:transform"], ["shared:out", "second:transform"])"));
+  ASSERT_TRUE(compiler);
+  ASSERT_TRUE(compiler->createExecutionTree());
+  const auto& chains = compiler->dependencyTree().chains();
+  ASSERT_EQ(chains.size(), 1u);
+  std::vector<std::string> ends;
+  for (const Node* end : chains.front()->ends) ends.push_back(compiler->nodeName(end->graphNode()));
+  EXPECT_EQ(ends, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(chains.front()->nodes.size(), 4u);
+  EXPECT_EQ(compiler->dependencyTree().findJoint("wrist")->writers.size(), 1u);
+}
+
 TEST_F(CompilerTest, APointParentConstraintKeepsThePositionItWrites) {
   auto compiler = compilerFor(rig_test::rigGraphJson(
       R"({"type": "inputJoint", "name": "in", "jointName": "elbow"},
