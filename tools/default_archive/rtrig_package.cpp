@@ -1,6 +1,7 @@
 #include "rtrig_package.h"
 
 #include <flatbuffers/flatbuffers.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <nlohmann/json.hpp>
