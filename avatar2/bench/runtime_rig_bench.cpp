@@ -1,7 +1,8 @@
 // Retargeting the runtime rig onto a second skeleton of its shape through a hand-built
 // command list (parent constraints on the body's main joints, two-joint IK on both arms,
-// completion of the rest), beside a plain loop doing the same on flat arrays. Budget:
-// under 20 us per avatar per frame.
+// completion of the rest), beside a plain loop doing the same on flat arrays, and the
+// same constraints written as a rig graph, compiled and run. Budgets: under 20 us per
+// avatar per frame; compiling under 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,9 +11,12 @@
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "animation/PoseOperations.h"
+#include "behavior/BehaviorDef.h"
+#include "behavior/BehaviorLibrary.h"
 #include "logger/logger.h"
 #include "math/quaternion.h"
 #include "runtime_rig/RigGraphRetargeter.h"
+#include "runtime_rig/nodes/RigNodeTypes.h"
 
 namespace {
 
@@ -102,5 +106,73 @@ void BM_RetargetPlainLoop(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RetargetPlainLoop);
+
+// The followed joints' parent constraints and each arm's two-joint IK as a rig graph.
+std::string rigGraphJson() {
+  std::string nodes;
+  std::string links;
+  const auto add = [](std::string& list, const std::string& item) { list += (list.empty() ? "" : ", ") + item; };
+  const auto node = [](const std::string& type, const std::string& name, const std::string& jointName = "") {
+    return R"({"type": ")" + type + R"(", "name": ")" + name + "\"" +
+           (jointName.empty() ? "" : R"(, "jointName": ")" + jointName + "\"") + "}";
+  };
+  const auto link = [](const std::string& from, const std::string& to) { return "[\"" + from + "\", \"" + to + "\"]"; };
+  for (const std::string joint : kFollowed) {
+    add(nodes, node("inputJoint", "in" + joint, joint));
+    add(nodes, node("parentConstraintV2", "pc" + joint));
+    add(nodes, node("outputJoint", "out" + joint, joint));
+    add(links, link("in" + joint + ":transform", "pc" + joint + ":in"));
+    add(links, link("pc" + joint + ":out", "out" + joint + ":transform"));
+  }
+  for (const std::string side : {"L", "R"}) {
+    const std::string prefix = "RTRig_" + side + "_";
+    add(nodes, node("twoJointIKConstraintV2", "ik" + side));
+    add(nodes, node("outputJoint", "ikStart" + side, prefix + "Clavicle"));
+    add(nodes, node("outputJoint", "ikMid" + side, prefix + "Shoulder"));
+    add(links, link("in" + prefix + "Clavicle:pos", "ik" + side + ":startPos"));
+    add(links, link("in" + prefix + "Wrist:pos", "ik" + side + ":endPos"));
+    add(links, link("inRTRig_Head:pos", "ik" + side + ":polePos"));
+    add(links, link("in" + prefix + "Wrist:transform", "ik" + side + ":endTransform"));
+    add(links, link("ik" + side + ":startRotTransform", "ikStart" + side + ":transform"));
+    add(links, link("ik" + side + ":midTransform", "ikMid" + side + ":transform"));
+  }
+  return R"({"metadata": {"rigGraphVersion": 2}, "graphs": [{"type": "dataflow", "nodes": [)" + nodes +
+         R"(], "links": [)" + links + "]}]}";
+}
+
+std::shared_ptr<const avatar::behavior::BehaviorDef> rigGraph() {
+  avatar::behavior::initializeBehaviorLibrary();
+  runtime_rig::registerRigGraphTypes();
+  return avatar::behavior::buildBehaviorDefFromJson(rigGraphJson());
+}
+
+// Each re-initialisation compiles the graph again.
+void BM_CompileRigGraph(benchmark::State& state) {
+  logger::setThreshold(logger::Level::Fatal);
+  Rigs rigs;
+  const auto definition = rigGraph();
+  for (auto _ : state) {
+    auto retargeter = runtime_rig::createRigGraphRetargeter(definition, *rigs.source, *rigs.target, nullptr, false);
+    if (!retargeter) state.SkipWithError("the rig graph did not compile");
+    benchmark::DoNotOptimize(retargeter.get());
+  }
+}
+BENCHMARK(BM_CompileRigGraph)->Unit(benchmark::kMillisecond);
+
+void BM_RetargetCompiledGraph(benchmark::State& state) {
+  logger::setThreshold(logger::Level::Fatal);
+  Rigs rigs;
+  auto retargeter = runtime_rig::createRigGraphRetargeter(rigGraph(), *rigs.source, *rigs.target, nullptr, false);
+  if (!retargeter) {
+    state.SkipWithError("the rig graph did not compile");
+    return;
+  }
+  animation::Pose out(rigs.target);
+  for (auto _ : state) {
+    retargeter->retarget(rigs.in, out);
+    benchmark::DoNotOptimize(out.jointTransforms.data());
+  }
+}
+BENCHMARK(BM_RetargetCompiledGraph);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // kyx_default_archive <archive.zip> <model folder>: writes the avatar runtime's default
 // archive "KyxAvatar2Assets.zip" with its manifest, the default avatar, the default
-// animation packages, the default behaviour package and the controller models, and copies every model into the folder
+// animation and runtime-rig packages, the default behaviour package and the controller models, and copies every model into the folder
 // for the validator test.
 #include <cstdio>
 #include <exception>
@@ -18,6 +18,7 @@
 #include "face_rig_packages.h"
 #include "humanoid_model.h"
 #include "rig_skeleton.h"
+#include "rtrig_package.h"
 #include "skeleton_encoding_asset.h"
 #include "zip_writer.h"
 
@@ -87,6 +88,13 @@ int main(int argc, char** argv) {
         zipped(archive.string() + ".package", {{avatar.name + ".hier", hierarchyAsset(avatar)},
                                                {avatar.name + ".encoding", skeletonEncodingAsset(avatar)},
                                                {avatar.name + ".rig", defaultAvatarTwistRig(avatar)}}));
+    const std::string rigGraph = runtimeRigToAvatarGraphJson();
+    add("default_rtrig_package", "animations/default_rtrig_package.rig.zip",
+        zipped(archive.string() + ".rig", {{avatar.name + ".hier", hierarchyAsset(avatar)},
+                                           {avatar.name + ".encoding", skeletonEncodingAsset(avatar)},
+                                           {avatar.name + ".rig", defaultAvatarTwistRig(avatar)},
+                                           {"runtime_rig_to_avatar.riggraph", Bytes(rigGraph.begin(), rigGraph.end())},
+                                           {"runtime_rig_to_avatar.reproportion", reproportionClipAsset(runtimeRig, avatar)}}));
     add("default_behavior_package", "behaviors/default.behavior.zip",
         zipped(archive.string() + ".behaviors",
                {{"kyxAvatar2/default_root.behavior", Bytes(kDefaultRootBehavior.begin(), kDefaultRootBehavior.end())}}));

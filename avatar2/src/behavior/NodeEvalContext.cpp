@@ -121,7 +121,7 @@ bool NodeEvalContext::readInFrame(const NodeOutputLink& forOutput, const GraphFr
   if (!link.isLinked()) return false;
   const ValueRequest request = forwardedRequest(forOutput);
   const std::int32_t slot = link.sourceOutput->slotIndex;
-  if (slot != -1) {
+  if (slot != -1 && linkValueCaching_) {
     const LinkValue& cached = frame.linkValues[static_cast<std::size_t>(slot)];
     if (cached.hasValue()) return cached.convertInto(request.requestedType, request.destination);
   }

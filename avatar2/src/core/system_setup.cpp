@@ -117,6 +117,7 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
     addOptional(context, skeletal_constraints::createConstraintSolverDataManager(*solvers, assets));
   auto& legacyBehavior = add<avatar::behavior_legacy::Behavior>(context);
   auto& behaviorSystem = add<behavior_system::BehaviorSystem>(context, (init.flags & kBehaviorSystemBit) != 0, assets);
+  rig.registerTypes();
   add<animation::Animation>(context, rig, manifest, assets);
   add<avatar::streaming::Streaming>(context);
   auto& render = add<avatar::render::Render>(context, (init.flags & kRenderOptionBit) != 0, ids);

@@ -12,7 +12,7 @@ std::pair<bool, std::shared_ptr<runtime_rig::RigGraphRetargeter>> makeRetargeter
     const animation::Hierarchy& target, std::shared_ptr<const animation::Pose> offsetPose, bool verbose) {
   if (definition) {
     if (auto compiled =
-            runtime_rig::createRigGraphRetargeter(std::move(definition), source, target, offsetPose, verbose ? 1 : 0)) {
+            runtime_rig::createRigGraphRetargeter(std::move(definition), source, target, offsetPose, verbose)) {
       return {true, std::move(compiled)};
     }
   }

@@ -24,7 +24,9 @@ void RigGraphRetargeter::addParentConstraint(IndexedValueRef<math::Transform> de
 void RigGraphRetargeter::addOrientConstraint(IndexedValueRef<glm::quat> destination,
                                              IndexedValueRef<const glm::quat> source) {
   commands_.push_back(std::make_unique<OrientConstraintNode>(destination.value, source.value));
-  markDriven(destination.index, false, true);
+  // A rotation reference of a rig graph carries no index: the joint is the one whose
+  // transform holds it, so that completion keeps the rotation written.
+  markDriven(destination.index != -1 ? destination.index : targetJointOf(destination.value), false, true);
 }
 
 void RigGraphRetargeter::addOrientConstraint(IndexedValueRef<math::Transform> destination,
@@ -36,6 +38,8 @@ void RigGraphRetargeter::addOrientConstraint(IndexedValueRef<math::Transform> de
 void RigGraphRetargeter::addPointParentConstraint(glm::vec4* destination,
                                                   IndexedValueRef<const math::Transform> source) {
   commands_.push_back(std::make_unique<PointParentConstraintNode>(destination, source.value));
+  // A position inside a target transform is driven: completion keeps it.
+  markDriven(targetJointOf(destination), true, false);
 }
 
 void RigGraphRetargeter::addAimConstraint(IndexedValueRef<glm::quat> destination,

@@ -1,40 +1,45 @@
 #include <any>
-#include <optional>
+#include <cstdint>
 
 #include "behavior/BehaviorDef.h"
-#include "behavior/Log.h"
+#include "behavior/StringIds.h"
+#include "profiling/source_log.h"
 #include "runtime_rig/RigGraphRetargeter.h"
+#include "runtime_rig/compiler/RigGraphCompiler.h"
 
 namespace runtime_rig {
 namespace {
 
-constexpr const char* kSource = "RigGraph";
-
-// The version the graph's metadata names, when it names one as a whole number.
-std::optional<std::int64_t> versionOf(const avatar::behavior::BehaviorDef& rigGraph) {
-  const auto& metadata = rigGraph.metadata();
-  const auto found = metadata.find(avatar::behavior::getStringId("rigGraphVersion"));
-  if (found == metadata.end()) return std::nullopt;
-  if (const auto* value = std::any_cast<std::int32_t>(&found->second)) return *value;
-  if (const auto* value = std::any_cast<std::uint32_t>(&found->second)) return *value;
-  if (const auto* value = std::any_cast<std::int64_t>(&found->second)) return *value;
-  return std::nullopt;
-}
+#define RIG_GENERATOR_LOG(level, ...) KYX_LOG_AS(level, "RigGraphGeneratorExecutor", __VA_ARGS__)
 
 }  // namespace
 
+std::int32_t getRigGraphVersion(std::shared_ptr<const avatar::behavior::BehaviorDef> definition) {
+  const auto& metadata = definition->metadata();
+  const auto found = metadata.find(avatar::behavior::getStringId("rigGraphVersion"));
+  if (found == metadata.end()) return 1;
+  if (const auto* value = std::any_cast<std::int32_t>(&found->second)) return *value == 2 ? 2 : 1;
+  RIG_GENERATOR_LOG(logger::Level::Critical,
+                    "rigGraphVersion is not an integer! Will assume v2, but this riggraph file is malformed");
+  return 2;
+}
+
 std::shared_ptr<RigGraphRetargeter> createRigGraphRetargeter(std::shared_ptr<const avatar::behavior::BehaviorDef> rigGraph,
-                                                             const animation::Hierarchy&, const animation::Hierarchy&,
-                                                             std::shared_ptr<const animation::Pose>, std::int32_t) {
+                                                             const animation::Hierarchy& source,
+                                                             const animation::Hierarchy& target,
+                                                             std::shared_ptr<const animation::Pose> pose, bool verbose) {
   if (rigGraph == nullptr) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Rig graph generator error: rigGraphGeneratorDef is nullptr");
-  } else if (versionOf(*rigGraph) == 1) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource,
-                 "The v1 version of riggraph is no longer supported, you should update the file to the v2 format");
-  } else {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Unknown rig graph type version or a malformed file");
+    RIG_GENERATOR_LOG(logger::Level::Critical, "Rig graph generator error: rigGraphGeneratorDef is nullptr");
+    return nullptr;
   }
-  return nullptr;
+  if (getRigGraphVersion(rigGraph) == 1) {
+    RIG_GENERATOR_LOG(logger::Level::Critical,
+                      "The v1 version of riggraph is no longer supported, you should update the file to the v2 format");
+    return nullptr;
+  }
+  compiler::Compiler compiler(std::move(rigGraph), source, target, std::move(pose));
+  compiler.setVerbose(verbose);
+  return compiler.compile();
 }
 
 }  // namespace runtime_rig

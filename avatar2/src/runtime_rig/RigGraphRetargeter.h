@@ -150,14 +150,17 @@ class BodyRTAlignmentGraph final : public RigGraphRetargeter {
   std::shared_ptr<animation::Pose> computeAlignment();
 };
 
-// Compiles a rig graph ("rigGraphVersion" in its metadata) for the two hierarchies and
-// the pose; empty after logging why. This build compiles no version yet: it refuses a
-// missing definition, the retired version 1 and every other version, and every caller
-// takes its fallback.
+// The rig graph's format version: 2 when its metadata's "rigGraphVersion" is the
+// integer 2 (or, logged as malformed, anything but an integer), else 1.
+std::int32_t getRigGraphVersion(std::shared_ptr<const avatar::behavior::BehaviorDef> definition);
+
+// Compiles a version-2 rig graph for the two hierarchies and the offset pose; empty
+// after logging why (no definition, version 1, or the compiler's reasons). Verbose logs
+// the dependency tree and the command list.
 std::shared_ptr<RigGraphRetargeter> createRigGraphRetargeter(std::shared_ptr<const avatar::behavior::BehaviorDef> rigGraph,
                                                              const animation::Hierarchy& source,
                                                              const animation::Hierarchy& target,
                                                              std::shared_ptr<const animation::Pose> pose,
-                                                             std::int32_t compilerOption);
+                                                             bool verbose);
 
 }  // namespace runtime_rig

@@ -15,4 +15,18 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/SplineConstraintNode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TwistConstraintNode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TwoJointIKConstraintNode.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WristSpaceSwitch.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/WristSpaceSwitch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rt_rig_facet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/compiler/ChainResolution.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/compiler/CompilerNode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/compiler/DependencyTree.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/compiler/RigGraphCompiler.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/nodes/RigConstraintNodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/nodes/RigFlowNodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/nodes/RigIoNodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/nodes/RigNodeSupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/nodes/RigNodeTypes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/nodes/RigSolverConstraintNodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/nodes/RigTransformPorts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/nodes/RigValueTypes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/nodes/RigVariableNodes.cpp)

@@ -176,7 +176,7 @@ TEST(RigGraphGeneration, RefusesWhatItCannotCompile) {
       {R"({"metadata": {"rigGraphVersion": 1}, "graphs": [{"type": "animGraph", "nodes": [], "links": []}]})",
        "The v1 version of riggraph is no longer supported, you should update the file to the v2 format"},
       {R"({"metadata": {"rigGraphVersion": 7}, "graphs": [{"type": "animGraph", "nodes": [], "links": []}]})",
-       "Unknown rig graph type version or a malformed file"},
+       "The v1 version of riggraph is no longer supported, you should update the file to the v2 format"},
   };
   for (const Case& each : cases) {
     const auto definition = each.json != nullptr ? debugging::buildBehaviorFromJson(each.json) : nullptr;

@@ -1,0 +1,14 @@
+#include "runtime_rig/rt_rig_facet.h"
+
+#include "memory/allocator.h"
+#include "runtime_rig/nodes/RigNodeTypes.h"
+
+namespace avatar::runtime_rig {
+
+void RtRigFacet::registerTypes() {
+  // The registries keep what they are given until the process ends.
+  mem::UntrackedScope untracked;
+  ::runtime_rig::registerRigGraphTypes();
+}
+
+}  // namespace avatar::runtime_rig
