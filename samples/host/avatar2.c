@@ -82,8 +82,10 @@ static bool on_pre_ik(kyxAvatar2EntityId entity, int32_t limb, const kyxAvatar2T
   return true;
 }
 
-/* Gives the first animated entity a target for its left hand (limb 0) and a pre-IK
-   callback; an entity that does not animate answers NotInitialized. */
+/* Gives the first animated entity a target for its left hand (limb 0) and asks for a
+   pre-IK callback, which waits for the constraint-solver layer that comes with a loaded
+   avatar (this entity has none yet, so NotInitialized); an entity that does not animate
+   answers NotInitialized to the target. */
 static int run_end_effectors(void* library_handle, kyxAvatar2EntityId animated, kyxAvatar2EntityId still) {
   HOST_LOOKUP(kyxAvatar2Entity_SetEndEffectorTargetTransform);
   HOST_LOOKUP(kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback);
@@ -95,7 +97,7 @@ static int run_end_effectors(void* library_handle, kyxAvatar2EntityId animated, 
   const kyxAvatar2Result refused = kyxAvatar2Entity_SetEndEffectorTargetTransform_(still, 0, &target);
   printf("  end effector of entity %d: target %d, pre-IK callback %d; entity %d without animation: %d\n", animated,
          set, callback, still, refused);
-  return set != kyxAvatar2Result_Success || callback != kyxAvatar2Result_Success ||
+  return set != kyxAvatar2Result_Success || callback != kyxAvatar2Result_NotInitialized ||
          refused != kyxAvatar2Result_NotInitialized;
 }
 
