@@ -248,8 +248,8 @@ class GeometricAudioContext final : public AudioContext {
   ObjectPool<kyxAudioMaterial_, 8> materials_;
   ObjectPool<kyxAudioControlVolume_, 16> controlVolumes_;
   ObjectPool<SourceRenderState, 8> sourceRenderStates_;
-  RecordArray<ListenerRenderState*> listenerRenderStates_;
-  RecordArray<std::uint32_t> freeListenerRenderStates_;
+  math::RecordArray<ListenerRenderState*> listenerRenderStates_;
+  math::RecordArray<std::uint32_t> freeListenerRenderStates_;
   RenderList renderList_;
   RenderFadeTimes fadeTimes_;
   std::uint64_t maxReverbClusters_ = 2;  // per listener; 0 counts as 1

@@ -8,7 +8,7 @@
 #include "platform/memory.h"
 #include "platform/sample_buffer.h"
 #include "platform/thread_pool.h"
-#include "rendering/record_array.h"
+#include "mesh_simplification/record_array.h"
 #include "rendering/reverb_clusters.h"
 
 namespace kyxa {
@@ -100,7 +100,7 @@ struct RenderPair {
 
   SampleBuffer mix;
   SampleBuffer directOutput;
-  RecordArray<PairSourceEntry> entries;
+  math::RecordArray<PairSourceEntry> entries;
   std::int64_t convolutionInstance = -1;
   std::int64_t mainFilter = -1;
   std::int64_t directFilter = -1;

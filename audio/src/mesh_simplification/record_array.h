@@ -44,8 +44,23 @@ class RecordArray {
     if (count_ == capacity_ && !reserve(capacity_ ? 2 * capacity_ : 8)) return nullptr;
     return new (static_cast<void*>(data_ + count_++)) T();
   }
+  // A copy of the record at the end; false when memory is short.
+  bool push(const T& value) {
+    T* slot = append();
+    if (slot) *slot = value;
+    return slot != nullptr;
+  }
+  // Removes record i by moving the last one into its place.
+  void removeAt(std::uint32_t i) { data_[i] = data_[--count_]; }
   // Drops records from the end without destroying them.
   void truncate(std::uint32_t n) { count_ = n; }
+  void clear() { count_ = 0; }
+  // Frees the storage; the array is empty afterwards.
+  void release() {
+    freeAligned(data_);
+    data_ = nullptr;
+    count_ = capacity_ = 0;
+  }
 
  private:
   T* data_ = nullptr;

@@ -25,8 +25,8 @@ struct RenderFadeTimes {
 // lock, so that its arrays and buffers grow once and are then reused.
 struct RenderList {
   ListenerRenderState* listener = nullptr;
-  RecordArray<RenderPair*> pairs;
-  RecordArray<Convolution::Stream> requests;
+  math::RecordArray<RenderPair*> pairs;
+  math::RecordArray<Convolution::Stream> requests;
   SampleBuffer stepOutput;         // the step when the caller's block cannot take it directly
   SampleBuffer parametricScratch;  // a pair's parametric route while its gain ramps
   AlignedArray<float*, 8> targets;  // the step's output channels

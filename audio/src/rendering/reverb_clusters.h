@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "geometric/object_pool.h"
-#include "rendering/record_array.h"
+#include "mesh_simplification/record_array.h"
 
 namespace kyxa {
 
@@ -85,7 +85,7 @@ class ReverbClusterSet {
   std::uint8_t clustering = 1;
   ObjectPool<ReverbLink, 4> links;
   ObjectPool<ReverbCluster, 4> clusters;
-  RecordArray<std::uint32_t> idleClusters;
+  math::RecordArray<std::uint32_t> idleClusters;
   std::uint64_t updateStamp = 0;
   std::uint64_t framesSinceRefresh = 0;
 

@@ -7,7 +7,7 @@
 namespace kyxa {
 
 bool computeRoomModes(const RoomBox& room, const float listener[3], float unitsPerMetre,
-                      const RoomModeSettings& settings, RecordArray<RoomModeCandidate>& candidates) {
+                      const RoomModeSettings& settings, math::RecordArray<RoomModeCandidate>& candidates) {
   candidates.clear();
   if (!(settings.level > 0.0f) || !(settings.damping > 0.0f)) return true;
   const float grid = unitsPerMetre * settings.gridSize;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "rendering/record_array.h"
+#include "mesh_simplification/record_array.h"
 
 namespace kyxa {
 
@@ -37,6 +37,6 @@ struct RoomBox {
 // position. Modes whose level is not finite (a node of the listener, or a level
 // taper without range) are left out. False when the list cannot grow.
 bool computeRoomModes(const RoomBox& room, const float listener[3], float unitsPerMetre,
-                      const RoomModeSettings& settings, RecordArray<RoomModeCandidate>& candidates);
+                      const RoomModeSettings& settings, math::RecordArray<RoomModeCandidate>& candidates);
 
 }  // namespace kyxa

@@ -142,10 +142,10 @@ class SharedRecordTable {
   }
 
   static constexpr double kLoadFactor = 0.75;
-  RecordArray<std::uint64_t> hashes_;
-  RecordArray<std::uint64_t> keys_;
-  RecordArray<Record*> records_;
-  RecordArray<std::uint32_t> freeSlots_;
+  math::RecordArray<std::uint64_t> hashes_;
+  math::RecordArray<std::uint64_t> keys_;
+  math::RecordArray<Record*> records_;
+  math::RecordArray<std::uint32_t> freeSlots_;
   Node* buckets_ = nullptr;
   std::uint64_t bucketCount_ = 0;
   std::uint64_t loadLimit_ = 0;

@@ -10,7 +10,7 @@ struct RoomModes : ::testing::Test {
   kyxa::RoomBox room{{0, 0, 0}, {5, 4, 3}, 0.7f, 0.0f};
   float listener[3] = {1.1f, 1.3f, 0.7f};
   kyxa::RoomModeSettings settings;
-  kyxa::RecordArray<kyxa::RoomModeCandidate> candidates;
+  kyxa::math::RecordArray<kyxa::RoomModeCandidate> candidates;
 };
 
 TEST_F(RoomModes, ModesOfTheBoxLieInTheRangeWithFiniteLevels) {
