@@ -11,6 +11,12 @@
 namespace KYX::GpuSkinning {
 namespace {
 
+// One vertex's three components and a zero, read without touching the float after them.
+inline __m128 loadDelta(const float* d) {
+  const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(d)));
+  return _mm_movelh_ps(xy, _mm_load_ss(d + 2));
+}
+
 // Whole elements (the buffer's, with the fourth float) go out as streaming stores:
 // the planes are written once and read by the host later.
 template <class Index>
@@ -43,73 +49,95 @@ template <class Index>
 [[gnu::target("f16c")]] void writeHalvesF16c(std::byte* out, std::size_t stride, const float* deltas,
                                              const Index* vertices, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i, out += stride) {
-    const float* d = deltas + std::size_t{vertices[i]} * 3;
-    const __m128i halves = _mm_cvtps_ph(_mm_set_ps(0.0f, d[2], d[1], d[0]), _MM_FROUND_TO_NEAREST_INT);
+    const __m128i halves = _mm_cvtps_ph(loadDelta(deltas + std::size_t{vertices[i]} * 3), _MM_FROUND_TO_NEAREST_INT);
     _mm_stream_si64(reinterpret_cast<long long*>(out), _mm_cvtsi128_si64(halves));
   }
   _mm_sfence();
 }
 
-// Four packed words at once: the components as vectors, the doubling count from
-// the largest magnitude (doubling is exact, so e = [L <= 0.5] + [L <= 0.25] +
-// [L <= 0.125]), and the rounding of packSnorm10x3Exp2 in 32-bit integers. A group
-// with a magnitude the integers cannot hold goes to the scalar packer.
-inline __m128i roundedLow10(__m128 value, __m128 magnitude) {
-  const __m128i truncated = _mm_cvttps_epi32(value);
-  const __m128 fraction = _mm_sub_ps(value, _mm_cvtepi32_ps(truncated));
-  const __m128i up = _mm_castps_si128(_mm_cmpge_ps(fraction, _mm_set1_ps(0.5f)));
-  const __m128i down = _mm_castps_si128(_mm_cmple_ps(fraction, _mm_set1_ps(-0.5f)));
-  const __m128i rounded = _mm_add_epi32(_mm_sub_epi32(truncated, up), down);
-  const __m128i finite = _mm_castps_si128(_mm_cmplt_ps(magnitude, _mm_set1_ps(2147483648.0f)));
-  return _mm_and_si128(_mm_and_si128(rounded, finite), _mm_set1_epi32(0x3FF));
+// Eight packed words at once: the components as vectors, the doubling
+// count from the largest magnitude (doubling is exact, so e = [L <= 0.5] +
+// [L <= 0.25] + [L <= 0.125]), and the rounding of packSnorm10x3Exp2 in 32-bit
+// integers. Lanes with a magnitude the integers cannot hold are packed again by the
+// scalar packer.
+[[gnu::target("avx2")]] inline __m256i roundedLow10(__m256 value) {
+  const __m256i truncated = _mm256_cvttps_epi32(value);
+  const __m256 fraction = _mm256_sub_ps(value, _mm256_cvtepi32_ps(truncated));
+  const __m256i up = _mm256_castps_si256(_mm256_cmp_ps(fraction, _mm256_set1_ps(0.5f), _CMP_GE_OQ));
+  const __m256i down = _mm256_castps_si256(_mm256_cmp_ps(fraction, _mm256_set1_ps(-0.5f), _CMP_LE_OQ));
+  // NaN truncates to 0x80000000, whose low bits are 0, as the scalar packer gives.
+  return _mm256_and_si256(_mm256_add_epi32(_mm256_sub_epi32(truncated, up), down), _mm256_set1_epi32(0x3FF));
 }
 
-inline __m128 absolute(__m128 v) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), v); }
+[[gnu::target("avx2")]] inline __m256 absolute(__m256 v) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v); }
+
+// The x, y and z components of four vertices, one vector each.
+template <class Index>
+inline void loadComponents(const float* deltas, const Index* vertices, __m128& x, __m128& y, __m128& z) {
+  __m128 r0 = loadDelta(deltas + std::size_t{vertices[0]} * 3), r1 = loadDelta(deltas + std::size_t{vertices[1]} * 3);
+  __m128 r2 = loadDelta(deltas + std::size_t{vertices[2]} * 3), r3 = loadDelta(deltas + std::size_t{vertices[3]} * 3);
+  _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+  x = r0;
+  y = r1;
+  z = r2;
+}
+
+template <class Index>
+[[gnu::target("avx2")]] void writePackedAvx2(std::byte* out, std::size_t stride, const float scale[3],
+                                              const float* deltas, const Index* vertices, std::size_t count) {
+  const __m256 sx = _mm256_set1_ps(scale[0]), sy = _mm256_set1_ps(scale[1]), sz = _mm256_set1_ps(scale[2]);
+  const __m256 zero = _mm256_setzero_ps(), limit = _mm256_set1_ps(2147483648.0f / 511.0f / 8.0f);
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m128 x0, y0, z0, x1, y1, z1;
+    loadComponents(deltas, vertices + i, x0, y0, z0);
+    loadComponents(deltas, vertices + i + 4, x1, y1, z1);
+    __m256 x = _mm256_mul_ps(_mm256_add_ps(_mm256_set_m128(x1, x0), zero), sx);
+    __m256 y = _mm256_mul_ps(_mm256_add_ps(_mm256_set_m128(y1, y0), zero), sy);
+    __m256 z = _mm256_mul_ps(_mm256_add_ps(_mm256_set_m128(z1, z0), zero), sz);
+    const __m256 ax = absolute(x), ay = absolute(y), az = absolute(z);
+    // Too large for 32-bit rounding (NaN passes: it packs as 0 either way).
+    const __m256 large = _mm256_or_ps(_mm256_or_ps(_mm256_cmp_ps(ax, limit, _CMP_GE_OQ), _mm256_cmp_ps(ay, limit, _CMP_GE_OQ)),
+                                      _mm256_cmp_ps(az, limit, _CMP_GE_OQ));
+    // std::max of the three in order: NaN only when x is NaN.
+    const __m256 largest = _mm256_max_ps(az, _mm256_max_ps(ay, ax));
+    const __m256i e1 = _mm256_castps_si256(_mm256_cmp_ps(largest, _mm256_set1_ps(0.5f), _CMP_LE_OQ));
+    const __m256i e2 = _mm256_castps_si256(_mm256_cmp_ps(largest, _mm256_set1_ps(0.25f), _CMP_LE_OQ));
+    const __m256i e3 = _mm256_castps_si256(_mm256_cmp_ps(largest, _mm256_set1_ps(0.125f), _CMP_LE_OQ));
+    const __m256i exponent = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_sub_epi32(_mm256_setzero_si256(), e1), e2), e3);
+    // 511 * 2^e, applied as the scalar packer does: doubling first (exact), then * 511.
+    const __m256 doubling =
+        _mm256_castsi256_ps(_mm256_add_epi32(_mm256_slli_epi32(exponent, 23), _mm256_set1_epi32(0x3F800000)));
+    const __m256 k = _mm256_set1_ps(511.0f);
+    x = _mm256_mul_ps(_mm256_mul_ps(x, doubling), k);
+    y = _mm256_mul_ps(_mm256_mul_ps(y, doubling), k);
+    z = _mm256_mul_ps(_mm256_mul_ps(z, doubling), k);
+    __m256i word = roundedLow10(x);
+    word = _mm256_or_si256(word, _mm256_slli_epi32(roundedLow10(y), 10));
+    word = _mm256_or_si256(word, _mm256_slli_epi32(roundedLow10(z), 20));
+    word = _mm256_or_si256(word, _mm256_slli_epi32(exponent, 30));
+    alignas(32) std::uint32_t words[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(words), word);
+    for (unsigned lanes = static_cast<unsigned>(_mm256_movemask_ps(large)); lanes != 0; lanes &= lanes - 1) {
+      const unsigned l = static_cast<unsigned>(__builtin_ctz(lanes));
+      words[l] = packSnorm10x3Exp2(deltas + std::size_t{vertices[i + l]} * 3, scale);
+    }
+    if (stride == 4) {
+      std::memcpy(out + i * 4, words, sizeof words);
+    } else {
+      for (int l = 0; l < 8; ++l) storeWord(out + (i + l) * stride, words[l]);
+    }
+  }
+  for (; i < count; ++i) storeWord(out + i * stride, packSnorm10x3Exp2(deltas + std::size_t{vertices[i]} * 3, scale));
+}
 
 template <class Index>
 void writePacked(std::byte* out, std::size_t stride, const float scale[3], const float* deltas, const Index* vertices,
                  std::size_t count) {
-  const __m128 sx = _mm_set1_ps(scale[0]), sy = _mm_set1_ps(scale[1]), sz = _mm_set1_ps(scale[2]);
-  const __m128 zero = _mm_setzero_ps(), limit = _mm_set1_ps(2147483648.0f / 511.0f / 8.0f);
-  std::size_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const float* d[4];
-    for (int l = 0; l < 4; ++l) d[l] = deltas + std::size_t{vertices[i + l]} * 3;
-    __m128 x = _mm_mul_ps(_mm_add_ps(_mm_set_ps(d[3][0], d[2][0], d[1][0], d[0][0]), zero), sx);
-    __m128 y = _mm_mul_ps(_mm_add_ps(_mm_set_ps(d[3][1], d[2][1], d[1][1], d[0][1]), zero), sy);
-    __m128 z = _mm_mul_ps(_mm_add_ps(_mm_set_ps(d[3][2], d[2][2], d[1][2], d[0][2]), zero), sz);
-    const __m128 ax = absolute(x), ay = absolute(y), az = absolute(z);
-    // Too large for 32-bit rounding (NaN passes: it packs as 0 either way).
-    const __m128 large = _mm_or_ps(_mm_or_ps(_mm_cmpge_ps(ax, limit), _mm_cmpge_ps(ay, limit)), _mm_cmpge_ps(az, limit));
-    if (_mm_movemask_ps(large) != 0) {
-      for (int l = 0; l < 4; ++l) storeWord(out + (i + l) * stride, packSnorm10x3Exp2(d[l], scale));
-      continue;
-    }
-    // std::max of the three in order: NaN only when x is NaN.
-    const __m128 largest = _mm_max_ps(az, _mm_max_ps(ay, ax));
-    const __m128i e1 = _mm_castps_si128(_mm_cmple_ps(largest, _mm_set1_ps(0.5f)));
-    const __m128i e2 = _mm_castps_si128(_mm_cmple_ps(largest, _mm_set1_ps(0.25f)));
-    const __m128i e3 = _mm_castps_si128(_mm_cmple_ps(largest, _mm_set1_ps(0.125f)));
-    const __m128i exponent = _mm_sub_epi32(_mm_sub_epi32(_mm_sub_epi32(_mm_setzero_si128(), e1), e2), e3);
-    // 511 * 2^e, applied as the scalar packer does: doubling first (exact), then * 511.
-    const __m128 doubling = _mm_castsi128_ps(_mm_add_epi32(_mm_slli_epi32(exponent, 23), _mm_set1_epi32(0x3F800000)));
-    const __m128 k = _mm_set1_ps(511.0f);
-    x = _mm_mul_ps(_mm_mul_ps(x, doubling), k);
-    y = _mm_mul_ps(_mm_mul_ps(y, doubling), k);
-    z = _mm_mul_ps(_mm_mul_ps(z, doubling), k);
-    __m128i word = roundedLow10(x, absolute(x));
-    word = _mm_or_si128(word, _mm_slli_epi32(roundedLow10(y, absolute(y)), 10));
-    word = _mm_or_si128(word, _mm_slli_epi32(roundedLow10(z, absolute(z)), 20));
-    word = _mm_or_si128(word, _mm_slli_epi32(exponent, 30));
-    if (stride == 4) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), word);
-    } else {
-      alignas(16) std::uint32_t words[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(words), word);
-      for (int l = 0; l < 4; ++l) storeWord(out + (i + l) * stride, words[l]);
-    }
+  if (platform::cpuFeatures().avx2) return writePackedAvx2(out, stride, scale, deltas, vertices, count);
+  for (std::size_t i = 0; i < count; ++i) {
+    storeWord(out + i * stride, packSnorm10x3Exp2(deltas + std::size_t{vertices[i]} * 3, scale));
   }
-  for (; i < count; ++i) storeWord(out + i * stride, packSnorm10x3Exp2(deltas + std::size_t{vertices[i]} * 3, scale));
 }
 
 template <class Index>
