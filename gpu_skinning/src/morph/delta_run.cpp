@@ -13,7 +13,7 @@ namespace {
 
 // One vertex's three components and a zero, read without touching the float after them.
 inline __m128 loadDelta(const float* d) {
-  const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(d)));
+  const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)));  // unaligned
   return _mm_movelh_ps(xy, _mm_load_ss(d + 2));
 }
 
