@@ -113,7 +113,9 @@ static inline int avatar2_start_behavior_avatar(const avatar2_behavior_exports* 
   int failures = 0;
   kyxAvatar2EntityCreateInfo create;
   memset(&create, 0, sizeof create);
-  create.features = kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Animation |
+  /* Skinning matrices bring the animated node transforms (the pose's object transforms). */
+  create.features = kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Rendering_SkinningMatrices |
+                    kyxAvatar2EntityFeature_Animation |
                     kyxAvatar2EntityFeatures_BehaviorSystem | kyxAvatar2EntityFeature_LoadDefaultModel |
                     kyxAvatar2EntityFeature_DefaultAnimationPackages;
   failures += avatar2_host_expect("create a default avatar entity", api->create(&create, &avatar->entity),
@@ -144,15 +146,16 @@ static inline int avatar2_start_behavior_avatar(const avatar2_behavior_exports* 
   return failures;
 }
 
-/* Runs a frame and reads the pose again; the named node's local transform, or null. */
+/* Runs a frame and reads the pose again; the named node's animated transform (the
+   object transforms: the local ones are the model's own node transforms), or null. */
 static inline const kyxAvatar2Transform* avatar2_behavior_avatar_frame(const avatar2_behavior_exports* api,
                                                                       avatar2_behavior_avatar* avatar, float seconds) {
   if (avatar->node < 0) return NULL;
   avatar2_run_frame(&api->frames, seconds);
   if (api->getPose(avatar->entity, &avatar->pose, &avatar->version) != kyxAvatar2Result_Success ||
-      (uint32_t)avatar->node >= avatar->pose.nodeCount)
+      (uint32_t)avatar->node >= avatar->pose.nodeCount || avatar->pose.objectTransforms == NULL)
     return NULL;
-  return &avatar->pose.localTransforms[avatar->node];
+  return &avatar->pose.objectTransforms[avatar->node];
 }
 
 /* Destroys the entity and removes the file; the number of failed steps. */

@@ -95,9 +95,13 @@ int main(int argc, char** argv) {
                                            {avatar.name + ".rig", defaultAvatarTwistRig(avatar)},
                                            {"runtime_rig_to_avatar.riggraph", Bytes(rigGraph.begin(), rigGraph.end())},
                                            {"runtime_rig_to_avatar.reproportion", reproportionClipAsset(runtimeRig, avatar)}}));
-    add("default_behavior_package", "behaviors/default.behavior.zip",
-        zipped(archive.string() + ".behaviors",
-               {{"kyxAvatar2/default_root.behavior", Bytes(kDefaultRootBehavior.begin(), kDefaultRootBehavior.end())}}));
+    // The behaviour package carries the runtime-rig clips: a runtime-rig entity sets up its
+    // layers once it has them.
+    std::vector<Entry> behaviors = {
+        {"kyxAvatar2/default_root.behavior", Bytes(kDefaultRootBehavior.begin(), kDefaultRootBehavior.end())}};
+    for (const ClipDescription& clip : defaultClips())
+      behaviors.push_back({"animations/" + clip.name + ".anm", clipAsset(runtimeRig, clip)});
+    add("default_behavior_package", "behaviors/default.behavior.zip", zipped(archive.string() + ".behaviors", behaviors));
     for (const ClipDescription& clip : defaultClips())
       add("anim_" + clip.name, "animations/" + clip.name + ".anm", clipAsset(runtimeRig, clip));
     for (const PoseDescription& pose : defaultAvatarPoses())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -31,6 +32,9 @@ class RigResolver {
   void setRigGraph(std::shared_ptr<const avatar::behavior::BehaviorDef> definition,
                    std::shared_ptr<const animation::Pose> offsetPose);
   void retarget(const animation::Pose& source, animation::Pose& target);
+  // Draws the poses that the calling thread's standard-skeleton drawing flags select
+  // (bits 0x4, 0x8, 0x10, 0x100, 0x200, 0x400), after a retarget of source into target.
+  void drawDebug(const animation::Pose& source, const animation::Pose& target, std::int32_t entityId) const;
 
   const std::shared_ptr<runtime_rig::RigGraphRetargeter>& retargeter() const { return retargeter_; }
 

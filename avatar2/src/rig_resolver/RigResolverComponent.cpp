@@ -5,6 +5,7 @@
 #include "animation/Pose.h"
 #include "logger/logger.h"
 #include "sdk/asset_items/AnimationItems.h"
+#include "sdk/entity/Entity.h"
 
 namespace rig_resolver {
 namespace {
@@ -64,6 +65,7 @@ void RigResolverComponent::reinitialise() {
 void RigResolverComponent::retarget(const animation::Pose& source, animation::Pose& target) {
   if (initialised_ && resolver_) {
     resolver_->retarget(source, target);
+    resolver_->drawDebug(source, target, static_cast<std::int32_t>(entity().id()));
     return;
   }
   if (const auto hierarchy = target.hierarchy.lock(); hierarchy && hierarchy->defaultPose) {

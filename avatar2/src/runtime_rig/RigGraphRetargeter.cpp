@@ -42,6 +42,12 @@ IndexedValueRef<T> refTo(T* value, std::int32_t index) {
   return ref;
 }
 
+// Gives the pose's unset joints the rest transforms of its hierarchy and marks them set.
+void completeJointsFromRest(animation::Pose& pose) {
+  if (pose.fillUnsetFromDefaultPose(pose.setMask, true, false))
+    std::fill(pose.setMask.jointMask.begin(), pose.setMask.jointMask.end(), std::uint8_t{1});
+}
+
 bool sameShape(const animation::Pose& pose, const animation::Pose& buffer) {
   return pose.jointTransforms.size() == buffer.jointTransforms.size() &&
          pose.floatValues.size() == buffer.floatValues.size() &&
@@ -101,17 +107,16 @@ void RigGraphRetargeter::retarget(const animation::Pose& source, animation::Pose
                   source_->name.c_str(), target_->name.c_str());
     return;
   }
-  wristSpaceSwitch_.updateWeights(source);
-  wristSpaceSwitch_.record(source);
-  if (offsetBelongsTo(*source_)) {
-    animation::blendAdditive(source, *offsetPose_, sourceBuffer_, 1.0f);
-    sourceBuffer_.space = source.space;
-  } else {
-    sourceBuffer_.copyFrom(source);
-  }
+  // Joints the source leaves unset stand at the rest before anything reads them, so that
+  // they take the offset as set ones do: a source that sets a few joints, or none, moves
+  // only those away from the (reproportioned) rest, and nothing of an earlier frame stays.
+  sourceBuffer_.copyFrom(source);
+  completeJointsFromRest(sourceBuffer_);
+  wristSpaceSwitch_.updateWeights(sourceBuffer_);
+  wristSpaceSwitch_.record(sourceBuffer_);
+  if (offsetBelongsTo(*source_)) animation::blendAdditive(sourceBuffer_, *offsetPose_, sourceBuffer_, 1.0f);
   sourceBuffer_.convertToSpace(animation::PoseSpace::Local);
   wristSpaceSwitch_.apply(sourceBuffer_);
-  sourceBuffer_.fillUnsetFromDefaultPose(sourceBuffer_.setMask, true, false);
   execute();
   target.copyFrom(targetBuffer_);
   target.convertToSpace(animation::PoseSpace::Local);

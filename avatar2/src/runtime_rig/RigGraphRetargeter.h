@@ -92,6 +92,8 @@ class RigGraphRetargeter {
   const animation::Pose& sourceBuffer() const { return sourceBuffer_; }
   const animation::Pose& targetBuffer() const { return targetBuffer_; }
   const math::Transform& alignment() const { return alignment_; }
+  // The additive pose given at construction (the reproportion), possibly null.
+  const std::shared_ptr<const animation::Pose>& offsetPose() const { return offsetPose_; }
   const std::vector<std::uint8_t>& translationDriven() const { return translationDriven_.jointMask; }
   const std::vector<std::uint8_t>& rotationDriven() const { return rotationDriven_.jointMask; }
   const WristSpaceSwitch& wristSpaceSwitch() const { return wristSpaceSwitch_; }

@@ -258,4 +258,39 @@ TEST_F(DefaultRigGraph, ALongerArmedSkeletonGivesACompleteFinitePose) {
   }
 }
 
+TEST_F(DefaultRigGraph, JointsTheSourceLeavesUnsetStandOnTheReproportionedRestFrameAfterFrame) {
+  // A layer stack with nothing playing sets no joint; a clip of two joints sets those two.
+  PoseEditor waving(rig_);
+  waving.turn("RTRig_R_Shoulder", {0, 0, 1}, -1.3f).turn("RTRig_R_Wrist", {1, 0, 0}, 0.4f);
+  animation::Pose partial(rig_);
+  partial.copyFrom(waving.pose());
+  std::fill(partial.setMask.jointMask.begin(), partial.setMask.jointMask.end(), std::uint8_t{0});
+  for (const char* joint : {"RTRig_R_Shoulder", "RTRig_R_Wrist"})
+    partial.setMask.jointMask[static_cast<std::size_t>(rig_->findJointIndex(joint))] = 1;
+  animation::Pose nothingSet(rig_);
+  std::fill(nothingSet.setMask.jointMask.begin(), nothingSet.setMask.jointMask.end(), std::uint8_t{0});
+  const PoseEditor rest(rig_);
+  struct Row {
+    const char* name;
+    const animation::Pose* source;
+    const animation::Pose* complete;  // the same pose with every joint set
+  };
+  for (const Row& row : {Row{"nothing set", &nothingSet, &rest.pose()}, Row{"two joints set", &partial, &waving.pose()}}) {
+    SCOPED_TRACE(row.name);
+    const auto retargeter = compile(*rig_, reproportion_);
+    const auto reference = compile(*rig_, reproportion_);
+    ASSERT_TRUE(retargeter && reference);
+    animation::Pose out(avatar_), expected(avatar_);
+    for (int frame = 0; frame < 3; ++frame) {
+      retargeter->retarget(*row.source, out);
+      reference->retarget(*row.complete, expected);
+      for (std::size_t j = 0; j < avatar_->parents.size(); ++j) {
+        const auto joint = static_cast<std::int32_t>(j);
+        EXPECT_LT(glm::length(characterPosition(out, joint) - characterPosition(expected, joint)), kMillimetre)
+            << avatar_->indexer.jointNames[j] << " frame " << frame;
+      }
+    }
+  }
+}
+
 }  // namespace
