@@ -1,9 +1,9 @@
 /* Drives libkyxavatar2's render state: starts the runtime with the client axes right
    (0, 1, 0), up (0, 0, 1), forward (1, 0, 0), creates an entity that loads the default
    avatar and the animation package holding its skeleton, updates until the avatar has
-   loaded, then for 60 frames reads its render state, every primitive state and their
-   skinning matrices, draws frames 0, 30 and 60 into pictures, and prints the matrices'
-   range and the visible primitives. */
+   loaded, plays the avatar's own "wave" on a clip layer, then for 60 frames reads its
+   render state, every primitive state and their skinning matrices, draws frames 0, 30
+   and 60 into pictures, and prints the matrices' range and the visible primitives. */
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -12,6 +12,7 @@
 #include "avatar2_draw.h"
 #include "avatar2_host.h"
 #include "host.h"
+#include "kyxAvatar2/kyxAvatar2_Animation.h"
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
@@ -24,6 +25,11 @@ typedef kyxAvatar2Result (*kyxAvatar2Render_GetPrimitiveRenderStateByIndex_fn)(k
                                                                                kyxAvatar2PrimitiveRenderState*);
 typedef kyxAvatar2Result (*kyxAvatar2Render_GetSkinTransforms_fn)(kyxAvatar2EntityId, uint32_t, float*, uint32_t,
                                                                   bool);
+typedef kyxAvatar2Result (*kyxAvatar2Animation_ClipLayerCreate_fn)(kyxAvatar2EntityId, int32_t,
+                                                                    kyxAvatar2AnimationLayerHandle*);
+typedef kyxAvatar2Result (*kyxAvatar2Animation_ClipLayerSetClipByName_fn)(kyxAvatar2AnimationLayerHandle, const char*);
+typedef kyxAvatar2Result (*kyxAvatar2Animation_ClipLayerSetRate_fn)(kyxAvatar2AnimationLayerHandle, float);
+typedef kyxAvatar2Result (*kyxAvatar2Animation_SetLayerWeight_fn)(kyxAvatar2AnimationLayerHandle, float);
 
 /* The default avatar of the runtime's default archive, and the animation package that
    holds its skeleton. */
@@ -123,6 +129,26 @@ static int wait_for_avatar(const render_api* api, kyxAvatar2_Update_fn update, k
   return 1;
 }
 
+/* Plays the default avatar's own "wave" (its right arm swinging, a two-second loop) at
+   full weight and half speed, so that frame 60 shows the arm at the height of its swing
+   and frame 0 at rest; 0 when it plays. */
+static int play_wave(void* library_handle, kyxAvatar2EntityId entity) {
+  HOST_LOOKUP(kyxAvatar2Animation_ClipLayerCreate);
+  HOST_LOOKUP(kyxAvatar2Animation_ClipLayerSetClipByName);
+  HOST_LOOKUP(kyxAvatar2Animation_ClipLayerSetRate);
+  HOST_LOOKUP(kyxAvatar2Animation_SetLayerWeight);
+  kyxAvatar2AnimationLayerHandle wave = 0;
+  const int failed =
+      !kyxAvatar2Animation_ClipLayerCreate_ || !kyxAvatar2Animation_ClipLayerSetClipByName_ ||
+      !kyxAvatar2Animation_ClipLayerSetRate_ || !kyxAvatar2Animation_SetLayerWeight_ ||
+      kyxAvatar2Animation_ClipLayerCreate_(entity, 100, &wave) != kyxAvatar2Result_Success ||
+      kyxAvatar2Animation_ClipLayerSetClipByName_(wave, "wave") != kyxAvatar2Result_Success ||
+      kyxAvatar2Animation_ClipLayerSetRate_(wave, 0.5f) != kyxAvatar2Result_Success ||
+      kyxAvatar2Animation_SetLayerWeight_(wave, 1.0f) != kyxAvatar2Result_Success;
+  if (failed) printf("  the avatar's \"wave\" cannot be played\n");
+  return failed;
+}
+
 int run_avatar2_render(void* library_handle) {
   HOST_LOOKUP(kyxAvatar2_Initialize);
   HOST_LOOKUP(kyxAvatar2_Update);
@@ -178,6 +204,7 @@ int run_avatar2_render(void* library_handle) {
   failed = failed || kyxAvatar2Entity_LoadUri_(entity, kDefaultAnimationPackageUri, &settings, &request) !=
                          kyxAvatar2Result_Success;
   failed = failed || wait_for_avatar(&api, kyxAvatar2_Update_, entity, &loaded);
+  failed = failed || play_wave(library_handle, entity);
 
   /* Frame 0 is the pose the avatar loaded in; each later frame is one update on. */
   kyxAvatar2RenderState state;

@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     const Bytes model = humanoidModelGlb(avatar);
     writeFile(models / "default_model.glb", model);
     add("default_model", "models/default_model.glb", model);
+    const std::string bodyGraph = bodyToRuntimeRigGraphJson();
     add("default_anim_package", "animations/default_anim_package.anim.zip",
         zipped(archive.string() + ".package", {{avatar.name + ".hier", hierarchyAsset(avatar)},
                                                {avatar.name + ".encoding", skeletonEncodingAsset(avatar)},
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
                                            {avatar.name + ".encoding", skeletonEncodingAsset(avatar)},
                                            {avatar.name + ".rig", defaultAvatarTwistRig(avatar)},
                                            {"runtime_rig_to_avatar.riggraph", Bytes(rigGraph.begin(), rigGraph.end())},
+                                           {"body_to_runtime_rig.riggraph", Bytes(bodyGraph.begin(), bodyGraph.end())},
                                            {"runtime_rig_to_avatar.reproportion", reproportionClipAsset(runtimeRig, avatar)}}));
     // The behaviour package carries the runtime-rig clips: a runtime-rig entity sets up its
     // layers once it has them.

@@ -139,6 +139,24 @@ std::string runtimeRigToAvatarGraphJson() {
   return graph.text();
 }
 
+std::string bodyToRuntimeRigGraphJson() {
+  // The body-tracking joints, named by their joint types, on the runtime-rig joints of
+  // the same types.
+  static const std::pair<const char*, const char*> kWhole[] = {
+      {"Root", "RTRig_Root"},           {"Hips", "RTRig_Pelvis"},          {"LeftHandWrist", "RTRig_L_Wrist"},
+      {"RightHandWrist", "RTRig_R_Wrist"}, {"LeftFootAnkle", "RTRig_L_Ankle"}, {"RightFootAnkle", "RTRig_R_Ankle"}};
+  static const std::pair<const char*, const char*> kTurned[] = {
+      {"Chest", "RTRig_Chest"},           {"Neck", "RTRig_Neck"},
+      {"Head", "RTRig_Head"},             {"LeftShoulder", "RTRig_L_Clavicle"},
+      {"RightShoulder", "RTRig_R_Clavicle"}, {"LeftArmUpper", "RTRig_L_Shoulder"},
+      {"RightArmUpper", "RTRig_R_Shoulder"}, {"LeftLegUpper", "RTRig_L_Hip"},
+      {"RightLegUpper", "RTRig_R_Hip"}};
+  GraphBuilder graph;
+  for (const auto& [body, rig] : kWhole) graph.follow(body, rig, true);
+  for (const auto& [body, rig] : kTurned) graph.follow(body, rig, false);
+  return graph.text();
+}
+
 std::vector<std::uint8_t> reproportionClipAsset(const Skeleton& runtimeRig, const Skeleton& avatar) {
   // Walk the runtime rig parent first, moving each joint with a counterpart onto it; the
   // others keep their place under their (moved) parents.

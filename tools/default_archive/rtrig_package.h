@@ -14,6 +14,12 @@
 // and the face channels pass through channel constraints.
 std::string runtimeRigToAvatarGraphJson();
 
+// The rig graph (v2) "body_to_runtime_rig" the avatar's packages carry for the retarget
+// layer: the body-tracking skeleton (joints named by their joint types) onto the runtime
+// rig; the root, hips, wrists and ankles follow wholly, the chest, neck, head, clavicles,
+// upper arms and upper legs by rotation, each keeping its rest offset.
+std::string bodyToRuntimeRigGraphJson();
+
 // The reproportion clip: a one-frame additive clip of the runtime rig in the unversioned
 // clip format whose translation deltas put each runtime-rig joint the graph reads on its
 // avatar counterpart at rest.

@@ -4,6 +4,7 @@
 
 #include "animation/HashName.h"
 #include "math/quaternion.h"
+#include "memory/allocator.h"
 #include "sdk/animation/FaceChannels.h"
 
 namespace animation {
@@ -144,7 +145,12 @@ std::shared_ptr<Hierarchy> getRtRigHierarchy() {
   static std::mutex mutex;
   static std::shared_ptr<Hierarchy> shared;
   std::lock_guard lock(mutex);
-  if (!shared) shared = buildRtRigHierarchy();
+  if (!shared) {
+    // It outlives the start-up that first asks for it, so it is not that start-up's to count.
+    mem::UntrackedScope untracked;
+    shared = buildRtRigHierarchy();
+    shared->posePool->keepUntracked();
+  }
   return shared;
 }
 

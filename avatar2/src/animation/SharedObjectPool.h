@@ -4,6 +4,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+
+#include "memory/allocator.h"
 
 namespace avatar::behavior {
 
@@ -34,7 +37,11 @@ class SharedObjectPool {
         freeList_.pop_back();
       }
     }
-    if (object == nullptr) object = factory_();
+    if (object == nullptr) {
+      std::optional<mem::UntrackedScope> untracked;
+      if (untracked_) untracked.emplace();
+      object = factory_();
+    }
     if (object == nullptr) return {};
     std::weak_ptr<int> alive = aliveToken_;
     return std::shared_ptr<T>(object, [this, alive](T* released) {
@@ -46,6 +53,11 @@ class SharedObjectPool {
     });
   }
 
+  // From now on the objects it makes and keeps for reuse come from the default heap,
+  // uncounted: for a pool that lives until the process ends, so that a leak check at
+  // shut-down does not report the idle objects of whichever start-up first used it.
+  void keepUntracked() { untracked_ = true; }
+
   std::size_t idleCount() const {
     std::lock_guard lock(mutex_);
     return freeList_.size();
@@ -53,6 +65,8 @@ class SharedObjectPool {
 
  private:
   void giveBack(T* object) {
+    std::optional<mem::UntrackedScope> untracked;
+    if (untracked_) untracked.emplace();
     reset_(*object);
     std::lock_guard lock(mutex_);
     freeList_.push_back(object);
@@ -63,6 +77,7 @@ class SharedObjectPool {
   mutable std::mutex mutex_;
   std::deque<T*> freeList_;
   std::shared_ptr<int> aliveToken_ = std::make_shared<int>(0);
+  bool untracked_ = false;
 };
 
 }  // namespace avatar::behavior

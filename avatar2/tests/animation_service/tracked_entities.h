@@ -89,12 +89,14 @@ class FaceAssets final : public animation::IAvatarAssetResolver {
   std::shared_ptr<animation::PoseMask> findMask(const std::string&) const override { return nullptr; }
   std::shared_ptr<const animation::Hierarchy> getHierarchy() const override { return hierarchy_; }
   const asset::ProceduralJointsItem* getProceduralJoints() const override { return nullptr; }
-  std::shared_ptr<const avatar::behavior::BehaviorDef> findRigGraph(std::string_view) const override {
-    return nullptr;
+  std::shared_ptr<const avatar::behavior::BehaviorDef> findRigGraph(std::string_view name) const override {
+    auto found = rigGraphs.find(std::string(name));
+    return found == rigGraphs.end() ? nullptr : found->second;
   }
   std::shared_ptr<asset::ReproportionItem> findReproportion(std::string_view) const override { return nullptr; }
 
   std::map<std::string, std::shared_ptr<const animation::Clip>> clips;
+  std::map<std::string, std::shared_ptr<const avatar::behavior::BehaviorDef>> rigGraphs;
 
  private:
   std::shared_ptr<const animation::Hierarchy> hierarchy_;

@@ -12,6 +12,7 @@
 #include "behavior/StringIds.h"
 #include "client_space/client_space.h"
 #include "log_capture.h"
+#include "rig_graph_json.h"
 #include "sdk/avatar_nodes/HierarchyAppBinding.h"
 
 namespace {
@@ -227,6 +228,58 @@ TEST_F(AppPoseNodeTest, AnotherSkeletonNeedsTheRigGraphsAndUnregisteringKeepsRes
   step();
   EXPECT_EQ(host.calls, 2);
   EXPECT_TRUE(contains(errors, "App hierarchy binding not found for app pose node."));
+}
+
+// A rig graph whose output joints each follow one input joint wholly, keeping their
+// rest offset: pairs of (input joint, output joint).
+std::string followGraph(std::initializer_list<std::pair<const char*, const char*>> pairs) {
+  std::string nodes, links;
+  int n = 0;
+  for (const auto& [from, to] : pairs) {
+    const std::string i = std::to_string(n++);
+    if (!nodes.empty()) nodes += ", ", links += ", ";
+    nodes += R"({"type": "inputJoint", "name": "in)" + i + R"(", "jointName": ")" + from + R"("}, )" +
+             R"({"type": "outputJoint", "name": "out)" + i + R"(", "jointName": ")" + to + R"("}, )" +
+             R"({"type": "parentConstraintV2", "name": "follow)" + i + R"("})";
+    links += R"(["in)" + i + R"(:transform", "follow)" + i + R"(:in"], ["follow)" + i + R"(:out", "out)" + i +
+             R"(:transform"])";
+  }
+  return rig_test::rigGraphJson(nodes, links);
+}
+
+// With the two rig graphs of the avatar's assets compiled, a host of another skeleton
+// gets the pose retargeted onto it, and what it changes comes back onto the avatar.
+TEST_F(AppPoseNodeTest, TheRigGraphRouteCarriesThePoseToTheHostsSkeletonAndBack) {
+  rig_test::registerRigTypes();
+  avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation);
+  const std::string arm = "arm_" + functionName();
+  registerArm(arm);
+  assets->rigGraphs["sdk_to_arm"] = avatar::behavior::buildBehaviorDefFromJson(
+      followGraph({{"RTRig_Root", "root"}, {"RTRig_Head", "tip"}}));
+  assets->rigGraphs["arm_to_sdk"] = avatar::behavior::buildBehaviorDefFromJson(
+      followGraph({{"root", "RTRig_Root"}, {"tip", "RTRig_Head"}}));
+  ASSERT_NE(assets->rigGraphs["sdk_to_arm"], nullptr);
+  ASSERT_NE(assets->rigGraphs["arm_to_sdk"], nullptr);
+  host.act = [](kyxAvatar2AppPose& pose) {
+    pose.joints[1].position.y += 0.25f;  // the tip, in the arm's local space
+    return true;
+  };
+  ASSERT_TRUE(start(appPose("\"appHierarchy\": \"" + arm +
+                            "\", \"rigGraphSdkToApp\": \"sdk_to_arm\", \"rigGraphAppToSdk\": \"arm_to_sdk\""),
+                    &entity));
+  const PosePtr pose = step();
+  ASSERT_NE(pose, nullptr);
+  EXPECT_TRUE(lastResult);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(host.calls, 1);
+  EXPECT_EQ(host.viewJoints, 2u);
+  // At rest the tip sits where the graph put it: one up from the root, its rest offset.
+  EXPECT_NEAR(host.seen[1].position.y, 1.0f, 1e-4f);
+  const std::int32_t head = movedJoint();
+  const float restY = animation::computeCharacterSpaceTransform(*rig->defaultPose, head).translation.y;
+  EXPECT_NEAR(animation::computeCharacterSpaceTransform(*pose->pose, head).translation.y, restY + 0.25f, 1e-4f)
+      << "the host's change came back onto the head";
+  animation::unregisterAppHierarchy(avatar::behavior::getStringId(arm));
 }
 
 TEST_F(AppPoseNodeTest, ANameSharedWithAnotherHierarchyDoesNotBorrowItsBinding) {

@@ -8,6 +8,8 @@
 #include <mutex>
 
 #include "avatar2_abi.h"
+#include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 
 namespace {
 
@@ -93,6 +95,40 @@ TEST_F(HostHooks, CountersMatchWhatTheHostHandedOutAndEveryBlockComesBack) {
   shutdown = nullptr;  // already done; the library is closed here
   LibraryFixture::TearDown();
   EXPECT_EQ(host.liveBlocks(), before) << "blocks still held after shut-down and unload";
+}
+
+// The process-wide tables the runtime rig fills on first use (its built-in hierarchy
+// with its pose pool, the rig compiler's tables) outlive the start-up that filled them:
+// none of their blocks is the host's or counts as a leak at that start-up's shut-down.
+TEST_F(HostHooks, AShutDownAfterTheRuntimeRigFirstRanLeavesNoBlockOfTheHost) {
+  kyxAvatar2InitializeInfo info = defaultInfo();
+  info.allocateCallback = &TrackingHost::allocate;
+  info.freeCallback = &TrackingHost::free;
+  info.memoryContext = &host;
+  info.flags = kyxAvatar2InitializeFlags_LeakCheck | kyxAvatar2InitializeFlags_RuntimeRig;
+  const std::uint64_t before = host.liveBlocks();
+  ASSERT_EQ(initialize(&info), kyxAvatar2Result_Success);
+  kyxAvatar2EntityCreateInfo entityInfo{};
+  entityInfo.features = kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Rendering_SkinningMatrices |
+                        kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_RuntimeRig;
+  kyxAvatar2EntityId entity = 0;
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Create)(&entityInfo, &entity), kyxAvatar2Result_Success);
+  const kyxAvatar2EntityLoadSettings settings = AVATAR2_EXPORT(kyxAvatar2Entity_DefaultLoadSettings)();
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_LoadUri)(entity, "zip://models/default_model.glb", &settings, &loadRequest),
+            kyxAvatar2Result_Success);
+  auto runTask = AVATAR2_EXPORT(kyxAvatar2_RunTask);
+  for (int frame = 0; frame < 120; ++frame) {
+    for (kyxAvatar2Result ran = runTask(); ran == kyxAvatar2Result_Success || ran == kyxAvatar2Result_Pending;
+         ran = runTask()) {
+    }
+    update(1.0f / 60.0f);
+  }
+  ASSERT_TRUE(logged("Assembling joint chains")) << "the rig graph was not compiled";
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Destroy)(entity), kyxAvatar2Result_Success);
+  ASSERT_EQ(shutdown(), kyxAvatar2Result_Success);
+  shutdown = nullptr;
+  EXPECT_FALSE(logged("memory leak detected"));
+  EXPECT_EQ(host.liveBlocks(), before) << "blocks of the host still held after shut-down";
 }
 
 }  // namespace

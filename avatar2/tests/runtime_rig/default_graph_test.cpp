@@ -1,5 +1,6 @@
 // The default package's "runtime_rig_to_avatar" graph and reproportion clip, as the default
-// archive writes them, retargeting the runtime rig onto the default avatar.
+// archive writes them, retargeting the runtime rig onto the default avatar, and its
+// "body_to_runtime_rig" graph, retargeting a body-tracking skeleton onto the runtime rig.
 #include <cmath>
 #include <memory>
 #include <set>
@@ -24,6 +25,7 @@
 #include "runtime_rig/RigGraphRetargeter.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/RigItemsParser.h"
+#include "startup_tables/global_names.h"
 
 namespace {
 
@@ -289,6 +291,61 @@ TEST_F(DefaultRigGraph, JointsTheSourceLeavesUnsetStandOnTheReproportionedRestFr
         EXPECT_LT(glm::length(characterPosition(out, joint) - characterPosition(expected, joint)), kMillimetre)
             << avatar_->indexer.jointNames[j] << " frame " << frame;
       }
+    }
+  }
+}
+
+// A body-tracking skeleton as the tracking context builds it, its joints named by their
+// joint types, here in the runtime rig's own rest pose (joints without a type keep
+// their runtime-rig names).
+std::shared_ptr<const animation::Hierarchy> bodyTrackingSkeleton(const animation::Hierarchy& rig) {
+  std::vector<std::string> names = rig.indexer.jointNames;
+  for (std::int32_t type = 0; type < 64; ++type) {
+    const std::int32_t joint = rig.indexer.getRetargetJointIndex(type);
+    if (joint >= 0) names[static_cast<std::size_t>(joint)] = std::string(startup_tables::standardJointNames[type]);
+  }
+  return animation::Hierarchy::create("Body Tracking Provider Hierarchy", 1, names, {}, rig.parents,
+                                      rig.defaultPose->jointTransforms, animation::PoseSpace::Local);
+}
+
+TEST(DefaultBodyGraph, CompilesOntoTheRuntimeRigAndCarriesTheTrackedBodyOver) {
+  rig_test::registerRigTypes();
+  const std::shared_ptr<const animation::Hierarchy> rig = animation::getRtRigHierarchy();
+  const std::shared_ptr<const animation::Hierarchy> body = bodyTrackingSkeleton(*rig);
+  ASSERT_TRUE(body);
+  const auto graph = avatar::behavior::buildBehaviorDefFromJson(bodyToRuntimeRigGraphJson());
+  ASSERT_TRUE(graph);
+  LogCapture log;
+  const auto retargeter = runtime_rig::createRigGraphRetargeter(graph, *body, *rig, nullptr, false);
+  ASSERT_TRUE(retargeter);
+  for (const logger::Level level : {logger::Level::Warn, logger::Level::Error, logger::Level::Critical})
+    EXPECT_TRUE(log.texts(level).empty()) << ::testing::PrintToString(log.texts(level));
+
+  struct Row {
+    const char* name;
+    PoseEditor pose;
+  };
+  std::vector<Row> rows;
+  rows.push_back({"rest", PoseEditor(body)});
+  rows.push_back({"head turned, left arm raised", PoseEditor(body)});
+  rows.back().pose.turn("Head", {0, 1, 0}, 0.8f).turn("LeftArmUpper", {0, 0, 1}, 1.2f);
+  rows.push_back({"hips lowered and tilted, right wrist bent", PoseEditor(body)});
+  rows.back().pose.lift("Hips", -0.2f).turn("Hips", {1, 0, 0}, 0.3f).turn("RightHandWrist", {0, 1, 0}, 0.5f);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    animation::Pose out(rig);
+    retargeter->retarget(row.pose.pose(), out);
+    // The two skeletons share their rest pose, so each driven runtime-rig joint ends
+    // where its body joint is, turned as it is.
+    for (const char* joint : {"Hips", "Chest", "Head", "LeftArmUpper", "RightHandWrist", "LeftFootAnkle"}) {
+      SCOPED_TRACE(joint);
+      const std::int32_t b = body->findJointIndex(joint);
+      const std::int32_t r = rig->indexer.getRetargetJointIndex(startup_tables::standardJointIndex(joint));
+      ASSERT_GE(r, 0);
+      const math::Transform tracked = animation::computeCharacterSpaceTransform(row.pose.pose(), b);
+      const math::Transform placed = animation::computeCharacterSpaceTransform(out, r);
+      EXPECT_LT(glm::length(rig_test::position(placed) - rig_test::position(tracked)), kMillimetre);
+      EXPECT_TRUE(rig_test::sameRotation(placed.rotation, tracked.rotation, 1e-3f));
     }
   }
 }

@@ -36,8 +36,10 @@ Image readPng(const std::string& path) {
 
 // The background is the clear colour; the avatar is everything else.
 bool isAvatar(const unsigned char* p) { return std::abs(p[0] - 41) + std::abs(p[1] - 46) + std::abs(p[2] - 56) > 12; }
-// The hair's texture is dark brown; the skin's is light.
-bool isHair(const unsigned char* p) { return isAvatar(p) && p[0] < 120 && p[0] > p[2]; }
+// The hair's texture is dark brown, red well over twice blue; the skin's is light, and
+// skin turned away from the light stays a darker shade of its own hue (red about 1.5
+// times blue).
+bool isHair(const unsigned char* p) { return isAvatar(p) && p[0] < 120 && p[0] > 2 * p[2]; }
 
 struct Silhouette {
   avatar2_draw_box box{1 << 20, 1 << 20, -1, -1};
@@ -58,15 +60,27 @@ Silhouette silhouette(const Image& image, int view) {
   return s;
 }
 
-TEST(AvatarPictures, ShowTheDefaultAvatarWholeUprightAndWhereItsVerticesAre) {
-  void* library = dlopen(KYXAVATAR2_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
-  ASSERT_EQ(run_avatar2_render(library), 0);
-  dlclose(library);
+// The host's drawing step runs once; every case reads the pictures it wrote.
+class AvatarPictures : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    void* library = dlopen(KYXAVATAR2_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    ran = run_avatar2_render(library);
+    dlclose(library);
+  }
+  void SetUp() override {
+    ASSERT_EQ(ran, 0);
+    pictures = avatar2_draw_pictures(&count);
+    ASSERT_EQ(count, 3) << "no OpenGL context, or a drawing failed";
+  }
 
+  static inline int ran = -1;
+  const avatar2_picture* pictures = nullptr;
   int count = 0;
-  const avatar2_picture* pictures = avatar2_draw_pictures(&count);
-  ASSERT_EQ(count, 3) << "no OpenGL context, or a drawing failed";
+};
+
+TEST_F(AvatarPictures, ShowTheDefaultAvatarWholeUprightAndWhereItsVerticesAre) {
   for (int i = 0; i < count; ++i) {
     const avatar2_picture& picture = pictures[i];
     SCOPED_TRACE(picture.path);
@@ -89,6 +103,39 @@ TEST(AvatarPictures, ShowTheDefaultAvatarWholeUprightAndWhereItsVerticesAre) {
       // Upright: the hair is on top, within the highest tenth of the figure.
       ASSERT_GE(s.hairBottom, 0);
       EXPECT_LT(s.hairBottom - s.box.y0, (s.box.y1 - s.box.y0) / 10);
+    }
+  }
+}
+
+// The host plays the avatar's "wave", which swings the right arm down from its rest
+// pose: between frames 0 and 60 the silhouettes differ on the arm's side of the upper
+// body (in the front view the avatar faces the camera, so its right arm is on the
+// picture's left) and nowhere else, and in either view the lower half (the legs, which
+// the clip does not move) stays the same.
+TEST_F(AvatarPictures, TheWaveChangesTheRightArmOnlyBetweenFramesZeroAndSixty) {
+  const Image first = readPng(pictures[0].path);
+  const Image last = readPng(pictures[2].path);
+  ASSERT_EQ(pictures[2].frame, 60);
+  ASSERT_EQ(first.width, last.width);
+  ASSERT_EQ(first.height, last.height);
+  for (int view = 0; view < 2; ++view) {
+    SCOPED_TRACE(view == 0 ? "front" : "side");
+    const avatar2_draw_box box = silhouette(first, view).box;
+    const int centreX = (box.x0 + box.x1) / 2;
+    const int middleY = (box.y0 + box.y1) / 2;
+    int armSide = 0, elsewhere = 0, lowerHalf = 0;
+    for (int y = 0; y < first.height; ++y) {
+      for (int x = view * kAvatar2DrawViewWidth; x < (view + 1) * kAvatar2DrawViewWidth; ++x) {
+        if (isAvatar(first.at(x, y)) == isAvatar(last.at(x, y))) continue;
+        if (y > middleY) ++lowerHalf;
+        if (x < centreX && y <= middleY) ++armSide;
+        else ++elsewhere;
+      }
+    }
+    EXPECT_EQ(lowerHalf, 0);
+    if (view == 0) {
+      EXPECT_GT(armSide, kAvatar2DrawViewWidth * kAvatar2DrawHeight / 200) << "the arm did not move";
+      EXPECT_EQ(elsewhere, 0);
     }
   }
 }

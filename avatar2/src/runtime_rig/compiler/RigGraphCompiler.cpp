@@ -10,6 +10,7 @@
 #include "behavior/NodeEvalContext.h"
 #include "behavior/NodeType.h"
 #include "behavior/StringIds.h"
+#include "memory/allocator.h"
 #include "runtime_rig/RigGraphRetargeter.h"
 #include "runtime_rig/compiler/CompilerLog.h"
 #include "runtime_rig/compiler/DependencyTree.h"
@@ -23,8 +24,11 @@ using avatar::behavior::NodeInstance;
 // The node types the walk starts from, in the graph's node order. Float variables are
 // not among them: they are evaluated only when something reads them.
 const std::unordered_set<std::string_view>& sinkTypeNames() {
-  static const std::unordered_set<std::string_view> names = {"outputJoint", "TransformVariable", "Vec4Variable",
-                                                             "outputChannel"};
+  // Kept until the process ends, outside the leak check of the start-up that first compiles.
+  static const std::unordered_set<std::string_view> names = [] {
+    mem::UntrackedScope untracked;
+    return std::unordered_set<std::string_view>{"outputJoint", "TransformVariable", "Vec4Variable", "outputChannel"};
+  }();
   return names;
 }
 
