@@ -4,6 +4,7 @@
 #include <link.h>
 
 #include <filesystem>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -37,14 +38,14 @@ DynamicLibrary::DynamicLibrary(DynamicLibrary&& other) noexcept : handle_(other.
 
 DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {
   if (this != &other) {
-    close();
+    (void)close();
     handle_ = other.handle_;
     other.handle_ = nullptr;
   }
   return *this;
 }
 
-DynamicLibrary::~DynamicLibrary() { close(); }
+DynamicLibrary::~DynamicLibrary() { (void)close(); }
 
 std::expected<void*, std::string> DynamicLibrary::symbol(const char* name) const {
   if (!handle_) return std::unexpected(std::string("library is not open"));
@@ -54,11 +55,10 @@ std::expected<void*, std::string> DynamicLibrary::symbol(const char* name) const
   return address;
 }
 
-void DynamicLibrary::close() {
-  if (handle_) {
-    dlclose(handle_);
-    handle_ = nullptr;
-  }
+std::expected<void, std::string> DynamicLibrary::close() {
+  void* handle = std::exchange(handle_, nullptr);
+  if (handle == nullptr || dlclose(handle) == 0) return {};
+  return std::unexpected(lastLoaderError());
 }
 
 std::string libraryFileName(std::string_view name) {

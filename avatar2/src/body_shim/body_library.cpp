@@ -2,6 +2,7 @@
 #include <string>
 
 #include "body_shim/body_functions.h"
+#include "body_shim/resident_state.h"
 #include "platform/dynamic_library.h"
 
 namespace body_shim {
@@ -27,13 +28,11 @@ struct Library {
   Table table;
 };
 
-Library& library() {
-  static Library state;
-  return state;
-}
+Library& library() { return residentState<Library>(); }
 
 void unload(Library& state) {
-  state.module.close();
+  if (auto closed = state.module.close(); !closed)
+    std::fprintf(stderr, "Error: failed unloading shared library: %s\n", closed.error().c_str());
   state.table = Table{};
 }
 

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "body_shim/resident_state.h"
 #include "kyxAvatar2/kyxAvatar2_BodyRecording.h"
 #include "platform/dynamic_library.h"
 #include "profiling/source_log.h"
@@ -25,14 +26,11 @@ struct Recording {
   Table table;
 };
 
-Recording& recording() {
-  static Recording state;
-  return state;
-}
+Recording& recording() { return body_shim::residentState<Recording>(); }
 
 void shutDown(Recording& state) {
   if (state.table.Shutdown != nullptr) state.table.Shutdown();
-  state.module.close();
+  (void)state.module.close();
   state.loaded = false;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "animation/layers/DebugDraw.h"
 #include "kyxAvatar2/kyxAvatar2_Streaming.h"
+#include "sdk/entity/ModelComponent.h"
 #include "streaming_fixture.h"
 
 namespace {
@@ -138,6 +140,19 @@ TEST_F(PlaybackClock, InvalidatingRebuildsTheRetargeterWithTheSameIds) {
   streaming().invalidateRetarget(receiver_);
   ASSERT_TRUE(streaming().preUpdate(0.0f));
   EXPECT_EQ(outputPose(receiver_).jointTransforms[1].translation.x, 2.0f);
+}
+
+TEST_F(PlaybackClock, AShownFramePlacesDebugDrawingAtTheEntity) {
+  receiver_.getComponent<entity::ModelComponent>()->setRoot({{1, 2, 3}, {0, 0, 0, 1}, {2, 2, 2}});
+  animation::debug::setThreadDebugRootTransform({math::Transform::identity(), 0});
+  advance(0);
+  EXPECT_EQ(animation::debug::getThreadDebugRootTransform()->transform.translation, glm::vec4(0, 0, 0, 1))
+      << "nothing to show yet";
+  feed(true, 1000);
+  advance(0);
+  const math::Transform& placed = animation::debug::getThreadDebugRootTransform()->transform;
+  EXPECT_EQ(placed.translation, glm::vec4(1, 2, 3, 1));
+  EXPECT_EQ(placed.scale, glm::vec4(2, 2, 2, 1));
 }
 
 }  // namespace

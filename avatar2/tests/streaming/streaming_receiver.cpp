@@ -5,7 +5,6 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -54,17 +53,6 @@ void onResource(const kyxAvatar2ResourceNotice* notice, void*) {
   if (notice->status == 1) loadedResources.push_back(notice->resourceId);
 }
 
-// The local positions of the model's joints.
-std::uint32_t jointPositions(decltype(&kyxAvatar2Entity_GetPose) getPose, kyxAvatar2EntityId entity,
-                             kyxAvatar2Vector3f* out) {
-  kyxAvatar2Pose pose{};
-  std::uint32_t version = 0;
-  if (getPose(entity, &pose, &version) != kyxAvatar2Result_Success) return 0;
-  const std::uint32_t count = std::min(pose.nodeCount, streaming_test::kMaxReportedJoints);
-  for (std::uint32_t i = 0; i < count; ++i) out[i] = pose.localTransforms[i].position;
-  return count;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,7 +72,7 @@ int main(int argc, char** argv) {
   auto update = RECEIVER_EXPORT(library, kyxAvatar2_Update);
   auto feed = RECEIVER_EXPORT(library, kyxAvatar2Streaming_DeserializeRecording);
   auto playbackState = RECEIVER_EXPORT(library, kyxAvatar2Streaming_GetPlaybackState);
-  auto getPose = RECEIVER_EXPORT(library, kyxAvatar2Entity_GetPose);
+  auto getPrimitive = RECEIVER_EXPORT(library, kyxAvatar2Render_GetPrimitiveRenderStateByIndex);
   auto readyToRender = RECEIVER_EXPORT(library, kyxAvatar2Asset_ResourceReadyToRender);
 
   kyxAvatar2EntityId receiver = 0;
@@ -95,9 +83,7 @@ int main(int argc, char** argv) {
     if (!readAll(bytes.data(), bytes.size())) break;
     streaming_test::ReceiverReply reply{-1, -1, {}, 0, {}};
     if (!bytes.empty() && receiver == 0) {
-      kyxAvatar2EntityCreateInfo create{};
-      create.features = kyxAvatar2EntityFeature_DefaultAnimationPackages | kyxAvatar2EntityFeature_LoadDefaultModel |
-                        kyxAvatar2EntityFeature_Rendering_Prims;
+      kyxAvatar2EntityCreateInfo create = streaming_test::drawnAvatar();
       if (RECEIVER_EXPORT(library, kyxAvatar2Entity_Create)(&create, &receiver) != kyxAvatar2Result_Success ||
           RECEIVER_EXPORT(library, kyxAvatar2Streaming_PlaybackStart)(receiver) != kyxAvatar2Result_Success)
         return 1;
@@ -111,7 +97,7 @@ int main(int argc, char** argv) {
     loadedResources.clear();
     if (receiver != 0) {
       reply.shown = playbackState(receiver, &reply.state);
-      reply.jointCount = jointPositions(getPose, receiver, reply.joints);
+      reply.jointCount = streaming_test::drawnJoints(getPrimitive, receiver, reply.joints);
     }
     if (!writeAll(replies, &reply, sizeof reply)) break;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../support/rig_assets.h"
 #include "sdk/streaming/streaming_retarget.h"
 #include "streaming_fixture.h"
 
@@ -22,23 +23,51 @@ std::vector<std::uint8_t> fullDetailOnlyC() {
 class StreamingRetargetChoice : public StreamingRuntimeTest {
  protected:
   // The receiver animates `target`; `source` is the sender's skeleton, registered too.
+  void receive(const std::shared_ptr<animation::Hierarchy>& source, const std::shared_ptr<animation::Hierarchy>& target,
+               const std::vector<std::uint8_t>& encoding) {
+    const auto sent = package(source, floatEncoding({"A", "B", "C"}));
+    streaming().registerPackings(*sent);
+    receiver_ = &entityWith(0, package(target, encoding));
+    sourceId_ = sent->getItemsOfType<asset::ModelAnimationHierarchy>()[0]->assetId();
+    targetId_ = receiver_->getComponent<animation::AssetsComponent>()->hierarchyItem()->assetId();
+  }
+  std::unique_ptr<avatar::streaming::IStreamingRetarget> choose(bool fullDetail) {
+    return createStreamingRetarget(streaming(), *receiver_, sourceId_, targetId_, fullDetail);
+  }
   std::unique_ptr<avatar::streaming::IStreamingRetarget> choose(const std::shared_ptr<animation::Hierarchy>& source,
                                                                 const std::shared_ptr<animation::Hierarchy>& target,
                                                                 bool fullDetail,
                                                                 const std::vector<std::uint8_t>& encoding) {
-    const auto sent = package(source, floatEncoding({"A", "B", "C"}));
-    streaming().registerPackings(*sent);
-    receiver_ = &entityWith(0, package(target, encoding));
-    const auto sourceId = sent->getItemsOfType<asset::ModelAnimationHierarchy>()[0]->assetId();
-    const auto targetId = receiver_->getComponent<animation::AssetsComponent>()->hierarchyItem()->assetId();
-    return createStreamingRetarget(streaming(), *receiver_, sourceId, targetId, fullDetail);
+    receive(source, target, encoding);
+    return choose(fullDetail);
   }
   bool isNoop(avatar::streaming::IStreamingRetarget& retargeter) {
     return &retargeter.sourcePose() == &outputPose(*receiver_);
   }
+  entity::AnimationOutputDataComponent& output() {
+    return *receiver_->getComponent<entity::AnimationOutputDataComponent>();
+  }
+  // As a runtime-rig receiver: its rig resolver maps poses of `rig` onto the avatar's
+  // own skeleton, which its output pose is of.
+  void resolveRig(const std::shared_ptr<const animation::Hierarchy>& rig) {
+    output().setHierarchy(avatar_);
+    auto* resolver = receiver_->getComponent<rig_resolver::RigResolverComponent>();
+    resolver->setUseRuntimeRig(true);
+    const auto assets = std::make_shared<test_support::RigAssets>();
+    resolver->setAssetResolver(assets);
+    resolver->setHierarchies(rig, avatar_, *assets);
+    ASSERT_TRUE(resolver->isRigResolved());
+  }
 
   avatar::Entity* receiver_ = nullptr;
+  std::uint32_t sourceId_ = 0;
+  std::uint32_t targetId_ = 0;
+  const std::shared_ptr<const animation::Hierarchy> avatar_ = test_support::avatarSkeleton();
 };
+
+// The joints the built-in runtime-rig retargeter reads; it places the avatar's root at
+// the first one's position.
+const std::vector<std::string> kRigJoints{"RTRig_Root", "RTRig_L_Eye", "RTRig_R_Eye"};
 
 std::shared_ptr<animation::Hierarchy> withRestX(std::vector<std::string> joints, std::size_t joint, float x) {
   std::vector<std::int32_t> parents;
@@ -54,6 +83,33 @@ TEST_F(StreamingRetargetChoice, TheSameSkeletonLandsInTheOutputPose) {
   auto retargeter = choose(rig, rig, true, floatEncoding({"A", "B"}));
   EXPECT_TRUE(isNoop(*retargeter));
   EXPECT_TRUE(retargeter->retarget(*receiver_->getComponent<entity::AnimationOutputDataComponent>()));
+}
+
+TEST_F(StreamingRetargetChoice, TheSameSkeletonGoesThroughAReadyRigResolverOntoTheAvatar) {
+  auto rig = buildHierarchy(kRigJoints);
+  receive(rig, rig, floatEncoding(kRigJoints));
+  resolveRig(rig);
+  auto retargeter = choose(true);
+  ASSERT_FALSE(isNoop(*retargeter));
+  ASSERT_EQ(retargeter->sourcePose().jointTransforms.size(), kRigJoints.size());
+  retargeter->sourcePose().jointTransforms[0].translation.x = 0.25f;
+  ASSERT_TRUE(retargeter->retarget(output()));
+  ASSERT_EQ(outputPose(*receiver_).jointTransforms.size(), avatar_->getJointCount());
+  EXPECT_FLOAT_EQ(outputPose(*receiver_).jointTransforms[0].translation.x, 0.25f);
+}
+
+TEST_F(StreamingRetargetChoice, AJointByJointCopyFeedsAReadyRigResolverAPoseOfItsOwnSkeleton) {
+  auto rig = buildHierarchy(kRigJoints, {}, 2);
+  receive(buildHierarchy({"RTRig_Root", "RTRig_L_Eye"}), rig, floatEncoding(kRigJoints));
+  auto retargeter = choose(true);
+  ASSERT_FALSE(isNoop(*retargeter));
+  resolveRig(rig);
+  retargeter->sourcePose().jointTransforms[0].translation.x = 0.5f;
+  retargeter->sourcePose().jointTransforms[1].translation.x = 7.0f;
+  ASSERT_TRUE(retargeter->retarget(output()));
+  EXPECT_FLOAT_EQ(outputPose(*receiver_).jointTransforms[0].translation.x, 0.5f);
+  EXPECT_EQ(outputPose(*receiver_).jointTransforms[1].translation, avatar_->defaultPose->jointTransforms[1].translation)
+      << "the pairs name joints of the rig, not of the avatar";
 }
 
 TEST_F(StreamingRetargetChoice, ARenamedJointLeavesNoJointByJointCopy) {

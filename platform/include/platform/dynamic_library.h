@@ -37,7 +37,9 @@ class DynamicLibrary {
     return reinterpret_cast<Function>(*address);
   }
 
-  void close();
+  // Closes the library (nothing to do when none is open); the loader's text when it
+  // refuses. The object is empty afterwards either way.
+  std::expected<void, std::string> close();
 
  private:
   explicit DynamicLibrary(void* handle) : handle_(handle) {}

@@ -35,9 +35,10 @@ TEST(DynamicLibrary, LoadsLooksUpAndReportsTheLoadersErrors) {
   // Symbols the version script keeps local are not found either.
   EXPECT_FALSE(probe->symbol("_ZN8platform19thisModuleDirectoryEv"));
 
-  probe->close();
+  EXPECT_TRUE(probe->close());
   EXPECT_FALSE(probe->isOpen());
   EXPECT_FALSE(probe->symbol("probe_Add"));
+  EXPECT_TRUE(probe->close()) << "nothing left to close";
 }
 
 TEST(DynamicLibrary, FindsOnlyWhatIsAlreadyLoaded) {

@@ -87,7 +87,7 @@ ProviderStatus BodyAPIVisemeProvider::feedAudio(std::int32_t format, const void*
     reportLipSyncFailure("kyxBody_GetVisemes(context_, visemes.data(), &visemeCount, &laughterScore)", status);
     return std::unexpected(ProviderError::Unknown);
   }
-  const std::lock_guard lock(mutex_);
+  const auto lock = lockWeights();
   std::copy(std::begin(visemes), std::end(visemes), latestVisemes_.begin());
   latestLaughter_ = laughter;
   return {};
@@ -138,7 +138,7 @@ ProviderStatus BodyAPIVisemeProvider::setVisemeAmount(std::uint32_t viseme, std:
                        static_cast<std::int32_t>(amount),
                        "kyxBody_SendSignal(context_, kyxBodySignalType_VisemeAmount, viseme, amount)");
   if (status) {
-    const std::lock_guard lock(mutex_);
+    const auto lock = lockWeights();
     latestVisemes_[viseme] = static_cast<float>(amount / 100.0);
   }
   return status;

@@ -34,6 +34,10 @@ class BodyAPIVisemeProvider {
   // The record callback: the newest weights, or false while a feed holds them.
   static bool visemeCallback(kyxAvatar2Visemes* out, void* context);
 
+  // Holds the newest weights as a feed does while it writes them (the callback meanwhile
+  // answers false); tests hold it to make the lock busy.
+  [[nodiscard]] std::unique_lock<std::mutex> lockWeights() { return std::unique_lock(mutex_); }
+
  private:
   static kyxBodyOptions optionsFor(const kyxAvatar2LipSyncProviderConfig& config);
   ProviderStatus signal(kyxBodySignalType type, std::int32_t first, std::int32_t second, const char* callText);

@@ -6,6 +6,7 @@
 
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
+#include "animation/layers/DebugDraw.h"
 #include "kyxAvatar2/kyxAvatar2_Streaming.h"
 #include "profiling/source_log.h"
 #include "sdk/animation/AssetsComponent.h"
@@ -164,6 +165,9 @@ StreamingResult Streaming::PlaybackComponent::update(std::int64_t elapsedUs) {
   }
   while (frames_.size() > 2 && playbackTimeUs_ >= frames_[1].timeUs) frames_.pop_front();
   if (!entity().isActive()) return {};
+  // Whatever the retargeting draws is placed at this entity.
+  const RootRecord root = entity().getRootTransform();
+  animation::debug::setThreadDebugRootTransform({root.transform, root.skeletonDrawingFlags});
 
   StreamingResult shown;
   PlaybackFrame& first = frames_.front();

@@ -4,11 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include "animation/AssetResolver.h"
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "animation/PoseRetargeter.h"
 #include "profiling/source_log.h"
+#include "rig_resolver/RigResolverComponent.h"
 #include "sdk/animation/AssetsComponent.h"
+#include "sdk/animation/RigState.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
@@ -57,18 +60,69 @@ class NoopStreamingRetarget final : public RetargetBase {
   animation::Pose detached_{0, 0};
 };
 
-// Copies the joints and channels the two skeletons share.
-class SimpleStreamingRetarget final : public RetargetBase {
+// The entity's rig resolver, when it is ready to retarget.
+rig_resolver::RigResolverComponent* readyRigResolver(Entity& entity) {
+  return animation::hasResolvedRig(entity) ? entity.getComponent<rig_resolver::RigResolverComponent>() : nullptr;
+}
+
+// The rig resolver carries the frame from the streamed skeleton onto the output pose.
+class RigResolverStreamingRetarget final : public RetargetBase {
  public:
-  SimpleStreamingRetarget(std::uint32_t sourceId, std::uint32_t targetId,
-                          const std::shared_ptr<const animation::Hierarchy>& source, std::vector<IndexPair> joints,
-                          std::vector<IndexPair> channels)
-      : RetargetBase(sourceId, targetId), own_(source), joints_(std::move(joints)), channels_(std::move(channels)) {
+  RigResolverStreamingRetarget(Entity& entity, std::uint32_t sourceId, std::uint32_t targetId,
+                               const std::shared_ptr<const animation::Hierarchy>& source)
+      : RetargetBase(sourceId, targetId), entity_(&entity), own_(source) {
     own_.resetToDefault();
   }
   animation::Pose& sourcePose() override { return own_; }
   StreamingResult retarget(entity::AnimationOutputDataComponent& output) override {
-    animation::Pose& destination = output.pose;
+    if (auto* rig = entity_->getComponent<rig_resolver::RigResolverComponent>()) rig->retarget(own_, output.pose);
+    return {};
+  }
+
+ private:
+  Entity* entity_;
+  animation::Pose own_;
+};
+
+// Points the entity's rig resolver from the streamed skeleton to its output pose's.
+void resolveFromStreamedSkeleton(Entity& entity, rig_resolver::RigResolverComponent& rig,
+                                 const std::shared_ptr<const animation::Hierarchy>& source) {
+  auto* assets = entity.getComponent<animation::AssetsComponent>();
+  const auto* output = entity.getComponent<entity::AnimationOutputDataComponent>();
+  if (assets == nullptr || output == nullptr) return;
+  rig.setAssetResolver(assets->getLegacyAssetResolver());
+  if (const auto* avatarAssets = dynamic_cast<const animation::IAvatarAssetResolver*>(assets->getRtRigAssetResolver().get()))
+    rig.setHierarchies(source, output->pose.hierarchy.lock(), *avatarAssets);
+}
+
+// Copies the joints and channels the two skeletons share. With the entity's rig resolver
+// ready, the output pose is of the avatar's own skeleton: the pairs then fill a pose of
+// the target skeleton, which the rig resolver carries on.
+class SimpleStreamingRetarget final : public RetargetBase {
+ public:
+  SimpleStreamingRetarget(Entity& entity, std::uint32_t sourceId, std::uint32_t targetId,
+                          const std::shared_ptr<const animation::Hierarchy>& source,
+                          const std::shared_ptr<const animation::Hierarchy>& target, std::vector<IndexPair> joints,
+                          std::vector<IndexPair> channels)
+      : RetargetBase(sourceId, targetId),
+        entity_(&entity),
+        own_(source),
+        rigInput_(target),
+        joints_(std::move(joints)),
+        channels_(std::move(channels)) {
+    own_.resetToDefault();
+    rigInput_.resetToDefault();
+  }
+  animation::Pose& sourcePose() override { return own_; }
+  StreamingResult retarget(entity::AnimationOutputDataComponent& output) override {
+    rig_resolver::RigResolverComponent* rig = readyRigResolver(*entity_);
+    copyPairs(rig != nullptr ? rigInput_ : output.pose);
+    if (rig != nullptr) rig->retarget(rigInput_, output.pose);
+    return {};
+  }
+
+ private:
+  void copyPairs(animation::Pose& destination) const {
     for (const IndexPair& pair : joints_) {
       const auto m = static_cast<std::size_t>(pair.source);
       const auto n = static_cast<std::size_t>(pair.target);
@@ -81,11 +135,11 @@ class SimpleStreamingRetarget final : public RetargetBase {
       if (i < own_.floatValues.size() && j < destination.floatValues.size())
         destination.floatValues[j] = own_.floatValues[i];
     }
-    return {};
   }
 
- private:
+  Entity* entity_;
   animation::Pose own_;
+  animation::Pose rigInput_;  // of the target skeleton
   std::vector<IndexPair> joints_;
   std::vector<IndexPair> channels_;
 };
@@ -175,10 +229,12 @@ std::shared_ptr<const SkeletonPacking> ownPacking(const Streaming& streaming, co
   return collection ? streaming.findEncoderByAssetId(collection->assetId()) : nullptr;
 }
 
-std::unique_ptr<IStreamingRetarget> trySimple(const Streaming& streaming, const Entity& entity,
-                                              std::uint32_t sourceId, std::uint32_t targetId,
+std::unique_ptr<IStreamingRetarget> trySimple(const Streaming& streaming, Entity& entity, std::uint32_t sourceId,
+                                              std::uint32_t targetId,
                                               const std::shared_ptr<const animation::Hierarchy>& source,
-                                              const animation::Hierarchy& target, bool fullDetail) {
+                                              const std::shared_ptr<const animation::Hierarchy>& targetHierarchy,
+                                              bool fullDetail) {
+  const animation::Hierarchy& target = *targetHierarchy;
   const std::shared_ptr<const SkeletonPacking> packing = ownPacking(streaming, entity);
   if (!packing) return nullptr;
   std::vector<IndexPair> channels;
@@ -207,7 +263,8 @@ std::unique_ptr<IStreamingRetarget> trySimple(const Streaming& streaming, const 
       joints.push_back({static_cast<std::int32_t>(m), static_cast<std::int32_t>(n)});
   }
   if (joints.size() != sourcePaths.size() - skipped && joints.size() != targetPaths.size() - skipped) return nullptr;
-  return std::make_unique<SimpleStreamingRetarget>(sourceId, targetId, source, std::move(joints), std::move(channels));
+  return std::make_unique<SimpleStreamingRetarget>(entity, sourceId, targetId, source, targetHierarchy, std::move(joints),
+                                                   std::move(channels));
 }
 
 std::shared_ptr<const animation::Hierarchy> hierarchyOf(const Streaming& streaming, std::uint32_t assetId) {
@@ -231,10 +288,16 @@ std::unique_ptr<IStreamingRetarget> createStreamingRetarget(Streaming& streaming
     logForEntity("Could not find target hierarchy for streaming retarget for entity %p", entity);
     return noop();
   }
-  // The same skeleton needs no retargeting. (A rig-resolver retargeter takes this place
-  // once the entity's rig resolver can retarget.)
-  if (sourceId == targetId || source->isSameHierarchy(*target)) return noop();
-  if (auto simple = trySimple(streaming, entity, sourceId, targetId, source, *target, fullDetail)) return simple;
+  // The same skeleton needs no retargeting, unless the entity's rig resolver carries it
+  // on to the avatar's own skeleton.
+  if (sourceId == targetId || source->isSameHierarchy(*target)) {
+    rig_resolver::RigResolverComponent* rig = readyRigResolver(entity);
+    if (rig == nullptr) return noop();
+    auto retargeter = std::make_unique<RigResolverStreamingRetarget>(entity, sourceId, targetId, source);
+    resolveFromStreamedSkeleton(entity, *rig, source);
+    return retargeter;
+  }
+  if (auto simple = trySimple(streaming, entity, sourceId, targetId, source, target, fullDetail)) return simple;
   const bool sourceInfo = source->indexer.hasRetargetInfo;
   const bool targetInfo = target->indexer.hasRetargetInfo;
   if (!sourceInfo) logForEntity("Could not find source hierarchy retarget for streaming retarget for entity %p", entity);
