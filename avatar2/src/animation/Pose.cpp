@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "animation/Hierarchy.h"
+#include "animation/TransformKernels.h"
 #include "logger/logger.h"
 #include "math/quaternion.h"
 
@@ -79,8 +80,12 @@ void Pose::convertToSpace(PoseSpace target) {
       }
       const math::Transform& p = jointTransforms[static_cast<std::size_t>(parent)];
       math::Transform& t = jointTransforms[i];
-      t = target == PoseSpace::Character ? p.compose(t) : p.inverseTimes(t);
-      t.rotation = normalizedOrIdentity(t.rotation);
+      if (target == PoseSpace::Character) {
+        t = kernels::composeNormalized(p, t);
+      } else {
+        t = p.inverseTimes(t);
+        t.rotation = normalizedOrIdentity(t.rotation);
+      }
     };
     if (target == PoseSpace::Character) {
       for (std::size_t i = 1; i < n; ++i) convert(i);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "animation/Hierarchy.h"
+#include "animation/TransformKernels.h"
 #include "logger/logger.h"
 #include "math/quaternion.h"
 
@@ -137,20 +138,43 @@ bool addOnto(const Pose& left, const Pose& right, Pose& out, float weight, const
   return true;
 }
 
+bool allSet(const std::vector<std::uint8_t>& flags, std::size_t j) {
+  return flags[j] != 0 && flags[j + 1] != 0 && flags[j + 2] != 0 && flags[j + 3] != 0;
+}
+
+// Blends the joints where both sides are set, four at a time where four in a row are
+// and their weights lie in [0, 1]; calls `single` for every other joint.
+template <typename JointWeight, typename Single>
+void blendJointRuns(const Pose& left, const Pose& right, Pose& out, JointWeight jointWeight, Single single) {
+  const std::size_t n = out.jointTransforms.size();
+  std::size_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const float weights[4] = {jointWeight(j), jointWeight(j + 1), jointWeight(j + 2), jointWeight(j + 3)};
+    if (allSet(left.setMask.jointMask, j) && allSet(right.setMask.jointMask, j) &&
+        kernels::weightsInUnitRange(weights)) {
+      kernels::blendFour(&left.jointTransforms[j], &right.jointTransforms[j], weights, &out.jointTransforms[j]);
+      for (std::size_t k = j; k < j + 4; ++k) out.setMask.jointMask[k] = 1;
+      continue;
+    }
+    for (std::size_t k = j; k < j + 4; ++k) single(k);
+  }
+  for (; j < n; ++j) single(j);
+}
+
 // The blend of two non-additive poses with a weight per joint (or one for all).
 template <typename JointWeight>
 bool blendInto(const Pose& left, const Pose& right, Pose& out, JointWeight jointWeight, float floatWeight) {
   if (&out == &left) {
     if (!out.isCompatible(right)) return false;
-    for (std::size_t j = 0; j < out.jointTransforms.size(); ++j) {
-      if (right.setMask.jointMask[j] == 0) continue;
+    blendJointRuns(out, right, out, jointWeight, [&](std::size_t j) {
+      if (right.setMask.jointMask[j] == 0) return;
       if (out.setMask.jointMask[j] != 0) {
         out.jointTransforms[j] = blendTransforms(out.jointTransforms[j], right.jointTransforms[j], jointWeight(j));
       } else {
         out.jointTransforms[j] = right.jointTransforms[j];
         out.setMask.jointMask[j] = 1;
       }
-    }
+    });
     for (std::size_t f = 0; f < out.floatValues.size(); ++f) {
       if (right.setMask.floatMask[f] == 0) continue;
       if (out.setMask.floatMask[f] != 0) {
@@ -163,7 +187,7 @@ bool blendInto(const Pose& left, const Pose& right, Pose& out, JointWeight joint
     return true;
   }
   if (!left.isCompatible(right) || !left.isCompatible(out)) return false;
-  for (std::size_t j = 0; j < out.jointTransforms.size(); ++j) {
+  blendJointRuns(left, right, out, jointWeight, [&](std::size_t j) {
     const bool l = left.setMask.jointMask[j] != 0;
     const bool r = right.setMask.jointMask[j] != 0;
     if (l && r) {
@@ -172,7 +196,7 @@ bool blendInto(const Pose& left, const Pose& right, Pose& out, JointWeight joint
       out.jointTransforms[j] = r ? right.jointTransforms[j] : left.jointTransforms[j];
     }
     out.setMask.jointMask[j] = (l || r) ? 1 : 0;
-  }
+  });
   for (std::size_t f = 0; f < out.floatValues.size(); ++f) {
     const bool l = left.setMask.floatMask[f] != 0;
     const bool r = right.setMask.floatMask[f] != 0;
@@ -398,7 +422,19 @@ void writeTransformsByIndex(const std::vector<std::int32_t>& joints, const math:
 void writeInterpolatedTransformsByIndex(const std::vector<std::int32_t>& joints, const math::Transform* frameA,
                                         const math::Transform* frameB, float fraction,
                                         std::vector<math::Transform>& poseTransforms, const PoseMask* mask) {
-  for (std::size_t e = 0; e < joints.size(); ++e) {
+  std::size_t e = 0;
+  const float fractions[4] = {fraction, fraction, fraction, fraction};
+  if (kernels::weightsInUnitRange(fractions)) {
+    math::Transform blended[4];
+    for (; e + 4 <= joints.size(); e += 4) {
+      kernels::blendFour(frameA + e, frameB + e, fractions, blended);
+      for (std::size_t k = 0; k < 4; ++k) {
+        const auto j = static_cast<std::size_t>(joints[e + k]);
+        if (mask == nullptr || mask->jointMask[j] != 0) poseTransforms[j] = blended[k];
+      }
+    }
+  }
+  for (; e < joints.size(); ++e) {
     const auto j = static_cast<std::size_t>(joints[e]);
     if (mask == nullptr || mask->jointMask[j] != 0) poseTransforms[j] = blendTransforms(frameA[e], frameB[e], fraction);
   }

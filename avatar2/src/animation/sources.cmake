@@ -15,6 +15,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/PoseRetargeter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RuntimeRigHierarchy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaggedClip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TransformKernels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VectorRotation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/assets/AnimationAssetRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/assets/AnimationItems.cpp

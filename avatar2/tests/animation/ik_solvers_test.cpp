@@ -75,6 +75,40 @@ TEST_F(IkSolvers, ArmReachesATargetInReachWithTheWantedRotation) {
   }
 }
 
+// The local transforms a solve writes rebuild the character matrices it holds, the
+// twist and part joints' included, with unit rotations in the sign quat_cast gives.
+TEST_F(IkSolvers, SolvedLocalTransformsRebuildTheSolvedMatrices) {
+  struct Case {
+    std::int32_t side;
+    std::int32_t limbType;
+  } cases[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  for (const Case& c : cases) {
+    pose = rig->defaultPose->jointTransforms;
+    matrices = characterMatrices(pose);
+    animation::SimpleLimbIkSolver solver(joints, rig, matrices.data(), c.side, c.limbType);
+    const auto& limb = c.limbType == 0 ? (c.side == 0 ? joints.leftArm : joints.rightArm)
+                                       : (c.side == 0 ? joints.leftLeg : joints.rightLeg);
+    const float sideSign = c.side == 0 ? 1.0f : -1.0f;
+    aimHand(limb.end, restPosition(limb.upper) + glm::vec3(sideSign * 0.25f, -0.25f, 0.25f),
+            glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, 2, 3))));
+    solver.solve(pose, frames);
+    std::vector<std::int32_t> solved = {limb.upper, limb.lower, limb.end, limb.lowerPart};
+    solved.insert(solved.end(), limb.upperTwists.begin(), limb.upperTwists.end());
+    solved.insert(solved.end(), limb.lowerTwists.begin(), limb.lowerTwists.end());
+    const std::vector<glm::mat4> rebuilt = characterMatrices(pose);
+    for (std::int32_t joint : solved) {
+      const auto j = static_cast<std::size_t>(joint);
+      const glm::quat local = pose[j].rotation;
+      EXPECT_NEAR(glm::length(local), 1.0f, 1e-5f) << joint;
+      EXPECT_EQ(animation::ik::withLargestPositive(local), local) << joint;
+      EXPECT_NEAR(glm::length(positionOf(rebuilt[j]) - positionOf(matrices[j])), 0.0f, 1e-5f) << joint;
+      EXPECT_NEAR(std::fabs(glm::dot(animation::ik::rotationOf(rebuilt[j]), animation::ik::rotationOf(matrices[j]))),
+                  1.0f, 1e-5f)
+          << joint;
+    }
+  }
+}
+
 TEST_F(IkSolvers, FarTargetsAreClampedAtOneAndAHalfChainLengths) {
   const auto& limb = joints.leftArm;
   const glm::vec3 shoulder = restPosition(limb.upper);

@@ -9,12 +9,6 @@ namespace animation::ik {
 
 glm::mat4 affineInverse(const glm::mat4& m) { return glm::affineInverse(m); }
 
-glm::mat4 matrixOf(const glm::quat& rotation, const glm::vec3& position) {
-  glm::mat4 m = glm::mat4_cast(rotation);
-  m[3] = glm::vec4(position, 1.0f);
-  return m;
-}
-
 glm::mat4 matrixOf(const math::Transform& local) {
   glm::mat4 m = matrixOf(local.rotation, glm::vec3(local.translation));
   m[0] *= local.scale.x;
@@ -44,8 +38,6 @@ bool canLook(const glm::vec3& d, const glm::vec3& s) {
 
 glm::vec3 projectOnPlane(const glm::vec3& v, const glm::vec3& n) { return v - n * (glm::dot(v, n) / glm::dot(n, n)); }
 
-glm::quat rotX(float angle) { return glm::angleAxis(angle, glm::vec3(1, 0, 0)); }
-glm::quat rotZ(float angle) { return glm::angleAxis(angle, glm::vec3(0, 0, 1)); }
 
 bool isNotIdentity(const glm::quat& q) {
   return static_cast<float>(std::fabs(static_cast<double>(q.w) - 1.0)) >= 0.0001f;

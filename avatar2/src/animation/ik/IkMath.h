@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <initializer_list>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
@@ -46,12 +47,24 @@ inline glm::quat rotationOfColumns(const glm::vec3& c0, const glm::vec3& c1, con
   const unsigned char* pick = kPick[biggest];
   return glm::quat(parts[pick[0]], parts[pick[1]], parts[pick[2]], parts[pick[3]]);
 }
+// q or -q, whichever has its largest component (by magnitude) positive, as rotationOfColumns gives.
+inline glm::quat withLargestPositive(const glm::quat& q) {
+  float largest = q.w;
+  for (const float c : {q.x, q.y, q.z}) {
+    if (std::fabs(c) > std::fabs(largest)) largest = c;
+  }
+  return largest < 0.0f ? -q : q;
+}
 // The rotation of the upper 3x3 block, not normalised.
 inline glm::quat rotationOf(const glm::mat4& m) { return rotationOfColumns(glm::vec3(m[0]), glm::vec3(m[1]), glm::vec3(m[2])); }
 // The inverse of a matrix whose last row is (0, 0, 0, 1): rotation, scale and translation.
 glm::mat4 affineInverse(const glm::mat4& m);
 // [rotation | position].
-glm::mat4 matrixOf(const glm::quat& rotation, const glm::vec3& position);
+inline glm::mat4 matrixOf(const glm::quat& rotation, const glm::vec3& position) {
+  glm::mat4 m = glm::mat4_cast(rotation);
+  m[3] = glm::vec4(position, 1.0f);
+  return m;
+}
 // Translation, rotation, then the scale multiplying the axis columns.
 glm::mat4 matrixOf(const math::Transform& local);
 inline glm::vec3 transformPoint(const glm::mat4& m, const glm::vec3& p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
@@ -63,8 +76,8 @@ glm::quat lookRotationZ(const glm::vec3& d, const glm::vec3& s);
 // Whether both look rotations are defined: d and s are long enough and not parallel.
 bool canLook(const glm::vec3& d, const glm::vec3& s);
 glm::vec3 projectOnPlane(const glm::vec3& v, const glm::vec3& n);
-glm::quat rotX(float angle);
-glm::quat rotZ(float angle);
+inline glm::quat rotX(float angle) { return glm::angleAxis(angle, glm::vec3(1, 0, 0)); }
+inline glm::quat rotZ(float angle) { return glm::angleAxis(angle, glm::vec3(0, 0, 1)); }
 // A rest offset that differs from the identity by at least 0.0001 in w.
 bool isNotIdentity(const glm::quat& q);
 bool isFinite(const glm::vec3& v);

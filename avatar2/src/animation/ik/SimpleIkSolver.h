@@ -38,6 +38,9 @@ class SimpleIkSolver {
   void updateCharacterMatrix(const std::vector<math::Transform>& pose, std::int32_t joint);
   // The pose's local transform of j from M(j) and its parent's matrix, with unit scale.
   void updateLocalTransform(std::vector<math::Transform>& pose, std::int32_t joint);
+  // The same for a joint with a parent, given the parent matrix's affine inverse (shared
+  // by siblings).
+  void updateLocalTransform(std::vector<math::Transform>& pose, std::int32_t joint, const glm::mat4& parentInverse);
 
   bool enabled = true;
   float scale = 1.0f;
@@ -46,6 +49,17 @@ class SimpleIkSolver {
   std::int32_t side = 2;
 
  protected:
+  // A parent matrix's affine inverse and that inverse's rotation, computed on first use
+  // and kept for the sibling joints after it until the parent's matrix is written.
+  struct ParentInverse {
+    std::int32_t joint = -1;
+    bool hasRotation = false;
+    glm::mat4 matrix{1.0f};
+    glm::quat rotation{1, 0, 0, 0};
+  };
+  const glm::mat4& inverseOf(ParentInverse& cache, std::int32_t parent) const;
+  const glm::quat& inverseRotationOf(ParentInverse& cache, std::int32_t parent) const;
+
   glm::mat4& matrix(std::int32_t joint) const { return characterMatrices_[joint]; }
   std::int32_t parentOf(std::int32_t joint) const;
 

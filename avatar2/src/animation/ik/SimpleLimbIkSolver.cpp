@@ -35,14 +35,9 @@ void restTwists(const std::vector<std::int32_t>& twists, const glm::mat4* matric
 }
 
 glm::quat halfway(const glm::quat& a, const glm::quat& b) {
-  glm::quat to = b;
-  float dot = glm::dot(a, b);
-  if (dot < 0.0f) {
-    to = -b;
-    dot = -dot;
-  }
-  if (dot > 0.9999999f) return glm::normalize(a * 0.5f + to * 0.5f);
-  return glm::slerp(a, to, 0.5f);
+  const glm::quat to = glm::dot(a, b) < 0.0f ? -b : b;
+  // The slerp at one half is the normalised sum.
+  return glm::normalize(a + to);
 }
 
 }  // namespace
@@ -231,27 +226,51 @@ void SimpleLimbIkSolver::solveTwoBone(std::vector<math::Transform>& pose, const 
   } else {
     updateCharacterMatrix(pose, lower_);
   }
-  updateLocalTransform(pose, upper_);
+  // The twist distribution turns the upper joint again and writes its local transform.
+  if (!twistDistribution) updateLocalTransform(pose, upper_);
 
   const glm::vec3 toEnd = positionOf(matrix(end_)) - knee;
   const float toEndLength = glm::length(toEnd);
   const glm::vec3 endPosition = toEndLength > ik::kDegenerate ? knee + lo * (toEnd / toEndLength) : knee;
   matrix(end_) = matrixOf(rotationOf(matrix(end_)), endPosition);
-  updateLocalTransform(pose, end_);
+  lowerInverse_.joint = -1;
+  updateLocal(pose, end_, lowerInverse_);
+}
+
+void SimpleLimbIkSolver::updateLocal(std::vector<math::Transform>& pose, std::int32_t joint,
+                                     ParentInverse& parentInverse) {
+  const std::int32_t parent = parentOf(joint);
+  if (parent < 0) {
+    updateLocalTransform(pose, joint);
+  } else {
+    updateLocalTransform(pose, joint, inverseOf(parentInverse, parent));
+  }
 }
 
 void SimpleLimbIkSolver::twistJoints(std::vector<math::Transform>& pose, const std::vector<std::int32_t>& twists,
                                      const std::vector<float>& ratios, const std::vector<glm::quat>& rest,
                                      const std::vector<bool>& active, float angle, const glm::quat& frame,
-                                     const glm::vec3& origin, const glm::quat& placement) {
+                                     const glm::vec3& origin, const glm::quat& placement,
+                                     ParentInverse& parentInverse) {
+  // Twist joints are mostly siblings: the parent's inverse is shared, and a twist joint's
+  // local rotation is that inverse's rotation times the character rotation the solver holds.
   for (std::size_t i = 0; i < twists.size(); ++i) {
     const std::int32_t joint = twists[i];
     math::Transform& local = pose[static_cast<std::size_t>(joint)];
     local.rotation = ik::rotX(angle * ratios[i]);
     if (!active[i]) continue;
     local.rotation = local.rotation * rest[i];
-    matrix(joint) = matrixOf(frame * local.rotation, origin + placement * glm::vec3(local.translation));
-    updateLocalTransform(pose, joint);
+    const glm::quat rotation = frame * local.rotation;
+    matrix(joint) = matrixOf(rotation, origin + placement * glm::vec3(local.translation));
+    if (joint == parentInverse.joint) parentInverse.joint = -1;
+    const std::int32_t parent = parentOf(joint);
+    if (parent < 0) {
+      updateLocalTransform(pose, joint);
+      continue;
+    }
+    local.scale = glm::vec4(1.0f);
+    local.rotation = ik::withLargestPositive(inverseRotationOf(parentInverse, parent) * rotation);
+    local.translation = glm::vec4(transformPoint(inverseOf(parentInverse, parent), positionOf(matrix(joint))), 1.0f);
   }
 }
 
@@ -269,25 +288,26 @@ void SimpleLimbIkSolver::distributeTwist(std::vector<math::Transform>& pose) {
   const glm::quat swung = restFrame * swing;
   matrix(upper_) = matrixOf(swung * upperOffset_, start);
   updateLocalTransform(pose, upper_);
-  updateLocalTransform(pose, lower_);
+  ParentInverse upperInverse;
+  updateLocal(pose, lower_, upperInverse);
 
   const glm::vec3 r = glm::inverse(swing) * (delta * glm::vec3(0, 1, 0));
   const float upperTwist = std::atan2(r.z, r.y);
   twistJoints(pose, upperTwists_, upperTwistRatios_, upperTwistRest_, upperTwistRestActive_, upperTwist, swung, start,
-              solvedUpperRotation_);
+              solvedUpperRotation_, upperInverse);
 
   const glm::quat handFrame = rotationOf(matrix(end_)) * lowerFrameInEnd_;
   const glm::vec3 h = glm::inverse(solvedLowerRotation_) * (handFrame * glm::vec3(0, 1, 0));
   const float lowerTwist = std::atan2(h.z, h.y);
   twistJoints(pose, lowerTwists_, lowerTwistRatios_, lowerTwistRest_, lowerTwistRestActive_, lowerTwist,
-              solvedLowerRotation_, knee, solvedLowerRotation_);
+              solvedLowerRotation_, knee, solvedLowerRotation_, lowerInverse_);
   if (endPart_ != -1 && !lowerTwists_.empty()) {
     pose[static_cast<std::size_t>(endPart_)].rotation =
         halfway(pose[static_cast<std::size_t>(lowerTwists_.back())].rotation, pose[static_cast<std::size_t>(end_)].rotation);
   }
   if (lowerPart_ != -1) {
     matrix(lowerPart_) = matrixOf(halfway(upperEntry, lowerEntry), knee);
-    updateLocalTransform(pose, lowerPart_);
+    updateLocal(pose, lowerPart_, lowerInverse_);
   }
 }
 

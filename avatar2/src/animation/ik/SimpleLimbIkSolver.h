@@ -51,7 +51,10 @@ class SimpleLimbIkSolver final : public SimpleIkSolver {
   // rotation is placed along the bone from origin.
   void twistJoints(std::vector<math::Transform>& pose, const std::vector<std::int32_t>& twists,
                    const std::vector<float>& ratios, const std::vector<glm::quat>& rest, const std::vector<bool>& active,
-                   float angle, const glm::quat& frame, const glm::vec3& origin, const glm::quat& placement);
+                   float angle, const glm::quat& frame, const glm::vec3& origin, const glm::quat& placement,
+                   ParentInverse& parentInverse);
+  // updateLocalTransform through a shared parent inverse.
+  void updateLocal(std::vector<math::Transform>& pose, std::int32_t joint, ParentInverse& parentInverse);
 
   std::int32_t upper_ = -1;
   std::int32_t lower_ = -1;
@@ -79,6 +82,8 @@ class SimpleLimbIkSolver final : public SimpleIkSolver {
   std::vector<float> lowerTwistRatios_;
   std::vector<glm::quat> lowerTwistRest_;
   std::vector<bool> lowerTwistRestActive_;
+  // The inverse of the lower joint's solved matrix, shared by its children.
+  ParentInverse lowerInverse_;
   std::int32_t chestJoint_ = -1;
   std::int32_t hipsJoint_ = -1;
 };

@@ -1,0 +1,105 @@
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include "animation/Pose.h"
+#include "animation/PoseOperations.h"
+#include "animation/TransformKernels.h"
+#include "math/quaternion.h"
+
+namespace {
+
+bool sameBits(const glm::vec4& a, const glm::vec4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Random unit rotations; every fourth lies close to the one before it (the slerp's
+// small-angle and linear cases), and half of them are negated (the shorter-arc flip).
+struct RandomTransforms {
+  std::mt19937 random{2024};
+  std::uniform_real_distribution<float> unit{-1.0f, 1.0f};
+
+  glm::quat rotation() {
+    const glm::quat q = math::quat(unit(random), unit(random), unit(random), unit(random));
+    return glm::length(q) > 0.01f ? glm::normalize(q) : glm::quat(1, 0, 0, 0);
+  }
+  math::Transform transform(float scaleSpread) {
+    math::Transform t;
+    t.rotation = rotation();
+    t.translation = glm::vec4(unit(random), unit(random), unit(random), 1.0f) * glm::vec4(3, 3, 3, 1);
+    t.scale = glm::vec4(1.0f + scaleSpread * unit(random), 1.0f + scaleSpread * unit(random),
+                        1.0f + scaleSpread * unit(random), 1.0f);
+    return t;
+  }
+  math::Transform near(const math::Transform& base, float angle) {
+    math::Transform t = transform(0.5f);
+    const glm::vec3 axis = glm::normalize(glm::vec3(unit(random), unit(random), unit(random)) + glm::vec3(0, 0, 2));
+    t.rotation = glm::normalize(base.rotation * glm::angleAxis(angle * unit(random), axis));
+    return t;
+  }
+};
+
+TEST(TransformKernels, BlendFourMatchesBlendTransforms) {
+  RandomTransforms make;
+  std::uniform_real_distribution<float> weight(0.0f, 1.0f);
+  const float angles[] = {1e-7f, 1e-4f, 1e-2f, 0.5f};
+  float worst = 0.0f;
+  for (int round = 0; round < 20000; ++round) {
+    math::Transform a[4], b[4], out[4];
+    float weights[4];
+    for (int k = 0; k < 4; ++k) {
+      a[k] = make.transform(0.5f);
+      b[k] = k == 3 ? make.near(a[k], angles[round % 4]) : make.transform(0.5f);
+      if (round % 2 == 1) b[k].rotation = -b[k].rotation;
+      weights[k] = round % 7 == 0 ? static_cast<float>(k % 2) : weight(make.random);
+    }
+    ASSERT_TRUE(animation::kernels::weightsInUnitRange(weights));
+    animation::kernels::blendFour(a, b, weights, out);
+    for (int k = 0; k < 4; ++k) {
+      const math::Transform expected = animation::blendTransforms(a[k], b[k], weights[k]);
+      ASSERT_TRUE(sameBits(out[k].translation, expected.translation)) << round;
+      ASSERT_TRUE(sameBits(out[k].scale, expected.scale)) << round;
+      for (int c = 0; c < 4; ++c) worst = std::max(worst, std::fabs(out[k].rotation[c] - expected.rotation[c]));
+    }
+  }
+  EXPECT_LE(worst, 1e-6f);
+}
+
+TEST(TransformKernels, BlendFourInPlaceAndWeightRange) {
+  RandomTransforms make;
+  math::Transform a[4], b[4];
+  for (int k = 0; k < 4; ++k) {
+    a[k] = make.transform(0.2f);
+    b[k] = make.transform(0.2f);
+  }
+  const float weights[4] = {0.0f, 0.25f, 0.5f, 1.0f};
+  math::Transform expected[4];
+  animation::kernels::blendFour(a, b, weights, expected);
+  animation::kernels::blendFour(a, b, weights, a);
+  for (int k = 0; k < 4; ++k) EXPECT_TRUE(sameBits(a[k].rotation, expected[k].rotation)) << k;
+
+  const float outside[][4] = {{0, 0, 0, 1.5f}, {-0.1f, 0, 0, 0}, {0, NAN, 0, 0}};
+  for (const auto& w : outside) EXPECT_FALSE(animation::kernels::weightsInUnitRange(w));
+}
+
+TEST(TransformKernels, ComposeNormalizedMatchesComposeBitForBit) {
+  RandomTransforms make;
+  for (int round = 0; round < 20000; ++round) {
+    const math::Transform parent = make.transform(0.8f);
+    math::Transform child = make.transform(0.8f);
+    // Unnormalised and zero child rotations: renormalised, or the identity.
+    if (round % 5 == 0) child.rotation = child.rotation * 1.7f;
+    if (round % 97 == 0) child.rotation = glm::quat(0, 0, 0, 0);
+    math::Transform expected = parent.compose(child);
+    expected.rotation = animation::normalizedOrIdentity(expected.rotation);
+    const math::Transform out = animation::kernels::composeNormalized(parent, child);
+    ASSERT_TRUE(sameBits(out.rotation, expected.rotation)) << round;
+    ASSERT_TRUE(sameBits(out.translation, expected.translation)) << round;
+    ASSERT_TRUE(sameBits(out.scale, expected.scale)) << round;
+  }
+}
+
+}  // namespace
