@@ -8,6 +8,7 @@
 #include "Gltf/GltfKtx2.h"
 #include "Gltf/GltfKtx2Transcode.h"
 #include "Gltf/GltfImageSignature.h"
+#include "Gltf/GltfJpegTables.h"
 #include "Gltf/GltfStbImage.h"
 
 namespace gltf {
@@ -75,6 +76,11 @@ bool decodeImage(Model& model, tinygltf::Image& image, int components) {
   if (isPng(bytes, size)) {
     decoded = decodeStbImage(bytes, size, image, image_format::Png, components);
   } else if (isJpeg(bytes, size)) {
+    if (!jpegHuffmanTablesFit(bytes, size)) {
+      model.addError("Corrupt JPEG: a Huffman table holds more than 256 codes");
+      model.addError("Failed to decode " + image.name);
+      return false;
+    }
     decoded = decodeStbImage(bytes, size, image, image_format::Jpeg, components);
   } else if (isBmp(bytes, size)) {
     decoded = decodeStbImage(bytes, size, image, image_format::Bmp, components);

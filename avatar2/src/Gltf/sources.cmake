@@ -17,6 +17,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/GltfImageItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfImageSignature.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfItemCollection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GltfJpegTables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfKtx2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfKtx2Transcode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GltfLoader.cpp

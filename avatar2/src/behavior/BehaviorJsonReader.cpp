@@ -94,6 +94,25 @@ void positionOf(std::string_view text, std::size_t offset, int& line, int& colum
   column = last == std::string_view::npos ? 0 : static_cast<int>(offset - last);
 }
 
+// The slow road for a text that failed the one-pass parse: parsed again for the
+// parse error's place, else validated over the document for the violation report.
+// False when the text is not JSON.
+bool readInvalidDocument(JsonParser& parser, const JsonSchemaDocument& schema, std::string_view body,
+                         JsonDocument& document) {
+  document.Parse(body.data(), body.size());
+  if (document.HasParseError()) {
+    int line = 0;
+    int column = 0;
+    positionOf(body, document.GetErrorOffset(), line, column);
+    parser.addError("Failed to parse json, error at line %d col %d: %s", line, column,
+                    rapidjson::GetParseError_En(document.GetParseError()));
+    return false;
+  }
+  std::string report;
+  if (!validateBehaviorJson(schema, document, report)) parser.addError("Json validation error: %s", report.c_str());
+  return true;
+}
+
 }  // namespace
 
 const JsonValue* BehaviorJsonReader::optionalMember(const JsonValue& object, std::string_view name,
@@ -460,17 +479,7 @@ std::unique_ptr<intermediate::BehaviorDef> parseBehaviorJson(JsonParser& parser,
   for (char mark : {'\xEF', '\xBB', '\xBF'})
     if (body.starts_with(mark)) body.remove_prefix(1);
   JsonDocument document;
-  document.Parse(body.data(), body.size());
-  if (document.HasParseError()) {
-    int line = 0;
-    int column = 0;
-    positionOf(body, document.GetErrorOffset(), line, column);
-    parser.addError("Failed to parse json, error at line %d col %d: %s", line, column,
-                    rapidjson::GetParseError_En(document.GetParseError()));
-    return nullptr;
-  }
-  std::string report;
-  if (!validateBehaviorJson(schema, document, report)) parser.addError("Json validation error: %s", report.c_str());
+  if (!parseValidJson(schema, body, document) && !readInvalidDocument(parser, schema, body, document)) return nullptr;
 
   bool ok = document.IsObject();
   const JsonValue* graphs = ok ? parser.getRequiredMember(document, "graphs", ok) : nullptr;

@@ -242,7 +242,12 @@ void expandArrayPorts(JsonParser& parser, const JsonValue& object,
 bool readProperties(JsonParser& parser, const intermediate::BehaviorDef& behavior, const JsonValue& object,
                     const std::vector<std::unique_ptr<PropertyData>>& properties, std::string_view nodeName) {
   bool ok = true;
-  const std::string summary = summarizeJsonObject(object);
+  // Only messages show the object, so it is summarised on the first one.
+  std::string summaryText;
+  const auto summary = [&]() -> const char* {
+    if (summaryText.empty()) summaryText = summarizeJsonObject(object);
+    return summaryText.c_str();
+  };
   for (const std::unique_ptr<PropertyData>& property : properties) {
     const NodeTypeProperty& descriptor = *property->descriptor;
     const char* name = descriptor.name.c_str();
@@ -253,7 +258,7 @@ bool readProperties(JsonParser& parser, const intermediate::BehaviorDef& behavio
     if (property->isArray()) {
       if (!value->IsArray()) {
         parser.addError("Failed to parse property '%s' on node '%.*s', member is not a valid json array:\n%s", name,
-                        length(nodeName), nodeName.data(), summary.c_str());
+                        length(nodeName), nodeName.data(), summary());
         ok = false;
         continue;
       }
@@ -263,7 +268,7 @@ bool readProperties(JsonParser& parser, const intermediate::BehaviorDef& behavio
           const JsonValue& element = (*value)[i];
           if (!element.IsObject()) {
             parser.addError("Failed to parse property '%s [%d]' on node '%.*s', member is not a valid json object:\n%s",
-                            name, static_cast<int>(i), length(nodeName), nodeName.data(), summary.c_str());
+                            name, static_cast<int>(i), length(nodeName), nodeName.data(), summary());
             read = false;
             break;
           }
@@ -278,7 +283,7 @@ bool readProperties(JsonParser& parser, const intermediate::BehaviorDef& behavio
     } else if (property->isObject()) {
       if (!value->IsObject()) {
         parser.addError("Failed to parse property '%s' on node '%.*s' , member is not a valid json object:\n%s", name,
-                        length(nodeName), nodeName.data(), summary.c_str());
+                        length(nodeName), nodeName.data(), summary());
         ok = false;
         continue;
       }
