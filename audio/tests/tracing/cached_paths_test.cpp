@@ -94,7 +94,7 @@ TEST_F(CachedPaths, PathFollowsItsGroupWhenTheVirtualSourcesReorder) {
 TEST_F(CachedPaths, GoneGroupsObjectsAndEdgesDropTheRecordInTheSameUpdate) {
   const auto changes = {+[](ChainScene& s) { s.snapshot.objectReferences.clear(); },
                         +[](ChainScene& s) { s.snapshot.objectReferences[0].geometryFlags = 0; },
-                        +[](ChainScene& s) { s.edges.edges.clear(); },
+                        +[](ChainScene& s) { s.snapshot.objectReferences[0].edges.edges = {}; },
                         +[](ChainScene& s) { s.group.slot = 4; }};
   for (auto change : changes) {
     CachedPathScene fixture;
