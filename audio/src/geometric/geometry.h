@@ -86,6 +86,20 @@ struct DiffractionMeshData : MeshData {
   bool replace(DiffractionMeshData& other);
 };
 
+// A mesh's diffraction quads as an instance of the tracer's scene sees them. Every
+// cast with the propagation mask (2) skips them: only the tracer's walks meet them.
+class EdgeQuadQuery final : public GeometryQuery {
+ public:
+  static constexpr std::uint32_t kMask = 2;
+  explicit EdgeQuadQuery(const DiffractionMeshData& quads) : data(quads) { mask = kMask; }
+  bool closestHit(kyxAudioRayData& ray) const override { return data.query.closestHit(ray); }
+  bool anyHit(kyxAudioRayData& ray) const override { return data.query.anyHit(ray); }
+  bool overlapsBox(const BVH::Box& box) const override { return data.query.overlapsAny(box); }
+  void bounds(BVH::Box& out) const override { data.query.bounds(out); }
+
+  const DiffractionMeshData& data;
+};
+
 // The acoustic mesh of a mesh geometry with what the geometry keeps beside it; the
 // triangle materials index the material copies.
 struct MeshGeometryData : MeshData {
@@ -94,6 +108,7 @@ struct MeshGeometryData : MeshData {
   std::vector<MaterialCopy> materialCopies;
   MeshQuery query;
   DiffractionMeshData diffraction;
+  EdgeQuadQuery edgeQuads{diffraction};
   std::uint32_t changed = 0;
   std::uint32_t version = 0;
 };

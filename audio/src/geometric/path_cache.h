@@ -72,6 +72,7 @@ class PathCache {
     table_.forEach([&](std::uint32_t, PathRecord* record) { visit(record); });
   }
 
+  std::uint64_t size() const { return table_.size(); }  // records, markers included
   std::uint64_t ranked() const { return heap_.size(); }
   std::uint64_t capacity() const { return capacity_; }
 

@@ -51,6 +51,10 @@ struct SceneUpdateState {
   bool outsideCaster = false;  // the slots keep the caster's routines
   InstanceBVH instances;
   std::vector<kyxAudioObject_*> objectList;  // the objects taken into this update
+  std::vector<const kyxAudioObject_*> instanceObjects;  // the object of each instance
+  // The update stage's own copy of the instances, with the diffraction quads of
+  // meshes that carry edges; its object references follow the same order.
+  InstanceBVH tracerInstances;
   std::uint32_t updateCount = 0;
   std::uint32_t lastFullUpdate = 0;
   float accumulated = 0.0f;   // seconds since the last full update

@@ -2,7 +2,10 @@
 
 #include "geometric/geometric_audio_context.h"
 #include "geometric/object_placement.h"
+#include "geometric/scene_result.h"
+#include "geometric/tracer_scene.h"
 #include "propagation/publish_stage.h"
+#include "propagation/update_stage.h"
 
 namespace kyxa {
 namespace {
@@ -24,6 +27,20 @@ float secondsSince(std::int64_t start) {
   return float(double(now - start) * 1e-9);
 }
 
+// The statistics of the update stage (when the write half records them) and the
+// hand-over: readers see the written half unless one holds the result.
+void handOverResult(kyxAudioScene_& scene) {
+  auto* result = static_cast<kyxAudioSceneResult_*>(scene.result);
+  if (!result) return;
+  SceneResultHalf& half = result->writeHalf();
+  const PropagationState& state = scene.update.propagation;
+  if (half.request & 1u) {
+    half.asyncDuration = scene.update.asyncDuration;
+    half.counts[7] = state.tracedPaths.size();
+  }
+  if (result->flip()) result->writeHalf().request = half.request;
+}
+
 }  // namespace
 
 void SceneUpdateJob::run() { context->runAsyncUpdateStep(*scene, elapsed); }
@@ -37,6 +54,7 @@ void GeometricAudioContext::countUpdate(kyxAudioScene_& scene, bool full) {
   state.objectList.clear();
   state.instances.instances.clear();
   state.instances.transforms.clear();
+  state.instanceObjects.clear();
   try {
     for (kyxAudioObject_* object : scene.objects) {
       state.objectList.push_back(object);
@@ -45,10 +63,12 @@ void GeometricAudioContext::countUpdate(kyxAudioScene_& scene, bool full) {
       worldPlacement(*object, placement);
       state.instances.instances.push_back(object->geometry->query);
       state.instances.transforms.push_back(TransformPair::fromAxes(placement));
+      state.instanceObjects.push_back(object);
     }
   } catch (const std::bad_alloc&) {  // the update goes on without instances
     state.instances.instances.clear();
     state.instances.transforms.clear();
+    state.instanceObjects.clear();
   }
 }
 
@@ -71,7 +91,10 @@ void GeometricAudioContext::runAsyncUpdateStep(kyxAudioScene_& scene, float) {
   geometryLock_.lock();
   std::int64_t start = 0;
   getTimeNanoseconds(start);
+  bindTracerEdges(scene);
+  traceUpdate(scene.update.propagation, workerPool_);
   scene.update.asyncDuration = secondsSince(start);
+  handOverResult(scene);
   geometryLock_.unlock();
   scene.update.inFlight.exchange(0);
 }
@@ -93,6 +116,7 @@ void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed
   countUpdate(scene, true);
   runSyncUpdateStep(scene, asynchronous ? elapsed : state.accumulated);
   publishPropagation(*this, scene, true, asynchronous ? elapsed : state.accumulated, state.accumulated);
+  takeTracerScene(*this, scene, asynchronous ? elapsed : state.accumulated);
   state.inFlight.exchange(1);
   if (asynchronous) {
     state.job.elapsed = state.accumulated;

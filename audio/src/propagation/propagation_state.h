@@ -10,8 +10,18 @@
 #include "propagation/propagation_snapshot.h"
 #include "propagation/scene_ir/scene_ir_sets.h"
 #include "propagation/source_group.h"
+#include "propagation/tracing/tracing_task.h"
 
 namespace kyxa {
+
+// What a full update hands its update stage besides the update-side snapshot: the
+// context flags and the update time budget with the budget scale, taken from the
+// settings copy of that update.
+struct UpdateStageSettings {
+  std::uint32_t flags = 0;
+  float updateBudget = 0.05f;
+  float budgetScale = 1.0f;
+};
 
 // What one scene's updates keep for propagation: the publish-side and update-side
 // snapshots, the states of its sources and listeners, its source groups, the stamps,
@@ -35,10 +45,10 @@ struct PropagationState {
   PropagationSnapshot update;
   std::vector<StateSlot<SourceState>> sources;
   std::vector<StateSlot<ListenerState>> listeners;
+  BlockAllocator allocator;  // the groups' response bins; outlives the groups
   std::vector<std::unique_ptr<SourceGroup>> groups;  // slot number = index; null = free
   std::vector<std::uint32_t> freeGroupSlots;
   std::uint32_t liveGroups = 0;
-  BlockAllocator allocator;  // the groups' response bins
   std::uint32_t updateStamp = 0;
   std::uint32_t fullUpdateStamp = 0;
   float publishTime = 0.0f;
@@ -51,6 +61,10 @@ struct PropagationState {
   const void* casterScene = nullptr;      // what the publish-side caster casts into
   const void* casterContext = nullptr;
   SceneIRSets sceneIRs;  // the usable sets the updates took
+  // The update stage's settings, tracer and the paths it keeps between updates.
+  UpdateStageSettings updateSettings;
+  TracingContext tracing;
+  PathCache tracedPaths{0.75f};
 };
 
 }  // namespace kyxa

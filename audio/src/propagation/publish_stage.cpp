@@ -1,8 +1,8 @@
 #include "propagation/publish_stage.h"
 
 #include "geometric/geometric_audio_context.h"
+#include "geometric/scene_cast.h"
 #include "propagation/direct_sound_stage.h"
-#include "propagation/material_response.h"
 #include "propagation/propagation_state.h"
 #include "propagation/publish_groups.h"
 #include "propagation/quality_scales.h"
@@ -13,40 +13,14 @@ namespace {
 
 constexpr std::uint32_t kAdaptiveScales = 0x10;
 
-// The scene's nearest hit, with the band values of the hit's material (the default
-// response when it has none). Spheres and meshes bound bodies with an inside medium,
-// so each of their surfaces counts as one of two crossings.
+// The scene's nearest hit through the scene's own queries.
 void castIntoScene(void* user, RayQuery& query, SurfaceHit& surface) {
   auto& state = *static_cast<PropagationState*>(user);
   auto& context = *static_cast<GeometricAudioContext*>(const_cast<void*>(state.casterContext));
   auto* scene = static_cast<kyxAudioScene_*>(const_cast<void*>(state.casterScene));
-  kyxAudioRayData ray{};
-  for (int i = 0; i < 4; ++i) {
-    ray.origin[i] = query.origin[i];
-    ray.direction[i] = query.direction[i];
-  }
-  ray.minimumDistance = query.minimum;
-  ray.maximumDistance = query.maximum;
-  ray.mask = query.mask;
-  ray.hitPrimitive = -1;
+  kyxAudioRayData ray = sceneRay(query);
   context.traceRayFirstHit(scene, &ray);
-  if (ray.hitPrimitive < 0) return;
-  query.hitIndex = ray.hitPrimitive;
-  query.maximum = ray.maximumDistance;
-  for (int i = 0; i < 4; ++i) surface.normal[i] = ray.hitNormal[i];
-  if (const Material* material = context.getRayMaterial(scene, &ray)) {
-    MaterialResponse bands;
-    const EngineSettings& settings = context.settings();
-    computeMaterialBands(*material, settings.bands.data(), settings.bands.size(), context.appliedParameters().flags,
-                         bands);
-    for (int b = 0; b < 4; ++b) {
-      surface.transmission[b] = bands.transmission[b];
-      surface.reflectance[b] = bands.reflectance[b];
-      surface.scattering[b] = bands.scattering[b];
-    }
-  }
-  const auto* geometry = static_cast<const kyxAudioGeometry_*>(ray.hitGeometry);
-  surface.closedBody = geometry != nullptr;
+  if (ray.hitPrimitive >= 0) describeSceneHit(context, *scene, ray, query, surface);
 }
 
 }  // namespace

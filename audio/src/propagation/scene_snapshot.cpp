@@ -198,14 +198,7 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
     attachSphere(context, *source, flags, entry, snapshot.sourcePrimitives, snapshot.spheres);
     if (flags & 0x80u) computeDirectivityShape(*source, settings, entry);
   }
-  // The shapes' data and the entries' first shapes, now that the lists stand.
-  std::size_t sphere = 0;
-  for (ObjectPrimitive& primitive : snapshot.listenerPrimitives) primitive.data = &snapshot.spheres[sphere++];
-  for (ObjectPrimitive& primitive : snapshot.sourcePrimitives) primitive.data = &snapshot.spheres[sphere++];
-  for (ListenerEntry& entry : snapshot.listeners)
-    entry.primitives = entry.primitiveCount ? &snapshot.listenerPrimitives[entry.firstPrimitiveIndex] : nullptr;
-  for (SourceEntry& entry : snapshot.sources)
-    entry.primitives = entry.primitiveCount ? &snapshot.sourcePrimitives[entry.firstPrimitiveIndex] : nullptr;
+  snapshot.linkShapes();  // now that the lists stand
   if (full) state.removeStaleStates();
 }
 

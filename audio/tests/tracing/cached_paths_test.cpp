@@ -94,7 +94,7 @@ TEST_F(CachedPaths, PathFollowsItsGroupWhenTheVirtualSourcesReorder) {
 TEST_F(CachedPaths, GoneGroupsObjectsAndEdgesDropTheRecordInTheSameUpdate) {
   const auto changes = {+[](ChainScene& s) { s.snapshot.objectReferences.clear(); },
                         +[](ChainScene& s) { s.snapshot.objectReferences[0].geometryFlags = 0; },
-                        +[](ChainScene& s) { s.edges.edges.clear(); },
+                        +[](ChainScene& s) { s.snapshot.objectReferences[0].edges.edges = {}; },
                         +[](ChainScene& s) { s.group.slot = 4; }};
   for (auto change : changes) {
     CachedPathScene fixture;
@@ -195,10 +195,11 @@ TEST_F(EarlySummary, EarliestPathWinsClassOneFirstUnlessClassTwoIsStrongerAndNoL
 }
 
 TEST_F(EarlySummary, FreeFieldCapScalesOnlyEnergiesAboveIt) {
-  // The group 3 m from the listener.
-  for (int i = 0; i < 3; ++i) group.boundsMin[i] = group.boundsMax[i] = kSource[i];
-  group.boundsMin[0] = group.boundsMax[0] = kListener[0] + 3.0f;
-  group.boundsMin[2] = group.boundsMax[2] = kListener[2];
+  // The group's box, as its virtual source holds it, 3 m from the listener.
+  SourceEntry& box = sources[0];
+  for (int i = 0; i < 3; ++i) box.boundsMin[i] = box.boundsMax[i] = kSource[i];
+  box.boundsMin[0] = box.boundsMax[0] = kListener[0] + 3.0f;
+  box.boundsMin[2] = box.boundsMax[2] = kListener[2];
   const float free = 1.0f / (4.0f * std::numbers::pi_v<float> * 10.0f);
   for (float energy : {10.0f * free, 0.5f * free}) {
     records = {make(11, energy, 0.02f, 1)};

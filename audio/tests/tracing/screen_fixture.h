@@ -39,7 +39,7 @@ struct ScreenScene {
     } else {
       unturned.push_back(edge(0.0f, {-1, 0, 0}, {0, 0, 1}, {-h, 0, h}, 1.5f * kPi, 0, 0, 1));
       unturned.push_back(edge(thickness, {0, 0, 1}, {1, 0, 0}, {h, 0, h}, 1.5f * kPi, 1, 1, 0));
-      edges.neighbours = {1, 0};
+      neighbours = {1, 0};
     }
     place(0.0f);
   }
@@ -49,7 +49,6 @@ struct ScreenScene {
     ObjectReference placed;
     placed.objectId = 7;
     placed.geometryFlags = ObjectReference::kDiffractionEdges;
-    placed.edges = &edges;
     const float c = std::cos(angle), s = std::sin(angle);
     const float rows[3][3] = {{c, s, 0}, {-s, c, 0}, {0, 0, 1}};    // the local axes in the world
     const float local[3][3] = {{c, -s, 0}, {s, c, 0}, {0, 0, 1}};  // the world axes in the object's frame
@@ -66,15 +65,16 @@ struct ScreenScene {
       out[2] = world[2];
       out[3] = 0.0f;
     };
-    edges.edges = unturned;
+    edges = unturned;
     for (std::size_t i = 0; i < unturned.size(); ++i) {
-      DiffractionEdgeRecord& e = edges.edges[i];
-      turn(unturned[i].a, e.a);
-      turn(unturned[i].b, e.b);
-      turn(unturned[i].faceNormal[0], e.faceNormal[0]);
-      turn(unturned[i].faceNormal[1], e.faceNormal[1]);
-      turn(unturned[i].wedgeNormal, e.wedgeNormal);
+      DiffractionEdge& e = edges[i];
+      turn(unturned[i].start, e.start);
+      turn(unturned[i].end, e.end);
+      turn(unturned[i].normalA, e.normalA);
+      turn(unturned[i].normalB, e.normalB);
+      turn(unturned[i].bisector, e.bisector);
     }
+    snapshot.objectReferences[0].edges = {edges, neighbours};
   }
 
   static void cast(void* user, RayQuery& ray, SurfaceHit& surface) {
@@ -122,27 +122,29 @@ struct ScreenScene {
   float thickness;
   PropagationMedium medium;
   PropagationSnapshot snapshot;
-  DiffractionEdgeData edges;
+  // The records the placed object's edge data views.
+  std::vector<DiffractionEdge> edges;
+  std::vector<std::uint32_t> neighbours;
   bool removed = false;
 
  private:
   // A top edge along y at the given x offset from the front face.
-  static DiffractionEdgeRecord edge(float x, const std::array<float, 3>& face0, const std::array<float, 3>& face1,
-                                    const std::array<float, 3>& wedge, float angle, std::uint32_t offset,
-                                    std::uint32_t side0, std::uint32_t side1) {
-    DiffractionEdgeRecord e;
-    e.a[0] = e.b[0] = x;
-    e.a[1] = -50.0f;
-    e.b[1] = 50.0f;
-    for (int i = 0; i < 3; ++i) e.faceNormal[0][i] = face0[i], e.faceNormal[1][i] = face1[i], e.wedgeNormal[i] = wedge[i];
-    e.wedgeAngle = angle;
-    e.neighbourOffset = offset;
-    e.neighbourCount[0] = side0;
-    e.neighbourCount[1] = side1;
+  static DiffractionEdge edge(float x, const std::array<float, 3>& face0, const std::array<float, 3>& face1,
+                              const std::array<float, 3>& wedge, float angle, std::uint32_t offset,
+                              std::uint32_t side0, std::uint32_t side1) {
+    DiffractionEdge e{};
+    e.start[0] = e.end[0] = x;
+    e.start[1] = -50.0f;
+    e.end[1] = 50.0f;
+    for (int i = 0; i < 3; ++i) e.normalA[i] = face0[i], e.normalB[i] = face1[i], e.bisector[i] = wedge[i];
+    e.exteriorAngle = angle;
+    e.listStart = offset;
+    e.sideACount = side0;
+    e.sideBCount = side1;
     return e;
   }
 
-  std::vector<DiffractionEdgeRecord> unturned;
+  std::vector<DiffractionEdge> unturned;
 };
 
 }  // namespace kyxa::testing

@@ -181,7 +181,9 @@ void summariseEarlyPaths(TracingContext& context, PropagationSnapshot& snapshot,
     if (flags & kFreeFieldCap) {
       float groupCentre[4];
       float listenerCentre[4];
-      for (int k = 0; k < 3; ++k) groupCentre[k] = (group->boundsMin[k] + group->boundsMax[k]) * 0.5f;
+      // The virtual source's copy of the group's box: quick publishes move the group's own.
+      const SourceEntry& box = snapshot.virtualSources[i];
+      for (int k = 0; k < 3; ++k) groupCentre[k] = (box.boundsMin[k] + box.boundsMax[k]) * 0.5f;
       const std::uint32_t listener = i < context.listenerOf.size() ? context.listenerOf[i] : ~0u;
       if (listener < snapshot.listeners.size()) {
         centre(snapshot.listeners[listener], listenerCentre);

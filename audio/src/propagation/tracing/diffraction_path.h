@@ -45,7 +45,7 @@ struct alignas(16) DiffractionVertex {
   bool admits(const float point[4], float tolerance, float reach) const;
   // The vertex of edge record `edge` of a placed object: ends through its
   // transform, normals through its axis rows and renormalised.
-  void build(const ObjectReference& reference, const DiffractionEdgeRecord& edge);
+  void build(const ObjectReference& reference, const DiffractionEdge& edge);
 };
 
 // A ray hit next to a diffraction edge: the ray, the hit distance and normal, the

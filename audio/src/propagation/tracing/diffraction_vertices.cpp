@@ -18,7 +18,7 @@ float along(const float from[4], const float to[4], const float n[4]) {
   return prop::dot3(d, n);
 }
 
-const DiffractionEdgeRecord* edgeRecord(const PropagationSnapshot& snapshot, std::uint32_t reference,
+const DiffractionEdge* edgeRecord(const PropagationSnapshot& snapshot, std::uint32_t reference,
                                         std::uint32_t edgeIndex) {
   if (reference >= snapshot.objectReferences.size()) return nullptr;
   const DiffractionEdgeData* data = snapshot.objectReferences[reference].edgeData();
@@ -28,19 +28,19 @@ const DiffractionEdgeRecord* edgeRecord(const PropagationSnapshot& snapshot, std
 
 }  // namespace
 
-void DiffractionVertex::build(const ObjectReference& placed, const DiffractionEdgeRecord& edge) {
-  transformPoint(placed.localToWorld, edge.a, a);
-  transformPoint(placed.localToWorld, edge.b, b);
+void DiffractionVertex::build(const ObjectReference& placed, const DiffractionEdge& edge) {
+  transformPoint(placed.localToWorld, edge.start, a);
+  transformPoint(placed.localToWorld, edge.end, b);
   for (int i = 0; i < 4; ++i) direction[i] = b[i] - a[i];
   length = prop::normalise3(direction);
-  unitDirection(placed.localToWorld, edge.wedgeNormal, wedgeNormal);
+  unitDirection(placed.localToWorld, edge.bisector, wedgeNormal);
   binormal[0] = wedgeNormal[1] * direction[2] - wedgeNormal[2] * direction[1];
   binormal[1] = wedgeNormal[2] * direction[0] - wedgeNormal[0] * direction[2];
   binormal[2] = wedgeNormal[0] * direction[1] - wedgeNormal[1] * direction[0];
   binormal[3] = 0.0f;
-  unitDirection(placed.localToWorld, edge.faceNormal[0], faceNormal[0]);
-  unitDirection(placed.localToWorld, edge.faceNormal[1], faceNormal[1]);
-  wedgeAngle = edge.wedgeAngle;
+  unitDirection(placed.localToWorld, edge.normalA, faceNormal[0]);
+  unitDirection(placed.localToWorld, edge.normalB, faceNormal[1]);
+  wedgeAngle = edge.exteriorAngle;
 }
 
 bool DiffractionVertex::admits(const float point[4], float tolerance, float reach) const {
@@ -81,7 +81,7 @@ bool DiffractionPath::checkEdgePoint(const PropagationSnapshot& snapshot, Diffra
 bool DiffractionPath::appendHitEdge(const PropagationSnapshot& snapshot, const DiffractionHit& hit) {
   const std::uint32_t c = hit.event == 2 ? count : 0;
   if (c >= PathRecord::kMaximumVertices || !hit.medium) return false;
-  const DiffractionEdgeRecord* edge = edgeRecord(snapshot, hit.reference, hit.edgeIndex);
+  const DiffractionEdge* edge = edgeRecord(snapshot, hit.reference, hit.edgeIndex);
   if (!edge) return false;
   const ObjectReference& placed = snapshot.objectReferences[hit.reference];
   entries[c] = {placed.objectId, hit.reference, hit.edgeIndex};
@@ -108,7 +108,7 @@ bool DiffractionPath::rebuildFromKey(const PropagationSnapshot& snapshot, std::u
   }
   const float tolerance = kSideToleranceMetres * snapshot.unitsPerMetre;
   for (std::uint32_t i = first; i < count; ++i) {
-    const DiffractionEdgeRecord* edge = edgeRecord(snapshot, entries[i].referenceIndex, entries[i].edgeIndex);
+    const DiffractionEdge* edge = edgeRecord(snapshot, entries[i].referenceIndex, entries[i].edgeIndex);
     if (!edge) return false;
     DiffractionVertex& v = vertices[i];
     v.build(snapshot.objectReferences[entries[i].referenceIndex], *edge);

@@ -96,18 +96,20 @@ float distance(const float a[4], const float b[4]) {
 
 // The point of an edge nearest to the line s + k w: its middle when the two are
 // parallel.
-void apexPoint(const DiffractionEdgeRecord& edge, const float s[4], const float w[4], float out[4]) {
-  float e[4] = {edge.b[0] - edge.a[0], edge.b[1] - edge.a[1], edge.b[2] - edge.a[2], 0.0f};
+void apexPoint(const DiffractionEdge& edge, const float s[4], const float w[4], float out[4]) {
+  const float* a = edge.start;
+  const float* b = edge.end;
+  float e[4] = {b[0] - a[0], b[1] - a[1], b[2] - a[2], 0.0f};
   const float l = prop::normalise3(e);
   const float c = prop::dot3(e, w);
   const float denominator = 1.0f - c * c;
   if (denominator < 1e-5f) {
-    for (int i = 0; i < 4; ++i) out[i] = (edge.a[i] + edge.b[i]) * 0.5f;
+    for (int i = 0; i < 4; ++i) out[i] = (a[i] + b[i]) * 0.5f;
     return;
   }
-  const float sa[4] = {s[0] - edge.a[0], s[1] - edge.a[1], s[2] - edge.a[2], 0.0f};
+  const float sa[4] = {s[0] - a[0], s[1] - a[1], s[2] - a[2], 0.0f};
   const float k = std::clamp((prop::dot3(sa, e) - prop::dot3(sa, w) * c) / denominator, 0.0f, l);
-  for (int i = 0; i < 3; ++i) out[i] = edge.a[i] + k * e[i];
+  for (int i = 0; i < 3; ++i) out[i] = a[i] + k * e[i];
   out[3] = 0.0f;
 }
 
@@ -190,11 +192,11 @@ struct EdgeSearch {
 
   void expand(std::uint32_t index) {
     const EdgeSearchNode& node = state.nodes[index];
-    const DiffractionEdgeRecord& edge = graph.edges[index];
+    const DiffractionEdge& edge = graph.edges[index];
     float q[4];
     apexPoint(edge, from, w, q);
-    const std::uint32_t first = edge.neighbourOffset + (node.side ? edge.neighbourCount[0] : 0);
-    const std::uint32_t count = edge.neighbourCount[node.side ? 1 : 0];
+    const std::uint32_t first = edge.listStart + (node.side ? edge.sideACount : 0);
+    const std::uint32_t count = node.side ? edge.sideBCount : edge.sideACount;
     for (std::uint32_t k = first; k < first + count && k < graph.neighbours.size(); ++k) {
       const std::uint32_t x = graph.neighbours[k];
       if (x >= graph.edges.size()) continue;

@@ -1,28 +1,18 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <span>
+
+#include "geometric/diffraction_edge.h"
 
 namespace kyxa {
 
-// One edge pair of a geometry's diffraction edges, in the geometry's own frame:
-// its end points, the normals of the two faces meeting along it, the wedge normal,
-// the exterior wedge angle in radians and its neighbours in the edge graph (the
-// side-0 neighbours from the offset, then the side-1 ones).
-struct alignas(16) DiffractionEdgeRecord {
-  float a[4] = {0, 0, 0, 0};
-  float b[4] = {0, 0, 0, 0};
-  float faceNormal[2][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
-  float wedgeNormal[4] = {0, 0, 0, 0};
-  float wedgeAngle = 0.0f;
-  std::uint32_t neighbourOffset = 0;
-  std::uint32_t neighbourCount[2] = {0, 0};
-};
-
-// The diffraction edges of one geometry with their neighbour index array.
+// The diffraction edges of one placed geometry, the records its mesh upload made
+// (in the geometry's own frame), with their neighbour lists: the side-A neighbours
+// of an edge from its list start, then its side-B ones.
 struct DiffractionEdgeData {
-  std::vector<DiffractionEdgeRecord> edges;
-  std::vector<std::uint32_t> neighbours;  // edge pair indices
+  std::span<const DiffractionEdge> edges;
+  std::span<const std::uint32_t> neighbours;
 };
 
 // One placed scene object as the tracer sees it: the object's id, its geometry's
@@ -36,9 +26,11 @@ struct alignas(16) ObjectReference {
   float worldToLocal[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}};
   std::uint32_t objectId = 0;
   std::uint32_t geometryFlags = 0;
-  const DiffractionEdgeData* edges = nullptr;
+  DiffractionEdgeData edges;
 
-  const DiffractionEdgeData* edgeData() const { return geometryFlags & kDiffractionEdges ? edges : nullptr; }
+  const DiffractionEdgeData* edgeData() const {
+    return (geometryFlags & kDiffractionEdges) && !edges.edges.empty() ? &edges : nullptr;
+  }
 };
 
 // A point or a direction (w = 0, no translation) through a transform's rows.

@@ -92,6 +92,10 @@ bool crossDiffractionGeometry(const PathTracingTask& task, TracingThreadState& s
 // every hit (normal facing the ray) the crossing may take the ray on; otherwise the
 // vertex moves there (attenuation and delay added) and the step picks the next
 // direction, or ends the walk. Answers the casts made.
+// The walks' casts skip nothing: they also meet the diffraction quads that every
+// other cast (mask 2) skips.
+inline constexpr std::uint32_t kWalkMask = 0;
+
 template <class Cross, class Step>
 std::uint64_t walk(const PathTracingTask& task, const WalkMedium& medium, TraceRay& vertex, float direction[4],
                    Cross&& cross, Step&& step) {
@@ -100,6 +104,7 @@ std::uint64_t walk(const PathTracingTask& task, const WalkMedium& medium, TraceR
   while (n < task.segmentBudget && vertex.delay < task.maximumDelay) {
     RayQuery ray;
     for (int i = 0; i < 4; ++i) ray.origin[i] = vertex.position[i], ray.direction[i] = direction[i];
+    ray.mask = kWalkMask;
     ray.minimum = task.rayOffset;
     ray.maximum = medium.unitsPerSecond * (task.maximumDelay - vertex.delay);
     SurfaceHit surface;

@@ -1,0 +1,62 @@
+#include "geometric/scene_cast.h"
+
+#include "geometric/geometric_audio_context.h"
+#include "propagation/material_response.h"
+
+namespace kyxa {
+
+kyxAudioRayData sceneRay(const RayQuery& query) {
+  kyxAudioRayData ray{};
+  for (int i = 0; i < 4; ++i) {
+    ray.origin[i] = query.origin[i];
+    ray.direction[i] = query.direction[i];
+  }
+  ray.minimumDistance = query.minimum;
+  ray.maximumDistance = query.maximum;
+  ray.mask = query.mask;
+  ray.hitPrimitive = -1;
+  return ray;
+}
+
+void describeSceneHit(GeometricAudioContext& context, kyxAudioScene_& scene, const kyxAudioRayData& ray,
+                      RayQuery& query, SurfaceHit& surface) {
+  query.hitIndex = ray.hitPrimitive;
+  query.maximum = ray.maximumDistance;
+  for (int i = 0; i < 4; ++i) surface.normal[i] = ray.hitNormal[i];
+  if (const Material* material = context.getRayMaterial(&scene, &ray)) {
+    MaterialResponse bands;
+    const EngineSettings& settings = context.settings();
+    computeMaterialBands(*material, settings.bands.data(), settings.bands.size(), context.appliedParameters().flags,
+                         bands);
+    for (int b = 0; b < 4; ++b) {
+      surface.transmission[b] = bands.transmission[b];
+      surface.reflectance[b] = bands.reflectance[b];
+      surface.scattering[b] = bands.scattering[b];
+    }
+  }
+  surface.closedBody = ray.hitGeometry != nullptr;
+}
+
+void castTracerScene(void* user, RayQuery& query, SurfaceHit& surface) {
+  auto& scene = *static_cast<kyxAudioScene_*>(user);
+  const SceneQuerySlots& queries = scene.update.tracerQueries;
+  if (!queries.traceClosestHit) return;
+  kyxAudioRayData ray = sceneRay(query);
+  queries.traceClosestHit(queries.userData, &ray);
+  if (ray.hitPrimitive < 0) return;
+  const auto& references = scene.update.propagation.update.objectReferences;
+  if (scene.update.outsideCaster || ray.hitInstance >= references.size()) {
+    describeSceneHit(*scene.context, scene, ray, query, surface);
+    return;
+  }
+  surface.reference = ray.hitInstance;
+  if (!references[ray.hitInstance].edgeData()) {
+    describeSceneHit(*scene.context, scene, ray, query, surface);
+    return;
+  }
+  query.hitIndex = ray.hitPrimitive;
+  query.maximum = ray.maximumDistance;
+  for (int i = 0; i < 4; ++i) surface.normal[i] = ray.hitNormal[i];
+}
+
+}  // namespace kyxa

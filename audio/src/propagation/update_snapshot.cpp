@@ -1,0 +1,33 @@
+#include "propagation/update_snapshot.h"
+
+#include <new>
+
+#include "propagation/propagation_state.h"
+
+namespace kyxa {
+
+void PropagationSnapshot::linkShapes() {
+  std::size_t sphere = 0;
+  for (ObjectPrimitive& primitive : listenerPrimitives) primitive.data = &spheres[sphere++];
+  for (ObjectPrimitive& primitive : sourcePrimitives) primitive.data = &spheres[sphere++];
+  for (ListenerEntry& entry : listeners)
+    entry.primitives = entry.primitiveCount ? &listenerPrimitives[entry.firstPrimitiveIndex] : nullptr;
+  for (SourceEntry& entry : sources)
+    entry.primitives = entry.primitiveCount ? &sourcePrimitives[entry.firstPrimitiveIndex] : nullptr;
+}
+
+void takeUpdateSnapshot(PropagationState& state) {
+  PropagationSnapshot& update = state.update;
+  const PropagationSnapshot& publish = state.publish;
+  try {
+    update = publish;
+  } catch (const std::bad_alloc&) {  // the update stage then works on nothing
+    update.listeners.clear();
+    update.virtualSources.clear();
+    update.activeGroups.clear();
+  }
+  if (publish.medium == &publish.sceneMedium) update.medium = &update.sceneMedium;
+  update.linkShapes();
+}
+
+}  // namespace kyxa

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geometric/geometric_audio_context.h"
+#include "geometric/scene_result.h"
+#include "QuenbyXRAudioObjects.h"
+#include "support/test_geometry.h"
+
+namespace {
+
+using namespace kyxa;
+
+constexpr std::uint32_t kDeterministic = 0x200;
+
+// A context with one scene, a listener and a source, meshes placed through the
+// context's own records, and full updates that run the update stage inline.
+struct TracedScene : ::testing::Test {
+  TracedScene() {
+    context.currentParameters().flags |= kDeterministic;
+    listener = context.createListener(nullptr);
+    listener->radius = 0.0f;
+    source = context.createSource(nullptr);
+    source->radius = 0.0f;
+    scene->listeners.push_back(listener);
+    scene->sources.push_back(source);
+  }
+  ~TracedScene() override {
+    scene->objects.clear();
+    context.updateScene(0.0, scene);
+    for (kyxAudioObject_* object : objects) context.destroyObject(object);
+    for (kyxAudioGeometry_* geometry : geometries) context.destroyGeometry(geometry);
+    if (material) context.destroyMaterial(material);
+    context.destroySource(source);
+    context.destroyListener(listener);
+    context.destroyScene(scene);
+  }
+
+  void place(kyxAudioListener_* at, const float (&p)[3]) {
+    for (int i = 0; i < 3; ++i) at->transform.columns[3][i] = p[i];
+  }
+  void place(kyxAudioSource2_* at, const float (&p)[3]) {
+    for (int i = 0; i < 3; ++i) at->transform.columns[3][i] = p[i];
+  }
+
+  // A mesh of one material placed at the origin; `edges` asks the upload for its
+  // diffraction edges with their neighbour lists.
+  kyxAudioObject_* addMesh(const TestMesh& mesh, float absorption, bool edges) {
+    if (!material) {
+      material = context.createMaterial();
+      material->absorption = FrequencyResponse(absorption);
+      material->scattering = FrequencyResponse(0.5f);
+      material->transmission = FrequencyResponse(0.0f);
+    }
+    kyxAudioGeometry_* geometry = context.createGeometry(KYX_AUDIO_GEOMETRY_MESH);
+    geometries.push_back(geometry);
+    const kyxAudioMeshGroup group{0, mesh.triangleCount(), 0, material};
+    kyxAudioMesh description{};
+    description.vertices = {mesh.positions.data(), 0, mesh.vertexCount(), 16, KYX_AUDIO_SCALAR_FLOAT32};
+    description.indices = {mesh.triangles.data(), 0, mesh.triangles.size(), KYX_AUDIO_SCALAR_UINT32};
+    description.groups = &group;
+    description.groupCount = 1;
+    kyxAudioMeshSimplificationParameters parameters;
+    kyxAudio_GeometryInitializeMeshSimplificationParameters(&parameters);
+    parameters.flags = edges ? 2u | 16u : 0u;
+    EXPECT_TRUE(context.meshPreprocessor().uploadMesh(geometry, &description, &parameters));
+    kyxAudioObject_* object = context.createObject(nullptr);
+    object->geometry = geometry;
+    scene->objects.push_back(object);
+    objects.push_back(object);
+    return object;
+  }
+
+  // The 10 x 7 x 3 m box room, listener and source 3 m apart away from the walls.
+  void boxRoom() {
+    const float lo[3] = {0, 0, 0}, hi[3] = {10, 7, 3};
+    addMesh(shoebox(lo, hi), 0.3f, false);
+    place(listener, {3.5f, 3.0f, 1.4f});
+    place(source, {6.5f, 3.0f, 1.6f});
+  }
+  // A closed wall 0.2 m thick and 2 m high, with its edges, between listener and
+  // source, 1.5 m on either side.
+  void wallBetween() {
+    const float lo[3] = {5.0f, -20.0f, 0.0f}, hi[3] = {5.2f, 20.0f, 2.0f};
+    addMesh(closedBox(lo, hi, 1), 0.3f, true);
+    place(listener, {3.5f, 0.0f, 1.0f});
+    place(source, {6.7f, 0.0f, 1.0f});
+  }
+
+  const PropagationState& state() const { return scene->update.propagation; }
+  const SourceGroup* group() const {
+    const auto& groups = state().update.activeGroups;
+    return groups.empty() ? nullptr : groups[0];
+  }
+
+  GeometricAudioContext context{nullptr};
+  kyxAudioScene_* scene = context.createScene(nullptr);
+  kyxAudioListener_* listener = nullptr;
+  kyxAudioSource2_* source = nullptr;
+  kyxAudioMaterial_* material = nullptr;
+  std::vector<kyxAudioGeometry_*> geometries;
+  std::vector<kyxAudioObject_*> objects;
+};
+
+// The band energy of a group's energy response from the bin holding `from` seconds on.
+double energyAfter(const EnergyResponse& response, int band, float from) {
+  const double binSeconds = double(response.samplesPerBin) / double(response.fineRate);
+  double sum = 0.0;
+  for (std::uint32_t j = 0; j < response.coarseUsed; ++j)
+    if ((j + 1) * binSeconds > from) sum += response.coarse[std::uint64_t(j) * response.coarseFloats() + band];
+  return sum;
+}
+
+TEST_F(TracedScene, FullUpdatesTraceTheBoxRoomIntoTheListenersGroup) {
+  boxRoom();
+  for (int i = 0; i < 8; ++i) ASSERT_TRUE(context.updateScene(0.1, scene));
+  const SourceGroup* traced = group();
+  ASSERT_NE(traced, nullptr);
+  // Reflections long after the direct sound (3 m, 9 ms) and the first wall echoes.
+  for (int b = 0; b < 4; ++b) {
+    EXPECT_GT(energyAfter(traced->response, b, 0.1f), 0.0) << b;
+    EXPECT_GT(energyAfter(traced->response, b, 0.0f), 2.0 * energyAfter(traced->response, b, 0.1f)) << b;
+  }
+  EXPECT_GT(state().traceTime, 0.0f);
+  // The publish side's snapshot is not the one the tracer wrote its estimates into.
+  ASSERT_EQ(state().update.listeners.size(), 1u);
+  EXPECT_NE(state().update.listeners.data(), state().publish.listeners.data());
+}
+
+TEST_F(TracedScene, TracingOffEmptiesTheGroupsEnergy) {
+  boxRoom();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(context.updateScene(0.1, scene));
+  ASSERT_NE(group(), nullptr);
+  ASSERT_GT(energyAfter(group()->response, 0, 0.0f), 0.0);
+  context.currentParameters().flags &= ~0x4000000u;
+  ASSERT_TRUE(context.updateScene(0.1, scene));
+  EXPECT_EQ(energyAfter(group()->response, 0, 0.0f), 0.0);
+}
+
+// The wall made through the context's records with its diffraction edges: the walks reach the source over
+// the wall's two top edges and cache the chain, whose energy and delay the group's
+// early-path response carries.
+TEST_F(TracedScene, SourceBehindAWallGetsADiffractedPathThroughTheMeshsEdges) {
+  wallBetween();
+  for (int i = 0; i < 6 && state().tracedPaths.size() == 0; ++i) ASSERT_TRUE(context.updateScene(0.1, scene));
+  ASSERT_GT(state().tracedPaths.size(), 0u);
+  ASSERT_TRUE(context.updateScene(0.1, scene));
+  const SourceGroup* traced = group();
+  ASSERT_NE(traced, nullptr);
+  ASSERT_GE(traced->earlyPath.binCount, 1u);
+  // Over the top: 1.5 + 0.2 + 1.7 m across and 1 m up on either side.
+  const float over = std::hypot(1.5f, 1.0f) + 0.2f + std::hypot(1.5f, 1.0f);
+  EXPECT_NEAR(traced->earlyPath.minimumPathLength, over, 0.05f);
+  EXPECT_GT(traced->earlyPath.bin(0)[0], 0.0f);
+  // Taking the wall away drops the path in the same update.
+  scene->objects.clear();
+  ASSERT_TRUE(context.updateScene(0.1, scene));
+  EXPECT_EQ(state().tracedPaths.size(), 0u);
+}
+
+// Asynchronous updates hand the update stage's time and the cached-path count to
+// the scene result's readers.
+TEST_F(TracedScene, AsynchronousUpdatesReportTheUpdateStageInTheResult) {
+  wallBetween();
+  kyxAudioSceneResult_ result;
+  for (SceneResultHalf& half : result.halves) half.request = 1;
+  scene->result = &result;
+  float paths = 0.0f, seconds = 0.0f;
+  for (int i = 0; i < 10 && paths == 0.0f; ++i) {
+    ASSERT_TRUE(context.updateSceneAsync(0.05, scene));
+    context.finishSceneUpdate(scene);
+    ASSERT_TRUE(result.readHalf().property(8, paths));
+    ASSERT_TRUE(result.readHalf().property(7, seconds));
+  }
+  EXPECT_GT(paths, 0.0f);
+  EXPECT_GT(seconds, 0.0f);
+  scene->result = nullptr;
+}
+
+}  // namespace
