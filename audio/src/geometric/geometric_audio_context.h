@@ -16,6 +16,7 @@
 #include "geometric/rate_dependent_data.h"
 #include "geometric/records.h"
 #include "geometric/render_states.h"
+#include "rendering/jobs/pair_synthesis_data.h"
 #include "rendering/render_list.h"
 #include "rendering/shared_record_table.h"
 #include "rendering/shared_records.h"
@@ -199,6 +200,17 @@ class GeometricAudioContext final : public AudioContext {
   void releaseUnderUpdateLock(InternalDTF* record);
   SharedRecordTable<InternalHRTF>& internalHRTFs() { return internalHRTFs_; }
   SharedRecordTable<InternalDTF>& internalDTFs() { return internalDTFs_; }
+  // Pair responses: the full one into the pair's main filter, the direct path alone
+  // into its direct filter (the load's result), a job's body on a worker, and the
+  // update's jobs, inline below two workers, else on "KYXA Worker" and waited for.
+  void computePairIR(const IRJobParameters& job, IRScratch& scratch);
+  bool computePairDirectIR(const IRJobParameters& job, IRScratch& scratch);
+  void runIRJob(const IRJobParameters& job);
+  void dispatchIRJobs(RenderSnapshot& snapshot, std::uint64_t longest, float extraLatency);
+  // The listener's unit axes as columns, turned on by its angular velocity over the
+  // prediction time (capped by the limit) with motion prediction on.
+  void listenerRotation(const RenderListenerRecord& listener, float predictionTime, float rotation[3][4]) const;
+  PairSynthesisData& pairSynthesis() { return pairSynthesis_; }
   // Render step of the listener reads, in frames.
   std::uint64_t renderBlockSize() const { return settings_.sizes[1]; }
   // The asynchronous step of a full update, under the geometry lock.
@@ -252,6 +264,7 @@ class GeometricAudioContext final : public AudioContext {
   math::RecordArray<std::uint32_t> freeListenerRenderStates_;
   RenderList renderList_;
   RenderFadeTimes fadeTimes_;
+  PairSynthesisData pairSynthesis_;
   std::uint64_t maxReverbClusters_ = 2;  // per listener; 0 counts as 1
   SharedRecordTable<InternalHRTF> internalHRTFs_;
   SharedRecordTable<InternalDTF> internalDTFs_;
