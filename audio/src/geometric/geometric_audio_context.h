@@ -28,6 +28,8 @@
 
 namespace kyxa {
 
+struct PropagationSnapshot;
+
 // The geometric engine's context: its settings and parameters, worker pools, the
 // internal HRTF, the convolution engine, the tracer's state and the locks that
 // separate the host thread, the audio thread and the workers. Lock order: geometry
@@ -211,6 +213,17 @@ class GeometricAudioContext final : public AudioContext {
   // prediction time (capped by the limit) with motion prediction on.
   void listenerRotation(const RenderListenerRecord& listener, float predictionTime, float rotation[3][4]) const;
   PairSynthesisData& pairSynthesis() { return pairSynthesis_; }
+  // The passes over an update's render snapshot, under the render and registry locks:
+  // the publish makes missing pairs and refreshes their sources, gains and filters
+  // (and, with flag bit 20, their direct-path responses); the update switches modes,
+  // reserves the new responses' filters and dispatches their computation.
+  void publishRenderStates(RenderSnapshot& snapshot);
+  void updateRenderPairs(RenderSnapshot& snapshot);
+  // A full publish's copy of the propagation snapshot for the render passes: each
+  // listener with its active groups as convolution pairs. False when memory is short.
+  bool publishSnapshotCopy(const PropagationSnapshot& snapshot, std::uint32_t updateId, RenderSnapshot& out);
+  // At least one scratch record per configured worker, and that many workers.
+  void prepareWorkerScratch();
   // Render step of the listener reads, in frames.
   std::uint64_t renderBlockSize() const { return settings_.sizes[1]; }
   // The asynchronous step of a full update, under the geometry lock.
@@ -242,9 +255,10 @@ class GeometricAudioContext final : public AudioContext {
   std::int32_t createListenerRenderState(const kyxAudioListener_& listener);
   void deleteSourceRenderStateAsync(std::int32_t index);
   void deleteListenerRenderStateAsync(std::int32_t index);
-  // The synchronous step's share of the render states: each listener of the scene
-  // takes the next update id and becomes ready to render.
-  void updatePairResponses(kyxAudioScene_& scene);
+  // A publish's share of the render states: the scene's render snapshot is copied
+  // from its propagation snapshot and published, the update id being the scene's
+  // update count; a quick update while the update stage runs leaves both alone.
+  void updatePairResponses(kyxAudioScene_& scene, bool full);
   // The render loop over the pairs gathered into the render list.
   void renderPairs(const AudioBlockIO& block, bool replace);
   void clearListenerRenderStates();

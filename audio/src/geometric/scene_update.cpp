@@ -7,6 +7,8 @@
 namespace kyxa {
 namespace {
 
+constexpr kyxAudioContextFlags kNoPairResponses = 0x20000;  // the render passes are skipped
+
 bool takesPart(const kyxAudioObject_* object) {
   if (!object || !(object->flags & 1u) || !object->geometry) return false;
   const kyxAudioGeometry_& geometry = *object->geometry;
@@ -62,8 +64,6 @@ void GeometricAudioContext::runSyncUpdateStep(kyxAudioScene_& scene, float elaps
     state.queries.traceAnyHit = InstanceBVH::traceAny;
     state.queries.userData = &state.instances;
   }
-  constexpr kyxAudioContextFlags kNoPairResponses = 0x20000;
-  if (!(applied_.flags & kNoPairResponses)) updatePairResponses(scene);
   state.syncDuration = secondsSince(start);
 }
 
@@ -71,6 +71,7 @@ void GeometricAudioContext::runAsyncUpdateStep(kyxAudioScene_& scene, float) {
   geometryLock_.lock();
   std::int64_t start = 0;
   getTimeNanoseconds(start);
+  if (!(applied_.flags & kNoPairResponses)) updateRenderPairs(scene.update.render);
   scene.update.asyncDuration = secondsSince(start);
   geometryLock_.unlock();
   scene.update.inFlight.exchange(0);
@@ -84,6 +85,7 @@ void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed
     countUpdate(scene, false);
     runSyncUpdateStep(scene, elapsed);
     publishPropagation(*this, scene, false, elapsed, state.accumulated);
+    if (!(applied_.flags & kNoPairResponses)) updatePairResponses(scene, false);
     return;
   }
   if (state.inFlight.load()) state.group.wait();
@@ -93,6 +95,7 @@ void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed
   countUpdate(scene, true);
   runSyncUpdateStep(scene, asynchronous ? elapsed : state.accumulated);
   publishPropagation(*this, scene, true, asynchronous ? elapsed : state.accumulated, state.accumulated);
+  if (!(applied_.flags & kNoPairResponses)) updatePairResponses(scene, true);
   state.inFlight.exchange(1);
   if (asynchronous) {
     state.job.elapsed = state.accumulated;

@@ -26,6 +26,7 @@ struct PairIR : RenderFixture {
   kyxAudioListener_* addAmbisonicListener() {
     const kyxAudioListenerConfiguration configuration{0x3F, {7, 4}};
     kyxAudioListener_* made = context.createListener(&configuration);
+    made->directGainDb = 0.0f;
     scene->listeners.push_back(made);
     return made;
   }

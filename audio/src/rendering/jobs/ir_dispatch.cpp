@@ -47,6 +47,15 @@ void GeometricAudioContext::runIRJob(const IRJobParameters& job) {
   computePairIR(job, pairSynthesis_.scratch(worker));
 }
 
+void GeometricAudioContext::prepareWorkerScratch() {
+  const std::uint64_t workers = std::max<std::uint64_t>(applied_.tracingThreadCount, 1);
+  pairSynthesis_.prepareScratch(workers, (applied_.flags & kFixedSeeds) != 0);
+  if (workers >= 2 && workerPool_.getThreadCount() != workers) {
+    workerPool_.setPriority(1);
+    workerPool_.setThreadCount(workers, true);
+  }
+}
+
 void GeometricAudioContext::listenerRotation(const RenderListenerRecord& listener, float predictionTime,
                                              float rotation[3][4]) const {
   const bool predicting = (applied_.flags & kMotionPrediction) != 0;
@@ -64,9 +73,10 @@ void GeometricAudioContext::dispatchIRJobs(RenderSnapshot& snapshot, std::uint64
   snapshot.clearJobs();
   const std::uint64_t workers = std::max<std::uint64_t>(applied_.tracingThreadCount, 1);
   const bool queued = workers >= 2 && poolsStarted_;
-  const std::uint64_t scratch = std::max<std::uint64_t>(queued ? workerPool_.getThreadCount() : 1, 1);
+  const bool fixedSeeds = (applied_.flags & kFixedSeeds) != 0;
   if (!pairSynthesis_.prepare(std::int32_t(settings_.bands.size()), settings_.sampleRate, renderBlockSize(), longest,
-                              scratch, (applied_.flags & kFixedSeeds) != 0))
+                              fixedSeeds) ||
+      !pairSynthesis_.prepareScratch(queued ? workerPool_.getThreadCount() : 1, fixedSeeds))
     return;
 
   registryLock_.lock();

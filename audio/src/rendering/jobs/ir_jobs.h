@@ -34,7 +34,7 @@ struct IRJobParameters {
 
 // The per-worker work of response synthesis; arrays only grow.
 struct IRScratch {
-  Random random;
+  Random random{0x40b3178eull, 0x66b482dc7b995ull};
   SampleBuffer response;
   SampleBuffer directOnly;
   ReflectionScratch reflection;

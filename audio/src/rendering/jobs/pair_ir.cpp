@@ -81,12 +81,14 @@ std::int64_t pairInstance(const IRJobParameters& job) {
                                                   : job.listenerState->convolutionInstance;
 }
 
+// Loads frames of the buffer into the filter from frame `delay` on.
 bool loadFilter(Convolution& convolution, const IRJobParameters& job, std::int64_t filter, const SampleBuffer& buffer,
-                std::uint64_t frames, float crossfade) {
+                std::uint64_t frames, std::uint64_t delay, float crossfade) {
   const std::int64_t instance = pairInstance(job);
   if (instance < 0 || filter < 0) return false;
   Convolution::FilterUpdate update;
   update.sourceLength = frames;
+  update.destinationOffset = delay;
   update.crossfadeTime = crossfade;
   return convolution.updateFilter(std::uint64_t(instance), std::uint64_t(filter), buffer, update);
 }
@@ -129,7 +131,9 @@ void GeometricAudioContext::computePairIR(const IRJobParameters& job, IRScratch&
   input.hrtf = form.binaural ? job.listener->reflectionHRTF : nullptr;
   if (!renderReflectionIR(input, response, scratch.reflection)) return;
   if (direct) addDirectPath(*this, job, form, 4, response, scratch);
-  loadFilter(convolution_, job, job.renderPair->mainFilter, response, frames, fadeTimes_.reflectionFilter);
+  // The offset removed from the response comes back as the filter's own delay.
+  const auto delay = std::uint64_t(std::floor(std::max(0.0f, pair.timeOffset) * pair.sampleRate + 0.5f));
+  loadFilter(convolution_, job, job.renderPair->mainFilter, response, frames, delay, fadeTimes_.reflectionFilter);
 }
 
 bool GeometricAudioContext::computePairDirectIR(const IRJobParameters& job, IRScratch& scratch) {
@@ -141,7 +145,7 @@ bool GeometricAudioContext::computePairDirectIR(const IRJobParameters& job, IRSc
   if (!buffer.resize(channels, frames)) return false;
   buffer.zero();
   if (direct && (form.binaural || form.ambisonic)) addDirectPath(*this, job, form, 4, buffer, scratch);
-  return loadFilter(convolution_, job, job.renderPair->directFilter, buffer, frames, fadeTimes_.directFilter);
+  return loadFilter(convolution_, job, job.renderPair->directFilter, buffer, frames, 0, fadeTimes_.directFilter);
 }
 
 }  // namespace kyxa

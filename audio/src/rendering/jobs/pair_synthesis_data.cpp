@@ -1,5 +1,6 @@
 #include "rendering/jobs/pair_synthesis_data.h"
 
+#include <algorithm>
 #include <new>
 
 namespace kyxa {
@@ -12,7 +13,7 @@ PairSynthesisData::~PairSynthesisData() {
 }
 
 bool PairSynthesisData::prepare(std::int32_t bandCount, float sampleRate, std::uint64_t segment,
-                                std::uint64_t longest, std::uint64_t workers, bool fixedSeeds) {
+                                std::uint64_t longest, bool fixedSeeds) {
   const bool newBands = bands_.count() != bandCount;
   if (newBands) bands_ = FrequencyBands(bandCount, 40.0f, 15000.0f);
   if (newBands || segment_ != segment || spectra_.sampleRate != sampleRate || !spectra_.filters) {
@@ -28,11 +29,17 @@ bool PairSynthesisData::prepare(std::int32_t bandCount, float sampleRate, std::u
     if (!noise_.resizeKeep(wanted)) return false;
     for (std::uint64_t i = had; i < wanted; ++i) noise_[i] = noiseRandom_.uniform(-1.0f, 1.0f);
   }
-  while (scratch_.size() < workers) {
+  return true;
+}
+
+bool PairSynthesisData::prepareScratch(std::uint64_t workers, bool fixedSeeds) {
+  while (scratch_.size() < std::max<std::uint64_t>(workers, 1)) {
     void* block = allocateAligned(sizeof(IRScratch), alignof(IRScratch) < 16 ? 16 : alignof(IRScratch));
     if (!block) return false;
-    if (!scratch_.push(new (block) IRScratch())) {
-      static_cast<IRScratch*>(block)->~IRScratch();
+    auto* scratch = new (block) IRScratch();
+    if (!fixedSeeds) scratch->random.seedFromClock();
+    if (!scratch_.push(scratch)) {
+      scratch->~IRScratch();
       freeAligned(block);
       return false;
     }

@@ -22,11 +22,14 @@ class PairSynthesisData {
   ~PairSynthesisData();
 
   // Before a dispatch: the spectra for the band count, rate and segment length B
-  // (rebuilt when one changed), the noise table extended to at least longest + 3B
+  // (rebuilt when one changed) and the noise table extended to at least longest + 3B
   // uniform floats in [-1, 1) (never shortened; with fixed seeds the same table every
-  // time) and at least `workers` scratch records. False when memory is short.
+  // time). False when memory is short.
   bool prepare(std::int32_t bandCount, float sampleRate, std::uint64_t segment, std::uint64_t longest,
-               std::uint64_t workers, bool fixedSeeds);
+               bool fixedSeeds);
+  // At least `workers` scratch records (at least one), new ones seeded from the clock
+  // unless the seeds are fixed; existing ones are kept. False when memory is short.
+  bool prepareScratch(std::uint64_t workers, bool fixedSeeds);
 
   const BandFilterSpectra& spectra() const { return spectra_; }
   const FrequencyBands& bands() const { return bands_; }
@@ -36,9 +39,11 @@ class PairSynthesisData {
   IRScratch& scratch(std::uint64_t worker) { return *scratch_[std::uint32_t(worker)]; }
   std::uint64_t segment() const { return segment_; }
 
-  // Settings of the pairs' responses: the gain of every pair, the longest time the
-  // listener's turn is predicted over and the two latencies of the pipeline (s).
+  // Settings of the pairs' responses: the gain of every pair, the frames every filter
+  // is delayed by, the longest time the listener's turn is predicted over and the two
+  // latencies of the pipeline (s).
   float globalGain = 1.0f;
+  std::uint64_t extraDelayFrames = 0;
   float predictionLimit = 0.1f;
   float pipelineLatency[2] = {0.0f, 0.0f};
 

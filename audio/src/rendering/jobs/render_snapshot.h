@@ -40,7 +40,7 @@ struct RenderListenerRecord {
 // A source that feeds pairs: its render state and its sound power (watts).
 struct RenderSourceRecord {
   std::int32_t renderStateIndex = -1;
-  const kyxAudioSource2_* source = nullptr;
+  kyxAudioSource2_* source = nullptr;
   float power = 0.0f;
 };
 
@@ -54,7 +54,7 @@ enum PairDescriptionFlags : std::uint32_t {
 // response is made from (the group's energy response and its published direct
 // response) and the sources that feed it.
 struct RenderPairDescription {
-  const SourceGroup* group = nullptr;
+  SourceGroup* group = nullptr;  // keeps the render pair's slot between updates
   const DirectResponse* direct = nullptr;  // null or empty: no direct path
   std::uint32_t mode = 0;                  // RenderModeBits
   std::uint8_t skip = 0;
