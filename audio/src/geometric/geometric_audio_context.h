@@ -16,6 +16,7 @@
 #include "geometric/rate_dependent_data.h"
 #include "geometric/records.h"
 #include "geometric/render_states.h"
+#include "rendering/jobs/pair_synthesis_data.h"
 #include "rendering/render_list.h"
 #include "rendering/shared_record_table.h"
 #include "rendering/shared_records.h"
@@ -26,6 +27,8 @@
 #include "platform/thread_pool.h"
 
 namespace kyxa {
+
+struct PropagationSnapshot;
 
 // The geometric engine's context: its settings and parameters, worker pools, the
 // internal HRTF, the convolution engine, the tracer's state and the locks that
@@ -199,6 +202,28 @@ class GeometricAudioContext final : public AudioContext {
   void releaseUnderUpdateLock(InternalDTF* record);
   SharedRecordTable<InternalHRTF>& internalHRTFs() { return internalHRTFs_; }
   SharedRecordTable<InternalDTF>& internalDTFs() { return internalDTFs_; }
+  // Pair responses: the full one into the pair's main filter, the direct path alone
+  // into its direct filter (the load's result), a job's body on a worker, and the
+  // update's jobs, inline below two workers, else on "KYXA Worker" and waited for.
+  void computePairIR(const IRJobParameters& job, IRScratch& scratch);
+  bool computePairDirectIR(const IRJobParameters& job, IRScratch& scratch);
+  void runIRJob(const IRJobParameters& job);
+  void dispatchIRJobs(RenderSnapshot& snapshot, std::uint64_t longest, float extraLatency);
+  // The listener's unit axes as columns, turned on by its angular velocity over the
+  // prediction time (capped by the limit) with motion prediction on.
+  void listenerRotation(const RenderListenerRecord& listener, float predictionTime, float rotation[3][4]) const;
+  PairSynthesisData& pairSynthesis() { return pairSynthesis_; }
+  // The passes over an update's render snapshot, under the render and registry locks:
+  // the publish makes missing pairs and refreshes their sources, gains and filters
+  // (and, with flag bit 20, their direct-path responses); the update switches modes,
+  // reserves the new responses' filters and dispatches their computation.
+  void publishRenderStates(RenderSnapshot& snapshot);
+  void updateRenderPairs(RenderSnapshot& snapshot);
+  // A full publish's copy of the propagation snapshot for the render passes: each
+  // listener with its active groups as convolution pairs. False when memory is short.
+  bool publishSnapshotCopy(const PropagationSnapshot& snapshot, std::uint32_t updateId, RenderSnapshot& out);
+  // At least one scratch record per configured worker, and that many workers.
+  void prepareWorkerScratch();
   // Render step of the listener reads, in frames.
   std::uint64_t renderBlockSize() const { return settings_.sizes[1]; }
   // The asynchronous step of a full update, under the geometry lock.
@@ -230,9 +255,10 @@ class GeometricAudioContext final : public AudioContext {
   std::int32_t createListenerRenderState(const kyxAudioListener_& listener);
   void deleteSourceRenderStateAsync(std::int32_t index);
   void deleteListenerRenderStateAsync(std::int32_t index);
-  // The synchronous step's share of the render states: each listener of the scene
-  // takes the next update id and becomes ready to render.
-  void updatePairResponses(kyxAudioScene_& scene);
+  // A publish's share of the render states: the scene's render snapshot is copied
+  // from its propagation snapshot and published, the update id being the scene's
+  // update count; a quick update while the update stage runs leaves both alone.
+  void updatePairResponses(kyxAudioScene_& scene, bool full);
   // The render loop over the pairs gathered into the render list.
   void renderPairs(const AudioBlockIO& block, bool replace);
   void clearListenerRenderStates();
@@ -252,6 +278,7 @@ class GeometricAudioContext final : public AudioContext {
   math::RecordArray<std::uint32_t> freeListenerRenderStates_;
   RenderList renderList_;
   RenderFadeTimes fadeTimes_;
+  PairSynthesisData pairSynthesis_;
   std::uint64_t maxReverbClusters_ = 2;  // per listener; 0 counts as 1
   SharedRecordTable<InternalHRTF> internalHRTFs_;
   SharedRecordTable<InternalDTF> internalDTFs_;

@@ -198,16 +198,12 @@ bool GeometricAudioContext::destroyListener(kyxAudioListener_* listener) {
   return true;
 }
 
-void GeometricAudioContext::updatePairResponses(kyxAudioScene_& scene) {
-  renderLock_.lock();
-  MutexUnlockGuard unlockRender(renderLock_);
-  registryLock_.lock();
-  MutexUnlockGuard unlockRegistry(registryLock_);
-  for (const kyxAudioListener_* listener : scene.listeners) {
-    if (!listener) continue;
-    if (ListenerRenderState* state = listenerRenderState(listener->renderStateIndex))
-      updateListenerRenderState(*state, state->updateCounter + 1);
-  }
+void GeometricAudioContext::updatePairResponses(kyxAudioScene_& scene, bool full) {
+  SceneUpdateState& state = scene.update;
+  if (!full && state.inFlight.load()) return;  // the update stage works on the render snapshot
+  if (full) prepareWorkerScratch();
+  if (!publishSnapshotCopy(state.propagation.publish, state.updateCount, state.render)) return;
+  publishRenderStates(state.render);
 }
 
 }  // namespace kyxa

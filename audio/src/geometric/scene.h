@@ -12,6 +12,7 @@
 #include "geometric/records.h"
 #include "platform/thread_pool.h"
 #include "propagation/propagation_state.h"
+#include "rendering/jobs/render_snapshot.h"
 
 struct kyxAudioScene_;
 struct kyxAudioSceneIR_;
@@ -65,6 +66,7 @@ struct SceneUpdateState {
   SceneUpdateJob job;
   Material material;  // a default material, owned by the scene
   PropagationState propagation;
+  RenderSnapshot render;  // what the render passes of the latest full update read
 };
 
 }  // namespace kyxa

@@ -10,6 +10,8 @@
 namespace kyxa {
 namespace {
 
+constexpr kyxAudioContextFlags kNoPairResponses = 0x20000;  // the render passes are skipped
+
 bool takesPart(const kyxAudioObject_* object) {
   if (!object || !(object->flags & 1u) || !object->geometry) return false;
   const kyxAudioGeometry_& geometry = *object->geometry;
@@ -82,8 +84,6 @@ void GeometricAudioContext::runSyncUpdateStep(kyxAudioScene_& scene, float elaps
     state.queries.traceAnyHit = InstanceBVH::traceAny;
     state.queries.userData = &state.instances;
   }
-  constexpr kyxAudioContextFlags kNoPairResponses = 0x20000;
-  if (!(applied_.flags & kNoPairResponses)) updatePairResponses(scene);
   state.syncDuration = secondsSince(start);
 }
 
@@ -93,6 +93,7 @@ void GeometricAudioContext::runAsyncUpdateStep(kyxAudioScene_& scene, float) {
   getTimeNanoseconds(start);
   bindTracerEdges(scene);
   traceUpdate(scene.update.propagation, workerPool_);
+  if (!(applied_.flags & kNoPairResponses)) updateRenderPairs(scene.update.render);
   scene.update.asyncDuration = secondsSince(start);
   handOverResult(scene);
   geometryLock_.unlock();
@@ -107,6 +108,7 @@ void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed
     countUpdate(scene, false);
     runSyncUpdateStep(scene, elapsed);
     publishPropagation(*this, scene, false, elapsed, state.accumulated);
+    if (!(applied_.flags & kNoPairResponses)) updatePairResponses(scene, false);
     return;
   }
   if (state.inFlight.load()) state.group.wait();
@@ -117,6 +119,7 @@ void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed
   runSyncUpdateStep(scene, asynchronous ? elapsed : state.accumulated);
   publishPropagation(*this, scene, true, asynchronous ? elapsed : state.accumulated, state.accumulated);
   takeTracerScene(*this, scene, asynchronous ? elapsed : state.accumulated);
+  if (!(applied_.flags & kNoPairResponses)) updatePairResponses(scene, true);
   state.inFlight.exchange(1);
   if (asynchronous) {
     state.job.elapsed = state.accumulated;

@@ -88,6 +88,7 @@ struct SourceGroup {
   std::uint8_t isNew = 1;
   std::uint8_t gainsInitialised = 0;
   std::uint32_t slot = ~0u;
+  std::uint32_t renderPair = ~0u;  // the listener's render pair of the group, once made
   // The reverberation values a scene impulse-response lookup found (eight vectors
   // of four: slot 0 value A, slot 2 value E, slot 3 ones, slots 4 to 7 the
   // first-order directions), taken on first use; until the first lookup has

@@ -19,6 +19,8 @@ struct RenderFadeTimes {
   float modeSwitchOut = 0.2f;
   float directRoute = 0.05f;
   float decodeCrossfade = 0.02f;
+  float reflectionFilter = 0.02f;  // cross-fade of a pair's new response
+  float directFilter = 0.02f;      // cross-fade of a pair's new direct-path response
 };
 
 // What one listener read works with; a context member used only under the render

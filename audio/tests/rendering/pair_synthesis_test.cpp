@@ -232,6 +232,35 @@ TEST(DirectPathSynthesis, TheDirectPathStartsAtItsDelayWithTheDirectionsHarmonic
   EXPECT_NEAR(response.channel(0)[0], 0.5f * basis[0], 1e-4f);
 }
 
+TEST(DirectPathSynthesis, EightAndTwelveBandPathsReadTheirWiderEntries) {
+  std::vector<float> basis(16);
+  kyxa::evaluateSHBasis(3, 0.0f, 1.0f, 0.0f, basis.data());
+  for (const int nb : {4, 6, 8, 12}) {
+    const kyxa::FrequencyBands bands(nb, 125.0f, 8000.0f);
+    std::vector<float> entry(17 * std::size_t(nb));  // flat bands of energy 0.25, coming from +y
+    for (int b = 0; b < nb; ++b) {
+      entry[std::size_t(b)] = 0.25f;
+      for (int k = 0; k < 16; ++k) entry[std::size_t(nb * (k + 1) + b)] = basis[std::size_t(k)];
+    }
+    kyxa::DirectPathInput input;
+    input.entries = entry.data();
+    input.entryCount = 1;
+    input.bandCount = nb;
+    input.bands = &bands;
+    input.length = 64;
+    kyxa::SampleBuffer response;
+    response.resize(4, 64);
+    response.zero();
+    kyxa::DirectPathScratch work;
+    const bool known = nb != 6;
+    ASSERT_EQ(kyxa::renderDirectPathAmbisonic(input, response, work), known) << nb;
+    if (!known) continue;
+    EXPECT_NEAR(response.channel(0)[0], 0.5f * basis[0], 1e-4f) << nb;
+    EXPECT_NEAR(response.channel(1)[0], 0.5f * basis[1], 1e-4f) << nb;
+    EXPECT_NEAR(response.channel(3)[0], 0.0f, 1e-4f) << nb;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -10,8 +10,8 @@ namespace rendering_test {
 
 constexpr std::uint64_t kFrames = 256;
 
-// A context with one scene, stereo listeners and mono sources, and helpers that wire
-// pairs by hand as the publish pass does.
+// A context with one scene, stereo listeners of unit gain and mono sources, and
+// helpers that wire pairs by hand as the publish pass does.
 struct RenderFixture : ::testing::Test {
   kyxa::GeometricAudioContext context{nullptr};
   kyxAudioScene_* scene = context.createScene(nullptr);
@@ -19,6 +19,7 @@ struct RenderFixture : ::testing::Test {
   kyxAudioListener_* addListener() {
     const kyxAudioListenerConfiguration configuration{0x3F, {2, 2}};
     kyxAudioListener_* listener = context.createListener(&configuration);
+    listener->directGainDb = 0.0f;
     scene->listeners.push_back(listener);
     return listener;
   }

@@ -17,14 +17,17 @@
 namespace kyxa {
 namespace {
 
-constexpr int kBands = 4, kVectors = 17;
+constexpr int kBands = 4, kVectors = 17, kMaxBands = BandShelfCascade::kMaxBands;
+
+bool knownBandCount(int bands) { return bands == 4 || bands == 8 || bands == 12; }
 
 // The square roots of the band energies summed over the entries.
-void bandAmplitudes(const DirectPathInput& in, float amplitudes[kBands]) {
-  float total[kBands] = {};
+void bandAmplitudes(const DirectPathInput& in, float amplitudes[kMaxBands]) {
+  const int nb = in.bandCount;
+  float total[kMaxBands] = {};
   for (std::uint64_t e = 0; e < in.entryCount; ++e)
-    for (int b = 0; b < kBands; ++b) total[b] += in.entries[e * kVectors * kBands + b];
-  for (int b = 0; b < kBands; ++b) amplitudes[b] = std::sqrt(total[b]);
+    for (int b = 0; b < nb; ++b) total[b] += in.entries[e * kVectors * nb + b];
+  for (int b = 0; b < nb; ++b) amplitudes[b] = std::sqrt(total[b]);
 }
 
 std::uint64_t startFrame(const DirectPathInput& in) {
@@ -35,33 +38,38 @@ std::uint64_t startFrame(const DirectPathInput& in) {
 
 bool renderDirectPathAmbisonic(const DirectPathInput& in, SampleBuffer& response, DirectPathScratch& scratch) {
   AlignedArray<float>& work = scratch.work;
+  const int nb = in.bandCount;
+  if (!knownBandCount(nb)) return false;
   const std::uint64_t start = startFrame(in);
-  float total[kBands] = {}, moments[16][kBands] = {};
+  float total[kMaxBands] = {}, moments[16][kMaxBands] = {};
   for (std::uint64_t e = 0; e < in.entryCount; ++e) {
-    const float* entry = in.entries + e * kVectors * kBands;
-    for (int b = 0; b < kBands; ++b) {
+    const float* entry = in.entries + e * kVectors * nb;
+    for (int b = 0; b < nb; ++b) {
       total[b] += entry[b];
-      for (int k = 0; k < 16; ++k) moments[k][b] += entry[b] * entry[kBands * (k + 1) + b];
+      for (int k = 0; k < 16; ++k) moments[k][b] += entry[b] * entry[nb * (k + 1) + b];
     }
   }
-  if (total[0] + total[1] + total[2] + total[3] > 1e-15f) {
-    for (int b = 0; b < kBands; ++b) {
+  float sum = 0.0f;
+  for (int b = 0; b < nb; ++b) sum += total[b];
+  if (sum > 1e-15f) {
+    for (int b = 0; b < nb; ++b) {
       const float inverse = total[b] == 0.0f ? 0.0f : reciprocalEstimate(total[b]);
       for (auto& m : moments) m[b] *= inverse;
     }
   }
-  float amplitudes[kBands];
-  for (int b = 0; b < kBands; ++b) amplitudes[b] = std::sqrt(total[b]);
+  float amplitudes[kMaxBands];
+  for (int b = 0; b < nb; ++b) amplitudes[b] = std::sqrt(total[b]);
   BandShelfCascade cascade;
-  if (!in.bands || !cascade.design(amplitudes, kBands, *in.bands, in.sampleRate)) return false;
+  if (!in.bands || !cascade.design(amplitudes, nb, *in.bands, in.sampleRate)) return false;
   if (!work.resize(in.length)) return false;
   cascade.impulseResponse(work.data(), in.length);
   if (start >= response.frames()) return true;
   const std::uint64_t frames = std::min(in.length, response.frames() - start);
   const std::uint64_t channels = std::min<std::uint64_t>(response.channels(), 16);
   for (std::uint64_t c = 0; c < channels; ++c) {
-    const float* m = moments[c];
-    const float gain = (m[0] + m[1] + m[2] + m[3]) / kBands;
+    float gain = 0.0f;
+    for (int b = 0; b < nb; ++b) gain += moments[c][b];
+    gain /= float(nb);
     simd::multiplyAdd(response.channel(c) + start, work.data(), gain, frames);
   }
   return true;
@@ -71,7 +79,7 @@ bool renderDirectPathBinaural(const DirectPathInput& in, const float rotation[9]
                               const RealFFT& transform, SampleBuffer& response, DirectPathScratch& scratch) {
   AlignedArray<float>& work = scratch.work;
   const std::uint64_t n = in.length;
-  if (hrtf.layout != SHDataSet::kLaneSpectra || hrtf.length != n || hrtf.order > 3 ||
+  if (in.bandCount != kBands || hrtf.layout != SHDataSet::kLaneSpectra || hrtf.length != n || hrtf.order > 3 ||
       std::uint64_t(transform.size()) != n || n % 4 != 0) {
     return false;
   }
@@ -126,6 +134,7 @@ bool renderDirectPathBinaural(const DirectPathInput& in, const float rotation[9]
 bool renderDirectPathSingle(const DirectPathInput& in, const float rotation[9], HRTF& hrtf, SampleBuffer& response,
                             DirectPathScratch& scratch) {
   const std::uint64_t ears = hrtf.channelCount, m = hrtf.getLength(TimeDomain);
+  if (!knownBandCount(in.bandCount)) return false;
   if (ears == 0 || m == 0 || !(hrtf.sampleRate > 0.0f)) return true;
   const bool resampling = hrtf.sampleRate != in.sampleRate;
   const float ratio = resampling ? in.sampleRate / hrtf.sampleRate : 1.0f;
@@ -151,10 +160,10 @@ bool renderDirectPathSingle(const DirectPathInput& in, const float rotation[9], 
   if (resampling && (table.ratio() != ratio || table.inputLength() != taps || table.outputCount() != outputs)) {
     if (!table.build(taps, outputs, ratio, 16, 0.499f)) return false;
   }
-  float amplitudes[kBands];
+  float amplitudes[kMaxBands];
   bandAmplitudes(in, amplitudes);
   BandShelfCascade cascade;
-  if (!in.bands || !cascade.design(amplitudes, kBands, *in.bands, in.sampleRate)) return false;
+  if (!in.bands || !cascade.design(amplitudes, in.bandCount, *in.bands, in.sampleRate)) return false;
   const std::uint64_t start = startFrame(in);
   for (std::uint64_t j = 0; j < std::min(response.channels(), ears); ++j) {
     const std::uint64_t at = start + (earDelays ? std::uint64_t(std::floor(std::max(0.0f, delays[j]) + 0.5f)) : 0);

@@ -13,12 +13,13 @@ class HRTF;
 class RealFFT;
 class SHDataSet;
 
-// The direct sound of a pair for four bands: entries of 17 band vectors (band
+// The direct sound of a pair for 4, 8 or 12 bands: entries of 17 band vectors (band
 // energies, then the 16 order-3 harmonic coefficients per band), its delay and the
 // time offset removed from the whole response (s).
 struct DirectPathInput {
   const float* entries = nullptr;
   std::uint64_t entryCount = 0;
+  int bandCount = 4;  // the harmonic-domain binaural form takes 4 only
   float delay = 0.0f;
   float offset = 0.0f;
   float sampleRate = 48000.0f;
@@ -39,11 +40,12 @@ struct DirectPathScratch {
 // Adds the direct path into the harmonic channels (up to 16) of the response from
 // frame floor(max(0, delay - offset) * rate): one shelving filter shaped by the
 // square root of the summed band energies, per channel scaled by the band mean of
-// the energy-weighted coefficient. Frames beyond the buffer are left out. False when
-// memory is short.
+// the energy-weighted coefficient. Frames beyond the buffer are left out. False for
+// a band count other than 4, 8 or 12 and when memory is short.
 bool renderDirectPathAmbisonic(const DirectPathInput& input, SampleBuffer& response, DirectPathScratch& scratch);
 
-// Adds the direct path for a binaural listener in the harmonic domain: each entry's
+// Adds the direct path for a binaural listener in the harmonic domain (four bands,
+// the lanes of the HRTF spectra): each entry's
 // order-3 coefficients rotated by the listener rotation (rows x, y, z), weighted by
 // its band energies and applied to the listener's harmonic HRTF spectra (order 3 or
 // less, lane layout, length N = input.length), normalised by the square root of the

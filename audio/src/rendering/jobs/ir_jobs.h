@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/memory.h"
+#include "platform/random.h"
+#include "platform/sample_buffer.h"
+#include "platform/thread_pool.h"
+#include "rendering/synthesis/direct_path_synthesis.h"
+#include "rendering/synthesis/reflection_synthesis.h"
+
+namespace kyxa {
+
+class GeometricAudioContext;
+struct DirectResponse;
+struct ListenerRenderState;
+struct RenderListenerRecord;
+struct RenderPair;
+struct RenderPairDescription;
+struct RenderSnapshot;
+
+// What one pair's response is computed from: the listener's rotation when the job
+// was made (its unit axes as columns), the update's records of listener and pair,
+// their render states and the pair's direct path.
+struct IRJobParameters {
+  float rotation[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  const RenderListenerRecord* listener = nullptr;
+  ListenerRenderState* listenerState = nullptr;
+  const RenderPairDescription* pair = nullptr;
+  RenderPair* renderPair = nullptr;
+  GeometricAudioContext* context = nullptr;
+  const DirectResponse* direct = nullptr;
+};
+
+// The per-worker work of response synthesis; arrays only grow.
+struct IRScratch {
+  Random random{0x40b3178eull, 0x66b482dc7b995ull};
+  SampleBuffer response;
+  SampleBuffer directOnly;
+  ReflectionScratch reflection;
+  DirectPathScratch direct;
+};
+
+// Computes one pair's response on "KYXA Worker" with the worker's scratch.
+class IRJob final : public ThreadPool::Job {
+ public:
+  IRJob() { priority = 1.0f; }
+  void run() override;
+
+  IRJobParameters parameters;
+  GeometricAudioContext* context = nullptr;
+};
+
+// The 3 x 3 rotation (rows x, y, z of the job's listener axes) that the direct-path
+// renderers take.
+void rotationRows(const IRJobParameters& job, float rows[9]);
+
+}  // namespace kyxa

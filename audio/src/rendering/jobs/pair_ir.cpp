@@ -1,0 +1,151 @@
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "dsp/hrtf/hrtf.h"
+#include "geometric/geometric_audio_context.h"
+#include "propagation/direct_response.h"
+#include "propagation/source_group.h"
+#include "rendering/jobs/render_snapshot.h"
+
+namespace kyxa {
+namespace {
+
+constexpr std::int32_t kBinauralLayout = 3, kAmbisonicLayout = 7;
+
+// How the job's listener hears: through its HRTF or as harmonics; neither gets no
+// response rendered.
+struct OutputForm {
+  bool binaural = false;
+  bool ambisonic = false;
+};
+
+OutputForm outputForm(const IRJobParameters& job) {
+  const std::int32_t type = job.listenerState->layout.type();
+  return {type == kBinauralLayout && job.listener->reflectionHRTF != nullptr, type == kAmbisonicLayout};
+}
+
+bool hasDirectPath(const IRJobParameters& job) { return job.direct && job.direct->binCount > 0 && job.direct->data; }
+
+bool singleDirection(const IRJobParameters& job, OutputForm form) {
+  return form.binaural && job.direct->singlePath && job.listener->hrtf;
+}
+
+// The frame after the direct path's last one: its start plus N, or for a single
+// direction through the HRTF object the HRTF's length at the pair's rate (twice that
+// for HRTFs with per-ear delays).
+std::uint64_t directEnd(const IRJobParameters& job, OutputForm form, std::uint64_t n) {
+  const RenderPairDescription& pair = *job.pair;
+  const float rate = pair.sampleRate;
+  const auto start = std::uint64_t(std::floor(std::max(0.0f, job.direct->minimumDelay - pair.timeOffset) * rate + 0.5f));
+  std::uint64_t length = n;
+  if (singleDirection(job, form)) {
+    const HRTF& hrtf = *job.listener->hrtf;
+    const double ratio = hrtf.sampleRate > 0.0f ? double(rate) / double(hrtf.sampleRate) : 1.0;
+    const auto taps = std::uint64_t(std::ceil(double(hrtf.getLength(TimeDomain)) * ratio));
+    const bool earDelays = hrtf.format == Magnitude || hrtf.format == LogMagnitude;
+    length = earDelays ? 2 * taps : taps;
+  }
+  return start + length;
+}
+
+// Adds the pair's direct path into the response with the member for the band count.
+bool addDirectPath(GeometricAudioContext& context, const IRJobParameters& job, OutputForm form, int bandCount,
+                   SampleBuffer& response, IRScratch& scratch) {
+  const PairSynthesisData& synthesis = context.pairSynthesis();
+  const RenderPairDescription& pair = *job.pair;
+  const DirectResponse& direct = *job.direct;
+  DirectPathInput input;
+  input.entries = direct.data;
+  input.entryCount = direct.binCount;
+  input.bandCount = bandCount;
+  input.delay = direct.minimumDelay;
+  input.offset = pair.timeOffset;
+  input.sampleRate = pair.sampleRate;
+  input.bands = &synthesis.bands();
+  input.length = 2 * synthesis.segment();
+  input.distanceWeight = direct.singlePath ? 1.0f : 0.0f;
+  std::copy_n(direct.direction, 3, input.direction);
+  if (form.ambisonic) return renderDirectPathAmbisonic(input, response, scratch.direct);
+  float rows[9];
+  rotationRows(job, rows);
+  if (singleDirection(job, form)) return renderDirectPathSingle(input, rows, *job.listener->hrtf, response, scratch.direct);
+  if (!job.listener->directHRTF || !synthesis.spectra().filters) return false;
+  return renderDirectPathBinaural(input, rows, *job.listener->directHRTF, synthesis.spectra().filters->transform,
+                                  response, scratch.direct);
+}
+
+// The instance the pair's filters live in: its own, else the listener's; -1 for none.
+std::int64_t pairInstance(const IRJobParameters& job) {
+  return job.renderPair->convolutionInstance >= 0 ? job.renderPair->convolutionInstance
+                                                  : job.listenerState->convolutionInstance;
+}
+
+// Loads frames of the buffer into the filter from frame `delay` on.
+bool loadFilter(Convolution& convolution, const IRJobParameters& job, std::int64_t filter, const SampleBuffer& buffer,
+                std::uint64_t frames, std::uint64_t delay, float crossfade) {
+  const std::int64_t instance = pairInstance(job);
+  if (instance < 0 || filter < 0) return false;
+  Convolution::FilterUpdate update;
+  update.sourceLength = frames;
+  update.destinationOffset = delay;
+  update.crossfadeTime = crossfade;
+  return convolution.updateFilter(std::uint64_t(instance), std::uint64_t(filter), buffer, update);
+}
+
+}  // namespace
+
+void rotationRows(const IRJobParameters& job, float rows[9]) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) rows[3 * i + j] = job.rotation[j][i];
+}
+
+void GeometricAudioContext::computePairIR(const IRJobParameters& job, IRScratch& scratch) {
+  const RenderPairDescription& pair = *job.pair;
+  const OutputForm form = outputForm(job);
+  const std::uint64_t channels = job.listenerState->layout.channelCount();
+  const std::uint64_t length = pair.responseLength;
+  const std::uint64_t n = 2 * pairSynthesis_.segment();
+  const bool direct = hasDirectPath(job) && !(pair.mode & kModeDirectConvolution);
+  const std::uint64_t end = direct ? directEnd(job, form, n) : 0;
+  const std::uint64_t frames = std::max(length, end);
+  SampleBuffer& response = scratch.response;
+  if (!response.resize(channels, frames)) return;
+  for (std::uint64_t c = 0; c < channels; ++c) std::fill(response.channel(c) + length, response.channel(c) + frames, 0.0f);
+  if (!form.binaural && !form.ambisonic) return;
+
+  assert(pair.segment == pairSynthesis_.segment());  // the overlap-add takes segments of half the transform
+  const SourceGroup& group = *pair.group;
+  ReflectionInput input;
+  input.bins = group.response.bins.data();
+  input.binCount = group.response.bins.size();
+  input.segment = pair.segment;
+  input.responseLength = pair.responseLength;
+  input.sampleRate = pair.sampleRate;
+  input.energyScale = pair.energyScale;
+  input.paths = pair.paths;
+  input.pathCount = pair.pathCount;
+  input.noise = pairSynthesis_.noise();
+  input.noiseLength = pairSynthesis_.noiseLength();
+  input.synthesis = &pairSynthesis_.spectra();
+  input.hrtf = form.binaural ? job.listener->reflectionHRTF : nullptr;
+  if (!renderReflectionIR(input, response, scratch.reflection)) return;
+  if (direct) addDirectPath(*this, job, form, 4, response, scratch);
+  // The offset removed from the response comes back as the filter's own delay.
+  const auto delay = std::uint64_t(std::floor(std::max(0.0f, pair.timeOffset) * pair.sampleRate + 0.5f));
+  loadFilter(convolution_, job, job.renderPair->mainFilter, response, frames, delay, fadeTimes_.reflectionFilter);
+}
+
+bool GeometricAudioContext::computePairDirectIR(const IRJobParameters& job, IRScratch& scratch) {
+  const OutputForm form = outputForm(job);
+  const std::uint64_t channels = job.listenerState->layout.channelCount();
+  const bool direct = hasDirectPath(job);
+  const std::uint64_t frames = direct ? directEnd(job, form, 2 * pairSynthesis_.segment()) : 0;
+  SampleBuffer& buffer = scratch.directOnly;
+  if (!buffer.resize(channels, frames)) return false;
+  buffer.zero();
+  if (direct && (form.binaural || form.ambisonic)) addDirectPath(*this, job, form, 4, buffer, scratch);
+  return loadFilter(convolution_, job, job.renderPair->directFilter, buffer, frames, 0, fadeTimes_.directFilter);
+}
+
+}  // namespace kyxa

@@ -1,0 +1,194 @@
+#include <algorithm>
+#include <cmath>
+
+#include "geometric/geometric_audio_context.h"
+#include "propagation/source_group.h"
+#include "rendering/jobs/render_snapshot.h"
+#include "rendering/pair_refresh.h"
+#include "rendering/source_attenuation.h"
+
+namespace kyxa {
+namespace {
+
+constexpr std::uint32_t kComputeResponses = 1u << 2;
+constexpr std::uint32_t kSkipResponses = 1u << 3;
+constexpr std::uint32_t kDirectResponses = 1u << 20;
+constexpr std::uint32_t kMotionPrediction = 1u << 21;
+constexpr std::uint32_t kFixedSeeds = 1u << 9;
+constexpr float kFilterCrossfade = 0.02f;
+
+// Calls visit(listener record, its state, first pair, pair count) for every listener
+// of the snapshot that still has a render state.
+template <class Visit>
+void forEachListener(GeometricAudioContext& context, RenderSnapshot& snapshot, Visit visit) {
+  std::uint32_t first = 0;
+  for (RenderListenerRecord& record : snapshot.listeners) {
+    const std::uint32_t count = std::min(record.pairCount, snapshot.pairs.size() - first);
+    if (ListenerRenderState* state = context.listenerRenderState(record.renderStateIndex))
+      visit(record, *state, first, count);
+    first += count;
+  }
+}
+
+// The instance a pair's filters live in: its own, else the listener's.
+std::int64_t instanceOf(const RenderPair& pair, const ListenerRenderState& listener) {
+  return pair.convolutionInstance >= 0 ? pair.convolutionInstance : listener.convolutionInstance;
+}
+
+// Adds a filter of one input and the listener's outputs when it is missing; false
+// when there is no instance or the filter cannot be added.
+bool ensureFilter(Convolution& convolution, std::int64_t instance, std::int64_t& filter, std::uint64_t outputs) {
+  if (instance < 0) return false;
+  if (filter < 0) {
+    const std::uint64_t added = convolution.addFilter(std::uint64_t(instance), {1, outputs, outputs, outputs});
+    if (added == Convolution::kNone) return false;
+    filter = std::int64_t(added);
+  }
+  return true;
+}
+
+void reserve(Convolution& convolution, std::int64_t instance, std::int64_t filter, std::uint64_t length,
+             std::uint64_t delay) {
+  Convolution::FilterUpdate update;
+  update.sourceLength = length;
+  update.destinationOffset = delay;
+  update.crossfadeTime = kFilterCrossfade;
+  convolution.reserveFilter(std::uint64_t(instance), std::uint64_t(filter), update);
+}
+
+}  // namespace
+
+void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot) {
+  const std::uint32_t id = snapshot.updateId;
+  std::uint32_t longest = 0;
+  {
+    renderLock_.lock();
+    MutexUnlockGuard unlockRender(renderLock_);
+    registryLock_.lock();
+    MutexUnlockGuard unlockRegistry(registryLock_);
+    forEachListener(*this, snapshot, [&](RenderListenerRecord& record, ListenerRenderState& listener,
+                                         std::uint32_t first, std::uint32_t count) {
+      listener.outputGain.target = record.gain;
+      updateListenerRenderState(listener, id);
+      const std::uint64_t outputs = listener.layout.channelCount();
+      for (std::uint32_t p = first; p < first + count; ++p) {
+        RenderPairDescription& description = snapshot.pairs[p];
+        if (!listener.pairs.isLive(description.renderPair)) {
+          description.renderPair = createRenderPair(listener, description.mode);
+          if (description.group) description.group->renderPair = description.renderPair;
+          if (description.renderPair == listener.pairs.kNone) continue;
+        }
+        RenderPair& pair = *listener.pairs.slot(description.renderPair);
+        pair.lastUpdate = id;
+        const float distance = description.distance;
+        for (std::uint32_t s = 0; s < description.sourceCount; ++s) {
+          const RenderSourceRecord& source = snapshot.sources[snapshot.pairSources[description.firstSource + s]];
+          SourceRenderState* state = sourceRenderState(source.renderStateIndex);
+          if (!state || !source.source) continue;
+          const float attenuation = evaluateAttenuation(*source.source, distance, 1.0f, snapshot.attenuationScale);
+          const float target = std::sqrt(std::max(source.power, 0.0f)) * pairSynthesis_.globalGain * attenuation *
+                               std::sqrt(distance * distance + 1.0f);
+          refreshPairSource(pair, *state, target, id);
+        }
+        if ((pair.mode & kModeParametric) && pair.reverbLinkPending) {
+          if (pair.reverbLink < 0) {
+            const std::uint32_t link = listener.reverbClusters.acquireLink(this);
+            if (link != listener.reverbClusters.links.kNone) pair.reverbLink = link;
+          }
+          const LateReverbParameters& reverb = description.lateReverb;
+          if (pair.reverbLink >= 0)
+            listener.reverbClusters.assign(std::uint32_t(pair.reverbLink), reverb.decay, reverb.energy,
+                                           reverb.direction);
+        }
+        if (pair.mode & kModeDirectConvolution) {
+          const std::int64_t instance = instanceOf(pair, listener);
+          if (ensureFilter(convolution_, instance, pair.directFilter, outputs)) {
+            const float lead = std::max(0.0f, description.times[0] - description.times[1]);
+            const auto delay = std::uint64_t(lead * pair.pairSampleRate + 0.5f) + pairSynthesis_.extraDelayFrames;
+            reserve(convolution_, instance, pair.directFilter, pair.filterLength, delay);
+          }
+        }
+        pair.reverbLinkPending = 0;
+        longest = std::max(longest, description.responseLength);
+      }
+    });
+  }
+  if (!(applied_.flags & kDirectResponses)) return;
+  const bool fixedSeeds = (applied_.flags & kFixedSeeds) != 0;
+  if (!pairSynthesis_.prepare(std::int32_t(settings_.bands.size()), settings_.sampleRate, renderBlockSize(), longest,
+                              fixedSeeds) ||
+      !pairSynthesis_.prepareScratch(1, fixedSeeds))
+    return;
+  registryLock_.lock();
+  MutexUnlockGuard unlockRegistry(registryLock_);
+  forEachListener(*this, snapshot, [&](RenderListenerRecord& record, ListenerRenderState& listener,
+                                       std::uint32_t first, std::uint32_t count) {
+    IRJobParameters job;
+    const float prediction = 1.5f * listener.latencyA + pairSynthesis_.pipelineLatency[0] +
+                             pairSynthesis_.pipelineLatency[1];
+    listenerRotation(record, prediction, job.rotation);
+    job.listener = &record;
+    job.listenerState = &listener;
+    job.context = this;
+    for (std::uint32_t p = first; p < first + count; ++p) {
+      const RenderPairDescription& description = snapshot.pairs[p];
+      if (!(description.mode & kModeDirectConvolution) || !listener.pairs.isLive(description.renderPair)) continue;
+      job.pair = &description;
+      job.renderPair = listener.pairs.slot(description.renderPair);
+      job.direct = description.direct;
+      computePairDirectIR(job, pairSynthesis_.scratch(0));
+    }
+  });
+}
+
+void GeometricAudioContext::updateRenderPairs(RenderSnapshot& snapshot) {
+  std::uint32_t longest = 0;
+  {
+    renderLock_.lock();
+    MutexUnlockGuard unlockRender(renderLock_);
+    registryLock_.lock();
+    MutexUnlockGuard unlockRegistry(registryLock_);
+    forEachListener(*this, snapshot, [&](RenderListenerRecord&, ListenerRenderState& listener, std::uint32_t first,
+                                         std::uint32_t count) {
+      const std::uint64_t outputs = listener.layout.channelCount();
+      for (std::uint32_t p = first; p < first + count; ++p) {
+        const RenderPairDescription& description = snapshot.pairs[p];
+        if (description.skip || !listener.pairs.isLive(description.renderPair)) continue;
+        RenderPair& pair = *listener.pairs.slot(description.renderPair);
+        pair.readWrite = description.readWrite;
+        const bool routeChanged = switchRenderMode(pair, description.mode, fadeTimes_);
+        if ((pair.mode & kModeParametric) && pair.reverbLink >= 0) {
+          const LateReverbParameters& reverb =
+              (description.flags & kSharedLateReverb) ? snapshot.sharedLateReverb : description.lateReverb;
+          listener.reverbClusters.assign(std::uint32_t(pair.reverbLink), reverb.decay, reverb.energy,
+                                         reverb.direction);
+        }
+        if (pair.mode & kModeConvolution) {
+          if (pair.readWrite && pair.convolutionInstance < 0) {
+            const std::uint64_t own = convolution_.createInstance({settings_.sampleRate, 0.01f, 0.025f});
+            if (own != Convolution::kNone) pair.convolutionInstance = std::int64_t(own);
+          }
+          const std::int64_t instance = instanceOf(pair, listener);
+          const float rate = description.sampleRate > 0.0f ? description.sampleRate : settings_.sampleRate;
+          pair.staleCountdown = float(description.responseLength) / rate;
+          if (ensureFilter(convolution_, instance, pair.mainFilter, outputs)) {
+            const auto reach = std::uint64_t(description.maximumDelay * rate) + pairSynthesis_.extraDelayFrames;
+            reserve(convolution_, instance, pair.mainFilter, std::max<std::uint64_t>(description.responseLength, reach),
+                    0);
+            if (routeChanged) convolution_.resetFilterHistory(std::uint64_t(instance), std::uint64_t(pair.mainFilter));
+          }
+          longest = std::max(longest, description.responseLength);
+        }
+        pair.freshPair = 0;
+      }
+    });
+  }
+  const std::uint32_t flags = applied_.flags;
+  if ((flags & kComputeResponses) || !(flags & kSkipResponses)) {
+    const float extra = (flags & kMotionPrediction) ? pairSynthesis_.pipelineLatency[0] + pairSynthesis_.pipelineLatency[1]
+                                                    : 0.0f;
+    dispatchIRJobs(snapshot, longest, extra);
+  }
+}
+
+}  // namespace kyxa

@@ -1,0 +1,93 @@
+#include <algorithm>
+#include <cmath>
+
+#include "geometric/geometric_audio_context.h"
+#include "propagation/propagation_snapshot.h"
+#include "propagation/source_group.h"
+#include "rendering/jobs/render_snapshot.h"
+
+namespace kyxa {
+namespace {
+
+float distanceBetween(const float a[4], const float b[4]) {
+  const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+  return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+
+// The group's response rounded up to whole bins of its segment length.
+std::uint32_t responseLength(const EnergyResponse& response) {
+  const std::uint32_t b = std::max<std::uint32_t>(response.samplesPerBin, 1);
+  return (response.fineLength + b - 1) / b * b;
+}
+
+bool describeListener(const ListenerEntry& entry, RenderSnapshot& out) {
+  RenderListenerRecord* record = out.listeners.append();
+  if (!record) return false;
+  for (int axis = 0; axis < 3; ++axis) std::copy_n(entry.axes[axis], 4, record->axes[axis]);
+  std::copy_n(entry.angularVelocity, 4, record->angularVelocity);
+  std::copy_n(entry.position, 4, record->position);
+  record->renderStateIndex = entry.listener ? entry.listener->renderStateIndex : -1;
+  record->gain = entry.linearGain;
+  record->listener = entry.listener;
+  return true;
+}
+
+// The group as a convolution pair fed by its members; the traced energies and paths
+// are taken from the origin of its published direct sound, which the pair's filter
+// delays them by again.
+bool describeGroup(SourceGroup& group, const ListenerEntry& listener, RenderSnapshot& out) {
+  RenderPairDescription* pair = out.pairs.append();
+  if (!pair) return false;
+  const EnergyResponse& response = group.response;
+  pair->group = &group;
+  pair->direct = &group.published;
+  pair->mode = kModeConvolution;
+  pair->renderPair = group.renderPair;
+  pair->responseLength = responseLength(response);
+  pair->segment = response.samplesPerBin;
+  pair->sampleRate = response.fineRate;
+  pair->maximumDelay = group.maximumDelay;
+  pair->timeOffset = response.timeOrigin;
+  pair->times[0] = response.timeOrigin;
+  float centre[4];
+  for (int i = 0; i < 4; ++i) centre[i] = 0.5f * (group.boundsMin[i] + group.boundsMax[i]);
+  pair->distance = distanceBetween(centre, listener.position);
+  pair->firstSource = out.pairSources.size();
+  for (const GroupMember& member : group.members) {
+    const SourceEntry* entry = member.state ? member.state->entry : nullptr;
+    if (!entry || !entry->source) continue;
+    RenderSourceRecord* source = out.sources.append();
+    if (!source || !out.pairSources.push(out.sources.size() - 1)) return false;
+    source->renderStateIndex = entry->source->renderStateIndex;
+    source->source = entry->source;
+    source->power = entry->soundPower;
+    ++pair->sourceCount;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool GeometricAudioContext::publishSnapshotCopy(const PropagationSnapshot& snapshot, std::uint32_t updateId,
+                                                RenderSnapshot& out) {
+  out.listeners.clear();
+  out.pairs.clear();
+  out.sources.clear();
+  out.pairSources.clear();
+  out.updateId = updateId;
+  out.unitsPerMetre = snapshot.unitsPerMetre;
+  std::uint32_t group = 0;
+  for (const ListenerEntry& listener : snapshot.listeners) {
+    if (!describeListener(listener, out)) return false;
+    const std::uint32_t before = out.pairs.size();
+    const std::uint32_t count =
+        std::min<std::uint32_t>(listener.virtualSourceCount, std::uint32_t(snapshot.activeGroups.size()) - group);
+    for (std::uint32_t g = group; g < group + count; ++g)
+      if (snapshot.activeGroups[g] && !describeGroup(*snapshot.activeGroups[g], listener, out)) return false;
+    out.listeners[out.listeners.size() - 1].pairCount = out.pairs.size() - before;
+    group += count;
+  }
+  return true;
+}
+
+}  // namespace kyxa

@@ -1,0 +1,209 @@
+#include <cmath>
+#include <vector>
+
+#include "propagation/direct_response.h"
+#include "propagation/source_group.h"
+#include "render_fixture.h"
+#include "rendering/jobs/render_snapshot.h"
+
+namespace rendering_test {
+namespace {
+
+constexpr float kW = 0.2820948f, kY1 = 0.48860252f;
+constexpr std::uint32_t kLength = 4096;
+
+// One first-order ambisonic listener, one source and one pair description of the
+// update: a direct path from +x after 10 ms, and energy-response bins that tests fill.
+struct PairIR : RenderFixture {
+  kyxAudioListener_* listener = addAmbisonicListener();
+  kyxAudioSource2_* source = addSource();
+  kyxa::SourceGroup group;
+  kyxa::DirectResponse direct;
+  std::vector<std::vector<float>> records;
+  kyxa::RenderSnapshot snapshot;
+  kyxa::RenderPair* pair = nullptr;
+
+  kyxAudioListener_* addAmbisonicListener() {
+    const kyxAudioListenerConfiguration configuration{0x3F, {7, 4}};
+    kyxAudioListener_* made = context.createListener(&configuration);
+    made->directGainDb = 0.0f;
+    scene->listeners.push_back(made);
+    return made;
+  }
+
+  void SetUp() override {
+    update();
+    float* bin = direct.resize(1);
+    ASSERT_NE(bin, nullptr);
+    for (int b = 0; b < 4; ++b) {
+      bin[b] = 1.0f;
+      bin[4 + b] = kW;
+      bin[4 * (3 + 1) + b] = kY1;  // coefficient 3, X
+    }
+    direct.minimumDelay = 0.01f;
+    ASSERT_TRUE(group.response.bins.resize(kLength / segment()));
+    for (kyxa::EnergyBin& each : group.response.bins) each = {};
+
+    kyxa::RenderListenerRecord* record = snapshot.listeners.append();
+    record->renderStateIndex = listener->renderStateIndex;
+    record->pairCount = 1;
+    kyxa::RenderPairDescription* description = snapshot.pairs.append();
+    description->group = &group;
+    description->direct = &direct;
+    description->mode = kyxa::kModeConvolution;
+    description->responseLength = kLength;
+    description->segment = std::uint32_t(segment());
+    description->sampleRate = rate();
+    pair = &connect(listener, {source});
+    description->renderPair = pair->slotIndex;
+    context.appliedParameters().flags |= 1u << 9;  // fixed seeds
+  }
+
+  std::uint64_t segment() { return context.renderBlockSize(); }
+  float rate() { return context.settings().sampleRate; }
+  kyxa::RenderPairDescription& description() { return snapshot.pairs[0]; }
+  kyxa::SampleBuffer& response(std::uint64_t worker = 0) { return context.pairSynthesis().scratch(worker).response; }
+  std::uint64_t directFrame() { return std::uint64_t(std::floor(0.01f * rate())); }
+
+  // Bin k filled with a diffuse record of unit band energies.
+  void fillBin(std::size_t k) {
+    records.emplace_back();
+    for (std::uint64_t i = 0; i < segment(); ++i) records.back().insert(records.back().end(), {1, 1, 1, 1, 4 * kW, 0, 0, 0});
+    group.response.bins[k].data = records.back().data();
+  }
+  // The pair's filters in the listener's instance, for its four harmonics.
+  std::int64_t addFilter() {
+    kyxa::Convolution& convolution = context.convolution();
+    const auto instance = std::uint64_t(state(listener).convolutionInstance);
+    const std::uint64_t filter = convolution.addFilter(instance, {1, 4, 4, 4});
+    EXPECT_TRUE(convolution.reserveFilter(instance, filter, {0, 2 * kLength}));
+    return std::int64_t(filter);
+  }
+  std::vector<float> channel(const kyxa::SampleBuffer& buffer, std::uint64_t c) {
+    return {buffer.channel(c), buffer.channel(c) + buffer.frames()};
+  }
+};
+
+TEST_F(PairIR, TheDirectPathLandsAtItsDelayInTheHarmonics) {
+  context.dispatchIRJobs(snapshot, kLength, 0.0f);
+  const kyxa::SampleBuffer& out = response();
+  ASSERT_EQ(out.channels(), 4u);
+  ASSERT_EQ(out.frames(), kLength);
+  const std::uint64_t at = directFrame();
+  for (std::uint64_t f = 0; f < at; ++f) ASSERT_EQ(out.channel(0)[f], 0.0f) << f;  // no reflections were traced
+  EXPECT_NEAR(out.channel(0)[at], kW, 1e-3f);
+  EXPECT_NEAR(out.channel(1)[at], 0.0f, 1e-6f);
+  EXPECT_NEAR(out.channel(3)[at], kY1, 1e-3f);
+}
+
+TEST_F(PairIR, AResponseShorterThanTheDirectPathGrowsToHoldIt) {
+  description().responseLength = std::uint32_t(segment());
+  context.dispatchIRJobs(snapshot, segment(), 0.0f);
+  EXPECT_EQ(response().frames(), std::uint64_t(std::floor(0.01f * rate() + 0.5f)) + 2 * segment());
+  EXPECT_NEAR(response().channel(0)[directFrame()], kW, 1e-3f);
+}
+
+TEST_F(PairIR, PairsRenderedApartOrWithoutConvolutionLeaveTheMainResponseAlone) {
+  struct Case {
+    std::uint32_t mode;
+    bool computed;
+  };
+  context.dispatchIRJobs(snapshot, kLength, 0.0f);  // prepares the synthesis data
+  for (const Case c : {Case{kyxa::kModeParametric, false}, Case{kyxa::kModeConvolution | kyxa::kModeDirectConvolution, true}}) {
+    response().resize(0, 0);
+    description().mode = c.mode;
+    context.dispatchIRJobs(snapshot, kLength, 0.0f);
+    EXPECT_EQ(snapshot.jobs.size(), c.computed ? 1u : 0u) << c.mode;
+    if (!c.computed) continue;
+    EXPECT_EQ(response().frames(), kLength);
+    for (std::uint64_t f = 0; f < kLength; ++f) ASSERT_EQ(response().channel(0)[f], 0.0f) << f;  // the direct path is apart
+  }
+}
+
+TEST_F(PairIR, TheDirectOnlyResponseHoldsTheDirectPathAndReportsItsLoad) {
+  kyxa::IRJobParameters job;
+  job.listener = &snapshot.listeners[0];
+  job.listenerState = &state(listener);
+  job.pair = &description();
+  job.renderPair = pair;
+  job.context = &context;
+  job.direct = &direct;
+  context.dispatchIRJobs(snapshot, kLength, 0.0f);  // prepares the synthesis data
+  kyxa::IRScratch& scratch = context.pairSynthesis().scratch(0);
+  EXPECT_FALSE(context.computePairDirectIR(job, scratch));  // no direct filter yet
+  pair->directFilter = addFilter();
+  EXPECT_TRUE(context.computePairDirectIR(job, scratch));
+  EXPECT_EQ(scratch.directOnly.frames(), std::uint64_t(std::floor(0.01f * rate() + 0.5f)) + 2 * segment());
+  EXPECT_NEAR(scratch.directOnly.channel(0)[directFrame()], kW, 1e-3f);
+
+  direct.empty();  // no direct path: an empty filter, loaded all the same
+  EXPECT_TRUE(context.computePairDirectIR(job, scratch));
+  EXPECT_EQ(scratch.directOnly.frames(), 0u);
+}
+
+TEST_F(PairIR, ReflectedEnergyFillsTheBinsThatHoldIt) {
+  fillBin(2);
+  context.dispatchIRJobs(snapshot, kLength, 0.0f);
+  const std::vector<float> w = channel(response(), 0);
+  auto energy = [&](std::uint64_t from, std::uint64_t to) {
+    double sum = 0;
+    for (std::uint64_t f = from; f < to; ++f) sum += double(w[f]) * w[f];
+    return sum;
+  };
+  const std::uint64_t b = segment();
+  EXPECT_GT(energy(2 * b + b / 4, 3 * b - b / 4), 1.0);  // unit band energies per sample, well inside bin 2
+  EXPECT_LT(energy(5 * b, 8 * b), 1e-6);
+}
+
+TEST_F(PairIR, WorkersComputeWhatTheInlinePathComputes) {
+  fillBin(1);
+  fillBin(4);
+  context.dispatchIRJobs(snapshot, kLength, 0.0f);
+  const std::vector<float> inline0 = channel(response(), 0);
+  context.workerPool().setThreadCount(2, true);
+  context.appliedParameters().tracingThreadCount = 2;
+  response().resize(0, 0);
+  context.dispatchIRJobs(snapshot, kLength, 0.0f);
+  ASSERT_GE(context.pairSynthesis().scratchCount(), 2u);
+  const kyxa::SampleBuffer& worked = response(0).frames() ? response(0) : response(1);  // the worker's record
+  ASSERT_EQ(worked.frames(), kLength);
+  EXPECT_EQ(channel(worked, 0), inline0);
+}
+
+TEST_F(PairIR, AJobRunOutsideTheWorkersComputesNothing) {
+  context.dispatchIRJobs(snapshot, kLength, 0.0f);
+  response().resize(0, 0);
+  kyxa::IRJob job;
+  job.parameters.listener = &snapshot.listeners[0];
+  job.parameters.listenerState = &state(listener);
+  job.parameters.pair = &description();
+  job.parameters.renderPair = pair;
+  job.parameters.direct = &direct;
+  job.context = &context;
+  job.run();
+  EXPECT_EQ(response().frames(), 0u);
+}
+
+TEST_F(PairIR, TheLoadedResponseIsHeardThroughTheListener) {
+  pair->mainFilter = addFilter();
+  context.dispatchIRJobs(snapshot, kLength, 0.0f);
+  std::vector<float> impulse(kFrames, 0.0f);
+  impulse[0] = 1.0f;
+  std::vector<float> silence(kFrames, 0.0f);
+  std::vector<float> heard;
+  for (int block = 0; block < 12; ++block) {
+    write(source, block == 0 ? impulse : silence);
+    std::vector<float> out(4 * kFrames, 0.0f);
+    const kyxa::AudioBlockIO io{nullptr, out.data(), nullptr, listener, 4, kFrames};
+    ASSERT_TRUE(context.readListener(&io, 1));
+    for (std::uint64_t f = 0; f < kFrames; ++f) heard.push_back(out[4 * f]);
+  }
+  std::uint64_t peak = 0;
+  for (std::uint64_t f = 0; f < heard.size(); ++f)
+    if (std::fabs(heard[f]) > std::fabs(heard[peak])) peak = f;
+  EXPECT_GE(peak, directFrame());
+  EXPECT_NEAR(heard[peak], kW, 2e-2f);
+}
+
+}  // namespace
+}  // namespace rendering_test
