@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geometric/diffraction_graph.h"
 #include "propagation/scene_ir/diffraction_path_search.h"
 
 namespace {
@@ -179,6 +180,23 @@ TEST(VisibleVertices, DropsDuplicatesAndHiddenVertices) {
   list = {0, 1};
   kyxa::keepVisibleVertices(graph.vertices, flipped, hidden, origin, 0.01f, list, workspace);
   EXPECT_EQ(list, (kyxa::IndexList{1}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DetourSearch, PruningDropsALinkThatAPointInLineCovers) {
+  // Three points in a row: the first links to both others, the middle one to the last.
+  Graph graph;
+  graph.addPoint(0, 0, 0, {1, 2});
+  graph.addPoint(1, 0, 0, {2});
+  graph.addPoint(2, 0, 0);
+  kyxa::DetourSearch detours;
+  kyxa::DiffractionGraph::PruneSettings settings{0.9f, 0.1f, kyxa::DetourSearch::find, &detours};
+  kyxa::DiffractionGraph::pruneRedundantLinks(graph.vertices, graph.neighbours, settings);
+  EXPECT_EQ(graph.vertices[0].sideACount, 1u);
+  EXPECT_EQ(graph.neighbours, (std::vector<std::uint32_t>{1, 2}));
 }
 
 }  // namespace

@@ -231,6 +231,20 @@ bool DiffractionPathSearch::findPath(const std::vector<SceneDiffractionEdge>& ve
   return found != kNotQueued;
 }
 
+bool DetourSearch::find(void* user, const std::vector<SceneDiffractionEdge>& vertices,
+                        const std::vector<std::uint32_t>& neighbours, std::uint32_t start, std::uint32_t goal,
+                        const float startPoint[4], const float endPoint[4], float& length) {
+  auto& self = *static_cast<DetourSearch*>(user);
+  DiffractionPathSearch search;
+  search.maxExpansions = 1000;
+  search.rayEpsilon = 1e-5f;
+  if (!search.findPath(vertices, neighbours, &start, 1, &goal, 1, startPoint, endPoint, nullptr, self.path,
+                       self.workspace))
+    return false;
+  length = self.path.length;
+  return true;
+}
+
 void keepVisibleVertices(const std::vector<SceneDiffractionEdge>& vertices, const float toWorld[4][4],
                          const VisibilityTest& visibility, const float point[4], float epsilon, IndexList& list,
                          DiffractionPathSearch::Workspace& workspace) {

@@ -77,6 +77,18 @@ struct DiffractionPathSearch {
                 const VisibilityTest* visibility, GraphPath& path, Workspace& workspace) const;
 };
 
+// The search the graph's link pruning asks for a detour between two linked vertices:
+// one start, one goal, no visibility test, at most 1000 expansions, no length limit.
+struct DetourSearch {
+  DiffractionPathSearch::Workspace workspace;
+  GraphPath path;
+
+  // A DiffractionGraph::PathSearch; user is the DetourSearch.
+  static bool find(void* user, const std::vector<SceneDiffractionEdge>& vertices,
+                   const std::vector<std::uint32_t>& neighbours, std::uint32_t start, std::uint32_t goal,
+                   const float startPoint[4], const float endPoint[4], float& length);
+};
+
 // Drops from the list the duplicates and the vertices whose midpoint and both ends
 // are hidden from point (world), the vertices mapped through toWorld; rays keep
 // epsilon off both ends.
