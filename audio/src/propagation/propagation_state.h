@@ -7,6 +7,7 @@
 #include "geometric/block_allocator.h"
 #include "platform/random.h"
 #include "propagation/group_budgets.h"
+#include "propagation/keep_out.h"
 #include "propagation/propagation_snapshot.h"
 #include "propagation/scene_ir/scene_ir_sets.h"
 #include "propagation/source_group.h"
@@ -51,6 +52,7 @@ struct PropagationState {
   const void* casterScene = nullptr;      // what the publish-side caster casts into
   const void* casterContext = nullptr;
   SceneIRSets sceneIRs;  // the usable sets the updates took
+  KeepOutScratch keepOut;
 };
 
 }  // namespace kyxa

@@ -2,6 +2,7 @@
 
 #include "geometric/geometric_audio_context.h"
 #include "propagation/direct_sound_stage.h"
+#include "propagation/keep_out.h"
 #include "propagation/material_response.h"
 #include "propagation/propagation_state.h"
 #include "propagation/publish_groups.h"
@@ -66,6 +67,9 @@ void publishPropagation(GeometricAudioContext& context, kyxAudioScene_& scene, b
   snapshotScene(context, scene, state, full);
   state.publishScale = adaptQualityScale(flags & kAdaptiveScales, state.publishScale,
                                          publishBudget(parameters.syncBudget, parameters.effortScale), state.publishTime);
+
+  if (!scene.update.outsideCaster)
+    keepSourcesOutOfGeometry(state.publish.sources, scene.update.instances, kKeepOutNormalThreshold, state.keepOut);
 
   PublishGroupSettings groups;
   groups.grouping.flags = flags;
