@@ -12,6 +12,8 @@
 #include "propagation/scene_ir/scene_ir_sets.h"
 #include "propagation/source_group.h"
 
+struct kyxAudioControlVolume_;
+
 namespace kyxa {
 
 // What one scene's updates keep for propagation: the publish-side and update-side
@@ -53,6 +55,7 @@ struct PropagationState {
   const void* casterContext = nullptr;
   SceneIRSets sceneIRs;  // the usable sets the updates took
   KeepOutScratch keepOut;
+  std::vector<kyxAudioControlVolume_*> controlVolumes;  // the enabled ones the last full snapshot took
 };
 
 }  // namespace kyxa

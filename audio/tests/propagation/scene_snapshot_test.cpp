@@ -171,3 +171,47 @@ TEST_F(KeepOutTest, ASourceFarFromTheWallStays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SnapshotTest, FullSnapshotsPlaceTheControlVolumesAndTheirBands) {
+  kyxAudioControlVolume_* volume = context.createControlVolume();
+  kyxAudioControlVolume_* disabled = context.createControlVolume();
+  disabled->flags = 0;
+  scene->controlVolumes = {volume, disabled};
+  // Turned a quarter about z (x -> y) and moved to (10, 0, 0); the box 2 x 4 x 6.
+  const float axes[4][4] = {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {10, 0, 0, 0}};
+  std::copy_n(&axes[0][0], 16, &volume->transform.columns[0][0]);
+  const float lo[3] = {-1, -2, -3}, hi[3] = {1, 2, 3};
+  std::copy_n(lo, 3, volume->minimum);
+  std::copy_n(hi, 3, volume->maximum);
+  volume->curves[0] = kyxa::FrequencyResponse(0.25f);
+  volume->curves[1].clear();
+
+  kyxa::snapshotScene(context, *scene, state, false);
+  EXPECT_TRUE(state.controlVolumes.empty());  // quick snapshots leave them
+  kyxa::snapshotScene(context, *scene, state, true);
+  ASSERT_EQ(state.controlVolumes.size(), 1u);
+  EXPECT_EQ(state.controlVolumes[0], volume);
+  const float worldLo[3] = {8, -1, -3}, worldHi[3] = {12, 1, 3};
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_FLOAT_EQ(volume->worldMinimum[c], worldLo[c]) << c;
+    EXPECT_FLOAT_EQ(volume->worldMaximum[c], worldHi[c]) << c;
+  }
+  EXPECT_FLOAT_EQ(volume->inverse[3][1], 10.0f);  // the inverse takes (10, 0, 0) back to the origin
+  for (int b = 0; b < 4; ++b) {
+    EXPECT_FLOAT_EQ(volume->bandValues[0][b], 0.25f) << b;
+    EXPECT_EQ(volume->bandValues[1][b], 0.0f) << b;  // a curve without points
+  }
+  // The bands follow the curves only when their change count moves.
+  volume->curves[0] = kyxa::FrequencyResponse(0.5f);
+  kyxa::snapshotScene(context, *scene, state, true);
+  EXPECT_FLOAT_EQ(volume->bandValues[0][0], 0.25f);
+  ++volume->changes;
+  kyxa::snapshotScene(context, *scene, state, true);
+  EXPECT_FLOAT_EQ(volume->bandValues[0][0], 0.5f);
+  context.destroyControlVolume(volume);
+  context.destroyControlVolume(disabled);
+}
+
+}  // namespace
