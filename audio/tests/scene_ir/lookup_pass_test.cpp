@@ -40,7 +40,13 @@ class LookupPass : public ::testing::Test {
     std::copy_n(hi, 4, entry.boundsMax);
     entry.flags = 8;
   }
-  float value(int slot) const { return group.sceneIRReverb.data()[4 * slot]; }
+  // The first band of the reverberation record's decay (0), energy (2) or direction
+  // rows (4 to 7), as the lookup's accumulator slots number them.
+  static float value(const kyxa::SourceGroup& g, int slot) {
+    const kyxa::LateReverbParameters& r = g.sceneIRReverb[0];
+    return slot == 0 ? r.decay[0] : slot == 2 ? r.energy[0] : r.direction[slot - 4][0];
+  }
+  float value(int slot) const { return value(group, slot); }
 
   SceneIR set;
   kyxa::PropagationSnapshot snapshot;
@@ -53,7 +59,7 @@ class LookupPass : public ::testing::Test {
 TEST_F(LookupPass, AChainThroughThePointGraphFillsTheGroup) {
   query.queryCache = &cache;
   query.propagateAll(scratch);
-  ASSERT_EQ(group.sceneIRReverb.size(), 32u);
+  ASSERT_EQ(group.sceneIRReverb.size(), 1u);
   // Three hops of equal links: the source end's A (2) outweighs every blend with a
   // link's (1.24) and is stretched by the chain's 3 m; E is the end's (1) times the
   // three ratios of a link's E to the self value it meets (0.252 / 1 each).
@@ -103,8 +109,8 @@ TEST_F(LookupPass, AMovedSetGivesTheSameValuesAsItsPointsMoved) {
   kyxa::SourceGroup other;
   snapshot.activeGroups = {&other};
   query.propagateAll(scratch);
-  ASSERT_EQ(other.sceneIRReverb.size(), 32u);
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(other.sceneIRReverb.data()[4 * (i == 0 ? 0 : 2 * i)], still[i], 1e-5f) << i;
+  ASSERT_EQ(other.sceneIRReverb.size(), 1u);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(value(other, i == 0 ? 0 : 2 * i), still[i], 1e-5f) << i;
 }
 
 TEST_F(LookupPass, TheStageStandsAsideWithoutPropagationOrAMergeableList) {
@@ -118,7 +124,7 @@ TEST_F(LookupPass, TheStageStandsAsideWithoutPropagationOrAMergeableList) {
 
   settings.flags = 0x2;
   kyxa::traceSceneIRs(sets, snapshot, cache, settings, 0.05f, scratch);
-  EXPECT_EQ(group.sceneIRReverb.size(), 32u);
+  EXPECT_EQ(group.sceneIRReverb.size(), 1u);
 
   SceneIR threeBands;
   makeLookupSet(threeBands, 2, 1, 1);
