@@ -14,6 +14,7 @@
 #include "geometric/material.h"
 #include "geometric/object_pool.h"
 #include "geometric/rate_dependent_data.h"
+#include "propagation/noise_source.h"
 #include "geometric/records.h"
 #include "geometric/render_states.h"
 #include "rendering/jobs/pair_synthesis_data.h"
@@ -154,6 +155,7 @@ class GeometricAudioContext final : public AudioContext {
   HRTF& internalHRTF() { return internalHRTF_; }
   Convolution& convolution() { return convolution_; }
   const RateDependentData& rateDependentData() const { return rateData_; }
+  NoiseSource& noise() { return noise_; }
   const Random& firstRandom() const { return firstRandom_; }
   const Random& secondRandom() const { return secondRandom_; }
   Mutex& geometryLock() { return geometryLock_; }
@@ -289,6 +291,7 @@ class GeometricAudioContext final : public AudioContext {
   HRTF internalHRTF_;
   Convolution convolution_;
   RateDependentData rateData_;
+  NoiseSource noise_;
   Random firstRandom_;
   GeometricAudioMeshPreprocessor meshPreprocessor_;
   ThreadPool updatePool_;

@@ -122,6 +122,13 @@ struct kyxAudioControlVolume_ {
   std::uint32_t flags = 1;
   std::uint64_t changes = 0;
   kyxa::Transform secondTransform;
+  // Written by full propagation snapshots: the inverse transform (rows), the world
+  // box, the two curves over the context's bands and the change count they are of.
+  float inverse[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}};
+  float worldMinimum[4] = {0, 0, 0, 0};
+  float worldMaximum[4] = {0, 0, 0, 0};
+  float bandValues[2][4] = {};
+  std::uint64_t bandChanges = ~std::uint64_t(0);
   std::uint32_t poolIndex = 0;
   bool deletePending = false;  // the deleter job is queued
   kyxa::ControlVolumeAsyncDeleter deleter;

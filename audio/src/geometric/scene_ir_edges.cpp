@@ -8,6 +8,7 @@
 #include "geometric/geometric_audio_context.h"
 #include "geometric/scene.h"
 #include "geometric/scene_ir.h"
+#include "propagation/scene_ir/diffraction_path_search.h"
 #include "mesh_simplification/chains/diffraction_chains.h"
 #include "mesh_simplification/mesh_preparation.h"
 
@@ -65,6 +66,9 @@ bool buildSceneIREdgeGraph(GeometricAudioContext& context, kyxAudioScene_& scene
   DiffractionGraph::PruneSettings prune;
   prune.ratioThreshold = 0.9f;
   prune.minimumDetour = s;
+  DetourSearch detours;
+  prune.search = DetourSearch::find;
+  prune.user = &detours;
   DiffractionGraph::pruneRedundantLinks(set.edgeNodes, set.edgeLinks, prune);
   return true;
 }

@@ -7,10 +7,13 @@
 #include "geometric/block_allocator.h"
 #include "platform/random.h"
 #include "propagation/group_budgets.h"
+#include "propagation/keep_out.h"
 #include "propagation/propagation_snapshot.h"
 #include "propagation/scene_ir/scene_ir_sets.h"
 #include "propagation/source_group.h"
 #include "propagation/tracing/tracing_task.h"
+
+struct kyxAudioControlVolume_;
 
 namespace kyxa {
 
@@ -65,6 +68,8 @@ struct PropagationState {
   UpdateStageSettings updateSettings;
   TracingContext tracing;
   PathCache tracedPaths{0.75f};
+  KeepOutScratch keepOut;
+  std::vector<kyxAudioControlVolume_*> controlVolumes;  // the enabled ones the last full snapshot took
 };
 
 }  // namespace kyxa

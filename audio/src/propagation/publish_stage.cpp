@@ -1,8 +1,14 @@
 #include "propagation/publish_stage.h"
 
+#include <algorithm>
+
 #include "geometric/geometric_audio_context.h"
+#include "geometric/scene.h"
 #include "geometric/scene_cast.h"
+#include "geometric/scene_result.h"
 #include "propagation/direct_sound_stage.h"
+#include "propagation/keep_out.h"
+#include "propagation/material_response.h"
 #include "propagation/propagation_state.h"
 #include "propagation/publish_groups.h"
 #include "propagation/quality_scales.h"
@@ -23,6 +29,24 @@ void castIntoScene(void* user, RayQuery& query, SurfaceHit& surface) {
   if (ray.hitPrimitive >= 0) describeSceneHit(context, *scene, ray, query, surface);
 }
 
+// The publish's counts and time in the scene result's write half, when it records
+// statistics: listeners, sources and objects in the scene and taken, the virtual
+// sources and the publish time.
+void recordPublishStatistics(const kyxAudioScene_& scene, const PropagationState& state) {
+  constexpr std::uint32_t kRecordStatistics = 1;
+  auto* result = static_cast<kyxAudioSceneResult_*>(scene.result);
+  if (!result) return;
+  SceneResultHalf& half = result->writeHalf();
+  if (!(half.request & kRecordStatistics)) return;
+  const PropagationSnapshot& snapshot = state.publish;
+  const std::uint64_t counts[7] = {scene.listeners.size(),         snapshot.listeners.size(),
+                                   scene.sources.size(),           snapshot.sources.size(),
+                                   scene.objects.size(),           scene.update.instances.instances.size(),
+                                   snapshot.virtualSources.size()};
+  std::copy_n(counts, 7, half.counts);
+  half.syncDuration = state.publishTime;
+}
+
 }  // namespace
 
 void publishPropagation(GeometricAudioContext& context, kyxAudioScene_& scene, bool full, float step,
@@ -40,6 +64,9 @@ void publishPropagation(GeometricAudioContext& context, kyxAudioScene_& scene, b
   snapshotScene(context, scene, state, full);
   state.publishScale = adaptQualityScale(flags & kAdaptiveScales, state.publishScale,
                                          publishBudget(parameters.syncBudget, parameters.effortScale), state.publishTime);
+
+  if (!scene.update.outsideCaster)
+    keepSourcesOutOfGeometry(state.publish.sources, scene.update.instances, kKeepOutNormalThreshold, state.keepOut);
 
   PublishGroupSettings groups;
   groups.grouping.flags = flags;
@@ -63,6 +90,7 @@ void publishPropagation(GeometricAudioContext& context, kyxAudioScene_& scene, b
   std::int64_t end = 0;
   getTimeNanoseconds(end);
   state.publishTime = float(double(end - start) * 1e-9);
+  recordPublishStatistics(scene, state);
 }
 
 }  // namespace kyxa

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "geometric/geometric_audio_context.h"
+#include "geometric/instance_bvh.h"
+#include "geometric/records.h"
+#include "geometric/scene.h"
 #include "propagation/propagation_state.h"
 #include "propagation/surface_samplers.h"
 
@@ -96,6 +99,46 @@ bool attachSphere(GeometricAudioContext& context, const PointRecord& record, std
   primitives.push_back(primitive);
   entry.primitiveCount = 1;
   return true;
+}
+
+// The enabled control volumes of this context, with their inverse transforms, world
+// boxes and (when their curves changed) their curves over the context's bands.
+void snapshotControlVolumes(GeometricAudioContext& context, const kyxAudioScene_& scene, PropagationState& state) {
+  const EngineSettings& settings = context.settings();
+  state.controlVolumes.clear();
+  for (kyxAudioControlVolume_* volume : scene.controlVolumes) {
+    if (!volume || volume->context != &context || !(volume->flags & 1u)) continue;
+    const TransformPair placement = TransformPair::fromAxes(volume->transform.columns);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) volume->inverse[r][c] = c < 3 ? placement.worldToLocal[r][c] : 0.0f;
+    const float(*m)[4] = placement.localToWorld;
+    float centre[3], half[3];
+    for (int k = 0; k < 3; ++k) {
+      centre[k] = 0.5f * (volume->minimum[k] + volume->maximum[k]);
+      half[k] = 0.5f * (volume->maximum[k] - volume->minimum[k]);
+    }
+    for (int c = 0; c < 3; ++c) {
+      float world = m[3][c], extent = 0.0f;
+      for (int k = 0; k < 3; ++k) {
+        world += centre[k] * m[k][c];
+        extent += std::fabs(half[k] * m[k][c]);
+      }
+      volume->worldMinimum[c] = world - extent;
+      volume->worldMaximum[c] = world + extent;
+    }
+    state.controlVolumes.push_back(volume);
+    if (volume->bandChanges == volume->changes) continue;
+    for (int curve = 0; curve < 2; ++curve) {
+      float lower = 0.0f;
+      for (std::size_t b = 0; b < 4; ++b) {
+        const bool band = b < settings.bands.size() && !volume->curves[curve].points().empty();
+        const float upper = b < settings.bands.size() ? settings.bands[b].upperEdge : lower;
+        volume->bandValues[curve][b] = band ? volume->curves[curve].getBandValue(lower, upper) : 0.0f;
+        lower = upper;
+      }
+    }
+    volume->bandChanges = volume->changes;
+  }
 }
 
 }  // namespace
@@ -199,7 +242,10 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
     if (flags & 0x80u) computeDirectivityShape(*source, settings, entry);
   }
   snapshot.linkShapes();  // now that the lists stand
-  if (full) state.removeStaleStates();
+  if (full) {
+    snapshotControlVolumes(context, scene, state);
+    state.removeStaleStates();
+  }
 }
 
 }  // namespace kyxa

@@ -7,6 +7,7 @@
 #include "propagation/direct_response.h"
 #include "propagation/energy_response.h"
 #include "propagation/room_estimate.h"
+#include "rendering/late_reverb_estimate.h"
 
 struct kyxAudioListener_;
 
@@ -89,11 +90,11 @@ struct SourceGroup {
   std::uint8_t gainsInitialised = 0;
   std::uint32_t slot = ~0u;
   std::uint32_t renderPair = ~0u;  // the listener's render pair of the group, once made
-  // The reverberation values a scene impulse-response lookup found (eight vectors
-  // of four: slot 0 value A, slot 2 value E, slot 3 ones, slots 4 to 7 the
-  // first-order directions), taken on first use; until the first lookup has
-  // written them they are not smoothed.
-  AlignedArray<float> sceneIRReverb;
+  // The late reverberation a scene impulse-response lookup found (decay from value
+  // A, energy from value E, the first-order directions), one record taken on first
+  // use; until the first lookup has written it, it is not smoothed.
+  AlignedArray<LateReverbParameters> sceneIRReverb;
+  static_assert(sizeof(LateReverbParameters) == 128);
   std::uint8_t sceneIRFirstUse = 1;
 
   std::uint32_t memberCount() const { return std::uint32_t(members.size()); }

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "geometric/geometric_audio_context.h"
+#include "geometric/geometry.h"
+#include "geometric/instance_bvh.h"
+#include "propagation/keep_out.h"
 #include "propagation/propagation_state.h"
 #include "propagation/scene_snapshot.h"
 
@@ -103,6 +106,112 @@ TEST_F(SnapshotTest, DirectivityCurveGivesTheBandExponents) {
     EXPECT_EQ(state.publish.sources[0].directivityMode, 2u);
     EXPECT_NEAR(state.publish.sources[0].directivityShape[1], shape, shape * 1e-3f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A 2 x 2 wall across x = 0.2 facing -x, as the scene's only object.
+struct KeepOutTest : SnapshotTest {
+  KeepOutTest() {
+    geometry = context.createGeometry(KYX_AUDIO_GEOMETRY_MESH);
+    auto& mesh = static_cast<kyxa::MeshGeometry*>(geometry)->mesh;
+    const float vertices[12] = {0.2f, -1, -1, 0.2f, -1, 1, 0.2f, 1, -1, 0.2f, 1, 1};
+    EXPECT_TRUE(mesh.vertices.resize(12));
+    std::copy_n(vertices, 12, &mesh.vertices[0]);
+    EXPECT_TRUE(mesh.triangles.resize(2));
+    mesh.triangles[0] = {0, 1, 2};
+    mesh.triangles[1] = {3, 2, 1};
+    EXPECT_TRUE(mesh.query.tree.buildTriangles(&mesh.vertices[0], &mesh.triangles[0], 2));
+    const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    objects.instances = {geometry->query};
+    objects.transforms = {kyxa::TransformPair::fromAxes(identity)};
+    EXPECT_TRUE(objects.build());
+    source->radius = 0.0f;
+    source->property15 = 0.5f;
+  }
+  ~KeepOutTest() override { context.destroyGeometry(geometry); }
+  float keptX() {
+    kyxa::snapshotScene(context, *scene, state, true);
+    kyxa::keepSourcesOutOfGeometry(state.publish.sources, objects, kyxa::kKeepOutNormalThreshold, scratch);
+    return state.publish.sources[0].position[0];
+  }
+
+  kyxAudioGeometry_* geometry;
+  kyxa::InstanceBVH objects;
+  kyxa::KeepOutScratch scratch;
+};
+
+TEST_F(KeepOutTest, ASourceNearAWallMovesAlongItsNormal) {
+  struct Case {
+    const char* name;
+    std::uint32_t flags;
+    float radius, keepOut, x;
+  };
+  const Case cases[] = {
+      {"point source 0.2 from the wall", 0x800, 0.0f, 0.5f, -0.3f},
+      {"no keep-out flag", 0, 0.0f, 0.5f, 0.0f},
+      {"no keep-out radius", 0x800, 0.0f, 0.0f, 0.0f},
+      {"larger than the radius", 0x800, 0.3f, 0.5f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    source->flags = 1u | c.flags;
+    source->radius = c.radius;
+    source->property15 = c.keepOut;
+    EXPECT_NEAR(keptX(), c.x, 1e-6f) << c.name;
+    EXPECT_NEAR(state.publish.sources[0].inverseTranslation[0], -c.x, 1e-6f) << c.name;
+  }
+}
+
+TEST_F(KeepOutTest, ASourceFarFromTheWallStays) {
+  source->flags = 1u | 0x800;
+  source->transform.columns[3][0] = -0.5f;
+  EXPECT_FLOAT_EQ(keptX(), -0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SnapshotTest, FullSnapshotsPlaceTheControlVolumesAndTheirBands) {
+  kyxAudioControlVolume_* volume = context.createControlVolume();
+  kyxAudioControlVolume_* disabled = context.createControlVolume();
+  disabled->flags = 0;
+  scene->controlVolumes = {volume, disabled};
+  // Turned a quarter about z (x -> y) and moved to (10, 0, 0); the box 2 x 4 x 6.
+  const float axes[4][4] = {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {10, 0, 0, 0}};
+  std::copy_n(&axes[0][0], 16, &volume->transform.columns[0][0]);
+  const float lo[3] = {-1, -2, -3}, hi[3] = {1, 2, 3};
+  std::copy_n(lo, 3, volume->minimum);
+  std::copy_n(hi, 3, volume->maximum);
+  volume->curves[0] = kyxa::FrequencyResponse(0.25f);
+  volume->curves[1].clear();
+
+  kyxa::snapshotScene(context, *scene, state, false);
+  EXPECT_TRUE(state.controlVolumes.empty());  // quick snapshots leave them
+  kyxa::snapshotScene(context, *scene, state, true);
+  ASSERT_EQ(state.controlVolumes.size(), 1u);
+  EXPECT_EQ(state.controlVolumes[0], volume);
+  const float worldLo[3] = {8, -1, -3}, worldHi[3] = {12, 1, 3};
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_FLOAT_EQ(volume->worldMinimum[c], worldLo[c]) << c;
+    EXPECT_FLOAT_EQ(volume->worldMaximum[c], worldHi[c]) << c;
+  }
+  EXPECT_FLOAT_EQ(volume->inverse[3][1], 10.0f);  // the inverse takes (10, 0, 0) back to the origin
+  for (int b = 0; b < 4; ++b) {
+    EXPECT_FLOAT_EQ(volume->bandValues[0][b], 0.25f) << b;
+    EXPECT_EQ(volume->bandValues[1][b], 0.0f) << b;  // a curve without points
+  }
+  // The bands follow the curves only when their change count moves.
+  volume->curves[0] = kyxa::FrequencyResponse(0.5f);
+  kyxa::snapshotScene(context, *scene, state, true);
+  EXPECT_FLOAT_EQ(volume->bandValues[0][0], 0.25f);
+  ++volume->changes;
+  kyxa::snapshotScene(context, *scene, state, true);
+  EXPECT_FLOAT_EQ(volume->bandValues[0][0], 0.5f);
+  context.destroyControlVolume(volume);
+  context.destroyControlVolume(disabled);
 }
 
 }  // namespace

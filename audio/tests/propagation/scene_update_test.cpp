@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geometric/geometric_audio_context.h"
+#include "geometric/scene_result.h"
 #include "propagation/direct_sound_task.h"
 
 namespace {
@@ -110,6 +111,37 @@ TEST(SceneUpdateTest, QuickUpdatesKeepThePublishedResponse) {
   p.context.finishSceneUpdate(p.scene);
   EXPECT_EQ(group.published.minimumDelay, published);
   EXPECT_GT(group.direct.minimumDelay, published);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneUpdateTest, AResultThatRecordsStatisticsGetsThePublishCounts) {
+  Pair pair;
+  pair.addOccluder(0.5f);
+  kyxAudioSource2_* disabled = pair.context.createSource(nullptr);
+  disabled->flags = 0;
+  pair.scene->sources.push_back(disabled);
+  kyxAudioSceneResult_ result;
+  pair.scene->result = &result;
+  pair.context.updateScene(0.0, pair.scene);
+  float value = -1.0f;
+  ASSERT_TRUE(result.writeHalf().property(0, value));
+  EXPECT_EQ(value, 0.0f);  // not asked for
+
+  for (auto& half : result.halves) half.request = 1;
+  pair.context.updateScene(0.0, pair.scene);
+  const float expected[][2] = {{0, 1}, {1, 1}, {2, 2}, {3, 1}, {4, 1}, {5, 1}, {11, 1}};
+  for (const auto& e : expected) {
+    ASSERT_TRUE(result.writeHalf().property(std::int32_t(e[0]), value));
+    EXPECT_EQ(value, e[1]) << e[0];
+  }
+  ASSERT_TRUE(result.writeHalf().property(6, value));
+  EXPECT_GT(value, 0.0f);  // the publish time
+  pair.scene->result = nullptr;
+  pair.scene->sources.pop_back();
+  pair.context.destroySource(disabled);
 }
 
 }  // namespace

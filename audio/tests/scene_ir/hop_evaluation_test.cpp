@@ -143,12 +143,13 @@ TEST_F(HopEvaluation, FinishingAGroupWritesFirstThenSmooths) {
   query.parameterSmoothing = 0.5f;
   query.evaluateSamePoint(pair, group, 0, 2.0f, out);  // weight 2: A 4, E 2
   query.finishGroup(group, 2.0f, out);
-  ASSERT_EQ(group.sceneIRReverb.size(), 32u);
-  const float* slots = group.sceneIRReverb.data();
+  ASSERT_EQ(group.sceneIRReverb.size(), 1u);
+  const kyxa::LateReverbParameters& reverb = group.sceneIRReverb[0];
   for (int b = 0; b < 4; ++b) {
-    EXPECT_FLOAT_EQ(slots[b], 2.0f);  // the first use writes the targets
-    EXPECT_FLOAT_EQ(slots[8 + b], 1.0f);
-    EXPECT_FLOAT_EQ(slots[12 + b], 1.0f);
+    EXPECT_FLOAT_EQ(reverb.decay[b], 2.0f);  // the first use writes the targets
+    EXPECT_FLOAT_EQ(reverb.energy[b], 1.0f);
+    EXPECT_FLOAT_EQ(reverb.energyScale[b], 1.0f);
+    EXPECT_EQ(reverb.decayOffset[b], 0.0f);
   }
   EXPECT_EQ(group.response.pathMap.size(), 1u);
   EXPECT_EQ(group.response.pathMap.loudestKept, 1u);
@@ -157,9 +158,9 @@ TEST_F(HopEvaluation, FinishingAGroupWritesFirstThenSmooths) {
   query.reflectionBlend = 0.25f;
   query.finishGroup(group, 0.0f, none);  // no links: E and the directions fade, A stays
   for (int b = 0; b < 4; ++b) {
-    EXPECT_FLOAT_EQ(slots[b], 2.0f);
-    EXPECT_FLOAT_EQ(slots[8 + b], 0.5f);
-    EXPECT_FLOAT_EQ(slots[16 + b], 0.5f * 0.28209478f);
+    EXPECT_FLOAT_EQ(reverb.decay[b], 2.0f);
+    EXPECT_FLOAT_EQ(reverb.energy[b], 0.5f);
+    EXPECT_FLOAT_EQ(reverb.direction[0][b], 0.5f * 0.28209478f);
   }
   const kyxa::PathEnergyMap& map = group.response.pathMap;
   ASSERT_EQ(map.size(), 1u);

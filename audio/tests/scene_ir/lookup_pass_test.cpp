@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "mesh_simplification/regions/point_pair_path_cache.h"
 #include "propagation/propagation_snapshot.h"
@@ -39,7 +40,13 @@ class LookupPass : public ::testing::Test {
     std::copy_n(hi, 4, entry.boundsMax);
     entry.flags = 8;
   }
-  float value(int slot) const { return group.sceneIRReverb.data()[4 * slot]; }
+  // The first band of the reverberation record's decay (0), energy (2) or direction
+  // rows (4 to 7), as the lookup's accumulator slots number them.
+  static float value(const kyxa::SourceGroup& g, int slot) {
+    const kyxa::LateReverbParameters& r = g.sceneIRReverb[0];
+    return slot == 0 ? r.decay[0] : slot == 2 ? r.energy[0] : r.direction[slot - 4][0];
+  }
+  float value(int slot) const { return value(group, slot); }
 
   SceneIR set;
   kyxa::PropagationSnapshot snapshot;
@@ -52,7 +59,7 @@ class LookupPass : public ::testing::Test {
 TEST_F(LookupPass, AChainThroughThePointGraphFillsTheGroup) {
   query.queryCache = &cache;
   query.propagateAll(scratch);
-  ASSERT_EQ(group.sceneIRReverb.size(), 32u);
+  ASSERT_EQ(group.sceneIRReverb.size(), 1u);
   // Three hops of equal links: the source end's A (2) outweighs every blend with a
   // link's (1.24) and is stretched by the chain's 3 m; E is the end's (1) times the
   // three ratios of a link's E to the self value it meets (0.252 / 1 each).
@@ -102,8 +109,8 @@ TEST_F(LookupPass, AMovedSetGivesTheSameValuesAsItsPointsMoved) {
   kyxa::SourceGroup other;
   snapshot.activeGroups = {&other};
   query.propagateAll(scratch);
-  ASSERT_EQ(other.sceneIRReverb.size(), 32u);
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(other.sceneIRReverb.data()[4 * (i == 0 ? 0 : 2 * i)], still[i], 1e-5f) << i;
+  ASSERT_EQ(other.sceneIRReverb.size(), 1u);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(value(other, i == 0 ? 0 : 2 * i), still[i], 1e-5f) << i;
 }
 
 TEST_F(LookupPass, TheStageStandsAsideWithoutPropagationOrAMergeableList) {
@@ -117,7 +124,7 @@ TEST_F(LookupPass, TheStageStandsAsideWithoutPropagationOrAMergeableList) {
 
   settings.flags = 0x2;
   kyxa::traceSceneIRs(sets, snapshot, cache, settings, 0.05f, scratch);
-  EXPECT_EQ(group.sceneIRReverb.size(), 32u);
+  EXPECT_EQ(group.sceneIRReverb.size(), 1u);
 
   SceneIR threeBands;
   makeLookupSet(threeBands, 2, 1, 1);
@@ -143,6 +150,67 @@ class SetDirectSound : public LookupPass {
 
   kyxa::PropagationMedium air;
 };
+
+// A wall's top edge across x = 3, 2 m up, in the row's diffraction graph: every
+// point links to it, and it links to the points on either side.
+void addJamb(SceneIR& set) {
+  set.edgeNodes.assign(set.points.size() + 1, kyxa::SceneDiffractionEdge{});
+  set.edgeLinks.clear();
+  const std::uint32_t edge = std::uint32_t(set.points.size());
+  for (std::uint32_t i = 0; i < edge; ++i) {
+    kyxa::SceneDiffractionEdge& v = set.edgeNodes[i];
+    std::copy_n(set.points[i].centre, 3, v.start);
+    std::copy_n(set.points[i].centre, 3, v.end);
+    v.listStart = std::uint32_t(set.edgeLinks.size());
+    v.sideACount = 1;
+    set.edgeLinks.push_back(edge);
+  }
+  kyxa::SceneDiffractionEdge& top = set.edgeNodes[edge];
+  const float a[4] = {3, 2, -1, 0}, b[4] = {3, 2, 2, 0}, n0[4] = {-1, 0, 0, 0}, n1[4] = {1, 0, 0, 0};
+  std::copy_n(a, 4, top.start);
+  std::copy_n(b, 4, top.end);
+  std::copy_n(n0, 4, top.normalA);
+  std::copy_n(n1, 4, top.normalB);
+  top.direction[2] = 1.0f;
+  top.length = 3.0f;
+  top.listStart = std::uint32_t(set.edgeLinks.size());
+  for (std::uint32_t i = 0; i < edge; ++i) {
+    (set.points[i].centre[0] < 3.0f ? top.sideACount : top.sideBCount) += 1;
+    set.edgeLinks.push_back(i);
+  }
+}
+
+TEST_F(SetDirectSound, TheGraphPathBendsOverTheJamb) {
+  addJamb(set);
+  query.propagateAll(scratch);
+  const kyxa::DirectResponse& direct = group.earlyPath;
+  ASSERT_EQ(direct.binCount, 1u);
+  EXPECT_FLOAT_EQ(direct.minimumPathLength, 3.0f);  // the straight line's
+  // Over the apex (3, 2, 0.5): a right-angled corner halves the energy, and the
+  // 1.243 m detour costs 4.5 dB per wavelength.
+  const double detour = 2 * std::sqrt(4.5) - 3;
+  for (int b = 0; b < 4; ++b) {
+    const double g = std::pow(10.0, -4.5 * detour / (20 * air.wavelength[b]));
+    EXPECT_NEAR(bandEnergy(group, b) / (0.5 * g * g / (4 * M_PI * 10)), 1.0, 1e-4) << b;
+    // Heard from the apex, up and along +x: Y1 (y) and Y3 (x) alike.
+    EXPECT_NEAR(direct.bin(0)[4 + 4 * 1 + b], 0.48860252f * std::sqrt(0.5f), 1e-5f) << b;
+    EXPECT_NEAR(direct.bin(0)[4 + 4 * 3 + b], 0.48860252f * std::sqrt(0.5f), 1e-5f) << b;
+  }
+}
+
+TEST_F(SetDirectSound, ABlockedJambFallsBackToThePointChains) {
+  Wall wall{2.0f};  // between the listener and the jamb
+  snapshot.caster = {Wall::cast, &wall};
+  query.propagateAll(scratch);
+  ASSERT_EQ(group.earlyPath.binCount, 1u);
+  std::vector<float> chains(group.earlyPath.bin(0), group.earlyPath.bin(0) + 4 * 17);
+  addJamb(set);
+  kyxa::SourceGroup other;
+  snapshot.activeGroups = {&other};
+  query.propagateAll(scratch);
+  ASSERT_EQ(other.earlyPath.binCount, 1u);
+  for (int k = 0; k < 4 * 17; ++k) EXPECT_EQ(other.earlyPath.bin(0)[k], chains[k]) << k;
+}
 
 TEST_F(SetDirectSound, AChainAlongTheLineGivesItsRatioOfTheFreeField) {
   query.propagateAll(scratch);
@@ -172,10 +240,10 @@ TEST_F(SetDirectSound, AFullyOpenPairHearsTheStraightLine) {
   pair.fallbackDistance = 7.0f;  // a long detour, outweighed by the open links
   const float transmission[4] = {0.5f, 0.5f, 0.5f, 0.5f};
   kyxa::DirectResponse free, thinned;
-  query.computeDirectSound(snapshot.listeners[0], snapshot.virtualSources[0], pair, transmission, free);
+  query.computeDirectSound(snapshot.listeners[0], snapshot.virtualSources[0], pair, transmission, {}, free);
   Wall wall{1.5f};  // met from both ends: no thickness, counted as 0.1 m
   snapshot.caster = {Wall::cast, &wall};
-  query.computeDirectSound(snapshot.listeners[0], snapshot.virtualSources[0], pair, transmission, thinned);
+  query.computeDirectSound(snapshot.listeners[0], snapshot.virtualSources[0], pair, transmission, {}, thinned);
   for (int b = 0; b < 4; ++b) {
     const double line = 1 / (4 * M_PI * 10);
     EXPECT_NEAR(free.bin(0)[b], line, 1e-7) << b;

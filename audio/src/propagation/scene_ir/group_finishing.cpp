@@ -6,27 +6,29 @@
 namespace kyxa {
 
 void SceneIRQuery::finishGroup(SourceGroup& group, float weightSum, LinkAccumulators& links) const {
-  if (group.sceneIRReverb.size() != 32) {
-    if (!group.sceneIRReverb.resize(32)) return;
-    std::fill(group.sceneIRReverb.data(), group.sceneIRReverb.data() + 32, 0.0f);
-    std::fill(group.sceneIRReverb.data() + 12, group.sceneIRReverb.data() + 16, 1.0f);
+  if (group.sceneIRReverb.size() != 1) {
+    if (!group.sceneIRReverb.resize(1)) return;
+    group.sceneIRReverb[0] = LateReverbParameters{};
   }
-  float* slots = group.sceneIRReverb.data();
-  constexpr int kWritten[] = {0, 2, 4, 5, 6, 7};
-  float targets[8][4] = {};
-  for (int slot : kWritten) {
+  LateReverbParameters& reverb = group.sceneIRReverb[0];
+  // The accumulator's slots 0 (A), 2 (E) and 4 to 7 (directions) in the record.
+  float* const slots[6] = {reverb.decay,        reverb.energy,       reverb.direction[0],
+                           reverb.direction[1], reverb.direction[2], reverb.direction[3]};
+  constexpr int kWritten[6] = {0, 2, 4, 5, 6, 7};
+  float targets[6][4] = {};
+  for (int k = 0; k < 6; ++k) {
     for (int b = 0; b < 4; ++b) {
       if (weightSum > 0.0f)
-        targets[slot][b] = links.parameters[slot][b] / weightSum;
+        targets[k][b] = links.parameters[kWritten[k]][b] / weightSum;
       else
-        targets[slot][b] = slot == 0 ? slots[b] : 0.0f;
+        targets[k][b] = k == 0 ? slots[0][b] : 0.0f;
     }
   }
   const bool direct = parameterSmoothing >= 1.0f || group.sceneIRFirstUse;
-  for (int slot : kWritten) {
+  for (int k = 0; k < 6; ++k) {
     for (int b = 0; b < 4; ++b) {
-      float& value = slots[4 * slot + b];
-      value = direct ? targets[slot][b] : value + (targets[slot][b] - value) * parameterSmoothing;
+      float& value = slots[k][b];
+      value = direct ? targets[k][b] : value + (targets[k][b] - value) * parameterSmoothing;
     }
   }
   group.sceneIRFirstUse = 0;

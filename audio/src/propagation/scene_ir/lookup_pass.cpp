@@ -42,6 +42,20 @@ void grownBox(const PointEntry& entry, float margin, float lo[3], float hi[3]) {
   }
 }
 
+// Appends both neighbour runs of the diffraction-graph vertex of every selected
+// point (a point's index is its vertex's).
+void appendVertexRuns(const SceneIR& set, const WeightedIndexList& points, IndexList& out) {
+  for (const WeightedIndex& p : points) {
+    if (p.index >= set.edgeNodes.size()) continue;
+    const SceneDiffractionEdge& v = set.edgeNodes[p.index];
+    const std::size_t first = std::min<std::size_t>(v.listStart, set.edgeLinks.size());
+    const std::size_t end = std::min<std::size_t>(first + v.sideACount + v.sideBCount, set.edgeLinks.size());
+    out.insert(out.end(), set.edgeLinks.begin() + std::ptrdiff_t(first), set.edgeLinks.begin() + std::ptrdiff_t(end));
+  }
+}
+
+bool hasDiffractionGraph(const SceneIR& set) { return !set.edgeNodes.empty() && !set.edgeLinks.empty(); }
+
 // The set's point graph in the search's form, copied when another set or a changed
 // one is searched.
 const math::MapRegionGraph& pointGraph(const SceneIR& set, SceneIRScratch& scratch) {
@@ -84,6 +98,14 @@ void SceneIRQuery::propagateListener(const ListenerEntry& listener, const Source
   grownBox(listener, margin, lo, hi);
   const bool heard = (listener.flags & kSceneIRTarget) &&
                      selectPoints(lo, hi, k, refineListener != 0, scratch.listenerPoints, scratch.selection);
+  scratch.vertices.clear();
+  if (heard && diffraction && hasDiffractionGraph(*set)) {
+    appendVertexRuns(*set, scratch.listenerPoints, scratch.vertices);
+    float point[4];
+    centre(listener.boundsMin, listener.boundsMax, point);
+    keepVisibleVertices(set->edgeNodes, set->transform, sceneVisibility(*snapshot), point,
+                        0.05f * snapshot->unitsPerMetre, scratch.vertices, scratch.diffractionSearch);
+  }
   for (std::size_t i = 0; i < count; ++i) {
     if (!groups[i]) continue;
     if (!heard || !sources[i]) {
@@ -114,12 +136,36 @@ void SceneIRQuery::propagatePair(const ListenerEntry& listener, const SourceEntr
   toLocal(s, pair.listenerWorld, pair.listenerLocal);
   toLocal(s, pair.sourceWorld, pair.sourceLocal);
 
+  if (diffraction && hasDiffractionGraph(s)) {
+    IndexList& vertices = scratch.vertices;
+    const std::size_t f = vertices.size();
+    appendVertexRuns(s, scratch.groupPoints, vertices);
+    DiffractionPathSearch around;
+    around.maxExpansions = expansionLimit;
+    around.maxLength = farDistance;
+    around.rayEpsilon = 0.05f * snapshot->unitsPerMetre;
+    around.toWorld = s.transform;
+    const VisibilityTest visibility = sceneVisibility(*snapshot);
+    GraphPath& path = scratch.diffractionPath;
+    if (around.findPath(s.edgeNodes, s.edgeLinks, vertices.data(), f, vertices.data() + f, vertices.size() - f,
+                        pair.listenerLocal, pair.sourceLocal, &visibility, path, scratch.diffractionSearch)) {
+      pair.hasPath = 1;
+      pair.pathLength = path.length;
+      float first[4];
+      for (int c = 0; c < 3; ++c) first[c] = path.points[0].p[c] - pair.listenerLocal[c];
+      first[3] = 0.0f;
+      rotate(s, first, pair.pathDirection);
+      normalise(pair.pathDirection);
+    }
+    vertices.resize(f);
+  }
+
   const math::MapRegionGraph& graph = pointGraph(s, scratch);
   math::FringeSearch search;
   search.maxExpansions = expansionLimit;
   search.maxPathCost = farDistance;
   // Without a diffraction-graph path the direct sound takes its detour from the chains.
-  const bool fallback = diffraction != 0;
+  const bool fallback = diffraction != 0 && !pair.hasPath;
   float weightSum = 0.0f, fallbackWeight = 0.0f, distanceSum = 0.0f, directionSum[4] = {0, 0, 0, 0};
   for (const WeightedIndex& l : scratch.listenerPoints) {
     for (const WeightedIndex& g : scratch.groupPoints) {

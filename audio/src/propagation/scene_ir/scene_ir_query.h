@@ -5,6 +5,7 @@
 
 #include "geometric/scene_ir.h"
 #include "mesh_simplification/regions/fringe_search.h"
+#include "propagation/scene_ir/diffraction_path_search.h"
 #include "propagation/direct_response.h"
 #include "propagation/energy_response.h"
 
@@ -73,6 +74,10 @@ struct SceneIRScratch {
   std::uint64_t graphChange = ~std::uint64_t(0);
   math::FringeSearch::Workspace search;
   math::RegionPath chain;
+  // The diffraction-graph search: the listener's visible vertices, then a group's.
+  IndexList vertices;
+  DiffractionPathSearch::Workspace diffractionSearch;
+  GraphPath diffractionPath;
   DirectResponse direct;  // the direct sound before it is smoothed into a group
   std::vector<const SourceEntry*> sources;
   std::vector<SourceGroup*> groups;
@@ -125,13 +130,14 @@ struct SceneIRQuery {
   // begin, and the length of the chain shortened to what the listener and the
   // source see of it; answers the length.
   float chainDirection(const math::RegionPath& chain, const PairGeometry& pair, float direction[4]) const;
-  // The group's direct sound from the detour the links found: free-field energy
-  // lowered by the detour and, where links were open, the straight line's
-  // thickness loss; smoothed into the group's early-path response.
+  // The group's direct sound from the diffraction-graph path or, without one, the
+  // detour the links found: free-field energy lowered by the bends and the detour
+  // and, where links were open, the straight line's thickness loss; smoothed into
+  // the group's early-path response.
   void directSound(const ListenerEntry& listener, const SourceEntry& source, SourceGroup& group,
                    const PairGeometry& pair, SceneIRScratch& scratch) const;
   void computeDirectSound(const ListenerEntry& listener, const SourceEntry& source, const PairGeometry& pair,
-                          const float transmission[4], DirectResponse& out) const;
+                          const float transmission[4], const GraphPath& path, DirectResponse& out) const;
 
   // Moves the group's reverberation values towards what the links of total weight
   // weightSum added up (towards silence without links) and blends the links' early

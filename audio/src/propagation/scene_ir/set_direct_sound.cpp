@@ -39,6 +39,27 @@ float firstHit(const PropagationSnapshot& scene, const float origin[4], const fl
   return ray.hitIndex < 0 ? -1.0f : ray.maximum;
 }
 
+// The product of (1 + cos) / 2 over the corners of the polyline from the listener
+// through the path's points to the source (segments of no length make none).
+float bendFactor(const PairGeometry& pair, const GraphPath& path) {
+  float factor = 1.0f, previous[4] = {0, 0, 0, 0};
+  bool hasPrevious = false;
+  const float* from = pair.listenerLocal;
+  for (std::size_t i = 0; i <= path.points.size(); ++i) {
+    const float* to = i < path.points.size() ? path.points[i].p : pair.sourceLocal;
+    float segment[4];
+    difference(to, from, segment);
+    from = to;
+    if (!(length3(segment) > 0.0f)) continue;
+    normalise(segment);
+    if (hasPrevious)
+      factor *= 0.5f * (1.0f + previous[0] * segment[0] + previous[1] * segment[1] + previous[2] * segment[2]);
+    std::copy_n(segment, 4, previous);
+    hasPrevious = true;
+  }
+  return std::fabs(factor);
+}
+
 float exp10Gain(float decibels) { return std::exp(std::clamp(0.115129255f * decibels, -kExponentLimit, kExponentLimit)); }
 
 }  // namespace
@@ -100,7 +121,8 @@ float SceneIRQuery::chainDirection(const math::RegionPath& chain, const PairGeom
 }
 
 void SceneIRQuery::computeDirectSound(const ListenerEntry& listener, const SourceEntry& source, const PairGeometry& pair,
-                                      const float transmission[4], DirectResponse& out) const {
+                                      const float transmission[4], const GraphPath& path,
+                                      DirectResponse& out) const {
   const PropagationMedium none;
   const PropagationMedium& medium = snapshot->medium ? *snapshot->medium : none;
   const float s = snapshot->metresPerUnit;
@@ -120,16 +142,20 @@ void SceneIRQuery::computeDirectSound(const ListenerEntry& listener, const Sourc
   for (int b = 0; b < 4; ++b)
     free[b] = std::exp(std::clamp(m * medium.attenuation[b], -kExponentLimit, kExponentLimit)) * medium.energyScale *
               0.07957747f / (m * m + 1.0f);
-  // No diffraction-graph path is searched: the detour is the point chains'.
+  // Around the diffraction-graph path, lowered by its bends; else along the
+  // detour of the point chains, through what their links let pass.
   float direction[4];
-  std::copy_n(pair.fallbackDirection, 4, direction);
-  const float detour = std::max(0.0f, pair.fallbackDistance - d) * s, v = pair.openWeight;
+  std::copy_n(pair.hasPath ? pair.pathDirection : pair.fallbackDirection, 4, direction);
+  const float bend = pair.hasPath ? bendFactor(pair, path) : 1.0f;
+  const float slope = pair.hasPath ? 4.5f : 1.5f;
+  const float detour = std::max(0.0f, (pair.hasPath ? pair.pathLength : pair.fallbackDistance) - d) * s;
+  const float v = pair.hasPath ? 0.0f : pair.openWeight;
   float energy[4];
   for (int b = 0; b < 4; ++b) {
-    const float g = detour > 0.0f && medium.wavelength[b] > 0.0f ? exp10Gain(-1.5f * detour / medium.wavelength[b])
+    const float g = detour > 0.0f && medium.wavelength[b] > 0.0f ? exp10Gain(-slope * detour / medium.wavelength[b])
                     : detour > 0.0f                               ? 0.0f
                                                                   : 1.0f;
-    energy[b] = transmission[b] * g * g * free[b];
+    energy[b] = bend * (pair.hasPath ? 1.0f : transmission[b]) * g * g * free[b];
   }
   if (v > 0.0f) {
     float line[4];
@@ -161,7 +187,7 @@ void SceneIRQuery::computeDirectSound(const ListenerEntry& listener, const Sourc
 void SceneIRQuery::directSound(const ListenerEntry& listener, const SourceEntry& source, SourceGroup& group,
                                const PairGeometry& pair, SceneIRScratch& scratch) const {
   DirectResponse& fresh = scratch.direct;
-  computeDirectSound(listener, source, pair, scratch.links.transmission, fresh);
+  computeDirectSound(listener, source, pair, scratch.links.transmission, scratch.diffractionPath, fresh);
   DirectResponse& target = group.earlyPath;
   const bool reset = group.isNew || target.binCount == 0;
   if (target.byteCapacity < DirectResponse::kBinBytes || target.binCount == 0) {
