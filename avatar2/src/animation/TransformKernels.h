@@ -2,18 +2,23 @@
 
 #include <xmmintrin.h>
 
+#include <cstddef>
+
 #include "math/transform.h"
 
 // Four-wide forms of the pose operations' per-joint arithmetic, on SSE vectors.
 namespace animation::kernels {
 
-// out[k] = blendTransforms(a[k], b[k], weights[k]) for k < 4, every weight in [0, 1].
-// Translations and scales come out bit for bit; the rotations' spherical interpolation
-// runs on polynomial arc-cosine and sine and stays within 1e-6 of glm::slerp per
-// component (its linear branch near equal rotations is glm's, bit for bit). out may be a.
-void blendFour(const math::Transform* a, const math::Transform* b, const float* weights, math::Transform* out);
+// out[i] = blendTransforms(a[i], b[i], weights[i * weightStep]) for i < count, a multiple
+// of 4, every weight in [0, 1] (weightStep 0: one weight for all). Eight at a time on
+// AVX2, else four. Translations and scales come out bit for bit; the rotations' spherical
+// interpolation runs on polynomial arc-cosine and sine and stays within 1e-6 of
+// glm::slerp per component (its linear branch near equal rotations is glm's, bit for
+// bit). out may be a.
+void blendRun(const math::Transform* a, const math::Transform* b, const float* weights, std::size_t weightStep,
+              math::Transform* out, std::size_t count);
 
-// Whether the four weights all lie in [0, 1] (none is NaN), as blendFour needs.
+// Whether the four weights all lie in [0, 1] (none is NaN), as blendRun needs.
 inline bool weightsInUnitRange(const float* weights) {
   const __m128 w = _mm_loadu_ps(weights);
   const __m128 inside = _mm_and_ps(_mm_cmpge_ps(w, _mm_setzero_ps()), _mm_cmple_ps(w, _mm_set1_ps(1.0f)));

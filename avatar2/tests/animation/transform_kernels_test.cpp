@@ -42,24 +42,26 @@ struct RandomTransforms {
   }
 };
 
-TEST(TransformKernels, BlendFourMatchesBlendTransforms) {
+// Runs of 12: eight and four at a time where AVX2 serves, four at a time elsewhere.
+TEST(TransformKernels, BlendRunMatchesBlendTransforms) {
   RandomTransforms make;
   std::uniform_real_distribution<float> weight(0.0f, 1.0f);
   const float angles[] = {1e-7f, 1e-4f, 1e-2f, 0.5f};
+  constexpr std::size_t kRun = 12;
   float worst = 0.0f;
-  for (int round = 0; round < 20000; ++round) {
-    math::Transform a[4], b[4], out[4];
-    float weights[4];
-    for (int k = 0; k < 4; ++k) {
+  for (int round = 0; round < 10000; ++round) {
+    math::Transform a[kRun], b[kRun], out[kRun];
+    float weights[kRun];
+    for (std::size_t k = 0; k < kRun; ++k) {
       a[k] = make.transform(0.5f);
-      b[k] = k == 3 ? make.near(a[k], angles[round % 4]) : make.transform(0.5f);
+      b[k] = k % 4 == 3 ? make.near(a[k], angles[round % 4]) : make.transform(0.5f);
       if (round % 2 == 1) b[k].rotation = -b[k].rotation;
       weights[k] = round % 7 == 0 ? static_cast<float>(k % 2) : weight(make.random);
     }
-    ASSERT_TRUE(animation::kernels::weightsInUnitRange(weights));
-    animation::kernels::blendFour(a, b, weights, out);
-    for (int k = 0; k < 4; ++k) {
-      const math::Transform expected = animation::blendTransforms(a[k], b[k], weights[k]);
+    const std::size_t step = round % 3 == 0 ? 0 : 1;  // one weight for all, or one each
+    animation::kernels::blendRun(a, b, weights, step, out, kRun);
+    for (std::size_t k = 0; k < kRun; ++k) {
+      const math::Transform expected = animation::blendTransforms(a[k], b[k], weights[k * step]);
       ASSERT_TRUE(sameBits(out[k].translation, expected.translation)) << round;
       ASSERT_TRUE(sameBits(out[k].scale, expected.scale)) << round;
       for (int c = 0; c < 4; ++c) worst = std::max(worst, std::fabs(out[k].rotation[c] - expected.rotation[c]));
@@ -68,18 +70,22 @@ TEST(TransformKernels, BlendFourMatchesBlendTransforms) {
   EXPECT_LE(worst, 1e-6f);
 }
 
-TEST(TransformKernels, BlendFourInPlaceAndWeightRange) {
+TEST(TransformKernels, BlendRunInPlaceAndWeightRange) {
   RandomTransforms make;
-  math::Transform a[4], b[4];
-  for (int k = 0; k < 4; ++k) {
+  math::Transform a[12], b[12];
+  float weights[12];
+  for (int k = 0; k < 12; ++k) {
     a[k] = make.transform(0.2f);
     b[k] = make.transform(0.2f);
+    weights[k] = static_cast<float>(k) / 11.0f;
   }
-  const float weights[4] = {0.0f, 0.25f, 0.5f, 1.0f};
-  math::Transform expected[4];
-  animation::kernels::blendFour(a, b, weights, expected);
-  animation::kernels::blendFour(a, b, weights, a);
-  for (int k = 0; k < 4; ++k) EXPECT_TRUE(sameBits(a[k].rotation, expected[k].rotation)) << k;
+  math::Transform expected[12];
+  animation::kernels::blendRun(a, b, weights, 1, expected, 12);
+  animation::kernels::blendRun(a, b, weights, 1, a, 12);
+  for (int k = 0; k < 12; ++k) {
+    EXPECT_TRUE(sameBits(a[k].rotation, expected[k].rotation)) << k;
+    EXPECT_TRUE(sameBits(a[k].translation, expected[k].translation)) << k;
+  }
 
   const float outside[][4] = {{0, 0, 0, 1.5f}, {-0.1f, 0, 0, 0}, {0, NAN, 0, 0}};
   for (const auto& w : outside) EXPECT_FALSE(animation::kernels::weightsInUnitRange(w));
