@@ -1,6 +1,5 @@
 #include "animation/TransformKernels.h"
 
-#include <emmintrin.h>
 #include <immintrin.h>
 
 #include <limits>
@@ -96,45 +95,38 @@ void blendFour(const math::Transform* a, const math::Transform* b, const float* 
   }
 }
 
-// Rows 0..3 of the lane-major form: the transposition of each 128-bit half.
-[[gnu::always_inline, gnu::target("avx2")]] inline void transposeHalves(__m256* rows) {
-  const __m256 t0 = _mm256_unpacklo_ps(rows[0], rows[1]);
-  const __m256 t1 = _mm256_unpacklo_ps(rows[2], rows[3]);
-  const __m256 t2 = _mm256_unpackhi_ps(rows[0], rows[1]);
-  const __m256 t3 = _mm256_unpackhi_ps(rows[2], rows[3]);
-  rows[0] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
-  rows[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
-  rows[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
-  rows[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+// Rows 0..3 to lanes x, y, z and w and back: the transposition of each 128-bit half.
+[[gnu::always_inline, gnu::target("avx2")]] inline void transposeHalves(avx2::V* rows) {
+  const __m256 t0 = _mm256_unpacklo_ps(rows[0].v, rows[1].v);
+  const __m256 t1 = _mm256_unpacklo_ps(rows[2].v, rows[3].v);
+  const __m256 t2 = _mm256_unpackhi_ps(rows[0].v, rows[1].v);
+  const __m256 t3 = _mm256_unpackhi_ps(rows[2].v, rows[3].v);
+  rows[0].v = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+  rows[1].v = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+  rows[2].v = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+  rows[3].v = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
 }
 
 [[gnu::target("avx2")]] void blendEight(const math::Transform* a, const math::Transform* b, const float* weights,
                                          math::Transform* out) {
   const avx2::V t{_mm256_loadu_ps(weights)};
   // Row k holds rotation k in its low half and rotation k + 4 in its high half.
-  __m256 ar[4], br[4];
+  avx2::V ar[4], br[4], r[4];
   _Pragma("GCC unroll 8")
   for (int k = 0; k < 4; ++k) {
-    ar[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(&a[k].rotation.x)),
-                                 _mm_load_ps(&a[k + 4].rotation.x), 1);
-    br[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(&b[k].rotation.x)),
-                                 _mm_load_ps(&b[k + 4].rotation.x), 1);
+    ar[k].v = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(&a[k].rotation.x)),
+                                   _mm_load_ps(&a[k + 4].rotation.x), 1);
+    br[k].v = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(&b[k].rotation.x)),
+                                   _mm_load_ps(&b[k + 4].rotation.x), 1);
   }
   transposeHalves(ar);
   transposeHalves(br);
-  avx2::V av[4], bv[4], r[4];
-  _Pragma("GCC unroll 8")
-  for (int c = 0; c < 4; ++c) {
-    av[c].v = ar[c];
-    bv[c].v = br[c];
-  }
-  avx2::slerpLanes(av, bv, t, r);
-  __m256 rows[4] = {r[0].v, r[1].v, r[2].v, r[3].v};
-  transposeHalves(rows);
+  avx2::slerpLanes(ar, br, t, r);
+  transposeHalves(r);
   _Pragma("GCC unroll 8")
   for (int k = 0; k < 4; ++k) {
-    _mm_store_ps(&out[k].rotation.x, _mm256_castps256_ps128(rows[k]));
-    _mm_store_ps(&out[k + 4].rotation.x, _mm256_extractf128_ps(rows[k], 1));
+    _mm_store_ps(&out[k].rotation.x, _mm256_castps256_ps128(r[k].v));
+    _mm_store_ps(&out[k + 4].rotation.x, _mm256_extractf128_ps(r[k].v, 1));
   }
   _Pragma("GCC unroll 8")
   for (int k = 0; k < 8; ++k) {

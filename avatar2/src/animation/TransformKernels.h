@@ -6,7 +6,8 @@
 
 #include "math/transform.h"
 
-// Four-wide forms of the pose operations' per-joint arithmetic, on SSE vectors.
+// Vector forms of the pose operations' per-joint arithmetic: four lanes on SSE, eight on
+// AVX2 where the processor has it.
 namespace animation::kernels {
 
 // out[i] = blendTransforms(a[i], b[i], weights[i * weightStep]) for i < count, a multiple

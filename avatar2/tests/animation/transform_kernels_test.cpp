@@ -91,6 +91,42 @@ TEST(TransformKernels, BlendRunInPlaceAndWeightRange) {
   for (const auto& w : outside) EXPECT_FALSE(animation::kernels::weightsInUnitRange(w));
 }
 
+// Poses of 14 joints: runs of fully set groups of four go through the kernels, the rest
+// joint by joint; both give blendTransforms' values and the same flags, out apart or in place.
+TEST(TransformKernels, PoseBlendsMatchTheirJointByJointForm) {
+  RandomTransforms make;
+  constexpr std::int32_t kJoints = 14;
+  const std::vector<std::uint8_t> leftSet = {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1};
+  const std::vector<std::uint8_t> rightSet = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1};
+  float weights[kJoints];
+  for (int j = 0; j < kJoints; ++j) weights[j] = j == 5 ? 1.5f : static_cast<float>(j) / kJoints;
+  for (const bool perJoint : {false, true}) {
+    for (const bool inPlace : {false, true}) {
+      animation::Pose left(kJoints, 0), right(kJoints, 0), out(kJoints, 0);
+      for (int j = 0; j < kJoints; ++j) {
+        left.jointTransforms[j] = make.transform(0.3f);
+        right.jointTransforms[j] = make.transform(0.3f);
+      }
+      left.setMask.jointMask = leftSet;
+      right.setMask.jointMask = rightSet;
+      const animation::Pose original = left;
+      animation::Pose& target = inPlace ? left : out;
+      ASSERT_TRUE(perJoint ? animation::blendPosesPerJoint(left, right, target, weights, 0.0f)
+                           : animation::blendPoses(left, right, target, 0.3f));
+      for (std::size_t j = 0; j < kJoints; ++j) {
+        const float w = perJoint ? weights[j] : 0.3f;
+        math::Transform expected = rightSet[j] ? right.jointTransforms[j] : original.jointTransforms[j];
+        if (leftSet[j] && rightSet[j])
+          expected = animation::blendTransforms(original.jointTransforms[j], right.jointTransforms[j], w);
+        EXPECT_EQ(target.setMask.jointMask[j], 1) << j;
+        EXPECT_TRUE(sameBits(target.jointTransforms[j].translation, expected.translation)) << j;
+        for (int c = 0; c < 4; ++c)
+          EXPECT_NEAR(target.jointTransforms[j].rotation[c], expected.rotation[c], 1e-6f) << j << " " << perJoint;
+      }
+    }
+  }
+}
+
 TEST(TransformKernels, ComposeNormalizedMatchesComposeBitForBit) {
   RandomTransforms make;
   for (int round = 0; round < 20000; ++round) {
