@@ -87,6 +87,13 @@ TEST(TransformKernels, BlendRunInPlaceAndWeightRange) {
     EXPECT_TRUE(sameBits(a[k].translation, expected[k].translation)) << k;
   }
 
+  // Eight at a time (AVX2) and four at a time (SSE) give the same bits.
+  math::Transform byFour[8];
+  animation::kernels::blendRun(b, expected, weights, 1, byFour, 4);
+  animation::kernels::blendRun(b + 4, expected + 4, weights + 4, 1, byFour + 4, 4);
+  animation::kernels::blendRun(b, expected, weights, 1, a, 8);
+  for (int k = 0; k < 8; ++k) EXPECT_TRUE(sameBits(a[k].rotation, byFour[k].rotation)) << k;
+
   const float outside[][4] = {{0, 0, 0, 1.5f}, {-0.1f, 0, 0, 0}, {0, NAN, 0, 0}};
   for (const auto& w : outside) EXPECT_FALSE(animation::kernels::weightsInUnitRange(w));
 }
