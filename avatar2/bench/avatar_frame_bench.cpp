@@ -1,8 +1,9 @@
 // One whole frame of animated default avatars as a host runs it: kyxAvatar2_Update with
-// the task workers, each avatar playing three clip layers (its wave at three rates) over its default layers, with
-// its render state (primitives and skinning matrices), then the host reading every
-// avatar's render state. Targets for 64 avatars: under 1 ms on 8 cores, under 3 ms on 2.
-// Arguments: avatars, task workers; wall time.
+// the task workers, each avatar playing three clip layers (its wave at three rates) over
+// its default layers, with its render state (primitives and skinning matrices), then the
+// host reading every avatar's render state. Targets for 64 avatars: under 1 ms on 8 cores
+// (7 task workers beside the host's thread), under 3 ms on 2 (1 worker). Arguments:
+// avatars, task workers; wall time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

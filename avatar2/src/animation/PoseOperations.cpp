@@ -142,31 +142,43 @@ bool allSet(const std::vector<std::uint8_t>& flags, std::size_t j) {
   return flags[j] != 0 && flags[j + 1] != 0 && flags[j + 2] != 0 && flags[j + 3] != 0;
 }
 
-// Blends the joints where both sides are set, four at a time where four in a row are
-// and their weights lie in [0, 1]; calls `single` for every other joint.
-template <typename JointWeight, typename Single>
-void blendJointRuns(const Pose& left, const Pose& right, Pose& out, JointWeight jointWeight, Single single) {
+// Blends the joints where both sides are set in runs of whole groups of four whose
+// weights (weights[j * weightStep]) lie in [0, 1], on the vector kernels; calls `single`
+// for every other joint.
+template <typename Single>
+void blendJointRuns(const Pose& left, const Pose& right, Pose& out, const float* weights, std::size_t weightStep,
+                    Single single) {
   const std::size_t n = out.jointTransforms.size();
+  const float uniform[4] = {*weights, *weights, *weights, *weights};
+  const bool uniformInRange = weightStep != 0 || kernels::weightsInUnitRange(uniform);
+  const auto inRun = [&](std::size_t j) {
+    return allSet(left.setMask.jointMask, j) && allSet(right.setMask.jointMask, j) &&
+           (weightStep == 0 ? uniformInRange : kernels::weightsInUnitRange(weights + j));
+  };
   std::size_t j = 0;
-  for (; j + 4 <= n; j += 4) {
-    const float weights[4] = {jointWeight(j), jointWeight(j + 1), jointWeight(j + 2), jointWeight(j + 3)};
-    if (allSet(left.setMask.jointMask, j) && allSet(right.setMask.jointMask, j) &&
-        kernels::weightsInUnitRange(weights)) {
-      kernels::blendFour(&left.jointTransforms[j], &right.jointTransforms[j], weights, &out.jointTransforms[j]);
-      for (std::size_t k = j; k < j + 4; ++k) out.setMask.jointMask[k] = 1;
+  while (j + 4 <= n) {
+    std::size_t end = j;
+    while (end + 4 <= n && inRun(end)) end += 4;
+    if (end == j) {
+      for (std::size_t k = j; k < j + 4; ++k) single(k);
+      j += 4;
       continue;
     }
-    for (std::size_t k = j; k < j + 4; ++k) single(k);
+    kernels::blendRun(&left.jointTransforms[j], &right.jointTransforms[j], weights + j * weightStep, weightStep,
+                      &out.jointTransforms[j], end - j);
+    for (std::size_t k = j; k < end; ++k) out.setMask.jointMask[k] = 1;
+    j = end;
   }
   for (; j < n; ++j) single(j);
 }
 
 // The blend of two non-additive poses with a weight per joint (or one for all).
-template <typename JointWeight>
-bool blendInto(const Pose& left, const Pose& right, Pose& out, JointWeight jointWeight, float floatWeight) {
+bool blendInto(const Pose& left, const Pose& right, Pose& out, const float* weights, std::size_t weightStep,
+               float floatWeight) {
+  const auto jointWeight = [&](std::size_t j) { return weights[j * weightStep]; };
   if (&out == &left) {
     if (!out.isCompatible(right)) return false;
-    blendJointRuns(out, right, out, jointWeight, [&](std::size_t j) {
+    blendJointRuns(out, right, out, weights, weightStep, [&](std::size_t j) {
       if (right.setMask.jointMask[j] == 0) return;
       if (out.setMask.jointMask[j] != 0) {
         out.jointTransforms[j] = blendTransforms(out.jointTransforms[j], right.jointTransforms[j], jointWeight(j));
@@ -187,7 +199,7 @@ bool blendInto(const Pose& left, const Pose& right, Pose& out, JointWeight joint
     return true;
   }
   if (!left.isCompatible(right) || !left.isCompatible(out)) return false;
-  blendJointRuns(left, right, out, jointWeight, [&](std::size_t j) {
+  blendJointRuns(left, right, out, weights, weightStep, [&](std::size_t j) {
     const bool l = left.setMask.jointMask[j] != 0;
     const bool r = right.setMask.jointMask[j] != 0;
     if (l && r) {
@@ -227,7 +239,7 @@ bool blendPoses(const Pose& left, const Pose& right, Pose& out, float weight) {
   }
   if (std::isnan(weight)) weight = 0.0f;
   if (&out == &left && weight >= 0.999f) return out.overlaySetEntries(right);
-  return blendInto(left, right, out, [weight](std::size_t) { return weight; }, weight);
+  return blendInto(left, right, out, &weight, 0, weight);
 }
 
 bool blendPosesPerJoint(const Pose& left, const Pose& right, Pose& out, const float* jointWeights,
@@ -238,7 +250,7 @@ bool blendPosesPerJoint(const Pose& left, const Pose& right, Pose& out, const fl
   }
   if (jointWeights == nullptr) return false;
   if (std::isnan(floatWeight)) floatWeight = 0.0f;
-  return blendInto(left, right, out, [jointWeights](std::size_t j) { return jointWeights[j]; }, floatWeight);
+  return blendInto(left, right, out, jointWeights, 1, floatWeight);
 }
 
 bool blendAdditive(const Pose& left, const Pose& right, Pose& out, float weight, const PoseMask* mask) {
@@ -425,13 +437,15 @@ void writeInterpolatedTransformsByIndex(const std::vector<std::int32_t>& joints,
   std::size_t e = 0;
   const float fractions[4] = {fraction, fraction, fraction, fraction};
   if (kernels::weightsInUnitRange(fractions)) {
-    math::Transform blended[4];
+    math::Transform blended[8];
     for (; e + 4 <= joints.size(); e += 4) {
-      kernels::blendFour(frameA + e, frameB + e, fractions, blended);
-      for (std::size_t k = 0; k < 4; ++k) {
+      const std::size_t count = e + 8 <= joints.size() ? 8 : 4;
+      kernels::blendRun(frameA + e, frameB + e, &fraction, 0, blended, count);
+      for (std::size_t k = 0; k < count; ++k) {
         const auto j = static_cast<std::size_t>(joints[e + k]);
         if (mask == nullptr || mask->jointMask[j] != 0) poseTransforms[j] = blended[k];
       }
+      e += count - 4;
     }
   }
   for (; e < joints.size(); ++e) {

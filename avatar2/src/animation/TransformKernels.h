@@ -2,18 +2,24 @@
 
 #include <xmmintrin.h>
 
+#include <cstddef>
+
 #include "math/transform.h"
 
-// Four-wide forms of the pose operations' per-joint arithmetic, on SSE vectors.
+// Vector forms of the pose operations' per-joint arithmetic: four lanes on SSE, eight on
+// AVX2 where the processor has it.
 namespace animation::kernels {
 
-// out[k] = blendTransforms(a[k], b[k], weights[k]) for k < 4, every weight in [0, 1].
-// Translations and scales come out bit for bit; the rotations' spherical interpolation
-// runs on polynomial arc-cosine and sine and stays within 1e-6 of glm::slerp per
-// component (its linear branch near equal rotations is glm's, bit for bit). out may be a.
-void blendFour(const math::Transform* a, const math::Transform* b, const float* weights, math::Transform* out);
+// out[i] = blendTransforms(a[i], b[i], weights[i * weightStep]) for i < count, a multiple
+// of 4, every weight in [0, 1] (weightStep 0: one weight for all). Eight at a time on
+// AVX2, else four. Translations and scales come out bit for bit; the rotations' spherical
+// interpolation runs on polynomial arc-cosine and sine and stays within 1e-6 of
+// glm::slerp per component (its linear branch near equal rotations is glm's, bit for
+// bit). out may be a.
+void blendRun(const math::Transform* a, const math::Transform* b, const float* weights, std::size_t weightStep,
+              math::Transform* out, std::size_t count);
 
-// Whether the four weights all lie in [0, 1] (none is NaN), as blendFour needs.
+// Whether the four weights all lie in [0, 1] (none is NaN), as blendRun needs.
 inline bool weightsInUnitRange(const float* weights) {
   const __m128 w = _mm_loadu_ps(weights);
   const __m128 inside = _mm_and_ps(_mm_cmpge_ps(w, _mm_setzero_ps()), _mm_cmple_ps(w, _mm_set1_ps(1.0f)));
@@ -30,9 +36,12 @@ inline math::Transform composeNormalized(const math::Transform& parent, const ma
   const __m128 b = _mm_load_ps(&child.rotation.x);
   // The Hamilton product, each component summed in quatMultiply's order.
   const __m128 t1 = _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 3)), b);
-  const __m128 t2 = _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(0, 2, 1, 0)), _mm_shuffle_ps(b, b, _MM_SHUFFLE(0, 3, 3, 3)));
-  const __m128 t3 = _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 2, 1)), _mm_shuffle_ps(b, b, _MM_SHUFFLE(1, 1, 0, 2)));
-  const __m128 t4 = _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 1, 0, 2)), _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 0, 2, 1)));
+  const __m128 t2 =
+      _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(0, 2, 1, 0)), _mm_shuffle_ps(b, b, _MM_SHUFFLE(0, 3, 3, 3)));
+  const __m128 t3 =
+      _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 2, 1)), _mm_shuffle_ps(b, b, _MM_SHUFFLE(1, 1, 0, 2)));
+  const __m128 t4 =
+      _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 1, 0, 2)), _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 0, 2, 1)));
   __m128 q = _mm_sub_ps(_mm_add_ps(_mm_add_ps(t1, _mm_xor_ps(t2, signW)), _mm_xor_ps(t3, signW)), t4);
   // normalizedOrIdentity: the length as glm sums it, (w² + x²) + (y² + z²).
   const __m128 squares = _mm_mul_ps(q, q);

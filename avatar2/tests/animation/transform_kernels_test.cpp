@@ -42,24 +42,26 @@ struct RandomTransforms {
   }
 };
 
-TEST(TransformKernels, BlendFourMatchesBlendTransforms) {
+// Runs of 12: eight and four at a time where AVX2 serves, four at a time elsewhere.
+TEST(TransformKernels, BlendRunMatchesBlendTransforms) {
   RandomTransforms make;
   std::uniform_real_distribution<float> weight(0.0f, 1.0f);
   const float angles[] = {1e-7f, 1e-4f, 1e-2f, 0.5f};
+  constexpr std::size_t kRun = 12;
   float worst = 0.0f;
-  for (int round = 0; round < 20000; ++round) {
-    math::Transform a[4], b[4], out[4];
-    float weights[4];
-    for (int k = 0; k < 4; ++k) {
+  for (int round = 0; round < 10000; ++round) {
+    math::Transform a[kRun], b[kRun], out[kRun];
+    float weights[kRun];
+    for (std::size_t k = 0; k < kRun; ++k) {
       a[k] = make.transform(0.5f);
-      b[k] = k == 3 ? make.near(a[k], angles[round % 4]) : make.transform(0.5f);
+      b[k] = k % 4 == 3 ? make.near(a[k], angles[round % 4]) : make.transform(0.5f);
       if (round % 2 == 1) b[k].rotation = -b[k].rotation;
       weights[k] = round % 7 == 0 ? static_cast<float>(k % 2) : weight(make.random);
     }
-    ASSERT_TRUE(animation::kernels::weightsInUnitRange(weights));
-    animation::kernels::blendFour(a, b, weights, out);
-    for (int k = 0; k < 4; ++k) {
-      const math::Transform expected = animation::blendTransforms(a[k], b[k], weights[k]);
+    const std::size_t step = round % 3 == 0 ? 0 : 1;  // one weight for all, or one each
+    animation::kernels::blendRun(a, b, weights, step, out, kRun);
+    for (std::size_t k = 0; k < kRun; ++k) {
+      const math::Transform expected = animation::blendTransforms(a[k], b[k], weights[k * step]);
       ASSERT_TRUE(sameBits(out[k].translation, expected.translation)) << round;
       ASSERT_TRUE(sameBits(out[k].scale, expected.scale)) << round;
       for (int c = 0; c < 4; ++c) worst = std::max(worst, std::fabs(out[k].rotation[c] - expected.rotation[c]));
@@ -68,21 +70,68 @@ TEST(TransformKernels, BlendFourMatchesBlendTransforms) {
   EXPECT_LE(worst, 1e-6f);
 }
 
-TEST(TransformKernels, BlendFourInPlaceAndWeightRange) {
+TEST(TransformKernels, BlendRunInPlaceAndWeightRange) {
   RandomTransforms make;
-  math::Transform a[4], b[4];
-  for (int k = 0; k < 4; ++k) {
+  math::Transform a[12], b[12];
+  float weights[12];
+  for (int k = 0; k < 12; ++k) {
     a[k] = make.transform(0.2f);
     b[k] = make.transform(0.2f);
+    weights[k] = static_cast<float>(k) / 11.0f;
   }
-  const float weights[4] = {0.0f, 0.25f, 0.5f, 1.0f};
-  math::Transform expected[4];
-  animation::kernels::blendFour(a, b, weights, expected);
-  animation::kernels::blendFour(a, b, weights, a);
-  for (int k = 0; k < 4; ++k) EXPECT_TRUE(sameBits(a[k].rotation, expected[k].rotation)) << k;
+  math::Transform expected[12];
+  animation::kernels::blendRun(a, b, weights, 1, expected, 12);
+  animation::kernels::blendRun(a, b, weights, 1, a, 12);
+  for (int k = 0; k < 12; ++k) {
+    EXPECT_TRUE(sameBits(a[k].rotation, expected[k].rotation)) << k;
+    EXPECT_TRUE(sameBits(a[k].translation, expected[k].translation)) << k;
+  }
+
+  // Eight at a time (AVX2) and four at a time (SSE) give the same bits.
+  math::Transform byFour[8];
+  animation::kernels::blendRun(b, expected, weights, 1, byFour, 4);
+  animation::kernels::blendRun(b + 4, expected + 4, weights + 4, 1, byFour + 4, 4);
+  animation::kernels::blendRun(b, expected, weights, 1, a, 8);
+  for (int k = 0; k < 8; ++k) EXPECT_TRUE(sameBits(a[k].rotation, byFour[k].rotation)) << k;
 
   const float outside[][4] = {{0, 0, 0, 1.5f}, {-0.1f, 0, 0, 0}, {0, NAN, 0, 0}};
   for (const auto& w : outside) EXPECT_FALSE(animation::kernels::weightsInUnitRange(w));
+}
+
+// Poses of 14 joints: runs of fully set groups of four go through the kernels, the rest
+// joint by joint; both give blendTransforms' values and the same flags, out apart or in place.
+TEST(TransformKernels, PoseBlendsMatchTheirJointByJointForm) {
+  RandomTransforms make;
+  constexpr std::int32_t kJoints = 14;
+  const std::vector<std::uint8_t> leftSet = {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1};
+  const std::vector<std::uint8_t> rightSet = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1};
+  float weights[kJoints];
+  for (int j = 0; j < kJoints; ++j) weights[j] = j == 5 ? 1.5f : static_cast<float>(j) / kJoints;
+  for (const bool perJoint : {false, true}) {
+    for (const bool inPlace : {false, true}) {
+      animation::Pose left(kJoints, 0), right(kJoints, 0), out(kJoints, 0);
+      for (int j = 0; j < kJoints; ++j) {
+        left.jointTransforms[j] = make.transform(0.3f);
+        right.jointTransforms[j] = make.transform(0.3f);
+      }
+      left.setMask.jointMask = leftSet;
+      right.setMask.jointMask = rightSet;
+      const animation::Pose original = left;
+      animation::Pose& target = inPlace ? left : out;
+      ASSERT_TRUE(perJoint ? animation::blendPosesPerJoint(left, right, target, weights, 0.0f)
+                           : animation::blendPoses(left, right, target, 0.3f));
+      for (std::size_t j = 0; j < kJoints; ++j) {
+        const float w = perJoint ? weights[j] : 0.3f;
+        math::Transform expected = rightSet[j] ? right.jointTransforms[j] : original.jointTransforms[j];
+        if (leftSet[j] && rightSet[j])
+          expected = animation::blendTransforms(original.jointTransforms[j], right.jointTransforms[j], w);
+        EXPECT_EQ(target.setMask.jointMask[j], 1) << j;
+        EXPECT_TRUE(sameBits(target.jointTransforms[j].translation, expected.translation)) << j;
+        for (int c = 0; c < 4; ++c)
+          EXPECT_NEAR(target.jointTransforms[j].rotation[c], expected.rotation[c], 1e-6f) << j << " " << perJoint;
+      }
+    }
+  }
 }
 
 TEST(TransformKernels, ComposeNormalizedMatchesComposeBitForBit) {
