@@ -159,6 +159,47 @@ TEST_F(TracedScene, SourceBehindAWallGetsADiffractedPathThroughTheMeshsEdges) {
   EXPECT_EQ(state().tracedPaths.size(), 0u);
 }
 
+// The same wall from a mesh placed by an object turned about the vertical: the
+// chain connects through the turned frame like the unturned one.
+TEST_F(TracedScene, WallOfATurnedObjectDiffractsLikeTheUnturnedOne) {
+  struct Case {
+    float degrees;
+    float lo[3], hi[3];  // the mesh in the object's frame
+  };
+  const Case cases[] = {{0.0f, {-0.1f, -20.0f, 0.0f}, {0.1f, 20.0f, 2.0f}},
+                        {90.0f, {-20.0f, -0.1f, 0.0f}, {20.0f, 0.1f, 2.0f}},
+                        {180.0f, {-0.1f, -20.0f, 0.0f}, {0.1f, 20.0f, 2.0f}}};
+  place(listener, {3.5f, 0.0f, 1.0f});
+  place(source, {6.7f, 0.0f, 1.0f});
+  const float over = std::hypot(1.5f, 1.0f) + 0.2f + std::hypot(1.5f, 1.0f);
+  for (const Case& c : cases) {
+    scene->objects.clear();
+    kyxAudioObject_* wall = addMesh(closedBox(c.lo, c.hi, 1), 0.3f, true);
+    const float turn = c.degrees * 3.14159265f / 180.0f;
+    const float matrix[16] = {std::cos(turn), std::sin(turn), 0, 0, -std::sin(turn), std::cos(turn), 0, 0,
+                              0, 0, 1, 0, 5.1f, 0, 0, 1};
+    wall->transform.write(matrix);
+    for (int i = 0; i < 6 && state().tracedPaths.size() == 0; ++i) ASSERT_TRUE(context.updateScene(0.1, scene));
+    ASSERT_TRUE(context.updateScene(0.1, scene));
+    ASSERT_NE(group(), nullptr) << c.degrees;
+    ASSERT_GE(group()->earlyPath.binCount, 1u) << c.degrees;
+    EXPECT_NEAR(group()->earlyPath.minimumPathLength, over, 0.05f) << c.degrees;
+    scene->objects.clear();
+    ASSERT_TRUE(context.updateScene(0.1, scene));  // drops the paths
+  }
+}
+
+// Two tracing threads: the walks run as jobs on the worker pool and stream their
+// arrivals into the same group.
+TEST_F(TracedScene, TwoTracingThreadsFillTheGroupThroughTheWorkerPool) {
+  context.currentParameters().tracingThreadCount = 2;
+  boxRoom();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(context.updateScene(0.1, scene));
+  ASSERT_NE(group(), nullptr);
+  EXPECT_EQ(context.workerPool().getThreadCount(), 2u);
+  for (int b = 0; b < 4; ++b) EXPECT_GT(energyAfter(group()->response, b, 0.1f), 0.0) << b;
+}
+
 // Asynchronous updates hand the update stage's time and the cached-path count to
 // the scene result's readers.
 TEST_F(TracedScene, AsynchronousUpdatesReportTheUpdateStageInTheResult) {
