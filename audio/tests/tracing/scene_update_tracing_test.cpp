@@ -3,79 +3,24 @@
 #include <cmath>
 #include <vector>
 
-#include "geometric/geometric_audio_context.h"
 #include "geometric/scene_result.h"
-#include "QuenbyXRAudioObjects.h"
-#include "support/test_geometry.h"
+#include "tracing/meshed_scene.h"
 
 namespace {
 
 using namespace kyxa;
 
-constexpr std::uint32_t kDeterministic = 0x200;
+// The meshed scene with one source, as a test fixture.
+struct TracedScene : ::testing::Test, kyxa::testing::MeshedScene {
+  TracedScene() : source(addSource({0.0f, 0.0f, 0.0f})) {}
 
-// A context with one scene, a listener and a source, meshes placed through the
-// context's own records, and full updates that run the update stage inline.
-struct TracedScene : ::testing::Test {
-  TracedScene() {
-    context.currentParameters().flags |= kDeterministic;
-    listener = context.createListener(nullptr);
-    listener->radius = 0.0f;
-    source = context.createSource(nullptr);
-    source->radius = 0.0f;
-    scene->listeners.push_back(listener);
-    scene->sources.push_back(source);
-  }
-  ~TracedScene() override {
-    scene->objects.clear();
-    context.updateScene(0.0, scene);
-    for (kyxAudioObject_* object : objects) context.destroyObject(object);
-    for (kyxAudioGeometry_* geometry : geometries) context.destroyGeometry(geometry);
-    if (material) context.destroyMaterial(material);
-    context.destroySource(source);
-    context.destroyListener(listener);
-    context.destroyScene(scene);
-  }
-
-  void place(kyxAudioListener_* at, const float (&p)[3]) {
-    for (int i = 0; i < 3; ++i) at->transform.columns[3][i] = p[i];
-  }
-  void place(kyxAudioSource2_* at, const float (&p)[3]) {
-    for (int i = 0; i < 3; ++i) at->transform.columns[3][i] = p[i];
-  }
-
-  // A mesh of one material placed at the origin; `edges` asks the upload for its
-  // diffraction edges with their neighbour lists.
-  kyxAudioObject_* addMesh(const TestMesh& mesh, float absorption, bool edges) {
-    if (!material) {
-      material = context.createMaterial();
-      material->absorption = FrequencyResponse(absorption);
-      material->scattering = FrequencyResponse(0.5f);
-      material->transmission = FrequencyResponse(0.0f);
-    }
-    kyxAudioGeometry_* geometry = context.createGeometry(KYX_AUDIO_GEOMETRY_MESH);
-    geometries.push_back(geometry);
-    const kyxAudioMeshGroup group{0, mesh.triangleCount(), 0, material};
-    kyxAudioMesh description{};
-    description.vertices = {mesh.positions.data(), 0, mesh.vertexCount(), 16, KYX_AUDIO_SCALAR_FLOAT32};
-    description.indices = {mesh.triangles.data(), 0, mesh.triangles.size(), KYX_AUDIO_SCALAR_UINT32};
-    description.groups = &group;
-    description.groupCount = 1;
-    kyxAudioMeshSimplificationParameters parameters;
-    kyxAudio_GeometryInitializeMeshSimplificationParameters(&parameters);
-    parameters.flags = edges ? 2u | 16u : 0u;
-    EXPECT_TRUE(context.meshPreprocessor().uploadMesh(geometry, &description, &parameters));
-    kyxAudioObject_* object = context.createObject(nullptr);
-    object->geometry = geometry;
-    scene->objects.push_back(object);
-    objects.push_back(object);
-    return object;
-  }
+  void place(kyxAudioListener_* at, const float (&p)[3]) { MeshedScene::place(at->transform, p); }
+  void place(kyxAudioSource2_* at, const float (&p)[3]) { MeshedScene::place(at->transform, p); }
 
   // The 10 x 7 x 3 m box room, listener and source 3 m apart away from the walls.
   void boxRoom() {
     const float lo[3] = {0, 0, 0}, hi[3] = {10, 7, 3};
-    addMesh(shoebox(lo, hi), 0.3f, false);
+    ASSERT_NE(addMesh(shoebox(lo, hi), 0.3f, false), nullptr);
     place(listener, {3.5f, 3.0f, 1.4f});
     place(source, {6.5f, 3.0f, 1.6f});
   }
@@ -83,24 +28,12 @@ struct TracedScene : ::testing::Test {
   // source, 1.5 m on either side.
   void wallBetween() {
     const float lo[3] = {5.0f, -20.0f, 0.0f}, hi[3] = {5.2f, 20.0f, 2.0f};
-    addMesh(closedBox(lo, hi, 1), 0.3f, true);
+    ASSERT_NE(addMesh(closedBox(lo, hi, 1), 0.3f, true), nullptr);
     place(listener, {3.5f, 0.0f, 1.0f});
     place(source, {6.7f, 0.0f, 1.0f});
   }
 
-  const PropagationState& state() const { return scene->update.propagation; }
-  const SourceGroup* group() const {
-    const auto& groups = state().update.activeGroups;
-    return groups.empty() ? nullptr : groups[0];
-  }
-
-  GeometricAudioContext context{nullptr};
-  kyxAudioScene_* scene = context.createScene(nullptr);
-  kyxAudioListener_* listener = nullptr;
-  kyxAudioSource2_* source = nullptr;
-  kyxAudioMaterial_* material = nullptr;
-  std::vector<kyxAudioGeometry_*> geometries;
-  std::vector<kyxAudioObject_*> objects;
+  kyxAudioSource2_* source;
 };
 
 // The band energy of a group's energy response from the bin holding `from` seconds on.
@@ -175,6 +108,7 @@ TEST_F(TracedScene, WallOfATurnedObjectDiffractsLikeTheUnturnedOne) {
   for (const Case& c : cases) {
     scene->objects.clear();
     kyxAudioObject_* wall = addMesh(closedBox(c.lo, c.hi, 1), 0.3f, true);
+    ASSERT_NE(wall, nullptr) << c.degrees;
     const float turn = c.degrees * 3.14159265f / 180.0f;
     const float matrix[16] = {std::cos(turn), std::sin(turn), 0, 0, -std::sin(turn), std::cos(turn), 0, 0,
                               0, 0, 1, 0, 5.1f, 0, 0, 1};
