@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "geometric/scene_result.h"
@@ -17,12 +19,14 @@ struct TracedScene : ::testing::Test, kyxa::testing::MeshedScene {
   void place(kyxAudioListener_* at, const float (&p)[3]) { MeshedScene::place(at->transform, p); }
   void place(kyxAudioSource2_* at, const float (&p)[3]) { MeshedScene::place(at->transform, p); }
 
-  // The 10 x 7 x 3 m box room, listener and source 3 m apart away from the walls.
+  // The 10 x 7 x 3 m box room, listener and source 3 m apart away from the walls,
+  // both following paths up to 1.5 s.
   void boxRoom() {
     const float lo[3] = {0, 0, 0}, hi[3] = {10, 7, 3};
     ASSERT_NE(addMesh(shoebox(lo, hi), 0.3f, false), nullptr);
     place(listener, {3.5f, 3.0f, 1.4f});
     place(source, {6.5f, 3.0f, 1.6f});
+    listener->scalars[1] = source->scalars[1] = 1.5f;
   }
   // A closed wall 0.2 m thick and 2 m high, with its edges, between listener and
   // source, 1.5 m on either side.
@@ -151,6 +155,30 @@ TEST_F(TracedScene, AsynchronousUpdatesReportTheUpdateStageInTheResult) {
   EXPECT_GT(paths, 0.0f);
   EXPECT_GT(seconds, 0.0f);
   scene->result = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Quick updates publish on the caller's thread while the update stage of the last
+// full one traces on "KYXA Update" with two workers: each side keeps to its own
+// snapshot and its own share of the groups.
+TEST_F(TracedScene, QuickUpdatesPublishBesideTheRunningUpdateStage) {
+  context.currentParameters().tracingThreadCount = 2;
+  boxRoom();
+  // Until a third full update has started (each waits for the last to finish).
+  std::uint32_t full = 0, fullUpdates = 0;
+  for (int i = 0; i < 20000 && fullUpdates < 3; ++i) {
+    ASSERT_TRUE(context.updateSceneAsync(0.01, scene));
+    if (scene->update.lastFullUpdate != full) full = scene->update.lastFullUpdate, ++fullUpdates;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  context.finishSceneUpdate(scene);
+  EXPECT_EQ(fullUpdates, 3u);
+  EXPECT_GT(scene->update.updateCount, 3u);  // quick ones in between
+  ASSERT_NE(group(), nullptr);
+  EXPECT_GT(energyAfter(group()->response, 0, 0.0f), 0.0);
 }
 
 }  // namespace
