@@ -2,6 +2,8 @@
 
 #include "propagation/tracing/listener_walk.h"
 #include "propagation/tracing/tracing_dispatch.h"
+#include "propagation/update_stage.h"
+#include "tracing/meshed_scene.h"
 #include "tracing/tracing_fixture.h"
 
 namespace {
@@ -46,6 +48,48 @@ void BM_ListenerTracing(benchmark::State& bench) {
 BENCHMARK(BM_ListenerTracing)
     ->ArgsProduct({{1, 2, 4}, {0, 1}})
     ->ArgNames({"workers", "bidirectional"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The update stage of a scene made through the context's records: the 10 x 7 x 3 m
+// shoebox (alpha 0.3) bare (0) or furnished to about 20k triangles (1), one
+// listener and four sources with maximum delays of 1.5 s, default settings
+// (bidirectional) at a fixed trace
+// quality scale of 1, on W workers: the stage's tracing, with walks and casts per
+// second per worker.
+void BM_SceneTracing(benchmark::State& bench) {
+  const auto workers = std::uint64_t(bench.range(0));
+  kyxa::testing::MeshedScene scene;
+  scene.context.currentParameters().flags &= ~0x10u;  // no adaptive scales
+  scene.context.currentParameters().tracingThreadCount = workers;
+  const float lo[3] = {0, 0, 0}, hi[3] = {10, 7, 3};
+  const TestMesh room = bench.range(1) ? furnishedRoom() : shoebox(lo, hi);
+  if (!scene.addMesh(room, 0.3f, false)) {
+    bench.SkipWithError("upload failed");
+    return;
+  }
+  kyxa::testing::MeshedScene::place(scene.listener->transform, {3.5f, 3.0f, 1.4f});
+  scene.listener->scalars[1] = 1.5f;  // maximum delays
+  for (float x : {2.0f, 5.0f, 6.5f, 8.0f}) scene.addSource({x, 2.0f + x * 0.3f, 1.6f})->scalars[1] = 1.5f;
+  for (int i = 0; i < 8; ++i) scene.context.updateScene(0.1, scene.scene);  // the groups' delays grow
+  kyxa::PropagationState& state = scene.state();
+  double walks = 0;
+  double casts = 0;
+  for (auto _ : bench) {
+    kyxa::traceUpdate(state, scene.context.workerPool());
+    for (const auto& thread : state.tracing.threads) {
+      for (const auto& counter : thread->counters) {
+        casts += double(counter.segments);
+        walks += double(counter.budget) / double(state.tracing.settings.listenerSegmentBudget);
+      }
+    }
+  }
+  bench.counters["walks_per_worker"] = benchmark::Counter(walks / double(workers), benchmark::Counter::kIsRate);
+  bench.counters["casts_per_worker"] = benchmark::Counter(casts / double(workers), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SceneTracing)
+    ->ArgsProduct({{1, 2, 4}, {0, 1}})
+    ->ArgNames({"workers", "furnished"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -245,3 +245,15 @@ TestMesh twoRoomsWithDoor(bool closed) {
   if (closed) box(-0.1f, 0, -0.5f, 0.1f, 2, 0.5f);
   return mesh;
 }
+
+TestMesh furnishedRoom() {
+  const float lo[3] = {0, 0, 0}, hi[3] = {10, 7, 3};
+  TestMesh room = shoebox(lo, hi);
+  for (int i = 0; i < 8; ++i)
+    for (int j = 0; j < 6; ++j) {
+      const float x = 0.6f + 1.2f * float(i), y = 0.5f + 1.1f * float(j);
+      const float boxLo[3] = {x, y, 0.0f}, boxHi[3] = {x + 0.5f, y + 0.4f, 0.4f + 0.1f * float((i + j) % 9)};
+      room.append(closedBox(boxLo, boxHi, 6));
+    }
+  return room;
+}

@@ -53,3 +53,7 @@ TestMesh lShapedRun();
 // [0.1, 4.2], y in [0, 3], z in [-2, 2]), walls 0.2 thick, joined by a door 1 wide
 // (z in [-0.5, 0.5]) and 2 high in the shared wall (filled when `closed`).
 TestMesh twoRoomsWithDoor(bool closed = false);
+// The 10 x 7 x 3 m shoebox (faces looking inwards, z up) furnished with an 8 x 6 grid
+// of closed boxes on its floor, 0.5 x 0.4 m and 0.4 to 1.2 m high, each face a 6 x 6
+// grid of quads: 20,748 triangles.
+TestMesh furnishedRoom();

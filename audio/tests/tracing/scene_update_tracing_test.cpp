@@ -1,106 +1,43 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
-#include "geometric/geometric_audio_context.h"
 #include "geometric/scene_result.h"
-#include "QuenbyXRAudioObjects.h"
-#include "support/test_geometry.h"
+#include "tracing/meshed_scene.h"
 
 namespace {
 
 using namespace kyxa;
 
-constexpr std::uint32_t kDeterministic = 0x200;
+// The meshed scene with one source, as a test fixture.
+struct TracedScene : ::testing::Test, kyxa::testing::MeshedScene {
+  TracedScene() : source(addSource({0.0f, 0.0f, 0.0f})) {}
 
-// A context with one scene, a listener and a source, meshes placed through the
-// context's own records, and full updates that run the update stage inline.
-struct TracedScene : ::testing::Test {
-  TracedScene() {
-    context.currentParameters().flags |= kDeterministic;
-    listener = context.createListener(nullptr);
-    listener->radius = 0.0f;
-    source = context.createSource(nullptr);
-    source->radius = 0.0f;
-    scene->listeners.push_back(listener);
-    scene->sources.push_back(source);
-  }
-  ~TracedScene() override {
-    scene->objects.clear();
-    context.updateScene(0.0, scene);
-    for (kyxAudioObject_* object : objects) context.destroyObject(object);
-    for (kyxAudioGeometry_* geometry : geometries) context.destroyGeometry(geometry);
-    if (material) context.destroyMaterial(material);
-    context.destroySource(source);
-    context.destroyListener(listener);
-    context.destroyScene(scene);
-  }
+  void place(kyxAudioListener_* at, const float (&p)[3]) { MeshedScene::place(at->transform, p); }
+  void place(kyxAudioSource2_* at, const float (&p)[3]) { MeshedScene::place(at->transform, p); }
 
-  void place(kyxAudioListener_* at, const float (&p)[3]) {
-    for (int i = 0; i < 3; ++i) at->transform.columns[3][i] = p[i];
-  }
-  void place(kyxAudioSource2_* at, const float (&p)[3]) {
-    for (int i = 0; i < 3; ++i) at->transform.columns[3][i] = p[i];
-  }
-
-  // A mesh of one material placed at the origin; `edges` asks the upload for its
-  // diffraction edges with their neighbour lists.
-  kyxAudioObject_* addMesh(const TestMesh& mesh, float absorption, bool edges) {
-    if (!material) {
-      material = context.createMaterial();
-      material->absorption = FrequencyResponse(absorption);
-      material->scattering = FrequencyResponse(0.5f);
-      material->transmission = FrequencyResponse(0.0f);
-    }
-    kyxAudioGeometry_* geometry = context.createGeometry(KYX_AUDIO_GEOMETRY_MESH);
-    geometries.push_back(geometry);
-    const kyxAudioMeshGroup group{0, mesh.triangleCount(), 0, material};
-    kyxAudioMesh description{};
-    description.vertices = {mesh.positions.data(), 0, mesh.vertexCount(), 16, KYX_AUDIO_SCALAR_FLOAT32};
-    description.indices = {mesh.triangles.data(), 0, mesh.triangles.size(), KYX_AUDIO_SCALAR_UINT32};
-    description.groups = &group;
-    description.groupCount = 1;
-    kyxAudioMeshSimplificationParameters parameters;
-    kyxAudio_GeometryInitializeMeshSimplificationParameters(&parameters);
-    parameters.flags = edges ? 2u | 16u : 0u;
-    EXPECT_TRUE(context.meshPreprocessor().uploadMesh(geometry, &description, &parameters));
-    kyxAudioObject_* object = context.createObject(nullptr);
-    object->geometry = geometry;
-    scene->objects.push_back(object);
-    objects.push_back(object);
-    return object;
-  }
-
-  // The 10 x 7 x 3 m box room, listener and source 3 m apart away from the walls.
+  // The 10 x 7 x 3 m box room, listener and source 3 m apart away from the walls,
+  // both following paths up to 1.5 s.
   void boxRoom() {
     const float lo[3] = {0, 0, 0}, hi[3] = {10, 7, 3};
-    addMesh(shoebox(lo, hi), 0.3f, false);
+    ASSERT_NE(addMesh(shoebox(lo, hi), 0.3f, false), nullptr);
     place(listener, {3.5f, 3.0f, 1.4f});
     place(source, {6.5f, 3.0f, 1.6f});
+    listener->scalars[1] = source->scalars[1] = 1.5f;
   }
   // A closed wall 0.2 m thick and 2 m high, with its edges, between listener and
   // source, 1.5 m on either side.
   void wallBetween() {
     const float lo[3] = {5.0f, -20.0f, 0.0f}, hi[3] = {5.2f, 20.0f, 2.0f};
-    addMesh(closedBox(lo, hi, 1), 0.3f, true);
+    ASSERT_NE(addMesh(closedBox(lo, hi, 1), 0.3f, true), nullptr);
     place(listener, {3.5f, 0.0f, 1.0f});
     place(source, {6.7f, 0.0f, 1.0f});
   }
 
-  const PropagationState& state() const { return scene->update.propagation; }
-  const SourceGroup* group() const {
-    const auto& groups = state().update.activeGroups;
-    return groups.empty() ? nullptr : groups[0];
-  }
-
-  GeometricAudioContext context{nullptr};
-  kyxAudioScene_* scene = context.createScene(nullptr);
-  kyxAudioListener_* listener = nullptr;
-  kyxAudioSource2_* source = nullptr;
-  kyxAudioMaterial_* material = nullptr;
-  std::vector<kyxAudioGeometry_*> geometries;
-  std::vector<kyxAudioObject_*> objects;
+  kyxAudioSource2_* source;
 };
 
 // The band energy of a group's energy response from the bin holding `from` seconds on.
@@ -159,6 +96,48 @@ TEST_F(TracedScene, SourceBehindAWallGetsADiffractedPathThroughTheMeshsEdges) {
   EXPECT_EQ(state().tracedPaths.size(), 0u);
 }
 
+// The same wall from a mesh placed by an object turned about the vertical: the
+// chain connects through the turned frame like the unturned one.
+TEST_F(TracedScene, WallOfATurnedObjectDiffractsLikeTheUnturnedOne) {
+  struct Case {
+    float degrees;
+    float lo[3], hi[3];  // the mesh in the object's frame
+  };
+  const Case cases[] = {{0.0f, {-0.1f, -20.0f, 0.0f}, {0.1f, 20.0f, 2.0f}},
+                        {90.0f, {-20.0f, -0.1f, 0.0f}, {20.0f, 0.1f, 2.0f}},
+                        {180.0f, {-0.1f, -20.0f, 0.0f}, {0.1f, 20.0f, 2.0f}}};
+  place(listener, {3.5f, 0.0f, 1.0f});
+  place(source, {6.7f, 0.0f, 1.0f});
+  const float over = std::hypot(1.5f, 1.0f) + 0.2f + std::hypot(1.5f, 1.0f);
+  for (const Case& c : cases) {
+    scene->objects.clear();
+    kyxAudioObject_* wall = addMesh(closedBox(c.lo, c.hi, 1), 0.3f, true);
+    ASSERT_NE(wall, nullptr) << c.degrees;
+    const float turn = c.degrees * 3.14159265f / 180.0f;
+    const float matrix[16] = {std::cos(turn), std::sin(turn), 0, 0, -std::sin(turn), std::cos(turn), 0, 0,
+                              0, 0, 1, 0, 5.1f, 0, 0, 1};
+    wall->transform.write(matrix);
+    for (int i = 0; i < 6 && state().tracedPaths.size() == 0; ++i) ASSERT_TRUE(context.updateScene(0.1, scene));
+    ASSERT_TRUE(context.updateScene(0.1, scene));
+    ASSERT_NE(group(), nullptr) << c.degrees;
+    ASSERT_GE(group()->earlyPath.binCount, 1u) << c.degrees;
+    EXPECT_NEAR(group()->earlyPath.minimumPathLength, over, 0.05f) << c.degrees;
+    scene->objects.clear();
+    ASSERT_TRUE(context.updateScene(0.1, scene));  // drops the paths
+  }
+}
+
+// Two tracing threads: the walks run as jobs on the worker pool and stream their
+// arrivals into the same group.
+TEST_F(TracedScene, TwoTracingThreadsFillTheGroupThroughTheWorkerPool) {
+  context.currentParameters().tracingThreadCount = 2;
+  boxRoom();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(context.updateScene(0.1, scene));
+  ASSERT_NE(group(), nullptr);
+  EXPECT_EQ(context.workerPool().getThreadCount(), 2u);
+  for (int b = 0; b < 4; ++b) EXPECT_GT(energyAfter(group()->response, b, 0.1f), 0.0) << b;
+}
+
 // Asynchronous updates hand the update stage's time and the cached-path count to
 // the scene result's readers.
 TEST_F(TracedScene, AsynchronousUpdatesReportTheUpdateStageInTheResult) {
@@ -176,6 +155,30 @@ TEST_F(TracedScene, AsynchronousUpdatesReportTheUpdateStageInTheResult) {
   EXPECT_GT(paths, 0.0f);
   EXPECT_GT(seconds, 0.0f);
   scene->result = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Quick updates publish on the caller's thread while the update stage of the last
+// full one traces on "KYXA Update" with two workers: each side keeps to its own
+// snapshot and its own share of the groups.
+TEST_F(TracedScene, QuickUpdatesPublishBesideTheRunningUpdateStage) {
+  context.currentParameters().tracingThreadCount = 2;
+  boxRoom();
+  // Until a third full update has started (each waits for the last to finish).
+  std::uint32_t full = 0, fullUpdates = 0;
+  for (int i = 0; i < 20000 && fullUpdates < 3; ++i) {
+    ASSERT_TRUE(context.updateSceneAsync(0.01, scene));
+    if (scene->update.lastFullUpdate != full) full = scene->update.lastFullUpdate, ++fullUpdates;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  context.finishSceneUpdate(scene);
+  EXPECT_EQ(fullUpdates, 3u);
+  EXPECT_GT(scene->update.updateCount, 3u);  // quick ones in between
+  ASSERT_NE(group(), nullptr);
+  EXPECT_GT(energyAfter(group()->response, 0, 0.0f), 0.0);
 }
 
 }  // namespace
