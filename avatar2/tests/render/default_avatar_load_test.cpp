@@ -8,7 +8,6 @@
 
 #include "avatar2_abi.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
-#include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "kyxAvatar2/kyxAvatar2_Render.h"
 
 namespace {
@@ -24,31 +23,19 @@ TEST_F(Avatar2Abi, TheDefaultAvatarLoadsWithoutAWarning) {
   ASSERT_EQ(initialize(&info), kyxAvatar2Result_Success);
   const std::size_t startUpLines = logLines().size();
 
-  kyxAvatar2EntityCreateInfo create{};
-  create.features = kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Rendering_SkinningMatrices |
-                    kyxAvatar2EntityFeature_Animation;
-  create.lodFlags = 0x1F;
-  create.manifestationFlags = 0x1F;
-  create.viewFlags = 0x1F;
-  create.subMeshInclusionFlags = 0x7FF;
-  kyxAvatar2EntityId entity = 0;
-  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Create)(&create, &entity), kyxAvatar2Result_Success);
-  const kyxAvatar2EntityLoadSettings settings = AVATAR2_EXPORT(kyxAvatar2Entity_DefaultLoadSettings)();
-  auto loadUri = AVATAR2_EXPORT(kyxAvatar2Entity_LoadUri);
-  for (const char* uri : {"zip://models/default_model.glb", "zip://animations/default_anim_package.rig.zip"})
-    ASSERT_EQ(loadUri(entity, uri, &settings, &loadRequest), kyxAvatar2Result_Success) << uri;
+  const kyxAvatar2EntityId entity =
+      createEntity(kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Rendering_SkinningMatrices |
+                   kyxAvatar2EntityFeature_Animation);
+  loadUri(entity, "zip://models/default_model.glb");
+  loadUri(entity, "zip://animations/default_anim_package.rig.zip");
 
-  auto runTask = AVATAR2_EXPORT(kyxAvatar2_RunTask);
   auto ready = AVATAR2_EXPORT(kyxAvatar2Asset_ResourceReadyToRender);
   auto queryState = AVATAR2_EXPORT(kyxAvatar2Render_QueryRenderState);
   std::size_t handedBack = 0;
   int shownAt = -1;
   // Until the avatar shows, then a second of animation.
   for (int frame = 0; frame < 600 && (shownAt < 0 || frame < shownAt + 60); ++frame) {
-    for (kyxAvatar2Result ran = runTask(); ran == kyxAvatar2Result_Success || ran == kyxAvatar2Result_Pending;
-         ran = runTask()) {
-    }
-    ASSERT_EQ(update(1.0f / 60.0f), kyxAvatar2Result_Success);
+    runFrame();
     for (; handedBack < resources.size(); ++handedBack) ready(resources[handedBack]);
     kyxAvatar2RenderState state{};
     if (shownAt < 0 && queryState(entity, &state) == kyxAvatar2Result_Success && state.primitiveCount > 0)
