@@ -34,7 +34,7 @@ typedef kyxAvatar2Result (*kyxAvatar2Animation_SetLayerWeight_fn)(kyxAvatar2Anim
 /* The default avatar of the runtime's default archive, and the animation package that
    holds its skeleton. */
 static const char* const kDefaultAvatarUri = "zip://models/default_model.glb";
-static const char* const kDefaultAnimationPackageUri = "zip://animations/default_anim_package.anim.zip";
+static const char* const kDefaultAnimationPackageUri = "zip://animations/default_anim_package.rig.zip";
 
 enum { kFrames = 60, kDrawEvery = 30, kMaxLoadFrames = 600, kMaxTasksPerFrame = 64, kMaxJoints = 512 };
 

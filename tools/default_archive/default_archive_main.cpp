@@ -84,11 +84,14 @@ int main(int argc, char** argv) {
     const Bytes model = humanoidModelGlb(avatar);
     writeFile(models / "default_model.glb", model);
     add("default_model", "models/default_model.glb", model);
+    // The avatar's skeleton package is a zipped rig, so that it can carry the retarget
+    // layer's "body_to_runtime_rig" graph beside the skeleton.
     const std::string bodyGraph = bodyToRuntimeRigGraphJson();
-    add("default_anim_package", "animations/default_anim_package.anim.zip",
+    add("default_anim_package", "animations/default_anim_package.rig.zip",
         zipped(archive.string() + ".package", {{avatar.name + ".hier", hierarchyAsset(avatar)},
                                                {avatar.name + ".encoding", skeletonEncodingAsset(avatar)},
-                                               {avatar.name + ".rig", defaultAvatarTwistRig(avatar)}}));
+                                               {avatar.name + ".rig", defaultAvatarTwistRig(avatar)},
+                                               {"body_to_runtime_rig.riggraph", Bytes(bodyGraph.begin(), bodyGraph.end())}}));
     const std::string rigGraph = runtimeRigToAvatarGraphJson();
     add("default_rtrig_package", "animations/default_rtrig_package.rig.zip",
         zipped(archive.string() + ".rig", {{avatar.name + ".hier", hierarchyAsset(avatar)},

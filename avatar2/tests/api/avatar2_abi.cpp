@@ -40,8 +40,33 @@ void Avatar2Abi::startLoading(const char* uri) {
   entityInfo.features = kyxAvatar2EntityFeature_Rendering_Prims;
   kyxAvatar2EntityId entity = 0;
   ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Create)(&entityInfo, &entity), kyxAvatar2Result_Success);
+  loadUri(entity, uri);
+}
+
+kyxAvatar2EntityId Avatar2Abi::createEntity(std::uint32_t features) {
+  kyxAvatar2EntityCreateInfo info{};
+  info.features = features;
+  info.lodFlags = 0x1F;
+  info.manifestationFlags = 0x1F;
+  info.viewFlags = 0x1F;
+  info.subMeshInclusionFlags = 0x7FF;
+  kyxAvatar2EntityId entity = 0;
+  EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Create)(&info, &entity), kyxAvatar2Result_Success);
+  return entity;
+}
+
+void Avatar2Abi::loadUri(kyxAvatar2EntityId entity, const char* uri) {
   const kyxAvatar2EntityLoadSettings settings = AVATAR2_EXPORT(kyxAvatar2Entity_DefaultLoadSettings)();
-  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_LoadUri)(entity, uri, &settings, &loadRequest), kyxAvatar2Result_Success);
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_LoadUri)(entity, uri, &settings, &loadRequest), kyxAvatar2Result_Success)
+      << uri;
+}
+
+void Avatar2Abi::runFrame() {
+  auto runTask = AVATAR2_EXPORT(kyxAvatar2_RunTask);
+  for (kyxAvatar2Result ran = runTask(); ran == kyxAvatar2Result_Success || ran == kyxAvatar2Result_Pending;
+       ran = runTask()) {
+  }
+  EXPECT_EQ(update(1.0f / 60.0f), kyxAvatar2Result_Success);
 }
 
 void Avatar2Abi::onResource(const kyxAvatar2ResourceNotice* notice, void* context) {

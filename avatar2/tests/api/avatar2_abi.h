@@ -27,6 +27,14 @@ class Avatar2Abi : public testkit::LibraryFixture {
   // Starts with the ids of ready resources collected in resources, creates an entity
   // that renders primitives and starts loading uri into it (loadRequest).
   void startLoading(const char* uri);
+  // Creates an entity of the features that shows every LOD, manifestation, view and
+  // sub-mesh; fails the test unless it succeeds.
+  kyxAvatar2EntityId createEntity(std::uint32_t features);
+  // Starts loading the uri into the entity (loadRequest); fails the test unless it starts.
+  void loadUri(kyxAvatar2EntityId entity, const char* uri);
+  // One frame of 1/60 s, after running every task that is ready, as a host without
+  // workers does.
+  void runFrame();
 
   std::vector<LogLine> logLines();
   bool logged(const std::string& part);

@@ -103,9 +103,9 @@ TEST_F(DefaultArchive, DefaultModelIsASkinnedTexturedAvatar) {
 
 TEST_F(DefaultArchive, AnimationPackagesReadBack) {
   const auto rig = animation::getRtRigHierarchy();
-  const Bytes package = entry("animations/default_anim_package.anim.zip");
+  const Bytes package = entry("animations/default_anim_package.rig.zip");
   // The inner package is read through a file of its own.
-  const std::string path = testing::TempDir() + "default_anim_package.anim.zip";
+  const std::string path = testing::TempDir() + "default_anim_package.rig.zip";
   FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   std::fwrite(package.data(), 1, package.size(), file);

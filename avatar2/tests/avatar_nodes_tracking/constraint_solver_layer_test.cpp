@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <optional>
 #include <vector>
 
+#include "animation/HierarchyMask.h"
 #include "animation/PoseOperations.h"
+#include "animation/serialization/Serialization.h"
 #include "animation/PosePool.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "math/quaternion.h"
@@ -10,8 +13,10 @@
 #include "sdk/animation/SkeletalConstraintSolverLayer.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/asset_items/AnimationItems.h"
+#include "sdk/asset_items/RigItemsParser.h"
 #include "sdk/entity/AnimationInputDataComponent.h"
 #include "sdk/render/render_math.h"
+#include "default_archive_entries.h"
 #include "tracking_fixture.h"
 
 namespace {
@@ -114,35 +119,73 @@ TEST_F(ConstraintSolverLayerTest, AConfidentTrackedHandCountsAsPresentForTheHead
 
 // The solve runs on the avatar's proportions: the correction is added before it and
 // taken away after, so the head ends off the target by what the correction moved it.
-TEST_F(ConstraintSolverLayerTest, TheHeadIsSolvedUnderTheRigCorrection) {
+class CorrectedSolveTest : public ConstraintSolverLayerTest {
+ protected:
+  // Resolves the entity's rig onto the avatar with the reproportion item, tracks the
+  // headset and the left controller, and evaluates a layer; how far the correction
+  // moved the rest head, or nothing when the resolver took no correction.
+  std::optional<glm::vec3> solveUnder(std::shared_ptr<asset::ReproportionItem> reproportion,
+                                      const std::shared_ptr<const animation::Hierarchy>& avatar) {
+    auto rigAssets = std::make_shared<test_support::RigAssets>();
+    rigAssets->reproportion = std::move(reproportion);
+    auto* resolver = entity.getComponent<rig_resolver::RigResolverComponent>();
+    resolver->setUseRuntimeRig(true);
+    resolver->setAssetResolver(rigAssets);
+    resolver->setHierarchies(rig, avatar, *rigAssets);
+    if (!resolver->reproportionPose()) return std::nullopt;
+    track(entity);
+    state.headsetActive = 1;
+    state.controllerActive[0] = 1;
+    state.headsetTransform = hostTransform(0.05f, 1.5f, 0.1f);
+    state.controllerTransforms[0] = hostTransform(-0.3f, 1.1f, -0.3f);
+    poll();
+    animation::SkeletalConstraintSolverLayer layer(&entity, 200);
+    layer.setAssetResolver(assets);
+    animation::Pose corrected(rig);
+    corrected.resetToDefault();
+    if (!animation::blendAdditive(corrected, *resolver->reproportionPose(), corrected, 1.0f)) return std::nullopt;
+    evaluate(layer);
+    return position(characterSpace(corrected, "RTRig_Head")) - position(characterSpace(input, "RTRig_Head"));
+  }
+
+  const glm::vec3 headTarget{0.05f, 1.5f - 0.0907259f, 0.1f + 0.16665326f};
+};
+
+TEST_F(CorrectedSolveTest, TheHeadIsSolvedUnderTheRigCorrection) {
   auto correction = std::make_shared<animation::Pose>(rig);
   correction->makeAdditiveIdentity();
   correction->jointTransforms[static_cast<std::size_t>(joint("RTRig_Head"))].translation = glm::vec4(0, 0.1f, 0, 1);
-  auto rigAssets = std::make_shared<test_support::RigAssets>();
-  rigAssets->reproportion = std::make_shared<asset::ReproportionItem>(correction, 1, "runtime_rig_to_avatar");
-  auto* resolver = entity.getComponent<rig_resolver::RigResolverComponent>();
-  resolver->setUseRuntimeRig(true);
-  resolver->setAssetResolver(rigAssets);
-  resolver->setHierarchies(rig, test_support::avatarSkeleton(), *rigAssets);
-  ASSERT_TRUE(resolver->reproportionPose());
-  track(entity);
-  state.headsetActive = 1;
-  state.controllerActive[0] = 1;
-  state.headsetTransform = hostTransform(0.05f, 1.5f, 0.1f);
-  state.controllerTransforms[0] = hostTransform(-0.3f, 1.1f, -0.3f);
-  poll();
-  animation::SkeletalConstraintSolverLayer layer(&entity, 200);
-  layer.setAssetResolver(assets);
-  animation::Pose corrected(rig);
-  corrected.resetToDefault();
-  ASSERT_TRUE(animation::blendAdditive(corrected, *correction, corrected, 1.0f));
-  const glm::vec3 moved =
-      position(characterSpace(corrected, "RTRig_Head")) - position(characterSpace(input, "RTRig_Head"));
-  ASSERT_GT(glm::length(moved), 0.05f);
+  const std::optional<glm::vec3> moved =
+      solveUnder(std::make_shared<asset::ReproportionItem>(correction, 1, "runtime_rig_to_avatar"),
+                 test_support::avatarSkeleton());
+  ASSERT_TRUE(moved);
+  ASSERT_GT(glm::length(*moved), 0.05f);
+  EXPECT_THAT(position(characterSpace(out, "RTRig_Head")), Near(headTarget - *moved));
+}
 
-  evaluate(layer);
-  const glm::vec3 target(0.05f, 1.5f - 0.0907259f, 0.1f + 0.16665326f);
-  EXPECT_THAT(position(characterSpace(out, "RTRig_Head")), Near(target - moved));
+// The same with the correction the default runtime-rig package ships for the default
+// avatar: its "runtime_rig_to_avatar" reproportion clip, onto the avatar's own skeleton.
+TEST_F(CorrectedSolveTest, TheDefaultRigPackagesCorrectionIsAddedBeforeTheSolveAndTakenAwayAfter) {
+  const render_test::Bytes package = render_test::archiveEntry("animations/default_rtrig_package.rig.zip");
+  const render_test::Bytes clip = render_test::zipEntry(package, "runtime_rig_to_avatar.reproportion");
+  const render_test::Bytes hier = render_test::zipEntry(package, "DefaultAvatar.hier");
+  ASSERT_FALSE(clip.empty());
+  const std::shared_ptr<const animation::Hierarchy> avatar =
+      animation::deserializeHierarchy(hier.data(), static_cast<std::int32_t>(hier.size()));
+  ASSERT_NE(avatar, nullptr);
+  const std::optional<glm::vec3> moved = solveUnder(
+      asset::makeReproportionItem(clip.data(), static_cast<std::uint32_t>(clip.size()), "runtime_rig_to_avatar", 1),
+      avatar);
+  ASSERT_TRUE(moved) << "the package's correction was not taken";
+  ASSERT_GT(glm::length(*moved), 0.01f) << "the default avatar's head is not where the runtime rig's is";
+  // The solve turns the joints above the head, so the head is checked where the solve
+  // left it: with the correction of the solved joints (head and wrists) added back.
+  EXPECT_GT(glm::length(position(characterSpace(out, "RTRig_Head")) - headTarget), 0.002f);
+  const auto solved = animation::makeHierarchyMask(*rig, "solved", {"RTRig_Head", "RTRig_L_Wrist", "RTRig_R_Wrist"},
+                                                   {}, false);
+  const auto* resolver = entity.getComponent<rig_resolver::RigResolverComponent>();
+  ASSERT_TRUE(animation::blendAdditive(out, *resolver->reproportionPose(), out, 1.0f, solved->mask.get()));
+  EXPECT_THAT(position(characterSpace(out, "RTRig_Head")), Near(headTarget));
 }
 
 TEST_F(ConstraintSolverLayerTest, AMissingRightWristDisablesOnlyTheRightArm) {

@@ -9,7 +9,6 @@
 
 #include "avatar2_abi.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
-#include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 
 namespace {
 
@@ -108,21 +107,11 @@ TEST_F(HostHooks, AShutDownAfterTheRuntimeRigFirstRanLeavesNoBlockOfTheHost) {
   info.flags = kyxAvatar2InitializeFlags_LeakCheck | kyxAvatar2InitializeFlags_RuntimeRig;
   const std::uint64_t before = host.liveBlocks();
   ASSERT_EQ(initialize(&info), kyxAvatar2Result_Success);
-  kyxAvatar2EntityCreateInfo entityInfo{};
-  entityInfo.features = kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Rendering_SkinningMatrices |
-                        kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_RuntimeRig;
-  kyxAvatar2EntityId entity = 0;
-  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Create)(&entityInfo, &entity), kyxAvatar2Result_Success);
-  const kyxAvatar2EntityLoadSettings settings = AVATAR2_EXPORT(kyxAvatar2Entity_DefaultLoadSettings)();
-  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_LoadUri)(entity, "zip://models/default_model.glb", &settings, &loadRequest),
-            kyxAvatar2Result_Success);
-  auto runTask = AVATAR2_EXPORT(kyxAvatar2_RunTask);
-  for (int frame = 0; frame < 120; ++frame) {
-    for (kyxAvatar2Result ran = runTask(); ran == kyxAvatar2Result_Success || ran == kyxAvatar2Result_Pending;
-         ran = runTask()) {
-    }
-    update(1.0f / 60.0f);
-  }
+  const kyxAvatar2EntityId entity =
+      createEntity(kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Rendering_SkinningMatrices |
+                   kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_RuntimeRig);
+  loadUri(entity, "zip://models/default_model.glb");
+  for (int frame = 0; frame < 120; ++frame) runFrame();
   ASSERT_TRUE(logged("Assembling joint chains")) << "the rig graph was not compiled";
   ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Destroy)(entity), kyxAvatar2Result_Success);
   ASSERT_EQ(shutdown(), kyxAvatar2Result_Success);

@@ -38,7 +38,7 @@ class DefaultAvatar : public EntityFixture {
 TEST_F(DefaultAvatar, FollowsTheSkeletonOfItsAnimationPackageWithoutReRooting) {
   const render_test::Bytes glb = render_test::archiveEntry("models/default_model.glb");
   const render_test::Bytes hier = render_test::zipEntry(
-      render_test::archiveEntry("animations/default_anim_package.anim.zip"), "DefaultAvatar.hier");
+      render_test::archiveEntry("animations/default_anim_package.rig.zip"), "DefaultAvatar.hier");
   const std::shared_ptr<const animation::Hierarchy> skeleton =
       animation::deserializeHierarchy(hier.data(), static_cast<std::int32_t>(hier.size()));
   ASSERT_NE(skeleton, nullptr);

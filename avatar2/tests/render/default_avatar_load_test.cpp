@@ -1,0 +1,51 @@
+// The default avatar as the sample host draws it: its model and the package holding its
+// skeleton, loaded into a skinned, animated entity through the C interface, load and
+// animate without a warning or an error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "avatar2_abi.h"
+#include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "kyxAvatar2/kyxAvatar2_Render.h"
+
+namespace {
+
+void collectLoaded(const kyxAvatar2ResourceNotice* notice, void* context) {
+  if (notice->status == 1) static_cast<std::vector<kyxAvatar2ResourceId>*>(context)->push_back(notice->resourceId);
+}
+
+TEST_F(Avatar2Abi, TheDefaultAvatarLoadsWithoutAWarning) {
+  kyxAvatar2InitializeInfo info = defaultInfo();
+  info.resourceCallback = &collectLoaded;
+  info.resourceContext = &resources;
+  ASSERT_EQ(initialize(&info), kyxAvatar2Result_Success);
+  const std::size_t startUpLines = logLines().size();
+
+  const kyxAvatar2EntityId entity =
+      createEntity(kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Rendering_SkinningMatrices |
+                   kyxAvatar2EntityFeature_Animation);
+  loadUri(entity, "zip://models/default_model.glb");
+  loadUri(entity, "zip://animations/default_anim_package.rig.zip");
+
+  auto ready = AVATAR2_EXPORT(kyxAvatar2Asset_ResourceReadyToRender);
+  auto queryState = AVATAR2_EXPORT(kyxAvatar2Render_QueryRenderState);
+  std::size_t handedBack = 0;
+  int shownAt = -1;
+  // Until the avatar shows, then a second of animation.
+  for (int frame = 0; frame < 600 && (shownAt < 0 || frame < shownAt + 60); ++frame) {
+    runFrame();
+    for (; handedBack < resources.size(); ++handedBack) ready(resources[handedBack]);
+    kyxAvatar2RenderState state{};
+    if (shownAt < 0 && queryState(entity, &state) == kyxAvatar2Result_Success && state.primitiveCount > 0)
+      shownAt = frame;
+  }
+  ASSERT_GE(shownAt, 0) << "the default avatar did not load";
+
+  const std::vector<LogLine> lines = logLines();
+  for (std::size_t i = startUpLines; i < lines.size(); ++i)
+    EXPECT_LT(lines[i].level, 5) << lines[i].text;
+}
+
+}  // namespace
