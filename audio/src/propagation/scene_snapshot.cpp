@@ -7,6 +7,7 @@
 #include "geometric/instance_bvh.h"
 #include "geometric/records.h"
 #include "geometric/scene.h"
+#include "propagation/curve_bands.h"
 #include "propagation/propagation_state.h"
 #include "propagation/surface_samplers.h"
 
@@ -128,15 +129,9 @@ void snapshotControlVolumes(GeometricAudioContext& context, const kyxAudioScene_
     }
     state.controlVolumes.push_back(volume);
     if (volume->bandChanges == volume->changes) continue;
-    for (int curve = 0; curve < 2; ++curve) {
-      float lower = 0.0f;
-      for (std::size_t b = 0; b < 4; ++b) {
-        const bool band = b < settings.bands.size() && !volume->curves[curve].points().empty();
-        const float upper = b < settings.bands.size() ? settings.bands[b].upperEdge : lower;
-        volume->bandValues[curve][b] = band ? volume->curves[curve].getBandValue(lower, upper) : 0.0f;
-        lower = upper;
-      }
-    }
+    for (int curve = 0; curve < 2; ++curve)
+      curveBandValues(volume->curves[curve], settings.bands.data(), settings.bands.size(), 0.0f,
+                      volume->bandValues[curve]);
     volume->bandChanges = volume->changes;
   }
 }
