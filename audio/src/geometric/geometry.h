@@ -11,6 +11,7 @@
 #include "geometric/geometry_query.h"
 #include "geometric/material.h"
 #include "geometric/mesh_data.h"
+#include "mesh_simplification/area_table.h"
 #include "platform/memory.h"
 #include "platform/thread_pool.h"
 #include "propagation/material_response.h"
@@ -111,6 +112,7 @@ struct MeshGeometryData : MeshData {
   EdgeQuadQuery edgeQuads{diffraction};
   std::uint32_t changed = 0;
   std::uint32_t version = 0;
+  math::AreaTable areas;  // for sampling the mesh as an emitter; rebuilt when older than the mesh
 };
 
 // A triangle mesh with a material per group.

@@ -5,9 +5,10 @@
 namespace kyxa::math {
 namespace {
 
-void place(EdgeCollapser::QueueEntry* entries, std::uint32_t position, EdgeCollapser::QueueEntry entry) {
+void place(EdgeCollapser::EdgeRecord* base, EdgeCollapser::QueueEntry* entries, std::uint32_t position,
+           EdgeCollapser::QueueEntry entry) {
   entries[position] = entry;
-  entry.record->position = std::int32_t(position);
+  base[entry.index].position = std::int32_t(position);
 }
 
 }  // namespace
@@ -15,15 +16,15 @@ void place(EdgeCollapser::QueueEntry* entries, std::uint32_t position, EdgeColla
 bool EdgeCollapser::Queue::push(EdgeRecord* record) {
   QueueEntry* slot = entries.append();
   if (!slot) return false;
-  place(entries.begin(), entries.size() - 1, {record->cost, record});
+  place(base, entries.begin(), entries.size() - 1, {record->cost, std::uint32_t(record - base)});
   siftUp(entries.size() - 1);
   return true;
 }
 
 EdgeCollapser::EdgeRecord* EdgeCollapser::Queue::pop() {
-  EdgeRecord* top = entries[0].record;
+  EdgeRecord* top = record(entries[0]);
   const std::uint32_t last = entries.size() - 1;
-  place(entries.begin(), 0, entries[last]);
+  place(base, entries.begin(), 0, entries[last]);
   entries.truncate(last);
   if (last > 0) siftDown(0);
   return top;
@@ -43,10 +44,10 @@ void EdgeCollapser::Queue::siftDown(std::uint32_t position) {
     }
     if (right < n && heap[right].cost <= pickCost) pick = right;
     if (pick == position) break;
-    place(heap, position, heap[pick]);
+    place(base, heap, position, heap[pick]);
     position = pick;
   }
-  place(heap, position, moving);
+  place(base, heap, position, moving);
 }
 
 void EdgeCollapser::Queue::siftUp(std::uint32_t position) {
@@ -55,10 +56,10 @@ void EdgeCollapser::Queue::siftUp(std::uint32_t position) {
   while (position > 0) {
     const std::uint32_t parent = (position - 1) / 2;
     if (moving.cost > heap[parent].cost) break;
-    place(heap, position, heap[parent]);
+    place(base, heap, position, heap[parent]);
     position = parent;
   }
-  place(heap, position, moving);
+  place(base, heap, position, moving);
 }
 
 void EdgeCollapser::Queue::repair(EdgeRecord* record) {

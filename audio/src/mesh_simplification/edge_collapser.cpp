@@ -131,6 +131,7 @@ bool EdgeCollapser::collapse(const Parameters& parameters, EditableMesh& mesh) {
   if (!quadrics_.resize(mesh.vertexCount()) || !normals_.resize(mesh.triangleCount()) ||
       !offsets_.resize(mesh.triangleCount()) || !records_.resize(mesh.edgeCount()))
     return false;
+  queue_.base = records_.data();
   if (!parameters.threadPool) {
     queue_.clear();
     if (!queue_.entries.reserve(mesh.edgeCount())) return false;

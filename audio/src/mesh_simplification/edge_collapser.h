@@ -47,13 +47,15 @@ class EdgeCollapser {
     Vec4 target;
   };
   // A binary min-heap of edge records on cost; each record keeps its position.
-  // Entries carry a copy of the cost so that sifting stays in the heap's memory.
+  // Entries carry a copy of the cost so that sifting stays in the heap's memory, and
+  // name their record by its index from the queue's base, so that two fit in 16 bytes.
   struct QueueEntry {
     float cost;
-    EdgeRecord* record;
+    std::uint32_t index;
   };
   struct Queue {
     RecordArray<QueueEntry> entries;
+    EdgeRecord* base = nullptr;  // the array the queued records belong to
     bool push(EdgeRecord* record);
     EdgeRecord* pop();
     void siftDown(std::uint32_t position);
@@ -61,9 +63,10 @@ class EdgeCollapser {
     // Restores the order after the record's cost changed.
     void repair(EdgeRecord* record);
     void clear() { entries.truncate(0); }
+    EdgeRecord* record(const QueueEntry& entry) const { return base + entry.index; }
     bool holds(const EdgeRecord& record) const {
       return record.position >= 0 && std::uint32_t(record.position) < entries.size() &&
-             entries[std::uint32_t(record.position)].record == &record;
+             base + entries[std::uint32_t(record.position)].index == &record;
     }
     std::uint32_t size() const { return entries.size(); }
   };

@@ -24,6 +24,7 @@ EdgeCollapser::~EdgeCollapser() = default;
 
 void EdgeCollapser::runJob(const Parameters& parameters, CollapseJob& job, EditableMesh& mesh) {
   job.queue.clear();
+  job.queue.base = records_.data();
   for (std::uint32_t e : job.edges) {
     const EditableMesh::Edge& edge = mesh.edge(e);
     if (!edge.live()) continue;
@@ -148,7 +149,7 @@ bool EdgeCollapser::runParallelPass(const Parameters& parameters, std::uint64_t 
   for (auto& job : jobs_) {
     remaining += job->queue.size();
     collapses += job->collapses;
-    for (const QueueEntry& entry : job->queue.entries) entry.record->position = -1;
+    for (const QueueEntry& entry : job->queue.entries) job->queue.record(entry)->position = -1;
     job->queue.clear();
     job->edges.clear();
     job->collapses = 0;

@@ -2,25 +2,11 @@
 
 #include "geometric/context_settings.h"
 #include "geometric/material.h"
+#include "propagation/curve_bands.h"
 #include "propagation/material_response.h"
 
 namespace kyxa {
 namespace {
-
-// The curve's value over each band, between the previous band's upper edge (0 for
-// the first) and the band's own; `fallback` in every band for a curve without points.
-void bandValues(const FrequencyResponse& curve, const FrequencyBand* bands, std::uint64_t count, float fallback,
-                float out[4]) {
-  float lower = 0.0f;
-  for (std::uint64_t b = 0; b < 4; ++b) {
-    if (curve.points().empty() || b >= count) {
-      out[b] = fallback;
-      continue;
-    }
-    out[b] = curve.getBandValue(lower, bands[b].upperEdge);
-    lower = bands[b].upperEdge;
-  }
-}
 
 float lobeExponent(float scattering) { return std::fmin(2.0f / scattering - 2.0f, 16.0f); }
 
@@ -29,8 +15,8 @@ float lobeExponent(float scattering) { return std::fmin(2.0f / scattering - 2.0f
 void computeMaterialBands(const Material& material, const FrequencyBand* bands, std::uint64_t bandCount,
                           std::uint32_t contextFlags, MaterialResponse& out) {
   float absorption[4];
-  bandValues(material.absorption, bands, bandCount, 0.1f, absorption);
-  bandValues(material.scattering, bands, bandCount, 0.5f, out.scattering);
+  curveBandValues(material.absorption, bands, bandCount, 0.1f, absorption);
+  curveBandValues(material.scattering, bands, bandCount, 0.5f, out.scattering);
   float meanScattering = 0.0f;
   for (int b = 0; b < 4; ++b) {
     out.reflectance[b] = 1.0f - absorption[b];
@@ -42,7 +28,7 @@ void computeMaterialBands(const Material& material, const FrequencyBand* bands, 
   for (int b = 0; b < 4; ++b) out.transmission[b] = out.extraAttenuation[b] = out.scaledPeriods[b] = 0.0f;
   out.meanTransmission = out.s1 = out.inverseS1 = out.s1TimesS2 = 0.0f;
   if ((contextFlags & kTransmissionFlag) && !material.transmission.points().empty()) {
-    bandValues(material.transmission, bands, bandCount, 0.0f, out.transmission);
+    curveBandValues(material.transmission, bands, bandCount, 0.0f, out.transmission);
     float mean = 0.0f;
     for (int b = 0; b < 4; ++b) {
       const float sum = out.reflectance[b] + out.transmission[b];

@@ -61,6 +61,7 @@ struct PropagationSnapshot {
   std::vector<ObjectPrimitive> listenerPrimitives;
   std::vector<ObjectPrimitive> sourcePrimitives;
   std::vector<SphereSurface> spheres;  // the data of attached sphere shapes
+  std::vector<MeshSurface> meshes;     // the data of attached mesh shapes
   // One virtual source per active group, each listener's after each other.
   std::vector<SourceEntry> virtualSources;
   std::vector<struct SourceGroup*> activeGroups;

@@ -7,6 +7,7 @@
 #include "geometric/instance_bvh.h"
 #include "geometric/records.h"
 #include "geometric/scene.h"
+#include "propagation/curve_bands.h"
 #include "propagation/propagation_state.h"
 #include "propagation/surface_samplers.h"
 
@@ -74,28 +75,65 @@ void computeDirectivityShape(const PointRecord& record, const EngineSettings& se
   }
 }
 
-// A sphere attached to the record becomes the entry's shape; its world box replaces
-// the entry's bounds. Answers whether one was added.
-bool attachSphere(GeometricAudioContext& context, const PointRecord& record, std::uint32_t recordFlags,
-                  PointEntry& entry, std::vector<ObjectPrimitive>& primitives, std::vector<SphereSurface>& spheres) {
-  const kyxAudioGeometry_* geometry = record.geometry;
-  if (!(recordFlags & 0x2u) || !geometry || geometry->context != &context || !(geometry->flags & 1u) ||
-      geometry->type != KYX_AUDIO_GEOMETRY_SPHERE)
-    return false;
-  const auto& sphere = static_cast<const SphereGeometry&>(*geometry);
+// The attached shapes' data, kept until the primitive lists stand.
+struct ShapeLists {
+  std::vector<SphereSurface>& spheres;
+  std::vector<MeshSurface>& meshes;
+};
+
+// The emitter of a sphere: its centre and radius, area 4 pi r^2.
+void buildSpherePrimitive(const SphereGeometry& sphere, ObjectPrimitive& primitive, ShapeLists& shapes) {
   SphereSurface surface;
   for (int i = 0; i < 3; ++i) surface.centre[i] = sphere.centre[i];
   surface.radius = sphere.radius;
-  ObjectPrimitive primitive;
   primitive.sample = sampleSphereSurface;
   primitive.area = 12.566371f * surface.radius * surface.radius;
   for (int i = 0; i < 3; ++i) {
     primitive.boundsMin[i] = surface.centre[i] - surface.radius;
     primitive.boundsMax[i] = surface.centre[i] + surface.radius;
   }
-  const float half[4] = {surface.radius, surface.radius, surface.radius, 0.0f};
-  worldBox(entry, surface.centre, half, entry.boundsMin, entry.boundsMax);
-  spheres.push_back(surface);
+  shapes.spheres.push_back(surface);
+}
+
+// The emitter of a mesh: its area table (rebuilt when older than the mesh), its
+// total area and its bounds (empty without a triangle hierarchy). False for a mesh
+// without vertices or triangles, or when memory is short.
+bool buildMeshPrimitive(MeshGeometry& geometry, ObjectPrimitive& primitive, ShapeLists& shapes) {
+  MeshGeometryData& mesh = geometry.mesh;
+  if (mesh.vertices.empty() || mesh.triangles.empty()) return false;
+  if (mesh.areas.version() != mesh.version && !mesh.areas.build(mesh, mesh.version)) return false;
+  primitive.sample = sampleMeshSurface;
+  primitive.area = mesh.areas.totalArea();
+  BVH::Box bounds{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
+  if (mesh.query.tree.built()) mesh.query.tree.bounds(bounds);
+  for (int i = 0; i < 3; ++i) {
+    primitive.boundsMin[i] = bounds.minimum[i];
+    primitive.boundsMax[i] = bounds.maximum[i];
+  }
+  shapes.meshes.push_back({&mesh, &mesh.areas});
+  return true;
+}
+
+// A sphere or mesh attached to the record becomes the entry's shape; its world box
+// replaces the entry's bounds. Answers whether one was added.
+bool attachShape(GeometricAudioContext& context, const PointRecord& record, std::uint32_t recordFlags,
+                 PointEntry& entry, std::vector<ObjectPrimitive>& primitives, ShapeLists& shapes) {
+  kyxAudioGeometry_* geometry = record.geometry;
+  if (!(recordFlags & 0x2u) || !geometry || geometry->context != &context || !(geometry->flags & 1u)) return false;
+  ObjectPrimitive primitive;
+  if (geometry->type == KYX_AUDIO_GEOMETRY_SPHERE) {
+    buildSpherePrimitive(static_cast<const SphereGeometry&>(*geometry), primitive, shapes);
+  } else if (geometry->type != KYX_AUDIO_GEOMETRY_MESH ||
+             !buildMeshPrimitive(static_cast<MeshGeometry&>(*geometry), primitive, shapes)) {
+    return false;
+  }
+  float centre[4], half[4];
+  for (int i = 0; i < 3; ++i) {
+    centre[i] = 0.5f * (primitive.boundsMin[i] + primitive.boundsMax[i]);
+    half[i] = 0.5f * (primitive.boundsMax[i] - primitive.boundsMin[i]);
+  }
+  centre[3] = half[3] = 0.0f;
+  if (half[0] >= 0.0f && half[1] >= 0.0f && half[2] >= 0.0f) worldBox(entry, centre, half, entry.boundsMin, entry.boundsMax);
   primitives.push_back(primitive);
   entry.primitiveCount = 1;
   return true;
@@ -128,15 +166,9 @@ void snapshotControlVolumes(GeometricAudioContext& context, const kyxAudioScene_
     }
     state.controlVolumes.push_back(volume);
     if (volume->bandChanges == volume->changes) continue;
-    for (int curve = 0; curve < 2; ++curve) {
-      float lower = 0.0f;
-      for (std::size_t b = 0; b < 4; ++b) {
-        const bool band = b < settings.bands.size() && !volume->curves[curve].points().empty();
-        const float upper = b < settings.bands.size() ? settings.bands[b].upperEdge : lower;
-        volume->bandValues[curve][b] = band ? volume->curves[curve].getBandValue(lower, upper) : 0.0f;
-        lower = upper;
-      }
-    }
+    for (int curve = 0; curve < 2; ++curve)
+      curveBandValues(volume->curves[curve], settings.bands.data(), settings.bands.size(), 0.0f,
+                      volume->bandValues[curve]);
     volume->bandChanges = volume->changes;
   }
 }
@@ -171,6 +203,8 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
   snapshot.listenerPrimitives.clear();
   snapshot.sourcePrimitives.clear();
   snapshot.spheres.clear();
+  snapshot.meshes.clear();
+  ShapeLists shapes{snapshot.spheres, snapshot.meshes};
   snapshot.listeners.reserve(scene.listeners.size());
   snapshot.sources.reserve(scene.sources.size());
   snapshot.spheres.reserve(scene.listeners.size() + scene.sources.size());
@@ -200,7 +234,7 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
     entry.state = listenerState;
     const float half[4] = {entry.radius, entry.radius, entry.radius, 0.0f};
     worldBox(entry, entry.localCentre, half, entry.boundsMin, entry.boundsMax);
-    attachSphere(context, *listener, listener->flags, entry, snapshot.listenerPrimitives, snapshot.spheres);
+    attachShape(context, *listener, listener->flags, entry, snapshot.listenerPrimitives, shapes);
     for (int i = 0; i < 4; ++i) {
       listenerState->boundsMin[i] = entry.boundsMin[i];
       listenerState->boundsMax[i] = entry.boundsMax[i];
@@ -238,7 +272,7 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
       sourceState->boundsMin[i] = entry.boundsMin[i];
       sourceState->boundsMax[i] = entry.boundsMax[i];
     }
-    attachSphere(context, *source, flags, entry, snapshot.sourcePrimitives, snapshot.spheres);
+    attachShape(context, *source, flags, entry, snapshot.sourcePrimitives, shapes);
     if (flags & 0x80u) computeDirectivityShape(*source, settings, entry);
   }
   snapshot.linkShapes();  // now that the lists stand

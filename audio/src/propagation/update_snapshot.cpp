@@ -7,9 +7,13 @@
 namespace kyxa {
 
 void PropagationSnapshot::linkShapes() {
-  std::size_t sphere = 0;
-  for (ObjectPrimitive& primitive : listenerPrimitives) primitive.data = &spheres[sphere++];
-  for (ObjectPrimitive& primitive : sourcePrimitives) primitive.data = &spheres[sphere++];
+  std::size_t sphere = 0, mesh = 0;
+  for (auto* list : {&listenerPrimitives, &sourcePrimitives}) {
+    for (ObjectPrimitive& primitive : *list) {
+      primitive.data = primitive.sample == sampleMeshSurface ? static_cast<const void*>(&meshes[mesh++])
+                                                             : static_cast<const void*>(&spheres[sphere++]);
+    }
+  }
   for (ListenerEntry& entry : listeners)
     entry.primitives = entry.primitiveCount ? &listenerPrimitives[entry.firstPrimitiveIndex] : nullptr;
   for (SourceEntry& entry : sources)

@@ -30,6 +30,7 @@ TEST(CollapseQueue, EqualCostsFollowTheTieRules) {
   // Push sifts up past equal parents; sift down prefers the second child on ties.
   std::vector<EdgeCollapser::EdgeRecord> records(4);
   EdgeCollapser::Queue queue;
+  queue.base = records.data();
   for (auto& r : records) {
     r.cost = 1.0f;
     ASSERT_TRUE(queue.push(&r));
@@ -42,6 +43,7 @@ TEST(CollapseQueue, EqualCostsFollowTheTieRules) {
 TEST(CollapseQueue, RepairsAChangedCostInPlace) {
   std::vector<EdgeCollapser::EdgeRecord> records(6);
   EdgeCollapser::Queue queue;
+  queue.base = records.data();
   for (std::size_t i = 0; i < records.size(); ++i) {
     records[i].cost = float(i);
     ASSERT_TRUE(queue.push(&records[i]));

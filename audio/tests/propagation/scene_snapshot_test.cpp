@@ -6,6 +6,7 @@
 #include "geometric/geometry.h"
 #include "geometric/instance_bvh.h"
 #include "propagation/keep_out.h"
+#include "propagation/surface_samplers.h"
 #include "propagation/propagation_state.h"
 #include "propagation/scene_snapshot.h"
 
@@ -212,6 +213,35 @@ TEST_F(SnapshotTest, FullSnapshotsPlaceTheControlVolumesAndTheirBands) {
   EXPECT_FLOAT_EQ(volume->bandValues[0][0], 0.5f);
   context.destroyControlVolume(volume);
   context.destroyControlVolume(disabled);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeepOutTest, AnAttachedMeshBecomesTheListenersShape) {
+  auto& mesh = static_cast<kyxa::MeshGeometry*>(geometry)->mesh;
+  mesh.version = 1;  // as an upload leaves it
+  listener->geometry = geometry;
+  listener->flags |= 0x2u;
+  listener->transform.columns[3][1] = 5.0f;
+  kyxa::snapshotScene(context, *scene, state, true);
+  const kyxa::ListenerEntry& entry = state.publish.listeners[0];
+  ASSERT_EQ(entry.primitiveCount, 1u);
+  const kyxa::ObjectPrimitive& shape = entry.primitives[0];
+  EXPECT_FLOAT_EQ(shape.area, 4.0f);
+  EXPECT_EQ(shape.sample, &kyxa::sampleMeshSurface);
+  EXPECT_EQ(static_cast<const kyxa::MeshSurface*>(shape.data)->mesh, &mesh);
+  EXPECT_EQ(mesh.areas.version(), 1u);
+  EXPECT_FLOAT_EQ(entry.boundsMin[0], 0.2f);
+  EXPECT_FLOAT_EQ(entry.boundsMin[1], 4.0f);
+  EXPECT_FLOAT_EQ(entry.boundsMax[1], 6.0f);
+  EXPECT_FLOAT_EQ(state.listenerState(listener)->boundsMax[1], 6.0f);
+
+  ASSERT_TRUE(mesh.triangles.resize(0));  // nothing to sample: no shape
+  kyxa::snapshotScene(context, *scene, state, true);
+  EXPECT_EQ(state.publish.listeners[0].primitiveCount, 0u);
+  listener->geometry = nullptr;
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "geometric/mesh_data.h"
 #include "mesh_simplification/area_table.h"
 #include "platform/random.h"
+#include "propagation/curve_bands.h"
 #include "propagation/material_response.h"
+#include "rendering/late_reverb_estimate.h"
 #include "propagation/surface_samplers.h"
 #include "support/test_geometry.h"
 
@@ -136,6 +138,42 @@ TEST_F(MaterialBandsTest, TransmissionRescalesWhenTheSumExceedsOne) {
   r = bands(0);  // without the transmission flag nothing passes
   EXPECT_EQ(r.transmission[1], 0.0f);
   EXPECT_NEAR(r.reflectance[1], 0.7f, 1e-6f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MaterialBandsTest, DecibelCurvesGiveBandGains) {
+  kyxa::FrequencyResponse level(-6.0f);
+  float gains[4];
+  kyxa::bandGains(level, 26.0f, settings.bands.data(), 4, gains);
+  for (float g : gains) EXPECT_NEAR(g, 10.0f, 1e-4f);  // (-6 + 26) dB
+  kyxa::FrequencyResponse huge(2000.0f);
+  kyxa::bandGains(huge, 0.0f, settings.bands.data(), 4, gains);
+  for (float g : gains) EXPECT_TRUE(std::isfinite(g));  // the exponent stays in range
+}
+
+TEST_F(MaterialBandsTest, LateReverbFromCurvesKeepsTheControlVolumeTerms) {
+  kyxa::AlignedArray<kyxa::LateReverbParameters> record;
+  ASSERT_TRUE(kyxa::setLateReverbFromCurves(kyxa::FrequencyResponse(1.5f), kyxa::FrequencyResponse(0.25f), settings.bands.data(), 4,
+                                            record));
+  ASSERT_EQ(record.size(), 1u);
+  kyxa::LateReverbParameters& r = record[0];
+  for (int b = 0; b < 4; ++b) {
+    EXPECT_FLOAT_EQ(r.decay[b], 1.5f);
+    EXPECT_FLOAT_EQ(r.energy[b], 0.25f);
+    EXPECT_EQ(r.energyScale[b], 1.0f);  // a new record
+    EXPECT_NEAR(r.direction[0][b], 1 / std::sqrt(4 * M_PI), 1e-6);
+    for (int row = 1; row < 4; ++row) EXPECT_EQ(r.direction[row][b], 0.0f);
+  }
+  r.decayOffset[0] = 0.5f;
+  r.energyScale[1] = 2.0f;
+  ASSERT_TRUE(kyxa::setLateReverbFromCurves(kyxa::FrequencyResponse(3.0f), kyxa::FrequencyResponse(0.5f), settings.bands.data(), 4,
+                                            record));
+  EXPECT_FLOAT_EQ(record[0].decay[2], 3.0f);
+  EXPECT_EQ(record[0].decayOffset[0], 0.5f);
+  EXPECT_EQ(record[0].energyScale[1], 2.0f);
 }
 
 }  // namespace

@@ -47,6 +47,19 @@ class LookupPass : public ::testing::Test {
     return slot == 0 ? r.decay[0] : slot == 2 ? r.energy[0] : r.direction[slot - 4][0];
   }
   float value(int slot) const { return value(group, slot); }
+  // Turns and moves the set, (x, y, z) -> (5 - y, 5 + x, 5 + z), and the listener and
+  // the source with it.
+  void moveSet() {
+    const float moved[4][3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {5, 5, 5}};
+    set.setTransform(moved);
+    for (kyxa::PointEntry* entry : {static_cast<kyxa::PointEntry*>(&snapshot.listeners[0]),
+                                    static_cast<kyxa::PointEntry*>(&snapshot.virtualSources[0])}) {
+      const float x0 = entry->boundsMin[0], x1 = entry->boundsMax[0];
+      const float lo[4] = {5 - 0.6f, 5 + x0, 5.4f, 0}, hi[4] = {5 - 0.4f, 5 + x1, 5.6f, 0};
+      std::copy_n(lo, 4, entry->boundsMin);
+      std::copy_n(hi, 4, entry->boundsMax);
+    }
+  }
 
   SceneIR set;
   kyxa::PropagationSnapshot snapshot;
@@ -97,15 +110,7 @@ TEST_F(LookupPass, WithoutTheFlagOrAPathTheGroupFades) {
 TEST_F(LookupPass, AMovedSetGivesTheSameValuesAsItsPointsMoved) {
   query.propagateAll(scratch);
   const float still[3] = {value(0), value(2), value(4)};
-  const float moved[4][3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {5, 5, 5}};  // (x, y, z) -> (5 - y, 5 + x, 5 + z)
-  set.setTransform(moved);
-  for (kyxa::PointEntry* entry : {static_cast<kyxa::PointEntry*>(&snapshot.listeners[0]),
-                                  static_cast<kyxa::PointEntry*>(&snapshot.virtualSources[0])}) {
-    const float x0 = entry->boundsMin[0], x1 = entry->boundsMax[0];
-    const float lo[4] = {5 - 0.6f, 5 + x0, 5.4f, 0}, hi[4] = {5 - 0.4f, 5 + x1, 5.6f, 0};
-    std::copy_n(lo, 4, entry->boundsMin);
-    std::copy_n(hi, 4, entry->boundsMax);
-  }
+  moveSet();
   kyxa::SourceGroup other;
   snapshot.activeGroups = {&other};
   query.propagateAll(scratch);
@@ -210,6 +215,36 @@ TEST_F(SetDirectSound, ABlockedJambFallsBackToThePointChains) {
   query.propagateAll(scratch);
   ASSERT_EQ(other.earlyPath.binCount, 1u);
   for (int k = 0; k < 4 * 17; ++k) EXPECT_EQ(other.earlyPath.bin(0)[k], chains[k]) << k;
+}
+
+TEST_F(SetDirectSound, AMovedSetBendsAsItsPointsMoved) {
+  addJamb(set);
+  query.propagateAll(scratch);
+  std::vector<float> still(group.earlyPath.bin(0), group.earlyPath.bin(0) + 4 * 17);
+  moveSet();
+  kyxa::SourceGroup moved, blocked, chains;
+  snapshot.activeGroups = {&moved};
+  query.propagateAll(scratch);
+  ASSERT_EQ(moved.earlyPath.binCount, 1u);
+  const float* bin = moved.earlyPath.bin(0);
+  for (int b = 0; b < 4; ++b) {
+    EXPECT_NEAR(bin[b] / still[b], 1.0f, 1e-4f) << b;
+    // The apex now lies along (-1, 1, 0) from the listener: Y1 (y) and Y3 (x) apart.
+    EXPECT_NEAR(bin[4 + 4 * 1 + b], 0.48860252f * std::sqrt(0.5f), 1e-5f) << b;
+    EXPECT_NEAR(bin[4 + 4 * 3 + b], -0.48860252f * std::sqrt(0.5f), 1e-5f) << b;
+  }
+  // A wall across world x = 4 (the set's y = 1) hides the jamb from both ends.
+  Wall wall{4.0f};
+  snapshot.caster = {Wall::cast, &wall};
+  snapshot.activeGroups = {&blocked};
+  query.propagateAll(scratch);
+  set.edgeNodes.clear();
+  snapshot.activeGroups = {&chains};
+  query.propagateAll(scratch);
+  ASSERT_EQ(blocked.earlyPath.binCount, 1u);
+  ASSERT_EQ(chains.earlyPath.binCount, 1u);
+  EXPECT_NE(blocked.earlyPath.bin(0)[0], bin[0]);  // no longer over the jamb
+  for (int k = 0; k < 4 * 17; ++k) EXPECT_EQ(blocked.earlyPath.bin(0)[k], chains.earlyPath.bin(0)[k]) << k;
 }
 
 TEST_F(SetDirectSound, AChainAlongTheLineGivesItsRatioOfTheFreeField) {

@@ -81,7 +81,7 @@ void DiffractionPathSearch::Workspace::siftUp(std::uint32_t position) {
   const float total = nodes[vertex].total;
   while (position > 0) {
     const std::uint32_t parent = (position - 1) / 2;
-    if (!(nodes[heap[parent]].total > total)) break;
+    if (total > nodes[heap[parent]].total) break;  // past parents of an equal total too
     heap[position] = heap[parent];
     nodes[heap[position]].heapPosition = position;
     position = parent;

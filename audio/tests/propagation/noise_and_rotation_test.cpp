@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "geometric/context_settings.h"
+#include "propagation/coefficient_rotation.h"
 #include "propagation/noise_source.h"
+#include "rendering/sh/sh_rotation_records.h"
 
 namespace {
 
@@ -28,6 +33,26 @@ TEST(NoiseSource, GrowsToTheBlocksItIsAskedForAndKeepsItsSamples) {
   int same = 0;
   for (std::size_t i = 0; i < 64; ++i) same += seeded.samples[i] == atOnce.samples[i];
   EXPECT_LT(same, 8);  // a clock-seeded stream is another one
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CoefficientRotation, RunsAtTheLowerOfTheSetsAndTheContextsOrder) {
+  kyxa::EngineSettings settings;  // largest rendering order 3
+  const float turn[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  struct Case {
+    std::uint64_t inputOrder, outputOrder;
+  };
+  for (Case c : {Case{5, 3}, Case{1, 1}, Case{0, 0}}) {
+    std::vector<float> in(36, 0.5f), out(64, -1.0f);
+    kyxa::CoefficientRecords input{in.data(), 1, 36, c.inputOrder}, output{out.data(), 0, 0, 0};
+    kyxa::rotateCoefficients(settings, turn, input, output);
+    EXPECT_EQ(output.order, c.outputOrder) << c.inputOrder;
+    EXPECT_EQ(output.count, 1u) << c.inputOrder;
+    EXPECT_FLOAT_EQ(out[0], 0.5f) << c.inputOrder;  // the order-0 coefficient is kept
+  }
 }
 
 }  // namespace
