@@ -13,14 +13,6 @@ constexpr float kW = 0.2820948f, kY1 = 0.48860252f;
 struct RenderPasses : RenderFixture {
   kyxAudioSource2_* source = addSceneSource();
 
-  kyxAudioListener_* addAmbisonicListener() {
-    const kyxAudioListenerConfiguration configuration{0x3F, {7, 4}};
-    kyxAudioListener_* made = context.createListener(&configuration);
-    made->directGainDb = 0.0f;
-    made->radius = 0.0f;
-    scene->listeners.push_back(made);
-    return made;
-  }
   kyxAudioSource2_* addSceneSource() {
     kyxAudioSource2_* made = addSource();
     made->soundPower = 1.0f;
@@ -32,23 +24,21 @@ struct RenderPasses : RenderFixture {
   struct Heard {
     std::vector<float> w, x;
   };
-  Heard hear(const std::vector<kyxAudioListener_*>& listeners, int blocks = 12) {
+  Heard hear(kyxAudioListener_* listener, int blocks = 12) {
     std::vector<float> impulse(kFrames, 0.0f), silence(kFrames, 0.0f);
     impulse[0] = 1.0f;
-    std::vector<Heard> heard(listeners.size());
+    Heard heard;
     for (int b = 0; b < blocks; ++b) {
       write(source, b == 0 ? impulse : silence);
-      for (std::size_t l = 0; l < listeners.size(); ++l) {
-        std::vector<float> out(4 * kFrames, 0.0f);
-        const kyxa::AudioBlockIO io{nullptr, out.data(), nullptr, listeners[l], 4, kFrames};
-        EXPECT_TRUE(context.readListener(&io, 1));
-        for (std::uint64_t f = 0; f < kFrames; ++f) {
-          heard[l].w.push_back(out[4 * f]);
-          heard[l].x.push_back(out[4 * f + 3]);
-        }
+      std::vector<float> out(4 * kFrames, 0.0f);
+      const kyxa::AudioBlockIO io{nullptr, out.data(), nullptr, listener, 4, kFrames};
+      EXPECT_TRUE(context.readListener(&io, 1));
+      for (std::uint64_t f = 0; f < kFrames; ++f) {
+        heard.w.push_back(out[4 * f]);
+        heard.x.push_back(out[4 * f + 3]);
       }
     }
-    return heard.front();
+    return heard;
   }
   std::uint64_t firstArrival(const std::vector<float>& samples) {
     std::uint64_t peak = 0;
@@ -72,7 +62,7 @@ TEST_F(RenderPasses, AnUpdateMakesThePairAndItsDirectSoundIsHeardAfterTheTravelT
     EXPECT_NEAR(pair.entries[0].gain.target, 1.0f, 1e-3f);  // sqrt(1 W), the distance law left to the response
     EXPECT_GE(pair.mainFilter, 0);
 
-    const Heard heard = hear({listener});
+    const Heard heard = hear(listener);
     const std::uint64_t at = firstArrival(heard.w);
     EXPECT_GE(float(at), travelFrames() - 1.0f) << workers;
     EXPECT_LE(float(at), travelFrames() + 0.01f * context.settings().sampleRate + kFrames) << workers;
@@ -117,7 +107,7 @@ TEST_F(RenderPasses, APairTheSceneNoLongerListsFadesOutAndIsReleased) {
   scene->sources.clear();
   update();
   EXPECT_EQ(state(listener).pairs.liveCount(), 1u);  // the reader fades it out
-  hear({listener}, 40);
+  hear(listener, 40);
   EXPECT_EQ(state(listener).pairs.liveCount(), 0u);
   EXPECT_EQ(state(source).pairReferences, 0u);
 }
