@@ -1,6 +1,8 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/hrtf/builtin_hrtf.h"
+#include "dsp/hrtf/hrtf.h"
 #include "render_fixture.h"
 
 namespace rendering_test {
@@ -75,6 +77,34 @@ TEST_F(RenderPasses, AnUpdateMakesThePairAndItsDirectSoundIsHeardAfterTheTravelT
     scene->listeners.clear();
     context.updatePool().waitIdle();
   }
+}
+
+TEST_F(RenderPasses, ABinauralListenerHearsTheSourceLouderInOneEar) {
+  kyxa::HRTF hrtf;
+  ASSERT_TRUE(kyxa::readBuiltinHRTF(hrtf));
+  const kyxAudioListenerConfiguration configuration{0x3F, {3, 2}};
+  kyxAudioListener_* listener = context.createListener(&configuration);
+  listener->directGainDb = 0.0f;
+  listener->radius = 0.0f;
+  listener->hrtf = &hrtf;
+  scene->listeners.push_back(listener);
+  update();
+  ASSERT_EQ(state(listener).harmonicSource, &hrtf);
+  std::vector<float> impulse(kFrames, 0.0f), silence(kFrames, 0.0f);
+  impulse[0] = 1.0f;
+  double ears[2] = {0.0, 0.0};
+  std::uint64_t first = ~0ull;
+  for (int b = 0; b < 16; ++b) {
+    write(source, b == 0 ? impulse : silence);
+    const std::vector<float> out = read(listener);
+    for (std::uint64_t f = 0; f < kFrames; ++f) {
+      for (int e = 0; e < 2; ++e) ears[e] += double(out[2 * f + e]) * out[2 * f + e];
+      if (first == ~0ull && std::fabs(out[2 * f]) + std::fabs(out[2 * f + 1]) > 1e-5f) first = b * kFrames + f;
+    }
+  }
+  EXPECT_GT(ears[0] + ears[1], 1e-7);
+  EXPECT_GT(std::max(ears[0], ears[1]), 2.0 * std::min(ears[0], ears[1]));  // from the side
+  EXPECT_GE(float(first), travelFrames() - 1.0f);
 }
 
 TEST_F(RenderPasses, TwoListenersOfOneContextBothHearTheSource) {

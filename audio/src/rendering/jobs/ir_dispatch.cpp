@@ -47,6 +47,11 @@ void GeometricAudioContext::runIRJob(const IRJobParameters& job) {
   computePairIR(job, pairSynthesis_.scratch(worker));
 }
 
+bool GeometricAudioContext::prepareSynthesis(std::uint64_t longest) {
+  return pairSynthesis_.prepare(std::int32_t(settings_.bands.size()), settings_.sampleRate, renderBlockSize(), longest,
+                                (applied_.flags & kFixedSeeds) != 0);
+}
+
 void GeometricAudioContext::prepareWorkerScratch() {
   const std::uint64_t workers = std::max<std::uint64_t>(applied_.tracingThreadCount, 1);
   pairSynthesis_.prepareScratch(workers, (applied_.flags & kFixedSeeds) != 0);
@@ -73,10 +78,8 @@ void GeometricAudioContext::dispatchIRJobs(RenderSnapshot& snapshot, std::uint64
   snapshot.clearJobs();
   const std::uint64_t workers = std::max<std::uint64_t>(applied_.tracingThreadCount, 1);
   const bool queued = workers >= 2 && poolsStarted_;
-  const bool fixedSeeds = (applied_.flags & kFixedSeeds) != 0;
-  if (!pairSynthesis_.prepare(std::int32_t(settings_.bands.size()), settings_.sampleRate, renderBlockSize(), longest,
-                              fixedSeeds) ||
-      !pairSynthesis_.prepareScratch(queued ? workerPool_.getThreadCount() : 1, fixedSeeds))
+  if (!prepareSynthesis(longest) ||
+      !pairSynthesis_.prepareScratch(queued ? workerPool_.getThreadCount() : 1, (applied_.flags & kFixedSeeds) != 0))
     return;
 
   registryLock_.lock();
