@@ -30,13 +30,6 @@ void turn(float v[3], const float w[4], float t) {
 
 }  // namespace
 
-RenderSnapshot::~RenderSnapshot() { clearJobs(); }
-
-void RenderSnapshot::clearJobs() {
-  for (IRJob& job : jobs) job.~IRJob();
-  jobs.clear();
-}
-
 void IRJob::run() {
   if (context) context->runIRJob(parameters);
 }

@@ -68,7 +68,9 @@ bool describeGroup(SourceGroup& group, const ListenerEntry& listener, RenderSnap
   if (!pair) return false;
   const EnergyResponse& response = group.response;
   pair->group = &group;
-  pair->direct = &group.published;
+  DirectResponse* direct = out.directCopy(out.pairs.size() - 1);
+  if (!direct || !direct->assign(group.published)) return false;
+  pair->direct = direct;
   pair->mode = kModeConvolution;
   pair->renderPair = group.renderPair;
   pair->responseLength = responseLength(response);
