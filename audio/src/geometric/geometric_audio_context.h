@@ -226,6 +226,9 @@ class GeometricAudioContext final : public AudioContext {
   bool publishSnapshotCopy(const PropagationSnapshot& snapshot, std::uint32_t updateId, RenderSnapshot& out);
   // At least one scratch record per configured worker, and that many workers.
   void prepareWorkerScratch();
+  // The synthesis data for the context's bands, rate and render step, with noise for
+  // responses of `longest` frames; false when memory is short.
+  bool prepareSynthesis(std::uint64_t longest);
   // Render step of the listener reads, in frames.
   std::uint64_t renderBlockSize() const { return settings_.sizes[1]; }
   // The asynchronous step of a full update, under the geometry lock.

@@ -10,10 +10,12 @@
 #include "platform/thread_pool.h"
 #include "mesh_simplification/record_array.h"
 #include "rendering/reverb_clusters.h"
+#include "rendering/sh/sh_data_set.h"
 
 namespace kyxa {
 
 class GeometricAudioContext;
+class HRTF;
 
 // A gain that moves linearly to its target over the remaining seconds.
 struct GainRamp {
@@ -149,6 +151,13 @@ struct ListenerRenderState {
   std::int64_t appliedDecodeOrder = -1;
   float decodeFadeRemaining = 0.0f;
   GainRamp outputGain{1.0f, 1.0f, 0.0f};
+  // Binaural layouts: the HRTF's harmonic spectra times the band filter spectra that
+  // the pairs' responses are made with, and the HRTF, transform length and rate they
+  // were made for.
+  SHDataSet harmonicHRTF;
+  const HRTF* harmonicSource = nullptr;
+  std::uint64_t harmonicLength = 0;
+  float harmonicRate = 0.0f;
   std::int64_t convolutionInstance = -1;
   std::int64_t hrtfFilter = -1;
   std::uint32_t updateCounter = 0;

@@ -23,14 +23,6 @@ struct PairIR : RenderFixture {
   kyxa::RenderSnapshot snapshot;
   kyxa::RenderPair* pair = nullptr;
 
-  kyxAudioListener_* addAmbisonicListener() {
-    const kyxAudioListenerConfiguration configuration{0x3F, {7, 4}};
-    kyxAudioListener_* made = context.createListener(&configuration);
-    made->directGainDb = 0.0f;
-    scene->listeners.push_back(made);
-    return made;
-  }
-
   void SetUp() override {
     update();
     float* bin = direct.resize(1);

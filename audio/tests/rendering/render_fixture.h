@@ -23,6 +23,15 @@ struct RenderFixture : ::testing::Test {
     scene->listeners.push_back(listener);
     return listener;
   }
+  // A first-order ambisonic listener of unit gain and no size.
+  kyxAudioListener_* addAmbisonicListener() {
+    const kyxAudioListenerConfiguration configuration{0x3F, {7, 4}};
+    kyxAudioListener_* listener = context.createListener(&configuration);
+    listener->directGainDb = 0.0f;
+    listener->radius = 0.0f;
+    scene->listeners.push_back(listener);
+    return listener;
+  }
   kyxAudioSource2_* addSource() { return context.createSource(nullptr); }
   // Marks the scene's listeners updated once more.
   void update() { EXPECT_TRUE(context.updateScene(0.0, scene)); }

@@ -30,13 +30,6 @@ void turn(float v[3], const float w[4], float t) {
 
 }  // namespace
 
-RenderSnapshot::~RenderSnapshot() { clearJobs(); }
-
-void RenderSnapshot::clearJobs() {
-  for (IRJob& job : jobs) job.~IRJob();
-  jobs.clear();
-}
-
 void IRJob::run() {
   if (context) context->runIRJob(parameters);
 }
@@ -45,6 +38,11 @@ void GeometricAudioContext::runIRJob(const IRJobParameters& job) {
   const std::uint64_t worker = workerPool_.getCurrentThreadIndex();
   if (worker == ~std::uint64_t(0) || worker >= pairSynthesis_.scratchCount()) return;
   computePairIR(job, pairSynthesis_.scratch(worker));
+}
+
+bool GeometricAudioContext::prepareSynthesis(std::uint64_t longest) {
+  return pairSynthesis_.prepare(std::int32_t(settings_.bands.size()), settings_.sampleRate, renderBlockSize(), longest,
+                                (applied_.flags & kFixedSeeds) != 0);
 }
 
 void GeometricAudioContext::prepareWorkerScratch() {
@@ -73,10 +71,8 @@ void GeometricAudioContext::dispatchIRJobs(RenderSnapshot& snapshot, std::uint64
   snapshot.clearJobs();
   const std::uint64_t workers = std::max<std::uint64_t>(applied_.tracingThreadCount, 1);
   const bool queued = workers >= 2 && poolsStarted_;
-  const bool fixedSeeds = (applied_.flags & kFixedSeeds) != 0;
-  if (!pairSynthesis_.prepare(std::int32_t(settings_.bands.size()), settings_.sampleRate, renderBlockSize(), longest,
-                              fixedSeeds) ||
-      !pairSynthesis_.prepareScratch(queued ? workerPool_.getThreadCount() : 1, fixedSeeds))
+  if (!prepareSynthesis(longest) ||
+      !pairSynthesis_.prepareScratch(queued ? workerPool_.getThreadCount() : 1, (applied_.flags & kFixedSeeds) != 0))
     return;
 
   registryLock_.lock();

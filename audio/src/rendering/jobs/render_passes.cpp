@@ -114,11 +114,7 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot) {
     });
   }
   if (!(applied_.flags & kDirectResponses)) return;
-  const bool fixedSeeds = (applied_.flags & kFixedSeeds) != 0;
-  if (!pairSynthesis_.prepare(std::int32_t(settings_.bands.size()), settings_.sampleRate, renderBlockSize(), longest,
-                              fixedSeeds) ||
-      !pairSynthesis_.prepareScratch(1, fixedSeeds))
-    return;
+  if (!prepareSynthesis(longest) || !pairSynthesis_.prepareScratch(1, (applied_.flags & kFixedSeeds) != 0)) return;
   registryLock_.lock();
   MutexUnlockGuard unlockRegistry(registryLock_);
   forEachListener(*this, snapshot, [&](RenderListenerRecord& record, ListenerRenderState& listener,

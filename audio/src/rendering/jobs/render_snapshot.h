@@ -86,6 +86,9 @@ struct RenderSnapshot {
 
   // Destroys the jobs of the last dispatch; none may be queued.
   void clearJobs();
+  // The i-th copy of a direct response (made on first use, then reused with its
+  // storage); null when memory is short.
+  DirectResponse* directCopy(std::uint32_t i);
 
   math::RecordArray<RenderListenerRecord> listeners;
   math::RecordArray<RenderPairDescription> pairs;
@@ -97,6 +100,9 @@ struct RenderSnapshot {
   LateReverbParameters sharedLateReverb;
   math::RecordArray<IRJob> jobs;
   JobGroup pendingJobs;
+  // The pairs' direct responses as the update took them, so that later publishes,
+  // which write the groups' own, leave what the jobs read alone.
+  math::RecordArray<DirectResponse*> directCopies;
 };
 
 }  // namespace kyxa

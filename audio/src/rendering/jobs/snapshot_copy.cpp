@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/hrtf/hrtf.h"
 #include "geometric/geometric_audio_context.h"
 #include "propagation/propagation_snapshot.h"
 #include "propagation/source_group.h"
@@ -20,7 +21,32 @@ std::uint32_t responseLength(const EnergyResponse& response) {
   return (response.fineLength + b - 1) / b * b;
 }
 
-bool describeListener(const ListenerEntry& entry, RenderSnapshot& out) {
+// A binaural listener's HRTF (its own, else the context's) in the harmonic spectra
+// that its pairs' responses are made with, converted again when the HRTF, the
+// transform length or the rate changed; null when it cannot be had.
+const SHDataSet* harmonicHRTF(GeometricAudioContext& context, const kyxAudioListener_& listener,
+                              ListenerRenderState& state, HRTF*& object) {
+  constexpr std::int32_t kBinaural = 3;
+  object = nullptr;
+  if (state.layout.type() != kBinaural) return nullptr;
+  HRTF& hrtf = listener.hrtf ? *listener.hrtf : context.internalHRTF();
+  if (hrtf.channelCount == 0) return nullptr;
+  const BandFilterSpectra& spectra = context.pairSynthesis().spectra();
+  const float rate = context.settings().sampleRate;
+  if (state.harmonicSource != &hrtf || state.harmonicLength != spectra.length || state.harmonicRate != rate) {
+    state.harmonicSource = nullptr;
+    if (!state.harmonicHRTF.fromHRTFFiltered(hrtf, spectra.length, rate, 3, spectra.spectra.data(),
+                                             spectra.spectra.size()))
+      return nullptr;
+    state.harmonicSource = &hrtf;
+    state.harmonicLength = spectra.length;
+    state.harmonicRate = rate;
+  }
+  object = &hrtf;
+  return &state.harmonicHRTF;
+}
+
+bool describeListener(GeometricAudioContext& context, const ListenerEntry& entry, RenderSnapshot& out) {
   RenderListenerRecord* record = out.listeners.append();
   if (!record) return false;
   for (int axis = 0; axis < 3; ++axis) std::copy_n(entry.axes[axis], 4, record->axes[axis]);
@@ -29,6 +55,8 @@ bool describeListener(const ListenerEntry& entry, RenderSnapshot& out) {
   record->renderStateIndex = entry.listener ? entry.listener->renderStateIndex : -1;
   record->gain = entry.linearGain;
   record->listener = entry.listener;
+  ListenerRenderState* state = entry.listener ? context.listenerRenderState(record->renderStateIndex) : nullptr;
+  if (state) record->reflectionHRTF = record->directHRTF = harmonicHRTF(context, *entry.listener, *state, record->hrtf);
   return true;
 }
 
@@ -40,7 +68,9 @@ bool describeGroup(SourceGroup& group, const ListenerEntry& listener, RenderSnap
   if (!pair) return false;
   const EnergyResponse& response = group.response;
   pair->group = &group;
-  pair->direct = &group.published;
+  DirectResponse* direct = out.directCopy(out.pairs.size() - 1);
+  if (!direct || !direct->assign(group.published)) return false;
+  pair->direct = direct;
   pair->mode = kModeConvolution;
   pair->renderPair = group.renderPair;
   pair->responseLength = responseLength(response);
@@ -76,9 +106,10 @@ bool GeometricAudioContext::publishSnapshotCopy(const PropagationSnapshot& snaps
   out.pairSources.clear();
   out.updateId = updateId;
   out.unitsPerMetre = snapshot.unitsPerMetre;
+  if (!prepareSynthesis(0)) return false;
   std::uint32_t group = 0;
   for (const ListenerEntry& listener : snapshot.listeners) {
-    if (!describeListener(listener, out)) return false;
+    if (!describeListener(*this, listener, out)) return false;
     const std::uint32_t before = out.pairs.size();
     const std::uint32_t count =
         std::min<std::uint32_t>(listener.virtualSourceCount, std::uint32_t(snapshot.activeGroups.size()) - group);

@@ -153,7 +153,8 @@ bool renderDirectPathSingle(const DirectPathInput& in, const float rotation[9], 
   for (int i = 0; i < 3; ++i) v[i] = o[3 * i] * listener[0] + o[3 * i + 1] * listener[1] + o[3 * i + 2] * listener[2];
   const bool earDelays = hrtf.format == Magnitude || hrtf.format == LogMagnitude;
   std::fill_n(delays, ears, 0.0f);
-  const std::uint64_t fetched = hrtf.getFilters(TimeDomain, 0, hrtf.interpolation != 0, v, scratch.channels.data(), delays);
+  const std::uint64_t fetched = hrtf.getFilters(TimeDomain, 0, hrtf.interpolation != 0, v, scratch.channels.data(), delays,
+                                                   &scratch.lookup);
   const std::uint64_t taps = std::min(fetched, in.length);
   if (taps == 0) return true;
   ResamplingTable& table = scratch.resampler;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "dsp/hrtf/hrtf_data.h"
 #include "platform/memory.h"
 #include "platform/sample_buffer.h"
 #include "rendering/synthesis/resampling_table.h"
@@ -30,11 +31,13 @@ struct DirectPathInput {
 };
 
 // Grow-only work of the direct path; the resampler is rebuilt only when its
-// input length, output count or ratio change.
+// input length, output count or ratio change. The HRTF lookups work in `lookup`, so
+// that workers sharing one HRTF object do not share its workspace.
 struct DirectPathScratch {
   AlignedArray<float> work;
   AlignedArray<float*> channels;
   ResamplingTable resampler;
+  HRTFData lookup;
 };
 
 // Adds the direct path into the harmonic channels (up to 16) of the response from

@@ -1,0 +1,168 @@
+#include <cmath>
+#include <vector>
+
+#include "dsp/hrtf/builtin_hrtf.h"
+#include "dsp/hrtf/hrtf.h"
+#include "render_fixture.h"
+
+namespace rendering_test {
+namespace {
+
+constexpr float kW = 0.2820948f, kY1 = 0.48860252f;
+
+// First-order ambisonic listeners at the origin and a source of 1 W 10 m away on +x,
+// all in the scene, so that scene updates make and feed their pairs.
+struct RenderPasses : RenderFixture {
+  kyxAudioSource2_* source = addSceneSource();
+
+  kyxAudioSource2_* addSceneSource() {
+    kyxAudioSource2_* made = addSource();
+    made->soundPower = 1.0f;
+    made->transform.columns[3][0] = 10.0f;
+    scene->sources.push_back(made);
+    return made;
+  }
+  // The W and X channels of blocks read after an impulse, one block per write.
+  struct Heard {
+    std::vector<float> w, x;
+  };
+  Heard hear(kyxAudioListener_* listener, int blocks = 12) {
+    std::vector<float> impulse(kFrames, 0.0f), silence(kFrames, 0.0f);
+    impulse[0] = 1.0f;
+    Heard heard;
+    for (int b = 0; b < blocks; ++b) {
+      write(source, b == 0 ? impulse : silence);
+      std::vector<float> out(4 * kFrames, 0.0f);
+      const kyxa::AudioBlockIO io{nullptr, out.data(), nullptr, listener, 4, kFrames};
+      EXPECT_TRUE(context.readListener(&io, 1));
+      for (std::uint64_t f = 0; f < kFrames; ++f) {
+        heard.w.push_back(out[4 * f]);
+        heard.x.push_back(out[4 * f + 3]);
+      }
+    }
+    return heard;
+  }
+  std::uint64_t firstArrival(const std::vector<float>& samples) {
+    std::uint64_t peak = 0;
+    for (std::uint64_t f = 0; f < samples.size(); ++f)
+      if (std::fabs(samples[f]) > std::fabs(samples[peak])) peak = f;
+    return peak;
+  }
+  float travelFrames() { return 10.0f / 343.0f * context.settings().sampleRate; }
+};
+
+TEST_F(RenderPasses, AnUpdateMakesThePairAndItsDirectSoundIsHeardAfterTheTravelTime) {
+  for (const std::uint64_t workers : {1u, 2u}) {
+    kyxAudioListener_* listener = addAmbisonicListener();
+    context.currentParameters().tracingThreadCount = workers;
+    update();
+    kyxa::ListenerRenderState& listenerState = state(listener);
+    ASSERT_EQ(listenerState.pairs.liveCount(), 1u) << workers;
+    const kyxa::RenderPair& pair = *listenerState.pairs.slot(0);
+    ASSERT_EQ(pair.entries.size(), 1u);
+    EXPECT_EQ(pair.entries[0].state, &state(source));
+    EXPECT_NEAR(pair.entries[0].gain.target, 1.0f, 1e-3f);  // sqrt(1 W), the distance law left to the response
+    EXPECT_GE(pair.mainFilter, 0);
+
+    const Heard heard = hear(listener);
+    const std::uint64_t at = firstArrival(heard.w);
+    EXPECT_GE(float(at), travelFrames() - 1.0f) << workers;
+    EXPECT_LE(float(at), travelFrames() + 0.01f * context.settings().sampleRate + kFrames) << workers;
+    const float amplitude = std::sqrt(1.0f / (4.0f * 3.14159265f * 101.0f));  // free field at 10 m
+    EXPECT_NEAR(heard.w[at], kW * amplitude, 0.2f * kW * amplitude) << workers;
+    EXPECT_NEAR(heard.x[at] / heard.w[at], kY1 / kW, 0.05f) << workers;  // from +x
+    for (std::uint64_t f = 0; f + 1 < std::uint64_t(travelFrames()); ++f)
+      ASSERT_LT(std::fabs(heard.w[f]), 1e-4f * amplitude) << f;  // nothing before the direct sound
+    context.destroyListener(listener);
+    scene->listeners.clear();
+    context.updatePool().waitIdle();
+  }
+}
+
+TEST_F(RenderPasses, ABinauralListenerHearsTheSourceLouderInOneEar) {
+  kyxa::HRTF hrtf;
+  ASSERT_TRUE(kyxa::readBuiltinHRTF(hrtf));
+  const kyxAudioListenerConfiguration configuration{0x3F, {3, 2}};
+  kyxAudioListener_* listener = context.createListener(&configuration);
+  listener->directGainDb = 0.0f;
+  listener->radius = 0.0f;
+  listener->hrtf = &hrtf;
+  scene->listeners.push_back(listener);
+  update();
+  ASSERT_EQ(state(listener).harmonicSource, &hrtf);
+  std::vector<float> impulse(kFrames, 0.0f), silence(kFrames, 0.0f);
+  impulse[0] = 1.0f;
+  double ears[2] = {0.0, 0.0};
+  std::uint64_t first = ~0ull;
+  for (int b = 0; b < 16; ++b) {
+    write(source, b == 0 ? impulse : silence);
+    const std::vector<float> out = read(listener);
+    for (std::uint64_t f = 0; f < kFrames; ++f) {
+      for (int e = 0; e < 2; ++e) ears[e] += double(out[2 * f + e]) * out[2 * f + e];
+      if (first == ~0ull && std::fabs(out[2 * f]) + std::fabs(out[2 * f + 1]) > 1e-5f) first = b * kFrames + f;
+    }
+  }
+  EXPECT_GT(ears[0] + ears[1], 1e-7);
+  EXPECT_GT(std::max(ears[0], ears[1]), 2.0 * std::min(ears[0], ears[1]));  // from the side
+  EXPECT_GE(float(first), travelFrames() - 1.0f);
+}
+
+TEST_F(RenderPasses, TwoListenersOfOneContextBothHearTheSource) {
+  kyxAudioListener_* first = addAmbisonicListener();
+  kyxAudioListener_* second = addAmbisonicListener();
+  update();
+  std::vector<float> impulse(kFrames, 0.0f), silence(kFrames, 0.0f);
+  impulse[0] = 1.0f;
+  const int fadeIn = int(context.fadeTimes().sourceIn * context.settings().sampleRate / float(kFrames)) + 1;
+  float peaks[2] = {0.0f, 0.0f};
+  for (int b = 0; b < fadeIn + 12; ++b) {  // the second pair of the source fades in
+    write(source, b == fadeIn ? impulse : silence);
+    int l = 0;
+    for (kyxAudioListener_* listener : {first, second}) {
+      std::vector<float> out(4 * kFrames, 0.0f);
+      const kyxa::AudioBlockIO io{nullptr, out.data(), nullptr, listener, 4, kFrames};
+      ASSERT_TRUE(context.readListener(&io, 1));
+      for (std::uint64_t f = 0; f < kFrames; ++f) peaks[l] = std::max(peaks[l], std::fabs(out[4 * f]));
+      ++l;
+    }
+  }
+  EXPECT_GT(peaks[0], 1e-3f);
+  EXPECT_FLOAT_EQ(peaks[0], peaks[1]);
+}
+
+TEST_F(RenderPasses, APairTheSceneNoLongerListsFadesOutAndIsReleased) {
+  kyxAudioListener_* listener = addAmbisonicListener();
+  update();
+  ASSERT_EQ(state(listener).pairs.liveCount(), 1u);
+  scene->sources.clear();
+  update();
+  EXPECT_EQ(state(listener).pairs.liveCount(), 1u);  // the reader fades it out
+  hear(listener, 40);
+  EXPECT_EQ(state(listener).pairs.liveCount(), 0u);
+  EXPECT_EQ(state(source).pairReferences, 0u);
+}
+
+TEST_F(RenderPasses, SkippingThePairStagesLeavesTheRenderStatesAlone) {
+  kyxAudioListener_* listener = addAmbisonicListener();
+  context.currentParameters().flags |= 0x20000;
+  update();
+  EXPECT_EQ(state(listener).pairs.liveCount(), 0u);
+}
+
+TEST_F(RenderPasses, PairsWithoutConvolutionGetNoMainFilter) {
+  kyxAudioListener_* listener = addAmbisonicListener();
+  update();
+  kyxa::RenderSnapshot& snapshot = scene->update.render;
+  ASSERT_EQ(snapshot.pairs.size(), 1u);
+  kyxa::RenderPair& pair = *state(listener).pairs.slot(snapshot.pairs[0].renderPair);
+  const std::int64_t filter = pair.mainFilter;
+  snapshot.pairs[0].mode = kyxa::kModeParametric;
+  context.updateRenderPairs(snapshot);
+  EXPECT_EQ(pair.mode, kyxa::kModeParametric);
+  EXPECT_EQ(pair.mainFilter, filter);  // kept until the pair goes
+  EXPECT_EQ(pair.convolutionGain.target, 0.0f);
+  EXPECT_EQ(snapshot.jobs.size(), 0u);
+}
+
+}  // namespace
+}  // namespace rendering_test
