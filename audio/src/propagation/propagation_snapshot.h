@@ -47,7 +47,7 @@ struct PropagationSnapshot {
   // target is reached through surfaces; false when the sound is stopped (energy
   // below 1e-6 or more than 19 surfaces).
   bool transmission(RayQuery& ray, const float target[4], float offset, float bands[4], std::uint32_t& flags) const;
-  // Points the shapes at their sphere data and every entry at its first shape, in
+  // Points the shapes at their sphere or mesh data and every entry at its first shape, in
   // this snapshot's own lists.
   void linkShapes();
 
