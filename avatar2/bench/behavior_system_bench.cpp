@@ -1,6 +1,7 @@
 // Reading a behaviour file: the reader's whole road (parse, validation, intermediate
-// model, build) beside RapidJSON's plain parse of the same text, and the schema compile
-// on its own. Then an entity's behaviour update beside a plain pass over its graph.
+// model, build) beside RapidJSON's plain parse of the same text, the parse with the
+// validation alone, and the schema compile on its own. Then an entity's behaviour update
+// beside a plain pass over its graph.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -74,6 +75,18 @@ void BM_PlainRapidJsonParse(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainRapidJsonParse);
+
+// The one-pass parse and schema validation on its own: the floor under the whole road.
+void BM_ParseAndValidateBehavior(benchmark::State& state) {
+  const std::string& json = text();
+  const avatar::behavior::JsonSchemaDocument& schema = avatar::behavior::getBehaviorSchema();
+  for (auto _ : state) {
+    avatar::behavior::JsonDocument document;
+    if (!avatar::behavior::parseValidJson(schema, json, document)) state.SkipWithError("the behaviour is not valid");
+    benchmark::DoNotOptimize(document.IsObject());
+  }
+}
+BENCHMARK(BM_ParseAndValidateBehavior);
 
 void BM_BehaviorSchemaCompile(benchmark::State& state) {
   text();

@@ -1,11 +1,10 @@
 // dyno_seed_writer <folder>: writes payload type definitions in both of the reader's
 // forms, with every kind of field, as seeds of the type-definition fuzz target.
-#include <cstdio>
-#include <string>
+#include "seed_files.h"
 
 namespace {
 
-constexpr const char* kDocuments[][2] = {
+constexpr fuzz::SeedFile kDocuments[] = {
     {"object_form.json",
      R"({"Hit": {"force": 1.5, "count": 300, "label": "abcde", "big": 4294967296, "signed": -2,
   "flag": true, "pos": {"type": "float", "default": [1, 2, 3], "size": 3}}, "Empty": {}})"},
@@ -20,13 +19,5 @@ constexpr const char* kDocuments[][2] = {
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  for (const auto& [name, text] : kDocuments) {
-    const std::string path = std::string(argv[1]) + "/" + name;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return 1;
-    const std::string body(text);
-    const bool written = std::fwrite(body.data(), 1, body.size(), file) == body.size();
-    if (std::fclose(file) != 0 || !written) return 1;
-  }
-  return 0;
+  return fuzz::writeSeedFiles(argv[1], kDocuments);
 }

@@ -197,14 +197,17 @@ bool GltfItemCollection::buildItems(const asset_loader::LoadInfo& load, const Ti
     fileItem(item, typeid(SkinItem));
   }
   const ItemList& nodes = getNodes();
+  bool connected = true;
   for (const auto& node : nodes) {
-    if (!NodeItem::connectChildren(std::static_pointer_cast<NodeItem>(node), nodes, getItemsOfType<SkinItem>(),
-                                   getItemsOfType<MeshItem>())) {
-      return false;
-    }
+    connected = NodeItem::connectChildren(std::static_pointer_cast<NodeItem>(node), nodes, getItemsOfType<SkinItem>(),
+                                          getItemsOfType<MeshItem>());
+    if (!connected) break;
   }
-  if (hasCycle(nodes)) {
-    KYX_LOG(logger::Level::Error, "glTF load: node hierarchy has a cycle.");
+  const bool cycle = connected && hasCycle(nodes);
+  if (cycle) KYX_LOG(logger::Level::Error, "glTF load: node hierarchy has a cycle.");
+  if (!connected || cycle) {
+    // Nodes own their children: links made before the failure may close a ring that
+    // would never be freed.
     for (const auto& node : nodes) static_cast<NodeItem&>(*node).children.clear();
     return false;
   }

@@ -1,5 +1,7 @@
 #include "Gltf/GltfJpegTables.h"
 
+#include <algorithm>
+
 namespace gltf {
 namespace {
 
@@ -11,20 +13,23 @@ constexpr std::size_t kCodeCounts = 16;
 constexpr std::size_t kMaxCodes = 256;
 
 // Markers that carry no length: restarts, the image's start and "TEM".
-bool standsAlone(std::uint8_t marker) {
-  return (marker >= 0xD0 && marker <= 0xD8) || marker == 0x01;
-}
+bool standsAlone(std::uint8_t marker) { return (marker >= 0xD0 && marker <= 0xD8) || marker == 0x01; }
 
-// Each table of a DHT segment's body: a class and slot byte, 16 code counts, the codes.
-bool tablesFit(const std::uint8_t* body, std::size_t size) {
-  std::size_t at = 0;
-  while (size - at > kCodeCounts) {
+// The byte as the decoder reads it: zero past the end.
+std::uint8_t byteAt(const std::uint8_t* bytes, std::size_t size, std::size_t at) { return at < size ? bytes[at] : 0; }
+
+// Each table of a DHT segment, walked as the decoder walks it: over the length the
+// segment declares, even past the end of the file. A table is a class and slot byte,
+// 16 code counts and the codes.
+bool tablesFit(const std::uint8_t* bytes, std::size_t size, std::size_t at, std::size_t length) {
+  while (length > 0 && at < size) {
     std::size_t codes = 0;
-    for (std::size_t i = 0; i < kCodeCounts; ++i) codes += body[at + 1 + i];
+    for (std::size_t i = 0; i < kCodeCounts; ++i) codes += byteAt(bytes, size, at + 1 + i);
     if (codes > kMaxCodes) return false;
-    at += 1 + kCodeCounts;
-    if (size - at < codes) break;
-    at += codes;
+    const std::size_t table = 1 + kCodeCounts + codes;
+    if (table >= length) break;
+    length -= table;
+    at += table;
   }
   return true;
 }
@@ -44,17 +49,19 @@ std::size_t skipEntropyData(const std::uint8_t* bytes, std::size_t size, std::si
 bool jpegHuffmanTablesFit(const std::uint8_t* bytes, std::size_t size) {
   std::size_t at = 2;  // past the start-of-image marker
   while (at < size) {
-    if (bytes[at] != kMarker) return true;
+    // The decoder scans past padding between segments to the next marker byte.
+    if (bytes[at] != kMarker) {
+      ++at;
+      continue;
+    }
     while (at < size && bytes[at] == kMarker) ++at;  // fill bytes
     if (at >= size) return true;
     const std::uint8_t marker = bytes[at++];
     if (marker == kEndOfImage) return true;
     if (standsAlone(marker)) continue;
-    if (size - at < 2) return true;
-    const std::size_t length = (std::size_t{bytes[at]} << 8) | bytes[at + 1];
-    if (length < 2 || size - at < length) return true;
-    if (marker == kDefineHuffmanTables && !tablesFit(bytes + at + 2, length - 2)) return false;
-    at += length;
+    const std::size_t length = (std::size_t{byteAt(bytes, size, at)} << 8) | byteAt(bytes, size, at + 1);
+    if (marker == kDefineHuffmanTables && length > 2 && !tablesFit(bytes, size, at + 2, length - 2)) return false;
+    at += std::max<std::size_t>(length, 2);
     if (marker == kStartOfScan) at = skipEntropyData(bytes, size, at);
   }
   return true;

@@ -93,7 +93,8 @@ bool readKtx2Levels(const tinygltf::Image& image, const std::uint8_t* bytes, std
   const auto levelCount = read<std::uint32_t>(bytes, 40);
   const std::uint64_t descriptors = std::uint64_t{read<std::uint32_t>(bytes, 52)} + read<std::uint32_t>(bytes, 60);
   const auto globalData = read<std::uint64_t>(bytes, 72);
-  if (globalData > byteCount || faces == 0 || levelCount > 32) return false;
+  // A texture has one face, a cube map six; any other count is no KTX2 file.
+  if (globalData > byteCount || (faces != 1 && faces != 6) || levelCount > 32) return false;
   struct Level {
     std::uint64_t offset;
     std::uint64_t length;

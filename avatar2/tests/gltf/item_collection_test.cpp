@@ -12,6 +12,7 @@
 #include "Gltf/GltfSkinItem.h"
 #include "client_space/client_space.h"
 #include "gltf_fixtures.h"
+#include "memory/allocator.h"
 #include "sdk/asset_items/ImageItem.h"
 #include "sdk/asset_items/MaterialItem.h"
 #include "sdk/asset_items/NodeItem.h"
@@ -291,6 +292,22 @@ TEST_F(GltfCollectionTest, NodeCyclesAreRefused) {
   testkit::GlbWriter self;
   self.addNode({{"name", "A"}, {"children", {0}}});
   EXPECT_EQ(build(self), nullptr);
+}
+
+// A node that is its own child after another parent took it fails the connection
+// itself, before the cycle check (found by the GLB fuzz target): the links made by then
+// are let go too.
+TEST_F(GltfCollectionTest, HierarchiesThatFailToConnectLeaveNoNodeBehind) {
+  testkit::GlbWriter writer;
+  writer.addNode({{"name", "A"}, {"children", {1}}});
+  writer.addNode({{"name", "B"}, {"children", {1}}});
+  EXPECT_EQ(build(writer), nullptr);  // first: tables that live on are made now
+  ASSERT_EQ(mem::setAllocator(nullptr, nullptr, nullptr, false), kyxAvatar2Result_Success);
+  EXPECT_EQ(build(writer), nullptr);
+  mem::MemoryStats stats;
+  mem::queryStats(stats);
+  mem::checkLeaks();
+  EXPECT_EQ(stats.currentBlocks, 0u);
 }
 
 TEST_F(GltfCollectionTest, WithoutAParentlessNameTheFirstNodeNameIsTheRoot) {

@@ -39,8 +39,8 @@ Bytes withOversizedTableBeforeTheEnd(Bytes jpeg) {
   return jpeg;
 }
 
-Bytes fuzzFinding() {
-  std::ifstream file(GLTF_FUZZ_FINDINGS "/huffman_table_of_300_codes.jpg", std::ios::binary);
+Bytes fuzzFinding(const char* name) {
+  std::ifstream file(std::string(GLTF_FUZZ_FINDINGS "/") + name, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
@@ -53,7 +53,9 @@ struct JpegCase {
 TEST(JpegHuffmanTables, OversizedTablesAreRefusedBeforeTheDecoder) {
   const std::vector<JpegCase> cases = {
       {"a baseline image", validJpeg(), true},
-      {"a 300-code table (found by the image fuzz target)", fuzzFinding(), false},
+      {"a 300-code table (found by the image fuzz target)", fuzzFinding("huffman_table_of_300_codes.jpg"), false},
+      {"a table whose declared length and counts run past the end, after padding (found by the image fuzz target)",
+       fuzzFinding("huffman_table_past_the_end.jpg"), false},
       {"a 300-code table after the scan", withOversizedTableBeforeTheEnd(validJpeg()), false},
   };
   for (const JpegCase& each : cases) {

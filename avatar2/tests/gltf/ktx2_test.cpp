@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "Gltf/GltfImageItem.h"
 #include "Gltf/GltfItemCollection.h"
@@ -118,6 +120,25 @@ TEST(Ktx2Levels, HeaderReadsFormatMipsAndCubeMaps) {
   std::string shortError;
   EXPECT_FALSE(gltf::readKtx2Header(unknown.data(), 79, image, shortError));
   EXPECT_EQ(shortError, "unpackKTX2: invalid header\n");
+}
+
+// One face or six: the 96-byte container (found by the KTX2 fuzz target) declares about
+// 1.7 billion empty faces, which were listed one by one.
+TEST(Ktx2Levels, FaceCountsOtherThanOneOrSixAreRefused) {
+  tinygltf::Image image;
+  std::string error;
+  std::vector<gltf::Ktx2SubImage> subImages;
+  const auto pair = gltf_test::ktx2Container(145, 8, 8, 1, 2);
+  ASSERT_TRUE(gltf::readKtx2Header(pair.data(), pair.size(), image, error)) << error;
+  EXPECT_FALSE(gltf::readKtx2Levels(image, pair.data(), pair.size(), subImages));
+
+  std::ifstream file(GLTF_FUZZ_FINDINGS "/billions_of_faces.ktx2", std::ios::binary);
+  const std::vector<std::uint8_t> found{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(found.size(), 96u);
+  tinygltf::Image foundImage;
+  ASSERT_TRUE(gltf::readKtx2Header(found.data(), found.size(), foundImage, error)) << error;
+  EXPECT_FALSE(gltf::readKtx2Levels(foundImage, found.data(), found.size(), subImages));
+  EXPECT_TRUE(subImages.empty());
 }
 
 TEST(Ktx2Levels, LevelsMustFillTheDataExactly) {
