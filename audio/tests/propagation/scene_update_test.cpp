@@ -126,18 +126,19 @@ TEST(SceneUpdateTest, AResultThatRecordsStatisticsGetsThePublishCounts) {
   kyxAudioSceneResult_ result;
   pair.scene->result = &result;
   pair.context.updateScene(0.0, pair.scene);
+  // A full update hands its finished half to readers.
   float value = -1.0f;
-  ASSERT_TRUE(result.writeHalf().property(0, value));
+  ASSERT_TRUE(result.readHalf().property(0, value));
   EXPECT_EQ(value, 0.0f);  // not asked for
 
   for (auto& half : result.halves) half.request = 1;
   pair.context.updateScene(0.0, pair.scene);
   const float expected[][2] = {{0, 1}, {1, 1}, {2, 2}, {3, 1}, {4, 1}, {5, 1}, {11, 1}};
   for (const auto& e : expected) {
-    ASSERT_TRUE(result.writeHalf().property(std::int32_t(e[0]), value));
+    ASSERT_TRUE(result.readHalf().property(std::int32_t(e[0]), value));
     EXPECT_EQ(value, e[1]) << e[0];
   }
-  ASSERT_TRUE(result.writeHalf().property(6, value));
+  ASSERT_TRUE(result.readHalf().property(6, value));
   EXPECT_GT(value, 0.0f);  // the publish time
   pair.scene->result = nullptr;
   pair.scene->sources.pop_back();
