@@ -54,6 +54,7 @@ typedef struct stream_exports {
   kyxAvatar2_Shutdown_fn shutdown;
   kyxAvatar2_RunTask_fn runTask;
   kyxAvatar2Entity_Create_fn create;
+  kyxAvatar2Entity_Destroy_fn destroy;
   kyxAvatar2Entity_GetPose_fn getPose;
   kyxAvatar2Asset_ResourceReadyToRender_fn readyToRender;
   kyxAvatar2Streaming_RecordSnapshot_fn snapshot;
@@ -77,6 +78,7 @@ static int look_up(void* library_handle, stream_exports* api) {
   HOST_LOOKUP(kyxAvatar2_Shutdown);
   HOST_LOOKUP(kyxAvatar2_RunTask);
   HOST_LOOKUP(kyxAvatar2Entity_Create);
+  HOST_LOOKUP(kyxAvatar2Entity_Destroy);
   HOST_LOOKUP(kyxAvatar2Entity_GetPose);
   HOST_LOOKUP(kyxAvatar2Asset_ResourceReadyToRender);
   HOST_LOOKUP(kyxAvatar2Streaming_RecordSnapshot);
@@ -90,6 +92,7 @@ static int look_up(void* library_handle, stream_exports* api) {
                                 kyxAvatar2_Shutdown_,
                                 kyxAvatar2_RunTask_,
                                 kyxAvatar2Entity_Create_,
+                                kyxAvatar2Entity_Destroy_,
                                 kyxAvatar2Entity_GetPose_,
                                 kyxAvatar2Asset_ResourceReadyToRender_,
                                 kyxAvatar2Streaming_RecordSnapshot_,
@@ -100,7 +103,7 @@ static int look_up(void* library_handle, stream_exports* api) {
                                 kyxAvatar2Streaming_GetPlaybackState_,
                                 {0, {0}}};
   *api = found;
-  return api->initialize && api->update && api->shutdown && api->runTask && api->create && api->getPose &&
+  return api->initialize && api->update && api->shutdown && api->runTask && api->create && api->destroy && api->getPose &&
          api->readyToRender && api->snapshot && api->size && api->serialize && api->playbackStart && api->feed &&
          api->playbackState;
 }
@@ -180,6 +183,7 @@ int avatar2_streaming_receiver(int argc, char** argv) {
     reply.jointCount = joint_positions(&api, receiver, reply.joints);
     if (!write_all(replies, &reply, sizeof reply)) break;
   }
+  api.destroy(receiver);
   api.shutdown();
   dlclose(library_handle);
   return 0;
@@ -257,6 +261,7 @@ int run_avatar2_streaming(void* library_handle) {
   int status = 0;
   waitpid(child, &status, 0);
   failures += avatar2_host_expect("the receiver ends", WIFEXITED(status) ? WEXITSTATUS(status) : 1, 0);
+  if (sender != 0) failures += avatar2_host_expect("destroy the sender", api.destroy(sender), kyxAvatar2Result_Success);
   failures += avatar2_host_expect("shut down", api.shutdown(), kyxAvatar2Result_Success);
   return failures;
 }
