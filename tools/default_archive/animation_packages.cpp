@@ -135,9 +135,14 @@ std::vector<PoseDescription> defaultAvatarPoses() {
       {"NN", 0.15f}, {"RR", 0.2f}, {"AA", 0.6f}, {"EE", 0.35f}, {"IH", 0.3f},  {"OH", 0.5f},  {"OU", 0.4f}};
   for (const auto& [viseme, jaw] : visemes)
     poses.push_back({std::string("viseme_") + viseme, true, {}, {{"face_jawDrop", jaw}}});
+  // How far each hand pose curls the fingers, from a flat open hand to a fist; the
+  // single-finger poses curl the other fingers round the one that points.
+  const std::pair<const char*, float> handPoses[] = {
+      {"neutral", 0.2f}, {"open", 0.0f},  {"close", 0.9f},  {"fist", 1.2f},  {"peace", 0.6f},  {"pinch", 0.5f},
+      {"thumb", 1.0f},   {"index", 0.8f}, {"middle", 0.7f}, {"ring", 0.7f},  {"little", 0.8f}};
   for (const auto& [side, joint] : {std::pair<const char*, const char*>{"L", "LeftHandPart_jnt"}, {"R", "RightHandPart_jnt"}}) {
-    poses.push_back({std::string("hands_anim_") + side + "_hand_neutral", false, {{joint, 0.2f}}, {}});
-    poses.push_back({std::string("hands_anim_") + side + "_hand_fist", false, {{joint, 1.2f}}, {}});
+    for (const auto& [pose, curl] : handPoses)
+      poses.push_back({std::string("hands_anim_") + side + "_hand_" + pose, false, {{joint, curl}}, {}});
   }
   return poses;
 }

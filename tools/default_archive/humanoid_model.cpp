@@ -6,7 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
+#include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "mesh_builder.h"
@@ -15,16 +16,35 @@
 
 namespace {
 
-// Moves the vertices from first to end by delta; every other vertex stays.
+// Moves the vertices from first to end whose rest position moves() accepts by delta;
+// every other vertex stays.
+template <typename Moves>
 SparseDeltas morphDeltas(const MeshBuilder& mesh, std::size_t first, std::size_t end, const glm::vec3& delta,
-                         float belowY = std::numeric_limits<float>::max()) {
+                         Moves moves) {
   SparseDeltas target;
   for (std::size_t v = first; v < end; ++v) {
-    if (mesh.positions[3 * v + 1] > belowY) continue;
+    if (!moves(glm::vec3(mesh.positions[3 * v], mesh.positions[3 * v + 1], mesh.positions[3 * v + 2]))) continue;
     target.vertices.push_back(static_cast<std::uint16_t>(v));
     target.deltas.push_back(delta);
   }
   return target;
+}
+
+bool everyVertex(const glm::vec3&) { return true; }
+
+// The lid targets of one eye box, in the rig's order: per lid half (inner, toward the
+// nose, then outer) the upper lid opening a little more, the upper lid closing and the
+// lower lid closing.
+void addEyelidTargets(std::vector<SparseDeltas>& targets, const MeshBuilder& mesh, std::size_t first, std::size_t end,
+                      const glm::vec3& eye) {
+  for (const bool inner : {true, false}) {
+    const auto half = [inner, eye](const glm::vec3& p) { return (std::fabs(p.x) < std::fabs(eye.x)) == inner; };
+    const auto upper = [half, eye](const glm::vec3& p) { return half(p) && p.y > eye.y; };
+    const auto lower = [half, eye](const glm::vec3& p) { return half(p) && p.y < eye.y; };
+    targets.push_back(morphDeltas(mesh, first, end, {0, 0.002f, 0}, upper));
+    targets.push_back(morphDeltas(mesh, first, end, {0, -0.004f, 0}, upper));
+    targets.push_back(morphDeltas(mesh, first, end, {0, 0.003f, 0}, lower));
+  }
 }
 
 // Joints that carry no bone of their own: twists ride on their limb, targets and eyes
@@ -77,8 +97,10 @@ std::vector<std::uint8_t> humanoidModelGlb(const Skeleton& rig) {
   const glm::vec3 headCentre = rig.position(head) + glm::vec3(0, 0.08f, 0);
   body.addBox(headCentre, {glm::vec3(0.08f, 0, 0), glm::vec3(0, 0.11f, 0), glm::vec3(0, 0, 0.09f)},
               static_cast<std::uint8_t>(head));
+  std::vector<std::size_t> eyeFirst;
   for (const char* eye : {"LeftEye_jnt", "RightEye_jnt"}) {
     const std::int32_t joint = rig.joint(eye);
+    eyeFirst.push_back(body.vertexCount());
     body.addBox(rig.position(joint), {glm::vec3(0.012f, 0, 0), glm::vec3(0, 0.012f, 0), glm::vec3(0, 0, 0.012f)},
                 static_cast<std::uint8_t>(joint));
   }
@@ -101,13 +123,18 @@ std::vector<std::uint8_t> humanoidModelGlb(const Skeleton& rig) {
       {{"name", "hair_mat"},
        {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 1}}}, {"metallicFactor", 0.0}, {"roughnessFactor", 0.9}}}}};
 
-  // Facial morph targets on the body, named after the rig's face channels.
+  // Facial morph targets on the body, named after the rig's face channels and in their
+  // order: the jaw drops the chin, a closed eye sinks its whole box, the lids move the
+  // eye box's upper or lower corners.
   const float chin = headCentre.y - 0.05f;
-  const std::vector<SparseDeltas> targets = {
-      morphDeltas(body, headFirst, headFirst + 24, {0, -0.03f, 0}, chin),
-      morphDeltas(body, headFirst + 24, headFirst + 48, {0, -0.004f, 0}),
-      morphDeltas(body, headFirst + 48, headEnd, {0, -0.004f, 0}),
+  std::vector<SparseDeltas> targets = {
+      morphDeltas(body, headFirst, eyeFirst[0], {0, -0.03f, 0}, [chin](const glm::vec3& p) { return p.y <= chin; }),
+      morphDeltas(body, eyeFirst[0], eyeFirst[1], {0, -0.004f, 0}, everyVertex),
+      morphDeltas(body, eyeFirst[1], headEnd, {0, -0.004f, 0}, everyVertex),
   };
+  addEyelidTargets(targets, body, eyeFirst[0], eyeFirst[1], rig.position(rig.joint("LeftEye_jnt")));
+  addEyelidTargets(targets, body, eyeFirst[1], headEnd, rig.position(rig.joint("RightEye_jnt")));
+  if (targets.size() != rig.floatNames.size()) throw std::logic_error("a face channel without its morph target");
   // Positions, normals and deltas are stored quantized, the deltas sparse.
   const PositionBox box = positionBox({&body, &hair});
   const float extent = deltaExtent(targets);
@@ -123,8 +150,8 @@ std::vector<std::uint8_t> humanoidModelGlb(const Skeleton& rig) {
          {"indices", addIndices(writer, body)},
          {"material", 0},
          {"targets", targetList}}}},
-      {"weights", {0.0, 0.0, 0.0}}};
-  bodyMesh["extras"]["targetNames"] = {"face_jawDrop", "face_eyesClosed_L", "face_eyesClosed_R"};
+      {"weights", std::vector<double>(targets.size(), 0.0)}};
+  bodyMesh["extras"]["targetNames"] = rig.floatNames;
   bodyMesh["extras"][kVendorKey] = vendorMetadata(body);
   nlohmann::json hairMesh = {{"name", "Hair"},
                              {"primitives",

@@ -54,6 +54,10 @@ Skeleton defaultAvatarSkeleton() {
   Skeleton s;
   s.name = "DefaultAvatar";
   s.floatNames = {"face_jawDrop", "face_eyesClosed_L", "face_eyesClosed_R"};
+  for (const char* eye : {"anim_left", "anim_right"})
+    for (const char* part : {"Inner", "Outer"})
+      for (const char* lid : {"EyeOpenExtra", "EyeClose", "EyeLowerLidClose"})
+        s.floatNames.push_back(std::string(eye) + part + lid);
   // Y up, the avatar faces +Z, so its left is +X; metres.
   s.add("Root_jnt", -1, at(0, 0, 0));
   s.add("Hips_jnt", s.joint("Root_jnt"), at(0, 0.95f, 0));

@@ -27,5 +27,7 @@ struct Skeleton {
 // The runtime's own runtime-rig hierarchy, which runtime-rig clips animate.
 Skeleton runtimeRigSkeleton();
 // The default avatar's skeleton: the joints the runtime looks up by name (body, spine,
-// shoulders, limbs with their twist joints, eyes and the three tracker targets).
+// shoulders, limbs with their twist joints, eyes and the three tracker targets) and its
+// face channels (the jaw, the closed eyes, then per eye the inner and outer lid's open
+// extra, close and lower-lid close).
 Skeleton defaultAvatarSkeleton();

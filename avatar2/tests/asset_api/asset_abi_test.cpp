@@ -145,7 +145,7 @@ TEST_F(DefaultAvatarAbi, LoadsFromTheArchiveAndReadsBack) {
   uint32_t morphs = 0, jaw = 99;
   EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2VertexBuffer_GetMorphTargetCount)(body.morphTargetBufferId, &morphs),
             kyxAvatar2Result_Success);
-  EXPECT_EQ(morphs, 3u);
+  EXPECT_EQ(morphs, 15u);
   EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2MorphTarget_GetByName)(body.morphTargetBufferId, "face_jawDrop", &jaw),
             kyxAvatar2Result_Success);
   EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2MorphTarget_GetVertexPositions)(body.morphTargetBufferId, jaw, buffer.data(),
@@ -269,7 +269,8 @@ TEST_F(CompactDataAbi, SkinningDataIsReadAfterInitialize) {
   kyxAvatar2CompactSkinningMetaData whole{};
   ASSERT_EQ(AVATAR2_EXPORT(kyxCompactSkinningData_GetMetaData)(id, &whole), kyxAvatar2Result_Success);
   EXPECT_GT(whole.morphedVertexCount, 0u);
-  EXPECT_EQ(whole.maxMorphsPerVertex, 1u);
+  // An upper lid corner moves with its closed eye, its lid opening and its lid closing.
+  EXPECT_EQ(whole.maxMorphsPerVertex, 3u);
   EXPECT_EQ(whole.activeVertexCount + whole.staticVertexCount, vertices);
   if (whole.noClientConversion == 1) {
     EXPECT_EQ(whole.clientMatrix[0], 1.0f);
@@ -368,24 +369,29 @@ TEST_F(CompactDataAbi, MorphDeltasHoldEveryMovedVertex) {
   kyxAvatar2CompactSkinningMetaData whole{};
   ASSERT_EQ(AVATAR2_EXPORT(kyxCompactSkinningData_GetMetaData)(id, &whole), kyxAvatar2Result_Success);
 
-  // The targets' decoded deltas, read through the morph target buffer: each moved vertex
-  // is one entry of the compact deltas, and the jaw moves by its full 3 cm.
+  // The targets' decoded deltas, read through the morph target buffer: each vertex a
+  // target moves is one entry of the compact deltas, each vertex any target moves counts
+  // once among the morphed ones, and the jaw moves by its full 3 cm.
   uint32_t targets = 0;
   ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2VertexBuffer_GetMorphTargetCount)(body.morphTargetBufferId, &targets),
             kyxAvatar2Result_Success);
   std::vector<kyxAvatar2Vector3f> deltas(vertices);
+  std::vector<bool> morphed(vertices, false);
   uint32_t moved = 0;
   float lowest = 0.0f;
   for (uint32_t t = 0; t < targets; ++t) {
     ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2MorphTarget_GetVertexPositions)(body.morphTargetBufferId, t, deltas.data(),
                                                                        vertices * 12, 12),
               kyxAvatar2Result_Success);
-    for (const auto& delta : deltas) {
-      if (delta.x != 0.0f || delta.y != 0.0f || delta.z != 0.0f) ++moved;
+    for (uint32_t v = 0; v < vertices; ++v) {
+      const kyxAvatar2Vector3f& delta = deltas[v];
+      if (delta.x == 0.0f && delta.y == 0.0f && delta.z == 0.0f) continue;
+      ++moved;
+      morphed[v] = true;
       lowest = std::min(lowest, delta.y);
     }
   }
-  EXPECT_EQ(moved, whole.morphedVertexCount);
+  EXPECT_EQ(static_cast<uint32_t>(std::count(morphed.begin(), morphed.end(), true)), whole.morphedVertexCount);
   EXPECT_NEAR(lowest, -0.03f, 0.03f / 32767);
 
   kyxAvatar2CompactSkinningBufferMetaData meta{};
@@ -402,7 +408,9 @@ TEST_F(CompactDataAbi, MorphDeltasHoldEveryMovedVertex) {
   float lowestEntry = 0.0f;
   for (uint32_t entry = 0; entry < meta.count; ++entry) {
     const float y = static_cast<float>(stored[3 * entry + 1]) / 32767 * scale.y + offset.y;
-    ASSERT_LT(y, entry + 1 < meta.count ? 0.0f : 1e-6f) << "every entry but the terminator moves down: " << entry;
+    if (entry + 1 < meta.count) {
+      ASSERT_NE(stored[3 * entry + 1], 0) << "every entry but the terminator moves: " << entry;
+    }
     lowestEntry = std::min(lowestEntry, y);
   }
   EXPECT_NEAR(lowestEntry, lowest, scale.y / 32767);

@@ -78,9 +78,12 @@ TEST_F(DefaultArchive, DefaultModelIsASkinnedTexturedAvatar) {
       collection->getItem(typeid(asset::MeshPrimitiveItem), 0));
   ASSERT_NE(body, nullptr);
   ASSERT_NE(body->morphTargetBuffer(), nullptr);
-  EXPECT_EQ(body->morphTargetBuffer()->targetCount(), 3u);
-  std::int32_t jaw = -1;
-  EXPECT_TRUE(body->morphTargetBuffer()->findMorphTargetByName("face_jawDrop", jaw).isOk());
+  // The jaw, the two closed eyes and three targets per half lid.
+  EXPECT_EQ(body->morphTargetBuffer()->targetCount(), 15u);
+  for (const char* target : {"face_jawDrop", "anim_leftInnerEyeOpenExtra", "anim_rightOuterEyeLowerLidClose"}) {
+    std::int32_t index = -1;
+    EXPECT_TRUE(body->morphTargetBuffer()->findMorphTargetByName(target, index).isOk()) << target;
+  }
   ASSERT_NE(body->skin(), nullptr);
   // Every joint the runtime looks up by name for the body is a node of the model.
   for (const char* joint : {"Hips_jnt", "Chest_jnt", "Head_jnt", "LeftArmUpperTwist2_jnt", "RightFootAnkle_jnt",
