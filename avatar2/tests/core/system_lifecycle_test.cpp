@@ -3,6 +3,7 @@
 
 #include <jansson.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -47,9 +48,23 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-std::size_t threadCount() {
+std::size_t listedThreads() {
   std::size_t count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+// The process's threads once the list holds still: a joined thread can stay listed
+// for a moment after its join returns (longer on a loaded machine), so the count is
+// taken when three reads 5 ms apart agree, or after a second.
+std::size_t threadCount() {
+  std::size_t count = listedThreads(), agreeing = 1;
+  for (int read = 0; read < 200 && agreeing < 3; ++read) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::size_t next = listedThreads();
+    agreeing = next == count ? agreeing + 1 : 1;
+    count = next;
+  }
   return count;
 }
 
