@@ -8,7 +8,6 @@
 #include "geometric/scene_result.h"
 #include "propagation/direct_sound_stage.h"
 #include "propagation/keep_out.h"
-#include "propagation/material_response.h"
 #include "propagation/propagation_state.h"
 #include "propagation/publish_groups.h"
 #include "propagation/quality_scales.h"

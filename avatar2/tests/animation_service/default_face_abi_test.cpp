@@ -20,37 +20,19 @@ namespace {
 // runs the load's tasks itself and hands every resource back as ready to render).
 class DefaultFaceAbi : public Avatar2Abi {
  protected:
-  static void onResource(const kyxAvatar2ResourceNotice* notice, void* context) {
-    if (notice->status == 1) static_cast<std::vector<kyxAvatar2ResourceId>*>(context)->push_back(notice->resourceId);
-  }
-
   void frame() {
-    auto runTask = AVATAR2_EXPORT(kyxAvatar2_RunTask);
-    for (kyxAvatar2Result ran = runTask(); ran == kyxAvatar2Result_Success || ran == kyxAvatar2Result_Pending;
-         ran = runTask()) {
-    }
-    ASSERT_EQ(update(1.0f / 60.0f), kyxAvatar2Result_Success);
+    runFrame();
     for (kyxAvatar2ResourceId id : resources) AVATAR2_EXPORT(kyxAvatar2Asset_ResourceReadyToRender)(id);
     resources.clear();
   }
 
   kyxAvatar2EntityId loadDefaultAvatar(kyxAvatar2EntityFeatures features) {
     kyxAvatar2InitializeInfo info = defaultInfo();
-    info.resourceCallback = &DefaultFaceAbi::onResource;
+    info.resourceCallback = &Avatar2Abi::onResource;
     info.resourceContext = &resources;
     EXPECT_EQ(initialize(&info), kyxAvatar2Result_Success);
-    kyxAvatar2EntityCreateInfo create{};
-    create.features = features;
-    create.lodFlags = 0x1F;
-    create.manifestationFlags = 0x1F;
-    create.viewFlags = 0x1F;
-    create.subMeshInclusionFlags = 0x7FF;
-    kyxAvatar2EntityId entity = 0;
-    EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Create)(&create, &entity), kyxAvatar2Result_Success);
-    const kyxAvatar2EntityLoadSettings settings = AVATAR2_EXPORT(kyxAvatar2Entity_DefaultLoadSettings)();
-    kyxAvatar2RequestId request = 0;
-    auto load = AVATAR2_EXPORT(kyxAvatar2Entity_LoadUri);
-    EXPECT_EQ(load(entity, "zip://models/default_model.glb", &settings, &request), kyxAvatar2Result_Success);
+    const kyxAvatar2EntityId entity = createEntity(features);
+    loadUri(entity, "zip://models/default_model.glb");
     return entity;
   }
 
@@ -95,8 +77,6 @@ class DefaultFaceAbi : public Avatar2Abi {
     }
     return false;
   }
-
-  std::vector<kyxAvatar2ResourceId> resources;
 };
 
 TEST_F(DefaultFaceAbi, TheMoodOfTheFaceLayerReachesTheJawDropMorph) {

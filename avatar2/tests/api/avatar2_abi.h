@@ -45,8 +45,10 @@ class Avatar2Abi : public testkit::LibraryFixture {
   std::vector<kyxAvatar2ResourceId> resources;
   kyxAvatar2RequestId loadRequest = 0;
 
- private:
+  // Collects the ids of ready resources into the vector context points at.
   static void onResource(const kyxAvatar2ResourceNotice* notice, void* context);
+
+ private:
   static void onLog(int32_t level, const char* message, void* userData);
   std::mutex logMutex_;
   std::vector<LogLine> log_;
