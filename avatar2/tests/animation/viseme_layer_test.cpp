@@ -5,6 +5,8 @@
 #include "log_capture.h"
 #include "animation/Pose.h"
 #include "animation/PosePool.h"
+#include "animation/layers/ClipLayer.h"
+#include "animation/layers/LayerList.h"
 #include "animation/layers/viseme_layer/VisemeLayer.h"
 #include "state_machine_fixtures.h"
 
@@ -107,6 +109,32 @@ TEST_F(VisemeLayerTest, WeighsSlotsAndAddsOntoWhatIsSet) {
     EXPECT_FLOAT_EQ(pose.jointTransforms[2].scale.x, 1.0f) << c.weight;  // kept from what was set
     EXPECT_FALSE(pose.setMask.jointMask[1]) << c.weight;                   // silence is at 0 now
   }
+}
+
+// In a list, an additive layer just before the visemes leaves its additive output in the
+// pose the visemes are handed; they still add onto the pose built so far.
+TEST_F(VisemeLayerTest, AddsOntoTheRunningPoseAfterAnAdditiveLayer) {
+  assets->clips["base"] = animation_test::sweep(1, 1.0f, 1.0f, 1.0f);
+  assets->clips["lift"] = animation_test::sweep(3, 0.5f, 0.5f, 1.0f, false, true);
+  animation::LayerList list;
+  list.setAssetResolver(assets);
+  for (const char* name : {"base", "lift"}) {
+    auto layer = std::make_shared<animation::ClipLayer>(1);
+    layer->setClip(animation::NamedClipRef{std::string(name)});
+    layer->setWeight(1.0f);
+    list.addLayer(std::move(layer));
+  }
+  std::shared_ptr<VisemeLayer> visemes = make();
+  visemes->setWeight(1.0f);
+  list.addLayer(visemes);
+
+  animation::Pose in{rig};
+  in.clearFlags();
+  list.evaluate(nullptr, pose, in, pool);
+  EXPECT_FALSE(pose.additive);
+  ASSERT_TRUE(pose.setMask.jointMask[1]);
+  EXPECT_FLOAT_EQ(pose.jointTransforms[1].translation.x, 3.0f);  // the base's 1 plus silence's 2
+  EXPECT_FLOAT_EQ(pose.jointTransforms[1].scale.x, 1.0f);
 }
 
 TEST_F(VisemeLayerTest, WarnsAboutClipsThatAreNotAdditive) {

@@ -23,8 +23,6 @@ struct AvatarCase {
   const char* name;
   std::uint32_t features;
   std::vector<const char*> uris;
-  // A line still reported for a fault outside the avatar's data; empty for none.
-  std::string knownFault;
 };
 
 class DefaultAvatarLoad : public Avatar2Abi, public ::testing::WithParamInterface<AvatarCase> {};
@@ -55,7 +53,6 @@ TEST_P(DefaultAvatarLoad, LoadsWithoutAWarning) {
 
   const std::vector<LogLine> lines = logLines();
   for (std::size_t i = startUpLines; i < lines.size(); ++i) {
-    if (!GetParam().knownFault.empty() && lines[i].text == GetParam().knownFault) continue;
     EXPECT_LT(lines[i].level, 5) << lines[i].text;
   }
 }
@@ -66,15 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
         AvatarCase{"Drawn",
                    kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Rendering_SkinningMatrices |
                        kyxAvatar2EntityFeature_Animation,
-                   {"zip://models/default_model.glb", "zip://animations/default_anim_package.rig.zip"},
-                   {}},
+                   {"zip://models/default_model.glb", "zip://animations/default_anim_package.rig.zip"}},
         AvatarCase{"WithAFace",
                    kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Animation |
                        kyxAvatar2EntityFeature_LegacyFaceBehaviors |
                        kyxAvatar2EntityFeature_DefaultAnimationPackages,
-                   {"zip://models/default_model.glb"},
-                   // One of the face's layers blends an additive pose as a full one.
-                   "PoseOperations::Both poses need to be non additive for slerp blend"}),
+                   {"zip://models/default_model.glb"}}),
     [](const ::testing::TestParamInfo<AvatarCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -31,8 +31,12 @@ void VisemeLayer::doStep(float dt) {
   }
 }
 
-void VisemeLayer::doEvaluation(const PoseMask* mask, Pose& out, const Pose&, PosePool& pool) {
+void VisemeLayer::doEvaluation(const PoseMask* mask, Pose& out, const Pose& in, PosePool& pool) {
   KYX_NAMED_SCOPE("VisemeLayer::doEvaluation");
+  // The slots add onto what out holds. An additive out is what an additive layer before
+  // this one left in its list's shared pose, no pose to add onto (the output would be
+  // additive, which the list's blend refuses): start from the input, the pose so far.
+  if (out.additive && !in.copyIfCompatible(out)) out.clearFlags();
   std::unique_ptr<Pose> temp = pool.acquire();
   std::unique_ptr<PoseMask> fill = pool.acquireMask();
   for (std::size_t i = 0; i < kVisemeCount; ++i) {
