@@ -12,6 +12,7 @@
 #include "behavior/AnimationContext.h"
 #include "behavior/BehaviorDef.h"
 #include "behavior/BehaviorPose.h"
+#include "behavior/CompiledJsonSchema.h"
 #include "behavior/JsonDocument.h"
 #include "behavior/JsonSchema.h"
 #include "graph_fixture.h"
@@ -57,7 +58,7 @@ const std::string& text() {
 
 void BM_ReadValidateBuildBehavior(benchmark::State& state) {
   const std::string& json = text();
-  avatar::behavior::getBehaviorSchema();  // compiled once, as the runtime does
+  avatar::behavior::getCompiledBehaviorSchema();  // compiled once, as the runtime does
   for (auto _ : state) {
     auto definition = avatar::behavior::buildBehaviorDefFromJson(json);
     if (definition == nullptr) state.SkipWithError("the generated behaviour does not build");
@@ -79,7 +80,7 @@ BENCHMARK(BM_PlainRapidJsonParse);
 // The one-pass parse and schema validation on its own: the floor under the whole road.
 void BM_ParseAndValidateBehavior(benchmark::State& state) {
   const std::string& json = text();
-  const avatar::behavior::JsonSchemaDocument& schema = avatar::behavior::getBehaviorSchema();
+  const avatar::behavior::CompiledJsonSchema& schema = avatar::behavior::getCompiledBehaviorSchema();
   for (auto _ : state) {
     avatar::behavior::JsonDocument document;
     if (!avatar::behavior::parseValidJson(schema, json, document)) state.SkipWithError("the behaviour is not valid");
@@ -93,6 +94,7 @@ void BM_BehaviorSchemaCompile(benchmark::State& state) {
   for (auto _ : state) {
     avatar::behavior::releaseBehaviorSchema();
     benchmark::DoNotOptimize(&avatar::behavior::getBehaviorSchema());
+    benchmark::DoNotOptimize(&avatar::behavior::getCompiledBehaviorSchema());
   }
 }
 BENCHMARK(BM_BehaviorSchemaCompile);

@@ -8,6 +8,7 @@
 #include <rapidjson/error/en.h>
 
 #include "behavior/BehaviorPose.h"
+#include "behavior/CompiledJsonSchema.h"
 #include "behavior/DataType.h"
 #include "behavior/GraphTypeRegistry.h"
 #include "behavior/JsonParser.h"
@@ -474,12 +475,13 @@ bool BehaviorJsonReader::readTransitions(const JsonValue& transitions, StateMach
 std::unique_ptr<intermediate::BehaviorDef> parseBehaviorJson(JsonParser& parser, const char* text, std::size_t length) {
   parser.errors_.clear();
   parser.warnings_.clear();
-  const JsonSchemaDocument& schema = getBehaviorSchema();
+  const CompiledJsonSchema& schema = getCompiledBehaviorSchema();
   std::string_view body(text, length);
   for (char mark : {'\xEF', '\xBB', '\xBF'})
     if (body.starts_with(mark)) body.remove_prefix(1);
   JsonDocument document;
-  if (!parseValidJson(schema, body, document) && !readInvalidDocument(parser, schema, body, document)) return nullptr;
+  if (!parseValidJson(schema, body, document) && !readInvalidDocument(parser, getBehaviorSchema(), body, document))
+    return nullptr;
 
   bool ok = document.IsObject();
   const JsonValue* graphs = ok ? parser.getRequiredMember(document, "graphs", ok) : nullptr;

@@ -6,10 +6,10 @@
 
 #define FMT_HEADER_ONLY
 #include <fmt/format.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "behavior/CompiledJsonSchema.h"
 #include "behavior/JsonSchemaTexts.h"
 #include "behavior/Log.h"
 
@@ -26,6 +26,7 @@ struct BehaviorSchemaCache {
   std::unique_ptr<JsonSchemaDocument> node;
   std::unique_ptr<JsonSchemaDocument> nodeStateMachine;
   std::unique_ptr<JsonSchemaDocument> empty;
+  std::unique_ptr<CompiledJsonSchema> compiled;
 };
 
 BehaviorSchemaCache& cache() {
@@ -82,68 +83,7 @@ std::string violationReport(const Validator& validator) {
   return std::string(text.GetString(), text.GetSize());
 }
 
-// The validator's output: the events reach the document, if any. The validator's own
-// sub-validators write to a shared default-made one, which must hold no state.
-class DocumentSink {
- public:
-  DocumentSink() = default;
-  explicit DocumentSink(JsonDocument& document) : document_(&document) {}
-
-  bool Null() { return !document_ || document_->Null(); }
-  bool Bool(bool b) { return !document_ || document_->Bool(b); }
-  bool Int(int i) { return !document_ || document_->Int(i); }
-  bool Uint(unsigned i) { return !document_ || document_->Uint(i); }
-  bool Int64(std::int64_t i) { return !document_ || document_->Int64(i); }
-  bool Uint64(std::uint64_t i) { return !document_ || document_->Uint64(i); }
-  bool Double(double d) { return !document_ || document_->Double(d); }
-  bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) {
-    return !document_ || document_->RawNumber(text, length, copy);
-  }
-  bool String(const char* text, rapidjson::SizeType length, bool copy) {
-    return !document_ || document_->String(text, length, copy);
-  }
-  bool StartObject() { return !document_ || document_->StartObject(); }
-  bool Key(const char* text, rapidjson::SizeType length, bool copy) {
-    return !document_ || document_->Key(text, length, copy);
-  }
-  bool EndObject(rapidjson::SizeType members) { return !document_ || document_->EndObject(members); }
-  bool StartArray() { return !document_ || document_->StartArray(); }
-  bool EndArray(rapidjson::SizeType elements) { return !document_ || document_->EndArray(elements); }
-
- private:
-  JsonDocument* document_ = nullptr;
-};
-
-// A SAX source for JsonDocument::Populate: the reader's events pass through the
-// validator to the document; the first violation stops the parse.
-class ValidatingParse {
- public:
-  ValidatingParse(const JsonSchemaDocument& schema, std::string_view text) : schema_(schema), text_(text) {}
-
-  bool operator()(JsonDocument& document) {
-    rapidjson::MemoryStream bytes(text_.data(), text_.size());
-    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
-    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator> reader;
-    DocumentSink sink(document);
-    rapidjson::GenericSchemaValidator<JsonSchemaDocument, DocumentSink, JsonAllocator> validator(schema_, sink);
-    valid_ = !reader.Parse(stream, validator).IsError() && validator.IsValid();
-    return valid_;
-  }
-  bool valid() const { return valid_; }
-
- private:
-  const JsonSchemaDocument& schema_;
-  std::string_view text_;
-  bool valid_ = false;
-};
-
 }  // namespace
-
-bool parseValidJson(const JsonSchemaDocument& schema, std::string_view text, JsonDocument& document) {
-  ValidatingParse parse(schema, text);
-  document.Populate(parse);
-  return parse.valid();
-}
 
 const JsonSchemaDocument* BehaviorSystemSchemaProvider::GetRemoteDocument(const char* uri,
                                                                           rapidjson::SizeType length) {
@@ -157,6 +97,17 @@ const JsonSchemaDocument* BehaviorSystemSchemaProvider::GetRemoteDocument(const 
   if (names("nodeStateMachine.schema")) return &getNodeStateMachineSchema();
   BEHAVIOR_LOG(logger::Level::Error, kSource, "Not a valid uri for schema definition");
   return &getEmptySchema();
+}
+
+const CompiledJsonSchema& getCompiledBehaviorSchema() {
+  std::lock_guard guard(cache().lock);
+  if (cache().compiled == nullptr) {
+    cache().compiled = std::make_unique<CompiledJsonSchema>(
+        json_schema_texts::kGraphs, std::vector<CompiledJsonSchema::Named>{
+                                        {"node.schema", json_schema_texts::kNode},
+                                        {"nodeStateMachine.schema", json_schema_texts::kNodeStateMachine}});
+  }
+  return *cache().compiled;
 }
 
 const JsonSchemaDocument& getBehaviorSchema() {
@@ -179,6 +130,7 @@ bool validateBehaviorJson(const JsonSchemaDocument& schema, const JsonValue& doc
 void releaseBehaviorSchema() {
   BehaviorSchemaCache& schemas = cache();
   std::lock_guard guard(schemas.lock);
+  schemas.compiled.reset();
   schemas.empty.reset();
   schemas.nodeStateMachine.reset();
   schemas.node.reset();

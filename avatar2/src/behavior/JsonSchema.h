@@ -22,10 +22,11 @@ class BehaviorSystemSchemaProvider : public rapidjson::IGenericRemoteSchemaDocum
 const JsonSchemaDocument& getBehaviorSchema();
 // True when the document conforms; otherwise false with the violation report in report.
 bool validateBehaviorJson(const JsonSchemaDocument& schema, const JsonValue& document, std::string& report);
-// Parses the text into the document while validating it, in one pass: true only when
-// the text is well-formed JSON that conforms. Otherwise the document is left null and a
-// caller wanting the reasons parses and validates again.
-bool parseValidJson(const JsonSchemaDocument& schema, std::string_view text, JsonDocument& document);
+class CompiledJsonSchema;
+// The same graphs schema compiled for the one-pass check of parseValidJson, built once
+// (under the same lock) on first use. A caller wanting the reasons for a text that fails
+// it parses the text and validates the document against getBehaviorSchema.
+const CompiledJsonSchema& getCompiledBehaviorSchema();
 // The same for any document: the report is "\n<heading>:\n", the failed keyword with the
 // locations in the document and in the schema as indented JSON, and "\n".
 bool validateJson(const JsonSchemaDocument& schema, const JsonValue& document, std::string_view heading,

@@ -10,6 +10,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/BehaviorPose.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BuildBehaviorDefFromJson.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BuiltinDataTypes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CompiledJsonSchema.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataType.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataflowGraph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataflowGraphDef.cpp
