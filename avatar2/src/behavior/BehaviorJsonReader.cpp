@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -17,6 +18,7 @@
 #include "behavior/Log.h"
 #include "behavior/NodePropertyJson.h"
 #include "behavior/NodeType.h"
+#include "behavior/NodeTypeRegistry.h"
 #include "behavior/graph_def/BehaviorDef.h"
 
 namespace avatar::behavior {
@@ -50,8 +52,13 @@ class BehaviorJsonReader {
                           std::string& graphName);
   bool readTransitions(const JsonValue& transitions, StateMachineDef& machine);
 
+  // The node type of that name, or null; the last few names read are looked up once.
+  const NodeType* nodeTypeNamed(std::string_view name);
+
   JsonParser& parser_;
   intermediate::BehaviorDef& behavior_;
+  std::array<std::pair<std::string_view, const NodeType*>, 8> recentTypes_{};
+  std::size_t nextRecentType_ = 0;
 };
 
 namespace {
@@ -260,13 +267,23 @@ bool BehaviorJsonReader::readNode(const JsonValue& object, DataflowGraphDef& gra
     parser_.addError("Node name is not alpha numeric or underscore characters: '%s'.", nameText.c_str());
     return false;
   }
-  intermediate::NodeDef* node = graph.addNode(typeText, nameText);
+  const NodeType* nodeType = nodeTypeNamed(std::string_view(type->GetString(), type->GetStringLength()));
+  intermediate::NodeDef* node = nodeType != nullptr ? graph.addNode(*nodeType, nameText) : nullptr;
   if (node == nullptr) {
     parser_.addError("Node '%s' has invalid type: '%s'.", nameText.c_str(), typeText.c_str());
     return false;
   }
   parser_.pendingNodes_.push_back({&object, node, std::string_view(name->GetString(), name->GetStringLength())});
   return true;
+}
+
+const NodeType* BehaviorJsonReader::nodeTypeNamed(std::string_view name) {
+  for (const auto& [known, type] : recentTypes_)
+    if (type != nullptr && known == name) return type;
+  const NodeType* type = findNodeType(name);
+  // The names are views of the document's strings, which outlive the reading.
+  if (type != nullptr) recentTypes_[nextRecentType_++ % recentTypes_.size()] = {name, type};
+  return type;
 }
 
 bool BehaviorJsonReader::processPendingNodes() {

@@ -134,7 +134,7 @@ std::int32_t CompiledJsonSchema::property(const Schema& schema, std::string_view
                                           std::uint32_t& requiredBit) const {
   const Property* first = properties_.data() + schema.propertyBegin;
   for (const Property* p = first; p != first + schema.propertyCount && p->name.size() <= name.size(); ++p) {
-    if (p->name == name) {
+    if (p->name.size() == name.size() && (name.empty() || p->name[0] == name[0]) && p->name == name) {
       requiredBit = p->requiredBit;
       return p->schema;
     }
@@ -159,8 +159,7 @@ class ValidatingHandler {
   ValidatingHandler(const CompiledJsonSchema& schema, JsonDocument& document) : schema_(schema), document_(document) {
     checks_.reserve(64);
     frames_.reserve(16);
-    pending_.reserve(16);
-    pending_.push_back({0, -1});
+    expand(0, -1, false);
   }
 
   bool valid() const { return !failed_; }
@@ -184,14 +183,14 @@ class ValidatingHandler {
   }
   bool Key(const char* text, rapidjson::SizeType length, bool copy) {
     const std::string_view name(text, length);
-    for (std::size_t i = frames_.back().begin; i < checks_.size(); ++i) {
-      Check& check = checks_[i];
-      const CompiledJsonSchema::Schema& schema = schema_.schema(check.schema);
-      if (check.failed || schema.propertyCount == 0) continue;
+    valueBegin_ = checks_.size();
+    for (std::size_t i = frames_.back().begin; i < valueBegin_; ++i) {
+      const CompiledJsonSchema::Schema& schema = schema_.schema(checks_[i].schema);
+      if (checks_[i].failed || schema.propertyCount == 0) continue;
       std::uint32_t bit = 0;
       const std::int32_t member = schema_.property(schema, name, bit);
-      check.seen |= bit;
-      if (member >= 0) pending_.push_back({member, static_cast<std::int32_t>(i)});
+      checks_[i].seen |= bit;
+      if (member >= 0) expand(member, static_cast<std::int32_t>(i), false);
     }
     return document_.Key(text, length, copy);
   }
@@ -228,29 +227,25 @@ class ValidatingHandler {
     std::size_t begin;  // the value's first check
     bool object;
   };
-  struct Pending {
-    std::int32_t schema;
-    std::int32_t owner;
-  };
 
-  // The checks of a new value, with its kind (and text) checked; answers the first.
+  // The checks of a new value, with its kind (and text) checked; answers the first. A
+  // member's checks were made at its key, an element's are made here.
   std::size_t begin(std::uint8_t kinds, std::string_view text) {
     if (!frames_.empty() && !frames_.back().object) {
-      for (std::size_t i = frames_.back().begin; i < checks_.size(); ++i) {
-        const Check& check = checks_[i];
-        const std::int32_t items = schema_.schema(check.schema).items;
-        if (!check.failed && items >= 0) pending_.push_back({items, static_cast<std::int32_t>(i)});
+      valueBegin_ = checks_.size();
+      for (std::size_t i = frames_.back().begin; i < valueBegin_; ++i) {
+        const std::int32_t items = schema_.schema(checks_[i].schema).items;
+        if (!checks_[i].failed && items >= 0) expand(items, static_cast<std::int32_t>(i), false);
       }
     }
-    const std::size_t first = checks_.size();
-    for (const Pending& pending : pending_) expand(pending.schema, pending.owner, false);
-    pending_.clear();
+    const std::size_t first = valueBegin_;
     for (std::size_t i = first; i < checks_.size(); ++i) {
       const CompiledJsonSchema::Schema& schema = schema_.schema(checks_[i].schema);
       const bool matches = (schema.kinds & kinds) != 0 &&
                            (!schema.hasEnum || (kinds == CompiledJsonSchema::kString && schema_.inEnum(schema, text)));
       if (!matches) fail(static_cast<std::int32_t>(i));
     }
+    valueBegin_ = checks_.size();
     return first;
   }
 
@@ -263,11 +258,13 @@ class ValidatingHandler {
 
   bool scalar(std::uint8_t kinds, std::string_view text) {
     checks_.resize(begin(kinds, text));
+    valueBegin_ = checks_.size();
     return !failed_;
   }
 
   void end() {
     checks_.resize(frames_.back().begin);
+    valueBegin_ = checks_.size();
     frames_.pop_back();
   }
 
@@ -289,7 +286,7 @@ class ValidatingHandler {
   JsonDocument& document_;
   std::vector<Check> checks_;
   std::vector<Frame> frames_;
-  std::vector<Pending> pending_;
+  std::size_t valueBegin_ = 0;  // the next value's first check
   bool failed_ = false;
 };
 

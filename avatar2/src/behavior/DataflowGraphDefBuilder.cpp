@@ -1,7 +1,8 @@
 #include "behavior/DataflowGraphDefBuilder.h"
 
 #include <string>
-#include <unordered_set>
+#include <cstdint>
+#include <unordered_map>
 
 #include "behavior/DataType.h"
 #include "behavior/DataflowGraphDef.h"
@@ -287,27 +288,48 @@ bool DataflowGraphDefBuilder::checkAndConnect(NodeInstance* sourceNode, NodeOutp
   return true;
 }
 
-bool DataflowGraphDefBuilder::hasCycle() const {
-  std::unordered_set<const NodeInstance*> visited;
-  std::unordered_set<const NodeInstance*> onStack;
-  std::function<bool(NodeInstance&)> visit = [&](NodeInstance& node) {
-    visited.insert(&node);
-    onStack.insert(&node);
+namespace {
+
+// A depth-first walk along the input links with one mark per node: a source met again
+// while it is still being walked closes a cycle.
+class CycleSearch {
+ public:
+  explicit CycleSearch(std::size_t nodes) { marks_.reserve(nodes); }
+
+  bool fromNode(NodeInstance& node) {
+    if (marks_.contains(&node)) return false;
+    return visit(node);
+  }
+
+ private:
+  enum class Mark : std::uint8_t { Walking, Done };
+
+  bool visit(NodeInstance& node) {
+    marks_[&node] = Mark::Walking;
     bool cycle = false;
     NodeRef(node).forEachInputLink([&](const InputLinkView& link) {
       NodeInstance* source = link.link->sourceNode;
       if (source == nullptr) return;
-      if (!visited.contains(source)) {
+      const auto found = marks_.find(source);
+      if (found == marks_.end()) {
         cycle = visit(*source) || cycle;
-      } else if (onStack.contains(source)) {
+      } else if (found->second == Mark::Walking) {
         cycle = true;
       }
     });
-    onStack.erase(&node);
+    marks_[&node] = Mark::Done;
     return cycle;
-  };
+  }
+
+  std::unordered_map<const NodeInstance*, Mark> marks_;
+};
+
+}  // namespace
+
+bool DataflowGraphDefBuilder::hasCycle() const {
+  CycleSearch search(nodes_.size());
   for (const std::shared_ptr<NodeInstance>& node : nodes_)
-    if (node && !visited.contains(node.get()) && visit(*node)) return true;
+    if (node && search.fromNode(*node)) return true;
   return false;
 }
 

@@ -83,7 +83,8 @@ void Factory::fillGraph(const IGraphDef& graph) {
 }
 
 void Factory::createNode(const NodeDef& node, DataflowGraphDefBuilder& graph) {
-  std::shared_ptr<NodeInstance> made = graph.addNodeByTypeName(node.nodeType->name, node.name);
+  // The model's node already holds its type: no look-up by name again.
+  std::shared_ptr<NodeInstance> made = graph.addNode(*node.nodeType, node.name);
   if (made == nullptr) {
     // A second node of the name: nothing to fill, so it is left out.
     logUnableToCreate(node.nodeType->name, node.name);

@@ -127,8 +127,11 @@ bool DataflowGraphDef::deleteGraphOutput(GraphOutputDef* output) {
 
 NodeDef* DataflowGraphDef::addNode(std::string_view typeName, std::string_view nodeName) {
   const NodeType* nodeType = findNodeType(typeName);
-  if (nodeType == nullptr) return nullptr;
-  nodes.push_back(std::make_unique<NodeDef>(this, std::string(nodeName), *nodeType));
+  return nodeType != nullptr ? addNode(*nodeType, nodeName) : nullptr;
+}
+
+NodeDef* DataflowGraphDef::addNode(const NodeType& nodeType, std::string_view nodeName) {
+  nodes.push_back(std::make_unique<NodeDef>(this, std::string(nodeName), nodeType));
   NodeDef& added = *nodes.back();
   nodesByName_.try_emplace(added.name, &added);
   for (const auto& listener : nodeAddedListeners) listener(added);
