@@ -244,6 +244,7 @@ bool BehaviorJsonReader::readDataflowGraph(const JsonValue& object, DataflowGrap
   const JsonValue* links = parser_.getRequiredMember(object, "links", ok);
   if (links != nullptr) parser_.checkMemberType(object, *links, "links", "array", &ok);
   if (!ok) return false;
+  graph.reserve(nodes->Size(), links->Size());
   for (const JsonValue& node : nodes->GetArray()) ok = readNode(node, graph) && ok;
   ok = processPendingNodes() && ok;
   return readLinks(*links, graph) && ok;

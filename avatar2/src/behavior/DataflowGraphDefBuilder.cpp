@@ -103,6 +103,12 @@ void DataflowGraphDefBuilder::addGraphOutput(std::string_view name, const DataTy
   graphOutputs_.push_back(std::move(output));
 }
 
+void DataflowGraphDefBuilder::reserveNodes(std::size_t count) {
+  nodes_.reserve(nodes_.size() + count);
+  nodeNames_.reserve(nodeNames_.size() + count);
+  nodesByName_.reserve(nodesByName_.size() + count);
+}
+
 std::shared_ptr<NodeInstance> DataflowGraphDefBuilder::addNode(const NodeType& type, std::string_view name) {
   const StringTable::Id id = getStringId(name);
   const bool named = &type != graphInputNodeType() && id != 0;

@@ -37,6 +37,8 @@ class DataflowGraphDefBuilder : public IDataflowGraphDefBuilder {
   std::span<const GraphOutput> graphOutputs() const override { return graphOutputs_; }
   std::shared_ptr<DataflowGraphDef> build(BehaviorDefBuilder& behaviorBuilder) override;
 
+  // Room for that many more nodes, so that adding them moves nothing.
+  void reserveNodes(std::size_t count);
   // A new node of the type; null for a name taken by another node.
   std::shared_ptr<NodeInstance> addNode(const NodeType& type, std::string_view name);
   std::shared_ptr<NodeInstance> addNodeByTypeName(std::string_view typeName, std::string_view name);

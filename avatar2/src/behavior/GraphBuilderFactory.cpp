@@ -75,6 +75,7 @@ void Factory::fillGraph(const IGraphDef& graph) {
   auto* dataflow = dynamic_cast<DataflowGraphDefBuilder*>(behavior_.findGraph(getStringId(graph.name)).get());
   if (dataflow == nullptr || graph.type != GraphDefType::Dataflow) return;
   const auto& definition = static_cast<const intermediate::DataflowGraphDef&>(graph);
+  dataflow->reserveNodes(definition.nodes.size());
   for (const auto& node : definition.nodes) createNode(*node, *dataflow);
   for (const auto& link : definition.links) {
     if (link->source == nullptr || link->target == nullptr) continue;

@@ -130,6 +130,12 @@ NodeDef* DataflowGraphDef::addNode(std::string_view typeName, std::string_view n
   return nodeType != nullptr ? addNode(*nodeType, nodeName) : nullptr;
 }
 
+void DataflowGraphDef::reserve(std::size_t nodeCount, std::size_t linkCount) {
+  nodes.reserve(nodes.size() + nodeCount);
+  nodesByName_.reserve(nodesByName_.size() + nodeCount);
+  links.reserve(links.size() + linkCount);
+}
+
 NodeDef* DataflowGraphDef::addNode(const NodeType& nodeType, std::string_view nodeName) {
   nodes.push_back(std::make_unique<NodeDef>(this, std::string(nodeName), nodeType));
   NodeDef& added = *nodes.back();

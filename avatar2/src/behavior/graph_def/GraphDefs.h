@@ -122,6 +122,8 @@ class DataflowGraphDef : public IGraphDef {
   // Null when no node type has that name (or deprecated name).
   NodeDef* addNode(std::string_view typeName, std::string_view nodeName);
   NodeDef* addNode(const NodeType& nodeType, std::string_view nodeName);
+  // Room for that many more nodes and links, so that adding them moves nothing.
+  void reserve(std::size_t nodeCount, std::size_t linkCount);
   // The first node added under the name, or null.
   NodeDef* findNode(std::string_view nodeName) const;
   // Null when the source is of a mutable-reference type and already linked.
