@@ -15,6 +15,12 @@ namespace avatar::behavior {
 namespace {
 
 constexpr const char* kSource = "DataflowGraph";
+
+void logLinkFailure(const intermediate::LinkLocation& output, const intermediate::LinkLocation& input) {
+  BEHAVIOR_LOG(logger::Level::Critical, kSource, "Failed to link '%s' to '%s'.", output.text.c_str(),
+               input.text.c_str());
+}
+
 constexpr const char* kTypedSource = "DataflowGraph-inl";
 
 int length(std::string_view text) { return static_cast<int>(text.size()); }
@@ -238,11 +244,17 @@ bool DataflowGraphDefBuilder::link(const intermediate::LinkLocation& output, con
   const bool inputFound = resolveInput(input, target);
   bool linked = false;
   if (outputFound || inputFound) linked = checkAndConnect(source.node, source.link, target);
-  if (!linked) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Failed to link '%s' to '%s'.", output.text.c_str(),
-                 input.text.c_str());
-  }
+  if (!linked) logLinkFailure(output, input);
   return linked;
+}
+
+bool DataflowGraphDefBuilder::connectResolved(NodeInstance* sourceNode, NodeOutputLink* sourceOutput,
+                                              NodeInputLink* targetInput, const intermediate::OutputConnection& from,
+                                              const intermediate::InputConnection& to) {
+  if (checkAndConnect(sourceNode, sourceOutput, targetInput)) return true;
+  logLinkFailure(intermediate::LinkLocation(from, intermediate::LinkLocation::kOutput),
+                 intermediate::LinkLocation(to, intermediate::LinkLocation::kInput));
+  return false;
 }
 
 bool DataflowGraphDefBuilder::connect(NodeInstance* sourceNode, NodeOutputLink* sourceOutput,

@@ -52,6 +52,9 @@ class DataflowGraphDefBuilder : public IDataflowGraphDefBuilder {
   bool link(const intermediate::LinkLocation& output, const intermediate::LinkLocation& input);
   // The type checks and the connection of link records already at hand.
   bool connect(NodeInstance* sourceNode, NodeOutputLink* sourceOutput, NodeInputLink* targetInput);
+  // The same for the records of a model link's two ends, with link's message on failure.
+  bool connectResolved(NodeInstance* sourceNode, NodeOutputLink* sourceOutput, NodeInputLink* targetInput,
+                       const intermediate::OutputConnection& from, const intermediate::InputConnection& to);
 
   const std::vector<std::shared_ptr<NodeInstance>>& nodes() const { return nodes_; }
   // The sink side of a declared graph output; null past the end.

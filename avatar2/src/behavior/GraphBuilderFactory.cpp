@@ -1,12 +1,16 @@
 #include "behavior/GraphBuilderFactory.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "behavior/BehaviorDefBuilder.h"
 #include "behavior/BehaviorStateMachineDefBuilder.h"
 #include "behavior/DataType.h"
 #include "behavior/DataflowGraphDefBuilder.h"
+#include "behavior/GraphInputNode.h"
 #include "behavior/Log.h"
 #include "behavior/NodeRef.h"
 #include "behavior/PropertyParsers.h"
@@ -42,6 +46,10 @@ class Factory {
 
  private:
   void createNode(const NodeDef& node, DataflowGraphDefBuilder& graph);
+  // Links the ends of a model link directly when both are ports of built nodes (or
+  // elements of their array ports); false, having done nothing, for any other link,
+  // which then goes through its locations by name.
+  bool linkDirectly(const intermediate::LinkDef& link, DataflowGraphDefBuilder& graph) const;
   bool parseProperties(const std::vector<std::unique_ptr<PropertyData>>& properties, const NodeRef& view,
                        std::string_view nodeName);
   bool parseProperty(const PrimitivePropertyData& data, std::string_view nodeName, const PropertyValue& destination);
@@ -50,7 +58,42 @@ class Factory {
                    const std::string* propertyName);
 
   BehaviorDefBuilder& behavior_;
+  // The built node of each model node that its name finds in the graph.
+  std::unordered_map<const NodeDef*, NodeInstance*> built_;
 };
+
+// A connection that is a port of a node, or an element of one of its array ports: the
+// node, the port's index and the element's (-1 for the port itself).
+template <typename Connection>
+struct PortOf {
+  const NodeDef* node = nullptr;
+  std::int32_t index = -1;
+  std::int32_t element = -1;
+};
+
+template <typename Connection>
+std::int32_t positionIn(const std::vector<std::unique_ptr<Connection>>& list, const Connection* connection) {
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == connection) return countOf(i);
+  return -1;
+}
+
+template <typename Connection>
+PortOf<Connection> portOf(const Connection& connection,
+                          const std::vector<std::unique_ptr<Connection>> NodeDef::*ports) {
+  const Connection* port = &connection;
+  std::int32_t element = -1;
+  const intermediate::GraphElement* parent = connection.parent;
+  if (parent != nullptr && parent->elementType == connection.elementType) {
+    port = static_cast<const Connection*>(parent);
+    if (!port->isArray) return {};
+    element = positionIn(port->elements, &connection);
+    parent = port->parent;
+  }
+  if (parent == nullptr || parent->elementType != intermediate::GraphElementType::Node || port->isMap) return {};
+  const auto* node = static_cast<const NodeDef*>(parent);
+  return {node, positionIn(node->*ports, port), element};
+}
 
 void Factory::createGraphBuilder(const IGraphDef& graph) {
   std::shared_ptr<IDataflowGraphDefBuilder> builder;
@@ -78,9 +121,30 @@ void Factory::fillGraph(const IGraphDef& graph) {
   dataflow->reserveNodes(definition.nodes.size());
   for (const auto& node : definition.nodes) createNode(*node, *dataflow);
   for (const auto& link : definition.links) {
-    if (link->source == nullptr || link->target == nullptr) continue;
+    if (link->source == nullptr || link->target == nullptr || linkDirectly(*link, *dataflow)) continue;
     dataflow->link(LinkLocation(*link->source, LinkLocation::kOutput), LinkLocation(*link->target, LinkLocation::kInput));
   }
+  built_.clear();
+}
+
+bool Factory::linkDirectly(const intermediate::LinkDef& link, DataflowGraphDefBuilder& graph) const {
+  const PortOf<OutputConnection> from = portOf(*link.source, &NodeDef::outputs);
+  const PortOf<InputConnection> to = portOf(*link.target, &NodeDef::inputs);
+  const auto source = built_.find(from.node);
+  const auto target = built_.find(to.node);
+  if (from.index < 0 || to.index < 0 || source == built_.end() || target == built_.end()) return false;
+  // As the look-up by name does: an array port stands for its first element.
+  const NodeRef sourceView(*source->second);
+  const NodeRef targetView(*target->second);
+  const OutputLinkView output = sourceView.isOutputArray(from.index)
+                                    ? sourceView.outputLink(from.index, std::max(from.element, 0))
+                                    : sourceView.outputLink(from.index);
+  const InputLinkView input = targetView.isInputArray(to.index)
+                                  ? targetView.inputLink(to.index, std::max(to.element, 0))
+                                  : targetView.inputLink(to.index);
+  if (!output || !input) return false;
+  graph.connectResolved(source->second, output.link, input.link, *link.source, *link.target);
+  return true;
 }
 
 void Factory::createNode(const NodeDef& node, DataflowGraphDefBuilder& graph) {
@@ -91,6 +155,8 @@ void Factory::createNode(const NodeDef& node, DataflowGraphDefBuilder& graph) {
     logUnableToCreate(node.nodeType->name, node.name);
     return;
   }
+  // Only a named node is found by its name; any other takes the road by name, as before.
+  if (!node.name.empty() && node.nodeType != graphInputNodeType()) built_.emplace(&node, made.get());
   const NodeRef view(*made);
   const bool parsed = parseProperties(node.properties, view, node.name);
   resizePorts(view, node.inputs, node.outputs, node.name, nullptr);
