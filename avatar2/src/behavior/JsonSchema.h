@@ -22,15 +22,15 @@ class BehaviorSystemSchemaProvider : public rapidjson::IGenericRemoteSchemaDocum
 const JsonSchemaDocument& getBehaviorSchema();
 // True when the document conforms; otherwise false with the violation report in report.
 bool validateBehaviorJson(const JsonSchemaDocument& schema, const JsonValue& document, std::string& report);
+// The same for any document: the report is "\n<heading>:\n", the failed keyword with the
+// locations in the document and in the schema as indented JSON, and "\n".
+bool validateJson(const JsonSchemaDocument& schema, const JsonValue& document, std::string_view heading,
+                  std::string& report);
 class CompiledJsonSchema;
 // The same graphs schema compiled for the one-pass check of parseValidJson, built once
 // (under the same lock) on first use. A caller wanting the reasons for a text that fails
 // it parses the text and validates the document against getBehaviorSchema.
 const CompiledJsonSchema& getCompiledBehaviorSchema();
-// The same for any document: the report is "\n<heading>:\n", the failed keyword with the
-// locations in the document and in the schema as indented JSON, and "\n".
-bool validateJson(const JsonSchemaDocument& schema, const JsonValue& document, std::string_view heading,
-                  std::string& report);
 // Frees the compiled schemas; the next use builds them again. Only while nothing reads.
 void releaseBehaviorSchema();
 
