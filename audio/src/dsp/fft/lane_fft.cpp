@@ -3,7 +3,6 @@
 #include <xmmintrin.h>
 
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 #include "dsp/fft/multiversion.h"
@@ -117,6 +116,139 @@ template <int R, bool Backward>
              : stage<R, Backward, true>(src, dst, count, stride, tw);
 }
 
+// A real transform of 2m samples per lane runs as the complex transform Z of m
+// points (even samples as real parts, odd ones as imaginary parts); its spectrum Y
+// comes from the pairs Z[k], Z[m - k] and back. Bin 0 packs (DC, Nyquist).
+inline Cv packEnds(Cv z0) { return {_mm_add_ps(z0.re, z0.im), _mm_sub_ps(z0.re, z0.im)}; }
+
+// Y[k] and Y[m - k] from Z[k] and Z[m - k]; w is e^(-i pi k / m).
+[[gnu::always_inline]] inline void splitPair(Cv zk, Cv zm, Cv w, Cv& yk, Cv& ym) {
+  const __m128 half = _mm_set1_ps(0.5f);
+  Cv bk = conj(zm);
+  Cv even = scale(add(zk, bk), half);
+  Cv odd = scale(timesI<true>(sub(zk, bk)), half);
+  Cv wo = rotate<false>(odd, w);
+  yk = add(even, wo);
+  ym = conj(sub(even, wo));
+}
+
+// Z[k] and Z[m - k] (times 2) from Y[k] and Y[m - k]; for k = m / 2 (zk and zm the
+// same place) the place gets Z[k].
+[[gnu::always_inline]] inline void joinPair(Cv yk, Cv ym, Cv w, Cv& zk, Cv& zm) {
+  Cv bm = conj(ym);
+  Cv p = add(yk, bm);
+  Cv iq = timesI<false>(rotate<true>(sub(yk, bm), w));
+  Cv low = add(p, iq);
+  zm = conj(sub(p, iq));
+  zk = low;
+}
+
+// Butterfly q of the last forward stage (stride s): y[j] = Z[q + j s].
+template <int R>
+[[gnu::always_inline]] inline void lastButterfly(const float* src, std::size_t s, std::size_t q, Cv y[R]) {
+  Cv x[R];
+#pragma GCC unroll 5
+  for (int k = 0; k < R; ++k) x[k] = load(src, q + k * s);
+  butterfly<R, false>(x, y);
+}
+
+// Y[k] and Y[m - k] into dst from Z[k] and Z[m - k], k <= m / 2.
+[[gnu::always_inline]] inline void putSplit(float* dst, std::size_t m, const float* split, std::size_t k, Cv zk,
+                                            Cv zm) {
+  Cv yk, ym;
+  splitPair(zk, zm, twiddle(split + 8 * k), yk, ym);
+  store(dst, k, yk);
+  if (2 * k != m) store(dst, m - k, ym);
+}
+
+// The last forward stage (one butterfly group, stride s = m / R) with the real split
+// on its outputs: butterfly q gives Z[q + j s], whose partners Z[m - q - j s] come
+// from butterfly s - q (output R - 1 - j), or from butterfly 0 itself (output R - j).
+// Each pair is split from its lower bin.
+template <int R>
+[[gnu::always_inline]] inline void splitStage(const float* src, float* dst, std::size_t s, const float* split) {
+  const std::size_t m = R * s;
+  {
+    Cv y[R];
+    lastButterfly<R>(src, s, 0, y);
+    store(dst, 0, packEnds(y[0]));
+#pragma GCC unroll 4
+    for (int j = 1; 2 * j <= R; ++j) putSplit(dst, m, split, j * s, y[j], y[R - j]);
+  }
+  for (std::size_t q = 1; 2 * q <= s; ++q) {
+    Cv a[R], b[R];
+    lastButterfly<R>(src, s, q, a);
+    if (2 * q == s) {
+#pragma GCC unroll 5
+      for (int j = 0; 2 * j < R; ++j) putSplit(dst, m, split, q + j * s, a[j], a[R - 1 - j]);
+      continue;
+    }
+    lastButterfly<R>(src, s, s - q, b);
+#pragma GCC unroll 5
+    for (int j = 0; j < R; ++j) {
+      if (2 * j < R) {
+        putSplit(dst, m, split, q + j * s, a[j], b[R - 1 - j]);
+      } else {
+        putSplit(dst, m, split, s - q + (R - 1 - j) * s, b[R - 1 - j], a[j]);
+      }
+    }
+  }
+}
+
+// Z[k] and Z[m - k] from the real spectrum in src, k <= m / 2.
+[[gnu::always_inline]] inline void takeJoined(const float* src, std::size_t m, const float* split, std::size_t k,
+                                              Cv& zk, Cv& zm) {
+  joinPair(load(src, k), load(src, m - k), twiddle(split + 8 * k), zk, zm);
+}
+
+// Butterfly p of the first backward stage (count c, stride 1) on x, into dst.
+template <int R, bool Twiddled>
+[[gnu::always_inline]] inline void firstButterfly(Cv x[R], float* dst, std::size_t p, const float* tw) {
+  Cv y[R];
+  butterfly<R, true>(x, y);
+  store(dst, R * p, y[0]);
+#pragma GCC unroll 4
+  for (int j = 1; j < R; ++j) {
+    store(dst, R * p + j, Twiddled ? rotate<true>(y[j], twiddle(tw + 8 * ((R - 1) * p + j - 1))) : y[j]);
+  }
+}
+
+// The first backward stage (count c = m / R, stride 1) reading the joined Z of the
+// real spectrum Y: butterfly p takes Z[p + k c], whose partners Z[m - p - k c] belong
+// to butterfly c - p (input R - 1 - k), or to butterfly 0 itself (input R - k). Each
+// pair is joined from its lower bin.
+template <int R, bool Twiddled>
+[[gnu::always_inline]] inline void joinStage(const float* src, float* dst, std::size_t c, const float* tw,
+                                             const float* split) {
+  const std::size_t m = R * c;
+  {
+    Cv x[R];
+    x[0] = packEnds(load(src, 0));
+#pragma GCC unroll 4
+    for (int k = 1; 2 * k <= R; ++k) takeJoined(src, m, split, k * c, x[k], x[R - k]);
+    firstButterfly<R, Twiddled>(x, dst, 0, tw);
+  }
+  for (std::size_t p = 1; 2 * p <= c; ++p) {
+    Cv a[R], b[R];
+    if (2 * p == c) {
+#pragma GCC unroll 5
+      for (int k = 0; 2 * k < R; ++k) takeJoined(src, m, split, p + k * c, a[k], a[R - 1 - k]);
+      firstButterfly<R, Twiddled>(a, dst, p, tw);
+      continue;
+    }
+#pragma GCC unroll 5
+    for (int k = 0; k < R; ++k) {
+      if (2 * k < R) {
+        takeJoined(src, m, split, p + k * c, a[k], b[R - 1 - k]);
+      } else {
+        takeJoined(src, m, split, c - p + (R - 1 - k) * c, b[R - 1 - k], a[k]);
+      }
+    }
+    firstButterfly<R, Twiddled>(a, dst, p, tw);
+    firstButterfly<R, Twiddled>(b, dst, c - p, tw);
+  }
+}
+
 template <bool Backward>
 [[gnu::always_inline]] inline void anyStage(int radix, const float* src, float* dst, std::size_t count,
                                             std::size_t stride, const float* tw) {
@@ -128,15 +260,41 @@ template <bool Backward>
   }
 }
 
+template <int R>
+[[gnu::always_inline]] inline void joinStage(const float* src, float* dst, std::size_t c, const float* tw,
+                                             const float* split) {
+  c == 1 ? joinStage<R, false>(src, dst, c, tw, split) : joinStage<R, true>(src, dst, c, tw, split);
+}
+
 // The stages, built for AVX2 beside the default (the builds differ in encoding only).
 KYXA_MULTIVERSION void forwardStage(int radix, const float* src, float* dst, std::size_t count,
-                                                          std::size_t stride, const float* tw) {
+                                    std::size_t stride, const float* tw) {
   anyStage<false>(radix, src, dst, count, stride, tw);
 }
 
-KYXA_MULTIVERSION void backwardStage(int radix, const float* src, float* dst,
-                                                           std::size_t count, std::size_t stride, const float* tw) {
+KYXA_MULTIVERSION void backwardStage(int radix, const float* src, float* dst, std::size_t count,
+                                     std::size_t stride, const float* tw) {
   anyStage<true>(radix, src, dst, count, stride, tw);
+}
+
+KYXA_MULTIVERSION void forwardSplitStage(int radix, const float* src, float* dst, std::size_t stride,
+                                         const float* split) {
+  switch (radix) {
+    case 2: splitStage<2>(src, dst, stride, split); break;
+    case 3: splitStage<3>(src, dst, stride, split); break;
+    case 4: splitStage<4>(src, dst, stride, split); break;
+    default: splitStage<5>(src, dst, stride, split); break;
+  }
+}
+
+KYXA_MULTIVERSION void backwardJoinStage(int radix, const float* src, float* dst, std::size_t count,
+                                         const float* tw, const float* split) {
+  switch (radix) {
+    case 2: joinStage<2>(src, dst, count, tw, split); break;
+    case 3: joinStage<3>(src, dst, count, tw, split); break;
+    case 4: joinStage<4>(src, dst, count, tw, split); break;
+    default: joinStage<5>(src, dst, count, tw, split); break;
+  }
 }
 
 }  // namespace
@@ -190,7 +348,7 @@ void LanePlan::release() {
   split_.release();
 }
 
-template <bool Backward>
+template <bool Backward, bool Real>
 float* LanePlan::runStages(const float* in, float* a, float* b) const {
   const float* src = in;
   float* dst = a;
@@ -198,59 +356,38 @@ float* LanePlan::runStages(const float* in, float* a, float* b) const {
   for (int s = 0; s < stageCount_; ++s) {
     const Stage& st = stages_[s];
     const std::size_t count = std::size_t(st.length / st.radix);
-    (Backward ? backwardStage : forwardStage)(st.radix, src, dst, count, stride, twiddles_.data() + st.twiddles);
+    const float* tw = twiddles_.data() + st.twiddles;
+    if (Real && Backward && s == 0) {
+      backwardJoinStage(st.radix, src, dst, count, tw, split_.data());
+    } else if (Real && !Backward && s == stageCount_ - 1) {
+      forwardSplitStage(st.radix, src, dst, stride, split_.data());
+    } else {
+      (Backward ? backwardStage : forwardStage)(st.radix, src, dst, count, stride, tw);
+    }
     stride *= st.radix;
     src = dst;
     dst = dst == a ? b : a;
   }
   if (stageCount_ == 0) {
-    for (int i = 0; i < m_; ++i) store(a, i, load(in, i));
+    // One point per lane: nothing to transform, and a real spectrum only packs its ends.
+    for (int i = 0; i < m_; ++i) store(a, i, Real ? packEnds(load(in, i)) : load(in, i));
     return a;
   }
   return const_cast<float*>(src);
 }
 
 float* LanePlan::complex(const float* in, float* a, float* b, bool backward) const {
-  return backward ? runStages<true>(in, a, b) : runStages<false>(in, a, b);
+  return backward ? runStages<true, false>(in, a, b) : runStages<false, false>(in, a, b);
 }
 
-KYXA_MULTIVERSION float* LanePlan::realForward(const float* in, float* a, float* b) const {
-  float* z = runStages<false>(in, a, b);
-  const __m128 half = _mm_set1_ps(0.5f);
-  Cv z0 = load(z, 0);
-  store(z, 0, {_mm_add_ps(z0.re, z0.im), _mm_sub_ps(z0.re, z0.im)});
-  for (int k = 1; 2 * k <= m_; ++k) {
-    Cv zk = load(z, k), zm = load(z, m_ - k);
-    Cv bk = conj(zm);
-    Cv even = scale(add(zk, bk), half);
-    Cv odd = scale(timesI<true>(sub(zk, bk)), half);
-    Cv wo = rotate<false>(odd, twiddle(split_.data() + 8 * k));
-    store(z, k, add(even, wo));
-    if (k != m_ - k) store(z, m_ - k, conj(sub(even, wo)));
-  }
-  return z;
-}
+float* LanePlan::realForward(const float* in, float* a, float* b) const { return runStages<false, true>(in, a, b); }
 
-KYXA_MULTIVERSION void LanePlan::realBackward(float* spectrum, float* other, float* out) const {
-  Cv y0 = load(spectrum, 0);
-  store(spectrum, 0, {_mm_add_ps(y0.re, y0.im), _mm_sub_ps(y0.re, y0.im)});
-  for (int k = 1; 2 * k <= m_; ++k) {
-    Cv yk = load(spectrum, k), ym = conj(load(spectrum, m_ - k));
-    Cv p = add(yk, ym);
-    Cv q = rotate<true>(sub(yk, ym), twiddle(split_.data() + 8 * k));
-    Cv iq = timesI<false>(q);
-    store(spectrum, k, add(p, iq));
-    if (k != m_ - k) store(spectrum, m_ - k, conj(sub(p, iq)));
-  }
-  if (stageCount_ == 0) {
-    std::memcpy(out, spectrum, sizeof(float) * 8 * m_);
-    return;
-  }
+void LanePlan::realBackward(float* spectrum, float* other, float* out) const {
   // Ping-pong so that the last stage writes `out`.
-  if (stageCount_ % 2 == 1) {
-    runStages<true>(spectrum, out, spectrum);
+  if (stageCount_ % 2 == 1 || stageCount_ == 0) {
+    runStages<true, true>(spectrum, out, spectrum);
   } else {
-    runStages<true>(spectrum, other, out);
+    runStages<true, true>(spectrum, other, out);
   }
 }
 

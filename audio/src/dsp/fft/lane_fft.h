@@ -38,7 +38,9 @@ class LanePlan {
     int length;
     std::size_t twiddles;
   };
-  template <bool Backward>
+  // Real: the last forward stage splits the real spectrum, the first backward one
+  // joins it.
+  template <bool Backward, bool Real>
   float* runStages(const float* in, float* a, float* b) const;
 
   int m_ = 0;

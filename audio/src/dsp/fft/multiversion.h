@@ -8,5 +8,5 @@
 #if defined(__clang__) || defined(__SANITIZE_THREAD__)
 #define KYXA_MULTIVERSION
 #else
-#define KYXA_MULTIVERSION [[gnu::target_clones("avx2", "default")]]
+#define KYXA_MULTIVERSION [[gnu::target_clones("arch=x86-64-v3", "default")]]
 #endif
