@@ -160,7 +160,8 @@ template <bool Ordered>
     x[2] = loadOrdered<false>(in + 2 * (n / 4));
     const __m128 a = _mm_loadu_ps(in + n - 6);
     const __m128 b = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(in + n - 2));
-    x[3] = {reversed(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))), reversed(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)))};
+    x[3] = {reversed(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))),
+            reversed(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)))};
     const int e = 2 * (n / 8), q = 2 * (n / 4), t = 2 * (3 * n / 8);
     first = {in[0], in[1], {in[e], in[e + 1]}, {in[q], in[q + 1]}, {in[t], in[t + 1]}};
   }

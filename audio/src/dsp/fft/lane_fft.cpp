@@ -14,29 +14,31 @@ struct Cv {
   __m128 re, im;
 };
 
-inline Cv load(const float* p, std::size_t i) { return {_mm_load_ps(p + 8 * i), _mm_load_ps(p + 8 * i + 4)}; }
-inline void store(float* p, std::size_t i, Cv v) {
+[[gnu::always_inline]] inline Cv load(const float* p, std::size_t i) {
+  return {_mm_load_ps(p + 8 * i), _mm_load_ps(p + 8 * i + 4)};
+}
+[[gnu::always_inline]] inline void store(float* p, std::size_t i, Cv v) {
   _mm_store_ps(p + 8 * i, v.re);
   _mm_store_ps(p + 8 * i + 4, v.im);
 }
-inline Cv add(Cv a, Cv b) { return {_mm_add_ps(a.re, b.re), _mm_add_ps(a.im, b.im)}; }
-inline Cv sub(Cv a, Cv b) { return {_mm_sub_ps(a.re, b.re), _mm_sub_ps(a.im, b.im)}; }
-inline Cv scale(Cv a, __m128 s) { return {_mm_mul_ps(a.re, s), _mm_mul_ps(a.im, s)}; }
-inline Cv conj(Cv a) { return {a.re, _mm_sub_ps(_mm_setzero_ps(), a.im)}; }
+[[gnu::always_inline]] inline Cv add(Cv a, Cv b) { return {_mm_add_ps(a.re, b.re), _mm_add_ps(a.im, b.im)}; }
+[[gnu::always_inline]] inline Cv sub(Cv a, Cv b) { return {_mm_sub_ps(a.re, b.re), _mm_sub_ps(a.im, b.im)}; }
+[[gnu::always_inline]] inline Cv scale(Cv a, __m128 s) { return {_mm_mul_ps(a.re, s), _mm_mul_ps(a.im, s)}; }
+[[gnu::always_inline]] inline Cv conj(Cv a) { return {a.re, _mm_sub_ps(_mm_setzero_ps(), a.im)}; }
 // i * a, or -i * a when Negative.
 template <bool Negative>
-inline Cv timesI(Cv a) {
+[[gnu::always_inline]] inline Cv timesI(Cv a) {
   if constexpr (Negative) return {a.im, _mm_sub_ps(_mm_setzero_ps(), a.re)};
   return {_mm_sub_ps(_mm_setzero_ps(), a.im), a.re};
 }
 
 constexpr int kRadices[] = {4, 2, 3, 5};
 
-// A twiddle as vectors: four copies of the cosine, then four of the sine.
-inline Cv twiddle(const float* w) { return {_mm_load_ps(w), _mm_load_ps(w + 4)}; }
+// A twiddle (cosine, sine) spread over the four lanes.
+[[gnu::always_inline]] inline Cv twiddle(const float* w) { return {_mm_set1_ps(w[0]), _mm_set1_ps(w[1])}; }
 // a * w, or a * conj(w) when Conjugate.
 template <bool Conjugate>
-inline Cv rotate(Cv a, Cv w) {
+[[gnu::always_inline]] inline Cv rotate(Cv a, Cv w) {
   if constexpr (Conjugate) {
     return {_mm_add_ps(_mm_mul_ps(a.re, w.re), _mm_mul_ps(a.im, w.im)),
             _mm_sub_ps(_mm_mul_ps(a.im, w.re), _mm_mul_ps(a.re, w.im))};
@@ -47,7 +49,7 @@ inline Cv rotate(Cv a, Cv w) {
 
 // The butterfly of one radix on x[0 .. R-1], forward (e^-i) or backward (e^+i).
 template <int R, bool Backward>
-inline void butterfly(const Cv* x, Cv* y) {
+[[gnu::always_inline]] inline void butterfly(const Cv* x, Cv* y) {
   if constexpr (R == 2) {
     y[0] = add(x[0], x[1]);
     y[1] = sub(x[0], x[1]);
@@ -87,13 +89,14 @@ inline void butterfly(const Cv* x, Cv* y) {
 // src[q + stride (p + k count)] give dst[q + stride (R p + j)], output j turned by
 // twiddle j of p. A stage with a single p (the last) has only unit twiddles.
 template <int R, bool Backward, bool Twiddled>
-[[gnu::always_inline]] inline void stage(const float* src, float* dst, std::size_t count, std::size_t stride, const float* tw) {
+[[gnu::always_inline]] inline void stage(const float* src, float* dst, std::size_t count, std::size_t stride,
+                                         const float* tw) {
   const std::size_t step = 8 * stride * count;  // floats between the inputs of one butterfly
   for (std::size_t p = 0; p < count; ++p) {
     Cv w[R - 1] = {};
     if constexpr (Twiddled) {
 #pragma GCC unroll 4
-      for (int j = 1; j < R; ++j) w[j - 1] = twiddle(tw + 8 * ((R - 1) * p + j - 1));
+      for (int j = 1; j < R; ++j) w[j - 1] = twiddle(tw + 2 * ((R - 1) * p + j - 1));
     }
     const float* in = src + 8 * stride * p;
     float* out = dst + 8 * stride * R * p;
@@ -156,7 +159,7 @@ template <int R>
 [[gnu::always_inline]] inline void putSplit(float* dst, std::size_t m, const float* split, std::size_t k, Cv zk,
                                             Cv zm) {
   Cv yk, ym;
-  splitPair(zk, zm, twiddle(split + 8 * k), yk, ym);
+  splitPair(zk, zm, twiddle(split + 2 * k), yk, ym);
   store(dst, k, yk);
   if (2 * k != m) store(dst, m - k, ym);
 }
@@ -198,7 +201,7 @@ template <int R>
 // Z[k] and Z[m - k] from the real spectrum in src, k <= m / 2.
 [[gnu::always_inline]] inline void takeJoined(const float* src, std::size_t m, const float* split, std::size_t k,
                                               Cv& zk, Cv& zm) {
-  joinPair(load(src, k), load(src, m - k), twiddle(split + 8 * k), zk, zm);
+  joinPair(load(src, k), load(src, m - k), twiddle(split + 2 * k), zk, zm);
 }
 
 // Butterfly p of the first backward stage (count c, stride 1) on x, into dst.
@@ -209,7 +212,7 @@ template <int R, bool Twiddled>
   store(dst, R * p, y[0]);
 #pragma GCC unroll 4
   for (int j = 1; j < R; ++j) {
-    store(dst, R * p + j, Twiddled ? rotate<true>(y[j], twiddle(tw + 8 * ((R - 1) * p + j - 1))) : y[j]);
+    store(dst, R * p + j, Twiddled ? rotate<true>(y[j], twiddle(tw + 2 * ((R - 1) * p + j - 1))) : y[j]);
   }
 }
 
@@ -266,7 +269,7 @@ template <int R>
   c == 1 ? joinStage<R, false>(src, dst, c, tw, split) : joinStage<R, true>(src, dst, c, tw, split);
 }
 
-// The stages, built for AVX2 beside the default (the builds differ in encoding only).
+// The stages, built for AVX2 with fused multiply-add beside the default.
 KYXA_MULTIVERSION void forwardStage(int radix, const float* src, float* dst, std::size_t count,
                                     std::size_t stride, const float* tw) {
   anyStage<false>(radix, src, dst, count, stride, tw);
@@ -309,7 +312,7 @@ bool LanePlan::initialize(int complexLength) {
     while (remaining % radix == 0) {
       if (stageCount_ == 32) return false;
       stages_[stageCount_++] = {radix, length, twiddleFloats};
-      twiddleFloats += std::size_t(8) * (radix - 1) * (length / radix);
+      twiddleFloats += std::size_t(2) * (radix - 1) * (length / radix);
       length /= radix;
       remaining /= radix;
     }
@@ -318,25 +321,23 @@ bool LanePlan::initialize(int complexLength) {
     stageCount_ = 0;
     return false;
   }
-  if (!twiddles_.resize(twiddleFloats + 4) || !split_.resize(std::size_t(8) * complexLength)) {
+  if (!twiddles_.resize(twiddleFloats + 4) || !split_.resize(std::size_t(2) * complexLength)) {
     release();
     return false;
   }
   auto put = [](float* at, double angle) {
-    for (int l = 0; l < 4; ++l) {
-      at[l] = float(std::cos(angle));
-      at[4 + l] = float(std::sin(angle));
-    }
+    at[0] = float(std::cos(angle));
+    at[1] = float(std::sin(angle));
   };
   for (int s = 0; s < stageCount_; ++s) {
     const Stage& stage = stages_[s];
     float* row = twiddles_.data() + stage.twiddles;
     int count = stage.length / stage.radix;
     for (int p = 0; p < count; ++p) {
-      for (int j = 1; j < stage.radix; ++j, row += 8) put(row, -2.0 * std::numbers::pi * double(j) * p / stage.length);
+      for (int j = 1; j < stage.radix; ++j, row += 2) put(row, -2.0 * std::numbers::pi * double(j) * p / stage.length);
     }
   }
-  for (int k = 0; k < complexLength; ++k) put(split_.data() + 8 * k, -std::numbers::pi * k / complexLength);
+  for (int k = 0; k < complexLength; ++k) put(split_.data() + 2 * k, -std::numbers::pi * k / complexLength);
   m_ = complexLength;
   return true;
 }

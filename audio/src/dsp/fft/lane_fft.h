@@ -46,8 +46,8 @@ class LanePlan {
   int m_ = 0;
   int stageCount_ = 0;
   Stage stages_[32] = {};
-  AlignedArray<float> twiddles_;  // per stage, p and j: four cos, four sin of -2 pi j p / length
-  AlignedArray<float> split_;     // four cos, four sin of -2 pi k / (2m), k < m
+  AlignedArray<float> twiddles_;  // per stage, p and j: cos and sin of -2 pi j p / length
+  AlignedArray<float> split_;     // cos and sin of -2 pi k / (2m), k < m
 };
 
 // Scratch of two buffers of `floats` floats: the caller's work buffer (when given)
