@@ -319,20 +319,4 @@ KYXA_MULTIVERSION void preprocessComplex(const SetupRecord& setup, const float* 
   }
 }
 
-void splitComplex(int n, const float* interleaved, float* vectors) {
-  for (int t = 0; t < n / 4; ++t) {
-    __m128 a = _mm_load_ps(interleaved + 8 * t), b = _mm_load_ps(interleaved + 8 * t + 4);
-    _mm_store_ps(vectors + 8 * t, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-    _mm_store_ps(vectors + 8 * t + 4, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-  }
-}
-
-void interleaveComplex(int n, const float* vectors, float* interleaved) {
-  for (int t = 0; t < n / 4; ++t) {
-    __m128 re = _mm_load_ps(vectors + 8 * t), im = _mm_load_ps(vectors + 8 * t + 4);
-    _mm_store_ps(interleaved + 8 * t, _mm_unpacklo_ps(re, im));
-    _mm_store_ps(interleaved + 8 * t + 4, _mm_unpackhi_ps(re, im));
-  }
-}
-
 }  // namespace kyxa::fft

@@ -21,6 +21,15 @@ struct Cv {
   _mm_store_ps(p + 8 * i, v.re);
   _mm_store_ps(p + 8 * i + 4, v.im);
 }
+// Four complex points as interleaved (re, im) pairs, as a complex vector and back.
+[[gnu::always_inline]] inline Cv loadInterleaved(const float* p, std::size_t i) {
+  const __m128 a = _mm_load_ps(p + 8 * i), b = _mm_load_ps(p + 8 * i + 4);
+  return {_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+[[gnu::always_inline]] inline void storeInterleaved(float* p, std::size_t i, Cv v) {
+  _mm_store_ps(p + 8 * i, _mm_unpacklo_ps(v.re, v.im));
+  _mm_store_ps(p + 8 * i + 4, _mm_unpackhi_ps(v.re, v.im));
+}
 [[gnu::always_inline]] inline Cv add(Cv a, Cv b) { return {_mm_add_ps(a.re, b.re), _mm_add_ps(a.im, b.im)}; }
 [[gnu::always_inline]] inline Cv sub(Cv a, Cv b) { return {_mm_sub_ps(a.re, b.re), _mm_sub_ps(a.im, b.im)}; }
 [[gnu::always_inline]] inline Cv scale(Cv a, __m128 s) { return {_mm_mul_ps(a.re, s), _mm_mul_ps(a.im, s)}; }
@@ -88,7 +97,8 @@ template <int R, bool Backward>
 // One Stockham stage: for p < count and q < stride, the R inputs
 // src[q + stride (p + k count)] give dst[q + stride (R p + j)], output j turned by
 // twiddle j of p. A stage with a single p (the last) has only unit twiddles.
-template <int R, bool Backward, bool Twiddled>
+// Interleaved: a forward stage reads, a backward one writes, interleaved points.
+template <int R, bool Backward, bool Twiddled, bool Interleaved>
 [[gnu::always_inline]] inline void stage(const float* src, float* dst, std::size_t count, std::size_t stride,
                                          const float* tw) {
   const std::size_t step = 8 * stride * count;  // floats between the inputs of one butterfly
@@ -103,20 +113,29 @@ template <int R, bool Backward, bool Twiddled>
     for (std::size_t q = 0; q < stride; ++q) {
       Cv x[R], y[R];
 #pragma GCC unroll 5
-      for (int k = 0; k < R; ++k) x[k] = load(in + k * step, q);
+      for (int k = 0; k < R; ++k) {
+        x[k] = Interleaved && !Backward ? loadInterleaved(in + k * step, q) : load(in + k * step, q);
+      }
       butterfly<R, Backward>(x, y);
-      store(out, q, y[0]);
-#pragma GCC unroll 4
-      for (int j = 1; j < R; ++j) store(out + 8 * stride * j, q, Twiddled ? rotate<Backward>(y[j], w[j - 1]) : y[j]);
+#pragma GCC unroll 5
+      for (int j = 0; j < R; ++j) {
+        const Cv v = Twiddled && j > 0 ? rotate<Backward>(y[j], w[j - 1]) : y[j];
+        Interleaved && Backward ? storeInterleaved(out + 8 * stride * j, q, v) : store(out + 8 * stride * j, q, v);
+      }
     }
   }
 }
 
 template <int R, bool Backward>
 [[gnu::always_inline]] inline void stage(const float* src, float* dst, std::size_t count, std::size_t stride,
-                                         const float* tw) {
-  count == 1 ? stage<R, Backward, false>(src, dst, count, stride, tw)
-             : stage<R, Backward, true>(src, dst, count, stride, tw);
+                                         const float* tw, bool interleaved) {
+  if (interleaved) {
+    count == 1 ? stage<R, Backward, false, true>(src, dst, count, stride, tw)
+               : stage<R, Backward, true, true>(src, dst, count, stride, tw);
+  } else {
+    count == 1 ? stage<R, Backward, false, false>(src, dst, count, stride, tw)
+               : stage<R, Backward, true, false>(src, dst, count, stride, tw);
+  }
 }
 
 // A real transform of 2m samples per lane runs as the complex transform Z of m
@@ -254,12 +273,12 @@ template <int R, bool Twiddled>
 
 template <bool Backward>
 [[gnu::always_inline]] inline void anyStage(int radix, const float* src, float* dst, std::size_t count,
-                                            std::size_t stride, const float* tw) {
+                                            std::size_t stride, const float* tw, bool interleaved) {
   switch (radix) {
-    case 2: stage<2, Backward>(src, dst, count, stride, tw); break;
-    case 3: stage<3, Backward>(src, dst, count, stride, tw); break;
-    case 4: stage<4, Backward>(src, dst, count, stride, tw); break;
-    default: stage<5, Backward>(src, dst, count, stride, tw); break;
+    case 2: stage<2, Backward>(src, dst, count, stride, tw, interleaved); break;
+    case 3: stage<3, Backward>(src, dst, count, stride, tw, interleaved); break;
+    case 4: stage<4, Backward>(src, dst, count, stride, tw, interleaved); break;
+    default: stage<5, Backward>(src, dst, count, stride, tw, interleaved); break;
   }
 }
 
@@ -271,13 +290,13 @@ template <int R>
 
 // The stages, built for AVX2 with fused multiply-add beside the default.
 KYXA_MULTIVERSION void forwardStage(int radix, const float* src, float* dst, std::size_t count,
-                                    std::size_t stride, const float* tw) {
-  anyStage<false>(radix, src, dst, count, stride, tw);
+                                    std::size_t stride, const float* tw, bool interleaved) {
+  anyStage<false>(radix, src, dst, count, stride, tw, interleaved);
 }
 
 KYXA_MULTIVERSION void backwardStage(int radix, const float* src, float* dst, std::size_t count,
-                                     std::size_t stride, const float* tw) {
-  anyStage<true>(radix, src, dst, count, stride, tw);
+                                     std::size_t stride, const float* tw, bool interleaved) {
+  anyStage<true>(radix, src, dst, count, stride, tw, interleaved);
 }
 
 KYXA_MULTIVERSION void forwardSplitStage(int radix, const float* src, float* dst, std::size_t stride,
@@ -349,8 +368,9 @@ void LanePlan::release() {
   split_.release();
 }
 
-template <bool Backward, bool Real>
+template <bool Backward, LanePlan::Ends E>
 float* LanePlan::runStages(const float* in, float* a, float* b) const {
+  constexpr bool real = E == Ends::Real, interleaved = E == Ends::Interleaved;
   const float* src = in;
   float* dst = a;
   std::size_t stride = 1;
@@ -358,12 +378,15 @@ float* LanePlan::runStages(const float* in, float* a, float* b) const {
     const Stage& st = stages_[s];
     const std::size_t count = std::size_t(st.length / st.radix);
     const float* tw = twiddles_.data() + st.twiddles;
-    if (Real && Backward && s == 0) {
+    const bool first = s == 0, last = s == stageCount_ - 1;
+    if (real && Backward && first) {
       backwardJoinStage(st.radix, src, dst, count, tw, split_.data());
-    } else if (Real && !Backward && s == stageCount_ - 1) {
+    } else if (real && !Backward && last) {
       forwardSplitStage(st.radix, src, dst, stride, split_.data());
+    } else if (Backward) {
+      backwardStage(st.radix, src, dst, count, stride, tw, interleaved && last);
     } else {
-      (Backward ? backwardStage : forwardStage)(st.radix, src, dst, count, stride, tw);
+      forwardStage(st.radix, src, dst, count, stride, tw, interleaved && first);
     }
     stride *= st.radix;
     src = dst;
@@ -371,25 +394,44 @@ float* LanePlan::runStages(const float* in, float* a, float* b) const {
   }
   if (stageCount_ == 0) {
     // One point per lane: nothing to transform, and a real spectrum only packs its ends.
-    for (int i = 0; i < m_; ++i) store(a, i, Real ? packEnds(load(in, i)) : load(in, i));
+    for (int i = 0; i < m_; ++i) {
+      if constexpr (real) {
+        store(a, i, packEnds(load(in, i)));
+      } else if constexpr (interleaved && Backward) {
+        storeInterleaved(a, i, load(in, i));
+      } else {
+        store(a, i, interleaved ? loadInterleaved(in, i) : load(in, i));
+      }
+    }
     return a;
   }
   return const_cast<float*>(src);
 }
 
-float* LanePlan::complex(const float* in, float* a, float* b, bool backward) const {
-  return backward ? runStages<true, false>(in, a, b) : runStages<false, false>(in, a, b);
-}
-
-float* LanePlan::realForward(const float* in, float* a, float* b) const { return runStages<false, true>(in, a, b); }
-
-void LanePlan::realBackward(float* spectrum, float* other, float* out) const {
+template <LanePlan::Ends E>
+void LanePlan::backwardInto(float* spectrum, float* other, float* out) const {
   // Ping-pong so that the last stage writes `out`.
   if (stageCount_ % 2 == 1 || stageCount_ == 0) {
-    runStages<true, true>(spectrum, out, spectrum);
+    runStages<true, E>(spectrum, out, spectrum);
   } else {
-    runStages<true, true>(spectrum, other, out);
+    runStages<true, E>(spectrum, other, out);
   }
+}
+
+float* LanePlan::complexForward(const float* in, float* a, float* b) const {
+  return runStages<false, Ends::Interleaved>(in, a, b);
+}
+
+void LanePlan::complexBackward(float* spectrum, float* other, float* out) const {
+  backwardInto<Ends::Interleaved>(spectrum, other, out);
+}
+
+float* LanePlan::realForward(const float* in, float* a, float* b) const {
+  return runStages<false, Ends::Real>(in, a, b);
+}
+
+void LanePlan::realBackward(float* spectrum, float* other, float* out) const {
+  backwardInto<Ends::Real>(spectrum, other, out);
 }
 
 Scratch::Scratch(std::size_t floats, float* work) {
