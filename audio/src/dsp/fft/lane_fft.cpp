@@ -165,6 +165,21 @@ inline Cv packEnds(Cv z0) { return {_mm_add_ps(z0.re, z0.im), _mm_sub_ps(z0.re, 
   zk = low;
 }
 
+// The pairs of bins k, m - k between butterflies q and s - q (0 < q < s - q) of a
+// stage with s butterflies: place j of q (bin q + j s) and place R - 1 - j of s - q.
+// Each pair is handed over from its lower bin.
+template <int R, class Pair>
+[[gnu::always_inline]] inline void mirroredPairs(std::size_t s, std::size_t q, Cv a[R], Cv b[R], Pair&& pair) {
+#pragma GCC unroll 5
+  for (int j = 0; j < R; ++j) {
+    if (2 * j < R) {
+      pair(q + j * s, a[j], b[R - 1 - j]);
+    } else {
+      pair(s - q + (R - 1 - j) * s, b[R - 1 - j], a[j]);
+    }
+  }
+}
+
 // Butterfly q of the last forward stage (stride s): y[j] = Z[q + j s].
 template <int R>
 [[gnu::always_inline]] inline void lastButterfly(const float* src, std::size_t s, std::size_t q, Cv y[R]) {
@@ -186,7 +201,6 @@ template <int R>
 // The last forward stage (one butterfly group, stride s = m / R) with the real split
 // on its outputs: butterfly q gives Z[q + j s], whose partners Z[m - q - j s] come
 // from butterfly s - q (output R - 1 - j), or from butterfly 0 itself (output R - j).
-// Each pair is split from its lower bin.
 template <int R>
 [[gnu::always_inline]] inline void splitStage(const float* src, float* dst, std::size_t s, const float* split) {
   const std::size_t m = R * s;
@@ -206,14 +220,9 @@ template <int R>
       continue;
     }
     lastButterfly<R>(src, s, s - q, b);
-#pragma GCC unroll 5
-    for (int j = 0; j < R; ++j) {
-      if (2 * j < R) {
-        putSplit(dst, m, split, q + j * s, a[j], b[R - 1 - j]);
-      } else {
-        putSplit(dst, m, split, s - q + (R - 1 - j) * s, b[R - 1 - j], a[j]);
-      }
-    }
+    mirroredPairs<R>(s, q, a, b, [&](std::size_t k, Cv& zk, Cv& zm) __attribute__((always_inline)) {
+      putSplit(dst, m, split, k, zk, zm);
+    });
   }
 }
 
@@ -237,8 +246,7 @@ template <int R, bool Twiddled>
 
 // The first backward stage (count c = m / R, stride 1) reading the joined Z of the
 // real spectrum Y: butterfly p takes Z[p + k c], whose partners Z[m - p - k c] belong
-// to butterfly c - p (input R - 1 - k), or to butterfly 0 itself (input R - k). Each
-// pair is joined from its lower bin.
+// to butterfly c - p (input R - 1 - k), or to butterfly 0 itself (input R - k).
 template <int R, bool Twiddled>
 [[gnu::always_inline]] inline void joinStage(const float* src, float* dst, std::size_t c, const float* tw,
                                              const float* split) {
@@ -258,14 +266,9 @@ template <int R, bool Twiddled>
       firstButterfly<R, Twiddled>(a, dst, p, tw);
       continue;
     }
-#pragma GCC unroll 5
-    for (int k = 0; k < R; ++k) {
-      if (2 * k < R) {
-        takeJoined(src, m, split, p + k * c, a[k], b[R - 1 - k]);
-      } else {
-        takeJoined(src, m, split, c - p + (R - 1 - k) * c, b[R - 1 - k], a[k]);
-      }
-    }
+    mirroredPairs<R>(c, p, a, b, [&](std::size_t k, Cv& zk, Cv& zm) __attribute__((always_inline)) {
+      takeJoined(src, m, split, k, zk, zm);
+    });
     firstButterfly<R, Twiddled>(a, dst, p, tw);
     firstButterfly<R, Twiddled>(b, dst, c - p, tw);
   }
