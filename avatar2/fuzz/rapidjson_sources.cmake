@@ -18,6 +18,12 @@ while(grown)
 endwhile()
 set(rapidjson_sources "")
 foreach(source IN LISTS avatar2_sources)
+  # Generated files (FlatBuffers headers, embedded data) reach no RapidJSON and do not
+  # exist yet when a fresh build directory configures.
+  cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${source} generated)
+  if(generated)
+    continue()
+  endif()
   file(STRINGS ${source} found REGEX "#include [<\"](${reach})")
   if(found)
     list(APPEND rapidjson_sources ${source})

@@ -7,6 +7,7 @@
 
 #include "dsp/fft/complex_fft.h"
 #include "dsp/fft/fft_setup.h"
+#include "dsp/fft/lane_fft.h"
 #include "dsp/fft/real_fft.h"
 #include "platform/memory.h"
 
@@ -135,6 +136,38 @@ TEST(RealFFT, FourLaneForwardGivesEachLaneItsOrderedSpectrum) {
     for (int t = 0; t < n; ++t) signal[t] = in[4 * t + j];
     single.forwardOrdered(signal.data(), spectrum.data());
     for (int f = 0; f < n; ++f) ASSERT_NEAR(out[4 * f + j], spectrum[f], 1e-3) << "lane " << j << " float " << f;
+  }
+}
+
+// The lane transform's real forward and backward for every radix at either end: each
+// lane's packed spectrum against FFTW's, and the round trip gives 2m times the input.
+TEST(LanePlan, RealTransformsOfEveryRadixMatchFftwAndRoundTrip) {
+  for (int m : {1, 2, 3, 5, 6, 8, 10, 12, 15, 20, 30, 64}) {
+    kyxa::fft::LanePlan plan;
+    ASSERT_TRUE(plan.initialize(m)) << m;
+    const std::size_t floats = 8 * std::size_t(m);
+    auto x = randomSignal(floats, m);
+    AlignedArray<float> a, b, other, back, spectrum;
+    for (auto* buffer : {&a, &b, &other, &back, &spectrum}) buffer->resize(floats);
+    const float* packed = plan.realForward(x.data(), a.data(), b.data());
+    for (int lane = 0; lane < 4; ++lane) {
+      AlignedArray<float> signal;
+      signal.resize(2 * m);
+      for (int i = 0; i < m; ++i) {
+        signal[2 * i] = x[8 * i + lane];
+        signal[2 * i + 1] = x[8 * i + 4 + lane];
+      }
+      const std::vector<float> ordered = fftwRealOrdered(signal);
+      std::vector<float> actual(2 * m);
+      for (int k = 0; k < m; ++k) {
+        actual[2 * k] = packed[8 * k + lane];
+        actual[2 * k + 1] = packed[8 * k + 4 + lane];
+      }
+      expectClose(actual, ordered, 2 * m, 2e-5);
+    }
+    std::copy(packed, packed + floats, spectrum.data());
+    plan.realBackward(spectrum.data(), other.data(), back.data());
+    for (std::size_t i = 0; i < floats; ++i) ASSERT_NEAR(back[i], 2 * m * x[i], 2e-5 * 2 * m) << m << " " << i;
   }
 }
 

@@ -35,8 +35,12 @@ KYX_KERNEL V splat(V, float value) { return {_mm_set1_ps(value)}; }
 }  // namespace sse
 
 // Eight lanes, AVX2 (without fused multiply-add: the same roundings as SSE).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace avx2 {
 struct V {
   __m256 v;
@@ -55,7 +59,11 @@ KYX_KERNEL V squareRoot(V a) { return {_mm256_sqrt_ps(a.v)}; }
 KYX_KERNEL V splat(V, float value) { return {_mm256_set1_ps(value)}; }
 #include "animation/TransformLanes.inl"
 }  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 // Translation and scale: a (1 - w) + b w on x, y and z, with w = 1.
 KYX_KERNEL void lerpPoints(const math::Transform& a, const math::Transform& b, __m128 rest, __m128 weight,

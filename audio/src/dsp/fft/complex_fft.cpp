@@ -28,8 +28,7 @@ void ComplexFFT::forward(const float* in, float* out, float* work, bool ordered)
   if (n == 0) return;
   fft::Scratch scratch(std::size_t(2) * n, work);
   if (!scratch.ok()) return;
-  fft::splitComplex(n, in, scratch.first());
-  float* lanes = record_.lanes.complex(scratch.first(), scratch.second(), scratch.first(), false);
+  float* lanes = record_.lanes.complexForward(in, scratch.first(), scratch.second());
   fft::finalizeComplex(record_, lanes, out, ordered);
 }
 
@@ -39,8 +38,7 @@ void ComplexFFT::backward(const float* in, float* out, float* work, bool ordered
   fft::Scratch scratch(std::size_t(2) * n, work);
   if (!scratch.ok()) return;
   fft::preprocessComplex(record_, in, scratch.first(), ordered);
-  float* lanes = record_.lanes.complex(scratch.first(), scratch.second(), scratch.first(), true);
-  fft::interleaveComplex(n, lanes, out);
+  record_.lanes.complexBackward(scratch.first(), scratch.second(), out);
 }
 
 }  // namespace kyxa

@@ -59,12 +59,6 @@ inline Cv mulConj(Cv a, __m128 c, __m128 s) { return mul(a, c, _mm_sub_ps(_mm_se
   }
 }
 
-inline float lane(__m128 v, int j) {
-  alignas(16) float f[4];
-  _mm_store_ps(f, v);
-  return f[j];
-}
-
 inline __m128 reversed(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
 
 // Four bins of one complex vector as eight ordered floats (re, im pairs) and back;
@@ -84,58 +78,94 @@ inline Cv loadOrdered(const float* ordered) {
   return v;
 }
 
-// Block 0 of a real spectrum, whose lane 0 holds the special entries, float by
-// float between the internal and the ordered layout.
-void reorderFirstRealBlock(int n, const float* in, float* out, bool backward) {
-  auto move = [&](int vector, int lane, int bin, bool imaginary) {
-    int internal = 4 * vector + lane;
-    int ordered = bin < 0 ? -bin - 1 : 2 * bin + (imaginary ? 1 : 0);
-    if (backward) {
-      out[internal] = in[ordered];
-    } else {
-      out[ordered] = in[internal];
-    }
-  };
-  auto pair = [&](int vector, int lane, int bin) {
-    move(vector, lane, bin, false);
-    move(vector + 1, lane, bin, true);
-  };
-  move(0, 0, -1, false);  // Re X[0] at float 0
-  move(1, 0, -2, false);  // Re X[N/2] at float 1
-  pair(2, 0, n / 8);
-  pair(4, 0, n / 4);
-  pair(6, 0, 3 * n / 8);
-  for (int f = 1; f < 4; ++f) {
-    pair(0, f, f);
-    pair(2, f, n / 4 - f);
-    pair(4, f, n / 4 + f);
-    pair(6, f, n / 2 - f);
-  }
-}
-
-// Where the four bin ranges of real block k >= 1 lie: X[f] and X[N/4 + f] rising,
-// X[N/4 - f] and X[N/2 - f] falling (f = 4k .. 4k + 3), written in the internal
-// layout (vectors 0-1, 2-3, 4-5, 6-7 of the block) or the ordered one.
+// Where the four bin ranges of real block k lie: X[f] and X[N/4 + f] rising, X[N/4 - f]
+// and X[N/2 - f] falling (f = 4k .. 4k + 3), in the internal layout (vectors 0-1,
+// 2-3, 4-5, 6-7 of the block) or the ordered one.
+template <bool Ordered>
 struct RealBlock {
   int n, k;
-  bool ordered;
   template <int Range>
   float* at(float* spectrum) const {
-    if (!ordered) return spectrum + 32 * k + 8 * Range;
-    const int f = 4 * k;
-    const int first[4] = {f, n / 4 - f - 3, n / 4 + f, n / 2 - f - 3};
-    return spectrum + 2 * first[Range];
+    if constexpr (!Ordered) {
+      return spectrum + 32 * k + 8 * Range;
+    } else {
+      const int f = 4 * k;
+      const int first[4] = {f, n / 4 - f - 3, n / 4 + f, n / 2 - f - 3};
+      return spectrum + 2 * first[Range];
+    }
   }
   template <int Range>
   void store(float* spectrum, Cv v) const {
-    ordered ? storeOrdered<Range % 2 == 1>(at<Range>(spectrum), v) : st(at<Range>(spectrum), v);
+    if constexpr (Ordered) {
+      storeOrdered<Range % 2 == 1>(at<Range>(spectrum), v);
+    } else {
+      st(at<Range>(spectrum), v);
+    }
   }
   template <int Range>
   Cv load(const float* spectrum) const {
     float* p = at<Range>(const_cast<float*>(spectrum));
-    return ordered ? loadOrdered<Range % 2 == 1>(p) : ld(p);
+    if constexpr (Ordered) {
+      return loadOrdered<Range % 2 == 1>(p);
+    } else {
+      return ld(p);
+    }
   }
 };
+
+// Block 0 of a real spectrum holds in lane 0, instead of bin 0 of its four ranges,
+// Re X[0] and Re X[N/2] (vectors 0, 1), then X[N/8], X[N/4] and X[3N/8]; the
+// ordered layout has the first two at floats 0 and 1 and the others at their bins.
+struct FirstEntries {
+  float dc, nyquist, eighth[2], quarter[2], threeEighths[2];
+};
+
+inline Cv withLaneZero(Cv v, float re, float im) {
+  return {_mm_move_ss(v.re, _mm_set_ss(re)), _mm_move_ss(v.im, _mm_set_ss(im))};
+}
+
+template <bool Ordered>
+[[gnu::always_inline]] inline void storeFirstBlock(int n, const Cv x[4], const FirstEntries& first, float* out) {
+  const Cv r0 = withLaneZero(x[0], first.dc, first.nyquist);
+  if constexpr (!Ordered) {
+    st(out, r0);
+    st(out + 8, withLaneZero(x[1], first.eighth[0], first.eighth[1]));
+    st(out + 16, withLaneZero(x[2], first.quarter[0], first.quarter[1]));
+    st(out + 24, withLaneZero(x[3], first.threeEighths[0], first.threeEighths[1]));
+  } else {
+    // Lane 0 of the two middle ranges is X[N/4] for both; the last range's lane 0
+    // would be X[N/2], whose real part lives at float 1.
+    storeOrdered<false>(out, r0);
+    storeOrdered<true>(out + 2 * (n / 4 - 3), withLaneZero(x[1], first.quarter[0], first.quarter[1]));
+    storeOrdered<false>(out + 2 * (n / 4), withLaneZero(x[2], first.quarter[0], first.quarter[1]));
+    const __m128 re = reversed(x[3].re), im = reversed(x[3].im);
+    _mm_storeu_ps(out + n - 6, _mm_unpacklo_ps(re, im));
+    _mm_storel_pi(reinterpret_cast<__m64*>(out + n - 2), _mm_unpackhi_ps(re, im));
+    out[2 * (n / 8)] = first.eighth[0];
+    out[2 * (n / 8) + 1] = first.eighth[1];
+    out[2 * (3 * n / 8)] = first.threeEighths[0];
+    out[2 * (3 * n / 8) + 1] = first.threeEighths[1];
+  }
+}
+
+// Block 0's four ranges for lanes 1 to 3 (lane 0 is left undefined) and its first entries.
+template <bool Ordered>
+[[gnu::always_inline]] inline void loadFirstBlock(int n, const float* in, Cv x[4], FirstEntries& first) {
+  if constexpr (!Ordered) {
+    for (int r = 0; r < 4; ++r) x[r] = ld(in + 8 * r);
+    first = {in[0], in[4], {in[8], in[12]}, {in[16], in[20]}, {in[24], in[28]}};
+  } else {
+    x[0] = loadOrdered<false>(in);
+    x[1] = loadOrdered<true>(in + 2 * (n / 4 - 3));
+    x[2] = loadOrdered<false>(in + 2 * (n / 4));
+    const __m128 a = _mm_loadu_ps(in + n - 6);
+    const __m128 b = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(in + n - 2));
+    x[3] = {reversed(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))),
+            reversed(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)))};
+    const int e = 2 * (n / 8), q = 2 * (n / 4), t = 2 * (3 * n / 8);
+    first = {in[0], in[1], {in[e], in[e + 1]}, {in[q], in[q + 1]}, {in[t], in[t + 1]}};
+  }
+}
 
 // The values of real block k, X[f], X[N/4 - f], X[N/4 + f], X[N/2 - f], from the
 // lanes' bins f = 4k .. 4k + 3, and back (times 4).
@@ -199,71 +229,64 @@ bool fillETable(AlignedArray<float>& table, int size, int count) {
   return true;
 }
 
-KYXA_MULTIVERSION void finalizeReal(const SetupRecord& setup, const float* lanes, float* out, bool ordered) {
+template <bool Ordered>
+[[gnu::always_inline]] inline void finalizeRealBlocks(const SetupRecord& setup, const float* lanes, float* out) {
   const int n = setup.size, blocks = n / 32;
-  if (blocks == 0) return;
   const float* e = setup.eTable.data();
   for (int k = 1; k < blocks; ++k) {
     Cv x[4];
     joinReal(e, lanes, k, x);
-    const RealBlock block{n, k, ordered};
-    block.store<0>(out, x[0]);
-    block.store<1>(out, x[1]);
-    block.store<2>(out, x[2]);
-    block.store<3>(out, x[3]);
+    const RealBlock<Ordered> block{n, k};
+    block.template store<0>(out, x[0]);
+    block.template store<1>(out, x[1]);
+    block.template store<2>(out, x[2]);
+    block.template store<3>(out, x[3]);
   }
-  alignas(16) float first[32];
   Cv x[4];
   joinReal(e, lanes, 0, x);
-  for (int r = 0; r < 4; ++r) st(first + 8 * r, x[r]);
-  Cv packed = ld(lanes);
-  float c[4], d[4];
-  for (int j = 0; j < 4; ++j) {
-    c[j] = lane(packed.re, j);
-    d[j] = lane(packed.im, j);
-  }
+  // Lane 0 from each lane's DC (c) and Nyquist (d) value.
+  alignas(16) float c[4], d[4];
+  _mm_store_ps(c, _mm_load_ps(lanes));
+  _mm_store_ps(d, _mm_load_ps(lanes + 4));
   const float s = std::numbers::sqrt2_v<float> * 0.5f;
-  first[0] = (c[0] + c[2]) + (c[1] + c[3]);
-  first[4] = (c[0] + c[2]) - (c[1] + c[3]);
-  first[8] = d[0] + s * (d[1] - d[3]);
-  first[12] = -d[2] - s * (d[1] + d[3]);
-  first[16] = c[0] - c[2];
-  first[20] = c[3] - c[1];
-  first[24] = d[0] - s * (d[1] - d[3]);
-  first[28] = d[2] - s * (d[1] + d[3]);
-  if (ordered) {
-    reorderFirstRealBlock(n, first, out, false);
-  } else {
-    std::memcpy(out, first, sizeof first);
+  const FirstEntries first{(c[0] + c[2]) + (c[1] + c[3]),
+                           (c[0] + c[2]) - (c[1] + c[3]),
+                           {d[0] + s * (d[1] - d[3]), -d[2] - s * (d[1] + d[3])},
+                           {c[0] - c[2], c[3] - c[1]},
+                           {d[0] - s * (d[1] - d[3]), d[2] - s * (d[1] + d[3])}};
+  storeFirstBlock<Ordered>(n, x, first, out);
+}
+
+template <bool Ordered>
+[[gnu::always_inline]] inline void preprocessRealBlocks(const SetupRecord& setup, const float* in, float* lanes) {
+  const int n = setup.size, blocks = n / 32;
+  const float* e = setup.eTable.data();
+  for (int k = 1; k < blocks; ++k) {
+    const RealBlock<Ordered> block{n, k};
+    Cv x[4] = {block.template load<0>(in), block.template load<1>(in), block.template load<2>(in),
+               block.template load<3>(in)};
+    splitReal(e, x, lanes, k);
   }
+  Cv x[4];
+  FirstEntries first;
+  loadFirstBlock<Ordered>(n, in, x, first);
+  splitReal(e, x, lanes, 0);
+  // Each lane's DC and Nyquist value (vector 0, which lane 0 of x fed) from the first entries.
+  const float a = first.dc, z = first.nyquist, p = first.eighth[0], q = first.eighth[1];
+  const float u = first.quarter[0], v = first.quarter[1], g = first.threeEighths[0], h = first.threeEighths[1];
+  const float s = std::numbers::sqrt2_v<float>;
+  _mm_store_ps(lanes, _mm_setr_ps(a + z + 2 * u, a - z - 2 * v, a + z - 2 * u, a - z + 2 * v));
+  _mm_store_ps(lanes + 4, _mm_setr_ps(2 * (p + g), s * (p - g) - s * (q + h), 2 * (h - q), -s * (p - g) - s * (q + h)));
+}
+
+KYXA_MULTIVERSION void finalizeReal(const SetupRecord& setup, const float* lanes, float* out, bool ordered) {
+  if (setup.size < 32) return;
+  ordered ? finalizeRealBlocks<true>(setup, lanes, out) : finalizeRealBlocks<false>(setup, lanes, out);
 }
 
 KYXA_MULTIVERSION void preprocessReal(const SetupRecord& setup, const float* in, float* lanes, bool ordered) {
-  const int n = setup.size, blocks = n / 32;
-  if (blocks == 0) return;
-  const float* e = setup.eTable.data();
-  for (int k = 1; k < blocks; ++k) {
-    const RealBlock block{n, k, ordered};
-    Cv x[4] = {block.load<0>(in), block.load<1>(in), block.load<2>(in), block.load<3>(in)};
-    splitReal(e, x, lanes, k);
-  }
-  alignas(16) float first[32];
-  if (ordered) {
-    reorderFirstRealBlock(n, in, first, true);
-  } else {
-    std::memcpy(first, in, sizeof first);
-  }
-  Cv x[4] = {ld(first), ld(first + 8), ld(first + 16), ld(first + 24)};
-  splitReal(e, x, lanes, 0);
-  float a = first[0], z = first[4], p = first[8], q = first[12];
-  float u = first[16], v = first[20], g = first[24], h = first[28];
-  const float s = std::numbers::sqrt2_v<float>;
-  float dc[4] = {a + z + 2 * u, a - z - 2 * v, a + z - 2 * u, a - z + 2 * v};
-  float ny[4] = {2 * (p + g), s * (p - g) - s * (q + h), 2 * (h - q), -s * (p - g) - s * (q + h)};
-  for (int j = 0; j < 4; ++j) {
-    lanes[j] = dc[j];
-    lanes[4 + j] = ny[j];
-  }
+  if (setup.size < 32) return;
+  ordered ? preprocessRealBlocks<true>(setup, in, lanes) : preprocessRealBlocks<false>(setup, in, lanes);
 }
 
 // Complex block k: vectors 2q, 2q + 1 hold X[f + q N/4], f = 4k .. 4k + 3; in the
@@ -293,22 +316,6 @@ KYXA_MULTIVERSION void preprocessComplex(const SetupRecord& setup, const float* 
                x[0] - mulI(x[1]) - x[2] + mulI(x[3])};
     twist(setup.eTable.data() + 24 * k, y, true);
     storeTransposed(lanes, k, y);
-  }
-}
-
-void splitComplex(int n, const float* interleaved, float* vectors) {
-  for (int t = 0; t < n / 4; ++t) {
-    __m128 a = _mm_load_ps(interleaved + 8 * t), b = _mm_load_ps(interleaved + 8 * t + 4);
-    _mm_store_ps(vectors + 8 * t, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-    _mm_store_ps(vectors + 8 * t + 4, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-  }
-}
-
-void interleaveComplex(int n, const float* vectors, float* interleaved) {
-  for (int t = 0; t < n / 4; ++t) {
-    __m128 re = _mm_load_ps(vectors + 8 * t), im = _mm_load_ps(vectors + 8 * t + 4);
-    _mm_store_ps(interleaved + 8 * t, _mm_unpacklo_ps(re, im));
-    _mm_store_ps(interleaved + 8 * t + 4, _mm_unpackhi_ps(re, im));
   }
 }
 

@@ -33,8 +33,4 @@ void preprocessReal(const SetupRecord& setup, const float* in, float* lanes, boo
 void finalizeComplex(const SetupRecord& setup, const float* lanes, float* out, bool ordered);
 void preprocessComplex(const SetupRecord& setup, const float* in, float* lanes, bool ordered);
 
-// Interleaved (re, im) pairs <-> complex vectors of four.
-void splitComplex(int n, const float* interleaved, float* vectors);
-void interleaveComplex(int n, const float* vectors, float* interleaved);
-
 }  // namespace kyxa::fft

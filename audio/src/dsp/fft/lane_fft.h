@@ -10,7 +10,9 @@ namespace kyxa::fft {
 // Four independent transforms at once, one per lane of an SSE vector. Data are
 // arrays of complex vectors: four real parts, then the four imaginary parts.
 //
-// complex(): mixed-radix (4, 2, 3, 5) Stockham transform of m points per lane.
+// complexForward()/complexBackward(): mixed-radix (4, 2, 3, 5) Stockham transform of
+// m points per lane, the time side as interleaved (re, im) points, point 4t + j
+// being point t of lane j.
 // realForward()/realBackward(): real transform of 2m samples per lane through the
 // complex one; the spectrum is packed, complex vector 0 holding (DC, Nyquist).
 // No scaling anywhere: backward after forward gives m (complex) or 2m (real)
@@ -21,15 +23,19 @@ class LanePlan {
   void release();
   int complexLength() const { return m_; }
 
-  // Reads m complex vectors from `in`, ping-pongs between a and b (a distinct from
-  // `in`) and answers where the result lies (a or b).
-  float* complex(const float* in, float* a, float* b, bool backward) const;
+  // Reads 4m interleaved points from `in`, ping-pongs between a and b (a distinct
+  // from `in`) and answers where the lanes' spectra lie (a or b).
+  float* complexForward(const float* in, float* a, float* b) const;
+  // Backward of the lanes' spectra: `spectrum` may be overwritten; the passes
+  // ping-pong among `spectrum`, `other` and `out` (distinct from both), which
+  // receives m times the points, interleaved.
+  void complexBackward(float* spectrum, float* other, float* out) const;
   // Real forward of `in` (2m samples per lane, read as m complex vectors) through
-  // a and b as complex(); answers the buffer holding the packed spectrum.
+  // a and b as complexForward(); answers the buffer holding the packed spectrum.
   float* realForward(const float* in, float* a, float* b) const;
-  // Real backward: `spectrum` (packed) is overwritten; the passes ping-pong among
-  // `spectrum`, `other` and `out` (distinct from both), which receives 2m times the
-  // signal.
+  // Real backward: `spectrum` (packed) may be overwritten; the passes ping-pong
+  // among `spectrum`, `other` and `out` (distinct from both), which receives 2m
+  // times the signal.
   void realBackward(float* spectrum, float* other, float* out) const;
 
  private:
@@ -38,14 +44,20 @@ class LanePlan {
     int length;
     std::size_t twiddles;
   };
-  template <bool Backward>
+  // What the outer stages do besides their butterflies. Real: the last forward stage
+  // splits the real spectrum, the first backward one joins it. Interleaved: the
+  // first forward stage reads, the last backward one writes, interleaved points.
+  enum class Ends { Real, Interleaved };
+  template <bool Backward, Ends E>
   float* runStages(const float* in, float* a, float* b) const;
+  template <Ends E>
+  void backwardInto(float* spectrum, float* other, float* out) const;
 
   int m_ = 0;
   int stageCount_ = 0;
   Stage stages_[32] = {};
-  AlignedArray<float> twiddles_;  // per stage, p and j: four cos, four sin of -2 pi j p / length
-  AlignedArray<float> split_;     // four cos, four sin of -2 pi k / (2m), k < m
+  AlignedArray<float> twiddles_;  // per stage, p and j: cos and sin of -2 pi j p / length
+  AlignedArray<float> split_;     // cos and sin of -2 pi k / (2m), k < m
 };
 
 // Scratch of two buffers of `floats` floats: the caller's work buffer (when given)
