@@ -2,6 +2,9 @@
 // through the context's own updates.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "geometric/scene_ir.h"
 #include "propagation/publish_stage.h"
 #include "scene_ir/lookup_set.h"
@@ -94,6 +97,35 @@ TEST_F(SceneIRUpdate, TwoUsableSetsAreMergedAndSearched) {
   ASSERT_NE(group(), nullptr);
   EXPECT_TRUE(fromSet(*group()));
   EXPECT_EQ(group()->response.coarseUsed, 0u);
+  scene->impulseResponses.pop_back();  // before the set goes
+  update(1);
+}
+
+// Quick updates publish beside the update stage of the last full one on "KYXA
+// Update": a second source coming and going gives them new groups to look up in the
+// merged set while the update stage searches (and at first merges) it.
+TEST_F(SceneIRUpdate, QuickUpdatesLookUpBesideTheRunningUpdateStage) {
+  kyxAudioSceneIR_ far;
+  layRow(far, 2, 8.0f);
+  scene->impulseResponses.push_back(&far);
+  kyxAudioSource2_* second = addSource({9.0f, 3.0f, 1.4f});
+  setFlags(kSceneIRs | kPublishLookups, 0);
+  std::uint32_t full = 0, fullUpdates = 0;
+  for (int i = 0; i < 20000 && fullUpdates < 4; ++i) {
+    if (i % 3 == 0) {
+      if (scene->sources.back() == second)
+        scene->sources.pop_back();
+      else
+        scene->sources.push_back(second);
+    }
+    ASSERT_TRUE(context.updateSceneAsync(0.01, scene));
+    if (scene->update.lastFullUpdate != full) full = scene->update.lastFullUpdate, ++fullUpdates;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  context.finishSceneUpdate(scene);
+  EXPECT_EQ(fullUpdates, 4u);
+  ASSERT_NE(group(), nullptr);
+  EXPECT_TRUE(fromSet(*group()));
   scene->impulseResponses.pop_back();  // before the set goes
   update(1);
 }
