@@ -12,6 +12,8 @@
 #include "geometric/scene.h"
 #include "geometric/scene_ir.h"
 #include "geometric/scene_ir_edges.h"
+#include "geometric/scene_ir_statistics.h"
+#include "geometric/scene_result.h"
 #include "mesh_simplification/regions/region_placement.h"
 #include "platform/frequency_bands.h"
 
@@ -27,6 +29,30 @@ constexpr std::uint32_t kSimulationCleared = (1u << 2) | (1u << 4) | (1u << 5) |
                                              (1u << 12) | (1u << 16) | (1u << 18) | (1u << 20) | (1u << 21) |
                                              (1u << 22) | (1u << 24);
 constexpr std::uint32_t kSimulationSet = (1u << 0) | (1u << 1) | (1u << 3) | (1u << 9) | (1u << 17) | (1u << 26);
+// What the simulation's scene result asks of each update: the pairs' intensity
+// responses and their late-field curves and coefficients.
+constexpr std::uint32_t kSimulationRequest = 0x3a;
+
+// Holds a scene result against a flip while its pairs are read.
+class ResultReader {
+ public:
+  explicit ResultReader(kyxAudioSceneResult_& result) : result_(result) { result_.lock(); }
+  ~ResultReader() { result_.unlock(); }
+  ResultReader(const ResultReader&) = delete;
+  ResultReader& operator=(const ResultReader&) = delete;
+  const SceneResultHalf& half() const { return result_.readHalf(); }
+
+ private:
+  kyxAudioSceneResult_& result_;
+};
+
+const ScenePairResult* findPair(const SceneResultHalf& half, const kyxAudioListener_* listener,
+                                const kyxAudioSource2_* source) {
+  const std::size_t n = std::min<std::size_t>(half.readablePairs, half.pairs.size());
+  for (std::size_t p = 0; p < n; ++p)
+    if (half.pairs[p].listener == listener && half.pairs[p].source == source) return &half.pairs[p];
+  return nullptr;
+}
 
 struct Computation {
   kyxAudioScene_& scene;
@@ -110,7 +136,12 @@ struct Computation {
     context.setPropertyf(1, float(threads));
     std::vector<kyxAudioSource2_*> sources;
     kyxAudioListener_* listener = nullptr;
-    const bool done = runPoints(listener, sources);
+    kyxAudioSceneResult_ result;
+    for (SceneResultHalf& half : result.halves) half.request = kSimulationRequest;
+    void* previous = copy->result;
+    copy->result = &result;
+    const bool done = runPoints(listener, sources, result);
+    copy->result = previous;
     copy->sources.clear();
     copy->listeners.clear();
     for (kyxAudioSource2_* source : sources) context.destroySource(source);
@@ -131,7 +162,8 @@ struct Computation {
     std::copy_n(position, 3, record.transform.columns[3]);
   }
 
-  bool runPoints(kyxAudioListener_*& listener, std::vector<kyxAudioSource2_*>& sources) {
+  bool runPoints(kyxAudioListener_*& listener, std::vector<kyxAudioSource2_*>& sources,
+                 kyxAudioSceneResult_& result) {
     const kyxAudioListenerConfiguration listenerConfiguration{13, {7, 4}};
     listener = context.createListener(&listenerConfiguration);
     if (!listener) return false;
@@ -146,10 +178,10 @@ struct Computation {
     value = 1.0f;
     set.order = context.getPropertyf(5, &value) ? rounded(value) : 1;
     directionSetForOrder(set.order, set.directionCount);
-    const std::size_t links = set.links.size();
-    set.pairDescriptors.assign(links, 0);
-    set.pairData.assign(links * set.pairRowBytes(), 0);
-    set.reflectionData.clear();
+    const InstanceBVH* geometry = context.getSceneGeometry(copy);
+    const SceneIRRayCaster caster{InstanceBVH::traceClosest, const_cast<InstanceBVH*>(geometry)};
+    SceneIRStatistics statistics;
+    if (!geometry || !statistics.begin(set, copy->air.speedOfSound, caster, parameters.maxReflections)) return false;
 
     const std::size_t n = set.points.size();
     const kyxAudioSourceConfiguration sourceConfiguration{45, {1, 1}};
@@ -170,11 +202,17 @@ struct Computation {
         context.resetSource(source);
       }
       context.updateScene(0.0, copy);
+      const ResultReader reader(result);
+      const SceneResultHalf& half = reader.half();
+      // The result's own band table, where it has the one the rows are sized for.
+      if (i == 0 && half.bands.size() == set.bands.size())
+        std::copy(half.bands.begin(), half.bands.end(), set.bands.begin());
+      for (std::uint32_t j = 0; j < point.neighbourCount; ++j) {
+        const ScenePairResult* pair = findPair(half, listener, sources[j]);
+        if (pair) statistics.extractPair(*pair, point.firstNeighbour + j, point.centre, set);
+      }
     }
-    // No pair has a propagation record until tracing fills them: every range is
-    // empty and every stored byte 0, which the one range set decodes as 0.
-    set.rangeSets.assign(1, SceneIR::RangeSet{});
-    set.pairRangeSets.clear();
+    statistics.quantise(set);
     return true;
   }
 

@@ -7,8 +7,10 @@
 #include "geometric/block_allocator.h"
 #include "platform/random.h"
 #include "propagation/group_budgets.h"
+#include "mesh_simplification/regions/point_pair_path_cache.h"
 #include "propagation/keep_out.h"
 #include "propagation/propagation_snapshot.h"
+#include "propagation/scene_ir/scene_ir_query.h"
 #include "propagation/scene_ir/scene_ir_sets.h"
 #include "propagation/source_group.h"
 #include "propagation/tracing/tracing_task.h"
@@ -70,6 +72,14 @@ struct PropagationState {
   PathCache tracedPaths{0.75f};
   KeepOutScratch keepOut;
   std::vector<kyxAudioControlVolume_*> controlVolumes;  // the enabled ones the last full snapshot took
+  // The scene impulse-response lookups: the update stage's settings and step (kept
+  // by each full publish), the point-pair paths it keeps between updates, and the
+  // update stage's and the publish's own scratch.
+  SceneIRQuerySettings sceneIRSettings;
+  float sceneIRStep = 0.0f;
+  PointPairPathCache sceneIRPaths;
+  SceneIRScratch sceneIRScratch;
+  SceneIRScratch publishSceneIRScratch;
 };
 
 }  // namespace kyxa

@@ -11,6 +11,7 @@
 #include "propagation/propagation_state.h"
 #include "propagation/publish_groups.h"
 #include "propagation/quality_scales.h"
+#include "propagation/scene_ir/scene_ir_steps.h"
 #include "propagation/scene_snapshot.h"
 
 namespace kyxa {
@@ -85,6 +86,7 @@ void publishPropagation(GeometricAudioContext& context, kyxAudioScene_& scene, b
   direct.riseTime = parameters.valuesD[3];
   direct.fallTime = parameters.valuesD[4];
   publishGroupResponses(state, direct, step, full);
+  publishSceneIRStep(state, parameters, engine, step, accumulated, full);
 
   std::int64_t end = 0;
   getTimeNanoseconds(end);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -86,7 +87,7 @@ struct SourceGroup {
   std::uint32_t flags = 0;
   std::uint8_t pinned = 0;
   std::uint8_t retired = 0;
-  std::uint8_t isNew = 1;
+  std::atomic<std::uint8_t> isNew{1};  // cleared by a publish while the update stage may read it
   std::uint8_t gainsInitialised = 0;
   std::uint32_t slot = ~0u;
   std::uint32_t renderPair = ~0u;  // the listener's render pair of the group, once made

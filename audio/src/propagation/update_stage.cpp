@@ -2,6 +2,7 @@
 
 #include "propagation/propagation_state.h"
 #include "propagation/quality_scales.h"
+#include "propagation/scene_ir/scene_ir_steps.h"
 #include "propagation/tracing/tracing_dispatch.h"
 
 namespace kyxa {
@@ -23,7 +24,9 @@ void traceUpdate(PropagationState& state, ThreadPool& workers) {
                         traceBudget(settings.updateBudget, settings.budgetScale, state.impulseResponseTime),
                         state.traceTime);
   TracingContext& tracing = state.tracing;
-  if (flags & kRayTraced) {
+  if (traceSceneIRStep(state)) {
+    // The sets gave every group its response: nothing is traced.
+  } else if (flags & kRayTraced) {
     tracing.pool = &workers;
     tracing.pathCache = &state.tracedPaths;
     tracing.settings.traceScale = state.traceScale;
