@@ -69,17 +69,12 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
   IndexList scratch, survivors;
   while (queue.size() > stop) {
     EdgeRecord* record = queue.pop();
-    if (record->cost > limit && liveTriangles <= parameters.targetTriangleCount) {
-      record->position = -1;  // out of the queue, so that no later pass repairs it in place
-      return 0;
-    }
+    if (record->cost > limit && liveTriangles <= parameters.targetTriangleCount) return 0;
     const auto edge = std::uint32_t(record - records_.data());
     if (!mesh.edge(edge).live()) continue;
     if (!mesh.canCollapseEdge(edge, record->target, scratch, normals_.data(), cosLimit,
-                              parameters.keepMaterialBorders)) {
-      record->position = -1;
+                              parameters.keepMaterialBorders))
       continue;
-    }
     const std::uint32_t v0 = mesh.edge(edge).a, v1 = mesh.edge(edge).b;
     std::uint32_t removed = 0;
     mesh.collapseEdge(edge, record->target, survivors, removed);
@@ -96,9 +91,7 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
       EdgeRecord& r = records_[g];
       r.target = computeTarget(q, mesh, g);
       r.cost = quadricCost(q, r.target);
-      if (queue.holds(r)) {
-        queue.repair(&r);
-      } else if (!queue.push(&r)) {
+      if (!queue.update(&r)) {
         failed_ = true;
         return queue.size();
       }
@@ -111,7 +104,7 @@ bool EdgeCollapser::runSerialPass(const Parameters& parameters, std::uint64_t pa
                                   EditableMesh& mesh) {
   const std::uint32_t live = computeQuadrics(parameters, passIndex, mesh);
   queue_.clear();
-  for (EdgeRecord& r : records_) r.position = -1;
+  positions_.fill(-1);
   for (std::uint32_t e = 0; e < mesh.edgeCount(); ++e) {
     if (mesh.edge(e).live() && mesh.edge(e).triangles.size() == 2 && !queueEdge(mesh, e, queue_)) return false;
   }
@@ -129,9 +122,11 @@ bool EdgeCollapser::collapse(const Parameters& parameters, EditableMesh& mesh) {
   failed_ = mesh.failed();
   if (failed_) return false;
   if (!quadrics_.resize(mesh.vertexCount()) || !normals_.resize(mesh.triangleCount()) ||
-      !offsets_.resize(mesh.triangleCount()) || !records_.resize(mesh.edgeCount()))
+      !offsets_.resize(mesh.triangleCount()) || !records_.resize(mesh.edgeCount()) ||
+      !positions_.resize(mesh.edgeCount()))
     return false;
   queue_.base = records_.data();
+  queue_.positions = positions_.data();
   if (!parameters.threadPool) {
     queue_.clear();
     if (!queue_.entries.reserve(mesh.edgeCount())) return false;

@@ -42,32 +42,35 @@ class EdgeCollapser {
   };
 
   struct alignas(16) EdgeRecord {
-    std::int32_t position = -1;  // in its queue, -1 when not queued
-    float cost = 0;
     Vec4 target;
+    float cost = 0;
   };
-  // A binary min-heap of edge records on cost; each record keeps its position.
-  // Entries carry a copy of the cost so that sifting stays in the heap's memory, and
-  // name their record by its index from the queue's base, so that two fit in 16 bytes.
+  // A binary min-heap of edge records on cost. Entries carry a copy of the cost, so
+  // that sifting stays in the heap's memory, and name their record by its index from
+  // the queue's base; each record's heap position (-1 when not queued) lives in a
+  // dense array beside the records, so that a changed cost is repaired in place
+  // without touching the records.
   struct QueueEntry {
     float cost;
     std::uint32_t index;
   };
   struct Queue {
     RecordArray<QueueEntry> entries;
-    EdgeRecord* base = nullptr;  // the array the queued records belong to
+    EdgeRecord* base = nullptr;        // the array the queued records belong to
+    std::int32_t* positions = nullptr;  // one per record of that array
     bool push(EdgeRecord* record);
+    // The cheapest record, which leaves the queue (its position becomes -1).
     EdgeRecord* pop();
     void siftDown(std::uint32_t position);
     void siftUp(std::uint32_t position);
     // Restores the order after the record's cost changed.
     void repair(EdgeRecord* record);
+    // Repairs a queued record, pushes any other; false when memory is short.
+    bool update(EdgeRecord* record);
+    // Takes every record out of the queue.
+    void release();
     void clear() { entries.truncate(0); }
-    EdgeRecord* record(const QueueEntry& entry) const { return base + entry.index; }
-    bool holds(const EdgeRecord& record) const {
-      return record.position >= 0 && std::uint32_t(record.position) < entries.size() &&
-             base + entries[std::uint32_t(record.position)].index == &record;
-    }
+    bool holds(const EdgeRecord& record) const { return positions[&record - base] >= 0; }
     std::uint32_t size() const { return entries.size(); }
   };
 
@@ -105,6 +108,7 @@ class EdgeCollapser {
   AlignedArray<Vec4> normals_;
   AlignedArray<float> offsets_;
   AlignedArray<EdgeRecord> records_;
+  AlignedArray<std::int32_t> positions_;  // each record's position in its queue
   Queue queue_;
   std::vector<std::unique_ptr<CollapseJob>> jobs_;
   struct Deferred {

@@ -29,8 +29,10 @@ void buildWelded(EditableMesh& mesh, const TestMesh& input) {
 TEST(CollapseQueue, EqualCostsFollowTheTieRules) {
   // Push sifts up past equal parents; sift down prefers the second child on ties.
   std::vector<EdgeCollapser::EdgeRecord> records(4);
+  std::vector<std::int32_t> positions(records.size(), -1);
   EdgeCollapser::Queue queue;
   queue.base = records.data();
+  queue.positions = positions.data();
   for (auto& r : records) {
     r.cost = 1.0f;
     ASSERT_TRUE(queue.push(&r));
@@ -42,8 +44,10 @@ TEST(CollapseQueue, EqualCostsFollowTheTieRules) {
 
 TEST(CollapseQueue, RepairsAChangedCostInPlace) {
   std::vector<EdgeCollapser::EdgeRecord> records(6);
+  std::vector<std::int32_t> positions(records.size(), -1);
   EdgeCollapser::Queue queue;
   queue.base = records.data();
+  queue.positions = positions.data();
   for (std::size_t i = 0; i < records.size(); ++i) {
     records[i].cost = float(i);
     ASSERT_TRUE(queue.push(&records[i]));
