@@ -3,19 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mesh_simplification/quadric_math.h"
+
 namespace kyxa::math {
 namespace {
 
 constexpr float kDegrees = 0.017453292f;
-
-Quadric planeQuadric(Vec4 n, float d) {
-  const Vec4 p{n.x, n.y, n.z, d};
-  return {{p * p.x, p * p.y, p * p.z, p * p.w}};
-}
-
-void add(Quadric& into, const Quadric& q) {
-  for (int r = 0; r < 4; ++r) into.row[r] = into.row[r] + q.row[r];
-}
 
 }  // namespace
 
@@ -33,23 +26,20 @@ std::uint32_t EdgeCollapser::computeQuadrics(const Parameters& parameters, std::
       offsets_[t] = -dot(normals_[t], mesh.position(tri.i[0]));
     }
     const Quadric q = planeQuadric(normals_[t], offsets_[t]);
-    for (std::uint32_t v : tri.i) add(quadrics_[v], q);
+    for (std::uint32_t v : tri.i) addQuadric(quadrics_[v], q);
   }
   return live;
 }
 
-Quadric EdgeCollapser::edgeQuadric(const EditableMesh& mesh, std::uint32_t edge) const {
-  Quadric q = quadrics_[mesh.edge(edge).a];
-  add(q, quadrics_[mesh.edge(edge).b]);
-  return q;
+void EdgeCollapser::fillRecord(const EditableMesh& mesh, std::uint32_t edge) {
+  const EditableMesh::Edge& e = mesh.edge(edge);
+  EdgeRecord& record = records_[edge];
+  record.target = computeTarget(sumQuadrics(quadrics_[e.a], quadrics_[e.b]), mesh, edge, record.cost);
 }
 
 bool EdgeCollapser::queueEdge(const EditableMesh& mesh, std::uint32_t edge, Queue& queue) {
-  const Quadric q = edgeQuadric(mesh, edge);
-  EdgeRecord& record = records_[edge];
-  record.target = computeTarget(q, mesh, edge);
-  record.cost = quadricCost(q, record.target);
-  if (queue.push(&record)) return true;
+  fillRecord(mesh, edge);
+  if (queue.push(&records_[edge])) return true;
   failed_ = true;
   return false;
 }
@@ -66,13 +56,13 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
   const float cosLimit = std::cos(std::clamp(parameters.maxNormalDeviationDeg, 0.0f, 89.9f) * kDegrees);
   const float cosSliver = std::cos((180.0f - parameters.flipAngleDeg) * kDegrees);
   const float planeTolerance = parameters.flipErrorFraction * parameters.maxError;
-  IndexList scratch, survivors;
+  IndexList survivors;
   while (queue.size() > stop) {
     EdgeRecord* record = queue.pop();
     if (record->cost > limit && liveTriangles <= parameters.targetTriangleCount) return 0;
     const auto edge = std::uint32_t(record - records_.data());
     if (!mesh.edge(edge).live()) continue;
-    if (!mesh.canCollapseEdge(edge, record->target, scratch, normals_.data(), cosLimit,
+    if (!mesh.canCollapseEdge(edge, record->target, normals_.data(), cosLimit,
                               parameters.keepMaterialBorders))
       continue;
     const std::uint32_t v0 = mesh.edge(edge).a, v1 = mesh.edge(edge).b;
@@ -84,14 +74,11 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
       for (std::uint32_t k = 0; k < mesh.vertex(v1).edges.size(); ++k)
         flipIfBetter(mesh, mesh.vertex(v1).edges[k], cosSliver, planeTolerance);
     }
-    add(quadrics_[v1], quadrics_[v0]);
+    addQuadric(quadrics_[v1], quadrics_[v0]);
     for (std::uint32_t k = 0; k < mesh.vertex(v1).edges.size(); ++k) {
       const std::uint32_t g = mesh.vertex(v1).edges[k];
-      const Quadric q = edgeQuadric(mesh, g);
-      EdgeRecord& r = records_[g];
-      r.target = computeTarget(q, mesh, g);
-      r.cost = quadricCost(q, r.target);
-      if (!queue.update(&r)) {
+      fillRecord(mesh, g);
+      if (!queue.update(&records_[g])) {
         failed_ = true;
         return queue.size();
       }

@@ -17,9 +17,6 @@ struct Quadric {
   Vec4 row[4];
 };
 
-// |x^T Q x| for x = (position, 1).
-float quadricCost(const Quadric& q, Vec4 position);
-
 // Simplifies an editable mesh by collapsing edges in order of their quadric error
 // until the cheapest collapse would move the surface by more than the error bound.
 // Large meshes collapse in parallel grid-cell jobs when a pool is given.
@@ -91,7 +88,8 @@ class EdgeCollapser {
                        EditableMesh& mesh);
   void runJob(const Parameters& parameters, CollapseJob& job, EditableMesh& mesh);
   std::uint32_t computeQuadrics(const Parameters& parameters, std::uint64_t passIndex, const EditableMesh& mesh);
-  Vec4 computeTarget(const Quadric& q, const EditableMesh& mesh, std::uint32_t edge) const;
+  // The position the edge collapses to under the quadric, and its cost there.
+  Vec4 computeTarget(const Quadric& q, const EditableMesh& mesh, std::uint32_t edge, float& cost) const;
   std::uint32_t collapseLoop(const Parameters& parameters, std::uint64_t passIndex, std::uint32_t liveTriangles,
                              std::uint32_t& collapses, EditableMesh& mesh, Queue& queue);
   void flipIfBetter(EditableMesh& mesh, std::uint32_t edge, float cosSliver, float planeTolerance);
@@ -100,9 +98,10 @@ class EdgeCollapser {
   const std::uint32_t* lastGrid() const { return grid_; }
 
  private:
-  // Fills the edge's record from the summed endpoint quadrics and queues it.
+  // Fills the edge's record (target and cost) from the summed endpoint quadrics.
+  void fillRecord(const EditableMesh& mesh, std::uint32_t edge);
+  // Fills the edge's record and queues it.
   bool queueEdge(const EditableMesh& mesh, std::uint32_t edge, Queue& queue);
-  Quadric edgeQuadric(const EditableMesh& mesh, std::uint32_t edge) const;
 
   AlignedArray<Quadric> quadrics_;
   AlignedArray<Vec4> normals_;

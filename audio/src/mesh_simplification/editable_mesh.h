@@ -143,8 +143,8 @@ class EditableMesh {
   // Whether collapsing the edge to target keeps every surviving neighbour within
   // cosLimit of its stored unit normal, moves no vertex of an open border and
   // (when asked) none between materials.
-  bool canCollapseEdge(std::uint32_t e, Vec4 target, IndexList& scratch, const Vec4* triangleNormals, float cosLimit,
-                       bool keepMaterialBorders);
+  bool canCollapseEdge(std::uint32_t e, Vec4 target, const Vec4* triangleNormals, float cosLimit,
+                       bool keepMaterialBorders) const;
 
   // Geometry.
   Vec4 triangleNormal(std::uint32_t t) const;
