@@ -2,6 +2,14 @@
 
 namespace kyxa::math {
 
+void EdgeCollapser::Queue::restore(std::uint32_t position) {
+  if (position == 0 || entries[position].cost > entries[(position - 1) / 2].cost) {
+    siftDown(position);
+  } else {
+    siftUp(position);
+  }
+}
+
 bool EdgeCollapser::Queue::push(EdgeRecord* record) {
   QueueEntry* slot = entries.append();
   if (!slot) return false;
@@ -59,11 +67,22 @@ void EdgeCollapser::Queue::siftUp(std::uint32_t position) {
 void EdgeCollapser::Queue::repair(EdgeRecord* record) {
   const auto position = std::uint32_t(positions[record - base]);
   entries[position].cost = record->cost;
-  if (position == 0 || record->cost > entries[(position - 1) / 2].cost) {
-    siftDown(position);
-  } else {
-    siftUp(position);
+  restore(position);
+}
+
+void EdgeCollapser::Queue::remove(EdgeRecord* record) {
+  const auto index = std::uint32_t(record - base);
+  const auto position = std::uint32_t(positions[index]);
+  const std::uint32_t last = entries.size() - 1;
+  positions[index] = -1;
+  if (position == last) {
+    entries.truncate(last);
+    return;
   }
+  const QueueEntry moved = entries[last];
+  entries.truncate(last);
+  entries[position] = moved;
+  restore(position);
 }
 
 bool EdgeCollapser::Queue::update(EdgeRecord* record) {

@@ -57,6 +57,7 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
   const float cosSliver = std::cos((180.0f - parameters.flipAngleDeg) * kDegrees);
   const float planeTolerance = parameters.flipErrorFraction * parameters.maxError;
   IndexList survivors;
+  RecordArray<std::uint32_t> doomed;  // the removed vertex's edges
   while (queue.size() > stop) {
     EdgeRecord* record = queue.pop();
     if (record->cost > limit && liveTriangles <= parameters.targetTriangleCount) return 0;
@@ -66,8 +67,18 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
                               parameters.keepMaterialBorders))
       continue;
     const std::uint32_t v0 = mesh.edge(edge).a, v1 = mesh.edge(edge).b;
+    doomed.truncate(0);
+    for (std::uint32_t g : mesh.vertex(v0).edges) {
+      if (!doomed.push(g)) {
+        failed_ = true;
+        return queue.size();
+      }
+    }
     std::uint32_t removed = 0;
     mesh.collapseEdge(edge, record->target, survivors, removed);
+    // Edges the collapse removed leave the queue now rather than at the top.
+    for (std::uint32_t g : doomed)
+      if (!mesh.edge(g).live() && queue.holds(records_[g])) queue.remove(&records_[g]);
     liveTriangles -= std::min(removed, liveTriangles);
     ++collapses;
     if (parameters.flipEdges) {

@@ -60,8 +60,13 @@ class EdgeCollapser {
     EdgeRecord* pop();
     void siftDown(std::uint32_t position);
     void siftUp(std::uint32_t position);
+    // Sifts the entry at position down when it is the root or costs more than its
+    // parent, else up (past parents of equal cost).
+    void restore(std::uint32_t position);
     // Restores the order after the record's cost changed.
     void repair(EdgeRecord* record);
+    // Takes a queued record out of the queue.
+    void remove(EdgeRecord* record);
     // Repairs a queued record, pushes any other; false when memory is short.
     bool update(EdgeRecord* record);
     // Takes every record out of the queue.
