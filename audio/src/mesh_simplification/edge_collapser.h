@@ -38,9 +38,11 @@ class EdgeCollapser {
     bool flipEdges = false;
   };
 
+  // An edge's collapse target and its cost, in 16 bytes.
   struct alignas(16) EdgeRecord {
-    Vec4 target;
+    float x = 0, y = 0, z = 0;
     float cost = 0;
+    Vec4 target() const { return {x, y, z, 0}; }
   };
   // A binary min-heap of edge records on cost. Entries carry a copy of the cost, so
   // that sifting stays in the heap's memory, and name their record by its index from
