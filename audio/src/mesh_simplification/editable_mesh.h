@@ -168,6 +168,9 @@ class EditableMesh {
 
  private:
   bool splitBoundaryTriangle(std::uint32_t f, std::uint32_t d);
+  // Whether another live triangle over t's corners is linked to an edge joining t's
+  // first two corners (every copy of t is, so none elsewhere when this is false).
+  bool hasTwinOnFirstEdge(std::uint32_t t) const;
 
   RecordArray<Vertex> vertices_;
   RecordArray<Edge> edges_;

@@ -2,12 +2,23 @@
 
 namespace kyxa::math {
 
+bool EditableMesh::hasTwinOnFirstEdge(std::uint32_t t) const {
+  const Triangle& tri = triangles_[t];
+  for (std::uint32_t g : vertices_[tri.i[0]].edges) {
+    if (!edges_[g].joins(tri.i[0], tri.i[1])) continue;
+    for (std::uint32_t f : edges_[g].triangles)
+      if (f != t && triangles_[f].live() && triangles_[f].has(tri.i[2])) return true;
+  }
+  return false;
+}
+
 std::uint32_t EditableMesh::removeDuplicateTriangles() {
   if (failed_) return 0;
   std::uint32_t removed = 0;
   IndexList around;
   const std::uint32_t count = triangles_.size();
   for (std::uint32_t t = 0; t < count; ++t) {
+    if (!triangles_[t].live() || !hasTwinOnFirstEdge(t)) continue;
     for (int k = 0; k < 3 && triangles_[t].live(); ++k) {
       around.clear();
       trianglesAroundVertex(triangles_[t].i[k], around);
