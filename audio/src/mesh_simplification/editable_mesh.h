@@ -33,7 +33,8 @@ struct ChainSplitSettings;
 
 // The working form of an acoustic mesh while it is prepared: vertices, explicit
 // edges and triangles with two-way adjacency (vertex to edges, edge to
-// triangles). Removed records stay in place: a removed vertex has a NaN position,
+// triangles). Vertex positions live in their own dense array beside the vertex
+// records, so that geometric tests read them without the adjacency. Removed records stay in place: a removed vertex has a NaN position,
 // a removed edge or triangle all-ones indices.
 //
 // When memory runs short the mesh turns failed(): the operation that met it stops
@@ -43,7 +44,6 @@ class EditableMesh {
   static constexpr std::uint32_t kRemoved = 0xFFFFFFFFu;
 
   struct Vertex {
-    Vec4 position;
     IndexList edges;
   };
   struct Edge {
@@ -88,7 +88,7 @@ class EditableMesh {
   const Edge& edge(std::uint32_t e) const { return edges_[e]; }
   Triangle& triangle(std::uint32_t t) { return triangles_[t]; }
   const Triangle& triangle(std::uint32_t t) const { return triangles_[t]; }
-  Vec4 position(std::uint32_t v) const { return vertices_[v].position; }
+  Vec4 position(std::uint32_t v) const { return positions_[v]; }
 
   // Adjacency primitives; kRemoved when memory is short.
   std::uint32_t addVertex(Vec4 position);
@@ -173,6 +173,7 @@ class EditableMesh {
   bool hasTwinOnFirstEdge(std::uint32_t t) const;
 
   RecordArray<Vertex> vertices_;
+  RecordArray<Vec4> positions_;  // one per vertex record
   RecordArray<Edge> edges_;
   RecordArray<Triangle> triangles_;
   std::atomic<bool> failed_{false};  // collapse jobs may set it

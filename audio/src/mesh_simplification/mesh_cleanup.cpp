@@ -69,9 +69,9 @@ std::uint32_t EditableMesh::mergeDuplicateEdges() {
 std::uint32_t EditableMesh::markUnusedVertices() {
   if (failed_) return 0;
   std::uint32_t unused = 0;
-  for (Vertex& v : vertices_) {
-    if (!v.edges.empty()) continue;
-    v.position = removedPosition();
+  for (std::uint32_t v = 0; v < vertices_.size(); ++v) {
+    if (!vertices_[v].edges.empty()) continue;
+    positions_[v] = removedPosition();
     ++unused;
   }
   return unused;
@@ -82,16 +82,17 @@ bool EditableMesh::compactVertices(AlignedArray<std::uint32_t>& remap) {
   clearEdges();
   std::uint32_t next = 0;
   for (std::uint32_t v = 0; v < vertices_.size(); ++v) {
-    if (isRemovedPosition(vertices_[v].position)) {
+    if (isRemovedPosition(positions_[v])) {
       remap[v] = kRemoved;
       continue;
     }
-    vertices_[next].position = vertices_[v].position;
+    positions_[next] = positions_[v];
     vertices_[next].edges.clear();
     remap[v] = next++;
   }
   for (std::uint32_t v = next; v < vertices_.size(); ++v) vertices_[v].edges.clear();
   vertices_.truncate(next);
+  positions_.truncate(next);
   std::uint32_t c = 0;
   for (std::uint32_t t = 0; t < triangles_.size(); ++t) {
     if (!triangles_[t].live()) continue;
