@@ -34,8 +34,9 @@ struct ChainSplitSettings;
 // The working form of an acoustic mesh while it is prepared: vertices, explicit
 // edges and triangles with two-way adjacency (vertex to edges, edge to
 // triangles). Vertex positions live in their own dense array beside the vertex
-// records, so that geometric tests read them without the adjacency. Removed records stay in place: a removed vertex has a NaN position,
-// a removed edge or triangle all-ones indices.
+// records, so that geometric tests read them without the adjacency. Removed
+// records stay in place: a removed vertex has a NaN position, a removed edge or
+// triangle all-ones indices.
 //
 // When memory runs short the mesh turns failed(): the operation that met it stops
 // and later passes do nothing, so a failed preparation writes nothing back.
