@@ -2,36 +2,44 @@
 
 namespace kyxa::math {
 
-bool EditableMesh::canCollapseEdge(std::uint32_t e, Vec4 target, IndexList& scratch, const Vec4* triangleNormals,
-                                   float cosLimit, bool keepMaterialBorders) {
+bool EditableMesh::canCollapseEdge(std::uint32_t e, Vec4 target, const Vec4* triangleNormals, float cosLimit,
+                                   bool keepMaterialBorders) const {
   const Edge& edge = edges_[e];
   if (edge.triangles.size() != 2) return false;
   if (dot(triangleNormals[edge.triangles[0]], triangleNormals[edge.triangles[1]]) < -0.99f) return false;
-  for (std::uint32_t l : {edge.a, edge.b}) {
-    scratch.clear();
-    trianglesAroundVertex(l, scratch);
-    std::int32_t material = 0;
-    bool first = true;
-    for (std::uint32_t t : scratch) {
-      const Triangle& tri = triangles_[t];
-      if (!tri.live()) return false;
-      // The edge's own triangles count for the material test too: otherwise a border
-      // vertex whose one side is only those two triangles would slide off the border.
-      if (keepMaterialBorders) {
-        if (!first && tri.material != material) return false;
-        material = tri.material;
-        first = false;
-      }
-      if (tri.has(edge.a) && tri.has(edge.b)) continue;
-      Vec4 p[3];
-      for (int k = 0; k < 3; ++k) p[k] = tri.i[k] == l ? target : position(tri.i[k]);
-      const Vec4 moved = cross(p[1] - p[0], p[2] - p[0]);
-      if (dot(moved, moved) == 0 || !(dot(unit(moved), triangleNormals[t]) > cosLimit)) return false;
-    }
-  }
+  // Vertices on open borders never move: the cheapest test goes first.
   for (std::uint32_t l : {edge.a, edge.b})
     for (std::uint32_t g : vertices_[l].edges)
       if (edges_[g].triangles.size() < 2) return false;
+  for (std::uint32_t l : {edge.a, edge.b}) {
+    std::int32_t material = 0;
+    bool first = true;
+    // Every triangle around l lies on two of l's edges; the tests below answer the
+    // same on both visits, and the normal test runs on one of them only: the edge
+    // towards the corner that follows l.
+    for (std::uint32_t g : vertices_[l].edges) {
+      const Edge& spoke = edges_[g];
+      if (!spoke.live()) continue;
+      const std::uint32_t x = spoke.other(l);
+      for (std::uint32_t t : spoke.triangles) {
+        const Triangle& tri = triangles_[t];
+        if (!tri.live()) return false;
+        // The edge's own triangles count for the material test too: otherwise a border
+        // vertex whose one side is only those two triangles would slide off the border.
+        if (keepMaterialBorders) {
+          if (!first && tri.material != material) return false;
+          material = tri.material;
+          first = false;
+        }
+        const int k = tri.i[0] == l ? 0 : (tri.i[1] == l ? 1 : 2);
+        if (tri.i[(k + 1) % 3] != x || (tri.has(edge.a) && tri.has(edge.b))) continue;
+        Vec4 p[3];
+        for (int c = 0; c < 3; ++c) p[c] = c == k ? target : position(tri.i[c]);
+        const Vec4 moved = cross(p[1] - p[0], p[2] - p[0]);
+        if (dot(moved, moved) == 0 || !(dot(unit(moved), triangleNormals[t]) > cosLimit)) return false;
+      }
+    }
+  }
   return true;
 }
 

@@ -1,33 +1,31 @@
 #include "mesh_simplification/edge_collapser.h"
 
-#include <utility>
-
 namespace kyxa::math {
-namespace {
 
-void place(EdgeCollapser::EdgeRecord* base, EdgeCollapser::QueueEntry* entries, std::uint32_t position,
-           EdgeCollapser::QueueEntry entry) {
-  entries[position] = entry;
-  base[entry.index].position = std::int32_t(position);
+void EdgeCollapser::Queue::restore(std::uint32_t position) {
+  if (position == 0 || entries[position].cost > entries[(position - 1) / 2].cost) {
+    siftDown(position);
+  } else {
+    siftUp(position);
+  }
 }
-
-}  // namespace
 
 bool EdgeCollapser::Queue::push(EdgeRecord* record) {
   QueueEntry* slot = entries.append();
   if (!slot) return false;
-  place(base, entries.begin(), entries.size() - 1, {record->cost, std::uint32_t(record - base)});
+  *slot = {record->cost, std::uint32_t(record - base)};
   siftUp(entries.size() - 1);
   return true;
 }
 
 EdgeCollapser::EdgeRecord* EdgeCollapser::Queue::pop() {
-  EdgeRecord* top = record(entries[0]);
+  const std::uint32_t index = entries[0].index;
   const std::uint32_t last = entries.size() - 1;
-  place(base, entries.begin(), 0, entries[last]);
+  entries[0] = entries[last];
   entries.truncate(last);
   if (last > 0) siftDown(0);
-  return top;
+  positions[index] = -1;
+  return base + index;
 }
 
 void EdgeCollapser::Queue::siftDown(std::uint32_t position) {
@@ -44,10 +42,12 @@ void EdgeCollapser::Queue::siftDown(std::uint32_t position) {
     }
     if (right < n && heap[right].cost <= pickCost) pick = right;
     if (pick == position) break;
-    place(base, heap, position, heap[pick]);
+    heap[position] = heap[pick];
+    positions[heap[position].index] = std::int32_t(position);
     position = pick;
   }
-  place(base, heap, position, moving);
+  heap[position] = moving;
+  positions[moving.index] = std::int32_t(position);
 }
 
 void EdgeCollapser::Queue::siftUp(std::uint32_t position) {
@@ -56,20 +56,44 @@ void EdgeCollapser::Queue::siftUp(std::uint32_t position) {
   while (position > 0) {
     const std::uint32_t parent = (position - 1) / 2;
     if (moving.cost > heap[parent].cost) break;
-    place(base, heap, position, heap[parent]);
+    heap[position] = heap[parent];
+    positions[heap[position].index] = std::int32_t(position);
     position = parent;
   }
-  place(base, heap, position, moving);
+  heap[position] = moving;
+  positions[moving.index] = std::int32_t(position);
 }
 
 void EdgeCollapser::Queue::repair(EdgeRecord* record) {
-  const auto position = std::uint32_t(record->position);
+  const auto position = std::uint32_t(positions[record - base]);
   entries[position].cost = record->cost;
-  if (position == 0 || record->cost > entries[(position - 1) / 2].cost) {
-    siftDown(position);
-  } else {
-    siftUp(position);
+  restore(position);
+}
+
+void EdgeCollapser::Queue::remove(EdgeRecord* record) {
+  const auto index = std::uint32_t(record - base);
+  const auto position = std::uint32_t(positions[index]);
+  const std::uint32_t last = entries.size() - 1;
+  positions[index] = -1;
+  if (position == last) {
+    entries.truncate(last);
+    return;
   }
+  const QueueEntry moved = entries[last];
+  entries.truncate(last);
+  entries[position] = moved;
+  restore(position);
+}
+
+bool EdgeCollapser::Queue::update(EdgeRecord* record) {
+  if (!holds(*record)) return push(record);
+  repair(record);
+  return true;
+}
+
+void EdgeCollapser::Queue::release() {
+  for (const QueueEntry& entry : entries) positions[entry.index] = -1;
+  clear();
 }
 
 }  // namespace kyxa::math

@@ -1,23 +1,18 @@
 #include <cmath>
 
 #include "mesh_simplification/edge_collapser.h"
+#include "mesh_simplification/quadric_math.h"
 
 namespace kyxa::math {
-float quadricCost(const Quadric& q, Vec4 x) {
-  const Vec4 h{x.x, x.y, x.z, 1.0f};
-  const Vec4 qx{dot(q.row[0], h), dot(q.row[1], h), dot(q.row[2], h), dot(q.row[3], h)};
-  return std::fabs(dot(h, qx));
-}
-
-Vec4 EdgeCollapser::computeTarget(const Quadric& q, const EditableMesh& mesh, std::uint32_t edge) const {
+Vec4 EdgeCollapser::computeTarget(const Quadric& q, const EditableMesh& mesh, std::uint32_t edge, float& cost) const {
   const EditableMesh::Edge& e = mesh.edge(edge);
   const Vec4 v0 = mesh.position(e.a), v1 = mesh.position(e.b);
   Vec4 choice = (v0 + v1) * 0.5f;
   float best = quadricCost(q, choice);
   auto consider = [&](Vec4 x) {
-    const float cost = quadricCost(q, x);
-    if (cost < best) {
-      best = cost;
+    const float c = quadricCost(q, x);
+    if (c < best) {
+      best = c;
       choice = x;
     }
   };
@@ -43,6 +38,7 @@ Vec4 EdgeCollapser::computeTarget(const Quadric& q, const EditableMesh& mesh, st
     }
   }
   choice.w = 0;
+  cost = best;
   return choice;
 }
 

@@ -3,19 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mesh_simplification/quadric_math.h"
+
 namespace kyxa::math {
 namespace {
 
 constexpr float kDegrees = 0.017453292f;
-
-Quadric planeQuadric(Vec4 n, float d) {
-  const Vec4 p{n.x, n.y, n.z, d};
-  return {{p * p.x, p * p.y, p * p.z, p * p.w}};
-}
-
-void add(Quadric& into, const Quadric& q) {
-  for (int r = 0; r < 4; ++r) into.row[r] = into.row[r] + q.row[r];
-}
 
 }  // namespace
 
@@ -33,23 +26,23 @@ std::uint32_t EdgeCollapser::computeQuadrics(const Parameters& parameters, std::
       offsets_[t] = -dot(normals_[t], mesh.position(tri.i[0]));
     }
     const Quadric q = planeQuadric(normals_[t], offsets_[t]);
-    for (std::uint32_t v : tri.i) add(quadrics_[v], q);
+    for (std::uint32_t v : tri.i) addQuadric(quadrics_[v], q);
   }
   return live;
 }
 
-Quadric EdgeCollapser::edgeQuadric(const EditableMesh& mesh, std::uint32_t edge) const {
-  Quadric q = quadrics_[mesh.edge(edge).a];
-  add(q, quadrics_[mesh.edge(edge).b]);
-  return q;
+void EdgeCollapser::fillRecord(const EditableMesh& mesh, std::uint32_t edge) {
+  const EditableMesh::Edge& e = mesh.edge(edge);
+  EdgeRecord& record = records_[edge];
+  const Vec4 target = computeTarget(sumQuadrics(quadrics_[e.a], quadrics_[e.b]), mesh, edge, record.cost);
+  record.x = target.x;
+  record.y = target.y;
+  record.z = target.z;
 }
 
 bool EdgeCollapser::queueEdge(const EditableMesh& mesh, std::uint32_t edge, Queue& queue) {
-  const Quadric q = edgeQuadric(mesh, edge);
-  EdgeRecord& record = records_[edge];
-  record.target = computeTarget(q, mesh, edge);
-  record.cost = quadricCost(q, record.target);
-  if (queue.push(&record)) return true;
+  fillRecord(mesh, edge);
+  if (queue.push(&records_[edge])) return true;
   failed_ = true;
   return false;
 }
@@ -66,39 +59,40 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
   const float cosLimit = std::cos(std::clamp(parameters.maxNormalDeviationDeg, 0.0f, 89.9f) * kDegrees);
   const float cosSliver = std::cos((180.0f - parameters.flipAngleDeg) * kDegrees);
   const float planeTolerance = parameters.flipErrorFraction * parameters.maxError;
-  IndexList scratch, survivors;
+  IndexList survivors;
+  RecordArray<std::uint32_t> doomed;  // the removed vertex's edges
   while (queue.size() > stop) {
     EdgeRecord* record = queue.pop();
-    if (record->cost > limit && liveTriangles <= parameters.targetTriangleCount) {
-      record->position = -1;  // out of the queue, so that no later pass repairs it in place
-      return 0;
-    }
+    if (record->cost > limit && liveTriangles <= parameters.targetTriangleCount) return 0;
     const auto edge = std::uint32_t(record - records_.data());
     if (!mesh.edge(edge).live()) continue;
-    if (!mesh.canCollapseEdge(edge, record->target, scratch, normals_.data(), cosLimit,
-                              parameters.keepMaterialBorders)) {
-      record->position = -1;
+    if (!mesh.canCollapseEdge(edge, record->target(), normals_.data(), cosLimit,
+                              parameters.keepMaterialBorders))
       continue;
-    }
     const std::uint32_t v0 = mesh.edge(edge).a, v1 = mesh.edge(edge).b;
+    doomed.truncate(0);
+    for (std::uint32_t g : mesh.vertex(v0).edges) {
+      if (!doomed.push(g)) {
+        failed_ = true;
+        return queue.size();
+      }
+    }
     std::uint32_t removed = 0;
-    mesh.collapseEdge(edge, record->target, survivors, removed);
+    mesh.collapseEdge(edge, record->target(), survivors, removed);
+    // Edges the collapse removed leave the queue now rather than at the top.
+    for (std::uint32_t g : doomed)
+      if (!mesh.edge(g).live() && queue.holds(records_[g])) queue.remove(&records_[g]);
     liveTriangles -= std::min(removed, liveTriangles);
     ++collapses;
     if (parameters.flipEdges) {
       for (std::uint32_t k = 0; k < mesh.vertex(v1).edges.size(); ++k)
         flipIfBetter(mesh, mesh.vertex(v1).edges[k], cosSliver, planeTolerance);
     }
-    add(quadrics_[v1], quadrics_[v0]);
+    addQuadric(quadrics_[v1], quadrics_[v0]);
     for (std::uint32_t k = 0; k < mesh.vertex(v1).edges.size(); ++k) {
       const std::uint32_t g = mesh.vertex(v1).edges[k];
-      const Quadric q = edgeQuadric(mesh, g);
-      EdgeRecord& r = records_[g];
-      r.target = computeTarget(q, mesh, g);
-      r.cost = quadricCost(q, r.target);
-      if (queue.holds(r)) {
-        queue.repair(&r);
-      } else if (!queue.push(&r)) {
+      fillRecord(mesh, g);
+      if (!queue.update(&records_[g])) {
         failed_ = true;
         return queue.size();
       }
@@ -111,7 +105,7 @@ bool EdgeCollapser::runSerialPass(const Parameters& parameters, std::uint64_t pa
                                   EditableMesh& mesh) {
   const std::uint32_t live = computeQuadrics(parameters, passIndex, mesh);
   queue_.clear();
-  for (EdgeRecord& r : records_) r.position = -1;
+  positions_.fill(-1);
   for (std::uint32_t e = 0; e < mesh.edgeCount(); ++e) {
     if (mesh.edge(e).live() && mesh.edge(e).triangles.size() == 2 && !queueEdge(mesh, e, queue_)) return false;
   }
@@ -129,9 +123,11 @@ bool EdgeCollapser::collapse(const Parameters& parameters, EditableMesh& mesh) {
   failed_ = mesh.failed();
   if (failed_) return false;
   if (!quadrics_.resize(mesh.vertexCount()) || !normals_.resize(mesh.triangleCount()) ||
-      !offsets_.resize(mesh.triangleCount()) || !records_.resize(mesh.edgeCount()))
+      !offsets_.resize(mesh.triangleCount()) || !records_.resize(mesh.edgeCount()) ||
+      !positions_.resize(mesh.edgeCount()))
     return false;
   queue_.base = records_.data();
+  queue_.positions = positions_.data();
   if (!parameters.threadPool) {
     queue_.clear();
     if (!queue_.entries.reserve(mesh.edgeCount())) return false;

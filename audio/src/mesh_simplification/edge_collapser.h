@@ -17,9 +17,6 @@ struct Quadric {
   Vec4 row[4];
 };
 
-// |x^T Q x| for x = (position, 1).
-float quadricCost(const Quadric& q, Vec4 position);
-
 // Simplifies an editable mesh by collapsing edges in order of their quadric error
 // until the cheapest collapse would move the surface by more than the error bound.
 // Large meshes collapse in parallel grid-cell jobs when a pool is given.
@@ -41,33 +38,43 @@ class EdgeCollapser {
     bool flipEdges = false;
   };
 
+  // An edge's collapse target and its cost, in 16 bytes.
   struct alignas(16) EdgeRecord {
-    std::int32_t position = -1;  // in its queue, -1 when not queued
+    float x = 0, y = 0, z = 0;
     float cost = 0;
-    Vec4 target;
+    Vec4 target() const { return {x, y, z, 0}; }
   };
-  // A binary min-heap of edge records on cost; each record keeps its position.
-  // Entries carry a copy of the cost so that sifting stays in the heap's memory, and
-  // name their record by its index from the queue's base, so that two fit in 16 bytes.
+  // A binary min-heap of edge records on cost. Entries carry a copy of the cost, so
+  // that sifting stays in the heap's memory, and name their record by its index from
+  // the queue's base; each record's heap position (-1 when not queued) lives in a
+  // dense array beside the records, so that a changed cost is repaired in place
+  // without touching the records.
   struct QueueEntry {
     float cost;
     std::uint32_t index;
   };
   struct Queue {
     RecordArray<QueueEntry> entries;
-    EdgeRecord* base = nullptr;  // the array the queued records belong to
+    EdgeRecord* base = nullptr;        // the array the queued records belong to
+    std::int32_t* positions = nullptr;  // one per record of that array
     bool push(EdgeRecord* record);
+    // The cheapest record, which leaves the queue (its position becomes -1).
     EdgeRecord* pop();
     void siftDown(std::uint32_t position);
     void siftUp(std::uint32_t position);
+    // Sifts the entry at position down when it is the root or costs more than its
+    // parent, else up (past parents of equal cost).
+    void restore(std::uint32_t position);
     // Restores the order after the record's cost changed.
     void repair(EdgeRecord* record);
+    // Takes a queued record out of the queue.
+    void remove(EdgeRecord* record);
+    // Repairs a queued record, pushes any other; false when memory is short.
+    bool update(EdgeRecord* record);
+    // Takes every record out of the queue.
+    void release();
     void clear() { entries.truncate(0); }
-    EdgeRecord* record(const QueueEntry& entry) const { return base + entry.index; }
-    bool holds(const EdgeRecord& record) const {
-      return record.position >= 0 && std::uint32_t(record.position) < entries.size() &&
-             base + entries[std::uint32_t(record.position)].index == &record;
-    }
+    bool holds(const EdgeRecord& record) const { return positions[&record - base] >= 0; }
     std::uint32_t size() const { return entries.size(); }
   };
 
@@ -88,7 +95,8 @@ class EdgeCollapser {
                        EditableMesh& mesh);
   void runJob(const Parameters& parameters, CollapseJob& job, EditableMesh& mesh);
   std::uint32_t computeQuadrics(const Parameters& parameters, std::uint64_t passIndex, const EditableMesh& mesh);
-  Vec4 computeTarget(const Quadric& q, const EditableMesh& mesh, std::uint32_t edge) const;
+  // The position the edge collapses to under the quadric, and its cost there.
+  Vec4 computeTarget(const Quadric& q, const EditableMesh& mesh, std::uint32_t edge, float& cost) const;
   std::uint32_t collapseLoop(const Parameters& parameters, std::uint64_t passIndex, std::uint32_t liveTriangles,
                              std::uint32_t& collapses, EditableMesh& mesh, Queue& queue);
   void flipIfBetter(EditableMesh& mesh, std::uint32_t edge, float cosSliver, float planeTolerance);
@@ -97,14 +105,16 @@ class EdgeCollapser {
   const std::uint32_t* lastGrid() const { return grid_; }
 
  private:
-  // Fills the edge's record from the summed endpoint quadrics and queues it.
+  // Fills the edge's record (target and cost) from the summed endpoint quadrics.
+  void fillRecord(const EditableMesh& mesh, std::uint32_t edge);
+  // Fills the edge's record and queues it.
   bool queueEdge(const EditableMesh& mesh, std::uint32_t edge, Queue& queue);
-  Quadric edgeQuadric(const EditableMesh& mesh, std::uint32_t edge) const;
 
   AlignedArray<Quadric> quadrics_;
   AlignedArray<Vec4> normals_;
   AlignedArray<float> offsets_;
   AlignedArray<EdgeRecord> records_;
+  AlignedArray<std::int32_t> positions_;  // each record's position in its queue
   Queue queue_;
   std::vector<std::unique_ptr<CollapseJob>> jobs_;
   struct Deferred {

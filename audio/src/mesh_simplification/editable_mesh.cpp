@@ -31,6 +31,7 @@ EditableMesh::~EditableMesh() {
 void EditableMesh::clearVertices() {
   for (Vertex& v : vertices_) v.edges.clear();
   vertices_.truncate(0);
+  positions_.truncate(0);
 }
 
 void EditableMesh::clearEdges() {
@@ -39,7 +40,7 @@ void EditableMesh::clearEdges() {
 }
 
 void EditableMesh::reserveVertices(std::uint32_t n) {
-  if (!vertices_.reserve(n)) failed_ = true;
+  if (!vertices_.reserve(n) || !positions_.reserve(n)) failed_ = true;
 }
 void EditableMesh::reserveEdges(std::uint32_t n) {
   if (!edges_.reserve(n)) failed_ = true;
@@ -54,17 +55,21 @@ void EditableMesh::reserve(std::uint32_t vertexCount, std::uint32_t triangleCoun
     if (n != 0 && n >= array.size() && n > array.capacity() && !array.reserve(n)) failed_ = true;
   };
   ask(vertices_, vertexCount);
+  ask(positions_, vertexCount);
   ask(triangles_, triangleCount);
   ask(edges_, edgeCount);
 }
 
 std::uint32_t EditableMesh::addVertex(Vec4 position) {
-  Vertex* v = vertices_.append();
-  if (!v) {
+  if (!positions_.push(position)) {
     failed_ = true;
     return kRemoved;
   }
-  v->position = position;
+  if (!vertices_.append()) {
+    positions_.truncate(vertices_.size());
+    failed_ = true;
+    return kRemoved;
+  }
   return vertices_.size() - 1;
 }
 
@@ -178,7 +183,7 @@ bool EditableMesh::writeTo(MeshData& meshData, AlignedArray<std::uint32_t>& rema
   if (!newIndex.resize(vertices_.size())) return false;
   std::uint32_t liveVertices = 0, liveTriangles = 0;
   for (std::uint32_t v = 0; v < vertices_.size(); ++v)
-    newIndex[v] = isRemovedPosition(vertices_[v].position) ? kRemoved : liveVertices++;
+    newIndex[v] = isRemovedPosition(positions_[v]) ? kRemoved : liveVertices++;
   // A triangle naming a removed vertex (an input vertex at NaN reads as removed)
   // cannot be written.
   auto written = [&](const Triangle& t) {
@@ -199,7 +204,7 @@ bool EditableMesh::writeTo(MeshData& meshData, AlignedArray<std::uint32_t>& rema
   if (lastMaterial != -1 && !materials.resize(liveTriangles)) return false;
   std::size_t k = 0;
   for (std::uint32_t v = 0; v < vertices_.size(); ++v) {
-    const Vec4 p = vertices_[v].position;
+    const Vec4 p = positions_[v];
     if (isRemovedPosition(p)) continue;
     vertices[k++] = p.x;
     vertices[k++] = p.y;

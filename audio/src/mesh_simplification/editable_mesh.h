@@ -33,8 +33,10 @@ struct ChainSplitSettings;
 
 // The working form of an acoustic mesh while it is prepared: vertices, explicit
 // edges and triangles with two-way adjacency (vertex to edges, edge to
-// triangles). Removed records stay in place: a removed vertex has a NaN position,
-// a removed edge or triangle all-ones indices.
+// triangles). Vertex positions live in their own dense array beside the vertex
+// records, so that geometric tests read them without the adjacency. Removed
+// records stay in place: a removed vertex has a NaN position, a removed edge or
+// triangle all-ones indices.
 //
 // When memory runs short the mesh turns failed(): the operation that met it stops
 // and later passes do nothing, so a failed preparation writes nothing back.
@@ -43,7 +45,6 @@ class EditableMesh {
   static constexpr std::uint32_t kRemoved = 0xFFFFFFFFu;
 
   struct Vertex {
-    Vec4 position;
     IndexList edges;
   };
   struct Edge {
@@ -88,7 +89,7 @@ class EditableMesh {
   const Edge& edge(std::uint32_t e) const { return edges_[e]; }
   Triangle& triangle(std::uint32_t t) { return triangles_[t]; }
   const Triangle& triangle(std::uint32_t t) const { return triangles_[t]; }
-  Vec4 position(std::uint32_t v) const { return vertices_[v].position; }
+  Vec4 position(std::uint32_t v) const { return positions_[v]; }
 
   // Adjacency primitives; kRemoved when memory is short.
   std::uint32_t addVertex(Vec4 position);
@@ -143,8 +144,8 @@ class EditableMesh {
   // Whether collapsing the edge to target keeps every surviving neighbour within
   // cosLimit of its stored unit normal, moves no vertex of an open border and
   // (when asked) none between materials.
-  bool canCollapseEdge(std::uint32_t e, Vec4 target, IndexList& scratch, const Vec4* triangleNormals, float cosLimit,
-                       bool keepMaterialBorders);
+  bool canCollapseEdge(std::uint32_t e, Vec4 target, const Vec4* triangleNormals, float cosLimit,
+                       bool keepMaterialBorders) const;
 
   // Geometry.
   Vec4 triangleNormal(std::uint32_t t) const;
@@ -168,8 +169,12 @@ class EditableMesh {
 
  private:
   bool splitBoundaryTriangle(std::uint32_t f, std::uint32_t d);
+  // Whether another live triangle over t's corners is linked to an edge joining t's
+  // first two corners (every copy of t is, so none elsewhere when this is false).
+  bool hasTwinOnFirstEdge(std::uint32_t t) const;
 
   RecordArray<Vertex> vertices_;
+  RecordArray<Vec4> positions_;  // one per vertex record
   RecordArray<Edge> edges_;
   RecordArray<Triangle> triangles_;
   std::atomic<bool> failed_{false};  // collapse jobs may set it

@@ -2,12 +2,23 @@
 
 namespace kyxa::math {
 
+bool EditableMesh::hasTwinOnFirstEdge(std::uint32_t t) const {
+  const Triangle& tri = triangles_[t];
+  for (std::uint32_t g : vertices_[tri.i[0]].edges) {
+    if (!edges_[g].joins(tri.i[0], tri.i[1])) continue;
+    for (std::uint32_t f : edges_[g].triangles)
+      if (f != t && triangles_[f].live() && triangles_[f].has(tri.i[2])) return true;
+  }
+  return false;
+}
+
 std::uint32_t EditableMesh::removeDuplicateTriangles() {
   if (failed_) return 0;
   std::uint32_t removed = 0;
   IndexList around;
   const std::uint32_t count = triangles_.size();
   for (std::uint32_t t = 0; t < count; ++t) {
+    if (!triangles_[t].live() || !hasTwinOnFirstEdge(t)) continue;
     for (int k = 0; k < 3 && triangles_[t].live(); ++k) {
       around.clear();
       trianglesAroundVertex(triangles_[t].i[k], around);
@@ -58,9 +69,9 @@ std::uint32_t EditableMesh::mergeDuplicateEdges() {
 std::uint32_t EditableMesh::markUnusedVertices() {
   if (failed_) return 0;
   std::uint32_t unused = 0;
-  for (Vertex& v : vertices_) {
-    if (!v.edges.empty()) continue;
-    v.position = removedPosition();
+  for (std::uint32_t v = 0; v < vertices_.size(); ++v) {
+    if (!vertices_[v].edges.empty()) continue;
+    positions_[v] = removedPosition();
     ++unused;
   }
   return unused;
@@ -71,16 +82,17 @@ bool EditableMesh::compactVertices(AlignedArray<std::uint32_t>& remap) {
   clearEdges();
   std::uint32_t next = 0;
   for (std::uint32_t v = 0; v < vertices_.size(); ++v) {
-    if (isRemovedPosition(vertices_[v].position)) {
+    if (isRemovedPosition(positions_[v])) {
       remap[v] = kRemoved;
       continue;
     }
-    vertices_[next].position = vertices_[v].position;
+    positions_[next] = positions_[v];
     vertices_[next].edges.clear();
     remap[v] = next++;
   }
   for (std::uint32_t v = next; v < vertices_.size(); ++v) vertices_[v].edges.clear();
   vertices_.truncate(next);
+  positions_.truncate(next);
   std::uint32_t c = 0;
   for (std::uint32_t t = 0; t < triangles_.size(); ++t) {
     if (!triangles_[t].live()) continue;

@@ -29,7 +29,7 @@ void EditableMesh::removeTriangle(std::uint32_t t) {
 
 void EditableMesh::collapseEdge(std::uint32_t e, Vec4 position, IndexList& survivors, std::uint32_t& removedCount) {
   const std::uint32_t a = edges_[e].a, b = edges_[e].b;
-  vertices_[b].position = position;
+  positions_[b] = position;
   removedCount = 0;
   for (std::uint32_t t : edges_[e].triangles) {
     if (triangles_[t].live()) ++removedCount;
@@ -84,7 +84,7 @@ void EditableMesh::collapseEdge(std::uint32_t e, Vec4 position, IndexList& survi
     for (std::uint32_t t : survivors)
       if (triangles_[t].has(y) && !h.triangles.contains(t)) append(h.triangles, t);
   }
-  vertices_[a].position = removedPosition();
+  positions_[a] = removedPosition();
   vertices_[a].edges.clear();
 }
 

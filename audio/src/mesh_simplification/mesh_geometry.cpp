@@ -141,10 +141,10 @@ void EditableMesh::edgeFrame(std::uint32_t e, float& length_, Vec4& direction, V
 
 Box4 EditableMesh::usedVertexBounds() const {
   Box4 box{{kBig, kBig, kBig, kBig}, {-kBig, -kBig, -kBig, -kBig}};
-  for (const Vertex& v : vertices_) {
-    if (isRemovedPosition(v.position) || v.edges.empty()) continue;
-    box.minimum = minimum(box.minimum, v.position);
-    box.maximum = maximum(box.maximum, v.position);
+  for (std::uint32_t v = 0; v < vertices_.size(); ++v) {
+    if (isRemovedPosition(positions_[v]) || vertices_[v].edges.empty()) continue;
+    box.minimum = minimum(box.minimum, positions_[v]);
+    box.maximum = maximum(box.maximum, positions_[v]);
   }
   return box;
 }

@@ -25,6 +25,7 @@ EdgeCollapser::~EdgeCollapser() = default;
 void EdgeCollapser::runJob(const Parameters& parameters, CollapseJob& job, EditableMesh& mesh) {
   job.queue.clear();
   job.queue.base = records_.data();
+  job.queue.positions = positions_.data();
   for (std::uint32_t e : job.edges) {
     const EditableMesh::Edge& edge = mesh.edge(e);
     if (!edge.live()) continue;
@@ -81,7 +82,7 @@ bool EdgeCollapser::runParallelPass(const Parameters& parameters, std::uint64_t 
   if (!(extent[0] >= 0) || cells > double(edgeCount)) return runSerialPass(parameters, passIndex, edgeCount, mesh);
   const auto n = std::uint32_t(cells);
   computeQuadrics(parameters, passIndex, mesh);
-  for (EdgeRecord& r : records_) r.position = -1;
+  positions_.fill(-1);
   try {
     while (jobs_.size() < n) jobs_.push_back(std::make_unique<CollapseJob>());
     jobs_.resize(n);
@@ -149,8 +150,7 @@ bool EdgeCollapser::runParallelPass(const Parameters& parameters, std::uint64_t 
   for (auto& job : jobs_) {
     remaining += job->queue.size();
     collapses += job->collapses;
-    for (const QueueEntry& entry : job->queue.entries) job->queue.record(entry)->position = -1;
-    job->queue.clear();
+    job->queue.release();
     job->edges.clear();
     job->collapses = 0;
   }

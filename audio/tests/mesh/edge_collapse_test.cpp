@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "mesh_simplification/edge_collapser.h"
@@ -29,8 +30,10 @@ void buildWelded(EditableMesh& mesh, const TestMesh& input) {
 TEST(CollapseQueue, EqualCostsFollowTheTieRules) {
   // Push sifts up past equal parents; sift down prefers the second child on ties.
   std::vector<EdgeCollapser::EdgeRecord> records(4);
+  std::vector<std::int32_t> positions(records.size(), -1);
   EdgeCollapser::Queue queue;
   queue.base = records.data();
+  queue.positions = positions.data();
   for (auto& r : records) {
     r.cost = 1.0f;
     ASSERT_TRUE(queue.push(&r));
@@ -42,8 +45,10 @@ TEST(CollapseQueue, EqualCostsFollowTheTieRules) {
 
 TEST(CollapseQueue, RepairsAChangedCostInPlace) {
   std::vector<EdgeCollapser::EdgeRecord> records(6);
+  std::vector<std::int32_t> positions(records.size(), -1);
   EdgeCollapser::Queue queue;
   queue.base = records.data();
+  queue.positions = positions.data();
   for (std::size_t i = 0; i < records.size(); ++i) {
     records[i].cost = float(i);
     ASSERT_TRUE(queue.push(&records[i]));
@@ -55,6 +60,37 @@ TEST(CollapseQueue, RepairsAChangedCostInPlace) {
   std::vector<float> costs;
   while (queue.size()) costs.push_back(queue.pop()->cost);
   EXPECT_EQ(costs, (std::vector<float>{-1, 1, 2, 3, 4, 10}));
+}
+
+TEST(CollapseQueue, RemovesRecordsAnywhereAndForgetsTheirPositions) {
+  std::vector<EdgeCollapser::EdgeRecord> records(8);
+  std::vector<std::int32_t> positions(records.size(), -1);
+  EdgeCollapser::Queue queue;
+  queue.base = records.data();
+  queue.positions = positions.data();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    records[i].cost = float((5 * i) % 8);  // 0 5 2 7 4 1 6 3
+    ASSERT_TRUE(queue.push(&records[i]));
+  }
+  // The records at the root, at the last entry and at the root's first child.
+  auto at = [&](std::int32_t p) {
+    return std::size_t(std::find(positions.begin(), positions.end(), p) - positions.begin());
+  };
+  const std::size_t removed[3] = {at(0), at(7), at(1)};
+  std::vector<float> expected;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (std::find(std::begin(removed), std::end(removed), i) == std::end(removed))
+      expected.push_back(records[i].cost);
+  std::sort(expected.begin(), expected.end());
+  for (std::size_t i : removed) {
+    queue.remove(&records[i]);
+    EXPECT_FALSE(queue.holds(records[i]));
+  }
+  EXPECT_EQ(queue.size(), 5u);
+  std::vector<float> costs;
+  while (queue.size()) costs.push_back(queue.pop()->cost);
+  EXPECT_EQ(costs, expected);
+  for (std::int32_t p : positions) EXPECT_EQ(p, -1);
 }
 
 // A welded 2 m floor of 8 x 8 quads (128 triangles) and the upload's parameters.
