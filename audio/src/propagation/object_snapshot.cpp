@@ -1,6 +1,7 @@
 #include "propagation/object_snapshot.h"
 
 #include <cmath>
+#include <new>
 
 #include "geometric/geometric_audio_context.h"
 #include "geometric/geometry.h"
@@ -100,17 +101,12 @@ void takeSphereMaterial(GeometricAudioContext& context, SphereGeometry& sphere, 
   out.push_back(sphere.materialCopy.bands);
 }
 
-}  // namespace
-
-void snapshotObjects(GeometricAudioContext& context, const kyxAudioScene_& scene, PropagationState& state, bool full,
-                     bool forceMaterials, float ahead) {
-  PropagationSnapshot& snapshot = state.publish;
+// The objects into the snapshot's emptied lists; throws std::bad_alloc when memory is
+// short.
+void takeObjects(GeometricAudioContext& context, const kyxAudioScene_& scene, PropagationSnapshot& snapshot, bool full,
+                 bool forceMaterials, float ahead) {
   const ContextParameters& parameters = context.appliedParameters();
   const EngineSettings& settings = context.settings();
-  snapshot.objectReferences.clear();
-  snapshot.objects.clear();
-  snapshot.objectMaterials.clear();
-  snapshot.objectsTaken = 0;
   MaterialResponse& fallback = snapshot.objectMaterials.emplace_back();
   computeMaterialBands(scene.update.material, settings.bands.data(), settings.bands.size(), parameters.flags, fallback);
   const bool withEdges = (parameters.flags & kDiffractionScene) == kDiffractionScene && parameters.count14 != 0;
@@ -137,6 +133,26 @@ void snapshotObjects(GeometricAudioContext& context, const kyxAudioScene_& scene
     ObjectReference& reference = snapshot.objectReferences.emplace_back(objectReference(*object, placement));
     reference.geometryFlags = ObjectReference::kDiffractionEdges;
     snapshot.objects.push_back({quads, object, nullptr, 0, 0});
+  }
+}
+
+void clearObjects(PropagationSnapshot& snapshot) {
+  snapshot.objectReferences.clear();
+  snapshot.objects.clear();
+  snapshot.objectMaterials.clear();
+  snapshot.objectsTaken = 0;
+}
+
+}  // namespace
+
+void snapshotObjects(GeometricAudioContext& context, const kyxAudioScene_& scene, PropagationState& state, bool full,
+                     bool forceMaterials, float ahead) {
+  PropagationSnapshot& snapshot = state.publish;
+  clearObjects(snapshot);
+  try {
+    takeObjects(context, scene, snapshot, full, forceMaterials, ahead);
+  } catch (const std::bad_alloc&) {  // the casts then meet nothing
+    clearObjects(snapshot);
   }
 }
 
