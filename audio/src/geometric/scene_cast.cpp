@@ -51,7 +51,10 @@ void castTracerScene(void* user, RayQuery& query, SurfaceHit& surface) {
   query.maximum = ray.maximumDistance;
   for (int i = 0; i < 4; ++i) surface.normal[i] = ray.hitNormal[i];
   if (references[ray.hitInstance].edgeData()) return;
-  describeSurface(hitMaterial(scene.update.propagation.update, ray.hitInstance, ray.hitPrimitive), surface);
+  const PropagationSnapshot& snapshot = scene.update.propagation.update;
+  const MaterialResponse& material = objectMaterial(snapshot, ray.hitInstance, ray.hitPrimitive);
+  describeSurface(material, surface);
+  surface.material = &material;
   surface.closedBody = ray.hitGeometry != nullptr;
 }
 

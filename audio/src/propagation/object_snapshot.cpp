@@ -156,7 +156,8 @@ void snapshotObjects(GeometricAudioContext& context, const kyxAudioScene_& scene
   }
 }
 
-const MaterialResponse& hitMaterial(const PropagationSnapshot& snapshot, std::uint32_t entry, std::int32_t primitive) {
+const MaterialResponse& objectMaterial(const PropagationSnapshot& snapshot, std::uint32_t entry,
+                                       std::int32_t primitive) {
   static const MaterialResponse kNone;
   const auto& materials = snapshot.objectMaterials;
   if (materials.empty()) return kNone;

@@ -25,7 +25,8 @@ void snapshotObjects(GeometricAudioContext& context, const kyxAudioScene_& scene
 
 // The band values of the material a ray meets on triangle `primitive` of the
 // snapshot's object entry `entry`: its mesh group's, else the default material's.
-const MaterialResponse& hitMaterial(const PropagationSnapshot& snapshot, std::uint32_t entry, std::int32_t primitive);
+const MaterialResponse& objectMaterial(const PropagationSnapshot& snapshot, std::uint32_t entry,
+                                       std::int32_t primitive);
 
 // The surface values a hit reports of a material.
 void describeSurface(const MaterialResponse& material, SurfaceHit& surface);

@@ -49,6 +49,9 @@ struct SurfaceHit {
   bool closedBody = false;
   float normal[4] = {0, 0, 0, 0};  // the hit surface's normal, not normalised
   std::uint32_t reference = ~0u;   // the object reference hit, when the caster knows it
+  // The hit's material as the snapshot took it, when the caster knows it (valid while
+  // the snapshot stands).
+  const MaterialResponse* material = nullptr;
 };
 
 // The scene's nearest-hit cast: on a hit it sets the hit index, shortens the maximum

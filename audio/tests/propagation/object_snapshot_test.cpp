@@ -22,7 +22,7 @@ struct ObjectSnapshotTest : ::testing::Test, kyxa::testing::MeshedScene {
   }
   // The reflectance in band 0 that a hit on the first triangle of entry e reads.
   float reflectance(const kyxa::PropagationSnapshot& s, std::uint32_t e = 0) {
-    return kyxa::hitMaterial(s, e, 0).reflectance[0];
+    return kyxa::objectMaterial(s, e, 0).reflectance[0];
   }
   // An enabled sphere of radius 0.5 at the origin, without material.
   kyxAudioGeometry_* addSphere() {
@@ -116,9 +116,9 @@ TEST_F(ObjectSnapshotTest, HitsOutsideTheGroupsAndOnSpheresReadTheRightMaterial)
   kyxAudioGeometry_* ball = addSphere();
   const kyxa::PropagationSnapshot& bare = snapshot(true);
   EXPECT_NEAR(reflectance(bare, 1), 0.9f, 1e-6f);  // a sphere without material: the default
-  EXPECT_NEAR(kyxa::hitMaterial(bare, 0, -1).reflectance[0], 0.9f, 1e-6f);
-  EXPECT_NEAR(kyxa::hitMaterial(bare, 0, 1 << 20).reflectance[0], 0.9f, 1e-6f);
-  EXPECT_NEAR(kyxa::hitMaterial(bare, 7, 0).reflectance[0], 0.9f, 1e-6f);
+  EXPECT_NEAR(kyxa::objectMaterial(bare, 0, -1).reflectance[0], 0.9f, 1e-6f);
+  EXPECT_NEAR(kyxa::objectMaterial(bare, 0, 1 << 20).reflectance[0], 0.9f, 1e-6f);
+  EXPECT_NEAR(kyxa::objectMaterial(bare, 7, 0).reflectance[0], 0.9f, 1e-6f);
   static_cast<kyxa::SphereGeometry*>(ball)->material = material;
   EXPECT_NEAR(reflectance(snapshot(true), 1), 0.7f, 1e-6f);
 }
@@ -174,6 +174,7 @@ TEST_F(ObjectSnapshotTest, UpdateSideHitsReadTheMaterialsOfTheirSnapshot) {
     EXPECT_GE(ray.hitIndex, 0);
     EXPECT_NEAR(ray.maximum, 1.9f, 1e-4f);
     EXPECT_EQ(surface.reference, 0u);
+    EXPECT_TRUE(surface.material && surface.material->reflectance[0] == surface.reflectance[0]);
     return surface.reflectance[0];
   };
   ASSERT_TRUE(context.updateScene(0.05, scene));
