@@ -32,7 +32,7 @@ GeometricAudioContext::GeometricAudioContext(const kyxAudioContextConfiguration*
     std::copy(&configuration->axes[0][0], &configuration->axes[0][0] + 9, &settings_.axes[0][0]);
   }
   settings_.largerOrder = settings_.largerOrderCopy = std::max(settings_.shOrder, settings_.secondShOrder);
-  ready = rateData_.rebuild(settings_) && ready;
+  ready = rebuildRateDependentData() && ready;
   workerPool_.setPriority(kLowestPriority);
   updatePool_.setPriority(kLowestPriority);
   updatePool_.setThreadCount(settings_.updateThreadCount, false);
@@ -57,7 +57,6 @@ GeometricAudioContext::~GeometricAudioContext() {
   meshGeometries_.clear();
   sphereGeometries_.clear();
   materials_.clear();
-  rateData_.release();
   if (renderLock_.valid()) renderLock_.unlock();
   if (geometryLock_.valid()) geometryLock_.unlock();
   registryLock_.destroy();
@@ -117,7 +116,15 @@ void GeometricAudioContext::setSampleRate(float rate) {
   geometryLock_.lock();
   MutexUnlockGuard unlock(geometryLock_);
   settings_.sampleRate = rate > 0.0f ? rate : 0.0f;
-  rateData_.rebuild(settings_);
+  rebuildRateDependentData();
+}
+
+bool GeometricAudioContext::rebuildRateDependentData() {
+  const bool built =
+      pairSynthesis_.rebuildSpectra(std::int32_t(settings_.bands.size()), settings_.sampleRate, renderBlockSize());
+  noise_.bandCount = settings_.bands.size();
+  noise_.elementCount = built ? pairSynthesis_.spectra().length : 0;
+  return built;
 }
 
 bool GeometricAudioContext::getFrequencyBandCenters(float* centres, std::uint64_t capacity) {

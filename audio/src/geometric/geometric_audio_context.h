@@ -13,7 +13,6 @@
 #include "geometric/geometry.h"
 #include "geometric/material.h"
 #include "geometric/object_pool.h"
-#include "geometric/rate_dependent_data.h"
 #include "propagation/noise_source.h"
 #include "geometric/records.h"
 #include "geometric/render_states.h"
@@ -154,7 +153,6 @@ class GeometricAudioContext final : public AudioContext {
   GeometricAudioMeshPreprocessor& meshPreprocessor() { return meshPreprocessor_; }
   HRTF& internalHRTF() { return internalHRTF_; }
   Convolution& convolution() { return convolution_; }
-  const RateDependentData& rateDependentData() const { return rateData_; }
   NoiseSource& noise() { return noise_; }
   const Random& firstRandom() const { return firstRandom_; }
   const Random& secondRandom() const { return secondRandom_; }
@@ -229,6 +227,11 @@ class GeometricAudioContext final : public AudioContext {
   // The synthesis data for the context's bands, rate and render step, with noise for
   // responses of `longest` frames; false when memory is short.
   bool prepareSynthesis(std::uint64_t longest);
+  // The data that depends on the sample rate and the bands: the synthesis filter
+  // spectra for the context's bands, rate and render step, and the noise source's
+  // record of them. False when they cannot be built (a new context then fails; after a
+  // rate change the pair synthesis tries again).
+  bool rebuildRateDependentData();
   // Render step of the listener reads, in frames.
   std::uint64_t renderBlockSize() const { return settings_.sizes[1]; }
   // The asynchronous step of a full update, under the geometry lock.
@@ -293,7 +296,6 @@ class GeometricAudioContext final : public AudioContext {
   ObjectPool<SphereGeometry, 8> sphereGeometries_;
   HRTF internalHRTF_;
   Convolution convolution_;
-  RateDependentData rateData_;
   NoiseSource noise_;
   Random firstRandom_;
   GeometricAudioMeshPreprocessor meshPreprocessor_;

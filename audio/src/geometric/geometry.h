@@ -158,6 +158,7 @@ struct SphereGeometry : kyxAudioGeometry_ {
   float centre[3] = {0, 0, 0};
   float radius = 0.5f;
   const Material* material = nullptr;
+  MaterialCopy materialCopy{context};  // of the material, refreshed by full propagation snapshots
   SphereQuery sphere;
 };
 

@@ -52,9 +52,8 @@ struct SceneUpdateState {
   bool outsideCaster = false;  // the slots keep the caster's routines
   InstanceBVH instances;
   std::vector<kyxAudioObject_*> objectList;  // the objects taken into this update
-  std::vector<const kyxAudioObject_*> instanceObjects;  // the object of each instance
-  // The update stage's own copy of the instances, with the diffraction quads of
-  // meshes that carry edges; its object references follow the same order.
+  // The update stage's hierarchy over the update-side snapshot's object entries (with
+  // the diffraction quads of meshes that carry edges), in their order.
   InstanceBVH tracerInstances;
   std::uint32_t updateCount = 0;
   std::uint32_t lastFullUpdate = 0;

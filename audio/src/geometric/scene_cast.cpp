@@ -2,6 +2,7 @@
 
 #include "geometric/geometric_audio_context.h"
 #include "propagation/material_response.h"
+#include "propagation/object_snapshot.h"
 
 namespace kyxa {
 
@@ -28,11 +29,7 @@ void describeSceneHit(GeometricAudioContext& context, kyxAudioScene_& scene, con
     const EngineSettings& settings = context.settings();
     computeMaterialBands(*material, settings.bands.data(), settings.bands.size(), context.appliedParameters().flags,
                          bands);
-    for (int b = 0; b < 4; ++b) {
-      surface.transmission[b] = bands.transmission[b];
-      surface.reflectance[b] = bands.reflectance[b];
-      surface.scattering[b] = bands.scattering[b];
-    }
+    describeSurface(bands, surface);
   }
   surface.closedBody = ray.hitGeometry != nullptr;
 }
@@ -50,13 +47,15 @@ void castTracerScene(void* user, RayQuery& query, SurfaceHit& surface) {
     return;
   }
   surface.reference = ray.hitInstance;
-  if (!references[ray.hitInstance].edgeData()) {
-    describeSceneHit(*scene.context, scene, ray, query, surface);
-    return;
-  }
   query.hitIndex = ray.hitPrimitive;
   query.maximum = ray.maximumDistance;
   for (int i = 0; i < 4; ++i) surface.normal[i] = ray.hitNormal[i];
+  if (references[ray.hitInstance].edgeData()) return;
+  const PropagationSnapshot& snapshot = scene.update.propagation.update;
+  const MaterialResponse& material = objectMaterial(snapshot, ray.hitInstance, ray.hitPrimitive);
+  describeSurface(material, surface);
+  surface.material = &material;
+  surface.closedBody = ray.hitGeometry != nullptr;
 }
 
 }  // namespace kyxa

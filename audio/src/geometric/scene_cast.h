@@ -21,9 +21,9 @@ void describeSceneHit(GeometricAudioContext& context, kyxAudioScene_& scene, con
                       RayQuery& query, SurfaceHit& surface);
 
 // The update stage's nearest-hit cast (user: the scene) through the tracer's
-// instances. The hit names its object reference; on the diffraction quads of a mesh
-// the hit index is the quad triangle (triangle t standing for edge t / 2) and no
-// material is looked up.
+// instances. The hit names its object reference and the material bands the
+// update-side snapshot took; on the diffraction quads of a mesh the hit index is the
+// quad triangle (triangle t standing for edge t / 2) and no material is looked up.
 void castTracerScene(void* scene, RayQuery& query, SurfaceHit& surface);
 
 }  // namespace kyxa

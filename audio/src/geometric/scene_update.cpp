@@ -56,7 +56,6 @@ void GeometricAudioContext::countUpdate(kyxAudioScene_& scene, bool full) {
   state.objectList.clear();
   state.instances.instances.clear();
   state.instances.transforms.clear();
-  state.instanceObjects.clear();
   try {
     for (kyxAudioObject_* object : scene.objects) {
       state.objectList.push_back(object);
@@ -65,12 +64,10 @@ void GeometricAudioContext::countUpdate(kyxAudioScene_& scene, bool full) {
       worldPlacement(*object, placement);
       state.instances.instances.push_back(object->geometry->query);
       state.instances.transforms.push_back(TransformPair::fromAxes(placement));
-      state.instanceObjects.push_back(object);
     }
   } catch (const std::bad_alloc&) {  // the update goes on without instances
     state.instances.instances.clear();
     state.instances.transforms.clear();
-    state.instanceObjects.clear();
   }
 }
 

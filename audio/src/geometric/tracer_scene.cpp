@@ -1,5 +1,6 @@
 #include "geometric/tracer_scene.h"
 
+#include <cstring>
 #include <new>
 
 #include "geometric/geometric_audio_context.h"
@@ -8,9 +9,6 @@
 
 namespace kyxa {
 namespace {
-
-constexpr std::uint32_t kDiffractionScene = 0x2 | 0x1000;
-constexpr std::uint32_t kCarriesEdges = 0x2;
 
 TracingSettings tracingSettings(const ContextParameters& parameters, const EngineSettings& engine) {
   TracingSettings settings;
@@ -29,40 +27,18 @@ TracingSettings tracingSettings(const ContextParameters& parameters, const Engin
   return settings;
 }
 
-// The mesh data of a geometry whose diffraction quads the tracer's walks meet.
-const MeshGeometryData* edgeMesh(const kyxAudioGeometry_* geometry) {
-  if (!geometry || geometry->type != KYX_AUDIO_GEOMETRY_MESH || !(geometry->flags & kCarriesEdges)) return nullptr;
-  const MeshGeometryData& mesh = static_cast<const MeshGeometry*>(geometry)->mesh;
-  const DiffractionMeshData& edges = mesh.diffraction;
-  return (edges.state & DiffractionMeshData::kBuilt) && !edges.edges.empty() ? &mesh : nullptr;
-}
-
-ObjectReference objectReference(const kyxAudioObject_& object, const TransformPair& placement) {
-  ObjectReference reference;
-  for (int r = 0; r < 4; ++r)
-    for (int k = 0; k < 4; ++k) {
-      reference.localToWorld[r][k] = placement.localToWorld[r][k];
-      reference.worldToLocal[r][k] = placement.worldToLocal[r][k];
-    }
-  reference.objectId = object.poolIndex;
-  return reference;
-}
-
-void takeInstances(SceneUpdateState& update, bool withEdges) {
-  InstanceBVH& tracer = update.tracerInstances;
-  auto& references = update.propagation.update.objectReferences;
-  tracer.instances = update.instances.instances;
-  tracer.transforms = update.instances.transforms;
-  const std::size_t n = std::min(update.instanceObjects.size(), tracer.transforms.size());
-  for (std::size_t i = 0; i < n; ++i) references.push_back(objectReference(*update.instanceObjects[i], tracer.transforms[i]));
-  for (std::size_t i = 0; i < n && withEdges; ++i) {
-    const MeshGeometryData* mesh = edgeMesh(update.instanceObjects[i]->geometry);
-    if (!mesh) continue;
-    const TransformPair placement = tracer.transforms[i];
-    tracer.instances.push_back(&mesh->edgeQuads);
+// The update-side snapshot's object entries as the tracer's instances, each placed
+// by its object reference.
+void takeInstances(InstanceBVH& tracer, const PropagationSnapshot& snapshot) {
+  tracer.instances.clear();
+  tracer.transforms.clear();
+  for (std::size_t i = 0; i < snapshot.objects.size(); ++i) {
+    const ObjectReference& reference = snapshot.objectReferences[i];
+    TransformPair placement;
+    std::memcpy(placement.worldToLocal, reference.worldToLocal, sizeof(placement.worldToLocal));
+    std::memcpy(placement.localToWorld, reference.localToWorld, sizeof(placement.localToWorld));
+    tracer.instances.push_back(snapshot.objects[i].shape);
     tracer.transforms.push_back(placement);
-    ObjectReference& quads = references.emplace_back(objectReference(*update.instanceObjects[i], placement));
-    quads.geometryFlags = ObjectReference::kDiffractionEdges;
   }
 }
 
@@ -76,16 +52,19 @@ void takeTracerScene(GeometricAudioContext& context, kyxAudioScene_& scene, floa
   state.updateSettings = {parameters.flags, parameters.asyncBudget, parameters.effortScale};
   state.tracing.settings = tracingSettings(parameters, context.settings());
   state.update.caster = {castTracerScene, &scene};
-  state.update.objectReferences.clear();
-  if (update.outsideCaster) return;
+  if (update.outsideCaster) {  // the caster's hits name no object of the snapshot
+    state.update.objectReferences.clear();
+    state.update.objects.clear();
+    return;
+  }
   InstanceBVH& tracer = update.tracerInstances;
-  const bool withEdges = (parameters.flags & kDiffractionScene) == kDiffractionScene && parameters.count14 != 0;
   try {
-    takeInstances(update, withEdges);
+    takeInstances(tracer, state.update);
   } catch (const std::bad_alloc&) {  // the tracer then casts into an empty scene
     tracer.instances.clear();
     tracer.transforms.clear();
     state.update.objectReferences.clear();
+    state.update.objects.clear();
   }
   tracer.refresh(elapsed, std::uint32_t(tracer.instances.size()), context.settings().hierarchyRebuildInterval());
   update.tracerQueries = {InstanceBVH::traceClosest, InstanceBVH::traceAny, nullptr, &tracer};

@@ -3,12 +3,30 @@
 #include <cstdint>
 #include <vector>
 
+#include "propagation/material_response.h"
 #include "propagation/propagation_medium.h"
 #include "propagation/snapshot_entries.h"
 #include "propagation/surface_samplers.h"
 #include "propagation/tracing/object_reference.h"
 
+struct kyxAudioObject_;
+
 namespace kyxa {
+
+class GeometryQuery;
+struct MeshData;
+
+// What the snapshot keeps beside each object reference: the shape rays meet (the
+// geometry's query, or a mesh's diffraction quads), its object, for a mesh the data
+// whose triangles name their group, and the run of the snapshot's material list that
+// its groups read (none for quads).
+struct ObjectEntry {
+  const GeometryQuery* shape = nullptr;
+  const kyxAudioObject_* object = nullptr;
+  const MeshData* mesh = nullptr;
+  std::uint32_t firstMaterial = 0;
+  std::uint32_t materialCount = 0;
+};
 
 // A ray of the propagation code's scene casts: unit direction, the distance range,
 // the cast mask (propagation passes 2) and the hit index (-1 for none).
@@ -31,6 +49,9 @@ struct SurfaceHit {
   bool closedBody = false;
   float normal[4] = {0, 0, 0, 0};  // the hit surface's normal, not normalised
   std::uint32_t reference = ~0u;   // the object reference hit, when the caster knows it
+  // The hit's material as the snapshot took it, when the caster knows it (valid while
+  // the snapshot stands).
+  const MaterialResponse* material = nullptr;
 };
 
 // The scene's nearest-hit cast: on a hit it sets the hit index, shortens the maximum
@@ -66,6 +87,11 @@ struct PropagationSnapshot {
   std::vector<SourceEntry> virtualSources;
   std::vector<struct SourceGroup*> activeGroups;
   std::vector<ObjectReference> objectReferences;  // the placed objects that the casts hit
+  std::vector<ObjectEntry> objects;                // one per object reference, in the same order
+  // The objects' material band values as the snapshot took them; the first is the
+  // default material's.
+  std::vector<MaterialResponse> objectMaterials;
+  std::uint32_t objectsTaken = 0;  // objects with an entry, their second shapes not counted
 };
 
 }  // namespace kyxa

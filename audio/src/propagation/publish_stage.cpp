@@ -41,7 +41,7 @@ void recordPublishStatistics(const kyxAudioScene_& scene, const PropagationState
   const PropagationSnapshot& snapshot = state.publish;
   const std::uint64_t counts[7] = {scene.listeners.size(),         snapshot.listeners.size(),
                                    scene.sources.size(),           snapshot.sources.size(),
-                                   scene.objects.size(),           scene.update.instances.instances.size(),
+                                   scene.objects.size(),           snapshot.objectsTaken,
                                    snapshot.virtualSources.size()};
   std::copy_n(counts, 7, half.counts);
   half.syncDuration = state.publishTime;
@@ -61,7 +61,8 @@ void publishPropagation(GeometricAudioContext& context, kyxAudioScene_& scene, b
   state.casterContext = &context;
   state.publish.caster = {castIntoScene, &state};
   takeSceneIRs(state.sceneIRs, scene.impulseResponses, flags, engine.bands.size(), engine.secondShOrder, full);
-  snapshotScene(context, scene, state, full);
+  const bool transmissionChanged = ((flags ^ state.updateSettings.flags) & kTransmissionFlag) != 0;
+  snapshotScene(context, scene, state, full, transmissionChanged);
   state.publishScale = adaptQualityScale(flags & kAdaptiveScales, state.publishScale,
                                          publishBudget(parameters.syncBudget, parameters.effortScale), state.publishTime);
 

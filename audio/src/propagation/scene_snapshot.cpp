@@ -8,6 +8,7 @@
 #include "geometric/records.h"
 #include "geometric/scene.h"
 #include "propagation/curve_bands.h"
+#include "propagation/object_snapshot.h"
 #include "propagation/propagation_state.h"
 #include "propagation/surface_samplers.h"
 
@@ -39,16 +40,7 @@ void copyPlacement(const PointRecord& record, PointEntry& entry, const Extrapola
     entry.localCentre[i] = record.vectors[2].values[i];
   }
   for (int i = 0; i < 3; ++i) entry.position[i] += ahead.positions * entry.velocity[i];
-  if (ahead.rotations != 0.0f) {
-    float w[3];
-    for (int i = 0; i < 3; ++i) w[i] = ahead.rotations * entry.angularVelocity[i];
-    for (auto& row : entry.rotation) {
-      const float r[3] = {row[0], row[1], row[2]};
-      row[0] = r[0] + (w[1] * r[2] - w[2] * r[1]);
-      row[1] = r[1] + (w[2] * r[0] - w[0] * r[2]);
-      row[2] = r[2] + (w[0] * r[1] - w[1] * r[0]);
-    }
-  }
+  if (ahead.rotations != 0.0f) turnRows(entry.rotation, entry.angularVelocity, ahead.rotations);
   entry.position[3] = entry.localCentre[3] = 0.0f;
   entry.radius = record.radius;
   entry.computeInverse();
@@ -175,6 +167,18 @@ void snapshotControlVolumes(GeometricAudioContext& context, const kyxAudioScene_
 
 }  // namespace
 
+void turnRows(float rows[][4], const float angularVelocity[4], float seconds) {
+  float w[3];
+  for (int i = 0; i < 3; ++i) w[i] = seconds * angularVelocity[i];
+  for (int k = 0; k < 3; ++k) {
+    float* row = rows[k];
+    const float r[3] = {row[0], row[1], row[2]};
+    row[0] = r[0] + (w[1] * r[2] - w[2] * r[1]);
+    row[1] = r[1] + (w[2] * r[0] - w[0] * r[2]);
+    row[2] = r[2] + (w[0] * r[1] - w[1] * r[0]);
+  }
+}
+
 void worldBox(const PointEntry& entry, const float centre[4], const float half[4], float minimum[4], float maximum[4]) {
   float world[4];
   const float c[4] = {centre[0], centre[1], centre[2], 0.0f};
@@ -188,7 +192,8 @@ void worldBox(const PointEntry& entry, const float centre[4], const float half[4
   minimum[3] = maximum[3] = 0.0f;
 }
 
-void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, PropagationState& state, bool full) {
+void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, PropagationState& state, bool full,
+                   bool orientationChanged) {
   PropagationSnapshot& snapshot = state.publish;
   const EngineSettings& settings = context.settings();
   const ContextParameters& parameters = context.appliedParameters();
@@ -276,6 +281,7 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
     if (flags & 0x80u) computeDirectivityShape(*source, settings, entry);
   }
   snapshot.linkShapes();  // now that the lists stand
+  snapshotObjects(context, scene, state, full, orientationChanged, ahead.positions);
   if (full) {
     snapshotControlVolumes(context, scene, state);
     state.removeStaleStates();

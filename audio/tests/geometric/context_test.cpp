@@ -37,8 +37,14 @@ TEST(GeometricContext, WithoutConfigurationKeepsTheDefaultsAndStartsItsPools) {
   EXPECT_EQ(context.updatePool().getThreadCount(), 1u);
   EXPECT_EQ(context.workerPool().getThreadCount(), 0u);  // until the tracer prepares its threads
   EXPECT_EQ(context.meshPreprocessor().pool().getThreadCount(), 0u);
-  EXPECT_EQ(context.rateDependentData().sampleRate, 44100.0f);
-  EXPECT_EQ(context.rateDependentData().bandCount, 4u);
+  // The rate-dependent data: the synthesis spectra of the render step (2 x 512).
+  const kyxa::BandFilterSpectra& spectra = context.pairSynthesis().spectra();
+  EXPECT_NE(spectra.filters, nullptr);
+  EXPECT_EQ(spectra.sampleRate, 44100.0f);
+  EXPECT_EQ(spectra.length, 1024u);
+  EXPECT_EQ(context.pairSynthesis().bands().count(), 4);
+  EXPECT_EQ(context.noise().bandCount, 4u);
+  EXPECT_EQ(context.noise().elementCount, 1024u);
   EXPECT_EQ(context.firstRandom().first(), 0x40B3178Eu);
   EXPECT_EQ(context.secondRandom().second(), 0x00066B482DC7B995u);
   EXPECT_EQ(context.nextSourceId(), 1);
@@ -126,7 +132,7 @@ TEST(GeometricContext, FlagsAndSampleRate) {
   EXPECT_EQ(context.appliedParameters().flags, 0x0D7859FFu);
   context.setSampleRate(96000.0f);
   EXPECT_EQ(context.settings().sampleRate, 96000.0f);
-  EXPECT_EQ(context.rateDependentData().sampleRate, 96000.0f);
+  EXPECT_EQ(context.pairSynthesis().spectra().sampleRate, 96000.0f);
   context.setSampleRate(-5.0f);
   EXPECT_EQ(context.settings().sampleRate, 0.0f);
   EXPECT_TRUE(context.setThreadAffinity(1));

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "geometric/context_settings.h"
+#include "geometric/geometric_audio_context.h"
 #include "propagation/coefficient_rotation.h"
 #include "propagation/noise_source.h"
 #include "rendering/sh/sh_rotation_records.h"
@@ -38,6 +39,36 @@ TEST(NoiseSource, GrowsToTheBlocksItIsAskedForAndKeepsItsSamples) {
 }  // namespace
 
 namespace {
+
+// The synthesis spectra the context keeps for its rate: made at construction, made
+// again for a new rate in the same filter record, and left alone by the dispatches.
+TEST(RateDependentData, FollowsTheSampleRateAndIsNotRebuiltByDispatches) {
+  kyxa::GeometricAudioContext context{nullptr};
+  const kyxa::BandFilterSpectra& spectra = context.pairSynthesis().spectra();
+  const kyxa::BandFilterSet* filters = spectra.filters;
+  ASSERT_NE(filters, nullptr);
+  const std::vector<float> at44k(spectra.spectra.data(), spectra.spectra.data() + spectra.spectra.size());
+
+  context.setSampleRate(48000.0f);
+  EXPECT_EQ(spectra.filters, filters);
+  EXPECT_EQ(spectra.sampleRate, 48000.0f);
+  kyxa::BandFilterSpectra fresh;
+  ASSERT_TRUE(kyxa::buildSynthesisFilters(context.pairSynthesis().bands(), 48000.0f, context.renderBlockSize(), 0,
+                                          fresh));
+  ASSERT_EQ(fresh.spectra.size(), spectra.spectra.size());
+  bool same = true;
+  for (std::size_t i = 0; i < fresh.spectra.size(); ++i) same = same && fresh.spectra[i] == spectra.spectra[i];
+  EXPECT_TRUE(same);
+  EXPECT_NE(at44k[8], spectra.spectra[8]);  // the crossover moved with the rate
+
+  const float before = spectra.spectra[8];
+  ASSERT_TRUE(context.prepareSynthesis(100));
+  EXPECT_EQ(spectra.filters, filters);
+  EXPECT_EQ(spectra.spectra[8], before);
+  context.setSampleRate(48000.0f);  // unchanged: the same record and values
+  EXPECT_EQ(spectra.filters, filters);
+  EXPECT_EQ(spectra.spectra[8], before);
+}
 
 TEST(CoefficientRotation, RunsAtTheLowerOfTheSetsAndTheContextsOrder) {
   kyxa::EngineSettings settings;  // largest rendering order 3

@@ -12,15 +12,23 @@ PairSynthesisData::~PairSynthesisData() {
   }
 }
 
-bool PairSynthesisData::prepare(std::int32_t bandCount, float sampleRate, std::uint64_t segment,
-                                std::uint64_t longest, bool fixedSeeds) {
+bool PairSynthesisData::rebuildSpectra(std::int32_t bandCount, float sampleRate, std::uint64_t segment) {
   const bool newBands = bands_.count() != bandCount;
-  if (newBands) bands_ = FrequencyBands(bandCount, 40.0f, 15000.0f);
+  if (newBands) {
+    bands_ = FrequencyBands(bandCount, 40.0f, 15000.0f);
+    spectra_.destroyFilters();
+  }
   if (newBands || segment_ != segment || spectra_.sampleRate != sampleRate || !spectra_.filters) {
     segment_ = 0;
     if (!buildSynthesisFilters(bands_, sampleRate, segment, 0, spectra_)) return false;
     segment_ = segment;
   }
+  return true;
+}
+
+bool PairSynthesisData::prepare(std::int32_t bandCount, float sampleRate, std::uint64_t segment,
+                                std::uint64_t longest, bool fixedSeeds) {
+  if (!rebuildSpectra(bandCount, sampleRate, segment)) return false;
   if (!seeded_ && !fixedSeeds) noiseRandom_.seedFromClock();
   seeded_ = true;
   const std::uint64_t wanted = longest + 3 * segment;

@@ -27,6 +27,11 @@ class PairSynthesisData {
   // time). False when memory is short.
   bool prepare(std::int32_t bandCount, float sampleRate, std::uint64_t segment, std::uint64_t longest,
                bool fixedSeeds);
+  // The spectra alone, rebuilt when the band count, rate or segment length changed (a
+  // new band count first releases the old filters): the context's rate-dependent data,
+  // rebuilt at construction and on every sample-rate change. False when memory is
+  // short or a transform cannot be made.
+  bool rebuildSpectra(std::int32_t bandCount, float sampleRate, std::uint64_t segment);
   // At least `workers` scratch records (at least one), new ones seeded from the clock
   // unless the seeds are fixed; existing ones are kept. False when memory is short.
   bool prepareScratch(std::uint64_t workers, bool fixedSeeds);
