@@ -36,6 +36,11 @@ struct alignas(16) MaterialResponse {
   // `out` times its cosine, or the pass-through share when the two lie on opposite
   // sides.
   float evaluate(const float in[4], const float out[4]) const;
+  // The same pair per band, without the outgoing cosine: the transmission across the
+  // surface, else the diffuse share over pi and each band's glossy lobe over the
+  // solid angle, times the reflectance. The density is the third band's value times
+  // the outgoing cosine without the pass-through share (or that share across).
+  void evaluateBands(const float in[4], const float out[4], float result[4], float& density) const;
   // Transmits the ray straight on (into the body through a front face of a closed
   // one, else back to the outer medium) or reflects it: by the glossy and diffuse
   // mixture on the first two casts, cosine-weighted after. Writes the local

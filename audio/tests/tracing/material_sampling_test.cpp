@@ -8,6 +8,7 @@
 #include "propagation/tracing/diffraction_path.h"
 #include "propagation/tracing/material_sampling.h"
 #include "propagation/tracing/walk_steps.h"
+#include "propagation/tracing/walk_surface.h"
 
 namespace {
 
@@ -83,6 +84,65 @@ TEST(MaterialEvaluate, DiffuseAndGlossyShares) {
   const float value = m.evaluate(down, downToo);
   EXPECT_LE(value, 0.0f);
   EXPECT_NEAR(value, 0.25f / kPi * -0.8f * (1.0f - m.meanTransmission), 1e-6f);
+}
+
+// Each band scatters with its own share and glossy exponent: at the mirror
+// direction and 10 degrees off it, (1/pi - L) s + L times the reflectance with the
+// lobe L = (n + 2) / (2 pi) c^n / cos(out); the density from the third band.
+TEST(MaterialEvaluateBands, EachBandKeepsItsOwnLobe) {
+  MaterialResponse m = material(0.5f, 0.0f, 2.0f);
+  const float shares[4] = {1.0f, 0.5f, 0.25f, 0.1f};
+  const float exponents[4] = {0.0f, 2.0f, 6.0f, 16.0f};
+  for (int b = 0; b < 4; ++b) m.scattering[b] = shares[b], m.lobeExponent[b] = exponents[b];
+  const float in[4] = {0.5f, 0.0f, 0.8660254f, 0.0f};
+  struct Case {
+    float out[4];
+    float bands[4];
+    float density;
+  };
+  const Case cases[] = {
+      {{-0.5f, 0.0f, 0.8660254f, 0.0f}, {0.127324f, 0.263354f, 0.709341f, 2.106305f}, 1.0238458f},
+      {{-0.64278761f, 0.0f, 0.76604444f, 0.0f}, {0.127324f, 0.281075f, 0.730050f, 1.866459f}, 0.9320842f},
+  };
+  for (const Case& c : cases) {
+    float bands[4];
+    float density = 0.0f;
+    m.evaluateBands(in, c.out, bands, density);
+    for (int b = 0; b < 4; ++b) EXPECT_NEAR(bands[b], c.bands[b], 2e-5f * c.bands[b]) << b;
+    EXPECT_NEAR(density, c.density, 2e-6f);
+  }
+  const float below[4] = {-0.2f, 0.1f, -0.97467943f, 0.0f};
+  float bands[4];
+  float density = 0.0f;
+  const MaterialResponse through = material(0.5f, 0.4f, 2.0f);
+  through.evaluateBands(in, below, bands, density);
+  for (int b = 0; b < 4; ++b) EXPECT_EQ(bands[b], through.transmission[b]);
+  EXPECT_EQ(density, through.meanTransmission);
+}
+
+// The response a connection reads at a hit agrees with the material's density on
+// the first two casts and is the plain diffuse reflectance after.
+TEST(MaterialEvaluateBands, ConnectionsReadTheMaterialOnTheFirstTwoCastsAndTheDiffuseShareAfter) {
+  kyxa::SurfaceHit hit;
+  for (int b = 0; b < 4; ++b) hit.reflectance[b] = 0.4f + 0.1f * float(b), hit.scattering[b] = 0.2f;
+  hit.normal[2] = 2.0f;
+  const float n[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+  const float arriving[4] = {0.6f, 0.0f, -0.8f, 0.0f};
+  float out[4] = {-0.5f, 0.1f, 0.8f, 0.0f};
+  unit(out);
+  MaterialResponse m;
+  kyxa::tracing::hitMaterial(hit, m);
+  const float in[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
+  const float evaluated = m.evaluate(in, out);
+  float response[4];
+  for (std::uint64_t segments : {1u, 2u}) {
+    const float density = kyxa::tracing::surfaceResponse(hit, arriving, n, out, segments, response);
+    EXPECT_NEAR(density, evaluated, 1e-5f * evaluated);
+    for (int b = 0; b < 4; ++b) EXPECT_NEAR(response[b] * out[2], evaluated * hit.reflectance[b], 1e-5f) << b;
+  }
+  const float density = kyxa::tracing::surfaceResponse(hit, arriving, n, out, 3, response);
+  EXPECT_NEAR(density, out[2] / kPi, 1e-6f);
+  for (int b = 0; b < 4; ++b) EXPECT_NEAR(response[b], hit.reflectance[b] / kPi, 1e-6f) << b;
 }
 
 TEST(MaterialSample, TransmissionGoesStraightOnIntoClosedBodies) {

@@ -72,6 +72,28 @@ float MaterialResponse::evaluate(const float in[4], const float out[4]) const {
   return tracing::reflectionDensity(in[2], out[2], mirror, meanScattering, meanLobeExponent, meanTransmission);
 }
 
+void MaterialResponse::evaluateBands(const float in[4], const float out[4], float result[4], float& density) const {
+  const float z = out[2];
+  if (z * in[2] < 0.0f) {
+    density = meanTransmission;
+    for (int b = 0; b < 4; ++b) result[b] = transmission[b];
+    return;
+  }
+  float lobe[4] = {0, 0, 0, 0};
+  if (z > 0.0f) {
+    const float c = -in[0] * out[0] - in[1] * out[1] + in[2] * out[2];
+    // 1 / z refined by one Newton step.
+    float inverse = 1.0f / z;
+    inverse = inverse * (2.0f - z * inverse);
+    for (int b = 0; b < 4; ++b)
+      lobe[b] = (lobeExponent[b] + 2.0f) / (2.0f * kPi) * lobePower(c, lobeExponent[b]) * inverse;
+  }
+  float r[4];
+  for (int b = 0; b < 4; ++b) r[b] = (1.0f / kPi - lobe[b]) * scattering[b] + lobe[b];
+  density = r[2] * z * (1.0f - meanTransmission);
+  for (int b = 0; b < 4; ++b) result[b] = r[b] * reflectance[b];
+}
+
 void MaterialResponse::sample(tracing::TraceRay& ray, bool frontFace, const float in[4], float out[4],
                               float bandWeight[4], float& density, Random& random) const {
   const float t = meanTransmission;

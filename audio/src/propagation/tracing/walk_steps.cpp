@@ -136,7 +136,7 @@ bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const W
   if (blocked(*task.snapshot, ray.position, out.toward, distance, task.rayOffset)) return false;
   const float spread = out.cosine / (4.0f * kPi * out.metres * out.metres * q);
   float response[4];
-  surfaceResponse(surface, arriving, ray.normal, out.toward, response);
+  surfaceResponse(surface, arriving, ray.normal, out.toward, ray.segments, response);
   for (int b = 0; b < 4; ++b) {
     const float loss = prop::clampedExp(out.metres * medium.medium->attenuation[b] + ray.attenuation[b]);
     out.energy[b] = ray.energy[b] * response[b] * spread * loss;

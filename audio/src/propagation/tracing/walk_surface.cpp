@@ -71,6 +71,7 @@ void hitMaterial(const SurfaceHit& surface, MaterialResponse& out) {
     out.reflectance[b] = surface.reflectance[b];
     out.scattering[b] = surface.scattering[b];
     out.transmission[b] = surface.transmission[b];
+    out.lobeExponent[b] = surface.scattering[b] > 0.0f ? std::min(2.0f / surface.scattering[b] - 2.0f, 16.0f) : 16.0f;
   }
   out.meanScattering = mean4(surface.scattering);
   out.meanTransmission = mean4(surface.transmission);
@@ -96,16 +97,27 @@ float sampleHit(const MaterialResponse& material, TraceRay& ray, float direction
   return density;
 }
 
-void surfaceResponse(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],
-                     float response[4]) {
-  float mirror[4];
-  mirrored(arriving, n, mirror);
-  const float c = prop::dot3(mirror, out);
-  const float k = lobeExponent(surface);
-  const float z = prop::dot3(out, n);
-  const float lobe = c > 0.0f && z > 0.0f ? (k + 1.0f) / (2.0f * kPi) * std::pow(c, k) / z : 0.0f;
-  for (int b = 0; b < 4; ++b)
-    response[b] = surface.reflectance[b] * (surface.scattering[b] / kPi + (1.0f - surface.scattering[b]) * lobe);
+float surfaceResponse(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],
+                      std::uint64_t segments, float response[4]) {
+  MaterialResponse material;
+  hitMaterial(surface, material);
+  const float w[4] = {n[0], n[1], n[2], 0.0f};
+  float t1[4];
+  float t2[4];
+  perpendicularFrame(w, t1, t2);
+  const float in[4] = {-prop::dot3(arriving, t2), -prop::dot3(arriving, t1), -prop::dot3(arriving, w), 0.0f};
+  const float o[4] = {prop::dot3(out, t2), prop::dot3(out, t1), prop::dot3(out, w), 0.0f};
+  float density = 0.0f;
+  if (segments < 3) {
+    material.evaluateBands(in, o, response, density);
+  } else if (in[2] * o[2] >= 0.0f) {
+    for (int b = 0; b < 4; ++b) response[b] = material.reflectance[b] / kPi;
+    density = (1.0f - material.meanTransmission) * o[2] / kPi;
+  } else {
+    for (int b = 0; b < 4; ++b) response[b] = material.transmission[b];
+    density = material.meanTransmission;
+  }
+  return density;
 }
 
 float surfaceDensity(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],

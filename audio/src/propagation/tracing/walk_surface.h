@@ -25,10 +25,11 @@ void hitMaterial(const SurfaceHit& surface, MaterialResponse& out);
 // positive: the walk ends).
 float sampleHit(const MaterialResponse& material, TraceRay& ray, float direction[4], float weight[4], Random& random);
 // What a surface sends towards an outgoing direction per band, over the solid angle
-// and without the cosine: the diffuse share and the glossy lobe about the mirror
-// direction of the arriving ray.
-void surfaceResponse(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],
-                     float response[4]);
+// and without the cosine, for a ray arriving along `arriving` after `segments`
+// casts: the material's bands on the first two casts, the diffuse reflectance (or
+// the transmission across) after. Answers the density of the outgoing direction.
+float surfaceResponse(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],
+                      std::uint64_t segments, float response[4]);
 // The density of the outgoing direction at a vertex reached after `segments` casts
 // for a ray arriving along `arriving`: the material's density on the first two
 // casts, the cosine lobe's after, either without the share that passes through.
