@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 #include "propagation/tracing/listener_walk.h"
 #include "propagation/tracing/tracing_dispatch.h"
 #include "propagation/update_stage.h"
@@ -54,9 +56,9 @@ BENCHMARK(BM_ListenerTracing)
 // The update stage of a scene made through the context's records: the 10 x 7 x 3 m
 // shoebox (alpha 0.3) bare (0) or furnished to about 20k triangles (1), one
 // listener and four sources with maximum delays of 1.5 s, default settings
-// (bidirectional) at a fixed trace
-// quality scale of 1, on W workers: the stage's tracing, with walks and casts per
-// second per worker.
+// (bidirectional) at a fixed trace quality scale of 1, on W workers: the stage's
+// tracing, with walks and casts per second per worker and the process's CPU time
+// per update.
 void BM_SceneTracing(benchmark::State& bench) {
   const auto workers = std::uint64_t(bench.range(0));
   kyxa::testing::MeshedScene scene;
@@ -75,6 +77,8 @@ void BM_SceneTracing(benchmark::State& bench) {
   kyxa::PropagationState& state = scene.state();
   double walks = 0;
   double casts = 0;
+  timespec start{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
   for (auto _ : bench) {
     kyxa::traceUpdate(state, scene.context.workerPool());
     for (const auto& thread : state.tracing.threads) {
@@ -84,6 +88,12 @@ void BM_SceneTracing(benchmark::State& bench) {
       }
     }
   }
+  timespec end{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+  // The CPU time of all the process's threads per update: beside the real time it
+  // shows how many cores the update really had.
+  const double cpu = double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) * 1e-6;
+  bench.counters["process_cpu_ms"] = cpu / double(bench.iterations());
   bench.counters["walks_per_worker"] = benchmark::Counter(walks / double(workers), benchmark::Counter::kIsRate);
   bench.counters["casts_per_worker"] = benchmark::Counter(casts / double(workers), benchmark::Counter::kIsRate);
 }

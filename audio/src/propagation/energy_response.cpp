@@ -125,23 +125,39 @@ bool EnergyResponse::growCoarse(std::uint32_t slot) {
   return true;
 }
 
+EnergyResponse::FinePlace EnergyResponse::finePlace(const EnergyArrival& a) const {
+  FinePlace place{};
+  place.time = a.time - timeOrigin;
+  if (!(place.time > 0.0f)) place.time = 0.0f;
+  const float s = place.time * fineRate;
+  place.sample = timeToSlot(s);
+  place.bin = timeToSlot(s * reciprocalSamplesPerBin);
+  // Rounding at a bin border can put the sample just outside its bin.
+  const std::int64_t offset = std::int64_t(place.sample) - std::int64_t(samplesPerBin) * place.bin;
+  place.inBin = offset < 0 ? 0 : offset >= samplesPerBin ? samplesPerBin - 1 : std::uint64_t(offset);
+  return place;
+}
+
+void EnergyResponse::prefetchArrival(const EnergyArrival& a) const {
+  if (!(flags & 1u) || a.pathId != 0) return;
+  const FinePlace place = finePlace(a);
+  if (place.bin >= bins.size() || !bins[place.bin].data) return;
+  const EnergyBin& bin = bins[place.bin];
+  __builtin_prefetch(bin.data + place.inBin * sampleFloats(bin.order), 1);
+}
+
 void EnergyResponse::addArrival(const EnergyArrival& a) {
-  float t = a.time - timeOrigin;
-  if (!(t > 0.0f)) t = 0.0f;
+  const FinePlace place = finePlace(a);
+  const float t = place.time;
   if (flags & 1u) {
-    const float s = t * fineRate;
-    const std::uint32_t sample = timeToSlot(s);
-    const std::uint32_t k = timeToSlot(s * reciprocalSamplesPerBin);
+    const std::uint32_t k = place.bin;
     if (float* data = fineBin(k)) {
-      if (sample + 1 > fineLength) fineLength = sample + 1;
+      if (place.sample + 1 > fineLength) fineLength = place.sample + 1;
       if (a.pathId == 0) {
         const EnergyBin& bin = bins[k];
         const float g = bin.gain;
         const float energy = (a.bandEnergies[0] + a.bandEnergies[1] + a.bandEnergies[2] + a.bandEnergies[3]) * g;
-        // Rounding at a bin border can put the sample just outside its bin.
-        const std::int64_t offset = std::int64_t(sample) - std::int64_t(samplesPerBin) * k;
-        const std::uint64_t inBin = offset < 0 ? 0 : offset >= samplesPerBin ? samplesPerBin - 1 : std::uint64_t(offset);
-        float* slot = data + inBin * sampleFloats(bin.order);
+        float* slot = data + place.inBin * sampleFloats(bin.order);
         for (int b = 0; b < 4; ++b) slot[b] += g * a.bandEnergies[b];
         slot[4] += kY0 * energy;
         slot[5] += kY1 * a.y * energy;

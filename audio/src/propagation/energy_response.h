@@ -98,6 +98,8 @@ struct EnergyResponse {
   EnergyResponse& operator=(const EnergyResponse&) = delete;
 
   void addArrival(const EnergyArrival& arrival);
+  // Asks the memory for the fine sample an arrival will add to, when its bin exists.
+  void prefetchArrival(const EnergyArrival& arrival) const;
   // Frees the bins' data and the coarse storage and empties the path map.
   void reset();
   // Frees the fine bins' data: no bins and fine length 0.
@@ -130,6 +132,15 @@ struct EnergyResponse {
 
  private:
   float* fineBin(std::uint32_t k);
+  // The arrival's time after the origin, its fine sample and bin, and the sample's
+  // place in the bin.
+  struct FinePlace {
+    float time;
+    std::uint32_t sample;
+    std::uint32_t bin;
+    std::uint64_t inBin;
+  };
+  FinePlace finePlace(const EnergyArrival& arrival) const;
   bool growCoarse(std::uint32_t slot);
 };
 

@@ -8,6 +8,10 @@ namespace kyxa {
 
 struct Material;
 struct FrequencyBand;
+class Random;
+namespace tracing {
+struct TraceRay;
+}
 
 // A material over the context's four bands, as surface hits read it, with the
 // medium of its inside.
@@ -26,6 +30,24 @@ struct alignas(16) MaterialResponse {
   float meanScattering = 0.5f;
   float meanLobeExponent = 2.0f;
   PropagationMedium inside;
+
+  // For unit directions in the hit's tangent frame (z along the normal, both
+  // pointing away from the surface on their sides): the reflection density towards
+  // `out` times its cosine, or the pass-through share when the two lie on opposite
+  // sides.
+  float evaluate(const float in[4], const float out[4]) const;
+  // The same pair per band, without the outgoing cosine: the transmission across the
+  // surface, else the diffuse share over pi and each band's glossy lobe over the
+  // solid angle, times the reflectance. The density is the third band's value times
+  // the outgoing cosine without the pass-through share (or that share across).
+  void evaluateBands(const float in[4], const float out[4], float result[4], float& density) const;
+  // Transmits the ray straight on (into the body through a front face of a closed
+  // one, else back to the outer medium) or reflects it: by the glossy and diffuse
+  // mixture on the first two casts, cosine-weighted after. Writes the local
+  // direction, the band weight and the density, and sets the ray's event, normal
+  // and medium.
+  void sample(tracing::TraceRay& ray, bool frontFace, const float in[4], float out[4], float bandWeight[4],
+              float& density, Random& random) const;
 };
 
 // Context flags that change the band values.

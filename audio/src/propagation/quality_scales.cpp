@@ -5,7 +5,7 @@
 namespace kyxa {
 
 float adaptQualityScale(bool adaptive, float old, float budget, float measured, float lower, float upper) {
-  if (!adaptive) return 1.0f;
+  if (!adaptive || !(measured > 0.0f)) return 1.0f;  // nothing measured yet: NaN too
   const float divisor = 0.25f * measured + 0.75f * budget;
   float scale = divisor > 0.0f ? old * budget / divisor : 0.0f;
   if (!(scale >= lower)) scale = lower;  // NaN too

@@ -8,7 +8,8 @@ inline constexpr float kQualityScaleUpper = 2.0f;
 
 // One step of an adaptive quality scale: old x b / (0.25 t + 0.75 b) for a budget b
 // and the measured time t of the last run, within [lower, upper]. Off (adaptive
-// flag clear) the scale is exactly 1; a budget of 0 drives it to the lower bound.
+// flag clear) or with no time measured (t not positive) the scale is exactly 1; a
+// budget of 0 drives it to the lower bound.
 float adaptQualityScale(bool adaptive, float old, float budget, float measured, float lower = kQualityScaleLower,
                         float upper = kQualityScaleUpper);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometric/scene_result.h"
+#include "tracing/decay_fit.h"
 #include "tracing/meshed_scene.h"
 
 namespace {
@@ -73,6 +74,52 @@ TEST_F(TracedScene, TracingOffEmptiesTheGroupsEnergy) {
   context.currentParameters().flags &= ~0x4000000u;
   ASSERT_TRUE(context.updateScene(0.1, scene));
   EXPECT_EQ(energyAfter(group()->response, 0, 0.0f), 0.0);
+}
+
+// The box room made through the context's records, traced by the update stage on
+// one and on two workers: once the group follows paths for the whole 1.5 s, its
+// energy decays at Eyring's rate for the room and the scene's air in every band,
+// nearer to it than to Sabine's. Eyring's formula takes every path length to be the
+// mean free path; their spread in this flat room lengthens the decay, the more the
+// higher the absorption (about 7 % at alpha 0.3, 10.5 % at 0.5), hence the wider
+// bound at 0.5.
+TEST_F(TracedScene, BoxRoomDecaysAtEyringsRate) {
+  struct Case {
+    float absorption;
+    std::uint64_t workers;
+    double tolerance;
+  };
+  for (const Case c : {Case{0.3f, 1, 0.1}, Case{0.5f, 1, 0.12}, Case{0.3f, 2, 0.1}, Case{0.5f, 2, 0.12}}) {
+    kyxa::testing::MeshedScene room;
+    room.context.currentParameters().tracingThreadCount = c.workers;
+    room.context.currentParameters().flags &= ~0x10u;  // a fixed trace quality scale
+    room.context.currentParameters().value0 = 4.0f;
+    const float lo[3] = {0, 0, 0}, hi[3] = {10, 7, 3};
+    ASSERT_NE(room.addMesh(shoebox(lo, hi), c.absorption, false), nullptr);
+    MeshedScene::place(room.listener->transform, {3.5f, 3.0f, 1.4f});
+    kyxAudioSource2_* at = room.addSource({6.5f, 3.0f, 1.6f});
+    room.listener->scalars[1] = at->scalars[1] = 1.5f;
+    int updates = 0;
+    for (; updates < 200; ++updates) {
+      ASSERT_TRUE(room.context.updateScene(0.1, room.scene));
+      const auto& sources = room.state().update.virtualSources;
+      if (!sources.empty() && sources[0].maximumDelay >= 1.5f) break;
+    }
+    ASSERT_LT(updates, 200);
+    ASSERT_TRUE(room.context.updateScene(0.1, room.scene));  // one more update traced to the full delay
+    const SourceGroup* traced = room.group();
+    ASSERT_NE(traced, nullptr);
+    const PropagationMedium* air = room.state().update.medium;
+    ASSERT_NE(air, nullptr);
+    for (int band = 0; band < 4; ++band) {
+      const auto expected = kyxa::testing::boxRoomTimes(hi, c.absorption, -air->attenuation[band]);
+      const double t = kyxa::testing::reverberationTime(traced->response, band);
+      EXPECT_NEAR(t, expected.eyring, c.tolerance * expected.eyring) << "alpha " << c.absorption << " W " << c.workers << " band " << band;
+      if (c.absorption == 0.5f) {
+        EXPECT_LT(std::fabs(t - expected.eyring), std::fabs(t - expected.sabine)) << band;
+      }
+    }
+  }
 }
 
 // The wall made through the context's records with its diffraction edges: the walks reach the source over

@@ -12,6 +12,7 @@
 #include "propagation/tracing/bidirectional_walk.h"
 #include "propagation/tracing/listener_walk.h"
 #include "propagation/tracing/tracing_dispatch.h"
+#include "tracing/decay_fit.h"
 #include "tracing/tracing_fixture.h"
 
 namespace {
@@ -20,7 +21,6 @@ using namespace kyxa;
 using kyxa::testing::TracingScene;
 
 constexpr float kAirExponent = TracingScene::kAirExponent;
-constexpr float kBinSeconds = 1024.0f / 44100.0f;
 constexpr std::uint32_t kTracing = 0x2;
 constexpr std::uint32_t kBidirectional = 0x4000;
 
@@ -55,39 +55,10 @@ struct TracingTest : ::testing::Test, TracingScene {
     return sum;
   }
 
-  std::vector<float> bandCurve(int band) const {
-    std::vector<float> energies;
-    const EnergyResponse& r = group.response;
-    for (std::uint32_t j = 0; j < r.coarseUsed; ++j) energies.push_back(r.coarse[std::uint64_t(j) * r.coarseFloats() + band]);
-    return energies;
-  }
-
-  // Schroeder's backward integral fitted from -5 to -35 dB: seconds per 60 dB.
-  double reverberationTime(int band) const {
-    const std::vector<float> e = bandCurve(band);
-    std::vector<double> tail(e.size() + 1, 0.0);
-    for (std::size_t j = e.size(); j-- > 0;) tail[j] = tail[j + 1] + e[j];
-    double sx = 0, sy = 0, sxx = 0, sxy = 0, n = 0;
-    for (std::size_t j = 0; j < e.size(); ++j) {
-      const double level = 10.0 * std::log10(tail[j] / tail[0]);
-      if (level > -5.0 || level < -35.0) continue;
-      const double t = (j + 0.5) * kBinSeconds;
-      sx += t, sy += level, sxx += t * t, sxy += t * level, n += 1;
-    }
-    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
-    return -60.0 / slope;
-  }
-
-  double eyring() const {
-    const double v = room.size[0] * room.size[1] * room.size[2];
-    const double s = 2.0 * (room.size[0] * room.size[1] + room.size[0] * room.size[2] + room.size[1] * room.size[2]);
-    return 0.161 * v / (-s * std::log(1.0 - room.absorption) + 4.0 * kAirExponent * v);
-  }
-  double sabine() const {
-    const double v = room.size[0] * room.size[1] * room.size[2];
-    const double s = 2.0 * (room.size[0] * room.size[1] + room.size[0] * room.size[2] + room.size[1] * room.size[2]);
-    return 0.161 * v / (s * room.absorption + 4.0 * kAirExponent * v);
-  }
+  std::vector<float> bandCurve(int band) const { return kyxa::testing::bandCurve(group.response, band); }
+  double reverberationTime(int band) const { return kyxa::testing::reverberationTime(group.response, band); }
+  double eyring() const { return kyxa::testing::boxRoomTimes(room.size, room.absorption, kAirExponent).eyring; }
+  double sabine() const { return kyxa::testing::boxRoomTimes(room.size, room.absorption, kAirExponent).sabine; }
 
   SourceGroup& group;
   ThreadPool pool{"KYXA Worker"};

@@ -47,17 +47,17 @@ void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scra
   if (delay > task.maximumDelay || delay > source.maximumDelay) return;
   if (blocked(*task.snapshot, ray.position, u, d, task.rayOffset)) return;
   float listenerSide[4];
-  surfaceResponse(surface, arriving, ray.normal, u, listenerSide);
+  const float listenerForward = surfaceResponse(surface, arriving, ray.normal, u, ray.segments, listenerSide);
   const float back[4] = {-u[0], -u[1], -u[2], 0.0f};
   const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
-  const float listenerForward = surfaceDensity(surface, arriving, ray.normal, u);
-  const float listenerReverse = surfaceDensity(surface, back, ray.normal, reverse);
+  const float listenerReverse = surfaceDensity(surface, back, ray.normal, reverse, ray.segments);
+  // The stored vertex's side counts the casts of both walks.
+  const std::uint64_t joined = ray.segments + j;
   const SurfaceHit stored = storedSurface(w);
   const float sourceArriving[4] = {-w.incoming[0], -w.incoming[1], -w.incoming[2], 0.0f};
   float sourceSide[4];
-  surfaceResponse(stored, sourceArriving, w.normal, back, sourceSide);
-  const float sourceForward = surfaceDensity(stored, sourceArriving, w.normal, back);
-  const float sourceReverse = surfaceDensity(stored, u, w.normal, w.incoming);
+  const float sourceForward = surfaceResponse(stored, sourceArriving, w.normal, back, joined, sourceSide);
+  const float sourceReverse = surfaceDensity(stored, u, w.normal, w.incoming, joined);
   const float squared = dm * dm;
   const float fromListener = listenerForward * cS / squared * (w.r2 + w.r1 * sourceReverse);
   const float fromSource = sourceForward * cL / squared * (ray.r2 + ray.r1 * listenerReverse);
@@ -81,7 +81,7 @@ void connectToSource(const PathTracingTask& task, TracingThreadState& scratch, c
   if (!nextEvent(task, scratch, medium, ray, surface, arriving, slot, event)) return;
   const float back[4] = {-event.toward[0], -event.toward[1], -event.toward[2], 0.0f};
   const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
-  const float listenerReverse = surfaceDensity(surface, back, ray.normal, reverse);
+  const float listenerReverse = surfaceDensity(surface, back, ray.normal, reverse, ray.segments);
   const bool stored = task.vertices && task.vertices[slot].rows;
   const float fromSource = stored ? event.cosine * kInversePointArea / (event.metres * event.metres) *
                                         (ray.r2 + ray.r1 * listenerReverse)

@@ -1,6 +1,6 @@
 #include "propagation/tracing/listener_walk.h"
 
-
+#include "propagation/material_response.h"
 #include "propagation/propagation_snapshot.h"
 #include "propagation/source_group.h"
 #include "propagation/tracing/chain_connection.h"
@@ -45,11 +45,12 @@ std::uint64_t walkFromListener(const PathTracingTask& task, TracingThreadState& 
   return walk(task, medium, vertex, direction, cross, [&](TraceRay& at, const SurfaceHit& surface, float next[4]) {
     if (at.event == 2) path.attenuateRay(*task.snapshot, at.energy, at.attenuation, &at.delay);
     connectVertexToSources(task, scratch, medium, at, surface, next);
+    MaterialResponse material;
+    hitMaterial(surface, material);
     float weight[4];
-    sampleSurface(scratch.random, surface, at.normal, next, weight);
+    if (!(sampleHit(material, at, next, weight, scratch.random) > 0.0f)) return false;
     for (int b = 0; b < 4; ++b) at.energy[b] *= weight[b];
     for (int i = 0; i < 4; ++i) path.start[i] = at.position[i];
-    at.event = 1;
     return true;
   });
 }

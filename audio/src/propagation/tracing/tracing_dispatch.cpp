@@ -16,10 +16,22 @@ constexpr std::uint32_t kBidirectional = 0x4000;
 constexpr std::uint32_t kProbeWalks = 20;
 constexpr float kSettledEstimate = 0.1f;
 
+// How many arrivals ahead the drain asks for the fine samples it will add to: the
+// samples lie spread over megabytes, so each add would otherwise wait on memory.
+constexpr std::size_t kPrefetchDistance = 16;
+
+SourceGroup* arrivalGroup(const StreamedArrival& a, const PropagationSnapshot& snapshot) {
+  return a.receiver < snapshot.activeGroups.size() ? snapshot.activeGroups[a.receiver] : nullptr;
+}
+
 std::size_t drainBuffer(std::vector<StreamedArrival>& buffer, PropagationSnapshot& snapshot) {
-  for (const StreamedArrival& a : buffer) {
-    if (a.receiver < snapshot.activeGroups.size() && snapshot.activeGroups[a.receiver])
-      snapshot.activeGroups[a.receiver]->response.addArrival(a.arrival);
+  const std::size_t count = buffer.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kPrefetchDistance < count) {
+      const StreamedArrival& ahead = buffer[i + kPrefetchDistance];
+      if (const SourceGroup* group = arrivalGroup(ahead, snapshot)) group->response.prefetchArrival(ahead.arrival);
+    }
+    if (SourceGroup* group = arrivalGroup(buffer[i], snapshot)) group->response.addArrival(buffer[i].arrival);
   }
   const std::size_t n = buffer.size();
   buffer.clear();

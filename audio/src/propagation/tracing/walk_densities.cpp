@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "propagation/material_response.h"
 #include "propagation/tracing/walk_surface.h"
 
 namespace kyxa::tracing {
@@ -29,17 +30,19 @@ void spreadDensities(TraceRay& ray, const float direction[4], float metres) {
 
 bool reflect(TracingThreadState& scratch, const SurfaceHit& surface, TraceRay& ray, float direction[4]) {
   const float arriving[4] = {direction[0], direction[1], direction[2], 0.0f};
+  const float n[4] = {ray.normal[0], ray.normal[1], ray.normal[2], 0.0f};
+  MaterialResponse material;
+  hitMaterial(surface, material);
   float weight[4];
-  sampleSurface(scratch.random, surface, ray.normal, direction, weight);
-  const float density = surfaceDensity(surface, arriving, ray.normal, direction);
+  if (!(sampleHit(material, ray, direction, weight, scratch.random) > 0.0f)) return false;
+  const float density = surfaceDensity(surface, arriving, n, direction, ray.segments);
   if (!(density > 0.0f)) return false;
   const float back[4] = {-direction[0], -direction[1], -direction[2], 0.0f};
   const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
-  const float l = surfaceDensity(surface, back, ray.normal, reverse);
+  const float l = surfaceDensity(surface, back, n, reverse, ray.segments);
   for (int b = 0; b < 4; ++b) ray.energy[b] *= weight[b];
-  ray.r1 = (l * ray.r1 + ray.r2) * (std::fabs(prop::dot3(direction, ray.normal)) / density);
+  ray.r1 = (l * ray.r1 + ray.r2) * (std::fabs(prop::dot3(direction, n)) / density);
   ray.r2 = 1.0f / density;
-  ray.event = 1;
   return true;
 }
 

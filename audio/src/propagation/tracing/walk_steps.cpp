@@ -6,6 +6,7 @@
 
 #include "propagation/emission_sampling.h"
 #include "propagation/source_group.h"
+#include "propagation/tracing/material_sampling.h"
 #include "propagation/tracing/walk_surface.h"
 
 namespace kyxa::tracing {
@@ -19,7 +20,6 @@ bool walkMedium(const PropagationSnapshot& snapshot, WalkMedium& out) {
   if (!snapshot.medium || !(snapshot.medium->secondsPerMetre > 0.0f) || !(snapshot.metresPerUnit > 0.0f)) return false;
   out.medium = snapshot.medium;
   out.metresPerUnit = snapshot.metresPerUnit;
-  out.unitsPerSecond = 1.0f / (snapshot.medium->secondsPerMetre * snapshot.metresPerUnit);
   return true;
 }
 
@@ -111,18 +111,7 @@ bool crossDiffractionGeometry(const PathTracingTask& task, TracingThreadState& s
     if (path.appendHitEdge(snapshot, hit)) {
       PathCache* cache = task.condition ? &scratch.paths : task.pathCache;
       if (cache) connect(task, *cache, scratch);
-      DiffractionVertex& vertex = path.vertices[path.count - 1];
-      const float behind[4] = {-n[0], -n[1], -n[2], 0.0f};
-      float next[4];
-      lobeDirection(scratch.random, behind, 1.0f, next);
-      vertex.density = prop::dot3(next, behind) / kPi;
-      vertex.bendAngle = std::acos(std::clamp(prop::dot3(direction, next), -1.0f, 1.0f));
-      while (prop::dot3(next, n) >= -1e-4f) {
-        for (int i = 0; i < 3; ++i) next[i] -= eps * n[i];
-        prop::normalise3(next);
-      }
-      for (int i = 0; i < 4; ++i) direction[i] = next[i];
-      for (int i = 0; i < 3; ++i) at.position[i] = vertex.hitPoint[i] - 2.0f * eps * n[i];
+      resampleAfterDiffraction(task, at, direction, path.vertices[path.count - 1], scratch.random);
       at.event = 2;
       return true;
     }
@@ -147,7 +136,7 @@ bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const W
   if (blocked(*task.snapshot, ray.position, out.toward, distance, task.rayOffset)) return false;
   const float spread = out.cosine / (4.0f * kPi * out.metres * out.metres * q);
   float response[4];
-  surfaceResponse(surface, arriving, ray.normal, out.toward, response);
+  surfaceResponse(surface, arriving, ray.normal, out.toward, ray.segments, response);
   for (int b = 0; b < 4; ++b) {
     const float loss = prop::clampedExp(out.metres * medium.medium->attenuation[b] + ray.attenuation[b]);
     out.energy[b] = ray.energy[b] * response[b] * spread * loss;

@@ -13,8 +13,10 @@ namespace kyxa::tracing {
 
 // Where a walk stands after a hit: the point, the normal facing the arriving ray,
 // the band energy, the attenuation sum, the delay, the energy floor, the last event
-// (0 emitted, 1 reflected, 2 diffracted), the casts made and the running densities
-// of the bidirectional walks.
+// (0 emitted, 1 reflected, 2 diffracted, 3 transmitted), the casts made, the
+// running densities of the bidirectional walks, the medium the ray travels in and
+// the one around the bodies, and whether the last hit was on the front face of a
+// closed body's surface.
 struct TraceRay {
   float position[4];
   float normal[4];
@@ -27,12 +29,15 @@ struct TraceRay {
   std::uint64_t segments;
   float r1;
   float r2;
+  const PropagationMedium* medium;
+  const PropagationMedium* outerMedium;
+  bool frontFace;
+  bool closedHit;
 };
 
 struct WalkMedium {
   const PropagationMedium* medium;
   float metresPerUnit;
-  float unitsPerSecond;  // scene units travelled per second
 };
 
 bool walkMedium(const PropagationSnapshot& snapshot, WalkMedium& out);
@@ -101,26 +106,33 @@ std::uint64_t walk(const PathTracingTask& task, const WalkMedium& medium, TraceR
                    Cross&& cross, Step&& step) {
   const PropagationSnapshot& snapshot = *task.snapshot;
   std::uint64_t n = 0;
+  if (!vertex.medium) vertex.medium = vertex.outerMedium = medium.medium;
   while (n < task.segmentBudget && vertex.delay < task.maximumDelay) {
+    // A medium without a speed of sound (a body's inside left unset) carries the
+    // sound like the walk's own.
+    const PropagationMedium& current = vertex.medium->secondsPerMetre > 0.0f ? *vertex.medium : *medium.medium;
+    const float unitsPerSecond = 1.0f / (current.secondsPerMetre * medium.metresPerUnit);
     RayQuery ray;
     for (int i = 0; i < 4; ++i) ray.origin[i] = vertex.position[i], ray.direction[i] = direction[i];
     ray.mask = kWalkMask;
     ray.minimum = task.rayOffset;
-    ray.maximum = medium.unitsPerSecond * (task.maximumDelay - vertex.delay);
+    ray.maximum = unitsPerSecond * (task.maximumDelay - vertex.delay);
     SurfaceHit surface;
     snapshot.caster.castNearest(snapshot.caster.context, ray, surface);
     vertex.segments = ++n;
     if (ray.hitIndex < 0) break;
     for (int i = 0; i < 4; ++i) vertex.normal[i] = surface.normal[i];
     prop::normalise3(vertex.normal);
-    if (prop::dot3(vertex.normal, direction) > 0.0f) {
+    vertex.frontFace = prop::dot3(vertex.normal, direction) <= 0.0f;
+    if (!vertex.frontFace) {
       for (float& c : vertex.normal) c = -c;
     }
+    vertex.closedHit = surface.closedBody;
     if (cross(vertex, ray, surface, direction)) continue;
     for (int i = 0; i < 3; ++i) vertex.position[i] += direction[i] * ray.maximum;
     const float metres = ray.maximum * medium.metresPerUnit;
-    for (int b = 0; b < 4; ++b) vertex.attenuation[b] += metres * medium.medium->attenuation[b];
-    vertex.delay += metres * medium.medium->secondsPerMetre;
+    for (int b = 0; b < 4; ++b) vertex.attenuation[b] += metres * current.attenuation[b];
+    vertex.delay += metres * current.secondsPerMetre;
     if (!step(vertex, surface, direction)) break;
   }
   return n;

@@ -5,6 +5,9 @@
 #include <numbers>
 
 #include "platform/random.h"
+#include "propagation/material_response.h"
+#include "propagation/tracing/material_sampling.h"
+#include "propagation/tracing/walk_steps.h"
 #include "propagation/vector_math.h"
 
 namespace kyxa::tracing {
@@ -63,45 +66,69 @@ void mirrored(const float arriving[4], const float n[4], float out[4]) {
 
 }  // namespace
 
-void sampleSurface(Random& random, const SurfaceHit& surface, const float n[4], float direction[4], float weight[4]) {
-  const float meanScattering = mean4(surface.scattering);
-  if (random.uniform(0.0f, 1.0f) < meanScattering) {
-    lobeDirection(random, n, 1.0f, direction);
-    for (int b = 0; b < 4; ++b) weight[b] = surface.reflectance[b] * surface.scattering[b] / meanScattering;
-    return;
+void hitMaterial(const SurfaceHit& surface, MaterialResponse& out) {
+  for (int b = 0; b < 4; ++b) {
+    out.reflectance[b] = surface.reflectance[b];
+    out.scattering[b] = surface.scattering[b];
+    out.transmission[b] = surface.transmission[b];
+    out.lobeExponent[b] = surface.scattering[b] > 0.0f ? std::min(2.0f / surface.scattering[b] - 2.0f, 16.0f) : 16.0f;
   }
-  float mirror[4];
-  mirrored(direction, n, mirror);
-  lobeDirection(random, mirror, lobeExponent(surface), direction);
-  const float below = prop::dot3(direction, n);
-  if (below < 0.0f) {
-    for (int i = 0; i < 3; ++i) direction[i] -= 2.0f * below * n[i];
-  }
-  for (int b = 0; b < 4; ++b) weight[b] = surface.reflectance[b] * (1.0f - surface.scattering[b]) / (1.0f - meanScattering);
+  out.meanScattering = mean4(surface.scattering);
+  out.meanTransmission = mean4(surface.transmission);
+  out.meanLobeExponent = lobeExponent(surface);
 }
 
-void surfaceResponse(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],
-                     float response[4]) {
-  float mirror[4];
-  mirrored(arriving, n, mirror);
-  const float c = prop::dot3(mirror, out);
-  const float k = lobeExponent(surface);
-  const float z = prop::dot3(out, n);
-  const float lobe = c > 0.0f && z > 0.0f ? (k + 1.0f) / (2.0f * kPi) * std::pow(c, k) / z : 0.0f;
-  for (int b = 0; b < 4; ++b)
-    response[b] = surface.reflectance[b] * (surface.scattering[b] / kPi + (1.0f - surface.scattering[b]) * lobe);
+float sampleHit(const MaterialResponse& material, TraceRay& ray, float direction[4], float weight[4], Random& random) {
+  const float w[4] = {ray.normal[0], ray.normal[1], ray.normal[2], 0.0f};
+  float t1[4];
+  float t2[4];
+  perpendicularFrame(w, t1, t2);
+  const float in[4] = {-prop::dot3(direction, t2), -prop::dot3(direction, t1), -prop::dot3(direction, w), 0.0f};
+  float out[4];
+  float bandWeight[4];
+  float density = 0.0f;
+  material.sample(ray, ray.frontFace, in, out, bandWeight, density, random);
+  // The hit names no medium of its own yet: a body's inside carries the sound like
+  // the medium around it.
+  if (ray.medium == &material.inside) ray.medium = ray.outerMedium;
+  for (int i = 0; i < 3; ++i) direction[i] = out[0] * t2[i] + out[1] * t1[i] + out[2] * w[i];
+  direction[3] = 0.0f;
+  for (int b = 0; b < 4; ++b) weight[b] = density > 0.0f ? bandWeight[b] / density : 0.0f;
+  return density;
 }
 
-float surfaceDensity(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4]) {
+float surfaceResponse(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],
+                      std::uint64_t segments, float response[4]) {
+  MaterialResponse material;
+  hitMaterial(surface, material);
+  const float w[4] = {n[0], n[1], n[2], 0.0f};
+  float t1[4];
+  float t2[4];
+  perpendicularFrame(w, t1, t2);
+  const float in[4] = {-prop::dot3(arriving, t2), -prop::dot3(arriving, t1), -prop::dot3(arriving, w), 0.0f};
+  const float o[4] = {prop::dot3(out, t2), prop::dot3(out, t1), prop::dot3(out, w), 0.0f};
+  float density = 0.0f;
+  if (segments < 3) {
+    material.evaluateBands(in, o, response, density);
+  } else if (in[2] * o[2] >= 0.0f) {
+    for (int b = 0; b < 4; ++b) response[b] = material.reflectance[b] / kPi;
+    density = (1.0f - material.meanTransmission) * o[2] / kPi;
+  } else {
+    for (int b = 0; b < 4; ++b) response[b] = material.transmission[b];
+    density = material.meanTransmission;
+  }
+  return density;
+}
+
+float surfaceDensity(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],
+                     std::uint64_t segments) {
   const float z = prop::dot3(out, n);
-  if (!(z > 0.0f)) return 0.0f;
+  const float inZ = -prop::dot3(arriving, n);
+  const float t = mean4(surface.transmission);
+  if (segments > 2) return z * inZ < 0.0f ? t : (1.0f - t) * std::max(z, 0.0f) / kPi;
   float mirror[4];
   mirrored(arriving, n, mirror);
-  const float c = prop::dot3(mirror, out);
-  const float k = lobeExponent(surface);
-  const float s = mean4(surface.scattering);
-  const float lobe = c > 0.0f ? (k + 1.0f) / (2.0f * kPi) * std::pow(c, k) : 0.0f;
-  return s * z / kPi + (1.0f - s) * lobe;
+  return reflectionDensity(inZ, z, prop::dot3(mirror, out), mean4(surface.scattering), lobeExponent(surface), t);
 }
 
 }  // namespace kyxa::tracing

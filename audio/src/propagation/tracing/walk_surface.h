@@ -4,26 +4,36 @@
 
 namespace kyxa {
 class Random;
+struct MaterialResponse;
 }
 
 namespace kyxa::tracing {
+
+struct TraceRay;
 
 // Two unit vectors completing the normal to a right-handed frame.
 void tangentFrame(const float n[4], float t1[4], float t2[4]);
 // A direction about an axis with density (k + 1) / (2 pi) cos^k of the angle: k = 1
 // about the normal is the cosine lobe.
 void lobeDirection(Random& random, const float axis[4], float exponent, float out[4]);
-// The next direction at a surface: diffuse with the mean scattering's probability,
-// else about the mirror direction in the glossy lobe (folded back above the
-// surface); the band weight keeps the estimate unbiased.
-void sampleSurface(Random& random, const SurfaceHit& surface, const float n[4], float direction[4], float weight[4]);
+// The material of a hit as the walks sample it: the hit's band values with their
+// means and glossy exponents.
+void hitMaterial(const SurfaceHit& surface, MaterialResponse& out);
+// The next direction at the ray's hit through the material's sampling in the hit's
+// tangent frame (event, normal and medium updated; a body's inside is the medium
+// around it), with the band weight over the density; answers the density (not
+// positive: the walk ends).
+float sampleHit(const MaterialResponse& material, TraceRay& ray, float direction[4], float weight[4], Random& random);
 // What a surface sends towards an outgoing direction per band, over the solid angle
-// and without the cosine: the diffuse share and the glossy lobe about the mirror
-// direction of the arriving ray.
-void surfaceResponse(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],
-                     float response[4]);
-// The density with which the sampling draws the outgoing direction for a ray
-// arriving along `arriving` (the fold of the glossy lobe left out).
-float surfaceDensity(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4]);
+// and without the cosine, for a ray arriving along `arriving` after `segments`
+// casts: the material's bands on the first two casts, the diffuse reflectance (or
+// the transmission across) after. Answers the density of the outgoing direction.
+float surfaceResponse(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],
+                      std::uint64_t segments, float response[4]);
+// The density of the outgoing direction at a vertex reached after `segments` casts
+// for a ray arriving along `arriving`: the material's density on the first two
+// casts, the cosine lobe's after, either without the share that passes through.
+float surfaceDensity(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],
+                     std::uint64_t segments);
 
 }  // namespace kyxa::tracing

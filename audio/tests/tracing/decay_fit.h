@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "propagation/energy_response.h"
+
+namespace kyxa::testing {
+
+// One band of a response's coarse axis.
+inline std::vector<float> bandCurve(const EnergyResponse& r, int band) {
+  std::vector<float> energies;
+  for (std::uint32_t j = 0; j < r.coarseUsed; ++j) energies.push_back(r.coarse[std::uint64_t(j) * r.coarseFloats() + band]);
+  return energies;
+}
+
+// Schroeder's backward integral of a band fitted from -5 to -35 dB: seconds per 60 dB.
+inline double reverberationTime(const EnergyResponse& r, int band) {
+  const std::vector<float> e = bandCurve(r, band);
+  const double binSeconds = 1.0 / double(r.coarseRate);
+  std::vector<double> tail(e.size() + 1, 0.0);
+  for (std::size_t j = e.size(); j-- > 0;) tail[j] = tail[j + 1] + e[j];
+  double sx = 0, sy = 0, sxx = 0, sxy = 0, n = 0;
+  for (std::size_t j = 0; j < e.size(); ++j) {
+    const double level = 10.0 * std::log10(tail[j] / tail[0]);
+    if (level > -5.0 || level < -35.0) continue;
+    const double t = (double(j) + 0.5) * binSeconds;
+    sx += t, sy += level, sxx += t * t, sxy += t * level, n += 1;
+  }
+  const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+  return -60.0 / slope;
+}
+
+// The reverberation times of a box of absorption alpha whose air takes m per metre
+// off the energy (m the negated exponent): Eyring's and Sabine's.
+struct BoxRoomTimes {
+  double eyring;
+  double sabine;
+};
+inline BoxRoomTimes boxRoomTimes(const float (&size)[3], double alpha, double m) {
+  const double v = double(size[0]) * size[1] * size[2];
+  const double s = 2.0 * (double(size[0]) * size[1] + double(size[0]) * size[2] + double(size[1]) * size[2]);
+  return {0.161 * v / (-s * std::log(1.0 - alpha) + 4.0 * m * v), 0.161 * v / (s * alpha + 4.0 * m * v)};
+}
+
+}  // namespace kyxa::testing
