@@ -156,6 +156,30 @@ TEST_F(ReverbHost, TwoListenersOfOneContextBothHearTheSource) {
   KYXA(kyxAudio_DestroyListener)(another);
 }
 
+// A source taken out of the scene while the host keeps updating goes on sounding
+// through its pair until the pair's stale countdown (its response length) has run,
+// then fades out. The read adds into the caller's block, so the host clears it.
+TEST_F(ReverbHost, ASourceTakenOutOfTheSceneFadesOutWhileUpdatesContinue) {
+  update(10);
+  ASSERT_EQ(KYXA(kyxAudio_SceneRemoveSource)(scene, source), 0);
+  std::vector<float> in(kBlock, 0.5f), out(4 * kBlock);
+  const kyxAudioBuffer input{1, kBlock, in.data(), nullptr};
+  const kyxAudioBuffer output{4, kBlock, out.data(), nullptr};
+  double early = 0.0, late = 0.0;
+  for (int u = 0; u < 100; ++u) {  // 4.3 s of updates with 8 blocks between them
+    ASSERT_EQ(KYXA(kyxAudio_SceneUpdate)(scene, 0.05f), 0);
+    for (int b = 0; b < 8; ++b) {
+      ASSERT_EQ(KYXA(kyxAudio_SourceWrite)(source, &input), 0);
+      std::fill(out.begin(), out.end(), 0.0f);
+      ASSERT_EQ(KYXA(kyxAudio_ListenerRead)(ambisonic, &output), 0);
+      if (u < 20) early += energyOf(out);
+      if (u >= 80) late += energyOf(out);
+    }
+  }
+  EXPECT_GT(early, 0.0);
+  EXPECT_EQ(late, 0.0);
+}
+
 // A source made after one was destroyed takes its render-state slot with a new
 // generation: the old source's pair does not play it.
 TEST_F(ReverbHost, ANewSourceInADeletedSourcesSlotIsNotHeardThroughItsOldPair) {
