@@ -24,7 +24,8 @@ class ReverbHost : public ObjectApi {
     ASSERT_EQ(KYXA(kyxAudio_ContextInitialize)(context), 0);
     kyxAudioContextFlags flags = 0;
     ASSERT_EQ(KYXA(kyxAudio_ContextGetFlags)(context, &flags), 0);
-    ASSERT_EQ(KYXA(kyxAudio_ContextSetFlags)(context, flags | 0x200u), 0);  // repeatable walks
+    // Repeatable walks, and fine responses for every high-tier group however loaded the machine.
+    ASSERT_EQ(KYXA(kyxAudio_ContextSetFlags)(context, (flags | 0x200u) & ~0x8u), 0);
     ASSERT_EQ(KYXA(kyxAudio_CreateScene)(context, &scene, nullptr), 0);
     ASSERT_EQ(KYXA(kyxAudio_CreateMaterial)(context, &material), 0);
     ASSERT_EQ(KYXA(kyxAudio_MaterialSetFrequency)(material, 0, 1000.0f, kAbsorption), 0);
