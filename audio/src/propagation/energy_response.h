@@ -25,6 +25,12 @@ struct LoudPath {
   float energy;
 };
 
+// A path of the time-sorted list: its key and its mean arrival time.
+struct TimedPath {
+  std::uint32_t pathId;
+  float time;
+};
+
 // The index record of one path's accumulator.
 struct PathEntry {
   std::uint32_t accumulator;
@@ -59,6 +65,16 @@ class PathEnergyMap {
   // Lists the paths reaching the threshold in at least one band by their total
   // band energy, the loudestLimit largest first; answers how many are kept.
   std::uint32_t selectLoudest(const float threshold[4]);
+  // Lists every path by its mean arrival time, earliest first.
+  void sortByTime();
+  // A path's mean arrival time: its energy-time sum over its total band energy, 0
+  // below 1e-15.
+  float meanTime(const PathEntry& entry) const;
+  // Calls visit(entry, accumulator) for every path.
+  template <class Visit>
+  void forEachPath(Visit&& visit) {
+    index_.forEach([&](std::uint32_t, PathEntry& entry) { visit(entry, accumulator(entry.accumulator)); });
+  }
 
   PathEntry* find(std::uint32_t pathId) { return index_.find(pathId); }
   const float* accumulator(std::uint32_t index) const { return storage_ + std::uint64_t(index) * kAccumulatorFloats; }
@@ -69,6 +85,7 @@ class PathEnergyMap {
   std::vector<LoudPath> loudest;
   std::uint32_t loudestLimit = ~0u;
   std::uint32_t loudestKept = 0;
+  std::vector<TimedPath> byTime;
 
  private:
   float* takeAccumulator(std::uint32_t& index);

@@ -69,4 +69,22 @@ std::uint32_t PathEnergyMap::selectLoudest(const float threshold[4]) {
   return loudestKept;
 }
 
+float PathEnergyMap::meanTime(const PathEntry& entry) const {
+  const float* e = accumulator(entry.accumulator);
+  const float total = e[0] + e[1] + e[2] + e[3];
+  return total < 1e-15f ? 0.0f : entry.weightedTime / total;
+}
+
+void PathEnergyMap::sortByTime() {
+  byTime.clear();
+  if (index_.size() == 0) return;
+  index_.forEach([&](std::uint32_t key, const PathEntry& entry) {
+    try {
+      byTime.push_back({key, meanTime(entry)});
+    } catch (const std::bad_alloc&) {  // the list keeps what it has
+    }
+  });
+  std::sort(byTime.begin(), byTime.end(), [](const TimedPath& a, const TimedPath& b) { return a.time < b.time; });
+}
+
 }  // namespace kyxa

@@ -97,6 +97,11 @@ struct SourceGroup {
   AlignedArray<LateReverbParameters> sceneIRReverb;
   static_assert(sizeof(LateReverbParameters) == 128);
   std::uint8_t sceneIRFirstUse = 1;
+  // The traced late reverberation (estimated from the coarse histogram, with the
+  // control volumes' modifiers) and how long the response must last to stay audible.
+  LateReverbParameters lateReverb;
+  std::uint8_t lateReverbFirstEstimate = 1;
+  float requiredDuration = 0.0f;
 
   std::uint32_t memberCount() const { return std::uint32_t(members.size()); }
 };

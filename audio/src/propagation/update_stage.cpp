@@ -4,11 +4,16 @@
 #include "propagation/quality_scales.h"
 #include "propagation/scene_ir/scene_ir_steps.h"
 #include "propagation/tracing/tracing_dispatch.h"
+#include "rendering/control_volumes.h"
+#include "rendering/path_bookkeeping.h"
 
 namespace kyxa {
 namespace {
 
+constexpr std::uint32_t kFinishResponses = 0x8;
 constexpr std::uint32_t kAdaptiveScales = 0x10;
+constexpr std::uint32_t kTrimResponses = 0x20 | 0x40;
+constexpr std::uint32_t kControlVolumes = 0x8000000;
 constexpr std::uint32_t kDeterministic = 0x200;
 constexpr std::uint32_t kRayTraced = 0x4000000;
 
@@ -31,11 +36,18 @@ void traceUpdate(PropagationState& state, ThreadPool& workers) {
     tracing.pathCache = &state.tracedPaths;
     tracing.settings.traceScale = state.traceScale;
     prepareTracingThreads(tracing, tracing.settings.workers, flags & kDeterministic);
+    smoothSourceEnergies(state.update);
     tracePaths(tracing, state.update, flags);
+    updateRequiredIRLengths(state.update, (flags & kTrimResponses) != 0);
+    if (flags & kFinishResponses) estimateLateReverb(state.update);
   } else {
     for (SourceGroup* group : state.update.activeGroups)
       if (group) group->response.reset();
   }
+  if ((flags & kControlVolumes) && !state.controlVolumes.empty())
+    applyControlVolumes(state.controlVolumes, state.update);
+  else
+    resetControlVolumeModifiers(state.update);
   std::int64_t end = 0;
   getTimeNanoseconds(end);
   state.traceTime = float(double(end - start) * 1e-9);

@@ -40,6 +40,14 @@ void addRoute(const SampleBuffer& route, GainRamp& gain, float* const* target, s
     addRamped(target[c], route.channel(c), frames, from, to);
 }
 
+// The late reverberation joins the listener's harmonic mix, row by row, in the
+// first output channel's rows.
+void addReverbOutput(ListenerRenderState& listener, std::uint64_t frames) {
+  const std::uint64_t rows = std::min(listener.reverbOutput.channels(), listener.ambisonicMix.channels());
+  for (std::uint64_t r = 0; r < rows; ++r)
+    addRamped(listener.ambisonicMix.channel(r), listener.reverbOutput.channel(r), frames, 1.0f, 1.0f);
+}
+
 }  // namespace
 
 void GeometricAudioContext::renderListener(const AudioBlockIO& block, ListenerRenderState& listener) {
@@ -89,11 +97,13 @@ void GeometricAudioContext::renderPairs(const AudioBlockIO& block, bool replace)
       return;
     listener.ambisonicMix.zero();
     listener.reverbOutput.zero();
+    listener.reverbClusters.prepareInputs(frames);
     for (RenderPair* pair : list.pairs) {
       if (!mixPairSources(*pair, outputs, frames, seconds, fadeTimes_)) pair->mix.resize(0, 0);
       pair->parametricGain.advance(seconds);
     }
-    listener.reverbClusters.process(frames);
+    listener.reverbClusters.process(listener.reverbOutput, frames);
+    addReverbOutput(listener, frames);
 
     // Convolutions: pairs with an instance of their own at once, the rest in one batch
     // with the listener's HRTF filter.

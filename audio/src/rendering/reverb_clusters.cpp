@@ -9,18 +9,6 @@ namespace kyxa {
 namespace {
 
 constexpr float kFloor = 1e-15f;
-constexpr float kOrder0 = 0.2820948f;
-constexpr float kOrder1 = 0.48860252f;
-
-// A first-order direction (W, Y, Z, X rows) at the six axis directions, floored.
-void evaluateAxes(const float direction[4][4], float axes[6][4]) {
-  for (int b = 0; b < 4; ++b) {
-    const float w = kOrder0 * direction[0][b];
-    const float y = kOrder1 * direction[1][b], z = kOrder1 * direction[2][b], x = kOrder1 * direction[3][b];
-    const float values[6] = {w + x, w - x, w + y, w - y, w + z, w - z};
-    for (int j = 0; j < 6; ++j) axes[j][b] = std::max(values[j], kFloor);
-  }
-}
 
 // |min / max - 1|, 0 for two zeros.
 float mismatch(float a, float b) {
@@ -55,7 +43,7 @@ void contribute(ReverbCluster& cluster, const float decay[4], const float energy
     for (int r = 0; r < 4; ++r) a.meanDirection[r][b] = a.sumEnergyDirection[r][b] * reciprocal;
     a.energyLevel[b] = 1.0f;
   }
-  evaluateAxes(a.meanDirection, a.axisEnergy);
+  ReverbClusterSet::decodeAxes(a.meanDirection, a.axisEnergy);
 }
 
 }  // namespace
@@ -74,6 +62,7 @@ std::int64_t ReverbClusterSet::takeCluster(GeometricAudioContext* context) {
   if (idleClusters.size()) {
     index = idleClusters[idleClusters.size() - 1];
     idleClusters.truncate(idleClusters.size() - 1);
+    clusters.slot(index)->clearLines();
   } else {
     index = clusters.acquire(context);
     if (index == clusters.kNone) return -1;
@@ -132,7 +121,7 @@ bool ReverbClusterSet::assign(std::uint32_t index, const float decay[4], const f
   std::copy(decay, decay + 4, link.decay);
   std::memcpy(link.direction, direction, sizeof(link.direction));
   float axes[6][4];
-  evaluateAxes(direction, axes);
+  ReverbClusterSet::decodeAxes(direction, axes);
   if (link.cluster >= 0) {
     ReverbCluster& own = *clusters.slot(std::uint32_t(link.cluster));
     const bool settling = link.previousCluster != link.cluster || own.users == 1;
@@ -160,17 +149,6 @@ bool ReverbClusterSet::assign(std::uint32_t index, const float decay[4], const f
   move(link, best);
   contribute(*clusters.slot(std::uint32_t(best)), decay, energy, direction);
   return true;
-}
-
-void ReverbClusterSet::process(std::uint64_t frames) {
-  for (std::uint32_t c = 0; c < clusters.slotCount(); ++c) {
-    if (!clusters.isLive(c)) continue;
-    ReverbCluster& cluster = *clusters.slot(c);
-    if (!cluster.active) continue;
-    cluster.inputWritten = 0;
-    if (cluster.users == 0 && idleClusters.push(c)) cluster.active = 0;
-  }
-  framesSinceRefresh += frames;
 }
 
 }  // namespace kyxa

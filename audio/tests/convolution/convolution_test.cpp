@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "dsp/convolution/convolution.h"
@@ -167,12 +169,51 @@ TEST(ConvolutionUpdates, FirstUpdateIsFullLevelAndLaterOnesCrossfade) {
   EXPECT_GT(largestStep(faded, 0), 0.001f);
 }
 
-TEST(ConvolutionUpdates, SecondUpdateWhilePendingIsDropped) {
+TEST(ConvolutionUpdates, NewestUpdateReplacesAPendingOne) {
   Mono mono(48000.0f, 4096);
   mono.load({0.5f});
-  mono.load({2.0f});  // not taken over yet: dropped
+  mono.load({2.0f});  // the first is not taken over yet: replaced
   auto out = mono.run(std::vector<float>(1024, 1.0f), 128);
-  EXPECT_NEAR(out.back(), 0.5f, 1e-5);
+  EXPECT_NEAR(out[384], 2.0f, 1e-5);
+  EXPECT_NEAR(out.back(), 2.0f, 1e-5);
+}
+
+// A short response followed by a long one before the audio side runs: every partition group,
+// the long ones included, plays the long response.
+TEST(ConvolutionUpdates, LongResponseLoadedOverAPendingShortOneIsHeard) {
+  const std::size_t length = 102400;
+  std::vector<float> shortResponse = noise(1024, 4);
+  std::vector<float> longResponse = noise(length, 5);
+  for (std::size_t t = 0; t < length; ++t) longResponse[t] *= 0.05f;
+  Mono mono(48000.0f, length);
+  mono.load(shortResponse);
+  mono.load(longResponse);
+  std::vector<float> input = noise(length + 4096, 6);
+  auto out = mono.run(input, 256);
+  for (std::size_t from : {std::size_t(384), std::size_t(3000), length / 2, length + 1000}) {
+    expectWindowMatches(out, input, longResponse, 384, from, 64);
+  }
+}
+
+// Loads from another thread while the audio runs: identical responses, so any torn hand-over
+// or lost take-over shows as a change of the delayed input.
+TEST(ConvolutionUpdates, LoadsRacingTheAudioSideHandOverWholeResponses) {
+  Mono mono(48000.0f, 4096);
+  std::vector<float> response(3000, 0.0f);
+  response[0] = 1.0f;
+  response[2500] = 0.5f;
+  mono.load(response);
+  std::atomic<bool> stop{false};
+  std::thread loader([&] {
+    while (!stop.load()) mono.load(response, 1.0f, 0.001f);
+  });
+  std::vector<float> input = noise(48000, 7);
+  auto out = mono.run(input, 128);
+  stop = true;
+  loader.join();
+  for (std::size_t i = 3000; i < out.size(); ++i) {
+    ASSERT_NEAR(out[i], input[i - 384] + 0.5f * input[i - 384 - 2500], 1e-4) << "sample " << i;
+  }
 }
 
 TEST(ConvolutionUpdates, EmptyUpdateFadesTheResponseOut) {

@@ -142,6 +142,22 @@ TEST_F(RenderPasses, APairTheSceneNoLongerListsFadesOutAndIsReleased) {
   EXPECT_EQ(state(source).pairReferences, 0u);
 }
 
+// As a host runs it: updates keep coming after the source left the scene, and the
+// pair still fades out once its stale countdown has run and is released.
+TEST_F(RenderPasses, APairWhoseSourceLeftFadesOutWhileUpdatesContinue) {
+  kyxAudioListener_* listener = addAmbisonicListener();
+  update();
+  hear(listener, 4);
+  ASSERT_EQ(state(listener).pairs.liveCount(), 1u);
+  scene->sources.clear();
+  for (int i = 0; i < 40 && state(listener).pairs.liveCount() != 0; ++i) {
+    update();
+    hear(listener, 4);
+  }
+  EXPECT_EQ(state(listener).pairs.liveCount(), 0u);
+  EXPECT_EQ(state(source).pairReferences, 0u);
+}
+
 TEST_F(RenderPasses, SkippingThePairStagesLeavesTheRenderStatesAlone) {
   kyxAudioListener_* listener = addAmbisonicListener();
   context.currentParameters().flags |= 0x20000;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/sample_buffer.h"
 #include "rendering/reverb_clusters.h"
 
 namespace {
@@ -64,11 +65,13 @@ TEST_F(ReverbClusters, OneClusterTakesEveryPairAndIdlesWhenTheyAreGone) {
   ASSERT_TRUE(assign(b, 5.0f));
   EXPECT_EQ(clusterOf(a), clusterOf(b));
   const auto cluster = std::uint32_t(clusterOf(a));
+  kyxa::SampleBuffer output;
+  ASSERT_TRUE(output.resize(4, 256));
   set.releaseLink(a);
-  set.process(256);
+  set.process(output, 256);
   EXPECT_EQ(set.clusters.slot(cluster)->active, 1u);
   set.releaseLink(b);
-  set.process(256);
+  set.process(output, 256);
   EXPECT_EQ(set.clusters.slot(cluster)->active, 0u);
   EXPECT_EQ(set.clustersInUse(), 0u);
   const std::uint32_t c = link();

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "dsp/convolution/convolution_records.h"
 #include "dsp/simd/kernels.h"
@@ -21,6 +22,22 @@ void fillPartition(float* partition, const PartitionGroup& group, const float* s
     simd::multiply(partition, source + range.sourceFrame + (a - range.begin), scale, count);
   }
   group.fft->forwardOrdered(partition, partition);
+}
+
+// Takes back an update the audio side has not taken over yet, so the newest load replaces it; waits
+// for a take-over in progress. Afterwards slot w is free and the audio side leaves it alone.
+void claimWriteSlot(PartitionGroup& group) {
+  std::uint32_t state = group.pending.load(std::memory_order_acquire);
+  while (state != PartitionGroup::kPendingNone) {
+    if (state == PartitionGroup::kPendingLoaded &&
+        group.pending.compare_exchange_weak(state, PartitionGroup::kPendingNone, std::memory_order_acq_rel)) {
+      return;
+    }
+    if (state == PartitionGroup::kPendingTaking) {
+      std::this_thread::yield();
+      state = group.pending.load(std::memory_order_acquire);
+    }
+  }
 }
 
 bool loadNode(PartitionNode& node, const PartitionGroup& group, std::uint64_t nodeStart,
@@ -70,7 +87,7 @@ bool loadFilterSpectra(const Convolution::Instance& instance, Convolution::Filte
   bool complete = true;
   for (auto& groupPointer : filter.groups) {
     PartitionGroup& group = *groupPointer;
-    if (group.pending.load(std::memory_order_acquire) != 0) continue;  // the last update is not taken over yet
+    claimWriteSlot(group);
     const float scale = update.gain / float(group.transformLength);
     const std::uint64_t span = group.partitions * group.blockLength;
     const bool overlaps = group.coverageEnd() > range.begin && group.start < range.end;
@@ -91,7 +108,7 @@ bool loadFilterSpectra(const Convolution::Instance& instance, Convolution::Filte
       continue;
     }
     group.requestedCrossfade = instance.config.sampleRate * update.crossfadeTime;
-    group.pending.fetch_add(1, std::memory_order_release);
+    group.pending.store(PartitionGroup::kPendingLoaded, std::memory_order_release);
   }
   return complete;
 }

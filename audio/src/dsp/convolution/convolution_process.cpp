@@ -102,7 +102,9 @@ void runFdlStep(const Filter& filter, PartitionGroup& group, std::uint64_t count
   count = std::min(count, group.partitions - group.progress);
   if (count == 0) return;
   if (group.progress == 0) {
-    if (group.pending.load(std::memory_order_acquire) != 0 && group.crossfadeRemaining == 0.0f) {
+    std::uint32_t loaded = PartitionGroup::kPendingLoaded;
+    if (group.crossfadeRemaining == 0.0f && group.pending.load(std::memory_order_relaxed) == loaded &&
+        group.pending.compare_exchange_strong(loaded, PartitionGroup::kPendingTaking, std::memory_order_acquire)) {
       if (group.slotHasData(group.write)) {
         group.gainStart = group.first ? 1.0f : 0.0f;
         group.gainEnd = 1.0f;
@@ -113,7 +115,7 @@ void runFdlStep(const Filter& filter, PartitionGroup& group, std::uint64_t count
       }
       group.crossfadeRemaining = std::max(group.requestedCrossfade, group.blockLengthF);
       group.write = (group.write + 1) % 3;
-      group.pending.fetch_sub(1, std::memory_order_acq_rel);
+      group.pending.store(PartitionGroup::kPendingNone, std::memory_order_release);
     }
     PartitionNode& head = *group.nodes.front();
     for (std::uint64_t i = 0; i < filter.inputs; ++i) {

@@ -46,7 +46,11 @@ struct PartitionGroup {
   float crossfadeRemaining = 0.0f;  // F
   float requestedCrossfade = 0.0f;
   float blockLengthF = 0.0f;
+  // Hand-over of the write slot: kPendingNone, kPendingLoaded (slot w holds an update not yet taken
+  // over; a newer load may take it back and replace it) or kPendingTaking (the audio side is taking
+  // it over right now).
   std::atomic<std::uint32_t> pending{0};
+  static constexpr std::uint32_t kPendingNone = 0, kPendingLoaded = 1, kPendingTaking = 2;
   bool silent = true;
   bool first = true;
 

@@ -56,11 +56,23 @@ void reserve(Convolution& convolution, std::int64_t instance, std::int64_t filte
   convolution.reserveFilter(std::uint64_t(instance), std::uint64_t(filter), update);
 }
 
+// The listener's clusters after its pairs' assignments; without a random source
+// (memory short) they keep their networks.
+void refreshClusters(ListenerRenderState& listener, Random* random, float crossfade) {
+  if (random) listener.reverbClusters.update(*random, crossfade);
+}
+
+// The clusters' random source: the first scratch record's.
+Random* clusterRandom(PairSynthesisData& synthesis, std::uint32_t flags) {
+  return synthesis.prepareScratch(1, (flags & kFixedSeeds) != 0) ? &synthesis.scratch(0).random : nullptr;
+}
+
 }  // namespace
 
 void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot) {
   const std::uint32_t id = snapshot.updateId;
   std::uint32_t longest = 0;
+  Random* random = clusterRandom(pairSynthesis_, applied_.flags);
   {
     renderLock_.lock();
     MutexUnlockGuard unlockRender(renderLock_);
@@ -111,6 +123,7 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot) {
         pair.reverbLinkPending = 0;
         longest = std::max(longest, description.responseLength);
       }
+      refreshClusters(listener, random, fadeTimes_.reflectionFilter);
     });
   }
   if (!(applied_.flags & kDirectResponses)) return;
@@ -139,6 +152,7 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot) {
 
 void GeometricAudioContext::updateRenderPairs(RenderSnapshot& snapshot) {
   std::uint32_t longest = 0;
+  Random* random = clusterRandom(pairSynthesis_, applied_.flags);
   {
     renderLock_.lock();
     MutexUnlockGuard unlockRender(renderLock_);
@@ -158,6 +172,7 @@ void GeometricAudioContext::updateRenderPairs(RenderSnapshot& snapshot) {
               (description.flags & kSharedLateReverb) ? snapshot.sharedLateReverb : description.lateReverb;
           listener.reverbClusters.assign(std::uint32_t(pair.reverbLink), reverb.decay, reverb.energy,
                                          reverb.direction);
+          if (routeChanged) listener.reverbClusters.clearSoleCluster(std::uint32_t(pair.reverbLink));
         }
         if (pair.mode & kModeConvolution) {
           if (pair.readWrite && pair.convolutionInstance < 0) {
@@ -177,6 +192,7 @@ void GeometricAudioContext::updateRenderPairs(RenderSnapshot& snapshot) {
         }
         pair.freshPair = 0;
       }
+      refreshClusters(listener, random, fadeTimes_.reflectionFilter);
     });
   }
   const std::uint32_t flags = applied_.flags;

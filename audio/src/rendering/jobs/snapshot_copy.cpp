@@ -79,6 +79,7 @@ bool describeGroup(SourceGroup& group, const ListenerEntry& listener, RenderSnap
   pair->maximumDelay = group.maximumDelay;
   pair->timeOffset = response.timeOrigin;
   pair->times[0] = response.timeOrigin;
+  pair->lateReverb = group.lateReverb;
   float centre[4];
   for (int i = 0; i < 4; ++i) centre[i] = 0.5f * (group.boundsMin[i] + group.boundsMax[i]);
   pair->distance = distanceBetween(centre, listener.position);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct kyxAudioControlVolume_;
+
+namespace kyxa {
+
+struct PropagationSnapshot;
+
+// How much a volume holds a point given in its own coordinates: 0 outside its box;
+// inside, the smallest over the axes with a positive fade distance of the distance to
+// the nearer face over that fade distance (at most 1); an axis without one weighs 1.
+float controlVolumeWeight(const kyxAudioControlVolume_& volume, const float local[3]);
+
+// Sets every group's late-reverb decay offset and energy scale from the control
+// volumes around its listener and around its sources, the two halves averaged.
+void applyControlVolumes(const std::vector<kyxAudioControlVolume_*>& volumes, PropagationSnapshot& snapshot);
+
+// Neutral modifiers: no decay offset, energy scale 1.
+void resetControlVolumeModifiers(PropagationSnapshot& snapshot);
+
+}  // namespace kyxa

@@ -1,0 +1,207 @@
+// Late reverberation heard by a C++ host: a traced shoebox rendered through the
+// library's exports, block by block.
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "object_api/api_fixture.h"
+#include "support/test_geometry.h"
+
+namespace {
+
+constexpr std::uint64_t kBlock = 256;
+constexpr float kRate = 48000.0f;
+constexpr float kAbsorption = 0.3f;
+const float kRoomLo[3] = {0, 0, 0}, kRoomHi[3] = {10, 7, 3};
+
+class ReverbHost : public ObjectApi {
+ protected:
+  void SetUp() override {
+    ObjectApi::SetUp();
+    ASSERT_EQ(KYXA(kyxAudio_SetSampleRate)(context, std::uint32_t(kRate)), 0);
+    ASSERT_EQ(KYXA(kyxAudio_ContextInitialize)(context), 0);
+    kyxAudioContextFlags flags = 0;
+    ASSERT_EQ(KYXA(kyxAudio_ContextGetFlags)(context, &flags), 0);
+    // Repeatable walks, and fine responses for every high-tier group however loaded the machine.
+    ASSERT_EQ(KYXA(kyxAudio_ContextSetFlags)(context, (flags | 0x200u) & ~0x8u), 0);
+    ASSERT_EQ(KYXA(kyxAudio_CreateScene)(context, &scene, nullptr), 0);
+    ASSERT_EQ(KYXA(kyxAudio_CreateMaterial)(context, &material), 0);
+    ASSERT_EQ(KYXA(kyxAudio_MaterialSetFrequency)(material, 0, 1000.0f, kAbsorption), 0);
+    addRoom();
+    ambisonic = addListener({7, 4});
+    source = addSource();
+  }
+  void TearDown() override {
+    if (scene) KYXA(kyxAudio_DestroyScene)(scene);
+    if (object) KYXA(kyxAudio_DestroyObject)(object);
+    if (geometry) KYXA(kyxAudio_DestroyGeometry)(geometry);
+    if (material) KYXA(kyxAudio_DestroyMaterial)(material);
+    ObjectApi::TearDown();
+  }
+
+  void addRoom() {
+    const TestMesh room = shoebox(kRoomLo, kRoomHi);
+    ASSERT_EQ(KYXA(kyxAudio_CreateGeometry)(context, 0, &geometry), 0);
+    kyxa::kyxAudioMeshSimplificationParameters parameters;
+    ASSERT_EQ(KYXA(kyxAudio_GeometryInitializeMeshSimplificationParameters)(&parameters), 0);
+    const kyxAudioMeshGroup group{0, room.triangleCount(), 0, material};
+    ASSERT_EQ(KYXA(kyxAudio_GeometryUploadMeshArrays)(geometry, room.positions.data(), 0, room.vertexCount(),
+                                                       4 * sizeof(float), KYX_AUDIO_SCALAR_FLOAT32,
+                                                       room.triangles.data(), 0, room.triangles.size(),
+                                                       KYX_AUDIO_SCALAR_UINT32, &group, 1, &parameters),
+              0);
+    ASSERT_EQ(KYXA(kyxAudio_CreateObject)(context, &object, nullptr), 0);
+    ASSERT_EQ(KYXA(kyxAudio_ObjectSetGeometry)(object, geometry), 0);
+    ASSERT_EQ(KYXA(kyxAudio_SceneAddObject)(scene, object), 0);
+  }
+  kyxAudioListener_* addListener(kyxAudioChannelLayout layout) {
+    const kyxAudioListenerConfiguration configuration{0x3F, layout};  // the default flags
+    kyxAudioListener_* made = nullptr;
+    EXPECT_EQ(KYXA(kyxAudio_CreateListener)(context, &made, &configuration), 0);
+    const float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3.5f, 3.5f, 1.5f, 1};
+    EXPECT_EQ(KYXA(kyxAudio_ListenerSetTransform)(made, at), 0);
+    EXPECT_EQ(KYXA(kyxAudio_SceneAddListener)(scene, made), 0);
+    return made;
+  }
+  kyxAudioSource2_* addSource() {
+    kyxAudioSource2_* made = nullptr;
+    EXPECT_EQ(KYXA(kyxAudio_CreateSource)(context, &made, nullptr), 0);
+    const float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7.1f, 4.1f, 1.2f, 1};
+    EXPECT_EQ(KYXA(kyxAudio_SourceSetTransform)(made, at), 0);
+    EXPECT_EQ(KYXA(kyxAudio_SourceSetFlag)(made, 0x40, 1), 0);  // a fine energy response
+    EXPECT_EQ(KYXA(kyxAudio_SceneAddSource)(scene, made), 0);
+    return made;
+  }
+  // Scene updates with the audio thread's reads between them, as a host runs them:
+  // the renderer takes each new response over in the reads that follow it.
+  void update(int count, std::vector<kyxAudioListener_*> listeners = {}) {
+    if (listeners.empty()) listeners = {ambisonic};
+    std::vector<float> out(4 * kBlock);
+    const kyxAudioBuffer output{4, kBlock, out.data(), nullptr};
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(KYXA(kyxAudio_SceneUpdate)(scene, 0.05f), 0);
+      for (int b = 0; b < 8; ++b)
+        for (kyxAudioListener_* listener : listeners) ASSERT_EQ(KYXA(kyxAudio_ListenerRead)(listener, &output), 0);
+    }
+  }
+  // Writes an impulse, then silence, block by block, and reads the listener's W
+  // channel (its first) for the given seconds.
+  std::vector<float> hearImpulse(kyxAudioListener_* listener, std::uint64_t channels, float seconds) {
+    std::vector<float> in(kBlock, 0.0f), out(channels * kBlock), heard;
+    const kyxAudioBuffer input{1, kBlock, in.data(), nullptr};
+    const kyxAudioBuffer output{channels, kBlock, out.data(), nullptr};
+    const auto blocks = std::uint64_t(seconds * kRate) / kBlock;
+    for (std::uint64_t b = 0; b < blocks; ++b) {
+      in[0] = b == 0 ? 1.0f : 0.0f;
+      EXPECT_EQ(KYXA(kyxAudio_SourceWrite)(source, &input), 0);
+      std::fill(out.begin(), out.end(), 0.0f);
+      EXPECT_EQ(KYXA(kyxAudio_ListenerRead)(listener, &output), 0);
+      for (std::uint64_t f = 0; f < kBlock; ++f) heard.push_back(out[channels * f]);
+    }
+    return heard;
+  }
+
+  kyxAudioScene_* scene = nullptr;
+  kyxAudioMaterial_* material = nullptr;
+  kyxAudioGeometry_* geometry = nullptr;
+  kyxAudioObject_* object = nullptr;
+  kyxAudioListener_* ambisonic = nullptr;
+  kyxAudioSource2_* source = nullptr;
+};
+
+std::size_t peak(const std::vector<float>& signal) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < signal.size(); ++i)
+    if (std::fabs(signal[i]) > std::fabs(signal[at])) at = i;
+  return at;
+}
+
+double energyOf(const std::vector<float>& signal, std::size_t from = 0, std::size_t to = ~std::size_t(0)) {
+  double sum = 0.0;
+  for (std::size_t i = from; i < std::min(to, signal.size()); ++i) sum += double(signal[i]) * signal[i];
+  return sum;
+}
+
+TEST_F(ReverbHost, TheDirectSoundComesAfterItsTravelTime) {
+  update(30);
+  const std::vector<float> w = hearImpulse(ambisonic, 4, 1.0f);
+  const std::size_t direct = peak(w);
+  const double travel = std::sqrt(3.6 * 3.6 + 0.6 * 0.6 + 0.3 * 0.3) / 343.0 * kRate;
+  EXPECT_GT(double(direct), travel);
+  EXPECT_LT(double(direct), travel + 0.05 * kRate);  // the engine's fixed delay
+  EXPECT_EQ(energyOf(w, 0, std::size_t(travel)), 0.0);  // nothing before the sound can arrive
+}
+
+TEST_F(ReverbHost, TwoListenersOfOneContextBothHearTheSource) {
+  kyxAudioListener_* another = addListener({7, 4});
+  update(10, {ambisonic, another});
+  std::vector<float> in(kBlock, 0.0f), firstOut(4 * kBlock), secondOut(4 * kBlock);
+  const kyxAudioBuffer input{1, kBlock, in.data(), nullptr};
+  const kyxAudioBuffer first{4, kBlock, firstOut.data(), nullptr};
+  const kyxAudioBuffer second{4, kBlock, secondOut.data(), nullptr};
+  double heard[2] = {0, 0};
+  for (int b = 0; b < 40; ++b) {
+    std::fill(in.begin(), in.end(), b == 0 ? 0.5f : 0.0f);
+    ASSERT_EQ(KYXA(kyxAudio_SourceWrite)(source, &input), 0);
+    ASSERT_EQ(KYXA(kyxAudio_ListenerRead)(ambisonic, &first), 0);
+    ASSERT_EQ(KYXA(kyxAudio_ListenerRead)(another, &second), 0);
+    heard[0] += energyOf(firstOut);
+    heard[1] += energyOf(secondOut);
+  }
+  // Both at the same place: alike, each response with its own synthesis noise.
+  EXPECT_GT(heard[0], 0.0);
+  EXPECT_GT(heard[1], 0.5 * heard[0]);
+  EXPECT_LT(heard[1], 2.0 * heard[0]);
+  KYXA(kyxAudio_DestroyListener)(another);
+}
+
+// A source taken out of the scene while the host keeps updating goes on sounding
+// through its pair until the pair's stale countdown (its response length) has run,
+// then fades out. The read adds into the caller's block, so the host clears it.
+TEST_F(ReverbHost, ASourceTakenOutOfTheSceneFadesOutWhileUpdatesContinue) {
+  update(10);
+  ASSERT_EQ(KYXA(kyxAudio_SceneRemoveSource)(scene, source), 0);
+  std::vector<float> in(kBlock, 0.5f), out(4 * kBlock);
+  const kyxAudioBuffer input{1, kBlock, in.data(), nullptr};
+  const kyxAudioBuffer output{4, kBlock, out.data(), nullptr};
+  double early = 0.0, late = 0.0;
+  for (int u = 0; u < 100; ++u) {  // 4.3 s of updates with 8 blocks between them
+    ASSERT_EQ(KYXA(kyxAudio_SceneUpdate)(scene, 0.05f), 0);
+    for (int b = 0; b < 8; ++b) {
+      ASSERT_EQ(KYXA(kyxAudio_SourceWrite)(source, &input), 0);
+      std::fill(out.begin(), out.end(), 0.0f);
+      ASSERT_EQ(KYXA(kyxAudio_ListenerRead)(ambisonic, &output), 0);
+      if (u < 20) early += energyOf(out);
+      if (u >= 80) late += energyOf(out);
+    }
+  }
+  EXPECT_GT(early, 0.0);
+  EXPECT_EQ(late, 0.0);
+}
+
+// A source made after one was destroyed takes its render-state slot with a new
+// generation: the old source's pair does not play it.
+TEST_F(ReverbHost, ANewSourceInADeletedSourcesSlotIsNotHeardThroughItsOldPair) {
+  update(10);
+  ASSERT_EQ(KYXA(kyxAudio_SceneRemoveSource)(scene, source), 0);
+  ASSERT_EQ(KYXA(kyxAudio_DestroySource)(source), 0);
+  source = nullptr;
+  std::vector<float> out(4 * kBlock);
+  const kyxAudioBuffer output{4, kBlock, out.data(), nullptr};
+  for (int b = 0; b < 8; ++b) ASSERT_EQ(KYXA(kyxAudio_ListenerRead)(ambisonic, &output), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the deleter runs on the update pool
+  ASSERT_EQ(KYXA(kyxAudio_CreateSource)(context, &source, nullptr), 0);
+  std::vector<float> in(kBlock, 0.5f);
+  const kyxAudioBuffer input{1, kBlock, in.data(), nullptr};
+  double heard = 0.0;
+  for (int b = 0; b < 100; ++b) {
+    ASSERT_EQ(KYXA(kyxAudio_SourceWrite)(source, &input), 0);
+    ASSERT_EQ(KYXA(kyxAudio_ListenerRead)(ambisonic, &output), 0);
+    heard += energyOf(out);
+  }
+  EXPECT_EQ(heard, 0.0);
+}
+
+}  // namespace
