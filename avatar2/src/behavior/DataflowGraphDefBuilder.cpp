@@ -1,7 +1,8 @@
 #include "behavior/DataflowGraphDefBuilder.h"
 
-#include <string>
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 
 #include "behavior/DataType.h"
@@ -309,43 +310,59 @@ bool DataflowGraphDefBuilder::checkAndConnect(NodeInstance* sourceNode, NodeOutp
 namespace {
 
 // A depth-first walk along the input links with one mark per node: a source met again
-// while it is still being walked closes a cycle.
+// while it is still being walked closes a cycle. The graph's nodes keep their marks in
+// one array found through a sorted index; a source from outside the graph, if any,
+// gets a mark on the side.
 class CycleSearch {
  public:
-  explicit CycleSearch(std::size_t nodes) { marks_.reserve(nodes); }
+  explicit CycleSearch(const std::vector<std::shared_ptr<NodeInstance>>& nodes) {
+    index_.reserve(nodes.size());
+    for (const std::shared_ptr<NodeInstance>& node : nodes)
+      if (node) index_.push_back(node.get());
+    std::sort(index_.begin(), index_.end());
+    marks_.assign(index_.size(), Mark::Unseen);
+  }
 
   bool fromNode(NodeInstance& node) {
-    if (marks_.contains(&node)) return false;
+    if (markOf(&node) != Mark::Unseen) return false;
     return visit(node);
   }
 
  private:
-  enum class Mark : std::uint8_t { Walking, Done };
+  enum class Mark : std::uint8_t { Unseen, Walking, Done };
+
+  Mark& markOf(const NodeInstance* node) {
+    const auto found = std::lower_bound(index_.begin(), index_.end(), node);
+    if (found != index_.end() && *found == node) return marks_[static_cast<std::size_t>(found - index_.begin())];
+    return outside_.try_emplace(node, Mark::Unseen).first->second;
+  }
 
   bool visit(NodeInstance& node) {
-    marks_[&node] = Mark::Walking;
+    markOf(&node) = Mark::Walking;
     bool cycle = false;
     NodeRef(node).forEachInputLink([&](const InputLinkView& link) {
       NodeInstance* source = link.link->sourceNode;
       if (source == nullptr) return;
-      const auto found = marks_.find(source);
-      if (found == marks_.end()) {
+      const Mark mark = markOf(source);
+      if (mark == Mark::Unseen) {
         cycle = visit(*source) || cycle;
-      } else if (found->second == Mark::Walking) {
+      } else if (mark == Mark::Walking) {
         cycle = true;
       }
     });
-    marks_[&node] = Mark::Done;
+    markOf(&node) = Mark::Done;
     return cycle;
   }
 
-  std::unordered_map<const NodeInstance*, Mark> marks_;
+  std::vector<const NodeInstance*> index_;
+  std::vector<Mark> marks_;
+  std::unordered_map<const NodeInstance*, Mark> outside_;
 };
 
 }  // namespace
 
 bool DataflowGraphDefBuilder::hasCycle() const {
-  CycleSearch search(nodes_.size());
+  CycleSearch search(nodes_);
   for (const std::shared_ptr<NodeInstance>& node : nodes_)
     if (node && search.fromNode(*node)) return true;
   return false;

@@ -32,8 +32,14 @@ constexpr double kFloatMax = static_cast<double>(std::numeric_limits<float>::max
 
 int length(std::string_view text) { return static_cast<int>(text.size()); }
 
+// A default value the property alone holds is overwritten where it lies.
 template <typename T>
 bool store(PrimitivePropertyData& data, T value) {
+  if (data.value != nullptr && data.value.use_count() == 1 && data.descriptor->type == dataTypeOf<T>) {
+    *static_cast<T*>(data.value.get()) = std::move(value);
+    if (data.valueChangedCallback) data.valueChangedCallback(data);
+    return true;
+  }
   data.setValue(std::make_shared<T>(std::move(value)));
   return true;
 }

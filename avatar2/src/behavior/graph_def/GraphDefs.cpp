@@ -57,6 +57,7 @@ GraphOutputDef::GraphOutputDef(GraphElement* graph, std::string name, const Data
 
 NodeDef::NodeDef(GraphElement* graph, std::string nodeName, const NodeType& type)
     : GraphElement(graph, GraphElementType::Node), name(std::move(nodeName)), nodeType(&type) {
+  properties.reserve(type.properties.size());
   for (const NodeTypeProperty& property : type.properties) properties.push_back(createPropertyData(property, this));
   createConnections(type, this, inputs, outputs);
 }

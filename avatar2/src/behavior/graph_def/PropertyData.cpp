@@ -38,6 +38,7 @@ PrimitivePropertyData* PrimitiveArrayPropertyData::addElement() {
 
 ObjectPropertyData::ObjectPropertyData(const NodeTypeProperty& property, GraphElement* owner)
     : PropertyData(property, owner) {
+  members.reserve(property.properties.size());
   for (const NodeTypeProperty& member : property.properties) members.push_back(createPropertyData(member, this));
   createConnections(property, this, inputs, outputs);
 }
@@ -69,6 +70,8 @@ std::unique_ptr<PropertyData> createPropertyData(const NodeTypeProperty& propert
 void createConnections(const NodeTypeMembers& members, GraphElement* parent,
                        std::vector<std::unique_ptr<InputConnection>>& inputs,
                        std::vector<std::unique_ptr<OutputConnection>>& outputs) {
+  inputs.reserve(inputs.size() + members.inputs.size());
+  outputs.reserve(outputs.size() + members.outputs.size());
   for (const NodeTypeInput& input : members.inputs)
     inputs.push_back(std::make_unique<InputConnection>(parent, input.name, input.type, &input.deprecatedNames,
                                                        input.array.isArray(), input.keyed.isKeyed()));
