@@ -189,6 +189,7 @@ TEST_F(TracingTest, ArrivalsNeverExceedTheWalksEnergyFloor) {
   snapshot.listeners[0].position[0] = 9.5f;
   snapshot.listeners[0].computeInverse();
   snapshot.virtualSources[0].position[0] = 9.95f;
+  snapshot.virtualSources[0].computeInverse();
   TracingThreadState scratch;
   PathTracingTask task;
   task.snapshot = &snapshot;
