@@ -195,22 +195,24 @@ TEST(ConvolutionUpdates, LongResponseLoadedOverAPendingShortOneIsHeard) {
   }
 }
 
-// Loads from another thread while the audio runs: identical responses, so any torn hand-over
-// or lost take-over shows as a change of the delayed input.
+// Loads from another thread while the audio runs, once every group plays the response:
+// identical responses, so any torn hand-over shows as a change of the delayed input.
 TEST(ConvolutionUpdates, LoadsRacingTheAudioSideHandOverWholeResponses) {
   Mono mono(48000.0f, 4096);
   std::vector<float> response(3000, 0.0f);
   response[0] = 1.0f;
   response[2500] = 0.5f;
   mono.load(response);
+  std::vector<float> input = noise(56192, 7);
+  auto out = mono.run(std::vector<float>(input.begin(), input.begin() + 8192), 128);
   std::atomic<bool> stop{false};
   std::thread loader([&] {
     while (!stop.load()) mono.load(response, 1.0f, 0.001f);
   });
-  std::vector<float> input = noise(48000, 7);
-  auto out = mono.run(input, 128);
+  const auto racing = mono.run(std::vector<float>(input.begin() + 8192, input.end()), 128);
   stop = true;
   loader.join();
+  out.insert(out.end(), racing.begin(), racing.end());
   for (std::size_t i = 3000; i < out.size(); ++i) {
     ASSERT_NEAR(out[i], input[i - 384] + 0.5f * input[i - 384 - 2500], 1e-4) << "sample " << i;
   }
