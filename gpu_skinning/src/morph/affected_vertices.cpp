@@ -1,10 +1,13 @@
 #include "morph/affected_vertices.h"
 
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
+
+#include "platform/cpu_features.h"
 
 namespace KYX::GpuSkinning {
 namespace {
@@ -18,6 +21,17 @@ inline std::uint32_t countingVertices(__m128 a, __m128 b, __m128 c) {
   const std::uint32_t components = bits(a) | bits(b) << 4 | bits(c) << 8;
   const std::uint32_t any = components | components >> 1 | components >> 2;
   return (any & 1u) | (any >> 2 & 2u) | (any >> 4 & 4u) | (any >> 6 & 8u);
+}
+
+// Vertex by vertex, for vertices [begin, end) of one plane.
+void scanVertices(const float* d, std::uint32_t begin, std::uint32_t end, bool trackMagnitudes, std::uint64_t* words,
+                  float largest[3]) {
+  for (std::uint32_t v = begin; v < end; ++v) {
+    const float* p = d + std::size_t{v} * 3;
+    if (!deltaIsNonzero(p)) continue;
+    words[v / 64] |= std::uint64_t{1} << (v % 64);
+    for (int k = 0; k < 3 && trackMagnitudes; ++k) largest[k] = std::max(largest[k], std::fabs(p[k]));
+  }
 }
 
 // One target's deltas of one attribute: marks the vertices they move and, when
@@ -43,11 +57,56 @@ void scanPlane(const float* d, std::uint32_t vertexCount, bool trackMagnitudes, 
   alignas(16) float lanes[12];
   for (int k = 0; k < 3; ++k) _mm_store_ps(lanes + 4 * k, peak[k]);
   for (int i = 0; i < 12; ++i) largest[i % 3] = std::max(largest[i % 3], lanes[i]);
-  for (; v < vertexCount; ++v) {
-    const float* p = d + std::size_t{v} * 3;
-    if (!deltaIsNonzero(p)) continue;
-    words[v / 64] |= std::uint64_t{1} << (v % 64);
-    for (int k = 0; k < 3 && trackMagnitudes; ++k) largest[k] = std::max(largest[k], std::fabs(p[k]));
+  scanVertices(d, v, vertexCount, trackMagnitudes, words, largest);
+}
+
+// With magnitudes, on AVX2: each plane is read once from start to end, eight
+// vertices (24 floats, three vectors) at a time. Per group of eight the 24 bits of
+// the components that count are gathered over every plane, and turned into vertex
+// flags once at the end rather than per plane.
+
+// Eight floats: their magnitudes raise the peak (NaN left out); returns the bits of
+// those that count (above the threshold, or NaN).
+[[gnu::target("avx2")]] inline std::uint32_t takeMagnitudes(const float* from, __m256& peak) {
+  const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_loadu_ps(from));
+  peak = _mm256_max_ps(magnitude, peak);
+  return std::uint32_t(_mm256_movemask_ps(_mm256_cmp_ps(magnitude, _mm256_set1_ps(kNegligible), _CMP_NLE_UQ)));
+}
+
+[[gnu::target("avx2")]] void scanWithMagnitudesAvx2(const MorphDeltas& deltas, std::uint32_t vertexCount,
+                                                     std::uint64_t* words, float largest[3][3]) {
+  __m256 peak[3][3];  // [attribute][vector of 24 floats]: lane i of vector k is component (8k + i) % 3
+  for (auto& attribute : peak) std::fill(std::begin(attribute), std::end(attribute), _mm256_setzero_ps());
+  const std::uint32_t groups = vertexCount / 8;
+  std::vector<std::uint32_t> counting(groups, 0);  // per group, bit i: float i of its 24 counts
+  for (std::uint32_t t = 0; t < deltas.targetCount; ++t) {
+    for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) {
+      const float* d = deltas.attributes[a][t];
+      if (!d) continue;
+      __m256 p0 = peak[a][0], p1 = peak[a][1], p2 = peak[a][2];  // held in registers over the plane
+      for (std::uint32_t g = 0; g < groups; ++g, d += 24) {
+        counting[g] |= takeMagnitudes(d, p0) | takeMagnitudes(d + 8, p1) << 8 | takeMagnitudes(d + 16, p2) << 16;
+      }
+      peak[a][0] = p0;
+      peak[a][1] = p1;
+      peak[a][2] = p2;
+    }
+  }
+  for (std::uint32_t g = 0; g < groups; ++g) {
+    const std::uint32_t any = counting[g] | counting[g] >> 1 | counting[g] >> 2;
+    std::uint32_t vertices = 0;
+    for (int i = 0; i < 8; ++i) vertices |= (any >> (3 * i) & 1u) << i;
+    words[g / 8] |= std::uint64_t{vertices} << (g % 8 * 8);
+  }
+  for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) {
+    alignas(32) float lanes[24];
+    for (int k = 0; k < 3; ++k) _mm256_store_ps(lanes + 8 * k, peak[a][k]);
+    for (int i = 0; i < 24; ++i) largest[a][i % 3] = std::max(largest[a][i % 3], lanes[i]);
+  }
+  for (std::uint32_t t = 0; t < deltas.targetCount; ++t) {
+    for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) {
+      if (const float* d = deltas.attributes[a][t]) scanVertices(d, groups * 8, vertexCount, true, words, largest[a]);
+    }
   }
 }
 
@@ -59,9 +118,13 @@ void scanAffectedVertices(const MorphDeltas& deltas, std::uint32_t vertexCount, 
   for (auto& attribute : out.largest) std::fill(std::begin(attribute), std::end(attribute), 0.0f);
 
   std::uint64_t words[kWords] = {};
-  for (std::uint32_t t = 0; t < deltas.targetCount; ++t) {
-    for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) {
-      if (const float* d = deltas.attributes[a][t]) scanPlane(d, vertexCount, trackMagnitudes, words, out.largest[a]);
+  if (trackMagnitudes && platform::cpuFeatures().avx2) {
+    scanWithMagnitudesAvx2(deltas, vertexCount, words, out.largest);
+  } else {
+    for (std::uint32_t t = 0; t < deltas.targetCount; ++t) {
+      for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) {
+        if (const float* d = deltas.attributes[a][t]) scanPlane(d, vertexCount, trackMagnitudes, words, out.largest[a]);
+      }
     }
   }
   out.first = vertexCount;

@@ -82,6 +82,28 @@ inline void loadComponents(const float* deltas, const Index* vertices, __m128& x
   z = r2;
 }
 
+// Whether the eight vertices follow each other in the mesh.
+template <class Index>
+inline bool runOfEight(const Index* vertices) {
+  for (unsigned l = 1; l < 8; ++l) {
+    if (vertices[l] != vertices[0] + l) return false;
+  }
+  return true;
+}
+
+// The x, y and z components of eight vertices in a row (24 floats from d), one
+// vector each: each 128-bit half splits four vertices with three shuffles.
+[[gnu::target("avx2")]] inline void loadRunOfEight(const float* d, __m256& x, __m256& y, __m256& z) {
+  const __m256 m03 = _mm256_set_m128(_mm_loadu_ps(d + 12), _mm_loadu_ps(d));      // x0 y0 z0 x1 | x4 y4 z4 x5
+  const __m256 m14 = _mm256_set_m128(_mm_loadu_ps(d + 16), _mm_loadu_ps(d + 4));  // y1 z1 x2 y2 | y5 z5 x6 y6
+  const __m256 m25 = _mm256_set_m128(_mm_loadu_ps(d + 20), _mm_loadu_ps(d + 8));  // z2 x3 y3 z3 | z6 x7 y7 z7
+  const __m256 xy = _mm256_shuffle_ps(m14, m25, _MM_SHUFFLE(2, 1, 3, 2));  // x2 y2 x3 y3
+  const __m256 yz = _mm256_shuffle_ps(m03, m14, _MM_SHUFFLE(1, 0, 2, 1));  // y0 z0 y1 z1
+  x = _mm256_shuffle_ps(m03, xy, _MM_SHUFFLE(2, 0, 3, 0));
+  y = _mm256_shuffle_ps(yz, xy, _MM_SHUFFLE(3, 1, 2, 0));
+  z = _mm256_shuffle_ps(yz, m25, _MM_SHUFFLE(3, 0, 3, 1));
+}
+
 template <class Index>
 [[gnu::target("avx2")]] void writePackedAvx2(std::byte* out, std::size_t stride, const float scale[3],
                                               const float* deltas, const Index* vertices, std::size_t count) {
@@ -89,12 +111,20 @@ template <class Index>
   const __m256 zero = _mm256_setzero_ps(), limit = _mm256_set1_ps(2147483648.0f / 511.0f / 8.0f);
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
-    __m128 x0, y0, z0, x1, y1, z1;
-    loadComponents(deltas, vertices + i, x0, y0, z0);
-    loadComponents(deltas, vertices + i + 4, x1, y1, z1);
-    __m256 x = _mm256_mul_ps(_mm256_add_ps(_mm256_set_m128(x1, x0), zero), sx);
-    __m256 y = _mm256_mul_ps(_mm256_add_ps(_mm256_set_m128(y1, y0), zero), sy);
-    __m256 z = _mm256_mul_ps(_mm256_add_ps(_mm256_set_m128(z1, z0), zero), sz);
+    __m256 x, y, z;
+    if (runOfEight(vertices + i)) {
+      loadRunOfEight(deltas + std::size_t{vertices[i]} * 3, x, y, z);
+    } else {
+      __m128 x0, y0, z0, x1, y1, z1;
+      loadComponents(deltas, vertices + i, x0, y0, z0);
+      loadComponents(deltas, vertices + i + 4, x1, y1, z1);
+      x = _mm256_set_m128(x1, x0);
+      y = _mm256_set_m128(y1, y0);
+      z = _mm256_set_m128(z1, z0);
+    }
+    x = _mm256_mul_ps(_mm256_add_ps(x, zero), sx);
+    y = _mm256_mul_ps(_mm256_add_ps(y, zero), sy);
+    z = _mm256_mul_ps(_mm256_add_ps(z, zero), sz);
     const __m256 ax = absolute(x), ay = absolute(y), az = absolute(z);
     // Too large for 32-bit rounding (NaN passes: it packs as 0 either way).
     const __m256 large = _mm256_or_ps(_mm256_or_ps(_mm256_cmp_ps(ax, limit, _CMP_GE_OQ), _mm256_cmp_ps(ay, limit, _CMP_GE_OQ)),
@@ -116,17 +146,18 @@ template <class Index>
     word = _mm256_or_si256(word, _mm256_slli_epi32(roundedLow10(y), 10));
     word = _mm256_or_si256(word, _mm256_slli_epi32(roundedLow10(z), 20));
     word = _mm256_or_si256(word, _mm256_slli_epi32(exponent, 30));
+    const auto largeLanes = static_cast<unsigned>(_mm256_movemask_ps(large));
+    if (stride == 4 && largeLanes == 0) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), word);
+      continue;
+    }
     alignas(32) std::uint32_t words[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(words), word);
-    for (unsigned lanes = static_cast<unsigned>(_mm256_movemask_ps(large)); lanes != 0; lanes &= lanes - 1) {
+    for (unsigned lanes = largeLanes; lanes != 0; lanes &= lanes - 1) {
       const unsigned l = static_cast<unsigned>(__builtin_ctz(lanes));
       words[l] = packSnorm10x3Exp2(deltas + std::size_t{vertices[i + l]} * 3, scale);
     }
-    if (stride == 4) {
-      std::memcpy(out + i * 4, words, sizeof words);
-    } else {
-      for (int l = 0; l < 8; ++l) storeWord(out + (i + l) * stride, words[l]);
-    }
+    for (int l = 0; l < 8; ++l) storeWord(out + (i + l) * stride, words[l]);
   }
   for (; i < count; ++i) storeWord(out + i * stride, packSnorm10x3Exp2(deltas + std::size_t{vertices[i]} * 3, scale));
 }
