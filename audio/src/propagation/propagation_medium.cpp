@@ -20,7 +20,8 @@ void fillPropagationMedium(const Medium& medium, const FrequencyBand* bands, std
     out.wavelength[b] = c > 0.0f && bands[b].centre > 0.0f ? c / bands[b].centre : 0.0f;
     lower = bands[b].upperEdge;
   }
-  out.energyScale = 1.0f;
+  // The characteristic impedance rho c: a source power W gives p^2 = rho c W / (4 pi r^2).
+  out.energyScale = medium.density * c;
   out.secondsPerMetre = c > 0.0f ? 1.0f / c : 0.0f;
 }
 

@@ -3,10 +3,12 @@
 // input, the diffracted position and the listener read.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "QuenbyXRAudio.h"
 #include "QuenbyXRAudioObjects.h"
+#include "flat_api/direct_response.h"
 #include "flat_api/flat_context.h"
 
 namespace {
@@ -82,6 +84,24 @@ TEST_F(Propagation, AFrameHandsTheVoicesToTheEngine) {
   ASSERT_EQ(kyxAudio_SetReflectionModel(context, 0), 0);
   ASSERT_EQ(block(0, input.data()), 0);
   EXPECT_FALSE(context->voiceRenderers[0]->state.occlusionFilterOn);
+}
+
+// With the default source power and listener gain, an unoccluded voice's band gains
+// equal the level sqrt(1 / (d^2 + 1)) the occlusion step divides by: its filter is open.
+TEST_F(Propagation, AnUnoccludedVoiceKeepsItsFreeFieldLevel) {
+  ASSERT_EQ(kyxAudio_SetReflectionModel(context, 3), 0);
+  for (float distance : {0.5f, 1.0f, 2.0f}) {  // near enough for the air to take under 0.5 dB
+    ASSERT_EQ(kyxAudio_SetAudioSourcePos(context, 0, 0, 0, -distance), 0);
+    ASSERT_EQ(block(0, input.data()), 0);
+    ASSERT_EQ(kyxAudio_UpdateRoomModelAsync(context, 0, 0), 0);
+    kyxa::kyxAudio_SceneFinishUpdate(context->scene);
+    float gains[4] = {}, sh[64] = {}, d = 0;
+    ASSERT_EQ(KyxHQ::readDirectResponse(context->internalSources[0], context->listener, gains, 4, sh, 16, &d), 0);
+    EXPECT_NEAR(d, distance, 0.01f);
+    const float g = std::sqrt(1 / (d * d + 1));
+    for (int b = 0; b < 4; ++b)
+      EXPECT_NEAR(20 * std::log10(gains[b] / g), 0.0f, 0.5f) << "distance " << distance << " band " << b;
+  }
 }
 
 TEST_F(Propagation, DiffractionTrackingMovesTheApparentPosition) {

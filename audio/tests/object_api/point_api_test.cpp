@@ -195,15 +195,17 @@ TEST_F(DirectIR, RequestsAreChecked) {
 }
 
 TEST_F(DirectIR, FreeFieldFollowsTheDistanceLawAndTheAir) {
+  // The energy scale: density x speed of sound of the scene's default air (20 °C, 101.325 kPa, 50 %).
+  constexpr double kAirImpedance = 412.4;
   const std::vector<double> at0 = energiesAt(0.0f);
   for (int b = 0; b < 4; ++b) {
-    EXPECT_NEAR(at0[std::size_t(b)], 1 / (4 * M_PI), 1e-3 / (4 * M_PI)) << b;
+    EXPECT_NEAR(at0[std::size_t(b)], kAirImpedance / (4 * M_PI), 1e-3 * kAirImpedance / (4 * M_PI)) << b;
     EXPECT_NEAR(sh[b], 0.2820948f, 1e-5f) << b;  // Y0, bands side by side
   }
   for (float value : sh) EXPECT_FALSE(std::isnan(value));
   EXPECT_EQ(ir.pathLength, 0.0f);
 
-  // exp(a L) / (4 pi (1 + L^2)): a from 5 m and 10 m predicts 20 m.
+  // exp(a L) P / (4 pi (1 + L^2)): a from 5 m and 10 m predicts 20 m.
   const std::vector<double> at5 = energiesAt(5.0f), at10 = energiesAt(10.0f);
   EXPECT_NEAR(ir.pathLength, 10.0f, 1e-4f);
   EXPECT_NEAR(ir.pathLength / ir.delay, 343.0f, 10.0f);
@@ -213,7 +215,7 @@ TEST_F(DirectIR, FreeFieldFollowsTheDistanceLawAndTheAir) {
   for (std::size_t b = 0; b < 4; ++b) {
     const double a = std::log(at10[b] * 101 / (at5[b] * 26)) / 5;
     EXPECT_LE(a, 0.0) << b;
-    const double expected = std::exp(a * 20) / (4 * M_PI * 401);
+    const double expected = std::exp(a * 20) * kAirImpedance / (4 * M_PI * 401);
     EXPECT_NEAR(at20[b], expected, 1e-3 * expected) << b;
   }
 

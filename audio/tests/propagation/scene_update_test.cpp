@@ -66,8 +66,9 @@ TEST(SceneUpdateTest, FreeFieldDirectSoundReachesTheSourcesOwnResponse) {
   const kyxa::PropagationState& state = p.scene->update.propagation;
   ASSERT_EQ(state.publish.activeGroups.size(), 1u);
   const kyxa::PropagationMedium& air = state.publish.sceneMedium;
+  const double impedance = double(p.scene->air.density) * p.scene->air.speedOfSound;  // the energy scale
   for (int b = 0; b < 4; ++b) {
-    const double expected = std::exp(double(air.attenuation[b]) * 10.0) / (4.0 * M_PI * 101.0);
+    const double expected = std::exp(double(air.attenuation[b]) * 10.0) * impedance / (4.0 * M_PI * 101.0);
     EXPECT_NEAR(p.energy(b), expected, 1e-3 * expected) << b;
   }
   EXPECT_NEAR(p.source->directResponse.minimumDelay, 10.0f * air.secondsPerMetre, 1e-6f);

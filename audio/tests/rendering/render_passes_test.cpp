@@ -68,7 +68,8 @@ TEST_F(RenderPasses, AnUpdateMakesThePairAndItsDirectSoundIsHeardAfterTheTravelT
     const std::uint64_t at = firstArrival(heard.w);
     EXPECT_GE(float(at), travelFrames() - 1.0f) << workers;
     EXPECT_LE(float(at), travelFrames() + 0.01f * context.settings().sampleRate + kFrames) << workers;
-    const float amplitude = std::sqrt(1.0f / (4.0f * 3.14159265f * 101.0f));  // free field at 10 m
+    const float impedance = scene->air.density * scene->air.speedOfSound;  // the energy scale
+    const float amplitude = std::sqrt(impedance / (4.0f * 3.14159265f * 101.0f));  // free field at 10 m
     EXPECT_NEAR(heard.w[at], kW * amplitude, 0.2f * kW * amplitude) << workers;
     EXPECT_NEAR(heard.x[at] / heard.w[at], kY1 / kW, 0.05f) << workers;  // from +x
     for (std::uint64_t f = 0; f + 1 < std::uint64_t(travelFrames()); ++f)

@@ -62,8 +62,10 @@ void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scra
   const float fromListener = listenerForward * cS / squared * (w.r2 + w.r1 * sourceReverse);
   const float fromSource = sourceForward * cL / squared * (ray.r2 + ray.r1 * listenerReverse);
   const float weight = 1.0f / (fromListener + 1.0f + fromSource);
-  // One vertex of one row stands for all rows' vertices: R c over the chance q.
-  const float g = cS * cL / squared * float(rows) * float(count) / q * weight;
+  // One vertex of one row stands for all rows' vertices: R c over the chance q. Both walks'
+  // emissions carry the medium's energy scale: divided out once (a zero medium carries nothing).
+  const float scale = medium.medium->energyScale;
+  const float g = scale > 0.0f ? cS * cL / squared * float(rows) * float(count) / q * weight / scale : 0.0f;
   float energy[4];
   for (int b = 0; b < 4; ++b) {
     const float loss = prop::clampedExp(dm * medium.medium->attenuation[b] + ray.attenuation[b]);
