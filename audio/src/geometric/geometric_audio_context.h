@@ -185,6 +185,7 @@ class GeometricAudioContext final : public AudioContext {
   // listener that the source feeds; under the render lock.
   void renderReadWrite(const AudioBlockIO& block, const SourceRenderState& source, ListenerRenderState& listener);
   RenderFadeTimes& fadeTimes() { return fadeTimes_; }
+  RoomModeSettings& roomModeSettings() { return roomModeSettings_; }
   // The listener's share of a publish, under the render and registry locks.
   void updateListenerRenderState(ListenerRenderState& listener, std::uint32_t updateId);
   // Shared prepared records: points an object's slot at the record of `key` (an HRTF
@@ -218,8 +219,9 @@ class GeometricAudioContext final : public AudioContext {
   // The passes over an update's render snapshot, under the render and registry locks:
   // the publish makes missing pairs and refreshes their sources, gains and filters
   // (and, with flag bit 20, their direct-path responses); the update switches modes,
-  // reserves the new responses' filters and dispatches their computation.
-  void publishRenderStates(RenderSnapshot& snapshot);
+  // reserves the new responses' filters and dispatches their computation. A full
+  // publish (a new update's snapshot) also refreshes the listeners' room modes.
+  void publishRenderStates(RenderSnapshot& snapshot, bool full = true);
   void updateRenderPairs(RenderSnapshot& snapshot);
   // A full publish's copy of the propagation snapshot for the render passes: each
   // listener with its active groups as convolution pairs. False when memory is short.
@@ -284,6 +286,7 @@ class GeometricAudioContext final : public AudioContext {
   RenderList renderList_;
   RenderFadeTimes fadeTimes_;
   PairSynthesisData pairSynthesis_;
+  RoomModeSettings roomModeSettings_;
   std::uint64_t maxReverbClusters_ = 2;  // per listener; 0 counts as 1
   SharedRecordTable<InternalHRTF> internalHRTFs_;
   SharedRecordTable<InternalDTF> internalDTFs_;

@@ -10,6 +10,7 @@
 #include "platform/thread_pool.h"
 #include "mesh_simplification/record_array.h"
 #include "rendering/reverb_clusters.h"
+#include "rendering/room_modes.h"
 #include "rendering/sh/sh_data_set.h"
 
 namespace kyxa {
@@ -138,6 +139,8 @@ struct ListenerRenderState {
 
   ObjectPool<RenderPair, 8> pairs;
   ReverbClusterSet reverbClusters;
+  RoomModeBank roomModes;  // colours reverbOutput
+  math::RecordArray<RoomModeCandidate> roomModeCandidates;
   SampleBuffer ambisonicMix;
   SampleBuffer reverbOutput;
   std::uint64_t order = 0;

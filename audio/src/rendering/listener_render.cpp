@@ -40,6 +40,15 @@ void addRoute(const SampleBuffer& route, GainRamp& gain, float* const* target, s
     addRamped(target[c], route.channel(c), frames, from, to);
 }
 
+// The room modes colour the late reverberation, whose rows then join the same rows
+// of the harmonic mix.
+void addRoomColouredReverb(ListenerRenderState& listener, std::uint64_t frames) {
+  SampleBuffer& reverb = listener.reverbOutput;
+  listener.roomModes.process(reverb, 0, frames);
+  const std::uint64_t rows = std::min(reverb.channels(), listener.ambisonicMix.channels());
+  for (std::uint64_t r = 0; r < rows; ++r) addRamped(listener.ambisonicMix.channel(r), reverb.channel(r), frames, 1.0f, 1.0f);
+}
+
 }  // namespace
 
 void GeometricAudioContext::renderListener(const AudioBlockIO& block, ListenerRenderState& listener) {
@@ -94,6 +103,7 @@ void GeometricAudioContext::renderPairs(const AudioBlockIO& block, bool replace)
       pair->parametricGain.advance(seconds);
     }
     listener.reverbClusters.process(frames);
+    addRoomColouredReverb(listener, frames);
 
     // Convolutions: pairs with an instance of their own at once, the rest in one batch
     // with the listener's HRTF filter.

@@ -15,6 +15,7 @@ constexpr std::uint32_t kSkipResponses = 1u << 3;
 constexpr std::uint32_t kDirectResponses = 1u << 20;
 constexpr std::uint32_t kMotionPrediction = 1u << 21;
 constexpr std::uint32_t kFixedSeeds = 1u << 9;
+constexpr std::uint32_t kRoomModes = 1u << 23;
 constexpr float kFilterCrossfade = 0.02f;
 
 // Calls visit(listener record, its state, first pair, pair count) for every listener
@@ -58,7 +59,7 @@ void reserve(Convolution& convolution, std::int64_t instance, std::int64_t filte
 
 }  // namespace
 
-void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot) {
+void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool full) {
   const std::uint32_t id = snapshot.updateId;
   std::uint32_t longest = 0;
   {
@@ -70,6 +71,9 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot) {
                                          std::uint32_t first, std::uint32_t count) {
       listener.outputGain.target = record.gain;
       updateListenerRenderState(listener, id);
+      if (full)
+        refreshRoomModes(record.room, record.position, snapshot.unitsPerMetre, roomModeSettings_,
+                         (applied_.flags & kRoomModes) != 0, listener.roomModeCandidates, listener.roomModes);
       const std::uint64_t outputs = listener.layout.channelCount();
       for (std::uint32_t p = first; p < first + count; ++p) {
         RenderPairDescription& description = snapshot.pairs[p];

@@ -55,6 +55,14 @@ bool describeListener(GeometricAudioContext& context, const ListenerEntry& entry
   record->renderStateIndex = entry.listener ? entry.listener->renderStateIndex : -1;
   record->gain = entry.linearGain;
   record->listener = entry.listener;
+  if (entry.state) {
+    // The estimated room: no coupling to the outside is known.
+    const RoomEstimate& room = entry.state->room;
+    std::copy_n(room.minimum, 3, record->room.minimum);
+    std::copy_n(room.maximum, 3, record->room.maximum);
+    record->room.reflectance = 0.25f * (room.reflectance[0] + room.reflectance[1] + room.reflectance[2] + room.reflectance[3]);
+    record->room.coupling = 0.0f;
+  }
   ListenerRenderState* state = entry.listener ? context.listenerRenderState(record->renderStateIndex) : nullptr;
   if (state) record->reflectionHRTF = record->directHRTF = harmonicHRTF(context, *entry.listener, *state, record->hrtf);
   return true;
