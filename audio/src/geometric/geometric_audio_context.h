@@ -226,6 +226,10 @@ class GeometricAudioContext final : public AudioContext {
   // A full publish's copy of the propagation snapshot for the render passes: each
   // listener with its active groups as convolution pairs. False when memory is short.
   bool publishSnapshotCopy(const PropagationSnapshot& snapshot, std::uint32_t updateId, RenderSnapshot& out);
+  // After tracing: the scene result's write half gets the context's bands and, as its
+  // request asks, one item per listener, pair and feeding source of the snapshot with
+  // the pair's traced intensity response and its late-field curves.
+  void prepareSceneResult(kyxAudioScene_& scene, RenderSnapshot& snapshot);
   // At least one scratch record per configured worker, and that many workers.
   void prepareWorkerScratch();
   // The synthesis data for the context's bands, rate and render step, with noise for
