@@ -153,6 +153,10 @@ class GeometricAudioContext final : public AudioContext {
   ThreadPool& workerPool() { return workerPool_; }
   GeometricAudioMeshPreprocessor& meshPreprocessor() { return meshPreprocessor_; }
   HRTF& internalHRTF() { return internalHRTF_; }
+  // The default HRTF object of binaural listeners without one, loaded from the
+  // built-in data set on first need (when the library carries it); on the update
+  // thread only.
+  HRTF& defaultHRTF();
   Convolution& convolution() { return convolution_; }
   const RateDependentData& rateDependentData() const { return rateData_; }
   NoiseSource& noise() { return noise_; }

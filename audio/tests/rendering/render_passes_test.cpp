@@ -107,6 +107,21 @@ TEST_F(RenderPasses, ABinauralListenerHearsTheSourceLouderInOneEar) {
   EXPECT_GE(float(first), travelFrames() - 1.0f);
 }
 
+// Without an HRTF of its own a binaural listener takes the context's default, which
+// the first update that needs it loads from the built-in data set.
+TEST_F(RenderPasses, ABinauralListenerWithoutAnHRTFGetsTheBuiltInOneOnFirstNeed) {
+  addAmbisonicListener();
+  update();
+  EXPECT_EQ(context.internalHRTF().channelCount, 0u);  // no binaural listener yet
+  const kyxAudioListenerConfiguration configuration{0x3F, {3, 2}};
+  kyxAudioListener_* listener = context.createListener(&configuration);
+  listener->radius = 0.0f;
+  scene->listeners.push_back(listener);
+  update();
+  EXPECT_EQ(context.internalHRTF().channelCount, 2u);
+  EXPECT_EQ(state(listener).harmonicSource, &context.internalHRTF());
+}
+
 TEST_F(RenderPasses, TwoListenersOfOneContextBothHearTheSource) {
   kyxAudioListener_* first = addAmbisonicListener();
   kyxAudioListener_* second = addAmbisonicListener();

@@ -29,7 +29,7 @@ const SHDataSet* harmonicHRTF(GeometricAudioContext& context, const kyxAudioList
   constexpr std::int32_t kBinaural = 3;
   object = nullptr;
   if (state.layout.type() != kBinaural) return nullptr;
-  HRTF& hrtf = listener.hrtf ? *listener.hrtf : context.internalHRTF();
+  HRTF& hrtf = listener.hrtf ? *listener.hrtf : context.defaultHRTF();
   if (hrtf.channelCount == 0) return nullptr;
   const BandFilterSpectra& spectra = context.pairSynthesis().spectra();
   const float rate = context.settings().sampleRate;
