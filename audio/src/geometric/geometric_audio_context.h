@@ -192,6 +192,13 @@ class GeometricAudioContext final : public AudioContext {
   RoomModeSettings& roomModeSettings() { return roomModeSettings_; }
   // The listener's share of a publish, under the render and registry locks.
   void updateListenerRenderState(ListenerRenderState& listener, std::uint32_t updateId);
+  // A binaural listener with harmonic HRTF taps gets the filter that convolves its
+  // harmonic mix (reserved for the taps' length), every other listener loses it;
+  // under the render and registry locks.
+  void prepareHRTFFilter(ListenerRenderState& listener);
+  // After a publish's locks: each binaural listener's taps turned to its (predicted)
+  // orientation and loaded into its HRTF filter.
+  void uploadListenerHRTFs(RenderSnapshot& snapshot);
   // Shared prepared records: points an object's slot at the record of `key` (an HRTF
   // object; 0 clears the slot), making the record on first use. False when memory is
   // short (the slot is then empty). Called during full updates with the update lock

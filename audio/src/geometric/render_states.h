@@ -161,6 +161,12 @@ struct ListenerRenderState {
   const HRTF* harmonicSource = nullptr;
   std::uint64_t harmonicLength = 0;
   float harmonicRate = 0.0f;
+  // Binaural layouts: the HRTF's harmonic impulse responses (made with the spectra
+  // above) and their rows turned to the listener's orientation, which the filter
+  // that convolves ambisonicMix is loaded with.
+  SHDataSet hrtfTaps;
+  SHDataSet turnedTaps;
+  SampleBuffer hrtfUpload;
   std::int64_t convolutionInstance = -1;
   std::int64_t hrtfFilter = -1;
   std::uint32_t updateCounter = 0;

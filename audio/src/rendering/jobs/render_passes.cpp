@@ -71,6 +71,7 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool f
                                          std::uint32_t first, std::uint32_t count) {
       listener.outputGain.target = record.gain;
       updateListenerRenderState(listener, id);
+      prepareHRTFFilter(listener);
       if (full)
         refreshRoomModes(record.room, record.position, snapshot.unitsPerMetre, roomModeSettings_,
                          (applied_.flags & kRoomModes) != 0, listener.roomModeCandidates, listener.roomModes);
@@ -117,6 +118,7 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool f
       }
     });
   }
+  uploadListenerHRTFs(snapshot);
   if (!(applied_.flags & kDirectResponses)) return;
   if (!prepareSynthesis(longest) || !pairSynthesis_.prepareScratch(1, (applied_.flags & kFixedSeeds) != 0)) return;
   registryLock_.lock();

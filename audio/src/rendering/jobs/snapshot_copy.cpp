@@ -36,7 +36,8 @@ const SHDataSet* harmonicHRTF(GeometricAudioContext& context, const kyxAudioList
   if (state.harmonicSource != &hrtf || state.harmonicLength != spectra.length || state.harmonicRate != rate) {
     state.harmonicSource = nullptr;
     if (!state.harmonicHRTF.fromHRTFFiltered(hrtf, spectra.length, rate, 3, spectra.spectra.data(),
-                                             spectra.spectra.size()))
+                                             spectra.spectra.size()) ||
+        !state.hrtfTaps.fromHRTFTimeDomain(hrtf, spectra.length, rate, std::min<std::uint64_t>(state.order, 3)))
       return nullptr;
     state.harmonicSource = &hrtf;
     state.harmonicLength = spectra.length;
