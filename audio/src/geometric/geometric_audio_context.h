@@ -283,6 +283,7 @@ class GeometricAudioContext final : public AudioContext {
   void updatePairResponses(kyxAudioScene_& scene, bool full);
   // The render loop over the pairs gathered into the render list.
   void renderPairs(const AudioBlockIO& block, bool replace);
+  void renderParametricRoute(RenderPair& pair, std::uint64_t frames, float seconds);
   void clearListenerRenderStates();
   void clearSharedRecords();
 

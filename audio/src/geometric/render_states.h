@@ -9,6 +9,7 @@
 #include "platform/sample_buffer.h"
 #include "platform/thread_pool.h"
 #include "mesh_simplification/record_array.h"
+#include "rendering/paths/path_delay_renderer.h"
 #include "rendering/reverb_clusters.h"
 #include "rendering/room_modes.h"
 #include "rendering/sh/sh_data_set.h"
@@ -107,6 +108,8 @@ struct RenderPair {
   std::int64_t convolutionInstance = -1;
   std::int64_t mainFilter = -1;
   std::int64_t directFilter = -1;
+  // The parametric route: the traced direct sound as delayed band-weighted harmonics.
+  PathDelayRenderer directPath;
   std::int64_t reverbLink = -1;
   std::uint64_t mixChannels = 1;
   std::uint64_t filterLength = 1;

@@ -51,6 +51,32 @@ void addRoomColouredReverb(ListenerRenderState& listener, std::uint64_t frames) 
 
 }  // namespace
 
+// A pair's parametric route: its direct path rendered into the harmonic mix, through
+// the scratch buffer with the ramping gain while the route fades; a silent route
+// only advances its ramp.
+void GeometricAudioContext::renderParametricRoute(RenderPair& pair, std::uint64_t frames, float seconds) {
+  RenderList& list = renderList_;
+  SampleBuffer& mix = list.listener->ambisonicMix;
+  GainRamp& gain = pair.parametricGain;
+  if (gain.current == 0.0f && gain.target == 0.0f) {
+    gain.advance(seconds);
+    return;
+  }
+  const bool ramping = gain.remaining != 0.0f;
+  SampleBuffer& target = ramping ? list.parametricScratch : mix;
+  if (ramping) {
+    if (!target.resize(mix.channels(), frames)) return;
+    target.zero();
+  }
+  const BandFilterSet* filters = pairSynthesis_.spectra().filters;
+  if (filters && pair.mix.frames() >= frames && pair.directPath.ringLength())
+    pair.directPath.process(filters->crossover, pair.mix, target, frames);
+  const float from = gain.current;
+  const float to = gain.advance(seconds);
+  if (ramping)
+    for (std::uint64_t r = 0; r < mix.channels(); ++r) addRamped(mix.channel(r), target.channel(r), frames, from, to);
+}
+
 void GeometricAudioContext::renderListener(const AudioBlockIO& block, ListenerRenderState& listener) {
   RenderList& list = renderList_;
   list.listener = &listener;
@@ -98,10 +124,9 @@ void GeometricAudioContext::renderPairs(const AudioBlockIO& block, bool replace)
       return;
     listener.ambisonicMix.zero();
     listener.reverbOutput.zero();
-    for (RenderPair* pair : list.pairs) {
+    for (RenderPair* pair : list.pairs)
       if (!mixPairSources(*pair, outputs, frames, seconds, fadeTimes_)) pair->mix.resize(0, 0);
-      pair->parametricGain.advance(seconds);
-    }
+    for (RenderPair* pair : list.pairs) renderParametricRoute(*pair, frames, seconds);
     listener.reverbClusters.process(frames);
     addRoomColouredReverb(listener, frames);
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "geometric/geometric_audio_context.h"
+#include "propagation/direct_response.h"
 #include "propagation/source_group.h"
 #include "rendering/jobs/render_snapshot.h"
 #include "rendering/pair_refresh.h"
@@ -16,6 +17,7 @@ constexpr std::uint32_t kDirectResponses = 1u << 20;
 constexpr std::uint32_t kMotionPrediction = 1u << 21;
 constexpr std::uint32_t kFixedSeeds = 1u << 9;
 constexpr std::uint32_t kRoomModes = 1u << 23;
+constexpr std::uint32_t kDirectPathRefresh = 1u << 0;
 constexpr float kFilterCrossfade = 0.02f;
 
 // Calls visit(listener record, its state, first pair, pair count) for every listener
@@ -95,6 +97,12 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool f
                                std::sqrt(distance * distance + 1.0f);
           refreshPairSource(pair, *state, target, id);
         }
+        const DirectResponse* direct = description.direct;
+        const BandFilterSet* filters = pairSynthesis_.spectra().filters;
+        if ((pair.mode & kModeParametric) && (applied_.flags & kDirectPathRefresh) && direct && direct->binCount &&
+            filters && !(description.mode & kModeDirectConvolution))
+          refreshDirectPath(pair, *direct, description.energyScale, listener.harmonics(), settings_.sampleRate,
+                            filters->crossover);
         if ((pair.mode & kModeParametric) && pair.reverbLinkPending) {
           if (pair.reverbLink < 0) {
             const std::uint32_t link = listener.reverbClusters.acquireLink(this);
