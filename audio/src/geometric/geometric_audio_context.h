@@ -30,6 +30,7 @@
 namespace kyxa {
 
 struct PropagationSnapshot;
+struct SceneResultHalf;
 
 // The geometric engine's context: its settings and parameters, worker pools, the
 // internal HRTF, the convolution engine, the tracer's state and the locks that
@@ -240,7 +241,9 @@ class GeometricAudioContext final : public AudioContext {
   // After tracing: the scene result's write half gets the context's bands and, as its
   // request asks, one item per listener, pair and feeding source of the snapshot with
   // the pair's traced intensity response and its late-field curves.
+  // Short of memory the half is handed over without pairs.
   void prepareSceneResult(kyxAudioScene_& scene, RenderSnapshot& snapshot);
+  void fillSceneResultHalf(SceneResultHalf& half, RenderSnapshot& snapshot);
   // At least one scratch record per configured worker, and that many workers.
   void prepareWorkerScratch();
   // The synthesis data for the context's bands, rate and render step, with noise for

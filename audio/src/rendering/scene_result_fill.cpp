@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "geometric/geometric_audio_context.h"
 #include "geometric/scene_result.h"
@@ -119,6 +120,14 @@ void GeometricAudioContext::prepareSceneResult(kyxAudioScene_& scene, RenderSnap
   if (!result) return;
   SceneResultHalf& half = result->writeHalf();
   half.readablePairs = 0;
+  try {
+    fillSceneResultHalf(half, snapshot);
+  } catch (const std::bad_alloc&) {  // the half is handed over without pairs
+    half.readablePairs = 0;
+  }
+}
+
+void GeometricAudioContext::fillSceneResultHalf(SceneResultHalf& half, RenderSnapshot& snapshot) {
   half.bands.clear();
   for (const FrequencyBand& band : settings_.bands) half.bands.push_back({band.centre, band.upperEdge});
   const std::uint32_t flags = half.request;
