@@ -29,6 +29,9 @@ double decayTime(const std::vector<float>& energies, double secondsPerStep) {
 // The traced box room with a scene result asking for the pairs' intensity responses.
 struct SceneResultFill : ::testing::Test, kyxa::testing::MeshedScene {
   SceneResultFill() : source(addSource({6.5f, 3.0f, 1.6f})) {
+    // No quota scaled by the measured trace time: the group keeps its fine response
+    // however slowly the run goes.
+    context.currentParameters().flags &= ~0x8u;
     EXPECT_EQ(kyxAudio_CreateSceneResult(&result), 0);
     EXPECT_EQ(kyxAudio_SceneSetResult(scene, result), 0);
   }
