@@ -90,7 +90,10 @@ void GeometricAudioContext::runAsyncUpdateStep(kyxAudioScene_& scene, float) {
   getTimeNanoseconds(start);
   bindTracerEdges(scene);
   traceUpdate(scene.update.propagation, workerPool_);
-  if (!(applied_.flags & kNoPairResponses)) updateRenderPairs(scene.update.render);
+  if (!(applied_.flags & kNoPairResponses)) {
+    updateRenderPairs(scene.update.render);
+    prepareSceneResult(scene, scene.update.render);
+  }
   scene.update.asyncDuration = secondsSince(start);
   handOverResult(scene);
   geometryLock_.unlock();
