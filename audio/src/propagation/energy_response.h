@@ -77,11 +77,6 @@ class PathEnergyMap {
   }
 
   PathEntry* find(std::uint32_t pathId) { return index_.find(pathId); }
-  // Calls visit(entry) for every live path in entry order.
-  template <class Visit>
-  void forEachPath(Visit&& visit) {
-    index_.forEach([&](std::uint32_t, PathEntry& entry) { visit(entry); });
-  }
   const float* accumulator(std::uint32_t index) const { return storage_ + std::uint64_t(index) * kAccumulatorFloats; }
   std::uint64_t size() const { return index_.size(); }
   std::uint32_t usedBytes() const { return used_; }

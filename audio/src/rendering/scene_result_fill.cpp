@@ -55,8 +55,7 @@ void addDirect(const DirectResponse& direct, float timeOffset, PairIntensityResp
 // time, its directions divided by its band energies; a path without energy keeps its
 // raw time sum and directions.
 void addPaths(PathEnergyMap& paths, float energyScale, PairIntensityResponse& response) {
-  paths.forEachPath([&](const PathEntry& entry) {
-    const float* accumulator = paths.accumulator(entry.accumulator);
+  paths.forEachPath([&](const PathEntry& entry, const float* accumulator) {
     const float sum = accumulator[0] + accumulator[1] + accumulator[2] + accumulator[3];
     const bool heard = sum > kSilentPath;
     float energy[4], harmonics[16];
