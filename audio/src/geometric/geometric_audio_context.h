@@ -287,6 +287,7 @@ class GeometricAudioContext final : public AudioContext {
   // from its propagation snapshot and published, the update id being the scene's
   // update count; a quick update while the update stage runs leaves both alone.
   void updatePairResponses(kyxAudioScene_& scene, bool full);
+  void describePairs(kyxAudioScene_& scene, bool full);
   // The render loop over the pairs gathered into the render list.
   void renderPairs(const AudioBlockIO& block, bool replace);
   void renderParametricRoute(RenderPair& pair, std::uint64_t frames, float seconds);

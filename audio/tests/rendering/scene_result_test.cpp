@@ -85,6 +85,28 @@ TEST_F(SceneResultFill, PairResponsesDecayAtTheTracedRate) {
   ASSERT_EQ(kyxAudio_SceneResultUnlock(result), 0);
 }
 
+// The fill builds the pair descriptions it reads when the render passes are skipped,
+// in full and in light updates.
+TEST_F(SceneResultFill, PairsAreFilledWhileTheRenderPassesAreSkipped) {
+  boxRoom();
+  context.currentParameters().flags |= 0x20000u;
+  ASSERT_EQ(kyxAudio_SceneResultSetFlags(result, 0x2), 0);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(context.updateScene(0.1, scene));
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(context.updateSceneAsync(0.001, scene));
+  context.finishSceneUpdate(scene);
+  ASSERT_EQ(kyxAudio_SceneResultLock(result), 0);
+  std::uint64_t pair = 99, frames = 0;
+  ASSERT_EQ(kyxAudio_SceneResultGetPairID(result, listener, source, &pair), 0);
+  ASSERT_EQ(kyxAudio_SceneResultGetPairIntensityIRFormat(result, pair, nullptr, &frames, nullptr), 0);
+  ASSERT_GT(frames, 0u);
+  std::vector<float> response(frames);
+  ASSERT_EQ(kyxAudio_SceneResultGetPairIntensityIRBand(result, pair, 0, response.data(), frames), 0);
+  double energy = 0.0;
+  for (float value : response) energy += value;
+  EXPECT_GT(energy, 0.0);
+  ASSERT_EQ(kyxAudio_SceneResultUnlock(result), 0);
+}
+
 // Without a filling bit the result gets the context's bands and no pairs.
 TEST_F(SceneResultFill, ARequestWithoutFillingGivesBandsAndNoPairs) {
   boxRoom();
