@@ -99,6 +99,9 @@ class GeometricAudioContext final : public AudioContext {
   std::uint64_t getSceneCount() override { return scenes_.liveCount(); }
   kyxAudioScene_* createScene(const kyxAudioSceneConfiguration* configuration) override;
   bool destroyScene(kyxAudioScene_* scene) override;
+  // Binds the result (or none) once the scene's update stage has finished, under
+  // the lock that stage holds.
+  void bindSceneResult(kyxAudioScene_& scene, kyxAudioSceneResult_* result);
   const InstanceBVH* getSceneGeometry(kyxAudioScene_* scene) override;
   bool getSceneMesh(kyxAudioScene_* scene, float* vertices, std::uint32_t* vertexCount, std::uint32_t* indices,
                     std::uint32_t* triangleCount) override;
