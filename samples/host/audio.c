@@ -3,8 +3,9 @@
  * voice and the reverb run out; the result is written as a 16-bit stereo WAV into the
  * temporary folder. Then a box is uploaded as acoustic geometry with simplification,
  * and a scene impulse-response set is computed over two rooms joined by a door.
- * Last, a voice in a shoebox room is heard with the geometric engine's reflection
- * model, without and then with a box between it and the listener. */
+ * Then a voice in a shoebox room is heard with the geometric engine's reflection
+ * model, without and then with a box between it and the listener; last, an impulse
+ * in that room gives the reverberation time of the rendered tail. */
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -38,6 +39,10 @@ typedef int32_t (*kyxAudio_AudioGeometryGetSimplifiedMesh_fn)(kyxAudioFlatGeomet
 typedef int32_t (*kyxAudio_AudioGeometryUploadMeshArrays_fn)(kyxAudioFlatGeometry*, const void*, uint64_t, uint64_t,
                                                              uint64_t, int32_t, const void*, uint64_t, uint64_t,
                                                              int32_t, const kyxAudioMeshGroup*, uint64_t);
+typedef int32_t (*kyxAudio_UpdateRoomModelBlockingNonRealTime_fn)(kyxAudioFlatContext*, float);
+typedef int32_t (*kyxAudio_CreateAudioMaterial_fn)(kyxAudioFlatContext*, kyxAudioMaterial*);
+typedef int32_t (*kyxAudio_DestroyAudioMaterial_fn)(kyxAudioMaterial);
+typedef int32_t (*kyxAudio_AudioMaterialSetFrequency_fn)(kyxAudioMaterial, int32_t, float, float);
 typedef int32_t (*kyxAudio_CreateAudioSceneIR_fn)(kyxAudioFlatContext*, kyxAudioFlatSceneIR**);
 typedef int32_t (*kyxAudio_DestroyAudioSceneIR_fn)(kyxAudioFlatSceneIR*);
 typedef int32_t (*kyxAudio_AudioSceneIRCompute_fn)(kyxAudioFlatSceneIR*, const kyxAudioSceneIRParameters*);
@@ -127,16 +132,17 @@ static void add_box(float* vertices, uint32_t* indices, int box, const float lo[
   for (int i = 0; i < 36; ++i) indices[36 * box + i] = 8 * (uint32_t)box + kCorners[i];
 }
 
-/* A new geometry holding the boxes (at most nine), uploaded as one mesh; 0 on success. */
+/* A new geometry holding the boxes (at most nine) of the material (null for the
+ * default one), uploaded as one mesh; 0 on success. */
 static int upload_boxes(void* library_handle, kyxAudioFlatContext* context, const float (*boxes)[6], int count,
-                        kyxAudioFlatGeometry** geometry) {
+                        kyxAudioMaterial material, kyxAudioFlatGeometry** geometry) {
   HOST_LOOKUP(kyxAudio_CreateAudioGeometry);
   HOST_LOOKUP(kyxAudio_AudioGeometryUploadMeshArrays);
   if (!kyxAudio_CreateAudioGeometry_ || !kyxAudio_AudioGeometryUploadMeshArrays_ || count > 9) return 1;
   float vertices[9 * 24];
   uint32_t indices[9 * 36];
   for (int b = 0; b < count; ++b) add_box(vertices, indices, b, boxes[b], boxes[b] + 3);
-  const kyxAudioMeshGroup group = {0, (uint64_t)count * 12, 0, NULL};
+  const kyxAudioMeshGroup group = {0, (uint64_t)count * 12, 0, material};
   if (kyxAudio_CreateAudioGeometry_(context, geometry) != 0) return 1;
   return kyxAudio_AudioGeometryUploadMeshArrays_(*geometry, vertices, 0, (uint64_t)count * 8, 0,
                                                  KYX_AUDIO_SCALAR_FLOAT32, indices, 0, (uint64_t)count * 36,
@@ -163,7 +169,7 @@ static int compute_two_rooms(void* library_handle, kyxAudioFlatContext* context)
       {-0.1f, 2, -0.5f, 0.1f, 3, 0.5f}};                                            /* over the door */
   kyxAudioFlatGeometry* geometry = NULL;
   kyxAudioFlatSceneIR* set = NULL;
-  int failed = upload_boxes(library_handle, context, kBoxes, 9, &geometry);
+  int failed = upload_boxes(library_handle, context, kBoxes, 9, NULL, &geometry);
   if (!failed) failed = kyxAudio_CreateAudioSceneIR_(context, &set) != 0;
   if (!failed) {
     const int32_t computed = kyxAudio_AudioSceneIRCompute_(set, NULL);
@@ -203,6 +209,104 @@ static int voice_levels(void* library_handle, kyxAudioFlatContext* context, doub
   return failed;
 }
 
+/* The shoebox: six slabs around the listener at the origin, 6 x 3 x 6 m inside. */
+static const float kRoom[6][6] = {
+    {-3.2f, -1.7f, -3.2f, 3.2f, -1.5f, 3.2f}, {-3.2f, 1.5f, -3.2f, 3.2f, 1.7f, 3.2f}, /* floor, ceiling */
+    {-3.2f, -1.5f, -3.2f, -3, 1.5f, 3.2f},    {3, -1.5f, -3.2f, 3.2f, 1.5f, 3.2f},    /* left, right */
+    {-3, -1.5f, -3.2f, 3, 1.5f, -3},          {-3, -1.5f, 3, 3, 1.5f, 3.2f}};         /* back, front */
+static const double kRoomSize[3] = {6, 3, 6};
+
+/* Schroeder's backward integral of the energies fitted from -5 to -25 dB: seconds
+ * per 60 dB (0 when the tail does not fall that far). */
+static double decay_time(const double* energy, size_t count, double seconds_per_sample) {
+  double total = 0, remaining, sx = 0, sy = 0, sxx = 0, sxy = 0, n = 0;
+  for (size_t i = 0; i < count; ++i) total += energy[i];
+  remaining = total;
+  for (size_t i = 0; i < count && total > 0; ++i) {
+    const double level = 10 * log10(remaining / total + 1e-30), t = (double)i * seconds_per_sample;
+    remaining -= energy[i];
+    if (level > -5 || level < -25) continue;
+    sx += t, sy += level, sxx += t * t, sxy += t * level, n += 1;
+  }
+  if (n < 2) return 0;
+  const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+  return slope < 0 ? -60 / slope : 0;
+}
+
+/* Eyring's reverberation time of the shoebox with walls absorbing alpha. */
+static double eyring_time(double alpha) {
+  const double v = kRoomSize[0] * kRoomSize[1] * kRoomSize[2];
+  const double s = 2 * (kRoomSize[0] * kRoomSize[1] + kRoomSize[1] * kRoomSize[2] + kRoomSize[0] * kRoomSize[2]);
+  return 0.161 * v / (-s * log(1 - alpha));
+}
+
+/* An impulse from a voice in the shoebox under reflection model 3 (walls absorbing
+ * 0.3), spatialised and mixed with the shared reverb; the reverberation time of the
+ * rendered tail is printed beside Eyring's. */
+static int shoebox_impulse(void* library_handle) {
+  HOST_LOOKUP(kyxAudio_CreateContext);
+  HOST_LOOKUP(kyxAudio_DestroyContext);
+  HOST_LOOKUP(kyxAudio_Enable);
+  HOST_LOOKUP(kyxAudio_SetReflectionModel);
+  HOST_LOOKUP(kyxAudio_SetAudioSourcePos);
+  HOST_LOOKUP(kyxAudio_SpatializeMonoSourceLR);
+  HOST_LOOKUP(kyxAudio_MixInSharedReverbLR);
+  HOST_LOOKUP(kyxAudio_UpdateRoomModelBlockingNonRealTime);
+  HOST_LOOKUP(kyxAudio_CreateAudioMaterial);
+  HOST_LOOKUP(kyxAudio_DestroyAudioMaterial);
+  HOST_LOOKUP(kyxAudio_AudioMaterialSetFrequency);
+  HOST_LOOKUP(kyxAudio_DestroyAudioGeometry);
+  if (!kyxAudio_CreateContext_ || !kyxAudio_DestroyContext_ || !kyxAudio_Enable_ || !kyxAudio_SetReflectionModel_ ||
+      !kyxAudio_SetAudioSourcePos_ || !kyxAudio_SpatializeMonoSourceLR_ || !kyxAudio_MixInSharedReverbLR_ ||
+      !kyxAudio_CreateAudioMaterial_ || !kyxAudio_DestroyAudioMaterial_ || !kyxAudio_AudioMaterialSetFrequency_ ||
+      !kyxAudio_DestroyAudioGeometry_ || !kyxAudio_UpdateRoomModelBlockingNonRealTime_)
+    return 1;
+  enum { kWarmBlocks = 100, kTailBlocks = 3 * kRate / kBlock, kUpdateBlocks = 10 };
+  const double alpha = 0.3;
+  const kyxAudioFlatConfiguration configuration = {20, 1, kRate, kBlock, 0};
+  kyxAudioFlatContext* context = NULL;
+  if (kyxAudio_CreateContext_(&context, &configuration) != 0) return 1;
+  kyxAudio_Enable_(context, 2, 1);
+  kyxAudio_Enable_(context, 3, 1);
+  kyxAudio_Enable_(context, 9, 1); /* the reflections are traced */
+  kyxAudioMaterial material = NULL;
+  kyxAudioFlatGeometry* room = NULL;
+  double* energy = calloc((size_t)kTailBlocks * kBlock, sizeof(double));
+  int failed = energy == NULL || kyxAudio_SetReflectionModel_(context, 3) != 0;
+  if (!failed) failed = kyxAudio_CreateAudioMaterial_(context, &material) != 0;
+  if (!failed) failed = kyxAudio_AudioMaterialSetFrequency_(material, 0, 1000, (float)alpha) != 0;
+  if (!failed) failed = upload_boxes(library_handle, context, kRoom, 6, material, &room);
+  if (!failed) failed = kyxAudio_SetAudioSourcePos_(context, 0, 1, 0, -2) != 0;
+  float input[kBlock], left[kBlock], right[kBlock];
+  memset(input, 0, sizeof input);
+  /* Silence first, so that the room is traced before the impulse starts; the room
+   * model is updated every few blocks. */
+  for (int block = 0; !failed && block < kWarmBlocks + kTailBlocks; ++block) {
+    uint32_t status = 0, mix_status = 0;
+    if (block % kUpdateBlocks == 0)
+      failed = kyxAudio_UpdateRoomModelBlockingNonRealTime_(context, (float)kUpdateBlocks * kBlock / kRate) != 0;
+    input[0] = block == kWarmBlocks ? 1.0f : 0.0f;
+    failed = failed || kyxAudio_SpatializeMonoSourceLR_(context, 0, &status, left, right, input) != 0 ||
+             kyxAudio_MixInSharedReverbLR_(context, &mix_status, left, right) != 0;
+    if (block < kWarmBlocks) continue;
+    for (int i = 0; i < kBlock; ++i)
+      energy[(size_t)(block - kWarmBlocks) * kBlock + (size_t)i] = (double)left[i] * left[i] + (double)right[i] * right[i];
+  }
+  if (!failed) {
+    const double rendered = decay_time(energy, (size_t)kTailBlocks * kBlock, 1.0 / kRate);
+    if (rendered > 0)
+      printf("  impulse in the shoebox: reverberation time %.2f s from the tail, Eyring %.2f s\n", rendered,
+             eyring_time(alpha));
+    else
+      printf("  impulse in the shoebox: the tail does not fall by 25 dB, Eyring %.2f s\n", eyring_time(alpha));
+  }
+  free(energy);
+  if (room) kyxAudio_DestroyAudioGeometry_(room);
+  if (material) kyxAudio_DestroyAudioMaterial_(material);
+  kyxAudio_DestroyContext_(context);
+  return failed;
+}
+
 /* A shoebox of six slabs around the listener and a voice 3 m ahead, heard under
  * reflection model 3; then a box occluder half-way, and the voice heard again. */
 static int occluded_voice(void* library_handle) {
@@ -214,10 +318,6 @@ static int occluded_voice(void* library_handle) {
   if (!kyxAudio_CreateContext_ || !kyxAudio_DestroyContext_ || !kyxAudio_Enable_ || !kyxAudio_SetReflectionModel_ ||
       !kyxAudio_DestroyAudioGeometry_)
     return 1;
-  static const float kRoom[6][6] = {
-      {-3.2f, -1.7f, -3.2f, 3.2f, -1.5f, 3.2f}, {-3.2f, 1.5f, -3.2f, 3.2f, 1.7f, 3.2f}, /* floor, ceiling */
-      {-3.2f, -1.5f, -3.2f, -3, 1.5f, 3.2f},    {3, -1.5f, -3.2f, 3.2f, 1.5f, 3.2f},    /* left, right */
-      {-3, -1.5f, -3.2f, 3, 1.5f, -3},          {-3, -1.5f, 3, 3, 1.5f, 3.2f}};         /* back, front */
   static const float kOccluder[1][6] = {{-1, -1, -1.7f, 1, 1, -1.3f}}; /* half-way to the voice */
   const kyxAudioFlatConfiguration configuration = {20, 1, kRate, kBlock, 0};
   kyxAudioFlatContext* context = NULL;
@@ -227,9 +327,9 @@ static int occluded_voice(void* library_handle) {
   kyxAudioFlatGeometry* room = NULL;
   kyxAudioFlatGeometry* occluder = NULL;
   double open[2] = {0, 0}, blocked[2] = {0, 0};
-  if (!failed) failed = upload_boxes(library_handle, context, kRoom, 6, &room);
+  if (!failed) failed = upload_boxes(library_handle, context, kRoom, 6, NULL, &room);
   if (!failed) failed = voice_levels(library_handle, context, open);
-  if (!failed) failed = upload_boxes(library_handle, context, kOccluder, 1, &occluder);
+  if (!failed) failed = upload_boxes(library_handle, context, kOccluder, 1, NULL, &occluder);
   if (!failed) failed = voice_levels(library_handle, context, blocked);
   if (!failed)
     printf("  voice behind a box: open left %.1f dB, right %.1f dB; occluded left %.1f dB, right %.1f dB\n", open[0],
@@ -318,5 +418,6 @@ int run_audio(void* library_handle) {
   if (!failed) failed = compute_two_rooms(library_handle, context);
   kyxAudio_DestroyContext_(context);
   if (!failed) failed = occluded_voice(library_handle);
+  if (!failed) failed = shoebox_impulse(library_handle);
   return failed;
 }

@@ -30,6 +30,13 @@ bool GeometricAudioContext::destroyScene(kyxAudioScene_* scene) {
   return true;
 }
 
+void GeometricAudioContext::bindSceneResult(kyxAudioScene_& scene, kyxAudioSceneResult_* result) {
+  scene.update.group.wait();
+  geometryLock_.lock();
+  MutexUnlockGuard unlock(geometryLock_);
+  scene.result = result;
+}
+
 kyxAudioObject_* GeometricAudioContext::createObject(const kyxAudioObjectConfiguration* configuration) {
   const std::uint32_t index = objects_.acquire(this);
   if (index == objects_.kNone) return nullptr;

@@ -29,6 +29,7 @@
 namespace kyxa {
 
 struct PropagationSnapshot;
+struct SceneResultHalf;
 
 // The geometric engine's context: its settings and parameters, worker pools, the
 // internal HRTF, the convolution engine, the tracer's state and the locks that
@@ -98,6 +99,9 @@ class GeometricAudioContext final : public AudioContext {
   std::uint64_t getSceneCount() override { return scenes_.liveCount(); }
   kyxAudioScene_* createScene(const kyxAudioSceneConfiguration* configuration) override;
   bool destroyScene(kyxAudioScene_* scene) override;
+  // Binds the result (or none) once the scene's update stage has finished, under
+  // the lock that stage holds.
+  void bindSceneResult(kyxAudioScene_& scene, kyxAudioSceneResult_* result);
   const InstanceBVH* getSceneGeometry(kyxAudioScene_* scene) override;
   bool getSceneMesh(kyxAudioScene_* scene, float* vertices, std::uint32_t* vertexCount, std::uint32_t* indices,
                     std::uint32_t* triangleCount) override;
@@ -152,6 +156,10 @@ class GeometricAudioContext final : public AudioContext {
   ThreadPool& workerPool() { return workerPool_; }
   GeometricAudioMeshPreprocessor& meshPreprocessor() { return meshPreprocessor_; }
   HRTF& internalHRTF() { return internalHRTF_; }
+  // The default HRTF object of binaural listeners without one, loaded from the
+  // built-in data set on first need (when the library carries it); on the update
+  // thread only.
+  HRTF& defaultHRTF();
   Convolution& convolution() { return convolution_; }
   NoiseSource& noise() { return noise_; }
   const Random& firstRandom() const { return firstRandom_; }
@@ -183,8 +191,16 @@ class GeometricAudioContext final : public AudioContext {
   // listener that the source feeds; under the render lock.
   void renderReadWrite(const AudioBlockIO& block, const SourceRenderState& source, ListenerRenderState& listener);
   RenderFadeTimes& fadeTimes() { return fadeTimes_; }
+  RoomModeSettings& roomModeSettings() { return roomModeSettings_; }
   // The listener's share of a publish, under the render and registry locks.
   void updateListenerRenderState(ListenerRenderState& listener, std::uint32_t updateId);
+  // A binaural listener with harmonic HRTF taps gets the filter that convolves its
+  // harmonic mix (reserved for the taps' length), every other listener loses it;
+  // under the render and registry locks.
+  void prepareHRTFFilter(ListenerRenderState& listener);
+  // After a publish's locks: each binaural listener's taps turned to its (predicted)
+  // orientation and loaded into its HRTF filter.
+  void uploadListenerHRTFs(RenderSnapshot& snapshot);
   // Shared prepared records: points an object's slot at the record of `key` (an HRTF
   // object; 0 clears the slot), making the record on first use. False when memory is
   // short (the slot is then empty). Called during full updates with the update lock
@@ -216,12 +232,19 @@ class GeometricAudioContext final : public AudioContext {
   // The passes over an update's render snapshot, under the render and registry locks:
   // the publish makes missing pairs and refreshes their sources, gains and filters
   // (and, with flag bit 20, their direct-path responses); the update switches modes,
-  // reserves the new responses' filters and dispatches their computation.
-  void publishRenderStates(RenderSnapshot& snapshot);
+  // reserves the new responses' filters and dispatches their computation. A full
+  // publish (a new update's snapshot) also refreshes the listeners' room modes.
+  void publishRenderStates(RenderSnapshot& snapshot, bool full = true);
   void updateRenderPairs(RenderSnapshot& snapshot);
   // A full publish's copy of the propagation snapshot for the render passes: each
   // listener with its active groups as convolution pairs. False when memory is short.
   bool publishSnapshotCopy(const PropagationSnapshot& snapshot, std::uint32_t updateId, RenderSnapshot& out);
+  // After tracing: the scene result's write half gets the context's bands and, as its
+  // request asks, one item per listener, pair and feeding source of the snapshot with
+  // the pair's traced intensity response and its late-field curves.
+  // Short of memory the half is handed over without pairs.
+  void prepareSceneResult(kyxAudioScene_& scene, RenderSnapshot& snapshot);
+  void fillSceneResultHalf(SceneResultHalf& half, RenderSnapshot& snapshot);
   // At least one scratch record per configured worker, and that many workers.
   void prepareWorkerScratch();
   // The synthesis data for the context's bands, rate and render step, with noise for
@@ -267,8 +290,10 @@ class GeometricAudioContext final : public AudioContext {
   // from its propagation snapshot and published, the update id being the scene's
   // update count; a quick update while the update stage runs leaves both alone.
   void updatePairResponses(kyxAudioScene_& scene, bool full);
+  void describePairs(kyxAudioScene_& scene, bool full);
   // The render loop over the pairs gathered into the render list.
   void renderPairs(const AudioBlockIO& block, bool replace);
+  void renderParametricRoute(RenderPair& pair, std::uint64_t frames, float seconds);
   void clearListenerRenderStates();
   void clearSharedRecords();
 
@@ -287,6 +312,7 @@ class GeometricAudioContext final : public AudioContext {
   RenderList renderList_;
   RenderFadeTimes fadeTimes_;
   PairSynthesisData pairSynthesis_;
+  RoomModeSettings roomModeSettings_;
   std::uint64_t maxReverbClusters_ = 2;  // per listener; 0 counts as 1
   SharedRecordTable<InternalHRTF> internalHRTFs_;
   SharedRecordTable<InternalDTF> internalDTFs_;

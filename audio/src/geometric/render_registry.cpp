@@ -46,6 +46,11 @@ std::int32_t GeometricAudioContext::createListenerRenderState(const kyxAudioList
     if (!reused) freeListenerRenderStates_.push(index);  // kept, not live, for the next listener
     return -1;
   }
+  const std::uint64_t reverbChannels = (settings_.secondShOrder + 1) * (settings_.secondShOrder + 1);
+  if (!state.roomModes.configure(roomModeBankConfig(reverbChannels, settings_.sampleRate))) {
+    if (!reused) freeListenerRenderStates_.push(index);
+    return -1;
+  }
   if (reused) freeListenerRenderStates_.removeAt(freeListenerRenderStates_.size() - 1);
   state.order = settings_.shOrder;
   state.reverbOrder = settings_.secondShOrder;
@@ -203,7 +208,7 @@ void GeometricAudioContext::updatePairResponses(kyxAudioScene_& scene, bool full
   if (!full && state.inFlight.load()) return;  // the update stage works on the render snapshot
   if (full) prepareWorkerScratch();
   if (!publishSnapshotCopy(state.propagation.publish, state.updateCount, state.render)) return;
-  publishRenderStates(state.render);
+  publishRenderStates(state.render, full);
 }
 
 }  // namespace kyxa

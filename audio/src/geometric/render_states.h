@@ -9,7 +9,9 @@
 #include "platform/sample_buffer.h"
 #include "platform/thread_pool.h"
 #include "mesh_simplification/record_array.h"
+#include "rendering/paths/path_delay_renderer.h"
 #include "rendering/reverb_clusters.h"
+#include "rendering/room_modes.h"
 #include "rendering/sh/sh_data_set.h"
 
 namespace kyxa {
@@ -106,6 +108,8 @@ struct RenderPair {
   std::int64_t convolutionInstance = -1;
   std::int64_t mainFilter = -1;
   std::int64_t directFilter = -1;
+  // The parametric route: the traced direct sound as delayed band-weighted harmonics.
+  PathDelayRenderer directPath;
   std::int64_t reverbLink = -1;
   std::uint64_t mixChannels = 1;
   std::uint64_t filterLength = 1;
@@ -138,6 +142,8 @@ struct ListenerRenderState {
 
   ObjectPool<RenderPair, 8> pairs;
   ReverbClusterSet reverbClusters;
+  RoomModeBank roomModes;  // colours reverbOutput
+  math::RecordArray<RoomModeCandidate> roomModeCandidates;
   SampleBuffer ambisonicMix;
   SampleBuffer reverbOutput;
   std::uint64_t order = 0;
@@ -158,6 +164,12 @@ struct ListenerRenderState {
   const HRTF* harmonicSource = nullptr;
   std::uint64_t harmonicLength = 0;
   float harmonicRate = 0.0f;
+  // Binaural layouts: the HRTF's harmonic impulse responses (made with the spectra
+  // above) and their rows turned to the listener's orientation, which the filter
+  // that convolves ambisonicMix is loaded with.
+  SHDataSet hrtfTaps;
+  SHDataSet turnedTaps;
+  SampleBuffer hrtfUpload;
   std::int64_t convolutionInstance = -1;
   std::int64_t hrtfFilter = -1;
   std::uint32_t updateCounter = 0;

@@ -1,5 +1,7 @@
 #include "geometric/scene.h"
 
+#include "geometric/scene_result.h"
+
 namespace kyxa {
 namespace {
 
@@ -20,4 +22,8 @@ kyxAudioScene_::kyxAudioScene_(kyxa::GeometricAudioContext* owner)
   listeners.reserve(8);
   controlVolumes.reserve(8);
   impulseResponses.reserve(8);
+}
+
+kyxAudioScene_::~kyxAudioScene_() {
+  if (result) static_cast<kyxAudioSceneResult_*>(result)->detach(this);
 }

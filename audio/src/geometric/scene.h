@@ -75,6 +75,7 @@ struct SceneUpdateState {
 struct kyxAudioScene_ {
   // Throws std::bad_alloc when memory is short.
   explicit kyxAudioScene_(kyxa::GeometricAudioContext* owner);
+  ~kyxAudioScene_();  // leaves its result's holders
 
   std::vector<kyxAudioObject_*> objects;
   std::vector<kyxAudioSource2_*> sources;

@@ -1,5 +1,11 @@
 #include "geometric/scene_result.h"
 
+#include <algorithm>
+#include <new>
+
+#include "geometric/geometric_audio_context.h"
+#include "geometric/scene.h"
+
 namespace kyxa {
 
 bool SceneResultHalf::property(std::int32_t number, float& value) const {
@@ -41,4 +47,28 @@ bool kyxAudioSceneResult_::flip() {
     if (state.compare_exchange_weak(current, current ^ 1, std::memory_order_acq_rel)) return true;
   }
   return false;
+}
+
+kyxAudioSceneResult_::~kyxAudioSceneResult_() {
+  for (kyxAudioScene_* scene : holders) {
+    if (scene->context) {
+      scene->context->bindSceneResult(*scene, nullptr);
+    } else {
+      scene->result = nullptr;
+    }
+  }
+}
+
+bool kyxAudioSceneResult_::attach(kyxAudioScene_* scene) {
+  if (std::find(holders.begin(), holders.end(), scene) != holders.end()) return true;
+  try {
+    holders.push_back(scene);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void kyxAudioSceneResult_::detach(kyxAudioScene_* scene) {
+  holders.erase(std::remove(holders.begin(), holders.end(), scene), holders.end());
 }

@@ -8,6 +8,7 @@
 #include "platform/frequency_bands.h"
 
 struct kyxAudioListener_;
+struct kyxAudioScene_;
 struct kyxAudioSource2_;
 
 namespace kyxa {
@@ -54,6 +55,14 @@ struct SceneResultHalf {
 struct kyxAudioSceneResult_ {
   kyxa::SceneResultHalf halves[2];
   std::atomic<std::uint64_t> state{0};
+  // The scenes bound to this result: a scene leaves the list when it dies or binds
+  // another result, and a result that dies first unbinds every scene on it.
+  std::vector<kyxAudioScene_*> holders;
+
+  kyxAudioSceneResult_() = default;
+  kyxAudioSceneResult_(const kyxAudioSceneResult_&) = delete;
+  kyxAudioSceneResult_& operator=(const kyxAudioSceneResult_&) = delete;
+  ~kyxAudioSceneResult_();
 
   static constexpr std::uint64_t kReader = std::uint64_t(1) << 32;
 
@@ -64,4 +73,7 @@ struct kyxAudioSceneResult_ {
   void unlock() { state.fetch_sub(kReader, std::memory_order_acq_rel); }
   // Makes the written half the read half unless a reader holds the result.
   bool flip();
+  // Adds the scene to the holders; false when memory is short.
+  bool attach(kyxAudioScene_* scene);
+  void detach(kyxAudioScene_* scene);
 };

@@ -11,6 +11,14 @@ namespace kyxa {
 namespace {
 
 constexpr kyxAudioContextFlags kNoPairResponses = 0x20000;  // the render passes are skipped
+constexpr std::uint32_t kResultIntensityResponses = 0x2;
+
+// Whether the scene's bound result asks for its pairs' intensity responses: their
+// descriptions and the fill then run even while the render passes are skipped.
+bool resultWantsPairs(kyxAudioScene_& scene) {
+  auto* result = static_cast<kyxAudioSceneResult_*>(scene.result);
+  return result && (result->writeHalf().request & kResultIntensityResponses);
+}
 
 bool takesPart(const kyxAudioObject_* object) {
   if (!object || !(object->flags & 1u) || !object->geometry) return false;
@@ -71,6 +79,17 @@ void GeometricAudioContext::countUpdate(kyxAudioScene_& scene, bool full) {
   }
 }
 
+// The render passes' pair descriptions and render states; with the passes skipped,
+// only the descriptions a bound result's fill reads.
+void GeometricAudioContext::describePairs(kyxAudioScene_& scene, bool full) {
+  SceneUpdateState& state = scene.update;
+  if (!(applied_.flags & kNoPairResponses)) {
+    updatePairResponses(scene, full);
+  } else if (resultWantsPairs(scene) && (full || !state.inFlight.load())) {
+    publishSnapshotCopy(state.propagation.publish, state.updateCount, state.render);
+  }
+}
+
 void GeometricAudioContext::runSyncUpdateStep(kyxAudioScene_& scene, float elapsed) {
   std::int64_t start = 0;
   getTimeNanoseconds(start);
@@ -90,7 +109,9 @@ void GeometricAudioContext::runAsyncUpdateStep(kyxAudioScene_& scene, float) {
   getTimeNanoseconds(start);
   bindTracerEdges(scene);
   traceUpdate(scene.update.propagation, workerPool_);
-  if (!(applied_.flags & kNoPairResponses)) updateRenderPairs(scene.update.render);
+  const bool render = !(applied_.flags & kNoPairResponses);
+  if (render) updateRenderPairs(scene.update.render);
+  if (render || resultWantsPairs(scene)) prepareSceneResult(scene, scene.update.render);
   scene.update.asyncDuration = secondsSince(start);
   handOverResult(scene);
   geometryLock_.unlock();
@@ -105,7 +126,7 @@ void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed
     countUpdate(scene, false);
     runSyncUpdateStep(scene, elapsed);
     publishPropagation(*this, scene, false, elapsed, state.accumulated);
-    if (!(applied_.flags & kNoPairResponses)) updatePairResponses(scene, false);
+    describePairs(scene, false);
     return;
   }
   if (state.inFlight.load()) state.group.wait();
@@ -116,7 +137,7 @@ void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed
   runSyncUpdateStep(scene, asynchronous ? elapsed : state.accumulated);
   publishPropagation(*this, scene, true, asynchronous ? elapsed : state.accumulated, state.accumulated);
   takeTracerScene(*this, scene, asynchronous ? elapsed : state.accumulated);
-  if (!(applied_.flags & kNoPairResponses)) updatePairResponses(scene, true);
+  describePairs(scene, true);
   state.inFlight.exchange(1);
   if (asynchronous) {
     state.job.elapsed = state.accumulated;

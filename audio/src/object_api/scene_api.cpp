@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "geometric/geometric_audio_context.h"
+#include "geometric/scene_result.h"
 #include "object_api/api_support.h"
 
 namespace kyxa {
@@ -126,7 +127,15 @@ std::int32_t kyxAudio_SceneGetResult(kyxAudioScene_* scene, kyxAudioSceneResult_
 
 std::int32_t kyxAudio_SceneSetResult(kyxAudioScene_* scene, kyxAudioSceneResult_* result) {
   if (!scene || !result) return kInvalid;
-  scene->result = result;
+  auto* previous = static_cast<kyxAudioSceneResult_*>(scene->result);
+  if (previous == result) return kOk;
+  if (!result->attach(scene)) return kNoMemory;
+  if (previous) previous->detach(scene);
+  if (scene->context) {
+    scene->context->bindSceneResult(*scene, result);
+  } else {
+    scene->result = result;
+  }
   return kOk;
 }
 

@@ -40,15 +40,42 @@ void addRoute(const SampleBuffer& route, GainRamp& gain, float* const* target, s
     addRamped(target[c], route.channel(c), frames, from, to);
 }
 
-// The late reverberation joins the listener's harmonic mix, row by row, in the
-// first output channel's rows.
-void addReverbOutput(ListenerRenderState& listener, std::uint64_t frames) {
-  const std::uint64_t rows = std::min(listener.reverbOutput.channels(), listener.ambisonicMix.channels());
-  for (std::uint64_t r = 0; r < rows; ++r)
-    addRamped(listener.ambisonicMix.channel(r), listener.reverbOutput.channel(r), frames, 1.0f, 1.0f);
+// The room modes colour the late reverberation, whose rows then join the same rows
+// of the harmonic mix.
+void addRoomColouredReverb(ListenerRenderState& listener, std::uint64_t frames) {
+  SampleBuffer& reverb = listener.reverbOutput;
+  listener.roomModes.process(reverb, 0, frames);
+  const std::uint64_t rows = std::min(reverb.channels(), listener.ambisonicMix.channels());
+  for (std::uint64_t r = 0; r < rows; ++r) addRamped(listener.ambisonicMix.channel(r), reverb.channel(r), frames, 1.0f, 1.0f);
 }
 
 }  // namespace
+
+// A pair's parametric route: its direct path rendered into the harmonic mix, through
+// the scratch buffer with the ramping gain while the route fades; a silent route
+// only advances its ramp.
+void GeometricAudioContext::renderParametricRoute(RenderPair& pair, std::uint64_t frames, float seconds) {
+  RenderList& list = renderList_;
+  SampleBuffer& mix = list.listener->ambisonicMix;
+  GainRamp& gain = pair.parametricGain;
+  if (gain.current == 0.0f && gain.target == 0.0f) {
+    gain.advance(seconds);
+    return;
+  }
+  const bool ramping = gain.remaining != 0.0f;
+  SampleBuffer& target = ramping ? list.parametricScratch : mix;
+  if (ramping) {
+    if (!target.resize(mix.channels(), frames)) return;
+    target.zero();
+  }
+  const BandFilterSet* filters = pairSynthesis_.spectra().filters;
+  if (filters && pair.mix.frames() >= frames && pair.directPath.ringLength())
+    pair.directPath.process(filters->crossover, pair.mix, target, frames);
+  const float from = gain.current;
+  const float to = gain.advance(seconds);
+  if (ramping)
+    for (std::uint64_t r = 0; r < mix.channels(); ++r) addRamped(mix.channel(r), target.channel(r), frames, from, to);
+}
 
 void GeometricAudioContext::renderListener(const AudioBlockIO& block, ListenerRenderState& listener) {
   RenderList& list = renderList_;
@@ -98,12 +125,11 @@ void GeometricAudioContext::renderPairs(const AudioBlockIO& block, bool replace)
     listener.ambisonicMix.zero();
     listener.reverbOutput.zero();
     listener.reverbClusters.prepareInputs(frames);
-    for (RenderPair* pair : list.pairs) {
+    for (RenderPair* pair : list.pairs)
       if (!mixPairSources(*pair, outputs, frames, seconds, fadeTimes_)) pair->mix.resize(0, 0);
-      pair->parametricGain.advance(seconds);
-    }
+    for (RenderPair* pair : list.pairs) renderParametricRoute(*pair, frames, seconds);
     listener.reverbClusters.process(listener.reverbOutput, frames);
-    addReverbOutput(listener, frames);
+    addRoomColouredReverb(listener, frames);
 
     // Convolutions: pairs with an instance of their own at once, the rest in one batch
     // with the listener's HRTF filter.

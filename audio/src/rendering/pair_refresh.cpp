@@ -1,5 +1,7 @@
 #include "rendering/pair_refresh.h"
 
+#include <algorithm>
+
 namespace kyxa {
 namespace {
 
@@ -49,6 +51,26 @@ bool switchRenderMode(RenderPair& pair, std::uint32_t mode, const RenderFadeTime
   fadeTo(pair.directGain, (mode & kModeDirectConvolution) ? 1.0f : 0.0f, fades.directRoute);
   pair.modeChanged = 1;
   return ((pair.previousMode ^ mode) & (kModeConvolution | kModeParametric)) != 0;
+}
+
+bool refreshDirectPath(RenderPair& pair, const DirectResponse& direct, float energyScale, std::uint64_t harmonics,
+                       float sampleRate, const CrossoverFilterBank& crossover) {
+  constexpr float kReach = 1.0f, kFadeTime = 0.2f, kRampTime = 0.005f;
+  PathDelayRenderer& renderer = pair.directPath;
+  if (renderer.ringLength() == 0) {
+    MultiTapDelay::Config config;
+    config.rows = harmonics;
+    config.sampleRate = sampleRate;
+    config.maxDelay = kReach;
+    if (!renderer.configure(config, kFadeTime, kRampTime)) return false;
+    if (!pair.mix.resize(std::max<std::uint64_t>(pair.mix.channels(), 1), pair.mix.frames()) ||
+        !renderer.write(crossover, pair.mix, 0))
+      return false;
+  }
+  PathDelayRenderer::Update update{pair.lastUpdate, energyScale, pair.freshPair != 0,
+                                   std::min(std::max(direct.minimumDelay, 0.0f), kReach), 0.0f};
+  renderer.updateDiffusePath(update, direct.data, direct.binCount);
+  return true;
 }
 
 }  // namespace kyxa

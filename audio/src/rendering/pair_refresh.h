@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "geometric/render_states.h"
+#include "propagation/direct_response.h"
 #include "rendering/render_list.h"
 
 namespace kyxa {
@@ -19,5 +20,13 @@ bool refreshPairSource(RenderPair& pair, SourceRenderState& state, float target,
 // routes are within one sample of their end. Answers whether the switch changes the
 // route (bits 0 and 1 of the previous and new modes differ).
 bool switchRenderMode(RenderPair& pair, std::uint32_t mode, const RenderFadeTimes& fades);
+
+// A parametric pair's direct path: on first use its renderer is made for the
+// listener's harmonics, its ring allocated here rather than on the audio thread;
+// then its diffuse path takes the direct response's delay (at most the renderer's
+// reach), band gains and directions, stamped with the pair's update (snapped for a
+// fresh pair). False when memory is short.
+bool refreshDirectPath(RenderPair& pair, const DirectResponse& direct, float energyScale, std::uint64_t harmonics,
+                       float sampleRate, const CrossoverFilterBank& crossover);
 
 }  // namespace kyxa

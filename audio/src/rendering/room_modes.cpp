@@ -50,4 +50,29 @@ bool computeRoomModes(const RoomBox& room, const float listener[3], float unitsP
   return true;
 }
 
+bool selectRoomModes(math::RecordArray<RoomModeCandidate>& candidates, std::uint64_t limit, RoomModeBank& bank) {
+  const auto count = std::uint32_t(std::min<std::uint64_t>(limit, candidates.size()));
+  std::partial_sort(candidates.begin(), candidates.begin() + count, candidates.end(),
+                    [](const RoomModeCandidate& a, const RoomModeCandidate& b) { return a.level > b.level; });
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const RoomModeCandidate& mode = candidates[i];
+    if (!bank.setResonance(mode.frequency, mode.level, mode.damping)) return false;
+  }
+  return true;
+}
+
+bool refreshRoomModes(const RoomBox& room, const float position[3], float unitsPerMetre,
+                      const RoomModeSettings& settings, bool enabled,
+                      math::RecordArray<RoomModeCandidate>& candidates, RoomModeBank& bank) {
+  bank.beginUpdate();
+  bool inside = true;
+  for (int a = 0; a < 3; ++a) inside = inside && position[a] >= room.minimum[a] && position[a] <= room.maximum[a];
+  if (!enabled || !inside) {
+    candidates.clear();
+    return true;
+  }
+  return computeRoomModes(room, position, unitsPerMetre, settings, candidates) &&
+         selectRoomModes(candidates, settings.maximumModes, bank);
+}
+
 }  // namespace kyxa

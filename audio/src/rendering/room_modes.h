@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "dsp/filters/resonance_filter_bank.h"
 #include "mesh_simplification/record_array.h"
 
 namespace kyxa {
@@ -15,7 +16,16 @@ struct RoomModeSettings {
   float upperFrequency = 200.0f;
   float gridSize = 0.1f;
   float maximumIndex = 8.0f;
+  std::uint64_t maximumModes = 16;  // handed to a listener's bank per update
 };
+
+// A listener's room-mode resonators: they colour the late reverberation.
+using RoomModeBank = ResonanceFilterBank;
+
+// The bank's configuration for a listener's reverberation channels.
+inline RoomModeBank::Config roomModeBankConfig(std::uint64_t channels, float sampleRate) {
+  return {channels, sampleRate, 0.05f, 0.2f, 0.5f, 1.0f / 6.0f};
+}
 
 struct RoomModeCandidate {
   float frequency;
@@ -38,5 +48,17 @@ struct RoomBox {
 // taper without range) are left out. False when the list cannot grow.
 bool computeRoomModes(const RoomBox& room, const float listener[3], float unitsPerMetre,
                       const RoomModeSettings& settings, math::RecordArray<RoomModeCandidate>& candidates);
+
+// Hands the bank, within the update it has begun, the loudest candidates, at most
+// `limit` (ties in any order), reordering the candidates; the bank's modes not
+// handed over in the update fade out. False when the bank cannot take a mode.
+bool selectRoomModes(math::RecordArray<RoomModeCandidate>& candidates, std::uint64_t limit, RoomModeBank& bank);
+
+// A full update's room modes of a listener at `position`: the bank's update begins;
+// when enabled and the listener is inside its room, the room's modes become the
+// candidates and the loudest go to the bank, otherwise the candidates are emptied.
+bool refreshRoomModes(const RoomBox& room, const float position[3], float unitsPerMetre,
+                      const RoomModeSettings& settings, bool enabled,
+                      math::RecordArray<RoomModeCandidate>& candidates, RoomModeBank& bank);
 
 }  // namespace kyxa

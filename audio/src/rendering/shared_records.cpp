@@ -3,6 +3,11 @@
 #include "geometric/geometric_audio_context.h"
 
 namespace kyxa {
+
+// The built-in data set is linked into the library but not into every program that
+// uses the engine's objects; without it the default HRTF stays empty.
+bool readBuiltinHRTF(HRTF& hrtf) __attribute__((weak));
+
 namespace {
 
 template <class Record>
@@ -50,6 +55,11 @@ void freeAll(SharedRecordTable<Record>& table) {
 }
 
 }  // namespace
+
+HRTF& GeometricAudioContext::defaultHRTF() {
+  if (internalHRTF_.channelCount == 0 && readBuiltinHRTF) readBuiltinHRTF(internalHRTF_);
+  return internalHRTF_;
+}
 
 bool GeometricAudioContext::updateSharedHRTFReference(std::uint64_t key, InternalHRTF*& slot) {
   return updateShared(this, internalHRTFs_, key, slot);

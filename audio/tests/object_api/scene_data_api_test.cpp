@@ -136,6 +136,36 @@ TEST_F(SceneDataApi, ScenesListSetsAndHoldAResult) {
   EXPECT_EQ(KYXA(kyxAudio_DestroyScene)(scene), 0);
 }
 
+// A result destroyed while scenes hold it unbinds itself from them: their updates go
+// on without one. A scene bound to another result since, or destroyed first, is left
+// out.
+TEST_F(SceneDataApi, DestroyingAHeldResultUnbindsItFromItsScenes) {
+  kyxAudioScene_* scenes[3] = {};
+  for (kyxAudioScene_*& scene : scenes) ASSERT_EQ(KYXA(kyxAudio_CreateScene)(context, &scene, nullptr), 0);
+  kyxAudioSceneResult_* held = nullptr;
+  ASSERT_EQ(KYXA(kyxAudio_CreateSceneResult)(&held), 0);
+  ASSERT_EQ(KYXA(kyxAudio_SceneResultSetFlags)(held, 1), 0);  // updates write its statistics
+  for (kyxAudioScene_* scene : scenes) {
+    ASSERT_EQ(KYXA(kyxAudio_SceneSetResult)(scene, held), 0);
+    ASSERT_EQ(KYXA(kyxAudio_SceneSetResult)(scene, held), 0);  // bound once however often set
+  }
+  ASSERT_EQ(KYXA(kyxAudio_SceneSetResult)(scenes[1], result), 0);
+  ASSERT_EQ(KYXA(kyxAudio_SceneUpdate)(scenes[0], 0.1f), 0);
+  ASSERT_EQ(KYXA(kyxAudio_DestroyScene)(scenes[2]), 0);
+  ASSERT_EQ(KYXA(kyxAudio_SceneUpdateAsync)(scenes[0], 0.1f), 0);
+  ASSERT_EQ(KYXA(kyxAudio_DestroySceneResult)(held), 0);
+
+  kyxAudioSceneResult_* got = held;
+  ASSERT_EQ(KYXA(kyxAudio_SceneGetResult)(scenes[0], &got), 0);
+  EXPECT_EQ(got, nullptr);
+  ASSERT_EQ(KYXA(kyxAudio_SceneGetResult)(scenes[1], &got), 0);
+  EXPECT_EQ(got, result);
+  EXPECT_EQ(KYXA(kyxAudio_SceneUpdate)(scenes[0], 0.1f), 0);
+  EXPECT_EQ(KYXA(kyxAudio_SceneUpdateAsync)(scenes[0], 0.1f), 0);
+  KYXA(kyxAudio_SceneFinishUpdate)(scenes[0]);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(KYXA(kyxAudio_DestroyScene)(scenes[i]), 0);
+}
+
 TEST_F(SceneDataApi, ResultsStartEmptyAndKeepTheirRequestWordsInBothHalves) {
   kyxAudioSceneResultFlags flags = 9;
   ASSERT_EQ(KYXA(kyxAudio_SceneResultGetFlags)(result, &flags), 0);

@@ -147,6 +147,29 @@ TEST_F(PairIR, ReflectedEnergyFillsTheBinsThatHoldIt) {
   EXPECT_LT(energy(5 * b, 8 * b), 1e-6);
 }
 
+// The listener's selected room modes colour the reflected part: a low mode
+// changes the response, and without selected modes it is the plain one.
+TEST_F(PairIR, SelectedRoomModesColourTheReflectedPart) {
+  fillBin(2);
+  context.dispatchIRJobs(snapshot, kLength, 0.0f);
+  const std::vector<float> plain = channel(response(), 0);
+  auto& candidates = state(listener).roomModeCandidates;
+  ASSERT_TRUE(candidates.push({100.0f, 6.0f, 0.5f}));
+  context.dispatchIRJobs(snapshot, kLength, 0.0f);
+  const std::vector<float> coloured = channel(response(), 0);
+  double difference = 0.0, energy = 0.0;
+  for (std::size_t f = 0; f < plain.size(); ++f) {
+    difference += double(coloured[f] - plain[f]) * (coloured[f] - plain[f]);
+    energy += double(plain[f]) * plain[f];
+  }
+  EXPECT_GT(difference, 1e-4 * energy);  // a narrow resonance on broadband noise
+  EXPECT_TRUE(std::isfinite(difference));
+  candidates.clear();
+  context.dispatchIRJobs(snapshot, kLength, 0.0f);
+  const std::vector<float> again = channel(response(), 0);
+  for (std::size_t f = 0; f < plain.size(); ++f) ASSERT_EQ(again[f], plain[f]) << f;
+}
+
 TEST_F(PairIR, WorkersComputeWhatTheInlinePathComputes) {
   fillBin(1);
   fillBin(4);

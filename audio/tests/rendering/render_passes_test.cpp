@@ -108,6 +108,60 @@ TEST_F(RenderPasses, ABinauralListenerHearsTheSourceLouderInOneEar) {
   EXPECT_GE(float(first), travelFrames() - 1.0f);
 }
 
+// Without an HRTF of its own a binaural listener takes the context's default, which
+// the first update that needs it loads from the built-in data set.
+TEST_F(RenderPasses, ABinauralListenerWithoutAnHRTFGetsTheBuiltInOneOnFirstNeed) {
+  addAmbisonicListener();
+  update();
+  EXPECT_EQ(context.internalHRTF().channelCount, 0u);  // no binaural listener yet
+  const kyxAudioListenerConfiguration configuration{0x3F, {3, 2}};
+  kyxAudioListener_* listener = context.createListener(&configuration);
+  listener->radius = 0.0f;
+  scene->listeners.push_back(listener);
+  update();
+  EXPECT_EQ(context.internalHRTF().channelCount, 2u);
+  EXPECT_EQ(state(listener).harmonicSource, &context.internalHRTF());
+}
+
+// The binaural listener's filter takes its harmonic mix row by row: a pulse in the W
+// row comes out of row (W, ear) as that ear's W response, turned to the listener's
+// orientation (here the identity), after the engine's latency.
+TEST_F(RenderPasses, ABinauralListenersHRTFFilterHoldsItsTurnedHarmonicResponses) {
+  const kyxAudioListenerConfiguration configuration{0x3F, {3, 2}};
+  kyxAudioListener_* listener = context.createListener(&configuration);
+  listener->radius = 0.0f;
+  scene->listeners.push_back(listener);
+  update();
+  kyxa::ListenerRenderState& binaural = state(listener);
+  ASSERT_GE(binaural.hrtfFilter, 0);
+  const kyxa::SHDataSet& taps = binaural.hrtfTaps;
+  const std::uint64_t harmonics = (taps.order + 1) * (taps.order + 1);
+  ASSERT_EQ(binaural.turnedTaps.size(), taps.size());
+  for (std::uint64_t i = 0; i < taps.size(); ++i) ASSERT_NEAR(binaural.turnedTaps.data()[i], taps.data()[i], 1e-5f);
+
+  const std::uint64_t frames = 4096;
+  kyxa::SampleBuffer mix;
+  ASSERT_TRUE(mix.resize(harmonics * 2, frames));
+  mix.zero();
+  mix.channel(0)[0] = 1.0f;
+  kyxa::Convolution::Stream stream{std::uint64_t(binaural.hrtfFilter), &mix, &mix};
+  ASSERT_TRUE(context.convolution().process(std::uint64_t(binaural.convolutionInstance), &stream, 1, frames));
+  for (std::uint64_t ear = 0; ear < 2; ++ear) {
+    const float* response = taps.data() + ear * taps.length;
+    std::uint64_t peak = 0;
+    for (std::uint64_t t = 0; t < taps.length; ++t)
+      if (std::fabs(response[t]) > std::fabs(response[peak])) peak = t;
+    const float* out = mix.channel(ear);
+    std::uint64_t heard = 0;
+    for (std::uint64_t f = 0; f < frames; ++f)
+      if (std::fabs(out[f]) > std::fabs(out[heard])) heard = f;
+    ASSERT_GT(heard, peak) << ear;
+    const std::uint64_t latency = heard - peak;
+    for (std::uint64_t t = 0; t < taps.length && latency + t < frames; t += 7)
+      EXPECT_NEAR(out[latency + t], response[t], 1e-4f + 1e-3f * std::fabs(response[peak])) << ear << " " << t;
+  }
+}
+
 TEST_F(RenderPasses, TwoListenersOfOneContextBothHearTheSource) {
   kyxAudioListener_* first = addAmbisonicListener();
   kyxAudioListener_* second = addAmbisonicListener();

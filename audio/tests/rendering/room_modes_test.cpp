@@ -52,3 +52,56 @@ TEST_F(RoomModes, DegenerateSettingsAndRoomsAreHandled) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RoomModeSelection : RoomModes {
+  kyxa::RoomModeBank bank;
+  void SetUp() override { ASSERT_TRUE(bank.configure(kyxa::roomModeBankConfig(4, 48000.0f))); }
+  float quietestHanded() const {
+    float level = 1e30f;
+    for (const auto* band : bank.activeBands()) level = std::min(level, band->level);
+    return level;
+  }
+};
+
+TEST_F(RoomModeSelection, TheLoudestCandidatesUpToTheLimitReachTheBank) {
+  settings.maximumModes = 3;
+  ASSERT_TRUE(kyxa::refreshRoomModes(room, listener, 1.0f, settings, true, candidates, bank));
+  ASSERT_GT(candidates.size(), 3u);
+  ASSERT_EQ(bank.activeBands().size(), 3u);
+  for (std::uint32_t i = 3; i < candidates.size(); ++i) EXPECT_LE(candidates[i].level, quietestHanded());
+
+  // Disabled, or a limit of 0: nothing new is handed over and the candidates go.
+  ASSERT_TRUE(kyxa::refreshRoomModes(room, listener, 1.0f, settings, false, candidates, bank));
+  EXPECT_EQ(candidates.size(), 0u);
+  settings.maximumModes = 0;
+  kyxa::RoomModeBank fresh;
+  ASSERT_TRUE(fresh.configure(kyxa::roomModeBankConfig(4, 48000.0f)));
+  ASSERT_TRUE(kyxa::refreshRoomModes(room, listener, 1.0f, settings, true, candidates, fresh));
+  EXPECT_GT(candidates.size(), 0u);
+  EXPECT_TRUE(fresh.activeBands().empty());
+}
+
+TEST_F(RoomModeSelection, AListenerOutsideItsRoomHasNoModes) {
+  const float outside[3] = {6.0f, 1.0f, 1.0f};
+  ASSERT_TRUE(kyxa::refreshRoomModes(room, outside, 1.0f, settings, true, candidates, bank));
+  EXPECT_EQ(candidates.size(), 0u);
+  EXPECT_TRUE(bank.activeBands().empty());
+}
+
+// Modes that a later update does not hand over fade out of the signal path.
+TEST_F(RoomModeSelection, ModesLeftOutOfAnUpdateFadeAway) {
+  ASSERT_TRUE(kyxa::refreshRoomModes(room, listener, 1.0f, settings, true, candidates, bank));
+  ASSERT_FALSE(bank.activeBands().empty());
+  kyxa::SampleBuffer signal;
+  ASSERT_TRUE(signal.resize(4, 256));
+  ASSERT_TRUE(kyxa::refreshRoomModes(room, listener, 1.0f, settings, false, candidates, bank));
+  for (int block = 0; block < 400 && !bank.activeBands().empty(); ++block) {
+    signal.zero();
+    ASSERT_TRUE(bank.process(signal, 0, 256));
+  }
+  EXPECT_TRUE(bank.activeBands().empty());
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "platform/sample_buffer.h"
 #include "platform/thread_pool.h"
 #include "rendering/synthesis/direct_path_synthesis.h"
+#include "rendering/room_modes.h"
 #include "rendering/synthesis/reflection_synthesis.h"
 
 namespace kyxa {
@@ -39,6 +40,7 @@ struct IRScratch {
   SampleBuffer directOnly;
   ReflectionScratch reflection;
   DirectPathScratch direct;
+  RoomModeBank roomModes;  // the listener's selected modes, for the reflected part
 };
 
 // Computes one pair's response on "KYXA Worker" with the worker's scratch.

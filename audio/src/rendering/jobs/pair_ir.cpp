@@ -93,6 +93,23 @@ bool loadFilter(Convolution& convolution, const IRJobParameters& job, std::int64
   return convolution.updateFilter(std::uint64_t(instance), std::uint64_t(filter), buffer, update);
 }
 
+// The worker's resonator bank with the listener's selected room modes at full level
+// at once; null when the listener has none selected or the bank cannot take them.
+RoomModeBank* prepareRoomModes(const ListenerRenderState& listener, std::uint64_t channels, std::uint64_t limit,
+                               float sampleRate, RoomModeBank& bank) {
+  const auto selected = std::uint32_t(std::min<std::uint64_t>(limit, listener.roomModeCandidates.size()));
+  if (selected == 0) return nullptr;
+  RoomModeBank::Config config = roomModeBankConfig(channels, sampleRate);
+  config.fadeInTime = 0.0f;
+  if (!bank.configure(config)) return nullptr;
+  bank.beginUpdate();
+  for (std::uint32_t i = 0; i < selected; ++i) {
+    const RoomModeCandidate& mode = listener.roomModeCandidates[i];
+    if (!bank.setResonance(mode.frequency, mode.level, mode.damping)) return nullptr;
+  }
+  return &bank;
+}
+
 }  // namespace
 
 void rotationRows(const IRJobParameters& job, float rows[9]) {
@@ -129,6 +146,8 @@ void GeometricAudioContext::computePairIR(const IRJobParameters& job, IRScratch&
   input.noiseLength = pairSynthesis_.noiseLength();
   input.synthesis = &pairSynthesis_.spectra();
   input.hrtf = form.binaural ? job.listener->reflectionHRTF : nullptr;
+  input.roomModes = prepareRoomModes(*job.listenerState, channels, roomModeSettings_.maximumModes,
+                                     settings_.sampleRate, scratch.roomModes);
   if (!renderReflectionIR(input, response, scratch.reflection)) return;
   if (direct) addDirectPath(*this, job, form, 4, response, scratch);
   // The offset removed from the response comes back as the filter's own delay.

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "geometric/geometric_audio_context.h"
+#include "propagation/direct_response.h"
 #include "propagation/source_group.h"
 #include "rendering/jobs/render_snapshot.h"
 #include "rendering/pair_refresh.h"
@@ -15,6 +16,8 @@ constexpr std::uint32_t kSkipResponses = 1u << 3;
 constexpr std::uint32_t kDirectResponses = 1u << 20;
 constexpr std::uint32_t kMotionPrediction = 1u << 21;
 constexpr std::uint32_t kFixedSeeds = 1u << 9;
+constexpr std::uint32_t kRoomModes = 1u << 23;
+constexpr std::uint32_t kDirectPathRefresh = 1u << 0;
 constexpr float kFilterCrossfade = 0.02f;
 
 // Calls visit(listener record, its state, first pair, pair count) for every listener
@@ -69,7 +72,7 @@ Random* clusterRandom(PairSynthesisData& synthesis, std::uint32_t flags) {
 
 }  // namespace
 
-void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot) {
+void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool full) {
   const std::uint32_t id = snapshot.updateId;
   std::uint32_t longest = 0;
   Random* random = clusterRandom(pairSynthesis_, applied_.flags);
@@ -82,6 +85,10 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot) {
                                          std::uint32_t first, std::uint32_t count) {
       listener.outputGain.target = record.gain;
       updateListenerRenderState(listener, id);
+      prepareHRTFFilter(listener);
+      if (full)
+        refreshRoomModes(record.room, record.position, snapshot.unitsPerMetre, roomModeSettings_,
+                         (applied_.flags & kRoomModes) != 0, listener.roomModeCandidates, listener.roomModes);
       const std::uint64_t outputs = listener.layout.channelCount();
       for (std::uint32_t p = first; p < first + count; ++p) {
         RenderPairDescription& description = snapshot.pairs[p];
@@ -102,6 +109,12 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot) {
                                std::sqrt(distance * distance + 1.0f);
           refreshPairSource(pair, *state, target, id);
         }
+        const DirectResponse* direct = description.direct;
+        const BandFilterSet* filters = pairSynthesis_.spectra().filters;
+        if ((pair.mode & kModeParametric) && (applied_.flags & kDirectPathRefresh) && direct && direct->binCount &&
+            filters && !(description.mode & kModeDirectConvolution))
+          refreshDirectPath(pair, *direct, description.energyScale, listener.harmonics(), settings_.sampleRate,
+                            filters->crossover);
         if ((pair.mode & kModeParametric) && pair.reverbLinkPending) {
           if (pair.reverbLink < 0) {
             const std::uint32_t link = listener.reverbClusters.acquireLink(this);
@@ -126,6 +139,7 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot) {
       refreshClusters(listener, random, fadeTimes_.reflectionFilter);
     });
   }
+  uploadListenerHRTFs(snapshot);
   if (!(applied_.flags & kDirectResponses)) return;
   if (!prepareSynthesis(longest) || !pairSynthesis_.prepareScratch(1, (applied_.flags & kFixedSeeds) != 0)) return;
   registryLock_.lock();

@@ -29,14 +29,15 @@ const SHDataSet* harmonicHRTF(GeometricAudioContext& context, const kyxAudioList
   constexpr std::int32_t kBinaural = 3;
   object = nullptr;
   if (state.layout.type() != kBinaural) return nullptr;
-  HRTF& hrtf = listener.hrtf ? *listener.hrtf : context.internalHRTF();
+  HRTF& hrtf = listener.hrtf ? *listener.hrtf : context.defaultHRTF();
   if (hrtf.channelCount == 0) return nullptr;
   const BandFilterSpectra& spectra = context.pairSynthesis().spectra();
   const float rate = context.settings().sampleRate;
   if (state.harmonicSource != &hrtf || state.harmonicLength != spectra.length || state.harmonicRate != rate) {
     state.harmonicSource = nullptr;
     if (!state.harmonicHRTF.fromHRTFFiltered(hrtf, spectra.length, rate, 3, spectra.spectra.data(),
-                                             spectra.spectra.size()))
+                                             spectra.spectra.size()) ||
+        !state.hrtfTaps.fromHRTFTimeDomain(hrtf, spectra.length, rate, std::min<std::uint64_t>(state.order, 3)))
       return nullptr;
     state.harmonicSource = &hrtf;
     state.harmonicLength = spectra.length;
@@ -55,6 +56,14 @@ bool describeListener(GeometricAudioContext& context, const ListenerEntry& entry
   record->renderStateIndex = entry.listener ? entry.listener->renderStateIndex : -1;
   record->gain = entry.linearGain;
   record->listener = entry.listener;
+  if (entry.state) {
+    // The estimated room: no coupling to the outside is known.
+    const RoomEstimate& room = entry.state->room;
+    std::copy_n(room.minimum, 3, record->room.minimum);
+    std::copy_n(room.maximum, 3, record->room.maximum);
+    record->room.reflectance = 0.25f * (room.reflectance[0] + room.reflectance[1] + room.reflectance[2] + room.reflectance[3]);
+    record->room.coupling = 0.0f;
+  }
   ListenerRenderState* state = entry.listener ? context.listenerRenderState(record->renderStateIndex) : nullptr;
   if (state) record->reflectionHRTF = record->directHRTF = harmonicHRTF(context, *entry.listener, *state, record->hrtf);
   return true;

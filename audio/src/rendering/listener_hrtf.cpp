@@ -1,0 +1,75 @@
+// The binaural listener's HRTF filter: the harmonic mix of its parametric routes and
+// late reverberation, convolved per harmonic with the HRTF's harmonic impulse
+// responses turned to the listener's orientation, gives one row per harmonic and ear.
+
+#include <algorithm>
+#include <cstring>
+
+#include "geometric/geometric_audio_context.h"
+#include "rendering/jobs/render_snapshot.h"
+
+namespace kyxa {
+namespace {
+
+constexpr std::int32_t kBinauralLayout = 3;
+constexpr float kFilterCrossfade = 0.02f;
+
+bool hasTaps(const ListenerRenderState& listener) {
+  const SHDataSet& taps = listener.hrtfTaps;
+  return listener.layout.type() == kBinauralLayout && listener.harmonicSource && taps.length &&
+         taps.layout == SHDataSet::kRealSamples && taps.count == listener.layout.channelCount();
+}
+
+std::uint64_t harmonicsOf(std::uint64_t order) { return (order + 1) * (order + 1); }
+
+}  // namespace
+
+void GeometricAudioContext::prepareHRTFFilter(ListenerRenderState& listener) {
+  const std::int64_t instance = listener.convolutionInstance;
+  if (instance < 0) return;
+  if (!hasTaps(listener)) {
+    if (listener.hrtfFilter >= 0) convolution_.removeFilter(std::uint64_t(instance), std::uint64_t(listener.hrtfFilter));
+    listener.hrtfFilter = -1;
+    return;
+  }
+  const std::uint64_t harmonics = harmonicsOf(std::min(listener.order, listener.hrtfTaps.order));
+  const std::uint64_t ears = listener.layout.channelCount();
+  if (listener.hrtfFilter < 0) {
+    const std::uint64_t added =
+        convolution_.addFilter(std::uint64_t(instance), {harmonics, ears, harmonics * ears, harmonics * ears});
+    if (added == Convolution::kNone) return;  // the next publish tries again
+    listener.hrtfFilter = std::int64_t(added);
+  }
+  Convolution::FilterUpdate update;
+  update.sourceLength = listener.hrtfTaps.length;
+  update.crossfadeTime = kFilterCrossfade;
+  convolution_.reserveFilter(std::uint64_t(instance), std::uint64_t(listener.hrtfFilter), update);
+}
+
+void GeometricAudioContext::uploadListenerHRTFs(RenderSnapshot& snapshot) {
+  registryLock_.lock();
+  MutexUnlockGuard unlock(registryLock_);
+  for (const RenderListenerRecord& record : snapshot.listeners) {
+    ListenerRenderState* listener = listenerRenderState(record.renderStateIndex);
+    if (!listener || listener->hrtfFilter < 0 || !hasTaps(*listener)) continue;
+    float rotation[3][4];
+    listenerRotation(record,
+                     1.5f * listener->latencyA + pairSynthesis_.pipelineLatency[0] + pairSynthesis_.pipelineLatency[1],
+                     rotation);
+    const SHDataSet& taps = listener->hrtfTaps;
+    if (!taps.rotate(&rotation[0][0], listener->turnedTaps)) continue;
+    const std::uint64_t ears = listener->layout.channelCount();
+    const std::uint64_t rows = harmonicsOf(std::min(listener->order, taps.order)) * ears;
+    SampleBuffer& upload = listener->hrtfUpload;
+    if (!upload.resize(rows, taps.length)) continue;
+    // Row h * ears + e is harmonic h of ear e, as the set holds them.
+    std::memcpy(upload.channel(0), listener->turnedTaps.data(), rows * taps.length * sizeof(float));
+    Convolution::FilterUpdate update;
+    update.sourceLength = taps.length;
+    update.crossfadeTime = kFilterCrossfade;
+    convolution_.updateFilter(std::uint64_t(listener->convolutionInstance), std::uint64_t(listener->hrtfFilter), upload,
+                              update);
+  }
+}
+
+}  // namespace kyxa

@@ -1,0 +1,158 @@
+// The scene result's pairs: one item per listener, pair and feeding source of an
+// update, with the pair's traced intensity response per band and its late-field
+// curves.
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "geometric/geometric_audio_context.h"
+#include "geometric/scene_result.h"
+#include "propagation/direct_response.h"
+#include "propagation/source_group.h"
+#include "rendering/jobs/render_snapshot.h"
+
+namespace kyxa {
+namespace {
+
+constexpr std::uint32_t kIntensityResponses = 0x2;
+constexpr std::uint32_t kCurveA = 0x8;
+constexpr std::uint32_t kCurveB = 0x10;
+constexpr std::uint32_t kDirectionMatrix = 0x20;
+constexpr std::uint32_t kAnyFilling = 0x3e;
+constexpr std::uint32_t kDirectEvent = 1, kPathEvent = 8;
+constexpr float kSilentPath = 1e-15f;
+
+// The reset response of a pair: B bands, rate and S steps of zeros, no events.
+void resetResponse(PairIntensityResponse& response, std::uint64_t bands, float rate, std::uint64_t steps) {
+  response.bandCount = bands;
+  response.sampleRate = std::max(rate, 0.0f);
+  response.envelopeLength = steps;
+  response.envelope.assign(steps * bands, 0.0f);
+  response.paths.clear();
+  response.bandWriteOffset = response.coefficientWriteOffset = 0;
+  response.pathExtent = 0;
+}
+
+// The direct sound as one order-3 event at its delay from the response's origin:
+// the summed band energies and the energy-weighted mean coefficients per band.
+void addDirect(const DirectResponse& direct, float timeOffset, PairIntensityResponse& response) {
+  float energy[4] = {0, 0, 0, 0}, coefficients[16 * 4] = {};
+  for (std::uint32_t i = 0; i < direct.binCount; ++i) {
+    const float* bin = direct.bin(i);
+    for (int b = 0; b < 4; ++b) energy[b] += bin[b];
+    for (int k = 0; k < 16 * 4; ++k) coefficients[k] += bin[4 + k];
+  }
+  for (int k = 0; k < 16 * 4; ++k) coefficients[k] = energy[k % 4] > 0.0f ? coefficients[k] / energy[k % 4] : 0.0f;
+  PathContribution event;
+  event.arrivalTime = direct.minimumDelay - timeOffset;
+  event.order = 3;
+  event.kind = kDirectEvent;
+  response.addPath(event, energy, coefficients);
+}
+
+// Every traced path of the map as an order-1 event at its energy-weighted arrival
+// time, its directions divided by its band energies; a path without energy keeps its
+// raw time sum and directions.
+void addPaths(PathEnergyMap& paths, float energyScale, PairIntensityResponse& response) {
+  paths.forEachPath([&](const PathEntry& entry, const float* accumulator) {
+    const float sum = accumulator[0] + accumulator[1] + accumulator[2] + accumulator[3];
+    const bool heard = sum > kSilentPath;
+    float energy[4], harmonics[16];
+    for (int b = 0; b < 4; ++b) energy[b] = accumulator[b] * energyScale;
+    for (int k = 0; k < 16; ++k) {
+      const float e = accumulator[k % 4];
+      harmonics[k] = !heard ? accumulator[4 + k] : e > kSilentPath ? accumulator[4 + k] / e : 0.0f;
+    }
+    PathContribution event;
+    event.arrivalTime = heard ? entry.weightedTime / sum : entry.weightedTime;
+    event.order = 1;
+    event.kind = kPathEvent;
+    response.addPath(event, energy, harmonics);
+  });
+}
+
+// The pair's energy response sample by sample (bins without records give zeros),
+// then its direct sound and its paths.
+void fillFromSource(const RenderPairDescription& pair, ScenePairResult& item) {
+  SourceGroup& group = *pair.group;
+  EnergyResponse& traced = group.response;
+  const std::uint64_t steps = pair.responseLength, bands = 4;
+  PairIntensityResponse& response = item.response;
+  resetResponse(response, bands, pair.sampleRate, steps);
+  item.timeOffset = pair.timeOffset;
+  if (pair.direct && pair.direct->binCount && pair.direct->data) addDirect(*pair.direct, pair.timeOffset, response);
+  const std::uint64_t b = std::max<std::uint32_t>(traced.samplesPerBin, 1);
+  for (std::uint64_t j = 0; j < traced.bins.size() && j * b < steps; ++j) {
+    const EnergyBin& bin = traced.bins[j];
+    if (!bin.data) continue;
+    const std::uint64_t stride = EnergyResponse::sampleFloats(bin.order);
+    const std::uint64_t count = std::min(b, steps - j * b);
+    for (std::uint64_t i = 0; i < count; ++i)
+      std::copy_n(bin.data + i * stride, bands, response.envelope.data() + (j * b + i) * bands);
+  }
+  addPaths(traced.pathMap, pair.energyScale, response);
+}
+
+// A parametric pair's late field: the decay times and the level per band at the band
+// centres, and its first-order directions.
+void fillLateField(const RenderPairDescription& pair, std::uint32_t flags, const SceneResultHalf& half,
+                   ScenePairResult& item) {
+  const LateReverbParameters& reverb = pair.lateReverb;
+  for (std::vector<CurvePoint>& curve : item.lateFieldCurves) curve.clear();
+  const std::uint64_t bands = std::min<std::uint64_t>(half.bands.size(), 4);
+  for (std::uint64_t k = 0; k < bands; ++k) {
+    const float centre = half.bands[k].centre;
+    if (flags & kCurveA) item.lateFieldCurves[0].push_back({centre, reverb.decay[k]});
+    if (flags & kCurveB) item.lateFieldCurves[1].push_back({centre, std::sqrt(pair.energyScale) * reverb.energy[k]});
+  }
+  if (flags & kDirectionMatrix) {
+    item.lateFieldCoefficients.assign(16, 0.0f);
+    for (int r = 0; r < 4; ++r) std::copy_n(reverb.direction[r], 4, item.lateFieldCoefficients.data() + 4 * r);
+  }
+}
+
+}  // namespace
+
+void GeometricAudioContext::prepareSceneResult(kyxAudioScene_& scene, RenderSnapshot& snapshot) {
+  auto* result = static_cast<kyxAudioSceneResult_*>(scene.result);
+  if (!result) return;
+  SceneResultHalf& half = result->writeHalf();
+  half.readablePairs = 0;
+  try {
+    fillSceneResultHalf(half, snapshot);
+  } catch (const std::bad_alloc&) {  // the half is handed over without pairs
+    half.readablePairs = 0;
+  }
+}
+
+void GeometricAudioContext::fillSceneResultHalf(SceneResultHalf& half, RenderSnapshot& snapshot) {
+  half.bands.clear();
+  for (const FrequencyBand& band : settings_.bands) half.bands.push_back({band.centre, band.upperEdge});
+  const std::uint32_t flags = half.request;
+  if (!(flags & kAnyFilling)) return;
+  std::uint64_t total = 0;
+  for (const RenderPairDescription& pair : snapshot.pairs) total += pair.group ? pair.sourceCount : 0;
+  if (half.pairs.size() < total) half.pairs.resize(total);
+  std::uint64_t used = 0;
+  std::uint32_t first = 0;
+  for (const RenderListenerRecord& listener : snapshot.listeners) {
+    const std::uint32_t count = std::min(listener.pairCount, snapshot.pairs.size() - first);
+    for (std::uint32_t p = first; p < first + count; ++p) {
+      const RenderPairDescription& pair = snapshot.pairs[p];
+      if (!pair.group) continue;
+      for (std::uint32_t s = 0; s < pair.sourceCount; ++s) {
+        ScenePairResult& item = half.pairs[used++];
+        item.listener = const_cast<kyxAudioListener_*>(listener.listener);
+        item.source = snapshot.sources[snapshot.pairSources[pair.firstSource + s]].source;
+        if (flags & kIntensityResponses) fillFromSource(pair, item);
+        if ((flags & (kCurveA | kCurveB | kDirectionMatrix)) && (pair.mode & kModeParametric))
+          fillLateField(pair, flags, half, item);
+      }
+    }
+    first += count;
+  }
+  half.readablePairs = used;
+}
+
+}  // namespace kyxa
