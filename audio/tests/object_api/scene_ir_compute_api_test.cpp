@@ -57,46 +57,6 @@ std::uint64_t appendBytes(void* user, const void* source, std::uint64_t bytes) {
   return bytes;
 }
 
-// What a written set says of its simulated pairs, read along the file's layout:
-// header, transform, points, links, edges, bands, order, the five value ranges, the
-// pair descriptors, the pair rows and the reflection rows.
-struct WrittenPairs {
-  float ranges[5][2] = {};
-  std::vector<std::uint32_t> descriptors;
-  std::vector<unsigned char> pairRows, reflectionRows;
-
-  explicit WrittenPairs(const std::vector<unsigned char>& bytes) : bytes_(bytes) {
-    at_ = 16 + 12 * 4;
-    const std::uint32_t points = take<std::uint32_t>();
-    at_ += points * (12 * 4 + 3 * 4);
-    at_ += take<std::uint32_t>() * (points <= 255 ? 1 : points <= 65535 ? 2 : 4);
-    const std::uint32_t edges = take<std::uint32_t>();
-    at_ += edges * (12 * 4 + 3 * 4);
-    at_ += take<std::uint32_t>() * (edges <= 255 ? 1 : edges <= 65535 ? 2 : 4);
-    at_ += take<std::uint32_t>() * 4 + 2 * 4;  // band centres, order and direction count
-    for (auto& range : ranges) range[0] = take<float>(), range[1] = take<float>();
-    descriptors.resize(take<std::uint32_t>());
-    for (std::uint32_t& d : descriptors) d = take<std::uint32_t>();
-    pairRows.resize(take<std::uint64_t>());
-    for (unsigned char& b : pairRows) b = take<unsigned char>();
-    reflectionRows.resize(take<std::uint64_t>());
-    for (unsigned char& b : reflectionRows) b = take<unsigned char>();
-    complete = at_ == bytes_.size();
-  }
-  bool complete = false;
-
- private:
-  template <class T>
-  T take() {
-    T value{};
-    if (at_ + sizeof(T) <= bytes_.size()) std::memcpy(&value, bytes_.data() + at_, sizeof(T));
-    at_ += sizeof(T);
-    return value;
-  }
-  const std::vector<unsigned char>& bytes_;
-  std::size_t at_ = 0;
-};
-
 // Records the progress calls and cancels at one of them.
 struct ProgressLog {
   std::vector<std::pair<std::string, float>> calls;
@@ -147,35 +107,6 @@ TEST_F(SceneIRCompute, CustomPointsOnAShoeboxGiveOnePointEach) {
       {"Mapping scene", 0.3f},  {"Mapping scene", 0.7f},  {"Mapping scene", 0.8f}, {"Mapping scene", 0.85f},
       {"Mapping scene", 1}};
   EXPECT_EQ(log.calls, expected);
-}
-
-// The simulation's updates fill its pairs although it skips the render passes: the
-// pairs keep early reflections, and their energies and path lengths widen the ranges.
-// Off until the pairs carry something the set keeps: the simulation's sources trace
-// into the coarse histogram only, traced arrivals reach no path map, and no pair
-// takes the parametric route that gives the late-field curves.
-TEST_F(SceneIRCompute, DISABLED_SimulatedCustomPointsOnAShoeboxKeepTheirPairsReflections) {
-  const float lo[3] = {0, 0, 0}, hi[3] = {6, 3, 4};
-  upload(closedBox(lo, hi, 1));
-  const float points[] = {1, 1.5f, 1, 5, 1.5f, 3, 3, 1.5f, 2};
-  parameters.threadCount = 1;
-  ASSERT_EQ(KYXA(kyxAudio_SceneIRComputeCustomPoints)(set, scene, points, 3, &parameters), 0);
-  ASSERT_EQ(status(), 3u);
-  std::vector<unsigned char> bytes;
-  const kyxAudioSerializer out{nullptr, appendBytes, nullptr, &bytes};
-  ASSERT_EQ(KYXA(kyxAudio_SceneIRWriteData)(set, &out), 0);
-  const WrittenPairs written(bytes);
-  ASSERT_TRUE(written.complete);
-  ASSERT_FALSE(written.descriptors.empty());
-  std::uint32_t reflections = 0;
-  for (std::uint32_t d : written.descriptors) reflections += d >> 28;
-  EXPECT_GT(reflections, 0u);
-  EXPECT_FALSE(written.reflectionRows.empty());
-  EXPECT_GT(written.ranges[3][1], 0.0f);  // reflection energies
-  EXPECT_GT(written.ranges[4][1], 0.0f);  // reflection distances
-  bool anyByte = false;
-  for (unsigned char b : written.reflectionRows) anyByte |= b != 0;
-  EXPECT_TRUE(anyByte);
 }
 
 TEST_F(SceneIRCompute, AutomaticPointsFillBothRoomsAndTheSimulationRestoresTheContext) {
