@@ -5,26 +5,12 @@
 
 #include "geometric/scene_result.h"
 #include "propagation/source_group.h"
+#include "tracing/decay_fit.h"
 #include "tracing/meshed_scene.h"
 
 namespace {
 
 using namespace kyxa;
-
-// Schroeder's backward integral of band energies fitted from -5 to -25 dB: seconds
-// per 60 dB.
-double decayTime(const std::vector<float>& energies, double secondsPerStep) {
-  std::vector<double> tail(energies.size() + 1, 0.0);
-  for (std::size_t j = energies.size(); j-- > 0;) tail[j] = tail[j + 1] + energies[j];
-  double sx = 0, sy = 0, sxx = 0, sxy = 0, n = 0;
-  for (std::size_t j = 0; j < energies.size(); ++j) {
-    const double level = 10.0 * std::log10(tail[j] / tail[0]);
-    if (level > -5.0 || level < -25.0) continue;
-    const double t = (double(j) + 0.5) * secondsPerStep;
-    sx += t, sy += level, sxx += t * t, sxy += t * level, n += 1;
-  }
-  return -60.0 / ((n * sxy - sx * sy) / (n * sxx - sx * sx));
-}
 
 // The traced box room with a scene result asking for the pairs' intensity responses.
 struct SceneResultFill : ::testing::Test, kyxa::testing::MeshedScene {
@@ -77,8 +63,8 @@ TEST_F(SceneResultFill, PairResponsesDecayAtTheTracedRate) {
   const EnergyResponse& traced = group()->response;
   for (std::uint64_t band = 0; band < bands; ++band) {
     ASSERT_EQ(kyxAudio_SceneResultGetPairIntensityIRBand(result, pair, band, response.data(), frames), 0);
-    const double expected = decayTime(coarseBand(int(band)), 1.0 / traced.coarseRate);
-    EXPECT_NEAR(decayTime(response, 1.0 / rate), expected, 0.1 * expected) << band;
+    const double expected = kyxa::testing::schroederDecayTime(coarseBand(int(band)), 1.0 / traced.coarseRate, -25.0);
+    EXPECT_NEAR(kyxa::testing::schroederDecayTime(response, 1.0 / rate, -25.0), expected, 0.1 * expected) << band;
   }
   EXPECT_NE(kyxAudio_SceneResultGetPairIntensityIRBand(result, pair, 4, response.data(), frames), 0);
   EXPECT_NE(kyxAudio_SceneResultGetPairIntensityIRBand(result, 1, 0, response.data(), frames), 0);

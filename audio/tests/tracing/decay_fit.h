@@ -15,21 +15,25 @@ inline std::vector<float> bandCurve(const EnergyResponse& r, int band) {
   return energies;
 }
 
-// Schroeder's backward integral of a band fitted from -5 to -35 dB: seconds per 60 dB.
-inline double reverberationTime(const EnergyResponse& r, int band) {
-  const std::vector<float> e = bandCurve(r, band);
-  const double binSeconds = 1.0 / double(r.coarseRate);
+// Schroeder's backward integral of energies per step, fitted from -5 dB down to
+// lowestDb: seconds per 60 dB.
+inline double schroederDecayTime(const std::vector<float>& e, double secondsPerStep, double lowestDb) {
   std::vector<double> tail(e.size() + 1, 0.0);
   for (std::size_t j = e.size(); j-- > 0;) tail[j] = tail[j + 1] + e[j];
   double sx = 0, sy = 0, sxx = 0, sxy = 0, n = 0;
   for (std::size_t j = 0; j < e.size(); ++j) {
     const double level = 10.0 * std::log10(tail[j] / tail[0]);
-    if (level > -5.0 || level < -35.0) continue;
-    const double t = (double(j) + 0.5) * binSeconds;
+    if (level > -5.0 || level < lowestDb) continue;
+    const double t = (double(j) + 0.5) * secondsPerStep;
     sx += t, sy += level, sxx += t * t, sxy += t * level, n += 1;
   }
   const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
   return -60.0 / slope;
+}
+
+// A band of a response's coarse axis fitted from -5 to -35 dB.
+inline double reverberationTime(const EnergyResponse& r, int band) {
+  return schroederDecayTime(bandCurve(r, band), 1.0 / double(r.coarseRate), -35.0);
 }
 
 // The reverberation times of a box of absorption alpha whose air takes m per metre
