@@ -27,32 +27,36 @@ void buildWelded(EditableMesh& mesh, const TestMesh& input) {
                          input.materials.data(), std::uint32_t(input.materials.size()), remap.data()));
 }
 
+// Records with the given costs, all pushed onto a queue over them.
+struct QueuedRecords {
+  explicit QueuedRecords(std::vector<float> costs) : records(costs.size()), positions(costs.size(), -1) {
+    queue.base = records.data();
+    queue.positions = positions.data();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      records[i].cost = costs[i];
+      pushed &= queue.push(&records[i]);
+    }
+  }
+  std::vector<EdgeCollapser::EdgeRecord> records;
+  std::vector<std::int32_t> positions;
+  EdgeCollapser::Queue queue;
+  bool pushed = true;
+};
+
 TEST(CollapseQueue, EqualCostsFollowTheTieRules) {
   // Push sifts up past equal parents; sift down prefers the second child on ties.
-  std::vector<EdgeCollapser::EdgeRecord> records(4);
-  std::vector<std::int32_t> positions(records.size(), -1);
-  EdgeCollapser::Queue queue;
-  queue.base = records.data();
-  queue.positions = positions.data();
-  for (auto& r : records) {
-    r.cost = 1.0f;
-    ASSERT_TRUE(queue.push(&r));
-  }
+  QueuedRecords q({1, 1, 1, 1});
+  ASSERT_TRUE(q.pushed);
+  auto& [records, positions, queue, pushed] = q;
   std::vector<std::ptrdiff_t> order;
   while (queue.size()) order.push_back(queue.pop() - records.data());
   EXPECT_EQ(order, (std::vector<std::ptrdiff_t>{3, 1, 2, 0}));
 }
 
 TEST(CollapseQueue, RepairsAChangedCostInPlace) {
-  std::vector<EdgeCollapser::EdgeRecord> records(6);
-  std::vector<std::int32_t> positions(records.size(), -1);
-  EdgeCollapser::Queue queue;
-  queue.base = records.data();
-  queue.positions = positions.data();
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    records[i].cost = float(i);
-    ASSERT_TRUE(queue.push(&records[i]));
-  }
+  QueuedRecords q({0, 1, 2, 3, 4, 5});
+  ASSERT_TRUE(q.pushed);
+  auto& [records, positions, queue, pushed] = q;
   records[5].cost = -1;
   queue.repair(&records[5]);
   records[0].cost = 10;
@@ -63,15 +67,9 @@ TEST(CollapseQueue, RepairsAChangedCostInPlace) {
 }
 
 TEST(CollapseQueue, RemovesRecordsAnywhereAndForgetsTheirPositions) {
-  std::vector<EdgeCollapser::EdgeRecord> records(8);
-  std::vector<std::int32_t> positions(records.size(), -1);
-  EdgeCollapser::Queue queue;
-  queue.base = records.data();
-  queue.positions = positions.data();
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    records[i].cost = float((5 * i) % 8);  // 0 5 2 7 4 1 6 3
-    ASSERT_TRUE(queue.push(&records[i]));
-  }
+  QueuedRecords q({0, 5, 2, 7, 4, 1, 6, 3});  // (5 i) mod 8
+  ASSERT_TRUE(q.pushed);
+  auto& [records, positions, queue, pushed] = q;
   // The records at the root, at the last entry and at the root's first child.
   auto at = [&](std::int32_t p) {
     return std::size_t(std::find(positions.begin(), positions.end(), p) - positions.begin());
