@@ -1,16 +1,20 @@
-# kyx_add_test(<name> SOURCES <sources...> [LINK <libraries...>])
+# kyx_add_test(<name> SOURCES <sources...> [LINK <libraries...>] [PROPERTIES <test properties...>])
 # One GoogleTest executable per area, named <directory>_<area>; its cases are
 # registered with CTest as "<name>.<Suite>.<Case>".
 function(kyx_add_test name)
   if(NOT KYX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE
     ${ARG_LINK} kyx_testing kyx_project_options GTest::gmock GTest::gmock_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}.")
+  if(ARG_PROPERTIES)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}." PROPERTIES ${ARG_PROPERTIES})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}.")
+  endif()
 endfunction()
 
 # kyx_add_benchmark(<name> SOURCES <sources...> [LINK <libraries...>])
