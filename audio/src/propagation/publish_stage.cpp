@@ -86,6 +86,7 @@ void publishPropagation(GeometricAudioContext& context, kyxAudioScene_& scene, b
   direct.sampleBase = float(parameters.count7);
   direct.riseTime = parameters.valuesD[3];
   direct.fallTime = parameters.valuesD[4];
+  direct.writesResult = scene.result != nullptr;
   publishGroupResponses(state, direct, step, full);
   publishSceneIRStep(state, parameters, engine, step, accumulated, full);
 

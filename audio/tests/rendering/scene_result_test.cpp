@@ -93,6 +93,24 @@ TEST_F(SceneResultFill, PairsAreFilledWhileTheRenderPassesAreSkipped) {
   ASSERT_EQ(kyxAudio_SceneResultUnlock(result), 0);
 }
 
+// A coarse group hands its whole direct sound to the result it writes, not only the
+// delay: the pair carries the direct event with its band energies.
+TEST_F(SceneResultFill, ACoarsePairKeepsItsDirectSound) {
+  boxRoom();
+  source->flags &= ~0x40u;
+  ASSERT_EQ(kyxAudio_SceneResultSetFlags(result, 0x2), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(context.updateScene(0.1, scene));
+  ASSERT_NE(group(), nullptr);
+  EXPECT_EQ(group()->response.flags & 1u, 0u);
+  const SceneResultHalf& half = result->readHalf();
+  ASSERT_EQ(half.readablePairs, 1u);
+  const PairIntensityResponse& response = half.pairs[0].response;
+  float direct = 0.0f;
+  for (const PathContribution& path : response.paths)
+    if (path.kind == 1) direct += response.bandValues[path.bandOffset];
+  EXPECT_GT(direct, 0.0f);
+}
+
 // Without a filling bit the result gets the context's bands and no pairs.
 TEST_F(SceneResultFill, ARequestWithoutFillingGivesBandsAndNoPairs) {
   boxRoom();
