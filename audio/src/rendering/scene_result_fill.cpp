@@ -95,10 +95,11 @@ void fillFromSource(const RenderPairDescription& pair, ScenePairResult& item) {
 }
 
 // A parametric pair's late field: the decay times and the level per band at the band
-// centres, and its first-order directions.
+// centres, and its first-order directions, from its group's estimate after this
+// update's tracing and control volumes (the description's copy is the one before).
 void fillLateField(const RenderPairDescription& pair, std::uint32_t flags, const SceneResultHalf& half,
                    ScenePairResult& item) {
-  const LateReverbParameters& reverb = pair.lateReverb;
+  const LateReverbParameters& reverb = pair.group->lateReverb;
   for (std::vector<CurvePoint>& curve : item.lateFieldCurves) curve.clear();
   const std::uint64_t bands = std::min<std::uint64_t>(half.bands.size(), 4);
   for (std::uint64_t k = 0; k < bands; ++k) {

@@ -5,6 +5,7 @@
 
 #include "geometric/scene_result.h"
 #include "propagation/source_group.h"
+#include "rendering/jobs/render_snapshot.h"
 #include "tracing/decay_fit.h"
 #include "tracing/meshed_scene.h"
 
@@ -109,6 +110,31 @@ TEST_F(SceneResultFill, ACoarsePairKeepsItsDirectSound) {
   for (const PathContribution& path : response.paths)
     if (path.kind == 1) direct += response.bandValues[path.bandOffset];
   EXPECT_GT(direct, 0.0f);
+}
+
+// A parametric pair's late field is its group's estimate from this update's tracing,
+// not the copy its description took before the trace.
+TEST_F(SceneResultFill, AParametricPairTakesItsGroupsLatestLateField) {
+  boxRoom();
+  source->flags &= ~0x40u;  // a coarse group, whose histogram gives the estimate
+  context.currentParameters().flags |= 0x8u;
+  ASSERT_EQ(kyxAudio_SceneResultSetFlags(result, 0x2), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(context.updateScene(0.1, scene));
+  ASSERT_NE(group(), nullptr);
+  const LateReverbParameters& estimate = group()->lateReverb;
+  ASSERT_GT(estimate.decay[0], 0.0f);
+  RenderSnapshot& described = scene->update.render;
+  ASSERT_EQ(described.pairs.size(), 1u);
+  described.pairs[0].mode |= kModeParametric;
+  described.pairs[0].lateReverb = LateReverbParameters{};
+  SceneResultHalf half;
+  half.request = 0x18;
+  context.fillSceneResultHalf(half, described);
+  ASSERT_EQ(half.readablePairs, 1u);
+  const std::vector<CurvePoint>& decay = half.pairs[0].lateFieldCurves[0];
+  ASSERT_EQ(decay.size(), 4u);
+  for (int b = 0; b < 4; ++b) EXPECT_EQ(decay[b].value, estimate.decay[b]) << b;
+  EXPECT_EQ(half.pairs[0].lateFieldCurves[1][0].value, estimate.energy[0]);
 }
 
 // Without a filling bit the result gets the context's bands and no pairs.
