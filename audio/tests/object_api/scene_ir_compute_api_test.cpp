@@ -9,6 +9,13 @@
 
 namespace {
 
+std::uint64_t appendBytes(void* user, const void* source, std::uint64_t bytes) {
+  auto* out = static_cast<std::vector<unsigned char>*>(user);
+  const auto* p = static_cast<const unsigned char*>(source);
+  out->insert(out->end(), p, p + bytes);
+  return bytes;
+}
+
 class SceneIRCompute : public ObjectApi {
  protected:
   void SetUp() override {
@@ -42,6 +49,20 @@ class SceneIRCompute : public ObjectApi {
     return count;
   }
   kyxAudioSceneIRStatus status() { return KYXA(kyxAudio_SceneIRGetStatus)(set); }
+  // Simulates three custom points in a closed 6 x 3 x 4 box on one thread and
+  // answers the written set.
+  std::vector<unsigned char> simulateThreePointsInAShoebox() {
+    std::vector<unsigned char> bytes;
+    upload(closedBox(kShoeboxLow, kShoeboxHigh, 1));
+    const float points[] = {1, 1.5f, 1, 5, 1.5f, 3, 3, 1.5f, 2};
+    parameters.threadCount = 1;
+    EXPECT_EQ(KYXA(kyxAudio_SceneIRComputeCustomPoints)(set, scene, points, 3, &parameters), 0);
+    EXPECT_EQ(status(), 3u);
+    const kyxAudioSerializer out{nullptr, appendBytes, nullptr, &bytes};
+    EXPECT_EQ(KYXA(kyxAudio_SceneIRWriteData)(set, &out), 0);
+    return bytes;
+  }
+  static constexpr float kShoeboxLow[3] = {0, 0, 0}, kShoeboxHigh[3] = {6, 3, 4};
 
   kyxAudioSceneIR_* set = nullptr;
   kyxAudioScene_* scene = nullptr;
@@ -50,12 +71,63 @@ class SceneIRCompute : public ObjectApi {
   kyxAudioSceneIRParameters parameters{};
 };
 
-std::uint64_t appendBytes(void* user, const void* source, std::uint64_t bytes) {
-  auto* out = static_cast<std::vector<unsigned char>*>(user);
-  const auto* p = static_cast<const unsigned char*>(source);
-  out->insert(out->end(), p, p + bytes);
-  return bytes;
-}
+// What a written set says of its simulated pairs, read along the file's layout:
+// header, transform, points (box, probe position, link run), links, edges, bands,
+// order, the five value ranges, the pair descriptors, the pair rows and the
+// reflection rows.
+struct WrittenPairs {
+  struct Point {
+    float probe[3];
+    std::uint32_t firstLink, linkCount;
+  };
+  std::vector<Point> points;
+  std::uint32_t links = 0, bands = 0, directions = 0;
+  float ranges[5][2] = {};
+  std::vector<std::uint32_t> descriptors;
+  std::vector<unsigned char> pairRows, reflectionRows;
+  bool complete = false;
+
+  explicit WrittenPairs(const std::vector<unsigned char>& bytes) : bytes_(bytes) {
+    at_ = 16 + 12 * 4;
+    points.resize(take<std::uint32_t>());
+    for (Point& point : points) {
+      at_ += 8 * 4;  // region box
+      for (float& c : point.probe) c = take<float>();
+      at_ += 4;
+      point.firstLink = take<std::uint32_t>();
+      point.linkCount = take<std::uint32_t>();
+      at_ += 4;
+    }
+    const std::size_t n = points.size();
+    links = take<std::uint32_t>();
+    at_ += links * (n <= 255 ? 1 : n <= 65535 ? 2 : 4);
+    const std::uint32_t edges = take<std::uint32_t>();
+    at_ += edges * (12 * 4 + 3 * 4);
+    at_ += take<std::uint32_t>() * (edges <= 255 ? 1 : edges <= 65535 ? 2 : 4);
+    bands = take<std::uint32_t>();
+    at_ += bands * 4 + 4;  // band centres, order
+    directions = take<std::uint32_t>();
+    for (auto& range : ranges) range[0] = take<float>(), range[1] = take<float>();
+    descriptors.resize(take<std::uint32_t>());
+    for (std::uint32_t& d : descriptors) d = take<std::uint32_t>();
+    pairRows.resize(take<std::uint64_t>());
+    for (unsigned char& b : pairRows) b = take<unsigned char>();
+    reflectionRows.resize(take<std::uint64_t>());
+    for (unsigned char& b : reflectionRows) b = take<unsigned char>();
+    complete = at_ == bytes_.size();
+  }
+
+ private:
+  template <class T>
+  T take() {
+    T value{};
+    if (at_ + sizeof(T) <= bytes_.size()) std::memcpy(&value, bytes_.data() + at_, sizeof(T));
+    at_ += sizeof(T);
+    return value;
+  }
+  const std::vector<unsigned char>& bytes_;
+  std::size_t at_ = 0;
+};
 
 // Records the progress calls and cancels at one of them.
 struct ProgressLog {
@@ -107,6 +179,27 @@ TEST_F(SceneIRCompute, CustomPointsOnAShoeboxGiveOnePointEach) {
       {"Mapping scene", 0.3f},  {"Mapping scene", 0.7f},  {"Mapping scene", 0.8f}, {"Mapping scene", 0.85f},
       {"Mapping scene", 1}};
   EXPECT_EQ(log.calls, expected);
+}
+
+// The simulation's updates fill its pairs although it skips the render passes: every
+// link gets its descriptor and row, and the descriptors hand out the reflection rows
+// one after the other.
+TEST_F(SceneIRCompute, SimulatedCustomPointsOnAShoeboxGiveEveryLinkItsRows) {
+  const std::vector<unsigned char> bytes = simulateThreePointsInAShoebox();
+  const WrittenPairs written(bytes);
+  ASSERT_TRUE(written.complete);
+  ASSERT_EQ(written.points.size(), 3u);
+  ASSERT_GT(written.links, 0u);
+  EXPECT_EQ(written.descriptors.size(), written.links);
+  EXPECT_EQ(written.pairRows.size(), std::size_t(written.links) * (2 * written.bands + written.directions));
+  std::uint32_t reflections = 0;
+  for (std::uint32_t d : written.descriptors) {
+    if (d >> 28) {
+      EXPECT_EQ(d & 0xfffffffu, reflections);
+    }
+    reflections += d >> 28;
+  }
+  EXPECT_EQ(written.reflectionRows.size(), std::size_t(reflections) * (written.bands + 4));
 }
 
 TEST_F(SceneIRCompute, AutomaticPointsFillBothRoomsAndTheSimulationRestoresTheContext) {
