@@ -5,7 +5,6 @@
 
 #include "geometric/scene_result.h"
 #include "propagation/source_group.h"
-#include "rendering/jobs/render_snapshot.h"
 #include "tracing/decay_fit.h"
 #include "tracing/meshed_scene.h"
 
@@ -94,6 +93,20 @@ TEST_F(SceneResultFill, PairsAreFilledWhileTheRenderPassesAreSkipped) {
   ASSERT_EQ(kyxAudio_SceneResultUnlock(result), 0);
 }
 
+// Without a filling bit the result gets the context's bands and no pairs.
+TEST_F(SceneResultFill, ARequestWithoutFillingGivesBandsAndNoPairs) {
+  boxRoom();
+  ASSERT_EQ(kyxAudio_SceneResultSetFlags(result, 0x1), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(context.updateScene(0.1, scene));
+  ASSERT_NE(group(), nullptr);
+  const SceneResultHalf& half = result->readHalf();
+  EXPECT_EQ(half.bands.size(), 4u);
+  EXPECT_GT(half.bands[1].centre, half.bands[0].centre);
+  EXPECT_EQ(half.readablePairs, 0u);
+  std::uint64_t frames = 0;
+  EXPECT_NE(kyxAudio_SceneResultGetPairIntensityIRFormat(result, 0, nullptr, &frames, nullptr), 0);
+}
+
 // A coarse group hands its whole direct sound to the result it writes, not only the
 // delay: the pair carries the direct event with its band energies.
 TEST_F(SceneResultFill, ACoarsePairKeepsItsDirectSound) {
@@ -135,20 +148,6 @@ TEST_F(SceneResultFill, AParametricPairTakesItsGroupsLatestLateField) {
   ASSERT_EQ(decay.size(), 4u);
   for (int b = 0; b < 4; ++b) EXPECT_EQ(decay[b].value, estimate.decay[b]) << b;
   EXPECT_EQ(half.pairs[0].lateFieldCurves[1][0].value, estimate.energy[0]);
-}
-
-// Without a filling bit the result gets the context's bands and no pairs.
-TEST_F(SceneResultFill, ARequestWithoutFillingGivesBandsAndNoPairs) {
-  boxRoom();
-  ASSERT_EQ(kyxAudio_SceneResultSetFlags(result, 0x1), 0);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(context.updateScene(0.1, scene));
-  ASSERT_NE(group(), nullptr);
-  const SceneResultHalf& half = result->readHalf();
-  EXPECT_EQ(half.bands.size(), 4u);
-  EXPECT_GT(half.bands[1].centre, half.bands[0].centre);
-  EXPECT_EQ(half.readablePairs, 0u);
-  std::uint64_t frames = 0;
-  EXPECT_NE(kyxAudio_SceneResultGetPairIntensityIRFormat(result, 0, nullptr, &frames, nullptr), 0);
 }
 
 }  // namespace
