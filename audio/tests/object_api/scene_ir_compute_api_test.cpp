@@ -1,5 +1,6 @@
 // Computing scene impulse-response sets through the library's exports.
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -200,6 +201,39 @@ TEST_F(SceneIRCompute, SimulatedCustomPointsOnAShoeboxGiveEveryLinkItsRows) {
     reflections += d >> 28;
   }
   EXPECT_EQ(written.reflectionRows.size(), std::size_t(reflections) * (written.bands + 4));
+}
+
+// Every kept reflection's plane is a wall of the box, seen from its pair's listener:
+// an axis normal facing into the room and the listener's distance to that wall.
+TEST_F(SceneIRCompute, SimulatedReflectionsLieOnTheShoeboxWalls) {
+  const std::vector<unsigned char> bytes = simulateThreePointsInAShoebox();
+  const WrittenPairs written(bytes);
+  ASSERT_TRUE(written.complete);
+  const float* range = written.ranges[4];
+  EXPECT_GT(range[0], 0.0f);
+  EXPECT_GT(range[1], 0.0f);
+  EXPECT_GT(written.ranges[3][1], 0.0f);
+  const std::size_t stride = written.bands + 4;
+  std::uint32_t reflections = 0;
+  for (const WrittenPairs::Point& point : written.points) {
+    for (std::uint32_t j = 0; j < point.linkCount; ++j) {
+      const std::uint32_t d = written.descriptors.at(point.firstLink + j);
+      for (std::uint32_t r = d & 0xfffffffu; r < (d & 0xfffffffu) + (d >> 28); ++r, ++reflections) {
+        ASSERT_LE((r + 1) * stride, written.reflectionRows.size());
+        const unsigned char* row = written.reflectionRows.data() + r * stride;
+        int axis = -1;
+        for (int a = 0; a < 3; ++a)
+          if (std::abs(std::int8_t(row[written.bands + a])) == 127) axis = a;
+        ASSERT_GE(axis, 0) << "reflection " << r;
+        const bool positive = std::int8_t(row[written.bands + axis]) > 0;
+        const float wall = positive ? point.probe[axis] - kShoeboxLow[axis] : kShoeboxHigh[axis] - point.probe[axis];
+        const float x = float(row[written.bands + 3]) / 255.0f;
+        const float step = 2.0f * (range[1] - range[0]) / 255.0f;
+        EXPECT_NEAR(range[0] + x * x * (range[1] - range[0]), wall, step) << "reflection " << r;
+      }
+    }
+  }
+  EXPECT_GT(reflections, 0u);
 }
 
 TEST_F(SceneIRCompute, AutomaticPointsFillBothRoomsAndTheSimulationRestoresTheContext) {
