@@ -44,10 +44,10 @@ void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scra
   if (!(cL > 0.0f && cS > 0.0f)) return;
   const float dm = d * medium.metresPerUnit;
   const float delay = w.delay + ray.delay + dm * medium.medium->secondsPerMetre;
-  if (delay > task.maximumDelay || delay > source.maximumDelay) return;
+  if (!withinDelay(task, slot, delay)) return;
   if (blocked(*task.snapshot, ray.position, u, d, task.rayOffset)) return;
   float listenerSide[4];
-  const float listenerForward = surfaceResponse(surface, arriving, ray.normal, u, ray.segments, listenerSide);
+  const float listenerForward = vertexResponse(ray, surface, arriving, u, listenerSide);
   const float back[4] = {-u[0], -u[1], -u[2], 0.0f};
   const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
   const float listenerReverse = surfaceDensity(surface, back, ray.normal, reverse, ray.segments);
@@ -111,11 +111,14 @@ std::uint64_t walkFromListenerBidirectional(const PathTracingTask& task, Tracing
   };
   return walk(task, medium, ray, direction, cross, [&](TraceRay& at, const SurfaceHit& surface, float next[4]) {
     if (at.event == 2) path.attenuateRay(*task.snapshot, at.energy, at.attenuation, &at.delay);
+    Continuation sampled;
+    sampleContinuation(scratch, surface, at, next, sampled);
     for (std::uint32_t i = 0; i < task.receiverCount; ++i) {
-      if (task.vertices && task.vertices[i].rows) connectToStoredVertex(task, scratch, medium, at, surface, next, i);
-      connectToSource(task, scratch, medium, at, surface, next, i);
+      if (task.vertices && task.vertices[i].rows)
+        connectToStoredVertex(task, scratch, medium, at, surface, sampled.arriving, i);
+      connectToSource(task, scratch, medium, at, surface, sampled.arriving, i);
     }
-    if (!reflect(scratch, surface, at, next)) return false;
+    if (!carryOn(surface, at, next, sampled)) return false;
     for (int i = 0; i < 4; ++i) path.start[i] = at.position[i];
     return true;
   });

@@ -15,8 +15,22 @@ void emitWithDensities(const PathTracingTask& task, TracingThreadState& scratch,
 // The densities carried over a segment of the given metres to the hit (not after a
 // diffraction): r2 times l^2 / |cos|, r1 over |cos|.
 void spreadDensities(TraceRay& ray, const float direction[4], float metres);
-// Samples the next direction at the hit, weighs the energy and moves the densities
-// on; false when the sampled direction has no density (the walk ends).
+// The direction sampled at a hit, before the ray carries on: the arriving direction
+// and the normal facing it, the band weight over the density, and the density.
+struct Continuation {
+  float arriving[4];
+  float normal[4];
+  float weight[4];
+  float density;
+};
+// Samples the next direction at the hit (the ray's event, normal and medium
+// updated); the energy and the densities stay as they arrived.
+void sampleContinuation(TracingThreadState& scratch, const SurfaceHit& surface, TraceRay& ray, float direction[4],
+                        Continuation& out);
+// Weighs the energy by the sample and moves the densities on; false when the
+// sampled direction has no density (the walk ends).
+bool carryOn(const SurfaceHit& surface, TraceRay& ray, const float direction[4], const Continuation& sampled);
+// Both in one: samples the next direction and carries on.
 bool reflect(TracingThreadState& scratch, const SurfaceHit& surface, TraceRay& ray, float direction[4]);
 
 }  // namespace kyxa::tracing

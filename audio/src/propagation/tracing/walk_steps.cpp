@@ -120,6 +120,12 @@ bool crossDiffractionGeometry(const PathTracingTask& task, TracingThreadState& s
   return true;
 }
 
+bool withinDelay(const PathTracingTask& task, std::uint32_t slot, float delay) {
+  const SourceGroup* group = task.results ? task.results[slot] : nullptr;
+  const float direct = group ? group->published.minimumDelay : 0.0f;
+  return delay - direct <= task.receivers[slot].maximumDelay;
+}
+
 bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium, const TraceRay& ray,
                const SurfaceHit& surface, const float arriving[4], std::uint32_t slot, NextEvent& out) {
   const SourceEntry& source = task.receivers[slot];
@@ -132,11 +138,11 @@ bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const W
   if (!(out.cosine > 0.0f)) return false;
   out.metres = distance * medium.metresPerUnit;
   out.delay = ray.delay + out.metres * medium.medium->secondsPerMetre;
-  if (out.delay > task.maximumDelay || out.delay > source.maximumDelay) return false;
+  if (!withinDelay(task, slot, out.delay)) return false;
   if (blocked(*task.snapshot, ray.position, out.toward, distance, task.rayOffset)) return false;
   const float spread = out.cosine / (4.0f * kPi * out.metres * out.metres * q);
   float response[4];
-  surfaceResponse(surface, arriving, ray.normal, out.toward, ray.segments, response);
+  vertexResponse(ray, surface, arriving, out.toward, response);
   for (int b = 0; b < 4; ++b) {
     const float loss = prop::clampedExp(out.metres * medium.medium->attenuation[b] + ray.attenuation[b]);
     out.energy[b] = ray.energy[b] * response[b] * spread * loss;

@@ -86,6 +86,10 @@ bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const W
 void sendArrival(const PathTracingTask& task, TracingThreadState& scratch, std::uint32_t slot, const TraceRay& ray,
                  const float energy[4], float delay, std::uint32_t key);
 
+// The delay test of a connection to the source in a task's slot: the path's delay
+// after its group's direct path within the source's maximum delay.
+bool withinDelay(const PathTracingTask& task, std::uint32_t slot, float delay);
+
 // Connects a walk's diffraction chain to the task's receivers.
 using ChainConnection = void (*)(const PathTracingTask& task, PathCache& cache, TracingThreadState& scratch);
 
