@@ -171,6 +171,38 @@ TEST_F(TracingTest, FirstReflectionsFillThePathMapWithOneKeyPerWall) {
   }
 }
 
+// Paths of one and two surfaces only: the listener walks make two casts, the source
+// walks store their first hit. A path of two surfaces is then built two ways (the
+// next event from the listener's second hit, the first hit joined to a stored
+// vertex), and their weights share it: the bidirectional walks carry the plain
+// walks' energy.
+TEST_F(TracingTest, WaysOfBuildingAPathShareItsEnergy) {
+  PathTracingTask task = listenerTask();
+  task.segmentBudget = 2;
+  SourceVertexBuffer stored;
+  PathTracingTask sourceTask = task;
+  sourceTask.origin = &snapshot.virtualSources[0];
+  sourceTask.vertices = &stored;
+  sourceTask.segmentBudget = 1;
+  sourceTask.energyScale = 1.0f / 2000.0f;  // each stored row stands for one of the rays
+  task.vertices = &stored;
+  for (const float absorption : {0.3f, 0.7f}) {
+    room.absorption = absorption;
+    TracingThreadState scratch;
+    stored.resize(2000, 1);
+    for (std::uint32_t row = 0; row < stored.rows; ++row) walkFromSource(sourceTask, row, scratch);
+    double total[2] = {0.0, 0.0};
+    int index = 0;
+    for (auto walkRay : {walkFromListener, walkFromListenerBidirectional}) {
+      scratch.arrivals[0].clear();
+      for (int ray = 0; ray < 20000; ++ray) walkRay(task, scratch);
+      for (const StreamedArrival& a : scratch.arrivals[0]) total[index] += a.arrival.bandEnergies[0];
+      ++index;
+    }
+    EXPECT_NEAR(total[1], total[0], 0.05 * total[0]) << absorption;
+  }
+}
+
 TEST_F(TracingTest, SourceWalkThatMissesStoresNoVertex) {
   room.open = true;
   trace(1, 1.0f, true);

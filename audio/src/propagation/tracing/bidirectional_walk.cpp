@@ -60,18 +60,20 @@ void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scra
   const float sourceForward = surfaceResponse(stored, sourceArriving, w.normal, back, joined, sourceSide);
   const float sourceReverse = surfaceDensity(stored, u, w.normal, w.incoming, joined);
   const float squared = dm * dm;
-  // The two walks' densities of the whole path against the connection's, over the
-  // path's segments.
+  // The balance of the ways this path can be built: the densities of the ways with
+  // more of it on the listener's side and on the source's, against this one's. Over
+  // the k ways of a path of k surfaces the weights sum to 1.
   const std::uint64_t segments = ray.segments + 1 + j;
-  const float balance = ((w.r2 + w.r1 * sourceReverse) * listenerForward * cS +
-                         (ray.r2 + ray.r1 * listenerReverse) * sourceForward * cL) /
-                        squared / float(segments);
-  const float weight = kPi / (balance + 1.0f) / float(std::min<std::uint64_t>(segments, buffer.rowSize) + 1);
-  // One vertex of one row stands for all rows' vertices.
-  // Both walks' emissions carry the medium's energy scale: divided out once (a zero
-  // medium carries nothing).
+  const float others = ((w.r2 + w.r1 * sourceReverse) * listenerForward * cS +
+                        (ray.r2 + ray.r1 * listenerReverse) * sourceForward * cL) /
+                       squared;
+  const float weight = 1.0f / (others + 1.0f);
+  // One vertex of one row stands for all rows' vertices: R c over the chance q, pi
+  // for the emission a point source gives its sampled points. Both walks'
+  // emissions carry the medium's energy scale: divided out once (a zero medium
+  // carries nothing).
   const float scale = medium.medium->energyScale;
-  const float g = scale > 0.0f ? cS * cL * (float(rows) * kPi * float(buffer.rowSize) / scale) / (squared * q) : 0.0f;
+  const float g = scale > 0.0f ? cS * cL * (float(rows) * kPi * float(count) / scale) / (squared * q) : 0.0f;
   float energy[4];
   for (int b = 0; b < 4; ++b) {
     const float loss = prop::clampedExp(dm * medium.medium->attenuation[b] + ray.attenuation[b]);
@@ -82,9 +84,9 @@ void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scra
   sendArrival(task, scratch, slot, ray, energy, delay, segments < 2 ? w.key + ray.key : 0u);
 }
 
-// The next-event connection to the source itself, weighted against the stored
-// vertices. The point source cannot be hit, so only the connections to stored
-// vertices share the path: the balance of their densities against the emission's.
+// The next-event connection to a random point on the source, weighted against the
+// ways with more of the path on the source's side (and, for a source with extent,
+// the walk meeting it). From the first hit it is the only way and keeps its energy.
 void connectToSource(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
                      const TraceRay& ray, const SurfaceHit& surface, const float arriving[4], std::uint32_t slot) {
   NextEvent event;
@@ -98,12 +100,9 @@ void connectToSource(const PathTracingTask& task, TracingThreadState& scratch, c
     const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
     const float listenerReverse = surfaceDensity(surface, back, ray.normal, reverse, ray.segments);
     const float hit = point ? 0.0f : event.responseDensity / event.area;
-    const float balance = (event.cosine * event.inverseArea / (emitterCosine * event.area) *
-                               (ray.r1 * listenerReverse + ray.r2) +
-                           hit) /
-                          float(n);
-    const std::uint32_t rowSize = task.vertices ? task.vertices[slot].rowSize : 0;
-    const float weight = kPi / (balance + 1.0f) / float(std::min<std::uint64_t>(n, rowSize) + 1);
+    const float others =
+        event.cosine * event.inverseArea / (emitterCosine * event.area) * (ray.r1 * listenerReverse + ray.r2) + hit;
+    const float weight = 1.0f / (others + 1.0f);
     for (float& e : event.energy) e *= weight;
   }
   sendArrival(task, scratch, slot, ray, event.energy, event.delay, ray.key);
