@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "behavior/FlatTable.h"
 #include "behavior/IDataflowGraphDefBuilder.h"
 #include "behavior/NodeType.h"
 #include "behavior/NodeTypeRegistry.h"
@@ -74,7 +75,8 @@ class DataflowGraphDefBuilder : public IDataflowGraphDefBuilder {
 
   StringTable::Id name_;
   const GraphTypeDef* graphType_;
-  std::unordered_map<StringTable::Id, std::shared_ptr<NodeInstance>, IdHash> nodesByName_;
+  // The position in nodes_ of each named node.
+  FlatTable<StringTable::Id, std::size_t, IdHash> nodesByName_;
   std::vector<std::shared_ptr<NodeInstance>> nodes_;
   std::vector<StringTable::Id> nodeNames_;
   std::vector<GraphInput> graphInputs_;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "behavior/BehaviorDefBuilder.h"
 #include "behavior/BehaviorStateMachineDefBuilder.h"
 #include "behavior/DataType.h"
 #include "behavior/DataflowGraphDefBuilder.h"
+#include "behavior/FlatTable.h"
 #include "behavior/GraphInputNode.h"
 #include "behavior/Log.h"
 #include "behavior/NodeRef.h"
@@ -59,7 +59,7 @@ class Factory {
 
   BehaviorDefBuilder& behavior_;
   // The built node of each model node that its name finds in the graph.
-  std::unordered_map<const NodeDef*, NodeInstance*> built_;
+  FlatTable<const NodeDef*, NodeInstance*> built_;
 };
 
 // A connection that is a port of a node, or an element of one of its array ports: the
@@ -119,6 +119,7 @@ void Factory::fillGraph(const IGraphDef& graph) {
   if (dataflow == nullptr || graph.type != GraphDefType::Dataflow) return;
   const auto& definition = static_cast<const intermediate::DataflowGraphDef&>(graph);
   dataflow->reserveNodes(definition.nodes.size());
+  built_.reserve(definition.nodes.size());
   for (const auto& node : definition.nodes) createNode(*node, *dataflow);
   for (const auto& link : definition.links) {
     if (link->source == nullptr || link->target == nullptr || linkDirectly(*link, *dataflow)) continue;
@@ -130,12 +131,12 @@ void Factory::fillGraph(const IGraphDef& graph) {
 bool Factory::linkDirectly(const intermediate::LinkDef& link, DataflowGraphDefBuilder& graph) const {
   const PortOf<OutputConnection> from = portOf(*link.source, &NodeDef::outputs);
   const PortOf<InputConnection> to = portOf(*link.target, &NodeDef::inputs);
-  const auto source = built_.find(from.node);
-  const auto target = built_.find(to.node);
-  if (from.index < 0 || to.index < 0 || source == built_.end() || target == built_.end()) return false;
+  NodeInstance* const* source = built_.find(from.node);
+  NodeInstance* const* target = built_.find(to.node);
+  if (from.index < 0 || to.index < 0 || source == nullptr || target == nullptr) return false;
   // As the look-up by name does: an array port stands for its first element.
-  const NodeRef sourceView(*source->second);
-  const NodeRef targetView(*target->second);
+  const NodeRef sourceView(**source);
+  const NodeRef targetView(**target);
   const OutputLinkView output = sourceView.isOutputArray(from.index)
                                     ? sourceView.outputLink(from.index, std::max(from.element, 0))
                                     : sourceView.outputLink(from.index);
@@ -143,7 +144,7 @@ bool Factory::linkDirectly(const intermediate::LinkDef& link, DataflowGraphDefBu
                                   ? targetView.inputLink(to.index, std::max(to.element, 0))
                                   : targetView.inputLink(to.index);
   if (!output || !input) return false;
-  graph.connectResolved(source->second, output.link, input.link, *link.source, *link.target);
+  graph.connectResolved(*source, output.link, input.link, *link.source, *link.target);
   return true;
 }
 
@@ -156,7 +157,7 @@ void Factory::createNode(const NodeDef& node, DataflowGraphDefBuilder& graph) {
     return;
   }
   // Only a named node is found by its name; any other takes the road by name, as before.
-  if (!node.name.empty() && node.nodeType != graphInputNodeType()) built_.emplace(&node, made.get());
+  if (!node.name.empty() && node.nodeType != graphInputNodeType()) built_.tryEmplace(&node, made.get());
   const NodeRef view(*made);
   const bool parsed = parseProperties(node.properties, view, node.name);
   resizePorts(view, node.inputs, node.outputs, node.name, nullptr);

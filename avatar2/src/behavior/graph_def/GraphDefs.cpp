@@ -133,21 +133,21 @@ NodeDef* DataflowGraphDef::addNode(std::string_view typeName, std::string_view n
 
 void DataflowGraphDef::reserve(std::size_t nodeCount, std::size_t linkCount) {
   nodes.reserve(nodes.size() + nodeCount);
-  nodesByName_.reserve(nodesByName_.size() + nodeCount);
+  nodesByName_.reserve(nodes.size() + nodeCount);
   links.reserve(links.size() + linkCount);
 }
 
 NodeDef* DataflowGraphDef::addNode(const NodeType& nodeType, std::string_view nodeName) {
   nodes.push_back(std::make_unique<NodeDef>(this, std::string(nodeName), nodeType));
   NodeDef& added = *nodes.back();
-  nodesByName_.try_emplace(added.name, &added);
+  nodesByName_.tryEmplace(added.name, &added);
   for (const auto& listener : nodeAddedListeners) listener(added);
   return &added;
 }
 
 NodeDef* DataflowGraphDef::findNode(std::string_view nodeName) const {
-  const auto found = nodesByName_.find(nodeName);
-  return found != nodesByName_.end() ? found->second : nullptr;
+  NodeDef* const* found = nodesByName_.find(nodeName);
+  return found != nullptr ? *found : nullptr;
 }
 
 LinkDef* DataflowGraphDef::addConnection(OutputConnection& source, InputConnection& target) {

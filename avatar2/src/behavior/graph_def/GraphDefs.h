@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "behavior/FlatTable.h"
 #include "behavior/graph_def/Connections.h"
 #include "behavior/graph_def/LinkLocation.h"
 #include "behavior/graph_def/PropertyData.h"
@@ -146,7 +147,7 @@ class DataflowGraphDef : public IGraphDef {
  private:
   // Views of the nodes' own names: links name their ends by node, and a large graph
   // would otherwise search its node list for every end.
-  std::unordered_map<std::string_view, NodeDef*> nodesByName_;
+  FlatTable<std::string_view, NodeDef*> nodesByName_;
 };
 
 class StateMachineDef : public IGraphDef {
