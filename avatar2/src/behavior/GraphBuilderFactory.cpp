@@ -50,11 +50,11 @@ class Factory {
   // elements of their array ports); false, having done nothing, for any other link,
   // which then goes through its locations by name.
   bool linkDirectly(const intermediate::LinkDef& link, DataflowGraphDefBuilder& graph) const;
-  bool parseProperties(const std::vector<std::unique_ptr<PropertyData>>& properties, const NodeRef& view,
+  bool parseProperties(const intermediate::OwnedList<PropertyData>& properties, const NodeRef& view,
                        std::string_view nodeName);
   bool parseProperty(const PrimitivePropertyData& data, std::string_view nodeName, const PropertyValue& destination);
-  void resizePorts(const NodeRef& view, const std::vector<std::unique_ptr<InputConnection>>& inputs,
-                   const std::vector<std::unique_ptr<OutputConnection>>& outputs, std::string_view nodeName,
+  void resizePorts(const NodeRef& view, const intermediate::OwnedList<InputConnection>& inputs,
+                   const intermediate::OwnedList<OutputConnection>& outputs, std::string_view nodeName,
                    const std::string* propertyName);
 
   BehaviorDefBuilder& behavior_;
@@ -72,7 +72,7 @@ struct PortOf {
 };
 
 template <typename Connection>
-std::int32_t positionIn(const std::vector<std::unique_ptr<Connection>>& list, const Connection* connection) {
+std::int32_t positionIn(const intermediate::OwnedList<Connection>& list, const Connection* connection) {
   for (std::size_t i = 0; i < list.size(); ++i)
     if (list[i].get() == connection) return countOf(i);
   return -1;
@@ -80,7 +80,7 @@ std::int32_t positionIn(const std::vector<std::unique_ptr<Connection>>& list, co
 
 template <typename Connection>
 PortOf<Connection> portOf(const Connection& connection,
-                          const std::vector<std::unique_ptr<Connection>> NodeDef::*ports) {
+                          const intermediate::OwnedList<Connection> NodeDef::*ports) {
   const Connection* port = &connection;
   std::int32_t element = -1;
   const intermediate::GraphElement* parent = connection.parent;
@@ -165,8 +165,8 @@ void Factory::createNode(const NodeDef& node, DataflowGraphDefBuilder& graph) {
   if (parsed && node.nodeType->afterPropertiesParsed != nullptr) node.nodeType->afterPropertiesParsed(made.get(), behavior_);
 }
 
-void Factory::resizePorts(const NodeRef& view, const std::vector<std::unique_ptr<InputConnection>>& inputs,
-                          const std::vector<std::unique_ptr<OutputConnection>>& outputs, std::string_view nodeName,
+void Factory::resizePorts(const NodeRef& view, const intermediate::OwnedList<InputConnection>& inputs,
+                          const intermediate::OwnedList<OutputConnection>& outputs, std::string_view nodeName,
                           const std::string* propertyName) {
   auto report = [&](const char* direction) {
     if (propertyName == nullptr) {
@@ -185,7 +185,7 @@ void Factory::resizePorts(const NodeRef& view, const std::vector<std::unique_ptr
       report("output");
 }
 
-bool Factory::parseProperties(const std::vector<std::unique_ptr<PropertyData>>& properties, const NodeRef& view,
+bool Factory::parseProperties(const intermediate::OwnedList<PropertyData>& properties, const NodeRef& view,
                               std::string_view nodeName) {
   const std::int32_t count = view.propertyCount();
   if (countOf(properties.size()) != count) BEHAVIOR_LOG(kError, kSource, "Mismatched property sizes");
