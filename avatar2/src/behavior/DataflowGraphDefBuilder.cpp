@@ -109,7 +109,12 @@ void DataflowGraphDefBuilder::addGraphOutput(std::string_view name, const DataTy
   graphOutputs_.push_back(std::move(output));
 }
 
+DataflowGraphDefBuilder::NodeStore::~NodeStore() {
+  for (const auto& [node, destroy] : nodes) destroy(node);
+}
+
 void DataflowGraphDefBuilder::reserveNodes(std::size_t count) {
+  store_->nodes.reserve(store_->nodes.size() + count);
   nodes_.reserve(nodes_.size() + count);
   nodeNames_.reserve(nodeNames_.size() + count);
   nodesByName_.reserve(nodes_.size() + count);
@@ -126,7 +131,8 @@ std::shared_ptr<NodeInstance> DataflowGraphDefBuilder::addNode(const NodeType& t
   NodeInstance* made = type.create();
   if (made == nullptr) return nullptr;
   made->setNodeType(&type);
-  std::shared_ptr<NodeInstance> node(made, type.destroy);
+  store_->nodes.emplace_back(made, type.destroy);
+  std::shared_ptr<NodeInstance> node(store_, made);
   nodes_.push_back(node);
   nodeNames_.push_back(id);
   if (named) nodesByName_.tryEmplace(id, nodes_.size() - 1);
