@@ -280,5 +280,29 @@ TEST_F(RenderPasses, ACoarseGroupBecomesAParametricPairThatFeedsALateReverbClust
   EXPECT_LT(later, 0.5 * early);  // 0.5 s per 60 dB: 30 dB down a quarter second on
 }
 
+// A group that loses its fine axis (the high-tier quota gone) switches its pair to
+// the parametric route in the same update: the routes cross-fade and the pair is
+// linked to a cluster at once, so that its tail does not wait for the next update.
+TEST_F(RenderPasses, AGroupDroppedToTheCoarseAxisCrossFadesItsPairToTheParametricRoute) {
+  kyxAudioListener_* listener = addAmbisonicListener();
+  context.currentParameters().flags &= ~(0x8u | 0x100000u);
+  update();
+  kyxa::RenderSnapshot& snapshot = scene->update.render;
+  ASSERT_EQ(snapshot.pairs.size(), 1u);
+  kyxa::RenderPair& pair = *state(listener).pairs.slot(snapshot.pairs[0].renderPair);
+  ASSERT_EQ(pair.mode, kyxa::kModeConvolution);
+  EXPECT_LT(pair.reverbLink, 0);
+  context.currentParameters().flags &= ~0x4u;
+  update();
+  EXPECT_EQ(pair.mode, kyxa::kModeParametric);
+  EXPECT_EQ(pair.previousMode, kyxa::kModeConvolution);  // until the fades end
+  EXPECT_EQ(pair.convolutionGain.target, 0.0f);
+  EXPECT_EQ(pair.parametricGain.target, 1.0f);
+  EXPECT_GT(pair.parametricGain.remaining, 0.0f);
+  EXPECT_GE(pair.reverbLink, 0);
+  EXPECT_EQ(pair.reverbLinkPending, 0);
+  EXPECT_NE(pair.directPath.ringLength(), 0u);  // its send ring made off the audio thread
+}
+
 }  // namespace
 }  // namespace rendering_test
