@@ -8,10 +8,19 @@
 
 namespace kyxa::testing {
 
-// One band of a response's coarse axis.
+// One band of a response's coarse axis, each identified path's energy added in the
+// slot of its mean arrival time.
 inline std::vector<float> bandCurve(const EnergyResponse& r, int band) {
   std::vector<float> energies;
   for (std::uint32_t j = 0; j < r.coarseUsed; ++j) energies.push_back(r.coarse[std::uint64_t(j) * r.coarseFloats() + band]);
+  // Visiting the paths changes nothing in the map.
+  auto& paths = const_cast<PathEnergyMap&>(r.pathMap);
+  paths.forEachPath([&](const PathEntry& entry, const float* values) {
+    const double slot = std::floor(double(paths.meanTime(entry)) * double(r.coarseRate));
+    const std::size_t j = slot > 0.0 ? std::size_t(slot) : 0;
+    if (j >= energies.size()) energies.resize(j + 1, 0.0f);
+    energies[j] += values[band];
+  });
   return energies;
 }
 

@@ -60,6 +60,7 @@ TEST_F(TracedScene, FullUpdatesTraceTheBoxRoomIntoTheListenersGroup) {
     EXPECT_GT(energyAfter(traced->response, b, 0.1f), 0.0) << b;
     EXPECT_GT(energyAfter(traced->response, b, 0.0f), 2.0 * energyAfter(traced->response, b, 0.1f)) << b;
   }
+  EXPECT_GE(traced->response.pathMap.size(), 6u);  // at least the six walls' first reflections
   EXPECT_GT(state().traceTime, 0.0f);
   // The publish side's snapshot is not the one the tracer wrote its estimates into.
   ASSERT_EQ(state().update.listeners.size(), 1u);

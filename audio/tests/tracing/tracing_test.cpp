@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "propagation/source_group.h"
 #include "propagation/tracing/bidirectional_walk.h"
 #include "propagation/tracing/listener_walk.h"
+#include "propagation/tracing/reflection_key.h"
 #include "propagation/tracing/tracing_dispatch.h"
 #include "tracing/decay_fit.h"
 #include "tracing/tracing_fixture.h"
@@ -105,6 +107,48 @@ TEST_F(TracingTest, BidirectionalWalksGiveThePlainResponse) {
       if (absorption == 0.5f) {
         EXPECT_LT(std::fabs(t - eyring()), std::fabs(t - sabine()));
       }
+    }
+  }
+}
+
+// Every first reflection on a wall carries that wall's key: each wall gets its own
+// entry in the group's path map, at no earlier than its image source's delay, and
+// the same entries come back when the rays are traced again.
+TEST_F(TracingTest, FirstReflectionsFillThePathMapWithOneKeyPerWall) {
+  const float* l = snapshot.listeners[0].position;
+  const float* s = snapshot.virtualSources[0].position;
+  struct Wall {
+    std::uint32_t key;
+    double imageDelay;
+  };
+  std::vector<Wall> walls;
+  std::set<std::uint32_t> keys;
+  for (int axis = 0; axis < 3; ++axis) {
+    for (const float at : {0.0f, room.size[axis]}) {
+      float point[4] = {l[0], l[1], l[2], 0.0f};
+      float normal[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+      point[axis] = at;
+      normal[axis] = at == 0.0f ? 1.0f : -1.0f;
+      double squared = 0.0;
+      for (int i = 0; i < 3; ++i) {
+        const double image = i == axis ? 2.0 * at - s[i] : s[i];
+        squared += (image - l[i]) * (image - l[i]);
+      }
+      walls.push_back({tracing::reflectionKeyTerm(snapshot, SurfaceHit{}, point, normal), std::sqrt(squared) / 343.0});
+      keys.insert(walls.back().key);
+    }
+  }
+  ASSERT_EQ(keys.size(), 6u);
+  for (const auto& [quality, bidirectional] : {std::pair{1.0f, false}, std::pair{2.0f, false}, std::pair{1.0f, true}}) {
+    trace(1, quality, bidirectional);
+    PathEnergyMap& paths = group.response.pathMap;
+    EXPECT_GT(paths.size(), 6u);  // second reflections too
+    for (const Wall& wall : walls) {
+      const PathEntry* entry = paths.find(wall.key);
+      ASSERT_NE(entry, nullptr) << wall.key << " quality " << quality << " bidirectional " << bidirectional;
+      EXPECT_GT(paths.accumulator(entry->accumulator)[0], 0.0f);
+      EXPECT_GE(paths.meanTime(*entry), 0.999 * wall.imageDelay);
+      EXPECT_LT(paths.meanTime(*entry), 2.0 * wall.imageDelay);
     }
   }
 }

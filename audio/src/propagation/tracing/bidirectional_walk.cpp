@@ -71,7 +71,10 @@ void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scra
     const float loss = prop::clampedExp(dm * medium.medium->attenuation[b] + ray.attenuation[b]);
     energy[b] = loss * g * w.energy[b] * ray.energy[b] * listenerSide[b] * sourceSide[b];
   }
-  sendArrival(task, scratch, slot, ray, energy, delay);
+  // Only a path of fewer than two surface vertices keeps both walks' keys; the
+  // joined path has at least two.
+  const std::uint64_t vertices = ray.segments + 1 + j;
+  sendArrival(task, scratch, slot, ray, energy, delay, vertices < 2 ? w.key + ray.key : 0u);
 }
 
 // The next-event connection to the source itself, weighted against the stored
@@ -90,7 +93,7 @@ void connectToSource(const PathTracingTask& task, TracingThreadState& scratch, c
                                   : 0.0f;
   const float share = 1.0f / (1.0f + fromSource);
   for (float& e : event.energy) e *= share;
-  sendArrival(task, scratch, slot, ray, event.energy, event.delay);
+  sendArrival(task, scratch, slot, ray, event.energy, event.delay, ray.key);
 }
 
 }  // namespace

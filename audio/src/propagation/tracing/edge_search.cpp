@@ -113,14 +113,6 @@ void apexPoint(const DiffractionEdge& edge, const float s[4], const float w[4], 
   out[3] = 0.0f;
 }
 
-// The scale of an object's frame: the mean length of its world-to-local axis rows
-// (1 unscaled, whatever the rotation).
-float frameScale(const ObjectReference& placed) {
-  float sum = 0.0f;
-  for (int r = 0; r < 3; ++r) sum += std::sqrt(prop::dot3(placed.worldToLocal[r], placed.worldToLocal[r]));
-  return sum / 3.0f;
-}
-
 ObjectReference localFrame(const ObjectReference& placed) {
   ObjectReference local;
   local.objectId = placed.objectId;

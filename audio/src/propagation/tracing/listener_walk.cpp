@@ -20,7 +20,7 @@ void connectVertexToSources(const PathTracingTask& task, TracingThreadState& scr
   for (std::uint32_t i = 0; i < task.receiverCount; ++i) {
     NextEvent event;
     if (nextEvent(task, scratch, medium, ray, surface, arriving, i, event))
-      sendArrival(task, scratch, i, ray, event.energy, event.delay);
+      sendArrival(task, scratch, i, ray, event.energy, event.delay, ray.key);
   }
 }
 

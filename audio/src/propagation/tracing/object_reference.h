@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -41,6 +42,17 @@ inline void transformPoint(const float (&m)[4][4], const float p[4], float out[4
 inline void transformDirection(const float (&m)[4][4], const float d[4], float out[4]) {
   for (int i = 0; i < 3; ++i) out[i] = d[0] * m[0][i] + d[1] * m[1][i] + d[2] * m[2][i];
   out[3] = 0.0f;
+}
+
+// The scale of an object's frame: the mean length of its world-to-local axis rows
+// (1 unscaled, whatever the rotation).
+inline float frameScale(const ObjectReference& placed) {
+  float sum = 0.0f;
+  for (int r = 0; r < 3; ++r) {
+    const float* row = placed.worldToLocal[r];
+    sum += std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
+  }
+  return sum / 3.0f;
 }
 
 }  // namespace kyxa

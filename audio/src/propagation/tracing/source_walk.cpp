@@ -36,7 +36,7 @@ std::uint64_t walkFromSource(const PathTracingTask& task, std::uint32_t row, Tra
         v.scattering[i] = surface.scattering[i];
       }
       v.delay = at.delay;
-      v.key = 0;
+      v.key = at.key;
       v.r1 = at.r1;
       v.r2 = at.r2;
     }

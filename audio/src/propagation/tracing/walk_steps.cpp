@@ -145,13 +145,14 @@ bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const W
 }
 
 void sendArrival(const PathTracingTask& task, TracingThreadState& scratch, std::uint32_t slot, const TraceRay& ray,
-                 const float energy[4], float delay) {
+                 const float energy[4], float delay, std::uint32_t key) {
   EnergyArrival arrival{};
   for (int b = 0; b < 4; ++b) arrival.bandEnergies[b] = std::min(energy[b], ray.floor[b]);
   arrival.x = ray.emission[0];
   arrival.y = ray.emission[1];
   arrival.z = ray.emission[2];
   arrival.time = delay;
+  arrival.pathId = key;
   emitArrival(task, scratch, slot, arrival);
 }
 

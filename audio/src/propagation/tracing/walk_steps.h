@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "propagation/propagation_snapshot.h"
+#include "propagation/tracing/reflection_key.h"
 #include "propagation/tracing/tracing_task.h"
 #include "propagation/vector_math.h"
 
@@ -14,9 +15,10 @@ namespace kyxa::tracing {
 // Where a walk stands after a hit: the point, the normal facing the arriving ray,
 // the band energy, the attenuation sum, the delay, the energy floor, the last event
 // (0 emitted, 1 reflected, 2 diffracted, 3 transmitted), the casts made, the
-// running densities of the bidirectional walks, the medium the ray travels in and
-// the one around the bodies, and whether the last hit was on the front face of a
-// closed body's surface.
+// running densities of the bidirectional walks, the path key of the reflections on
+// the first two casts (0 after), the medium the ray travels in and the one around
+// the bodies, and whether the last hit was on the front face of a closed body's
+// surface.
 struct TraceRay {
   float position[4];
   float normal[4];
@@ -29,6 +31,7 @@ struct TraceRay {
   std::uint64_t segments;
   float r1;
   float r2;
+  std::uint32_t key;
   const PropagationMedium* medium;
   const PropagationMedium* outerMedium;
   bool frontFace;
@@ -79,9 +82,9 @@ struct NextEvent {
 bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium, const TraceRay& ray,
                const SurfaceHit& surface, const float arriving[4], std::uint32_t slot, NextEvent& out);
 // The arrival of the energy (capped by the walk's floor) at the delay, from the
-// walk's emission direction.
+// walk's emission direction, with its path key (0: no identified path).
 void sendArrival(const PathTracingTask& task, TracingThreadState& scratch, std::uint32_t slot, const TraceRay& ray,
-                 const float energy[4], float delay);
+                 const float energy[4], float delay, std::uint32_t key);
 
 // Connects a walk's diffraction chain to the task's receivers.
 using ChainConnection = void (*)(const PathTracingTask& task, PathCache& cache, TracingThreadState& scratch);
@@ -95,7 +98,8 @@ bool crossDiffractionGeometry(const PathTracingTask& task, TracingThreadState& s
 
 // Casts from the vertex until a miss, the segment budget or the delay limit. At
 // every hit (normal facing the ray) the crossing may take the ray on; otherwise the
-// vertex moves there (attenuation and delay added) and the step picks the next
+// vertex moves there (attenuation and delay added, the plane added to the path key
+// on the first two casts, the key cleared after) and the step picks the next
 // direction, or ends the walk. Answers the casts made.
 // The walks' casts skip nothing: they also meet the diffraction quads that every
 // other cast (mask 2) skips.
@@ -133,6 +137,7 @@ std::uint64_t walk(const PathTracingTask& task, const WalkMedium& medium, TraceR
     const float metres = ray.maximum * medium.metresPerUnit;
     for (int b = 0; b < 4; ++b) vertex.attenuation[b] += metres * current.attenuation[b];
     vertex.delay += metres * current.secondsPerMetre;
+    vertex.key = n <= 2 ? vertex.key + reflectionKeyTerm(snapshot, surface, vertex.position, vertex.normal) : 0u;
     if (!step(vertex, surface, direction)) break;
   }
   return n;
