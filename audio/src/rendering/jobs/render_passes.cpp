@@ -137,7 +137,8 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool f
         // A pair switching to the parametric route in this update is made ready and
         // linked now, so that its late reverberation starts with the route's fade-in.
         const bool parametric = ((pair.mode | description.mode) & kModeParametric) != 0;
-        if (parametric && filters && prepareDirectPath(pair, listener.harmonics(), settings_.sampleRate, filters->crossover))
+        if (parametric && filters &&
+            prepareDirectPath(pair, listener.harmonics(), settings_.sampleRate, filters->crossover))
           pair.directPath.setSendDelay(direct ? direct->minimumDelay : 0.0f);  // the tail follows the direct sound
         if (parametric && (applied_.flags & kDirectPathRefresh) && direct && direct->binCount && filters &&
             !(description.mode & kModeDirectConvolution))
