@@ -235,5 +235,74 @@ TEST_F(RenderPasses, PairsWithoutConvolutionGetNoMainFilter) {
   EXPECT_EQ(snapshot.jobs.size(), 0u);
 }
 
+// A group on the coarse axis only (no fine responses: the flat context's flags) is
+// rendered parametrically: its late reverberation goes through a cluster of the
+// listener, heard from the direct sound's time on and decaying. (A coarse group
+// publishes no direct response of its own.)
+TEST_F(RenderPasses, ACoarseGroupBecomesAParametricPairThatFeedsALateReverbCluster) {
+  kyxAudioListener_* listener = addAmbisonicListener();
+  context.currentParameters().flags &= ~(0x4u | 0x8u | 0x100000u);
+  update();
+  kyxa::RenderSnapshot& snapshot = scene->update.render;
+  ASSERT_EQ(snapshot.pairs.size(), 1u);
+  ASSERT_NE(snapshot.pairs[0].group, nullptr);
+  EXPECT_EQ(snapshot.pairs[0].group->response.flags, 2u);  // coarse only
+  kyxa::LateReverbParameters& reverb = snapshot.pairs[0].group->lateReverb;
+  for (int b = 0; b < 4; ++b) {
+    reverb.decay[b] = 0.5f;
+    reverb.energy[b] = 1.0f;
+    reverb.direction[0][b] = kW;
+  }
+  update();
+  kyxa::ListenerRenderState& listenerState = state(listener);
+  ASSERT_EQ(listenerState.pairs.liveCount(), 1u);
+  const kyxa::RenderPair& pair = *listenerState.pairs.slot(snapshot.pairs[0].renderPair);
+  EXPECT_EQ(pair.mode, kyxa::kModeParametric);
+  EXPECT_LT(pair.mainFilter, 0);
+  EXPECT_EQ(snapshot.jobs.size(), 0u);
+  ASSERT_GE(pair.reverbLink, 0);
+  EXPECT_GE(listenerState.reverbClusters.links.slot(std::uint32_t(pair.reverbLink))->cluster, 0);
+  EXPECT_FLOAT_EQ(pair.staleCountdown, 0.5f);  // the pair sounds on for its decay
+
+  const Heard heard = hear(listener, 120);
+  const auto travel = std::uint64_t(travelFrames());
+  const auto quarter = std::uint64_t(0.25f * context.settings().sampleRate);
+  double early = 0.0, later = 0.0;
+  for (std::uint64_t f = 0; f < heard.w.size(); ++f) {
+    if (f + 4 < travel) {
+      ASSERT_LT(std::fabs(heard.w[f]), 1e-6f) << f;  // nothing before the direct sound's time
+    }
+    if (f >= travel && f < travel + quarter) early += double(heard.w[f]) * heard.w[f];
+    if (f >= travel + quarter && f < travel + 2 * quarter) later += double(heard.w[f]) * heard.w[f];
+  }
+  EXPECT_GT(early, 0.0);
+  EXPECT_GT(later, 0.0);
+  EXPECT_LT(later, 0.5 * early);  // 0.5 s per 60 dB: 30 dB down a quarter second on
+}
+
+// A group that loses its fine axis (the high-tier quota gone) switches its pair to
+// the parametric route in the same update: the routes cross-fade and the pair is
+// linked to a cluster at once, so that its tail does not wait for the next update.
+TEST_F(RenderPasses, AGroupDroppedToTheCoarseAxisCrossFadesItsPairToTheParametricRoute) {
+  kyxAudioListener_* listener = addAmbisonicListener();
+  context.currentParameters().flags &= ~(0x8u | 0x100000u);
+  update();
+  kyxa::RenderSnapshot& snapshot = scene->update.render;
+  ASSERT_EQ(snapshot.pairs.size(), 1u);
+  kyxa::RenderPair& pair = *state(listener).pairs.slot(snapshot.pairs[0].renderPair);
+  ASSERT_EQ(pair.mode, kyxa::kModeConvolution);
+  EXPECT_LT(pair.reverbLink, 0);
+  context.currentParameters().flags &= ~0x4u;
+  update();
+  EXPECT_EQ(pair.mode, kyxa::kModeParametric);
+  EXPECT_EQ(pair.previousMode, kyxa::kModeConvolution);  // until the fades end
+  EXPECT_EQ(pair.convolutionGain.target, 0.0f);
+  EXPECT_EQ(pair.parametricGain.target, 1.0f);
+  EXPECT_GT(pair.parametricGain.remaining, 0.0f);
+  EXPECT_GE(pair.reverbLink, 0);
+  EXPECT_EQ(pair.reverbLinkPending, 0);
+  EXPECT_NE(pair.directPath.ringLength(), 0u);  // its send ring made off the audio thread
+}
+
 }  // namespace
 }  // namespace rendering_test

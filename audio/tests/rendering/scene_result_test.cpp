@@ -107,4 +107,31 @@ TEST_F(SceneResultFill, ARequestWithoutFillingGivesBandsAndNoPairs) {
   EXPECT_NE(kyxAudio_SceneResultGetPairIntensityIRFormat(result, 0, nullptr, &frames, nullptr), 0);
 }
 
+// A group on the coarse axis is a parametric pair: its items carry the late field,
+// the traced decay times (curve A) and levels (curve B) at the band centres and the
+// first-order directions.
+TEST_F(SceneResultFill, ParametricPairsCarryTheirLateField) {
+  boxRoom();
+  context.currentParameters().flags = (context.currentParameters().flags | 0x8u) & ~0x4u;  // no fine responses
+  ASSERT_EQ(kyxAudio_SceneResultSetFlags(result, 0x3a), 0);
+  for (int i = 0; i < 8; ++i) ASSERT_TRUE(context.updateScene(0.1, scene));
+  ASSERT_NE(group(), nullptr);
+  EXPECT_EQ(group()->response.flags & 3u, 2u);
+  const LateReverbParameters& traced = group()->lateReverb;
+  const SceneResultHalf& half = result->readHalf();
+  ASSERT_EQ(half.readablePairs, 1u);
+  const ScenePairResult& item = half.pairs[0];
+  ASSERT_EQ(item.lateFieldCurves[0].size(), 4u);
+  ASSERT_EQ(item.lateFieldCurves[1].size(), 4u);
+  for (std::size_t b = 0; b < 4; ++b) {
+    EXPECT_EQ(item.lateFieldCurves[0][b].frequency, half.bands[b].centre);
+    EXPECT_GT(item.lateFieldCurves[0][b].value, 0.1f) << b;  // a reverberant room's decay
+    EXPECT_LT(item.lateFieldCurves[0][b].value, 1.0f) << b;
+    EXPECT_NEAR(item.lateFieldCurves[0][b].value, traced.decay[b], 0.1f * traced.decay[b]);  // an update older
+    EXPECT_GT(item.lateFieldCurves[1][b].value, 0.0f) << b;
+  }
+  ASSERT_EQ(item.lateFieldCoefficients.size(), 16u);
+  EXPECT_GT(item.lateFieldCoefficients[0], 0.0f);  // the omnidirectional row
+}
+
 }  // namespace

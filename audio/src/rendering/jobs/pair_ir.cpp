@@ -82,6 +82,11 @@ std::int64_t pairInstance(const IRJobParameters& job) {
 }
 
 // Loads frames of the buffer into the filter from frame `delay` on.
+// The offset removed from a pair's responses comes back as their filters' own delay.
+std::uint64_t removedOffset(const RenderPairDescription& pair) {
+  return std::uint64_t(std::floor(std::max(0.0f, pair.timeOffset) * pair.sampleRate + 0.5f));
+}
+
 bool loadFilter(Convolution& convolution, const IRJobParameters& job, std::int64_t filter, const SampleBuffer& buffer,
                 std::uint64_t frames, std::uint64_t delay, float crossfade) {
   const std::int64_t instance = pairInstance(job);
@@ -150,9 +155,8 @@ void GeometricAudioContext::computePairIR(const IRJobParameters& job, IRScratch&
                                      settings_.sampleRate, scratch.roomModes);
   if (!renderReflectionIR(input, response, scratch.reflection)) return;
   if (direct) addDirectPath(*this, job, form, 4, response, scratch);
-  // The offset removed from the response comes back as the filter's own delay.
-  const auto delay = std::uint64_t(std::floor(std::max(0.0f, pair.timeOffset) * pair.sampleRate + 0.5f));
-  loadFilter(convolution_, job, job.renderPair->mainFilter, response, frames, delay, fadeTimes_.reflectionFilter);
+  loadFilter(convolution_, job, job.renderPair->mainFilter, response, frames, removedOffset(pair),
+             fadeTimes_.reflectionFilter);
 }
 
 bool GeometricAudioContext::computePairDirectIR(const IRJobParameters& job, IRScratch& scratch) {
@@ -164,7 +168,8 @@ bool GeometricAudioContext::computePairDirectIR(const IRJobParameters& job, IRSc
   if (!buffer.resize(channels, frames)) return false;
   buffer.zero();
   if (direct && (form.binaural || form.ambisonic)) addDirectPath(*this, job, form, 4, buffer, scratch);
-  return loadFilter(convolution_, job, job.renderPair->directFilter, buffer, frames, 0, fadeTimes_.directFilter);
+  return loadFilter(convolution_, job, job.renderPair->directFilter, buffer, frames, removedOffset(*job.pair),
+                    fadeTimes_.directFilter);
 }
 
 }  // namespace kyxa

@@ -69,9 +69,11 @@ bool describeListener(GeometricAudioContext& context, const ListenerEntry& entry
   return true;
 }
 
-// The group as a convolution pair fed by its members; the traced energies and paths
-// are taken from the origin of its published direct sound, which the pair's filter
-// delays them by again.
+// The group as a pair fed by its members. Its detail tier is its route: a group on
+// the fine time axis is convolved with its response, a coarse-only group takes the
+// parametric route and feeds a late-reverb cluster, and a reserved group has its
+// direct path convolved apart. The traced energies and paths are taken from the
+// origin of its published direct sound, which the pair's filter delays them by again.
 bool describeGroup(SourceGroup& group, const ListenerEntry& listener, RenderSnapshot& out) {
   RenderPairDescription* pair = out.pairs.append();
   if (!pair) return false;
@@ -80,7 +82,7 @@ bool describeGroup(SourceGroup& group, const ListenerEntry& listener, RenderSnap
   DirectResponse* direct = out.directCopy(out.pairs.size() - 1);
   if (!direct || !direct->assign(group.published)) return false;
   pair->direct = direct;
-  pair->mode = kModeConvolution;
+  pair->mode = response.flags & (kModeConvolution | kModeParametric | kModeDirectConvolution);
   pair->renderPair = group.renderPair;
   pair->responseLength = responseLength(response);
   pair->segment = response.samplesPerBin;
