@@ -112,7 +112,7 @@ class EdgeCollapser {
   // Fills the edge's record and queues it.
   bool queueEdge(const EditableMesh& mesh, std::uint32_t edge, Queue& queue);
 
-  AlignedArray<Quadric> quadrics_;
+  AlignedArray<Quadric, 64> quadrics_;  // one cache line each
   AlignedArray<Vec4> normals_;
   AlignedArray<float> offsets_;
   AlignedArray<EdgeRecord> records_;
