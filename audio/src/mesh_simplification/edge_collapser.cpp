@@ -88,6 +88,9 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
       for (std::uint32_t k = 0; k < mesh.vertex(v1).edges.size(); ++k)
         flipIfBetter(mesh, mesh.vertex(v1).edges[k], cosSliver, planeTolerance);
     }
+    // The far ends' quadrics are loaded side by side before the records read them one by one.
+    for (std::uint32_t g : mesh.vertex(v1).edges)
+      if (mesh.edge(g).live()) __builtin_prefetch(&quadrics_[mesh.edge(g).other(v1)]);
     addQuadric(quadrics_[v1], quadrics_[v0]);
     for (std::uint32_t k = 0; k < mesh.vertex(v1).edges.size(); ++k) {
       const std::uint32_t g = mesh.vertex(v1).edges[k];
