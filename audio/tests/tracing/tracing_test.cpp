@@ -331,6 +331,25 @@ TEST_F(TracingTest, ConnectionsKeepWithinTheSourcesDelayAfterTheDirectPath) {
   }
 }
 
+// A source that takes no connections gets no arrival from either walk.
+TEST_F(TracingTest, SourceWithConnectionChanceZeroGetsNoArrivals) {
+  snapshot.virtualSources[0].connectionProbability = 0.0f;
+  SourceVertexBuffer stored;
+  PathTracingTask sourceTask = listenerTask();
+  sourceTask.origin = &snapshot.virtualSources[0];
+  sourceTask.vertices = &stored;
+  sourceTask.segmentBudget = 10;
+  TracingThreadState scratch;
+  stored.resize(100, 10);
+  for (std::uint32_t row = 0; row < stored.rows; ++row) walkFromSource(sourceTask, row, scratch);
+  PathTracingTask task = listenerTask();
+  task.vertices = &stored;
+  for (auto walkRay : {walkFromListener, walkFromListenerBidirectional}) {
+    for (int ray = 0; ray < 200; ++ray) walkRay(task, scratch);
+    EXPECT_TRUE(scratch.arrivals[0].empty());
+  }
+}
+
 // A wall that passes half the sound in every band on average, more in the higher
 // bands, with the source behind it and nothing else around.
 struct ThinWall {
