@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "propagation/source_group.h"
 #include "propagation/tracing/chain_connection.h"
@@ -15,8 +14,6 @@ namespace kyxa {
 using namespace tracing;
 
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 SurfaceHit storedSurface(const WalkVertex& w) {
   SurfaceHit surface;
@@ -68,12 +65,11 @@ void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scra
                         (ray.r2 + ray.r1 * listenerReverse) * sourceForward * cL) /
                        squared;
   const float weight = 1.0f / (others + 1.0f);
-  // One vertex of one row stands for all rows' vertices: R c over the chance q, pi
-  // for the emission a point source gives its sampled points. Both walks'
-  // emissions carry the medium's energy scale: divided out once (a zero medium
-  // carries nothing).
+  // One vertex of one row stands for all rows' vertices: R c over the chance q. Both
+  // walks' emissions carry the medium's energy scale: divided out once (a zero
+  // medium carries nothing).
   const float scale = medium.medium->energyScale;
-  const float g = scale > 0.0f ? cS * cL * (float(rows) * kPi * float(count) / scale) / (squared * q) : 0.0f;
+  const float g = scale > 0.0f ? cS * cL * (float(rows) * float(count) / scale) / (squared * q) : 0.0f;
   float energy[4];
   for (int b = 0; b < 4; ++b) {
     const float loss = prop::clampedExp(dm * medium.medium->attenuation[b] + ray.attenuation[b]);
