@@ -157,7 +157,7 @@ bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const W
   if (!withinDelay(task, slot, out.delay)) return false;
   if (blocked(*task.snapshot, ray.position, out.toward, distance, task.rayOffset)) return false;
   float response[4];
-  out.responseDensity = vertexResponse(ray, surface, arriving, out.toward, response);
+  vertexResponse(ray, surface, arriving, out.toward, response);
   float gains[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   if (source.directivityMode != 0) {
     const float back[3] = {-out.toward[0], -out.toward[1], -out.toward[2]};
