@@ -145,12 +145,15 @@ TEST_F(ReverbHost, TwoListenersOfOneContextBothHearTheSource) {
   for (int b = 0; b < 40; ++b) {
     std::fill(in.begin(), in.end(), b == 0 ? 0.5f : 0.0f);
     ASSERT_EQ(KYXA(kyxAudio_SourceWrite)(source, &input), 0);
+    std::fill(firstOut.begin(), firstOut.end(), 0.0f);
+    std::fill(secondOut.begin(), secondOut.end(), 0.0f);
     ASSERT_EQ(KYXA(kyxAudio_ListenerRead)(ambisonic, &first), 0);
     ASSERT_EQ(KYXA(kyxAudio_ListenerRead)(another, &second), 0);
     heard[0] += energyOf(firstOut);
     heard[1] += energyOf(secondOut);
   }
-  // Both at the same place: alike, each response with its own synthesis noise.
+  // Both at the same place: alike, each response with its own tracing and synthesis
+  // noise. The read adds into the caller's block, so each block is cleared first.
   EXPECT_GT(heard[0], 0.0);
   EXPECT_GT(heard[1], 0.5 * heard[0]);
   EXPECT_LT(heard[1], 2.0 * heard[0]);
