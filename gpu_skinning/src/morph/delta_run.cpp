@@ -6,6 +6,7 @@
 
 #include "encoding/element_writer.h"
 #include "morph/delta_loads.h"
+#include "morph/half_runs.h"
 #include "morph/packed_run.h"
 #include "platform/cpu_features.h"
 
@@ -50,6 +51,21 @@ template <class Index>
   _mm_sfence();
 }
 
+// Runs of sixteen vertices in a row with AVX-512 (elements 8 bytes apart), the rest
+// one element at a time.
+template <class Index>
+void writeHalvesFast(std::byte* out, std::size_t stride, const float* deltas, const Index* vertices,
+                     std::size_t count) {
+  std::size_t i = 0;
+  if (stride == 8 && platform::cpuFeatures().avx512f) {
+    while ((i += writeHalfRunsAvx512(out + i * 8, deltas, vertices + i, count - i)) + 16 <= count) {
+      writeHalvesF16c(out + i * 8, 8, deltas, vertices + i, 16);
+      i += 16;
+    }
+  }
+  writeHalvesF16c(out + i * stride, stride, deltas, vertices + i, count - i);
+}
+
 template <class Index>
 void writeRun(std::byte* out, std::size_t stride, const DeltaElementFormat& format, const float* deltas,
               const Index* vertices, std::size_t count) {
@@ -60,7 +76,7 @@ void writeRun(std::byte* out, std::size_t stride, const DeltaElementFormat& form
   switch (format.format) {
     case 0: writeFloats(out, stride, format.writeFourthFloat, deltas, vertices, count); break;
     case 1:
-      platform::cpuFeatures().f16c ? writeHalvesF16c(out, stride, deltas, vertices, count)
+      platform::cpuFeatures().f16c ? writeHalvesFast(out, stride, deltas, vertices, count)
                                    : writeHalves(out, stride, deltas, vertices, count);
       break;
     default: writePackedRun(out, stride, format.scale, deltas, vertices, count); break;

@@ -1,11 +1,6 @@
 #include "morph/packed_blocks.h"
 
-// g++ 12's 512-bit broadcasts start from a self-initialised undefined vector, which
-// its uninitialised-use check reports inside the header.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
+#include "morph/sixteen_lanes.h"  // first: it brings the intrinsics under its warning guard
 
 #include <type_traits>
 
@@ -80,11 +75,6 @@ constexpr int kOrAnd = 0xF8;
                                    kOrAnd);
 }
 
-[[gnu::target("avx512f")]] inline __m512i loadVertices(const std::uint16_t* v) {
-  return _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v)));
-}
-[[gnu::target("avx512f")]] inline __m512i loadVertices(const std::uint32_t* v) { return _mm512_loadu_si512(v); }
-
 // The x, y and z components of sixteen vertices in a row (48 floats from d): each
 // component's floats picked from the first two loads, then from the third.
 [[gnu::target("avx512f")]] inline void loadRunOfSixteen(const float* d, __m512& x, __m512& y, __m512& z) {
@@ -128,13 +118,11 @@ template <class Index>
 [[gnu::target("avx512f")]] std::size_t packBlocks(std::byte* out, std::size_t stride, const Constants& constants,
                                                   const float* deltas, const Index* vertices, std::size_t i,
                                                   std::size_t count, __mmask16& repack) {
-  const __m512i place = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   for (; i + 16 <= count; i += 16) {
     repack = 0;
     const __m512i v = loadVertices(vertices + i);
-    const __m512i base = _mm512_sub_epi32(v, place);
     __m512 x, y, z;
-    if (_mm512_cmpneq_epi32_mask(base, _mm512_broadcastd_epi32(_mm512_castsi512_si128(base))) == 0) {
+    if (followEachOther(v)) {
       const float* d = deltas + std::size_t{vertices[i]} * 3;
       for (int line = 0; line < 3; ++line) prefetchAhead(d + 16 * line);
       loadRunOfSixteen(d, x, y, z);
