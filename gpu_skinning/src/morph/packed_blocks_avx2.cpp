@@ -158,25 +158,23 @@ template <class Index>
 [[gnu::target("avx2")]] std::size_t writeBlocks(std::byte* out, std::size_t stride, const float scale[3],
                                                 const float* deltas, const Index* vertices, std::size_t count) {
   const Constants constants = makeConstants(scale);
-  std::size_t i = 0;
-  unsigned repack = 0;
-  while ((i = packBlocks(out, stride, constants, deltas, vertices, i, count, repack)) + 8 <= count) {
-    repackLanes(out, stride, scale, deltas, vertices, i, repack);
-    i += 8;
-  }
-  return i;
+  auto blocks = [&](std::size_t i, unsigned& repack) {
+    return packBlocks(out, stride, constants, deltas, vertices, i, count, repack);
+  };
+  return packWholeBlocks<8, unsigned>(out, stride, scale, deltas, vertices, count, blocks);
 }
 
 }  // namespace
 
+template <class Index>
 std::size_t writePackedBlocksAvx2(std::byte* out, std::size_t stride, const float scale[3], const float* deltas,
-                                  const std::uint16_t* vertices, std::size_t count) {
+                                  const Index* vertices, std::size_t count) {
   return writeBlocks(out, stride, scale, deltas, vertices, count);
 }
 
-std::size_t writePackedBlocksAvx2(std::byte* out, std::size_t stride, const float scale[3], const float* deltas,
-                                  const std::uint32_t* vertices, std::size_t count) {
-  return writeBlocks(out, stride, scale, deltas, vertices, count);
-}
+template std::size_t writePackedBlocksAvx2(std::byte*, std::size_t, const float*, const float*, const std::uint16_t*,
+                                           std::size_t);
+template std::size_t writePackedBlocksAvx2(std::byte*, std::size_t, const float*, const float*, const std::uint32_t*,
+                                           std::size_t);
 
 }  // namespace KYX::GpuSkinning

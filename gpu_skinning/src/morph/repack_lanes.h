@@ -20,4 +20,21 @@ inline void repackLanes(std::byte* out, std::size_t stride, const float scale[3]
   }
 }
 
+// The whole blocks of kWidth words of a run: packBlocks(i, repack) packs and stores
+// blocks from word i on up to and including the first with lanes to repack (marked
+// in repack) and returns its start, or the end of the whole blocks; those lanes are
+// packed again here. Returns the words written. Keeping the scalar packer out of
+// packBlocks keeps its loop free of calls.
+template <std::size_t kWidth, class Mask, class Index, class PackBlocks>
+inline std::size_t packWholeBlocks(std::byte* out, std::size_t stride, const float scale[3], const float* deltas,
+                                   const Index* vertices, std::size_t count, PackBlocks packBlocks) {
+  std::size_t i = 0;
+  Mask repack = 0;
+  while ((i = packBlocks(i, repack)) + kWidth <= count) {
+    repackLanes(out, stride, scale, deltas, vertices, i, repack);
+    i += kWidth;
+  }
+  return i;
+}
+
 }  // namespace KYX::GpuSkinning

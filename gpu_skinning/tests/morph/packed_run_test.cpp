@@ -115,8 +115,9 @@ std::size_t wholeRun(std::byte* out, std::size_t stride, const float* scale, con
 std::vector<Packer> packers() {
   const platform::CpuFeatures& cpu = platform::cpuFeatures();
   return {{"run", true, 1, wholeRun<std::uint32_t>, wholeRun<std::uint16_t>},
-          {"AVX2 blocks", cpu.avx2, 8, writePackedBlocksAvx2, writePackedBlocksAvx2},
-          {"AVX-512 blocks", cpu.avx512f, 16, writePackedBlocksAvx512, writePackedBlocksAvx512}};
+          {"AVX2 blocks", cpu.avx2, 8, writePackedBlocksAvx2<std::uint32_t>, writePackedBlocksAvx2<std::uint16_t>},
+          {"AVX-512 blocks", cpu.avx512f, 16, writePackedBlocksAvx512<std::uint32_t>,
+           writePackedBlocksAvx512<std::uint16_t>}};
 }
 
 class PackedRun : public ::testing::TestWithParam<ScaleCase> {};
