@@ -55,7 +55,7 @@ template <class V>
   return _mm256_and_si256(_mm256_cvttps_epi32(_mm256_add_ps(v, _mm256_castsi256_ps(bias))), c.field);
 }
 
-// Eight words from the unscaled components; bit l of `repack` marks a lane the
+// Eight words from the unscaled components; bit l is set in `repack` for a lane the
 // scalar packer must pack.
 [[gnu::target("avx2")]] inline __m256i packEight(__m256 x, __m256 y, __m256 z, const Constants& c,
                                                   unsigned& repack) {
@@ -66,7 +66,7 @@ template <class V>
   const __m256i ay = _mm256_and_si256(_mm256_castps_si256(y), c.magnitude);
   const __m256i az = _mm256_and_si256(_mm256_castps_si256(z), c.magnitude);
   const __m256i largest = _mm256_max_epi32(ax, _mm256_max_epi32(ay, az));
-  repack = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(largest, c.limit))));
+  repack |= static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(largest, c.limit))));
   // e * 2^23: the bits of 1.0 less those of m, floored to a multiple of 2^23, kept in 0 to 3.
   const __m256i e23 = _mm256_min_epi32(
       _mm256_max_epi32(_mm256_and_si256(_mm256_sub_epi32(c.one, largest), c.floor), _mm256_setzero_si256()),
@@ -125,51 +125,54 @@ inline void loadFour(const float* deltas, const Index* vertices, __m128& x, __m1
   for (std::size_t l = 0; l < 8; ++l) storeWord(out + l * stride, lanes[l]);
 }
 
-// Packs and stores the blocks of eight words from word i on, up to and including
-// the first block with lanes to repack (marked in `repack`). Returns that block's
-// start, or the end of the whole blocks. No call inside, so the constants stay in
-// registers.
-template <class Index>
-[[gnu::target("avx2")]] std::size_t packBlocks(std::byte* out, std::size_t stride, const Constants& constants,
-                                               const float* deltas, const Index* vertices, std::size_t i,
-                                               std::size_t count, unsigned& repack) {
-  for (; i + 8 <= count; i += 8) {
-    __m256 x, y, z;
-    if (followEachOther(loadVertices(vertices + i))) {
-      const float* d = deltas + std::size_t{vertices[i]} * 3;
-      prefetchAhead(d);
-      prefetchAhead(d + 16);
-      loadRunOfEight(d, x, y, z);
-    } else {
-      __m128 x0, y0, z0, x1, y1, z1;
-      loadFour(deltas, vertices + i, x0, y0, z0);
-      loadFour(deltas, vertices + i + 4, x1, y1, z1);
-      x = _mm256_set_m128(x1, x0);
-      y = _mm256_set_m128(y1, y0);
-      z = _mm256_set_m128(z1, z0);
-    }
-    storeEight(out + i * stride, stride, packEight(x, y, z, constants, repack));
-    if (repack != 0) break;
-  }
-  return i;
-}
+// The eight-lane steps, for the block loop.
+struct Avx2Lanes {
+  static constexpr std::size_t kWidth = 8;
+  using Mask = unsigned;
+  using Floats = __m256;
+  using Constants = KYX::GpuSkinning::Constants;
 
-template <class Index>
-[[gnu::target("avx2")]] std::size_t writeBlocks(std::byte* out, std::size_t stride, const float scale[3],
-                                                const float* deltas, const Index* vertices, std::size_t count) {
-  const Constants constants = makeConstants(scale);
-  auto blocks = [&](std::size_t i, unsigned& repack) {
-    return packBlocks(out, stride, constants, deltas, vertices, i, count, repack);
-  };
-  return packWholeBlocks<8, unsigned>(out, stride, scale, deltas, vertices, count, blocks);
-}
+  [[gnu::target("avx2")]] static Constants constants(const float scale[3]) { return makeConstants(scale); }
+  template <class Index>
+  [[gnu::target("avx2")]] static __m256i vertices(const Index* v) {
+    return loadVertices(v);
+  }
+  [[gnu::target("avx2")]] static bool followEachOther(__m256i v) { return KYX::GpuSkinning::followEachOther(v); }
+  [[gnu::target("avx2")]] static void loadRun(const float* d, __m256& x, __m256& y, __m256& z) {
+    loadRunOfEight(d, x, y, z);
+  }
+  template <class Index>
+  [[gnu::target("avx2")]] static void gather(const float* deltas, const Index* vertices, __m256i, __m256& x,
+                                             __m256& y, __m256& z, unsigned&) {
+    __m128 x0, y0, z0, x1, y1, z1;
+    loadFour(deltas, vertices, x0, y0, z0);
+    loadFour(deltas, vertices + 4, x1, y1, z1);
+    x = _mm256_set_m128(x1, x0);
+    y = _mm256_set_m128(y1, y0);
+    z = _mm256_set_m128(z1, z0);
+  }
+  [[gnu::target("avx2")]] static __m256i pack(__m256 x, __m256 y, __m256 z, const Constants& c, unsigned& repack) {
+    return packEight(x, y, z, c, repack);
+  }
+  [[gnu::target("avx2")]] static void store(std::byte* out, std::size_t stride, __m256i words) {
+    storeEight(out, stride, words);
+  }
+};
 
 }  // namespace
+}  // namespace KYX::GpuSkinning
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#include "morph/packed_block_loop.h"
+#pragma GCC pop_options
+
+namespace KYX::GpuSkinning {
 
 template <class Index>
 std::size_t writePackedBlocksAvx2(std::byte* out, std::size_t stride, const float scale[3], const float* deltas,
                                   const Index* vertices, std::size_t count) {
-  return writeBlocks(out, stride, scale, deltas, vertices, count);
+  return writeBlocks<Avx2Lanes>(out, stride, scale, deltas, vertices, count);
 }
 
 template std::size_t writePackedBlocksAvx2(std::byte*, std::size_t, const float*, const float*, const std::uint16_t*,

@@ -112,45 +112,50 @@ template <class Index>
   for (std::size_t l = 0; l < 16; ++l) storeWord(out + l * stride, lanes[l]);
 }
 
-// As the eight-lane packBlocks: stores blocks from word i on up to and including the
-// first with lanes to repack; returns its start, or the end of the whole blocks.
-template <class Index>
-[[gnu::target("avx512f")]] std::size_t packBlocks(std::byte* out, std::size_t stride, const Constants& constants,
-                                                  const float* deltas, const Index* vertices, std::size_t i,
-                                                  std::size_t count, __mmask16& repack) {
-  for (; i + 16 <= count; i += 16) {
-    repack = 0;
-    const __m512i v = loadVertices(vertices + i);
-    __m512 x, y, z;
-    if (followEachOther(v)) {
-      const float* d = deltas + std::size_t{vertices[i]} * 3;
-      for (int line = 0; line < 3; ++line) prefetchAhead(d + 16 * line);
-      loadRunOfSixteen(d, x, y, z);
-    } else {
-      gatherSixteen<Index>(deltas, v, x, y, z, repack);
-    }
-    storeSixteen(out + i * stride, stride, packSixteen(x, y, z, constants, repack));
-    if (repack != 0) break;
-  }
-  return i;
-}
+// The sixteen-lane steps, for the block loop.
+struct Avx512Lanes {
+  static constexpr std::size_t kWidth = 16;
+  using Mask = __mmask16;
+  using Floats = __m512;
+  using Constants = KYX::GpuSkinning::Constants;
 
-template <class Index>
-[[gnu::target("avx512f")]] std::size_t writeBlocks(std::byte* out, std::size_t stride, const float scale[3],
-                                                   const float* deltas, const Index* vertices, std::size_t count) {
-  const Constants constants = makeConstants(scale);
-  auto blocks = [&](std::size_t i, __mmask16& repack) {
-    return packBlocks(out, stride, constants, deltas, vertices, i, count, repack);
-  };
-  return packWholeBlocks<16, __mmask16>(out, stride, scale, deltas, vertices, count, blocks);
-}
+  [[gnu::target("avx512f")]] static Constants constants(const float scale[3]) { return makeConstants(scale); }
+  template <class Index>
+  [[gnu::target("avx512f")]] static __m512i vertices(const Index* v) {
+    return loadVertices(v);
+  }
+  [[gnu::target("avx512f")]] static bool followEachOther(__m512i v) { return KYX::GpuSkinning::followEachOther(v); }
+  [[gnu::target("avx512f")]] static void loadRun(const float* d, __m512& x, __m512& y, __m512& z) {
+    loadRunOfSixteen(d, x, y, z);
+  }
+  template <class Index>
+  [[gnu::target("avx512f")]] static void gather(const float* deltas, const Index*, __m512i v, __m512& x, __m512& y,
+                                                __m512& z, __mmask16& repack) {
+    gatherSixteen<Index>(deltas, v, x, y, z, repack);
+  }
+  [[gnu::target("avx512f")]] static __m512i pack(__m512 x, __m512 y, __m512 z, const Constants& c,
+                                                 __mmask16& repack) {
+    return packSixteen(x, y, z, c, repack);
+  }
+  [[gnu::target("avx512f")]] static void store(std::byte* out, std::size_t stride, __m512i words) {
+    storeSixteen(out, stride, words);
+  }
+};
 
 }  // namespace
+}  // namespace KYX::GpuSkinning
+
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+#include "morph/packed_block_loop.h"
+#pragma GCC pop_options
+
+namespace KYX::GpuSkinning {
 
 template <class Index>
 std::size_t writePackedBlocksAvx512(std::byte* out, std::size_t stride, const float scale[3], const float* deltas,
                                     const Index* vertices, std::size_t count) {
-  return writeBlocks(out, stride, scale, deltas, vertices, count);
+  return writeBlocks<Avx512Lanes>(out, stride, scale, deltas, vertices, count);
 }
 
 template std::size_t writePackedBlocksAvx512(std::byte*, std::size_t, const float*, const float*, const std::uint16_t*,
