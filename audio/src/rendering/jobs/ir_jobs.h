@@ -56,5 +56,8 @@ class IRJob final : public ThreadPool::Job {
 // The 3 x 3 rotation (rows x, y, z of the job's listener axes) that the direct-path
 // renderers take.
 void rotationRows(const IRJobParameters& job, float rows[9]);
+// The inverse of a listener rotation (its axes as rows): what turns data of the
+// head's frame, such as its HRTF, into the world.
+void transposeRotation(const float rotation[3][4], float out[3][4]);
 
 }  // namespace kyxa
