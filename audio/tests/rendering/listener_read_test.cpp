@@ -217,12 +217,7 @@ TEST_F(ListenerRead, TheFirstUpdateGivesTheListenerAnInstanceThatConvolvesItsPai
 // load new responses (their own allocations are theirs).
 struct TracedReads : ::testing::Test, kyxa::testing::MeshedScene {
   TracedReads() {
-    scene->listeners.clear();
-    context.destroyListener(listener);
-    const kyxAudioListenerConfiguration ambisonic{0x3F, {7, 4}};
-    listener = context.createListener(&ambisonic);
-    listener->radius = 0.0f;
-    scene->listeners.push_back(listener);
+    replaceListener({0x3F, {7, 4}});
     context.currentParameters().flags &= ~0x8u;  // the fine responses whatever the load
     const float lo[3] = {0, 0, 0}, hi[3] = {10, 7, 3};
     EXPECT_NE(addMesh(shoebox(lo, hi), 0.3f, false), nullptr);

@@ -9,6 +9,7 @@
 #include "propagation/source_group.h"
 #include "rendering/control_volumes.h"
 #include "rendering/path_bookkeeping.h"
+#include "small_response.h"
 
 namespace {
 
@@ -20,14 +21,8 @@ using kyxa::SourceGroup;
 struct Bookkeeping : ::testing::Test {
   Bookkeeping() {
     group = std::make_unique<SourceGroup>();
-    kyxa::EnergyResponse& r = group->response;
-    r.flags = 3;
-    r.binAllocator = r.coarseAllocator = &allocator;
-    r.samplesPerBin = 10;
-    r.reciprocalSamplesPerBin = 0.1f;
-    r.fineRate = 1000.0f;
-    r.coarseRate = 100.0f;
-    r.stamp = 5;
+    rendering_test::smallResponse(group->response, allocator);
+    group->response.stamp = 5;
     group->totalPower = 1.0f;
     snapshot.listeners.resize(1);
     snapshot.listeners[0].virtualSourceCount = 1;

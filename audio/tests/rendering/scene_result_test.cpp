@@ -7,6 +7,7 @@
 #include "geometric/scene_result.h"
 #include "propagation/source_group.h"
 #include "rendering/jobs/render_snapshot.h"
+#include "small_response.h"
 #include "tracing/decay_fit.h"
 #include "tracing/meshed_scene.h"
 
@@ -98,12 +99,7 @@ TEST_F(SceneResultFill, PairsAreFilledWhileTheRenderPassesAreSkipped) {
 // Through the update: a first-order ambisonic listener's pair item receives the
 // rendered response, silent until the direct sound arrives at its full delay.
 TEST_F(SceneResultFill, TheRenderedResponseStartsWithTheDirectSound) {
-  scene->listeners.clear();
-  context.destroyListener(listener);
-  const kyxAudioListenerConfiguration ambisonic{0x3F, {7, 4}};
-  listener = context.createListener(&ambisonic);
-  listener->radius = 0.0f;
-  scene->listeners.push_back(listener);
+  replaceListener({0x3F, {7, 4}});
   boxRoom();
   ASSERT_EQ(kyxAudio_SceneResultSetFlags(result, 0x6), 0);
   for (int i = 0; i < 6; ++i) ASSERT_TRUE(context.updateScene(0.1, scene));
@@ -127,19 +123,13 @@ TEST_F(SceneResultFill, TheRenderedResponseStartsWithTheDirectSound) {
   ASSERT_EQ(kyxAudio_SceneResultUnlock(result), 0);
 }
 
-// One group's response in both forms: fine bins of 10 samples at 1000 per second
-// and a coarse histogram at 100 records a second, one sound from +x in each; a
+// One group's small response in both forms, one sound from +x in each: a
 // convolution pair shorter than its bins and a parametric pair describe it.
 TEST_F(SceneResultFill, ItemsCarryTheResponseStepsWithTheirHarmonics) {
   kyxa::BlockAllocator allocator;  // outlives the group's bins
   SourceGroup traced;
   EnergyResponse& r = traced.response;
-  r.flags = 3;
-  r.binAllocator = r.coarseAllocator = &allocator;
-  r.samplesPerBin = 10;
-  r.reciprocalSamplesPerBin = 0.1f;
-  r.fineRate = 1000.0f;
-  r.coarseRate = 100.0f;
+  rendering_test::smallResponse(r, allocator);
   for (const float t : {0.004f, 0.013f, 0.025f}) r.addArrival({{1, 2, 3, 4}, 1, 0, 0, t, 0});
   RenderSnapshot snapshot;
   RenderListenerRecord* record = snapshot.listeners.append();
