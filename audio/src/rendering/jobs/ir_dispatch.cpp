@@ -84,7 +84,7 @@ void GeometricAudioContext::dispatchIRJobs(RenderSnapshot& snapshot, std::uint64
 
   registryLock_.lock();
   std::uint32_t first = 0;
-  for (RenderListenerRecord& listener : snapshot.listeners) {
+  for (const RenderListenerRecord& listener : snapshot.listeners) {
     const std::uint32_t pairs = std::min(listener.pairCount, snapshot.pairs.size() - first);
     ListenerRenderState* state = listenerRenderState(listener.renderStateIndex);
     if (state) {
@@ -94,9 +94,8 @@ void GeometricAudioContext::dispatchIRJobs(RenderSnapshot& snapshot, std::uint64
       if (listener.reflectionHRTF) {
         float turn[3][4];
         transposeRotation(parameters.rotation, turn);
-        listener.reflectionHRTF = state->harmonicHRTF.rotate(&turn[0][0], state->turnedHarmonicHRTF)
-                                      ? &state->turnedHarmonicHRTF
-                                      : nullptr;
+        if (listener.reflectionHRTF->rotate(&turn[0][0], state->turnedHarmonicHRTF))
+          parameters.reflectionHRTF = &state->turnedHarmonicHRTF;
       }
       parameters.listener = &listener;
       parameters.listenerState = state;

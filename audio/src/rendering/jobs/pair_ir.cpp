@@ -175,7 +175,7 @@ void GeometricAudioContext::computePairIR(const IRJobParameters& job, IRScratch&
   input.noise = pairSynthesis_.noise();
   input.noiseLength = pairSynthesis_.noiseLength();
   input.synthesis = &pairSynthesis_.spectra();
-  input.hrtf = form.binaural ? job.listener->reflectionHRTF : nullptr;
+  input.hrtf = !form.binaural ? nullptr : job.reflectionHRTF ? job.reflectionHRTF : job.listener->reflectionHRTF;
   input.roomModes = prepareRoomModes(*job.listenerState, channels, roomModeSettings_.maximumModes,
                                      settings_.sampleRate, scratch.roomModes);
   if (!renderReflectionIR(input, response, scratch.reflection)) return;
