@@ -1,8 +1,11 @@
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "dsp/hrtf/builtin_hrtf.h"
 #include "dsp/hrtf/hrtf.h"
+#include "propagation/source_group.h"
+#include "rendering/jobs/render_snapshot.h"
 #include "render_fixture.h"
 
 namespace rendering_test {
@@ -160,6 +163,91 @@ TEST_F(RenderPasses, ABinauralListenersHRTFFilterHoldsItsTurnedHarmonicResponses
     for (std::uint64_t t = 0; t < taps.length && latency + t < frames; t += 7)
       EXPECT_NEAR(out[latency + t], response[t], 1e-4f + 1e-3f * std::fabs(response[peak])) << ear << " " << t;
   }
+}
+
+// Which ear hears a sound louder: -1 the left (ear 0), 1 the right, 0 neither.
+void expectSide(const double ears[2], int louder, const std::string& name) {
+  const double ratio = ears[1] / ears[0];
+  if (louder < 0) {
+    EXPECT_LT(ratio, 0.5) << name;
+  } else if (louder > 0) {
+    EXPECT_GT(ratio, 2.0) << name;
+  } else {
+    EXPECT_NEAR(ratio, 1.0, 0.4) << name;
+  }
+}
+
+// A binaural listener's two HRTF forms turn with the head: the responses its filter
+// decodes the harmonic mix with, and the spectra its pairs' reflections are made
+// with. A sound from a world direction then moves to the side or to the middle as the
+// turn says (engine frame: +x right, +y up, -z forward).
+TEST_F(RenderPasses, TurningTheHeadTurnsTheHRTFTheWayTheHeadTurned) {
+  struct Case {
+    const char* name;
+    float axes[3][3];  // the listener's x, y and z axes in the world
+    float from[3];     // the sound's world direction
+    int louder;
+  };
+  const Case cases[] = {
+      {"facing ahead, sound on the left", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {-1, 0, 0}, -1},
+      {"turned left, sound that was ahead", {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}, {0, 0, -1}, 1},
+      {"turned left, sound that was on the left", {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}, {-1, 0, 0}, 0},
+      {"turned right, sound that was ahead", {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}, {0, 0, -1}, -1},
+      {"turned right, sound that was on the left", {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}, {-1, 0, 0}, 0},
+      {"looking up, sound on the left", {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {-1, 0, 0}, -1},
+  };
+  context.currentParameters().flags &= ~(1u << 21);  // no motion prediction
+  kyxa::HRTF hrtf;
+  ASSERT_TRUE(kyxa::readBuiltinHRTF(hrtf));
+  const std::uint64_t b = context.renderBlockSize();
+  for (const Case& c : cases) {
+    const kyxAudioListenerConfiguration configuration{0x3F, {3, 2}};
+    kyxAudioListener_* listener = context.createListener(&configuration);
+    listener->radius = 0.0f;
+    listener->hrtf = &hrtf;
+    for (int a = 0; a < 3; ++a) std::copy_n(c.axes[a], 3, listener->transform.columns[a]);
+    scene->listeners.assign(1, listener);
+    update();
+    const float encoding[4] = {kW, kY1 * c.from[1], kY1 * c.from[2], kY1 * c.from[0]};
+
+    const kyxa::SHDataSet& turned = state(listener).turnedTaps;
+    ASSERT_GE(turned.order, 1u) << c.name;
+    ASSERT_EQ(turned.count, 2u);
+    double ears[2] = {0.0, 0.0};
+    for (std::uint64_t e = 0; e < 2; ++e)
+      for (std::uint64_t t = 0; t < turned.length; ++t) {
+        double sample = 0.0;
+        for (std::uint64_t h = 0; h < 4; ++h) sample += encoding[h] * turned.data()[(h * 2 + e) * turned.length + t];
+        ears[e] += sample * sample;
+      }
+    expectSide(ears, c.louder, std::string(c.name) + ", mix filter");
+
+    // One bin of reflected energy from the direction, nothing else.
+    kyxa::RenderSnapshot& snapshot = scene->update.render;
+    ASSERT_EQ(snapshot.pairs.size(), 1u);
+    kyxa::SourceGroup group;
+    ASSERT_TRUE(group.response.bins.resize(8));
+    for (kyxa::EnergyBin& each : group.response.bins) each = {};
+    std::vector<float> records;
+    for (std::uint64_t i = 0; i < b; ++i) records.insert(records.end(), {1, 1, 1, 1, 4 * encoding[0], 4 * encoding[1], 4 * encoding[2], 4 * encoding[3]});
+    group.response.bins[4].data = records.data();
+    kyxa::RenderPairDescription& pair = snapshot.pairs[0];
+    pair.group = &group;
+    pair.direct = nullptr;
+    pair.responseLength = std::uint32_t(8 * b);
+    pair.segment = std::uint32_t(b);
+    context.dispatchIRJobs(snapshot, 8 * b, 0.0f);
+    const kyxa::SampleBuffer& response = context.pairSynthesis().scratch(0).response;
+    ASSERT_EQ(response.channels(), 2u) << c.name;
+    for (std::uint64_t e = 0; e < 2; ++e) {
+      ears[e] = 0.0;
+      for (std::uint64_t f = 4 * b; f < 6 * b; ++f) ears[e] += double(response.channel(e)[f]) * response.channel(e)[f];
+    }
+    expectSide(ears, c.louder, std::string(c.name) + ", reflections");
+    pair.group = nullptr;
+    context.destroyListener(listener);
+  }
+  scene->listeners.clear();
 }
 
 TEST_F(RenderPasses, TwoListenersOfOneContextBothHearTheSource) {

@@ -18,6 +18,7 @@ class HRTF;
 class SHDataSet;
 struct DirectResponse;
 struct SourceGroup;
+struct ScenePairResult;
 
 // A listener as the render passes of one update see it.
 struct RenderListenerRecord {
@@ -74,6 +75,9 @@ struct RenderPairDescription {
   std::uint64_t pathCount = 0;
   std::uint32_t firstSource = 0;  // into the snapshot's pair sources
   std::uint32_t sourceCount = 0;
+  // The scene-result items of the update, one a source in source order; set by the
+  // fill before the pair's response is computed.
+  ScenePairResult* resultItems = nullptr;
 };
 
 // What the render passes of one update read: listeners in order, each listener's

@@ -50,7 +50,12 @@ const SHDataSet* harmonicHRTF(GeometricAudioContext& context, const kyxAudioList
 bool describeListener(GeometricAudioContext& context, const ListenerEntry& entry, RenderSnapshot& out) {
   RenderListenerRecord* record = out.listeners.append();
   if (!record) return false;
-  for (int axis = 0; axis < 3; ++axis) std::copy_n(entry.axes[axis], 4, record->axes[axis]);
+  // The listener's own axes in the world: the context's axes carried by its rotation.
+  for (int axis = 0; axis < 3; ++axis)
+    for (int i = 0; i < 4; ++i)
+      record->axes[axis][i] = i == 3 ? 0.0f
+                                     : entry.axes[axis][0] * entry.rotation[0][i] + entry.axes[axis][1] * entry.rotation[1][i] +
+                                           entry.axes[axis][2] * entry.rotation[2][i];
   std::copy_n(entry.angularVelocity, 4, record->angularVelocity);
   std::copy_n(entry.position, 4, record->position);
   record->renderStateIndex = entry.listener ? entry.listener->renderStateIndex : -1;
