@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -61,6 +62,23 @@ struct TracingTest : ::testing::Test, TracingScene {
   double reverberationTime(int band) const { return kyxa::testing::reverberationTime(group.response, band); }
   double eyring() const { return kyxa::testing::boxRoomTimes(room.size, room.absorption, kAirExponent).eyring; }
   double sabine() const { return kyxa::testing::boxRoomTimes(room.size, room.absorption, kAirExponent).sabine; }
+
+  // The listener's rays towards the source, their arrivals kept in the worker's
+  // buffer.
+  PathTracingTask listenerTask() {
+    PathTracingTask task;
+    task.snapshot = &snapshot;
+    task.origin = &snapshot.listeners[0];
+    task.receivers = snapshot.virtualSources.data();
+    task.results = snapshot.activeGroups.data();
+    task.condition = &context.condition;
+    task.receiverCount = 1;
+    task.segmentBudget = 200;
+    task.maximumDelay = 1.5f;
+    task.energyScale = 1.0f;
+    task.rayOffset = 1e-4f;
+    return task;
+  }
 
   SourceGroup& group;
   ThreadPool pool{"KYXA Worker"};
@@ -153,6 +171,38 @@ TEST_F(TracingTest, FirstReflectionsFillThePathMapWithOneKeyPerWall) {
   }
 }
 
+// Paths of one and two surfaces only: the listener walks make two casts, the source
+// walks store their first hit. A path of two surfaces is then built two ways (the
+// next event from the listener's second hit, the first hit joined to a stored
+// vertex), and their weights share it: the bidirectional walks carry the plain
+// walks' energy.
+TEST_F(TracingTest, WaysOfBuildingAPathShareItsEnergy) {
+  PathTracingTask task = listenerTask();
+  task.segmentBudget = 2;
+  SourceVertexBuffer stored;
+  PathTracingTask sourceTask = task;
+  sourceTask.origin = &snapshot.virtualSources[0];
+  sourceTask.vertices = &stored;
+  sourceTask.segmentBudget = 1;
+  sourceTask.energyScale = 1.0f / 2000.0f;  // each stored row stands for one of the rays
+  task.vertices = &stored;
+  for (const float absorption : {0.3f, 0.7f}) {
+    room.absorption = absorption;
+    TracingThreadState scratch;
+    stored.resize(2000, 1);
+    for (std::uint32_t row = 0; row < stored.rows; ++row) walkFromSource(sourceTask, row, scratch);
+    double total[2] = {0.0, 0.0};
+    int index = 0;
+    for (auto walkRay : {walkFromListener, walkFromListenerBidirectional}) {
+      scratch.arrivals[0].clear();
+      for (int ray = 0; ray < 20000; ++ray) walkRay(task, scratch);
+      for (const StreamedArrival& a : scratch.arrivals[0]) total[index] += a.arrival.bandEnergies[0];
+      ++index;
+    }
+    EXPECT_NEAR(total[1], total[0], 0.05 * total[0]) << absorption;
+  }
+}
+
 TEST_F(TracingTest, SourceWalkThatMissesStoresNoVertex) {
   room.open = true;
   trace(1, 1.0f, true);
@@ -235,17 +285,7 @@ TEST_F(TracingTest, ArrivalsNeverExceedTheWalksEnergyFloor) {
   snapshot.virtualSources[0].position[0] = 9.95f;
   snapshot.virtualSources[0].computeInverse();
   TracingThreadState scratch;
-  PathTracingTask task;
-  task.snapshot = &snapshot;
-  task.origin = &snapshot.listeners[0];
-  task.receivers = snapshot.virtualSources.data();
-  task.results = snapshot.activeGroups.data();
-  task.condition = &context.condition;  // arrivals stay in the scratch buffer
-  task.receiverCount = 1;
-  task.segmentBudget = 200;
-  task.maximumDelay = 1.5f;
-  task.energyScale = 1.0f;
-  task.rayOffset = 1e-4f;
+  PathTracingTask task = listenerTask();
   const float floor = 0.1f * 4.0f * float(M_PI);  // a tenth of a point listener's emission
   // The bidirectional walk with stored vertices of the source's walks as well.
   SourceVertexBuffer stored;
@@ -269,6 +309,65 @@ TEST_F(TracingTest, ArrivalsNeverExceedTheWalksEnergyFloor) {
       EXPECT_EQ(a.receiver, 0u);
     }
     EXPECT_GT(capped, 0u);
+  }
+}
+
+// Connections count their delay from the group's direct path: none arrives more
+// than the source's maximum delay after it.
+TEST_F(TracingTest, ConnectionsKeepWithinTheSourcesDelayAfterTheDirectPath) {
+  snapshot.virtualSources[0].maximumDelay = 0.1f;
+  PathTracingTask task = listenerTask();
+  for (auto walkRay : {walkFromListener, walkFromListenerBidirectional}) {
+    for (const float direct : {0.0f, 0.3f}) {
+      group.published.minimumDelay = direct;
+      TracingThreadState scratch;
+      for (int ray = 0; ray < 300; ++ray) walkRay(task, scratch);
+      ASSERT_FALSE(scratch.arrivals[0].empty());
+      float latest = 0.0f;
+      for (const StreamedArrival& a : scratch.arrivals[0]) latest = std::max(latest, a.arrival.time);
+      EXPECT_LE(latest, direct + 0.1f + 1e-6f);
+      EXPECT_GT(latest, direct + 0.05f);
+    }
+  }
+}
+
+// A wall that passes half the sound in every band on average, more in the higher
+// bands, with the source behind it and nothing else around.
+struct ThinWall {
+  static void cast(void*, RayQuery& ray, SurfaceHit& surface) {
+    if (!(ray.direction[0] != 0.0f)) return;
+    const float t = (5.0f - ray.origin[0]) / ray.direction[0];
+    if (!(t > ray.minimum && t < ray.maximum)) return;
+    ray.hitIndex = 0;
+    ray.maximum = t;
+    for (int b = 0; b < 4; ++b) {
+      surface.normal[b] = b == 0 ? -1.0f : 0.0f;
+      surface.transmission[b] = 0.2f * float(b + 1);
+      surface.reflectance[b] = 0.9f - surface.transmission[b];
+    }
+  }
+};
+
+// Where a walk passes through a surface, its connection to the source behind takes
+// the sound as it stands: no surface response, so every band keeps the same energy
+// (the ray's own is the same in all four).
+TEST_F(TracingTest, VertexReachedByTransmissionAppliesNoSurfaceResponse) {
+  snapshot.caster = {ThinWall::cast, nullptr};
+  for (float& a : medium.attenuation) a = 0.0f;
+  snapshot.listeners[0].position[0] = 3.0f;
+  snapshot.listeners[0].computeInverse();
+  snapshot.virtualSources[0].position[0] = 7.0f;
+  snapshot.virtualSources[0].computeInverse();
+  PathTracingTask task = listenerTask();
+  for (auto walkRay : {walkFromListener, walkFromListenerBidirectional}) {
+    TracingThreadState scratch;
+    for (int ray = 0; ray < 500; ++ray) walkRay(task, scratch);
+    ASSERT_FALSE(scratch.arrivals[0].empty());
+    for (const StreamedArrival& a : scratch.arrivals[0]) {
+      const float* e = a.arrival.bandEnergies;
+      ASSERT_GT(e[0], 0.0f);
+      for (int b = 1; b < 4; ++b) EXPECT_NEAR(e[b], e[0], 1e-5f * e[0]);
+    }
   }
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 
 #include "behavior/DataType.h"
 #include "behavior/DataflowGraphDef.h"
@@ -110,10 +109,15 @@ void DataflowGraphDefBuilder::addGraphOutput(std::string_view name, const DataTy
   graphOutputs_.push_back(std::move(output));
 }
 
+DataflowGraphDefBuilder::NodeStore::~NodeStore() {
+  for (const auto& [node, destroy] : nodes) destroy(node);
+}
+
 void DataflowGraphDefBuilder::reserveNodes(std::size_t count) {
+  store_->nodes.reserve(store_->nodes.size() + count);
   nodes_.reserve(nodes_.size() + count);
   nodeNames_.reserve(nodeNames_.size() + count);
-  nodesByName_.reserve(nodesByName_.size() + count);
+  nodesByName_.reserve(nodes_.size() + count);
 }
 
 std::shared_ptr<NodeInstance> DataflowGraphDefBuilder::addNode(const NodeType& type, std::string_view name) {
@@ -127,10 +131,11 @@ std::shared_ptr<NodeInstance> DataflowGraphDefBuilder::addNode(const NodeType& t
   NodeInstance* made = type.create();
   if (made == nullptr) return nullptr;
   made->setNodeType(&type);
-  std::shared_ptr<NodeInstance> node(made, type.destroy);
+  store_->nodes.emplace_back(made, type.destroy);
+  std::shared_ptr<NodeInstance> node(store_, made);
   nodes_.push_back(node);
   nodeNames_.push_back(id);
-  if (named) nodesByName_.emplace(id, node);
+  if (named) nodesByName_.tryEmplace(id, nodes_.size() - 1);
   return node;
 }
 
@@ -146,8 +151,8 @@ std::shared_ptr<NodeInstance> DataflowGraphDefBuilder::addNodeByTypeName(std::st
 }
 
 std::shared_ptr<NodeInstance> DataflowGraphDefBuilder::findNode(StringTable::Id name) const {
-  auto found = nodesByName_.find(name);
-  return found != nodesByName_.end() ? found->second : nullptr;
+  const std::size_t* found = nodesByName_.find(name);
+  return found != nullptr ? nodes_[*found] : nullptr;
 }
 
 void DataflowGraphDefBuilder::forEachNodeLink(NodeInstance& node) const {
@@ -310,18 +315,11 @@ bool DataflowGraphDefBuilder::checkAndConnect(NodeInstance* sourceNode, NodeOutp
 namespace {
 
 // A depth-first walk along the input links with one mark per node: a source met again
-// while it is still being walked closes a cycle. The graph's nodes keep their marks in
-// one array found through a sorted index; a source from outside the graph, if any,
-// gets a mark on the side.
+// while it is still being walked closes a cycle. The marks live in one flat table,
+// sized for the graph's nodes; a source from outside the graph, if any, joins it.
 class CycleSearch {
  public:
-  explicit CycleSearch(const std::vector<std::shared_ptr<NodeInstance>>& nodes) {
-    index_.reserve(nodes.size());
-    for (const std::shared_ptr<NodeInstance>& node : nodes)
-      if (node) index_.push_back(node.get());
-    std::sort(index_.begin(), index_.end());
-    marks_.assign(index_.size(), Mark::Unseen);
-  }
+  explicit CycleSearch(std::size_t nodeCount) { marks_.reserve(nodeCount); }
 
   bool fromNode(NodeInstance& node) {
     if (markOf(&node) != Mark::Unseen) return false;
@@ -331,11 +329,7 @@ class CycleSearch {
  private:
   enum class Mark : std::uint8_t { Unseen, Walking, Done };
 
-  Mark& markOf(const NodeInstance* node) {
-    const auto found = std::lower_bound(index_.begin(), index_.end(), node);
-    if (found != index_.end() && *found == node) return marks_[static_cast<std::size_t>(found - index_.begin())];
-    return outside_.try_emplace(node, Mark::Unseen).first->second;
-  }
+  Mark& markOf(const NodeInstance* node) { return *marks_.tryEmplace(node, Mark::Unseen).first; }
 
   bool visit(NodeInstance& node) {
     markOf(&node) = Mark::Walking;
@@ -354,15 +348,13 @@ class CycleSearch {
     return cycle;
   }
 
-  std::vector<const NodeInstance*> index_;
-  std::vector<Mark> marks_;
-  std::unordered_map<const NodeInstance*, Mark> outside_;
+  FlatTable<const NodeInstance*, Mark> marks_;
 };
 
 }  // namespace
 
 bool DataflowGraphDefBuilder::hasCycle() const {
-  CycleSearch search(nodes_);
+  CycleSearch search(nodes_.size());
   for (const std::shared_ptr<NodeInstance>& node : nodes_)
     if (node && search.fromNode(*node)) return true;
   return false;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "behavior/FlatTable.h"
 #include "behavior/IDataflowGraphDefBuilder.h"
 #include "behavior/NodeType.h"
 #include "behavior/NodeTypeRegistry.h"
@@ -72,9 +73,23 @@ class DataflowGraphDefBuilder : public IDataflowGraphDefBuilder {
   bool checkAndConnect(NodeInstance* sourceNode, NodeOutputLink* output, NodeInputLink* input);
   bool hasCycle() const;
 
+  // The graph's node objects, destroyed together with the last pointer to any of
+  // them: every node's shared pointer shares this one count instead of a block each.
+  struct NodeStore {
+    NodeStore() = default;
+    NodeStore(const NodeStore&) = delete;
+    NodeStore& operator=(const NodeStore&) = delete;
+    ~NodeStore();
+
+    // Each node with its type's destroy function, taken when it was made.
+    std::vector<std::pair<NodeInstance*, NodeType::Destroy>> nodes;
+  };
+
   StringTable::Id name_;
   const GraphTypeDef* graphType_;
-  std::unordered_map<StringTable::Id, std::shared_ptr<NodeInstance>, IdHash> nodesByName_;
+  std::shared_ptr<NodeStore> store_ = std::make_shared<NodeStore>();
+  // The position in nodes_ of each named node.
+  FlatTable<StringTable::Id, std::size_t, IdHash> nodesByName_;
   std::vector<std::shared_ptr<NodeInstance>> nodes_;
   std::vector<StringTable::Id> nodeNames_;
   std::vector<GraphInput> graphInputs_;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "behavior/BehaviorDefBuilder.h"
 #include "behavior/BehaviorStateMachineDefBuilder.h"
 #include "behavior/DataType.h"
 #include "behavior/DataflowGraphDefBuilder.h"
+#include "behavior/FlatTable.h"
 #include "behavior/GraphInputNode.h"
 #include "behavior/Log.h"
 #include "behavior/NodeRef.h"
@@ -50,16 +50,16 @@ class Factory {
   // elements of their array ports); false, having done nothing, for any other link,
   // which then goes through its locations by name.
   bool linkDirectly(const intermediate::LinkDef& link, DataflowGraphDefBuilder& graph) const;
-  bool parseProperties(const std::vector<std::unique_ptr<PropertyData>>& properties, const NodeRef& view,
+  bool parseProperties(const intermediate::OwnedList<PropertyData>& properties, const NodeRef& view,
                        std::string_view nodeName);
   bool parseProperty(const PrimitivePropertyData& data, std::string_view nodeName, const PropertyValue& destination);
-  void resizePorts(const NodeRef& view, const std::vector<std::unique_ptr<InputConnection>>& inputs,
-                   const std::vector<std::unique_ptr<OutputConnection>>& outputs, std::string_view nodeName,
+  void resizePorts(const NodeRef& view, const intermediate::OwnedList<InputConnection>& inputs,
+                   const intermediate::OwnedList<OutputConnection>& outputs, std::string_view nodeName,
                    const std::string* propertyName);
 
   BehaviorDefBuilder& behavior_;
   // The built node of each model node that its name finds in the graph.
-  std::unordered_map<const NodeDef*, NodeInstance*> built_;
+  FlatTable<const NodeDef*, NodeInstance*> built_;
 };
 
 // A connection that is a port of a node, or an element of one of its array ports: the
@@ -72,7 +72,7 @@ struct PortOf {
 };
 
 template <typename Connection>
-std::int32_t positionIn(const std::vector<std::unique_ptr<Connection>>& list, const Connection* connection) {
+std::int32_t positionIn(const intermediate::OwnedList<Connection>& list, const Connection* connection) {
   for (std::size_t i = 0; i < list.size(); ++i)
     if (list[i].get() == connection) return countOf(i);
   return -1;
@@ -80,7 +80,7 @@ std::int32_t positionIn(const std::vector<std::unique_ptr<Connection>>& list, co
 
 template <typename Connection>
 PortOf<Connection> portOf(const Connection& connection,
-                          const std::vector<std::unique_ptr<Connection>> NodeDef::*ports) {
+                          const intermediate::OwnedList<Connection> NodeDef::*ports) {
   const Connection* port = &connection;
   std::int32_t element = -1;
   const intermediate::GraphElement* parent = connection.parent;
@@ -119,6 +119,7 @@ void Factory::fillGraph(const IGraphDef& graph) {
   if (dataflow == nullptr || graph.type != GraphDefType::Dataflow) return;
   const auto& definition = static_cast<const intermediate::DataflowGraphDef&>(graph);
   dataflow->reserveNodes(definition.nodes.size());
+  built_.reserve(definition.nodes.size());
   for (const auto& node : definition.nodes) createNode(*node, *dataflow);
   for (const auto& link : definition.links) {
     if (link->source == nullptr || link->target == nullptr || linkDirectly(*link, *dataflow)) continue;
@@ -130,12 +131,12 @@ void Factory::fillGraph(const IGraphDef& graph) {
 bool Factory::linkDirectly(const intermediate::LinkDef& link, DataflowGraphDefBuilder& graph) const {
   const PortOf<OutputConnection> from = portOf(*link.source, &NodeDef::outputs);
   const PortOf<InputConnection> to = portOf(*link.target, &NodeDef::inputs);
-  const auto source = built_.find(from.node);
-  const auto target = built_.find(to.node);
-  if (from.index < 0 || to.index < 0 || source == built_.end() || target == built_.end()) return false;
+  NodeInstance* const* source = built_.find(from.node);
+  NodeInstance* const* target = built_.find(to.node);
+  if (from.index < 0 || to.index < 0 || source == nullptr || target == nullptr) return false;
   // As the look-up by name does: an array port stands for its first element.
-  const NodeRef sourceView(*source->second);
-  const NodeRef targetView(*target->second);
+  const NodeRef sourceView(**source);
+  const NodeRef targetView(**target);
   const OutputLinkView output = sourceView.isOutputArray(from.index)
                                     ? sourceView.outputLink(from.index, std::max(from.element, 0))
                                     : sourceView.outputLink(from.index);
@@ -143,7 +144,7 @@ bool Factory::linkDirectly(const intermediate::LinkDef& link, DataflowGraphDefBu
                                   ? targetView.inputLink(to.index, std::max(to.element, 0))
                                   : targetView.inputLink(to.index);
   if (!output || !input) return false;
-  graph.connectResolved(source->second, output.link, input.link, *link.source, *link.target);
+  graph.connectResolved(*source, output.link, input.link, *link.source, *link.target);
   return true;
 }
 
@@ -156,7 +157,7 @@ void Factory::createNode(const NodeDef& node, DataflowGraphDefBuilder& graph) {
     return;
   }
   // Only a named node is found by its name; any other takes the road by name, as before.
-  if (!node.name.empty() && node.nodeType != graphInputNodeType()) built_.emplace(&node, made.get());
+  if (!node.name.empty() && node.nodeType != graphInputNodeType()) built_.tryEmplace(&node, made.get());
   const NodeRef view(*made);
   const bool parsed = parseProperties(node.properties, view, node.name);
   resizePorts(view, node.inputs, node.outputs, node.name, nullptr);
@@ -164,8 +165,8 @@ void Factory::createNode(const NodeDef& node, DataflowGraphDefBuilder& graph) {
   if (parsed && node.nodeType->afterPropertiesParsed != nullptr) node.nodeType->afterPropertiesParsed(made.get(), behavior_);
 }
 
-void Factory::resizePorts(const NodeRef& view, const std::vector<std::unique_ptr<InputConnection>>& inputs,
-                          const std::vector<std::unique_ptr<OutputConnection>>& outputs, std::string_view nodeName,
+void Factory::resizePorts(const NodeRef& view, const intermediate::OwnedList<InputConnection>& inputs,
+                          const intermediate::OwnedList<OutputConnection>& outputs, std::string_view nodeName,
                           const std::string* propertyName) {
   auto report = [&](const char* direction) {
     if (propertyName == nullptr) {
@@ -184,7 +185,7 @@ void Factory::resizePorts(const NodeRef& view, const std::vector<std::unique_ptr
       report("output");
 }
 
-bool Factory::parseProperties(const std::vector<std::unique_ptr<PropertyData>>& properties, const NodeRef& view,
+bool Factory::parseProperties(const intermediate::OwnedList<PropertyData>& properties, const NodeRef& view,
                               std::string_view nodeName) {
   const std::int32_t count = view.propertyCount();
   if (countOf(properties.size()) != count) BEHAVIOR_LOG(kError, kSource, "Mismatched property sizes");

@@ -217,8 +217,8 @@ const JsonValue* findProperty(const JsonValue& object, const NodeTypeProperty& d
 }
 
 template <typename Port>
-void expandPorts(JsonParser& parser, const JsonValue& object, const std::vector<std::unique_ptr<Port>>& ports) {
-  for (const std::unique_ptr<Port>& port : ports) {
+void expandPorts(JsonParser& parser, const JsonValue& object, const intermediate::OwnedList<Port>& ports) {
+  for (const intermediate::Owned<Port>& port : ports) {
     if (!port->isArray) continue;
     const JsonValue* size = JsonParser::findMember(object, port->name + "Size");
     if (size == nullptr || !size->IsNumber()) continue;
@@ -236,17 +236,17 @@ void expandPorts(JsonParser& parser, const JsonValue& object, const std::vector<
 }  // namespace
 
 void expandArrayPorts(JsonParser& parser, const JsonValue& object,
-                      const std::vector<std::unique_ptr<intermediate::InputConnection>>& ports) {
+                      const intermediate::OwnedList<intermediate::InputConnection>& ports) {
   expandPorts(parser, object, ports);
 }
 
 void expandArrayPorts(JsonParser& parser, const JsonValue& object,
-                      const std::vector<std::unique_ptr<intermediate::OutputConnection>>& ports) {
+                      const intermediate::OwnedList<intermediate::OutputConnection>& ports) {
   expandPorts(parser, object, ports);
 }
 
 bool readProperties(JsonParser& parser, const intermediate::BehaviorDef& behavior, const JsonValue& object,
-                    const std::vector<std::unique_ptr<PropertyData>>& properties, std::string_view nodeName) {
+                    const intermediate::OwnedList<PropertyData>& properties, std::string_view nodeName) {
   bool ok = true;
   // Only messages show the object, so it is summarised on the first one.
   std::string summaryText;
@@ -254,7 +254,7 @@ bool readProperties(JsonParser& parser, const intermediate::BehaviorDef& behavio
     if (summaryText.empty()) summaryText = summarizeJsonObject(object);
     return summaryText.c_str();
   };
-  for (const std::unique_ptr<PropertyData>& property : properties) {
+  for (const intermediate::Owned<PropertyData>& property : properties) {
     const NodeTypeProperty& descriptor = *property->descriptor;
     const char* name = descriptor.name.c_str();
     std::string deprecated;

@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,25 @@ TEST_F(BuilderTest, NodesAreCreatedByTypeAndNamedOnce) {
   EXPECT_EQ(input.node->nodeType(), graphInputNodeType());
   EXPECT_EQ(static_cast<GraphInputNode&>(*input.node).graphInputIndex, 0);
   EXPECT_EQ(static_cast<GraphInputNode&>(*input.node).output.dataType, dataTypeOf<float>);
+}
+
+// A graph's nodes share one owner: a node held on its own outlives the builder and its
+// definition, keeping the graph's other nodes, which go with the last holder.
+TEST_F(BuilderTest, AHeldNodeOutlivesItsBuilder) {
+  std::shared_ptr<FloatSourceNode> kept;
+  std::weak_ptr<NodeInstance> other;
+  {
+    GraphBuild graph;
+    kept = graph.builder->addNodeOf<FloatSourceNode>("s");
+    other = graph.builder->addNodeByTypeName("floatSum", "m");
+    ASSERT_TRUE(kept);
+    ASSERT_TRUE(graph.definition());
+  }
+  kept->value = 2.0f;
+  EXPECT_EQ(kept->value, 2.0f);
+  EXPECT_FALSE(other.expired());
+  kept.reset();
+  EXPECT_TRUE(other.expired());
 }
 
 TEST_F(BuilderTest, LinksCheckAndDeduceTypes) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "propagation/source_group.h"
 #include "propagation/tracing/chain_connection.h"
@@ -15,7 +16,7 @@ using namespace tracing;
 
 namespace {
 
-constexpr float kInversePointArea = 0.07957747f;  // 1 / (4 pi)
+constexpr float kPi = std::numbers::pi_v<float>;
 
 SurfaceHit storedSurface(const WalkVertex& w) {
   SurfaceHit surface;
@@ -44,10 +45,10 @@ void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scra
   if (!(cL > 0.0f && cS > 0.0f)) return;
   const float dm = d * medium.metresPerUnit;
   const float delay = w.delay + ray.delay + dm * medium.medium->secondsPerMetre;
-  if (delay > task.maximumDelay || delay > source.maximumDelay) return;
+  if (!withinDelay(task, slot, delay)) return;
   if (blocked(*task.snapshot, ray.position, u, d, task.rayOffset)) return;
   float listenerSide[4];
-  const float listenerForward = surfaceResponse(surface, arriving, ray.normal, u, ray.segments, listenerSide);
+  const float listenerForward = vertexResponse(ray, surface, arriving, u, listenerSide);
   const float back[4] = {-u[0], -u[1], -u[2], 0.0f};
   const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
   const float listenerReverse = surfaceDensity(surface, back, ray.normal, reverse, ray.segments);
@@ -59,40 +60,51 @@ void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scra
   const float sourceForward = surfaceResponse(stored, sourceArriving, w.normal, back, joined, sourceSide);
   const float sourceReverse = surfaceDensity(stored, u, w.normal, w.incoming, joined);
   const float squared = dm * dm;
-  const float fromListener = listenerForward * cS / squared * (w.r2 + w.r1 * sourceReverse);
-  const float fromSource = sourceForward * cL / squared * (ray.r2 + ray.r1 * listenerReverse);
-  const float weight = 1.0f / (fromListener + 1.0f + fromSource);
-  // One vertex of one row stands for all rows' vertices: R c over the chance q. Both walks'
-  // emissions carry the medium's energy scale: divided out once (a zero medium carries nothing).
+  // The balance of the ways this path can be built: the densities of the ways with
+  // more of it on the listener's side and on the source's, against this one's. Over
+  // the k ways of a path of k surfaces the weights sum to 1.
+  const std::uint64_t segments = ray.segments + 1 + j;
+  const float others = ((w.r2 + w.r1 * sourceReverse) * listenerForward * cS +
+                        (ray.r2 + ray.r1 * listenerReverse) * sourceForward * cL) /
+                       squared;
+  const float weight = 1.0f / (others + 1.0f);
+  // One vertex of one row stands for all rows' vertices: R c over the chance q, pi
+  // for the emission a point source gives its sampled points. Both walks'
+  // emissions carry the medium's energy scale: divided out once (a zero medium
+  // carries nothing).
   const float scale = medium.medium->energyScale;
-  const float g = scale > 0.0f ? cS * cL / squared * float(rows) * float(count) / q * weight / scale : 0.0f;
+  const float g = scale > 0.0f ? cS * cL * (float(rows) * kPi * float(count) / scale) / (squared * q) : 0.0f;
   float energy[4];
   for (int b = 0; b < 4; ++b) {
     const float loss = prop::clampedExp(dm * medium.medium->attenuation[b] + ray.attenuation[b]);
-    energy[b] = loss * g * w.energy[b] * ray.energy[b] * listenerSide[b] * sourceSide[b];
+    energy[b] = loss * g * weight * w.energy[b] * ray.energy[b] * listenerSide[b] * sourceSide[b];
   }
   // Only a path of fewer than two surface vertices keeps both walks' keys; the
   // joined path has at least two.
-  const std::uint64_t vertices = ray.segments + 1 + j;
-  sendArrival(task, scratch, slot, ray, energy, delay, vertices < 2 ? w.key + ray.key : 0u);
+  sendArrival(task, scratch, slot, ray, energy, delay, segments < 2 ? w.key + ray.key : 0u);
 }
 
-// The next-event connection to the source itself, weighted against the stored
-// vertices. The point source cannot be hit, so only the connections to stored
-// vertices share the path: the balance of their densities against the emission's.
+// The next-event connection to a random point on the source, weighted against the
+// ways with more of the path on the source's side (and, for a source with extent,
+// the walk meeting it). From the first hit it is the only way and keeps its energy.
 void connectToSource(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
                      const TraceRay& ray, const SurfaceHit& surface, const float arriving[4], std::uint32_t slot) {
   NextEvent event;
   if (!nextEvent(task, scratch, medium, ray, surface, arriving, slot, event)) return;
-  const float back[4] = {-event.toward[0], -event.toward[1], -event.toward[2], 0.0f};
-  const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
-  const float listenerReverse = surfaceDensity(surface, back, ray.normal, reverse, ray.segments);
-  const bool stored = task.vertices && task.vertices[slot].rows;
-  const float fromSource = stored ? event.cosine * kInversePointArea / (event.metres * event.metres) *
-                                        (ray.r2 + ray.r1 * listenerReverse)
-                                  : 0.0f;
-  const float share = 1.0f / (1.0f + fromSource);
-  for (float& e : event.energy) e *= share;
+  const std::uint64_t n = ray.segments;
+  if (n != 1) {
+    const SourceEntry& source = task.receivers[slot];
+    const bool point = source.radius == 0.0f && source.primitiveCount == 0;
+    const float emitterCosine = point ? 1.0f : std::fabs(prop::dot3(event.toward, event.emitterDirection));
+    const float back[4] = {-event.toward[0], -event.toward[1], -event.toward[2], 0.0f};
+    const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
+    const float listenerReverse = surfaceDensity(surface, back, ray.normal, reverse, ray.segments);
+    const float hit = point ? 0.0f : event.responseDensity / event.area;
+    const float others =
+        event.cosine * event.inverseArea / (emitterCosine * event.area) * (ray.r1 * listenerReverse + ray.r2) + hit;
+    const float weight = 1.0f / (others + 1.0f);
+    for (float& e : event.energy) e *= weight;
+  }
   sendArrival(task, scratch, slot, ray, event.energy, event.delay, ray.key);
 }
 
@@ -111,11 +123,14 @@ std::uint64_t walkFromListenerBidirectional(const PathTracingTask& task, Tracing
   };
   return walk(task, medium, ray, direction, cross, [&](TraceRay& at, const SurfaceHit& surface, float next[4]) {
     if (at.event == 2) path.attenuateRay(*task.snapshot, at.energy, at.attenuation, &at.delay);
+    Continuation sampled;
+    sampleContinuation(scratch, surface, at, next, sampled);
     for (std::uint32_t i = 0; i < task.receiverCount; ++i) {
-      if (task.vertices && task.vertices[i].rows) connectToStoredVertex(task, scratch, medium, at, surface, next, i);
-      connectToSource(task, scratch, medium, at, surface, next, i);
+      if (task.vertices && task.vertices[i].rows)
+        connectToStoredVertex(task, scratch, medium, at, surface, sampled.arriving, i);
+      connectToSource(task, scratch, medium, at, surface, sampled.arriving, i);
     }
-    if (!reflect(scratch, surface, at, next)) return false;
+    if (!carryOn(surface, at, next, sampled)) return false;
     for (int i = 0; i < 4; ++i) path.start[i] = at.position[i];
     return true;
   });

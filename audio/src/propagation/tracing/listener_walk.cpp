@@ -44,11 +44,13 @@ std::uint64_t walkFromListener(const PathTracingTask& task, TracingThreadState& 
   };
   return walk(task, medium, vertex, direction, cross, [&](TraceRay& at, const SurfaceHit& surface, float next[4]) {
     if (at.event == 2) path.attenuateRay(*task.snapshot, at.energy, at.attenuation, &at.delay);
-    connectVertexToSources(task, scratch, medium, at, surface, next);
+    const float arriving[4] = {next[0], next[1], next[2], 0.0f};
     MaterialResponse material;
     hitMaterial(surface, material);
     float weight[4];
-    if (!(sampleHit(material, at, next, weight, scratch.random) > 0.0f)) return false;
+    const float density = sampleHit(material, at, next, weight, scratch.random);
+    connectVertexToSources(task, scratch, medium, at, surface, arriving);
+    if (!(density > 0.0f)) return false;
     for (int b = 0; b < 4; ++b) at.energy[b] *= weight[b];
     for (int i = 0; i < 4; ++i) path.start[i] = at.position[i];
     return true;

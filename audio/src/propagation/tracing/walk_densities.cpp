@@ -28,22 +28,34 @@ void spreadDensities(TraceRay& ray, const float direction[4], float metres) {
   ray.r1 *= g;
 }
 
-bool reflect(TracingThreadState& scratch, const SurfaceHit& surface, TraceRay& ray, float direction[4]) {
-  const float arriving[4] = {direction[0], direction[1], direction[2], 0.0f};
-  const float n[4] = {ray.normal[0], ray.normal[1], ray.normal[2], 0.0f};
+void sampleContinuation(TracingThreadState& scratch, const SurfaceHit& surface, TraceRay& ray, float direction[4],
+                        Continuation& out) {
+  for (int i = 0; i < 3; ++i) out.arriving[i] = direction[i], out.normal[i] = ray.normal[i];
+  out.arriving[3] = out.normal[3] = 0.0f;
   MaterialResponse material;
   hitMaterial(surface, material);
-  float weight[4];
-  if (!(sampleHit(material, ray, direction, weight, scratch.random) > 0.0f)) return false;
+  out.density = sampleHit(material, ray, direction, out.weight, scratch.random);
+}
+
+bool carryOn(const SurfaceHit& surface, TraceRay& ray, const float direction[4], const Continuation& sampled) {
+  if (!(sampled.density > 0.0f)) return false;
+  const float* arriving = sampled.arriving;
+  const float* n = sampled.normal;
   const float density = surfaceDensity(surface, arriving, n, direction, ray.segments);
   if (!(density > 0.0f)) return false;
   const float back[4] = {-direction[0], -direction[1], -direction[2], 0.0f};
   const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
   const float l = surfaceDensity(surface, back, n, reverse, ray.segments);
-  for (int b = 0; b < 4; ++b) ray.energy[b] *= weight[b];
+  for (int b = 0; b < 4; ++b) ray.energy[b] *= sampled.weight[b];
   ray.r1 = (l * ray.r1 + ray.r2) * (std::fabs(prop::dot3(direction, n)) / density);
   ray.r2 = 1.0f / density;
   return true;
+}
+
+bool reflect(TracingThreadState& scratch, const SurfaceHit& surface, TraceRay& ray, float direction[4]) {
+  Continuation sampled;
+  sampleContinuation(scratch, surface, ray, direction, sampled);
+  return carryOn(surface, ray, direction, sampled);
 }
 
 }  // namespace kyxa::tracing

@@ -2,19 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "propagation/directivity.h"
 #include "propagation/emission_sampling.h"
 #include "propagation/source_group.h"
+#include "propagation/tracing/emitter_sampling.h"
 #include "propagation/tracing/material_sampling.h"
 #include "propagation/tracing/walk_surface.h"
 
 namespace kyxa::tracing {
-namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
-
-}  // namespace
 
 bool walkMedium(const PropagationSnapshot& snapshot, WalkMedium& out) {
   if (!snapshot.medium || !(snapshot.medium->secondsPerMetre > 0.0f) || !(snapshot.metresPerUnit > 0.0f)) return false;
@@ -120,26 +116,51 @@ bool crossDiffractionGeometry(const PathTracingTask& task, TracingThreadState& s
   return true;
 }
 
+bool withinDelay(const PathTracingTask& task, std::uint32_t slot, float delay) {
+  const SourceGroup* group = task.results ? task.results[slot] : nullptr;
+  const float direct = group ? group->published.minimumDelay : 0.0f;
+  return delay - direct <= task.receivers[slot].maximumDelay;
+}
+
 bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium, const TraceRay& ray,
                const SurfaceHit& surface, const float arriving[4], std::uint32_t slot, NextEvent& out) {
   const SourceEntry& source = task.receivers[slot];
   const float q = source.connectionProbability;
   if (!(q > scratch.random.uniform(0.0f, 1.0f))) return false;
-  for (int i = 0; i < 4; ++i) out.toward[i] = source.position[i] - ray.position[i];
+  float local[4];
+  source.toLocal(ray.position, local);
+  float sampleLocal[4];
+  float directionLocal[4];
+  float emission[4];
+  float density = 0.0f;
+  sampleEmitterPoint(source, local, scratch.random, sampleLocal, directionLocal, emission, density, out.inverseArea);
+  if (!(density > 0.0f)) return false;
+  float sample[4];
+  source.toWorld(sampleLocal, sample);
+  source.toWorldDirection(directionLocal, out.emitterDirection);
+  out.emitterDirection[3] = 0.0f;
+  prop::normalise3(out.emitterDirection);
+  out.area = medium.metresPerUnit * medium.metresPerUnit * density * q;
+  for (int i = 0; i < 3; ++i) out.toward[i] = sample[i] - ray.position[i];
   out.toward[3] = 0.0f;
   const float distance = prop::normalise3(out.toward);
   out.cosine = prop::dot3(out.toward, ray.normal);
   if (!(out.cosine > 0.0f)) return false;
   out.metres = distance * medium.metresPerUnit;
   out.delay = ray.delay + out.metres * medium.medium->secondsPerMetre;
-  if (out.delay > task.maximumDelay || out.delay > source.maximumDelay) return false;
+  if (!withinDelay(task, slot, out.delay)) return false;
   if (blocked(*task.snapshot, ray.position, out.toward, distance, task.rayOffset)) return false;
-  const float spread = out.cosine / (4.0f * kPi * out.metres * out.metres * q);
   float response[4];
-  surfaceResponse(surface, arriving, ray.normal, out.toward, ray.segments, response);
+  out.responseDensity = vertexResponse(ray, surface, arriving, out.toward, response);
+  float gains[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  if (source.directivityMode != 0) {
+    const float back[3] = {-out.toward[0], -out.toward[1], -out.toward[2]};
+    evaluateDirectivity(source, back, gains);
+  }
+  const float spread = out.cosine / out.area;
   for (int b = 0; b < 4; ++b) {
     const float loss = prop::clampedExp(out.metres * medium.medium->attenuation[b] + ray.attenuation[b]);
-    out.energy[b] = ray.energy[b] * response[b] * spread * loss;
+    out.energy[b] = emission[b] * ray.energy[b] * spread * loss * response[b] * gains[b];
   }
   return true;
 }

@@ -69,15 +69,21 @@ void emit(const PathTracingTask& task, Random& random, const WalkMedium& medium,
           float direction[4], float energy[4], float local[4], float* density, float* areaDensity);
 
 // The next-event estimate of a surface vertex for the source in a task's slot:
-// drawn with the source's connection probability q, facing the vertex, within the
-// delays and unblocked. Its band energy (before the floor), delay, unit direction
-// towards the source, cosine there and distance in metres.
+// drawn with the source's connection probability q, towards a random point on the
+// source facing the vertex, within the delays and unblocked. Its band energy
+// (before the floor), delay, unit direction towards the point, cosine at the
+// vertex, distance in metres, the sampling's m^2 p q and inverse area, the
+// emitter's outward direction there and the surface response's density.
 struct NextEvent {
   float energy[4];
   float toward[4];
+  float emitterDirection[4];
   float delay;
   float cosine;
   float metres;
+  float area;
+  float inverseArea;
+  float responseDensity;
 };
 bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium, const TraceRay& ray,
                const SurfaceHit& surface, const float arriving[4], std::uint32_t slot, NextEvent& out);
@@ -85,6 +91,10 @@ bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const W
 // walk's emission direction, with its path key (0: no identified path).
 void sendArrival(const PathTracingTask& task, TracingThreadState& scratch, std::uint32_t slot, const TraceRay& ray,
                  const float energy[4], float delay, std::uint32_t key);
+
+// The delay test of a connection to the source in a task's slot: the path's delay
+// after its group's direct path within the source's maximum delay.
+bool withinDelay(const PathTracingTask& task, std::uint32_t slot, float delay);
 
 // Connects a walk's diffraction chain to the task's receivers.
 using ChainConnection = void (*)(const PathTracingTask& task, PathCache& cache, TracingThreadState& scratch);

@@ -120,6 +120,15 @@ float surfaceResponse(const SurfaceHit& surface, const float arriving[4], const 
   return density;
 }
 
+float vertexResponse(const TraceRay& ray, const SurfaceHit& surface, const float arriving[4], const float out[4],
+                     float response[4]) {
+  if (ray.event == 3) {
+    for (int b = 0; b < 4; ++b) response[b] = 1.0f;
+    return 1.0f;
+  }
+  return surfaceResponse(surface, arriving, ray.normal, out, ray.segments, response);
+}
+
 float surfaceDensity(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],
                      std::uint64_t segments) {
   const float z = prop::dot3(out, n);

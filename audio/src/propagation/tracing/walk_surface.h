@@ -30,6 +30,10 @@ float sampleHit(const MaterialResponse& material, TraceRay& ray, float direction
 // the transmission across) after. Answers the density of the outgoing direction.
 float surfaceResponse(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],
                       std::uint64_t segments, float response[4]);
+// The surface response at a walk's vertex (its normal and casts): 1 with density 1
+// when the walk passed through the surface there, else surfaceResponse.
+float vertexResponse(const TraceRay& ray, const SurfaceHit& surface, const float arriving[4], const float out[4],
+                     float response[4]);
 // The density of the outgoing direction at a vertex reached after `segments` casts
 // for a ray arriving along `arriving`: the material's density on the first two
 // casts, the cosine lobe's after, either without the share that passes through.

@@ -20,7 +20,7 @@ IGraphDef* referencedGraph(const NodeDef& node) {
 
 template <typename Connection>
 void eraseElement(Connection& port, const Connection* element) {
-  std::erase_if(port.elements, [&](const std::unique_ptr<Connection>& each) { return each.get() == element; });
+  std::erase_if(port.elements, [&](const Owned<Connection>& each) { return each.get() == element; });
 }
 
 }  // namespace

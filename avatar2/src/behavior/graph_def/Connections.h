@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "behavior/graph_def/GraphElement.h"
+#include "behavior/graph_def/ModelArena.h"
 
 namespace avatar::behavior {
 struct DataType;
@@ -26,6 +27,7 @@ class Connection : public GraphElement {
              bool map)
       : GraphElement(owner, kType),
         deprecatedNames(deprecated),
+        elements(arena->resource()),
         name(std::move(portName)),
         dataType(type),
         isArray(array),
@@ -35,15 +37,15 @@ class Connection : public GraphElement {
 
   // A new array element of this port.
   Self* addElement(std::string elementName, const DataType* type) {
-    elements.push_back(std::make_unique<Self>(this, std::move(elementName), type, deprecatedNames, false, false));
+    elements.push_back(arena->make<Self>(this, std::move(elementName), type, deprecatedNames, false, false));
     return elements.back().get();
   }
   void clearElements() { elements.clear(); }
 
   const Names* deprecatedNames;
-  std::unordered_map<std::string, std::unique_ptr<Self>> elementsByKey;
+  std::unordered_map<std::string, Owned<Self>> elementsByKey;
   std::set<std::string> keys;
-  std::vector<std::unique_ptr<Self>> elements;
+  OwnedList<Self> elements;
   std::string name;
   const DataType* dataType;
   bool isArray;

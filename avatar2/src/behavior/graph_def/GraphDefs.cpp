@@ -12,8 +12,8 @@ namespace avatar::behavior::intermediate {
 namespace {
 
 template <typename Link, typename Predicate>
-void eraseLinks(std::vector<std::unique_ptr<Link>>& links, Predicate predicate) {
-  std::erase_if(links, [&](const std::unique_ptr<Link>& link) { return predicate(*link); });
+void eraseLinks(std::vector<Owned<Link>>& links, Predicate predicate) {
+  std::erase_if(links, [&](const Owned<Link>& link) { return predicate(*link); });
 }
 
 // A port's connections that links can end at: its elements, its keyed elements, or itself.
@@ -47,16 +47,21 @@ void collectProperty(const PropertyData& property, std::unordered_set<const Inpu
 GraphInputDef::GraphInputDef(GraphElement* graph, std::string name, const DataType* type, std::string link,
                              bool fromTemplate)
     : GraphElement(graph, GraphElementType::GraphInput), defaultLink(std::move(link)), fromGraphType(fromTemplate) {
-  connection = std::make_unique<OutputConnection>(this, std::move(name), type, &deprecatedNames, false, false);
+  connection = arena->make<OutputConnection>(this, std::move(name), type, &deprecatedNames, false, false);
 }
 
 GraphOutputDef::GraphOutputDef(GraphElement* graph, std::string name, const DataType* type, bool fromTemplate)
     : GraphElement(graph, GraphElementType::GraphOutput), fromGraphType(fromTemplate) {
-  connection = std::make_unique<InputConnection>(this, std::move(name), type, &deprecatedNames, false, false);
+  connection = arena->make<InputConnection>(this, std::move(name), type, &deprecatedNames, false, false);
 }
 
 NodeDef::NodeDef(GraphElement* graph, std::string nodeName, const NodeType& type)
-    : GraphElement(graph, GraphElementType::Node), name(std::move(nodeName)), nodeType(&type) {
+    : GraphElement(graph, GraphElementType::Node),
+      name(std::move(nodeName)),
+      properties(arena->resource()),
+      inputs(arena->resource()),
+      outputs(arena->resource()),
+      nodeType(&type) {
   properties.reserve(type.properties.size());
   for (const NodeTypeProperty& property : type.properties) properties.push_back(createPropertyData(property, this));
   createConnections(type, this, inputs, outputs);
@@ -65,6 +70,7 @@ NodeDef::NodeDef(GraphElement* graph, std::string nodeName, const NodeType& type
 IGraphDef::IGraphDef(GraphDefType graphType, std::string graphName, const GraphTypeDef* typeTemplate)
     : GraphElement(nullptr, GraphElementType::Graph), type(graphType), name(std::move(graphName)),
       graphType(typeTemplate) {
+  arena = &memory_;
   if (typeTemplate == nullptr) return;
   for (const auto& [inputName, inputType] : typeTemplate->inputs) addGraphInput(inputName, inputType, {}, true);
   for (const auto& [outputName, outputType] : typeTemplate->outputs) addGraphOutput(outputName, outputType, true);
@@ -73,7 +79,7 @@ IGraphDef::IGraphDef(GraphDefType graphType, std::string graphName, const GraphT
 GraphInputDef* IGraphDef::addGraphInput(std::string_view inputName, const DataType* dataType,
                                         std::string_view defaultLink, bool fromGraphType) {
   if (dataType == nullptr) BEHAVIOR_LOG(logger::Level::Critical, "IGraphDef", "Graph input DataType is null");
-  graphInputs.push_back(std::make_unique<GraphInputDef>(this, std::string(inputName), dataType,
+  graphInputs.push_back(arena->make<GraphInputDef>(this, std::string(inputName), dataType,
                                                         std::string(defaultLink), fromGraphType));
   GraphInputDef& added = *graphInputs.back();
   for (const auto& listener : graphInputAddedListeners) listener(added);
@@ -82,7 +88,7 @@ GraphInputDef* IGraphDef::addGraphInput(std::string_view inputName, const DataTy
 
 GraphOutputDef* IGraphDef::addGraphOutput(std::string_view outputName, const DataType* dataType, bool fromGraphType) {
   if (dataType == nullptr) BEHAVIOR_LOG(logger::Level::Critical, "IGraphDef", "Graph output DataType is null");
-  graphOutputs.push_back(std::make_unique<GraphOutputDef>(this, std::string(outputName), dataType, fromGraphType));
+  graphOutputs.push_back(arena->make<GraphOutputDef>(this, std::string(outputName), dataType, fromGraphType));
   GraphOutputDef& added = *graphOutputs.back();
   for (const auto& listener : graphOutputAddedListeners) listener(added);
   return &added;
@@ -133,21 +139,21 @@ NodeDef* DataflowGraphDef::addNode(std::string_view typeName, std::string_view n
 
 void DataflowGraphDef::reserve(std::size_t nodeCount, std::size_t linkCount) {
   nodes.reserve(nodes.size() + nodeCount);
-  nodesByName_.reserve(nodesByName_.size() + nodeCount);
+  nodesByName_.reserve(nodes.size() + nodeCount);
   links.reserve(links.size() + linkCount);
 }
 
 NodeDef* DataflowGraphDef::addNode(const NodeType& nodeType, std::string_view nodeName) {
-  nodes.push_back(std::make_unique<NodeDef>(this, std::string(nodeName), nodeType));
+  nodes.push_back(arena->make<NodeDef>(this, std::string(nodeName), nodeType));
   NodeDef& added = *nodes.back();
-  nodesByName_.try_emplace(added.name, &added);
+  nodesByName_.tryEmplace(added.name, &added);
   for (const auto& listener : nodeAddedListeners) listener(added);
   return &added;
 }
 
 NodeDef* DataflowGraphDef::findNode(std::string_view nodeName) const {
-  const auto found = nodesByName_.find(nodeName);
-  return found != nodesByName_.end() ? found->second : nullptr;
+  NodeDef* const* found = nodesByName_.find(nodeName);
+  return found != nullptr ? *found : nullptr;
 }
 
 LinkDef* DataflowGraphDef::addConnection(OutputConnection& source, InputConnection& target) {
@@ -160,7 +166,7 @@ LinkDef* DataflowGraphDef::addConnection(OutputConnection& source, InputConnecti
       }
     }
   }
-  links.push_back(std::make_unique<LinkDef>(this, &source, &target));
+  links.push_back(arena->make<LinkDef>(this, &source, &target));
   return links.back().get();
 }
 

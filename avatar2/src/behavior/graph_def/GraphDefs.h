@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "behavior/FlatTable.h"
 #include "behavior/graph_def/Connections.h"
 #include "behavior/graph_def/LinkLocation.h"
 #include "behavior/graph_def/PropertyData.h"
@@ -27,7 +28,7 @@ struct GraphInputDef : GraphElement {
 
   std::string defaultLink;
   std::unordered_set<std::string> deprecatedNames;  // always empty
-  std::unique_ptr<OutputConnection> connection;     // the input's source side inside its graph
+  Owned<OutputConnection> connection;               // the input's source side inside its graph
   bool fromGraphType;
 };
 
@@ -35,7 +36,7 @@ struct GraphOutputDef : GraphElement {
   GraphOutputDef(GraphElement* graph, std::string name, const DataType* type, bool fromTemplate);
 
   std::unordered_set<std::string> deprecatedNames;
-  std::unique_ptr<InputConnection> connection;  // the output's sink side
+  Owned<InputConnection> connection;  // the output's sink side
   bool fromGraphType;
 };
 
@@ -45,9 +46,9 @@ struct NodeDef : GraphElement {
   NodeDef(GraphElement* graph, std::string nodeName, const NodeType& type);
 
   std::string name;
-  std::vector<std::unique_ptr<PropertyData>> properties;
-  std::vector<std::unique_ptr<InputConnection>> inputs;
-  std::vector<std::unique_ptr<OutputConnection>> outputs;
+  OwnedList<PropertyData> properties;
+  OwnedList<InputConnection> inputs;
+  OwnedList<OutputConnection> outputs;
   const NodeType* nodeType;
 };
 
@@ -87,8 +88,11 @@ struct TransitionDef : GraphElement {
   float blendTimeSec;
 };
 
-// A parsed graph with its declared inputs and outputs.
+// A parsed graph with its declared inputs and outputs, and the arena that holds its
+// objects (kept until the graph goes).
 class IGraphDef : public GraphElement {
+  ModelArena memory_;
+
  public:
   IGraphDef(GraphDefType graphType, std::string graphName, const GraphTypeDef* typeTemplate);
   IGraphDef(const IGraphDef&) = delete;
@@ -104,8 +108,8 @@ class IGraphDef : public GraphElement {
   GraphDefType type;
   std::string name;
   const GraphTypeDef* graphType;
-  std::vector<std::unique_ptr<GraphInputDef>> graphInputs;
-  std::vector<std::unique_ptr<GraphOutputDef>> graphOutputs;
+  std::vector<Owned<GraphInputDef>> graphInputs;
+  std::vector<Owned<GraphOutputDef>> graphOutputs;
   std::vector<std::function<void(GraphInputDef&)>> graphInputAddedListeners;
   std::vector<std::function<void(GraphInputDef&)>> graphInputRemovedListeners;
   std::vector<std::function<void(GraphOutputDef&)>> graphOutputAddedListeners;
@@ -138,15 +142,15 @@ class DataflowGraphDef : public IGraphDef {
   InputConnection* resolveInputLink(const LinkLocation& location, bool createMissing);
   OutputConnection* resolveOutputLink(const LinkLocation& location, bool createMissing);
 
-  std::vector<std::unique_ptr<NodeDef>> nodes;
-  std::vector<std::unique_ptr<LinkDef>> links;
+  std::vector<Owned<NodeDef>> nodes;
+  std::vector<Owned<LinkDef>> links;
   std::vector<std::function<void(NodeDef&)>> nodeAddedListeners;
   std::vector<std::function<void(NodeDef&)>> nodeRemovedListeners;
 
  private:
   // Views of the nodes' own names: links name their ends by node, and a large graph
   // would otherwise search its node list for every end.
-  std::unordered_map<std::string_view, NodeDef*> nodesByName_;
+  FlatTable<std::string_view, NodeDef*> nodesByName_;
 };
 
 class StateMachineDef : public IGraphDef {

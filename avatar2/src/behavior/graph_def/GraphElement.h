@@ -4,6 +4,8 @@
 
 namespace avatar::behavior::intermediate {
 
+class ModelArena;
+
 enum class GraphElementType : std::int32_t {
   Graph = 0,
   GraphInput = 1,
@@ -17,12 +19,15 @@ enum class GraphElementType : std::int32_t {
   Link = 11,
 };
 
-// Every object of the parsed behaviour model: what it is and which element owns it.
+// Every object of the parsed behaviour model: what it is, which element owns it and
+// the arena of its graph, which holds it (a graph sets its own).
 struct GraphElement {
-  GraphElement(GraphElement* owner, GraphElementType type) : parent(owner), elementType(type) {}
+  GraphElement(GraphElement* owner, GraphElementType type)
+      : parent(owner), elementType(type), arena(owner != nullptr ? owner->arena : nullptr) {}
 
   GraphElement* parent;
   GraphElementType elementType;
+  ModelArena* arena;
 };
 
 }  // namespace avatar::behavior::intermediate

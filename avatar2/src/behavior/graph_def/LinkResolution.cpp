@@ -48,7 +48,7 @@ ObjectPropertyData* compoundElement(const NodeDef& node, const LinkLocation& loc
 }
 
 template <typename Connection>
-Connection* byName(const std::vector<std::unique_ptr<Connection>>& ports, const std::string& name, bool deprecated) {
+Connection* byName(const OwnedList<Connection>& ports, const std::string& name, bool deprecated) {
   for (const auto& port : ports) {
     if (port->name == name) return port.get();
     if (deprecated && port->deprecatedNames != nullptr && port->deprecatedNames->contains(name)) return port.get();
@@ -57,7 +57,7 @@ Connection* byName(const std::vector<std::unique_ptr<Connection>>& ports, const 
 }
 
 template <typename Connection>
-Connection* only(const std::vector<std::unique_ptr<Connection>>& ports) {
+Connection* only(const OwnedList<Connection>& ports) {
   return ports.size() == 1 ? ports.front().get() : nullptr;
 }
 
@@ -141,7 +141,7 @@ InputConnection* DataflowGraphDef::resolveInputLink(const LinkLocation& location
   if (auto found = port->elementsByKey.find(location.key); found != port->elementsByKey.end()) return found->second.get();
   if (!createMissing) return nullptr;
   port->keys.insert(location.key);
-  auto element = std::make_unique<InputConnection>(port, location.key, port->dataType, port->deprecatedNames, false, false);
+  auto element = arena->make<InputConnection>(port, location.key, port->dataType, port->deprecatedNames, false, false);
   InputConnection* made = element.get();
   port->elementsByKey.emplace(location.key, std::move(element));
   return made;

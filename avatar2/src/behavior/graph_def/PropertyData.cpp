@@ -32,19 +32,19 @@ IGraphDef* PrimitivePropertyData::referencedGraph() const {
 }
 
 PrimitivePropertyData* PrimitiveArrayPropertyData::addElement() {
-  elements.push_back(std::make_unique<PrimitivePropertyData>(*descriptor, this));
+  elements.push_back(arena->make<PrimitivePropertyData>(*descriptor, this));
   return elements.back().get();
 }
 
 ObjectPropertyData::ObjectPropertyData(const NodeTypeProperty& property, GraphElement* owner)
-    : PropertyData(property, owner) {
+    : PropertyData(property, owner), members(arena->resource()), inputs(arena->resource()), outputs(arena->resource()) {
   members.reserve(property.properties.size());
   for (const NodeTypeProperty& member : property.properties) members.push_back(createPropertyData(member, this));
   createConnections(property, this, inputs, outputs);
 }
 
 ObjectArrayPropertyData::ObjectArrayPropertyData(const NodeTypeProperty& property, GraphElement* owner)
-    : PropertyData(property, owner) {
+    : PropertyData(property, owner), elements(arena->resource()) {
   if (property.array.keyPosition == -1) return;
   for (const NodeTypeProperty& member : property.properties) {
     if (member.memberOffset + member.valueSize >= property.array.keyPosition) break;
@@ -53,30 +53,31 @@ ObjectArrayPropertyData::ObjectArrayPropertyData(const NodeTypeProperty& propert
 }
 
 ObjectPropertyData* ObjectArrayPropertyData::addElement() {
-  elements.push_back(std::make_unique<ObjectPropertyData>(*descriptor, this));
+  elements.push_back(arena->make<ObjectPropertyData>(*descriptor, this));
   return elements.back().get();
 }
 
-std::unique_ptr<PropertyData> createPropertyData(const NodeTypeProperty& property, GraphElement* parent) {
+Owned<PropertyData> createPropertyData(const NodeTypeProperty& property, GraphElement* parent) {
+  ModelArena& arena = *parent->arena;
   const bool array = property.array.isArray();
   if (!property.isCompound()) {
-    if (array) return std::make_unique<PrimitiveArrayPropertyData>(property, parent);
-    return std::make_unique<PrimitivePropertyData>(property, parent);
+    if (array) return arena.make<PrimitiveArrayPropertyData>(property, parent);
+    return arena.make<PrimitivePropertyData>(property, parent);
   }
-  if (array) return std::make_unique<ObjectArrayPropertyData>(property, parent);
-  return std::make_unique<ObjectPropertyData>(property, parent);
+  if (array) return arena.make<ObjectArrayPropertyData>(property, parent);
+  return arena.make<ObjectPropertyData>(property, parent);
 }
 
 void createConnections(const NodeTypeMembers& members, GraphElement* parent,
-                       std::vector<std::unique_ptr<InputConnection>>& inputs,
-                       std::vector<std::unique_ptr<OutputConnection>>& outputs) {
+                       OwnedList<InputConnection>& inputs, OwnedList<OutputConnection>& outputs) {
+  ModelArena& arena = *parent->arena;
   inputs.reserve(inputs.size() + members.inputs.size());
   outputs.reserve(outputs.size() + members.outputs.size());
   for (const NodeTypeInput& input : members.inputs)
-    inputs.push_back(std::make_unique<InputConnection>(parent, input.name, input.type, &input.deprecatedNames,
+    inputs.push_back(arena.make<InputConnection>(parent, input.name, input.type, &input.deprecatedNames,
                                                        input.array.isArray(), input.keyed.isKeyed()));
   for (const NodeTypeOutput& output : members.outputs)
-    outputs.push_back(std::make_unique<OutputConnection>(parent, output.name, output.type, &output.deprecatedNames,
+    outputs.push_back(arena.make<OutputConnection>(parent, output.name, output.type, &output.deprecatedNames,
                                                          output.array.isArray(), false));
 }
 

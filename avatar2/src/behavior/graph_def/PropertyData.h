@@ -45,12 +45,13 @@ class PrimitivePropertyData : public PropertyData {
 
 class PrimitiveArrayPropertyData : public PropertyData {
  public:
-  using PropertyData::PropertyData;
+  PrimitiveArrayPropertyData(const NodeTypeProperty& property, GraphElement* owner)
+      : PropertyData(property, owner), elements(arena->resource()) {}
   bool isArray() const override { return true; }
   bool isObject() const override { return false; }
   virtual PrimitivePropertyData* addElement();
 
-  std::vector<std::unique_ptr<PrimitivePropertyData>> elements;
+  OwnedList<PrimitivePropertyData> elements;
 };
 
 // A compound value: its own members and ports.
@@ -60,9 +61,9 @@ class ObjectPropertyData : public PropertyData {
   bool isArray() const override { return false; }
   bool isObject() const override { return true; }
 
-  std::vector<std::unique_ptr<PropertyData>> members;
-  std::vector<std::unique_ptr<InputConnection>> inputs;
-  std::vector<std::unique_ptr<OutputConnection>> outputs;
+  OwnedList<PropertyData> members;
+  OwnedList<InputConnection> inputs;
+  OwnedList<OutputConnection> outputs;
 };
 
 class ObjectArrayPropertyData : public PropertyData {
@@ -72,15 +73,14 @@ class ObjectArrayPropertyData : public PropertyData {
   bool isObject() const override { return true; }
   ObjectPropertyData* addElement();
 
-  std::vector<std::unique_ptr<ObjectPropertyData>> elements;
+  OwnedList<ObjectPropertyData> elements;
   std::int32_t keyMemberIndex = 0;  // the member whose string names an element in link paths
 };
 
-std::unique_ptr<PropertyData> createPropertyData(const NodeTypeProperty& property, GraphElement* parent);
+Owned<PropertyData> createPropertyData(const NodeTypeProperty& property, GraphElement* parent);
 
 // One connection per port of the members, as a node or compound property has them.
 void createConnections(const NodeTypeMembers& members, GraphElement* parent,
-                       std::vector<std::unique_ptr<InputConnection>>& inputs,
-                       std::vector<std::unique_ptr<OutputConnection>>& outputs);
+                       OwnedList<InputConnection>& inputs, OwnedList<OutputConnection>& outputs);
 
 }  // namespace avatar::behavior::intermediate
