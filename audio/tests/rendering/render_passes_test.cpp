@@ -323,6 +323,35 @@ TEST_F(RenderPasses, PairsWithoutConvolutionGetNoMainFilter) {
   EXPECT_EQ(snapshot.jobs.size(), 0u);
 }
 
+// The identified paths of a convolved group reach its description earliest first,
+// each with its own copy of the path's energies, so that the response synthesis
+// adds them as discrete arrivals and later traces into the path map leave them.
+TEST_F(RenderPasses, AConvolvedPairCarriesItsGroupsIdentifiedPathsEarliestFirst) {
+  addAmbisonicListener();
+  context.currentParameters().flags &= ~(0x8u | 0x100000u);
+  update();
+  kyxa::RenderSnapshot& snapshot = scene->update.render;
+  ASSERT_EQ(snapshot.pairs.size(), 1u);
+  ASSERT_NE(snapshot.pairs[0].group, nullptr);
+  kyxa::EnergyResponse& response = snapshot.pairs[0].group->response;
+  ASSERT_TRUE(response.flags & kyxa::kModeConvolution);
+  response.pathMap.clear();
+  response.addArrival({{4, 4, 4, 4}, 1, 0, 0, response.timeOrigin + 0.05f, 7});
+  response.addArrival({{1, 2, 3, 4}, 1, 0, 0, response.timeOrigin + 0.02f, 9});
+  response.pathMap.sortByTime();
+  ASSERT_TRUE(context.publishSnapshotCopy(scene->update.propagation.publish, 2, snapshot));
+
+  const kyxa::RenderPairDescription& pair = snapshot.pairs[0];
+  ASSERT_EQ(pair.pathCount, 2u);
+  ASSERT_NE(pair.paths, nullptr);
+  EXPECT_LT(pair.paths[0].time, pair.paths[1].time);
+  const float* earliest = response.pathMap.accumulator(response.pathMap.find(9)->accumulator);
+  EXPECT_NE(pair.paths[0].accumulator, earliest);  // a copy
+  for (std::uint32_t i = 0; i < kyxa::PathEnergyMap::kAccumulatorFloats; ++i)
+    EXPECT_EQ(pair.paths[0].accumulator[i], earliest[i]) << i;
+  EXPECT_GT(pair.paths[0].accumulator[3], pair.paths[0].accumulator[0]);  // the 1, 2, 3, 4 path
+}
+
 // A group on the coarse axis only (no fine responses: the flat context's flags) is
 // rendered parametrically: its late reverberation goes through a cluster of the
 // listener, heard from the direct sound's time on and decaying. (A coarse group

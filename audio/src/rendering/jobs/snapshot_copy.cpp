@@ -47,6 +47,33 @@ const SHDataSet* harmonicHRTF(GeometricAudioContext& context, const kyxAudioList
   return &state.harmonicHRTF;
 }
 
+// A convolved group's identified paths, earliest first, copied with their
+// accumulators so that later traces into the path map leave what the jobs read.
+bool copyPaths(PathEnergyMap& map, RenderPairDescription& pair, RenderSnapshot& out) {
+  pair.firstPath = out.pathArrivals.size();
+  if (!(pair.mode & kModeConvolution)) return true;
+  constexpr std::uint32_t kFloats = PathEnergyMap::kAccumulatorFloats;
+  for (const TimedPath& timed : map.byTime) {
+    const PathEntry* entry = map.find(timed.pathId);
+    if (!entry) continue;
+    const float* accumulator = map.accumulator(entry->accumulator);
+    if (!out.pathArrivals.push({nullptr, timed.time})) return false;
+    for (std::uint32_t i = 0; i < kFloats; ++i)
+      if (!out.pathFloats.push(accumulator[i])) return false;
+    ++pair.pathCount;
+  }
+  return true;
+}
+
+// Points every pair at its paths and every path at its floats, once the arrays no
+// longer grow.
+void linkPaths(RenderSnapshot& out) {
+  for (std::uint32_t i = 0; i < out.pathArrivals.size(); ++i)
+    out.pathArrivals[i].accumulator = out.pathFloats.begin() + std::uint64_t(i) * PathEnergyMap::kAccumulatorFloats;
+  for (RenderPairDescription& pair : out.pairs)
+    pair.paths = pair.pathCount ? out.pathArrivals.begin() + pair.firstPath : nullptr;
+}
+
 bool describeListener(GeometricAudioContext& context, const ListenerEntry& entry, RenderSnapshot& out) {
   RenderListenerRecord* record = out.listeners.append();
   if (!record) return false;
@@ -96,6 +123,7 @@ bool describeGroup(SourceGroup& group, const ListenerEntry& listener, RenderSnap
   pair->timeOffset = response.timeOrigin;
   pair->times[0] = response.timeOrigin;
   pair->lateReverb = group.lateReverb;
+  if (!copyPaths(group.response.pathMap, *pair, out)) return false;
   float centre[4];
   for (int i = 0; i < 4; ++i) centre[i] = 0.5f * (group.boundsMin[i] + group.boundsMax[i]);
   pair->distance = distanceBetween(centre, listener.position);
@@ -121,6 +149,8 @@ bool GeometricAudioContext::publishSnapshotCopy(const PropagationSnapshot& snaps
   out.pairs.clear();
   out.sources.clear();
   out.pairSources.clear();
+  out.pathArrivals.clear();
+  out.pathFloats.clear();
   out.updateId = updateId;
   out.unitsPerMetre = snapshot.unitsPerMetre;
   if (!prepareSynthesis(0)) return false;
@@ -135,6 +165,7 @@ bool GeometricAudioContext::publishSnapshotCopy(const PropagationSnapshot& snaps
     out.listeners[out.listeners.size() - 1].pairCount = out.pairs.size() - before;
     group += count;
   }
+  linkPaths(out);
   return true;
 }
 
