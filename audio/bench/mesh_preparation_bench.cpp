@@ -2,6 +2,7 @@
 // write-back) serially and with mesh workers, beside meshoptimizer's simplifier
 // brought to the same output triangle count.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <meshoptimizer.h>
 
 #include <cmath>
@@ -17,6 +18,19 @@
 #include "support/test_geometry.h"
 
 namespace {
+
+// glibc raises its mmap threshold each time a mapped block is freed, so whether a
+// large array is mapped afresh (page faults on every touch) or reused from the heap
+// depends on which benchmarks ran earlier in the process and what they handed back.
+// That moved meshoptimizer's time between 25 and over 100 ms from run to run. Fix
+// both thresholds before any benchmark runs, so every side of the comparison works
+// under the same allocator conditions in every run and with every filter: blocks
+// under 32 MB come from the heap, and the heap is not trimmed back to the kernel.
+const bool allocatorFixed = [] {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  return true;
+}();
 
 constexpr float kRadius = 10.0f;
 constexpr float kMaxError = 0.05f;

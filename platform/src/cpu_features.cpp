@@ -7,12 +7,13 @@
 namespace platform {
 namespace {
 
-// XCR0 bits 1 and 2: the system saves SSE and AVX register state.
-bool osSavesAvxState() {
+// The register state the system saves (XCR0): bits 1 and 2 SSE and AVX, bits 5 to 7
+// the mask and 512-bit registers.
+std::uint32_t osSavedState() {
   std::uint32_t low = 0;
   std::uint32_t high = 0;
   __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-  return (low & 0x6) == 0x6;
+  return low;
 }
 
 CpuFeatures probe() {
@@ -26,11 +27,14 @@ CpuFeatures probe() {
   features.ssse3 = bit(ecx, 9);
   features.sse41 = bit(ecx, 19);
   features.sse42 = bit(ecx, 20);
-  bool avxUsable = bit(ecx, 27) && bit(ecx, 28) && osSavesAvxState();
+  bool avxUsable = bit(ecx, 27) && bit(ecx, 28) && (osSavedState() & 0x6) == 0x6;
   features.avx = avxUsable;
   features.fma = avxUsable && bit(ecx, 12);
   features.f16c = avxUsable && bit(ecx, 29);
-  if (avxUsable && __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) features.avx2 = bit(ebx, 5);
+  if (avxUsable && __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) {
+    features.avx2 = bit(ebx, 5);
+    features.avx512f = bit(ebx, 16) && (osSavedState() & 0xE6) == 0xE6;
+  }
   return features;
 }
 

@@ -223,7 +223,8 @@ static double decay_time(const double* energy, size_t count, double seconds_per_
   for (size_t i = 0; i < count; ++i) total += energy[i];
   remaining = total;
   for (size_t i = 0; i < count && total > 0; ++i) {
-    const double level = 10 * log10(remaining / total + 1e-30), t = (double)i * seconds_per_sample;
+    /* The running remainder can round below 0 at the end. */
+    const double level = 10 * log10(fmax(remaining, 0) / total + 1e-30), t = (double)i * seconds_per_sample;
     remaining -= energy[i];
     if (level > -5 || level < -25) continue;
     sx += t, sy += level, sxx += t * t, sxy += t * level, n += 1;
@@ -242,7 +243,8 @@ static double eyring_time(double alpha) {
 
 /* An impulse from a voice in the shoebox under reflection model 3 (walls absorbing
  * 0.3), spatialised and mixed with the shared reverb; the reverberation time of the
- * rendered tail is printed beside Eyring's. */
+ * rendered tail (from 10 ms after the direct sound's peak) is printed beside
+ * Eyring's. */
 static int shoebox_impulse(void* library_handle) {
   HOST_LOOKUP(kyxAudio_CreateContext);
   HOST_LOOKUP(kyxAudio_DestroyContext);
@@ -293,7 +295,12 @@ static int shoebox_impulse(void* library_handle) {
       energy[(size_t)(block - kWarmBlocks) * kBlock + (size_t)i] = (double)left[i] * left[i] + (double)right[i] * right[i];
   }
   if (!failed) {
-    const double rendered = decay_time(energy, (size_t)kTailBlocks * kBlock, 1.0 / kRate);
+    /* The tail: from 10 ms after the direct sound's peak on. */
+    size_t peak = 0;
+    for (size_t i = 0; i < (size_t)kTailBlocks * kBlock; ++i)
+      if (energy[i] > energy[peak]) peak = i;
+    const size_t start = peak + kRate / 100;
+    const double rendered = decay_time(energy + start, (size_t)kTailBlocks * kBlock - start, 1.0 / kRate);
     if (rendered > 0)
       printf("  impulse in the shoebox: reverberation time %.2f s from the tail, Eyring %.2f s\n", rendered,
              eyring_time(alpha));

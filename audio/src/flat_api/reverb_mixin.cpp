@@ -44,6 +44,7 @@ void renderLateReverb(kyxAudioFlatContext* c, float* output) {
 void renderPropagatedReverb(kyxAudioFlatContext* c, float* output) {
   const std::size_t n = std::size_t(c->bufferLength);
   const kyxAudioBuffer block{std::uint64_t(c->listenerChannels), n, c->propagationBlock.data(), nullptr};
+  std::fill_n(c->propagationBlock.data(), std::size_t(c->listenerChannels) * n, 0.0f);  // a read adds into it
   if (kyxa::kyxAudio_ListenerRead(c->listener, &block) != 0)
     kyxa::logFlatError("kyxAudio_ProcessSharedReverbAmbi", "An error occured while processing propagation reverb");
   const float w = c->renderer->sharedReverbWetLevel, k = 0.57735026f;

@@ -33,6 +33,9 @@ class PairIntensityResponse {
 
   std::uint64_t bandCount = 0;
   std::vector<float> envelope;  // time-major
+  // Per step, (order + 1)^2 harmonics of B band values each.
+  std::vector<float> harmonicEnvelope;
+  std::uint64_t order = 0;
   std::vector<PathContribution> paths;
   AlignedArray<float> bandValues;
   AlignedArray<float> coefficientValues;

@@ -161,6 +161,7 @@ struct ListenerRenderState {
   // the pairs' responses are made with, and the HRTF, transform length and rate they
   // were made for.
   SHDataSet harmonicHRTF;
+  SHDataSet turnedHarmonicHRTF;  // turned to the orientation of the latest responses
   const HRTF* harmonicSource = nullptr;
   std::uint64_t harmonicLength = 0;
   float harmonicRate = 0.0f;

@@ -6,6 +6,7 @@
 
 #include "geometric/pair_intensity_response.h"
 #include "platform/frequency_bands.h"
+#include "platform/sample_buffer.h"
 
 struct kyxAudioListener_;
 struct kyxAudioScene_;
@@ -22,8 +23,11 @@ struct CurvePoint {
 struct ScenePairResult {
   kyxAudioListener_* listener = nullptr;
   kyxAudioSource2_* source = nullptr;
+  std::uint32_t flags = 0;  // the request when the item was made
   PairIntensityResponse response;
   float timeOffset = 0.0f;  // seconds added to every path's arrival
+  float sourcePower = 0.0f;  // watts; its root scales the rendered response
+  SampleBuffer impulseResponse;  // the rendered response from the pair's time origin
   std::vector<CurvePoint> lateFieldCurves[2];  // one (frequency, value) point a band
   std::vector<float> lateFieldCoefficients;
 };

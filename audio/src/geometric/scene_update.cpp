@@ -110,8 +110,10 @@ void GeometricAudioContext::runAsyncUpdateStep(kyxAudioScene_& scene, float) {
   bindTracerEdges(scene);
   traceUpdate(scene.update.propagation, workerPool_);
   const bool render = !(applied_.flags & kNoPairResponses);
-  if (render) updateRenderPairs(scene.update.render);
+  // The result's items come first: the pairs' response jobs write their rendered
+  // responses into them.
   if (render || resultWantsPairs(scene)) prepareSceneResult(scene, scene.update.render);
+  if (render) updateRenderPairs(scene.update.render);
   scene.update.asyncDuration = secondsSince(start);
   handOverResult(scene);
   geometryLock_.unlock();

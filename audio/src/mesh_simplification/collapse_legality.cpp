@@ -7,10 +7,21 @@ bool EditableMesh::canCollapseEdge(std::uint32_t e, Vec4 target, const Vec4* tri
   const Edge& edge = edges_[e];
   if (edge.triangles.size() != 2) return false;
   if (dot(triangleNormals[edge.triangles[0]], triangleNormals[edge.triangles[1]]) < -0.99f) return false;
-  // Vertices on open borders never move: the cheapest test goes first.
-  for (std::uint32_t l : {edge.a, edge.b})
-    for (std::uint32_t g : vertices_[l].edges)
-      if (edges_[g].triangles.size() < 2) return false;
+  // Vertices on open borders never move: the cheapest test goes first. It reads
+  // every spoke, so it also starts the loads of what the normal test reads next
+  // (the spokes' triangles, their normals and the far ends' positions), letting
+  // them run side by side instead of one after another.
+  for (std::uint32_t l : {edge.a, edge.b}) {
+    for (std::uint32_t g : vertices_[l].edges) {
+      const Edge& spoke = edges_[g];
+      if (spoke.triangles.size() < 2) return false;
+      if (spoke.live()) __builtin_prefetch(&positions_[spoke.other(l)]);
+      for (std::uint32_t t : spoke.triangles) {
+        __builtin_prefetch(&triangles_[t]);
+        __builtin_prefetch(&triangleNormals[t]);
+      }
+    }
+  }
   for (std::uint32_t l : {edge.a, edge.b}) {
     std::int32_t material = 0;
     bool first = true;

@@ -31,13 +31,13 @@ std::uint32_t EdgeCollapser::computeQuadrics(const Parameters& parameters, std::
   return live;
 }
 
-void EdgeCollapser::fillRecord(const EditableMesh& mesh, std::uint32_t edge) {
+Vec4 EdgeCollapser::edgeTarget(const EditableMesh& mesh, std::uint32_t edge, float& cost) const {
   const EditableMesh::Edge& e = mesh.edge(edge);
-  EdgeRecord& record = records_[edge];
-  const Vec4 target = computeTarget(sumQuadrics(quadrics_[e.a], quadrics_[e.b]), mesh, edge, record.cost);
-  record.x = target.x;
-  record.y = target.y;
-  record.z = target.z;
+  return computeTarget(sumQuadrics(quadrics_[e.a], quadrics_[e.b]), mesh, edge, cost);
+}
+
+void EdgeCollapser::fillRecord(const EditableMesh& mesh, std::uint32_t edge) {
+  edgeTarget(mesh, edge, records_[edge].cost);
 }
 
 bool EdgeCollapser::queueEdge(const EditableMesh& mesh, std::uint32_t edge, Queue& queue) {
@@ -66,9 +66,9 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
     if (record->cost > limit && liveTriangles <= parameters.targetTriangleCount) return 0;
     const auto edge = std::uint32_t(record - records_.data());
     if (!mesh.edge(edge).live()) continue;
-    if (!mesh.canCollapseEdge(edge, record->target(), normals_.data(), cosLimit,
-                              parameters.keepMaterialBorders))
-      continue;
+    float cost;
+    const Vec4 target = edgeTarget(mesh, edge, cost);
+    if (!mesh.canCollapseEdge(edge, target, normals_.data(), cosLimit, parameters.keepMaterialBorders)) continue;
     const std::uint32_t v0 = mesh.edge(edge).a, v1 = mesh.edge(edge).b;
     doomed.truncate(0);
     for (std::uint32_t g : mesh.vertex(v0).edges) {
@@ -78,7 +78,7 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
       }
     }
     std::uint32_t removed = 0;
-    mesh.collapseEdge(edge, record->target(), survivors, removed);
+    mesh.collapseEdge(edge, target, survivors, removed);
     // Edges the collapse removed leave the queue now rather than at the top.
     for (std::uint32_t g : doomed)
       if (!mesh.edge(g).live() && queue.holds(records_[g])) queue.remove(&records_[g]);
@@ -88,6 +88,9 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
       for (std::uint32_t k = 0; k < mesh.vertex(v1).edges.size(); ++k)
         flipIfBetter(mesh, mesh.vertex(v1).edges[k], cosSliver, planeTolerance);
     }
+    // The far ends' quadrics are loaded side by side before the records read them one by one.
+    for (std::uint32_t g : mesh.vertex(v1).edges)
+      if (mesh.edge(g).live()) __builtin_prefetch(&quadrics_[mesh.edge(g).other(v1)]);
     addQuadric(quadrics_[v1], quadrics_[v0]);
     for (std::uint32_t k = 0; k < mesh.vertex(v1).edges.size(); ++k) {
       const std::uint32_t g = mesh.vertex(v1).edges[k];

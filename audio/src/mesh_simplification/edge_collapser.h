@@ -38,11 +38,11 @@ class EdgeCollapser {
     bool flipEdges = false;
   };
 
-  // An edge's collapse target and its cost, in 16 bytes.
-  struct alignas(16) EdgeRecord {
-    float x = 0, y = 0, z = 0;
+  // An edge's collapse cost. Its target is worked out again when the edge reaches
+  // the top of the queue: from the same quadrics, positions and normals, so it is
+  // the same point, and the records stay four bytes an edge.
+  struct EdgeRecord {
     float cost = 0;
-    Vec4 target() const { return {x, y, z, 0}; }
   };
   // A binary min-heap of edge records on cost. Entries carry a copy of the cost, so
   // that sifting stays in the heap's memory, and name their record by its index from
@@ -105,12 +105,14 @@ class EdgeCollapser {
   const std::uint32_t* lastGrid() const { return grid_; }
 
  private:
-  // Fills the edge's record (target and cost) from the summed endpoint quadrics.
+  // The edge's collapse target under the summed endpoint quadrics, and its cost.
+  Vec4 edgeTarget(const EditableMesh& mesh, std::uint32_t edge, float& cost) const;
+  // Fills the edge's record (its cost).
   void fillRecord(const EditableMesh& mesh, std::uint32_t edge);
   // Fills the edge's record and queues it.
   bool queueEdge(const EditableMesh& mesh, std::uint32_t edge, Queue& queue);
 
-  AlignedArray<Quadric> quadrics_;
+  AlignedArray<Quadric, 64> quadrics_;  // one cache line each
   AlignedArray<Vec4> normals_;
   AlignedArray<float> offsets_;
   AlignedArray<EdgeRecord> records_;

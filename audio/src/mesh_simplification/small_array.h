@@ -12,9 +12,13 @@ namespace kyxa::math {
 // from the allocation hooks (twice N for N = 9, 8 for N = 3, then doubling). Removal
 // moves the last entry into the freed slot. Records holding it may be relocated
 // bitwise (the block pointer moves with them).
+//
+// The list takes 4 + 4 N bytes: once spilled, the first inline slot holds the
+// block's capacity and the next two its address (8-aligned, as N is odd).
 template <class T, std::uint32_t N>
-class SmallArray {
+class alignas(8) SmallArray {
   static_assert(sizeof(T) == 4 && std::is_trivially_copyable_v<T>);
+  static_assert(N >= 3 && N % 2 == 1);
 
  public:
   SmallArray() = default;
@@ -24,8 +28,8 @@ class SmallArray {
 
   std::uint32_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  T* data() { return count_ > N ? heap_.block : inline_; }
-  const T* data() const { return count_ > N ? heap_.block : inline_; }
+  T* data() { return count_ > N ? block() : inline_; }
+  const T* data() const { return count_ > N ? block() : inline_; }
   T& operator[](std::uint32_t i) { return data()[i]; }
   const T& operator[](std::uint32_t i) const { return data()[i]; }
   T* begin() { return data(); }
@@ -45,16 +49,15 @@ class SmallArray {
       inline_[count_++] = value;
       return true;
     }
-    if (count_ == N || count_ == heap_.capacity) {
-      const std::uint32_t capacity = count_ == N ? (N == 3 ? 8 : 2 * N) : 2 * heap_.capacity;
-      T* block = static_cast<T*>(kyxa::allocate(std::uint64_t(capacity) * sizeof(T)));
-      if (!block) return false;
-      std::memcpy(block, data(), count_ * sizeof(T));
-      if (count_ > N) kyxa::free(heap_.block);
-      heap_.block = block;
-      heap_.capacity = capacity;
+    if (count_ == N || count_ == capacity()) {
+      const std::uint32_t capacity = count_ == N ? (N == 3 ? 8 : 2 * N) : 2 * this->capacity();
+      T* grown = static_cast<T*>(kyxa::allocate(std::uint64_t(capacity) * sizeof(T)));
+      if (!grown) return false;
+      std::memcpy(grown, data(), count_ * sizeof(T));
+      if (count_ > N) kyxa::free(block());
+      setBlock(grown, capacity);
     }
-    heap_.block[count_++] = value;
+    block()[count_++] = value;
     return true;
   }
 
@@ -62,9 +65,9 @@ class SmallArray {
     T* entries = data();
     entries[k] = entries[count_ - 1];
     if (count_ == N + 1) {
-      T* block = heap_.block;
-      std::memcpy(inline_, block, N * sizeof(T));
-      kyxa::free(block);
+      T* spilled = block();
+      std::memcpy(inline_, spilled, N * sizeof(T));
+      kyxa::free(spilled);
     }
     --count_;
   }
@@ -84,18 +87,28 @@ class SmallArray {
   }
 
  private:
+  std::uint32_t capacity() const {
+    std::uint32_t capacity;
+    std::memcpy(&capacity, &inline_[0], sizeof capacity);
+    return capacity;
+  }
+  T* block() const {
+    T* spilled;
+    std::memcpy(&spilled, &inline_[1], sizeof spilled);
+    return spilled;
+  }
+  void setBlock(T* spilled, std::uint32_t capacity) {
+    std::memcpy(&inline_[0], &capacity, sizeof capacity);
+    std::memcpy(&inline_[1], &spilled, sizeof spilled);
+  }
   void release() {
-    if (count_ > N) kyxa::free(heap_.block);
+    if (count_ > N) kyxa::free(block());
   }
 
   std::uint32_t count_ = 0;
-  union {
-    T inline_[N];
-    struct {
-      std::uint32_t capacity;
-      T* block;
-    } heap_;
-  };
+  T inline_[N];
 };
+
+static_assert(sizeof(SmallArray<std::uint32_t, 3>) == 16 && sizeof(SmallArray<std::uint32_t, 9>) == 40);
 
 }  // namespace kyxa::math

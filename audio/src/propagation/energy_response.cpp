@@ -1,5 +1,7 @@
 #include "propagation/energy_response.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "geometric/block_allocator.h"
@@ -186,6 +188,40 @@ void EnergyResponse::releaseFineBins() {
   }
   bins.resizeKeep(0);
   fineLength = 0;
+}
+
+std::uint32_t EnergyResponse::rebin() {
+  const std::uint32_t b = std::max<std::uint32_t>(samplesPerBin, 1);
+  const float perRecord = coarseRate > 0.0f ? fineRate / (coarseRate * float(b)) : 1.0f;
+  const std::uint32_t a = perRecord >= 1.0f ? std::uint32_t(std::lround(perRecord)) : 1u;
+  const float o = fineRate > 0.0f ? coarseRate / fineRate : 0.0f;
+  const std::uint32_t floats = coarseFloats();
+  std::uint32_t count = 0;
+  for (; count < coarseUsed; ++count) {
+    const float* record = coarse + std::uint64_t(count) * floats;
+    float sample[4 + 4];
+    for (int k = 0; k < 4; ++k) sample[k] = record[k] * o;
+    for (int h = 0; h < 4; ++h)
+      sample[4 + h] = (record[4 * (h + 1)] + record[4 * (h + 1) + 1] + record[4 * (h + 1) + 2] + record[4 * (h + 1) + 3]) * o;
+    std::uint32_t made = 0;
+    for (; made < a; ++made) {
+      float* data = fineBin(count * a + made);
+      if (!data) break;  // memory short: the histogram ends here
+      const std::uint32_t stride = sampleFloats(bins[count * a + made].order);
+      for (std::uint32_t i = 0; i < b; ++i) {
+        float* slot = data + std::uint64_t(i) * stride;
+        std::fill_n(slot, stride, 0.0f);
+        std::copy_n(sample, 8, slot);
+      }
+    }
+    if (made < a) break;
+  }
+  const std::uint32_t kept = count * a;
+  for (std::uint32_t k = kept; k < bins.size(); ++k)
+    if (bins[k].data && binAllocator) binAllocator->deallocate(bins[k].data);
+  if (bins.size() > kept) bins.resizeKeep(kept);
+  fineLength = kept * b;
+  return kept;
 }
 
 void EnergyResponse::reset() {

@@ -121,6 +121,11 @@ struct EnergyResponse {
   void reset();
   // Frees the fine bins' data: no bins and fine length 0.
   void releaseFineBins();
+  // Spreads the coarse histogram over the fine axis for a pair that turns to
+  // convolution: the a = fineRate / (coarseRate x B) fine bins of each coarse record
+  // (made when missing) hold its band energies and summed first-order directions at
+  // the fine rate; bins past the histogram are freed. Answers the fine bin count.
+  std::uint32_t rebin();
 
   // Floats of one fine sample of a bin of the given order.
   static std::uint32_t sampleFloats(std::uint32_t order) { return ((order + 1) * (order + 1) + 3) / 4 * 4 + 4; }

@@ -56,8 +56,12 @@ void GeometricAudioContext::uploadListenerHRTFs(RenderSnapshot& snapshot) {
     listenerRotation(record,
                      1.5f * listener->latencyA + pairSynthesis_.pipelineLatency[0] + pairSynthesis_.pipelineLatency[1],
                      rotation);
+    // The mix holds world directions: the head's responses turn with the head, the
+    // inverse of the turn that brings world directions into the head.
+    float turn[3][4];
+    transposeRotation(rotation, turn);
     const SHDataSet& taps = listener->hrtfTaps;
-    if (!taps.rotate(&rotation[0][0], listener->turnedTaps)) continue;
+    if (!taps.rotate(&turn[0][0], listener->turnedTaps)) continue;
     const std::uint64_t ears = listener->layout.channelCount();
     const std::uint64_t rows = harmonicsOf(std::min(listener->order, taps.order)) * ears;
     SampleBuffer& upload = listener->hrtfUpload;

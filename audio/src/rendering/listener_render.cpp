@@ -52,8 +52,8 @@ void addRoomColouredReverb(ListenerRenderState& listener, std::uint64_t frames) 
 }  // namespace
 
 // A pair's parametric route: its direct path rendered into the harmonic mix, through
-// the scratch buffer with the ramping gain while the route fades; a silent route
-// only advances its ramp.
+// the scratch buffer with the ramping gain while the route fades, and its band-split
+// signal sent to its late-reverb cluster; a silent route only advances its ramp.
 void GeometricAudioContext::renderParametricRoute(RenderPair& pair, std::uint64_t frames, float seconds) {
   RenderList& list = renderList_;
   SampleBuffer& mix = list.listener->ambisonicMix;
@@ -69,8 +69,13 @@ void GeometricAudioContext::renderParametricRoute(RenderPair& pair, std::uint64_
     target.zero();
   }
   const BandFilterSet* filters = pairSynthesis_.spectra().filters;
-  if (filters && pair.mix.frames() >= frames && pair.directPath.ringLength())
-    pair.directPath.process(filters->crossover, pair.mix, target, frames);
+  if (filters && pair.mix.frames() >= frames && pair.directPath.ringLength() &&
+      pair.directPath.process(filters->crossover, pair.mix, target, frames) && pair.reverbLink >= 0) {
+    ReverbClusterSet& clusters = list.listener->reverbClusters;
+    pair.directPath.forEachSendRun(frames, [&](const float* send, std::uint64_t count, std::uint64_t offset) {
+      clusters.feed(std::uint32_t(pair.reverbLink), send, count, offset);
+    });
+  }
   const float from = gain.current;
   const float to = gain.advance(seconds);
   if (ramping)
@@ -118,7 +123,7 @@ void GeometricAudioContext::renderPairs(const AudioBlockIO& block, bool replace)
     const float seconds = float(frames) / rate;
     runDownStalePairs(list, seconds, fadeTimes_.routeOut);
 
-    // Sources, then the parametric route (its gain only advances for now).
+    // Sources, then the parametric routes and the late reverberation they feed.
     if (!listener.ambisonicMix.resize(listener.harmonics() * outputs, frames) ||
         !listener.reverbOutput.resize((listener.reverbOrder + 1) * (listener.reverbOrder + 1), frames))
       return;

@@ -5,6 +5,8 @@
 namespace kyxa {
 namespace {
 
+constexpr float kDirectPathReach = 1.0f;  // seconds
+
 void fadeTo(GainRamp& gain, float target, float seconds) {
   gain.target = target;
   gain.remaining = seconds;
@@ -53,23 +55,26 @@ bool switchRenderMode(RenderPair& pair, std::uint32_t mode, const RenderFadeTime
   return ((pair.previousMode ^ mode) & (kModeConvolution | kModeParametric)) != 0;
 }
 
+bool prepareDirectPath(RenderPair& pair, std::uint64_t harmonics, float sampleRate,
+                       const CrossoverFilterBank& crossover) {
+  constexpr float kFadeTime = 0.2f, kRampTime = 0.005f;
+  PathDelayRenderer& renderer = pair.directPath;
+  if (renderer.ringLength() != 0) return true;
+  MultiTapDelay::Config config;
+  config.rows = harmonics;
+  config.sampleRate = sampleRate;
+  config.maxDelay = kDirectPathReach;
+  if (!renderer.configure(config, kFadeTime, kRampTime)) return false;
+  return pair.mix.resize(std::max<std::uint64_t>(pair.mix.channels(), 1), pair.mix.frames()) &&
+         renderer.write(crossover, pair.mix, 0);
+}
+
 bool refreshDirectPath(RenderPair& pair, const DirectResponse& direct, float energyScale, std::uint64_t harmonics,
                        float sampleRate, const CrossoverFilterBank& crossover) {
-  constexpr float kReach = 1.0f, kFadeTime = 0.2f, kRampTime = 0.005f;
-  PathDelayRenderer& renderer = pair.directPath;
-  if (renderer.ringLength() == 0) {
-    MultiTapDelay::Config config;
-    config.rows = harmonics;
-    config.sampleRate = sampleRate;
-    config.maxDelay = kReach;
-    if (!renderer.configure(config, kFadeTime, kRampTime)) return false;
-    if (!pair.mix.resize(std::max<std::uint64_t>(pair.mix.channels(), 1), pair.mix.frames()) ||
-        !renderer.write(crossover, pair.mix, 0))
-      return false;
-  }
+  if (!prepareDirectPath(pair, harmonics, sampleRate, crossover)) return false;
   PathDelayRenderer::Update update{pair.lastUpdate, energyScale, pair.freshPair != 0,
-                                   std::min(std::max(direct.minimumDelay, 0.0f), kReach), 0.0f};
-  renderer.updateDiffusePath(update, direct.data, direct.binCount);
+                                   std::min(std::max(direct.minimumDelay, 0.0f), kDirectPathReach), 0.0f};
+  pair.directPath.updateDiffusePath(update, direct.data, direct.binCount);
   return true;
 }
 

@@ -21,11 +21,17 @@ bool refreshPairSource(RenderPair& pair, SourceRenderState& state, float target,
 // route (bits 0 and 1 of the previous and new modes differ).
 bool switchRenderMode(RenderPair& pair, std::uint32_t mode, const RenderFadeTimes& fades);
 
-// A parametric pair's direct path: on first use its renderer is made for the
-// listener's harmonics, its ring allocated here rather than on the audio thread;
-// then its diffuse path takes the direct response's delay (at most the renderer's
-// reach), band gains and directions, stamped with the pair's update (snapped for a
-// fresh pair). False when memory is short.
+// A parametric pair's direct-path renderer, made on first use for the listener's
+// harmonics with its ring allocated here rather than on the audio thread: the ring
+// holds the band-split send of the pair's late reverberation even when no path is
+// refreshed. False when memory is short.
+bool prepareDirectPath(RenderPair& pair, std::uint64_t harmonics, float sampleRate,
+                       const CrossoverFilterBank& crossover);
+
+// A parametric pair's direct path: its renderer prepared as above, then its diffuse
+// path takes the direct response's delay (at most the renderer's reach), band gains
+// and directions, stamped with the pair's update (snapped for a fresh pair). False
+// when memory is short.
 bool refreshDirectPath(RenderPair& pair, const DirectResponse& direct, float energyScale, std::uint64_t harmonics,
                        float sampleRate, const CrossoverFilterBank& crossover);
 

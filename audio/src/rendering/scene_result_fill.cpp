@@ -23,12 +23,16 @@ constexpr std::uint32_t kAnyFilling = 0x3e;
 constexpr std::uint32_t kDirectEvent = 1, kPathEvent = 8;
 constexpr float kSilentPath = 1e-15f;
 
-// The reset response of a pair: B bands, rate and S steps of zeros, no events.
-void resetResponse(PairIntensityResponse& response, std::uint64_t bands, float rate, std::uint64_t steps) {
+// The reset response of a pair: B bands, rate and S steps of zeros in the envelope
+// and the harmonics of the order, no events.
+void resetResponse(PairIntensityResponse& response, std::uint64_t bands, float rate, std::uint64_t steps,
+                   std::uint64_t order) {
   response.bandCount = bands;
   response.sampleRate = std::max(rate, 0.0f);
   response.envelopeLength = steps;
+  response.order = order;
   response.envelope.assign(steps * bands, 0.0f);
+  response.harmonicEnvelope.assign(steps * (order + 1) * (order + 1) * bands, 0.0f);
   response.paths.clear();
   response.bandWriteOffset = response.coefficientWriteOffset = 0;
   response.pathExtent = 0;
@@ -72,25 +76,58 @@ void addPaths(PathEnergyMap& paths, float energyScale, PairIntensityResponse& re
   });
 }
 
-// The pair's energy response sample by sample (bins without records give zeros),
-// then its direct sound and its paths.
-void fillFromSource(const RenderPairDescription& pair, ScenePairResult& item) {
-  SourceGroup& group = *pair.group;
-  EnergyResponse& traced = group.response;
-  const std::uint64_t steps = pair.responseLength, bands = 4;
-  PairIntensityResponse& response = item.response;
-  resetResponse(response, bands, pair.sampleRate, steps);
-  item.timeOffset = pair.timeOffset;
-  if (pair.direct && pair.direct->binCount && pair.direct->data) addDirect(*pair.direct, pair.timeOffset, response);
-  const std::uint64_t b = std::max<std::uint32_t>(traced.samplesPerBin, 1);
+// A convolution pair's energy response sample by sample: band energies, and its
+// harmonics each repeated across the bands (bins without records give zeros).
+void fillFromBins(const EnergyResponse& traced, std::uint64_t steps, PairIntensityResponse& response) {
+  const std::uint64_t b = std::max<std::uint32_t>(traced.samplesPerBin, 1), bands = response.bandCount;
+  const std::uint64_t harmonics = (response.order + 1) * (response.order + 1);
   for (std::uint64_t j = 0; j < traced.bins.size() && j * b < steps; ++j) {
     const EnergyBin& bin = traced.bins[j];
     if (!bin.data) continue;
     const std::uint64_t stride = EnergyResponse::sampleFloats(bin.order);
+    const std::uint64_t own = std::min<std::uint64_t>((bin.order + 1) * (bin.order + 1), harmonics);
     const std::uint64_t count = std::min(b, steps - j * b);
-    for (std::uint64_t i = 0; i < count; ++i)
-      std::copy_n(bin.data + i * stride, bands, response.envelope.data() + (j * b + i) * bands);
+    for (std::uint64_t i = 0; i < count; ++i) {
+      const float* sample = bin.data + i * stride;
+      const std::uint64_t step = j * b + i;
+      std::copy_n(sample, bands, response.envelope.data() + step * bands);
+      float* out = response.harmonicEnvelope.data() + step * harmonics * bands;
+      for (std::uint64_t h = 0; h < own; ++h) std::fill_n(out + h * bands, bands, sample[4 + h]);
+    }
   }
+}
+
+// A parametric pair's coarse histogram, one step a record: its band energies and
+// harmonic band vectors times the reflection energy scale.
+void fillFromHistogram(const EnergyResponse& traced, float scale, PairIntensityResponse& response) {
+  const std::uint64_t floats = traced.coarseFloats(), bands = response.bandCount;
+  const std::uint64_t values = (response.order + 1) * (response.order + 1) * bands;
+  for (std::uint64_t j = 0; j < response.envelopeLength; ++j) {
+    const float* record = traced.coarse + j * floats;
+    for (std::uint64_t k = 0; k < bands; ++k) response.envelope[j * bands + k] = record[k] * scale;
+    for (std::uint64_t k = 0; k < values; ++k) response.harmonicEnvelope[j * values + k] = record[bands + k] * scale;
+  }
+}
+
+// The pair's traced response, then its direct sound and its paths as events.
+void fillFromSource(const RenderPairDescription& pair, ScenePairResult& item) {
+  SourceGroup& group = *pair.group;
+  EnergyResponse& traced = group.response;
+  constexpr std::uint64_t bands = 4;
+  PairIntensityResponse& response = item.response;
+  if (pair.mode & kModeParametric) {
+    resetResponse(response, bands, traced.coarseRate, traced.coarse ? traced.coarseUsed : 0, traced.coarseOrder);
+  } else {
+    std::uint32_t order = 0;
+    for (const EnergyBin& bin : traced.bins) order = std::max(order, bin.order);
+    resetResponse(response, bands, pair.sampleRate, pair.responseLength, order);
+  }
+  item.timeOffset = pair.timeOffset;
+  if (pair.direct && pair.direct->binCount && pair.direct->data) addDirect(*pair.direct, pair.timeOffset, response);
+  if (pair.mode & kModeParametric)
+    fillFromHistogram(traced, pair.energyScale, response);
+  else
+    fillFromBins(traced, pair.responseLength, response);
   addPaths(traced.pathMap, pair.energyScale, response);
 }
 
@@ -116,6 +153,7 @@ void fillLateField(const RenderPairDescription& pair, std::uint32_t flags, const
 }  // namespace
 
 void GeometricAudioContext::prepareSceneResult(kyxAudioScene_& scene, RenderSnapshot& snapshot) {
+  for (RenderPairDescription& pair : snapshot.pairs) pair.resultItems = nullptr;
   auto* result = static_cast<kyxAudioSceneResult_*>(scene.result);
   if (!result) return;
   SceneResultHalf& half = result->writeHalf();
@@ -124,6 +162,7 @@ void GeometricAudioContext::prepareSceneResult(kyxAudioScene_& scene, RenderSnap
     fillSceneResultHalf(half, snapshot);
   } catch (const std::bad_alloc&) {  // the half is handed over without pairs
     half.readablePairs = 0;
+    for (RenderPairDescription& pair : snapshot.pairs) pair.resultItems = nullptr;
   }
 }
 
@@ -140,12 +179,17 @@ void GeometricAudioContext::fillSceneResultHalf(SceneResultHalf& half, RenderSna
   for (const RenderListenerRecord& listener : snapshot.listeners) {
     const std::uint32_t count = std::min(listener.pairCount, snapshot.pairs.size() - first);
     for (std::uint32_t p = first; p < first + count; ++p) {
-      const RenderPairDescription& pair = snapshot.pairs[p];
-      if (!pair.group) continue;
+      RenderPairDescription& pair = snapshot.pairs[p];
+      if (!pair.group || !pair.sourceCount) continue;
+      pair.resultItems = &half.pairs[used];
       for (std::uint32_t s = 0; s < pair.sourceCount; ++s) {
         ScenePairResult& item = half.pairs[used++];
+        const RenderSourceRecord& source = snapshot.sources[snapshot.pairSources[pair.firstSource + s]];
         item.listener = const_cast<kyxAudioListener_*>(listener.listener);
-        item.source = snapshot.sources[snapshot.pairSources[pair.firstSource + s]].source;
+        item.source = source.source;
+        item.flags = flags;
+        item.sourcePower = source.power;
+        item.impulseResponse.resize(0, 0);
         if (flags & kIntensityResponses) fillFromSource(pair, item);
         if ((flags & (kCurveA | kCurveB | kDirectionMatrix)) && (pair.mode & kModeParametric))
           fillLateField(pair, flags, half, item);

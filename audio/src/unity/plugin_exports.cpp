@@ -145,7 +145,9 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetPluginContext(kyxAudioFlatContext** c
   if (!context) return KyxHQ::invalidParameter("kyxAudio_GetPluginContext");
   std::lock_guard<std::recursive_mutex> guard(plugin().mutex);
   if (!plugin().context) {
-    const int32_t result = kyxAudio_CreateContextInternal(&plugin().context, nullptr, value);
+    kyxAudioFlatContext* created = nullptr;
+    const int32_t result = kyxAudio_CreateContextInternal(&created, nullptr, value);
+    plugin().context = created;
     if (result != 0) return result;
   }
   *context = plugin().context;

@@ -32,7 +32,9 @@ bool initializeSpatializerContext() {
       return false;
     }
   } else {
-    const int32_t result = kyxAudio_CreateContextInternal(&p.context, &p.configuration, 6);
+    kyxAudioFlatContext* created = nullptr;
+    const int32_t result = kyxAudio_CreateContextInternal(&created, &p.configuration, 6);
+    p.context = created;  // kept even when its configuration failed, as the next try initialises it again
     if (result != 0) {
       kyxa::logFlatError(kName, "Context allocation failed error=%d\n", result);
       return false;

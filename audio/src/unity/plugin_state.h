@@ -17,7 +17,8 @@ struct PluginState {
   kyxAudioFlatConfiguration configuration{20, 0, 0, 0, 0};
   std::int32_t voiceLimit = 0;
   std::int32_t defaultBufferLength = 256;
-  kyxAudioFlatContext* context = nullptr;
+  // Made once; the host scripts' exports read it from their own thread without the mutex.
+  std::atomic<kyxAudioFlatContext*> context{nullptr};
   std::atomic<bool> contextReady{false};
   std::vector<std::uint64_t> voiceStamps;
   std::atomic<std::int32_t> activeVoices{0};

@@ -90,7 +90,7 @@ int process(UnityAudioEffectState* state, float* input, float* output, unsigned 
   {
     std::lock_guard<std::recursive_mutex> guard(p.mutex);
     if (!instance || !p.context || !p.contextReady || outputChannels < 2) return 0;
-    n = p.context->bufferLength;
+    n = p.context.load()->bufferLength;
   }
   applySettings(*instance);
   if (std::int32_t(frames) != instance->bufferLength) {

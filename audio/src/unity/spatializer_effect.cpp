@@ -127,9 +127,9 @@ int release(UnityAudioEffectState* state) {
   if (!instance) return 0;
   PluginState& p = plugin();
   if (instance->voice >= 0) {
-    if (p.context) {
-      p.context->profiler->setVoiceCount(p.activeVoices.load());
-      p.context->profiler->setReleasedVoiceCount(p.activeVoices.load());
+    if (kyxAudioFlatContext* c = p.context) {
+      c->profiler->setVoiceCount(p.activeVoices.load());
+      c->profiler->setReleasedVoiceCount(p.activeVoices.load());
     }
     releaseVoice(*instance);
     instance->params[kAmbisonicStatus] = -1;

@@ -55,7 +55,7 @@ void assignVoice(Instance& instance, std::uint64_t now) {
   instance.voice = slot;
   p.voiceStamps[std::size_t(slot)] = now;
   const std::int32_t active = p.activeVoices.fetch_add(1) + 1;
-  if (p.context) p.context->profiler->setVoiceCount(active);
+  if (kyxAudioFlatContext* c = p.context) c->profiler->setVoiceCount(active);
   instance.needsVoice = false;
 }
 
@@ -148,7 +148,7 @@ int spatializerProcess(UnityAudioEffectState* state, float* input, float* output
   {
     std::lock_guard<std::recursive_mutex> guard(p.mutex);
     ready = p.context && p.contextReady;
-    contextLength = ready ? p.context->bufferLength : 0;
+    contextLength = ready ? p.context.load()->bufferLength : 0;
   }
   if (frames > instance->mono.size() || (ready && std::int32_t(frames) != contextLength)) {
     clearOutput(output, frames, outputChannels);

@@ -1,6 +1,7 @@
 #include <atomic>
 
 #include "render_fixture.h"
+#include "tracing/meshed_scene.h"
 
 namespace rendering_test {
 namespace {
@@ -149,10 +150,12 @@ TEST_F(ListenerRead, TheOutputGainRampsToItsTarget) {
   EXPECT_EQ(left(read(listener)), std::vector<float>(kFrames, 0.5f));
 }
 
-// Counts the engine's allocations while a source and listener exchange blocks.
+// Counts the engine's allocations made on a thread that plays the audio thread while
+// a source and listener exchange blocks.
 std::atomic<int> allocations{0};
+thread_local bool audioThread = true;
 void* countingAllocate(std::uint64_t bytes) {
-  ++allocations;
+  if (audioThread) ++allocations;
   return std::malloc(bytes);
 }
 
@@ -207,6 +210,60 @@ TEST_F(ListenerRead, TheFirstUpdateGivesTheListenerAnInstanceThatConvolvesItsPai
   ASSERT_LT(delay, heard.size());
   EXPECT_NEAR(heard[delay], 0.5f, 1e-4f);
   for (std::uint64_t f = 0; f < delay; ++f) ASSERT_NEAR(heard[f], 0.0f, 1e-5f) << f;
+}
+
+// A traced box room heard by a first-order listener: once warm, the reads of the
+// audio thread allocate nothing while asynchronous scene updates trace, publish and
+// load new responses (their own allocations are theirs).
+struct TracedReads : ::testing::Test, kyxa::testing::MeshedScene {
+  TracedReads() {
+    replaceListener({0x3F, {7, 4}});
+    context.currentParameters().flags &= ~0x8u;  // the fine responses whatever the load
+    const float lo[3] = {0, 0, 0}, hi[3] = {10, 7, 3};
+    EXPECT_NE(addMesh(shoebox(lo, hi), 0.3f, false), nullptr);
+    place(listener->transform, {3.5f, 3.0f, 1.4f});
+    source = addSource({6.5f, 3.0f, 1.6f});
+    source->flags |= 0x40u;
+  }
+  // One block of the source into the listener, as the audio thread does.
+  double exchange() {
+    const kyxa::AudioBlockIO in{nullptr, block.data(), nullptr, source, 1, kFrames};
+    const kyxa::AudioBlockIO out{nullptr, heard.data(), nullptr, listener, 4, kFrames};
+    std::fill(heard.begin(), heard.end(), 0.0f);
+    EXPECT_TRUE(context.writeSource(&in, 1));
+    EXPECT_TRUE(context.readListener(&out, 1));
+    double energy = 0.0;
+    for (float v : heard) energy += double(v) * v;
+    return energy;
+  }
+
+  kyxAudioSource2_* source = nullptr;
+  std::vector<float> block = ramp(kFrames, -128.0f), heard = std::vector<float>(4 * kFrames);
+};
+
+TEST_F(TracedReads, ReadsAllocateNothingWhileAsynchronousUpdatesRun) {
+  for (int u = 0; u < 6; ++u) {
+    ASSERT_TRUE(context.updateScene(0.05, scene));
+    for (int b = 0; b < 8; ++b) exchange();
+  }
+  const kyxa::AllocateHook saved = kyxa::allocate;
+  audioThread = false;
+  allocations = 0;
+  kyxa::allocate = countingAllocate;
+  double energy = 0.0;
+  for (int u = 0; u < 12; ++u) {
+    ASSERT_TRUE(context.updateSceneAsync(0.05, scene));
+    for (int b = 0; b < 8; ++b) {
+      audioThread = true;
+      energy += exchange();
+      audioThread = false;
+    }
+  }
+  context.finishSceneUpdate(scene);
+  kyxa::allocate = saved;
+  audioThread = true;
+  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_GT(energy, 0.0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geometric/scene_result.h"
 #include "propagation/direct_response.h"
 #include "propagation/source_group.h"
 #include "render_fixture.h"
@@ -110,6 +111,48 @@ TEST_F(PairIR, PairsRenderedApartOrWithoutConvolutionLeaveTheMainResponseAlone) 
     EXPECT_EQ(response().frames(), kLength);
     for (std::uint64_t f = 0; f < kLength; ++f) ASSERT_EQ(response().channel(0)[f], 0.0f) << f;  // the direct path is apart
   }
+}
+
+// A pair whose direct path is convolved apart: its main filter holds no direct path,
+// while a scene-result item asking for the rendered response gets it with the direct
+// path, after the removed offset, at the source's amplitude; an item that does not
+// ask gets nothing.
+TEST_F(PairIR, AResultItemGetsTheResponseWithTheDirectPathAndItsOffsetRestored) {
+  pair->mainFilter = addFilter();
+  description().mode = kyxa::kModeConvolution | kyxa::kModeDirectConvolution;
+  description().timeOffset = 0.004f;
+  std::vector<kyxa::ScenePairResult> items(2);
+  items[0].flags = 0x6;
+  items[0].sourcePower = 4.0f;
+  items[1].flags = 0x2;
+  description().sourceCount = 2;
+  description().resultItems = items.data();
+  context.dispatchIRJobs(snapshot, kLength, 0.0f);
+
+  const kyxa::SampleBuffer& rendered = items[0].impulseResponse;
+  const auto offset = std::uint64_t(std::floor(0.004f * rate() + 0.5f));
+  const auto start = std::uint64_t(std::floor((0.01f - 0.004f) * rate() + 0.5f));
+  ASSERT_EQ(rendered.channels(), 4u);
+  ASSERT_EQ(rendered.frames(), offset + std::max<std::uint64_t>(kLength, start + 2 * segment()));
+  std::uint64_t peak = 0;
+  for (std::uint64_t f = 0; f < rendered.frames(); ++f)
+    if (std::fabs(rendered.channel(0)[f]) > std::fabs(rendered.channel(0)[peak])) peak = f;
+  EXPECT_NEAR(double(peak), double(directFrame()), 1.0);  // the offset is back
+  EXPECT_NEAR(rendered.channel(0)[peak], 2.0f * kW, 2e-3f);
+  EXPECT_NEAR(rendered.channel(3)[peak], 2.0f * kY1, 2e-3f);
+  EXPECT_EQ(items[1].impulseResponse.frames(), 0u);
+
+  std::vector<float> impulse(kFrames, 0.0f), silence(kFrames, 0.0f);
+  impulse[0] = 1.0f;
+  double heard = 0.0;
+  for (int block = 0; block < 12; ++block) {
+    write(source, block == 0 ? impulse : silence);
+    std::vector<float> out(4 * kFrames, 0.0f);
+    const kyxa::AudioBlockIO io{nullptr, out.data(), nullptr, listener, 4, kFrames};
+    ASSERT_TRUE(context.readListener(&io, 1));
+    for (float v : out) heard += double(v) * v;
+  }
+  EXPECT_EQ(heard, 0.0);  // nothing but the direct path, which the main filter leaves out
 }
 
 TEST_F(PairIR, TheDirectOnlyResponseHoldsTheDirectPathAndReportsItsLoad) {

@@ -50,7 +50,12 @@ TEST_F(PairRefresh, ModeSwitchesCrossFadeTheRoutes) {
   EXPECT_FALSE(kyxa::switchRenderMode(pair, pair.mode, fades));  // fades still running
   EXPECT_EQ(pair.modeChanged, 0u);
   EXPECT_EQ(pair.previousMode, kyxa::kModeParametric);
-  for (kyxa::GainRamp* gain : {&pair.parametricGain, &pair.convolutionGain, &pair.directGain}) gain->advance(1.0f);
+  pair.parametricGain.advance(1.0f);
+  pair.convolutionGain.advance(1.0f);
+  pair.directGain.advance(fades.directRoute - 2.0f / pair.pairSampleRate);  // two samples left
+  EXPECT_FALSE(kyxa::switchRenderMode(pair, pair.mode, fades));
+  EXPECT_EQ(pair.previousMode, kyxa::kModeParametric);  // every ramp must have ended
+  pair.directGain.advance(1.5f / pair.pairSampleRate);  // within one sample of its end
   EXPECT_FALSE(kyxa::switchRenderMode(pair, pair.mode, fades));
   EXPECT_EQ(pair.previousMode, pair.mode);
   EXPECT_FALSE(kyxa::switchRenderMode(pair, pair.mode & ~kyxa::kModeDirectConvolution, fades));  // same route

@@ -98,5 +98,64 @@ TEST_F(ParametricRoute, AFadingRouteGoesQuietAndThenSilent) {
   for (const float v : silent) ASSERT_EQ(v, 0.0f);
 }
 
+// A switch to convolution cross-fades the routes over the mode-switch times under a
+// steady tone: the parametric route, alone in X, falls linearly while the
+// convolution route (a unit tap into W) takes over; the pair's previous mode follows
+// only once every ramp has ended.
+TEST_F(ParametricRoute, AModeSwitchCrossFadesTheRoutes) {
+  ASSERT_TRUE(refresh());
+  kyxa::Convolution& convolution = context.convolution();
+  const auto instance = std::uint64_t(state(listener).convolutionInstance);
+  const std::uint64_t filter = convolution.addFilter(instance, {1, 4, 4, 4});
+  kyxa::SampleBuffer tap;
+  ASSERT_TRUE(tap.resize(4, 64));
+  tap.zero();
+  tap.channel(0)[0] = 1.0f;
+  kyxa::Convolution::FilterUpdate load;
+  load.sourceLength = tap.frames();
+  ASSERT_TRUE(convolution.reserveFilter(instance, filter, load));
+  ASSERT_TRUE(convolution.updateFilter(instance, filter, tap, {}));
+  pair->mainFilter = std::int64_t(filter);
+  pair->lastUpdate = pair->entries[0].lastUpdate = state(listener).updateCounter;  // listed by the latest update
+
+  const float rate = context.settings().sampleRate;
+  std::uint64_t written = 0;
+  auto levels = [&](double& w, double& x) {  // one block's RMS of W and X under a 1 kHz tone
+    std::vector<float> tone(kFrames);
+    for (float& v : tone) v = float(std::sin(2.0 * M_PI * 1000.0 * double(written++) / rate));
+    write(source, tone);
+    std::vector<float> out(4 * kFrames, 0.0f);
+    const kyxa::AudioBlockIO io{nullptr, out.data(), nullptr, listener, 4, kFrames};
+    ASSERT_TRUE(context.readListener(&io, 1));
+    w = x = 0.0;
+    for (std::uint64_t f = 0; f < kFrames; ++f) {
+      w += double(out[4 * f]) * out[4 * f] / double(kFrames);
+      x += double(out[4 * f + 3]) * out[4 * f + 3] / double(kFrames);
+    }
+    w = std::sqrt(w);
+    x = std::sqrt(x);
+  };
+  double w0 = 0.0, x0 = 0.0;
+  for (int b = 0; b < 64; ++b) levels(w0, x0);  // past the path's own fade-in
+  ASSERT_NEAR(x0 / w0, kX / kW, 0.05 * kX / kW);
+
+  const kyxa::RenderFadeTimes& fades = context.fadeTimes();
+  ASSERT_TRUE(kyxa::switchRenderMode(*pair, kyxa::kModeConvolution, fades));
+  const double block = double(kFrames) / rate, longest = std::max(fades.modeSwitchIn, fades.modeSwitchOut);
+  const int blocks = int(std::ceil(longest / block)) + 4;
+  double w = 0.0, x = 0.0;
+  for (int b = 0; b < blocks; ++b) {
+    levels(w, x);
+    const double out = std::max(0.0, 1.0 - (b + 0.5) * block / fades.modeSwitchOut);
+    EXPECT_NEAR(x, out * x0, 0.03 * x0) << b;
+    kyxa::switchRenderMode(*pair, pair->mode, fades);  // as each update does
+    if ((b + 1) * block < longest) {
+      ASSERT_EQ(pair->previousMode, kyxa::kModeParametric) << b;
+    }
+  }
+  EXPECT_EQ(pair->previousMode, kyxa::kModeConvolution);
+  EXPECT_NEAR(w, std::sqrt(0.5), 0.02);  // the tap alone
+}
+
 }  // namespace
 }  // namespace rendering_test

@@ -9,6 +9,7 @@
 #include "propagation/source_group.h"
 #include "rendering/control_volumes.h"
 #include "rendering/path_bookkeeping.h"
+#include "small_response.h"
 
 namespace {
 
@@ -20,14 +21,8 @@ using kyxa::SourceGroup;
 struct Bookkeeping : ::testing::Test {
   Bookkeeping() {
     group = std::make_unique<SourceGroup>();
-    kyxa::EnergyResponse& r = group->response;
-    r.flags = 3;
-    r.binAllocator = r.coarseAllocator = &allocator;
-    r.samplesPerBin = 10;
-    r.reciprocalSamplesPerBin = 0.1f;
-    r.fineRate = 1000.0f;
-    r.coarseRate = 100.0f;
-    r.stamp = 5;
+    rendering_test::smallResponse(group->response, allocator);
+    group->response.stamp = 5;
     group->totalPower = 1.0f;
     snapshot.listeners.resize(1);
     snapshot.listeners[0].virtualSourceCount = 1;
@@ -128,6 +123,44 @@ TEST_F(Bookkeeping, TrimmingCutsTheResponsesAfterTheirLastAudibleSample) {
   EXPECT_EQ(r.fineLength, 0u);
   EXPECT_EQ(r.coarseUsed, 0u);
   EXPECT_EQ(group->requiredDuration, 0.0f);
+}
+
+TEST_F(Bookkeeping, RebinningSpreadsTheHistogramOverTheFineBinsItCovers) {
+  kyxa::EnergyResponse& r = group->response;
+  r.coarseRate = 50.0f;  // two fine bins of 10 samples per coarse record
+  arrive(0.005f, 2.0f);  // record 0, fine bin 0
+  arrive(0.03f, 1.0f);   // record 1, fine bin 3
+  arrive(0.075f, 1.0f);  // record 3, fine bin 7: past the trimmed histogram
+  r.coarseUsed = 2;
+  r.bins[0].gain = 0.25f;
+  ASSERT_EQ(r.bins.size(), 8u);
+  const std::uint64_t inUse = allocator.bytesInUse();  // bins 0, 3 and 7 and the histogram
+
+  EXPECT_EQ(r.rebin(), 4u);
+  ASSERT_EQ(r.bins.size(), 4u);
+  EXPECT_EQ(r.fineLength, 40u);
+  const float y0 = 0.2820948f, y1 = 0.48860252f;
+  const std::uint32_t stride = kyxa::EnergyResponse::sampleFloats(1);
+  for (std::uint32_t k = 0; k < 4; ++k) {
+    ASSERT_NE(r.bins[k].data, nullptr) << k;
+    const float e = k < 2 ? 2.0f : 1.0f;  // each record's energy at 20 samples per record
+    for (std::uint32_t i = 0; i < 10; ++i) {
+      const float* sample = r.bins[k].data + i * stride;
+      for (int b = 0; b < 4; ++b) EXPECT_FLOAT_EQ(sample[b], e / 20.0f) << k << " " << i;
+      EXPECT_FLOAT_EQ(sample[4], 4.0f * y0 * e / 20.0f);  // W over the four bands
+      EXPECT_EQ(sample[5], 0.0f);
+      EXPECT_EQ(sample[6], 0.0f);
+      EXPECT_FLOAT_EQ(sample[7], 4.0f * y1 * e / 20.0f);
+    }
+  }
+  EXPECT_EQ(r.bins[1].gain, 1.0f);     // a made bin belongs to the current trace
+  EXPECT_EQ(r.bins[0].gain, 0.25f);    // a kept bin keeps its blend
+  EXPECT_EQ(allocator.bytesInUse(), inUse + 10 * stride * sizeof(float));  // bins 1 and 2 made, bin 7 freed
+
+  r.coarseUsed = 0;  // an empty histogram leaves no fine response
+  EXPECT_EQ(r.rebin(), 0u);
+  EXPECT_EQ(r.bins.size(), 0u);
+  EXPECT_EQ(r.fineLength, 0u);
 }
 
 TEST_F(Bookkeeping, TheLateReverbOfTheHistogramIsEstimated) {

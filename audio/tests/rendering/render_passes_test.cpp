@@ -1,8 +1,11 @@
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "dsp/hrtf/builtin_hrtf.h"
 #include "dsp/hrtf/hrtf.h"
+#include "propagation/source_group.h"
+#include "rendering/jobs/render_snapshot.h"
 #include "render_fixture.h"
 
 namespace rendering_test {
@@ -162,6 +165,91 @@ TEST_F(RenderPasses, ABinauralListenersHRTFFilterHoldsItsTurnedHarmonicResponses
   }
 }
 
+// Which ear hears a sound louder: -1 the left (ear 0), 1 the right, 0 neither.
+void expectSide(const double ears[2], int louder, const std::string& name) {
+  const double ratio = ears[1] / ears[0];
+  if (louder < 0) {
+    EXPECT_LT(ratio, 0.5) << name;
+  } else if (louder > 0) {
+    EXPECT_GT(ratio, 2.0) << name;
+  } else {
+    EXPECT_NEAR(ratio, 1.0, 0.4) << name;
+  }
+}
+
+// A binaural listener's two HRTF forms turn with the head: the responses its filter
+// decodes the harmonic mix with, and the spectra its pairs' reflections are made
+// with. A sound from a world direction then moves to the side or to the middle as the
+// turn says (engine frame: +x right, +y up, -z forward).
+TEST_F(RenderPasses, TurningTheHeadTurnsTheHRTFTheWayTheHeadTurned) {
+  struct Case {
+    const char* name;
+    float axes[3][3];  // the listener's x, y and z axes in the world
+    float from[3];     // the sound's world direction
+    int louder;
+  };
+  const Case cases[] = {
+      {"facing ahead, sound on the left", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {-1, 0, 0}, -1},
+      {"turned left, sound that was ahead", {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}, {0, 0, -1}, 1},
+      {"turned left, sound that was on the left", {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}, {-1, 0, 0}, 0},
+      {"turned right, sound that was ahead", {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}, {0, 0, -1}, -1},
+      {"turned right, sound that was on the left", {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}, {-1, 0, 0}, 0},
+      {"looking up, sound on the left", {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {-1, 0, 0}, -1},
+  };
+  context.currentParameters().flags &= ~(1u << 21);  // no motion prediction
+  kyxa::HRTF hrtf;
+  ASSERT_TRUE(kyxa::readBuiltinHRTF(hrtf));
+  const std::uint64_t b = context.renderBlockSize();
+  for (const Case& c : cases) {
+    const kyxAudioListenerConfiguration configuration{0x3F, {3, 2}};
+    kyxAudioListener_* listener = context.createListener(&configuration);
+    listener->radius = 0.0f;
+    listener->hrtf = &hrtf;
+    for (int a = 0; a < 3; ++a) std::copy_n(c.axes[a], 3, listener->transform.columns[a]);
+    scene->listeners.assign(1, listener);
+    update();
+    const float encoding[4] = {kW, kY1 * c.from[1], kY1 * c.from[2], kY1 * c.from[0]};
+
+    const kyxa::SHDataSet& turned = state(listener).turnedTaps;
+    ASSERT_GE(turned.order, 1u) << c.name;
+    ASSERT_EQ(turned.count, 2u);
+    double ears[2] = {0.0, 0.0};
+    for (std::uint64_t e = 0; e < 2; ++e)
+      for (std::uint64_t t = 0; t < turned.length; ++t) {
+        double sample = 0.0;
+        for (std::uint64_t h = 0; h < 4; ++h) sample += encoding[h] * turned.data()[(h * 2 + e) * turned.length + t];
+        ears[e] += sample * sample;
+      }
+    expectSide(ears, c.louder, std::string(c.name) + ", mix filter");
+
+    // One bin of reflected energy from the direction, nothing else.
+    kyxa::RenderSnapshot& snapshot = scene->update.render;
+    ASSERT_EQ(snapshot.pairs.size(), 1u);
+    kyxa::SourceGroup group;
+    ASSERT_TRUE(group.response.bins.resize(8));
+    for (kyxa::EnergyBin& each : group.response.bins) each = {};
+    std::vector<float> records;
+    for (std::uint64_t i = 0; i < b; ++i) records.insert(records.end(), {1, 1, 1, 1, 4 * encoding[0], 4 * encoding[1], 4 * encoding[2], 4 * encoding[3]});
+    group.response.bins[4].data = records.data();
+    kyxa::RenderPairDescription& pair = snapshot.pairs[0];
+    pair.group = &group;
+    pair.direct = nullptr;
+    pair.responseLength = std::uint32_t(8 * b);
+    pair.segment = std::uint32_t(b);
+    context.dispatchIRJobs(snapshot, 8 * b, 0.0f);
+    const kyxa::SampleBuffer& response = context.pairSynthesis().scratch(0).response;
+    ASSERT_EQ(response.channels(), 2u) << c.name;
+    for (std::uint64_t e = 0; e < 2; ++e) {
+      ears[e] = 0.0;
+      for (std::uint64_t f = 4 * b; f < 6 * b; ++f) ears[e] += double(response.channel(e)[f]) * response.channel(e)[f];
+    }
+    expectSide(ears, c.louder, std::string(c.name) + ", reflections");
+    pair.group = nullptr;
+    context.destroyListener(listener);
+  }
+  scene->listeners.clear();
+}
+
 TEST_F(RenderPasses, TwoListenersOfOneContextBothHearTheSource) {
   kyxAudioListener_* first = addAmbisonicListener();
   kyxAudioListener_* second = addAmbisonicListener();
@@ -233,6 +321,104 @@ TEST_F(RenderPasses, PairsWithoutConvolutionGetNoMainFilter) {
   EXPECT_EQ(pair.mainFilter, filter);  // kept until the pair goes
   EXPECT_EQ(pair.convolutionGain.target, 0.0f);
   EXPECT_EQ(snapshot.jobs.size(), 0u);
+}
+
+// The identified paths of a convolved group reach its description earliest first,
+// each with its own copy of the path's energies, so that the response synthesis
+// adds them as discrete arrivals and later traces into the path map leave them.
+TEST_F(RenderPasses, AConvolvedPairCarriesItsGroupsIdentifiedPathsEarliestFirst) {
+  addAmbisonicListener();
+  context.currentParameters().flags &= ~(0x8u | 0x100000u);
+  update();
+  kyxa::RenderSnapshot& snapshot = scene->update.render;
+  ASSERT_EQ(snapshot.pairs.size(), 1u);
+  ASSERT_NE(snapshot.pairs[0].group, nullptr);
+  kyxa::EnergyResponse& response = snapshot.pairs[0].group->response;
+  ASSERT_TRUE(response.flags & kyxa::kModeConvolution);
+  response.pathMap.clear();
+  response.addArrival({{4, 4, 4, 4}, 1, 0, 0, response.timeOrigin + 0.05f, 7});
+  response.addArrival({{1, 2, 3, 4}, 1, 0, 0, response.timeOrigin + 0.02f, 9});
+  response.pathMap.sortByTime();
+  ASSERT_TRUE(context.publishSnapshotCopy(scene->update.propagation.publish, 2, snapshot));
+
+  const kyxa::RenderPairDescription& pair = snapshot.pairs[0];
+  ASSERT_EQ(pair.pathCount, 2u);
+  ASSERT_NE(pair.paths, nullptr);
+  EXPECT_LT(pair.paths[0].time, pair.paths[1].time);
+  const float* earliest = response.pathMap.accumulator(response.pathMap.find(9)->accumulator);
+  EXPECT_NE(pair.paths[0].accumulator, earliest);  // a copy
+  for (std::uint32_t i = 0; i < kyxa::PathEnergyMap::kAccumulatorFloats; ++i)
+    EXPECT_EQ(pair.paths[0].accumulator[i], earliest[i]) << i;
+  EXPECT_GT(pair.paths[0].accumulator[3], pair.paths[0].accumulator[0]);  // the 1, 2, 3, 4 path
+}
+
+// A group on the coarse axis only (no fine responses: the flat context's flags) is
+// rendered parametrically: its late reverberation goes through a cluster of the
+// listener, heard from the direct sound's time on and decaying. (A coarse group
+// publishes no direct response of its own.)
+TEST_F(RenderPasses, ACoarseGroupBecomesAParametricPairThatFeedsALateReverbCluster) {
+  kyxAudioListener_* listener = addAmbisonicListener();
+  context.currentParameters().flags &= ~(0x4u | 0x8u | 0x100000u);
+  update();
+  kyxa::RenderSnapshot& snapshot = scene->update.render;
+  ASSERT_EQ(snapshot.pairs.size(), 1u);
+  ASSERT_NE(snapshot.pairs[0].group, nullptr);
+  EXPECT_EQ(snapshot.pairs[0].group->response.flags, 2u);  // coarse only
+  kyxa::LateReverbParameters& reverb = snapshot.pairs[0].group->lateReverb;
+  for (int b = 0; b < 4; ++b) {
+    reverb.decay[b] = 0.5f;
+    reverb.energy[b] = 1.0f;
+    reverb.direction[0][b] = kW;
+  }
+  update();
+  kyxa::ListenerRenderState& listenerState = state(listener);
+  ASSERT_EQ(listenerState.pairs.liveCount(), 1u);
+  const kyxa::RenderPair& pair = *listenerState.pairs.slot(snapshot.pairs[0].renderPair);
+  EXPECT_EQ(pair.mode, kyxa::kModeParametric);
+  EXPECT_LT(pair.mainFilter, 0);
+  EXPECT_EQ(snapshot.jobs.size(), 0u);
+  ASSERT_GE(pair.reverbLink, 0);
+  EXPECT_GE(listenerState.reverbClusters.links.slot(std::uint32_t(pair.reverbLink))->cluster, 0);
+  EXPECT_FLOAT_EQ(pair.staleCountdown, 0.5f);  // the pair sounds on for its decay
+
+  const Heard heard = hear(listener, 120);
+  const auto travel = std::uint64_t(travelFrames());
+  const auto quarter = std::uint64_t(0.25f * context.settings().sampleRate);
+  double early = 0.0, later = 0.0;
+  for (std::uint64_t f = 0; f < heard.w.size(); ++f) {
+    if (f + 4 < travel) {
+      ASSERT_LT(std::fabs(heard.w[f]), 1e-6f) << f;  // nothing before the direct sound's time
+    }
+    if (f >= travel && f < travel + quarter) early += double(heard.w[f]) * heard.w[f];
+    if (f >= travel + quarter && f < travel + 2 * quarter) later += double(heard.w[f]) * heard.w[f];
+  }
+  EXPECT_GT(early, 0.0);
+  EXPECT_GT(later, 0.0);
+  EXPECT_LT(later, 0.5 * early);  // 0.5 s per 60 dB: 30 dB down a quarter second on
+}
+
+// A group that loses its fine axis (the high-tier quota gone) switches its pair to
+// the parametric route in the same update: the routes cross-fade and the pair is
+// linked to a cluster at once, so that its tail does not wait for the next update.
+TEST_F(RenderPasses, AGroupDroppedToTheCoarseAxisCrossFadesItsPairToTheParametricRoute) {
+  kyxAudioListener_* listener = addAmbisonicListener();
+  context.currentParameters().flags &= ~(0x8u | 0x100000u);
+  update();
+  kyxa::RenderSnapshot& snapshot = scene->update.render;
+  ASSERT_EQ(snapshot.pairs.size(), 1u);
+  kyxa::RenderPair& pair = *state(listener).pairs.slot(snapshot.pairs[0].renderPair);
+  ASSERT_EQ(pair.mode, kyxa::kModeConvolution);
+  EXPECT_LT(pair.reverbLink, 0);
+  context.currentParameters().flags &= ~0x4u;
+  update();
+  EXPECT_EQ(pair.mode, kyxa::kModeParametric);
+  EXPECT_EQ(pair.previousMode, kyxa::kModeConvolution);  // until the fades end
+  EXPECT_EQ(pair.convolutionGain.target, 0.0f);
+  EXPECT_EQ(pair.parametricGain.target, 1.0f);
+  EXPECT_GT(pair.parametricGain.remaining, 0.0f);
+  EXPECT_GE(pair.reverbLink, 0);
+  EXPECT_EQ(pair.reverbLinkPending, 0);
+  EXPECT_NE(pair.directPath.ringLength(), 0u);  // its send ring made off the audio thread
 }
 
 }  // namespace

@@ -145,16 +145,43 @@ TEST_F(ReverbHost, TwoListenersOfOneContextBothHearTheSource) {
   for (int b = 0; b < 40; ++b) {
     std::fill(in.begin(), in.end(), b == 0 ? 0.5f : 0.0f);
     ASSERT_EQ(KYXA(kyxAudio_SourceWrite)(source, &input), 0);
+    std::fill(firstOut.begin(), firstOut.end(), 0.0f);
+    std::fill(secondOut.begin(), secondOut.end(), 0.0f);
     ASSERT_EQ(KYXA(kyxAudio_ListenerRead)(ambisonic, &first), 0);
     ASSERT_EQ(KYXA(kyxAudio_ListenerRead)(another, &second), 0);
     heard[0] += energyOf(firstOut);
     heard[1] += energyOf(secondOut);
   }
-  // Both at the same place: alike, each response with its own synthesis noise.
+  // Both at the same place: alike, each response with its own tracing and synthesis
+  // noise. The read adds into the caller's block, so each block is cleared first.
   EXPECT_GT(heard[0], 0.0);
   EXPECT_GT(heard[1], 0.5 * heard[0]);
   EXPECT_LT(heard[1], 2.0 * heard[0]);
   KYXA(kyxAudio_DestroyListener)(another);
+}
+
+// A listener read twice in one block period hears the block once: the second read
+// renders the missing next block as silence, so the direct sound does not come again
+// a block later.
+TEST_F(ReverbHost, AListenerReadTwiceInABlockPeriodHearsTheBlockOnce) {
+  update(30);
+  std::vector<float> in(kBlock, 0.0f), out(4 * kBlock), w;
+  const kyxAudioBuffer input{1, kBlock, in.data(), nullptr};
+  const kyxAudioBuffer output{4, kBlock, out.data(), nullptr};
+  for (int b = 0; b < 40; ++b) {
+    in[0] = b == 0 ? 1.0f : 0.0f;
+    if (b != 1) {  // read 1 follows read 0 with no write between
+      ASSERT_EQ(KYXA(kyxAudio_SourceWrite)(source, &input), 0);
+    }
+    std::fill(out.begin(), out.end(), 0.0f);
+    ASSERT_EQ(KYXA(kyxAudio_ListenerRead)(ambisonic, &output), 0);
+    for (std::uint64_t f = 0; f < kBlock; ++f) w.push_back(out[4 * f]);
+  }
+  const std::size_t direct = peak(w);
+  ASSERT_GT(std::fabs(w[direct]), 0.0f);
+  double repeat = 0.0;
+  for (std::size_t f = direct + kBlock - 2; f <= direct + kBlock + 2; ++f) repeat = std::max(repeat, double(std::fabs(w[f])));
+  EXPECT_LT(repeat, 0.25 * std::fabs(w[direct]));
 }
 
 // A source taken out of the scene while the host keeps updating goes on sounding

@@ -3,8 +3,11 @@
 #include <cmath>
 #include <vector>
 
+#include "geometric/block_allocator.h"
 #include "geometric/scene_result.h"
 #include "propagation/source_group.h"
+#include "rendering/jobs/render_snapshot.h"
+#include "small_response.h"
 #include "tracing/decay_fit.h"
 #include "tracing/meshed_scene.h"
 
@@ -93,6 +96,94 @@ TEST_F(SceneResultFill, PairsAreFilledWhileTheRenderPassesAreSkipped) {
   ASSERT_EQ(kyxAudio_SceneResultUnlock(result), 0);
 }
 
+// Through the update: a first-order ambisonic listener's pair item receives the
+// rendered response, silent until the direct sound arrives at its full delay.
+TEST_F(SceneResultFill, TheRenderedResponseStartsWithTheDirectSound) {
+  replaceListener({0x3F, {7, 4}});
+  boxRoom();
+  ASSERT_EQ(kyxAudio_SceneResultSetFlags(result, 0x6), 0);
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(context.updateScene(0.1, scene));
+  ASSERT_EQ(kyxAudio_SceneResultLock(result), 0);
+  const SceneResultHalf& half = result->readHalf();
+  ASSERT_EQ(half.readablePairs, 1u);
+  const SampleBuffer& rendered = half.pairs[0].impulseResponse;
+  ASSERT_EQ(rendered.channels(), 4u);
+  const float rate = context.settings().sampleRate;
+  const double distance = std::sqrt(3.0 * 3.0 + 0.2 * 0.2);
+  const auto arrival = std::uint64_t(distance / 343.0 * rate);
+  ASSERT_GT(rendered.frames(), arrival + std::uint64_t(rate / 4));
+  std::uint64_t first = rendered.frames();
+  for (std::uint64_t f = 0; f < rendered.frames() && first == rendered.frames(); ++f)
+    if (rendered.channel(0)[f] != 0.0f) first = f;
+  EXPECT_NEAR(double(first), double(arrival), 0.002 * rate);
+  double tail = 0.0;
+  for (std::uint64_t f = arrival + std::uint64_t(0.05 * rate); f < rendered.frames(); ++f)
+    tail += double(rendered.channel(0)[f]) * rendered.channel(0)[f];
+  EXPECT_GT(tail, 0.0);  // the reflections follow
+  ASSERT_EQ(kyxAudio_SceneResultUnlock(result), 0);
+}
+
+// One group's small response in both forms, one sound from +x in each: a
+// convolution pair shorter than its bins and a parametric pair describe it.
+TEST_F(SceneResultFill, ItemsCarryTheResponseStepsWithTheirHarmonics) {
+  kyxa::BlockAllocator allocator;  // outlives the group's bins
+  SourceGroup traced;
+  EnergyResponse& r = traced.response;
+  rendering_test::smallResponse(r, allocator);
+  for (const float t : {0.004f, 0.013f, 0.025f}) r.addArrival({{1, 2, 3, 4}, 1, 0, 0, t, 0});
+  RenderSnapshot snapshot;
+  RenderListenerRecord* record = snapshot.listeners.append();
+  record->listener = listener;
+  record->pairCount = 2;
+  RenderSourceRecord* fed = snapshot.sources.append();
+  fed->source = source;
+  fed->power = 0.5f;
+  ASSERT_TRUE(snapshot.pairSources.push(0));
+  for (const std::uint32_t mode : {kModeConvolution, kModeParametric}) {
+    RenderPairDescription* pair = snapshot.pairs.append();
+    pair->group = &traced;
+    pair->mode = mode;
+    pair->responseLength = 15;  // stops inside the second bin
+    pair->sampleRate = r.fineRate;
+    pair->energyScale = 2.0f;
+    pair->sourceCount = 1;
+  }
+  SceneResultHalf half;
+  half.request = 0x6;
+  context.fillSceneResultHalf(half, snapshot);
+  ASSERT_EQ(half.readablePairs, 2u);
+  EXPECT_EQ(snapshot.pairs[1].resultItems, &half.pairs[1]);
+  const float w = 0.2820948f * 10.0f, x = 0.48860252f * 10.0f;  // the fine records' directions
+
+  const ScenePairResult& fine = half.pairs[0];
+  EXPECT_EQ(fine.flags, 0x6u);
+  EXPECT_EQ(fine.sourcePower, 0.5f);
+  const PairIntensityResponse& steps = fine.response;
+  ASSERT_EQ(steps.envelopeLength, 15u);
+  ASSERT_EQ(steps.order, 1u);
+  ASSERT_EQ(steps.harmonicEnvelope.size(), 15u * 4 * 4);
+  for (int b = 0; b < 4; ++b) {
+    EXPECT_EQ(steps.envelope[4 * 4 + b], float(b + 1));           // step 4
+    EXPECT_EQ(steps.harmonicEnvelope[(4 * 4 + 0) * 4 + b], w);    // W in every band
+    EXPECT_EQ(steps.harmonicEnvelope[(4 * 4 + 1) * 4 + b], 0.0f);  // Y
+    EXPECT_EQ(steps.harmonicEnvelope[(13 * 4 + 3) * 4 + b], x);   // X of step 13
+    EXPECT_EQ(steps.harmonicEnvelope[(5 * 4 + 0) * 4 + b], 0.0f);
+  }
+
+  const PairIntensityResponse& coarse = half.pairs[1].response;
+  EXPECT_EQ(coarse.sampleRate, r.coarseRate);
+  ASSERT_EQ(coarse.envelopeLength, r.coarseUsed);
+  ASSERT_EQ(coarse.envelopeLength, 3u);
+  ASSERT_EQ(coarse.harmonicEnvelope.size(), 3u * 4 * 4);
+  for (std::uint64_t j = 0; j < 3; ++j)
+    for (int b = 0; b < 4; ++b) {
+      const float e = 2.0f * float(b + 1);  // the energy scale applies
+      EXPECT_FLOAT_EQ(coarse.envelope[j * 4 + b], e) << j;
+      EXPECT_FLOAT_EQ(coarse.harmonicEnvelope[(j * 4 + 0) * 4 + b], 0.2820948f * e);
+      EXPECT_FLOAT_EQ(coarse.harmonicEnvelope[(j * 4 + 3) * 4 + b], 0.48860252f * e);
+    }
+}
+
 // Without a filling bit the result gets the context's bands and no pairs.
 TEST_F(SceneResultFill, ARequestWithoutFillingGivesBandsAndNoPairs) {
   boxRoom();
@@ -148,6 +239,33 @@ TEST_F(SceneResultFill, AParametricPairTakesItsGroupsLatestLateField) {
   ASSERT_EQ(decay.size(), 4u);
   for (int b = 0; b < 4; ++b) EXPECT_EQ(decay[b].value, estimate.decay[b]) << b;
   EXPECT_EQ(half.pairs[0].lateFieldCurves[1][0].value, estimate.energy[0]);
+}
+
+// A group on the coarse axis is a parametric pair: its items carry the late field,
+// the traced decay times (curve A) and levels (curve B) at the band centres and the
+// first-order directions.
+TEST_F(SceneResultFill, ParametricPairsCarryTheirLateField) {
+  boxRoom();
+  context.currentParameters().flags = (context.currentParameters().flags | 0x8u) & ~0x4u;  // no fine responses
+  ASSERT_EQ(kyxAudio_SceneResultSetFlags(result, 0x3a), 0);
+  for (int i = 0; i < 8; ++i) ASSERT_TRUE(context.updateScene(0.1, scene));
+  ASSERT_NE(group(), nullptr);
+  EXPECT_EQ(group()->response.flags & 3u, 2u);
+  const LateReverbParameters& traced = group()->lateReverb;
+  const SceneResultHalf& half = result->readHalf();
+  ASSERT_EQ(half.readablePairs, 1u);
+  const ScenePairResult& item = half.pairs[0];
+  ASSERT_EQ(item.lateFieldCurves[0].size(), 4u);
+  ASSERT_EQ(item.lateFieldCurves[1].size(), 4u);
+  for (std::size_t b = 0; b < 4; ++b) {
+    EXPECT_EQ(item.lateFieldCurves[0][b].frequency, half.bands[b].centre);
+    EXPECT_GT(item.lateFieldCurves[0][b].value, 0.1f) << b;  // a reverberant room's decay
+    EXPECT_LT(item.lateFieldCurves[0][b].value, 1.0f) << b;
+    EXPECT_NEAR(item.lateFieldCurves[0][b].value, traced.decay[b], 0.1f * traced.decay[b]);  // an update older
+    EXPECT_GT(item.lateFieldCurves[1][b].value, 0.0f) << b;
+  }
+  ASSERT_EQ(item.lateFieldCoefficients.size(), 16u);
+  EXPECT_GT(item.lateFieldCoefficients[0], 0.0f);  // the omnidirectional row
 }
 
 }  // namespace

@@ -72,6 +72,15 @@ struct MeshedScene {
     return object;
   }
 
+  // The scene's listener made again with the configuration (a point, as before).
+  void replaceListener(const kyxAudioListenerConfiguration& configuration) {
+    scene->listeners.clear();
+    context.destroyListener(listener);
+    listener = context.createListener(&configuration);
+    listener->radius = 0.0f;
+    scene->listeners.push_back(listener);
+  }
+
   PropagationState& state() { return scene->update.propagation; }
   const SourceGroup* group() {
     const auto& groups = state().update.activeGroups;

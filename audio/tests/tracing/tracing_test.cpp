@@ -129,6 +129,23 @@ TEST_F(TracingTest, BidirectionalWalksGiveThePlainResponse) {
   }
 }
 
+// The traced energy, against the unit-power source's direct sound of 1/(4 pi r^2),
+// has the diffuse field's level 4 (1 - alpha) / A, with A between Eyring's
+// -S ln(1 - alpha) and Sabine's S alpha, for both walks.
+TEST_F(TracingTest, TracedEnergyHasTheDiffuseFieldsLevel) {
+  const double s = 2.0 * (double(room.size[0]) * room.size[1] + double(room.size[0]) * room.size[2] +
+                          double(room.size[1]) * room.size[2]);
+  for (const float absorption : {0.3f, 0.5f}) {
+    room.absorption = absorption;
+    const double a = absorption;
+    const double level = 0.5 * (4.0 * (1.0 - a) / (s * a) + 4.0 * (1.0 - a) / (-s * std::log(1.0 - a)));
+    for (const bool bidirectional : {false, true}) {
+      trace(1, 4.0f, bidirectional);
+      EXPECT_NEAR(totalEnergy(1), level, 0.2 * level) << "alpha " << a << " bidirectional " << bidirectional;
+    }
+  }
+}
+
 // Every first reflection on a wall carries that wall's key: each wall gets its own
 // entry in the group's path map, at no earlier than its image source's delay, and
 // the same entries come back when the rays are traced again.
@@ -328,6 +345,25 @@ TEST_F(TracingTest, ConnectionsKeepWithinTheSourcesDelayAfterTheDirectPath) {
       EXPECT_LE(latest, direct + 0.1f + 1e-6f);
       EXPECT_GT(latest, direct + 0.05f);
     }
+  }
+}
+
+// A source that takes no connections gets no arrival from either walk.
+TEST_F(TracingTest, SourceWithConnectionChanceZeroGetsNoArrivals) {
+  snapshot.virtualSources[0].connectionProbability = 0.0f;
+  SourceVertexBuffer stored;
+  PathTracingTask sourceTask = listenerTask();
+  sourceTask.origin = &snapshot.virtualSources[0];
+  sourceTask.vertices = &stored;
+  sourceTask.segmentBudget = 10;
+  TracingThreadState scratch;
+  stored.resize(100, 10);
+  for (std::uint32_t row = 0; row < stored.rows; ++row) walkFromSource(sourceTask, row, scratch);
+  PathTracingTask task = listenerTask();
+  task.vertices = &stored;
+  for (auto walkRay : {walkFromListener, walkFromListenerBidirectional}) {
+    for (int ray = 0; ray < 200; ++ray) walkRay(task, scratch);
+    EXPECT_TRUE(scratch.arrivals[0].empty());
   }
 }
 

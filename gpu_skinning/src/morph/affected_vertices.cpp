@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "morph/delta_loads.h"
 #include "platform/cpu_features.h"
 
 namespace KYX::GpuSkinning {
@@ -85,6 +86,8 @@ void scanPlane(const float* d, std::uint32_t vertexCount, bool trackMagnitudes, 
       if (!d) continue;
       __m256 p0 = peak[a][0], p1 = peak[a][1], p2 = peak[a][2];  // held in registers over the plane
       for (std::uint32_t g = 0; g < groups; ++g, d += 24) {
+        prefetchAhead(d);
+        prefetchAhead(d + 16);
         counting[g] |= takeMagnitudes(d, p0) | takeMagnitudes(d + 8, p1) << 8 | takeMagnitudes(d + 16, p2) << 16;
       }
       peak[a][0] = p0;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <vector>
 
 #include "encoding/formats.h"
 #include "encoding/texel_layout.h"
 #include "morph/affected_vertices.h"
+#include "morph/affected_windows.h"
 #include "morph/delta_element.h"
 #include "morph/delta_run.h"
 
@@ -17,6 +17,29 @@ DeltaElementFormat texelFormat(std::uint32_t format) {
   const std::uint32_t f = effectiveFormat(format);
   return DeltaElementFormat{f <= 1 ? f : 2, false, {1, 1, 1}};
 }
+
+// Where each attribute plane of each target lies in the texture.
+struct TexturePlanes {
+  std::byte* out;
+  std::uint64_t width;
+  std::uint64_t rowsPerTarget;
+  std::uint64_t rowsPerBand;
+  std::uint64_t texelBytes;
+
+  // Writes the texels of slots firstSlot to firstSlot + count - 1 of attribute a in
+  // target t, band by band: slot firstSlot + i holds the delta at deltas + 3 * vertices[i].
+  void write(std::uint32_t t, std::uint32_t a, const DeltaElementFormat& format, const float* deltas,
+             std::uint64_t firstSlot, const std::uint16_t* vertices, std::size_t count) const {
+    for (std::size_t i = 0; i < count;) {
+      const std::uint64_t slot = firstSlot + i;
+      const std::uint64_t column = slot % width;
+      const std::uint64_t row = t * rowsPerTarget + slot / width * rowsPerBand + a;
+      const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(width - column, count - i));
+      writeDeltaRun(out + (row * width + column) * texelBytes, texelBytes, format, deltas, vertices + i, n);
+      i += n;
+    }
+  }
+};
 
 }  // namespace
 
@@ -89,22 +112,25 @@ kyxGpuSkinningResult encodeMorphTargetTexture(const kyxGpuSkinningMorphTargetTex
   DeltaElementFormat perAttribute[3] = {texel, texel, texel};
   for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) reciprocalScale(rangeOf(info, a), perAttribute[a].scale);
 
-  std::vector<std::uint32_t> vertices;  // the affected vertices, slot by slot
-  vertices.reserve(slots);
-  for (std::uint32_t v = first; v <= last; ++v) {
-    if (meshVertToAffectedVert[v] != KYX_GPU_SKINNING_UNAFFECTED_VERTEX) vertices.push_back(v);
-  }
-  auto* out = static_cast<std::byte*>(textureData);
-  const std::uint64_t texelBytes = texel.bytes();
-  for (std::uint32_t t = 0; t < targets; ++t) {
-    for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) {
-      const float* base = deltas.attributes[a][t];
-      for (std::uint64_t start = 0, band = 0; start < slots; start += width, ++band) {
-        const std::uint64_t row = t * rowsPerTarget + band * rowsPerBand + a;
-        writeDeltaRun(out + row * width * texelBytes, texelBytes, perAttribute[a], base, vertices.data() + start,
-                      std::min(width, slots - start));
+  const TexturePlanes planes{static_cast<std::byte*>(textureData), width, rowsPerTarget, rowsPerBand, texel.bytes()};
+  AffectedWindows windows;
+  for (std::uint64_t start = first, firstSlot = 0; start <= last; start += AffectedWindows::kStretch) {
+    windows.flag(meshVertToAffectedVert, start,
+                 static_cast<std::uint32_t>(std::min<std::uint64_t>(AffectedWindows::kStretch, last - start + 1)));
+    for (std::uint32_t t = 0; t < targets; ++t) {
+      for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) {
+        const float* plane = deltas.attributes[a][t];
+        std::uint64_t slot = firstSlot;
+        for (std::uint32_t w = 0; w < windows.windowCount(); ++w) {
+          std::size_t count = 0;
+          const std::uint16_t* vertices = windows.window(w, count);
+          const std::uint64_t windowStart = start + std::uint64_t{w} * AffectedWindows::kWindow;
+          planes.write(t, a, perAttribute[a], plane ? plane + windowStart * 3 : nullptr, slot, vertices, count);
+          slot += count;
+        }
       }
     }
+    firstSlot += windows.affectedCount();
   }
   return kyxGpuSkinningResult_Success;
 }

@@ -7,11 +7,16 @@
 #include "decoders.h"
 #include "initialised_library.h"
 #include "kyx_gpu_skinning.h"
+#include "morph/delta_element.h"
 #include "morph_mesh.h"
+#include "random_deltas.h"
 
 namespace {
 
 using namespace gpu_skinning_test;
+using KYX::GpuSkinning::DeltaElementFormat;
+using KYX::GpuSkinning::reciprocalScale;
+using KYX::GpuSkinning::writeDeltaElement;
 
 constexpr uint32_t kFill = 0xEEu;
 
@@ -102,6 +107,87 @@ TEST_P(MorphTextureFormat, DecodesBackToTheDeltas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, MorphTextureFormat, ::testing::Values(0u, 1u, 2u, 3u, 4u));
+
+// 20,000 vertices, three targets, random deltas; every fifth vertex below 12,000
+// and a stretch of 4,500 are left unaffected, and target 1 has no normals.
+MorphMesh longMesh() {
+  MorphMesh mesh(20000, 3);
+  for (uint32_t a = 0; a < 3; ++a) {
+    for (uint32_t t = 0; t < 3; ++t) {
+      mesh.deltas[a][t] = randomDeltas(mesh.vertexCount, 100 + 3 * a + t);
+      for (uint32_t v = 0; v < mesh.vertexCount; ++v) {
+        if ((v % 5 == 2 && v < 12000) || (v >= 8000 && v < 12500)) mesh.set(a, t, v, {0, 0, 0});
+      }
+    }
+  }
+  mesh.missing[1][1] = true;
+  return mesh;
+}
+
+// Long spans, dense, gapped and with long gaps, over many bands: each slot's texels
+// hold the element writer's bytes, and no other byte is touched.
+TEST_F(MorphTexture, LongSpansWriteTheElementWritersBytes) {
+  struct Case {
+    uint32_t format;
+    bool tangents;
+    uint32_t maxWidth;
+  };
+  const Case cases[] = {{0, false, 1000}, {1, true, 1000}, {2, false, 1000}, {2, true, 4096}, {1, false, 333}};
+  MorphMesh mesh = longMesh();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "format " << c.format << " tangents " << c.tangents << " width "
+                                      << c.maxWidth);
+    ASSERT_EQ(encode(mesh, c.maxWidth, c.format, c.tangents, c.format), 0u);
+    const uint32_t attributes = c.tangents ? 3 : 2;
+    DeltaElementFormat element{c.format, false, {1, 1, 1}};
+    const uint32_t texelBytes = element.bytes();
+    std::vector<uint8_t> expected(texture.size(), kFill);
+    for (uint32_t t = 0; t < mesh.targetCount; ++t) {
+      for (uint32_t a = 0; a < attributes; ++a) {
+        reciprocalScale(rangeFor(info, a), element.scale);
+        for (uint32_t v = 0, slot = 0; v < mesh.vertexCount; ++v) {
+          if (affected[v] == KYX_GPU_SKINNING_UNAFFECTED_VERTEX) continue;
+          auto* at = reinterpret_cast<std::byte*>(expected.data() + texelOffset(t, slot++, a, attributes, texelBytes));
+          writeDeltaElement(at, element, mesh.missing[a][t] ? nullptr : mesh.delta(a, t, v));
+        }
+      }
+    }
+    ASSERT_GT(info.affectedVertexCount, 10000u);
+    for (size_t b = 0; b < expected.size(); ++b) ASSERT_EQ(texture[b], expected[b]) << "byte " << b;
+  }
+}
+
+// A hand-made record whose span is longer than a mesh can be: the slots still
+// follow the map's entries in order.
+TEST_F(MorphTexture, SpansPastTheVertexLimitFillSlotAfterSlot) {
+  const uint32_t vertices = KYX_GPU_SKINNING_MAX_MORPH_VERTICES + 5000;
+  const uint32_t moved[] = {3, 65535, 65536, 65537, vertices - 1};
+  std::vector<uint32_t> map(vertices, KYX_GPU_SKINNING_UNAFFECTED_VERTEX);
+  std::vector<float> positions(size_t{vertices} * 3, 0.0f);
+  for (uint32_t slot = 0; slot < 5; ++slot) {
+    map[moved[slot]] = slot;
+    positions[size_t{moved[slot]} * 3] = static_cast<float>(slot + 1);
+  }
+  kyxGpuSkinningMorphTargetTextureInfo handMade{};
+  handMade.firstAffectedVertex = 3;
+  handMade.lastAffectedVertex = vertices - 1;
+  handMade.morphTargetCount = 1;
+  handMade.textureWidth = 2;
+  handMade.rowsPerMorphTarget = 6;
+  handMade.textureDataSizeInBytes = 6 * 2 * 16;
+  const float* positionPlanes[1] = {positions.data()};
+  const float* normalPlanes[1] = {nullptr};
+  std::vector<uint8_t> out(handMade.textureDataSizeInBytes, kFill);
+  ASSERT_EQ(kyxGpuSkinning_MorphTargetEncodeTextureData(&handMade, map.data(), 0, positionPlanes, normalPlanes,
+                                                        out.data()),
+            0u);
+  for (uint32_t slot = 0; slot < 5; ++slot) {
+    const size_t row = 2 * (slot / 2);
+    EXPECT_EQ(readFloat(out, (row * 2 + slot % 2) * 16), static_cast<float>(slot + 1)) << "slot " << slot;
+    EXPECT_EQ(readFloat(out, ((row + 1) * 2 + slot % 2) * 16), 0.0f) << "slot " << slot;
+  }
+  EXPECT_EQ(readWord(out, (4 * 2 + 1) * 16), 0xEEEEEEEEu);  // past the last slot
+}
 
 TEST_F(MorphTexture, ZeroDeltasPackAsTheEmptyExponentWord) {
   MorphMesh mesh = sampleMesh();

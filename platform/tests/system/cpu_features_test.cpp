@@ -16,6 +16,7 @@ TEST(CpuFeatures, AgreesWithTheCompilersProbe) {
   EXPECT_EQ(features.avx, __builtin_cpu_supports("avx") != 0);
   EXPECT_EQ(features.avx2, __builtin_cpu_supports("avx2") != 0);
   EXPECT_EQ(features.fma, __builtin_cpu_supports("fma") != 0);
+  EXPECT_EQ(features.avx512f, __builtin_cpu_supports("avx512f") != 0);
 }
 
 TEST(CpuFeatures, NewerSetsImplyTheirBases) {
@@ -23,6 +24,7 @@ TEST(CpuFeatures, NewerSetsImplyTheirBases) {
   EXPECT_TRUE(features.sse2);  // every x86-64 processor has it
   EXPECT_TRUE(!features.avx2 || features.avx);
   EXPECT_TRUE(!features.fma || features.avx);
+  EXPECT_TRUE(!features.avx512f || features.avx);
   EXPECT_TRUE(!features.sse42 || features.sse41);
 }
 

@@ -13,12 +13,6 @@ extern "C" {
 int run_avatar2_render(void* library_handle);
 }
 
-// Mesa keeps a framebuffer and a few records of the context the drawing made current
-// until the process ends; the leak checker of sanitizer builds is told they are Mesa's.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:libOSMesa.so\n";
-}
-
 namespace {
 
 struct Image {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "propagation/source_group.h"
 #include "propagation/tracing/chain_connection.h"
@@ -15,8 +14,6 @@ namespace kyxa {
 using namespace tracing;
 
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 SurfaceHit storedSurface(const WalkVertex& w) {
   SurfaceHit surface;
@@ -68,12 +65,11 @@ void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scra
                         (ray.r2 + ray.r1 * listenerReverse) * sourceForward * cL) /
                        squared;
   const float weight = 1.0f / (others + 1.0f);
-  // One vertex of one row stands for all rows' vertices: R c over the chance q, pi
-  // for the emission a point source gives its sampled points. Both walks'
-  // emissions carry the medium's energy scale: divided out once (a zero medium
-  // carries nothing).
+  // One vertex of one row stands for all rows' vertices: R c over the chance q. Both
+  // walks' emissions carry the medium's energy scale: divided out once (a zero
+  // medium carries nothing).
   const float scale = medium.medium->energyScale;
-  const float g = scale > 0.0f ? cS * cL * (float(rows) * kPi * float(count) / scale) / (squared * q) : 0.0f;
+  const float g = scale > 0.0f ? cS * cL * (float(rows) * float(count) / scale) / (squared * q) : 0.0f;
   float energy[4];
   for (int b = 0; b < 4; ++b) {
     const float loss = prop::clampedExp(dm * medium.medium->attenuation[b] + ray.attenuation[b]);
@@ -85,8 +81,8 @@ void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scra
 }
 
 // The next-event connection to a random point on the source, weighted against the
-// ways with more of the path on the source's side (and, for a source with extent,
-// the walk meeting it). From the first hit it is the only way and keeps its energy.
+// ways with more of the path on the source's side (no walk casts against a source,
+// so none ends on one). From the first hit it is the only way and keeps its energy.
 void connectToSource(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
                      const TraceRay& ray, const SurfaceHit& surface, const float arriving[4], std::uint32_t slot) {
   NextEvent event;
@@ -99,9 +95,8 @@ void connectToSource(const PathTracingTask& task, TracingThreadState& scratch, c
     const float back[4] = {-event.toward[0], -event.toward[1], -event.toward[2], 0.0f};
     const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
     const float listenerReverse = surfaceDensity(surface, back, ray.normal, reverse, ray.segments);
-    const float hit = point ? 0.0f : event.responseDensity / event.area;
     const float others =
-        event.cosine * event.inverseArea / (emitterCosine * event.area) * (ray.r1 * listenerReverse + ray.r2) + hit;
+        event.cosine * event.inverseArea / (emitterCosine * event.area) * (ray.r1 * listenerReverse + ray.r2);
     const float weight = 1.0f / (others + 1.0f);
     for (float& e : event.energy) e *= weight;
   }

@@ -14,8 +14,7 @@ void emitWithDensities(const PathTracingTask& task, TracingThreadState& scratch,
   emit(task, scratch.random, medium, listener, ray.position, direction, ray.energy, ray.emission, &p, &q);
   for (int b = 0; b < 4; ++b) ray.floor[b] = 0.1f * ray.energy[b];
   const PointEntry& origin = *task.origin;
-  const bool extended = origin.primitiveCount != 0 || origin.radius != 0.0f;
-  ray.r1 = !listener && extended && p > 0.0f ? 1.0f / p : 0.0f;
+  ray.r1 = 0.0f;
   ray.r2 = !listener && p > 0.0f ? q / p : 0.0f;
   origin.toWorld(origin.localCentre, scratch.path.start);
   scratch.path.start[3] = 0.0f;

@@ -7,10 +7,10 @@
 namespace kyxa::tracing {
 
 // Emission with the floor, the chain's start and the running densities. A source
-// walk's energy is over the density p, with r1 = 1/p for a source with extent (0 for
-// a point) and r2 = q/p, q the area density; a listener walk's is over p^2 with
-// both densities 0, as no way of building a path ends a source's walk at the
-// listener.
+// walk's energy is over the density p, with r1 = 0 (no listener walk casts against a
+// source, with extent or not) and r2 = q/p, q the area density; a listener walk's is
+// over p^2 with both densities 0, as no way of building a path ends a source's walk
+// at the listener.
 void emitWithDensities(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium, bool listener,
                        TraceRay& ray, float direction[4]);
 // The densities carried over a segment of the given metres to the hit (not after a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "propagation/directivity.h"
 #include "propagation/emission_sampling.h"
@@ -11,6 +12,11 @@
 #include "propagation/tracing/walk_surface.h"
 
 namespace kyxa::tracing {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+}  // namespace
 
 bool walkMedium(const PropagationSnapshot& snapshot, WalkMedium& out) {
   if (!snapshot.medium || !(snapshot.medium->secondsPerMetre > 0.0f) || !(snapshot.metresPerUnit > 0.0f)) return false;
@@ -151,13 +157,16 @@ bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const W
   if (!withinDelay(task, slot, out.delay)) return false;
   if (blocked(*task.snapshot, ray.position, out.toward, distance, task.rayOffset)) return false;
   float response[4];
-  out.responseDensity = vertexResponse(ray, surface, arriving, out.toward, response);
+  vertexResponse(ray, surface, arriving, out.toward, response);
   float gains[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   if (source.directivityMode != 0) {
     const float back[3] = {-out.toward[0], -out.toward[1], -out.toward[2]};
     evaluateDirectivity(source, back, gains);
   }
-  const float spread = out.cosine / out.area;
+  // The sampled emission is an exitance (0.25 for a point): over pi it is the
+  // intensity the vertex receives, 1/(4 pi) for a point as in the source walks'
+  // emission and the direct sound.
+  const float spread = out.cosine / (kPi * out.area);
   for (int b = 0; b < 4; ++b) {
     const float loss = prop::clampedExp(out.metres * medium.medium->attenuation[b] + ray.attenuation[b]);
     out.energy[b] = emission[b] * ray.energy[b] * spread * loss * response[b] * gains[b];

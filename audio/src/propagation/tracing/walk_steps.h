@@ -72,8 +72,8 @@ void emit(const PathTracingTask& task, Random& random, const WalkMedium& medium,
 // drawn with the source's connection probability q, towards a random point on the
 // source facing the vertex, within the delays and unblocked. Its band energy
 // (before the floor), delay, unit direction towards the point, cosine at the
-// vertex, distance in metres, the sampling's m^2 p q and inverse area, the
-// emitter's outward direction there and the surface response's density.
+// vertex, distance in metres, the sampling's m^2 p q and inverse area and the
+// emitter's outward direction there.
 struct NextEvent {
   float energy[4];
   float toward[4];
@@ -83,7 +83,6 @@ struct NextEvent {
   float metres;
   float area;
   float inverseArea;
-  float responseDensity;
 };
 bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium, const TraceRay& ray,
                const SurfaceHit& surface, const float arriving[4], std::uint32_t slot, NextEvent& out);

@@ -67,6 +67,13 @@ void GeometricAudioContext::listenerRotation(const RenderListenerRecord& listene
   for (int row = 0; row < 3; ++row) rotation[row][3] = 0.0f;
 }
 
+void transposeRotation(const float rotation[3][4], float out[3][4]) {
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) out[i][j] = rotation[j][i];
+    out[i][3] = 0.0f;
+  }
+}
+
 void GeometricAudioContext::dispatchIRJobs(RenderSnapshot& snapshot, std::uint64_t longest, float extraLatency) {
   snapshot.clearJobs();
   const std::uint64_t workers = std::max<std::uint64_t>(applied_.tracingThreadCount, 1);
@@ -83,6 +90,13 @@ void GeometricAudioContext::dispatchIRJobs(RenderSnapshot& snapshot, std::uint64
     if (state) {
       IRJobParameters parameters;
       listenerRotation(listener, extraLatency + state->latencyA + state->latencyB, parameters.rotation);
+      // Reflections arrive from world directions: the head's spectra turn with it.
+      if (listener.reflectionHRTF) {
+        float turn[3][4];
+        transposeRotation(parameters.rotation, turn);
+        if (listener.reflectionHRTF->rotate(&turn[0][0], state->turnedHarmonicHRTF))
+          parameters.reflectionHRTF = &state->turnedHarmonicHRTF;
+      }
       parameters.listener = &listener;
       parameters.listenerState = state;
       parameters.context = this;

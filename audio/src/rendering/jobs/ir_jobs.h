@@ -19,6 +19,7 @@ struct RenderListenerRecord;
 struct RenderPair;
 struct RenderPairDescription;
 struct RenderSnapshot;
+class SHDataSet;
 
 // What one pair's response is computed from: the listener's rotation when the job
 // was made (its unit axes as columns), the update's records of listener and pair,
@@ -31,6 +32,9 @@ struct IRJobParameters {
   RenderPair* renderPair = nullptr;
   GeometricAudioContext* context = nullptr;
   const DirectResponse* direct = nullptr;
+  // A binaural listener's reflection spectra turned to the rotation; null: as the
+  // listener's record holds them.
+  const SHDataSet* reflectionHRTF = nullptr;
 };
 
 // The per-worker work of response synthesis; arrays only grow.
@@ -56,5 +60,8 @@ class IRJob final : public ThreadPool::Job {
 // The 3 x 3 rotation (rows x, y, z of the job's listener axes) that the direct-path
 // renderers take.
 void rotationRows(const IRJobParameters& job, float rows[9]);
+// The inverse of a listener rotation (its axes as rows): what turns data of the
+// head's frame, such as its HRTF, into the world.
+void transposeRotation(const float rotation[3][4], float out[3][4]);
 
 }  // namespace kyxa

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "dsp/hrtf/hrtf.h"
+#include "dsp/simd/kernels.h"
+#include "geometric/scene_result.h"
 #include "geometric/geometric_audio_context.h"
 #include "propagation/direct_response.h"
 #include "propagation/source_group.h"
@@ -12,6 +14,7 @@ namespace kyxa {
 namespace {
 
 constexpr std::int32_t kBinauralLayout = 3, kAmbisonicLayout = 7;
+constexpr std::uint32_t kRenderedResponses = 0x4;  // a scene-result item's request
 
 // How the job's listener hears: through its HRTF or as harmonics; neither gets no
 // response rendered.
@@ -81,6 +84,11 @@ std::int64_t pairInstance(const IRJobParameters& job) {
                                                   : job.listenerState->convolutionInstance;
 }
 
+// The offset removed from a pair's responses comes back as their filters' own delay.
+std::uint64_t removedOffset(const RenderPairDescription& pair) {
+  return std::uint64_t(std::floor(std::max(0.0f, pair.timeOffset) * pair.sampleRate + 0.5f));
+}
+
 // Loads frames of the buffer into the filter from frame `delay` on.
 bool loadFilter(Convolution& convolution, const IRJobParameters& job, std::int64_t filter, const SampleBuffer& buffer,
                 std::uint64_t frames, std::uint64_t delay, float crossfade) {
@@ -110,6 +118,32 @@ RoomModeBank* prepareRoomModes(const ListenerRenderState& listener, std::uint64_
   return &bank;
 }
 
+// The response as each scene-result item of the pair that asks for it receives it:
+// with the direct path (added to the response now when the pair's filter leaves it
+// out), the removed time offset restored as leading silence, scaled by the source's
+// amplitude and the context's and the listener's gains.
+void writeResultResponses(GeometricAudioContext& context, const IRJobParameters& job, OutputForm form,
+                          SampleBuffer& response, std::uint64_t frames, IRScratch& scratch) {
+  const RenderPairDescription& pair = *job.pair;
+  const std::uint64_t channels = response.channels();
+  const std::uint64_t delay = removedOffset(pair);
+  bool first = true;
+  for (std::uint32_t i = 0; i < pair.sourceCount; ++i) {
+    ScenePairResult& item = pair.resultItems[i];
+    if (!(item.flags & kRenderedResponses)) continue;
+    if (first && (pair.mode & kModeDirectConvolution) && hasDirectPath(job))
+      addDirectPath(context, job, form, 4, response, scratch);
+    first = false;
+    if (!item.impulseResponse.resize(channels, delay + frames)) continue;
+    const float gain = std::sqrt(std::max(item.sourcePower, 0.0f)) * context.pairSynthesis().globalGain * job.listener->gain;
+    for (std::uint64_t c = 0; c < channels; ++c) {
+      float* out = item.impulseResponse.channel(c);
+      std::fill_n(out, delay, 0.0f);
+      simd::multiply(out + delay, response.channel(c), gain, frames);
+    }
+  }
+}
+
 }  // namespace
 
 void rotationRows(const IRJobParameters& job, float rows[9]) {
@@ -124,7 +158,8 @@ void GeometricAudioContext::computePairIR(const IRJobParameters& job, IRScratch&
   const std::uint64_t length = pair.responseLength;
   const std::uint64_t n = 2 * pairSynthesis_.segment();
   const bool direct = hasDirectPath(job) && !(pair.mode & kModeDirectConvolution);
-  const std::uint64_t end = direct ? directEnd(job, form, n) : 0;
+  const bool items = pair.resultItems != nullptr;
+  const std::uint64_t end = (direct || items) && hasDirectPath(job) ? directEnd(job, form, n) : 0;
   const std::uint64_t frames = std::max(length, end);
   SampleBuffer& response = scratch.response;
   if (!response.resize(channels, frames)) return;
@@ -145,14 +180,14 @@ void GeometricAudioContext::computePairIR(const IRJobParameters& job, IRScratch&
   input.noise = pairSynthesis_.noise();
   input.noiseLength = pairSynthesis_.noiseLength();
   input.synthesis = &pairSynthesis_.spectra();
-  input.hrtf = form.binaural ? job.listener->reflectionHRTF : nullptr;
+  input.hrtf = !form.binaural ? nullptr : job.reflectionHRTF ? job.reflectionHRTF : job.listener->reflectionHRTF;
   input.roomModes = prepareRoomModes(*job.listenerState, channels, roomModeSettings_.maximumModes,
                                      settings_.sampleRate, scratch.roomModes);
   if (!renderReflectionIR(input, response, scratch.reflection)) return;
   if (direct) addDirectPath(*this, job, form, 4, response, scratch);
-  // The offset removed from the response comes back as the filter's own delay.
-  const auto delay = std::uint64_t(std::floor(std::max(0.0f, pair.timeOffset) * pair.sampleRate + 0.5f));
-  loadFilter(convolution_, job, job.renderPair->mainFilter, response, frames, delay, fadeTimes_.reflectionFilter);
+  loadFilter(convolution_, job, job.renderPair->mainFilter, response, frames, removedOffset(pair),
+             fadeTimes_.reflectionFilter);
+  if (items) writeResultResponses(*this, job, form, response, frames, scratch);
 }
 
 bool GeometricAudioContext::computePairDirectIR(const IRJobParameters& job, IRScratch& scratch) {
@@ -164,7 +199,8 @@ bool GeometricAudioContext::computePairDirectIR(const IRJobParameters& job, IRSc
   if (!buffer.resize(channels, frames)) return false;
   buffer.zero();
   if (direct && (form.binaural || form.ambisonic)) addDirectPath(*this, job, form, 4, buffer, scratch);
-  return loadFilter(convolution_, job, job.renderPair->directFilter, buffer, frames, 0, fadeTimes_.directFilter);
+  return loadFilter(convolution_, job, job.renderPair->directFilter, buffer, frames, removedOffset(*job.pair),
+                    fadeTimes_.directFilter);
 }
 
 }  // namespace kyxa

@@ -59,6 +59,29 @@ void reserve(Convolution& convolution, std::int64_t instance, std::int64_t filte
   convolution.reserveFilter(std::uint64_t(instance), std::uint64_t(filter), update);
 }
 
+// Links a parametric pair to the listener's clusters (acquiring its link on first
+// use) with its late reverberation: decays with their offsets, energies with their
+// scales and the square root of the pair's energy scale. The pair stays audible for
+// its longest decay after its last update. False when no link can be had.
+bool updateReverbLink(ReverbClusterSet& clusters, RenderPair& pair, const LateReverbParameters& reverb,
+                      float energyScale, GeometricAudioContext* context) {
+  if (pair.reverbLink < 0) {
+    const std::uint32_t link = clusters.acquireLink(context);
+    if (link == clusters.links.kNone) return false;
+    pair.reverbLink = link;
+  }
+  float decay[4], energy[4];
+  const float gain = std::sqrt(std::max(energyScale, 0.0f));
+  pair.staleCountdown = 0.0f;
+  for (int b = 0; b < 4; ++b) {
+    decay[b] = std::max(0.0f, reverb.decay[b] + reverb.decayOffset[b]);
+    energy[b] = gain * reverb.energyScale[b] * reverb.energy[b];
+    pair.staleCountdown = std::max(pair.staleCountdown, reverb.decay[b]);
+  }
+  clusters.assign(std::uint32_t(pair.reverbLink), decay, energy, reverb.direction);
+  return true;
+}
+
 // The listener's clusters after its pairs' assignments; without a random source
 // (memory short) they keep their networks.
 void refreshClusters(ListenerRenderState& listener, Random* random, float crossfade) {
@@ -111,20 +134,19 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool f
         }
         const DirectResponse* direct = description.direct;
         const BandFilterSet* filters = pairSynthesis_.spectra().filters;
-        if ((pair.mode & kModeParametric) && (applied_.flags & kDirectPathRefresh) && direct && direct->binCount &&
-            filters && !(description.mode & kModeDirectConvolution))
+        // A pair switching to the parametric route in this update is made ready and
+        // linked now, so that its late reverberation starts with the route's fade-in.
+        const bool parametric = ((pair.mode | description.mode) & kModeParametric) != 0;
+        if (parametric && filters &&
+            prepareDirectPath(pair, listener.harmonics(), settings_.sampleRate, filters->crossover))
+          pair.directPath.setSendDelay(direct ? direct->minimumDelay : 0.0f);  // the tail follows the direct sound
+        if (parametric && (applied_.flags & kDirectPathRefresh) && direct && direct->binCount && filters &&
+            !(description.mode & kModeDirectConvolution))
           refreshDirectPath(pair, *direct, description.energyScale, listener.harmonics(), settings_.sampleRate,
                             filters->crossover);
-        if ((pair.mode & kModeParametric) && pair.reverbLinkPending) {
-          if (pair.reverbLink < 0) {
-            const std::uint32_t link = listener.reverbClusters.acquireLink(this);
-            if (link != listener.reverbClusters.links.kNone) pair.reverbLink = link;
-          }
-          const LateReverbParameters& reverb = description.lateReverb;
-          if (pair.reverbLink >= 0)
-            listener.reverbClusters.assign(std::uint32_t(pair.reverbLink), reverb.decay, reverb.energy,
-                                           reverb.direction);
-        }
+        if (parametric && pair.reverbLinkPending &&
+            updateReverbLink(listener.reverbClusters, pair, description.lateReverb, description.energyScale, this))
+          pair.reverbLinkPending = 0;
         if (pair.mode & kModeDirectConvolution) {
           const std::int64_t instance = instanceOf(pair, listener);
           if (ensureFilter(convolution_, instance, pair.directFilter, outputs)) {
@@ -133,7 +155,6 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool f
             reserve(convolution_, instance, pair.directFilter, pair.filterLength, delay);
           }
         }
-        pair.reverbLinkPending = 0;
         longest = std::max(longest, description.responseLength);
       }
       refreshClusters(listener, random, fadeTimes_.reflectionFilter);
@@ -181,12 +202,11 @@ void GeometricAudioContext::updateRenderPairs(RenderSnapshot& snapshot) {
         RenderPair& pair = *listener.pairs.slot(description.renderPair);
         pair.readWrite = description.readWrite;
         const bool routeChanged = switchRenderMode(pair, description.mode, fadeTimes_);
-        if ((pair.mode & kModeParametric) && pair.reverbLink >= 0) {
+        if (pair.mode & kModeParametric) {
           const LateReverbParameters& reverb =
               (description.flags & kSharedLateReverb) ? snapshot.sharedLateReverb : description.lateReverb;
-          listener.reverbClusters.assign(std::uint32_t(pair.reverbLink), reverb.decay, reverb.energy,
-                                         reverb.direction);
-          if (routeChanged) listener.reverbClusters.clearSoleCluster(std::uint32_t(pair.reverbLink));
+          if (updateReverbLink(listener.reverbClusters, pair, reverb, description.energyScale, this) && routeChanged)
+            listener.reverbClusters.clearSoleCluster(std::uint32_t(pair.reverbLink));
         }
         if (pair.mode & kModeConvolution) {
           if (pair.readWrite && pair.convolutionInstance < 0) {

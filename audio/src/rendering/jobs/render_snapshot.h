@@ -18,6 +18,7 @@ class HRTF;
 class SHDataSet;
 struct DirectResponse;
 struct SourceGroup;
+struct ScenePairResult;
 
 // A listener as the render passes of one update see it.
 struct RenderListenerRecord {
@@ -72,8 +73,12 @@ struct RenderPairDescription {
   std::uint32_t flags = 0;
   const PathArrival* paths = nullptr;  // time-sorted
   std::uint64_t pathCount = 0;
+  std::uint32_t firstPath = 0;  // into the snapshot's path arrivals
   std::uint32_t firstSource = 0;  // into the snapshot's pair sources
   std::uint32_t sourceCount = 0;
+  // The scene-result items of the update, one a source in source order; set by the
+  // fill before the pair's response is computed.
+  ScenePairResult* resultItems = nullptr;
 };
 
 // What the render passes of one update read: listeners in order, each listener's
@@ -94,6 +99,10 @@ struct RenderSnapshot {
   math::RecordArray<RenderPairDescription> pairs;
   math::RecordArray<RenderSourceRecord> sources;
   math::RecordArray<std::uint32_t> pairSources;  // indices into sources
+  // The convolved pairs' identified paths as the update left them: arrival i's
+  // accumulator is the i-th run of path floats.
+  math::RecordArray<PathArrival> pathArrivals;
+  math::RecordArray<float> pathFloats;
   std::uint32_t updateId = 0;
   float attenuationScale = 1.0f;
   float unitsPerMetre = 1.0f;

@@ -47,10 +47,42 @@ const SHDataSet* harmonicHRTF(GeometricAudioContext& context, const kyxAudioList
   return &state.harmonicHRTF;
 }
 
+// A convolved group's identified paths, earliest first, copied with their
+// accumulators so that later traces into the path map leave what the jobs read.
+bool copyPaths(PathEnergyMap& map, RenderPairDescription& pair, RenderSnapshot& out) {
+  pair.firstPath = out.pathArrivals.size();
+  if (!(pair.mode & kModeConvolution)) return true;
+  constexpr std::uint32_t kFloats = PathEnergyMap::kAccumulatorFloats;
+  for (const TimedPath& timed : map.byTime) {
+    const PathEntry* entry = map.find(timed.pathId);
+    if (!entry) continue;
+    const float* accumulator = map.accumulator(entry->accumulator);
+    if (!out.pathArrivals.push({nullptr, timed.time})) return false;
+    for (std::uint32_t i = 0; i < kFloats; ++i)
+      if (!out.pathFloats.push(accumulator[i])) return false;
+    ++pair.pathCount;
+  }
+  return true;
+}
+
+// Points every pair at its paths and every path at its floats, once the arrays no
+// longer grow.
+void linkPaths(RenderSnapshot& out) {
+  for (std::uint32_t i = 0; i < out.pathArrivals.size(); ++i)
+    out.pathArrivals[i].accumulator = out.pathFloats.begin() + std::uint64_t(i) * PathEnergyMap::kAccumulatorFloats;
+  for (RenderPairDescription& pair : out.pairs)
+    pair.paths = pair.pathCount ? out.pathArrivals.begin() + pair.firstPath : nullptr;
+}
+
 bool describeListener(GeometricAudioContext& context, const ListenerEntry& entry, RenderSnapshot& out) {
   RenderListenerRecord* record = out.listeners.append();
   if (!record) return false;
-  for (int axis = 0; axis < 3; ++axis) std::copy_n(entry.axes[axis], 4, record->axes[axis]);
+  // The listener's own axes in the world: the context's axes carried by its rotation.
+  for (int axis = 0; axis < 3; ++axis)
+    for (int i = 0; i < 4; ++i)
+      record->axes[axis][i] = i == 3 ? 0.0f
+                                     : entry.axes[axis][0] * entry.rotation[0][i] + entry.axes[axis][1] * entry.rotation[1][i] +
+                                           entry.axes[axis][2] * entry.rotation[2][i];
   std::copy_n(entry.angularVelocity, 4, record->angularVelocity);
   std::copy_n(entry.position, 4, record->position);
   record->renderStateIndex = entry.listener ? entry.listener->renderStateIndex : -1;
@@ -69,9 +101,11 @@ bool describeListener(GeometricAudioContext& context, const ListenerEntry& entry
   return true;
 }
 
-// The group as a convolution pair fed by its members; the traced energies and paths
-// are taken from the origin of its published direct sound, which the pair's filter
-// delays them by again.
+// The group as a pair fed by its members. Its detail tier is its route: a group on
+// the fine time axis is convolved with its response, a coarse-only group takes the
+// parametric route and feeds a late-reverb cluster, and a reserved group has its
+// direct path convolved apart. The traced energies and paths are taken from the
+// origin of its published direct sound, which the pair's filter delays them by again.
 bool describeGroup(SourceGroup& group, const ListenerEntry& listener, RenderSnapshot& out) {
   RenderPairDescription* pair = out.pairs.append();
   if (!pair) return false;
@@ -80,7 +114,7 @@ bool describeGroup(SourceGroup& group, const ListenerEntry& listener, RenderSnap
   DirectResponse* direct = out.directCopy(out.pairs.size() - 1);
   if (!direct || !direct->assign(group.published)) return false;
   pair->direct = direct;
-  pair->mode = kModeConvolution;
+  pair->mode = response.flags & (kModeConvolution | kModeParametric | kModeDirectConvolution);
   pair->renderPair = group.renderPair;
   pair->responseLength = responseLength(response);
   pair->segment = response.samplesPerBin;
@@ -89,6 +123,7 @@ bool describeGroup(SourceGroup& group, const ListenerEntry& listener, RenderSnap
   pair->timeOffset = response.timeOrigin;
   pair->times[0] = response.timeOrigin;
   pair->lateReverb = group.lateReverb;
+  if (!copyPaths(group.response.pathMap, *pair, out)) return false;
   float centre[4];
   for (int i = 0; i < 4; ++i) centre[i] = 0.5f * (group.boundsMin[i] + group.boundsMax[i]);
   pair->distance = distanceBetween(centre, listener.position);
@@ -114,6 +149,8 @@ bool GeometricAudioContext::publishSnapshotCopy(const PropagationSnapshot& snaps
   out.pairs.clear();
   out.sources.clear();
   out.pairSources.clear();
+  out.pathArrivals.clear();
+  out.pathFloats.clear();
   out.updateId = updateId;
   out.unitsPerMetre = snapshot.unitsPerMetre;
   if (!prepareSynthesis(0)) return false;
@@ -128,6 +165,7 @@ bool GeometricAudioContext::publishSnapshotCopy(const PropagationSnapshot& snaps
     out.listeners[out.listeners.size() - 1].pairCount = out.pairs.size() - before;
     group += count;
   }
+  linkPaths(out);
   return true;
 }
 

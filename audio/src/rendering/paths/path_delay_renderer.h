@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "direct_renderer/band_filters.h"
@@ -66,6 +67,23 @@ class PathDelayRenderer : public MultiTapDelay {
   // energy-weighted harmonic coefficients.
   void updateDiffusePath(const Update& update, const float* entries, std::uint64_t count);
 
+  // The four-band send of the last written block (ring channel 0), taken from the
+  // ring the send delay earlier (at most what the ring still holds): calls
+  // visit(frames, count, offset) for each contiguous run up to the ring's end.
+  template <class Visit>
+  void forEachSendRun(std::uint64_t frames, Visit&& visit) const {
+    if (ringChannels_ == 0 || ringFrames_ < frames) return;
+    const auto delay = std::min(std::uint64_t(sendDelay_ * config_.sampleRate + 0.5f), ringFrames_ - frames);
+    for (std::uint64_t done = 0, position = (blockStart_ + ringFrames_ - delay) % ringFrames_; done < frames;) {
+      const std::uint64_t run = std::min(frames - done, ringFrames_ - position);
+      visit(ring_.data() + position * 4, run, done);
+      done += run;
+      position = (position + run) % ringFrames_;
+    }
+  }
+  // How long the send lags the signal written into the ring, in seconds.
+  void setSendDelay(float seconds) { sendDelay_ = std::max(seconds, 0.0f); }
+
   std::uint32_t currentStamp() const { return stamp_; }
   std::uint64_t activePaths() const { return taps_.size(); }
   std::uint64_t slotHighWater() const { return tapCount_; }
@@ -84,6 +102,7 @@ class PathDelayRenderer : public MultiTapDelay {
   std::uint64_t ringFrames_ = 0;  // the shape the ring was made for
   std::uint64_t writePosition_ = 0;
   std::uint64_t blockStart_ = 0;
+  float sendDelay_ = 0.0f;
   AlignedArray<CrossoverState> filters_;  // one per ring channel
   AlignedArray<float> bands_;             // ring channels x frames four-lane frames
 };
