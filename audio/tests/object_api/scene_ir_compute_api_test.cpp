@@ -236,6 +236,27 @@ TEST_F(SceneIRCompute, SimulatedReflectionsLieOnTheShoeboxWalls) {
   EXPECT_GT(reflections, 0u);
 }
 
+// The pairs' late field: decay times of a small reverberant room and levels widen
+// their ranges, and the rows code them with the directional values decoded from the
+// field's first-order terms.
+TEST_F(SceneIRCompute, SimulatedPairsKeepTheirLateField) {
+  const std::vector<unsigned char> bytes = simulateThreePointsInAShoebox();
+  const WrittenPairs written(bytes);
+  ASSERT_TRUE(written.complete);
+  EXPECT_GT(written.ranges[0][0], 0.05f);  // decay times in seconds
+  EXPECT_LT(written.ranges[0][1], 5.0f);
+  EXPECT_GT(written.ranges[1][1], 0.0f);  // levels
+  EXPECT_LT(written.ranges[2][0], written.ranges[2][1]);  // directional values
+  const std::size_t row = 2 * written.bands + written.directions;
+  std::size_t rowsWithLevels = 0;
+  for (std::size_t p = 0; p < written.descriptors.size(); ++p) {
+    bool any = false;
+    for (std::size_t b = 0; b < 2 * written.bands; ++b) any |= written.pairRows[p * row + b] != 0;
+    rowsWithLevels += any;
+  }
+  EXPECT_GT(rowsWithLevels, 0u);
+}
+
 TEST_F(SceneIRCompute, AutomaticPointsFillBothRoomsAndTheSimulationRestoresTheContext) {
   upload(twoRoomsWithDoor());
   kyxAudioContextFlags flags = 0;
