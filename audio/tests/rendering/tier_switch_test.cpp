@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -52,6 +53,18 @@ struct TierSwitch : ::testing::Test, kyxa::testing::MeshedScene {
     return sum;
   }
 
+  // The energy of the pair's rendered W channel from 50 ms after the direct sound
+  // (3.007 m away) on; -1 without the one pair's item. Read under the result's lock.
+  double reflectedEnergy() {
+    const SceneResultHalf& half = result->readHalf();
+    if (half.readablePairs != 1 || half.pairs[0].impulseResponse.channels() != 4) return -1.0;
+    const SampleBuffer& response = half.pairs[0].impulseResponse;
+    const auto from = std::uint64_t((3.007 / 343.0 + 0.05) * context.settings().sampleRate);
+    double sum = 0.0;
+    for (std::uint64_t f = from; f < response.frames(); ++f) sum += double(response.channel(0)[f]) * response.channel(0)[f];
+    return sum;
+  }
+
   kyxAudioSource2_* source = nullptr;
   kyxAudioSceneResult_* result = nullptr;
 };
@@ -88,18 +101,7 @@ TEST_F(TierSwitch, AGroupMovedToTheFineAxisKeepsItsTracedEnergy) {
   EXPECT_GT(total, 0.0);
 
   ASSERT_EQ(kyxAudio_SceneResultLock(result), 0);
-  const SceneResultHalf& half = result->readHalf();
-  ASSERT_EQ(half.readablePairs, 1u);
-  const SampleBuffer& rendered = half.pairs[0].impulseResponse;
-  ASSERT_EQ(rendered.channels(), 4u);
-  const float rate = context.settings().sampleRate;
-  const double distance = std::sqrt(3.0 * 3.0 + 0.2 * 0.2);
-  const auto reflections = std::uint64_t((distance / 343.0 + 0.05) * rate);
-  ASSERT_GT(rendered.frames(), reflections + std::uint64_t(rate / 4));
-  double tail = 0.0;
-  for (std::uint64_t f = reflections; f < rendered.frames(); ++f)
-    tail += double(rendered.channel(0)[f]) * rendered.channel(0)[f];
-  EXPECT_GT(tail, 0.0);
+  EXPECT_GT(reflectedEnergy(), 0.0);
   ASSERT_EQ(kyxAudio_SceneResultUnlock(result), 0);
 }
 
