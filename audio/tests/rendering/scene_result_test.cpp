@@ -272,6 +272,7 @@ TEST_F(SceneResultFill, ParametricPairsCarryTheirLateField) {
 // events.
 struct DirectEvent {
   float energy = 0.0f;
+  float time = 0.0f;
   float second = 0.0f;
   int count = 0;
 };
@@ -280,6 +281,7 @@ DirectEvent directEvent(const PairIntensityResponse& response) {
   for (const PathContribution& path : response.paths) {
     if (path.kind != 1) continue;
     ++event.count;
+    event.time += path.arrivalTime;
     event.second += path.secondValue;
     for (int b = 0; b < 4; ++b) event.energy += response.bandValues[path.bandOffset + b];
   }
@@ -288,7 +290,9 @@ DirectEvent directEvent(const PairIntensityResponse& response) {
 
 // The refill of an update's items takes the direct sound as the group publishes it
 // now, with the sum of its two further delay terms as the event's second value;
-// items that ask for no intensity response are left as they are.
+// items that ask for no intensity response are left as they are. Like the paths,
+// the event's time counts from the response's origin, which the item keeps as its
+// time offset (readers add it back to every arrival).
 TEST_F(SceneResultFill, TheRefillTakesTheGroupsDirectSoundAsPublishedNow) {
   kyxa::BlockAllocator allocator;
   SourceGroup traced;
@@ -318,6 +322,7 @@ TEST_F(SceneResultFill, TheRefillTakesTheGroupsDirectSoundAsPublishedNow) {
     pair->energyScale = 1.0f;
     pair->sourceCount = 1;
     pair->direct = &described;
+    pair->timeOffset = 0.004f;
   }
   SceneResultHalf half;
   half.request = 0x2;
@@ -330,6 +335,7 @@ TEST_F(SceneResultFill, TheRefillTakesTheGroupsDirectSoundAsPublishedNow) {
   EXPECT_EQ(refilled.count, 1);
   EXPECT_EQ(refilled.energy, 8.0f);
   EXPECT_FLOAT_EQ(refilled.second, 0.003f);
+  EXPECT_FLOAT_EQ(refilled.time + half.pairs[0].timeOffset, 0.01f);
   EXPECT_EQ(directEvent(half.pairs[1].response).energy, 4.0f);
 }
 
