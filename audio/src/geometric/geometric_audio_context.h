@@ -250,6 +250,7 @@ class GeometricAudioContext final : public AudioContext {
   // Short of memory the half is handed over without pairs.
   void prepareSceneResult(kyxAudioScene_& scene, RenderSnapshot& snapshot);
   void fillSceneResultHalf(SceneResultHalf& half, RenderSnapshot& snapshot);
+  void fillSceneResult(kyxAudioScene_& scene, RenderSnapshot& snapshot);
   // At least one scratch record per configured worker, and that many workers.
   void prepareWorkerScratch();
   // The synthesis data for the context's bands, rate and render step, with noise for
