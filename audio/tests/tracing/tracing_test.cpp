@@ -129,6 +129,22 @@ TEST_F(TracingTest, BidirectionalWalksGiveThePlainResponse) {
   }
 }
 
+// However few vertices the source walks store, the bidirectional walks weigh only
+// the ways that exist: long paths, which no source walk reaches far enough to build
+// from its side, keep their energy, and the decay stays the plain walks'.
+TEST_F(TracingTest, FewStoredVerticesKeepThePlainDecay) {
+  room.absorption = 0.3f;
+  trace(1, 4.0f);
+  double plain[4];
+  for (int band = 0; band < 4; ++band) plain[band] = reverberationTime(band);
+  for (const std::uint64_t stored : {1u, 3u, 10u}) {
+    context.settings.storedVertices = stored;
+    trace(1, 1.0f, true);
+    for (int band = 0; band < 4; ++band)
+      EXPECT_NEAR(reverberationTime(band), plain[band], 0.05 * plain[band]) << "stored " << stored << " band " << band;
+  }
+}
+
 // The traced energy, against the unit-power source's direct sound of 1/(4 pi r^2),
 // has the diffuse field's level 4 (1 - alpha) / A, with A between Eyring's
 // -S ln(1 - alpha) and Sabine's S alpha, for both walks.

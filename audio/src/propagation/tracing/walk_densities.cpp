@@ -1,5 +1,6 @@
 #include "propagation/tracing/walk_densities.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "propagation/material_response.h"
@@ -20,11 +21,21 @@ void emitWithDensities(const PathTracingTask& task, TracingThreadState& scratch,
   scratch.path.start[3] = 0.0f;
 }
 
-void spreadDensities(TraceRay& ray, const float direction[4], float metres) {
+void BoundedDensities::start(std::vector<float>& storage, std::uint32_t most) {
+  if (storage.size() < std::size_t(most) + 1) storage.resize(std::size_t(most) + 1);
+  std::fill_n(storage.begin(), std::size_t(most) + 1, 0.0f);
+  r1 = storage.data();
+  longest = most;
+}
+
+void spreadDensities(TraceRay& ray, const float direction[4], float metres, BoundedDensities* bounded) {
   if (ray.event == 2) return;
   const float g = 1.0f / std::fabs(prop::dot3(direction, ray.normal));
   ray.r2 *= metres * metres * g;
   ray.r1 *= g;
+  if (bounded) {
+    for (std::uint32_t m = 2; m <= bounded->longest; ++m) bounded->r1[m] *= g;
+  }
 }
 
 void sampleContinuation(TracingThreadState& scratch, const SurfaceHit& surface, TraceRay& ray, float direction[4],
@@ -36,7 +47,8 @@ void sampleContinuation(TracingThreadState& scratch, const SurfaceHit& surface, 
   out.density = sampleHit(material, ray, direction, out.weight, scratch.random);
 }
 
-bool carryOn(const SurfaceHit& surface, TraceRay& ray, const float direction[4], const Continuation& sampled) {
+bool carryOn(const SurfaceHit& surface, TraceRay& ray, const float direction[4], const Continuation& sampled,
+             BoundedDensities* bounded) {
   if (!(sampled.density > 0.0f)) return false;
   const float* arriving = sampled.arriving;
   const float* n = sampled.normal;
@@ -46,7 +58,12 @@ bool carryOn(const SurfaceHit& surface, TraceRay& ray, const float direction[4],
   const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
   const float l = surfaceDensity(surface, back, n, reverse, ray.segments);
   for (int b = 0; b < 4; ++b) ray.energy[b] *= sampled.weight[b];
-  ray.r1 = (l * ray.r1 + ray.r2) * (std::fabs(prop::dot3(direction, n)) / density);
+  const float onward = std::fabs(prop::dot3(direction, n)) / density;
+  if (bounded) {
+    // Each way moves one vertex further: entry m takes entry m - 1 (highest first).
+    for (std::uint32_t m = bounded->longest; m >= 2; --m) bounded->r1[m] = (l * bounded->r1[m - 1] + ray.r2) * onward;
+  }
+  ray.r1 = (l * ray.r1 + ray.r2) * onward;
   ray.r2 = 1.0f / density;
   return true;
 }
