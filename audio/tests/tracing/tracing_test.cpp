@@ -208,7 +208,8 @@ TEST_F(TracingTest, FirstReflectionsFillThePathMapWithOneKeyPerWall) {
 // walks store their first hit. A path of two surfaces is then built two ways (the
 // next event from the listener's second hit, the first hit joined to a stored
 // vertex), and their weights share it: the bidirectional walks carry the plain
-// walks' energy.
+// walks' energy, for a point source and for spheres glowing evenly over their
+// surface.
 TEST_F(TracingTest, WaysOfBuildingAPathShareItsEnergy) {
   PathTracingTask task = listenerTask();
   task.segmentBudget = 2;
@@ -219,8 +220,13 @@ TEST_F(TracingTest, WaysOfBuildingAPathShareItsEnergy) {
   sourceTask.segmentBudget = 1;
   sourceTask.energyScale = 1.0f / 2000.0f;  // each stored row stands for one of the rays
   task.vertices = &stored;
-  for (const float absorption : {0.3f, 0.7f}) {
-    room.absorption = absorption;
+  struct Case {
+    float radius;
+    float absorption;
+  };
+  for (const Case c : {Case{0.0f, 0.3f}, Case{0.0f, 0.7f}, Case{0.2f, 0.3f}, Case{0.5f, 0.3f}, Case{0.5f, 0.7f}}) {
+    room.absorption = c.absorption;
+    snapshot.virtualSources[0].radius = c.radius;
     TracingThreadState scratch;
     stored.resize(2000, 1);
     for (std::uint32_t row = 0; row < stored.rows; ++row) walkFromSource(sourceTask, row, scratch);
@@ -232,7 +238,7 @@ TEST_F(TracingTest, WaysOfBuildingAPathShareItsEnergy) {
       for (const StreamedArrival& a : scratch.arrivals[0]) total[index] += a.arrival.bandEnergies[0];
       ++index;
     }
-    EXPECT_NEAR(total[1], total[0], 0.05 * total[0]) << absorption;
+    EXPECT_NEAR(total[1], total[0], 0.05 * total[0]) << "radius " << c.radius << " alpha " << c.absorption;
   }
 }
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "propagation/source_group.h"
 #include "propagation/tracing/chain_connection.h"
+#include "propagation/tracing/emitter_sampling.h"
 #include "propagation/tracing/walk_densities.h"
 #include "propagation/tracing/walk_steps.h"
 #include "propagation/tracing/walk_surface.h"
@@ -14,6 +16,8 @@ namespace kyxa {
 using namespace tracing;
 
 namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
 
 SurfaceHit storedSurface(const WalkVertex& w) {
   SurfaceHit surface;
@@ -99,14 +103,23 @@ void connectToSource(const PathTracingTask& task, TracingThreadState& scratch, c
   const std::uint64_t n = ray.segments;
   const std::uint32_t reach = storedReach(task, slot);
   if (n != 1 && reach != 0) {
+    // The source walk's density of the emitting point's direction over the area
+    // density there (the point's 1 / (4 pi) is in I): a cosine lobe's cos / pi for a
+    // glowing sphere, unless seen as a point from here.
     const SourceEntry& source = task.receivers[slot];
-    const bool point = source.radius == 0.0f && source.primitiveCount == 0;
-    const float emitterCosine = point ? 1.0f : std::fabs(prop::dot3(event.toward, event.emitterDirection));
+    float emitterFactor = std::fabs(prop::dot3(event.toward, event.emitterDirection));
+    if (source.radius == 0.0f && source.primitiveCount == 0) {
+      emitterFactor = 1.0f;
+    } else if (glowingSphere(source)) {
+      float local[4];
+      source.toLocal(ray.position, local);
+      emitterFactor = viewSphere(source.localCentre, source.radius, local).kind == SphereView::kAsPoint ? 1.0f : kPi;
+    }
     const float back[4] = {-event.toward[0], -event.toward[1], -event.toward[2], 0.0f};
     const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
     const float listenerReverse = surfaceDensity(surface, back, ray.normal, reverse, ray.segments);
     const float others =
-        event.cosine * event.inverseArea / (emitterCosine * event.area) * (bounded.upTo(reach) * listenerReverse + ray.r2);
+        event.cosine * event.inverseArea / (emitterFactor * event.area) * (bounded.upTo(reach) * listenerReverse + ray.r2);
     const float weight = 1.0f / (others + 1.0f);
     for (float& e : event.energy) e *= weight;
   }

@@ -11,11 +11,23 @@ namespace kyxa::tracing {
 
 // Emission with the floor, the chain's start and the running densities. A source
 // walk's energy is over the density p, with r1 = 0 (no listener walk casts against a
-// source, with extent or not) and r2 = q/p, q the area density; a listener walk's is
-// over p^2 with both densities 0, as no way of building a path ends a source's walk
-// at the listener.
+// source, with extent or not) and r2 = q/p, q the area density (a glowing sphere
+// sends its ray in a cosine lobe about the normal at its point, r2 then set at the
+// first hit); a listener walk's is over p^2 with both densities 0, as no way of
+// building a path ends a source's walk at the listener.
 void emitWithDensities(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium, bool listener,
                        TraceRay& ray, float direction[4]);
+// Whether a source glows evenly over a sphere (a radius and no shapes): the
+// connections sample it as such a surface, and its walks emit so.
+bool glowingSphere(const PointEntry& source);
+// A source walk's r2 at its first hit when its source is a glowing sphere: the next
+// event's density of the emitting point `from` seen from the hit (as
+// sampleEmitterPoint draws: the centre, the facing cap or the whole surface) over
+// the emission's (a uniform point, a cosine lobe about the normal there), carried
+// over the segment along `direction`.
+void firstHitDensities(const PointEntry& source, const WalkMedium& medium, const float from[4],
+                       const float direction[4], TraceRay& ray);
+
 // A listener walk's r1 split by how far its ways move the path towards the source:
 // entry m sums the ways with 2 to m more of the path's vertices on the source's side
 // (the way with one more is r2's), entries 0 and 1 staying 0. A source walk stores
