@@ -131,10 +131,13 @@ TEST_F(TracingTest, BidirectionalWalksGiveThePlainResponse) {
 
 // However few vertices the source walks store, the bidirectional walks weigh only
 // the ways that exist: long paths, which no source walk reaches far enough to build
-// from its side, keep their energy, and the decay stays the plain walks'.
+// from its side, keep their energy, and the decay stays the plain walks'. With no
+// vertex stored at all (one per ray at half quality rounds to none) the next event
+// is the only way and keeps the plain walks' energy.
 TEST_F(TracingTest, FewStoredVerticesKeepThePlainDecay) {
   room.absorption = 0.3f;
   trace(1, 4.0f);
+  const double plainEnergy = totalEnergy(1);
   double plain[4];
   for (int band = 0; band < 4; ++band) plain[band] = reverberationTime(band);
   for (const std::uint64_t stored : {1u, 3u, 10u}) {
@@ -143,6 +146,11 @@ TEST_F(TracingTest, FewStoredVerticesKeepThePlainDecay) {
     for (int band = 0; band < 4; ++band)
       EXPECT_NEAR(reverberationTime(band), plain[band], 0.05 * plain[band]) << "stored " << stored << " band " << band;
   }
+  context.settings.storedVertices = 1;
+  context.settings.listenerRayBase *= 8;  // the plain walks' ray count at half quality
+  trace(1, 0.5f, true);
+  EXPECT_NEAR(totalEnergy(1), plainEnergy, 0.1 * plainEnergy);
+  for (int band = 0; band < 4; ++band) EXPECT_NEAR(reverberationTime(band), plain[band], 0.05 * plain[band]) << band;
 }
 
 // The traced energy, against the unit-power source's direct sound of 1/(4 pi r^2),
