@@ -144,8 +144,12 @@ std::vector<double> eyringTimes(const kyxa::FrequencyBands& bands) {
 }
 
 // The W channel's decay after the direct sound, split into bands with the engine's
-// crossover, falls at Eyring's rate in every band.
+// crossover, falls at Eyring's rate in every band. The trace quality stays fixed, so
+// the ray counts do not follow the machine's speed.
 TEST_F(ReverbHost, TheTailDecaysAtEyringsRatePerBand) {
+  kyxAudioContextFlags flags = 0;
+  ASSERT_EQ(KYXA(kyxAudio_ContextGetFlags)(context, &flags), 0);
+  ASSERT_EQ(KYXA(kyxAudio_ContextSetFlags)(context, flags & ~0x10u), 0);
   update(30);
   const std::vector<float> w = hearImpulse(ambisonic, 4, 1.5f);
   const kyxa::FrequencyBands bands(4, 40.0f, 15000.0f);
