@@ -65,6 +65,9 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
     EdgeRecord* record = queue.pop();
     if (record->cost > limit && liveTriangles <= parameters.targetTriangleCount) return 0;
     const auto edge = std::uint32_t(record - records_.data());
+    // The new top is most often the next edge to leave the queue: its record loads
+    // while this one is checked and collapsed, its ends' data after the refills.
+    if (queue.size() > 0) __builtin_prefetch(&mesh.edge(queue.entries[0].index));
     if (!mesh.edge(edge).live()) continue;
     float cost;
     const Vec4 target = edgeTarget(mesh, edge, cost);
@@ -98,6 +101,15 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
       if (!queue.update(&records_[g])) {
         failed_ = true;
         return queue.size();
+      }
+    }
+    if (queue.size() > 0) {
+      const EditableMesh::Edge& next = mesh.edge(queue.entries[0].index);
+      if (next.live()) {
+        for (std::uint32_t v : {next.a, next.b}) {
+          __builtin_prefetch(&quadrics_[v]);
+          __builtin_prefetch(&mesh.vertex(v));
+        }
       }
     }
   }
