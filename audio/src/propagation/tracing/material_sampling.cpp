@@ -57,12 +57,12 @@ void perpendicularFrame(const float axis[4], float n[4], float b[4]) {
   prop::normalise3(b);
 }
 
-// The glossy lobe is (n + 1) / (2 pi) c^n about the mirror direction, the density
-// of the lobe that `sample` draws (c = v^(1 / (n + 1))): the walks and the
-// connections then reflect the same sound, and the lobe sends no more than it gets.
 float reflectionDensity(float inZ, float outZ, float mirrorCosine, float scattering, float exponent,
                         float transmission) {
   if (outZ * inZ < 0.0f) return transmission;
+  // The glossy lobe (n + 1) / (2 pi) c^n about the mirror direction is the density
+  // of the lobe that `sample` draws (c = v^(1 / (n + 1))): the walks and the
+  // connections reflect the same sound, and the lobe sends no more than it gets.
   float lobe = 0.0f;
   if (outZ > 0.0f) lobe = (exponent + 1.0f) / (2.0f * kPi) * lobePower(mirrorCosine, exponent) / outZ;
   return ((1.0f / kPi - lobe) * scattering + lobe) * outZ * (1.0f - transmission);
