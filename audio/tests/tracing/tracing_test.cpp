@@ -298,6 +298,53 @@ TEST_F(TracingTest, WorkersGetOneChunkEachAndStreamTheirArrivals) {
   EXPECT_GT(group.response.coarseUsed, 0u);
 }
 
+// A target with fewer rays than a chunk per worker gets fewer chunks; the workers
+// left without one add no budget to its fraction, whatever an earlier update left
+// them.
+TEST_F(TracingTest, TargetWithFewRaysGetsFewerChunksThanWorkers) {
+  struct Case {
+    std::uint64_t workers, rays, chunks;
+  };
+  for (const Case c : {Case{2, 1, 1}, Case{3, 2, 2}, Case{4, 5, 3}}) {
+    context.settings.listenerRayBase = 500;
+    trace(c.workers, 1.0f);  // every worker gets a chunk
+    context.settings.listenerRayBase = c.rays;
+    context.settings.listenerRayMinimum = 1;
+    trace(c.workers, 1.0f);
+    ASSERT_EQ(context.jobs.size(), c.chunks) << c.workers << " " << c.rays;
+    std::int64_t segments = 0;
+    for (std::uint64_t k = 0; k < c.workers; ++k) {
+      const TargetCounter& counter = context.threads[k]->counters[0];
+      // A job's casts go to the worker that ran it, its budget to its chunk's worker.
+      EXPECT_EQ(counter.budget, k < c.chunks ? std::int64_t(context.jobs[k].task.rayCount * 200) : 0);
+      segments += counter.segments;
+    }
+    ASSERT_GT(segments, 0);
+    EXPECT_FLOAT_EQ(snapshot.listeners[0].estimate, float(double(segments) / double(c.rays * 200)));
+  }
+}
+
+// With no vertex stored per source ray, or the bidirectional flag clear, the stage
+// runs no source walk and traces the plain walks' response.
+TEST_F(TracingTest, NoStoredVerticesOrNoBidirectionalFlagTraceThePlainWalks) {
+  trace(1, 1.0f);
+  const std::vector<float> plain = bandCurve(1);
+  ASSERT_FALSE(plain.empty());
+  struct Case {
+    std::uint64_t stored;
+    std::uint32_t flags;
+  };
+  for (const Case c : {Case{0, kTracing | kBidirectional}, Case{10, kTracing}}) {
+    context.settings.storedVertices = c.stored;
+    group.response.reset();
+    snapshot.listeners[0].estimate = 1.0f;
+    snapshot.virtualSources[0].estimate = 1.0f;
+    tracePaths(context, snapshot, c.flags);
+    EXPECT_TRUE(context.vertexBuffers.empty()) << c.stored;
+    EXPECT_EQ(bandCurve(1), plain) << c.stored;
+  }
+}
+
 TEST_F(TracingTest, WorkersPathsMergeIntoTheSnapshotsCacheAndTracingOffClearsIt) {
   PathCache cache;
   cache.setCapacity(200);
