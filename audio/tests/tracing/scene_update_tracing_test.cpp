@@ -93,7 +93,6 @@ TEST_F(TracedScene, BoxRoomDecaysAtEyringsRate) {
   for (const Case c : {Case{0.3f, 1, 0.1}, Case{0.5f, 1, 0.12}, Case{0.3f, 2, 0.1}, Case{0.5f, 2, 0.12}}) {
     kyxa::testing::MeshedScene room;
     room.context.currentParameters().tracingThreadCount = c.workers;
-    room.context.currentParameters().flags &= ~0x10u;  // a fixed trace quality scale
     room.context.currentParameters().value0 = 4.0f;
     const float lo[3] = {0, 0, 0}, hi[3] = {10, 7, 3};
     ASSERT_NE(room.addMesh(shoebox(lo, hi), c.absorption, false), nullptr);
