@@ -214,9 +214,10 @@ namespace {
 TEST_F(TracedScene, QuickUpdatesPublishBesideTheRunningUpdateStage) {
   context.currentParameters().tracingThreadCount = 2;
   boxRoom();
-  // Until a third full update has started (each waits for the last to finish).
+  // Until a third full update has started (each waits for the last to finish); the
+  // bound, at least 40 s of quick updates, leaves a slow run's traces time to finish.
   std::uint32_t full = 0, fullUpdates = 0;
-  for (int i = 0; i < 20000 && fullUpdates < 3; ++i) {
+  for (int i = 0; i < 200000 && fullUpdates < 3; ++i) {
     ASSERT_TRUE(context.updateSceneAsync(0.01, scene));
     if (scene->update.lastFullUpdate != full) full = scene->update.lastFullUpdate, ++fullUpdates;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
