@@ -13,7 +13,8 @@ class TracingApi : public ObjectApi {
     ASSERT_EQ(KYXA(kyxAudio_ContextInitialize)(context), 0);
     kyxAudioContextFlags flags = 0;
     ASSERT_EQ(KYXA(kyxAudio_ContextGetFlags)(context, &flags), 0);
-    ASSERT_EQ(KYXA(kyxAudio_ContextSetFlags)(context, flags | 0x200u), 0);  // repeatable walks
+    // Repeatable walks with a fixed trace quality scale: a slow run traces as many rays.
+    ASSERT_EQ(KYXA(kyxAudio_ContextSetFlags)(context, (flags | 0x200u) & ~0x10u), 0);
     ASSERT_EQ(KYXA(kyxAudio_CreateScene)(context, &scene, nullptr), 0);
     ASSERT_EQ(KYXA(kyxAudio_CreateListener)(context, &listener, nullptr), 0);
     ASSERT_EQ(KYXA(kyxAudio_CreateSource)(context, &source, nullptr), 0);

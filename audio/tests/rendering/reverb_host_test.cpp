@@ -1,9 +1,7 @@
 // Late reverberation heard by a C++ host: a traced shoebox rendered through the
 // library's exports, block by block.
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #include "direct_renderer/band_filters.h"
@@ -27,8 +25,9 @@ class ReverbHost : public ObjectApi {
     ASSERT_EQ(KYXA(kyxAudio_ContextInitialize)(context), 0);
     kyxAudioContextFlags flags = 0;
     ASSERT_EQ(KYXA(kyxAudio_ContextGetFlags)(context, &flags), 0);
-    // Repeatable walks, and fine responses for every high-tier group however loaded the machine.
-    ASSERT_EQ(KYXA(kyxAudio_ContextSetFlags)(context, (flags | 0x200u) & ~0x8u), 0);
+    // Repeatable walks, and fine responses for every high-tier group and a fixed trace
+    // quality scale however loaded the machine: each run hears what a quick one hears.
+    ASSERT_EQ(KYXA(kyxAudio_ContextSetFlags)(context, (flags | 0x200u) & ~(0x8u | 0x10u)), 0);
     ASSERT_EQ(KYXA(kyxAudio_CreateScene)(context, &scene, nullptr), 0);
     ASSERT_EQ(KYXA(kyxAudio_CreateMaterial)(context, &material), 0);
     ASSERT_EQ(KYXA(kyxAudio_MaterialSetFrequency)(material, 0, 1000.0f, kAbsorption), 0);
@@ -262,7 +261,10 @@ TEST_F(ReverbHost, ANewSourceInADeletedSourcesSlotIsNotHeardThroughItsOldPair) {
   std::vector<float> out(4 * kBlock);
   const kyxAudioBuffer output{4, kBlock, out.data(), nullptr};
   for (int b = 0; b < 8; ++b) ASSERT_EQ(KYXA(kyxAudio_ListenerRead)(ambisonic, &output), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the deleter runs on the update pool
+  // The deleter runs on the update pool's one thread: a full update queued after it
+  // finishes after it, so the slot is free however slowly the pool gets to it.
+  ASSERT_EQ(KYXA(kyxAudio_SceneUpdateAsync)(scene, 0.05f), 0);
+  ASSERT_EQ(KYXA(kyxAudio_SceneFinishUpdate)(scene), 0);
   ASSERT_EQ(KYXA(kyxAudio_CreateSource)(context, &source, nullptr), 0);
   std::vector<float> in(kBlock, 0.5f);
   const kyxAudioBuffer input{1, kBlock, in.data(), nullptr};

@@ -10,10 +10,12 @@ namespace kyxa::testing {
 
 // A context with one scene, a point listener and point sources, and meshes of one
 // material placed through the context's own records; full updates run the update
-// stage inline. The walks repeat (flag 0x200).
+// stage inline. The walks repeat (flag 0x200), and the quality scales stay at 1 (flag
+// 0x10 clear): ray and sample counts do not follow how long the last update took, so
+// a slow or loaded run traces what a quick one does.
 struct MeshedScene {
   MeshedScene() {
-    context.currentParameters().flags |= 0x200u;
+    context.currentParameters().flags = (context.currentParameters().flags | 0x200u) & ~0x10u;
     listener = context.createListener(nullptr);
     listener->radius = 0.0f;
     scene->listeners.push_back(listener);

@@ -93,7 +93,6 @@ TEST_F(TracedScene, BoxRoomDecaysAtEyringsRate) {
   for (const Case c : {Case{0.3f, 1, 0.1}, Case{0.5f, 1, 0.12}, Case{0.3f, 2, 0.1}, Case{0.5f, 2, 0.12}}) {
     kyxa::testing::MeshedScene room;
     room.context.currentParameters().tracingThreadCount = c.workers;
-    room.context.currentParameters().flags &= ~0x10u;  // a fixed trace quality scale
     room.context.currentParameters().value0 = 4.0f;
     const float lo[3] = {0, 0, 0}, hi[3] = {10, 7, 3};
     ASSERT_NE(room.addMesh(shoebox(lo, hi), c.absorption, false), nullptr);
@@ -215,9 +214,10 @@ namespace {
 TEST_F(TracedScene, QuickUpdatesPublishBesideTheRunningUpdateStage) {
   context.currentParameters().tracingThreadCount = 2;
   boxRoom();
-  // Until a third full update has started (each waits for the last to finish).
+  // Until a third full update has started (each waits for the last to finish); the
+  // bound, at least 40 s of quick updates, leaves a slow run's traces time to finish.
   std::uint32_t full = 0, fullUpdates = 0;
-  for (int i = 0; i < 20000 && fullUpdates < 3; ++i) {
+  for (int i = 0; i < 200000 && fullUpdates < 3; ++i) {
     ASSERT_TRUE(context.updateSceneAsync(0.01, scene));
     if (scene->update.lastFullUpdate != full) full = scene->update.lastFullUpdate, ++fullUpdates;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
