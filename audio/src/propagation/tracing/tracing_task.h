@@ -66,6 +66,7 @@ struct TracingThreadState {
   PathCache paths;
   DiffractionPath path;  // the chain of the current walk
   EdgeSearchState search;
+  std::vector<float> boundedDensities;  // the bidirectional listener walk's r1 by reach
 };
 
 // One surface hit of a source walk, kept for the listener walks' connections: the
