@@ -5,6 +5,7 @@
 #include <malloc.h>
 #include <meshoptimizer.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -64,6 +65,66 @@ void prepare(benchmark::State& state) {
   pool.stop();
 }
 BENCHMARK(prepare)->Arg(1)->Arg(2)->Arg(4)->ArgName("mesh_workers")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same preparation stage by stage, each stage's wall time a counter (ms an
+// iteration), to show where a second worker helps and where the work is serial.
+void preparationStages(benchmark::State& state) {
+  kyxa::ThreadPool pool("KYXA MeshWorker");
+  pool.setThreadCount(std::uint64_t(state.range(0)), false);
+  pool.start();
+  kyxa::ThreadPool* workers = pool.getThreadCount() > 1 ? &pool : nullptr;
+  const char* names[] = {"weld",     "build",       "duplicates", "edges",   "unused", "manifold",
+                         "stitch",   "collapse",    "write",      "area"};
+  double seconds[std::size(names)] = {};
+  kyxa::MeshData out;
+  for (auto _ : state) {
+    auto last = std::chrono::steady_clock::now();
+    int stage = 0;
+    auto lap = [&] {
+      const auto now = std::chrono::steady_clock::now();
+      seconds[stage++] += std::chrono::duration<double>(now - last).count();
+      last = now;
+    };
+    kyxa::math::VertexWelder welder;
+    kyxa::math::VertexWelder::Parameters weld;
+    weld.tolerance = 0.001f;
+    weld.threadPool = workers;
+    weld.threadCount = 0;
+    kyxa::AlignedArray<std::uint32_t> remap;
+    welder.weld(sphere().positions.data(), sphere().vertexCount(), weld, remap);
+    lap();
+    kyxa::math::EditableMesh mesh;
+    mesh.build(sphere().positions.data(), sphere().vertexCount(), sphere().triangles.data(),
+               sphere().triangleCount(), nullptr, 0, remap.data());
+    lap();
+    mesh.removeDuplicateTriangles();
+    lap();
+    mesh.mergeDuplicateEdges();
+    lap();
+    mesh.markUnusedVertices();
+    lap();
+    mesh.splitNonManifoldVertices();
+    lap();
+    mesh.stitchBoundaryEdges(0.001f, 10, 0.01f);
+    lap();
+    kyxa::math::EdgeCollapser collapser;
+    kyxa::math::EdgeCollapser::Parameters collapse;
+    collapse.maxError = kMaxError;
+    collapse.threadPool = workers;
+    collapser.collapse(collapse, mesh);
+    lap();
+    mesh.writeTo(out, remap);
+    lap();
+    kyxa::math::AreaTable table;
+    table.build(out, 1);
+    lap();
+  }
+  for (std::size_t k = 0; k < std::size(names); ++k)
+    state.counters[names[k]] = benchmark::Counter(1e3 * seconds[k], benchmark::Counter::kAvgIterations);
+  state.counters["triangles"] = double(out.triangles.size());
+  pool.stop();
+}
+BENCHMARK(preparationStages)->Arg(1)->Arg(2)->ArgName("mesh_workers")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The welded sphere as an indexed mesh, and its editable form.
 struct Welded {

@@ -117,6 +117,7 @@ class EdgeCollapser {
   AlignedArray<float> offsets_;
   AlignedArray<EdgeRecord> records_;
   AlignedArray<std::int32_t> positions_;  // each record's position in its queue
+  AlignedArray<std::uint32_t> vertexCells_;  // each vertex's cell in a parallel pass
   Queue queue_;
   std::vector<std::unique_ptr<CollapseJob>> jobs_;
   struct Deferred {

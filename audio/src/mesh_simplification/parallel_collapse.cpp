@@ -103,13 +103,20 @@ bool EdgeCollapser::runParallelPass(const Parameters& parameters, std::uint64_t 
     }
     return index;
   };
+  // Each vertex's cell is found once, then the edges compare their ends' cells.
+  if (!vertexCells_.resize(mesh.vertexCount())) {
+    failed_ = true;
+    return false;
+  }
+  for (std::uint32_t v = 0; v < mesh.vertexCount(); ++v)
+    vertexCells_[v] = isRemovedPosition(mesh.position(v)) ? 0 : cellOf(mesh.position(v));
   try {
     deferred_.clear();
     for (std::uint32_t e = 0; e < mesh.edgeCount(); ++e) {
       const EditableMesh::Edge& edge = mesh.edge(e);
       if (!edge.live() || edge.triangles.size() != 2) continue;
-      const std::uint32_t cell = cellOf(mesh.position(edge.a));
-      if (cell == cellOf(mesh.position(edge.b))) {
+      const std::uint32_t cell = vertexCells_[edge.a];
+      if (cell == vertexCells_[edge.b]) {
         jobs_[cell]->edges.push_back(e);
         continue;
       }

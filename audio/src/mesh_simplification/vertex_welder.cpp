@@ -110,8 +110,13 @@ bool weldRange(const float* vertices, std::uint32_t first, std::uint32_t end, fl
     }
     return true;
   }
+  // A vertex's buckets, the cells its tolerance box overlaps in x, y, z order.
+  struct Cells {
+    std::uint32_t count;
+    std::uint32_t bucket[8];
+  };
   const float s = 1.0f / (2 * tolerance);
-  for (std::uint32_t i = first; i < end; ++i) {
+  auto cellsOf = [&](std::uint32_t i, Cells& cells) {
     const float* v = vertexAt(vertices, i);
     std::int32_t lo[3], hi[3];
     for (int a = 0; a < 3; ++a) {
@@ -120,26 +125,40 @@ bool weldRange(const float* vertices, std::uint32_t first, std::uint32_t end, fl
       hi[a] = std::int32_t(std::min<std::int64_t>(cellOf((v[a] + tolerance) * s), std::int64_t(lo[a]) + 1));
       hi[a] = std::max(hi[a], lo[a]);
     }
-    auto visit = [&](auto&& action) {
-      for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
-        for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
-          for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
-            if (action(buckets[cellBucket(std::int32_t(x), std::int32_t(y), std::int32_t(z), bucketCount)]))
-              return true;
-      return false;
-    };
+    cells.count = 0;
+    for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
+      for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
+        for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
+          cells.bucket[cells.count++] = cellBucket(std::int32_t(x), std::int32_t(y), std::int32_t(z), bucketCount);
+  };
+  // The buckets are read at random: those of a vertex a few places ahead are
+  // worked out and loaded while the current one is matched.
+  constexpr std::uint32_t kAhead = 8;
+  Cells ring[kAhead];
+  for (std::uint32_t i = first; i < std::min(end, first + kAhead); ++i) cellsOf(i, ring[i % kAhead]);
+  for (std::uint32_t i = first; i < end; ++i) {
+    const float* v = vertexAt(vertices, i);
+    const Cells cells = ring[i % kAhead];
+    if (i + kAhead < end) {
+      Cells& ahead = ring[i % kAhead];
+      cellsOf(i + kAhead, ahead);
+      for (std::uint32_t k = 0; k < ahead.count; ++k) __builtin_prefetch(&buckets[ahead.bucket[k]]);
+    }
     std::uint32_t found = i;
-    visit([&](VertexWelder::Bucket& b) {
+    for (std::uint32_t c = 0; c < cells.count && found == i; ++c) {
+      VertexWelder::Bucket& b = buckets[cells.bucket[c]];
       for (std::uint32_t k = 0; k < b.count; ++k) {
         if (within(vertexAt(vertices, b.data()[k]), v, tolerance)) {
           found = b.data()[k];
-          return true;
+          break;
         }
       }
-      return false;
-    });
+    }
     store(remap, i, found);
-    if (found == i && visit([&](VertexWelder::Bucket& b) { return !b.append(i); })) return false;
+    if (found == i) {
+      for (std::uint32_t c = 0; c < cells.count; ++c)
+        if (!buckets[cells.bucket[c]].append(i)) return false;
+    }
   }
   return true;
 }
@@ -224,7 +243,14 @@ bool VertexWelder::weld(const float* vertices, std::uint32_t n, const Parameters
   if (pool && jobs == 0) jobs = pool->getThreadCount();
   if (pool && parameters.threadCount != 1 && jobs > 1 && n > threshold)
     return weldParallel(vertices, n, tolerance, extent, buckets, std::min<std::uint64_t>(jobs, n), *pool, remap.data());
-  const bool ok = table_.prepare(buckets) && weldRange(vertices, 0, n, tolerance, extent, buckets, table_, remap.data());
+  // With a tolerance each vertex enters the (usually eight) cells its box overlaps:
+  // the serial table has four times the buckets, so that most hold their entries
+  // inline. The parallel jobs keep one table each and stay at the smaller count.
+  const std::uint32_t serialBuckets =
+      tolerance > 0 ? bucketCountFor(std::uint32_t(std::min<std::uint64_t>(4 * std::uint64_t(n), 0x7FFFFFFFu)))
+                    : buckets;
+  const bool ok = table_.prepare(serialBuckets) &&
+                  weldRange(vertices, 0, n, tolerance, extent, serialBuckets, table_, remap.data());
   table_.clear();
   return ok;
 }
