@@ -11,6 +11,9 @@ namespace {
 
 using namespace kyxa;
 using kyxa::testing::ChainScene;
+using Masks = std::vector<std::uint32_t>;
+
+constexpr int kWalks = 2000;
 
 // Records the mask of every walk cast (the casts reaching far: the edge-point test
 // reaches a few metres only) and hands the cast on. A mask with bit 1 passes the
@@ -52,32 +55,29 @@ struct CastFlags : ::testing::Test, ChainScene {
     sources[0].connectionProbability = 0.0f;  // no next-event casts
   }
 
-  // One walk: its masks and chain length.
-  std::vector<std::uint32_t> walkOnce(std::uint32_t& chain) {
-    recorder.masks.clear();
-    state.path.count = 0;
-    walkFromListener(task, state);
-    chain = state.path.count;
-    return recorder.masks;
+  // The walks one by one, each checked with its masks and chain length.
+  template <class Check>
+  void eachWalk(Check&& check) {
+    for (int w = 0; w < kWalks; ++w) {
+      recorder.masks.clear();
+      state.path.count = 0;
+      walkFromListener(task, state);
+      check(recorder.masks, state.path.count);
+    }
   }
 
   kyxa::testing::BoxRoom room;
   MaskRecorder recorder;
 };
 
-constexpr int kWalks = 2000;
-
 TEST_F(CastFlags, WithoutABounceLimitEveryCastSkipsTheQuadsAndNoWalkDiffracts) {
   task.bounceLimit = 0;
   for (const auto scene : {MaskRecorder::Scene::screen, MaskRecorder::Scene::endless}) {
     recorder.scene = scene;
-    for (int w = 0; w < kWalks; ++w) {
-      std::uint32_t chain = 0;
-      const auto masks = walkOnce(chain);
-      ASSERT_EQ(masks.size(), 1u);  // the screen skipped, the cast misses
-      EXPECT_EQ(masks[0], 2u);
+    eachWalk([](const Masks& masks, std::uint32_t chain) {
+      EXPECT_EQ(masks, Masks{2u});  // the screen skipped, the cast misses
       EXPECT_EQ(chain, 0u);
-    }
+    });
   }
 }
 
@@ -89,20 +89,13 @@ TEST_F(CastFlags, FromCastFourBOnTheQuadsAreSkipped) {
   for (const std::uint64_t limit : {1u, 2u}) {
     task.bounceLimit = limit;
     int open = 0;
-    for (int w = 0; w < kWalks; ++w) {
-      std::uint32_t chain = 0;
-      const auto masks = walkOnce(chain);
-      ASSERT_FALSE(masks.empty());
-      if (masks[0] == 2u) {
-        EXPECT_EQ(masks.size(), 1u);
-        continue;
-      }
-      ++open;
-      std::vector<std::uint32_t> expected(4 * limit, 0u);
-      expected.push_back(2u);
-      EXPECT_EQ(masks, expected) << "B " << limit;
+    Masks opened(4 * limit, 0u);
+    opened.push_back(2u);
+    eachWalk([&](const Masks& masks, std::uint32_t chain) {
+      open += !masks.empty() && masks[0] == 0u;
+      EXPECT_TRUE(masks == Masks{2u} || masks == opened) << "B " << limit;
       EXPECT_EQ(chain, 0u);
-    }
+    });
     EXPECT_NEAR(open, kWalks / 2, kWalks / 20) << "B " << limit;
   }
 }
@@ -114,10 +107,8 @@ TEST_F(CastFlags, ADiffractionSetsTheBitOnceTheChainHasBEdges) {
   for (const std::uint64_t limit : {1u, 2u}) {
     task.bounceLimit = limit;
     int diffracted = 0;
-    for (int w = 0; w < kWalks; ++w) {
-      std::uint32_t chain = 0;
-      const auto masks = walkOnce(chain);
-      if (chain == 0) continue;
+    eachWalk([&](const Masks& masks, std::uint32_t chain) {
+      if (chain == 0) return;
       ++diffracted;
       ASSERT_GE(masks.size(), 2u);
       EXPECT_EQ(masks[0], 0u);
@@ -125,7 +116,7 @@ TEST_F(CastFlags, ADiffractionSetsTheBitOnceTheChainHasBEdges) {
       if (limit == 1) {
         EXPECT_EQ(masks.size(), 2u);
       }
-    }
+    });
     EXPECT_GT(diffracted, kWalks / 100) << "B " << limit;
   }
 }
@@ -135,13 +126,11 @@ TEST_F(CastFlags, AReflectionSetsTheBit) {
   recorder.scene = MaskRecorder::Scene::box;
   task.bounceLimit = 5;
   int open = 0;
-  for (int w = 0; w < kWalks; ++w) {
-    std::uint32_t chain = 0;
-    const auto masks = walkOnce(chain);
+  eachWalk([&](const Masks& masks, std::uint32_t) {
     ASSERT_GE(masks.size(), 2u);
     open += masks[0] == 0u;
     for (std::size_t i = 1; i < masks.size(); ++i) ASSERT_EQ(masks[i], 2u) << "cast " << i;
-  }
+  });
   EXPECT_NEAR(open, kWalks / 2, kWalks / 20);
 }
 
