@@ -86,8 +86,9 @@ struct TracingTest : ::testing::Test, TracingScene {
 };
 
 // The spread of the free path lengths in this flat room lengthens the decay beyond
-// Eyring's (by about 14 % at alpha 0.5, whatever the scattering), hence the wider
-// bound there.
+// Eyring's (by about 14 to 15 % at alpha 0.5, whatever the scattering), hence the
+// wider bound there; quality 8 keeps the trace's own spread (about 1.5 % at quality
+// 4) inside it.
 TEST_F(TracingTest, ReverberationTimeFollowsEyring) {
   struct Case {
     float absorption;
@@ -96,7 +97,7 @@ TEST_F(TracingTest, ReverberationTimeFollowsEyring) {
   };
   for (const Case c : {Case{0.3f, 1, 0.1}, Case{0.5f, 1, 0.16}, Case{0.3f, 2, 0.1}, Case{0.5f, 2, 0.16}}) {
     room.absorption = c.absorption;
-    trace(c.workers, 4.0f);
+    trace(c.workers, 8.0f);
     for (int band = 0; band < 4; ++band) {
       const double t = reverberationTime(band);
       EXPECT_NEAR(t, eyring(), c.tolerance * eyring()) << "alpha " << c.absorption << " W " << c.workers << " band " << band;

@@ -35,6 +35,7 @@ std::uint64_t walkFromListener(const PathTracingTask& task, TracingThreadState& 
   float areaDensity = 0.0f;
   emit(task, scratch.random, medium, true, vertex.position, direction, vertex.energy, vertex.emission, &density,
        &areaDensity);
+  vertex.flags = emissionFlags(task, scratch.random);
   for (int b = 0; b < 4; ++b) vertex.floor[b] = 0.1f * vertex.energy[b];
   DiffractionPath& path = scratch.path;
   task.origin->toWorld(task.origin->localCentre, path.start);
@@ -73,6 +74,7 @@ void runProbeWalks(TracingContext& context, TracingThreadState& scratch, const P
     float areaDensity = 0.0f;
     emit(task, scratch.random, medium, true, vertex.position, direction, vertex.energy, vertex.emission, &density,
          &areaDensity);
+    vertex.flags = kSkipQuads;
     auto reflectOnly = [](TraceRay&, const RayQuery&, const SurfaceHit&, float*) { return false; };
     casts += walk(task, medium, vertex, direction, reflectOnly, [&](TraceRay& at, const SurfaceHit&, float next[4]) {
       lobeDirection(scratch.random, at.normal, 1.0f, next);

@@ -30,6 +30,7 @@ void emitWithDensities(const PathTracingTask& task, TracingThreadState& scratch,
   ray.r2 = !listener && p > 0.0f ? q / p : 0.0f;
   origin.toWorld(origin.localCentre, scratch.path.start);
   scratch.path.start[3] = 0.0f;
+  ray.flags = emissionFlags(task, scratch.random);
 }
 
 bool glowingSphere(const PointEntry& source) { return source.radius != 0.0f && source.primitiveCount == 0; }

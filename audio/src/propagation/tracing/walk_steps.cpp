@@ -91,6 +91,11 @@ void emit(const PathTracingTask& task, Random& random, const WalkMedium& medium,
   for (int b = 0; b < 4; ++b) energy[b] = weight[b] * scale;
 }
 
+std::uint32_t emissionFlags(const PathTracingTask& task, Random& random) {
+  if (task.bounceLimit == 0) return kSkipQuads;
+  return random.uniform(0.0f, 1.0f) <= 0.5f ? 0u : kSkipQuads;
+}
+
 bool crossDiffractionGeometry(const PathTracingTask& task, TracingThreadState& scratch, TraceRay& at,
                               const RayQuery& ray, const SurfaceHit& surface, float direction[4], ChainConnection connect) {
   const PropagationSnapshot& snapshot = *task.snapshot;
@@ -115,6 +120,7 @@ bool crossDiffractionGeometry(const PathTracingTask& task, TracingThreadState& s
       if (cache) connect(task, *cache, scratch);
       resampleAfterDiffraction(task, at, direction, path.vertices[path.count - 1], scratch.random);
       at.event = 2;
+      if (path.count >= task.bounceLimit) at.flags |= kSkipQuads;
       return true;
     }
   }

@@ -17,8 +17,8 @@ namespace kyxa::tracing {
 // (0 emitted, 1 reflected, 2 diffracted, 3 transmitted), the casts made, the
 // running densities of the bidirectional walks, the path key of the reflections on
 // the first two casts (0 after), the medium the ray travels in and the one around
-// the bodies, and whether the last hit was on the front face of a closed body's
-// surface.
+// the bodies, whether the last hit was on the front face of a closed body's
+// surface, and the cast flags (the mask of the ray's next cast).
 struct TraceRay {
   float position[4];
   float normal[4];
@@ -36,6 +36,7 @@ struct TraceRay {
   const PropagationMedium* outerMedium;
   bool frontFace;
   bool closedHit;
+  std::uint32_t flags;
 };
 
 struct WalkMedium {
@@ -95,6 +96,10 @@ void sendArrival(const PathTracingTask& task, TracingThreadState& scratch, std::
 // after its group's direct path within the source's maximum delay.
 bool withinDelay(const PathTracingTask& task, std::uint32_t slot, float delay);
 
+// The cast flags of an emitted walk: kSkipQuads, or with a bounce limit other than
+// 0 none on a draw u <= 1/2.
+std::uint32_t emissionFlags(const PathTracingTask& task, Random& random);
+
 // Connects a walk's diffraction chain to the task's receivers.
 using ChainConnection = void (*)(const PathTracingTask& task, PathCache& cache, TracingThreadState& scratch);
 
@@ -110,9 +115,11 @@ bool crossDiffractionGeometry(const PathTracingTask& task, TracingThreadState& s
 // vertex moves there (attenuation and delay added, the plane added to the path key
 // on the first two casts, the key cleared after) and the step picks the next
 // direction, or ends the walk. Answers the casts made.
-// The walks' casts skip nothing: they also meet the diffraction quads that every
-// other cast (mask 2) skips.
-inline constexpr std::uint32_t kWalkMask = 0;
+// Each cast is made with the ray's flags as its mask; bit 1 (kSkipQuads) makes it
+// pass the diffraction quads by. The bit is set from cast 4 B on (B the bounce
+// limit), after a reflection and after a diffraction that brings the chain to B
+// edges.
+inline constexpr std::uint32_t kSkipQuads = 2;
 
 template <class Cross, class Step>
 std::uint64_t walk(const PathTracingTask& task, const WalkMedium& medium, TraceRay& vertex, float direction[4],
@@ -127,7 +134,8 @@ std::uint64_t walk(const PathTracingTask& task, const WalkMedium& medium, TraceR
     const float unitsPerSecond = 1.0f / (current.secondsPerMetre * medium.metresPerUnit);
     RayQuery ray;
     for (int i = 0; i < 4; ++i) ray.origin[i] = vertex.position[i], ray.direction[i] = direction[i];
-    ray.mask = kWalkMask;
+    if (n >= 4 * task.bounceLimit) vertex.flags |= kSkipQuads;
+    ray.mask = vertex.flags;
     ray.minimum = task.rayOffset;
     ray.maximum = unitsPerSecond * (task.maximumDelay - vertex.delay);
     SurfaceHit surface;
@@ -148,6 +156,7 @@ std::uint64_t walk(const PathTracingTask& task, const WalkMedium& medium, TraceR
     vertex.delay += metres * current.secondsPerMetre;
     vertex.key = n <= 2 ? vertex.key + reflectionKeyTerm(snapshot, surface, vertex.position, vertex.normal) : 0u;
     if (!step(vertex, surface, direction)) break;
+    vertex.flags |= kSkipQuads;
   }
   return n;
 }
