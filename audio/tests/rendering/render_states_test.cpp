@@ -81,6 +81,34 @@ TEST_F(RenderStates, ReleasingAPairRemovesItsFiltersAndReferences) {
   EXPECT_FALSE(convolution.removeFilter(instance, filter));  // already removed
 }
 
+// Scratch records follow the configured workers up but are never dropped; with fixed
+// seeds (flag bit 9) they keep the generator's initial words, else the clock seeds them.
+TEST_F(RenderStates, WorkerScratchGrowsWithTheWorkersAndKeepsItsFixedSeedsWhenAsked) {
+  const kyxa::Random initial{0x40b3178eull, 0x66b482dc7b995ull};
+  kyxa::PairSynthesisData& synthesis = context.pairSynthesis();
+  context.appliedParameters().flags |= 1u << 9;
+  context.appliedParameters().tracingThreadCount = 0;  // counts as one
+  context.prepareWorkerScratch();
+  ASSERT_EQ(synthesis.scratchCount(), 1u);
+  context.appliedParameters().tracingThreadCount = 3;
+  context.prepareWorkerScratch();
+  ASSERT_EQ(synthesis.scratchCount(), 3u);
+  EXPECT_EQ(context.workerPool().getThreadCount(), 3u);
+  for (std::uint64_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(synthesis.scratch(i).random.first(), initial.first()) << i;
+    EXPECT_EQ(synthesis.scratch(i).random.second(), initial.second()) << i;
+  }
+  context.appliedParameters().flags &= ~(1u << 9);
+  context.appliedParameters().tracingThreadCount = 4;
+  context.prepareWorkerScratch();
+  ASSERT_EQ(synthesis.scratchCount(), 4u);
+  EXPECT_NE(synthesis.scratch(3).random.first(), initial.first());  // seeded from the clock
+  EXPECT_EQ(synthesis.scratch(0).random.first(), initial.first());  // the others keep theirs
+  context.appliedParameters().tracingThreadCount = 1;
+  context.prepareWorkerScratch();
+  EXPECT_EQ(synthesis.scratchCount(), 4u);
+}
+
 TEST(GainRamp, StepsMoveLinearlyAndEndOnTheTarget) {
   kyxa::GainRamp gain{0.0f, 1.0f, 0.4f};
   EXPECT_FLOAT_EQ(gain.advance(0.1f), 0.25f);
