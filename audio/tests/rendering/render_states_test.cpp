@@ -1,3 +1,6 @@
+#include <chrono>
+#include <thread>
+
 #include "render_fixture.h"
 
 namespace rendering_test {
@@ -37,6 +40,25 @@ TEST_F(RenderStates, ListenerStatesAreReusedWithTheirRecord) {
   EXPECT_EQ(&state(again), record);
   EXPECT_EQ(record->pairs.liveCount(), 0u);
   EXPECT_EQ(record->firstUpdate, 1u);
+}
+
+// A deleter queued while a listener read holds the render lock frees its state only
+// once the read has left the lock.
+TEST_F(RenderStates, DeletersWaitForTheRenderLock) {
+  kyxAudioSource2_* source = addSource();
+  kyxAudioListener_* listener = addListener();
+  const std::int32_t sourceIndex = source->renderStateIndex, listenerIndex = listener->renderStateIndex;
+  scene->listeners.clear();
+  context.renderLock().lock();
+  ASSERT_TRUE(context.destroySource(source));
+  ASSERT_TRUE(context.destroyListener(listener));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_NE(context.sourceRenderState(sourceIndex), nullptr);
+  EXPECT_NE(context.listenerRenderState(listenerIndex), nullptr);
+  context.renderLock().unlock();
+  context.updatePool().waitIdle();
+  EXPECT_EQ(context.sourceRenderState(sourceIndex), nullptr);
+  EXPECT_EQ(context.listenerRenderState(listenerIndex), nullptr);
 }
 
 TEST_F(RenderStates, NewPairsStartOnTheRoutesOfTheirMode) {
