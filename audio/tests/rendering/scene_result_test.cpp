@@ -184,6 +184,61 @@ TEST_F(SceneResultFill, ItemsCarryTheResponseStepsWithTheirHarmonics) {
     }
 }
 
+// Every path of the group's map becomes an event at its mean arrival time with its
+// energies scaled and its harmonics per unit energy; a path without energy keeps its
+// raw energy-time sum as time and its harmonics as they are.
+TEST_F(SceneResultFill, PathsBecomeEventsAtTheirMeanArrivalTime) {
+  kyxa::BlockAllocator allocator;
+  SourceGroup traced;
+  EnergyResponse& r = traced.response;
+  rendering_test::smallResponse(r, allocator);
+  r.pathMap.accumulate({{1, 2, 3, 4}, 0, 1, 0, 0.0f, 7}, 0.01f, 1, 1.0f);  // from +y
+  r.pathMap.accumulate({{1, 2, 3, 4}, 0, 1, 0, 0.0f, 7}, 0.03f, 1, 1.0f);
+  r.pathMap.accumulate({{0, 0, 0, 0}, 0, 0, 1, 0.0f, 9}, 0.02f, 1, 1.0f);
+  r.pathMap.find(9)->weightedTime = 0.5f;
+  RenderSnapshot snapshot;
+  RenderListenerRecord* record = snapshot.listeners.append();
+  record->listener = listener;
+  record->pairCount = 1;
+  RenderSourceRecord* fed = snapshot.sources.append();
+  fed->source = source;
+  ASSERT_TRUE(snapshot.pairSources.push(0));
+  RenderPairDescription* pair = snapshot.pairs.append();
+  pair->group = &traced;
+  pair->mode = kModeConvolution;
+  pair->responseLength = 15;
+  pair->sampleRate = r.fineRate;
+  pair->energyScale = 2.0f;
+  pair->sourceCount = 1;
+  SceneResultHalf half;
+  half.request = 0x2;
+  context.fillSceneResultHalf(half, snapshot);
+  ASSERT_EQ(half.readablePairs, 1u);
+  const PairIntensityResponse& response = half.pairs[0].response;
+  int found = 0;
+  for (const PathContribution& path : response.paths) {
+    if (path.kind != 8) continue;
+    ASSERT_EQ(path.order, 1u);
+    const float* energy = response.bandValues.data() + path.bandOffset;
+    const float* harmonics = response.coefficientValues.data() + path.coefficientOffset;
+    if (energy[3] > 0.0f) {
+      ++found;
+      EXPECT_NEAR(path.arrivalTime, 0.02f, 1e-6f);
+      for (int b = 0; b < 4; ++b) {
+        EXPECT_FLOAT_EQ(energy[b], 2.0f * 2.0f * float(b + 1)) << b;  // two arrivals, scale 2
+        EXPECT_FLOAT_EQ(harmonics[b], 0.2820948f) << b;               // W per unit energy
+        EXPECT_FLOAT_EQ(harmonics[4 + b], 0.48860252f) << b;          // Y
+        EXPECT_EQ(harmonics[12 + b], 0.0f) << b;                      // X
+      }
+    } else {
+      found += 10;
+      EXPECT_EQ(path.arrivalTime, 0.5f);
+      for (int k = 0; k < 16; ++k) EXPECT_EQ(harmonics[k], 0.0f) << k;
+    }
+  }
+  EXPECT_EQ(found, 11);
+}
+
 // Without a filling bit the result gets the context's bands and no pairs.
 TEST_F(SceneResultFill, ARequestWithoutFillingGivesBandsAndNoPairs) {
   boxRoom();
