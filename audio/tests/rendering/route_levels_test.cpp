@@ -161,4 +161,24 @@ TEST_F(RouteLevels, ABinauralListenerHearsTheDirectSoundFirstThenADecayingTailIn
   }
 }
 
+// A group leaving the fine axis turns its pair to the parametric route in one update:
+// an impulse heard right after it starts as a mix of the fading convolution and the
+// parametric route, and its late field comes from the estimate of the group's coarse
+// history at once (without it the tail would drop out until the next update).
+TEST_F(RouteLevels, AGroupLeavingTheFineAxisKeepsItsLateFieldThroughTheSwitch) {
+  settle(true, 20);
+  const std::vector<float> convolved = hearImpulse(1.0f);
+  settle(true, 2);
+  ASSERT_EQ(KYXA(kyxAudio_ContextSetFlags)(context, flags & ~kHighTier), 0);
+  ASSERT_EQ(KYXA(kyxAudio_SceneUpdate)(scene, 0.05f), 0);
+  const std::vector<float> switching = hearImpulse(1.0f);
+  settle(false, 20);
+  const std::vector<float> parametric = hearImpulse(1.0f);
+  auto level = [](const std::vector<float>& w, float from, float to) { return 10.0 * std::log10(windowEnergy(w, from, to)); };
+  const double early = level(switching, 0.002f, 0.03f);
+  EXPECT_LT(early, level(convolved, 0.002f, 0.03f));
+  EXPECT_GT(early, level(parametric, 0.002f, 0.03f));
+  EXPECT_NEAR(level(switching, 0.25f, 0.45f), level(parametric, 0.25f, 0.45f), 3.0);
+}
+
 }  // namespace
