@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "geometric/block_allocator.h"
@@ -41,6 +42,27 @@ struct SceneResultFill : ::testing::Test, kyxa::testing::MeshedScene {
     for (std::uint32_t j = 0; j < response.coarseUsed; ++j)
       energies.push_back(response.coarse[std::uint64_t(j) * response.coarseFloats() + band]);
     return energies;
+  }
+
+  // A snapshot of the listener hearing the source (power 0.5) through one pair
+  // description of the traced group per mode: 15 samples long, energy scale 2.
+  void describe(RenderSnapshot& snapshot, SourceGroup& traced, std::initializer_list<std::uint32_t> modes) {
+    RenderListenerRecord* record = snapshot.listeners.append();
+    record->listener = listener;
+    record->pairCount = std::uint32_t(modes.size());
+    RenderSourceRecord* fed = snapshot.sources.append();
+    fed->source = source;
+    fed->power = 0.5f;
+    ASSERT_TRUE(snapshot.pairSources.push(0));
+    for (const std::uint32_t mode : modes) {
+      RenderPairDescription* pair = snapshot.pairs.append();
+      pair->group = &traced;
+      pair->mode = mode;
+      pair->responseLength = 15;
+      pair->sampleRate = traced.response.fineRate;
+      pair->energyScale = 2.0f;
+      pair->sourceCount = 1;
+    }
   }
 
   kyxAudioSource2_* source;
@@ -132,22 +154,7 @@ TEST_F(SceneResultFill, ItemsCarryTheResponseStepsWithTheirHarmonics) {
   rendering_test::smallResponse(r, allocator);
   for (const float t : {0.004f, 0.013f, 0.025f}) r.addArrival({{1, 2, 3, 4}, 1, 0, 0, t, 0});
   RenderSnapshot snapshot;
-  RenderListenerRecord* record = snapshot.listeners.append();
-  record->listener = listener;
-  record->pairCount = 2;
-  RenderSourceRecord* fed = snapshot.sources.append();
-  fed->source = source;
-  fed->power = 0.5f;
-  ASSERT_TRUE(snapshot.pairSources.push(0));
-  for (const std::uint32_t mode : {kModeConvolution, kModeParametric}) {
-    RenderPairDescription* pair = snapshot.pairs.append();
-    pair->group = &traced;
-    pair->mode = mode;
-    pair->responseLength = 15;  // stops inside the second bin
-    pair->sampleRate = r.fineRate;
-    pair->energyScale = 2.0f;
-    pair->sourceCount = 1;
-  }
+  describe(snapshot, traced, {kModeConvolution, kModeParametric});  // 15 samples: inside the second bin
   SceneResultHalf half;
   half.request = 0x6;
   context.fillSceneResultHalf(half, snapshot);
@@ -197,19 +204,7 @@ TEST_F(SceneResultFill, PathsBecomeEventsAtTheirMeanArrivalTime) {
   r.pathMap.accumulate({{0, 0, 0, 0}, 0, 0, 1, 0.0f, 9}, 0.02f, 1, 1.0f);
   r.pathMap.find(9)->weightedTime = 0.5f;
   RenderSnapshot snapshot;
-  RenderListenerRecord* record = snapshot.listeners.append();
-  record->listener = listener;
-  record->pairCount = 1;
-  RenderSourceRecord* fed = snapshot.sources.append();
-  fed->source = source;
-  ASSERT_TRUE(snapshot.pairSources.push(0));
-  RenderPairDescription* pair = snapshot.pairs.append();
-  pair->group = &traced;
-  pair->mode = kModeConvolution;
-  pair->responseLength = 15;
-  pair->sampleRate = r.fineRate;
-  pair->energyScale = 2.0f;
-  pair->sourceCount = 1;
+  describe(snapshot, traced, {kModeConvolution});
   SceneResultHalf half;
   half.request = 0x2;
   context.fillSceneResultHalf(half, snapshot);
