@@ -358,21 +358,12 @@ TEST_F(SceneResultFill, TheRefillTakesTheGroupsDirectSoundAsPublishedNow) {
   traced.published.spare[0] = 0.001f;
   traced.published.spare[1] = 0.002f;
   RenderSnapshot snapshot;
-  RenderListenerRecord* record = snapshot.listeners.append();
-  record->listener = listener;
-  record->pairCount = 2;
-  ASSERT_NE(snapshot.sources.append(), nullptr);
-  ASSERT_TRUE(snapshot.pairSources.push(0));
-  for (int p = 0; p < 2; ++p) {
-    RenderPairDescription* pair = snapshot.pairs.append();
-    pair->group = &traced;
-    pair->mode = kModeConvolution;
-    pair->responseLength = 8;
-    pair->sampleRate = traced.response.fineRate;
-    pair->energyScale = 1.0f;
-    pair->sourceCount = 1;
-    pair->direct = &described;
-    pair->timeOffset = 0.004f;
+  describe(snapshot, traced, {kModeConvolution, kModeConvolution});
+  for (RenderPairDescription& pair : snapshot.pairs) {
+    pair.responseLength = 8;
+    pair.energyScale = 1.0f;
+    pair.direct = &described;
+    pair.timeOffset = 0.004f;
   }
   SceneResultHalf half;
   half.request = 0x2;
