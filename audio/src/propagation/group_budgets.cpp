@@ -6,6 +6,7 @@
 #include "propagation/group_geometry.h"
 #include "propagation/propagation_state.h"
 #include "propagation/source_group.h"
+#include "rendering/path_bookkeeping.h"
 
 namespace kyxa {
 namespace {
@@ -14,6 +15,7 @@ constexpr std::uint32_t kHighTierFlags = 0x4 | 0x4000000;
 constexpr std::uint32_t kSceneIRFlag = 0x10000;
 constexpr std::uint32_t kScaledQuotaFlag = 0x8;
 constexpr std::uint32_t kReserveFlag = 0x100000;
+constexpr std::uint32_t kLateReverbFlag = 0x8;  // the update estimates coarse groups' late fields
 constexpr float kRangeLower = 0.1f;
 constexpr float kRangeUpper = 10.0f;
 
@@ -66,6 +68,9 @@ void shareBudget(std::vector<GroupPriority>& list, const BudgetSettings& setting
       if (tier == 2) {
         group.response.releaseFineBins();
         group.response.responseGain = 1.0f;
+        // The parametric route starts from the late field of the coarse history, which
+        // every trace fills, rather than from none until the next update's estimate.
+        if (flags & kLateReverbFlag) estimateLateReverb(group);
       } else if (group.response.flags & 2u) {
         prepareFineAxis(group);
       }

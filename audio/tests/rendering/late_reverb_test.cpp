@@ -49,6 +49,19 @@ TEST(LateReverbEstimate, ExponentialDecaysGiveTheirReverberationTimes) {
   EXPECT_NEAR(parameters.decay[0], 0.5f * before + 0.5f * 10.0f, 1e-4f);
 }
 
+TEST(LateReverbEstimate, AFlatEnergyThatNeverDecaysGivesTheUpperClamp) {
+  std::vector<kyxa::ReverbHistogramBin> bins(50);  // the same energy in every bin
+  for (auto& bin : bins)
+    for (int b = 0; b < 4; ++b) {
+      bin[0][b] = 1.0f;
+      bin[1][b] = 0.2820948f;
+      bin[2][b] = bin[3][b] = bin[4][b] = 0.0f;
+    }
+  kyxa::LateReverbParameters parameters;
+  kyxa::estimateLateReverb(bins.data(), bins.size(), kBinsPerSecond, 0.25f, true, parameters);
+  for (int b = 0; b < 4; ++b) EXPECT_EQ(parameters.decay[b], 10.0f) << b;
+}
+
 TEST(LateReverbEstimate, TooFewBinsGiveTheSmallestTime) {
   const float times[4] = {1, 1, 1, 1};
   for (std::uint64_t count : {0u, 1u, 3u}) {

@@ -136,6 +136,25 @@ TEST_F(ListenerRead, ReadsAddIntoTheBlockAndReadWriteReplacesIt) {
   }
 }
 
+// A first-order ambisonic listener fills four harmonic channels of a wider block;
+// the caller's further channels keep what they held.
+TEST_F(ListenerRead, AnAmbisonicListenerAddsIntoItsFourChannelsOnly) {
+  kyxAudioListener_* ambisonic = addAmbisonicListener();
+  update();
+  connect(ambisonic, {source});
+  std::vector<float> out(6 * kFrames, 1.0f);
+  const kyxa::AudioBlockIO readBlock{nullptr, out.data(), nullptr, ambisonic, 6, kFrames};
+  write(source, block);
+  ASSERT_TRUE(context.readListener(&readBlock, 1));
+  bool heard = false;
+  for (std::uint64_t f = 0; f < kFrames; ++f) {
+    heard = heard || out[6 * f] != 1.0f;
+    ASSERT_EQ(out[6 * f + 4], 1.0f) << f;
+    ASSERT_EQ(out[6 * f + 5], 1.0f) << f;
+  }
+  EXPECT_TRUE(heard);
+}
+
 TEST_F(ListenerRead, TheOutputGainRampsToItsTarget) {
   connect(listener, {source});
   state(listener).outputGain.target = 0.5f;

@@ -66,6 +66,31 @@ TEST(PathDelayRenderer, ASnappedPathPlaysTheBandSplitSignalAtItsDelayInEveryChan
   EXPECT_EQ(r.paths.activePaths(), 1u);
 }
 
+// A fixed fractional delay reads half-way between two frames, also where the read
+// crosses the ring's end and interpolates towards its first frame.
+TEST(PathDelayRenderer, AFixedFractionalDelayInterpolatesAcrossTheRingsEnd) {
+  Renderer r(1);
+  constexpr std::uint64_t kBlocks = 30;
+  ASSERT_LT(r.paths.ringLength(), kBlocks * kBlock - 100);  // the reads wrap at least once
+  auto signal = [](std::uint64_t i) { return std::sin(0.37f * float(i)) + 0.5f * std::sin(0.011f * float(i)); };
+  std::vector<float> in(kBlocks * kBlock), bands(4 * in.size());
+  for (std::uint64_t i = 0; i < in.size(); ++i) in[i] = signal(i);
+  kyxa::CrossoverState state;
+  state.process(r.bank, in.data(), bands.data(), in.size());
+  auto bandSumAt = [&](std::uint64_t i) { return bands[4 * i] + bands[4 * i + 1] + bands[4 * i + 2] + bands[4 * i + 3]; };
+
+  r.unitPath(2, 0.0255f, 1, true);  // 25.5 frames
+  for (std::uint64_t b = 0; b < kBlocks; ++b) {
+    r.block(b * kBlock, signal);
+    for (std::uint64_t t = 0; t < kBlock; ++t) {
+      const std::uint64_t n = b * kBlock + t;
+      const float expected = n < 26 ? (n == 25 ? 0.5f * bandSumAt(0) : 0.0f)
+                                    : 0.5f * (bandSumAt(n - 26) + bandSumAt(n - 25));
+      ASSERT_NEAR(r.output.channel(0)[t], expected, 1e-4f) << n;
+    }
+  }
+}
+
 TEST(PathDelayRenderer, AMovingDelayGlidesAtTheRateLimit) {
   Renderer r(1);
   r.unitPath(3, 0.0f, 1, true);

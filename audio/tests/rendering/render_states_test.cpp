@@ -1,3 +1,6 @@
+#include <chrono>
+#include <thread>
+
 #include "render_fixture.h"
 
 namespace rendering_test {
@@ -37,6 +40,25 @@ TEST_F(RenderStates, ListenerStatesAreReusedWithTheirRecord) {
   EXPECT_EQ(&state(again), record);
   EXPECT_EQ(record->pairs.liveCount(), 0u);
   EXPECT_EQ(record->firstUpdate, 1u);
+}
+
+// A deleter queued while a listener read holds the render lock frees its state only
+// once the read has left the lock.
+TEST_F(RenderStates, DeletersWaitForTheRenderLock) {
+  kyxAudioSource2_* source = addSource();
+  kyxAudioListener_* listener = addListener();
+  const std::int32_t sourceIndex = source->renderStateIndex, listenerIndex = listener->renderStateIndex;
+  scene->listeners.clear();
+  context.renderLock().lock();
+  ASSERT_TRUE(context.destroySource(source));
+  ASSERT_TRUE(context.destroyListener(listener));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_NE(context.sourceRenderState(sourceIndex), nullptr);
+  EXPECT_NE(context.listenerRenderState(listenerIndex), nullptr);
+  context.renderLock().unlock();
+  context.updatePool().waitIdle();
+  EXPECT_EQ(context.sourceRenderState(sourceIndex), nullptr);
+  EXPECT_EQ(context.listenerRenderState(listenerIndex), nullptr);
 }
 
 TEST_F(RenderStates, NewPairsStartOnTheRoutesOfTheirMode) {
@@ -79,6 +101,34 @@ TEST_F(RenderStates, ReleasingAPairRemovesItsFiltersAndReferences) {
   EXPECT_EQ(state(source).pairReferences, 0u);
   EXPECT_EQ(listenerState.pairs.liveCount(), 0u);
   EXPECT_FALSE(convolution.removeFilter(instance, filter));  // already removed
+}
+
+// Scratch records follow the configured workers up but are never dropped; with fixed
+// seeds (flag bit 9) they keep the generator's initial words, else the clock seeds them.
+TEST_F(RenderStates, WorkerScratchGrowsWithTheWorkersAndKeepsItsFixedSeedsWhenAsked) {
+  const kyxa::Random initial{0x40b3178eull, 0x66b482dc7b995ull};
+  kyxa::PairSynthesisData& synthesis = context.pairSynthesis();
+  context.appliedParameters().flags |= 1u << 9;
+  context.appliedParameters().tracingThreadCount = 0;  // counts as one
+  context.prepareWorkerScratch();
+  ASSERT_EQ(synthesis.scratchCount(), 1u);
+  context.appliedParameters().tracingThreadCount = 3;
+  context.prepareWorkerScratch();
+  ASSERT_EQ(synthesis.scratchCount(), 3u);
+  EXPECT_EQ(context.workerPool().getThreadCount(), 3u);
+  for (std::uint64_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(synthesis.scratch(i).random.first(), initial.first()) << i;
+    EXPECT_EQ(synthesis.scratch(i).random.second(), initial.second()) << i;
+  }
+  context.appliedParameters().flags &= ~(1u << 9);
+  context.appliedParameters().tracingThreadCount = 4;
+  context.prepareWorkerScratch();
+  ASSERT_EQ(synthesis.scratchCount(), 4u);
+  EXPECT_NE(synthesis.scratch(3).random.first(), initial.first());  // seeded from the clock
+  EXPECT_EQ(synthesis.scratch(0).random.first(), initial.first());  // the others keep theirs
+  context.appliedParameters().tracingThreadCount = 1;
+  context.prepareWorkerScratch();
+  EXPECT_EQ(synthesis.scratchCount(), 4u);
 }
 
 TEST(GainRamp, StepsMoveLinearlyAndEndOnTheTarget) {

@@ -156,6 +156,20 @@ TEST_F(ReverbNetwork, UnassignedLinksKeepTheirGainsWhileTheirWeightsDecay) {
   EXPECT_EQ(l.sendTarget[0], 2.0f);
 }
 
+TEST_F(ReverbNetwork, AClusterLeftWithoutEnergyKeepsItsMeans) {
+  const std::uint32_t link = linked(1.0f, 2.0f);
+  set.update(random, 0.05f);
+  assign(link, 3.0f, 0.0f);  // its only pair goes silent with another decay
+  set.update(random, 0.05f);
+  const kyxa::ReverbAccumulator& a = clusterOf(link).accumulator;
+  for (int b = 0; b < 4; ++b) {
+    EXPECT_EQ(a.meanDecay[b], 1.0f) << b;
+    EXPECT_EQ(a.meanDirection[0][b], 1.0f) << b;
+  }
+  for (const kyxa::ReverbLine& line : clusterOf(link).lines)
+    EXPECT_LT(line.units[0].gain[0], 0.0f);  // the network is still built from the kept decay
+}
+
 TEST_F(ReverbNetwork, AMovedLinkFeedsBothClustersUntilTheCrossFadeEnds) {
   set.crossfadeTime = float(kStep) / kRate;  // one step
   const std::uint32_t a = linked(1.0f), b = linked(1.0f), c = linked(4.0f);

@@ -1,6 +1,7 @@
 // The late field of one source group heard through the library's exports twice: as
 // a convolution pair (a fine energy response rendered into the pair's filter) and as
-// a parametric pair (its late-reverb estimate feeding the listener's reverb network).
+// a parametric pair (its late-reverb estimate feeding the listener's reverb network),
+// by an ambisonic listener and by a binaural one.
 
 #include <cmath>
 #include <algorithm>
@@ -44,6 +45,7 @@ class RouteLevels : public ObjectApi {
   void TearDown() override {
     if (scene) KYXA(kyxAudio_DestroyScene)(scene);
     if (listener) KYXA(kyxAudio_DestroyListener)(listener);
+    if (binaural) KYXA(kyxAudio_DestroyListener)(binaural);
     if (source) KYXA(kyxAudio_DestroySource)(source);
     if (object) KYXA(kyxAudio_DestroyObject)(object);
     if (geometry) KYXA(kyxAudio_DestroyGeometry)(geometry);
@@ -63,23 +65,38 @@ class RouteLevels : public ObjectApi {
       for (int b = 0; b < 8; ++b) {
         ASSERT_EQ(KYXA(kyxAudio_SourceWrite)(source, &input), 0);
         ASSERT_EQ(KYXA(kyxAudio_ListenerRead)(listener, &output), 0);
+        if (binaural) {
+          ASSERT_EQ(KYXA(kyxAudio_ListenerRead)(binaural, &output), 0);
+        }
       }
     }
   }
-  // The W channel's answer to an impulse, over the given seconds.
-  std::vector<float> hearImpulse(float seconds) {
-    std::vector<float> in(kBlock, 0.0f), out(4 * kBlock), heard;
+  // A binaural listener beside the ambisonic one, heard through the built-in HRTF.
+  void addBinauralListener() {
+    const kyxAudioListenerConfiguration configuration{0x3F, {3, 2}};
+    ASSERT_EQ(KYXA(kyxAudio_CreateListener)(context, &binaural, &configuration), 0);
+    const float hears[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3.5f, 3.5f, 1.5f, 1};
+    ASSERT_EQ(KYXA(kyxAudio_ListenerSetTransform)(binaural, hears), 0);
+    ASSERT_EQ(KYXA(kyxAudio_SceneAddListener)(scene, binaural), 0);
+  }
+  // Every channel's answer to one impulse, over the given seconds.
+  std::vector<std::vector<float>> hearImpulse(float seconds, kyxAudioListener_* who, std::uint64_t channels) {
+    std::vector<float> in(kBlock, 0.0f), out(channels * kBlock);
+    std::vector<std::vector<float>> heard(channels);
     const kyxAudioBuffer input{1, kBlock, in.data(), nullptr};
-    const kyxAudioBuffer output{4, kBlock, out.data(), nullptr};
+    const kyxAudioBuffer output{channels, kBlock, out.data(), nullptr};
     for (std::uint64_t b = 0; b < std::uint64_t(seconds * kRate) / kBlock; ++b) {
       in[0] = b == 0 ? 1.0f : 0.0f;
       EXPECT_EQ(KYXA(kyxAudio_SourceWrite)(source, &input), 0);
       std::fill(out.begin(), out.end(), 0.0f);
-      EXPECT_EQ(KYXA(kyxAudio_ListenerRead)(listener, &output), 0);
-      for (std::uint64_t f = 0; f < kBlock; ++f) heard.push_back(out[4 * f]);
+      EXPECT_EQ(KYXA(kyxAudio_ListenerRead)(who, &output), 0);
+      for (std::uint64_t f = 0; f < kBlock; ++f)
+        for (std::uint64_t c = 0; c < channels; ++c) heard[c].push_back(out[channels * f + c]);
     }
     return heard;
   }
+  // The ambisonic listener's W channel.
+  std::vector<float> hearImpulse(float seconds) { return hearImpulse(seconds, listener, 4)[0]; }
 
   kyxAudioContextFlags flags = 0;
   kyxAudioScene_* scene = nullptr;
@@ -87,6 +104,7 @@ class RouteLevels : public ObjectApi {
   kyxAudioGeometry_* geometry = nullptr;
   kyxAudioObject_* object = nullptr;
   kyxAudioListener_* listener = nullptr;
+  kyxAudioListener_* binaural = nullptr;
   kyxAudioSource2_* source = nullptr;
 };
 
@@ -116,6 +134,51 @@ TEST_F(RouteLevels, ParametricAndConvolvedLateFieldsOfOneGroupStartAtOneLevel) {
   ASSERT_GT(c, 0.0);
   ASSERT_GT(p, 0.0);
   EXPECT_NEAR(10.0 * std::log10(p / c), 0.0, 3.0);
+}
+
+// Each ear of a binaural listener hears nothing before the sound can arrive, the
+// direct sound first (within the engine's fixed delay), then a tail that decays, in
+// both routes.
+TEST_F(RouteLevels, ABinauralListenerHearsTheDirectSoundFirstThenADecayingTailInEachEar) {
+  addBinauralListener();
+  const double travel = std::sqrt(3.6 * 3.6 + 0.6 * 0.6 + 0.3 * 0.3) / 343.0 * kRate;
+  for (const bool convolution : {true, false}) {
+    settle(convolution, 20);
+    const std::vector<std::vector<float>> ears = hearImpulse(1.0f, binaural, 2);
+    for (std::uint64_t ear = 0; ear < 2; ++ear) {
+      const std::vector<float>& heard = ears[ear];
+      std::size_t onset = 0, loudest = 0;
+      while (onset < heard.size() && heard[onset] == 0.0f) ++onset;
+      for (std::size_t i = 0; i < heard.size(); ++i)
+        if (std::fabs(heard[i]) > std::fabs(heard[loudest])) loudest = i;
+      EXPECT_GE(double(onset), travel - 0.002 * kRate) << convolution << ear;  // the filters' own spread
+      EXPECT_GT(double(loudest), travel) << convolution << ear;
+      EXPECT_LT(double(loudest), travel + 0.05 * kRate) << convolution << ear;
+      const double early = windowEnergy(heard, 0.05f, 0.15f), late = windowEnergy(heard, 0.35f, 0.45f);
+      EXPECT_GT(early, 0.0) << convolution << ear;
+      EXPECT_GT(early, 10.0 * late) << convolution << ear;
+    }
+  }
+}
+
+// A group leaving the fine axis turns its pair to the parametric route in one update:
+// an impulse heard right after it starts as a mix of the fading convolution and the
+// parametric route, and its late field comes from the estimate of the group's coarse
+// history at once (without it the tail would drop out until the next update).
+TEST_F(RouteLevels, AGroupLeavingTheFineAxisKeepsItsLateFieldThroughTheSwitch) {
+  settle(true, 20);
+  const std::vector<float> convolved = hearImpulse(1.0f);
+  settle(true, 2);
+  ASSERT_EQ(KYXA(kyxAudio_ContextSetFlags)(context, flags & ~kHighTier), 0);
+  ASSERT_EQ(KYXA(kyxAudio_SceneUpdate)(scene, 0.05f), 0);
+  const std::vector<float> switching = hearImpulse(1.0f);
+  settle(false, 20);
+  const std::vector<float> parametric = hearImpulse(1.0f);
+  auto level = [](const std::vector<float>& w, float from, float to) { return 10.0 * std::log10(windowEnergy(w, from, to)); };
+  const double early = level(switching, 0.002f, 0.03f);
+  EXPECT_LT(early, level(convolved, 0.002f, 0.03f));
+  EXPECT_GT(early, level(parametric, 0.002f, 0.03f));
+  EXPECT_NEAR(level(switching, 0.25f, 0.45f), level(parametric, 0.25f, 0.45f), 3.0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "geometric/block_allocator.h"
@@ -41,6 +42,27 @@ struct SceneResultFill : ::testing::Test, kyxa::testing::MeshedScene {
     for (std::uint32_t j = 0; j < response.coarseUsed; ++j)
       energies.push_back(response.coarse[std::uint64_t(j) * response.coarseFloats() + band]);
     return energies;
+  }
+
+  // A snapshot of the listener hearing the source (power 0.5) through one pair
+  // description of the traced group per mode: 15 samples long, energy scale 2.
+  void describe(RenderSnapshot& snapshot, SourceGroup& traced, std::initializer_list<std::uint32_t> modes) {
+    RenderListenerRecord* record = snapshot.listeners.append();
+    record->listener = listener;
+    record->pairCount = std::uint32_t(modes.size());
+    RenderSourceRecord* fed = snapshot.sources.append();
+    fed->source = source;
+    fed->power = 0.5f;
+    ASSERT_TRUE(snapshot.pairSources.push(0));
+    for (const std::uint32_t mode : modes) {
+      RenderPairDescription* pair = snapshot.pairs.append();
+      pair->group = &traced;
+      pair->mode = mode;
+      pair->responseLength = 15;
+      pair->sampleRate = traced.response.fineRate;
+      pair->energyScale = 2.0f;
+      pair->sourceCount = 1;
+    }
   }
 
   kyxAudioSource2_* source;
@@ -132,22 +154,7 @@ TEST_F(SceneResultFill, ItemsCarryTheResponseStepsWithTheirHarmonics) {
   rendering_test::smallResponse(r, allocator);
   for (const float t : {0.004f, 0.013f, 0.025f}) r.addArrival({{1, 2, 3, 4}, 1, 0, 0, t, 0});
   RenderSnapshot snapshot;
-  RenderListenerRecord* record = snapshot.listeners.append();
-  record->listener = listener;
-  record->pairCount = 2;
-  RenderSourceRecord* fed = snapshot.sources.append();
-  fed->source = source;
-  fed->power = 0.5f;
-  ASSERT_TRUE(snapshot.pairSources.push(0));
-  for (const std::uint32_t mode : {kModeConvolution, kModeParametric}) {
-    RenderPairDescription* pair = snapshot.pairs.append();
-    pair->group = &traced;
-    pair->mode = mode;
-    pair->responseLength = 15;  // stops inside the second bin
-    pair->sampleRate = r.fineRate;
-    pair->energyScale = 2.0f;
-    pair->sourceCount = 1;
-  }
+  describe(snapshot, traced, {kModeConvolution, kModeParametric});  // 15 samples: inside the second bin
   SceneResultHalf half;
   half.request = 0x6;
   context.fillSceneResultHalf(half, snapshot);
@@ -182,6 +189,49 @@ TEST_F(SceneResultFill, ItemsCarryTheResponseStepsWithTheirHarmonics) {
       EXPECT_FLOAT_EQ(coarse.harmonicEnvelope[(j * 4 + 0) * 4 + b], 0.2820948f * e);
       EXPECT_FLOAT_EQ(coarse.harmonicEnvelope[(j * 4 + 3) * 4 + b], 0.48860252f * e);
     }
+}
+
+// Every path of the group's map becomes an event at its mean arrival time with its
+// energies scaled and its harmonics per unit energy; a path without energy keeps its
+// raw energy-time sum as time and its harmonics as they are.
+TEST_F(SceneResultFill, PathsBecomeEventsAtTheirMeanArrivalTime) {
+  kyxa::BlockAllocator allocator;
+  SourceGroup traced;
+  EnergyResponse& r = traced.response;
+  rendering_test::smallResponse(r, allocator);
+  r.pathMap.accumulate({{1, 2, 3, 4}, 0, 1, 0, 0.0f, 7}, 0.01f, 1, 1.0f);  // from +y
+  r.pathMap.accumulate({{1, 2, 3, 4}, 0, 1, 0, 0.0f, 7}, 0.03f, 1, 1.0f);
+  r.pathMap.accumulate({{0, 0, 0, 0}, 0, 0, 1, 0.0f, 9}, 0.02f, 1, 1.0f);
+  r.pathMap.find(9)->weightedTime = 0.5f;
+  RenderSnapshot snapshot;
+  describe(snapshot, traced, {kModeConvolution});
+  SceneResultHalf half;
+  half.request = 0x2;
+  context.fillSceneResultHalf(half, snapshot);
+  ASSERT_EQ(half.readablePairs, 1u);
+  const PairIntensityResponse& response = half.pairs[0].response;
+  int found = 0;
+  for (const PathContribution& path : response.paths) {
+    if (path.kind != 8) continue;
+    ASSERT_EQ(path.order, 1u);
+    const float* energy = response.bandValues.data() + path.bandOffset;
+    const float* harmonics = response.coefficientValues.data() + path.coefficientOffset;
+    if (energy[3] > 0.0f) {
+      ++found;
+      EXPECT_NEAR(path.arrivalTime, 0.02f, 1e-6f);
+      for (int b = 0; b < 4; ++b) {
+        EXPECT_FLOAT_EQ(energy[b], 2.0f * 2.0f * float(b + 1)) << b;  // two arrivals, scale 2
+        EXPECT_FLOAT_EQ(harmonics[b], 0.2820948f) << b;               // W per unit energy
+        EXPECT_FLOAT_EQ(harmonics[4 + b], 0.48860252f) << b;          // Y
+        EXPECT_EQ(harmonics[12 + b], 0.0f) << b;                      // X
+      }
+    } else {
+      found += 10;
+      EXPECT_EQ(path.arrivalTime, 0.5f);
+      for (int k = 0; k < 16; ++k) EXPECT_EQ(harmonics[k], 0.0f) << k;
+    }
+  }
+  EXPECT_EQ(found, 11);
 }
 
 // Without a filling bit the result gets the context's bands and no pairs.
@@ -308,21 +358,12 @@ TEST_F(SceneResultFill, TheRefillTakesTheGroupsDirectSoundAsPublishedNow) {
   traced.published.spare[0] = 0.001f;
   traced.published.spare[1] = 0.002f;
   RenderSnapshot snapshot;
-  RenderListenerRecord* record = snapshot.listeners.append();
-  record->listener = listener;
-  record->pairCount = 2;
-  ASSERT_NE(snapshot.sources.append(), nullptr);
-  ASSERT_TRUE(snapshot.pairSources.push(0));
-  for (int p = 0; p < 2; ++p) {
-    RenderPairDescription* pair = snapshot.pairs.append();
-    pair->group = &traced;
-    pair->mode = kModeConvolution;
-    pair->responseLength = 8;
-    pair->sampleRate = traced.response.fineRate;
-    pair->energyScale = 1.0f;
-    pair->sourceCount = 1;
-    pair->direct = &described;
-    pair->timeOffset = 0.004f;
+  describe(snapshot, traced, {kModeConvolution, kModeConvolution});
+  for (RenderPairDescription& pair : snapshot.pairs) {
+    pair.responseLength = 8;
+    pair.energyScale = 1.0f;
+    pair.direct = &described;
+    pair.timeOffset = 0.004f;
   }
   SceneResultHalf half;
   half.request = 0x2;

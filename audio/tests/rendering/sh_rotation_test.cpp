@@ -178,6 +178,14 @@ TEST(SHDataSet, QuarterTurnAboutZMapsXToYAndBack) {
   }
   ASSERT_TRUE(out.rotate(back, restored));
   for (std::uint64_t i = 0; i < set.size(); ++i) ASSERT_NEAR(restored.data()[i], set.data()[i], 1e-5f);
+
+  for (std::uint64_t layout : {std::uint64_t(kyxa::SHDataSet::kRealSamples), std::uint64_t(kyxa::SHDataSet::kLaneSpectra)}) {
+    const auto plain = filledSet(0, layout);  // order 0: copied unchanged by any turn
+    kyxa::SHDataSet copy;
+    ASSERT_TRUE(plain.rotate(turn, copy));
+    ASSERT_EQ(copy.size(), plain.size());
+    for (std::uint64_t i = 0; i < plain.size(); ++i) ASSERT_EQ(copy.data()[i], plain.data()[i]) << layout;
+  }
 }
 
 TEST(SHDataSet, RotationRefusesOrdersAboveFive) {
