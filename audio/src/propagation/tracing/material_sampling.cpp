@@ -45,16 +45,27 @@ float cosineDirection(float v, float w, float out[4]) {
 namespace tracing {
 
 void perpendicularFrame(const float axis[4], float n[4], float b[4]) {
-  const float first[4] = {-axis[2], 0.0f, axis[0], 0.0f};
-  const float second[4] = {0.0f, axis[2], -axis[1], 0.0f};
-  const float* longer = prop::dot3(first, first) >= prop::dot3(second, second) ? first : second;
-  for (int i = 0; i < 4; ++i) n[i] = longer[i];
-  prop::normalise3(n);
-  b[0] = n[1] * axis[2] - n[2] * axis[1];
-  b[1] = n[2] * axis[0] - n[0] * axis[2];
-  b[2] = n[0] * axis[1] - n[1] * axis[0];
-  b[3] = 0.0f;
-  prop::normalise3(b);
+  // The longer of (-z, 0, x) and (0, z, -y), kept in registers.
+  const float x = axis[0], y = axis[1], z = axis[2];
+  const bool first = -z * -z + 0.0f * 0.0f + x * x >= 0.0f * 0.0f + z * z + -y * -y;
+  float n0 = first ? -z : 0.0f, n1 = first ? 0.0f : z, n2 = first ? x : -y;
+  const float squared = n0 * n0 + n1 * n1 + n2 * n2;
+  if (squared == 0.0f) {
+    n0 = n1 = n2 = 0.0f;
+  } else {
+    const float r = 1.0f / std::sqrt(squared);
+    n0 *= r, n1 *= r, n2 *= r;
+  }
+  float b0 = n1 * z - n2 * y, b1 = n2 * x - n0 * z, b2 = n0 * y - n1 * x;
+  const float length = b0 * b0 + b1 * b1 + b2 * b2;
+  if (length == 0.0f) {
+    b0 = b1 = b2 = 0.0f;
+  } else {
+    const float r = 1.0f / std::sqrt(length);
+    b0 *= r, b1 *= r, b2 *= r;
+  }
+  n[0] = n0, n[1] = n1, n[2] = n2, n[3] = 0.0f;
+  b[0] = b0, b[1] = b1, b[2] = b2, b[3] = 0.0f;
 }
 
 float reflectionDensity(float inZ, float outZ, float mirrorCosine, float scattering, float exponent,
