@@ -32,6 +32,7 @@ bool blocked(const PropagationSnapshot& snapshot, const float from[4], const flo
   ray.minimum = offset;
   ray.maximum = distance - 2.0f * offset;
   if (!(ray.maximum > ray.minimum)) return false;
+  if (snapshot.caster.castAny) return snapshot.caster.castAny(snapshot.caster.context, ray);
   SurfaceHit surface;
   snapshot.caster.castNearest(snapshot.caster.context, ray, surface);
   return ray.hitIndex >= 0;
