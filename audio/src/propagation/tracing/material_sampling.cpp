@@ -40,6 +40,17 @@ float cosineDirection(float v, float w, float out[4]) {
   return cosine / kPi;
 }
 
+// prop::normalise3 on three scalars: a zero vector stays zero.
+inline void normaliseInPlace(float& x, float& y, float& z) {
+  const float squared = x * x + y * y + z * z;
+  if (squared == 0.0f) {
+    x = y = z = 0.0f;
+    return;
+  }
+  const float r = 1.0f / std::sqrt(squared);
+  x *= r, y *= r, z *= r;
+}
+
 }  // namespace
 
 namespace tracing {
@@ -49,21 +60,9 @@ void perpendicularFrame(const float axis[4], float n[4], float b[4]) {
   const float x = axis[0], y = axis[1], z = axis[2];
   const bool first = -z * -z + 0.0f * 0.0f + x * x >= 0.0f * 0.0f + z * z + -y * -y;
   float n0 = first ? -z : 0.0f, n1 = first ? 0.0f : z, n2 = first ? x : -y;
-  const float squared = n0 * n0 + n1 * n1 + n2 * n2;
-  if (squared == 0.0f) {
-    n0 = n1 = n2 = 0.0f;
-  } else {
-    const float r = 1.0f / std::sqrt(squared);
-    n0 *= r, n1 *= r, n2 *= r;
-  }
+  normaliseInPlace(n0, n1, n2);
   float b0 = n1 * z - n2 * y, b1 = n2 * x - n0 * z, b2 = n0 * y - n1 * x;
-  const float length = b0 * b0 + b1 * b1 + b2 * b2;
-  if (length == 0.0f) {
-    b0 = b1 = b2 = 0.0f;
-  } else {
-    const float r = 1.0f / std::sqrt(length);
-    b0 *= r, b1 *= r, b2 *= r;
-  }
+  normaliseInPlace(b0, b1, b2);
   n[0] = n0, n[1] = n1, n[2] = n2, n[3] = 0.0f;
   b[0] = b0, b[1] = b1, b[2] = b2, b[3] = 0.0f;
 }
