@@ -196,8 +196,13 @@ class GeometricAudioContext final : public AudioContext {
   void updateListenerRenderState(ListenerRenderState& listener, std::uint32_t updateId);
   // A binaural listener with harmonic HRTF taps gets the filter that convolves its
   // harmonic mix (reserved for the taps' length), every other listener loses it;
+  // under the render and registry locks. Answers whether the listener hears through
+  // its HRTF (also when the filter could not be added this time).
+  bool prepareHRTFFilter(ListenerRenderState& listener);
+  // Every listener not heard through its HRTF: the layout's decoder turned to the
+  // listener's orientation becomes the decode matrix, which the reads cross-fade to;
   // under the render and registry locks.
-  void prepareHRTFFilter(ListenerRenderState& listener);
+  void turnListenerDecoder(const RenderListenerRecord& record, ListenerRenderState& listener);
   // After a publish's locks: each binaural listener's taps turned to its (predicted)
   // orientation and loaded into its HRTF filter.
   void uploadListenerHRTFs(RenderSnapshot& snapshot);
@@ -245,6 +250,7 @@ class GeometricAudioContext final : public AudioContext {
   // Short of memory the half is handed over without pairs.
   void prepareSceneResult(kyxAudioScene_& scene, RenderSnapshot& snapshot);
   void fillSceneResultHalf(SceneResultHalf& half, RenderSnapshot& snapshot);
+  void fillSceneResult(kyxAudioScene_& scene, RenderSnapshot& snapshot);
   // At least one scratch record per configured worker, and that many workers.
   void prepareWorkerScratch();
   // The synthesis data for the context's bands, rate and render step, with noise for

@@ -42,6 +42,8 @@ std::int32_t GeometricAudioContext::createListenerRenderState(const kyxAudioList
   ListenerRenderState& state = *listenerRenderStates_[index];
   try {
     state.layout = listener.layout;
+    if (!state.layout.prepare() || !state.layout.buildSHMatrix(settings_.shOrder, state.layoutDecoder))
+      state.layoutDecoder.count = 0;  // a layout without directions decodes nothing
   } catch (const std::bad_alloc&) {
     if (!reused) freeListenerRenderStates_.push(index);  // kept, not live, for the next listener
     return -1;

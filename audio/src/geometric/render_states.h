@@ -149,8 +149,12 @@ struct ListenerRenderState {
   std::uint64_t order = 0;
   std::uint64_t reverbOrder = 0;
   ChannelLayout layout;
+  // The layout's decoder (one row of harmonic weights per output channel, for the
+  // head facing the context's axes), made with the state.
+  SHDataSet layoutDecoder;
   // The decode matrix for the listener's orientation (output channels by harmonics of
-  // `decodeOrder`), the copy the reader applies, and the cross-fade time left.
+  // `decodeOrder`, rows of the coefficient-record stride), the copy the reader
+  // applies, and the cross-fade time left.
   AlignedArray<float> decodeMatrix;
   AlignedArray<float> appliedDecode;
   std::uint64_t decodeOrder = 0;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr kyxAudioContextFlags kNoPairResponses = 0x20000;  // the render passes are skipped
 constexpr std::uint32_t kResultIntensityResponses = 0x2;
+constexpr kyxAudioContextFlags kDiffraction = 0x1000;
 
 // Whether the scene's bound result asks for its pairs' intensity responses: their
 // descriptions and the fill then run even while the render passes are skipped.
@@ -146,6 +147,12 @@ void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed
     runOnUpdatePool(state.job);
   } else {
     runAsyncUpdateStep(scene, state.accumulated);
+    // With diffraction, the result's pairs take the direct sound as this update's
+    // traced early paths leave it.
+    if ((applied_.flags & kDiffraction) && resultWantsPairs(scene)) {
+      republishDirectSound(*this, scene);
+      fillSceneResult(scene, state.render);
+    }
   }
   state.accumulated = 0.0f;
 }

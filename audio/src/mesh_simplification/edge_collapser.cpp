@@ -61,15 +61,27 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
   const float planeTolerance = parameters.flipErrorFraction * parameters.maxError;
   IndexList survivors;
   RecordArray<std::uint32_t> doomed;  // the removed vertex's edges
+  // The top of the queue is most often the next edge to leave it: its data loads in
+  // stages while the current edge is checked and collapsed (its record, then its
+  // ends' vertex records, then their edges and quadrics), each stage reading what
+  // the one before brought in.
+  auto nextEdge = [&]() -> const EditableMesh::Edge* {
+    if (queue.size() == 0) return nullptr;
+    const EditableMesh::Edge& next = mesh.edge(queue.entries[0].index);
+    return next.live() ? &next : nullptr;
+  };
   while (queue.size() > stop) {
     EdgeRecord* record = queue.pop();
     if (record->cost > limit && liveTriangles <= parameters.targetTriangleCount) return 0;
     const auto edge = std::uint32_t(record - records_.data());
+    if (queue.size() > 0) __builtin_prefetch(&mesh.edge(queue.entries[0].index));
     if (!mesh.edge(edge).live()) continue;
     float cost;
     const Vec4 target = edgeTarget(mesh, edge, cost);
     if (!mesh.canCollapseEdge(edge, target, normals_.data(), cosLimit, parameters.keepMaterialBorders)) continue;
     const std::uint32_t v0 = mesh.edge(edge).a, v1 = mesh.edge(edge).b;
+    if (const EditableMesh::Edge* next = nextEdge())
+      for (std::uint32_t v : {next->a, next->b}) __builtin_prefetch(&mesh.vertex(v));
     doomed.truncate(0);
     for (std::uint32_t g : mesh.vertex(v0).edges) {
       if (!doomed.push(g)) {
@@ -98,6 +110,12 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
       if (!queue.update(&records_[g])) {
         failed_ = true;
         return queue.size();
+      }
+    }
+    if (const EditableMesh::Edge* next = nextEdge()) {
+      for (std::uint32_t v : {next->a, next->b}) {
+        __builtin_prefetch(&quadrics_[v]);
+        for (std::uint32_t g : mesh.vertex(v).edges) __builtin_prefetch(&mesh.edge(g));
       }
     }
   }

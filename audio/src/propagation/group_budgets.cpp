@@ -35,6 +35,8 @@ void sortPriorities(std::vector<GroupPriority>& list) {
   });
 }
 
+void prepareFineAxis(SourceGroup& group) { group.response.rebin(); }
+
 void shareBudget(std::vector<GroupPriority>& list, const BudgetSettings& settings, std::uint32_t flags,
                  float traceScale) {
   std::uint64_t quota = 0;
@@ -64,6 +66,8 @@ void shareBudget(std::vector<GroupPriority>& list, const BudgetSettings& setting
       if (tier == 2) {
         group.response.releaseFineBins();
         group.response.responseGain = 1.0f;
+      } else if (group.response.flags & 2u) {
+        prepareFineAxis(group);
       }
       group.response.flags = mode;
     }

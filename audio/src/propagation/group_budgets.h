@@ -34,10 +34,17 @@ inline float groupPriority(float distance, float overlap, float angle) {
 // Stable: high-tier records first, then by descending priority.
 void sortPriorities(std::vector<GroupPriority>& list);
 
+// Prepares a group leaving the coarse axis for the fine one: its coarse histogram is
+// spread over the fine bins, so that its pair's first convolution response holds
+// the energy traced so far rather than one trace alone.
+void prepareFineAxis(SourceGroup& group);
+
 // Walks the ranked groups: each gets its tier (fine for pinned groups and, while
 // the quota lasts, high-tier ones; coarse otherwise), the reserved mark while
 // reserved places remain, and min(budget left, per-group share) of the budget
-// 8 + (32 - 8) x trace scale. The context flags decide the quota and the reserve.
+// 8 + (32 - 8) x trace scale. The context flags decide the quota and the reserve;
+// a group dropping to the coarse axis frees its fine bins, one leaving it is
+// prepared for the fine axis.
 void shareBudget(std::vector<GroupPriority>& list, const BudgetSettings& settings, std::uint32_t contextFlags,
                  float traceScale);
 

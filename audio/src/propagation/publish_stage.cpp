@@ -47,7 +47,23 @@ void recordPublishStatistics(const kyxAudioScene_& scene, const PropagationState
   half.syncDuration = state.publishTime;
 }
 
+DirectSoundSettings directSoundSettings(GeometricAudioContext& context, const kyxAudioScene_& scene) {
+  const ContextParameters& parameters = context.appliedParameters();
+  DirectSoundSettings direct;
+  direct.flags = parameters.flags;
+  direct.qualityFactor = parameters.value0;
+  direct.sampleBase = float(parameters.count7);
+  direct.riseTime = parameters.valuesD[3];
+  direct.fallTime = parameters.valuesD[4];
+  direct.writesResult = scene.result != nullptr;
+  return direct;
+}
+
 }  // namespace
+
+void republishDirectSound(GeometricAudioContext& context, kyxAudioScene_& scene) {
+  publishGroupResponses(scene.update.propagation, directSoundSettings(context, scene), 0.0f, true);
+}
 
 void publishPropagation(GeometricAudioContext& context, kyxAudioScene_& scene, bool full, float step,
                         float accumulated) {
@@ -80,14 +96,7 @@ void publishPropagation(GeometricAudioContext& context, kyxAudioScene_& scene, b
   groups.virtualSources.defaultStep = parameters.asyncBudget;
   publishSourceGroups(state, groups, state.random, step, accumulated, full, state.priorities);
 
-  DirectSoundSettings direct;
-  direct.flags = flags;
-  direct.qualityFactor = parameters.value0;
-  direct.sampleBase = float(parameters.count7);
-  direct.riseTime = parameters.valuesD[3];
-  direct.fallTime = parameters.valuesD[4];
-  direct.writesResult = scene.result != nullptr;
-  publishGroupResponses(state, direct, step, full);
+  publishGroupResponses(state, directSoundSettings(context, scene), step, full);
   publishSceneIRStep(state, parameters, engine, step, accumulated, full);
 
   std::int64_t end = 0;

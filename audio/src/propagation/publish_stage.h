@@ -11,5 +11,7 @@ class GeometricAudioContext;
 // rays cast into the scene's own hierarchy; stores the publish time.
 void publishPropagation(GeometricAudioContext& context, kyxAudioScene_& scene, bool full, float step,
                         float accumulated);
+// The groups' direct sound evaluated and published once more, with no time step.
+void republishDirectSound(GeometricAudioContext& context, kyxAudioScene_& scene);
 
 }  // namespace kyxa

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rendering/render_mixing.h"
+#include "rendering/sh/sh_rotation_records.h"
 
 namespace kyxa {
 namespace {
@@ -15,7 +16,7 @@ std::uint64_t harmonicsOf(std::uint64_t order) { return (order + 1) * (order + 1
 // of its order yet, else linearly over the remaining fade time.
 void decodeByMatrix(ListenerRenderState& listener, float* const* target, std::uint64_t channels,
                     std::uint64_t frames, float sampleRate) {
-  const std::uint64_t stride = harmonicsOf(listener.decodeOrder);
+  const std::uint64_t stride = coefficientRecordStride(listener.decodeOrder);
   if (listener.decodeMatrix.size() < stride * channels) return;
   if (listener.appliedDecodeOrder != std::int64_t(listener.decodeOrder) ||
       listener.appliedDecode.size() != listener.decodeMatrix.size()) {

@@ -24,26 +24,27 @@ std::uint64_t harmonicsOf(std::uint64_t order) { return (order + 1) * (order + 1
 
 }  // namespace
 
-void GeometricAudioContext::prepareHRTFFilter(ListenerRenderState& listener) {
+bool GeometricAudioContext::prepareHRTFFilter(ListenerRenderState& listener) {
   const std::int64_t instance = listener.convolutionInstance;
-  if (instance < 0) return;
+  if (instance < 0) return hasTaps(listener);
   if (!hasTaps(listener)) {
     if (listener.hrtfFilter >= 0) convolution_.removeFilter(std::uint64_t(instance), std::uint64_t(listener.hrtfFilter));
     listener.hrtfFilter = -1;
-    return;
+    return false;
   }
   const std::uint64_t harmonics = harmonicsOf(std::min(listener.order, listener.hrtfTaps.order));
   const std::uint64_t ears = listener.layout.channelCount();
   if (listener.hrtfFilter < 0) {
     const std::uint64_t added =
         convolution_.addFilter(std::uint64_t(instance), {harmonics, ears, harmonics * ears, harmonics * ears});
-    if (added == Convolution::kNone) return;  // the next publish tries again
+    if (added == Convolution::kNone) return true;  // the next publish tries again
     listener.hrtfFilter = std::int64_t(added);
   }
   Convolution::FilterUpdate update;
   update.sourceLength = listener.hrtfTaps.length;
   update.crossfadeTime = kFilterCrossfade;
   convolution_.reserveFilter(std::uint64_t(instance), std::uint64_t(listener.hrtfFilter), update);
+  return true;
 }
 
 void GeometricAudioContext::uploadListenerHRTFs(RenderSnapshot& snapshot) {

@@ -1,4 +1,8 @@
+#include <algorithm>
+
 #include "geometric/geometric_audio_context.h"
+#include "rendering/jobs/render_snapshot.h"
+#include "rendering/sh/sh_rotation_records.h"
 
 namespace kyxa {
 
@@ -18,6 +22,30 @@ void GeometricAudioContext::updateListenerRenderState(ListenerRenderState& liste
   listener.updateCounter = updateId;
   if (listener.firstUpdate) listener.outputGain.current = listener.outputGain.target;
   listener.firstUpdate = 0;
+}
+
+}  // namespace kyxa
+
+namespace kyxa {
+
+// The decoder's rows are gains over head directions; the mix holds world directions,
+// so each row turns with the head: rotated by the rows of the listener's axes (the
+// routine turns by the inverse of the rows it is given).
+void GeometricAudioContext::turnListenerDecoder(const RenderListenerRecord& record, ListenerRenderState& listener) {
+  SHDataSet& decoder = listener.layoutDecoder;
+  if (decoder.count == 0 || decoder.length == 0) return;
+  float rotation[3][4];
+  listenerRotation(record, 0.0f, rotation);
+  float rows[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) rows[3 * i + j] = rotation[j][i];
+  const std::uint64_t order = std::min(decoder.order, listener.order);
+  if (!listener.decodeMatrix.resize(decoder.count * coefficientRecordStride(order))) return;
+  const CoefficientRecords in{decoder.data(), decoder.count, decoder.length, order};
+  CoefficientRecords out{listener.decodeMatrix.data(), 0, 0, 0};
+  rotateCoefficientRecords[std::min<std::uint64_t>(order, 5)](rows, in, out);
+  listener.decodeOrder = out.order;
+  listener.decodeFadeRemaining = fadeTimes_.decodeCrossfade;
 }
 
 }  // namespace kyxa

@@ -39,7 +39,8 @@ void resetResponse(PairIntensityResponse& response, std::uint64_t bands, float r
 }
 
 // The direct sound as one order-3 event at its delay from the response's origin:
-// the summed band energies and the energy-weighted mean coefficients per band.
+// the summed band energies and the energy-weighted mean coefficients per band; its
+// second value is the sum of the response's two further delay terms.
 void addDirect(const DirectResponse& direct, float timeOffset, PairIntensityResponse& response) {
   float energy[4] = {0, 0, 0, 0}, coefficients[16 * 4] = {};
   for (std::uint32_t i = 0; i < direct.binCount; ++i) {
@@ -50,6 +51,7 @@ void addDirect(const DirectResponse& direct, float timeOffset, PairIntensityResp
   for (int k = 0; k < 16 * 4; ++k) coefficients[k] = energy[k % 4] > 0.0f ? coefficients[k] / energy[k % 4] : 0.0f;
   PathContribution event;
   event.arrivalTime = direct.minimumDelay - timeOffset;
+  event.secondValue = direct.spare[0] + direct.spare[1];
   event.order = 3;
   event.kind = kDirectEvent;
   response.addPath(event, energy, coefficients);
@@ -109,8 +111,8 @@ void fillFromHistogram(const EnergyResponse& traced, float scale, PairIntensityR
   }
 }
 
-// The pair's traced response, then its direct sound and its paths as events.
-void fillFromSource(const RenderPairDescription& pair, ScenePairResult& item) {
+// The pair's traced response, then the direct sound and its paths as events.
+void fillFromSource(const RenderPairDescription& pair, const DirectResponse* direct, ScenePairResult& item) {
   SourceGroup& group = *pair.group;
   EnergyResponse& traced = group.response;
   constexpr std::uint64_t bands = 4;
@@ -123,7 +125,7 @@ void fillFromSource(const RenderPairDescription& pair, ScenePairResult& item) {
     resetResponse(response, bands, pair.sampleRate, pair.responseLength, order);
   }
   item.timeOffset = pair.timeOffset;
-  if (pair.direct && pair.direct->binCount && pair.direct->data) addDirect(*pair.direct, pair.timeOffset, response);
+  if (direct && direct->binCount && direct->data) addDirect(*direct, pair.timeOffset, response);
   if (pair.mode & kModeParametric)
     fillFromHistogram(traced, pair.energyScale, response);
   else
@@ -166,6 +168,22 @@ void GeometricAudioContext::prepareSceneResult(kyxAudioScene_& scene, RenderSnap
   }
 }
 
+// The intensity responses of the items this update prepared, filled again with
+// their groups' direct sound as it is published now.
+void GeometricAudioContext::fillSceneResult(kyxAudioScene_& scene, RenderSnapshot& snapshot) {
+  if (!scene.result) return;
+  try {
+    for (const RenderPairDescription& pair : snapshot.pairs) {
+      if (!pair.resultItems || !pair.group) continue;
+      for (std::uint32_t s = 0; s < pair.sourceCount; ++s) {
+        ScenePairResult& item = pair.resultItems[s];
+        if (item.flags & kIntensityResponses) fillFromSource(pair, &pair.group->published, item);
+      }
+    }
+  } catch (const std::bad_alloc&) {  // the items keep what they could take
+  }
+}
+
 void GeometricAudioContext::fillSceneResultHalf(SceneResultHalf& half, RenderSnapshot& snapshot) {
   half.bands.clear();
   for (const FrequencyBand& band : settings_.bands) half.bands.push_back({band.centre, band.upperEdge});
@@ -190,7 +208,7 @@ void GeometricAudioContext::fillSceneResultHalf(SceneResultHalf& half, RenderSna
         item.flags = flags;
         item.sourcePower = source.power;
         item.impulseResponse.resize(0, 0);
-        if (flags & kIntensityResponses) fillFromSource(pair, item);
+        if (flags & kIntensityResponses) fillFromSource(pair, pair.direct, item);
         if ((flags & (kCurveA | kCurveB | kDirectionMatrix)) && (pair.mode & kModeParametric))
           fillLateField(pair, flags, half, item);
       }

@@ -1,5 +1,6 @@
 #include "object_api/api_fixture.h"
 
+#include "support/test_geometry.h"
 #include "testkit/export_check.h"
 
 void ObjectApi::SetUp() {
@@ -19,4 +20,20 @@ void ObjectApi::TearDown() {
   if (context) KYXA(kyxAudio_DestroyContext2)(context);
   if (other) KYXA(kyxAudio_DestroyContext2)(other);
   LibraryFixture::TearDown();
+}
+
+void ObjectApi::addMeshObject(kyxAudioScene_* scene, const TestMesh& mesh, kyxAudioMaterial_* material,
+                              kyxAudioGeometry_*& geometry, kyxAudioObject_*& object) {
+  ASSERT_EQ(KYXA(kyxAudio_CreateGeometry)(context, 0, &geometry), 0);
+  kyxa::kyxAudioMeshSimplificationParameters parameters;
+  ASSERT_EQ(KYXA(kyxAudio_GeometryInitializeMeshSimplificationParameters)(&parameters), 0);
+  const kyxAudioMeshGroup group{0, mesh.triangleCount(), 0, material};
+  ASSERT_EQ(KYXA(kyxAudio_GeometryUploadMeshArrays)(geometry, mesh.positions.data(), 0, mesh.vertexCount(),
+                                                     4 * sizeof(float), KYX_AUDIO_SCALAR_FLOAT32,
+                                                     mesh.triangles.data(), 0, mesh.triangles.size(),
+                                                     KYX_AUDIO_SCALAR_UINT32, &group, 1, &parameters),
+            0);
+  ASSERT_EQ(KYXA(kyxAudio_CreateObject)(context, &object, nullptr), 0);
+  ASSERT_EQ(KYXA(kyxAudio_ObjectSetGeometry)(object, geometry), 0);
+  ASSERT_EQ(KYXA(kyxAudio_SceneAddObject)(scene, object), 0);
 }

@@ -8,6 +8,8 @@
 #include "QuenbyXRAudioObjects.h"
 #include "testkit/library_fixture.h"
 
+struct TestMesh;
+
 // The library loaded as a C++ host loads it; its kyxa:: exports are found by their
 // demangled names. KYXA(kyxAudio_X) is the export kyxa::kyxAudio_X with its declared type.
 class ObjectApi : public testkit::LibraryFixture {
@@ -25,6 +27,11 @@ class ObjectApi : public testkit::LibraryFixture {
     }
     return exported<Function>(found->second.c_str());
   }
+
+  // A new geometry holding the mesh, all of it one group of the material, and a new
+  // object of it added to the scene.
+  void addMeshObject(kyxAudioScene_* scene, const TestMesh& mesh, kyxAudioMaterial_* material,
+                     kyxAudioGeometry_*& geometry, kyxAudioObject_*& object);
 
   // A context whose pools wait for the initialise call, and one more to compare with.
   kyxAudioContext_* context = nullptr;

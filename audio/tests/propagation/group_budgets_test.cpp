@@ -3,6 +3,7 @@
 #include <cmath>
 #include <deque>
 
+#include "geometric/block_allocator.h"
 #include "propagation/group_budgets.h"
 #include "propagation/group_geometry.h"
 #include "propagation/source_group.h"
@@ -90,6 +91,58 @@ TEST(GroupBudgetsTest, HighTierQuotaFollowsTheTraceScale) {
   Groups off(2);
   kyxa::shareBudget(off.list, {}, 0x4 | 0x8 | 0x4000000 | 0x10000, 1.0f);
   EXPECT_EQ(off.groups[0].response.flags, 2u);  // scene impulse responses: no quota, no reserve
+}
+
+// A group given the fine axis after tracing on the coarse one starts from its coarse
+// histogram spread over fine bins at the context's rates (two bins of 512 samples
+// per record of 1024): every band keeps its energy and the first-order sums of
+// each record. A group already fine keeps the bins it traced.
+TEST(GroupBudgetsTest, AGroupLeavingTheCoarseAxisKeepsItsEnergyOnTheFineOne) {
+  kyxa::BlockAllocator allocator;
+  Groups g(2);
+  for (kyxa::SourceGroup& group : g.groups) {
+    kyxa::EnergyResponse& r = group.response;
+    r.binAllocator = r.coarseAllocator = &allocator;
+    r.fineRate = 48000.0f;
+    r.coarseRate = 48000.0f / 1024.0f;
+  }
+  kyxa::EnergyResponse& moved = g.groups[0].response;
+  moved.flags = 2 | 4;
+  const float energies[3][4] = {{4, 3, 2, 1}, {1, 1, 1, 1}, {0.5f, 0.25f, 0.125f, 0.0625f}};
+  for (int j = 0; j < 3; ++j)
+    moved.addArrival({{energies[j][0], energies[j][1], energies[j][2], energies[j][3]}, -1, 0, 0,
+                      (float(j) + 0.5f) / moved.coarseRate, 0});
+  kyxa::EnergyResponse& kept = g.groups[1].response;
+  kept.flags = 1;
+  kept.addArrival({{1, 1, 1, 1}, 1, 0, 0, 0.0f, 0});
+  const float* keptData = kept.bins[0].data;
+
+  kyxa::shareBudget(g.list, {}, 0x4 | 0x4000000 | 0x100000, 1.0f);  // every high-tier group fine
+  EXPECT_EQ(moved.flags, 5u);
+  ASSERT_EQ(moved.bins.size(), 6u);
+  EXPECT_EQ(moved.fineLength, 6u * 512u);
+  const std::uint32_t stride = kyxa::EnergyResponse::sampleFloats(1);
+  for (int j = 0; j < 3; ++j) {
+    double bands[4] = {0, 0, 0, 0}, x = 0.0, w = 0.0;
+    for (int k = 2 * j; k < 2 * j + 2; ++k) {
+      ASSERT_NE(moved.bins[std::size_t(k)].data, nullptr) << k;
+      EXPECT_EQ(moved.bins[std::size_t(k)].gain, 1.0f);
+      for (std::uint32_t i = 0; i < 512; ++i) {
+        const float* sample = moved.bins[std::size_t(k)].data + i * stride;
+        for (int b = 0; b < 4; ++b) bands[b] += sample[b];
+        w += sample[4];
+        x += sample[7];
+      }
+    }
+    const float total = energies[j][0] + energies[j][1] + energies[j][2] + energies[j][3];
+    for (int b = 0; b < 4; ++b) EXPECT_NEAR(bands[b], energies[j][b], 1e-4 * energies[j][b]) << j << " " << b;
+    EXPECT_NEAR(w, 0.2820948 * total, 1e-4 * total) << j;
+    EXPECT_NEAR(x, -0.48860252 * total, 1e-4 * total) << j;  // from -x
+  }
+  EXPECT_EQ(kept.flags, 5u);
+  ASSERT_EQ(kept.bins.size(), 1u);
+  EXPECT_EQ(kept.bins[0].data, keptData);
+  EXPECT_EQ(kept.fineLength, 1u);  // its one traced sample
 }
 
 TEST(GroupBudgetsTest, SmoothingStartsAsARunningMean) {

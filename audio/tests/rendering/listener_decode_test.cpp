@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "geometric/sh_basis.h"
 #include "rendering/listener_decode.h"
+#include "render_fixture.h"
 
 namespace {
 
@@ -57,6 +63,66 @@ TEST_F(Decode, AmbisonicAndBinauralLayoutsTakeTheirRows) {
   run();
   EXPECT_EQ(outputs[0][0], 1.0f + 3.0f + 5.0f + 7.0f);  // rows i * 2
   EXPECT_EQ(outputs[1][0], 2.0f + 4.0f + 6.0f + 8.0f);
+}
+
+// 7.1 loudspeakers around a listener of the scene: 0 front left, 1 front right, 2
+// centre, 3 low-frequency, 4 left, 5 right, 6 back left, 7 back right. A publish
+// turns the layout's decoder with the head, so that a sound arriving from a world
+// direction comes out of the loudspeaker on that side of the head.
+struct TurnedDecode : rendering_test::RenderFixture {
+  static constexpr std::uint64_t kSpeakers = 8;
+  // The loudest loudspeaker of the listener's decode of a plane wave from `from`.
+  std::uint64_t loudest(kyxa::ListenerRenderState& listener, const float (&from)[3]) {
+    const std::uint64_t harmonics = listener.harmonics();
+    std::vector<float> encoding(harmonics);
+    kyxa::evaluateSHBasis(int(listener.order), from[0], from[1], from[2], encoding.data());
+    EXPECT_TRUE(listener.ambisonicMix.resize(harmonics, kFrames));
+    for (std::uint64_t h = 0; h < harmonics; ++h)
+      std::fill_n(listener.ambisonicMix.channel(h), kFrames, encoding[h]);
+    std::vector<std::vector<float>> outputs(kSpeakers, std::vector<float>(kFrames, 0.0f));
+    std::vector<float*> targets;
+    for (auto& channel : outputs) targets.push_back(channel.data());
+    kyxa::decodeListenerMix(listener, targets.data(), kSpeakers, kFrames, context.settings().sampleRate);
+    std::uint64_t best = 0;
+    for (std::uint64_t c = 0; c < kSpeakers; ++c)
+      if (std::fabs(outputs[c][0]) > std::fabs(outputs[best][0])) best = c;
+    return best;
+  }
+};
+
+TEST_F(TurnedDecode, TurningTheHeadTurnsTheLoudspeakerDecoding) {
+  struct Case {
+    const char* name;
+    float axes[3][3];  // the listener's x, y and z axes in the world
+    float from[3];     // the sound's world direction
+    std::vector<std::uint64_t> speakers;  // the loudest is one of these
+  };
+  const Case cases[] = {
+      {"facing ahead, sound on the left", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {-1, 0, 0}, {4}},
+      {"facing ahead, sound ahead", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, -1}, {2}},
+      {"turned left, sound that was on the left", {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}, {-1, 0, 0}, {2}},
+      {"turned left, sound that was ahead", {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}, {0, 0, -1}, {5}},
+      {"turned right, sound that was ahead", {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}, {0, 0, -1}, {4}},
+      {"turned right, sound that was on the left", {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}, {-1, 0, 0}, {6, 7}},
+      {"turned around, sound that was ahead", {{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}, {0, 0, -1}, {6, 7}},
+      {"looking up, sound on the left", {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {-1, 0, 0}, {4}},
+  };
+  context.currentParameters().flags &= ~(1u << 21);  // no motion prediction
+  for (const Case& c : cases) {
+    const kyxAudioListenerConfiguration configuration{0x3F, {6, kSpeakers}};
+    kyxAudioListener_* listener = context.createListener(&configuration);
+    for (int a = 0; a < 3; ++a) std::copy_n(c.axes[a], 3, listener->transform.columns[a]);
+    scene->listeners.assign(1, listener);
+    update();
+    kyxa::ListenerRenderState& turned = state(listener);
+    ASSERT_GE(turned.decodeOrder, 1u) << c.name;
+    EXPECT_FLOAT_EQ(turned.decodeFadeRemaining, context.fadeTimes().decodeCrossfade) << c.name;
+    const std::uint64_t heard = loudest(turned, c.from);
+    EXPECT_NE(std::find(c.speakers.begin(), c.speakers.end(), heard), c.speakers.end())
+        << c.name << ": loudspeaker " << heard;
+    context.destroyListener(listener);
+  }
+  scene->listeners.clear();
 }
 
 }  // namespace

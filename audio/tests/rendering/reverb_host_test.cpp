@@ -6,8 +6,11 @@
 #include <thread>
 #include <vector>
 
+#include "direct_renderer/band_filters.h"
+#include "geometric/medium.h"
 #include "object_api/api_fixture.h"
 #include "support/test_geometry.h"
+#include "tracing/decay_fit.h"
 
 namespace {
 
@@ -122,6 +125,47 @@ double energyOf(const std::vector<float>& signal, std::size_t from = 0, std::siz
   double sum = 0.0;
   for (std::size_t i = from; i < std::min(to, signal.size()); ++i) sum += double(signal[i]) * signal[i];
   return sum;
+}
+
+// Eyring's reverberation time of the room per band of the engine's crossover, with
+// the air of the scene (20 degrees, 101.325 kPa, 50 %) taking its share per metre.
+std::vector<double> eyringTimes(const kyxa::FrequencyBands& bands) {
+  const float size[3] = {kRoomHi[0] - kRoomLo[0], kRoomHi[1] - kRoomLo[1], kRoomHi[2] - kRoomLo[2]};
+  const kyxa::Medium air = kyxa::Medium::makeAir(20.0f, 101.325f, 50.0f, kyxa::kMediumMinFrequency,
+                                                 kyxa::kMediumMaxFrequency, kyxa::kMediumPointCount);
+  std::vector<double> times;
+  float lower = 0.0f;
+  for (std::int32_t b = 0; b < bands.count(); ++b) {
+    const double perMetre = 0.23025851 * air.attenuation.getBandValue(lower, bands.edge(b));  // dB to energy
+    lower = bands.edge(b);
+    times.push_back(kyxa::testing::boxRoomTimes(size, kAbsorption, perMetre).eyring);
+  }
+  return times;
+}
+
+// The W channel's decay after the direct sound, split into bands with the engine's
+// crossover, falls at Eyring's rate in every band. The trace quality stays fixed, so
+// the ray counts do not follow the machine's speed.
+TEST_F(ReverbHost, TheTailDecaysAtEyringsRatePerBand) {
+  kyxAudioContextFlags flags = 0;
+  ASSERT_EQ(KYXA(kyxAudio_ContextGetFlags)(context, &flags), 0);
+  ASSERT_EQ(KYXA(kyxAudio_ContextSetFlags)(context, flags & ~0x10u), 0);
+  update(30);
+  const std::vector<float> w = hearImpulse(ambisonic, 4, 1.5f);
+  const kyxa::FrequencyBands bands(4, 40.0f, 15000.0f);
+  kyxa::CrossoverFilterBank crossover;
+  crossover.design(bands, kRate);
+  kyxa::CrossoverState split;
+  std::vector<float> lanes(4 * w.size());
+  split.process(crossover, w.data(), lanes.data(), w.size());
+  const std::vector<double> eyring = eyringTimes(bands);
+  const std::size_t direct = peak(w);
+  for (std::size_t b = 0; b < 4; ++b) {
+    std::vector<float> energies;
+    for (std::size_t i = direct; i < w.size(); ++i) energies.push_back(lanes[4 * i + b] * lanes[4 * i + b]);
+    const double measured = kyxa::testing::schroederDecayTime(energies, 1.0 / kRate, -25.0);
+    EXPECT_NEAR(measured, eyring[b], 0.15 * eyring[b]) << "band " << b;
+  }
 }
 
 TEST_F(ReverbHost, TheDirectSoundComesAfterItsTravelTime) {

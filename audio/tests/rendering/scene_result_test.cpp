@@ -268,4 +268,102 @@ TEST_F(SceneResultFill, ParametricPairsCarryTheirLateField) {
   EXPECT_GT(item.lateFieldCoefficients[0], 0.0f);  // the omnidirectional row
 }
 
+// The direct event's energies and second value, summed over the response's kind-1
+// events.
+struct DirectEvent {
+  float energy = 0.0f;
+  float time = 0.0f;
+  float second = 0.0f;
+  int count = 0;
+};
+DirectEvent directEvent(const PairIntensityResponse& response) {
+  DirectEvent event;
+  for (const PathContribution& path : response.paths) {
+    if (path.kind != 1) continue;
+    ++event.count;
+    event.time += path.arrivalTime;
+    event.second += path.secondValue;
+    for (int b = 0; b < 4; ++b) event.energy += response.bandValues[path.bandOffset + b];
+  }
+  return event;
+}
+
+// The refill of an update's items takes the direct sound as the group publishes it
+// now, with the sum of its two further delay terms as the event's second value;
+// items that ask for no intensity response are left as they are. Like the paths,
+// the event's time counts from the response's origin, which the item keeps as its
+// time offset (readers add it back to every arrival).
+TEST_F(SceneResultFill, TheRefillTakesTheGroupsDirectSoundAsPublishedNow) {
+  kyxa::BlockAllocator allocator;
+  SourceGroup traced;
+  rendering_test::smallResponse(traced.response, allocator);
+  DirectResponse described;
+  for (DirectResponse* direct : {&described, &traced.published}) {
+    float* bin = direct->resize(1);
+    ASSERT_NE(bin, nullptr);
+    for (int b = 0; b < 4; ++b) bin[b] = direct == &described ? 1.0f : 2.0f;
+    for (int b = 0; b < 4; ++b) bin[4 + b] = bin[b] * 0.2820948f;
+    direct->minimumDelay = 0.01f;
+  }
+  traced.published.spare[0] = 0.001f;
+  traced.published.spare[1] = 0.002f;
+  RenderSnapshot snapshot;
+  RenderListenerRecord* record = snapshot.listeners.append();
+  record->listener = listener;
+  record->pairCount = 2;
+  ASSERT_NE(snapshot.sources.append(), nullptr);
+  ASSERT_TRUE(snapshot.pairSources.push(0));
+  for (int p = 0; p < 2; ++p) {
+    RenderPairDescription* pair = snapshot.pairs.append();
+    pair->group = &traced;
+    pair->mode = kModeConvolution;
+    pair->responseLength = 8;
+    pair->sampleRate = traced.response.fineRate;
+    pair->energyScale = 1.0f;
+    pair->sourceCount = 1;
+    pair->direct = &described;
+    pair->timeOffset = 0.004f;
+  }
+  SceneResultHalf half;
+  half.request = 0x2;
+  context.fillSceneResultHalf(half, snapshot);
+  ASSERT_EQ(half.readablePairs, 2u);
+  EXPECT_EQ(directEvent(half.pairs[0].response).energy, 4.0f);  // the description's copy
+  half.pairs[1].flags = 0x8;  // one item that asks for a curve only
+  context.fillSceneResult(*scene, snapshot);
+  const DirectEvent refilled = directEvent(half.pairs[0].response);
+  EXPECT_EQ(refilled.count, 1);
+  EXPECT_EQ(refilled.energy, 8.0f);
+  EXPECT_FLOAT_EQ(refilled.second, 0.003f);
+  EXPECT_FLOAT_EQ(refilled.time + half.pairs[0].timeOffset, 0.01f);
+  EXPECT_EQ(directEvent(half.pairs[1].response).energy, 4.0f);
+}
+
+// Synchronous updates with diffraction end with that refill: in the update whose
+// trace first finds the way over a wall, the result's direct event is the direct
+// sound blended with that diffracted path, not the blocked one published before
+// the trace.
+TEST_F(SceneResultFill, ASynchronousUpdateWithDiffractionEndsWithTheRefill) {
+  ASSERT_EQ(context.currentParameters().flags & 0x1002u, 0x1002u);
+  const float lo[3] = {5.0f, -20.0f, 0.0f}, hi[3] = {5.2f, 20.0f, 2.0f};
+  ASSERT_NE(addMesh(closedBox(lo, hi, 1), 0.3f, true), nullptr);
+  place(listener->transform, {3.5f, 0.0f, 1.0f});
+  place(source->transform, {6.7f, 0.0f, 1.0f});
+  ASSERT_EQ(kyxAudio_SceneResultSetFlags(result, 0x2), 0);
+  for (int i = 0; i < 6 && scene->update.propagation.tracedPaths.size() == 0; ++i)
+    ASSERT_TRUE(context.updateScene(0.1, scene));
+  ASSERT_GT(scene->update.propagation.tracedPaths.size(), 0u);
+  ASSERT_NE(group(), nullptr);
+  const DirectResponse& published = group()->published;
+  ASSERT_NE(published.flags & DirectResponse::kAroundObstacles, 0u);
+  float energy = 0.0f;
+  for (std::uint32_t i = 0; i < published.binCount; ++i)
+    for (int b = 0; b < 4; ++b) energy += published.bin(i)[b];
+  const SceneResultHalf& half = result->readHalf();
+  ASSERT_EQ(half.readablePairs, 1u);
+  const DirectEvent event = directEvent(half.pairs[0].response);
+  ASSERT_EQ(event.count, 1);
+  EXPECT_FLOAT_EQ(event.energy, energy);
+}
+
 }  // namespace

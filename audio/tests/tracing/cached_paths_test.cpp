@@ -183,6 +183,8 @@ TEST_F(EarlySummary, EarliestPathWinsClassOneFirstUnlessClassTwoIsStrongerAndNoL
       {{make(11, 1e-3f, 0.02f, 2)}, 1e-3f, 0.02f},                          // only class 2
       {{make(11, 1e-3f, 0.02f, 1), make(12, 5e-3f, 0.02f, 2)}, 5e-3f, 0.02f},  // stronger, no later
       {{make(11, 1e-3f, 0.02f, 1), make(12, 5e-3f, 0.025f, 2)}, 1e-3f, 0.02f},  // stronger, later
+      {{make(11, 1e-3f, 0.02f, 1), make(12, 2e-3f, 0.02f, 1)}, 2e-3f, 0.02f},  // a tie: the last one
+      {{make(11, 2e-3f, 0.02f, 1), make(12, 1e-3f, 0.02f, 1)}, 1e-3f, 0.02f},
   };
   for (const Case& c : cases) {
     records = c.records;

@@ -69,9 +69,9 @@ TEST(MaterialEvaluate, OppositeSidesGiveThePassThroughShareWhateverTheLobe) {
 
 TEST(MaterialEvaluate, DiffuseAndGlossyShares) {
   const float normal[4] = {0, 0, 1, 0};
-  // Along the mirror direction the lobe is 1: (s / pi + (1 - s)(n + 2) / (2 pi)) (1 - T).
+  // Along the mirror direction the lobe is 1: (s / pi + (1 - s)(n + 1) / (2 pi)) (1 - T).
   const MaterialResponse m = material(0.25f, 0.2f, 6.0f);
-  const float expected = (0.25f / kPi + 0.75f * 8.0f / (2.0f * kPi)) * (1.0f - m.meanTransmission);
+  const float expected = (0.25f / kPi + 0.75f * 7.0f / (2.0f * kPi)) * (1.0f - m.meanTransmission);
   EXPECT_NEAR(m.evaluate(normal, normal), expected, 1e-6f);
   // Away from the lobe (mirror cosine 0) only the diffuse share times the cosine.
   float out[4] = {1.0f, 0.0f, 1.0f, 0.0f};
@@ -86,9 +86,42 @@ TEST(MaterialEvaluate, DiffuseAndGlossyShares) {
   EXPECT_NEAR(value, 0.25f / kPi * -0.8f * (1.0f - m.meanTransmission), 1e-6f);
 }
 
+// At normal incidence the reflection sends over the hemisphere exactly the share
+// that does not pass through, whatever the lobe: the glossy lobe is the density of
+// the directions the sampling draws, which the sampling reports at each draw.
+TEST(MaterialEvaluate, ReflectionSendsTheReflectedShareOverTheHemisphere) {
+  const float normal[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+  struct Case {
+    float scattering, transmission, exponent;
+  };
+  for (const Case c : {Case{0.0f, 0.0f, 2.0f}, Case{0.0f, 0.0f, 16.0f}, Case{0.5f, 0.2f, 2.0f}, Case{0.1f, 0.0f, 16.0f}}) {
+    const MaterialResponse m = material(c.scattering, c.transmission, c.exponent);
+    // Simpson's rule over the angle from the normal, the lobe being symmetric about it.
+    const int steps = 2000;
+    const double h = 0.5 * std::numbers::pi / steps;
+    double sum = 0.0;
+    for (int i = 0; i <= steps; ++i) {
+      const double t = i * h;
+      const float out[4] = {float(std::sin(t)), 0.0f, float(std::cos(t)), 0.0f};
+      const double f = double(m.evaluate(normal, out)) * 2.0 * std::numbers::pi * std::sin(t);
+      sum += f * (i == 0 || i == steps ? 1.0 : i % 2 ? 4.0 : 2.0);
+    }
+    EXPECT_NEAR(sum * h / 3.0, 1.0 - m.meanTransmission, 2e-4) << c.scattering << " " << c.exponent;
+    if (c.scattering == 0.0f && c.transmission == 0.0f) {
+      Random random(3);
+      for (int draw = 0; draw < 50; ++draw) {
+        RayAtHit hit(1);
+        float out[4], weight[4], density = 0.0f;
+        m.sample(hit.ray, true, normal, out, weight, density, random);
+        EXPECT_NEAR(density, m.evaluate(normal, out), 1e-4f * m.evaluate(normal, out)) << c.exponent;
+      }
+    }
+  }
+}
+
 // Each band scatters with its own share and glossy exponent: at the mirror
 // direction and 10 degrees off it, (1/pi - L) s + L times the reflectance with the
-// lobe L = (n + 2) / (2 pi) c^n / cos(out); the density from the third band.
+// lobe L = (n + 1) / (2 pi) c^n / cos(out); the density from the third band.
 TEST(MaterialEvaluateBands, EachBandKeepsItsOwnLobe) {
   MaterialResponse m = material(0.5f, 0.0f, 2.0f);
   const float shares[4] = {1.0f, 0.5f, 0.25f, 0.1f};
@@ -101,8 +134,8 @@ TEST(MaterialEvaluateBands, EachBandKeepsItsOwnLobe) {
     float density;
   };
   const Case cases[] = {
-      {{-0.5f, 0.0f, 0.8660254f, 0.0f}, {0.127324f, 0.263354f, 0.709341f, 2.106305f}, 1.0238458f},
-      {{-0.64278761f, 0.0f, 0.76604444f, 0.0f}, {0.127324f, 0.281075f, 0.730050f, 1.866459f}, 0.9320842f},
+      {{-0.5f, 0.0f, 0.8660254f, 0.0f}, {0.127324f, 0.217410f, 0.626642f, 1.990526f}, 0.9044795f},
+      {{-0.64278761f, 0.0f, 0.76604444f, 0.0f}, {0.127324f, 0.230700f, 0.644762f, 1.764004f}, 0.8231936f},
   };
   for (const Case& c : cases) {
     float bands[4];

@@ -129,6 +129,30 @@ TEST_F(TracingTest, BidirectionalWalksGiveThePlainResponse) {
   }
 }
 
+// However few vertices the source walks store, the bidirectional walks weigh only
+// the ways that exist: long paths, which no source walk reaches far enough to build
+// from its side, keep their energy, and the decay stays the plain walks'. With no
+// vertex stored at all (one per ray at half quality rounds to none) the next event
+// is the only way and keeps the plain walks' energy.
+TEST_F(TracingTest, FewStoredVerticesKeepThePlainDecay) {
+  room.absorption = 0.3f;
+  trace(1, 4.0f);
+  const double plainEnergy = totalEnergy(1);
+  double plain[4];
+  for (int band = 0; band < 4; ++band) plain[band] = reverberationTime(band);
+  for (const std::uint64_t stored : {1u, 3u, 10u}) {
+    context.settings.storedVertices = stored;
+    trace(1, 1.0f, true);
+    for (int band = 0; band < 4; ++band)
+      EXPECT_NEAR(reverberationTime(band), plain[band], 0.05 * plain[band]) << "stored " << stored << " band " << band;
+  }
+  context.settings.storedVertices = 1;
+  context.settings.listenerRayBase *= 8;  // the plain walks' ray count at half quality
+  trace(1, 0.5f, true);
+  EXPECT_NEAR(totalEnergy(1), plainEnergy, 0.1 * plainEnergy);
+  for (int band = 0; band < 4; ++band) EXPECT_NEAR(reverberationTime(band), plain[band], 0.05 * plain[band]) << band;
+}
+
 // The traced energy, against the unit-power source's direct sound of 1/(4 pi r^2),
 // has the diffuse field's level 4 (1 - alpha) / A, with A between Eyring's
 // -S ln(1 - alpha) and Sabine's S alpha, for both walks.
@@ -192,7 +216,8 @@ TEST_F(TracingTest, FirstReflectionsFillThePathMapWithOneKeyPerWall) {
 // walks store their first hit. A path of two surfaces is then built two ways (the
 // next event from the listener's second hit, the first hit joined to a stored
 // vertex), and their weights share it: the bidirectional walks carry the plain
-// walks' energy.
+// walks' energy, for a point source and for spheres glowing evenly over their
+// surface.
 TEST_F(TracingTest, WaysOfBuildingAPathShareItsEnergy) {
   PathTracingTask task = listenerTask();
   task.segmentBudget = 2;
@@ -203,8 +228,13 @@ TEST_F(TracingTest, WaysOfBuildingAPathShareItsEnergy) {
   sourceTask.segmentBudget = 1;
   sourceTask.energyScale = 1.0f / 2000.0f;  // each stored row stands for one of the rays
   task.vertices = &stored;
-  for (const float absorption : {0.3f, 0.7f}) {
-    room.absorption = absorption;
+  struct Case {
+    float radius;
+    float absorption;
+  };
+  for (const Case c : {Case{0.0f, 0.3f}, Case{0.0f, 0.7f}, Case{0.2f, 0.3f}, Case{0.5f, 0.3f}, Case{0.5f, 0.7f}}) {
+    room.absorption = c.absorption;
+    snapshot.virtualSources[0].radius = c.radius;
     TracingThreadState scratch;
     stored.resize(2000, 1);
     for (std::uint32_t row = 0; row < stored.rows; ++row) walkFromSource(sourceTask, row, scratch);
@@ -216,7 +246,7 @@ TEST_F(TracingTest, WaysOfBuildingAPathShareItsEnergy) {
       for (const StreamedArrival& a : scratch.arrivals[0]) total[index] += a.arrival.bandEnergies[0];
       ++index;
     }
-    EXPECT_NEAR(total[1], total[0], 0.05 * total[0]) << absorption;
+    EXPECT_NEAR(total[1], total[0], 0.05 * total[0]) << "radius " << c.radius << " alpha " << c.absorption;
   }
 }
 
@@ -266,6 +296,53 @@ TEST_F(TracingTest, WorkersGetOneChunkEachAndStreamTheirArrivals) {
     EXPECT_EQ(state->jobCounter.load(), 0u);
   }
   EXPECT_GT(group.response.coarseUsed, 0u);
+}
+
+// A target with fewer rays than a chunk per worker gets fewer chunks; the workers
+// left without one add no budget to its fraction, whatever an earlier update left
+// them.
+TEST_F(TracingTest, TargetWithFewRaysGetsFewerChunksThanWorkers) {
+  struct Case {
+    std::uint64_t workers, rays, chunks;
+  };
+  for (const Case c : {Case{2, 1, 1}, Case{3, 2, 2}, Case{4, 5, 3}}) {
+    context.settings.listenerRayBase = 500;
+    trace(c.workers, 1.0f);  // every worker gets a chunk
+    context.settings.listenerRayBase = c.rays;
+    context.settings.listenerRayMinimum = 1;
+    trace(c.workers, 1.0f);
+    ASSERT_EQ(context.jobs.size(), c.chunks) << c.workers << " " << c.rays;
+    std::int64_t segments = 0;
+    for (std::uint64_t k = 0; k < c.workers; ++k) {
+      const TargetCounter& counter = context.threads[k]->counters[0];
+      // A job's casts go to the worker that ran it, its budget to its chunk's worker.
+      EXPECT_EQ(counter.budget, k < c.chunks ? std::int64_t(context.jobs[k].task.rayCount * 200) : 0);
+      segments += counter.segments;
+    }
+    ASSERT_GT(segments, 0);
+    EXPECT_FLOAT_EQ(snapshot.listeners[0].estimate, float(double(segments) / double(c.rays * 200)));
+  }
+}
+
+// With no vertex stored per source ray, or the bidirectional flag clear, the stage
+// runs no source walk and traces the plain walks' response.
+TEST_F(TracingTest, NoStoredVerticesOrNoBidirectionalFlagTraceThePlainWalks) {
+  trace(1, 1.0f);
+  const std::vector<float> plain = bandCurve(1);
+  ASSERT_FALSE(plain.empty());
+  struct Case {
+    std::uint64_t stored;
+    std::uint32_t flags;
+  };
+  for (const Case c : {Case{0, kTracing | kBidirectional}, Case{10, kTracing}}) {
+    context.settings.storedVertices = c.stored;
+    group.response.reset();
+    snapshot.listeners[0].estimate = 1.0f;
+    snapshot.virtualSources[0].estimate = 1.0f;
+    tracePaths(context, snapshot, c.flags);
+    EXPECT_TRUE(context.vertexBuffers.empty()) << c.stored;
+    EXPECT_EQ(bandCurve(1), plain) << c.stored;
+  }
 }
 
 TEST_F(TracingTest, WorkersPathsMergeIntoTheSnapshotsCacheAndTracingOffClearsIt) {

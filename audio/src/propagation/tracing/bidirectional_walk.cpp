@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "propagation/source_group.h"
 #include "propagation/tracing/chain_connection.h"
+#include "propagation/tracing/emitter_sampling.h"
 #include "propagation/tracing/walk_densities.h"
 #include "propagation/tracing/walk_steps.h"
 #include "propagation/tracing/walk_surface.h"
@@ -14,6 +16,8 @@ namespace kyxa {
 using namespace tracing;
 
 namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
 
 SurfaceHit storedSurface(const WalkVertex& w) {
   SurfaceHit surface;
@@ -54,8 +58,9 @@ bool pickStoredVertex(const PathTracingTask& task, TracingThreadState& scratch, 
 
 // The connection to a drawn stored vertex of the source's walks.
 void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
-                           const TraceRay& ray, const SurfaceHit& surface, const SurfaceFrame& frame,
-                           const float arriving[4], std::uint32_t slot, const StoredPick& pick) {
+                           const TraceRay& ray, const BoundedDensities& bounded, const SurfaceHit& surface,
+                           const SurfaceFrame& frame, const float arriving[4], std::uint32_t slot,
+                           const StoredPick& pick) {
   const SourceVertexBuffer& buffer = task.vertices[slot];
   const SourceEntry& source = task.receivers[slot];
   const float q = source.connectionProbability;
@@ -89,12 +94,13 @@ void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scra
   const float sourceReverse = surfaceDensity(stored, u, w.normal, w.incoming, joined);
   const float squared = dm * dm;
   // The balance of the ways this path can be built: the densities of the ways with
-  // more of it on the listener's side and on the source's, against this one's. Over
-  // the k ways of a path of k surfaces the weights sum to 1.
+  // more of it on the listener's side and on the source's (as far as a source walk
+  // stores, the row size), against this one's. Over the ways of a path the weights
+  // sum to 1.
   const std::uint64_t segments = ray.segments + 1 + j;
-  const float others = ((w.r2 + w.r1 * sourceReverse) * listenerForward * cS +
-                        (ray.r2 + ray.r1 * listenerReverse) * sourceForward * cL) /
-                       squared;
+  const std::uint32_t further = buffer.rowSize > j + 1 ? buffer.rowSize - (j + 1) : 0u;
+  const float sourceWard = further ? (ray.r2 + bounded.upTo(further) * listenerReverse) * sourceForward * cL : 0.0f;
+  const float others = ((w.r2 + w.r1 * sourceReverse) * listenerForward * cS + sourceWard) / squared;
   const float weight = 1.0f / (others + 1.0f);
   // One vertex of one row stands for all rows' vertices: R c over the chance q. Both
   // walks' emissions carry the medium's energy scale: divided out once (a zero
@@ -111,24 +117,40 @@ void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scra
   sendArrival(task, scratch, slot, ray, energy, delay, segments < 2 ? w.key + ray.key : 0u);
 }
 
+// The most vertices the source's walks store (0 without stored walks).
+std::uint32_t storedReach(const PathTracingTask& task, std::uint32_t slot) {
+  return task.vertices && task.vertices[slot].rows ? task.vertices[slot].rowSize : 0u;
+}
+
 // The next-event connection to a random point on the source, weighted against the
-// ways with more of the path on the source's side (no walk casts against a source,
-// so none ends on one). From the first hit it is the only way and keeps its energy.
-// False when there is none.
+// ways with more of the path on the source's side, as far as the source's walks
+// store (no walk casts against a source, so none ends on one). From the first hit,
+// or with no stored walks, it is the only way and keeps its energy. False when there
+// is none.
 bool connectToSource(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
-                     const TraceRay& ray, const SurfaceHit& surface, const SurfaceFrame& frame, const float arriving[4],
-                     std::uint32_t slot, NextEvent& event) {
+                     const TraceRay& ray, const BoundedDensities& bounded, const SurfaceHit& surface,
+                     const SurfaceFrame& frame, const float arriving[4], std::uint32_t slot, NextEvent& event) {
   if (!nextEvent(task, scratch, medium, ray, frame, arriving, slot, event)) return false;
   const std::uint64_t n = ray.segments;
-  if (n != 1) {
+  const std::uint32_t reach = storedReach(task, slot);
+  if (n != 1 && reach != 0) {
+    // The source walk's density of the emitting point's direction over the area
+    // density there (the point's 1 / (4 pi) is in I): a cosine lobe's cos / pi for a
+    // glowing sphere, unless seen as a point from here.
     const SourceEntry& source = task.receivers[slot];
-    const bool point = source.radius == 0.0f && source.primitiveCount == 0;
-    const float emitterCosine = point ? 1.0f : std::fabs(prop::dot3(event.toward, event.emitterDirection));
+    float emitterFactor = std::fabs(prop::dot3(event.toward, event.emitterDirection));
+    if (source.radius == 0.0f && source.primitiveCount == 0) {
+      emitterFactor = 1.0f;
+    } else if (glowingSphere(source)) {
+      float local[4];
+      source.toLocal(ray.position, local);
+      emitterFactor = viewSphere(source.localCentre, source.radius, local).kind == SphereView::kAsPoint ? 1.0f : kPi;
+    }
     const float back[4] = {-event.toward[0], -event.toward[1], -event.toward[2], 0.0f};
     const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
     const float listenerReverse = surfaceDensity(surface, back, ray.normal, reverse, ray.segments);
     const float others =
-        event.cosine * event.inverseArea / (emitterCosine * event.area) * (ray.r1 * listenerReverse + ray.r2);
+        event.cosine * event.inverseArea / (emitterFactor * event.area) * (bounded.upTo(reach) * listenerReverse + ray.r2);
     const float weight = 1.0f / (others + 1.0f);
     for (float& e : event.energy) e *= weight;
   }
@@ -143,9 +165,13 @@ std::uint64_t walkFromListenerBidirectional(const PathTracingTask& task, Tracing
   TraceRay ray{};
   float direction[4];
   emitWithDensities(task, scratch, medium, true, ray, direction);
+  BoundedDensities bounded;
+  std::uint32_t reach = 0;
+  for (std::uint32_t i = 0; i < task.receiverCount; ++i) reach = std::max(reach, storedReach(task, i));
+  bounded.start(scratch.boundedDensities, reach);
   DiffractionPath& path = scratch.path;
   auto cross = [&](TraceRay& at, const RayQuery& cast, const SurfaceHit& surface, float next[4]) {
-    spreadDensities(at, next, cast.maximum * medium.metresPerUnit);
+    spreadDensities(at, next, cast.maximum * medium.metresPerUnit, &bounded);
     return crossDiffractionGeometry(task, scratch, at, cast, surface, next, connectChainToSources);
   };
   return walk(task, medium, ray, direction, cross, [&](TraceRay& at, const SurfaceHit& surface, float next[4]) {
@@ -162,11 +188,12 @@ std::uint64_t walkFromListenerBidirectional(const PathTracingTask& task, Tracing
       StoredPick pick{};
       const bool stored = task.vertices && task.vertices[i].rows && pickStoredVertex(task, scratch, at, i, pick);
       NextEvent event;
-      const bool direct = connectToSource(task, scratch, medium, at, surface, frame, sampled.arriving, i, event);
-      if (stored) connectToStoredVertex(task, scratch, medium, at, surface, frame, sampled.arriving, i, pick);
+      const bool direct =
+          connectToSource(task, scratch, medium, at, bounded, surface, frame, sampled.arriving, i, event);
+      if (stored) connectToStoredVertex(task, scratch, medium, at, bounded, surface, frame, sampled.arriving, i, pick);
       if (direct) sendArrival(task, scratch, i, at, event.energy, event.delay, at.key);
     }
-    if (!carryOn(surface, at, next, sampled)) return false;
+    if (!carryOn(surface, at, next, sampled, &bounded)) return false;
     for (int i = 0; i < 4; ++i) path.start[i] = at.position[i];
     return true;
   });

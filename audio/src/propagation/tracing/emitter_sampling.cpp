@@ -59,6 +59,16 @@ void shapeEmitter(const PointEntry& emitter, const float point[4], Random& rando
 
 }  // namespace
 
+SphereView viewSphere(const float centre[4], float radius, const float point[4]) {
+  const float c[4] = {centre[0] - point[0], centre[1] - point[1], centre[2] - point[2], 0.0f};
+  const float d = std::sqrt(prop::dot3(c, c));
+  if (d <= radius) return {SphereView::kWhole, -1.0f, 0.0f};
+  const float q = (radius / d) * (radius / d);
+  if (q <= 1e-6f) return {SphereView::kAsPoint, 1.0f, 0.0f};
+  const float cosMax = std::sqrt(std::max(1.0f - q, 0.0f));
+  return {SphereView::kCap, cosMax, 1.0f / (2.0f * kPi * (1.0f - cosMax))};
+}
+
 void sampleSphereSurface(const float centre[4], float radius, const float point[4], Random& random,
                          float samplePoint[4], float normal[4], float emission[4], float& density, float& areaDensity) {
   const float phi = 2.0f * kPi * random.uniform(0.0f, 1.0f);
@@ -79,15 +89,16 @@ void sampleEmitterPoint(const PointEntry& emitter, const float point[4], Random&
   const float r = emitter.radius;
   if (r == 0.0f) return pointEmitter(emitter, point, samplePoint, sampleDirection, emission, density, inverseArea);
   const float* centre = emitter.localCentre;
-  float c[4] = {centre[0] - point[0], centre[1] - point[1], centre[2] - point[2], 0.0f};
-  const float d = std::sqrt(prop::dot3(c, c));
   auto uniform = [&] {
     sampleSphereSurface(centre, r, point, random, samplePoint, sampleDirection, emission, density, inverseArea);
   };
-  if (d <= r) return uniform();
-  const float q = (r / d) * (r / d);
-  if (q <= 1e-6f) return pointEmitter(emitter, point, samplePoint, sampleDirection, emission, density, inverseArea);
-  const float cosMax = std::sqrt(std::max(1.0f - q, 0.0f));
+  const SphereView view = viewSphere(centre, r, point);
+  if (view.kind == SphereView::kWhole) return uniform();
+  if (view.kind == SphereView::kAsPoint)
+    return pointEmitter(emitter, point, samplePoint, sampleDirection, emission, density, inverseArea);
+  float c[4] = {centre[0] - point[0], centre[1] - point[1], centre[2] - point[2], 0.0f};
+  const float d = std::sqrt(prop::dot3(c, c));
+  const float cosMax = view.cosMax;
   const float cosine = cosMax + random.uniform(0.0f, 1.0f) * (1.0f - cosMax);
   const float sine = std::sqrt(std::max(0.0f, 1.0f - cosine * cosine));
   const float phi = 2.0f * kPi * random.uniform(0.0f, 1.0f);
@@ -109,7 +120,7 @@ void sampleEmitterPoint(const PointEntry& emitter, const float point[4], Random&
   samplePoint[3] = 0.0f;
   inverseArea = 1.0f / (4.0f * kPi * r * r);
   for (int k = 0; k < 4; ++k) emission[k] = inverseArea;
-  density = 1.0f / (2.0f * kPi * (1.0f - cosMax));
+  density = view.capDensity;
 }
 
 }  // namespace kyxa

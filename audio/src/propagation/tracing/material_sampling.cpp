@@ -70,8 +70,11 @@ void perpendicularFrame(const float axis[4], float n[4], float b[4]) {
 float reflectionDensity(float inZ, float outZ, float mirrorCosine, float scattering, float exponent,
                         float transmission) {
   if (outZ * inZ < 0.0f) return transmission;
+  // The glossy lobe (n + 1) / (2 pi) c^n about the mirror direction is the density
+  // of the lobe that `sample` draws (c = v^(1 / (n + 1))): the walks and the
+  // connections reflect the same sound, and the lobe sends no more than it gets.
   float lobe = 0.0f;
-  if (outZ > 0.0f) lobe = (exponent + 2.0f) / (2.0f * kPi) * lobePower(mirrorCosine, exponent) / outZ;
+  if (outZ > 0.0f) lobe = (exponent + 1.0f) / (2.0f * kPi) * lobePower(mirrorCosine, exponent) / outZ;
   return ((1.0f / kPi - lobe) * scattering + lobe) * outZ * (1.0f - transmission);
 }
 
@@ -96,7 +99,7 @@ void MaterialResponse::evaluateBands(const float in[4], const float out[4], floa
     float inverse = 1.0f / z;
     inverse = inverse * (2.0f - z * inverse);
     for (int b = 0; b < 4; ++b)
-      lobe[b] = (lobeExponent[b] + 2.0f) / (2.0f * kPi) * lobePower(c, lobeExponent[b]) * inverse;
+      lobe[b] = (lobeExponent[b] + 1.0f) / (2.0f * kPi) * lobePower(c, lobeExponent[b]) * inverse;
   }
   float r[4];
   for (int b = 0; b < 4; ++b) r[b] = (1.0f / kPi - lobe[b]) * scattering[b] + lobe[b];
@@ -135,7 +138,7 @@ void MaterialResponse::sample(tracing::TraceRay& ray, bool frontFace, const floa
       const float axis[4] = {-in[0], -in[1], in[2], 0.0f};
       aroundAxis(axis, sine, cosine, 2.0f * kPi * w, out);
       if (out[2] < 0.0f) out[2] = -out[2];
-      density = std::pow(cosine, n) * (n + 2.0f) / (2.0f * kPi) * (1.0f - s);
+      density = std::pow(cosine, n) * (n + 1.0f) / (2.0f * kPi) * (1.0f - s);
     } else {
       density = cosineDirection(v, w, out) * s;
     }

@@ -17,6 +17,7 @@ std::uint64_t walkFromSource(const PathTracingTask& task, std::uint32_t row, Tra
   TraceRay ray{};
   float direction[4];
   emitWithDensities(task, scratch, medium, false, ray, direction);
+  const float from[4] = {ray.position[0], ray.position[1], ray.position[2], 0.0f};
   DiffractionPath& path = scratch.path;
   auto cross = [&](TraceRay& at, const RayQuery& cast, const SurfaceHit& surface, float next[4]) {
     spreadDensities(at, next, cast.maximum * medium.metresPerUnit);
@@ -25,6 +26,7 @@ std::uint64_t walkFromSource(const PathTracingTask& task, std::uint32_t row, Tra
   const std::uint64_t casts = walk(task, medium, ray, direction, cross, [&](TraceRay& at, const SurfaceHit& surface,
                                                                             float next[4]) {
     if (at.event == 2) path.attenuateRay(*task.snapshot, at.energy, at.attenuation, &at.delay);
+    if (at.event == 0) firstHitDensities(*task.origin, medium, from, next, at);
     if (count < buffer->rowSize) {
       WalkVertex& v = stored[count++];
       for (int i = 0; i < 4; ++i) {

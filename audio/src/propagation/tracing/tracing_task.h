@@ -67,6 +67,7 @@ struct alignas(64) TracingThreadState {
   PathCache paths;
   DiffractionPath path;  // the chain of the current walk
   EdgeSearchState search;
+  std::vector<float> boundedDensities;  // the bidirectional listener walk's r1 by reach
   alignas(64) std::atomic<std::uint32_t> jobCounter{0};
   std::atomic<std::uint32_t> fillIndex{0};
   std::atomic<std::uint32_t> pending{0};

@@ -108,7 +108,7 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool f
                                          std::uint32_t first, std::uint32_t count) {
       listener.outputGain.target = record.gain;
       updateListenerRenderState(listener, id);
-      prepareHRTFFilter(listener);
+      if (!prepareHRTFFilter(listener)) turnListenerDecoder(record, listener);
       if (full)
         refreshRoomModes(record.room, record.position, snapshot.unitsPerMetre, roomModeSettings_,
                          (applied_.flags & kRoomModes) != 0, listener.roomModeCandidates, listener.roomModes);
