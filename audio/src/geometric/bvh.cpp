@@ -6,6 +6,8 @@
 #include <limits>
 #include <new>
 
+#include <xmmintrin.h>
+
 namespace kyxa {
 namespace {
 
@@ -27,24 +29,48 @@ struct Bounds {
   }
 };
 
+// A node's four child boxes against a ray: the entry and exit distances of each
+// box's slabs, four lanes at a time (a slab the ray runs inside of with a zero
+// direction component leaves the distances open).
+struct NodeSpan {
+  alignas(16) float entry[4];
+  alignas(16) float exit[4];
+};
+
 // The ray's reciprocal direction for the slab test of child boxes.
 struct RaySlabs {
-  float inverse[3];
+  __m128 origin[3];
+  __m128 inverse[3];
   explicit RaySlabs(const kyxAudioRayData& ray) {
-    for (int a = 0; a < 3; ++a)
-      inverse[a] = ray.direction[a] == 0.0f ? std::numeric_limits<float>::infinity() : 1.0f / ray.direction[a];
-  }
-  bool crosses(const float (*box)[4], int c, const kyxAudioRayData& ray) const {
-    float entry = ray.minimumDistance, exit = ray.maximumDistance;
     for (int a = 0; a < 3; ++a) {
-      float t0 = (box[2 * a][c] - ray.origin[a]) * inverse[a];
-      float t1 = (box[2 * a + 1][c] - ray.origin[a]) * inverse[a];
-      if (std::isnan(t0)) t0 = -std::numeric_limits<float>::infinity();
-      if (std::isnan(t1)) t1 = std::numeric_limits<float>::infinity();
-      entry = std::max(entry, std::min(t0, t1));
-      exit = std::min(exit, std::max(t0, t1));
+      origin[a] = _mm_set1_ps(ray.origin[a]);
+      inverse[a] = _mm_set1_ps(ray.direction[a] == 0.0f ? std::numeric_limits<float>::infinity()
+                                                         : 1.0f / ray.direction[a]);
     }
-    return entry <= exit;
+  }
+  void span(const float (*box)[4], NodeSpan& out) const {
+    const __m128 open = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 entry = _mm_setzero_ps();
+    __m128 exit = _mm_setzero_ps();
+    for (int a = 0; a < 3; ++a) {
+      __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(box[2 * a]), origin[a]), inverse[a]);
+      __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(box[2 * a + 1]), origin[a]), inverse[a]);
+      // 0 x infinity: the slab does not limit the ray.
+      const __m128 nan0 = _mm_cmpunord_ps(t0, t0);
+      const __m128 nan1 = _mm_cmpunord_ps(t1, t1);
+      t0 = _mm_or_ps(_mm_andnot_ps(nan0, t0), _mm_and_ps(nan0, _mm_sub_ps(_mm_setzero_ps(), open)));
+      t1 = _mm_or_ps(_mm_andnot_ps(nan1, t1), _mm_and_ps(nan1, open));
+      const __m128 near = _mm_min_ps(t0, t1);
+      const __m128 far = _mm_max_ps(t0, t1);
+      entry = a == 0 ? near : _mm_max_ps(entry, near);
+      exit = a == 0 ? far : _mm_min_ps(exit, far);
+    }
+    _mm_store_ps(out.entry, entry);
+    _mm_store_ps(out.exit, exit);
+  }
+  // Child c against the ray's current distance range.
+  static bool crosses(const NodeSpan& s, int c, const kyxAudioRayData& ray) {
+    return std::max(ray.minimumDistance, s.entry[c]) <= std::min(ray.maximumDistance, s.exit[c]);
   }
 };
 
@@ -266,16 +292,17 @@ std::int64_t BVH::buildNode(std::uint32_t begin, std::uint32_t end, std::vector<
   return index;
 }
 
-template <class ChildTest, class LeafVisit>
-void BVH::walk(ChildTest&& childHit, LeafVisit&& leaf) const {
+template <class NodeTest, class LeafVisit>
+void BVH::walk(NodeTest&& nodeTest, LeafVisit&& leaf) const {
   if (nodes_.empty()) return;
   std::int64_t stack[4 * 34 + 1];
   int top = 0;
   stack[top++] = 0;
   while (top > 0) {
     const Node& node = nodes_[std::size_t(stack[--top])];
+    auto childHit = nodeTest(node.box);
     for (int c = 0; c < 4; ++c) {
-      if (!childHit(node.box, c)) continue;
+      if (!childHit(c)) continue;
       std::int64_t child = node.child[c];
       if (child >= 0) {
         stack[top++] = child;
@@ -286,39 +313,89 @@ void BVH::walk(ChildTest&& childHit, LeafVisit&& leaf) const {
   }
 }
 
+namespace {
+
+// The ray against the four triangles of a packet (vertex, edges and normal as rows
+// of four lanes): each lane's hit distance and barycentric weights, and the lanes
+// that hit between the minimum and the nearest distance so far.
+struct PacketHits {
+  alignas(16) float t[4];
+  alignas(16) float u[4];
+  alignas(16) float v[4];
+  int lanes;
+};
+
+struct RayLanes {
+  __m128 origin[3];
+  __m128 direction[3];
+  __m128 minimum;
+  explicit RayLanes(const kyxAudioRayData& ray) {
+    for (int a = 0; a < 3; ++a) {
+      origin[a] = _mm_set1_ps(ray.origin[a]);
+      direction[a] = _mm_set1_ps(ray.direction[a]);
+    }
+    minimum = _mm_set1_ps(ray.minimumDistance);
+  }
+
+  void test(const float (*rows)[4], float nearest, PacketHits& out) const {
+    const __m128* d = direction;
+    const __m128 e1[3] = {_mm_load_ps(rows[3]), _mm_load_ps(rows[4]), _mm_load_ps(rows[5])};
+    const __m128 e2[3] = {_mm_load_ps(rows[6]), _mm_load_ps(rows[7]), _mm_load_ps(rows[8])};
+    const __m128 s[3] = {_mm_sub_ps(origin[0], _mm_load_ps(rows[0])), _mm_sub_ps(origin[1], _mm_load_ps(rows[1])),
+                         _mm_sub_ps(origin[2], _mm_load_ps(rows[2]))};
+    const __m128 pv[3] = {cross(d[1], e2[2], d[2], e2[1]), cross(d[2], e2[0], d[0], e2[2]),
+                          cross(d[0], e2[1], d[1], e2[0])};
+    const __m128 det = dot(e1, pv);
+    const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), det);
+    const __m128 u = _mm_mul_ps(dot(s, pv), inv);
+    const __m128 q[3] = {cross(s[1], e1[2], s[2], e1[1]), cross(s[2], e1[0], s[0], e1[2]),
+                         cross(s[0], e1[1], s[1], e1[0])};
+    const __m128 v = _mm_mul_ps(dot(d, q), inv);
+    const __m128 t = _mm_mul_ps(dot(e2, q), inv);
+    const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(u, _mm_set1_ps(-1e-6f)), _mm_cmpgt_ps(v, _mm_set1_ps(-1e-6f))),
+                                     _mm_cmplt_ps(_mm_add_ps(u, v), _mm_set1_ps(1.000001f)));
+    const __m128 within = _mm_and_ps(_mm_cmpgt_ps(t, minimum), _mm_cmplt_ps(t, _mm_set1_ps(nearest)));
+    const __m128 regular = _mm_cmpneq_ps(det, _mm_setzero_ps());
+    out.lanes = _mm_movemask_ps(_mm_and_ps(_mm_and_ps(inside, within), regular));
+    _mm_store_ps(out.t, t);
+    _mm_store_ps(out.u, u);
+    _mm_store_ps(out.v, v);
+  }
+
+  // a b - c d and the dot product, in the order of the scalar formulas.
+  static __m128 cross(__m128 a, __m128 b, __m128 c, __m128 d) { return _mm_sub_ps(_mm_mul_ps(a, b), _mm_mul_ps(c, d)); }
+  static __m128 dot(const __m128 a[3], const __m128 b[3]) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a[0], b[0]), _mm_mul_ps(a[1], b[1])), _mm_mul_ps(a[2], b[2]));
+  }
+};
+
+}  // namespace
+
 bool BVH::rayTest(kyxAudioRayData& ray, bool stopAtFirst) const {
   if (kind_ != Kind::Triangles) return false;
   const RaySlabs slabs(ray);
+  const RayLanes lanes(ray);
   bool hit = false;
-  auto childHit = [&](const float (*box)[4], int c) { return slabs.crosses(box, c, ray); };
+  auto nodeTest = [&](const float (*box)[4]) {
+    NodeSpan span;
+    slabs.span(box, span);
+    return [&ray, span](int c) { return RaySlabs::crosses(span, c, ray); };
+  };
   auto leaf = [&](std::uint32_t first, std::uint32_t count) {
     for (std::uint32_t p = first; p < first + count; ++p) {
       const Packet& packet = packets_[p];
-      float nearest = ray.maximumDistance;
+      PacketHits hits;
+      lanes.test(packet.rows, ray.maximumDistance, hits);
+      if (!hits.lanes) continue;
+      // The nearest lane; of equal distances the first.
       int nearestLane = -1;
-      float hitU = 0, hitV = 0;
+      float nearest = ray.maximumDistance;
       for (int lane = 0; lane < 4; ++lane) {
-        const float* d = ray.direction;
-        float e1[3] = {packet.rows[3][lane], packet.rows[4][lane], packet.rows[5][lane]};
-        float e2[3] = {packet.rows[6][lane], packet.rows[7][lane], packet.rows[8][lane]};
-        float s[3] = {ray.origin[0] - packet.rows[0][lane], ray.origin[1] - packet.rows[1][lane],
-                      ray.origin[2] - packet.rows[2][lane]};
-        float pv[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
-        float det = e1[0] * pv[0] + e1[1] * pv[1] + e1[2] * pv[2];
-        if (det == 0.0f) continue;
-        float inv = 1.0f / det;
-        float u = (s[0] * pv[0] + s[1] * pv[1] + s[2] * pv[2]) * inv;
-        float q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
-        float v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) * inv;
-        float t = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) * inv;
-        if (u > -1e-6f && v > -1e-6f && u + v < 1.000001f && t > ray.minimumDistance && t < nearest) {
-          nearest = t;
+        if ((hits.lanes >> lane & 1) && hits.t[lane] < nearest) {
+          nearest = hits.t[lane];
           nearestLane = lane;
-          hitU = u;
-          hitV = v;
         }
       }
-      if (nearestLane < 0) continue;
       std::uint32_t index;
       std::memcpy(&index, &packet.rows[12][nearestLane], sizeof(index));
       ray.hitPrimitive = std::int32_t(index);
@@ -327,12 +404,12 @@ bool BVH::rayTest(kyxAudioRayData& ray, bool stopAtFirst) const {
       ray.maximumDistance = nearest;
       for (int r = 0; r < 3; ++r) ray.hitNormal[r] = packet.rows[9 + r][nearestLane];
       ray.hitNormal[3] = 0.0f;
-      ray.u = hitU;
-      ray.v = hitV;
+      ray.u = hits.u[nearestLane];
+      ray.v = hits.v[nearestLane];
     }
     return false;
   };
-  walk(childHit, leaf);
+  walk(nodeTest, leaf);
   return hit;
 }
 
@@ -438,7 +515,7 @@ bool BVH::overlaps(std::uint32_t primitive, const Box& q) const {
 
 bool BVH::overlapsAny(const Box& query) const {
   bool found = false;
-  walk([&](const float (*box)[4], int c) { return childOverlaps(box, c, query); },
+  walk([&](const float (*box)[4]) { return [box, &query](int c) { return childOverlaps(box, c, query); }; },
        [&](std::uint32_t first, std::uint32_t count) {
          forEachPrimitive(first, count, [&](std::uint32_t primitive) { return found = overlaps(primitive, query); });
          return found;
@@ -447,7 +524,7 @@ bool BVH::overlapsAny(const Box& query) const {
 }
 
 void BVH::collectOverlaps(const Box& query, std::vector<std::uint32_t>& out) const {
-  walk([&](const float (*box)[4], int c) { return childOverlaps(box, c, query); },
+  walk([&](const float (*box)[4]) { return [box, &query](int c) { return childOverlaps(box, c, query); }; },
        [&](std::uint32_t first, std::uint32_t count) {
          forEachPrimitive(first, count, [&](std::uint32_t primitive) {
            if (overlaps(primitive, query)) out.push_back(primitive);
@@ -460,7 +537,12 @@ void BVH::collectOverlaps(const Box& query, std::vector<std::uint32_t>& out) con
 void BVH::visitAlongRay(kyxAudioRayData& ray, RayVisit visit, void* user) const {
   if (kind_ != Kind::Boxes) return;
   const RaySlabs slabs(ray);
-  walk([&](const float (*box)[4], int c) { return slabs.crosses(box, c, ray); },
+  walk(
+      [&](const float (*box)[4]) {
+        NodeSpan span;
+        slabs.span(box, span);
+        return [&ray, span](int c) { return RaySlabs::crosses(span, c, ray); };
+      },
        [&](std::uint32_t first, std::uint32_t count) {
          for (std::uint32_t i = first; i < first + count; ++i)
            if (visit(user, order_[i], ray)) return true;
@@ -470,7 +552,7 @@ void BVH::visitAlongRay(kyxAudioRayData& ray, RayVisit visit, void* user) const 
 
 void BVH::visitOverlapping(const Box& query, BoxVisit visit, void* user) const {
   if (kind_ != Kind::Boxes) return;
-  walk([&](const float (*box)[4], int c) { return childOverlaps(box, c, query); },
+  walk([&](const float (*box)[4]) { return [box, &query](int c) { return childOverlaps(box, c, query); }; },
        [&](std::uint32_t first, std::uint32_t count) {
          for (std::uint32_t i = first; i < first + count; ++i)
            if (visit(user, order_[i])) return true;

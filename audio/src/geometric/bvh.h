@@ -70,8 +70,10 @@ class BVH {
   std::uint32_t split(std::uint32_t begin, std::uint32_t end, std::vector<Primitive>& boxes);
   std::int64_t buildNode(std::uint32_t begin, std::uint32_t end, std::vector<Primitive>& boxes, int depth);
   std::int64_t makeLeaf(std::uint32_t begin, std::uint32_t end, std::uint32_t& entries);
-  template <class ChildTest, class LeafVisit>
-  void walk(ChildTest&& childHit, LeafVisit&& leaf) const;
+  // Depth first from the root: nodeTest(box) gives the test of a node's children
+  // (by lane), each child taken in order right after its test.
+  template <class NodeTest, class LeafVisit>
+  void walk(NodeTest&& nodeTest, LeafVisit&& leaf) const;
   bool overlaps(std::uint32_t primitive, const Box& query) const;
   template <class Visit>
   void forEachPrimitive(std::uint32_t first, std::uint32_t count, Visit&& visit) const;

@@ -34,6 +34,15 @@ void describeSceneHit(GeometricAudioContext& context, kyxAudioScene_& scene, con
   surface.closedBody = ray.hitGeometry != nullptr;
 }
 
+bool anyTracerSceneHit(void* user, const RayQuery& query) {
+  auto& scene = *static_cast<kyxAudioScene_*>(user);
+  const SceneQuerySlots& queries = scene.update.tracerQueries;
+  if (!queries.traceAnyHit) return false;
+  kyxAudioRayData ray = sceneRay(query);
+  queries.traceAnyHit(queries.userData, &ray);
+  return ray.hitPrimitive >= 0;
+}
+
 void castTracerScene(void* user, RayQuery& query, SurfaceHit& surface) {
   auto& scene = *static_cast<kyxAudioScene_*>(user);
   const SceneQuerySlots& queries = scene.update.tracerQueries;

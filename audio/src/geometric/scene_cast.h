@@ -25,5 +25,8 @@ void describeSceneHit(GeometricAudioContext& context, kyxAudioScene_& scene, con
 // update-side snapshot took; on the diffraction quads of a mesh the hit index is the
 // quad triangle (triangle t standing for edge t / 2) and no material is looked up.
 void castTracerScene(void* scene, RayQuery& query, SurfaceHit& surface);
+// Whether the ray meets anything through the tracer's instances (user: the scene),
+// stopping at the first hit.
+bool anyTracerSceneHit(void* scene, const RayQuery& query);
 
 }  // namespace kyxa

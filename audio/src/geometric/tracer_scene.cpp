@@ -68,6 +68,7 @@ void takeTracerScene(GeometricAudioContext& context, kyxAudioScene_& scene, floa
   }
   tracer.refresh(elapsed, std::uint32_t(tracer.instances.size()), context.settings().hierarchyRebuildInterval());
   update.tracerQueries = {InstanceBVH::traceClosest, InstanceBVH::traceAny, nullptr, &tracer};
+  state.update.caster.castAny = anyTracerSceneHit;
 }
 
 void bindTracerEdges(kyxAudioScene_& scene) {

@@ -59,6 +59,9 @@ struct SurfaceHit {
 struct SceneCaster {
   void (*castNearest)(void* context, RayQuery& ray, SurfaceHit& surface) = nullptr;
   void* context = nullptr;
+  // Whether any surface lies within the ray's distance range, stopping at the first
+  // one; when null the nearest cast answers.
+  bool (*castAny)(void* context, const RayQuery& ray) = nullptr;
 };
 
 // The copy of the scene that one update works on.

@@ -167,13 +167,16 @@ TEST(MaterialEvaluateBands, ConnectionsReadTheMaterialOnTheFirstTwoCastsAndTheDi
   kyxa::tracing::hitMaterial(hit, m);
   const float in[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
   const float evaluated = m.evaluate(in, out);
+  kyxa::tracing::SurfaceFrame frame;
+  kyxa::tracing::hitMaterial(hit, frame.material);
+  kyxa::tracing::frameAbout(n, frame);
   float response[4];
   for (std::uint64_t segments : {1u, 2u}) {
-    const float density = kyxa::tracing::surfaceResponse(hit, arriving, n, out, segments, response);
+    const float density = kyxa::tracing::surfaceResponse(frame, arriving, out, segments, response);
     EXPECT_NEAR(density, evaluated, 1e-5f * evaluated);
     for (int b = 0; b < 4; ++b) EXPECT_NEAR(response[b] * out[2], evaluated * hit.reflectance[b], 1e-5f) << b;
   }
-  const float density = kyxa::tracing::surfaceResponse(hit, arriving, n, out, 3, response);
+  const float density = kyxa::tracing::surfaceResponse(frame, arriving, out, 3, response);
   EXPECT_NEAR(density, out[2] / kPi, 1e-6f);
   for (int b = 0; b < 4; ++b) EXPECT_NEAR(response[b], hit.reflectance[b] / kPi, 1e-6f) << b;
 }

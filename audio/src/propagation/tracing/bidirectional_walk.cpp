@@ -25,21 +25,49 @@ SurfaceHit storedSurface(const WalkVertex& w) {
   return surface;
 }
 
-// The connection to a random stored vertex of the source's walks.
-void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
-                           const TraceRay& ray, const BoundedDensities& bounded, const SurfaceHit& surface,
-                           const float arriving[4], std::uint32_t slot) {
+// A stored vertex drawn for a connection: its row's vertex count and its index in
+// the row.
+struct StoredPick {
+  const WalkVertex* vertex;
+  std::uint32_t count;
+  std::uint32_t j;
+};
+
+// Draws the stored vertex of the source's walks that a connection joins (a random
+// row, a random vertex of it), with the connection probability; false when there is
+// none. The vertex is asked of the memory: the caller has other work meanwhile.
+bool pickStoredVertex(const PathTracingTask& task, TracingThreadState& scratch, const TraceRay& ray,
+                      std::uint32_t slot, StoredPick& out) {
   const SourceVertexBuffer& buffer = task.vertices[slot];
   const SourceEntry& source = task.receivers[slot];
   const float q = source.connectionProbability;
-  if (!(scratch.random.uniform(0.0f, 1.0f) <= q)) return;
+  if (!(scratch.random.uniform(0.0f, 1.0f) <= q)) return false;
   const std::uint32_t rows = buffer.rows;
   const std::uint32_t row = std::min(std::uint32_t(scratch.random.uniform(0.0f, 1.0f) * float(rows)), rows - 1);
   const std::uint32_t count = buffer.counts[row];
-  if (count == 0) return;
+  if (count == 0) return false;
   const std::uint32_t j = std::min(std::uint32_t(scratch.random.uniform(0.0f, 1.0f) * float(count)), count - 1);
-  if (!(ray.segments + j < task.segmentBudget)) return;
-  const WalkVertex& w = buffer.row(row)[j];
+  if (!(ray.segments + j < task.segmentBudget)) return false;
+  out.vertex = buffer.row(row) + j;
+  out.count = count;
+  out.j = j;
+  __builtin_prefetch(out.vertex);
+  __builtin_prefetch(reinterpret_cast<const char*>(out.vertex) + sizeof(WalkVertex) - 1);
+  return true;
+}
+
+// The connection to a drawn stored vertex of the source's walks.
+void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
+                           const TraceRay& ray, const BoundedDensities& bounded, const SurfaceHit& surface,
+                           const SurfaceFrame& frame, const float arriving[4], std::uint32_t slot,
+                           const StoredPick& pick) {
+  const SourceVertexBuffer& buffer = task.vertices[slot];
+  const SourceEntry& source = task.receivers[slot];
+  const float q = source.connectionProbability;
+  const std::uint32_t rows = buffer.rows;
+  const std::uint32_t count = pick.count;
+  const std::uint32_t j = pick.j;
+  const WalkVertex& w = *pick.vertex;
   float u[4] = {w.position[0] - ray.position[0], w.position[1] - ray.position[1], w.position[2] - ray.position[2], 0.0f};
   const float d = prop::normalise3(u);
   const float cL = prop::dot3(u, ray.normal);
@@ -50,16 +78,19 @@ void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scra
   if (!withinDelay(task, slot, delay)) return;
   if (blocked(*task.snapshot, ray.position, u, d, task.rayOffset)) return;
   float listenerSide[4];
-  const float listenerForward = vertexResponse(ray, surface, arriving, u, listenerSide);
+  const float listenerForward = vertexResponse(ray, frame, arriving, u, listenerSide);
   const float back[4] = {-u[0], -u[1], -u[2], 0.0f};
   const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
   const float listenerReverse = surfaceDensity(surface, back, ray.normal, reverse, ray.segments);
   // The stored vertex's side counts the casts of both walks.
   const std::uint64_t joined = ray.segments + j;
   const SurfaceHit stored = storedSurface(w);
+  SurfaceFrame storedFrame;
+  hitMaterial(stored, storedFrame.material);
+  frameAbout(w.normal, storedFrame);
   const float sourceArriving[4] = {-w.incoming[0], -w.incoming[1], -w.incoming[2], 0.0f};
   float sourceSide[4];
-  const float sourceForward = surfaceResponse(stored, sourceArriving, w.normal, back, joined, sourceSide);
+  const float sourceForward = surfaceResponse(storedFrame, sourceArriving, back, joined, sourceSide);
   const float sourceReverse = surfaceDensity(stored, u, w.normal, w.incoming, joined);
   const float squared = dm * dm;
   // The balance of the ways this path can be built: the densities of the ways with
@@ -94,12 +125,12 @@ std::uint32_t storedReach(const PathTracingTask& task, std::uint32_t slot) {
 // The next-event connection to a random point on the source, weighted against the
 // ways with more of the path on the source's side, as far as the source's walks
 // store (no walk casts against a source, so none ends on one). From the first hit,
-// or with no stored walks, it is the only way and keeps its energy.
-void connectToSource(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
+// or with no stored walks, it is the only way and keeps its energy. False when there
+// is none.
+bool connectToSource(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
                      const TraceRay& ray, const BoundedDensities& bounded, const SurfaceHit& surface,
-                     const float arriving[4], std::uint32_t slot) {
-  NextEvent event;
-  if (!nextEvent(task, scratch, medium, ray, surface, arriving, slot, event)) return;
+                     const SurfaceFrame& frame, const float arriving[4], std::uint32_t slot, NextEvent& event) {
+  if (!nextEvent(task, scratch, medium, ray, frame, arriving, slot, event)) return false;
   const std::uint64_t n = ray.segments;
   const std::uint32_t reach = storedReach(task, slot);
   if (n != 1 && reach != 0) {
@@ -123,7 +154,7 @@ void connectToSource(const PathTracingTask& task, TracingThreadState& scratch, c
     const float weight = 1.0f / (others + 1.0f);
     for (float& e : event.energy) e *= weight;
   }
-  sendArrival(task, scratch, slot, ray, event.energy, event.delay, ray.key);
+  return true;
 }
 
 }  // namespace
@@ -145,12 +176,22 @@ std::uint64_t walkFromListenerBidirectional(const PathTracingTask& task, Tracing
   };
   return walk(task, medium, ray, direction, cross, [&](TraceRay& at, const SurfaceHit& surface, float next[4]) {
     if (at.event == 2) path.attenuateRay(*task.snapshot, at.energy, at.attenuation, &at.delay);
+    // The frame about the normal the sample leaves: the connections share it.
+    SurfaceFrame frame;
+    hitMaterial(surface, frame.material);
     Continuation sampled;
-    sampleContinuation(scratch, surface, at, next, sampled);
+    sampleContinuation(scratch, frame.material, at, next, sampled);
+    frameAbout(at.normal, frame);
+    // Each source's stored vertex is drawn first and joined after the next event
+    // (while it comes from memory); the arrivals keep the draws' order.
     for (std::uint32_t i = 0; i < task.receiverCount; ++i) {
-      if (task.vertices && task.vertices[i].rows)
-        connectToStoredVertex(task, scratch, medium, at, bounded, surface, sampled.arriving, i);
-      connectToSource(task, scratch, medium, at, bounded, surface, sampled.arriving, i);
+      StoredPick pick{};
+      const bool stored = task.vertices && task.vertices[i].rows && pickStoredVertex(task, scratch, at, i, pick);
+      NextEvent event;
+      const bool direct =
+          connectToSource(task, scratch, medium, at, bounded, surface, frame, sampled.arriving, i, event);
+      if (stored) connectToStoredVertex(task, scratch, medium, at, bounded, surface, frame, sampled.arriving, i, pick);
+      if (direct) sendArrival(task, scratch, i, at, event.energy, event.delay, at.key);
     }
     if (!carryOn(surface, at, next, sampled, &bounded)) return false;
     for (int i = 0; i < 4; ++i) path.start[i] = at.position[i];

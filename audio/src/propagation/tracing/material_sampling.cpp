@@ -40,21 +40,31 @@ float cosineDirection(float v, float w, float out[4]) {
   return cosine / kPi;
 }
 
+// prop::normalise3 on three scalars: a zero vector stays zero.
+inline void normaliseInPlace(float& x, float& y, float& z) {
+  const float squared = x * x + y * y + z * z;
+  if (squared == 0.0f) {
+    x = y = z = 0.0f;
+    return;
+  }
+  const float r = 1.0f / std::sqrt(squared);
+  x *= r, y *= r, z *= r;
+}
+
 }  // namespace
 
 namespace tracing {
 
 void perpendicularFrame(const float axis[4], float n[4], float b[4]) {
-  const float first[4] = {-axis[2], 0.0f, axis[0], 0.0f};
-  const float second[4] = {0.0f, axis[2], -axis[1], 0.0f};
-  const float* longer = prop::dot3(first, first) >= prop::dot3(second, second) ? first : second;
-  for (int i = 0; i < 4; ++i) n[i] = longer[i];
-  prop::normalise3(n);
-  b[0] = n[1] * axis[2] - n[2] * axis[1];
-  b[1] = n[2] * axis[0] - n[0] * axis[2];
-  b[2] = n[0] * axis[1] - n[1] * axis[0];
-  b[3] = 0.0f;
-  prop::normalise3(b);
+  // The longer of (-z, 0, x) and (0, z, -y), kept in registers.
+  const float x = axis[0], y = axis[1], z = axis[2];
+  const bool first = -z * -z + 0.0f * 0.0f + x * x >= 0.0f * 0.0f + z * z + -y * -y;
+  float n0 = first ? -z : 0.0f, n1 = first ? 0.0f : z, n2 = first ? x : -y;
+  normaliseInPlace(n0, n1, n2);
+  float b0 = n1 * z - n2 * y, b1 = n2 * x - n0 * z, b2 = n0 * y - n1 * x;
+  normaliseInPlace(b0, b1, b2);
+  n[0] = n0, n[1] = n1, n[2] = n2, n[3] = 0.0f;
+  b[0] = b0, b[1] = b1, b[2] = b2, b[3] = 0.0f;
 }
 
 float reflectionDensity(float inZ, float outZ, float mirrorCosine, float scattering, float exponent,

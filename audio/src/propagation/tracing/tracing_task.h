@@ -51,22 +51,27 @@ struct TargetCounter {
   std::int64_t budget = 0;
 };
 
+// A worker's arrival buffer, on cache lines of its own: the worker appends to one
+// while the collector drains the other.
+struct alignas(64) ArrivalBuffer : std::vector<StreamedArrival> {};
+
 // What one tracing thread keeps: its random stream, the jobs it finished since the
 // last collection, its two arrival buffers, its target counters and the paths it
-// found while results stream.
-struct TracingThreadState {
+// found while results stream. What the collector reads while the worker runs lies
+// apart from what only the worker writes.
+struct alignas(64) TracingThreadState {
   static constexpr std::size_t kStreamBlock = 1024;
 
   Random random;
-  std::atomic<std::uint32_t> jobCounter{0};
-  std::vector<StreamedArrival> arrivals[2];
-  std::atomic<std::uint32_t> fillIndex{0};
-  std::atomic<std::uint32_t> pending{0};
   std::vector<TargetCounter> counters;
   PathCache paths;
   DiffractionPath path;  // the chain of the current walk
   EdgeSearchState search;
   std::vector<float> boundedDensities;  // the bidirectional listener walk's r1 by reach
+  alignas(64) std::atomic<std::uint32_t> jobCounter{0};
+  std::atomic<std::uint32_t> fillIndex{0};
+  std::atomic<std::uint32_t> pending{0};
+  ArrivalBuffer arrivals[2];
 };
 
 // One surface hit of a source walk, kept for the listener walks' connections: the

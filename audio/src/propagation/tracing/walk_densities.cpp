@@ -82,12 +82,10 @@ void spreadDensities(TraceRay& ray, const float direction[4], float metres, Boun
   }
 }
 
-void sampleContinuation(TracingThreadState& scratch, const SurfaceHit& surface, TraceRay& ray, float direction[4],
-                        Continuation& out) {
+void sampleContinuation(TracingThreadState& scratch, const MaterialResponse& material, TraceRay& ray,
+                        float direction[4], Continuation& out) {
   for (int i = 0; i < 3; ++i) out.arriving[i] = direction[i], out.normal[i] = ray.normal[i];
   out.arriving[3] = out.normal[3] = 0.0f;
-  MaterialResponse material;
-  hitMaterial(surface, material);
   out.density = sampleHit(material, ray, direction, out.weight, scratch.random);
 }
 
@@ -113,8 +111,10 @@ bool carryOn(const SurfaceHit& surface, TraceRay& ray, const float direction[4],
 }
 
 bool reflect(TracingThreadState& scratch, const SurfaceHit& surface, TraceRay& ray, float direction[4]) {
+  MaterialResponse material;
+  hitMaterial(surface, material);
   Continuation sampled;
-  sampleContinuation(scratch, surface, ray, direction, sampled);
+  sampleContinuation(scratch, material, ray, direction, sampled);
   return carryOn(surface, ray, direction, sampled);
 }
 

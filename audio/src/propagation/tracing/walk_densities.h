@@ -54,10 +54,11 @@ struct Continuation {
   float weight[4];
   float density;
 };
-// Samples the next direction at the hit (the ray's event, normal and medium
-// updated); the energy and the densities stay as they arrived.
-void sampleContinuation(TracingThreadState& scratch, const SurfaceHit& surface, TraceRay& ray, float direction[4],
-                        Continuation& out);
+// Samples the next direction at the hit through its material (hitMaterial; the
+// ray's event, normal and medium updated); the energy and the densities stay as
+// they arrived.
+void sampleContinuation(TracingThreadState& scratch, const MaterialResponse& material, TraceRay& ray,
+                        float direction[4], Continuation& out);
 // Weighs the energy by the sample and moves the densities on (the bounded r1 too);
 // false when the sampled direction has no density (the walk ends).
 bool carryOn(const SurfaceHit& surface, TraceRay& ray, const float direction[4], const Continuation& sampled,

@@ -5,6 +5,7 @@
 #include "propagation/propagation_snapshot.h"
 #include "propagation/tracing/reflection_key.h"
 #include "propagation/tracing/tracing_task.h"
+#include "propagation/tracing/walk_surface.h"
 #include "propagation/vector_math.h"
 
 // What the walks of the tracer share: the walk's state, its medium, the casts and
@@ -86,7 +87,7 @@ struct NextEvent {
   float inverseArea;
 };
 bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium, const TraceRay& ray,
-               const SurfaceHit& surface, const float arriving[4], std::uint32_t slot, NextEvent& out);
+               const SurfaceFrame& frame, const float arriving[4], std::uint32_t slot, NextEvent& out);
 // The arrival of the energy (capped by the walk's floor) at the delay, from the
 // walk's emission direction, with its path key (0: no identified path).
 void sendArrival(const PathTracingTask& task, TracingThreadState& scratch, std::uint32_t slot, const TraceRay& ray,

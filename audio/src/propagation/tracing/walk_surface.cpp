@@ -97,14 +97,18 @@ float sampleHit(const MaterialResponse& material, TraceRay& ray, float direction
   return density;
 }
 
-float surfaceResponse(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],
-                      std::uint64_t segments, float response[4]) {
-  MaterialResponse material;
-  hitMaterial(surface, material);
-  const float w[4] = {n[0], n[1], n[2], 0.0f};
-  float t1[4];
-  float t2[4];
-  perpendicularFrame(w, t1, t2);
+void frameAbout(const float n[4], SurfaceFrame& out) {
+  for (int i = 0; i < 3; ++i) out.w[i] = n[i];
+  out.w[3] = 0.0f;
+  perpendicularFrame(out.w, out.t1, out.t2);
+}
+
+float surfaceResponse(const SurfaceFrame& frame, const float arriving[4], const float out[4], std::uint64_t segments,
+                      float response[4]) {
+  const MaterialResponse& material = frame.material;
+  const float* w = frame.w;
+  const float* t1 = frame.t1;
+  const float* t2 = frame.t2;
   const float in[4] = {-prop::dot3(arriving, t2), -prop::dot3(arriving, t1), -prop::dot3(arriving, w), 0.0f};
   const float o[4] = {prop::dot3(out, t2), prop::dot3(out, t1), prop::dot3(out, w), 0.0f};
   float density = 0.0f;
@@ -120,13 +124,13 @@ float surfaceResponse(const SurfaceHit& surface, const float arriving[4], const 
   return density;
 }
 
-float vertexResponse(const TraceRay& ray, const SurfaceHit& surface, const float arriving[4], const float out[4],
+float vertexResponse(const TraceRay& ray, const SurfaceFrame& frame, const float arriving[4], const float out[4],
                      float response[4]) {
   if (ray.event == 3) {
     for (int b = 0; b < 4; ++b) response[b] = 1.0f;
     return 1.0f;
   }
-  return surfaceResponse(surface, arriving, ray.normal, out, ray.segments, response);
+  return surfaceResponse(frame, arriving, out, ray.segments, response);
 }
 
 float surfaceDensity(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "propagation/material_response.h"
 #include "propagation/propagation_snapshot.h"
 
 namespace kyxa {
 class Random;
-struct MaterialResponse;
 }
 
 namespace kyxa::tracing {
@@ -24,15 +24,26 @@ void hitMaterial(const SurfaceHit& surface, MaterialResponse& out);
 // around it), with the band weight over the density; answers the density (not
 // positive: the walk ends).
 float sampleHit(const MaterialResponse& material, TraceRay& ray, float direction[4], float weight[4], Random& random);
+// What the responses of one vertex share: the surface's material as the walks read
+// it and the tangent frame about the vertex's normal.
+struct SurfaceFrame {
+  MaterialResponse material;
+  float w[4];
+  float t1[4];
+  float t2[4];
+};
+// The frame about n (the material is the caller's, through hitMaterial).
+void frameAbout(const float n[4], SurfaceFrame& out);
 // What a surface sends towards an outgoing direction per band, over the solid angle
 // and without the cosine, for a ray arriving along `arriving` after `segments`
 // casts: the material's bands on the first two casts, the diffuse reflectance (or
 // the transmission across) after. Answers the density of the outgoing direction.
-float surfaceResponse(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],
-                      std::uint64_t segments, float response[4]);
-// The surface response at a walk's vertex (its normal and casts): 1 with density 1
-// when the walk passed through the surface there, else surfaceResponse.
-float vertexResponse(const TraceRay& ray, const SurfaceHit& surface, const float arriving[4], const float out[4],
+float surfaceResponse(const SurfaceFrame& frame, const float arriving[4], const float out[4], std::uint64_t segments,
+                      float response[4]);
+// The surface response at a walk's vertex (its casts, the frame about its normal): 1
+// with density 1 when the walk passed through the surface there, else
+// surfaceResponse.
+float vertexResponse(const TraceRay& ray, const SurfaceFrame& frame, const float arriving[4], const float out[4],
                      float response[4]);
 // The density of the outgoing direction at a vertex reached after `segments` casts
 // for a ray arriving along `arriving`: the material's density on the first two
