@@ -43,21 +43,7 @@ class ReverbHost : public ObjectApi {
     ObjectApi::TearDown();
   }
 
-  void addRoom() {
-    const TestMesh room = shoebox(kRoomLo, kRoomHi);
-    ASSERT_EQ(KYXA(kyxAudio_CreateGeometry)(context, 0, &geometry), 0);
-    kyxa::kyxAudioMeshSimplificationParameters parameters;
-    ASSERT_EQ(KYXA(kyxAudio_GeometryInitializeMeshSimplificationParameters)(&parameters), 0);
-    const kyxAudioMeshGroup group{0, room.triangleCount(), 0, material};
-    ASSERT_EQ(KYXA(kyxAudio_GeometryUploadMeshArrays)(geometry, room.positions.data(), 0, room.vertexCount(),
-                                                       4 * sizeof(float), KYX_AUDIO_SCALAR_FLOAT32,
-                                                       room.triangles.data(), 0, room.triangles.size(),
-                                                       KYX_AUDIO_SCALAR_UINT32, &group, 1, &parameters),
-              0);
-    ASSERT_EQ(KYXA(kyxAudio_CreateObject)(context, &object, nullptr), 0);
-    ASSERT_EQ(KYXA(kyxAudio_ObjectSetGeometry)(object, geometry), 0);
-    ASSERT_EQ(KYXA(kyxAudio_SceneAddObject)(scene, object), 0);
-  }
+  void addRoom() { addMeshObject(scene, shoebox(kRoomLo, kRoomHi), material, geometry, object); }
   kyxAudioListener_* addListener(kyxAudioChannelLayout layout) {
     const kyxAudioListenerConfiguration configuration{0x3F, layout};  // the default flags
     kyxAudioListener_* made = nullptr;
