@@ -40,31 +40,21 @@ float cosineDirection(float v, float w, float out[4]) {
   return cosine / kPi;
 }
 
-// prop::normalise3 on three scalars: a zero vector stays zero.
-inline void normaliseInPlace(float& x, float& y, float& z) {
-  const float squared = x * x + y * y + z * z;
-  if (squared == 0.0f) {
-    x = y = z = 0.0f;
-    return;
-  }
-  const float r = 1.0f / std::sqrt(squared);
-  x *= r, y *= r, z *= r;
-}
-
 }  // namespace
 
 namespace tracing {
 
 void perpendicularFrame(const float axis[4], float n[4], float b[4]) {
-  // The longer of (-z, 0, x) and (0, z, -y), kept in registers.
+  // The longer of (-z, 0, x) and (0, z, -y), chosen by value so that nothing is
+  // read back through a pointer.
   const float x = axis[0], y = axis[1], z = axis[2];
   const bool first = -z * -z + 0.0f * 0.0f + x * x >= 0.0f * 0.0f + z * z + -y * -y;
-  float n0 = first ? -z : 0.0f, n1 = first ? 0.0f : z, n2 = first ? x : -y;
-  normaliseInPlace(n0, n1, n2);
-  float b0 = n1 * z - n2 * y, b1 = n2 * x - n0 * z, b2 = n0 * y - n1 * x;
-  normaliseInPlace(b0, b1, b2);
-  n[0] = n0, n[1] = n1, n[2] = n2, n[3] = 0.0f;
-  b[0] = b0, b[1] = b1, b[2] = b2, b[3] = 0.0f;
+  float t[4] = {first ? -z : 0.0f, first ? 0.0f : z, first ? x : -y, 0.0f};
+  prop::normalise3(t);
+  float s[4] = {t[1] * z - t[2] * y, t[2] * x - t[0] * z, t[0] * y - t[1] * x, 0.0f};
+  prop::normalise3(s);
+  std::copy_n(t, 4, n);
+  std::copy_n(s, 4, b);
 }
 
 float reflectionDensity(float inZ, float outZ, float mirrorCosine, float scattering, float exponent,
