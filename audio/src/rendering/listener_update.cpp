@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "geometric/geometric_audio_context.h"
+#include "rendering/jobs/ir_jobs.h"
 #include "rendering/jobs/render_snapshot.h"
 #include "rendering/sh/sh_rotation_records.h"
 
@@ -24,10 +25,6 @@ void GeometricAudioContext::updateListenerRenderState(ListenerRenderState& liste
   listener.firstUpdate = 0;
 }
 
-}  // namespace kyxa
-
-namespace kyxa {
-
 // The decoder's rows are gains over head directions; the mix holds world directions,
 // so each row turns with the head: rotated by the rows of the listener's axes (the
 // routine turns by the inverse of the rows it is given).
@@ -37,8 +34,7 @@ void GeometricAudioContext::turnListenerDecoder(const RenderListenerRecord& reco
   float rotation[3][4];
   listenerRotation(record, 0.0f, rotation);
   float rows[9];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) rows[3 * i + j] = rotation[j][i];
+  rotationRows(rotation, rows);
   const std::uint64_t order = std::min(decoder.order, listener.order);
   if (!listener.decodeMatrix.resize(decoder.count * coefficientRecordStride(order))) return;
   const CoefficientRecords in{decoder.data(), decoder.count, decoder.length, order};

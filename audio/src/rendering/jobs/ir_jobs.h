@@ -57,9 +57,9 @@ class IRJob final : public ThreadPool::Job {
   GeometricAudioContext* context = nullptr;
 };
 
-// The 3 x 3 rotation (rows x, y, z of the job's listener axes) that the direct-path
-// renderers take.
-void rotationRows(const IRJobParameters& job, float rows[9]);
+// The 3 x 3 rotation (rows x, y, z of the listener axes that the rotation holds as
+// columns) that the direct-path renderers and the harmonic turns take.
+void rotationRows(const float rotation[3][4], float rows[9]);
 // The inverse of a listener rotation (its axes as rows): what turns data of the
 // head's frame, such as its HRTF, into the world.
 void transposeRotation(const float rotation[3][4], float out[3][4]);

@@ -71,7 +71,7 @@ bool addDirectPath(GeometricAudioContext& context, const IRJobParameters& job, O
   std::copy_n(direct.direction, 3, input.direction);
   if (form.ambisonic) return renderDirectPathAmbisonic(input, response, scratch.direct);
   float rows[9];
-  rotationRows(job, rows);
+  rotationRows(job.rotation, rows);
   if (singleDirection(job, form)) return renderDirectPathSingle(input, rows, *job.listener->hrtf, response, scratch.direct);
   if (!job.listener->directHRTF || !synthesis.spectra().filters) return false;
   return renderDirectPathBinaural(input, rows, *job.listener->directHRTF, synthesis.spectra().filters->transform,
@@ -146,9 +146,9 @@ void writeResultResponses(GeometricAudioContext& context, const IRJobParameters&
 
 }  // namespace
 
-void rotationRows(const IRJobParameters& job, float rows[9]) {
+void rotationRows(const float rotation[3][4], float rows[9]) {
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) rows[3 * i + j] = job.rotation[j][i];
+    for (int j = 0; j < 3; ++j) rows[3 * i + j] = rotation[j][i];
 }
 
 void GeometricAudioContext::computePairIR(const IRJobParameters& job, IRScratch& scratch) {
