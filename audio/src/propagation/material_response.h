@@ -41,6 +41,10 @@ struct alignas(16) MaterialResponse {
   // solid angle, times the reflectance. The density is the third band's value times
   // the outgoing cosine without the pass-through share (or that share across).
   void evaluateBands(const float in[4], const float out[4], float result[4], float& density) const;
+  // The same from the arriving and outgoing cosines with the normal and the
+  // outgoing one's cosine with the arriving one's mirror image: what the pair's
+  // value depends on, whatever the tangent frame.
+  void evaluateCosines(float inZ, float outZ, float mirrorCosine, float result[4], float& density) const;
   // Transmits the ray straight on (into the body through a front face of a closed
   // one, else back to the outer medium) or reflects it: by the glossy and diffuse
   // mixture on the first two casts, cosine-weighted after. Writes the local

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -167,16 +168,16 @@ TEST(MaterialEvaluateBands, ConnectionsReadTheMaterialOnTheFirstTwoCastsAndTheDi
   kyxa::tracing::hitMaterial(hit, m);
   const float in[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
   const float evaluated = m.evaluate(in, out);
-  kyxa::tracing::SurfaceFrame frame;
-  kyxa::tracing::hitMaterial(hit, frame.material);
-  kyxa::tracing::frameAbout(n, frame);
+  kyxa::tracing::VertexSurface surface;
+  kyxa::tracing::hitMaterial(hit, surface.material);
+  std::copy_n(n, 4, surface.normal);
   float response[4];
   for (std::uint64_t segments : {1u, 2u}) {
-    const float density = kyxa::tracing::surfaceResponse(frame, arriving, out, segments, response);
+    const float density = kyxa::tracing::surfaceResponse(surface, arriving, out, segments, response);
     EXPECT_NEAR(density, evaluated, 1e-5f * evaluated);
     for (int b = 0; b < 4; ++b) EXPECT_NEAR(response[b] * out[2], evaluated * hit.reflectance[b], 1e-5f) << b;
   }
-  const float density = kyxa::tracing::surfaceResponse(frame, arriving, out, 3, response);
+  const float density = kyxa::tracing::surfaceResponse(surface, arriving, out, 3, response);
   EXPECT_NEAR(density, out[2] / kPi, 1e-6f);
   for (int b = 0; b < 4; ++b) EXPECT_NEAR(response[b], hit.reflectance[b] / kPi, 1e-6f) << b;
 }

@@ -25,6 +25,18 @@ SurfaceHit storedSurface(const WalkVertex& w) {
   return surface;
 }
 
+// What a stored vertex's surface (no transmission kept) sends towards `out` for a
+// ray arriving along `arriving` after `joined` casts: its material is only worked
+// out for the first two casts, the diffuse reflectance after needs none.
+float storedResponse(const WalkVertex& w, const SurfaceHit& stored, const float arriving[4], const float out[4],
+                     std::uint64_t joined, float response[4]) {
+  if (joined >= 3) return diffuseResponse(w.reflectance, stored.transmission, 0.0f, w.normal, arriving, out, response);
+  VertexSurface surface;
+  hitMaterial(stored, surface.material);
+  std::copy_n(w.normal, 4, surface.normal);
+  return surfaceResponse(surface, arriving, out, joined, response);
+}
+
 // A stored vertex drawn for a connection: its row's vertex count and its index in
 // the row.
 struct StoredPick {
@@ -59,7 +71,7 @@ bool pickStoredVertex(const PathTracingTask& task, TracingThreadState& scratch, 
 // The connection to a drawn stored vertex of the source's walks.
 void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
                            const TraceRay& ray, const BoundedDensities& bounded, const SurfaceHit& surface,
-                           const SurfaceFrame& frame, const float arriving[4], std::uint32_t slot,
+                           const VertexSurface& vertexSurface, const float arriving[4], std::uint32_t slot,
                            const StoredPick& pick) {
   const SourceVertexBuffer& buffer = task.vertices[slot];
   const SourceEntry& source = task.receivers[slot];
@@ -78,19 +90,16 @@ void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scra
   if (!withinDelay(task, slot, delay)) return;
   if (blocked(*task.snapshot, ray.position, u, d, task.rayOffset)) return;
   float listenerSide[4];
-  const float listenerForward = vertexResponse(ray, frame, arriving, u, listenerSide);
+  const float listenerForward = vertexResponse(ray, vertexSurface, arriving, u, listenerSide);
   const float back[4] = {-u[0], -u[1], -u[2], 0.0f};
   const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
   const float listenerReverse = surfaceDensity(surface, back, ray.normal, reverse, ray.segments);
   // The stored vertex's side counts the casts of both walks.
   const std::uint64_t joined = ray.segments + j;
   const SurfaceHit stored = storedSurface(w);
-  SurfaceFrame storedFrame;
-  hitMaterial(stored, storedFrame.material);
-  frameAbout(w.normal, storedFrame);
   const float sourceArriving[4] = {-w.incoming[0], -w.incoming[1], -w.incoming[2], 0.0f};
   float sourceSide[4];
-  const float sourceForward = surfaceResponse(storedFrame, sourceArriving, back, joined, sourceSide);
+  const float sourceForward = storedResponse(w, stored, sourceArriving, back, joined, sourceSide);
   const float sourceReverse = surfaceDensity(stored, u, w.normal, w.incoming, joined);
   const float squared = dm * dm;
   // The balance of the ways this path can be built: the densities of the ways with
@@ -129,8 +138,8 @@ std::uint32_t storedReach(const PathTracingTask& task, std::uint32_t slot) {
 // is none.
 bool connectToSource(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
                      const TraceRay& ray, const BoundedDensities& bounded, const SurfaceHit& surface,
-                     const SurfaceFrame& frame, const float arriving[4], std::uint32_t slot, NextEvent& event) {
-  if (!nextEvent(task, scratch, medium, ray, frame, arriving, slot, event)) return false;
+                     const VertexSurface& vertexSurface, const float arriving[4], std::uint32_t slot, NextEvent& event) {
+  if (!nextEvent(task, scratch, medium, ray, vertexSurface, arriving, slot, event)) return false;
   const std::uint64_t n = ray.segments;
   const std::uint32_t reach = storedReach(task, slot);
   if (n != 1 && reach != 0) {
@@ -176,12 +185,12 @@ std::uint64_t walkFromListenerBidirectional(const PathTracingTask& task, Tracing
   };
   return walk(task, medium, ray, direction, cross, [&](TraceRay& at, const SurfaceHit& surface, float next[4]) {
     if (at.event == 2) path.attenuateRay(*task.snapshot, at.energy, at.attenuation, &at.delay);
-    // The frame about the normal the sample leaves: the connections share it.
-    SurfaceFrame frame;
-    hitMaterial(surface, frame.material);
+    // The material and the normal the sample leaves by: the connections share them.
+    VertexSurface vertexSurface;
+    hitMaterial(surface, vertexSurface.material);
     Continuation sampled;
-    sampleContinuation(scratch, frame.material, at, next, sampled);
-    frameAbout(at.normal, frame);
+    sampleContinuation(scratch, vertexSurface.material, at, next, sampled);
+    std::copy_n(at.normal, 4, vertexSurface.normal);
     // Each source's stored vertex is drawn first and joined after the next event
     // (while it comes from memory); the arrivals keep the draws' order.
     for (std::uint32_t i = 0; i < task.receiverCount; ++i) {
@@ -189,8 +198,9 @@ std::uint64_t walkFromListenerBidirectional(const PathTracingTask& task, Tracing
       const bool stored = task.vertices && task.vertices[i].rows && pickStoredVertex(task, scratch, at, i, pick);
       NextEvent event;
       const bool direct =
-          connectToSource(task, scratch, medium, at, bounded, surface, frame, sampled.arriving, i, event);
-      if (stored) connectToStoredVertex(task, scratch, medium, at, bounded, surface, frame, sampled.arriving, i, pick);
+          connectToSource(task, scratch, medium, at, bounded, surface, vertexSurface, sampled.arriving, i, event);
+      if (stored)
+        connectToStoredVertex(task, scratch, medium, at, bounded, surface, vertexSurface, sampled.arriving, i, pick);
       if (direct) sendArrival(task, scratch, i, at, event.energy, event.delay, at.key);
     }
     if (!carryOn(surface, at, next, sampled, &bounded)) return false;

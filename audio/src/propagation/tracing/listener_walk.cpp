@@ -1,5 +1,7 @@
 #include "propagation/tracing/listener_walk.h"
 
+#include <algorithm>
+
 #include "propagation/material_response.h"
 #include "propagation/propagation_snapshot.h"
 #include "propagation/source_group.h"
@@ -16,10 +18,10 @@ namespace {
 
 // Next-event connections of a surface vertex to each of the task's sources.
 void connectVertexToSources(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
-                            const TraceRay& ray, const SurfaceFrame& frame, const float arriving[4]) {
+                            const TraceRay& ray, const VertexSurface& vertexSurface, const float arriving[4]) {
   for (std::uint32_t i = 0; i < task.receiverCount; ++i) {
     NextEvent event;
-    if (nextEvent(task, scratch, medium, ray, frame, arriving, i, event))
+    if (nextEvent(task, scratch, medium, ray, vertexSurface, arriving, i, event))
       sendArrival(task, scratch, i, ray, event.energy, event.delay, ray.key);
   }
 }
@@ -46,12 +48,12 @@ std::uint64_t walkFromListener(const PathTracingTask& task, TracingThreadState& 
   return walk(task, medium, vertex, direction, cross, [&](TraceRay& at, const SurfaceHit& surface, float next[4]) {
     if (at.event == 2) path.attenuateRay(*task.snapshot, at.energy, at.attenuation, &at.delay);
     const float arriving[4] = {next[0], next[1], next[2], 0.0f};
-    SurfaceFrame frame;
-    hitMaterial(surface, frame.material);
+    VertexSurface vertexSurface;
+    hitMaterial(surface, vertexSurface.material);
     float weight[4];
-    const float density = sampleHit(frame.material, at, next, weight, scratch.random);
-    frameAbout(at.normal, frame);
-    connectVertexToSources(task, scratch, medium, at, frame, arriving);
+    const float density = sampleHit(vertexSurface.material, at, next, weight, scratch.random);
+    std::copy_n(at.normal, 4, vertexSurface.normal);
+    connectVertexToSources(task, scratch, medium, at, vertexSurface, arriving);
     if (!(density > 0.0f)) return false;
     for (int b = 0; b < 4; ++b) at.energy[b] *= weight[b];
     for (int i = 0; i < 4; ++i) path.start[i] = at.position[i];

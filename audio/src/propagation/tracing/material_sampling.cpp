@@ -76,15 +76,17 @@ float MaterialResponse::evaluate(const float in[4], const float out[4]) const {
 }
 
 void MaterialResponse::evaluateBands(const float in[4], const float out[4], float result[4], float& density) const {
-  const float z = out[2];
-  if (z * in[2] < 0.0f) {
+  evaluateCosines(in[2], out[2], -in[0] * out[0] - in[1] * out[1] + in[2] * out[2], result, density);
+}
+
+void MaterialResponse::evaluateCosines(float inZ, float z, float c, float result[4], float& density) const {
+  if (z * inZ < 0.0f) {
     density = meanTransmission;
     for (int b = 0; b < 4; ++b) result[b] = transmission[b];
     return;
   }
   float lobe[4] = {0, 0, 0, 0};
   if (z > 0.0f) {
-    const float c = -in[0] * out[0] - in[1] * out[1] + in[2] * out[2];
     // 1 / z refined by one Newton step.
     float inverse = 1.0f / z;
     inverse = inverse * (2.0f - z * inverse);

@@ -136,7 +136,7 @@ bool withinDelay(const PathTracingTask& task, std::uint32_t slot, float delay) {
 }
 
 bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium, const TraceRay& ray,
-               const SurfaceFrame& frame, const float arriving[4], std::uint32_t slot, NextEvent& out) {
+               const VertexSurface& vertexSurface, const float arriving[4], std::uint32_t slot, NextEvent& out) {
   const SourceEntry& source = task.receivers[slot];
   const float q = source.connectionProbability;
   if (!(q > scratch.random.uniform(0.0f, 1.0f))) return false;
@@ -164,7 +164,7 @@ bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const W
   if (!withinDelay(task, slot, out.delay)) return false;
   if (blocked(*task.snapshot, ray.position, out.toward, distance, task.rayOffset)) return false;
   float response[4];
-  vertexResponse(ray, frame, arriving, out.toward, response);
+  vertexResponse(ray, vertexSurface, arriving, out.toward, response);
   float gains[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   if (source.directivityMode != 0) {
     const float back[3] = {-out.toward[0], -out.toward[1], -out.toward[2]};

@@ -87,7 +87,7 @@ struct NextEvent {
   float inverseArea;
 };
 bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium, const TraceRay& ray,
-               const SurfaceFrame& frame, const float arriving[4], std::uint32_t slot, NextEvent& out);
+               const VertexSurface& vertexSurface, const float arriving[4], std::uint32_t slot, NextEvent& out);
 // The arrival of the energy (capped by the walk's floor) at the delay, from the
 // walk's emission direction, with its path key (0: no identified path).
 void sendArrival(const PathTracingTask& task, TracingThreadState& scratch, std::uint32_t slot, const TraceRay& ray,

@@ -97,40 +97,41 @@ float sampleHit(const MaterialResponse& material, TraceRay& ray, float direction
   return density;
 }
 
-void frameAbout(const float n[4], SurfaceFrame& out) {
-  for (int i = 0; i < 3; ++i) out.w[i] = n[i];
-  out.w[3] = 0.0f;
-  perpendicularFrame(out.w, out.t1, out.t2);
+float diffuseResponse(const float reflectance[4], const float transmission[4], float meanTransmission,
+                      const float n[4], const float arriving[4], const float out[4], float response[4]) {
+  const float inZ = -prop::dot3(arriving, n);
+  const float outZ = prop::dot3(out, n);
+  if (inZ * outZ >= 0.0f) {
+    for (int b = 0; b < 4; ++b) response[b] = reflectance[b] / kPi;
+    return (1.0f - meanTransmission) * outZ / kPi;
+  }
+  for (int b = 0; b < 4; ++b) response[b] = transmission[b];
+  return meanTransmission;
 }
 
-float surfaceResponse(const SurfaceFrame& frame, const float arriving[4], const float out[4], std::uint64_t segments,
-                      float response[4]) {
-  const MaterialResponse& material = frame.material;
-  const float* w = frame.w;
-  const float* t1 = frame.t1;
-  const float* t2 = frame.t2;
-  const float in[4] = {-prop::dot3(arriving, t2), -prop::dot3(arriving, t1), -prop::dot3(arriving, w), 0.0f};
-  const float o[4] = {prop::dot3(out, t2), prop::dot3(out, t1), prop::dot3(out, w), 0.0f};
+float surfaceResponse(const VertexSurface& surface, const float arriving[4], const float out[4],
+                      std::uint64_t segments, float response[4]) {
+  const MaterialResponse& material = surface.material;
+  const float* n = surface.normal;
+  if (segments >= 3)
+    return diffuseResponse(material.reflectance, material.transmission, material.meanTransmission, n, arriving, out,
+                           response);
+  // In a tangent frame the arriving direction is in = -arriving: the mirror cosine
+  // -in.x out.x - in.y out.y + in.z out.z is arriving . out + 2 in.z out.z.
+  const float inZ = -prop::dot3(arriving, n);
+  const float outZ = prop::dot3(out, n);
   float density = 0.0f;
-  if (segments < 3) {
-    material.evaluateBands(in, o, response, density);
-  } else if (in[2] * o[2] >= 0.0f) {
-    for (int b = 0; b < 4; ++b) response[b] = material.reflectance[b] / kPi;
-    density = (1.0f - material.meanTransmission) * o[2] / kPi;
-  } else {
-    for (int b = 0; b < 4; ++b) response[b] = material.transmission[b];
-    density = material.meanTransmission;
-  }
+  material.evaluateCosines(inZ, outZ, prop::dot3(arriving, out) + 2.0f * inZ * outZ, response, density);
   return density;
 }
 
-float vertexResponse(const TraceRay& ray, const SurfaceFrame& frame, const float arriving[4], const float out[4],
+float vertexResponse(const TraceRay& ray, const VertexSurface& surface, const float arriving[4], const float out[4],
                      float response[4]) {
   if (ray.event == 3) {
     for (int b = 0; b < 4; ++b) response[b] = 1.0f;
     return 1.0f;
   }
-  return surfaceResponse(frame, arriving, out, ray.segments, response);
+  return surfaceResponse(surface, arriving, out, ray.segments, response);
 }
 
 float surfaceDensity(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],

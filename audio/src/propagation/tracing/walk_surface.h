@@ -25,25 +25,27 @@ void hitMaterial(const SurfaceHit& surface, MaterialResponse& out);
 // positive: the walk ends).
 float sampleHit(const MaterialResponse& material, TraceRay& ray, float direction[4], float weight[4], Random& random);
 // What the responses of one vertex share: the surface's material as the walks read
-// it and the tangent frame about the vertex's normal.
-struct SurfaceFrame {
+// it and the unit normal facing the side the outgoing directions leave.
+struct VertexSurface {
   MaterialResponse material;
-  float w[4];
-  float t1[4];
-  float t2[4];
+  float normal[4];
 };
-// The frame about n (the material is the caller's, through hitMaterial).
-void frameAbout(const float n[4], SurfaceFrame& out);
 // What a surface sends towards an outgoing direction per band, over the solid angle
 // and without the cosine, for a ray arriving along `arriving` after `segments`
 // casts: the material's bands on the first two casts, the diffuse reflectance (or
 // the transmission across) after. Answers the density of the outgoing direction.
-float surfaceResponse(const SurfaceFrame& frame, const float arriving[4], const float out[4], std::uint64_t segments,
-                      float response[4]);
-// The surface response at a walk's vertex (its casts, the frame about its normal): 1
+// The material's value depends only on the cosines with the normal and with the
+// mirror image, so no tangent frame is needed.
+float surfaceResponse(const VertexSurface& surface, const float arriving[4], const float out[4],
+                      std::uint64_t segments, float response[4]);
+// surfaceResponse after the first two casts, for a surface of the given reflectance
+// and transmission bands (their mean: `meanTransmission`) with unit normal n.
+float diffuseResponse(const float reflectance[4], const float transmission[4], float meanTransmission,
+                      const float n[4], const float arriving[4], const float out[4], float response[4]);
+// The surface response at a walk's vertex (its casts, the surface at its normal): 1
 // with density 1 when the walk passed through the surface there, else
 // surfaceResponse.
-float vertexResponse(const TraceRay& ray, const SurfaceFrame& frame, const float arriving[4], const float out[4],
+float vertexResponse(const TraceRay& ray, const VertexSurface& surface, const float arriving[4], const float out[4],
                      float response[4]);
 // The density of the outgoing direction at a vertex reached after `segments` casts
 // for a ray arriving along `arriving`: the material's density on the first two
