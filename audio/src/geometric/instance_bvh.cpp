@@ -134,7 +134,11 @@ bool InstanceBVH::visitInstance(std::uint32_t index, kyxAudioRayData& ray, bool 
 }
 
 // The closest hit walks every crossed leaf; any hit stops at the first instance hit.
+// With a single instance the tree's one box test comes before the geometry's own
+// root, which culls the same rays in the geometry's space: the instance is asked
+// at once.
 bool InstanceBVH::rayQuery(kyxAudioRayData& ray, bool closest) const {
+  if (builtCount_ == 1 && tree_.built()) return visitInstance(0, ray, closest);
   struct Walk {
     const InstanceBVH* self;
     bool closest;

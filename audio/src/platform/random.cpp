@@ -2,8 +2,6 @@
 
 #include "platform/thread_pool.h"
 
-#include <bit>
-
 namespace kyxa {
 
 namespace {
@@ -29,15 +27,6 @@ void Random::seedFromClock() {
   const auto t = std::uint64_t(nanoseconds);
   s0_ = t * 1664525ull + 1013904223ull;
   s1_ = s0_ * 1664525ull + 1013904223ull;
-}
-
-float Random::uniform(float a, float b) {
-  const std::uint32_t bits = 0x3F800000u | std::uint32_t((s0_ + s1_) & 0x7FFFFFu);
-  const float u = std::bit_cast<float>(bits) - 1.0f;
-  const std::uint64_t t = s0_ ^ s1_;
-  s0_ = std::rotl(s0_, 55) ^ t ^ (t << 14);
-  s1_ = std::rotl(t, 36);
-  return a + (b - a) * u;
 }
 
 }  // namespace kyxa

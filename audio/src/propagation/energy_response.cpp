@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <xmmintrin.h>
+
 #include "geometric/block_allocator.h"
 
 namespace kyxa {
@@ -15,14 +17,14 @@ constexpr std::uint32_t kLastSlot = 0x7FFFFFFFu;
 
 // Adds gain x the band energies and their first-order direction sums, each per band,
 // to an accumulator laid out as energies, W, Y, Z, X.
+// Four bands to a lane, each product in the order of e, kY0 e and (kY1 a.y) e.
 void addPerBand(float* accumulator, const EnergyArrival& a, float gain) {
-  for (int b = 0; b < 4; ++b) {
-    const float e = gain * a.bandEnergies[b];
-    accumulator[b] += e;
-    accumulator[4 + b] += kY0 * e;
-    accumulator[8 + b] += kY1 * a.y * e;
-    accumulator[12 + b] += kY1 * a.z * e;
-    accumulator[16 + b] += kY1 * a.x * e;
+  const __m128 e = _mm_mul_ps(_mm_set1_ps(gain), _mm_loadu_ps(a.bandEnergies));
+  const float factors[5] = {1.0f, kY0, kY1 * a.y, kY1 * a.z, kY1 * a.x};
+  _mm_storeu_ps(accumulator, _mm_add_ps(_mm_loadu_ps(accumulator), e));
+  for (int k = 1; k < 5; ++k) {
+    float* row = accumulator + 4 * k;
+    _mm_storeu_ps(row, _mm_add_ps(_mm_loadu_ps(row), _mm_mul_ps(_mm_set1_ps(factors[k]), e)));
   }
 }
 
@@ -160,11 +162,10 @@ void EnergyResponse::addArrival(const EnergyArrival& a) {
         const float g = bin.gain;
         const float energy = (a.bandEnergies[0] + a.bandEnergies[1] + a.bandEnergies[2] + a.bandEnergies[3]) * g;
         float* slot = data + place.inBin * sampleFloats(bin.order);
-        for (int b = 0; b < 4; ++b) slot[b] += g * a.bandEnergies[b];
-        slot[4] += kY0 * energy;
-        slot[5] += kY1 * a.y * energy;
-        slot[6] += kY1 * a.z * energy;
-        slot[7] += kY1 * a.x * energy;
+        const __m128 bands = _mm_mul_ps(_mm_set1_ps(g), _mm_loadu_ps(a.bandEnergies));
+        const __m128 directions = _mm_setr_ps(kY0, kY1 * a.y, kY1 * a.z, kY1 * a.x);
+        _mm_storeu_ps(slot, _mm_add_ps(_mm_loadu_ps(slot), bands));
+        _mm_storeu_ps(slot + 4, _mm_add_ps(_mm_loadu_ps(slot + 4), _mm_mul_ps(directions, _mm_set1_ps(energy))));
       }
     }
   }

@@ -116,11 +116,11 @@ void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scra
   // medium carries nothing).
   const float scale = medium.medium->energyScale;
   const float g = scale > 0.0f ? cS * cL * (float(rows) * float(count) / scale) / (squared * q) : 0.0f;
+  float exponent[4];
+  for (int b = 0; b < 4; ++b) exponent[b] = dm * medium.medium->attenuation[b] + ray.attenuation[b];
   float energy[4];
-  for (int b = 0; b < 4; ++b) {
-    const float loss = prop::clampedExp(dm * medium.medium->attenuation[b] + ray.attenuation[b]);
-    energy[b] = loss * g * weight * w.energy[b] * ray.energy[b] * listenerSide[b] * sourceSide[b];
-  }
+  prop::clampedExp4(exponent, energy);
+  for (int b = 0; b < 4; ++b) energy[b] *= g * weight * w.energy[b] * ray.energy[b] * listenerSide[b] * sourceSide[b];
   // Only a path of fewer than two surface vertices keeps both walks' keys; the
   // joined path has at least two.
   sendArrival(task, scratch, slot, ray, energy, delay, segments < 2 ? w.key + ray.key : 0u);

@@ -174,10 +174,11 @@ bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const W
   // intensity the vertex receives, 1/(4 pi) for a point as in the source walks'
   // emission and the direct sound.
   const float spread = out.cosine / (kPi * out.area);
-  for (int b = 0; b < 4; ++b) {
-    const float loss = prop::clampedExp(out.metres * medium.medium->attenuation[b] + ray.attenuation[b]);
-    out.energy[b] = emission[b] * ray.energy[b] * spread * loss * response[b] * gains[b];
-  }
+  float exponent[4];
+  for (int b = 0; b < 4; ++b) exponent[b] = out.metres * medium.medium->attenuation[b] + ray.attenuation[b];
+  float loss[4];
+  prop::clampedExp4(exponent, loss);
+  for (int b = 0; b < 4; ++b) out.energy[b] = emission[b] * ray.energy[b] * spread * loss[b] * response[b] * gains[b];
   return true;
 }
 
