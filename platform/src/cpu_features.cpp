@@ -19,8 +19,9 @@ std::uint32_t osSavedState() {
 CpuFeatures probe() {
   CpuFeatures features;
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return features;
   auto bit = [](unsigned reg, int index) { return ((reg >> index) & 1u) != 0; };
+  if (__get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx)) features.prefetchWrite = bit(ecx, 8);
+  if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return features;
   features.sse = bit(edx, 25);
   features.sse2 = bit(edx, 26);
   features.sse3 = bit(ecx, 0);

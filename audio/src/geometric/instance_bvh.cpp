@@ -3,6 +3,8 @@
 #include <cmath>
 #include <new>
 
+#include <xmmintrin.h>
+
 namespace kyxa {
 namespace {
 
@@ -111,10 +113,19 @@ bool InstanceBVH::visitInstance(std::uint32_t index, kyxAudioRayData& ray, bool 
   const GeometryQuery& query = *instances[index];
   if (query.mask & ray.mask) return false;
   const TransformPair& pair = transforms[index];
-  float origin[3], direction[3];
-  for (int a = 0; a < 3; ++a) origin[a] = ray.origin[a], direction[a] = ray.direction[a];
-  transformPoint(pair.worldToLocal, origin, ray.origin);
-  transformVector(pair.worldToLocal, direction, ray.direction);
+  // The ray in the instance's space, four lanes at once in the scalar formulas' order
+  // (the fourth lane, which queries ignore, comes back with the rest).
+  const __m128 origin = _mm_loadu_ps(ray.origin);
+  const __m128 direction = _mm_loadu_ps(ray.direction);
+  const float(&m)[4][4] = pair.worldToLocal;
+  auto rotated = [&](const float v[4]) {
+    const __m128 x = _mm_mul_ps(_mm_set1_ps(v[0]), _mm_load_ps(m[0]));
+    const __m128 y = _mm_mul_ps(_mm_set1_ps(v[1]), _mm_load_ps(m[1]));
+    return _mm_add_ps(_mm_add_ps(x, y), _mm_mul_ps(_mm_set1_ps(v[2]), _mm_load_ps(m[2])));
+  };
+  const __m128 localOrigin = _mm_add_ps(rotated(ray.origin), _mm_load_ps(m[3]));
+  _mm_storeu_ps(ray.direction, rotated(ray.direction));
+  _mm_storeu_ps(ray.origin, localOrigin);
   const std::int32_t previous = ray.hitPrimitive;
   ray.hitPrimitive = -1;
   if (closest) {
@@ -122,7 +133,8 @@ bool InstanceBVH::visitInstance(std::uint32_t index, kyxAudioRayData& ray, bool 
   } else {
     query.anyHit(ray);
   }
-  for (int a = 0; a < 3; ++a) ray.origin[a] = origin[a], ray.direction[a] = direction[a];
+  _mm_storeu_ps(ray.origin, origin);
+  _mm_storeu_ps(ray.direction, direction);
   if (ray.hitPrimitive < 0) {
     ray.hitPrimitive = previous;
     return false;

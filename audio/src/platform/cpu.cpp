@@ -5,5 +5,8 @@
 namespace kyxa {
 
 bool cpuHasAvx = platform::cpuFeatures().avx;
+bool cpuHasPrefetchWrite = platform::cpuFeatures().prefetchWrite;
+
+__attribute__((target("prfchw"))) void prefetchWriteLine(const void* p) { __builtin_prefetch(p, 1); }
 
 }  // namespace kyxa

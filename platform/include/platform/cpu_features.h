@@ -16,6 +16,7 @@ struct CpuFeatures {
   bool fma = false;
   bool f16c = false;
   bool avx512f = false;
+  bool prefetchWrite = false;  // PREFETCHW: a cache line asked for in the writable state
 };
 
 // Probed once, on first use.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/cpu.h"
 #include "propagation/directivity.h"
 #include "propagation/emission_sampling.h"
 #include "propagation/source_group.h"
@@ -41,7 +42,12 @@ bool blocked(const PropagationSnapshot& snapshot, const float from[4], const flo
 void emitArrival(const PathTracingTask& task, TracingThreadState& scratch, std::uint32_t slot,
                  const EnergyArrival& arrival) {
   if (task.condition) {
-    scratch.arrivals[scratch.fillIndex.load(std::memory_order_relaxed)].push_back({arrival, task.receiverBase + slot});
+    ArrivalBuffer& buffer = scratch.arrivals[scratch.fillIndex.load(std::memory_order_relaxed)];
+    buffer.push_back({arrival, task.receiverBase + slot});
+    // The collector last read the lines a few arrivals on: asked for writable now,
+    // the stores that reach them do not hold up the ones behind them.
+    constexpr std::size_t kAhead = 8;
+    if (buffer.size() + kAhead < buffer.capacity()) prefetchForWrite(buffer.data() + buffer.size() + kAhead);
   } else if (SourceGroup* group = task.results[slot]) {
     group->response.addArrival(arrival);
   }
