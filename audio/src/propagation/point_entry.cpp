@@ -1,24 +1,34 @@
 #include "propagation/snapshot_entries.h"
 
+#include <xmmintrin.h>
+
 namespace kyxa {
 
-void PointEntry::toWorld(const float p[4], float out[4]) const {
-  for (int i = 0; i < 4; ++i) out[i] = p[0] * rotation[0][i] + p[1] * rotation[1][i] + p[2] * rotation[2][i] + position[i];
+namespace {
+
+// v R for row vectors, the four lanes of R's rows at once in the order
+// (v0 r0 + v1 r1) + v2 r2, written with one store: callers read the result back as
+// vectors.
+__m128 rotate(const float v[4], const float (&rows)[3][4]) {
+  const __m128 x = _mm_mul_ps(_mm_set1_ps(v[0]), _mm_load_ps(rows[0]));
+  const __m128 y = _mm_mul_ps(_mm_set1_ps(v[1]), _mm_load_ps(rows[1]));
+  return _mm_add_ps(_mm_add_ps(x, y), _mm_mul_ps(_mm_set1_ps(v[2]), _mm_load_ps(rows[2])));
 }
 
-void PointEntry::toWorldDirection(const float d[4], float out[4]) const {
-  for (int i = 0; i < 4; ++i) out[i] = d[0] * rotation[0][i] + d[1] * rotation[1][i] + d[2] * rotation[2][i];
+}  // namespace
+
+void PointEntry::toWorld(const float p[4], float out[4]) const {
+  _mm_storeu_ps(out, _mm_add_ps(rotate(p, rotation), _mm_load_ps(position)));
 }
+
+void PointEntry::toWorldDirection(const float d[4], float out[4]) const { _mm_storeu_ps(out, rotate(d, rotation)); }
 
 void PointEntry::toLocal(const float p[4], float out[4]) const {
-  for (int i = 0; i < 4; ++i)
-    out[i] = p[0] * inverseRotation[0][i] + p[1] * inverseRotation[1][i] + p[2] * inverseRotation[2][i] +
-             inverseTranslation[i];
+  _mm_storeu_ps(out, _mm_add_ps(rotate(p, inverseRotation), _mm_load_ps(inverseTranslation)));
 }
 
 void PointEntry::toLocalDirection(const float d[4], float out[4]) const {
-  for (int i = 0; i < 4; ++i)
-    out[i] = d[0] * inverseRotation[0][i] + d[1] * inverseRotation[1][i] + d[2] * inverseRotation[2][i];
+  _mm_storeu_ps(out, rotate(d, inverseRotation));
 }
 
 void PointEntry::computeInverse() {
