@@ -42,10 +42,17 @@ struct RaySlabs {
   __m128 origin[3];
   __m128 inverse[3];
   explicit RaySlabs(const kyxAudioRayData& ray) {
+    // The three reciprocals in one division; a zero component (of either sign)
+    // gives +infinity.
+    const __m128 d = _mm_loadu_ps(ray.direction);
+    const __m128 zero = _mm_cmpeq_ps(d, _mm_setzero_ps());
+    const __m128 r = _mm_div_ps(_mm_set1_ps(1.0f), d);
+    const __m128 open = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    alignas(16) float reciprocal[4];
+    _mm_store_ps(reciprocal, _mm_or_ps(_mm_andnot_ps(zero, r), _mm_and_ps(zero, open)));
     for (int a = 0; a < 3; ++a) {
       origin[a] = _mm_set1_ps(ray.origin[a]);
-      inverse[a] = _mm_set1_ps(ray.direction[a] == 0.0f ? std::numeric_limits<float>::infinity()
-                                                         : 1.0f / ray.direction[a]);
+      inverse[a] = _mm_set1_ps(reciprocal[a]);
     }
   }
   void span(const float (*box)[4], NodeSpan& out) const {

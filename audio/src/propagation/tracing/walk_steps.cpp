@@ -156,13 +156,18 @@ bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const W
   if (!(density > 0.0f)) return false;
   float sample[4];
   source.toWorld(sampleLocal, sample);
-  source.toWorldDirection(directionLocal, out.emitterDirection);
-  out.emitterDirection[3] = 0.0f;
-  prop::normalise3(out.emitterDirection);
   out.area = medium.metresPerUnit * medium.metresPerUnit * density * q;
   for (int i = 0; i < 3; ++i) out.toward[i] = sample[i] - ray.position[i];
   out.toward[3] = 0.0f;
   const float distance = prop::normalise3(out.toward);
+  // A point's outward direction is the way back to the vertex.
+  if (source.radius == 0.0f && source.primitiveCount == 0) {
+    for (int i = 0; i < 4; ++i) out.emitterDirection[i] = -out.toward[i];
+  } else {
+    source.toWorldDirection(directionLocal, out.emitterDirection);
+    out.emitterDirection[3] = 0.0f;
+    prop::normalise3(out.emitterDirection);
+  }
   out.cosine = prop::dot3(out.toward, ray.normal);
   if (!(out.cosine > 0.0f)) return false;
   out.metres = distance * medium.metresPerUnit;
