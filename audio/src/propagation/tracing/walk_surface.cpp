@@ -97,18 +97,6 @@ float sampleHit(const MaterialResponse& material, TraceRay& ray, float direction
   return density;
 }
 
-float diffuseResponse(const float reflectance[4], const float transmission[4], float meanTransmission,
-                      const float n[4], const float arriving[4], const float out[4], float response[4]) {
-  const float inZ = -prop::dot3(arriving, n);
-  const float outZ = prop::dot3(out, n);
-  if (inZ * outZ >= 0.0f) {
-    for (int b = 0; b < 4; ++b) response[b] = reflectance[b] / kPi;
-    return (1.0f - meanTransmission) * outZ / kPi;
-  }
-  for (int b = 0; b < 4; ++b) response[b] = transmission[b];
-  return meanTransmission;
-}
-
 float surfaceResponse(const VertexSurface& surface, const float arriving[4], const float out[4],
                       std::uint64_t segments, float response[4]) {
   const MaterialResponse& material = surface.material;
@@ -134,12 +122,10 @@ float vertexResponse(const TraceRay& ray, const VertexSurface& surface, const fl
   return surfaceResponse(surface, arriving, out, ray.segments, response);
 }
 
-float surfaceDensity(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],
-                     std::uint64_t segments) {
+float materialDensity(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4]) {
   const float z = prop::dot3(out, n);
   const float inZ = -prop::dot3(arriving, n);
   const float t = mean4(surface.transmission);
-  if (segments > 2) return z * inZ < 0.0f ? t : (1.0f - t) * std::max(z, 0.0f) / kPi;
   float mirror[4];
   mirrored(arriving, n, mirror);
   return reflectionDensity(inZ, z, prop::dot3(mirror, out), mean4(surface.scattering), lobeExponent(surface), t);

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <numbers>
+
 #include "propagation/material_response.h"
 #include "propagation/propagation_snapshot.h"
+#include "propagation/vector_math.h"
 
 namespace kyxa {
 class Random;
@@ -40,17 +45,36 @@ float surfaceResponse(const VertexSurface& surface, const float arriving[4], con
                       std::uint64_t segments, float response[4]);
 // surfaceResponse after the first two casts, for a surface of the given reflectance
 // and transmission bands (their mean: `meanTransmission`) with unit normal n.
-float diffuseResponse(const float reflectance[4], const float transmission[4], float meanTransmission,
-                      const float n[4], const float arriving[4], const float out[4], float response[4]);
+inline float diffuseResponse(const float reflectance[4], const float transmission[4], float meanTransmission,
+                             const float n[4], const float arriving[4], const float out[4], float response[4]) {
+  constexpr float kPi = std::numbers::pi_v<float>;
+  const float inZ = -prop::dot3(arriving, n);
+  const float outZ = prop::dot3(out, n);
+  if (inZ * outZ >= 0.0f) {
+    for (int b = 0; b < 4; ++b) response[b] = reflectance[b] / kPi;
+    return (1.0f - meanTransmission) * outZ / kPi;
+  }
+  for (int b = 0; b < 4; ++b) response[b] = transmission[b];
+  return meanTransmission;
+}
 // The surface response at a walk's vertex (its casts, the surface at its normal): 1
 // with density 1 when the walk passed through the surface there, else
 // surfaceResponse.
 float vertexResponse(const TraceRay& ray, const VertexSurface& surface, const float arriving[4], const float out[4],
                      float response[4]);
+// surfaceDensity on the first two casts.
+float materialDensity(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4]);
 // The density of the outgoing direction at a vertex reached after `segments` casts
 // for a ray arriving along `arriving`: the material's density on the first two
 // casts, the cosine lobe's after, either without the share that passes through.
-float surfaceDensity(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],
-                     std::uint64_t segments);
+inline float surfaceDensity(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4],
+                            std::uint64_t segments) {
+  if (segments <= 2) return materialDensity(surface, arriving, n, out);
+  const float z = prop::dot3(out, n);
+  const float inZ = -prop::dot3(arriving, n);
+  const float* m = surface.transmission;
+  const float t = (m[0] + m[1] + m[2] + m[3]) * 0.25f;
+  return z * inZ < 0.0f ? t : (1.0f - t) * std::max(z, 0.0f) / std::numbers::pi_v<float>;
+}
 
 }  // namespace kyxa::tracing
