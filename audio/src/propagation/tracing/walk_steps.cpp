@@ -160,9 +160,9 @@ bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const W
   for (int i = 0; i < 3; ++i) out.toward[i] = sample[i] - ray.position[i];
   out.toward[3] = 0.0f;
   const float distance = prop::normalise3(out.toward);
-  // A point's outward direction is the way back to the vertex.
+  // A point has no surface to face the vertex with: no outward direction.
   if (source.radius == 0.0f && source.primitiveCount == 0) {
-    for (int i = 0; i < 4; ++i) out.emitterDirection[i] = -out.toward[i];
+    for (float& c : out.emitterDirection) c = 0.0f;
   } else {
     source.toWorldDirection(directionLocal, out.emitterDirection);
     out.emitterDirection[3] = 0.0f;

@@ -75,7 +75,7 @@ void emit(const PathTracingTask& task, Random& random, const WalkMedium& medium,
 // source facing the vertex, within the delays and unblocked. Its band energy
 // (before the floor), delay, unit direction towards the point, cosine at the
 // vertex, distance in metres, the sampling's m^2 p q and inverse area and the
-// emitter's outward direction there.
+// emitter's outward direction there (zero for a point source, which has none).
 struct NextEvent {
   float energy[4];
   float toward[4];
