@@ -5,6 +5,8 @@
 
 #include <xmmintrin.h>
 
+#include "propagation/vector_math.h"
+
 namespace kyxa {
 namespace {
 
@@ -118,13 +120,8 @@ bool InstanceBVH::visitInstance(std::uint32_t index, kyxAudioRayData& ray, bool 
   const __m128 origin = _mm_loadu_ps(ray.origin);
   const __m128 direction = _mm_loadu_ps(ray.direction);
   const float(&m)[4][4] = pair.worldToLocal;
-  auto rotated = [&](const float v[4]) {
-    const __m128 x = _mm_mul_ps(_mm_set1_ps(v[0]), _mm_load_ps(m[0]));
-    const __m128 y = _mm_mul_ps(_mm_set1_ps(v[1]), _mm_load_ps(m[1]));
-    return _mm_add_ps(_mm_add_ps(x, y), _mm_mul_ps(_mm_set1_ps(v[2]), _mm_load_ps(m[2])));
-  };
-  const __m128 localOrigin = _mm_add_ps(rotated(ray.origin), _mm_load_ps(m[3]));
-  _mm_storeu_ps(ray.direction, rotated(ray.direction));
+  const __m128 localOrigin = _mm_add_ps(prop::rowTimes(ray.origin, m), _mm_load_ps(m[3]));
+  _mm_storeu_ps(ray.direction, prop::rowTimes(ray.direction, m));
   _mm_storeu_ps(ray.origin, localOrigin);
   const std::int32_t previous = ray.hitPrimitive;
   ray.hitPrimitive = -1;

@@ -16,8 +16,8 @@ constexpr float kY1 = 0.48860252f;
 constexpr std::uint32_t kLastSlot = 0x7FFFFFFFu;
 
 // Adds gain x the band energies and their first-order direction sums, each per band,
-// to an accumulator laid out as energies, W, Y, Z, X.
-// Four bands to a lane, each product in the order of e, kY0 e and (kY1 a.y) e.
+// to an accumulator laid out as energies, W, Y, Z, X: four bands to a lane, each
+// product in the order of e, kY0 e and (kY1 a.y) e.
 void addPerBand(float* accumulator, const EnergyArrival& a, float gain) {
   const __m128 e = _mm_mul_ps(_mm_set1_ps(gain), _mm_loadu_ps(a.bandEnergies));
   const float factors[5] = {1.0f, kY0, kY1 * a.y, kY1 * a.z, kY1 * a.x};

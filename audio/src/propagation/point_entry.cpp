@@ -1,34 +1,24 @@
 #include "propagation/snapshot_entries.h"
 
-#include <xmmintrin.h>
+#include "propagation/vector_math.h"
 
 namespace kyxa {
 
-namespace {
-
-// v R for row vectors, the four lanes of R's rows at once in the order
-// (v0 r0 + v1 r1) + v2 r2, written with one store: callers read the result back as
-// vectors.
-__m128 rotate(const float v[4], const float (&rows)[3][4]) {
-  const __m128 x = _mm_mul_ps(_mm_set1_ps(v[0]), _mm_load_ps(rows[0]));
-  const __m128 y = _mm_mul_ps(_mm_set1_ps(v[1]), _mm_load_ps(rows[1]));
-  return _mm_add_ps(_mm_add_ps(x, y), _mm_mul_ps(_mm_set1_ps(v[2]), _mm_load_ps(rows[2])));
-}
-
-}  // namespace
-
+// Each transform writes its result with one store: callers read it back as vectors.
 void PointEntry::toWorld(const float p[4], float out[4]) const {
-  _mm_storeu_ps(out, _mm_add_ps(rotate(p, rotation), _mm_load_ps(position)));
+  _mm_storeu_ps(out, _mm_add_ps(prop::rowTimes(p, rotation), _mm_load_ps(position)));
 }
 
-void PointEntry::toWorldDirection(const float d[4], float out[4]) const { _mm_storeu_ps(out, rotate(d, rotation)); }
+void PointEntry::toWorldDirection(const float d[4], float out[4]) const {
+  _mm_storeu_ps(out, prop::rowTimes(d, rotation));
+}
 
 void PointEntry::toLocal(const float p[4], float out[4]) const {
-  _mm_storeu_ps(out, _mm_add_ps(rotate(p, inverseRotation), _mm_load_ps(inverseTranslation)));
+  _mm_storeu_ps(out, _mm_add_ps(prop::rowTimes(p, inverseRotation), _mm_load_ps(inverseTranslation)));
 }
 
 void PointEntry::toLocalDirection(const float d[4], float out[4]) const {
-  _mm_storeu_ps(out, rotate(d, inverseRotation));
+  _mm_storeu_ps(out, prop::rowTimes(d, inverseRotation));
 }
 
 void PointEntry::computeInverse() {

@@ -31,6 +31,14 @@ inline float clampedExp(float x) {
   return std::exp(x < -kLimit ? -kLimit : x > kLimit ? kLimit : x);
 }
 
+// v R for a row vector v and the first three rows of R (four 16-byte-aligned lanes
+// each), all four lanes at once in the order (v0 r0 + v1 r1) + v2 r2.
+inline __m128 rowTimes(const float v[4], const float (*rows)[4]) {
+  const __m128 x = _mm_mul_ps(_mm_set1_ps(v[0]), _mm_load_ps(rows[0]));
+  const __m128 y = _mm_mul_ps(_mm_set1_ps(v[1]), _mm_load_ps(rows[1]));
+  return _mm_add_ps(_mm_add_ps(x, y), _mm_mul_ps(_mm_set1_ps(v[2]), _mm_load_ps(rows[2])));
+}
+
 // clampedExp of four values at once, within about two units in the last place of
 // std::exp; NaN stays NaN. e^x = 2^n e^r with n the nearest integer to x / ln 2,
 // e^r by a degree-6 polynomial, 2^n built as two normal powers of two so that the

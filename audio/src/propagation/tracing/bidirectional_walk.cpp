@@ -148,7 +148,7 @@ bool connectToSource(const PathTracingTask& task, TracingThreadState& scratch, c
     // glowing sphere, unless seen as a point from here.
     const SourceEntry& source = task.receivers[slot];
     float emitterFactor = std::fabs(prop::dot3(event.toward, event.emitterDirection));
-    if (source.radius == 0.0f && source.primitiveCount == 0) {
+    if (isPointEmitter(source.radius, source.primitiveCount)) {
       emitterFactor = 1.0f;
     } else if (glowingSphere(source)) {
       float local[4];

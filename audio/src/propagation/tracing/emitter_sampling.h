@@ -5,6 +5,9 @@ namespace kyxa {
 class Random;
 struct PointEntry;
 
+// Whether an emitter is a plain point: no radius and no shapes.
+inline bool isPointEmitter(float radius, unsigned primitiveCount) { return radius == 0.0f && primitiveCount == 0; }
+
 // A random point on an emitter as seen from `point`, everything in the emitter's own
 // frame: on one of its shapes (one draw chooses among several), else on a point or
 // on the part of its sphere facing the point (uniformly on the whole sphere from

@@ -161,7 +161,7 @@ bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const W
   out.toward[3] = 0.0f;
   const float distance = prop::normalise3(out.toward);
   // A point has no surface to face the vertex with: no outward direction.
-  if (source.radius == 0.0f && source.primitiveCount == 0) {
+  if (isPointEmitter(source.radius, source.primitiveCount)) {
     for (float& c : out.emitterDirection) c = 0.0f;
   } else {
     source.toWorldDirection(directionLocal, out.emitterDirection);

@@ -49,11 +49,9 @@ void lobeDirection(Random& random, const float axis[4], float exponent, float ou
 
 namespace {
 
-float mean4(const float v[4]) { return (v[0] + v[1] + v[2] + v[3]) * 0.25f; }
-
 // The glossy lobe's exponent of a surface: min(2 / s - 2, 16) for its mean scattering.
 float lobeExponent(const SurfaceHit& surface) {
-  const float s = mean4(surface.scattering);
+  const float s = bandMean(surface.scattering);
   return s > 0.0f ? std::min(2.0f / s - 2.0f, 16.0f) : 16.0f;
 }
 
@@ -73,8 +71,8 @@ void hitMaterial(const SurfaceHit& surface, MaterialResponse& out) {
     out.transmission[b] = surface.transmission[b];
     out.lobeExponent[b] = surface.scattering[b] > 0.0f ? std::min(2.0f / surface.scattering[b] - 2.0f, 16.0f) : 16.0f;
   }
-  out.meanScattering = mean4(surface.scattering);
-  out.meanTransmission = mean4(surface.transmission);
+  out.meanScattering = bandMean(surface.scattering);
+  out.meanTransmission = bandMean(surface.transmission);
   out.meanLobeExponent = lobeExponent(surface);
 }
 
@@ -125,10 +123,10 @@ float vertexResponse(const TraceRay& ray, const VertexSurface& surface, const fl
 float materialDensity(const SurfaceHit& surface, const float arriving[4], const float n[4], const float out[4]) {
   const float z = prop::dot3(out, n);
   const float inZ = -prop::dot3(arriving, n);
-  const float t = mean4(surface.transmission);
+  const float t = bandMean(surface.transmission);
   float mirror[4];
   mirrored(arriving, n, mirror);
-  return reflectionDensity(inZ, z, prop::dot3(mirror, out), mean4(surface.scattering), lobeExponent(surface), t);
+  return reflectionDensity(inZ, z, prop::dot3(mirror, out), bandMean(surface.scattering), lobeExponent(surface), t);
 }
 
 }  // namespace kyxa::tracing

@@ -29,6 +29,8 @@ void hitMaterial(const SurfaceHit& surface, MaterialResponse& out);
 // around it), with the band weight over the density; answers the density (not
 // positive: the walk ends).
 float sampleHit(const MaterialResponse& material, TraceRay& ray, float direction[4], float weight[4], Random& random);
+// The mean of four band values.
+inline float bandMean(const float v[4]) { return (v[0] + v[1] + v[2] + v[3]) * 0.25f; }
 // What the responses of one vertex share: the surface's material as the walks read
 // it and the unit normal facing the side the outgoing directions leave.
 struct VertexSurface {
@@ -72,8 +74,7 @@ inline float surfaceDensity(const SurfaceHit& surface, const float arriving[4], 
   if (segments <= 2) return materialDensity(surface, arriving, n, out);
   const float z = prop::dot3(out, n);
   const float inZ = -prop::dot3(arriving, n);
-  const float* m = surface.transmission;
-  const float t = (m[0] + m[1] + m[2] + m[3]) * 0.25f;
+  const float t = bandMean(surface.transmission);
   return z * inZ < 0.0f ? t : (1.0f - t) * std::max(z, 0.0f) / std::numbers::pi_v<float>;
 }
 
