@@ -8,6 +8,8 @@
 
 #include <xmmintrin.h>
 
+#include "geometric/ray_lanes.h"
+
 namespace kyxa {
 namespace {
 
@@ -29,56 +31,12 @@ struct Bounds {
   }
 };
 
-// A node's four child boxes against a ray: the entry and exit distances of each
-// box's slabs, four lanes at a time (a slab the ray runs inside of with a zero
-// direction component leaves the distances open).
-struct NodeSpan {
-  alignas(16) float entry[4];
-  alignas(16) float exit[4];
-};
-
-// The ray's reciprocal direction for the slab test of child boxes.
+// The ray's origin and reciprocal direction for the slab test of child boxes.
 struct RaySlabs {
-  __m128 origin[3];
-  __m128 inverse[3];
-  explicit RaySlabs(const kyxAudioRayData& ray) {
-    // The three reciprocals in one division; a zero component (of either sign)
-    // gives +infinity.
-    const __m128 d = _mm_loadu_ps(ray.direction);
-    const __m128 zero = _mm_cmpeq_ps(d, _mm_setzero_ps());
-    const __m128 r = _mm_div_ps(_mm_set1_ps(1.0f), d);
-    const __m128 open = _mm_set1_ps(std::numeric_limits<float>::infinity());
-    alignas(16) float reciprocal[4];
-    _mm_store_ps(reciprocal, _mm_or_ps(_mm_andnot_ps(zero, r), _mm_and_ps(zero, open)));
-    for (int a = 0; a < 3; ++a) {
-      origin[a] = _mm_set1_ps(ray.origin[a]);
-      inverse[a] = _mm_set1_ps(reciprocal[a]);
-    }
-  }
-  void span(const float (*box)[4], NodeSpan& out) const {
-    const __m128 open = _mm_set1_ps(std::numeric_limits<float>::infinity());
-    __m128 entry = _mm_setzero_ps();
-    __m128 exit = _mm_setzero_ps();
-    for (int a = 0; a < 3; ++a) {
-      __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(box[2 * a]), origin[a]), inverse[a]);
-      __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(box[2 * a + 1]), origin[a]), inverse[a]);
-      // 0 x infinity: the slab does not limit the ray.
-      const __m128 nan0 = _mm_cmpunord_ps(t0, t0);
-      const __m128 nan1 = _mm_cmpunord_ps(t1, t1);
-      t0 = _mm_or_ps(_mm_andnot_ps(nan0, t0), _mm_and_ps(nan0, _mm_sub_ps(_mm_setzero_ps(), open)));
-      t1 = _mm_or_ps(_mm_andnot_ps(nan1, t1), _mm_and_ps(nan1, open));
-      const __m128 near = _mm_min_ps(t0, t1);
-      const __m128 far = _mm_max_ps(t0, t1);
-      entry = a == 0 ? near : _mm_max_ps(entry, near);
-      exit = a == 0 ? far : _mm_min_ps(exit, far);
-    }
-    _mm_store_ps(out.entry, entry);
-    _mm_store_ps(out.exit, exit);
-  }
-  // Child c against the ray's current distance range.
-  static bool crosses(const NodeSpan& s, int c, const kyxAudioRayData& ray) {
-    return std::max(ray.minimumDistance, s.entry[c]) <= std::min(ray.maximumDistance, s.exit[c]);
-  }
+  lanes::PointLanes origin;
+  lanes::SlabInverse inverse;
+  explicit RaySlabs(const kyxAudioRayData& ray) : origin(ray.origin), inverse(ray.direction) {}
+  void span(const float (*box)[4], lanes::NodeSpan& out) const { inverse.span(lanes::NodeOffsets(box, origin.p), out); }
 };
 
 // Strict overlap of child box c with the query box.
@@ -320,86 +278,30 @@ void BVH::walk(NodeTest&& nodeTest, LeafVisit&& leaf) const {
   }
 }
 
-namespace {
-
-// The ray against the four triangles of a packet (vertex, edges and normal as rows
-// of four lanes): each lane's hit distance and barycentric weights, and the lanes
-// that hit between the minimum and the nearest distance so far.
-struct PacketHits {
-  alignas(16) float t[4];
-  alignas(16) float u[4];
-  alignas(16) float v[4];
-  int lanes;
-};
-
-struct RayLanes {
-  __m128 origin[3];
-  __m128 direction[3];
-  __m128 minimum;
-  explicit RayLanes(const kyxAudioRayData& ray) {
-    for (int a = 0; a < 3; ++a) {
-      origin[a] = _mm_set1_ps(ray.origin[a]);
-      direction[a] = _mm_set1_ps(ray.direction[a]);
-    }
-    minimum = _mm_set1_ps(ray.minimumDistance);
-  }
-
-  void test(const float (*rows)[4], float nearest, PacketHits& out) const {
-    const __m128* d = direction;
-    const __m128 e1[3] = {_mm_load_ps(rows[3]), _mm_load_ps(rows[4]), _mm_load_ps(rows[5])};
-    const __m128 e2[3] = {_mm_load_ps(rows[6]), _mm_load_ps(rows[7]), _mm_load_ps(rows[8])};
-    const __m128 s[3] = {_mm_sub_ps(origin[0], _mm_load_ps(rows[0])), _mm_sub_ps(origin[1], _mm_load_ps(rows[1])),
-                         _mm_sub_ps(origin[2], _mm_load_ps(rows[2]))};
-    const __m128 pv[3] = {cross(d[1], e2[2], d[2], e2[1]), cross(d[2], e2[0], d[0], e2[2]),
-                          cross(d[0], e2[1], d[1], e2[0])};
-    const __m128 det = dot(e1, pv);
-    const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), det);
-    const __m128 u = _mm_mul_ps(dot(s, pv), inv);
-    const __m128 q[3] = {cross(s[1], e1[2], s[2], e1[1]), cross(s[2], e1[0], s[0], e1[2]),
-                         cross(s[0], e1[1], s[1], e1[0])};
-    const __m128 v = _mm_mul_ps(dot(d, q), inv);
-    const __m128 t = _mm_mul_ps(dot(e2, q), inv);
-    const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(u, _mm_set1_ps(-1e-6f)), _mm_cmpgt_ps(v, _mm_set1_ps(-1e-6f))),
-                                     _mm_cmplt_ps(_mm_add_ps(u, v), _mm_set1_ps(1.000001f)));
-    const __m128 within = _mm_and_ps(_mm_cmpgt_ps(t, minimum), _mm_cmplt_ps(t, _mm_set1_ps(nearest)));
-    const __m128 regular = _mm_cmpneq_ps(det, _mm_setzero_ps());
-    out.lanes = _mm_movemask_ps(_mm_and_ps(_mm_and_ps(inside, within), regular));
-    _mm_store_ps(out.t, t);
-    _mm_store_ps(out.u, u);
-    _mm_store_ps(out.v, v);
-  }
-
-  // a b - c d and the dot product, in the order of the scalar formulas.
-  static __m128 cross(__m128 a, __m128 b, __m128 c, __m128 d) { return _mm_sub_ps(_mm_mul_ps(a, b), _mm_mul_ps(c, d)); }
-  static __m128 dot(const __m128 a[3], const __m128 b[3]) {
-    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a[0], b[0]), _mm_mul_ps(a[1], b[1])), _mm_mul_ps(a[2], b[2]));
-  }
-};
-
-}  // namespace
-
 bool BVH::rayTest(kyxAudioRayData& ray, bool stopAtFirst) const {
   if (kind_ != Kind::Triangles) return false;
   const RaySlabs slabs(ray);
-  const RayLanes lanes(ray);
+  const lanes::RayLanes rayLanes(ray.direction, ray.minimumDistance);
   bool hit = false;
   auto nodeTest = [&](const float (*box)[4]) {
-    NodeSpan span;
+    lanes::NodeSpan span;
     slabs.span(box, span);
-    return [&ray, span](int c) { return RaySlabs::crosses(span, c, ray); };
+    return [&ray, span](int c) { return lanes::crosses(span, c, ray.minimumDistance, ray.maximumDistance); };
   };
   auto leaf = [&](std::uint32_t first, std::uint32_t count) {
     for (std::uint32_t p = first; p < first + count; ++p) {
       const Packet& packet = packets_[p];
-      PacketHits hits;
-      lanes.test(packet.rows, ray.maximumDistance, hits);
+      const lanes::PacketLanes hits = rayLanes.test(lanes::PacketOrigin(slabs.origin.p, packet.rows), packet.rows,
+                                                    ray.maximumDistance);
       if (!hits.lanes) continue;
       // The nearest lane; of equal distances the first.
+      alignas(16) float t[4];
+      _mm_store_ps(t, hits.t);
       int nearestLane = -1;
       float nearest = ray.maximumDistance;
       for (int lane = 0; lane < 4; ++lane) {
-        if ((hits.lanes >> lane & 1) && hits.t[lane] < nearest) {
-          nearest = hits.t[lane];
+        if ((hits.lanes >> lane & 1) && t[lane] < nearest) {
+          nearest = t[lane];
           nearestLane = lane;
         }
       }
@@ -411,8 +313,12 @@ bool BVH::rayTest(kyxAudioRayData& ray, bool stopAtFirst) const {
       ray.maximumDistance = nearest;
       for (int r = 0; r < 3; ++r) ray.hitNormal[r] = packet.rows[9 + r][nearestLane];
       ray.hitNormal[3] = 0.0f;
-      ray.u = hits.u[nearestLane];
-      ray.v = hits.v[nearestLane];
+      alignas(16) float u[4];
+      alignas(16) float v[4];
+      _mm_store_ps(u, hits.u);
+      _mm_store_ps(v, hits.v);
+      ray.u = u[nearestLane];
+      ray.v = v[nearestLane];
     }
     return false;
   };
@@ -546,9 +452,9 @@ void BVH::visitAlongRay(kyxAudioRayData& ray, RayVisit visit, void* user) const 
   const RaySlabs slabs(ray);
   walk(
       [&](const float (*box)[4]) {
-        NodeSpan span;
+        lanes::NodeSpan span;
         slabs.span(box, span);
-        return [&ray, span](int c) { return RaySlabs::crosses(span, c, ray); };
+        return [&ray, span](int c) { return lanes::crosses(span, c, ray.minimumDistance, ray.maximumDistance); };
       },
        [&](std::uint32_t first, std::uint32_t count) {
          for (std::uint32_t i = first; i < first + count; ++i)

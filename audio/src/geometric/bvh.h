@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "QuenbyXRAudioRecords.h"
+#include "geometric/ray_fan.h"
 
 namespace kyxa {
 
@@ -31,6 +32,10 @@ class BVH {
   bool closestHit(kyxAudioRayData& ray) const;
   // Stops at the first packet with a hit and writes its nearest lane's index.
   bool anyHit(kyxAudioRayData& ray) const;
+  // Of the fan's rays named by the mask (bit r for ray r), those that meet a
+  // triangle within their range, as anyHit answers each: one walk for all, the
+  // node boxes and the packets' origin terms worked out once per ray origin.
+  std::uint32_t fanHits(const RayFan& fan, std::uint32_t rays) const;
   bool overlapsAny(const Box& query) const;
   // Appends the index of every primitive overlapping the query box.
   void collectOverlaps(const Box& query, std::vector<std::uint32_t>& out) const;

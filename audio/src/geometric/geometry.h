@@ -67,6 +67,7 @@ class MeshQuery final : public GeometryQuery {
  public:
   bool closestHit(kyxAudioRayData& ray) const override { return tree.closestHit(ray); }
   bool anyHit(kyxAudioRayData& ray) const override { return tree.anyHit(ray); }
+  std::uint32_t fanHits(const RayFan& fan, std::uint32_t rays) const override { return tree.fanHits(fan, rays); }
   bool overlapsBox(const BVH::Box& box) const override { return tree.overlapsAny(box); }
   void bounds(BVH::Box& out) const override { tree.bounds(out); }
 
@@ -95,6 +96,9 @@ class EdgeQuadQuery final : public GeometryQuery {
   explicit EdgeQuadQuery(const DiffractionMeshData& quads) : data(quads) { mask = kMask; }
   bool closestHit(kyxAudioRayData& ray) const override { return data.query.closestHit(ray); }
   bool anyHit(kyxAudioRayData& ray) const override { return data.query.anyHit(ray); }
+  std::uint32_t fanHits(const RayFan& fan, std::uint32_t rays) const override {
+    return data.query.fanHits(fan, rays);
+  }
   bool overlapsBox(const BVH::Box& box) const override { return data.query.overlapsAny(box); }
   void bounds(BVH::Box& out) const override { data.query.bounds(out); }
 

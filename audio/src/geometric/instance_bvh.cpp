@@ -165,6 +165,28 @@ bool InstanceBVH::rayQuery(kyxAudioRayData& ray, bool closest) const {
   return walk.hit;
 }
 
+// A single instance takes the fan in its space at once (the origin carried over
+// once); through the instance tree each ray goes alone.
+std::uint32_t InstanceBVH::fanHits(const RayFan& fan) const {
+  const std::uint32_t rays = (1u << (fan.count < RayFan::kCapacity ? fan.count : RayFan::kCapacity)) - 1u;
+  if (builtCount_ == 1 && tree_.built()) {
+    const GeometryQuery& query = *instances[0];
+    if (query.mask & fan.mask) return 0;
+    const float(&m)[4][4] = transforms[0].worldToLocal;
+    RayFan local = fan;
+    _mm_store_ps(local.origin, _mm_add_ps(prop::rowTimes(fan.origin, m), _mm_load_ps(m[3])));
+    for (std::uint32_t r = 0; r < fan.count && r < RayFan::kCapacity; ++r)
+      _mm_store_ps(local.direction[r], prop::rowTimes(fan.direction[r], m));
+    return query.fanHits(local, rays);
+  }
+  std::uint32_t hit = 0;
+  for (std::uint32_t left = rays; left; left &= left - 1) {
+    kyxAudioRayData ray = fan.ray(std::uint32_t(__builtin_ctz(left)));
+    if (rayQuery(ray, false)) hit |= left & -left;
+  }
+  return hit;
+}
+
 namespace {
 
 // A box query carried into the instances' spaces.

@@ -37,6 +37,9 @@ class InstanceBVH {
 
   bool closestHit(kyxAudioRayData& ray) const { return rayQuery(ray, true); }
   bool anyHit(kyxAudioRayData& ray) const { return rayQuery(ray, false); }
+  // Of the fan's rays (world space), those that meet an instance, as a mask: as
+  // anyHit answers each.
+  std::uint32_t fanHits(const RayFan& fan) const;
   bool overlapsBox(const BVH::Box& query) const;
   // Appends the index of every instance whose geometry accepts the box.
   void collectBox(const BVH::Box& query, std::vector<std::uint32_t>& out) const;

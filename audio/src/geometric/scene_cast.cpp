@@ -43,6 +43,10 @@ bool anyTracerSceneHit(void* user, const RayQuery& query) {
   return ray.hitPrimitive >= 0;
 }
 
+std::uint32_t anyTracerSceneFanHits(void* user, const RayFan& fan) {
+  return static_cast<kyxAudioScene_*>(user)->update.tracerInstances.fanHits(fan);
+}
+
 void castTracerScene(void* user, RayQuery& query, SurfaceHit& surface) {
   auto& scene = *static_cast<kyxAudioScene_*>(user);
   const SceneQuerySlots& queries = scene.update.tracerQueries;

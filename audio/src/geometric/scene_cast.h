@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuenbyXRAudioRecords.h"
+#include "geometric/ray_fan.h"
 
 struct kyxAudioScene_;
 
@@ -28,5 +29,8 @@ void castTracerScene(void* scene, RayQuery& query, SurfaceHit& surface);
 // Whether the ray meets anything through the tracer's instances (user: the scene),
 // stopping at the first hit.
 bool anyTracerSceneHit(void* scene, const RayQuery& query);
+// Of a fan of rays, those that meet anything through the tracer's instances, as a
+// mask (user: the scene).
+std::uint32_t anyTracerSceneFanHits(void* scene, const RayFan& fan);
 
 }  // namespace kyxa

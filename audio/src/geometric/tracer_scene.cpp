@@ -69,6 +69,7 @@ void takeTracerScene(GeometricAudioContext& context, kyxAudioScene_& scene, floa
   tracer.refresh(elapsed, std::uint32_t(tracer.instances.size()), context.settings().hierarchyRebuildInterval());
   update.tracerQueries = {InstanceBVH::traceClosest, InstanceBVH::traceAny, nullptr, &tracer};
   state.update.caster.castAny = anyTracerSceneHit;
+  state.update.caster.castAnyFan = anyTracerSceneFanHits;
 }
 
 void bindTracerEdges(kyxAudioScene_& scene) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometric/ray_fan.h"
 #include "propagation/material_response.h"
 #include "propagation/propagation_medium.h"
 #include "propagation/snapshot_entries.h"
@@ -62,6 +63,9 @@ struct SceneCaster {
   // Whether any surface lies within the ray's distance range, stopping at the first
   // one; when null the nearest cast answers.
   bool (*castAny)(void* context, const RayQuery& ray) = nullptr;
+  // Of a fan of rays, those that meet a surface within their range, as a mask (bit
+  // r for ray r); when null each ray is cast alone.
+  std::uint32_t (*castAnyFan)(void* context, const RayFan& fan) = nullptr;
 };
 
 // The copy of the scene that one update works on.

@@ -54,6 +54,63 @@ TEST(BVH, ClosestAndAnyHitAgreeWithBruteForce) {
   EXPECT_GT(hits, 20);
 }
 
+// A fan's rays share their origin's terms and one walk of the tree: each ray asked
+// about must answer what anyHit answers alone, whatever the others do, including
+// rays along an axis (infinite reciprocals) and rays with no distance range.
+TEST(BVH, FanHitsAnswerAsEachRayAlone) {
+  Mesh m = scatter(300, 4);
+  BVH bvh;
+  ASSERT_TRUE(bvh.buildTriangles(m.vertices.data(), m.triangles.data(), std::uint32_t(m.triangles.size())));
+  std::mt19937 rng(5);
+  std::normal_distribution<float> around;
+  std::uniform_real_distribution<float> reach(0.0f, 12.0f);
+  int hits = 0;
+  int misses = 0;
+  for (int f = 0; f < 400; ++f) {
+    kyxa::RayFan fan{};
+    for (int a = 0; a < 3; ++a) fan.origin[a] = 2.0f * around(rng);
+    fan.minimum = 1e-3f;
+    fan.mask = 0;
+    fan.count = 1 + std::uint32_t(f % kyxa::RayFan::kCapacity);
+    for (std::uint32_t r = 0; r < fan.count; ++r) {
+      for (int a = 0; a < 3; ++a) fan.direction[r][a] = around(rng);
+      if ((f + r) % 7 == 0) fan.direction[r][0] = fan.direction[r][2] = 0.0f;
+      fan.maximum[r] = (f + r) % 11 == 0 ? fan.minimum : reach(rng);
+    }
+    const std::uint32_t asked = f % 3 == 0 ? 0x55u : 0xffu;
+    std::uint32_t expected = 0;
+    for (std::uint32_t r = 0; r < fan.count; ++r) {
+      kyxAudioRayData ray = fan.ray(r);
+      if ((asked >> r & 1) && bvh.anyHit(ray)) expected |= 1u << r;
+    }
+    ASSERT_EQ(bvh.fanHits(fan, asked), expected) << f;
+    hits += __builtin_popcount(expected);
+    misses += __builtin_popcount(asked & ((1u << fan.count) - 1u) & ~expected);
+  }
+  EXPECT_GT(hits, 100);
+  EXPECT_GT(misses, 200);
+  EXPECT_EQ(BVH().fanHits(kyxa::RayFan{}, 0xffu), 0u);
+}
+
+// A ray with zero x and z running in the plane of its child box's low x face meets
+// the triangle's edge there: the slab it runs inside of (0 x infinity) must stay
+// open, alone and in a fan.
+TEST(BVH, RaysInsideABoxFaceReachTheEdgeThere) {
+  const float vertices[] = {0, 5, 0, 2, 5, 0, 0, 5, 2};
+  const BVH::Triangle triangle{0, 1, 2};
+  BVH bvh;
+  ASSERT_TRUE(bvh.buildTriangles(vertices, &triangle, 1));
+  kyxa::RayFan fan{};
+  fan.origin[2] = 0.5f;
+  fan.direction[0][1] = 1.0f;
+  fan.maximum[0] = 10.0f;
+  fan.minimum = 1e-3f;
+  fan.count = 1;
+  kyxAudioRayData ray = fan.ray(0);
+  EXPECT_TRUE(bvh.anyHit(ray));
+  EXPECT_EQ(bvh.fanHits(fan, 1), 1u);
+}
+
 TEST(BVH, BoxQueriesFindEveryOverlap) {
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> where(0, 10), size(0.1f, 1.0f);

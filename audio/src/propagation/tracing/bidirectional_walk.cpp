@@ -68,11 +68,38 @@ bool pickStoredVertex(const PathTracingTask& task, TracingThreadState& scratch, 
   return true;
 }
 
-// The connection to a drawn stored vertex of the source's walks.
+// The line from the vertex to a drawn stored vertex: the unit direction, its length
+// in scene units and metres, the cosines at both ends and the joined path's delay.
+struct StoredJoin {
+  float u[4];
+  float distance;
+  float metres;
+  float cL;
+  float cS;
+  float delay;
+};
+
+// Whether the drawn stored vertex can be joined: both surfaces face the line and
+// the joined path is within the delays. Its visibility is asked apart.
+bool joinStoredVertex(const PathTracingTask& task, const WalkMedium& medium, const TraceRay& ray, std::uint32_t slot,
+                      const StoredPick& pick, StoredJoin& out) {
+  const WalkVertex& w = *pick.vertex;
+  for (int i = 0; i < 3; ++i) out.u[i] = w.position[i] - ray.position[i];
+  out.u[3] = 0.0f;
+  out.distance = prop::normalise3(out.u);
+  out.cL = prop::dot3(out.u, ray.normal);
+  out.cS = -prop::dot3(out.u, w.normal);
+  if (!(out.cL > 0.0f && out.cS > 0.0f)) return false;
+  out.metres = out.distance * medium.metresPerUnit;
+  out.delay = w.delay + ray.delay + out.metres * medium.medium->secondsPerMetre;
+  return withinDelay(task, slot, out.delay);
+}
+
+// The connection to a drawn stored vertex of the source's walks, seen unblocked.
 void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
                            const TraceRay& ray, const BoundedDensities& bounded, const SurfaceHit& surface,
                            const VertexSurface& vertexSurface, const float arriving[4], std::uint32_t slot,
-                           const StoredPick& pick) {
+                           const StoredPick& pick, const StoredJoin& join) {
   const SourceVertexBuffer& buffer = task.vertices[slot];
   const SourceEntry& source = task.receivers[slot];
   const float q = source.connectionProbability;
@@ -80,15 +107,10 @@ void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scra
   const std::uint32_t count = pick.count;
   const std::uint32_t j = pick.j;
   const WalkVertex& w = *pick.vertex;
-  float u[4] = {w.position[0] - ray.position[0], w.position[1] - ray.position[1], w.position[2] - ray.position[2], 0.0f};
-  const float d = prop::normalise3(u);
-  const float cL = prop::dot3(u, ray.normal);
-  const float cS = -prop::dot3(u, w.normal);
-  if (!(cL > 0.0f && cS > 0.0f)) return;
-  const float dm = d * medium.metresPerUnit;
-  const float delay = w.delay + ray.delay + dm * medium.medium->secondsPerMetre;
-  if (!withinDelay(task, slot, delay)) return;
-  if (blocked(*task.snapshot, ray.position, u, d, task.rayOffset)) return;
+  const float* u = join.u;
+  const float cL = join.cL;
+  const float cS = join.cS;
+  const float dm = join.metres;
   float listenerSide[4];
   const float listenerForward = vertexResponse(ray, vertexSurface, arriving, u, listenerSide);
   const float back[4] = {-u[0], -u[1], -u[2], 0.0f};
@@ -123,7 +145,7 @@ void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scra
   for (int b = 0; b < 4; ++b) energy[b] *= g * weight * w.energy[b] * ray.energy[b] * listenerSide[b] * sourceSide[b];
   // Only a path of fewer than two surface vertices keeps both walks' keys; the
   // joined path has at least two.
-  sendArrival(task, scratch, slot, ray, energy, delay, segments < 2 ? w.key + ray.key : 0u);
+  sendArrival(task, scratch, slot, ray, energy, join.delay, segments < 2 ? w.key + ray.key : 0u);
 }
 
 // The most vertices the source's walks store (0 without stored walks).
@@ -131,39 +153,84 @@ std::uint32_t storedReach(const PathTracingTask& task, std::uint32_t slot) {
   return task.vertices && task.vertices[slot].rows ? task.vertices[slot].rowSize : 0u;
 }
 
-// The next-event connection to a random point on the source, weighted against the
-// ways with more of the path on the source's side, as far as the source's walks
-// store (no walk casts against a source, so none ends on one). From the first hit,
-// or with no stored walks, it is the only way and keeps its energy. False when there
-// is none.
-bool connectToSource(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
-                     const TraceRay& ray, const BoundedDensities& bounded, const SurfaceHit& surface,
-                     const VertexSurface& vertexSurface, const float arriving[4], std::uint32_t slot, NextEvent& event) {
-  if (!nextEvent(task, scratch, medium, ray, vertexSurface, arriving, slot, event)) return false;
+// The weight of an unblocked next event's connection to a random point on the
+// source against the ways with more of the path on the source's side, as far as the
+// source's walks store (no walk casts against a source, so none ends on one). From
+// the first hit, or with no stored walks, it is the only way and keeps its energy.
+void weighNextEvent(const PathTracingTask& task, const TraceRay& ray, const BoundedDensities& bounded,
+                    const SurfaceHit& surface, const float arriving[4], std::uint32_t slot, NextEvent& event) {
   const std::uint64_t n = ray.segments;
   const std::uint32_t reach = storedReach(task, slot);
-  if (n != 1 && reach != 0) {
-    // The source walk's density of the emitting point's direction over the area
-    // density there (the point's 1 / (4 pi) is in I): a cosine lobe's cos / pi for a
-    // glowing sphere, unless seen as a point from here.
-    const SourceEntry& source = task.receivers[slot];
-    float emitterFactor = std::fabs(prop::dot3(event.toward, event.emitterDirection));
-    if (isPointEmitter(source.radius, source.primitiveCount)) {
-      emitterFactor = 1.0f;
-    } else if (glowingSphere(source)) {
-      float local[4];
-      source.toLocal(ray.position, local);
-      emitterFactor = viewSphere(source.localCentre, source.radius, local).kind == SphereView::kAsPoint ? 1.0f : kPi;
-    }
-    const float back[4] = {-event.toward[0], -event.toward[1], -event.toward[2], 0.0f};
-    const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
-    const float listenerReverse = surfaceDensity(surface, back, ray.normal, reverse, ray.segments);
-    const float others =
-        event.cosine * event.inverseArea / (emitterFactor * event.area) * (bounded.upTo(reach) * listenerReverse + ray.r2);
-    const float weight = 1.0f / (others + 1.0f);
-    for (float& e : event.energy) e *= weight;
+  if (n == 1 || reach == 0) return;
+  // The source walk's density of the emitting point's direction over the area
+  // density there (the point's 1 / (4 pi) is in I): a cosine lobe's cos / pi for a
+  // glowing sphere, unless seen as a point from here.
+  const SourceEntry& source = task.receivers[slot];
+  float emitterFactor = std::fabs(prop::dot3(event.toward, event.emitterDirection));
+  if (isPointEmitter(source.radius, source.primitiveCount)) {
+    emitterFactor = 1.0f;
+  } else if (glowingSphere(source)) {
+    float local[4];
+    source.toLocal(ray.position, local);
+    emitterFactor = viewSphere(source.localCentre, source.radius, local).kind == SphereView::kAsPoint ? 1.0f : kPi;
   }
-  return true;
+  const float back[4] = {-event.toward[0], -event.toward[1], -event.toward[2], 0.0f};
+  const float reverse[4] = {-arriving[0], -arriving[1], -arriving[2], 0.0f};
+  const float listenerReverse = surfaceDensity(surface, back, ray.normal, reverse, ray.segments);
+  const float others =
+      event.cosine * event.inverseArea / (emitterFactor * event.area) * (bounded.upTo(reach) * listenerReverse + ray.r2);
+  const float weight = 1.0f / (others + 1.0f);
+  for (float& e : event.energy) e *= weight;
+}
+
+// One source's connections of a vertex between their draws and their finish: the
+// stored vertex and the next event, each with its visibility ray's bit (0 when
+// there is no such connection).
+struct SourceConnections {
+  StoredPick pick;
+  StoredJoin join;
+  NextEvent event;
+  std::uint32_t storedRay;
+  std::uint32_t directRay;
+};
+
+// A vertex's connections to the task's sources, as many at a time as one fan of
+// visibility rays holds: each source's stored vertex is drawn before its next
+// event, and the stored vertices are joined after all the draws (while they come
+// from memory); the fan is cast; the arrivals follow in the draws' order.
+void connectVertex(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
+                   const TraceRay& at, const BoundedDensities& bounded, const SurfaceHit& surface,
+                   const VertexSurface& vertexSurface, const float arriving[4]) {
+  constexpr std::uint32_t kSourcesPerFan = RayFan::kCapacity / 2;
+  SourceConnections connections[kSourcesPerFan];
+  for (std::uint32_t first = 0; first < task.receiverCount; first += kSourcesPerFan) {
+    const std::uint32_t count = std::min(kSourcesPerFan, task.receiverCount - first);
+    ConnectionFan fan(at.position, task.rayOffset);
+    bool stored[kSourcesPerFan];
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const std::uint32_t i = first + k;
+      SourceConnections& c = connections[k];
+      c.storedRay = c.directRay = 0;
+      stored[k] = task.vertices && task.vertices[i].rows && pickStoredVertex(task, scratch, at, i, c.pick);
+      if (drawNextEvent(task, scratch, medium, at, i, c.event)) c.directRay = fan.add(c.event.toward, c.event.distance);
+    }
+    for (std::uint32_t k = 0; k < count; ++k) {
+      SourceConnections& c = connections[k];
+      if (stored[k] && joinStoredVertex(task, medium, at, first + k, c.pick, c.join))
+        c.storedRay = fan.add(c.join.u, c.join.distance);
+    }
+    const std::uint32_t blocked = fan.blockedRays(*task.snapshot);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const std::uint32_t i = first + k;
+      SourceConnections& c = connections[k];
+      if (c.storedRay && !(blocked & c.storedRay))
+        connectToStoredVertex(task, scratch, medium, at, bounded, surface, vertexSurface, arriving, i, c.pick, c.join);
+      if (!c.directRay || (blocked & c.directRay)) continue;
+      nextEventEnergy(task, medium, at, vertexSurface, arriving, i, c.event);
+      weighNextEvent(task, at, bounded, surface, arriving, i, c.event);
+      sendArrival(task, scratch, i, at, c.event.energy, c.event.delay, at.key);
+    }
+  }
 }
 
 }  // namespace
@@ -191,18 +258,7 @@ std::uint64_t walkFromListenerBidirectional(const PathTracingTask& task, Tracing
     Continuation sampled;
     sampleContinuation(scratch, vertexSurface.material, at, next, sampled);
     std::copy_n(at.normal, 4, vertexSurface.normal);
-    // Each source's stored vertex is drawn first and joined after the next event
-    // (while it comes from memory); the arrivals keep the draws' order.
-    for (std::uint32_t i = 0; i < task.receiverCount; ++i) {
-      StoredPick pick{};
-      const bool stored = task.vertices && task.vertices[i].rows && pickStoredVertex(task, scratch, at, i, pick);
-      NextEvent event;
-      const bool direct =
-          connectToSource(task, scratch, medium, at, bounded, surface, vertexSurface, sampled.arriving, i, event);
-      if (stored)
-        connectToStoredVertex(task, scratch, medium, at, bounded, surface, vertexSurface, sampled.arriving, i, pick);
-      if (direct) sendArrival(task, scratch, i, at, event.energy, event.delay, at.key);
-    }
+    connectVertex(task, scratch, medium, at, bounded, surface, vertexSurface, sampled.arriving);
     if (!carryOn(surface, at, next, sampled, &bounded)) return false;
     for (int i = 0; i < 4; ++i) path.start[i] = at.position[i];
     return true;

@@ -16,13 +16,25 @@ using namespace tracing;
 
 namespace {
 
-// Next-event connections of a surface vertex to each of the task's sources.
+// Next-event connections of a surface vertex to each of the task's sources, as
+// many drawn at a time as one fan of visibility rays holds.
 void connectVertexToSources(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
                             const TraceRay& ray, const VertexSurface& vertexSurface, const float arriving[4]) {
-  for (std::uint32_t i = 0; i < task.receiverCount; ++i) {
-    NextEvent event;
-    if (nextEvent(task, scratch, medium, ray, vertexSurface, arriving, i, event))
-      sendArrival(task, scratch, i, ray, event.energy, event.delay, ray.key);
+  NextEvent events[RayFan::kCapacity];
+  std::uint32_t rays[RayFan::kCapacity];
+  for (std::uint32_t first = 0; first < task.receiverCount; first += RayFan::kCapacity) {
+    const std::uint32_t count = std::min(RayFan::kCapacity, task.receiverCount - first);
+    ConnectionFan fan(ray.position, task.rayOffset);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      NextEvent& event = events[k];
+      rays[k] = drawNextEvent(task, scratch, medium, ray, first + k, event) ? fan.add(event.toward, event.distance) : 0;
+    }
+    const std::uint32_t blocked = fan.blockedRays(*task.snapshot);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      if (!rays[k] || (blocked & rays[k])) continue;
+      nextEventEnergy(task, medium, ray, vertexSurface, arriving, first + k, events[k]);
+      sendArrival(task, scratch, first + k, ray, events[k].energy, events[k].delay, ray.key);
+    }
   }
 }
 

@@ -141,8 +141,28 @@ bool withinDelay(const PathTracingTask& task, std::uint32_t slot, float delay) {
   return delay - direct <= task.receivers[slot].maximumDelay;
 }
 
-bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium, const TraceRay& ray,
-               const VertexSurface& vertexSurface, const float arriving[4], std::uint32_t slot, NextEvent& out) {
+ConnectionFan::ConnectionFan(const float from[4], float offset) {
+  for (int i = 0; i < 4; ++i) fan_.origin[i] = from[i];
+  fan_.minimum = offset;
+  fan_.mask = RayQuery{}.mask;
+  fan_.count = 0;
+}
+
+std::uint32_t ConnectionFan::blockedRays(const PropagationSnapshot& snapshot) const {
+  std::uint32_t hits = 0;
+  if (snapshot.caster.castAnyFan) {
+    if (fan_.count) hits = snapshot.caster.castAnyFan(snapshot.caster.context, fan_);
+  } else {
+    for (std::uint32_t r = 0; r < fan_.count; ++r)
+      if (blocked(snapshot, fan_.origin, fan_.direction[r], distance_[r], fan_.minimum)) hits |= 1u << r;
+  }
+  std::uint32_t out = 0;
+  for (std::uint32_t left = hits & ((1u << fan_.count) - 1u); left; left &= left - 1) out |= bit_[__builtin_ctz(left)];
+  return out;
+}
+
+bool drawNextEvent(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
+                   const TraceRay& ray, std::uint32_t slot, NextEvent& out) {
   const SourceEntry& source = task.receivers[slot];
   const float q = source.connectionProbability;
   if (!(q > scratch.random.uniform(0.0f, 1.0f))) return false;
@@ -150,16 +170,16 @@ bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const W
   source.toLocal(ray.position, local);
   float sampleLocal[4];
   float directionLocal[4];
-  float emission[4];
   float density = 0.0f;
-  sampleEmitterPoint(source, local, scratch.random, sampleLocal, directionLocal, emission, density, out.inverseArea);
+  sampleEmitterPoint(source, local, scratch.random, sampleLocal, directionLocal, out.emission, density,
+                     out.inverseArea);
   if (!(density > 0.0f)) return false;
   float sample[4];
   source.toWorld(sampleLocal, sample);
   out.area = medium.metresPerUnit * medium.metresPerUnit * density * q;
   for (int i = 0; i < 3; ++i) out.toward[i] = sample[i] - ray.position[i];
   out.toward[3] = 0.0f;
-  const float distance = prop::normalise3(out.toward);
+  out.distance = prop::normalise3(out.toward);
   // A point has no surface to face the vertex with: no outward direction.
   if (isPointEmitter(source.radius, source.primitiveCount)) {
     for (float& c : out.emitterDirection) c = 0.0f;
@@ -170,10 +190,14 @@ bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const W
   }
   out.cosine = prop::dot3(out.toward, ray.normal);
   if (!(out.cosine > 0.0f)) return false;
-  out.metres = distance * medium.metresPerUnit;
+  out.metres = out.distance * medium.metresPerUnit;
   out.delay = ray.delay + out.metres * medium.medium->secondsPerMetre;
-  if (!withinDelay(task, slot, out.delay)) return false;
-  if (blocked(*task.snapshot, ray.position, out.toward, distance, task.rayOffset)) return false;
+  return withinDelay(task, slot, out.delay);
+}
+
+void nextEventEnergy(const PathTracingTask& task, const WalkMedium& medium, const TraceRay& ray,
+                     const VertexSurface& vertexSurface, const float arriving[4], std::uint32_t slot, NextEvent& out) {
+  const SourceEntry& source = task.receivers[slot];
   float response[4];
   vertexResponse(ray, vertexSurface, arriving, out.toward, response);
   float gains[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -189,8 +213,8 @@ bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const W
   for (int b = 0; b < 4; ++b) exponent[b] = out.metres * medium.medium->attenuation[b] + ray.attenuation[b];
   float loss[4];
   prop::clampedExp4(exponent, loss);
-  for (int b = 0; b < 4; ++b) out.energy[b] = emission[b] * ray.energy[b] * spread * loss[b] * response[b] * gains[b];
-  return true;
+  for (int b = 0; b < 4; ++b)
+    out.energy[b] = out.emission[b] * ray.energy[b] * spread * loss[b] * response[b] * gains[b];
 }
 
 void sendArrival(const PathTracingTask& task, TracingThreadState& scratch, std::uint32_t slot, const TraceRay& ray,

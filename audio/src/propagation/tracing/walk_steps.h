@@ -70,24 +70,61 @@ void finishJob(TracingContext& context, const PathTracingTask& task, TracingThre
 void emit(const PathTracingTask& task, Random& random, const WalkMedium& medium, bool squared, float point[4],
           float direction[4], float energy[4], float local[4], float* density, float* areaDensity);
 
-// The next-event estimate of a surface vertex for the source in a task's slot:
-// drawn with the source's connection probability q, towards a random point on the
-// source facing the vertex, within the delays and unblocked. Its band energy
-// (before the floor), delay, unit direction towards the point, cosine at the
-// vertex, distance in metres, the sampling's m^2 p q and inverse area and the
-// emitter's outward direction there (zero for a point source, which has none).
+// The visibility rays of one vertex's connections, cast together: each from the
+// vertex along its unit direction to its target, short of both ends by the ray
+// offset, as `blocked` casts one.
+class ConnectionFan {
+ public:
+  ConnectionFan(const float from[4], float offset);
+  bool full() const { return added_ == RayFan::kCapacity; }
+  // Adds a ray (the fan must not be full); answers its bit in the mask of
+  // `blockedRays`.
+  std::uint32_t add(const float direction[4], float distance) {
+    const std::uint32_t bit = 1u << added_++;
+    const float maximum = distance - 2.0f * fan_.minimum;
+    if (!(maximum > fan_.minimum)) return bit;  // no range: nothing can block it
+    const std::uint32_t r = fan_.count++;
+    for (int i = 0; i < 4; ++i) fan_.direction[r][i] = direction[i];
+    fan_.maximum[r] = maximum;
+    distance_[r] = distance;
+    bit_[r] = bit;
+    return bit;
+  }
+  // The added rays that a surface lies on, as a mask.
+  std::uint32_t blockedRays(const PropagationSnapshot& snapshot) const;
+
+ private:
+  RayFan fan_;  // the added rays with a distance range to cast over
+  float distance_[RayFan::kCapacity];
+  std::uint32_t bit_[RayFan::kCapacity];  // each cast ray's bit
+  std::uint32_t added_ = 0;
+};
+
+// The next-event estimate of a surface vertex for the source in a task's slot,
+// drawn with the source's connection probability q towards a random point on the
+// source facing the vertex, within the delays: the unit direction towards the point
+// and its distance (scene units), the cosine at the vertex, the distance in metres,
+// the delay, the sampling's m^2 p q and inverse area, the emitter's outward
+// direction there (zero for a point source, which has none) and the sampled
+// emission. Once the point is seen unblocked, its band energy (before the floor).
 struct NextEvent {
   float energy[4];
   float toward[4];
   float emitterDirection[4];
+  float emission[4];
+  float distance;
   float delay;
   float cosine;
   float metres;
   float area;
   float inverseArea;
 };
-bool nextEvent(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium, const TraceRay& ray,
-               const VertexSurface& vertexSurface, const float arriving[4], std::uint32_t slot, NextEvent& out);
+// Draws the next event's point; false when there is none to connect to.
+bool drawNextEvent(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
+                   const TraceRay& ray, std::uint32_t slot, NextEvent& out);
+// The band energy of a drawn next event whose point is unblocked.
+void nextEventEnergy(const PathTracingTask& task, const WalkMedium& medium, const TraceRay& ray,
+                     const VertexSurface& vertexSurface, const float arriving[4], std::uint32_t slot, NextEvent& out);
 // The arrival of the energy (capped by the walk's floor) at the delay, from the
 // walk's emission direction, with its path key (0: no identified path).
 void sendArrival(const PathTracingTask& task, TracingThreadState& scratch, std::uint32_t slot, const TraceRay& ray,
