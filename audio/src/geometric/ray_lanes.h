@@ -22,6 +22,7 @@ struct NodeSpan {
 struct NodeOffsets {
   __m128 rows[6];
   NodeOffsets(const float (*box)[4], const __m128 origin[3]) {
+#pragma GCC unroll 6
     for (int r = 0; r < 6; ++r) rows[r] = _mm_sub_ps(_mm_load_ps(box[r]), origin[r / 2]);
   }
 };
@@ -46,27 +47,24 @@ struct SlabInverse {
     finite = (_mm_movemask_ps(_mm_cmplt_ps(magnitude, open)) & 7) == 7;
   }
   void span(const NodeOffsets& offsets, NodeSpan& out) const {
-    __m128 entry = _mm_setzero_ps();
-    __m128 exit = _mm_setzero_ps();
-    for (int a = 0; a < 3; ++a) {
-      __m128 t0 = _mm_mul_ps(offsets.rows[2 * a], inverse[a]);
-      __m128 t1 = _mm_mul_ps(offsets.rows[2 * a + 1], inverse[a]);
-      // 0 x infinity: the slab does not limit the ray. (With finite reciprocals a
-      // distance is NaN only for a NaN origin, which meets no triangle anyway.)
-      if (!finite) {
-        const __m128 open = _mm_set1_ps(std::numeric_limits<float>::infinity());
-        const __m128 nan0 = _mm_cmpunord_ps(t0, t0);
-        const __m128 nan1 = _mm_cmpunord_ps(t1, t1);
-        t0 = _mm_or_ps(_mm_andnot_ps(nan0, t0), _mm_and_ps(nan0, _mm_sub_ps(_mm_setzero_ps(), open)));
-        t1 = _mm_or_ps(_mm_andnot_ps(nan1, t1), _mm_and_ps(nan1, open));
+    __m128 t[6] = {_mm_mul_ps(offsets.rows[0], inverse[0]), _mm_mul_ps(offsets.rows[1], inverse[0]),
+                   _mm_mul_ps(offsets.rows[2], inverse[1]), _mm_mul_ps(offsets.rows[3], inverse[1]),
+                   _mm_mul_ps(offsets.rows[4], inverse[2]), _mm_mul_ps(offsets.rows[5], inverse[2])};
+    // 0 x infinity: the slab does not limit the ray. (With finite reciprocals a
+    // distance is NaN only for a NaN origin, which meets no triangle anyway.)
+    if (!finite) {
+      const __m128 open = _mm_set1_ps(std::numeric_limits<float>::infinity());
+      const __m128 ends[2] = {_mm_sub_ps(_mm_setzero_ps(), open), open};
+#pragma GCC unroll 6
+      for (int r = 0; r < 6; ++r) {
+        const __m128 nan = _mm_cmpunord_ps(t[r], t[r]);
+        t[r] = _mm_or_ps(_mm_andnot_ps(nan, t[r]), _mm_and_ps(nan, ends[r % 2]));
       }
-      const __m128 near = _mm_min_ps(t0, t1);
-      const __m128 far = _mm_max_ps(t0, t1);
-      entry = a == 0 ? near : _mm_max_ps(entry, near);
-      exit = a == 0 ? far : _mm_min_ps(exit, far);
     }
-    _mm_store_ps(out.entry, entry);
-    _mm_store_ps(out.exit, exit);
+    const __m128 near[3] = {_mm_min_ps(t[0], t[1]), _mm_min_ps(t[2], t[3]), _mm_min_ps(t[4], t[5])};
+    const __m128 far[3] = {_mm_max_ps(t[0], t[1]), _mm_max_ps(t[2], t[3]), _mm_max_ps(t[4], t[5])};
+    _mm_store_ps(out.entry, _mm_max_ps(_mm_max_ps(near[0], near[1]), near[2]));
+    _mm_store_ps(out.exit, _mm_min_ps(_mm_min_ps(far[0], far[1]), far[2]));
   }
 };
 
