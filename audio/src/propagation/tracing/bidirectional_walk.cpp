@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <xmmintrin.h>
+
 #include "propagation/source_group.h"
 #include "propagation/tracing/chain_connection.h"
 #include "propagation/tracing/emitter_sampling.h"
@@ -21,7 +23,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 SurfaceHit storedSurface(const WalkVertex& w) {
   SurfaceHit surface;
-  for (int b = 0; b < 4; ++b) surface.reflectance[b] = w.reflectance[b], surface.scattering[b] = w.scattering[b];
+  _mm_storeu_ps(surface.reflectance, _mm_load_ps(w.reflectance));
+  _mm_storeu_ps(surface.scattering, _mm_load_ps(w.scattering));
   return surface;
 }
 
@@ -138,11 +141,13 @@ void connectToStoredVertex(const PathTracingTask& task, TracingThreadState& scra
   // medium carries nothing).
   const float scale = medium.medium->energyScale;
   const float g = scale > 0.0f ? cS * cL * (float(rows) * float(count) / scale) / (squared * q) : 0.0f;
-  float exponent[4];
-  for (int b = 0; b < 4; ++b) exponent[b] = dm * medium.medium->attenuation[b] + ray.attenuation[b];
   float energy[4];
-  prop::clampedExp4(exponent, energy);
-  for (int b = 0; b < 4; ++b) energy[b] *= g * weight * w.energy[b] * ray.energy[b] * listenerSide[b] * sourceSide[b];
+  travelLoss(medium, ray, dm, energy);
+  // Four bands to a lane: the loss times ((((g weight) E_s) E_l) side_l) side_s.
+  __m128 f = _mm_mul_ps(_mm_set1_ps(g * weight), _mm_load_ps(w.energy));
+  f = _mm_mul_ps(_mm_mul_ps(f, _mm_loadu_ps(ray.energy)), _mm_loadu_ps(listenerSide));
+  f = _mm_mul_ps(f, _mm_loadu_ps(sourceSide));
+  _mm_storeu_ps(energy, _mm_mul_ps(_mm_loadu_ps(energy), f));
   // Only a path of fewer than two surface vertices keeps both walks' keys; the
   // joined path has at least two.
   sendArrival(task, scratch, slot, ray, energy, join.delay, segments < 2 ? w.key + ray.key : 0u);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <xmmintrin.h>
+
 #include "platform/cpu.h"
 #include "propagation/directivity.h"
 #include "propagation/emission_sampling.h"
@@ -209,18 +211,26 @@ void nextEventEnergy(const PathTracingTask& task, const WalkMedium& medium, cons
   // intensity the vertex receives, 1/(4 pi) for a point as in the source walks'
   // emission and the direct sound.
   const float spread = out.cosine / (kPi * out.area);
-  float exponent[4];
-  for (int b = 0; b < 4; ++b) exponent[b] = out.metres * medium.medium->attenuation[b] + ray.attenuation[b];
   float loss[4];
+  travelLoss(medium, ray, out.metres, loss);
+  // Four bands to a lane, each product in the order e I spread loss response gain.
+  __m128 e = _mm_mul_ps(_mm_loadu_ps(out.emission), _mm_loadu_ps(ray.energy));
+  e = _mm_mul_ps(_mm_mul_ps(e, _mm_set1_ps(spread)), _mm_loadu_ps(loss));
+  _mm_storeu_ps(out.energy, _mm_mul_ps(_mm_mul_ps(e, _mm_loadu_ps(response)), _mm_loadu_ps(gains)));
+}
+
+void travelLoss(const WalkMedium& medium, const TraceRay& ray, float metres, float loss[4]) {
+  alignas(16) float exponent[4];
+  _mm_store_ps(exponent, _mm_add_ps(_mm_mul_ps(_mm_set1_ps(metres), _mm_loadu_ps(medium.medium->attenuation)),
+                                    _mm_loadu_ps(ray.attenuation)));
   prop::clampedExp4(exponent, loss);
-  for (int b = 0; b < 4; ++b)
-    out.energy[b] = out.emission[b] * ray.energy[b] * spread * loss[b] * response[b] * gains[b];
 }
 
 void sendArrival(const PathTracingTask& task, TracingThreadState& scratch, std::uint32_t slot, const TraceRay& ray,
                  const float energy[4], float delay, std::uint32_t key) {
   EnergyArrival arrival{};
-  for (int b = 0; b < 4; ++b) arrival.bandEnergies[b] = std::min(energy[b], ray.floor[b]);
+  // min(e, floor) per band: the floor when it is smaller, else e (NaN stays).
+  _mm_storeu_ps(arrival.bandEnergies, _mm_min_ps(_mm_loadu_ps(ray.floor), _mm_loadu_ps(energy)));
   arrival.x = ray.emission[0];
   arrival.y = ray.emission[1];
   arrival.z = ray.emission[2];

@@ -125,6 +125,9 @@ bool drawNextEvent(const PathTracingTask& task, TracingThreadState& scratch, con
 // The band energy of a drawn next event whose point is unblocked.
 void nextEventEnergy(const PathTracingTask& task, const WalkMedium& medium, const TraceRay& ray,
                      const VertexSurface& vertexSurface, const float arriving[4], std::uint32_t slot, NextEvent& out);
+// exp(-(a m + A)) per band: the losses of the medium's attenuation a over m metres
+// after the walk's attenuation sum A.
+void travelLoss(const WalkMedium& medium, const TraceRay& ray, float metres, float loss[4]);
 // The arrival of the energy (capped by the walk's floor) at the delay, from the
 // walk's emission direction, with its path key (0: no identified path).
 void sendArrival(const PathTracingTask& task, TracingThreadState& scratch, std::uint32_t slot, const TraceRay& ray,

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <xmmintrin.h>
+
 #include "platform/random.h"
 #include "propagation/material_response.h"
 #include "propagation/tracing/material_sampling.h"
@@ -65,12 +67,15 @@ void mirrored(const float arriving[4], const float n[4], float out[4]) {
 }  // namespace
 
 void hitMaterial(const SurfaceHit& surface, MaterialResponse& out) {
-  for (int b = 0; b < 4; ++b) {
-    out.reflectance[b] = surface.reflectance[b];
-    out.scattering[b] = surface.scattering[b];
-    out.transmission[b] = surface.transmission[b];
-    out.lobeExponent[b] = surface.scattering[b] > 0.0f ? std::min(2.0f / surface.scattering[b] - 2.0f, 16.0f) : 16.0f;
-  }
+  const __m128 s = _mm_loadu_ps(surface.scattering);
+  _mm_storeu_ps(out.reflectance, _mm_loadu_ps(surface.reflectance));
+  _mm_storeu_ps(out.scattering, s);
+  _mm_storeu_ps(out.transmission, _mm_loadu_ps(surface.transmission));
+  // s > 0 ? min(2 / s - 2, 16) : 16 per band, four bands at once.
+  const __m128 cap = _mm_set1_ps(16.0f);
+  const __m128 lobe = _mm_min_ps(cap, _mm_sub_ps(_mm_div_ps(_mm_set1_ps(2.0f), s), _mm_set1_ps(2.0f)));
+  const __m128 positive = _mm_cmpgt_ps(s, _mm_setzero_ps());
+  _mm_storeu_ps(out.lobeExponent, _mm_or_ps(_mm_and_ps(positive, lobe), _mm_andnot_ps(positive, cap)));
   out.meanScattering = bandMean(surface.scattering);
   out.meanTransmission = bandMean(surface.transmission);
   out.meanLobeExponent = lobeExponent(surface);
@@ -91,7 +96,8 @@ float sampleHit(const MaterialResponse& material, TraceRay& ray, float direction
   if (ray.medium == &material.inside) ray.medium = ray.outerMedium;
   for (int i = 0; i < 3; ++i) direction[i] = out[0] * t2[i] + out[1] * t1[i] + out[2] * w[i];
   direction[3] = 0.0f;
-  for (int b = 0; b < 4; ++b) weight[b] = density > 0.0f ? bandWeight[b] / density : 0.0f;
+  const __m128 w4 = _mm_div_ps(_mm_loadu_ps(bandWeight), _mm_set1_ps(density));
+  _mm_storeu_ps(weight, density > 0.0f ? w4 : _mm_setzero_ps());
   return density;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <numbers>
 
+#include <xmmintrin.h>
+
 #include "propagation/material_response.h"
 #include "propagation/propagation_snapshot.h"
 #include "propagation/vector_math.h"
@@ -53,10 +55,10 @@ inline float diffuseResponse(const float reflectance[4], const float transmissio
   const float inZ = -prop::dot3(arriving, n);
   const float outZ = prop::dot3(out, n);
   if (inZ * outZ >= 0.0f) {
-    for (int b = 0; b < 4; ++b) response[b] = reflectance[b] / kPi;
+    _mm_storeu_ps(response, _mm_div_ps(_mm_loadu_ps(reflectance), _mm_set1_ps(kPi)));
     return (1.0f - meanTransmission) * outZ / kPi;
   }
-  for (int b = 0; b < 4; ++b) response[b] = transmission[b];
+  _mm_storeu_ps(response, _mm_loadu_ps(transmission));
   return meanTransmission;
 }
 // The surface response at a walk's vertex (its casts, the surface at its normal): 1
