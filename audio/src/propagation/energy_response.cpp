@@ -18,14 +18,16 @@ constexpr std::uint32_t kLastSlot = 0x7FFFFFFFu;
 // Adds gain x the band energies and their first-order direction sums, each per band,
 // to an accumulator laid out as energies, W, Y, Z, X: four bands to a lane, each
 // product in the order of e, kY0 e and (kY1 a.y) e.
-void addPerBand(float* accumulator, const EnergyArrival& a, float gain) {
+inline void addPerBand(float* accumulator, const EnergyArrival& a, float gain) {
   const __m128 e = _mm_mul_ps(_mm_set1_ps(gain), _mm_loadu_ps(a.bandEnergies));
-  const float factors[5] = {1.0f, kY0, kY1 * a.y, kY1 * a.z, kY1 * a.x};
-  _mm_storeu_ps(accumulator, _mm_add_ps(_mm_loadu_ps(accumulator), e));
-  for (int k = 1; k < 5; ++k) {
-    float* row = accumulator + 4 * k;
-    _mm_storeu_ps(row, _mm_add_ps(_mm_loadu_ps(row), _mm_mul_ps(_mm_set1_ps(factors[k]), e)));
-  }
+  auto add = [&](int row, __m128 value) {
+    _mm_storeu_ps(accumulator + 4 * row, _mm_add_ps(_mm_loadu_ps(accumulator + 4 * row), value));
+  };
+  add(0, e);
+  add(1, _mm_mul_ps(_mm_set1_ps(kY0), e));
+  add(2, _mm_mul_ps(_mm_set1_ps(kY1 * a.y), e));
+  add(3, _mm_mul_ps(_mm_set1_ps(kY1 * a.z), e));
+  add(4, _mm_mul_ps(_mm_set1_ps(kY1 * a.x), e));
 }
 
 }  // namespace
@@ -92,7 +94,7 @@ void PathEnergyMap::clear() {
   used_ = 0;
 }
 
-float* EnergyResponse::fineBin(std::uint32_t k) {
+float* EnergyResponse::makeFineBin(std::uint32_t k) {
   if (k >= bins.size()) {
     const std::size_t count = bins.size();
     std::size_t capacity = bins.capacity();
@@ -142,16 +144,14 @@ EnergyResponse::FinePlace EnergyResponse::finePlace(const EnergyArrival& a) cons
   return place;
 }
 
-void EnergyResponse::prefetchArrival(const EnergyArrival& a) const {
+void EnergyResponse::prefetchArrival(const EnergyArrival& a, const FinePlace& place) const {
   if (!(flags & 1u) || a.pathId != 0) return;
-  const FinePlace place = finePlace(a);
   if (place.bin >= bins.size() || !bins[place.bin].data) return;
   const EnergyBin& bin = bins[place.bin];
   __builtin_prefetch(bin.data + place.inBin * sampleFloats(bin.order), 1);
 }
 
-void EnergyResponse::addArrival(const EnergyArrival& a) {
-  const FinePlace place = finePlace(a);
+void EnergyResponse::addArrival(const EnergyArrival& a, const FinePlace& place) {
   const float t = place.time;
   if (flags & 1u) {
     const std::uint32_t k = place.bin;

@@ -114,9 +114,22 @@ struct EnergyResponse {
   EnergyResponse(const EnergyResponse&) = delete;
   EnergyResponse& operator=(const EnergyResponse&) = delete;
 
-  void addArrival(const EnergyArrival& arrival);
-  // Asks the memory for the fine sample an arrival will add to, when its bin exists.
-  void prefetchArrival(const EnergyArrival& arrival) const;
+  // Where an arrival lands on the fine axis: its time after the origin, its fine
+  // sample and bin, and the sample's place in the bin.
+  struct FinePlace {
+    float time;
+    std::uint32_t sample;
+    std::uint32_t bin;
+    std::uint64_t inBin;
+  };
+  FinePlace finePlace(const EnergyArrival& arrival) const;
+
+  void addArrival(const EnergyArrival& arrival) { addArrival(arrival, finePlace(arrival)); }
+  // The same with the arrival's place worked out before.
+  void addArrival(const EnergyArrival& arrival, const FinePlace& place);
+  // Asks the memory for the fine sample an arrival at that place will add to, when
+  // its bin exists.
+  void prefetchArrival(const EnergyArrival& arrival, const FinePlace& place) const;
   // Frees the bins' data and the coarse storage and empties the path map.
   void reset();
   // Frees the fine bins' data: no bins and fine length 0.
@@ -153,16 +166,10 @@ struct EnergyResponse {
   std::uint32_t stamp = 0;  // the group's refresh count
 
  private:
-  float* fineBin(std::uint32_t k);
-  // The arrival's time after the origin, its fine sample and bin, and the sample's
-  // place in the bin.
-  struct FinePlace {
-    float time;
-    std::uint32_t sample;
-    std::uint32_t bin;
-    std::uint64_t inBin;
-  };
-  FinePlace finePlace(const EnergyArrival& arrival) const;
+  // Bin k's data, made (and the descriptors grown) when missing; null when memory
+  // is short.
+  float* fineBin(std::uint32_t k) { return k < bins.size() && bins[k].data ? bins[k].data : makeFineBin(k); }
+  float* makeFineBin(std::uint32_t k);
   bool growCoarse(std::uint32_t slot);
 };
 

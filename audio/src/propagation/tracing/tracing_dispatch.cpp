@@ -24,14 +24,30 @@ SourceGroup* arrivalGroup(const StreamedArrival& a, const PropagationSnapshot& s
   return a.receiver < snapshot.activeGroups.size() ? snapshot.activeGroups[a.receiver] : nullptr;
 }
 
+// An arrival on its way into its group's response: the group and the place on the
+// fine axis, worked out (and the sample asked for) a few arrivals ahead.
+struct PlacedArrival {
+  SourceGroup* group;
+  EnergyResponse::FinePlace place;
+};
+
+PlacedArrival placeArrival(const StreamedArrival& a, const PropagationSnapshot& snapshot) {
+  PlacedArrival out{arrivalGroup(a, snapshot), {}};
+  if (out.group) {
+    out.place = out.group->response.finePlace(a.arrival);
+    out.group->response.prefetchArrival(a.arrival, out.place);
+  }
+  return out;
+}
+
 std::size_t drainBuffer(std::vector<StreamedArrival>& buffer, PropagationSnapshot& snapshot) {
   const std::size_t count = buffer.size();
+  PlacedArrival ahead[kPrefetchDistance];
+  for (std::size_t i = 0; i < count && i < kPrefetchDistance; ++i) ahead[i] = placeArrival(buffer[i], snapshot);
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + kPrefetchDistance < count) {
-      const StreamedArrival& ahead = buffer[i + kPrefetchDistance];
-      if (const SourceGroup* group = arrivalGroup(ahead, snapshot)) group->response.prefetchArrival(ahead.arrival);
-    }
-    if (SourceGroup* group = arrivalGroup(buffer[i], snapshot)) group->response.addArrival(buffer[i].arrival);
+    PlacedArrival& placed = ahead[i % kPrefetchDistance];
+    if (placed.group) placed.group->response.addArrival(buffer[i].arrival, placed.place);
+    if (i + kPrefetchDistance < count) placed = placeArrival(buffer[i + kPrefetchDistance], snapshot);
   }
   const std::size_t n = buffer.size();
   buffer.clear();
