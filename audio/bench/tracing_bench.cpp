@@ -53,27 +53,32 @@ BENCHMARK(BM_ListenerTracing)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The update stage of a scene made through the context's records: the 10 x 7 x 3 m
-// shoebox (alpha 0.3) bare (0) or furnished to about 20k triangles (1), one
+// The scene of the update-stage benchmarks, made through the context's records: the
+// 10 x 7 x 3 m shoebox (alpha 0.3) bare or furnished to about 20k triangles, one
 // listener and four sources with maximum delays of 1.5 s, default settings
-// (bidirectional) at a fixed trace quality scale of 1, on W workers: the stage's
-// tracing, with walks and casts per second per worker and the process's CPU time
-// per update.
+// (bidirectional) on W workers, after the updates that let the groups' delays grow.
+bool prepareRoom(kyxa::testing::MeshedScene& scene, std::uint64_t workers, bool furnished) {
+  scene.context.currentParameters().tracingThreadCount = workers;
+  const float lo[3] = {0, 0, 0}, hi[3] = {10, 7, 3};
+  if (!scene.addMesh(furnished ? furnishedRoom() : shoebox(lo, hi), 0.3f, false)) return false;
+  kyxa::testing::MeshedScene::place(scene.listener->transform, {3.5f, 3.0f, 1.4f});
+  scene.listener->scalars[1] = 1.5f;  // maximum delays
+  for (float x : {2.0f, 5.0f, 6.5f, 8.0f}) scene.addSource({x, 2.0f + x * 0.3f, 1.6f})->scalars[1] = 1.5f;
+  for (int i = 0; i < 8; ++i) scene.context.updateScene(0.1, scene.scene);
+  return true;
+}
+
+// The update stage's tracing of the room (bare: 0, furnished: 1) at a fixed trace
+// quality scale of 1, with walks and casts per second per worker and the process's
+// CPU time per update.
 void BM_SceneTracing(benchmark::State& bench) {
   const auto workers = std::uint64_t(bench.range(0));
   kyxa::testing::MeshedScene scene;
   scene.context.currentParameters().flags &= ~0x10u;  // no adaptive scales
-  scene.context.currentParameters().tracingThreadCount = workers;
-  const float lo[3] = {0, 0, 0}, hi[3] = {10, 7, 3};
-  const TestMesh room = bench.range(1) ? furnishedRoom() : shoebox(lo, hi);
-  if (!scene.addMesh(room, 0.3f, false)) {
+  if (!prepareRoom(scene, workers, bench.range(1) != 0)) {
     bench.SkipWithError("upload failed");
     return;
   }
-  kyxa::testing::MeshedScene::place(scene.listener->transform, {3.5f, 3.0f, 1.4f});
-  scene.listener->scalars[1] = 1.5f;  // maximum delays
-  for (float x : {2.0f, 5.0f, 6.5f, 8.0f}) scene.addSource({x, 2.0f + x * 0.3f, 1.6f})->scalars[1] = 1.5f;
-  for (int i = 0; i < 8; ++i) scene.context.updateScene(0.1, scene.scene);  // the groups' delays grow
   kyxa::PropagationState& state = scene.state();
   double walks = 0;
   double casts = 0;
@@ -100,6 +105,33 @@ void BM_SceneTracing(benchmark::State& bench) {
 BENCHMARK(BM_SceneTracing)
     ->ArgsProduct({{1, 2, 4}, {0, 1}})
     ->ArgNames({"workers", "furnished"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The bare room's update stage with adaptive scales: each update moves the trace
+// quality scale towards the one whose tracing fits the update budget (0.05 s). The
+// scale it settles at (1.0 or above: the full ray counts fit) and the mean measured
+// trace time.
+void BM_TraceScaleSettling(benchmark::State& bench) {
+  kyxa::testing::MeshedScene scene;
+  if (!prepareRoom(scene, std::uint64_t(bench.range(0)), false)) {
+    bench.SkipWithError("upload failed");
+    return;
+  }
+  kyxa::PropagationState& state = scene.state();
+  state.updateSettings.flags |= 0x10u;  // adaptive scales
+  double traceTime = 0;
+  for (auto _ : bench) {
+    kyxa::traceUpdate(state, scene.context.workerPool());
+    traceTime += state.traceTime;
+  }
+  bench.counters["trace_scale"] = state.traceScale;
+  bench.counters["trace_ms"] = traceTime * 1e3 / double(bench.iterations());
+}
+BENCHMARK(BM_TraceScaleSettling)
+    ->Arg(2)
+    ->ArgName("workers")
+    ->Iterations(40)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
