@@ -217,12 +217,16 @@ void connectVertex(const PathTracingTask& task, TracingThreadState& scratch, con
       SourceConnections& c = connections[k];
       c.storedRay = c.directRay = 0;
       stored[k] = task.vertices && task.vertices[i].rows && pickStoredVertex(task, scratch, at, i, c.pick);
-      if (drawNextEvent(task, scratch, medium, at, i, c.event)) c.directRay = fan.add(c.event.toward, c.event.distance);
+      if (drawNextEvent(task, scratch, medium, at, i, c.event)) {
+        c.directRay = fan.add(c.event.toward, c.event.distance);
+        prefetchArrival(task, i, c.event.delay);
+      }
     }
     for (std::uint32_t k = 0; k < count; ++k) {
       SourceConnections& c = connections[k];
-      if (stored[k] && joinStoredVertex(task, medium, at, first + k, c.pick, c.join))
-        c.storedRay = fan.add(c.join.u, c.join.distance);
+      if (!stored[k] || !joinStoredVertex(task, medium, at, first + k, c.pick, c.join)) continue;
+      c.storedRay = fan.add(c.join.u, c.join.distance);
+      prefetchArrival(task, first + k, c.join.delay);
     }
     const std::uint32_t blocked = fan.blockedRays(*task.snapshot);
     for (std::uint32_t k = 0; k < count; ++k) {

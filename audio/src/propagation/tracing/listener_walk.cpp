@@ -27,7 +27,10 @@ void connectVertexToSources(const PathTracingTask& task, TracingThreadState& scr
     ConnectionFan fan(ray.position, task.rayOffset);
     for (std::uint32_t k = 0; k < count; ++k) {
       NextEvent& event = events[k];
-      rays[k] = drawNextEvent(task, scratch, medium, ray, first + k, event) ? fan.add(event.toward, event.distance) : 0;
+      rays[k] = 0;
+      if (!drawNextEvent(task, scratch, medium, ray, first + k, event)) continue;
+      rays[k] = fan.add(event.toward, event.distance);
+      prefetchArrival(task, first + k, event.delay);
     }
     const std::uint32_t blocked = fan.blockedRays(*task.snapshot);
     for (std::uint32_t k = 0; k < count; ++k) {

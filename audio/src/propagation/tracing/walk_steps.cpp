@@ -55,6 +55,14 @@ void emitArrival(const PathTracingTask& task, TracingThreadState& scratch, std::
   }
 }
 
+void prefetchArrival(const PathTracingTask& task, std::uint32_t slot, float delay) {
+  if (task.condition || !task.results || !task.results[slot]) return;
+  const EnergyResponse& response = task.results[slot]->response;
+  EnergyArrival arrival{};
+  arrival.time = delay;
+  response.prefetchArrival(arrival, response.finePlace(arrival));
+}
+
 void reseed(const TracingContext& context, const PathTracingTask& task, TracingThreadState& scratch) {
   if (!context.deterministic) return;
   scratch.random = Random((std::uint64_t(task.counterIndex) << 40) ^ (task.firstRay * 0x9E3779B97F4A7C15ull) ^ 0x200);

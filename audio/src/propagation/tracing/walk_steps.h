@@ -128,6 +128,10 @@ void nextEventEnergy(const PathTracingTask& task, const WalkMedium& medium, cons
 // exp(-(a m + A)) per band: the losses of the medium's attenuation a over m metres
 // after the walk's attenuation sum A.
 void travelLoss(const WalkMedium& medium, const TraceRay& ray, float metres, float loss[4]);
+// When arrivals go straight into the groups (no streaming): asks the memory for the
+// fine sample that an arrival at the delay adds to, while the connection's cast
+// runs.
+void prefetchArrival(const PathTracingTask& task, std::uint32_t slot, float delay);
 // The arrival of the energy (capped by the walk's floor) at the delay, from the
 // walk's emission direction, with its path key (0: no identified path).
 void sendArrival(const PathTracingTask& task, TracingThreadState& scratch, std::uint32_t slot, const TraceRay& ray,
