@@ -7,7 +7,7 @@ static_assert(RayFan::kCapacity <= 8, "a child's rays take one byte of a word");
 
 std::uint32_t BVH::fanHits(const RayFan& fan, std::uint32_t rays) const {
   if (kind_ != Kind::Triangles || nodes_.empty()) return 0;
-  rays &= (1u << (fan.count < RayFan::kCapacity ? fan.count : RayFan::kCapacity)) - 1u;
+  rays &= fan.all();
   if (!rays) return 0;
   const lanes::PointLanes origin(fan.origin);
   // Only the rays asked about are set up.

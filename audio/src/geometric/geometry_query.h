@@ -14,12 +14,7 @@ class GeometryQuery {
   // Of the fan's rays named by the mask, those that meet the geometry (as anyHit
   // answers each), as a mask.
   virtual std::uint32_t fanHits(const RayFan& fan, std::uint32_t rays) const {
-    std::uint32_t hit = 0;
-    for (std::uint32_t left = rays; left; left &= left - 1) {
-      kyxAudioRayData ray = fan.ray(std::uint32_t(__builtin_ctz(left)));
-      if (anyHit(ray)) hit |= left & -left;
-    }
-    return hit;
+    return fan.eachAlone(rays, [this](kyxAudioRayData& ray) { return anyHit(ray); });
   }
   virtual bool overlapsBox(const BVH::Box& query) const = 0;
   virtual void bounds(BVH::Box& out) const = 0;

@@ -168,7 +168,7 @@ bool InstanceBVH::rayQuery(kyxAudioRayData& ray, bool closest) const {
 // A single instance takes the fan in its space at once (the origin carried over
 // once); through the instance tree each ray goes alone.
 std::uint32_t InstanceBVH::fanHits(const RayFan& fan) const {
-  const std::uint32_t rays = (1u << (fan.count < RayFan::kCapacity ? fan.count : RayFan::kCapacity)) - 1u;
+  const std::uint32_t rays = fan.all();
   if (builtCount_ == 1 && tree_.built()) {
     const GeometryQuery& query = *instances[0];
     if (query.mask & fan.mask) return 0;
@@ -179,12 +179,7 @@ std::uint32_t InstanceBVH::fanHits(const RayFan& fan) const {
       _mm_store_ps(local.direction[r], prop::rowTimes(fan.direction[r], m));
     return query.fanHits(local, rays);
   }
-  std::uint32_t hit = 0;
-  for (std::uint32_t left = rays; left; left &= left - 1) {
-    kyxAudioRayData ray = fan.ray(std::uint32_t(__builtin_ctz(left)));
-    if (rayQuery(ray, false)) hit |= left & -left;
-  }
-  return hit;
+  return fan.eachAlone(rays, [this](kyxAudioRayData& ray) { return rayQuery(ray, false); });
 }
 
 namespace {

@@ -18,6 +18,19 @@ struct alignas(16) RayFan {
   std::uint32_t mask;
   std::uint32_t count;
 
+  // The mask of all the fan's rays.
+  std::uint32_t all() const { return (1u << (count < kCapacity ? count : kCapacity)) - 1u; }
+  // Of the rays in the mask, those that `hit(ray)` says meet something, each asked
+  // alone as a lone query.
+  template <class Hit>
+  std::uint32_t eachAlone(std::uint32_t rays, Hit&& hit) const {
+    std::uint32_t out = 0;
+    for (std::uint32_t left = rays; left; left &= left - 1) {
+      kyxAudioRayData lone = ray(std::uint32_t(__builtin_ctz(left)));
+      if (hit(lone)) out |= left & -left;
+    }
+    return out;
+  }
   // Ray r as a lone query, with no hit yet.
   kyxAudioRayData ray(std::uint32_t r) const {
     kyxAudioRayData out{};

@@ -144,11 +144,12 @@ EnergyResponse::FinePlace EnergyResponse::finePlace(const EnergyArrival& a) cons
   return place;
 }
 
-void EnergyResponse::prefetchArrival(const EnergyArrival& a, const FinePlace& place) const {
-  if (!(flags & 1u) || a.pathId != 0) return;
-  if (place.bin >= bins.size() || !bins[place.bin].data) return;
+EnergyResponse::FinePlace EnergyResponse::prefetchArrival(const EnergyArrival& a) const {
+  const FinePlace place = finePlace(a);
+  if (!(flags & 1u) || a.pathId != 0 || place.bin >= bins.size() || !bins[place.bin].data) return place;
   const EnergyBin& bin = bins[place.bin];
   __builtin_prefetch(bin.data + place.inBin * sampleFloats(bin.order), 1);
+  return place;
 }
 
 void EnergyResponse::addArrival(const EnergyArrival& a, const FinePlace& place) {

@@ -127,9 +127,9 @@ struct EnergyResponse {
   void addArrival(const EnergyArrival& arrival) { addArrival(arrival, finePlace(arrival)); }
   // The same with the arrival's place worked out before.
   void addArrival(const EnergyArrival& arrival, const FinePlace& place);
-  // Asks the memory for the fine sample an arrival at that place will add to, when
-  // its bin exists.
-  void prefetchArrival(const EnergyArrival& arrival, const FinePlace& place) const;
+  // Asks the memory for the fine sample the arrival will add to, when its bin
+  // exists; answers the arrival's place.
+  FinePlace prefetchArrival(const EnergyArrival& arrival) const;
   // Frees the bins' data and the coarse storage and empties the path map.
   void reset();
   // Frees the fine bins' data: no bins and fine length 0.

@@ -217,10 +217,7 @@ void connectVertex(const PathTracingTask& task, TracingThreadState& scratch, con
       SourceConnections& c = connections[k];
       c.storedRay = c.directRay = 0;
       stored[k] = task.vertices && task.vertices[i].rows && pickStoredVertex(task, scratch, at, i, c.pick);
-      if (drawNextEvent(task, scratch, medium, at, i, c.event)) {
-        c.directRay = fan.add(c.event.toward, c.event.distance);
-        prefetchArrival(task, i, c.event.delay);
-      }
+      c.directRay = drawNextEventRay(task, scratch, medium, at, i, fan, c.event);
     }
     for (std::uint32_t k = 0; k < count; ++k) {
       SourceConnections& c = connections[k];

@@ -25,13 +25,8 @@ void connectVertexToSources(const PathTracingTask& task, TracingThreadState& scr
   for (std::uint32_t first = 0; first < task.receiverCount; first += RayFan::kCapacity) {
     const std::uint32_t count = std::min(RayFan::kCapacity, task.receiverCount - first);
     ConnectionFan fan(ray.position, task.rayOffset);
-    for (std::uint32_t k = 0; k < count; ++k) {
-      NextEvent& event = events[k];
-      rays[k] = 0;
-      if (!drawNextEvent(task, scratch, medium, ray, first + k, event)) continue;
-      rays[k] = fan.add(event.toward, event.distance);
-      prefetchArrival(task, first + k, event.delay);
-    }
+    for (std::uint32_t k = 0; k < count; ++k)
+      rays[k] = drawNextEventRay(task, scratch, medium, ray, first + k, fan, events[k]);
     const std::uint32_t blocked = fan.blockedRays(*task.snapshot);
     for (std::uint32_t k = 0; k < count; ++k) {
       if (!rays[k] || (blocked & rays[k])) continue;

@@ -33,10 +33,7 @@ struct PlacedArrival {
 
 PlacedArrival placeArrival(const StreamedArrival& a, const PropagationSnapshot& snapshot) {
   PlacedArrival out{arrivalGroup(a, snapshot), {}};
-  if (out.group) {
-    out.place = out.group->response.finePlace(a.arrival);
-    out.group->response.prefetchArrival(a.arrival, out.place);
-  }
+  if (out.group) out.place = out.group->response.prefetchArrival(a.arrival);
   return out;
 }
 

@@ -57,10 +57,9 @@ void emitArrival(const PathTracingTask& task, TracingThreadState& scratch, std::
 
 void prefetchArrival(const PathTracingTask& task, std::uint32_t slot, float delay) {
   if (task.condition || !task.results || !task.results[slot]) return;
-  const EnergyResponse& response = task.results[slot]->response;
   EnergyArrival arrival{};
   arrival.time = delay;
-  response.prefetchArrival(arrival, response.finePlace(arrival));
+  task.results[slot]->response.prefetchArrival(arrival);
 }
 
 void reseed(const TracingContext& context, const PathTracingTask& task, TracingThreadState& scratch) {
@@ -167,10 +166,13 @@ std::uint32_t ConnectionFan::blockedRays(const PropagationSnapshot& snapshot) co
       if (blocked(snapshot, fan_.origin, fan_.direction[r], distance_[r], fan_.minimum)) hits |= 1u << r;
   }
   std::uint32_t out = 0;
-  for (std::uint32_t left = hits & ((1u << fan_.count) - 1u); left; left &= left - 1) out |= bit_[__builtin_ctz(left)];
+  for (std::uint32_t left = hits & fan_.all(); left; left &= left - 1) out |= bit_[__builtin_ctz(left)];
   return out;
 }
 
+namespace {
+
+// Draws the next event's point; false when there is none to connect to.
 bool drawNextEvent(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
                    const TraceRay& ray, std::uint32_t slot, NextEvent& out) {
   const SourceEntry& source = task.receivers[slot];
@@ -203,6 +205,15 @@ bool drawNextEvent(const PathTracingTask& task, TracingThreadState& scratch, con
   out.metres = out.distance * medium.metresPerUnit;
   out.delay = ray.delay + out.metres * medium.medium->secondsPerMetre;
   return withinDelay(task, slot, out.delay);
+}
+
+}  // namespace
+
+std::uint32_t drawNextEventRay(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
+                               const TraceRay& ray, std::uint32_t slot, ConnectionFan& fan, NextEvent& out) {
+  if (!drawNextEvent(task, scratch, medium, ray, slot, out)) return 0;
+  prefetchArrival(task, slot, out.delay);
+  return fan.add(out.toward, out.distance);
 }
 
 void nextEventEnergy(const PathTracingTask& task, const WalkMedium& medium, const TraceRay& ray,

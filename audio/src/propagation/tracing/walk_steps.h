@@ -76,7 +76,6 @@ void emit(const PathTracingTask& task, Random& random, const WalkMedium& medium,
 class ConnectionFan {
  public:
   ConnectionFan(const float from[4], float offset);
-  bool full() const { return added_ == RayFan::kCapacity; }
   // Adds a ray (the fan must not be full); answers its bit in the mask of
   // `blockedRays`.
   std::uint32_t add(const float direction[4], float distance) {
@@ -119,12 +118,13 @@ struct NextEvent {
   float area;
   float inverseArea;
 };
-// Draws the next event's point; false when there is none to connect to.
-bool drawNextEvent(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
-                   const TraceRay& ray, std::uint32_t slot, NextEvent& out);
 // The band energy of a drawn next event whose point is unblocked.
 void nextEventEnergy(const PathTracingTask& task, const WalkMedium& medium, const TraceRay& ray,
                      const VertexSurface& vertexSurface, const float arriving[4], std::uint32_t slot, NextEvent& out);
+// Draws the next event and, when there is one, adds its visibility ray to the
+// vertex's fan and asks for its arrival's sample: the ray's bit, 0 without one.
+std::uint32_t drawNextEventRay(const PathTracingTask& task, TracingThreadState& scratch, const WalkMedium& medium,
+                               const TraceRay& ray, std::uint32_t slot, ConnectionFan& fan, NextEvent& out);
 // exp(-(a m + A)) per band: the losses of the medium's attenuation a over m metres
 // after the walk's attenuation sum A.
 void travelLoss(const WalkMedium& medium, const TraceRay& ray, float metres, float loss[4]);
