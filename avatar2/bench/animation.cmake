@@ -4,6 +4,6 @@ kyx_add_benchmark(avatar2_animation_bench
   LINK kyxavatar2_objects)
 if(TARGET avatar2_animation_bench)
   # The default avatar and its packages come from the default archive beside the library.
-  target_compile_definitions(avatar2_animation_bench PRIVATE KYX_ASSET_FOLDER="${CMAKE_LIBRARY_OUTPUT_DIRECTORY}")
+  kyx_built_paths(avatar2_animation_bench KYX_ASSET_FOLDER "${CMAKE_LIBRARY_OUTPUT_DIRECTORY}")
   add_dependencies(avatar2_animation_bench kyx_default_archive_data)
 endif()

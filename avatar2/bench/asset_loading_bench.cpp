@@ -20,12 +20,13 @@
 #include "sdk/asset_loaders/asset_loader_zip.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/ModelComponent.h"
+#include "built_paths.h"
 
 namespace {
 
-constexpr const char* kModelUri = "file://" KYX_DEFAULT_MODEL_FILE;
+const std::string kModelUri = std::string("file://") + testkit::builtPath(KYX_DEFAULT_MODEL_FILE);
 constexpr const char* kArchivedModelUri = "zip://models/default_model.glb";
-constexpr const char* kArchivePath = KYX_ASSET_FOLDER "/KyxAvatar2Assets.zip";
+const char* const kArchivePath = testkit::builtPath(KYX_ASSET_FOLDER "/KyxAvatar2Assets.zip");
 
 bool entityHoldsModel(kyxAvatar2EntityId id) {
   const auto* models = avatar::Entity::find(id)->getComponent<entity::ModelComponent>();
@@ -36,14 +37,14 @@ bool entityHoldsModel(kyxAvatar2EntityId id) {
 void markLoadedModelsReady() {
   auto& assets = avatarSystem::getContext()->getFacet<asset::IAssetManager>();
   std::shared_ptr<asset::ItemCollection> collection;
-  if (assets.findCollection(kModelUri, kyxAvatar2Entity_DefaultLoadSettings(), collection))
+  if (assets.findCollection(kModelUri.c_str(), kyxAvatar2Entity_DefaultLoadSettings(), collection))
     (void)assets.resourceReadyToRender(static_cast<std::int32_t>(collection->assetId()));
 }
 
 void BM_LoadUriToEntity(benchmark::State& state) {
   kyxAvatar2InitializeInfo info = test_support::initializeInfo(0, {0, 0, -1}, "bench");
   info.normalWorkerCount = 2;
-  info.assetArchiveFolder = KYX_ASSET_FOLDER;
+  info.assetArchiveFolder = testkit::builtPath(KYX_ASSET_FOLDER);
   if (avatarSystem::initialize(info) != kyxAvatar2Result_Success) {
     state.SkipWithError("start-up failed");
     return;
@@ -53,13 +54,13 @@ void BM_LoadUriToEntity(benchmark::State& state) {
   kyxAvatar2Entity_Create(&create, &entity);
   const kyxAvatar2EntityLoadSettings settings = kyxAvatar2Entity_DefaultLoadSettings();
   for (auto _ : state) {
-    kyxAvatar2Entity_LoadUri(entity, kModelUri, &settings, nullptr);
+    kyxAvatar2Entity_LoadUri(entity, kModelUri.c_str(), &settings, nullptr);
     while (!entityHoldsModel(entity)) {
       kyxAvatar2_Update(0.0f);
       markLoadedModelsReady();
     }
     state.PauseTiming();
-    kyxAvatar2Entity_UnloadUri(entity, kModelUri);
+    kyxAvatar2Entity_UnloadUri(entity, kModelUri.c_str());
     kyxAvatar2_Update(0.0f);  // the asset manager drops the collection: the next load fetches again
     state.ResumeTiming();
   }

@@ -19,6 +19,7 @@
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/entity/Entity.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class AnimatedAvatars {
  public:
   AnimatedAvatars(int count, std::uint32_t workers) {
     kyxAvatar2InitializeInfo info = test_support::initializeInfo(8, {0, 0, -1}, "bench");
-    info.assetArchiveFolder = KYX_ASSET_FOLDER;
+    info.assetArchiveFolder = testkit::builtPath(KYX_ASSET_FOLDER);
     info.normalWorkerCount = workers;
     info.resourceCallback = &AnimatedAvatars::onResource;
     info.resourceContext = this;

@@ -16,6 +16,7 @@
 #include "sdk/animation/AssetsComponent.h"
 #include "sdk/avatar_nodes/MixerBehaviorNodes.h"
 #include "sdk/events/event.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr const char* kMixerBehaviour = R"({"graphs": [{"type": "dataflow",
             ["face:output", "joints:input"], ["joints:output", ":pose"]]}]})";
 
 void BM_DefaultLayerStack(benchmark::State& state) {
-  const bench_support::DefaultAvatar avatar(KYX_ASSET_FOLDER);
+  const bench_support::DefaultAvatar avatar(testkit::builtPath(KYX_ASSET_FOLDER));
   if (avatar.update() == nullptr) {
     state.SkipWithError("the default layers were not made");
     return;
@@ -38,7 +39,7 @@ void BM_DefaultLayerStack(benchmark::State& state) {
 BENCHMARK(BM_DefaultLayerStack)->Unit(benchmark::kMicrosecond);
 
 void BM_MixerLayerNodes(benchmark::State& state) {
-  const bench_support::DefaultAvatar avatar(KYX_ASSET_FOLDER);
+  const bench_support::DefaultAvatar avatar(testkit::builtPath(KYX_ASSET_FOLDER));
   animation::UpdateComponent* update = avatar.update();
   animation::AssetsComponent* assets = update != nullptr ? update->getAssetsComponent() : nullptr;
   std::shared_ptr<animation::IAssetResolver> resolver = assets != nullptr ? assets->getLegacyAssetResolver() : nullptr;

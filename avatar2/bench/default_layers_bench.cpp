@@ -11,11 +11,12 @@
 #include "running_system.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/entity/Entity.h"
+#include "built_paths.h"
 
 namespace {
 
 void BM_EntityUpdateDefaultLayers(benchmark::State& state) {
-  const bench_support::DefaultAvatar avatar(KYX_ASSET_FOLDER);
+  const bench_support::DefaultAvatar avatar(testkit::builtPath(KYX_ASSET_FOLDER));
   animation::UpdateComponent* update = avatar.update();
   if (update == nullptr) {
     state.SkipWithError("the default layers were not made");

@@ -4,7 +4,7 @@ kyx_add_benchmark(avatar2_layers_bench
 if(TARGET avatar2_layers_bench)
   # The face layer runs on the default avatar from the default archive; the IK layer on
   # the animation tests' humanoid.
-  target_compile_definitions(avatar2_layers_bench PRIVATE KYX_ASSET_FOLDER="${CMAKE_LIBRARY_OUTPUT_DIRECTORY}")
+  kyx_built_paths(avatar2_layers_bench KYX_ASSET_FOLDER "${CMAKE_LIBRARY_OUTPUT_DIRECTORY}")
   target_include_directories(avatar2_layers_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/animation)
   add_dependencies(avatar2_layers_bench kyx_default_archive_data)
 endif()

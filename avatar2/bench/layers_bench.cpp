@@ -23,6 +23,7 @@
 #include "sdk/entity/Entity.h"
 #include "sdk/input/input.h"
 #include "sdk/input/pose_provider_component.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ std::shared_ptr<animation::FaceLayer> faceLayerOf(const animation::UpdateCompone
 }
 
 void BM_FaceLayerWithTrackedFaceAndEyes(benchmark::State& state) {
-  const bench_support::DefaultAvatar avatar(KYX_ASSET_FOLDER);
+  const bench_support::DefaultAvatar avatar(testkit::builtPath(KYX_ASSET_FOLDER));
   const std::shared_ptr<animation::FaceLayer> face = avatar.update() != nullptr ? faceLayerOf(*avatar.update()) : nullptr;
   if (!face) {
     state.SkipWithError("the default face layer was not made");

@@ -5,6 +5,5 @@ kyx_add_benchmark(avatar2_skeletal_constraints_bench
 if(TARGET avatar2_skeletal_constraints_bench)
   target_include_directories(avatar2_skeletal_constraints_bench PRIVATE
     ${PROJECT_SOURCE_DIR}/avatar2/tests/skeletal_constraints)
-  target_compile_definitions(avatar2_skeletal_constraints_bench PRIVATE
-    KYX_CONSTRAINT_DATA_DIR="${PROJECT_SOURCE_DIR}/avatar2/tests/skeletal_constraints/data")
+  kyx_built_paths(avatar2_skeletal_constraints_bench KYX_CONSTRAINT_DATA_DIR "${PROJECT_SOURCE_DIR}/avatar2/tests/skeletal_constraints/data")
 endif()

@@ -12,6 +12,7 @@
 #include "platform/dynamic_library.h"
 #include "running_system.h"
 #include "sdk/input/input.h"
+#include "avatar2_body_fakes.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void BM_InputStepOneBodyRecordSixteenEntities(benchmark::State& state) {
 BENCHMARK(BM_InputStepOneBodyRecordSixteenEntities)->Unit(benchmark::kMicrosecond);
 
 void BM_AsyncProviderFrameWhilePoseQueriesTakeTwoMilliseconds(benchmark::State& state) {
-  static platform::DynamicLibrary fake = platform::DynamicLibrary::open(FAKE_BODY_PATH).value();
+  static platform::DynamicLibrary fake = platform::DynamicLibrary::open(testkit::builtPath(FAKE_BODY_PATH)).value();
   FakeBodyControl& control = *fake.function<FakeBodyControl* (*)()>("fakeBody_control").value()();
   bench_support::RunningSystem system;
   control.poseQueryMicros = 0;

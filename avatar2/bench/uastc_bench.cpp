@@ -16,6 +16,7 @@
 #include "Gltf/GltfImageFormat.h"
 #include "Gltf/GltfKtx2Transcode.h"
 #include "testkit/run_program.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ std::vector<std::uint8_t> encodedTexture() {
   std::vector<std::uint8_t> bytes;
   if (stbi_write_png(png.c_str(), kSize, kSize, 4, rgba.data(), kSize * 4)) {
     const auto run = testkit::runProgram(
-        {UASTC_ENCODER, "-uastc", "-ktx2", "-ktx2_no_zstandard", "-mipmap", png.string(), "-output_file", ktx2.string()});
+        {testkit::builtPath(UASTC_ENCODER), "-uastc", "-ktx2", "-ktx2_no_zstandard", "-mipmap", png.string(), "-output_file", ktx2.string()});
     if (run && run->exitCode == 0) {
       std::ifstream in(ktx2, std::ios::binary);
       bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -14,6 +14,7 @@
 #include "ping_pong.h"
 #include "testkit/background_program.h"
 #include "zorv/zorv_client.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ struct Peer {
     std::string pattern = (std::filesystem::temp_directory_path() / "zorv-bench-XXXXXX").string();
     directory = mkdtemp(pattern.data()) ? pattern : std::string();
     setenv("XDG_RUNTIME_DIR", directory.c_str(), 1);
-    auto started = testkit::BackgroundProgram::start({ZORV_TEST_SERVICE, "--no-echo", "--ping-pong"});
+    auto started = testkit::BackgroundProgram::start({testkit::builtPath(ZORV_TEST_SERVICE), "--no-echo", "--ping-pong"});
     if (!started || started->readLine(10s) != "ready") return;
     service.emplace(std::move(*started));
     client = std::make_unique<zorv::ZorvClient>();

@@ -18,6 +18,7 @@
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "kyxAvatar2/kyxAvatar2_Render.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
+#include "built_paths.h"
 
 typedef kyxAvatar2Result (*kyxAvatar2Asset_ResourceReadyToRender_fn)(kyxAvatar2ResourceId);
 typedef kyxAvatar2Result (*kyxAvatar2Render_QueryRenderState_fn)(kyxAvatar2EntityId, kyxAvatar2RenderState*);

@@ -14,6 +14,7 @@
 #include "kyxAvatar2/kyxAvatar2_BodyLibrary.h"
 #include "kyxAvatar2/kyxAvatar2_LipSync.h"
 #include "kyxAvatar2/kyxAvatar2_Tracking.h"
+#include "built_paths.h"
 
 typedef kyxAvatar2Result (*kyxAvatar2Tracking_SetBodyTrackingContext_fn)(kyxAvatar2EntityId,
                                                                           const kyxAvatar2TrackingDataContext*);

@@ -8,6 +8,7 @@
 
 #include "host.h"
 #include "kyx_body.h"
+#include "built_paths.h"
 
 typedef kyxBodyStatus (*kyxBody_InitBodyOptions_fn)(kyxBodyOptions*);
 typedef kyxBodyStatus (*kyxBody_CreateContext_fn)(kyxBodyHandle*, const kyxBodyOptions*);

@@ -13,6 +13,7 @@
 
 #include "ZorvIpc.h"
 #include "host.h"
+#include "built_paths.h"
 
 extern char** environ;
 

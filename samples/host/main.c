@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "host.h"
+#include "built_paths.h"
 
 enum { kMaxModules = 256 };
 

@@ -5,6 +5,7 @@
 
 #include "host.h"
 #include "kyxPluginTracking.h"
+#include "built_paths.h"
 
 /* The test build's stand-in for the headset runtime plug-in, when it was built. Loading
  * it first lets the bridge's load by name find it. */

@@ -12,6 +12,7 @@
 #include "dsp/fft/fft_setup.h"
 #include "direct_renderer/legacy_hrtf_format.h"
 #include "legacy_writer.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST(LegacyHRTF, RefusesShortBlocks) {
 }
 
 TEST(LegacyHRTF, MeasuredKemarSetGivesBackEachStoredResponse) {
-  std::ifstream file(KEMAR_LEGACY_PATH, std::ios::binary);
+  std::ifstream file(testkit::builtPath(KEMAR_LEGACY_PATH), std::ios::binary);
   ASSERT_TRUE(file);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   KyxHQ::HRTFDataSet record;

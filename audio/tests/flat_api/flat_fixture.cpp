@@ -1,4 +1,7 @@
 #include "flat_fixture.h"
+#include "built_paths.h"
+
+FlatApi::FlatApi() : LibraryFixture(testkit::builtPath(AUDIO_LIBRARY)) {}
 
 kyxAudioFlatContext* FlatApi::createContext(int voices, int rate, int block) {
   const kyxAudioFlatConfiguration config = configuration(voices, rate, block);

@@ -12,7 +12,7 @@
 // declared type.
 class FlatApi : public testkit::LibraryFixture {
  protected:
-  FlatApi() : LibraryFixture(AUDIO_LIBRARY) {}
+  FlatApi();
   void TearDown() override;
 
   // A context initialised for voices x rate x block (flags 0).

@@ -4,13 +4,14 @@
 #include <iterator>
 
 #include "flat_fixture.h"
+#include "built_paths.h"
 
 namespace {
 
 // The measured KEMAR set's legacy bytes and a record the host builds over them.
 struct HostSet {
   HostSet() {
-    std::ifstream file(KEMAR_LEGACY_PATH, std::ios::binary);
+    std::ifstream file(testkit::builtPath(KEMAR_LEGACY_PATH), std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     if (bytes.size() < 120) return;
     std::memcpy(&record, bytes.data(), 120);  // the record starts with the block's header

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometric/geometric_audio_context.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -229,7 +230,7 @@ TEST_F(MeshFileFixture, GetMeshCopiesUpToTheCapacities) {
 // A file whose vertices include one that is not a number: its triangles' search tree
 // must still bin every triangle (the sanitizer build stopped at the conversion).
 TEST_F(MeshFileFixture, AVertexThatIsNotANumberStillBuildsTheSearchTree) {
-  std::ifstream file(GEOMETRIC_FUZZ_FINDINGS "/not_a_number_vertex.mesh", std::ios::binary);
+  std::ifstream file(testkit::builtPath(GEOMETRIC_FUZZ_FINDINGS "/not_a_number_vertex.mesh"), std::ios::binary);
   ASSERT_TRUE(file);
   const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   kyxAudioGeometry_* geometry = context.createGeometry(KYX_AUDIO_GEOMETRY_MESH);

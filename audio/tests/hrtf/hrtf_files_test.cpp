@@ -8,6 +8,7 @@
 #include "dsp/hrtf/builtin_hrtf.h"
 #include "dsp/hrtf/hrtf.h"
 #include "hrtf_test_support.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST(HRTFFiles, BadFilesFailAndKeepTheLoadedHRTF) {
 // A few dozen bytes declaring 256-sample responses of which none is stored: reading them
 // must not size shells for responses the file does not carry.
 TEST(HRTFFiles, AFileStoringNoResponseFloatsIsRefused) {
-  std::ifstream file(HRTF_FUZZ_FINDINGS "/no_stored_floats.hrtf", std::ios::binary);
+  std::ifstream file(testkit::builtPath(HRTF_FUZZ_FINDINGS "/no_stored_floats.hrtf"), std::ios::binary);
   ASSERT_TRUE(file);
   const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   HRTF target;
@@ -113,7 +114,7 @@ TEST(HRTFFiles, AFileStoringNoResponseFloatsIsRefused) {
 // 145 bytes declaring two billion channels and millions of empty shells: the read fails
 // where the bytes end, after work bounded by the bytes it read.
 TEST(HRTFFiles, ChannelsPaidForByNoDataCostNothing) {
-  std::ifstream file(HRTF_FUZZ_FINDINGS "/empty_shells_many_channels.hrtf", std::ios::binary);
+  std::ifstream file(testkit::builtPath(HRTF_FUZZ_FINDINGS "/empty_shells_many_channels.hrtf"), std::ios::binary);
   ASSERT_TRUE(file);
   const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   HRTF target;

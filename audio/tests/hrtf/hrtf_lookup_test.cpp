@@ -10,6 +10,7 @@
 #include "dsp/hrtf/hrtf.h"
 #include "geometric/sh_basis.h"
 #include "hrtf_test_support.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void expectContinuous(HRTF& hrtf, std::uint32_t format) {
 }
 
 TEST(HRTFLookup, MeasuredKemarSetLoadsAndInterpolatesContinuously) {
-  std::FILE* file = std::fopen(KEMAR_HRTF_PATH, "rb");
+  std::FILE* file = std::fopen(testkit::builtPath(KEMAR_HRTF_PATH), "rb");
   ASSERT_NE(file, nullptr);
   HRTF kemar;
   bool read = kemar.readData(kyxa::fileSerializer(file, false));

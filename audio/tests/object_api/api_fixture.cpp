@@ -2,6 +2,9 @@
 
 #include "support/test_geometry.h"
 #include "testkit/export_check.h"
+#include "built_paths.h"
+
+ObjectApi::ObjectApi() : LibraryFixture(testkit::builtPath(AUDIO_LIBRARY)) {}
 
 void ObjectApi::SetUp() {
   LibraryFixture::SetUp();

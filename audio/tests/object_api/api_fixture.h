@@ -14,7 +14,7 @@ struct TestMesh;
 // demangled names. KYXA(kyxAudio_X) is the export kyxa::kyxAudio_X with its declared type.
 class ObjectApi : public testkit::LibraryFixture {
  protected:
-  ObjectApi() : LibraryFixture(AUDIO_LIBRARY) {}
+  ObjectApi();
   void SetUp() override;
   void TearDown() override;
 

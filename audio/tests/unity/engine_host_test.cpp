@@ -15,6 +15,7 @@
 
 #include "QuenbyXRAudio.h"
 #include "testkit/library_fixture.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -22,11 +23,11 @@ constexpr unsigned kBlock = 256;
 
 class EngineHost : public testkit::LibraryFixture {
  protected:
-  EngineHost() : LibraryFixture(AUDIO_LIBRARY) {}
+  EngineHost() : LibraryFixture(testkit::builtPath(AUDIO_LIBRARY)) {}
   void SetUp() override {
     // The engine never unloads the plug-in, whose shared context (and its worker
     // threads) lives as long as the process: one handle stays open for good.
-    static void* const kept = dlopen(AUDIO_LIBRARY, RTLD_NOW);
+    static void* const kept = dlopen(testkit::builtPath(AUDIO_LIBRARY), RTLD_NOW);
     ASSERT_NE(kept, nullptr);
     LibraryFixture::SetUp();
     UnityAudioEffectDefinition** table = nullptr;

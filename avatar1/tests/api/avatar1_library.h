@@ -8,6 +8,7 @@
 
 #include "kyxAvatar.h"
 #include "testkit/library_fixture.h"
+#include "built_paths.h"
 
 namespace avatar1_test {
 
@@ -15,7 +16,7 @@ namespace avatar1_test {
 // the runtime shut down.
 class Avatar1Library : public testkit::LibraryFixture {
  protected:
-  Avatar1Library() : LibraryFixture(AVATAR1_LIBRARY) {}
+  Avatar1Library() : LibraryFixture(testkit::builtPath(AVATAR1_LIBRARY)) {}
 
   void SetUp() override {
     LibraryFixture::SetUp();

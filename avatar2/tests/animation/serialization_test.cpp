@@ -11,6 +11,7 @@
 #include "animation/serialization/Serialization.h"
 #include "animation/serialization/SerializationCommon.h"
 #include "clip_asset_bytes.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ TEST(HierarchyAsset, ReadsTransformsAtAnyAddress) {
   ASSERT_EQ(hierarchy->namedTransforms.size(), 2u);
   EXPECT_FLOAT_EQ(hierarchy->namedTransforms[0].transform.translation.x, 2.0f);
 
-  std::ifstream file(ANIMATION_FUZZ_FINDINGS "/misaligned_transforms.hier", std::ios::binary);
+  std::ifstream file(testkit::builtPath(ANIMATION_FUZZ_FINDINGS "/misaligned_transforms.hier"), std::ios::binary);
   ASSERT_TRUE(file);
   const Bytes found{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   animation::deserializeHierarchy(found.data(), sizeOf(found));  // must only read what it may

@@ -36,6 +36,7 @@
 #include "testkit/temp_dir.h"
 #include "../support/initialize_info.h"
 #include "../support/no_asset_manager.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ class WithoutArchive : public RunningSystem {
 
 class WithDefaultArchive : public RunningSystem {
  protected:
-  WithDefaultArchive() : RunningSystem(KYX_ASSET_FOLDER) {}
+  WithDefaultArchive() : RunningSystem(testkit::builtPath(KYX_ASSET_FOLDER)) {}
 };
 
 TEST_F(WithoutArchive, AttachingLoadsTheDefaultPackagesForTheEntity) {

@@ -4,6 +4,9 @@
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 
 #include "../support/initialize_info.h"
+#include "built_paths.h"
+
+Avatar2Abi::Avatar2Abi() : LibraryFixture(testkit::builtPath(AVATAR2_LIBRARY)) {}
 
 void Avatar2Abi::SetUp() {
   LibraryFixture::SetUp();

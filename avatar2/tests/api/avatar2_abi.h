@@ -16,7 +16,7 @@ class Avatar2Abi : public testkit::LibraryFixture {
     std::string text;
   };
 
-  Avatar2Abi() : LibraryFixture(AVATAR2_LIBRARY) {}
+  Avatar2Abi();
   void SetUp() override;
   void TearDown() override;
 

@@ -16,6 +16,7 @@
 #include "animation/serialization/Serialization.h"
 #include "sdk/asset_items/ImageItem.h"
 #include "sdk/asset_items/MeshPrimitiveItem.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ Bytes readEntry(unzFile archive, const std::string& name) {
 class DefaultArchive : public ::testing::Test {
  protected:
   void SetUp() override {
-    archive = unzOpen64(DEFAULT_ARCHIVE);
-    ASSERT_NE(archive, nullptr) << DEFAULT_ARCHIVE;
+    archive = unzOpen64(testkit::builtPath(DEFAULT_ARCHIVE));
+    ASSERT_NE(archive, nullptr) << testkit::builtPath(DEFAULT_ARCHIVE);
   }
   void TearDown() override {
     if (archive != nullptr) unzClose(archive);

@@ -12,6 +12,7 @@
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "testkit/temp_dir.h"
 #include "test_server.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr std::int32_t kHttpLoadFailed = 12;
 class DownloadAbi : public Avatar2Abi {
  protected:
   void SetUp() override {
-    std::filesystem::copy_file(DEFAULT_MODEL, server.root() / "avatar.glb",
+    std::filesystem::copy_file(testkit::builtPath(DEFAULT_MODEL), server.root() / "avatar.glb",
                                std::filesystem::copy_options::overwrite_existing);
     if (const char* value = std::getenv("TMPDIR")) savedTemporary_ = value;
     setenv("TMPDIR", temp_.path().c_str(), 1);

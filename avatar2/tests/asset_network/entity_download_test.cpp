@@ -16,6 +16,7 @@
 #include "sdk/http_request/manager.h"
 #include "testkit/temp_dir.h"
 #include "transfer_harness.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::size_t requestsFor(const testkit::NginxServer& server, std::string_view pat
 class EntityDownloads : public testkit::TempDirTest, public testing::WithParamInterface<std::uint32_t> {
  protected:
   void SetUp() override {
-    std::filesystem::copy_file(DEFAULT_MODEL, server.root() / "avatar.glb",
+    std::filesystem::copy_file(testkit::builtPath(DEFAULT_MODEL), server.root() / "avatar.glb",
                                std::filesystem::copy_options::overwrite_existing);
     savedTemporary_ = std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt;
     setenv("TMPDIR", temp.path().c_str(), 1);

@@ -3,6 +3,7 @@
 #include "avatar2_abi.h"
 #include "kyxAvatar2/kyxAvatar2_Body.h"
 #include "platform/dynamic_library.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ namespace {
 class BodyOnLibraryTest : public Avatar2Abi {
  protected:
   void SetUp() override {
-    auto opened = platform::DynamicLibrary::open(BODY_LIBRARY);
+    auto opened = platform::DynamicLibrary::open(testkit::builtPath(BODY_LIBRARY));
     ASSERT_TRUE(opened) << opened.error();
     body_ = std::move(*opened);
     Avatar2Abi::SetUp();

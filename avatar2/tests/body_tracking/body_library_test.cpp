@@ -5,6 +5,7 @@
 #include "body_shim/body_functions.h"
 #include "fake_body_control.h"
 #include "platform/dynamic_library.h"
+#include "avatar2_body_fakes.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(BodyLibraryTest, MissingLibraryAnswers4AndSaysSoEachTime) {
 }
 
 TEST_F(BodyLibraryTest, LibraryWithoutTheLastFunctionAnswers1AndIsUnloaded) {
-  load(FAKE_BODY_NO_DISABLE_PATH);
+  load(testkit::builtPath(FAKE_BODY_NO_DISABLE_PATH));
   testing::internal::CaptureStderr();
   EXPECT_EQ(kyxBody_Initialize(), 1u);
   const std::string printed = testing::internal::GetCapturedStderr();
@@ -67,7 +68,7 @@ TEST_F(BodyLibraryTest, LibraryWithoutTheLastFunctionAnswers1AndIsUnloaded) {
 }
 
 TEST_F(BodyLibraryTest, ForwardsToTheBoundLibraryUntilShutdown) {
-  load(FAKE_BODY_PATH);
+  load(testkit::builtPath(FAKE_BODY_PATH));
   EXPECT_EQ(kyxBody_Initialize(), 0u);
   EXPECT_EQ(kyxBody_Initialize(), 0u);
   EXPECT_EQ(control().initializeCalls, 2);

@@ -9,6 +9,7 @@
 #include "platform/dynamic_library.h"
 #include "sdk/body_tracking/external_item.h"
 #include "sdk/body_tracking/lip_sync_provider.h"
+#include "avatar2_body_fakes.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ namespace {
 class LipSyncLockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake_ = platform::DynamicLibrary::open(FAKE_BODY_PATH).value();
+    fake_ = platform::DynamicLibrary::open(testkit::builtPath(FAKE_BODY_PATH)).value();
     fake_.function<void (*)()>("fakeBody_reset").value()();
     const kyxAvatar2InitializeInfo info = test_support::initializeInfo(6);
     ASSERT_EQ(kyxAvatar2_Initialize(&info), kyxAvatar2Result_Success);

@@ -10,6 +10,7 @@
 #include "sdk/events/event_sink.h"
 #include "sdk/events/event_system.h"
 #include "task_system/task_system.h"
+#include "avatar2_body_fakes.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class ProviderEventsTest : public ::testing::Test {
   ProviderEventsTest() : tasks_(0, 0, 16) {
     events::initializeEventSystem();
     object::initializeObjectRegistry();
-    fake_ = platform::DynamicLibrary::open(FAKE_BODY_PATH).value();
+    fake_ = platform::DynamicLibrary::open(testkit::builtPath(FAKE_BODY_PATH)).value();
     fake_.function<void (*)()>("fakeBody_reset").value()();
     control_ = fake_.function<FakeBodyControl* (*)()>("fakeBody_control").value()();
     EXPECT_EQ(body_shim::Initialize(), 0u);

@@ -4,6 +4,7 @@
 #include "kyxAvatar2/kyxAvatar2_BodyRecording.h"
 #include "log_capture.h"
 #include "platform/dynamic_library.h"
+#include "avatar2_body_fakes.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(RecordingLibraryTest, MissingLibraryIsReportedOnceAndEveryForwarderAnswer
 }
 
 TEST_F(RecordingLibraryTest, MissingFunctionIsReportedAndOnlyItsForwarderFails) {
-  FakeRecordingControl& control = load(FAKE_RECORDING_NO_EMIT_PATH);
+  FakeRecordingControl& control = load(testkit::builtPath(FAKE_RECORDING_NO_EMIT_PATH));
   const int settings = 0;
   EXPECT_EQ(kyxBodyRecording_Initialize(&settings), 7);
   EXPECT_EQ(control.lastSettings, &settings);
@@ -61,7 +62,7 @@ TEST_F(RecordingLibraryTest, MissingFunctionIsReportedAndOnlyItsForwarderFails) 
 }
 
 TEST_F(RecordingLibraryTest, InitializeTwiceShutsTheFirstLoadDownOnce) {
-  FakeRecordingControl& control = load(FAKE_RECORDING_PATH);
+  FakeRecordingControl& control = load(testkit::builtPath(FAKE_RECORDING_PATH));
   kyxBodyRecording_Initialize(nullptr);
   kyxBodyRecording_Initialize(nullptr);
   EXPECT_EQ(control.initializeCalls, 2);

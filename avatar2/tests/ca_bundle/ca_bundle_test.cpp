@@ -14,6 +14,7 @@
 #include "test_ca.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST(BundleTool, BuildsATrustStoreFromATestCa) {
   std::filesystem::copy_file(ca.certificate, store / "GlobalSign_Root_CA.crt");
 
   const auto frameFile = temp.path() / "bundle.zst";
-  auto run = testkit::runProgram({CA_BUNDLE_TOOL, frameFile.string(), store.string()});
+  auto run = testkit::runProgram({testkit::builtPath(CA_BUNDLE_TOOL), frameFile.string(), store.string()});
   ASSERT_TRUE(run) << run.error();
   EXPECT_EQ(run->exitCode, 0);
   EXPECT_THAT(run->output, HasSubstr("DigiCertGlobalRoot (DigiCert_Global_Root_CA.crt)"));

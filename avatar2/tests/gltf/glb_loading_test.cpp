@@ -7,6 +7,7 @@
 
 #include "Gltf/GltfLoader.h"
 #include "gltf_fixtures.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(GlbLoading, CompressedFramesThatDoNotDeliverTheirSizeFail) {
   EXPECT_EQ(largeClaim.errorText(), "Failed to load compressed data, size mismatch\n");
 
   // Fourteen bytes that declare about 1 GiB (found by the fuzz target) end at once.
-  std::ifstream file(GLTF_FUZZ_FINDINGS "/large_declared_size.glb.zst", std::ios::binary);
+  std::ifstream file(testkit::builtPath(GLTF_FUZZ_FINDINGS "/large_declared_size.glb.zst"), std::ios::binary);
   ASSERT_TRUE(file);
   const std::vector<std::uint8_t> found{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   gltf::Model foundClaim;

@@ -13,6 +13,7 @@
 #include <stb/stb_image_write.h>
 
 #include "Gltf/GltfImageDecoding.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ Bytes withOversizedTableBeforeTheEnd(Bytes jpeg) {
 }
 
 Bytes fuzzFinding(const char* name) {
-  std::ifstream file(std::string(GLTF_FUZZ_FINDINGS "/") + name, std::ios::binary);
+  std::ifstream file(std::string(testkit::builtPath(GLTF_FUZZ_FINDINGS "/")) + name, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 

@@ -10,6 +10,7 @@
 #include "Gltf/GltfMaterialItem.h"
 #include "gltf_fixtures.h"
 #include "sdk/asset_items/ImageItem.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST(Ktx2Levels, FaceCountsOtherThanOneOrSixAreRefused) {
   ASSERT_TRUE(gltf::readKtx2Header(pair.data(), pair.size(), image, error)) << error;
   EXPECT_FALSE(gltf::readKtx2Levels(image, pair.data(), pair.size(), subImages));
 
-  std::ifstream file(GLTF_FUZZ_FINDINGS "/billions_of_faces.ktx2", std::ios::binary);
+  std::ifstream file(testkit::builtPath(GLTF_FUZZ_FINDINGS "/billions_of_faces.ktx2"), std::ios::binary);
   const std::vector<std::uint8_t> found{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   ASSERT_EQ(found.size(), 96u);
   tinygltf::Image foundImage;

@@ -12,6 +12,7 @@
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "testkit/temp_dir.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST_F(ManifestTest, FallsBackToTheArchiveLocationAndAlwaysCallsBack) {
 // built-in one.
 class ArchiveManifestTest : public ManifestTest {
  protected:
-  void SetUp() override { start(DEFAULT_ARCHIVE_FOLDER); }
+  void SetUp() override { start(testkit::builtPath(DEFAULT_ARCHIVE_FOLDER)); }
 };
 
 TEST_F(ArchiveManifestTest, DefaultAvatarLoadsByNameFromTheArchive) {

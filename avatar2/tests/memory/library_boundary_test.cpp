@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "testkit/run_program.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ bool isAllocationOperator(const std::string& symbol) {
 }
 
 TEST(LibraryBoundary, AllocationOperatorsNeitherImportedNorExported) {
-  const auto listing = testkit::runProgram({"nm", "-D", AVATAR2_LIBRARY});
+  const auto listing = testkit::runProgram({"nm", "-D", testkit::builtPath(AVATAR2_LIBRARY)});
   ASSERT_TRUE(listing.has_value()) << listing.error();
   ASSERT_EQ(listing->exitCode, 0);
   std::istringstream lines(listing->output);

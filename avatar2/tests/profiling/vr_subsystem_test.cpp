@@ -6,6 +6,7 @@
 
 #include "platform/dynamic_library.h"
 #include "testkit/temp_dir.h"
+#include "kyx_probe_paths.h"
 
 namespace avatarSystem {
 namespace {
@@ -55,7 +56,7 @@ TEST(VrSubsystem, DetectsModulesLoadedUnderNamesOfAnyCase) {
   std::vector<platform::DynamicLibrary> loaded;
   for (const char* name : {"LibSteam_API64.so", "LIBSTEAMVR.so"}) {
     const auto copy = temp.path() / name;
-    std::filesystem::copy_file(PROBE_LIBRARY, copy);
+    std::filesystem::copy_file(testkit::builtPath(PROBE_LIBRARY), copy);
     auto library = platform::DynamicLibrary::open(copy.string());
     ASSERT_TRUE(library.has_value()) << library.error();
     loaded.push_back(std::move(*library));

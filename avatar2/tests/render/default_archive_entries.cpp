@@ -4,6 +4,7 @@
 #include <unzip.h>
 
 #include <cstdio>
+#include "built_paths.h"
 
 namespace render_test {
 namespace {
@@ -28,7 +29,7 @@ Bytes readEntry(const std::string& path, const std::string& name) {
 
 }  // namespace
 
-Bytes archiveEntry(const std::string& name) { return readEntry(DEFAULT_ARCHIVE, name); }
+Bytes archiveEntry(const std::string& name) { return readEntry(testkit::builtPath(DEFAULT_ARCHIVE), name); }
 
 Bytes zipEntry(const Bytes& zip, const std::string& name) {
   // minizip reads archives from files: the inner one gets a file of its own.

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
+#include "built_paths.h"
 
 namespace constraint_fixtures {
 
@@ -24,7 +25,7 @@ std::shared_ptr<animation::Hierarchy> makeUpperBodyHierarchy() {
 }
 
 std::string readDataFile(std::string_view name) {
-  std::ifstream file(std::string(KYX_CONSTRAINT_DATA_DIR) + "/" + std::string(name), std::ios::binary);
+  std::ifstream file(std::string(testkit::builtPath(KYX_CONSTRAINT_DATA_DIR)) + "/" + std::string(name), std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();

@@ -22,6 +22,7 @@
 #include "sdk/http_request/manager.h"
 #include "test_server.h"
 #include "testkit/temp_dir.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ class UserAvatars : public testkit::TempDirTest {
     setenv("KYX_AVATAR2_GRAPH5_QUERY_ID", "6543210987654321", 1);
     setenv("KYX_AVATAR2_GRAPH4_FETCH_KEY", "fetch_user", 1);
     setenv("KYX_AVATAR2_GRAPH5_ROOT_MEMBER", "avatar_root", 1);
-    std::filesystem::copy_file(DEFAULT_MODEL, server->root() / "avatar.glb",
+    std::filesystem::copy_file(testkit::builtPath(DEFAULT_MODEL), server->root() / "avatar.glb",
                                std::filesystem::copy_options::overwrite_existing);
     reply(1, 1001, listedReply(url("/avatar.glb")));
     reply(3, 1001, listedReply(url("/avatar.glb")));
@@ -254,7 +255,7 @@ TEST_F(UserAvatars, FailedSpecificationsEndTheLoadWithTheirReasons) {
 }
 
 TEST_F(UserAvatars, AModelIdThatIsNotAFileNameLoadsWithoutItsCacheKey) {
-  std::filesystem::copy_file(DEFAULT_MODEL, server->root() / "outside.glb",
+  std::filesystem::copy_file(testkit::builtPath(DEFAULT_MODEL), server->root() / "outside.glb",
                              std::filesystem::copy_options::overwrite_existing);
   reply(2, 1005, graph2Reply(url("/outside.glb"), "../../outside", "t1"));
   kyxAvatar2RequestId id = 0;

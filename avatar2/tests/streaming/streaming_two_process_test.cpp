@@ -12,6 +12,7 @@
 #include "kyxAvatar2/kyxAvatar2_Animation.h"
 #include "receiver_protocol.h"
 #include "streaming_abi.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class Receiver {
       dup2(fromChild[1], STDOUT_FILENO);
       close(toChild[1]);
       close(fromChild[0]);
-      execl(RECEIVER_PROGRAM, RECEIVER_PROGRAM, AVATAR2_LIBRARY, static_cast<char*>(nullptr));
+      execl(testkit::builtPath(RECEIVER_PROGRAM), testkit::builtPath(RECEIVER_PROGRAM), testkit::builtPath(AVATAR2_LIBRARY), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(toChild[0]);

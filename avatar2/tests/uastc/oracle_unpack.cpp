@@ -7,6 +7,7 @@
 
 #include "testkit/run_program.h"
 #include "uastc_oracle.h"
+#include "built_paths.h"
 
 // The oracle's unpacking: its KTX1 transcodes and PNG decodes, read with stb_image
 // (whose implementation the avatar runtime's objects carry).
@@ -57,7 +58,7 @@ Unpacked unpack(const testkit::TempDir& temp, const std::vector<std::uint8_t>& f
   std::ofstream(source, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
                                                 static_cast<std::streamsize>(file.size()));
   // The unpacked files go to the working directory.
-  const auto run = testkit::runProgram({"env", "-C", dir.string(), UASTC_ENCODER, "-unpack", "u.ktx2"});
+  const auto run = testkit::runProgram({"env", "-C", dir.string(), testkit::builtPath(UASTC_ENCODER), "-unpack", "u.ktx2"});
   EXPECT_TRUE(run.has_value() && run->exitCode == 0) << (run ? run->output : run.error());
   Unpacked unpacked;
   unpacked.astc = ktx1Levels(readFile(dir / "u_transcoded_ASTC_RGBA_0000.ktx"));

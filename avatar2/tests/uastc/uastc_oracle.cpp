@@ -11,6 +11,7 @@
 #include <stb/stb_image_write.h>
 
 #include "testkit/run_program.h"
+#include "built_paths.h"
 
 namespace uastc_oracle {
 namespace {
@@ -98,7 +99,7 @@ std::vector<std::uint8_t> encode(const testkit::TempDir& temp, const Picture& pi
   const auto png = temp.path() / "source.png";
   const auto ktx2 = temp.path() / "source.ktx2";
   EXPECT_NE(stbi_write_png(png.c_str(), picture.width, picture.height, 4, picture.rgba.data(), picture.width * 4), 0);
-  std::vector<std::string> argv{UASTC_ENCODER, "-uastc", "-ktx2", "-ktx2_no_zstandard", png.string(), "-output_file",
+  std::vector<std::string> argv{testkit::builtPath(UASTC_ENCODER), "-uastc", "-ktx2", "-ktx2_no_zstandard", png.string(), "-output_file",
                                 ktx2.string()};
   if (mips) argv.push_back("-mipmap");
   const auto run = testkit::runProgram(argv);

@@ -4,6 +4,7 @@
 #include <streambuf>
 
 #include "parlon/frontend/dnn_model.h"
+#include "built_paths.h"
 
 __asm__(
     ".pushsection .rodata.kyx_classic_dnn, \"a\", @progbits\n"

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "lipsync/builtin_networks.h"
+#include "built_paths.h"
 
 #define KYX_EMBED(symbol, file)               \
   ".pushsection .rodata." #symbol ", \"a\", @progbits\n" \

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include "built_paths.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void expectDefaultCalibration(const kyxBodyCalibInfo& info) {
 
 class BodyTrackingDll : public testkit::LibraryFixture {
  protected:
-  BodyTrackingDll() : LibraryFixture(KYXBODY_LIBRARY) {}
+  BodyTrackingDll() : LibraryFixture(testkit::builtPath(KYXBODY_LIBRARY)) {}
 
   void SetUp() override {
     LibraryFixture::SetUp();
@@ -102,7 +103,7 @@ class BodyTrackingDll : public testkit::LibraryFixture {
 };
 
 std::string fullConfigText() {
-  std::ifstream in(BODYTRACKING_CONFIG_DATA "/full_config.json");
+  std::ifstream in(testkit::builtPath(BODYTRACKING_CONFIG_DATA "/full_config.json"));
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -3,6 +3,7 @@
 #include "kyx_body.h"
 
 #include "testkit/library_fixture.h"
+#include "built_paths.h"
 
 namespace bodyapitest {
 
@@ -16,7 +17,7 @@ struct BodyApi {
 // Opens libkyxbody as a host does and binds every kyxBody_ export.
 class BodyApiFixture : public testkit::LibraryFixture {
  protected:
-  BodyApiFixture() : LibraryFixture(KYXBODY_LIBRARY) {}
+  BodyApiFixture() : LibraryFixture(testkit::builtPath(KYXBODY_LIBRARY)) {}
 
   void SetUp() override {
     LibraryFixture::SetUp();

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "testkit/temp_dir.h"
+#include "built_paths.h"
 
 namespace KYXBodyTracking {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 using nlohmann::json;
 
 json fullConfig() {
-  std::ifstream in(BODYTRACKING_CONFIG_DATA "/full_config.json");
+  std::ifstream in(testkit::builtPath(BODYTRACKING_CONFIG_DATA "/full_config.json"));
   return json::parse(in);
 }
 
@@ -157,7 +158,7 @@ TEST(BodyTrackingConfig, JsonTextAndFilesLoad) {
   fromText.loadFromJsonString(fullConfig().dump().c_str());
   EXPECT_EQ(fromText.bodyModelVersion, BodyModelVersion::MIRA);
   BodyTrackingConfig fromFile;
-  fromFile.loadFromWidePath(BODYTRACKING_CONFIG_DATA "/full_config.json");
+  fromFile.loadFromWidePath(testkit::builtPath(BODYTRACKING_CONFIG_DATA "/full_config.json"));
   expectSame(fromFile, fromText);
   BodyTrackingConfig fromPath;
   testing::internal::CaptureStdout();

@@ -15,6 +15,7 @@
 #include "lipsync/viseme_context_tcn.h"
 #include "speech_support.h"
 #include "testkit/temp_dir.h"
+#include "built_paths.h"
 
 using namespace LipSync;
 
@@ -54,7 +55,7 @@ std::string errorOf(const std::function<void()>& f) {
   return "no error";
 }
 
-const std::filesystem::path kNetworks = KYX_LIPSYNC_NETWORKS_DIR;
+const std::filesystem::path kNetworks = testkit::builtPath(KYX_LIPSYNC_NETWORKS_DIR);
 
 }  // namespace
 

@@ -7,13 +7,14 @@
 
 #include "tacx_kit.h"
 #include "testkit/library_fixture.h"
+#include "built_paths.h"
 
 namespace {
 
 // Loads the library afresh for every test, as a host does.
 class TacxAbi : public testkit::LibraryFixture {
  protected:
-  TacxAbi() : LibraryFixture(TACX_LIBRARY) {}
+  TacxAbi() : LibraryFixture(testkit::builtPath(TACX_LIBRARY)) {}
 
   template <class F>
   F fn(const char* name) {

@@ -9,6 +9,7 @@
 #include "service_runner.h"
 #include "testkit/library_fixture.h"
 #include "testkit/traced_run.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using ipc_test::eventually;
 // The library as a host binds it, against the test service.
 class ZorvIpcAbi : public testkit::LibraryFixture {
  protected:
-  ZorvIpcAbi() : LibraryFixture(ZORV_IPC_LIBRARY) {}
+  ZorvIpcAbi() : LibraryFixture(testkit::builtPath(ZORV_IPC_LIBRARY)) {}
 
   void SetUp() override {
     LibraryFixture::SetUp();

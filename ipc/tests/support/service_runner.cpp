@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include "built_paths.h"
 
 namespace ipc_test {
 
@@ -24,7 +25,7 @@ ServiceRunner::~ServiceRunner() {
 }
 
 testkit::BackgroundProgram& ServiceRunner::start(const std::vector<std::string>& options) {
-  std::vector<std::string> argv{ZORV_TEST_SERVICE};
+  std::vector<std::string> argv{testkit::builtPath(ZORV_TEST_SERVICE)};
   argv.insert(argv.end(), options.begin(), options.end());
   auto started = testkit::BackgroundProgram::start(argv);
   if (!started) {

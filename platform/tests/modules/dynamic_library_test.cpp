@@ -5,13 +5,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include "kyx_probe_paths.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 using platform::DynamicLibrary;
 
-const std::string kProbeFileName = std::filesystem::path(PROBE_LIBRARY).filename().string();
+const std::string kProbeFileName = std::filesystem::path(testkit::builtPath(PROBE_LIBRARY)).filename().string();
 
 bool listed(const std::string& path) {
   auto modules = platform::loadedModules();
@@ -23,7 +24,7 @@ TEST(DynamicLibrary, LoadsLooksUpAndReportsTheLoadersErrors) {
   ASSERT_FALSE(missing);
   EXPECT_THAT(missing.error(), HasSubstr("libnothing.so"));
 
-  auto probe = DynamicLibrary::open(PROBE_LIBRARY);
+  auto probe = DynamicLibrary::open(testkit::builtPath(PROBE_LIBRARY));
   ASSERT_TRUE(probe) << probe.error();
   auto add = probe->function<int (*)(int, int)>("probe_Add");
   ASSERT_TRUE(add) << add.error();
@@ -43,22 +44,22 @@ TEST(DynamicLibrary, LoadsLooksUpAndReportsTheLoadersErrors) {
 
 TEST(DynamicLibrary, FindsOnlyWhatIsAlreadyLoaded) {
   EXPECT_FALSE(DynamicLibrary::findLoaded(kProbeFileName));
-  EXPECT_FALSE(listed(PROBE_LIBRARY));
+  EXPECT_FALSE(listed(testkit::builtPath(PROBE_LIBRARY)));
   {
-    auto probe = DynamicLibrary::open(PROBE_LIBRARY);
+    auto probe = DynamicLibrary::open(testkit::builtPath(PROBE_LIBRARY));
     ASSERT_TRUE(probe) << probe.error();
     auto again = DynamicLibrary::findLoaded(kProbeFileName);
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->symbol("probe_Version"));
-    EXPECT_TRUE(listed(PROBE_LIBRARY));
+    EXPECT_TRUE(listed(testkit::builtPath(PROBE_LIBRARY)));
   }
   // Both handles are closed: the library is gone again.
   EXPECT_FALSE(DynamicLibrary::findLoaded(kProbeFileName));
-  EXPECT_FALSE(listed(PROBE_LIBRARY));
+  EXPECT_FALSE(listed(testkit::builtPath(PROBE_LIBRARY)));
 }
 
 TEST(DynamicLibrary, MovingHandsOverTheHandle) {
-  auto probe = DynamicLibrary::open(PROBE_LIBRARY);
+  auto probe = DynamicLibrary::open(testkit::builtPath(PROBE_LIBRARY));
   ASSERT_TRUE(probe) << probe.error();
   DynamicLibrary moved = std::move(*probe);
   EXPECT_FALSE(probe->isOpen());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dynamic_library.h"
+#include "kyx_probe_paths.h"
 
 namespace {
 
@@ -42,11 +43,11 @@ INSTANTIATE_TEST_SUITE_P(Environment, TemporaryDirectory,
                                            TempCase{nullptr, "/tmp"}));
 
 TEST(ModulePath, NamesTheModuleHoldingAnAddress) {
-  auto probe = platform::DynamicLibrary::open(PROBE_LIBRARY);
+  auto probe = platform::DynamicLibrary::open(testkit::builtPath(PROBE_LIBRARY));
   ASSERT_TRUE(probe) << probe.error();
   auto function = probe->symbol("probe_Add");
   ASSERT_TRUE(function);
-  EXPECT_EQ(platform::modulePath(*function), std::filesystem::canonical(PROBE_LIBRARY));
+  EXPECT_EQ(platform::modulePath(*function), std::filesystem::canonical(testkit::builtPath(PROBE_LIBRARY)));
 
   auto self = std::filesystem::canonical("/proc/self/exe");
   EXPECT_EQ(platform::thisModuleDirectory(), self.parent_path());

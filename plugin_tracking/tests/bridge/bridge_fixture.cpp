@@ -1,6 +1,9 @@
 #include "bridge_fixture.h"
 
 #include <algorithm>
+#include "built_paths.h"
+
+BridgeTest::BridgeTest() : LibraryFixture(testkit::builtPath(BRIDGE_LIBRARY)) {}
 
 void BridgeTest::SetUp() {
   LibraryFixture::SetUp();
@@ -18,7 +21,7 @@ void BridgeTest::TearDown() {
 }
 
 TestPluginScript& BridgeTest::usePlugin(const std::string& variant) {
-  auto opened = platform::DynamicLibrary::open(std::string(TEST_PLUGIN_DIR) + "/" + variant + "/libKYXPlugin.so");
+  auto opened = platform::DynamicLibrary::open(std::string(testkit::builtPath(TEST_PLUGIN_DIR)) + "/" + variant + "/libKYXPlugin.so");
   if (!opened) throw std::runtime_error(opened.error());
   plugin_ = std::move(*opened);
   TestPluginScript& script = *(*plugin_.function<TestPluginScriptFn>("testkyxp_Script"))();

@@ -18,7 +18,7 @@ struct LogLine {
 // Loads the bridge as a host does; a test picks the plug-in variant it runs against.
 class BridgeTest : public testkit::LibraryFixture {
  protected:
-  BridgeTest() : LibraryFixture(BRIDGE_LIBRARY) {}
+  BridgeTest();
 
   void SetUp() override;
   void TearDown() override;

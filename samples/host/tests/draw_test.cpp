@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "built_paths.h"
 
 extern "C" {
 #include "avatar2_draw.h"

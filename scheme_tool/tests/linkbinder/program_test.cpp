@@ -4,6 +4,7 @@
 #include "file_key_store.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
+#include "built_paths.h"
 
 namespace linkbinder {
 namespace {
@@ -25,7 +26,7 @@ class LinkbinderProgram : public testkit::TempDirTest {
   }
 
   testkit::ProgramResult run(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), LINKBINDER_PROGRAM);
+    arguments.insert(arguments.begin(), testkit::builtPath(LINKBINDER_PROGRAM));
     auto result = testkit::runProgram(arguments);
     EXPECT_TRUE(result) << result.error();
     return result.value_or(testkit::ProgramResult{});

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include "kyx_probe_paths.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ struct LibraryCase {
 class CheckExports : public ::testing::TestWithParam<LibraryCase> {};
 
 TEST_P(CheckExports, ReportsTheDifferenceFromTheHeader) {
-  auto report = testkit::checkExports(GetParam().library, {PROBE_HEADER});
+  auto report = testkit::checkExports(GetParam().library, {testkit::builtPath(PROBE_HEADER)});
   ASSERT_TRUE(report) << report.error();
   EXPECT_THAT(report->undocumented, ElementsAreArray(GetParam().undocumented));
   EXPECT_THAT(report->missing, ElementsAreArray(GetParam().missing));
@@ -80,13 +81,13 @@ TEST_P(CheckExports, ReportsTheDifferenceFromTheHeader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Probes, CheckExports,
-                         ::testing::Values(LibraryCase{"matching", PROBE_LIBRARY, {}, {}},
-                                           LibraryCase{"undocumented", PROBE_LEAKY_LIBRARY, {"probe_Undocumented"}, {}},
-                                           LibraryCase{"missing", PROBE_INCOMPLETE_LIBRARY, {}, {"probe_Add"}}),
+                         ::testing::Values(LibraryCase{"matching", testkit::builtPath(PROBE_LIBRARY), {}, {}},
+                                           LibraryCase{"undocumented", testkit::builtPath(PROBE_LEAKY_LIBRARY), {"probe_Undocumented"}, {}},
+                                           LibraryCase{"missing", testkit::builtPath(PROBE_INCOMPLETE_LIBRARY), {}, {"probe_Add"}}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ExportedSymbols, VersionScriptHidesEverythingOutsideThePrefixes) {
-  auto symbols = testkit::exportedSymbols(PROBE_LEAKY_LIBRARY);
+  auto symbols = testkit::exportedSymbols(testkit::builtPath(PROBE_LEAKY_LIBRARY));
   ASSERT_TRUE(symbols) << symbols.error();
   EXPECT_THAT(*symbols, Contains("probe_Undocumented"));
   EXPECT_THAT(*symbols, Not(Contains("internal_Visible")));
@@ -95,8 +96,8 @@ TEST(ExportedSymbols, VersionScriptHidesEverythingOutsideThePrefixes) {
 }
 
 TEST(CheckExports, FailsOnAMissingHeaderOrLibrary) {
-  EXPECT_FALSE(testkit::checkExports(PROBE_LIBRARY, {"/nonexistent/header.h"}));
-  EXPECT_FALSE(testkit::checkExports("/nonexistent/libnothing.so", {PROBE_HEADER}));
+  EXPECT_FALSE(testkit::checkExports(testkit::builtPath(PROBE_LIBRARY), {"/nonexistent/header.h"}));
+  EXPECT_FALSE(testkit::checkExports("/nonexistent/libnothing.so", {testkit::builtPath(PROBE_HEADER)}));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "opengl_fixture.h"
 
 #include <GL/gl.h>
+#include "built_paths.h"
 
 namespace texplug::testing {
+
+PictorTest::PictorTest() : SingleTextureFixture(testkit::builtPath(PICTOR_LIBRARY)) {}
+GlazierTest::GlazierTest() : SingleTextureFixture(testkit::builtPath(GLAZIER_LIBRARY)) {}
 
 void SingleTextureFixture::SetUp() {
   auto opened = platform::DynamicLibrary::open(libraryPath_);

@@ -75,12 +75,12 @@ class SingleTextureFixture : public ::testing::Test {
 
 class PictorTest : public SingleTextureFixture {
  protected:
-  PictorTest() : SingleTextureFixture(PICTOR_LIBRARY) {}
+  PictorTest();
 };
 
 class GlazierTest : public SingleTextureFixture {
  protected:
-  GlazierTest() : SingleTextureFixture(GLAZIER_LIBRARY) {}
+  GlazierTest();
 };
 
 // Expects a read-back, rows bottom-up, to hold the image's pixels within tolerance;

@@ -1,6 +1,10 @@
 #include "tiles_fixture.h"
+#include "built_paths.h"
 
 namespace texplug::testing {
+
+TesselTest::TesselTest() : TiledFixture(testkit::builtPath(TESSEL_LIBRARY), "GetTileWidth", "GetTileHeight") {}
+VitrumTest::VitrumTest() : TiledFixture(testkit::builtPath(VITRUM_LIBRARY), "getPreparedBitmapTileWidth", "getPreparedBitmapTileHeight") {}
 
 void TiledFixture::SetUp() {
   auto opened = platform::DynamicLibrary::open(libraryPath_);

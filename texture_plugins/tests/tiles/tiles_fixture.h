@@ -71,12 +71,12 @@ class TiledFixture : public ::testing::Test {
 
 class TesselTest : public TiledFixture {
  protected:
-  TesselTest() : TiledFixture(TESSEL_LIBRARY, "GetTileWidth", "GetTileHeight") {}
+  TesselTest();
 };
 
 class VitrumTest : public TiledFixture {
  protected:
-  VitrumTest() : TiledFixture(VITRUM_LIBRARY, "getPreparedBitmapTileWidth", "getPreparedBitmapTileHeight") {}
+  VitrumTest();
 };
 
 // Expects the views' textures of the last upload (the last across × down of the

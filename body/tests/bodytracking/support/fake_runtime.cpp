@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <stdexcept>
+#include "built_paths.h"
 
 namespace bodytest {
 
@@ -19,7 +20,7 @@ std::vector<std::string> RecordedEvent::keys() const {
 }
 
 FakeHeadsetRuntime::FakeHeadsetRuntime() {
-  auto library = platform::DynamicLibrary::open(FAKE_HEADSET_RUNTIME);
+  auto library = platform::DynamicLibrary::open(testkit::builtPath(FAKE_HEADSET_RUNTIME));
   if (!library) throw std::runtime_error(library.error());
   library_ = std::move(*library);
   takeEvents();
