@@ -26,7 +26,7 @@ struct ContextSlot<EvalSubContexts, EvalSubContexts::Animation> {
 };
 template <>
 struct ContextSlot<EvalSubContexts, EvalSubContexts::RigCompiler> {
-  using Type = runtime_rig::compiler::EvalContext;
+  using Type = ::runtime_rig::compiler::EvalContext;
 };
 template <>
 struct ContextSlot<BehaviorContext, BehaviorContext::Animation> {
