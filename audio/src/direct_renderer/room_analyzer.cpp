@@ -234,9 +234,10 @@ void RoomAnalyzer::update(const float listener[3], float elapsedSeconds) {
   castRays(listener, elapsedSeconds);
   estimateRoom(listener);
   interpolateRoom(listener, elapsedSeconds);
+  if (!contextClutter) return;
   for (int b = 0; b < 4; ++b) {
-    if (smoothed.clutter[b] != clutter[b]) smoothed.dirty = true;
-    smoothed.clutter[b] = clutter[b];
+    if (smoothed.clutter[b] != contextClutter[b]) smoothed.dirty = true;
+    smoothed.clutter[b] = contextClutter[b];
   }
 }
 

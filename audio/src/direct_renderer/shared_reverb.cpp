@@ -25,6 +25,16 @@ bool ReverbDelayLine::setLength(std::uint32_t samples) {
   return true;
 }
 
+void SharedReverb::clearLines() {
+  for (ReverbUnit& unit : units_) {
+    for (ReverbDelayLine& diffuser : unit.diffusers) diffuser.clear();
+    for (ReverbLoop& loop : unit.loops) {
+      loop.comb.clear();
+      loop.allpass.clear();
+    }
+  }
+}
+
 bool WallDecoder::build() {
   const float directions[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   if (!a.resize(4, 6)) return false;

@@ -17,6 +17,11 @@ struct ReverbDelayLine {
 
   bool setLength(std::uint32_t samples);  // zeroes the line; false when memory is short
   float* at() { return data.data() + 4 * std::size_t(position); }
+  // Silences the line, keeping its length and coefficients.
+  void clear() {
+    data.zero();
+    position = 0;
+  }
   void advance() { position = position + 1 == length ? 0 : position + 1; }
 };
 
@@ -53,6 +58,9 @@ class SharedReverb {
   // channels `stride` floats apart, from `offset`; scratch holds 4 · frames floats.
   void process(const float* input, float* output, std::uint64_t stride, std::uint64_t offset, std::int32_t frames,
                float* scratch);
+
+  // Silences every delay line; the lengths, coefficients and matrices stay.
+  void clearLines();
 
   bool configured() const { return unitCount_ == 4; }
   const ReverbUnit& unit(int u) const { return units_[u]; }
