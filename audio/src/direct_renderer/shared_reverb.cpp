@@ -1,5 +1,7 @@
 #include "direct_renderer/shared_reverb.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -104,6 +106,8 @@ bool SharedReverb::configure(const float times[4], const float gains[4], const f
         target_[u][4 * c + b] = sum;
       }
   if (firstConfiguration_) std::copy(&target_[0][0], &target_[0][0] + 64, &current_[0][0]);
+  // A ramp towards the matrices already in use would mix exactly as they do.
+  if (std::equal(&target_[0][0], &target_[0][0] + 64, &current_[0][0])) rampTime_ = 0;
   firstConfiguration_ = false;
   return true;
 }
@@ -114,35 +118,33 @@ void SharedReverb::process(const float* input, float* output, std::uint64_t stri
   const float blockSeconds = float(frames) / sampleRate_;
   for (int u = 0; u < 4; ++u) {
     ReverbUnit& unit = units_[u];
+    // Lane b of every vector is band b: the same operations as band by band.
     for (std::int32_t n = 0; n < frames; ++n) {
-      const float* x = input + 4 * n;
-      float e[4] = {};
+      const __m128 x = _mm_loadu_ps(input + 4 * n);
+      __m128 e = _mm_setzero_ps();
       for (ReverbLoop& loop : unit.loops) {
         float* comb = loop.comb.at();
         float* allpass = loop.allpass.at();
-        const float a = loop.allpass.coefficient[0];
-        for (int b = 0; b < 4; ++b) {
-          const float z = allpass[b];
-          const float v = loop.comb.coefficient[b] * comb[b] + x[b] - a * z;
-          allpass[b] = v;
-          const float y = a * v + z;
-          comb[b] = y;
-          e[b] += y;
-        }
+        const __m128 a = _mm_set1_ps(loop.allpass.coefficient[0]);
+        const __m128 z = _mm_loadu_ps(allpass);
+        const __m128 v =
+            _mm_sub_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(loop.comb.coefficient), _mm_loadu_ps(comb)), x), _mm_mul_ps(a, z));
+        _mm_storeu_ps(allpass, v);
+        const __m128 y = _mm_add_ps(_mm_mul_ps(a, v), z);
+        _mm_storeu_ps(comb, y);
+        e = _mm_add_ps(e, y);
         loop.comb.advance();
         loop.allpass.advance();
       }
       for (ReverbDelayLine& diffuser : unit.diffusers) {
         float* line = diffuser.at();
-        for (int b = 0; b < 4; ++b) {
-          const float in = line[b], f = diffuser.coefficient[b];
-          const float v = in * f + e[b];
-          line[b] = v;
-          e[b] = in - f * v;
-        }
+        const __m128 in = _mm_loadu_ps(line), f = _mm_load_ps(diffuser.coefficient);
+        const __m128 v = _mm_add_ps(_mm_mul_ps(in, f), e);
+        _mm_storeu_ps(line, v);
+        e = _mm_sub_ps(in, _mm_mul_ps(f, v));
         diffuser.advance();
       }
-      std::copy(e, e + 4, scratch + 4 * n);
+      _mm_storeu_ps(scratch + 4 * n, e);
     }
     float* current = current_[u];
     if (rampTime_ != 0) {
