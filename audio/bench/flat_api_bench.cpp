@@ -3,8 +3,9 @@
 // zita-convolver doing N 128-tap stereo convolutions. "block_share" is the fraction
 // of the 5.33 ms block one iteration takes.
 //
-// With 64 voices the run also times, block by block in turn with the measured one, a
-// one-voice context of the same model and zita-convolver with 1 and 64 convolutions:
+// Each block is timed by the thread's processor time. With 64 voices the run then
+// times as many blocks of each anchor, one after the other: a one-voice context of
+// the same model and zita-convolver with 1 and 64 convolutions:
 // "per_voice_share" = (T64 - T1) / 63, "fixed_share" = T1 - per voice (both as
 // shares of the block) and "zita_ratio" = the flat per-voice time over
 // zita-convolver's (goals: 64 voices at most 0.12 of the block under models 2 and 1,
@@ -18,7 +19,7 @@
 
 #include "block_share.h"
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -33,8 +34,12 @@ constexpr double kRate = 48000;
 constexpr double kBlockSeconds = kBlock / kRate;
 constexpr int kAnchorVoices = 64;
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// This thread's processor time: on a shared machine a block's cost without the time
+// other processes held the core.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 // A flat context of `voices` moving voices under a reflection model.
@@ -143,8 +148,8 @@ class ZitaRig {
   bool ready_ = false;
 };
 
-// The measured rig's block is the iteration's time (its share of the block is
-// "block_share"); at 64 voices the anchors run beside it, each block timed on its own.
+// The measured rig's block (processor time) is the iteration's time, its share of the
+// block "block_share"; at 64 voices the anchors follow.
 void runFlat(benchmark::State& state, int model) {
   const int voices = int(state.range(0));
   FlatRig rig(voices, model);
@@ -160,21 +165,22 @@ void runFlat(benchmark::State& state, int model) {
     state.SkipWithError("no anchor");
     return;
   }
-  double many = 0, single = 0, zita1 = 0, zita64 = 0;
-  auto timed = [](auto& r, double& sum) {
-    const auto start = std::chrono::steady_clock::now();
-    r.block();
-    const double seconds = secondsSince(start);
-    sum += seconds;
-    return seconds;
-  };
+  double many = 0;
   for (auto _ : state) {
-    state.SetIterationTime(timed(rig, many));
-    if (!anchored) continue;
-    timed(*one, single);
-    timed(*zitaOne, zita1);
-    timed(*zitaMany, zita64);
+    const double start = threadSeconds();
+    rig.block();
+    const double seconds = threadSeconds() - start;
+    many += seconds;
+    state.SetIterationTime(seconds);
   }
+  // The anchors as many blocks each, one after the other, so that each runs warm.
+  auto total = [&](auto& anchor) {
+    const double start = threadSeconds();
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) anchor.block();
+    return threadSeconds() - start;
+  };
+  const double single = anchored ? total(*one) : 0, zita1 = anchored ? total(*zitaOne) : 0,
+               zita64 = anchored ? total(*zitaMany) : 0;
   state.counters["voices"] = voices;
   if (state.iterations() == 0) return;
   const double n = double(state.iterations());

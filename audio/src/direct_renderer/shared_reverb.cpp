@@ -112,59 +112,75 @@ bool SharedReverb::configure(const float times[4], const float gains[4], const f
   return true;
 }
 
+namespace {
+
+// One sample of one unit: its three loops on the input, then the four diffusers.
+inline __m128 reverbUnitSample(ReverbUnit& unit, __m128 x) {
+  __m128 e = _mm_setzero_ps();
+  for (ReverbLoop& loop : unit.loops) {
+    float* comb = loop.comb.at();
+    float* allpass = loop.allpass.at();
+    const __m128 a = _mm_set1_ps(loop.allpass.coefficient[0]);
+    const __m128 z = _mm_loadu_ps(allpass);
+    const __m128 v =
+        _mm_sub_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(loop.comb.coefficient), _mm_loadu_ps(comb)), x), _mm_mul_ps(a, z));
+    _mm_storeu_ps(allpass, v);
+    const __m128 y = _mm_add_ps(_mm_mul_ps(a, v), z);
+    _mm_storeu_ps(comb, y);
+    e = _mm_add_ps(e, y);
+    loop.comb.advance();
+    loop.allpass.advance();
+  }
+  for (ReverbDelayLine& diffuser : unit.diffusers) {
+    float* line = diffuser.at();
+    const __m128 in = _mm_loadu_ps(line), f = _mm_load_ps(diffuser.coefficient);
+    const __m128 v = _mm_add_ps(_mm_mul_ps(in, f), e);
+    _mm_storeu_ps(line, v);
+    e = _mm_sub_ps(in, _mm_mul_ps(f, v));
+    diffuser.advance();
+  }
+  return e;
+}
+
+}  // namespace
+
 void SharedReverb::process(const float* input, float* output, std::uint64_t stride, std::uint64_t offset,
-                           std::int32_t frames, float* scratch) {
+                           std::int32_t frames) {
   if (unitCount_ != 4 || frames <= 0) return;
   const float blockSeconds = float(frames) / sampleRate_;
-  for (int u = 0; u < 4; ++u) {
-    ReverbUnit& unit = units_[u];
-    // Lane b of every vector is band b: the same operations as band by band.
-    for (std::int32_t n = 0; n < frames; ++n) {
-      const __m128 x = _mm_loadu_ps(input + 4 * n);
-      __m128 e = _mm_setzero_ps();
-      for (ReverbLoop& loop : unit.loops) {
-        float* comb = loop.comb.at();
-        float* allpass = loop.allpass.at();
-        const __m128 a = _mm_set1_ps(loop.allpass.coefficient[0]);
-        const __m128 z = _mm_loadu_ps(allpass);
-        const __m128 v =
-            _mm_sub_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(loop.comb.coefficient), _mm_loadu_ps(comb)), x), _mm_mul_ps(a, z));
-        _mm_storeu_ps(allpass, v);
-        const __m128 y = _mm_add_ps(_mm_mul_ps(a, v), z);
-        _mm_storeu_ps(comb, y);
-        e = _mm_add_ps(e, y);
-        loop.comb.advance();
-        loop.allpass.advance();
-      }
-      for (ReverbDelayLine& diffuser : unit.diffusers) {
-        float* line = diffuser.at();
-        const __m128 in = _mm_loadu_ps(line), f = _mm_load_ps(diffuser.coefficient);
-        const __m128 v = _mm_add_ps(_mm_mul_ps(in, f), e);
-        _mm_storeu_ps(line, v);
-        e = _mm_sub_ps(in, _mm_mul_ps(f, v));
-        diffuser.advance();
-      }
-      _mm_storeu_ps(scratch + 4 * n, e);
+  // This block's matrix ramp per unit: the first rampFrames frames advance the current
+  // matrix by step; a ramp that ends inside the block lands on the target there.
+  std::int32_t rampFrames = 0;
+  bool landsOnTarget = false;
+  float step[4][16] = {};
+  if (rampTime_ != 0) {
+    const float remaining = sampleRate_ * rampTime_;
+    landsOnTarget = !(rampTime_ > blockSeconds);
+    rampFrames = landsOnTarget ? std::min(std::int32_t(remaining), frames) : frames;
+    const float span = landsOnTarget ? float(rampFrames) : remaining;
+    for (int u = 0; u < 4 && rampFrames > 0; ++u)
+      for (int i = 0; i < 16; ++i) step[u][i] = (target_[u][i] - current_[u][i]) / span;
+  }
+  // The four units side by side, a chunk of frames at a time (lane b of every vector
+  // is band b): their chains do not wait on each other.
+  constexpr std::int32_t kChunk = 64;
+  alignas(16) float unitOutput[4][4 * kChunk];
+  for (std::int32_t first = 0; first < frames; first += kChunk) {
+    const std::int32_t count = std::min(kChunk, frames - first);
+    for (std::int32_t n = 0; n < count; ++n) {
+      const __m128 x = _mm_loadu_ps(input + 4 * (first + n));
+      for (int u = 0; u < 4; ++u) _mm_store_ps(unitOutput[u] + 4 * n, reverbUnitSample(units_[u], x));
     }
-    float* current = current_[u];
-    if (rampTime_ != 0) {
-      const float remaining = sampleRate_ * rampTime_;
-      float step[16];
-      if (rampTime_ > blockSeconds) {
-        for (int i = 0; i < 16; ++i) step[i] = (target_[u][i] - current[i]) / remaining;
-        kyxa::simd::mixMatrix4Ramped(scratch, output, stride, offset, std::uint64_t(frames), current, step);
-        continue;
-      }
-      const std::int32_t ramp = std::min(std::int32_t(remaining), frames);
-      if (ramp > 0) {
-        for (int i = 0; i < 16; ++i) step[i] = (target_[u][i] - current[i]) / float(ramp);
-        kyxa::simd::mixMatrix4Ramped(scratch, output, stride, offset, std::uint64_t(ramp), current, step);
-      }
-      std::copy(target_[u], target_[u] + 16, current);
-      kyxa::simd::mixMatrix4(scratch + 4 * ramp, output, stride, offset + std::uint64_t(ramp), std::uint64_t(frames - ramp), current);
-      continue;
+    for (int u = 0; u < 4; ++u) {
+      const float* e = unitOutput[u];
+      const std::uint64_t at = offset + std::uint64_t(first);
+      const std::int32_t ramped = std::clamp(rampFrames - first, 0, count);
+      if (ramped > 0) kyxa::simd::mixMatrix4Ramped(e, output, stride, at, std::uint64_t(ramped), current_[u], step[u]);
+      if (landsOnTarget && first + ramped >= rampFrames) std::copy(target_[u], target_[u] + 16, current_[u]);
+      if (ramped < count)
+        kyxa::simd::mixMatrix4(e + 4 * ramped, output, stride, at + std::uint64_t(ramped), std::uint64_t(count - ramped),
+                               current_[u]);
     }
-    kyxa::simd::mixMatrix4(scratch, output, stride, offset, std::uint64_t(frames), current);
   }
   rampTime_ = std::max(rampTime_ - blockSeconds, 0.0f);
 }

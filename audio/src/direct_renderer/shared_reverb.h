@@ -55,9 +55,8 @@ class SharedReverb {
   bool configure(const float times[4], const float gains[4], const float weights[16], const WallDecoder& decoder,
                  float sampleRate, kyxa::Random& generator, float rampSeconds);
   // Adds the reverb of `frames` four-lane input samples into four planar output
-  // channels `stride` floats apart, from `offset`; scratch holds 4 · frames floats.
-  void process(const float* input, float* output, std::uint64_t stride, std::uint64_t offset, std::int32_t frames,
-               float* scratch);
+  // channels `stride` floats apart, from `offset`.
+  void process(const float* input, float* output, std::uint64_t stride, std::uint64_t offset, std::int32_t frames);
 
   // Silences every delay line; the lengths, coefficients and matrices stay.
   void clearLines();

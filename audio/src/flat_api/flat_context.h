@@ -135,7 +135,6 @@ struct kyxAudioFlatContext {
   kyxa::CrossoverFilterBank crossover;
   kyxa::CrossoverState crossoverState;
   kyxa::AlignedArray<float> reverbBands;   // bufferLength x 4 lanes
-  kyxa::AlignedArray<float> reverbScratch; // 4 x bufferLength
   float reverbLength = 0;
   float clutter[4] = {};
   std::unique_ptr<xr::audio::AmbisonicBinauralDecoder> decoder;

@@ -17,12 +17,23 @@ void copyScaled(const float* src, float* dst, std::uint64_t count, float gain) {
 
 void addScaled(const float* src, float* dst, std::uint64_t count, float gain) {
   if (gain == 0.0f) return;
-  for (std::uint64_t i = 0; i < count; ++i) dst[i] += src[i] * gain;
+  const __m128 g = _mm_set1_ps(gain);
+  std::uint64_t i = 0;
+  for (; i + 4 <= count; i += 4)
+    _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(dst + i), _mm_mul_ps(_mm_loadu_ps(src + i), g)));
+  for (; i < count; ++i) dst[i] += src[i] * gain;
 }
 
 void addRamped(const float* src, float* dst, std::uint64_t count, float startGain, float step) {
   if (step == 0.0f) return addScaled(src, dst, count, startGain);
-  for (std::uint64_t i = 0; i < count; ++i) dst[i] += src[i] * (startGain + float(i) * step);
+  // The gain of sample i is g0 + i · step, formed from the index as a float.
+  const __m128 g0 = _mm_set1_ps(startGain), s = _mm_set1_ps(step), lanes = _mm_setr_ps(0, 1, 2, 3);
+  std::uint64_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128 g = _mm_add_ps(g0, _mm_mul_ps(_mm_add_ps(_mm_set1_ps(float(i)), lanes), s));
+    _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(dst + i), _mm_mul_ps(_mm_loadu_ps(src + i), g)));
+  }
+  for (; i < count; ++i) dst[i] += src[i] * (startGain + float(i) * step);
 }
 
 // A four-channel frame is one vector: the same products and sums as lane by lane.
