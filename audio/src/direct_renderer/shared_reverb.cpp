@@ -79,6 +79,12 @@ bool SharedReverb::configure(const float times[4], const float gains[4], const f
         if (!unit.diffusers[i].setLength(std::uint32_t(sampleRate * (0.005f + 0.00125f * float(i) + 0.00125f * r)))) return false;
       }
     }
+    std::uint32_t shortest = UINT32_MAX;
+    for (const ReverbUnit& unit : units_) {
+      for (const ReverbDelayLine& diffuser : unit.diffusers) shortest = std::min(shortest, diffuser.length);
+      for (const ReverbLoop& loop : unit.loops) shortest = std::min({shortest, loop.comb.length, loop.allpass.length});
+    }
+    shortestLine_ = std::int32_t(std::min<std::uint32_t>(shortest, kReverbChunk));
   }
   for (ReverbUnit& unit : units_) {
     for (int i = 0; i < 3; ++i) {
@@ -114,32 +120,57 @@ bool SharedReverb::configure(const float times[4], const float gains[4], const f
 
 namespace {
 
-// One sample of one unit: its three loops on the input, then the four diffusers.
-inline __m128 reverbUnitSample(ReverbUnit& unit, __m128 x) {
-  __m128 e = _mm_setzero_ps();
+// A line walked frame by frame from its position, wrapping at its end.
+struct LineCursor {
+  explicit LineCursor(ReverbDelayLine& line)
+      : begin(line.data.data()), end(begin + 4 * std::size_t(line.length)), at(line.at()) {}
+  void advance() {
+    at += 4;
+    if (at == end) at = begin;
+  }
+  float* begin;
+  float* end;
+  float* at;
+};
+
+void advanceLine(ReverbDelayLine& line, std::int32_t frames) {
+  line.position = std::uint32_t((std::uint64_t(line.position) + std::uint64_t(frames)) % line.length);
+}
+
+// `count` frames of one unit (lane b of every vector is band b). Every line is longer
+// than a chunk, so a frame never reads what this chunk wrote: each loop and then each
+// diffuser runs over the whole chunk in turn, with the same operations per frame.
+void reverbUnitChunk(ReverbUnit& unit, const float* input, float* e, std::int32_t count) {
+  for (std::int32_t n = 0; n < count; ++n) _mm_store_ps(e + 4 * n, _mm_setzero_ps());
   for (ReverbLoop& loop : unit.loops) {
-    float* comb = loop.comb.at();
-    float* allpass = loop.allpass.at();
-    const __m128 a = _mm_set1_ps(loop.allpass.coefficient[0]);
-    const __m128 z = _mm_loadu_ps(allpass);
-    const __m128 v =
-        _mm_sub_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(loop.comb.coefficient), _mm_loadu_ps(comb)), x), _mm_mul_ps(a, z));
-    _mm_storeu_ps(allpass, v);
-    const __m128 y = _mm_add_ps(_mm_mul_ps(a, v), z);
-    _mm_storeu_ps(comb, y);
-    e = _mm_add_ps(e, y);
-    loop.comb.advance();
-    loop.allpass.advance();
+    LineCursor comb(loop.comb), allpass(loop.allpass);
+    const __m128 a = _mm_set1_ps(loop.allpass.coefficient[0]), g = _mm_load_ps(loop.comb.coefficient);
+    for (std::int32_t n = 0; n < count; ++n) {
+      const __m128 z = _mm_loadu_ps(allpass.at);
+      const __m128 v = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(g, _mm_loadu_ps(comb.at)), _mm_loadu_ps(input + 4 * n)),
+                                  _mm_mul_ps(a, z));
+      _mm_storeu_ps(allpass.at, v);
+      const __m128 y = _mm_add_ps(_mm_mul_ps(a, v), z);
+      _mm_storeu_ps(comb.at, y);
+      _mm_store_ps(e + 4 * n, _mm_add_ps(_mm_load_ps(e + 4 * n), y));
+      comb.advance();
+      allpass.advance();
+    }
+    advanceLine(loop.comb, count);
+    advanceLine(loop.allpass, count);
   }
   for (ReverbDelayLine& diffuser : unit.diffusers) {
-    float* line = diffuser.at();
-    const __m128 in = _mm_loadu_ps(line), f = _mm_load_ps(diffuser.coefficient);
-    const __m128 v = _mm_add_ps(_mm_mul_ps(in, f), e);
-    _mm_storeu_ps(line, v);
-    e = _mm_sub_ps(in, _mm_mul_ps(f, v));
-    diffuser.advance();
+    LineCursor line(diffuser);
+    const __m128 f = _mm_load_ps(diffuser.coefficient);
+    for (std::int32_t n = 0; n < count; ++n) {
+      const __m128 in = _mm_loadu_ps(line.at);
+      const __m128 v = _mm_add_ps(_mm_mul_ps(in, f), _mm_load_ps(e + 4 * n));
+      _mm_storeu_ps(line.at, v);
+      _mm_store_ps(e + 4 * n, _mm_sub_ps(in, _mm_mul_ps(f, v)));
+      line.advance();
+    }
+    advanceLine(diffuser, count);
   }
-  return e;
 }
 
 }  // namespace
@@ -161,16 +192,12 @@ void SharedReverb::process(const float* input, float* output, std::uint64_t stri
     for (int u = 0; u < 4 && rampFrames > 0; ++u)
       for (int i = 0; i < 16; ++i) step[u][i] = (target_[u][i] - current_[u][i]) / span;
   }
-  // The four units side by side, a chunk of frames at a time (lane b of every vector
-  // is band b): their chains do not wait on each other.
-  constexpr std::int32_t kChunk = 64;
-  alignas(16) float unitOutput[4][4 * kChunk];
-  for (std::int32_t first = 0; first < frames; first += kChunk) {
-    const std::int32_t count = std::min(kChunk, frames - first);
-    for (std::int32_t n = 0; n < count; ++n) {
-      const __m128 x = _mm_loadu_ps(input + 4 * (first + n));
-      for (int u = 0; u < 4; ++u) _mm_store_ps(unitOutput[u] + 4 * n, reverbUnitSample(units_[u], x));
-    }
+  // A chunk of frames at a time, never longer than the shortest line.
+  const std::int32_t chunk = std::min(kReverbChunk, shortestLine_);
+  alignas(16) float unitOutput[4][4 * kReverbChunk];
+  for (std::int32_t first = 0; first < frames; first += chunk) {
+    const std::int32_t count = std::min(chunk, frames - first);
+    for (int u = 0; u < 4; ++u) reverbUnitChunk(units_[u], input + 4 * first, unitOutput[u], count);
     for (int u = 0; u < 4; ++u) {
       const float* e = unitOutput[u];
       const std::uint64_t at = offset + std::uint64_t(first);

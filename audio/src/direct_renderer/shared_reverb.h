@@ -47,6 +47,9 @@ struct WallDecoder {
 // loops and four diffusers, mixed into first-order ambisonics (W, Y, Z, X).
 class SharedReverb {
  public:
+  // Frames processed line by line at a time (fewer when a line is shorter).
+  static constexpr std::int32_t kReverbChunk = 64;
+
   // The owner's generator state at creation.
   static kyxa::Random initialGenerator() { return kyxa::Random(0x1ce5e75432777ull, 0xdf8a9113cd305e6aull); }
 
@@ -74,6 +77,7 @@ class SharedReverb {
   alignas(16) float target_[4][16] = {};
   float bandGains_[4] = {1, 1, 1, 1};
   bool firstConfiguration_ = true;
+  std::int32_t shortestLine_ = 1;  // frames of the shortest delay line
   float rampTime_ = 0;
   float sampleRate_ = 48000;
 };
