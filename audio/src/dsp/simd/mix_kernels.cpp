@@ -115,8 +115,9 @@ void mixMatrix4(const float* input, float* output, std::uint64_t stride, std::ui
   float* rows[4] = {output + offset, output + stride + offset, output + 2 * stride + offset,
                     output + 3 * stride + offset};
   std::uint64_t n = 0;
-  // Four frames at a time: the four results of a row go out as one vector.
-  for (; n + 4 <= frames; n += 4) {
+  // Four frames at a time: the four results of a row go out as one vector (rows at
+  // least four floats apart).
+  for (; stride >= 4 && n + 4 <= frames; n += 4) {
     __m128 r0 = mixMatrixFrame(input + 4 * n, columns), r1 = mixMatrixFrame(input + 4 * n + 4, columns);
     __m128 r2 = mixMatrixFrame(input + 4 * n + 8, columns), r3 = mixMatrixFrame(input + 4 * n + 12, columns);
     _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
@@ -137,11 +138,33 @@ void mixMatrix4Ramped(const float* input, float* output, std::uint64_t stride, s
   __m128 columns[4], steps[4];
   loadMatrixColumns(matrix, columns);
   loadMatrixColumns(step, steps);
-  for (std::uint64_t n = 0; n < frames; ++n) {
+  auto advance = [&] {
+    for (int k = 0; k < 4; ++k) columns[k] = _mm_add_ps(columns[k], steps[k]);
+  };
+  float* rows[4] = {output + offset, output + stride + offset, output + 2 * stride + offset,
+                    output + 3 * stride + offset};
+  std::uint64_t n = 0;
+  // Four frames at a time, the matrix advancing after each as frame by frame.
+  for (; stride >= 4 && n + 4 <= frames; n += 4) {
+    __m128 r0 = mixMatrixFrame(input + 4 * n, columns);
+    advance();
+    __m128 r1 = mixMatrixFrame(input + 4 * n + 4, columns);
+    advance();
+    __m128 r2 = mixMatrixFrame(input + 4 * n + 8, columns);
+    advance();
+    __m128 r3 = mixMatrixFrame(input + 4 * n + 12, columns);
+    advance();
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    _mm_storeu_ps(rows[0] + n, _mm_add_ps(_mm_loadu_ps(rows[0] + n), r0));
+    _mm_storeu_ps(rows[1] + n, _mm_add_ps(_mm_loadu_ps(rows[1] + n), r1));
+    _mm_storeu_ps(rows[2] + n, _mm_add_ps(_mm_loadu_ps(rows[2] + n), r2));
+    _mm_storeu_ps(rows[3] + n, _mm_add_ps(_mm_loadu_ps(rows[3] + n), r3));
+  }
+  for (; n < frames; ++n) {
     alignas(16) float r[4];
     _mm_store_ps(r, mixMatrixFrame(input + 4 * n, columns));
-    for (int c = 0; c < 4; ++c) output[std::uint64_t(c) * stride + offset + n] += r[c];
-    for (int k = 0; k < 4; ++k) columns[k] = _mm_add_ps(columns[k], steps[k]);
+    for (int c = 0; c < 4; ++c) rows[c][n] += r[c];
+    advance();
   }
   alignas(16) float c[4][4];
   for (int k = 0; k < 4; ++k) _mm_store_ps(c[k], columns[k]);
