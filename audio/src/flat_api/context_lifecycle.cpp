@@ -182,8 +182,8 @@ std::int32_t buildBlocks(kyxAudioFlatContext* c, std::int32_t voices, std::int32
   const std::size_t n = std::size_t(length);
   if (!allocateBlock(c->leftScratch, n) || !allocateBlock(c->rightScratch, n) || !allocateBlock(c->reverbInput, n) ||
       !allocateBlock(c->silence, n) || !allocateBlock(c->reverbBands, 4 * n) ||
-!allocateBlock(c->propagationBlock, 4 * n) ||
-      !allocateBlock(c->ambiBlock, 4 * n) || !allocateBlock(c->decodedLeft, n) || !allocateBlock(c->decodedRight, n))
+      !allocateBlock(c->propagationBlock, 4 * n) || !allocateBlock(c->ambiBlock, 4 * n) ||
+      !allocateBlock(c->decodedLeft, n) || !allocateBlock(c->decodedRight, n))
     return kFlatOutOfMemory;
   if (!c->reverbSendRing.construct(1, rate) || !c->reflectionRing.construct(4, rate)) return kFlatOutOfMemory;
   c->voiceDone.assign(std::size_t(voices / 32 + 1), 0u);

@@ -66,7 +66,7 @@ struct VoiceRenderer {
   VoiceState state;
   xr::audio::BlockConvolver convolver;
   kyxa::fft::Setup* fft = nullptr;
-  float reverbGain = 0;       // the reverb send's gain of the last block
+  float reverbGain = 0;           // the reverb send's gain of the last block
   std::int32_t reverbDelay = -1;  // its delay in frames; -1 before the first send
 };
 
