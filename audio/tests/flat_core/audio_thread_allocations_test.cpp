@@ -21,7 +21,9 @@
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define KYX_COUNT_WITH_SANITIZER_HOOKS 1
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtimes' allocator hooks (not declared in this compiler's headers).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
 #endif
 
 namespace {
@@ -37,6 +39,9 @@ void note(std::atomic<long>& counter) {
 
 }  // namespace
 
+// Blocks of these operators come from malloc and go back to free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t bytes) {
   note(gOperatorNew);
   if (void* p = std::malloc(bytes ? bytes : 1)) return p;
@@ -63,6 +68,7 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 #ifdef KYX_COUNT_WITH_SANITIZER_HOOKS
 namespace {
