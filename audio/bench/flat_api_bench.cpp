@@ -1,94 +1,216 @@
 // The flat interface's block: N moving voices with early reflections and late reverb,
 // each spatialised, then one reverb mix-in, per 256-frame block at 48 kHz; against
 // zita-convolver doing N 128-tap stereo convolutions. "block_share" is the fraction
-// of the 5.33 ms block one iteration takes (goal: 64 voices under 0.25 on one core).
+// of the 5.33 ms block one iteration takes.
+//
+// Each block is timed by the thread's processor time. With 64 voices the run then
+// times as many blocks of each anchor, one after the other: a one-voice context of
+// the same model and zita-convolver with 1 and 64 convolutions:
+// "per_voice_share" = (T64 - T1) / 63, "fixed_share" = T1 - per voice (both as
+// shares of the block) and "zita_ratio" = the flat per-voice time over
+// zita-convolver's (goals: 64 voices at most 0.12 of the block under models 2 and 1,
+// fixed cost at most 0.005, zita_ratio at most 2).
+//
+// Models: flatVoices runs reflection model 2 without geometry (the static box);
+// flatVoicesModel1 the dynamic room in an uploaded 6 x 4 x 3 m box through the
+// context's own ray cast; flatVoicesModel3 propagation in that box.
 #include <benchmark/benchmark.h>
 #include <zita-convolver.h>
 
 #include "block_share.h"
 
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "QuenbyXRAudio.h"
+#include "support/test_geometry.h"
 
 namespace {
 
 constexpr int kBlock = 256;
 constexpr double kRate = 48000;
+constexpr double kBlockSeconds = kBlock / kRate;
+constexpr int kAnchorVoices = 64;
 
-void flatVoices(benchmark::State& state) {
-  const int voices = int(state.range(0));
-  const kyxAudioFlatConfiguration configuration{20, voices, int(kRate), kBlock, 0};
-  kyxAudioFlatContext* context = nullptr;
-  if (kyxAudio_CreateContext(&context, &configuration) != 0) {
-    state.SkipWithError("no context");
-    return;
+// This thread's processor time: on a shared machine a block's cost without the time
+// other processes held the core.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// A flat context of `voices` moving voices under a reflection model.
+class FlatRig {
+ public:
+  FlatRig(int voices, int model) : voices_(voices) {
+    const kyxAudioFlatConfiguration configuration{20, voices, int(kRate), kBlock, 0};
+    if (kyxAudio_CreateContext(&context_, &configuration) != 0) {
+      context_ = nullptr;
+      return;
+    }
+    kyxAudio_Enable(context_, 2, 1);
+    kyxAudio_Enable(context_, 3, 1);
+    if (model != 2) {
+      uploadBox();
+      kyxAudio_SetReflectionModel(context_, uint32_t(model));
+      // The dynamic room settles under blocking updates (the real-time road keeps it).
+      for (int i = 0; model == 1 && i < 50; ++i) kyxAudio_UpdateRoomModelBlockingNonRealTime(context_, 0.1f);
+    }
+    input_.resize(kBlock);
+    for (int i = 0; i < kBlock; ++i) input_[std::size_t(i)] = std::sin(float(i) * 0.05f);
+    left_.resize(kBlock), right_.resize(kBlock), mixLeft_.resize(kBlock), mixRight_.resize(kBlock);
+    for (int b = 0; b < 20; ++b) block();  // every voice has rendered and taken its filters
   }
-  kyxAudio_Enable(context, 2, 1);
-  kyxAudio_Enable(context, 3, 1);
-  std::vector<float> input(kBlock), left(kBlock), right(kBlock), mixLeft(kBlock), mixRight(kBlock);
-  for (int i = 0; i < kBlock; ++i) input[std::size_t(i)] = std::sin(float(i) * 0.05f);
-  int block = 0;
-  for (auto _ : state) {
-    for (int v = 0; v < voices; ++v) {
-      const float a = 0.01f * float(block) + 6.2831853f * float(v) / float(voices);
-      kyxAudio_SetAudioSourcePos(context, v, 2 * std::sin(a), 0.2f, -2 * std::cos(a));
+  ~FlatRig() {
+    if (geometry_) kyxAudio_DestroyAudioGeometry(geometry_);
+    if (material_) kyxAudio_DestroyAudioMaterial(material_);
+    if (context_) kyxAudio_DestroyContext(context_);
+  }
+  FlatRig(const FlatRig&) = delete;
+  FlatRig& operator=(const FlatRig&) = delete;
+  bool ready() const { return context_ != nullptr; }
+
+  void block() {
+    for (int v = 0; v < voices_; ++v) {
+      const float a = 0.01f * float(block_) + 6.2831853f * float(v) / float(voices_);
+      kyxAudio_SetAudioSourcePos(context_, v, 2 * std::sin(a), 0.2f, -1.2f * std::cos(a));
       uint32_t status = 0;
-      kyxAudio_SpatializeMonoSourceLR(context, v, &status, left.data(), right.data(), input.data());
+      kyxAudio_SpatializeMonoSourceLR(context_, v, &status, left_.data(), right_.data(), input_.data());
       for (int i = 0; i < kBlock; ++i) {
-        mixLeft[std::size_t(i)] += left[std::size_t(i)];
-        mixRight[std::size_t(i)] += right[std::size_t(i)];
+        mixLeft_[std::size_t(i)] += left_[std::size_t(i)];
+        mixRight_[std::size_t(i)] += right_[std::size_t(i)];
       }
     }
     uint32_t status = 0;
-    kyxAudio_MixInSharedReverbLR(context, &status, mixLeft.data(), mixRight.data());
-    benchmark::DoNotOptimize(mixLeft.data());
-    std::fill(mixLeft.begin(), mixLeft.end(), 0.0f);
-    std::fill(mixRight.begin(), mixRight.end(), 0.0f);
-    ++block;
+    kyxAudio_MixInSharedReverbLR(context_, &status, mixLeft_.data(), mixRight_.data());
+    benchmark::DoNotOptimize(mixLeft_.data());
+    std::fill(mixLeft_.begin(), mixLeft_.end(), 0.0f);
+    std::fill(mixRight_.begin(), mixRight_.end(), 0.0f);
+    ++block_;
   }
-  kyxAudio_DestroyContext(context);
-  setBlockShare(state);
-  state.counters["voices"] = voices;
-}
 
-void zitaVoices(benchmark::State& state) {
-  const int voices = int(state.range(0));
-  std::vector<std::unique_ptr<Convproc>> convolvers;
-  std::vector<float> ir(128);
-  for (int i = 0; i < 128; ++i) ir[std::size_t(i)] = std::sin(float(i) * 0.05f) * std::exp(-0.03f * float(i));
-  for (int v = 0; v < voices; ++v) {
-    auto c = std::make_unique<Convproc>();
-    if (c->configure(1, 2, 128, kBlock, kBlock, kBlock, 0.0f) != 0) {
-      state.SkipWithError("zita-convolver configure failed");
-      return;
-    }
-    c->impdata_create(0, 0, 1, ir.data(), 0, 128);
-    c->impdata_create(0, 1, 1, ir.data(), 0, 128);
-    if (c->start_process(0, SCHED_OTHER) != 0) {
-      state.SkipWithError("zita-convolver could not start");
-      return;
-    }
-    convolvers.push_back(std::move(c));
+ private:
+  void uploadBox() {
+    const float lo[3] = {-3, -2, -1.5f}, hi[3] = {3, 2, 1.5f};
+    const TestMesh room = shoebox(lo, hi);
+    kyxAudio_CreateAudioMaterial(context_, &material_);
+    kyxAudio_CreateAudioGeometry(context_, &geometry_);
+    const kyxAudioMeshGroup group{0, room.triangleCount(), 0, material_};
+    kyxAudio_AudioGeometryUploadMeshArrays(geometry_, room.positions.data(), 0, room.vertexCount(), 4 * sizeof(float),
+                                           KYX_AUDIO_SCALAR_FLOAT32, room.triangles.data(), 0, room.triangles.size(),
+                                           KYX_AUDIO_SCALAR_UINT32, &group, 1);
   }
-  for (auto _ : state) {
-    for (auto& c : convolvers) {
+
+  int voices_;
+  int block_ = 0;
+  kyxAudioFlatContext* context_ = nullptr;
+  kyxAudioMaterial material_ = nullptr;
+  kyxAudioFlatGeometry* geometry_ = nullptr;
+  std::vector<float> input_, left_, right_, mixLeft_, mixRight_;
+};
+
+// `voices` 128-tap stereo convolutions of zita-convolver.
+class ZitaRig {
+ public:
+  explicit ZitaRig(int voices) {
+    std::vector<float> ir(128);
+    for (int i = 0; i < 128; ++i) ir[std::size_t(i)] = std::sin(float(i) * 0.05f) * std::exp(-0.03f * float(i));
+    for (int v = 0; v < voices; ++v) {
+      auto c = std::make_unique<Convproc>();
+      if (c->configure(1, 2, 128, kBlock, kBlock, kBlock, 0.0f) != 0) return;
+      c->impdata_create(0, 0, 1, ir.data(), 0, 128);
+      c->impdata_create(0, 1, 1, ir.data(), 0, 128);
+      if (c->start_process(0, SCHED_OTHER) != 0) return;
+      convolvers_.push_back(std::move(c));
+    }
+    ready_ = true;
+  }
+  ~ZitaRig() {
+    for (auto& c : convolvers_) {
+      c->stop_process();
+      c->cleanup();
+    }
+  }
+  bool ready() const { return ready_; }
+  void block() {
+    for (auto& c : convolvers_) {
       std::fill_n(c->inpdata(0), kBlock, 0.25f);
       c->process(false);
       benchmark::DoNotOptimize(c->outdata(1));
     }
   }
-  for (auto& c : convolvers) {
-    c->stop_process();
-    c->cleanup();
+
+ private:
+  std::vector<std::unique_ptr<Convproc>> convolvers_;
+  bool ready_ = false;
+};
+
+// The measured rig's block (processor time) is the iteration's time, its share of the
+// block "block_share"; at 64 voices the anchors follow.
+void runFlat(benchmark::State& state, int model) {
+  const int voices = int(state.range(0));
+  FlatRig rig(voices, model);
+  if (!rig.ready()) {
+    state.SkipWithError("no context");
+    return;
   }
-  setBlockShare(state);
+  const bool anchored = voices == kAnchorVoices;
+  std::unique_ptr<FlatRig> one = anchored ? std::make_unique<FlatRig>(1, model) : nullptr;
+  std::unique_ptr<ZitaRig> zitaOne = anchored ? std::make_unique<ZitaRig>(1) : nullptr;
+  std::unique_ptr<ZitaRig> zitaMany = anchored ? std::make_unique<ZitaRig>(kAnchorVoices) : nullptr;
+  if (anchored && (!one->ready() || !zitaOne->ready() || !zitaMany->ready())) {
+    state.SkipWithError("no anchor");
+    return;
+  }
+  double many = 0;
+  for (auto _ : state) {
+    const double start = threadSeconds();
+    rig.block();
+    const double seconds = threadSeconds() - start;
+    many += seconds;
+    state.SetIterationTime(seconds);
+  }
+  // The anchors as many blocks each, one after the other, so that each runs warm.
+  auto total = [&](auto& anchor) {
+    const double start = threadSeconds();
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) anchor.block();
+    return threadSeconds() - start;
+  };
+  const double single = anchored ? total(*one) : 0, zita1 = anchored ? total(*zitaOne) : 0,
+               zita64 = anchored ? total(*zitaMany) : 0;
   state.counters["voices"] = voices;
+  if (state.iterations() == 0) return;
+  const double n = double(state.iterations());
+  state.counters["block_share"] = many / n / kBlockSeconds;
+  if (!anchored) return;
+  const double perVoice = (many - single) / n / (kAnchorVoices - 1);
+  const double zitaPerVoice = (zita64 - zita1) / n / (kAnchorVoices - 1);
+  state.counters["per_voice_share"] = perVoice / kBlockSeconds;
+  state.counters["fixed_share"] = (single / n - perVoice) / kBlockSeconds;
+  state.counters["zita_ratio"] = zitaPerVoice > 0 ? perVoice / zitaPerVoice : 0.0;
+}
+
+void flatVoices(benchmark::State& state) { runFlat(state, 2); }
+void flatVoicesModel1(benchmark::State& state) { runFlat(state, 1); }
+void flatVoicesModel3(benchmark::State& state) { runFlat(state, 3); }
+
+void zitaVoices(benchmark::State& state) {
+  ZitaRig rig(int(state.range(0)));
+  if (!rig.ready()) {
+    state.SkipWithError("zita-convolver could not start");
+    return;
+  }
+  for (auto _ : state) rig.block();
+  setBlockShare(state);
+  state.counters["voices"] = double(state.range(0));
 }
 
 }  // namespace
 
-BENCHMARK(flatVoices)->Arg(1)->Arg(16)->Arg(64);
+BENCHMARK(flatVoices)->Arg(1)->Arg(16)->Arg(64)->UseManualTime();
+BENCHMARK(flatVoicesModel1)->Arg(64)->UseManualTime();
+BENCHMARK(flatVoicesModel3)->Arg(64)->UseManualTime();
 BENCHMARK(zitaVoices)->Arg(1)->Arg(16)->Arg(64);

@@ -5,7 +5,8 @@
  * and a scene impulse-response set is computed over two rooms joined by a door.
  * Then a voice in a shoebox room is heard with the geometric engine's reflection
  * model, without and then with a box between it and the listener; last, an impulse
- * in that room gives the reverberation time of the rendered tail. */
+ * in that room gives the reverberation time of the rendered tail, and the dynamic
+ * room model estimates the room's extent from rays into it. */
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -40,6 +41,7 @@ typedef int32_t (*kyxAudio_AudioGeometryUploadMeshArrays_fn)(kyxAudioFlatGeometr
                                                              uint64_t, int32_t, const void*, uint64_t, uint64_t,
                                                              int32_t, const kyxAudioMeshGroup*, uint64_t);
 typedef int32_t (*kyxAudio_UpdateRoomModelBlockingNonRealTime_fn)(kyxAudioFlatContext*, float);
+typedef int32_t (*kyxAudio_GetRoomDimensions_fn)(kyxAudioFlatContext*, float*, float*, float*);
 typedef int32_t (*kyxAudio_CreateAudioMaterial_fn)(kyxAudioFlatContext*, kyxAudioMaterial*);
 typedef int32_t (*kyxAudio_DestroyAudioMaterial_fn)(kyxAudioMaterial);
 typedef int32_t (*kyxAudio_AudioMaterialSetFrequency_fn)(kyxAudioMaterial, int32_t, float, float);
@@ -347,6 +349,37 @@ static int occluded_voice(void* library_handle) {
   return failed;
 }
 
+/* The shoebox under the dynamic room model: fifty blocking room updates of 0.1 s cast
+ * the context's rays into it; the estimated room's extent is printed beside the
+ * shoebox's. */
+static int dynamic_room(void* library_handle) {
+  HOST_LOOKUP(kyxAudio_CreateContext);
+  HOST_LOOKUP(kyxAudio_DestroyContext);
+  HOST_LOOKUP(kyxAudio_SetReflectionModel);
+  HOST_LOOKUP(kyxAudio_UpdateRoomModelBlockingNonRealTime);
+  HOST_LOOKUP(kyxAudio_GetRoomDimensions);
+  HOST_LOOKUP(kyxAudio_DestroyAudioGeometry);
+  if (!kyxAudio_CreateContext_ || !kyxAudio_DestroyContext_ || !kyxAudio_SetReflectionModel_ ||
+      !kyxAudio_UpdateRoomModelBlockingNonRealTime_ || !kyxAudio_GetRoomDimensions_ || !kyxAudio_DestroyAudioGeometry_)
+    return 1;
+  const kyxAudioFlatConfiguration configuration = {20, 1, kRate, kBlock, 0};
+  kyxAudioFlatContext* context = NULL;
+  if (kyxAudio_CreateContext_(&context, &configuration) != 0) return 1;
+  kyxAudioFlatGeometry* room = NULL;
+  int failed = kyxAudio_SetReflectionModel_(context, 1) != 0;
+  if (!failed) failed = upload_boxes(library_handle, context, kRoom, 6, NULL, &room);
+  for (int step = 0; !failed && step < 50; ++step)
+    failed = kyxAudio_UpdateRoomModelBlockingNonRealTime_(context, 0.1f) != 0;
+  float extent[3], reflections[6], position[3];
+  if (!failed) failed = kyxAudio_GetRoomDimensions_(context, extent, reflections, position) != 0;
+  if (!failed)
+    printf("  dynamic room: %.2f x %.2f x %.2f m estimated, the shoebox %.0f x %.0f x %.0f m\n", extent[0], extent[1],
+           extent[2], kRoomSize[0], kRoomSize[1], kRoomSize[2]);
+  if (room) kyxAudio_DestroyAudioGeometry_(room);
+  kyxAudio_DestroyContext_(context);
+  return failed;
+}
+
 int run_audio(void* library_handle) {
   HOST_LOOKUP(kyxAudio_CreateContext);
   HOST_LOOKUP(kyxAudio_DestroyContext);
@@ -426,5 +459,6 @@ int run_audio(void* library_handle) {
   kyxAudio_DestroyContext_(context);
   if (!failed) failed = occluded_voice(library_handle);
   if (!failed) failed = shoebox_impulse(library_handle);
+  if (!failed) failed = dynamic_room(library_handle);
   return failed;
 }

@@ -1,5 +1,7 @@
 #include "direct_renderer/band_filters.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -25,25 +27,35 @@ void CrossoverFilterBank::design(const FrequencyBands& bands, float sampleRate) 
 }
 
 void CrossoverState::process(const CrossoverFilterBank& bank, const float* input, float* bandsOut, std::uint64_t count) {
+  // The four lanes at once, in the same order of operations as lane by lane.
+  __m128 c[3][5], h[3][2][4];
+  for (int stage = 0; stage < 3; ++stage) {
+    for (int k = 0; k < 5; ++k) c[stage][k] = _mm_loadu_ps(bank.stages[stage][k]);
+    for (int pass = 0; pass < 2; ++pass)
+      for (int k = 0; k < 4; ++k) h[stage][pass][k] = _mm_loadu_ps(history[stage][pass][k]);
+  }
   for (std::uint64_t n = 0; n < count; ++n) {
-    float v[4] = {input[n], input[n], input[n], input[n]};
+    __m128 v = _mm_set1_ps(input[n]);
     for (int stage = 0; stage < 3; ++stage) {
-      const auto& c = bank.stages[stage];
+      const __m128* k = c[stage];
       for (int pass = 0; pass < 2; ++pass) {
-        auto& h = history[stage][pass];
-        for (int lane = 0; lane < 4; ++lane) {
-          const float y = c[kB0][lane] * v[lane] + c[kB1][lane] * h[0][lane] + c[kB2][lane] * h[1][lane] -
-                          c[kA1][lane] * h[2][lane] - c[kA2][lane] * h[3][lane];
-          h[1][lane] = h[0][lane];
-          h[0][lane] = v[lane];
-          h[3][lane] = h[2][lane];
-          h[2][lane] = y;
-          v[lane] = y;
-        }
+        __m128* s = h[stage][pass];
+        const __m128 y = _mm_sub_ps(
+            _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(k[kB0], v), _mm_mul_ps(k[kB1], s[0])), _mm_mul_ps(k[kB2], s[1])),
+                       _mm_mul_ps(k[kA1], s[2])),
+            _mm_mul_ps(k[kA2], s[3]));
+        s[1] = s[0];
+        s[0] = v;
+        s[3] = s[2];
+        s[2] = y;
+        v = y;
       }
     }
-    std::copy(v, v + 4, bandsOut + 4 * n);
+    _mm_storeu_ps(bandsOut + 4 * n, v);
   }
+  for (int stage = 0; stage < 3; ++stage)
+    for (int pass = 0; pass < 2; ++pass)
+      for (int k = 0; k < 4; ++k) _mm_storeu_ps(history[stage][pass][k], h[stage][pass][k]);
 }
 
 namespace {

@@ -169,21 +169,31 @@ void RoomAnalyzer::estimateRoom(const float p[3]) {
       ++used[wall];
     }
   }
+  // The farthest hit beyond the listener on each side, for the walls that fall back
+  // on it: only real hits count, a miss keeps a zero hit point, which is no place in
+  // the room.
+  float farthest[6] = {};
+  bool farthestKnown = false;
+  auto findFarthest = [&] {
+    for (std::int32_t j = 0; j < cacheSize; ++j) {
+      const float* h = &hitPositions[3 * std::size_t(j)];
+      if (isZero(h)) continue;
+      for (int a = 0; a < 3; ++a) {
+        farthest[2 * a] = std::max(farthest[2 * a], h[a] - p[a]);
+        farthest[2 * a + 1] = std::max(farthest[2 * a + 1], -(h[a] - p[a]));
+      }
+    }
+    farthestKnown = true;
+  };
   float distance[6];
   for (int w = 0; w < 6; ++w) {
-    const int a = w / 2;
     const float sign = w % 2 == 0 ? 1.0f : -1.0f;
     const std::int32_t classified = bad[w] + good[w];
     if (classified >= 1 && float(good[w]) / float(classified) > 0.3f) {
       distance[w] = distanceSum[w] / float(good[w]);
     } else {
-      float farthest = 0;
-      // Only real hits count: a miss keeps a zero hit point, which is no place in the room.
-      for (std::int32_t j = 0; j < cacheSize; ++j) {
-        const float* h = &hitPositions[3 * std::size_t(j)];
-        if (!isZero(h)) farthest = std::max(farthest, sign * (h[a] - p[a]));
-      }
-      distance[w] = sign * std::min(maxWallDistance, farthest);
+      if (!farthestKnown) findFarthest();
+      distance[w] = sign * std::min(maxWallDistance, farthest[w]);
     }
     estimate.wallReflection[w] = classified > 0 ? std::clamp(float(used[w]) / float(classified), 0.0f, 0.97f) : 0.0f;
     for (int b = 0; b < 4; ++b) {
@@ -234,9 +244,10 @@ void RoomAnalyzer::update(const float listener[3], float elapsedSeconds) {
   castRays(listener, elapsedSeconds);
   estimateRoom(listener);
   interpolateRoom(listener, elapsedSeconds);
+  if (!contextClutter) return;
   for (int b = 0; b < 4; ++b) {
-    if (smoothed.clutter[b] != clutter[b]) smoothed.dirty = true;
-    smoothed.clutter[b] = clutter[b];
+    if (smoothed.clutter[b] != contextClutter[b]) smoothed.dirty = true;
+    smoothed.clutter[b] = contextClutter[b];
   }
 }
 

@@ -19,7 +19,7 @@ class RoomAnalyzer {
  public:
   RoomAnalyzer();
 
-  // One step: cast the step's rays, estimate, smooth, take over the clutter.
+  // One step: cast the step's rays, estimate, smooth, take over the context's clutter.
   void update(const float listener[3], float elapsedSeconds);
   void castRays(const float listener[3], float elapsedSeconds);
   void castRay(const float origin[3], const float direction[3], float hit[3], float normal[3], float bands[4]) const;
@@ -40,9 +40,10 @@ class RoomAnalyzer {
   float raysPerSecond = 256;
   float interpolationSpeed = 0.9f;
   std::int32_t cacheSize = 512;
-  // Of the owning context: metres per host unit and the four clutter factors.
+  // Of the owning context: metres per host unit and its four clutter factors (none:
+  // the smoothed room keeps its own).
   float unitScale = 1;
-  float clutter[4] = {};
+  const float* contextClutter = nullptr;
 
  private:
   std::int32_t castInto(std::int32_t slot, const float origin[3], const float direction[3]);

@@ -55,14 +55,20 @@ void SendRing::setChannels(std::int32_t n) {
 
 void SendRing::readAndClear(float* output, std::int32_t count) {
   const std::int32_t n = std::clamp(count, 0, fill);
-  for (std::int32_t i = 0; i < n; ++i) {
-    float* frame = data + std::size_t((position + i) % length) * std::size_t(channels);
+  // At most two contiguous runs: up to the end of the ring, then from frame 0.
+  for (std::int32_t done = 0; done < n;) {
+    const std::int32_t start = (position + done) % length;
+    const std::int32_t run = std::min(n - done, length - start);
+    float* frames = data + std::size_t(start) * std::size_t(channels);
     if (channels == 4) {
-      for (int c = 0; c < 4; ++c) output[std::size_t(c) * std::size_t(count) + std::size_t(i)] += frame[c];
+      float* const planes[4] = {output + done, output + std::size_t(count) + done, output + 2 * std::size_t(count) + done,
+                                output + 3 * std::size_t(count) + done};
+      kyxa::simd::deinterleaveAdd4(frames, planes, std::uint64_t(run));
     } else {
-      output[i] += frame[0];
+      for (std::int32_t i = 0; i < run; ++i) output[done + i] += frames[std::size_t(i) * std::size_t(channels)];
     }
-    std::fill(frame, frame + channels, 0.0f);
+    std::memset(frames, 0, sizeof(float) * std::size_t(run) * std::size_t(channels));
+    done += run;
   }
   if (length) position = (position + n) % length;
   fill -= n;
@@ -82,7 +88,9 @@ void SendRing::writeRamped(const float* input, std::int32_t offset, const float*
     const std::int32_t lanes = std::min(channels, 4);
     for (std::int32_t c = 0; c < lanes; ++c) segmentEnd[c] = gains[c] + (endGains[c] - gains[c]) * fraction;
     float* target = data + std::size_t(frame) * std::size_t(channels);
-    if (channels == 4) {
+    if (channels == 4 && std::equal(gains, gains + 4, segmentEnd)) {
+      kyxa::simd::addScaled4(input + done, target, std::uint64_t(m), gains);  // a ramp of step 0
+    } else if (channels == 4) {
       kyxa::simd::addRamped4(input + done, target, std::uint64_t(m), gains, segmentEnd);
     } else {
       kyxa::simd::addRamped(input + done, target, std::uint64_t(m), gains[0], (segmentEnd[0] - gains[0]) / float(m));

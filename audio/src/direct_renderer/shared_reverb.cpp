@@ -1,5 +1,7 @@
 #include "direct_renderer/shared_reverb.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +25,16 @@ bool ReverbDelayLine::setLength(std::uint32_t samples) {
   length = samples;
   position = 0;
   return true;
+}
+
+void SharedReverb::clearLines() {
+  for (ReverbUnit& unit : units_) {
+    for (ReverbDelayLine& diffuser : unit.diffusers) diffuser.clear();
+    for (ReverbLoop& loop : unit.loops) {
+      loop.comb.clear();
+      loop.allpass.clear();
+    }
+  }
 }
 
 bool WallDecoder::build() {
@@ -67,6 +79,12 @@ bool SharedReverb::configure(const float times[4], const float gains[4], const f
         if (!unit.diffusers[i].setLength(std::uint32_t(sampleRate * (0.005f + 0.00125f * float(i) + 0.00125f * r)))) return false;
       }
     }
+    std::uint32_t shortest = UINT32_MAX;
+    for (const ReverbUnit& unit : units_) {
+      for (const ReverbDelayLine& diffuser : unit.diffusers) shortest = std::min(shortest, diffuser.length);
+      for (const ReverbLoop& loop : unit.loops) shortest = std::min({shortest, loop.comb.length, loop.allpass.length});
+    }
+    shortestLine_ = std::int32_t(std::min<std::uint32_t>(shortest, kReverbChunk));
   }
   for (ReverbUnit& unit : units_) {
     for (int i = 0; i < 3; ++i) {
@@ -94,65 +112,102 @@ bool SharedReverb::configure(const float times[4], const float gains[4], const f
         target_[u][4 * c + b] = sum;
       }
   if (firstConfiguration_) std::copy(&target_[0][0], &target_[0][0] + 64, &current_[0][0]);
+  // A ramp towards the matrices already in use would mix exactly as they do.
+  if (std::equal(&target_[0][0], &target_[0][0] + 64, &current_[0][0])) rampTime_ = 0;
   firstConfiguration_ = false;
   return true;
 }
 
+namespace {
+
+// A line walked frame by frame from its position, wrapping at its end.
+struct LineCursor {
+  explicit LineCursor(ReverbDelayLine& line)
+      : begin(line.data.data()), end(begin + 4 * std::size_t(line.length)), at(line.at()) {}
+  void advance() {
+    at += 4;
+    if (at == end) at = begin;
+  }
+  float* begin;
+  float* end;
+  float* at;
+};
+
+void advanceLine(ReverbDelayLine& line, std::int32_t frames) {
+  line.position = std::uint32_t((std::uint64_t(line.position) + std::uint64_t(frames)) % line.length);
+}
+
+// `count` frames of one unit (lane b of every vector is band b). Every line is longer
+// than a chunk, so a frame never reads what this chunk wrote: each loop and then each
+// diffuser runs over the whole chunk in turn, with the same operations per frame.
+void reverbUnitChunk(ReverbUnit& unit, const float* input, float* e, std::int32_t count) {
+  for (std::int32_t n = 0; n < count; ++n) _mm_store_ps(e + 4 * n, _mm_setzero_ps());
+  for (ReverbLoop& loop : unit.loops) {
+    LineCursor comb(loop.comb), allpass(loop.allpass);
+    const __m128 a = _mm_set1_ps(loop.allpass.coefficient[0]), g = _mm_load_ps(loop.comb.coefficient);
+    for (std::int32_t n = 0; n < count; ++n) {
+      const __m128 z = _mm_loadu_ps(allpass.at);
+      const __m128 v = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(g, _mm_loadu_ps(comb.at)), _mm_loadu_ps(input + 4 * n)),
+                                  _mm_mul_ps(a, z));
+      _mm_storeu_ps(allpass.at, v);
+      const __m128 y = _mm_add_ps(_mm_mul_ps(a, v), z);
+      _mm_storeu_ps(comb.at, y);
+      _mm_store_ps(e + 4 * n, _mm_add_ps(_mm_load_ps(e + 4 * n), y));
+      comb.advance();
+      allpass.advance();
+    }
+    advanceLine(loop.comb, count);
+    advanceLine(loop.allpass, count);
+  }
+  for (ReverbDelayLine& diffuser : unit.diffusers) {
+    LineCursor line(diffuser);
+    const __m128 f = _mm_load_ps(diffuser.coefficient);
+    for (std::int32_t n = 0; n < count; ++n) {
+      const __m128 in = _mm_loadu_ps(line.at);
+      const __m128 v = _mm_add_ps(_mm_mul_ps(in, f), _mm_load_ps(e + 4 * n));
+      _mm_storeu_ps(line.at, v);
+      _mm_store_ps(e + 4 * n, _mm_sub_ps(in, _mm_mul_ps(f, v)));
+      line.advance();
+    }
+    advanceLine(diffuser, count);
+  }
+}
+
+}  // namespace
+
 void SharedReverb::process(const float* input, float* output, std::uint64_t stride, std::uint64_t offset,
-                           std::int32_t frames, float* scratch) {
+                           std::int32_t frames) {
   if (unitCount_ != 4 || frames <= 0) return;
   const float blockSeconds = float(frames) / sampleRate_;
-  for (int u = 0; u < 4; ++u) {
-    ReverbUnit& unit = units_[u];
-    for (std::int32_t n = 0; n < frames; ++n) {
-      const float* x = input + 4 * n;
-      float e[4] = {};
-      for (ReverbLoop& loop : unit.loops) {
-        float* comb = loop.comb.at();
-        float* allpass = loop.allpass.at();
-        const float a = loop.allpass.coefficient[0];
-        for (int b = 0; b < 4; ++b) {
-          const float z = allpass[b];
-          const float v = loop.comb.coefficient[b] * comb[b] + x[b] - a * z;
-          allpass[b] = v;
-          const float y = a * v + z;
-          comb[b] = y;
-          e[b] += y;
-        }
-        loop.comb.advance();
-        loop.allpass.advance();
-      }
-      for (ReverbDelayLine& diffuser : unit.diffusers) {
-        float* line = diffuser.at();
-        for (int b = 0; b < 4; ++b) {
-          const float in = line[b], f = diffuser.coefficient[b];
-          const float v = in * f + e[b];
-          line[b] = v;
-          e[b] = in - f * v;
-        }
-        diffuser.advance();
-      }
-      std::copy(e, e + 4, scratch + 4 * n);
+  // This block's matrix ramp per unit: the first rampFrames frames advance the current
+  // matrix by step; a ramp that ends inside the block lands on the target there.
+  std::int32_t rampFrames = 0;
+  bool landsOnTarget = false;
+  float step[4][16] = {};
+  if (rampTime_ != 0) {
+    const float remaining = sampleRate_ * rampTime_;
+    landsOnTarget = !(rampTime_ > blockSeconds);
+    rampFrames = landsOnTarget ? std::min(std::int32_t(remaining), frames) : frames;
+    const float span = landsOnTarget ? float(rampFrames) : remaining;
+    for (int u = 0; u < 4 && rampFrames > 0; ++u)
+      for (int i = 0; i < 16; ++i) step[u][i] = (target_[u][i] - current_[u][i]) / span;
+  }
+  // A chunk of frames at a time, never longer than the shortest line.
+  const std::int32_t chunk = std::min(kReverbChunk, shortestLine_);
+  alignas(16) float unitOutput[4][4 * kReverbChunk];
+  for (std::int32_t first = 0; first < frames; first += chunk) {
+    const std::int32_t count = std::min(chunk, frames - first);
+    for (int u = 0; u < 4; ++u) reverbUnitChunk(units_[u], input + 4 * first, unitOutput[u], count);
+    for (int u = 0; u < 4; ++u) {
+      const float* e = unitOutput[u];
+      const std::uint64_t at = offset + std::uint64_t(first);
+      const std::int32_t ramped = std::clamp(rampFrames - first, 0, count);
+      if (ramped > 0) kyxa::simd::mixMatrix4Ramped(e, output, stride, at, std::uint64_t(ramped), current_[u], step[u]);
+      if (landsOnTarget && first + ramped >= rampFrames) std::copy(target_[u], target_[u] + 16, current_[u]);
+      if (ramped < count)
+        kyxa::simd::mixMatrix4(e + 4 * ramped, output, stride, at + std::uint64_t(ramped), std::uint64_t(count - ramped),
+                               current_[u]);
     }
-    float* current = current_[u];
-    if (rampTime_ != 0) {
-      const float remaining = sampleRate_ * rampTime_;
-      float step[16];
-      if (rampTime_ > blockSeconds) {
-        for (int i = 0; i < 16; ++i) step[i] = (target_[u][i] - current[i]) / remaining;
-        kyxa::simd::mixMatrix4Ramped(scratch, output, stride, offset, std::uint64_t(frames), current, step);
-        continue;
-      }
-      const std::int32_t ramp = std::min(std::int32_t(remaining), frames);
-      if (ramp > 0) {
-        for (int i = 0; i < 16; ++i) step[i] = (target_[u][i] - current[i]) / float(ramp);
-        kyxa::simd::mixMatrix4Ramped(scratch, output, stride, offset, std::uint64_t(ramp), current, step);
-      }
-      std::copy(target_[u], target_[u] + 16, current);
-      kyxa::simd::mixMatrix4(scratch + 4 * ramp, output, stride, offset + std::uint64_t(ramp), std::uint64_t(frames - ramp), current);
-      continue;
-    }
-    kyxa::simd::mixMatrix4(scratch, output, stride, offset, std::uint64_t(frames), current);
   }
   rampTime_ = std::max(rampTime_ - blockSeconds, 0.0f);
 }

@@ -17,6 +17,11 @@ struct ReverbDelayLine {
 
   bool setLength(std::uint32_t samples);  // zeroes the line; false when memory is short
   float* at() { return data.data() + 4 * std::size_t(position); }
+  // Silences the line, keeping its length and coefficients.
+  void clear() {
+    data.zero();
+    position = 0;
+  }
   void advance() { position = position + 1 == length ? 0 : position + 1; }
 };
 
@@ -42,6 +47,9 @@ struct WallDecoder {
 // loops and four diffusers, mixed into first-order ambisonics (W, Y, Z, X).
 class SharedReverb {
  public:
+  // Frames processed line by line at a time (fewer when a line is shorter).
+  static constexpr std::int32_t kReverbChunk = 64;
+
   // The owner's generator state at creation.
   static kyxa::Random initialGenerator() { return kyxa::Random(0x1ce5e75432777ull, 0xdf8a9113cd305e6aull); }
 
@@ -50,9 +58,11 @@ class SharedReverb {
   bool configure(const float times[4], const float gains[4], const float weights[16], const WallDecoder& decoder,
                  float sampleRate, kyxa::Random& generator, float rampSeconds);
   // Adds the reverb of `frames` four-lane input samples into four planar output
-  // channels `stride` floats apart, from `offset`; scratch holds 4 · frames floats.
-  void process(const float* input, float* output, std::uint64_t stride, std::uint64_t offset, std::int32_t frames,
-               float* scratch);
+  // channels `stride` floats apart, from `offset`.
+  void process(const float* input, float* output, std::uint64_t stride, std::uint64_t offset, std::int32_t frames);
+
+  // Silences every delay line; the lengths, coefficients and matrices stay.
+  void clearLines();
 
   bool configured() const { return unitCount_ == 4; }
   const ReverbUnit& unit(int u) const { return units_[u]; }
@@ -67,6 +77,7 @@ class SharedReverb {
   alignas(16) float target_[4][16] = {};
   float bandGains_[4] = {1, 1, 1, 1};
   bool firstConfiguration_ = true;
+  std::int32_t shortestLine_ = 1;  // frames of the shortest delay line
   float rampTime_ = 0;
   float sampleRate_ = 48000;
 };

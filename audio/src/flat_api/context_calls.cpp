@@ -46,7 +46,7 @@ void mirrorSwitch(kyxAudioFlatContext* c, int index, bool on) {
         c->reverbSendRing.clear();
         std::fill(c->voiceDone.begin(), c->voiceDone.end(), 0u);
         c->crossoverState.clear();
-        c->sharedReverb = SharedReverb{};
+        c->sharedReverb.clearLines();
       }
       break;
     case kSwitchJitter:

@@ -15,6 +15,7 @@
 #include "flat_api/flat_log.h"
 #include "flat_api/listener_orientation.h"
 #include "flat_api/lock.h"
+#include "geometric/room_ray_queries.h"
 
 using namespace KyxHQ;
 
@@ -181,8 +182,8 @@ std::int32_t buildBlocks(kyxAudioFlatContext* c, std::int32_t voices, std::int32
   const std::size_t n = std::size_t(length);
   if (!allocateBlock(c->leftScratch, n) || !allocateBlock(c->rightScratch, n) || !allocateBlock(c->reverbInput, n) ||
       !allocateBlock(c->silence, n) || !allocateBlock(c->reverbBands, 4 * n) ||
-      !allocateBlock(c->reverbScratch, 4 * n) || !allocateBlock(c->propagationBlock, 4 * n) ||
-      !allocateBlock(c->ambiBlock, 4 * n) || !allocateBlock(c->decodedLeft, n) || !allocateBlock(c->decodedRight, n))
+      !allocateBlock(c->propagationBlock, 4 * n) || !allocateBlock(c->ambiBlock, 4 * n) ||
+      !allocateBlock(c->decodedLeft, n) || !allocateBlock(c->decodedRight, n))
     return kFlatOutOfMemory;
   if (!c->reverbSendRing.construct(1, rate) || !c->reflectionRing.construct(4, rate)) return kFlatOutOfMemory;
   c->voiceDone.assign(std::size_t(voices / 32 + 1), 0u);
@@ -279,6 +280,10 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateContextInternal(kyxAudioFlatContex
     c->renderer->room.dimensions[0] = 8;
     c->renderer->room.dimensions[1] = 3;
     c->renderer->room.dimensions[2] = 5;
+    RoomAnalyzer& analyzer = c->renderer->roomAnalyzer;
+    analyzer.smoothed = c->renderer->currentRoom();
+    analyzer.smoothed.followListener = false;
+    analyzer.contextClutter = c->clutter;
     c->reflectionModel = 2;
     c->savedControlWord = readX87ControlWord();
     c->savedSseControl = _mm_getcsr();
@@ -291,6 +296,9 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateContextInternal(kyxAudioFlatContex
     }
     c->listenerChannels = 4;
     c->geometryCount = 0;
+    c->roomRays = kyxa::sceneRayQueries(c->scene);
+    analyzer.raycast = roomRaycastCallback;
+    analyzer.userData = &c->roomRays;
     *context = c;
   } catch (...) {
     freeContext(c);

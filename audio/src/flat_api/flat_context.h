@@ -10,6 +10,7 @@
 #include "direct_renderer/band_filters.h"
 #include "direct_renderer/block_convolver.h"
 #include "direct_renderer/renderer_state.h"
+#include "direct_renderer/room_ray.h"
 #include "direct_renderer/send_ring.h"
 #include "direct_renderer/shared_reverb.h"
 #include "direct_renderer/voice_state.h"
@@ -65,7 +66,8 @@ struct VoiceRenderer {
   VoiceState state;
   xr::audio::BlockConvolver convolver;
   kyxa::fft::Setup* fft = nullptr;
-  float reverbGain = 0;  // the reverb send's gain of the last block
+  float reverbGain = 0;           // the reverb send's gain of the last block
+  std::int32_t reverbDelay = -1;  // its delay in frames; -1 before the first send
 };
 
 struct PerformanceCounter {
@@ -124,6 +126,8 @@ struct kyxAudioFlatContext {
   std::unique_ptr<kyxa::FrequencyBands> bands;
   std::int32_t irOrder = 0;
   std::int32_t geometryCount = 0;
+  // The internal scene's ray queries, the user data of the dynamic room's own ray cast.
+  KyxHQ::SceneRayQueries roomRays;
   // The shared reverb and what feeds it.
   KyxHQ::SharedReverb sharedReverb;
   KyxHQ::WallDecoder wallDecoder;
@@ -131,7 +135,6 @@ struct kyxAudioFlatContext {
   kyxa::CrossoverFilterBank crossover;
   kyxa::CrossoverState crossoverState;
   kyxa::AlignedArray<float> reverbBands;   // bufferLength x 4 lanes
-  kyxa::AlignedArray<float> reverbScratch; // 4 x bufferLength
   float reverbLength = 0;
   float clutter[4] = {};
   std::unique_ptr<xr::audio::AmbisonicBinauralDecoder> decoder;

@@ -35,8 +35,7 @@ void renderLateReverb(kyxAudioFlatContext* c, float* output) {
   if (!c->sharedReverb.configure(times, levels, weights, c->wallDecoder, float(c->sampleRate), c->reverbGenerator,
                                  0.02f))
     return;
-  c->sharedReverb.process(c->reverbBands.data(), output, std::uint64_t(c->bufferLength), 0, c->bufferLength,
-                          c->reverbScratch.data());
+  c->sharedReverb.process(c->reverbBands.data(), output, std::uint64_t(c->bufferLength), 0, c->bufferLength);
 }
 
 // The internal listener's first-order output (W and three directional channels)

@@ -111,19 +111,28 @@ std::int32_t propagateVoice(kyxAudioFlatContext* c, std::int32_t v) {
   return last;
 }
 
-// The mono late-reverb send of voice v at its direct-path delay less 20 ms.
+// The mono late-reverb send of voice v at its direct-path delay less 20 ms. When
+// that delay moved since the last block, the block goes in twice over the fade:
+// at the old delay fading out and at the new one fading in.
 void sendReverb(kyxAudioFlatContext* c, std::int32_t v, const float* x) {
   VoiceRenderer& voice = *c->voiceRenderers[std::size_t(v)];
   const VoiceState& s = voice.state;
   const float gain = s.attenuation() * s.modeGain * s.reverbSend * s.reverbLevel * 0.1778f;
   const std::int32_t early = std::int32_t(std::lround(0.02 * c->sampleRate));
   const std::int32_t delay = std::max(0, (s.tapCount > 0 ? s.taps[0].delay : 0) - early);
-  if (c->reverbSendRing.length < delay + c->bufferLength) return;
+  const std::int32_t before = voice.reverbDelay < 0 ? delay : voice.reverbDelay;
+  if (c->reverbSendRing.length < std::max(delay, before) + c->bufferLength) return;
   const std::int32_t fade = std::clamp(voice.convolver.fadeLength, 0, c->bufferLength);
-  const float start[1] = {voice.reverbGain}, end[1] = {gain};
-  if (fade > 0) c->reverbSendRing.writeRamped(x, delay, start, end, fade);
+  const float start[1] = {voice.reverbGain}, end[1] = {gain}, silent[1] = {0};
+  if (fade > 0 && before != delay) {
+    c->reverbSendRing.writeRamped(x, before, start, silent, fade);
+    c->reverbSendRing.writeRamped(x, delay, silent, end, fade);
+  } else if (fade > 0) {
+    c->reverbSendRing.writeRamped(x, delay, start, end, fade);
+  }
   c->reverbSendRing.writeRamped(x + fade, delay + fade, end, end, c->bufferLength - fade);
   voice.reverbGain = gain;
+  voice.reverbDelay = delay;
 }
 
 }  // namespace

@@ -53,12 +53,12 @@ TEST_F(Reverb, EqualSeedsGiveEqualDelaysAndTheLoopSigns) {
 // The reverberation time of one band from the Schroeder integral of the W output.
 double measuredTime(SharedReverb& reverb, int band, int seconds) {
   const int block = 512, total = 48000 * seconds;
-  std::vector<float> input(4 * block, 0.0f), output(4 * block), scratch(4 * block), w;
+  std::vector<float> input(4 * block, 0.0f), output(4 * block), w;
   for (int n = 0; n < total; n += block) {
     std::fill(input.begin(), input.end(), 0.0f);
     if (n == 0) input[std::size_t(band)] = 1;
     std::fill(output.begin(), output.end(), 0.0f);
-    reverb.process(input.data(), output.data(), block, 0, block, scratch.data());
+    reverb.process(input.data(), output.data(), block, 0, block);
     w.insert(w.end(), output.begin(), output.begin() + block);
   }
   std::vector<double> tail(w.size() + 1, 0.0);
@@ -91,9 +91,9 @@ TEST_F(Reverb, LaterChangesRampTheMatricesOverTwentyMilliseconds) {
   float leaning[16] = {1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 0.5f};
   ASSERT_TRUE(reverb.configure(times, gains, leaning, decoder, 48000, generator, 0.02f));
   EXPECT_FLOAT_EQ(reverb.rampTime(), 0.02f);
-  std::vector<float> input(4 * 256, 0.0f), output(4 * 256), scratch(4 * 256);
+  std::vector<float> input(4 * 256, 0.0f), output(4 * 256);
   for (int block = 0; block < 4; ++block) {
-    reverb.process(input.data(), output.data(), 256, 0, 256, scratch.data());
+    reverb.process(input.data(), output.data(), 256, 0, 256);
     bool reached = true;
     for (int i = 0; i < 16; ++i) reached &= reverb.currentMatrix(1)[i] == reverb.targetMatrix(1)[i];
     EXPECT_EQ(reached, block == 3) << block;  // 960 samples end inside the fourth block

@@ -4,16 +4,20 @@
 // one process-wide state: each case sets the voice limit it needs, and a case that
 // needs the shared context to start again asks for another block length.
 #include <dlfcn.h>
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "QuenbyXRAudio.h"
+#include "support/free_port.h"
 #include "testkit/library_fixture.h"
 #include "built_paths.h"
 
@@ -274,6 +278,68 @@ TEST_F(EngineHost, ScriptExports) {
   float* returned = exported<decltype(&QuenbyXRAudio_AllocBuffer)>("QuenbyXRAudio_AllocBuffer")(64, &buffer);
   EXPECT_EQ(returned, buffer);
   exported<decltype(&kyxAudio_FreeSamples)>("kyxAudio_FreeSamples")(buffer);
+}
+
+// The voice counts go to a profiler on loopback: a voice taken while the peer is
+// connected sends the count (id 11), a release sends the count it ends (id 12), and
+// a peer connecting later receives both again.
+TEST_F(EngineHost, TheProfilerReceivesTheVoiceCounts) {
+  voiceLimit(2);
+  auto enable = exported<decltype(&QuenbyXRAudio_SetProfilerEnabled)>("QuenbyXRAudio_SetProfilerEnabled");
+  Effect a(spatializer);
+  ASSERT_EQ(a.created, 0);
+  a.place(-2, 0, 0);
+  std::vector<float> out;
+  for (int b = 0; b < 2; ++b) ASSERT_EQ(a.process(out), 0);
+  const uint16_t port = freeUdpPort();
+  ASSERT_EQ(exported<decltype(&QuenbyXRAudio_SetProfilerPort)>("QuenbyXRAudio_SetProfilerPort")(port), 0);
+  ASSERT_EQ(enable(1), 0);
+  ASSERT_EQ(enet_initialize(), 0);
+  std::set<std::string> received;
+  // Blocks of `a` service the link; the client drains what came in.
+  auto connectAndPump = [&](ENetHost* client, auto until) {
+    for (int round = 0; round < 4000 && !until(); ++round) {
+      a.process(out);
+      ENetEvent event;
+      while (enet_host_service(client, &event, 1) > 0)
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+          received.emplace(reinterpret_cast<const char*>(event.packet->data), event.packet->dataLength - 1);
+          enet_packet_destroy(event.packet);
+        }
+    }
+  };
+  auto connect = [&] {
+    ENetHost* client = enet_host_create(nullptr, 1, 2, 0, 0);
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = port;
+    EXPECT_NE(enet_host_connect(client, &address, 2, 0), nullptr);
+    connectAndPump(client, [&] { return received.count("3:91.000000") != 0; });
+    EXPECT_TRUE(received.count("3:91.000000"));
+    return client;
+  };
+  auto got = [&](const char* text) { return [&received, text] { return received.count(text) != 0; }; };
+  ENetHost* first = connect();
+  {
+    Effect b(spatializer);
+    b.state.currdsptick = a.state.currdsptick;
+    b.place(2, 0, 0);
+    ASSERT_EQ(b.process(out), 0);
+    connectAndPump(first, got("11:2.000000"));
+    EXPECT_TRUE(received.count("11:2.000000"));
+  }
+  connectAndPump(first, got("12:2.000000"));
+  EXPECT_TRUE(received.count("12:2.000000"));
+  enet_host_destroy(first);
+
+  received.clear();
+  ENetHost* second = connect();
+  connectAndPump(second, [&] { return received.count("11:2.000000") && received.count("12:2.000000"); });
+  EXPECT_TRUE(received.count("11:2.000000"));
+  EXPECT_TRUE(received.count("12:2.000000"));
+  enet_host_destroy(second);
+  enet_deinitialize();
+  EXPECT_EQ(enable(0), 0);
 }
 
 TEST_F(EngineHost, TwoAudioThreadsAndAScriptThread) {

@@ -1,5 +1,7 @@
 #include "dsp/fft/fft_setup.h"
 
+#include <xmmintrin.h>
+
 #include <new>
 
 #include "dsp/fft/complex_fft.h"
@@ -56,12 +58,15 @@ void convolveAccumulate(const Setup* setup, const float* a, const float* b, floa
   const std::int32_t floats = real ? setup->real.size() : 2 * setup->complex.size();
   const float dc = ab[0] + a[0] * b[0] * scaling;
   const float nyquist = floats > 4 ? ab[4] + a[4] * b[4] * scaling : 0.0f;
+  // Four bins at once, each as (ar · br − ai · bi) · s and (ar · bi + ai · br) · s.
+  const __m128 s = _mm_set1_ps(scaling);
   for (std::int32_t v = 0; v + 8 <= floats; v += 8) {
-    for (int lane = 0; lane < 4; ++lane) {
-      const float ar = a[v + lane], ai = a[v + 4 + lane], br = b[v + lane], bi = b[v + 4 + lane];
-      ab[v + lane] += (ar * br - ai * bi) * scaling;
-      ab[v + 4 + lane] += (ar * bi + ai * br) * scaling;
-    }
+    const __m128 ar = _mm_loadu_ps(a + v), ai = _mm_loadu_ps(a + v + 4);
+    const __m128 br = _mm_loadu_ps(b + v), bi = _mm_loadu_ps(b + v + 4);
+    const __m128 re = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(ar, br), _mm_mul_ps(ai, bi)), s);
+    const __m128 im = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(ar, bi), _mm_mul_ps(ai, br)), s);
+    _mm_storeu_ps(ab + v, _mm_add_ps(_mm_loadu_ps(ab + v), re));
+    _mm_storeu_ps(ab + v + 4, _mm_add_ps(_mm_loadu_ps(ab + v + 4), im));
   }
   if (real) {
     ab[0] = dc;

@@ -1,5 +1,7 @@
 #include "dsp/simd/mix_kernels.h"
 
+#include <xmmintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -15,25 +17,40 @@ void copyScaled(const float* src, float* dst, std::uint64_t count, float gain) {
 
 void addScaled(const float* src, float* dst, std::uint64_t count, float gain) {
   if (gain == 0.0f) return;
-  for (std::uint64_t i = 0; i < count; ++i) dst[i] += src[i] * gain;
+  const __m128 g = _mm_set1_ps(gain);
+  std::uint64_t i = 0;
+  for (; i + 4 <= count; i += 4)
+    _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(dst + i), _mm_mul_ps(_mm_loadu_ps(src + i), g)));
+  for (; i < count; ++i) dst[i] += src[i] * gain;
 }
 
 void addRamped(const float* src, float* dst, std::uint64_t count, float startGain, float step) {
   if (step == 0.0f) return addScaled(src, dst, count, startGain);
-  for (std::uint64_t i = 0; i < count; ++i) dst[i] += src[i] * (startGain + float(i) * step);
+  // The gain of sample i is g0 + i · step, formed from the index as a float.
+  const __m128 g0 = _mm_set1_ps(startGain), s = _mm_set1_ps(step), lanes = _mm_setr_ps(0, 1, 2, 3);
+  std::uint64_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128 g = _mm_add_ps(g0, _mm_mul_ps(_mm_add_ps(_mm_set1_ps(float(i)), lanes), s));
+    _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(dst + i), _mm_mul_ps(_mm_loadu_ps(src + i), g)));
+  }
+  for (; i < count; ++i) dst[i] += src[i] * (startGain + float(i) * step);
 }
 
+// A four-channel frame is one vector: the same products and sums as lane by lane.
 void addScaled4(const float* src, float* dst, std::uint64_t count, const float gains[4]) {
+  const __m128 g = _mm_loadu_ps(gains);
   for (std::uint64_t i = 0; i < count; ++i)
-    for (int c = 0; c < 4; ++c) dst[4 * i + c] += src[i] * gains[c];
+    _mm_storeu_ps(dst + 4 * i, _mm_add_ps(_mm_loadu_ps(dst + 4 * i), _mm_mul_ps(_mm_set1_ps(src[i]), g)));
 }
 
 void addRamped4(const float* src, float* dst, std::uint64_t count, const float startGains[4], const float endGains[4]) {
   if (!count) return;
-  float step[4];
-  for (int c = 0; c < 4; ++c) step[c] = (endGains[c] - startGains[c]) / float(count);
-  for (std::uint64_t i = 0; i < count; ++i)
-    for (int c = 0; c < 4; ++c) dst[4 * i + c] += src[i] * (startGains[c] + float(i) * step[c]);
+  const __m128 start = _mm_loadu_ps(startGains);
+  const __m128 step = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(endGains), start), _mm_set1_ps(float(count)));
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const __m128 g = _mm_add_ps(start, _mm_mul_ps(_mm_set1_ps(float(i)), step));
+    _mm_storeu_ps(dst + 4 * i, _mm_add_ps(_mm_loadu_ps(dst + 4 * i), _mm_mul_ps(_mm_set1_ps(src[i]), g)));
+  }
 }
 
 void deinterleave2(const float* src, float* left, float* right, std::uint64_t count) {
@@ -75,23 +92,84 @@ float normalize(float v[3]) {
   return inverse;
 }
 
+namespace {
+
+// Row r of the output frame: ((f0 · m[r][0] + f1 · m[r][1]) + f2 · m[r][2]) + f3 · m[r][3],
+// all four rows at once from the matrix's columns.
+inline __m128 mixMatrixFrame(const float* f, const __m128 columns[4]) {
+  __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(f[0]), columns[0]), _mm_mul_ps(_mm_set1_ps(f[1]), columns[1]));
+  sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(f[2]), columns[2]));
+  return _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(f[3]), columns[3]));
+}
+
+inline void loadMatrixColumns(const float matrix[16], __m128 columns[4]) {
+  for (int k = 0; k < 4; ++k) columns[k] = _mm_setr_ps(matrix[k], matrix[4 + k], matrix[8 + k], matrix[12 + k]);
+}
+
+}  // namespace
+
 void mixMatrix4(const float* input, float* output, std::uint64_t stride, std::uint64_t offset, std::uint64_t frames,
                 const float matrix[16]) {
-  for (std::uint64_t n = 0; n < frames; ++n) {
-    const float* f = input + 4 * n;
-    for (int r = 0; r < 4; ++r) {
-      const float* row = matrix + 4 * r;
-      output[std::uint64_t(r) * stride + offset + n] += f[0] * row[0] + f[1] * row[1] + f[2] * row[2] + f[3] * row[3];
-    }
+  __m128 columns[4];
+  loadMatrixColumns(matrix, columns);
+  float* rows[4] = {output + offset, output + stride + offset, output + 2 * stride + offset,
+                    output + 3 * stride + offset};
+  std::uint64_t n = 0;
+  // Four frames at a time: the four results of a row go out as one vector (rows at
+  // least four floats apart).
+  for (; stride >= 4 && n + 4 <= frames; n += 4) {
+    __m128 r0 = mixMatrixFrame(input + 4 * n, columns), r1 = mixMatrixFrame(input + 4 * n + 4, columns);
+    __m128 r2 = mixMatrixFrame(input + 4 * n + 8, columns), r3 = mixMatrixFrame(input + 4 * n + 12, columns);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    _mm_storeu_ps(rows[0] + n, _mm_add_ps(_mm_loadu_ps(rows[0] + n), r0));
+    _mm_storeu_ps(rows[1] + n, _mm_add_ps(_mm_loadu_ps(rows[1] + n), r1));
+    _mm_storeu_ps(rows[2] + n, _mm_add_ps(_mm_loadu_ps(rows[2] + n), r2));
+    _mm_storeu_ps(rows[3] + n, _mm_add_ps(_mm_loadu_ps(rows[3] + n), r3));
+  }
+  for (; n < frames; ++n) {
+    alignas(16) float r[4];
+    _mm_store_ps(r, mixMatrixFrame(input + 4 * n, columns));
+    for (int c = 0; c < 4; ++c) rows[c][n] += r[c];
   }
 }
 
 void mixMatrix4Ramped(const float* input, float* output, std::uint64_t stride, std::uint64_t offset,
                       std::uint64_t frames, float matrix[16], const float step[16]) {
-  for (std::uint64_t n = 0; n < frames; ++n) {
-    mixMatrix4(input + 4 * n, output, stride, offset + n, 1, matrix);
-    for (int i = 0; i < 16; ++i) matrix[i] += step[i];
+  __m128 columns[4], steps[4];
+  loadMatrixColumns(matrix, columns);
+  loadMatrixColumns(step, steps);
+  auto advance = [&] {
+    for (int k = 0; k < 4; ++k) columns[k] = _mm_add_ps(columns[k], steps[k]);
+  };
+  float* rows[4] = {output + offset, output + stride + offset, output + 2 * stride + offset,
+                    output + 3 * stride + offset};
+  std::uint64_t n = 0;
+  // Four frames at a time, the matrix advancing after each as frame by frame.
+  for (; stride >= 4 && n + 4 <= frames; n += 4) {
+    __m128 r0 = mixMatrixFrame(input + 4 * n, columns);
+    advance();
+    __m128 r1 = mixMatrixFrame(input + 4 * n + 4, columns);
+    advance();
+    __m128 r2 = mixMatrixFrame(input + 4 * n + 8, columns);
+    advance();
+    __m128 r3 = mixMatrixFrame(input + 4 * n + 12, columns);
+    advance();
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    _mm_storeu_ps(rows[0] + n, _mm_add_ps(_mm_loadu_ps(rows[0] + n), r0));
+    _mm_storeu_ps(rows[1] + n, _mm_add_ps(_mm_loadu_ps(rows[1] + n), r1));
+    _mm_storeu_ps(rows[2] + n, _mm_add_ps(_mm_loadu_ps(rows[2] + n), r2));
+    _mm_storeu_ps(rows[3] + n, _mm_add_ps(_mm_loadu_ps(rows[3] + n), r3));
   }
+  for (; n < frames; ++n) {
+    alignas(16) float r[4];
+    _mm_store_ps(r, mixMatrixFrame(input + 4 * n, columns));
+    for (int c = 0; c < 4; ++c) rows[c][n] += r[c];
+    advance();
+  }
+  alignas(16) float c[4][4];
+  for (int k = 0; k < 4; ++k) _mm_store_ps(c[k], columns[k]);
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 4; ++k) matrix[4 * r + k] = c[k][r];
 }
 
 }  // namespace kyxa::simd

@@ -1,0 +1,254 @@
+// After warm-up the flat interface's block calls allocate nothing on the audio thread:
+// counted at the engine's allocation hook, at the global operator new and at malloc
+// (a counting replacement in this executable; under a sanitizer its allocator hooks).
+// The convolution objects' memory interface allocates through malloc.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "QuenbyXRAudio.h"
+#include "flat_api/flat_context.h"
+#include "platform/memory.h"
+#include "support/test_geometry.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KYX_COUNT_WITH_SANITIZER_HOOKS 1
+// The sanitizer runtimes' allocator hooks (not declared in this compiler's headers).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
+
+namespace {
+
+std::atomic<bool> gCounting{false};
+pthread_t gAudioThread;
+std::atomic<long> gOperatorNew{0}, gMalloc{0}, gEngineHook{0};
+
+bool onAudioThread() { return gCounting.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), gAudioThread); }
+void note(std::atomic<long>& counter) {
+  if (onAudioThread()) counter.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+// Blocks of these operators come from malloc and go back to free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t bytes) {
+  note(gOperatorNew);
+  if (void* p = std::malloc(bytes ? bytes : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t bytes) { return ::operator new(bytes); }
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+  note(gOperatorNew);
+  return std::malloc(bytes ? bytes : 1);
+}
+void* operator new[](std::size_t bytes, const std::nothrow_t& tag) noexcept { return ::operator new(bytes, tag); }
+void* operator new(std::size_t bytes, std::align_val_t alignment) {
+  note(gOperatorNew);
+  void* p = nullptr;
+  if (posix_memalign(&p, std::max(sizeof(void*), std::size_t(alignment)), bytes ? bytes : 1) == 0) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t bytes, std::align_val_t alignment) { return ::operator new(bytes, alignment); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+#ifdef KYX_COUNT_WITH_SANITIZER_HOOKS
+namespace {
+void countedBySanitizer(const volatile void*, std::size_t) { note(gMalloc); }
+void freedBySanitizer(const volatile void*) {}
+[[maybe_unused]] const int gSanitizerHooks = __sanitizer_install_malloc_and_free_hooks(countedBySanitizer, freedBySanitizer);
+}  // namespace
+#else
+// malloc and its relatives, counted and forwarded to the C library's. While the
+// C library's functions are being looked up, a small static arena serves.
+namespace {
+using MallocFn = void* (*)(std::size_t);
+using CallocFn = void* (*)(std::size_t, std::size_t);
+using ReallocFn = void* (*)(void*, std::size_t);
+using FreeFn = void (*)(void*);
+using MemalignFn = void* (*)(std::size_t, std::size_t);
+MallocFn realMalloc;
+CallocFn realCalloc;
+ReallocFn realRealloc;
+FreeFn realFree;
+MemalignFn realMemalign;
+alignas(64) unsigned char gArena[1 << 16];
+std::size_t gArenaUsed = 0;
+bool gLookingUp = false;
+
+bool inArena(const void* p) { return p >= gArena && p < gArena + sizeof gArena; }
+void* fromArena(std::size_t bytes) {
+  const std::size_t start = (gArenaUsed + 63) & ~std::size_t(63);
+  if (start + bytes > sizeof gArena) return nullptr;
+  gArenaUsed = start + bytes;
+  return gArena + start;
+}
+bool lookUp() {
+  if (realMalloc) return true;
+  if (gLookingUp) return false;
+  gLookingUp = true;
+  realMalloc = reinterpret_cast<MallocFn>(dlsym(RTLD_NEXT, "malloc"));
+  realCalloc = reinterpret_cast<CallocFn>(dlsym(RTLD_NEXT, "calloc"));
+  realRealloc = reinterpret_cast<ReallocFn>(dlsym(RTLD_NEXT, "realloc"));
+  realFree = reinterpret_cast<FreeFn>(dlsym(RTLD_NEXT, "free"));
+  realMemalign = reinterpret_cast<MemalignFn>(dlsym(RTLD_NEXT, "memalign"));
+  gLookingUp = false;
+  return realMalloc != nullptr;
+}
+}  // namespace
+
+extern "C" {
+void* malloc(std::size_t bytes) {
+  if (!lookUp()) return fromArena(bytes);
+  note(gMalloc);
+  return realMalloc(bytes);
+}
+void* calloc(std::size_t count, std::size_t size) {
+  if (!lookUp()) {
+    void* p = fromArena(count * size);
+    if (p) std::memset(p, 0, count * size);
+    return p;
+  }
+  note(gMalloc);
+  return realCalloc(count, size);
+}
+void* realloc(void* p, std::size_t bytes) {
+  if (!lookUp() || inArena(p)) {
+    void* q = lookUp() ? realMalloc(bytes) : fromArena(bytes);
+    if (q && p) std::memcpy(q, p, std::min<std::size_t>(bytes, std::size_t(gArena + sizeof gArena - static_cast<unsigned char*>(p))));
+    return q;
+  }
+  note(gMalloc);
+  return realRealloc(p, bytes);
+}
+void free(void* p) {
+  if (!p || inArena(p)) return;
+  if (lookUp()) realFree(p);
+}
+void* memalign(std::size_t alignment, std::size_t bytes) {
+  if (!lookUp()) return fromArena(bytes);
+  note(gMalloc);
+  return realMemalign(alignment, bytes);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t bytes) { return memalign(alignment, bytes); }
+int posix_memalign(void** out, std::size_t alignment, std::size_t bytes) {
+  void* p = memalign(alignment, bytes);
+  if (!p) return ENOMEM;
+  *out = p;
+  return 0;
+}
+}
+#endif
+
+namespace {
+
+constexpr int kVoices = 8;
+constexpr int kAllocBlock = 256;
+
+// Counts the engine hook's allocations while installed.
+class CountingEngineHook {
+ public:
+  CountingEngineHook() : previous_(kyxa::allocate) {
+    previousHook = previous_;
+    kyxa::allocate = [](std::uint64_t bytes) -> void* {
+      note(gEngineHook);
+      return previousHook(bytes);
+    };
+  }
+  ~CountingEngineHook() { kyxa::allocate = previous_; }
+
+ private:
+  static inline kyxa::AllocateHook previousHook = nullptr;
+  kyxa::AllocateHook previous_;
+};
+
+class AudioThread : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    const kyxAudioFlatConfiguration configuration{20, kVoices, 48000, kAllocBlock, 0};
+    ASSERT_EQ(kyxAudio_CreateContext(&context, &configuration), 0);
+  }
+  void TearDown() override {
+    if (geometry) kyxAudio_DestroyAudioGeometry(geometry);
+    if (material) kyxAudio_DestroyAudioMaterial(material);
+    kyxAudio_DestroyContext(context);
+  }
+  // One block of every voice and the mix-in.
+  void frame() {
+    for (int v = 0; v < kVoices; ++v) {
+      uint32_t status = 0;
+      ASSERT_EQ(kyxAudio_SpatializeMonoSourceLR(context, v, &status, left.data(), right.data(), input.data()), 0);
+    }
+    uint32_t status = 0;
+    ASSERT_EQ(kyxAudio_MixInSharedReverbLR(context, &status, left.data(), right.data()), 0);
+  }
+  kyxAudioFlatContext* context = nullptr;
+  kyxAudioMaterial material = nullptr;
+  kyxAudioFlatGeometry* geometry = nullptr;
+  std::vector<float> left = std::vector<float>(kAllocBlock), right = std::vector<float>(kAllocBlock),
+                     input = std::vector<float>(kAllocBlock, 0.25f);
+};
+
+// Reflection model 2 without geometry (the static box) and model 1 in an uploaded
+// 6 x 4 x 3 m box with the context's own ray cast.
+TEST_P(AudioThread, BlocksAndTheReverbSwitchAllocateNothingAfterWarmUp) {
+  ASSERT_EQ(kyxAudio_Enable(context, 2, 1), 0);
+  ASSERT_EQ(kyxAudio_Enable(context, 3, 1), 0);
+  if (GetParam() == 1) {
+    const float lo[3] = {-3, -2, -1.5f}, hi[3] = {3, 2, 1.5f};
+    const TestMesh room = shoebox(lo, hi);
+    ASSERT_EQ(kyxAudio_CreateAudioMaterial(context, &material), 0);
+    ASSERT_EQ(kyxAudio_CreateAudioGeometry(context, &geometry), 0);
+    const kyxAudioMeshGroup group{0, room.triangleCount(), 0, material};
+    ASSERT_EQ(kyxAudio_AudioGeometryUploadMeshArrays(geometry, room.positions.data(), 0, room.vertexCount(),
+                                                     4 * sizeof(float), KYX_AUDIO_SCALAR_FLOAT32, room.triangles.data(),
+                                                     0, room.triangles.size(), KYX_AUDIO_SCALAR_UINT32, &group, 1),
+              0);
+    ASSERT_EQ(kyxAudio_SetReflectionModel(context, 1), 0);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(kyxAudio_UpdateRoomModelBlockingNonRealTime(context, 0.1f), 0);
+  }
+  for (int v = 0; v < kVoices; ++v)
+    ASSERT_EQ(kyxAudio_SetAudioSourcePos(context, v, float(v % 3) - 1, 0.5f, -1.0f - float(v) * 0.3f), 0);
+  for (int b = 0; b < 40; ++b) frame();
+
+  CountingEngineHook hook;
+  gEngineHook = gOperatorNew = gMalloc = 0;
+  gAudioThread = pthread_self();
+  gCounting = true;
+  for (int b = 0; b < 40; ++b) {
+    if (b == 10) {
+      ASSERT_EQ(kyxAudio_SetAudioSourcePos(context, 0, 2, 0, -3), 0);
+    }
+    if (b == 20) {
+      ASSERT_EQ(kyxAudio_Enable(context, 3, 0), 0);
+      ASSERT_EQ(kyxAudio_Enable(context, 3, 1), 0);
+    }
+    frame();
+  }
+  gCounting = false;
+  EXPECT_EQ(gEngineHook.load(), 0);
+  EXPECT_EQ(gOperatorNew.load(), 0);
+  EXPECT_EQ(gMalloc.load(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, AudioThread, ::testing::Values(2, 1));
+
+}  // namespace
