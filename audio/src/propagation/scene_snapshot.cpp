@@ -84,6 +84,7 @@ void buildSpherePrimitive(const SphereGeometry& sphere, ObjectPrimitive& primiti
     primitive.boundsMin[i] = surface.centre[i] - surface.radius;
     primitive.boundsMax[i] = surface.centre[i] + surface.radius;
   }
+  primitive.dataIndex = std::uint32_t(shapes.spheres.size());
   shapes.spheres.push_back(surface);
 }
 
@@ -102,6 +103,7 @@ bool buildMeshPrimitive(MeshGeometry& geometry, ObjectPrimitive& primitive, Shap
     primitive.boundsMin[i] = bounds.minimum[i];
     primitive.boundsMax[i] = bounds.maximum[i];
   }
+  primitive.dataIndex = std::uint32_t(shapes.meshes.size());
   shapes.meshes.push_back({&mesh, &mesh.areas});
   return true;
 }
@@ -209,10 +211,16 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
   snapshot.sourcePrimitives.clear();
   snapshot.spheres.clear();
   snapshot.meshes.clear();
+  // The virtual sources' shapes point into the lists rebuilt here: the groups make
+  // them again once settled.
+  snapshot.virtualSources.clear();
+  snapshot.virtualSourcePrimitives.clear();
+  snapshot.activeGroups.clear();
   ShapeLists shapes{snapshot.spheres, snapshot.meshes};
   snapshot.listeners.reserve(scene.listeners.size());
   snapshot.sources.reserve(scene.sources.size());
-  snapshot.spheres.reserve(scene.listeners.size() + scene.sources.size());
+  // Room for the grouped members' spheres too.
+  snapshot.spheres.reserve(scene.listeners.size() + 2 * scene.sources.size());
 
   Extrapolation ahead;
   if (parameters.flags & kExtrapolatePositions) ahead.positions = latency(parameters, state.publishTime);
@@ -227,7 +235,7 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
     copyPlacement(*listener, entry, ahead);
     copyAxes(settings, entry);
     entry.maximumDelay = listener->scalars[1];
-    entry.property9 = listener->scalars[3];
+    entry.rayCountMultiplier = listener->scalars[3];
     entry.property10Squared = listener->scalars[0] * listener->scalars[0];
     entry.objectSlot = listener->poolIndex;
     entry.estimate = listenerState->estimate;
@@ -280,6 +288,7 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
     attachShape(context, *source, flags, entry, snapshot.sourcePrimitives, shapes);
     if (flags & 0x80u) computeDirectivityShape(*source, settings, entry);
   }
+  snapshot.attachedSpheres = snapshot.spheres.size();
   snapshot.linkShapes();  // now that the lists stand
   snapshotObjects(context, scene, state, full, orientationChanged, ahead.positions);
   if (full) {

@@ -12,7 +12,9 @@ struct ListenerState;
 struct SourceState;
 struct DirectivityPattern;
 
-// A shape attached to a source or listener: its frame, sampling function and area.
+// A shape attached to a source or listener (or standing for a group's member): its
+// frame, sampling function and area. Its data is the snapshot's sphere or mesh
+// record at the data index (a mesh's when it samples a mesh surface).
 struct ObjectPrimitive {
   // Draws a point and its outgoing direction in the shape's frame with a four-band
   // weight and a density (per unit area), from the caller's generator.
@@ -20,6 +22,7 @@ struct ObjectPrimitive {
                           float* density);
   float transform[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}};
   const void* data = nullptr;
+  std::uint32_t dataIndex = 0;
   Sample sample = nullptr;
   float weight = 1.0f;
   float area = 0.0f;
@@ -64,7 +67,7 @@ struct alignas(16) PointEntry {
 };
 
 struct ListenerEntry : PointEntry {
-  float property9 = 0.0f;
+  float rayCountMultiplier = 1.0f;  // scales the listener's rays and direct-sound samples
   float property10Squared = 0.0f;
   float headRotation[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
   kyxAudioListener_* listener = nullptr;

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "geometric/geometric_audio_context.h"
+#include "geometric/geometry.h"
+#include "propagation/emission_sampling.h"
 #include "propagation/direct_sound_stage.h"
 #include "propagation/group_geometry.h"
 #include "propagation/propagation_fixtures.h"
 #include "propagation/propagation_state.h"
 #include "propagation/publish_groups.h"
 #include "propagation/scene_snapshot.h"
+#include "propagation/update_snapshot.h"
 #include "support/test_geometry.h"
 
 namespace {
@@ -51,6 +55,20 @@ struct GroupingTest : ::testing::Test {
     kyxa::groupSources(state, settings.grouping, true);
   }
   std::uint32_t liveGroups() const { return state.liveGroups; }
+  // A world point that the first virtual source's emission draws.
+  static void drawEmission(const kyxa::PropagationSnapshot& snapshot, kyxa::Random& random, float world[4]) {
+    const kyxa::SourceEntry& v = snapshot.virtualSources.at(0);
+    float point[4], direction[4], weight[4], density, areaDensity;
+    kyxa::sampleEmission(v, random, point, direction, weight, &density, &areaDensity);
+    v.toWorld(point, world);
+  }
+  // The distance of a point from the nearest of some centres.
+  static float nearest(const float point[4], const std::vector<std::array<float, 3>>& centres) {
+    float best = INFINITY;
+    for (const auto& c : centres)
+      best = std::fmin(best, std::hypot(point[0] - c[0], point[1] - c[1], point[2] - c[2]));
+    return best;
+  }
   kyxa::SourceState* stateOf(kyxAudioSource2_* source) { return state.sourceState(std::uint32_t(source->id)); }
 
   kyxa::GeometricAudioContext context{nullptr};
@@ -217,6 +235,106 @@ TEST_F(GroupingTest, OwnDirectResponseThroughThePublishStages) {
   EXPECT_EQ(group.published.singlePath, 1);
   EXPECT_NEAR(group.published.direction[0], 1.0f, 1e-6f);
   EXPECT_EQ(group.response.timeOrigin, group.published.minimumDelay);
+}
+
+// The members of a group stand where they are: each point member as a sphere of its
+// radius around its position, an attached shape turned and moved with its source.
+// The publish side and the update side's copy both draw the walks' starting points
+// there, never at the origin.
+TEST_F(GroupingTest, VirtualSourcesDrawOnTheirMembersShapes) {
+  kyxAudioGeometry_* sphere = context.createGeometry(KYX_AUDIO_GEOMETRY_SPHERE);
+  const float offset[3] = {1, 0, 0};
+  static_cast<kyxa::SphereGeometry*>(sphere)->upload(offset, 0.5f);
+  struct Case {
+    const char* name;
+    std::vector<std::array<float, 3>> positions;
+    bool shaped;  // the first member carries the sphere, turned a quarter about z
+    std::vector<std::array<float, 3>> centres;
+    float radius;
+  };
+  const Case cases[] = {
+      {"two points 2 m apart", {{50, 0, 0}, {50, 2, 0}}, false, {{50, 0, 0}, {50, 2, 0}}, 0.25f},
+      {"one member with a shape", {{50, 0, 0}}, true, {{50, 1, 0}}, 0.5f},
+  };
+  for (const Case& c : cases) {
+    for (const auto& p : c.positions) addSource(p[0], p[1], p[2])->radius = 0.25f;
+    if (c.shaped) {
+      kyxAudioSource2_* first = scene->sources[0];
+      first->geometry = sphere;
+      first->flags |= 0x2u;
+      first->transform.columns[0][0] = 0.0f, first->transform.columns[0][1] = 1.0f;
+      first->transform.columns[1][0] = -1.0f, first->transform.columns[1][1] = 0.0f;
+    }
+    publish(true);
+    ASSERT_EQ(state.publish.virtualSources.size(), 1u) << c.name;
+    const kyxa::SourceEntry& v = state.publish.virtualSources[0];
+    ASSERT_EQ(v.primitiveCount, c.positions.size() == 1 ? 1u : c.positions.size()) << c.name;
+    EXPECT_EQ(v.primitives, state.publish.virtualSourcePrimitives.data()) << c.name;
+    kyxa::takeUpdateSnapshot(state);
+    const kyxa::SourceEntry& copy = state.update.virtualSources.at(0);
+    EXPECT_EQ(copy.primitives, state.update.virtualSourcePrimitives.data()) << c.name;
+    for (std::uint32_t k = 0; k < copy.primitiveCount; ++k) {
+      const void* data = copy.primitives[k].data;
+      EXPECT_TRUE(data >= static_cast<const void*>(state.update.spheres.data()) &&
+                  data < static_cast<const void*>(state.update.spheres.data() + state.update.spheres.size()))
+          << c.name;
+    }
+    kyxa::Random draws{3};
+    for (const kyxa::PropagationSnapshot* side : {&state.publish, &state.update}) {
+      for (int i = 0; i < 64; ++i) {
+        float world[4];
+        drawEmission(*side, draws, world);
+        EXPECT_NEAR(nearest(world, c.centres), c.radius, 1e-4f) << c.name;
+      }
+    }
+    for (kyxAudioSource2_* source : scene->sources) source->geometry = nullptr, context.destroySource(source);
+    scene->sources.clear();
+    publish(true);
+  }
+  context.destroyGeometry(sphere);
+}
+
+// A group whose members start to be traced takes their whole range at once; while
+// none is traced its smoothing starts afresh at every refresh.
+TEST_F(GroupingTest, TracedMembersSetTheGroupsRangeAndUntracedOnesItsSmoothing) {
+  kyxAudioSource2_* source = addSource(50, 0, 0);
+  source->scalars[1] = 2.5f;
+  source->flags &= ~0x8u;
+  publish(true);
+  kyxa::SourceGroup& group = *state.publish.activeGroups.at(0);
+  EXPECT_EQ(group.refreshCount, 0u);
+  publish(true);
+  EXPECT_EQ(group.refreshCount, 0u);
+  EXPECT_EQ(group.response.responseGain, 1.0f);  // every refresh takes the new arrivals whole
+  source->flags |= 0x8u;
+  publish(true);
+  EXPECT_EQ(group.maximumDelay, 2.5f);
+  EXPECT_EQ(group.refreshCount, 1u);
+  publish(true);
+  EXPECT_EQ(group.refreshCount, 2u);
+  EXPECT_LT(group.response.responseGain, 1.0f);
+}
+
+// The listener's ray-count multiplier (its property 9) scales the direct sound's
+// samples: twice the multiplier, twice the casts from a shaped source.
+TEST_F(GroupingTest, RayCountMultiplierScalesTheDirectSoundsSamples) {
+  kyxAudioGeometry_* sphere = context.createGeometry(KYX_AUDIO_GEOMETRY_SPHERE);
+  const float centre[3] = {0, 0, 0};
+  static_cast<kyxa::SphereGeometry*>(sphere)->upload(centre, 0.5f);
+  kyxAudioSource2_* source = addSource(50, 0, 0, 0x200 | 0x2);
+  source->geometry = sphere;
+  int casts[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    listener->scalars[3] = float(k + 1);
+    publish(true);
+    caster.casts = 0;
+    kyxa::publishGroupResponses(state, kyxa::DirectSoundSettings{}, 0.05f, true);
+    casts[k] = caster.casts;
+  }
+  ASSERT_GT(casts[0], 100);
+  EXPECT_NEAR(double(casts[1]) / double(casts[0]), 2.0, 0.1);
+  source->geometry = nullptr;
+  context.destroyGeometry(sphere);
 }
 
 }  // namespace
