@@ -8,9 +8,11 @@
 #include "geometric/records.h"
 #include "geometric/scene.h"
 #include "propagation/curve_bands.h"
+#include "propagation/directivity.h"
 #include "propagation/object_snapshot.h"
 #include "propagation/propagation_state.h"
 #include "propagation/surface_samplers.h"
+#include "propagation/virtual_sources.h"
 
 namespace kyxa {
 namespace {
@@ -53,11 +55,16 @@ void copyAxes(const EngineSettings& settings, PointEntry& entry) {
   }
 }
 
-// Mode and per-band exponents c / (1 - c) of the record's directivity curve.
+// Mode and per-band exponents c / (1 - c) of the record's directivity curve; mode 1
+// (harmonic data) holds once the entry's pattern does.
 void computeDirectivityShape(const PointRecord& record, const EngineSettings& settings, PointEntry& entry) {
   const std::int32_t mode = record.directivityMode;
   entry.directivityMode = 0;
-  if (mode <= 0 || mode == 1 || record.directivity.points().empty()) return;  // no prepared pattern data yet
+  if (mode == 1) {
+    entry.directivityMode = entry.pattern.coefficients ? 1u : 0u;
+    return;
+  }
+  if (mode <= 0 || record.directivity.points().empty()) return;
   entry.directivityMode = std::uint32_t(mode);
   float lower = 0.0f;
   for (std::size_t b = 0; b < 4 && b < settings.bands.size(); ++b) {
@@ -138,6 +145,8 @@ bool attachShape(GeometricAudioContext& context, const PointRecord& record, std:
 void snapshotControlVolumes(GeometricAudioContext& context, const kyxAudioScene_& scene, PropagationState& state) {
   const EngineSettings& settings = context.settings();
   state.controlVolumes.clear();
+  std::vector<BVH::Box>& boxes = state.controlVolumeHierarchy.boxes;
+  boxes.clear();
   for (kyxAudioControlVolume_* volume : scene.controlVolumes) {
     if (!volume || volume->context != &context || !(volume->flags & 1u)) continue;
     const TransformPair placement = TransformPair::fromAxes(volume->transform.columns);
@@ -159,6 +168,8 @@ void snapshotControlVolumes(GeometricAudioContext& context, const kyxAudioScene_
       volume->worldMaximum[c] = world + extent;
     }
     state.controlVolumes.push_back(volume);
+    BVH::Box& box = boxes.emplace_back();
+    for (int c = 0; c < 3; ++c) box.minimum[c] = volume->worldMinimum[c], box.maximum[c] = volume->worldMaximum[c];
     if (volume->bandChanges == volume->changes) continue;
     for (int curve = 0; curve < 2; ++curve)
       curveBandValues(volume->curves[curve], settings.bands.data(), settings.bands.size(), 0.0f,
@@ -262,7 +273,10 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
       listenerState->boundsMin[i] = entry.boundsMin[i];
       listenerState->boundsMax[i] = entry.boundsMax[i];
     }
-    if (listener->flags & 0x20u) computeDirectivityShape(*listener, settings, entry);
+    if (listener->flags & 0x20u) {
+      entry.pattern = patternOf(entry.sharedDTF);
+      computeDirectivityShape(*listener, settings, entry);
+    }
   }
   if (parameters.flags & kExtrapolateRotations) ahead.rotations = ahead.positions;
   for (kyxAudioSource2_* source : scene.sources) {
@@ -297,7 +311,10 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
       sourceState->boundsMax[i] = entry.boundsMax[i];
     }
     attachShape(context, *source, flags, entry, snapshot.sourcePrimitives, shapes);
-    if (flags & 0x80u) computeDirectivityShape(*source, settings, entry);
+    if (flags & 0x80u) {
+      entry.pattern = patternOf(entry.sharedDTF);
+      computeDirectivityShape(*source, settings, entry);
+    }
   }
   snapshot.attachedSpheres = snapshot.spheres.size();
   snapshot.linkShapes();  // now that the lists stand
@@ -305,6 +322,28 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
   if (full) {
     snapshotControlVolumes(context, scene, state);
     state.removeStaleStates();
+  }
+}
+
+void linkDirectivityPatterns(GeometricAudioContext& context, PropagationSnapshot& snapshot) {
+  const EngineSettings& settings = context.settings();
+  for (ListenerEntry& entry : snapshot.listeners) {
+    if (!entry.listener || !(entry.flags & 0x20u)) continue;
+    entry.pattern = patternOf(entry.sharedDTF);
+    computeDirectivityShape(*entry.listener, settings, entry);
+  }
+  for (SourceEntry& entry : snapshot.sources) {
+    if (!entry.source || !(entry.flags & 0x80u)) continue;
+    entry.pattern = patternOf(entry.sharedDTF);
+    computeDirectivityShape(*entry.source, settings, entry);
+  }
+  const std::size_t n = std::min(snapshot.virtualSources.size(), snapshot.activeGroups.size());
+  for (std::size_t v = 0; v < n; ++v) {
+    const SourceGroup* group = snapshot.activeGroups[v];
+    if (!group || group->members.empty()) continue;
+    const SourceEntry& last = *group->members.back().state->entry;
+    const bool sharesFrame = group->members.size() == 1 && !(last.primitiveCount && last.primitives);
+    copyMemberDirectivity(last, sharesFrame, snapshot.virtualSources[v]);
   }
 }
 

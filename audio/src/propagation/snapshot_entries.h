@@ -10,9 +10,15 @@ namespace kyxa {
 class Random;
 struct ListenerState;
 struct SourceState;
-struct DirectivityPattern;
 struct InternalHRTF;
 struct InternalDTF;
+
+// Spherical-harmonic directivity data: (order + 1)^2 four-band coefficient vectors;
+// none while the coefficients are null.
+struct DirectivityPattern {
+  const float (*coefficients)[4] = nullptr;
+  std::uint64_t order = 0;
+};
 
 // A shape attached to a source or listener (or standing for a group's member): its
 // frame, sampling function and area. Its data is the snapshot's sphere or mesh
@@ -50,7 +56,7 @@ struct alignas(16) PointEntry {
   const ObjectPrimitive* primitives = nullptr;
   float boundsMin[4] = {0, 0, 0, 0};
   float boundsMax[4] = {0, 0, 0, 0};
-  const DirectivityPattern* pattern = nullptr;
+  DirectivityPattern pattern;  // the harmonic data of mode 1, from the prepared shared record
   std::uint32_t directivityMode = 0;
   std::uint32_t objectSlot = 0;
   float directivityShape[4] = {0, 0, 0, 0};
@@ -96,12 +102,6 @@ struct SourceEntry : PointEntry {
   float nearDistance = 0.0f;
   float farDistance = 0.0f;
   std::uint32_t furtherValue = 0;
-};
-
-// Spherical-harmonic directivity data: (order + 1)^2 four-band coefficient vectors.
-struct DirectivityPattern {
-  const float (*coefficients)[4] = nullptr;
-  std::uint64_t order = 0;
 };
 
 }  // namespace kyxa

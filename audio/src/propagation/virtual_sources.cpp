@@ -51,7 +51,8 @@ void appendMemberSphere(const SourceEntry& member, PropagationSnapshot& snapshot
   sphere.area = 12.566371f * member.radius * member.radius;
 }
 
-// A lone member without shapes lends the virtual source its frame and sphere.
+// A lone member without shapes lends the virtual source its frame and sphere (its
+// directivity comes with the frame, copyMemberDirectivity).
 void copyFrame(const SourceEntry& member, SourceEntry& v) {
   for (int r = 0; r < 3; ++r)
     for (int i = 0; i < 4; ++i) {
@@ -67,6 +68,15 @@ void copyFrame(const SourceEntry& member, SourceEntry& v) {
 }
 
 }  // namespace
+
+void copyMemberDirectivity(const SourceEntry& member, bool sharesFrame, SourceEntry& v) {
+  v.pattern = member.pattern;
+  if (!sharesFrame) return;
+  v.directivityMode = member.directivityMode;
+  for (int b = 0; b < 4; ++b) v.directivityShape[b] = member.directivityShape[b];
+  for (int a = 0; a < 3; ++a)
+    for (int i = 0; i < 4; ++i) v.axes[a][i] = member.axes[a][i];
+}
 
 void buildVirtualSources(PropagationState& state, const VirtualSourceSettings& settings, float step, bool full) {
   constexpr std::uint32_t kTracedSource = 0x8;
@@ -110,7 +120,7 @@ void buildVirtualSources(PropagationState& state, const VirtualSourceSettings& s
         v.farDistance += e.farDistance;
         for (int i = 0; i < 4; ++i) v.velocity[i] += e.velocity[i];
         longestMember = std::fmax(longestMember, e.maximumDelay);
-        v.pattern = e.pattern;
+        copyMemberDirectivity(e, n == 1 && !(e.primitiveCount && e.primitives), v);
         v.furtherValue = e.furtherValue;
       }
       v.primitiveCount = std::uint32_t(snapshot.virtualSourcePrimitives.size()) - v.firstPrimitiveIndex;

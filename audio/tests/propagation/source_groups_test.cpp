@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "geometric/geometric_audio_context.h"
+#include "dsp/hrtf/hrtf.h"
 #include "geometric/geometry.h"
+#include "rendering/shared_records.h"
 #include "propagation/emission_sampling.h"
 #include "propagation/direct_sound_stage.h"
 #include "propagation/group_geometry.h"
@@ -335,6 +337,53 @@ TEST_F(GroupingTest, RayCountMultiplierScalesTheDirectSoundsSamples) {
   EXPECT_NEAR(double(casts[1]) / double(casts[0]), 2.0, 0.1);
   source->geometry = nullptr;
   context.destroyGeometry(sphere);
+}
+
+// A source's harmonic directivity (mode 1, its shared record prepared) weighs its
+// direct sound by the pattern's gain towards the listener: 0.75 + 0.25 z, turned
+// away from the listener straight below, halves it (-3 dB). The lone member's
+// virtual source takes the pattern with its frame, for the walks' next events.
+TEST_F(GroupingTest, HarmonicDirectivityWeighsTheDirectSound) {
+  caster.boxes.clear();
+  listener->radius = 0.0f;
+  kyxAudioSource2_* source = addSource(0, 0, 10, 0x200);
+  source->radius = 0.0f;
+  kyxa::DirectSoundSettings direct;
+  direct.responseLength = 100.0f;
+  const auto energy = [&] {
+    publish(true);
+    kyxa::publishGroupResponses(state, direct, 0.05f, true);
+    double sum = 0.0;
+    for (std::uint32_t i = 0; i < source->directResponse.binCount; ++i) sum += source->directResponse.bin(i)[0];
+    return sum;
+  };
+  const double plain = energy();
+  kyxa::HRTF pattern;  // the record's key; its data is written here as a preparation would
+  source->directivityTransfer = &pattern;
+  source->directivityMode = 1;
+  source->flags |= 0x80u;
+  publish(true);  // the bookkeeping makes the record; unprepared, it gives no pattern
+  kyxa::InternalDTF* record = source->sharedDTF;
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(state.publish.sources[0].directivityMode, 0u);
+  float* coefficients = record->data.reset(4, 1);
+  ASSERT_NE(coefficients, nullptr);
+  std::fill_n(coefficients, 16, 0.0f);
+  for (int b = 0; b < 4; ++b) {
+    coefficients[b] = 0.75f / 0.28209479f;      // Y00
+    coefficients[8 + b] = 0.25f / 0.48860251f;  // Y10, along z
+  }
+  record->preparation = 1;
+  const double directed = energy();
+  ASSERT_GT(plain, 0.0);
+  EXPECT_NEAR(10.0 * std::log10(directed / plain), 10.0 * std::log10(0.5), 1.0);
+  const kyxa::SourceEntry& entry = state.publish.sources[0];
+  EXPECT_EQ(entry.directivityMode, 1u);
+  const kyxa::SourceEntry& v = state.publish.virtualSources.at(0);
+  EXPECT_EQ(v.directivityMode, 1u);
+  EXPECT_EQ(v.pattern.coefficients, entry.pattern.coefficients);
+  source->directivityTransfer = nullptr;
+  publish(true);  // the record is released with its last user
 }
 
 }  // namespace
