@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <random>
+#include <vector>
 
+#include "geometric/box_bvh.h"
 #include "geometric/geometric_audio_context.h"
 #include "propagation/direct_sound_stage.h"
 #include "propagation/propagation_fixtures.h"
@@ -10,6 +13,7 @@
 #include "propagation/publish_groups.h"
 #include "propagation/quality_scales.h"
 #include "propagation/scene_snapshot.h"
+#include "tracing/meshed_scene.h"
 
 namespace {
 
@@ -54,5 +58,93 @@ void BM_PublishStage(benchmark::State& bench) {
   context.destroyListener(listener);
 }
 BENCHMARK(BM_PublishStage)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// The update stage (the tracing of full updates) of the 10 x 7 x 3 m box room with 32
+// point sources in eight clusters of four, grouped (context flag 0x100) and ungrouped:
+// the grouped scene traces 8 virtual sources where the other traces 32. Counter
+// grouped_over_ungrouped: the grouped update stage's time over the ungrouped one's.
+double updateStageSeconds(bool grouped, int updates) {
+  kyxa::testing::MeshedScene room;
+  if (!grouped) room.context.currentParameters().flags &= ~0x100u;
+  const float lo[3] = {0, 0, 0}, hi[3] = {10, 7, 3};
+  if (!room.addMesh(shoebox(lo, hi), 0.3f, false)) return 0.0;
+  kyxa::testing::MeshedScene::place(room.listener->transform, {9.0f, 3.5f, 1.5f});
+  for (int i = 0; i < 32; ++i) {
+    const float x = 1.0f + 0.5f * float(i % 4), y = 0.8f + 0.75f * float(i / 4);
+    room.addSource({x, y, 1.5f});
+  }
+  double seconds = 0.0;
+  for (int u = 0; u < updates + 2; ++u) {
+    room.context.updateScene(0.1, room.scene);
+    if (u >= 2) seconds += room.state().traceTime;  // after the groups have settled
+  }
+  return seconds / updates;
+}
+
+void BM_UpdateStageGroupedSources(benchmark::State& bench) {
+  double grouped = 0.0, ungrouped = 0.0;
+  for (auto _ : bench) {
+    grouped += updateStageSeconds(true, 4);
+    ungrouped += updateStageSeconds(false, 4);
+  }
+  bench.counters["grouped_ms"] = 1e3 * grouped / double(bench.iterations());
+  bench.counters["ungrouped_ms"] = 1e3 * ungrouped / double(bench.iterations());
+  bench.counters["grouped_over_ungrouped"] = ungrouped > 0.0 ? grouped / ungrouped : 0.0;
+}
+BENCHMARK(BM_UpdateStageGroupedSources)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Control-volume lookups of 256 small boxes among N volumes spread over a 200 m
+// cube: through the volumes' box hierarchy, and by the scan of every volume's box
+// (the anchor). Counter scan_over_hierarchy: the scan's time over the hierarchy's.
+void BM_ControlVolumeLookups(benchmark::State& bench) {
+  const auto count = std::size_t(bench.range(0));
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> place(-100.0f, 100.0f), size(1.0f, 6.0f);
+  const auto randomBox = [&](float extent) {
+    kyxa::BVH::Box box;
+    for (int a = 0; a < 3; ++a) {
+      box.minimum[a] = place(random);
+      box.maximum[a] = box.minimum[a] + extent * size(random);
+    }
+    return box;
+  };
+  kyxa::BoxBVH hierarchy;
+  for (std::size_t i = 0; i < count; ++i) hierarchy.boxes.push_back(randomBox(1.0f));
+  hierarchy.build();
+  std::vector<kyxa::BVH::Box> queries;
+  for (int q = 0; q < 256; ++q) queries.push_back(randomBox(0.2f));
+  std::vector<std::uint32_t> hits;
+  hits.reserve(count);
+  double treeSeconds = 0.0, scanSeconds = 0.0;
+  std::size_t found = 0;
+  for (auto _ : bench) {
+    auto start = std::chrono::steady_clock::now();
+    for (const kyxa::BVH::Box& query : queries) {
+      hits.clear();
+      hierarchy.collectBox(query, hits);
+      found += hits.size();
+    }
+    auto middle = std::chrono::steady_clock::now();
+    for (const kyxa::BVH::Box& query : queries) {
+      hits.clear();
+      for (std::uint32_t i = 0; i < hierarchy.boxes.size(); ++i) {
+        const kyxa::BVH::Box& b = hierarchy.boxes[i];
+        bool meets = true;
+        for (int a = 0; a < 3; ++a)
+          meets = meets && query.minimum[a] <= b.maximum[a] && b.minimum[a] <= query.maximum[a];
+        if (meets) hits.push_back(i);
+      }
+      found += hits.size();
+    }
+    auto end = std::chrono::steady_clock::now();
+    treeSeconds += std::chrono::duration<double>(middle - start).count();
+    scanSeconds += std::chrono::duration<double>(end - middle).count();
+  }
+  benchmark::DoNotOptimize(found);
+  bench.counters["hierarchy_us"] = 1e6 * treeSeconds / double(bench.iterations());
+  bench.counters["scan_us"] = 1e6 * scanSeconds / double(bench.iterations());
+  bench.counters["scan_over_hierarchy"] = treeSeconds > 0.0 ? scanSeconds / treeSeconds : 0.0;
+}
+BENCHMARK(BM_ControlVolumeLookups)->Arg(1)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -33,6 +33,37 @@ void appendTetrahedralOrbit(std::vector<float>& out, Vec g) {
   for (const Vec& v : orbit) out.insert(out.end(), v.begin(), v.end());
 }
 
+// Generators of the tetrahedral orbits of sets 7 (strength 15) and 8 (strength 17),
+// from tools/sphere_designs.
+constexpr Vec kSet7[] = {
+    {-0.024188932f, 0.973318104f, -0.228181429f},
+    {0.385687458f, -0.264820845f, 0.883807165f},
+    {0.973318104f, -0.024188932f, 0.228181429f},
+    {-0.447086614f, -0.538409638f, -0.714302892f},
+    {0.505473256f, 0.854315663f, -0.121002214f},
+    {-0.121002214f, 0.854315663f, -0.505473256f},
+    {-0.538409638f, -0.447086614f, 0.714302892f},
+    {0.744552328f, -0.176344486f, -0.643851266f},
+    {-0.883807165f, 0.264820845f, -0.385687458f},
+    {0.643851266f, -0.176344486f, 0.744552328f},
+};
+
+constexpr Vec kSet8[] = {
+    {-0.960528506f, -0.257807589f, -0.104499935f},
+    {0.0180370707f, -0.857651102f, 0.513915607f},
+    {0.988733429f, -0.0161349657f, -0.148814886f},
+    {-0.311986802f, -0.808090211f, 0.499654327f},
+    {-0.836390626f, -0.250704118f, 0.487440423f},
+    {-0.443727789f, -0.572190562f, -0.689712701f},
+    {0.658680821f, -0.427791344f, -0.618978305f},
+    {-0.160906846f, -0.62281322f, -0.765645271f},
+    {0.417187288f, 0.90881735f, -0.00240645535f},
+    {-0.101190473f, -0.703019624f, 0.703934582f},
+    {0.191459874f, -0.938560746f, -0.287135583f},
+    {0.293759569f, -0.370497524f, 0.88115657f},
+    {-0.786221616f, 0.546117469f, 0.289156153f},
+};
+
 constexpr Vec kSet9[] = {
     {0.55303597f, -0.47205022f, 0.68652737f},   {0.53415167f, 0.79208237f, 0.29544458f},
     {-0.98778391f, -0.0083663138f, -0.15560517f}, {0.95076495f, 0.2027275f, -0.23440886f},
@@ -68,11 +99,13 @@ struct Sets {
     appendCubeOrbit(tables[3], {0.86624682f, 0.42251864f, 0.26663539f});
     appendCubeOrbit(tables[4], {0.93336469f, 0.35354218f, -0.061953776f});
     appendCubeOrbit(tables[4], {0.70684171f, 0.63974011f, 0.30184007f});
+    for (const Vec& g : kSet7) appendTetrahedralOrbit(tables[7], g);
+    for (const Vec& g : kSet8) appendTetrahedralOrbit(tables[8], g);
     for (const Vec& g : kSet9) appendTetrahedralOrbit(tables[9], g);
     for (const Vec& g : kSet10) appendTetrahedralOrbit(tables[10], g);
-    // Sets 5 to 8 stand in with the 19-design of set 9, which integrates every
-    // order they must (strengths 11 to 17) exactly as well.
-    for (int set = 5; set <= 8; ++set) tables[set] = tables[9];
+    // Sets 5 and 6 stand in with the 19-design of set 9, which integrates every
+    // order they must (strengths 11 and 13) exactly as well.
+    for (int set = 5; set <= 6; ++set) tables[set] = tables[9];
   }
 };
 

@@ -84,31 +84,12 @@ bool InstanceBVH::build() {
   }
   computeWorldBoxes();
   builtCount_ = instances.size();
-  dirty = false;
   return tree_.buildBoxes(worldBoxes_.data(), std::uint32_t(builtCount_));
 }
 
 void InstanceBVH::refit() {
   computeWorldBoxes();
   tree_.refit();
-}
-
-bool InstanceBVH::refresh(float elapsed, std::uint32_t sceneObjects, float interval) {
-  if (sinceRebuild >= interval || sceneObjects != objectCount) {
-    objectCount = sceneObjects;
-    sinceRebuild = 0.0f;
-    return build();
-  }
-  bool ready = true;
-  if (built()) {
-    if (instances.size() != builtCount_ || dirty) {
-      ready = build();
-    } else {
-      refit();
-    }
-  }
-  sinceRebuild += elapsed;
-  return ready;
 }
 
 bool InstanceBVH::visitInstance(std::uint32_t index, kyxAudioRayData& ray, bool closest) const {

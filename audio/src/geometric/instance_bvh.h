@@ -6,6 +6,7 @@
 
 #include "geometric/bvh.h"
 #include "geometric/geometry_query.h"
+#include "geometric/hierarchy_refresh.h"
 #include "platform/memory.h"
 
 namespace kyxa {
@@ -34,6 +35,7 @@ class InstanceBVH {
   void refit();
   bool built() const { return tree_.built(); }
   std::size_t builtCount() const { return builtCount_; }
+  std::size_t sourceCount() const { return instances.size(); }
 
   bool closestHit(kyxAudioRayData& ray) const { return rayQuery(ray, true); }
   bool anyHit(kyxAudioRayData& ray) const { return rayQuery(ray, false); }
@@ -49,14 +51,12 @@ class InstanceBVH {
   static void traceClosest(void* hierarchy, kyxAudioRayData* ray);
   static void traceAny(void* hierarchy, kyxAudioRayData* ray);
 
-  // The refresh rule of every scene update: rebuild at the interval or when the
-  // scene's object count changed, else rebuild when the instance count changed or
-  // the structure is dirty, else refit; a hierarchy without nodes only ages.
-  bool refresh(float elapsed, std::uint32_t objectCount, float interval);
+  // The refresh rule of every scene update (HierarchyRefresh).
+  bool refresh(float elapsed, std::uint32_t sceneObjects, float interval) {
+    return timing.apply(*this, elapsed, sceneObjects, interval);
+  }
 
-  float sinceRebuild = FLT_MAX;
-  std::uint32_t objectCount = 0;  // at the last timed rebuild
-  bool dirty = false;
+  HierarchyRefresh timing;
 
  private:
   bool rayQuery(kyxAudioRayData& ray, bool closest) const;

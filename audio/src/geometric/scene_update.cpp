@@ -5,6 +5,7 @@
 #include "geometric/scene_result.h"
 #include "geometric/tracer_scene.h"
 #include "propagation/publish_stage.h"
+#include "propagation/scene_snapshot.h"
 #include "propagation/update_stage.h"
 
 namespace kyxa {
@@ -139,6 +140,9 @@ void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed
   countUpdate(scene, true);
   runSyncUpdateStep(scene, asynchronous ? elapsed : state.accumulated);
   publishPropagation(*this, scene, true, asynchronous ? elapsed : state.accumulated, state.accumulated);
+  prepareDirectivities(state.propagation.publish);
+  linkDirectivityPatterns(*this, state.propagation.publish);
+  prepareHRTFs(state.propagation.publish);
   takeTracerScene(*this, scene, asynchronous ? elapsed : state.accumulated);
   describePairs(scene, true);
   state.inFlight.exchange(1);

@@ -52,6 +52,8 @@ void takeTracerScene(GeometricAudioContext& context, kyxAudioScene_& scene, floa
   state.updateSettings = {parameters.flags, parameters.asyncBudget, parameters.effortScale};
   state.tracing.settings = tracingSettings(parameters, context.settings());
   state.update.caster = {castTracerScene, &scene};
+  state.controlVolumeHierarchy.refresh(elapsed, std::uint32_t(scene.objects.size()),
+                                       context.settings().hierarchyRebuildInterval());
   if (update.outsideCaster) {  // the caster's hits name no object of the snapshot
     state.update.objectReferences.clear();
     state.update.objects.clear();

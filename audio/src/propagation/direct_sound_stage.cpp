@@ -26,8 +26,8 @@ void evaluateDirectSound(PropagationState& state, const DirectSoundSettings& set
     const std::size_t first = next;
     next += listener.virtualSourceCount;
     const bool traced = listener.flags & (0x4u | 0x40u);
-    // The listener's ray-count multiplier: its estimate.
-    task.sampleCount = base > 0.0f ? std::uint64_t(base * listener.estimate) : 0;
+    const float samples = base * listener.rayCountMultiplier;
+    task.sampleCount = samples > 0.0f ? std::uint64_t(samples) : 0;
     for (std::size_t v = first; v < next && v < snapshot.virtualSources.size(); ++v) {
       SourceGroup& group = *snapshot.activeGroups[v];
       const SourceEntry& virtualSource = snapshot.virtualSources[v];

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "propagation/sh_evaluators.h"
+#include "rendering/shared_records.h"
 #include "propagation/snapshot_entries.h"
 #include "propagation/vector_math.h"
 
@@ -21,6 +22,11 @@ float patternValue(std::uint32_t mode, float c) {
 
 }  // namespace
 
+DirectivityPattern patternOf(const InternalDTF* record) {
+  if (!record || !record->prepared() || record->data.count != 4 || !record->data.data()) return {};
+  return {reinterpret_cast<const float(*)[4]>(record->data.data()), record->data.order};
+}
+
 float* evaluateDirectivity(const PointEntry& entry, const float direction[3], float out[4]) {
   float local[4];
   const float d[4] = {direction[0], direction[1], direction[2], 0.0f};
@@ -28,11 +34,11 @@ float* evaluateDirectivity(const PointEntry& entry, const float direction[3], fl
   local[3] = 0.0f;
   prop::normalise3(local);
   if (entry.directivityMode == 1) {
-    if (!entry.pattern || !entry.pattern->coefficients) {
+    if (!entry.pattern.coefficients) {
       for (int b = 0; b < 4; ++b) out[b] = 1.0f;
       return out;
     }
-    return sh::evaluate(out, entry.pattern->order, local[0], local[1], local[2], entry.pattern->coefficients);
+    return sh::evaluate(out, entry.pattern.order, local[0], local[1], local[2], entry.pattern.coefficients);
   }
   if (entry.directivityMode < 2 || entry.directivityMode > 5) {
     for (int b = 0; b < 4; ++b) out[b] = 1.0f;

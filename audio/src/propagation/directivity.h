@@ -1,8 +1,14 @@
 #pragma once
 
+#include "propagation/snapshot_entries.h"
+
 namespace kyxa {
 
-struct PointEntry;
+struct InternalDTF;
+
+// The harmonic data of a prepared shared directivity record of four bands; none for
+// any other record.
+DirectivityPattern patternOf(const InternalDTF* record);
 
 // The four band energy gains of a source's or listener's directivity towards a world
 // direction of any length: spherical-harmonic data (mode 1) or an analytic pattern

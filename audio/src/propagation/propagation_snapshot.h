@@ -75,8 +75,8 @@ struct PropagationSnapshot {
   // target is reached through surfaces; false when the sound is stopped (energy
   // below 1e-6 or more than 19 surfaces).
   bool transmission(RayQuery& ray, const float target[4], float offset, float bands[4], std::uint32_t& flags) const;
-  // Points the shapes at their sphere or mesh data and every entry at its first shape, in
-  // this snapshot's own lists.
+  // Points the shapes at their sphere or mesh data and every entry (virtual sources
+  // too) at its first shape, in this snapshot's own lists.
   void linkShapes();
 
   SceneCaster caster;
@@ -88,10 +88,15 @@ struct PropagationSnapshot {
   std::vector<SourceEntry> sources;
   std::vector<ObjectPrimitive> listenerPrimitives;
   std::vector<ObjectPrimitive> sourcePrimitives;
-  std::vector<SphereSurface> spheres;  // the data of attached sphere shapes
-  std::vector<MeshSurface> meshes;     // the data of attached mesh shapes
-  // One virtual source per active group, each listener's after each other.
+  // The data of attached sphere shapes, then of the spheres that stand for grouped
+  // members without shapes.
+  std::vector<SphereSurface> spheres;
+  std::vector<MeshSurface> meshes;  // the data of attached mesh shapes
+  std::size_t attachedSpheres = 0;  // the spheres of attached shapes
+  // One virtual source per active group, each listener's after each other, and the
+  // shapes of their members in world coordinates.
   std::vector<SourceEntry> virtualSources;
+  std::vector<ObjectPrimitive> virtualSourcePrimitives;
   std::vector<struct SourceGroup*> activeGroups;
   std::vector<ObjectReference> objectReferences;  // the placed objects that the casts hit
   std::vector<ObjectEntry> objects;                // one per object reference, in the same order

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometric/block_allocator.h"
+#include "geometric/box_bvh.h"
 #include "platform/random.h"
 #include "propagation/group_budgets.h"
 #include "mesh_simplification/regions/point_pair_path_cache.h"
@@ -72,6 +73,10 @@ struct PropagationState {
   PathCache tracedPaths{0.75f};
   KeepOutScratch keepOut;
   std::vector<kyxAudioControlVolume_*> controlVolumes;  // the enabled ones the last full snapshot took
+  // Their world boxes' hierarchy, refreshed by full updates, and the update stage's
+  // list of the volumes a box query found.
+  BoxBVH controlVolumeHierarchy;
+  std::vector<std::uint32_t> controlVolumeHits;
   // The scene impulse-response lookups: the update stage's settings and step (kept
   // by each full publish), the point-pair paths it keeps between updates, and the
   // update stage's and the publish's own scratch.

@@ -8,9 +8,11 @@
 #include "geometric/records.h"
 #include "geometric/scene.h"
 #include "propagation/curve_bands.h"
+#include "propagation/directivity.h"
 #include "propagation/object_snapshot.h"
 #include "propagation/propagation_state.h"
 #include "propagation/surface_samplers.h"
+#include "propagation/virtual_sources.h"
 
 namespace kyxa {
 namespace {
@@ -53,11 +55,16 @@ void copyAxes(const EngineSettings& settings, PointEntry& entry) {
   }
 }
 
-// Mode and per-band exponents c / (1 - c) of the record's directivity curve.
+// Mode and per-band exponents c / (1 - c) of the record's directivity curve; mode 1
+// (harmonic data) holds once the entry's pattern does.
 void computeDirectivityShape(const PointRecord& record, const EngineSettings& settings, PointEntry& entry) {
   const std::int32_t mode = record.directivityMode;
   entry.directivityMode = 0;
-  if (mode <= 0 || mode == 1 || record.directivity.points().empty()) return;  // no prepared pattern data yet
+  if (mode == 1) {
+    entry.directivityMode = entry.pattern.coefficients ? 1u : 0u;
+    return;
+  }
+  if (mode <= 0 || record.directivity.points().empty()) return;
   entry.directivityMode = std::uint32_t(mode);
   float lower = 0.0f;
   for (std::size_t b = 0; b < 4 && b < settings.bands.size(); ++b) {
@@ -84,6 +91,7 @@ void buildSpherePrimitive(const SphereGeometry& sphere, ObjectPrimitive& primiti
     primitive.boundsMin[i] = surface.centre[i] - surface.radius;
     primitive.boundsMax[i] = surface.centre[i] + surface.radius;
   }
+  primitive.dataIndex = std::uint32_t(shapes.spheres.size());
   shapes.spheres.push_back(surface);
 }
 
@@ -102,6 +110,7 @@ bool buildMeshPrimitive(MeshGeometry& geometry, ObjectPrimitive& primitive, Shap
     primitive.boundsMin[i] = bounds.minimum[i];
     primitive.boundsMax[i] = bounds.maximum[i];
   }
+  primitive.dataIndex = std::uint32_t(shapes.meshes.size());
   shapes.meshes.push_back({&mesh, &mesh.areas});
   return true;
 }
@@ -136,6 +145,8 @@ bool attachShape(GeometricAudioContext& context, const PointRecord& record, std:
 void snapshotControlVolumes(GeometricAudioContext& context, const kyxAudioScene_& scene, PropagationState& state) {
   const EngineSettings& settings = context.settings();
   state.controlVolumes.clear();
+  std::vector<BVH::Box>& boxes = state.controlVolumeHierarchy.boxes;
+  boxes.clear();
   for (kyxAudioControlVolume_* volume : scene.controlVolumes) {
     if (!volume || volume->context != &context || !(volume->flags & 1u)) continue;
     const TransformPair placement = TransformPair::fromAxes(volume->transform.columns);
@@ -157,6 +168,8 @@ void snapshotControlVolumes(GeometricAudioContext& context, const kyxAudioScene_
       volume->worldMaximum[c] = world + extent;
     }
     state.controlVolumes.push_back(volume);
+    BVH::Box& box = boxes.emplace_back();
+    for (int c = 0; c < 3; ++c) box.minimum[c] = volume->worldMinimum[c], box.maximum[c] = volume->worldMaximum[c];
     if (volume->bandChanges == volume->changes) continue;
     for (int curve = 0; curve < 2; ++curve)
       curveBandValues(volume->curves[curve], settings.bands.data(), settings.bands.size(), 0.0f,
@@ -177,6 +190,13 @@ void turnRows(float rows[][4], const float angularVelocity[4], float seconds) {
     row[1] = r[1] + (w[2] * r[0] - w[0] * r[2]);
     row[2] = r[2] + (w[0] * r[1] - w[1] * r[0]);
   }
+}
+
+// A full update's preparation looks at every record; a quick update passes on only
+// the prepared ones.
+template <class Record>
+Record* sharedRecordForSnapshot(Record* record, bool full) {
+  return record && (full || record->prepared()) ? record : nullptr;
 }
 
 void worldBox(const PointEntry& entry, const float centre[4], const float half[4], float minimum[4], float maximum[4]) {
@@ -209,11 +229,18 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
   snapshot.sourcePrimitives.clear();
   snapshot.spheres.clear();
   snapshot.meshes.clear();
+  // The virtual sources' shapes point into the lists rebuilt here: the groups make
+  // them again once settled.
+  snapshot.virtualSources.clear();
+  snapshot.virtualSourcePrimitives.clear();
+  snapshot.activeGroups.clear();
   ShapeLists shapes{snapshot.spheres, snapshot.meshes};
   snapshot.listeners.reserve(scene.listeners.size());
   snapshot.sources.reserve(scene.sources.size());
-  snapshot.spheres.reserve(scene.listeners.size() + scene.sources.size());
+  // Room for the grouped members' spheres too.
+  snapshot.spheres.reserve(scene.listeners.size() + 2 * scene.sources.size());
 
+  if (full) context.updateSharedReferences(scene);
   Extrapolation ahead;
   if (parameters.flags & kExtrapolatePositions) ahead.positions = latency(parameters, state.publishTime);
   for (kyxAudioListener_* listener : scene.listeners) {
@@ -227,7 +254,7 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
     copyPlacement(*listener, entry, ahead);
     copyAxes(settings, entry);
     entry.maximumDelay = listener->scalars[1];
-    entry.property9 = listener->scalars[3];
+    entry.rayCountMultiplier = listener->scalars[3];
     entry.property10Squared = listener->scalars[0] * listener->scalars[0];
     entry.objectSlot = listener->poolIndex;
     entry.estimate = listenerState->estimate;
@@ -237,6 +264,8 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
     entry.flags = listener->flags;
     entry.listener = listener;
     entry.state = listenerState;
+    entry.sharedHRTF = sharedRecordForSnapshot(listener->sharedHRTF, full);
+    entry.sharedDTF = sharedRecordForSnapshot(listener->sharedDTF, full);
     const float half[4] = {entry.radius, entry.radius, entry.radius, 0.0f};
     worldBox(entry, entry.localCentre, half, entry.boundsMin, entry.boundsMax);
     attachShape(context, *listener, listener->flags, entry, snapshot.listenerPrimitives, shapes);
@@ -244,7 +273,10 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
       listenerState->boundsMin[i] = entry.boundsMin[i];
       listenerState->boundsMax[i] = entry.boundsMax[i];
     }
-    if (listener->flags & 0x20u) computeDirectivityShape(*listener, settings, entry);
+    if (listener->flags & 0x20u) {
+      entry.pattern = patternOf(entry.sharedDTF);
+      computeDirectivityShape(*listener, settings, entry);
+    }
   }
   if (parameters.flags & kExtrapolateRotations) ahead.rotations = ahead.positions;
   for (kyxAudioSource2_* source : scene.sources) {
@@ -267,6 +299,7 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
     entry.firstPrimitiveIndex = std::uint32_t(snapshot.sourcePrimitives.size());
     entry.flags = flags;
     entry.source = source;
+    entry.sharedDTF = sharedRecordForSnapshot(source->sharedDTF, full);
     entry.soundPower = source->soundPower;
     entry.nearDistance = source->nearDistance;
     entry.farDistance = source->farDistance;
@@ -278,13 +311,39 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
       sourceState->boundsMax[i] = entry.boundsMax[i];
     }
     attachShape(context, *source, flags, entry, snapshot.sourcePrimitives, shapes);
-    if (flags & 0x80u) computeDirectivityShape(*source, settings, entry);
+    if (flags & 0x80u) {
+      entry.pattern = patternOf(entry.sharedDTF);
+      computeDirectivityShape(*source, settings, entry);
+    }
   }
+  snapshot.attachedSpheres = snapshot.spheres.size();
   snapshot.linkShapes();  // now that the lists stand
   snapshotObjects(context, scene, state, full, orientationChanged, ahead.positions);
   if (full) {
     snapshotControlVolumes(context, scene, state);
     state.removeStaleStates();
+  }
+}
+
+void linkDirectivityPatterns(GeometricAudioContext& context, PropagationSnapshot& snapshot) {
+  const EngineSettings& settings = context.settings();
+  for (ListenerEntry& entry : snapshot.listeners) {
+    if (!entry.listener || !(entry.flags & 0x20u)) continue;
+    entry.pattern = patternOf(entry.sharedDTF);
+    computeDirectivityShape(*entry.listener, settings, entry);
+  }
+  for (SourceEntry& entry : snapshot.sources) {
+    if (!entry.source || !(entry.flags & 0x80u)) continue;
+    entry.pattern = patternOf(entry.sharedDTF);
+    computeDirectivityShape(*entry.source, settings, entry);
+  }
+  const std::size_t n = std::min(snapshot.virtualSources.size(), snapshot.activeGroups.size());
+  for (std::size_t v = 0; v < n; ++v) {
+    const SourceGroup* group = snapshot.activeGroups[v];
+    if (!group || group->members.empty()) continue;
+    const SourceEntry& last = *group->members.back().state->entry;
+    const bool sharesFrame = group->members.size() == 1 && !(last.primitiveCount && last.primitives);
+    copyMemberDirectivity(last, sharesFrame, snapshot.virtualSources[v]);
   }
 }
 

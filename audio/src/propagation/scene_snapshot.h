@@ -6,6 +6,7 @@ namespace kyxa {
 
 class GeometricAudioContext;
 struct PropagationState;
+struct PropagationSnapshot;
 
 // Takes the scene's enabled listeners, sources and objects of this context into the
 // publish-side snapshot: transforms extrapolated over the expected latency, inverse
@@ -16,6 +17,11 @@ struct PropagationState;
 // changed since the last full update) recomputes every material copy.
 void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, PropagationState& state, bool full,
                    bool orientationChanged = false);
+
+// Once a full update's shared directivity records are prepared: every directive
+// entry's pattern from its record and its mode again (mode 1 needs the pattern), and
+// the virtual sources' copies of their members' directivity.
+void linkDirectivityPatterns(GeometricAudioContext& context, PropagationSnapshot& snapshot);
 
 // Turns each of three axis rows r into r + (seconds x angularVelocity) x r: one
 // first-order step, not orthonormalised again.

@@ -10,9 +10,19 @@ namespace kyxa {
 class Random;
 struct ListenerState;
 struct SourceState;
-struct DirectivityPattern;
+struct InternalHRTF;
+struct InternalDTF;
 
-// A shape attached to a source or listener: its frame, sampling function and area.
+// Spherical-harmonic directivity data: (order + 1)^2 four-band coefficient vectors;
+// none while the coefficients are null.
+struct DirectivityPattern {
+  const float (*coefficients)[4] = nullptr;
+  std::uint64_t order = 0;
+};
+
+// A shape attached to a source or listener (or standing for a group's member): its
+// frame, sampling function and area. Its data is the snapshot's sphere or mesh
+// record at the data index (a mesh's when it samples a mesh surface).
 struct ObjectPrimitive {
   // Draws a point and its outgoing direction in the shape's frame with a four-band
   // weight and a density (per unit area), from the caller's generator.
@@ -20,6 +30,7 @@ struct ObjectPrimitive {
                           float* density);
   float transform[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}};
   const void* data = nullptr;
+  std::uint32_t dataIndex = 0;
   Sample sample = nullptr;
   float weight = 1.0f;
   float area = 0.0f;
@@ -45,13 +56,16 @@ struct alignas(16) PointEntry {
   const ObjectPrimitive* primitives = nullptr;
   float boundsMin[4] = {0, 0, 0, 0};
   float boundsMax[4] = {0, 0, 0, 0};
-  const DirectivityPattern* pattern = nullptr;
+  DirectivityPattern pattern;  // the harmonic data of mode 1, from the prepared shared record
   std::uint32_t directivityMode = 0;
   std::uint32_t objectSlot = 0;
   float directivityShape[4] = {0, 0, 0, 0};
   float axes[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
   float occlusionWeight = 1.0f;
   std::uint32_t flags = 0;
+  // The shared directivity record: in a full update's snapshot as the bookkeeping left
+  // it (cleared when its preparation fails), else only once prepared.
+  InternalDTF* sharedDTF = nullptr;
 
   // World point of a local point, world direction of a local one, and back.
   void toWorld(const float local[4], float world[4]) const;
@@ -64,7 +78,7 @@ struct alignas(16) PointEntry {
 };
 
 struct ListenerEntry : PointEntry {
-  float property9 = 0.0f;
+  float rayCountMultiplier = 1.0f;  // scales the listener's rays and direct-sound samples
   float property10Squared = 0.0f;
   float headRotation[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
   kyxAudioListener_* listener = nullptr;
@@ -73,6 +87,7 @@ struct ListenerEntry : PointEntry {
   std::uint32_t virtualSourceCount = 0;
   const void* headData = nullptr;
   float bandLevels[4] = {0, 0, 0, 0};
+  InternalHRTF* sharedHRTF = nullptr;  // binaural layouts; as sharedDTF
 
   // Bends a world direction's azimuth in the head frame away from the sides
   // (phi - 0.143 sin 2 phi), keeping its elevation; a unit world direction.
@@ -87,12 +102,6 @@ struct SourceEntry : PointEntry {
   float nearDistance = 0.0f;
   float farDistance = 0.0f;
   std::uint32_t furtherValue = 0;
-};
-
-// Spherical-harmonic directivity data: (order + 1)^2 four-band coefficient vectors.
-struct DirectivityPattern {
-  const float (*coefficients)[4] = nullptr;
-  std::uint64_t order = 0;
 };
 
 }  // namespace kyxa

@@ -7,17 +7,18 @@
 namespace kyxa {
 
 void PropagationSnapshot::linkShapes() {
-  std::size_t sphere = 0, mesh = 0;
-  for (auto* list : {&listenerPrimitives, &sourcePrimitives}) {
+  for (auto* list : {&listenerPrimitives, &sourcePrimitives, &virtualSourcePrimitives}) {
     for (ObjectPrimitive& primitive : *list) {
-      primitive.data = primitive.sample == sampleMeshSurface ? static_cast<const void*>(&meshes[mesh++])
-                                                             : static_cast<const void*>(&spheres[sphere++]);
+      primitive.data = primitive.sample == sampleMeshSurface ? static_cast<const void*>(&meshes[primitive.dataIndex])
+                                                             : static_cast<const void*>(&spheres[primitive.dataIndex]);
     }
   }
-  for (ListenerEntry& entry : listeners)
-    entry.primitives = entry.primitiveCount ? &listenerPrimitives[entry.firstPrimitiveIndex] : nullptr;
-  for (SourceEntry& entry : sources)
-    entry.primitives = entry.primitiveCount ? &sourcePrimitives[entry.firstPrimitiveIndex] : nullptr;
+  const auto first = [](std::vector<ObjectPrimitive>& list, const PointEntry& entry) {
+    return entry.primitiveCount ? &list[entry.firstPrimitiveIndex] : nullptr;
+  };
+  for (ListenerEntry& entry : listeners) entry.primitives = first(listenerPrimitives, entry);
+  for (SourceEntry& entry : sources) entry.primitives = first(sourcePrimitives, entry);
+  for (SourceEntry& entry : virtualSources) entry.primitives = first(virtualSourcePrimitives, entry);
 }
 
 void takeUpdateSnapshot(PropagationState& state) {
@@ -28,6 +29,7 @@ void takeUpdateSnapshot(PropagationState& state) {
   } catch (const std::bad_alloc&) {  // the update stage then works on nothing
     update.listeners.clear();
     update.virtualSources.clear();
+    update.virtualSourcePrimitives.clear();
     update.activeGroups.clear();
   }
   if (publish.medium == &publish.sceneMedium) update.medium = &update.sceneMedium;

@@ -45,7 +45,7 @@ void traceUpdate(PropagationState& state, ThreadPool& workers) {
       if (group) group->response.reset();
   }
   if ((flags & kControlVolumes) && !state.controlVolumes.empty())
-    applyControlVolumes(state.controlVolumes, state.update);
+    applyControlVolumes(state.controlVolumes, state.controlVolumeHierarchy, state.controlVolumeHits, state.update);
   else
     resetControlVolumeModifiers(state.update);
   std::int64_t end = 0;

@@ -5,6 +5,7 @@
 namespace kyxa {
 
 struct PropagationState;
+struct SourceEntry;
 
 // What the virtual sources read of the context.
 struct VirtualSourceSettings {
@@ -18,5 +19,11 @@ struct VirtualSourceSettings {
 // the active-group list in the same order; refreshes the groups of full publishes
 // and new groups (smoothing factor, refresh count, maximum delay, listener factor).
 void buildVirtualSources(PropagationState& state, const VirtualSourceSettings& settings, float step, bool full);
+
+// The member's pattern data passes to its group's virtual source; its mode, shape and
+// axes too when the virtual source takes the member's frame (a lone member without
+// shapes). Others keep directivity mode 0: their frame is the world's, not the
+// member's.
+void copyMemberDirectivity(const SourceEntry& member, bool sharesFrame, SourceEntry& v);
 
 }  // namespace kyxa

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometric/box_bvh.h"
 #include "geometric/records.h"
 #include "propagation/propagation_snapshot.h"
 #include "propagation/source_group.h"
@@ -20,13 +21,32 @@ struct VolumeValues {
   float level[4] = {0, 0, 0, 0};
 };
 
-VolumeValues valuesAt(const std::vector<kyxAudioControlVolume_*>& volumes, const float boxMin[4],
-                      const float boxMax[4]) {
+// The volumes that may meet a box: the hierarchy's finds, in list order.
+struct VolumeLookup {
+  const std::vector<kyxAudioControlVolume_*>& volumes;
+  const BoxBVH& hierarchy;
+  std::vector<std::uint32_t>& hits;
+
+  void find(const float boxMin[4], const float boxMax[4]) {
+    hits.clear();
+    if (!hierarchy.built() || hierarchy.builtCount() != volumes.size()) {
+      for (std::uint32_t i = 0; i < volumes.size(); ++i) hits.push_back(i);
+      return;
+    }
+    BVH::Box query;
+    for (int c = 0; c < 3; ++c) query.minimum[c] = boxMin[c], query.maximum[c] = boxMax[c];
+    hierarchy.collectBox(query, hits);
+  }
+};
+
+VolumeValues valuesAt(VolumeLookup& lookup, const float boxMin[4], const float boxMax[4]) {
   float centre[3];
   for (int c = 0; c < 3; ++c) centre[c] = 0.5f * (boxMin[c] + boxMax[c]);
   VolumeValues values;
   float weights = 0.0f;
-  for (const kyxAudioControlVolume_* volume : volumes) {
+  lookup.find(boxMin, boxMax);
+  for (const std::uint32_t hit : lookup.hits) {
+    const kyxAudioControlVolume_* volume = lookup.volumes[hit];
     bool meets = true;
     for (int c = 0; c < 3; ++c)
       meets = meets && volume->worldMinimum[c] <= boxMax[c] && volume->worldMaximum[c] >= boxMin[c];
@@ -76,17 +96,19 @@ float controlVolumeWeight(const kyxAudioControlVolume_& volume, const float loca
   return weight;
 }
 
-void applyControlVolumes(const std::vector<kyxAudioControlVolume_*>& volumes, PropagationSnapshot& snapshot) {
+void applyControlVolumes(const std::vector<kyxAudioControlVolume_*>& volumes, const BoxBVH& hierarchy,
+                         std::vector<std::uint32_t>& hits, PropagationSnapshot& snapshot) {
+  VolumeLookup lookup{volumes, hierarchy, hits};
   std::uint32_t first = 0;
   for (const ListenerEntry& listener : snapshot.listeners) {
     const std::uint32_t count =
         std::min<std::uint32_t>(listener.virtualSourceCount, std::uint32_t(snapshot.activeGroups.size()) - first);
     if (count == 0) continue;
-    const VolumeValues heard = valuesAt(volumes, listener.boundsMin, listener.boundsMax);
+    const VolumeValues heard = valuesAt(lookup, listener.boundsMin, listener.boundsMax);
     for (std::uint32_t g = first; g < first + count; ++g) {
       SourceGroup* group = snapshot.activeGroups[g];
       if (!group) continue;
-      const VolumeValues emitted = valuesAt(volumes, group->boundsMin, group->boundsMax);
+      const VolumeValues emitted = valuesAt(lookup, group->boundsMin, group->boundsMax);
       float offset[4], scale[4];
       for (int b = 0; b < 4; ++b) {
         offset[b] = (emitted.decayOffset[b] + heard.decayOffset[b]) * 0.5f;

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "geometric/box_bvh.h"
 #include "geometric/bvh.h"
 #include "triangle_oracle.h"
 
@@ -215,6 +216,67 @@ TEST(BVH, TriangleBoxQueriesAndEmptyTrees) {
   std::vector<std::uint32_t> none;
   empty.collectOverlaps(far, none);
   EXPECT_TRUE(none.empty());
+}
+
+// The box hierarchy answers box queries as a scan of every box does (closed
+// comparisons), and a ray crossing its boxes never reports a hit.
+TEST(BoxBVH, BoxQueriesAgreeWithAScanAndRaysNeverHit) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> place(-50.0f, 50.0f), size(0.0f, 8.0f);
+  const auto randomBox = [&] {
+    kyxa::BVH::Box box;
+    for (int a = 0; a < 3; ++a) {
+      box.minimum[a] = place(random);
+      box.maximum[a] = box.minimum[a] + size(random);
+    }
+    return box;
+  };
+  kyxa::BoxBVH hierarchy;
+  for (int i = 0; i < 300; ++i) hierarchy.boxes.push_back(randomBox());
+  ASSERT_TRUE(hierarchy.build());
+  std::vector<std::uint32_t> found;
+  for (int q = 0; q < 1000; ++q) {
+    const kyxa::BVH::Box query = randomBox();
+    std::vector<std::uint32_t> scanned;
+    for (std::uint32_t i = 0; i < hierarchy.boxes.size(); ++i) {
+      const kyxa::BVH::Box& b = hierarchy.boxes[i];
+      bool meets = true;
+      for (int a = 0; a < 3; ++a) meets = meets && query.minimum[a] <= b.maximum[a] && b.minimum[a] <= query.maximum[a];
+      if (meets) scanned.push_back(i);
+    }
+    found.clear();
+    hierarchy.collectBox(query, found);
+    ASSERT_EQ(found, scanned) << q;
+    EXPECT_EQ(hierarchy.overlapsBox(query), !scanned.empty()) << q;
+  }
+  for (int r = 0; r < 100; ++r) {
+    kyxAudioRayData ray{};
+    for (int a = 0; a < 3; ++a) ray.origin[a] = place(random), ray.direction[a] = place(random);
+    ray.minimumDistance = 0.0f;
+    ray.maximumDistance = 1e6f;
+    ray.hitPrimitive = -1;
+    EXPECT_FALSE(hierarchy.intersectClosest(ray));
+    EXPECT_FALSE(hierarchy.intersectAny(ray));
+    EXPECT_EQ(ray.hitPrimitive, -1);
+    EXPECT_EQ(ray.maximumDistance, 1e6f);
+  }
+}
+
+// The scene update's rule: built at the first refresh, refitted while the count
+// stays, rebuilt when it changes or the interval has passed.
+TEST(BoxBVH, RefreshRebuildsOnlyWhenTheRuleSays) {
+  kyxa::BoxBVH hierarchy;
+  hierarchy.boxes.push_back({{0, 0, 0}, {1, 1, 1}});
+  ASSERT_TRUE(hierarchy.refresh(0.1f, 0, 1.0f));
+  ASSERT_TRUE(hierarchy.built());
+  hierarchy.boxes[0] = {{5, 5, 5}, {6, 6, 6}};  // moved: a refit follows
+  ASSERT_TRUE(hierarchy.refresh(0.1f, 0, 1.0f));
+  EXPECT_TRUE(hierarchy.overlapsBox({{5.5f, 5.5f, 5.5f}, {5.5f, 5.5f, 5.5f}}));
+  EXPECT_FALSE(hierarchy.overlapsBox({{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}}));
+  hierarchy.boxes.push_back({{0, 0, 0}, {1, 1, 1}});  // one more: rebuilt
+  ASSERT_TRUE(hierarchy.refresh(0.1f, 0, 1.0f));
+  EXPECT_EQ(hierarchy.builtCount(), 2u);
+  EXPECT_TRUE(hierarchy.overlapsBox({{0.5f, 0.5f, 0.5f}, {0.6f, 0.6f, 0.6f}}));
 }
 
 }  // namespace

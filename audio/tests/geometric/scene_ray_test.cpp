@@ -167,9 +167,13 @@ TEST_F(SceneFixture, SpheresAreHitFromInsideAndOnlyAhead) {
     float origin[3], direction[3], maximum;
     bool hit;
     float distance, normalX;
+    float minimum = 0.0f;
   };
   const Case cases[] = {
       {{10, 0, 0}, {1, 0, 0}, 1e30f, true, 0.5f, 0.5f},     // from inside: the far side
+      // Leaving the surface inwards past a ray offset, as a reflected ray does: the
+      // near side lies before the minimum, the far side is hit.
+      {{9.5f, 0, 0}, {1, 0, 0}, 1e30f, true, 1.0f, 0.5f, 1e-4f},
       {{8, 0, 0}, {1, 0, 0}, 1e30f, true, 1.5f, -0.5f},     // from outside, towards it
       {{12, 0, 0}, {1, 0, 0}, 1e30f, false, 0, 0},          // the sphere lies behind
       {{8, 0, 0}, {1, 0, 0}, 1.0f, false, 0, 0},            // beyond the maximum
@@ -178,6 +182,7 @@ TEST_F(SceneFixture, SpheresAreHitFromInsideAndOnlyAhead) {
   for (const Case& c : cases) {
     kyxAudioRayData ray = makeRay(c.origin, c.direction);
     ray.maximumDistance = c.maximum;
+    ray.minimumDistance = c.minimum;
     context.traceRayFirstHit(scene, &ray);
     ASSERT_EQ(ray.hitPrimitive == 0, c.hit) << c.origin[0] << " " << c.origin[1];
     if (!c.hit) continue;

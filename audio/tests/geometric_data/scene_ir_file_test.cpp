@@ -47,6 +47,23 @@ TEST(SceneIRFile, WritingAndReadingReproducesEveryStoredField) {
   EXPECT_EQ(found, (std::vector<std::uint32_t>{4}));
 }
 
+// Sets of the higher orders store their order's direction count and read back.
+TEST(SceneIRFile, SetsOfOrdersSevenAndEightKeepTheirDirectionCounts) {
+  struct Case {
+    std::uint64_t order;
+    std::uint64_t directions;
+  };
+  for (const Case c : {Case{7, 120}, Case{8, 156}}) {
+    SceneIR set;
+    makeSet(set, 6, 2, 2, 4, c.order);
+    ASSERT_EQ(set.directionCount, c.directions) << c.order;
+    SceneIR loaded;
+    ASSERT_TRUE(readBytes(loaded, writtenBytes(set))) << c.order;
+    EXPECT_EQ(loaded.order, c.order);
+    EXPECT_EQ(loaded.directionCount, c.directions);
+  }
+}
+
 TEST(SceneIRFile, LinkWidthFollowsTheCountTheLinksIndex) {
   const std::vector<std::pair<std::uint32_t, std::uint64_t>> cases = {{200, 1}, {300, 2}, {70000, 4}};
   for (auto [points, width] : cases) {

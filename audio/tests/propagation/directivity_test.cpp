@@ -64,7 +64,7 @@ TEST(DirectivityTest, SphericalHarmonicPatterns) {
   kyxa::DirectivityPattern pattern{reinterpret_cast<const float(*)[4]>(coefficients.data()), 0};
   PointEntry entry;
   entry.directivityMode = 1;
-  entry.pattern = &pattern;
+  entry.pattern = pattern;
   float out[4];
   const float d[3] = {0.3f, -2.0f, 1.0f};
   kyxa::evaluateDirectivity(entry, d, out);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "geometric/box_bvh.h"
 #include "geometric/block_allocator.h"
 #include "geometric/records.h"
 #include "propagation/propagation_snapshot.h"
@@ -214,10 +215,20 @@ TEST_F(Bookkeeping, ControlVolumesAroundListenerAndSourceSetTheModifiers) {
     group->boundsMin[c] = 4.0f;
     group->boundsMax[c] = 5.0f;
   }
+  // Found through the volumes' hierarchy, or among all of them before it is built.
   std::vector<kyxAudioControlVolume_*> volumes{&v};
-  kyxa::applyControlVolumes(volumes, snapshot);
-  EXPECT_NEAR(group->lateReverb.decayOffset[0], 0.2f, 1e-6f);
-  EXPECT_NEAR(group->lateReverb.energyScale[3], std::pow(10.0f, -6.0f / 20.0f), 1e-5f);
+  kyxa::BoxBVH hierarchy;
+  std::vector<std::uint32_t> hits;
+  for (const bool built : {false, true}) {
+    if (built) {
+      hierarchy.boxes.push_back({{-1, -1, -1}, {1, 1, 1}});
+      ASSERT_TRUE(hierarchy.build());
+    }
+    kyxa::resetControlVolumeModifiers(snapshot);
+    kyxa::applyControlVolumes(volumes, hierarchy, hits, snapshot);
+    EXPECT_NEAR(group->lateReverb.decayOffset[0], 0.2f, 1e-6f) << built;
+    EXPECT_NEAR(group->lateReverb.energyScale[3], std::pow(10.0f, -6.0f / 20.0f), 1e-5f) << built;
+  }
 
   kyxa::resetControlVolumeModifiers(snapshot);
   EXPECT_EQ(group->lateReverb.decayOffset[0], 0.0f);

@@ -52,16 +52,24 @@ TEST(DirectionSets, AreDesignsOfTheirOrder) {
         ASSERT_NEAR(gram[a * k + b] * 4 * std::numbers::pi / double(count), a == b ? 1.0 : 0.0, 2e-4)
             << "set " << set << " " << a << "," << b;
   }
-  std::uint64_t count = 0;
-  const std::uint64_t expected[] = {6, 6, 12, 24, 48};
-  for (int set = 0; set < 5; ++set) {
-    kyxa::directionSet(set, count);
-    EXPECT_EQ(count, expected[set]);
+  // Counts, and strength 2n + 1 (set 0 strength 3): the mean of every harmonic of
+  // degree 1 to the strength vanishes over the set.
+  const std::uint64_t expected[] = {6, 6, 12, 24, 48, 204, 204, 120, 156, 204, 240};
+  for (int set = 0; set <= 10; ++set) {
+    std::uint64_t count = 0;
+    const float* dirs = kyxa::directionSet(set, count);
+    EXPECT_EQ(count, expected[set]) << set;
+    const int strength = set == 0 ? 3 : 2 * set + 1;
+    std::vector<float> basis(kyxa::shCount(strength));
+    std::vector<double> means(basis.size(), 0.0);
+    for (std::uint64_t d = 0; d < count; ++d) {
+      kyxa::evaluateSHBasis(strength, dirs[3 * d], dirs[3 * d + 1], dirs[3 * d + 2], basis.data());
+      for (std::size_t k = 0; k < basis.size(); ++k) means[k] += double(basis[k]) / double(count);
+    }
+    // Set 10's float generators leave up to 2e-6 in its degree-21 harmonics.
+    const double bound = set == 10 ? 3e-6 : 1e-6;
+    for (std::size_t k = 1; k < means.size(); ++k) EXPECT_LT(std::fabs(means[k]), bound) << "set " << set << " " << k;
   }
-  kyxa::directionSet(9, count);
-  EXPECT_EQ(count, 204u);
-  kyxa::directionSet(10, count);
-  EXPECT_EQ(count, 240u);
 }
 
 void randomRotation(float m[9], unsigned seed) {

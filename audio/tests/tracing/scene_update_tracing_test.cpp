@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -120,6 +122,49 @@ TEST_F(TracedScene, BoxRoomDecaysAtEyringsRate) {
       }
     }
   }
+}
+
+// Two sources 2 m apart in the box room, in line with the listener (so that they
+// join), traced as one group and as two: each reflection path of the group (its
+// walls in order) arrives between the times the two groups give it, as a mix of the
+// members' arrivals. A group traced from the origin (the room's corner, 9.27 m from
+// the listener, where the members are 4 and 6 m away) could bring none of the paths
+// that arrive before 27 ms.
+TEST(GroupedSources, ReflectionsOfAGroupArriveAsItsMembersDo) {
+  std::map<std::uint32_t, std::vector<float>> times[2];  // by path, each group's mean arrival
+  for (const bool grouped : {false, true}) {
+    kyxa::testing::MeshedScene room;
+    if (!grouped) room.context.currentParameters().flags &= ~0x100u;
+    const float lo[3] = {0, 0, 0}, hi[3] = {10, 7, 3};
+    ASSERT_NE(room.addMesh(shoebox(lo, hi), 0.3f, false), nullptr);
+    kyxa::testing::MeshedScene::place(room.listener->transform, {8.5f, 3.5f, 1.2f});
+    room.addSource({4.5f, 3.5f, 1.5f});
+    room.addSource({2.5f, 3.5f, 1.5f});
+    room.listener->scalars[1] = 0.1f;
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(room.context.updateScene(0.1, room.scene));
+    const auto& groups = room.state().update.activeGroups;
+    ASSERT_EQ(groups.size(), grouped ? 1u : 2u);
+    for (SourceGroup* group : groups) {
+      PathEnergyMap& paths = group->response.pathMap;
+      const float origin = group->response.timeOrigin;
+      paths.forEachPath([&](const PathEntry& entry, const float*) {
+        times[grouped][entry.pathId].push_back(origin + paths.meanTime(entry));
+      });
+    }
+  }
+  const float tolerance = 0.002f;  // the walks' spread of a path's mean
+  const float cornerDelay = 9.27f / 343.0f;
+  int compared = 0;
+  for (const auto& [path, mixed] : times[1]) {
+    const auto apart = times[0].find(path);
+    if (apart == times[0].end() || apart->second.size() != 2) continue;
+    const auto [earlier, later] = std::minmax(apart->second[0], apart->second[1]);
+    if (later > cornerDelay) continue;  // the early paths, which the corner could not bring
+    EXPECT_GT(mixed[0], earlier - tolerance) << path;
+    EXPECT_LT(mixed[0], later + tolerance) << path;
+    ++compared;
+  }
+  EXPECT_GE(compared, 3);
 }
 
 // The wall made through the context's records with its diffraction edges: the walks reach the source over

@@ -532,10 +532,12 @@ TEST_F(TracingTest, TracingOffEmptiesTheGroupsAndOnFillsThem) {
 
 TEST(TracingRays, RayCountScalesAndDividesByTheEstimate) {
   TracingSettings settings;
-  EXPECT_DOUBLE_EQ(listenerRayCount(settings, 0.0f), 500.0);
-  EXPECT_DOUBLE_EQ(listenerRayCount(settings, 0.5f), 1000.0);
+  EXPECT_DOUBLE_EQ(listenerRayCount(settings, 1.0f, 0.0f), 500.0);
+  EXPECT_DOUBLE_EQ(listenerRayCount(settings, 1.0f, 0.5f), 1000.0);
+  EXPECT_DOUBLE_EQ(listenerRayCount(settings, 2.0f, 0.0f), 1000.0);  // the listener's multiplier
   settings.qualityFactor = 0.001f;
-  EXPECT_DOUBLE_EQ(listenerRayCount(settings, 0.0f), 10.0);
+  EXPECT_DOUBLE_EQ(listenerRayCount(settings, 1.0f, 0.0f), 10.0);
+  EXPECT_DOUBLE_EQ(listenerRayCount(settings, 2.0f, 0.0f), 10.0);  // the minimum still holds
 }
 
 }  // namespace

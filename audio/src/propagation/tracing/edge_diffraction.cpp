@@ -110,7 +110,7 @@ bool evaluateChain(const PropagationSnapshot& snapshot, const DiffractionPath& p
   *delay = 0.0f;
   *length = 0.0f;
   auto applyDirectivity = [&](const float* from, const float* to) {
-    if (!entry.pattern) return;
+    if (!entry.pattern.coefficients) return;
     float toward[4] = {to[0] - from[0], to[1] - from[1], to[2] - from[2], 0.0f};
     prop::normalise3(toward);
     float gains[4];

@@ -148,8 +148,8 @@ void prepareTracingThreads(TracingContext& context, std::uint64_t workers, bool 
     context.pool->setThreadCount(workers, true);
 }
 
-double listenerRayCount(const TracingSettings& settings, float estimate) {
-  double rays = double(settings.traceScale) * settings.qualityFactor * double(settings.listenerRayBase);
+double listenerRayCount(const TracingSettings& settings, float multiplier, float estimate) {
+  double rays = double(settings.traceScale) * settings.qualityFactor * multiplier * double(settings.listenerRayBase);
   if (rays < double(settings.listenerRayMinimum)) rays = double(settings.listenerRayMinimum);
   if (estimate != 0.0f) rays /= estimate;
   return rays;
@@ -252,7 +252,7 @@ void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot
       if (!traced || !(snapshot.virtualSources[v].flags & kTraced)) resetGroup(snapshot.activeGroups[v]);
     }
     if (traced) {
-      const double unconverted = listenerRayCount(settings, listener.estimate);
+      const double unconverted = listenerRayCount(settings, listener.rayCountMultiplier, listener.estimate);
       const std::uint64_t rays = std::uint64_t(unconverted);
       PathTracingTask task = targetTask(context, snapshot, listener, std::uint32_t(j), unconverted, perReceiver);
       task.receivers = snapshot.virtualSources.data() + base;

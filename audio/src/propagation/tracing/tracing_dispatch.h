@@ -14,9 +14,9 @@ struct PropagationSnapshot;
 // thread count.
 void prepareTracingThreads(TracingContext& context, std::uint64_t workers, bool deterministic);
 
-// Rays of a listener: scale x quality x base, at least the minimum, divided by a
-// measured estimate.
-double listenerRayCount(const TracingSettings& settings, float estimate);
+// Rays of a listener: scale x quality x the listener's ray-count multiplier x base,
+// at least the minimum, divided by a measured estimate.
+double listenerRayCount(const TracingSettings& settings, float multiplier, float estimate);
 
 // A re-measured estimate g against the measured fraction l: l when l / g > 2.
 float updatedEstimate(float measured, float estimate);
