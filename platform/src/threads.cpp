@@ -11,9 +11,14 @@
 namespace platform {
 namespace {
 
+// The name kept for logs holds at most this many bytes, cut on a UTF-8 boundary.
+constexpr std::size_t kMaxFullThreadNameLength = 127;
+
 // A plain array, not a string: a thread_local with a destructor registers it with the
 // C library on first use, which takes the dynamic loader's lock, so a thread just
-// starting would wait on a host's dlclose that is joining it.
+// starting would wait on a host's dlclose that is joining it. Naming a thread thus
+// takes no lock of the loader, and a library's threads may name themselves while the
+// host unloads the library.
 thread_local char tFullName[kMaxFullThreadNameLength + 1];
 
 // Length of the longest prefix of text, at most limit bytes, that ends on a

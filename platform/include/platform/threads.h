@@ -14,13 +14,9 @@ enum class ThreadPriority { Idle, Lowest, BelowNormal, Normal, AboveNormal, High
 
 // The operating system keeps at most this many bytes of a thread's name.
 inline constexpr std::size_t kMaxOsThreadNameLength = 15;
-// The name kept for logs holds at most this many bytes.
-inline constexpr std::size_t kMaxFullThreadNameLength = 127;
 
 // Names the calling thread. The system gets the name cut to kMaxOsThreadNameLength
-// bytes (never inside a UTF-8 sequence); the full name, up to kMaxFullThreadNameLength
-// bytes cut the same way, is kept for logs. Takes no lock of the dynamic loader, so a
-// library's threads may name themselves while the host unloads it.
+// bytes (never inside a UTF-8 sequence); the full name is kept for logs.
 void setCurrentThreadName(std::string_view name);
 
 // The full name given to setCurrentThreadName, or the system's name of the thread
