@@ -59,10 +59,11 @@ struct KYXBodyTrackingContext::V2Numbering {
 KYXBodyTrackingContext::KYXBodyTrackingContext(platform::Clock& clock) : clock_(clock) { resetInputs(); }
 
 KYXBodyTrackingContext::~KYXBodyTrackingContext() {
-  const bool existed = tracker_ || handSynthesizer_;
+  const bool existed = tracker_ || handSynthesizer_ || quillet_;
   if (tracker_) tracker_->shutdown();
   tracker_.reset();
   handSynthesizer_.reset();
+  quillet_.reset();
   flags_ &= static_cast<uint8_t>(~kTrackingActive);
   if (existed) {
     emitContextCreated("context_destroyed", sessionId_, options_.lipSyncType, options_.bodyTrackingType,

@@ -8,8 +8,9 @@
  *
  * Texts come back as length-prefixed UTF-16 strings: the pointer is to the first
  * unit, the 32-bit byte length sits just before it and a zero unit just after the
- * last; free each with ZorvIpc_FreeReplyMessage. Set the debug flag to see the
- * library's texts on standard error. */
+ * last; free each with ZorvIpc_FreeReplyMessage. With the debug flag set the
+ * library writes its texts to the debugger output: standard error, and only while a
+ * debugger (a tracer of the process) is attached. */
 
 #include <stdbool.h>
 #include <stdint.h>
@@ -43,7 +44,7 @@ ZORV_IPC_API bool ZorvIpc_ConnectLoosePerms(void);
 ZORV_IPC_API void ZorvIpc_Disconnect(void);
 /* Drops the client with its queues; the next call starts a fresh one. */
 ZORV_IPC_API void ZorvIpc_Destroy(void);
-/* Turns the debug texts on or off; always true. */
+/* Turns the debug texts (debugger output) on or off; always true. */
 ZORV_IPC_API bool ZorvIpc_SetEnableDebugLogging(bool enable);
 ZORV_IPC_API bool ZorvIpc_IsConnected(void);
 /* The service's process id from the last connection attempt; 0 before any. */

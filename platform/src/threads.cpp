@@ -11,7 +11,15 @@
 namespace platform {
 namespace {
 
-thread_local std::string tFullName;
+// The name kept for logs holds at most this many bytes, cut on a UTF-8 boundary.
+constexpr std::size_t kMaxFullThreadNameLength = 127;
+
+// A plain array, not a string: a thread_local with a destructor registers it with the
+// C library on first use, which takes the dynamic loader's lock, so a thread just
+// starting would wait on a host's dlclose that is joining it. Naming a thread thus
+// takes no lock of the loader, and a library's threads may name themselves while the
+// host unloads the library.
+thread_local char tFullName[kMaxFullThreadNameLength + 1];
 
 // Length of the longest prefix of text, at most limit bytes, that ends on a
 // UTF-8 character boundary.
@@ -38,13 +46,15 @@ int niceValue(ThreadPriority priority) {
 }  // namespace
 
 void setCurrentThreadName(std::string_view name) {
-  tFullName.assign(name);
+  std::size_t kept = utf8PrefixLength(name, kMaxFullThreadNameLength);
+  name.copy(tFullName, kept);
+  tFullName[kept] = '\0';
   std::string osName(name.substr(0, utf8PrefixLength(name, kMaxOsThreadNameLength)));
   pthread_setname_np(pthread_self(), osName.c_str());
 }
 
 std::string currentThreadName() {
-  return tFullName.empty() ? osThreadName() : tFullName;
+  return tFullName[0] == '\0' ? osThreadName() : std::string(tFullName);
 }
 
 std::string osThreadName() {

@@ -65,6 +65,8 @@ struct CombinedMeshParts {
   std::vector<std::uint64_t> sourceMeshIds;
   std::vector<AvatarBlendShapeVertex> blendShapeVertices;
   std::vector<std::string> blendShapeNames;
+  // The body mesh's submesh count (0 without a body); one or two last indices.
+  std::uint32_t submeshCount = 0;
   std::vector<std::uint32_t> submeshLastIndices;
   std::vector<AvatarCombinedMeshVertex> vertices;
   std::vector<std::uint16_t> indices;

@@ -9,7 +9,7 @@ AvatarCombinedMeshAsset::AvatarCombinedMeshAsset(CombinedMeshParts parts, ::Avat
   blendShapeVertices_ = parts_.blendShapeVertices.empty() ? nullptr : parts_.blendShapeVertices.data();
   for (std::size_t i = 0; i < parts_.blendShapeNames.size() && i < blendShapeNames_.size(); ++i)
     blendShapeNames_[i] = parts_.blendShapeNames[i].c_str();
-  submeshCount_ = static_cast<std::uint32_t>(parts_.submeshLastIndices.size());
+  submeshCount_ = parts_.submeshCount;
   submeshLastIndices_ = parts_.submeshLastIndices;
   data_.vertexCount = static_cast<std::uint32_t>(vertexCount);
   data_.vertexBuffer = parts_.vertices.data();

@@ -88,6 +88,7 @@ CombinedMeshBuild* BuildCombinedMesh(const CombineInput& input) {
   mesh.blendShapeVertices.assign(shapeCount * vertexCount, AvatarBlendShapeVertex{});
   mesh.vertices.assign(vertexCount, AvatarCombinedMeshVertex{});
   mesh.indices.assign(indexCount, 0);
+  mesh.submeshCount = submeshCount;
   const bool splitBody = submeshCount > 1;
 
   // Second pass: shapes, indices and vertices at their bases.

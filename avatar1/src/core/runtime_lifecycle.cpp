@@ -17,8 +17,8 @@ bool initialized = false;
 void InitializeRuntime(std::string appId) {
   SetLoggingCallback(nullptr);
   SetAppId(std::move(appId));
-  ClearMessageQueue();
   ClearSelectionCaches();
+  ClearMessageQueue();
   if (initialized) {
     LogMessage(kLogWarning, kUnitAvatar, "Attempting to initialize SDK after previous initialize");
     return;

@@ -39,9 +39,9 @@ void PushAvatarSpecificationMessage(std::uint64_t userId, AvatarSpecification* s
 std::size_t QueuedMessageCount() { return messageQueue().size(); }
 
 std::unique_ptr<AvatarMessage> PopMessage() {
-  ClearDebugDraw();
   RunCompletedTasks();
   FlushLogMessages();
+  ClearDebugDraw();
   auto& queue = messageQueue();
   if (queue.empty()) return nullptr;
   std::unique_ptr<AvatarMessage> message = std::move(queue.front());

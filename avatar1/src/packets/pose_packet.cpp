@@ -356,22 +356,30 @@ void PlayPacket(const PosePacket& packet, float t, PoseInputs& inputs) {
   const PoseFrame& p = frames[at];
   const PoseFrame& n = frames[at + 1];
   const float x = clampedFraction((t - p.time) / (n.time - p.time));
-  PoseInputs out = p.inputs;
+  // A part neither frame can give keeps the avatar's own values; only its bit clears.
+  PoseInputs out = inputs;
   out.updateBits = kUpdateAll;
   auto both = [&](std::uint32_t bit) { return has(p, bit) && has(n, bit); };
   auto onlyEarlier = [&](std::uint32_t bit) { return has(p, bit) && !has(n, bit); };
   if (both(kUpdateHeadPose))
     out.head = lerpTransform(p.inputs.head, n.inputs.head, x);
-  else if (!onlyEarlier(kUpdateHeadPose))
+  else if (onlyEarlier(kUpdateHeadPose))
+    out.head = p.inputs.head;
+  else
     out.updateBits &= ~kUpdateHeadPose;
   if (both(kUpdateVoice))
     out.voice = lerpWord(p.inputs.voice, n.inputs.voice, x);
-  else if (!onlyEarlier(kUpdateVoice))
+  else if (onlyEarlier(kUpdateVoice))
+    out.voice = p.inputs.voice;
+  else
     out.updateBits &= ~kUpdateVoice;
   if (both(kUpdateHands)) {
     out.left = lerpHand(p.inputs.left, n.inputs.left, x);
     out.right = lerpHand(p.inputs.right, n.inputs.right, x);
-  } else if (!onlyEarlier(kUpdateHands)) {
+  } else if (onlyEarlier(kUpdateHands)) {
+    out.left = p.inputs.left;
+    out.right = p.inputs.right;
+  } else {
     out.updateBits &= ~kUpdateHands;
   }
   if (both(kUpdateExpressive)) {
@@ -380,7 +388,9 @@ void PlayPacket(const PosePacket& packet, float t, PoseInputs& inputs) {
     w.count = std::min(p.inputs.expressive.count, n.inputs.expressive.count);
     for (std::uint32_t k = 0; k < w.count && k < AVATAR_MAX_BLEND_SHAPE_WEIGHTS; ++k)
       w.weights[k] = lerpWord(p.inputs.expressive.weights[k], n.inputs.expressive.weights[k], x);
-  } else if (!onlyEarlier(kUpdateExpressive)) {
+  } else if (onlyEarlier(kUpdateExpressive)) {
+    out.expressive = p.inputs.expressive;
+  } else {
     out.updateBits &= ~kUpdateExpressive;
   }
   inputs = out;

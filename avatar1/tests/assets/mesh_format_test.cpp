@@ -144,6 +144,7 @@ TEST(CombinedMesh, AnswersItsOwnNamesAndSubmeshes) {
   parts.indices = {0, 1, 1};
   parts.blendShapeNames = {"a", "b", "c"};
   parts.blendShapeVertices.resize(6);
+  parts.submeshCount = 1;
   parts.submeshLastIndices = {2};
   AvatarCombinedMeshAsset asset(std::move(parts), nullptr);
   EXPECT_EQ(asset.blendShapeCount(), 3u);

@@ -82,6 +82,34 @@ TEST(CombinedMeshBuild, SumsThePartsAndOffsetsTheirIndicesAndJoints) {
   EXPECT_EQ(mesh.blendShapeVertices[bodyV].y, 0.0f) << "the clothing has no shapes";
 }
 
+// The combined mesh reports the body's submesh count, whatever the last indices
+// hold: three for a body of three, none without a body.
+TEST(CombinedMeshBuild, TheSubmeshCountIsTheBodys) {
+  const avatar1_files::CombineFixtures f = avatar1_files::combineFixtures();
+  avatar1_files::MeshFile threeSubmeshes = f.body;
+  const auto bodyIndices = static_cast<std::uint32_t>(f.body.indices.size());
+  threeSubmeshes.submeshLastIndices = {3, 6, bodyIndices};
+  struct Case {
+    std::vector<CombinePart> parts;
+    std::uint32_t submeshes;
+  };
+  Case cases[] = {{{part(0, threeSubmeshes), part(1, f.clothing)}, 3u}, {{part(1, f.clothing), part(2, f.eyewear)}, 0u}};
+  for (Case& c : cases) {
+    CombineInput input;
+    input.parts = std::move(c.parts);
+    const auto b = build(input);
+    kyxavatar::AvatarCombinedMeshAsset asset(std::move(b->mesh), nullptr);
+    EXPECT_EQ(asset.submeshCount(), c.submeshes);
+    const std::uint32_t total = asset.data().indexCount;
+    if (c.submeshes == 3) {
+      // The body's first submesh ends at 3; the rest of it comes last.
+      EXPECT_EQ(asset.submeshLastIndex(0), total - (bodyIndices - 3));
+      EXPECT_EQ(asset.submeshLastIndex(1), total);
+    }
+    EXPECT_EQ(asset.submeshLastIndex(2), total);
+  }
+}
+
 TEST(CombinedMeshBuild, ABeardOfAnotherShapeCountAddsNoShapes) {
   const avatar1_files::CombineFixtures f = avatar1_files::combineFixtures();
   struct Case {

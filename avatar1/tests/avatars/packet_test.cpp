@@ -248,6 +248,18 @@ TEST(PosePackets, PlaybackInterpolatesBetweenFramesAndClampsBrokenTimes) {
   PlayPacket(*back, 2.5f, out);  // from one without hands: bit 2 clears
   EXPECT_EQ(out.updateBits, kUpdateAll & ~kUpdateHands);
 
+  // A part the earlier frame lacks keeps the avatar's own values.
+  Packet headless(BeginPacket(kUpdateAll & ~kUpdateHeadPose, someInputs(0)));
+  AddPacketFrame(*headless, 1, kUpdateAll, someInputs(1));
+  FinishPacket(*headless);
+  Packet headlessBack = read(written(*headless));
+  ASSERT_NE(headlessBack, nullptr);
+  PoseInputs own = someInputs(5);
+  PlayPacket(*headlessBack, 0.5f, own);
+  EXPECT_EQ(own.updateBits & kUpdateHeadPose, 0u);
+  const PoseInputs expectedOwn = someInputs(5);
+  EXPECT_EQ(std::memcmp(&own.head, &expectedOwn.head, sizeof own.head), 0) << "the avatar's own head";
+
   // NaN and decreasing times: the fraction is clamped, a NaN counting as 0.
   for (float broken : {std::numeric_limits<float>::quiet_NaN(), 0.5f}) {
     Packet odd(BeginPacket(kUpdateAll, someInputs(0)));

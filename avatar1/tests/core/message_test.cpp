@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "assets/avatar_asset.h"
+#include "face/debug_draw.h"
 #include "messages/avatar_message.h"
 #include "messages/avatar_specification.h"
+#include "tasks/task_thread.h"
 
 namespace kyxavatar {
 namespace {
@@ -43,6 +49,41 @@ TEST(MessageQueue, FailedLoadsCarryANullAsset) {
   std::unique_ptr<AvatarMessage> message = PopMessage();
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->AssetLoadedRecord()->asset, nullptr);
+}
+
+// A completion that draws a line, as the face does while a frame is built.
+class DrawingHandler final : public ITaskResultHandler {
+ public:
+  explicit DrawingHandler(std::atomic<bool>& ran) : ran_(ran) {}
+  void OnTaskComplete(AvatarRefCount*) override {
+    const float from[3] = {0, 0, 0}, to[3] = {0, 1, 0}, color[3] = {1, 0, 0};
+    AddDebugLine(from, to, color);
+    ran_ = true;
+  }
+
+ private:
+  std::atomic<bool>& ran_;
+};
+
+class OnePassTask final : public Task {
+ public:
+  explicit OnePassTask(std::atomic<bool>& ran) : Task(std::make_unique<DrawingHandler>(ran)) {}
+  bool Update() override { return true; }
+};
+
+// A pop runs the completions before it empties the debug-draw lists, so lines drawn by
+// a completion are gone once the pop returns.
+TEST(MessageQueue, APopEmptiesTheDebugDrawAfterTheCompletions) {
+  StartTaskThread();
+  std::atomic<bool> ran{false};
+  EnqueueTask(std::make_unique<OnePassTask>(ran));
+  for (int i = 0; i < 5000 && !ran; ++i) {
+    PopMessage();
+    if (!ran) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  StopTaskThread();
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(DebugLines().empty());
 }
 
 }  // namespace

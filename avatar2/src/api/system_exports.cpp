@@ -5,6 +5,7 @@
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "logger/logger.h"
+#include "sdk/asset/specification.h"
 #include "sdk/animation/animation.h"
 #include "sdk/http_request/manager.h"
 #include "sdk/asset/asset_loader.h"
@@ -148,7 +149,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryOutstandingAssetStats
     const auto& context = *avatarSystem::getContext();
     outstandingAssets->outstandingManifestRequests =
         static_cast<std::uint32_t>(context.getFacet<avatar::manifest::IManifest>().pendingCount());
-    outstandingAssets->outstandingSpecificationRequests = 0;
+    outstandingAssets->outstandingSpecificationRequests = asset::specification::countOutstandingRequests();
     outstandingAssets->outstandingDefaultAnimationPackages =
         context.getFacet<animation::IAnimation>().getPendingAnimPackageCount();
     outstandingAssets->outstandingAssetLoads = asset_loader::getNumberOutstandingLoads();

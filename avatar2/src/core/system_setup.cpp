@@ -5,6 +5,7 @@
 #include "core/context.h"
 #include "core_util/configuration.h"
 #include "performance_analytics/performance_analytics.h"
+#include "telemetry/analytics_configuration.h"
 #include "telemetry/analytics_logger.h"
 #include "telemetry/input_tracking_states.h"
 #include "telemetry/telemetry_event_monitors.h"
@@ -93,7 +94,8 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
   add<profiling::Profiling_facetBridge>(context);
   avatar::telemetry::IAnalyticsLogger* analyticsLogger = addOptional(
       context, avatar::telemetry::createAnalyticsLogger(
-                   kApplicationId, std::make_unique<avatar::telemetry::AnalyticsConfiguration>(),
+                   kApplicationId, std::make_unique<avatar::telemetry::AnalyticsConfiguration>(
+                                   avatar::telemetry::makeAnalyticsConfiguration(init)),
                    (init.flags & kAnalyticsBit) != 0));
 
   auto& http = context.addFacet(avatar::http_request::createManager(

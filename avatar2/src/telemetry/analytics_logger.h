@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/facet.h"
+#include "telemetry/analytics_configuration.h"
 #include "telemetry/perf_logger.h"
 
 // The analytics logger: where telemetry events and performance markers go. The
@@ -43,7 +44,6 @@ class IAnalyticsLogger : public OptionalFacet<IAnalyticsLogger> {
 
 // The logger that start-up registers: this runtime has none, so it answers none
 // (and destroys the configuration it was given).
-struct AnalyticsConfiguration {};
 std::unique_ptr<IAnalyticsLogger> createAnalyticsLogger(const std::string& applicationId,
                                                         std::unique_ptr<AnalyticsConfiguration> configuration,
                                                         bool analyticsEnabled);

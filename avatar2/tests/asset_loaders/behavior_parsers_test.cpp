@@ -2,7 +2,9 @@
 
 #include <mutex>
 
+#include "../animation/clip_asset_bytes.h"
 #include "../core/log_capture.h"
+#include "animation_fixtures.h"
 #include "../support/minimal_behavior.h"
 #include "animation/TaggedClip.h"
 #include "behavior/BehaviorLibrary.h"
@@ -11,6 +13,7 @@
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/AnimationTaggedClipParser.h"
 #include "sdk/asset_items/AssetIdSource.h"
+#include "sdk/asset_items/ConstraintSolverDataItem.h"
 #include "sdk/asset_items/EventDefinitionsParser.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/asset_loaders/asset_parser_behavior.h"
@@ -171,6 +174,32 @@ TEST_F(BehaviorParsersTest, ZippedBehavioursCarryTagsAndEventDefinitions) {
   EXPECT_EQ(collection->getItemsOfType<asset::AnimationTaggedClipItem>().size(), 1u);
   EXPECT_EQ(collection->getItemsOfType<asset::EventDefinitionsItem>().size(), 1u);
   EXPECT_TRUE(log.contains("Could not load 'other.json' from behavior zip 'pack.behavior.zip'."));
+}
+
+// Constraint data and rig graphs are merged; hierarchies and reproportions are read and
+// left out, all without a warning. A broken entry still warns.
+TEST_F(BehaviorParsersTest, ZippedBehavioursCarryConstraintsAndRigGraphs) {
+  asset_loader::AssetParserBehaviorZip parser(ids);
+  const std::string constraints = R"({"BodyData": {"Version": 0, "Bodies": [{"Id": 0, "ParentJoint": "RTRig_Root",
+      "InverseMass": 1, "DriveWithJoint": true, "CenterOfMass": {"X": 0.3, "Y": 0.5, "Z": 0}}]}})";
+  const std::string graph =
+      R"({"metadata": {"rigGraphVersion": 2}, "graphs": [{"type": "animGraph", "nodes": [], "links": []}]})";
+  const auto clip = animation_test::legacyClip("StaticRuntimeRig", {10}, {0.5f});
+  const auto hierarchy = animation_fixtures::hierarchy();
+  const Bytes archive = zip_fixture::archive({{"body.constraints", constraints},
+                                              {"arms.riggraph", graph},
+                                              {"body.reproportion", std::string(clip.begin(), clip.end())},
+                                              {"skeleton.hier", std::string(hierarchy.begin(), hierarchy.end())},
+                                              {"broken.constraints", "{"}});
+  auto collection = parse(parser, "pack.behavior.zip", archive);
+  ASSERT_TRUE(collection);
+  EXPECT_EQ(collection->getItemsOfType<asset::ConstraintSolverDataItem>().size(), 1u);
+  EXPECT_EQ(collection->getItemsOfType<asset::RigGraphItem>().size(), 1u);
+  EXPECT_TRUE(collection->getItemsOfType<asset::ReproportionItem>().empty());
+  EXPECT_TRUE(collection->getItemsOfType<asset::ModelAnimationHierarchy>().empty());
+  for (const char* entry : {"body.constraints", "arms.riggraph", "body.reproportion", "skeleton.hier"})
+    EXPECT_FALSE(log.contains(std::string("Could not load '") + entry + "'")) << entry;
+  EXPECT_TRUE(log.contains("Could not load 'broken.constraints' from behavior zip 'pack.behavior.zip'."));
 }
 
 }  // namespace

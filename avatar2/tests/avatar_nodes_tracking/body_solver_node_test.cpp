@@ -3,6 +3,7 @@
 #include <string>
 
 #include "sdk/asset_items/ConstraintSolverDataItem.h"
+#include "sdk/body_nodes/BodySolverNode.h"
 #include "sdk/events/event.h"
 #include "sdk/events/event_registry.h"
 #include "sdk/events/event_system.h"
@@ -124,6 +125,24 @@ TEST_F(BodySolverNodeTest, OnlyAMissingRightWristIsReported) {
                 tracking_test::rigAssets(tracking_test::flatRig(names)));
     EXPECT_EQ(count(kMissing) - before, reported[i]) << i;
   }
+}
+
+// The reproportioning mask reaches from the root through the head and down both arms
+// to the wrists; hands and legs stay out.
+TEST(BodySolverIkPoseMask, CoversTheHeadAndBothArms) {
+  const auto rig = animation::getRtRigHierarchy();
+  const auto mask = animation::makeBodySolverIkPoseMask(*rig);
+  ASSERT_NE(mask, nullptr);
+  const std::vector<std::uint8_t>& joints = mask->mask->jointMask;
+  auto covered = [&](const char* name) {
+    const std::int32_t joint = rig->findJointIndex(name);
+    EXPECT_GE(joint, 0) << name;
+    return joint >= 0 && joints[static_cast<std::size_t>(joint)] != 0;
+  };
+  for (const char* name : {"RTRig_Root", "RTRig_Head", "RTRig_L_Clavicle", "RTRig_L_Shoulder", "RTRig_L_Wrist",
+                           "RTRig_R_Clavicle", "RTRig_R_Shoulder", "RTRig_R_Wrist"})
+    EXPECT_TRUE(covered(name)) << name;
+  for (const char* name : {"RTRig_L_Hip", "RTRig_R_Ankle", "RTRig_L_IndexMeta"}) EXPECT_FALSE(covered(name)) << name;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <any>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "behavior/ValueTypes.h"
+#include "sdk/entity_events/typed_payloads.h"
 #include "node_fixture.h"
 
 namespace {
@@ -200,6 +202,44 @@ TEST_F(ValueNodesTest, DynamicStoreReadersFollowThePayloads) {
   EXPECT_EQ(read<float>(0, &store), 6.0f);
   ASSERT_TRUE(store.set(speed, events::kExperimentalPayload, std::any(8.0f)));
   EXPECT_EQ(read<float>(0, &store), 6.0f);
+}
+
+// The host's vector and quaternion sends store the plain maths types; the readers of
+// both kinds put them out, as they do the graph's own types.
+TEST_F(ValueNodesTest, VectorAndQuaternionReadersTakeWhatTheHostSends) {
+  entity::DynamicStore store(events::getSharedStringTable());
+  ASSERT_TRUE(start(graphJson(R"({"name": "v", "type": "vec3f"}, {"name": "cv", "type": "vec3f"},
+      {"name": "q", "type": "quat"}, {"name": "cq", "type": "quat"})",
+                              "[" + node("getDynamicStoreValueVec3", "v", R"("key": "where")") + ", " +
+                                  node("getDynamicStoreValueCachedVec3", "cv", R"("key": "where")") + ", " +
+                                  node("getDynamicStoreValueQuat", "q", R"("key": "turn")") + ", " +
+                                  node("getDynamicStoreValueCachedQuat", "cq", R"("key": "turn")") + "]",
+                              R"([["v:outputValue", ":v"], ["cv:outputValue", ":cv"], ["q:outputValue", ":q"],
+                                  ["cq:outputValue", ":cq"]])")));
+  const events::EventId where = events::getEventRegistry()->getEventId("where");
+  const events::EventId turn = events::getEventRegistry()->getEventId("turn");
+  const kyxAvatar2Vector3f v{1, 2, 3};
+  const kyxAvatar2Quatf q{0, 0.6f, 0, 0.8f};
+  struct Send {
+    const char* name;
+    std::any vector;
+    std::any quaternion;
+  };
+  const Send sends[] = {{"vec3 / quat", entity_events::vectorOf(v), entity_events::quaternionOf(q)},
+                        {"position / orientation", entity_events::positionOf(v), entity_events::orientationOf(q)},
+                        {"scale / quat", entity_events::scaleOf(v), entity_events::quaternionOf(q)},
+                        {"graph values", std::any(Vec3f(1, 2, 3)), std::any(Quat(0, 0.6f, 0, 0.8f))}};
+  for (const Send& send : sends) {
+    SCOPED_TRACE(send.name);
+    entity::DynamicStore fresh(events::getSharedStringTable());
+    ASSERT_TRUE(fresh.set(where, events::kExperimentalPayload, send.vector));
+    ASSERT_TRUE(fresh.set(turn, events::kExperimentalPayload, send.quaternion));
+    EXPECT_EQ(read<Vec3f>(0, &fresh), Vec3f(1, 2, 3));
+    EXPECT_EQ(read<Vec3f>(1, &fresh), Vec3f(1, 2, 3));
+    EXPECT_EQ(read<Quat>(2, &fresh), Quat(0, 0.6f, 0, 0.8f));
+    EXPECT_EQ(read<Quat>(3, &fresh), Quat(0, 0.6f, 0, 0.8f));
+  }
+  EXPECT_EQ(read<Vec3f>(0, &store), Vec3f()) << "nothing sent: the default";
 }
 
 }  // namespace

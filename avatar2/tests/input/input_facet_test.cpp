@@ -9,6 +9,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "object_management/object.h"
+#include "sdk/asset/specification_entity.h"
 #include "sdk/entity/AnimationInputDataComponent.h"
 #include "sdk/input/animation_input_feed.h"
 #include "sdk/input/body_tracking_access.h"
@@ -247,7 +248,12 @@ TEST_F(InputFacetTest, TheAnnouncedValueFollowsTheModelSlots) {
   avatarThenController.addLoadedCollection(avatarModel, 0);
   avatarThenController.addLoadedCollection(controllerModel, 0);
   input.setBodyTrackingContext(avatarThenController, nullptr);
-  EXPECT_EQ(values, (std::vector<std::int32_t>{0, 2}));
+  // A user's avatar: its specification stored the user id.
+  avatar::Entity& userAvatar = create(0);
+  userAvatar.addLoadedCollection(avatarModel, 0);
+  asset::specification::storeAvatar(userAvatar, 1001, 0, "2026-01-01", "", kyxAvatar2EntityLoadSettings{});
+  input.setBodyTrackingContext(userAvatar, nullptr);
+  EXPECT_EQ(values, (std::vector<std::int32_t>{0, 2, 3}));
   subscription.unsubscribe();
 }
 

@@ -33,8 +33,8 @@ class DefaultAvatar : public EntityFixture {
 
 // The default avatar's root node is the first joint of the skeleton its animation
 // package ships, so once the entity has that skeleton the avatar is not re-rooted and
-// its joint nodes follow the skeleton. Before the skeleton arrives there is nothing to
-// re-root against, and nothing is said.
+// its joint nodes follow the skeleton. Before the skeleton arrives the root node is no
+// joint, which is said once.
 TEST_F(DefaultAvatar, FollowsTheSkeletonOfItsAnimationPackageWithoutReRooting) {
   const render_test::Bytes glb = render_test::archiveEntry("models/default_model.glb");
   const render_test::Bytes hier = render_test::zipEntry(
@@ -51,13 +51,13 @@ TEST_F(DefaultAvatar, FollowsTheSkeletonOfItsAnimationPackageWithoutReRooting) {
   entity.addLoadedCollection(model, 0);
   auto& render = *entity.getComponent<avatar::render::Component>();
   render.update();
-  EXPECT_EQ(reRootWarnings(), 0);
+  EXPECT_EQ(reRootWarnings(), 1);
 
   auto& output = *entity.getComponent<entity::AnimationOutputDataComponent>();
   output.setHierarchy(skeleton);
   render.update();
   render.update();
-  EXPECT_EQ(reRootWarnings(), 0);
+  EXPECT_EQ(reRootWarnings(), 1);
 
   const entity::ModelEntry& entry = entity.getComponent<entity::ModelComponent>()->model(0);
   const auto world = render.getNodeWorldTransforms(entry);

@@ -71,7 +71,7 @@ TEST_F(InstancePoses, RootNodeNameChoosesTheReRootJoint) {
     bool warns;
   };
   for (const Case& c : {Case{"Spine", true, 1, false}, Case{"Hips", true, 0, false}, Case{"Armature", true, 0, true},
-                        Case{"Spine", false, 0, false}, Case{"", true, 0, false}}) {
+                        Case{"Spine", false, 0, true}, Case{"", true, 0, false}}) {
     collection.setRootNodeName(c.rootName);
     LogCapture log(logger::Level::Warn);
     const InstancePose pose = build(names, parents, c.withSkeleton ? rig.get() : nullptr);

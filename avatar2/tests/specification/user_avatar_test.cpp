@@ -14,6 +14,7 @@
 #include "core/trusted_certificates.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
+#include "kyxAvatar2/kyxAvatar2_System.h"
 #include "kyxAvatar2/kyxAvatar2_UserAvatar.h"
 #include "log_capture.h"
 #include "sdk/asset/load_request/load_requests.h"
@@ -329,6 +330,9 @@ TEST_F(UserAvatars, EntryPointsRefuseBadCallsBeforeCreatingAnything) {
   // Without an out pointer the load still starts.
   EXPECT_EQ(kyxAvatar2Entity_LoadUser(entity_, 1001, settings_, nullptr), kyxAvatar2Result_Pending);
   EXPECT_EQ(asset::specification::countOutstandingRequests(), 1u);
+  kyxAvatar2AssetStats stats{};
+  ASSERT_EQ(kyxAvatar2_QueryOutstandingAssetStats(&stats, sizeof stats), kyxAvatar2Result_Success);
+  EXPECT_EQ(stats.outstandingSpecificationRequests, 1u);
 }
 
 TEST_F(UserAvatars, AGraphWithoutATokenIsRefused) {

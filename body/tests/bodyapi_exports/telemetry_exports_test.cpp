@@ -79,6 +79,17 @@ TEST_F(BodyApiTelemetry, LifecycleAndCallCountEvents) {
   EXPECT_THAT(destroyed, Contains("context_destroyed"));
 }
 
+// A context without body tracking still has its controller integration, so its end
+// is reported too.
+TEST_F(BodyApiTelemetry, AContextWithoutBodyTrackingReportsItsDestruction) {
+  const kyxBodyHandle handle = create(1, 0);
+  runtime.takeEvents();
+  EXPECT_EQ(api.DestroyContext(handle), 0u);
+  const auto destroyed = names(runtime.takeEvents());
+  EXPECT_THAT(destroyed, Contains("context_destroyed_lipsync"));
+  EXPECT_THAT(destroyed, Contains("context_destroyed"));
+}
+
 TEST_F(BodyApiTelemetry, OneStatisticsEventPerWindowOfRequests) {
   const kyxBodyHandle handle = create(0, 1, 3);
   api.SetQuilletSyntheticPoseEnabled(handle, false);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <vector>
+#include <cstring>
 
 #include "morph/delta_loads.h"
 #include "platform/cpu_features.h"
@@ -74,12 +74,25 @@ void scanPlane(const float* d, std::uint32_t vertexCount, bool trackMagnitudes, 
   return std::uint32_t(_mm256_movemask_ps(_mm256_cmp_ps(magnitude, _mm256_set1_ps(kNegligible), _CMP_NLE_UQ)));
 }
 
+// Per group of eight vertices, a 32-bit word in the caller's scratch of any alignment.
+inline std::uint32_t loadCountingWord(const std::byte* counting, std::uint32_t group) {
+  std::uint32_t word;
+  std::memcpy(&word, counting + std::size_t{group} * 4, 4);
+  return word;
+}
+
+inline void storeCountingWord(std::byte* counting, std::uint32_t group, std::uint32_t word) {
+  std::memcpy(counting + std::size_t{group} * 4, &word, 4);
+}
+
 [[gnu::target("avx2")]] void scanWithMagnitudesAvx2(const MorphDeltas& deltas, std::uint32_t vertexCount,
-                                                     std::uint64_t* words, float largest[3][3]) {
+                                                     std::byte* counting, std::uint64_t* words,
+                                                     float largest[3][3]) {
   __m256 peak[3][3];  // [attribute][vector of 24 floats]: lane i of vector k is component (8k + i) % 3
   for (auto& attribute : peak) std::fill(std::begin(attribute), std::end(attribute), _mm256_setzero_ps());
   const std::uint32_t groups = vertexCount / 8;
-  std::vector<std::uint32_t> counting(groups, 0);  // per group, bit i: float i of its 24 counts
+  // Per group, bit i: float i of its 24 counts.
+  std::memset(counting, 0, affectedScanScratchBytes(vertexCount));
   for (std::uint32_t t = 0; t < deltas.targetCount; ++t) {
     for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) {
       const float* d = deltas.attributes[a][t];
@@ -88,7 +101,9 @@ void scanPlane(const float* d, std::uint32_t vertexCount, bool trackMagnitudes, 
       for (std::uint32_t g = 0; g < groups; ++g, d += 24) {
         prefetchAhead(d);
         prefetchAhead(d + 16);
-        counting[g] |= takeMagnitudes(d, p0) | takeMagnitudes(d + 8, p1) << 8 | takeMagnitudes(d + 16, p2) << 16;
+        storeCountingWord(counting, g,
+                          loadCountingWord(counting, g) | takeMagnitudes(d, p0) | takeMagnitudes(d + 8, p1) << 8 |
+                              takeMagnitudes(d + 16, p2) << 16);
       }
       peak[a][0] = p0;
       peak[a][1] = p1;
@@ -96,7 +111,8 @@ void scanPlane(const float* d, std::uint32_t vertexCount, bool trackMagnitudes, 
     }
   }
   for (std::uint32_t g = 0; g < groups; ++g) {
-    const std::uint32_t any = counting[g] | counting[g] >> 1 | counting[g] >> 2;
+    const std::uint32_t word = loadCountingWord(counting, g);
+    const std::uint32_t any = word | word >> 1 | word >> 2;
     std::uint32_t vertices = 0;
     for (int i = 0; i < 8; ++i) vertices |= (any >> (3 * i) & 1u) << i;
     words[g / 8] |= std::uint64_t{vertices} << (g % 8 * 8);
@@ -116,13 +132,13 @@ void scanPlane(const float* d, std::uint32_t vertexCount, bool trackMagnitudes, 
 }  // namespace
 
 void scanAffectedVertices(const MorphDeltas& deltas, std::uint32_t vertexCount, bool trackMagnitudes,
-                          AffectedVertices& out) {
+                          std::byte* scratch, AffectedVertices& out) {
   out.flags.reset();
   for (auto& attribute : out.largest) std::fill(std::begin(attribute), std::end(attribute), 0.0f);
 
   std::uint64_t words[kWords] = {};
   if (trackMagnitudes && platform::cpuFeatures().avx2) {
-    scanWithMagnitudesAvx2(deltas, vertexCount, words, out.largest);
+    scanWithMagnitudesAvx2(deltas, vertexCount, scratch, words, out.largest);
   } else {
     for (std::uint32_t t = 0; t < deltas.targetCount; ++t) {
       for (std::uint32_t a = 0; a < deltas.attributeCount; ++a) {

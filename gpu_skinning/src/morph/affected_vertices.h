@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 
 #include "kyx_gpu_skinning.h"
@@ -22,11 +23,16 @@ struct AffectedVertices {
   bool affected(std::uint32_t vertex) const { return flags[vertex]; }
 };
 
+// Bytes of scratch the scan of vertexCount vertices needs.
+inline constexpr std::size_t affectedScanScratchBytes(std::uint32_t vertexCount) { return vertexCount / 8 * 4; }
+
 // Scans every target's deltas of vertexCount (at most kMaxMorphVertices) vertices.
 // Without trackMagnitudes, groups of vertices already affected are passed over and
-// the magnitudes stay 0.
+// the magnitudes stay 0. scratch holds affectedScanScratchBytes(vertexCount) bytes of
+// any alignment, which the scan overwrites: callers lend their output, written only
+// after the scan, so that nothing is allocated.
 void scanAffectedVertices(const MorphDeltas& deltas, std::uint32_t vertexCount, bool trackMagnitudes,
-                          AffectedVertices& out);
+                          std::byte* scratch, AffectedVertices& out);
 
 // Per component, the largest magnitude raised to at least the threshold.
 void flooredRange(const float largest[3], float range[3]);

@@ -33,7 +33,7 @@ kyxGpuSkinningResult describeMorphTargetBuffer(std::uint32_t vertexCount, std::u
   const std::uint32_t used = effectiveFormat(format);
   const bool packed = used == kyxGpuSkinningFormat_Packed1010102;
   AffectedVertices scan;
-  scanAffectedVertices(deltas, vertexCount, packed, scan);
+  scanAffectedVertices(deltas, vertexCount, packed, reinterpret_cast<std::byte*>(vertexOrder), scan);
 
   std::uint32_t groupSizes[kGroups] = {};
   for (std::uint32_t v = 0; v < vertexCount; ++v) ++groupSizes[groupOf(scan, jointWeights, v)];

@@ -50,7 +50,7 @@ kyxGpuSkinningResult planMorphTargetTexture(std::uint32_t maxTextureWidth, std::
   const DeltaElementFormat texel = texelFormat(format);
   const bool packed = texel.format == 2;
   AffectedVertices scan;
-  scanAffectedVertices(deltas, vertexCount, packed, scan);
+  scanAffectedVertices(deltas, vertexCount, packed, reinterpret_cast<std::byte*>(meshVertToAffectedVert), scan);
   const auto affectedCount = static_cast<std::uint32_t>(scan.flags.count());
 
   TexelLayout layout{0, 0};

@@ -66,7 +66,9 @@ TEST(AffectedVertices, ScanMatchesTheVertexByVertexCount) {
 
   for (const bool magnitudes : {true, false}) {
     AffectedVertices scan;
-    scanAffectedVertices(fixture.deltas, SparseTargets::kVertices, magnitudes, scan);
+    // Lent at an odd address, as a caller's 16-bit output may be.
+    std::vector<std::byte> scratch(affectedScanScratchBytes(SparseTargets::kVertices) + 1, std::byte{0x5a});
+    scanAffectedVertices(fixture.deltas, SparseTargets::kVertices, magnitudes, scratch.data() + 1, scan);
     for (std::uint32_t v = 0; v < SparseTargets::kVertices; ++v) {
       ASSERT_EQ(scan.affected(v), expected[v]) << "vertex " << v << (magnitudes ? " with magnitudes" : "");
     }

@@ -237,4 +237,19 @@ TEST_F(ZorvIpcAbi, DebugTextsReachADebuggerOnlyWhileEnabled) {
   EXPECT_EQ(*disabled, "");
 }
 
+// A host that unloads the library right after connecting: the unload closes the
+// connection and returns. Each try is a fresh process, as the hang this guards
+// against depended on how far the connection's threads had started.
+TEST(ZorvIpcUnload, UnloadingRightAfterConnectReturns) {
+  ipc_test::ServiceRunner runner;
+  runner.start();
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    auto host = testkit::BackgroundProgram::start({testkit::builtPath(ZORV_UNLOAD_HOST), testkit::builtPath(ZORV_IPC_LIBRARY)});
+    ASSERT_TRUE(host) << host.error();
+    auto ended = host->wait(5s);
+    ASSERT_TRUE(ended) << "attempt " << attempt << ": the unload did not return within 5 s";
+    EXPECT_EQ(ended->exitCode, 0) << "attempt " << attempt << ", signal " << ended->signal;
+  }
+}
+
 }  // namespace

@@ -18,6 +18,7 @@ void onNamedThread(platform::ThreadOptions options, Body body) {
 struct NameCase {
   std::string name;
   std::string osName;
+  std::string logName = name;  // what the logs keep
   friend void PrintTo(const NameCase& c, std::ostream* out) { *out << '"' << c.name << '"'; }
 };
 
@@ -29,7 +30,7 @@ TEST_P(ThreadNames, SystemGetsAShortNameAndLogsTheFullOne) {
     full = platform::currentThreadName();
     os = platform::osThreadName();
   });
-  EXPECT_EQ(full, GetParam().name);
+  EXPECT_EQ(full, GetParam().logName);
   EXPECT_EQ(os, GetParam().osName);
   EXPECT_LE(os.size(), platform::kMaxOsThreadNameLength);
 }
@@ -39,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(Names, ThreadNames,
                                            NameCase{"exactly15chars!", "exactly15chars!"},
                                            NameCase{"Avatar Task Thread: normal", "Avatar Task Thr"},
                                            // "é" is two bytes, at bytes 15 and 16: the cut never splits it.
-                                           NameCase{"abcdefghijklmné", "abcdefghijklmn"}));
+                                           NameCase{"abcdefghijklmné", "abcdefghijklmn"},
+                                           // The logs keep 127 bytes, here again never half of "é".
+                                           NameCase{std::string(126, 'a') + "é", std::string(15, 'a'),
+                                                    std::string(126, 'a')}));
 
 TEST(ThreadNames, UnnamedThreadReportsTheSystemName) {
   std::string full, os;

@@ -1,5 +1,10 @@
 #include "behavior/node_types/DynamicStoreNodes.h"
 
+#include <type_traits>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
 #include "behavior/DataType.h"
 #include "behavior/node_types/NodeClass.h"
 #include "sdk/entity_events/dynamic_store.h"
@@ -21,11 +26,37 @@ using node_types::stateOf;
 
 constexpr std::uint8_t kHolding = 2;
 
+// The host's sends store vectors and quaternions as the plain maths types; values a
+// graph sent keep the graph's own types. A reader takes either.
+template <typename T>
+struct HostStoredType {
+  using type = T;
+};
+template <>
+struct HostStoredType<Vec3f> {
+  using type = glm::vec3;
+};
+template <>
+struct HostStoredType<Quat> {
+  using type = glm::quat;
+};
+
+// Calls back with the entry of the key as a T, converting a host-stored value.
+template <typename T, typename Callback>
+bool readStoredValue(const entity::DynamicStore& store, std::uint64_t keyId, Callback&& callback) {
+  using Stored = typename HostStoredType<T>::type;
+  if constexpr (!std::is_same_v<Stored, T>) {
+    if (store.getValue<Stored>(keyId, [&](const Stored& value) { callback(T(value)); })) return true;
+  }
+  return store.getValue<T>(keyId, callback);
+}
+
 template <typename T>
 bool evaluatePlain(NodeEvalContext& context, const GetDynamicStoreValueNode<T>& node) {
   const bool found = context.dynamicStore != nullptr &&
-                     context.dynamicStore->getValue<T>(
-                         node.keyId, [&context, &node](const T& value) { context.setOutputValue(node.outputValue, value); });
+                     readStoredValue<T>(*context.dynamicStore, node.keyId, [&context, &node](const T& value) {
+                       context.setOutputValue(node.outputValue, value);
+                     });
   if (!found) context.setOutputValue(node.outputValue, node.defaultValue);
   return true;
 }
@@ -35,7 +66,7 @@ bool evaluateCached(NodeEvalContext& context, const GetDynamicStoreValueCachedNo
   std::optional<T>& held = stateOf(context, node);
   const bool holding = (*context.evaluationFlags() & kHolding) != 0;
   const bool found = context.dynamicStore != nullptr &&
-                     context.dynamicStore->getValue<T>(node.keyId, [&](const T& value) {
+                     readStoredValue<T>(*context.dynamicStore, node.keyId, [&](const T& value) {
                        if (!holding || !held) held = value;
                        context.setOutputValue(node.outputValue, *held);
                      });

@@ -3,11 +3,14 @@
 #include <array>
 
 #include "sdk/asset_items/AnimationTaggedClipParser.h"
+#include "sdk/asset_items/ConstraintSolverDataItem.h"
 #include "sdk/asset_items/EventDefinitionsParser.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/asset_loaders/asset_parser_anim.h"
+#include "sdk/asset_loaders/asset_parser_constraint_solver.h"
 #include "sdk/asset_loaders/asset_parser_generic.h"
 #include "sdk/asset_loaders/asset_parser_hierarchy.h"
+#include "sdk/asset_loaders/asset_parser_rt_rig.h"
 
 namespace asset_loader {
 
@@ -22,17 +25,19 @@ constexpr std::array<std::string_view, 1> kZipLegacyExtensions = {"behave.zip"};
 constexpr std::array<std::string_view, 1> kEventDefinitionNames = {"event_definitions.json"};
 constexpr std::array<std::string_view, 1> kTagExtensions = {".tag"};
 
-const std::array<std::type_index, 6> kMergedTypes = {
-    typeid(asset::BehaviorItem),         typeid(asset::ModelAnimationClip), typeid(asset::ModelAnimationRtRigClip),
-    typeid(asset::EventDefinitionsItem), typeid(asset::RigGraphItem),       typeid(asset::AnimationTaggedClipItem)};
+// Hierarchies and reproportions are parsed and left out.
+const std::array<std::type_index, 7> kMergedTypes = {
+    typeid(asset::BehaviorItem),         typeid(asset::ModelAnimationClip),
+    typeid(asset::ModelAnimationRtRigClip), typeid(asset::EventDefinitionsItem),
+    typeid(asset::ConstraintSolverDataItem), typeid(asset::RigGraphItem),
+    typeid(asset::AnimationTaggedClipItem)};
 
-bool collectionGrew(const asset::ItemCollection& target, std::size_t itemsBefore, const asset::ItemCollection&) {
-  return countItems(target, kMergedTypes) > itemsBefore;
-}
+// An entry counts once its sub-parser answered a collection, whatever it held.
+bool subParseAnswered(const asset::ItemCollection&, std::size_t, const asset::ItemCollection&) { return true; }
 
 const ZippedAssetKind kBehaviorZipKind = {"Could not load behavior zip file: %s",
-                                          "Could not load '%s' from behavior zip '%s'.", kMergedTypes, collectionGrew,
-                                          true};
+                                          "Could not load '%s' from behavior zip '%s'.", kMergedTypes,
+                                          subParseAnswered, true};
 
 }  // namespace
 
@@ -63,6 +68,8 @@ AssetParserBehaviorZip::AssetParserBehaviorZip(asset::IAssetIdSource& idSource)
                   std::make_shared<AssetParserRtRigAnim>(idSource),
                   std::make_shared<GenericAssetParser<asset::EventDefinitionsItem>>(idSource, kEventDefinitionNames,
                                                                                     asset::parseEventDefinitions),
+                  std::make_shared<AssetParserConstraintSolver>(idSource),
+                  std::make_shared<AssetParserRtRig>(idSource),
                   std::make_shared<GenericAssetParser<asset::AnimationTaggedClipItem>>(
                       idSource, kTagExtensions, asset::parseAnimationTaggedClip)} {}
 

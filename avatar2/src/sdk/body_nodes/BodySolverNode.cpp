@@ -119,8 +119,7 @@ bool refreshAssets(State& state, avatar::Entity* entity, const avatar::behavior:
   state.head = -1;
   state.limbs = {-1, -1, -1, -1};
   if (hierarchy) {
-    state.ikPoseMask =
-        makeHierarchyMask(*hierarchy, "ikPoseMask", {"RTRig_Head", "RTRig_L_Hand", "RTRig_R_Hand"}, {}, true);
+    state.ikPoseMask = makeBodySolverIkPoseMask(*hierarchy);
     const std::int32_t pelvis = hierarchy->findJointIndexByHash(kPelvisHash);
     state.head = hierarchy->findJointIndexByHash(kHeadHash);
     for (std::size_t limb = 0; limb < kLimbHashes.size(); ++limb)
@@ -213,6 +212,10 @@ bool evaluateBodySolver(NodeEvalContext& context, const BodySolverNode& node) {
 }
 
 }  // namespace
+
+std::unique_ptr<HierarchyMask> makeBodySolverIkPoseMask(const Hierarchy& hierarchy) {
+  return makeHierarchyMask(hierarchy, "ikPoseMask", {"RTRig_Head", "RTRig_L_Wrist", "RTRig_R_Wrist"}, {}, true);
+}
 
 BodySolverNode::State::~State() {
   if (auto* manager = findFacet<IConstraintSolverManager>()) manager->destroySolver(solverIndex);

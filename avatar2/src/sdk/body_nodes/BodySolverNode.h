@@ -57,6 +57,10 @@ class BodySolverNode : public avatar::behavior::NodeInstanceStateful {
   ::events::EventId uriEventId = 0;
 };
 
+// The joints whose reproportioning the node adds around its head and arm solves: the
+// head and both wrists of the runtime rig, with their ancestors.
+std::unique_ptr<HierarchyMask> makeBodySolverIkPoseMask(const Hierarchy& hierarchy);
+
 void registerBodySolverNodeType();
 
 }  // namespace animation

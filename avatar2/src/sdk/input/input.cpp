@@ -2,6 +2,7 @@
 
 #include "object_management/object.h"
 #include "profiling/named_scope.h"
+#include "sdk/asset/specification_entity.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/controller/controller.h"
 #include "sdk/entity/AnimationInputDataComponent.h"
@@ -49,14 +50,13 @@ SlotKind slotKind(const std::shared_ptr<asset::ItemCollection>& collection) {
 
 // Decided by the last model slot that is empty or holds a model other than a
 // controller: 1 for empty, 3 with a user id and 2 without; 0 when there is none.
-std::int32_t bodyTrackingContextValue(const avatar::Entity& entity) {
+std::int32_t bodyTrackingContextValue(avatar::Entity& entity) {
   const auto* models = entity.getComponent<entity::ModelComponent>();
   if (models == nullptr) return 0;
   for (std::uint32_t slot = models->modelCount(); slot-- > 0;) {
     const SlotKind kind = slotKind(models->collectionAt(slot));
     if (kind == Empty) return 1;
-    // Entities carry no user id yet.
-    if (kind == OtherModel) return 2;
+    if (kind == OtherModel) return asset::specification::storedUserId(entity) != 0 ? 3 : 2;
   }
   return 0;
 }

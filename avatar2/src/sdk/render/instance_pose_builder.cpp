@@ -52,10 +52,9 @@ InstancePose Render::buildInstancePose(const InstanceNodes& nodes, const animati
   pose.parents.assign(nodes.parents.begin(), nodes.parents.end());
   pose.jointTypes.assign(nodeCount, -1);
   if (skeleton != nullptr) assignJointTypes(*skeleton, pose);
-  // Without a skeleton (yet) nothing follows a joint, so there is nothing to re-root.
   const std::string& rootName = nodes.collection.rootNodeName();
-  if (!rootName.empty() && skeleton != nullptr) {
-    const std::int32_t joint = skeleton->findJointIndex(rootName);
+  if (!rootName.empty()) {
+    const std::int32_t joint = skeleton != nullptr ? skeleton->findJointIndex(rootName) : -1;
     if (joint < 0) {
       KYX_LOG(logger::Level::Warn, "Could not find node %s to re-root %s", rootName.c_str(),
               nodes.collection.name().c_str());
