@@ -3,15 +3,14 @@
 // its default layers, with its render state (primitives and skinning matrices), then the
 // host reading every avatar's render state. Targets for 64 avatars: under 1 ms on 8 cores
 // (7 task workers beside the host's thread), under 3 ms on 2 (1 worker). Arguments:
-// avatars, task workers; wall time. The counter allocations_per_frame counts the heap
-// allocations of every thread during the frames (the target after warm-up: none).
+// avatars, task workers; wall time. The counter allocations_per_frame counts the blocks
+// the runtime's allocator (every global new of the library, on every thread) handed out
+// during the frames (the target after warm-up: none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
+#include <cstdint>
 #include <mutex>
-#include <new>
 #include <thread>
 #include <vector>
 
@@ -21,42 +20,9 @@
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_Render.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
+#include "memory/allocator.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/entity/Entity.h"
-
-namespace {
-
-std::atomic<std::uint64_t> heapAllocations{0};
-
-void* countedAllocation(std::size_t size, std::size_t alignment) {
-  heapAllocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t bytes = size == 0 ? 1 : size;
-  void* block = alignment <= alignof(std::max_align_t)
-                    ? std::malloc(bytes)
-                    : std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
-  if (block == nullptr) throw std::bad_alloc();
-  return block;
-}
-
-}  // namespace
-
-// Every heap allocation of the process goes through these, so that a frame's count is exact.
-void* operator new(std::size_t size) { return countedAllocation(size, 0); }
-void* operator new[](std::size_t size) { return countedAllocation(size, 0); }
-void* operator new(std::size_t size, std::align_val_t alignment) {
-  return countedAllocation(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-  return countedAllocation(size, static_cast<std::size_t>(alignment));
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -166,9 +132,12 @@ void BM_FrameOfAnimatedDefaultAvatars(benchmark::State& state) {
     return;
   }
   std::uint32_t primitives = 0;
-  const std::uint64_t allocationsBefore = heapAllocations.load(std::memory_order_relaxed);
+  mem::MemoryStats before;
+  mem::queryStats(before);
   for (auto _ : state) primitives = avatars.frame();
-  const std::uint64_t allocations = heapAllocations.load(std::memory_order_relaxed) - allocationsBefore;
+  mem::MemoryStats after;
+  mem::queryStats(after);
+  const std::uint64_t allocations = after.totalBlocks - before.totalBlocks;
   state.counters["avatars"] = static_cast<double>(state.range(0));
   state.counters["primitives"] = static_cast<double>(primitives);
   state.counters["allocations_per_frame"] =
