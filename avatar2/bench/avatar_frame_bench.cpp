@@ -3,10 +3,13 @@
 // its default layers, with its render state (primitives and skinning matrices), then the
 // host reading every avatar's render state. Targets for 64 avatars: under 1 ms on 8 cores
 // (7 task workers beside the host's thread), under 3 ms on 2 (1 worker). Arguments:
-// avatars, task workers; wall time.
+// avatars, task workers; wall time. The counter allocations_per_frame counts the blocks
+// the runtime's allocator (every global new of the library, on every thread) handed out
+// during the frames (the target after warm-up: none).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_Render.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
+#include "memory/allocator.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/entity/Entity.h"
 #include "built_paths.h"
@@ -129,9 +133,16 @@ void BM_FrameOfAnimatedDefaultAvatars(benchmark::State& state) {
     return;
   }
   std::uint32_t primitives = 0;
+  mem::MemoryStats before;
+  mem::queryStats(before);
   for (auto _ : state) primitives = avatars.frame();
+  mem::MemoryStats after;
+  mem::queryStats(after);
+  const std::uint64_t allocations = after.totalBlocks - before.totalBlocks;
   state.counters["avatars"] = static_cast<double>(state.range(0));
   state.counters["primitives"] = static_cast<double>(primitives);
+  state.counters["allocations_per_frame"] =
+      state.iterations() > 0 ? static_cast<double>(allocations) / static_cast<double>(state.iterations()) : 0.0;
 }
 BENCHMARK(BM_FrameOfAnimatedDefaultAvatars)
     ->ArgNames({"avatars", "workers"})

@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "anchor_timing.h"
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "behavior/AnimationContext.h"
@@ -73,14 +74,17 @@ float evaluateDirect(NodeInstance& node) {
   return total;
 }
 
+// One pass: a context made for it, the graph output read, the context destroyed.
+void floatGraphPass(const FloatChain& chain) {
+  NodeEvalContext context(chain.behavior, 0.016f);
+  float value = 0.0f;
+  readOutput(context, 0, &value);
+  benchmark::DoNotOptimize(value);
+}
+
 void BM_FloatGraphPass(benchmark::State& state) {
   FloatChain chain;
-  for (auto _ : state) {
-    NodeEvalContext context(chain.behavior, 0.016f);
-    float value = 0.0f;
-    readOutput(context, 0, &value);
-    benchmark::DoNotOptimize(value);
-  }
+  for (auto _ : state) floatGraphPass(chain);
 }
 BENCHMARK(BM_FloatGraphPass);
 
@@ -90,6 +94,15 @@ void BM_FloatGraphPlainCalls(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(evaluateDirect(last));
 }
 BENCHMARK(BM_FloatGraphPlainCalls);
+
+// The pass against the plain calls in the same iterations; target: ratio at most 3.5.
+void BM_FloatGraphPassAgainstPlainCalls(benchmark::State& state) {
+  FloatChain chain;
+  NodeInstance& last = *chain.nodes.front();
+  avatar_bench::timeAgainstAnchor(
+      state, [&] { floatGraphPass(chain); }, [&] { benchmark::DoNotOptimize(evaluateDirect(last)); }, 16);
+}
+BENCHMARK(BM_FloatGraphPassAgainstPlainCalls);
 
 std::shared_ptr<animation::Hierarchy> bigRig() {
   std::vector<std::string> joints;
@@ -184,27 +197,45 @@ struct BlendChain {
   std::shared_ptr<AnimationEvalContext> animation;
 };
 
+void poseBlendGraphPass(const BlendChain& chain) {
+  NodeEvalContext context(chain.behavior, 0.016f);
+  context.setEvalSubContext<EvalSubContexts::Animation>(chain.animation.get());
+  std::shared_ptr<BehaviorPose> pose;
+  readOutput(context, 0, &pose);
+  benchmark::DoNotOptimize(pose.get());
+}
+
+// The graph's work as plain calls: each preset copied into a pooled pose of the
+// evaluation, as the preset nodes do, and the copies blended in the same order.
+void poseBlendDirectCalls(const BlendChain& chain) {
+  const auto pooledCopy = [&](int preset) {
+    std::shared_ptr<BehaviorPose> pose = chain.animation->allocBehaviorPose(false);
+    pose->copyFrom(*chain.presets[static_cast<std::size_t>(preset)]);
+    return pose;
+  };
+  std::shared_ptr<BehaviorPose> base = pooledCopy(0);
+  for (int i = 1; i <= kBlends; ++i) base->blend(*pooledCopy(i), 0.5f);
+  benchmark::DoNotOptimize(base->pose.get());
+}
+
 void BM_PoseBlendGraphPass(benchmark::State& state) {
   BlendChain chain;
-  for (auto _ : state) {
-    NodeEvalContext context(chain.behavior, 0.016f);
-    context.setEvalSubContext<EvalSubContexts::Animation>(chain.animation.get());
-    std::shared_ptr<BehaviorPose> pose;
-    readOutput(context, 0, &pose);
-    benchmark::DoNotOptimize(pose.get());
-  }
+  for (auto _ : state) poseBlendGraphPass(chain);
 }
 BENCHMARK(BM_PoseBlendGraphPass);
 
 void BM_PoseBlendDirectCalls(benchmark::State& state) {
   BlendChain chain;
-  for (auto _ : state) {
-    BehaviorPose& base = *chain.presets[0];
-    for (int i = 1; i <= kBlends; ++i) base.blend(*chain.presets[static_cast<std::size_t>(i)], 0.5f);
-    benchmark::DoNotOptimize(base.pose.get());
-  }
+  for (auto _ : state) poseBlendDirectCalls(chain);
 }
 BENCHMARK(BM_PoseBlendDirectCalls);
+
+// The graph against the plain calls in the same iterations; target: ratio at most 1.2.
+void BM_PoseBlendGraphAgainstDirectCalls(benchmark::State& state) {
+  BlendChain chain;
+  avatar_bench::timeAgainstAnchor(state, [&] { poseBlendGraphPass(chain); }, [&] { poseBlendDirectCalls(chain); });
+}
+BENCHMARK(BM_PoseBlendGraphAgainstDirectCalls);
 
 }  // namespace
 

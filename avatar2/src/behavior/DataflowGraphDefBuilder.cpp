@@ -308,6 +308,7 @@ bool DataflowGraphDefBuilder::checkAndConnect(NodeInstance* sourceNode, NodeOutp
   if (!ok) return false;
   input->sourceNode = sourceNode;
   input->sourceOutput = output;
+  input->sourceEvaluate = sourceNode->nodeType() != nullptr ? sourceNode->nodeType()->evaluate : nullptr;
   ++output->consumerCount;
   return true;
 }

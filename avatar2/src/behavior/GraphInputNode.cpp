@@ -49,7 +49,7 @@ bool evaluate(NodeEvalContext* context, NodeInstance* node) {
   auto& input = static_cast<GraphInputNode&>(*node);
   auto& state =
       *reinterpret_cast<GraphInputState*>(context->graphStateMemory().data() + input.stateOffsetValue);
-  const NodeInputLink linked{state.linkedSourceNode, state.linkedSourceOutput, nullptr};
+  const NodeInputLink& linked = state.linkedSource;
   if (state.linkedBehavior && linked.isLinked())
     return context->evaluateInSubContext(input.output, state.linkedBehavior, linked);
   if (state.linkedGraph != nullptr && linked.isLinked())
@@ -98,8 +98,7 @@ bool GraphInputNode::linkTo(State& state, std::shared_ptr<Behavior> behavior, st
   state.linkedBehavior = std::move(behavior);
   state.linkedGraph = nullptr;
   state.linkedOutputIndex = outputIndex;
-  state.linkedSourceNode = output.link.sourceNode;
-  state.linkedSourceOutput = output.link.sourceOutput;
+  state.linkedSource = {output.link.sourceNode, output.link.sourceOutput, nullptr, output.link.sourceEvaluate};
   ++count;
   return true;
 }
@@ -108,8 +107,7 @@ bool GraphInputNode::unlink(State& state) {
   if (std::int32_t* count = linkCountOf(state)) --*count;
   state.linkedBehavior.reset();
   state.linkedGraph = nullptr;
-  state.linkedSourceNode = nullptr;
-  state.linkedSourceOutput = nullptr;
+  state.linkedSource = {};
   state.linkedOutputIndex = -1;
   return true;
 }

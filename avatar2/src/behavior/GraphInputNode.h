@@ -18,8 +18,7 @@ struct GraphInputState {
   std::shared_ptr<Behavior> linkedBehavior;  // whose main-graph output feeds the input
   DataflowGraph* linkedGraph = nullptr;      // a graph instance whose output feeds it
   std::int32_t linkedOutputIndex = -1;
-  NodeInstance* linkedSourceNode = nullptr;
-  NodeOutputLink* linkedSourceOutput = nullptr;
+  NodeInputLink linkedSource;                // the linked graph output's link, as its definition resolved it
   const DataType* dataType = nullptr;
   std::function<bool(NodeEvalContext* context, const NodeOutputLink& output)> valueProvider;
 };

@@ -31,25 +31,23 @@ const void* emptyValueOf(const DataType* type) {
 }  // namespace
 
 NodeEvalContext::NodeEvalContext(std::shared_ptr<Behavior> behavior, float deltaTime) : deltaTime_(deltaTime) {
-  nodeStack_.reserve(64);
   evaluationFlags_.push_back(0);
   behaviors_.push_back(std::move(behavior));
-  if (behaviors_.back() && behaviors_.back()->mainGraph()) pushGraph(*behaviors_.back()->mainGraph());
+  if (behaviors_.back() && behaviors_.back()->mainGraph()) {
+    enteredGraphs_.push_back(behaviors_.back()->mainGraph());  // held already: pushGraph need not look it up
+    pushGraph(*enteredGraphs_.back());
+  }
 }
 
 NodeEvalContext::~NodeEvalContext() {
   for (const GraphFrame& frame : visitedFrames_)
-    for (LinkValue& slot : frame.linkValues) slot.reset();
+    for (LinkValue& slot : frame.linkValues)
+      if (slot.hasValue()) slot.reset();  // an empty slot already holds the reset pattern
 }
 
-LinkValue* NodeEvalContext::findLinkValue(const NodeInputLink& link) {
-  if (link.sourceOutput == nullptr || link.sourceOutput->slotIndex == -1 || frames_.empty()) return nullptr;
-  return &frames_.back().linkValues[static_cast<std::size_t>(link.sourceOutput->slotIndex)];
-}
-
-bool NodeEvalContext::evaluateNode(const NodeInputLink& link, const ValueRequest& request,
-                                   const GraphFrame* readerFrame, const NodeInputLink* readerInput,
-                                   const NodeOutputLink* forOutput) {
+bool NodeEvalContext::evaluateNodeWithChecks(const NodeInputLink& link, const ValueRequest& request,
+                                             const GraphFrame* readerFrame, const NodeInputLink* readerInput,
+                                             const NodeOutputLink* forOutput) {
   NodeInstance* node = link.sourceNode;
   const DataType* produced = link.sourceOutput != nullptr ? link.sourceOutput->dataType : nullptr;
   if (produced != nullptr) {
@@ -58,22 +56,29 @@ bool NodeEvalContext::evaluateNode(const NodeInputLink& link, const ValueRequest
     if (forOutput != nullptr && forOutput->dataType != nullptr && produced != forOutput->dataType)
       produced->checkConvertibleTo(forOutput->dataType);
   }
+  const NodeInputLink::Evaluate evaluate =
+      link.sourceEvaluate != nullptr ? link.sourceEvaluate : node->nodeType()->evaluate;
   nodeStack_.push_back({request, link.sourceOutput, readerFrame, readerInput, forOutput});
   DataflowGraph* graph = currentGraph();
-  if (graph != nullptr && graph->debugBreakNode() == node) {
+  if (graph == nullptr) {
+    const bool result = evaluate(this, node);
+    nodeStack_.pop_back();
+    return result;
+  }
+  if (graph->debugBreakNode() == node) {
     graph->setDebugBreakNode(nullptr);
     debugBreak("Debug break on node of type '%s'", node->nodeType()->name.c_str());
   }
   bool result;
-  if (traceRequested_ && graph != nullptr) {
+  if (traceRequested_) {
     trace_.pushNode(node, graph);
-    result = node->nodeType()->evaluate(this, node);
+    result = evaluate(this, node);
     if (!trace_.popNode())
       BEHAVIOR_LOG(logger::Level::Critical, kSource, "`popNode` called but the stack is empty");
   } else {
-    result = node->nodeType()->evaluate(this, node);
+    result = evaluate(this, node);
   }
-  if (graph != nullptr && graph->debugDrawRequest().node == node) serveDebugDrawRequest(*graph, *node, request);
+  if (graph->debugDrawRequest().node == node) serveDebugDrawRequest(*graph, *node, request);
   nodeStack_.pop_back();
   return result;
 }

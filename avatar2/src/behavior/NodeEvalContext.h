@@ -15,6 +15,7 @@
 #include "behavior/DataType.h"
 #include "behavior/DataflowGraph.h"
 #include "behavior/EvaluationTrace.h"
+#include "behavior/InlineStack.h"
 #include "behavior/LinkValue.h"
 #include "behavior/NodeInstance.h"
 
@@ -70,11 +71,29 @@ class NodeEvalContext {
   float deltaTime() const { return deltaTime_; }
   const NodeOutputLink* requestedOutput() const { return nodeStack_.back().requestedOutput; }
   // The current frame's slot of the link's source output, or null.
-  LinkValue* findLinkValue(const NodeInputLink& link);
+  LinkValue* findLinkValue(const NodeInputLink& link) {
+    if (link.sourceOutput == nullptr || link.sourceOutput->slotIndex == -1 || frames_.empty()) return nullptr;
+    return &frames_.back().linkValues[static_cast<std::size_t>(link.sourceOutput->slotIndex)];
+  }
 
   // Evaluates the node behind the link for the request; the evaluate function's answer.
+  // The common case (a resolved link, no trace, no debugging hook on the node, no type
+  // to check) runs here; the rest in evaluateNodeWithChecks.
   bool evaluateNode(const NodeInputLink& link, const ValueRequest& request, const GraphFrame* readerFrame = nullptr,
-                    const NodeInputLink* readerInput = nullptr, const NodeOutputLink* forOutput = nullptr);
+                    const NodeInputLink* readerInput = nullptr, const NodeOutputLink* forOutput = nullptr) {
+    NodeInstance* node = link.sourceNode;
+    const DataType* produced = link.sourceOutput != nullptr ? link.sourceOutput->dataType : nullptr;
+    const bool typesMatch =
+        produced == nullptr || ((request.destination == nullptr || produced == request.requestedType) &&
+                                (forOutput == nullptr || forOutput->dataType == nullptr || produced == forOutput->dataType));
+    if (link.sourceEvaluate == nullptr || traceRequested_ || !typesMatch || graphStack_.empty() ||
+        graphStack_.back()->debugBreakNode() == node || graphStack_.back()->debugDrawRequest().node == node)
+      return evaluateNodeWithChecks(link, request, readerFrame, readerInput, forOutput);
+    nodeStack_.push_back({request, link.sourceOutput, readerFrame, readerInput, forOutput});
+    const bool result = link.sourceEvaluate(this, node);
+    nodeStack_.pop_back();
+    return result;
+  }
 
   // Reads an input as T: from the pass's cache, or by evaluating the upstream node.
   template <typename T>
@@ -166,6 +185,13 @@ class NodeEvalContext {
  private:
   void reportFormatted(std::int32_t level, const char* file, std::int32_t line, std::string_view format,
                        std::span<const FormatArgument> arguments);
+  bool evaluateNodeWithChecks(const NodeInputLink& link, const ValueRequest& request, const GraphFrame* readerFrame,
+                              const NodeInputLink* readerInput, const NodeOutputLink* forOutput);
+  template <typename T>
+  bool readCachedOrEvaluate(const NodeInputLink& link, T* out, const GraphFrame* readerFrame,
+                            const NodeInputLink* readerInput, const NodeOutputLink* forOutput);
+  template <typename T>
+  bool deliverOutput(const NodeOutputLink& output, const T& value);
   ValueRequest forwardedRequest(const NodeOutputLink& forOutput) const;
   bool readInFrame(const NodeOutputLink& forOutput, const GraphFrame& frame, const NodeInputLink& link,
                    const GraphFrame& readerFrame);
@@ -176,16 +202,18 @@ class NodeEvalContext {
   template <typename T>
   static std::string ownText(const T& value);
 
-  std::vector<std::shared_ptr<Behavior>> behaviors_;
-  std::vector<DataflowGraph*> graphStack_;
+  // The stacks hold as many entries as ordinary nesting needs inside the context, so
+  // that making one per pass allocates nothing.
+  InlineStack<std::shared_ptr<Behavior>, 4> behaviors_;
+  InlineStack<DataflowGraph*, 8> graphStack_;
   // Every graph entered stays alive until the pass ends: its frames are reset then.
-  std::vector<std::shared_ptr<DataflowGraph>> enteredGraphs_;
+  InlineStack<std::shared_ptr<DataflowGraph>, 8> enteredGraphs_;
   float deltaTime_;
-  std::vector<NodeStackEntry> nodeStack_;
-  std::vector<GraphFrame> frames_;
-  std::vector<GraphFrame> visitedFrames_;
-  std::vector<void*> graphContexts_;
-  std::vector<std::uint8_t> evaluationFlags_;
+  InlineStack<NodeStackEntry, 64> nodeStack_;
+  InlineStack<GraphFrame, 8> frames_;
+  InlineStack<GraphFrame, 16> visitedFrames_;
+  InlineStack<void*, 8> graphContexts_;
+  InlineStack<std::uint8_t, 16> evaluationFlags_;
   std::any evalSubContexts_[2];
   std::vector<EvaluationError> errors_;
   bool debugStringsEnabled_ = false;
@@ -208,15 +236,41 @@ template <typename T>
 bool NodeEvalContext::getInputValue(const NodeInputLink& link, T* out, const GraphFrame* readerFrame,
                                     const NodeInputLink* readerInput, const NodeOutputLink* forOutput) {
   if (!link.isLinked()) return false;
-  const DataType* type = dataTypeOf<T>;
-  if (linkValueCaching_) {
-    if (LinkValue* slot = findLinkValue(link); slot != nullptr && slot->hasValue()) return Data::copyConvertedTo(*slot, out);
-  }
-  return evaluateNode(link, {type, out}, readerFrame, readerInput, forOutput);
+  if (linkValueCaching_ && link.sourceOutput->slotIndex != -1)
+    return readCachedOrEvaluate(link, out, readerFrame, readerInput, forOutput);
+  return evaluateNode(link, {dataTypeOf<T>, out}, readerFrame, readerInput, forOutput);
+}
+
+template <typename T>
+[[gnu::noinline]] bool NodeEvalContext::readCachedOrEvaluate(const NodeInputLink& link, T* out,
+                                                             const GraphFrame* readerFrame,
+                                                             const NodeInputLink* readerInput,
+                                                             const NodeOutputLink* forOutput) {
+  if (LinkValue* slot = findLinkValue(link); slot != nullptr && slot->hasValue()) return Data::copyConvertedTo(*slot, out);
+  return evaluateNode(link, {dataTypeOf<T>, out}, readerFrame, readerInput, forOutput);
 }
 
 template <typename T>
 bool NodeEvalContext::setOutputValue(const NodeOutputLink& output, const T& value) {
+  // The common cases inline: the one reader asked for this very type, with no forwarder
+  // to serve, no text to record and no other reader to cache for; or nobody asked and
+  // nobody else reads it.
+  const NodeStackEntry* top = nodeStack_.empty() ? nullptr : &nodeStack_.back();
+  if (top != nullptr && top->requestedOutput == &output) {
+    if (top->request.destination != nullptr && top->request.requestedType == dataTypeOf<T> && !debugStringsEnabled_ &&
+        (top->readerInput == nullptr || top->forOutput == nullptr) &&
+        (output.slotIndex == -1 || output.consumerCount < 2)) {
+      *static_cast<T*>(top->request.destination) = value;
+      return true;
+    }
+  } else if (output.slotIndex == -1) {
+    return false;
+  }
+  return deliverOutput(output, value);
+}
+
+template <typename T>
+[[gnu::noinline]] bool NodeEvalContext::deliverOutput(const NodeOutputLink& output, const T& value) {
   const DataType* type = dataTypeOf<T>;
   const bool requested = !nodeStack_.empty() && nodeStack_.back().requestedOutput == &output;
   bool taken = false;

@@ -16,13 +16,20 @@ struct NodeOutputLink {
   const DataType* dataType = nullptr;
 };
 
+class NodeEvalContext;
+
 // The input side of a link, a member of the consuming node object.
 struct NodeInputLink {
+  using Evaluate = bool (*)(NodeEvalContext* context, NodeInstance* node);
+
   bool isLinked() const { return sourceNode != nullptr && sourceOutput != nullptr; }
 
   NodeInstance* sourceNode = nullptr;
   NodeOutputLink* sourceOutput = nullptr;
   const DataType* dataType = nullptr;
+  // The source node type's evaluate function, resolved once by the graph definition so
+  // that a read calls it directly; null until then (a read then asks the node's type).
+  Evaluate sourceEvaluate = nullptr;
 };
 
 // Base of every node object. Node classes derive from it alone (or through one chain

@@ -1,5 +1,7 @@
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,38 @@ TEST_F(EvaluationTest, AForwardingChainWritesIntoTheReaderAndIntoTheSlot) {
   // The pass's slots are emptied and filled with 0xAB when the context goes.
   EXPECT_FALSE(slot.hasValue());
   for (std::size_t i = 0; i < LinkValue::kInlineSize; ++i) EXPECT_EQ(slot.storage()[i], std::byte{0xAB});
+}
+
+// A chain of seventy sums nests deeper than the node stack's room inside the context:
+// the value still reaches both readers of the last sum, each node running once.
+TEST_F(EvaluationTest, AChainDeeperThanTheInlineNodeStackEvaluatesEachNodeOnce) {
+  constexpr int kDepth = 70;
+  GraphBuild graph;
+  graph.builder->addGraphOutput("out", dataTypeOf<float>);
+  auto& source = graph.node<FloatSourceNode>("floatSource", "q");
+  std::vector<FloatSumNode*> chain;
+  for (int i = 0; i < kDepth; ++i) {
+    chain.push_back(&graph.node<FloatSumNode>("floatSum", "s" + std::to_string(i)));
+    graph.resizeInputs(*chain.back(), 1);
+    ASSERT_TRUE(graph.link(i == 0 ? "q" : "s" + std::to_string(i - 1) + ":output", "s" + std::to_string(i) + ":inputs[0]"));
+  }
+  const std::string last = "s" + std::to_string(kDepth - 1) + ":output";
+  graph.resizeInputs(graph.node("floatSum", "a"), 1);
+  graph.resizeInputs(graph.node("floatSum", "b"), 1);
+  graph.resizeInputs(graph.node("floatSum", "top"), 2);
+  ASSERT_TRUE(graph.link(last, "a:inputs[0]"));
+  ASSERT_TRUE(graph.link(last, "b:inputs[0]"));
+  ASSERT_TRUE(graph.link("a:output", "top:inputs[0]"));
+  ASSERT_TRUE(graph.link("b:output", "top:inputs[1]"));
+  ASSERT_TRUE(graph.link("top:output", ":out"));
+  auto behavior = graph.behavior();
+  NodeEvalContext context(behavior, 0.0f);
+  float result = 0.0f;
+  ASSERT_TRUE(readOutput(context, 0, &result));
+  EXPECT_EQ(result, 0.5f);
+  EXPECT_EQ(source.evaluations, 1);
+  for (const FloatSumNode* sum : chain) EXPECT_EQ(sum->evaluations, 1);
+  EXPECT_EQ(context.nodeStackDepth(), 0u);
 }
 
 TEST_F(EvaluationTest, ACachedValueOfAnUnconvertibleTypeIsRefusedWithoutEvaluating) {
