@@ -198,7 +198,7 @@ class GeometricAudioContext final : public AudioContext {
   // harmonic mix (reserved for the taps' length), every other listener loses it;
   // under the render and registry locks. Answers whether the listener hears through
   // its HRTF (also when the filter could not be added this time).
-  bool prepareHRTFFilter(ListenerRenderState& listener);
+  bool prepareHRTFFilter(const RenderListenerRecord& record, ListenerRenderState& listener);
   // Every listener not heard through its HRTF: the layout's decoder turned to the
   // listener's orientation becomes the decode matrix, which the reads cross-fade to;
   // under the render and registry locks.
@@ -221,6 +221,22 @@ class GeometricAudioContext final : public AudioContext {
   // What the deleter jobs run.
   void releaseUnderUpdateLock(InternalHRTF* record);
   void releaseUnderUpdateLock(InternalDTF* record);
+  // The scene bookkeeping of a full update, under the update lock: every enabled
+  // binaural listener's slot points at the record of its HRTF object (else the
+  // default one), every listener with flag 0x20 and source with flag 0x80 at the
+  // record of its directivity object; other slots are cleared. Records retired since
+  // are freed first when no scene's update stage is in flight. On the host thread.
+  void updateSharedReferences(const kyxAudioScene_& scene);
+  // A full publish's preparation of the records its snapshot points at that are not
+  // prepared yet (for the current synthesis length and rate): an HRTF that fails is
+  // prepared from the default HRTF instead; a directivity that fails is left out of
+  // the update (its entry's pointer cleared) and tried again at the next one.
+  void prepareHRTFs(PropagationSnapshot& snapshot);
+  void prepareDirectivities(PropagationSnapshot& snapshot);
+  // The record from an HRTF object turned from its axes into the context's; false
+  // when turning or converting fails (the record is then unprepared).
+  bool prepareInternalHRTF(HRTF& object, InternalHRTF& record);
+  bool prepareDTF(InternalDTF& record, const HRTF& object);
   SharedRecordTable<InternalHRTF>& internalHRTFs() { return internalHRTFs_; }
   SharedRecordTable<InternalDTF>& internalDTFs() { return internalDTFs_; }
   // Pair responses: the full one into the pair's main filter, the direct path alone
@@ -322,6 +338,8 @@ class GeometricAudioContext final : public AudioContext {
   std::uint64_t maxReverbClusters_ = 2;  // per listener; 0 counts as 1
   SharedRecordTable<InternalHRTF> internalHRTFs_;
   SharedRecordTable<InternalDTF> internalDTFs_;
+  InternalHRTF* retiredHRTFs_ = nullptr;
+  InternalDTF* retiredDTFs_ = nullptr;
   // Generations of source render states; 0 is never given out.
   std::atomic<std::uint32_t> sourceGenerations_{0};
   ObjectPool<MeshGeometry, 8> meshGeometries_;

@@ -161,18 +161,11 @@ struct ListenerRenderState {
   std::int64_t appliedDecodeOrder = -1;
   float decodeFadeRemaining = 0.0f;
   GainRamp outputGain{1.0f, 1.0f, 0.0f};
-  // Binaural layouts: the HRTF's harmonic spectra times the band filter spectra that
-  // the pairs' responses are made with, and the HRTF, transform length and rate they
-  // were made for.
-  SHDataSet harmonicHRTF;
-  SHDataSet turnedHarmonicHRTF;  // turned to the orientation of the latest responses
-  const HRTF* harmonicSource = nullptr;
-  std::uint64_t harmonicLength = 0;
-  float harmonicRate = 0.0f;
-  // Binaural layouts: the HRTF's harmonic impulse responses (made with the spectra
-  // above) and their rows turned to the listener's orientation, which the filter
-  // that convolves ambisonicMix is loaded with.
-  SHDataSet hrtfTaps;
+  // Binaural layouts: the shared HRTF record's harmonic spectra turned to the
+  // orientation of the latest responses, and its harmonic impulse responses turned
+  // to the listener's orientation, which the filter that convolves ambisonicMix is
+  // loaded with.
+  SHDataSet turnedHarmonicHRTF;
   SHDataSet turnedTaps;
   SampleBuffer hrtfUpload;
   std::int64_t convolutionInstance = -1;

@@ -139,6 +139,8 @@ void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed
   countUpdate(scene, true);
   runSyncUpdateStep(scene, asynchronous ? elapsed : state.accumulated);
   publishPropagation(*this, scene, true, asynchronous ? elapsed : state.accumulated, state.accumulated);
+  prepareDirectivities(state.propagation.publish);
+  prepareHRTFs(state.propagation.publish);
   takeTracerScene(*this, scene, asynchronous ? elapsed : state.accumulated);
   describePairs(scene, true);
   state.inFlight.exchange(1);

@@ -179,6 +179,13 @@ void turnRows(float rows[][4], const float angularVelocity[4], float seconds) {
   }
 }
 
+// A full update's preparation looks at every record; a quick update passes on only
+// the prepared ones.
+template <class Record>
+Record* sharedRecordForSnapshot(Record* record, bool full) {
+  return record && (full || record->prepared()) ? record : nullptr;
+}
+
 void worldBox(const PointEntry& entry, const float centre[4], const float half[4], float minimum[4], float maximum[4]) {
   float world[4];
   const float c[4] = {centre[0], centre[1], centre[2], 0.0f};
@@ -214,6 +221,7 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
   snapshot.sources.reserve(scene.sources.size());
   snapshot.spheres.reserve(scene.listeners.size() + scene.sources.size());
 
+  if (full) context.updateSharedReferences(scene);
   Extrapolation ahead;
   if (parameters.flags & kExtrapolatePositions) ahead.positions = latency(parameters, state.publishTime);
   for (kyxAudioListener_* listener : scene.listeners) {
@@ -237,6 +245,8 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
     entry.flags = listener->flags;
     entry.listener = listener;
     entry.state = listenerState;
+    entry.sharedHRTF = sharedRecordForSnapshot(listener->sharedHRTF, full);
+    entry.sharedDTF = sharedRecordForSnapshot(listener->sharedDTF, full);
     const float half[4] = {entry.radius, entry.radius, entry.radius, 0.0f};
     worldBox(entry, entry.localCentre, half, entry.boundsMin, entry.boundsMax);
     attachShape(context, *listener, listener->flags, entry, snapshot.listenerPrimitives, shapes);
@@ -267,6 +277,7 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
     entry.firstPrimitiveIndex = std::uint32_t(snapshot.sourcePrimitives.size());
     entry.flags = flags;
     entry.source = source;
+    entry.sharedDTF = sharedRecordForSnapshot(source->sharedDTF, full);
     entry.soundPower = source->soundPower;
     entry.nearDistance = source->nearDistance;
     entry.farDistance = source->farDistance;

@@ -11,6 +11,8 @@ class Random;
 struct ListenerState;
 struct SourceState;
 struct DirectivityPattern;
+struct InternalHRTF;
+struct InternalDTF;
 
 // A shape attached to a source or listener: its frame, sampling function and area.
 struct ObjectPrimitive {
@@ -52,6 +54,9 @@ struct alignas(16) PointEntry {
   float axes[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
   float occlusionWeight = 1.0f;
   std::uint32_t flags = 0;
+  // The shared directivity record: in a full update's snapshot as the bookkeeping left
+  // it (cleared when its preparation fails), else only once prepared.
+  InternalDTF* sharedDTF = nullptr;
 
   // World point of a local point, world direction of a local one, and back.
   void toWorld(const float local[4], float world[4]) const;
@@ -73,6 +78,7 @@ struct ListenerEntry : PointEntry {
   std::uint32_t virtualSourceCount = 0;
   const void* headData = nullptr;
   float bandLevels[4] = {0, 0, 0, 0};
+  InternalHRTF* sharedHRTF = nullptr;  // binaural layouts; as sharedDTF
 
   // Bends a world direction's azimuth in the head frame away from the sides
   // (phi - 0.143 sin 2 phi), keeping its elevation; a unit world direction.

@@ -14,25 +14,29 @@ namespace {
 constexpr std::int32_t kBinauralLayout = 3;
 constexpr float kFilterCrossfade = 0.02f;
 
-bool hasTaps(const ListenerRenderState& listener) {
-  const SHDataSet& taps = listener.hrtfTaps;
-  return listener.layout.type() == kBinauralLayout && listener.harmonicSource && taps.length &&
-         taps.layout == SHDataSet::kRealSamples && taps.count == listener.layout.channelCount();
+// The listener's HRTF taps of the update, or null when it is not heard through them.
+const SHDataSet* tapsOf(const RenderListenerRecord& record, const ListenerRenderState& listener) {
+  if (listener.layout.type() != kBinauralLayout || !record.sharedHRTF) return nullptr;
+  const SHDataSet& taps = record.sharedHRTF->taps;
+  const bool usable =
+      taps.length && taps.layout == SHDataSet::kRealSamples && taps.count == listener.layout.channelCount();
+  return usable ? &taps : nullptr;
 }
 
 std::uint64_t harmonicsOf(std::uint64_t order) { return (order + 1) * (order + 1); }
 
 }  // namespace
 
-bool GeometricAudioContext::prepareHRTFFilter(ListenerRenderState& listener) {
+bool GeometricAudioContext::prepareHRTFFilter(const RenderListenerRecord& record, ListenerRenderState& listener) {
   const std::int64_t instance = listener.convolutionInstance;
-  if (instance < 0) return hasTaps(listener);
-  if (!hasTaps(listener)) {
+  const SHDataSet* taps = tapsOf(record, listener);
+  if (instance < 0) return taps != nullptr;
+  if (!taps) {
     if (listener.hrtfFilter >= 0) convolution_.removeFilter(std::uint64_t(instance), std::uint64_t(listener.hrtfFilter));
     listener.hrtfFilter = -1;
     return false;
   }
-  const std::uint64_t harmonics = harmonicsOf(std::min(listener.order, listener.hrtfTaps.order));
+  const std::uint64_t harmonics = harmonicsOf(std::min(listener.order, taps->order));
   const std::uint64_t ears = listener.layout.channelCount();
   if (listener.hrtfFilter < 0) {
     const std::uint64_t added =
@@ -41,7 +45,7 @@ bool GeometricAudioContext::prepareHRTFFilter(ListenerRenderState& listener) {
     listener.hrtfFilter = std::int64_t(added);
   }
   Convolution::FilterUpdate update;
-  update.sourceLength = listener.hrtfTaps.length;
+  update.sourceLength = taps->length;
   update.crossfadeTime = kFilterCrossfade;
   convolution_.reserveFilter(std::uint64_t(instance), std::uint64_t(listener.hrtfFilter), update);
   return true;
@@ -52,7 +56,8 @@ void GeometricAudioContext::uploadListenerHRTFs(RenderSnapshot& snapshot) {
   MutexUnlockGuard unlock(registryLock_);
   for (const RenderListenerRecord& record : snapshot.listeners) {
     ListenerRenderState* listener = listenerRenderState(record.renderStateIndex);
-    if (!listener || listener->hrtfFilter < 0 || !hasTaps(*listener)) continue;
+    const SHDataSet* taps = listener ? tapsOf(record, *listener) : nullptr;
+    if (!taps || listener->hrtfFilter < 0) continue;
     float rotation[3][4];
     listenerRotation(record,
                      1.5f * listener->latencyA + pairSynthesis_.pipelineLatency[0] + pairSynthesis_.pipelineLatency[1],
@@ -61,16 +66,15 @@ void GeometricAudioContext::uploadListenerHRTFs(RenderSnapshot& snapshot) {
     // inverse of the turn that brings world directions into the head.
     float turn[3][4];
     transposeRotation(rotation, turn);
-    const SHDataSet& taps = listener->hrtfTaps;
-    if (!taps.rotate(&turn[0][0], listener->turnedTaps)) continue;
+    if (!taps->rotate(&turn[0][0], listener->turnedTaps)) continue;
     const std::uint64_t ears = listener->layout.channelCount();
-    const std::uint64_t rows = harmonicsOf(std::min(listener->order, taps.order)) * ears;
+    const std::uint64_t rows = harmonicsOf(std::min(listener->order, taps->order)) * ears;
     SampleBuffer& upload = listener->hrtfUpload;
-    if (!upload.resize(rows, taps.length)) continue;
+    if (!upload.resize(rows, taps->length)) continue;
     // Row h * ears + e is harmonic h of ear e, as the set holds them.
-    std::memcpy(upload.channel(0), listener->turnedTaps.data(), rows * taps.length * sizeof(float));
+    std::memcpy(upload.channel(0), listener->turnedTaps.data(), rows * taps->length * sizeof(float));
     Convolution::FilterUpdate update;
-    update.sourceLength = taps.length;
+    update.sourceLength = taps->length;
     update.crossfadeTime = kFilterCrossfade;
     convolution_.updateFilter(std::uint64_t(listener->convolutionInstance), std::uint64_t(listener->hrtfFilter), upload,
                               update);

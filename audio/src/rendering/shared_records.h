@@ -4,10 +4,12 @@
 
 #include "geometric/async_deleter.h"
 #include "platform/memory.h"
+#include "rendering/sh/sh_data_set.h"
 
 namespace kyxa {
 
 class GeometricAudioContext;
+class HRTF;
 struct InternalHRTF;
 struct InternalDTF;
 
@@ -21,27 +23,44 @@ template <>
 void InternalDTFAsyncDeleter::run();
 
 // One HRTF object prepared for the harmonic-domain renderer of binaural listeners,
-// shared by every listener that uses it.
+// shared by every listener that uses it: its harmonic spectra times the band filter
+// spectra that the pairs' responses are made with, and its harmonic impulse
+// responses, which the listener's HRTF filter is loaded with.
 struct InternalHRTF {
-  AlignedArray<float> filters;
-  std::uint32_t preparation[2] = {0, 0};  // prepared when both are set
-  AlignedArray<float> work;
+  SHDataSet filters;
+  // Marks: [0] the impulse responses, [1] the spectra; prepared when both are set,
+  // for the transform length and the rate they were made for.
+  std::uint32_t preparation[2] = {0, 0};
+  std::uint64_t preparedLength = 0;
+  float preparedRate = 0.0f;
+  SHDataSet taps;
   std::uint64_t responseLength = 0;
+  // The HRTF object's axes expressed in the context's axes.
   float orientation[3][3] = {};
   std::uint64_t key = 0;
+  // The object the data was made from: the key's, or the default HRTF after the key's
+  // preparation failed.
+  HRTF* object = nullptr;
   std::uint64_t references = 0;
   InternalHRTFAsyncDeleter deleter{nullptr, this};
+  InternalHRTF* retiredNext = nullptr;  // while it waits to be freed
 
   bool prepared() const { return preparation[0] && preparation[1]; }
+  bool preparedFor(std::uint64_t length, float rate) const {
+    return prepared() && preparedLength == length && preparedRate == rate;
+  }
 };
 
-// One HRTF object prepared as the directivity of sources and listeners.
+// One HRTF object prepared as the directivity of sources and listeners: per
+// spherical-harmonic coefficient (ACN order) one value per band, the band values of
+// a coefficient side by side.
 struct InternalDTF {
-  AlignedArray<float> data;
+  SHDataSet data;
   std::uint32_t preparation = 0;
   std::uint64_t key = 0;
   std::uint64_t references = 0;
   InternalDTFAsyncDeleter deleter{nullptr, this};
+  InternalDTF* retiredNext = nullptr;  // while it waits to be freed
 
   bool prepared() const { return preparation != 0; }
 };

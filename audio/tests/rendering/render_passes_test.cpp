@@ -93,7 +93,8 @@ TEST_F(RenderPasses, ABinauralListenerHearsTheSourceLouderInOneEar) {
   listener->hrtf = &hrtf;
   scene->listeners.push_back(listener);
   update();
-  ASSERT_EQ(state(listener).harmonicSource, &hrtf);
+  ASSERT_NE(listener->sharedHRTF, nullptr);
+  ASSERT_EQ(listener->sharedHRTF->object, &hrtf);
   std::vector<float> impulse(kFrames, 0.0f), silence(kFrames, 0.0f);
   impulse[0] = 1.0f;
   double ears[2] = {0.0, 0.0};
@@ -123,7 +124,9 @@ TEST_F(RenderPasses, ABinauralListenerWithoutAnHRTFGetsTheBuiltInOneOnFirstNeed)
   scene->listeners.push_back(listener);
   update();
   EXPECT_EQ(context.internalHRTF().channelCount, 2u);
-  EXPECT_EQ(state(listener).harmonicSource, &context.internalHRTF());
+  ASSERT_NE(listener->sharedHRTF, nullptr);
+  EXPECT_EQ(listener->sharedHRTF->object, &context.internalHRTF());
+  EXPECT_TRUE(listener->sharedHRTF->prepared());
 }
 
 // The binaural listener's filter takes its harmonic mix row by row: a pulse in the W
@@ -137,7 +140,8 @@ TEST_F(RenderPasses, ABinauralListenersHRTFFilterHoldsItsTurnedHarmonicResponses
   update();
   kyxa::ListenerRenderState& binaural = state(listener);
   ASSERT_GE(binaural.hrtfFilter, 0);
-  const kyxa::SHDataSet& taps = binaural.hrtfTaps;
+  ASSERT_NE(listener->sharedHRTF, nullptr);
+  const kyxa::SHDataSet& taps = listener->sharedHRTF->taps;
   const std::uint64_t harmonics = (taps.order + 1) * (taps.order + 1);
   ASSERT_EQ(binaural.turnedTaps.size(), taps.size());
   for (std::uint64_t i = 0; i < taps.size(); ++i) ASSERT_NEAR(binaural.turnedTaps.data()[i], taps.data()[i], 1e-5f);

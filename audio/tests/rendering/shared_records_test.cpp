@@ -1,3 +1,8 @@
+#include <cmath>
+
+#include "dsp/hrtf/builtin_hrtf.h"
+#include "dsp/hrtf/hrtf.h"
+#include "propagation/propagation_snapshot.h"
 #include "render_fixture.h"
 
 namespace rendering_test {
@@ -62,6 +67,151 @@ TEST_F(SharedRecords, TheTableGrowsAndKeepsEveryKey) {
   for (std::uint64_t i = 0; i < slots.size(); i += 2) context.releaseInternalDTF(slots[i]);
   EXPECT_EQ(context.internalDTFs().size(), 100u);
   for (std::uint64_t i = 1; i < slots.size(); i += 2) EXPECT_EQ(context.internalDTFs().find(keys[i]), slots[i]);
+}
+
+// Binaural listeners and directive sources in the scene, prepared by its updates.
+struct PreparedRecords : RenderFixture {
+  kyxa::HRTF builtin;
+  void SetUp() override { ASSERT_TRUE(kyxa::readBuiltinHRTF(builtin)); }
+
+  kyxAudioListener_* addBinauralListener(kyxa::HRTF* hrtf) {
+    const kyxAudioListenerConfiguration configuration{0x3F, {3, 2}};
+    kyxAudioListener_* listener = context.createListener(&configuration);
+    listener->radius = 0.0f;
+    listener->hrtf = hrtf;
+    scene->listeners.push_back(listener);
+    return listener;
+  }
+  kyxAudioSource2_* addDirectiveSource(kyxa::HRTF* directivity) {
+    kyxAudioSource2_* source = addSource();
+    source->flags |= 0x80u;
+    source->directivityTransfer = directivity;
+    source->transform.columns[3][0] = 5.0f;
+    scene->sources.push_back(source);
+    return source;
+  }
+  const kyxa::PropagationSnapshot& snapshot() { return scene->update.propagation.publish; }
+};
+
+TEST_F(PreparedRecords, BinauralListenersOfOneHRTFShareOneRecordPreparedOnce) {
+  kyxAudioListener_* first = addBinauralListener(&builtin);
+  kyxAudioListener_* second = addBinauralListener(&builtin);
+  EXPECT_EQ(first->sharedHRTF, nullptr);  // only the bookkeeping of a full update points them
+  update();
+  kyxa::InternalHRTF* shared = first->sharedHRTF;
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(second->sharedHRTF, shared);
+  EXPECT_EQ(shared->references, 2u);
+  EXPECT_EQ(context.internalHRTFs().size(), 1u);
+  ASSERT_TRUE(shared->prepared());
+  EXPECT_EQ(shared->object, &builtin);
+  EXPECT_EQ(shared->taps.count, 2u);
+  EXPECT_EQ(shared->responseLength, shared->taps.length);
+  // A later full update leaves a prepared record as it is.
+  shared->filters.data()[0] = 12345.0f;
+  update();
+  EXPECT_EQ(first->sharedHRTF, shared);
+  EXPECT_EQ(shared->filters.data()[0], 12345.0f);
+  // Switched to the default, the record of the other object is freed with its last user.
+  first->hrtf = second->hrtf = nullptr;
+  update();
+  ASSERT_NE(first->sharedHRTF, nullptr);
+  EXPECT_EQ(first->sharedHRTF->key, keyOf(&context.internalHRTF()));
+  EXPECT_EQ(context.internalHRTFs().find(keyOf(&builtin)), nullptr);
+}
+
+TEST_F(PreparedRecords, AFailedHRTFPreparationFallsBackToTheDefault) {
+  kyxa::HRTF empty;
+  kyxAudioListener_* listener = addBinauralListener(&empty);
+  update();
+  kyxa::InternalHRTF* shared = listener->sharedHRTF;
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(shared->key, keyOf(&empty));
+  EXPECT_TRUE(shared->prepared());
+  EXPECT_EQ(shared->object, &context.internalHRTF());
+  EXPECT_EQ(context.internalHRTF().channelCount, 2u);
+  EXPECT_GE(state(listener).hrtfFilter, 0);  // heard through the default's responses
+}
+
+// The record's orientation is the HRTF's axes times the context's, and the record is
+// made from the HRTF turned by it; two turns that do not commute tell the order.
+TEST_F(PreparedRecords, TurnedAxesTurnTheHRTFTheObjectsAxesTimesTheContexts) {
+  const float hrtfAxes[3][3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};     // a quarter turn about z
+  kyxAudioContextConfiguration configuration{};
+  configuration.flags = context.currentParameters().flags;
+  configuration.sampleRate = 48000;
+  const float contextAxes[3][3] = {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};  // a quarter turn about x
+  std::copy(&contextAxes[0][0], &contextAxes[0][0] + 9, &configuration.axes[0][0]);
+  kyxa::GeometricAudioContext turned(&configuration);
+  ASSERT_TRUE(turned.prepareSynthesis(0));
+  std::copy(&hrtfAxes[0][0], &hrtfAxes[0][0] + 9, builtin.orientation.begin());
+  kyxa::InternalHRTF record;
+  ASSERT_TRUE(turned.prepareInternalHRTF(builtin, record));
+  float product[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      product[3 * i + j] = 0.0f;
+      for (int k = 0; k < 3; ++k) product[3 * i + j] += hrtfAxes[i][k] * contextAxes[k][j];
+      EXPECT_EQ(record.orientation[i][j], product[3 * i + j]) << i << j;
+    }
+  kyxa::HRTF expected;
+  ASSERT_TRUE(builtin.rotate(expected, product));
+  kyxa::SHDataSet taps;
+  const std::uint64_t length = turned.pairSynthesis().spectra().length;
+  ASSERT_TRUE(taps.fromHRTFTimeDomain(expected, length, 48000.0f, 3));
+  ASSERT_EQ(record.taps.size(), taps.size());
+  float difference = 0.0f, largest = 0.0f;
+  for (std::uint64_t i = 0; i < taps.size(); ++i) {
+    difference = std::max(difference, std::fabs(record.taps.data()[i] - taps.data()[i]));
+    largest = std::max(largest, std::fabs(taps.data()[i]));
+  }
+  EXPECT_LE(difference, 1e-6f * largest);
+  // Without the HRTF's own turn the taps differ: both turns reach the record.
+  kyxa::InternalHRTF plain;
+  builtin.orientation = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  ASSERT_TRUE(turned.prepareInternalHRTF(builtin, plain));
+  float change = 0.0f;
+  for (std::uint64_t i = 0; i < taps.size(); ++i) change = std::max(change, std::fabs(plain.taps.data()[i] - taps.data()[i]));
+  EXPECT_GT(change, 0.01f * largest);
+}
+
+TEST_F(PreparedRecords, ASourcesDirectivityIsPreparedAtTheNextFullUpdateAndFreedOnlyOnceNoSnapshotPointsAtIt) {
+  addAmbisonicListener();
+  kyxAudioSource2_* source = addDirectiveSource(&builtin);
+  EXPECT_EQ(source->sharedDTF, nullptr);
+  update();
+  kyxa::InternalDTF* shared = source->sharedDTF;
+  ASSERT_NE(shared, nullptr);
+  ASSERT_TRUE(shared->prepared());
+  EXPECT_EQ(shared->data.count, 4u);  // one value per band and coefficient
+  EXPECT_GE(shared->data.order, 1u);
+  ASSERT_EQ(snapshot().sources.size(), 1u);
+  EXPECT_EQ(snapshot().sources[0].sharedDTF, shared);
+
+  scene->sources.clear();
+  ASSERT_TRUE(context.destroySource(source));
+  context.updatePool().waitIdle();
+  EXPECT_EQ(context.internalDTFs().size(), 0u);  // released at destroy
+  // The snapshot of the last update still names it, so it stands (a freed record
+  // would be read here).
+  EXPECT_TRUE(snapshot().sources[0].sharedDTF->prepared());
+  update();
+  EXPECT_TRUE(snapshot().sources.empty());
+}
+
+TEST_F(PreparedRecords, ADirectivityThatCannotBePreparedIsLeftOutOfTheUpdate) {
+  addAmbisonicListener();
+  kyxa::HRTF empty;
+  kyxAudioSource2_* source = addDirectiveSource(&empty);
+  update();
+  ASSERT_NE(source->sharedDTF, nullptr);
+  EXPECT_FALSE(source->sharedDTF->prepared());
+  ASSERT_EQ(snapshot().sources.size(), 1u);
+  EXPECT_EQ(snapshot().sources[0].sharedDTF, nullptr);
+  ASSERT_TRUE(empty.assign(builtin));
+  update();  // tried again
+  EXPECT_TRUE(source->sharedDTF->prepared());
+  EXPECT_EQ(snapshot().sources[0].sharedDTF, source->sharedDTF);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool f
                                          std::uint32_t first, std::uint32_t count) {
       listener.outputGain.target = record.gain;
       updateListenerRenderState(listener, id);
-      if (!prepareHRTFFilter(listener)) turnListenerDecoder(record, listener);
+      if (!prepareHRTFFilter(record, listener)) turnListenerDecoder(record, listener);
       if (full)
         refreshRoomModes(record.room, record.position, snapshot.unitsPerMetre, roomModeSettings_,
                          (applied_.flags & kRoomModes) != 0, listener.roomModeCandidates, listener.roomModes);

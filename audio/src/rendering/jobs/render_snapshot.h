@@ -16,6 +16,7 @@ namespace kyxa {
 
 class HRTF;
 class SHDataSet;
+struct InternalHRTF;
 struct DirectResponse;
 struct SourceGroup;
 struct ScenePairResult;
@@ -28,9 +29,11 @@ struct RenderListenerRecord {
   std::int32_t renderStateIndex = -1;
   std::uint32_t pairCount = 0;
   float gain = 1.0f;
-  // Binaural listeners: the HRTF object, its harmonic spectra times the band spectra
-  // (the reflected part) and its plain harmonic spectra of the synthesis length (the
-  // direct path); null when the listener has none.
+  // Binaural listeners: the shared HRTF record prepared for this update, the HRTF
+  // object it was made from, its harmonic spectra times the band spectra (the
+  // reflected part) and the spectra the direct path is rendered with; null when the
+  // listener has none.
+  const InternalHRTF* sharedHRTF = nullptr;
   HRTF* hrtf = nullptr;
   const SHDataSet* reflectionHRTF = nullptr;
   const SHDataSet* directHRTF = nullptr;

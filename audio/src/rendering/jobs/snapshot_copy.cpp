@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/hrtf/hrtf.h"
 #include "geometric/geometric_audio_context.h"
 #include "propagation/propagation_snapshot.h"
 #include "propagation/source_group.h"
@@ -19,32 +18,6 @@ float distanceBetween(const float a[4], const float b[4]) {
 std::uint32_t responseLength(const EnergyResponse& response) {
   const std::uint32_t b = std::max<std::uint32_t>(response.samplesPerBin, 1);
   return (response.fineLength + b - 1) / b * b;
-}
-
-// A binaural listener's HRTF (its own, else the context's) in the harmonic spectra
-// that its pairs' responses are made with, converted again when the HRTF, the
-// transform length or the rate changed; null when it cannot be had.
-const SHDataSet* harmonicHRTF(GeometricAudioContext& context, const kyxAudioListener_& listener,
-                              ListenerRenderState& state, HRTF*& object) {
-  constexpr std::int32_t kBinaural = 3;
-  object = nullptr;
-  if (state.layout.type() != kBinaural) return nullptr;
-  HRTF& hrtf = listener.hrtf ? *listener.hrtf : context.defaultHRTF();
-  if (hrtf.channelCount == 0) return nullptr;
-  const BandFilterSpectra& spectra = context.pairSynthesis().spectra();
-  const float rate = context.settings().sampleRate;
-  if (state.harmonicSource != &hrtf || state.harmonicLength != spectra.length || state.harmonicRate != rate) {
-    state.harmonicSource = nullptr;
-    if (!state.harmonicHRTF.fromHRTFFiltered(hrtf, spectra.length, rate, 3, spectra.spectra.data(),
-                                             spectra.spectra.size()) ||
-        !state.hrtfTaps.fromHRTFTimeDomain(hrtf, spectra.length, rate, std::min<std::uint64_t>(state.order, 3)))
-      return nullptr;
-    state.harmonicSource = &hrtf;
-    state.harmonicLength = spectra.length;
-    state.harmonicRate = rate;
-  }
-  object = &hrtf;
-  return &state.harmonicHRTF;
 }
 
 // A convolved group's identified paths, earliest first, copied with their
@@ -96,8 +69,16 @@ bool describeListener(GeometricAudioContext& context, const ListenerEntry& entry
     record->room.reflectance = 0.25f * (room.reflectance[0] + room.reflectance[1] + room.reflectance[2] + room.reflectance[3]);
     record->room.coupling = 0.0f;
   }
-  ListenerRenderState* state = entry.listener ? context.listenerRenderState(record->renderStateIndex) : nullptr;
-  if (state) record->reflectionHRTF = record->directHRTF = harmonicHRTF(context, *entry.listener, *state, record->hrtf);
+  // A binaural listener's shared HRTF, once prepared for the synthesis length and rate.
+  constexpr std::int32_t kBinaural = 3;
+  const ListenerRenderState* state = entry.listener ? context.listenerRenderState(record->renderStateIndex) : nullptr;
+  const InternalHRTF* shared = entry.sharedHRTF;
+  if (state && state->layout.type() == kBinaural && shared &&
+      shared->preparedFor(context.pairSynthesis().spectra().length, context.settings().sampleRate)) {
+    record->sharedHRTF = shared;
+    record->hrtf = shared->object;
+    record->reflectionHRTF = record->directHRTF = &shared->filters;
+  }
   return true;
 }
 
