@@ -263,5 +263,59 @@ TEST_F(PairIR, TheLoadedResponseIsHeardThroughTheListener) {
   EXPECT_NEAR(heard[peak], kW, 2e-2f);
 }
 
+// The publish hands the early-reflection renderer min(t2, its limit) and t3 when the
+// description carries them (flag 0x100), and zeros otherwise.
+TEST_F(PairIR, ThePublishHandsTheReflectionRendererItsTwoParameters) {
+  const kyxa::ReflectionRenderer& renderer = pair->reflectionRenderer;
+  EXPECT_EQ(renderer.length, 1024u);
+  EXPECT_EQ(renderer.firstLimit, 0.2f);
+  EXPECT_EQ(renderer.step, 0.005f);
+  struct Case {
+    std::uint32_t flags;
+    float t2, t3, first, second;
+  };
+  for (const Case& c : {Case{0x100, 0.1f, 0.05f, 0.1f, 0.05f}, Case{0x100, 0.5f, 0.07f, 0.2f, 0.07f},
+                        Case{0x0, 0.1f, 0.05f, 0.0f, 0.0f}}) {
+    description().flags = c.flags;
+    description().times[1] = c.t2;
+    description().times[2] = c.t3;
+    context.publishRenderStates(snapshot, false);
+    EXPECT_EQ(renderer.first, c.first) << c.t2;
+    EXPECT_EQ(renderer.second, c.second) << c.t2;
+  }
+}
+
+// The update pass takes a parametric pair's direct path from the description, stamped
+// with the pair's last update, even when the publish's refresh is off (flag bit 0).
+TEST_F(PairIR, TheUpdatePassRefreshesAParametricPairsDirectPathWithItsLastUpdate) {
+  context.appliedParameters().flags &= ~1u;
+  description().mode = kyxa::kModeParametric;
+  pair->lastUpdate = 7;
+  context.updateRenderPairs(snapshot);
+  ASSERT_EQ(pair->mode, kyxa::kModeParametric);
+  const kyxa::MultiTapDelay::Tap* path = pair->directPath.findTap(kyxa::PathDelayRenderer::kDiffuseKey);
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->stamp, 7u);
+}
+
+// With motion prediction the listener's rotation looks ahead by the pipeline's
+// latencies and the update's measured publish, tracing and update times as well.
+TEST_F(PairIR, MotionPredictionLooksAheadByTheMeasuredTimes) {
+  context.appliedParameters().flags |= 1u << 21;
+  context.pairSynthesis().predictionLimit = 10.0f;
+  snapshot.listeners[0].angularVelocity[2] = 1.0f;  // 1 rad/s about z
+  const auto angle = [&](kyxa::RenderTimings timings) {
+    snapshot.timings = timings;
+    context.updateRenderPairs(snapshot);
+    EXPECT_EQ(snapshot.jobs.size(), 1u);
+    const float(&rotation)[3][4] = snapshot.jobs[0].parameters.rotation;
+    return std::atan2(rotation[1][0], rotation[0][0]);
+  };
+  const float still = angle({});
+  EXPECT_NEAR(angle({0.01f, 0.02f, 0.03f}) - still, 0.06f, 1e-4f);
+  context.appliedParameters().flags &= ~(1u << 21);
+  EXPECT_EQ(angle({0.01f, 0.02f, 0.03f}), 0.0f);
+}
+
 }  // namespace
 }  // namespace rendering_test
