@@ -286,19 +286,6 @@ TEST_F(PairIR, ThePublishHandsTheReflectionRendererItsTwoParameters) {
   }
 }
 
-// The update pass takes a parametric pair's direct path from the description, stamped
-// with the pair's last update, even when the publish's refresh is off (flag bit 0).
-TEST_F(PairIR, TheUpdatePassRefreshesAParametricPairsDirectPathWithItsLastUpdate) {
-  context.appliedParameters().flags &= ~1u;
-  description().mode = kyxa::kModeParametric;
-  pair->lastUpdate = 7;
-  context.updateRenderPairs(snapshot);
-  ASSERT_EQ(pair->mode, kyxa::kModeParametric);
-  const kyxa::MultiTapDelay::Tap* path = pair->directPath.findTap(kyxa::PathDelayRenderer::kDiffuseKey);
-  ASSERT_NE(path, nullptr);
-  EXPECT_EQ(path->stamp, 7u);
-}
-
 // With motion prediction the listener's rotation looks ahead by the pipeline's
 // latencies and the update's measured publish, tracing and update times as well.
 TEST_F(PairIR, MotionPredictionLooksAheadByTheMeasuredTimes) {

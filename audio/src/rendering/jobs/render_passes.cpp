@@ -196,7 +196,6 @@ void GeometricAudioContext::updateRenderPairs(RenderSnapshot& snapshot) {
     registryLock_.lock();
     MutexUnlockGuard unlockRegistry(registryLock_);
     snapshot.statistics = {};
-    const BandFilterSet* filters = pairSynthesis_.spectra().filters;
     forEachListener(*this, snapshot, [&](RenderListenerRecord&, ListenerRenderState& listener, std::uint32_t first,
                                          std::uint32_t count) {
       snapshot.statistics.loadSum += listener.renderLoad;
@@ -209,10 +208,6 @@ void GeometricAudioContext::updateRenderPairs(RenderSnapshot& snapshot) {
         pair.readWrite = description.readWrite;
         const bool routeChanged = switchRenderMode(pair, description.mode, fadeTimes_);
         if (pair.mode & kModeParametric) {
-          const DirectResponse* direct = description.direct;
-          if (direct && direct->binCount && filters)
-            refreshDirectPath(pair, *direct, description.energyScale, listener.harmonics(), settings_.sampleRate,
-                              filters->crossover);
           const LateReverbParameters& reverb =
               (description.flags & kSharedLateReverb) ? snapshot.sharedLateReverb : description.lateReverb;
           if (updateReverbLink(listener.reverbClusters, pair, reverb, description.energyScale, this) && routeChanged)
