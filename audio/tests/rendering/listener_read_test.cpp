@@ -328,12 +328,22 @@ TEST_F(TracedReads, ReadsAllocateNothingWhenPairsAppearAndGoStale) {
 }  // namespace
 }  // namespace rendering_test
 
-// The replacement pairs malloc with free itself, which the compiler cannot see.
+// The replacement pairs malloc with free itself, which the compiler cannot see. Every
+// plain and nothrow form is replaced, so that none is left to a sanitizer's own.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t bytes) {
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
   if (rendering_test::countingNew) ++rendering_test::newCalls;
-  if (void* block = std::malloc(bytes ? bytes : 1)) return block;
+  return std::malloc(bytes ? bytes : 1);
+}
+void* operator new(std::size_t bytes) {
+  if (void* block = operator new(bytes, std::nothrow)) return block;
   throw std::bad_alloc();
 }
+void* operator new[](std::size_t bytes) { return operator new(bytes); }
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept { return operator new(bytes, std::nothrow); }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
