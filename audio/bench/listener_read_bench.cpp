@@ -1,7 +1,16 @@
 // One listener read of a 256-frame block at 48 kHz: every pair mixes its source and
-// runs a one-second response through the listener's convolution instance.
+// runs a one-second response through the listener's convolution instance; a stereo
+// listener (one-channel responses) and a binaural one (two-channel responses and the
+// listener's HRTF filter over its harmonic mix, with the library's own HRTF).
+// "zita_ratio" is the read's CPU time over zita-convolver's for the same
+// convolutions (responses, channels and block), measured in the same run; zita runs
+// with one partition size equal to the block, wholly in the caller's thread (its
+// larger partitions would run on real-time threads a build machine may lack).
 #include <benchmark/benchmark.h>
+#include <zita-convolver.h>
 
+#include <ctime>
+#include <memory>
 #include <vector>
 
 #include "block_share.h"
@@ -11,31 +20,90 @@ namespace {
 
 constexpr std::uint64_t kBlock = 256;
 constexpr float kRate = 48000.0f;
+constexpr std::uint64_t kResponse = 48000;
 
-void listenerRead(benchmark::State& state) {
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+std::vector<float> decayingResponse() {
+  std::vector<float> response(kResponse);
+  for (std::uint64_t f = 0; f < kResponse; ++f) response[f] = 1.0f / float(f + 1);
+  return response;
+}
+
+// CPU seconds per block of zita-convolver convolving `pairs` inputs with `ears`
+// responses each; each convolver takes at most 64 outputs. Negative when it fails.
+double zitaBlockSeconds(std::uint64_t pairs, std::uint64_t ears) {
+  const std::uint64_t perConvolver = Convproc::MAXOUT / ears;
+  std::vector<float> response = decayingResponse();
+  std::vector<std::unique_ptr<Convproc>> convolvers;
+  std::vector<std::uint32_t> inputCounts;
+  for (std::uint64_t first = 0; first < pairs; first += perConvolver) {
+    const auto inputs = std::uint32_t(std::min(perConvolver, pairs - first));
+    inputCounts.push_back(inputs);
+    auto convolver = std::make_unique<Convproc>();
+    if (convolver->configure(inputs, inputs * std::uint32_t(ears), kResponse, kBlock, kBlock, kBlock, 0.0f) != 0)
+      return -1.0;
+    for (std::uint32_t i = 0; i < inputs; ++i)
+      for (std::uint32_t e = 0; e < ears; ++e)
+        convolver->impdata_create(i, i * std::uint32_t(ears) + e, 1, response.data(), 0, int(kResponse));
+    if (convolver->start_process(0, SCHED_OTHER) != 0) return -1.0;
+    convolvers.push_back(std::move(convolver));
+  }
+  constexpr int kWarmUp = 20, kMeasured = 200;
+  double start = 0.0;
+  for (int block = 0; block < kWarmUp + kMeasured; ++block) {
+    if (block == kWarmUp) start = threadSeconds();
+    for (std::size_t c = 0; c < convolvers.size(); ++c) {
+      for (std::uint32_t i = 0; i < inputCounts[c]; ++i) std::fill_n(convolvers[c]->inpdata(i), kBlock, 0.25f);
+      convolvers[c]->process(false);
+      benchmark::DoNotOptimize(convolvers[c]->outdata(0));
+    }
+  }
+  const double seconds = (threadSeconds() - start) / kMeasured;
+  for (auto& convolver : convolvers) {
+    convolver->stop_process();
+    convolver->cleanup();
+  }
+  return seconds;
+}
+
+void listenerRead(benchmark::State& state, std::int32_t layout) {
+  constexpr std::int32_t kBinaural = 3;
+  const std::uint64_t ears = 2;
+  const std::uint64_t rows = layout == kBinaural ? ears : 1;
+  const auto pairs = std::uint64_t(state.range(0));
+  const double zita = zitaBlockSeconds(pairs, rows);
+  if (zita <= 0.0) {
+    state.SkipWithError("zita-convolver could not run");
+    return;
+  }
   kyxAudioContextConfiguration configuration{};
   configuration.flags = KYX_AUDIO_CONTEXT_DEFAULT_FLAGS;
   configuration.sampleRate = std::uint64_t(kRate);
   configuration.axes[0][0] = configuration.axes[1][1] = configuration.axes[2][2] = 1.0f;
   kyxa::GeometricAudioContext context(&configuration);
   kyxAudioScene_* scene = context.createScene(nullptr);
-  const kyxAudioListenerConfiguration listenerConfiguration{0x3F, {2, 2}};
+  const kyxAudioListenerConfiguration listenerConfiguration{0x3F, {layout, ears}};
   kyxAudioListener_* listener = context.createListener(&listenerConfiguration);
   scene->listeners.push_back(listener);
-  context.updateScene(0.0, scene);
+  context.updateScene(0.0, scene);  // makes the instance and, binaural, the HRTF filter
   kyxa::ListenerRenderState& listenerState = *context.listenerRenderState(listener->renderStateIndex);
   kyxa::Convolution& convolution = context.convolution();
-  const std::uint64_t instance = convolution.createInstance({kRate, 0.01f, 0.025f});
-  listenerState.convolutionInstance = std::int64_t(instance);
+  const auto instance = std::uint64_t(listenerState.convolutionInstance);
 
+  const std::vector<float> samples = decayingResponse();
   kyxa::SampleBuffer response;
-  response.resize(1, std::uint64_t(kRate));
-  for (std::uint64_t f = 0; f < response.frames(); ++f) response.channel(0)[f] = 1.0f / float(f + 1);
+  response.resize(rows, kResponse);
+  for (std::uint64_t r = 0; r < rows; ++r) std::copy(samples.begin(), samples.end(), response.channel(r));
   kyxa::Convolution::FilterUpdate update;
-  update.sourceLength = response.frames();
+  update.sourceLength = kResponse;
   std::vector<kyxa::AudioBlockIO> writes;
-  std::vector<float> input(kBlock, 0.25f), output(2 * kBlock);
-  for (std::int64_t p = 0; p < state.range(0); ++p) {
+  std::vector<float> input(kBlock, 0.25f), output(ears * kBlock);
+  for (std::uint64_t p = 0; p < pairs; ++p) {
     kyxAudioSource2_* source = context.createSource(nullptr);
     kyxa::SourceRenderState& sourceState = *context.sourceRenderState(source->renderStateIndex);
     kyxa::RenderPair& pair = *listenerState.pairs.slot(context.createRenderPair(listenerState, kyxa::kModeConvolution));
@@ -45,19 +113,31 @@ void listenerRead(benchmark::State& state) {
     entry.gain = {1.0f, 1.0f, 0.0f};
     entry.lastUpdate = pair.lastUpdate;
     pair.entries.push(entry);
-    pair.mainFilter = std::int64_t(convolution.addFilter(instance, {}));
+    pair.mainFilter = std::int64_t(convolution.addFilter(instance, {1, rows, rows, rows}));
     convolution.reserveFilter(instance, std::uint64_t(pair.mainFilter), update);
     convolution.updateFilter(instance, std::uint64_t(pair.mainFilter), response, {});
     writes.push_back({nullptr, input.data(), nullptr, source, 1, kBlock});
   }
-  const kyxa::AudioBlockIO read{nullptr, output.data(), nullptr, listener, 2, kBlock};
+  const kyxa::AudioBlockIO read{nullptr, output.data(), nullptr, listener, ears, kBlock};
+  for (int block = 0; block < 64; ++block) {  // the loaded responses' cross-fades end
+    context.writeSource(writes.data(), writes.size());
+    context.readListener(&read, 1);
+  }
+  const double start = threadSeconds();
   for (auto _ : state) {
     context.writeSource(writes.data(), writes.size());
     context.readListener(&read, 1);
     benchmark::DoNotOptimize(output.data());
   }
+  const double ours = (threadSeconds() - start) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   setBlockShare(state);
+  state.counters["zita_ratio"] = ours / zita;
+  state.counters["hrtf_filter"] = listenerState.hrtfFilter >= 0 ? 1.0 : 0.0;
 }
-BENCHMARK(listenerRead)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+void listenerReadStereo(benchmark::State& state) { listenerRead(state, 2); }
+void listenerReadBinaural(benchmark::State& state) { listenerRead(state, 3); }
+BENCHMARK(listenerReadStereo)->Name("listenerRead")->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(listenerReadBinaural)->Name("listenerReadBinaural")->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -193,7 +193,8 @@ class GeometricAudioContext final : public AudioContext {
   RenderFadeTimes& fadeTimes() { return fadeTimes_; }
   RoomModeSettings& roomModeSettings() { return roomModeSettings_; }
   // The listener's share of a publish, under the render and registry locks.
-  void updateListenerRenderState(ListenerRenderState& listener, std::uint32_t updateId);
+  void updateListenerRenderState(const RenderListenerRecord& record, ListenerRenderState& listener,
+                                 std::uint32_t updateId);
   // A binaural listener with harmonic HRTF taps gets the filter that convolves its
   // harmonic mix (reserved for the taps' length), every other listener loses it;
   // under the render and registry locks. Answers whether the listener hears through

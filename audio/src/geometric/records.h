@@ -91,6 +91,9 @@ struct kyxAudioListener_ : kyxa::PointRecord {
   std::uint32_t poolIndex = 0;
   kyxa::InternalHRTF* sharedHRTF = nullptr;  // the prepared HRTF of a binaural layout, shared
   kyxa::InternalDTF* sharedDTF = nullptr;
+  // The two latencies of the renderer's convolution instance (seconds), reported when
+  // the instance is made.
+  float convolutionLatencies[2] = {0.0f, 0.0f};
 };
 
 // A scene object: a placed geometry, possibly under a parent.

@@ -1,23 +1,8 @@
 #include "geometric/render_states.h"
 
-#include <algorithm>
-
 #include "geometric/geometric_audio_context.h"
 
 namespace kyxa {
-
-float GainRamp::advance(float seconds) {
-  if (remaining > 0.0f) {
-    const float step = std::min(remaining, seconds);
-    current += (target - current) * (step / remaining);
-    remaining -= step;
-  }
-  if (remaining <= 0.0f) {
-    remaining = 0.0f;
-    current = target;
-  }
-  return current;
-}
 
 template <>
 void SourceRenderStateAsycDeleter::run() {

@@ -9,7 +9,9 @@
 #include "platform/sample_buffer.h"
 #include "platform/thread_pool.h"
 #include "mesh_simplification/record_array.h"
+#include "rendering/kernels/gain_ramp.h"
 #include "rendering/paths/path_delay_renderer.h"
+#include "rendering/reflection_renderer.h"
 #include "rendering/reverb_clusters.h"
 #include "rendering/room_modes.h"
 #include "rendering/sh/sh_data_set.h"
@@ -18,24 +20,6 @@ namespace kyxa {
 
 class GeometricAudioContext;
 class HRTF;
-
-// A gain that moves linearly to its target over the remaining seconds.
-struct GainRamp {
-  float current = 0.0f;
-  float target = 0.0f;
-  float remaining = 0.0f;
-
-  bool silent() const { return current == 0.0f && target == 0.0f && remaining == 0.0f; }
-  // Whether the gain is heard now or is about to change.
-  bool active() const { return current != 0.0f || current != target; }
-  // Gives a ramp that is due to move but has no time left the fade-in time (rising)
-  // or the fade-out time (falling).
-  void startFade(float fadeIn, float fadeOut) {
-    if (current != target && remaining == 0.0f) remaining = target > current ? fadeIn : fadeOut;
-  }
-  // Moves the gain over a step of `seconds`; answers the gain at the step's end.
-  float advance(float seconds);
-};
 
 struct SourceRenderState;
 struct ListenerRenderState;
@@ -108,6 +92,7 @@ struct RenderPair {
   std::int64_t convolutionInstance = -1;
   std::int64_t mainFilter = -1;
   std::int64_t directFilter = -1;
+  ReflectionRenderer reflectionRenderer;
   // The parametric route: the traced direct sound as delayed band-weighted harmonics.
   PathDelayRenderer directPath;
   std::int64_t reverbLink = -1;

@@ -32,7 +32,7 @@ bool SceneResultHalf::property(std::int32_t number, float& value) const {
       value = unusedProperty;
       return true;
     case 12:
-      value = listenerLoadPeak;
+      value = largestLatency;
       return true;
     default:
       return false;

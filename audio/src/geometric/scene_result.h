@@ -42,7 +42,7 @@ struct SceneResultHalf {
   float asyncDuration = 0.0f;    // property 7, seconds
   float listenerLoadSum = 0.0f;  // property 9
   float unusedProperty = 0.0f;   // property 10, never written
-  float listenerLoadPeak = 0.0f; // property 12
+  float largestLatency = 0.0f;   // property 12: the listeners' largest convolution latency
   float meanPairFigure = 0.0f;
   std::vector<FrequencyBands::Band> bands;
 

@@ -49,6 +49,8 @@ void handOverResult(kyxAudioScene_& scene) {
   if (half.request & 1u) {
     half.asyncDuration = scene.update.asyncDuration;
     half.counts[7] = state.tracedPaths.size();
+    half.listenerLoadSum = scene.update.render.statistics.loadSum;
+    half.largestLatency = scene.update.render.statistics.largestLatency;
   }
   if (result->flip()) result->writeHalf().request = half.request;
 }
@@ -115,7 +117,11 @@ void GeometricAudioContext::runAsyncUpdateStep(kyxAudioScene_& scene, float) {
   // The result's items come first: the pairs' response jobs write their rendered
   // responses into them.
   if (render || resultWantsPairs(scene)) prepareSceneResult(scene, scene.update.render);
-  if (render) updateRenderPairs(scene.update.render);
+  if (render) {
+    RenderTimings& timings = scene.update.render.timings;
+    timings = {scene.update.propagation.publishTime, scene.update.propagation.traceTime, scene.update.syncDuration};
+    updateRenderPairs(scene.update.render);
+  }
   scene.update.asyncDuration = secondsSince(start);
   handOverResult(scene);
   geometryLock_.unlock();

@@ -132,6 +132,7 @@ void GeometricAudioContext::renderPairs(const AudioBlockIO& block, bool replace)
     listener.reverbClusters.prepareInputs(frames);
     for (RenderPair* pair : list.pairs)
       if (!mixPairSources(*pair, outputs, frames, seconds, fadeTimes_)) pair->mix.resize(0, 0);
+    for (RenderPair* pair : list.pairs) ReflectionRenderer::process(*pair, frames);
     for (RenderPair* pair : list.pairs) renderParametricRoute(*pair, frames, seconds);
     listener.reverbClusters.process(listener.reverbOutput, frames);
     addRoomColouredReverb(listener, frames);

@@ -7,15 +7,21 @@
 
 namespace kyxa {
 
-// The listener's part of a publish: its convolution instance on first use, its
-// cluster settings and the update id the pairs are measured against.
-void GeometricAudioContext::updateListenerRenderState(ListenerRenderState& listener, std::uint32_t updateId) {
+// The listener's part of a publish: its convolution instance on first use (its two
+// latencies reported to the listener object too), its cluster settings and the
+// update id the pairs are measured against.
+void GeometricAudioContext::updateListenerRenderState(const RenderListenerRecord& record, ListenerRenderState& listener,
+                                                      std::uint32_t updateId) {
   if (listener.convolutionInstance < 0) {
     const std::uint64_t instance = convolution_.createInstance({settings_.sampleRate, 0.01f, 0.025f});
     if (instance != Convolution::kNone) {
       listener.convolutionInstance = std::int64_t(instance);
       listener.latencyA = convolution_.getLatency(instance);
       listener.latencyB = convolution_.getMaxBlockDuration(instance);
+      if (record.listener) {
+        record.listener->convolutionLatencies[0] = listener.latencyA;
+        record.listener->convolutionLatencies[1] = listener.latencyB;
+      }
     }
   }
   listener.reverbClusters.clustering = (applied_.flags & kLateReverbClusteringFlag) ? 1 : 0;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "geometric/geometric_audio_context.h"
 
 namespace kyxa {
@@ -15,6 +17,12 @@ std::uint32_t GeometricAudioContext::createRenderPair(ListenerRenderState& liste
   pair.convolutionGain = {convolution, convolution, 0.0f};
   pair.directGain = {direct, direct, 0.0f};
   pair.lastUpdate = listener.updateCounter;
+  // The reads' buffers at their working size, so that the audio thread does not
+  // allocate for a new pair (short of memory, the reads size them themselves).
+  const std::uint64_t outputs = listener.layout.channelCount();
+  const std::uint64_t frames = std::max<std::uint64_t>(renderBlockSize(), 1);
+  pair.mix.resize(std::max(pair.mixChannels, outputs), frames);
+  pair.directOutput.resize(outputs, frames);
   return index;
 }
 

@@ -98,7 +98,7 @@ TEST(SceneResult, PropertiesReadTheirFields) {
   half.syncDuration = 0.25f;
   half.asyncDuration = 0.5f;
   half.listenerLoadSum = 2.0f;
-  half.listenerLoadPeak = 3.0f;
+  half.largestLatency = 3.0f;
   const std::vector<std::pair<int, float>> cases = {{0, 10}, {5, 15}, {11, 16}, {8, 17}, {6, 0.25f},
                                                     {7, 0.5f}, {9, 2},  {10, 0},  {12, 3}};
   for (auto [number, expected] : cases) {

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include "render_fixture.h"
 #include "tracing/meshed_scene.h"
@@ -103,7 +106,7 @@ TEST_F(ListenerRead, LeavingPairsSoundOnThenFadeOutAndAreReleased) {
     EXPECT_LT(out[kFrames - 1], previous[kFrames - 1]) << b;
     previous = out;
   }
-  EXPECT_EQ(state(listener).pairs.liveCount(), 0u);
+  EXPECT_EQ(context.listenerRenderState(listener->renderStateIndex)->pairs.liveCount(), 0u);
   EXPECT_EQ(state(source).pairReferences, 0u);
   write(source, block);
   EXPECT_EQ(left(read(listener)), std::vector<float>(kFrames, 0.0f));
@@ -177,6 +180,10 @@ void* countingAllocate(std::uint64_t bytes) {
   if (audioThread) ++allocations;
   return std::malloc(bytes);
 }
+// Global operator new calls on a thread that counts them (the test executable's
+// replacement below).
+std::atomic<int> newCalls{0};
+thread_local bool countingNew = false;
 
 TEST_F(ListenerRead, ReadsAllocateNothingOnceWarm) {
   for (int i = 0; i < 8; ++i) connect(listener, {source, addSource()});
@@ -285,5 +292,58 @@ TEST_F(TracedReads, ReadsAllocateNothingWhileAsynchronousUpdatesRun) {
   EXPECT_GT(energy, 0.0);
 }
 
+TEST_F(TracedReads, ReadsAllocateNothingWhenPairsAppearAndGoStale) {
+  for (int u = 0; u < 6; ++u) {
+    ASSERT_TRUE(context.updateScene(0.05, scene));
+    for (int b = 0; b < 8; ++b) exchange();
+  }
+  const kyxa::AllocateHook saved = kyxa::allocate;
+  audioThread = false;
+  allocations = 0;
+  newCalls = 0;
+  kyxa::allocate = countingAllocate;
+  const auto readFor = [&](int updates) {
+    for (int u = 0; u < updates; ++u) {
+      ASSERT_TRUE(context.updateScene(0.05, scene));
+      for (int b = 0; b < 40; ++b) {
+        audioThread = countingNew = true;
+        exchange();
+        audioThread = countingNew = false;
+      }
+    }
+  };
+  kyxAudioSource2_* second = addSource({2.0f, 5.0f, 1.2f});
+  readFor(3);  // a second pair appears
+  const std::uint32_t pairs = context.listenerRenderState(listener->renderStateIndex)->pairs.liveCount();
+  EXPECT_GE(pairs, 2u);
+  scene->sources.erase(std::find(scene->sources.begin(), scene->sources.end(), second));
+  readFor(16);  // its pair goes stale, fades out and is released by the reads
+  kyxa::allocate = saved;
+  audioThread = true;
+  EXPECT_LT(context.listenerRenderState(listener->renderStateIndex)->pairs.liveCount(), pairs);
+  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(newCalls.load(), 0);
+}
+
 }  // namespace
 }  // namespace rendering_test
+
+// The replacement pairs malloc with free itself, which the compiler cannot see. Every
+// plain and nothrow form is replaced, so that none is left to a sanitizer's own.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+  if (rendering_test::countingNew) ++rendering_test::newCalls;
+  return std::malloc(bytes ? bytes : 1);
+}
+void* operator new(std::size_t bytes) {
+  if (void* block = operator new(bytes, std::nothrow)) return block;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t bytes) { return operator new(bytes); }
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept { return operator new(bytes, std::nothrow); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }

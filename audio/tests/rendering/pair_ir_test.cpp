@@ -58,10 +58,11 @@ struct PairIR : RenderFixture {
   kyxa::SampleBuffer& response(std::uint64_t worker = 0) { return context.pairSynthesis().scratch(worker).response; }
   std::uint64_t directFrame() { return std::uint64_t(std::floor(0.01f * rate())); }
 
-  // Bin k filled with a diffuse record of unit band energies.
-  void fillBin(std::size_t k) {
+  // Bin k filled with diffuse records of the given band energies.
+  void fillBin(std::size_t k, float energy = 1.0f) {
     records.emplace_back();
-    for (std::uint64_t i = 0; i < segment(); ++i) records.back().insert(records.back().end(), {1, 1, 1, 1, 4 * kW, 0, 0, 0});
+    const float e = energy;
+    for (std::uint64_t i = 0; i < segment(); ++i) records.back().insert(records.back().end(), {e, e, e, e, 4 * kW * e, 0, 0, 0});
     group.response.bins[k].data = records.back().data();
   }
   // The pair's filters in the listener's instance, for its four harmonics.
@@ -261,6 +262,102 @@ TEST_F(PairIR, TheLoadedResponseIsHeardThroughTheListener) {
     if (std::fabs(heard[f]) > std::fabs(heard[peak])) peak = f;
   EXPECT_GE(peak, directFrame());
   EXPECT_NEAR(heard[peak], kW, 2e-2f);
+}
+
+// The publish hands the early-reflection renderer min(t2, its limit) and t3 when the
+// description carries them (flag 0x100), and zeros otherwise.
+TEST_F(PairIR, ThePublishHandsTheReflectionRendererItsTwoParameters) {
+  const kyxa::ReflectionRenderer& renderer = pair->reflectionRenderer;
+  EXPECT_EQ(renderer.length, 1024u);
+  EXPECT_EQ(renderer.firstLimit, 0.2f);
+  EXPECT_EQ(renderer.step, 0.005f);
+  struct Case {
+    std::uint32_t flags;
+    float t2, t3, first, second;
+  };
+  for (const Case& c : {Case{0x100, 0.1f, 0.05f, 0.1f, 0.05f}, Case{0x100, 0.5f, 0.07f, 0.2f, 0.07f},
+                        Case{0x0, 0.1f, 0.05f, 0.0f, 0.0f}}) {
+    description().flags = c.flags;
+    description().times[1] = c.t2;
+    description().times[2] = c.t3;
+    context.publishRenderStates(snapshot, false);
+    EXPECT_EQ(renderer.first, c.first) << c.t2;
+    EXPECT_EQ(renderer.second, c.second) << c.t2;
+  }
+}
+
+// With motion prediction the listener's rotation looks ahead by the pipeline's
+// latencies and the update's measured publish, tracing and update times as well.
+TEST_F(PairIR, MotionPredictionLooksAheadByTheMeasuredTimes) {
+  context.appliedParameters().flags |= 1u << 21;
+  context.pairSynthesis().predictionLimit = 10.0f;
+  snapshot.listeners[0].angularVelocity[2] = 1.0f;  // 1 rad/s about z
+  const auto angle = [&](kyxa::RenderTimings timings) {
+    snapshot.timings = timings;
+    context.updateRenderPairs(snapshot);
+    EXPECT_EQ(snapshot.jobs.size(), 1u);
+    const float(&rotation)[3][4] = snapshot.jobs[0].parameters.rotation;
+    return std::atan2(rotation[1][0], rotation[0][0]);
+  };
+  const float still = angle({});
+  EXPECT_NEAR(angle({0.01f, 0.02f, 0.03f}) - still, 0.06f, 1e-4f);
+  context.appliedParameters().flags &= ~(1u << 21);
+  EXPECT_EQ(angle({0.01f, 0.02f, 0.03f}), 0.0f);
+}
+
+// The response is synthesised from the origin the update removed (its time offset)
+// and loaded that much later into the filter, so the direct sound and the first
+// reflection play at their own delays whatever offset was removed.
+TEST_F(PairIR, TheDirectSoundAndTheFirstReflectionPlayAtTheirDelaysWhateverOffsetWasRemoved) {
+  pair->mainFilter = addFilter();
+  const std::uint64_t b = segment();
+  struct Heard {
+    std::uint64_t direct, reflection;
+  };
+  // The reflection arrives 4 bins after time 0: `shift` bins of it were removed.
+  direct.minimumDelay = 0.03f;
+  const std::uint64_t directAt = std::uint64_t(std::floor(0.03f * rate()));
+  const auto play = [&](std::uint64_t shift) {
+    for (kyxa::EnergyBin& each : group.response.bins) each = {};
+    fillBin(4 - shift, 1e-6f);
+    description().timeOffset = float(shift * b) / rate();
+    context.dispatchIRJobs(snapshot, kLength, 0.0f);
+    std::vector<float> impulse(kFrames, 0.0f), silence(kFrames, 0.0f), heard;
+    impulse[0] = 1.0f;
+    for (int block = 0; block < 64; ++block) {  // the new response's cross-fade ends
+      write(source, silence);
+      std::vector<float> out(4 * kFrames, 0.0f);
+      const kyxa::AudioBlockIO io{nullptr, out.data(), nullptr, listener, 4, kFrames};
+      EXPECT_TRUE(context.readListener(&io, 1));
+    }
+    for (int block = 0; block < 24; ++block) {
+      write(source, block == 0 ? impulse : silence);
+      std::vector<float> out(4 * kFrames, 0.0f);
+      const kyxa::AudioBlockIO io{nullptr, out.data(), nullptr, listener, 4, kFrames};
+      EXPECT_TRUE(context.readListener(&io, 1));
+      for (std::uint64_t f = 0; f < kFrames; ++f) heard.push_back(out[4 * f]);
+    }
+    Heard at{0, 0};
+    for (std::uint64_t f = 0; f < heard.size(); ++f)
+      if (std::fabs(heard[f]) > std::fabs(heard[at.direct])) at.direct = f;
+    // The reflection starts where the signal, after the direct sound has passed, first
+    // reaches a tenth of its own largest value.
+    const std::uint64_t after = at.direct + b / 2;
+    float largest = 0.0f;
+    for (std::uint64_t f = after; f < heard.size(); ++f) largest = std::max(largest, std::fabs(heard[f]));
+    at.reflection = after;
+    while (at.reflection < heard.size() && std::fabs(heard[at.reflection]) < 0.1f * largest) ++at.reflection;
+    return at;
+  };
+  const Heard plain = play(0);
+  // After the engine's latency (and the half-length of the synthesis filters).
+  const auto latency = std::uint64_t(state(listener).latencyA * rate());
+  EXPECT_GE(plain.direct, directAt + latency);
+  EXPECT_LE(plain.direct, directAt + latency + b / 4);
+  EXPECT_NEAR(double(plain.reflection - plain.direct), double(4 * b - directAt), double(b) / 4);
+  const Heard removed = play(1);
+  EXPECT_EQ(removed.direct, plain.direct);
+  EXPECT_NEAR(double(removed.reflection), double(plain.reflection), double(b) / 8);
 }
 
 }  // namespace

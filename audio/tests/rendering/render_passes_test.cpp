@@ -4,6 +4,7 @@
 
 #include "dsp/hrtf/builtin_hrtf.h"
 #include "dsp/hrtf/hrtf.h"
+#include "geometric/scene_result.h"
 #include "propagation/source_group.h"
 #include "rendering/jobs/render_snapshot.h"
 #include "render_fixture.h"
@@ -423,6 +424,33 @@ TEST_F(RenderPasses, AGroupDroppedToTheCoarseAxisCrossFadesItsPairToTheParametri
   EXPECT_GE(pair.reverbLink, 0);
   EXPECT_EQ(pair.reverbLinkPending, 0);
   EXPECT_NE(pair.directPath.ringLength(), 0u);  // its send ring made off the audio thread
+}
+
+// The listener object learns its convolution instance's two latencies when the first
+// publish makes the instance, and a scene result asking for statistics gets the
+// listeners' read loads summed and their largest first latency.
+TEST_F(RenderPasses, LatenciesReachTheListenerAndTheStatisticsGetLoadsAndTheLargestLatency) {
+  kyxAudioListener_* first = addAmbisonicListener();
+  kyxAudioListener_* second = addAmbisonicListener();
+  kyxAudioSceneResult_* result = nullptr;
+  ASSERT_EQ(kyxa::kyxAudio_CreateSceneResult(&result), 0);
+  ASSERT_EQ(kyxa::kyxAudio_SceneSetResult(scene, result), 0);
+  result->writeHalf().request = 1;
+  update();
+  EXPECT_GT(first->convolutionLatencies[0], 0.0f);
+  EXPECT_EQ(first->convolutionLatencies[0], state(first).latencyA);
+  EXPECT_EQ(first->convolutionLatencies[1], state(first).latencyB);
+  state(first).renderLoad = 0.25f;
+  state(second).renderLoad = 0.5f;
+  state(second).latencyA = 0.3f;
+  update();
+  float value = 0.0f;
+  ASSERT_TRUE(result->readHalf().property(9, value));
+  EXPECT_FLOAT_EQ(value, 0.75f);
+  ASSERT_TRUE(result->readHalf().property(12, value));
+  EXPECT_FLOAT_EQ(value, 0.3f);
+  scene->result = nullptr;
+  kyxa::kyxAudio_DestroySceneResult(result);
 }
 
 }  // namespace

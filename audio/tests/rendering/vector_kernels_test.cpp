@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "QuenbyXRAudioRecords.h"
+#include "geometric/render_states.h"
 #include "dsp/simd/kernels.h"
 #include "platform/cpu.h"
 #include "platform/cpu_features.h"
@@ -199,6 +200,21 @@ TEST(GainRamp, ANanGainCountsAsMovingAndEndsAtTheTarget) {
   ramp.copyInto(f.destination, 0, f.source, 0, f.kFrames, 1, f.kRate);
   EXPECT_EQ(ramp.current, 0.5f);
   EXPECT_EQ(f.destination.channel(0)[1], 0.5f);
+}
+
+// The render states' route and entry gains are the kernels' ramp: a fade started and
+// stepped by the reader's rules continues in the mixing kernel from where it stands.
+TEST(GainRamp, ARenderPairsRouteGainFadesThroughTheKernels) {
+  RampFixture f;
+  kyxa::RenderPair pair(nullptr);
+  kyxa::GainRamp& gain = pair.convolutionGain;
+  gain = {0.0f, 1.0f, 0.0f};
+  gain.startFade(0.2f, 0.1f);
+  EXPECT_EQ(gain.remaining, 0.2f);
+  EXPECT_FLOAT_EQ(gain.advance(0.1f), 0.5f);
+  gain.copyInto(f.destination, 0, f.source, 0, f.kFrames, 1, f.kRate);
+  EXPECT_NEAR(f.destination.channel(0)[0], 0.5f * f.source.channel(0)[0], 1e-4f);
+  EXPECT_GT(gain.current, 0.5f);
 }
 
 }  // namespace

@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "dsp/simd/kernels.h"
 #include "platform/cpu.h"
+#include "platform/cpu_features.h"
 #include "platform/memory.h"
 
 namespace {
 
-// Runs every case on the unrolled scalar path (flag set) and the SSE path (clear).
+// Runs every case on the AVX path (flag set, where the processor has AVX) and the
+// SSE path (clear).
 class SpectralKernels : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
+    if (GetParam() && !platform::cpuFeatures().avx) GTEST_SKIP() << "no AVX";
     saved_ = kyxa::cpuHasAvx;
     kyxa::cpuHasAvx = GetParam();
   }
@@ -73,7 +77,24 @@ TEST_P(SpectralKernels, CrossfadeRampsTheGain) {
   for (std::size_t i = 0; i < n; ++i) ASSERT_NEAR(dst[i], b[i], 1e-6f);
 }
 
+// Both paths form each product with the same operations, so they agree bit for bit.
+TEST(SpectralKernelPaths, ComplexProductsAgreeBitExactlyOnBothPaths) {
+  if (!platform::cpuFeatures().avx) GTEST_SKIP() << "no AVX";
+  const std::size_t n = 200;
+  const auto x = randomFloats(2 * n, 7), h = randomFloats(2 * n, 8), start = randomFloats(2 * n, 9);
+  const bool saved = kyxa::cpuHasAvx;
+  std::vector<float> results[2];
+  for (int avx = 0; avx < 2; ++avx) {
+    kyxa::cpuHasAvx = avx == 1;
+    results[avx] = start;
+    kyxa::simd::complexMultiplyAdd(results[avx].data(), x.data(), h.data(), n);
+    kyxa::simd::complexMultiply(results[avx].data() + n, x.data(), h.data(), n / 2);
+  }
+  kyxa::cpuHasAvx = saved;
+  EXPECT_EQ(std::memcmp(results[0].data(), results[1].data(), 2 * n * sizeof(float)), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, SpectralKernels, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "UnrolledScalar" : "Sse"; });
+                         [](const auto& info) { return info.param ? "Avx" : "Sse"; });
 
 }  // namespace

@@ -82,6 +82,9 @@ std::uint64_t Convolution::addFilter(std::uint64_t id, const FilterDescription& 
     filter->outputs = atLeastOne(description.outputs);
     filter->rows = atLeastOne(description.rows);
     if (index >= instance->filters.size()) instance->filters.resize(index + 1);
+    // Room for every filter's index on the free list, so that removing one (on the
+    // audio thread, when a render pair is released) never allocates.
+    instance->freeFilters.reserve(instance->filters.size());
     instance->filters[index] = std::move(filter);
     if (!instance->freeFilters.empty() && instance->freeFilters.back() == index) instance->freeFilters.pop_back();
     ++instance->liveFilters;

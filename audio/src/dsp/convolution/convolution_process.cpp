@@ -16,6 +16,20 @@ void addIntoRing(float* ring, std::uint64_t length, std::uint64_t position, cons
   simd::add(ring, samples + first, count - first);
 }
 
+// Writes `count` samples into a ring from `position`, wrapping: the first `present`
+// from `samples`, the rest zeros.
+void writeIntoRing(float* ring, std::uint64_t length, std::uint64_t position, const float* samples,
+                   std::uint64_t present, std::uint64_t count) {
+  for (std::uint64_t done = 0; done < count;) {
+    const std::uint64_t run = std::min(count - done, length - position);
+    const std::uint64_t copied = done < present ? std::min(run, present - done) : 0;
+    if (copied) std::memcpy(ring + position, samples + done, copied * sizeof(float));
+    if (run > copied) std::memset(ring + position + copied, 0, (run - copied) * sizeof(float));
+    done += run;
+    position = (position + run) % length;
+  }
+}
+
 void copyFromRing(float* out, const float* ring, std::uint64_t length, std::uint64_t position, std::uint64_t count) {
   std::uint64_t first = std::min(count, length - position);
   std::memcpy(out, ring + position, first * sizeof(float));
@@ -218,11 +232,11 @@ void processInstance(Convolution::Instance& instance, Convolution::Stream* strea
       const std::uint64_t length = filter->ringLength;
       for (std::uint64_t i = 0; i < filter->inputs; ++i) {
         float* ring = filter->inputRing.channel(i);
-        for (std::uint64_t f = 0; f < chunk; ++f) {
-          // Channels or frames the input lacks are silence.
-          bool present = i < input.channels() && position + f < input.frames();
-          ring[(filter->inputPosition + f) % length] = present ? input.channel(i)[position + f] : 0.0f;
-        }
+        // Channels or frames the input lacks are silence.
+        const std::uint64_t present =
+            i < input.channels() ? std::min(chunk, input.frames() > position ? input.frames() - position : 0) : 0;
+        writeIntoRing(ring, length, filter->inputPosition, present ? input.channel(i) + position : nullptr, present,
+                      chunk);
       }
       filter->inputPosition = (filter->inputPosition + chunk) % length;
     }

@@ -19,8 +19,9 @@ void multiplyAddRamped(float* dst, const float* src, float* gain, float step, st
 void scaleRamped(float* x, float* gain, float step, std::uint64_t count);                           // x *= g(i)
 
 // Spectral kernels of the convolution engine; n counts complex values (crossfade:
-// samples). The block bodies are unrolled scalar code when cpuHasAvx is set and
-// four-lane SSE code when it is clear.
+// samples). The complex kernels' block bodies are eight-lane AVX code when cpuHasAvx
+// is set and four-lane SSE code when it is clear (the same operations, so the same
+// results); the crossfade's are unrolled scalar code and four-lane SSE code.
 void complexMultiply(float* dst, const float* x, const float* h, std::uint64_t n);
 void complexMultiplyAdd(float* dst, const float* x, const float* h, std::uint64_t n);
 // dst = a + (b - a) * g, g as in multiplyRamped.

@@ -1,4 +1,4 @@
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 #include <cstdint>
 
@@ -25,12 +25,6 @@ inline void complexOne(float* dst, const float* x, const float* h, std::uint64_t
     dst[2 * k] = re;
     dst[2 * k + 1] = im;
   }
-}
-
-template <bool Accumulate>
-void complexBlockScalar(float* dst, const float* x, const float* h) {
-#pragma GCC unroll 32
-  for (std::uint64_t k = 0; k < kComplexPerBlock; ++k) complexOne<Accumulate>(dst, x, h, k);
 }
 
 template <bool Accumulate, bool Aligned>
@@ -60,6 +54,32 @@ void complexBlockSse(float* dst, const float* x, const float* h) {
   }
 }
 
+// The SSE body's operations eight lanes wide (no fused multiply-add, so both paths
+// give the same results): per 128-bit lane the same shuffles and interleaves.
+template <bool Accumulate>
+__attribute__((target("avx"))) void complexBlockAvx(float* dst, const float* x, const float* h) {
+  for (std::uint64_t k = 0; k < kComplexPerBlock; k += 8) {
+    const float* xp = x + 2 * k;
+    const float* hp = h + 2 * k;
+    const __m256 x0 = _mm256_loadu_ps(xp), x1 = _mm256_loadu_ps(xp + 8);
+    const __m256 h0 = _mm256_loadu_ps(hp), h1 = _mm256_loadu_ps(hp + 8);
+    const __m256 xr = _mm256_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 xi = _mm256_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m256 hr = _mm256_shuffle_ps(h0, h1, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 hi = _mm256_shuffle_ps(h0, h1, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m256 re = _mm256_sub_ps(_mm256_mul_ps(xr, hr), _mm256_mul_ps(xi, hi));
+    const __m256 im = _mm256_add_ps(_mm256_mul_ps(xr, hi), _mm256_mul_ps(xi, hr));
+    __m256 lo = _mm256_unpacklo_ps(re, im), high = _mm256_unpackhi_ps(re, im);
+    float* dp = dst + 2 * k;
+    if constexpr (Accumulate) {
+      lo = _mm256_add_ps(lo, _mm256_loadu_ps(dp));
+      high = _mm256_add_ps(high, _mm256_loadu_ps(dp + 8));
+    }
+    _mm256_storeu_ps(dp, lo);
+    _mm256_storeu_ps(dp + 8, high);
+  }
+}
+
 template <bool Accumulate>
 void complexKernel(float* dst, const float* x, const float* h, std::uint64_t n) {
   std::uint64_t k = 0;
@@ -71,7 +91,7 @@ void complexKernel(float* dst, const float* x, const float* h, std::uint64_t n) 
     const bool aligned = same && offset(dst + 2 * k) % 16 == 0;
     for (; k + kComplexPerBlock <= n; k += kComplexPerBlock) {
       if (cpuHasAvx) {
-        complexBlockScalar<Accumulate>(dst + 2 * k, x + 2 * k, h + 2 * k);
+        complexBlockAvx<Accumulate>(dst + 2 * k, x + 2 * k, h + 2 * k);
       } else if (aligned) {
         complexBlockSse<Accumulate, true>(dst + 2 * k, x + 2 * k, h + 2 * k);
       } else {

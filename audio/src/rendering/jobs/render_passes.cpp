@@ -107,7 +107,7 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool f
     forEachListener(*this, snapshot, [&](RenderListenerRecord& record, ListenerRenderState& listener,
                                          std::uint32_t first, std::uint32_t count) {
       listener.outputGain.target = record.gain;
-      updateListenerRenderState(listener, id);
+      updateListenerRenderState(record, listener, id);
       if (!prepareHRTFFilter(record, listener)) turnListenerDecoder(record, listener);
       if (full)
         refreshRoomModes(record.room, record.position, snapshot.unitsPerMetre, roomModeSettings_,
@@ -132,6 +132,8 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool f
                                std::sqrt(distance * distance + 1.0f);
           refreshPairSource(pair, *state, target, id);
         }
+        pair.reflectionRenderer.handOver((description.flags & kReflectionParameters) != 0, description.times[1],
+                                         description.times[2]);
         const DirectResponse* direct = description.direct;
         const BandFilterSet* filters = pairSynthesis_.spectra().filters;
         // A pair switching to the parametric route in this update is made ready and
@@ -193,8 +195,11 @@ void GeometricAudioContext::updateRenderPairs(RenderSnapshot& snapshot) {
     MutexUnlockGuard unlockRender(renderLock_);
     registryLock_.lock();
     MutexUnlockGuard unlockRegistry(registryLock_);
+    snapshot.statistics = {};
     forEachListener(*this, snapshot, [&](RenderListenerRecord&, ListenerRenderState& listener, std::uint32_t first,
                                          std::uint32_t count) {
+      snapshot.statistics.loadSum += listener.renderLoad;
+      snapshot.statistics.largestLatency = std::max(snapshot.statistics.largestLatency, listener.latencyA);
       const std::uint64_t outputs = listener.layout.channelCount();
       for (std::uint32_t p = first; p < first + count; ++p) {
         const RenderPairDescription& description = snapshot.pairs[p];
@@ -231,7 +236,10 @@ void GeometricAudioContext::updateRenderPairs(RenderSnapshot& snapshot) {
   }
   const std::uint32_t flags = applied_.flags;
   if ((flags & kComputeResponses) || !(flags & kSkipResponses)) {
-    const float extra = (flags & kMotionPrediction) ? pairSynthesis_.pipelineLatency[0] + pairSynthesis_.pipelineLatency[1]
+    const RenderTimings& measured = snapshot.timings;
+    const float extra = (flags & kMotionPrediction) ? pairSynthesis_.pipelineLatency[0] +
+                                                          pairSynthesis_.pipelineLatency[1] + measured.publish +
+                                                          measured.tracing + measured.update
                                                     : 0.0f;
     dispatchIRJobs(snapshot, longest, extra);
   }

@@ -37,7 +37,7 @@ struct RenderListenerRecord {
   HRTF* hrtf = nullptr;
   const SHDataSet* reflectionHRTF = nullptr;
   const SHDataSet* directHRTF = nullptr;
-  const kyxAudioListener_* listener = nullptr;
+  kyxAudioListener_* listener = nullptr;
   RoomBox room{};
 };
 
@@ -84,6 +84,21 @@ struct RenderPairDescription {
   ScenePairResult* resultItems = nullptr;
 };
 
+// What the update pass measures for the scene result's statistics: the listeners'
+// read loads summed and the largest first latency of their convolution instances.
+struct RenderStatistics {
+  float loadSum = 0.0f;
+  float largestLatency = 0.0f;
+};
+
+// The measured durations of the update's publish, tracing and synchronous update
+// step (seconds), which motion prediction looks ahead by.
+struct RenderTimings {
+  float publish = 0.0f;
+  float tracing = 0.0f;
+  float update = 0.0f;
+};
+
 // What the render passes of one update read: listeners in order, each listener's
 // pair descriptions after the previous listener's, and the jobs of the update.
 struct RenderSnapshot {
@@ -110,6 +125,8 @@ struct RenderSnapshot {
   float attenuationScale = 1.0f;
   float unitsPerMetre = 1.0f;
   LateReverbParameters sharedLateReverb;
+  RenderTimings timings;
+  RenderStatistics statistics;
   math::RecordArray<IRJob> jobs;
   JobGroup pendingJobs;
   // The pairs' direct responses as the update took them, so that later publishes,

@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "QuenbyXRAudioRecords.h"
@@ -63,6 +64,19 @@ void mixRun(GainRamp& ramp, Destination destination, const SampleBuffer& source,
 }
 
 }  // namespace
+
+float GainRamp::advance(float seconds) {
+  if (remaining > 0.0f) {
+    const float step = std::min(remaining, seconds);
+    current += (target - current) * (step / remaining);
+    remaining -= step;
+  }
+  if (remaining <= 0.0f) {
+    remaining = 0.0f;
+    current = target;
+  }
+  return current;
+}
 
 float reciprocalEstimate(float x) {
   const float r = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x)));
