@@ -1,6 +1,8 @@
-// The service's handshake reply as it comes over the pipe: a peer on the other end of
-// a socket pair takes the client's request and answers with the input, handing over
-// descriptors as the service does (a sealed section of the rings' size, then events).
+// The service's handshake reply as it comes over the pipe: the peer, the other end of
+// a socket pair, has its answer (the input) waiting when the client sends its request,
+// handing over descriptors as the service does (a sealed section of the rings' size,
+// then events). No thread of its own: threads cost more than the rest of a run under
+// the address sanitizer.
 // The first byte is the peer's: its high bit says whether the client may hand its own
 // rings over (the reply then must carry none), the rest how many descriptors travel
 // with the reply. The four bytes "PID#" in the reply stand for the client's process
@@ -17,7 +19,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "connection/handshake.h"
@@ -60,10 +61,8 @@ class QuietListener final : public IPC::TransportListener {
   void OnClose() override {}
 };
 
-void answer(int socket, std::vector<std::uint8_t> reply, std::size_t descriptorCount) {
+void answer(int socket, std::vector<std::uint8_t>& reply, std::size_t descriptorCount) {
   static const PeerDescriptors peer;
-  std::uint8_t request[IPC::kHandshakeBufferBytes];
-  if (recv(socket, request, sizeof request, 0) <= 0) return;
   iovec bytes{reply.data(), reply.size()};
   msghdr message{};
   message.msg_iov = &bytes;
@@ -78,7 +77,7 @@ void answer(int socket, std::vector<std::uint8_t> reply, std::size_t descriptorC
     header->cmsg_len = CMSG_LEN(sizeof(int) * descriptorCount);
     std::memcpy(CMSG_DATA(header), peer.descriptors.data(), sizeof(int) * descriptorCount);
   }
-  sendmsg(socket, &message, MSG_NOSIGNAL);
+  if (sendmsg(socket, &message, MSG_NOSIGNAL) < 0) std::abort();
 }
 
 }  // namespace
@@ -97,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   int sockets[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets) != 0) std::abort();
-  std::thread peer(answer, sockets[1], std::move(reply), descriptorCount);
+  answer(sockets[1], reply, descriptorCount);
   IPC::Environment environment;
   environment.openProcess = openFuzzedProcess;
   environment.timeouts.transaction = std::chrono::milliseconds(2000);
@@ -106,8 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     IPC::Transport transport(&listener, environment);
     const std::int32_t result = IPC::runHandshake(sockets[0], kFuzzedServiceProcess, transport, environment);
     if (result < 0 || result > 6 || (result == 0 && !transport.ready())) std::abort();
-    shutdown(sockets[0], SHUT_RDWR);
-    peer.join();
   }
   close(sockets[0]);
   close(sockets[1]);

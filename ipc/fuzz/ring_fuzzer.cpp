@@ -4,7 +4,10 @@
 // and releases every message it can; the outgoing side then sends messages of the
 // sizes the input's unused header bytes name, against the read index the input holds
 // and against each read index that follows in the input. Waits for space end at once:
-// the close event is set, as when the connection closes.
+// the close event is set, as when the connection closes. Messages that span chunks
+// are assembled in buffers of at most 1 MiB; a larger one is refused as in a process
+// out of memory, since freeing a buffer of the format's 1 GiB under the address
+// sanitizer takes a tenth of a second.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +24,10 @@
 namespace {
 
 constexpr std::int32_t kFuzzedRingMostSlots = 64;
+
+std::uint8_t* allocateSmallAssembly(std::size_t bytes) {
+  return bytes <= (std::size_t{1} << 20) ? IPC::allocateAssembly(bytes) : nullptr;
+}
 
 struct FuzzedRing {
   explicit FuzzedRing(std::int32_t slots) : memory(static_cast<std::size_t>(256 + 128 * slots) / 8, 0) {}
@@ -59,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   IPC::RingReader reader;
   if (!initRing(reader, incoming)) std::abort();
+  reader.setAllocator(allocateSmallAssembly);
   std::uint8_t* message = nullptr;
   std::size_t length = 0;
   volatile std::uint32_t sink = 0;
