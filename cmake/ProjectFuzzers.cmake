@@ -1,16 +1,17 @@
-# kyx_add_fuzzer(<name> SOURCES <sources...> [LINK <libraries...>] MAX_LEN <bytes>
+# kyx_add_fuzzer(<name> READER <text> SOURCES <sources...> [LINK <libraries...>] MAX_LEN <bytes>
 #                [DICTIONARY <file>] [SEEDS <seed targets...>])
 # A libFuzzer executable in bin/fuzz/, built only with KYX_BUILD_FUZZERS (the fuzz
-# preset). Beside it, <name>.conf tells scripts/fuzz the input size limit, the
-# dictionary and the seed folders, which the SEEDS targets fill at build time.
+# preset). Beside it, <name>.conf tells scripts/fuzz the reader it covers (READER, for
+# `scripts/fuzz --list`), the input size limit, the dictionary and the seed folders,
+# which the SEEDS targets fill at build time.
 # Each seed target is made by kyx_add_fuzz_seeds and fills corpus/<seed target>/.
 function(kyx_add_fuzzer name)
   if(NOT KYX_BUILD_FUZZERS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "MAX_LEN;DICTIONARY" "SOURCES;LINK;SEEDS" ${ARGN})
-  if(NOT ARG_MAX_LEN)
-    message(FATAL_ERROR "kyx_add_fuzzer(${name}) needs MAX_LEN")
+  cmake_parse_arguments(ARG "" "MAX_LEN;DICTIONARY;READER" "SOURCES;LINK;SEEDS" ${ARGN})
+  if(NOT ARG_MAX_LEN OR NOT ARG_READER)
+    message(FATAL_ERROR "kyx_add_fuzzer(${name}) needs MAX_LEN and READER")
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} kyx_project_options)
@@ -29,7 +30,7 @@ function(kyx_add_fuzzer name)
   endif()
   list(JOIN seeds " " seeds)
   file(CONFIGURE OUTPUT ${KYX_FUZZ_DIR}/${name}.conf CONTENT
-    "max_len=${ARG_MAX_LEN}\ndictionary=\"${dictionary}\"\nseeds=\"${seeds}\"\n")
+    "reader=\"${ARG_READER}\"\nmax_len=${ARG_MAX_LEN}\ndictionary=\"${dictionary}\"\nseeds=\"${seeds}\"\n")
 endfunction()
 
 # kyx_add_fuzz_seeds(<name> [FILES <files...>] [ARCHIVES <zip files...>] [PATTERNS <globs...>]

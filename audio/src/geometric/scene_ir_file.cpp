@@ -17,8 +17,9 @@ constexpr std::size_t kPointBytes = 60;
 constexpr std::size_t kEdgeBytes = 60;
 constexpr std::size_t kRunLength = 4096;
 // Arrays are read in blocks of at most this many bytes, each taken only once the
-// one before arrived, so that a count the stream cannot back costs no more.
-constexpr std::uint64_t kReadBlock = std::uint64_t(1) << 24;
+// one before arrived, so that a count the stream cannot back costs no more than a
+// block (the array itself still grows geometrically).
+constexpr std::uint64_t kReadBlock = std::uint64_t(1) << 20;
 
 unsigned indexWidth(std::uint64_t range) { return range <= 255 ? 1 : (range <= 65535 ? 2 : 4); }
 

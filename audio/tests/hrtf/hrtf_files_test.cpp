@@ -194,6 +194,33 @@ TEST(HRTFFiles, DatLayoutReadsInEngineAxes) {
   EXPECT_FALSE(hrtf.readDat(reader(shortStream, cut)));
 }
 
+// Dat files whose counts ask for gigabytes the file does not hold: four billion
+// directions in 28 bytes (a fuzz finding), and millions of bins for three directions.
+// Each read fails where the bytes end, having allocated no more than they hold, and
+// the object keeps what it held.
+TEST(HRTFFiles, DatCountsBeyondTheFileAreRefusedWithoutAllocatingForThem) {
+  std::ifstream finding(HRTF_FUZZ_FINDINGS "/dat_direction_count_beyond_the_file.dat", std::ios::binary);
+  ASSERT_TRUE(finding);
+  std::vector<unsigned char> manyBins;
+  constexpr std::uint32_t kLength = 1u << 24;
+  for (std::uint32_t w : {0u, 1u, 0u, kLength, kLength / 2 + 1, 48000u}) put32(manyBins, w);
+  put32(manyBins, 3);
+  for (int i = 0; i < 9; ++i) putFloat(manyBins, i % 4 == 0 ? 1.0f : 0.0f);
+  put32(manyBins, 0);
+  const std::vector<std::vector<unsigned char>> files = {
+      {std::istreambuf_iterator<char>(finding), std::istreambuf_iterator<char>()}, manyBins};
+  for (const auto& bytes : files) {
+    HRTF target;
+    kyxa::MemoryStream loaded;
+    const auto good = datFile(2489, 2.0f);
+    ASSERT_TRUE(target.readDat(reader(loaded, good)));
+    kyxa::MemoryStream stream;
+    EXPECT_FALSE(target.readDat(reader(stream, bytes))) << bytes.size() << " bytes";
+    ASSERT_EQ(target.shells.size(), 1u);
+    EXPECT_EQ(target.shells[0]->radius, 2.0f);
+  }
+}
+
 TEST(BuiltinHRTF, ImageParsesToTheDocumentedLayout) {
   ASSERT_EQ(kyxa::kBuiltinHRTFImageSize, 32865u);
   EXPECT_EQ(kyxa::kBuiltinHRTFImage[32864], 0);

@@ -49,7 +49,8 @@ bool readBlendShapesAndSubmeshes(ByteReader& reader, std::uint32_t vertexCount, 
     return false;
   }
   lastIndices.resize(submeshCount);
-  std::memcpy(lastIndices.data(), ends, submeshCount * sizeof(std::uint32_t));
+  // No submesh ends: an empty vector has no storage to copy into.
+  if (submeshCount > 0) std::memcpy(lastIndices.data(), ends, submeshCount * sizeof(std::uint32_t));
   return true;
 }
 

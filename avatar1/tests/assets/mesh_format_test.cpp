@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "asset_files.h"
+#include "cache/compressed_frame.h"
 #include "formats/mesh_asset.h"
 #include "log_capture.h"
 
@@ -74,6 +77,21 @@ TEST(MeshFormat, VersionTwoCarriesBlendShapesAndSubmeshes) {
   EXPECT_EQ(asset->submeshCount(), 2u);
   EXPECT_EQ(asset->submeshLastIndex(0), 3u);
   EXPECT_EQ(asset->submeshLastIndex(7), 6u);
+}
+
+// A fuzz finding: a version-2 mesh (in its compressed frame, behind the fuzz target's
+// kind byte) whose last section holds no submesh end. It parses, with no submesh.
+TEST(MeshFormat, AVersionTwoMeshWithoutSubmeshEndsParses) {
+  std::ifstream in(AVATAR1_FUZZ_FINDINGS "/mesh_without_submeshes.bin", std::ios::binary);
+  ASSERT_TRUE(in);
+  const std::vector<std::uint8_t> input{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(input.size(), 1u);
+  std::optional<ByteBuffer> file = DecompressAssetFrame(std::span(input).subspan(1));
+  ASSERT_TRUE(file);
+  std::unique_ptr<AvatarMeshAsset> asset(ParseMeshAsset(std::move(*file), 3));
+  ASSERT_NE(asset, nullptr);
+  EXPECT_EQ(asset->submeshCount(), 0u);
+  EXPECT_EQ(asset->submeshLastIndex(0), asset->data().indexCount);
 }
 
 TEST(MeshFormat, LimitsOnJointsAndBlendShapes) {

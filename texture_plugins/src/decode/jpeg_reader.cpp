@@ -5,6 +5,8 @@
 
 #include <jpeglib.h>
 
+#include "decode/image_limits.h"
+
 namespace texplug {
 namespace {
 
@@ -34,6 +36,13 @@ bool decompress(std::FILE* file, JpegOutput output, JpegRowSink& sink) {
   jpeg_stdio_src(&info, file);
   jpeg_read_header(&info, TRUE);
   info.out_color_space = output == JpegOutput::Rgb ? JCS_RGB : JCS_EXT_RGBX;
+  // The library sizes its buffers (a progressive file's whole coefficients) as it starts.
+  jpeg_calc_output_dimensions(&info);
+  if (!withinImageLimits(info.output_width, info.output_height,
+                         uint64_t{info.output_width} * static_cast<uint64_t>(info.output_components))) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
   jpeg_start_decompress(&info);
 
   const auto width = static_cast<int32_t>(info.output_width);

@@ -22,9 +22,9 @@ class JpegRowSink {
 enum class JpegOutput { Rgb, Rgbx };
 
 // Decodes the file at path into sink, one scanline at a time. False when the file
-// cannot be opened, is not a JPEG image, cannot be converted to the output (four
-// components to RGB, say) or the library reports an error; the library prints its
-// message on standard error.
+// cannot be opened, is not a JPEG image, is larger than the decoders' limits
+// (image_limits.h), cannot be converted to the output (four components to RGB, say)
+// or the library reports an error; the library prints its message on standard error.
 bool readJpeg(const char* path, JpegOutput output, JpegRowSink& sink);
 
 }  // namespace texplug

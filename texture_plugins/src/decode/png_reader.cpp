@@ -5,6 +5,8 @@
 
 #include <png.h>
 
+#include "decode/image_limits.h"
+
 namespace texplug {
 namespace {
 
@@ -49,7 +51,9 @@ bool readRows(std::FILE* file, PngTransforms transforms, PngRowSink& sink) {
   layout.channels = png_get_channels(png, info);
   layout.rowBytes = static_cast<uint32_t>(png_get_rowbytes(png, info));
   layout.interlaced = passes > 1;
-  if (!sink.begin(layout)) {
+  if (!withinImageLimits(png_get_image_width(png, info), png_get_image_height(png, info),
+                         png_get_rowbytes(png, info)) ||
+      !sink.begin(layout)) {
     png_destroy_read_struct(&png, &info, &endInfo);
     return false;
   }

@@ -39,8 +39,9 @@ struct PngTransforms {
 };
 
 // Decodes the file at path into sink. False when the file cannot be opened, is not a
-// PNG file, the library's structures cannot be made or it reports an error (its
-// default handlers print "libpng error: ..." on standard error).
+// PNG file, is larger than the decoders' limits (image_limits.h), the library's
+// structures cannot be made or it reports an error (its default handlers print
+// "libpng error: ..." on standard error).
 bool readPng(const char* path, PngTransforms transforms, PngRowSink& sink);
 
 }  // namespace texplug

@@ -124,7 +124,10 @@ void startFrom(const HRTF& target, HRTF& fresh) {
   fresh.orientation = target.orientation;
 }
 
-bool readDatBody(const kyxAudioSerializer& s, HRTF& hrtf, Budget budget) {
+// The Dat layout says nothing of its size up front: every array grows only as its
+// floats arrive, and a shell is sized only once its responses were read, so a count
+// larger than the stream fails at its end instead of allocating for it.
+bool readDatBody(const kyxAudioSerializer& s, HRTF& hrtf) {
   std::uint32_t header[6] = {};
   if (!readBytes(s, header, sizeof(header))) return false;
   const std::uint32_t blocks = header[1];
@@ -143,9 +146,8 @@ bool readDatBody(const kyxAudioSerializer& s, HRTF& hrtf, Budget budget) {
   for (std::uint32_t block = 0; block < blocks; ++block) {
     std::uint32_t count = 0;
     if (!readValue(s, count) || count == 0) return false;
-    if (!budget.take(count, 12) || !budget.take(count, bins, 16)) return false;
-    std::vector<float> axes(3ull * count);
-    if (!readFloats(s, axes.data(), axes.size())) return false;
+    std::vector<float> axes;
+    if (!readGrowing(s, axes, 3, count)) return false;
     std::vector<std::array<float, 3>> directions(count);
     for (std::uint32_t k = 0; k < count; ++k) {
       float x = axes[k], y = axes[count + k], z = axes[2ull * count + k];
@@ -153,14 +155,14 @@ bool readDatBody(const kyxAudioSerializer& s, HRTF& hrtf, Budget budget) {
     }
     const auto& first = directions.front();
     float radius = std::sqrt(first[0] * first[0] + first[1] * first[1] + first[2] * first[2]);
+    std::uint32_t skipped = 0;
+    if (!readValue(s, skipped) || !skip(s, 12ull * skipped)) return false;
+    std::vector<float> arrays;
+    if (!readGrowing(s, arrays, 4, bins, count)) return false;
     std::int64_t index = hrtf.addShell(radius, count);
     if (index < 0) return false;
     HRTFShell& shell = *hrtf.shells[std::size_t(index)];
     shell.directions = std::move(directions);
-    std::uint32_t skipped = 0;
-    if (!readValue(s, skipped) || !skip(s, 12ull * skipped)) return false;
-    std::vector<float> arrays(4ull * bins * count);
-    if (!readFloats(s, arrays.data(), arrays.size())) return false;
     for (std::uint64_t c = 0; c < 2; ++c) {
       const float* re = arrays.data() + (2 * c) * bins * count;
       const float* im = re + std::uint64_t(bins) * count;
@@ -228,7 +230,7 @@ bool HRTF::readDat(const kyxAudioSerializer& serializer) {
   if (!serializer.read || !serializer.seek) return false;
   HRTF fresh;
   startFrom(*this, fresh);
-  if (!readDatBody(serializer, fresh, Budget(kUnbounded))) return false;
+  if (!readDatBody(serializer, fresh)) return false;
   swap(fresh);
   return true;
 }
