@@ -199,7 +199,7 @@ TEST(HRTFFiles, DatLayoutReadsInEngineAxes) {
 // Each read fails where the bytes end, having allocated no more than they hold, and
 // the object keeps what it held.
 TEST(HRTFFiles, DatCountsBeyondTheFileAreRefusedWithoutAllocatingForThem) {
-  std::ifstream finding(HRTF_FUZZ_FINDINGS "/dat_direction_count_beyond_the_file.dat", std::ios::binary);
+  std::ifstream finding(testkit::builtPath(HRTF_FUZZ_FINDINGS "/dat_direction_count_beyond_the_file.dat"), std::ios::binary);
   ASSERT_TRUE(finding);
   std::vector<unsigned char> manyBins;
   constexpr std::uint32_t kLength = 1u << 24;

@@ -8,6 +8,7 @@
 #include "cache/compressed_frame.h"
 #include "formats/mesh_asset.h"
 #include "log_capture.h"
+#include "built_paths.h"
 
 namespace kyxavatar {
 namespace {
@@ -82,7 +83,7 @@ TEST(MeshFormat, VersionTwoCarriesBlendShapesAndSubmeshes) {
 // A fuzz finding: a version-2 mesh (in its compressed frame, behind the fuzz target's
 // kind byte) whose last section holds no submesh end. It parses, with no submesh.
 TEST(MeshFormat, AVersionTwoMeshWithoutSubmeshEndsParses) {
-  std::ifstream in(AVATAR1_FUZZ_FINDINGS "/mesh_without_submeshes.bin", std::ios::binary);
+  std::ifstream in(testkit::builtPath(AVATAR1_FUZZ_FINDINGS "/mesh_without_submeshes.bin"), std::ios::binary);
   ASSERT_TRUE(in);
   const std::vector<std::uint8_t> input{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   ASSERT_GT(input.size(), 1u);
