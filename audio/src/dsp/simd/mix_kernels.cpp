@@ -106,6 +106,15 @@ inline void loadMatrixColumns(const float matrix[16], __m128 columns[4]) {
   for (int k = 0; k < 4; ++k) columns[k] = _mm_setr_ps(matrix[k], matrix[4 + k], matrix[8 + k], matrix[12 + k]);
 }
 
+// Adds four frames' results (a vector of four rows each) to the rows at frame n.
+inline void addFourFrames(float* const rows[4], std::uint64_t n, __m128 r0, __m128 r1, __m128 r2, __m128 r3) {
+  _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+  _mm_storeu_ps(rows[0] + n, _mm_add_ps(_mm_loadu_ps(rows[0] + n), r0));
+  _mm_storeu_ps(rows[1] + n, _mm_add_ps(_mm_loadu_ps(rows[1] + n), r1));
+  _mm_storeu_ps(rows[2] + n, _mm_add_ps(_mm_loadu_ps(rows[2] + n), r2));
+  _mm_storeu_ps(rows[3] + n, _mm_add_ps(_mm_loadu_ps(rows[3] + n), r3));
+}
+
 }  // namespace
 
 void mixMatrix4(const float* input, float* output, std::uint64_t stride, std::uint64_t offset, std::uint64_t frames,
@@ -120,11 +129,7 @@ void mixMatrix4(const float* input, float* output, std::uint64_t stride, std::ui
   for (; stride >= 4 && n + 4 <= frames; n += 4) {
     __m128 r0 = mixMatrixFrame(input + 4 * n, columns), r1 = mixMatrixFrame(input + 4 * n + 4, columns);
     __m128 r2 = mixMatrixFrame(input + 4 * n + 8, columns), r3 = mixMatrixFrame(input + 4 * n + 12, columns);
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    _mm_storeu_ps(rows[0] + n, _mm_add_ps(_mm_loadu_ps(rows[0] + n), r0));
-    _mm_storeu_ps(rows[1] + n, _mm_add_ps(_mm_loadu_ps(rows[1] + n), r1));
-    _mm_storeu_ps(rows[2] + n, _mm_add_ps(_mm_loadu_ps(rows[2] + n), r2));
-    _mm_storeu_ps(rows[3] + n, _mm_add_ps(_mm_loadu_ps(rows[3] + n), r3));
+    addFourFrames(rows, n, r0, r1, r2, r3);
   }
   for (; n < frames; ++n) {
     alignas(16) float r[4];
@@ -154,11 +159,7 @@ void mixMatrix4Ramped(const float* input, float* output, std::uint64_t stride, s
     advance();
     __m128 r3 = mixMatrixFrame(input + 4 * n + 12, columns);
     advance();
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    _mm_storeu_ps(rows[0] + n, _mm_add_ps(_mm_loadu_ps(rows[0] + n), r0));
-    _mm_storeu_ps(rows[1] + n, _mm_add_ps(_mm_loadu_ps(rows[1] + n), r1));
-    _mm_storeu_ps(rows[2] + n, _mm_add_ps(_mm_loadu_ps(rows[2] + n), r2));
-    _mm_storeu_ps(rows[3] + n, _mm_add_ps(_mm_loadu_ps(rows[3] + n), r3));
+    addFourFrames(rows, n, r0, r1, r2, r3);
   }
   for (; n < frames; ++n) {
     alignas(16) float r[4];
