@@ -118,8 +118,7 @@ void GeometricAudioContext::runAsyncUpdateStep(kyxAudioScene_& scene, float) {
   // responses into them.
   if (render || resultWantsPairs(scene)) prepareSceneResult(scene, scene.update.render);
   if (render) {
-    RenderTimings& timings = scene.update.render.timings;
-    timings = {scene.update.propagation.publishTime, scene.update.propagation.traceTime, scene.update.syncDuration};
+    scene.update.render.timings.tracing = scene.update.propagation.traceTime;
     updateRenderPairs(scene.update.render);
   }
   scene.update.asyncDuration = secondsSince(start);
@@ -151,6 +150,9 @@ void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed
   prepareHRTFs(state.propagation.publish);
   takeTracerScene(*this, scene, asynchronous ? elapsed : state.accumulated);
   describePairs(scene, true);
+  // Taken here, not by the job: the partial publishes made while it runs rewrite them.
+  state.render.timings.publish = state.propagation.publishTime;
+  state.render.timings.update = state.syncDuration;
   state.inFlight.exchange(1);
   if (asynchronous) {
     state.job.elapsed = state.accumulated;
