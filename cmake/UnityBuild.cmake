@@ -9,8 +9,8 @@
 #
 # A source stays on its own when it is generated, when it has compile settings of its
 # own, when it sets target or optimisation pragmas or attributes or a header-only
-# library's implementation switch, when UnityExclusions.cmake lists it, or when another target
-# that compiles it leaves it on its own. Targets with fewer than two sources that may
+# library's implementation switch, when UnityExclusions.cmake lists it, or when
+# another target that compiles it leaves it on its own. Targets with fewer than two sources that may
 # share a batch are left as they are.
 option(KYX_UNITY_BUILD "Compile each target's C++ sources in batches" ON)
 include(${CMAKE_CURRENT_LIST_DIR}/UnityExclusions.cmake)
@@ -120,26 +120,19 @@ function(kyx_unity_build root)
 
     set(unity_dir ${binary_dir}/${target}_unity)
     file(GLOB stale_batches ${unity_dir}/batch_*.cxx)
-    set(batch 0)
-    set(content "")
-    set(in_batch 0)
     set(batch_files "")
-    foreach(path IN LISTS members)
-      file(RELATIVE_PATH relative ${unity_dir} ${path})
-      string(APPEND content "#include \"${relative}\"\n")
-      math(EXPR in_batch "${in_batch} + 1")
-      if(in_batch EQUAL KYX_UNITY_BATCH_SIZE)
-        file(CONFIGURE OUTPUT ${unity_dir}/batch_${batch}.cxx CONTENT "${content}")
-        list(APPEND batch_files ${unity_dir}/batch_${batch}.cxx)
-        math(EXPR batch "${batch} + 1")
-        set(content "")
-        set(in_batch 0)
-      endif()
-    endforeach()
-    if(in_batch GREATER 0)
+    math(EXPR last_batch "(${count} - 1) / ${KYX_UNITY_BATCH_SIZE}")
+    foreach(batch RANGE ${last_batch})
+      math(EXPR first "${batch} * ${KYX_UNITY_BATCH_SIZE}")
+      list(SUBLIST members ${first} ${KYX_UNITY_BATCH_SIZE} batch_members)
+      set(content "")
+      foreach(path IN LISTS batch_members)
+        file(RELATIVE_PATH relative ${unity_dir} ${path})
+        string(APPEND content "#include \"${relative}\"\n")
+      endforeach()
       file(CONFIGURE OUTPUT ${unity_dir}/batch_${batch}.cxx CONTENT "${content}")
       list(APPEND batch_files ${unity_dir}/batch_${batch}.cxx)
-    endif()
+    endforeach()
     list(REMOVE_ITEM stale_batches ${batch_files})
     if(stale_batches)
       file(REMOVE ${stale_batches})
