@@ -1,5 +1,7 @@
 #include "cache/disk_cache.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -53,7 +55,11 @@ std::optional<DiskCache::CachedFile> DiskCache::read(std::uint64_t assetId, std:
   const auto indexed = index_.find(*fileId);
   if (indexed == index_.end()) return std::nullopt;
   File file(std::fopen(filePath(*fileId, indexed->second).c_str(), "rb"));
-  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
+  // Only a regular file holds an asset: a folder of the indexed name opens too, and
+  // on some file systems reports the largest size there is.
+  struct stat status{};
+  if (!file || ::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
   const long size = std::ftell(file.get());
   if (size <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return std::nullopt;
   ByteBuffer bytes(static_cast<std::size_t>(size));

@@ -3,7 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "built_paths.h"
 
 #include "archive/cache_folder.h"
 #include "cache/disk_cache.h"
@@ -104,6 +110,39 @@ TEST_F(Cache, DeleteRemovesTheFileAndItsEntryUnderTheRemappedId) {
   EXPECT_FALSE(std::filesystem::exists(temp.path() / "9201.mesh"));
   EXPECT_FALSE(cache.contains(9201));
   cache.remove(777777, 5);  // no file id: nothing happens
+}
+
+// A folder listing the cache index target found a fault with, one entry a line: a line
+// ending in "/" is a folder, any other a file holding its own name. A folder named like
+// a cached file opens for reading, and on ext4 reports a size of 2^63 - 1.
+TEST_F(Cache, AFolderNamedLikeACachedFileReadsAsAMiss) {
+  std::ifstream listing(testkit::builtPath(AVATAR1_FUZZ_FINDINGS "/cache_entry_that_is_a_folder.txt"));
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+  for (std::string line; std::getline(listing, line);) {
+    if (line.ends_with('/')) {
+      folders.push_back(line.substr(0, line.size() - 1));
+      std::filesystem::create_directory(temp.path() / folders.back());
+    } else {
+      files.push_back(line);
+      temp.write(line, line);
+    }
+  }
+  ASSERT_FALSE(folders.empty());
+  cache.buildIndex(folder());
+  std::uint64_t assetId = 8101;
+  for (const auto& [fileId, suffix] : cache.index()) RecordAssetFileId(assetId++, fileId, 5);
+  assetId = 8101;
+  for (const auto& [fileId, suffix] : cache.index()) {
+    const std::string name = std::to_string(fileId) + suffix;
+    const std::optional<DiskCache::CachedFile> hit = cache.read(assetId++, 5);
+    if (std::find(folders.begin(), folders.end(), name) != folders.end()) {
+      EXPECT_EQ(hit, std::nullopt) << name;
+    } else {
+      ASSERT_TRUE(hit) << name;
+      EXPECT_EQ(hit->bytes, textBytes(name));
+    }
+  }
 }
 
 TEST(CacheOff, EveryOperationMissesOrDoesNothing) {

@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 
 #include <png.h>
 
@@ -14,6 +15,20 @@ namespace {
 constexpr char kPngVersion[] = "1.6.32";
 constexpr size_t kSignatureBytes = 8;
 
+// The largest block the library is given at once. Its own chunk limit (8,000,000
+// bytes) only warns when a chunk declares more; it then allocates and clears a buffer
+// of the declared length, up to 2 GiB for a file of a few bytes, before finding the
+// file too short. Refused, it skips the chunk with an "out of memory" warning as it
+// skips any chunk it cannot hold. Its rows and inflate buffers are far smaller (a
+// row of the widest image it reads, 1,000,000 pixels of 16-bit RGBA, is 8 MB).
+constexpr png_alloc_size_t kMaxLibraryBlock = png_alloc_size_t{16} << 20;
+
+png_voidp allocateLibraryBlock(png_structp, png_alloc_size_t size) {
+  return size <= kMaxLibraryBlock ? std::malloc(size) : nullptr;
+}
+
+void freeLibraryBlock(png_structp, png_voidp block) { std::free(block); }
+
 void expandToEightBitColour(png_structp png, png_infop info, PngTransforms transforms) {
   png_set_expand(png);  // palette to RGB, low-depth grey to 8 bits, transparency to alpha
   png_set_strip_16(png);
@@ -24,7 +39,8 @@ void expandToEightBitColour(png_structp png, png_infop info, PngTransforms trans
 
 // Holds only plain C state, so the jump back skips no destructor.
 bool readRows(std::FILE* file, PngTransforms transforms, PngRowSink& sink) {
-  png_structp png = png_create_read_struct(kPngVersion, nullptr, nullptr, nullptr);
+  png_structp png = png_create_read_struct_2(kPngVersion, nullptr, nullptr, nullptr, nullptr,
+                                             allocateLibraryBlock, freeLibraryBlock);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   png_infop endInfo = info ? png_create_info_struct(png) : nullptr;
