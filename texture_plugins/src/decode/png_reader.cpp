@@ -1,5 +1,8 @@
 #include "decode/png_reader.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -15,16 +18,25 @@ namespace {
 constexpr char kPngVersion[] = "1.6.32";
 constexpr size_t kSignatureBytes = 8;
 
-// The largest block the library is given at once. Its own chunk limit (8,000,000
-// bytes) only warns when a chunk declares more; it then allocates and clears a buffer
-// of the declared length, up to 2 GiB for a file of a few bytes, before finding the
-// file too short. Refused, it skips the chunk with an "out of memory" warning as it
-// skips any chunk it cannot hold. Its rows and inflate buffers are far smaller (a
-// row of the widest image it reads, 1,000,000 pixels of 16-bit RGBA, is 8 MB).
-constexpr png_alloc_size_t kMaxLibraryBlock = png_alloc_size_t{16} << 20;
+// The largest block the library is given at once: the file's size, or 16 MiB when
+// the file is smaller or its size is not known (a pipe). Its own chunk limit
+// (8,000,000 bytes) only warns when a chunk declares more; it then allocates and
+// clears a buffer of the declared length, up to 2 GiB for a file of a few bytes,
+// before finding the file too short. A chunk it holds whole cannot be longer than
+// the file, and its other blocks (rows, inflate buffers, text it inflates up to its
+// chunk limit) stay below 16 MiB: a row of the widest image it reads, 1,000,000
+// pixels of 16-bit RGBA, is 8 MB.
+constexpr png_alloc_size_t kMinLibraryBlockLimit = png_alloc_size_t{16} << 20;
 
-png_voidp allocateLibraryBlock(png_structp, png_alloc_size_t size) {
-  return size <= kMaxLibraryBlock ? std::malloc(size) : nullptr;
+png_alloc_size_t libraryBlockLimit(std::FILE* file) {
+  struct stat status{};
+  const bool sized = ::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+  return sized ? std::max(kMinLibraryBlockLimit, static_cast<png_alloc_size_t>(status.st_size)) : kMinLibraryBlockLimit;
+}
+
+png_voidp allocateLibraryBlock(png_structp png, png_alloc_size_t size) {
+  const auto* limit = static_cast<const png_alloc_size_t*>(png_get_mem_ptr(png));
+  return size <= *limit ? std::malloc(size) : nullptr;
 }
 
 void freeLibraryBlock(png_structp, png_voidp block) { std::free(block); }
@@ -39,7 +51,8 @@ void expandToEightBitColour(png_structp png, png_infop info, PngTransforms trans
 
 // Holds only plain C state, so the jump back skips no destructor.
 bool readRows(std::FILE* file, PngTransforms transforms, PngRowSink& sink) {
-  png_structp png = png_create_read_struct_2(kPngVersion, nullptr, nullptr, nullptr, nullptr,
+  png_alloc_size_t blockLimit = libraryBlockLimit(file);
+  png_structp png = png_create_read_struct_2(kPngVersion, nullptr, nullptr, nullptr, &blockLimit,
                                              allocateLibraryBlock, freeLibraryBlock);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);

@@ -1,7 +1,6 @@
 #include "decode/image_limits.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <fstream>
@@ -9,56 +8,15 @@
 #include <vector>
 
 #include "decode/decoded_image.h"
+#include "png_bytes.h"
 #include "test_images.h"
 #include "testkit/temp_dir.h"
 
 namespace texplug {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void putBigEndian(Bytes& bytes, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-void putChunk(Bytes& file, const char* type, const Bytes& data) {
-  putBigEndian(file, static_cast<uint32_t>(data.size()));
-  Bytes typed(type, type + 4);
-  typed.insert(typed.end(), data.begin(), data.end());
-  file.insert(file.end(), typed.begin(), typed.end());
-  putBigEndian(file, static_cast<uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
-}
-
-// A PNG of the size whose rows are all zero, deflated a row at a time, so even a
-// file of hundreds of megabytes of samples is small and cheap to make.
-Bytes zeroPng(uint32_t width, uint32_t height, uint8_t colorType) {
-  Bytes file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  Bytes header;
-  putBigEndian(header, width);
-  putBigEndian(header, height);
-  header.insert(header.end(), {8, colorType, 0, 0, 0});
-  putChunk(file, "IHDR", header);
-  const Bytes row(1 + static_cast<size_t>(width) * (colorType == 6 ? 4 : 3), 0);
-  z_stream deflater{};
-  deflateInit(&deflater, Z_BEST_COMPRESSION);
-  Bytes compressed;
-  Bytes out(1 << 16);
-  for (uint32_t y = 0; y <= height; ++y) {
-    const bool last = y == height;
-    deflater.next_in = const_cast<Bytef*>(row.data());
-    deflater.avail_in = last ? 0 : static_cast<uInt>(row.size());
-    do {
-      deflater.next_out = out.data();
-      deflater.avail_out = static_cast<uInt>(out.size());
-      deflate(&deflater, last ? Z_FINISH : Z_NO_FLUSH);
-      compressed.insert(compressed.end(), out.data(), out.data() + (out.size() - deflater.avail_out));
-    } while (deflater.avail_out == 0);
-  }
-  deflateEnd(&deflater);
-  putChunk(file, "IDAT", compressed);
-  putChunk(file, "IEND", {});
-  return file;
-}
+using testing::Bytes;
+using testing::zeroPng;
 
 // A small JPEG whose frame header is changed to declare the size.
 Bytes jpegDeclaring(const std::filesystem::path& small, uint16_t width, uint16_t height) {

@@ -1,16 +1,18 @@
-// A PNG file whose text chunk declares more than a gigabyte, in a file of 68 bytes:
-// the decoders end without decoding it, touching no more memory than a small file
-// needs, and the next file decodes.
+// Chunks the library holds whole: one that declares more than a gigabyte in a file
+// of 68 bytes ends the decode without its memory being touched; one of more than
+// 16 MiB in a file that holds it is read and the image decodes.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "built_paths.h"
 #include "decode/decoded_image.h"
+#include "png_bytes.h"
 #include "test_images.h"
 #include "testkit/temp_dir.h"
 
@@ -71,6 +73,23 @@ TEST_F(PngChunkMemoryTest, AChunkLongerThanTheFileIsNotAllocated) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 7);
   EXPECT_EQ(image->height, 5);
+}
+
+TEST_F(PngChunkMemoryTest, ATextChunkPast16MiBThatTheFileHoldsIsRead) {
+  testing::Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+  text.resize((size_t{17} << 20), 'x');
+  testing::Bytes chunk;
+  testing::putChunk(chunk, "tEXt", text);
+  const auto path = temp.path() / "long_text.png";
+  const testing::Bytes file = testing::zeroPng(7, 5, 6, chunk);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                              static_cast<std::streamsize>(file.size()));
+  const auto image = decodePngImage(path.c_str());
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 7);
+  const auto tiles = decodePngTiles(path.c_str(), TileGrid{1, 1});
+  ASSERT_TRUE(tiles);
+  EXPECT_EQ(tiles->tileWidth, 7);
 }
 
 }  // namespace
