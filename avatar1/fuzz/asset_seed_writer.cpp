@@ -1,7 +1,8 @@
 // asset_seed_writer assets|materials <folder>: seeds of the asset file and material
 // answer targets. assets: the built-in meshes and textures, each framed and bare
 // behind the byte that picks the kind and the level of detail; materials: layered
-// and PBS answers behind the byte that picks the kind and the level.
+// and PBS answers and the built-in material files, behind the byte that picks the
+// reader and the level.
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -49,8 +50,15 @@ bool writeAssetSeeds(const std::string& folder) {
 }
 
 bool writeMaterialSeeds(const std::string& folder) {
-  // Even first bytes pick a layered answer, odd a PBS one; byte / 2 % 6 is the level.
-  return writeText(folder + "/layered", 6, R"({"level_of_detail_three": {
+  // byte % 3 picks a layered answer, a PBS one or a material file; byte / 3 % 6 is
+  // the level.
+  bool written = true;
+  int n = 0;
+  for (const auto& material : avatar1_files::builtinMaterials()) {
+    written = writeText(folder + "/file" + std::to_string(n++), 2, material.json.dump()) && written;
+    if (n >= 4) break;
+  }
+  return written && writeText(folder + "/layered", 9, R"({"level_of_detail_three": {
       "id": "555", "base_color": {"x": 1, "y": 0, "z": 0, "w": 1}, "base_mask_type": "VIEW_REFLECTION",
       "normal_map_texture": {"id": "6001", "zstd_file_id": "7001", "zstd_file_uri": "https://f/7001.tex"},
       "layers": {"data": [
@@ -58,11 +66,11 @@ bool writeMaterialSeeds(const std::string& folder) {
            "sample_texture": {"id": "6003", "zstd_file_id": "7003", "zstd_file_uri": "https://f/7003.tex"},
            "sample_scale_offset": {"x": 2, "y": 2, "z": 0.5, "w": 0.5}},
           {"sample_mode": "TEXTURE"}]}}})") &&
-         writeText(folder + "/pbs", 11, R"({"level_of_detail_five": {"id": "88",
+         writeText(folder + "/pbs", 16, R"({"level_of_detail_five": {"id": "88",
       "albedo_texture": {"id": "91", "zstd_file_id": "92", "zstd_file_uri": "https://f/92.tex"},
       "albedo_multiplier": {"x": 1, "y": 1, "z": 1, "w": 1},
       "metallicness_texture": {"id": "93", "zstd_file_id": "94", "zstd_file_uri": "https://f/94.tex"}}})") &&
-         writeText(folder + "/pbs_top", 11, R"({"id": "88", "albedo_multiplier": {"x": 0.5}})");
+         writeText(folder + "/pbs_top", 16, R"({"id": "88", "albedo_multiplier": {"x": 0.5}})");
 }
 
 }  // namespace
