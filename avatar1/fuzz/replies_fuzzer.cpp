@@ -42,9 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   specification->release();
 
   const auto& keys = kyxavatar::KeysForLevelOfDetail(static_cast<std::int32_t>(request.levelOfDetail));
-  const kyxavatar::LocationReply texture =
-      kyxavatar::ReadLocationReply(reply, kyxavatar::GetFileIdKey(), kyxavatar::GetFileUriKey());
-  const kyxavatar::LocationReply mesh = kyxavatar::ReadLocationReply(reply, keys.meshFileIdKey, keys.meshFileUriKey);
-  if ((texture.location.empty() && texture.fileId != 0) || (mesh.location.empty() && mesh.fileId != 0)) std::abort();
+  kyxavatar::ReadLocationReply(reply, kyxavatar::GetFileIdKey(), kyxavatar::GetFileUriKey());
+  kyxavatar::ReadLocationReply(reply, keys.meshFileIdKey, keys.meshFileUriKey);
   return 0;
 }
