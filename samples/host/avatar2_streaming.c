@@ -1,9 +1,10 @@
-/* Streams the pose of the animating default avatar from this process to another: the
-   host starts its own program again as the receiver, joined by two pipes, takes a
-   snapshot of all four levels of detail every few frames and sends the bytes over. The
-   receiver plays them back on a default avatar of its own and answers with its playback
-   state and its avatar's joints; the host prints the state and how far the two avatars'
-   joints lie apart. */
+/* Streams the pose of a runtime-rig avatar from this process to another: the host starts
+   its own program again as the receiver, joined by two pipes. Both start the runtime with
+   the runtime rig and load the default avatar into a runtime-rig entity. The sender plays
+   "wave" on a clip layer, records its pose stream and sends the bytes of every frame
+   over; the receiver plays them back on its own entity and answers with its playback
+   state and its right wrist's animated (object-space) transform. The host prints the
+   state, how far the sender's wrist travelled and how far apart the two wrists are. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <math.h>
@@ -15,12 +16,20 @@
 
 #include "avatar2_host.h"
 #include "host.h"
+#include "kyxAvatar2/kyxAvatar2_Animation.h"
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
 #include "kyxAvatar2/kyxAvatar2_Streaming.h"
 
 typedef kyxAvatar2Result (*kyxAvatar2Entity_GetPose_fn)(kyxAvatar2EntityId, kyxAvatar2Pose*, uint32_t*);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_GetNodeName_fn)(kyxAvatar2EntityId, int32_t, char*, uint32_t, uint32_t*);
 typedef kyxAvatar2Result (*kyxAvatar2Asset_ResourceReadyToRender_fn)(kyxAvatar2ResourceId);
-typedef kyxAvatar2Result (*kyxAvatar2Streaming_RecordSnapshot_fn)(kyxAvatar2EntityId);
+typedef kyxAvatar2Result (*kyxAvatar2Animation_ClipLayerCreate_fn)(kyxAvatar2EntityId, int32_t,
+                                                                   kyxAvatar2AnimationLayerHandle*);
+typedef kyxAvatar2Result (*kyxAvatar2Animation_ClipLayerSetClipByName_fn)(kyxAvatar2AnimationLayerHandle, const char*);
+typedef kyxAvatar2Result (*kyxAvatar2Animation_SetLayerWeight_fn)(kyxAvatar2AnimationLayerHandle, float);
+typedef kyxAvatar2Result (*kyxAvatar2Animation_DestroyLayer_fn)(kyxAvatar2AnimationLayerHandle);
+typedef kyxAvatar2Result (*kyxAvatar2Streaming_RecordStart_fn)(kyxAvatar2EntityId);
+typedef kyxAvatar2Result (*kyxAvatar2Streaming_RecordStop_fn)(kyxAvatar2EntityId);
 typedef kyxAvatar2Result (*kyxAvatar2Streaming_GetRecordingSize_fn)(kyxAvatar2EntityId, uint32_t, uint64_t*);
 typedef kyxAvatar2Result (*kyxAvatar2Streaming_SerializeRecording_fn)(kyxAvatar2EntityId, uint32_t, uint8_t*,
                                                                       uint64_t*);
@@ -29,17 +38,20 @@ typedef kyxAvatar2Result (*kyxAvatar2Streaming_DeserializeRecording_fn)(kyxAvata
 typedef kyxAvatar2Result (*kyxAvatar2Streaming_GetPlaybackState_fn)(kyxAvatar2EntityId,
                                                                     kyxAvatar2StreamingPlaybackState*);
 
-enum { kMaxJoints = 128, kMaxBytes = 1 << 16, kMaxPending = 32, kFrames = 90, kEvery = 3, kPrintEvery = 15 };
+enum { kMaxBytes = 1 << 16, kMaxPending = 32, kMaxLoadFrames = 600, kFrames = 90, kPrintEvery = 15 };
 static const char kReceiverFlag[] = "--avatar2-streaming-receiver";
-static const float kFrameSeconds = 1.0f / 60.0f;
+static const char kWrist[] = "RightHandWrist_jnt";
+static const float kFrameSeconds = 1.0f / 30.0f;
+/* The receiver's wrist shows the sender's within this distance (metres). */
+static const float kWristTolerance = 0.01f;
 
 /* What the receiver answers after each frame. */
 typedef struct receiver_reply {
   int32_t fed;   /* -1 when nothing was fed */
   int32_t shown; /* the playback state's result */
   kyxAvatar2StreamingPlaybackState state;
-  uint32_t jointCount;
-  kyxAvatar2Vector3f joints[kMaxJoints];
+  int32_t hasWrist;
+  kyxAvatar2Vector3f wrist;
 } receiver_reply;
 
 typedef struct pending_resources {
@@ -55,9 +67,17 @@ typedef struct stream_exports {
   kyxAvatar2_RunTask_fn runTask;
   kyxAvatar2Entity_Create_fn create;
   kyxAvatar2Entity_Destroy_fn destroy;
+  kyxAvatar2Entity_DefaultLoadSettings_fn defaultLoadSettings;
+  kyxAvatar2Entity_LoadUri_fn loadUri;
   kyxAvatar2Entity_GetPose_fn getPose;
+  kyxAvatar2Entity_GetNodeName_fn nodeName;
   kyxAvatar2Asset_ResourceReadyToRender_fn readyToRender;
-  kyxAvatar2Streaming_RecordSnapshot_fn snapshot;
+  kyxAvatar2Animation_ClipLayerCreate_fn clipLayerCreate;
+  kyxAvatar2Animation_ClipLayerSetClipByName_fn setClipByName;
+  kyxAvatar2Animation_SetLayerWeight_fn setLayerWeight;
+  kyxAvatar2Animation_DestroyLayer_fn destroyLayer;
+  kyxAvatar2Streaming_RecordStart_fn recordStart;
+  kyxAvatar2Streaming_RecordStop_fn recordStop;
   kyxAvatar2Streaming_GetRecordingSize_fn size;
   kyxAvatar2Streaming_SerializeRecording_fn serialize;
   kyxAvatar2Streaming_PlaybackStart_fn playbackStart;
@@ -65,6 +85,12 @@ typedef struct stream_exports {
   kyxAvatar2Streaming_GetPlaybackState_fn playbackState;
   pending_resources pending;
 } stream_exports;
+
+/* A runtime-rig entity of the default avatar and its right wrist's index in the pose. */
+typedef struct rig_avatar {
+  kyxAvatar2EntityId entity;
+  int32_t wrist; /* -1 until the wrist is in the pose */
+} rig_avatar;
 
 static void remember_loaded(const kyxAvatar2ResourceNotice* notice, void* context) {
   pending_resources* pending = (pending_resources*)context;
@@ -79,9 +105,17 @@ static int look_up(void* library_handle, stream_exports* api) {
   HOST_LOOKUP(kyxAvatar2_RunTask);
   HOST_LOOKUP(kyxAvatar2Entity_Create);
   HOST_LOOKUP(kyxAvatar2Entity_Destroy);
+  HOST_LOOKUP(kyxAvatar2Entity_DefaultLoadSettings);
+  HOST_LOOKUP(kyxAvatar2Entity_LoadUri);
   HOST_LOOKUP(kyxAvatar2Entity_GetPose);
+  HOST_LOOKUP(kyxAvatar2Entity_GetNodeName);
   HOST_LOOKUP(kyxAvatar2Asset_ResourceReadyToRender);
-  HOST_LOOKUP(kyxAvatar2Streaming_RecordSnapshot);
+  HOST_LOOKUP(kyxAvatar2Animation_ClipLayerCreate);
+  HOST_LOOKUP(kyxAvatar2Animation_ClipLayerSetClipByName);
+  HOST_LOOKUP(kyxAvatar2Animation_SetLayerWeight);
+  HOST_LOOKUP(kyxAvatar2Animation_DestroyLayer);
+  HOST_LOOKUP(kyxAvatar2Streaming_RecordStart);
+  HOST_LOOKUP(kyxAvatar2Streaming_RecordStop);
   HOST_LOOKUP(kyxAvatar2Streaming_GetRecordingSize);
   HOST_LOOKUP(kyxAvatar2Streaming_SerializeRecording);
   HOST_LOOKUP(kyxAvatar2Streaming_PlaybackStart);
@@ -93,9 +127,17 @@ static int look_up(void* library_handle, stream_exports* api) {
                                 kyxAvatar2_RunTask_,
                                 kyxAvatar2Entity_Create_,
                                 kyxAvatar2Entity_Destroy_,
+                                kyxAvatar2Entity_DefaultLoadSettings_,
+                                kyxAvatar2Entity_LoadUri_,
                                 kyxAvatar2Entity_GetPose_,
+                                kyxAvatar2Entity_GetNodeName_,
                                 kyxAvatar2Asset_ResourceReadyToRender_,
-                                kyxAvatar2Streaming_RecordSnapshot_,
+                                kyxAvatar2Animation_ClipLayerCreate_,
+                                kyxAvatar2Animation_ClipLayerSetClipByName_,
+                                kyxAvatar2Animation_SetLayerWeight_,
+                                kyxAvatar2Animation_DestroyLayer_,
+                                kyxAvatar2Streaming_RecordStart_,
+                                kyxAvatar2Streaming_RecordStop_,
                                 kyxAvatar2Streaming_GetRecordingSize_,
                                 kyxAvatar2Streaming_SerializeRecording_,
                                 kyxAvatar2Streaming_PlaybackStart_,
@@ -103,23 +145,10 @@ static int look_up(void* library_handle, stream_exports* api) {
                                 kyxAvatar2Streaming_GetPlaybackState_,
                                 {0, {0}}};
   *api = found;
-  return api->initialize && api->update && api->shutdown && api->runTask && api->create && api->destroy && api->getPose &&
-         api->readyToRender && api->snapshot && api->size && api->serialize && api->playbackStart && api->feed &&
-         api->playbackState;
-}
-
-/* Starts the runtime and makes a default avatar with the given features. */
-static kyxAvatar2EntityId start_avatar(stream_exports* api, uint32_t features) {
-  kyxAvatar2InitializeInfo info = avatar2_host_start_up_record();
-  info.resourceCallback = remember_loaded;
-  info.resourceContext = &api->pending;
-  if (api->initialize(&info) != kyxAvatar2Result_Success) return 0;
-  kyxAvatar2EntityCreateInfo create;
-  memset(&create, 0, sizeof create);
-  create.features = features | kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_LoadDefaultModel |
-                    kyxAvatar2EntityFeature_DefaultAnimationPackages;
-  kyxAvatar2EntityId entity = 0;
-  return api->create(&create, &entity) == kyxAvatar2Result_Success ? entity : 0;
+  return api->initialize && api->update && api->shutdown && api->runTask && api->create && api->destroy &&
+         api->defaultLoadSettings && api->loadUri && api->getPose && api->nodeName && api->readyToRender &&
+         api->clipLayerCreate && api->setClipByName && api->setLayerWeight && api->destroyLayer && api->recordStart &&
+         api->recordStop && api->size && api->serialize && api->playbackStart && api->feed && api->playbackState;
 }
 
 static void run_frame(stream_exports* api) {
@@ -131,14 +160,63 @@ static void run_frame(stream_exports* api) {
   api->pending.count = 0;
 }
 
-static uint32_t joint_positions(const stream_exports* api, kyxAvatar2EntityId entity, kyxAvatar2Vector3f* out) {
+/* The wrist's animated position as the last frame left it; 0 when the pose has none. */
+static int wrist_position(const stream_exports* api, const rig_avatar* avatar, kyxAvatar2Vector3f* position) {
   kyxAvatar2Pose pose;
   memset(&pose, 0, sizeof pose);
   uint32_t version = 0;
-  if (api->getPose(entity, &pose, &version) != kyxAvatar2Result_Success) return 0;
-  const uint32_t count = pose.nodeCount < kMaxJoints ? pose.nodeCount : kMaxJoints;
-  for (uint32_t i = 0; i < count; ++i) out[i] = pose.localTransforms[i].position;
-  return count;
+  if (avatar->wrist < 0 || api->getPose(avatar->entity, &pose, &version) != kyxAvatar2Result_Success ||
+      pose.objectTransforms == NULL || (uint32_t)avatar->wrist >= pose.nodeCount)
+    return 0;
+  *position = pose.objectTransforms[avatar->wrist].position;
+  return 1;
+}
+
+/* The index of the named node in the entity's pose, or -1. */
+static int32_t find_node(const stream_exports* api, kyxAvatar2EntityId entity, const char* name) {
+  kyxAvatar2Pose pose;
+  memset(&pose, 0, sizeof pose);
+  uint32_t version = 0;
+  if (api->getPose(entity, &pose, &version) != kyxAvatar2Result_Success) return -1;
+  for (uint32_t i = 0; i < pose.nodeCount; ++i) {
+    char found[64];
+    uint32_t size = 0;
+    if (api->nodeName(entity, pose.nodeIds[i], found, sizeof found - 1, &size) != kyxAvatar2Result_Success) continue;
+    found[size < sizeof found ? size : sizeof found - 1] = '\0';
+    if (strcmp(found, name) == 0) return (int32_t)i;
+  }
+  return -1;
+}
+
+/* Starts the runtime with the runtime rig, makes a runtime-rig entity with the given
+   features, loads the default avatar into it and runs frames until its wrist is in its
+   pose. The entity is 0 when any of that failed. */
+static rig_avatar start_avatar(stream_exports* api, uint32_t features) {
+  rig_avatar avatar = {0, -1};
+  kyxAvatar2InitializeInfo info = avatar2_host_start_up_record();
+  info.flags = kyxAvatar2InitializeFlags_RuntimeRig;
+  info.resourceCallback = remember_loaded;
+  info.resourceContext = &api->pending;
+  if (api->initialize(&info) != kyxAvatar2Result_Success) return avatar;
+  kyxAvatar2EntityCreateInfo create;
+  memset(&create, 0, sizeof create);
+  /* Skinning matrices bring the animated node transforms (the pose's object transforms). */
+  create.features = features | kyxAvatar2EntityFeature_Rendering_Prims |
+                    kyxAvatar2EntityFeature_Rendering_SkinningMatrices | kyxAvatar2EntityFeature_RuntimeRig;
+  if (api->create(&create, &avatar.entity) != kyxAvatar2Result_Success) return avatar;
+  const kyxAvatar2EntityLoadSettings settings = api->defaultLoadSettings();
+  kyxAvatar2RequestId request = 0;
+  if (api->loadUri(avatar.entity, "zip://models/default_model.glb", &settings, &request) == kyxAvatar2Result_Success) {
+    for (int frame = 0; frame < kMaxLoadFrames && avatar.wrist < 0; ++frame) {
+      run_frame(api);
+      avatar.wrist = find_node(api, avatar.entity, kWrist);
+    }
+  }
+  if (avatar.wrist < 0) {
+    api->destroy(avatar.entity);
+    avatar.entity = 0;
+  }
+  return avatar;
 }
 
 static int read_all(int fd, void* data, size_t size) {
@@ -170,48 +248,48 @@ int avatar2_streaming_receiver(int argc, char** argv) {
   void* library_handle = dlopen(argv[2], RTLD_NOW | RTLD_LOCAL);
   stream_exports api;
   if (!library_handle || !look_up(library_handle, &api)) return 1;
-  const kyxAvatar2EntityId receiver = start_avatar(&api, 0);
-  if (receiver == 0 || api.playbackStart(receiver) != kyxAvatar2Result_Success) return 1;
+  /* Without the animation feature: the entity only shows what it plays back. */
+  const rig_avatar receiver = start_avatar(&api, 0);
+  if (receiver.entity == 0 || api.playbackStart(receiver.entity) != kyxAvatar2Result_Success) return 1;
   static uint8_t bytes[kMaxBytes];
   uint32_t count = 0;
   while (read_all(STDIN_FILENO, &count, sizeof count) && count <= kMaxBytes && read_all(STDIN_FILENO, bytes, count)) {
     receiver_reply reply;
     memset(&reply, 0, sizeof reply);
-    reply.fed = count > 0 ? (int32_t)api.feed(receiver, bytes, count) : -1;
+    reply.fed = count > 0 ? (int32_t)api.feed(receiver.entity, bytes, count) : -1;
     run_frame(&api);
-    reply.shown = (int32_t)api.playbackState(receiver, &reply.state);
-    reply.jointCount = joint_positions(&api, receiver, reply.joints);
+    reply.shown = (int32_t)api.playbackState(receiver.entity, &reply.state);
+    reply.hasWrist = wrist_position(&api, &receiver, &reply.wrist);
     if (!write_all(replies, &reply, sizeof reply)) break;
   }
-  api.destroy(receiver);
+  api.destroy(receiver.entity);
   api.shutdown();
   dlclose(library_handle);
   return 0;
 }
 
-/* The largest distance between joints of the same index. */
-static float joint_distance(const kyxAvatar2Vector3f* a, uint32_t aCount, const kyxAvatar2Vector3f* b,
-                            uint32_t bCount) {
-  float largest = 0.0f;
-  for (uint32_t i = 0; i < aCount && i < bCount; ++i) {
-    const float dx = a[i].x - b[i].x, dy = a[i].y - b[i].y, dz = a[i].z - b[i].z;
-    const float d = sqrtf(dx * dx + dy * dy + dz * dz);
-    if (d > largest) largest = d;
-  }
-  return largest;
+static float distance_between(kyxAvatar2Vector3f a, kyxAvatar2Vector3f b) {
+  return sqrtf((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
-/* All four levels of the sender's last snapshot, one after the other. */
-static uint32_t take_snapshot(const stream_exports* api, kyxAvatar2EntityId sender, uint8_t* bytes) {
-  if (api->snapshot(sender) != kyxAvatar2Result_Success) return 0;
-  uint64_t used = 0;
-  for (uint32_t lod = 0; lod < 4; ++lod) {
-    uint64_t size = 0;
-    if (api->size(sender, lod, &size) != kyxAvatar2Result_Success || used + size > kMaxBytes) return 0;
-    if (api->serialize(sender, lod, bytes + used, &size) != kyxAvatar2Result_Success) return 0;
-    used += size;
-  }
-  return (uint32_t)used;
+/* The bytes the recording wrote at full detail since the last call. */
+static uint32_t take_recording(const stream_exports* api, kyxAvatar2EntityId sender, uint8_t* bytes) {
+  uint64_t size = 0;
+  if (api->size(sender, 0, &size) != kyxAvatar2Result_Success || size > kMaxBytes) return 0;
+  if (api->serialize(sender, 0, bytes, &size) != kyxAvatar2Result_Success) return 0;
+  return (uint32_t)size;
+}
+
+/* Starts the sender's wave and its recording; the number of failed steps. */
+static int start_wave(const stream_exports* api, kyxAvatar2EntityId sender, kyxAvatar2AnimationLayerHandle* wave) {
+  int failures = avatar2_host_expect("kyxAvatar2Animation_ClipLayerCreate", api->clipLayerCreate(sender, 100, wave),
+                                     kyxAvatar2Result_Success);
+  failures += avatar2_host_expect("kyxAvatar2Animation_ClipLayerSetClipByName(\"wave\")",
+                                  api->setClipByName(*wave, "wave"), kyxAvatar2Result_Success);
+  failures += avatar2_host_expect("kyxAvatar2Animation_SetLayerWeight(1)", api->setLayerWeight(*wave, 1.0f),
+                                  kyxAvatar2Result_Success);
+  failures += avatar2_host_expect("kyxAvatar2Streaming_RecordStart", api->recordStart(sender), kyxAvatar2Result_Success);
+  return failures;
 }
 
 int run_avatar2_streaming(void* library_handle) {
@@ -234,34 +312,69 @@ int run_avatar2_streaming(void* library_handle) {
   close(from_receiver[1]);
 
   int failures = 0;
-  const kyxAvatar2EntityId sender = start_avatar(&api, kyxAvatar2EntityFeature_Animation);
-  if (sender == 0) ++failures;
+  const rig_avatar sender = start_avatar(&api, kyxAvatar2EntityFeature_Animation);
+  if (sender.entity == 0) {
+    printf("  the sender's runtime-rig avatar never showed its right wrist\n");
+    ++failures;
+  }
+  kyxAvatar2AnimationLayerHandle wave = 0;
+  kyxAvatar2Vector3f start = {0.0f, 0.0f, 0.0f};
+  if (sender.entity != 0) {
+    failures += start_wave(&api, sender.entity, &wave);
+    wrist_position(&api, &sender, &start);
+  }
   static uint8_t bytes[kMaxBytes];
-  static receiver_reply reply;
-  static kyxAvatar2Vector3f joints[kMaxJoints];
-  for (int frame = 0; sender != 0 && frame < kFrames; ++frame) {
+  receiver_reply reply;
+  float travel = 0.0f, apart = 0.0f;
+  int compared = 0;
+  for (int frame = 0; sender.entity != 0 && frame < kFrames; ++frame) {
     run_frame(&api);
-    const uint32_t count = frame % kEvery == 0 ? take_snapshot(&api, sender, bytes) : 0;
+    const uint32_t count = take_recording(&api, sender.entity, bytes);
     if (!write_all(to_receiver[1], &count, sizeof count) || !write_all(to_receiver[1], bytes, count) ||
         !read_all(from_receiver[0], &reply, sizeof reply)) {
       printf("  the receiver went away\n");
       ++failures;
       break;
     }
-    if (frame % kPrintEvery != kPrintEvery - kEvery) continue;
-    const uint32_t jointCount = joint_positions(&api, sender, joints);
-    printf("    frame %2d: fed %d, %u frames queued, remote %lld us, playback %lld us, applied %u, "
-           "joints %u/%u apart by %.4f\n",
-           frame, (int)reply.fed, reply.state.frameCount, (long long)reply.state.remoteTimeUs,
-           (long long)reply.state.playbackTimeUs, (unsigned)reply.state.lastUpdateApplied, jointCount,
-           reply.jointCount, joint_distance(joints, jointCount, reply.joints, reply.jointCount));
+    kyxAvatar2Vector3f sent = start;
+    if (!wrist_position(&api, &sender, &sent)) continue;
+    const float moved = distance_between(sent, start);
+    if (moved > travel) travel = moved;
+    const float distance = reply.hasWrist ? distance_between(sent, reply.wrist) : INFINITY;
+    if (reply.state.lastUpdateApplied) {
+      if (distance > apart) apart = distance;
+      ++compared;
+    }
+    if (frame % kPrintEvery != kPrintEvery - 1) continue;
+    printf("    frame %2d: fed %d, %u frames queued, playback %lld us, applied %u, sender's wrist %.3f m from its "
+           "start, the two wrists %.4f m apart\n",
+           frame, (int)reply.fed, reply.state.frameCount, (long long)reply.state.playbackTimeUs,
+           (unsigned)reply.state.lastUpdateApplied, moved, distance);
+  }
+  printf("  the sender's right wrist travelled %.3f m; over %d frames played back the two wrists were at most "
+         "%.4f m apart\n",
+         travel, compared, apart);
+  if (travel <= 0.0f) {
+    printf("  the wave never moved the sender's wrist\n");
+    ++failures;
+  }
+  if (compared == 0 || !(apart < kWristTolerance)) {
+    printf("  expected the receiver's wrist within %.2f m of the sender's\n", kWristTolerance);
+    ++failures;
   }
   close(to_receiver[1]);
   close(from_receiver[0]);
   int status = 0;
   waitpid(child, &status, 0);
   failures += avatar2_host_expect("the receiver ends", WIFEXITED(status) ? WEXITSTATUS(status) : 1, 0);
-  if (sender != 0) failures += avatar2_host_expect("destroy the sender", api.destroy(sender), kyxAvatar2Result_Success);
+  if (sender.entity != 0) {
+    failures += avatar2_host_expect("kyxAvatar2Streaming_RecordStop", api.recordStop(sender.entity),
+                                    kyxAvatar2Result_Success);
+    if (wave != 0)
+      failures += avatar2_host_expect("kyxAvatar2Animation_DestroyLayer(wave)", api.destroyLayer(wave),
+                                      kyxAvatar2Result_Success);
+    failures += avatar2_host_expect("destroy the sender", api.destroy(sender.entity), kyxAvatar2Result_Success);
+  }
   failures += avatar2_host_expect("shut down", api.shutdown(), kyxAvatar2Result_Success);
   return failures;
 }

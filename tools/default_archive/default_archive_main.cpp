@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     add("default_rtrig_package", "animations/default_rtrig_package.rig.zip",
         zipped(archive.string() + ".rig", {{avatar.name + ".hier", hierarchyAsset(avatar)},
                                            {avatar.name + ".encoding", skeletonEncodingAsset(avatar)},
+                                           {"runtime_rig.encoding", skeletonEncodingAsset(runtimeRig)},
                                            {avatar.name + ".rig", defaultAvatarTwistRig(avatar)},
                                            {"runtime_rig_to_avatar.riggraph", Bytes(rigGraph.begin(), rigGraph.end())},
                                            {"body_to_runtime_rig.riggraph", Bytes(bodyGraph.begin(), bodyGraph.end())},

@@ -15,6 +15,7 @@
 #include "kyxAvatar2/kyxAvatar2_Debug.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
+#include "kyxAvatar2/kyxAvatar2_Streaming.h"
 
 namespace {
 
@@ -56,21 +57,24 @@ class RigPackageAbi : public Avatar2Abi {
   }
   // A runtime-rig entity (features 0x2 | 0x4 | 0x10 | 0x4000) loading the default model,
   // with the frames run until its right wrist is in its pose.
-  kyxAvatar2EntityId rigEntity() {
+  kyxAvatar2EntityId rigEntity() { return loadDefaultModel(kAnimatedRigFeatures, wrist); }
+  // An entity of the features loading the default model, with the frames run until its
+  // right wrist (its index in the pose: wristIndex) is in its pose.
+  kyxAvatar2EntityId loadDefaultModel(uint32_t features, int32_t& wristIndex) {
     kyxAvatar2EntityCreateInfo entityInfo{};
-    entityInfo.features = kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Rendering_SkinningMatrices |
-                          kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_RuntimeRig;
+    entityInfo.features = features;
     kyxAvatar2EntityId entity = 0;
     EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Create)(&entityInfo, &entity), kyxAvatar2Result_Success);
     const kyxAvatar2EntityLoadSettings settings = AVATAR2_EXPORT(kyxAvatar2Entity_DefaultLoadSettings)();
     EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_LoadUri)(entity, "zip://models/default_model.glb", &settings,
                                                       &loadRequest),
               kyxAvatar2Result_Success);
-    for (int i = 0; i < 300 && wrist < 0; ++i) {
+    wristIndex = -1;
+    for (int i = 0; i < 300 && wristIndex < 0; ++i) {
       frame();
-      wrist = nodeIndex(entity, "RightHandWrist_jnt");
+      wristIndex = nodeIndex(entity, "RightHandWrist_jnt");
     }
-    EXPECT_GE(wrist, 0) << "the default model's right wrist never reached the pose";
+    EXPECT_GE(wristIndex, 0) << "the default model's right wrist never reached the pose";
     return entity;
   }
   int32_t nodeIndex(kyxAvatar2EntityId entity, const char* name) {
@@ -90,15 +94,24 @@ class RigPackageAbi : public Avatar2Abi {
   // The right wrist's animated (object-space) transform after a frame of the given length.
   kyxAvatar2Transform wristAfter(kyxAvatar2EntityId entity, float seconds) {
     frame(seconds);
+    return objectTransform(entity, wrist);
+  }
+  // The node's animated (object-space) transform as the last frame left it.
+  kyxAvatar2Transform objectTransform(kyxAvatar2EntityId entity, int32_t node) {
     kyxAvatar2Pose pose{};
     uint32_t version = 0;
     EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_GetPose)(entity, &pose, &version), kyxAvatar2Result_Success);
-    if (pose.objectTransforms == nullptr || wrist < 0 || static_cast<uint32_t>(wrist) >= pose.nodeCount) {
-      ADD_FAILURE() << "no object transform for the right wrist";
+    if (pose.objectTransforms == nullptr || node < 0 || static_cast<uint32_t>(node) >= pose.nodeCount) {
+      ADD_FAILURE() << "no object transform for node " << node;
       return {};
     }
-    return pose.objectTransforms[wrist];
+    return pose.objectTransforms[node];
   }
+
+  static constexpr uint32_t kRenderedRigFeatures = kyxAvatar2EntityFeature_Rendering_Prims |
+                                                   kyxAvatar2EntityFeature_Rendering_SkinningMatrices |
+                                                   kyxAvatar2EntityFeature_RuntimeRig;
+  static constexpr uint32_t kAnimatedRigFeatures = kRenderedRigFeatures | kyxAvatar2EntityFeature_Animation;
 
   std::size_t ready = 0;
   int32_t wrist = -1;
@@ -106,6 +119,12 @@ class RigPackageAbi : public Avatar2Abi {
 
 float distance(const kyxAvatar2Vector3f& a, const kyxAvatar2Vector3f& b) {
   return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+// The angle between two orientations, in degrees.
+float degreesApart(const kyxAvatar2Quatf& a, const kyxAvatar2Quatf& b) {
+  const float dot = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+  return 2.0f * std::acos(std::min(dot, 1.0f)) * 57.29578f;
 }
 
 bool finite(const kyxAvatar2Transform& t) {
@@ -154,6 +173,53 @@ TEST_F(RigPackageAbi, WavePlaysOnTheRuntimeRigAndMovesTheAvatarsWrist) {
   EXPECT_GT(largestStep, 0.02f) << "and keeps it moving from frame to frame";
   EXPECT_FALSE(loggedAny({"Rig resolver was not correctly initialized.", "Retarget skipped",
                           "Failed to loaded rig graph and will fall back to default implementation"}));
+  EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Animation_DestroyLayer)(layer), kyxAvatar2Result_Success);
+}
+
+// The sender animates the runtime rig from a clip layer (no behaviour); each snapshot's
+// full-detail level, fed to a second runtime-rig entity that only plays streams back,
+// puts that entity's right wrist where the sender's was. Level 0 sends raw floats, so
+// the two go through the same avatar retarget from the same runtime-rig pose: the bound
+// is a tenth of a millimetre and a tenth of a degree.
+TEST_F(RigPackageAbi, ARuntimeRigEntityStreamsItsWaveToAnother) {
+  const kyxAvatar2EntityId sender = rigEntity();
+  int32_t receiverWrist = -1;
+  const kyxAvatar2EntityId receiver = loadDefaultModel(kRenderedRigFeatures, receiverWrist);
+  ASSERT_GE(wrist, 0);
+  ASSERT_GE(receiverWrist, 0);
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Streaming_PlaybackStart)(receiver), kyxAvatar2Result_Success);
+  // Without delay the playback shows the newest snapshot.
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Streaming_SetPlaybackTimeDelay)(receiver, 0.0f), kyxAvatar2Result_Success);
+  kyxAvatar2AnimationLayerHandle layer = 0;
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Animation_ClipLayerCreate)(sender, 100, &layer), kyxAvatar2Result_Success);
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Animation_ClipLayerSetClipByName)(layer, "wave"), kyxAvatar2Result_Success);
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Animation_SetLayerWeight)(layer, 1.0f), kyxAvatar2Result_Success);
+  const kyxAvatar2Transform rest = objectTransform(sender, wrist);
+  float travel = 0.0f;
+  for (int round = 0; round < 8; ++round) {
+    frame(0.25f);
+    const kyxAvatar2Transform sent = objectTransform(sender, wrist);
+    travel = std::max(travel, distance(sent.position, rest.position));
+    ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Streaming_RecordSnapshot)(sender), kyxAvatar2Result_Success) << round;
+    uint64_t size = 0;
+    ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Streaming_GetRecordingSize)(sender, 0, &size), kyxAvatar2Result_Success);
+    std::vector<uint8_t> bytes(size);
+    ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Streaming_SerializeRecording)(sender, 0, bytes.data(), &size),
+              kyxAvatar2Result_Success);
+    ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Streaming_DeserializeRecording)(receiver, bytes.data(), size),
+              kyxAvatar2Result_Success)
+        << round;
+    frame(1.0f / 60.0f);
+    kyxAvatar2StreamingPlaybackState state{};
+    ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Streaming_GetPlaybackState)(receiver, &state), kyxAvatar2Result_Success);
+    EXPECT_EQ(state.lastUpdateApplied, 1u) << round;
+    const kyxAvatar2Transform shown = objectTransform(receiver, receiverWrist);
+    EXPECT_LT(distance(shown.position, sent.position), 1e-4f) << round;
+    EXPECT_LT(degreesApart(shown.orientation, sent.orientation), 0.1f) << round;
+  }
+  EXPECT_GT(travel, 0.05f) << "the wave moves the sender's wrist";
+  EXPECT_FALSE(loggedAny({"has no packing", "Rig resolver was not correctly initialized.",
+                          "Could not create stream retarget"}));
   EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Animation_DestroyLayer)(layer), kyxAvatar2Result_Success);
 }
 

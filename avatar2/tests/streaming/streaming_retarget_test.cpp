@@ -98,6 +98,40 @@ TEST_F(StreamingRetargetChoice, TheSameSkeletonGoesThroughAReadyRigResolverOntoT
   EXPECT_FLOAT_EQ(outputPose(*receiver_).jointTransforms[0].translation.x, 0.25f);
 }
 
+// A runtime-rig entity that only plays streams back has nothing that resolves its rig
+// from its assets: a stream of the runtime rig resolves it, so the frames reach the
+// avatar's skeleton instead of being refused by its output pose.
+TEST_F(StreamingRetargetChoice, TheSameSkeletonResolvesTheRigOfARuntimeRigEntityThatOnlyPlaysBack) {
+  auto rig = buildHierarchy(kRigJoints);
+  receive(rig, rig, floatEncoding(kRigJoints));
+  output().setHierarchy(avatar_);
+  auto* resolver = receiver_->getComponent<rig_resolver::RigResolverComponent>();
+  resolver->setUseRuntimeRig(true);
+  ASSERT_FALSE(resolver->isRigResolved());
+  auto retargeter = choose(true);
+  ASSERT_FALSE(isNoop(*retargeter));
+  EXPECT_TRUE(resolver->isRigResolved());
+  ASSERT_EQ(retargeter->sourcePose().jointTransforms.size(), kRigJoints.size());
+  retargeter->sourcePose().jointTransforms[0].translation.x = 0.25f;
+  ASSERT_TRUE(retargeter->retarget(output()));
+  ASSERT_EQ(outputPose(*receiver_).jointTransforms.size(), avatar_->getJointCount());
+  EXPECT_FLOAT_EQ(outputPose(*receiver_).jointTransforms[0].translation.x, 0.25f);
+}
+
+// Without the runtime rig, or with an output pose of the streamed skeleton itself, the
+// frame still lands in the output pose as it is.
+TEST_F(StreamingRetargetChoice, TheSameSkeletonLeavesTheRigAloneWhenItHasNothingToCarry) {
+  auto rig = buildHierarchy(kRigJoints);
+  receive(rig, rig, floatEncoding(kRigJoints));
+  auto* resolver = receiver_->getComponent<rig_resolver::RigResolverComponent>();
+  resolver->setUseRuntimeRig(true);
+  EXPECT_TRUE(isNoop(*choose(true))) << "the output pose is of the streamed skeleton";
+  resolver->setUseRuntimeRig(false);
+  output().setHierarchy(avatar_);
+  EXPECT_TRUE(isNoop(*choose(true))) << "the entity does not use the runtime rig";
+  EXPECT_FALSE(resolver->isRigResolved());
+}
+
 TEST_F(StreamingRetargetChoice, AJointByJointCopyFeedsAReadyRigResolverAPoseOfItsOwnSkeleton) {
   auto rig = buildHierarchy(kRigJoints, {}, 2);
   receive(buildHierarchy({"RTRig_Root", "RTRig_L_Eye"}), rig, floatEncoding(kRigJoints));

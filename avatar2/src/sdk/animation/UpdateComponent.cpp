@@ -339,6 +339,9 @@ std::uint32_t UpdateComponent::getCurrentHierarchyAssetId() const {
 const Pose* UpdateComponent::getOutputPose() const {
   if (const auto* behaviour = drivingBehaviour(entity()); behaviour != nullptr && behaviour->isOutputReady())
     return behaviour->outputPose(1);
+  // A runtime-rig entity's layers animate the runtime rig: their pose is the one its
+  // packing describes, not the avatar-skeleton pose the rig resolver made of it.
+  if (layerStack_ && hasResolvedRig(entity())) return &layerStack_->outputPose();
   const auto* output = entity().getComponent<entity::AnimationOutputDataComponent>();
   return output != nullptr ? &output->pose : nullptr;
 }

@@ -95,6 +95,20 @@ void resolveFromStreamedSkeleton(Entity& entity, rig_resolver::RigResolverCompon
     rig.setHierarchies(source, output->pose.hierarchy.lock(), *avatarAssets);
 }
 
+// The rig resolver that carries a stream of the skeleton onto the entity's output pose:
+// the ready one, or, for a runtime-rig entity whose output pose is of the avatar's own
+// skeleton, the one not yet resolved. Only an entity that animates itself resolves its rig
+// from its assets; one that just plays streams back leaves that to the streamed skeleton.
+rig_resolver::RigResolverComponent* streamedRigResolver(Entity& entity,
+                                                        const std::shared_ptr<const animation::Hierarchy>& source) {
+  if (auto* ready = readyRigResolver(entity)) return ready;
+  auto* rig = entity.getComponent<rig_resolver::RigResolverComponent>();
+  const auto* output = entity.getComponent<entity::AnimationOutputDataComponent>();
+  if (rig == nullptr || !rig->useRuntimeRig() || output == nullptr) return nullptr;
+  const auto avatar = output->pose.hierarchy.lock();
+  return avatar && !avatar->isSameHierarchy(*source) ? rig : nullptr;
+}
+
 // Copies the joints and channels the two skeletons share. With the entity's rig resolver
 // ready, the output pose is of the avatar's own skeleton: the pairs then fill a pose of
 // the target skeleton, which the rig resolver carries on.
@@ -291,10 +305,11 @@ std::unique_ptr<IStreamingRetarget> createStreamingRetarget(Streaming& streaming
   // The same skeleton needs no retargeting, unless the entity's rig resolver carries it
   // on to the avatar's own skeleton.
   if (sourceId == targetId || source->isSameHierarchy(*target)) {
-    rig_resolver::RigResolverComponent* rig = readyRigResolver(entity);
+    rig_resolver::RigResolverComponent* rig = streamedRigResolver(entity, source);
     if (rig == nullptr) return noop();
     auto retargeter = std::make_unique<RigResolverStreamingRetarget>(entity, sourceId, targetId, source);
     resolveFromStreamedSkeleton(entity, *rig, source);
+    if (!rig->isRigResolved()) return noop();
     return retargeter;
   }
   if (auto simple = trySimple(streaming, entity, sourceId, targetId, source, target, fullDetail)) return simple;
