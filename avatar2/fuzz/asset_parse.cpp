@@ -7,10 +7,12 @@
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/asset_loaders/asset_parser_base.h"
 #include "sdk/asset_loaders/parser_registry.h"
+#include "sdk/behavior_system/behavior_system.h"
 
 namespace fuzz {
 
-void parseAsset(std::string_view name, const std::uint8_t* data, std::size_t size) {
+std::shared_ptr<asset::ItemCollection> parseAsset(std::string_view name, const std::uint8_t* data,
+                                                  std::size_t size) {
   static asset::AssetIdCounter ids;
   static const asset_loader::ParserRegistry registry = [] {
     asset_loader::ParserRegistry made(asset_loader::makeParsers(ids, {1, 1, 1}, false));
@@ -20,7 +22,17 @@ void parseAsset(std::string_view name, const std::uint8_t* data, std::size_t siz
   const auto parser = registry.chooseParserByName(name);
   if (!parser) std::abort();
   const asset_loader::LoadInfo info;
-  parser->parse(name, data, size, info);
+  return parser->parse(name, data, size, info);
+}
+
+std::shared_ptr<asset::ItemCollection> parseBehaviorAsset(std::string_view name, const std::uint8_t* data,
+                                                          std::size_t size) {
+  static const bool registered = [] {
+    behavior_system::registerBehaviorNodeTypes();
+    return true;
+  }();
+  (void)registered;
+  return parseAsset(name, data, size);
 }
 
 }  // namespace fuzz

@@ -1,6 +1,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "behavior/CompiledJsonSchema.h"
 #include "behavior/DataType.h"
 #include "behavior/GraphTypeRegistry.h"
+#include "behavior/JsonNesting.h"
 #include "behavior/JsonParser.h"
 #include "behavior/JsonSchema.h"
 #include "behavior/LinkString.h"
@@ -102,6 +104,14 @@ void positionOf(std::string_view text, std::size_t offset, int& line, int& colum
   column = last == std::string_view::npos ? 0 : static_cast<int>(offset - last);
 }
 
+void addParseError(JsonParser& parser, std::string_view body, std::size_t offset, rapidjson::ParseErrorCode code) {
+  int line = 0;
+  int column = 0;
+  positionOf(body, offset, line, column);
+  parser.addError("Failed to parse json, error at line %d col %d: %s", line, column,
+                  rapidjson::GetParseError_En(code));
+}
+
 // The slow road for a text that failed the one-pass parse: parsed again for the
 // parse error's place, else validated over the document for the violation report.
 // False when the text is not JSON.
@@ -109,11 +119,7 @@ bool readInvalidDocument(JsonParser& parser, const JsonSchemaDocument& schema, s
                          JsonDocument& document) {
   document.Parse(body.data(), body.size());
   if (document.HasParseError()) {
-    int line = 0;
-    int column = 0;
-    positionOf(body, document.GetErrorOffset(), line, column);
-    parser.addError("Failed to parse json, error at line %d col %d: %s", line, column,
-                    rapidjson::GetParseError_En(document.GetParseError()));
+    addParseError(parser, body, document.GetErrorOffset(), document.GetParseError());
     return false;
   }
   std::string report;
@@ -497,6 +503,11 @@ std::unique_ptr<intermediate::BehaviorDef> parseBehaviorJson(JsonParser& parser,
   std::string_view body(text, length);
   for (char mark : {'\xEF', '\xBB', '\xBF'})
     if (body.starts_with(mark)) body.remove_prefix(1);
+  // Too deep a text is refused as a parse stopped at its first bracket past the limit.
+  if (const std::optional<std::size_t> deep = findTooDeepNesting(body)) {
+    addParseError(parser, body, *deep, rapidjson::kParseErrorTermination);
+    return nullptr;
+  }
   JsonDocument document;
   if (!parseValidJson(schema, body, document) && !readInvalidDocument(parser, getBehaviorSchema(), body, document))
     return nullptr;

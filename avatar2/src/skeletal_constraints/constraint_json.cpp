@@ -3,6 +3,7 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/pointer.h>
 
+#include "behavior/JsonNesting.h"
 #include "behavior/JsonSchema.h"
 #include "skeletal_constraints/format.h"
 
@@ -34,11 +35,20 @@ bool parseConstraintSolverJson(const char* text, std::size_t length, JsonDocumen
   std::size_t skipped = 0;
   while (skipped < 3 && skipped < length && static_cast<unsigned char>(text[skipped]) == kByteOrderMark[skipped])
     ++skipped;
-  document.Parse(text + skipped, length - skipped);
-  if (!document.HasParseError()) return true;
-  const TextPosition position = locate(text, length, document.GetErrorOffset() + skipped);
+  // Too deep a text is refused as a parse stopped at its first bracket past the limit.
+  std::size_t offset = 0;
+  rapidjson::ParseErrorCode code = rapidjson::kParseErrorTermination;
+  if (const auto deep = avatar::behavior::findTooDeepNesting({text + skipped, length - skipped})) {
+    offset = *deep;
+  } else {
+    document.Parse(text + skipped, length - skipped);
+    if (!document.HasParseError()) return true;
+    offset = document.GetErrorOffset();
+    code = document.GetParseError();
+  }
+  const TextPosition position = locate(text, length, offset + skipped);
   error = fmt::format("Failed to parse constraint solver json, error at line {} col {}: {}", position.line,
-                      position.col, rapidjson::GetParseError_En(document.GetParseError()));
+                      position.col, rapidjson::GetParseError_En(code));
   return false;
 }
 

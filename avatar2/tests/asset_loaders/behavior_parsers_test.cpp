@@ -146,6 +146,15 @@ TEST_F(BehaviorParsersTest, TagDocumentsTheBuilderCannotReadGiveNoItem) {
   }
 }
 
+// A million nested arrays exhausted the stack of the recursive parse; past the nesting
+// limit a text counts as one that does not parse.
+TEST_F(BehaviorParsersTest, TagDocumentsAndEventDefinitionsNestedPastTheLimitGiveNoItem) {
+  const Bytes deep = bytesOf(std::string(1'000'000, '['));
+  EXPECT_FALSE(asset::parseAnimationTaggedClip(deep.data(), deep.size(), "walk.tag", 5));
+  EXPECT_FALSE(asset::parseEventDefinitions(deep.data(), deep.size(), "ignored", 9));
+  EXPECT_TRUE(log.contains("Json validation error: "));
+}
+
 TEST_F(BehaviorParsersTest, EventDefinitionsKeepTheFirstOfAName) {
   auto parse = [](const std::string& text) {
     const Bytes bytes = bytesOf(text);

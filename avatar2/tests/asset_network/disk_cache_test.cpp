@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
+#include "../../fuzz/cache_folder.h"
+#include "built_paths.h"
 #include "log_capture.h"
 #include "sdk/asset_loaders/asset_loader_cache.h"
 #include "sdk/asset_loaders/cache_names.h"
@@ -133,6 +136,27 @@ TEST_F(DiskCache, ASaveAfterTheCacheWentOnlyLogs) {
   const auto warnings = log.texts(logger::Level::Warn);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("Cache was destroyed while SaveToCacheTask in progress!"), std::string::npos);
+}
+
+// The cache-folder fuzz target's finding, a listing in its layout: folders (one under a
+// URI's hash name), a link to the cache folder and a named pipe beside a file. Read as
+// files they threw (a folder on a disk file system has the largest size) or blocked.
+TEST_F(DiskCache, EntriesThatAreNotFilesAreNotRead) {
+  std::ifstream finding(testkit::builtPath(CACHE_FOLDER_FINDING), std::ios::binary);
+  const std::vector<std::uint8_t> listing{std::istreambuf_iterator<char>(finding), {}};
+  ASSERT_FALSE(listing.empty());
+  const fuzz::CacheFolderListing made = fuzz::makeCacheFolder(temp.path(), listing.data(), listing.size());
+  ASSERT_EQ(made.names.size(), 5u);
+  auto cache = asset_loader::makeCacheLoader(temp.path().string(), made.low, made.high, tasks);
+  ASSERT_TRUE(cache);
+  cache->setExtensions({".glb", ".anim"});
+  for (const std::string& name : made.names) {
+    asset_loader::LoadOptions options;
+    options.cacheKey = name;
+    const LoadResult loaded = cache->load("https://cdn.test/" + name, options);
+    EXPECT_EQ(loaded.status, name == "file.glb" ? LoadResult::kDelivered : LoadResult::kNotDelivered) << name;
+  }
+  EXPECT_EQ(cache->load("https://cdn.test/model.glb?sig=1", {}).status, LoadResult::kNotDelivered);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "behavior/JsonNesting.h"
 #include "behavior/JsonParser.h"
 #include "behavior/graph_def/BehaviorDef.h"
 #include "behaviours.h"
@@ -77,6 +78,22 @@ TEST(JsonReaderTest, SnippetsGiveTheirOutcome) {
       EXPECT_TRUE(hasError(result->parser, each.error)) << each.text << "\nwanted: " << each.error;
     }
   }
+}
+
+// A million nested arrays exhausted the stack of the recursive parse: a text nested past
+// the limit is refused as a parse stopped at the bracket that goes too deep, and one at
+// the limit is read as before.
+TEST(JsonReaderTest, NestingPastTheLimitIsRefusedBeforeParsing) {
+  const std::string stopped = "Failed to parse json, error at line 0 col 0: Terminate parsing due to Handler error.";
+  for (const std::size_t depth : {kMaxJsonNesting + 1, std::size_t{1'000'000}}) {
+    auto result = read("{\"graphs\": " + std::string(depth - 1, '['));
+    EXPECT_EQ(result->model, nullptr) << depth;
+    EXPECT_TRUE(hasError(result->parser, stopped)) << depth;
+  }
+  const std::size_t arrays = kMaxJsonNesting - 1;
+  auto atLimit = read("{\"graphs\": " + std::string(arrays, '[') + std::string(arrays, ']') + "}");
+  EXPECT_FALSE(hasError(atLimit->parser, stopped));
+  EXPECT_TRUE(hasError(atLimit->parser, "Json validation error: "));
 }
 
 TEST(JsonReaderTest, MetadataKeepsTheNumberKinds) {

@@ -162,6 +162,9 @@ TEST(DataLoadingTest, BrokenDocumentsFailWithTheirTexts) {
        "\nConstraint solver schema violation:\n"},
       {"unknown joint", R"({"BodyData": {"Version": 0, "Bodies": [{"ParentJoint": "Tail"}]}})",
        "Tail not present in hierarchy: UpperBody"},
+      // A million nested arrays exhausted the stack of the recursive parse.
+      {"nested past the limit", std::string(1'000'000, '['),
+       "Failed to parse constraint solver json, error at line 0 col 0: Terminate parsing due to Handler error."},
   };
   for (const Case& c : cases) {
     const std::string error = addDataError(c.text);

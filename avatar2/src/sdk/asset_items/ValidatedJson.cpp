@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "behavior/JsonNesting.h"
 #include "behavior/JsonSchema.h"
 #include "profiling/source_log.h"
 
@@ -19,7 +20,8 @@ std::unique_ptr<JsonDocument> readValidatedJson(const std::uint8_t* data, std::s
   std::string_view text(reinterpret_cast<const char*>(data), data != nullptr ? size : 0);
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   auto document = std::make_unique<JsonDocument>();
-  document->Parse(text.data(), text.size());
+  // Too deep a text counts as one that does not parse.
+  if (!avatar::behavior::findTooDeepNesting(text)) document->Parse(text.data(), text.size());
   if (document->HasParseError()) document->SetNull();
 
   JsonDocument schemaJson;

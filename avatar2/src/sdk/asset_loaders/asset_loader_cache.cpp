@@ -32,6 +32,13 @@ std::string temporaryName(const std::string& name) {
   return "." + name + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".part";
 }
 
+// Only a regular file (or a link to one) is read: a folder opens as a file of the
+// largest size on some file systems, and opening a named pipe waits for a writer.
+bool isRegularFile(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
 // The cache key when it is a plain file name; an unsafe one is not used.
 std::string usableKey(const std::string& key) { return isPlainFileName(key) ? key : std::string(); }
 
@@ -110,7 +117,8 @@ std::optional<std::string> AssetLoaderCache::resolve(std::string_view uri) {
     extensions.assign(extensions_.begin(), extensions_.end());
   }
   for (const std::string& extension : extensions) {
-    if (std::ifstream(folder_ + base + extension, std::ios::binary).is_open()) {
+    const std::string path = folder_ + base + extension;
+    if (isRegularFile(path) && std::ifstream(path, std::ios::binary).is_open()) {
       remember(key, base + extension);
       return base + extension;
     }
@@ -128,7 +136,8 @@ LoadResult AssetLoaderCache::load(std::string_view uri, const LoadOptions& optio
   } else {
     return {};
   }
-  std::ifstream file(folder_ + name, std::ios::binary | std::ios::ate);
+  std::ifstream file;
+  if (isRegularFile(folder_ + name)) file.open(folder_ + name, std::ios::binary | std::ios::ate);
   const std::streamoff size = file.is_open() ? static_cast<std::streamoff>(file.tellg()) : 0;
   std::vector<std::uint8_t> bytes;
   if (size > 0) {

@@ -22,17 +22,21 @@ void BehaviorListener::onItemRemoved(const std::shared_ptr<asset::Item>& item) {
   if (item != nullptr) system_.itemRemoved(std::static_pointer_cast<asset::BehaviorItem>(item));
 }
 
+void registerBehaviorNodeTypes() {
+  avatar::behavior::initializeBehaviorLibrary();
+  avatar::behavior::registerExperimentalNodeTypes();
+  animation::registerAppPoseNodeType();
+  animation::registerMixerBehaviorNodeTypes();
+  animation::registerBodySolverNodeType();
+  animation::registerTrackerNodeType();
+}
+
 BehaviorSystem::BehaviorSystem(bool defaultEnabled, asset::IAssetManager& assets)
     : defaultEnabled_(defaultEnabled), assets_(assets) {
   {
     // The registries, and the declaration behind the event's id, stay until the process ends.
     mem::UntrackedScope untracked;
-    avatar::behavior::initializeBehaviorLibrary();
-    avatar::behavior::registerExperimentalNodeTypes();
-    animation::registerAppPoseNodeType();
-    animation::registerMixerBehaviorNodeTypes();
-    animation::registerBodySolverNodeType();
-    animation::registerTrackerNodeType();
+    registerBehaviorNodeTypes();
     refreshAnimAssetsEventId();
   }
   listener_ = std::make_shared<BehaviorListener>(*this);

@@ -20,6 +20,10 @@ namespace behavior_system {
 class BehaviorComponent;
 class BehaviorSystem;
 
+// The behaviour library and every node type the runtime's graphs may name, as the
+// behaviour system registers them when it starts.
+void registerBehaviorNodeTypes();
+
 // Error code 0: no such collection.
 using SystemResult = std::expected<void, std::int32_t>;
 
