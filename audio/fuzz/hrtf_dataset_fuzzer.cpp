@@ -14,15 +14,14 @@
 //
 // Creating a context costs far more than a render, so one context per engine rate
 // serves many inputs: it keeps every registered set's arrays alive, as the host must,
-// and is made afresh when its set slots run out. A single input still runs on a new
-// context.
+// and is made afresh when its set slots or its storage run out. A single input still
+// runs on a new context.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <utility>
-#include <vector>
+#include <memory>
 
 #include "QuenbyXRAudio.h"
 
@@ -40,38 +39,41 @@ struct Bytes {
   std::size_t at = 120;
   // Fills `count` words of an array after its skipped word.
   template <class T>
-  std::vector<T> array(std::int64_t count) {
-    std::vector<T> out(std::size_t(std::max<std::int64_t>(count, 1)));
+  void array(T* out, std::int64_t count) {
     at += 4;
     const std::size_t bytes = 4 * std::size_t(count);
-    if (at < size) std::memcpy(out.data(), data + at, std::min(bytes, size - at));
+    const std::size_t read = at < size ? std::min(bytes, size - at) : 0;
+    if (read) std::memcpy(out, data + at, read);
+    std::memset(reinterpret_cast<std::uint8_t*>(out) + read, 0, bytes - read);
     at += bytes;
-    return out;
   }
   // Passes over an array of `count` words after its skipped word.
   void skip(std::int64_t count) { at = std::size_t(std::min<std::int64_t>(std::int64_t(at) + 4 + 4 * count, 1 << 30)); }
 };
 
 constexpr std::int32_t kRates[4] = {48000, 44100, 32000, 16000};
-constexpr std::size_t kSetsPerContext = 63;  // the built-in set takes the first of 64 slots
+constexpr std::int64_t kSetsPerContext = 63;  // the built-in set takes the first of 64 slots
+// Room for the arrays of the sets one context borrows (a set takes at most 359 ring
+// sizes and 2048 delays, 262144 response taps, 51200 curve values, 359 elevations).
+constexpr std::int64_t kWords = 1 << 17;
+constexpr std::int64_t kValues = 1 << 23;
 
-// The arrays of one registered set, kept for as long as the context that borrows them.
-struct KeptSet {
-  std::vector<std::int32_t> ringSizes, delays;
-  std::vector<float> responses, curves, elevations;
-};
-
-// A context of one engine rate and the arrays of the sets registered with it.
+// A context of one engine rate and the arrays of the sets registered with it, in
+// storage taken once: nothing is allocated or freed per input, so the leak check
+// has nothing to look at between the contexts' renewals.
 struct Host {
   kyxAudioFlatContext* context = nullptr;
-  std::vector<KeptSet> kept;
+  std::unique_ptr<std::int32_t[]> words{new std::int32_t[kWords]};
+  std::unique_ptr<float[]> values{new float[kValues]};
+  std::int64_t wordsUsed = 0, valuesUsed = 0, sets = 0;
 
-  // The context, made afresh when it has no set slot left.
-  kyxAudioFlatContext* ready(std::int32_t rate) {
-    if (context && kept.size() < kSetsPerContext) return context;
+  // The context, made afresh when it has no set slot or storage left for a set.
+  kyxAudioFlatContext* ready(std::int32_t rate, std::int64_t wordCount, std::int64_t valueCount) {
+    if (context && sets < kSetsPerContext && wordsUsed + wordCount <= kWords && valuesUsed + valueCount <= kValues)
+      return context;
     if (context) kyxAudio_DestroyContext(context);
     context = nullptr;
-    kept.clear();
+    wordsUsed = valuesUsed = sets = 0;
     const kyxAudioFlatConfiguration configuration{20, kVoices, rate, kBlock, 0};
     if (kyxAudio_CreateContext(&context, &configuration) != 0) context = nullptr;
     return context;
@@ -110,45 +112,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int64_t curve = std::int64_t(std::floor(float(record.sampleRate) * 0.0053333333f));
   const std::int64_t coefficients = std::int64_t(record.shOrder + 1) * (record.shOrder + 1);
   Bytes in{data, size};
-  std::vector<std::int32_t> ringSizes = in.array<std::int32_t>(record.ringCount);
+  std::int32_t rings[359];
+  in.array(rings, record.ringCount);
   std::int64_t directions = 0;
-  for (const std::int32_t n : ringSizes) directions += std::max(n, 0);
+  for (std::int32_t r = 0; r < record.ringCount; ++r) directions += std::max(rings[r], 0);
   if (directions > kMaxDirections) return 0;
-  std::vector<float> responses = in.array<float>(2 * directions * taps);
-  std::vector<std::int32_t> delays = in.array<std::int32_t>(2 * directions);
-  std::vector<float> curves = in.array<float>(2 * coefficients * curve);
-  in.skip(2 * coefficients * std::max(record.extraLength, 0));  // extra, which the library never reads
-  std::vector<float> elevations = in.array<float>(record.ringCount);
-  record.ringSizes = ringSizes.data();
-  record.responses = responses.data();
-  record.delays = delays.data();
-  record.shData = curves.data();
-  record.extra = nullptr;
-  record.ringElevations = elevations.data();
-
+  const std::int64_t wordCount = record.ringCount + 2 * directions;
+  const std::int64_t valueCount = 2 * directions * taps + 2 * coefficients * curve + record.ringCount;
   const std::uint8_t* controls = data + 60;  // reserved1
   Host& host = hosts[controls[0] & 3];
-  kyxAudioFlatContext* context = host.ready(kRates[controls[0] & 3]);
+  kyxAudioFlatContext* context = host.ready(kRates[controls[0] & 3], wordCount, valueCount);
   if (!context) return 0;
+  std::int32_t* words = host.words.get() + host.wordsUsed;
+  float* values = host.values.get() + host.valuesUsed;
+  std::copy(rings, rings + record.ringCount, words);
+  record.ringSizes = words;
+  record.responses = values;
+  in.array(values, 2 * directions * taps);
+  record.delays = words + record.ringCount;
+  in.array(words + record.ringCount, 2 * directions);
+  record.shData = values + 2 * directions * taps;
+  in.array(values + 2 * directions * taps, 2 * coefficients * curve);
+  in.skip(2 * coefficients * std::max(record.extraLength, 0));  // extra, which the library never reads
+  record.extra = nullptr;
+  record.ringElevations = values + 2 * directions * taps + 2 * coefficients * curve;
+  in.array(values + 2 * directions * taps + 2 * coefficients * curve, record.ringCount);
+
   std::int32_t index = -1, count = 0;
   if (kyxAudio_RegisterHRTFDataSet(context, &record, &index) != 0) return 0;
-  // Moved, the arrays stay where the record points.
-  host.kept.push_back({std::move(ringSizes), std::move(delays), std::move(responses), std::move(curves),
-                       std::move(elevations)});
+  host.wordsUsed += wordCount;  // borrowed by the context from now on
+  host.valuesUsed += valueCount;
+  ++host.sets;
   if (kyxAudio_SetHRTFDataSetIndex(context, index) != 0) return 0;
   kyxAudio_GetHRTFDataSetIRCount(context, index, &count);
   kyxAudio_SetHRTFInterpolationMode(context, controls[1] % 6, controls[2] & 1);
-  std::vector<float> input(kBlock), left(kBlock), right(kBlock);
-  for (int i = 0; i < kBlock; ++i) input[std::size_t(i)] = std::sin(0.05f * float(i));
+  float input[kBlock], left[kBlock], right[kBlock];
+  for (int i = 0; i < kBlock; ++i) input[i] = std::sin(0.05f * float(i));
   input[0] = 1;
   for (int b = 0; b < kBlocks; ++b) {
     for (int v = 0; v < kVoices; ++v) {
       placeVoice(context, v, controls + 4 + 4 * b);
       std::uint32_t status = 0;
-      kyxAudio_SpatializeMonoSourceLR(context, v, &status, left.data(), right.data(), input.data());
+      kyxAudio_SpatializeMonoSourceLR(context, v, &status, left, right, input);
     }
     std::uint32_t status = 0;
-    kyxAudio_MixInSharedReverbLR(context, &status, left.data(), right.data());
+    kyxAudio_MixInSharedReverbLR(context, &status, left, right);
   }
   return 0;
 }
