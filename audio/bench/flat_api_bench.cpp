@@ -19,7 +19,6 @@
 
 #include "block_share.h"
 
-#include <ctime>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -33,14 +32,6 @@ constexpr int kBlock = 256;
 constexpr double kRate = 48000;
 constexpr double kBlockSeconds = kBlock / kRate;
 constexpr int kAnchorVoices = 64;
-
-// This thread's processor time: on a shared machine a block's cost without the time
-// other processes held the core.
-double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
 
 // A flat context of `voices` moving voices under a reflection model.
 class FlatRig {
@@ -167,17 +158,17 @@ void runFlat(benchmark::State& state, int model) {
   }
   double many = 0;
   for (auto _ : state) {
-    const double start = threadSeconds();
+    const double start = threadProcessorSeconds();
     rig.block();
-    const double seconds = threadSeconds() - start;
+    const double seconds = threadProcessorSeconds() - start;
     many += seconds;
     state.SetIterationTime(seconds);
   }
   // The anchors as many blocks each, one after the other, so that each runs warm.
   auto total = [&](auto& anchor) {
-    const double start = threadSeconds();
+    const double start = threadProcessorSeconds();
     for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) anchor.block();
-    return threadSeconds() - start;
+    return threadProcessorSeconds() - start;
   };
   const double single = anchored ? total(*one) : 0, zita1 = anchored ? total(*zitaOne) : 0,
                zita64 = anchored ? total(*zitaMany) : 0;

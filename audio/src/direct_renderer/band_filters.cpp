@@ -36,8 +36,11 @@ void CrossoverState::process(const CrossoverFilterBank& bank, const float* input
   }
   for (std::uint64_t n = 0; n < count; ++n) {
     __m128 v = _mm_set1_ps(input[n]);
+    // Unrolled, so that the six sections' states stay in registers where they fit.
+#pragma GCC unroll 3
     for (int stage = 0; stage < 3; ++stage) {
       const __m128* k = c[stage];
+#pragma GCC unroll 2
       for (int pass = 0; pass < 2; ++pass) {
         __m128* s = h[stage][pass];
         const __m128 y = _mm_sub_ps(

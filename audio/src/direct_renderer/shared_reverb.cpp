@@ -86,29 +86,44 @@ bool SharedReverb::configure(const float times[4], const float gains[4], const f
     }
     shortestLine_ = std::int32_t(std::min<std::uint32_t>(shortest, kReverbChunk));
   }
+  // The coefficients follow from the lengths, the rate and the band times: worked out
+  // again only when one of them changed (the same values otherwise).
+  const bool newRate = firstConfiguration_ || sampleRate != coefficientRate_;
+  const bool newTimes = newRate || !std::equal(times, times + 4, coefficientTimes_);
+  const bool newDiffusion = newRate || !std::equal(diffuserTime, diffuserTime + 4, coefficientDiffusion_);
+  coefficientRate_ = sampleRate;
+  std::copy(times, times + 4, coefficientTimes_);
+  std::copy(diffuserTime, diffuserTime + 4, coefficientDiffusion_);
   for (ReverbUnit& unit : units_) {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3 && newTimes; ++i) {
       ReverbLoop& loop = unit.loops[i];
-      float a = clampedExp(-6.9077554f * 10 * float(loop.allpass.length) / sampleRate);
-      if (i == 1) a = -a;
-      std::fill(loop.allpass.coefficient, loop.allpass.coefficient + 4, a);
+      if (newRate) {
+        float a = clampedExp(-6.9077554f * 10 * float(loop.allpass.length) / sampleRate);
+        if (i == 1) a = -a;
+        std::fill(loop.allpass.coefficient, loop.allpass.coefficient + 4, a);
+      }
       for (int b = 0; b < 4; ++b)
         loop.comb.coefficient[b] = clampedExp(-6.9077554f * float(loop.comb.length + loop.allpass.length) / (sampleRate * times[b]));
     }
     for (ReverbDelayLine& diffuser : unit.diffusers)
-      for (int b = 0; b < 4; ++b)
+      for (int b = 0; b < 4 && newDiffusion; ++b)
         diffuser.coefficient[b] = diffuserTime[b] < 1.1920929e-7f ? 0.0f : clampedExp(-6.9077554f * float(diffuser.length) / (sampleRate * diffuserTime[b]));
   }
   // Target mix: the room's directional weights seen from the six walls, decoded per unit.
+  float projected[6][4];
+  for (int k = 0; k < 6; ++k)
+    for (int b = 0; b < 4; ++b) {
+      float sum = 0;
+      for (int j = 0; j < 4; ++j) sum += weights[4 * j + b] * decoder.a.row(std::uint64_t(j))[k];
+      projected[k][b] = sum;
+    }
   for (int u = 0; u < 4; ++u)
     for (int c = 0; c < 4; ++c)
       for (int b = 0; b < 4; ++b) {
         float sum = 0;
-        for (int k = 0; k < 6; ++k) {
-          float projected = 0;
-          for (int j = 0; j < 4; ++j) projected += weights[4 * j + b] * decoder.a.row(std::uint64_t(j))[k];
-          sum += decoder.p.row(std::uint64_t(k))[u] * projected * bandGains_[b] * decoder.a.row(std::uint64_t(c))[k];
-        }
+        for (int k = 0; k < 6; ++k)
+          sum += decoder.p.row(std::uint64_t(k))[u] * projected[k][b] * bandGains_[b] *
+                 decoder.a.row(std::uint64_t(c))[k];
         target_[u][4 * c + b] = sum;
       }
   if (firstConfiguration_) std::copy(&target_[0][0], &target_[0][0] + 64, &current_[0][0]);
@@ -120,56 +135,82 @@ bool SharedReverb::configure(const float times[4], const float gains[4], const f
 
 namespace {
 
-// A line walked frame by frame from its position, wrapping at its end.
-struct LineCursor {
-  explicit LineCursor(ReverbDelayLine& line)
-      : begin(line.data.data()), end(begin + 4 * std::size_t(line.length)), at(line.at()) {}
-  void advance() {
-    at += 4;
-    if (at == end) at = begin;
+// The ten lines of a unit (each loop's comb and allpass, then the diffusers) as
+// pointers at their positions, walked a stretch at a time that takes no line past its
+// end.
+struct UnitCursors {
+  static constexpr int kLines = 10;
+  ReverbDelayLine* lines[kLines];
+  float* at[kLines];
+
+  explicit UnitCursors(ReverbUnit& unit) {
+    for (int i = 0; i < 3; ++i) lines[2 * i] = &unit.loops[i].comb, lines[2 * i + 1] = &unit.loops[i].allpass;
+    for (int d = 0; d < 4; ++d) lines[6 + d] = &unit.diffusers[d];
+    for (int l = 0; l < kLines; ++l) at[l] = lines[l]->at();
   }
-  float* begin;
-  float* end;
-  float* at;
+  // Frames until the first line reaches its end, at most `wanted`.
+  std::int32_t stretch(std::int32_t wanted) const {
+    std::int32_t frames = wanted;
+    for (int l = 0; l < kLines; ++l) {
+      const auto used = std::uint32_t((at[l] - lines[l]->data.data()) / 4);
+      frames = std::min(frames, std::int32_t(lines[l]->length - used));
+    }
+    return frames;
+  }
+  // After a stretch of `frames`: the lines that reached their end start again.
+  void advance(std::int32_t frames) {
+    for (int l = 0; l < kLines; ++l) {
+      ReverbDelayLine& line = *lines[l];
+      at[l] += 4 * std::size_t(frames);
+      if (at[l] == line.data.data() + 4 * std::size_t(line.length)) at[l] = line.data.data();
+      line.position = std::uint32_t((at[l] - line.data.data()) / 4);
+    }
+  }
 };
 
-void advanceLine(ReverbDelayLine& line, std::int32_t frames) {
-  line.position = std::uint32_t((std::uint64_t(line.position) + std::uint64_t(frames)) % line.length);
-}
-
-// `count` frames of one unit (lane b of every vector is band b). Every line is longer
-// than a chunk, so a frame never reads what this chunk wrote: each loop and then each
-// diffuser runs over the whole chunk in turn, with the same operations per frame.
+// `count` frames of one unit (lane b of every vector is band b), frame by frame
+// through the three loops and then the four diffusers. Every line is longer than a
+// chunk, so a frame never reads what this chunk wrote.
 void reverbUnitChunk(ReverbUnit& unit, const float* input, float* e, std::int32_t count) {
-  for (std::int32_t n = 0; n < count; ++n) _mm_store_ps(e + 4 * n, _mm_setzero_ps());
-  for (ReverbLoop& loop : unit.loops) {
-    LineCursor comb(loop.comb), allpass(loop.allpass);
-    const __m128 a = _mm_set1_ps(loop.allpass.coefficient[0]), g = _mm_load_ps(loop.comb.coefficient);
-    for (std::int32_t n = 0; n < count; ++n) {
-      const __m128 z = _mm_loadu_ps(allpass.at);
-      const __m128 v = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(g, _mm_loadu_ps(comb.at)), _mm_loadu_ps(input + 4 * n)),
-                                  _mm_mul_ps(a, z));
-      _mm_storeu_ps(allpass.at, v);
-      const __m128 y = _mm_add_ps(_mm_mul_ps(a, v), z);
-      _mm_storeu_ps(comb.at, y);
-      _mm_store_ps(e + 4 * n, _mm_add_ps(_mm_load_ps(e + 4 * n), y));
-      comb.advance();
-      allpass.advance();
-    }
-    advanceLine(loop.comb, count);
-    advanceLine(loop.allpass, count);
+  UnitCursors cursors(unit);
+  __m128 a[3], g[3], f[4];
+  for (int i = 0; i < 3; ++i) {
+    a[i] = _mm_set1_ps(unit.loops[i].allpass.coefficient[0]);
+    g[i] = _mm_load_ps(unit.loops[i].comb.coefficient);
   }
-  for (ReverbDelayLine& diffuser : unit.diffusers) {
-    LineCursor line(diffuser);
-    const __m128 f = _mm_load_ps(diffuser.coefficient);
-    for (std::int32_t n = 0; n < count; ++n) {
-      const __m128 in = _mm_loadu_ps(line.at);
-      const __m128 v = _mm_add_ps(_mm_mul_ps(in, f), _mm_load_ps(e + 4 * n));
-      _mm_storeu_ps(line.at, v);
-      _mm_store_ps(e + 4 * n, _mm_sub_ps(in, _mm_mul_ps(f, v)));
-      line.advance();
+  for (int d = 0; d < 4; ++d) f[d] = _mm_load_ps(unit.diffusers[d].coefficient);
+  for (std::int32_t done = 0; done < count;) {
+    const std::int32_t frames = cursors.stretch(count - done);
+    float* at[UnitCursors::kLines];
+    std::copy(cursors.at, cursors.at + UnitCursors::kLines, at);
+    for (std::int32_t n = done; n < done + frames; ++n) {
+      __m128 sum = _mm_setzero_ps();
+#pragma GCC unroll 3
+      for (int i = 0; i < 3; ++i) {
+        float* comb = at[2 * i];
+        float* allpass = at[2 * i + 1];
+        const __m128 z = _mm_loadu_ps(allpass);
+        const __m128 v = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(g[i], _mm_loadu_ps(comb)), _mm_loadu_ps(input + 4 * n)),
+                                    _mm_mul_ps(a[i], z));
+        _mm_storeu_ps(allpass, v);
+        const __m128 y = _mm_add_ps(_mm_mul_ps(a[i], v), z);
+        _mm_storeu_ps(comb, y);
+        sum = _mm_add_ps(sum, y);
+      }
+#pragma GCC unroll 4
+      for (int d = 0; d < 4; ++d) {
+        float* line = at[6 + d];
+        const __m128 in = _mm_loadu_ps(line);
+        const __m128 v = _mm_add_ps(_mm_mul_ps(in, f[d]), sum);
+        _mm_storeu_ps(line, v);
+        sum = _mm_sub_ps(in, _mm_mul_ps(f[d], v));
+      }
+      _mm_store_ps(e + 4 * n, sum);
+#pragma GCC unroll 10
+      for (int l = 0; l < UnitCursors::kLines; ++l) at[l] += 4;
     }
-    advanceLine(diffuser, count);
+    cursors.advance(frames);
+    done += frames;
   }
 }
 
@@ -198,15 +239,21 @@ void SharedReverb::process(const float* input, float* output, std::uint64_t stri
   for (std::int32_t first = 0; first < frames; first += chunk) {
     const std::int32_t count = std::min(chunk, frames - first);
     for (int u = 0; u < 4; ++u) reverbUnitChunk(units_[u], input + 4 * first, unitOutput[u], count);
-    for (int u = 0; u < 4; ++u) {
-      const float* e = unitOutput[u];
-      const std::uint64_t at = offset + std::uint64_t(first);
-      const std::int32_t ramped = std::clamp(rampFrames - first, 0, count);
-      if (ramped > 0) kyxa::simd::mixMatrix4Ramped(e, output, stride, at, std::uint64_t(ramped), current_[u], step[u]);
-      if (landsOnTarget && first + ramped >= rampFrames) std::copy(target_[u], target_[u] + 16, current_[u]);
-      if (ramped < count)
-        kyxa::simd::mixMatrix4(e + 4 * ramped, output, stride, at + std::uint64_t(ramped), std::uint64_t(count - ramped),
-                               current_[u]);
+    // The four units' mixes in one pass: the ramped frames, the landing, the rest.
+    const std::uint64_t at = offset + std::uint64_t(first);
+    const std::int32_t ramped = std::clamp(rampFrames - first, 0, count);
+    float* matrices[4] = {current_[0], current_[1], current_[2], current_[3]};
+    if (ramped > 0) {
+      const float* units[4] = {unitOutput[0], unitOutput[1], unitOutput[2], unitOutput[3]};
+      const float* steps[4] = {step[0], step[1], step[2], step[3]};
+      kyxa::simd::mixMatrices4(units, 4, output, stride, at, std::uint64_t(ramped), matrices, steps);
+    }
+    if (landsOnTarget && first + ramped >= rampFrames) std::copy(&target_[0][0], &target_[0][0] + 64, &current_[0][0]);
+    if (ramped < count) {
+      const float* rest[4] = {unitOutput[0] + 4 * ramped, unitOutput[1] + 4 * ramped, unitOutput[2] + 4 * ramped,
+                              unitOutput[3] + 4 * ramped};
+      kyxa::simd::mixMatrices4(rest, 4, output, stride, at + std::uint64_t(ramped), std::uint64_t(count - ramped),
+                               matrices, nullptr);
     }
   }
   rampTime_ = std::max(rampTime_ - blockSeconds, 0.0f);

@@ -80,6 +80,10 @@ class SharedReverb {
   std::int32_t shortestLine_ = 1;  // frames of the shortest delay line
   float rampTime_ = 0;
   float sampleRate_ = 48000;
+  // What the line coefficients were last worked out from.
+  float coefficientRate_ = 0;
+  float coefficientTimes_[4] = {};
+  float coefficientDiffusion_[4] = {};
 };
 
 }  // namespace KyxHQ

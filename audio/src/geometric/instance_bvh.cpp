@@ -1,6 +1,8 @@
 #include "geometric/instance_bvh.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include <xmmintrin.h>
@@ -123,21 +125,70 @@ bool InstanceBVH::visitInstance(std::uint32_t index, kyxAudioRayData& ray, bool 
   return true;
 }
 
+namespace {
+
+// Whether a ray may meet anything inside a world box within its distance range: a
+// slab test of the box widened by 1e-5 of its coordinates' and the origin's
+// magnitudes, far more than the rounding of the test, of the carry into an
+// instance's space and of the triangle test's tolerance, so that it only turns
+// away instances none of whose hits the ray could take. A slab the ray runs along
+// with its origin on a face (0 x infinity) stays open.
+struct RayReach {
+  __m128 origin;
+  __m128 inverse;  // the fourth lane NaN, so that it never limits the span
+  float minimum;
+
+  explicit RayReach(const kyxAudioRayData& ray) : minimum(ray.minimumDistance) {
+    const float open = std::numeric_limits<float>::infinity();
+    float inverses[4] = {0, 0, 0, std::numeric_limits<float>::quiet_NaN()};
+    for (int a = 0; a < 3; ++a) inverses[a] = ray.direction[a] != 0.0f ? 1.0f / ray.direction[a] : open;
+    origin = _mm_setr_ps(ray.origin[0], ray.origin[1], ray.origin[2], 0.0f);
+    inverse = _mm_loadu_ps(inverses);
+  }
+  bool mayMeet(const BVH::Box& box, float nearest) const {
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 lo = _mm_setr_ps(box.minimum[0], box.minimum[1], box.minimum[2], 0.0f);
+    const __m128 hi = _mm_setr_ps(box.maximum[0], box.maximum[1], box.maximum[2], 0.0f);
+    // The largest of the three axes' |minimum| + |maximum| + |origin|, in every lane.
+    __m128 pad = _mm_add_ps(_mm_add_ps(_mm_andnot_ps(sign, lo), _mm_andnot_ps(sign, hi)), _mm_andnot_ps(sign, origin));
+    pad = _mm_max_ps(pad, _mm_shuffle_ps(pad, pad, _MM_SHUFFLE(3, 0, 2, 1)));
+    pad = _mm_max_ps(pad, _mm_shuffle_ps(pad, pad, _MM_SHUFFLE(3, 1, 0, 2)));
+    pad = _mm_mul_ps(_mm_shuffle_ps(pad, pad, _MM_SHUFFLE(0, 0, 0, 0)), _mm_set1_ps(1e-5f));
+    const __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(lo, pad), origin), inverse);
+    const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(hi, pad), origin), inverse);
+    const __m128 undefined = _mm_cmpunord_ps(t0, t1);
+    const __m128 infinity = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 entry = _mm_or_ps(_mm_andnot_ps(undefined, _mm_min_ps(t0, t1)),
+                             _mm_and_ps(undefined, _mm_xor_ps(infinity, sign)));
+    __m128 exit = _mm_or_ps(_mm_andnot_ps(undefined, _mm_max_ps(t0, t1)), _mm_and_ps(undefined, infinity));
+    entry = _mm_max_ps(entry, _mm_movehl_ps(entry, entry));
+    entry = _mm_max_ss(entry, _mm_shuffle_ps(entry, entry, _MM_SHUFFLE(1, 1, 1, 1)));
+    exit = _mm_min_ps(exit, _mm_movehl_ps(exit, exit));
+    exit = _mm_min_ss(exit, _mm_shuffle_ps(exit, exit, _MM_SHUFFLE(1, 1, 1, 1)));
+    return !(std::max(minimum, _mm_cvtss_f32(entry)) > std::min(nearest, _mm_cvtss_f32(exit)));
+  }
+};
+
+}  // namespace
+
 // The closest hit walks every crossed leaf; any hit stops at the first instance hit.
-// With a single instance the tree's one box test comes before the geometry's own
-// root, which culls the same rays in the geometry's space: the instance is asked
-// at once.
+// Of a crossed leaf's instances, those whose own world box the ray cannot reach are
+// passed over (they could not be hit). With a single instance the tree's one box
+// test comes before the geometry's own root, which culls the same rays in the
+// geometry's space: the instance is asked at once.
 bool InstanceBVH::rayQuery(kyxAudioRayData& ray, bool closest) const {
   if (builtCount_ == 1 && tree_.built()) return visitInstance(0, ray, closest);
   struct Walk {
     const InstanceBVH* self;
     bool closest;
+    RayReach reach;
     bool hit = false;
-  } walk{this, closest};
+  } walk{this, closest, RayReach(ray)};
   tree_.visitAlongRay(
       ray,
       [](void* user, std::uint32_t index, kyxAudioRayData& r) {
         auto& w = *static_cast<Walk*>(user);
+        if (!w.reach.mayMeet(w.self->worldBoxes_[index], r.maximumDistance)) return false;
         const bool found = w.self->visitInstance(index, r, w.closest);
         w.hit = w.hit || found;
         return found && !w.closest;

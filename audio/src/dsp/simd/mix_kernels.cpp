@@ -2,6 +2,7 @@
 
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -106,71 +107,97 @@ inline void loadMatrixColumns(const float matrix[16], __m128 columns[4]) {
   for (int k = 0; k < 4; ++k) columns[k] = _mm_setr_ps(matrix[k], matrix[4 + k], matrix[8 + k], matrix[12 + k]);
 }
 
-// Adds four frames' results (a vector of four rows each) to the rows at frame n.
-inline void addFourFrames(float* const rows[4], std::uint64_t n, __m128 r0, __m128 r1, __m128 r2, __m128 r3) {
-  _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-  _mm_storeu_ps(rows[0] + n, _mm_add_ps(_mm_loadu_ps(rows[0] + n), r0));
-  _mm_storeu_ps(rows[1] + n, _mm_add_ps(_mm_loadu_ps(rows[1] + n), r1));
-  _mm_storeu_ps(rows[2] + n, _mm_add_ps(_mm_loadu_ps(rows[2] + n), r2));
-  _mm_storeu_ps(rows[3] + n, _mm_add_ps(_mm_loadu_ps(rows[3] + n), r3));
+}  // namespace
+
+namespace {
+
+// Frames [from, to) of the inputs one after the other, frame by frame, each matrix
+// advancing after each of its frames when ramped.
+void mixFramesInOrder(const float* const inputs[], int count, float* const rows[4], std::uint64_t from,
+                      std::uint64_t to, __m128 (*columns)[4], const __m128 (*steps)[4]) {
+  for (std::uint64_t n = from; n < to; ++n) {
+    for (int u = 0; u < count; ++u) {
+      alignas(16) float r[4];
+      _mm_store_ps(r, mixMatrixFrame(inputs[u] + 4 * n, columns[u]));
+      for (int c = 0; c < 4; ++c) rows[c][n] += r[c];
+      if (steps)
+        for (int k = 0; k < 4; ++k) columns[u][k] = _mm_add_ps(columns[u][k], steps[u][k]);
+    }
+  }
 }
 
 }  // namespace
 
-void mixMatrix4(const float* input, float* output, std::uint64_t stride, std::uint64_t offset, std::uint64_t frames,
-                const float matrix[16]) {
-  __m128 columns[4];
-  loadMatrixColumns(matrix, columns);
+void mixMatrices4(const float* const inputs[], int count, float* output, std::uint64_t stride, std::uint64_t offset,
+                  std::uint64_t frames, float* const matrices[], const float* const steps[]) {
+  if (count > 1 && frames > stride) {  // rows that overlap: input by input, as apart
+    for (int u = 0; u < count; ++u)
+      mixMatrices4(inputs + u, 1, output, stride, offset, frames, matrices + u, steps ? steps + u : nullptr);
+    return;
+  }
+  count = std::min(count, kMaxMixedMatrices);
+  __m128 columns[kMaxMixedMatrices][4], increments[kMaxMixedMatrices][4];
+  for (int u = 0; u < count; ++u) {
+    loadMatrixColumns(matrices[u], columns[u]);
+    if (steps) loadMatrixColumns(steps[u], increments[u]);
+  }
   float* rows[4] = {output + offset, output + stride + offset, output + 2 * stride + offset,
                     output + 3 * stride + offset};
   std::uint64_t n = 0;
-  // Four frames at a time: the four results of a row go out as one vector (rows at
-  // least four floats apart).
+  // Four frames at a time (rows at least four floats apart): the rows' four values
+  // turned into four frames, each input's results added in turn, and turned back.
   for (; stride >= 4 && n + 4 <= frames; n += 4) {
-    __m128 r0 = mixMatrixFrame(input + 4 * n, columns), r1 = mixMatrixFrame(input + 4 * n + 4, columns);
-    __m128 r2 = mixMatrixFrame(input + 4 * n + 8, columns), r3 = mixMatrixFrame(input + 4 * n + 12, columns);
-    addFourFrames(rows, n, r0, r1, r2, r3);
+    __m128 f0 = _mm_loadu_ps(rows[0] + n), f1 = _mm_loadu_ps(rows[1] + n), f2 = _mm_loadu_ps(rows[2] + n),
+           f3 = _mm_loadu_ps(rows[3] + n);
+    _MM_TRANSPOSE4_PS(f0, f1, f2, f3);
+    for (int u = 0; u < count; ++u) {
+      const float* in = inputs[u] + 4 * n;
+      __m128* m = columns[u];
+      if (steps) {
+        const __m128* s = increments[u];
+        auto advance = [&] {
+          for (int k = 0; k < 4; ++k) m[k] = _mm_add_ps(m[k], s[k]);
+        };
+        f0 = _mm_add_ps(f0, mixMatrixFrame(in, m));
+        advance();
+        f1 = _mm_add_ps(f1, mixMatrixFrame(in + 4, m));
+        advance();
+        f2 = _mm_add_ps(f2, mixMatrixFrame(in + 8, m));
+        advance();
+        f3 = _mm_add_ps(f3, mixMatrixFrame(in + 12, m));
+        advance();
+      } else {
+        f0 = _mm_add_ps(f0, mixMatrixFrame(in, m));
+        f1 = _mm_add_ps(f1, mixMatrixFrame(in + 4, m));
+        f2 = _mm_add_ps(f2, mixMatrixFrame(in + 8, m));
+        f3 = _mm_add_ps(f3, mixMatrixFrame(in + 12, m));
+      }
+    }
+    _MM_TRANSPOSE4_PS(f0, f1, f2, f3);
+    _mm_storeu_ps(rows[0] + n, f0);
+    _mm_storeu_ps(rows[1] + n, f1);
+    _mm_storeu_ps(rows[2] + n, f2);
+    _mm_storeu_ps(rows[3] + n, f3);
   }
-  for (; n < frames; ++n) {
-    alignas(16) float r[4];
-    _mm_store_ps(r, mixMatrixFrame(input + 4 * n, columns));
-    for (int c = 0; c < 4; ++c) rows[c][n] += r[c];
+  mixFramesInOrder(inputs, count, rows, n, frames, columns, steps ? increments : nullptr);
+  if (!steps) return;
+  for (int u = 0; u < count; ++u) {
+    alignas(16) float c[4][4];
+    for (int k = 0; k < 4; ++k) _mm_store_ps(c[k], columns[u][k]);
+    for (int r = 0; r < 4; ++r)
+      for (int k = 0; k < 4; ++k) matrices[u][4 * r + k] = c[k][r];
   }
+}
+
+void mixMatrix4(const float* input, float* output, std::uint64_t stride, std::uint64_t offset, std::uint64_t frames,
+                const float matrix[16]) {
+  float* matrices[1] = {const_cast<float*>(matrix)};  // not written without steps
+  mixMatrices4(&input, 1, output, stride, offset, frames, matrices, nullptr);
 }
 
 void mixMatrix4Ramped(const float* input, float* output, std::uint64_t stride, std::uint64_t offset,
                       std::uint64_t frames, float matrix[16], const float step[16]) {
-  __m128 columns[4], steps[4];
-  loadMatrixColumns(matrix, columns);
-  loadMatrixColumns(step, steps);
-  auto advance = [&] {
-    for (int k = 0; k < 4; ++k) columns[k] = _mm_add_ps(columns[k], steps[k]);
-  };
-  float* rows[4] = {output + offset, output + stride + offset, output + 2 * stride + offset,
-                    output + 3 * stride + offset};
-  std::uint64_t n = 0;
-  // Four frames at a time, the matrix advancing after each as frame by frame.
-  for (; stride >= 4 && n + 4 <= frames; n += 4) {
-    __m128 r0 = mixMatrixFrame(input + 4 * n, columns);
-    advance();
-    __m128 r1 = mixMatrixFrame(input + 4 * n + 4, columns);
-    advance();
-    __m128 r2 = mixMatrixFrame(input + 4 * n + 8, columns);
-    advance();
-    __m128 r3 = mixMatrixFrame(input + 4 * n + 12, columns);
-    advance();
-    addFourFrames(rows, n, r0, r1, r2, r3);
-  }
-  for (; n < frames; ++n) {
-    alignas(16) float r[4];
-    _mm_store_ps(r, mixMatrixFrame(input + 4 * n, columns));
-    for (int c = 0; c < 4; ++c) rows[c][n] += r[c];
-    advance();
-  }
-  alignas(16) float c[4][4];
-  for (int k = 0; k < 4; ++k) _mm_store_ps(c[k], columns[k]);
-  for (int r = 0; r < 4; ++r)
-    for (int k = 0; k < 4; ++k) matrix[4 * r + k] = c[k][r];
+  mixMatrices4(&input, 1, output, stride, offset, frames, &matrix, &step);
 }
 
 }  // namespace kyxa::simd

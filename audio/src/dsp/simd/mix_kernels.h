@@ -34,5 +34,11 @@ void mixMatrix4(const float* input, float* output, std::uint64_t stride, std::ui
 // The same, with every matrix element advanced by step after each frame (left advanced).
 void mixMatrix4Ramped(const float* input, float* output, std::uint64_t stride, std::uint64_t offset,
                       std::uint64_t frames, float matrix[16], const float step[16]);
+// Up to kMaxMixedMatrices inputs, each through its own matrix, added into the same
+// rows as mixMatrix4 (or, given steps, mixMatrix4Ramped) called for each input in
+// turn would, in one pass.
+constexpr int kMaxMixedMatrices = 4;
+void mixMatrices4(const float* const inputs[], int count, float* output, std::uint64_t stride, std::uint64_t offset,
+                  std::uint64_t frames, float* const matrices[], const float* const steps[]);
 
 }  // namespace kyxa::simd
