@@ -1,17 +1,22 @@
 #pragma once
 
-#include <deque>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
+#include "animation/ControlBlockCache.h"
 #include "memory/allocator.h"
 
 namespace avatar::behavior {
 
 // A thread-safe recycling pool: released objects are reset and reused last in, first
-// out. Objects still out when the pool goes are destroyed on release instead.
+// out. Objects still out when the pool goes are destroyed on release instead. Once the
+// pool has made as many objects as are out at once, acquiring and releasing allocate
+// nothing: the free list has room for every object made, and the shared pointers'
+// control blocks are recycled too.
 template <typename T>
 class SharedObjectPool {
  public:
@@ -41,22 +46,35 @@ class SharedObjectPool {
       std::optional<mem::UntrackedScope> untracked;
       if (untracked_) untracked.emplace();
       object = factory_();
-    }
-    if (object == nullptr) return {};
-    std::weak_ptr<int> alive = aliveToken_;
-    return std::shared_ptr<T>(object, [this, alive](T* released) {
-      if (alive.expired()) {
-        delete released;
-      } else {
-        giveBack(released);
+      if (object == nullptr) return {};
+      try {
+        std::lock_guard lock(mutex_);
+        freeList_.reserve(++made_);
+      } catch (...) {
+        delete object;
+        throw;
       }
-    });
+    }
+    std::weak_ptr<int> alive = aliveToken_;
+    return std::shared_ptr<T>(
+        object,
+        [this, alive = std::move(alive)](T* released) {
+          if (alive.expired()) {
+            delete released;
+          } else {
+            giveBack(released);
+          }
+        },
+        CachedBlockAllocator<T>(blocks_));
   }
 
   // From now on the objects it makes and keeps for reuse come from the default heap,
   // uncounted: for a pool that lives until the process ends, so that a leak check at
   // shut-down does not report the idle objects of whichever start-up first used it.
-  void keepUntracked() { untracked_ = true; }
+  void keepUntracked() {
+    untracked_ = true;
+    blocks_->keepUntracked();
+  }
 
   std::size_t idleCount() const {
     std::lock_guard lock(mutex_);
@@ -75,8 +93,10 @@ class SharedObjectPool {
   Factory factory_;
   Reset reset_;
   mutable std::mutex mutex_;
-  std::deque<T*> freeList_;
+  std::vector<T*> freeList_;  // used as a stack; its capacity is at least made_
+  std::size_t made_ = 0;
   std::shared_ptr<int> aliveToken_ = std::make_shared<int>(0);
+  std::shared_ptr<ControlBlockCache> blocks_ = std::make_shared<ControlBlockCache>();
   bool untracked_ = false;
 };
 

@@ -192,6 +192,7 @@ void NodeEvalContext::pushGraph(DataflowGraph& graph) {
   if (enteredGraphs_.empty() || enteredGraphs_.back().get() != &graph) {
     if (std::shared_ptr<DataflowGraph> held = graph.weak_from_this().lock()) enteredGraphs_.push_back(std::move(held));
   }
+  updateCheckEachNode();
 }
 
 void NodeEvalContext::popGraph() {
@@ -200,6 +201,13 @@ void NodeEvalContext::popGraph() {
   if (graph->behaviorContext()) graphContexts_.pop_back();
   if (graph->hasEvaluationFlags()) evaluationFlags_.pop_back();
   graphStack_.pop_back();
+  updateCheckEachNode();
+}
+
+void NodeEvalContext::updateCheckEachNode() {
+  const DataflowGraph* graph = currentGraph();
+  checkEachNode_ = traceRequested_ || graph == nullptr || graph->debugBreakNode() != nullptr ||
+                   graph->debugDrawRequest().node != nullptr;
 }
 
 const NodeInputLink* NodeEvalContext::graphOutputLink(std::int32_t index) const {

@@ -77,32 +77,34 @@ class NodeEvalContext {
   }
 
   // Evaluates the node behind the link for the request; the evaluate function's answer.
-  // The common case (a resolved link, no trace, no debugging hook on the node, no type
-  // to check) runs here; the rest in evaluateNodeWithChecks.
-  bool evaluateNode(const NodeInputLink& link, const ValueRequest& request, const GraphFrame* readerFrame = nullptr,
-                    const NodeInputLink* readerInput = nullptr, const NodeOutputLink* forOutput = nullptr) {
-    NodeInstance* node = link.sourceNode;
+  // The common case (a resolved link, no trace, no debugging mark in the current graph,
+  // no type to check) runs here, inline in the reading node; the rest in
+  // evaluateNodeWithChecks.
+  [[gnu::always_inline]] bool evaluateNode(const NodeInputLink& link, const ValueRequest& request,
+                                           const GraphFrame* readerFrame = nullptr,
+                                           const NodeInputLink* readerInput = nullptr,
+                                           const NodeOutputLink* forOutput = nullptr) {
     const DataType* produced = link.sourceOutput != nullptr ? link.sourceOutput->dataType : nullptr;
     const bool typesMatch =
         produced == nullptr || ((request.destination == nullptr || produced == request.requestedType) &&
                                 (forOutput == nullptr || forOutput->dataType == nullptr || produced == forOutput->dataType));
-    if (link.sourceEvaluate == nullptr || traceRequested_ || !typesMatch || graphStack_.empty() ||
-        graphStack_.back()->debugBreakNode() == node || graphStack_.back()->debugDrawRequest().node == node)
+    if (checkEachNode_ || link.sourceEvaluate == nullptr || !typesMatch) [[unlikely]]
       return evaluateNodeWithChecks(link, request, readerFrame, readerInput, forOutput);
     nodeStack_.push_back({request, link.sourceOutput, readerFrame, readerInput, forOutput});
-    const bool result = link.sourceEvaluate(this, node);
+    const bool result = link.sourceEvaluate(this, link.sourceNode);
     nodeStack_.pop_back();
     return result;
   }
 
   // Reads an input as T: from the pass's cache, or by evaluating the upstream node.
   template <typename T>
-  bool getInputValue(const NodeInputLink& link, T* out, const GraphFrame* readerFrame = nullptr,
-                     const NodeInputLink* readerInput = nullptr, const NodeOutputLink* forOutput = nullptr);
+  [[gnu::always_inline]] bool getInputValue(const NodeInputLink& link, T* out, const GraphFrame* readerFrame = nullptr,
+                                            const NodeInputLink* readerInput = nullptr,
+                                            const NodeOutputLink* forOutput = nullptr);
   // Writes an output: into the requester's variable, the enclosing forwarders' slots
   // and, when others read it too, this output's slot. True when a reader or a cache took it.
   template <typename T>
-  bool setOutputValue(const NodeOutputLink& output, const T& value);
+  [[gnu::always_inline]] bool setOutputValue(const NodeOutputLink& output, const T& value);
   // Writes the empty value of the requested type (no pose, no graph); never cached.
   bool setOutputValue(const NodeOutputLink& output, std::nullptr_t);
 
@@ -177,7 +179,10 @@ class NodeEvalContext {
   const std::vector<EvaluationError>& errors() const { return errors_; }
   void setLogErrors(bool enabled) { logErrors_ = enabled; }
   void setDebugStringsEnabled(bool enabled) { debugStringsEnabled_ = enabled; }
-  void setEvaluationTraceRequested(bool requested) { traceRequested_ = requested; }
+  void setEvaluationTraceRequested(bool requested) {
+    traceRequested_ = requested;
+    updateCheckEachNode();
+  }
   void setLinkValueCaching(bool enabled) { linkValueCaching_ = enabled; }
   NodeEvalContextEvaluationTrace& evaluationTrace() { return trace_; }
   std::size_t nodeStackDepth() const { return nodeStack_.size(); }
@@ -199,6 +204,10 @@ class NodeEvalContext {
   template <typename T>
   bool propagateGraphOutput(const T& value);
   bool forwardersHaveSlot() const;
+  // Whether every evaluation takes the checked path: a trace is asked for, no graph is
+  // entered, or the current graph has a node marked for a debug break or a debug draw
+  // (marks are set between passes; a graph's are read when it is entered or left).
+  void updateCheckEachNode();
   template <typename T>
   static std::string ownText(const T& value);
 
@@ -219,6 +228,7 @@ class NodeEvalContext {
   bool debugStringsEnabled_ = false;
   bool logErrors_ = true;
   bool traceRequested_ = false;
+  bool checkEachNode_ = true;
   NodeEvalContextEvaluationTrace trace_;
   bool linkValueCaching_ = true;
 };
@@ -233,7 +243,7 @@ std::string NodeEvalContext::ownText(const T& value) {
 }
 
 template <typename T>
-bool NodeEvalContext::getInputValue(const NodeInputLink& link, T* out, const GraphFrame* readerFrame,
+inline bool NodeEvalContext::getInputValue(const NodeInputLink& link, T* out, const GraphFrame* readerFrame,
                                     const NodeInputLink* readerInput, const NodeOutputLink* forOutput) {
   if (!link.isLinked()) return false;
   if (linkValueCaching_ && link.sourceOutput->slotIndex != -1)
@@ -251,7 +261,7 @@ template <typename T>
 }
 
 template <typename T>
-bool NodeEvalContext::setOutputValue(const NodeOutputLink& output, const T& value) {
+inline bool NodeEvalContext::setOutputValue(const NodeOutputLink& output, const T& value) {
   // The common cases inline: the one reader asked for this very type, with no forwarder
   // to serve, no text to record and no other reader to cache for; or nobody asked and
   // nobody else reads it.

@@ -79,10 +79,11 @@ bool TaskExecutorBase::processEntry(TaskWrapper& entry) {
 }
 
 void TaskExecutorBase::processNotifications() {
-  std::deque<TaskWrapper> ready;
+  std::vector<TaskWrapper> ready;
   {
     std::lock_guard lock(notificationMutex_);
     ready.swap(notifications_);
+    notifications_.swap(spareNotifications_);
   }
   for (TaskWrapper& entry : ready) {
     std::unique_ptr<Task> task = std::move(entry.task);
@@ -92,6 +93,9 @@ void TaskExecutorBase::processNotifications() {
       KYX_LOG_AS(logger::Level::Critical, kTaskQueueSource, "No task for notification!");
     }
   }
+  ready.clear();
+  std::lock_guard lock(notificationMutex_);
+  if (spareNotifications_.capacity() < ready.capacity()) spareNotifications_.swap(ready);
 }
 
 }  // namespace avatar::task

@@ -72,7 +72,10 @@ class TaskExecutorBase : public TaskExecutorInterface, type_traits::NonCopyable,
 
  private:
   std::mutex notificationMutex_;
-  std::deque<TaskWrapper> notifications_;
+  std::vector<TaskWrapper> notifications_;  // in completion order
+  // An emptied list kept for the next swap, so that a frame's notifications reuse the
+  // storage of earlier ones.
+  std::vector<TaskWrapper> spareNotifications_;
   std::vector<std::uint32_t> durationCounts_;
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "animation/SharedObjectPool.h"
+#include "memory/allocator.h"
 
 namespace {
 
@@ -51,6 +52,32 @@ TEST(SharedObjectPoolTest, ObjectsReturnFromOtherThreads) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(pool.idleCount(), static_cast<std::size_t>(made.load()));
   EXPECT_LE(made.load(), 8);
+}
+
+// Once the pool has made as many objects as are out at once, acquiring and releasing
+// them (the shared pointers' control blocks included) allocates nothing, also when the
+// free list grows and shrinks across many objects.
+TEST(SharedObjectPoolTest, AcquiringAndReleasingAllocatesNothingOnceWarm) {
+  ASSERT_EQ(mem::setAllocator(nullptr, nullptr, nullptr, false), kyxAvatar2Result_Success);
+  {
+    SharedObjectPool<int> pool([] { return new int(0); }, [](int& value) { value = 0; });
+    constexpr int kOut = 40;
+    std::vector<std::shared_ptr<int>> out;
+    out.reserve(kOut);
+    auto cycle = [&] {
+      for (int i = 0; i < kOut; ++i) out.push_back(pool.acquire());
+      while (!out.empty()) out.pop_back();
+    };
+    cycle();
+    mem::MemoryStats before;
+    mem::queryStats(before);
+    for (int round = 0; round < 10; ++round) cycle();
+    mem::MemoryStats after;
+    mem::queryStats(after);
+    EXPECT_EQ(after.totalBlocks - before.totalBlocks, 0u);
+    EXPECT_EQ(pool.idleCount(), static_cast<std::size_t>(kOut));
+  }
+  EXPECT_EQ(mem::checkLeaks(), kyxAvatar2Result_Success);
 }
 
 }  // namespace

@@ -166,27 +166,22 @@ void Entity::deliver(const std::shared_ptr<::asset::ItemCollection>& collection,
   // A component may attach another while it handles the collection: walk a snapshot.
   std::vector<entity::Component*> receivers;
   receivers.reserve(components_.size());
-  for (const auto& [type, component] : components_) receivers.push_back(component.get());
+  components_.forEach([&](entity::Component& component) { receivers.push_back(&component); });
   for (entity::Component* component : receivers) component->onCollectionLoaded(collection, request);
   // A request cancelled meanwhile stays cancelled.
   if (asset::load_request::isInProgress(request))
     asset::load_request::setState(request, asset::load_request::Success, std::monostate{});
 }
 
-entity::Component* Entity::getComponent(std::type_index type) const {
-  const auto found = components_.find(type);
-  return found != components_.end() ? found->second.get() : nullptr;
-}
+entity::Component* Entity::getComponent(std::type_index type) const { return components_.find(type); }
 
 entity::Component& Entity::insertComponent(std::type_index type, std::unique_ptr<entity::Component> component) {
-  auto [slot, inserted] = components_.try_emplace(type, std::move(component));
-  return *slot->second;
+  return components_.insert(type, std::move(component));
 }
 
 bool Entity::eraseComponent(std::type_index type) {
-  // Out of the map before it is destroyed, so its destructor finds the others only.
-  auto node = components_.extract(type);
-  return !node.empty();
+  // Out of the set before it is destroyed, so its destructor finds the others only.
+  return components_.erase(type);
 }
 
 bool Entity::usesRuntimeRig() const {

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <typeindex>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -14,6 +13,8 @@
 #include "math/transform.h"
 #include "object_management/object.h"
 #include "sdk/entity/Component.h"
+#include "sdk/entity/ComponentSet.h"
+#include "sdk/entity/ComponentSlot.h"
 #include "sdk/entity/EntityCreationContext.h"
 
 namespace asset {
@@ -73,7 +74,7 @@ class Entity final : public object::Object, type_traits::NonCopyable, type_trait
   entity::Component* getComponent(std::type_index type) const;
   template <class T>
   T* getComponent() const {
-    return static_cast<T*>(getComponent(typeid(T)));
+    return static_cast<T*>(components_.find(entity::componentSlot<T>()));
   }
   // Takes the component over unless one of its type is there already; answers the one held.
   template <class T>
@@ -114,7 +115,7 @@ class Entity final : public object::Object, type_traits::NonCopyable, type_trait
   void deliver(const std::shared_ptr<::asset::ItemCollection>& collection, kyxAvatar2RequestId request);
 
   kyxAvatar2EntityId id_;
-  std::unordered_map<std::type_index, std::unique_ptr<entity::Component>> components_;
+  entity::ComponentSet components_;
   std::vector<std::pair<std::shared_ptr<::asset::ItemCollection>, kyxAvatar2RequestId>> pendingCollections_;
   std::int32_t status_ = Ready;
   bool active_ = true;

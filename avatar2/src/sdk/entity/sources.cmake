@@ -1,5 +1,7 @@
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/Component.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ComponentSet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ComponentSlot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Entity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EntityMap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EntityModule.cpp

@@ -22,8 +22,10 @@ bool inRange(std::span<const kyxAvatar2Transform> world, std::int64_t entry) {
 
 }  // namespace
 
-void computeSkinMatrices(const ::asset::SkinItem& skin, std::span<const kyxAvatar2Transform> world,
-                         std::int32_t anchorNode, std::span<glm::mat4> matrices) {
+// Flattened: in a large translation unit the compiler may stop inlining glm's matrix
+// products, which then cost a call per column.
+[[gnu::flatten]] void computeSkinMatrices(const ::asset::SkinItem& skin, std::span<const kyxAvatar2Transform> world,
+                                          std::int32_t anchorNode, std::span<glm::mat4> matrices) {
   const std::vector<std::int32_t>& joints = skin.joints();
   const std::vector<::asset::Matrix4>& inverseBinds = skin.inverseBindMatrices();
   const std::int64_t anchorEntry = std::int64_t{anchorNode} + 1;

@@ -118,9 +118,8 @@ const AnimTransitionDef* AnimStateMachineInstance::findTransition(const AnimStat
 }
 
 void AnimStateMachineInstance::processRequests() {
-  while (!requests_.empty()) {
-    const Request request = requests_.front();
-    requests_.pop_front();
+  while (nextRequest_ < requests_.size()) {
+    const Request request = requests_[nextRequest_++];
     std::uint64_t destination = request.id;
     float blendTime = request.blendTime;
     if (request.kind == 0) {
@@ -135,6 +134,8 @@ void AnimStateMachineInstance::processRequests() {
     auto state = definition_->states.find(destination);
     if (state != definition_->states.end()) startTransition(state->second, blendTime);
   }
+  requests_.clear();
+  nextRequest_ = 0;
 }
 
 void AnimStateMachineInstance::startTransition(const AnimStateDef& state, float blendTime) {

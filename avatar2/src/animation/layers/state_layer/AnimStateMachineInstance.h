@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -102,7 +101,10 @@ class AnimStateMachineInstance {
   std::vector<std::unique_ptr<AnimStateInstance>> activeStates_;
   std::shared_ptr<IAnimTreeInitializationContext> context_;
   std::shared_ptr<const AnimStateMachineDef> definition_;
-  std::deque<Request> requests_;
+  // First in, first out: handled from nextRequest_ on, emptied once all are handled, so
+  // that its storage serves every step.
+  std::vector<Request> requests_;
+  std::size_t nextRequest_ = 0;
   std::uint64_t autoTransitionId_;
   std::uint64_t phaseId_;
   std::int32_t pendingFinished_ = 0;
