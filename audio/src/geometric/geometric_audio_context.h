@@ -283,8 +283,8 @@ class GeometricAudioContext final : public AudioContext {
   // The asynchronous step of a full update, under the geometry lock.
   void runAsyncUpdateStep(kyxAudioScene_& scene, float elapsed);
   // Refreshes a private copy from its source material when forced or when the source
-  // changed since; answers the source's change count. Throws std::bad_alloc when a
-  // curve cannot grow.
+  // changed since; answers the copy's own change count (its material's, which each
+  // copied curve advances). Throws std::bad_alloc when a curve cannot grow.
   std::uint64_t updateMaterialCopy(const Material& source, bool force, MaterialCopy& copy);
   // Ids of sources start at 1.
   std::int32_t nextSourceId() { return nextSourceId_.fetch_add(1) + 1; }

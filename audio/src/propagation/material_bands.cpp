@@ -2,6 +2,7 @@
 
 #include "geometric/context_settings.h"
 #include "geometric/material.h"
+#include "geometric/medium.h"
 #include "propagation/curve_bands.h"
 #include "propagation/material_response.h"
 
@@ -25,8 +26,9 @@ void computeMaterialBands(const Material& material, const FrequencyBand* bands, 
   }
   out.meanScattering = meanScattering;
   out.meanLobeExponent = lobeExponent(meanScattering);
-  for (int b = 0; b < 4; ++b) out.transmission[b] = out.extraAttenuation[b] = out.scaledPeriods[b] = 0.0f;
-  out.meanTransmission = out.s1 = out.inverseS1 = out.s1TimesS2 = 0.0f;
+  for (int b = 0; b < 4; ++b) out.transmission[b] = 0.0f;
+  out.meanTransmission = out.s1 = 0.0f;
+  out.inside = PropagationMedium{};
   if ((contextFlags & kTransmissionFlag) && !material.transmission.points().empty()) {
     curveBandValues(material.transmission, bands, bandCount, 0.0f, out.transmission);
     float mean = 0.0f;
@@ -39,10 +41,14 @@ void computeMaterialBands(const Material& material, const FrequencyBand* bands, 
       mean += 0.25f * out.transmission[b];
     }
     out.meanTransmission = mean;
-    // The material holds no period settings or fourth curve yet: S1 = S2 = 0.
-    for (int b = 0; b < 4; ++b) out.scaledPeriods[b] = 0.0f;
+    computeExtraAttenuation(material.medium, bands, bandCount, contextFlags, out);
   }
-  fillPropagationMedium(material.medium, bands, bandCount, out.inside);
+}
+
+void computeExtraAttenuation(const Medium& inside, const FrequencyBand* bands, std::uint64_t bandCount,
+                             std::uint32_t contextFlags, MaterialResponse& out) {
+  fillPropagationMedium(inside, bands, bandCount, out.inside, (contextFlags & kExtraAttenuationFlag) != 0);
+  out.s1 = inside.speedOfSound;
 }
 
 }  // namespace kyxa

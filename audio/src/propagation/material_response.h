@@ -7,29 +7,30 @@
 namespace kyxa {
 
 struct Material;
+struct Medium;
 struct FrequencyBand;
 class Random;
 namespace tracing {
 struct TraceRay;
 }
 
-// A material over the context's four bands, as surface hits read it, with the
-// medium of its inside.
+// A material over the context's four bands, as surface hits read it (128 bytes).
 struct alignas(16) MaterialResponse {
   float reflectance[4] = {0.9f, 0.9f, 0.9f, 0.9f};
   float scattering[4] = {0.5f, 0.5f, 0.5f, 0.5f};
   float transmission[4] = {0, 0, 0, 0};
-  float extraAttenuation[4] = {0, 0, 0, 0};
-  float scaledPeriods[4] = {0, 0, 0, 0};
-  float s1TimesS2 = 0.0f;
-  float inverseS1 = 0.0f;
+  // The medium of the material's inside, which transmitted rays of a closed body
+  // cross: S1 is its speed of sound, S2 its density and the fourth curve its
+  // attenuation. `attenuation` holds the extra attenuation per band, `wavelength`
+  // the scaled periods S1 / centre, `energyScale` S1 x S2 and `secondsPerMetre`
+  // 1 / S1 (0 for S1 = 0). All zero unless the material transmits.
+  PropagationMedium inside;
   float s1 = 0.0f;
   float spare = 0.0f;
   float lobeExponent[4] = {2, 2, 2, 2};
   float meanTransmission = 0.0f;
   float meanScattering = 0.5f;
   float meanLobeExponent = 2.0f;
-  PropagationMedium inside;
 
   // For unit directions in the hit's tangent frame (z along the normal, both
   // pointing away from the surface on their sides): the reflection density towards
@@ -53,6 +54,7 @@ struct alignas(16) MaterialResponse {
   void sample(tracing::TraceRay& ray, bool frontFace, const float in[4], float out[4], float bandWeight[4],
               float& density, Random& random) const;
 };
+static_assert(sizeof(MaterialResponse) == 128);
 
 // Context flags that change the band values.
 inline constexpr std::uint32_t kTransmissionFlag = 0x800;
@@ -60,8 +62,13 @@ inline constexpr std::uint32_t kExtraAttenuationFlag = 0x80000;
 
 // Reflectance 1 - absorption (0.1 without a curve), scattering (0.5 without one)
 // and its lobe exponent min(2 / s - 2, 16); with the transmission flag and a
-// transmission curve, reflectance and transmission rescaled to sum to at most 1.
+// transmission curve, reflectance and transmission rescaled to sum to at most 1,
+// and the inside's medium (its attenuation only with the extra-attenuation flag).
 void computeMaterialBands(const Material& material, const FrequencyBand* bands, std::uint64_t bandCount,
                           std::uint32_t contextFlags, MaterialResponse& out);
+// The inside's fields of `out` from the material's interior medium: S1 its speed of
+// sound, S2 its density and, with the extra-attenuation flag, its attenuation curve.
+void computeExtraAttenuation(const Medium& inside, const FrequencyBand* bands, std::uint64_t bandCount,
+                             std::uint32_t contextFlags, MaterialResponse& out);
 
 }  // namespace kyxa

@@ -6,7 +6,7 @@
 namespace kyxa {
 
 void fillPropagationMedium(const Medium& medium, const FrequencyBand* bands, std::uint64_t bandCount,
-                           PropagationMedium& out) {
+                           PropagationMedium& out, bool attenuate) {
   constexpr float kDecibelsToExponent = 0.23025851f;  // ln 10 / 10
   const float c = medium.speedOfSound;
   float lower = 0.0f;
@@ -15,7 +15,8 @@ void fillPropagationMedium(const Medium& medium, const FrequencyBand* bands, std
       out.attenuation[b] = out.wavelength[b] = 0.0f;
       continue;
     }
-    const float value = medium.attenuation.points().empty() ? 0.0f : medium.attenuation.getBandValue(lower, bands[b].upperEdge);
+    const bool curve = attenuate && !medium.attenuation.points().empty();
+    const float value = curve ? medium.attenuation.getBandValue(lower, bands[b].upperEdge) : 0.0f;
     out.attenuation[b] = -kDecibelsToExponent * value;
     out.wavelength[b] = c > 0.0f && bands[b].centre > 0.0f ? c / bands[b].centre : 0.0f;
     lower = bands[b].upperEdge;

@@ -17,10 +17,11 @@ struct PropagationMedium {
 };
 
 // Band values of the medium's attenuation curve (dB per metre) between each band's
-// lower and upper edge become exponents -(ln 10 / 10) x value; the wavelength is
-// c / centre, the seconds per metre 1 / c, the energy scale 1. A medium without a
-// speed of sound gives zero wavelengths and seconds per metre.
+// lower and upper edge become exponents -(ln 10 / 10) x value (0 without
+// `attenuate`); the wavelength is c / centre, the seconds per metre 1 / c, the
+// energy scale density x c. A medium without a speed of sound gives zero
+// wavelengths and seconds per metre.
 void fillPropagationMedium(const Medium& medium, const FrequencyBand* bands, std::uint64_t bandCount,
-                           PropagationMedium& out);
+                           PropagationMedium& out, bool attenuate = true);
 
 }  // namespace kyxa

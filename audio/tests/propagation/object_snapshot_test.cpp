@@ -110,6 +110,17 @@ TEST_F(ObjectSnapshotTest, MaterialCopiesFollowTheHostOnFullSnapshotsOnly) {
   other.destroyMaterial(foreign);
 }
 
+TEST_F(ObjectSnapshotTest, AMaterialCopyCountsItsOwnChanges) {
+  ASSERT_NE(addMesh(thinWall(0.2f), 0.3f, false), nullptr);
+  kyxa::MaterialCopy copy{&context};
+  const std::uint64_t made = copy.material.changes;
+  EXPECT_EQ(context.updateMaterialCopy(*material, false, copy), made + 4);  // four curves copied
+  EXPECT_EQ(context.updateMaterialCopy(*material, false, copy), made + 4);  // unchanged source: nothing
+  material->changes += 10;
+  EXPECT_EQ(context.updateMaterialCopy(*material, false, copy), made + 8);
+  EXPECT_EQ(context.updateMaterialCopy(copy.material, true, copy), made + 8);  // its own curves: none copied
+}
+
 TEST_F(ObjectSnapshotTest, HitsOutsideTheGroupsAndOnSpheresReadTheRightMaterial) {
   kyxAudioObject_* wall = addMesh(thinWall(0.2f), 0.3f, false);
   ASSERT_NE(wall, nullptr);

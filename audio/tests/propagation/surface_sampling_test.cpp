@@ -140,6 +140,37 @@ TEST_F(MaterialBandsTest, TransmissionRescalesWhenTheSumExceedsOne) {
   EXPECT_NEAR(r.reflectance[1], 0.7f, 1e-6f);
 }
 
+// The inside's medium reaches the band record only through a transmitting surface,
+// and its attenuation only with the extra-attenuation flag (0x80000).
+TEST_F(MaterialBandsTest, TheInsideMediumFillsTheExtraAttenuationFields) {
+  material.transmission = kyxa::FrequencyResponse(0.3f);
+  material.medium.attenuation = kyxa::FrequencyResponse(0.5f);  // dB per metre
+  material.medium.speedOfSound = 1500.0f;
+  material.medium.density = 1000.0f;
+  struct Case {
+    std::uint32_t flags;
+    bool transmitting;
+    float exponent;
+  };
+  for (const Case& c : {Case{0x800 | 0x80000, true, -0.5f * 0.23025851f}, Case{0x800, true, 0.0f},
+                        Case{0x80000, false, 0.0f}}) {
+    const kyxa::MaterialResponse r = bands(c.flags);
+    const float s1 = c.transmitting ? 1500.0f : 0.0f;
+    EXPECT_EQ(r.s1, s1) << c.flags;
+    EXPECT_NEAR(r.inside.secondsPerMetre, c.transmitting ? 1.0f / 1500.0f : 0.0f, 1e-9f) << c.flags;
+    EXPECT_NEAR(r.inside.energyScale, s1 * (c.transmitting ? 1000.0f : 0.0f), 1e-3f) << c.flags;
+    for (int b = 0; b < 4; ++b) {
+      EXPECT_NEAR(r.inside.attenuation[b], c.exponent, 1e-7f) << c.flags << " band " << b;
+      EXPECT_NEAR(r.inside.wavelength[b], s1 / settings.bands[b].centre, 1e-6f) << c.flags << " band " << b;
+    }
+  }
+  material.transmission.clear();  // no curve: nothing passes, nothing inside
+  const kyxa::MaterialResponse r = bands(0x800 | 0x80000);
+  EXPECT_EQ(r.s1, 0.0f);
+  EXPECT_EQ(r.inside.secondsPerMetre, 0.0f);
+  EXPECT_EQ(r.inside.attenuation[0], 0.0f);
+}
+
 }  // namespace
 
 namespace {

@@ -286,6 +286,25 @@ TEST_F(PairIR, ThePublishHandsTheReflectionRendererItsTwoParameters) {
   }
 }
 
+// The update pass takes a parametric pair's direct path from the description, stamped
+// with the pair's last update, even when the publish's refresh is off (flag bit 0);
+// not when the description renders the direct path apart (mode bit 2), whose direct
+// filter already plays it.
+TEST_F(PairIR, TheUpdatePassRefreshesAParametricPairsDirectPathWithItsLastUpdate) {
+  context.appliedParameters().flags &= ~1u;
+  pair->lastUpdate = 7;
+  description().mode = kyxa::kModeParametric | kyxa::kModeDirectConvolution;
+  context.updateRenderPairs(snapshot);
+  ASSERT_EQ(pair->mode, kyxa::kModeParametric | kyxa::kModeDirectConvolution);
+  EXPECT_EQ(pair->directPath.findTap(kyxa::PathDelayRenderer::kDiffuseKey), nullptr);
+  description().mode = kyxa::kModeParametric;
+  context.updateRenderPairs(snapshot);
+  ASSERT_EQ(pair->mode, kyxa::kModeParametric);
+  const kyxa::MultiTapDelay::Tap* path = pair->directPath.findTap(kyxa::PathDelayRenderer::kDiffuseKey);
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->stamp, 7u);
+}
+
 // With motion prediction the listener's rotation looks ahead by the pipeline's
 // latencies and the update's measured publish, tracing and update times as well.
 TEST_F(PairIR, MotionPredictionLooksAheadByTheMeasuredTimes) {

@@ -196,6 +196,7 @@ void GeometricAudioContext::updateRenderPairs(RenderSnapshot& snapshot) {
     registryLock_.lock();
     MutexUnlockGuard unlockRegistry(registryLock_);
     snapshot.statistics = {};
+    const BandFilterSet* filters = pairSynthesis_.spectra().filters;
     forEachListener(*this, snapshot, [&](RenderListenerRecord&, ListenerRenderState& listener, std::uint32_t first,
                                          std::uint32_t count) {
       snapshot.statistics.loadSum += listener.renderLoad;
@@ -208,6 +209,11 @@ void GeometricAudioContext::updateRenderPairs(RenderSnapshot& snapshot) {
         pair.readWrite = description.readWrite;
         const bool routeChanged = switchRenderMode(pair, description.mode, fadeTimes_);
         if (pair.mode & kModeParametric) {
+          // A direct path rendered apart (through the direct filter) is not heard twice.
+          const DirectResponse* direct = description.direct;
+          if (direct && direct->binCount && filters && !(description.mode & kModeDirectConvolution))
+            refreshDirectPath(pair, *direct, description.energyScale, listener.harmonics(), settings_.sampleRate,
+                              filters->crossover);
           const LateReverbParameters& reverb =
               (description.flags & kSharedLateReverb) ? snapshot.sharedLateReverb : description.lateReverb;
           if (updateReverbLink(listener.reverbClusters, pair, reverb, description.energyScale, this) && routeChanged)
