@@ -2,7 +2,10 @@
    avatar into an entity that uses it, counts the lines of the entity's two skeletons as
    the debug drawing sends them (the runtime rig's and the avatar's), prints the head and
    right wrist at rest, then plays "wave" on a clip layer and prints the right wrist as the
-   rig graph carries the wave over onto the avatar. */
+   rig graph carries the wave over onto the avatar. Last it hands the entity a tracked body
+   bending 30 degrees forward over its four spine joints and prints how far the avatar's
+   middle spine joints and chest turn from their rest against their parents and how far
+   its hips-to-neck direction is from the body's. */
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -12,6 +15,7 @@
 #include "host.h"
 #include "kyxAvatar2/kyxAvatar2_Animation.h"
 #include "kyxAvatar2/kyxAvatar2_Debug.h"
+#include "kyxAvatar2/kyxAvatar2_Tracking.h"
 
 typedef kyxAvatar2Result (*kyxAvatar2Debug_SetDebugDrawCallbackInfo_fn)(const kyxAvatar2DebugDrawCallbackInfo*);
 typedef kyxAvatar2Result (*kyxAvatar2Debug_SetStandardSkeletonDrawingFlags_fn)(kyxAvatar2EntityId, uint32_t);
@@ -20,6 +24,8 @@ typedef kyxAvatar2Result (*kyxAvatar2Animation_ClipLayerCreate_fn)(kyxAvatar2Ent
 typedef kyxAvatar2Result (*kyxAvatar2Animation_ClipLayerSetClipByName_fn)(kyxAvatar2AnimationLayerHandle, const char*);
 typedef kyxAvatar2Result (*kyxAvatar2Animation_SetLayerWeight_fn)(kyxAvatar2AnimationLayerHandle, float);
 typedef kyxAvatar2Result (*kyxAvatar2Animation_DestroyLayer_fn)(kyxAvatar2AnimationLayerHandle);
+typedef kyxAvatar2Result (*kyxAvatar2Tracking_SetBodyTrackingContext_fn)(kyxAvatar2EntityId,
+                                                                          const kyxAvatar2TrackingDataContext*);
 
 enum { kRigWaveFrames = 6 };
 /* The drawing flags of the source (runtime-rig) pose and of the retargeted avatar pose. */
@@ -57,6 +63,176 @@ static float distance_between(kyxAvatar2Vector3f a, kyxAvatar2Vector3f b) {
   return sqrtf((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
+/* The tracked body: the default avatar's proportions in the runtime's axes (y up, facing
+   -z, its left at -x), joints by joint type, local transforms. */
+typedef struct tracked_joint {
+  int32_t type;
+  int16_t parent;
+  float x, y, z;
+} tracked_joint;
+static const tracked_joint kBody[] = {
+    {0, -1, 0, 0, 0},          {1, 0, 0, 0.95f, 0},     {10, 1, 0, 0.08f, 0},   {11, 2, 0, 0.1f, 0},
+    {12, 3, 0, 0.1f, 0},       {13, 4, 0, 0.1f, 0},     {14, 5, 0, 0.12f, 0},   {15, 6, 0, 0.1f, 0},
+    {16, 5, -0.04f, 0.08f, 0}, {17, 8, -0.14f, 0, 0},   {18, 9, -0.28f, 0, 0},  {19, 10, -0.25f, 0, 0},
+    {20, 5, 0.04f, 0.08f, 0},  {21, 12, 0.14f, 0, 0},   {22, 13, 0.28f, 0, 0},  {23, 14, 0.25f, 0, 0},
+    {2, 1, -0.09f, -0.05f, 0}, {3, 16, 0, -0.42f, 0},   {4, 17, 0, -0.42f, 0},  {6, 1, 0.09f, -0.05f, 0},
+    {7, 19, 0, -0.42f, 0},     {8, 20, 0, -0.42f, 0},
+};
+enum { kBodyJoints = sizeof kBody / sizeof kBody[0], kBodyHips = 1, kBodyNeck = 6, kBendFrames = 3 };
+static const float kPi = 3.14159265f;
+
+typedef struct tracked_body {
+  float bend; /* radians forward at each of the four spine joints */
+} tracked_body;
+
+static kyxAvatar2Quatf quat_multiply(kyxAvatar2Quatf a, kyxAvatar2Quatf b) {
+  kyxAvatar2Quatf r = {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                       a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+  return r;
+}
+static kyxAvatar2Quatf quat_conjugate(kyxAvatar2Quatf q) {
+  kyxAvatar2Quatf r = {-q.x, -q.y, -q.z, q.w};
+  return r;
+}
+static kyxAvatar2Vector3f quat_rotate(kyxAvatar2Quatf q, kyxAvatar2Vector3f v) {
+  const kyxAvatar2Quatf p = {v.x, v.y, v.z, 0.0f};
+  const kyxAvatar2Quatf r = quat_multiply(quat_multiply(q, p), quat_conjugate(q));
+  kyxAvatar2Vector3f out = {r.x, r.y, r.z};
+  return out;
+}
+/* The joint's turn: a forward bend (about -x) on the spine, none elsewhere. */
+static kyxAvatar2Quatf body_turn(const tracked_body* body, uint32_t joint) {
+  const int spine = kBody[joint].type >= 10 && kBody[joint].type <= 13;
+  const float half = spine ? body->bend / 2.0f : 0.0f;
+  kyxAvatar2Quatf q = {-sinf(half), 0.0f, 0.0f, cosf(half)};
+  return q;
+}
+/* The body's hips-to-neck direction (not normalised) in character space. */
+static kyxAvatar2Vector3f body_hips_to_neck(const tracked_body* body) {
+  kyxAvatar2Vector3f position[kBodyJoints];
+  kyxAvatar2Quatf rotation[kBodyJoints];
+  for (uint32_t i = 0; i < kBodyJoints; ++i) {
+    const kyxAvatar2Vector3f offset = {kBody[i].x, kBody[i].y, kBody[i].z};
+    const int16_t parent = kBody[i].parent;
+    const kyxAvatar2Quatf identity = {0.0f, 0.0f, 0.0f, 1.0f};
+    const kyxAvatar2Quatf above = parent < 0 ? identity : rotation[parent];
+    const kyxAvatar2Vector3f turned = quat_rotate(above, offset);
+    position[i] = turned;
+    if (parent >= 0) {
+      position[i].x += position[parent].x;
+      position[i].y += position[parent].y;
+      position[i].z += position[parent].z;
+    }
+    rotation[i] = quat_multiply(above, body_turn(body, i));
+  }
+  kyxAvatar2Vector3f d = {position[kBodyNeck].x - position[kBodyHips].x, position[kBodyNeck].y - position[kBodyHips].y,
+                          position[kBodyNeck].z - position[kBodyHips].z};
+  return d;
+}
+static bool body_state(kyxAvatar2TrackingState* state, void* context) {
+  (void)context;
+  memset(state, 0, sizeof *state);
+  state->skeletonVersion = 1;
+  state->jointCount = kBodyJoints;
+  return true;
+}
+static bool body_skeleton(kyxAvatar2TrackingSkeleton* skeleton, void* context) {
+  (void)context;
+  skeleton->forwardDirection[0] = skeleton->forwardDirection[1] = 0.0f;
+  skeleton->forwardDirection[2] = -1.0f;
+  for (uint32_t i = 0; i < skeleton->jointCount && i < kBodyJoints; ++i) {
+    const kyxAvatar2Transform rest = {{kBody[i].x, kBody[i].y, kBody[i].z}, {0, 0, 0, 1}, {1, 1, 1}};
+    skeleton->joints[i].jointType = kBody[i].type;
+    skeleton->joints[i].parentIndex = kBody[i].parent;
+    skeleton->restPose.transforms[i] = rest;
+  }
+  skeleton->restPose.state = 0;
+  return true;
+}
+static bool body_pose(kyxAvatar2TrackingPose* pose, void* context) {
+  const tracked_body* body = (const tracked_body*)context;
+  for (uint32_t i = 0; i < pose->jointCount && i < kBodyJoints; ++i) {
+    const kyxAvatar2Transform t = {{kBody[i].x, kBody[i].y, kBody[i].z}, body_turn(body, i), {1, 1, 1}};
+    pose->transforms[i] = t;
+  }
+  pose->state = 0;
+  return true;
+}
+
+static float angle_between(kyxAvatar2Vector3f a, kyxAvatar2Vector3f b) {
+  const float cosine = (a.x * b.x + a.y * b.y + a.z * b.z) /
+                       (sqrtf(a.x * a.x + a.y * a.y + a.z * a.z) * sqrtf(b.x * b.x + b.y * b.y + b.z * b.z));
+  return acosf(cosine > 1.0f ? 1.0f : cosine < -1.0f ? -1.0f : cosine);
+}
+
+/* The spine joints whose turns against their parents the step prints, each after its
+   parent; then the hips and the neck. */
+static const char* const kSpineNames[] = {"SpineLower_jnt", "SpineMiddle_jnt", "SpineUpper_jnt", "Chest_jnt"};
+enum { kSpineJoints = 4 };
+
+typedef struct spine_pose {
+  kyxAvatar2Quatf rotation[kSpineJoints];
+  kyxAvatar2Vector3f hips_to_neck;
+} spine_pose;
+
+/* The spine's object-space rotations and the hips-to-neck direction; 0 when the pose has
+   no object transforms. */
+static int read_spine(const avatar2_frames* frames, kyxAvatar2Entity_GetPose_fn get_pose, kyxAvatar2EntityId entity,
+                      spine_pose* out) {
+  kyxAvatar2Pose pose;
+  uint32_t version = 0;
+  if (get_pose(entity, &pose, &version) != kyxAvatar2Result_Success || pose.objectTransforms == NULL) return 0;
+  for (int i = 0; i < kSpineJoints; ++i) {
+    const int32_t node = avatar2_find_node(frames, entity, &pose, kSpineNames[i]);
+    if (node < 0) return 0;
+    out->rotation[i] = pose.objectTransforms[node].orientation;
+  }
+  const int32_t hips = avatar2_find_node(frames, entity, &pose, "Hips_jnt");
+  const int32_t neck = avatar2_find_node(frames, entity, &pose, "Neck_jnt");
+  if (hips < 0 || neck < 0) return 0;
+  out->hips_to_neck.x = pose.objectTransforms[neck].position.x - pose.objectTransforms[hips].position.x;
+  out->hips_to_neck.y = pose.objectTransforms[neck].position.y - pose.objectTransforms[hips].position.y;
+  out->hips_to_neck.z = pose.objectTransforms[neck].position.z - pose.objectTransforms[hips].position.z;
+  return 1;
+}
+
+/* Joint i's rotation against its parent (the spine joint before it). */
+static kyxAvatar2Quatf spine_local(const spine_pose* pose, int i) {
+  return quat_multiply(quat_conjugate(pose->rotation[i - 1]), pose->rotation[i]);
+}
+
+/* Feeds the entity the tracked body bending forward and prints what the avatar does;
+   the number of failures. */
+static int bend_the_tracked_body(const avatar2_frames* frames, kyxAvatar2Entity_GetPose_fn get_pose,
+                                 kyxAvatar2Tracking_SetBodyTrackingContext_fn set_body, kyxAvatar2EntityId entity) {
+  tracked_body body = {0.0f};
+  const kyxAvatar2TrackingDataContext record = {&body, body_state, body_skeleton, body_pose};
+  int failures = avatar2_host_expect("kyxAvatar2Tracking_SetBodyTrackingContext", set_body(entity, &record),
+                                     kyxAvatar2Result_Success);
+  for (int frame = 0; frame < kBendFrames; ++frame) avatar2_run_frame(frames, 1.0f / 60.0f);
+  spine_pose rest, bent;
+  if (!read_spine(frames, get_pose, entity, &rest)) {
+    printf("  the avatar's spine is not in the entity's pose\n");
+    set_body(entity, NULL);
+    return failures + 1;
+  }
+  body.bend = 7.5f * kPi / 180.0f;
+  for (int frame = 0; frame < kBendFrames; ++frame) avatar2_run_frame(frames, 1.0f / 60.0f);
+  if (!read_spine(frames, get_pose, entity, &bent)) ++failures;
+  printf("  tracked body bent 30 degrees forward over its four spine joints:\n");
+  for (int i = 1; i < kSpineJoints && failures == 0; ++i) {
+    const kyxAvatar2Quatf turn = quat_multiply(spine_local(&bent, i), quat_conjugate(spine_local(&rest, i)));
+    const float degrees = 2.0f * acosf(fminf(1.0f, fabsf(turn.w))) * 180.0f / kPi;
+    printf("    %s turned %.1f degrees from its rest\n", kSpineNames[i], degrees);
+    if (degrees < 0.5f) ++failures;
+  }
+  const float error = angle_between(bent.hips_to_neck, body_hips_to_neck(&body)) * 180.0f / kPi;
+  printf("    hips-to-neck direction %.1f degrees from the tracked body's\n", error);
+  if (error > 3.0f) ++failures;
+  set_body(entity, NULL);
+  return failures;
+}
+
 int run_avatar2_rig(void* library_handle) {
   HOST_LOOKUP(kyxAvatar2_Initialize);
   HOST_LOOKUP(kyxAvatar2_Update);
@@ -75,13 +251,14 @@ int run_avatar2_rig(void* library_handle) {
   HOST_LOOKUP(kyxAvatar2Animation_ClipLayerSetClipByName);
   HOST_LOOKUP(kyxAvatar2Animation_SetLayerWeight);
   HOST_LOOKUP(kyxAvatar2Animation_DestroyLayer);
+  HOST_LOOKUP(kyxAvatar2Tracking_SetBodyTrackingContext);
   if (!kyxAvatar2_Initialize_ || !kyxAvatar2_Update_ || !kyxAvatar2_Shutdown_ || !kyxAvatar2_RunTask_ ||
       !kyxAvatar2Entity_Create_ || !kyxAvatar2Entity_Destroy_ || !kyxAvatar2Entity_DefaultLoadSettings_ ||
       !kyxAvatar2Entity_LoadUri_ || !kyxAvatar2Entity_GetPose_ || !kyxAvatar2Entity_GetNodeName_ ||
       !kyxAvatar2Asset_ResourceReadyToRender_ || !kyxAvatar2Debug_SetDebugDrawCallbackInfo_ ||
       !kyxAvatar2Debug_SetStandardSkeletonDrawingFlags_ || !kyxAvatar2Animation_ClipLayerCreate_ ||
       !kyxAvatar2Animation_ClipLayerSetClipByName_ || !kyxAvatar2Animation_SetLayerWeight_ ||
-      !kyxAvatar2Animation_DestroyLayer_)
+      !kyxAvatar2Animation_DestroyLayer_ || !kyxAvatar2Tracking_SetBodyTrackingContext_)
     return 1;
 
   pending_resources pending;
@@ -160,6 +337,7 @@ int run_avatar2_rig(void* library_handle) {
   if (wave != 0)
     failures += avatar2_host_expect("kyxAvatar2Animation_DestroyLayer(wave)", kyxAvatar2Animation_DestroyLayer_(wave),
                                     kyxAvatar2Result_Success);
+  failures += bend_the_tracked_body(&frames, kyxAvatar2Entity_GetPose_, kyxAvatar2Tracking_SetBodyTrackingContext_, entity);
   failures += avatar2_host_expect("destroy the entity", kyxAvatar2Entity_Destroy_(entity), kyxAvatar2Result_Success);
   failures += avatar2_host_expect("shut down", kyxAvatar2_Shutdown_(), kyxAvatar2Result_Success);
   return failures;

@@ -1,12 +1,15 @@
 #include "rtrig_package.h"
 
 #include <flatbuffers/flatbuffers.h>
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <set>
 #include <utility>
 
 #include "animation/AnimationAssets_generated.h"
@@ -50,6 +53,14 @@ class GraphBuilder {
   void node(json description) { nodes_.push_back(std::move(description)); }
   void link(const std::string& from, const std::string& to) { links_.push_back(json::array({from, to})); }
 
+  // A node that reads the avatar joint once everything that writes it has, its place
+  // included (where a parent places it); made on first use.
+  std::string reader(const std::string& avatarJoint) {
+    const std::string name = "at_" + avatarJoint;
+    if (readers_.insert(name).second) joint("outputJoint", name, avatarJoint);
+    return name;
+  }
+
   // The avatar joint takes the runtime-rig joint's whole transform or its rotation only,
   // keeping their rest offset.
   void follow(const std::string& rigJoint, const std::string& avatarJoint, bool whole) {
@@ -64,23 +75,57 @@ class GraphBuilder {
     link(constraint + ":out", out + port);
   }
 
-  // A limb the runtime rig has no middle joint for: IK from the runtime rig's start toward
-  // its end, bent toward its pole joint, places the avatar's upper and middle joints; the
-  // end joint follows wholly (added before).
+  // A limb the runtime rig has no middle joint for: the avatar's upper joint first takes
+  // the runtime rig's start rotation (its roll with it), then IK from the runtime rig's
+  // start toward its end, bent toward its pole joint, swings it from there and places the
+  // middle joint; the end joint follows wholly (added before). Two outputs write the upper
+  // joint; they compile in the order they are listed, the rotation's first.
   void limb(const std::string& name, const std::string& rigStart, const std::string& rigEnd, const std::string& rigPole,
             const std::string& avatarUpper, const std::string& avatarMiddle, const std::string& avatarEnd) {
     const std::string ik = "ik_" + name;
     const std::string pole = "pole_" + name;
-    joint("inputJoint", pole, rigPole);
-    joint("outputJoint", "out_" + avatarUpper, avatarUpper);
+    const std::string solved = "solved_" + avatarUpper;
+    follow(rigStart, avatarUpper, false);
+    joint("outputJoint", solved, avatarUpper);
     joint("outputJoint", "out_" + avatarMiddle, avatarMiddle);
+    joint("inputJoint", pole, rigPole);
     node({{"type", "twoJointIKConstraintV2"}, {"name", ik}});
     link("in_" + rigStart + ":pos", ik + ":startPos");
     link("in_" + rigEnd + ":pos", ik + ":endPos");
     link(pole + ":pos", ik + ":polePos");
     link("out_" + avatarEnd + ":transform", ik + ":endTransform");
-    link(ik + ":startRotTransform", "out_" + avatarUpper + ":transform");
+    link(ik + ":startRotTransform", solved + ":transform");
     link(ik + ":midTransform", "out_" + avatarMiddle + ":transform");
+  }
+
+  // The avatar joint on the cubic curve between two avatar joints the graph has placed,
+  // at the fraction t of the way, its rotation blended between theirs and turned along
+  // the curve. Tangents a third of the distance long along each end's axis keep evenly
+  // spaced joints on a straight line where they are.
+  void spread(const std::string& avatarStart, const std::string& avatarEnd, const std::string& avatarJoint, double t,
+              const glm::vec3& axis) {
+    const std::string spline = "spread_" + avatarJoint;
+    joint("outputJoint", "out_" + avatarJoint, avatarJoint);
+    node({{"type", "splineConstraintV2"},
+          {"name", spline},
+          {"t", t},
+          {"tangentAxis", json::array({double(axis.x), double(axis.y), double(axis.z)})},
+          {"tangentPercentOfInitialLength", 1.0 / 3.0},
+          {"stable720Quats", false}});
+    link(reader(avatarStart) + ":transform", spline + ":srcStart");
+    link(reader(avatarEnd) + ":transform", spline + ":srcEnd");
+    link(spline + ":destTransform", "out_" + avatarJoint + ":transform");
+  }
+
+  // The output joint follows the line between two input joints: it keeps its place along
+  // it and turns with it, carrying the start joint's twist.
+  void twist(const std::string& start, const std::string& end, const std::string& outputJoint) {
+    const std::string constraint = "twist_" + outputJoint;
+    joint("outputJoint", "out_" + outputJoint, outputJoint);
+    node({{"type", "twistConstraintV2"}, {"name", constraint}, {"twistAtoBPercent", 0.0}});
+    link("in_" + start + ":transform", constraint + ":srcStart");
+    link("in_" + end + ":transform", constraint + ":srcEnd");
+    link(constraint + ":destTransform", "out_" + outputJoint + ":transform");
   }
 
   // The channel from the runtime rig's channel of that name through the constraint.
@@ -99,6 +144,7 @@ class GraphBuilder {
  private:
   json nodes_ = json::array();
   json links_ = json::array();
+  std::set<std::string> readers_;
 };
 
 fb::TransformData translationDelta(const glm::vec3& delta) {
@@ -111,15 +157,28 @@ std::string runtimeRigToAvatarGraphJson() {
   GraphBuilder graph;
   graph.follow("RTRig_Root", "Root_jnt", true);
   graph.follow("RTRig_Pelvis", "Hips_jnt", true);
-  for (const char* rig : {"RTRig_SpineStart", "RTRig_Chest", "RTRig_Neck", "RTRig_Head", "RTRig_L_Eye", "RTRig_R_Eye",
-                          "RTRig_L_Clavicle", "RTRig_R_Clavicle"})
+  // The chest stands where the runtime rig's does; the avatar's middle spine joints lie on
+  // the curve from the lower spine to it, so that the runtime rig's bend between its spine
+  // start and chest spreads over all four avatar joints.
+  graph.follow("RTRig_SpineStart", "SpineLower_jnt", false);
+  graph.follow("RTRig_Chest", "Chest_jnt", true);
+  const Skeleton avatar = defaultAvatarSkeleton();
+  const glm::vec3 lower = avatar.position(avatar.joint("SpineLower_jnt"));
+  const glm::vec3 chest = avatar.position(avatar.joint("Chest_jnt"));
+  const glm::vec3 axis = glm::normalize(
+      glm::vec3(glm::inverse(avatar.restCharacter[static_cast<std::size_t>(avatar.joint("SpineLower_jnt"))]) *
+                glm::vec4(chest - lower, 0.0f)));
+  for (const char* middle : {"SpineMiddle_jnt", "SpineUpper_jnt"}) {
+    const glm::vec3 at = avatar.position(avatar.joint(middle));
+    graph.spread("SpineLower_jnt", "Chest_jnt", middle, glm::dot(at - lower, chest - lower) / glm::dot(chest - lower, chest - lower),
+                 axis);
+  }
+  for (const char* rig : {"RTRig_Neck", "RTRig_Head", "RTRig_L_Eye", "RTRig_R_Eye", "RTRig_L_Clavicle", "RTRig_R_Clavicle"})
     graph.follow(rig, avatarCounterparts().at(rig), false);
   for (const auto& [side, avatarSide] : {std::pair<std::string, std::string>{"L", "Left"}, {"R", "Right"}}) {
     const std::string rig = "RTRig_" + side + "_";
     graph.follow(rig + "Wrist", avatarSide + "HandWrist_jnt", true);
     graph.follow(rig + "Ankle", avatarSide + "FootAnkle_jnt", true);
-    graph.joint("inputJoint", "in_" + rig + "Shoulder", rig + "Shoulder");
-    graph.joint("inputJoint", "in_" + rig + "Hip", rig + "Hip");
     // Elbows bend toward the hips, knees toward the ball of the foot.
     graph.limb("arm_" + side, rig + "Shoulder", rig + "Wrist", "RTRig_Pelvis", avatarSide + "ArmUpper_jnt",
                avatarSide + "ArmLower_jnt", avatarSide + "HandWrist_jnt");
@@ -154,6 +213,9 @@ std::string bodyToRuntimeRigGraphJson() {
   GraphBuilder graph;
   for (const auto& [body, rig] : kWhole) graph.follow(body, rig, true);
   for (const auto& [body, rig] : kTurned) graph.follow(body, rig, false);
+  // The runtime rig's spine start (a joint of no joint type) turns with the line from the
+  // hips to the chest, so that a bend anywhere along the tracked spine places the chest.
+  graph.twist("Hips", "Chest", "RTRig_SpineStart");
   return graph.text();
 }
 

@@ -131,11 +131,16 @@ KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetLoadedAs
 /* Poses. GetPose hands out the entity's merged pose, its local transforms in the
  * client's axes, and the hierarchy version, which changes whenever the set of nodes
  * changes. Models hold their node transforms in the client's axes from the moment
- * they load, so UpdatePose stores the host's values as given, without conversion, and
- * a pose written with UpdatePose reads back unchanged. UpdatePose reads the host's
- * arrays during the call only. Entry i goes to node i of every model; each parent must
- * be -1 or an index below its own, else nothing is stored and the answer is
- * BadParameter. */
+ * they load (a node the file gives as a matrix is converted as its model arrives), so
+ * UpdatePose stores the host's values as given, without conversion. For an entity with
+ * kyxAvatar2EntityFeature_Rendering_SkinningMatrices every render update writes the
+ * animated local transform of each node that follows a skeleton joint into its model
+ * (in the client's axes): for those nodes a pose written with UpdatePose gives way to
+ * the next frame's animation; every other node reads back as written. The object
+ * transforms are the render update's, in the runtime's axes and the entity's model
+ * space. UpdatePose reads the host's arrays during the call only. Entry i goes to node i
+ * of every model; each parent must be -1 or an index below its own, else nothing is
+ * stored and the answer is BadParameter. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetPose(kyxAvatar2EntityId entity,
                                                                              kyxAvatar2Pose* pose,
                                                                              uint32_t* hierarchyVersion);

@@ -26,8 +26,10 @@ typedef struct kyxAvatar2RenderState {
   uint32_t visibleNodeCount;
 } kyxAvatar2RenderState;
 
-/* One visible (mesh node, primitive) pair. Node transforms are in the runtime's axes;
- * worldTransform is in the client's. */
+/* One visible (mesh node, primitive) pair. localTransform and nodeLocalTransforms are
+ * the model's node transforms, in the client's axes (with skinning matrices, the nodes
+ * that follow joints animated); instanceTransform and nodeWorldTransforms are in the
+ * runtime's axes; worldTransform is in the client's. */
 typedef struct kyxAvatar2PrimitiveRenderState {
   uint32_t id; /* the skin and morph queries take it */
   uint32_t primitiveId;

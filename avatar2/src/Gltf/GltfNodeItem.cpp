@@ -60,14 +60,16 @@ std::shared_ptr<GltfNodeItem> GltfNodeItem::create(const tinygltf::Node& node, s
   {
     KYX_NAMED_SCOPE("Assets: glTF node load transform");
     if (node.matrix.size() == 16) {
+      // A matrix is held as it decomposes, in the document's axes; the model entries that
+      // copy it convert it.
       decompose(node.matrix, *item);
+      item->documentAxes = true;
     } else {
       copyExactly(node.translation, item->translation);
       copyExactly(node.rotation, item->rotation);
       copyExactly(node.scale, item->scale);
+      toClientAxes(*item);
     }
-    // Both forms are held in the client's axes, as the render code expects.
-    toClientAxes(*item);
   }
   {
     KYX_NAMED_SCOPE("Assets: glTF node load assign");

@@ -16,6 +16,7 @@
 #include "sdk/asset_items/ImageItem.h"
 #include "sdk/asset_items/MaterialItem.h"
 #include "sdk/asset_items/NodeItem.h"
+#include "sdk/entity/ModelEntry.h"
 
 namespace {
 
@@ -332,8 +333,9 @@ TEST_F(GltfCollectionTest, RootNodeNamedRootNodeLeavesTheNameEmpty) {
   EXPECT_TRUE(collection->rootNodeName().empty());
 }
 
-// A node given as a matrix and the same node given as translation, rotation and scale
-// become the same node item, in the client's axes when they differ from the file's.
+// A node given as a matrix keeps the file's axes in its item, the same node given as
+// translation, rotation and scale is in the client's; a model built from them holds both
+// alike, in the client's axes.
 TEST_F(GltfCollectionTest, NodeMatricesAndTransformsReachTheClientsAxesAlike) {
   // Translation (1, 2, 3), a quarter turn about y, scale (2, 3, 4).
   const float c = 0.70710678f;
@@ -344,19 +346,26 @@ TEST_F(GltfCollectionTest, NodeMatricesAndTransformsReachTheClientsAxesAlike) {
     SCOPED_TRACE(permuted ? "permuted axes" : "runtime axes");
     if (permuted) avatarSystem::clientSpace::setAxes({0, 1, 0}, {0, 0, 1}, {1, 0, 0});
     auto collection = build(writer);
-    avatarSystem::clientSpace::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, -1});
     ASSERT_NE(collection, nullptr);
+    const entity::ModelEntry model(collection, [](std::string_view) { return 1; });
+    avatarSystem::clientSpace::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, -1});
     const auto matrix = item<asset::NodeItem>(*collection, typeid(asset::NodeItem), 0);
     const auto fields = item<asset::NodeItem>(*collection, typeid(asset::NodeItem), 1);
-    for (std::size_t i = 0; i < 3; ++i) {
-      EXPECT_NEAR(matrix->translation[i], fields->translation[i], 1e-5f) << i;
-      EXPECT_NEAR(matrix->scale[i], fields->scale[i], 1e-5f) << i;
-    }
-    // q and -q are one rotation.
-    float dot = 0.0f;
-    for (std::size_t i = 0; i < 4; ++i) dot += matrix->rotation[i] * fields->rotation[i];
-    EXPECT_NEAR(std::abs(dot), 1.0f, 1e-5f);
+    EXPECT_TRUE(matrix->documentAxes);
+    EXPECT_FALSE(fields->documentAxes);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(matrix->translation[i], static_cast<float>(i + 1), 1e-5f) << i;
     EXPECT_NEAR(fields->translation[0], permuted ? -3.0f : 1.0f, 1e-5f);  // 3 back: against forward
+    const kyxAvatar2Transform& fromMatrix = model.localTransform(0);
+    const kyxAvatar2Transform& fromFields = model.localTransform(1);
+    const float a[] = {fromMatrix.position.x, fromMatrix.position.y, fromMatrix.position.z,
+                       fromMatrix.scale.x,    fromMatrix.scale.y,    fromMatrix.scale.z};
+    const float b[] = {fromFields.position.x, fromFields.position.y, fromFields.position.z,
+                       fromFields.scale.x,    fromFields.scale.y,    fromFields.scale.z};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(a[i], b[i], 1e-5f) << i;
+    // q and -q are one rotation.
+    const kyxAvatar2Quatf& p = fromMatrix.orientation;
+    const kyxAvatar2Quatf& q = fromFields.orientation;
+    EXPECT_NEAR(std::abs(p.x * q.x + p.y * q.y + p.z * q.z + p.w * q.w), 1.0f, 1e-5f);
   }
 }
 

@@ -311,7 +311,8 @@ TEST_F(RenderComponents, NodesFollowTheSkeletonAndANewSkeletonRemapsThem) {
   ASSERT_EQ(world.count, avatar.jointCount + 3);
   const float turned = std::sin(0.25f);  // half of the bend, as a quaternion component
   EXPECT_NEAR(states(component)[0].nodeLocalTransforms[render_test::jointNode(2)].orientation.z, turned, kTolerance);
-  // A skeleton whose joints are named otherwise leaves every node to the file.
+  // A skeleton whose joints are named otherwise moves no node: each keeps the transform
+  // the last frame wrote into the model.
   animation::Pose& pose = entity.getComponent<entity::AnimationOutputDataComponent>()->pose;
   const auto other = render_test::makeSkinnedAvatar(6, 1).skeleton;
   auto renamed = animation::Hierarchy::create("other", 1, {"a", "b", "c", "d", "e", "f"}, {}, other->parents,
@@ -320,7 +321,75 @@ TEST_F(RenderComponents, NodesFollowTheSkeletonAndANewSkeletonRemapsThem) {
   pose = animation::Pose(renamed);
   component.onHierarchyChanged();
   component.update();
-  EXPECT_FLOAT_EQ(states(component)[0].nodeLocalTransforms[render_test::jointNode(2)].orientation.z, 0.0f);
+  EXPECT_NEAR(states(component)[0].nodeLocalTransforms[render_test::jointNode(2)].orientation.z, turned, kTolerance);
+  EXPECT_NEAR(world.transforms[render_test::jointNode(2)].orientation.z, std::sin(0.75f), kTolerance);  // three bends
+}
+
+void expectSameTransform(const kyxAvatar2Transform& actual, const kyxAvatar2Transform& expected) {
+  EXPECT_NEAR(actual.position.x, expected.position.x, kTolerance);
+  EXPECT_NEAR(actual.position.y, expected.position.y, kTolerance);
+  EXPECT_NEAR(actual.position.z, expected.position.z, kTolerance);
+  const kyxAvatar2Quatf& a = actual.orientation;
+  const kyxAvatar2Quatf& b = expected.orientation;
+  EXPECT_NEAR(std::abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w), 1.0f, kTolerance);  // q and -q alike
+  EXPECT_NEAR(actual.scale.x, expected.scale.x, kTolerance);
+}
+
+// One frame of animation (the output pose a clip leaves): the model's nodes that follow
+// joints take their animated local transforms in the client's axes, and the entity's
+// pose and the render state hand those out; every other node keeps the file's
+// transform, a node given as a matrix read in the client's axes like one given as a
+// translation.
+TEST_F(RenderComponents, AFrameWritesTheAnimatedJointsIntoTheModelInClientAxes) {
+  struct Axes {
+    kyxAvatar2Vector3f right, up, forward;
+  };
+  for (const Axes& axes : {Axes{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, Axes{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}}) {
+    for (const bool asMatrices : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "right " << axes.right.x << axes.right.y << " matrices " << asMatrices);
+      avatarSystem::clientSpace::setAxes(axes.right, axes.up, axes.forward);
+      const render_test::SkinnedAvatar file =
+          render_test::makeSkinnedAvatar(avatar.jointCount, 1, {.jointsAsMatrices = asMatrices});
+      avatar::Entity& entity = createAvatar(kSkinning);
+      entity.addLoadedCollection(render_test::loadAvatar(file, assetIds), 0);
+      entity::ModelComponent& models = modelOf(entity);
+      const auto merged = [&](std::int32_t node) { return models.model(0).mergedIndices()[static_cast<std::size_t>(node)]; };
+      kyxAvatar2Pose loaded{};
+      models.getPose(loaded, nullptr);
+      const std::vector<kyxAvatar2Transform> fromFile(loaded.localTransforms, loaded.localTransforms + loaded.nodeCount);
+      kyxAvatar2Transform fileJoint{{0, 0.1f, 0}, {0, 0, 0, 1}, {1, 1, 1}};  // each joint 0.1 above its parent
+      avatarSystem::clientSpace::convertTransformIfNeeded(fileJoint);
+      expectSameTransform(fromFile[merged(render_test::jointNode(2))], fileJoint);
+
+      animation::Pose& pose = entity.getComponent<entity::AnimationOutputDataComponent>()->pose;
+      pose = animation::Pose(file.skeleton);
+      pose.jointTransforms = render_test::bentPose(file, 0.3f);
+      for (math::Transform& joint : pose.jointTransforms) {  // off the z axis too, where a flip of z shows
+        joint.rotation = glm::normalize(glm::angleAxis(0.2f, glm::vec3(1, 0, 0)) * joint.rotation);
+        joint.translation.z = 0.05f;
+      }
+      auto& component = renderOf(entity);
+      component.onHierarchyChanged();
+      component.update();
+      kyxAvatar2Pose read{};
+      models.getPose(read, nullptr);
+      for (std::uint32_t j = 0; j < file.jointCount; ++j) {
+        SCOPED_TRACE(j);
+        const math::Transform& t = pose.jointTransforms[j];
+        kyxAvatar2Transform expected{{t.translation.x, t.translation.y, t.translation.z},
+                                     {t.rotation.x, t.rotation.y, t.rotation.z, t.rotation.w},
+                                     {t.scale.x, t.scale.y, t.scale.z}};
+        avatarSystem::clientSpace::convertTransformIfNeeded(expected);
+        expectSameTransform(read.localTransforms[merged(render_test::jointNode(j))], expected);
+      }
+      for (const std::int32_t node : {render_test::kArmatureNode, render_test::bodyNode(file)})
+        expectSameTransform(read.localTransforms[merged(node)], fromFile[merged(node)]);
+      const kyxAvatar2PrimitiveRenderState state = states(component)[0];
+      EXPECT_EQ(state.nodeLocalTransforms, models.model(0).localTransforms().data());
+      expectSameTransform(state.localTransform, fromFile[merged(render_test::bodyNode(file))]);
+      entity.destroy();
+    }
+  }
 }
 
 }  // namespace

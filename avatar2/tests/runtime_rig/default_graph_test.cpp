@@ -225,7 +225,8 @@ TEST_F(DefaultRigGraph, LimbsReachTheirSourceEndsAtTheAvatarsBoneLengthsOnThePol
         EXPECT_NEAR(glm::length(goal - middle), lower, kMillimetre);
         const glm::vec3 along = glm::normalize(goal - start);
         const auto across = [&](const glm::vec3& p) { return (p - start) - along * glm::dot(p - start, along); };
-        EXPECT_GE(glm::dot(across(middle), across(pole)), 0.0f);
+        // On the pole's side, or on the line itself (a straight limb, to rounding).
+        EXPECT_GE(glm::dot(across(middle), across(pole)), -1e-6f);
       } else {  // straight along the line, each segment stretched in proportion
         EXPECT_LT(glm::length(middle - (start + (goal - start) * (upper / (upper + lower)))), kMillimetre);
       }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "avatar2_abi.h"
@@ -16,8 +17,12 @@
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "kyxAvatar2/kyxAvatar2_Streaming.h"
+#include "kyxAvatar2/kyxAvatar2_Tracking.h"
 
 namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kDegree = kPi / 180.0f;
 
 void collectLoaded(const kyxAvatar2ResourceNotice* notice, void* context) {
   if (notice->status == 1) static_cast<std::vector<kyxAvatar2ResourceId>*>(context)->push_back(notice->resourceId);
@@ -245,6 +250,204 @@ TEST_F(RigPackageAbi, StandardSkeletonFlagsDrawTheSourceAndTargetSkeletons) {
   EXPECT_GT(target(), 20);
   EXPECT_NE(source(), target());
   AVATAR2_EXPORT(kyxAvatar2Debug_SetDebugDrawCallbackInfo)(nullptr);
+}
+
+
+// A tracked body of the default avatar's proportions in the runtime's axes (Y up, facing
+// -Z, its left at -X, metres), its joints by joint type, as a host's body tracking hands
+// it: rest and pose in local space.
+struct TrackedJoint {
+  int32_t type;
+  int16_t parent;
+  float x, y, z;
+};
+constexpr TrackedJoint kBody[] = {
+    {0, -1, 0, 0, 0},         {1, 0, 0, 0.95f, 0},     {10, 1, 0, 0.08f, 0},    {11, 2, 0, 0.1f, 0},
+    {12, 3, 0, 0.1f, 0},      {13, 4, 0, 0.1f, 0},     {14, 5, 0, 0.12f, 0},    {15, 6, 0, 0.1f, 0},
+    {16, 5, -0.04f, 0.08f, 0}, {17, 8, -0.14f, 0, 0},  {18, 9, -0.28f, 0, 0},   {19, 10, -0.25f, 0, 0},
+    {20, 5, 0.04f, 0.08f, 0}, {21, 12, 0.14f, 0, 0},   {22, 13, 0.28f, 0, 0},   {23, 14, 0.25f, 0, 0},
+    {2, 1, -0.09f, -0.05f, 0}, {3, 16, 0, -0.42f, 0},  {4, 17, 0, -0.42f, 0},   {6, 1, 0.09f, -0.05f, 0},
+    {7, 19, 0, -0.42f, 0},    {8, 20, 0, -0.42f, 0},
+};
+constexpr uint32_t kBodyJoints = sizeof kBody / sizeof kBody[0];
+constexpr int kSpineTypes[] = {10, 11, 12, 13};
+constexpr int kLeftArmUpperType = 17;
+
+struct Quat {
+  float x, y, z, w;
+};
+Quat operator*(const Quat& a, const Quat& b) {
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+Quat conjugate(const Quat& q) { return {-q.x, -q.y, -q.z, q.w}; }
+Quat about(float x, float y, float z, float angle) {
+  const float s = std::sin(angle / 2);
+  return {x * s, y * s, z * s, std::cos(angle / 2)};
+}
+Quat quat(const kyxAvatar2Quatf& q) { return {q.x, q.y, q.z, q.w}; }
+kyxAvatar2Vector3f rotate(const Quat& q, const kyxAvatar2Vector3f& v) {
+  const Quat r = q * Quat{v.x, v.y, v.z, 0} * conjugate(q);
+  return {r.x, r.y, r.z};
+}
+kyxAvatar2Vector3f minus(const kyxAvatar2Vector3f& a, const kyxAvatar2Vector3f& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+float angleBetween(const kyxAvatar2Vector3f& a, const kyxAvatar2Vector3f& b) {
+  const float dot = a.x * b.x + a.y * b.y + a.z * b.z;
+  return std::acos(std::clamp(dot / (std::hypot(a.x, a.y, a.z) * std::hypot(b.x, b.y, b.z)), -1.0f, 1.0f));
+}
+// The angle of the rotation's part about the unit axis (its twist), in (-pi, pi].
+float twistAbout(const Quat& q, const kyxAvatar2Vector3f& axis) {
+  float angle = 2.0f * std::atan2(q.x * axis.x + q.y * axis.y + q.z * axis.z, q.w);
+  if (angle > kPi) angle -= 2.0f * kPi;
+  if (angle <= -kPi) angle += 2.0f * kPi;
+  return angle;
+}
+float rotationAngle(const Quat& q) { return 2.0f * std::acos(std::min(1.0f, std::fabs(q.w))); }
+
+// The host's body tracking: the body above, posed by the turns it holds (one local
+// rotation per joint).
+class TrackedBody {
+ public:
+  TrackedBody() {
+    for (uint32_t i = 0; i < kBodyJoints; ++i) turns[i] = {0, 0, 0, 1};
+  }
+  kyxAvatar2TrackingDataContext record() { return {this, &state, &skeleton, &pose}; }
+  static int32_t joint(int type) {
+    for (uint32_t i = 0; i < kBodyJoints; ++i)
+      if (kBody[i].type == type) return static_cast<int32_t>(i);
+    return -1;
+  }
+  // Character-space position and rotation of the joint in the current pose.
+  void characterSpace(int type, kyxAvatar2Vector3f& position, Quat& rotation) const {
+    position = {0, 0, 0};
+    rotation = {0, 0, 0, 1};
+    std::vector<int32_t> chain;
+    for (int32_t j = joint(type); j >= 0; j = kBody[j].parent) chain.insert(chain.begin(), j);
+    for (const int32_t j : chain) {
+      const kyxAvatar2Vector3f offset = rotate(rotation, {kBody[j].x, kBody[j].y, kBody[j].z});
+      position = {position.x + offset.x, position.y + offset.y, position.z + offset.z};
+      rotation = rotation * turns[j];
+    }
+  }
+  Quat turns[kBodyJoints];
+
+ private:
+  static bool state(kyxAvatar2TrackingState* out, void*) {
+    *out = {};
+    out->skeletonVersion = 1;
+    out->jointCount = kBodyJoints;
+    return true;
+  }
+  static bool skeleton(kyxAvatar2TrackingSkeleton* out, void*) {
+    out->forwardDirection[0] = 0;
+    out->forwardDirection[1] = 0;
+    out->forwardDirection[2] = -1;
+    for (uint32_t i = 0; i < out->jointCount && i < kBodyJoints; ++i) {
+      out->joints[i].jointType = kBody[i].type;
+      out->joints[i].parentIndex = kBody[i].parent;
+      out->restPose.transforms[i] = {{kBody[i].x, kBody[i].y, kBody[i].z}, {0, 0, 0, 1}, {1, 1, 1}};
+    }
+    out->restPose.state = 0;
+    return true;
+  }
+  static bool pose(kyxAvatar2TrackingPose* out, void* context) {
+    const auto* body = static_cast<const TrackedBody*>(context);
+    for (uint32_t i = 0; i < out->jointCount && i < kBodyJoints; ++i) {
+      const Quat& q = body->turns[i];
+      out->transforms[i] = {{kBody[i].x, kBody[i].y, kBody[i].z}, {q.x, q.y, q.z, q.w}, {1, 1, 1}};
+    }
+    out->state = 0;
+    return true;
+  }
+};
+
+class TrackedRigEntity : public RigPackageAbi {
+ protected:
+  void SetUp() override {
+    RigPackageAbi::SetUp();
+    entity = rigEntity();
+    ASSERT_GE(wrist, 0);
+    record = body.record();
+    ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Tracking_SetBodyTrackingContext)(entity, &record), kyxAvatar2Result_Success);
+    for (int i = 0; i < 3; ++i) frame();
+    ASSERT_TRUE(readPose());
+    rest = pose;
+  }
+  // The entity's object transforms after a frame; false without them.
+  bool readPose() {
+    frame();
+    kyxAvatar2Pose read{};
+    uint32_t version = 0;
+    if (AVATAR2_EXPORT(kyxAvatar2Entity_GetPose)(entity, &read, &version) != kyxAvatar2Result_Success ||
+        read.objectTransforms == nullptr)
+      return false;
+    pose.assign(read.objectTransforms, read.objectTransforms + read.nodeCount);
+    return true;
+  }
+  const kyxAvatar2Transform& node(const std::vector<kyxAvatar2Transform>& transforms, const char* name) {
+    const int32_t index = nodeIndex(entity, name);
+    EXPECT_GE(index, 0) << name;
+    return transforms[static_cast<std::size_t>(std::max(index, 0))];
+  }
+  kyxAvatar2Vector3f hipsToNeck(const std::vector<kyxAvatar2Transform>& transforms) {
+    return minus(node(transforms, "Neck_jnt").position, node(transforms, "Hips_jnt").position);
+  }
+
+  kyxAvatar2EntityId entity = 0;
+  TrackedBody body;
+  kyxAvatar2TrackingDataContext record{};
+  std::vector<kyxAvatar2Transform> rest, pose;
+};
+
+TEST_F(TrackedRigEntity, AForwardBendOverTheTrackedSpineBendsTheAvatarsWholeSpine) {
+  kyxAvatar2Vector3f hips, neck;
+  Quat unused;
+  body.characterSpace(1, hips, unused);
+  body.characterSpace(14, neck, unused);
+  const kyxAvatar2Vector3f sourceRest = minus(neck, hips);
+  EXPECT_LT(angleBetween(hipsToNeck(rest), sourceRest), 3 * kDegree) << "at rest";
+  // 30 degrees forward (toward -Z, about -X), spread over the four spine joints.
+  for (const int type : kSpineTypes) body.turns[TrackedBody::joint(type)] = about(-1, 0, 0, 7.5f * kDegree);
+  ASSERT_TRUE(readPose());
+  ASSERT_TRUE(readPose());
+  body.characterSpace(1, hips, unused);
+  body.characterSpace(14, neck, unused);
+  const kyxAvatar2Vector3f source = minus(neck, hips);
+  EXPECT_GT(angleBetween(source, sourceRest), 10.0f * kDegree) << "the source bends";
+  EXPECT_LT(angleBetween(hipsToNeck(pose), source), 3 * kDegree)
+      << "avatar Hips-to-Neck turned " << angleBetween(hipsToNeck(pose), hipsToNeck(rest)) / kDegree
+      << " degrees from its rest, the source's " << angleBetween(source, sourceRest) / kDegree << " avatar "
+      << hipsToNeck(pose).x << "," << hipsToNeck(pose).y << "," << hipsToNeck(pose).z << " source " << source.x << ","
+      << source.y << "," << source.z;
+  // Each middle joint turns against its parent.
+  const std::pair<const char*, const char*> spine[] = {
+      {"SpineMiddle_jnt", "SpineLower_jnt"}, {"SpineUpper_jnt", "SpineMiddle_jnt"}, {"Chest_jnt", "SpineUpper_jnt"}};
+  for (const auto& [joint, parent] : spine) {
+    const auto local = [&](const std::vector<kyxAvatar2Transform>& transforms) {
+      return conjugate(quat(node(transforms, parent).orientation)) * quat(node(transforms, joint).orientation);
+    };
+    EXPECT_GT(rotationAngle(local(pose) * conjugate(local(rest))), 1.0f * kDegree) << joint << " keeps its rest rotation";
+  }
+}
+
+TEST_F(TrackedRigEntity, ARollOfTheTrackedUpperArmRollsTheAvatarsUpperArm) {
+  const Quat restRotation = quat(node(rest, "LeftArmUpper_jnt").orientation);
+  const kyxAvatar2Vector3f restAxis =
+      minus(node(rest, "LeftArmLower_jnt").position, node(rest, "LeftArmUpper_jnt").position);
+  const float length = std::hypot(restAxis.x, restAxis.y, restAxis.z);
+  const kyxAvatar2Vector3f axis = {restAxis.x / length, restAxis.y / length, restAxis.z / length};
+  // 60 degrees about the upper arm's own axis (-X for the left arm).
+  body.turns[TrackedBody::joint(kLeftArmUpperType)] = about(-1, 0, 0, 60.0f * kDegree);
+  ASSERT_TRUE(readPose());
+  ASSERT_TRUE(readPose());
+  const Quat turned = quat(node(pose, "LeftArmUpper_jnt").orientation) * conjugate(restRotation);
+  EXPECT_NEAR(twistAbout(turned, axis), 60.0f * kDegree, 3.0f * kDegree)
+      << "rolled " << twistAbout(turned, axis) / kDegree << " degrees";
+  // The arm's direction stays.
+  EXPECT_LT(angleBetween(minus(node(pose, "LeftArmLower_jnt").position, node(pose, "LeftArmUpper_jnt").position), restAxis),
+            3.0f * kDegree);
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ class NodeItem : public Item {
   std::array<float, 3> translation{0.0f, 0.0f, 0.0f};
   std::array<float, 4> rotation{0.0f, 0.0f, 0.0f, 1.0f};
   std::array<float, 3> scale{1.0f, 1.0f, 1.0f};
+  // The transform is in the document's axes (the node gave a matrix); otherwise it is in
+  // the client's.
+  bool documentAxes = false;
   std::int32_t meshIndex = -1;
   std::int32_t skinIndex = -1;
   std::shared_ptr<MeshItem> mesh;

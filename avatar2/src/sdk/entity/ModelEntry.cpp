@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client_space/client_space.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/asset_items/NodeItem.h"
 
@@ -9,10 +10,13 @@ namespace entity {
 
 namespace {
 
+// The node's transform in the client's axes.
 kyxAvatar2Transform transformOf(const asset::NodeItem& node) {
-  return {{node.translation[0], node.translation[1], node.translation[2]},
-          {node.rotation[0], node.rotation[1], node.rotation[2], node.rotation[3]},
-          {node.scale[0], node.scale[1], node.scale[2]}};
+  kyxAvatar2Transform transform{{node.translation[0], node.translation[1], node.translation[2]},
+                                {node.rotation[0], node.rotation[1], node.rotation[2], node.rotation[3]},
+                                {node.scale[0], node.scale[1], node.scale[2]}};
+  if (node.documentAxes) avatarSystem::clientSpace::convertTransformIfNeeded(transform);
+  return transform;
 }
 
 }  // namespace

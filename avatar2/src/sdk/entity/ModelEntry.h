@@ -31,8 +31,10 @@ class ModelEntry {
   const std::shared_ptr<asset::ItemCollection>& collection() const { return collection_; }
   std::uint32_t nodeCount() const { return static_cast<std::uint32_t>(localTransforms_.size()); }
 
+  // Node transforms relative to their parents, in the client's axes.
   const kyxAvatar2Transform& localTransform(std::uint32_t i) const { return localTransforms_[i]; }
   const std::vector<kyxAvatar2Transform>& localTransforms() const { return localTransforms_; }
+  void setLocalTransform(std::uint32_t i, const kyxAvatar2Transform& transform) { localTransforms_[i] = transform; }
   std::int32_t parent(std::uint32_t i) const { return parents_[i]; }
   // The parent when it is a node of this model, else -1.
   std::int32_t validParent(std::uint32_t i) const;

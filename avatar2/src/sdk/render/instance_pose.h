@@ -29,9 +29,10 @@ struct InstancePose {
   glm::mat4 rootMatrix{1.0f};  // the instance root in the entity's model space
   std::int32_t rootJoint = 0;  // the joint the instance is re-rooted at; 0: not re-rooted
   std::int32_t anchorNode = -1;
-  // The instance's node lists as this frame's render state shows them: local
-  // transforms (the nodes that follow joints animated), parents, and the retarget joint
-  // type of each node (-1 for none).
+  // This frame's node lists of the instance: local transforms in the runtime's axes (the
+  // nodes that follow joints animated), in which the transform pass composes, parents and
+  // the retarget joint type of each node (-1 for none). The render state shows the
+  // model's own local transforms (client axes) with these parents and types.
   std::vector<kyxAvatar2Transform> localTransforms;
   std::vector<std::int32_t> parents;
   std::vector<std::int32_t> jointTypes;

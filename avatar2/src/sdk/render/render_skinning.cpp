@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <span>
 
 #include <glm/matrix.hpp>
 
@@ -23,10 +24,10 @@ void toRuntimeAxes(kyxAvatar2Transform& local, const glm::mat4& toClient, const 
   local = math::toTransform(toRuntime * math::toMatrix(local) * toClient);
 }
 
-// This frame's node lists of the model. Its node transforms were read in the client's
-// axes; the pass composes in the runtime's, as the skeleton pose and the inverse bind
-// matrices are. The nodes that follow joints are converted only when the pass will
-// not overwrite them with the pose.
+// This frame's node lists of the model in the runtime's axes, in which the pass composes
+// (as the skeleton pose and the inverse bind matrices are): the model holds its node
+// transforms in the client's. The nodes that follow joints are converted only when the
+// pass will not overwrite them with the pose.
 void copyNodeLists(const entity::ModelEntry& model, InstancePose& pose, bool jointsOverwritten) {
   if (pose.localTransforms.size() != model.nodeCount() || pose.parents.size() != model.nodeCount()) return;
   std::copy(model.localTransforms().begin(), model.localTransforms().end(), pose.localTransforms.begin());
@@ -45,6 +46,19 @@ void copyNodeLists(const entity::ModelEntry& model, InstancePose& pose, bool joi
   }
 }
 
+// The model's nodes that follow joints take this frame's animated local transforms, in
+// the client's axes like the rest of its node transforms.
+void writeAnimatedJoints(const InstancePose& pose, std::span<const math::Transform> localPose, entity::ModelEntry& model) {
+  for (const JointMapping& mapping : pose.jointMap) {
+    const auto node = static_cast<std::uint32_t>(mapping.node);
+    const auto joint = static_cast<std::size_t>(mapping.joint);
+    if (mapping.node < 0 || mapping.joint < 0 || node >= model.nodeCount() || joint >= localPose.size()) continue;
+    kyxAvatar2Transform local = math::toHostTransform(localPose[joint]);
+    avatarSystem::clientSpace::convertTransformIfNeeded(local);
+    model.setLocalTransform(node, local);
+  }
+}
+
 }  // namespace
 
 void Component::updateTransforms(const animation::Hierarchy* skeleton) {
@@ -58,10 +72,12 @@ void Component::updateTransforms(const animation::Hierarchy* skeleton) {
   }
   const glm::mat4 modelRoot = math::toMatrix(models.root());
   for (std::uint32_t m = 0; m < models.modelCount(); ++m) {
-    const entity::ModelEntry& model = models.model(m);
+    entity::ModelEntry& model = models.model(m);
     InstancePose& pose = instancePoseFor(model, skeleton);
     copyNodeLists(model, pose, skinningMatrices_);
-    if (skinningMatrices_) placeInstance(pose, modelRoot, characterSpace_, localPose, {pose.localTransforms, pose.parents});
+    if (!skinningMatrices_ || !pose.worldTransforms) continue;
+    placeInstance(pose, modelRoot, characterSpace_, localPose, {pose.localTransforms, pose.parents});
+    writeAnimatedJoints(pose, localPose, model);
   }
 }
 

@@ -93,8 +93,9 @@ void Component::updateFromEntity(const animation::Hierarchy* skeleton, bool rebu
       const auto found = entryIndexByKey_.find(key);
       if (found == entryIndexByKey_.end()) continue;
       PrimitiveEntry& entry = entries_[found->second];
-      if (visible.node < pose.localTransforms.size()) entry.state.localTransform = pose.localTransforms[visible.node];
-      entry.state.nodeLocalTransforms = pose.localTransforms.data();
+      // The model's own node lists, in the client's axes, the animated joints written in.
+      if (visible.node < model.nodeCount()) entry.state.localTransform = model.localTransform(visible.node);
+      entry.state.nodeLocalTransforms = model.localTransforms().data();
       render_.resolveAnchor(model.attachIndex(visible.node), pose);
       updateSkinningState(entry, pose);
       updatePose(entry, pose);
@@ -123,7 +124,7 @@ void Component::rebuildEntry(const PrimitiveKey& key, const InstancePose& pose,
   state.meshNodeId = key.first;
   const MorphWeights* weights = morphWeightsFor(entry.morphTargets.get());
   state.morphTargetCount = weights != nullptr ? static_cast<std::uint32_t>(weights->weights.size()) : 0;
-  state.nodeCount = static_cast<std::uint32_t>(pose.localTransforms.size());
+  state.nodeCount = static_cast<std::uint32_t>(pose.parents.size());
   state.nodeParents = pose.parents.data();
   state.nodeJointTypes = pose.jointTypes.data();
 }
