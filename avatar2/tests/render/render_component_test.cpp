@@ -322,7 +322,9 @@ TEST_F(RenderComponents, NodesFollowTheSkeletonAndANewSkeletonRemapsThem) {
   component.onHierarchyChanged();
   component.update();
   EXPECT_NEAR(states(component)[0].nodeLocalTransforms[render_test::jointNode(2)].orientation.z, turned, kTolerance);
-  EXPECT_NEAR(world.transforms[render_test::jointNode(2)].orientation.z, std::sin(0.75f), kTolerance);  // three bends
+  const auto remapped = component.getNodeWorldTransforms(modelOf(entity).model(0));  // the pose was rebuilt
+  ASSERT_EQ(remapped.count, avatar.jointCount + 3);
+  EXPECT_NEAR(remapped.transforms[render_test::jointNode(2)].orientation.z, std::sin(0.75f), kTolerance);  // three bends
 }
 
 void expectSameTransform(const kyxAvatar2Transform& actual, const kyxAvatar2Transform& expected) {
