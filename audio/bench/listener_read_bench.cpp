@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <zita-convolver.h>
 
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -21,12 +20,6 @@ namespace {
 constexpr std::uint64_t kBlock = 256;
 constexpr float kRate = 48000.0f;
 constexpr std::uint64_t kResponse = 48000;
-
-double threadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
-}
 
 std::vector<float> decayingResponse() {
   std::vector<float> response(kResponse);
@@ -56,14 +49,14 @@ double zitaBlockSeconds(std::uint64_t pairs, std::uint64_t ears) {
   constexpr int kWarmUp = 20, kMeasured = 200;
   double start = 0.0;
   for (int block = 0; block < kWarmUp + kMeasured; ++block) {
-    if (block == kWarmUp) start = threadSeconds();
+    if (block == kWarmUp) start = threadProcessorSeconds();
     for (std::size_t c = 0; c < convolvers.size(); ++c) {
       for (std::uint32_t i = 0; i < inputCounts[c]; ++i) std::fill_n(convolvers[c]->inpdata(i), kBlock, 0.25f);
       convolvers[c]->process(false);
       benchmark::DoNotOptimize(convolvers[c]->outdata(0));
     }
   }
-  const double seconds = (threadSeconds() - start) / kMeasured;
+  const double seconds = (threadProcessorSeconds() - start) / kMeasured;
   for (auto& convolver : convolvers) {
     convolver->stop_process();
     convolver->cleanup();
@@ -123,13 +116,13 @@ void listenerRead(benchmark::State& state, std::int32_t layout) {
     context.writeSource(writes.data(), writes.size());
     context.readListener(&read, 1);
   }
-  const double start = threadSeconds();
+  const double start = threadProcessorSeconds();
   for (auto _ : state) {
     context.writeSource(writes.data(), writes.size());
     context.readListener(&read, 1);
     benchmark::DoNotOptimize(output.data());
   }
-  const double ours = (threadSeconds() - start) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const double ours = (threadProcessorSeconds() - start) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   setBlockShare(state);
   state.counters["zita_ratio"] = ours / zita;
   state.counters["hrtf_filter"] = listenerState.hrtfFilter >= 0 ? 1.0 : 0.0;
