@@ -1,13 +1,19 @@
-// Finds spherical t-designs made of orbits of the tetrahedral rotation group: generic
-// orbits of 12 points, optionally with the 6 octahedron vertices and the 4
-// tetrahedron vertices. Mirrored orbits keep the full tetrahedral symmetry (with the
-// reflection swapping x and y), which leaves fewer equations: each pair is an orbit
-// and its mirror image, each plane orbit lies on the mirror plane x = y. The means of
-// every real harmonic of degree 1 to t over the points are driven to zero by
-// Levenberg-Marquardt from random starts; the generators (12-point orbits) of the
-// first design found are printed as a C++ table.
+// Finds spherical t-designs made of symmetric point sets. Orbits of the tetrahedral
+// rotation group: generic orbits of 12 points, optionally with the 6 octahedron
+// vertices and the 4 tetrahedron vertices. Mirrored orbits keep the full tetrahedral
+// symmetry (with the reflection swapping x and y), which leaves fewer equations: each
+// pair is an orbit and its mirror image, each plane orbit lies on the mirror plane
+// x = y. Antipodal pairs (a point and its opposite) make a centrally symmetric set,
+// whose odd-degree harmonics vanish by symmetry: D points leave D - 3 unknowns
+// (beyond a rotation) against the even-degree harmonics of degree 2 to t - 1, 67
+// against 65 for 70 points of strength 11 and 91 against 90 for 94 points of
+// strength 13, where tetrahedral orbits leave 10 against 11 and 14 against 16.
+// The means of every real harmonic of degree 1 to t over the points are driven to
+// zero by Levenberg-Marquardt from random starts; the generators of the first design
+// found (one point per orbit, per antipodal pair) are printed as a C++ table.
 //
 //   sphere_designs <strength> <generic orbits> <fixed orbits 0|1> [seed] [mirrored pairs] [plane orbits]
+//                  [antipodal pairs]
 
 #include <Eigen/Dense>
 
@@ -74,8 +80,9 @@ struct Problem {
   bool fixed;
   int pairs = 0;
   int planes = 0;
+  int antipodes = 0;
 
-  int parameterCount() const { return 3 * (orbits + pairs + planes); }
+  int parameterCount() const { return 3 * (orbits + pairs + planes + antipodes); }
 
   int residualCount() const { return (strength + 1) * (strength + 1) - 1; }
 
@@ -95,6 +102,11 @@ struct Problem {
     }
     for (int o = 0; o < planes; ++o, k += 3) tetrahedralOrbit(unit({p[k], p[k], p[k + 2]}), out);
     if (fixed) fixedOrbits(out);
+    for (int o = 0; o < antipodes; ++o, k += 3) {
+      const Point g = unit({p[k], p[k + 1], p[k + 2]});
+      out.push_back(g);
+      out.push_back({-g[0], -g[1], -g[2]});
+    }
     return out;
   }
 
@@ -157,12 +169,15 @@ double solve(const Problem& problem, Eigen::VectorXd& p) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: sphere_designs <strength> <generic orbits> <fixed orbits 0|1> [seed]\n");
+    std::fprintf(stderr,
+                 "usage: sphere_designs <strength> <generic orbits> <fixed orbits 0|1> [seed] [mirrored pairs] "
+                 "[plane orbits] [antipodal pairs]\n");
     return 2;
   }
   Problem problem{std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]) != 0};
   if (argc > 5) problem.pairs = std::atoi(argv[5]);
   if (argc > 6) problem.planes = std::atoi(argv[6]);
+  if (argc > 7) problem.antipodes = std::atoi(argv[7]);
   std::mt19937_64 random(argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1);
   std::normal_distribution<double> normal;
   double best = INFINITY;
@@ -174,14 +189,15 @@ int main(int argc, char** argv) {
     if (start % 50 == 0) std::fprintf(stderr, "start %d: best %.3g\n", start, best);
     if (worst > 1e-12) continue;
     const std::vector<Point> set = problem.points(p);
-    if (closestPair(set) < 0.05) continue;  // orbits that fell onto each other
-    std::printf("// %zu points, strength %d, found from start %d (largest harmonic mean %.3g)\n", set.size(),
-                problem.strength, start, worst);
+    const double closest = closestPair(set);
+    if (closest < 0.05) continue;  // orbits that fell onto each other
+    std::printf("// %zu points, strength %d, found from start %d (largest harmonic mean %.3g, closest pair %.3f)\n",
+                set.size(), problem.strength, start, worst, closest);
     std::printf("constexpr Vec kSet[] = {\n");
-    for (std::size_t o = 0; o < set.size() / 12; ++o) {
-      const Point& g = set[12 * o];
-      std::printf("    {%.9gf, %.9gf, %.9gf},\n", g[0], g[1], g[2]);
-    }
+    const auto print = [](const Point& g) { std::printf("    {%.9gf, %.9gf, %.9gf},\n", g[0], g[1], g[2]); };
+    const std::size_t tetrahedral = 12 * std::size_t(problem.orbits + 2 * problem.pairs + problem.planes);
+    for (std::size_t o = 0; o < tetrahedral; o += 12) print(set[o]);
+    for (std::size_t o = set.size() - 2 * std::size_t(problem.antipodes); o < set.size(); o += 2) print(set[o]);
     std::printf("};\n");
     return 0;
   }

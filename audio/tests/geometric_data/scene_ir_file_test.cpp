@@ -48,12 +48,12 @@ TEST(SceneIRFile, WritingAndReadingReproducesEveryStoredField) {
 }
 
 // Sets of the higher orders store their order's direction count and read back.
-TEST(SceneIRFile, SetsOfOrdersSevenAndEightKeepTheirDirectionCounts) {
+TEST(SceneIRFile, SetsOfOrdersFiveToEightKeepTheirDirectionCounts) {
   struct Case {
     std::uint64_t order;
     std::uint64_t directions;
   };
-  for (const Case c : {Case{7, 120}, Case{8, 156}}) {
+  for (const Case c : {Case{5, 70}, Case{6, 94}, Case{7, 120}, Case{8, 156}}) {
     SceneIR set;
     makeSet(set, 6, 2, 2, 4, c.order);
     ASSERT_EQ(set.directionCount, c.directions) << c.order;

@@ -54,7 +54,7 @@ TEST(DirectionSets, AreDesignsOfTheirOrder) {
   }
   // Counts, and strength 2n + 1 (set 0 strength 3): the mean of every harmonic of
   // degree 1 to the strength vanishes over the set.
-  const std::uint64_t expected[] = {6, 6, 12, 24, 48, 204, 204, 120, 156, 204, 240};
+  const std::uint64_t expected[] = {6, 6, 12, 24, 48, 70, 94, 120, 156, 204, 240};
   for (int set = 0; set <= 10; ++set) {
     std::uint64_t count = 0;
     const float* dirs = kyxa::directionSet(set, count);
