@@ -133,23 +133,31 @@ TEST_F(RenderPasses, ABinauralListenerWithoutAnHRTFGetsTheBuiltInOneOnFirstNeed)
 }
 
 // The publish time runs until the pairs' publish has finished: a binaural listener's
-// first update, which loads the built-in HRTF for it there, takes at least as long as
-// a load of it does.
-TEST_F(RenderPasses, ThePublishTimeCoversTheHRTFLoadOfTheFirstBinauralUpdate) {
-  double load = INFINITY;
-  for (int i = 0; i < 3; ++i) {
-    kyxa::HRTF hrtf;
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(kyxa::readBuiltinHRTF(hrtf));
-    load = std::min(load, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+// first update, which prepares the built-in HRTF for it on the way, takes at least as
+// long as a preparation of that HRTF does.
+TEST_F(RenderPasses, ThePublishTimeCoversTheHRTFPreparationOfTheFirstBinauralUpdate) {
+  kyxa::HRTF builtin;
+  ASSERT_TRUE(kyxa::readBuiltinHRTF(builtin));
+  double preparation = INFINITY;
+  {
+    kyxa::GeometricAudioContext other{nullptr};
+    ASSERT_TRUE(other.prepareSynthesis(0));
+    for (int i = 0; i < 3; ++i) {
+      kyxa::InternalHRTF record;
+      const auto start = std::chrono::steady_clock::now();
+      ASSERT_TRUE(other.prepareInternalHRTF(builtin, record));
+      preparation =
+          std::min(preparation, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
   }
   const kyxAudioListenerConfiguration configuration{0x3F, {3, 2}};
   kyxAudioListener_* listener = context.createListener(&configuration);
   listener->radius = 0.0f;
   scene->listeners.push_back(listener);
   update();
-  ASSERT_EQ(context.internalHRTF().channelCount, 2u);
-  EXPECT_GE(scene->update.propagation.publishTime, 0.5 * load);
+  ASSERT_NE(listener->sharedHRTF, nullptr);
+  ASSERT_TRUE(listener->sharedHRTF->prepared());
+  EXPECT_GE(scene->update.propagation.publishTime, 0.5 * preparation);
   EXPECT_EQ(scene->update.render.timings.publish, scene->update.propagation.publishTime);
 }
 
