@@ -83,7 +83,7 @@ struct kyxAudioListener_ : kyxa::PointRecord {
 
   float property12 = 1.0f;
   float directGainDb = 40.0f;
-  float secondGainDb = -20.0f;
+  float levelOffsetDb = -20.0f;  // shifts the hearing threshold the pairs stay audible above
   kyxa::FrequencyResponse hearingThreshold;
   kyxa::HRTF* hrtf = nullptr;  // none: the context's internal HRTF
   std::uint32_t flags = 0x3F;

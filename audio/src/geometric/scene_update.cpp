@@ -1,3 +1,4 @@
+#include <cmath>
 #include <new>
 
 #include "geometric/geometric_audio_context.h"
@@ -13,13 +14,22 @@ namespace {
 
 constexpr kyxAudioContextFlags kNoPairResponses = 0x20000;  // the render passes are skipped
 constexpr std::uint32_t kResultIntensityResponses = 0x2;
+constexpr std::uint32_t kResultRenderedResponses = 0x4;
 constexpr kyxAudioContextFlags kDiffraction = 0x1000;
+
+bool resultRequests(kyxAudioScene_& scene, std::uint32_t request) {
+  auto* result = static_cast<kyxAudioSceneResult_*>(scene.result);
+  return result && (result->writeHalf().request & request);
+}
 
 // Whether the scene's bound result asks for its pairs' intensity responses: their
 // descriptions and the fill then run even while the render passes are skipped.
-bool resultWantsPairs(kyxAudioScene_& scene) {
-  auto* result = static_cast<kyxAudioSceneResult_*>(scene.result);
-  return result && (result->writeHalf().request & kResultIntensityResponses);
+bool resultWantsPairs(kyxAudioScene_& scene) { return resultRequests(scene, kResultIntensityResponses); }
+
+// Whether the render passes and the pairs' impulse responses run: unless they are
+// skipped, and then still when the bound result asks for the rendered responses.
+bool rendersPairs(kyxAudioScene_& scene, kyxAudioContextFlags flags) {
+  return !(flags & kNoPairResponses) || resultRequests(scene, kResultRenderedResponses);
 }
 
 bool takesPart(const kyxAudioObject_* object) {
@@ -49,6 +59,7 @@ void handOverResult(kyxAudioScene_& scene) {
   if (half.request & 1u) {
     half.asyncDuration = scene.update.asyncDuration;
     half.counts[7] = state.tracedPaths.size();
+    half.meanPairFigure = meanEntryEstimate(state.update);
     half.listenerLoadSum = scene.update.render.statistics.loadSum;
     half.largestLatency = scene.update.render.statistics.largestLatency;
   }
@@ -87,7 +98,7 @@ void GeometricAudioContext::countUpdate(kyxAudioScene_& scene, bool full) {
 // only the descriptions a bound result's fill reads.
 void GeometricAudioContext::describePairs(kyxAudioScene_& scene, bool full) {
   SceneUpdateState& state = scene.update;
-  if (!(applied_.flags & kNoPairResponses)) {
+  if (rendersPairs(scene, applied_.flags)) {
     updatePairResponses(scene, full);
   } else if (resultWantsPairs(scene) && (full || !state.inFlight.load())) {
     publishSnapshotCopy(state.propagation.publish, state.updateCount, state.render);
@@ -112,16 +123,19 @@ void GeometricAudioContext::runAsyncUpdateStep(kyxAudioScene_& scene, float) {
   std::int64_t start = 0;
   getTimeNanoseconds(start);
   bindTracerEdges(scene);
-  traceUpdate(scene.update.propagation, workerPool_);
-  const bool render = !(applied_.flags & kNoPairResponses);
+  PropagationState& propagation = scene.update.propagation;
+  traceUpdate(propagation, workerPool_);
+  const bool render = rendersPairs(scene, applied_.flags);
   // The result's items come first: the pairs' response jobs write their rendered
   // responses into them.
   if (render || resultWantsPairs(scene)) prepareSceneResult(scene, scene.update.render);
+  propagation.traceTime = secondsSince(start);
   if (render) {
-    scene.update.render.timings.tracing = scene.update.propagation.traceTime;
+    scene.update.render.timings.tracing = propagation.traceTime;
     updateRenderPairs(scene.update.render);
   }
-  scene.update.asyncDuration = secondsSince(start);
+  propagation.impulseResponseTime = std::fmax(0.0f, secondsSince(start) - propagation.traceTime);
+  scene.update.asyncDuration = propagation.traceTime + propagation.impulseResponseTime;
   handOverResult(scene);
   geometryLock_.unlock();
   scene.update.inFlight.exchange(0);
@@ -134,8 +148,9 @@ void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed
   if (asynchronous && (state.inFlight.load() || soon)) {
     countUpdate(scene, false);
     runSyncUpdateStep(scene, elapsed);
-    publishPropagation(*this, scene, false, elapsed, state.accumulated);
+    const std::int64_t publishStart = publishPropagation(*this, scene, false, elapsed, state.accumulated);
     describePairs(scene, false);
+    finishPublish(scene, publishStart);
     return;
   }
   if (state.inFlight.load()) state.group.wait();
@@ -144,12 +159,14 @@ void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed
   applied_ = current_;
   countUpdate(scene, true);
   runSyncUpdateStep(scene, asynchronous ? elapsed : state.accumulated);
-  publishPropagation(*this, scene, true, asynchronous ? elapsed : state.accumulated, state.accumulated);
+  const std::int64_t publishStart =
+      publishPropagation(*this, scene, true, asynchronous ? elapsed : state.accumulated, state.accumulated);
   prepareDirectivities(state.propagation.publish);
   linkDirectivityPatterns(*this, state.propagation.publish);
   prepareHRTFs(state.propagation.publish);
   takeTracerScene(*this, scene, asynchronous ? elapsed : state.accumulated);
   describePairs(scene, true);
+  finishPublish(scene, publishStart);
   // Taken here, not by the job: the partial publishes made while it runs rewrite them.
   state.render.timings.publish = state.propagation.publishTime;
   state.render.timings.update = state.syncDuration;

@@ -65,10 +65,8 @@ void republishDirectSound(GeometricAudioContext& context, kyxAudioScene_& scene)
   publishGroupResponses(scene.update.propagation, directSoundSettings(context, scene), 0.0f, true);
 }
 
-void publishPropagation(GeometricAudioContext& context, kyxAudioScene_& scene, bool full, float step,
-                        float accumulated) {
-  std::int64_t start = 0;
-  getTimeNanoseconds(start);
+std::int64_t publishPropagation(GeometricAudioContext& context, kyxAudioScene_& scene, bool full, float step,
+                                float accumulated) {
   PropagationState& state = scene.update.propagation;
   const ContextParameters& parameters = context.appliedParameters();
   const EngineSettings& engine = context.settings();
@@ -79,6 +77,8 @@ void publishPropagation(GeometricAudioContext& context, kyxAudioScene_& scene, b
   takeSceneIRs(state.sceneIRs, scene.impulseResponses, flags, engine.bands.size(), engine.secondShOrder, full);
   const bool transmissionChanged = ((flags ^ state.updateSettings.flags) & kTransmissionFlag) != 0;
   snapshotScene(context, scene, state, full, transmissionChanged);
+  std::int64_t start = 0;
+  getTimeNanoseconds(start);
   state.publishScale = adaptQualityScale(flags & kAdaptiveScales, state.publishScale,
                                          publishBudget(parameters.syncBudget, parameters.effortScale), state.publishTime);
 
@@ -98,7 +98,11 @@ void publishPropagation(GeometricAudioContext& context, kyxAudioScene_& scene, b
 
   publishGroupResponses(state, directSoundSettings(context, scene), step, full);
   publishSceneIRStep(state, parameters, engine, step, accumulated, full);
+  return start;
+}
 
+void finishPublish(kyxAudioScene_& scene, std::int64_t start) {
+  PropagationState& state = scene.update.propagation;
   std::int64_t end = 0;
   getTimeNanoseconds(end);
   state.publishTime = float(double(end - start) * 1e-9);

@@ -25,11 +25,25 @@ struct Extrapolation {
   float rotations = 0.0f;
 };
 
-// The latency over which positions are carried ahead: the two latency terms and the
-// last publish time, at most the maximum extrapolation time.
-float latency(const ContextParameters& parameters, float publishTime) {
-  const float t = parameters.value17 + parameters.value18 + publishTime;
+// The latency over which positions are carried ahead: the two latency terms, the
+// last publish time and 1.5 times a listener's lead, at most the maximum
+// extrapolation time.
+float latency(const ContextParameters& parameters, float publishTime, float lead) {
+  const float t = parameters.value17 + parameters.value18 + publishTime + 1.5f * lead;
   return std::clamp(t, 0.0f, std::fmax(0.0f, parameters.value19));
+}
+
+// A listener's lead: the latency of the convolution its render state reports (0
+// until the render pass made its instance).
+float leadTime(const kyxAudioListener_& listener) { return listener.convolutionLatencies[0]; }
+
+// The levels the listener's pairs stay audible above, per band: its hearing threshold
+// shifted by 40 dB less its gain plus its level offset, as sound pressures (the
+// threshold's 0 dB is 20 micropascals) that square to the responses' energies.
+void computeBandLevels(const kyxAudioListener_& listener, const EngineSettings& settings, float out[4]) {
+  constexpr float kPressureReferenceDb = -93.9794f;  // 20 log10(20e-6)
+  const float level = 40.0f - listener.directGainDb + listener.levelOffsetDb;
+  bandGains(listener.hearingThreshold, level + kPressureReferenceDb, settings.bands.data(), settings.bands.size(), out);
 }
 
 void copyPlacement(const PointRecord& record, PointEntry& entry, const Extrapolation& ahead) {
@@ -241,8 +255,9 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
   snapshot.spheres.reserve(scene.listeners.size() + 2 * scene.sources.size());
 
   if (full) context.updateSharedReferences(scene);
-  Extrapolation ahead;
-  if (parameters.flags & kExtrapolatePositions) ahead.positions = latency(parameters, state.publishTime);
+  const bool extrapolate = (parameters.flags & kExtrapolatePositions) != 0;
+  // Sources and objects are carried ahead by the first listener's lead.
+  const kyxAudioListener_* leader = nullptr;
   for (kyxAudioListener_* listener : scene.listeners) {
     if (!listener || listener->context != &context || !(listener->flags & 1u)) continue;
     ListenerState* listenerState = state.listenerState(listener);
@@ -251,7 +266,10 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
     if (full) listenerState->estimate = listenerState->pendingEstimate;
     ListenerEntry& entry = snapshot.listeners.emplace_back();
     listenerState->entry = &entry;
-    copyPlacement(*listener, entry, ahead);
+    if (!leader) leader = listener;
+    Extrapolation own;
+    if (extrapolate) own.positions = latency(parameters, state.publishTime, leadTime(*listener));
+    copyPlacement(*listener, entry, own);
     copyAxes(settings, entry);
     entry.maximumDelay = listener->scalars[1];
     entry.rayCountMultiplier = listener->scalars[3];
@@ -273,11 +291,14 @@ void snapshotScene(GeometricAudioContext& context, const kyxAudioScene_& scene, 
       listenerState->boundsMin[i] = entry.boundsMin[i];
       listenerState->boundsMax[i] = entry.boundsMax[i];
     }
+    computeBandLevels(*listener, settings, entry.bandLevels);
     if (listener->flags & 0x20u) {
       entry.pattern = patternOf(entry.sharedDTF);
       computeDirectivityShape(*listener, settings, entry);
     }
   }
+  Extrapolation ahead;
+  if (extrapolate) ahead.positions = latency(parameters, state.publishTime, leader ? leadTime(*leader) : 0.0f);
   if (parameters.flags & kExtrapolateRotations) ahead.rotations = ahead.positions;
   for (kyxAudioSource2_* source : scene.sources) {
     if (!source || source->context != &context) continue;

@@ -85,9 +85,8 @@ struct ListenerEntry : PointEntry {
   ListenerState* state = nullptr;
   float linearGain = 1.0f;
   std::uint32_t virtualSourceCount = 0;
-  const void* headData = nullptr;
-  float bandLevels[4] = {0, 0, 0, 0};
-  InternalHRTF* sharedHRTF = nullptr;  // binaural layouts; as sharedDTF
+  float bandLevels[4] = {0, 0, 0, 0};  // sound pressures the pairs stay audible above
+  InternalHRTF* sharedHRTF = nullptr;  // the head-related data of binaural layouts; as sharedDTF
 
   // Bends a world direction's azimuth in the head frame away from the sides
   // (phi - 0.143 sin 2 phi), keeping its elevation; a unit world direction.

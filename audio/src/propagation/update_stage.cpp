@@ -20,18 +20,17 @@ constexpr std::uint32_t kRayTraced = 0x4000000;
 }  // namespace
 
 void traceUpdate(PropagationState& state, ThreadPool& workers) {
-  std::int64_t start = 0;
-  getTimeNanoseconds(start);
   const UpdateStageSettings& settings = state.updateSettings;
   const std::uint32_t flags = settings.flags;
-  state.traceScale =
-      adaptQualityScale(flags & kAdaptiveScales, state.traceScale,
-                        traceBudget(settings.updateBudget, settings.budgetScale, state.impulseResponseTime),
-                        state.traceTime);
   TracingContext& tracing = state.tracing;
   if (traceSceneIRStep(state)) {
     // The sets gave every group its response: nothing is traced.
   } else if (flags & kRayTraced) {
+    // What the last stage's impulse responses took is not left to the tracer.
+    state.traceScale =
+        adaptQualityScale(flags & kAdaptiveScales, state.traceScale,
+                          traceBudget(settings.updateBudget, settings.budgetScale, state.impulseResponseTime),
+                          state.traceTime);
     tracing.pool = &workers;
     tracing.pathCache = &state.tracedPaths;
     tracing.settings.traceScale = state.traceScale;
@@ -48,9 +47,14 @@ void traceUpdate(PropagationState& state, ThreadPool& workers) {
     applyControlVolumes(state.controlVolumes, state.controlVolumeHierarchy, state.controlVolumeHits, state.update);
   else
     resetControlVolumeModifiers(state.update);
-  std::int64_t end = 0;
-  getTimeNanoseconds(end);
-  state.traceTime = float(double(end - start) * 1e-9);
+}
+
+float meanEntryEstimate(const PropagationSnapshot& snapshot) {
+  double sum = 0.0;
+  for (const ListenerEntry& entry : snapshot.listeners) sum += entry.estimate;
+  for (const SourceEntry& entry : snapshot.virtualSources) sum += entry.estimate;
+  const std::size_t count = snapshot.listeners.size() + snapshot.virtualSources.size();
+  return count ? float(sum / double(count)) : 0.0f;
 }
 
 }  // namespace kyxa

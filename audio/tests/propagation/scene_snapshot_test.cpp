@@ -68,6 +68,55 @@ TEST_F(SnapshotTest, PositionsAreCarriedAheadOverTheLatency) {
   EXPECT_EQ(state.publish.sources[0].position[0], 0.0f);
 }
 
+// A listener is carried ahead by its own lead too, 1.5 times the latency of the
+// convolution its render state reports; sources and objects by the first listener's.
+TEST_F(SnapshotTest, ListenersAddOneAndAHalfTimesTheirConvolutionLatency) {
+  kyxa::ContextParameters& p = context.appliedParameters();
+  p.value17 = p.value18 = 0.01f;
+  p.value19 = 0.1f;
+  state.publishTime = 0.002f;
+  kyxAudioListener_* second = context.createListener(nullptr);
+  scene->listeners.push_back(second);
+  listener->convolutionLatencies[0] = 0.02f;
+  second->convolutionLatencies[0] = 0.04f;
+  for (kyxAudioListener_* each : {listener, second}) each->vectors[0].values[1] = 1.0f;
+  source->vectors[0].values[0] = 1.0f;
+  kyxa::snapshotScene(context, *scene, state, true);
+  ASSERT_EQ(state.publish.listeners.size(), 2u);
+  EXPECT_NEAR(state.publish.listeners[0].position[1], 0.052f, 1e-6f);
+  EXPECT_NEAR(state.publish.listeners[1].position[1], 0.082f, 1e-6f);
+  EXPECT_NEAR(state.publish.sources[0].position[0], 0.052f, 1e-6f);
+  listener->convolutionLatencies[0] = 0.1f;  // over the longest extrapolation
+  kyxa::snapshotScene(context, *scene, state, true);
+  EXPECT_NEAR(state.publish.listeners[0].position[1], 0.1f, 1e-6f);
+  EXPECT_NEAR(state.publish.sources[0].position[0], 0.1f, 1e-6f);
+  scene->listeners.pop_back();
+  context.destroyListener(second);
+}
+
+// The levels the renderer trims responses at: the listener's hearing threshold over
+// each band, moved by 40 dB less its gain plus its level offset, as sound pressures.
+TEST_F(SnapshotTest, ListenerBandLevelsFollowTheHearingThresholdAndTheGain) {
+  const kyxa::EngineSettings& settings = context.settings();
+  struct Case {
+    float gainDb, offsetDb;
+  };
+  for (const Case c : {Case{40.0f, -20.0f}, Case{0.0f, -20.0f}, Case{20.0f, 10.0f}}) {
+    listener->directGainDb = c.gainDb;
+    listener->levelOffsetDb = c.offsetDb;
+    kyxa::snapshotScene(context, *scene, state, true);
+    const kyxa::ListenerEntry& entry = state.publish.listeners[0];
+    float lower = 0.0f;
+    for (int b = 0; b < 4; ++b) {
+      const float upper = settings.bands[b].upperEdge;
+      const double db = listener->hearingThreshold.getBandValue(lower, upper) + 40.0 - c.gainDb + c.offsetDb;
+      const double pressure = 20e-6 * std::pow(10.0, db / 20.0);
+      EXPECT_NEAR(entry.bandLevels[b], pressure, 1e-4 * pressure) << c.gainDb << " " << b;
+      lower = upper;
+    }
+  }
+}
+
 TEST_F(SnapshotTest, RemovedListenersLoseTheirStateAtTheNextFullSnapshot) {
   kyxa::snapshotScene(context, *scene, state, true);
   ASSERT_EQ(state.listeners.size(), 1u);

@@ -5,6 +5,8 @@
 #include "geometric/geometric_audio_context.h"
 #include "geometric/scene_result.h"
 #include "propagation/direct_sound_task.h"
+#include "propagation/quality_scales.h"
+#include "propagation/update_stage.h"
 
 namespace {
 
@@ -16,8 +18,8 @@ double bandEnergy(const kyxa::DirectResponse& response, int band) {
 
 // A listener and a source 10 m apart, driven through the context's scene updates.
 struct Pair {
-  Pair() {
-    listener = context.createListener(nullptr);
+  explicit Pair(const kyxAudioListenerConfiguration* configuration = nullptr) {
+    listener = context.createListener(configuration);
     listener->radius = 0.0f;
     source = context.createSource(nullptr);
     source->flags |= 0x200u;
@@ -144,6 +146,70 @@ TEST(SceneUpdateTest, AResultThatRecordsStatisticsGetsThePublishCounts) {
   pair.scene->result = nullptr;
   pair.scene->sources.pop_back();
   pair.context.destroySource(disabled);
+}
+
+}  // namespace
+
+namespace {
+
+// A first-order ambisonic listener, whose pair's impulse response the update stage
+// renders after tracing.
+constexpr kyxAudioListenerConfiguration kAmbisonic{0x3F, {7, 4}};
+
+// The impulse responses an update stage made take their time out of the next stage's
+// trace budget: an update budget of half that time leaves the tracer none.
+TEST(SceneUpdateTest, ASlowImpulseResponseStageLowersTheNextTraceBudget) {
+  Pair p(&kAmbisonic);
+  const kyxa::PropagationState& state = p.scene->update.propagation;
+  ASSERT_TRUE(p.context.updateScene(0.05, p.scene));
+  EXPECT_EQ(state.traceScale, 1.0f);  // nothing measured before the first stage
+  const float responses = state.impulseResponseTime;
+  ASSERT_GT(responses, 0.0f);
+  EXPECT_NEAR(p.scene->update.asyncDuration, state.traceTime + responses, 1e-6f);
+  p.context.currentParameters().asyncBudget = 0.5f * responses;
+  ASSERT_TRUE(p.context.updateScene(0.05, p.scene));
+  EXPECT_EQ(state.traceScale, kyxa::kQualityScaleLower);
+}
+
+// Only the ray-traced branch adapts the trace scale: without tracing it keeps its value
+// however far over budget the stage runs.
+TEST(SceneUpdateTest, TheTraceScaleAdaptsOnlyWhenPathsAreTraced) {
+  Pair p(&kAmbisonic);
+  p.context.currentParameters().flags &= ~kyxAudioContextFlags(0x4000000);
+  p.context.currentParameters().asyncBudget = 1e-9f;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(p.context.updateScene(0.05, p.scene));
+  EXPECT_GT(p.scene->update.propagation.traceTime, 0.0f);
+  EXPECT_EQ(p.scene->update.propagation.traceScale, 1.0f);
+}
+
+// The renderer trims the pairs' responses at the levels of the update side's entries.
+TEST(SceneUpdateTest, TheUpdateSideListenerCarriesItsBandLevels) {
+  Pair p;
+  ASSERT_TRUE(p.context.updateScene(0.05, p.scene));
+  const kyxa::PropagationState& state = p.scene->update.propagation;
+  ASSERT_EQ(state.update.listeners.size(), 1u);
+  for (int b = 0; b < 4; ++b) {
+    EXPECT_GT(state.update.listeners[0].bandLevels[b], 0.0f) << b;
+    EXPECT_EQ(state.update.listeners[0].bandLevels[b], state.publish.listeners[0].bandLevels[b]) << b;
+  }
+}
+
+// The statistics carry the mean estimate of the update side's listener and
+// virtual-source entries.
+TEST(SceneUpdateTest, TheStatisticsCarryTheEntriesMeanEstimate) {
+  Pair p;
+  kyxAudioSceneResult_ result;
+  for (auto& half : result.halves) half.request = 1;
+  p.scene->result = &result;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(p.context.updateScene(0.05, p.scene));
+  const kyxa::PropagationSnapshot& update = p.scene->update.propagation.update;
+  ASSERT_EQ(update.listeners.size(), 1u);
+  ASSERT_EQ(update.virtualSources.size(), 1u);
+  const float mean = 0.5f * (update.listeners[0].estimate + update.virtualSources[0].estimate);
+  EXPECT_GT(mean, 0.0f);
+  EXPECT_EQ(result.readHalf().meanPairFigure, mean);
+  EXPECT_EQ(kyxa::meanEntryEstimate(kyxa::PropagationSnapshot{}), 0.0f);
+  p.scene->result = nullptr;
 }
 
 }  // namespace

@@ -173,9 +173,10 @@ TEST_F(ListenerRead, TheOutputGainRampsToItsTarget) {
 }
 
 // Counts the engine's allocations made on a thread that plays the audio thread while
-// a source and listener exchange blocks.
+// a source and listener exchange blocks; the update and worker pools' threads never
+// play it.
 std::atomic<int> allocations{0};
-thread_local bool audioThread = true;
+thread_local bool audioThread = false;
 void* countingAllocate(std::uint64_t bytes) {
   if (audioThread) ++allocations;
   return std::malloc(bytes);
@@ -196,10 +197,12 @@ TEST_F(ListenerRead, ReadsAllocateNothingOnceWarm) {
   const kyxa::AudioBlockIO writeBlock{nullptr, block.data(), nullptr, source, 1, kFrames};
   const kyxa::AllocateHook saved = kyxa::allocate;
   kyxa::allocate = countingAllocate;
+  audioThread = true;
   for (int b = 0; b < 16; ++b) {
     context.writeSource(&writeBlock, 1);
     context.readListener(&readBlock, 1);
   }
+  audioThread = false;
   kyxa::allocate = saved;
   EXPECT_EQ(allocations.load(), 0);
 }
@@ -273,7 +276,6 @@ TEST_F(TracedReads, ReadsAllocateNothingWhileAsynchronousUpdatesRun) {
     for (int b = 0; b < 8; ++b) exchange();
   }
   const kyxa::AllocateHook saved = kyxa::allocate;
-  audioThread = false;
   allocations = 0;
   kyxa::allocate = countingAllocate;
   double energy = 0.0;
@@ -287,7 +289,6 @@ TEST_F(TracedReads, ReadsAllocateNothingWhileAsynchronousUpdatesRun) {
   }
   context.finishSceneUpdate(scene);
   kyxa::allocate = saved;
-  audioThread = true;
   EXPECT_EQ(allocations.load(), 0);
   EXPECT_GT(energy, 0.0);
 }
@@ -298,7 +299,6 @@ TEST_F(TracedReads, ReadsAllocateNothingWhenPairsAppearAndGoStale) {
     for (int b = 0; b < 8; ++b) exchange();
   }
   const kyxa::AllocateHook saved = kyxa::allocate;
-  audioThread = false;
   allocations = 0;
   newCalls = 0;
   kyxa::allocate = countingAllocate;
@@ -319,7 +319,6 @@ TEST_F(TracedReads, ReadsAllocateNothingWhenPairsAppearAndGoStale) {
   scene->sources.erase(std::find(scene->sources.begin(), scene->sources.end(), second));
   readFor(16);  // its pair goes stale, fades out and is released by the reads
   kyxa::allocate = saved;
-  audioThread = true;
   EXPECT_LT(context.listenerRenderState(listener->renderStateIndex)->pairs.liveCount(), pairs);
   EXPECT_EQ(allocations.load(), 0);
   EXPECT_EQ(newCalls.load(), 0);

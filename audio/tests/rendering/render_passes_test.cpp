@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -130,6 +132,35 @@ TEST_F(RenderPasses, ABinauralListenerWithoutAnHRTFGetsTheBuiltInOneOnFirstNeed)
   EXPECT_TRUE(listener->sharedHRTF->prepared());
 }
 
+// The publish time runs until the pairs' publish has finished: a binaural listener's
+// first update, which prepares the built-in HRTF for it on the way, takes at least as
+// long as a preparation of that HRTF does.
+TEST_F(RenderPasses, ThePublishTimeCoversTheHRTFPreparationOfTheFirstBinauralUpdate) {
+  kyxa::HRTF builtin;
+  ASSERT_TRUE(kyxa::readBuiltinHRTF(builtin));
+  double preparation = INFINITY;
+  {
+    kyxa::GeometricAudioContext other{nullptr};
+    ASSERT_TRUE(other.prepareSynthesis(0));
+    for (int i = 0; i < 3; ++i) {
+      kyxa::InternalHRTF record;
+      const auto start = std::chrono::steady_clock::now();
+      ASSERT_TRUE(other.prepareInternalHRTF(builtin, record));
+      preparation =
+          std::min(preparation, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  const kyxAudioListenerConfiguration configuration{0x3F, {3, 2}};
+  kyxAudioListener_* listener = context.createListener(&configuration);
+  listener->radius = 0.0f;
+  scene->listeners.push_back(listener);
+  update();
+  ASSERT_NE(listener->sharedHRTF, nullptr);
+  ASSERT_TRUE(listener->sharedHRTF->prepared());
+  EXPECT_GE(scene->update.propagation.publishTime, 0.5 * preparation);
+  EXPECT_EQ(scene->update.render.timings.publish, scene->update.propagation.publishTime);
+}
+
 // The binaural listener's filter takes its harmonic mix row by row: a pulse in the W
 // row comes out of row (W, ear) as that ear's W response, turned to the listener's
 // orientation (here the identity), after the engine's latency.
@@ -201,7 +232,9 @@ TEST_F(RenderPasses, TurningTheHeadTurnsTheHRTFTheWayTheHeadTurned) {
       {"turned right, sound that was on the left", {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}, {-1, 0, 0}, 0},
       {"looking up, sound on the left", {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {-1, 0, 0}, -1},
   };
-  context.currentParameters().flags &= ~(1u << 21);  // no motion prediction
+  // No motion prediction, and quality scales fixed at 1: a scale lowered by a slow
+  // update would take the group's fine response, and the pair's convolution with it.
+  context.currentParameters().flags &= ~((1u << 21) | 0x10u);
   kyxa::HRTF hrtf;
   ASSERT_TRUE(kyxa::readBuiltinHRTF(hrtf));
   const std::uint64_t b = context.renderBlockSize();
@@ -237,6 +270,7 @@ TEST_F(RenderPasses, TurningTheHeadTurnsTheHRTFTheWayTheHeadTurned) {
     for (std::uint64_t i = 0; i < b; ++i) records.insert(records.end(), {1, 1, 1, 1, 4 * encoding[0], 4 * encoding[1], 4 * encoding[2], 4 * encoding[3]});
     group.response.bins[4].data = records.data();
     kyxa::RenderPairDescription& pair = snapshot.pairs[0];
+    ASSERT_TRUE(pair.mode & kyxa::kModeConvolution) << c.name;  // else no job renders the bin
     pair.group = &group;
     pair.direct = nullptr;
     pair.responseLength = std::uint32_t(8 * b);

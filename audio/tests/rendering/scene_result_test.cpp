@@ -145,6 +145,35 @@ TEST_F(SceneResultFill, TheRenderedResponseStartsWithTheDirectSound) {
   ASSERT_EQ(kyxAudio_SceneResultUnlock(result), 0);
 }
 
+// With the render passes skipped, a result asking for the rendered responses (4) still
+// has the pairs rendered; asking for the intensity responses alone (2) fills the
+// items without rendering anything.
+TEST_F(SceneResultFill, RenderedResponsesAreMadeForTheResultWhileTheRenderPassesAreSkipped) {
+  replaceListener({0x3F, {7, 4}});
+  boxRoom();
+  context.currentParameters().flags |= 0x20000u;
+  struct Case {
+    std::uint32_t request;
+    bool rendered;
+  };
+  for (const Case c : {Case{0x2, false}, Case{0x4, true}}) {
+    ASSERT_EQ(kyxAudio_SceneResultSetFlags(result, c.request), 0);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(context.updateScene(0.1, scene));
+    EXPECT_EQ(context.listenerRenderState(listener->renderStateIndex)->pairs.liveCount() > 0, c.rendered) << c.request;
+    ASSERT_EQ(kyxAudio_SceneResultLock(result), 0);
+    const SceneResultHalf& half = result->readHalf();
+    ASSERT_EQ(half.readablePairs, 1u) << c.request;
+    EXPECT_EQ(half.pairs[0].impulseResponse.frames() > 0, c.rendered) << c.request;
+    if (c.request == 0x2) {
+      EXPECT_FALSE(half.pairs[0].response.envelope.empty());
+    }
+    ASSERT_EQ(kyxAudio_SceneResultUnlock(result), 0);
+    replaceListener({0x3F, {7, 4}});  // no render pair left over
+    place(listener->transform, {3.5f, 3.0f, 1.4f});
+    listener->scalars[1] = 1.5f;
+  }
+}
+
 // One group's small response in both forms, one sound from +x in each: a
 // convolution pair shorter than its bins and a parametric pair describe it.
 TEST_F(SceneResultFill, ItemsCarryTheResponseStepsWithTheirHarmonics) {
