@@ -66,7 +66,7 @@ struct UpdateFixture {
     record->renderStateIndex = listener->renderStateIndex;
     record->pairCount = pairs;
     if (binaural) {
-      context->pairSynthesis().prepare(4, kRate, segment, length, true);
+      context->prepareSynthesis(length);
       const kyxa::BandFilterSpectra& synthesis = context->pairSynthesis().spectra();
       hrtf.reset(2, 3);
       hrtf.layout = kyxa::SHDataSet::kLaneSpectra;

@@ -28,6 +28,7 @@
 
 namespace kyxa {
 
+struct CoefficientRecords;
 struct PropagationSnapshot;
 struct SceneResultHalf;
 
@@ -270,9 +271,16 @@ class GeometricAudioContext final : public AudioContext {
   void fillSceneResult(kyxAudioScene_& scene, RenderSnapshot& snapshot);
   // At least one scratch record per configured worker, and that many workers.
   void prepareWorkerScratch();
-  // The synthesis data for the context's bands, rate and render step, with noise for
-  // responses of `longest` frames; false when memory is short.
+  // The synthesis data for the context's bands, rate and render step, with the noise
+  // source extended for responses of `longest` frames; false when memory is short.
   bool prepareSynthesis(std::uint64_t longest);
+  // Makes sure the source holds baseLength + blockLength rounded up to 4, times half
+  // its element count, noise samples; a source with none yet is reseeded from the
+  // clock first unless context flag bit 9 fixes the seeds. False when memory is short.
+  bool extendNoise(NoiseSource& source, std::uint64_t baseLength, std::uint64_t blockLength);
+  // Rotates a set of coefficient records (rotation rows x, y, z, nine floats) at the
+  // lower of its own order and the context's largest rendering order, at most 5.
+  void rotateCoefficients(const float rotation[9], const CoefficientRecords& in, CoefficientRecords& out) const;
   // The data that depends on the sample rate and the bands: the synthesis filter
   // spectra for the context's bands, rate and render step, and the noise source's
   // record of them. False when they cannot be built (a new context then fails; after a

@@ -25,17 +25,9 @@ bool buildSceneIREdgeGraph(GeometricAudioContext& context, kyxAudioScene_& scene
   std::vector<float> positions(4 * std::size_t(vertexCount));
   for (std::size_t v = 0; v < vertexCount; ++v) std::copy_n(&vertices[3 * v], 3, &positions[4 * v]);
 
-  // Welded, cleaned and collapsed within 0.1 m, then its edges.
-  math::PreparationSettings preparation;
-  preparation.maxError = 0.1f;
-  preparation.unitScale = p;
-  preparation.meshWorkers = pool;
-  MeshData simplified;
   math::EditableMesh mesh;
-  AlignedArray<std::uint32_t> remap;
-  if (!math::prepareMesh(positions.data(), vertexCount, triangles.data(), triangleCount, nullptr, preparation,
-                         simplified, &mesh) ||
-      !mesh.compactVertices(remap))
+  if (!math::prepareSceneMesh(positions.data(), vertexCount, triangles.data(), triangleCount, scene.unitScale, pool,
+                              mesh))
     return false;
   math::EdgeChainList chains;
   if (!math::buildDiffractionChains(mesh, math::sceneChainSettings(scene.unitScale, pool), chains)) return false;

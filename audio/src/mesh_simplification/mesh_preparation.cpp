@@ -10,7 +10,7 @@ namespace kyxa::math {
 
 bool buildCleanMesh(const float* positions, std::uint32_t vertexCount, const std::uint32_t* triangles,
                     std::uint32_t triangleCount, const std::int32_t* materials, float weldTolerance,
-                    ThreadPool* workers, EditableMesh& mesh) {
+                    ThreadPool* workers, EditableMesh& mesh, std::uint64_t stitchPasses) {
   VertexWelder welder;
   VertexWelder::Parameters weld;
   weld.tolerance = weldTolerance;
@@ -25,7 +25,7 @@ bool buildCleanMesh(const float* positions, std::uint32_t vertexCount, const std
   mesh.mergeDuplicateEdges();
   mesh.markUnusedVertices();
   mesh.splitNonManifoldVertices();
-  mesh.stitchBoundaryEdges(weldTolerance, 10, 0.01f);
+  mesh.stitchBoundaryEdges(weldTolerance, stitchPasses, 0.01f);
   return !mesh.failed();
 }
 
@@ -49,6 +49,22 @@ bool prepareMesh(const float* positions, std::uint32_t vertexCount, const std::u
   collapser.collapse(collapse, mesh);
   AlignedArray<std::uint32_t> remap;
   return mesh.writeTo(out, remap);
+}
+
+bool prepareSceneMesh(const float* positions, std::uint32_t vertexCount, const std::uint32_t* triangles,
+                      std::uint32_t triangleCount, float unitScale, ThreadPool* workers, EditableMesh& mesh) {
+  const float s = unitScale > 0 ? 1.0f / unitScale : 1.0f;
+  ThreadPool* pool = workers && workers->getThreadCount() > 1 ? workers : nullptr;
+  if (!buildCleanMesh(positions, vertexCount, triangles, triangleCount, nullptr, 0.001f * s, pool, mesh, 1))
+    return false;
+  EdgeCollapser collapser;
+  EdgeCollapser::Parameters collapse;
+  collapse.maxError = 0.1f * s;
+  collapse.passCount = ~std::uint64_t(0);
+  collapse.threadPool = pool;
+  collapser.collapse(collapse, mesh);
+  AlignedArray<std::uint32_t> remap;
+  return mesh.compactVertices(remap);
 }
 
 }  // namespace kyxa::math

@@ -15,7 +15,7 @@ struct NoiseSource {
   std::uint64_t bandCount = 0;
   std::uint64_t elementCount = 0;
   AlignedArray<float> samples;
-  Random generator{0x6e6f697365ull};  // fixed at construction
+  Random generator{0x853c49e6748fea9bull, 0xda3e39cb94b95bdbull};  // fixed at construction
   std::uint64_t filled = 0;
 
   // Makes sure baseLength + blockLength rounded up to 4, times half the element

@@ -41,11 +41,12 @@ void GeometricAudioContext::turnListenerDecoder(const RenderListenerRecord& reco
   listenerRotation(record, 0.0f, rotation);
   float rows[9];
   rotationRows(rotation, rows);
-  const std::uint64_t order = std::min(decoder.order, listener.order);
-  if (!listener.decodeMatrix.resize(decoder.count * coefficientRecordStride(order))) return;
-  const CoefficientRecords in{decoder.data(), decoder.count, decoder.length, order};
+  // Rotated at most at the decoder's own order; the reads use no more of it than the
+  // listener's mix holds.
+  if (!listener.decodeMatrix.resize(decoder.count * coefficientRecordStride(decoder.order))) return;
+  const CoefficientRecords in{decoder.data(), decoder.count, decoder.length, decoder.order};
   CoefficientRecords out{listener.decodeMatrix.data(), 0, 0, 0};
-  rotateCoefficientRecords[std::min<std::uint64_t>(order, 5)](rows, in, out);
+  rotateCoefficients(rows, in, out);
   listener.decodeOrder = out.order;
   listener.decodeFadeRemaining = fadeTimes_.decodeCrossfade;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "mesh_simplification/editable_mesh.h"
 #include "platform/thread_pool.h"
 #include "support/allocation_hooks.h"
 #include "support/mesh_checks.h"
@@ -89,6 +90,28 @@ TEST_P(Preparation, OpenBordersAndMaterialBordersStayInPlace) {
   }
 }
 
+// A patch of another material as small as one quad of the floor stays whole: the
+// collapse of its diagonal would take both of its triangles, and with them the
+// patch, though every other triangle at its corners is of the floor's material.
+TEST_P(Preparation, AOneQuadPatchOfAnotherMaterialKeepsItsArea) {
+  TestMesh floor = flatFloor(4.0f, 40);
+  const std::uint32_t cell = 2 * (20 * 40 + 20);  // the quad with its low corner at (0, 0)
+  floor.materials[cell] = floor.materials[cell + 1] = 1;
+  kyxa::MeshData out;
+  ASSERT_TRUE(prepareMesh(floor, settings_, out));
+  EXPECT_LT(out.triangles.size(), floor.triangleCount() / 4);
+  double patch = 0.0;
+  for (std::size_t t = 0; t < out.triangles.size(); ++t) {
+    if (out.triangleMaterials[t] != 1) continue;
+    const auto a = vertexOf(out, out.triangles[t][0]), b = vertexOf(out, out.triangles[t][1]),
+               c = vertexOf(out, out.triangles[t][2]);
+    patch += 0.5 * std::fabs(double(b[0] - a[0]) * (c[1] - a[1]) - double(b[1] - a[1]) * (c[0] - a[0]));
+  }
+  EXPECT_NEAR(patch, 0.01, 1e-6);
+  const float corners[4][3] = {{0, 0, 0}, {0.1f, 0, 0}, {0, 0.1f, 0}, {0.1f, 0.1f, 0}};
+  for (const auto& corner : corners) EXPECT_TRUE(hasVertexNear(out, corner, 1e-5f)) << corner[0] << "," << corner[1];
+}
+
 TEST_P(Preparation, CrackedTerrainEndsWithoutInnerBoundaryEdges) {
   const TestMesh terrain = crackedTerrain(6, 1.0f, 3);
   kyxa::MeshData out;
@@ -102,6 +125,24 @@ TEST_P(Preparation, CrackedTerrainEndsWithoutInnerBoundaryEdges) {
     EXPECT_EQ(uses, 1);
     EXPECT_TRUE(onOutline(a) && onOutline(b)) << a[0] << "," << a[1] << " " << b[0] << "," << b[1];
   }
+}
+
+// The scene's mesh for placing impulse-response points joins what its objects' meshes
+// hold apart: a box whose six faces meet at vertices of their own comes out closed
+// (a seam left open would be a border with no edge shared by two triangles), and
+// collapsed within 0.1 scene units (a tenth of a metre at unit scale 1).
+TEST_P(Preparation, SceneMeshJoinsFacesThatMeetAtTheirOwnVertices) {
+  const float lo[3] = {0, 0, 0}, hi[3] = {4, 3, 2};
+  const TestMesh box = closedBox(lo, hi, 12);
+  kyxa::math::EditableMesh mesh;
+  ASSERT_TRUE(kyxa::math::prepareSceneMesh(box.positions.data(), box.vertexCount(), box.triangles.data(),
+                                           box.triangleCount(), 1.0f, settings_.meshWorkers, mesh));
+  kyxa::MeshData out;
+  kyxa::AlignedArray<std::uint32_t> remap;
+  ASSERT_TRUE(mesh.writeTo(out, remap));
+  EXPECT_LE(out.triangles.size(), 60u);
+  EXPECT_GE(out.triangles.size(), 12u);
+  for (const auto& [edge, uses] : edgeUses(out)) EXPECT_EQ(uses, 2) << edge.first << "-" << edge.second;
 }
 
 INSTANTIATE_TEST_SUITE_P(MeshWorkers, Preparation, ::testing::Values(1, 2, 4));

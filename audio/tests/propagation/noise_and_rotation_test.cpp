@@ -4,7 +4,6 @@
 
 #include "geometric/context_settings.h"
 #include "geometric/geometric_audio_context.h"
-#include "propagation/coefficient_rotation.h"
 #include "propagation/noise_source.h"
 #include "rendering/sh/sh_rotation_records.h"
 
@@ -34,6 +33,29 @@ TEST(NoiseSource, GrowsToTheBlocksItIsAskedForAndKeepsItsSamples) {
   int same = 0;
   for (std::size_t i = 0; i < 64; ++i) same += seeded.samples[i] == atOnce.samples[i];
   EXPECT_LT(same, 8);  // a clock-seeded stream is another one
+}
+
+// The context's extension of its noise source: with flag bit 9 every context makes
+// the same stream, without it each its own; a dispatch's synthesis data holds three
+// segments past the longest response, rounded up to four.
+TEST(NoiseSource, ContextsWithFixedSeedsShareTheirStream) {
+  kyxa::GeometricAudioContext fixedA{nullptr}, fixedB{nullptr}, clocked{nullptr};
+  fixedA.appliedParameters().flags |= 1u << 9;
+  fixedB.appliedParameters().flags |= 1u << 9;
+  clocked.appliedParameters().flags &= ~(1u << 9);
+  const std::uint64_t b = fixedA.renderBlockSize();
+  ASSERT_EQ(fixedA.noise().elementCount, 2 * b);
+  ASSERT_TRUE(fixedA.prepareSynthesis(1000));
+  EXPECT_EQ(fixedA.noise().filled, 1000 + 4 * b);
+  ASSERT_TRUE(fixedB.extendNoise(fixedB.noise(), 1000, 3));
+  ASSERT_TRUE(clocked.extendNoise(clocked.noise(), 1000, 3));
+  ASSERT_EQ(fixedB.noise().filled, fixedA.noise().filled);
+  int same = 0;
+  for (std::uint64_t i = 0; i < fixedA.noise().filled; ++i) {
+    ASSERT_EQ(fixedA.noise().samples[i], fixedB.noise().samples[i]) << i;
+    same += clocked.noise().samples[i] == fixedA.noise().samples[i];
+  }
+  EXPECT_LT(same, 64);
 }
 
 }  // namespace
@@ -71,7 +93,8 @@ TEST(RateDependentData, FollowsTheSampleRateAndIsNotRebuiltByDispatches) {
 }
 
 TEST(CoefficientRotation, RunsAtTheLowerOfTheSetsAndTheContextsOrder) {
-  kyxa::EngineSettings settings;  // largest rendering order 3
+  const kyxa::GeometricAudioContext context{nullptr};
+  ASSERT_EQ(context.settings().largerOrder, 3u);
   const float turn[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
   struct Case {
     std::uint64_t inputOrder, outputOrder;
@@ -79,7 +102,7 @@ TEST(CoefficientRotation, RunsAtTheLowerOfTheSetsAndTheContextsOrder) {
   for (Case c : {Case{5, 3}, Case{1, 1}, Case{0, 0}}) {
     std::vector<float> in(36, 0.5f), out(64, -1.0f);
     kyxa::CoefficientRecords input{in.data(), 1, 36, c.inputOrder}, output{out.data(), 0, 0, 0};
-    kyxa::rotateCoefficients(settings, turn, input, output);
+    context.rotateCoefficients(turn, input, output);
     EXPECT_EQ(output.order, c.outputOrder) << c.inputOrder;
     EXPECT_EQ(output.count, 1u) << c.inputOrder;
     EXPECT_FLOAT_EQ(out[0], 0.5f) << c.inputOrder;  // the order-0 coefficient is kept

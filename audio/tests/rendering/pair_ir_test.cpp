@@ -191,6 +191,23 @@ TEST_F(PairIR, ReflectedEnergyFillsTheBinsThatHoldIt) {
   EXPECT_LT(energy(5 * b, 8 * b), 1e-6);
 }
 
+// The reflected part is shaped from the context's noise source, extended for the
+// longest response: with its samples silenced the reflections are silent too, while
+// the direct path stays.
+TEST_F(PairIR, ReflectionsAreShapedFromTheContextsNoiseSource) {
+  fillBin(0);
+  context.dispatchIRJobs(snapshot, kLength, 0.0f);
+  kyxa::NoiseSource& noise = context.noise();
+  ASSERT_EQ(noise.filled, kLength + 4 * segment());
+  double reflected = 0.0;
+  for (std::uint64_t f = 0; f < directFrame(); ++f) reflected += std::fabs(response().channel(0)[f]);
+  ASSERT_GT(reflected, 0.0);
+  for (std::uint64_t i = 0; i < noise.filled; ++i) noise.samples[i] = 0.0f;
+  context.dispatchIRJobs(snapshot, kLength, 0.0f);
+  for (std::uint64_t f = 0; f < directFrame(); ++f) ASSERT_EQ(response().channel(0)[f], 0.0f) << f;
+  EXPECT_NEAR(response().channel(0)[directFrame()], kW, 1e-3f);
+}
+
 // The listener's selected room modes colour the reflected part: a low mode
 // changes the response, and without selected modes it is the plain one.
 TEST_F(PairIR, SelectedRoomModesColourTheReflectedPart) {

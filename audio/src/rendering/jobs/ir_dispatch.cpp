@@ -41,8 +41,13 @@ void GeometricAudioContext::runIRJob(const IRJobParameters& job) {
 }
 
 bool GeometricAudioContext::prepareSynthesis(std::uint64_t longest) {
-  return pairSynthesis_.prepare(std::int32_t(settings_.bands.size()), settings_.sampleRate, renderBlockSize(), longest,
-                                (applied_.flags & kFixedSeeds) != 0);
+  // Rebuilt here only after a rebuild that failed: the noise source's record of the
+  // data then holds no elements.
+  if (noise_.elementCount == 0 && !rebuildRateDependentData()) return false;
+  // A segment's vector noise reads four floats a sample from the segment's start: up
+  // to three segments past the longest response.
+  constexpr std::uint64_t kSegmentsPastTheResponse = 3;
+  return extendNoise(noise_, longest, kSegmentsPastTheResponse);
 }
 
 void GeometricAudioContext::prepareWorkerScratch() {

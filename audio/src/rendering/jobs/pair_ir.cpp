@@ -177,8 +177,8 @@ void GeometricAudioContext::computePairIR(const IRJobParameters& job, IRScratch&
   input.energyScale = pair.energyScale;
   input.paths = pair.paths;
   input.pathCount = pair.pathCount;
-  input.noise = pairSynthesis_.noise();
-  input.noiseLength = pairSynthesis_.noiseLength();
+  input.noise = noise_.samples.data();
+  input.noiseLength = noise_.filled;
   input.synthesis = &pairSynthesis_.spectra();
   input.hrtf = !form.binaural ? nullptr : job.reflectionHRTF ? job.reflectionHRTF : job.listener->reflectionHRTF;
   input.roomModes = prepareRoomModes(*job.listenerState, channels, roomModeSettings_.maximumModes,

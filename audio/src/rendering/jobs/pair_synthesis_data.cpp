@@ -26,20 +26,6 @@ bool PairSynthesisData::rebuildSpectra(std::int32_t bandCount, float sampleRate,
   return true;
 }
 
-bool PairSynthesisData::prepare(std::int32_t bandCount, float sampleRate, std::uint64_t segment,
-                                std::uint64_t longest, bool fixedSeeds) {
-  if (!rebuildSpectra(bandCount, sampleRate, segment)) return false;
-  if (!seeded_ && !fixedSeeds) noiseRandom_.seedFromClock();
-  seeded_ = true;
-  const std::uint64_t wanted = longest + 3 * segment;
-  const std::uint64_t had = noise_.size();
-  if (wanted > had) {
-    if (!noise_.resizeKeep(wanted)) return false;
-    for (std::uint64_t i = had; i < wanted; ++i) noise_[i] = noiseRandom_.uniform(-1.0f, 1.0f);
-  }
-  return true;
-}
-
 bool PairSynthesisData::prepareScratch(std::uint64_t workers, bool fixedSeeds) {
   while (scratch_.size() < std::max<std::uint64_t>(workers, 1)) {
     void* block = allocateAligned(sizeof(IRScratch), alignof(IRScratch) < 16 ? 16 : alignof(IRScratch));

@@ -5,15 +5,14 @@
 #include "mesh_simplification/record_array.h"
 #include "platform/frequency_bands.h"
 #include "platform/memory.h"
-#include "platform/random.h"
 #include "rendering/jobs/ir_jobs.h"
 #include "rendering/synthesis/band_filter_spectra.h"
 
 namespace kyxa {
 
-// What every pair's response synthesis shares: the band filter spectra of the
-// synthesis length, the noise table and one scratch record per worker (the first
-// also used inline).
+// What every pair's response synthesis shares besides the context's noise source:
+// the band filter spectra of the synthesis length and one scratch record per worker
+// (the first also used inline).
 class PairSynthesisData {
  public:
   PairSynthesisData() = default;
@@ -21,13 +20,7 @@ class PairSynthesisData {
   PairSynthesisData& operator=(const PairSynthesisData&) = delete;
   ~PairSynthesisData();
 
-  // Before a dispatch: the spectra for the band count, rate and segment length B
-  // (rebuilt when one changed) and the noise table extended to at least longest + 3B
-  // uniform floats in [-1, 1) (never shortened; with fixed seeds the same table every
-  // time). False when memory is short.
-  bool prepare(std::int32_t bandCount, float sampleRate, std::uint64_t segment, std::uint64_t longest,
-               bool fixedSeeds);
-  // The spectra alone, rebuilt when the band count, rate or segment length changed (a
+  // The spectra, rebuilt when the band count, rate or segment length changed (a
   // new band count first releases the old filters): the context's rate-dependent data,
   // rebuilt at construction and on every sample-rate change. False when memory is
   // short or a transform cannot be made.
@@ -38,8 +31,6 @@ class PairSynthesisData {
 
   const BandFilterSpectra& spectra() const { return spectra_; }
   const FrequencyBands& bands() const { return bands_; }
-  const float* noise() const { return noise_.data(); }
-  std::uint64_t noiseLength() const { return noise_.size(); }
   std::uint64_t scratchCount() const { return scratch_.size(); }
   IRScratch& scratch(std::uint64_t worker) { return *scratch_[std::uint32_t(worker)]; }
   std::uint64_t segment() const { return segment_; }
@@ -55,11 +46,8 @@ class PairSynthesisData {
  private:
   BandFilterSpectra spectra_;
   FrequencyBands bands_{4, 40.0f, 15000.0f};
-  AlignedArray<float> noise_;
-  Random noiseRandom_{0x853c49e6748fea9bull, 0xda3e39cb94b95bdbull};
   math::RecordArray<IRScratch*> scratch_;
   std::uint64_t segment_ = 0;
-  bool seeded_ = false;
 };
 
 }  // namespace kyxa
