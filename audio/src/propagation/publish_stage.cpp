@@ -102,7 +102,8 @@ void publishPropagation(GeometricAudioContext& context, kyxAudioScene_& scene, b
   std::int64_t end = 0;
   getTimeNanoseconds(end);
   state.publishTime = float(double(end - start) * 1e-9);
-  recordPublishStatistics(scene, state);
+  // While a stage is in flight the write half is its own, to be handed over as it wrote it.
+  if (full || !scene.update.inFlight.load()) recordPublishStatistics(scene, state);
 }
 
 }  // namespace kyxa
