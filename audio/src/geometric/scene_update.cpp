@@ -89,7 +89,7 @@ void GeometricAudioContext::describePairs(kyxAudioScene_& scene, bool full) {
   SceneUpdateState& state = scene.update;
   if (!(applied_.flags & kNoPairResponses)) {
     updatePairResponses(scene, full);
-  } else if (resultWantsPairs(scene) && (full || !state.inFlight.load())) {
+  } else if ((full || !state.inFlight.load()) && resultWantsPairs(scene)) {  // the stage owns the write half
     publishSnapshotCopy(state.propagation.publish, state.updateCount, state.render);
   }
 }
