@@ -224,8 +224,8 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometrySetUserData(kyxAudioGeometry
 
 /* Materials: property 0 absorption, 1 transmission, 2 scattering */
 /* Setting and resetting curves waits for the caller's side of a scene update on
-   another thread, which copies them. The getters take no lock: the host serialises
-   them, and edits of one material, with its own edits. */
+   another thread, which copies them. The getters take no lock: a host that reads and
+   edits one material from two threads serialises those calls itself. */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_MaterialGetFrequency(kyxAudioMaterial_* material, int32_t property,
                                                                  float frequency, float* value);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_MaterialGetFrequencyCount(kyxAudioMaterial_* material, int32_t property,
