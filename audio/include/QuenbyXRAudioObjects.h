@@ -88,6 +88,8 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_CreateObject(kyxAudioContext_* conte
                                                          const kyxAudioObjectConfiguration* configuration);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_CreateGeometry(kyxAudioContext_* context, kyxAudioGeometryType type,
                                                            kyxAudioGeometry_** geometry);
+/* Materials may be made and destroyed beside a scene update running on another
+   thread; a mesh group whose material is gone reads the default material. */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_CreateMaterial(kyxAudioContext_* context, kyxAudioMaterial_** material);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_CreateControlVolume(kyxAudioContext_* context,
                                                                 kyxAudioControlVolume_** volume);
@@ -138,11 +140,20 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneSetPropertyf(kyxAudioScene_* sc
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneGetUserData(kyxAudioScene_* scene, void** userData);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneSetUserData(kyxAudioScene_* scene, void* userData);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneGetResult(kyxAudioScene_* scene, kyxAudioSceneResult_** result);
+/* Binding waits for the scene's update stage and for the caller's side of an update
+   on another thread. */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneSetResult(kyxAudioScene_* scene, kyxAudioSceneResult_* result);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneSetDefaultReverbTime(kyxAudioScene_* scene, const float* frequencies,
                                                                       const float* values, uint64_t count);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneSetDefaultReverbLevel(kyxAudioScene_* scene, const float* frequencies,
                                                                        const float* values, uint64_t count);
+/* A scene's updates run on one host thread at a time. Beside them, other threads may
+   upload meshes and spheres, read mesh files, edit material curves, read a source's
+   direct response and read the scene result under its lock. Everything else that an
+   update reads (member lists, transforms, properties and flags of the context, scene
+   and records, HRTF and directivity objects, creating and destroying sources,
+   listeners, objects and geometries) the host changes on the updating thread or
+   serialises with its updates. */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneUpdate(kyxAudioScene_* scene, float elapsed);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneUpdateAsync(kyxAudioScene_* scene, float elapsed);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneFinishUpdate(kyxAudioScene_* scene);
@@ -152,6 +163,8 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneWriteMeshFileObj(kyxAudioScene_
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneWriteMeshFileInternal(kyxAudioScene_* scene, const char* path);
 QUENBY_XR_AUDIO_CXX_EXPORT void kyxAudio_SceneTraceRayFirstHit(kyxAudioScene_* scene, kyxAudioRayData* ray);
 QUENBY_XR_AUDIO_CXX_EXPORT void kyxAudio_SceneTraceRayAnyHit(kyxAudioScene_* scene, kyxAudioRayData* ray);
+/* The materials answered are refreshed by full updates: read them on the updating
+   thread. */
 QUENBY_XR_AUDIO_CXX_EXPORT kyxAudioMaterial_* kyxAudio_SceneGetRayMaterial(kyxAudioScene_* scene,
                                                                            const kyxAudioRayData* ray);
 QUENBY_XR_AUDIO_CXX_EXPORT kyxAudioMaterial_* kyxAudio_SceneGetRayInternalMaterial(kyxAudioScene_* scene,
@@ -175,6 +188,10 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ObjectGetUserData(kyxAudioObject_* o
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ObjectSetUserData(kyxAudioObject_* object, void* userData);
 
 /* Geometries */
+/* Uploads, sphere uploads and mesh reads replace the geometry while no side of a scene
+   update reads it (an upload waits for an update stage in flight), so they may run
+   beside updates on another thread; the mesh files' writers wait likewise. Uploads and
+   reads of one context share its mesh workers: the host runs them one at a time. */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryUploadMesh(kyxAudioGeometry_* geometry, const kyxAudioMesh* mesh,
                                                                const kyxAudioMeshSimplificationParameters* parameters);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryUploadMeshArrays(
@@ -206,6 +223,9 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryGetUserData(kyxAudioGeometry
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometrySetUserData(kyxAudioGeometry_* geometry, void* userData);
 
 /* Materials: property 0 absorption, 1 transmission, 2 scattering */
+/* Setting and resetting curves waits for the caller's side of a scene update on
+   another thread, which copies them. The getters take no lock: a host that reads and
+   edits one material from two threads serialises those calls itself. */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_MaterialGetFrequency(kyxAudioMaterial_* material, int32_t property,
                                                                  float frequency, float* value);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_MaterialGetFrequencyCount(kyxAudioMaterial_* material, int32_t property,
@@ -311,6 +331,9 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ListenerSetHRTF(kyxAudioListener_* l
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetAttenuation(kyxAudioSource2_* source, int32_t mode,
     kyxAudioSourceAttenuationCallback callback);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceReset(kyxAudioSource2_* source);
+/* Reads the response that the caller's side of a scene update writes, waiting for
+   that side on another thread; the source's power and the listener's gain are read
+   as they are, so the host serialises their setters with this call. */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetDirectIR(kyxAudioSource2_* source, kyxAudioListener_* listener,
     kyxAudioSourceDirectIR* directIR);
 
@@ -373,6 +396,11 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRWriteGraphOBJ(kyxAudioSceneIR
 /* Scene results, which belong to no context */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_CreateSceneResult(kyxAudioSceneResult_** result);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_DestroySceneResult(kyxAudioSceneResult_* result);
+/* Readers on any thread: between Lock and Unlock the half they read stays whole, one
+   update's pairs, bands and statistics, and updates write the other half. Setting the
+   flags writes both halves, which an update reads: the host sets them on the updating
+   thread, with no update stage in flight (kyxAudio_SceneFinishUpdate). A result is
+   destroyed only once no reader holds it. */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultLock(kyxAudioSceneResult_* result);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultUnlock(kyxAudioSceneResult_* result);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultGetFlags(kyxAudioSceneResult_* result,

@@ -32,8 +32,7 @@ bool GeometricAudioContext::destroyScene(kyxAudioScene_* scene) {
 
 void GeometricAudioContext::bindSceneResult(kyxAudioScene_& scene, kyxAudioSceneResult_* result) {
   scene.update.group.wait();
-  geometryLock_.lock();
-  MutexUnlockGuard unlock(geometryLock_);
+  const GeometryPublishLock locks(*this);  // the caller's side of updates writes statistics
   scene.result = result;
 }
 
@@ -94,11 +93,16 @@ void GeometricAudioContext::releaseGeometry(kyxAudioGeometry_* geometry) {
 }
 
 kyxAudioMaterial_* GeometricAudioContext::createMaterial() {
+  // Snapshots and uploads look materials up in the pool under the publish lock.
+  publishLock_.lock();
+  MutexUnlockGuard unlock(publishLock_);
   const std::uint32_t index = materials_.acquire(this);
   return index == materials_.kNone ? nullptr : materials_.slot(index);
 }
 
 bool GeometricAudioContext::destroyMaterial(kyxAudioMaterial_* material) {
+  publishLock_.lock();  // as for new materials
+  MutexUnlockGuard unlock(publishLock_);
   if (!materials_.recognise(material, this)) return false;
   materials_.release(material->poolIndex);
   return true;

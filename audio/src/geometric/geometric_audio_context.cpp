@@ -24,6 +24,7 @@ GeometricAudioContext::GeometricAudioContext(const kyxAudioContextConfiguration*
   secondRandom_.seed(kRandomFirst, kRandomSecond);
   ready = tracingCondition_.create() && ready;
   ready = geometryLock_.create() && ready;
+  ready = publishLock_.create() && ready;
   ready = renderLock_.create() && ready;
   ready = registryLock_.create() && ready;
   if (configuration) {
@@ -61,6 +62,7 @@ GeometricAudioContext::~GeometricAudioContext() {
   if (geometryLock_.valid()) geometryLock_.unlock();
   registryLock_.destroy();
   renderLock_.destroy();
+  publishLock_.destroy();
   geometryLock_.destroy();
   tracingCondition_.destroy();
 }

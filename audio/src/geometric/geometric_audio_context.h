@@ -35,7 +35,7 @@ struct SceneResultHalf;
 // The geometric engine's context: its settings and parameters, worker pools, the
 // internal HRTF, the convolution engine, the tracer's state and the locks that
 // separate the host thread, the audio thread and the workers. Lock order: geometry
-// before render before registry.
+// before publish before render before registry.
 class GeometricAudioContext final : public AudioContext {
  public:
   // Prepares uploads of meshes on its own pool; never started by the context.
@@ -101,7 +101,7 @@ class GeometricAudioContext final : public AudioContext {
   kyxAudioScene_* createScene(const kyxAudioSceneConfiguration* configuration) override;
   bool destroyScene(kyxAudioScene_* scene) override;
   // Binds the result (or none) once the scene's update stage has finished, under
-  // the lock that stage holds.
+  // the locks that both sides of an update hold.
   void bindSceneResult(kyxAudioScene_& scene, kyxAudioSceneResult_* result);
   const InstanceBVH* getSceneGeometry(kyxAudioScene_* scene) override;
   bool getSceneMesh(kyxAudioScene_* scene, float* vertices, std::uint32_t* vertexCount, std::uint32_t* indices,
@@ -117,7 +117,7 @@ class GeometricAudioContext final : public AudioContext {
   // The source's own direct response at the listener: band gains with the source's
   // power and the listener's gain, energy-weighted directions per band; false for
   // records of another context, missing arrays, capacities too small or a source
-  // without flag 0x200.
+  // without flag 0x200. Under the publish lock.
   bool getSourceDirectIR(kyxAudioSource2_* source, kyxAudioListener_* listener,
                          kyxAudioSourceDirectIR* directIR) override;
   std::uint64_t getListenerCount() override { return listeners_.liveCount(); }
@@ -166,6 +166,10 @@ class GeometricAudioContext final : public AudioContext {
   const Random& firstRandom() const { return firstRandom_; }
   const Random& secondRandom() const { return secondRandom_; }
   Mutex& geometryLock() { return geometryLock_; }
+  // Held by the caller's side of every scene update (snapshot and publish), by edits
+  // of what that side reads (material curves, material records) and, after the
+  // geometry lock, by the swaps of uploads and mesh reads.
+  Mutex& publishLock() { return publishLock_; }
   Mutex& renderLock() { return renderLock_; }
   Mutex& registryLock() { return registryLock_; }
   Condition& tracingCondition() { return tracingCondition_; }
@@ -288,8 +292,10 @@ class GeometricAudioContext final : public AudioContext {
   bool rebuildRateDependentData();
   // Render step of the listener reads, in frames.
   std::uint64_t renderBlockSize() const { return settings_.sizes[1]; }
-  // The asynchronous step of a full update, under the geometry lock.
-  void runAsyncUpdateStep(kyxAudioScene_& scene, float elapsed);
+  // The asynchronous step of a full update, under the geometry lock. A synchronous
+  // update asks for the result's refill (with diffraction, when the result asks for
+  // pairs), which writes the half before it is handed over.
+  void runAsyncUpdateStep(kyxAudioScene_& scene, float elapsed, bool refillResult = false);
   // Refreshes a private copy from its source material when forced or when the source
   // changed since; answers the copy's own change count (its material's, which each
   // copied curve advances). Throws std::bad_alloc when a curve cannot grow.
@@ -309,6 +315,8 @@ class GeometricAudioContext final : public AudioContext {
   bool writeSceneFile(kyxAudioScene_* scene, const char* path, const char* mode, SceneWriter write);
   bool updateScenes(double elapsed, kyxAudioScene_* scene, bool asynchronous);
   void updateSceneImpl(kyxAudioScene_& scene, float elapsed, bool asynchronous);
+  void publishFullUpdate(kyxAudioScene_& scene, float step);
+  void refillSceneResult(kyxAudioScene_& scene);
   void runSyncUpdateStep(kyxAudioScene_& scene, float elapsed);
   void countUpdate(kyxAudioScene_& scene, bool full);
   // Render states: made under the registry lock (-1 when memory is short); deleting
@@ -363,12 +371,35 @@ class GeometricAudioContext final : public AudioContext {
   Random secondRandom_;
   Condition tracingCondition_;
   Mutex geometryLock_;
+  Mutex publishLock_;
   Mutex renderLock_;
   Mutex registryLock_;
   std::atomic<std::int32_t> nextSourceId_{0};
   float property6_ = 1.0f;
   bool poolsStarted_ = false;
   bool constructed_ = false;
+};
+
+// Holds a context's geometry and publish locks, in that order: for edits that replace
+// what both the update stage and the caller's side of updates read, and for a full
+// update's caller side, whose shared-record bookkeeping takes the geometry lock.
+class GeometryPublishLock {
+ public:
+  explicit GeometryPublishLock(GeometricAudioContext& context)
+      : geometry_(context.geometryLock()), publish_(context.publishLock()) {
+    geometry_.lock();
+    publish_.lock();
+  }
+  ~GeometryPublishLock() {
+    publish_.unlock();
+    geometry_.unlock();
+  }
+  GeometryPublishLock(const GeometryPublishLock&) = delete;
+  GeometryPublishLock& operator=(const GeometryPublishLock&) = delete;
+
+ private:
+  Mutex& geometry_;
+  Mutex& publish_;
 };
 
 // The colour of a material index in the scene's OBJ dump: red, green, blue in 0.1 .. 1.

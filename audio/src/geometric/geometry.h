@@ -116,7 +116,7 @@ struct MeshGeometryData : MeshData {
   EdgeQuadQuery edgeQuads{diffraction};
   std::uint32_t changed = 0;
   std::uint32_t version = 0;
-  math::AreaTable areas;  // for sampling the mesh as an emitter; rebuilt when older than the mesh
+  math::AreaTable areas;  // for sampling the mesh as an emitter; built with the mesh
 };
 
 // A triangle mesh with a material per group.

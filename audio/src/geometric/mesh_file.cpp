@@ -123,9 +123,7 @@ bool isMeshOf(const kyxAudioGeometry_* geometry, const GeometricAudioContext* co
 bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeMeshData(kyxAudioGeometry_* geometry,
                                                                           const kyxAudioSerializer* serializer) {
   if (!isMeshOf(geometry, context_) || !serializer || !serializer->write) return false;
-  Mutex& lock = context_->geometryLock();
-  lock.lock();
-  MutexUnlockGuard unlock(lock);
+  const GeometryPublishLock locks(*context_);  // the snapshot refreshes the material copies
   const MeshGeometryData& mesh = static_cast<const MeshGeometry*>(geometry)->mesh;
   const bool diffraction = !mesh.diffraction.edges.empty();
   return writeFileHeader(*serializer, kKind, diffraction ? kDiffractionVersion : kPlainVersion) &&
@@ -142,7 +140,6 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::readMeshData(kyxAudi
   try {
     if (!readBody(*serializer, context_, read)) return false;
     if (version == kDiffractionVersion && !readDiffractionSection(*serializer, read.diffraction)) return false;
-    for (MaterialCopy& copy : read.copies) context_->updateMaterialCopy(copy.material, true, copy);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -154,9 +151,14 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::readMeshData(kyxAudi
   }
   for (const MaterialCopy& copy : read.copies) groupMaterials.push_back(&copy.material);
 
-  Mutex& lock = context_->geometryLock();
-  lock.lock();
-  MutexUnlockGuard unlock(lock);
+  // The copies' bands follow the applied settings, which a full update's caller side
+  // writes; the mesh is replaced while neither side of an update reads it.
+  const GeometryPublishLock locks(*context_);
+  try {
+    for (MaterialCopy& copy : read.copies) context_->updateMaterialCopy(copy.material, true, copy);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   MeshGeometryData& mesh = static_cast<MeshGeometry*>(geometry)->mesh;
   mesh.ready.exchange(0);
   mesh.vertices = std::move(read.vertices);
@@ -169,6 +171,7 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::readMeshData(kyxAudi
   if (version == kDiffractionVersion && !mesh.diffraction.replace(read.diffraction)) return false;
   mesh.changed = 1;
   ++mesh.version;
+  if (!mesh.areas.build(mesh, mesh.version)) return false;  // sampled as an emitter
   mesh.ready.exchange(1);
   return true;
 }
@@ -179,9 +182,7 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeSceneMeshIntern
   MeshGeometry merged(context_);
   MeshGeometryData& out = merged.mesh;
   {
-    Mutex& lock = context_->geometryLock();
-    lock.lock();
-    MutexUnlockGuard unlock(lock);
+    const GeometryPublishLock locks(*context_);  // the snapshot refreshes the material copies
     std::size_t vertices = 0, triangles = 0, materials = 0, edges = 0, entries = 0;
     for (const kyxAudioObject_* object : scene->objects) {
       if (!isEnabledMeshObject(object)) continue;

@@ -144,9 +144,7 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeMeshObj(kyxAudi
 bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeSceneMeshObj(kyxAudioScene_* scene,
                                                                               const kyxAudioSerializer* serializer) {
   if (!scene || scene->context != context_ || !serializer || !serializer->write) return false;
-  Mutex& lock = context_->geometryLock();
-  lock.lock();
-  MutexUnlockGuard unlock(lock);
+  const GeometryPublishLock locks(*context_);  // the snapshot refreshes the material copies
   const kyxAudioSerializer& s = *serializer;
   const float scale = 1.0f / scene->unitScale;
   std::int64_t base = 1;

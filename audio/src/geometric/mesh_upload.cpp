@@ -83,6 +83,20 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::uploadMesh(kyxAudioG
   ConvertedMesh converted;
   DiffractionMeshData diffraction;
   const bool diffract = parameters && (parameters->flags & 2u);
+  if (!empty) {
+    if (!convertVertices(*mesh, converted) || !convertFaces(*mesh, triangleCount, converted)) return false;
+    const std::uint64_t threads = uploadThreadCount(parameters, triangleCount);
+    if (threads != pool_.getThreadCount()) pool_.setThreadCount(threads, true);
+    if (parameters) {
+      ConvertedMesh simplified;
+      if (!prepareUploadedMesh(converted, *parameters, pool_, simplified, diffraction)) return false;
+      if (parameters->flags & 1u) converted = std::move(simplified);
+    }
+  }
+
+  // The materials are read and the mesh replaced while neither the update stage nor
+  // the caller's side of an update reads them.
+  const GeometryPublishLock locks(*context_);
   std::vector<const Material*> groupMaterials;
   std::vector<MaterialCopy> copies;
   try {
@@ -99,20 +113,6 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::uploadMesh(kyxAudioG
   } catch (const std::bad_alloc&) {
     return false;
   }
-  if (!empty) {
-    if (!convertVertices(*mesh, converted) || !convertFaces(*mesh, triangleCount, converted)) return false;
-    const std::uint64_t threads = uploadThreadCount(parameters, triangleCount);
-    if (threads != pool_.getThreadCount()) pool_.setThreadCount(threads, true);
-    if (parameters) {
-      ConvertedMesh simplified;
-      if (!prepareUploadedMesh(converted, *parameters, pool_, simplified, diffraction)) return false;
-      if (parameters->flags & 1u) converted = std::move(simplified);
-    }
-  }
-
-  Mutex& lock = context_->geometryLock();
-  lock.lock();
-  MutexUnlockGuard unlock(lock);
   data.ready.exchange(0);
   data.groupMaterials.swap(groupMaterials);
   data.materialCopies.swap(copies);
@@ -128,6 +128,7 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::uploadMesh(kyxAudioG
     return false;
   data.changed = 1;
   ++data.version;
+  if (!data.areas.build(data, data.version)) return false;  // sampled as an emitter
   data.ready.exchange(1);
   return true;
 }

@@ -100,7 +100,7 @@ void GeometricAudioContext::describePairs(kyxAudioScene_& scene, bool full) {
   SceneUpdateState& state = scene.update;
   if (rendersPairs(scene, applied_.flags)) {
     updatePairResponses(scene, full);
-  } else if (resultWantsPairs(scene) && (full || !state.inFlight.load())) {
+  } else if ((full || !state.inFlight.load()) && resultWantsPairs(scene)) {  // the stage owns the write half
     publishSnapshotCopy(state.propagation.publish, state.updateCount, state.render);
   }
 }
@@ -118,7 +118,7 @@ void GeometricAudioContext::runSyncUpdateStep(kyxAudioScene_& scene, float elaps
   state.syncDuration = secondsSince(start);
 }
 
-void GeometricAudioContext::runAsyncUpdateStep(kyxAudioScene_& scene, float) {
+void GeometricAudioContext::runAsyncUpdateStep(kyxAudioScene_& scene, float, bool refillResult) {
   geometryLock_.lock();
   std::int64_t start = 0;
   getTimeNanoseconds(start);
@@ -136,52 +136,68 @@ void GeometricAudioContext::runAsyncUpdateStep(kyxAudioScene_& scene, float) {
   }
   propagation.impulseResponseTime = std::fmax(0.0f, secondsSince(start) - propagation.traceTime);
   scene.update.asyncDuration = propagation.traceTime + propagation.impulseResponseTime;
+  if (refillResult) refillSceneResult(scene);
   handOverResult(scene);
   geometryLock_.unlock();
   scene.update.inFlight.exchange(0);
 }
 
+// With diffraction, the result's pairs take the direct sound as the update's traced
+// early paths leave it; the caller's side republishes it under the publish lock.
+void GeometricAudioContext::refillSceneResult(kyxAudioScene_& scene) {
+  if (!(applied_.flags & kDiffraction) || !resultWantsPairs(scene)) return;
+  publishLock_.lock();
+  MutexUnlockGuard unlock(publishLock_);
+  republishDirectSound(*this, scene);
+  fillSceneResult(scene, scene.update.render);
+}
+
+// The caller's side of a full update, up to the hand-over to the update stage.
+void GeometricAudioContext::publishFullUpdate(kyxAudioScene_& scene, float step) {
+  SceneUpdateState& state = scene.update;
+  const GeometryPublishLock locks(*this);
+  if (updatePool_.getThreadCount() != settings_.updateThreadCount)
+    updatePool_.setThreadCount(settings_.updateThreadCount, false);
+  applied_ = current_;
+  countUpdate(scene, true);
+  runSyncUpdateStep(scene, step);
+  const std::int64_t publishStart = publishPropagation(*this, scene, true, step, state.accumulated);
+  prepareDirectivities(state.propagation.publish);
+  linkDirectivityPatterns(*this, state.propagation.publish);
+  prepareHRTFs(state.propagation.publish);
+  takeTracerScene(*this, scene, step);
+  describePairs(scene, true);
+  finishPublish(scene, publishStart, true);
+  // Taken here, not by the job: the partial publishes made while it runs rewrite them.
+  state.render.timings.publish = state.propagation.publishTime;
+  state.render.timings.update = state.syncDuration;
+  state.inFlight.exchange(1);
+}
+
+// The caller's side holds the publish lock (a full update the geometry lock before
+// it); it waits for a stage in flight, and runs a stage, only without them, since the
+// stage holds the geometry lock.
 void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed, bool asynchronous) {
   SceneUpdateState& state = scene.update;
   state.accumulated += elapsed;
   const bool soon = state.updateCount != 0 && current_.value20 > state.accumulated;
   if (asynchronous && (state.inFlight.load() || soon)) {
+    publishLock_.lock();
+    MutexUnlockGuard unlock(publishLock_);
     countUpdate(scene, false);
     runSyncUpdateStep(scene, elapsed);
     const std::int64_t publishStart = publishPropagation(*this, scene, false, elapsed, state.accumulated);
     describePairs(scene, false);
-    finishPublish(scene, publishStart);
+    finishPublish(scene, publishStart, false);
     return;
   }
   if (state.inFlight.load()) state.group.wait();
-  if (updatePool_.getThreadCount() != settings_.updateThreadCount)
-    updatePool_.setThreadCount(settings_.updateThreadCount, false);
-  applied_ = current_;
-  countUpdate(scene, true);
-  runSyncUpdateStep(scene, asynchronous ? elapsed : state.accumulated);
-  const std::int64_t publishStart =
-      publishPropagation(*this, scene, true, asynchronous ? elapsed : state.accumulated, state.accumulated);
-  prepareDirectivities(state.propagation.publish);
-  linkDirectivityPatterns(*this, state.propagation.publish);
-  prepareHRTFs(state.propagation.publish);
-  takeTracerScene(*this, scene, asynchronous ? elapsed : state.accumulated);
-  describePairs(scene, true);
-  finishPublish(scene, publishStart);
-  // Taken here, not by the job: the partial publishes made while it runs rewrite them.
-  state.render.timings.publish = state.propagation.publishTime;
-  state.render.timings.update = state.syncDuration;
-  state.inFlight.exchange(1);
+  publishFullUpdate(scene, asynchronous ? elapsed : state.accumulated);
   if (asynchronous) {
     state.job.elapsed = state.accumulated;
     runOnUpdatePool(state.job);
   } else {
-    runAsyncUpdateStep(scene, state.accumulated);
-    // With diffraction, the result's pairs take the direct sound as this update's
-    // traced early paths leave it.
-    if ((applied_.flags & kDiffraction) && resultWantsPairs(scene)) {
-      republishDirectSound(*this, scene);
-      fillSceneResult(scene, state.render);
-    }
+    runAsyncUpdateStep(scene, state.accumulated, true);
   }
   state.accumulated = 0.0f;
 }

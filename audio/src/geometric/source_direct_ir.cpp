@@ -16,6 +16,9 @@ bool GeometricAudioContext::getSourceDirectIR(kyxAudioSource2_* source, kyxAudio
   const std::uint64_t coefficients = (settings_.shOrder + 1) * (settings_.shOrder + 1);
   if (directIR->bandCount < bands || directIR->sphericalHarmonicCount < bands * coefficients) return false;
 
+  // The publish stage writes the response on the updating thread.
+  publishLock_.lock();
+  MutexUnlockGuard unlock(publishLock_);
   float* gains = directIR->bandGains;
   float* sh = directIR->sphericalHarmonics;
   std::fill(gains, gains + bands, 0.0f);

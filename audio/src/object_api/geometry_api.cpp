@@ -87,7 +87,9 @@ std::int32_t kyxAudio_GeometryUploadMeshArrays(kyxAudioGeometry_* geometry, cons
 
 std::int32_t kyxAudio_GeometryUploadSphere(kyxAudioGeometry_* geometry, float x, float y, float z, float radius) {
   if (!geometry || geometry->type != KYX_AUDIO_GEOMETRY_SPHERE) return kInvalid;
+  if (!geometry->context) return kNoContext;
   const float centre[3] = {x, y, z};
+  const GeometryPublishLock locks(*geometry->context);  // both sides of an update read the sphere
   static_cast<SphereGeometry*>(geometry)->upload(centre, radius);
   return kOk;
 }

@@ -33,6 +33,17 @@ constexpr CurveAccess<kyxAudioMaterial_> kMaterialCurves{
 constexpr CurveAccess<kyxAudioControlVolume_> kVolumeCurves{
     volumeCurve, [](kyxAudioControlVolume_& volume) { return &volume.changes; }};
 
+// A material edit waits for the caller's side of scene updates, whose snapshots copy
+// the curves; a material without a context is edited as it is.
+template <class Edit>
+std::int32_t editMaterial(kyxAudioMaterial_* material, Edit edit) {
+  if (!material || !material->context) return edit();
+  Mutex& lock = material->context->publishLock();
+  lock.lock();
+  MutexUnlockGuard unlock(lock);
+  return edit();
+}
+
 // Writes each value whose output is given.
 void writeOptional(const float values[3], float* a, float* b, float* c) {
   float* outputs[3] = {a, b, c};
@@ -59,11 +70,11 @@ std::int32_t kyxAudio_MaterialGetFrequencyData(kyxAudioMaterial_* material, std:
 
 std::int32_t kyxAudio_MaterialSetFrequency(kyxAudioMaterial_* material, std::int32_t property, float frequency,
                                            float value) {
-  return setFrequency(kMaterialCurves, material, property, frequency, value);
+  return editMaterial(material, [&] { return setFrequency(kMaterialCurves, material, property, frequency, value); });
 }
 
 std::int32_t kyxAudio_MaterialReset(kyxAudioMaterial_* material, std::int32_t property) {
-  return resetCurve(kMaterialCurves, material, property);
+  return editMaterial(material, [&] { return resetCurve(kMaterialCurves, material, property); });
 }
 
 std::int32_t kyxAudio_ControlVolumeGetFrequency(kyxAudioControlVolume_* volume, std::int32_t property,

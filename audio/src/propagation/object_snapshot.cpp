@@ -70,7 +70,8 @@ ObjectReference objectReference(const kyxAudioObject_& object, const TransformPa
 // copies first on full snapshots: from the caller's material of the group, or the
 // copy's own curves when it has none (or is the copy itself, as for meshes read from
 // files). A group whose material is not a live material of this context reads the
-// default material.
+// default material. The caller's side of the update holds the publish lock, which
+// uploads take to replace the copies and material edits to change the curves.
 void takeMeshMaterials(GeometricAudioContext& context, MeshGeometryData& mesh, bool refresh, bool force,
                        std::vector<MaterialResponse>& out) {
   for (std::size_t g = 0; g < mesh.materialCopies.size(); ++g) {

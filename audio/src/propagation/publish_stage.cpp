@@ -101,12 +101,13 @@ std::int64_t publishPropagation(GeometricAudioContext& context, kyxAudioScene_& 
   return start;
 }
 
-void finishPublish(kyxAudioScene_& scene, std::int64_t start) {
+void finishPublish(kyxAudioScene_& scene, std::int64_t start, bool full) {
   PropagationState& state = scene.update.propagation;
   std::int64_t end = 0;
   getTimeNanoseconds(end);
   state.publishTime = float(double(end - start) * 1e-9);
-  recordPublishStatistics(scene, state);
+  // While a stage is in flight the write half is its own, to be handed over as it wrote it.
+  if (full || !scene.update.inFlight.load()) recordPublishStatistics(scene, state);
 }
 
 }  // namespace kyxa

@@ -16,8 +16,9 @@ std::int64_t publishPropagation(GeometricAudioContext& context, kyxAudioScene_& 
                                 float accumulated);
 // After the publish's last step (the pairs' publish): its time since the start, in
 // the state and, when the scene result's write half records statistics, there with
-// the publish's counts.
-void finishPublish(kyxAudioScene_& scene, std::int64_t start);
+// the publish's counts (a quick publish beside a stage in flight leaves that half to
+// the stage).
+void finishPublish(kyxAudioScene_& scene, std::int64_t start, bool full);
 // The groups' direct sound evaluated and published once more, with no time step.
 void republishDirectSound(GeometricAudioContext& context, kyxAudioScene_& scene);
 

@@ -109,13 +109,13 @@ void buildSpherePrimitive(const SphereGeometry& sphere, ObjectPrimitive& primiti
   shapes.spheres.push_back(surface);
 }
 
-// The emitter of a mesh: its area table (rebuilt when older than the mesh), its
-// total area and its bounds (empty without a triangle hierarchy). False for a mesh
-// without vertices or triangles, or when memory is short.
+// The emitter of a mesh: its area table, its total area and its bounds (empty
+// without a triangle hierarchy). False for a mesh without vertices or triangles, or
+// whose table is older than the mesh (the upload builds it with the mesh).
 bool buildMeshPrimitive(MeshGeometry& geometry, ObjectPrimitive& primitive, ShapeLists& shapes) {
   MeshGeometryData& mesh = geometry.mesh;
   if (mesh.vertices.empty() || mesh.triangles.empty()) return false;
-  if (mesh.areas.version() != mesh.version && !mesh.areas.build(mesh, mesh.version)) return false;
+  if (mesh.areas.version() != mesh.version) return false;
   primitive.sample = sampleMeshSurface;
   primitive.area = mesh.areas.totalArea();
   BVH::Box bounds{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};

@@ -67,6 +67,8 @@ TEST_F(MeshFileFixture, AMeshRoundTripsThroughItsFile) {
   const MeshGeometryData &a = data(original), &b = data(copy);
   EXPECT_EQ(b.ready.load(), 1u);
   EXPECT_EQ(b.version, 1u);
+  EXPECT_EQ(b.areas.version(), 1u);  // built with the mesh, as by an upload
+  EXPECT_FLOAT_EQ(b.areas.totalArea(), a.areas.totalArea());
   ASSERT_EQ(b.vertices.size(), a.vertices.size());
   EXPECT_EQ(std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(float)), 0);
   ASSERT_EQ(b.triangles.size(), 3u);

@@ -99,6 +99,9 @@ TEST_F(UploadFixture, QuadsSplitIntoTwoTrianglesAndOtherFacesGiveNone) {
   ASSERT_EQ(data.vertexCount(), 4u);
   EXPECT_EQ(data.vertices[6], 1.0f);
   EXPECT_EQ(data.vertices[7], 1.0f);
+  // The area table that samples the mesh as an emitter comes with it.
+  EXPECT_EQ(data.areas.version(), data.version);
+  EXPECT_FLOAT_EQ(data.areas.totalArea(), 1.5f);
 }
 
 TEST_F(UploadFixture, StridesAndOffsetsPickTheComponents) {

@@ -270,7 +270,8 @@ namespace {
 
 TEST_F(KeepOutTest, AnAttachedMeshBecomesTheListenersShape) {
   auto& mesh = static_cast<kyxa::MeshGeometry*>(geometry)->mesh;
-  mesh.version = 1;  // as an upload leaves it
+  mesh.version = 1;  // as an upload leaves it, with the area table built beside the mesh
+  ASSERT_TRUE(mesh.areas.build(mesh, mesh.version));
   listener->geometry = geometry;
   listener->flags |= 0x2u;
   listener->transform.columns[3][1] = 5.0f;
@@ -287,6 +288,13 @@ TEST_F(KeepOutTest, AnAttachedMeshBecomesTheListenersShape) {
   EXPECT_FLOAT_EQ(entry.boundsMax[1], 6.0f);
   EXPECT_FLOAT_EQ(state.listenerState(listener)->boundsMax[1], 6.0f);
 
+  // A table older than the mesh is never read: the snapshot leaves the shape out
+  // rather than build a table that the update stage may be sampling.
+  ++mesh.version;
+  kyxa::snapshotScene(context, *scene, state, true);
+  EXPECT_EQ(state.publish.listeners[0].primitiveCount, 0u);
+  EXPECT_EQ(mesh.areas.version(), 1u);
+  ASSERT_TRUE(mesh.areas.build(mesh, mesh.version));
   ASSERT_TRUE(mesh.triangles.resize(0));  // nothing to sample: no shape
   kyxa::snapshotScene(context, *scene, state, true);
   EXPECT_EQ(state.publish.listeners[0].primitiveCount, 0u);
