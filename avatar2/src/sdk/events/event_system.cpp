@@ -35,7 +35,7 @@ std::atomic<std::uint64_t> generation{0};
 void initializeEventSystem() {
   if (globals) shutdownEventSystem();
   globals = std::make_unique<Globals>();
-  reservePayloadBlocks();
+  openPayloadBlocks();
   ++generation;
   initialized = true;
 }
@@ -43,6 +43,7 @@ void initializeEventSystem() {
 void shutdownEventSystem() {
   initialized = false;
   globals.reset();
+  closePayloadBlocks();
 }
 
 bool isEventSystemInitialized() { return initialized; }

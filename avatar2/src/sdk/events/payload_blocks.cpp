@@ -1,9 +1,7 @@
 #include "sdk/events/payload_blocks.h"
 
-#include <memory>
 #include <mutex>
 #include <new>
-#include <vector>
 
 namespace events {
 namespace {
@@ -15,8 +13,14 @@ union Block {
   alignas(__STDCPP_DEFAULT_NEW_ALIGNMENT__) std::byte bytes[kPayloadBlockSize];
 };
 
-// Chunks of blocks, never returned: a payload may be freed by a static destroyed after
-// any other, so the list lives until the process ends.
+struct Chunk {
+  Block blocks[kBlocksPerChunk];
+  Chunk* next;
+};
+
+// The chunks live while the event system runs; after it shut down they go back to the
+// heap as soon as the last block handed out is returned. The members are trivially
+// destructible, so a payload freed during the process's exit still finds the list.
 class BlockList {
  public:
   void* take() {
@@ -24,6 +28,7 @@ class BlockList {
     if (free_ == nullptr) addChunk();
     Block* block = free_;
     free_ = block->next;
+    ++handedOut_;
     return block;
   }
   void give(void* returned) noexcept {
@@ -31,46 +36,61 @@ class BlockList {
     const std::lock_guard lock(mutex_);
     block->next = free_;
     free_ = block;
+    if (--handedOut_ == 0 && closed_) freeChunks();
   }
-  void reserve() {
+  void open() {
     const std::lock_guard lock(mutex_);
+    closed_ = false;
     if (free_ == nullptr) addChunk();
+  }
+  void close() noexcept {
+    const std::lock_guard lock(mutex_);
+    closed_ = true;
+    if (handedOut_ == 0) freeChunks();
   }
 
  private:
   void addChunk() {
-    chunks_.push_back(std::make_unique<Block[]>(kBlocksPerChunk));
-    Block* chunk = chunks_.back().get();
+    auto* chunk = static_cast<Chunk*>(::operator new(sizeof(Chunk)));
+    chunk->next = chunks_;
+    chunks_ = chunk;
     for (std::size_t i = kBlocksPerChunk; i-- > 0;) {
-      chunk[i].next = free_;
-      free_ = &chunk[i];
+      chunk->blocks[i].next = free_;
+      free_ = &chunk->blocks[i];
     }
+  }
+  void freeChunks() noexcept {
+    while (chunks_ != nullptr) {
+      Chunk* chunk = chunks_;
+      chunks_ = chunk->next;
+      ::operator delete(chunk, sizeof(Chunk));
+    }
+    free_ = nullptr;
   }
 
   std::mutex mutex_;
   Block* free_ = nullptr;
-  std::vector<std::unique_ptr<Block[]>> chunks_;
+  Chunk* chunks_ = nullptr;
+  std::size_t handedOut_ = 0;
+  bool closed_ = false;
 };
 
-BlockList& blockList() {
-  static BlockList* const list = new BlockList;
-  return *list;
-}
+constinit BlockList blockList;
 
 }  // namespace
 
-void* takePayloadBlock(std::size_t size) {
-  return size <= kPayloadBlockSize ? blockList().take() : ::operator new(size);
-}
+void* takePayloadBlock(std::size_t size) { return size <= kPayloadBlockSize ? blockList.take() : ::operator new(size); }
 
 void givePayloadBlock(void* block, std::size_t size) noexcept {
   if (block == nullptr) return;
   if (size <= kPayloadBlockSize)
-    blockList().give(block);
+    blockList.give(block);
   else
     ::operator delete(block, size);
 }
 
-void reservePayloadBlocks() { blockList().reserve(); }
+void openPayloadBlocks() { blockList.open(); }
+
+void closePayloadBlocks() noexcept { blockList.close(); }
 
 }  // namespace events
