@@ -46,10 +46,10 @@ NodeEvalContext::~NodeEvalContext() {
 }
 
 bool NodeEvalContext::evaluateNodeWithChecks(const NodeInputLink& link, const ValueRequest& request,
-                                             const GraphFrame* readerFrame, const NodeInputLink* readerInput,
-                                             const NodeOutputLink* forOutput) {
+                                             const Forwarding* forwarding) {
   NodeInstance* node = link.sourceNode;
   const DataType* produced = link.sourceOutput != nullptr ? link.sourceOutput->dataType : nullptr;
+  const NodeOutputLink* forOutput = forwarding != nullptr ? forwarding->forOutput : nullptr;
   if (produced != nullptr) {
     if (request.destination != nullptr && produced != request.requestedType)
       produced->checkConvertibleTo(request.requestedType);
@@ -58,7 +58,7 @@ bool NodeEvalContext::evaluateNodeWithChecks(const NodeInputLink& link, const Va
   }
   const NodeInputLink::Evaluate evaluate =
       link.sourceEvaluate != nullptr ? link.sourceEvaluate : node->nodeType()->evaluate;
-  nodeStack_.push_back({request, link.sourceOutput, readerFrame, readerInput, forOutput});
+  nodeStack_.push_back({request, link.sourceOutput, forwarding});
   DataflowGraph* graph = currentGraph();
   if (graph == nullptr) {
     const bool result = evaluate(this, node);
@@ -104,10 +104,11 @@ bool NodeEvalContext::setOutputValue(const NodeOutputLink& output, std::nullptr_
 bool NodeEvalContext::forwardersHaveSlot() const {
   const NodeOutputLink* previous = nullptr;
   for (auto entry = nodeStack_.rbegin(); entry != nodeStack_.rend(); ++entry) {
-    if (entry->readerInput == nullptr || entry->forOutput == nullptr) break;
-    if (previous != nullptr && entry->readerInput->sourceOutput != previous) break;
-    previous = entry->forOutput;
-    if (entry->forOutput->slotIndex != -1) return true;
+    const Forwarding* forwarding = entry->forwarding;
+    if (forwarding == nullptr) break;
+    if (previous != nullptr && forwarding->readerInput->sourceOutput != previous) break;
+    previous = forwarding->forOutput;
+    if (forwarding->forOutput->slotIndex != -1) return true;
   }
   return false;
 }
@@ -130,7 +131,8 @@ bool NodeEvalContext::readInFrame(const NodeOutputLink& forOutput, const GraphFr
     const LinkValue& cached = frame.linkValues[static_cast<std::size_t>(slot)];
     if (cached.hasValue()) return cached.convertInto(request.requestedType, request.destination);
   }
-  return evaluateNode(link, request, &readerFrame, &link, &forOutput);
+  const Forwarding forwarding{&readerFrame, &link, &forOutput};
+  return evaluateNode(link, request, &forwarding);
 }
 
 bool NodeEvalContext::evaluateInput(const NodeOutputLink& forOutput, const NodeInputLink& link) {

@@ -46,13 +46,18 @@ class NodeEvalContext {
     std::span<LinkValue> linkValues;
     DataflowGraph::DebugValueStrings* debugValueStrings = nullptr;
   };
-  // One node evaluation in progress.
+  // A read made on behalf of an output of the reading node (a forwarding read): the
+  // reader's frame (it outlives the read), the input it reads and the output it serves.
+  struct Forwarding {
+    const GraphFrame* readerFrame = nullptr;
+    const NodeInputLink* readerInput = nullptr;
+    const NodeOutputLink* forOutput = nullptr;
+  };
+  // One node evaluation in progress; a plain read has no forwarding.
   struct NodeStackEntry {
     ValueRequest request;
     const NodeOutputLink* requestedOutput = nullptr;
-    const GraphFrame* readerFrame = nullptr;  // of the node that asked (it outlives the entry)
-    const NodeInputLink* readerInput = nullptr;
-    const NodeOutputLink* forOutput = nullptr;
+    const Forwarding* forwarding = nullptr;
   };
   struct EvaluationError {
     std::int32_t level = 0;
@@ -81,16 +86,15 @@ class NodeEvalContext {
   // no type to check) runs here, inline in the reading node; the rest in
   // evaluateNodeWithChecks.
   [[gnu::always_inline]] bool evaluateNode(const NodeInputLink& link, const ValueRequest& request,
-                                           const GraphFrame* readerFrame = nullptr,
-                                           const NodeInputLink* readerInput = nullptr,
-                                           const NodeOutputLink* forOutput = nullptr) {
+                                           const Forwarding* forwarding = nullptr) {
     const DataType* produced = link.sourceOutput != nullptr ? link.sourceOutput->dataType : nullptr;
+    const NodeOutputLink* forOutput = forwarding != nullptr ? forwarding->forOutput : nullptr;
     const bool typesMatch =
         produced == nullptr || ((request.destination == nullptr || produced == request.requestedType) &&
                                 (forOutput == nullptr || forOutput->dataType == nullptr || produced == forOutput->dataType));
     if (checkEachNode_ || link.sourceEvaluate == nullptr || !typesMatch) [[unlikely]]
-      return evaluateNodeWithChecks(link, request, readerFrame, readerInput, forOutput);
-    nodeStack_.push_back({request, link.sourceOutput, readerFrame, readerInput, forOutput});
+      return evaluateNodeWithChecks(link, request, forwarding);
+    nodeStack_.push_back({request, link.sourceOutput, forwarding});
     const bool result = link.sourceEvaluate(this, link.sourceNode);
     nodeStack_.pop_back();
     return result;
@@ -98,9 +102,7 @@ class NodeEvalContext {
 
   // Reads an input as T: from the pass's cache, or by evaluating the upstream node.
   template <typename T>
-  [[gnu::always_inline]] bool getInputValue(const NodeInputLink& link, T* out, const GraphFrame* readerFrame = nullptr,
-                                            const NodeInputLink* readerInput = nullptr,
-                                            const NodeOutputLink* forOutput = nullptr);
+  [[gnu::always_inline]] bool getInputValue(const NodeInputLink& link, T* out);
   // Writes an output: into the requester's variable, the enclosing forwarders' slots
   // and, when others read it too, this output's slot. True when a reader or a cache took it.
   template <typename T>
@@ -190,11 +192,9 @@ class NodeEvalContext {
  private:
   void reportFormatted(std::int32_t level, const char* file, std::int32_t line, std::string_view format,
                        std::span<const FormatArgument> arguments);
-  bool evaluateNodeWithChecks(const NodeInputLink& link, const ValueRequest& request, const GraphFrame* readerFrame,
-                              const NodeInputLink* readerInput, const NodeOutputLink* forOutput);
+  bool evaluateNodeWithChecks(const NodeInputLink& link, const ValueRequest& request, const Forwarding* forwarding);
   template <typename T>
-  bool readCachedOrEvaluate(const NodeInputLink& link, T* out, const GraphFrame* readerFrame,
-                            const NodeInputLink* readerInput, const NodeOutputLink* forOutput);
+  bool readCachedOrEvaluate(const NodeInputLink& link, T* out);
   template <typename T>
   bool deliverOutput(const NodeOutputLink& output, const T& value);
   ValueRequest forwardedRequest(const NodeOutputLink& forOutput) const;
@@ -243,21 +243,16 @@ std::string NodeEvalContext::ownText(const T& value) {
 }
 
 template <typename T>
-inline bool NodeEvalContext::getInputValue(const NodeInputLink& link, T* out, const GraphFrame* readerFrame,
-                                    const NodeInputLink* readerInput, const NodeOutputLink* forOutput) {
+inline bool NodeEvalContext::getInputValue(const NodeInputLink& link, T* out) {
   if (!link.isLinked()) return false;
-  if (linkValueCaching_ && link.sourceOutput->slotIndex != -1)
-    return readCachedOrEvaluate(link, out, readerFrame, readerInput, forOutput);
-  return evaluateNode(link, {dataTypeOf<T>, out}, readerFrame, readerInput, forOutput);
+  if (linkValueCaching_ && link.sourceOutput->slotIndex != -1) return readCachedOrEvaluate(link, out);
+  return evaluateNode(link, {dataTypeOf<T>, out});
 }
 
 template <typename T>
-[[gnu::noinline]] bool NodeEvalContext::readCachedOrEvaluate(const NodeInputLink& link, T* out,
-                                                             const GraphFrame* readerFrame,
-                                                             const NodeInputLink* readerInput,
-                                                             const NodeOutputLink* forOutput) {
+[[gnu::noinline]] bool NodeEvalContext::readCachedOrEvaluate(const NodeInputLink& link, T* out) {
   if (LinkValue* slot = findLinkValue(link); slot != nullptr && slot->hasValue()) return Data::copyConvertedTo(*slot, out);
-  return evaluateNode(link, {dataTypeOf<T>, out}, readerFrame, readerInput, forOutput);
+  return evaluateNode(link, {dataTypeOf<T>, out});
 }
 
 template <typename T>
@@ -268,7 +263,7 @@ inline bool NodeEvalContext::setOutputValue(const NodeOutputLink& output, const 
   const NodeStackEntry* top = nodeStack_.empty() ? nullptr : &nodeStack_.back();
   if (top != nullptr && top->requestedOutput == &output) {
     if (top->request.destination != nullptr && top->request.requestedType == dataTypeOf<T> && !debugStringsEnabled_ &&
-        (top->readerInput == nullptr || top->forOutput == nullptr) &&
+        top->forwarding == nullptr &&
         (output.slotIndex == -1 || output.consumerCount < 2)) {
       *static_cast<T*>(top->request.destination) = value;
       return true;
@@ -314,16 +309,17 @@ bool NodeEvalContext::propagateGraphOutput(const T& value) {
   bool stored = false;
   const NodeOutputLink* previous = nullptr;
   for (auto entry = nodeStack_.rbegin(); entry != nodeStack_.rend(); ++entry) {
-    if (entry->readerInput == nullptr || entry->forOutput == nullptr) break;
-    if (previous != nullptr && entry->readerInput->sourceOutput != previous) break;
-    previous = entry->forOutput;
-    const std::int32_t slot = entry->forOutput->slotIndex;
-    if (slot == -1 || entry->readerFrame == nullptr || type == nullptr) continue;
-    entry->readerFrame->linkValues[static_cast<std::size_t>(slot)].assign(value, type);
+    const Forwarding* forwarding = entry->forwarding;
+    if (forwarding == nullptr) break;
+    if (previous != nullptr && forwarding->readerInput->sourceOutput != previous) break;
+    previous = forwarding->forOutput;
+    const std::int32_t slot = forwarding->forOutput->slotIndex;
+    if (slot == -1 || type == nullptr) continue;
+    forwarding->readerFrame->linkValues[static_cast<std::size_t>(slot)].assign(value, type);
     stored = true;
     if (debugStringsEnabled_) {
       std::string text = type->toString(&value);
-      if (!text.empty()) recordText(*entry->readerFrame, *entry->forOutput, std::move(text));
+      if (!text.empty()) recordText(*forwarding->readerFrame, *forwarding->forOutput, std::move(text));
     }
   }
   return stored;

@@ -6,8 +6,6 @@ namespace math {
 
 glm::mat4 inverse(const glm::mat4& matrix) { return glm::inverse(matrix); }
 
-glm::mat4 rotationMatrix(const glm::quat& rotation) { return glm::mat4_cast(rotation); }
-
 glm::vec4 transform(const glm::mat4& matrix, const glm::vec4& vector) { return matrix * vector; }
 
 }  // namespace math

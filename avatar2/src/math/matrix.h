@@ -11,8 +11,9 @@ namespace math {
 // non-finite entries.
 glm::mat4 inverse(const glm::mat4& matrix);
 
-// The rotation matrix of a unit quaternion; fourth row and column (0, 0, 0, 1).
-glm::mat4 rotationMatrix(const glm::quat& rotation);
+// The rotation matrix of a unit quaternion; fourth row and column (0, 0, 0, 1). Inline:
+// the skinning pass makes one per joint.
+inline glm::mat4 rotationMatrix(const glm::quat& rotation) { return glm::mat4_cast(rotation); }
 
 // matrix * vector, the vector taken as a column.
 glm::vec4 transform(const glm::mat4& matrix, const glm::vec4& vector);

@@ -22,15 +22,6 @@ const Transform& Transform::identity() {
   return shared;
 }
 
-Transform Transform::compose(const Transform& other) const {
-  Transform result;
-  result.rotation = quatMultiply(rotation, other.rotation);
-  result.scale = point(glm::vec3(scale) * glm::vec3(other.scale));
-  result.translation = point(glm::vec3(translation) +
-                             rotateVector(rotation, glm::vec3(scale) * glm::vec3(other.translation)));
-  return result;
-}
-
 Transform Transform::inverseTimes(const Transform& other) const {
   const glm::quat conjugate = quat(-rotation.x, -rotation.y, -rotation.z, rotation.w);
   Transform result;

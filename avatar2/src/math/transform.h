@@ -5,6 +5,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec4.hpp>
 
+#include "math/quaternion.h"
+
 namespace math {
 
 // A joint transform: rotation, then scale and translation. The fourth component of
@@ -17,8 +19,15 @@ struct alignas(16) Transform {
   // The shared identity transform, made once on first use.
   static const Transform& identity();
 
-  // Applies other, then this.
-  Transform compose(const Transform& other) const;
+  // Applies other, then this. Inline: the pose and render passes compose once per joint.
+  Transform compose(const Transform& other) const {
+    Transform result;
+    result.rotation = quatMultiply(rotation, other.rotation);
+    result.scale = glm::vec4(glm::vec3(scale) * glm::vec3(other.scale), 1.0f);
+    result.translation =
+        glm::vec4(glm::vec3(translation) + rotateVector(rotation, glm::vec3(scale) * glm::vec3(other.translation)), 1.0f);
+    return result;
+  }
   // Applies other, then the inverse of this: other expressed relative to this.
   Transform inverseTimes(const Transform& other) const;
   // Applies the inverse of other, then this: rotation q * conj(q_other), scale s / s_other.

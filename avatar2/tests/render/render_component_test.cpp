@@ -395,3 +395,26 @@ TEST_F(RenderComponents, AFrameWritesTheAnimatedJointsIntoTheModelInClientAxes) 
 }
 
 }  // namespace
+
+// Each frame's instance transform is the root the entity has in that frame, also when
+// the root moves while the primitives stay the same.
+TEST_F(RenderComponents, TheInstanceTransformFollowsTheRootFromFrameToFrame) {
+  avatar::Entity& entity = createAvatar(kSkinning);
+  load(entity);
+  auto& component = renderOf(entity);
+  const kyxAvatar2Transform roots[] = {{{1, 2, 3}, {0, 0, 0, 1}, {1, 1, 1}},
+                                       {{-4, 0.5f, 2}, {0, 0.3826834f, 0, 0.9238795f}, {2, 2, 2}},
+                                       {{-4, 0.5f, 2}, {0, 0.3826834f, 0, 0.9238795f}, {2, 2, 2}}};
+  for (const kyxAvatar2Transform& root : roots) {
+    modelOf(entity).setRoot(root);
+    component.update();
+    for (const auto& primitive : states(component)) {
+      const kyxAvatar2Transform& placed = primitive.instanceTransform;
+      EXPECT_NEAR(placed.position.x, root.position.x, kTolerance);
+      EXPECT_NEAR(placed.position.y, root.position.y, kTolerance);
+      EXPECT_NEAR(placed.position.z, root.position.z, kTolerance);
+      EXPECT_NEAR(std::abs(placed.orientation.y), root.orientation.y, kTolerance);
+      EXPECT_NEAR(placed.scale.x, root.scale.x, kTolerance);
+    }
+  }
+}

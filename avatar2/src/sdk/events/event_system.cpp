@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "logger/logger.h"
+#include "sdk/events/payload_blocks.h"
 
 namespace events {
 
@@ -34,6 +35,7 @@ std::atomic<std::uint64_t> generation{0};
 void initializeEventSystem() {
   if (globals) shutdownEventSystem();
   globals = std::make_unique<Globals>();
+  openPayloadBlocks();
   ++generation;
   initialized = true;
 }
@@ -41,6 +43,7 @@ void initializeEventSystem() {
 void shutdownEventSystem() {
   initialized = false;
   globals.reset();
+  closePayloadBlocks();
 }
 
 bool isEventSystemInitialized() { return initialized; }

@@ -102,7 +102,7 @@ class Component final : public entity::Component {
   void rebuildEntry(const PrimitiveKey& key, const InstancePose& pose,
                     const std::shared_ptr<::asset::MeshPrimitiveItem>& primitive, const char* meshName);
   void updateSkinningState(PrimitiveEntry& entry, const InstancePose& pose);
-  void updatePose(PrimitiveEntry& entry, const InstancePose& pose) const;
+  void updatePose(PrimitiveEntry& entry, InstancePose& pose) const;
   void updateMorphTargetState(const PrimitiveEntry& entry, const animation::Hierarchy* skeleton);
   void writeRenderState();
 

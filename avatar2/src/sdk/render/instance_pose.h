@@ -27,6 +27,10 @@ struct InstancePose {
   // root, entry n + 1 belongs to node n.
   std::optional<std::vector<kyxAvatar2Transform>> worldTransforms;
   glm::mat4 rootMatrix{1.0f};  // the instance root in the entity's model space
+  // rootMatrix decomposed, for the render state's instance transform of each primitive:
+  // made again only when the matrix differs from the one it was made from.
+  glm::mat4 decomposedRootMatrix{1.0f};
+  std::optional<kyxAvatar2Transform> rootTransform;
   std::int32_t rootJoint = 0;  // the joint the instance is re-rooted at; 0: not re-rooted
   std::int32_t anchorNode = -1;
   // This frame's node lists of the instance: local transforms in the runtime's axes (the

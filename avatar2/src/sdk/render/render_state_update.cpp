@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 // The entity headers name ::asset from inside namespace avatar: they come before the
 // glTF headers, which open avatar::asset.
@@ -48,6 +49,16 @@ bool replaceWhenChanged(std::vector<std::int32_t>& current, std::vector<std::int
   version = nextVersion(version);
   current.swap(scratch);
   return true;
+}
+
+// The instance transform of the pose's root matrix; decomposed once for all the
+// primitives of the instance while the matrix stays the same.
+const kyxAvatar2Transform& instanceTransformOf(InstancePose& pose) {
+  if (!pose.rootTransform || std::memcmp(&pose.decomposedRootMatrix, &pose.rootMatrix, sizeof(glm::mat4)) != 0) {
+    pose.rootTransform = math::toTransform(pose.rootMatrix);
+    pose.decomposedRootMatrix = pose.rootMatrix;
+  }
+  return *pose.rootTransform;
 }
 
 }  // namespace
@@ -129,11 +140,11 @@ void Component::rebuildEntry(const PrimitiveKey& key, const InstancePose& pose,
   state.nodeJointTypes = pose.jointTypes.data();
 }
 
-void Component::updatePose(PrimitiveEntry& entry, const InstancePose& pose) const {
+void Component::updatePose(PrimitiveEntry& entry, InstancePose& pose) const {
   KYX_NAMED_SCOPE("avatar::render::Component::updatePose");
   kyxAvatar2PrimitiveRenderState& state = entry.state;
   state.nodeWorldTransforms = pose.worldTransforms ? pose.worldTransforms->data() + 1 : nullptr;
-  state.instanceTransform = math::toTransform(pose.rootMatrix);
+  state.instanceTransform = instanceTransformOf(pose);
   const std::size_t anchorEntry = static_cast<std::size_t>(pose.anchorNode) + 1;
   if (pose.anchorNode < 0) {
     state.worldTransform = state.instanceTransform;

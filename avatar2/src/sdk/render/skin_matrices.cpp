@@ -1,5 +1,7 @@
 #include "sdk/render/skin_matrices.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -18,6 +20,23 @@ constexpr std::uint32_t kMatrixBytes = sizeof(glm::mat4);
 
 bool inRange(std::span<const kyxAvatar2Transform> world, std::int64_t entry) {
   return entry >= 0 && entry < static_cast<std::int64_t>(world.size());
+}
+
+// a * b with glm's sums, column c = ((a0 b[c][0] + a1 b[c][1]) + a2 b[c][2]) + a3 b[c][3],
+// four rows at once: the same bits as glm's product, which the compiler leaves scalar
+// here once the joint matrix is inlined.
+glm::mat4 multiply(const glm::mat4& a, const glm::mat4& b) {
+  const __m128 a0 = _mm_loadu_ps(&a[0][0]);
+  const __m128 a1 = _mm_loadu_ps(&a[1][0]);
+  const __m128 a2 = _mm_loadu_ps(&a[2][0]);
+  const __m128 a3 = _mm_loadu_ps(&a[3][0]);
+  glm::mat4 product;
+  for (int c = 0; c < 4; ++c) {
+    const __m128 sum01 = _mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(b[c][0])), _mm_mul_ps(a1, _mm_set1_ps(b[c][1])));
+    const __m128 sum012 = _mm_add_ps(sum01, _mm_mul_ps(a2, _mm_set1_ps(b[c][2])));
+    _mm_storeu_ps(&product[c][0], _mm_add_ps(sum012, _mm_mul_ps(a3, _mm_set1_ps(b[c][3]))));
+  }
+  return product;
 }
 
 }  // namespace
@@ -41,8 +60,8 @@ bool inRange(std::span<const kyxAvatar2Transform> world, std::int64_t entry) {
       continue;
     }
     const glm::mat4 jointMatrix =
-        math::toMatrix(world[static_cast<std::size_t>(entry)]) * glm::make_mat4(inverseBinds[i].data());
-    matrices[i] = anchored ? toAnchor * jointMatrix : jointMatrix;
+        multiply(math::toMatrix(world[static_cast<std::size_t>(entry)]), glm::make_mat4(inverseBinds[i].data()));
+    matrices[i] = anchored ? multiply(toAnchor, jointMatrix) : jointMatrix;
   }
 }
 

@@ -121,7 +121,7 @@ SkeletonPacking buildSkeletonPacking(const std::shared_ptr<const animation::Hier
   return packing;
 }
 
-SkeletonPacking buildSkeletonPacking(const std::shared_ptr<const asset::ModelAnimationHierarchy>& item,
+SkeletonPacking buildSkeletonPacking(const std::shared_ptr<const ::asset::ModelAnimationHierarchy>& item,
                                      const ISkeletonEncodingDef& encoding) {
   SkeletonPacking packing = buildSkeletonPacking(item != nullptr ? item->hierarchy() : nullptr, encoding);
   packing.hierarchyItem = item;

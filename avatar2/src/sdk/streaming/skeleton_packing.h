@@ -39,7 +39,7 @@ struct SkeletonPacking {
   std::vector<ParameterEncoding> floatModes;
   std::array<std::vector<PackFloat>, kNumRecordingLods> lodFloatModes;
   std::shared_ptr<const animation::Hierarchy> hierarchy;
-  std::shared_ptr<const asset::ModelAnimationHierarchy> hierarchyItem;
+  std::shared_ptr<const ::asset::ModelAnimationHierarchy> hierarchyItem;
   std::uint32_t packingHash = 0;
 };
 
@@ -48,7 +48,7 @@ std::uint32_t computePackingHash(const SkeletonPacking& packing);
 
 SkeletonPacking buildSkeletonPacking(const std::shared_ptr<const animation::Hierarchy>& hierarchy,
                                      const ISkeletonEncodingDef& encoding);
-SkeletonPacking buildSkeletonPacking(const std::shared_ptr<const asset::ModelAnimationHierarchy>& item,
+SkeletonPacking buildSkeletonPacking(const std::shared_ptr<const ::asset::ModelAnimationHierarchy>& item,
                                      const ISkeletonEncodingDef& encoding);
 
 }  // namespace avatar::streaming
