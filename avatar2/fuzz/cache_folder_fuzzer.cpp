@@ -53,8 +53,12 @@ struct Setup {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Setup setup;
   std::error_code ignored;
-  fs::remove_all(setup.folder, ignored);
-  fs::create_directory(setup.folder, ignored);
+  // The folder goes at the end of each input; one left by an input that ended early
+  // is emptied first.
+  if (!fs::create_directory(setup.folder, ignored)) {
+    fs::remove_all(setup.folder, ignored);
+    fs::create_directory(setup.folder, ignored);
+  }
   const fuzz::CacheFolderListing listing = fuzz::makeCacheFolder(setup.folder, data, size);
 
   auto cache = asset_loader::makeCacheLoader(setup.folder.string(), listing.low, listing.high, setup.tasks);

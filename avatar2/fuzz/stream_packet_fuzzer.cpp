@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::StreamWorld& world = fuzz::streamWorld();
-  if (!world.streaming.playbackStart(world.receiver)) return 0;
+  // The answer says whether anyone heard the start event; the playback is there either way.
+  (void)world.streaming.playbackStart(world.receiver);
   std::size_t at = 0;
   while (at + 3 <= size) {
     const auto step = static_cast<fuzz::StreamStep>(data[at] % fuzz::kStreamSteps);

@@ -48,6 +48,9 @@ StreamWorld makeWorld() {
   StreamWorld world{streaming, receiver, streaming.findEncoderByAssetId(own->assetId()),
                     streaming.findEncoderByAssetId(other->assetId())};
   if (!world.own || !world.other) std::abort();
+  // The runtime stops before the static objects that its start and the entities made
+  // go, as a host stops it before the library is unloaded.
+  std::atexit([] { (void)avatarSystem::shutdown(); });
   return world;
 }
 
