@@ -172,3 +172,34 @@ TEST(TcnContext, ConfigurationErrorsCarryTheirTexts) {
   EXPECT_EQ(errorOf([&] { context.initFromPath((dir.path() / "none.json").string()); }),
             "JSON configuration file not found for audio-based tracking");
 }
+
+TEST(TcnContext, SettingsThatSizeItsBuffersHaveLimits) {
+  testkit::TempDir dir;
+  for (const char* file : {"viseme_init.pb", "viseme_predict.pb", "mean_std.json"}) {
+    std::filesystem::copy_file(kNetworks / file, dir.path() / file);
+  }
+  struct Case {
+    const char* settings;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"("featureBufferSize": 1000, "receptiveField": 1000)", "no error"},
+      {R"("featureBufferSize": 1001, "receptiveField": 1001)", "No longer supporting a filter size > 1."},
+      {R"("outputDim": 65536)", "no error"},
+      {R"("outputDim": 65537)", "Lip-sync settings past their limits!"},
+      {R"("visemeDim": 65536)", "no error"},
+      {R"("visemeDim": 65537)", "Lip-sync settings past their limits!"},
+  };
+  for (const Case& c : cases) {
+    dir.write("config.json",
+              std::string(R"({"initNet": "viseme_init.pb", "predictNet": "viseme_predict.pb", )") + c.settings + "}");
+    VisemeContextTCN context(16000, false);
+    context.setPredictorFactory(std::make_shared<Caffe2PredictorFactory>());
+    EXPECT_EQ(errorOf([&] {
+                context.initFromPath((dir.path() / "config.json").string());
+                context.initialize();
+              }),
+              c.error)
+        << c.settings;
+  }
+}
