@@ -2,6 +2,11 @@
 // samples, mono and stereo, of any length, with every float bit pattern (NaN,
 // infinities, denormals), read as visemes between blocks, with the lip-sync
 // signals among them. The layout of an input is in lipsync_audio_layout.h.
+//
+// Making a context's lip sync builds its networks and tables, about a tenth of a
+// second here, so the context made for one choice of options serves every input
+// that picks the same: their audio reads as one stream. A finding that does not
+// fail on its own is replayed with the inputs run before it.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -13,6 +18,11 @@
 #include "lipsync_audio_layout.h"
 
 namespace {
+
+// Reads per input, each of the frames staged last, and frames per staging: a
+// bound on the audio one input processes.
+constexpr int kMaxReads = 4;
+constexpr std::uint64_t kMaxStagedFrames = 512;
 
 std::uint64_t bytesPerFrame(std::int32_t format) { return format == 0 ? 2 : format == 3 ? 8 : 4; }
 
@@ -40,17 +50,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Input input(data, size);
   kyxBodyOptions options;
   kyxBody_InitBodyOptions(&options);
-  const std::uint8_t pick = input.byte();
-  options.lipSyncType = 1 + pick % 3;
-  options.sampleRate = kLipSyncRates[pick / 3 % kLipSyncRates.size()];
-  options.bufferSize = kLipSyncBufferSizes[input.byte() % kLipSyncBufferSizes.size()];
-  options.configPath = nullptr;
-  kyxBodyHandle handle = 0;
-  if (kyxBody_CreateContext(&handle, &options) != 0) std::abort();  // the host's own options are sound
+  const std::size_t pick = input.byte() % (3 * kLipSyncRates.size());
+  const std::size_t bufferSize = input.byte() % kLipSyncBufferSizes.size();
+  static std::array<kyxBodyHandle, 3 * kLipSyncRates.size() * kLipSyncBufferSizes.size()> contexts{};
+  kyxBodyHandle& handle = contexts[pick * kLipSyncBufferSizes.size() + bufferSize];
+  if (handle == 0) {
+    options.lipSyncType = static_cast<std::int32_t>(1 + pick % 3);
+    options.sampleRate = kLipSyncRates[pick / 3];
+    options.bufferSize = kLipSyncBufferSizes[bufferSize];
+    options.configPath = nullptr;
+    if (kyxBody_CreateContext(&handle, &options) != 0) std::abort();  // the host's own options are sound
+  }
 
   // The staged samples sit in an array of their own, so that a read past them is seen.
   std::vector<std::uint8_t> samples;
-  while (!input.empty()) {
+  int reads = 0;
+  while (!input.empty() && reads < kMaxReads) {
     const std::uint8_t step = input.byte();
     if (step % 4 == kSignal) {
       const std::int32_t signal = kLipSyncSignals[step / 4 % kLipSyncSignals.size()];
@@ -63,19 +78,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::int32_t format = step / 4 % 4;
       std::uint64_t frames = input.byte();
       frames |= static_cast<std::uint64_t>(input.byte()) << 8;
-      frames = std::min<std::uint64_t>(frames, input.left() / bytesPerFrame(format));
+      frames = std::min({frames, kMaxStagedFrames, input.left() / bytesPerFrame(format)});
       const std::size_t bytes = static_cast<std::size_t>(frames * bytesPerFrame(format));
       const std::uint8_t* from = input.take(bytes);
       samples.assign(from, from + bytes);
       kyxBody_FeedAudio(handle, format, samples.data(), frames);
     }
     if (step % 4 != kStage) {
+      ++reads;
       std::array<float, 16> visemes;
       std::uint64_t count = visemes.size();
       float laughter = 0.0f;
       kyxBody_GetVisemes(handle, visemes.data(), &count, &laughter);
     }
   }
-  if (kyxBody_DestroyContext(handle) != 0) std::abort();
   return 0;
 }

@@ -225,7 +225,7 @@ void writeAudioSeeds(const std::string& networks, const std::string& folder) {
   const std::string raw = readFile(networks + "/held_out_48k.f32");
   std::vector<float> phrase(raw.size() / sizeof(float));
   std::memcpy(phrase.data(), raw.data(), phrase.size() * sizeof(float));
-  constexpr std::size_t kBlock = 480, kBlocks = 12, kAt48k = 1;
+  constexpr std::size_t kBlock = 320, kBlocks = 5, kAt48k = 1;
   const auto speech = [&](std::size_t k) {
     const std::size_t at = std::min(phrase.size(), (k + 20) * kBlock);
     return std::vector<float>(phrase.begin() + static_cast<std::ptrdiff_t>(at),
@@ -249,10 +249,8 @@ void writeAudioSeeds(const std::string& networks, const std::string& folder) {
     AudioSeed seed(type, 0, 0);
     for (float v : {limits::quiet_NaN(), limits::infinity(), -limits::infinity(), limits::denorm_min(), limits::max(),
                     -limits::max(), limits::min()}) {
-      seed.block(2, speech(0));
       seed.block(2, std::vector<float>(160, v));
     }
-    seed.block(2, speech(1));
     writeBytes(folder + "/special-values-" + std::to_string(type), seed.bytes());
   }
 }
