@@ -183,7 +183,7 @@ Interpreter::Plan Interpreter::plan(const kyx::netdef::NetDef& net, std::unorder
       convs.insert_or_assign(op.output(0), PendingConv{steps.size(), std::move(convReads)});
     }
     const auto readersOfOutput = op.output_size() == 1 ? readers.find(op.output(0)) : readers.end();
-    if (op.type() == "Slice" && op.input_size() == 1 && op.input(0) != op.output(0) &&
+    if (op.type() == "Slice" && op.input_size() == 1 && op.output_size() == 1 && op.input(0) != op.output(0) &&
         readersOfOutput != readers.end() && readersOfOutput->second == 1) {
       slices.insert_or_assign(op.output(0), PendingSlice{steps.size(), &op, blobs});
     }
