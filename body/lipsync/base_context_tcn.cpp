@@ -89,8 +89,12 @@ void BaseContextTCN::initialize() {
     throw std::runtime_error("Normalisation parameters incorrect size!");
   }
   iterative_ = settings_->iterative;
-  if (static_cast<std::int64_t>(settings_->featureBufferSize) != settings_->receptiveField) {
+  if (static_cast<std::int64_t>(settings_->featureBufferSize) != settings_->receptiveField ||
+      settings_->featureBufferSize > TCNSettings::kMaxFeatureBufferSize) {
     throw std::runtime_error("No longer supporting a filter size > 1.");
+  }
+  if (settings_->outputDim > TCNSettings::kMaxOutputValues) {
+    throw std::runtime_error("Lip-sync settings past their limits!");
   }
   predictor_->setInputShape(static_cast<int>(featureDim_), static_cast<int>(settings_->featureBufferSize));
   currentFrame_.assign(featureDim_, 0.0f);

@@ -20,6 +20,12 @@ class BaseContextTCN {
  public:
   class TCNSettings {
    public:
+    // Limits on the settings that size a context's buffers before any network
+    // runs: frames in the window (10 s of feature frames), and values of the
+    // network output and of the visemes.
+    static constexpr std::uint32_t kMaxFeatureBufferSize = 1000;
+    static constexpr std::uint32_t kMaxOutputValues = 65536;
+
     explicit TCNSettings(const rapidjson::Value& value) { read(value, 1); }
     virtual ~TCNSettings() = default;
 

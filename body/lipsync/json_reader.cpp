@@ -85,7 +85,8 @@ bool loadJsonFile(const std::string& path, rapidjson::Document& document) {
     return false;
   }
   rapidjson::IStreamWrapper stream(file);
-  document.ParseStream(stream);
+  // Iteratively, so that deep nesting takes heap rather than stack.
+  document.ParseStream<rapidjson::kParseIterativeFlag>(stream);
   if (document.HasParseError()) {
     rapidJsonChannel.log(kError, "Parse error when loading JSON from {}!", path);
     return false;

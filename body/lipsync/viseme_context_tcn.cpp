@@ -47,6 +47,9 @@ void VisemeContextTCN::initFromPath(const std::string& path) {
 }
 
 void VisemeContextTCN::initialize() {
+  if (settings_ && visemeSettings().visemeDim > TCNSettings::kMaxOutputValues) {
+    throw std::runtime_error("Lip-sync settings past their limits!");
+  }
   BaseContextTCN::initialize();
   const auto& table = settings_->outputDim == 44 ? phonemes44() : phonemes47();
   phonemeToViseme_ = phonemeToViseme(table);

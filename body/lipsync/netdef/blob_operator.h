@@ -34,6 +34,7 @@ class BlobOperator : public Operator {
  protected:
   explicit BlobOperator(Blobs blobs) : blobs_(std::move(blobs)) {
     for (const Tensor* in : blobs_.inputs) aliased_ = aliased_ || (!blobs_.outputs.empty() && in == blobs_.outputs[0]);
+    if (!blobs_.outputs.empty()) scratch_.budget = blobs_.outputs[0]->budget;
   }
 
   std::size_t inputCount() const { return blobs_.inputs.size(); }

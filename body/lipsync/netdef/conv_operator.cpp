@@ -112,7 +112,10 @@ class Conv final : public BlobOperator {
     if (b != nullptr && b->size() != s.m) fail("Conv: bias does not fit the weights");
     const std::int64_t sh = g_.stride[0], sw = g_.stride[1], dh = g_.dilation[0], dw = g_.dilation[1];
     const std::int64_t pt = g_.pad[0], pl = g_.pad[1], pb = g_.pad[2], pr = g_.pad[3];
-    if (sh < 1 || sw < 1 || dh < 1 || dw < 1 || pt < 0 || pl < 0 || pb < 0 || pr < 0) {
+    // Up to the tensor limit each, so that the sizes below cannot overflow.
+    const auto within = [](std::int64_t v, std::int64_t low) { return v >= low && v <= kMaxTensorElements; };
+    if (!within(sh, 1) || !within(sw, 1) || !within(dh, 1) || !within(dw, 1) || !within(pt, 0) || !within(pl, 0) ||
+        !within(pb, 0) || !within(pr, 0)) {
       fail("Conv: bad stride, dilation or pad");
     }
     s.oh = (s.h + pt + pb - dh * (s.kh - 1) - 1) / sh + 1;

@@ -10,14 +10,28 @@
 namespace LipSync::netdef {
 
 void Tensor::reshape(std::span<const std::int64_t> shape) {
-  if (!sameSizes(dims, shape)) {
-    for (std::int64_t d : shape) {
-      if (d < 0) throw std::runtime_error("negative tensor dimension");
-    }
-    dims.assign(shape.begin(), shape.end());
+  // Zero dimensions count as one, so that every product of dimensions stays within
+  // the limit, whatever the shape holds besides.
+  std::int64_t bound = 1;
+  std::int64_t count = 1;
+  for (std::int64_t d : shape) {
+    if (d < 0) throw std::runtime_error("negative tensor dimension");
+    if (d > 1 && bound > kMaxTensorElements / d) throw std::runtime_error("tensor past its size limit");
+    bound *= std::max<std::int64_t>(d, 1);
+    count *= d;
   }
+  const auto needed = static_cast<std::size_t>(count);
+  if (needed > values.capacity()) {
+    const auto more = static_cast<std::int64_t>(needed - values.capacity());
+    if (budget != nullptr) {
+      if (more > budget->left) throw std::runtime_error("tensors past the network's memory limit");
+      budget->left -= more;
+    }
+    values.reserve(needed);
+  }
+  if (!sameSizes(dims, shape)) dims.assign(shape.begin(), shape.end());
   borrowed = nullptr;
-  values.resize(static_cast<std::size_t>(size()));
+  values.resize(needed);
 }
 
 float* Tensor::mutableData() {
@@ -62,6 +76,12 @@ bool isInPlaceLeakyRelu(const kyx::netdef::OperatorDef& op) {
 
 Interpreter::~Interpreter() = default;
 
+Tensor& Interpreter::blob(const std::string& name) {
+  Tensor& tensor = workspace_[name];
+  tensor.budget = &budget_;
+  return tensor;
+}
+
 Interpreter::Interpreter(const kyx::netdef::NetDef& init, const kyx::netdef::NetDef& predict) : predict_(predict) {
   std::unordered_set<std::string> known;
   for (const auto& op : plan(init, known)) op->run();
@@ -69,11 +89,11 @@ Interpreter::Interpreter(const kyx::netdef::NetDef& init, const kyx::netdef::Net
     throw std::runtime_error("the predict network names no input or output");
   }
   known.insert(predict_.external_input(0));
-  input_ = &workspace_[predict_.external_input(0)];
+  input_ = &blob(predict_.external_input(0));
   predictPlan_ = plan(predict_, known);
   const std::string& last = predict_.external_output(predict_.external_output_size() - 1);
   if (!known.contains(last)) outputFailure_ = "missing blob " + last;
-  output_ = &workspace_[last];
+  output_ = &blob(last);
 }
 
 Interpreter::Plan Interpreter::plan(const kyx::netdef::NetDef& net, std::unordered_set<std::string>& known) {
@@ -102,11 +122,11 @@ Interpreter::Plan Interpreter::plan(const kyx::netdef::NetDef& net, std::unorder
     std::string failure = maker == nullptr ? "unknown operator " + op.type() : "";
     for (const auto& name : op.input()) {
       if (!known.contains(name) && failure.empty()) failure = "missing blob " + name;
-      blobs.inputs.push_back(&workspace_[name]);
+      blobs.inputs.push_back(&blob(name));
     }
     for (const auto& name : op.output()) {
       known.insert(name);
-      blobs.outputs.push_back(&workspace_[name]);
+      blobs.outputs.push_back(&blob(name));
     }
     if (!failure.empty()) {  // the run ends here: nothing joins across it
       steps.push_back(failingOperator(failure));
@@ -163,7 +183,7 @@ Interpreter::Plan Interpreter::plan(const kyx::netdef::NetDef& net, std::unorder
       convs.insert_or_assign(op.output(0), PendingConv{steps.size(), std::move(convReads)});
     }
     const auto readersOfOutput = op.output_size() == 1 ? readers.find(op.output(0)) : readers.end();
-    if (op.type() == "Slice" && op.input_size() == 1 && op.input(0) != op.output(0) &&
+    if (op.type() == "Slice" && op.input_size() == 1 && op.output_size() == 1 && op.input(0) != op.output(0) &&
         readersOfOutput != readers.end() && readersOfOutput->second == 1) {
       slices.insert_or_assign(op.output(0), PendingSlice{steps.size(), &op, blobs});
     }

@@ -15,10 +15,22 @@
 
 namespace LipSync::netdef {
 
+// Limits a network's own shapes are held to: each dimension and the elements of
+// one tensor (64 MiB of floats), and the elements all tensors of one interpreter
+// may take together (256 MiB).
+inline constexpr std::int64_t kMaxTensorElements = std::int64_t{1} << 24;
+inline constexpr std::int64_t kMaxWorkspaceElements = std::int64_t{1} << 26;
+
+// The elements an interpreter's tensors may still take, shared by all of them.
+struct TensorBudget {
+  std::int64_t left = kMaxWorkspaceElements;
+};
+
 struct Tensor {
-  std::vector<std::int64_t> dims;
+  std::vector<std::int64_t> dims = {0};  // a blob nothing has written holds no values
   std::vector<float> values;
   const float* borrowed = nullptr;  // a caller's buffer, read-only, during one run
+  TensorBudget* budget = nullptr;   // charged for the storage the tensor takes, when set
 
   const float* data() const { return borrowed != nullptr ? borrowed : values.data(); }
   std::int64_t size() const {
@@ -26,7 +38,9 @@ struct Tensor {
     for (std::int64_t d : dims) n *= d;
     return n;
   }
-  // Sets the shape and sizes the owned storage (keeping its capacity).
+  // Sets the shape and sizes the owned storage (keeping its capacity); throws
+  // std::runtime_error for a negative dimension, a shape past kMaxTensorElements
+  // or storage past what the budget has left.
   void reshape(std::span<const std::int64_t> shape);
   void reshape(std::initializer_list<std::int64_t> shape) { reshape(std::span(shape.begin(), shape.size())); }
   float* mutableData();
@@ -56,10 +70,13 @@ class Interpreter {
 
  private:
   using Plan = std::vector<std::unique_ptr<Operator>>;
+  // The workspace's blob of that name, charged to the interpreter's budget.
+  Tensor& blob(const std::string& name);
   // Prepares a network's operators once, joining the ones that run as one.
   Plan plan(const kyx::netdef::NetDef& net, std::unordered_set<std::string>& known);
 
   kyx::netdef::NetDef predict_;
+  TensorBudget budget_;
   Workspace workspace_;
   Plan predictPlan_;
   Tensor* input_ = nullptr;

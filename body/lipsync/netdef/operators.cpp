@@ -206,7 +206,9 @@ class Sum final : public BlobOperator {
 class ShiftAppend final : public Operator {
  public:
   ShiftAppend(std::unique_ptr<SliceOperator> slice, std::unique_ptr<Concat> concat, Tensor& state, const Tensor& newest)
-      : slice_(std::move(slice)), concat_(std::move(concat)), state_(state), newest_(newest) {}
+      : slice_(std::move(slice)), concat_(std::move(concat)), state_(state), newest_(newest) {
+    spare_.budget = state.budget;
+  }
 
   void run() override {
     if (!shiftInPlace()) {
@@ -240,10 +242,11 @@ class ShiftAppend final : public Operator {
     // shifts every row; the tail of each row, which took the head of the next,
     // then takes the newest steps.
     const std::int64_t total = outer * row;
-    spare_.resize(static_cast<std::size_t>(total));
-    std::copy(state_.data() + shift, state_.data() + total, spare_.data());
-    copyRows(newest_.data(), shift, shift, outer, spare_.data() + row - shift, row);
-    state_.values.swap(spare_);
+    spare_.reshape(state_.dims);
+    float* spare = spare_.mutableData();
+    std::copy(state_.data() + shift, state_.data() + total, spare);
+    copyRows(newest_.data(), shift, shift, outer, spare + row - shift, row);
+    state_.values.swap(spare_.values);
     concat_->writeSplitInfo([&](std::size_t k) { return k == 0 ? state_.dims[axis] - steps : steps; });
     return true;
   }
@@ -252,7 +255,7 @@ class ShiftAppend final : public Operator {
   std::unique_ptr<Concat> concat_;
   Tensor& state_;
   const Tensor& newest_;
-  std::vector<float> spare_;
+  Tensor spare_;  // the buffer the state shifts into, then trades with
 };
 
 class ConvsIntoConcat final : public Operator {

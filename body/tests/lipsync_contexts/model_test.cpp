@@ -13,6 +13,7 @@
 #include "lipsync/builtin_networks.h"
 #include "lipsync/lip_sync_model.h"
 #include "lipsync/viseme_context_tcn.h"
+#include "lipsync_network_parts.h"
 #include "speech_support.h"
 #include "testkit/temp_dir.h"
 #include "built_paths.h"
@@ -171,4 +172,69 @@ TEST(TcnContext, ConfigurationErrorsCarryTheirTexts) {
   context.setPredictorFactory(std::make_shared<Caffe2PredictorFactory>());
   EXPECT_EQ(errorOf([&] { context.initFromPath((dir.path() / "none.json").string()); }),
             "JSON configuration file not found for audio-based tracking");
+}
+
+TEST(TcnContext, SettingsThatSizeItsBuffersHaveLimits) {
+  testkit::TempDir dir;
+  for (const char* file : {"viseme_init.pb", "viseme_predict.pb", "mean_std.json"}) {
+    std::filesystem::copy_file(kNetworks / file, dir.path() / file);
+  }
+  struct Case {
+    const char* settings;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"("featureBufferSize": 1000, "receptiveField": 1000)", "no error"},
+      {R"("featureBufferSize": 1001, "receptiveField": 1001)", "No longer supporting a filter size > 1."},
+      {R"("outputDim": 65536)", "no error"},
+      {R"("outputDim": 65537)", "Lip-sync settings past their limits!"},
+      {R"("visemeDim": 65536)", "no error"},
+      {R"("visemeDim": 65537)", "Lip-sync settings past their limits!"},
+  };
+  for (const Case& c : cases) {
+    dir.write("config.json",
+              std::string(R"({"initNet": "viseme_init.pb", "predictNet": "viseme_predict.pb", )") + c.settings + "}");
+    VisemeContextTCN context(16000, false);
+    context.setPredictorFactory(std::make_shared<Caffe2PredictorFactory>());
+    EXPECT_EQ(errorOf([&] {
+                context.initFromPath((dir.path() / "config.json").string());
+                context.initialize();
+              }),
+              c.error)
+        << c.settings;
+  }
+}
+
+// Model folders the network fuzz target found faults with, as it wrote them: one
+// byte that picks the file, then the folder's files.
+TEST(LipSyncModel, FuzzFindingsAreRefusedOrRun) {
+  struct Case {
+    const char* finding;
+    const char* error;
+  };
+  // A Slice that names no output was read as if it had one.
+  const Case cases[] = {
+      {"slice_without_output.bin", "Normalization JSON file not found for input mean/std normalization!"}};
+  for (const Case& c : cases) {
+    std::ifstream file(std::string(testkit::builtPath(LIPSYNC_FUZZ_FINDINGS "/")) + c.finding, std::ios::binary);
+    const std::string input((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(input.empty()) << c.finding;
+    testkit::TempDir dir;
+    std::string_view rest = std::string_view(input).substr(1);
+    for (bool more = true; const char* name : kLipSyncPartFiles) {
+      if (!more) break;
+      const std::size_t end = rest.find(kLipSyncPartEnd);
+      more = end != std::string_view::npos;
+      dir.write(name, rest.substr(0, end));
+      rest = more ? rest.substr(end + kLipSyncPartEnd.size()) : std::string_view();
+    }
+    const std::string path = (dir.path() / (input[0] % 2 == 0 ? "config.json" : "plan.pb")).string();
+    EXPECT_EQ(errorOf([&] {
+                auto model = createLipSyncModel(16000, false, path.c_str());
+                const std::vector<float> audio(640, 0.25f);
+                model->feedFloat(audio.data(), audio.size());
+              }),
+              c.error)
+        << c.finding;
+  }
 }

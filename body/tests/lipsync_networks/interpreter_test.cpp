@@ -152,8 +152,8 @@ TEST(Interpreter, JoinedOperatorsGiveTheResultsOfSeparateOnes) {
       const std::vector<float> b(apart.output().data(), apart.output().data() + apart.output().size());
       EXPECT_EQ(a, b) << steps << " steps, run " << t;
       if (steps == 1) {  // joined: the state moved in place and the kernel read it through the slice
-        EXPECT_TRUE(joined.find("shifted")->dims.empty());
-        EXPECT_TRUE(joined.find("newest")->dims.empty());
+        EXPECT_EQ(joined.find("shifted")->size(), 0);
+        EXPECT_EQ(joined.find("newest")->size(), 0);
       }
       EXPECT_EQ(std::vector<float>(joined.find("cat_info")->data(), joined.find("cat_info")->data() + 2),
                 std::vector<float>({2.0f, 1.0f}));
@@ -174,6 +174,13 @@ TEST(Interpreter, FailsRunsOnUnknownOperatorsMissingBlobsAndShapes) {
       {"unknown operator", [](SmallNet& n) { n.predict.mutable_op(4)->set_type("Softmax"); }, "unknown operator Softmax"},
       {"missing blob", [](SmallNet& n) { n.predict.mutable_op(2)->set_input(2, "nothing"); }, "missing blob nothing"},
       {"shape", [](SmallNet& n) { fill(n.init, "w", {1, 3, 2, 1}, std::vector<float>(6, 1.0f)); }, "Conv: weight channels do not fit the input"},
+      {"dilation past the limit",  // its product with the kernel would wrap around
+       [](SmallNet& n) {
+         auto* a = n.predict.mutable_op(2)->add_arg();
+         a->set_name("dilation_h");
+         a->set_i(std::int64_t{1} << 62);
+       },
+       "Conv: bad stride, dilation or pad"},
   };
   for (const Case& c : cases) {
     SmallNet net;
@@ -188,6 +195,50 @@ TEST(Interpreter, FailsRunsOnUnknownOperatorsMissingBlobsAndShapes) {
       EXPECT_STREQ(e.what(), c.text) << c.what;
     }
   }
+}
+
+TEST(Interpreter, RefusesShapesPastItsLimits) {
+  const std::int64_t limit = netdef::kMaxTensorElements;
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::int64_t>> shapes;  // one ConstantFill each
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a tensor at the limit", {{1, limit}}, false},
+      {"one element past it", {{limit + 1}}, true},
+      {"a dimension past it beside a zero", {{0, limit + 1}}, true},
+      {"a product that wraps around", {{std::int64_t{1} << 32, std::int64_t{1} << 32}}, true},
+      {"the workspace at its limit", {{limit}, {limit}, {limit}, {limit}}, false},
+      {"one element past that", {{limit}, {limit}, {limit}, {limit}, {1}}, true},
+  };
+  for (const Case& c : cases) {
+    kyx::netdef::NetDef init, predict;
+    for (std::size_t k = 0; k < c.shapes.size(); ++k) {
+      addArgInts(addOp(init, "ConstantFill", {}, {"blob" + std::to_string(k)}), "shape", c.shapes[k]);
+    }
+    predict.add_external_input("input");
+    predict.add_external_output("input");
+    if (c.refused) {
+      EXPECT_THROW((netdef::Interpreter{init, predict}), std::runtime_error) << c.what;
+    } else {
+      EXPECT_NO_THROW((netdef::Interpreter{init, predict})) << c.what;
+    }
+  }
+}
+
+TEST(Interpreter, BlobsNothingWroteHoldNoValues) {
+  // Sum names a second output that it never writes; a LeakyRelu reads that.
+  kyx::netdef::NetDef init, predict;
+  predict.add_external_input("input");
+  predict.add_external_output("activated");
+  addOp(predict, "Sum", {"input"}, {"sum", "unwritten"});
+  addOp(predict, "LeakyRelu", {"unwritten"}, {"activated"});
+  netdef::Interpreter interpreter(init, predict);
+  const float input[2] = {1, 2};
+  interpreter.bindInput(input, std::vector<std::int64_t>{1, 2, 1, 1});
+  interpreter.run();
+  EXPECT_EQ(interpreter.output().size(), 0);
 }
 
 TEST(Caffe2PredictorFactory, ReportsUnparsableNetworks) {

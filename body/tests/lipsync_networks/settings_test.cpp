@@ -134,3 +134,11 @@ TEST(JsonReader, FloatArraysAndFiles) {
               testing::ElementsAre("2 RapidJsonWrapper: File: " + missing + " cannot be opened. Please check the filepath",
                                    "1 RapidJsonWrapper: Parse error when loading JSON from " + broken + "!"));
 }
+
+TEST(JsonReader, DeepNestingTakesNoStack) {
+  testkit::TempDir dir;
+  const std::size_t depth = std::size_t{1} << 20;
+  rapidjson::Document doc;
+  EXPECT_TRUE(loadJsonFile(dir.write("deep.json", std::string(depth, '[') + std::string(depth, ']')).string(), doc));
+  EXPECT_TRUE(doc.IsArray());
+}
