@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cache/disk_cache.h"
+#include "fuzzkit/scratch_folder.h"
 #include "records/asset_file_tables.h"
 
 namespace {
@@ -27,11 +28,7 @@ constexpr std::int32_t kLevel = 5;
 constexpr std::uint64_t kAssetOffset = 1000;  // asset ids apart from the file ids
 
 struct Folder {
-  std::filesystem::path path = parent() / ("avatar1_cache_index_fuzzer." + std::to_string(::getpid()));
-  static std::filesystem::path parent() {
-    std::error_code unknown;
-    return std::filesystem::is_directory("/dev/shm", unknown) ? "/dev/shm" : std::filesystem::temp_directory_path();
-  }
+  std::filesystem::path path = fuzzkit::scratchPath("avatar1_cache_index_fuzzer");
   ~Folder() {
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);

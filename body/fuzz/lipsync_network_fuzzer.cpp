@@ -2,8 +2,6 @@
 // path: the configuration JSON, the init and predict networks it names, the
 // normalisation JSON, or a combined network file. A model that is made hears a few
 // feature frames of a tone and is read, so the predict network runs.
-#include <unistd.h>
-
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -19,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzzkit/scratch_folder.h"
 #include "lipsync/lip_sync_model.h"
 #include "lipsync_network_parts.h"
 
@@ -26,13 +25,7 @@ namespace {
 
 struct ModelFolder {
   std::filesystem::path path;
-  ModelFolder() {
-    std::error_code unknown;
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm", unknown) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    path = base / ("lipsync_network_fuzzer." + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-  }
+  ModelFolder() : path(fuzzkit::scratchPath("lipsync_network_fuzzer")) { std::filesystem::create_directories(path); }
   ~ModelFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);

@@ -2,8 +2,6 @@
 // options carry (loadFromJsonString, which falls back to the defaults) and the file
 // a tracking context names (loadFromWidePath, which throws on a bad file, caught
 // here as the context creation catches it).
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,17 +11,13 @@
 #include <string>
 
 #include "bodytracking/body_tracking_config.h"
+#include "fuzzkit/scratch_folder.h"
 
 namespace {
 
 struct ConfigFile {
   std::filesystem::path path;
-  ConfigFile() {
-    std::error_code unknown;
-    const std::filesystem::path folder =
-        std::filesystem::is_directory("/dev/shm", unknown) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    path = folder / ("tracking_config_fuzzer." + std::to_string(::getpid()) + ".json");
-  }
+  ConfigFile() : path(fuzzkit::scratchPath("tracking_config_fuzzer") += ".json") {}
   ~ConfigFile() { std::remove(path.c_str()); }
 };
 

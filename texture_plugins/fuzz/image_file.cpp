@@ -1,22 +1,16 @@
 #include "image_file.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+#include "fuzzkit/scratch_folder.h"
 
 namespace texplug::fuzzing {
 namespace {
 
 struct InputFile {
-  std::string path;
-  InputFile() {
-    std::error_code unknown;
-    const std::filesystem::path folder =
-        std::filesystem::is_directory("/dev/shm", unknown) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    path = (folder / ("texture_fuzz_input." + std::to_string(::getpid()))).string();
-  }
+  std::string path = fuzzkit::scratchPath("texture_fuzz_input").string();
   ~InputFile() { std::remove(path.c_str()); }
 };
 
