@@ -75,9 +75,11 @@ void FinalizeExpressiveAvatars(benchmark::State& state) {
       avatar->finalizePose(1.0f / 90);
     }
   }
+  // Inverted rate: seconds per (iteration x this value), so avatars per microsecond
+  // give microseconds per avatar.
   state.counters["us_per_avatar"] = benchmark::Counter(
-      static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
-      benchmark::Counter::kIs1000);
+      static_cast<double>(state.range(0)) * 1e-6,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
   for (Avatar* avatar : avatars) DestroyAvatar(avatar);
   RemoveAllGazeTargets();
   specification->release();
