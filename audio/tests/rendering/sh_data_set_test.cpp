@@ -40,31 +40,42 @@ TEST(SHDataSet, ResetSizesForTheOrderAndCount) {
   EXPECT_EQ(kyxa::orderFromChannels(16), 3u);
 }
 
-// Bins 3000 Hz apart (16 bins at 48 kHz) with the value k in bin k: the first band
-// (0 .. 250 Hz) lies inside bin 0 and is interpolated; wider bands sum whole bins
-// and divide by their exact width.
-TEST(SHDataSet, BandAveragesInterpolateNarrowBandsAndRoundWideOnesOutwards) {
-  HarmonicHRTF source(kyxa::Magnitude, 1, 4, 16, 48000.0f);
-  for (std::uint64_t i = 0; i < 4; ++i)
-    for (int k = 0; k < 9; ++k) source.run(0, i)[k] = float(k) * float(i + 1);
+// Bins 3000 Hz apart (16 bins at 48 kHz) with the value k in bin k up to bin 8: a
+// band's value is the mean of the bins' interpolation over the band, (lo + hi) / 2w
+// below 24 kHz, whether the band lies inside one bin (the first, 0 .. 250 Hz) or
+// spans several; a flat response gives its own value in every band.
+TEST(SHDataSet, BandAveragesAreMeansOverTheBands) {
+  struct Case {
+    const char* name;
+    float (*bin)(int k);
+    float (*average)(float lo, float hi, float w);
+  };
+  const Case cases[] = {
+      {"ramp", [](int k) { return float(k); }, [](float lo, float hi, float w) { return (lo + hi) / (2 * w); }},
+      {"flat", [](int) { return 0.5f; }, [](float, float, float) { return 0.5f; }},
+  };
   const kyxa::FrequencyBands bands(4, 125.0f, 8000.0f);
-  kyxa::SHDataSet set;
-  ASSERT_TRUE(set.fromHRTFBands(source.hrtf, bands, 5));
-  EXPECT_EQ(set.order, 1u);
-  EXPECT_EQ(set.count, 4u);
-  EXPECT_EQ(set.source, &source.hrtf);
-  const float w = 3000.0f;
-  int narrow = 0, wide = 0;
-  for (int b = 0; b < 4; ++b) {
-    const float lo = b == 0 ? 0.0f : bands.edge(b - 1), hi = bands.edge(b);
-    const float o = std::floor(lo / w), t = std::min(std::ceil(hi / w), 8.0f);
-    const bool inside = t == o + 1;
-    (inside ? narrow : wide)++;
-    const float average = inside ? (lo + hi) / (2 * w) : w / 2 * (t * t - o * o) / (hi - lo);
-    for (std::uint64_t i = 0; i < 4; ++i) EXPECT_NEAR(set.data()[b + i * 4], float(i + 1) * average, 1e-4f) << b;
+  for (const Case& c : cases) {
+    HarmonicHRTF source(kyxa::Magnitude, 1, 4, 16, 48000.0f);
+    for (std::uint64_t i = 0; i < 4; ++i)
+      for (int k = 0; k < 9; ++k) source.run(0, i)[k] = c.bin(k) * float(i + 1);
+    kyxa::SHDataSet set;
+    ASSERT_TRUE(set.fromHRTFBands(source.hrtf, bands, 5));
+    EXPECT_EQ(set.order, 1u);
+    EXPECT_EQ(set.count, 4u);
+    EXPECT_EQ(set.source, &source.hrtf);
+    const float w = 3000.0f;
+    int narrow = 0, wide = 0;
+    for (int b = 0; b < 4; ++b) {
+      const float lo = b == 0 ? 0.0f : bands.edge(b - 1), hi = bands.edge(b);
+      ASSERT_LE(hi, 8 * w);
+      (std::ceil(hi / w) == std::floor(lo / w) + 1 ? narrow : wide)++;
+      for (std::uint64_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(set.data()[b + i * 4], float(i + 1) * c.average(lo, hi, w), 1e-4f) << c.name << " band " << b;
+    }
+    EXPECT_GT(narrow, 0);
+    EXPECT_GT(wide, 0);
   }
-  EXPECT_GT(narrow, 0);
-  EXPECT_GT(wide, 0);
 }
 
 TEST(SHDataSet, FilteredFormMultipliesEveryBinByTheBandSpectraAndStopsAtOrderThree) {

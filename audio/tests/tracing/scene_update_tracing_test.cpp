@@ -7,7 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "dsp/hrtf/hrtf.h"
+#include "geometric/direction_sets.h"
 #include "geometric/scene_result.h"
+#include "object_api/api_support.h"
 #include "tracing/decay_fit.h"
 #include "tracing/meshed_scene.h"
 
@@ -165,6 +168,103 @@ TEST(GroupedSources, ReflectionsOfAGroupArriveAsItsMembersDo) {
     ++compared;
   }
   EXPECT_GE(compared, 3);
+}
+
+// A one-channel pattern on the 70 directions of set 5: at each direction an impulse
+// of height (1 + a . d) / 2, a cardioid about the axis a of the object's frame.
+std::vector<unsigned char> cardioidPattern(const float (&axis)[3]) {
+  HRTF pattern;
+  pattern.domain = HRTFDomain::Spatial;
+  pattern.channelCount = 1;
+  pattern.sampleRate = 48000.0f;
+  pattern.setLength(32);
+  pattern.setFormat(TimeDomain);
+  std::uint64_t count = 0;
+  const float* directions = directionSet(5, count);
+  HRTFShell& shell = *pattern.shells[std::size_t(pattern.addShell(1.0f, count))];
+  for (std::uint64_t d = 0; d < count; ++d) {
+    const float* at = directions + 3 * d;
+    shell.directions[d] = {at[0], at[1], at[2]};
+    float* response = shell.response(0, d, pattern.stride);
+    std::fill(response, response + pattern.stride, 0.0f);
+    response[0] = 0.5f * (1.0f + axis[0] * at[0] + axis[1] * at[1] + axis[2] * at[2]);
+  }
+  std::vector<unsigned char> bytes;
+  const kyxAudioSerializer writer{nullptr,
+                                  [](void* user, const void* from, std::uint64_t size) {
+                                    auto* out = static_cast<std::vector<unsigned char>*>(user);
+                                    out->insert(out->end(), static_cast<const unsigned char*>(from),
+                                                static_cast<const unsigned char*>(from) + size);
+                                    return size;
+                                  },
+                                  nullptr, &bytes};
+  EXPECT_TRUE(pattern.writeData(writer));
+  return bytes;
+}
+
+// A cardioid pattern given to the source through the exports (an HRTF object read
+// from memory, the source's pattern and mode 1), its axis turned 120 degrees away
+// from the listener by the source's own frame: the direct sound falls by the
+// pattern's gain towards the listener, 1/4, and the late traced field by its mean
+// over all directions, 1/2, against the same room with the source undirected.
+TEST(DirectionalSource, ACardioidPatternLowersTheDirectSoundAndTheTracedField) {
+  const float axis[3] = {1.0f, 0.0f, 0.0f};
+  const std::vector<unsigned char> bytes = cardioidPattern(axis);
+  double direct[2][4] = {}, late[2][4] = {};
+  float towardsListener = 0.0f;
+  for (const bool directed : {false, true}) {
+    kyxa::testing::MeshedScene room;
+    const float lo[3] = {0, 0, 0}, hi[3] = {10, 7, 3};
+    ASSERT_NE(room.addMesh(shoebox(lo, hi), 0.3f, false), nullptr);
+    kyxa::testing::MeshedScene::place(room.listener->transform, {3.5f, 3.0f, 1.4f});
+    kyxAudioSource2_* source = room.addSource({6.5f, 3.0f, 1.6f});
+    room.listener->scalars[1] = source->scalars[1] = 1.5f;
+    // The source's x axis turned 60 degrees about the vertical.
+    const float c = 0.5f, s = std::sqrt(3.0f) / 2.0f;
+    float frame[16] = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 6.5f, 3.0f, 1.6f, 1};
+    ASSERT_EQ(kyxAudio_SourceSetTransform(source, frame), 0);
+    ASSERT_EQ(kyxAudio_SourceSetFlag(source, 0x200u, 1), 0);  // its own direct response
+    float toListener[3] = {3.5f - 6.5f, 0.0f, 1.4f - 1.6f};
+    const float length = std::hypot(toListener[0], toListener[1], toListener[2]);
+    for (float& v : toListener) v /= length;
+    towardsListener = 0.5f * (1.0f + c * toListener[0] + s * toListener[1]);
+    kyxAudioHRTF_* hrtf = nullptr;
+    if (directed) {
+      ASSERT_EQ(kyxAudio_CreateHRTF(api::handleOf(&room.context), &hrtf), 0);
+      ASSERT_EQ(kyxAudio_HRTFReadMemory(hrtf, bytes.data(), bytes.size()), 0);
+      ASSERT_EQ(kyxAudio_SourceSetDTF(source, hrtf), 0);
+      ASSERT_EQ(kyxAudio_SourceSetDirectivityMode(source, 1), 0);
+      ASSERT_EQ(kyxAudio_SourceSetFlag(source, 0x80u, 1), 0);
+    }
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(room.context.updateScene(0.1, room.scene));
+    if (directed) {
+      ASSERT_EQ(room.state().update.sources.size(), 1u);
+      EXPECT_EQ(room.state().update.sources[0].directivityMode, 1u);
+    }
+    float gains[4] = {};
+    float harmonics[4 * 16] = {};
+    kyxAudioSourceDirectIR response{gains, 4, harmonics, 4 * 16, 0.0f, 0.0f, 0};
+    ASSERT_EQ(kyxAudio_SourceGetDirectIR(source, room.listener, &response), 0);
+    const SourceGroup* traced = room.group();
+    ASSERT_NE(traced, nullptr);
+    for (int b = 0; b < 4; ++b) {
+      direct[directed][b] = double(gains[b]) * double(gains[b]);
+      late[directed][b] = energyAfter(traced->response, b, 0.05f);
+    }
+    if (hrtf) {
+      ASSERT_EQ(kyxAudio_SourceSetDTF(source, nullptr), 0);
+      ASSERT_EQ(kyxAudio_SourceSetFlag(source, 0x80u, 0), 0);
+      room.context.updateScene(0.0, room.scene);  // the shared record goes with its last user
+      ASSERT_EQ(kyxAudio_DestroyHRTF(hrtf), 0);
+    }
+  }
+  ASSERT_NEAR(towardsListener, 0.25f, 0.01f);
+  for (int b = 0; b < 4; ++b) {
+    ASSERT_GT(direct[0][b], 0.0) << b;
+    ASSERT_GT(late[0][b], 0.0) << b;
+    EXPECT_NEAR(10.0 * std::log10(direct[1][b] / direct[0][b]), 10.0 * std::log10(towardsListener), 1.0) << b;
+    EXPECT_NEAR(10.0 * std::log10(late[1][b] / late[0][b]), 10.0 * std::log10(0.5), 1.0) << b;
+  }
 }
 
 // The wall made through the context's records with its diffraction edges: the walks reach the source over

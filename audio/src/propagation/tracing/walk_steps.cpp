@@ -105,6 +105,12 @@ void emit(const PathTracingTask& task, Random& random, const WalkMedium& medium,
   const float p = *density;
   const float scale = p > 0.0f ? medium.medium->energyScale * task.energyScale / (squared ? p * p : p) : 0.0f;
   for (int b = 0; b < 4; ++b) energy[b] = weight[b] * scale;
+  // A directional origin sends each ray out with its gain towards the ray.
+  if (task.origin->directivityMode != 0) {
+    float gains[4];
+    evaluateDirectivity(*task.origin, direction, gains);
+    for (int b = 0; b < 4; ++b) energy[b] *= gains[b];
+  }
 }
 
 std::uint32_t emissionFlags(const PathTracingTask& task, Random& random) {

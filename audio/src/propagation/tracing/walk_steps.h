@@ -65,8 +65,9 @@ void streamArrivals(const PathTracingTask& task, TracingThreadState& scratch);
 TracingThreadState* workerState(TracingContext& context, const PathTracingTask& task);
 void finishJob(TracingContext& context, const PathTracingTask& task, TracingThreadState* state);
 // Emission from the task's origin: a world point and unit direction, the band
-// energy over the density (squared for listener walks), the direction in the
-// origin's own frame, and the emission's density and area density.
+// energy over the density (squared for listener walks) weighed by the origin's
+// directivity towards the ray, the direction in the origin's own frame, and the
+// emission's density and area density.
 void emit(const PathTracingTask& task, Random& random, const WalkMedium& medium, bool squared, float point[4],
           float direction[4], float energy[4], float local[4], float* density, float* areaDensity);
 

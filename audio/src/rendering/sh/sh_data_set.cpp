@@ -41,16 +41,20 @@ float valueAt(const float* s, std::uint64_t bins, float f, float w) {
   return s[k] + (position - float(k)) * (s[next] - s[k]);
 }
 
+// The mean over [lo, hi] of the bins' linear interpolation, held at the last bin's
+// value above it. A band inside one bin is the trapezoid of its two end values.
 float bandAverage(const float* s, std::uint64_t bins, float lo, float hi, float w) {
   if (!(hi > lo)) return valueAt(s, bins, lo, w);
-  const std::uint64_t o = std::uint64_t(std::floor(lo / w));
-  const std::uint64_t t = std::uint64_t(std::ceil(hi / w));
+  const std::uint64_t last = bins - 1;
   float sum = 0.0f;
-  if (t == o + 1) {
-    sum = (valueAt(s, bins, lo, w) + valueAt(s, bins, hi, w)) * (hi - lo) / 2.0f;
-  } else {
-    for (std::uint64_t k = o; k < t && k + 1 < bins; ++k) sum += w / 2.0f * (s[k] + s[k + 1]);
+  for (std::uint64_t k = std::uint64_t(std::floor(lo / w)); k < last; ++k) {
+    const float from = std::max(lo, float(k) * w);
+    const float to = std::min(hi, float(k + 1) * w);
+    if (to > from) sum += (valueAt(s, bins, from, w) + valueAt(s, bins, to, w)) * (to - from) / 2.0f;
+    if (to >= hi) break;
   }
+  const float held = std::max(lo, float(last) * w);
+  if (hi > held) sum += s[last] * (hi - held);
   return sum / (hi - lo);
 }
 
