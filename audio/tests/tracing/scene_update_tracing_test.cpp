@@ -7,9 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "dsp/hrtf/hrtf.h"
-#include "geometric/direction_sets.h"
 #include "geometric/scene_result.h"
+#include "hrtf/hrtf_test_support.h"
 #include "object_api/api_support.h"
 #include "tracing/decay_fit.h"
 #include "tracing/meshed_scene.h"
@@ -189,17 +188,7 @@ std::vector<unsigned char> cardioidPattern(const float (&axis)[3]) {
     std::fill(response, response + pattern.stride, 0.0f);
     response[0] = 0.5f * (1.0f + axis[0] * at[0] + axis[1] * at[1] + axis[2] * at[2]);
   }
-  std::vector<unsigned char> bytes;
-  const kyxAudioSerializer writer{nullptr,
-                                  [](void* user, const void* from, std::uint64_t size) {
-                                    auto* out = static_cast<std::vector<unsigned char>*>(user);
-                                    out->insert(out->end(), static_cast<const unsigned char*>(from),
-                                                static_cast<const unsigned char*>(from) + size);
-                                    return size;
-                                  },
-                                  nullptr, &bytes};
-  EXPECT_TRUE(pattern.writeData(writer));
-  return bytes;
+  return hrtftest::written(pattern);
 }
 
 // A cardioid pattern given to the source through the exports (an HRTF object read
