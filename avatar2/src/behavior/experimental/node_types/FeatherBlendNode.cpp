@@ -1,6 +1,7 @@
 #include "behavior/experimental/node_types/FeatherBlendNode.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <span>
 
 #include "animation/AssetResolver.h"
@@ -133,6 +134,12 @@ void blendFloatChannels(animation::Pose& base, const animation::Pose& other, flo
   }
 }
 
+// Whether a joint's blended rotation interpolates between the two poses' (set in both,
+// weighed neither 0 nor 1: NaN interpolates too); otherwise it is one of them.
+bool interpolates(std::uint8_t baseSet, std::uint8_t otherSet, float weight) {
+  return baseSet != 0 && otherSet != 0 && weight != 0.0f && weight != 1.0f;
+}
+
 }  // namespace
 
 void FeatherBlendNode::blendInCharacterSpace(BehaviorPose& basePose, const BehaviorPose& otherPose,
@@ -140,33 +147,57 @@ void FeatherBlendNode::blendInCharacterSpace(BehaviorPose& basePose, const Behav
                                              float floatWeight, float eventWeight) {
   animation::Pose& base = *basePose.pose;
   const animation::Pose& other = *otherPose.pose;
-  std::vector<CharacterRotations>& rotations = entry.characterRotations;
   const std::size_t jointCount = base.jointTransforms.size();
+  const std::int32_t* const parents = skeleton.parents.data();
+  math::Transform* const mine = base.jointTransforms.data();
+  const math::Transform* const theirs = other.jointTransforms.data();
+  const std::uint8_t* const baseSet = base.setMask.jointMask.data();
+  const std::uint8_t* const otherSet = other.setMask.jointMask.data();
+  const float* const weights = entry.jointWeights.data();
+  CharacterRotations* const rotations = entry.characterRotations.data();
+  // In passes, so that the interpolations, independent of each other, follow one
+  // another without waiting: the parent chains of both poses first (parents come
+  // before their children), ...
   for (std::size_t n = 0; n < jointCount; ++n) {
-    const std::int32_t parent = skeleton.parents[n];
-    math::Transform& mine = base.jointTransforms[n];
-    const math::Transform& theirs = other.jointTransforms[n];
     CharacterRotations& r = rotations[n];
-    const CharacterRotations* up = parent >= 0 ? &rotations[static_cast<std::size_t>(parent)] : nullptr;
-    r.base = up != nullptr ? up->base * mine.rotation : mine.rotation;
-    r.other = up != nullptr ? up->other * theirs.rotation : theirs.rotation;
-    const bool baseSet = base.setMask.jointMask[n] != 0;
-    const bool otherSet = other.setMask.jointMask[n] != 0;
-    const float h = entry.jointWeights[n];
-    if (otherSet && (!baseSet || h == 1.0f)) {
+    if (parents[n] >= 0) {
+      const CharacterRotations& up = rotations[static_cast<std::size_t>(parents[n])];
+      r.base = up.base * mine[n].rotation;
+      r.other = up.other * theirs[n].rotation;
+    } else {
+      r.base = mine[n].rotation;
+      r.other = theirs[n].rotation;
+    }
+  }
+  // ... then each joint's blended character rotation (interpolated ones normalised
+  // next) and the other's translation and scale where it takes them, ...
+  for (std::size_t n = 0; n < jointCount; ++n) {
+    CharacterRotations& r = rotations[n];
+    if (interpolates(baseSet[n], otherSet[n], weights[n])) {
+      r.blended = glm::slerp(r.base, r.other, weights[n]);
+    } else if (otherSet[n] != 0 && (baseSet[n] == 0 || weights[n] == 1.0f)) {
       r.blended = r.other;
-      mine.translation = theirs.translation;
-      mine.scale = theirs.scale;
-    } else if (otherSet && h != 0.0f) {
-      const glm::quat blended = glm::slerp(r.base, r.other, h);
-      const float length = glm::length(blended);
-      r.blended = length > 0.0f ? blended / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-      mine.translation = mine.translation * (1.0f - h) + theirs.translation * h;
-      mine.scale = mine.scale * (1.0f - h) + theirs.scale * h;
+      mine[n].translation = theirs[n].translation;
+      mine[n].scale = theirs[n].scale;
     } else {
       r.blended = r.base;
     }
-    mine.rotation = up != nullptr ? glm::conjugate(up->blended) * r.blended : r.blended;
+  }
+  for (std::size_t n = 0; n < jointCount; ++n) {
+    if (!interpolates(baseSet[n], otherSet[n], weights[n])) continue;
+    const float h = weights[n];
+    const glm::quat blended = rotations[n].blended;
+    const float length = glm::length(blended);
+    rotations[n].blended = length > 0.0f ? blended / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    mine[n].translation = mine[n].translation * (1.0f - h) + theirs[n].translation * h;
+    mine[n].scale = mine[n].scale * (1.0f - h) + theirs[n].scale * h;
+  }
+  // ... and last the local rotations under the blended parents.
+  for (std::size_t n = 0; n < jointCount; ++n) {
+    const std::int32_t parent = parents[n];
+    mine[n].rotation = parent >= 0
+                           ? glm::conjugate(rotations[static_cast<std::size_t>(parent)].blended) * rotations[n].blended
+                           : rotations[n].blended;
   }
   blendFloatChannels(base, other, floatWeight);
   basePose.mergeExtraData(otherPose, eventWeight);
