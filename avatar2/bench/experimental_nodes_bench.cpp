@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,41 @@ void BM_FeatherBlendLocal(benchmark::State& run) { featherElement(run, "local");
 void BM_FeatherBlendCharacter(benchmark::State& run) { featherElement(run, "character"); }
 BENCHMARK(BM_FeatherBlendLocal);
 BENCHMARK(BM_FeatherBlendCharacter);
+
+// What bounds the character-space element from below: its exact spherical interpolations
+// (glm::slerp) of the joints it blends between the two character rotations, alone, and
+// the arc cosine and three sines each of them calls, alone.
+void characterInterpolations(benchmark::State& run, bool trigonometryOnly) {
+  Blend blend("character");
+  FeatherBlendNode::EntryState& entry = blend.state.entries.front();
+  FeatherBlendNode::blendEntry(entry, blend.base, blend.other, blend.hierarchy.get(), entry.depthRamp, 0.6f, 0.5f, 0.5f);
+  std::vector<FeatherBlendNode::CharacterRotations> joints;
+  std::vector<float> weights;
+  for (std::size_t n = 0; n < entry.jointWeights.size(); ++n) {
+    if (entry.jointWeights[n] == 0.0f || entry.jointWeights[n] == 1.0f) continue;
+    joints.push_back(entry.characterRotations[n]);
+    weights.push_back(entry.jointWeights[n]);
+  }
+  run.counters["joints"] = static_cast<double>(joints.size());
+  for (auto _ : run) {
+    for (std::size_t k = 0; k < joints.size(); ++k) {
+      const float h = weights[k];
+      if (trigonometryOnly) {
+        const float angle = std::acos(std::abs(glm::dot(joints[k].base, joints[k].other)));
+        float sines[3] = {std::sin((1.0f - h) * angle), std::sin(h * angle), std::sin(angle)};
+        benchmark::DoNotOptimize(sines);
+      } else {
+        joints[k].blended = glm::slerp(joints[k].base, joints[k].other, h);
+      }
+    }
+    benchmark::DoNotOptimize(joints.data());
+    benchmark::ClobberMemory();
+  }
+}
+void BM_CharacterSlerpsAlone(benchmark::State& run) { characterInterpolations(run, false); }
+void BM_CharacterSlerpTrigonometryAlone(benchmark::State& run) { characterInterpolations(run, true); }
+BENCHMARK(BM_CharacterSlerpsAlone);
+BENCHMARK(BM_CharacterSlerpTrigonometryAlone);
 
 void BM_GazeUpdate100Targets(benchmark::State& run) {
   logger::setThreshold(logger::Level::Fatal);
