@@ -7,6 +7,7 @@
 #include "animation/AssetResolver.h"
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
+#include "animation/TransformKernels.h"
 #include "behavior/BehaviorPose.h"
 #include "behavior/DataType.h"
 #include "behavior/Log.h"
@@ -17,6 +18,8 @@
 
 namespace avatar::behavior {
 namespace {
+
+namespace kernels = animation::kernels;
 
 using node_types::evaluateAs;
 using node_types::registerNodeClass;
@@ -157,17 +160,27 @@ void FeatherBlendNode::blendInCharacterSpace(BehaviorPose& basePose, const Behav
   CharacterRotations* const rotations = entry.characterRotations.data();
   // In passes, so that the interpolations, independent of each other, follow one
   // another without waiting: the parent chains of both poses first (parents come
-  // before their children), ...
+  // before their children; a parent just before its child hands its rotations on
+  // without a round trip through memory), ...
+  __m128 chainBase = _mm_setzero_ps();
+  __m128 chainOther = _mm_setzero_ps();
   for (std::size_t n = 0; n < jointCount; ++n) {
-    CharacterRotations& r = rotations[n];
-    if (parents[n] >= 0) {
-      const CharacterRotations& up = rotations[static_cast<std::size_t>(parents[n])];
-      r.base = up.base * mine[n].rotation;
-      r.other = up.other * theirs[n].rotation;
+    const std::int32_t parent = parents[n];
+    const __m128 baseLocal = _mm_load_ps(&mine[n].rotation.x);
+    const __m128 otherLocal = _mm_load_ps(&theirs[n].rotation.x);
+    if (parent < 0) {
+      chainBase = baseLocal;
+      chainOther = otherLocal;
+    } else if (static_cast<std::size_t>(parent) + 1 == n) {
+      chainBase = kernels::hamiltonProduct(chainBase, baseLocal);
+      chainOther = kernels::hamiltonProduct(chainOther, otherLocal);
     } else {
-      r.base = mine[n].rotation;
-      r.other = theirs[n].rotation;
+      const CharacterRotations& up = rotations[static_cast<std::size_t>(parent)];
+      chainBase = kernels::hamiltonProduct(_mm_loadu_ps(&up.base.x), baseLocal);
+      chainOther = kernels::hamiltonProduct(_mm_loadu_ps(&up.other.x), otherLocal);
     }
+    _mm_storeu_ps(&rotations[n].base.x, chainBase);
+    _mm_storeu_ps(&rotations[n].other.x, chainOther);
   }
   // ... then each joint's blended character rotation (interpolated ones normalised
   // next) and the other's translation and scale where it takes them, ...
@@ -185,19 +198,23 @@ void FeatherBlendNode::blendInCharacterSpace(BehaviorPose& basePose, const Behav
   }
   for (std::size_t n = 0; n < jointCount; ++n) {
     if (!interpolates(baseSet[n], otherSet[n], weights[n])) continue;
-    const float h = weights[n];
-    const glm::quat blended = rotations[n].blended;
-    const float length = glm::length(blended);
-    rotations[n].blended = length > 0.0f ? blended / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    mine[n].translation = mine[n].translation * (1.0f - h) + theirs[n].translation * h;
-    mine[n].scale = mine[n].scale * (1.0f - h) + theirs[n].scale * h;
+    _mm_storeu_ps(&rotations[n].blended.x, kernels::normalizedOrIdentity(_mm_loadu_ps(&rotations[n].blended.x)));
+    const __m128 h = _mm_set1_ps(weights[n]);
+    const __m128 rest = _mm_set1_ps(1.0f - weights[n]);
+    const auto lerp = [&](const glm::vec4& from, const glm::vec4& to) {
+      return _mm_add_ps(_mm_mul_ps(_mm_load_ps(&from.x), rest), _mm_mul_ps(_mm_load_ps(&to.x), h));
+    };
+    _mm_store_ps(&mine[n].translation.x, lerp(mine[n].translation, theirs[n].translation));
+    _mm_store_ps(&mine[n].scale.x, lerp(mine[n].scale, theirs[n].scale));
   }
   // ... and last the local rotations under the blended parents.
   for (std::size_t n = 0; n < jointCount; ++n) {
     const std::int32_t parent = parents[n];
-    mine[n].rotation = parent >= 0
-                           ? glm::conjugate(rotations[static_cast<std::size_t>(parent)].blended) * rotations[n].blended
-                           : rotations[n].blended;
+    const __m128 blended = _mm_loadu_ps(&rotations[n].blended.x);
+    _mm_store_ps(&mine[n].rotation.x,
+                 parent >= 0 ? kernels::conjugateTimes(
+                                   _mm_loadu_ps(&rotations[static_cast<std::size_t>(parent)].blended.x), blended)
+                             : blended);
   }
   blendFloatChannels(base, other, floatWeight);
   basePose.mergeExtraData(otherPose, eventWeight);
