@@ -1,8 +1,10 @@
 // One feather-blend element over a 100-joint chain, locally and in character space,
-// beside its baseline, the per-joint pose blend it makes in local space; and one legacy
-// gaze update among 100 targets.
+// beside its baseline, the per-joint pose blend it makes in local space, each from the
+// same base pose every iteration; and one legacy gaze update among 100 targets.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,19 +41,38 @@ BehaviorPose pose(const std::shared_ptr<animation::Hierarchy>& hierarchy, float 
   return made;
 }
 
+// The blends work on the base pose in place: every iteration first puts its joints back,
+// so that each one blends the same poses.
 struct Blend {
-  explicit Blend(const char* space) : hierarchy(chain()), base(pose(hierarchy, 0.1f)), other(pose(hierarchy, 0.5f)) {
+  explicit Blend(const char* space)
+      : hierarchy(chain()),
+        base(pose(hierarchy, 0.1f)),
+        other(pose(hierarchy, 0.5f)),
+        startJoints(base.pose->jointTransforms) {
     FeatherBlendNode::BlendPoseEntry element;
     element.blendJoint = "j10";
     element.blendSpace = space;
     element.depth = 8;
     FeatherBlendNode::prepare(state, {element}, *hierarchy);
   }
+  void restoreBase() { std::copy(startJoints.begin(), startJoints.end(), base.pose->jointTransforms.begin()); }
   std::shared_ptr<animation::Hierarchy> hierarchy;
   BehaviorPose base;
   BehaviorPose other;
+  std::vector<math::Transform> startJoints;
   FeatherBlendNode::State state;
 };
+
+// What the restoring costs each row below.
+void BM_RestoreBasePose(benchmark::State& run) {
+  Blend blend("local");
+  for (auto _ : run) {
+    blend.restoreBase();
+    benchmark::DoNotOptimize(blend.base.pose->jointTransforms.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RestoreBasePose);
 
 // The same per-joint weights as the local element's.
 void BM_BlendPerJoint(benchmark::State& run) {
@@ -60,6 +81,7 @@ void BM_BlendPerJoint(benchmark::State& run) {
   FeatherBlendNode::blendEntry(entry, blend.base, blend.other, blend.hierarchy.get(), entry.depthRamp, 0.6f, 0.5f, 0.5f);
   const std::vector<float> weights = entry.jointWeights;
   for (auto _ : run) {
+    blend.restoreBase();
     blend.base.blendPerJoint(blend.other, weights.data(), 0.5f, 0.5f);
     benchmark::DoNotOptimize(blend.base.pose->jointTransforms.data());
   }
@@ -70,6 +92,7 @@ void featherElement(benchmark::State& run, const char* space) {
   Blend blend(space);
   FeatherBlendNode::EntryState& entry = blend.state.entries.front();
   for (auto _ : run) {
+    blend.restoreBase();
     FeatherBlendNode::blendEntry(entry, blend.base, blend.other, blend.hierarchy.get(), entry.depthRamp, 0.6f, 0.5f,
                                  0.5f);
     benchmark::DoNotOptimize(blend.base.pose->jointTransforms.data());
@@ -79,6 +102,41 @@ void BM_FeatherBlendLocal(benchmark::State& run) { featherElement(run, "local");
 void BM_FeatherBlendCharacter(benchmark::State& run) { featherElement(run, "character"); }
 BENCHMARK(BM_FeatherBlendLocal);
 BENCHMARK(BM_FeatherBlendCharacter);
+
+// What bounds the character-space element from below: its exact spherical interpolations
+// (glm::slerp) of the joints it blends between the two character rotations, alone, and
+// the arc cosine and three sines each of them calls, alone.
+void characterInterpolations(benchmark::State& run, bool trigonometryOnly) {
+  Blend blend("character");
+  FeatherBlendNode::EntryState& entry = blend.state.entries.front();
+  FeatherBlendNode::blendEntry(entry, blend.base, blend.other, blend.hierarchy.get(), entry.depthRamp, 0.6f, 0.5f, 0.5f);
+  std::vector<FeatherBlendNode::CharacterRotations> joints;
+  std::vector<float> weights;
+  for (std::size_t n = 0; n < entry.jointWeights.size(); ++n) {
+    if (entry.jointWeights[n] == 0.0f || entry.jointWeights[n] == 1.0f) continue;
+    joints.push_back(entry.characterRotations[n]);
+    weights.push_back(entry.jointWeights[n]);
+  }
+  run.counters["joints"] = static_cast<double>(joints.size());
+  for (auto _ : run) {
+    for (std::size_t k = 0; k < joints.size(); ++k) {
+      const float h = weights[k];
+      if (trigonometryOnly) {
+        const float angle = std::acos(std::abs(glm::dot(joints[k].base, joints[k].other)));
+        float sines[3] = {std::sin((1.0f - h) * angle), std::sin(h * angle), std::sin(angle)};
+        benchmark::DoNotOptimize(sines);
+      } else {
+        joints[k].blended = glm::slerp(joints[k].base, joints[k].other, h);
+      }
+    }
+    benchmark::DoNotOptimize(joints.data());
+    benchmark::ClobberMemory();
+  }
+}
+void BM_CharacterSlerpsAlone(benchmark::State& run) { characterInterpolations(run, false); }
+void BM_CharacterSlerpTrigonometryAlone(benchmark::State& run) { characterInterpolations(run, true); }
+BENCHMARK(BM_CharacterSlerpsAlone);
+BENCHMARK(BM_CharacterSlerpTrigonometryAlone);
 
 void BM_GazeUpdate100Targets(benchmark::State& run) {
   logger::setThreshold(logger::Level::Fatal);

@@ -1,6 +1,7 @@
 kyx_add_benchmark(avatar2_runtime_rig_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/runtime_rig_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/default_rig_graph_bench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/default_rig_plain_loop.cpp
     ${PROJECT_SOURCE_DIR}/tools/default_archive/animation_packages.cpp
     ${PROJECT_SOURCE_DIR}/tools/default_archive/rig_skeleton.cpp
     ${PROJECT_SOURCE_DIR}/tools/default_archive/rtrig_package.cpp

@@ -26,15 +26,10 @@ inline bool weightsInUnitRange(const float* weights) {
   return _mm_movemask_ps(inside) == 0xF;
 }
 
-// parent.compose(child) with its rotation through normalizedOrIdentity: the same
-// operations in the same order, so the same bits.
-inline math::Transform composeNormalized(const math::Transform& parent, const math::Transform& child) {
+// The Hamilton product a * b of two quaternions held x, y, z, w, each component summed
+// in quatMultiply's order (that of glm's operator* as well): the same bits.
+inline __m128 hamiltonProduct(__m128 a, __m128 b) {
   const __m128 signW = _mm_set_ps(-0.0f, 0.0f, 0.0f, 0.0f);
-  const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-  const __m128 pointW = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
-  const __m128 a = _mm_load_ps(&parent.rotation.x);
-  const __m128 b = _mm_load_ps(&child.rotation.x);
-  // The Hamilton product, each component summed in quatMultiply's order.
   const __m128 t1 = _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 3)), b);
   const __m128 t2 =
       _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(0, 2, 1, 0)), _mm_shuffle_ps(b, b, _MM_SHUFFLE(0, 3, 3, 3)));
@@ -42,16 +37,32 @@ inline math::Transform composeNormalized(const math::Transform& parent, const ma
       _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 2, 1)), _mm_shuffle_ps(b, b, _MM_SHUFFLE(1, 1, 0, 2)));
   const __m128 t4 =
       _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 1, 0, 2)), _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 0, 2, 1)));
-  __m128 q = _mm_sub_ps(_mm_add_ps(_mm_add_ps(t1, _mm_xor_ps(t2, signW)), _mm_xor_ps(t3, signW)), t4);
-  // normalizedOrIdentity: the length as glm sums it, (w² + x²) + (y² + z²).
+  return _mm_sub_ps(_mm_add_ps(_mm_add_ps(t1, _mm_xor_ps(t2, signW)), _mm_xor_ps(t3, signW)), t4);
+}
+
+// conjugate(a) * b: the conjugate's negations are exact, so the same bits again.
+inline __m128 conjugateTimes(__m128 a, __m128 b) {
+  return hamiltonProduct(_mm_xor_ps(a, _mm_set_ps(0.0f, -0.0f, -0.0f, -0.0f)), b);
+}
+
+// q / glm::length(q) when that length is above 0, else the identity, for a quaternion
+// held x, y, z, w: the length as glm sums it, (w² + x²) + (y² + z²), so the same bits.
+inline __m128 normalizedOrIdentity(__m128 q) {
   const __m128 squares = _mm_mul_ps(q, q);
   const __m128 pairs = _mm_add_ps(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(0, 1, 2, 3)));
   const __m128 length = _mm_sqrt_ss(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(1, 1, 1, 1))));
-  if (_mm_comigt_ss(length, _mm_setzero_ps())) {
-    q = _mm_div_ps(q, _mm_shuffle_ps(length, length, 0));
-  } else {
-    q = pointW;
-  }
+  if (_mm_comigt_ss(length, _mm_setzero_ps())) return _mm_div_ps(q, _mm_shuffle_ps(length, length, 0));
+  return _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
+// parent.compose(child) with its rotation through normalizedOrIdentity: the same
+// operations in the same order, so the same bits.
+inline math::Transform composeNormalized(const math::Transform& parent, const math::Transform& child) {
+  const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  const __m128 pointW = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
+  const __m128 a = _mm_load_ps(&parent.rotation.x);
+  const __m128 b = _mm_load_ps(&child.rotation.x);
+  const __m128 q = normalizedOrIdentity(hamiltonProduct(a, b));
   // rotateVector(parent rotation, parent scale * child translation).
   const __m128 parentScale = _mm_load_ps(&parent.scale.x);
   const __m128 v = _mm_mul_ps(parentScale, _mm_load_ps(&child.translation.x));

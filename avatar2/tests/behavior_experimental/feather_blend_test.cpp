@@ -1,11 +1,16 @@
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include "animation/Hierarchy.h"
 #include "animation/Pose.h"
+#include "behavior/BehaviorPose.h"
 #include "behavior/StringIds.h"
 #include "behavior/experimental/node_types/FeatherBlendNode.h"
 #include "experimental_fixture.h"
@@ -137,6 +142,97 @@ TEST_F(FeatherBlendTest, CharacterSpaceAtFullWeightTakesTheOthersCharacterRotati
     EXPECT_NEAR(angleAbout(character[n]), angle * static_cast<float>(n + 1), 1e-4f) << "joint " << n;
   EXPECT_NEAR(angleAbout(character[6.0]), 0.0f, 1e-5f) << "side is outside the subtree";
   EXPECT_NEAR(pose->pose->jointTransforms[3.0].translation.x, 1.0f, 1e-6f) << "translations are the other's";
+}
+
+// The character-space blend of one joint after the other, each joint's character
+// rotations straight from its parent's: the reference the blend must match bit for bit.
+void blendJointByJoint(animation::Pose& base, const animation::Pose& other, const std::vector<std::int32_t>& parents,
+                       const std::vector<float>& weights,
+                       std::vector<FeatherBlendNode::CharacterRotations>& rotations) {
+  for (std::size_t n = 0; n < base.jointTransforms.size(); ++n) {
+    const std::int32_t parent = parents[n];
+    math::Transform& mine = base.jointTransforms[n];
+    const math::Transform& theirs = other.jointTransforms[n];
+    FeatherBlendNode::CharacterRotations& r = rotations[n];
+    const FeatherBlendNode::CharacterRotations* up =
+        parent >= 0 ? &rotations[static_cast<std::size_t>(parent)] : nullptr;
+    r.base = up != nullptr ? up->base * mine.rotation : mine.rotation;
+    r.other = up != nullptr ? up->other * theirs.rotation : theirs.rotation;
+    const bool baseSet = base.setMask.jointMask[n] != 0;
+    const bool otherSet = other.setMask.jointMask[n] != 0;
+    const float h = weights[n];
+    if (otherSet && (!baseSet || h == 1.0f)) {
+      r.blended = r.other;
+      mine.translation = theirs.translation;
+      mine.scale = theirs.scale;
+    } else if (otherSet && h != 0.0f) {
+      const glm::quat blended = glm::slerp(r.base, r.other, h);
+      const float length = glm::length(blended);
+      r.blended = length > 0.0f ? blended / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+      mine.translation = mine.translation * (1.0f - h) + theirs.translation * h;
+      mine.scale = mine.scale * (1.0f - h) + theirs.scale * h;
+    } else {
+      r.blended = r.base;
+    }
+    mine.rotation = up != nullptr ? glm::conjugate(up->blended) * r.blended : r.blended;
+  }
+}
+
+// Random poses on a skeleton with two roots and branches, every joint set in both, one or
+// neither, with weights 0, 1, inside and outside [0, 1], and rotation pairs that are
+// equal (glm::slerp's linear branch), opposite or unrelated.
+TEST(FeatherBlendCharacterSpace, MatchesTheJointByJointBlendBitForBit) {
+  const std::vector<std::int32_t> parents = {-1, 0, 1, 2, 1, 4, 5, 0, 7, -1, 9, 10, 9, 12};
+  std::vector<std::string> names;
+  for (std::size_t n = 0; n < parents.size(); ++n) names.push_back("j" + std::to_string(n));
+  const auto skeleton = animation::Hierarchy::create("branches", 1, names, {}, parents,
+                                                     std::vector<math::Transform>(parents.size()),
+                                                     animation::PoseSpace::Local);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  const auto rotation = [&] {
+    return glm::normalize(glm::quat(unit(random), unit(random), unit(random), unit(random)));
+  };
+  const auto point = [&] { return glm::vec4(unit(random), unit(random), unit(random), 1.0f); };
+  const auto pose = [&] {
+    BehaviorPose made;
+    made.pose = std::make_shared<animation::Pose>(skeleton);
+    made.pose->copyFrom(*skeleton->defaultPose);
+    return made;
+  };
+  for (int trial = 0; trial < 200; ++trial) {
+    BehaviorPose base = pose();
+    BehaviorPose other = pose();
+    FeatherBlendNode::EntryState entry;
+    entry.characterRotations.resize(parents.size());
+    for (std::size_t n = 0; n < parents.size(); ++n) {
+      math::Transform& mine = base.pose->jointTransforms[n];
+      math::Transform& theirs = other.pose->jointTransforms[n];
+      mine = {rotation(), point(), point()};
+      theirs = {rotation(), point(), point()};
+      const int pair = static_cast<int>(random() % 4);
+      if (pair == 0) theirs.rotation = mine.rotation;
+      if (pair == 1) theirs.rotation = -mine.rotation;
+      base.pose->setMask.jointMask[n] = static_cast<std::uint8_t>(random() % 4 != 0);
+      other.pose->setMask.jointMask[n] = static_cast<std::uint8_t>(random() % 4 != 0);
+      const float weights[] = {0.0f, 1.0f, 0.5f * (unit(random) + 1.0f), 1.5f * unit(random)};
+      entry.jointWeights.push_back(weights[random() % 4]);
+    }
+    animation::Pose expected(skeleton);
+    expected.copyFrom(*base.pose);
+    std::vector<FeatherBlendNode::CharacterRotations> expectedRotations(parents.size());
+    blendJointByJoint(expected, *other.pose, parents, entry.jointWeights, expectedRotations);
+    FeatherBlendNode::blendInCharacterSpace(base, other, *skeleton, entry, 0.0f, 0.0f);
+    for (std::size_t n = 0; n < parents.size(); ++n) {
+      EXPECT_EQ(std::memcmp(&base.pose->jointTransforms[n], &expected.jointTransforms[n], sizeof(math::Transform)), 0)
+          << "trial " << trial << " joint " << n;
+      EXPECT_EQ(std::memcmp(&entry.characterRotations[n], &expectedRotations[n],
+                            sizeof(FeatherBlendNode::CharacterRotations)),
+                0)
+          << "trial " << trial << " joint " << n << " character rotations";
+    }
+    ASSERT_FALSE(HasFailure()) << "trial " << trial;
+  }
 }
 
 }  // namespace

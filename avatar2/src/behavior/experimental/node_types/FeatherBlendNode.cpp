@@ -1,11 +1,13 @@
 #include "behavior/experimental/node_types/FeatherBlendNode.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <span>
 
 #include "animation/AssetResolver.h"
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
+#include "animation/TransformKernels.h"
 #include "behavior/BehaviorPose.h"
 #include "behavior/DataType.h"
 #include "behavior/Log.h"
@@ -16,6 +18,8 @@
 
 namespace avatar::behavior {
 namespace {
+
+namespace kernels = animation::kernels;
 
 using node_types::evaluateAs;
 using node_types::registerNodeClass;
@@ -133,6 +137,12 @@ void blendFloatChannels(animation::Pose& base, const animation::Pose& other, flo
   }
 }
 
+// Whether a joint's blended rotation interpolates between the two poses' (set in both,
+// weighed neither 0 nor 1: NaN interpolates too); otherwise it is one of them.
+bool interpolates(std::uint8_t baseSet, std::uint8_t otherSet, float weight) {
+  return baseSet != 0 && otherSet != 0 && weight != 0.0f && weight != 1.0f;
+}
+
 }  // namespace
 
 void FeatherBlendNode::blendInCharacterSpace(BehaviorPose& basePose, const BehaviorPose& otherPose,
@@ -140,33 +150,71 @@ void FeatherBlendNode::blendInCharacterSpace(BehaviorPose& basePose, const Behav
                                              float floatWeight, float eventWeight) {
   animation::Pose& base = *basePose.pose;
   const animation::Pose& other = *otherPose.pose;
-  std::vector<CharacterRotations>& rotations = entry.characterRotations;
   const std::size_t jointCount = base.jointTransforms.size();
+  const std::int32_t* const parents = skeleton.parents.data();
+  math::Transform* const mine = base.jointTransforms.data();
+  const math::Transform* const theirs = other.jointTransforms.data();
+  const std::uint8_t* const baseSet = base.setMask.jointMask.data();
+  const std::uint8_t* const otherSet = other.setMask.jointMask.data();
+  const float* const weights = entry.jointWeights.data();
+  CharacterRotations* const rotations = entry.characterRotations.data();
+  // In passes, so that the interpolations, independent of each other, follow one
+  // another without waiting: the parent chains of both poses first (parents come
+  // before their children; a parent just before its child hands its rotations on
+  // without a round trip through memory), ...
+  __m128 chainBase = _mm_setzero_ps();
+  __m128 chainOther = _mm_setzero_ps();
   for (std::size_t n = 0; n < jointCount; ++n) {
-    const std::int32_t parent = skeleton.parents[n];
-    math::Transform& mine = base.jointTransforms[n];
-    const math::Transform& theirs = other.jointTransforms[n];
+    const std::int32_t parent = parents[n];
+    const __m128 baseLocal = _mm_load_ps(&mine[n].rotation.x);
+    const __m128 otherLocal = _mm_load_ps(&theirs[n].rotation.x);
+    if (parent < 0) {
+      chainBase = baseLocal;
+      chainOther = otherLocal;
+    } else if (static_cast<std::size_t>(parent) + 1 == n) {
+      chainBase = kernels::hamiltonProduct(chainBase, baseLocal);
+      chainOther = kernels::hamiltonProduct(chainOther, otherLocal);
+    } else {
+      const CharacterRotations& up = rotations[static_cast<std::size_t>(parent)];
+      chainBase = kernels::hamiltonProduct(_mm_loadu_ps(&up.base.x), baseLocal);
+      chainOther = kernels::hamiltonProduct(_mm_loadu_ps(&up.other.x), otherLocal);
+    }
+    _mm_storeu_ps(&rotations[n].base.x, chainBase);
+    _mm_storeu_ps(&rotations[n].other.x, chainOther);
+  }
+  // ... then each joint's blended character rotation (interpolated ones normalised
+  // next) and the other's translation and scale where it takes them, ...
+  for (std::size_t n = 0; n < jointCount; ++n) {
     CharacterRotations& r = rotations[n];
-    const CharacterRotations* up = parent >= 0 ? &rotations[static_cast<std::size_t>(parent)] : nullptr;
-    r.base = up != nullptr ? up->base * mine.rotation : mine.rotation;
-    r.other = up != nullptr ? up->other * theirs.rotation : theirs.rotation;
-    const bool baseSet = base.setMask.jointMask[n] != 0;
-    const bool otherSet = other.setMask.jointMask[n] != 0;
-    const float h = entry.jointWeights[n];
-    if (otherSet && (!baseSet || h == 1.0f)) {
+    if (interpolates(baseSet[n], otherSet[n], weights[n])) {
+      r.blended = glm::slerp(r.base, r.other, weights[n]);
+    } else if (otherSet[n] != 0 && (baseSet[n] == 0 || weights[n] == 1.0f)) {
       r.blended = r.other;
-      mine.translation = theirs.translation;
-      mine.scale = theirs.scale;
-    } else if (otherSet && h != 0.0f) {
-      const glm::quat blended = glm::slerp(r.base, r.other, h);
-      const float length = glm::length(blended);
-      r.blended = length > 0.0f ? blended / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-      mine.translation = mine.translation * (1.0f - h) + theirs.translation * h;
-      mine.scale = mine.scale * (1.0f - h) + theirs.scale * h;
+      mine[n].translation = theirs[n].translation;
+      mine[n].scale = theirs[n].scale;
     } else {
       r.blended = r.base;
     }
-    mine.rotation = up != nullptr ? glm::conjugate(up->blended) * r.blended : r.blended;
+  }
+  for (std::size_t n = 0; n < jointCount; ++n) {
+    if (!interpolates(baseSet[n], otherSet[n], weights[n])) continue;
+    _mm_storeu_ps(&rotations[n].blended.x, kernels::normalizedOrIdentity(_mm_loadu_ps(&rotations[n].blended.x)));
+    const __m128 h = _mm_set1_ps(weights[n]);
+    const __m128 rest = _mm_set1_ps(1.0f - weights[n]);
+    const auto lerp = [&](const glm::vec4& from, const glm::vec4& to) {
+      return _mm_add_ps(_mm_mul_ps(_mm_load_ps(&from.x), rest), _mm_mul_ps(_mm_load_ps(&to.x), h));
+    };
+    _mm_store_ps(&mine[n].translation.x, lerp(mine[n].translation, theirs[n].translation));
+    _mm_store_ps(&mine[n].scale.x, lerp(mine[n].scale, theirs[n].scale));
+  }
+  // ... and last the local rotations under the blended parents.
+  for (std::size_t n = 0; n < jointCount; ++n) {
+    const std::int32_t parent = parents[n];
+    const __m128 blended = _mm_loadu_ps(&rotations[n].blended.x);
+    _mm_store_ps(&mine[n].rotation.x,
+                 parent >= 0 ? kernels::conjugateTimes(
+                                   _mm_loadu_ps(&rotations[static_cast<std::size_t>(parent)].blended.x), blended)
+                             : blended);
   }
   blendFloatChannels(base, other, floatWeight);
   basePose.mergeExtraData(otherPose, eventWeight);
