@@ -193,8 +193,9 @@ class NodeEvalContext {
   void reportFormatted(std::int32_t level, const char* file, std::int32_t line, std::string_view format,
                        std::span<const FormatArgument> arguments);
   bool evaluateNodeWithChecks(const NodeInputLink& link, const ValueRequest& request, const Forwarding* forwarding);
+  // A typed read through the cache, the checks and the conversions.
   template <typename T>
-  bool readCachedOrEvaluate(const NodeInputLink& link, T* out);
+  bool readInput(const NodeInputLink& link, T* out);
   template <typename T>
   bool deliverOutput(const NodeOutputLink& output, const T& value);
   ValueRequest forwardedRequest(const NodeOutputLink& forOutput) const;
@@ -244,14 +245,25 @@ std::string NodeEvalContext::ownText(const T& value) {
 
 template <typename T>
 inline bool NodeEvalContext::getInputValue(const NodeInputLink& link, T* out) {
-  if (!link.isLinked()) return false;
-  if (linkValueCaching_ && link.sourceOutput->slotIndex != -1) return readCachedOrEvaluate(link, out);
-  return evaluateNode(link, {dataTypeOf<T>, out});
+  // A link resolved for a direct read of T, with nothing to check: the source writes
+  // straight into out, exactly as the general path would have it do.
+  const DataType* type = dataTypeOf<T>;
+  if (link.directReadType == type && type != nullptr && !checkEachNode_) [[likely]] {
+    nodeStack_.push_back({{type, out}, link.sourceOutput, nullptr});
+    const bool result = link.sourceEvaluate(this, link.sourceNode);
+    nodeStack_.pop_back();
+    return result;
+  }
+  return readInput(link, out);
 }
 
 template <typename T>
-[[gnu::noinline]] bool NodeEvalContext::readCachedOrEvaluate(const NodeInputLink& link, T* out) {
-  if (LinkValue* slot = findLinkValue(link); slot != nullptr && slot->hasValue()) return Data::copyConvertedTo(*slot, out);
+[[gnu::noinline]] bool NodeEvalContext::readInput(const NodeInputLink& link, T* out) {
+  if (!link.isLinked()) return false;
+  if (linkValueCaching_ && link.sourceOutput->slotIndex != -1) {
+    if (LinkValue* slot = findLinkValue(link); slot != nullptr && slot->hasValue())
+      return Data::copyConvertedTo(*slot, out);
+  }
   return evaluateNode(link, {dataTypeOf<T>, out});
 }
 
