@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "behavior/DataType.h"
 #include "behavior/DataflowGraphDef.h"
 #include "behavior/NodeRef.h"
 #include "behavior/NodeTypeRegistry.h"
