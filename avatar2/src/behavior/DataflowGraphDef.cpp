@@ -57,8 +57,9 @@ DataflowGraphDef::DataflowGraphDef(const GraphTypeDef* graphType, std::vector<st
   std::unordered_set<const NodeInstance*> graphNodes;
   for (const std::shared_ptr<NodeInstance>& node : nodes_)
     if (node) graphNodes.insert(node.get());
+  const auto resolve = [&](const InputLinkView& input) { resolveDirectRead(*input.link, graphNodes); };
   for (const std::shared_ptr<NodeInstance>& node : nodes_)
-    if (node) NodeRef(*node).forEachInputLink([&](const InputLinkView& input) { resolveDirectRead(*input.link, graphNodes); });
+    if (node) NodeRef(*node).forEachInputLink(resolve);
   for (GraphOutput& output : graphOutputs_) resolveDirectRead(output.link, graphNodes);
 }
 
