@@ -1,9 +1,21 @@
 #include "behavior/DataflowGraphDef.h"
 
+#include <unordered_set>
+
 #include "behavior/NodeRef.h"
 
 namespace avatar::behavior {
 namespace {
+
+// Lets typed reads of the link skip the general path when nothing on it can differ from
+// a plain call of the source: the source lies in this graph (its slot is numbered), has
+// no slot and has its evaluate function resolved.
+void resolveDirectRead(NodeInputLink& link, const std::unordered_set<const NodeInstance*>& graphNodes) {
+  link.directReadType = nullptr;
+  if (!link.isLinked() || link.sourceEvaluate == nullptr || link.sourceOutput->slotIndex != -1) return;
+  if (!graphNodes.contains(link.sourceNode)) return;
+  link.directReadType = link.sourceOutput->dataType;
+}
 
 template <typename Port>
 std::int32_t findByName(std::span<const Port> ports, std::string_view name) {
@@ -42,6 +54,13 @@ DataflowGraphDef::DataflowGraphDef(const GraphTypeDef* graphType, std::vector<st
   }
   linkValueCount_ = slot;
   stateSize_ = offset;
+  std::unordered_set<const NodeInstance*> graphNodes;
+  for (const std::shared_ptr<NodeInstance>& node : nodes_)
+    if (node) graphNodes.insert(node.get());
+  const auto resolve = [&](const InputLinkView& input) { resolveDirectRead(*input.link, graphNodes); };
+  for (const std::shared_ptr<NodeInstance>& node : nodes_)
+    if (node) NodeRef(*node).forEachInputLink(resolve);
+  for (GraphOutput& output : graphOutputs_) resolveDirectRead(output.link, graphNodes);
 }
 
 std::int32_t DataflowGraphDef::findInputIndex(std::string_view name) const {

@@ -32,6 +32,7 @@ const void* emptyValueOf(const DataType* type) {
 
 NodeEvalContext::NodeEvalContext(std::shared_ptr<Behavior> behavior, float deltaTime) : deltaTime_(deltaTime) {
   evaluationFlags_.push_back(0);
+  nodeStack_.push_back({});
   behaviors_.push_back(std::move(behavior));
   if (behaviors_.back() && behaviors_.back()->mainGraph()) {
     enteredGraphs_.push_back(behaviors_.back()->mainGraph());  // held already: pushGraph need not look it up
@@ -84,7 +85,7 @@ bool NodeEvalContext::evaluateNodeWithChecks(const NodeInputLink& link, const Va
 }
 
 bool NodeEvalContext::setOutputValue(const NodeOutputLink& output, std::nullptr_t) {
-  const bool requested = !nodeStack_.empty() && nodeStack_.back().requestedOutput == &output;
+  const bool requested = nodeStack_.back().requestedOutput == &output;
   bool taken = false;
   if (requested) {
     const ValueRequest& request = nodeStack_.back().request;
@@ -118,7 +119,7 @@ void NodeEvalContext::recordText(const GraphFrame& frame, const NodeOutputLink& 
 }
 
 NodeEvalContext::ValueRequest NodeEvalContext::forwardedRequest(const NodeOutputLink& forOutput) const {
-  if (!nodeStack_.empty() && nodeStack_.back().requestedOutput == &forOutput) return nodeStack_.back().request;
+  if (nodeStack_.back().requestedOutput == &forOutput) return nodeStack_.back().request;
   return {};
 }
 

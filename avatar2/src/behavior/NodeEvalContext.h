@@ -94,10 +94,7 @@ class NodeEvalContext {
                                 (forOutput == nullptr || forOutput->dataType == nullptr || produced == forOutput->dataType));
     if (checkEachNode_ || link.sourceEvaluate == nullptr || !typesMatch) [[unlikely]]
       return evaluateNodeWithChecks(link, request, forwarding);
-    nodeStack_.push_back({request, link.sourceOutput, forwarding});
-    const bool result = link.sourceEvaluate(this, link.sourceNode);
-    nodeStack_.pop_back();
-    return result;
+    return runEvaluate(link, {request, link.sourceOutput, forwarding});
   }
 
   // Reads an input as T: from the pass's cache, or by evaluating the upstream node.
@@ -187,14 +184,26 @@ class NodeEvalContext {
   }
   void setLinkValueCaching(bool enabled) { linkValueCaching_ = enabled; }
   NodeEvalContextEvaluationTrace& evaluationTrace() { return trace_; }
-  std::size_t nodeStackDepth() const { return nodeStack_.size(); }
+  // Node evaluations in progress (the bottom entry is not one).
+  std::size_t nodeStackDepth() const { return nodeStack_.size() - 1; }
 
  private:
   void reportFormatted(std::int32_t level, const char* file, std::int32_t line, std::string_view format,
                        std::span<const FormatArgument> arguments);
   bool evaluateNodeWithChecks(const NodeInputLink& link, const ValueRequest& request, const Forwarding* forwarding);
+  // Calls the link's resolved evaluate function with the entry on the node stack; the
+  // entry goes by returning the stack to its depth before the call, which the next
+  // evaluation's push need not wait for.
+  [[gnu::always_inline]] bool runEvaluate(const NodeInputLink& link, const NodeStackEntry& entry) {
+    const std::size_t depth = nodeStack_.size();
+    nodeStack_.push_back(entry);
+    const bool result = link.sourceEvaluate(this, link.sourceNode);
+    nodeStack_.popTo(depth);
+    return result;
+  }
+  // A typed read through the cache, the checks and the conversions.
   template <typename T>
-  bool readCachedOrEvaluate(const NodeInputLink& link, T* out);
+  bool readInput(const NodeInputLink& link, T* out);
   template <typename T>
   bool deliverOutput(const NodeOutputLink& output, const T& value);
   ValueRequest forwardedRequest(const NodeOutputLink& forOutput) const;
@@ -218,7 +227,11 @@ class NodeEvalContext {
   // Every graph entered stays alive until the pass ends: its frames are reset then.
   InlineStack<std::shared_ptr<DataflowGraph>, 8> enteredGraphs_;
   float deltaTime_;
-  InlineStack<NodeStackEntry, 64> nodeStack_;
+  // Its bottom entry, pushed by the constructor, stands for the pass's owner, which asks
+  // for no output and forwards nothing: the top entry always exists, so writes and
+  // forwarding reads compare with it without testing for an empty stack. Room for 64
+  // evaluations above it.
+  InlineStack<NodeStackEntry, 65> nodeStack_;
   InlineStack<GraphFrame, 8> frames_;
   InlineStack<GraphFrame, 16> visitedFrames_;
   InlineStack<void*, 8> graphContexts_;
@@ -244,14 +257,22 @@ std::string NodeEvalContext::ownText(const T& value) {
 
 template <typename T>
 inline bool NodeEvalContext::getInputValue(const NodeInputLink& link, T* out) {
-  if (!link.isLinked()) return false;
-  if (linkValueCaching_ && link.sourceOutput->slotIndex != -1) return readCachedOrEvaluate(link, out);
-  return evaluateNode(link, {dataTypeOf<T>, out});
+  // A link resolved for a direct read of T, with nothing to check: the source writes
+  // straight into out, exactly as the general path would have it do.
+  const DataType* type = dataTypeOf<T>;
+  if (link.directReadType == type && type != nullptr && !checkEachNode_) [[likely]] {
+    return runEvaluate(link, {{type, out}, link.sourceOutput, nullptr});
+  }
+  return readInput(link, out);
 }
 
 template <typename T>
-[[gnu::noinline]] bool NodeEvalContext::readCachedOrEvaluate(const NodeInputLink& link, T* out) {
-  if (LinkValue* slot = findLinkValue(link); slot != nullptr && slot->hasValue()) return Data::copyConvertedTo(*slot, out);
+[[gnu::noinline]] bool NodeEvalContext::readInput(const NodeInputLink& link, T* out) {
+  if (!link.isLinked()) return false;
+  if (linkValueCaching_ && link.sourceOutput->slotIndex != -1) {
+    if (LinkValue* slot = findLinkValue(link); slot != nullptr && slot->hasValue())
+      return Data::copyConvertedTo(*slot, out);
+  }
   return evaluateNode(link, {dataTypeOf<T>, out});
 }
 
@@ -260,12 +281,11 @@ inline bool NodeEvalContext::setOutputValue(const NodeOutputLink& output, const 
   // The common cases inline: the one reader asked for this very type, with no forwarder
   // to serve, no text to record and no other reader to cache for; or nobody asked and
   // nobody else reads it.
-  const NodeStackEntry* top = nodeStack_.empty() ? nullptr : &nodeStack_.back();
-  if (top != nullptr && top->requestedOutput == &output) {
-    if (top->request.destination != nullptr && top->request.requestedType == dataTypeOf<T> && !debugStringsEnabled_ &&
-        top->forwarding == nullptr &&
-        (output.slotIndex == -1 || output.consumerCount < 2)) {
-      *static_cast<T*>(top->request.destination) = value;
+  if (nodeStack_.back().requestedOutput == &output) {
+    const NodeStackEntry& top = nodeStack_.back();
+    if (top.request.destination != nullptr && top.request.requestedType == dataTypeOf<T> && !debugStringsEnabled_ &&
+        top.forwarding == nullptr && (output.slotIndex == -1 || output.consumerCount < 2)) {
+      *static_cast<T*>(top.request.destination) = value;
       return true;
     }
   } else if (output.slotIndex == -1) {
@@ -277,7 +297,7 @@ inline bool NodeEvalContext::setOutputValue(const NodeOutputLink& output, const 
 template <typename T>
 [[gnu::noinline]] bool NodeEvalContext::deliverOutput(const NodeOutputLink& output, const T& value) {
   const DataType* type = dataTypeOf<T>;
-  const bool requested = !nodeStack_.empty() && nodeStack_.back().requestedOutput == &output;
+  const bool requested = nodeStack_.back().requestedOutput == &output;
   bool taken = false;
   if (requested) {
     const ValueRequest& request = nodeStack_.back().request;

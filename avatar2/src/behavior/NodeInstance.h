@@ -30,6 +30,11 @@ struct NodeInputLink {
   // The source node type's evaluate function, resolved once by the graph definition so
   // that a read calls it directly; null until then (a read then asks the node's type).
   Evaluate sourceEvaluate = nullptr;
+  // The one type a typed read may ask for to call sourceEvaluate straight away: the
+  // source output's type when that output has no value slot and the evaluate function
+  // is resolved. Set by the graph definition once it has numbered the slots; null sends
+  // every read through the general path (cache, conversion, checks).
+  const DataType* directReadType = nullptr;
 };
 
 // Base of every node object. Node classes derive from it alone (or through one chain

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "behavior/DataType.h"
 #include "behavior/DataflowGraphDef.h"
 #include "behavior/NodeRef.h"
 #include "behavior/NodeTypeRegistry.h"
@@ -61,6 +62,49 @@ TEST_F(GraphDefTest, StatesAreLaidOutAtTheirAlignments) {
   EXPECT_EQ(def->stateSize(), 40);
   EXPECT_EQ(def->statefulNodes(), (std::vector<std::shared_ptr<NodeInstance>>{a, b, c}));
   EXPECT_EQ(make("floatSource")->stateOffset(), nullptr);
+}
+
+// A read may call its source straight away only where nothing else could happen: the
+// source is in the graph, has no slot and has its evaluate function resolved.
+TEST_F(GraphDefTest, OnlyLinksToUncachedResolvedSourcesOfTheGraphAreReadDirectly) {
+  auto once = make("floatSource");
+  auto twice = make("floatSource");
+  auto unresolved = make("floatSource");
+  auto outside = make("floatSource");
+  auto reader = make("floatSum");
+  auto& readerNode = static_cast<behavior_test::FloatSumNode&>(*reader);
+  readerNode.inputs.resize(5);
+  const auto link = [](NodeInputLink& input, NodeInstance& source, NodeOutputLink& output, bool resolved) {
+    output.dataType = dataTypeOf<float>;
+    ++output.consumerCount;
+    input = {&source, &output, dataTypeOf<float>, resolved ? source.nodeType()->evaluate : nullptr};
+  };
+  const auto outputOf = [](NodeInstance& source) -> NodeOutputLink& {
+    return static_cast<behavior_test::FloatSourceNode&>(source).output;
+  };
+  link(readerNode.inputs[0], *once, outputOf(*once), true);
+  link(readerNode.inputs[1], *twice, outputOf(*twice), true);
+  link(readerNode.inputs[2], *twice, outputOf(*twice), true);
+  link(readerNode.inputs[3], *unresolved, outputOf(*unresolved), false);
+  link(readerNode.inputs[4], *outside, outputOf(*outside), true);
+  std::vector<GraphOutput> outputs(2);
+  link(outputs[0].link, *reader, readerNode.output, true);
+  const DataflowGraphDef def(nullptr, {once, twice, unresolved, reader}, {0, 0, 0, 0}, {}, outputs);
+  struct Case {
+    const char* what;
+    const NodeInputLink& link;
+    const DataType* expected;
+  };
+  const Case cases[] = {
+      {"a source read once", readerNode.inputs[0], dataTypeOf<float>},
+      {"a source read twice (cached)", readerNode.inputs[1], nullptr},
+      {"its second reader", readerNode.inputs[2], nullptr},
+      {"a source without a resolved evaluate function", readerNode.inputs[3], nullptr},
+      {"a source outside the graph", readerNode.inputs[4], nullptr},
+      {"the graph output's source", def.graphOutputs()[0].link, dataTypeOf<float>},
+      {"an unconnected graph output", def.graphOutputs()[1].link, nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.link.directReadType, c.expected) << c.what;
 }
 
 TEST_F(GraphDefTest, PortsAndNodesAreFoundByExactName) {
