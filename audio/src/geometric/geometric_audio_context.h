@@ -275,8 +275,9 @@ class GeometricAudioContext final : public AudioContext {
   void fillSceneResult(kyxAudioScene_& scene, RenderSnapshot& snapshot);
   // At least one scratch record per configured worker, and that many workers.
   void prepareWorkerScratch();
-  // The synthesis data for the context's bands, rate and render step, with the noise
-  // source extended for responses of `longest` frames; false when memory is short.
+  // Extends the context's noise source for responses of `longest` frames, rebuilding
+  // the rate-dependent data first when its last rebuild failed; false when memory is
+  // short.
   bool prepareSynthesis(std::uint64_t longest);
   // Makes sure the source holds baseLength + blockLength rounded up to 4, times half
   // its element count, noise samples; a source with none yet is reseeded from the

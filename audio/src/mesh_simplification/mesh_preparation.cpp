@@ -7,6 +7,19 @@
 #include "mesh_simplification/vertex_welder.h"
 
 namespace kyxa::math {
+namespace {
+
+// Collapses the mesh's edges within maxError in up to `passes` passes.
+void collapseEdges(EditableMesh& mesh, float maxError, std::uint64_t passes, ThreadPool* pool) {
+  EdgeCollapser collapser;
+  EdgeCollapser::Parameters collapse;
+  collapse.maxError = maxError;
+  collapse.passCount = passes;
+  collapse.threadPool = pool;
+  collapser.collapse(collapse, mesh);
+}
+
+}  // namespace
 
 bool buildCleanMesh(const float* positions, std::uint32_t vertexCount, const std::uint32_t* triangles,
                     std::uint32_t triangleCount, const std::int32_t* materials, float weldTolerance,
@@ -41,12 +54,7 @@ bool prepareMesh(const float* positions, std::uint32_t vertexCount, const std::u
   if (!buildCleanMesh(positions, vertexCount, triangles, triangleCount, materials,
                       std::min(0.001f, maxError) / unitScale, pool, mesh))
     return false;
-
-  EdgeCollapser collapser;
-  EdgeCollapser::Parameters collapse;
-  collapse.maxError = maxError / unitScale;
-  collapse.threadPool = pool;
-  collapser.collapse(collapse, mesh);
+  collapseEdges(mesh, maxError / unitScale, 1, pool);
   AlignedArray<std::uint32_t> remap;
   return mesh.writeTo(out, remap);
 }
@@ -57,12 +65,7 @@ bool prepareSceneMesh(const float* positions, std::uint32_t vertexCount, const s
   ThreadPool* pool = workers && workers->getThreadCount() > 1 ? workers : nullptr;
   if (!buildCleanMesh(positions, vertexCount, triangles, triangleCount, nullptr, 0.001f * s, pool, mesh, 1))
     return false;
-  EdgeCollapser collapser;
-  EdgeCollapser::Parameters collapse;
-  collapse.maxError = 0.1f * s;
-  collapse.passCount = ~std::uint64_t(0);
-  collapse.threadPool = pool;
-  collapser.collapse(collapse, mesh);
+  collapseEdges(mesh, 0.1f * s, ~std::uint64_t(0), pool);
   AlignedArray<std::uint32_t> remap;
   return mesh.compactVertices(remap);
 }

@@ -31,7 +31,11 @@ float* evaluateDirectivity(const PointEntry& entry, const float direction[3], fl
   float local[4];
   const float d[4] = {direction[0], direction[1], direction[2], 0.0f};
   entry.toLocalDirection(d, local);
-  local[3] = 0.0f;
+  return evaluateLocalDirectivity(entry, local, out);
+}
+
+float* evaluateLocalDirectivity(const PointEntry& entry, const float direction[3], float out[4]) {
+  float local[4] = {direction[0], direction[1], direction[2], 0.0f};
   prop::normalise3(local);
   if (entry.directivityMode == 1) {
     if (!entry.pattern.coefficients) {

@@ -1,7 +1,5 @@
 #include "propagation/noise_source.h"
 
-#include "geometric/geometric_audio_context.h"
-
 namespace kyxa {
 
 bool NoiseSource::extend(std::uint64_t baseLength, std::uint64_t blockLength, bool clockSeed) {
@@ -12,11 +10,6 @@ bool NoiseSource::extend(std::uint64_t baseLength, std::uint64_t blockLength, bo
   for (std::uint64_t i = filled; i < needed; ++i) samples[i] = generator.uniform(-1.0f, 1.0f);
   filled = needed;
   return true;
-}
-
-bool GeometricAudioContext::extendNoise(NoiseSource& source, std::uint64_t baseLength, std::uint64_t blockLength) {
-  constexpr std::uint32_t kFixedSeeds = 1u << 9;
-  return source.extend(baseLength, blockLength, (applied_.flags & kFixedSeeds) == 0);
 }
 
 }  // namespace kyxa

@@ -108,7 +108,7 @@ void emit(const PathTracingTask& task, Random& random, const WalkMedium& medium,
   // A directional origin sends each ray out with its gain towards the ray.
   if (task.origin->directivityMode != 0) {
     float gains[4];
-    evaluateDirectivity(*task.origin, direction, gains);
+    evaluateLocalDirectivity(*task.origin, local, gains);
     for (int b = 0; b < 4; ++b) energy[b] *= gains[b];
   }
 }

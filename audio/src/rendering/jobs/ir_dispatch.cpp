@@ -50,6 +50,10 @@ bool GeometricAudioContext::prepareSynthesis(std::uint64_t longest) {
   return extendNoise(noise_, longest, kSegmentsPastTheResponse);
 }
 
+bool GeometricAudioContext::extendNoise(NoiseSource& source, std::uint64_t baseLength, std::uint64_t blockLength) {
+  return source.extend(baseLength, blockLength, (applied_.flags & kFixedSeeds) == 0);
+}
+
 void GeometricAudioContext::prepareWorkerScratch() {
   const std::uint64_t workers = std::max<std::uint64_t>(applied_.tracingThreadCount, 1);
   pairSynthesis_.prepareScratch(workers, (applied_.flags & kFixedSeeds) != 0);
