@@ -48,13 +48,13 @@ class Input {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   Input input(data, size);
-  kyxBodyOptions options;
-  kyxBody_InitBodyOptions(&options);
   const std::size_t pick = input.byte() % (3 * kLipSyncRates.size());
   const std::size_t bufferSize = input.byte() % kLipSyncBufferSizes.size();
   static std::array<kyxBodyHandle, 3 * kLipSyncRates.size() * kLipSyncBufferSizes.size()> contexts{};
   kyxBodyHandle& handle = contexts[pick * kLipSyncBufferSizes.size() + bufferSize];
   if (handle == 0) {
+    kyxBodyOptions options;
+    kyxBody_InitBodyOptions(&options);
     options.lipSyncType = static_cast<std::int32_t>(1 + pick % 3);
     options.sampleRate = kLipSyncRates[pick / 3];
     options.bufferSize = kLipSyncBufferSizes[bufferSize];

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,9 +47,8 @@ std::vector<float> tone() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Every refused network is reported on standard error; the reports would cost
-  // more than the runs.
-  static std::ostringstream discarded;
-  std::cerr.rdbuf(discarded.rdbuf());
+  // more than the runs. Without a buffer the stream drops them unstored.
+  std::cerr.rdbuf(nullptr);
   return 0;
 }
 
@@ -58,19 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const ModelFolder folder;
   static const std::vector<float> audio = tone();
   if (size == 0) return 0;
-  std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
-  bool more = true;
-  for (const char* name : kLipSyncPartFiles) {
-    if (!more) {
-      folder.remove(name);
-      continue;
-    }
-    const std::size_t end = rest.find(kLipSyncPartEnd);
-    more = end != std::string_view::npos;
-    folder.write(name, rest.substr(0, end));
-    rest = more ? rest.substr(end + kLipSyncPartEnd.size()) : std::string_view();
+  const auto parts = lipSyncParts(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (parts[i])
+      folder.write(kLipSyncPartFiles[i], *parts[i]);
+    else
+      folder.remove(kLipSyncPartFiles[i]);
   }
-  const std::string path = (folder.path / (data[0] % 2 == 0 ? "config.json" : "plan.pb")).string();
+  const std::string path = (folder.path / lipSyncModelFile(data[0])).string();
   std::unique_ptr<LipSync::LipSyncModel> model;
   try {
     model = LipSync::createLipSyncModel(16000, false, path.c_str());

@@ -220,15 +220,10 @@ TEST(LipSyncModel, FuzzFindingsAreRefusedOrRun) {
     const std::string input((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(input.empty()) << c.finding;
     testkit::TempDir dir;
-    std::string_view rest = std::string_view(input).substr(1);
-    for (bool more = true; const char* name : kLipSyncPartFiles) {
-      if (!more) break;
-      const std::size_t end = rest.find(kLipSyncPartEnd);
-      more = end != std::string_view::npos;
-      dir.write(name, rest.substr(0, end));
-      rest = more ? rest.substr(end + kLipSyncPartEnd.size()) : std::string_view();
-    }
-    const std::string path = (dir.path() / (input[0] % 2 == 0 ? "config.json" : "plan.pb")).string();
+    const auto parts = lipSyncParts(std::string_view(input).substr(1));
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      if (parts[i]) dir.write(kLipSyncPartFiles[i], *parts[i]);
+    const std::string path = (dir.path() / lipSyncModelFile(static_cast<unsigned char>(input[0]))).string();
     EXPECT_EQ(errorOf([&] {
                 auto model = createLipSyncModel(16000, false, path.c_str());
                 const std::vector<float> audio(640, 0.25f);
