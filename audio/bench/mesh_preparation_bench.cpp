@@ -59,7 +59,8 @@ void prepare(benchmark::State& state) {
   settings.maxError = kMaxError;
   settings.meshWorkers = &pool;
   kyxa::MeshData out;
-  for (auto _ : state) prepareMesh(sphere(), settings, out);
+  const TestMesh& input = sphere();
+  for (auto _ : state) prepareMesh(input, settings, out);
   state.counters["triangles"] = double(out.triangles.size());
   state.counters["max_error"] = largestError(out.vertices.data(), out.vertexCount(), 3);
   pool.stop();
@@ -77,6 +78,7 @@ void preparationStages(benchmark::State& state) {
                          "stitch",   "collapse",    "write",      "area"};
   double seconds[std::size(names)] = {};
   kyxa::MeshData out;
+  const TestMesh& input = sphere();
   for (auto _ : state) {
     auto last = std::chrono::steady_clock::now();
     int stage = 0;
@@ -91,11 +93,11 @@ void preparationStages(benchmark::State& state) {
     weld.threadPool = workers;
     weld.threadCount = 0;
     kyxa::AlignedArray<std::uint32_t> remap;
-    welder.weld(sphere().positions.data(), sphere().vertexCount(), weld, remap);
+    welder.weld(input.positions.data(), input.vertexCount(), weld, remap);
     lap();
     kyxa::math::EditableMesh mesh;
-    mesh.build(sphere().positions.data(), sphere().vertexCount(), sphere().triangles.data(),
-               sphere().triangleCount(), nullptr, 0, remap.data());
+    mesh.build(input.positions.data(), input.vertexCount(), input.triangles.data(), input.triangleCount(), nullptr, 0,
+               remap.data());
     lap();
     mesh.removeDuplicateTriangles();
     lap();
@@ -161,13 +163,15 @@ void collapseOnly(benchmark::State& state) {
   kyxa::math::EdgeCollapser::Parameters p;
   p.maxError = kMaxError;
   kyxa::MeshData out;
+  const TestMesh& input = sphere();
+  const Welded& w = welded();
   for (auto _ : state) {
     state.PauseTiming();
     kyxa::math::EditableMesh mesh;
     kyxa::AlignedArray<std::uint32_t> remap;
-    remap.assign(welded().remap);
-    mesh.build(sphere().positions.data(), sphere().vertexCount(), sphere().triangles.data(),
-               sphere().triangleCount(), nullptr, 0, remap.data());
+    remap.assign(w.remap);
+    mesh.build(input.positions.data(), input.vertexCount(), input.triangles.data(), input.triangleCount(), nullptr, 0,
+               remap.data());
     state.ResumeTiming();
     kyxa::math::EdgeCollapser collapser;
     collapser.collapse(p, mesh);

@@ -53,15 +53,16 @@ struct FloatChain {
     }
     graph.link("n0:output", ":out");
     behavior = graph.behavior();
+    sourceType = findNodeType("floatSource");
   }
   std::shared_ptr<Behavior> behavior;
   std::vector<NodeInstance*> nodes;
+  const NodeType* sourceType = nullptr;
 };
 
 // The same walk made directly: each sum asks its input's node, the source gives its value.
-float evaluateDirect(NodeInstance& node) {
-  static const NodeType* const source = findNodeType("floatSource");
-  if (node.nodeType() == source) {
+float evaluateDirect(NodeInstance& node, const NodeType* sourceType) {
+  if (node.nodeType() == sourceType) {
     auto& source = static_cast<FloatSourceNode&>(node);
     ++source.evaluations;
     return source.value;
@@ -70,7 +71,7 @@ float evaluateDirect(NodeInstance& node) {
   ++sum.evaluations;
   float total = 0.0f;
   for (const NodeInputLink& input : sum.inputs)
-    if (input.isLinked()) total += evaluateDirect(*input.sourceNode);
+    if (input.isLinked()) total += evaluateDirect(*input.sourceNode, sourceType);
   return total;
 }
 
@@ -91,7 +92,7 @@ BENCHMARK(BM_FloatGraphPass);
 void BM_FloatGraphPlainCalls(benchmark::State& state) {
   FloatChain chain;
   NodeInstance& last = *chain.nodes.front();
-  for (auto _ : state) benchmark::DoNotOptimize(evaluateDirect(last));
+  for (auto _ : state) benchmark::DoNotOptimize(evaluateDirect(last, chain.sourceType));
 }
 BENCHMARK(BM_FloatGraphPlainCalls);
 
@@ -100,7 +101,8 @@ void BM_FloatGraphPassAgainstPlainCalls(benchmark::State& state) {
   FloatChain chain;
   NodeInstance& last = *chain.nodes.front();
   avatar_bench::timeAgainstAnchor(
-      state, [&] { floatGraphPass(chain); }, [&] { benchmark::DoNotOptimize(evaluateDirect(last)); }, 16);
+      state, [&] { floatGraphPass(chain); },
+      [&] { benchmark::DoNotOptimize(evaluateDirect(last, chain.sourceType)); }, 16);
 }
 BENCHMARK(BM_FloatGraphPassAgainstPlainCalls);
 

@@ -83,12 +83,13 @@ const std::vector<std::uint8_t>& glb() {
 }
 
 void BM_ParseGlb(benchmark::State& state) {
+  const std::vector<std::uint8_t>& bytes = glb();
   for (auto _ : state) {
     gltf::Model model;
-    if (!gltf::loadGlb(glb().data(), glb().size(), model, false)) state.SkipWithError("the GLB did not parse");
+    if (!gltf::loadGlb(bytes.data(), bytes.size(), model, false)) state.SkipWithError("the GLB did not parse");
     benchmark::DoNotOptimize(model);
   }
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(glb().size()));
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
 BENCHMARK(BM_ParseGlb)->Unit(benchmark::kMillisecond);
 
@@ -109,9 +110,10 @@ BENCHMARK(BM_BuildItemsFromModel)->Unit(benchmark::kMillisecond);
 void BM_LoadItemCollection(benchmark::State& state) {
   asset::AssetIdCounter ids;
   asset::createDefaultMaterial(ids);
+  const std::vector<std::uint8_t>& bytes = glb();
   for (auto _ : state) {
     auto collection =
-        asset::loadGltfItemCollection("avatar.glb", glb().data(), glb().size(), false, {1, 1, 1}, &ids, {});
+        asset::loadGltfItemCollection("avatar.glb", bytes.data(), bytes.size(), false, {1, 1, 1}, &ids, {});
     if (!collection) state.SkipWithError("no item collection");
     benchmark::DoNotOptimize(collection);
   }

@@ -33,7 +33,8 @@ uint8_t sample(int x, int y, int channel) {
   return static_cast<uint8_t>(base + static_cast<int>(grain % 24));
 }
 
-// The benchmark's two images, written once into a folder removed at exit.
+// The benchmark's two images, written once into a folder removed at exit. Each
+// benchmark asks for them before its timed loop, so no iteration writes them.
 struct Images {
   std::filesystem::path folder;
   std::string jpeg;
@@ -146,49 +147,57 @@ std::unique_ptr<uint8_t[]> readPngPlain(const char* path, bool filler) {
 }
 
 void BM_JpegPlainRgb(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(readJpegPlain(images().jpeg.c_str(), JCS_RGB));
+  const char* path = images().jpeg.c_str();
+  for (auto _ : state) benchmark::DoNotOptimize(readJpegPlain(path, JCS_RGB));
   countPixels(state);
 }
 BENCHMARK(BM_JpegPlainRgb)->Unit(benchmark::kMillisecond);
 
 void BM_PictorDecode(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(texplug::decodeJpegImage(images().jpeg.c_str()));
+  const char* path = images().jpeg.c_str();
+  for (auto _ : state) benchmark::DoNotOptimize(texplug::decodeJpegImage(path));
   countPixels(state);
 }
 BENCHMARK(BM_PictorDecode)->Unit(benchmark::kMillisecond);
 
 void BM_JpegPlainRgbx(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(readJpegPlain(images().jpeg.c_str(), JCS_EXT_RGBX));
+  const char* path = images().jpeg.c_str();
+  for (auto _ : state) benchmark::DoNotOptimize(readJpegPlain(path, JCS_EXT_RGBX));
   countPixels(state);
 }
 BENCHMARK(BM_JpegPlainRgbx)->Unit(benchmark::kMillisecond);
 
 void BM_TesselDecode(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(texplug::decodeJpegTiles(images().jpeg.c_str(), kGrid));
+  const char* path = images().jpeg.c_str();
+  for (auto _ : state) benchmark::DoNotOptimize(texplug::decodeJpegTiles(path, kGrid));
   countPixels(state);
 }
 BENCHMARK(BM_TesselDecode)->Unit(benchmark::kMillisecond);
 
 void BM_PngPlainRgb(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(readPngPlain(images().png.c_str(), false));
+  const char* path = images().png.c_str();
+  for (auto _ : state) benchmark::DoNotOptimize(readPngPlain(path, false));
   countPixels(state);
 }
 BENCHMARK(BM_PngPlainRgb)->Unit(benchmark::kMillisecond);
 
 void BM_GlazierDecode(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(texplug::decodePngImage(images().png.c_str()));
+  const char* path = images().png.c_str();
+  for (auto _ : state) benchmark::DoNotOptimize(texplug::decodePngImage(path));
   countPixels(state);
 }
 BENCHMARK(BM_GlazierDecode)->Unit(benchmark::kMillisecond);
 
 void BM_PngPlainRgba(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(readPngPlain(images().png.c_str(), true));
+  const char* path = images().png.c_str();
+  for (auto _ : state) benchmark::DoNotOptimize(readPngPlain(path, true));
   countPixels(state);
 }
 BENCHMARK(BM_PngPlainRgba)->Unit(benchmark::kMillisecond);
 
 void BM_VitrumDecode(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(texplug::decodePngTiles(images().png.c_str(), kGrid));
+  const char* path = images().png.c_str();
+  for (auto _ : state) benchmark::DoNotOptimize(texplug::decodePngTiles(path, kGrid));
   countPixels(state);
 }
 BENCHMARK(BM_VitrumDecode)->Unit(benchmark::kMillisecond);
