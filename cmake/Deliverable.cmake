@@ -3,16 +3,26 @@
 #     EXPORTS <patterns...>          symbol globs the linker version script makes global
 #     [CXX_EXPORTS <patterns...>]    demangled C++ name globs, in an extern "C++" block
 #     SOURCES <sources...>
+#     [CXX_HEADERS <headers...>]     those of HEADERS that only C++ reads (the C++ exports)
 #     [INCLUDES <dirs...>]           include directories besides include/ and src/
-#     [LINK <libraries...>])
+#     [LINK <libraries...>]
+#     [DATA <files...>])             files the library loads from its own folder
 #
 # Builds <name>_objects, an object library that the unit tests link to reach the
 # C++ cores, and the shared library lib<name>.so from it (no "lib" is added when
 # <name> already starts with it). Every symbol is hidden unless the sources mark it
 # for export and it matches one of the EXPORTS patterns. A CTest case
 # "<name>.exports" checks that the library exports exactly what HEADERS declare.
+#
+# A deliverable's library (one whose folder has include/; the test probes have none)
+# is installed as an engine plug-in ships, in a folder shared with the others. Its
+# install component <stem> (the file name without "lib" and ".so") holds lib/ with the
+# library and its DATA beside it, and include/<stem>/ with its public headers and the
+# shared record headers they include (found in INCLUDES and the interface libraries
+# of LINK). "<name>.install" installs the component alone and compiles each installed
+# header by itself, the C ones as C11 and as C++20, CXX_HEADERS as C++20.
 function(kyx_add_library name)
-  cmake_parse_arguments(ARG "" "" "HEADERS;EXPORTS;CXX_EXPORTS;SOURCES;INCLUDES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "HEADERS;CXX_HEADERS;EXPORTS;CXX_EXPORTS;SOURCES;INCLUDES;LINK;DATA" ${ARGN})
   if(NOT ARG_HEADERS OR NOT ARG_EXPORTS OR NOT ARG_SOURCES)
     message(FATAL_ERROR "kyx_add_library(${name}) needs HEADERS, EXPORTS and SOURCES")
   endif()
@@ -43,8 +53,53 @@ function(kyx_add_library name)
   string(REGEX REPLACE "^lib" "" output ${name})
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${output} LINK_DEPENDS ${map})
 
+  list(TRANSFORM ARG_HEADERS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE headers)
   if(KYX_BUILD_TESTS)
-    list(TRANSFORM ARG_HEADERS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE headers)
     add_test(NAME ${name}.exports COMMAND kyx_export_check $<TARGET_FILE:${name}> ${headers})
   endif()
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    return()
+  endif()
+  kyx_install_library(${name} ${output} "${headers}" "${ARG_INCLUDES}" "${ARG_LINK}" "${ARG_DATA}")
+  if(KYX_BUILD_TESTS)
+    list(TRANSFORM ARG_CXX_HEADERS REPLACE "^include/" "" OUTPUT_VARIABLE cxx_headers)
+    list(JOIN cxx_headers "," cxx_headers)
+    set(data_names "")
+    foreach(file IN LISTS ARG_DATA)
+      cmake_path(GET file FILENAME file_name)
+      list(APPEND data_names ${file_name})
+    endforeach()
+    list(JOIN data_names "," data_names)
+    add_test(NAME ${name}.install COMMAND ${CMAKE_COMMAND}
+      -D BUILD_DIR=${PROJECT_BINARY_DIR} -D COMPONENT=${output}
+      -D PREFIX=${PROJECT_BINARY_DIR}/install_check/${output}
+      -D LIBRARY=$<TARGET_FILE_NAME:${name}> -D DATA=${data_names} -D CXX_HEADERS=${cxx_headers}
+      -D C_COMPILER=${CMAKE_C_COMPILER} -D CXX_COMPILER=${CMAKE_CXX_COMPILER}
+      -P ${PROJECT_SOURCE_DIR}/cmake/InstalledHeaderCheck.cmake)
+  endif()
+endfunction()
+
+# The install rules of one library (see kyx_add_library).
+function(kyx_install_library name component headers includes links data)
+  install(TARGETS ${name} LIBRARY DESTINATION lib COMPONENT ${component})
+  if(data)
+    install(FILES ${data} DESTINATION lib COMPONENT ${component})
+  endif()
+  set(search ${includes})
+  foreach(link IN LISTS links)
+    if(NOT TARGET ${link})
+      continue()
+    endif()
+    get_target_property(type ${link} TYPE)
+    get_target_property(imported ${link} IMPORTED)
+    get_target_property(folders ${link} INTERFACE_INCLUDE_DIRECTORIES)
+    if(type STREQUAL "INTERFACE_LIBRARY" AND NOT imported AND folders)
+      list(APPEND search ${folders})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES search)
+  install(CODE "include(${PROJECT_SOURCE_DIR}/cmake/PublicHeaders.cmake)
+kyx_install_public_headers(DESTINATION \"\${CMAKE_INSTALL_PREFIX}/include/${component}\"
+  ROOT \"${CMAKE_CURRENT_SOURCE_DIR}/include\" HEADERS \"${headers}\" SEARCH \"${search}\")"
+    COMPONENT ${component})
 endfunction()
