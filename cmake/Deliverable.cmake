@@ -63,17 +63,17 @@ function(kyx_add_library name)
   kyx_install_library(${name} ${output} "${headers}" "${ARG_INCLUDES}" "${ARG_LINK}" "${ARG_DATA}")
   if(KYX_BUILD_TESTS)
     list(TRANSFORM ARG_CXX_HEADERS REPLACE "^include/" "" OUTPUT_VARIABLE cxx_headers)
-    list(JOIN cxx_headers "," cxx_headers)
+    list(JOIN cxx_headers "|" cxx_headers)
     set(data_names "")
     foreach(file IN LISTS ARG_DATA)
       cmake_path(GET file FILENAME file_name)
       list(APPEND data_names ${file_name})
     endforeach()
-    list(JOIN data_names "," data_names)
+    list(JOIN data_names "|" data_names)
     add_test(NAME ${name}.install COMMAND ${CMAKE_COMMAND}
       -D BUILD_DIR=${PROJECT_BINARY_DIR} -D COMPONENT=${output}
       -D PREFIX=${PROJECT_BINARY_DIR}/install_check/${output}
-      -D LIBRARY=$<TARGET_FILE_NAME:${name}> -D DATA=${data_names} -D CXX_HEADERS=${cxx_headers}
+      -D LIBRARY=$<TARGET_FILE_NAME:${name}> "-DDATA=${data_names}" "-DCXX_HEADERS=${cxx_headers}"
       -D C_COMPILER=${CMAKE_C_COMPILER} -D CXX_COMPILER=${CMAKE_CXX_COMPILER}
       -P ${PROJECT_SOURCE_DIR}/cmake/InstalledHeaderCheck.cmake)
   endif()

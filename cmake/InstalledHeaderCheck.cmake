@@ -1,5 +1,5 @@
-# cmake -D BUILD_DIR=<build> -D COMPONENT=<stem> -D PREFIX=<empty folder to use>
-#       -D LIBRARY=<file name> [-D DATA=<file,...>] [-D CXX_HEADERS=<header,...>]
+# cmake -D BUILD_DIR=<build> -D COMPONENT=<stem> -D PREFIX=<folder, emptied first>
+#       -D LIBRARY=<file name> [-D DATA=<file|...>] [-D CXX_HEADERS=<header|...>]
 #       -D C_COMPILER=<cc> -D CXX_COMPILER=<c++> -P InstalledHeaderCheck.cmake
 # Installs one library's component alone into PREFIX, checks that the library and its
 # data sit in lib/, and compiles each installed header by itself with nothing but the
@@ -8,21 +8,11 @@
 # twice, so a missing include guard shows too (the typedef after it keeps a header of
 # macros alone from leaving an empty translation unit).
 cmake_minimum_required(VERSION 3.25)
-foreach(variable BUILD_DIR COMPONENT PREFIX LIBRARY C_COMPILER CXX_COMPILER)
-  if(NOT DEFINED ${variable})
-    message(FATAL_ERROR "InstalledHeaderCheck.cmake needs -D ${variable}=...")
-  endif()
-endforeach()
-string(REPLACE "," ";" data "${DATA}")
-string(REPLACE "," ";" cxx_headers "${CXX_HEADERS}")
-
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(
-  COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --component ${COMPONENT}
-  OUTPUT_QUIET RESULT_VARIABLE installed ERROR_VARIABLE install_errors)
-if(NOT installed EQUAL 0)
-  message(FATAL_ERROR "the install of ${COMPONENT} failed: ${install_errors}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/InstallTestHelpers.cmake)
+kyx_require_variables(InstalledHeaderCheck.cmake BUILD_DIR COMPONENT PREFIX LIBRARY C_COMPILER CXX_COMPILER)
+string(REPLACE "|" ";" data "${DATA}")
+string(REPLACE "|" ";" cxx_headers "${CXX_HEADERS}")
+kyx_install_components(${BUILD_DIR} ${PREFIX} ${COMPONENT})
 
 set(failures "")
 foreach(file IN ITEMS ${LIBRARY} ${data})

@@ -7,26 +7,17 @@
 # with only the installed include folders (and the host's own folder) on the include
 # path, and runs it against PREFIX/lib, the libraries as installed with their data.
 cmake_minimum_required(VERSION 3.25)
-foreach(variable BUILD_DIR PREFIX COMPONENTS SOURCE_DIR SOURCES BUILT_PATHS C_COMPILER)
-  if(NOT DEFINED ${variable})
-    message(FATAL_ERROR "installed_host.cmake needs -D ${variable}=...")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/InstallTestHelpers.cmake)
+kyx_require_variables(installed_host.cmake BUILD_DIR PREFIX COMPONENTS SOURCE_DIR SOURCES BUILT_PATHS C_COMPILER)
 string(REPLACE "|" ";" components "${COMPONENTS}")
 string(REPLACE "|" ";" sources "${SOURCES}")
 list(REMOVE_DUPLICATES sources)
 string(REPLACE "|" ";" links "${LINKS}")
 string(REPLACE "|" ";" flags "${FLAGS}")
 
-file(REMOVE_RECURSE ${PREFIX})
+kyx_install_components(${BUILD_DIR} ${PREFIX} ${components})
 set(includes -I ${SOURCE_DIR} -I ${PREFIX}/host)
 foreach(component IN LISTS components)
-  execute_process(
-    COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --component ${component}
-    OUTPUT_QUIET RESULT_VARIABLE installed ERROR_VARIABLE errors)
-  if(NOT installed EQUAL 0)
-    message(FATAL_ERROR "the install of ${component} failed: ${errors}")
-  endif()
   list(APPEND includes -I ${PREFIX}/include/${component})
 endforeach()
 
