@@ -64,9 +64,11 @@ class GeometricAudioContext final : public AudioContext {
     // The same for the geometry's diffraction quads.
     bool getDiffractionMesh(kyxAudioGeometry_* geometry, float* vertices, std::uint32_t* vertexCount,
                             std::uint32_t* indices, std::uint32_t* triangleCount);
-    // The enabled mesh objects of the scene in world space, one after the other.
+    // The enabled mesh objects of the scene in world space, one after the other; with
+    // `materials` (as long as the indices) each copied triangle's material as well:
+    // its group, counted on from the material copies of the meshes before.
     bool getSceneMesh(kyxAudioScene_* scene, float* vertices, std::uint32_t* vertexCount, std::uint32_t* indices,
-                      std::uint32_t* triangleCount);
+                      std::uint32_t* triangleCount, std::int32_t* materials = nullptr);
 
    private:
     GeometricAudioContext* context_;
