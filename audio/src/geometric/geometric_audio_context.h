@@ -275,8 +275,10 @@ class GeometricAudioContext final : public AudioContext {
   void prepareSceneResult(kyxAudioScene_& scene, RenderSnapshot& snapshot);
   void fillSceneResultHalf(SceneResultHalf& half, RenderSnapshot& snapshot);
   void fillSceneResult(kyxAudioScene_& scene, RenderSnapshot& snapshot);
-  // At least one scratch record per configured worker, and that many workers.
-  void prepareWorkerScratch();
+  // At least one scratch record per configured worker, and that many workers; false
+  // when the records ran short of memory. Run by the update stage, never by the
+  // caller's side of an update (the flat interface's audio thread).
+  bool prepareWorkerScratch();
   // Extends the context's noise source for responses of `longest` frames, rebuilding
   // the rate-dependent data first when its last rebuild failed; false when memory is
   // short.
