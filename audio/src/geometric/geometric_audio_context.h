@@ -64,9 +64,11 @@ class GeometricAudioContext final : public AudioContext {
     // The same for the geometry's diffraction quads.
     bool getDiffractionMesh(kyxAudioGeometry_* geometry, float* vertices, std::uint32_t* vertexCount,
                             std::uint32_t* indices, std::uint32_t* triangleCount);
-    // The enabled mesh objects of the scene in world space, one after the other.
+    // The enabled mesh objects of the scene in world space, one after the other; with
+    // `materials` (as long as the indices) each copied triangle's material as well:
+    // its group, counted on from the material copies of the meshes before.
     bool getSceneMesh(kyxAudioScene_* scene, float* vertices, std::uint32_t* vertexCount, std::uint32_t* indices,
-                      std::uint32_t* triangleCount);
+                      std::uint32_t* triangleCount, std::int32_t* materials = nullptr);
 
    private:
     GeometricAudioContext* context_;
@@ -273,8 +275,10 @@ class GeometricAudioContext final : public AudioContext {
   void prepareSceneResult(kyxAudioScene_& scene, RenderSnapshot& snapshot);
   void fillSceneResultHalf(SceneResultHalf& half, RenderSnapshot& snapshot);
   void fillSceneResult(kyxAudioScene_& scene, RenderSnapshot& snapshot);
-  // At least one scratch record per configured worker, and that many workers.
-  void prepareWorkerScratch();
+  // At least one scratch record per configured worker, and that many workers; false
+  // when the records ran short of memory. Run by the update stage, never by the
+  // caller's side of an update (the flat interface's audio thread).
+  bool prepareWorkerScratch();
   // Extends the context's noise source for responses of `longest` frames, rebuilding
   // the rate-dependent data first when its last rebuild failed; false when memory is
   // short.

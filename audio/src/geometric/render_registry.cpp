@@ -208,7 +208,6 @@ bool GeometricAudioContext::destroyListener(kyxAudioListener_* listener) {
 void GeometricAudioContext::updatePairResponses(kyxAudioScene_& scene, bool full) {
   SceneUpdateState& state = scene.update;
   if (!full && state.inFlight.load()) return;  // the update stage works on the render snapshot
-  if (full) prepareWorkerScratch();
   if (!publishSnapshotCopy(state.propagation.publish, state.updateCount, state.render)) return;
   publishRenderStates(state.render, full);
 }

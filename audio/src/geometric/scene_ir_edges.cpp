@@ -14,21 +14,29 @@
 
 namespace kyxa {
 
+bool prepareSceneIRMesh(GeometricAudioContext& context, kyxAudioScene_& scene, ThreadPool* pool, SceneIRMesh& out) {
+  GeometricAudioContext::GeometricAudioMeshPreprocessor& meshes = context.meshPreprocessor();
+  std::uint32_t& vertexCount = out.vertexCount;
+  std::uint32_t& triangleCount = out.triangleCount;
+  if (!meshes.getSceneMesh(&scene, nullptr, &vertexCount, nullptr, &triangleCount)) return false;
+  std::vector<float> vertices(3 * std::size_t(vertexCount));
+  out.triangles.resize(3 * std::size_t(triangleCount));
+  out.materials.resize(triangleCount);
+  if (!meshes.getSceneMesh(&scene, vertices.data(), &vertexCount, out.triangles.data(), &triangleCount,
+                           out.materials.data()))
+    return false;
+  out.positions.assign(4 * std::size_t(vertexCount), 0.0f);
+  for (std::size_t v = 0; v < vertexCount; ++v) std::copy_n(&vertices[3 * v], 3, &out.positions[4 * v]);
+  return math::prepareSceneMesh(out.positions.data(), vertexCount, out.triangles.data(), triangleCount,
+                                out.materials.data(), scene.unitScale, pool, out.mesh);
+}
+
 bool buildSceneIREdgeGraph(GeometricAudioContext& context, kyxAudioScene_& scene, SceneIR& set, ThreadPool& workers) {
   ThreadPool* pool = workers.getThreadCount() > 1 ? &workers : nullptr;
   const float p = scene.unitScale > 0 ? scene.unitScale : 1.0f, a = 1.0f / p, s = 0.1f * a;
-  std::uint32_t vertexCount = 0, triangleCount = 0;
-  if (!context.getSceneMesh(&scene, nullptr, &vertexCount, nullptr, &triangleCount)) return false;
-  std::vector<float> vertices(3 * std::size_t(vertexCount));
-  std::vector<std::uint32_t> triangles(3 * std::size_t(triangleCount));
-  if (!context.getSceneMesh(&scene, vertices.data(), &vertexCount, triangles.data(), &triangleCount)) return false;
-  std::vector<float> positions(4 * std::size_t(vertexCount));
-  for (std::size_t v = 0; v < vertexCount; ++v) std::copy_n(&vertices[3 * v], 3, &positions[4 * v]);
-
-  math::EditableMesh mesh;
-  if (!math::prepareSceneMesh(positions.data(), vertexCount, triangles.data(), triangleCount, scene.unitScale, pool,
-                              mesh))
-    return false;
+  SceneIRMesh gathered;
+  if (!prepareSceneIRMesh(context, scene, pool, gathered)) return false;
+  math::EditableMesh& mesh = gathered.mesh;
   math::EdgeChainList chains;
   if (!math::buildDiffractionChains(mesh, math::sceneChainSettings(scene.unitScale, pool), chains)) return false;
   std::vector<CandidateEdge> candidates(chains.size());
@@ -46,7 +54,8 @@ bool buildSceneIREdgeGraph(GeometricAudioContext& context, kyxAudioScene_& scene
   DiffractionMesh quads;
   buildDiffractionEdgeMesh(candidates, mesh, extraction, 0.5f, true, edges, quads);
   TriangleQuery tracer, edgeQuery;
-  if (!tracer.build(positions.data(), vertexCount, triangles.data(), triangleCount) ||
+  if (!tracer.build(gathered.positions.data(), gathered.vertexCount, gathered.triangles.data(),
+                    gathered.triangleCount) ||
       !edgeQuery.build(quads.vertices.data(), quads.vertices.size() / 4, quads.triangles.data(),
                        quads.triangles.size() / 3))
     return false;

@@ -70,21 +70,6 @@ void EdgeCollapser::Queue::repair(EdgeRecord* record) {
   restore(position);
 }
 
-void EdgeCollapser::Queue::remove(EdgeRecord* record) {
-  const auto index = std::uint32_t(record - base);
-  const auto position = std::uint32_t(positions[index]);
-  const std::uint32_t last = entries.size() - 1;
-  positions[index] = -1;
-  if (position == last) {
-    entries.truncate(last);
-    return;
-  }
-  const QueueEntry moved = entries[last];
-  entries.truncate(last);
-  entries[position] = moved;
-  restore(position);
-}
-
 bool EdgeCollapser::Queue::update(EdgeRecord* record) {
   if (!holds(*record)) return push(record);
   repair(record);

@@ -60,7 +60,6 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
   const float cosSliver = std::cos((180.0f - parameters.flipAngleDeg) * kDegrees);
   const float planeTolerance = parameters.flipErrorFraction * parameters.maxError;
   IndexList survivors;
-  RecordArray<std::uint32_t> doomed;  // the removed vertex's edges
   // The top of the queue is most often the next edge to leave it: its data loads in
   // stages while the current edge is checked and collapsed (its record, then its
   // ends' vertex records, then their edges and quadrics), each stage reading what
@@ -82,18 +81,8 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
     const std::uint32_t v0 = mesh.edge(edge).a, v1 = mesh.edge(edge).b;
     if (const EditableMesh::Edge* next = nextEdge())
       for (std::uint32_t v : {next->a, next->b}) __builtin_prefetch(&mesh.vertex(v));
-    doomed.truncate(0);
-    for (std::uint32_t g : mesh.vertex(v0).edges) {
-      if (!doomed.push(g)) {
-        failed_ = true;
-        return queue.size();
-      }
-    }
     std::uint32_t removed = 0;
     mesh.collapseEdge(edge, target, survivors, removed);
-    // Edges the collapse removed leave the queue now rather than at the top.
-    for (std::uint32_t g : doomed)
-      if (!mesh.edge(g).live() && queue.holds(records_[g])) queue.remove(&records_[g]);
     liveTriangles -= std::min(removed, liveTriangles);
     ++collapses;
     if (parameters.flipEdges) {

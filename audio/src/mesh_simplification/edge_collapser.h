@@ -67,8 +67,6 @@ class EdgeCollapser {
     void restore(std::uint32_t position);
     // Restores the order after the record's cost changed.
     void repair(EdgeRecord* record);
-    // Takes a queued record out of the queue.
-    void remove(EdgeRecord* record);
     // Repairs a queued record, pushes any other; false when memory is short.
     bool update(EdgeRecord* record);
     // Takes every record out of the queue.

@@ -60,10 +60,11 @@ bool prepareMesh(const float* positions, std::uint32_t vertexCount, const std::u
 }
 
 bool prepareSceneMesh(const float* positions, std::uint32_t vertexCount, const std::uint32_t* triangles,
-                      std::uint32_t triangleCount, float unitScale, ThreadPool* workers, EditableMesh& mesh) {
+                      std::uint32_t triangleCount, const std::int32_t* materials, float unitScale,
+                      ThreadPool* workers, EditableMesh& mesh) {
   const float s = unitScale > 0 ? 1.0f / unitScale : 1.0f;
   ThreadPool* pool = workers && workers->getThreadCount() > 1 ? workers : nullptr;
-  if (!buildCleanMesh(positions, vertexCount, triangles, triangleCount, nullptr, 0.001f * s, pool, mesh, 1))
+  if (!buildCleanMesh(positions, vertexCount, triangles, triangleCount, materials, 0.001f * s, pool, mesh, 1))
     return false;
   collapseEdges(mesh, 0.1f * s, ~std::uint64_t(0), pool);
   AlignedArray<std::uint32_t> remap;

@@ -35,9 +35,11 @@ bool prepareMesh(const float* positions, std::uint32_t vertexCount, const std::u
 // s = 1 / unitScale (1 when unitScale is not positive): welded within 0.001 s (the
 // meshes of a scene's objects meet at vertices of their own, and a seam left open
 // has no edge shared by two triangles), cleaned, stitched in one pass, collapsed
-// within 0.1 s in passes until one stops gaining, its vertices compacted. False when
-// memory is short.
+// within 0.1 s in passes until one stops gaining (never across a border between two
+// materials), its vertices compacted. materials: one per triangle, or null. False
+// when memory is short.
 bool prepareSceneMesh(const float* positions, std::uint32_t vertexCount, const std::uint32_t* triangles,
-                      std::uint32_t triangleCount, float unitScale, ThreadPool* workers, EditableMesh& mesh);
+                      std::uint32_t triangleCount, const std::int32_t* materials, float unitScale,
+                      ThreadPool* workers, EditableMesh& mesh);
 
 }  // namespace kyxa::math

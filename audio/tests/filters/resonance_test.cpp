@@ -77,6 +77,20 @@ TEST(ResonanceFilterBank, FadesInOverTheFadeTimeAndIsRemovedAfterFadingOut) {
   EXPECT_TRUE(b.bank.activeBands().empty());
 }
 
+// A band abandoned while it is silent (never faded in, or faded out while its
+// coefficients still crossfade) still takes the whole fade-out time before it leaves.
+TEST(ResonanceFilterBank, SilentAbandonedBandStaysForTheFadeOutTime) {
+  Bank b(1, 0.0f);
+  b.bank.beginUpdate();
+  b.bank.setResonance(2000.0f, 1.0f, 0.01f);
+  b.bank.beginUpdate();  // not set again before its first block
+  b.run(49);
+  ASSERT_EQ(b.bank.activeBands().size(), 1u);
+  EXPECT_EQ(b.bank.activeBands()[0]->fadeLevel, 0.0f);
+  b.run(8);
+  EXPECT_TRUE(b.bank.activeBands().empty());
+}
+
 TEST(ResonanceFilterBank, LevelZeroIsTransparentAndSpareLanesStayOut) {
   Bank b(6, 0.0f);
   b.bank.beginUpdate();

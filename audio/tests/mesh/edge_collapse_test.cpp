@@ -66,31 +66,6 @@ TEST(CollapseQueue, RepairsAChangedCostInPlace) {
   EXPECT_EQ(costs, (std::vector<float>{-1, 1, 2, 3, 4, 10}));
 }
 
-TEST(CollapseQueue, RemovesRecordsAnywhereAndForgetsTheirPositions) {
-  QueuedRecords q({0, 5, 2, 7, 4, 1, 6, 3});  // (5 i) mod 8
-  ASSERT_TRUE(q.pushed);
-  auto& [records, positions, queue, pushed] = q;
-  // The records at the root, at the last entry and at the root's first child.
-  auto at = [&](std::int32_t p) {
-    return std::size_t(std::find(positions.begin(), positions.end(), p) - positions.begin());
-  };
-  const std::size_t removed[3] = {at(0), at(7), at(1)};
-  std::vector<float> expected;
-  for (std::size_t i = 0; i < records.size(); ++i)
-    if (std::find(std::begin(removed), std::end(removed), i) == std::end(removed))
-      expected.push_back(records[i].cost);
-  std::sort(expected.begin(), expected.end());
-  for (std::size_t i : removed) {
-    queue.remove(&records[i]);
-    EXPECT_FALSE(queue.holds(records[i]));
-  }
-  EXPECT_EQ(queue.size(), 5u);
-  std::vector<float> costs;
-  while (queue.size()) costs.push_back(queue.pop()->cost);
-  EXPECT_EQ(costs, expected);
-  for (std::int32_t p : positions) EXPECT_EQ(p, -1);
-}
-
 // A welded 2 m floor of 8 x 8 quads (128 triangles) and the upload's parameters.
 class SmallFloor : public ::testing::Test {
  protected:
@@ -120,6 +95,22 @@ TEST_F(SmallFloor, InteriorCollapsesAndTheOpenBorderStaysSeriallyEvenWithAPool) 
     outline += (std::fabs(q.x) == 1.0f || std::fabs(q.y) == 1.0f) ? 1 : 0;
   }
   EXPECT_EQ(outline, 32u);
+}
+
+// A pass that keeps a fraction of its queue for the next pass stops when the queue is
+// down to that fraction, counting the entries of edges that earlier collapses removed
+// and that have not yet come to the top: it takes 88 of the 176 interior edges' entries
+// from the top, dead ones among them, and makes 37 collapses (54 triangles are left).
+// Taking dead entries out at once would end it after 24 collapses (80 triangles).
+TEST_F(SmallFloor, AKeptFractionCountsTheQueuedEntriesOfRemovedEdges) {
+  parameters_.passCount = 0;
+  ASSERT_TRUE(collapser_.collapse(parameters_, mesh_));  // sized for the mesh, no pass run
+  parameters_.passCount = 2;
+  parameters_.passKeepFraction = 0.5f;
+  std::uint32_t edgeCount = mesh_.edgeCount();
+  collapser_.runSerialPass(parameters_, 0, edgeCount, mesh_);
+  EXPECT_EQ(edgeCount, 88u);
+  EXPECT_EQ(liveTriangles(mesh_), 54u);
 }
 
 TEST_F(SmallFloor, ShortMemoryLeavesTheMeshAlone) {

@@ -136,7 +136,7 @@ TEST_P(Preparation, SceneMeshJoinsFacesThatMeetAtTheirOwnVertices) {
   const TestMesh box = closedBox(lo, hi, 12);
   kyxa::math::EditableMesh mesh;
   ASSERT_TRUE(kyxa::math::prepareSceneMesh(box.positions.data(), box.vertexCount(), box.triangles.data(),
-                                           box.triangleCount(), 1.0f, settings_.meshWorkers, mesh));
+                                           box.triangleCount(), nullptr, 1.0f, settings_.meshWorkers, mesh));
   kyxa::MeshData out;
   kyxa::AlignedArray<std::uint32_t> remap;
   ASSERT_TRUE(mesh.writeTo(out, remap));

@@ -1,4 +1,6 @@
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "render_fixture.h"
@@ -129,6 +131,53 @@ TEST_F(RenderStates, WorkerScratchGrowsWithTheWorkersAndKeepsItsFixedSeedsWhenAs
   context.appliedParameters().tracingThreadCount = 1;
   context.prepareWorkerScratch();
   EXPECT_EQ(synthesis.scratchCount(), 4u);
+}
+
+// The caller's side of a full update (on the flat interface, the audio thread) neither
+// grows the worker scratch nor resizes the worker pool after a change of the worker
+// count: the update stage does, here held behind a job on the update pool.
+TEST_F(RenderStates, WorkersFollowTheirCountInTheUpdateStageOnly) {
+  struct Gate : kyxa::ThreadPool::Job {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false, open = false;
+    void run() override {
+      std::unique_lock lock(mutex);
+      started = true;
+      changed.notify_all();
+      changed.wait(lock, [&] { return open; });
+    }
+  } gate;
+  addListener();
+  scene->sources.push_back(addSource());
+  kyxa::PairSynthesisData& synthesis = context.pairSynthesis();
+  context.currentParameters().tracingThreadCount = 2;
+  ASSERT_TRUE(context.updateSceneAsync(1.0, scene));
+  context.finishSceneUpdate(scene);
+  ASSERT_EQ(context.workerPool().getThreadCount(), 2u);
+  const std::uint64_t records = synthesis.scratchCount();
+  ASSERT_EQ(records, 2u);
+
+  context.currentParameters().tracingThreadCount = 3;
+  kyxa::JobGroup held;
+  gate.group = &held;
+  context.updatePool().addJob(&gate);
+  {
+    std::unique_lock lock(gate.mutex);
+    gate.changed.wait(lock, [&] { return gate.started; });
+  }
+  ASSERT_TRUE(context.updateSceneAsync(1.0, scene));  // a full update, its stage queued behind the gate
+  EXPECT_EQ(context.workerPool().getThreadCount(), 2u);
+  EXPECT_EQ(synthesis.scratchCount(), records);
+  {
+    std::lock_guard lock(gate.mutex);
+    gate.open = true;
+  }
+  gate.changed.notify_all();
+  held.wait();
+  context.finishSceneUpdate(scene);
+  EXPECT_EQ(context.workerPool().getThreadCount(), 3u);
+  EXPECT_EQ(synthesis.scratchCount(), 3u);
 }
 
 TEST(GainRamp, StepsMoveLinearlyAndEndOnTheTarget) {

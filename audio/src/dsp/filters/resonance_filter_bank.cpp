@@ -110,9 +110,9 @@ bool ResonanceFilterBank::setResonance(float frequency, float level, float decay
 void ResonanceFilterBank::fadeAndDesign(Band& band, std::uint64_t frames) {
   const float rate = config_.sampleRate;
   band.fadeTarget = band.stamp == stamp_ ? 1.0f : 0.0f;
-  // An abandoned band starts its fade-out; one already silent has nothing to fade.
-  if (band.fadeTarget == 0.0f && band.fadeRemaining == 0.0f && band.fadeLevel != 0.0f)
-    band.fadeRemaining = config_.fadeOutTime;
+  // An abandoned band starts its fade-out, a silent one too: it stays for the fade
+  // time, ready to be claimed again, before it leaves.
+  if (band.fadeTarget == 0.0f && band.fadeRemaining == 0.0f) band.fadeRemaining = config_.fadeOutTime;
   if (band.fadeRemaining > 0.0f) {
     float dt = std::min(band.fadeRemaining, float(frames) / rate);
     band.fadeLevel += dt / band.fadeRemaining * (band.fadeTarget - band.fadeLevel);

@@ -54,13 +54,14 @@ bool GeometricAudioContext::extendNoise(NoiseSource& source, std::uint64_t baseL
   return source.extend(baseLength, blockLength, (applied_.flags & kFixedSeeds) == 0);
 }
 
-void GeometricAudioContext::prepareWorkerScratch() {
+bool GeometricAudioContext::prepareWorkerScratch() {
   const std::uint64_t workers = std::max<std::uint64_t>(applied_.tracingThreadCount, 1);
-  pairSynthesis_.prepareScratch(workers, (applied_.flags & kFixedSeeds) != 0);
+  const bool prepared = pairSynthesis_.prepareScratch(workers, (applied_.flags & kFixedSeeds) != 0);
   if (workers >= 2 && workerPool_.getThreadCount() != workers) {
     workerPool_.setPriority(1);
     workerPool_.setThreadCount(workers, true);
   }
+  return prepared;
 }
 
 void GeometricAudioContext::listenerRotation(const RenderListenerRecord& listener, float predictionTime,
@@ -87,9 +88,7 @@ void GeometricAudioContext::dispatchIRJobs(RenderSnapshot& snapshot, std::uint64
   snapshot.clearJobs();
   const std::uint64_t workers = std::max<std::uint64_t>(applied_.tracingThreadCount, 1);
   const bool queued = workers >= 2 && poolsStarted_;
-  if (!prepareSynthesis(longest) ||
-      !pairSynthesis_.prepareScratch(queued ? workerPool_.getThreadCount() : 1, (applied_.flags & kFixedSeeds) != 0))
-    return;
+  if (!prepareSynthesis(longest) || !prepareWorkerScratch()) return;
 
   registryLock_.lock();
   std::uint32_t first = 0;
