@@ -355,9 +355,10 @@ kyxAudioHRTFDataSet shortCurveSet() {
 
 // Half the voices within the near-field distance, half beyond it, all around the
 // listener; the host walks every interpolation type, radius 0 and 0.5 m and three
-// near-field distances, switches the set, toggles the reverb and restarts the
-// profiler (on, with no peer) between runs of blocks on the audio thread, where the
-// engine's plug-in road also sets radii.
+// near-field distances, switches the set, toggles the reflections and the reverb
+// (each toggle queues a profiler message) and restarts the profiler (on, with no
+// peer) between runs of blocks on the audio thread, where the engine's plug-in road
+// also sets radii.
 TEST_P(AudioThread, HostChangesOfRadiusTypeNearFieldAndSetAllocateNothingOnTheAudioThread) {
   ASSERT_EQ(kyxAudio_SetProfilerPort(context, freeUdpPort()), 0);
   ASSERT_EQ(kyxAudio_SetProfilerEnabled(context, 1), 0);
@@ -383,6 +384,7 @@ TEST_P(AudioThread, HostChangesOfRadiusTypeNearFieldAndSetAllocateNothingOnTheAu
           for (int v = 0; v < kVoices; ++v) ASSERT_EQ(kyxAudio_SetNearFieldDistance(context, v, nearField), 0);
           ++run;
           ASSERT_EQ(kyxAudio_SetHRTFDataSetIndex(context, run % 4 == 0 ? shortIndex : 0), 0);
+          ASSERT_EQ(kyxAudio_Enable(context, 2, run / 2 % 2), 0);
           ASSERT_EQ(kyxAudio_Enable(context, 3, run % 2), 0);
           if (run % 3 == 0) {
             ASSERT_EQ(kyxAudio_SetProfilerEnabled(context, 0), 0);
