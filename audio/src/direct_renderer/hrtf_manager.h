@@ -114,7 +114,7 @@ class HRTFManager {
   HRTFDataSet sets_[kMaxSets];
   kyxa::fft::Setup* fft128_ = nullptr;
   kyxa::AlignedArray<float> curveScratch_;
-  alignas(16) float spectralScratch_[6 * kOutputTaps] = {};  // the spectral types' four spectra and work
+  alignas(16) float spectralScratch_[6 * kOutputTaps] = {};  // four spectra and work of types 3 to 5
 };
 
 }  // namespace KyxHQ
