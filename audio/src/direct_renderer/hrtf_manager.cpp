@@ -19,6 +19,8 @@ namespace {
 
 constexpr float kDegrees = float(M_PI / 180.0);
 constexpr std::int32_t kInvalidParameter = 2001;
+constexpr std::int32_t kOutOfMemory = 2017;
+constexpr std::int32_t kLongestCurve = 8096;  // longer curves render silence
 
 float wrapDegrees360(float a) {
   a = std::fmod(a, 360.0f);
@@ -113,6 +115,7 @@ std::int32_t HRTFManager::init(std::int32_t sampleRate, const HRTFDataSet& built
     return 2006;
   }
   if (!fft128_) fft128_ = kyxa::fft::createSetup(128, 0);
+  if (!sizeScratchFor(builtin)) return kOutOfMemory;
   sets_[0] = builtin;
   setCount = 1;
   currentSet = 0;
@@ -131,9 +134,21 @@ std::int32_t HRTFManager::registerSet(const HRTFDataSet* set, std::int32_t* inde
 
 std::int32_t HRTFManager::selectSet(std::int32_t index) {
   if (index < 0 || index >= setCount) return kInvalidParameter;
+  if (!sizeScratchFor(sets_[index])) return kOutOfMemory;
   currentSet = index;
   currentRate = sets_[index].sampleRate;
   return 0;
+}
+
+bool HRTFManager::sizeScratchFor(const HRTFDataSet& set) {
+  const std::size_t needed = 8 * std::size_t(std::clamp(set.shLength, 0, kLongestCurve));
+  return needed <= curveScratch_.size() || curveScratch_.resize(needed);
+}
+
+void HRTFManager::prepareSlot(FFTSlot& slot) const {
+  if (currentSet < 0) return;
+  const std::int32_t length = sets_[currentSet].shLength;
+  if (length > 0 && length <= kLongestCurve) slot.ensure(length);
 }
 
 std::int32_t HRTFManager::directionCount(std::int32_t index, std::int32_t* count) const {
@@ -186,11 +201,10 @@ HRTFLookup HRTFManager::lookup(const HRTFDataSet& set, float azimuth, float elev
 
 void HRTFManager::spectralInterpolate(const float* responses[4], const float weights[4], std::int32_t taps, float* out,
                                       std::int32_t type) {
-  constexpr int n = 128;
-  spectra_.resize(std::max<std::size_t>(spectra_.size(), 6 * n));
-  float* bins = spectra_.data();       // 4 x 128 ordered spectra
-  float* work = bins + 4 * n;          // 128 floats
-  float* sum = work + n;               // 128 floats
+  constexpr int n = kOutputTaps;
+  float* bins = spectralScratch_;  // 4 x 128 ordered spectra
+  float* work = bins + 4 * n;      // 128 floats
+  float* sum = work + n;           // 128 floats
   for (int k = 0; k < 4; ++k) {
     float padded[n] = {};
     std::memcpy(padded, responses[k], sizeof(float) * std::size_t(taps));
@@ -271,13 +285,15 @@ bool HRTFManager::sphericalResponses(const HRTFDataSet& set, float azimuth, floa
   const std::int32_t order = std::min({set.shOrder, 8, hrtfSphericalOrder});
   const std::int32_t length = set.shLength;
   if (order < 0 || !set.shData) return false;
-  if (length > 8096) {
+  if (length > kLongestCurve) {
     std::fill(left, left + kOutputTaps, 0.0f);
     std::fill(right, right + kOutputTaps, 0.0f);
     return true;
   }
-  kyxa::fft::Setup* setup = length > 0 ? slot.ensure(length) : nullptr;
-  if (!setup) return false;  // no transform of that size: the ordinary path renders
+  const std::size_t n = std::size_t(length);
+  // No transform of that size, or none prepared: the ordinary path renders.
+  kyxa::fft::Setup* setup = length > 0 && slot.size == length ? slot.setup : nullptr;
+  if (!setup || curveScratch_.size() < 8 * n) return false;
   const float az = azimuth * kDegrees, el = elevation * kDegrees;
   const float direction[3] = {std::sin(az) * std::cos(el), std::sin(el), -std::cos(az) * std::cos(el)};
   kyxa::sh::encodeDirection(order, direction, shBuffer);
@@ -300,12 +316,10 @@ bool HRTFManager::sphericalResponses(const HRTFDataSet& set, float azimuth, floa
   }
   const std::int64_t stride = curveTaps(set.sampleRate);
   const std::int64_t setCoefficients = std::int64_t(set.shOrder + 1) * (set.shOrder + 1);
-  const std::size_t n = std::size_t(length);
-  spectra_.resize(std::max(spectra_.size(), 8 * n));
-  auto* curve = reinterpret_cast<std::complex<float>*>(spectra_.data());  // n complex
-  auto* magnitude = curve + n;                                            // n complex (real parts used)
-  auto* cepstrum = magnitude + n;                                         // n complex
-  float* work = reinterpret_cast<float*>(cepstrum + n);                   // 2n floats
+  auto* curve = reinterpret_cast<std::complex<float>*>(curveScratch_.data());  // n complex
+  auto* magnitude = curve + n;                                                 // n complex (real parts used)
+  auto* cepstrum = magnitude + n;                                              // n complex
+  float* work = reinterpret_cast<float*>(cepstrum + n);                        // 2n floats
   float* outputs[2] = {left, right};
   for (int ear = 0; ear < 2; ++ear) {
     std::fill(curve, curve + n, std::complex<float>());
@@ -377,13 +391,16 @@ std::int32_t HRTFManager::computeResponses(float azimuth, float elevation, float
       const float dx = u[0] * scale - x, dy = u[1] * scale, dz = u[2] * scale;
       return std::sqrt(dx * dx + dy * dy + dz * dz);
     };
+    // The ears' distance ratio at the source's distance over the one at 1 m: it
+    // replaces the blend's gains.
     const float leftAt = earDistance(distance, -headRadius), rightAt = earDistance(distance, headRadius);
+    nf.earGain[0] = nf.earGain[1] = 1.0f;
     if (std::fabs(leftAt - rightAt) >= 0.0001f * std::max(leftAt, rightAt)) {
       const float leftUnit = earDistance(1, -headRadius), rightUnit = earDistance(1, headRadius);
       const int farEar = leftAt > rightAt ? 0 : 1;
       const float ratioAt = std::min(leftAt, rightAt) / std::max(leftAt, rightAt);
       const float ratioUnit = farEar == 0 ? rightUnit / leftUnit : leftUnit / rightUnit;
-      nf.earGain[farEar] *= ratioUnit > 0 ? ratioAt / ratioUnit : 1.0f;
+      if (ratioUnit > 0) nf.earGain[farEar] = ratioAt / ratioUnit;
     }
   }
   return 0;

@@ -2,10 +2,10 @@
 
 #include <complex>
 #include <cstdint>
-#include <vector>
 
 #include "direct_renderer/first_order_filter.h"
 #include "direct_renderer/hrtf_data_set.h"
+#include "platform/memory.h"
 
 namespace kyxa::fft {
 struct Setup;
@@ -42,7 +42,8 @@ struct NearFieldParameters {
   alignas(16) float scratch[4 * 128] = {};
 };
 
-// A transform set-up kept by a voice and recreated when the size it needs changes.
+// A transform set-up kept by a voice, made on the host's side whenever the size the
+// current set needs changes (see HRTFManager::prepareSlot).
 struct FFTSlot {
   kyxa::fft::Setup* setup = nullptr;
   std::int32_t size = 0;
@@ -66,11 +67,17 @@ class HRTFManager {
   HRTFManager& operator=(const HRTFManager&) = delete;
   ~HRTFManager();
 
-  // 2001 for a rate outside 16..48 kHz, 2006 when the built-in set is damaged.
+  // 2001 for a rate outside 16..48 kHz, 2006 when the built-in set is damaged,
+  // 2017 when its scratch cannot be had.
   std::int32_t init(std::int32_t sampleRate, const HRTFDataSet& builtin = builtinHRTFDataSet());
   // 2001 for a null record, 2018 when every slot is taken.
   std::int32_t registerSet(const HRTFDataSet* set, std::int32_t* index);
+  // 2001 for an unknown index, 2017 when the scratch the set needs cannot be had
+  // (the selection then stays). Voices then prepare their slots for it.
   std::int32_t selectSet(std::int32_t index);
+  // Makes the slot's set-up for the current set's curves, so that responses never
+  // make one on the audio thread; a slot without one renders the ordinary responses.
+  void prepareSlot(FFTSlot& slot) const;
   std::int32_t directionCount(std::int32_t index, std::int32_t* count) const;
 
   HRTFLookup lookup(const HRTFDataSet& set, float azimuth, float elevation) const;
@@ -101,9 +108,13 @@ class HRTFManager {
   void spectralInterpolate(const float* responses[4], const float weights[4], std::int32_t taps, float* out,
                            std::int32_t type);
 
+  // The scratch of the spherical-harmonic path, 8 values per curve value of the set.
+  bool sizeScratchFor(const HRTFDataSet& set);
+
   HRTFDataSet sets_[kMaxSets];
   kyxa::fft::Setup* fft128_ = nullptr;
-  std::vector<float> spectra_;  // the spherical-harmonic path's and the spectral types' scratch
+  kyxa::AlignedArray<float> curveScratch_;
+  alignas(16) float spectralScratch_[6 * kOutputTaps] = {};  // four spectra and work of types 3 to 5
 };
 
 }  // namespace KyxHQ

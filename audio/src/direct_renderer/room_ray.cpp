@@ -1,25 +1,10 @@
 #include "direct_renderer/room_ray.h"
 
-#include <array>
 #include <cmath>
 
 #include "platform/frequency_bands.h"
 
 namespace KyxHQ {
-
-namespace {
-
-// The centres of the four engine bands (40 Hz .. 15000 Hz), worked out once so that
-// a ray allocates nothing.
-const float* roomRayBandCentres() {
-  static const auto centres = [] {
-    const kyxa::FrequencyBands bands(4, 40, 15000);
-    return std::array<float, 4>{bands.centre(0), bands.centre(1), bands.centre(2), bands.centre(3)};
-  }();
-  return centres.data();
-}
-
-}  // namespace
 
 std::int32_t traceRoomRay(const float origin[3], const float direction[3], const SceneRayQueries& scene, float hit[3],
                           float normal[3], float bands[4]) {
@@ -33,10 +18,10 @@ std::int32_t traceRoomRay(const float origin[3], const float direction[3], const
   if (material.storedBands) {
     for (int b = 0; b < 4; ++b) reflectance[b] = material.bands[b];
   } else {
-    const float* centres = roomRayBandCentres();
+    const kyxa::FrequencyBands& bands = kyxa::engineBands();
     for (int b = 0; b < 4; ++b) {
       float absorption = 0;
-      if (scene.absorptionAt) scene.absorptionAt(material.material, centres[b], &absorption);
+      if (scene.absorptionAt) scene.absorptionAt(material.material, bands.centre(b), &absorption);
       reflectance[b] = 1 - absorption;
     }
   }

@@ -53,7 +53,10 @@ void VoiceState::bind(RendererState* state, kyxa::FlatLock** lock) {
   renderer = state;
   lockRef = lock;
   reset();
+  prepareHrtfSet();
 }
+
+void VoiceState::prepareHrtfSet() { renderer->hrtfManager.prepareSlot(shFft_); }
 
 void VoiceState::reset() {
   kyxa::FlatLockGuard guard(lockRef ? *lockRef : nullptr);
@@ -85,8 +88,8 @@ float VoiceState::attenuation() const {
 void VoiceState::setOcclusion(const float gains[4], float maximum) {
   float relative[4];
   for (int b = 0; b < 4; ++b) relative[b] = std::clamp(maximum > 0 ? gains[b] / maximum : 0.0f, 0.0f, 1.0f);
-  const kyxa::FrequencyBands bands(4, 40, 15000);
-  kyxa::designBandShelves(relative, bands, float(renderer ? renderer->sampleRate : 48000), occlusionFilter);
+  kyxa::designBandShelves(relative, kyxa::engineBands(), float(renderer ? renderer->sampleRate : 48000),
+                          occlusionFilter);
 }
 
 float VoiceState::projectSphericalHarmonics(const float coefficients[81]) const {

@@ -27,7 +27,11 @@ class VoiceState {
   VoiceState(const VoiceState&) = delete;
   VoiceState& operator=(const VoiceState&) = delete;
 
+  // Binds the voice to the renderer and readies it for the renderer's current set.
   void bind(RendererState* renderer, kyxa::FlatLock** lock);
+  // Readies the voice for the renderer's current HRTF set: on the host's side, under
+  // the flat lock, whenever the set changes.
+  void prepareHrtfSet();
   void reset();
   float setPosition(const float p[3]);
   void setBoxReflections(bool on) { boxReflections = on; }

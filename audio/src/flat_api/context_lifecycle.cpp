@@ -217,7 +217,7 @@ std::int32_t buildDecoder(kyxAudioFlatContext* c, std::int32_t length, std::int3
   if (c->decoder->convolver() && std::min(256, length) < c->decoder->convolver()->fadeLength)
     c->decoder->convolver()->fadeLength = std::min(256, length);
   c->decoderSetUp = false;
-  c->crossover.design(kyxa::FrequencyBands(4, 40.0f, 15000.0f), float(rate));
+  c->crossover.design(kyxa::engineBands(), float(rate));
   c->crossoverState.clear();
   return 0;
 }

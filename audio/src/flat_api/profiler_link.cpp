@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "direct_renderer/room_parameters.h"
 #include "flat_api/clock.h"
@@ -45,7 +46,7 @@ void ProfilerLink::enable(bool on) {
   host_ = nullptr;
   peer_ = nullptr;
   enetStarted_ = false;
-  pending_.clear();
+  pendingOldest_ = pendingCount_ = 0;
   connected = false;
   enabled = false;
 }
@@ -61,7 +62,10 @@ std::int32_t ProfilerLink::send(std::int32_t id, float value) {
     enet_host_flush(host_);
     return 0;
   }
-  if (std::int32_t(pending_.size()) < kPendingLimit) pending_.push_front({id, value});
+  if (pendingCount_ < kPendingLimit) {
+    pending_[(pendingOldest_ + pendingCount_) % kPendingLimit] = {id, value};
+    ++pendingCount_;
+  }
   return 2000;
 }
 
@@ -98,10 +102,12 @@ std::int32_t ProfilerLink::service(bool reflections, bool reverb, const RoomPara
   sendChanged(kProfilerReflections, reflections ? 1.0f : 0.0f);
   sendChanged(kProfilerReverb, reverb ? 1.0f : 0.0f);
   sendRoom(room);
-  if (connected && !pending_.empty()) {
-    const Message oldest = pending_.back();
-    pending_.pop_back();
-    if (send(oldest.id, oldest.value) != 0) pending_.push_back(oldest);
+  if (connected && pendingCount_ > 0) {
+    const Message& oldest = pending_[pendingOldest_];
+    if (send(oldest.id, oldest.value) == 0) {
+      pendingOldest_ = (pendingOldest_ + 1) % kPendingLimit;
+      --pendingCount_;
+    }
   }
   if (!host_) return 0;
   ENetEvent event;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 
 #include <enet/enet.h>
 
@@ -52,7 +52,7 @@ class ProfilerLink {
   bool connected = false;
   std::int32_t serviceTimeout = 0;
   float reportInterval = 500;
-  std::size_t pendingCount() const { return pending_.size(); }
+  std::size_t pendingCount() const { return std::size_t(pendingCount_); }
 
  private:
   struct Message {
@@ -68,7 +68,10 @@ class ProfilerLink {
   ENetPeer* peer_ = nullptr;
   bool enetStarted_ = false;
   float sent_[kParameterSlots] = {};
-  std::deque<Message> pending_;  // newest first
+  // Messages waiting for a peer: a ring of fixed size, the oldest at pendingOldest_.
+  Message pending_[kPendingLimit] = {};
+  std::int32_t pendingOldest_ = 0;
+  std::int32_t pendingCount_ = 0;
   std::int64_t timerStack_[8] = {};
   std::int32_t timerDepth_ = 0;
   std::int64_t lastReport_ = 0;

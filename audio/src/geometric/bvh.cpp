@@ -14,6 +14,7 @@ namespace kyxa {
 namespace {
 
 constexpr float kBig = 3.4028235e38f;
+constexpr std::uint32_t kMaxBins = 64;  // a split's bins live on the stack
 
 struct Bounds {
   float minimum[3] = {kBig, kBig, kBig};
@@ -54,9 +55,9 @@ bool BVH::buildTriangles(const float* vertices, const Triangle* triangles, std::
   vertices_ = vertices;
   triangles_ = triangles;
   try {
-    std::vector<Primitive> boxes(count);
+    primitives_.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-      Primitive& p = boxes[i];
+      Primitive& p = primitives_[i];
       for (int a = 0; a < 3; ++a) {
         float v0 = vertices[3 * triangles[i][0] + a], v1 = vertices[3 * triangles[i][1] + a],
               v2 = vertices[3 * triangles[i][2] + a];
@@ -65,7 +66,7 @@ bool BVH::buildTriangles(const float* vertices, const Triangle* triangles, std::
         p.centre[a] = 0.5f * (p.minimum[a] + p.maximum[a]);
       }
     }
-    return build(boxes);
+    return build();
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -75,15 +76,15 @@ bool BVH::buildBoxes(const Box* boxes, std::uint32_t count) {
   kind_ = Kind::Boxes;
   boxes_ = boxes;
   try {
-    std::vector<Primitive> primitives(count);
+    primitives_.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
       for (int a = 0; a < 3; ++a) {
-        primitives[i].minimum[a] = boxes[i].minimum[a];
-        primitives[i].maximum[a] = boxes[i].maximum[a];
-        primitives[i].centre[a] = (boxes[i].minimum[a] + boxes[i].maximum[a]) * 0.5f;
+        primitives_[i].minimum[a] = boxes[i].minimum[a];
+        primitives_[i].maximum[a] = boxes[i].maximum[a];
+        primitives_[i].centre[a] = (boxes[i].minimum[a] + boxes[i].maximum[a]) * 0.5f;
       }
     }
-    return build(primitives);
+    return build();
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -93,31 +94,38 @@ bool BVH::buildSegments(const float* endpoints, std::uint32_t count) {
   kind_ = Kind::Segments;
   segments_ = endpoints;
   try {
-    std::vector<Primitive> primitives(count);
+    primitives_.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
       const float* a = endpoints + 8 * std::size_t(i);
+      Primitive& p = primitives_[i];
       for (int k = 0; k < 3; ++k) {
-        primitives[i].minimum[k] = std::min(a[k], a[4 + k]);
-        primitives[i].maximum[k] = std::max(a[k], a[4 + k]);
-        primitives[i].centre[k] = (primitives[i].minimum[k] + primitives[i].maximum[k]) * 0.5f;
+        p.minimum[k] = std::min(a[k], a[4 + k]);
+        p.maximum[k] = std::max(a[k], a[4 + k]);
+        p.centre[k] = (p.minimum[k] + p.maximum[k]) * 0.5f;
       }
     }
-    return build(primitives);
+    return build();
   } catch (const std::bad_alloc&) {
     return false;
   }
 }
 
-bool BVH::build(std::vector<Primitive>& boxes) {
-  const auto count = std::uint32_t(boxes.size());
+bool BVH::build() {
+  const auto count = std::uint32_t(primitives_.size());
   try {
     nodes_.clear();
     packets_.clear();
     order_.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) order_[i] = i;
     nodes_.reserve(count > 3 ? 2 * (count - 1) : 5);
-    buildNode(0, count, boxes, 2);
-    nodes_.shrink_to_fit();
+    buildNode(0, count, primitives_, 2);
+    // Meshes and edges are built once and give back what the build took; a scene's
+    // instance boxes are built again at every interval, by the audio thread's
+    // publish, and keep their storage so that a rebuild allocates nothing.
+    if (kind_ != Kind::Boxes) {
+      nodes_.shrink_to_fit();
+      primitives_ = {};
+    }
     return true;
   } catch (const std::bad_alloc&) {
     nodes_.clear();
@@ -137,16 +145,16 @@ std::uint32_t BVH::split(std::uint32_t begin, std::uint32_t end, std::vector<Pri
     }
   }
   const std::uint32_t binLimit = bucketCount + 1;
-  const std::uint32_t k = std::max(std::min(binLimit, 8u), std::min(binLimit, 2 * c));
+  const std::uint32_t k = std::min(std::max(std::min(binLimit, 8u), std::min(binLimit, 2 * c)), kMaxBins);
   float bestCost = kBig;
   int bestAxis = -1;
   float bestPlane = 0;
-  std::vector<Bounds> bins(k);
-  std::vector<std::uint32_t> counts(k);
+  Bounds bins[kMaxBins];
+  std::uint32_t counts[kMaxBins];
   for (int axis = 0; axis < 3; ++axis) {
     const float extent = hi[axis] - lo[axis];
-    std::fill(bins.begin(), bins.end(), Bounds{});
-    std::fill(counts.begin(), counts.end(), 0);
+    std::fill(bins, bins + k, Bounds{});
+    std::fill(counts, counts + k, 0u);
     for (std::uint32_t i = begin; i < end; ++i) {
       const Primitive& p = boxes[order_[i]];
       const float at = (p.centre[axis] - lo[axis]) * 0.99999f * float(k) / std::max(extent, 0.0001f);

@@ -54,7 +54,7 @@ class BVH {
   void refit();
 
   const void* identifier = nullptr;
-  std::uint32_t bucketCount = 16;
+  std::uint32_t bucketCount = 16;  // split planes tried per axis (at most 63 count)
   std::uint32_t leafSize = 4;
 
  private:
@@ -71,7 +71,7 @@ class BVH {
   };
   enum class Kind { Boxes, Triangles, Segments };
 
-  bool build(std::vector<Primitive>& boxes);
+  bool build();  // over primitives_
   std::uint32_t split(std::uint32_t begin, std::uint32_t end, std::vector<Primitive>& boxes);
   std::int64_t buildNode(std::uint32_t begin, std::uint32_t end, std::vector<Primitive>& boxes, int depth);
   std::int64_t makeLeaf(std::uint32_t begin, std::uint32_t end, std::uint32_t& entries);
@@ -90,6 +90,7 @@ class BVH {
   const Triangle* triangles_ = nullptr;
   const Box* boxes_ = nullptr;
   const float* segments_ = nullptr;
+  std::vector<Primitive> primitives_;  // the build's boxes
   std::vector<std::uint32_t> order_;
   std::vector<Node> nodes_;
   std::vector<Packet> packets_;

@@ -12,6 +12,11 @@ FrequencyBands::FrequencyBands(std::int32_t count, float low, float high) : band
   computeEdges();
 }
 
+const FrequencyBands& engineBands() {
+  static const FrequencyBands bands(4, 40, 15000);
+  return bands;
+}
+
 void FrequencyBands::computeEdges() { computeEdges(bands_); }
 
 void FrequencyBands::computeEdges(std::vector<Band>& bands) {

@@ -27,4 +27,8 @@ class FrequencyBands {
   std::vector<Band> bands_;
 };
 
+// The direct renderer's four bands, centred log-spaced between 40 Hz and 15 kHz:
+// built once, at the first call.
+const FrequencyBands& engineBands();
+
 }  // namespace kyxa

@@ -29,12 +29,16 @@ float distanceTerm(float distance, float unitsPerMetre) {
 
 float roundToEighths(float value) { return std::floor(value * 8.0f + 0.5f) / 8.0f; }
 
+// Stable and in place: a binary insertion sort takes no buffer, as a publish on the
+// audio thread must not allocate.
 void sortPriorities(std::vector<GroupPriority>& list) {
-  std::stable_sort(list.begin(), list.end(), [](const GroupPriority& a, const GroupPriority& b) {
+  const auto before = [](const GroupPriority& a, const GroupPriority& b) {
     const bool highA = a.tierFlags & 0x40, highB = b.tierFlags & 0x40;
     if (highA != highB) return highA;
     return a.priority > b.priority;
-  });
+  };
+  for (auto it = list.begin(); it != list.end(); ++it)
+    std::rotate(std::upper_bound(list.begin(), it, *it, before), it, it + 1);
 }
 
 void prepareFineAxis(SourceGroup& group) { group.response.rebin(); }

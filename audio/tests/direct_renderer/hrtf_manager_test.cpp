@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -26,7 +27,10 @@ struct Manager : ::testing::Test {
   KyxHQ::NearFieldParameters nearField;
   KyxHQ::FFTSlot slot;
   float left[128], right[128], delayScale = 0;
-  void SetUp() override { ASSERT_EQ(manager.init(48000), 0); }
+  void SetUp() override {
+    ASSERT_EQ(manager.init(48000), 0);
+    manager.prepareSlot(slot);
+  }
   void respond(float azimuth, float elevation, float distance = 2, int rate = 48000, bool nearAllowed = true,
                float* sh = nullptr) {
     ASSERT_EQ(manager.computeResponses(azimuth, elevation, distance, nearField, &delayScale, slot, sh, left, right,
@@ -192,6 +196,72 @@ TEST_F(Manager, NearFieldSourcesGetEarGainsParallaxAndShelves) {
   EXPECT_EQ(nearField.earGain[1], 1.0f);
 }
 
+// Within the near-field distance the ear gains follow the ears' distances alone:
+// equal distances give 1 and 1; otherwise the nearer ear gets 1 and the farther
+// (near / far at D) / (near / far at 1 m), whichever path made the responses.
+TEST_F(Manager, NearSourcesGetTheEarDistanceRatioAsTheirGains) {
+  constexpr float kHead = 0.0875f;
+  struct Case {
+    const char* name;
+    float position[3];  // listener frame: x right, y up, forward -z
+    float nearFieldDistance;
+  };
+  const float up = 0.5f * std::sqrt(0.5f);
+  const Case cases[] = {
+      {"0.2 m ahead", {0, 0, -0.2f}, 1},
+      {"0.3 m left", {-0.3f, 0, 0}, 1},
+      {"0.5 m right and up", {up, up, 0}, 1},
+      {"2 m left, beyond the near field", {-2, 0, 0}, 1},
+      {"2 m left, within a 3 m near field", {-2, 0, 0}, 3},
+  };
+  for (const Case& c : cases) {
+    const float* p = c.position;
+    const float distance = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    const float azimuth = std::atan2(p[0], -p[2]) * 180 / float(M_PI);
+    const float elevation = std::atan2(p[1], std::sqrt(p[0] * p[0] + p[2] * p[2])) * 180 / float(M_PI);
+    // Ear distances at D and at 1 m, left ear at -r and right at +r on the x axis.
+    auto ear = [&](float scale, float x) {
+      const float dx = p[0] / distance * scale - x, dy = p[1] / distance * scale, dz = p[2] / distance * scale;
+      return std::sqrt(dx * dx + dy * dy + dz * dz);
+    };
+    float expected[2] = {1, 1};
+    if (distance < c.nearFieldDistance) {
+      const float at[2] = {ear(distance, -kHead), ear(distance, kHead)};
+      const float unit[2] = {ear(1, -kHead), ear(1, kHead)};
+      if (std::fabs(at[0] - at[1]) >= 0.0001f * std::max(at[0], at[1])) {
+        const int farEar = at[0] > at[1] ? 0 : 1, nearEar = 1 - farEar;
+        expected[farEar] = (at[nearEar] / at[farEar]) / (unit[nearEar] / unit[farEar]);
+      }
+    }
+    for (const bool nearAllowed : {true, false}) {
+      nearField = {};
+      nearField.nearFieldDistance = c.nearFieldDistance;
+      nearField.span = 1 / (c.nearFieldDistance - kHead);
+      nearField.clampedDistance = std::max(distance, kHead);
+      nearField.blend = 0.5f;
+      respond(azimuth, elevation, distance, 48000, nearAllowed);
+      EXPECT_NEAR(nearField.earGain[0], expected[0], 1e-5f) << c.name << (nearAllowed ? "" : ", ordinary path");
+      EXPECT_NEAR(nearField.earGain[1], expected[1], 1e-5f) << c.name << (nearAllowed ? "" : ", ordinary path");
+    }
+  }
+  // The 0.3 m source at the far ear: 0.654, about -3.7 dB.
+  nearField = {};
+  nearField.nearFieldDistance = 1;
+  nearField.span = 1 / (1 - kHead);
+  nearField.clampedDistance = 0.3f;
+  respond(-90, 0, 0.3f);
+  EXPECT_NEAR(nearField.earGain[1], (0.2125f / 0.3875f) / (0.9125f / 1.0875f), 1e-5f);
+  EXPECT_EQ(nearField.earGain[0], 1.0f);
+
+  // With the switch off the near-field blend's own gains stay.
+  manager.distanceGains = false;
+  respond(-90, 0, 0.3f);
+  const float blend = std::clamp((1 - (0.3f - kHead) * nearField.span), 0.0f, 1.0f);
+  const float cosines[2] = {std::cos(0.0f), std::cos(float(M_PI) / 2)};  // (azimuth +- 90) / 2: 0 and -90 degrees
+  for (int e = 0; e < 2; ++e) EXPECT_NEAR(nearField.earGain[e], std::max(cosines[e], 0.0f) * blend + 1 - blend, 1e-5f);
+  manager.distanceGains = true;
+}
+
 TEST_F(Manager, LargeSourcesScaleTheDelayAndRenderFromTheCurves) {
   float sh[81];
   nearField.sourceRadius = 4;
@@ -207,6 +277,25 @@ TEST_F(Manager, LargeSourcesScaleTheDelayAndRenderFromTheCurves) {
   respond(-90, 0, 2, 48000, true, sh);
   KyxHQ::hrtfSphericalMode = true;
   EXPECT_EQ(delayScale, 1.0f);
+}
+
+// A voice's transform is made when the set is chosen, never by a response: a slot
+// left at another set's length renders the ordinary responses.
+TEST_F(Manager, SourcesWithARadiusRenderFromTheSlotPreparedForTheSet) {
+  KyxHQ::HRTFDataSet shorter = KyxHQ::builtinHRTFDataSet();
+  shorter.shLength /= 2;
+  std::int32_t index = -1;
+  ASSERT_EQ(manager.registerSet(&shorter, &index), 0);
+  ASSERT_EQ(manager.selectSet(index), 0);
+  float sh[81];
+  nearField.sourceRadius = 4;
+  respond(-90, 0, 2, 48000, true, sh);
+  EXPECT_EQ(delayScale, 1.0f);  // the slot still holds the built-in set's transform
+  EXPECT_EQ(slot.size, KyxHQ::builtinHRTFDataSet().shLength);
+  manager.prepareSlot(slot);
+  EXPECT_EQ(slot.size, shorter.shLength);
+  respond(-90, 0, 2, 48000, true, sh);
+  EXPECT_FLOAT_EQ(delayScale, 0.5f);
 }
 
 TEST_F(Manager, WiderSourcesBlurTheInterauralDifference) {

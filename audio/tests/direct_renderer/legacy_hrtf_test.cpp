@@ -105,6 +105,7 @@ TEST(LegacyHRTF, MeasuredKemarSetGivesBackEachStoredResponse) {
   const KyxHQ::HRTFDataSet& set = manager.current();
   KyxHQ::NearFieldParameters nearField;
   KyxHQ::FFTSlot slot;
+  manager.prepareSlot(slot);
   float left[128], right[128], delayScale;
   int direction = 0, checked = 0;
   for (int r = 0; r < set.ringCount; ++r) {

@@ -9,14 +9,23 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <new>
+#include <ostream>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "QuenbyXRAudio.h"
+#include "direct_renderer/hrtf_data_set.h"
 #include "flat_api/flat_context.h"
 #include "platform/memory.h"
+#include "support/free_port.h"
 #include "support/test_geometry.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -29,10 +38,13 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(con
 namespace {
 
 std::atomic<bool> gCounting{false};
-pthread_t gAudioThread;
+std::atomic<pthread_t> gAudioThread;
 std::atomic<long> gOperatorNew{0}, gMalloc{0}, gEngineHook{0};
 
-bool onAudioThread() { return gCounting.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), gAudioThread); }
+bool onAudioThread() {
+  return gCounting.load(std::memory_order_acquire) &&
+         pthread_equal(pthread_self(), gAudioThread.load(std::memory_order_relaxed));
+}
 void note(std::atomic<long>& counter) {
   if (onAudioThread()) counter.fetch_add(1, std::memory_order_relaxed);
 }
@@ -180,11 +192,102 @@ class CountingEngineHook {
   kyxa::AllocateHook previous_;
 };
 
-class AudioThread : public ::testing::TestWithParam<int> {
+// Counts the allocations of one thread for one scope.
+class Counting {
+ public:
+  explicit Counting(pthread_t audioThread = pthread_self()) {
+    gEngineHook = gOperatorNew = gMalloc = 0;
+    gAudioThread = audioThread;
+    gCounting = true;
+  }
+  ~Counting() { gCounting = false; }
+  Counting(const Counting&) = delete;
+  Counting& operator=(const Counting&) = delete;
+
+ private:
+  CountingEngineHook hook_;
+};
+
+// Renders blocks on a thread of its own, the audio thread, while the test's thread
+// plays the host and changes settings between the runs.
+class AudioLoop {
+ public:
+  explicit AudioLoop(std::function<void()> block) : block_(std::move(block)), thread_([this] { run(); }) {}
+  ~AudioLoop() {
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  AudioLoop(const AudioLoop&) = delete;
+  AudioLoop& operator=(const AudioLoop&) = delete;
+
+  pthread_t thread() { return thread_.native_handle(); }
+  // Renders `blocks` blocks, the first after `first` ran on the audio thread, and waits.
+  void render(int blocks, const std::function<void()>* first = nullptr) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    blocks_ = blocks;
+    first_ = first;
+    wake_.notify_all();
+    done_.wait(lock, [this] { return blocks_ == 0; });
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return quit_ || blocks_ > 0; });
+      if (quit_) return;
+      if (first_) (*first_)();
+      for (; blocks_ > 0; --blocks_) block_();
+      done_.notify_all();
+    }
+  }
+
+  std::function<void()> block_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  int blocks_ = 0;
+  const std::function<void()>* first_ = nullptr;
+  bool quit_ = false;
+  std::thread thread_;
+};
+
+// One reflection model, with or without an uploaded room.
+struct Model {
+  const char* name;
+  std::uint32_t model;
+  bool geometry;
+};
+
+std::ostream& operator<<(std::ostream& out, const Model& m) { return out << m.name; }
+
+class AudioThread : public ::testing::TestWithParam<Model> {
  protected:
   void SetUp() override {
     const kyxAudioFlatConfiguration configuration{20, kVoices, 48000, kAllocBlock, 0};
     ASSERT_EQ(kyxAudio_CreateContext(&context, &configuration), 0);
+    ASSERT_EQ(kyxAudio_Enable(context, 2, 1), 0);
+    ASSERT_EQ(kyxAudio_Enable(context, 3, 1), 0);
+    const Model& m = GetParam();
+    if (m.geometry) {
+      const float lo[3] = {-3, -2, -1.5f}, hi[3] = {3, 2, 1.5f};
+      const TestMesh room = shoebox(lo, hi);
+      ASSERT_EQ(kyxAudio_CreateAudioMaterial(context, &material), 0);
+      ASSERT_EQ(kyxAudio_CreateAudioGeometry(context, &geometry), 0);
+      const kyxAudioMeshGroup group{0, room.triangleCount(), 0, material};
+      ASSERT_EQ(kyxAudio_AudioGeometryUploadMeshArrays(geometry, room.positions.data(), 0, room.vertexCount(),
+                                                       4 * sizeof(float), KYX_AUDIO_SCALAR_FLOAT32,
+                                                       room.triangles.data(), 0, room.triangles.size(),
+                                                       KYX_AUDIO_SCALAR_UINT32, &group, 1),
+                0);
+    }
+    ASSERT_EQ(kyxAudio_SetReflectionModel(context, m.model), 0);
+    if (m.model == 1 && m.geometry) {
+      for (int i = 0; i < 10; ++i) ASSERT_EQ(kyxAudio_UpdateRoomModelBlockingNonRealTime(context, 0.1f), 0);
+    }
   }
   void TearDown() override {
     if (geometry) kyxAudio_DestroyAudioGeometry(geometry);
@@ -207,48 +310,101 @@ class AudioThread : public ::testing::TestWithParam<int> {
                      input = std::vector<float>(kAllocBlock, 0.25f);
 };
 
-// Reflection model 2 without geometry (the static box) and model 1 in an uploaded
-// 6 x 4 x 3 m box with the context's own ray cast.
 TEST_P(AudioThread, BlocksAndTheReverbSwitchAllocateNothingAfterWarmUp) {
-  ASSERT_EQ(kyxAudio_Enable(context, 2, 1), 0);
-  ASSERT_EQ(kyxAudio_Enable(context, 3, 1), 0);
-  if (GetParam() == 1) {
-    const float lo[3] = {-3, -2, -1.5f}, hi[3] = {3, 2, 1.5f};
-    const TestMesh room = shoebox(lo, hi);
-    ASSERT_EQ(kyxAudio_CreateAudioMaterial(context, &material), 0);
-    ASSERT_EQ(kyxAudio_CreateAudioGeometry(context, &geometry), 0);
-    const kyxAudioMeshGroup group{0, room.triangleCount(), 0, material};
-    ASSERT_EQ(kyxAudio_AudioGeometryUploadMeshArrays(geometry, room.positions.data(), 0, room.vertexCount(),
-                                                     4 * sizeof(float), KYX_AUDIO_SCALAR_FLOAT32, room.triangles.data(),
-                                                     0, room.triangles.size(), KYX_AUDIO_SCALAR_UINT32, &group, 1),
-              0);
-    ASSERT_EQ(kyxAudio_SetReflectionModel(context, 1), 0);
-    for (int i = 0; i < 10; ++i) ASSERT_EQ(kyxAudio_UpdateRoomModelBlockingNonRealTime(context, 0.1f), 0);
-  }
   for (int v = 0; v < kVoices; ++v)
     ASSERT_EQ(kyxAudio_SetAudioSourcePos(context, v, float(v % 3) - 1, 0.5f, -1.0f - float(v) * 0.3f), 0);
   for (int b = 0; b < 40; ++b) frame();
 
-  CountingEngineHook hook;
-  gEngineHook = gOperatorNew = gMalloc = 0;
-  gAudioThread = pthread_self();
-  gCounting = true;
-  for (int b = 0; b < 40; ++b) {
-    if (b == 10) {
-      ASSERT_EQ(kyxAudio_SetAudioSourcePos(context, 0, 2, 0, -3), 0);
+  {
+    Counting counting;
+    for (int b = 0; b < 40; ++b) {
+      if (b == 10) {
+        ASSERT_EQ(kyxAudio_SetAudioSourcePos(context, 0, 2, 0, -3), 0);
+      }
+      if (b == 20) {
+        ASSERT_EQ(kyxAudio_Enable(context, 3, 0), 0);
+        ASSERT_EQ(kyxAudio_Enable(context, 3, 1), 0);
+      }
+      frame();
     }
-    if (b == 20) {
-      ASSERT_EQ(kyxAudio_Enable(context, 3, 0), 0);
-      ASSERT_EQ(kyxAudio_Enable(context, 3, 1), 0);
-    }
-    frame();
   }
-  gCounting = false;
   EXPECT_EQ(gEngineHook.load(), 0);
   EXPECT_EQ(gOperatorNew.load(), 0);
   EXPECT_EQ(gMalloc.load(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, AudioThread, ::testing::Values(2, 1));
+// The built-in set with curves of half the length: selecting it changes the size
+// of every voice's minimum-phase transform.
+kyxAudioHRTFDataSet shortCurveSet() {
+  const KyxHQ::HRTFDataSet& builtin = KyxHQ::builtinHRTFDataSet();
+  kyxAudioHRTFDataSet s{};
+  s.symmetric = builtin.symmetric;
+  s.sampleRate = builtin.sampleRate;
+  s.shOrder = builtin.shOrder;
+  s.shLength = builtin.shLength / 2;
+  s.minElevation = builtin.minElevation;
+  s.maxElevation = builtin.maxElevation;
+  s.ringCount = builtin.ringCount;
+  s.ringSizes = builtin.ringSizes;
+  s.responses = builtin.responses;
+  s.delays = builtin.delays;
+  s.shData = builtin.shData;
+  s.ringElevations = builtin.ringElevations;
+  return s;
+}
+
+// Half the voices within the near-field distance, half beyond it, all around the
+// listener; the host walks every interpolation type, radius 0 and 0.5 m and three
+// near-field distances, switches the set, toggles the reflections and the reverb
+// (each toggle queues a profiler message) and restarts the profiler (on, with no
+// peer) between runs of blocks on the audio thread, where the engine's plug-in road
+// also sets radii.
+TEST_P(AudioThread, HostChangesOfRadiusTypeNearFieldAndSetAllocateNothingOnTheAudioThread) {
+  ASSERT_EQ(kyxAudio_SetProfilerPort(context, freeUdpPort()), 0);
+  ASSERT_EQ(kyxAudio_SetProfilerEnabled(context, 1), 0);
+  for (int v = 0; v < kVoices; ++v) {
+    const float a = float(v) * 0.785f, d = v % 2 == 0 ? 0.3f + 0.1f * float(v) : 2.0f + float(v) * 0.25f;
+    ASSERT_EQ(kyxAudio_SetAudioSourcePos(context, v, d * std::sin(a), v % 3 == 0 ? 0.2f : 0.0f, -d * std::cos(a)), 0);
+  }
+  const kyxAudioHRTFDataSet shortCurves = shortCurveSet();
+  std::int32_t shortIndex = -1;
+  ASSERT_EQ(kyxAudio_RegisterHRTFDataSet(context, &shortCurves, &shortIndex), 0);
+
+  AudioLoop loop([this] { frame(); });
+  loop.render(40);
+  const std::function<void()> pluginRadius = [this] { kyxAudio_SetAudioSourceRadius(context, 1, 0.25f); };
+  {
+    Counting counting(loop.thread());
+    int run = 0;
+    for (std::int32_t type = 0; type <= 5; ++type) {
+      ASSERT_EQ(kyxAudio_SetHRTFInterpolationMode(context, type, type % 2), 0);
+      for (const float radius : {0.0f, 0.5f}) {
+        for (int v = 0; v < kVoices; ++v) ASSERT_EQ(kyxAudio_SetAudioSourceRadius(context, v, radius), 0);
+        for (const float nearField : {1.0f, 0.0f, 2.5f}) {
+          for (int v = 0; v < kVoices; ++v) ASSERT_EQ(kyxAudio_SetNearFieldDistance(context, v, nearField), 0);
+          ++run;
+          ASSERT_EQ(kyxAudio_SetHRTFDataSetIndex(context, run % 4 == 0 ? shortIndex : 0), 0);
+          ASSERT_EQ(kyxAudio_Enable(context, 2, run / 2 % 2), 0);
+          ASSERT_EQ(kyxAudio_Enable(context, 3, run % 2), 0);
+          if (run % 3 == 0) {
+            ASSERT_EQ(kyxAudio_SetProfilerEnabled(context, 0), 0);
+            ASSERT_EQ(kyxAudio_SetProfilerEnabled(context, 1), 0);
+          }
+          loop.render(6, run % 5 == 0 ? &pluginRadius : nullptr);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(gEngineHook.load(), 0);
+  EXPECT_EQ(gOperatorNew.load(), 0);
+  EXPECT_EQ(gMalloc.load(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, AudioThread,
+                         ::testing::Values(Model{"Model0", 0, false}, Model{"Model1", 1, false},
+                                           Model{"Model1WithGeometry", 1, true}, Model{"Model2", 2, false},
+                                           Model{"Model2WithGeometry", 2, true}, Model{"Model3", 3, false},
+                                           Model{"Model3WithGeometry", 3, true}),
+                         [](const ::testing::TestParamInfo<Model>& info) { return std::string(info.param.name); });
 
 }  // namespace
