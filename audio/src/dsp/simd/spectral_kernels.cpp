@@ -39,9 +39,6 @@ inline void complexProductSse(const float* x, const float* h, __m128& lo, __m128
   lo = _mm_unpacklo_ps(re, im);
   high = _mm_unpackhi_ps(re, im);
 }
-inline void complexProductSse(const float* x, const float* h, __m128& lo, __m128& high) {
-  complexProductSse<false>(x, h, lo, high);
-}
 
 template <bool Accumulate, bool Aligned>
 void complexBlockSse(float* dst, const float* x, const float* h) {
@@ -96,63 +93,28 @@ __attribute__((target("avx"))) void complexBlockAvx(float* dst, const float* x, 
   }
 }
 
-// The sums of complexMultiplySum over complex values [k, end) in steps of eight; the
-// index reached.
-__attribute__((target("avx"))) std::uint64_t complexSumAvx(const ComplexSum& sum, std::uint64_t k,
-                                                            std::uint64_t end) {
-  for (; k + 8 <= end; k += 8) {
-    for (std::uint64_t j = 0; j < sum.outputs; ++j) {
-      const float* const* h = sum.h + j * sum.terms;
-      float* dp = sum.dst[j] + 2 * k;
-      __m256 lo, high;
-      std::uint64_t t = 0;
-      if (sum.writeFirst) {
-        complexProductAvx(sum.x[0] + 2 * k, h[0] + 2 * k, lo, high);
-        t = 1;
-      } else {
-        lo = _mm256_loadu_ps(dp);
-        high = _mm256_loadu_ps(dp + 8);
-      }
-      for (; t < sum.terms; ++t) {
-        __m256 plo, phigh;
-        complexProductAvx(sum.x[t] + 2 * k, h[t] + 2 * k, plo, phigh);
-        lo = _mm256_add_ps(plo, lo);
-        high = _mm256_add_ps(phigh, high);
-      }
-      _mm256_storeu_ps(dp, lo);
-      _mm256_storeu_ps(dp + 8, high);
-    }
-  }
-  return k;
-}
+namespace sum_sse {
+#define KYXA_SUM_WIDTH 4
+#include "dsp/simd/complex_sum_path.inc"
+#undef KYXA_SUM_WIDTH
+}  // namespace sum_sse
 
-// The same in steps of four on SSE.
-std::uint64_t complexSumSse(const ComplexSum& sum, std::uint64_t k, std::uint64_t end) {
-  for (; k + 4 <= end; k += 4) {
-    for (std::uint64_t j = 0; j < sum.outputs; ++j) {
-      const float* const* h = sum.h + j * sum.terms;
-      float* dp = sum.dst[j] + 2 * k;
-      __m128 lo, high;
-      std::uint64_t t = 0;
-      if (sum.writeFirst) {
-        complexProductSse(sum.x[0] + 2 * k, h[0] + 2 * k, lo, high);
-        t = 1;
-      } else {
-        lo = _mm_loadu_ps(dp);
-        high = _mm_loadu_ps(dp + 4);
-      }
-      for (; t < sum.terms; ++t) {
-        __m128 plo, phigh;
-        complexProductSse(sum.x[t] + 2 * k, h[t] + 2 * k, plo, phigh);
-        lo = _mm_add_ps(plo, lo);
-        high = _mm_add_ps(phigh, high);
-      }
-      _mm_storeu_ps(dp, lo);
-      _mm_storeu_ps(dp + 4, high);
-    }
-  }
-  return k;
-}
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx")
+#endif
+namespace sum_avx {
+#define KYXA_SUM_WIDTH 8
+#include "dsp/simd/complex_sum_path.inc"
+#undef KYXA_SUM_WIDTH
+}  // namespace sum_avx
+#ifdef __clang__
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
 
 template <bool Accumulate>
 void complexKernel(float* dst, const float* x, const float* h, std::uint64_t n) {
@@ -200,7 +162,7 @@ void complexMultiplyAdd(float* dst, const float* x, const float* h, std::uint64_
 
 void complexMultiplySum(const ComplexSum& sum, std::uint64_t n) {
   if (sum.outputs == 0 || sum.terms == 0) return;
-  std::uint64_t k = cpuHasAvx ? complexSumAvx(sum, 0, n) : complexSumSse(sum, 0, n);
+  std::uint64_t k = cpuHasAvx ? sum_avx::sums(sum, 0, n) : sum_sse::sums(sum, 0, n);
   for (; k < n; ++k) {
     for (std::uint64_t j = 0; j < sum.outputs; ++j) {
       const float* const* h = sum.h + j * sum.terms;
