@@ -7,7 +7,7 @@
 // with one partition size equal to the block, wholly in the caller's thread (its
 // larger partitions would run on real-time threads a build machine may lack).
 // "floor_ratio" is the read's CPU time over the streaming floor of the same plan
-// (streaming_floor.h: one sequential pass over the spectra bytes the read streams
+// (streaming_floor.h: one sequential pass over every spectrum byte the read streams
 // plus the same transforms), timed before and after the read in the same run.
 #include <benchmark/benchmark.h>
 #include <zita-convolver.h>
