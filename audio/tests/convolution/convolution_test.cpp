@@ -271,7 +271,7 @@ TEST(ConvolutionStreams, OutputsSharingAnInputEachConvolveTheirOwnRow) {
     update.sourceLength = length;
     ASSERT_TRUE(engine.reserveFilter(id, filter, update));
     ASSERT_TRUE(engine.updateFilter(id, filter, buffer(d.rows, interleaved), {}));
-    const std::size_t frames = length + 2048;
+    const std::size_t frames = (length / 256 + 8) * 256;  // whole blocks past the last window
     std::vector<std::vector<float>> inputs, outputs(d.outputs);
     for (std::uint64_t i = 0; i < d.inputs; ++i) inputs.push_back(noise(frames, unsigned(40 + i)));
     SampleBuffer in, out;
