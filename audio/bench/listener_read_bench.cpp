@@ -6,6 +6,9 @@
 // convolutions (responses, channels and block), measured in the same run; zita runs
 // with one partition size equal to the block, wholly in the caller's thread (its
 // larger partitions would run on real-time threads a build machine may lack).
+// "floor_ratio" is the read's CPU time over the streaming floor of the same plan
+// (streaming_floor.h: one sequential pass over every spectrum byte the read streams
+// plus the same transforms), timed before and after the read in the same run.
 #include <benchmark/benchmark.h>
 #include <zita-convolver.h>
 
@@ -14,6 +17,7 @@
 
 #include "block_share.h"
 #include "geometric/geometric_audio_context.h"
+#include "streaming_floor.h"
 
 namespace {
 
@@ -116,6 +120,9 @@ void listenerRead(benchmark::State& state, std::int32_t layout) {
     context.writeSource(writes.data(), writes.size());
     context.readListener(&read, 1);
   }
+  StreamingFloor floor(convolution, instance, kBlock);
+  constexpr std::uint64_t kFloorBlocks = 200;
+  double floorSeconds = floor.blockSeconds(kFloorBlocks);
   const double start = threadProcessorSeconds();
   for (auto _ : state) {
     context.writeSource(writes.data(), writes.size());
@@ -123,8 +130,10 @@ void listenerRead(benchmark::State& state, std::int32_t layout) {
     benchmark::DoNotOptimize(output.data());
   }
   const double ours = (threadProcessorSeconds() - start) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  floorSeconds = 0.5 * (floorSeconds + floor.blockSeconds(kFloorBlocks));
   setBlockShare(state);
   state.counters["zita_ratio"] = ours / zita;
+  state.counters["floor_ratio"] = ours / floorSeconds;
   state.counters["hrtf_filter"] = listenerState.hrtfFilter >= 0 ? 1.0 : 0.0;
 }
 

@@ -250,6 +250,49 @@ TEST(ConvolutionStreams, OutputsPerInputSelectTheInputChannel) {
   for (int j = 0; j < 4; ++j) EXPECT_NEAR(out.channel(j)[500], expected[j], 1e-5) << j;
 }
 
+// Outputs that share an input are summed together: each output still convolves its
+// own input channel with its own row over every node of a long response, also where
+// more outputs share an input than one pass takes and where rows and inputs clamp.
+TEST(ConvolutionStreams, OutputsSharingAnInputEachConvolveTheirOwnRow) {
+  const Convolution::FilterDescription cases[] = {{1, 2, 2, 2}, {2, 2, 5, 4}, {1, 6, 6, 6}};
+  const std::size_t length = 48000;  // three nodes in the last group
+  for (const auto& d : cases) {
+    Convolution engine;
+    const auto id = engine.createInstance({48000.0f, 0.01f, 0.025f});
+    const auto filter = engine.addFilter(id, d);
+    std::vector<std::vector<float>> rows;
+    std::vector<float> interleaved;
+    for (std::uint64_t r = 0; r < d.rows; ++r) {
+      rows.push_back(noise(length, unsigned(20 + r)));
+      for (std::size_t t = 0; t < length; ++t) rows[r][t] *= std::exp(-4.0f * float(t) / float(length)) * 0.05f;
+      interleaved.insert(interleaved.end(), rows[r].begin(), rows[r].end());
+    }
+    Convolution::FilterUpdate update;
+    update.sourceLength = length;
+    ASSERT_TRUE(engine.reserveFilter(id, filter, update));
+    ASSERT_TRUE(engine.updateFilter(id, filter, buffer(d.rows, interleaved), {}));
+    const std::size_t frames = (length / 256 + 8) * 256;  // whole blocks past the last window
+    std::vector<std::vector<float>> inputs, outputs(d.outputs);
+    for (std::uint64_t i = 0; i < d.inputs; ++i) inputs.push_back(noise(frames, unsigned(40 + i)));
+    SampleBuffer in, out;
+    for (std::size_t pos = 0; pos < frames; pos += 256) {
+      in.resize(d.inputs, 256);
+      for (std::uint64_t i = 0; i < d.inputs; ++i) std::copy_n(inputs[i].begin() + pos, 256, in.channel(i));
+      Convolution::Stream stream{filter, &in, &out, nullptr};
+      ASSERT_TRUE(engine.process(id, &stream, 1, 256));
+      for (std::uint64_t j = 0; j < d.outputs; ++j)
+        outputs[j].insert(outputs[j].end(), out.channel(j), out.channel(j) + 256);
+    }
+    for (std::uint64_t j = 0; j < d.outputs; ++j) {
+      SCOPED_TRACE(testing::Message() << "outputs " << d.outputs << ", output " << j);
+      const auto& input = inputs[std::min(j / d.outputsPerInput, d.inputs - 1)];
+      const auto& row = rows[std::min(j, d.rows - 1)];
+      for (std::size_t from : {std::size_t(2000), length / 2, length + 1000})
+        expectWindowMatches(outputs[j], input, row, 384, from, 32);
+    }
+  }
+}
+
 TEST(ConvolutionStreams, UnreservedFiltersGiveSilenceAndBadStreamsAreSkipped) {
   Convolution engine;
   auto id = engine.createInstance({48000.0f, 0.01f, 0.025f});

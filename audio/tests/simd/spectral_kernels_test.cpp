@@ -94,6 +94,45 @@ TEST(SpectralKernelPaths, ComplexProductsAgreeBitExactlyOnBothPaths) {
   EXPECT_EQ(std::memcmp(results[0].data(), results[1].data(), 2 * n * sizeof(float)), 0);
 }
 
+// The one-pass sums give exactly what one complexMultiply / complexMultiplyAdd call
+// per output and term gives, in the same order: for one and several outputs and
+// terms, written or added first, lengths with and without a tail, and sources whose
+// alignments differ.
+TEST_P(SpectralKernels, ComplexSumsEqualOneProductAtATimeBitForBit) {
+  struct Case {
+    std::uint64_t outputs, terms, n, shift;
+    bool writeFirst;
+  };
+  const Case cases[] = {{1, 1, 64, 0, true},  {1, 2, 1024, 0, false}, {2, 2, 1024, 0, true}, {2, 3, 100, 2, false},
+                        {4, 16, 37, 6, true}, {3, 5, 3, 0, false},    {2, 1, 0, 0, true}};
+  for (const Case& c : cases) {
+    const std::uint64_t floats = 2 * c.n + 16;
+    std::vector<std::vector<float>> x, h, expected, got;
+    for (std::uint64_t t = 0; t < c.terms; ++t) x.push_back(randomFloats(floats, unsigned(10 + t)));
+    for (std::uint64_t i = 0; i < c.outputs * c.terms; ++i) h.push_back(randomFloats(floats, unsigned(100 + i)));
+    for (std::uint64_t j = 0; j < c.outputs; ++j) expected.push_back(randomFloats(floats, unsigned(200 + j)));
+    got = expected;
+    std::vector<float*> dst;
+    std::vector<const float*> xs, hs;
+    for (std::uint64_t t = 0; t < c.terms; ++t) xs.push_back(x[t].data() + c.shift);
+    for (const auto& row : h) hs.push_back(row.data());
+    for (std::uint64_t j = 0; j < c.outputs; ++j) {
+      dst.push_back(got[j].data());
+      for (std::uint64_t t = 0; t < c.terms; ++t) {
+        if (t == 0 && c.writeFirst) {
+          kyxa::simd::complexMultiply(expected[j].data(), xs[t], hs[j * c.terms + t], c.n);
+        } else {
+          kyxa::simd::complexMultiplyAdd(expected[j].data(), xs[t], hs[j * c.terms + t], c.n);
+        }
+      }
+    }
+    kyxa::simd::complexMultiplySum({dst.data(), c.outputs, xs.data(), hs.data(), c.terms, c.writeFirst}, c.n);
+    for (std::uint64_t j = 0; j < c.outputs; ++j)
+      ASSERT_EQ(std::memcmp(expected[j].data(), got[j].data(), floats * sizeof(float)), 0)
+          << "outputs " << c.outputs << " terms " << c.terms << " n " << c.n << " output " << j;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, SpectralKernels, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Avx" : "Sse"; });
 

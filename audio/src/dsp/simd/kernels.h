@@ -24,6 +24,20 @@ void scaleRamped(float* x, float* gain, float step, std::uint64_t count);       
 // results); the crossfade's are unrolled scalar code and four-lane SSE code.
 void complexMultiply(float* dst, const float* x, const float* h, std::uint64_t n);
 void complexMultiplyAdd(float* dst, const float* x, const float* h, std::uint64_t n);
+// Products of several spectra summed into several destinations in one pass:
+// for each output j, dst[j] = x[0] * h[j * terms] when writeFirst (else dst[j] +=
+// that), then dst[j] += x[t] * h[j * terms + t] for t = 1 .. terms - 1, in that
+// order: the results of the same complexMultiply and complexMultiplyAdd calls bit
+// for bit, with each x read once for all outputs. The destinations overlap no source.
+struct ComplexSum {
+  float* const* dst;
+  std::uint64_t outputs;
+  const float* const* x;  // terms
+  const float* const* h;  // outputs x terms
+  std::uint64_t terms;
+  bool writeFirst;
+};
+void complexMultiplySum(const ComplexSum& sum, std::uint64_t n);
 // dst = a + (b - a) * g, g as in multiplyRamped.
 void crossfade(float* dst, const float* a, const float* b, float* gain, float step, std::uint64_t n);
 

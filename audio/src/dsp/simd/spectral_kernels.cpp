@@ -27,18 +27,25 @@ inline void complexOne(float* dst, const float* x, const float* h, std::uint64_t
   }
 }
 
+// The product of the four complex values at x and h, in order, in `lo` and `high`.
+template <bool Aligned>
+inline void complexProductSse(const float* x, const float* h, __m128& lo, __m128& high) {
+  auto load = [](const float* p) { return Aligned ? _mm_load_ps(p) : _mm_loadu_ps(p); };
+  __m128 x0 = load(x), x1 = load(x + 4), h0 = load(h), h1 = load(h + 4);
+  __m128 xr = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0)), xi = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
+  __m128 hr = _mm_shuffle_ps(h0, h1, _MM_SHUFFLE(2, 0, 2, 0)), hi = _mm_shuffle_ps(h0, h1, _MM_SHUFFLE(3, 1, 3, 1));
+  __m128 re = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
+  __m128 im = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
+  lo = _mm_unpacklo_ps(re, im);
+  high = _mm_unpackhi_ps(re, im);
+}
+
 template <bool Accumulate, bool Aligned>
 void complexBlockSse(float* dst, const float* x, const float* h) {
   auto load = [](const float* p) { return Aligned ? _mm_load_ps(p) : _mm_loadu_ps(p); };
   for (std::uint64_t k = 0; k < kComplexPerBlock; k += 4) {
-    const float* xp = x + 2 * k;
-    const float* hp = h + 2 * k;
-    __m128 x0 = load(xp), x1 = load(xp + 4), h0 = load(hp), h1 = load(hp + 4);
-    __m128 xr = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0)), xi = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
-    __m128 hr = _mm_shuffle_ps(h0, h1, _MM_SHUFFLE(2, 0, 2, 0)), hi = _mm_shuffle_ps(h0, h1, _MM_SHUFFLE(3, 1, 3, 1));
-    __m128 re = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
-    __m128 im = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
-    __m128 lo = _mm_unpacklo_ps(re, im), hi2 = _mm_unpackhi_ps(re, im);
+    __m128 lo, hi2;
+    complexProductSse<Aligned>(x + 2 * k, h + 2 * k, lo, hi2);
     float* dp = dst + 2 * k;
     if constexpr (Accumulate) {
       lo = _mm_add_ps(lo, load(dp));
@@ -55,21 +62,27 @@ void complexBlockSse(float* dst, const float* x, const float* h) {
 }
 
 // The SSE body's operations eight lanes wide (no fused multiply-add, so both paths
-// give the same results): per 128-bit lane the same shuffles and interleaves.
+// give the same results): per 128-bit lane the same shuffles and interleaves. The
+// product of the eight complex values at x and h, in order, in `lo` and `high`.
+__attribute__((target("avx"))) inline void complexProductAvx(const float* x, const float* h, __m256& lo,
+                                                             __m256& high) {
+  const __m256 x0 = _mm256_loadu_ps(x), x1 = _mm256_loadu_ps(x + 8);
+  const __m256 h0 = _mm256_loadu_ps(h), h1 = _mm256_loadu_ps(h + 8);
+  const __m256 xr = _mm256_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
+  const __m256 xi = _mm256_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
+  const __m256 hr = _mm256_shuffle_ps(h0, h1, _MM_SHUFFLE(2, 0, 2, 0));
+  const __m256 hi = _mm256_shuffle_ps(h0, h1, _MM_SHUFFLE(3, 1, 3, 1));
+  const __m256 re = _mm256_sub_ps(_mm256_mul_ps(xr, hr), _mm256_mul_ps(xi, hi));
+  const __m256 im = _mm256_add_ps(_mm256_mul_ps(xr, hi), _mm256_mul_ps(xi, hr));
+  lo = _mm256_unpacklo_ps(re, im);
+  high = _mm256_unpackhi_ps(re, im);
+}
+
 template <bool Accumulate>
 __attribute__((target("avx"))) void complexBlockAvx(float* dst, const float* x, const float* h) {
   for (std::uint64_t k = 0; k < kComplexPerBlock; k += 8) {
-    const float* xp = x + 2 * k;
-    const float* hp = h + 2 * k;
-    const __m256 x0 = _mm256_loadu_ps(xp), x1 = _mm256_loadu_ps(xp + 8);
-    const __m256 h0 = _mm256_loadu_ps(hp), h1 = _mm256_loadu_ps(hp + 8);
-    const __m256 xr = _mm256_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m256 xi = _mm256_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
-    const __m256 hr = _mm256_shuffle_ps(h0, h1, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m256 hi = _mm256_shuffle_ps(h0, h1, _MM_SHUFFLE(3, 1, 3, 1));
-    const __m256 re = _mm256_sub_ps(_mm256_mul_ps(xr, hr), _mm256_mul_ps(xi, hi));
-    const __m256 im = _mm256_add_ps(_mm256_mul_ps(xr, hi), _mm256_mul_ps(xi, hr));
-    __m256 lo = _mm256_unpacklo_ps(re, im), high = _mm256_unpackhi_ps(re, im);
+    __m256 lo, high;
+    complexProductAvx(x + 2 * k, h + 2 * k, lo, high);
     float* dp = dst + 2 * k;
     if constexpr (Accumulate) {
       lo = _mm256_add_ps(lo, _mm256_loadu_ps(dp));
@@ -79,6 +92,29 @@ __attribute__((target("avx"))) void complexBlockAvx(float* dst, const float* x, 
     _mm256_storeu_ps(dp + 8, high);
   }
 }
+
+namespace sum_sse {
+#define KYXA_SUM_WIDTH 4
+#include "dsp/simd/complex_sum_path.inc"
+#undef KYXA_SUM_WIDTH
+}  // namespace sum_sse
+
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx")
+#endif
+namespace sum_avx {
+#define KYXA_SUM_WIDTH 8
+#include "dsp/simd/complex_sum_path.inc"
+#undef KYXA_SUM_WIDTH
+}  // namespace sum_avx
+#ifdef __clang__
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
 
 template <bool Accumulate>
 void complexKernel(float* dst, const float* x, const float* h, std::uint64_t n) {
@@ -122,6 +158,23 @@ void complexMultiply(float* dst, const float* x, const float* h, std::uint64_t n
 
 void complexMultiplyAdd(float* dst, const float* x, const float* h, std::uint64_t n) {
   complexKernel<true>(dst, x, h, n);
+}
+
+void complexMultiplySum(const ComplexSum& sum, std::uint64_t n) {
+  if (sum.outputs == 0 || sum.terms == 0) return;
+  std::uint64_t k = cpuHasAvx ? sum_avx::sums(sum, 0, n) : sum_sse::sums(sum, 0, n);
+  for (; k < n; ++k) {
+    for (std::uint64_t j = 0; j < sum.outputs; ++j) {
+      const float* const* h = sum.h + j * sum.terms;
+      for (std::uint64_t t = 0; t < sum.terms; ++t) {
+        if (t == 0 && sum.writeFirst) {
+          complexOne<false>(sum.dst[j], sum.x[0], h[0], k);
+        } else {
+          complexOne<true>(sum.dst[j], sum.x[t], h[t], k);
+        }
+      }
+    }
+  }
 }
 
 void crossfade(float* dst, const float* a, const float* b, float* gain, float step, std::uint64_t n) {
