@@ -130,12 +130,12 @@ bool isMeshOf(const kyxAudioGeometry_* geometry, const GeometricAudioContext* co
 bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeMeshData(kyxAudioGeometry_* geometry,
                                                                           const kyxAudioSerializer* serializer) {
   if (!isMeshOf(geometry, context_) || !serializer || !serializer->write) return false;
-  MeshGeometry copy(context_);
+  MeshGeometryData copy;
   {
     const GeometryPublishLock locks(*context_);  // the snapshot refreshes the material copies
-    if (!copyMeshForWriting(*context_, static_cast<const MeshGeometry*>(geometry)->mesh, copy.mesh)) return false;
+    if (!copyMeshForWriting(*context_, static_cast<const MeshGeometry*>(geometry)->mesh, copy)) return false;
   }
-  return writeMesh(*serializer, copy.mesh);
+  return writeMesh(*serializer, copy);
 }
 
 bool GeometricAudioContext::GeometricAudioMeshPreprocessor::readMeshData(kyxAudioGeometry_* geometry,

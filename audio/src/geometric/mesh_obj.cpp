@@ -60,8 +60,7 @@ bool putMaterialComments(const kyxAudioSerializer& s, const MeshGeometryData& me
 
 // An enabled object of a scene as its dump writes it, copied under the locks.
 struct DumpedObject {
-  explicit DumpedObject(GeometricAudioContext* context) : geometry(context) {}
-  MeshGeometry geometry;
+  MeshGeometryData mesh;
   Affine placement;
 };
 
@@ -78,9 +77,9 @@ bool copyScene(GeometricAudioContext& context, const kyxAudioScene_& scene, Scen
   try {
     for (const kyxAudioObject_* object : scene.objects) {
       if (!isEnabledMeshObject(object)) continue;
-      DumpedObject& copy = dump.objects.emplace_back(&context);
+      DumpedObject& copy = dump.objects.emplace_back();
       worldPlacement(*object, copy.placement);
-      if (!copyMeshForWriting(context, static_cast<const MeshGeometry*>(object->geometry)->mesh, copy.geometry.mesh))
+      if (!copyMeshForWriting(context, static_cast<const MeshGeometry*>(object->geometry)->mesh, copy.mesh))
         return false;
     }
     for (const kyxAudioListener_* listener : scene.listeners)
@@ -95,7 +94,7 @@ bool copyScene(GeometricAudioContext& context, const kyxAudioScene_& scene, Scen
 
 // An enabled object's mesh in world space, each vertex coloured by its material.
 bool putSceneObject(const kyxAudioSerializer& s, const DumpedObject& object, std::int64_t& base) {
-  const MeshGeometryData& mesh = object.geometry.mesh;
+  const MeshGeometryData& mesh = object.mesh;
   const std::size_t triangles = mesh.triangles.size();
   if (!putMaterialComments(s, mesh)) return false;
   if (!put(s, "# Vertex Count: %zd\n# Triangle Count: %zd\n# Material Count: %zd\n", mesh.vertexCount(), triangles,
@@ -165,15 +164,13 @@ void materialDebugColor(std::uint64_t index, float colour[3]) {
 bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeMeshObj(kyxAudioGeometry_* geometry,
                                                                          const kyxAudioSerializer* serializer) {
   if (!geometry || geometry->type != KYX_AUDIO_GEOMETRY_MESH || !serializer || !serializer->write) return false;
-  MeshGeometry copy(geometry->context);
+  MeshGeometryData mesh;
   {
     Mutex& lock = geometry->context->geometryLock();
     lock.lock();
     MutexUnlockGuard unlock(lock);
-    if (!copyMeshForWriting(*geometry->context, static_cast<const MeshGeometry*>(geometry)->mesh, copy.mesh))
-      return false;
+    if (!copyMeshForWriting(*geometry->context, static_cast<const MeshGeometry*>(geometry)->mesh, mesh)) return false;
   }
-  const MeshGeometryData& mesh = copy.mesh;
   if (!putHeader(*serializer, mesh.vertexCount(), mesh.triangles.size())) return false;
   for (std::size_t v = 0; v < mesh.vertexCount(); ++v)
     if (!putVertex(*serializer, &mesh.vertices[3 * v], nullptr)) return false;
