@@ -170,6 +170,10 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetReflectionModel(kyxAudioFlatContext* 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelAsync(kyxAudioFlatContext* context, int32_t unused0,
                                                              int32_t unused1);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlocking(kyxAudioFlatContext* context);
+/* Takes no lock of the context: it rebuilds the internal scene that the dynamic room
+   (model 1) casts its rays into and steps the room analyzer, both of which the audio
+   thread's rendering uses. The host serialises it (and kyxAudio_UpdateRoomModelBlocking,
+   which calls it) against the rendering of this context and against other room updates. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlockingNonRealTime(kyxAudioFlatContext* context,
                                                                            float elapsedSeconds);
 

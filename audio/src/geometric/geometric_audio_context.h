@@ -215,11 +215,11 @@ class GeometricAudioContext final : public AudioContext {
   // orientation and loaded into its HRTF filter.
   void uploadListenerHRTFs(RenderSnapshot& snapshot);
   // Shared prepared records: points an object's slot at the record of `key` (an HRTF
-  // object; 0 clears the slot), making the record on first use. False when memory is
-  // short (the slot is then empty). Called during full updates with the update lock
-  // held, so that no deleter runs beside them.
-  bool updateSharedHRTFReference(std::uint64_t key, InternalHRTF*& slot);
-  bool updateSharedDataReference(std::uint64_t key, InternalDTF*& slot);
+  // object; 0 clears the slot) and `serial` (the object's HRTF::serial), making the
+  // record on first use. False when memory is short (the slot is then empty). Called
+  // during full updates with the update lock held, so that no deleter runs beside them.
+  bool updateSharedHRTFReference(std::uint64_t key, InternalHRTF*& slot, std::uint64_t serial = 0);
+  bool updateSharedDataReference(std::uint64_t key, InternalDTF*& slot, std::uint64_t serial = 0);
   // Drop one reference; the last one frees the record.
   void releaseInternalHRTF(InternalHRTF* record);
   void releaseInternalDTF(InternalDTF* record);
@@ -360,8 +360,8 @@ class GeometricAudioContext final : public AudioContext {
   std::uint64_t maxReverbClusters_ = 2;  // per listener; 0 counts as 1
   SharedRecordTable<InternalHRTF> internalHRTFs_;
   SharedRecordTable<InternalDTF> internalDTFs_;
-  InternalHRTF* retiredHRTFs_ = nullptr;
-  InternalDTF* retiredDTFs_ = nullptr;
+  UnlistedRecords<InternalHRTF> unlistedHRTFs_;
+  UnlistedRecords<InternalDTF> unlistedDTFs_;
   // Generations of source render states; 0 is never given out.
   std::atomic<std::uint32_t> sourceGenerations_{0};
   ObjectPool<MeshGeometry, 8> meshGeometries_;

@@ -5,6 +5,7 @@
 #include "geometric/chunked_read.h"
 #include "geometric/diffraction_mesh_file.h"
 #include "geometric/geometric_audio_context.h"
+#include "geometric/mesh_copy.h"
 #include "geometric/object_placement.h"
 
 namespace kyxa {
@@ -114,6 +115,12 @@ void appendDiffractionLists(const DiffractionMeshData& from, DiffractionMeshData
   for (std::uint32_t entry : from.neighbours) to.neighbours.push_back(entry + edgeBase);
 }
 
+bool writeMesh(const kyxAudioSerializer& s, const MeshGeometryData& mesh) {
+  const bool diffraction = !mesh.diffraction.edges.empty();
+  return writeFileHeader(s, kKind, diffraction ? kDiffractionVersion : kPlainVersion) && writeBody(s, mesh) &&
+         (!diffraction || writeDiffractionSection(s, mesh.diffraction));
+}
+
 bool isMeshOf(const kyxAudioGeometry_* geometry, const GeometricAudioContext* context) {
   return geometry && geometry->context == context && geometry->type == KYX_AUDIO_GEOMETRY_MESH;
 }
@@ -123,11 +130,12 @@ bool isMeshOf(const kyxAudioGeometry_* geometry, const GeometricAudioContext* co
 bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeMeshData(kyxAudioGeometry_* geometry,
                                                                           const kyxAudioSerializer* serializer) {
   if (!isMeshOf(geometry, context_) || !serializer || !serializer->write) return false;
-  const GeometryPublishLock locks(*context_);  // the snapshot refreshes the material copies
-  const MeshGeometryData& mesh = static_cast<const MeshGeometry*>(geometry)->mesh;
-  const bool diffraction = !mesh.diffraction.edges.empty();
-  return writeFileHeader(*serializer, kKind, diffraction ? kDiffractionVersion : kPlainVersion) &&
-         writeBody(*serializer, mesh) && (!diffraction || writeDiffractionSection(*serializer, mesh.diffraction));
+  MeshGeometryData copy;
+  {
+    const GeometryPublishLock locks(*context_);  // the snapshot refreshes the material copies
+    if (!copyMeshForWriting(*context_, static_cast<const MeshGeometry*>(geometry)->mesh, copy)) return false;
+  }
+  return writeMesh(*serializer, copy);
 }
 
 bool GeometricAudioContext::GeometricAudioMeshPreprocessor::readMeshData(kyxAudioGeometry_* geometry,
@@ -214,15 +222,14 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeSceneMeshIntern
         }
         for (std::size_t i = 0; i < mesh.vertexCount(); ++i, ++v)
           placePoint(placement, &mesh.vertices[3 * i], &out.vertices[3 * v]);
-        for (const MaterialCopy& copy : mesh.materialCopies)
-          context_->updateMaterialCopy(copy.material, true, out.materialCopies.emplace_back(context_));
+        appendMaterialCopies(*context_, mesh, out.materialCopies);
         appendDiffractionLists(mesh.diffraction, out.diffraction);
       }
     } catch (const std::bad_alloc&) {
       return false;
     }
   }
-  return writeMeshData(&merged, serializer);
+  return writeMesh(*serializer, out);
 }
 
 }  // namespace kyxa

@@ -1,8 +1,11 @@
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <new>
 #include <vector>
 
 #include "geometric/geometric_audio_context.h"
+#include "geometric/mesh_copy.h"
 #include "geometric/object_placement.h"
 
 namespace kyxa {
@@ -55,9 +58,43 @@ bool putMaterialComments(const kyxAudioSerializer& s, const MeshGeometryData& me
   return true;
 }
 
+// An enabled object of a scene as its dump writes it, copied under the locks.
+struct DumpedObject {
+  MeshGeometryData mesh;
+  Affine placement;
+};
+
+// What the scene dump writes, copied under the locks.
+struct SceneDump {
+  std::deque<DumpedObject> objects;
+  std::vector<Transform> listeners, sources;
+  float scale = 1.0f;
+};
+
+// Copies the enabled mesh objects, listeners and sources; false when memory is short.
+bool copyScene(GeometricAudioContext& context, const kyxAudioScene_& scene, SceneDump& dump) {
+  dump.scale = 1.0f / scene.unitScale;
+  try {
+    for (const kyxAudioObject_* object : scene.objects) {
+      if (!isEnabledMeshObject(object)) continue;
+      DumpedObject& copy = dump.objects.emplace_back();
+      worldPlacement(*object, copy.placement);
+      if (!copyMeshForWriting(context, static_cast<const MeshGeometry*>(object->geometry)->mesh, copy.mesh))
+        return false;
+    }
+    for (const kyxAudioListener_* listener : scene.listeners)
+      if (listener && (listener->flags & 1u)) dump.listeners.push_back(listener->transform);
+    for (const kyxAudioSource2_* source : scene.sources)
+      if (source && (source->flags.load() & 1u)) dump.sources.push_back(source->transform);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 // An enabled object's mesh in world space, each vertex coloured by its material.
-bool putSceneObject(const kyxAudioSerializer& s, const kyxAudioObject_& object, std::int64_t& base) {
-  const MeshGeometryData& mesh = static_cast<const MeshGeometry*>(object.geometry)->mesh;
+bool putSceneObject(const kyxAudioSerializer& s, const DumpedObject& object, std::int64_t& base) {
+  const MeshGeometryData& mesh = object.mesh;
   const std::size_t triangles = mesh.triangles.size();
   if (!putMaterialComments(s, mesh)) return false;
   if (!put(s, "# Vertex Count: %zd\n# Triangle Count: %zd\n# Material Count: %zd\n", mesh.vertexCount(), triangles,
@@ -66,11 +103,9 @@ bool putSceneObject(const kyxAudioSerializer& s, const kyxAudioObject_& object, 
   std::vector<std::uint32_t> vertexMaterial(mesh.vertexCount(), 0);
   for (std::size_t t = 0; t < triangles; ++t)
     for (auto corner : mesh.triangles[t]) vertexMaterial[corner] = mesh.triangleMaterials[t];
-  Affine placement;
-  worldPlacement(object, placement);
   for (std::size_t v = 0; v < mesh.vertexCount(); ++v) {
     float world[3], colour[3];
-    placePoint(placement, &mesh.vertices[3 * v], world);
+    placePoint(object.placement, &mesh.vertices[3 * v], world);
     materialDebugColor(vertexMaterial[v], colour);
     if (!putVertex(s, world, colour)) return false;
   }
@@ -129,10 +164,13 @@ void materialDebugColor(std::uint64_t index, float colour[3]) {
 bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeMeshObj(kyxAudioGeometry_* geometry,
                                                                          const kyxAudioSerializer* serializer) {
   if (!geometry || geometry->type != KYX_AUDIO_GEOMETRY_MESH || !serializer || !serializer->write) return false;
-  Mutex& lock = geometry->context->geometryLock();
-  lock.lock();
-  MutexUnlockGuard unlock(lock);
-  const MeshGeometryData& mesh = static_cast<const MeshGeometry*>(geometry)->mesh;
+  MeshGeometryData mesh;
+  {
+    Mutex& lock = geometry->context->geometryLock();
+    lock.lock();
+    MutexUnlockGuard unlock(lock);
+    if (!copyMeshForWriting(*geometry->context, static_cast<const MeshGeometry*>(geometry)->mesh, mesh)) return false;
+  }
   if (!putHeader(*serializer, mesh.vertexCount(), mesh.triangles.size())) return false;
   for (std::size_t v = 0; v < mesh.vertexCount(); ++v)
     if (!putVertex(*serializer, &mesh.vertices[3 * v], nullptr)) return false;
@@ -144,23 +182,26 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeMeshObj(kyxAudi
 bool GeometricAudioContext::GeometricAudioMeshPreprocessor::writeSceneMeshObj(kyxAudioScene_* scene,
                                                                               const kyxAudioSerializer* serializer) {
   if (!scene || scene->context != context_ || !serializer || !serializer->write) return false;
-  const GeometryPublishLock locks(*context_);  // the snapshot refreshes the material copies
+  SceneDump dump;
+  {
+    const GeometryPublishLock locks(*context_);  // the snapshot refreshes the material copies
+    if (!copyScene(*context_, *scene, dump)) return false;
+  }
   const kyxAudioSerializer& s = *serializer;
-  const float scale = 1.0f / scene->unitScale;
   std::int64_t base = 1;
   try {
     if (!put(s, "# Objects\n")) return false;
-    for (const kyxAudioObject_* object : scene->objects)
-      if (isEnabledMeshObject(object) && !putSceneObject(s, *object, base)) return false;
+    for (const DumpedObject& object : dump.objects)
+      if (!putSceneObject(s, object, base)) return false;
   } catch (const std::bad_alloc&) {
     return false;
   }
   if (!put(s, "# Listeners\n")) return false;
-  for (const kyxAudioListener_* listener : scene->listeners)
-    if (listener && (listener->flags & 1u) && !putMarker(s, listener->transform, scale, base)) return false;
+  for (const Transform& transform : dump.listeners)
+    if (!putMarker(s, transform, dump.scale, base)) return false;
   if (!put(s, "# Sources\n")) return false;
-  for (const kyxAudioSource2_* source : scene->sources)
-    if (source && (source->flags.load() & 1u) && !putMarker(s, source->transform, scale, base)) return false;
+  for (const Transform& transform : dump.sources)
+    if (!putMarker(s, transform, dump.scale, base)) return false;
   return true;
 }
 

@@ -42,8 +42,11 @@ struct InternalHRTF {
   // preparation failed.
   HRTF* object = nullptr;
   std::uint64_t references = 0;
+  // The object's serial: an object made later at the same address gets a record of its own.
+  std::uint64_t serial = 0;
   InternalHRTFAsyncDeleter deleter{nullptr, this};
-  InternalHRTF* retiredNext = nullptr;  // while it waits to be freed
+  InternalHRTF* unlistedNext = nullptr;  // while it is orphaned or waits to be freed
+  bool orphaned = false;
 
   bool prepared() const { return preparation[0] && preparation[1]; }
   bool preparedFor(std::uint64_t length, float rate) const {
@@ -59,10 +62,21 @@ struct InternalDTF {
   std::uint32_t preparation = 0;
   std::uint64_t key = 0;
   std::uint64_t references = 0;
+  std::uint64_t serial = 0;  // as the HRTF record's
   InternalDTFAsyncDeleter deleter{nullptr, this};
-  InternalDTF* retiredNext = nullptr;  // while it waits to be freed
+  InternalDTF* unlistedNext = nullptr;  // as the HRTF record's
+  bool orphaned = false;
 
   bool prepared() const { return preparation != 0; }
+};
+
+// The records of one kind that their table no longer lists: orphans, still
+// referenced, made for an object that is gone and whose address a newer object took;
+// and retired ones, without references, that wait to be freed.
+template <class Record>
+struct UnlistedRecords {
+  Record* orphaned = nullptr;
+  Record* retired = nullptr;
 };
 
 }  // namespace kyxa

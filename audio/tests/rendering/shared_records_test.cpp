@@ -1,7 +1,13 @@
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <mutex>
+#include <vector>
 
+#include "QuenbyXRAudioObjects.h"
 #include "dsp/hrtf/builtin_hrtf.h"
 #include "dsp/hrtf/hrtf.h"
+#include "platform/memory.h"
 #include "propagation/propagation_snapshot.h"
 #include "render_fixture.h"
 
@@ -212,6 +218,123 @@ TEST_F(PreparedRecords, ADirectivityThatCannotBePreparedIsLeftOutOfTheUpdate) {
   update();  // tried again
   EXPECT_TRUE(source->sharedDTF->prepared());
   EXPECT_EQ(snapshot().sources[0].sharedDTF, source->sharedDTF);
+}
+
+// Keeps the blocks freed while it stands and hands the last one of a size out again
+// at the next allocation of that size, so that an object made after another of its
+// type is destroyed takes its address.
+class ReusedAddresses {
+ public:
+  ReusedAddresses() {
+    previousAllocate_ = kyxa::allocate;
+    previousFree_ = kyxa::free;
+    kyxa::allocate = [](std::uint64_t bytes) -> void* {
+      const std::lock_guard lock(mutex_);  // workers allocate too
+      for (auto kept = kept_.rbegin(); kept != kept_.rend(); ++kept)
+        if (kept->bytes == bytes) {
+          void* block = kept->block;
+          made_.push_back(*kept);
+          kept_.erase(std::next(kept).base());
+          return block;
+        }
+      void* block = std::malloc(bytes);
+      made_.push_back({block, bytes});
+      return block;
+    };
+    kyxa::free = [](void* block) {
+      const std::lock_guard lock(mutex_);
+      for (auto made = made_.begin(); made != made_.end(); ++made)
+        if (made->block == block) {
+          kept_.push_back(*made);
+          made_.erase(made);
+          return;
+        }
+      previousFree_(block);  // made before this scope
+    };
+  }
+  ~ReusedAddresses() {
+    kyxa::allocate = previousAllocate_;
+    kyxa::free = previousFree_;
+    for (const Block& kept : kept_) std::free(kept.block);
+    kept_.clear();
+    made_.clear();  // still in use: freed later through free(), as malloc's blocks
+  }
+  ReusedAddresses(const ReusedAddresses&) = delete;
+  ReusedAddresses& operator=(const ReusedAddresses&) = delete;
+
+ private:
+  struct Block {
+    void* block;
+    std::uint64_t bytes;
+  };
+  static inline std::mutex mutex_;
+  static inline std::vector<Block> kept_, made_;
+  static inline kyxa::AllocateHook previousAllocate_;
+  static inline kyxa::FreeHook previousFree_;
+};
+
+kyxa::HRTF* createHRTF(kyxa::GeometricAudioContext& context) {
+  kyxAudioHRTF_* made = nullptr;
+  EXPECT_EQ(kyxa::kyxAudio_CreateHRTF(reinterpret_cast<kyxAudioContext_*>(&context), &made), 0);
+  return reinterpret_cast<kyxa::HRTF*>(made);
+}
+
+void destroyHRTF(kyxa::HRTF* hrtf) { EXPECT_EQ(kyxa::kyxAudio_DestroyHRTF(reinterpret_cast<kyxAudioHRTF_*>(hrtf)), 0); }
+
+std::vector<float> values(const kyxa::SHDataSet& set) { return {set.data(), set.data() + set.size()}; }
+
+// A record is made for an object, not for an address: a new object at a destroyed
+// one's address gets its own data, whether a listener later in the scene still holds
+// the old record when the new object's listener comes first, or the same listener
+// goes from the old object to the new one.
+TEST_F(PreparedRecords, AnObjectAtADestroyedObjectsAddressGetsItsOwnRecord) {
+  for (const bool sameListener : {false, true}) {
+    SCOPED_TRACE(sameListener ? "the same listener" : "an earlier listener");
+    ReusedAddresses reuse;
+    kyxa::HRTF* old = createHRTF(context);
+    ASSERT_TRUE(kyxa::readBuiltinHRTF(*old));
+    kyxAudioListener_* earlier = addBinauralListener(&builtin);
+    kyxAudioListener_* holder = addBinauralListener(old);
+    kyxAudioSource2_* source = addDirectiveSource(old);
+    update();
+    ASSERT_TRUE(holder->sharedHRTF && holder->sharedHRTF->prepared());
+    ASSERT_TRUE(source->sharedDTF && source->sharedDTF->prepared());
+    const std::vector<float> oldTaps = values(holder->sharedHRTF->taps);
+    const std::vector<float> oldDirectivity = values(source->sharedDTF->data);
+
+    kyxAudioListener_* user = sameListener ? holder : earlier;
+    if (!sameListener) holder->hrtf = &builtin;
+    source->directivityTransfer = &builtin;
+    destroyHRTF(old);
+    kyxa::HRTF* made = createHRTF(context);
+    ASSERT_EQ(made, old);  // the address came back
+    ASSERT_TRUE(kyxa::readBuiltinHRTF(*made));
+    for (auto& shell : made->shells)  // quieter by half: data of its own
+      for (std::uint64_t i = 0; i < shell->responses.rows() * shell->responses.columns(); ++i)
+        shell->responses.data()[i] *= 0.5f;
+    user->hrtf = made;
+    source->directivityTransfer = made;
+    update();
+
+    kyxa::InternalHRTF expected;
+    ASSERT_TRUE(context.prepareInternalHRTF(*made, expected));
+    ASSERT_NE(values(expected.taps), oldTaps);  // the two objects' data tell apart
+    ASSERT_TRUE(user->sharedHRTF && user->sharedHRTF->prepared());
+    EXPECT_EQ(values(user->sharedHRTF->taps), values(expected.taps));
+    kyxa::InternalDTF expectedDirectivity;
+    ASSERT_TRUE(context.prepareDTF(expectedDirectivity, *made));
+    ASSERT_NE(values(expectedDirectivity.data), oldDirectivity);
+    ASSERT_TRUE(source->sharedDTF && source->sharedDTF->prepared());
+    EXPECT_EQ(values(source->sharedDTF->data), values(expectedDirectivity.data));
+
+    for (kyxAudioListener_* listener : {earlier, holder}) ASSERT_TRUE(context.destroyListener(listener));
+    ASSERT_TRUE(context.destroySource(source));
+    scene->listeners.clear();
+    scene->sources.clear();
+    context.updatePool().waitIdle();
+    update();
+    destroyHRTF(made);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "dsp/hrtf/hrtf.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 #include "dsp/hrtf/hrtf_direction_tree.h"
@@ -28,7 +29,13 @@ std::uint64_t strideFor(std::uint32_t format, std::uint64_t length, std::uint64_
 HRTFShell::HRTFShell() = default;
 HRTFShell::~HRTFShell() = default;
 
-HRTF::HRTF() = default;
+namespace {
+
+std::atomic<std::uint64_t> nextSerial{0};
+
+}  // namespace
+
+HRTF::HRTF() : serial(nextSerial.fetch_add(1) + 1) {}
 HRTF::~HRTF() = default;
 
 void HRTF::clearShells() { shells.clear(); }

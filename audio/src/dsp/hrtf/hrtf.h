@@ -118,6 +118,8 @@ class HRTF {
   std::uint32_t interpolation = 1;
   std::array<float, 9> orientation = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   mutable HRTFData workspace;
+  // Process-wide and never reused: tells this object from one made later at its address.
+  const std::uint64_t serial;
 
  private:
   HRTFData& scratchOf(HRTFData* scratch) const { return scratch ? *scratch : workspace; }
