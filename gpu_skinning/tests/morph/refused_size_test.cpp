@@ -1,0 +1,57 @@
+// A plan whose texture or buffer would pass the 32 bits of its size field is refused,
+// and the refusal leaves the host's vertex map or vertex order as it was.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "initialised_library.h"
+#include "kyx_gpu_skinning.h"
+
+namespace {
+
+using gpu_skinning_test::InitialisedLibrary;
+
+// Every vertex of 65,536 moved by each of 5,500 targets of three attributes: in a
+// packed format (four bytes a delta) that is 4.3 GB of deltas. One array serves every
+// target and attribute.
+class RefusedSize : public InitialisedLibrary {
+ protected:
+  static constexpr uint32_t kVertices = 65536;
+  static constexpr uint32_t kTargets = 5500;
+
+  RefusedSize() : deltas(std::size_t{kVertices} * 3, 0.25f), targets(kTargets, deltas.data()) {}
+
+  std::vector<float> deltas;
+  std::vector<const float*> targets;
+};
+
+TEST_F(RefusedSize, LeavesTheVertexMapAsItWas) {
+  // The formats a texture packs.
+  for (const uint32_t format : {2u, 3u, 4u}) {
+    std::vector<uint32_t> map(kVertices);
+    for (uint32_t v = 0; v < kVertices; ++v) map[v] = 0xA5000000u + v;
+    const std::vector<uint32_t> before = map;
+    kyxGpuSkinningMorphTargetTextureInfo info{};
+    EXPECT_EQ(kyxGpuSkinning_MorphTargetEncodeMeshVertToAffectedVertWithTangents(
+                  4096, kVertices, kTargets, format, targets.data(), targets.data(), targets.data(), map.data(), &info),
+              kyxGpuSkinningResult_InvalidArgument)
+        << format;
+    EXPECT_TRUE(map == before) << "format " << format << " wrote the map of a refused call";
+  }
+}
+
+TEST_F(RefusedSize, LeavesTheVertexOrderAsItWas) {
+  const std::vector<float> weights(std::size_t{kVertices} * 4, 0.25f);
+  std::vector<uint16_t> order(kVertices);
+  for (uint32_t v = 0; v < kVertices; ++v) order[v] = static_cast<uint16_t>(0xA5A5u ^ v);
+  const std::vector<uint16_t> before = order;
+  kyxGpuSkinningMorphTargetBufferMetaData meta{};
+  EXPECT_EQ(kyxGpuSkinning_MorphTargetGetBufferMetaDataWithTangents(
+                kVertices, kTargets, kyxGpuSkinningFormat_Packed1010102, targets.data(), targets.data(),
+                targets.data(), weights.data(), order.data(), &meta),
+            kyxGpuSkinningResult_InvalidArgument);
+  EXPECT_TRUE(order == before) << "a refused call wrote the vertex order";
+}
+
+}  // namespace
