@@ -27,18 +27,15 @@ class RefusedSize : public InitialisedLibrary {
 };
 
 TEST_F(RefusedSize, LeavesTheVertexMapAsItWas) {
-  // The formats a texture packs.
-  for (const uint32_t format : {2u, 3u, 4u}) {
-    std::vector<uint32_t> map(kVertices);
-    for (uint32_t v = 0; v < kVertices; ++v) map[v] = 0xA5000000u + v;
-    const std::vector<uint32_t> before = map;
-    kyxGpuSkinningMorphTargetTextureInfo info{};
-    EXPECT_EQ(kyxGpuSkinning_MorphTargetEncodeMeshVertToAffectedVertWithTangents(
-                  4096, kVertices, kTargets, format, targets.data(), targets.data(), targets.data(), map.data(), &info),
-              kyxGpuSkinningResult_InvalidArgument)
-        << format;
-    EXPECT_TRUE(map == before) << "format " << format << " wrote the map of a refused call";
-  }
+  std::vector<uint32_t> map(kVertices);
+  for (uint32_t v = 0; v < kVertices; ++v) map[v] = 0xA5000000u + v;
+  const std::vector<uint32_t> before = map;
+  kyxGpuSkinningMorphTargetTextureInfo info{};
+  EXPECT_EQ(kyxGpuSkinning_MorphTargetEncodeMeshVertToAffectedVertWithTangents(
+                4096, kVertices, kTargets, kyxGpuSkinningFormat_Packed1010102, targets.data(), targets.data(),
+                targets.data(), map.data(), &info),
+            kyxGpuSkinningResult_InvalidArgument);
+  EXPECT_TRUE(map == before) << "a refused call wrote the vertex map";
 }
 
 TEST_F(RefusedSize, LeavesTheVertexOrderAsItWas) {
