@@ -17,11 +17,10 @@
 
 namespace {
 
-constexpr int32_t kClientLoad = 6, kSuccess = 7, kFailed = 8;
+constexpr int32_t kClientLoad = 6, kSuccess = 7;
 
-// A document of one node showing one mesh whose single primitive draws four positions
-// in the given mode, then whatever the case changes.
-testkit::GlbWriter modelOfMode(int mode) {
+// A document of one node showing a quad: one mesh of one primitive, two triangles.
+testkit::GlbWriter quadModel() {
   testkit::GlbWriter writer;
   const std::vector<float> positions = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
   const int position = writer.addAccessor(positions, 5126, "VEC3", 3);
@@ -29,7 +28,7 @@ testkit::GlbWriter modelOfMode(int mode) {
   writer.document()["accessors"][static_cast<size_t>(position)]["max"] = {0.5, 0.5, 0.0};
   const std::vector<std::uint16_t> indices = {0, 1, 2, 0, 2, 3};
   const int index = writer.addAccessor(indices, 5123, "SCALAR", 1);
-  nlohmann::json primitive = {{"attributes", {{"POSITION", position}}}, {"indices", index}, {"mode", mode}};
+  nlohmann::json primitive = {{"attributes", {{"POSITION", position}}}, {"indices", index}, {"mode", 4}};
   writer.addMesh({{"name", "Body"}, {"primitives", nlohmann::json::array({primitive})}});
   writer.addNode({{"name", "Body"}, {"mesh", 0}});
   writer.addScene({0});
@@ -41,8 +40,8 @@ struct ModelCase {
   std::function<void(testkit::GlbWriter&)> change;
 };
 
-// Models in which nothing is a triangle: the host has nothing to get ready, and is
-// never asked to.
+// Changes of the quad after which nothing is a triangle: the host has nothing to get
+// ready and is never told of the model, so the load ends without it.
 const ModelCase kModelsWithoutTriangles[] = {
     {"points only", [](testkit::GlbWriter& w) { w.document()["meshes"][0]["primitives"][0]["mode"] = 0; }},
     {"lines only", [](testkit::GlbWriter& w) { w.document()["meshes"][0]["primitives"][0]["mode"] = 1; }},
@@ -129,14 +128,14 @@ class ModelsWithoutTriangles : public Avatar2Abi {
 
 TEST_F(ModelsWithoutTriangles, EndAndAGoodModelLoadsAfterThem) {
   for (const ModelCase& model : kModelsWithoutTriangles) {
-    testkit::GlbWriter writer = modelOfMode(4);
+    testkit::GlbWriter writer = quadModel();
     model.change(writer);
     const int32_t state = load(writer);
-    EXPECT_TRUE(state == kSuccess || state == kFailed) << model.name << " ended in state " << state;
+    EXPECT_EQ(state, kSuccess) << model.name;
     EXPECT_EQ(modelResource(), 0u) << model.name << ": a resource without primitives was announced";
   }
 
-  ASSERT_EQ(load(modelOfMode(4), true), kClientLoad);
+  ASSERT_EQ(load(quadModel(), true), kClientLoad);
   ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Asset_ResourceReadyToRender)(modelResource()), kyxAvatar2Result_Success);
   EXPECT_EQ(pump(false), kSuccess);
 }
