@@ -12,15 +12,15 @@ namespace {
 
 using gpu_skinning_test::InitialisedLibrary;
 
-// Every vertex of 65,536 moved by each of 5,500 targets of three attributes: in a
-// packed format (four bytes a delta) that is 4.3 GB of deltas. One array serves every
-// target and attribute.
+// 5,500 targets of three attributes over 65,536 vertices, every one of them moved by
+// the first target (the others have no deltas): in a packed format (four bytes a
+// delta) that is 4.3 GB of deltas. One array serves every attribute.
 class RefusedSize : public InitialisedLibrary {
  protected:
   static constexpr uint32_t kVertices = 65536;
   static constexpr uint32_t kTargets = 5500;
 
-  RefusedSize() : deltas(std::size_t{kVertices} * 3, 0.25f), targets(kTargets, deltas.data()) {}
+  RefusedSize() : deltas(std::size_t{kVertices} * 3, 0.25f), targets(kTargets, nullptr) { targets[0] = deltas.data(); }
 
   std::vector<float> deltas;
   std::vector<const float*> targets;
