@@ -84,7 +84,9 @@ inline CacheFolderListing makeCacheFolder(const std::filesystem::path& folder, c
     } else if (kind == kCacheLinkToFolderKind) {
       fs::create_directory_symlink(folder, path, ignored);
     } else {
-      const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      // A name made before as a pipe or a link stays what it is: opening the pipe to
+      // write would wait for a reader, and a link would be followed.
+      const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOFOLLOW, 0600);
       if (file < 0) continue;
       if (kind >= kCacheHugeKind)
         (void)!::ftruncate(file, static_cast<off_t>(kind - kCacheHugeKind + 1) << 30);

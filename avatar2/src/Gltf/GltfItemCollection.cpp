@@ -224,6 +224,9 @@ bool GltfItemCollection::buildItems(const asset_loader::LoadInfo& load, const Ti
   }
   if (!fitTextureBudget()) return false;
   embeddedBinary_ = gltf::getBinary(*model_, gltf::RuntimeRigRetargeting);
+  // The host is told of a model only when it has primitives to get ready, and then
+  // says when it is ready to render; a model without one is ready at once.
+  readyToRender_ = !hasMeshPrimitives();
   return true;
 }
 

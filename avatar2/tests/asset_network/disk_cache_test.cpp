@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 
 #include "../../fuzz/cache_folder.h"
@@ -157,6 +162,30 @@ TEST_F(DiskCache, EntriesThatAreNotFilesAreNotRead) {
     EXPECT_EQ(loaded.status, name == "file.glb" ? LoadResult::kDelivered : LoadResult::kNotDelivered) << name;
   }
   EXPECT_EQ(cache->load("https://cdn.test/model.glb?sig=1", {}).status, LoadResult::kNotDelivered);
+}
+
+// A listing that names one entry first as a pipe, then as a file: the folder keeps the
+// pipe, and making the folder does not wait for a reader of it.
+TEST_F(DiskCache, AListingMakesANameOnce) {
+  std::vector<std::uint8_t> listing{2, 4};
+  fuzz::appendCacheEntry(listing, fuzz::kCachePipeKind, "entry.glb");
+  fuzz::appendCacheEntry(listing, 3, "entry.glb", "abc");
+  fuzz::appendCacheEntry(listing, fuzz::kCacheDanglingLinkKind, "link.glb");
+  fuzz::appendCacheEntry(listing, 3, "link.glb", "abc");
+  auto making = std::async(std::launch::async, [&] {
+    return fuzz::makeCacheFolder(temp.path(), listing.data(), listing.size());
+  });
+  if (making.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    // Free the writer that waits, so that the test ends.
+    const int reader = ::open((temp.path() / "entry.glb").c_str(), O_RDONLY | O_NONBLOCK);
+    making.wait();
+    ::close(reader);
+    FAIL() << "making the folder waited for a reader of the pipe";
+  }
+  (void)making.get();
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(temp.path() / "entry.glb")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(temp.path() / "link.glb")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temp.path() / "link.glb.missing")));
 }
 
 }  // namespace

@@ -14,4 +14,10 @@ struct TexelLayout {
 // tightest divisor.
 TexelLayout computeTexelLayout(std::uint32_t count, std::uint64_t rowsPerItem, std::uint32_t maxWidth);
 
+// At least width x height of the layout of any count up to count: a layout adds less
+// than one row of slots, and a row is at most count and at most maxWidth wide.
+inline std::uint64_t mostLayoutTexels(std::uint32_t count, std::uint64_t rowsPerItem, std::uint32_t maxWidth) {
+  return (std::uint64_t{count} + (count < maxWidth ? count : maxWidth)) * rowsPerItem;
+}
+
 }  // namespace KYX::GpuSkinning

@@ -137,7 +137,7 @@ void scanAffectedVertices(const MorphDeltas& deltas, std::uint32_t vertexCount, 
   for (auto& attribute : out.largest) std::fill(std::begin(attribute), std::end(attribute), 0.0f);
 
   std::uint64_t words[kWords] = {};
-  if (trackMagnitudes && platform::cpuFeatures().avx2) {
+  if (trackMagnitudes && scratch && platform::cpuFeatures().avx2) {
     scanWithMagnitudesAvx2(deltas, vertexCount, scratch, words, out.largest);
   } else {
     for (std::uint32_t t = 0; t < deltas.targetCount; ++t) {

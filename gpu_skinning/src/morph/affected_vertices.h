@@ -30,7 +30,8 @@ inline constexpr std::size_t affectedScanScratchBytes(std::uint32_t vertexCount)
 // Without trackMagnitudes, groups of vertices already affected are passed over and
 // the magnitudes stay 0. scratch holds affectedScanScratchBytes(vertexCount) bytes of
 // any alignment, which the scan overwrites: callers lend their output, written only
-// after the scan, so that nothing is allocated.
+// after the scan, so that nothing is allocated. A caller that may still refuse the
+// call after the scan passes null, and the scan takes a way that needs no scratch.
 void scanAffectedVertices(const MorphDeltas& deltas, std::uint32_t vertexCount, bool trackMagnitudes,
                           std::byte* scratch, AffectedVertices& out);
 

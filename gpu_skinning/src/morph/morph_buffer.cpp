@@ -32,16 +32,21 @@ kyxGpuSkinningResult describeMorphTargetBuffer(std::uint32_t vertexCount, std::u
                                                kyxGpuSkinningMorphTargetBufferMetaData& metaData) {
   const std::uint32_t used = effectiveFormat(format);
   const bool packed = used == kyxGpuSkinningFormat_Packed1010102;
+  const std::uint64_t vertexBytes =
+      std::uint64_t{deltas.targetCount} * deltas.attributeCount * bufferElementBytes(used);
+  // The order is lent to the scan only when no count of affected vertices makes a
+  // size that is refused after it.
+  const bool orderIsFree = narrowSize(vertexCount * vertexBytes).has_value();
   AffectedVertices scan;
-  scanAffectedVertices(deltas, vertexCount, packed, reinterpret_cast<std::byte*>(vertexOrder), scan);
+  scanAffectedVertices(deltas, vertexCount, packed, orderIsFree ? reinterpret_cast<std::byte*>(vertexOrder) : nullptr,
+                       scan);
 
   std::uint32_t groupSizes[kGroups] = {};
   for (std::uint32_t v = 0; v < vertexCount; ++v) ++groupSizes[groupOf(scan, jointWeights, v)];
   std::uint32_t affectedCount = 0;
   for (std::uint32_t g = 0; g < 5; ++g) affectedCount += groupSizes[g];
 
-  const auto size = narrowSize(std::uint64_t{affectedCount} * deltas.targetCount * deltas.attributeCount *
-                               bufferElementBytes(used));
+  const auto size = narrowSize(affectedCount * vertexBytes);
   if (!size) return kyxGpuSkinningResult_InvalidArgument;
 
   std::uint32_t next[kGroups];

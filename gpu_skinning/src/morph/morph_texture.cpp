@@ -49,15 +49,19 @@ kyxGpuSkinningResult planMorphTargetTexture(std::uint32_t maxTextureWidth, std::
                                             kyxGpuSkinningMorphTargetTextureInfo& info) {
   const DeltaElementFormat texel = texelFormat(format);
   const bool packed = texel.format == 2;
+  const std::uint64_t planes = std::uint64_t{deltas.targetCount} * deltas.attributeCount;
+  // The map is lent to the scan only when no count of affected vertices makes a size
+  // that is refused after it.
+  const bool mapIsFree = narrowSize(mostLayoutTexels(vertexCount, planes, maxTextureWidth) * texel.bytes()).has_value();
   AffectedVertices scan;
-  scanAffectedVertices(deltas, vertexCount, packed, reinterpret_cast<std::byte*>(meshVertToAffectedVert), scan);
+  scanAffectedVertices(deltas, vertexCount, packed,
+                       mapIsFree ? reinterpret_cast<std::byte*>(meshVertToAffectedVert) : nullptr, scan);
   const auto affectedCount = static_cast<std::uint32_t>(scan.flags.count());
 
   TexelLayout layout{0, 0};
   std::uint32_t sizeInBytes = 0;
   if (affectedCount > 0) {
-    layout = computeTexelLayout(affectedCount, std::uint64_t{deltas.targetCount} * deltas.attributeCount,
-                                maxTextureWidth);
+    layout = computeTexelLayout(affectedCount, planes, maxTextureWidth);
     const auto size = narrowSize(layout.height * layout.width * texel.bytes());
     if (!size) return kyxGpuSkinningResult_InvalidArgument;
     sizeInBytes = *size;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "random_deltas.h"
@@ -64,13 +65,15 @@ TEST(AffectedVertices, ScanMatchesTheVertexByVertexCount) {
   const auto last = expected.rend() - std::find(expected.rbegin(), expected.rend(), true) - 1;
   ASSERT_LT(std::count(expected.begin(), expected.end(), true), SparseTargets::kVertices / 2);
 
-  for (const bool magnitudes : {true, false}) {
+  // Scratch lent at an odd address, as a caller's 16-bit output may be, or none.
+  std::vector<std::byte> lent(affectedScanScratchBytes(SparseTargets::kVertices) + 1, std::byte{0x5a});
+  for (const auto& [magnitudes, scratch] : {std::pair{true, lent.data() + 1}, std::pair{false, lent.data() + 1},
+                                           std::pair{true, static_cast<std::byte*>(nullptr)}}) {
     AffectedVertices scan;
-    // Lent at an odd address, as a caller's 16-bit output may be.
-    std::vector<std::byte> scratch(affectedScanScratchBytes(SparseTargets::kVertices) + 1, std::byte{0x5a});
-    scanAffectedVertices(fixture.deltas, SparseTargets::kVertices, magnitudes, scratch.data() + 1, scan);
+    scanAffectedVertices(fixture.deltas, SparseTargets::kVertices, magnitudes, scratch, scan);
     for (std::uint32_t v = 0; v < SparseTargets::kVertices; ++v) {
-      ASSERT_EQ(scan.affected(v), expected[v]) << "vertex " << v << (magnitudes ? " with magnitudes" : "");
+      ASSERT_EQ(scan.affected(v), expected[v])
+          << "vertex " << v << (magnitudes ? " with magnitudes" : "") << (scratch ? "" : " without scratch");
     }
     EXPECT_EQ(scan.first, first);
     EXPECT_EQ(scan.last, last);
