@@ -27,7 +27,6 @@ constexpr float kChoiceInterval = 0.33f;
 constexpr float kPursuitRecency = 0.3f;
 constexpr glm::vec3 kLeftEye{-0.03437f, -0.00047f, -0.003173f};
 constexpr glm::vec3 kRightEye{0.03437f, -0.00047f, -0.003173f};
-const glm::quat kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
 
 struct YawPitch {
   float yaw;
