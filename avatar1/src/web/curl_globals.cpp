@@ -63,6 +63,8 @@ void ReleaseCurlGlobals() {
   g.certificates.clear();
 }
 
+void MakeCurlGlobals() { globals(); }
+
 void AddTrustedCertificates(X509_STORE* store) {
   CurlGlobals& g = globals();
   std::lock_guard lock(g.mutex);
