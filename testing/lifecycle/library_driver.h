@@ -38,6 +38,9 @@ struct LibraryDriver {
   void (*stop)(const platform::DynamicLibrary& library);
 };
 
+// Keeps the library loaded to the end of the process, as a host that never unloads it.
+void keepLoaded(platform::DynamicLibrary library);
+
 // The driver of the library the tests call name, or null.
 const LibraryDriver* findDriver(const std::string& name);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "library_driver.h"
 
@@ -34,9 +35,7 @@ int run(const LibraryDriver& driver, const std::string& scenario, const std::str
     throw StepFailed("unknown scenario " + scenario);
   }
   if (scenario == "exit") {
-    // Kept loaded to the end of the process, as a host that never unloads it.
-    static const auto* const kept = new platform::DynamicLibrary(std::move(*library));
-    (void)kept;
+    keepLoaded(std::move(*library));
     return 0;
   }
   auto closed = library->close();
@@ -48,6 +47,15 @@ int run(const LibraryDriver& driver, const std::string& scenario, const std::str
 
 void require(bool ok, const std::string& what) {
   if (!ok) throw StepFailed(what);
+}
+
+// Never destroyed (a destructor would unload them at exit); reachable, so the leak
+// checker of sanitizer builds counts nothing here.
+std::vector<platform::DynamicLibrary>* keptLibraries = nullptr;
+
+void keepLoaded(platform::DynamicLibrary library) {
+  if (keptLibraries == nullptr) keptLibraries = new std::vector<platform::DynamicLibrary>;
+  keptLibraries->push_back(std::move(library));
 }
 
 }  // namespace lifecycle

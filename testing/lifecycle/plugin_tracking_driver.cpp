@@ -10,12 +10,13 @@ namespace {
 // Loaded first, so that the bridge's load by name finds it; loaded for the whole
 // process, as the headset runtime's plug-in is.
 void loadTestPlugin() {
-  static const auto* const plugin = [] {
+  static const bool loaded = [] {
     auto opened = platform::DynamicLibrary::open(testkit::builtPath(LIFECYCLE_TEST_PLUGIN));
     require(opened.has_value(), "cannot load the test plug-in");
-    return new platform::DynamicLibrary(std::move(*opened));
+    keepLoaded(std::move(*opened));
+    return true;
   }();
-  (void)plugin;
+  (void)loaded;
 }
 
 void start(const platform::DynamicLibrary& library) {
