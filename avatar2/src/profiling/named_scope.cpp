@@ -1,22 +1,38 @@
 #include "profiling/named_scope.h"
 
+#include <memory>
+
 namespace avatarSystem::profiling {
 namespace {
 
-// A plain pointer: a thread that opens a scope registers no clean-up for its exit, which
-// would keep the library mapped after the host unloads it. Opening a scope allocates
-// nothing.
-constinit thread_local const NamedScope* tInnermost = nullptr;
+struct ScopeStackDeleter {
+  void operator()(ScopeStack* stack) const noexcept {
+    stack->~ScopeStack();
+    std::free(stack);
+  }
+};
+
+// Made on the thread's first scope; the thread-exit clean-up frees it.
+thread_local std::unique_ptr<ScopeStack, ScopeStackDeleter> tScopeStack;
+
+ScopeStack& scopeStack() {
+  if (!tScopeStack) {
+    void* storage = std::malloc(sizeof(ScopeStack));
+    if (!storage) throw std::bad_alloc();
+    tScopeStack.reset(new (storage) ScopeStack());
+  }
+  return *tScopeStack;
+}
 
 }  // namespace
 
 NamedScope::NamedScope(const char* name, const char* file, std::int32_t line)
-    : name_(name), file_(file), line_(line), outer_(tInnermost) {
-  tInnermost = this;
+    : name_(name), file_(file), line_(line) {
+  scopeStack().push_back(this);
 }
 
-NamedScope::~NamedScope() { tInnermost = outer_; }
+NamedScope::~NamedScope() { tScopeStack->pop_back(); }
 
-const NamedScope* innermostScope() { return tInnermost; }
+const ScopeStack* currentScopeStack() { return tScopeStack.get(); }
 
 }  // namespace avatarSystem::profiling

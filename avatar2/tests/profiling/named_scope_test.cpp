@@ -2,42 +2,38 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <string>
 #include <thread>
-#include <vector>
 
 namespace avatarSystem::profiling {
 namespace {
 
-// The calling thread's open scopes, outermost first.
 std::vector<std::string> openScopes() {
   std::vector<std::string> names;
-  for (const NamedScope* scope = innermostScope(); scope != nullptr; scope = scope->outer())
-    names.emplace_back(scope->name());
-  std::reverse(names.begin(), names.end());
+  if (const ScopeStack* stack = currentScopeStack())
+    for (const NamedScope* scope : *stack) names.emplace_back(scope->name());
   return names;
 }
 
 TEST(NamedScope, NestedScopesCloseInnermostFirst) {
   std::thread([] {
-    EXPECT_EQ(innermostScope(), nullptr) << "a thread without scopes has none open";
+    EXPECT_EQ(currentScopeStack(), nullptr) << "a thread without scopes has no stack";
     {
       KYX_NAMED_SCOPE("outer");
       {
         KYX_NAMED_SCOPE("inner");
         EXPECT_EQ(openScopes(), (std::vector<std::string>{"outer", "inner"}));
-        EXPECT_EQ(innermostScope()->line(), __LINE__ - 2);
+        EXPECT_EQ(currentScopeStack()->back()->line(), __LINE__ - 2);
       }
       EXPECT_EQ(openScopes(), std::vector<std::string>{"outer"});
     }
-    EXPECT_EQ(innermostScope(), nullptr);
+    ASSERT_NE(currentScopeStack(), nullptr);
+    EXPECT_TRUE(currentScopeStack()->empty());
   }).join();
 }
 
-TEST(NamedScope, EachThreadHasItsOwnScopes) {
+TEST(NamedScope, EachThreadHasItsOwnStack) {
   KYX_NAMED_SCOPE("main");
-  std::thread([] { EXPECT_EQ(innermostScope(), nullptr); }).join();
+  std::thread([] { EXPECT_EQ(currentScopeStack(), nullptr); }).join();
   EXPECT_EQ(openScopes(), std::vector<std::string>{"main"});
 }
 
