@@ -16,6 +16,7 @@
 #include "tasks/http_request_manager.h"
 #include "tasks/load_asset_by_path_task.h"
 #include "tasks/load_asset_task.h"
+#include "web/curl_globals.h"
 
 namespace kyxavatar {
 namespace {
@@ -64,6 +65,7 @@ void makeWorkerState() {
   FlushLogMessages();
   FindAssetFileId(0, 0);
   ReleaseFallbackSpecification();
+  MakeCurlGlobals();
 }
 
 std::thread& workerThread() {

@@ -4,6 +4,7 @@
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 
 #include <mutex>
@@ -61,6 +62,14 @@ void ReleaseCurlGlobals() {
   curl_global_cleanup();
   for (X509* certificate : g.certificates) X509_free(certificate);
   g.certificates.clear();
+}
+
+void MakeCurlGlobals() {
+  globals();
+  // The TLS library registers its own clean-up at exit when it is first set up (as
+  // libcurl's start-up does it, with its configuration); set up here, that clean-up too
+  // comes after the worker has released it.
+  OPENSSL_init_ssl(OPENSSL_INIT_LOAD_CONFIG, nullptr);
 }
 
 void AddTrustedCertificates(X509_STORE* store) {

@@ -141,10 +141,18 @@ std::shared_ptr<Hierarchy> buildRtRigHierarchy() {
   return hierarchy;
 }
 
+namespace {
+
+// Built when the library is loaded, not on first use, so that it is destroyed only after
+// a context the host never shut down has gone (at unload or exit): a parse task on a
+// worker may ask for it until then.
+std::mutex sharedLock;
+std::shared_ptr<Hierarchy> shared;
+
+}  // namespace
+
 std::shared_ptr<Hierarchy> getRtRigHierarchy() {
-  static std::mutex mutex;
-  static std::shared_ptr<Hierarchy> shared;
-  std::lock_guard lock(mutex);
+  std::lock_guard lock(sharedLock);
   if (!shared) {
     // It outlives the start-up that first asks for it, so it is not that start-up's to count.
     mem::UntrackedScope untracked;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace avatarSystem::profiling {
@@ -35,6 +36,27 @@ TEST(NamedScope, EachThreadHasItsOwnStack) {
   KYX_NAMED_SCOPE("main");
   std::thread([] { EXPECT_EQ(currentScopeStack(), nullptr); }).join();
   EXPECT_EQ(openScopes(), std::vector<std::string>{"main"});
+}
+
+// Opens a scope from a thread's exit clean-up, after the thread's scope stack is gone,
+// as the library's own clean-up does on the main thread at the end of the process.
+std::atomic<bool> lateScopeSawNoStack{false};
+
+struct OpensScopeAtThreadExit {
+  ~OpensScopeAtThreadExit() {
+    KYX_NAMED_SCOPE("late");
+    lateScopeSawNoStack = currentScopeStack() == nullptr;
+  }
+};
+
+TEST(NamedScope, AScopeOpenedAfterTheThreadsCleanUpIsNotRecorded) {
+  std::thread([] {
+    // Made before the first scope, so destroyed after the stack is freed.
+    thread_local OpensScopeAtThreadExit late;
+    (void)late;
+    KYX_NAMED_SCOPE("early");
+  }).join();
+  EXPECT_TRUE(lateScopeSawNoStack);
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+// libkyxavatar2: start-up with two task workers and the host's memory hooks, then an
+// entity that loads the built-in model until its request succeeds; the entity stays.
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "kyxAvatar2/kyxAvatar2_Asset.h"
+#include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
+#include "kyxAvatar2/kyxAvatar2_System.h"
+#include "library_driver.h"
+
+namespace lifecycle {
+namespace {
+
+constexpr std::int32_t kLoaded = 1;
+constexpr std::int32_t kSucceeded = 7;
+
+// What the resource callback was told, from whichever thread the runtime calls it on.
+struct Resources {
+  std::mutex mutex;
+  std::vector<kyxAvatar2ResourceId> loaded;
+};
+
+Resources& resources() {
+  static Resources announced;
+  return announced;
+}
+
+void onResource(const kyxAvatar2ResourceNotice* notice, void*) {
+  std::lock_guard lock(resources().mutex);
+  if (notice->status == kLoaded) resources().loaded.push_back(notice->resourceId);
+}
+
+void* hostAllocate(std::uint64_t size, void*) { return std::malloc(size); }
+void hostFree(void* block, void*) { std::free(block); }
+
+void start(const platform::DynamicLibrary& library) {
+  kyxAvatar2InitializeInfo info{};
+  info.clientSdkVersion[0] = 1;
+  info.clientVersion = "lifecycle host 1.0";
+  info.platform = kyxAvatar2Platform_Pc;
+  info.clientRightAxis.x = 1.0f;
+  info.clientUpAxis.y = 1.0f;
+  info.clientForwardAxis.z = -1.0f;
+  info.maxNetworkUpdateFrequency = 120;
+  info.normalWorkerCount = 2;
+  info.logLevel = 6;
+  info.allocateCallback = hostAllocate;
+  info.freeCallback = hostFree;
+  info.resourceCallback = onResource;
+  const auto initialize = exportOf<decltype(&kyxAvatar2_Initialize)>(library, "kyxAvatar2_Initialize");
+  require(initialize(&info) == kyxAvatar2Result_Success, "kyxAvatar2_Initialize failed");
+}
+
+// Marks every announced resource ready to render, as a host does once it holds it.
+void declareReady(const platform::DynamicLibrary& library) {
+  const auto ready =
+      exportOf<decltype(&kyxAvatar2Asset_ResourceReadyToRender)>(library, "kyxAvatar2Asset_ResourceReadyToRender");
+  std::vector<kyxAvatar2ResourceId> loaded;
+  {
+    std::lock_guard lock(resources().mutex);
+    loaded.swap(resources().loaded);
+  }
+  for (kyxAvatar2ResourceId id : loaded) (void)ready(id);
+}
+
+void work(const platform::DynamicLibrary& library) {
+  const auto create = exportOf<decltype(&kyxAvatar2Entity_Create)>(library, "kyxAvatar2Entity_Create");
+  const auto settings =
+      exportOf<decltype(&kyxAvatar2Entity_DefaultLoadSettings)>(library, "kyxAvatar2Entity_DefaultLoadSettings");
+  const auto load = exportOf<decltype(&kyxAvatar2Entity_LoadUri)>(library, "kyxAvatar2Entity_LoadUri");
+  const auto update = exportOf<decltype(&kyxAvatar2_Update)>(library, "kyxAvatar2_Update");
+  const auto info =
+      exportOf<decltype(&kyxAvatar2Asset_GetLoadRequestInfo)>(library, "kyxAvatar2Asset_GetLoadRequestInfo");
+  kyxAvatar2EntityCreateInfo entity{};
+  entity.features = kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Animation;
+  kyxAvatar2EntityId id = 0;
+  require(create(&entity, &id) == kyxAvatar2Result_Success, "kyxAvatar2Entity_Create failed");
+  const kyxAvatar2EntityLoadSettings loadSettings = settings();
+  kyxAvatar2RequestId request = 0;
+  require(load(id, "zip://models/default_model.glb", &loadSettings, &request) == kyxAvatar2Result_Success,
+          "kyxAvatar2Entity_LoadUri failed");
+  kyxAvatar2LoadRequestInfo state{};
+  const bool ended = pollUntil([&] {
+    declareReady(library);
+    require(update(1.0f / 60.0f) == kyxAvatar2Result_Success, "kyxAvatar2_Update failed");
+    return info(request, &state) == kyxAvatar2Result_Success && state.state >= kSucceeded;
+  });
+  require(ended && state.state == kSucceeded, "the model load did not succeed");
+}
+
+void stop(const platform::DynamicLibrary& library) {
+  const auto shutdown = exportOf<decltype(&kyxAvatar2_Shutdown)>(library, "kyxAvatar2_Shutdown");
+  require(shutdown() == kyxAvatar2Result_Success, "kyxAvatar2_Shutdown failed");
+}
+
+}  // namespace
+
+extern const LibraryDriver kAvatar2Driver{"avatar2", nullptr, start, work, stop};
+
+}  // namespace lifecycle
