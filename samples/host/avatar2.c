@@ -27,7 +27,7 @@ typedef kyxAvatar2Result (*kyxAvatar2Entity_SetEndEffectorTargetTransform_fn)(ky
 typedef kyxAvatar2Result (*kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback_fn)(
     kyxAvatar2EntityId, kyxAvatar2PreIkEndEffectorTransformCallback, bool);
 
-enum { kUpdates = 100, kMaxLines = 32, kLineLength = 256 };
+enum { kUpdates = 100, kMaxLines = 128, kLineLength = 256 };
 
 typedef struct log_record {
   int count;
