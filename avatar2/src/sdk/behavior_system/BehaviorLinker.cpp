@@ -320,7 +320,7 @@ void BehaviorLinker::setMainBehavior(std::string_view name) {
   mainId_ = intern(mainName_);
   std::shared_ptr<Node> newNode = findNode(mainId_);
   // The old main behaviour goes even while a target reads it: that target's graph holds
-  // its own reference to the instance, and the refresh below unhooks it.
+  // the instance by its own reference, so nothing it reads dangles.
   if (oldNode != nullptr && oldNode != newNode && oldNode->behavior != nullptr) releaseAndRefresh(*oldNode);
   if (newNode != nullptr && newNode != oldNode && newNode->item != nullptr && newNode->behavior == nullptr) {
     instantiateBehavior(*newNode);
