@@ -172,6 +172,11 @@ void BehaviorLinker::releaseIfIdle(Node& node) {
 }
 
 void BehaviorLinker::releaseAndRefresh(Node& node) {
+  // A reader's graph may keep the instance alive: it lets go of what it read now, so that
+  // released instances that read each other do not hold each other.
+  if (node.behavior != nullptr && node.behavior->mainGraph() != nullptr)
+    for (auto& [name, link] : node.inputLinks)
+      if (link->active.complete()) node.behavior->mainGraph()->unlinkInput(link->active.inputIndex);
   releaseBehavior(node);
   refreshNodeLinks(node);
 }
