@@ -4,6 +4,8 @@
 
 namespace KYXBodyTracking {
 
+xrlog::LogChannel dllChannel{"BodyTrackingDLL", 15, xrlog::kDefaultLevelWord};
+xrlog::LogChannel contextModalityChannel{"KYXBodyTrackingContextModality", 30, xrlog::kDefaultLevelWord};
 xrlog::LogChannel bodyIkChannel{"BodyIK", 6, xrlog::kDefaultLevelWord};
 xrlog::LogChannel kinetraUtilsChannel{"BodyIK_KinetraUtils", 19, xrlog::kDefaultLevelWord};
 xrlog::LogChannel calibrationChannel{"BodyIKCalibration", 17, xrlog::kDefaultLevelWord};
@@ -13,6 +15,7 @@ xrlog::LogChannel contextIkChannel{"KYXBodyTrackingContextIK", 24, xrlog::kDefau
 
 namespace {
 [[maybe_unused]] const bool registered =
+    xrlog::registerLogChannel(dllChannel) && xrlog::registerLogChannel(contextModalityChannel) &&
     xrlog::registerLogChannel(bodyIkChannel) && xrlog::registerLogChannel(kinetraUtilsChannel) &&
     xrlog::registerLogChannel(calibrationChannel) && xrlog::registerLogChannel(armScaleChannel) &&
     xrlog::registerLogChannel(modalityChannel) && xrlog::registerLogChannel(contextIkChannel);

@@ -8,6 +8,8 @@
 namespace KYXBodyTracking {
 
 // Channels of the body tracker, registered during static initialisation.
+extern xrlog::LogChannel dllChannel;
+extern xrlog::LogChannel contextModalityChannel;
 extern xrlog::LogChannel bodyIkChannel;
 extern xrlog::LogChannel kinetraUtilsChannel;
 extern xrlog::LogChannel calibrationChannel;

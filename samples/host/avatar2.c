@@ -27,19 +27,27 @@ typedef kyxAvatar2Result (*kyxAvatar2Entity_SetEndEffectorTargetTransform_fn)(ky
 typedef kyxAvatar2Result (*kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback_fn)(
     kyxAvatar2EntityId, kyxAvatar2PreIkEndEffectorTransformCallback, bool);
 
-enum { kUpdates = 100, kMaxLines = 32, kLineLength = 256 };
+enum { kUpdates = 100, kMaxLines = 128, kLineLength = 256 };
 
 typedef struct log_record {
   int count;
   int levels[kMaxLines];
   char lines[kMaxLines][kLineLength];
+  /* The deliberate misuse each line answers, or NULL. */
+  const char* answers[kMaxLines];
+  /* The deliberate misuse the host is making now, or NULL. */
+  const char* misuse;
 } log_record;
+
+/* What the log callback received, kept for the end of the run. */
+static log_record host_log;
 
 static void on_log(int32_t level, const char* message, void* user_data) {
   log_record* log = (log_record*)user_data;
   if (log->count == kMaxLines) return;
   log->levels[log->count] = level;
   snprintf(log->lines[log->count], kLineLength, "%s", message);
+  log->answers[log->count] = log->misuse;
   ++log->count;
 }
 
@@ -93,8 +101,11 @@ static int run_end_effectors(void* library_handle, kyxAvatar2EntityId animated, 
     return 1;
   const kyxAvatar2Transform target = {{0.3f, 1.2f, -0.4f}, {0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
   const kyxAvatar2Result set = kyxAvatar2Entity_SetEndEffectorTargetTransform_(animated, 0, &target);
+  host_log.misuse = "a pre-IK callback before the avatar has loaded";
   const kyxAvatar2Result callback = kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback_(animated, on_pre_ik, true);
+  host_log.misuse = "an end-effector target for an entity that does not animate";
   const kyxAvatar2Result refused = kyxAvatar2Entity_SetEndEffectorTargetTransform_(still, 0, &target);
+  host_log.misuse = NULL;
   printf("  end effector of entity %d: target %d, pre-IK callback %d; entity %d without animation: %d\n", animated,
          set, callback, still, refused);
   return set != kyxAvatar2Result_Success || callback != kyxAvatar2Result_NotInitialized ||
@@ -149,7 +160,9 @@ static int run_entities(void* library_handle, kyxAvatar2_Update_fn update) {
            kyxAvatar2Entity_GetNumLoadedAssets_(ids[i]));
   }
   for (int i = 0; i < kSets; ++i) failed |= kyxAvatar2Entity_Destroy_(ids[i]) != kyxAvatar2Result_Success;
+  host_log.misuse = "the status of an entity already destroyed";
   failed |= kyxAvatar2Entity_GetStatus_(ids[0]) != kyxAvatar2Result_InvalidEntity;
+  host_log.misuse = NULL;
   printf("  %d entities %s\n", (int)kSets, failed ? "failed" : "created, updated and destroyed");
   return failed;
 }
@@ -168,9 +181,8 @@ int run_avatar2(void* library_handle) {
     return 1;
   }
 
-  static log_record log;
   static host_heap heap;
-  const kyxAvatar2InitializeInfo info = start_up_record(&log, &heap);
+  const kyxAvatar2InitializeInfo info = start_up_record(&host_log, &heap);
   kyxAvatar2Result result = kyxAvatar2_Initialize_(&info);
   if (result != kyxAvatar2Result_Success) {
     printf("  start-up failed: %d\n", result);
@@ -207,7 +219,10 @@ int run_avatar2(void* library_handle) {
   failed |= kyxAvatar2_Shutdown_() != kyxAvatar2Result_Success;
   printf("  the host heap served %lu allocation(s) and %lu free(s)\n", atomic_load(&heap.allocations),
          atomic_load(&heap.frees));
-  printf("  the log callback received %d line(s):\n", log.count);
-  for (int i = 0; i < log.count; ++i) printf("    [%d] %s\n", log.levels[i], log.lines[i]);
+  printf("  the log callback received %d line(s):\n", host_log.count);
+  for (int i = 0; i < host_log.count; ++i) {
+    printf("    [%d] %s\n", host_log.levels[i], host_log.lines[i]);
+    if (host_log.answers[i]) printf("      (the expected refusal of a deliberate misuse: %s)\n", host_log.answers[i]);
+  }
   return failed;
 }

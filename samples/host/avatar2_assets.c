@@ -171,7 +171,9 @@ int run_avatar2_assets(void* library_handle) {
   int failed = 0;
   kyxAvatar2EntityCreateInfo create;
   memset(&create, 0, sizeof create);
-  create.features = kyxAvatar2EntityFeature_Rendering_Prims;
+  /* The default animation packages give the entity the skeleton the avatar's nodes follow. */
+  create.features = kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Animation |
+                    kyxAvatar2EntityFeature_DefaultAnimationPackages;
   kyxAvatar2EntityId entity = 0;
   kyxAvatar2RequestId request = 0;
   const kyxAvatar2EntityLoadSettings settings = kyxAvatar2Entity_DefaultLoadSettings_();

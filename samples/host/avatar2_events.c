@@ -126,6 +126,7 @@ int run_avatar2_events(void* library_handle) {
                        kyxAvatar2Entity_Experimental_SubscribeToEventWithPayload_(listening, ids[i],
                                                                                   on_event_with_payload, &seen),
                        kyxAvatar2Result_Success);
+  host_expect_refusal("a subscription on an entity made without events");
   failures += expect("an entity without events refuses subscriptions",
                      kyxAvatar2Entity_Experimental_SubscribeToEvent_(silent, ids[0], on_event, &seen),
                      kyxAvatar2Result_Unsupported);
@@ -134,9 +135,11 @@ int run_avatar2_events(void* library_handle) {
   const float height = 1.5f;
   const kyxAvatar2EventDefinition created_with_float = {ids[0], {12, 1}};
   const kyxAvatar2EventPayloadView height_view = {&height, sizeof height};
+  host_expect_refusal("OnEntityCreated sent with a payload it is not defined with");
   failures += expect("send OnEntityCreated with a float (not defined as one)",
                      kyxAvatar2Entity_SendEventWithPayload_(listening, &created_with_float, &height_view),
                      kyxAvatar2Result_TypeMismatch);
+  host_expect_refusal("the host's OnHostWave sent without its payload");
   failures += expect("send OnHostWave without payload (host events need one)",
                      kyxAvatar2Entity_SendEvent_(listening, ids[1]), kyxAvatar2Result_Unsupported);
   failures += expect("send OnHostWave with 0.75",

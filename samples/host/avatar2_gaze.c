@@ -70,6 +70,7 @@ int run_avatar2_gaze(void* library_handle) {
   failed |= avatar2_host_expect("destroy the three targets", kyxAvatar2Behavior_DestroyGazeTargets_(ids, 3),
                                 kyxAvatar2Result_Success);
   const kyxAvatar2GazeTarget unknown_type = {4, {0.0f, 0.0f, -1.0f}, 7};
+  host_expect_refusal("a gaze target of type 7, outside 0 to 3");
   failed |= avatar2_host_expect("create a target of type 7 (BadParameter)",
                                 kyxAvatar2Behavior_CreateGazeTargets_(&unknown_type, 1), kyxAvatar2Result_BadParameter);
 

@@ -22,8 +22,8 @@ typedef const char* (*kyxBody_GetStatusDescription_fn)(kyxBodyStatus);
 
 enum { kSampleRate = 48000, kBlock = kSampleRate / 10 };
 
-static kyxBodyTransform transform_at(float x, float y, float z) {
-  kyxBodyTransform t = {{x, y, z}, {0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
+static kyxBodyTransform transform_at(float x, float y, float z, float qx, float qy, float qz, float qw) {
+  kyxBodyTransform t = {{x, y, z}, {qx, qy, qz, qw}, {1.0f, 1.0f, 1.0f}};
   return t;
 }
 
@@ -75,11 +75,13 @@ int run_body(void* library_handle) {
     return 1;
   }
 
+  /* A user standing at ease, facing -z: the headset upright at 1.72 m, the controllers
+     in the hands hanging at the sides. */
   kyxBodyThreePointInput input = {0};
-  input.head = transform_at(0.0f, 1.62f, 0.0f);
+  input.head = transform_at(0.0f, 1.72f, -0.11f, 0.0f, 0.0f, 0.0f, 1.0f);
   input.headValid = 1;
-  input.leftController = transform_at(-0.22f, 0.92f, -0.12f);
-  input.rightController = transform_at(0.22f, 0.92f, -0.12f);
+  input.leftController = transform_at(-0.35f, 0.782f, -0.025f, 0.504f, 0.383f, 0.616f, -0.469f);
+  input.rightController = transform_at(0.35f, 0.782f, -0.025f, -0.504f, 0.383f, 0.616f, 0.469f);
   input.leftState.active = input.rightState.active = 1;
   kyxBodyPoseV3 pose;
   for (int frame = 0; frame < 90 && status == 0; ++frame) {

@@ -49,17 +49,17 @@ int run_body_tracking(void* library_handle) {
     return 1;
   }
 
-  /* A standing user facing +z: the headset upright at 172 cm, the controllers held
-     at the hips, pointing down and forward, with a slight sway. */
-  const float s = 0.5f;
+  /* A user standing at ease, facing +z, with a slight sway: the headset upright at
+     172 cm, the controllers in the hands hanging at the sides (where the tracker's own
+     standing body places them). */
   kyxBodyTrackingInput input;
   kyxBodyPoseOutput output = {0};
   int solved = 0;
   for (int frame = 0; frame < 90; ++frame) {
     const float sway = (float)(frame % 30 - 15) / 30.0f; /* half a centimetre either way */
-    set_pose(&input.head, sway, 172.0f, 11.2f, 0.0f, 0.0f, 0.0f, 1.0f);
-    set_pose(&input.leftHand, 30.0f + sway, 100.0f, 8.0f, -s, s, -s, s);
-    set_pose(&input.rightHand, -30.0f + sway, 100.0f, 8.0f, -s, -s, s, s);
+    set_pose(&input.head, sway, 172.0f, 11.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    set_pose(&input.leftHand, 35.0f + sway, 78.2f, 2.5f, -0.504f, 0.383f, -0.616f, -0.469f);
+    set_pose(&input.rightHand, -35.0f + sway, 78.2f, 2.5f, 0.504f, 0.383f, -0.616f, 0.469f);
     if (kyxBodyTrackingDll_Update_(handle, &input, true, &output) == 0) ++solved;
   }
   printf("  %d of 90 frames solved\n", solved);

@@ -2,6 +2,7 @@
 #ifndef HOST_H
 #define HOST_H
 
+#include <stdio.h>
 #include <string.h>
 
 /* One library the host knows how to drive. */
@@ -24,5 +25,13 @@ void* host_symbol(void* library_handle, const char* name);
     void* address = host_symbol(library_handle, #name); \
     memcpy(&name##_, &address, sizeof address);         \
   } while (0)
+
+/* Says, before a call that misuses a library on purpose, that the refusal the library
+   then logs (through the host's log callback or on standard error) is the expected
+   answer, not a fault. */
+static inline void host_expect_refusal(const char* misuse) {
+  printf("  deliberate misuse, its refusal is expected: %s\n", misuse);
+  fflush(stdout);
+}
 
 #endif

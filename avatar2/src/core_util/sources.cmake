@@ -1,6 +1,7 @@
-# Build stamps: a release pipeline sets them; a plain build leaves them unknown.
+# Build stamps: a release pipeline sets them; a plain build leaves them unknown and
+# carries no diff.
 set(AVATAR2_BUILD_REVISION "<unknown>" CACHE STRING "Source revision built into the avatar runtime")
-set(AVATAR2_BUILD_DIFF "<unknown>" CACHE STRING "Local changes built into the avatar runtime")
+set(AVATAR2_BUILD_DIFF "<No associated diff>" CACHE STRING "Local changes built into the avatar runtime")
 set(AVATAR2_BUILD_DATE_TIME "<unknown>" CACHE STRING "Release date and time of the avatar runtime")
 cmake_host_system_information(RESULT avatar2_build_host QUERY HOSTNAME)
 set(AVATAR2_BUILD_MACHINE "${avatar2_build_host}" CACHE STRING "Build machine named in the avatar runtime")

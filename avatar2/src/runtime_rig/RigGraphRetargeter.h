@@ -94,6 +94,8 @@ class RigGraphRetargeter {
   const math::Transform& alignment() const { return alignment_; }
   // The additive pose given at construction (the reproportion), possibly null.
   const std::shared_ptr<const animation::Pose>& offsetPose() const { return offsetPose_; }
+  // The target's default pose with the offset added when the offset is the target's.
+  const animation::Pose& referencePose() const { return *referencePose_; }
   const std::vector<std::uint8_t>& translationDriven() const { return translationDriven_.jointMask; }
   const std::vector<std::uint8_t>& rotationDriven() const { return rotationDriven_.jointMask; }
   const WristSpaceSwitch& wristSpaceSwitch() const { return wristSpaceSwitch_; }
@@ -114,7 +116,6 @@ class RigGraphRetargeter {
  protected:
   animation::Pose& mutableSourceBuffer() { return sourceBuffer_; }
   animation::Pose& mutableTargetBuffer() { return targetBuffer_; }
-  const animation::Pose& referencePose() const { return *referencePose_; }
 
  private:
   animation::PoseMask translationDriven_;

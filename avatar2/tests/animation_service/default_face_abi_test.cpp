@@ -128,6 +128,20 @@ TEST_F(DefaultFaceAbi, MoodsAreSetAndReadOnTheDefaultAvatar) {
   EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Destroy)(entity), kyxAvatar2Result_Success);
 }
 
+TEST_F(DefaultFaceAbi, AMoodOnAnEntityWithoutEventsIsSetWithoutAnErrorLine) {
+  const kyxAvatar2EntityId entity =
+      loadDefaultAvatar(kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Animation |
+                        kyxAvatar2EntityFeature_LegacyFaceBehaviors | kyxAvatar2EntityFeature_DefaultAnimationPackages);
+  ASSERT_NE(entity, 0u);
+  for (int frames = 0; frames < 300 && !(jawDrop(entity) > 0.0f); ++frames) ASSERT_NO_FATAL_FAILURE(frame());
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Animation_SetMood)(entity, 3), kyxAvatar2Result_Success);
+  int32_t mood = -1;
+  ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Animation_GetMood)(entity, &mood), kyxAvatar2Result_Success);
+  EXPECT_EQ(mood, 3);
+  EXPECT_FALSE(logged("doesn't support receiving events")) << "the mood event is only sent to an entity that hears it";
+  EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Destroy)(entity), kyxAvatar2Result_Success);
+}
+
 TEST_F(DefaultFaceAbi, TheLegacyBlinkAndGazeMoveTheLidsAndEyes) {
   const kyxAvatar2EntityId entity =
       loadDefaultAvatar(kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Rendering_SkinningMatrices |

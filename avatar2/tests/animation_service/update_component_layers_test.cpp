@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "animation/Pose.h"
@@ -11,6 +14,7 @@
 #include "core/system_lifecycle.h"
 #include "kyxAvatar2/kyxAvatar2_Animation.h"
 #include "log_capture.h"
+#include "profiling/named_scope.h"
 #include "retarget_rigs.h"
 #include "runtime_entities.h"
 #include "sdk/animation/AssetsComponent.h"
@@ -77,7 +81,18 @@ TEST_F(UpdateComponentLayersTest, WithoutAnalyticIkTheBodyLayersAreMade) {
   tracked->jointTransforms[5].rotation = glm::angleAxis(0.7f, glm::vec3(0, 0, 1));
   input.bodyTrackingHandle = tracked;
   input.bodyTrackingData = rig_;
-  animation().update(0.016f);
+  // The layer starts up inside its evaluation's profiling scope.
+  std::vector<std::string> scopesAtStart;
+  {
+    LogCapture log;
+    logger::setSink([&](logger::Level, const char* text, const char*, std::int32_t) {
+      if (std::string_view(text).find("Retarget layer initialized") == std::string_view::npos) return;
+      if (const avatarSystem::profiling::ScopeStack* stack = avatarSystem::profiling::currentScopeStack())
+        for (const avatarSystem::profiling::NamedScope* scope : *stack) scopesAtStart.emplace_back(scope->name());
+    });
+    animation().update(0.016f);
+  }
+  EXPECT_NE(std::find(scopesAtStart.begin(), scopesAtStart.end(), "RetargetLayer::doEvaluation"), scopesAtStart.end());
   EXPECT_TRUE(update.retargetLayer()->initialized());
   const animation::Pose& output = entity.getComponent<entity::AnimationOutputDataComponent>()->pose;
   for (std::int32_t j : {1, 5}) {

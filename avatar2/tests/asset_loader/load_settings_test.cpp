@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -34,6 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
         ValidityCase{"no manifestations", [](kyxAvatar2EntityLoadSettings& s) { s.manifestationFlags = 0; }, false},
         ValidityCase{"no views", [](kyxAvatar2EntityLoadSettings& s) { s.viewFlags = 0; }, false},
         ValidityCase{"quality 3", [](kyxAvatar2EntityLoadSettings& s) { s.quality = 3; }, false},
+        // A host that writes the quality as a signed -1 is refused: no such level exists.
+        ValidityCase{"quality -1",
+                     [](kyxAvatar2EntityLoadSettings& s) {
+                       const std::int32_t negative = -1;
+                       std::memcpy(&s.quality, &negative, sizeof negative);
+                     },
+                     false},
         ValidityCase{"six lods with morphs", [](kyxAvatar2EntityLoadSettings& s) { s.numLodsWithMorphs = 6; }, false},
         ValidityCase{"budget 81919", [](kyxAvatar2EntityLoadSettings& s) { s.maxTextureMemoryBytes = 81919; }, false},
         ValidityCase{"budget 81920", [](kyxAvatar2EntityLoadSettings& s) { s.maxTextureMemoryBytes = 81920; }, true},

@@ -6,6 +6,7 @@
 
 #include "../support/minimal_behavior.h"
 #include "animation/Pose.h"
+#include "animation/layers/DebugDraw.h"
 #include "behavior/AnimationContext.h"
 #include "behavior/GraphInputNode.h"
 #include "behavior/NodeTypeRegistry.h"
@@ -163,6 +164,54 @@ TEST_F(BehaviorInstanceTest, AnEvaluationDrawsPosesFromTheAnimationContext) {
   }
   ASSERT_TRUE(pose);
   EXPECT_EQ(pose->pose->jointTransforms[0].translation.x, 1.0f);
+}
+
+std::vector<std::int32_t> drawnLineIds;
+
+TEST_F(BehaviorInstanceTest, AnEvaluationBreaksOnceAtTheBreakNodeAndDrawsTheRequestedOutput) {
+  auto behavior = Behavior::create(poseBehaviour(), {});
+  auto context = AnimationEvalContext::makeShared(*behavior);
+  refresh(*behavior, std::make_shared<TestResolver>(animation_test::smallRig()));
+  DataflowGraph& graph = *behavior->mainGraph();
+  NodeInstance* source = nullptr;
+  for (const auto& node : graph.definition()->nodes())
+    if (node->nodeType()->name == "poseSource") source = node.get();
+  ASSERT_NE(source, nullptr);
+  const auto record = [](const float*, const float*, const float*, const animation::debug::DebugLineContext* line) {
+    drawnLineIds.push_back(line->lineId);
+  };
+  const animation::debug::DebugDrawCallbackInfo callbacks{nullptr, record, nullptr};
+  animation::debug::setDebugDrawCallbackInfo(&callbacks);
+  DebugTransform identity;
+  identity.orientation[3] = 1.0f;
+  identity.scale[0] = identity.scale[1] = identity.scale[2] = 1.0f;
+  graph.setDebugBreakNode(source);
+  graph.setDebugDrawRequest(7, source, 0, std::nullopt, identity, {});
+  const auto evaluate = [&] {
+    NodeEvalContext evaluation(behavior, 0.0f);
+    evaluation.setEvalSubContext<EvalSubContexts::Animation>(context.get());
+    std::shared_ptr<BehaviorPose> pose;
+    return readOutput(evaluation, 0, &pose) && pose != nullptr;
+  };
+  struct Pass {
+    const char* what;
+    bool breaks;
+    bool draws;
+  };
+  for (const Pass& pass : {Pass{"first pass", true, true}, Pass{"second pass", false, true}}) {
+    LogCapture log;
+    drawnLineIds.clear();
+    ASSERT_TRUE(evaluate()) << pass.what;
+    EXPECT_EQ(logged(log, "Debug break on node of type 'poseSource'"), pass.breaks) << pass.what;
+    EXPECT_EQ(graph.debugBreakNode(), nullptr) << "a break is served once";
+    EXPECT_EQ(!drawnLineIds.empty(), pass.draws) << pass.what;
+    for (const std::int32_t id : drawnLineIds) EXPECT_EQ(id, 7) << "drawn for the requesting entity";
+  }
+  graph.clearDebugDrawRequest();
+  drawnLineIds.clear();
+  ASSERT_TRUE(evaluate());
+  EXPECT_TRUE(drawnLineIds.empty()) << "a cleared request draws nothing";
+  animation::debug::setDebugDrawCallbackInfo(nullptr);
 }
 
 TEST_F(BehaviorInstanceTest, ClipTablesResolveThroughTaggedClipRedirects) {

@@ -181,6 +181,22 @@ TEST_F(LinkerTest, SwitchingTheMainBehaviourMovesTheInstance) {
   EXPECT_NE(linker.mainBehavior(), nullptr);
 }
 
+TEST_F(LinkerTest, SwitchingTheMainBehaviourAwayReleasesItEvenWhileSomethingReadsIt) {
+  // The main behaviour and "echo" read each other, so each has an applied link out.
+  linker.addBehavior(relay(kMain, "echo:out"));
+  linker.addBehavior(relay("echo", std::string(kMain) + ":out"));
+  ASSERT_NE(instance("echo"), nullptr);
+  ASSERT_EQ(node(kMain)->appliedOutputLinks, 1);
+  linker.addBehavior(source("other", 1.0f));
+
+  linker.setMainBehavior("other");
+  EXPECT_EQ(instance(kMain), nullptr) << "the old main behaviour is released";
+  EXPECT_EQ(instance("echo"), nullptr) << "and, reading nothing live, so is its reader";
+  EXPECT_EQ(running(), (std::map<const avatar::behavior::Behavior*, bool>{{instance("other").get(), true}}));
+  EXPECT_EQ(node(kMain)->appliedOutputLinks, 0);
+  EXPECT_EQ(node("echo")->appliedOutputLinks, 0);
+}
+
 TEST_F(LinkerTest, CreationCallbacksSeeEveryInstance) {
   std::vector<bool> created;
   int initialized = 0;

@@ -34,6 +34,7 @@ TEST(BuildInfo, AnyStampMakesItSet) {
 TEST(BuildInfo, LibraryCarriesTheRuntimeVersion) {
   EXPECT_EQ(buildInfo::values().version, "24.0.0.232.243");
   EXPECT_EQ(buildInfo::values().flavor, "<unknown>");
+  EXPECT_EQ(buildInfo::values().diff, "<No associated diff>") << "a build without local changes";
 }
 
 // Under the test runner the parent's output is no terminal: nothing is written, nothing fails.

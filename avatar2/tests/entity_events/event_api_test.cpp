@@ -50,6 +50,9 @@ TEST_F(EventApiTest, EventIdsComeFromNames) {
   EXPECT_EQ(getEventId(&empty, &id), kyxAvatar2Result_BufferTooSmall);
   EXPECT_EQ(id, 77u);
   EXPECT_EQ(getEventId(nullptr, &id), kyxAvatar2Result_BadParameter);
+  const kyxAvatar2StringView noData{nullptr, 5};
+  EXPECT_EQ(getEventId(&noData, &id), kyxAvatar2Result_Success) << "null data with a size is the empty name";
+  EXPECT_EQ(id, kyxAvatar2EventId_Invalid);
   const kyxAvatar2StringView name{"OnX", 3};
   EXPECT_EQ(getEventId(&name, nullptr), kyxAvatar2Result_BadParameter);
   EXPECT_TRUE(logged("Required eventId"));

@@ -212,6 +212,8 @@ TEST(EventPayloadSink, CallsWithAMatchingPayloadAndRefusesOthers) {
   EXPECT_FALSE(sink->handle(events::Event(kFirst)));
   EXPECT_EQ(seen, (std::vector<std::string>{"text"}));
   EXPECT_TRUE(log.contains("Unexpected payload type for eventId 11"));
+  for (const LogCapture::Line& line : log.lines())
+    EXPECT_EQ(line.level, logger::Level::Error) << "a refusal is an error-level line: " << line.text;
 
   auto answering = events::makePayloadFunctionSink<int>([](events::EventId, const int& value) { return value > 1; });
   EXPECT_FALSE(answering->handle(events::Event(kFirst, events::kInvalidPayload, 1)));

@@ -433,6 +433,26 @@ TEST_F(GltfCollectionTest, TexturedImagesDecodeOncePerImage) {
   EXPECT_EQ(material->textures()[0].image, image->assetId());
 }
 
+TEST_F(GltfCollectionTest, ADataUriImageOfAModelWithoutBuffersHandsOutItsPixels) {
+  testkit::GlbWriter writer;  // no binary chunk: the model holds no buffer at all
+  writer.document()["images"] = {
+      {{"uri", "data:image/bmp;base64,Qk0+AAAAAAAAADYAAAAoAAAAAgAAAAEAAAABABgAAAAAAAgAAAAAAAAAAAAAAAAAAAAAAAAAAAD/AP8AAAA="},
+       {"name", "face.bmp"}}};
+  writer.document()["textures"] = {{{"source", 0}}};
+  auto collection = build(writer);
+  ASSERT_NE(collection, nullptr);
+  const auto& images = collection->getItemsOfType<asset::ImageItem>();
+  ASSERT_EQ(images.size(), 1u);
+  auto image = std::static_pointer_cast<asset::GltfImageItem>(images[0]);
+  asset::ImageInfo info{};
+  image->getInfo(info);
+  ASSERT_EQ(info.dataSize, 8u);
+  std::uint8_t pixels[8] = {};
+  ASSERT_TRUE(image->copyData(pixels, 8).isOk()) << "the decoded pixels are there to copy";
+  EXPECT_EQ(pixels[0], 255);
+  EXPECT_EQ(pixels[5], 255);
+}
+
 TEST_F(GltfCollectionTest, ATextureBudgetOfZeroDropsEveryImage) {
   asset_loader::LoadInfo settings;
   settings.loadSettings.maxTextureMemoryBytes = 0;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "animation/PoseOperations.h"
+#include "log_capture.h"
 #include "rig_fixtures.h"
 #include "runtime_rig/RigGraphRetargeter.h"
+#include "sdk/animation/RetargetLayer.h"
 
 namespace {
 
@@ -68,6 +70,24 @@ TEST(BuiltinRetargeters, AlignmentIsAnAdditiveAgainstTheReference) {
   EXPECT_TRUE(sameRotation(root.rotation, glm::quat(1, 0, 0, 0)));
   EXPECT_NEAR(glm::length(position(root)), 0.0f, 1e-6f);
   for (const math::Transform& joint : alignment->jointTransforms) EXPECT_TRUE(finite(joint));
+}
+
+TEST(BuiltinRetargeters, TheHeightOffsetScalesTheAlignmentReferenceRootByTheRatio) {
+  const auto body = bodyRig();
+  const auto rig = animation::getRtRigHierarchy();
+  const std::shared_ptr<animation::Pose> offset = animation::heightOffsetPose(*rig, 1.25f);
+  ASSERT_TRUE(offset->additive) << "an offset the additive blend takes";
+  LogCapture log;
+  runtime_rig::BodyRTAlignmentGraph graph(*body, *rig, offset);
+  EXPECT_FALSE(log.contains("Right pose must be additive for blending"));
+  const glm::vec4 restScale = rig->defaultPose->jointTransforms[0].scale;
+  const glm::vec4 scale = graph.referencePose().jointTransforms[0].scale;
+  for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(scale[axis], restScale[axis] * 1.25f, 1e-6f) << axis;
+  for (std::size_t j = 1; j < rig->parents.size(); ++j)
+    EXPECT_EQ(graph.referencePose().jointTransforms[j].scale, rig->defaultPose->jointTransforms[j].scale) << j;
+  const auto alignment = graph.computeAlignment();
+  ASSERT_NE(alignment, nullptr);
+  EXPECT_TRUE(alignment->additive);
 }
 
 }  // namespace

@@ -401,6 +401,11 @@ class TrackedRigEntity : public RigPackageAbi {
   std::vector<kyxAvatar2Transform> rest, pose;
 };
 
+TEST_F(TrackedRigEntity, BindingTheTrackedBodyLogsNoError) {
+  EXPECT_FALSE(logged("Right pose must be additive for blending")) << "the alignment offset is additive";
+  for (const LogLine& line : logLines()) EXPECT_LT(line.level, 6) << line.text;
+}
+
 TEST_F(TrackedRigEntity, AForwardBendOverTheTrackedSpineBendsTheAvatarsWholeSpine) {
   kyxAvatar2Vector3f hips, neck;
   Quat unused;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include "built_paths.h"
 
 namespace {
@@ -172,6 +173,21 @@ TEST_F(BodyTrackingDll, UpdateGivesTwentySixJointsAndFailsFarControllers) {
   EXPECT_EQ(Update(0, &standing, true, &out), -2202);
   EXPECT_EQ(Update(1025, &standing, true, &out), -2202);
   EXPECT_EQ(Update(handle + 1, &standing, true, &out), -2202);
+}
+
+TEST_F(BodyTrackingDll, AStandingUserOfTheFirstPresetSolvesEveryFrameWithoutAWarning) {
+  ASSERT_EQ(Initialize(), 0);
+  const kyxBodyTrackingHandle handle = create(kyxBodyTrackingContext_IK, "PRESET:1");
+  bodytest::SyntheticUser user(KYXBodyTracking::BodyModelVersion::COBALT);
+  const kyxBodyTrackingInput standing = pose(user, "stand");
+  kyxBodyPoseOutput out{};
+  int solved = 0;
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 90; ++i) solved += Update(handle, &standing, true, &out) == 0;
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(solved, 90);
+  EXPECT_EQ(log.find("Implausible pause"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Headset Constraint Not respected"), std::string::npos) << log;
 }
 
 TEST_F(BodyTrackingDll, UpdateExMovesTheBodyIntoTrackingSpace) {

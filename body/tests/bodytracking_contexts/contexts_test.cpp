@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <string>
+
+#include "xrlog/log.h"
 
 namespace KYXBodyTracking {
 namespace {
@@ -21,6 +25,15 @@ ThreePointInput toRecord(const TrackingInputs& inputs, int32_t leftStatus = 2) {
   }
   record.leftHand.status = leftStatus;
   return record;
+}
+
+TEST(TrackerLogChannels, EveryChannelIsRegisteredAtStartUp) {
+  std::set<std::string> names;
+  for (const xrlog::LogChannel* channel = xrlog::registeredChannels(); channel != nullptr; channel = channel->link)
+    names.emplace(channel->name, channel->nameLength);
+  for (const char* name : {"BodyTrackingDLL", "KYXBodyTrackingContextModality", "KYXBodyTrackingContextIK",
+                           "ModalityDetection", "BodyIK", "BodyIK_KinetraUtils", "BodyIKCalibration", "BodyIK_ArmScale"})
+    EXPECT_EQ(names.count(name), 1u) << name;
 }
 
 class IkContextTest : public ::testing::Test {

@@ -22,6 +22,7 @@
 #include "sdk/animation/animation.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/entity_api.h"
+#include "sdk/entity_events/EventComponent.h"
 #include "sdk/events/event_declaration.h"
 
 using animation::api::attachToMixer;
@@ -62,8 +63,11 @@ kyxAvatar2Result findMoodLayer(kyxAvatar2EntityId id, std::shared_ptr<animation:
 }
 
 // Tells the entity its new mood's clip name. The event is the runtime's own, carrying the
-// string as a C++ payload, so that the entity accepts the send.
-void sendMoodEvent(kyxAvatar2EntityId entity, std::string_view expression) {
+// string as a C++ payload, so that the entity accepts the send. An entity made without
+// events hears nothing, so it is not sent one: the send would only log a refusal for a
+// call the host made correctly.
+void sendMoodEvent(const avatar::Entity& entity, std::string_view expression) {
+  if (entity.getComponent<entity::EventComponent>() == nullptr) return;
   constexpr std::string_view kEvent = "setMood";
   static events::EventDeclaration declaration{std::string(kEvent), events::kExperimentalPayload};
   if (!declaration.ensureRegistered()) return;
@@ -71,7 +75,7 @@ void sendMoodEvent(kyxAvatar2EntityId entity, std::string_view expression) {
   kyxAvatar2EventId id = 0;
   if (kyxAvatar2Event_GetEventId(&name, &id) != kyxAvatar2Result_Success) return;
   const std::string payload(expression);
-  kyxAvatar2Entity_Experimental_SendEventWithStringPayload(entity, id, payload.c_str());
+  kyxAvatar2Entity_Experimental_SendEventWithStringPayload(entity.id(), id, payload.c_str());
 }
 
 }  // namespace
@@ -83,7 +87,7 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_SetMood(kyxAvatar2EntityId e
     std::shared_ptr<animation::MoodLayer> layer;
     if (const kyxAvatar2Result found = findMoodLayer(entity, layer); found != kyxAvatar2Result_Success) return found;
     if (const kyxAvatar2Result set = layer->setMood(mood); set != kyxAvatar2Result_Success) return set;
-    sendMoodEvent(entity, animation::getMoodAnimationNames(mood)->first);
+    sendMoodEvent(*entity::api::findEntity(entity), animation::getMoodAnimationNames(mood)->first);
     return kyxAvatar2Result_Success;
   });
 }

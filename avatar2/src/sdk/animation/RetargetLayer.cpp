@@ -9,6 +9,7 @@
 #include "animation/VectorRotation.h"
 #include "animation/layers/DebugDraw.h"
 #include "logger/logger.h"
+#include "profiling/named_scope.h"
 #include "runtime_rig/RigGraphRetargeter.h"
 #include "sdk/animation/RetargetDebugDrawing.h"
 #include "sdk/animation/RigState.h"
@@ -82,12 +83,16 @@ void RetargetLayer::doResolveAssets(const std::shared_ptr<IAssetResolver>& resol
   initialized_ = false;
 }
 
+std::shared_ptr<Pose> heightOffsetPose(const Hierarchy& target, float ratio) {
+  std::shared_ptr<Pose> offset = target.acquirePooledPose();
+  offset->makeAdditiveIdentity();
+  if (!offset->jointTransforms.empty()) offset->jointTransforms[0].scale = glm::vec4(ratio, ratio, ratio, 1.0f);
+  return offset;
+}
+
 void RetargetLayer::buildRigGraphRoute(const std::shared_ptr<const Hierarchy>& source) {
-  std::shared_ptr<Pose> pooled = hierarchy_->acquirePooledPose();
-  pooled->resetToDefault();
-  const float ratio = headHeightRatio(*hierarchy_, *source);
-  pooled->jointTransforms[0].scale = glm::vec4(ratio, ratio, ratio, 1.0f);
-  std::shared_ptr<Pose> alignment = runtime_rig::BodyRTAlignmentGraph(*source, *hierarchy_, pooled).computeAlignment();
+  const std::shared_ptr<Pose> offset = heightOffsetPose(*hierarchy_, headHeightRatio(*hierarchy_, *source));
+  std::shared_ptr<Pose> alignment = runtime_rig::BodyRTAlignmentGraph(*source, *hierarchy_, offset).computeAlignment();
   if (rigGraph_) retargeter_ = runtime_rig::createRigGraphRetargeter(rigGraph_, *source, *hierarchy_, alignment, 0);
   if (!retargeter_) {
     if (rigGraph_)
@@ -126,27 +131,31 @@ bool RetargetLayer::initialize() {
 }
 
 void RetargetLayer::doEvaluation(const PoseMask* /*mask*/, Pose& out, const Pose& /*in*/, PosePool& /*pool*/) {
+  KYX_NAMED_SCOPE("RetargetLayer::doEvaluation");
   out.clearFlags();
   if (!initialize()) return;
   const auto* input = entity_->getComponent<entity::AnimationInputDataComponent>();
   if (input == nullptr || !input->bodyTrackingHandle) return;
   const Pose& source = *input->bodyTrackingHandle;
-  if (hasResolvedRig(*entity_)) {
-    if (!retargeter_) return;
-    const avatar::RootRecord root = entity_->getRootTransform();
-    debug::setThreadDebugRootTransform({root.transform, root.skeletonDrawingFlags});
-    retargeter_->retarget(source, out);
-    out.transformRoot(rootAlignment_);
-    const std::uint32_t flags = retargetDebugFlags();
-    drawRetargetStages(entity_->id(), flags, source, out, alignmentPose_.get(), rootAlignment_);
-    if (alignmentPose_) blendAdditive(out, *alignmentPose_, out, 1.0f);
-    drawRetargetResult(entity_->id(), flags, out);
-  } else if (!poseRetargeter_ || !poseRetargeter_->retarget(source, out)) {
-    return;
-  }
-  if (!entity_->reproportionsHands()) return;
+  if (!retargetPose(source, out) || !entity_->reproportionsHands()) return;
+  KYX_NAMED_SCOPE("RetargetLayer::reproportionHands");
   if (const kyxAvatar2TrackingState* tracking = input::getTrackingData(*entity_))
     reproportionHands(hands_, *tracking, source.handScales, out);
+}
+
+bool RetargetLayer::retargetPose(const Pose& source, Pose& out) {
+  KYX_NAMED_SCOPE("RetargetLayer::retargetPose");
+  if (!hasResolvedRig(*entity_)) return poseRetargeter_ && poseRetargeter_->retarget(source, out);
+  if (!retargeter_) return false;
+  const avatar::RootRecord root = entity_->getRootTransform();
+  debug::setThreadDebugRootTransform({root.transform, root.skeletonDrawingFlags});
+  retargeter_->retarget(source, out);
+  out.transformRoot(rootAlignment_);
+  const std::uint32_t flags = retargetDebugFlags();
+  drawRetargetStages(entity_->id(), flags, source, out, alignmentPose_.get(), rootAlignment_);
+  if (alignmentPose_) blendAdditive(out, *alignmentPose_, out, 1.0f);
+  drawRetargetResult(entity_->id(), flags, out);
+  return true;
 }
 
 void reproportionHands(const HandJointSets& hands, const kyxAvatar2TrackingState& tracking,

@@ -51,6 +51,9 @@ class RetargetLayer final : public MixerLayer {
  private:
   bool initialize();
   void buildRigGraphRoute(const std::shared_ptr<const Hierarchy>& source);
+  // The source mapped onto out by the route the entity's rig selects; false when that
+  // route cannot retarget.
+  bool retargetPose(const Pose& source, Pose& out);
 
   avatar::Entity* entity_;
   std::shared_ptr<const Hierarchy> hierarchy_;
@@ -75,5 +78,9 @@ void reproportionHands(const HandJointSets& hands, const kyxAvatar2TrackingState
 // The alignment pose's height ratio of source over target by their Head joints; 1 when
 // either has no Head joint.
 float headHeightRatio(const Hierarchy& target, const Hierarchy& source);
+
+// The offset the alignment graph adds to the target's reference pose: an additive
+// identity pose of the target whose root scale is the height ratio.
+std::shared_ptr<Pose> heightOffsetPose(const Hierarchy& target, float ratio);
 
 }  // namespace animation

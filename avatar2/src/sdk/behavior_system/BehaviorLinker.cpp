@@ -168,6 +168,15 @@ bool BehaviorLinker::applyActiveLink(Link& link, const LinkEnds& desired) {
 
 void BehaviorLinker::releaseIfIdle(Node& node) {
   if (node.appliedOutputLinks != 0 || node.behavior == nullptr || node.name == mainId_) return;
+  releaseAndRefresh(node);
+}
+
+void BehaviorLinker::releaseAndRefresh(Node& node) {
+  // A reader's graph may keep the instance alive: it lets go of what it read now, so that
+  // released instances that read each other do not hold each other.
+  if (node.behavior != nullptr && node.behavior->mainGraph() != nullptr)
+    for (auto& [name, link] : node.inputLinks)
+      if (link->active.complete()) node.behavior->mainGraph()->unlinkInput(link->active.inputIndex);
   releaseBehavior(node);
   refreshNodeLinks(node);
 }
@@ -270,8 +279,7 @@ void BehaviorLinker::addBehavior(const std::shared_ptr<asset::BehaviorItem>& ite
   if (node->behavior != nullptr) {
     // The old item goes first, so that no refresh below makes its instance again.
     node->item.reset();
-    releaseBehavior(*node);
-    refreshNodeLinks(*node);
+    releaseAndRefresh(*node);
     if (!isMain) refreshOutputLinks(*node);
   }
   node->item = item;
@@ -316,7 +324,9 @@ void BehaviorLinker::setMainBehavior(std::string_view name) {
   mainName_.assign(name);
   mainId_ = intern(mainName_);
   std::shared_ptr<Node> newNode = findNode(mainId_);
-  if (oldNode != nullptr && oldNode != newNode) releaseIfIdle(*oldNode);
+  // The old main behaviour goes even while a target reads it: that target's graph holds
+  // the instance by its own reference, so nothing it reads dangles.
+  if (oldNode != nullptr && oldNode != newNode && oldNode->behavior != nullptr) releaseAndRefresh(*oldNode);
   if (newNode != nullptr && newNode != oldNode && newNode->item != nullptr && newNode->behavior == nullptr) {
     instantiateBehavior(*newNode);
     refreshNodeLinks(*newNode);

@@ -103,6 +103,8 @@ class BehaviorLinker {
   void refreshOutputLinks(Node& node);
   void instantiateBehavior(Node& node);
   static void releaseBehavior(Node& node) { node.behavior.reset(); }
+  // Releases the node's instance and re-checks the links into it.
+  void releaseAndRefresh(Node& node);
 
   std::string mainName_;
   Id mainId_ = 0;

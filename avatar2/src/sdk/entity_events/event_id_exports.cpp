@@ -18,10 +18,12 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_GetEventId(const kyxA
   static constexpr const char* kName = "kyxAvatar2Event_GetEventId";
   return runEntry(kName, Frame::Full, [&]() -> kyxAvatar2Result {
     KYXA_REQUIRE(kName, eventNameView);
-    // A null data reads as the empty name, which has no id.
-    if (eventNameView->size == 0 || eventNameView->data == nullptr) return kyxAvatar2Result_BufferTooSmall;
+    if (eventNameView->size == 0) return kyxAvatar2Result_BufferTooSmall;
     KYXA_REQUIRE(kName, eventId);
-    *eventId = entity_events::stringTable().getId(eventNameView->data, eventNameView->size);
+    // A null data reads as the empty name, whose id is the invalid one.
+    *eventId = eventNameView->data != nullptr
+                   ? entity_events::stringTable().getId(eventNameView->data, eventNameView->size)
+                   : kyxAvatar2EventId_Invalid;
     return kyxAvatar2Result_Success;
   });
 }

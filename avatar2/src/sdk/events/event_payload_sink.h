@@ -18,7 +18,7 @@ class EventSinkWithPayload : public EventSink {
  public:
   bool handle(const Event& event) override {
     if (const P* payload = std::any_cast<P>(&event.payload)) return handlePayload(event.id, *payload);
-    KYX_LOG(logger::Level::Critical, "Unexpected payload type for eventId %s", eventName(event.id).c_str());
+    KYX_LOG(logger::Level::Error, "Unexpected payload type for eventId %s", eventName(event.id).c_str());
     return false;
   }
   virtual bool handlePayload(EventId id, const P& payload) = 0;
