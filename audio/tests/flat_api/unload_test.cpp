@@ -1,4 +1,5 @@
 #include <array>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,11 @@
 
 namespace {
 
-using UnloadApi = FlatApi;
+class UnloadApi : public FlatApi {
+ public:
+  using FlatApi::exported;
+  using FlatApi::library;
+};
 
 // The process's threads that the library named.
 int libraryThreads() {
@@ -36,22 +41,29 @@ int libraryThreadsOnce(bool listed) {
 
 // A host may unload the library with a context it never destroyed. Its threads
 // must not outlive the unload: one woken after it would run in unmapped code, one
-// still running while the library's statics go would use them destroyed.
-TEST_F(UnloadApi, UnloadingWithALiveContextJoinsItsThreads) {
+// still running while the library's statics go would use them destroyed. Answers
+// the library's threads left after the unload, or -1 when a step failed.
+int unloadWithALiveContext(UnloadApi& test) {
   kyxAudioFlatContext* context = nullptr;
-  const kyxAudioFlatConfiguration config = configuration(4, 48000, 256);
-  ASSERT_EQ(FLAT(kyxAudio_CreateContext)(&context, &config), 0);
-  ASSERT_EQ(FLAT(kyxAudio_SetAudioSourcePos)(context, 0, 0.0f, 0.0f, -3.0f), 0);
+  const kyxAudioFlatConfiguration config{20, 4, 48000, 256, 0};
+  if (test.exported<decltype(&kyxAudio_CreateContext)>("kyxAudio_CreateContext")(&context, &config) != 0) return -1;
+  const auto spatialize =
+      test.exported<decltype(&kyxAudio_SpatializeMonoSourceLR)>("kyxAudio_SpatializeMonoSourceLR");
   std::array<float, 256> voice{}, left{}, right{};
   voice[0] = 1.0f;
   for (int block = 0; block < 4; ++block) {
     std::uint32_t status = 0;
-    ASSERT_EQ(FLAT(kyxAudio_SpatializeMonoSourceLR)(context, 0, &status, left.data(), right.data(), voice.data()),
-              0);
+    if (spatialize(context, 0, &status, left.data(), right.data(), voice.data()) != 0) return -1;
   }
-  ASSERT_GT(libraryThreadsOnce(true), 0);
-  ASSERT_TRUE(library().close().has_value());
-  EXPECT_EQ(libraryThreadsOnce(false), 0);
+  if (libraryThreadsOnce(true) == 0 || !test.library().close()) return -1;
+  return libraryThreadsOnce(false);
+}
+
+// In a process of its own: a thread-local scratch that an earlier test gave the host
+// thread keeps the library loaded for the rest of its process.
+TEST_F(UnloadApi, UnloadingWithALiveContextJoinsItsThreads) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(unloadWithALiveContext(*this)), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
