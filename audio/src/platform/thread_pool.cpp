@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 
 #include "platform/threads.h"
 
@@ -41,7 +42,21 @@ bool before(const ThreadPool::Job* a, std::uint64_t ao, const ThreadPool::Job* b
   return a->priority > b->priority || (a->priority == b->priority && ao < bo);
 }
 
+// Every live pool, newest first. Constant-initialised and trivially destroyed, so the
+// list outlives every other static of the library.
+constinit std::mutex livePoolsMutex;
+constinit ThreadPool* livePools = nullptr;
+
+// The destructors of a shared library's statics run after this at dlclose (at exit,
+// before it: then it joins what was left running).
+[[gnu::destructor]] void stopPoolsAtUnload() { stopEveryPool(); }
+
 }  // namespace
+
+void stopEveryPool() {
+  std::lock_guard lock(livePoolsMutex);
+  for (ThreadPool* pool = livePools; pool; pool = pool->nextLive_) pool->stop();
+}
 
 // The count falls and is read under the mutex, so a waiter that sees the last job
 // settle returns only after that job's settle is done with the group, and may then
@@ -60,11 +75,19 @@ void JobGroup::wait() {
   waiters_.fetch_sub(1);
 }
 
-ThreadPool::ThreadPool(std::string name) : name_(std::move(name)) {}
+ThreadPool::ThreadPool(std::string name) : name_(std::move(name)) {
+  std::lock_guard lock(livePoolsMutex);
+  nextLive_ = livePools;
+  if (livePools) livePools->previousLive_ = this;
+  livePools = this;
+}
 
 ThreadPool::~ThreadPool() {
   // Workers started by an immediate thread count exist without start().
   if (started_ || !workers_.empty()) stop();
+  std::lock_guard lock(livePoolsMutex);
+  (previousLive_ ? previousLive_->nextLive_ : livePools) = nextLive_;
+  if (nextLive_) nextLive_->previousLive_ = previousLive_;
 }
 
 void ThreadPool::setThreadCount(std::uint64_t count, bool applyNow) {

@@ -96,7 +96,16 @@ class ThreadPool {
   std::atomic<bool> flushToZero_{true};
   std::uint64_t desiredThreads_ = 0;
   bool started_ = false;
+  // The library's list of live pools (see stopEveryPool).
+  ThreadPool* previousLive_ = nullptr;
+  ThreadPool* nextLive_ = nullptr;
+  friend void stopEveryPool();
 };
+
+// Stops every live pool of the library, joining its workers. The library's unload
+// runs it before any of its statics goes and before its code is unmapped, so a host
+// may unload it with a context it never destroyed.
+void stopEveryPool();
 
 // Logical processors of the machine (at least 1).
 std::uint64_t getProcessorCount();

@@ -12,8 +12,11 @@ kyxAudioFlatContext* FlatApi::createContext(int voices, int rate, int block) {
 }
 
 void FlatApi::TearDown() {
-  auto destroy = FLAT(kyxAudio_DestroyContext);
-  for (kyxAudioFlatContext* context : contexts) destroy(context);
+  // A test that unloaded the library itself made none through createContext.
+  if (!contexts.empty()) {
+    auto destroy = FLAT(kyxAudio_DestroyContext);
+    for (kyxAudioFlatContext* context : contexts) destroy(context);
+  }
   contexts.clear();
   LibraryFixture::TearDown();
 }
