@@ -1,12 +1,12 @@
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include "flat_fixture.h"
+#include "testkit/thread_names.h"
 
 namespace {
 
@@ -18,13 +18,8 @@ class UnloadApi : public FlatApi {
 
 // The process's threads that the library named.
 int libraryThreads() {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream file(entry.path() / "comm");
-    std::string name;
-    if (std::getline(file, name) && name.starts_with("KYXA")) ++count;
-  }
-  return count;
+  const auto names = testkit::threadNames();
+  return int(std::count_if(names.begin(), names.end(), [](const std::string& name) { return name.starts_with("KYXA"); }));
 }
 
 // A thread names itself once it runs, and a joined one can stay listed for a moment

@@ -1,14 +1,14 @@
 // The executor with its worker threads.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
 #include "platform/threads.h"
 #include "task_system/multi_queue_task_executor.h"
 #include "testkit/manual_clock.h"
+#include "testkit/thread_names.h"
 
 namespace avatar::task {
 namespace {
@@ -17,14 +17,8 @@ using namespace std::chrono_literals;
 
 // Threads of the process that carry a worker's name.
 std::size_t workerThreadCount() {
-  std::size_t count = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name == "Avatar Task Thr") ++count;
-  }
-  return count;
+  const auto names = testkit::threadNames();
+  return std::size_t(std::count(names.begin(), names.end(), "Avatar Task Thr"));
 }
 
 // Holds a worker inside a task until released, so that later submissions queue up.

@@ -2,13 +2,12 @@
 
 #include "body_api_fixture.h"
 #include "fake_runtime.h"
+#include "testkit/thread_names.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,14 +18,8 @@ using testing::Contains;
 
 // Threads of this process that carry the counter thread's name (cut to 15 characters).
 int counterThreads() {
-  int count = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    count += name == "LipSyncPeriodic";
-  }
-  return count;
+  const auto names = testkit::threadNames();
+  return int(std::count(names.begin(), names.end(), "LipSyncPeriodic"));
 }
 
 // The count once it settles: a new thread names itself after it starts.

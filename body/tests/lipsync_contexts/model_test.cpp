@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "lipsync_network_parts.h"
 #include "speech_support.h"
 #include "testkit/temp_dir.h"
+#include "testkit/thread_names.h"
 #include "built_paths.h"
 
 using namespace LipSync;
@@ -23,14 +25,8 @@ using namespace LipSync;
 namespace {
 
 int threadsNamed(const std::string& name) {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(entry.path() / "comm");
-    std::string line;
-    std::getline(comm, line);
-    count += line == name;
-  }
-  return count;
+  const auto names = testkit::threadNames();
+  return int(std::count(names.begin(), names.end(), name));
 }
 
 // The worker names itself once it runs: wait until it has (or a generous bound passes).
