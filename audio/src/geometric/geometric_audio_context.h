@@ -273,7 +273,8 @@ class GeometricAudioContext final : public AudioContext {
   // the pair's traced intensity response and its late-field curves.
   // Short of memory the half is handed over without pairs.
   void prepareSceneResult(kyxAudioScene_& scene, RenderSnapshot& snapshot);
-  void fillSceneResultHalf(SceneResultHalf& half, RenderSnapshot& snapshot);
+  // `flags`: the result's request (kyxAudioSceneResultFlags) as this update read it.
+  void fillSceneResultHalf(SceneResultHalf& half, std::uint32_t flags, RenderSnapshot& snapshot);
   void fillSceneResult(kyxAudioScene_& scene, RenderSnapshot& snapshot);
   // At least one scratch record per configured worker, and that many workers; false
   // when the records ran short of memory. Run by the update stage, never by the

@@ -137,7 +137,7 @@ struct Computation {
     std::vector<kyxAudioSource2_*> sources;
     kyxAudioListener_* listener = nullptr;
     kyxAudioSceneResult_ result;
-    for (SceneResultHalf& half : result.halves) half.request = kSimulationRequest;
+    result.request = kSimulationRequest;
     void* previous = copy->result;
     copy->result = &result;
     const bool done = runPoints(listener, sources, result);

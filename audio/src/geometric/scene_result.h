@@ -34,7 +34,6 @@ struct ScenePairResult {
 
 // What one scene update writes for the host.
 struct SceneResultHalf {
-  std::uint32_t request = 0;  // kyxAudioSceneResultFlags, set by the host
   std::vector<ScenePairResult> pairs;
   std::uint64_t readablePairs = 0;
   std::uint64_t counts[8] = {};  // properties 0 to 5, 11 and 8
@@ -59,6 +58,9 @@ struct SceneResultHalf {
 struct kyxAudioSceneResult_ {
   kyxa::SceneResultHalf halves[2];
   std::atomic<std::uint64_t> state{0};
+  // kyxAudioSceneResultFlags: one word for both halves, which the host sets at any
+  // time, also while an update stage writes a half and flips.
+  std::atomic<std::uint32_t> request{0};
   // The scenes bound to this result: a scene leaves the list when it dies or binds
   // another result, and a result that dies first unbinds every scene on it.
   std::vector<kyxAudioScene_*> holders;

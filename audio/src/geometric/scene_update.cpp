@@ -19,7 +19,7 @@ constexpr kyxAudioContextFlags kDiffraction = 0x1000;
 
 bool resultRequests(kyxAudioScene_& scene, std::uint32_t request) {
   auto* result = static_cast<kyxAudioSceneResult_*>(scene.result);
-  return result && (result->writeHalf().request & request);
+  return result && (result->request.load() & request);
 }
 
 // Whether the scene's bound result asks for its pairs' intensity responses: their
@@ -56,14 +56,14 @@ void handOverResult(kyxAudioScene_& scene) {
   if (!result) return;
   SceneResultHalf& half = result->writeHalf();
   const PropagationState& state = scene.update.propagation;
-  if (half.request & 1u) {
+  if (result->request.load() & 1u) {
     half.asyncDuration = scene.update.asyncDuration;
     half.counts[7] = state.tracedPaths.size();
     half.meanPairFigure = meanEntryEstimate(state.update);
     half.listenerLoadSum = scene.update.render.statistics.loadSum;
     half.largestLatency = scene.update.render.statistics.largestLatency;
   }
-  if (result->flip()) result->writeHalf().request = half.request;
+  result->flip();
 }
 
 }  // namespace

@@ -47,20 +47,20 @@ std::int32_t kyxAudio_SceneResultUnlock(kyxAudioSceneResult_* result) {
 
 std::int32_t kyxAudio_SceneResultGetFlags(kyxAudioSceneResult_* result, kyxAudioSceneResultFlags* flags) {
   if (!result || !flags) return kInvalid;
-  *flags = result->readHalf().request;
+  *flags = result->request.load();
   return kOk;
 }
 
 std::int32_t kyxAudio_SceneResultSetFlags(kyxAudioSceneResult_* result, kyxAudioSceneResultFlags flags) {
   if (!result) return kInvalid;
-  for (SceneResultHalf& half : result->halves) half.request = flags;
+  store(result->request, flags);
   return kOk;
 }
 
 std::int32_t kyxAudio_SceneResultSetFlag(kyxAudioSceneResult_* result, kyxAudioSceneResultFlags bits,
                                          std::int32_t enable) {
   if (!result) return kInvalid;
-  for (SceneResultHalf& half : result->halves) change(half.request, bits, enable != 0);
+  change(result->request, bits, enable != 0);
   return kOk;
 }
 

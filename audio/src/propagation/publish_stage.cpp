@@ -36,8 +36,8 @@ void recordPublishStatistics(const kyxAudioScene_& scene, const PropagationState
   constexpr std::uint32_t kRecordStatistics = 1;
   auto* result = static_cast<kyxAudioSceneResult_*>(scene.result);
   if (!result) return;
+  if (!(result->request.load() & kRecordStatistics)) return;
   SceneResultHalf& half = result->writeHalf();
-  if (!(half.request & kRecordStatistics)) return;
   const PropagationSnapshot& snapshot = state.publish;
   const std::uint64_t counts[7] = {scene.listeners.size(),         snapshot.listeners.size(),
                                    scene.sources.size(),           snapshot.sources.size(),

@@ -161,7 +161,7 @@ void GeometricAudioContext::prepareSceneResult(kyxAudioScene_& scene, RenderSnap
   SceneResultHalf& half = result->writeHalf();
   half.readablePairs = 0;
   try {
-    fillSceneResultHalf(half, snapshot);
+    fillSceneResultHalf(half, result->request.load(), snapshot);
   } catch (const std::bad_alloc&) {  // the half is handed over without pairs
     half.readablePairs = 0;
     for (RenderPairDescription& pair : snapshot.pairs) pair.resultItems = nullptr;
@@ -184,10 +184,10 @@ void GeometricAudioContext::fillSceneResult(kyxAudioScene_& scene, RenderSnapsho
   }
 }
 
-void GeometricAudioContext::fillSceneResultHalf(SceneResultHalf& half, RenderSnapshot& snapshot) {
+void GeometricAudioContext::fillSceneResultHalf(SceneResultHalf& half, std::uint32_t flags,
+                                                RenderSnapshot& snapshot) {
   half.bands.clear();
   for (const FrequencyBand& band : settings_.bands) half.bands.push_back({band.centre, band.upperEdge});
-  const std::uint32_t flags = half.request;
   if (!(flags & kAnyFilling)) return;
   std::uint64_t total = 0;
   for (const RenderPairDescription& pair : snapshot.pairs) total += pair.group ? pair.sourceCount : 0;

@@ -82,13 +82,13 @@ TEST(PairIntensityResponse, RefusesABandAtOrAboveItsCount) {
 
 TEST(SceneResult, ReadersHoldTheHalvesAndTheUpdateFlipsOnlyWhenFree) {
   kyxAudioSceneResult_ result;
-  result.writeHalf().request = 7;
-  EXPECT_EQ(result.readHalf().request, 0u);
+  result.writeHalf().readablePairs = 7;
+  EXPECT_EQ(result.readHalf().readablePairs, 0u);
   result.lock();
   EXPECT_FALSE(result.flip());
   result.unlock();
   EXPECT_TRUE(result.flip());
-  EXPECT_EQ(result.readHalf().request, 7u);
+  EXPECT_EQ(result.readHalf().readablePairs, 7u);
   EXPECT_EQ(result.front(), 1u);
 }
 

@@ -202,4 +202,47 @@ TEST_F(HostEditsTest, EditsBesideAsynchronousUpdatesLeaveEveryReadHalfWhole) {
   EXPECT_EQ(mixedReadHalf(), "");
 }
 
+// A host sets the result's flags from its own thread while another thread runs
+// asynchronous updates: readers see whole flag words, and the flags the host set
+// last are the ones the following updates write under.
+TEST_F(HostEditsTest, FlagsSetBesideAsynchronousUpdatesReachTheUpdatesThatFollow) {
+  constexpr kyxAudioSceneResultFlags kStatistics = 0x1;
+  std::atomic<bool> updating{true};
+  std::atomic<int> sets{0};
+  std::thread host([&] {
+    for (int i = 0; updating; ++i) {
+      EXPECT_EQ(kyxa::kyxAudio_SceneResultSetFlag(result, kStatistics, i % 2), 0);
+      kyxAudioSceneResultFlags flags = 0;
+      EXPECT_EQ(kyxa::kyxAudio_SceneResultGetFlags(result, &flags), 0);
+      EXPECT_EQ(flags & ~kStatistics, kStatisticsAndPairs & ~kStatistics);
+      ++sets;
+      std::this_thread::yield();
+    }
+    EXPECT_EQ(kyxa::kyxAudio_SceneResultSetFlags(result, kStatisticsAndPairs), 0);
+  });
+  for (std::uint32_t k = 1; k <= kUpdates; ++k) {
+    stampUpdate(k);
+    EXPECT_EQ(kyxa::kyxAudio_SceneUpdateAsync(scene, 0.01f), 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+  updating = false;
+  host.join();
+  context.finishSceneUpdate(scene);
+  EXPECT_GT(sets.load(), 50);
+  // No stage runs now: clear what statistics wrote, then two updates write both halves.
+  for (kyxa::SceneResultHalf& half : result->halves) {
+    half.counts[3] = 0;
+    half.asyncDuration = 0.0f;
+  }
+  for (std::uint32_t k = kUpdates + 1; k <= kUpdates + 2; ++k) {
+    stampUpdate(k);
+    ASSERT_EQ(kyxa::kyxAudio_SceneUpdate(scene, 0.01f), 0);
+    kyxAudioSceneResultFlags flags = 0;
+    EXPECT_EQ(kyxa::kyxAudio_SceneResultGetFlags(result, &flags), 0);
+    EXPECT_EQ(flags, kStatisticsAndPairs);
+    EXPECT_EQ(result->readHalf().counts[3], heardSources(k)) << k;
+    EXPECT_GT(result->readHalf().asyncDuration, 0.0f) << k;
+  }
+}
+
 }  // namespace

@@ -134,7 +134,7 @@ TEST(SceneUpdateTest, AResultThatRecordsStatisticsGetsThePublishCounts) {
   ASSERT_TRUE(result.readHalf().property(0, value));
   EXPECT_EQ(value, 0.0f);  // not asked for
 
-  for (auto& half : result.halves) half.request = 1;
+  result.request = 1;
   pair.context.updateScene(0.0, pair.scene);
   const float expected[][2] = {{0, 1}, {1, 1}, {2, 2}, {3, 1}, {4, 1}, {5, 1}, {11, 1}};
   for (const auto& e : expected) {
@@ -199,7 +199,7 @@ TEST(SceneUpdateTest, TheUpdateSideListenerCarriesItsBandLevels) {
 TEST(SceneUpdateTest, TheStatisticsCarryTheEntriesMeanEstimate) {
   Pair p;
   kyxAudioSceneResult_ result;
-  for (auto& half : result.halves) half.request = 1;
+  result.request = 1;
   p.scene->result = &result;
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(p.context.updateScene(0.05, p.scene));
   const kyxa::PropagationSnapshot& update = p.scene->update.propagation.update;

@@ -469,7 +469,7 @@ TEST_F(RenderPasses, LatenciesReachTheListenerAndTheStatisticsGetLoadsAndTheLarg
   kyxAudioSceneResult_* result = nullptr;
   ASSERT_EQ(kyxa::kyxAudio_CreateSceneResult(&result), 0);
   ASSERT_EQ(kyxa::kyxAudio_SceneSetResult(scene, result), 0);
-  result->writeHalf().request = 1;
+  result->request = 1;
   update();
   EXPECT_GT(first->convolutionLatencies[0], 0.0f);
   EXPECT_EQ(first->convolutionLatencies[0], state(first).latencyA);

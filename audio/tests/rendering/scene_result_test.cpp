@@ -185,8 +185,7 @@ TEST_F(SceneResultFill, ItemsCarryTheResponseStepsWithTheirHarmonics) {
   RenderSnapshot snapshot;
   describe(snapshot, traced, {kModeConvolution, kModeParametric});  // 15 samples: inside the second bin
   SceneResultHalf half;
-  half.request = 0x6;
-  context.fillSceneResultHalf(half, snapshot);
+  context.fillSceneResultHalf(half, 0x6, snapshot);
   ASSERT_EQ(half.readablePairs, 2u);
   EXPECT_EQ(snapshot.pairs[1].resultItems, &half.pairs[1]);
   const float w = 0.2820948f * 10.0f, x = 0.48860252f * 10.0f;  // the fine records' directions
@@ -235,8 +234,7 @@ TEST_F(SceneResultFill, PathsBecomeEventsAtTheirMeanArrivalTime) {
   RenderSnapshot snapshot;
   describe(snapshot, traced, {kModeConvolution});
   SceneResultHalf half;
-  half.request = 0x2;
-  context.fillSceneResultHalf(half, snapshot);
+  context.fillSceneResultHalf(half, 0x2, snapshot);
   ASSERT_EQ(half.readablePairs, 1u);
   const PairIntensityResponse& response = half.pairs[0].response;
   int found = 0;
@@ -311,8 +309,7 @@ TEST_F(SceneResultFill, AParametricPairTakesItsGroupsLatestLateField) {
   described.pairs[0].mode |= kModeParametric;
   described.pairs[0].lateReverb = LateReverbParameters{};
   SceneResultHalf half;
-  half.request = 0x18;
-  context.fillSceneResultHalf(half, described);
+  context.fillSceneResultHalf(half, 0x18, described);
   ASSERT_EQ(half.readablePairs, 1u);
   const std::vector<CurvePoint>& decay = half.pairs[0].lateFieldCurves[0];
   ASSERT_EQ(decay.size(), 4u);
@@ -395,8 +392,7 @@ TEST_F(SceneResultFill, TheRefillTakesTheGroupsDirectSoundAsPublishedNow) {
     pair.timeOffset = 0.004f;
   }
   SceneResultHalf half;
-  half.request = 0x2;
-  context.fillSceneResultHalf(half, snapshot);
+  context.fillSceneResultHalf(half, 0x2, snapshot);
   ASSERT_EQ(half.readablePairs, 2u);
   EXPECT_EQ(directEvent(half.pairs[0].response).energy, 4.0f);  // the description's copy
   half.pairs[1].flags = 0x8;  // one item that asks for a curve only

@@ -324,7 +324,7 @@ TEST_F(TracedScene, TwoTracingThreadsFillTheGroupThroughTheWorkerPool) {
 TEST_F(TracedScene, AsynchronousUpdatesReportTheUpdateStageInTheResult) {
   wallBetween();
   kyxAudioSceneResult_ result;
-  for (SceneResultHalf& half : result.halves) half.request = 1;
+  result.request = 1;
   scene->result = &result;
   float paths = 0.0f, seconds = 0.0f;
   for (int i = 0; i < 10 && paths == 0.0f; ++i) {
