@@ -53,7 +53,9 @@ class FlatRig {
     input_.resize(kBlock);
     for (int i = 0; i < kBlock; ++i) input_[std::size_t(i)] = std::sin(float(i) * 0.05f);
     left_.resize(kBlock), right_.resize(kBlock), mixLeft_.resize(kBlock), mixRight_.resize(kBlock);
-    for (int b = 0; b < 20; ++b) block();  // every voice has rendered and taken its filters
+    // A second of audio before any block is timed: every voice has rendered and taken
+    // its filters, and a short run times the same steady blocks a long one does.
+    for (int b = 0; b < int(kRate) / kBlock; ++b) block();
   }
   ~FlatRig() {
     if (geometry_) kyxAudio_DestroyAudioGeometry(geometry_);
