@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "direct_renderer/hrtf_data_set.h"
+#include "platform/thread_pool.h"
 
 namespace KyxHQ {
 
@@ -30,6 +31,7 @@ const HRTFDataSet& builtinHRTFDataSet() {
     s.ringElevations = builtin_hrtf::kRingElevations;
     return s;
   }();
+  [[maybe_unused]] static const bool poolsStopFirst = (kyxa::stopPoolsBeforeExitDestroysTable(), true);
   return set;
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/thread_pool.h"
+
 namespace kyxa {
 namespace {
 
@@ -206,6 +208,7 @@ struct Sets {
 
 const Sets& sets() {
   static const Sets instance;
+  [[maybe_unused]] static const bool poolsStopFirst = (stopPoolsBeforeExitDestroysTable(), true);
   return instance;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/thread_pool.h"
+
 namespace kyxa {
 
 FrequencyBands::FrequencyBands(std::int32_t count, float low, float high) : bands_(std::size_t(std::max(count, 0))) {
@@ -14,6 +16,7 @@ FrequencyBands::FrequencyBands(std::int32_t count, float low, float high) : band
 
 const FrequencyBands& engineBands() {
   static const FrequencyBands bands(4, 40, 15000);
+  [[maybe_unused]] static const bool poolsStopFirst = (stopPoolsBeforeExitDestroysTable(), true);
   return bands;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/threads.h"
@@ -57,6 +58,10 @@ void stopEveryPool() {
   std::lock_guard lock(livePoolsMutex);
   for (ThreadPool* pool = livePools; pool; pool = pool->nextLive_) pool->stop();
 }
+
+// Exit handlers run newest first, so this one runs before the destructor of the table
+// built just before it. Short of memory the unload destructor still stops the pools.
+void stopPoolsBeforeExitDestroysTable() { std::atexit(stopEveryPool); }
 
 // The count falls and is read under the mutex, so a waiter that sees the last job
 // settle returns only after that job's settle is done with the group, and may then

@@ -107,6 +107,12 @@ class ThreadPool {
 // may unload it with a context it never destroyed.
 void stopEveryPool();
 
+// At exit the statics go before the library's destructors run (at unload after them),
+// while a pool of a context the host never destroyed may still run a job. A table that
+// jobs read calls this once, right after it is built: every pool then stops at exit
+// before that table is destroyed.
+void stopPoolsBeforeExitDestroysTable();
+
 // Logical processors of the machine (at least 1).
 std::uint64_t getProcessorCount();
 // Nanoseconds since 1970-01-01 UTC advancing with the monotonic clock.

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
+#include "direct_renderer/hrtf_data_set.h"
+#include "geometric/direction_sets.h"
+#include "platform/frequency_bands.h"
 #include "platform/locks.h"
 #include "platform/thread_pool.h"
 
@@ -119,6 +128,50 @@ TEST(ThreadPool, AJobMayEndItsOwnRecord) {
   group.wait();
   EXPECT_EQ(group.pending(), 0);
   pool.stop();
+}
+
+// A job still running when the process exits, in a pool of a context the host never
+// destroyed (neither is ever freed).
+std::atomic<bool> exitJobStarted{false}, exitJobEnded{false};
+struct JobRunningAtExit : ThreadPool::Job {
+  void run() override {
+    exitJobStarted = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    exitJobEnded = true;
+  }
+};
+
+// Registered before the table is built, so it runs at exit after the table is gone.
+void reportAtExit() {
+  std::fputs(exitJobEnded ? "the job ended before the table went\n" : "the table went while a job ran\n", stderr);
+}
+
+[[noreturn]] void exitWhileAJobRuns(const std::function<void()>& buildTable) {
+  std::atexit(reportAtExit);
+  buildTable();
+  auto* pool = new ThreadPool("KYXA Exit");
+  pool->setThreadCount(1, false);
+  pool->start();
+  pool->addJob(new JobRunningAtExit);
+  while (!exitJobStarted) std::this_thread::yield();
+  std::exit(0);
+}
+
+// The library's tables that jobs read outlive, at exit, every pool's running job.
+TEST(ThreadPoolAtExit, EveryPoolStopsBeforeATableItsJobsReadIsDestroyed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process that built no table yet
+  const std::pair<const char*, std::function<void()>> tables[] = {
+      {"engine bands", [] { kyxa::engineBands(); }},
+      {"direction sets", [] {
+         std::uint64_t count = 0;
+         kyxa::directionSet(3, count);
+       }},
+      {"built-in HRTF set", [] { KyxHQ::builtinHRTFDataSet(); }},
+  };
+  for (const auto& [name, build] : tables) {
+    SCOPED_TRACE(name);
+    EXPECT_EXIT(exitWhileAJobRuns(build), ::testing::ExitedWithCode(0), "the job ended before the table went");
+  }
 }
 
 TEST(PlatformClock, TimeDoesNotGoBackwards) {
