@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
+#include <cxxabi.h>
 #include <mutex>
 
 #include "platform/threads.h"
+
+// This library's handle, which the toolchain defines for every shared object.
+[[gnu::visibility("hidden")]] extern void* __dso_handle;
 
 namespace kyxa {
 namespace {
@@ -60,8 +63,13 @@ void stopEveryPool() {
 }
 
 // Exit handlers run newest first, so this one runs before the destructor of the table
-// built just before it. Short of memory the unload destructor still stops the pools.
-void stopPoolsBeforeExitDestroysTable() { std::atexit(stopEveryPool); }
+// built just before it. It is registered with the library's own handle, as the
+// statics' destructors are, so an unload runs and forgets it (a plain atexit may lose
+// the handle: sanitizer runtimes do, and the handler then runs at exit into unmapped
+// code). Short of memory the unload destructor still stops the pools.
+void stopPoolsBeforeExitDestroysTable() {
+  abi::__cxa_atexit([](void*) { stopEveryPool(); }, nullptr, &__dso_handle);
+}
 
 // The count falls and is read under the mutex, so a waiter that sees the last job
 // settle returns only after that job's settle is done with the group, and may then
