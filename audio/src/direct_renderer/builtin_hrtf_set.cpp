@@ -31,7 +31,7 @@ const HRTFDataSet& builtinHRTFDataSet() {
     s.ringElevations = builtin_hrtf::kRingElevations;
     return s;
   }();
-  [[maybe_unused]] static const bool poolsStopFirst = (kyxa::stopPoolsBeforeExitDestroysTable(), true);
+  [[maybe_unused]] static const bool poolsStopFirst = kyxa::stopPoolsBeforeExitDestroysTable();
   return set;
 }
 

@@ -208,7 +208,7 @@ struct Sets {
 
 const Sets& sets() {
   static const Sets instance;
-  [[maybe_unused]] static const bool poolsStopFirst = (stopPoolsBeforeExitDestroysTable(), true);
+  [[maybe_unused]] static const bool poolsStopFirst = stopPoolsBeforeExitDestroysTable();
   return instance;
 }
 

@@ -16,7 +16,7 @@ FrequencyBands::FrequencyBands(std::int32_t count, float low, float high) : band
 
 const FrequencyBands& engineBands() {
   static const FrequencyBands bands(4, 40, 15000);
-  [[maybe_unused]] static const bool poolsStopFirst = (stopPoolsBeforeExitDestroysTable(), true);
+  [[maybe_unused]] static const bool poolsStopFirst = stopPoolsBeforeExitDestroysTable();
   return bands;
 }
 

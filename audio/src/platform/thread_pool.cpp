@@ -67,8 +67,8 @@ void stopEveryPool() {
 // statics' destructors are, so an unload runs and forgets it (a plain atexit may lose
 // the handle: sanitizer runtimes do, and the handler then runs at exit into unmapped
 // code). Short of memory the unload destructor still stops the pools.
-void stopPoolsBeforeExitDestroysTable() {
-  abi::__cxa_atexit([](void*) { stopEveryPool(); }, nullptr, &__dso_handle);
+bool stopPoolsBeforeExitDestroysTable() {
+  return abi::__cxa_atexit([](void*) { stopEveryPool(); }, nullptr, &__dso_handle) == 0;
 }
 
 // The count falls and is read under the mutex, so a waiter that sees the last job

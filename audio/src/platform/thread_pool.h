@@ -110,8 +110,8 @@ void stopEveryPool();
 // At exit the statics go before the library's destructors run (at unload after them),
 // while a pool of a context the host never destroyed may still run a job. A table that
 // jobs read calls this once, right after it is built: every pool then stops at exit
-// before that table is destroyed.
-void stopPoolsBeforeExitDestroysTable();
+// before that table is destroyed. False when the stop could not be registered.
+bool stopPoolsBeforeExitDestroysTable();
 
 // Logical processors of the machine (at least 1).
 std::uint64_t getProcessorCount();
