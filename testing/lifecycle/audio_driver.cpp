@@ -22,7 +22,7 @@ void start(const platform::DynamicLibrary& library) {
           "kyxAudio_CreateContext failed");
 }
 
-void work(const platform::DynamicLibrary& library) {
+void enterFlatSpatializing(const platform::DynamicLibrary& library) {
   const auto place = exportOf<decltype(&kyxAudio_SetAudioSourcePos)>(library, "kyxAudio_SetAudioSourcePos");
   const auto spatialize =
       exportOf<decltype(&kyxAudio_SpatializeMonoSourceLR)>(library, "kyxAudio_SpatializeMonoSourceLR");
@@ -41,8 +41,10 @@ void stop(const platform::DynamicLibrary& library) {
   context() = nullptr;
 }
 
+constexpr LibraryState kStates[]{{"flat_spatializing", true, enterFlatSpatializing}};
+
 }  // namespace
 
-extern const LibraryDriver kAudioDriver{"audio", nullptr, start, work, stop};
+extern const LibraryDriver kAudioDriver{"audio", nullptr, start, kStates, stop};
 
 }  // namespace lifecycle

@@ -13,7 +13,7 @@ void start(const platform::DynamicLibrary& library) {
   exportOf<decltype(&kyxAvatar_Initialize)>(library, "kyxAvatar_Initialize")("lifecycle-host");
 }
 
-void work(const platform::DynamicLibrary& library) {
+void enterMeshLoaded(const platform::DynamicLibrary& library) {
   const auto begin = exportOf<decltype(&kyxAvatarAsset_BeginLoading)>(library, "kyxAvatarAsset_BeginLoading");
   const auto pop = exportOf<decltype(&kyxAvatarMessage_Pop)>(library, "kyxAvatarMessage_Pop");
   const auto loaded =
@@ -35,8 +35,10 @@ void stop(const platform::DynamicLibrary& library) {
   exportOf<decltype(&kyxAvatar_Shutdown)>(library, "kyxAvatar_Shutdown")();
 }
 
+constexpr LibraryState kStates[]{{"mesh_loaded", true, enterMeshLoaded}};
+
 }  // namespace
 
-extern const LibraryDriver kAvatar1Driver{"avatar1", nullptr, start, work, stop};
+extern const LibraryDriver kAvatar1Driver{"avatar1", nullptr, start, kStates, stop};
 
 }  // namespace lifecycle

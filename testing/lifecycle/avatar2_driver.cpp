@@ -1,9 +1,7 @@
 // libkyxavatar2: start-up with two task workers and the host's memory hooks, then an
 // entity that loads the built-in model until its request succeeds; the entity stays.
-#include <atomic>
-#include <cstdlib>
-#include <mutex>
-#include <vector>
+#include <array>
+#include <cstddef>
 
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
@@ -14,27 +12,7 @@
 namespace lifecycle {
 namespace {
 
-constexpr std::int32_t kLoaded = 1;
 constexpr std::int32_t kSucceeded = 7;
-
-// What the resource callback was told, from whichever thread the runtime calls it on.
-struct Resources {
-  std::mutex mutex;
-  std::vector<kyxAvatar2ResourceId> loaded;
-};
-
-Resources& resources() {
-  static Resources announced;
-  return announced;
-}
-
-void onResource(const kyxAvatar2ResourceNotice* notice, void*) {
-  std::lock_guard lock(resources().mutex);
-  if (notice->status == kLoaded) resources().loaded.push_back(notice->resourceId);
-}
-
-void* hostAllocate(std::uint64_t size, void*) { return std::malloc(size); }
-void hostFree(void* block, void*) { std::free(block); }
 
 void start(const platform::DynamicLibrary& library) {
   kyxAvatar2InitializeInfo info{};
@@ -47,9 +25,9 @@ void start(const platform::DynamicLibrary& library) {
   info.maxNetworkUpdateFrequency = 120;
   info.normalWorkerCount = 2;
   info.logLevel = 6;
-  info.allocateCallback = hostAllocate;
-  info.freeCallback = hostFree;
-  info.resourceCallback = onResource;
+  info.allocateCallback = hostCallback<kyxAvatar2AllocateCallback>("avatar2_allocate");
+  info.freeCallback = hostCallback<kyxAvatar2FreeCallback>("avatar2_free");
+  info.resourceCallback = hostCallback<kyxAvatar2ResourceCallback>("avatar2_on_resource");
   const auto initialize = exportOf<decltype(&kyxAvatar2_Initialize)>(library, "kyxAvatar2_Initialize");
   require(initialize(&info) == kyxAvatar2Result_Success, "kyxAvatar2_Initialize failed");
 }
@@ -58,15 +36,13 @@ void start(const platform::DynamicLibrary& library) {
 void declareReady(const platform::DynamicLibrary& library) {
   const auto ready =
       exportOf<decltype(&kyxAvatar2Asset_ResourceReadyToRender)>(library, "kyxAvatar2Asset_ResourceReadyToRender");
-  std::vector<kyxAvatar2ResourceId> loaded;
-  {
-    std::lock_guard lock(resources().mutex);
-    loaded.swap(resources().loaded);
-  }
-  for (kyxAvatar2ResourceId id : loaded) (void)ready(id);
+  const auto take = hostCallback<std::size_t (*)(kyxAvatar2ResourceId*, std::size_t)>("avatar2_take_loaded");
+  std::array<kyxAvatar2ResourceId, 64> loaded;
+  const std::size_t count = take(loaded.data(), loaded.size());
+  for (std::size_t i = 0; i < count; ++i) (void)ready(loaded[i]);
 }
 
-void work(const platform::DynamicLibrary& library) {
+void enterEntityLoaded(const platform::DynamicLibrary& library) {
   const auto create = exportOf<decltype(&kyxAvatar2Entity_Create)>(library, "kyxAvatar2Entity_Create");
   const auto settings =
       exportOf<decltype(&kyxAvatar2Entity_DefaultLoadSettings)>(library, "kyxAvatar2Entity_DefaultLoadSettings");
@@ -96,8 +72,10 @@ void stop(const platform::DynamicLibrary& library) {
   require(shutdown() == kyxAvatar2Result_Success, "kyxAvatar2_Shutdown failed");
 }
 
+constexpr LibraryState kStates[]{{"entity_loaded_zip", true, enterEntityLoaded}};
+
 }  // namespace
 
-extern const LibraryDriver kAvatar2Driver{"avatar2", nullptr, start, work, stop};
+extern const LibraryDriver kAvatar2Driver{"avatar2", nullptr, start, kStates, stop};
 
 }  // namespace lifecycle

@@ -23,7 +23,7 @@ void start(const platform::DynamicLibrary& library) {
   require(create(&context(), &options) == 0, "kyxBody_CreateContext failed");
 }
 
-void work(const platform::DynamicLibrary& library) {
+void enterContextTracking(const platform::DynamicLibrary& library) {
   const auto feed = exportOf<decltype(&kyxBody_FeedInput)>(library, "kyxBody_FeedInput");
   const auto pose = exportOf<decltype(&kyxBody_GetPoseV3)>(library, "kyxBody_GetPoseV3");
   kyxBodyThreePointInput input{};
@@ -44,8 +44,10 @@ void stop(const platform::DynamicLibrary& library) {
           "kyxBody_DestroyContext failed");
 }
 
+constexpr LibraryState kStates[]{{"context_tracking", true, enterContextTracking}};
+
 }  // namespace
 
-extern const LibraryDriver kBodyDriver{"body", nullptr, start, work, stop};
+extern const LibraryDriver kBodyDriver{"body", nullptr, start, kStates, stop};
 
 }  // namespace lifecycle

@@ -11,7 +11,7 @@ void start(const platform::DynamicLibrary& library) {
           "kyxGpuSkinning_Initialize failed");
 }
 
-void work(const platform::DynamicLibrary& library) {
+void enterAtlasPacker(const platform::DynamicLibrary& library) {
   const auto create = exportOf<decltype(&kyxGpuSkinning_AtlasPackerCreate)>(library, "kyxGpuSkinning_AtlasPackerCreate");
   const auto add = exportOf<decltype(&kyxGpuSkinning_AtlasPackerAddBlock)>(library, "kyxGpuSkinning_AtlasPackerAddBlock");
   const auto place = exportOf<decltype(&kyxGpuSkinning_AtlasPackerResultsForBlock)>(
@@ -30,8 +30,10 @@ void stop(const platform::DynamicLibrary& library) {
           "kyxGpuSkinning_Shutdown failed");
 }
 
+constexpr LibraryState kStates[]{{"atlas_packer", true, enterAtlasPacker}};
+
 }  // namespace
 
-extern const LibraryDriver kGpuSkinningDriver{"gpu_skinning", nullptr, start, work, stop};
+extern const LibraryDriver kGpuSkinningDriver{"gpu_skinning", nullptr, start, kStates, stop};
 
 }  // namespace lifecycle

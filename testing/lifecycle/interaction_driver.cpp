@@ -30,7 +30,7 @@ void start(const platform::DynamicLibrary& library) {
   require(made.surface >= 0 && made.button >= 0 && made.finger >= 0, "objects not created");
 }
 
-void work(const platform::DynamicLibrary& library) {
+void enterPokePressed(const platform::DynamicLibrary& library) {
   const auto move =
       exportOf<decltype(&tacx_PokeInteractor_SetPointTransform)>(library, "tacx_PokeInteractor_SetPointTransform");
   const auto update = exportOf<decltype(&tacx_Interactor_Update)>(library, "tacx_Interactor_Update");
@@ -56,8 +56,10 @@ void stop(const platform::DynamicLibrary& library) {
           "objects not destroyed");
 }
 
+constexpr LibraryState kStates[]{{"poke_pressed", true, enterPokePressed}};
+
 }  // namespace
 
-extern const LibraryDriver kInteractionDriver{"interaction", nullptr, start, work, stop};
+extern const LibraryDriver kInteractionDriver{"interaction", nullptr, start, kStates, stop};
 
 }  // namespace lifecycle

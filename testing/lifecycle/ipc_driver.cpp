@@ -23,7 +23,10 @@ struct Service {
 void startService() {
   static Service service;
   setenv("XDG_RUNTIME_DIR", service.runtime.path().c_str(), 1);
-  auto started = testkit::BackgroundProgram::start({testkit::builtPath(LIFECYCLE_IPC_SERVICE)});
+  // It ends with the host however the host ends (a host that ends with _exit or a
+  // signal destroys nothing).
+  auto started = testkit::BackgroundProgram::start(
+      {"setpriv", "--pdeathsig", "KILL", testkit::builtPath(LIFECYCLE_IPC_SERVICE)});
   require(started.has_value(), "cannot start the test service");
   service.program.emplace(std::move(*started));
   require(service.program->readLine(std::chrono::seconds(5)) == "ready", "the test service is not ready");
@@ -41,7 +44,7 @@ void start(const platform::DynamicLibrary& library) {
   require(exportOf<decltype(&ZorvIpc_Connect)>(library, "ZorvIpc_Connect")(), "ZorvIpc_Connect failed");
 }
 
-void work(const platform::DynamicLibrary& library) {
+void enterEchoReceived(const platform::DynamicLibrary& library) {
   exportOf<decltype(&ZorvIpc_Send)>(library, "ZorvIpc_Send")("hello from the lifecycle host");
   require(pollUntil([&] { return reply(library) == ZorvIpc_ReplyText; }), "no echo from the service");
 }
@@ -52,8 +55,10 @@ void stop(const platform::DynamicLibrary& library) {
   exportOf<decltype(&ZorvIpc_Destroy)>(library, "ZorvIpc_Destroy")();
 }
 
+constexpr LibraryState kStates[]{{"echo_received", true, enterEchoReceived}};
+
 }  // namespace
 
-extern const LibraryDriver kIpcDriver{"ipc", startService, start, work, stop};
+extern const LibraryDriver kIpcDriver{"ipc", startService, start, kStates, stop};
 
 }  // namespace lifecycle

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -25,17 +26,45 @@ Function exportOf(const platform::DynamicLibrary& library, const char* name) {
   return *found;
 }
 
-// How a host drives one library: start it, do one piece of its main job, shut it down.
-// A step throws StepFailed when the library answers otherwise than a host expects. The
-// steps keep what they made in statics of their own, as a host does: nothing is
-// released unless stop is called. prepare, when given, runs before the library is
-// loaded: what it makes outlives the library whichever way the process ends.
-struct LibraryDriver {
+// The address of a function of the host's callbacks module (loaded before the library,
+// and unloaded by the endings that take the callbacks away); StepFailed when missing.
+void* hostCallbackAddress(const char* name);
+
+// A host callback to hand the library: every function a library may call back lives in
+// the callbacks module, never in the host itself.
+template <class Function>
+Function hostCallback(const char* name) {
+  return reinterpret_cast<Function>(hostCallbackAddress(name));
+}
+
+// One state a host leaves the library in, after start-up.
+struct LibraryState {
+  // CTest-safe: lower_snake_case, e.g. "entities_loading_http".
   const char* name;
+  // True when, once enter() has returned, the library has no work in flight: nothing of
+  // it calls the host again unless the host calls it. Only quiescent states run the
+  // "callbacks_gone" ending.
+  bool quiescent;
+  // Puts the started library in this state. For a racing state it starts the work (a
+  // load, an update, a decode) and returns while the work runs; the host then waits the
+  // scenario's delay before its ending.
+  void (*enter)(const platform::DynamicLibrary& library);
+  // Optional: what the host's main thread keeps doing (a frame's calls) while another
+  // host thread exits the process in the "exit_thread" ending; without it the main
+  // thread waits. Called again and again until the process ends.
+  void (*busy)(const platform::DynamicLibrary& library) = nullptr;
+};
+
+// How a host drives one library. The steps keep what they made in statics of their own
+// that are never destroyed, as a host does: nothing is released unless stop is called.
+// prepare, when given, runs before the library (and the callbacks module) is loaded:
+// what it makes outlives the library whichever way the process ends.
+struct LibraryDriver {
+  const char* name;  // "avatar2", "body", "audio", ...
   void (*prepare)();
   void (*start)(const platform::DynamicLibrary& library);
-  void (*work)(const platform::DynamicLibrary& library);
-  void (*stop)(const platform::DynamicLibrary& library);
+  std::span<const LibraryState> states;  // at least one
+  void (*stop)(const platform::DynamicLibrary& library);  // the host's shut-down
 };
 
 // Keeps the library loaded to the end of the process, as a host that never unloads it.
@@ -43,6 +72,9 @@ void keepLoaded(platform::DynamicLibrary library);
 
 // The driver of the library the tests call name, or null.
 const LibraryDriver* findDriver(const std::string& name);
+
+// Every driver, for the host's listing of its states.
+std::span<const LibraryDriver* const> allDrivers();
 
 // Calls done every millisecond until it answers true (then true) or the time is up.
 template <class Done>

@@ -25,7 +25,7 @@ void start(const platform::DynamicLibrary& library) {
           "kyxpTracking_Initialize failed");
 }
 
-void work(const platform::DynamicLibrary& library) {
+void enterFaceProvider(const platform::DynamicLibrary& library) {
   kyxAvatar2FacePoseProvider face{};
   require(exportOf<decltype(&kyxpTracking_CreateFaceTrackingContext)>(library,
                                                                       "kyxpTracking_CreateFaceTrackingContext")(&face),
@@ -38,8 +38,10 @@ void stop(const platform::DynamicLibrary& library) {
   require(exportOf<decltype(&kyxpTracking_Shutdown)>(library, "kyxpTracking_Shutdown")(), "kyxpTracking_Shutdown failed");
 }
 
+constexpr LibraryState kStates[]{{"face_provider", true, enterFaceProvider}};
+
 }  // namespace
 
-extern const LibraryDriver kPluginTrackingDriver{"plugin_tracking", nullptr, start, work, stop};
+extern const LibraryDriver kPluginTrackingDriver{"plugin_tracking", nullptr, start, kStates, stop};
 
 }  // namespace lifecycle

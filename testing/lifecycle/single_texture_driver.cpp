@@ -10,7 +10,7 @@ namespace {
 void start(const platform::DynamicLibrary& library) { loadPlugin(library, ENGINE_RENDERER_OPENGL_CORE); }
 
 template <ImageFormat F>
-void work(const platform::DynamicLibrary& library) {
+void enterDecoding(const platform::DynamicLibrary& library) {
   const std::string image = bigImage(F);
   exportOf<decltype(&PrepareImagePlugin)>(library, "PrepareImagePlugin")(image.c_str(), 0, 1);
   engine(ENGINE_RENDERER_OPENGL_CORE)
@@ -18,9 +18,12 @@ void work(const platform::DynamicLibrary& library) {
                    SINGLE_TEXTURE_EVENT_DECODE);
 }
 
+template <ImageFormat F>
+constexpr LibraryState kStates[]{{"decoding", false, enterDecoding<F>}};
+
 }  // namespace
 
-extern const LibraryDriver kPictorDriver{"pictor", nullptr, start, work<ImageFormat::Jpeg>, unloadPlugin};
-extern const LibraryDriver kGlazierDriver{"glazier", nullptr, start, work<ImageFormat::Png>, unloadPlugin};
+extern const LibraryDriver kPictorDriver{"pictor", nullptr, start, kStates<ImageFormat::Jpeg>, unloadPlugin};
+extern const LibraryDriver kGlazierDriver{"glazier", nullptr, start, kStates<ImageFormat::Png>, unloadPlugin};
 
 }  // namespace lifecycle

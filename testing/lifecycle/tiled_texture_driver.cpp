@@ -10,14 +10,17 @@ namespace {
 void start(const platform::DynamicLibrary& library) { loadPlugin(library, ENGINE_RENDERER_D3D11); }
 
 template <ImageFormat F>
-void work(const platform::DynamicLibrary& library) {
+void enterDecoding(const platform::DynamicLibrary& library) {
   const std::string image = bigImage(F);
   exportOf<decltype(&PrepareTexture)>(library, "PrepareTexture")(image.c_str(), 0, 0, 4, 4);
 }
 
+template <ImageFormat F>
+constexpr LibraryState kStates[]{{"decoding", false, enterDecoding<F>}};
+
 }  // namespace
 
-extern const LibraryDriver kTesselDriver{"tessel", nullptr, start, work<ImageFormat::Jpeg>, unloadPlugin};
-extern const LibraryDriver kVitrumDriver{"vitrum", nullptr, start, work<ImageFormat::Png>, unloadPlugin};
+extern const LibraryDriver kTesselDriver{"tessel", nullptr, start, kStates<ImageFormat::Jpeg>, unloadPlugin};
+extern const LibraryDriver kVitrumDriver{"vitrum", nullptr, start, kStates<ImageFormat::Png>, unloadPlugin};
 
 }  // namespace lifecycle
