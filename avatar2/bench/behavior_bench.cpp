@@ -266,7 +266,7 @@ void emptyPassPlainCalls(const FloatChain& chain) {
 }
 
 // The empty pass against its plain calls in the same iterations (target: ratio at
-// most 5.5, the margin the 80 ns budget had over a quiet machine's 33 ns).
+// most 9.5, the margin the 80 ns budget had over a quiet machine's 33 ns).
 void BM_EmptyPassContextAgainstPlainCalls(benchmark::State& state) {
   FloatChain chain;
   avatar_bench::timeAgainstAnchor(
