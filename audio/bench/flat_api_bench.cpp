@@ -8,8 +8,10 @@
 // the same model and zita-convolver with 1 and 64 convolutions:
 // "per_voice_share" = (T64 - T1) / 63, "fixed_share" = T1 - per voice (both as
 // shares of the block) and "zita_ratio" = the flat per-voice time over
-// zita-convolver's (goals: 64 voices at most 0.12 of the block under models 2 and 1,
-// fixed cost at most 0.005, zita_ratio at most 2).
+// zita-convolver's. The shares' anchors, timed in the same run: "block_ratio" = the
+// 64 voices' block over zita-convolver's 64 convolutions ("zita_block_share"), and
+// "fixed_ratio" = the fixed cost over zita-convolver's one-convolution block
+// ("zita_one_share").
 //
 // Models: flatVoices runs reflection model 2 without geometry (the static box);
 // flatVoicesModel1 the dynamic room in an uploaded 6 x 4 x 3 m box through the
@@ -181,9 +183,15 @@ void runFlat(benchmark::State& state, int model) {
   if (!anchored) return;
   const double perVoice = (many - single) / n / (kAnchorVoices - 1);
   const double zitaPerVoice = (zita64 - zita1) / n / (kAnchorVoices - 1);
+  const double fixed = single / n - perVoice;
   state.counters["per_voice_share"] = perVoice / kBlockSeconds;
-  state.counters["fixed_share"] = (single / n - perVoice) / kBlockSeconds;
+  state.counters["fixed_share"] = fixed / kBlockSeconds;
   state.counters["zita_ratio"] = zitaPerVoice > 0 ? perVoice / zitaPerVoice : 0.0;
+  // The shares' anchors: the 64 convolutions' block and the one convolution's block.
+  state.counters["zita_block_share"] = zita64 / n / kBlockSeconds;
+  state.counters["block_ratio"] = zita64 > 0 ? many / zita64 : 0.0;
+  state.counters["zita_one_share"] = zita1 / n / kBlockSeconds;
+  state.counters["fixed_ratio"] = zita1 > 0 ? fixed / (zita1 / n) : 0.0;
 }
 
 void flatVoices(benchmark::State& state) { runFlat(state, 2); }

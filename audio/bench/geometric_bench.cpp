@@ -1,7 +1,8 @@
 // The geometric engine's real-time exchange and scene rays. "exchange": a block of 64
 // source writes and one listener read while asynchronous scene updates run, with the
 // 99th percentile as a share of the 5.33 ms block ("p99_share"); "exchange_without_rendering"
-// the same writes and a read that renders nothing (goal under 0.01).
+// the same writes and a read that renders nothing, against the same work as plain code
+// ("p99_ratio").
 // "instanced_rays" against "world_rays": closest hits through 64 instanced meshes and
 // through one hierarchy over the same world triangles (goal: within 2 times, the
 // "world_ratio" counter of instanced_rays).
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -71,17 +73,26 @@ class ExchangeRig {
   std::thread host_;
 };
 
+template <class Block>
+double secondsOf(Block&& block) {
+  const auto start = std::chrono::steady_clock::now();
+  block();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The 99th percentile of the blocks' times as a share of the block.
+double p99Share(std::vector<double>& seconds) {
+  if (seconds.empty()) return 0.0;
+  std::sort(seconds.begin(), seconds.end());
+  return seconds[seconds.size() * 99 / 100] / kBlockSeconds;
+}
+
 // The blocks' times, the 99th percentile as a share of the block ("p99_share").
 template <class Block>
 void timeBlocks(benchmark::State& state, Block&& block) {
   std::vector<double> seconds;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    block();
-    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(seconds.begin(), seconds.end());
-  state.counters["p99_share"] = seconds[seconds.size() * 99 / 100] / kBlockSeconds;
+  for (auto _ : state) seconds.push_back(secondsOf(block));
+  state.counters["p99_share"] = p99Share(seconds);
 }
 
 void exchange(benchmark::State& state) {
@@ -93,15 +104,54 @@ void exchange(benchmark::State& state) {
 }
 BENCHMARK(exchange);
 
+// The exchange's work as plain code: under one lock, each of the 64 sources looked up
+// under a second and its block copied in; then the read: both locks taken again and
+// the two-channel output cleared.
+class PlainExchange {
+ public:
+  PlainExchange() : input_(kFrames, 0.25f), sources_(kSources * kFrames), output_(2 * kFrames) {}
+  void block() {
+    {
+      std::lock_guard render(render_);
+      for (int i = 0; i < kSources; ++i) {
+        registry_.lock();
+        float* to = sources_.data() + std::size_t(i) * kFrames;
+        registry_.unlock();
+        std::copy(input_.begin(), input_.end(), to);
+      }
+    }
+    std::lock_guard render(render_);
+    registry_.lock();
+    registry_.unlock();
+    std::fill(output_.begin(), output_.end(), 0.0f);
+    benchmark::DoNotOptimize(output_.data());
+    benchmark::DoNotOptimize(sources_.data());
+  }
+
+ private:
+  std::mutex render_, registry_;
+  std::vector<float> input_, sources_, output_;
+};
+
 // The 64 source writes and the exchange alone, without rendering: the read is of a
-// listener the updates never reach (goal: p99 under 0.01 of the block; the
-// rendering's budget is the listener read's).
+// listener the updates never reach (the rendering's budget is the listener read's).
+// Each block is followed by the plain exchange's, and "p99_ratio" is the 99th
+// percentile of ours over the plain one's ("anchor_p99_share"); "p99_share" is ours.
 void exchangeWithoutRendering(benchmark::State& state) {
   ExchangeRig rig;
-  timeBlocks(state, [&] {
-    rig.writeSources();
-    rig.readUnheardListener();
-  });
+  PlainExchange plain;
+  std::vector<double> ours, anchor;
+  for (auto _ : state) {
+    ours.push_back(secondsOf([&] {
+      rig.writeSources();
+      rig.readUnheardListener();
+    }));
+    anchor.push_back(secondsOf([&] { plain.block(); }));
+  }
+  const double oursShare = p99Share(ours), anchorShare = p99Share(anchor);
+  state.counters["p99_share"] = oursShare;
+  state.counters["anchor_p99_share"] = anchorShare;
+  state.counters["p99_ratio"] = anchorShare > 0 ? oursShare / anchorShare : 0.0;
 }
 BENCHMARK(exchangeWithoutRendering)->Name("exchange_without_rendering");
 

@@ -1,7 +1,9 @@
-// Pose finalisation of expressive avatars against the 11.1 ms frame of 90 Hz (goal:
-// under 50 us per avatar), and the encoding and decoding of a 90-frame packet against
-// copying its raw 412-byte frames (goal: each under 111 us).
+// Pose finalisation of expressive avatars against the 11.1 ms frame of 90 Hz (budget:
+// 50 us per avatar) beside a plain loop of pose arithmetic, and the encoding and
+// decoding of a 90-frame packet beside copying its raw 412-byte frames and beside zstd
+// packing and unpacking them.
 #include <benchmark/benchmark.h>
+#include <zstd.h>
 
 #include <chrono>
 #include <cmath>
@@ -46,7 +48,46 @@ AvatarSpecification* startRuntime() {
   return specification;
 }
 
-// One frame of head, hands and visemes for every avatar, then their finalisation.
+// Times ours and its anchor back to back in every iteration, so that both see the same
+// machine load, and reports each one's mean time per call ("ours_ns", "anchor_ns") and
+// the ratio ours over anchor ("ratio"); `calls` calls of each make an iteration.
+template <class Ours, class Anchor>
+void timeAgainstAnchor(benchmark::State& state, Ours&& ours, Anchor&& anchor, double calls = 1.0) {
+  using Clock = std::chrono::steady_clock;
+  double oursNs = 0.0, anchorNs = 0.0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    ours();
+    const Clock::time_point middle = Clock::now();
+    anchor();
+    const Clock::time_point end = Clock::now();
+    oursNs += std::chrono::duration<double, std::nano>(middle - start).count();
+    anchorNs += std::chrono::duration<double, std::nano>(end - middle).count();
+  }
+  const double total = static_cast<double>(state.iterations()) * calls;
+  state.counters["ours_ns"] = total > 0 ? oursNs / total : 0.0;
+  state.counters["anchor_ns"] = total > 0 ? anchorNs / total : 0.0;
+  state.counters["ratio"] = anchorNs > 0.0 ? oursNs / anchorNs : 0.0;
+}
+
+// The anchor of a finalised avatar: the transform arithmetic of a 64-joint pose as a
+// plain loop, each joint's local transform made from its turn and its world matrix
+// composed onto its parent's with the runtime's own matrix arithmetic.
+struct PlainPoseArithmetic {
+  std::vector<Matrix4> world = std::vector<Matrix4>(64);
+  float frame(float phase) {
+    world[0] = matrixOf(makeTransform({0, 1.7f, 0}, axisAngle({0, 1, 0}, phase)));
+    for (std::size_t j = 1; j < world.size(); ++j) {
+      const float angle = phase + 0.01f * static_cast<float>(j);
+      const AvatarTransform local = makeTransform({0, 0.05f, 0.01f}, axisAngle({1, 0, 0}, angle));
+      world[j] = multiply(world[(j - 1) / 2], matrixOf(local));
+    }
+    return translationOf(world.back()).y;
+  }
+};
+
+// One frame of head, hands and visemes for every avatar, then their finalisation;
+// against the plain pose arithmetic per avatar in the same iterations ("ratio").
 void FinalizeExpressiveAvatars(benchmark::State& state) {
   AvatarSpecification* specification = startRuntime();
   SeedRandomRange(1);
@@ -62,8 +103,10 @@ void FinalizeExpressiveAvatars(benchmark::State& state) {
   UpdateGazeTargets(targets);
   float visemes[16] = {0, 0.2f, 0.5f, 0.1f};
   int frame = 0;
-  for (auto _ : state) {
-    const float phase = static_cast<float>(frame++) * 0.01f;
+  PlainPoseArithmetic plain;
+  float phase = 0.0f;
+  const auto finalize = [&] {
+    phase = static_cast<float>(frame++) * 0.01f;
     for (Avatar* avatar : avatars) {
       avatar->updateBody(makeTransform({0.1f * std::sin(phase), 1.7f, 0}, axisAngle({0, 1, 0}, phase)));
       HandInput left{}, right{};
@@ -74,12 +117,12 @@ void FinalizeExpressiveAvatars(benchmark::State& state) {
       avatar->face().setVisemes(16, visemes);
       avatar->finalizePose(1.0f / 90);
     }
-  }
-  // Inverted rate: seconds per (iteration x this value), so avatars per microsecond
-  // give microseconds per avatar.
-  state.counters["us_per_avatar"] = benchmark::Counter(
-      static_cast<double>(state.range(0)) * 1e-6,
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+  };
+  const auto anchor = [&] {
+    for (std::size_t a = 0; a < avatars.size(); ++a) benchmark::DoNotOptimize(plain.frame(phase));
+  };
+  timeAgainstAnchor(state, finalize, anchor, static_cast<double>(avatars.size()));
+  state.counters["us_per_avatar"] = state.counters["ours_ns"] / 1e3;
   for (Avatar* avatar : avatars) DestroyAvatar(avatar);
   RemoveAllGazeTargets();
   specification->release();
@@ -108,41 +151,77 @@ PosePacket* recording() {
   return packet;
 }
 
+// The baseline: the raw frames copied as they are (90 x 412 bytes).
+struct RawFrameCopy {
+  const PosePacket& source;
+  std::vector<PoseFrame> copy = std::vector<PoseFrame>(source.frames.size());
+  void operator()() {
+    std::memcpy(copy.data(), source.frames.data(), source.frames.size() * sizeof(PoseFrame));
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+};
+
+// The codec's anchors: zstd (level 1) packing the raw frames, and unpacking them.
+struct RawFramePacking {
+  const PosePacket& source;
+  std::size_t rawBytes = source.frames.size() * sizeof(PoseFrame);
+  std::vector<char> packed = std::vector<char>(ZSTD_compressBound(rawBytes));
+  std::vector<PoseFrame> unpacked = std::vector<PoseFrame>(source.frames.size());
+  std::size_t packedBytes = ZSTD_compress(packed.data(), packed.size(), source.frames.data(), rawBytes, 1);
+  void pack() {
+    benchmark::DoNotOptimize(ZSTD_compress(packed.data(), packed.size(), source.frames.data(), rawBytes, 1));
+  }
+  void unpack() {
+    benchmark::DoNotOptimize(ZSTD_decompress(unpacked.data(), rawBytes, packed.data(), packedBytes));
+    benchmark::ClobberMemory();
+  }
+};
+
+// anchored:1 times it against zstd packing the raw frames in the same iterations ("ratio").
 void EncodePacket(benchmark::State& state) {
   PosePacket* source = recording();
-  for (auto _ : state) {
+  const auto encode = [&] {
     PosePacket copy = *source;
     FinishPacket(copy);
     benchmark::DoNotOptimize(copy.words.data());
+  };
+  if (state.range(0) == 0) {
+    for (auto _ : state) encode();
+  } else {
+    RawFramePacking zstd{*source};
+    timeAgainstAnchor(state, encode, [&] { zstd.pack(); });
   }
   delete source;
 }
-BENCHMARK(EncodePacket)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EncodePacket)->ArgName("anchored")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void DecodePacket(benchmark::State& state) {
   PosePacket* source = recording();
   FinishPacket(*source);
   std::vector<std::uint8_t> bytes(PacketSize(*source));
   WritePacket(*source, static_cast<std::uint32_t>(bytes.size()), bytes.data());
-  for (auto _ : state) {
+  const auto decode = [&] {
     PosePacket* read = ReadPacket(static_cast<std::uint32_t>(bytes.size()), bytes.data());
     benchmark::DoNotOptimize(read);
     delete read;
+  };
+  if (state.range(0) == 0) {
+    for (auto _ : state) decode();
+  } else {
+    RawFramePacking zstd{*source};
+    timeAgainstAnchor(state, decode, [&] { zstd.unpack(); });
   }
   state.counters["bytes"] = static_cast<double>(bytes.size());
   delete source;
 }
-BENCHMARK(DecodePacket)->Unit(benchmark::kMicrosecond);
+// anchored:1 times it against zstd unpacking the raw frames in the same iterations ("ratio").
+BENCHMARK(DecodePacket)->ArgName("anchored")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The baseline: the raw frames copied as they are (90 x 412 bytes).
 void CopyRawFrames(benchmark::State& state) {
   PosePacket* source = recording();
-  std::vector<PoseFrame> copy(source->frames.size());
-  for (auto _ : state) {
-    std::memcpy(copy.data(), source->frames.data(), source->frames.size() * sizeof(PoseFrame));
-    benchmark::DoNotOptimize(copy.data());
-    benchmark::ClobberMemory();
-  }
+  RawFrameCopy copy{*source};
+  for (auto _ : state) copy();
   state.counters["bytes"] = static_cast<double>(source->frames.size() * sizeof(PoseFrame));
   delete source;
 }

@@ -12,6 +12,8 @@
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "behavior/AnimationContext.h"
+#include "behavior/Behavior.h"
+#include "behavior/DataflowGraph.h"
 #include "behavior/NodeTypeRegistry.h"
 #include "graph_fixture.h"
 #include "logger/logger.h"
@@ -252,5 +254,29 @@ void BM_EmptyPassContext(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EmptyPassContext);
+
+// The context's own fixed work as plain calls: the behaviour and its main graph held for
+// the pass, and every link value of the graph looked at once on the way out.
+void emptyPassPlainCalls(const FloatChain& chain) {
+  std::shared_ptr<Behavior> behavior = chain.behavior;
+  std::shared_ptr<DataflowGraph> graph = behavior->mainGraph();
+  for (LinkValue& slot : graph->linkValues())
+    if (slot.hasValue()) slot.reset();
+  benchmark::DoNotOptimize(graph.get());
+}
+
+// The empty pass against its plain calls in the same iterations (target: ratio at
+// most 9.5, the margin the 80 ns budget had over a quiet machine's 33 ns).
+void BM_EmptyPassContextAgainstPlainCalls(benchmark::State& state) {
+  FloatChain chain;
+  avatar_bench::timeAgainstAnchor(
+      state,
+      [&] {
+        NodeEvalContext context(chain.behavior, 0.016f);
+        benchmark::DoNotOptimize(&context);
+      },
+      [&] { emptyPassPlainCalls(chain); }, 16);
+}
+BENCHMARK(BM_EmptyPassContextAgainstPlainCalls);
 
 }  // namespace

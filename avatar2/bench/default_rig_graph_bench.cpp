@@ -61,6 +61,30 @@ void BM_CompileDefaultRigGraph(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileDefaultRigGraph)->Unit(benchmark::kMillisecond);
 
+// The compile against the plain loop's own preparation from the same graph text (its
+// joints and channels looked up by name in both rigs, its rest offsets and spline
+// parameters worked out) in the same iterations ("ratio").
+void BM_CompileDefaultRigGraphAgainstPlainLoop(benchmark::State& state) {
+  const DefaultRig rig;
+  const std::string json = runtimeRigToAvatarGraphJson();
+  avatar_bench::timeAgainstAnchor(
+      state,
+      [&] {
+        auto retargeter = rig.compile();
+        if (!retargeter) state.SkipWithError("the default rig graph did not compile");
+        benchmark::DoNotOptimize(retargeter.get());
+      },
+      [&] {
+        try {
+          bench_rigs::DefaultRigPlainLoop plain(rig.source, rig.target, rig.reproportion, json);
+          benchmark::DoNotOptimize(&plain);
+        } catch (const std::exception& error) {
+          state.SkipWithError(error.what());
+        }
+      });
+}
+BENCHMARK(BM_CompileDefaultRigGraphAgainstPlainLoop)->Unit(benchmark::kMillisecond);
+
 void BM_RetargetDefaultRigGraph(benchmark::State& state) {
   const DefaultRig rig;
   const auto retargeter = rig.compile();

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "anchor_timing.h"
 #include "animation/Hierarchy.h"
 #include "chain_hierarchy.h"
 #include "animation/Pose.h"
@@ -138,25 +140,75 @@ void BM_CharacterSlerpTrigonometryAlone(benchmark::State& run) { characterInterp
 BENCHMARK(BM_CharacterSlerpsAlone);
 BENCHMARK(BM_CharacterSlerpTrigonometryAlone);
 
-void BM_GazeUpdate100Targets(benchmark::State& run) {
+// 100 gaze targets in a ten by ten grid receding in front of the head.
+std::vector<kyxAvatar2GazeTarget> gazeTargets() {
+  std::vector<kyxAvatar2GazeTarget> targets;
+  for (std::int32_t i = 0; i < 100; ++i)
+    targets.push_back({i, {0.05f * static_cast<float>(i % 10) - 0.25f, 0.05f * static_cast<float>(i / 10) - 0.25f,
+                           -1.0f - 0.03f * static_cast<float>(i)},
+                       i % 4});
+  return targets;
+}
+
+// Runs the body with a gaze model that has the 100 targets, in a started event system.
+template <class Body>
+void withGazeModel(Body&& body) {
   logger::setThreshold(logger::Level::Fatal);
   ::events::initializeEventSystem();
   avatar::behavior_legacy::reseedRandom(1);
   {
     avatar::behavior_legacy::GazeModel model(std::make_shared<avatar::behavior_legacy::BlinkModel>());
-    std::vector<kyxAvatar2GazeTarget> targets;
-    for (std::int32_t i = 0; i < 100; ++i)
-      targets.push_back({i, {0.05f * static_cast<float>(i % 10) - 0.25f, 0.05f * static_cast<float>(i / 10) - 0.25f,
-                             -1.0f - 0.03f * static_cast<float>(i)},
-                         i % 4});
-    model.addOrUpdateTargets(targets);
+    model.addOrUpdateTargets(gazeTargets());
+    body(model);
+  }
+  ::events::shutdownEventSystem();
+}
+
+void BM_GazeUpdate100Targets(benchmark::State& run) {
+  withGazeModel([&](avatar::behavior_legacy::GazeModel& model) {
     for (auto _ : run) {
       model.update(1.0f / 60.0f);
       benchmark::DoNotOptimize(model.eyeAngles().data());
     }
-  }
-  ::events::shutdownEventSystem();
+  });
 }
 BENCHMARK(BM_GazeUpdate100Targets)->Unit(benchmark::kMicrosecond);
+
+// The plain loop of a gaze frame over contiguous targets: every target's timers moved
+// on and its distance from the head taken, the nearest kept.
+struct PlainGazeTargets {
+  std::vector<glm::vec3> positions;
+  std::vector<float> sinceMoved, lookedAt;
+  explicit PlainGazeTargets(const std::vector<kyxAvatar2GazeTarget>& targets)
+      : sinceMoved(targets.size()), lookedAt(targets.size()) {
+    for (const kyxAvatar2GazeTarget& t : targets) positions.emplace_back(t.position.x, t.position.y, t.position.z);
+  }
+  std::size_t frame(const glm::vec3& head, float dt) {
+    std::size_t nearest = 0;
+    float best = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      sinceMoved[i] += dt;
+      lookedAt[i] += dt;
+      const float distance = glm::length(positions[i] - head);
+      if (distance < best) best = distance, nearest = i;
+    }
+    return nearest;
+  }
+};
+
+// The gaze update against the plain loop in the same iterations ("ratio").
+void BM_GazeUpdate100TargetsAgainstPlainLoop(benchmark::State& run) {
+  PlainGazeTargets plain(gazeTargets());
+  withGazeModel([&](avatar::behavior_legacy::GazeModel& model) {
+    avatar_bench::timeAgainstAnchor(
+        run,
+        [&] {
+          model.update(1.0f / 60.0f);
+          benchmark::DoNotOptimize(model.eyeAngles().data());
+        },
+        [&] { benchmark::DoNotOptimize(plain.frame(glm::vec3(0.0f, 0.0f, 0.0f), 1.0f / 60.0f)); });
+  });
+}
+BENCHMARK(BM_GazeUpdate100TargetsAgainstPlainLoop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
+#include "anchor_timing.h"
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "animation/PosePool.h"
@@ -66,16 +68,34 @@ void BM_FaceLayerWithTrackedFaceAndEyes(benchmark::State& state) {
   animation::PosePool pool(hierarchy);
   animation::Pose in(hierarchy), out(hierarchy);
   in.resetToDefault();
-  for (auto _ : state) {
+  const std::size_t children = face->children.layers().size();
+  const auto layer = [&] {
     face->step(1.0f / 90.0f);
     face->evaluate(nullptr, out, in, pool);
     benchmark::DoNotOptimize(out.floatValues.data());
+  };
+  if (state.range(0) == 0) {
+    for (auto _ : state) layer();
+  } else {
+    // The plain floor of a face's blend: the input copied out, then every child's
+    // weight blended over all of the pose's float values.
+    animation::Pose plain(hierarchy);
+    avatar_bench::timeAgainstAnchor(state, layer, [&] {
+      plain.copyFrom(in);
+      std::vector<float>& values = plain.floatValues;
+      for (std::size_t child = 0; child < children; ++child) {
+        const float weight = 1.0f / static_cast<float>(child + 2);
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] += weight * (in.floatValues[i] - values[i]);
+      }
+      benchmark::DoNotOptimize(plain.floatValues.data());
+    });
   }
-  state.counters["children"] = static_cast<double>(face->children.layers().size());
+  state.counters["children"] = static_cast<double>(children);
   input.componentOf<input::FacePoseComponent>(entity).setProvider(nullptr);
   input.componentOf<input::EyePoseComponent>(entity).setProvider(nullptr);
 }
-BENCHMARK(BM_FaceLayerWithTrackedFaceAndEyes)->Unit(benchmark::kMicrosecond);
+// anchored:1 times it against its plain floor in the same iterations ("ratio").
+BENCHMARK(BM_FaceLayerWithTrackedFaceAndEyes)->ArgName("anchored")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_CompositeThreePointIkLayer(benchmark::State& state) {
   bench_support::RunningSystem system;
@@ -96,12 +116,26 @@ void BM_CompositeThreePointIkLayer(benchmark::State& state) {
   animation::PosePool pool(rig);
   animation::Pose in(rig), out(rig);
   in.resetToDefault();
-  for (auto _ : state) {
+  const auto solve = [&] {
     layer.step(1.0f / 90.0f);
     layer.evaluate(nullptr, out, in, pool);
     benchmark::DoNotOptimize(out.jointTransforms.data());
+  };
+  if (state.range(0) == 0) {
+    for (auto _ : state) solve();
+    return;
   }
+  // The plain floor of a solve over the pose: the input copied out, taken to character
+  // space, where the targets are, and back.
+  animation::Pose plain(rig);
+  avatar_bench::timeAgainstAnchor(state, solve, [&] {
+    plain.copyFrom(in);
+    plain.convertToSpace(animation::PoseSpace::Character);
+    plain.convertToSpace(animation::PoseSpace::Local);
+    benchmark::DoNotOptimize(plain.jointTransforms.data());
+  });
 }
-BENCHMARK(BM_CompositeThreePointIkLayer)->Unit(benchmark::kMicrosecond);
+// anchored:1 times it against its plain floor in the same iterations ("ratio").
+BENCHMARK(BM_CompositeThreePointIkLayer)->ArgName("anchored")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,8 +3,11 @@
 // provider's frame stays under 20 us while each pose query takes 2 ms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <mutex>
 #include <vector>
 
+#include "anchor_timing.h"
 #include "core/system_state.h"
 #include "fake_body_control.h"
 #include "kyxAvatar2/kyxAvatar2_Body.h"
@@ -54,9 +57,25 @@ void BM_InputStepOneBodyRecordSixteenEntities(benchmark::State& state) {
   auto& input = avatarSystem::getContext()->getFacet<input::IInput>();
   auto& updateable = dynamic_cast<avatar::updateable::IUpdateable&>(input);
   updateable.update(1.0f / 90.0f);
-  for (auto _ : state) updateable.update(1.0f / 90.0f);
+  if (state.range(0) == 0) {
+    for (auto _ : state) updateable.update(1.0f / 90.0f);
+    return;
+  }
+  // The plain floor: the record's state and pose asked once, and the pose copied to
+  // each of the 16 entities.
+  std::vector<kyxAvatar2Transform> transforms(kJoints);
+  std::vector<std::vector<kyxAvatar2Transform>> entities(16, std::vector<kyxAvatar2Transform>(kJoints));
+  avatar_bench::timeAgainstAnchor(state, [&] { updateable.update(1.0f / 90.0f); }, [&] {
+    kyxAvatar2TrackingState tracking{};
+    record.trackingStateCallback(&tracking, record.context);
+    kyxAvatar2TrackingPose pose{kJoints, 0, transforms.data(), {1, 1}};
+    record.poseCallback(&pose, record.context);
+    for (auto& entity : entities) std::copy(transforms.begin(), transforms.end(), entity.begin());
+    benchmark::DoNotOptimize(entities.back().data());
+  });
 }
-BENCHMARK(BM_InputStepOneBodyRecordSixteenEntities)->Unit(benchmark::kMicrosecond);
+// anchored:1 times it against its plain floor in the same iterations ("ratio").
+BENCHMARK(BM_InputStepOneBodyRecordSixteenEntities)->ArgName("anchored")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_AsyncProviderFrameWhilePoseQueriesTakeTwoMilliseconds(benchmark::State& state) {
   static platform::DynamicLibrary fake = platform::DynamicLibrary::open(testkit::builtPath(FAKE_BODY_PATH)).value();
@@ -72,11 +91,29 @@ void BM_AsyncProviderFrameWhilePoseQueriesTakeTwoMilliseconds(benchmark::State& 
   kyxAvatar2TrackingDataContext record{};
   kyxAvatar2Body_InitializeDataContext(provider, &record);
   kyxAvatar2TrackingState tracking{};
-  for (auto _ : state) benchmark::DoNotOptimize(record.trackingStateCallback(&tracking, record.context));
+  const auto frame = [&] { benchmark::DoNotOptimize(record.trackingStateCallback(&tracking, record.context)); };
+  if (state.range(0) == 0) {
+    for (auto _ : state) frame();
+  } else {
+    // The plain floor of handing over a state another thread writes: a lock taken and
+    // the state copied.
+    std::mutex lock;
+    const kyxAvatar2TrackingState latest{};
+    avatar_bench::timeAgainstAnchor(state, frame, [&] {
+      std::lock_guard held(lock);
+      tracking = latest;
+      benchmark::DoNotOptimize(&tracking);
+    }, 16);
+  }
   state.counters["pose queries"] = static_cast<double>(control.poseCalls.load());
   kyxAvatar2Body_DestroyProvider(provider);
   control.poseQueryMicros = 0;
 }
-BENCHMARK(BM_AsyncProviderFrameWhilePoseQueriesTakeTwoMilliseconds)->Unit(benchmark::kMicrosecond);
+// anchored:1 times it against its plain floor in the same iterations ("ratio").
+BENCHMARK(BM_AsyncProviderFrameWhilePoseQueriesTakeTwoMilliseconds)
+    ->ArgName("anchored")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

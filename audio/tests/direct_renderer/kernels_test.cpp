@@ -67,6 +67,34 @@ TEST(MixKernels, EqualTheirScalarDefinitionsOnUnalignedOddCounts) {
   }
 }
 
+// The wide forms the processor may run keep the baseline's products and sums, each
+// rounded on its own: the same bits as the scalar definition, on every count.
+TEST(MixKernels, RampedAndScaledSendsGiveTheScalarBitsExactly) {
+  for (std::size_t n : kCounts) {
+    Buffers src(4 * n, 5), dst(4 * n, 6);
+    const std::vector<float> before(dst.get(), dst.get() + 4 * n);
+    const float* s = src.get();
+    float* d = dst.get();
+    const auto expectBits = [&](const char* kernel, auto expected) {
+      for (std::size_t i = 0; i < 4 * n; ++i) ASSERT_EQ(d[i], expected(i)) << kernel << " " << n << " at " << i;
+      std::copy(before.begin(), before.end(), d);
+    };
+    kyxa::simd::addScaled(s, d, n, 0.3f);
+    expectBits("addScaled", [&](std::size_t i) { return i < n ? before[i] + s[i] * 0.3f : before[i]; });
+    kyxa::simd::addRamped(s, d, n, 0.25f, 0.01f);
+    expectBits("addRamped",
+               [&](std::size_t i) { return i < n ? before[i] + s[i] * (0.25f + float(i) * 0.01f) : before[i]; });
+    const float a[4] = {0.1f, -0.5f, 1, 2}, b[4] = {1, 0.5f, -1, 0};
+    kyxa::simd::addScaled4(s, d, n, a);
+    expectBits("addScaled4", [&](std::size_t i) { return before[i] + s[i / 4] * a[i % 4]; });
+    kyxa::simd::addRamped4(s, d, n, a, b);
+    expectBits("addRamped4", [&](std::size_t i) {
+      const float step = (b[i % 4] - a[i % 4]) / float(n);
+      return before[i] + s[i / 4] * (a[i % 4] + float(i / 4) * step);
+    });
+  }
+}
+
 TEST(MixKernels, ZeroGainAndZeroStepShortcuts) {
   std::vector<float> src(20, std::numeric_limits<float>::quiet_NaN()), dst(20, 2.0f);
   kyxa::simd::addScaled(src.data(), dst.data(), 20, 0.0f);

@@ -1,6 +1,6 @@
 #include "dsp/simd/mix_kernels.h"
 
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +16,91 @@ void copyScaled(const float* src, float* dst, std::uint64_t count, float gain) {
   for (std::uint64_t i = 0; i < count; ++i) dst[i] = src[i] * gain;
 }
 
+namespace {
+
+// The AVX forms below make the same products and sums as the SSE loops, element by
+// element, in 256-bit vectors (without fused multiply-adds, so that every result is
+// the baseline's bit for bit).
+bool hasAvx() {
+  static const bool avx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+  }();
+  return avx;
+}
+
+[[gnu::target("avx")]] std::uint64_t addScaledAvx(const float* src, float* dst, std::uint64_t count, float gain) {
+  const __m256 g = _mm256_set1_ps(gain);
+  std::uint64_t i = 0;
+  for (; i + 8 <= count; i += 8)
+    _mm256_storeu_ps(dst + i, _mm256_add_ps(_mm256_loadu_ps(dst + i), _mm256_mul_ps(_mm256_loadu_ps(src + i), g)));
+  return i;
+}
+
+[[gnu::target("avx")]] std::uint64_t addRampedAvx(const float* src, float* dst, std::uint64_t count, float startGain,
+                                                  float step) {
+  const __m256 g0 = _mm256_set1_ps(startGain), s = _mm256_set1_ps(step), lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  std::uint64_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256 g = _mm256_add_ps(g0, _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(float(i)), lanes), s));
+    _mm256_storeu_ps(dst + i, _mm256_add_ps(_mm256_loadu_ps(dst + i), _mm256_mul_ps(_mm256_loadu_ps(src + i), g)));
+  }
+  return i;
+}
+
+// Four mono samples spread over four frames of four channels: two vectors of two frames.
+struct FourFrames {
+  __m256 first, second;
+};
+
+[[gnu::target("avx")]] inline FourFrames spread4(const float* src) {
+  const __m128 x = _mm_loadu_ps(src);
+  const __m256 both = _mm256_insertf128_ps(_mm256_castps128_ps256(x), x, 1);
+  return {_mm256_permutevar_ps(both, _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1)),
+          _mm256_permutevar_ps(both, _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3))};
+}
+
+[[gnu::target("avx")]] inline void addFrames(float* dst, __m256 x, __m256 g) {
+  _mm256_storeu_ps(dst, _mm256_add_ps(_mm256_loadu_ps(dst), _mm256_mul_ps(x, g)));
+}
+
+[[gnu::target("avx")]] std::uint64_t addScaled4Avx(const float* src, float* dst, std::uint64_t count,
+                                                   const float gains[4]) {
+  const __m128 g4 = _mm_loadu_ps(gains);
+  const __m256 g = _mm256_insertf128_ps(_mm256_castps128_ps256(g4), g4, 1);
+  std::uint64_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const FourFrames x = spread4(src + i);
+    addFrames(dst + 4 * i, x.first, g);
+    addFrames(dst + 4 * i + 8, x.second, g);
+  }
+  return i;
+}
+
+[[gnu::target("avx")]] std::uint64_t addRamped4Avx(const float* src, float* dst, std::uint64_t count, __m128 start4,
+                                                   __m128 step4) {
+  const __m256 start = _mm256_insertf128_ps(_mm256_castps128_ps256(start4), start4, 1);
+  const __m256 step = _mm256_insertf128_ps(_mm256_castps128_ps256(step4), step4, 1);
+  // Frame indices as floats, exact below 2^24 frames: frames i, i + 1 and i + 2, i + 3.
+  const __m256 four = _mm256_set1_ps(4);
+  __m256 index0 = _mm256_setr_ps(0, 0, 0, 0, 1, 1, 1, 1), index1 = _mm256_setr_ps(2, 2, 2, 2, 3, 3, 3, 3);
+  std::uint64_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const FourFrames x = spread4(src + i);
+    addFrames(dst + 4 * i, x.first, _mm256_add_ps(start, _mm256_mul_ps(index0, step)));
+    addFrames(dst + 4 * i + 8, x.second, _mm256_add_ps(start, _mm256_mul_ps(index1, step)));
+    index0 = _mm256_add_ps(index0, four);
+    index1 = _mm256_add_ps(index1, four);
+  }
+  return i;
+}
+
+}  // namespace
+
 void addScaled(const float* src, float* dst, std::uint64_t count, float gain) {
   if (gain == 0.0f) return;
   const __m128 g = _mm_set1_ps(gain);
-  std::uint64_t i = 0;
+  std::uint64_t i = hasAvx() ? addScaledAvx(src, dst, count, gain) : 0;
   for (; i + 4 <= count; i += 4)
     _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(dst + i), _mm_mul_ps(_mm_loadu_ps(src + i), g)));
   for (; i < count; ++i) dst[i] += src[i] * gain;
@@ -29,7 +110,7 @@ void addRamped(const float* src, float* dst, std::uint64_t count, float startGai
   if (step == 0.0f) return addScaled(src, dst, count, startGain);
   // The gain of sample i is g0 + i · step, formed from the index as a float.
   const __m128 g0 = _mm_set1_ps(startGain), s = _mm_set1_ps(step), lanes = _mm_setr_ps(0, 1, 2, 3);
-  std::uint64_t i = 0;
+  std::uint64_t i = hasAvx() ? addRampedAvx(src, dst, count, startGain, step) : 0;
   for (; i + 4 <= count; i += 4) {
     const __m128 g = _mm_add_ps(g0, _mm_mul_ps(_mm_add_ps(_mm_set1_ps(float(i)), lanes), s));
     _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(dst + i), _mm_mul_ps(_mm_loadu_ps(src + i), g)));
@@ -40,7 +121,7 @@ void addRamped(const float* src, float* dst, std::uint64_t count, float startGai
 // A four-channel frame is one vector: the same products and sums as lane by lane.
 void addScaled4(const float* src, float* dst, std::uint64_t count, const float gains[4]) {
   const __m128 g = _mm_loadu_ps(gains);
-  for (std::uint64_t i = 0; i < count; ++i)
+  for (std::uint64_t i = hasAvx() ? addScaled4Avx(src, dst, count, gains) : 0; i < count; ++i)
     _mm_storeu_ps(dst + 4 * i, _mm_add_ps(_mm_loadu_ps(dst + 4 * i), _mm_mul_ps(_mm_set1_ps(src[i]), g)));
 }
 
@@ -48,7 +129,7 @@ void addRamped4(const float* src, float* dst, std::uint64_t count, const float s
   if (!count) return;
   const __m128 start = _mm_loadu_ps(startGains);
   const __m128 step = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(endGains), start), _mm_set1_ps(float(count)));
-  for (std::uint64_t i = 0; i < count; ++i) {
+  for (std::uint64_t i = hasAvx() ? addRamped4Avx(src, dst, count, start, step) : 0; i < count; ++i) {
     const __m128 g = _mm_add_ps(start, _mm_mul_ps(_mm_set1_ps(float(i)), step));
     _mm_storeu_ps(dst + 4 * i, _mm_add_ps(_mm_loadu_ps(dst + 4 * i), _mm_mul_ps(_mm_set1_ps(src[i]), g)));
   }
