@@ -1,7 +1,7 @@
 #include <cstdint>
 
 #include "direct_renderer/hrtf_data_set.h"
-#include "platform/thread_pool.h"
+#include "platform/no_destructor.h"
 
 namespace KyxHQ {
 
@@ -14,8 +14,10 @@ extern const float kResponses[363 * 2 * 128];
 extern const float kCurves[2 * 81 * 256];
 }  // namespace builtin_hrtf
 
+// Never destroyed: renderers the host never destroyed may read it while the process
+// ends.
 const HRTFDataSet& builtinHRTFDataSet() {
-  static const HRTFDataSet set = [] {
+  static const platform::NoDestructor<HRTFDataSet> set([] {
     HRTFDataSet s;
     s.symmetric = 0;
     s.sampleRate = 48000;
@@ -30,9 +32,8 @@ const HRTFDataSet& builtinHRTFDataSet() {
     s.shData = builtin_hrtf::kCurves;
     s.ringElevations = builtin_hrtf::kRingElevations;
     return s;
-  }();
-  [[maybe_unused]] static const bool poolsStopFirst = kyxa::stopPoolsBeforeExitDestroysTable();
-  return set;
+  }());
+  return *set;
 }
 
 }  // namespace KyxHQ

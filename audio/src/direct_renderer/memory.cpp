@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/no_destructor.h"
+
 namespace KyxHQ {
 
 void* KyxMemory::allocate(std::size_t bytes, std::size_t) {
@@ -30,9 +32,11 @@ std::int32_t KyxMemory::free(void** pointer) {
   return 0;
 }
 
+// Never destroyed: renderers the host never destroyed may allocate through it while
+// the process ends.
 KyxMemory& processMemory() {
-  static KyxMemory memory(16);
-  return memory;
+  static platform::NoDestructor<KyxMemory> memory(16);
+  return *memory;
 }
 
 }  // namespace KyxHQ

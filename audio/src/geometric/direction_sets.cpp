@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/thread_pool.h"
+#include "platform/no_destructor.h"
 
 namespace kyxa {
 namespace {
@@ -206,10 +206,11 @@ struct Sets {
   }
 };
 
+// Never destroyed: a job of a context the host never destroyed may read it while the
+// process ends.
 const Sets& sets() {
-  static const Sets instance;
-  [[maybe_unused]] static const bool poolsStopFirst = stopPoolsBeforeExitDestroysTable();
-  return instance;
+  static const platform::NoDestructor<Sets> instance;
+  return *instance;
 }
 
 }  // namespace

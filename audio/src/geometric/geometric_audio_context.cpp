@@ -42,7 +42,7 @@ GeometricAudioContext::GeometricAudioContext(const kyxAudioContextConfiguration*
 }
 
 GeometricAudioContext::~GeometricAudioContext() {
-  stopPools();
+  if (poolsStarted_) stopPools();
   workerPool_.waitIdle();
   updatePool_.waitIdle();
   if (geometryLock_.valid()) geometryLock_.lock();
@@ -74,10 +74,11 @@ void GeometricAudioContext::startPools() {
 }
 
 void GeometricAudioContext::stopPools() {
-  if (!poolsStarted_) return;
+  poolsStarted_ = false;
   workerPool_.stop();
   updatePool_.stop();
-  poolsStarted_ = false;
+  // Asynchronous steps the stop dropped never run: their scenes are no longer in flight.
+  scenes_.forEachLive([](kyxAudioScene_& scene) { scene.update.inFlight.exchange(0); });
 }
 
 bool GeometricAudioContext::initialize() {
@@ -86,11 +87,7 @@ bool GeometricAudioContext::initialize() {
 }
 
 bool GeometricAudioContext::deinitialize() {
-  workerPool_.stop();
-  updatePool_.stop();
-  poolsStarted_ = false;
-  // Asynchronous steps the stop dropped never run: their scenes are no longer in flight.
-  scenes_.forEachLive([](kyxAudioScene_& scene) { scene.update.inFlight.exchange(0); });
+  stopPools();
   return true;
 }
 

@@ -175,7 +175,7 @@ class GeometricAudioContext final : public AudioContext {
   Mutex& renderLock() { return renderLock_; }
   Mutex& registryLock() { return registryLock_; }
   Condition& tracingCondition() { return tracingCondition_; }
-  bool poolsStarted() const { return poolsStarted_; }
+  bool poolsStarted() const { return poolsStarted_.load(); }
   // Frees a geometry whose deleter job runs, when it is still a live record.
   void releaseGeometry(kyxAudioGeometry_* geometry);
   void releaseControlVolume(kyxAudioControlVolume_* volume);
@@ -382,7 +382,8 @@ class GeometricAudioContext final : public AudioContext {
   Mutex registryLock_;
   std::atomic<std::int32_t> nextSourceId_{0};
   float property6_ = 1.0f;
-  bool poolsStarted_ = false;
+  // Cleared before the pools stop, so that nothing queues on them while they stop.
+  std::atomic<bool> poolsStarted_{false};
   bool constructed_ = false;
 };
 

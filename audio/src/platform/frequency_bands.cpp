@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/thread_pool.h"
+#include "platform/no_destructor.h"
 
 namespace kyxa {
 
@@ -14,10 +14,11 @@ FrequencyBands::FrequencyBands(std::int32_t count, float low, float high) : band
   computeEdges();
 }
 
+// Never destroyed: a job of a context the host never destroyed may read it while the
+// process ends.
 const FrequencyBands& engineBands() {
-  static const FrequencyBands bands(4, 40, 15000);
-  [[maybe_unused]] static const bool poolsStopFirst = stopPoolsBeforeExitDestroysTable();
-  return bands;
+  static const platform::NoDestructor<FrequencyBands> bands(4, 40, 15000);
+  return *bands;
 }
 
 void FrequencyBands::computeEdges() { computeEdges(bands_); }

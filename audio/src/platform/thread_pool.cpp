@@ -6,13 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cxxabi.h>
 #include <mutex>
 
 #include "platform/threads.h"
-
-// This library's handle, which the toolchain defines for every shared object.
-[[gnu::visibility("hidden")]] extern void* __dso_handle;
 
 namespace kyxa {
 namespace {
@@ -41,42 +37,31 @@ bool pinThread(std::thread& thread, std::uint64_t mask) {
   return pthread_setaffinity_np(thread.native_handle(), sizeof(set), &set) == 0;
 }
 
+// The pool and index of the worker running on this thread. Trivially destroyed, so a
+// thread's end runs nothing of the library.
+thread_local const void* currentPool = nullptr;
+thread_local std::uint64_t currentIndex = ~std::uint64_t(0);
+
 // Heap order: a before b when its priority is larger, or equal and older.
 bool before(const ThreadPool::Job* a, std::uint64_t ao, const ThreadPool::Job* b, std::uint64_t bo) {
   return a->priority > b->priority || (a->priority == b->priority && ao < bo);
 }
 
-// Every live pool, newest first. Constant-initialised and trivially destroyed, so the
-// list outlives every other static of the library.
-constinit std::mutex livePoolsMutex;
-constinit ThreadPool* livePools = nullptr;
-
-// The destructors of a shared library's statics run after this at dlclose (at exit,
-// before it: then it joins what was left running).
-[[gnu::destructor]] void stopPoolsAtUnload() { stopEveryPool(); }
-
 }  // namespace
-
-void stopEveryPool() {
-  std::lock_guard lock(livePoolsMutex);
-  for (ThreadPool* pool = livePools; pool; pool = pool->nextLive_) pool->stop();
-}
-
-// Exit handlers run newest first, so this one runs before the destructor of the table
-// built just before it. It is registered with the library's own handle, as the
-// statics' destructors are, so an unload runs and forgets it (a plain atexit may lose
-// the handle: sanitizer runtimes do, and the handler then runs at exit into unmapped
-// code). Short of memory the unload destructor still stops the pools.
-bool stopPoolsBeforeExitDestroysTable() {
-  return abi::__cxa_atexit([](void*) { stopEveryPool(); }, nullptr, &__dso_handle) == 0;
-}
 
 // The count falls and is read under the mutex, so a waiter that sees the last job
 // settle returns only after that job's settle is done with the group, and may then
 // end the group.
+// The caller's condition too is woken under the mutex, so that a wait() after the
+// caller saw the count at 0 also covers that wake-up.
 void JobGroup::settle() {
   std::lock_guard lock(mutex_);
   if (pending_.fetch_sub(1) == 1) condition_.notify_all();
+  if (alsoWake_) {
+    alsoWake_->lock();
+    alsoWake_->notifyAll();
+    alsoWake_->unlock();
+  }
 }
 
 void JobGroup::wait() {
@@ -88,29 +73,30 @@ void JobGroup::wait() {
   waiters_.fetch_sub(1);
 }
 
-ThreadPool::ThreadPool(std::string name) : name_(std::move(name)) {
-  std::lock_guard lock(livePoolsMutex);
-  nextLive_ = livePools;
-  if (livePools) livePools->previousLive_ = this;
-  livePools = this;
-}
+ThreadPool::ThreadPool(std::string name) : name_(std::move(name)) {}
 
 ThreadPool::~ThreadPool() {
   // Workers started by an immediate thread count exist without start().
   if (started_ || !workers_.empty()) stop();
-  std::lock_guard lock(livePoolsMutex);
-  (previousLive_ ? previousLive_->nextLive_ : livePools) = nextLive_;
-  if (nextLive_) nextLive_->previousLive_ = previousLive_;
 }
 
 void ThreadPool::setThreadCount(std::uint64_t count, bool applyNow) {
   std::lock_guard lock(workerLock_);
   desiredThreads_ = count;
-  if (started_ || applyNow) applyThreadCount();
+  bool stopped = false;
+  {
+    std::lock_guard queue(queueLock_);
+    stopped = stopped_;
+  }
+  if (started_ || (applyNow && !stopped)) applyThreadCount();
 }
 
 bool ThreadPool::start() {
   std::lock_guard lock(workerLock_);
+  {
+    std::lock_guard queue(queueLock_);
+    stopped_ = false;
+  }
   applyThreadCount();
   started_ = true;
   return true;
@@ -118,12 +104,18 @@ bool ThreadPool::start() {
 
 bool ThreadPool::stop() {
   std::lock_guard lock(workerLock_);
+  {
+    // From here on added jobs run on the adding thread: a running job that adds one
+    // (or waits for one) ends, and the workers can be joined.
+    std::lock_guard queue(queueLock_);
+    stopped_ = true;
+  }
+  started_ = false;
   joinWorkers(0);
   {
     std::lock_guard queue(queueLock_);
     cancelPendingJobs();
   }
-  started_ = false;
   return true;
 }
 
@@ -156,21 +148,31 @@ void ThreadPool::applyThreadCount() {
 }
 
 void ThreadPool::addJob(Job* job) {
+  bool runHere = false;
   {
     std::lock_guard lock(queueLock_);
-    queue_.push_back({job, nextOrder_});
-    std::size_t i = queue_.size() - 1;
-    while (i > 0) {
-      std::size_t parent = (i - 1) / 2;
-      if (!before(queue_[i].job, queue_[i].order, queue_[parent].job, queue_[parent].order)) break;
-      std::swap(queue_[i], queue_[parent]);
-      i = parent;
-    }
     if (job->group) job->group->pending_.fetch_add(1);
     pending_.fetch_add(1);
-    ++nextOrder_;
+    runHere = stopped_;
+    if (!runHere) {
+      queue_.push_back({job, nextOrder_++});
+      for (std::size_t i = queue_.size() - 1; i > 0;) {
+        const std::size_t parent = (i - 1) / 2;
+        if (!before(queue_[i].job, queue_[i].order, queue_[parent].job, queue_[parent].order)) break;
+        std::swap(queue_[i], queue_[parent]);
+        i = parent;
+      }
+    }
   }
-  wake_.notify_one();
+  if (!runHere) {
+    wake_.notify_one();
+    return;
+  }
+  // A stopped pool runs the job here, as a worker would, so whoever waits for it is
+  // not left waiting.
+  JobGroup* group = job->group;
+  job->run();
+  settle(group);
 }
 
 bool ThreadPool::takeJob(Entry& entry) {
@@ -206,6 +208,8 @@ void ThreadPool::cancelPendingJobs() {
 }
 
 void ThreadPool::workerMain(Worker& worker) {
+  currentPool = this;
+  currentIndex = worker.index;
   applyFlushToZero(worker.flushToZeroApplied);
   for (;;) {
     Entry entry{};
@@ -253,13 +257,9 @@ std::uint64_t ThreadPool::getThreadCount() {
   return workers_.size();
 }
 
-std::uint64_t ThreadPool::getCurrentThreadIndex() {
-  std::lock_guard lock(workerLock_);
-  const auto self = std::this_thread::get_id();
-  for (const auto& worker : workers_) {
-    if (worker->thread.get_id() == self) return worker->index;
-  }
-  return ~std::uint64_t(0);
+// Without the worker-list lock: a job asks while a stop holds that lock to join it.
+std::uint64_t ThreadPool::getCurrentThreadIndex() const {
+  return currentPool == this ? currentIndex : ~std::uint64_t(0);
 }
 
 std::uint64_t getProcessorCount() { return std::max(1u, std::thread::hardware_concurrency()); }

@@ -9,13 +9,19 @@
 #include <thread>
 #include <vector>
 
+#include "platform/locks.h"
+
 namespace kyxa {
 
-// Lets a caller wait for a set of jobs.
+// Lets a caller wait for a set of jobs. A job settles its group once it has run or
+// once a stop dropped it, so a wait always ends.
 class JobGroup {
  public:
   void wait();
   std::int32_t pending() const { return pending_.load(); }
+  // A condition of the caller's, woken under its own lock whenever a job of the group
+  // settles: for a caller that waits on it for other news as well.
+  void alsoWake(Condition* condition) { alsoWake_ = condition; }
 
  private:
   friend class ThreadPool;
@@ -24,6 +30,7 @@ class JobGroup {
   std::atomic<std::int32_t> waiters_{0};
   std::mutex mutex_;
   std::condition_variable condition_;
+  Condition* alsoWake_ = nullptr;
 };
 
 // A fixed set of worker threads taking jobs from one priority queue: larger
@@ -44,11 +51,14 @@ class ThreadPool {
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
 
-  // Records the count; applies it at once when started or when applyNow is set.
+  // Records the count; applies it at once when started, or when applyNow is set and
+  // the pool was never stopped (a stopped pool stays without workers until started).
   void setThreadCount(std::uint64_t count, bool applyNow);
   bool start();
-  // Joins every worker (a running job finishes) and drops the queued jobs.
+  // Joins every worker (a running job finishes) and drops the queued jobs, settling
+  // their groups. Until the next start, added jobs run at once on the adding thread.
   bool stop();
+  // Queues a job; a pool that was never started keeps it until it has workers.
   void addJob(Job* job);
   void waitIdle();
   // Levels: 1 lowest, 3 highest, 4 time-critical, any other normal. Workers take
@@ -58,7 +68,7 @@ class ThreadPool {
   std::uint64_t getAffinity() const { return affinity_; }
   std::uint64_t getThreadCount();
   // The calling worker's index, or all ones for a thread outside the pool.
-  std::uint64_t getCurrentThreadIndex();
+  std::uint64_t getCurrentThreadIndex() const;
   void setFlushToZero(bool enabled) { flushToZero_ = enabled; }
 
  private:
@@ -95,23 +105,9 @@ class ThreadPool {
   std::uint64_t nextOrder_ = 0;
   std::atomic<bool> flushToZero_{true};
   std::uint64_t desiredThreads_ = 0;
-  bool started_ = false;
-  // The library's list of live pools (see stopEveryPool).
-  ThreadPool* previousLive_ = nullptr;
-  ThreadPool* nextLive_ = nullptr;
-  friend void stopEveryPool();
+  std::atomic<bool> started_{false};
+  bool stopped_ = false;  // with queueLock_: stop() ran and no start() since
 };
-
-// Stops every live pool of the library, joining its workers. The library's unload
-// runs it before any of its statics goes and before its code is unmapped, so a host
-// may unload it with a context it never destroyed.
-void stopEveryPool();
-
-// At exit the statics go before the library's destructors run (at unload after them),
-// while a pool of a context the host never destroyed may still run a job. A table that
-// jobs read calls this once, right after it is built: every pool then stops at exit
-// before that table is destroyed. False when the stop could not be registered.
-bool stopPoolsBeforeExitDestroysTable();
 
 // Logical processors of the machine (at least 1).
 std::uint64_t getProcessorCount();

@@ -44,7 +44,7 @@ void sortPriorities(std::vector<GroupPriority>& list) {
 void prepareFineAxis(SourceGroup& group) { group.response.rebin(); }
 
 void shareBudget(std::vector<GroupPriority>& list, const BudgetSettings& settings, std::uint32_t flags,
-                 float traceScale) {
+                 float traceScale, AlignedArray<float>& scratch) {
   std::uint64_t quota = 0;
   bool unlimited = false;
   if ((flags & kHighTierFlags) == kHighTierFlags && !(flags & kSceneIRFlag)) {
@@ -74,7 +74,7 @@ void shareBudget(std::vector<GroupPriority>& list, const BudgetSettings& setting
         group.response.responseGain = 1.0f;
         // The parametric route starts from the late field of the coarse history, which
         // every trace fills, rather than from none until the next update's estimate.
-        if (flags & kLateReverbFlag) estimateLateReverb(group);
+        if (flags & kLateReverbFlag) estimateLateReverb(group, scratch);
       } else if (group.response.flags & 2u) {
         prepareFineAxis(group);
       }
@@ -129,7 +129,7 @@ void assignGroupBudgets(PropagationState& state, const BudgetSettings& settings,
     list.push_back({group, tier, groupPriority(distance, overlap, angle)});
   }
   sortPriorities(list);
-  shareBudget(list, settings, flags, state.traceScale);
+  shareBudget(list, settings, flags, state.traceScale, state.publishReverbScratch);
 }
 
 }  // namespace kyxa

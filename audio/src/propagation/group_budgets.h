@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/memory.h"
+
 namespace kyxa {
 
 struct SourceGroup;
@@ -44,9 +46,9 @@ void prepareFineAxis(SourceGroup& group);
 // reserved places remain, and min(budget left, per-group share) of the budget
 // 8 + (32 - 8) x trace scale. The context flags decide the quota and the reserve;
 // a group dropping to the coarse axis frees its fine bins, one leaving it is
-// prepared for the fine axis.
+// prepared for the fine axis (scratch: the late-reverb estimate's, kept by the caller).
 void shareBudget(std::vector<GroupPriority>& list, const BudgetSettings& settings, std::uint32_t contextFlags,
-                 float traceScale);
+                 float traceScale, AlignedArray<float>& scratch);
 
 // The smoothing factor of a refreshed group's response: max(1 - 0.0001^(step / T),
 // 1 / (refreshes + 1)) with flag 0x80 and step <= T, else 1.

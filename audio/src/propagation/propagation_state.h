@@ -6,6 +6,7 @@
 
 #include "geometric/block_allocator.h"
 #include "geometric/box_bvh.h"
+#include "platform/memory.h"
 #include "platform/random.h"
 #include "propagation/group_budgets.h"
 #include "mesh_simplification/regions/point_pair_path_cache.h"
@@ -63,6 +64,9 @@ struct PropagationState {
   float publishScale = 1.0f;
   float traceScale = 1.0f;
   std::vector<GroupPriority> priorities;  // rebuilt by every full publish
+  // The late-reverb estimate's copy of a histogram: the publish's and the update stage's.
+  AlignedArray<float> publishReverbScratch;
+  AlignedArray<float> updateReverbScratch;
   Random random{0x5eed};                  // the room estimates' rays
   const void* casterScene = nullptr;      // what the publish-side caster casts into
   const void* casterContext = nullptr;

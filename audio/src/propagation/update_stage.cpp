@@ -38,7 +38,7 @@ void traceUpdate(PropagationState& state, ThreadPool& workers) {
     smoothSourceEnergies(state.update);
     tracePaths(tracing, state.update, flags);
     updateRequiredIRLengths(state.update, (flags & kTrimResponses) != 0);
-    if (flags & kFinishResponses) estimateLateReverb(state.update);
+    if (flags & kFinishResponses) estimateLateReverb(state.update, state.updateReverbScratch);
   } else {
     for (SourceGroup* group : state.update.activeGroups)
       if (group) group->response.reset();

@@ -133,10 +133,9 @@ void updateRequiredIRLengths(PropagationSnapshot& snapshot, bool trim) {
   }
 }
 
-void estimateLateReverb(SourceGroup& group) {
+void estimateLateReverb(SourceGroup& group, AlignedArray<float>& copy) {
   EnergyResponse& response = group.response;
   const std::uint32_t count = response.coarse ? response.coarseUsed : 0;
-  thread_local AlignedArray<float> copy;
   constexpr std::uint32_t kBinFloats = sizeof(ReverbHistogramBin) / sizeof(float);
   if (!copy.resize(std::uint64_t(count) * kBinFloats)) return;
   auto* bins = reinterpret_cast<ReverbHistogramBin*>(copy.data());
@@ -162,9 +161,9 @@ void estimateLateReverb(SourceGroup& group) {
   group.lateReverbFirstEstimate = 0;
 }
 
-void estimateLateReverb(PropagationSnapshot& snapshot) {
+void estimateLateReverb(PropagationSnapshot& snapshot, AlignedArray<float>& scratch) {
   for (SourceGroup* group : snapshot.activeGroups)
-    if (group && (group->response.flags & kCoarseAxis)) estimateLateReverb(*group);
+    if (group && (group->response.flags & kCoarseAxis)) estimateLateReverb(*group, scratch);
 }
 
 }  // namespace kyxa

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/memory.h"
+
 namespace kyxa {
 
 struct PropagationSnapshot;
@@ -18,8 +20,8 @@ void smoothSourceEnergies(PropagationSnapshot& snapshot);
 void updateRequiredIRLengths(PropagationSnapshot& snapshot, bool trim);
 
 // The late reverberation of every group with a coarse histogram, from the histogram
-// and the quieter paths of its map.
-void estimateLateReverb(PropagationSnapshot& snapshot);
-void estimateLateReverb(SourceGroup& group);
+// and the quieter paths of its map; scratch is the calling side's, kept between calls.
+void estimateLateReverb(PropagationSnapshot& snapshot, AlignedArray<float>& scratch);
+void estimateLateReverb(SourceGroup& group, AlignedArray<float>& scratch);
 
 }  // namespace kyxa

@@ -1,13 +1,16 @@
 #include "unity/plugin_state.h"
 
 #include "flat_api/flat_log.h"
+#include "platform/no_destructor.h"
 #include "unity/spatializer_instance.h"
 
 namespace QuenbyXRAudio {
 
+// Never destroyed: the engine's audio thread may still run an effect callback while
+// the process ends.
 PluginState& plugin() {
-  static PluginState state;
-  return state;
+  static platform::NoDestructor<PluginState> state;
+  return *state;
 }
 
 bool initializeSpatializerContext() {

@@ -130,48 +130,210 @@ TEST(ThreadPool, AJobMayEndItsOwnRecord) {
   pool.stop();
 }
 
-// A job still running when the process exits, in a pool of a context the host never
-// destroyed (neither is ever freed).
-std::atomic<bool> exitJobStarted{false}, exitJobEnded{false};
-struct JobRunningAtExit : ThreadPool::Job {
+// What happens to work in a pool that stops: the stop of a context's pools on a
+// destroy (or at any time) while jobs run, are queued, or are still to be added.
+
+// Runs the step on a thread of its own: true when it ended within five seconds (a
+// step that hangs is left blocked, and the test fails instead of hanging).
+bool endsInTime(std::function<void()> step) {
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread([step = std::move(step), done] {
+    step();
+    *done = true;
+  }).detach();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!*done && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return *done;
+}
+
+// Holds its worker until released, then records on which thread it ran.
+struct HoldingJob : ThreadPool::Job {
   void run() override {
-    exitJobStarted = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    exitJobEnded = true;
+    started = true;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ranOn = std::this_thread::get_id();
+  }
+  std::atomic<bool> started{false}, release{false};
+  std::thread::id ranOn;
+};
+
+// A waiter that sleeps on a condition of its own, as the tracer's collector does,
+// wakes when a stop drops the group's last job.
+TEST(ThreadPoolStop, ACancelledJobWakesTheWaitersOfItsGroup) {
+  ThreadPool pool("KYXA Worker");
+  pool.start();  // no workers: the jobs stay queued
+  kyxa::Condition condition;
+  ASSERT_TRUE(condition.create());
+  JobGroup group;
+  group.alsoWake(&condition);
+  Recorder recorder;
+  RecordingJob a(recorder, 1, 0, &group), b(recorder, 2, 0, &group);
+  pool.addJob(&a);
+  pool.addJob(&b);
+  std::atomic<bool> waiting{false};
+  EXPECT_TRUE(endsInTime([&] {
+    std::thread waiter([&] {
+      condition.lock();
+      waiting = true;
+      while (group.pending() != 0) condition.wait();
+      condition.unlock();
+    });
+    while (!waiting) std::this_thread::yield();
+    condition.lock();  // the waiter sleeps now
+    condition.unlock();
+    pool.stop();
+    waiter.join();
+  }));
+  EXPECT_TRUE(recorder.order.empty());
+  condition.destroy();
+}
+
+// After a stop a job runs at once on the adding thread, so a running job that queues
+// more and waits for them ends, and its worker can be joined.
+TEST(ThreadPoolStop, AStoppedPoolRunsAddedJobsOnTheAddingThread) {
+  ThreadPool pool("KYXA Update");
+  pool.setThreadCount(1, false);
+  pool.start();
+  pool.stop();
+  Recorder recorder;
+  JobGroup group;
+  RecordingJob job(recorder, 7, 0, &group);
+  pool.addJob(&job);
+  EXPECT_EQ(recorder.order, (std::vector<int>{7}));
+  EXPECT_EQ(group.pending(), 0);
+  pool.waitIdle();
+}
+
+// A job that stops its own pool's neighbour, as an update does with the tracer's pool.
+TEST(ThreadPoolStop, AJobThatAddsWorkWhileItsPoolStopsEnds) {
+  ThreadPool updates("KYXA Update"), workers("KYXA Worker");
+  updates.setThreadCount(1, false);
+  workers.setThreadCount(2, false);
+  updates.start();
+  workers.start();
+  struct Update : ThreadPool::Job {
+    ThreadPool* workers = nullptr;
+    std::atomic<bool> started{false}, release{false};
+    void run() override {
+      started = true;
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Recorder recorder;
+      JobGroup traced;
+      std::vector<RecordingJob> jobs;
+      jobs.reserve(8);
+      for (int i = 0; i < 8; ++i) jobs.emplace_back(recorder, i, 1, &traced);
+      for (auto& job : jobs) workers->addJob(&job);
+      traced.wait();
+    }
+  } update;
+  update.workers = &workers;
+  updates.addJob(&update);
+  while (!update.started) std::this_thread::yield();
+  EXPECT_TRUE(endsInTime([&] {
+    workers.stop();
+    update.release = true;
+    updates.stop();
+  }));
+}
+
+// A job asks for its worker index while a stop holds the worker list to join it.
+TEST(ThreadPoolStop, AJobAskingItsIndexWhileThePoolStopsEnds) {
+  ThreadPool pool("KYXA Worker");
+  pool.setThreadCount(2, false);
+  pool.start();
+  struct Asking : HoldingJob {
+    ThreadPool* pool = nullptr;
+    std::uint64_t index = 99;
+    void run() override {
+      HoldingJob::run();
+      index = pool->getCurrentThreadIndex();
+    }
+  } job;
+  job.pool = &pool;
+  pool.addJob(&job);
+  while (!job.started) std::this_thread::yield();
+  EXPECT_TRUE(endsInTime([&] {
+    std::thread stopper([&] { pool.stop(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the stop holds the list
+    job.release = true;
+    stopper.join();
+  }));
+  EXPECT_LT(job.index, 2u);
+}
+
+// A thread count applied at once starts a pool that was never started (the mesh
+// workers), never one that was stopped; only start() does.
+TEST(ThreadPoolStop, AThreadCountNeverRestartsAStoppedPool) {
+  ThreadPool pool("KYXA Worker");
+  pool.setThreadCount(1, false);
+  pool.start();
+  pool.stop();
+  pool.setThreadCount(4, true);
+  EXPECT_EQ(pool.getThreadCount(), 0u);
+  pool.start();
+  EXPECT_EQ(pool.getThreadCount(), 4u);
+  JobGroup group;
+  HoldingJob job;
+  job.group = &group;
+  job.release = true;
+  pool.addJob(&job);
+  group.wait();
+  EXPECT_NE(job.ranOn, std::this_thread::get_id());  // queued again once started
+  pool.stop();
+}
+
+// Nothing of the library runs at exit: a job of a pool nobody stopped still finds the
+// tables whole while the process ends (exit handlers registered before the tables were
+// built run after the tables' destructors would have).
+std::atomic<bool> tablesRead{false};
+std::vector<float> bandsBefore;
+std::vector<float> directionsBefore;
+
+std::vector<float> readBands() {
+  const kyxa::FrequencyBands& bands = kyxa::engineBands();
+  std::vector<float> values;
+  for (std::int32_t i = 0; i < bands.count(); ++i) values.insert(values.end(), {bands.centre(i), bands.edge(i)});
+  return values;
+}
+
+std::vector<float> readDirections() {
+  std::uint64_t count = 0;
+  const float* values = kyxa::directionSet(3, count);
+  return {values, values + 3 * count};
+}
+
+void checkTablesAtExit() {
+  const bool whole = readBands() == bandsBefore && readDirections() == directionsBefore &&
+                     KyxHQ::builtinHRTFDataSet().ringCount == 21;
+  std::fputs(whole ? "the tables were whole at exit\n" : "a table was destroyed at exit\n", stderr);
+}
+
+struct ReadingTables : ThreadPool::Job {
+  void run() override {
+    for (;;) {
+      readBands();
+      readDirections();
+      tablesRead = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 };
 
-// Registered before the table is built, so it runs at exit after the table is gone.
-void reportAtExit() {
-  std::fputs(exitJobEnded ? "the job ended before the table went\n" : "the table went while a job ran\n", stderr);
-}
-
-[[noreturn]] void exitWhileAJobRuns(const std::function<void()>& buildTable) {
-  std::atexit(reportAtExit);
-  buildTable();
+[[noreturn]] void exitWhileAJobReadsTheTables() {
+  std::atexit(checkTablesAtExit);
+  bandsBefore = readBands();
+  directionsBefore = readDirections();
   auto* pool = new ThreadPool("KYXA Exit");
   pool->setThreadCount(1, false);
   pool->start();
-  pool->addJob(new JobRunningAtExit);
-  while (!exitJobStarted) std::this_thread::yield();
+  pool->addJob(new ReadingTables);
+  while (!tablesRead) std::this_thread::yield();
   std::exit(0);
 }
 
-// The library's tables that jobs read outlive, at exit, every pool's running job.
-TEST(ThreadPoolAtExit, EveryPoolStopsBeforeATableItsJobsReadIsDestroyed) {
+TEST(ThreadPoolAtExit, TablesOutliveTheProcessEnd) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process that built no table yet
-  const std::pair<const char*, std::function<void()>> tables[] = {
-      {"engine bands", [] { kyxa::engineBands(); }},
-      {"direction sets", [] {
-         std::uint64_t count = 0;
-         kyxa::directionSet(3, count);
-       }},
-      {"built-in HRTF set", [] { KyxHQ::builtinHRTFDataSet(); }},
-  };
-  for (const auto& [name, build] : tables) {
-    SCOPED_TRACE(name);
-    EXPECT_EXIT(exitWhileAJobRuns(build), ::testing::ExitedWithCode(0), "the job ended before the table went");
-  }
+  EXPECT_EXIT(exitWhileAJobReadsTheTables(), ::testing::ExitedWithCode(0), "the tables were whole at exit");
 }
 
 TEST(PlatformClock, TimeDoesNotGoBackwards) {

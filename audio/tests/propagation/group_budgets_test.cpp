@@ -51,6 +51,7 @@ struct Groups {
   }
   std::deque<kyxa::SourceGroup> groups;
   std::vector<GroupPriority> list;
+  kyxa::AlignedArray<float> scratch;
 };
 
 TEST(GroupBudgetsTest, BudgetIsSharedByRankUntilItRunsOut) {
@@ -61,7 +62,7 @@ TEST(GroupBudgetsTest, BudgetIsSharedByRankUntilItRunsOut) {
   for (const Case& c : {Case{0.5f, {4, 4, 4, 4, 4, 0, 0}}, Case{0.01f, {2, 2, 2, 2, 0, 0, 0}},
                         Case{1.0f, {4, 4, 4, 4, 4, 4, 4}}}) {
     Groups g(7);
-    kyxa::shareBudget(g.list, {}, 0xd7859ff, c.scale);
+    kyxa::shareBudget(g.list, {}, 0xd7859ff, c.scale, g.scratch);
     EXPECT_EQ(g.shares(), c.shares) << c.scale;
   }
 }
@@ -83,13 +84,13 @@ TEST(GroupBudgetsTest, HighTierQuotaFollowsTheTraceScale) {
   Groups g(6);
   g.groups[5].pinned = 1;
   g.list[5].tierFlags = 0x20;
-  kyxa::shareBudget(g.list, {}, 0x4 | 0x8 | 0x4000000 | 0x100000, 0.5f);
+  kyxa::shareBudget(g.list, {}, 0x4 | 0x8 | 0x4000000 | 0x100000, 0.5f, g.scratch);
   std::vector<std::uint32_t> modes;
   for (const GroupPriority& p : g.list) modes.push_back(p.group->response.flags);
   // 4 x 0.5 = 2 high-tier groups get the fine axis, the pinned one always; all reserved.
   EXPECT_EQ(modes, (std::vector<std::uint32_t>{5, 5, 6, 6, 6, 5}));
   Groups off(2);
-  kyxa::shareBudget(off.list, {}, 0x4 | 0x8 | 0x4000000 | 0x10000, 1.0f);
+  kyxa::shareBudget(off.list, {}, 0x4 | 0x8 | 0x4000000 | 0x10000, 1.0f, off.scratch);
   EXPECT_EQ(off.groups[0].response.flags, 2u);  // scene impulse responses: no quota, no reserve
 }
 
@@ -117,7 +118,7 @@ TEST(GroupBudgetsTest, AGroupLeavingTheCoarseAxisKeepsItsEnergyOnTheFineOne) {
   kept.addArrival({{1, 1, 1, 1}, 1, 0, 0, 0.0f, 0});
   const float* keptData = kept.bins[0].data;
 
-  kyxa::shareBudget(g.list, {}, 0x4 | 0x4000000 | 0x100000, 1.0f);  // every high-tier group fine
+  kyxa::shareBudget(g.list, {}, 0x4 | 0x4000000 | 0x100000, 1.0f, g.scratch);  // every high-tier group fine
   EXPECT_EQ(moved.flags, 5u);
   ASSERT_EQ(moved.bins.size(), 6u);
   EXPECT_EQ(moved.fineLength, 6u * 512u);

@@ -166,7 +166,8 @@ TEST_F(Bookkeeping, RebinningSpreadsTheHistogramOverTheFineBinsItCovers) {
 
 TEST_F(Bookkeeping, TheLateReverbOfTheHistogramIsEstimated) {
   for (int k = 0; k < 100; ++k) arrive((float(k) + 0.5f) / 100.0f, std::exp(-std::log(1e6f) * float(k) / 50.0f));
-  kyxa::estimateLateReverb(snapshot);
+  kyxa::AlignedArray<float> scratch;
+  kyxa::estimateLateReverb(snapshot, scratch);
   for (int b = 0; b < 4; ++b) EXPECT_NEAR(group->lateReverb.decay[b], 0.5f, 0.03f) << b;
   EXPECT_GT(group->lateReverb.energy[0], 1.0f);
   EXPECT_EQ(group->lateReverbFirstEstimate, 0);

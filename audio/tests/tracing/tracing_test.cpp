@@ -294,7 +294,6 @@ TEST_F(TracingTest, WorkersGetOneChunkEachAndStreamTheirArrivals) {
   for (const auto& state : context.threads) {
     EXPECT_TRUE(state->arrivals[0].empty());
     EXPECT_TRUE(state->arrivals[1].empty());
-    EXPECT_EQ(state->jobCounter.load(), 0u);
   }
   EXPECT_GT(group.response.coarseUsed, 0u);
 }

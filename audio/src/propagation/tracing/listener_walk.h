@@ -20,8 +20,7 @@ void runListenerRays(const PathTracingTask& task, TracingThreadState& scratch);
 // The task's diffuse probe walks; adds their casts to the task's target counter.
 void runProbeWalks(TracingContext& context, TracingThreadState& scratch, const PathTracingTask& task);
 
-// Job kernels: the state of the calling worker (the first one inline), the walks,
-// then the finished job counted under the task's condition.
+// Job kernels: the state of the calling worker (the first one inline), then the walks.
 void plainListenerWalkJob(TracingContext& context, const PathTracingTask& task);
 void probeWalkJob(TracingContext& context, const PathTracingTask& task);
 

@@ -268,7 +268,7 @@ void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot
   }
   if (workers >= 2) {
     runJobs(context);
-    collectTracingResults(context, snapshot, context.jobs.size());
+    collectTracingResults(context, snapshot);
   }
   for (std::size_t j = 0; j < n; ++j) {
     const float fraction = measuredFraction(context, j);
@@ -315,12 +315,12 @@ void dispatchSourceRays(TracingContext& context, PropagationSnapshot& snapshot, 
   }
   if (workers >= 2) {
     runJobs(context);
-    collectTracingResults(context, snapshot, context.jobs.size());
+    collectTracingResults(context, snapshot);
   }
   for (std::size_t v = 0; v < n; ++v) snapshot.virtualSources[v].estimate = measuredFraction(context, v);
 }
 
-void collectTracingResults(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t jobCount) {
+void collectTracingResults(TracingContext& context, PropagationSnapshot& snapshot) {
   const std::uint64_t workers = context.settings.workers;
   context.streamedBlocks = 0;
   context.smallestBlock = 0;
@@ -332,9 +332,7 @@ void collectTracingResults(TracingContext& context, PropagationSnapshot& snapsho
       ++context.streamedBlocks;
     }
     context.condition.lock();
-    std::uint64_t finished = 0;
-    for (std::uint64_t w = 0; w < workers; ++w) finished += context.threads[w]->jobCounter.load();
-    if (finished >= jobCount) {
+    if (context.group.pending() == 0) {
       context.condition.unlock();
       break;
     }
@@ -348,7 +346,6 @@ void collectTracingResults(TracingContext& context, PropagationSnapshot& snapsho
     TracingThreadState& state = *context.threads[w];
     drainPending(state, snapshot);
     drainBuffer(state.arrivals[state.fillIndex.load()], snapshot);
-    state.jobCounter.store(0);
   }
   if (context.pathCache) {
     for (std::uint64_t w = 0; w < workers; ++w) context.pathCache->mergeFrom(context.threads[w]->paths);

@@ -42,8 +42,9 @@ void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot
 // its rows of stored vertices; the measured fraction becomes the entry's estimate.
 void dispatchSourceRays(TracingContext& context, PropagationSnapshot& snapshot, TracingKernel kernel);
 
-// Waits for the queued jobs while draining their full arrival buffers into the
-// groups, then drains the rest and merges the workers' path caches in worker order.
-void collectTracingResults(TracingContext& context, PropagationSnapshot& snapshot, std::uint64_t jobCount);
+// Waits until every queued job has settled (run, or dropped by a stop of the pool)
+// while draining their full arrival buffers into the groups, then drains the rest and
+// merges the workers' path caches in worker order.
+void collectTracingResults(TracingContext& context, PropagationSnapshot& snapshot);
 
 }  // namespace kyxa

@@ -68,8 +68,7 @@ struct alignas(64) TracingThreadState {
   DiffractionPath path;  // the chain of the current walk
   EdgeSearchState search;
   std::vector<float> boundedDensities;  // the bidirectional listener walk's r1 by reach
-  alignas(64) std::atomic<std::uint32_t> jobCounter{0};
-  std::atomic<std::uint32_t> fillIndex{0};
+  alignas(64) std::atomic<std::uint32_t> fillIndex{0};
   std::atomic<std::uint32_t> pending{0};
   ArrivalBuffer arrivals[2];
 };
@@ -171,7 +170,12 @@ class PathTracingJob final : public ThreadPool::Job {
 // The tracer's side of a context: the worker pool, one state per tracing thread,
 // the streaming condition and the jobs of the current dispatch.
 struct TracingContext {
-  TracingContext() { condition.create(); }
+  // The collector sleeps on the condition: every job of the group that settles,
+  // run or dropped by a stop, wakes it.
+  TracingContext() {
+    condition.create();
+    group.alsoWake(&condition);
+  }
   ~TracingContext() { condition.destroy(); }
   TracingContext(const TracingContext&) = delete;
   TracingContext& operator=(const TracingContext&) = delete;

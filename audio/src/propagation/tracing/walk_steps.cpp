@@ -85,15 +85,6 @@ TracingThreadState* workerState(TracingContext& context, const PathTracingTask& 
   return index < context.threads.size() ? context.threads[index].get() : nullptr;
 }
 
-void finishJob(TracingContext& context, const PathTracingTask& task, TracingThreadState* state) {
-  if (!task.condition) return;
-  TracingThreadState& counted = state ? *state : *context.threads[0];
-  task.condition->lock();
-  counted.jobCounter.fetch_add(1);
-  task.condition->notifyAll();
-  task.condition->unlock();
-}
-
 void emit(const PathTracingTask& task, Random& random, const WalkMedium& medium, bool squared, float point[4],
           float direction[4], float energy[4], float local[4], float* density, float* areaDensity) {
   float localPoint[4];

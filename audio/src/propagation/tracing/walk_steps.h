@@ -60,10 +60,9 @@ void reseed(const TracingContext& context, const PathTracingTask& task, TracingT
 // Streams a full buffer back: switches buffers when the collector has drained the
 // other one, and wakes the collector either way.
 void streamArrivals(const PathTracingTask& task, TracingThreadState& scratch);
-// The state of the calling worker (the first one inline), and the finished job
-// counted under the task's condition.
+// The state of the calling worker (the first one inline); none for a thread outside
+// the pool (a job a stopped pool ran on the adding thread).
 TracingThreadState* workerState(TracingContext& context, const PathTracingTask& task);
-void finishJob(TracingContext& context, const PathTracingTask& task, TracingThreadState* state);
 // Emission from the task's origin: a world point and unit direction, the band
 // energy over the density (squared for listener walks) weighed by the origin's
 // directivity towards the ray, the direction in the origin's own frame, and the
@@ -220,7 +219,7 @@ void runRays(const PathTracingTask& task, TracingThreadState& scratch, Walk&& wa
 }
 
 // A job kernel: the calling worker's state (reseeded when results must repeat)
-// through the ray loop, then the finished job counted.
+// through the ray loop.
 template <class Run>
 void runJob(TracingContext& context, const PathTracingTask& task, Run&& run) {
   TracingThreadState* state = workerState(context, task);
@@ -228,7 +227,6 @@ void runJob(TracingContext& context, const PathTracingTask& task, Run&& run) {
     reseed(context, task, *state);
     run(task, *state);
   }
-  finishJob(context, task, state);
 }
 
 }  // namespace kyxa::tracing
