@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "geometric/atomic_file.h"
 #include "geometric/direction_sets.h"
 #include "geometric/serializer.h"
 
@@ -303,10 +304,9 @@ namespace {
 template <class Write>
 bool writeToFile(const SceneIR& set, const char* path, Write write) {
   if (!(set.status & SceneIR::kPlaced)) return false;
-  FileHandle file(std::fopen(path, "wb"));
+  AtomicFile file(path, "wb");
   if (!file) return false;
-  const bool written = write(set, fileSerializer(file.get(), true));
-  return std::fclose(file.release()) == 0 && written;
+  return write(set, fileSerializer(file.get(), true)) && file.commit();
 }
 
 }  // namespace

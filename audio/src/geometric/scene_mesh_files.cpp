@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "geometric/atomic_file.h"
 #include "geometric/geometric_audio_context.h"
 
 namespace kyxa {
@@ -21,10 +22,10 @@ bool GeometricAudioContext::writeSceneMeshInternal(kyxAudioScene_* scene, const 
 bool GeometricAudioContext::writeSceneFile(kyxAudioScene_* scene, const char* path, const char* mode,
                                            SceneWriter write) {
   if (!scene || scene->context != this || !path) return false;
-  const FileHandle file(std::fopen(path, mode));
+  AtomicFile file(path, mode);
   if (!file) return false;
   const kyxAudioSerializer serializer = fileSerializer(file.get(), true);
-  return (meshPreprocessor_.*write)(scene, &serializer);
+  return (meshPreprocessor_.*write)(scene, &serializer) && file.commit();
 }
 
 }  // namespace kyxa

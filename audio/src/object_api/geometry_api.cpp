@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "geometric/atomic_file.h"
 #include "geometric/geometric_audio_context.h"
 #include "geometric/serializer.h"
 #include "object_api/api_support.h"
@@ -30,16 +31,27 @@ std::int32_t withPreprocessor(kyxAudioGeometry_& geometry, Operation operation) 
 
 bool isMesh(const kyxAudioGeometry_* geometry) { return geometry->type == KYX_AUDIO_GEOMETRY_MESH; }
 
-// Opens the file for a stream operation on a mesh geometry; the type is tested
-// before the file is touched, so a refused write truncates nothing.
+// Opens the file for reading by a stream operation on a mesh geometry; the type is
+// tested before the file is touched.
 template <class Operation>
-std::int32_t withMeshFile(kyxAudioGeometry_* geometry, const char* path, const char* mode, bool writing,
-                          Operation operation) {
+std::int32_t readMeshFile(kyxAudioGeometry_* geometry, const char* path, Operation operation) {
   if (!geometry || !path || !isMesh(geometry)) return kInvalid;
-  const FileHandle file(std::fopen(path, mode));
+  const FileHandle file(std::fopen(path, "rb"));
   if (!file) return kInvalid;
-  const kyxAudioSerializer serializer = fileSerializer(file.get(), writing);
+  const kyxAudioSerializer serializer = fileSerializer(file.get(), false);
   return withPreprocessor(*geometry, [&](Preprocessor& p) { return operation(p, &serializer); });
+}
+
+// The same for writing: the file is replaced only by a whole written one, so a
+// refused or failed write (or the process ending during it) leaves it as it was.
+template <class Operation>
+std::int32_t writeMeshFile(kyxAudioGeometry_* geometry, const char* path, const char* mode, Operation operation) {
+  if (!geometry || !path || !isMesh(geometry)) return kInvalid;
+  AtomicFile file(path, mode);
+  if (!file) return kInvalid;
+  const kyxAudioSerializer serializer = fileSerializer(file.get(), true);
+  const std::int32_t written = withPreprocessor(*geometry, [&](Preprocessor& p) { return operation(p, &serializer); });
+  return written == kOk && !file.commit() ? kMeshFailed : written;
 }
 
 }  // namespace
@@ -116,7 +128,7 @@ std::int32_t kyxAudio_GeometryReadMeshData(kyxAudioGeometry_* geometry, const ky
 }
 
 std::int32_t kyxAudio_GeometryReadMeshFile(kyxAudioGeometry_* geometry, const char* path) {
-  return withMeshFile(geometry, path, "rb", false,
+  return readMeshFile(geometry, path,
                       [&](Preprocessor& p, const kyxAudioSerializer* s) { return p.readMeshData(geometry, s); });
 }
 
@@ -133,12 +145,12 @@ std::int32_t kyxAudio_GeometryWriteMeshData(kyxAudioGeometry_* geometry, const k
 }
 
 std::int32_t kyxAudio_GeometryWriteMeshFile(kyxAudioGeometry_* geometry, const char* path) {
-  return withMeshFile(geometry, path, "wb", true,
+  return writeMeshFile(geometry, path, "wb",
                       [&](Preprocessor& p, const kyxAudioSerializer* s) { return p.writeMeshData(geometry, s); });
 }
 
 std::int32_t kyxAudio_GeometryWriteMeshFileObj(kyxAudioGeometry_* geometry, const char* path) {
-  return withMeshFile(geometry, path, "w", true,
+  return writeMeshFile(geometry, path, "w",
                       [&](Preprocessor& p, const kyxAudioSerializer* s) { return p.writeMeshObj(geometry, s); });
 }
 

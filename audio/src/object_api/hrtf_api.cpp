@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "dsp/hrtf/hrtf.h"
+#include "geometric/atomic_file.h"
 #include "geometric/serializer.h"
 #include "object_api/api_support.h"
 
@@ -91,9 +92,9 @@ std::int32_t kyxAudio_HRTFWriteData(kyxAudioHRTF_* hrtf, const kyxAudioSerialize
 
 std::int32_t kyxAudio_HRTFWriteFile(kyxAudioHRTF_* hrtf, const char* path) {
   if (!hrtf || !path) return kInvalid;
-  const FileHandle file(std::fopen(path, "wb"));
+  AtomicFile file(path, "wb");
   if (!file) return kInvalid;
-  return result(hrtfOf(hrtf)->writeData(fileSerializer(file.get(), true)), kFailed);
+  return result(hrtfOf(hrtf)->writeData(fileSerializer(file.get(), true)) && file.commit(), kFailed);
 }
 
 }  // namespace kyxa

@@ -1,8 +1,12 @@
 // Geometries, materials and control volumes through the library's exports.
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "object_api/api_fixture.h"
@@ -94,6 +98,48 @@ TEST_F(GeometryApi, MeshFilesRoundTripThroughTheExports) {
   EXPECT_EQ(KYXA(kyxAudio_GeometryReadMeshMemory)(copy, bytes.data(), bytes.size() - 1), 2018);
   ASSERT_EQ(KYXA(kyxAudio_GeometryGetMesh)(copy, nullptr, &vertices, nullptr, &triangles), 0);
   EXPECT_EQ(triangles, 48u);  // the failed read left the geometry as it was
+}
+
+// Every file writer replaces its file only by a whole new one: a reader (or a process
+// that ends mid-write) finds the old file or the new one, never a part of either, and
+// no temporary file is left behind.
+TEST_F(GeometryApi, FileWritersReplaceTheirFileWhole) {
+  const float lo[3] = {0, 0, 0};
+  const float hi[3] = {1, 1, 1};
+  ASSERT_EQ(upload(closedBox(lo, hi, 40), nullptr), 0);
+  kyxAudioScene_* scene = nullptr;
+  ASSERT_EQ(KYXA(kyxAudio_CreateScene)(context, &scene, nullptr), 0);
+  kyxAudioObject_* object = nullptr;
+  ASSERT_EQ(KYXA(kyxAudio_CreateObject)(context, &object, nullptr), 0);
+  ASSERT_EQ(KYXA(kyxAudio_ObjectSetGeometry)(object, mesh), 0);
+  ASSERT_EQ(KYXA(kyxAudio_SceneAddObject)(scene, object), 0);
+  const auto path = directory.path() / "written";
+  const std::pair<const char*, std::function<std::int32_t()>> writers[] = {
+      {"mesh file", [&] { return KYXA(kyxAudio_GeometryWriteMeshFile)(mesh, path.c_str()); }},
+      {"mesh OBJ", [&] { return KYXA(kyxAudio_GeometryWriteMeshFileObj)(mesh, path.c_str()); }},
+      {"scene mesh file", [&] { return KYXA(kyxAudio_SceneWriteMeshFileInternal)(scene, path.c_str()); }},
+      {"scene OBJ", [&] { return KYXA(kyxAudio_SceneWriteMeshFileObj)(scene, path.c_str()); }},
+  };
+  for (const auto& [what, write] : writers) {
+    SCOPED_TRACE(what);
+    std::ofstream(path) << "old";
+    std::atomic<bool> writing{true};
+    std::vector<std::uintmax_t> seen;
+    std::thread reader([&] {
+      while (writing) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        if (!error && (seen.empty() || seen.back() != size)) seen.push_back(size);
+      }
+    });
+    const std::int32_t written = write();
+    writing = false;
+    reader.join();
+    ASSERT_EQ(written, 0);
+    const std::uintmax_t final = std::filesystem::file_size(path);
+    for (std::uintmax_t size : seen) EXPECT_TRUE(size == 3 || size == final) << size << " of " << final;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
+  }
 }
 
 TEST_F(GeometryApi, SimplifyingUploadReturnsTheReducedMesh) {
