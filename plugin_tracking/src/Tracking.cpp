@@ -11,6 +11,7 @@
 #include "guarded.h"
 #include "hand_state.h"
 #include "logger/logger.h"
+#include "platform/no_destructor.h"
 #include "plugin_api.h"
 
 namespace tracking {
@@ -57,8 +58,10 @@ struct Binding {
   }
 };
 
-// Process-wide; the module is freed at exit when still bound.
-Binding binding;
+// Process-wide and never destroyed: a binding the host did not shut down keeps the
+// plug-in loaded to the end of the process.
+platform::NoDestructor<Binding> processBinding;
+Binding& binding = *processBinding;
 
 void logVersion() {
   auto getVersion = binding.function<kyxpGetVersion2Fn>(GetVersion2);

@@ -1,13 +1,15 @@
 #include "api/library_state.h"
 
+#include "platform/no_destructor.h"
+
 namespace KYX::GpuSkinning {
 namespace {
 
-LibraryState state;
+platform::NoDestructor<LibraryState> state;
 
 }  // namespace
 
-LibraryState& libraryState() { return state; }
+LibraryState& libraryState() { return *state; }
 
 kyxGpuSkinningResult LibraryState::initialisedBit() const {
   return initialised_.load(std::memory_order_acquire) ? kyxGpuSkinningResult_Success

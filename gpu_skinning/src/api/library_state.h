@@ -15,7 +15,8 @@ namespace KYX::GpuSkinning {
 using PackerRegistry = std::map<std::uint32_t, std::unique_ptr<AtlasPacker>>;
 
 // The process-wide state of the library: the initialised flag, the packer registry
-// and the mutex that guards it. Created when the library loads.
+// and the mutex that guards it. Created when the library loads and never destroyed:
+// only the shut-down empties it.
 class LibraryState {
  public:
   // The NotInitialized bit when the library is not initialised, else 0.

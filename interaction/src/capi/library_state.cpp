@@ -1,29 +1,8 @@
 #include "capi/library_state.h"
 
-#include "core/time_provider.h"
-
-#include "interaction/interactable_registry.h"
-#include "interaction/poke_interactable.h"
-#include "interaction/poke_interactor.h"
-#include "interaction/ray_interactable.h"
-#include "interaction/ray_interactor.h"
+#include "platform/no_destructor.h"
 
 namespace tacx::capi {
-
-LibraryState::LibraryState() {
-  // Built first, so destroyed after every registry that still holds objects that
-  // use them.
-  core::TimeProvider::defaultProvider();
-  interaction::InteractableRegistry<interaction::PokeInteractable>::instance();
-  interaction::InteractableRegistry<interaction::RayInteractable>::instance();
-}
-
-LibraryState::~LibraryState() {
-  pokeButtonVisuals.clear();
-  handPokeLimiterVisuals.clear();
-  interactables.clear();
-  interactors.clear();
-}
 
 std::int32_t registerInteractable(std::shared_ptr<interaction::IInteractable> interactable) {
   const interaction::IInteractable* key = interactable.get();
@@ -33,8 +12,8 @@ std::int32_t registerInteractable(std::shared_ptr<interaction::IInteractable> in
 }
 
 LibraryState& state() {
-  static LibraryState libraryState;
-  return libraryState;
+  static platform::NoDestructor<LibraryState> libraryState;
+  return *libraryState;
 }
 
 namespace {

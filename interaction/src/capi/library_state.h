@@ -32,13 +32,9 @@ class InteractableHandleMap {
   std::unordered_map<const interaction::IInteractable*, std::int32_t> map_;
 };
 
-// Every registry of the exported API, built at load. Unload releases the visuals,
-// then the interactables (each tells the interactors holding it), then the
-// interactors, so that nothing outlives what it points at.
+// Every registry of the exported API, built at load and never destroyed: objects a
+// host has not destroyed stay whole until the process ends, whichever way it ends.
 struct LibraryState {
-  LibraryState();
-  ~LibraryState();
-
   HandleRegistry<data_source::IHandDataSource> dataSources;
   HandleRegistry<interaction::surface::ISurface> pointableSurfaces;
   HandleRegistry<interaction::surface::ISurfacePatch> surfacePatches;

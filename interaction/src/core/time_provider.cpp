@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "platform/no_destructor.h"
+
 namespace tacx::core {
 namespace {
 
@@ -21,8 +23,8 @@ float secondsSinceLoad() {
 }  // namespace
 
 TimeProvider* TimeProvider::defaultProvider() {
-  static TimeProvider provider(&secondsSinceLoad);
-  return &provider;
+  static platform::NoDestructor<TimeProvider> provider(&secondsSinceLoad);
+  return provider.get();
 }
 
 }  // namespace tacx::core

@@ -3,16 +3,18 @@
 #include <unordered_set>
 
 #include "core/signal.h"
+#include "platform/no_destructor.h"
 
 namespace tacx::interaction {
 
 // The live interactables of one kind. Interactors learn of them only through it.
+// Never destroyed, like the objects that subscribe to it.
 template <class TInteractable>
 class InteractableRegistry {
  public:
   static InteractableRegistry& instance() {
-    static InteractableRegistry registry;
-    return registry;
+    static platform::NoDestructor<InteractableRegistry> registry;
+    return *registry;
   }
 
   core::Signal<TInteractable&> added;
@@ -29,6 +31,7 @@ class InteractableRegistry {
   const std::unordered_set<TInteractable*>& all() const { return all_; }
 
  private:
+  friend class platform::NoDestructor<InteractableRegistry>;
   InteractableRegistry() = default;
   std::unordered_set<TInteractable*> all_;
 };

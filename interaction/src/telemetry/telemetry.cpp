@@ -3,6 +3,7 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/no_destructor.h"
 #include "telemetry/app_guid.h"
 #include "telemetry/telemetry_worker.h"
 
@@ -15,7 +16,8 @@ constexpr const char* kFeatures[] = {"grab",          "handgrab", "poke",       
                                      "ray",           "posedetect", "gesturedetect", "distancegrab",
                                      "touchhandgrab", "handgrabuse", "snap",         "locomotion"};
 
-// The worker is declared last so that unload stops it before the registry goes.
+// Never destroyed: the worker, once started, runs until the process ends and finds
+// the registry whole to the last.
 struct ProcessTelemetry {
   TelemetryRegistry registry;
   std::string appGuid;
@@ -23,8 +25,8 @@ struct ProcessTelemetry {
 };
 
 ProcessTelemetry& processTelemetry() {
-  static ProcessTelemetry telemetry;
-  return telemetry;
+  static platform::NoDestructor<ProcessTelemetry> telemetry;
+  return *telemetry;
 }
 
 // Built at load, before any export runs.

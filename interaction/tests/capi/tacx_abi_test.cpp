@@ -11,7 +11,8 @@
 
 namespace {
 
-// Loads the library afresh for every test, as a host does.
+// Loads the library as a host does. It is linked -z nodelete, so it stays mapped once
+// loaded: each test runs in a process of its own to start from a fresh library.
 class TacxAbi : public testkit::LibraryFixture {
  protected:
   TacxAbi() : LibraryFixture(testkit::builtPath(TACX_LIBRARY)) {}

@@ -2,12 +2,14 @@
 #include "decode/decoded_image.h"
 #include "exports/plugin_instance.h"
 #include "frame/tiled_texture_plugin.h"
+#include "platform/no_destructor.h"
 
 namespace texplug {
 
 TiledTexturePlugin& tiledTexturePlugin() {
-  static TiledTexturePlugin plugin(decodePngTiles, /*clearedAtStart=*/false);
-  return plugin;
+  // Never destroyed: a decode the host never waited for may still write into it.
+  static platform::NoDestructor<TiledTexturePlugin> plugin(decodePngTiles, /*clearedAtStart=*/false);
+  return *plugin;
 }
 
 }  // namespace texplug

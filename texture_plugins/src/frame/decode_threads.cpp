@@ -1,51 +1,45 @@
 #include "frame/decode_threads.h"
 
 #include <exception>
+#include <thread>
 
 namespace texplug {
 
 bool DecodeThreads::start(std::function<void()> work) {
-  std::function<void()>* job = nullptr;
-  try {
-    job = new std::function<void()>(std::move(work));
+  {
     std::lock_guard lock(mutex_);
-    reapEnded();
-    threads_.reserve(threads_.size() + 1);
-    pthread_t thread;
-    if (pthread_create(&thread, nullptr, &DecodeThreads::run, job) != 0) {
-      delete job;
-      return false;
-    }
-    threads_.push_back(thread);
+    ++running_;
+  }
+  try {
+    std::thread([this, work = std::move(work)]() mutable { run(std::move(work)); }).detach();
     return true;
   } catch (const std::exception&) {
-    delete job;
+    ended();
     return false;
   }
 }
 
-void* DecodeThreads::run(void* argument) {
-  auto* work = static_cast<std::function<void()>*>(argument);
+void DecodeThreads::run(std::function<void()> work) {
   try {
-    (*work)();
+    work();
   } catch (...) {
     // A decode that fails in any way leaves its plug-in's decoded flag clear.
   }
-  delete work;
-  return nullptr;
+  // What the work holds goes before its end is signalled.
+  work = nullptr;
+  ended();
 }
 
-void DecodeThreads::reapEnded() {
-  std::erase_if(threads_, [](pthread_t thread) { return pthread_tryjoin_np(thread, nullptr) == 0; });
+void DecodeThreads::ended() {
+  std::lock_guard lock(mutex_);
+  // Notified under the lock: once a waiter sees the count at zero, this thread no
+  // longer touches the object.
+  if (--running_ == 0) allEnded_.notify_all();
 }
 
 void DecodeThreads::waitForAll() {
-  std::vector<pthread_t> threads;
-  {
-    std::lock_guard lock(mutex_);
-    threads.swap(threads_);
-  }
-  for (pthread_t thread : threads) pthread_join(thread, nullptr);
+  std::unique_lock lock(mutex_);
+  allEnded_.wait(lock, [this] { return running_ == 0; });
 }
 
 }  // namespace texplug

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <pthread.h>
-
+#include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <mutex>
-#include <vector>
 
 namespace texplug {
 
-// Runs each decode on a thread of its own, which the plug-in never waits for, and
-// joins them all before the library may go: a thread that only signalled its end
-// could still be running this library's code when it is unloaded. Threads that have
-// ended are reaped whenever another starts.
+// Runs each decode on a detached thread of its own, which the plug-in never waits for
+// but when it lets go of the engine: waitForAll returns once every decode has
+// signalled its end. A thread still returns through this library's code after that
+// signal, so the plug-ins are linked -z nodelete. A decode the host never waited for
+// runs on at exit and ends with the process.
 class DecodeThreads {
  public:
   DecodeThreads() = default;
@@ -21,15 +21,16 @@ class DecodeThreads {
 
   // False when no thread could be started (work does not run).
   bool start(std::function<void()> work);
-  // Returns once every decode thread has ended.
+  // Returns once every decode thread has signalled its end.
   void waitForAll();
 
  private:
-  static void* run(void* work);
-  void reapEnded();
+  void run(std::function<void()> work);
+  void ended();
 
   std::mutex mutex_;
-  std::vector<pthread_t> threads_;
+  std::condition_variable allEnded_;
+  std::size_t running_ = 0;
 };
 
 }  // namespace texplug

@@ -204,7 +204,9 @@ TEST_F(TiledFrame, UnloadWaitsForARunningDecode) {
 
   api.load(engine().interfaces());
   closeLibrary();
-  EXPECT_FALSE(platform::DynamicLibrary::findLoaded(libraryPath())) << "the library stayed loaded";
+  // Linked -z nodelete: a decode thread returns through the plug-in's code after its
+  // end is signalled, so the plug-in stays mapped.
+  EXPECT_TRUE(platform::DynamicLibrary::findLoaded(libraryPath())) << "the plug-in was unmapped";
 }
 
 }  // namespace
