@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "platform/no_destructor.h"
+
 namespace platform {
 namespace {
 
@@ -13,9 +15,10 @@ class MonotonicClock final : public Clock {
 
 }  // namespace
 
+// Never destroyed: threads that time their waits may still read it while the process ends.
 Clock& monotonicClock() {
-  static MonotonicClock clock;
-  return clock;
+  static NoDestructor<MonotonicClock> clock;
+  return *clock;
 }
 
 }  // namespace platform
