@@ -1,5 +1,7 @@
 #include "bodyapi/body_context_table.h"
 
+#include "platform/no_destructor.h"
+
 #include <array>
 #include <mutex>
 
@@ -12,9 +14,11 @@ struct Table {
   std::array<std::unique_ptr<KYXBodyContext>, kBodyContextSlots> slots;
 };
 
+// Never destroyed: a host thread may still be inside a call on a context while the
+// process ends. Contexts the host never destroyed stay to the end of the process.
 Table& table() {
-  static Table t;
-  return t;
+  static platform::NoDestructor<Table> t;
+  return *t;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "bodyapi/tracking_context_factory.h"
 #include "bodytracking/modality_detector.h"
 #include "bodytracking/tracking_context.h"
+#include "platform/no_destructor.h"
 
 #include <array>
 #include <atomic>
@@ -30,9 +31,10 @@ struct DllState {
   std::unique_ptr<ModalityDetector> detector;
 };
 
+// Never destroyed: a host thread may still be inside a call while the process ends.
 DllState& state() {
-  static DllState s;
-  return s;
+  static platform::NoDestructor<DllState> s;
+  return *s;
 }
 
 bool inRange(kyxBodyTrackingHandle handle) { return handle >= 1 && handle <= static_cast<int32_t>(kSlots); }

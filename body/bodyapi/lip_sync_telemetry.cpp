@@ -1,6 +1,7 @@
 #include "bodyapi/lip_sync_telemetry.h"
 
 #include "bodyapi/fixed_events.h"
+#include "platform/no_destructor.h"
 
 namespace KYXBody {
 
@@ -11,9 +12,11 @@ const char* const kCallNames[6] = {"kyxBody_FeedAudio",  "kyxBody_FeedAudio_Succ
 
 }  // namespace
 
+// Never destroyed, and its reporting thread ends with the process: at exit a host thread
+// may still count a call, and the thread may be reporting.
 LipSyncTelemetryAggregator& LipSyncTelemetryAggregator::instance() {
-  static LipSyncTelemetryAggregator aggregator;
-  return aggregator;
+  static platform::NoDestructor<LipSyncTelemetryAggregator> aggregator;
+  return *aggregator;
 }
 
 void LipSyncTelemetryAggregator::countCall(int index) {

@@ -1,6 +1,7 @@
 #include "bodytracking/tracking_events.h"
 
 #include "bodyapi/event.h"
+#include "platform/no_destructor.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,23 +12,24 @@ namespace KYXBodyTracking {
 namespace {
 
 using KYXPeople::Util::Event;
+using CodeNames = std::unordered_map<int32_t, std::string>;
 
-const std::string& nameOf(const std::unordered_map<int32_t, std::string>& names, int32_t code) {
-  static const std::string unknown = "unknown";
+const std::string& nameOf(const CodeNames& names, int32_t code) {
+  static const platform::NoDestructor<std::string> unknown("unknown");
   auto found = names.find(code);
-  return found == names.end() ? unknown : found->second;
+  return found == names.end() ? *unknown : found->second;
 }
 
-const std::unordered_map<int32_t, std::string>& heuristicNames() {
-  static const std::unordered_map<int32_t, std::string> names{
+const CodeNames& heuristicNames() {
+  static const platform::NoDestructor<CodeNames> names(CodeNames{
       {0, "no_break"}, {1, "pose_prior"},     {2, "head_pos"}, {3, "head_rot"},
-      {4, "human_limits"}, {5, "body_collision"}, {6, "solver"}};
-  return names;
+      {4, "human_limits"}, {5, "body_collision"}, {6, "solver"}});
+  return *names;
 }
 
-const std::unordered_map<int32_t, std::string>& resetNames() {
-  static const std::unordered_map<int32_t, std::string> names{{0, "manual"}, {1, "calib"}, {2, "marker_jump"}};
-  return names;
+const CodeNames& resetNames() {
+  static const platform::NoDestructor<CodeNames> names(CodeNames{{0, "manual"}, {1, "calib"}, {2, "marker_jump"}});
+  return *names;
 }
 
 // Index of the first largest (or smallest) value.

@@ -10,6 +10,7 @@
 
 #include "lipsync/builtin_networks.h"
 #include "lipsync/json_reader.h"
+#include "platform/no_destructor.h"
 
 namespace LipSync {
 
@@ -18,8 +19,8 @@ namespace {
 constexpr float kInt16Scale = 1.0f / 32767.0f;
 
 const rapidjson::Value& emptyValue() {
-  static const rapidjson::Value empty;
-  return empty;
+  static const platform::NoDestructor<rapidjson::Value> empty;
+  return *empty;
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "xrlog/log.h"
 
 #include "platform/console.h"
+#include "platform/no_destructor.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #ifndef KYXBODY_BUILD_REVISION
 #define KYXBODY_BUILD_REVISION "kyxbody-devbld0"
@@ -77,6 +79,10 @@ bool registerLogChannel(LogChannel& channel) {
 
 LogChannel* registeredChannels() { return channelHead; }
 
+// Trivially destructible, so nothing of it runs at exit: any thread may still log while
+// the process ends, and the sinks stay to its end.
+static_assert(std::is_trivially_destructible_v<LogRegistry>);
+
 LogRegistry& LogRegistry::instance() {
   static LogRegistry registry;
   return registry;
@@ -98,15 +104,6 @@ void LogRegistry::setFatalHandler(FatalHandler handler, void* userData) {
   std::lock_guard lock(mutex_);
   fatalHandler_ = handler;
   fatalUserData_ = userData;
-}
-
-LogRegistry::~LogRegistry() {
-  LogSink* sink = sinks_.exchange(nullptr);
-  while (sink != nullptr) {
-    LogSink* next = sink->next.exchange(nullptr);
-    delete sink;
-    sink = next;
-  }
 }
 
 void logFatal(const char* message, uint64_t messageLength) {
@@ -142,8 +139,8 @@ std::string makeRevisionTag(std::string_view revision) {
 }
 
 std::string_view buildRevisionTag() {
-  static const std::string tag = makeRevisionTag(KYXBODY_BUILD_REVISION);
-  return tag;
+  static const platform::NoDestructor<std::string> tag(makeRevisionTag(KYXBODY_BUILD_REVISION));
+  return *tag;
 }
 
 void formatCheckPrefix(bool isCheck, fmt::memory_buffer& buffer, std::string_view text) {

@@ -68,8 +68,6 @@ class LogRegistry {
   void addSink(std::string name, SinkCallback callback, void* userData);
   void setFatalHandler(FatalHandler handler, void* userData);
 
-  ~LogRegistry();
-
  private:
   LogRegistry() = default;
   std::mutex mutex_;

@@ -15,7 +15,7 @@ class MonotonicClock final : public Clock {
 
 }  // namespace
 
-// Never destroyed: a library's threads may read it while the process ends.
+// Never destroyed: threads that time their waits may still read it while the process ends.
 Clock& monotonicClock() {
   static NoDestructor<MonotonicClock> clock;
   return *clock;

@@ -1,8 +1,8 @@
 #include "quillet/controller_hand_synthesizer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <unordered_map>
 
 namespace quillet {
 
@@ -41,11 +41,8 @@ HandPose handStep(const HandPoseTable* poses, const kyxBodyControllerState& stat
 }  // namespace
 
 int handJointParent(int joint) {
-  static const std::unordered_map<int, int> kParents{
-      {0, -1}, {1, 0}, {2, 1}, {3, 2}, {4, 3},   {5, 0},   {6, 5},   {7, 6},   {8, 0},
-      {9, 8},  {10, 9}, {11, 0}, {12, 11}, {13, 12}, {14, 0}, {15, 14}, {16, 15}, {17, 16}};
-  const auto found = kParents.find(joint);
-  return found == kParents.end() ? -1 : found->second;
+  constexpr std::array<int, 18> kParents{-1, 0, 1, 2, 3, 0, 5, 6, 0, 8, 9, 0, 11, 12, 0, 14, 15, 16};
+  return joint >= 0 && joint < static_cast<int>(kParents.size()) ? kParents[static_cast<size_t>(joint)] : -1;
 }
 
 HandPose blendHandPoses(const HandPose& a, const HandPose& b, float t) {

@@ -5,6 +5,7 @@
 
 #include "lipsync/builtin_networks.h"
 #include "built_paths.h"
+#include "platform/no_destructor.h"
 
 #define KYX_EMBED(symbol, file)               \
   ".pushsection .rodata." #symbol ", \"a\", @progbits\n" \
@@ -66,15 +67,15 @@ NetDefBuffers builtinLaughterNetwork() {
 }
 
 const BuiltinNormalisation& builtinVisemeNormalisation() {
-  static const BuiltinNormalisation table{floats(kyx_viseme_mean_begin, kyx_viseme_mean_end),
-                                          floats(kyx_viseme_std_begin, kyx_viseme_std_end)};
-  return table;
+  static const platform::NoDestructor<BuiltinNormalisation> table(BuiltinNormalisation{
+      floats(kyx_viseme_mean_begin, kyx_viseme_mean_end), floats(kyx_viseme_std_begin, kyx_viseme_std_end)});
+  return *table;
 }
 
 const BuiltinNormalisation& builtinLaughterNormalisation() {
-  static const BuiltinNormalisation table{floats(kyx_laughter_mean_begin, kyx_laughter_mean_end),
-                                          floats(kyx_laughter_std_begin, kyx_laughter_std_end)};
-  return table;
+  static const platform::NoDestructor<BuiltinNormalisation> table(BuiltinNormalisation{
+      floats(kyx_laughter_mean_begin, kyx_laughter_mean_end), floats(kyx_laughter_std_begin, kyx_laughter_std_end)});
+  return *table;
 }
 
 }  // namespace LipSync

@@ -1,9 +1,10 @@
 #include "lipsync/netdef/operators.h"
 
+#include "platform/no_destructor.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -357,16 +358,14 @@ std::unique_ptr<Operator> convsIntoConcat(std::vector<std::unique_ptr<Operator>>
 }
 
 OperatorMaker findOperator(const std::string& type) {
-  static std::once_flag once;
-  static std::unordered_map<std::string, OperatorMaker> registry;
-  std::call_once(once, [] {
-    registry = {{"ConstantFill", makeFill<ConstantFill>},    {"GivenTensorFill", makeFill<GivenTensorFill>},
-                {"Slice", makeReading<SliceOperator, 1>},            {"Concat", makeReading<Concat, 1>},
-                {"Conv", makeConv},                          {"LeakyRelu", makeReading<LeakyRelu, 1>},
-                {"Sum", makeReading<Sum, 1>}};
-  });
-  const auto it = registry.find(type);
-  return it == registry.end() ? nullptr : it->second;
+  using Registry = std::unordered_map<std::string, OperatorMaker>;
+  static const platform::NoDestructor<Registry> registry(Registry{
+      {"ConstantFill", makeFill<ConstantFill>}, {"GivenTensorFill", makeFill<GivenTensorFill>},
+      {"Slice", makeReading<SliceOperator, 1>}, {"Concat", makeReading<Concat, 1>},
+      {"Conv", makeConv},                       {"LeakyRelu", makeReading<LeakyRelu, 1>},
+      {"Sum", makeReading<Sum, 1>}});
+  const auto it = registry->find(type);
+  return it == registry->end() ? nullptr : it->second;
 }
 
 }  // namespace LipSync::netdef
