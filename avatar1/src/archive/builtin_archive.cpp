@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/log_message.h"
+#include "platform/no_destructor.h"
 #include "platform/paths.h"
 
 namespace kyxavatar {
@@ -119,8 +120,8 @@ std::optional<ByteBuffer> BuiltinAssetArchive::readById(std::uint64_t assetId) c
 }
 
 BuiltinAssetArchive& BuiltinArchive() {
-  static BuiltinAssetArchive archive;
-  return archive;
+  static platform::NoDestructor<BuiltinAssetArchive> archive;
+  return *archive;
 }
 
 std::filesystem::path GetBuiltinArchivePath() { return platform::thisModuleDirectory() / "KyxAvatarAssets.zip"; }

@@ -8,6 +8,7 @@
 #include "core/log_message.h"
 #include "face/gaze_provider.h"
 #include "face/pupil_dilation_provider.h"
+#include "platform/no_destructor.h"
 
 namespace kyxavatar {
 namespace {
@@ -20,8 +21,8 @@ struct SharedTables {
 };
 
 SharedTables& tables() {
-  static SharedTables shared;
-  return shared;
+  static platform::NoDestructor<SharedTables> shared;
+  return *shared;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "archive/cache_folder.h"
 #include "assets/asset_id_remap.h"
+#include "platform/no_destructor.h"
 #include "records/asset_file_tables.h"
 
 namespace kyxavatar {
@@ -87,8 +88,8 @@ void DiskCache::remove(std::uint64_t assetId, std::int32_t levelOfDetail) {
 }
 
 DiskCache& AssetCache() {
-  static DiskCache cache;
-  return cache;
+  static platform::NoDestructor<DiskCache> cache;
+  return *cache;
 }
 
 void BuildCacheIndex() { AssetCache().buildIndex(GetCacheFolder()); }

@@ -6,6 +6,8 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/no_destructor.h"
+
 namespace kyxavatar {
 namespace {
 
@@ -21,8 +23,8 @@ struct LogQueue {
 };
 
 LogQueue& logQueue() {
-  static LogQueue queue;
-  return queue;
+  static platform::NoDestructor<LogQueue> queue;
+  return *queue;
 }
 
 }  // namespace

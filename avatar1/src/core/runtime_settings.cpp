@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/log_message.h"
+#include "platform/no_destructor.h"
 
 namespace kyxavatar {
 namespace {
@@ -14,8 +15,8 @@ struct AppId {
 };
 
 AppId& appId() {
-  static AppId id;
-  return id;
+  static platform::NoDestructor<AppId> id;
+  return *id;
 }
 
 std::atomic<std::int32_t> sdkVersion{10};

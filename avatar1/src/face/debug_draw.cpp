@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/no_destructor.h"
+
 namespace kyxavatar {
 namespace {
 
@@ -12,8 +14,8 @@ struct DebugDraw {
 };
 
 DebugDraw& debugDraw() {
-  static DebugDraw draw;
-  return draw;
+  static platform::NoDestructor<DebugDraw> draw;
+  return *draw;
 }
 
 }  // namespace

@@ -6,14 +6,15 @@
 #include "core/log_message.h"
 #include "face/debug_draw.h"
 #include "messages/avatar_specification.h"
+#include "platform/no_destructor.h"
 #include "tasks/task_thread.h"
 
 namespace kyxavatar {
 namespace {
 
 std::deque<std::unique_ptr<AvatarMessage>>& messageQueue() {
-  static std::deque<std::unique_ptr<AvatarMessage>> queue;
-  return queue;
+  static platform::NoDestructor<std::deque<std::unique_ptr<AvatarMessage>>> queue;
+  return *queue;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "assets/avatar_asset.h"
+#include "platform/no_destructor.h"
 #include "tasks/task_thread.h"
 
 namespace kyxavatar {
@@ -80,18 +81,9 @@ class StaticPoseAssetHandler final : public ITaskResultHandler {
 
 }  // namespace
 
-BuiltinPoses::~BuiltinPoses() {
-  resetReference(bodyNeutral);
-  for (int side = 0; side < 2; ++side) {
-    for (AvatarPoseAsset*& pose : palmetController[side]) resetReference(pose);
-    for (AvatarPoseAsset*& pose : hand[side]) resetReference(pose);
-    for (AvatarPoseAsset*& pose : carrowController[side]) resetReference(pose);
-  }
-}
-
 BuiltinPoses& BuiltinPoseSlots() {
-  static BuiltinPoses poses;
-  return poses;
+  static platform::NoDestructor<BuiltinPoses> poses;
+  return *poses;
 }
 
 std::vector<BuiltinPoseLoad> BuiltinPoseLoads() {

@@ -15,12 +15,11 @@ inline constexpr std::size_t kBuiltinPoseCount = 1 + 2 * (kControllerPoseCount +
 
 // The built-in poses the hands and controllers blend, filled in as their loads finish
 // after Initialize. Side 0 is left, 1 right. Used on the host thread only. The poses
-// are released when the library is unloaded.
+// are kept to the end of the process (a shut-down does not reset the slots).
 struct BuiltinPoses {
   BuiltinPoses() = default;
   BuiltinPoses(const BuiltinPoses&) = delete;
   BuiltinPoses& operator=(const BuiltinPoses&) = delete;
-  ~BuiltinPoses();
 
   AvatarPoseAsset* bodyNeutral = nullptr;
   std::array<std::array<AvatarPoseAsset*, kControllerPoseCount>, 2> palmetController{};

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/no_destructor.h"
+
 namespace kyxavatar {
 namespace {
 
@@ -14,8 +16,8 @@ struct AssetFileTables {
 };
 
 AssetFileTables& tables() {
-  static AssetFileTables instance;
-  return instance;
+  static platform::NoDestructor<AssetFileTables> instance;
+  return *instance;
 }
 
 template <class Table>

@@ -10,6 +10,7 @@
 #include "materials/fallback_materials.h"
 #include "materials/material_defaults.h"
 #include "materials/material_file.h"
+#include "platform/no_destructor.h"
 #include "specs/specification_request.h"
 
 namespace kyxavatar {
@@ -18,8 +19,8 @@ namespace {
 constexpr std::uint64_t kBaseConeMaterialId = 8562977343667106892ull;
 
 RefPtr<AvatarSpecification>& fallback() {
-  static RefPtr<AvatarSpecification> specification;
-  return specification;
+  static platform::NoDestructor<RefPtr<AvatarSpecification>> specification;
+  return *specification;
 }
 
 void reportMissing(const std::string& name) {

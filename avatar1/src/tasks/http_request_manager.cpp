@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/no_destructor.h"
 #include "web/curl_request_manager.h"
 
 namespace kyxavatar {
@@ -16,8 +17,8 @@ struct ManagerSlot {
 };
 
 ManagerSlot& managerSlot() {
-  static ManagerSlot slot;
-  return slot;
+  static platform::NoDestructor<ManagerSlot> slot;
+  return *slot;
 }
 
 }  // namespace

@@ -10,13 +10,12 @@
 #include "archive/builtin_archive.h"
 #include "cache/disk_cache.h"
 #include "core/log_message.h"
-#include "records/asset_file_tables.h"
+#include "platform/no_destructor.h"
 #include "specs/fallback_specification.h"
 #include "web/graph_endpoint.h"
 #include "tasks/http_request_manager.h"
 #include "tasks/load_asset_by_path_task.h"
 #include "tasks/load_asset_task.h"
-#include "web/curl_globals.h"
 
 namespace kyxavatar {
 namespace {
@@ -37,40 +36,20 @@ struct CompletedQueue {
 };
 
 TaskQueue& taskQueue() {
-  static TaskQueue queue;
-  return queue;
+  static platform::NoDestructor<TaskQueue> queue;
+  return *queue;
 }
 
 CompletedQueue& completedQueue() {
-  static CompletedQueue queue;
-  return queue;
+  static platform::NoDestructor<CompletedQueue> queue;
+  return *queue;
 }
 
-// Stops the worker when the library is unloaded, or the process ends, while it runs.
-struct WorkerThread {
-  std::thread thread;
-  ~WorkerThread() {
-    if (thread.joinable()) StopTaskThread();
-  }
-};
-
-// Makes the state the worker uses before the worker's thread object, so that all of it
-// outlives the thread when statics are destroyed.
-void makeWorkerState() {
-  taskQueue();
-  completedQueue();
-  BuiltinArchive();
-  AssetCache();
-  DestroyHttpRequestManager();
-  FlushLogMessages();
-  FindAssetFileId(0, 0);
-  ReleaseFallbackSpecification();
-  MakeCurlGlobals();
-}
-
+// Never destroyed, like everything the worker uses: a worker still running when the
+// process ends finds all of it whole, and nothing of the library runs at exit.
 std::thread& workerThread() {
-  static WorkerThread worker = (makeWorkerState(), WorkerThread{});
-  return worker.thread;
+  static platform::NoDestructor<std::thread> worker;
+  return *worker;
 }
 
 // The longest sleep of a worker whose tasks all wait on requests.
@@ -164,12 +143,7 @@ void StartTaskThread() {
     queue.running = true;
   }
   std::promise<void> started;
-  // The archive's path is found here, not on the worker, which must never wait for the
-  // loader's lock: an unload holds it while joining the worker.
-  // The worker's state is made before the thread starts: in an assignment the thread
-  // (the right side) would be started first.
-  std::thread& worker = workerThread();
-  worker = std::thread(TaskThreadMain, std::ref(started), GetBuiltinArchivePath());
+  workerThread() = std::thread(TaskThreadMain, std::ref(started), GetBuiltinArchivePath());
   started.get_future().wait();
 }
 

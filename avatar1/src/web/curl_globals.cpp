@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/log_message.h"
+#include "platform/no_destructor.h"
 #include "web/builtin_ca_bundle.h"
 
 namespace kyxavatar {
@@ -25,8 +26,8 @@ struct CurlGlobals {
 };
 
 CurlGlobals& globals() {
-  static CurlGlobals instance;
-  return instance;
+  static platform::NoDestructor<CurlGlobals> instance;
+  return *instance;
 }
 
 // Appends one certificate after another until none is left; a certificate that does
@@ -38,6 +39,13 @@ void readCertificates(std::string_view pem, std::vector<X509*>& out) {
   while (X509* certificate = PEM_read_bio_X509(input, nullptr, nullptr, nullptr)) out.push_back(certificate);
   ERR_clear_error();
   BIO_free(input);
+}
+
+// Set up when the library is loaded, before libcurl's start-up would do it with an exit
+// handler: the TLS library's clean-up at exit would free what a worker still running
+// uses. A host that set it up first keeps the clean-up it chose.
+[[gnu::constructor]] void setUpTlsLibrary() {
+  OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT | OPENSSL_INIT_LOAD_CONFIG, nullptr);
 }
 
 }  // namespace
@@ -62,14 +70,6 @@ void ReleaseCurlGlobals() {
   curl_global_cleanup();
   for (X509* certificate : g.certificates) X509_free(certificate);
   g.certificates.clear();
-}
-
-void MakeCurlGlobals() {
-  globals();
-  // The TLS library registers its own clean-up at exit when it is first set up (as
-  // libcurl's start-up does it, with its configuration); set up here, that clean-up too
-  // comes after the worker has released it.
-  OPENSSL_init_ssl(OPENSSL_INIT_LOAD_CONFIG, nullptr);
 }
 
 void AddTrustedCertificates(X509_STORE* store) {

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "core/runtime_settings.h"
+#include "platform/no_destructor.h"
 
 namespace kyxavatar {
 namespace {
@@ -15,8 +16,8 @@ struct EndpointSetting {
 };
 
 EndpointSetting& setting() {
-  static EndpointSetting instance;
-  return instance;
+  static platform::NoDestructor<EndpointSetting> instance;
+  return *instance;
 }
 
 std::string environment(const char* name) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "archive/file_keys.h"
+#include "platform/no_destructor.h"
 #include "specs/specification_request.h"
 #include "web/graph_endpoint.h"
 #include "web/level_of_detail.h"
@@ -52,8 +53,8 @@ struct SelectionCaches {
 };
 
 SelectionCaches& caches() {
-  static SelectionCaches instance;
-  return instance;
+  static platform::NoDestructor<SelectionCaches> instance;
+  return *instance;
 }
 
 }  // namespace

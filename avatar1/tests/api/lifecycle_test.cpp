@@ -71,17 +71,22 @@ TEST_F(Lifecycle, InitializeClearsTheCallback) {
   EXPECT_NE(printed.find("kyx_avatar::kyxAvatarClearMessageQueue - Clearing 0 messages\n"), std::string::npos);
 }
 
-TEST_F(Lifecycle, UnloadingWithoutShutdownStopsTheWorker) {
+// The library stays mapped when a host unloads it without shutting it down: the worker
+// goes on, a later load finds the same runtime (the load queued before arrives), and a
+// shut-down and a new start-up work as ever.
+TEST_F(Lifecycle, UnloadingWithoutShutdownLeavesTheRuntimeRunning) {
   initialize("app");
   beginLoading(1);
   library().close();
-  shutdown = nullptr;
-  setLoggingLevel = nullptr;
   SetUp();
+  std::vector<AvatarMessage*> loads = popLoads(1);
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(getAssetLoaded(loads[0])->assetID, 1u);
+  freeMessage(loads[0]);
+  shutdown();
   initialize("again");
   beginLoading(2);
-  // The earlier load went with the library: only the new one arrives.
-  std::vector<AvatarMessage*> loads = popLoads(1);
+  loads = popLoads(1);
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_EQ(getAssetLoaded(loads[0])->assetID, 2u);
   freeMessage(loads[0]);

@@ -22,7 +22,7 @@ TEST(RuntimeLifecycle, ASecondInitializeTakesTheNewAppIdAndKeepsTheWorker) {
   EXPECT_EQ(GetAppId(), "second");  // settings survive the stop
 }
 
-TEST(RuntimeLifecycleDeathTest, AProcessEndingWithoutShutdownStopsTheWorker) {
+TEST(RuntimeLifecycleDeathTest, AProcessEndingWithoutShutdownEndsWithItsOwnStatus) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/no_destructor.h"
 #include "zorv/debug_log.h"
 
 namespace zorv {
@@ -14,9 +15,11 @@ struct ClientSlot {
   std::shared_ptr<ZorvClient> client;
 };
 
+// Never destroyed: the client's threads may still run when the process ends, and an
+// unload leaves the library mapped, so nothing of it runs at exit.
 ClientSlot& slot() {
-  static ClientSlot instance;
-  return instance;
+  static platform::NoDestructor<ClientSlot> instance;
+  return *instance;
 }
 
 std::string addressText(const void* address) {

@@ -1,6 +1,7 @@
 // A stand-in for the local service, for tests and the sample host: listens on the
 // service's socket, answers the handshake as its options say and serves the rings.
-// Prints "ready" once it listens; runs until killed.
+// Prints "ready" once it listens; runs until killed or until the process that started
+// it ends (however that ends), so that no service outlives its test.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -125,6 +126,19 @@ void serveConnection(int connection, const ServiceOptions& options) {
   if (clientProcess >= 0) close(clientProcess);
 }
 
+// Waits for the next connection; -1 once the process that started the service is gone
+// (parent: a process descriptor of it, or -1 when there is none to watch).
+int nextConnection(int listener, int parent) {
+  for (;;) {
+    pollfd entries[2] = {{listener, POLLIN, 0}, {parent, POLLIN, 0}};
+    if (poll(entries, parent >= 0 ? 2 : 1, -1) < 0) continue;
+    if (entries[1].revents != 0) return -1;
+    if (entries[0].revents == 0) continue;
+    int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection >= 0) return connection;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,6 +166,8 @@ int main(int argc, char** argv) {
     connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
   }
   if (options->pingPong) zorv_test::startPingPong();
+  // Taken before "ready": the starter waits for it, so it is still the parent here.
+  const int parent = static_cast<int>(syscall(SYS_pidfd_open, getppid(), 0u));
   std::printf("ready\n");
   std::fflush(stdout);
   if (filler >= 0) {
@@ -159,10 +175,10 @@ int main(int argc, char** argv) {
     close(accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
     close(filler);
   }
-  for (;;) {
-    int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) continue;
+  for (int connection; (connection = nextConnection(listener, parent)) >= 0;) {
     serveConnection(connection, *options);
     close(connection);
   }
+  unlink(path.c_str());
+  return 0;
 }

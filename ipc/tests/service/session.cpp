@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/event.h"
 #include "stream/stream.h"
 #include "transport/close_event.h"
 
@@ -32,12 +34,20 @@ class Session {
  public:
   Session(ServiceRings& rings, int clientProcess, bool echo)
       : rings_(rings), clientProcess_(clientProcess), echo_(echo) {
-    never_.Reset();
+    clientGone_.Reset();
+    watcher_ = std::thread([this] { watchClient(); });
+  }
+  ~Session() {
+    sessionOver_.set();
+    watcher_.join();
   }
 
   void run();
 
  private:
+  // Sets clientGone_ once the client's process ends, so that no wait of the session
+  // (for ring space, for a reply) outlives the client.
+  void watchClient();
   void readCalls(std::int32_t channel);
   void drainReplies(std::int32_t channel);
   // false when the command ends the session
@@ -55,12 +65,22 @@ class Session {
   ServiceRings& rings_;
   int clientProcess_;
   bool echo_;
-  IPC::CloseEvent never_;  // the service waits for space without a limit
+  IPC::CloseEvent clientGone_;  // the service waits without a limit while the client lives
+  platform::Event sessionOver_{platform::Event::Reset::Manual};
+  std::thread watcher_;
   bool reading_ = true;
   bool ended_ = false;
   std::int32_t lastSlots_ = 0;
   std::optional<std::int32_t> rawWriteIndex_[3];
 };
+
+void Session::watchClient() {
+  // A process that could not be watched (-1) is left out of the poll.
+  pollfd entries[2] = {{clientProcess_, POLLIN, 0}, {sessionOver_.nativeHandle(), POLLIN, 0}};
+  while (poll(entries, 2, -1) < 0 && errno == EINTR) {
+  }
+  if (entries[0].revents != 0) clientGone_.Set();
+}
 
 void Session::run() {
   while (!ended_) {
@@ -123,13 +143,13 @@ void Session::answer(std::int32_t channel, std::uint8_t kind) {
   if (kind == 2) return;
   IPC::RingWriter& writer = rings_.channels[channel].repliesOut;
   Stream reply;
-  if (!writer.Begin(reply, never_)) return;
+  if (!writer.Begin(reply, clientGone_)) return;
   std::uint8_t status = 1;
   std::uint64_t zero = 0;
   reply.Byte(status);
   reply.UInt64(zero);
   reply.UInt64(zero);
-  writer.Commit(reply, never_);
+  writer.Commit(reply, clientGone_);
 }
 
 void Session::sendText(std::int32_t channel, std::string text, std::uint8_t kind) {
@@ -148,11 +168,11 @@ void Session::sendText(std::int32_t channel, std::string text, std::uint8_t kind
     return;
   }
   Stream call;
-  if (!entry.callsOut.Begin(call, never_)) return;
+  if (!entry.callsOut.Begin(call, clientGone_)) return;
   call.Byte(kind);
   call.Name(name);
   call.String(text);
-  if (!entry.callsOut.Commit(call, never_)) return;
+  if (!entry.callsOut.Commit(call, clientGone_)) return;
   ++entry.sentCalls;
   if (kind == 0) awaitReply(channel);
 }
@@ -163,7 +183,7 @@ void Session::awaitReply(std::int32_t channel) {
   std::size_t length = 0;
   while (!reader.Read(message, length)) {
     reader.Release();
-    if (!never_.Wait(*reader.dataEvent())) return;
+    if (!clientGone_.Wait(*reader.dataEvent())) return;
   }
   reader.Release();
 }
