@@ -5,6 +5,7 @@
 #include "animation/HashName.h"
 #include "math/quaternion.h"
 #include "memory/allocator.h"
+#include "platform/no_destructor.h"
 #include "sdk/animation/FaceChannels.h"
 
 namespace animation {
@@ -143,23 +144,21 @@ std::shared_ptr<Hierarchy> buildRtRigHierarchy() {
 
 namespace {
 
-// Built when the library is loaded, not on first use, so that it is destroyed only after
-// a context the host never shut down has gone (at unload or exit): a parse task on a
-// worker may ask for it until then.
+// Never destroyed: a parse task on a worker may ask for it while the process exits.
 std::mutex sharedLock;
-std::shared_ptr<Hierarchy> shared;
+platform::NoDestructor<std::shared_ptr<Hierarchy>> shared;
 
 }  // namespace
 
 std::shared_ptr<Hierarchy> getRtRigHierarchy() {
   std::lock_guard lock(sharedLock);
-  if (!shared) {
+  if (!*shared) {
     // It outlives the start-up that first asks for it, so it is not that start-up's to count.
     mem::UntrackedScope untracked;
-    shared = buildRtRigHierarchy();
-    shared->posePool->keepUntracked();
+    *shared = buildRtRigHierarchy();
+    (*shared)->posePool->keepUntracked();
   }
-  return shared;
+  return *shared;
 }
 
 }  // namespace animation

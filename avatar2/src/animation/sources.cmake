@@ -14,7 +14,6 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/PosePool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PoseRetargeter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RuntimeRigHierarchy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TaggedClip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransformKernels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VectorRotation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/assets/AnimationAssetRecords.cpp

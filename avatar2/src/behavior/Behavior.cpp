@@ -1,5 +1,6 @@
 #include "behavior/Behavior.h"
 
+#include "memory/allocator.h"
 #include "sdk/events/event_declaration.h"
 
 namespace avatar::behavior {
@@ -32,8 +33,12 @@ Behavior::~Behavior() {
 }
 
 ::events::EventId Behavior::refreshAnimAssetsEventId() {
-  static ::events::EventDeclaration declaration("RefreshAnimAssets", ::events::kExperimentalPayload);
-  return declaration.eventId();
+  // Never destroyed, and made from the default heap: it outlives the start-up that first asks.
+  static ::events::EventDeclaration* const declaration = [] {
+    const mem::UntrackedScope untracked;
+    return new ::events::EventDeclaration("RefreshAnimAssets", ::events::kExperimentalPayload);
+  }();
+  return declaration->eventId();
 }
 
 std::unique_ptr<Behavior::RefreshSink> Behavior::addRefreshAnimAssetsListener(RefreshListener listener) {

@@ -3,15 +3,19 @@
 #include "behavior/DebugBreak.h"
 #include "behavior/StringIds.h"
 #include "logger/logger.h"
+#include "memory/allocator.h"
+#include "platform/no_destructor.h"
 
 namespace avatar::behavior {
 namespace {
 
 using DataTypeTable = std::unordered_map<StringTable::Id, std::unique_ptr<DataType>, IdHash>;
 
+// Never destroyed; the records are made from the default heap, as they stay to the
+// process's end whichever start-up registered them.
 DataTypeTable& dataTypeTable() {
-  static DataTypeTable table;
-  return table;
+  static platform::NoDestructor<DataTypeTable> table;
+  return *table;
 }
 
 }  // namespace
@@ -38,6 +42,7 @@ void DataType::addConversion(const DataType* target, Conversion conversion) {
 }
 
 const DataType* registerDataType(const DataType& description) {
+  const mem::UntrackedScope untracked;
   std::unique_ptr<DataType>& entry = dataTypeTable()[getStringId(description.name)];
   if (!entry) entry = std::make_unique<DataType>(description);
   return entry.get();

@@ -8,6 +8,8 @@
 #include "behavior/DebugDrawService.h"
 #include "behavior/Log.h"
 #include "behavior/NodeType.h"
+#include "memory/allocator.h"
+#include "platform/no_destructor.h"
 
 namespace avatar::behavior {
 namespace {
@@ -19,11 +21,14 @@ NodeEvalContext::GraphFrame frameOf(DataflowGraph& graph) {
 }
 
 // The shared default of a type (the empty pose, the empty graph), made once per type.
+// Never destroyed, since a worker may still read one at exit; made from the default
+// heap, as it outlives the start-up that first asks for it.
 const void* emptyValueOf(const DataType* type) {
   static std::mutex mutex;
-  static std::unordered_map<const DataType*, std::shared_ptr<void>> values;
+  static platform::NoDestructor<std::unordered_map<const DataType*, std::shared_ptr<void>>> values;
   std::lock_guard lock(mutex);
-  std::shared_ptr<void>& value = values[type];
+  const mem::UntrackedScope untracked;
+  std::shared_ptr<void>& value = (*values)[type];
   if (!value && type->makeShared) value = type->makeShared(nullptr);
   return value.get();
 }

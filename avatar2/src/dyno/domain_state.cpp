@@ -1,6 +1,7 @@
 #include "dyno/domain_state.h"
 
 #include "dyno/domain_error.h"
+#include "platform/no_destructor.h"
 
 namespace dyno {
 namespace {
@@ -27,9 +28,10 @@ bool DomainState::destroyTables() {
   return complete;
 }
 
+// Never destroyed: a worker may still read the tables while the process exits.
 DomainState& domainState() {
-  static DomainState state;
-  return state;
+  static platform::NoDestructor<DomainState> state;
+  return *state;
 }
 
 }  // namespace dyno

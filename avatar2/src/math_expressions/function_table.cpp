@@ -1,17 +1,19 @@
 #include "math_expressions/function_table.h"
 
-#include <mutex>
-
 #include "math_expressions/builtin_functions.h"
+#include "memory/allocator.h"
 
 namespace math_expressions {
 
 const FunctionTable& FunctionTable::instance() {
-  static FunctionTable table;
-  static std::mutex fillLock;
-  std::lock_guard lock(fillLock);
-  if (table.functions_.empty()) table.registerBuiltins();
-  return table;
+  // Never destroyed: expressions on workers hold pointers into it to the process's end.
+  static const FunctionTable* const table = [] {
+    const mem::UntrackedScope untracked;
+    auto* made = new FunctionTable();
+    made->registerBuiltins();
+    return made;
+  }();
+  return *table;
 }
 
 void FunctionTable::registerBuiltins() {

@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "math_expressions/expression_impl.h"
@@ -20,11 +21,8 @@ std::unique_ptr<Node> takeOperand(std::deque<std::unique_ptr<Node>>& output) {
   return node;
 }
 
-const std::string& depthMessage() {
-  static const std::string message =
-      "Expression is nested more than " + std::to_string(ExpressionImpl::kMaxDepth) + " levels deep at";
-  return message;
-}
+static_assert(ExpressionImpl::kMaxDepth == 256, "the depth message names the limit");
+constexpr std::string_view kDepthMessage = "Expression is nested more than 256 levels deep at";
 
 }  // namespace
 
@@ -44,7 +42,7 @@ Result ExpressionImpl::buildTree(NodeList& tokens) {
 }
 
 Result ExpressionImpl::buildSubtree(Node& node, NodeStack& output, int depth) const {
-  if (depth > kMaxDepth) return failAt(node, depthMessage());
+  if (depth > kMaxDepth) return failAt(node, kDepthMessage);
   if (node.category == NodeCategory::Operand) {
     return output.empty() ? Result::ok() : failAt(node, "Internal logic error at");
   }

@@ -1,3 +1,4 @@
+#include "platform/no_destructor.h"
 #include "skeletal_constraints/body_collection.h"
 #include "skeletal_constraints/format.h"
 #include "skeletal_constraints/schema_builders.h"
@@ -6,7 +7,7 @@ namespace constraint_solver {
 namespace {
 
 const SchemaDocument& buildBodySchema() {
-  static const auto schema = [] {
+  static const SchemaDocument* const schema = [] {
     JsonDocument document;
     document.SetObject();
     addObjectProperty(document, document, "");
@@ -20,7 +21,7 @@ const SchemaDocument& buildBodySchema() {
     addVector3Property(document, document, "/properties/Scale");
     addBooleanProperty(document, document, "/properties/Integrated");
     addBooleanProperty(document, document, "/properties/Enabled");
-    return compileSchema(document);
+    return compileSchema(document).release();
   }();
   return *schema;
 }
@@ -30,8 +31,9 @@ const SchemaDocument& buildBodySchema() {
 const SchemaDocument& bodySchema() { return buildBodySchema(); }
 
 const SchemaDocument& bodyDataSchema() {
-  static SingleSchemaProvider provider("Body.schema.json", &bodySchema);
-  static const auto schema = compileVersionedArraySchema("/properties/Bodies", "Body.schema.json", provider);
+  static platform::NoDestructor<SingleSchemaProvider> provider("Body.schema.json", &bodySchema);
+  static const SchemaDocument* const schema =
+      compileVersionedArraySchema("/properties/Bodies", "Body.schema.json", *provider).release();
   return *schema;
 }
 

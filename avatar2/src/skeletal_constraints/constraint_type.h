@@ -16,14 +16,14 @@ std::unique_ptr<IConstraint> makeConstraint(const JsonValue& object, const Black
   return constraint;
 }
 
-// The compiled schema of a constraint type, built on first use.
+// The compiled schema of a constraint type, built on first use and never destroyed.
 template <typename T>
 const SchemaDocument& constraintSchema() {
-  static const auto schema = [] {
+  static const SchemaDocument* const schema = [] {
     JsonDocument document;
     makeConstraintTypeSchema(document);
     T::addSchema(document);
-    return compileSchema(document);
+    return compileSchema(document).release();
   }();
   return *schema;
 }

@@ -1,3 +1,4 @@
+#include "platform/no_destructor.h"
 #include "skeletal_constraints/constraint_type_registry.h"
 #include "skeletal_constraints/format.h"
 #include "skeletal_constraints/schema_builders.h"
@@ -6,7 +7,7 @@
 namespace constraint_solver {
 
 const SchemaDocument& solvePassSchema() {
-  static const auto schema = [] {
+  static const SchemaDocument* const schema = [] {
     JsonDocument document;
     document.SetObject();
     addObjectProperty(document, document, "");
@@ -17,14 +18,15 @@ const SchemaDocument& solvePassSchema() {
     JsonValue& type = addObjectProperty(document, item, "/properties/Type");
     type["type"].SetString("string");
     setRequired(document, item, "/required", {"Type"});
-    return compileSchema(document);
+    return compileSchema(document).release();
   }();
   return *schema;
 }
 
 const SchemaDocument& solveGraphDataSchema() {
-  static SingleSchemaProvider provider("SolvePass.schema.json", &solvePassSchema);
-  static const auto schema = compileVersionedArraySchema("/properties/SolvePasses", "SolvePass.schema.json", provider);
+  static platform::NoDestructor<SingleSchemaProvider> provider("SolvePass.schema.json", &solvePassSchema);
+  static const SchemaDocument* const schema =
+      compileVersionedArraySchema("/properties/SolvePasses", "SolvePass.schema.json", *provider).release();
   return *schema;
 }
 

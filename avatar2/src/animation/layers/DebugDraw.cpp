@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "memory/allocator.h"
+#include "platform/no_destructor.h"
+
 namespace animation::debug {
 namespace {
 
@@ -37,6 +40,11 @@ void drawLine(std::int32_t id, const float start[3], const float end[3], const f
   }
 }
 
+void DebugDrawQueue::add(const QueuedLine& line) {
+  const mem::UntrackedScope untracked;
+  lines_.push_back(line);
+}
+
 void DebugDrawQueue::update(float dt) {
   for (auto it = lines_.begin(); it != lines_.end();) {
     it->lifetime -= dt;
@@ -45,9 +53,10 @@ void DebugDrawQueue::update(float dt) {
   }
 }
 
+// Never destroyed: a frame on another thread may still draw while the process exits.
 DebugDrawQueue& getDebugDrawQueue() {
-  static DebugDrawQueue queue;
-  return queue;
+  static platform::NoDestructor<DebugDrawQueue> queue;
+  return *queue;
 }
 
 void setThreadDebugRootTransform(const DebugRootTransform& root) { threadRoot() = root; }

@@ -48,7 +48,8 @@ struct QueuedLine {
 // Timed lines, drawn once per update until their lifetime has dropped below 0.
 class DebugDrawQueue {
  public:
-  void add(const QueuedLine& line) { lines_.push_back(line); }
+  // The lines come from the default heap: the queue is never destroyed.
+  void add(const QueuedLine& line);
   void update(float dt);
   std::size_t size() const { return lines_.size(); }
   void clear() { lines_.clear(); }

@@ -1,7 +1,8 @@
 #include "animation/layers/HandLayer.h"
 
 #include <array>
-#include <string>
+#include <cstddef>
+#include <string_view>
 
 namespace animation {
 namespace {
@@ -22,53 +23,65 @@ constexpr std::int32_t kTypeWithoutCapsense = 1;
 
 bool inRange(std::int32_t value, std::int32_t count) { return value >= 0 && value < count; }
 
-using PoseNames = std::array<std::string, kHandSideCount * kHandPoseCount>;
-using ControllerNames = std::array<std::string, kControllerTypeCount * kHandSideCount * kControllerClipCount>;
+// A clip name in a fixed buffer: the tables below are constants, complete before any
+// code of the library runs, and need nothing at exit.
+struct FixedName {
+  static constexpr std::size_t kCapacity = 48;
+  char text[kCapacity]{};
+  std::size_t length = 0;
 
-const PoseNames& poseNames() {
-  static const PoseNames names = [] {
-    PoseNames built;
+  constexpr void append(std::string_view part) {
+    for (const char c : part) text[length++] = c;
+  }
+  constexpr std::string_view view() const { return {text, length}; }
+};
+
+using PoseNames = std::array<FixedName, kHandSideCount * kHandPoseCount>;
+using ControllerNames = std::array<FixedName, kControllerTypeCount * kHandSideCount * kControllerClipCount>;
+
+constexpr PoseNames kPoseNames = [] {
+  PoseNames built{};
+  for (std::int32_t side = 0; side < kHandSideCount; ++side) {
+    for (std::int32_t pose = 0; pose < kHandPoseCount; ++pose) {
+      FixedName& name = built[side * kHandPoseCount + pose];
+      name.append(side == 0 ? "hands_anim_L_hand_" : "hands_anim_R_hand_");
+      name.append(kPoseWords[pose]);
+    }
+  }
+  return built;
+}();
+
+constexpr ControllerNames kControllerNames = [] {
+  ControllerNames built{};
+  for (std::int32_t type = 0; type < kControllerTypeCount; ++type) {
     for (std::int32_t side = 0; side < kHandSideCount; ++side) {
-      for (std::int32_t pose = 0; pose < kHandPoseCount; ++pose) {
-        built[side * kHandPoseCount + pose] =
-            std::string(side == 0 ? "hands_anim_L_hand_" : "hands_anim_R_hand_") + std::string(kPoseWords[pose]);
+      for (std::int32_t clip = 0; clip < kControllerClipCount; ++clip) {
+        if (type == kTypeWithoutCapsense && clip == kClipCapsense) continue;
+        FixedName& name = built[(type * kHandSideCount + side) * kControllerClipCount + clip];
+        name.append("hands_");
+        name.append(kModelWords[type]);
+        name.append("Controller_");
+        name.append(side == 0 ? "l" : "r");
+        name.append("_");
+        name.append(kClipSuffixes[clip]);
       }
     }
-    return built;
-  }();
-  return names;
-}
-
-const ControllerNames& controllerNames() {
-  static const ControllerNames names = [] {
-    ControllerNames built;
-    for (std::int32_t type = 0; type < kControllerTypeCount; ++type) {
-      for (std::int32_t side = 0; side < kHandSideCount; ++side) {
-        for (std::int32_t clip = 0; clip < kControllerClipCount; ++clip) {
-          if (type == kTypeWithoutCapsense && clip == kClipCapsense) continue;
-          built[(type * kHandSideCount + side) * kControllerClipCount + clip] =
-              "hands_" + std::string(kModelWords[type]) + "Controller_" + (side == 0 ? "l" : "r") + "_" +
-              std::string(kClipSuffixes[clip]);
-        }
-      }
-    }
-    return built;
-  }();
-  return names;
-}
+  }
+  return built;
+}();
 
 }  // namespace
 
 std::string_view HandLayer::handPoseClipName(std::int32_t pose, std::int32_t side) {
   if (!inRange(pose, kHandPoseCount) || !inRange(side, kHandSideCount)) return {};
-  return poseNames()[side * kHandPoseCount + pose];
+  return kPoseNames[side * kHandPoseCount + pose].view();
 }
 
 std::string_view HandLayer::controllerClipName(std::int32_t clip, std::int32_t type, std::int32_t side) {
   if (!inRange(clip, kControllerClipCount) || !inRange(type, kControllerTypeCount) || !inRange(side, kHandSideCount)) {
     return {};
   }
-  return controllerNames()[(type * kHandSideCount + side) * kControllerClipCount + clip];
+  return kControllerNames[(type * kHandSideCount + side) * kControllerClipCount + clip].view();
 }
 
 }  // namespace animation

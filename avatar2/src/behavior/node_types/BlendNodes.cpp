@@ -7,6 +7,7 @@
 #include "behavior/DataType.h"
 #include "behavior/NodeTypeFamilies.h"
 #include "behavior/node_types/NodeClass.h"
+#include "memory/allocator.h"
 
 namespace avatar::behavior {
 namespace {
@@ -84,15 +85,17 @@ const NodeType* findBlendNodeType(const DataType* type) {
     std::unordered_map<const DataType*, const NodeType*> byValueType;
     const NodeType* fallback = nullptr;
   };
-  static const Table table = [] {
-    Table made;
-    made.byValueType.emplace(dataTypeOf<float>, findNodeTypeOf<BlendNode<float>>());
-    made.byValueType.emplace(dataTypeOf<PosePointer>, findNodeTypeOf<BlendNode<PosePointer>>());
-    made.fallback = findNodeTypeOf<BlendToNearestNode>();
+  // Never destroyed, and made from the default heap: graphs on workers read it to the end.
+  static const Table* const table = [] {
+    const mem::UntrackedScope untracked;
+    auto* made = new Table();
+    made->byValueType.emplace(dataTypeOf<float>, findNodeTypeOf<BlendNode<float>>());
+    made->byValueType.emplace(dataTypeOf<PosePointer>, findNodeTypeOf<BlendNode<PosePointer>>());
+    made->fallback = findNodeTypeOf<BlendToNearestNode>();
     return made;
   }();
-  const auto found = table.byValueType.find(type);
-  return found != table.byValueType.end() && found->second != nullptr ? found->second : table.fallback;
+  const auto found = table->byValueType.find(type);
+  return found != table->byValueType.end() && found->second != nullptr ? found->second : table->fallback;
 }
 
 }  // namespace avatar::behavior

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "animation/AssetResolver.h"
 #include "animation/Clip.h"
@@ -103,13 +102,7 @@ bool chooseClip(NodeEvalContext& context, const SampleAnimClipNode& node, const 
 }
 
 void sampleTags(const std::vector<const animation::TaggedClip*>& tagged, float phase, BehaviorPose& pose) {
-  if (tagged.empty()) return;
-  thread_local std::unordered_map<std::uint64_t, float> sampled;
-  for (const animation::TaggedClip* clip : tagged) {
-    sampled.clear();
-    clip->sampleTags(phase, sampled);
-    for (const auto& [id, value] : sampled) pose.floatTags[id] = value;
-  }
+  for (const animation::TaggedClip* clip : tagged) clip->sampleTags(phase, pose.floatTags);
 }
 
 // Events whose frame the phase passed since the last evaluation, going either way; a

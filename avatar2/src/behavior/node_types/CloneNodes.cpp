@@ -10,6 +10,8 @@
 #include "behavior/PortArrays.h"
 #include "behavior/node_types/NodeClass.h"
 #include "behavior/node_types/PoseNodeContext.h"
+#include "memory/allocator.h"
+#include "platform/no_destructor.h"
 
 namespace avatar::behavior {
 namespace {
@@ -31,9 +33,10 @@ class alignas(8) CloneNode : public NodeInstance {
 
 using ClonePoseNode = CloneNode<PosePointer>;
 
+// Never destroyed; its entries come from the default heap, as the node types' do.
 std::unordered_map<const DataType*, const NodeType*>& cloneTypes() {
-  static std::unordered_map<const DataType*, const NodeType*> table;
-  return table;
+  static platform::NoDestructor<std::unordered_map<const DataType*, const NodeType*>> table;
+  return *table;
 }
 
 bool evaluateClone(NodeEvalContext& context, const ClonePoseNode& node) {
@@ -71,6 +74,7 @@ void registerCloneNodeTypes() {
   cloned.array = vectorArrayAccess<NodeOutputLink>(KYX_NODE_MEMBER_OFFSET(Node, clonedOutputs));
   members.outputs.push_back(std::move(cloned));
   const NodeType* registered = registerNodeClass<Node>(std::move(members), evaluateAs<Node, evaluateClone>);
+  const mem::UntrackedScope untracked;
   if (dataTypeOf<PosePointer> != nullptr) cloneTypes().emplace(dataTypeOf<PosePointer>, registered);
 }
 

@@ -24,12 +24,13 @@ using avatar::behavior::NodeInstance;
 // The node types the walk starts from, in the graph's node order. Float variables are
 // not among them: they are evaluated only when something reads them.
 const std::unordered_set<std::string_view>& sinkTypeNames() {
-  // Kept until the process ends, outside the leak check of the start-up that first compiles.
-  static const std::unordered_set<std::string_view> names = [] {
+  // Never destroyed, outside the leak check of the start-up that first compiles.
+  static const std::unordered_set<std::string_view>* const names = [] {
     mem::UntrackedScope untracked;
-    return std::unordered_set<std::string_view>{"outputJoint", "TransformVariable", "Vec4Variable", "outputChannel"};
+    return new std::unordered_set<std::string_view>{"outputJoint", "TransformVariable", "Vec4Variable",
+                                                    "outputChannel"};
   }();
-  return names;
+  return *names;
 }
 
 }  // namespace

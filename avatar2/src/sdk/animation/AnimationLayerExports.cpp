@@ -13,6 +13,7 @@
 #include "kyxAvatar2/kyxAvatar2_Animation.h"
 #include "kyxAvatar2/kyxAvatar2_Event.h"
 #include "kyxAvatar2/kyxAvatar2_EventTypedSends.h"
+#include "memory/allocator.h"
 #include "profiling/source_log.h"
 #include "sdk/animation/AnimationExportChecks.h"
 #include "sdk/animation/ApiLookups.h"
@@ -69,8 +70,12 @@ kyxAvatar2Result findMoodLayer(kyxAvatar2EntityId id, std::shared_ptr<animation:
 void sendMoodEvent(const avatar::Entity& entity, std::string_view expression) {
   if (entity.getComponent<entity::EventComponent>() == nullptr) return;
   constexpr std::string_view kEvent = "setMood";
-  static events::EventDeclaration declaration{std::string(kEvent), events::kExperimentalPayload};
-  if (!declaration.ensureRegistered()) return;
+  // Never destroyed, and made from the default heap: it outlives the start-up that first sends.
+  static events::EventDeclaration* const declaration = [&] {
+    const mem::UntrackedScope untracked;
+    return new events::EventDeclaration(std::string(kEvent), events::kExperimentalPayload);
+  }();
+  if (!declaration->ensureRegistered()) return;
   const kyxAvatar2StringView name{kEvent.data(), kEvent.size()};
   kyxAvatar2EventId id = 0;
   if (kyxAvatar2Event_GetEventId(&name, &id) != kyxAvatar2Result_Success) return;

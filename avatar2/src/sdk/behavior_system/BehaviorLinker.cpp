@@ -2,6 +2,7 @@
 
 #include "behavior/LinkString.h"
 #include "behavior/Log.h"
+#include "platform/no_destructor.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "string_table/string_table.h"
 
@@ -55,9 +56,9 @@ BehaviorLinker::Id BehaviorLinker::intern(std::string_view name) {
 }
 
 const std::string& BehaviorLinker::nameOf(Id id) const {
-  static const std::string empty;
+  static const platform::NoDestructor<std::string> empty;
   auto found = names_.find(id);
-  return found != names_.end() ? found->second : empty;
+  return found != names_.end() ? found->second : *empty;
 }
 
 std::string_view BehaviorLinker::nodeNameAt(std::size_t index) const {

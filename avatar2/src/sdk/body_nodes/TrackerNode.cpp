@@ -1,5 +1,6 @@
 #include "sdk/body_nodes/TrackerNode.h"
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -38,20 +39,17 @@ constexpr std::array<std::uint64_t, TrackerNode::JointCount> kJointHashes{
     hashNameCStr("RTRig_L_Ankle", kStandardSeed), hashNameCStr("RTRig_R_Ankle", kStandardSeed)};
 
 // The 40 finger joints, left hand first, each hand from the thumb to the little finger.
-const std::vector<std::string_view>& handPoseJointNames() {
-  static const std::vector<std::string_view> names{
-      "RTRig_L_ThumbCarpal", "RTRig_L_ThumbMeta",      "RTRig_L_ThumbProximal",      "RTRig_L_ThumbDistal",
-      "RTRig_L_IndexMeta",   "RTRig_L_IndexProximal",  "RTRig_L_IndexIntermediate",  "RTRig_L_IndexDistal",
-      "RTRig_L_MiddleMeta",  "RTRig_L_MiddleProximal", "RTRig_L_MiddleIntermediate", "RTRig_L_MiddleDistal",
-      "RTRig_L_RingMeta",    "RTRig_L_RingProximal",   "RTRig_L_RingIntermediate",   "RTRig_L_RingDistal",
-      "RTRig_L_PinkyMeta",   "RTRig_L_PinkyProximal",  "RTRig_L_PinkyIntermediate",  "RTRig_L_PinkyDistal",
-      "RTRig_R_ThumbCarpal", "RTRig_R_ThumbMeta",      "RTRig_R_ThumbProximal",      "RTRig_R_ThumbDistal",
-      "RTRig_R_IndexMeta",   "RTRig_R_IndexProximal",  "RTRig_R_IndexIntermediate",  "RTRig_R_IndexDistal",
-      "RTRig_R_MiddleMeta",  "RTRig_R_MiddleProximal", "RTRig_R_MiddleIntermediate", "RTRig_R_MiddleDistal",
-      "RTRig_R_RingMeta",    "RTRig_R_RingProximal",   "RTRig_R_RingIntermediate",   "RTRig_R_RingDistal",
-      "RTRig_R_PinkyMeta",   "RTRig_R_PinkyProximal",  "RTRig_R_PinkyIntermediate",  "RTRig_R_PinkyDistal"};
-  return names;
-}
+constexpr std::array<std::string_view, 40> kHandPoseJointNames{
+    "RTRig_L_ThumbCarpal", "RTRig_L_ThumbMeta",      "RTRig_L_ThumbProximal",      "RTRig_L_ThumbDistal",
+    "RTRig_L_IndexMeta",   "RTRig_L_IndexProximal",  "RTRig_L_IndexIntermediate",  "RTRig_L_IndexDistal",
+    "RTRig_L_MiddleMeta",  "RTRig_L_MiddleProximal", "RTRig_L_MiddleIntermediate", "RTRig_L_MiddleDistal",
+    "RTRig_L_RingMeta",    "RTRig_L_RingProximal",   "RTRig_L_RingIntermediate",   "RTRig_L_RingDistal",
+    "RTRig_L_PinkyMeta",   "RTRig_L_PinkyProximal",  "RTRig_L_PinkyIntermediate",  "RTRig_L_PinkyDistal",
+    "RTRig_R_ThumbCarpal", "RTRig_R_ThumbMeta",      "RTRig_R_ThumbProximal",      "RTRig_R_ThumbDistal",
+    "RTRig_R_IndexMeta",   "RTRig_R_IndexProximal",  "RTRig_R_IndexIntermediate",  "RTRig_R_IndexDistal",
+    "RTRig_R_MiddleMeta",  "RTRig_R_MiddleProximal", "RTRig_R_MiddleIntermediate", "RTRig_R_MiddleDistal",
+    "RTRig_R_RingMeta",    "RTRig_R_RingProximal",   "RTRig_R_RingIntermediate",   "RTRig_R_RingDistal",
+    "RTRig_R_PinkyMeta",   "RTRig_R_PinkyProximal",  "RTRig_R_PinkyIntermediate",  "RTRig_R_PinkyDistal"};
 
 // A half turn about +Y.
 const glm::quat& rootTurn() {
@@ -90,7 +88,8 @@ bool refreshAssets(TrackerNode::State& state, avatar::Entity* entity,
   state.retargetLayer->setWeight(1.0f);
   state.retargetLayer->setAssetResolver(resolver);
   state.handPoseMask =
-      hierarchy ? makeHierarchyMask(*hierarchy, "handPoseMask", handPoseJointNames(), {}, false) : nullptr;
+      hierarchy ? makeHierarchyMask(*hierarchy, "handPoseMask",
+                                    std::vector(kHandPoseJointNames.begin(), kHandPoseJointNames.end()), {}, false) : nullptr;
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "memory/allocator.h"
+#include "platform/no_destructor.h"
 #include "sdk/input/provider_registry.h"
 
 namespace tracking {
@@ -9,14 +11,17 @@ namespace {
 
 using Key = decltype(input::providerKey(kyxAvatar2TrackingDataContext{}));
 
+// Never destroyed: a provider the host never destroyed may still be reached at exit.
+// Its entries come from the default heap, so that it holds nothing of the host's.
 std::map<Key, BodyProviderData*>& table() {
-  static std::map<Key, BodyProviderData*> issued;
-  return issued;
+  static platform::NoDestructor<std::map<Key, BodyProviderData*>> issued;
+  return *issued;
 }
 
 }  // namespace
 
 void registerBodyProviderData(const kyxAvatar2TrackingDataContext& record, BodyProviderData* data) {
+  const mem::UntrackedScope untracked;
   table()[input::providerKey(record)] = data;
 }
 

@@ -1,5 +1,7 @@
 #include "animation/layers/state_layer/StateMachineIds.h"
 
+#include "memory/allocator.h"
+#include "platform/no_destructor.h"
 #include "sdk/animation/FacetLookup.h"
 #include "sdk/animation/animation.h"
 #include "string_table/string_table.h"
@@ -8,8 +10,10 @@ namespace animation {
 
 std::uint64_t stateMachineStringId(std::string_view name) {
   if (Animation* service = findRunningAnimation()) return service->getStringId(name);
-  static StringTable outsideSystem;
-  return outsideSystem.getId(name);
+  // Ids stay valid to the process's end: never destroyed, its names from the default heap.
+  static platform::NoDestructor<StringTable> outsideSystem;
+  const mem::UntrackedScope untracked;
+  return outsideSystem->getId(name);
 }
 
 }  // namespace animation
