@@ -2,6 +2,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/AppRegistries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Clip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ClipBuilder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExactSlerp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Hierarchy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HierarchyIndexer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HierarchyMask.cpp

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "animation/AssetResolver.h"
+#include "animation/ExactSlerp.h"
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "animation/TransformKernels.h"
@@ -158,10 +159,36 @@ void FeatherBlendNode::blendInCharacterSpace(BehaviorPose& basePose, const Behav
   const std::uint8_t* const otherSet = other.setMask.jointMask.data();
   const float* const weights = entry.jointWeights.data();
   CharacterRotations* const rotations = entry.characterRotations.data();
-  // In passes, so that the interpolations, independent of each other, follow one
-  // another without waiting: the parent chains of both poses first (parents come
-  // before their children; a parent just before its child hands its rotations on
-  // without a round trip through memory), ...
+  // The parent chains of both poses joint by joint (parents come before their children;
+  // a parent just before its child hands its rotations on without a round trip through
+  // memory), with the translations and scales that do not wait on rotations; the
+  // interpolated joints gathered, up to 64, for the exact slerps, which then run on
+  // their own one group of eight beside the next; and after them the local rotations
+  // under the blended parents of the joints so far.
+  constexpr std::size_t kGathered = 64;
+  std::size_t pending[kGathered];
+  glm::quat from[kGathered], to[kGathered], blended[kGathered];
+  float pendingWeights[kGathered];
+  std::size_t count = 0;
+  const auto interpolatePending = [&] {
+    if (count == 0) return;
+    kernels::normalizedSlerps(from, to, pendingWeights, blended, count);
+    for (std::size_t k = 0; k < count; ++k) rotations[pending[k]].blended = blended[k];
+    count = 0;
+  };
+  std::size_t settled = 0;  // the joints below have their local rotations
+  const auto settle = [&](std::size_t end) {
+    for (std::size_t n = settled; n < end; ++n) {
+      const std::int32_t parent = parents[n];
+      const __m128 mineBlended = _mm_loadu_ps(&rotations[n].blended.x);
+      _mm_store_ps(&mine[n].rotation.x,
+                   parent >= 0 ? kernels::conjugateTimes(
+                                     _mm_loadu_ps(&rotations[static_cast<std::size_t>(parent)].blended.x),
+                                     mineBlended)
+                               : mineBlended);
+    }
+    settled = end;
+  };
   __m128 chainBase = _mm_setzero_ps();
   __m128 chainOther = _mm_setzero_ps();
   for (std::size_t n = 0; n < jointCount; ++n) {
@@ -179,15 +206,30 @@ void FeatherBlendNode::blendInCharacterSpace(BehaviorPose& basePose, const Behav
       chainBase = kernels::hamiltonProduct(_mm_loadu_ps(&up.base.x), baseLocal);
       chainOther = kernels::hamiltonProduct(_mm_loadu_ps(&up.other.x), otherLocal);
     }
-    _mm_storeu_ps(&rotations[n].base.x, chainBase);
-    _mm_storeu_ps(&rotations[n].other.x, chainOther);
-  }
-  // ... then each joint's blended character rotation (interpolated ones normalised
-  // next) and the other's translation and scale where it takes them, ...
-  for (std::size_t n = 0; n < jointCount; ++n) {
     CharacterRotations& r = rotations[n];
+    _mm_storeu_ps(&r.base.x, chainBase);
+    _mm_storeu_ps(&r.other.x, chainOther);
+    // The blended character rotation (interpolated ones normalised) and the other's
+    // translation and scale where the joint takes them.
     if (interpolates(baseSet[n], otherSet[n], weights[n])) {
-      r.blended = glm::slerp(r.base, r.other, weights[n]);
+      const __m128 h = _mm_set1_ps(weights[n]);
+      const __m128 rest = _mm_set1_ps(1.0f - weights[n]);
+      const auto lerp = [&](const glm::vec4& a, const glm::vec4& b) {
+        return _mm_add_ps(_mm_mul_ps(_mm_load_ps(&a.x), rest), _mm_mul_ps(_mm_load_ps(&b.x), h));
+      };
+      _mm_store_ps(&mine[n].translation.x, lerp(mine[n].translation, theirs[n].translation));
+      _mm_store_ps(&mine[n].scale.x, lerp(mine[n].scale, theirs[n].scale));
+      pending[count] = n;
+      _mm_storeu_ps(&from[count].x, chainBase);
+      _mm_storeu_ps(&to[count].x, chainOther);
+      pendingWeights[count] = weights[n];
+      if (++count == kGathered) {
+        interpolatePending();
+        // Taken back from memory: kept in registers over the call, the chain would wait
+        // on the stack at every joint.
+        chainBase = _mm_loadu_ps(&r.base.x);
+        chainOther = _mm_loadu_ps(&r.other.x);
+      }
     } else if (otherSet[n] != 0 && (baseSet[n] == 0 || weights[n] == 1.0f)) {
       r.blended = r.other;
       mine[n].translation = theirs[n].translation;
@@ -195,27 +237,10 @@ void FeatherBlendNode::blendInCharacterSpace(BehaviorPose& basePose, const Behav
     } else {
       r.blended = r.base;
     }
+    if (count == 0) settle(n + 1);
   }
-  for (std::size_t n = 0; n < jointCount; ++n) {
-    if (!interpolates(baseSet[n], otherSet[n], weights[n])) continue;
-    _mm_storeu_ps(&rotations[n].blended.x, kernels::normalizedOrIdentity(_mm_loadu_ps(&rotations[n].blended.x)));
-    const __m128 h = _mm_set1_ps(weights[n]);
-    const __m128 rest = _mm_set1_ps(1.0f - weights[n]);
-    const auto lerp = [&](const glm::vec4& from, const glm::vec4& to) {
-      return _mm_add_ps(_mm_mul_ps(_mm_load_ps(&from.x), rest), _mm_mul_ps(_mm_load_ps(&to.x), h));
-    };
-    _mm_store_ps(&mine[n].translation.x, lerp(mine[n].translation, theirs[n].translation));
-    _mm_store_ps(&mine[n].scale.x, lerp(mine[n].scale, theirs[n].scale));
-  }
-  // ... and last the local rotations under the blended parents.
-  for (std::size_t n = 0; n < jointCount; ++n) {
-    const std::int32_t parent = parents[n];
-    const __m128 blended = _mm_loadu_ps(&rotations[n].blended.x);
-    _mm_store_ps(&mine[n].rotation.x,
-                 parent >= 0 ? kernels::conjugateTimes(
-                                   _mm_loadu_ps(&rotations[static_cast<std::size_t>(parent)].blended.x), blended)
-                             : blended);
-  }
+  interpolatePending();
+  settle(jointCount);
   blendFloatChannels(base, other, floatWeight);
   basePose.mergeExtraData(otherPose, eventWeight);
 }
