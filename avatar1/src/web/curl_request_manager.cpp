@@ -43,6 +43,9 @@ class CurlRequestManager final : public HttpRequestManager {
       }
       item->completion(status, item->request->takeBody());
       item = active_.erase(item);
+      // A transfer that ended inside the last wait is delivered only now, and with it
+      // the loader may have nothing left in flight: the next wait must not sleep.
+      moved_ = true;
     }
     startFrom(specifications_, kMaxActiveSpecifications, HttpTransferLimits().specificationTimeoutMs);
     startFrom(downloads_, kMaxActiveDownloads, 0);
@@ -51,7 +54,7 @@ class CurlRequestManager final : public HttpRequestManager {
 
   void Wait(int maxMs) override {
     // A request queued since the last poll starts at the next one, without delay; while
-    // bytes keep arriving, libcurl is asked again at once.
+    // bytes keep arriving or completions are delivered, libcurl is asked again at once.
     if (!queuedSincePoll_ && !moved_) moved_ = loader_.Poll(maxMs);
   }
 
@@ -77,7 +80,7 @@ class CurlRequestManager final : public HttpRequestManager {
   std::deque<PendingItem> specifications_, downloads_, queries_;
   std::list<PendingItem> active_;
   bool queuedSincePoll_ = false;
-  bool moved_ = false;  // the last step of the loader received bytes or ended a transfer
+  bool moved_ = false;  // the last poll received bytes, ended a transfer or delivered one
 };
 
 }  // namespace

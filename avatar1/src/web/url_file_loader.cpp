@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kPoolSize = 16;
 constexpr int kPoolRefill = 4;
+// Redirects followed per attempt: a location that redirects to itself, or a longer loop,
+// ends the transfer after this many instead of sending requests without end.
+constexpr long kMaxRedirects = 30;
 
 template <class Value>
 void setOption(CURL* handle, CURLoption option, Value value, const char* detail) {
@@ -33,6 +36,7 @@ void configureTemplate(CURL* handle, const char* detail) {
   setOption(handle, CURLOPT_CONNECTTIMEOUT_MS, HttpTransferLimits().connectTimeoutMs, detail);
   setOption(handle, CURLOPT_ACCEPT_ENCODING, "", detail);
   setOption(handle, CURLOPT_FOLLOWLOCATION, 1L, detail);
+  setOption(handle, CURLOPT_MAXREDIRS, kMaxRedirects, detail);
   setOption(handle, CURLOPT_SSL_VERIFYPEER, 1L, detail);
   // Only the built-in bundle is trusted, not the system's default file and folder.
   setOption(handle, CURLOPT_CAINFO, static_cast<const char*>(nullptr), detail);

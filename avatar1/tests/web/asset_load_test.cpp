@@ -38,6 +38,7 @@ class AssetLoads : public RuntimeAgainstServer {
     writeFile(server.root() / "files" / "9001.tex", zstdTexture());
     writeFile(server.root() / "files" / "9005.tex", zstdTexture());
     writeFile(server.root() / "files" / "9010.tex", zstdTexture());
+    writeFile(server.root() / "files" / "9011.tex", zstdTexture());
     writeFile(server.root() / "files" / "9002.mesh", zstdMesh());
     writeFile(server.root() / "files" / "9004.mesh", Bytes(16, 0x5a));
     RuntimeAgainstServer::SetUp();
@@ -79,6 +80,31 @@ TEST_F(AssetLoads, AKnownLocationIsDownloadedWithoutAQuery) {
   EXPECT_TRUE(requestsFor("/7010").empty());
   EXPECT_EQ(requestsFor("/files/9010.tex", 1u).size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(cached("9010.tex")));
+}
+
+// A download follows at most 30 redirects an attempt: a location that redirects to
+// itself fails each of its six attempts after 31 requests, and the asset, with no graph
+// answer for its id either, arrives null.
+TEST_F(AssetLoads, RedirectsAreFollowedUpToALimit) {
+  const struct {
+    std::uint64_t id;
+    std::uint64_t fileId;
+    const char* path;
+    AvatarAssetType type;
+    std::size_t requests;  // of the path itself
+  } cases[] = {
+      {7011, 9011, "/files/hop1.tex", AvatarAssetType_Texture, 1},  // three redirects, then the file
+      {7012, 9012, "/files/loop.mesh", AvatarAssetType_Invalid, 6 * 31},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    kyxAvatarAsset_PopulateAssetData(c.id, c.fileId, 5, server.httpsUrl(c.path).c_str());
+    EXPECT_EQ(load(c.id), c.type);
+    EXPECT_EQ(requestsFor(c.path, c.requests).size(), c.requests);
+  }
+  EXPECT_EQ(requestsFor("/files/9011.tex", 1u).size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(cached("9011.tex")));
+  EXPECT_FALSE(std::filesystem::exists(cached("9012.mesh")));
 }
 
 TEST_F(AssetLoads, AFileThatDoesNotDecodeLeavesTheCache) {

@@ -17,6 +17,10 @@ constexpr const char* kLocations = R"(
     location /gzip/ { gzip on; gzip_types *; gzip_min_length 0; }
     location = /redirect-plain { return 302 http://127.0.0.1:{http_port}/hello.txt; }
     location = /500 { return 500; }
+    location = /files/hop1.tex { return 302 /files/hop2.tex; }
+    location = /files/hop2.tex { return 302 /files/hop3.tex; }
+    location = /files/hop3.tex { return 302 /files/9011.tex; }
+    location = /files/loop.mesh { return 302 /files/loop.mesh; }
     location = /101 { return 200 '{"avatar":{"body":{"mesh":{"id":"5101","zstd_level_of_detail_five_file_id":"6101","zstd_level_of_detail_five_file_uri":"https://x.test/6101.mesh"}}}}'; }
     location = /102 { return 200 '{"avatar_v2":{"hair":{"mesh":{"id":"5102","zstd_level_of_detail_five_file_id":"6102","zstd_level_of_detail_five_file_uri":"https://x.test/6102.mesh"}}}}'; }
     location = /103 { return 200 '{"error":{"message":"no such user"}}'; }

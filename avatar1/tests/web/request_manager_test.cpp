@@ -108,6 +108,27 @@ TEST_F(RequestManager, AnOversizedDeclaredLengthFailsWithoutReservingIt) {
   EXPECT_EQ(transfers.delivered[0].body, "abc");
 }
 
+// The worker waits after each pass that leaves its tasks waiting. A transfer that ends
+// inside a wait is delivered at the next poll, and then nothing is left in flight to end
+// a further wait: that wait must return at once rather than sleep out its limit.
+TEST_F(RequestManager, AWaitAfterADeliveryReturnsAtOnce) {
+  constexpr int kLongWaitMs = 10000;
+  for (int i = 0; i < 3; ++i) {
+    transfers.get(server.httpsUrl("/hello.txt"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (transfers.delivered.size() < static_cast<std::size_t>(transfers.sent) &&
+           std::chrono::steady_clock::now() < deadline) {
+      transfers.manager->Poll();
+      if (transfers.delivered.size() < static_cast<std::size_t>(transfers.sent))
+        transfers.manager->Wait(kLongWaitMs);
+    }
+    ASSERT_EQ(transfers.delivered[i].status, kyxavatar::kHttpSucceeded);
+    const auto before = std::chrono::steady_clock::now();
+    transfers.manager->Wait(kLongWaitMs);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << "transfer " << i;
+  }
+}
+
 class Loader : public ::testing::Test {
  protected:
   testkit::NginxServer& server = graphServer();

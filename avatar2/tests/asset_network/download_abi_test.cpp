@@ -1,3 +1,4 @@
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -82,6 +83,29 @@ TEST_F(DownloadAbi, AServerOutsideTheBuiltInBundleIsRefused) {
   EXPECT_EQ(info.state, kFailed);
   EXPECT_EQ(info.failureReason, kHttpLoadFailed);
   EXPECT_EQ(info.httpResponseCode, 0);
+}
+
+// A transfer follows at most 30 redirects an attempt. A location that redirects to
+// itself ends each attempt with libcurl's too-many-redirects error and the last reply's
+// 302, a code that allows retries: four attempts of 31 requests, then the load fails.
+TEST_F(DownloadAbi, RedirectsAreFollowedUpToALimit) {
+  EXPECT_EQ(loadToTheEnd(server.httpUrl("/hop1.glb")).state, kClientLoad);  // three redirects
+
+  const kyxAvatar2LoadRequestInfo info = loadToTheEnd(server.httpUrl("/loop.glb"));
+  EXPECT_EQ(info.state, kFailed);
+  EXPECT_EQ(info.failureReason, kHttpLoadFailed);
+  EXPECT_EQ(info.httpResponseCode, 302);
+  EXPECT_TRUE(logged("url file transfer failed: http response code: 302"));
+  EXPECT_TRUE(logged(std::string("error: ") + curl_easy_strerror(CURLE_TOO_MANY_REDIRECTS)));
+  // nginx logs a request just after answering it.
+  std::size_t requests = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  do {
+    requests = 0;
+    for (const std::string& line : server.accessLog())
+      if (line.starts_with("GET /loop.glb ")) ++requests;
+  } while (requests < 4 * 31 && std::chrono::steady_clock::now() < deadline);
+  EXPECT_EQ(requests, 4u * 31u);
 }
 
 }  // namespace

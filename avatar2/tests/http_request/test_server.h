@@ -44,6 +44,10 @@ inline testkit::NginxServer& sharedServer() {
         "location = /no-content { return 204; }\n"
         "location = /auth { return 200 '$http_authorization|$request_method|$http_user_agent'; }\n"
         "location = /to-http { return 302 http://127.0.0.1:{http_port}/hello.txt; }\n"
+        "location = /hop1.glb { return 302 /hop2.glb; }\n"
+        "location = /hop2.glb { return 302 /hop3.glb; }\n"
+        "location = /hop3.glb { return 302 /avatar.glb; }\n"
+        "location = /loop.glb { return 302 /loop.glb; }\n"
         "location /slow/ { limit_rate 64k; }\n"
         "location /slower/ { limit_rate 4k; }\n";
     auto started = startNginx(options);

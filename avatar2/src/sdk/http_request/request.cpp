@@ -105,8 +105,11 @@ std::uint64_t Request::averageSpeed() const {
 std::size_t Request::onBody(char* data, std::size_t size, std::size_t count, void* self) {
   auto& request = *static_cast<Request*>(self);
   const std::size_t bytes = size * count;
+  // As bytes of the body's own type, so that the append is one block copy rather than a
+  // loop converting each byte.
+  const auto* first = reinterpret_cast<const std::uint8_t*>(data);
   try {
-    request.body_.insert(request.body_.end(), data, data + bytes);
+    request.body_.insert(request.body_.end(), first, first + bytes);
   } catch (...) {
     return 0;  // libcurl ends the transfer with a write error
   }

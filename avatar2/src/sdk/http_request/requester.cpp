@@ -20,6 +20,9 @@ namespace {
 constexpr std::array<std::int64_t, 21> kNoRetryCodes = {400, 401, 402, 403, 406, 407, 410, 412, 413, 414, 416,
                                                        417, 418, 424, 431, 451, 505, 507, 508, 510, 511};
 constexpr long kConnectTimeoutSeconds = 5;
+// Redirects followed per attempt: a location that redirects to itself, or a longer loop,
+// ends the transfer after this many instead of sending requests without end.
+constexpr long kMaxRedirects = 30;
 constexpr std::uint64_t kLongestRetryDelaySeconds = 60;
 
 bool isSuccess(CURLcode result, long responseCode) {
@@ -78,6 +81,7 @@ void Requester::configureTemplate(CURL* handle) {
   setOption(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds, detail);
   setOption(handle, CURLOPT_ACCEPT_ENCODING, "", detail);
   setOption(handle, CURLOPT_FOLLOWLOCATION, 1L, detail);
+  setOption(handle, CURLOPT_MAXREDIRS, kMaxRedirects, detail);
   setOption(handle, CURLOPT_SSL_VERIFYPEER, 1L, detail);
   // Only the manager's own bundle is trusted, never the system's certificate store.
   setOption(handle, CURLOPT_CAINFO, static_cast<const char*>(nullptr), detail);
