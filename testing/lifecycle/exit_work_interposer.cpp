@@ -43,11 +43,20 @@ const char* projectLibraryAt(const void* address) {
   return listed(kProjectLibraries, file) ? file : nullptr;
 }
 
+// std::ios_base::Init::~Init, which every file including <iostream> registers: it is the
+// standard library's own and only keeps the count of the streams' users (the last one
+// flushes them), so it is no exit work of the library's.
+bool standardStreamsRelease(const Dl_info& info) {
+  return info.dli_sname != nullptr && std::strcmp(info.dli_sname, "_ZNSt8ios_base4InitD1Ev") == 0 &&
+         projectLibraryAt(info.dli_saddr) == nullptr;
+}
+
 void check(const char* kind, const void* handle, const void* function) {
   const char* library = projectLibraryAt(handle);
   if (library == nullptr) return;
   Dl_info info{};
   dladdr(function, &info);
+  if (standardStreamsRelease(info)) return;
   const auto offset = static_cast<const char*>(function) - static_cast<const char*>(info.dli_fbase);
   const char* where = info.dli_fname != nullptr ? std::strrchr(info.dli_fname, '/') : nullptr;
   const char* known = std::getenv("LIFECYCLE_KNOWN_EXIT_WORK");
