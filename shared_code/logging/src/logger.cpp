@@ -14,9 +14,9 @@ constexpr std::size_t kMessageCapacity = 1536;
 
 // Changed only while the owning library starts or stops, on its main thread. The
 // threshold is read everywhere, so it is atomic (relaxed: it costs a plain load). The
-// sink is never destroyed: a line logged while the process exits still finds it.
-std::uint32_t userCount = 0;
-std::atomic<std::int32_t> currentThreshold{0};
+// sink is never destroyed: a thread of the library may log while the process ends.
+constinit std::uint32_t userCount = 0;
+constinit std::atomic<std::int32_t> currentThreshold{0};
 platform::NoDestructor<Sink> installedSink;
 
 std::int32_t clampedThreshold(Level level) {
