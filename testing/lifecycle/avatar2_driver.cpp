@@ -6,6 +6,7 @@
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
+#include "avatar2_feature_states.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "library_driver.h"
 
@@ -25,6 +26,7 @@ void start(const platform::DynamicLibrary& library) {
   info.maxNetworkUpdateFrequency = 120;
   info.normalWorkerCount = 2;
   info.logLevel = 6;
+  info.flags = avatar2_features::kStartFlags;
   info.allocateCallback = hostCallback<kyxAvatar2AllocateCallback>("avatar2_allocate");
   info.freeCallback = hostCallback<kyxAvatar2FreeCallback>("avatar2_free");
   info.resourceCallback = hostCallback<kyxAvatar2ResourceCallback>("avatar2_on_resource");
@@ -72,7 +74,23 @@ void stop(const platform::DynamicLibrary& library) {
   require(shutdown() == kyxAvatar2Result_Success, "kyxAvatar2_Shutdown failed");
 }
 
-constexpr LibraryState kStates[]{{"entity_loaded_zip", true, enterEntityLoaded}};
+constexpr LibraryState kStates[]{
+    {"entity_loaded_zip", true, enterEntityLoaded},
+    {"body_provider", true, avatar2_features::enterBodyProvider},
+    {"body_provider_tracking", true, avatar2_features::enterBodyProviderTracking},
+    {"body_provider_async", false, avatar2_features::enterBodyProviderAsync, avatar2_features::runFrame},
+    {"lip_sync_provider", true, avatar2_features::enterLipSyncProvider},
+    {"lip_sync_provider_tracking", true, avatar2_features::enterLipSyncProviderTracking},
+    {"input_providers", true, avatar2_features::enterInputProviders},
+    {"behaviors", true, avatar2_features::enterBehaviors},
+    {"behaviors_loading", false, avatar2_features::enterBehaviorsLoading, avatar2_features::runFrame},
+    {"pose_stream_recording", true, avatar2_features::enterPoseStreamRecording},
+    {"pose_stream_playing", true, avatar2_features::enterPoseStreamPlaying},
+    {"end_effector_targets", true, avatar2_features::enterEndEffectorTargets},
+    {"gaze_targets", true, avatar2_features::enterGazeTargets},
+    {"animation_layers", true, avatar2_features::enterAnimationLayers},
+    {"animation_layers_loading", false, avatar2_features::enterAnimationLayersLoading, avatar2_features::runFrame},
+};
 
 }  // namespace
 
