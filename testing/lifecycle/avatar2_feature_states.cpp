@@ -4,15 +4,20 @@
 // another host thread exits.
 #include "avatar2_feature_states.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cstddef>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kyxAvatar2/kyxAvatar2_Animation.h"
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
 #include "kyxAvatar2/kyxAvatar2_Behavior.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
+#include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "kyxAvatar2/kyxAvatar2_Streaming.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 
@@ -20,6 +25,7 @@ namespace lifecycle::avatar2_features {
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr std::int32_t kLoadSucceeded = 7;
 
 using Library = platform::DynamicLibrary;
 
@@ -98,6 +104,32 @@ std::vector<std::uint8_t> recordedBytes(const Library& library, kyxAvatar2Entity
   return bytes;
 }
 
+// "lookUpAnimClip" of "wave" into "sampleAnimClip", blended over the rest pose by a sine.
+constexpr std::string_view kWaveBehavior = R"({"graphs": [{"type": "dataflow",
+  "outputs": [{"name": "pose", "type": "pose"}],
+  "nodes": [{"type": "lookUpAnimClip", "name": "clip", "animClipName": "wave"},
+            {"type": "sampleAnimClip", "name": "wave"}, {"type": "getDefaultPose", "name": "rest"},
+            {"type": "sineOscillator", "name": "sine", "period": 2.0}, {"type": "blendPoseNode", "name": "blend"}],
+  "links": [["clip:outputAnimClip", "wave:inputAnimClip"], ["rest:outputPose", "blend:input0"],
+            ["wave:outputPose", "blend:input1"], ["sine:output", "blend:inputAlpha"], ["blend:output", ":pose"]]}]})";
+
+// The behaviour file, written for one load: the runtime knows it by its URI without the
+// extension. The file goes once it has loaded.
+struct BehaviorFile {
+  std::string path = "/tmp/lifecycle_avatar2_wave_" + std::to_string(getpid()) + ".behavior";
+  std::string name = "file://" + path.substr(0, path.size() - std::string_view(".behavior").size());
+
+  BehaviorFile() {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    require(file != nullptr, "cannot write the behaviour file");
+    const bool written = std::fwrite(kWaveBehavior.data(), 1, kWaveBehavior.size(), file) == kWaveBehavior.size();
+    require(std::fclose(file) == 0 && written, "cannot write the behaviour file");
+  }
+  ~BehaviorFile() { std::remove(path.c_str()); }
+  BehaviorFile(const BehaviorFile&) = delete;
+  BehaviorFile& operator=(const BehaviorFile&) = delete;
+};
+
 }  // namespace
 
 void requireSuccess(kyxAvatar2Result result, const char* what) {
@@ -141,6 +173,20 @@ void enterBehaviors(const Library& library) {
       "the default root behaviour never became the main one");
   requireSuccess(AVATAR2_EXPORT(kyxAvatar2Behavior_SetOutputPose)(entity, 1, "pose"),
                  "kyxAvatar2Behavior_SetOutputPose");
+  // Then a behaviour file of the host's, read and checked against the behaviour schema.
+  const BehaviorFile file;
+  const std::string uri = "file://" + file.path;
+  const kyxAvatar2EntityLoadSettings settings = AVATAR2_EXPORT(kyxAvatar2Entity_DefaultLoadSettings)();
+  kyxAvatar2RequestId request = 0;
+  requireSuccess(AVATAR2_EXPORT(kyxAvatar2Entity_LoadUri)(entity, uri.c_str(), &settings, &request),
+                 "kyxAvatar2Entity_LoadUri");
+  const auto info = AVATAR2_EXPORT(kyxAvatar2Asset_GetLoadRequestInfo);
+  kyxAvatar2LoadRequestInfo state{};
+  runFramesUntil(
+      library, [&] { return info(request, &state) == kyxAvatar2Result_Success && state.state >= kLoadSucceeded; },
+      "the behaviour file never loaded");
+  require(state.state == kLoadSucceeded, "the behaviour file did not load");
+  requireSuccess(setMain(entity, file.name.c_str()), "kyxAvatar2Behavior_SetMainBehavior");
   settle(library);
 }
 
