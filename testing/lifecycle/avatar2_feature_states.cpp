@@ -1,7 +1,5 @@
-// The avatar runtime's animation-side feature states, and the frame and entity helpers
-// every feature state uses. Quiescent states run frames until what they set up has
-// settled; racing ones return while loads are in flight and keep running frames while
-// another host thread exits.
+// The avatar runtime's animation-side feature states. Quiescent states run frames until
+// the runtime has settled; racing ones return while loads are in flight.
 #include "avatar2_feature_states.h"
 
 #include <unistd.h>
@@ -21,10 +19,10 @@
 #include "kyxAvatar2/kyxAvatar2_Streaming.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 
-namespace lifecycle::avatar2_features {
+namespace lifecycle::avatar2 {
 namespace {
 
-constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr int kStreamFrames = 10;
 constexpr std::int32_t kLoadSucceeded = 7;
 
 using Library = platform::DynamicLibrary;
@@ -33,7 +31,7 @@ using Library = platform::DynamicLibrary;
 template <class Done>
 void runFramesUntil(const Library& library, Done done, const char* what) {
   require(pollUntil([&] {
-            runFrame(library);
+            frame(library);
             return done();
           }),
           what);
@@ -136,33 +134,6 @@ void requireSuccess(kyxAvatar2Result result, const char* what) {
   require(result == kyxAvatar2Result_Success, std::string(what) + " answered " + std::to_string(result));
 }
 
-void runFrames(const Library& library, int count) {
-  for (int frame = 0; frame < count; ++frame) runFrame(library);
-}
-
-kyxAvatar2EntityId createEntity(const Library& library, std::uint32_t features) {
-  kyxAvatar2EntityCreateInfo info{};
-  info.features = features;
-  kyxAvatar2EntityId entity = 0;
-  requireSuccess(AVATAR2_EXPORT(kyxAvatar2Entity_Create)(&info, &entity), "kyxAvatar2Entity_Create");
-  return entity;
-}
-
-void settle(const Library& library) {
-  const auto outstanding = AVATAR2_EXPORT(kyxAvatar2Asset_GetNumberOutstandingAssets);
-  runFramesUntil(library, [&] { return outstanding() == 0; }, "the loads never ended");
-  runFrames(library, kSettleFrames);
-}
-
-void runFrame(const Library& library) {
-  requireSuccess(AVATAR2_EXPORT(kyxAvatar2_Update)(kFrameSeconds), "kyxAvatar2_Update");
-  const auto ready = AVATAR2_EXPORT(kyxAvatar2Asset_ResourceReadyToRender);
-  const auto take = hostCallback<std::size_t (*)(kyxAvatar2ResourceId*, std::size_t)>("avatar2_take_loaded");
-  std::array<kyxAvatar2ResourceId, 64> loaded;
-  const std::size_t count = take(loaded.data(), loaded.size());
-  for (std::size_t i = 0; i < count; ++i) (void)ready(loaded[i]);
-}
-
 void enterBehaviors(const Library& library) {
   const kyxAvatar2EntityId entity = animatedAvatar(library, kyxAvatar2EntityFeatures_BehaviorSystem);
   requireSuccess(AVATAR2_EXPORT(kyxAvatar2Behavior_SetBehaviorSystemEnabled)(entity, true),
@@ -175,11 +146,7 @@ void enterBehaviors(const Library& library) {
                  "kyxAvatar2Behavior_SetOutputPose");
   // Then a behaviour file of the host's, read and checked against the behaviour schema.
   const BehaviorFile file;
-  const std::string uri = "file://" + file.path;
-  const kyxAvatar2EntityLoadSettings settings = AVATAR2_EXPORT(kyxAvatar2Entity_DefaultLoadSettings)();
-  kyxAvatar2RequestId request = 0;
-  requireSuccess(AVATAR2_EXPORT(kyxAvatar2Entity_LoadUri)(entity, uri.c_str(), &settings, &request),
-                 "kyxAvatar2Entity_LoadUri");
+  const kyxAvatar2RequestId request = loadUri(library, entity, "file://" + file.path);
   const auto info = AVATAR2_EXPORT(kyxAvatar2Asset_GetLoadRequestInfo);
   kyxAvatar2LoadRequestInfo state{};
   runFramesUntil(
@@ -197,7 +164,7 @@ void enterBehaviorsLoading(const Library& library) {
                                 kyxAvatar2EntityFeature_DefaultAnimationPackages);
   requireSuccess(AVATAR2_EXPORT(kyxAvatar2Behavior_SetBehaviorSystemEnabled)(entity, true),
                  "kyxAvatar2Behavior_SetBehaviorSystemEnabled");
-  runFrame(library);
+  frame(library);
 }
 
 void enterPoseStreamRecording(const Library& library) {
@@ -212,8 +179,8 @@ void enterPoseStreamPlaying(const Library& library) {
   requireSuccess(AVATAR2_EXPORT(kyxAvatar2Streaming_RecordStart)(sender), "kyxAvatar2Streaming_RecordStart");
   requireSuccess(AVATAR2_EXPORT(kyxAvatar2Streaming_PlaybackStart)(receiver), "kyxAvatar2Streaming_PlaybackStart");
   const auto feed = AVATAR2_EXPORT(kyxAvatar2Streaming_DeserializeRecording);
-  for (int frame = 0; frame < kSettleFrames; ++frame) {
-    runFrame(library);
+  for (int step = 0; step < kStreamFrames; ++step) {
+    frame(library);
     const std::vector<std::uint8_t> bytes = recordedBytes(library, sender);
     if (!bytes.empty()) (void)feed(receiver, bytes.data(), bytes.size());
   }
@@ -251,7 +218,7 @@ void enterAnimationLayersLoading(const Library& library) {
   // A second avatar whose model and packages are still on their way.
   createEntity(library, kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_LoadDefaultModel |
                             kyxAvatar2EntityFeature_DefaultAnimationPackages);
-  runFrame(library);
+  frame(library);
 }
 
-}  // namespace lifecycle::avatar2_features
+}  // namespace lifecycle::avatar2

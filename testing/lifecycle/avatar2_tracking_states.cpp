@@ -14,10 +14,12 @@
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "kyxAvatar2/kyxAvatar2_Tracking.h"
 
-namespace lifecycle::avatar2_features {
+namespace lifecycle::avatar2 {
 namespace {
 
 using Library = platform::DynamicLibrary;
+
+constexpr int kAsyncFrames = 10;
 
 // The body library, loaded from the runtime's own folder so that the runtime's load of
 // it by name finds it; kept loaded as a host that ships it beside the runtime does.
@@ -58,7 +60,6 @@ void trackWithBodyProvider(const Library& library, kyxAvatar2BodyProviderCreateF
       createEntity(library, kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_LoadDefaultModel);
   requireSuccess(AVATAR2_EXPORT(kyxAvatar2Tracking_SetBodyTrackingContext)(entity, &tracked),
                  "kyxAvatar2Tracking_SetBodyTrackingContext");
-  settle(library);
 }
 
 kyxAvatar2LipSyncProviderHandle createLipSyncProvider(const Library& library) {
@@ -81,10 +82,15 @@ void enterBodyProvider(const Library& library) {
   settle(library);
 }
 
-void enterBodyProviderTracking(const Library& library) { trackWithBodyProvider(library, 0); }
+void enterBodyProviderTracking(const Library& library) {
+  trackWithBodyProvider(library, 0);
+  settle(library);
+}
 
+// Every frame hands the next pose query to a worker: the runtime never settles.
 void enterBodyProviderAsync(const Library& library) {
   trackWithBodyProvider(library, kyxAvatar2BodyProviderCreateFlag_RunAsync);
+  for (int step = 0; step < kAsyncFrames; ++step) frame(library);
 }
 
 void enterLipSyncProvider(const Library& library) {
@@ -126,4 +132,4 @@ void enterInputProviders(const Library& library) {
   settle(library);
 }
 
-}  // namespace lifecycle::avatar2_features
+}  // namespace lifecycle::avatar2

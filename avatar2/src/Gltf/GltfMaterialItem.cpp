@@ -7,6 +7,7 @@
 
 #include "Gltf/GltfImageItem.h"
 #include "logger/logger.h"
+#include "platform/no_destructor.h"
 #include "profiling/named_scope.h"
 
 namespace gltf {
@@ -101,7 +102,7 @@ std::vector<MaterialExtension> readExtensions(const gltf::Model& model, const ti
 }
 
 std::mutex defaultMaterialMutex;
-std::shared_ptr<MaterialItem> sharedDefaultMaterial;
+platform::NoDestructor<std::shared_ptr<MaterialItem>> sharedDefaultMaterial;
 
 }  // namespace
 
@@ -199,19 +200,19 @@ AssetResult GltfMaterialItem::copyEntry(std::uint32_t extension, std::uint32_t e
 
 void createDefaultMaterial(IAssetIdSource& idSource) {
   std::lock_guard lock(defaultMaterialMutex);
-  if (sharedDefaultMaterial) return;
-  sharedDefaultMaterial = std::make_shared<GltfMaterialItem>(idSource.nextAssetId(), "MaterialItem_default_material_",
+  if (*sharedDefaultMaterial) return;
+  *sharedDefaultMaterial = std::make_shared<GltfMaterialItem>(idSource.nextAssetId(), "MaterialItem_default_material_",
                                                              0, std::vector<MaterialTexture>{});
 }
 
 void releaseDefaultMaterial() {
   std::lock_guard lock(defaultMaterialMutex);
-  sharedDefaultMaterial.reset();
+  sharedDefaultMaterial->reset();
 }
 
 std::shared_ptr<MaterialItem> defaultMaterial() {
   std::lock_guard lock(defaultMaterialMutex);
-  return sharedDefaultMaterial;
+  return *sharedDefaultMaterial;
 }
 
 }  // namespace asset

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "logger/logger.h"
+#include "platform/no_destructor.h"
 
 namespace avatarSystem {
 
@@ -78,8 +79,8 @@ void SystemLock::unlock() {
 }
 
 SystemLock& systemLock() {
-  static SystemLock lock(platform::monotonicClock());
-  return lock;
+  static platform::NoDestructor<SystemLock> lock(platform::monotonicClock());
+  return *lock;
 }
 
 void acquireWithContentionReport(SystemLock& lock) {

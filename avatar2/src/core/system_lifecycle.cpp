@@ -44,20 +44,6 @@ kyxAvatar2Result runSetup(const kyxAvatar2InitializeInfo& initInfo) {
   }
 }
 
-// A context the host never shut down goes when the library is unloaded or the process
-// ends, the way a shut-down takes it: the workers are joined before any facet goes.
-// The guard is made at the end of the first successful start-up, after the statics that
-// start-up builds (the entity map and module state, the loader's and the load
-// requests' tables, the registries), so it is destroyed before them, while they still
-// hold what the facets' destructors use.
-struct ExitTeardown {
-  ~ExitTeardown() {
-    if (systemState().context) (void)shutdown();
-  }
-};
-
-void armExitTeardown() { static const ExitTeardown guard; }
-
 }  // namespace
 
 kyxAvatar2Result initialize(const kyxAvatar2InitializeInfo& initInfo) {
@@ -77,7 +63,6 @@ kyxAvatar2Result initialize(const kyxAvatar2InitializeInfo& initInfo) {
     return result;
   }
 
-  armExitTeardown();
   SystemLockGuard lock(isMainThreadCheckDisabled());
   state.initialized = true;
   const avatar::context::ContextInfo& info = state.context->info();

@@ -3,14 +3,16 @@
 #include <unistd.h>
 
 #include "core/system_state_internal.h"
+#include "platform/no_destructor.h"
 
 namespace avatarSystem {
 
 namespace detail {
 
 SystemState& systemState() {
-  static SystemState state;
-  return state;
+  // Never destroyed: the context a host never shut down stays whole while the process ends.
+  static platform::NoDestructor<SystemState> state;
+  return *state;
 }
 
 std::int32_t currentThreadId() {

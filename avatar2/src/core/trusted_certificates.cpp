@@ -3,13 +3,14 @@
 #include <mutex>
 
 #include "ca_bundle/ca_bundle.h"
+#include "platform/no_destructor.h"
 
 namespace avatarSystem {
 
 namespace {
 
 std::mutex replacementMutex;
-std::optional<std::string> replacement;
+platform::NoDestructor<std::optional<std::string>> replacement;
 
 std::string builtInBundle() {
   ca_bundle::Bundle bundle = ca_bundle::loadMinCaBundle();
@@ -23,14 +24,14 @@ std::string builtInBundle() {
 std::string trustedCertificates() {
   {
     std::lock_guard guard(replacementMutex);
-    if (replacement) return *replacement;
+    if (*replacement) return **replacement;
   }
   return builtInBundle();
 }
 
 void replaceTrustedCertificates(std::optional<std::string> pem) {
   std::lock_guard guard(replacementMutex);
-  replacement = std::move(pem);
+  *replacement = std::move(pem);
 }
 
 }  // namespace avatarSystem

@@ -5,6 +5,7 @@
 #include <shared_mutex>
 #include <vector>
 
+#include "platform/no_destructor.h"
 #include "profiling/source_log.h"
 
 namespace object {
@@ -21,8 +22,8 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry instance;
-  return instance;
+  static platform::NoDestructor<Registry> instance;
+  return *instance;
 }
 
 }  // namespace

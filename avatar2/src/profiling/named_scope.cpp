@@ -1,45 +1,25 @@
 #include "profiling/named_scope.h"
 
+#include <type_traits>
+
 namespace avatarSystem::profiling {
 namespace {
 
-// Made on the thread's first scope and freed by its exit clean-up. The pointer and the
-// flag are plain data, readable after that clean-up has run: the process's end runs
-// the main thread's clean-up before the library's own, which may still open scopes
-// (a context the host never shut down goes then); those scopes are not recorded.
-constinit thread_local ScopeStack* tScopeStack = nullptr;
-constinit thread_local bool tScopeStackFreed = false;
+static_assert(std::is_trivially_destructible_v<ScopeStack>, "a thread's scope stack needs no clean-up at its end");
 
-struct ScopeStackRelease {
-  ~ScopeStackRelease() {
-    tScopeStack->~ScopeStack();
-    std::free(tScopeStack);
-    tScopeStack = nullptr;
-    tScopeStackFreed = true;
-  }
-};
-
-ScopeStack* scopeStack() {
-  if (tScopeStack == nullptr && !tScopeStackFreed) {
-    void* storage = std::malloc(sizeof(ScopeStack));
-    if (!storage) throw std::bad_alloc();
-    tScopeStack = new (storage) ScopeStack();
-    thread_local const ScopeStackRelease release;
-  }
-  return tScopeStack;
-}
+constinit thread_local ScopeStack tScopeStack;
+constinit thread_local bool tScopeStackUsed = false;
 
 }  // namespace
 
 NamedScope::NamedScope(const char* name, const char* file, std::int32_t line)
     : name_(name), file_(file), line_(line) {
-  if (ScopeStack* stack = scopeStack()) stack->push_back(this);
+  tScopeStackUsed = true;
+  tScopeStack.push(this);
 }
 
-NamedScope::~NamedScope() {
-  if (tScopeStack != nullptr) tScopeStack->pop_back();
-}
+NamedScope::~NamedScope() { tScopeStack.pop(); }
 
-const ScopeStack* currentScopeStack() { return tScopeStack; }
+const ScopeStack* currentScopeStack() { return tScopeStackUsed ? &tScopeStack : nullptr; }
 
 }  // namespace avatarSystem::profiling

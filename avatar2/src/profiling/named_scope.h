@@ -1,34 +1,39 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <deque>
-#include <new>
 
 namespace avatarSystem::profiling {
 
 class NamedScope;
 
-// Storage straight from malloc and free: opening a scope never reaches the runtime's
-// allocation hooks and is never counted by leak tracking.
-template <class T>
-struct HeapAllocator {
-  using value_type = T;
-  HeapAllocator() = default;
-  template <class U>
-  HeapAllocator(const HeapAllocator<U>&) noexcept {}
-  T* allocate(std::size_t count) {
-    if (void* block = std::malloc(count * sizeof(T))) return static_cast<T*>(block);
-    throw std::bad_alloc();
-  }
-  void deallocate(T* block, std::size_t) noexcept { std::free(block); }
-  template <class U>
-  bool operator==(const HeapAllocator<U>&) const noexcept { return true; }
-};
+// The open scopes of one thread, outermost first: the first kCapacity of them; deeper
+// ones are counted but not recorded. Plain data, so that a thread keeps it without any
+// clean-up at its end and opening a scope never allocates. Nothing in the runtime
+// reads it: it is there for a debugger or an external profiler.
+class ScopeStack {
+ public:
+  static constexpr std::size_t kCapacity = 64;
 
-// The open scopes of one thread, innermost last. Nothing in the runtime reads it: it
-// is there for a debugger or an external profiler.
-using ScopeStack = std::deque<const NamedScope*, HeapAllocator<const NamedScope*>>;
+  const NamedScope* const* begin() const { return scopes_; }
+  const NamedScope* const* end() const { return scopes_ + size(); }
+  std::size_t size() const { return depth_ < kCapacity ? depth_ : kCapacity; }
+  bool empty() const { return depth_ == 0; }
+  // The innermost recorded scope; the stack is not empty.
+  const NamedScope* back() const { return scopes_[size() - 1]; }
+  // Scopes open, recorded or not.
+  std::size_t depth() const { return depth_; }
+
+  void push(const NamedScope* scope) {
+    if (depth_ < kCapacity) scopes_[depth_] = scope;
+    ++depth_;
+  }
+  void pop() { --depth_; }
+
+ private:
+  const NamedScope* scopes_[kCapacity]{};
+  std::size_t depth_ = 0;
+};
 
 // A named region of code on the opener's stack, pushed on the calling thread's scope
 // stack for its lifetime.

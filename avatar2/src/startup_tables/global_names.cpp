@@ -1,8 +1,11 @@
 #include "startup_tables/global_names.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "platform/no_destructor.h"
 
 namespace startup_tables {
 
@@ -24,16 +27,17 @@ const std::array<std::string_view, 64> standardJointNames{
 
 namespace {
 
-const std::unordered_set<std::string_view> twoCharacterOperators{"==", "!=", ">=", "<=", "&&", "||"};
+const platform::NoDestructor<const std::unordered_set<std::string_view>> twoCharacterOperators(
+    std::initializer_list<std::string_view>{"==", "!=", ">=", "<=", "&&", "||"});
 
-const std::unordered_set<std::string_view> redactedParameters{
+const platform::NoDestructor<const std::unordered_set<std::string_view>> redactedParameters(std::initializer_list<std::string_view>{
     "access_token", "Authorization", "access-token", "accessToken", "api_key", "api-key", "apiKey",
     "app_secret", "auth", "auth_code", "auth_token", "auth-token", "authToken", "client_secret", "code",
     "cookie", "credential", "credentials", "id_token", "jwt", "key", "nonce", "oauth_token",
     "oauth_verifier", "otp", "pass", "passcode", "passwd", "password", "pin", "private_key", "pwd",
     "refresh_token", "saml_response", "SAMLResponse", "secret", "session", "session_id", "session_key",
     "session_secret", "session_token", "sessionToken", "sig", "signature", "signed_token", "ticket",
-    "token", "user_token", "x-auth-token"};
+    "token", "user_token", "x-auth-token"});
 
 struct ModifierRange {
   std::int32_t first, last;
@@ -57,7 +61,7 @@ std::unordered_map<std::int32_t, float> makeChannelModifiers() {
   return modifiers;
 }
 
-const std::unordered_map<std::int32_t, float> channelModifiers = makeChannelModifiers();
+const platform::NoDestructor<const std::unordered_map<std::int32_t, float>> channelModifiers(makeChannelModifiers());
 
 }  // namespace
 
@@ -66,13 +70,13 @@ std::int32_t standardJointIndex(std::string_view name) {
   return found == standardJointNames.end() ? -1 : static_cast<std::int32_t>(found - standardJointNames.begin());
 }
 
-bool isTwoCharacterOperator(std::string_view text) { return twoCharacterOperators.contains(text); }
+bool isTwoCharacterOperator(std::string_view text) { return twoCharacterOperators->contains(text); }
 
-bool isRedactedParameter(std::string_view name) { return redactedParameters.contains(name); }
+bool isRedactedParameter(std::string_view name) { return redactedParameters->contains(name); }
 
 std::optional<float> channelModifier(std::int32_t channelIndex) {
-  const auto found = channelModifiers.find(channelIndex);
-  if (found == channelModifiers.end()) return std::nullopt;
+  const auto found = channelModifiers->find(channelIndex);
+  if (found == channelModifiers->end()) return std::nullopt;
   return found->second;
 }
 

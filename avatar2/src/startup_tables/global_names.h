@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-// Constant texts and lookup tables that exist for the whole life of the library.
+// Constant texts and lookup tables, built when the library is loaded and never destroyed.
 namespace startup_tables {
 
 // The "category" of every error record the logger bridge writes.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "memory/allocator.h"
 #include "profiling/named_scope.h"
 #include "profiling/thread_name.h"
 #include "task_system/task_log.h"
@@ -110,7 +111,12 @@ void MultiQueueTaskExecutor::enqueue(TaskWrapper entry) {
 
 void MultiQueueTaskExecutor::taskThread(std::size_t groupIndex) {
   KYX_NAMED_SCOPE("taskThread");
-  utils::setCurrentThreadName("Avatar Task Thread: " + groups_[groupIndex].name);
+  {
+    // A worker may start after the start-up has returned: nothing of its own start
+    // reaches the host's hooks.
+    const mem::UntrackedScope untracked;
+    utils::setCurrentThreadName("Avatar Task Thread: " + groups_[groupIndex].name);
+  }
   TaskQueueInterface& queue = *queues_[groupIndex];
   TaskBatch batch;
   try {

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "core/type_traits.h"
+#include "memory/default_heap_allocator.h"
 #include "task_system/task_wrapper.h"
 
 namespace avatar::task {
 
 using TaskAddedCallback = std::function<void()>;
-using TaskBatch = std::deque<TaskWrapper>;
+// What a worker takes from its queue at once; kept by the worker for its whole life, so
+// from the default heap.
+using TaskBatch = std::deque<TaskWrapper, mem::DefaultHeapAllocator<TaskWrapper>>;
 
 // A queue of task entries shared by the workers of one group.
 class TaskQueueInterface : type_traits::NonCopyable, type_traits::NonMovable {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace avatarSystem::profiling {
 namespace {
@@ -38,25 +41,39 @@ TEST(NamedScope, EachThreadHasItsOwnStack) {
   EXPECT_EQ(openScopes(), std::vector<std::string>{"main"});
 }
 
-// Opens a scope from a thread's exit clean-up, after the thread's scope stack is gone,
-// as the library's own clean-up does on the main thread at the end of the process.
-std::atomic<bool> lateScopeSawNoStack{false};
+TEST(NamedScope, ScopesDeeperThanTheCapacityAreCountedButNotRecorded) {
+  std::thread([] {
+    constexpr std::size_t kDeeper = ScopeStack::kCapacity + 6;
+    std::function<void(std::size_t)> open = [&](std::size_t depth) {
+      KYX_NAMED_SCOPE("nested");
+      if (depth < kDeeper) return open(depth + 1);
+      EXPECT_EQ(currentScopeStack()->depth(), kDeeper);
+      EXPECT_EQ(currentScopeStack()->size(), ScopeStack::kCapacity);
+    };
+    open(1);
+    KYX_NAMED_SCOPE("after");
+    EXPECT_EQ(openScopes(), std::vector<std::string>{"after"}) << "the unrecorded scopes closed in step";
+  }).join();
+}
+
+// A thread's exit clean-up (another thread-local's destructor) still opens scopes: the
+// stack is plain data that no clean-up of its own ever takes away.
+std::atomic<bool> lateScopeRecorded{false};
 
 struct OpensScopeAtThreadExit {
   ~OpensScopeAtThreadExit() {
     KYX_NAMED_SCOPE("late");
-    lateScopeSawNoStack = currentScopeStack() == nullptr;
+    lateScopeRecorded = openScopes() == std::vector<std::string>{"late"};
   }
 };
 
-TEST(NamedScope, AScopeOpenedAfterTheThreadsCleanUpIsNotRecorded) {
+TEST(NamedScope, AScopeOpenedFromAThreadsExitCleanUpIsRecorded) {
   std::thread([] {
-    // Made before the first scope, so destroyed after the stack is freed.
+    KYX_NAMED_SCOPE("early");
     thread_local OpensScopeAtThreadExit late;
     (void)late;
-    KYX_NAMED_SCOPE("early");
   }).join();
-  EXPECT_TRUE(lateScopeSawNoStack);
+  EXPECT_TRUE(lateScopeRecorded);
 }
 
 }  // namespace

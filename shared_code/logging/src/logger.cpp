@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/no_destructor.h"
 #include "source_stem.h"
 
 namespace logger {
@@ -12,10 +13,11 @@ namespace {
 constexpr std::size_t kMessageCapacity = 1536;
 
 // Changed only while the owning library starts or stops, on its main thread. The
-// threshold is read everywhere, so it is atomic (relaxed: it costs a plain load).
-std::uint32_t userCount = 0;
-std::atomic<std::int32_t> currentThreshold{0};
-Sink installedSink;
+// threshold is read everywhere, so it is atomic (relaxed: it costs a plain load). The
+// sink is never destroyed: a thread of the library may log while the process ends.
+constinit std::uint32_t userCount = 0;
+constinit std::atomic<std::int32_t> currentThreshold{0};
+platform::NoDestructor<Sink> installedSink;
 
 std::int32_t clampedThreshold(Level level) {
   auto value = static_cast<std::int32_t>(level);
@@ -42,8 +44,8 @@ void report(Level level, const char* file, std::int32_t line, const char* format
   }
 
   if (userCount == 0 && level < Level::Error) level = Level::Error;
-  if (userCount != 0 && installedSink)
-    installedSink(level, buffer, file ? file : "", line);
+  if (userCount != 0 && *installedSink)
+    (*installedSink)(level, buffer, file ? file : "", line);
   else
     consoleSink(level, buffer);
 }
@@ -53,7 +55,7 @@ bool start() {
     ++userCount;
     return false;
   }
-  installedSink = nullptr;
+  *installedSink = nullptr;
   userCount = 1;
   if (currentThreshold.load(std::memory_order_relaxed) == 0)
     currentThreshold.store(4, std::memory_order_relaxed);
@@ -66,7 +68,7 @@ bool stop() {
     --userCount;
     return false;
   }
-  installedSink = nullptr;
+  *installedSink = nullptr;
   userCount = 0;
   currentThreshold.store(0, std::memory_order_relaxed);
   return true;
@@ -76,7 +78,7 @@ bool isStarted() { return userCount != 0; }
 
 bool setSink(Sink sink) {
   if (userCount == 0) return false;
-  installedSink = std::move(sink);
+  *installedSink = std::move(sink);
   return true;
 }
 

@@ -1,4 +1,5 @@
 #include "sdk/asset/loader_state.h"
+#include "platform/no_destructor.h"
 
 #include <memory>
 
@@ -7,8 +8,8 @@ namespace asset_loader {
 namespace {
 
 std::unique_ptr<LoaderState>& instance() {
-  static std::unique_ptr<LoaderState> state;
-  return state;
+  static platform::NoDestructor<std::unique_ptr<LoaderState>> state;
+  return *state;
 }
 
 }  // namespace

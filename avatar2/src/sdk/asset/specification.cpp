@@ -17,6 +17,7 @@
 #include "sdk/asset/specification_module.h"
 #include "sdk/asset/specification_task.h"
 #include "sdk/events/event_system.h"
+#include "platform/no_destructor.h"
 
 namespace asset::specification {
 
@@ -25,8 +26,8 @@ namespace lr = asset::load_request;
 namespace {
 
 std::unique_ptr<ModuleState>& heldState() {
-  static std::unique_ptr<ModuleState> state;
-  return state;
+  static platform::NoDestructor<std::unique_ptr<ModuleState>> state;
+  return *state;
 }
 
 // Asset profiles by quality (rows) and platform 1, 2, then 3 to 5 (columns).
@@ -97,8 +98,8 @@ void ModuleEvents::registerAll() {
 }
 
 std::shared_mutex& moduleLock() {
-  static std::shared_mutex lock;
-  return lock;
+  static platform::NoDestructor<std::shared_mutex> lock;
+  return *lock;
 }
 
 ModuleState* moduleState() { return heldState().get(); }

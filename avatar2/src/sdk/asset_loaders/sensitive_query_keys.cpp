@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/no_destructor.h"
+
 namespace avatar {
 
 namespace {
@@ -27,15 +29,15 @@ std::string lowered(std::string_view text) {
   return result;
 }
 
-// Built when the library loads, read-only afterwards.
-const std::unordered_set<std::string> kLoweredKeys = [] {
+// Built when the library loads, read-only afterwards, never destroyed.
+const platform::NoDestructor<const std::unordered_set<std::string>> kLoweredKeys([] {
   std::unordered_set<std::string> keys;
   for (std::string_view key : kSensitiveKeys) keys.insert(lowered(key));
   return keys;
-}();
+}());
 
 }  // namespace
 
-bool isSensitiveQueryKey(std::string_view name) { return kLoweredKeys.contains(lowered(name)); }
+bool isSensitiveQueryKey(std::string_view name) { return kLoweredKeys->contains(lowered(name)); }
 
 }  // namespace avatar

@@ -1,4 +1,5 @@
 #include "sdk/debug/debug_draw_list.h"
+#include "platform/no_destructor.h"
 
 namespace debug {
 
@@ -8,8 +9,8 @@ void DebugDrawList::update(float frameTime) {
 }
 
 DebugDrawList& getDebugDrawList() {
-  static DebugDrawList list;
-  return list;
+  static platform::NoDestructor<DebugDrawList> list;
+  return *list;
 }
 
 void drawDebugLine(std::int32_t value, const float start[3], const float end[3], const float colour[4],

@@ -9,6 +9,7 @@
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/entity/EntityEvents.h"
 #include "sdk/manifest/manifest.h"
+#include "platform/no_destructor.h"
 
 namespace entity {
 
@@ -27,8 +28,8 @@ struct ModuleState {
 };
 
 std::optional<ModuleState>& moduleState() {
-  static std::optional<ModuleState> state;
-  return state;
+  static platform::NoDestructor<std::optional<ModuleState>> state;
+  return *state;
 }
 
 // Counts the module's start-ups, so that a load started by an earlier one is told apart.
@@ -74,8 +75,8 @@ bool shutdownEntitySystem() {
 bool isEntitySystemBuilt() { return moduleState().has_value(); }
 
 EntityMap& entityMap() {
-  static EntityMap map;
-  return map;
+  static platform::NoDestructor<EntityMap> map;
+  return *map;
 }
 
 const EntityModuleFacets& moduleFacets() { return builtState().facets; }

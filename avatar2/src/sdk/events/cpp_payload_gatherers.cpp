@@ -72,11 +72,12 @@ GatheredPayload gatherMatrix4(const std::any& holder) {
 
 }  // namespace
 
-const std::unordered_map<std::type_index, PayloadGatherer> cppPayloadGatherers{
-    {typeid(glm::vec2), &gatherVector2},       {typeid(glm::vec3), &gatherVector3},
-    {typeid(glm::vec4), &gatherVector4},       {typeid(glm::quat), &gatherQuaternion},
-    {typeid(math::Transform), &gatherTransform}, {typeid(glm::mat4), &gatherMatrix4},
-};
+const std::unordered_map<std::type_index, PayloadGatherer>& cppPayloadGatherers =
+    *new const std::unordered_map<std::type_index, PayloadGatherer>{
+        {typeid(glm::vec2), &gatherVector2},       {typeid(glm::vec3), &gatherVector3},
+        {typeid(glm::vec4), &gatherVector4},       {typeid(glm::quat), &gatherQuaternion},
+        {typeid(math::Transform), &gatherTransform}, {typeid(glm::mat4), &gatherMatrix4},
+    };
 
 std::optional<GatheredPayload> gatherCppPayload(const std::any& holder) {
   const auto found = cppPayloadGatherers.find(holder.type());

@@ -24,7 +24,7 @@ struct GatheredPayload {
 using PayloadGatherer = GatheredPayload (*)(const std::any& holder);
 
 // By the held native type; built once when the library loads.
-extern const std::unordered_map<std::type_index, PayloadGatherer> cppPayloadGatherers;
+extern const std::unordered_map<std::type_index, PayloadGatherer>& cppPayloadGatherers;
 
 // The gatherer's bytes for a holder whose type has one; none for any other.
 std::optional<GatheredPayload> gatherCppPayload(const std::any& holder);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "logger/logger.h"
@@ -13,7 +14,8 @@ namespace {
 
 using ExperimentalSinks = std::unordered_map<EventId, std::vector<std::shared_ptr<EventSink>>, EventIdHash>;
 
-// A process that ends with the event system running tears it down the same way.
+// Made by the start-up and destroyed by the shut-down, never at exit: a process that
+// ends with the event system running leaves it whole for the threads still using it.
 // Members are destroyed in reverse order: the experimental subscriptions leave the
 // experimental broadcaster while it still exists, and the string table goes last.
 struct Globals {
@@ -26,7 +28,7 @@ struct Globals {
   std::unordered_map<const void*, ExperimentalSinks> experimental;
 };
 
-std::unique_ptr<Globals> globals;
+constinit Globals* globals = nullptr;
 std::atomic<bool> initialized{false};
 std::atomic<std::uint64_t> generation{0};
 
@@ -34,7 +36,7 @@ std::atomic<std::uint64_t> generation{0};
 
 void initializeEventSystem() {
   if (globals) shutdownEventSystem();
-  globals = std::make_unique<Globals>();
+  globals = new Globals();
   openPayloadBlocks();
   ++generation;
   initialized = true;
@@ -42,7 +44,7 @@ void initializeEventSystem() {
 
 void shutdownEventSystem() {
   initialized = false;
-  globals.reset();
+  delete std::exchange(globals, nullptr);
   closePayloadBlocks();
 }
 

@@ -19,15 +19,15 @@ ManagerSettings clamped(std::int64_t sendLimit, std::int64_t receiveLimit, std::
 
 }  // namespace
 
+// libcurl's globals are set up once and never cleaned up: a transfer may still run on
+// the network thread while the process ends.
 Manager::Globals::Globals() {
   logger::start();
-  curl_global_init(CURL_GLOBAL_ALL);
+  static const bool curlReady = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
+  (void)curlReady;
 }
 
-Manager::Globals::~Globals() {
-  curl_global_cleanup();
-  logger::stop();
-}
+Manager::Globals::~Globals() { logger::stop(); }
 
 Manager::Manager(std::string_view certificateBundle, ManagerSettings settings, std::uint32_t maxUpdateFrequency,
                  const platform::Clock& clock)

@@ -110,7 +110,8 @@ class Manager final : public IManager, public Facet<IManager> {
   void cancelMatching(Matches&& matches);
   bool hasWork() const { return !pending_.empty() || !active_.empty() || !retrying_.empty(); }
 
-  // The logging facade and libcurl's global state, for the manager's whole life.
+  // The logging facade for the manager's whole life, and libcurl's global state (set up
+  // by the first manager, never cleaned up).
   struct Globals {
     Globals();
     ~Globals();

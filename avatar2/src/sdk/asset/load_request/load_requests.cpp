@@ -6,6 +6,7 @@
 
 #include "logger/logger.h"
 #include "sdk/asset/send_event.h"
+#include "platform/no_destructor.h"
 
 namespace asset::load_request {
 
@@ -21,8 +22,8 @@ struct Table {
 };
 
 std::unique_ptr<Table>& table() {
-  static std::unique_ptr<Table> instance;
-  return instance;
+  static platform::NoDestructor<std::unique_ptr<Table>> instance;
+  return *instance;
 }
 
 LoadRequestInfo* find(kyxAvatar2RequestId id) {
