@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <thread>
 
 #include "host_allocator.h"
 #include "log_capture.h"
+#include "memory/default_heap_allocator.h"
 
 namespace mem {
 namespace {
@@ -119,6 +121,21 @@ TEST_F(Allocator, UntrackedBlocksBypassTheHostAndTheLeakCheck) {
   release(tracked);
   EXPECT_EQ(checkLeaks(), kyxAvatar2Result_Success) << "the kept block is not a leak";
   release(kept);
+}
+
+TEST_F(Allocator, DefaultHeapContainersNeverReachTheHost) {
+  ASSERT_EQ(hook(host, true), kyxAvatar2Result_Success);
+  std::deque<std::uint64_t, DefaultHeapAllocator<std::uint64_t>> kept;
+  const std::uint64_t hostBlocks = host.allocations;
+  const std::uint64_t trackedBlocks = stats().currentBlocks;
+  for (std::uint64_t i = 0; i < 10000; ++i) kept.push_back(i);
+  EXPECT_EQ(host.allocations, hostBlocks) << "the container's blocks came from the host";
+  EXPECT_EQ(stats().currentBlocks, trackedBlocks) << "the container's blocks were tracked";
+  EXPECT_EQ(checkLeaks(), kyxAvatar2Result_Success) << "the filled container counts as a leak";
+  const std::uint64_t hostFrees = host.frees;
+  kept.clear();
+  kept.shrink_to_fit();
+  EXPECT_EQ(host.frees, hostFrees) << "the container's blocks went back to the host";
 }
 
 TEST_F(Allocator, LeakCheckReportsOutstandingBlocksOnlyWhenAsked) {
