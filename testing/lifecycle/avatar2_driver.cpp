@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 
+#include "avatar2_feature_states.h"
 #include "built_paths.h"
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
@@ -93,6 +94,7 @@ void start(const platform::DynamicLibrary& library) {
   info.normalWorkerCount = 2;
   info.logLevel = 4;
   info.logCallback = hostCallback<kyxAvatar2LogCallback>("avatar2_on_log");
+  info.flags = avatar2::kFeatureStartFlags;
   info.allocateCallback = hostCallback<kyxAvatar2AllocateCallback>("avatar2_allocate");
   info.freeCallback = hostCallback<kyxAvatar2FreeCallback>("avatar2_free");
   info.requestCallback = hostCallback<kyxAvatar2RequestCallback>("avatar2_on_request");
@@ -115,6 +117,20 @@ constexpr LibraryState kStates[]{
     {"entities_loading_zip", false, avatar2::enterEntitiesLoadingZip, avatar2::frame},
     {"entities_loading_http", false, avatar2::enterEntitiesLoadingHttp, avatar2::frame},
     {"event_subscriptions", true, avatar2::enterEventSubscriptions},
+    {"body_provider", true, avatar2::enterBodyProvider},
+    {"body_provider_tracking", true, avatar2::enterBodyProviderTracking},
+    {"body_provider_async", false, avatar2::enterBodyProviderAsync, avatar2::frame},
+    {"lip_sync_provider", true, avatar2::enterLipSyncProvider},
+    {"lip_sync_provider_tracking", true, avatar2::enterLipSyncProviderTracking},
+    {"input_providers", true, avatar2::enterInputProviders},
+    {"behaviors", true, avatar2::enterBehaviors},
+    {"behaviors_loading", false, avatar2::enterBehaviorsLoading, avatar2::frame},
+    {"pose_stream_recording", true, avatar2::enterPoseStreamRecording},
+    {"pose_stream_playing", true, avatar2::enterPoseStreamPlaying},
+    {"end_effector_targets", true, avatar2::enterEndEffectorTargets},
+    {"gaze_targets", true, avatar2::enterGazeTargets},
+    {"animation_layers", true, avatar2::enterAnimationLayers},
+    {"animation_layers_loading", false, avatar2::enterAnimationLayersLoading, avatar2::frame},
 };
 
 }  // namespace

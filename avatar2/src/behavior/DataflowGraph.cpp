@@ -16,7 +16,11 @@ DataflowGraph::DataflowGraph(std::shared_ptr<const DataflowGraphDef> definition,
     : behavior_(behavior),
       definition_(std::move(definition)),
       stateMemory_(static_cast<std::size_t>(definition_->stateSize()), std::byte{0}),
-      linkValues_(std::make_unique<LinkValue[]>(static_cast<std::size_t>(definition_->linkValueCount()))),
+      // No block for a graph without links: an empty array's block ends where its
+      // elements start, so nothing would point into it for a leak checker.
+      linkValues_(definition_->linkValueCount() == 0
+                      ? nullptr
+                      : std::make_unique<LinkValue[]>(static_cast<std::size_t>(definition_->linkValueCount()))),
       linkValueCount_(static_cast<std::size_t>(definition_->linkValueCount())),
       graphInputHooks_(definition_->graphInputs().size(), nullptr),
       outputLinkCounts_(definition_->graphOutputs().size(), 0) {

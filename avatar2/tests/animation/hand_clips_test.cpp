@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -7,6 +8,7 @@
 #include "animation/Clip.h"
 #include "animation/layers/HandLayer.h"
 #include "animation/layers/StickDirectionWeights.h"
+#include "memory/allocator.h"
 #include "sdk/avatar_nodes/LayerClipDefaults.h"
 
 namespace {
@@ -70,6 +72,25 @@ TEST(HandClipNames, TheDefaultsEmptyAndNameEveryClipThatHasAName) {
   EXPECT_EQ(table[controllerClipIndex(1, 0, kClipCapsense)].clip, held) << "an entry without a name is left as it was";
   table[controllerClipIndex(1, 0, kClipCapsense)].clip = nullptr;
   for (const NamedClipRef& entry : table) EXPECT_EQ(entry.clip, nullptr);
+}
+
+// In a fresh process, so that this start-up is the first to ask for the names: they are
+// constants, so they leave nothing for the leak check and nothing to free at exit.
+TEST(HandClipNamesMemoryTest, AskingForTheNamesLeavesNothingForTheLeakCheck) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        mem::setAllocator(nullptr, nullptr, nullptr, true);
+        std::size_t length = 0;
+        for (std::int32_t side = 0; side < kHandSideCount; ++side) {
+          for (std::int32_t pose = 0; pose < kHandPoseCount; ++pose) length += HandLayer::handPoseClipName(pose, side).size();
+          for (std::int32_t type = 0; type < kControllerTypeCount; ++type)
+            for (std::int32_t clip = 0; clip < kControllerClipCount; ++clip)
+              length += HandLayer::controllerClipName(clip, type, side).size();
+        }
+        std::exit(length > 0 && mem::checkLeaks() == kyxAvatar2Result_Success ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(StickDirectionWeights, ChooseTheStickClipsAroundTheStick) {

@@ -289,6 +289,21 @@ TEST_F(EvaluationTest, StatesAreMadeAndDestroyedWithEachInstance) {
   EXPECT_TRUE(diamond.behavior->mainGraph()->stateMemory().empty());
 }
 
+// An empty array of link values would be a block whose only pointer points at its
+// end: a leak checker scanning a process left at exit finds nothing pointing into it.
+TEST_F(EvaluationTest, AGraphWithoutLinksHoldsNoBlockForItsLinkValues) {
+  GraphBuild graph;
+  graph.node("state4", "x");
+  auto definition = graph.definition();
+  ASSERT_EQ(definition->mainGraphDef()->linkValueCount(), 0);
+  auto instance = std::make_shared<DataflowGraph>(definition->mainGraphDef(), nullptr);
+  EXPECT_TRUE(instance->linkValues().empty());
+  EXPECT_EQ(instance->linkValues().data(), nullptr);
+
+  Diamond diamond;
+  EXPECT_NE(diamond.behavior->mainGraph()->linkValues().data(), nullptr);
+}
+
 TEST_F(EvaluationTest, GraphInputHooksRefuseBadIndices) {
   Diamond diamond;
   DataflowGraph& graph = *diamond.behavior->mainGraph();

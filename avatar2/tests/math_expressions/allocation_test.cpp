@@ -69,5 +69,22 @@ TEST(FunctionTableMemoryTest, FillingTheTableLeavesNothingForTheLeakCheck) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// In a fresh process, so that this start-up is the first to report too deep a nesting.
+TEST(ExpressionMemoryTest, ReportingTooDeepANestingLeavesNothingForTheLeakCheck) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        mem::setAllocator(nullptr, nullptr, nullptr, true);
+        bool refused = false;
+        {
+          std::string text = "1";
+          for (int depth = 0; depth < 300; ++depth) text = "abs(" + text + ")";
+          refused = !Expression::compile(text).result.success;
+        }
+        std::exit(refused && mem::checkLeaks() == kyxAvatar2Result_Success ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 }  // namespace math_expressions
