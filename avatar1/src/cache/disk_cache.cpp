@@ -1,6 +1,7 @@
 #include "cache/disk_cache.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -68,12 +69,26 @@ std::optional<DiskCache::CachedFile> DiskCache::read(std::uint64_t assetId, std:
   return CachedFile{std::move(bytes), indexed->second};
 }
 
+// Written under a temporary name, which the index skips (it starts with a dot), then
+// renamed to the file's name: a process that ends during the write leaves no part of a
+// file under that name.
 void DiskCache::write(std::uint64_t fileId, const std::string& suffix, std::span<const std::uint8_t> content) {
   if (!enabled()) return;
-  File file(std::fopen(filePath(fileId, suffix).c_str(), "wb"));
-  if (!file) return;
-  const bool written = content.empty() || std::fwrite(content.data(), 1, content.size(), file.get()) == content.size();
-  if (written && std::fflush(file.get()) == 0 && !std::ferror(file.get())) index_[fileId] = suffix;
+  std::string temporary = folder_ + ".partial-XXXXXX";
+  const int descriptor = ::mkstemp(temporary.data());
+  if (descriptor < 0) return;
+  bool written = false;
+  if (File file{::fdopen(descriptor, "wb")}) {
+    written = content.empty() || std::fwrite(content.data(), 1, content.size(), file.get()) == content.size();
+    written = written && std::fflush(file.get()) == 0 && !std::ferror(file.get());
+  } else {
+    ::close(descriptor);
+  }
+  if (!written || std::rename(temporary.c_str(), filePath(fileId, suffix).c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return;
+  }
+  index_[fileId] = suffix;
 }
 
 void DiskCache::remove(std::uint64_t assetId, std::int32_t levelOfDetail) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -88,6 +91,30 @@ TEST_F(Cache, ReadsTheFileOfTheAssetsFileIdAtThatLevel) {
   EXPECT_EQ(hit->suffix, ".mesh");
   EXPECT_EQ(cache.read(501, 5), std::nullopt);  // no file id at level 5
   EXPECT_EQ(cache.read(502, 3), std::nullopt);
+}
+
+// A write cut short (here by the file size limit, as a full disk or the process's end
+// would) leaves nothing under the file's name, and nothing a later index takes.
+TEST_F(Cache, AWriteCutShortLeavesNoFileBehind) {
+  // Forked, not run afresh: the child writes into this test's folder.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "fast");
+  cache.buildIndex(folder());
+  EXPECT_EXIT(
+      {
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 4096;
+        std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        cache.write(9401, ".mesh", Bytes(64 * 1024, 0x5a));
+        _exit(cache.contains(9401) ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+  DiskCache later;
+  later.buildIndex(folder());
+  EXPECT_FALSE(later.contains(9401));
 }
 
 TEST_F(Cache, EmptyOrVanishedFilesMiss) {
