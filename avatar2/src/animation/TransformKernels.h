@@ -55,14 +55,16 @@ inline __m128 normalizedOrIdentity(__m128 q) {
   return _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
-// parent.compose(child) with its rotation through normalizedOrIdentity: the same
-// operations in the same order, so the same bits.
-inline math::Transform composeNormalized(const math::Transform& parent, const math::Transform& child) {
+// parent.compose(child): the same operations in the same order, so the same bits; its
+// rotation, translation and scale in registers.
+struct ComposedLanes {
+  __m128 rotation, translation, scale;
+};
+inline ComposedLanes composeLanes(const math::Transform& parent, const math::Transform& child) {
   const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
   const __m128 pointW = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
   const __m128 a = _mm_load_ps(&parent.rotation.x);
   const __m128 b = _mm_load_ps(&child.rotation.x);
-  const __m128 q = normalizedOrIdentity(hamiltonProduct(a, b));
   // rotateVector(parent rotation, parent scale * child translation).
   const __m128 parentScale = _mm_load_ps(&parent.scale.x);
   const __m128 v = _mm_mul_ps(parentScale, _mm_load_ps(&child.translation.x));
@@ -77,11 +79,22 @@ inline math::Transform composeNormalized(const math::Transform& parent, const ma
   const __m128 w = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 3));
   const __m128 turn = _mm_mul_ps(_mm_set1_ps(2.0f), _mm_add_ps(_mm_mul_ps(w, uv), cross(a, uv)));
   const __m128 translation = _mm_add_ps(_mm_load_ps(&parent.translation.x), _mm_add_ps(v, turn));
+  return {hamiltonProduct(a, b), _mm_or_ps(_mm_and_ps(translation, xyz), pointW),
+          _mm_or_ps(_mm_and_ps(_mm_mul_ps(parentScale, _mm_load_ps(&child.scale.x)), xyz), pointW)};
+}
+
+// Stores the lanes into out, its rotation through normalizedOrIdentity when asked.
+inline void storeComposed(const ComposedLanes& lanes, math::Transform& out, bool normalized) {
+  _mm_store_ps(&out.rotation.x, normalized ? normalizedOrIdentity(lanes.rotation) : lanes.rotation);
+  _mm_store_ps(&out.translation.x, lanes.translation);
+  _mm_store_ps(&out.scale.x, lanes.scale);
+}
+
+// parent.compose(child) with its rotation through normalizedOrIdentity: the same
+// operations in the same order, so the same bits.
+inline math::Transform composeNormalized(const math::Transform& parent, const math::Transform& child) {
   math::Transform out;
-  _mm_store_ps(&out.rotation.x, q);
-  _mm_store_ps(&out.translation.x, _mm_or_ps(_mm_and_ps(translation, xyz), pointW));
-  _mm_store_ps(&out.scale.x,
-               _mm_or_ps(_mm_and_ps(_mm_mul_ps(parentScale, _mm_load_ps(&child.scale.x)), xyz), pointW));
+  storeComposed(composeLanes(parent, child), out, true);
   return out;
 }
 

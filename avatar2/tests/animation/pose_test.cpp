@@ -140,6 +140,63 @@ TEST(Pose, TransformRootOfAnEmptyPoseOnlyWarns) {
             (std::vector<std::string>{"Pose::Attempted to transform root with no joints in pose"}));
 }
 
+TEST(Pose, OverlaysExactlyTheSetAndAllowedEntriesOfALongPose) {
+  std::vector<std::string> joints;
+  std::vector<std::int32_t> parents;
+  std::vector<math::Transform> rest;
+  for (int j = 0; j < 37; ++j) {
+    joints.push_back("j" + std::to_string(j));
+    parents.push_back(j - 1);
+    rest.push_back(at(static_cast<float>(j), 0, 0));
+  }
+  std::vector<std::string> floats;
+  for (int f = 0; f < 19; ++f) floats.push_back("f" + std::to_string(f));
+  auto rig = animation::Hierarchy::create("long", 1, joints, floats, parents, rest, PoseSpace::Local);
+  std::uint32_t state = 12345u;
+  const auto next = [&] { return (state = state * 1664525u + 1013904223u) >> 24; };
+  for (int round = 0; round < 50; ++round) {
+    Pose source(rig);
+    Pose out(rig);
+    animation::PoseMask mask(37, 19);
+    for (std::size_t j = 0; j < 37; ++j) {
+      source.jointTransforms[j] = at(static_cast<float>(next()), 1, 2);
+      out.jointTransforms[j] = at(-1, static_cast<float>(next()), 3);
+      source.setMask.jointMask[j] = static_cast<std::uint8_t>(next() % 3 == 0 ? next() : 0);
+      out.setMask.jointMask[j] = static_cast<std::uint8_t>(next() % 2);
+      mask.jointMask[j] = static_cast<std::uint8_t>(next() % 4 == 0 ? 0 : next() | 1u);
+    }
+    for (std::size_t f = 0; f < 19; ++f) {
+      source.floatValues[f] = static_cast<float>(next());
+      out.floatValues[f] = -static_cast<float>(next());
+      source.setMask.floatMask[f] = static_cast<std::uint8_t>(next() % 3 == 0 ? next() : 0);
+      out.setMask.floatMask[f] = static_cast<std::uint8_t>(next() % 2);
+      mask.floatMask[f] = static_cast<std::uint8_t>(next() % 4 == 0 ? 0 : 2);
+    }
+    for (const bool masked : {false, true}) {
+      Pose expected = out;
+      for (std::size_t j = 0; j < 37; ++j) {
+        if (source.setMask.jointMask[j] != 0 && (!masked || mask.jointMask[j] != 0)) {
+          expected.jointTransforms[j] = source.jointTransforms[j];
+          expected.setMask.jointMask[j] = 1;
+        }
+      }
+      for (std::size_t f = 0; f < 19; ++f) {
+        if (source.setMask.floatMask[f] != 0 && (!masked || mask.floatMask[f] != 0)) {
+          expected.floatValues[f] = source.floatValues[f];
+          expected.setMask.floatMask[f] = 1;
+        }
+      }
+      Pose actual = out;
+      ASSERT_TRUE(actual.overlaySetEntries(source, masked ? &mask : nullptr));
+      EXPECT_EQ(actual.setMask.jointMask, expected.setMask.jointMask) << round;
+      EXPECT_EQ(actual.setMask.floatMask, expected.setMask.floatMask) << round;
+      EXPECT_EQ(actual.floatValues, expected.floatValues) << round;
+      for (std::size_t j = 0; j < 37; ++j)
+        EXPECT_EQ(actual.jointTransforms[j].translation, expected.jointTransforms[j].translation) << round << " " << j;
+    }
+  }
+}
+
 TEST(PoseSpace, ParsesItsTextForms) {
   EXPECT_EQ(animation::parsePoseSpace("local"), PoseSpace::Local);
   EXPECT_EQ(animation::parsePoseSpace("character"), PoseSpace::Character);

@@ -134,7 +134,7 @@ TEST(TransformKernels, PoseBlendsMatchTheirJointByJointForm) {
   }
 }
 
-TEST(TransformKernels, ComposeNormalizedMatchesComposeBitForBit) {
+TEST(TransformKernels, ComposeLanesMatchComposeBitForBit) {
   RandomTransforms make;
   for (int round = 0; round < 20000; ++round) {
     const math::Transform parent = make.transform(0.8f);
@@ -143,6 +143,11 @@ TEST(TransformKernels, ComposeNormalizedMatchesComposeBitForBit) {
     if (round % 5 == 0) child.rotation = child.rotation * 1.7f;
     if (round % 97 == 0) child.rotation = glm::quat(0, 0, 0, 0);
     math::Transform expected = parent.compose(child);
+    math::Transform composed;
+    animation::kernels::storeComposed(animation::kernels::composeLanes(parent, child), composed, false);
+    ASSERT_TRUE(sameBits(composed.rotation, expected.rotation)) << round;
+    ASSERT_TRUE(sameBits(composed.translation, expected.translation)) << round;
+    ASSERT_TRUE(sameBits(composed.scale, expected.scale)) << round;
     expected.rotation = animation::normalizedOrIdentity(expected.rotation);
     const math::Transform out = animation::kernels::composeNormalized(parent, child);
     ASSERT_TRUE(sameBits(out.rotation, expected.rotation)) << round;

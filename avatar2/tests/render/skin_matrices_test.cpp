@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
@@ -51,6 +53,33 @@ TEST(SkinMatrices, AnchoredSkinIsRelativeToTheAnchor) {
   avatar::render::computeSkinMatrices(skin, world, 0, matrices);
   expectMatrixNear(matrices[0], kBind);
   expectMatrixNear(matrices[1], glm::inverse(math::toMatrix(kAnchor)) * math::toMatrix(kJoint) * kBind);
+}
+
+// Random joints, scales negative and zero among them: the matrices are glm's
+// toMatrix(joint) * inverse bind bit for bit.
+TEST(SkinMatrices, JointMatricesAreGlmsProductsBitForBit) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> unit(-2.0f, 2.0f);
+  std::vector<kyxAvatar2Transform> world{{}};
+  std::vector<std::int32_t> joints;
+  std::vector<asset::Matrix4> binds;
+  for (int j = 0; j < 40; ++j) {
+    const glm::quat turn = glm::normalize(glm::quat(unit(random), unit(random), unit(random), unit(random)));
+    const float scales[] = {unit(random), 1.0f, 0.0f, -1.5f};
+    world.push_back({{unit(random), unit(random), unit(random)},
+                     {turn.x, turn.y, turn.z, turn.w},
+                     {scales[j % 4], unit(random), unit(random)}});
+    joints.push_back(j);
+    binds.push_back(flat(math::toMatrix(kyxAvatar2Transform{
+        {unit(random), unit(random), unit(random)}, {0, 0, 0, 1}, {unit(random), 1.0f, unit(random)}})));
+  }
+  const render_test::Skin skin(1, joints, binds);
+  std::vector<glm::mat4> matrices(joints.size());
+  avatar::render::computeSkinMatrices(skin, world, -1, matrices);
+  for (std::size_t j = 0; j < joints.size(); ++j) {
+    const glm::mat4 expected = math::toMatrix(world[j + 1]) * glm::make_mat4(binds[j].data());
+    EXPECT_EQ(std::memcmp(&matrices[j], &expected, sizeof(glm::mat4)), 0) << "joint " << j;
+  }
 }
 
 class SkinTransformsOut : public ::testing::Test {

@@ -87,6 +87,7 @@ class AnimatedAvatars {
   AnimatedAvatars& operator=(const AnimatedAvatars&) = delete;
 
   bool ready() const { return ready_; }
+  const std::vector<kyxAvatar2EntityId>& ids() const { return ids_; }
   // The frame: the update, then each avatar's render state and visible primitives.
   std::uint32_t frame() {
     kyxAvatar2_Update(kFrameTime);

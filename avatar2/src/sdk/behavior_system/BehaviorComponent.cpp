@@ -62,7 +62,10 @@ void BehaviorComponent::update(float deltaTime) {
     accumulatedTime_ += deltaTime;
     return;
   }
-  linker_.forEachBehavior([](avatar::behavior::Behavior& behavior, bool) { behavior.clearDebugValueStrings(); });
+  if (valueTextsRecorded_) {
+    linker_.forEachBehavior([](avatar::behavior::Behavior& behavior, bool) { behavior.clearDebugValueStrings(); });
+    valueTextsRecorded_ = false;
+  }
   if (accumulatedTime_ < kMaxCarriedTime) deltaTime += accumulatedTime_;
   accumulatedTime_ = 0.0f;
   if (linker_.mainBehavior() == nullptr || hierarchy_ == nullptr) return;
@@ -72,6 +75,7 @@ void BehaviorComponent::update(float deltaTime) {
 void BehaviorComponent::evaluate(float deltaTime) {
   avatar::behavior::NodeEvalContext context(linker_.mainBehavior(), deltaTime);
   context.setDebugStringsEnabled(debugStringsEnabled_ || traceRequested_);
+  valueTextsRecorded_ = valueTextsRecorded_ || debugStringsEnabled_ || traceRequested_;
   context.setEvaluationTraceRequested(traceRequested_);
   if (animEvalContext_ != nullptr) {
     animEvalContext_->events().clear();

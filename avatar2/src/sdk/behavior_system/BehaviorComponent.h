@@ -143,6 +143,9 @@ class BehaviorComponent : public entity::Component {
   DebugTarget debugDraw_;
   bool debugStringsEnabled_ = false;
   bool traceRequested_ = false;
+  // Whether an evaluation since the last clearing recorded value texts: only this
+  // component's evaluations record them, so without one there is nothing to clear.
+  bool valueTextsRecorded_ = false;
   std::shared_ptr<TraceNode> trace_;
 };
 

@@ -23,20 +23,37 @@ bool inRange(std::span<const kyxAvatar2Transform> world, std::int64_t entry) {
 }
 
 // a * b with glm's sums, column c = ((a0 b[c][0] + a1 b[c][1]) + a2 b[c][2]) + a3 b[c][3],
-// four rows at once: the same bits as glm's product, which the compiler leaves scalar
-// here once the joint matrix is inlined.
-glm::mat4 multiply(const glm::mat4& a, const glm::mat4& b) {
-  const __m128 a0 = _mm_loadu_ps(&a[0][0]);
-  const __m128 a1 = _mm_loadu_ps(&a[1][0]);
-  const __m128 a2 = _mm_loadu_ps(&a[2][0]);
-  const __m128 a3 = _mm_loadu_ps(&a[3][0]);
+// four rows at once from a's columns: the same bits as glm's product, which the compiler
+// leaves scalar here once the joint matrix is inlined.
+glm::mat4 multiplyColumns(const __m128 (&a)[4], const glm::mat4& b) {
   glm::mat4 product;
   for (int c = 0; c < 4; ++c) {
-    const __m128 sum01 = _mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(b[c][0])), _mm_mul_ps(a1, _mm_set1_ps(b[c][1])));
-    const __m128 sum012 = _mm_add_ps(sum01, _mm_mul_ps(a2, _mm_set1_ps(b[c][2])));
-    _mm_storeu_ps(&product[c][0], _mm_add_ps(sum012, _mm_mul_ps(a3, _mm_set1_ps(b[c][3]))));
+    const __m128 sum01 = _mm_add_ps(_mm_mul_ps(a[0], _mm_set1_ps(b[c][0])), _mm_mul_ps(a[1], _mm_set1_ps(b[c][1])));
+    const __m128 sum012 = _mm_add_ps(sum01, _mm_mul_ps(a[2], _mm_set1_ps(b[c][2])));
+    _mm_storeu_ps(&product[c][0], _mm_add_ps(sum012, _mm_mul_ps(a[3], _mm_set1_ps(b[c][3]))));
   }
   return product;
+}
+
+glm::mat4 multiply(const glm::mat4& a, const glm::mat4& b) {
+  const __m128 columns[4] = {_mm_loadu_ps(&a[0][0]), _mm_loadu_ps(&a[1][0]), _mm_loadu_ps(&a[2][0]),
+                             _mm_loadu_ps(&a[3][0])};
+  return multiplyColumns(columns, b);
+}
+
+// The columns of math::toMatrix(t), each element by the same operations (glm's rotation
+// matrix of the orientation, its axes scaled, the position), put together in registers:
+// a matrix written element by element and read back by columns waits on every column.
+void jointColumns(const kyxAvatar2Transform& t, __m128 (&columns)[4]) {
+  const float x = t.orientation.x, y = t.orientation.y, z = t.orientation.z, w = t.orientation.w;
+  const float xx = x * x, yy = y * y, zz = z * z;
+  const float xz = x * z, xy = x * y, yz = y * z;
+  const float wx = w * x, wy = w * y, wz = w * z;
+  const float sx = t.scale.x, sy = t.scale.y, sz = t.scale.z;
+  columns[0] = _mm_set_ps(0.0f * sx, 2.0f * (xz - wy) * sx, 2.0f * (xy + wz) * sx, (1.0f - 2.0f * (yy + zz)) * sx);
+  columns[1] = _mm_set_ps(0.0f * sy, 2.0f * (yz + wx) * sy, (1.0f - 2.0f * (xx + zz)) * sy, 2.0f * (xy - wz) * sy);
+  columns[2] = _mm_set_ps(0.0f * sz, (1.0f - 2.0f * (xx + yy)) * sz, 2.0f * (yz - wx) * sz, 2.0f * (xz + wy) * sz);
+  columns[3] = _mm_set_ps(1.0f, t.position.z, t.position.y, t.position.x);
 }
 
 }  // namespace
@@ -59,8 +76,9 @@ glm::mat4 multiply(const glm::mat4& a, const glm::mat4& b) {
       matrices[i] = glm::mat4(1.0f);
       continue;
     }
-    const glm::mat4 jointMatrix =
-        multiply(math::toMatrix(world[static_cast<std::size_t>(entry)]), glm::make_mat4(inverseBinds[i].data()));
+    __m128 columns[4];
+    jointColumns(world[static_cast<std::size_t>(entry)], columns);
+    const glm::mat4 jointMatrix = multiplyColumns(columns, glm::make_mat4(inverseBinds[i].data()));
     matrices[i] = anchored ? multiply(toAnchor, jointMatrix) : jointMatrix;
   }
 }

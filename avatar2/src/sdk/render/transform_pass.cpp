@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "animation/TransformKernels.h"
 #include "sdk/render/render_math.h"
 
 namespace avatar::render {
@@ -22,13 +23,17 @@ const math::Transform& rootEntry(std::span<const math::Transform> table, std::in
 
 void buildCharacterSpaceTable(std::span<const std::int32_t> parents, std::span<const math::Transform> localPose,
                               std::vector<math::Transform>& table) {
-  table.clear();
-  table.push_back(math::Transform::identity());
   const std::size_t joints = std::min(parents.size(), localPose.size());
+  table.resize(joints + 1);
+  table[0] = math::Transform::identity();
+  // Composed in registers and stored whole: the next joint reads its parent's entry at
+  // once, where an entry written component by component would make it wait.
   for (std::size_t j = 0; j < joints; ++j) {
     const std::int32_t parent = parents[j];
     const bool earlier = parent >= 0 && static_cast<std::size_t>(parent) < j;
-    table.push_back(table[earlier ? static_cast<std::size_t>(parent) + 1 : 0].compose(localPose[j]));
+    animation::kernels::storeComposed(
+        animation::kernels::composeLanes(table[earlier ? static_cast<std::size_t>(parent) + 1 : 0], localPose[j]),
+        table[j + 1], false);
   }
 }
 

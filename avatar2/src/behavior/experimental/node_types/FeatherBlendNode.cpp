@@ -189,58 +189,55 @@ void FeatherBlendNode::blendInCharacterSpace(BehaviorPose& basePose, const Behav
     }
     settled = end;
   };
-  __m128 chainBase = _mm_setzero_ps();
-  __m128 chainOther = _mm_setzero_ps();
-  for (std::size_t n = 0; n < jointCount; ++n) {
-    const std::int32_t parent = parents[n];
-    const __m128 baseLocal = _mm_load_ps(&mine[n].rotation.x);
-    const __m128 otherLocal = _mm_load_ps(&theirs[n].rotation.x);
-    if (parent < 0) {
-      chainBase = baseLocal;
-      chainOther = otherLocal;
-    } else if (static_cast<std::size_t>(parent) + 1 == n) {
-      chainBase = kernels::hamiltonProduct(chainBase, baseLocal);
-      chainOther = kernels::hamiltonProduct(chainOther, otherLocal);
-    } else {
-      const CharacterRotations& up = rotations[static_cast<std::size_t>(parent)];
-      chainBase = kernels::hamiltonProduct(_mm_loadu_ps(&up.base.x), baseLocal);
-      chainOther = kernels::hamiltonProduct(_mm_loadu_ps(&up.other.x), otherLocal);
-    }
-    CharacterRotations& r = rotations[n];
-    _mm_storeu_ps(&r.base.x, chainBase);
-    _mm_storeu_ps(&r.other.x, chainOther);
-    // The blended character rotation (interpolated ones normalised) and the other's
-    // translation and scale where the joint takes them.
-    if (interpolates(baseSet[n], otherSet[n], weights[n])) {
-      const __m128 h = _mm_set1_ps(weights[n]);
-      const __m128 rest = _mm_set1_ps(1.0f - weights[n]);
-      const auto lerp = [&](const glm::vec4& a, const glm::vec4& b) {
-        return _mm_add_ps(_mm_mul_ps(_mm_load_ps(&a.x), rest), _mm_mul_ps(_mm_load_ps(&b.x), h));
-      };
-      _mm_store_ps(&mine[n].translation.x, lerp(mine[n].translation, theirs[n].translation));
-      _mm_store_ps(&mine[n].scale.x, lerp(mine[n].scale, theirs[n].scale));
-      pending[count] = n;
-      _mm_storeu_ps(&from[count].x, chainBase);
-      _mm_storeu_ps(&to[count].x, chainOther);
-      pendingWeights[count] = weights[n];
-      if (++count == kGathered) {
-        interpolatePending();
-        // Taken back from memory: kept in registers over the call, the chain would wait
-        // on the stack at every joint.
-        chainBase = _mm_loadu_ps(&r.base.x);
-        chainOther = _mm_loadu_ps(&r.other.x);
+  for (std::size_t n = 0; n < jointCount;) {
+    // The chains start from memory after each call for the slerps: held in registers
+    // over it, they would wait on the stack at every joint.
+    __m128 chainBase = n > 0 ? _mm_loadu_ps(&rotations[n - 1].base.x) : _mm_setzero_ps();
+    __m128 chainOther = n > 0 ? _mm_loadu_ps(&rotations[n - 1].other.x) : _mm_setzero_ps();
+    for (; n < jointCount && count < kGathered; ++n) {
+      const std::int32_t parent = parents[n];
+      const __m128 baseLocal = _mm_load_ps(&mine[n].rotation.x);
+      const __m128 otherLocal = _mm_load_ps(&theirs[n].rotation.x);
+      if (parent < 0) {
+        chainBase = baseLocal;
+        chainOther = otherLocal;
+      } else if (static_cast<std::size_t>(parent) + 1 == n) {
+        chainBase = kernels::hamiltonProduct(chainBase, baseLocal);
+        chainOther = kernels::hamiltonProduct(chainOther, otherLocal);
+      } else {
+        const CharacterRotations& up = rotations[static_cast<std::size_t>(parent)];
+        chainBase = kernels::hamiltonProduct(_mm_loadu_ps(&up.base.x), baseLocal);
+        chainOther = kernels::hamiltonProduct(_mm_loadu_ps(&up.other.x), otherLocal);
       }
-    } else if (otherSet[n] != 0 && (baseSet[n] == 0 || weights[n] == 1.0f)) {
-      r.blended = r.other;
-      mine[n].translation = theirs[n].translation;
-      mine[n].scale = theirs[n].scale;
-    } else {
-      r.blended = r.base;
+      CharacterRotations& r = rotations[n];
+      _mm_storeu_ps(&r.base.x, chainBase);
+      _mm_storeu_ps(&r.other.x, chainOther);
+      // The blended character rotation (interpolated ones normalised) and the other's
+      // translation and scale where the joint takes them.
+      if (interpolates(baseSet[n], otherSet[n], weights[n])) {
+        const __m128 h = _mm_set1_ps(weights[n]);
+        const __m128 rest = _mm_set1_ps(1.0f - weights[n]);
+        const auto lerp = [&](const glm::vec4& a, const glm::vec4& b) {
+          return _mm_add_ps(_mm_mul_ps(_mm_load_ps(&a.x), rest), _mm_mul_ps(_mm_load_ps(&b.x), h));
+        };
+        _mm_store_ps(&mine[n].translation.x, lerp(mine[n].translation, theirs[n].translation));
+        _mm_store_ps(&mine[n].scale.x, lerp(mine[n].scale, theirs[n].scale));
+        pending[count] = n;
+        _mm_storeu_ps(&from[count].x, chainBase);
+        _mm_storeu_ps(&to[count].x, chainOther);
+        pendingWeights[count++] = weights[n];
+      } else if (otherSet[n] != 0 && (baseSet[n] == 0 || weights[n] == 1.0f)) {
+        r.blended = r.other;
+        mine[n].translation = theirs[n].translation;
+        mine[n].scale = theirs[n].scale;
+      } else {
+        r.blended = r.base;
+      }
+      if (count == 0) settle(n + 1);
     }
-    if (count == 0) settle(n + 1);
+    interpolatePending();
+    settle(n);
   }
-  interpolatePending();
-  settle(jointCount);
   blendFloatChannels(base, other, floatWeight);
   basePose.mergeExtraData(otherPose, eventWeight);
 }
