@@ -38,7 +38,7 @@ struct Made {
   kyxAudioSceneIRParameters sceneIRParameters{};
   std::thread* hostThread = nullptr;  // a computation or a writer the host runs
   std::atomic<bool> stopHostThread{false};
-  std::filesystem::path* writeDirectory = nullptr;
+  std::filesystem::path writeDirectory;  // of the mesh files, while written
   // What the host's exit handler and static destructor call, found while the library
   // was loaded.
   decltype(&kyxa::kyxAudio_SceneUpdateAsync) sceneUpdate = nullptr;
@@ -209,6 +209,9 @@ void enterTracedScene(const platform::DynamicLibrary& library, int listeners, in
     require(OBJECTS(kyxAudio_CreateListener)(m.objects, &listener, nullptr) == 0, "kyxAudio_CreateListener failed");
     const auto at = place(1.0f + float(i % 4) * 2.5f, 1.5f + float(i / 4) * 3.0f);
     require(OBJECTS(kyxAudio_ListenerSetTransform)(listener, at.data()) == 0, "kyxAudio_ListenerSetTransform failed");
+    // A tenth of the rays: an update still takes tens of milliseconds, also under the
+    // sanitizers.
+    require(OBJECTS(kyxAudio_ListenerSetPropertyf)(listener, 9, 0.1f) == 0, "kyxAudio_ListenerSetPropertyf failed");
     require(OBJECTS(kyxAudio_SceneAddListener)(m.scene, listener) == 0, "kyxAudio_SceneAddListener failed");
   }
   for (int i = 0; i < sources; ++i) {
@@ -284,7 +287,7 @@ void enterSceneIRComputing(const platform::DynamicLibrary& library) {
 // handler when it never shut the library down.
 void removeWriteDirectory() {
   std::error_code ignored;
-  if (made().writeDirectory) std::filesystem::remove_all(*made().writeDirectory, ignored);
+  if (!made().writeDirectory.empty()) std::filesystem::remove_all(made().writeDirectory, ignored);
 }
 
 // A host thread writing the room's mesh and scene files, one after the other, until
@@ -294,7 +297,7 @@ void enterMeshWriting(const platform::DynamicLibrary& library) {
   Made& m = made();
   std::string pattern = (std::filesystem::temp_directory_path() / "lifecycle-audio-XXXXXX").string();
   require(mkdtemp(pattern.data()) != nullptr, "mkdtemp failed");
-  m.writeDirectory = new std::filesystem::path(pattern);
+  m.writeDirectory = pattern;
   static const bool registered = std::atexit(removeWriteDirectory) == 0;
   require(registered, "atexit failed");
   m.stopHostThread = false;
@@ -302,7 +305,7 @@ void enterMeshWriting(const platform::DynamicLibrary& library) {
   const auto meshObj = OBJECTS(kyxAudio_GeometryWriteMeshFileObj);
   const auto sceneFile = OBJECTS(kyxAudio_SceneWriteMeshFileInternal);
   const auto sceneObj = OBJECTS(kyxAudio_SceneWriteMeshFileObj);
-  const std::string target = (*m.writeDirectory / "room").string();
+  const std::string target = (m.writeDirectory / "room").string();
   m.hostThread = new std::thread([=, &m] {
     while (!m.stopHostThread) {
       meshObj(m.room, target.c_str());
@@ -322,6 +325,7 @@ void stop(const platform::DynamicLibrary& library) {
     m.hostThread = nullptr;
   }
   removeWriteDirectory();
+  m.writeDirectory.clear();
   if (m.sceneIR) require(OBJECTS(kyxAudio_DestroySceneIR)(m.sceneIR) == 0, "kyxAudio_DestroySceneIR failed");
   m.sceneIR = nullptr;
   if (m.objects) require(OBJECTS(kyxAudio_DestroyContext2)(m.objects) == 0, "kyxAudio_DestroyContext2 failed");

@@ -37,11 +37,6 @@ bool pinThread(std::thread& thread, std::uint64_t mask) {
   return pthread_setaffinity_np(thread.native_handle(), sizeof(set), &set) == 0;
 }
 
-// The pool and index of the worker running on this thread. Trivially destroyed, so a
-// thread's end runs nothing of the library.
-thread_local const void* currentPool = nullptr;
-thread_local std::uint64_t currentIndex = ~std::uint64_t(0);
-
 // Heap order: a before b when its priority is larger, or equal and older.
 bool before(const ThreadPool::Job* a, std::uint64_t ao, const ThreadPool::Job* b, std::uint64_t bo) {
   return a->priority > b->priority || (a->priority == b->priority && ao < bo);
@@ -50,10 +45,8 @@ bool before(const ThreadPool::Job* a, std::uint64_t ao, const ThreadPool::Job* b
 }  // namespace
 
 // The count falls and is read under the mutex, so a waiter that sees the last job
-// settle returns only after that job's settle is done with the group, and may then
-// end the group.
-// The caller's condition too is woken under the mutex, so that a wait() after the
-// caller saw the count at 0 also covers that wake-up.
+// settle returns only after that job's settle is done with the group (the caller's
+// condition woken too), and may then end the group.
 void JobGroup::settle() {
   std::lock_guard lock(mutex_);
   if (pending_.fetch_sub(1) == 1) condition_.notify_all();
@@ -129,6 +122,8 @@ void ThreadPool::joinWorkers(std::size_t from) {
     if (workers_[i]->thread.joinable()) workers_[i]->thread.join();
   }
   workers_.resize(from);
+  std::lock_guard lock(indexLock_);
+  std::erase_if(runningWorkers_, [&](const RunningWorker& running) { return running.index >= from; });
 }
 
 void ThreadPool::applyThreadCount() {
@@ -208,8 +203,10 @@ void ThreadPool::cancelPendingJobs() {
 }
 
 void ThreadPool::workerMain(Worker& worker) {
-  currentPool = this;
-  currentIndex = worker.index;
+  {
+    std::lock_guard lock(indexLock_);
+    runningWorkers_.push_back({std::this_thread::get_id(), worker.index});
+  }
   applyFlushToZero(worker.flushToZeroApplied);
   for (;;) {
     Entry entry{};
@@ -259,7 +256,11 @@ std::uint64_t ThreadPool::getThreadCount() {
 
 // Without the worker-list lock: a job asks while a stop holds that lock to join it.
 std::uint64_t ThreadPool::getCurrentThreadIndex() const {
-  return currentPool == this ? currentIndex : ~std::uint64_t(0);
+  std::lock_guard lock(indexLock_);
+  const auto self = std::this_thread::get_id();
+  for (const RunningWorker& running : runningWorkers_)
+    if (running.id == self) return running.index;
+  return ~std::uint64_t(0);
 }
 
 std::uint64_t getProcessorCount() { return std::max(1u, std::thread::hardware_concurrency()); }

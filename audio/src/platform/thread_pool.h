@@ -83,6 +83,10 @@ class ThreadPool {
     Job* job;
     std::uint64_t order;
   };
+  struct RunningWorker {
+    std::thread::id id;
+    std::uint64_t index;
+  };
 
   void applyThreadCount();
   void workerMain(Worker& worker);
@@ -99,6 +103,10 @@ class ThreadPool {
   std::mutex idleMutex_;
   std::condition_variable idleCondition_;
   std::recursive_mutex workerLock_;
+  // The workers' thread ids, each entered before its first job and left once joined:
+  // read by getCurrentThreadIndex, which a job may call while a stop holds workerLock_.
+  mutable std::mutex indexLock_;
+  std::vector<RunningWorker> runningWorkers_;
   std::mutex queueLock_;
   std::atomic<std::int32_t> priority_{0};
   std::uint64_t affinity_ = ~std::uint64_t(0);

@@ -2,6 +2,7 @@
 // scene result's exports.
 
 #include "object_api/api_fixture.h"
+#include "support/ends_in_time.h"
 #include "support/test_geometry.h"
 
 namespace {
@@ -88,6 +89,52 @@ TEST_F(TracingApi, AsynchronousUpdatesReportTheUpdateStagesTimeAndCachedPaths) {
   }
   EXPECT_GE(paths, 1.0f);
   EXPECT_GT(statistic(7), 0.0f);
+}
+
+// A host destroys a context while its traced update runs, at several points of it:
+// the stop drops the tracer's queued jobs, the tracer's wait and the update end, and
+// the destroy returns.
+TEST_F(TracingApi, DestroyingTheContextDuringATracedUpdateEnds) {
+  const float roomLo[3] = {0, 0, 0}, roomHi[3] = {10, 7, 3};
+  for (int delay : {0, 2, 5, 10, 20}) {
+    SCOPED_TRACE(delay);
+    kyxAudioContextConfiguration configuration;
+    ASSERT_EQ(KYXA(kyxAudio_InitializeContextConfiguration)(&configuration), 0);
+    kyxAudioContext_* running = nullptr;
+    ASSERT_EQ(KYXA(kyxAudio_CreateContext2)(&running, &configuration), 0);  // pools started
+    ASSERT_EQ(KYXA(kyxAudio_ContextSetPropertyf)(running, 1, 4.0f), 0);    // tracing threads
+    kyxAudioScene_* traced = nullptr;
+    ASSERT_EQ(KYXA(kyxAudio_CreateScene)(running, &traced, nullptr), 0);
+    kyxAudioGeometry_* mesh = nullptr;
+    ASSERT_EQ(KYXA(kyxAudio_CreateGeometry)(running, 0, &mesh), 0);
+    const TestMesh room = shoebox(roomLo, roomHi);
+    const kyxAudioMeshGroup group{0, room.triangleCount(), 0, nullptr};
+    ASSERT_EQ(KYXA(kyxAudio_GeometryUploadMeshArrays)(mesh, room.positions.data(), 0, room.vertexCount(),
+                                                       4 * sizeof(float), KYX_AUDIO_SCALAR_FLOAT32,
+                                                       room.triangles.data(), 0, room.triangles.size(),
+                                                       KYX_AUDIO_SCALAR_UINT32, &group, 1, nullptr),
+              0);
+    kyxAudioObject_* object = nullptr;
+    ASSERT_EQ(KYXA(kyxAudio_CreateObject)(running, &object, nullptr), 0);
+    ASSERT_EQ(KYXA(kyxAudio_ObjectSetGeometry)(object, mesh), 0);
+    ASSERT_EQ(KYXA(kyxAudio_SceneAddObject)(traced, object), 0);
+    for (int i = 0; i < 4; ++i) {
+      const float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1.0f + 2.5f * float(i), 1.5f, 1.5f, 1};
+      const float from[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1.5f + 2.0f * float(i), 5.5f, 1.5f, 1};
+      kyxAudioListener_* ear = nullptr;
+      kyxAudioSource2_* voice = nullptr;
+      ASSERT_EQ(KYXA(kyxAudio_CreateListener)(running, &ear, nullptr), 0);
+      ASSERT_EQ(KYXA(kyxAudio_ListenerSetTransform)(ear, at), 0);
+      ASSERT_EQ(KYXA(kyxAudio_SceneAddListener)(traced, ear), 0);
+      ASSERT_EQ(KYXA(kyxAudio_CreateSource)(running, &voice, nullptr), 0);
+      ASSERT_EQ(KYXA(kyxAudio_SourceSetTransform)(voice, from), 0);
+      ASSERT_EQ(KYXA(kyxAudio_SceneAddSource)(traced, voice), 0);
+    }
+    ASSERT_EQ(KYXA(kyxAudio_SceneUpdateAsync)(traced, 0.05f), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    const auto destroy = KYXA(kyxAudio_DestroyContext2);
+    EXPECT_TRUE(endsInTime([&] { destroy(running); }));
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/frequency_bands.h"
 #include "platform/locks.h"
 #include "platform/thread_pool.h"
+#include "support/ends_in_time.h"
 
 namespace {
 
@@ -132,19 +133,6 @@ TEST(ThreadPool, AJobMayEndItsOwnRecord) {
 
 // What happens to work in a pool that stops: the stop of a context's pools on a
 // destroy (or at any time) while jobs run, are queued, or are still to be added.
-
-// Runs the step on a thread of its own: true when it ended within five seconds (a
-// step that hangs is left blocked, and the test fails instead of hanging).
-bool endsInTime(std::function<void()> step) {
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread([step = std::move(step), done] {
-    step();
-    *done = true;
-  }).detach();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!*done && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return *done;
-}
 
 // Holds its worker until released, then records on which thread it ran.
 struct HoldingJob : ThreadPool::Job {
