@@ -18,7 +18,12 @@
 
 namespace {
 
-constexpr std::string_view kToolchainDestructor = "__do_global_dtors_aux";
+// The toolchain's own entries: __do_global_dtors_aux, and the address sanitizer's module
+// destructor, which unregisters the instrumented globals (gcc names it
+// _sub_D_00099_<n>; no project code asks for a destructor at that priority).
+bool toolchainDestructor(std::string_view name) {
+  return name == "__do_global_dtors_aux" || name.starts_with("_sub_D_00099_");
+}
 
 class ElfFile {
  public:
@@ -130,7 +135,7 @@ int main(int argc, char** argv) {
   int faults = 0;
   for (Elf64_Addr target : finiArrayTargets(*file)) {
     const std::string name = functionAt(*file, target);
-    if (name == kToolchainDestructor) continue;
+    if (toolchainDestructor(name)) continue;
     std::fprintf(stderr, "%s: .fini_array runs %s at unload and exit\n", argv[1], name.c_str());
     ++faults;
   }
