@@ -1,7 +1,10 @@
 // The avatar runtime with entities: one whose model has loaded, and several whose
 // models are still loading from a file, the built-in archive or a slow HTTP server.
+#include <fstream>
+#include <iterator>
+
 #include "avatar2_driver.h"
-#include "avatar2_drip_server.h"
+#include "dripping_http_server.h"
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 
@@ -16,6 +19,12 @@ constexpr std::uint32_t kModelFeatures = kyxAvatar2EntityFeature_Rendering_Prims
 void startLoads(const platform::DynamicLibrary& library, const std::string& uri) {
   for (int i = 0; i < kLoadingEntities; ++i) (void)loadUri(library, createEntity(library, kModelFeatures), uri);
   frame(library);
+}
+
+std::string modelBytes() {
+  std::ifstream file(defaultModelPath(), std::ios::binary);
+  require(file.good(), "cannot read " + defaultModelPath());
+  return {std::istreambuf_iterator<char>(file), {}};
 }
 
 }  // namespace
@@ -43,11 +52,11 @@ void enterEntitiesLoadingZip(const platform::DynamicLibrary& library) {
 }
 
 void enterEntitiesLoadingHttp(const platform::DynamicLibrary& library) {
-  const int before = drippedConnections();
-  startLoads(library, drippedModelUrl());
+  const int before = drippingServerRequests();
+  startLoads(library, drippingServerUrl("/default_model.glb", modelBytes()));
   require(pollUntil([&] {
             frame(library);
-            return drippedConnections() > before;
+            return drippingServerRequests() > before;
           }),
           "no download started");
 }
