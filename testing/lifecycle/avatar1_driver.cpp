@@ -160,8 +160,11 @@ constexpr LibraryState kStates[]{{"mesh_loaded", true, enterMeshLoaded, frame},
                                  {"avatars_alive", true, enterAvatarsAlive, frame},
                                  {"downloads_in_flight", false, enterDownloadsInFlight, frame}};
 
+// The downloads' server, made before the library is loaded.
+void startDownloadServer() { startDrippingServer(); }
+
 }  // namespace
 
-extern const LibraryDriver kAvatar1Driver{"avatar1", nullptr, start, kStates, stop};
+extern const LibraryDriver kAvatar1Driver{"avatar1", startDownloadServer, start, kStates, stop};
 
 }  // namespace lifecycle

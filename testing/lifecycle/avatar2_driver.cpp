@@ -135,6 +135,6 @@ constexpr LibraryState kStates[]{
 
 }  // namespace
 
-extern const LibraryDriver kAvatar2Driver{"avatar2", nullptr, start, kStates, stop};
+extern const LibraryDriver kAvatar2Driver{"avatar2", avatar2::serveDrippedModel, start, kStates, stop};
 
 }  // namespace lifecycle

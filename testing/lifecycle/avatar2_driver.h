@@ -30,6 +30,8 @@ kyxAvatar2RequestId loadUri(const platform::DynamicLibrary& library, kyxAvatar2E
 std::string defaultModelPath();
 
 void enterEntityLoadedZip(const platform::DynamicLibrary& library);
+// The driver's prepare step: the dripping server that serves the default model.
+void serveDrippedModel();
 void enterEntitiesLoadingFile(const platform::DynamicLibrary& library);
 void enterEntitiesLoadingZip(const platform::DynamicLibrary& library);
 void enterEntitiesLoadingHttp(const platform::DynamicLibrary& library);

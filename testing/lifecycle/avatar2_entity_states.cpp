@@ -43,6 +43,8 @@ void enterEntityLoadedZip(const platform::DynamicLibrary& library) {
   settle(library);
 }
 
+void serveDrippedModel() { startDrippingServer(modelBytes()); }
+
 void enterEntitiesLoadingFile(const platform::DynamicLibrary& library) {
   startLoads(library, "file://" + defaultModelPath());
 }
@@ -53,7 +55,7 @@ void enterEntitiesLoadingZip(const platform::DynamicLibrary& library) {
 
 void enterEntitiesLoadingHttp(const platform::DynamicLibrary& library) {
   const int before = drippingServerRequests();
-  startLoads(library, drippingServerUrl("/default_model.glb", modelBytes()));
+  startLoads(library, drippingServerUrl("/default_model.glb"));
   require(pollUntil([&] {
             frame(library);
             return drippingServerRequests() > before;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "library_driver.h"
 
@@ -24,53 +25,81 @@ constexpr std::string_view kEndlessLength = "268435456";
 struct Server {
   int listener = -1;
   std::uint16_t port = 0;
+  std::string head;
   std::string body;  // empty: endless
-  std::atomic<int> answered{0};
+  std::atomic<int> accepted{0};
 };
 
-// Made at first use and never destroyed: its threads serve until the process ends.
+// One client: its request head is read first, then the answer sent a drop at a time.
+struct Client {
+  int socket;
+  std::string request;
+  std::size_t sent = 0;  // of the head and the body
+};
+
+// Made once and never destroyed: its thread serves until the process ends.
 Server* running = nullptr;
 
-bool sendAll(int connection, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t sent = send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(sent));
+// Reads what the client sent so far; false once it has gone.
+bool readRequest(Client& client) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = recv(client.socket, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got > 0) {
+      client.request.append(buffer, static_cast<std::size_t>(got));
+      continue;
+    }
+    return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
   }
+}
+
+// The next drop of the answer: the rest of the head, then the body (zeros when endless).
+std::string_view nextDrop(const Server& server, const Client& client) {
+  static constexpr char kZeros[kDrop] = {};
+  if (client.sent < server.head.size()) return std::string_view(server.head).substr(client.sent);
+  if (server.body.empty()) return {kZeros, kDrop};
+  return std::string_view(server.body).substr(client.sent - server.head.size(), kDrop);
+}
+
+// Sends the next drop once the request head is whole; false when the answer is done
+// or the client has gone.
+bool drip(const Server& server, Client& client) {
+  if (!readRequest(client)) return false;
+  if (client.request.find("\r\n\r\n") == std::string::npos) return true;
+  const std::string_view drop = nextDrop(server, client);
+  if (drop.empty()) return false;
+  const ssize_t sent = send(client.socket, drop.data(), drop.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+  client.sent += static_cast<std::size_t>(sent);
   return true;
 }
 
-// Reads the request head, then drips the body until it ends or the client goes.
-void answer(const Server& server, int connection) {
-  std::string head;
-  char buffer[4096];
-  while (head.find("\r\n\r\n") == std::string::npos) {
-    const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      close(connection);
-      return;
+void serve(Server& server) {
+  std::vector<Client> clients;
+  for (;;) {
+    for (int socket; (socket = accept4(server.listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;) {
+      server.accepted.fetch_add(1);
+      clients.push_back({socket, {}});
     }
-    head.append(buffer, static_cast<std::size_t>(got));
-  }
-  const bool endless = server.body.empty();
-  const std::string status = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                             (endless ? std::string(kEndlessLength) : std::to_string(server.body.size())) +
-                             "\r\nConnection: close\r\n\r\n";
-  const char zeros[kDrop] = {};
-  bool open = sendAll(connection, status);
-  for (std::size_t at = 0; open && (endless || at < server.body.size()); at += kDrop) {
+    std::erase_if(clients, [&](Client& client) {
+      if (drip(server, client)) return false;
+      close(client.socket);
+      return true;
+    });
     std::this_thread::sleep_for(kPause);
-    open = sendAll(connection, endless ? std::string_view(zeros, kDrop) : std::string_view(server.body).substr(at, kDrop));
   }
-  close(connection);
 }
 
-Server* start(const std::string& body) {
+}  // namespace
+
+void startDrippingServer(std::string body) {
+  require(running == nullptr, "the dripping server is already started");
   auto* server = new Server;
-  server->body = body;
-  server->listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  server->head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                 (body.empty() ? std::string(kEndlessLength) : std::to_string(body.size())) +
+                 "\r\nConnection: close\r\n\r\n";
+  server->body = std::move(body);
+  server->listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -80,24 +109,15 @@ Server* start(const std::string& body) {
               getsockname(server->listener, reinterpret_cast<sockaddr*>(&address), &length) == 0,
           std::string("cannot listen on loopback: ") + std::strerror(errno));
   server->port = ntohs(address.sin_port);
-  std::thread([server] {
-    for (;;) {
-      const int connection = accept4(server->listener, nullptr, nullptr, SOCK_CLOEXEC);
-      if (connection < 0) continue;
-      server->answered.fetch_add(1);
-      std::thread(answer, std::cref(*server), connection).detach();
-    }
-  }).detach();
-  return server;
+  running = server;
+  std::thread([server] { serve(*server); }).detach();
 }
 
-}  // namespace
-
-std::string drippingServerUrl(const std::string& path, const std::string& body) {
-  if (running == nullptr) running = start(body);
+std::string drippingServerUrl(const std::string& path) {
+  require(running != nullptr, "the dripping server is not started");
   return "http://127.0.0.1:" + std::to_string(running->port) + path;
 }
 
-int drippingServerRequests() { return running != nullptr ? running->answered.load() : 0; }
+int drippingServerRequests() { return running != nullptr ? running->accepted.load() : 0; }
 
 }  // namespace lifecycle
