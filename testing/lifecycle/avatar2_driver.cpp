@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 
+#include "avatar2_drip_server.h"
 #include "avatar2_feature_states.h"
 #include "built_paths.h"
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
@@ -135,6 +136,6 @@ constexpr LibraryState kStates[]{
 
 }  // namespace
 
-extern const LibraryDriver kAvatar2Driver{"avatar2", nullptr, start, kStates, stop};
+extern const LibraryDriver kAvatar2Driver{"avatar2", avatar2::prepareDripServer, start, kStates, stop};
 
 }  // namespace lifecycle
