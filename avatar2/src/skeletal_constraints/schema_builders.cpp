@@ -7,8 +7,21 @@
 
 #include "memory/allocator.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace constraint_solver {
 namespace {
+
+// A compiled schema keeps its long property names in blocks that only RapidJSON's
+// packed pointers (flags in the top bits) point at, which a leak checker cannot follow:
+// the blocks of a schema kept to the process's end are made known to it as kept.
+struct KeptForTheProcess {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler disabler;
+#endif
+};
 
 using Pointer = rapidjson::GenericPointer<JsonValue, JsonAllocator>;
 
@@ -103,6 +116,7 @@ void makeConstraintTypeSchema(JsonDocument& document) {
 std::unique_ptr<const SchemaDocument> compileSchema(const JsonDocument& document, RemoteSchemaProvider* provider) {
   // Compiled schemas live until the process ends, outside the leak accounting.
   mem::UntrackedScope untracked;
+  [[maybe_unused]] KeptForTheProcess kept;
   return std::make_unique<const SchemaDocument>(document, provider);
 }
 
