@@ -199,8 +199,9 @@ void makeScene(const platform::DynamicLibrary& library, float tracingThreads, st
   m.sceneFinish = OBJECTS(kyxAudio_SceneFinishUpdate);
 }
 
-// Listeners and sources spread over the room, then a traced update started.
-void enterTracedScene(const platform::DynamicLibrary& library, int listeners, int sources) {
+// Listeners and sources spread over the room, tracing the given share of the rays,
+// then a traced update started.
+void enterTracedScene(const platform::DynamicLibrary& library, int listeners, int sources, float quality) {
   makeScene(library, 4, 2);
   Made& m = made();
   const auto place = [](float x, float y) {
@@ -217,9 +218,7 @@ void enterTracedScene(const platform::DynamicLibrary& library, int listeners, in
     require(OBJECTS(kyxAudio_CreateListener)(m.objects, &listener, &ambisonic) == 0, "kyxAudio_CreateListener failed");
     const auto at = place(1.0f + float(i % 4) * 2.5f, 1.5f + float(i / 4) * 3.0f);
     require(OBJECTS(kyxAudio_ListenerSetTransform)(listener, at.data()) == 0, "kyxAudio_ListenerSetTransform failed");
-    // A tenth of the rays: an update still takes tens of milliseconds, also under the
-    // sanitizers.
-    require(OBJECTS(kyxAudio_ListenerSetPropertyf)(listener, 9, 0.1f) == 0, "kyxAudio_ListenerSetPropertyf failed");
+    require(OBJECTS(kyxAudio_ListenerSetPropertyf)(listener, 9, quality) == 0, "kyxAudio_ListenerSetPropertyf failed");
     require(OBJECTS(kyxAudio_SceneAddListener)(m.scene, listener) == 0, "kyxAudio_SceneAddListener failed");
   }
   for (int i = 0; i < sources; ++i) {
@@ -232,8 +231,9 @@ void enterTracedScene(const platform::DynamicLibrary& library, int listeners, in
   require(m.sceneUpdate(m.scene, 0.05f) == 0, "kyxAudio_SceneUpdateAsync failed");
 }
 
-void enterTraced4x4(const platform::DynamicLibrary& library) { enterTracedScene(library, 4, 4); }
-void enterTraced8Listeners(const platform::DynamicLibrary& library) { enterTracedScene(library, 8, 4); }
+// A tenth of the rays: an update still takes tens of milliseconds.
+void enterTraced4x4(const platform::DynamicLibrary& library) { enterTracedScene(library, 4, 4, 0.1f); }
+void enterTraced8Listeners(const platform::DynamicLibrary& library) { enterTracedScene(library, 8, 4, 0.1f); }
 
 // A frame of the host: the next update, light or full.
 void busyTracedScene(const platform::DynamicLibrary&) {
@@ -250,8 +250,10 @@ void lastUpdateAtExit() {
   m.sceneFinish(m.scene);
 }
 
+// The exit handler waits for the update in flight: a smaller scene, so that the process
+// ends in time also under the sanitizers.
 void enterExitHandlerUpdates(const platform::DynamicLibrary& library) {
-  enterTraced4x4(library);
+  enterTracedScene(library, 2, 2, 0.05f);
   static const bool registered = std::atexit(lastUpdateAtExit) == 0;
   require(registered, "atexit failed");
 }
