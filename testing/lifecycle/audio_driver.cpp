@@ -44,6 +44,7 @@ struct Made {
   decltype(&kyxa::kyxAudio_SceneUpdateAsync) sceneUpdate = nullptr;
   decltype(&kyxa::kyxAudio_SceneFinishUpdate) sceneFinish = nullptr;
   decltype(&kyxAudio_UpdateRoomModelAsync) roomUpdate = nullptr;
+  decltype(&kyxAudio_DestroyAudioGeometry) destroyFlatGeometry = nullptr;
   decltype(&kyxAudio_DestroyContext) destroyFlat = nullptr;
 };
 
@@ -156,6 +157,7 @@ void enterFlatPropagation(const platform::DynamicLibrary& library, std::uint32_t
             "kyxAudio_SetAudioSourcePos failed");
   spatialize(library, 4);
   m.roomUpdate = FLAT(kyxAudio_UpdateRoomModelAsync);
+  m.destroyFlatGeometry = FLAT(kyxAudio_DestroyAudioGeometry);
   m.destroyFlat = FLAT(kyxAudio_DestroyContext);
   require(m.roomUpdate(m.flat, 0, 0) == 0, "kyxAudio_UpdateRoomModelAsync failed");
 }
@@ -197,21 +199,26 @@ void makeScene(const platform::DynamicLibrary& library, float tracingThreads, st
   m.sceneFinish = OBJECTS(kyxAudio_SceneFinishUpdate);
 }
 
-// Listeners and sources spread over the room, then a traced update started.
-void enterTracedScene(const platform::DynamicLibrary& library, int listeners, int sources) {
+// Listeners and sources spread over the room, tracing the given share of the rays,
+// then a traced update started.
+void enterTracedScene(const platform::DynamicLibrary& library, int listeners, int sources, float quality) {
   makeScene(library, 4, 2);
   Made& m = made();
   const auto place = [](float x, float y) {
     return std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 1.5f, 1};
   };
+  // First-order ambisonic listeners: no HRTF to prepare for each, so that a context
+  // is quick to make and destroy also under the sanitizers.
+  kyxAudioListenerConfiguration ambisonic;
+  require(OBJECTS(kyxAudio_InitializeListenerConfiguration)(&ambisonic) == 0,
+          "kyxAudio_InitializeListenerConfiguration failed");
+  ambisonic.layout = {7, 4};
   for (int i = 0; i < listeners; ++i) {
     kyxAudioListener_* listener = nullptr;
-    require(OBJECTS(kyxAudio_CreateListener)(m.objects, &listener, nullptr) == 0, "kyxAudio_CreateListener failed");
+    require(OBJECTS(kyxAudio_CreateListener)(m.objects, &listener, &ambisonic) == 0, "kyxAudio_CreateListener failed");
     const auto at = place(1.0f + float(i % 4) * 2.5f, 1.5f + float(i / 4) * 3.0f);
     require(OBJECTS(kyxAudio_ListenerSetTransform)(listener, at.data()) == 0, "kyxAudio_ListenerSetTransform failed");
-    // A tenth of the rays: an update still takes tens of milliseconds, also under the
-    // sanitizers.
-    require(OBJECTS(kyxAudio_ListenerSetPropertyf)(listener, 9, 0.1f) == 0, "kyxAudio_ListenerSetPropertyf failed");
+    require(OBJECTS(kyxAudio_ListenerSetPropertyf)(listener, 9, quality) == 0, "kyxAudio_ListenerSetPropertyf failed");
     require(OBJECTS(kyxAudio_SceneAddListener)(m.scene, listener) == 0, "kyxAudio_SceneAddListener failed");
   }
   for (int i = 0; i < sources; ++i) {
@@ -224,8 +231,9 @@ void enterTracedScene(const platform::DynamicLibrary& library, int listeners, in
   require(m.sceneUpdate(m.scene, 0.05f) == 0, "kyxAudio_SceneUpdateAsync failed");
 }
 
-void enterTraced4x4(const platform::DynamicLibrary& library) { enterTracedScene(library, 4, 4); }
-void enterTraced8Listeners(const platform::DynamicLibrary& library) { enterTracedScene(library, 8, 4); }
+// A tenth of the rays: an update still takes tens of milliseconds.
+void enterTraced4x4(const platform::DynamicLibrary& library) { enterTracedScene(library, 4, 4, 0.1f); }
+void enterTraced8Listeners(const platform::DynamicLibrary& library) { enterTracedScene(library, 8, 4, 0.1f); }
 
 // A frame of the host: the next update, light or full.
 void busyTracedScene(const platform::DynamicLibrary&) {
@@ -242,19 +250,22 @@ void lastUpdateAtExit() {
   m.sceneFinish(m.scene);
 }
 
+// The exit handler waits for the update in flight: a smaller scene, so that the process
+// ends in time also under the sanitizers.
 void enterExitHandlerUpdates(const platform::DynamicLibrary& library) {
-  enterTraced4x4(library);
+  enterTracedScene(library, 2, 2, 0.05f);
   static const bool registered = std::atexit(lastUpdateAtExit) == 0;
   require(registered, "atexit failed");
 }
 
 // A static of the host whose destructor makes one last room-model update and destroys
-// the context (unless the host shut the library down first).
+// the geometry and the context (unless the host shut the library down first).
 struct LastCallsOnDestruction {
   ~LastCallsOnDestruction() {
     Made& m = made();
     if (m.flat == nullptr || m.roomUpdate == nullptr) return;
     m.roomUpdate(m.flat, 0, 0);
+    m.destroyFlatGeometry(m.flatGeometry);
     m.destroyFlat(m.flat);
     m.flat = nullptr;
     m.flatGeometry = nullptr;
