@@ -22,6 +22,12 @@ glm::quat normalizedSlerp(const glm::quat& from, const glm::quat& to, float weig
   return out;
 }
 
+template <bool Normalized>
+glm::quat scalarSlerp(const glm::quat& from, const glm::quat& to, float weight) {
+  if constexpr (Normalized) return normalizedSlerp(from, to, weight);
+  return glm::slerp(from, to, weight);
+}
+
 // The lanes' code for AVX2 with fused multiply-add, where the library's float sine fuses
 // them; elsewhere every product and sum rounds on its own, as in the library's arc cosine
 // and in glm: no contraction.
@@ -137,8 +143,9 @@ inline void loadLanes(const glm::quat* q, __m256* lanes) {
   transposeHalves(lanes);
 }
 
-// glm::slerp's sine branch on eight lanes, normalised; the mask of the lanes it gives
-// (the others take glm's linear branch or leave the lanes' range).
+// glm::slerp on eight lanes, normalised when asked; the mask of the lanes it gives (the
+// others leave the lanes' range: the sine branch's, or a NaN weight in the linear branch).
+template <bool Normalized>
 inline int slerpEight(const glm::quat* from, const glm::quat* to, const float* weights, glm::quat* out) {
   __m256 a[4], b[4];
   loadLanes(from, a);
@@ -161,30 +168,43 @@ inline int slerpEight(const glm::quat* from, const glm::quat* to, const float* w
 #pragma GCC unroll 4
   for (int c = 0; c < 4; ++c)
     r[c] = _mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(a[c], sines[0]), _mm256_mul_ps(b[c], sines[1])), sines[2]);
-  // The length as glm sums it; the identity where it is not above 0.
-  const __m256 length = _mm256_sqrt_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(r[3], r[3]), _mm256_mul_ps(r[0], r[0])),
-                                                     _mm256_add_ps(_mm256_mul_ps(r[1], r[1]), _mm256_mul_ps(r[2], r[2]))));
-  const __m256 positive = _mm256_cmp_ps(length, splat(0.0f), _CMP_GT_OQ);
+  // glm's linear branch, cosines above 1 - epsilon: glm::mix per component, a (1 - t) + b t.
+  const __m256 linear = _mm256_and_ps(
+      _mm256_cmp_ps(cosine, splat(1.0f - std::numeric_limits<float>::epsilon()), _CMP_GT_OQ),
+      _mm256_cmp_ps(t, t, _CMP_ORD_Q));
+  const __m256 rest = _mm256_sub_ps(splat(1.0f), t);
 #pragma GCC unroll 4
-  for (int c = 0; c < 4; ++c) r[c] = _mm256_blendv_ps(splat(c == 3 ? 1.0f : 0.0f), _mm256_div_ps(r[c], length), positive);
+  for (int c = 0; c < 4; ++c)
+    r[c] = _mm256_blendv_ps(r[c], _mm256_add_ps(_mm256_mul_ps(a[c], rest), _mm256_mul_ps(b[c], t)), linear);
+  // The length as glm sums it; the identity where it is not above 0.
+  if constexpr (Normalized) {
+    const __m256 length =
+        _mm256_sqrt_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(r[3], r[3]), _mm256_mul_ps(r[0], r[0])),
+                                     _mm256_add_ps(_mm256_mul_ps(r[1], r[1]), _mm256_mul_ps(r[2], r[2]))));
+    const __m256 positive = _mm256_cmp_ps(length, splat(0.0f), _CMP_GT_OQ);
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; ++c)
+      r[c] = _mm256_blendv_ps(splat(c == 3 ? 1.0f : 0.0f), _mm256_div_ps(r[c], length), positive);
+  }
   transposeHalves(r);
 #pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) {
     _mm_storeu_ps(&out[k].x, _mm256_castps256_ps128(r[k]));
     _mm_storeu_ps(&out[k + 4].x, _mm256_extractf128_ps(r[k], 1));
   }
-  return _mm256_movemask_ps(inRange);
+  return _mm256_movemask_ps(_mm256_or_ps(inRange, linear));
 }
 
 // slerpEight over whole groups of eight, one after the other (a group's long chains of
 // dependent steps run beside the next one's), the lanes it does not give from glm.
+template <bool Normalized>
 void slerpGroups(const glm::quat* from, const glm::quat* to, const float* weights, glm::quat* out,
                  std::size_t groups) {
   for (std::size_t g = 0; g < 8 * groups; g += 8) {
-    const int inLanes = slerpEight(from + g, to + g, weights + g, out + g);
+    const int inLanes = slerpEight<Normalized>(from + g, to + g, weights + g, out + g);
     if (inLanes == 0xff) continue;
     for (std::size_t k = g; k < g + 8; ++k)
-      if ((inLanes & (1 << (k - g))) == 0) out[k] = normalizedSlerp(from[k], to[k], weights[k]);
+      if ((inLanes & (1 << (k - g))) == 0) out[k] = scalarSlerp<Normalized>(from[k], to[k], weights[k]);
   }
 }
 
@@ -245,18 +265,22 @@ bool exactSlerpLanesUsable() {
 void sineEight(const float* x, float* out) { exact::sineEightWide(x, out); }
 void arcCosineEight(const float* x, float* out) { exact::arcCosineEightWide(x, out); }
 
-void normalizedSlerps(const glm::quat* from, const glm::quat* to, const float* weights, glm::quat* out,
-                      std::size_t count) {
+namespace {
+
+// Whole groups of eight on the lanes, the last lanes (fewer than eight, at least two)
+// padded with the first of them; a single last one, or everything without the lanes,
+// on the scalar call.
+template <bool Normalized>
+void slerpsOf(const glm::quat* from, const glm::quat* to, const float* weights, glm::quat* out, std::size_t count) {
   const bool wide = exactSlerpLanesUsable();
   const std::size_t whole = wide ? count / 8 : 0;
-  exact::slerpGroups(from, to, weights, out, whole);
+  exact::slerpGroups<Normalized>(from, to, weights, out, whole);
   const std::size_t first = 8 * whole;
   const std::size_t rest = count - first;
   if (!wide || rest < 2) {
-    for (std::size_t k = first; k < count; ++k) out[k] = exact::normalizedSlerp(from[k], to[k], weights[k]);
+    for (std::size_t k = first; k < count; ++k) out[k] = exact::scalarSlerp<Normalized>(from[k], to[k], weights[k]);
     return;
   }
-  // The last lanes, fewer than eight, padded with the first of them.
   glm::quat a[8], b[8], r[8];
   float t[8];
   for (std::size_t k = 0; k < 8; ++k) {
@@ -265,8 +289,19 @@ void normalizedSlerps(const glm::quat* from, const glm::quat* to, const float* w
     b[k] = to[source];
     t[k] = weights[source];
   }
-  exact::slerpGroups(a, b, t, r, 1);
+  exact::slerpGroups<Normalized>(a, b, t, r, 1);
   std::copy(r, r + rest, out + first);
+}
+
+}  // namespace
+
+void normalizedSlerps(const glm::quat* from, const glm::quat* to, const float* weights, glm::quat* out,
+                      std::size_t count) {
+  slerpsOf<true>(from, to, weights, out, count);
+}
+
+void slerps(const glm::quat* from, const glm::quat* to, const float* weights, glm::quat* out, std::size_t count) {
+  slerpsOf<false>(from, to, weights, out, count);
 }
 
 }  // namespace animation::kernels
