@@ -158,24 +158,30 @@ inline int slerpEight(const glm::quat* from, const glm::quat* to, const float* w
 #pragma GCC unroll 4
   for (int c = 0; c < 4; ++c) b[c] = _mm256_xor_ps(b[c], flip);
   const __m256 cosine = _mm256_xor_ps(dot, flip);
-  const __m256 angle = arcCosineLanes(cosine);
-  const __m256 arguments[3] = {_mm256_mul_ps(_mm256_sub_ps(splat(1.0f), t), angle), _mm256_mul_ps(t, angle),
-                               angle};
-  const __m256 inRange = _mm256_and_ps(_mm256_and_ps(arcCosineRange(cosine), sineRange(arguments[0])),
-                                       _mm256_and_ps(sineRange(arguments[1]), sineRange(arguments[2])));
-  const __m256 sines[3] = {sineLanes(arguments[0]), sineLanes(arguments[1]), sineLanes(arguments[2])};
-  __m256 r[4];
-#pragma GCC unroll 4
-  for (int c = 0; c < 4; ++c)
-    r[c] = _mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(a[c], sines[0]), _mm256_mul_ps(b[c], sines[1])), sines[2]);
-  // glm's linear branch, cosines above 1 - epsilon: glm::mix per component, a (1 - t) + b t.
+  // glm's linear branch, cosines above 1 - epsilon: glm::mix per component, a (1 - t) + b t;
+  // the sine branch only where some lane needs it.
   const __m256 linear = _mm256_and_ps(
       _mm256_cmp_ps(cosine, splat(1.0f - std::numeric_limits<float>::epsilon()), _CMP_GT_OQ),
       _mm256_cmp_ps(t, t, _CMP_ORD_Q));
   const __m256 rest = _mm256_sub_ps(splat(1.0f), t);
+  __m256 r[4];
 #pragma GCC unroll 4
-  for (int c = 0; c < 4; ++c)
-    r[c] = _mm256_blendv_ps(r[c], _mm256_add_ps(_mm256_mul_ps(a[c], rest), _mm256_mul_ps(b[c], t)), linear);
+  for (int c = 0; c < 4; ++c) r[c] = _mm256_add_ps(_mm256_mul_ps(a[c], rest), _mm256_mul_ps(b[c], t));
+  __m256 given = linear;
+  if (_mm256_movemask_ps(linear) != 0xff) {
+    const __m256 angle = arcCosineLanes(cosine);
+    const __m256 arguments[3] = {_mm256_mul_ps(rest, angle), _mm256_mul_ps(t, angle), angle};
+    const __m256 inRange = _mm256_and_ps(_mm256_and_ps(arcCosineRange(cosine), sineRange(arguments[0])),
+                                         _mm256_and_ps(sineRange(arguments[1]), sineRange(arguments[2])));
+    const __m256 sines[3] = {sineLanes(arguments[0]), sineLanes(arguments[1]), sineLanes(arguments[2])};
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; ++c) {
+      const __m256 sine =
+          _mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(a[c], sines[0]), _mm256_mul_ps(b[c], sines[1])), sines[2]);
+      r[c] = _mm256_blendv_ps(sine, r[c], linear);
+    }
+    given = _mm256_or_ps(given, inRange);
+  }
   // The length as glm sums it; the identity where it is not above 0.
   if constexpr (Normalized) {
     const __m256 length =
@@ -192,7 +198,7 @@ inline int slerpEight(const glm::quat* from, const glm::quat* to, const float* w
     _mm_storeu_ps(&out[k].x, _mm256_castps256_ps128(r[k]));
     _mm_storeu_ps(&out[k + 4].x, _mm256_extractf128_ps(r[k], 1));
   }
-  return _mm256_movemask_ps(_mm256_or_ps(inRange, linear));
+  return _mm256_movemask_ps(given);
 }
 
 // slerpEight over whole groups of eight, one after the other (a group's long chains of

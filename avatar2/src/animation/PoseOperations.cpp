@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "animation/ExactSlerp.h"
+#include "animation/FlaggedEntries.h"
 #include "animation/Hierarchy.h"
 #include "animation/TransformKernels.h"
 #include "logger/logger.h"
@@ -141,20 +142,19 @@ bool addOnto(const Pose& left, const Pose& right, Pose& out, float weight, const
   if (&out == &left) {
     if (!out.isCompatible(right) || (mask != nullptr && !out.isCompatible(*mask))) return false;
     AdditiveJoints joints(out, right, out, weight, apply, scale);
-    for (std::size_t j = 0; j < out.jointTransforms.size(); ++j) {
-      if (!included(mask ? mask->jointMask : right.setMask.jointMask, right.setMask.jointMask, j)) continue;
-      const bool set = out.setMask.jointMask[j] != 0;
-      if (!out.additive && !set) continue;
-      joints.add(j, set);
-    }
+    forEachFlagged(right.setMask.jointMask.data(), mask ? mask->jointMask.data() : nullptr, out.jointTransforms.size(),
+                   [&](std::size_t j) {
+                     const bool set = out.setMask.jointMask[j] != 0;
+                     if (out.additive || set) joints.add(j, set);
+                   });
     joints.finish();
-    for (std::size_t f = 0; f < out.floatValues.size(); ++f) {
-      if (!included(mask ? mask->floatMask : right.setMask.floatMask, right.setMask.floatMask, f)) continue;
-      const bool set = out.setMask.floatMask[f] != 0;
-      if (!out.additive && !set) continue;
-      out.floatValues[f] = weight * right.floatValues[f] + (set ? out.floatValues[f] : 0.0f);
-      out.setMask.floatMask[f] = 1;
-    }
+    forEachFlagged(right.setMask.floatMask.data(), mask ? mask->floatMask.data() : nullptr, out.floatValues.size(),
+                   [&](std::size_t f) {
+                     const bool set = out.setMask.floatMask[f] != 0;
+                     if (!out.additive && !set) return;
+                     out.floatValues[f] = weight * right.floatValues[f] + (set ? out.floatValues[f] : 0.0f);
+                     out.setMask.floatMask[f] = 1;
+                   });
     return true;
   }
   if (!left.isCompatible(right) || !left.isCompatible(out) || (mask != nullptr && !left.isCompatible(*mask))) {

@@ -86,8 +86,8 @@ TEST(ExactSlerp, DISABLED_LanesGiveTheLibrarysResultsOnEveryFloat) {
   expectLibraryResults(arcCosineEight, arcCosine, 0.0f, 1.0f, 1, "acos");
 }
 
-// Rotations apart, equal, opposite and nearly equal (glm's linear branch), from the
-// identity as the additive blends have it, with weights inside and outside [0, 1], huge
+// Rotations apart, equal, opposite and nearly equal (glm's linear branch; in some calls
+// on every lane), from the identity as the additive blends have it, with weights inside and outside [0, 1], huge
 // and NaN, in calls of every length up to 20: glm's slerp, normalised or not, bit for bit.
 TEST(ExactSlerp, SlerpsMatchGlmBitForBit) {
   using Slerps = void (*)(const glm::quat*, const glm::quat*, const float*, glm::quat*, std::size_t);
@@ -114,7 +114,7 @@ TEST(ExactSlerp, SlerpsMatchGlmBitForBit) {
       for (std::size_t k = 0; k < count; ++k) {
         from[k] = trial % 3 == 2 ? glm::quat(1.0f, 0.0f, 0.0f, 0.0f) : rotation();
         to[k] = rotation();
-        switch (random() % 6) {
+        switch (trial % 7 == 3 ? 0 : random() % 6) {
           case 0: to[k] = from[k]; break;
           case 1: to[k] = -from[k]; break;
           case 2: to[k] = glm::normalize(from[k] + glm::quat(1e-4f, 0.0f, 0.0f, 0.0f)); break;

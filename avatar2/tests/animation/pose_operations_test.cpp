@@ -106,16 +106,20 @@ TEST_F(PoseOperations, AdditiveOntoUnsetJointsDependsOnTheBase) {
 
 // The additive blends of a pose longer than the blends' batches of joints, the current
 // and the legacy combination, in place and not, masked and not, with weights inside and
-// outside [0, 1]: every joint is the per-joint formula with glm::slerp, bit for bit.
+// outside [0, 1]: every joint is the per-joint formula with glm::slerp, every float its
+// weighted sum, bit for bit.
 TEST(AdditiveBlends, LongPosesKeepThePerJointFormulasBits) {
   constexpr std::size_t kJoints = 150;
+  constexpr std::size_t kFloats = 40;
   std::vector<std::string> joints;
+  std::vector<std::string> floats;
+  for (std::size_t f = 0; f < kFloats; ++f) floats.push_back("f" + std::to_string(f));
   std::vector<std::int32_t> parents;
   for (std::size_t j = 0; j < kJoints; ++j) {
     joints.push_back("j" + std::to_string(j));
     parents.push_back(static_cast<std::int32_t>(j) - 1);
   }
-  auto rig = animation::Hierarchy::create("long", 1, joints, {}, parents,
+  auto rig = animation::Hierarchy::create("long", 1, joints, floats, parents,
                                           std::vector<math::Transform>(kJoints, math::Transform::identity()),
                                           PoseSpace::Local);
   std::uint32_t state = 777u;
@@ -149,7 +153,7 @@ TEST(AdditiveBlends, LongPosesKeepThePerJointFormulasBits) {
     Pose left(rig);
     Pose right(rig);
     Pose out(rig);
-    animation::PoseMask mask(static_cast<std::int32_t>(kJoints), 0);
+    animation::PoseMask mask(static_cast<std::int32_t>(kJoints), static_cast<std::int32_t>(kFloats));
     left.additive = round % 3 == 0;
     right.additive = true;
     for (std::size_t j = 0; j < kJoints; ++j) {
@@ -160,6 +164,15 @@ TEST(AdditiveBlends, LongPosesKeepThePerJointFormulasBits) {
       right.setMask.jointMask[j] = static_cast<std::uint8_t>(next() % 4 != 0);
       out.setMask.jointMask[j] = static_cast<std::uint8_t>(next() % 2);
       mask.jointMask[j] = static_cast<std::uint8_t>(next() % 3 != 0);
+    }
+    for (std::size_t f = 0; f < kFloats; ++f) {
+      left.floatValues[f] = unit();
+      right.floatValues[f] = unit();
+      out.floatValues[f] = unit();
+      left.setMask.floatMask[f] = static_cast<std::uint8_t>(next() % 3 != 0);
+      right.setMask.floatMask[f] = static_cast<std::uint8_t>(next() % 4 != 0);
+      out.setMask.floatMask[f] = static_cast<std::uint8_t>(next() % 2);
+      mask.floatMask[f] = static_cast<std::uint8_t>(next() % 3 != 0);
     }
     const Pose before = left;
     const Pose outBefore = out;
@@ -183,6 +196,21 @@ TEST(AdditiveBlends, LongPosesKeepThePerJointFormulasBits) {
       EXPECT_EQ(target.setMask.jointMask[j], wantSet) << "round " << round << " joint " << j;
       EXPECT_EQ(std::memcmp(&target.jointTransforms[j], &want, sizeof(math::Transform)), 0)
           << "round " << round << " joint " << j;
+    }
+    for (std::size_t f = 0; f < kFloats; ++f) {
+      const bool set = before.setMask.floatMask[f] != 0;
+      const bool included = (!masked || mask.floatMask[f] != 0) && right.setMask.floatMask[f] != 0;
+      float want = inPlace ? before.floatValues[f] : outBefore.floatValues[f];
+      std::uint8_t wantSet = inPlace ? before.setMask.floatMask[f] : outBefore.setMask.floatMask[f];
+      if (included && (before.additive || set)) {
+        want = w * right.floatValues[f] + (set ? before.floatValues[f] : 0.0f);
+        wantSet = 1;
+      } else if (!inPlace) {
+        wantSet = included ? 0 : before.setMask.floatMask[f];
+        if (!included && set) want = before.floatValues[f];
+      }
+      EXPECT_EQ(target.setMask.floatMask[f], wantSet) << "round " << round << " float " << f;
+      EXPECT_EQ(std::memcmp(&target.floatValues[f], &want, sizeof(float)), 0) << "round " << round << " float " << f;
     }
     ASSERT_FALSE(::testing::Test::HasFailure()) << "round " << round;
   }
