@@ -70,9 +70,11 @@ inline __m128 sineFour(__m128 y) {
   return _mm_blendv_ps(_mm256_cvtpd_ps(value), y, tiny);
 }
 
+// The sines of eight lanes, or of the low four only (the high four then repeat them).
+template <bool LowHalf>
 inline __m256 sineLanes(__m256 x) {
   const __m128 low = sineFour(_mm256_castps256_ps128(x));
-  const __m128 high = sineFour(_mm256_extractf128_ps(x, 1));
+  const __m128 high = LowHalf ? low : sineFour(_mm256_extractf128_ps(x, 1));
   return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
 }
 
@@ -145,7 +147,8 @@ inline void loadLanes(const glm::quat* q, __m256* lanes) {
 
 // glm::slerp on eight lanes, normalised when asked; the mask of the lanes it gives (the
 // others leave the lanes' range: the sine branch's, or a NaN weight in the linear branch).
-template <bool Normalized>
+// With LowHalf only the low four lanes' results count: the high four's sines are not taken.
+template <bool Normalized, bool LowHalf = false>
 inline int slerpEight(const glm::quat* from, const glm::quat* to, const float* weights, glm::quat* out) {
   __m256 a[4], b[4];
   loadLanes(from, a);
@@ -173,7 +176,8 @@ inline int slerpEight(const glm::quat* from, const glm::quat* to, const float* w
     const __m256 arguments[3] = {_mm256_mul_ps(rest, angle), _mm256_mul_ps(t, angle), angle};
     const __m256 inRange = _mm256_and_ps(_mm256_and_ps(arcCosineRange(cosine), sineRange(arguments[0])),
                                          _mm256_and_ps(sineRange(arguments[1]), sineRange(arguments[2])));
-    const __m256 sines[3] = {sineLanes(arguments[0]), sineLanes(arguments[1]), sineLanes(arguments[2])};
+    const __m256 sines[3] = {sineLanes<LowHalf>(arguments[0]), sineLanes<LowHalf>(arguments[1]),
+                             sineLanes<LowHalf>(arguments[2])};
 #pragma GCC unroll 4
     for (int c = 0; c < 4; ++c) {
       const __m256 sine =
@@ -214,9 +218,26 @@ void slerpGroups(const glm::quat* from, const glm::quat* to, const float* weight
   }
 }
 
+// The last lanes of a call, fewer than eight and at least two, padded with the first of
+// them; on the low half alone when they fit in it.
+template <bool Normalized>
+void slerpLast(const glm::quat* from, const glm::quat* to, const float* weights, glm::quat* out, std::size_t rest) {
+  glm::quat a[8], b[8], r[8];
+  float t[8];
+  for (std::size_t k = 0; k < 8; ++k) {
+    const std::size_t source = k < rest ? k : 0;
+    a[k] = from[source];
+    b[k] = to[source];
+    t[k] = weights[source];
+  }
+  const int inLanes = rest <= 4 ? slerpEight<Normalized, true>(a, b, t, r) : slerpEight<Normalized>(a, b, t, r);
+  for (std::size_t k = 0; k < rest; ++k)
+    out[k] = (inLanes & (1 << k)) != 0 ? r[k] : scalarSlerp<Normalized>(from[k], to[k], weights[k]);
+}
+
 void sineEightWide(const float* x, float* out) {
   const __m256 in = _mm256_loadu_ps(x);
-  _mm256_storeu_ps(out, sineLanes(in));
+  _mm256_storeu_ps(out, sineLanes<false>(in));
   const int inRange = _mm256_movemask_ps(sineRange(in));
   for (int k = 0; k < 8; ++k)
     if ((inRange & (1 << k)) == 0) out[k] = std::sin(x[k]);
@@ -273,9 +294,8 @@ void arcCosineEight(const float* x, float* out) { exact::arcCosineEightWide(x, o
 
 namespace {
 
-// Whole groups of eight on the lanes, the last lanes (fewer than eight, at least two)
-// padded with the first of them; a single last one, or everything without the lanes,
-// on the scalar call.
+// Whole groups of eight on the lanes, then the last lanes (fewer than eight, at least
+// two); a single last one, or everything without the lanes, on the scalar call.
 template <bool Normalized>
 void slerpsOf(const glm::quat* from, const glm::quat* to, const float* weights, glm::quat* out, std::size_t count) {
   const bool wide = exactSlerpLanesUsable();
@@ -287,16 +307,7 @@ void slerpsOf(const glm::quat* from, const glm::quat* to, const float* weights, 
     for (std::size_t k = first; k < count; ++k) out[k] = exact::scalarSlerp<Normalized>(from[k], to[k], weights[k]);
     return;
   }
-  glm::quat a[8], b[8], r[8];
-  float t[8];
-  for (std::size_t k = 0; k < 8; ++k) {
-    const std::size_t source = first + (k < rest ? k : 0);
-    a[k] = from[source];
-    b[k] = to[source];
-    t[k] = weights[source];
-  }
-  exact::slerpGroups<Normalized>(a, b, t, r, 1);
-  std::copy(r, r + rest, out + first);
+  exact::slerpLast<Normalized>(from + first, to + first, weights + first, out + first, rest);
 }
 
 }  // namespace
