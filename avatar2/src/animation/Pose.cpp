@@ -119,12 +119,10 @@ bool Pose::fillUnsetFromDefaultPose(const PoseMask& mask, bool fillJoints, bool 
 
 bool Pose::copyMaskedEntries(const PoseMask& mask, const Pose& source) {
   if (!isCompatible(mask) || !isCompatible(source)) return false;
-  for (std::size_t i = 0; i < jointTransforms.size(); ++i) {
-    if (mask.jointMask[i] != 0) jointTransforms[i] = source.jointTransforms[i];
-  }
-  for (std::size_t i = 0; i < floatValues.size(); ++i) {
-    if (mask.floatMask[i] != 0) floatValues[i] = source.floatValues[i];
-  }
+  forEachFlagged(mask.jointMask.data(), nullptr, jointTransforms.size(),
+                 [&](std::size_t i) { jointTransforms[i] = source.jointTransforms[i]; });
+  forEachFlagged(mask.floatMask.data(), nullptr, floatValues.size(),
+                 [&](std::size_t i) { floatValues[i] = source.floatValues[i]; });
   return true;
 }
 

@@ -463,12 +463,13 @@ void completeCharacterSpacePose(Pose& characterPose, const Pose& localPose, cons
 bool intersectMasks(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
                     std::vector<std::uint8_t>& out, bool* anySet) {
   if (a.size() != b.size() || a.size() != out.size()) return false;
-  bool any = false;
+  // The flags gathered by or, without a branch a byte, so that the loop runs on vectors.
+  std::uint8_t any = 0;
   for (std::size_t i = 0; i < a.size(); ++i) {
     out[i] = a[i] & b[i];
-    any = any || out[i] != 0;
+    any |= out[i];
   }
-  if (anySet != nullptr) *anySet = any;
+  if (anySet != nullptr) *anySet = any != 0;
   return true;
 }
 
