@@ -189,54 +189,6 @@ bool addOnto(const Pose& left, const Pose& right, Pose& out, float weight, const
   return true;
 }
 
-// blendTransforms(a, b, weight) given its rotation, glm::slerp(a.rotation, b.rotation, weight).
-math::Transform blendedWith(const math::Transform& a, const math::Transform& b, float weight,
-                            const glm::quat& rotation) {
-  math::Transform t;
-  t.rotation = rotation;
-  t.translation = point(glm::vec3(a.translation) * (1.0f - weight) + glm::vec3(b.translation) * weight);
-  t.scale = point(glm::vec3(a.scale) * (1.0f - weight) + glm::vec3(b.scale) * weight);
-  return t;
-}
-
-// The joints a blend interpolates one by one, gathered in batches whose rotations'
-// slerps run together on the exact lanes; each written as blendTransforms gives it when
-// its batch is full or at finish().
-class JointBlends {
- public:
-  JointBlends(const Pose& left, const Pose& right, Pose& out) : left_(left), right_(right), out_(out) {}
-  JointBlends(const JointBlends&) = delete;
-  JointBlends& operator=(const JointBlends&) = delete;
-
-  void add(std::size_t joint, float weight) {
-    joints_[count_] = static_cast<std::uint32_t>(joint);
-    from_[count_] = left_.jointTransforms[joint].rotation;
-    to_[count_] = right_.jointTransforms[joint].rotation;
-    weights_[count_] = weight;
-    if (++count_ == kBatch) finish();
-  }
-
-  void finish() {
-    kernels::slerps(from_, to_, weights_, turns_, count_);
-    for (std::size_t k = 0; k < count_; ++k) {
-      const std::size_t j = joints_[k];
-      out_.jointTransforms[j] =
-          blendedWith(left_.jointTransforms[j], right_.jointTransforms[j], weights_[k], turns_[k]);
-    }
-    count_ = 0;
-  }
-
- private:
-  static constexpr std::size_t kBatch = 32;
-  const Pose& left_;
-  const Pose& right_;
-  Pose& out_;
-  std::size_t count_ = 0;
-  std::uint32_t joints_[kBatch];
-  glm::quat from_[kBatch], to_[kBatch], turns_[kBatch];
-  float weights_[kBatch];
-};
-
 bool allSet(const std::vector<std::uint8_t>& flags, std::size_t j) {
   return flags[j] != 0 && flags[j + 1] != 0 && flags[j + 2] != 0 && flags[j + 3] != 0;
 }
@@ -277,17 +229,15 @@ bool blendInto(const Pose& left, const Pose& right, Pose& out, const float* weig
   const auto jointWeight = [&](std::size_t j) { return weights[j * weightStep]; };
   if (&out == &left) {
     if (!out.isCompatible(right)) return false;
-    JointBlends blends(out, right, out);
     blendJointRuns(out, right, out, weights, weightStep, [&](std::size_t j) {
       if (right.setMask.jointMask[j] == 0) return;
       if (out.setMask.jointMask[j] != 0) {
-        blends.add(j, jointWeight(j));
+        out.jointTransforms[j] = blendTransforms(out.jointTransforms[j], right.jointTransforms[j], jointWeight(j));
       } else {
         out.jointTransforms[j] = right.jointTransforms[j];
         out.setMask.jointMask[j] = 1;
       }
     });
-    blends.finish();
     for (std::size_t f = 0; f < out.floatValues.size(); ++f) {
       if (right.setMask.floatMask[f] == 0) continue;
       if (out.setMask.floatMask[f] != 0) {
@@ -300,18 +250,16 @@ bool blendInto(const Pose& left, const Pose& right, Pose& out, const float* weig
     return true;
   }
   if (!left.isCompatible(right) || !left.isCompatible(out)) return false;
-  JointBlends blends(left, right, out);
   blendJointRuns(left, right, out, weights, weightStep, [&](std::size_t j) {
     const bool l = left.setMask.jointMask[j] != 0;
     const bool r = right.setMask.jointMask[j] != 0;
     if (l && r) {
-      blends.add(j, jointWeight(j));
+      out.jointTransforms[j] = blendTransforms(left.jointTransforms[j], right.jointTransforms[j], jointWeight(j));
     } else {
       out.jointTransforms[j] = r ? right.jointTransforms[j] : left.jointTransforms[j];
     }
     out.setMask.jointMask[j] = (l || r) ? 1 : 0;
   });
-  blends.finish();
   for (std::size_t f = 0; f < out.floatValues.size(); ++f) {
     const bool l = left.setMask.floatMask[f] != 0;
     const bool r = right.setMask.floatMask[f] != 0;
@@ -323,6 +271,16 @@ bool blendInto(const Pose& left, const Pose& right, Pose& out, const float* weig
     out.setMask.floatMask[f] = (l || r) ? 1 : 0;
   }
   return true;
+}
+
+// blendTransforms(a, b, weight) given its rotation, glm::slerp(a.rotation, b.rotation, weight).
+math::Transform blendedWith(const math::Transform& a, const math::Transform& b, float weight,
+                            const glm::quat& rotation) {
+  math::Transform t;
+  t.rotation = rotation;
+  t.translation = point(glm::vec3(a.translation) * (1.0f - weight) + glm::vec3(b.translation) * weight);
+  t.scale = point(glm::vec3(a.scale) * (1.0f - weight) + glm::vec3(b.scale) * weight);
+  return t;
 }
 
 }  // namespace
