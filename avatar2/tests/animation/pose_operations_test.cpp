@@ -216,6 +216,65 @@ TEST(AdditiveBlends, LongPosesKeepThePerJointFormulasBits) {
   }
 }
 
+// Blends of long poses whose joints all fall outside the vector runs (a weight outside
+// [0, 1] in every group of four), one weight for all and one a joint, in place and not:
+// each joint set on both sides is blendTransforms' result bit for bit, the others the
+// side's that is set (the left one's when neither is).
+TEST(JointBlends, LongPosesOutsideTheRunsKeepBlendTransformsBits) {
+  constexpr std::size_t kJoints = 150;
+  std::vector<std::string> joints;
+  std::vector<std::int32_t> parents;
+  for (std::size_t j = 0; j < kJoints; ++j) {
+    joints.push_back("j" + std::to_string(j));
+    parents.push_back(static_cast<std::int32_t>(j) - 1);
+  }
+  auto rig = animation::Hierarchy::create("long", 1, joints, {}, parents,
+                                          std::vector<math::Transform>(kJoints, math::Transform::identity()),
+                                          PoseSpace::Local);
+  std::uint32_t state = 4242u;
+  const auto next = [&] { return (state = state * 1664525u + 1013904223u) >> 8; };
+  const auto unit = [&] { return static_cast<float>(next() % 2001) / 1000.0f - 1.0f; };
+  const auto transform = [&] {
+    math::Transform t = at(unit(), 2.0f * unit(), unit(), glm::normalize(math::quat(unit(), unit(), unit(), unit())));
+    t.scale = glm::vec4(1.0f + unit(), 1.0f, 1.0f, 1.0f);
+    return t;
+  };
+  for (int round = 0; round < 16; ++round) {
+    const bool inPlace = round % 2 == 1;
+    const bool perJoint = round % 4 >= 2;
+    Pose left(rig);
+    Pose right(rig);
+    Pose out(rig);
+    std::vector<float> weights(kJoints);
+    for (std::size_t j = 0; j < kJoints; ++j) {
+      left.jointTransforms[j] = transform();
+      right.jointTransforms[j] = next() % 5 == 0 ? left.jointTransforms[j] : transform();
+      out.jointTransforms[j] = transform();
+      left.setMask.jointMask[j] = static_cast<std::uint8_t>(next() % 4 != 0);
+      right.setMask.jointMask[j] = static_cast<std::uint8_t>(next() % 4 != 0);
+      weights[j] = j % 4 == 0 ? 1.5f : 0.5f * (unit() + 1.0f);
+    }
+    const float uniform = round % 8 >= 4 ? -0.25f : -1.5f;
+    const Pose before = left;
+    Pose& target = inPlace ? left : out;
+    ASSERT_TRUE(perJoint ? animation::blendPosesPerJoint(left, right, target, weights.data(), 0.5f)
+                         : animation::blendPoses(left, right, target, uniform));
+    for (std::size_t j = 0; j < kJoints; ++j) {
+      const bool l = before.setMask.jointMask[j] != 0;
+      const bool r = right.setMask.jointMask[j] != 0;
+      const float w = perJoint ? weights[j] : uniform;
+      const math::Transform want =
+          l && r ? animation::blendTransforms(before.jointTransforms[j], right.jointTransforms[j], w)
+          : r    ? right.jointTransforms[j]
+                 : before.jointTransforms[j];
+      EXPECT_EQ(std::memcmp(&target.jointTransforms[j], &want, sizeof(math::Transform)), 0)
+          << "round " << round << " joint " << j;
+      EXPECT_EQ(target.setMask.jointMask[j], (l || r) ? 1 : 0) << "round " << round << " joint " << j;
+    }
+    ASSERT_FALSE(::testing::Test::HasFailure()) << "round " << round;
+  }
+}
+
 // A clip's interpolated joints of every count up to 40, masked and not: where the vector
 // runs do not take them (the last count % 4 with a fraction in [0, 1], all with one
 // outside), each is blendTransforms' result bit for bit.
