@@ -22,6 +22,12 @@ glm::quat normalizedSlerp(const glm::quat& from, const glm::quat& to, float weig
   return out;
 }
 
+template <bool Normalized>
+glm::quat scalarSlerp(const glm::quat& from, const glm::quat& to, float weight) {
+  if constexpr (Normalized) return normalizedSlerp(from, to, weight);
+  return glm::slerp(from, to, weight);
+}
+
 // The lanes' code for AVX2 with fused multiply-add, where the library's float sine fuses
 // them; elsewhere every product and sum rounds on its own, as in the library's arc cosine
 // and in glm: no contraction.
@@ -64,9 +70,11 @@ inline __m128 sineFour(__m128 y) {
   return _mm_blendv_ps(_mm256_cvtpd_ps(value), y, tiny);
 }
 
+// The sines of eight lanes, or of the low four only (the high four then repeat them).
+template <bool LowHalf>
 inline __m256 sineLanes(__m256 x) {
   const __m128 low = sineFour(_mm256_castps256_ps128(x));
-  const __m128 high = sineFour(_mm256_extractf128_ps(x, 1));
+  const __m128 high = LowHalf ? low : sineFour(_mm256_extractf128_ps(x, 1));
   return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
 }
 
@@ -137,8 +145,10 @@ inline void loadLanes(const glm::quat* q, __m256* lanes) {
   transposeHalves(lanes);
 }
 
-// glm::slerp's sine branch on eight lanes, normalised; the mask of the lanes it gives
-// (the others take glm's linear branch or leave the lanes' range).
+// glm::slerp on eight lanes, normalised when asked; the mask of the lanes it gives (the
+// others leave the lanes' range: the sine branch's, or a NaN weight in the linear branch).
+// With LowHalf only the low four lanes' results count: the high four's sines are not taken.
+template <bool Normalized, bool LowHalf = false>
 inline int slerpEight(const glm::quat* from, const glm::quat* to, const float* weights, glm::quat* out) {
   __m256 a[4], b[4];
   loadLanes(from, a);
@@ -151,46 +161,83 @@ inline int slerpEight(const glm::quat* from, const glm::quat* to, const float* w
 #pragma GCC unroll 4
   for (int c = 0; c < 4; ++c) b[c] = _mm256_xor_ps(b[c], flip);
   const __m256 cosine = _mm256_xor_ps(dot, flip);
-  const __m256 angle = arcCosineLanes(cosine);
-  const __m256 arguments[3] = {_mm256_mul_ps(_mm256_sub_ps(splat(1.0f), t), angle), _mm256_mul_ps(t, angle),
-                               angle};
-  const __m256 inRange = _mm256_and_ps(_mm256_and_ps(arcCosineRange(cosine), sineRange(arguments[0])),
-                                       _mm256_and_ps(sineRange(arguments[1]), sineRange(arguments[2])));
-  const __m256 sines[3] = {sineLanes(arguments[0]), sineLanes(arguments[1]), sineLanes(arguments[2])};
+  // glm's linear branch, cosines above 1 - epsilon: glm::mix per component, a (1 - t) + b t;
+  // the sine branch only where some lane needs it.
+  const __m256 linear = _mm256_and_ps(
+      _mm256_cmp_ps(cosine, splat(1.0f - std::numeric_limits<float>::epsilon()), _CMP_GT_OQ),
+      _mm256_cmp_ps(t, t, _CMP_ORD_Q));
+  const __m256 rest = _mm256_sub_ps(splat(1.0f), t);
   __m256 r[4];
 #pragma GCC unroll 4
-  for (int c = 0; c < 4; ++c)
-    r[c] = _mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(a[c], sines[0]), _mm256_mul_ps(b[c], sines[1])), sines[2]);
-  // The length as glm sums it; the identity where it is not above 0.
-  const __m256 length = _mm256_sqrt_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(r[3], r[3]), _mm256_mul_ps(r[0], r[0])),
-                                                     _mm256_add_ps(_mm256_mul_ps(r[1], r[1]), _mm256_mul_ps(r[2], r[2]))));
-  const __m256 positive = _mm256_cmp_ps(length, splat(0.0f), _CMP_GT_OQ);
+  for (int c = 0; c < 4; ++c) r[c] = _mm256_add_ps(_mm256_mul_ps(a[c], rest), _mm256_mul_ps(b[c], t));
+  __m256 given = linear;
+  if (_mm256_movemask_ps(linear) != 0xff) {
+    const __m256 angle = arcCosineLanes(cosine);
+    const __m256 arguments[3] = {_mm256_mul_ps(rest, angle), _mm256_mul_ps(t, angle), angle};
+    const __m256 inRange = _mm256_and_ps(_mm256_and_ps(arcCosineRange(cosine), sineRange(arguments[0])),
+                                         _mm256_and_ps(sineRange(arguments[1]), sineRange(arguments[2])));
+    const __m256 sines[3] = {sineLanes<LowHalf>(arguments[0]), sineLanes<LowHalf>(arguments[1]),
+                             sineLanes<LowHalf>(arguments[2])};
 #pragma GCC unroll 4
-  for (int c = 0; c < 4; ++c) r[c] = _mm256_blendv_ps(splat(c == 3 ? 1.0f : 0.0f), _mm256_div_ps(r[c], length), positive);
+    for (int c = 0; c < 4; ++c) {
+      const __m256 sine =
+          _mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(a[c], sines[0]), _mm256_mul_ps(b[c], sines[1])), sines[2]);
+      r[c] = _mm256_blendv_ps(sine, r[c], linear);
+    }
+    given = _mm256_or_ps(given, inRange);
+  }
+  // The length as glm sums it; the identity where it is not above 0.
+  if constexpr (Normalized) {
+    const __m256 length =
+        _mm256_sqrt_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(r[3], r[3]), _mm256_mul_ps(r[0], r[0])),
+                                     _mm256_add_ps(_mm256_mul_ps(r[1], r[1]), _mm256_mul_ps(r[2], r[2]))));
+    const __m256 positive = _mm256_cmp_ps(length, splat(0.0f), _CMP_GT_OQ);
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; ++c)
+      r[c] = _mm256_blendv_ps(splat(c == 3 ? 1.0f : 0.0f), _mm256_div_ps(r[c], length), positive);
+  }
   transposeHalves(r);
 #pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) {
     _mm_storeu_ps(&out[k].x, _mm256_castps256_ps128(r[k]));
     _mm_storeu_ps(&out[k + 4].x, _mm256_extractf128_ps(r[k], 1));
   }
-  return _mm256_movemask_ps(inRange);
+  return _mm256_movemask_ps(given);
 }
 
 // slerpEight over whole groups of eight, one after the other (a group's long chains of
 // dependent steps run beside the next one's), the lanes it does not give from glm.
+template <bool Normalized>
 void slerpGroups(const glm::quat* from, const glm::quat* to, const float* weights, glm::quat* out,
                  std::size_t groups) {
   for (std::size_t g = 0; g < 8 * groups; g += 8) {
-    const int inLanes = slerpEight(from + g, to + g, weights + g, out + g);
+    const int inLanes = slerpEight<Normalized>(from + g, to + g, weights + g, out + g);
     if (inLanes == 0xff) continue;
     for (std::size_t k = g; k < g + 8; ++k)
-      if ((inLanes & (1 << (k - g))) == 0) out[k] = normalizedSlerp(from[k], to[k], weights[k]);
+      if ((inLanes & (1 << (k - g))) == 0) out[k] = scalarSlerp<Normalized>(from[k], to[k], weights[k]);
   }
+}
+
+// The last lanes of a call, fewer than eight and at least two, padded with the first of
+// them; on the low half alone when they fit in it.
+template <bool Normalized>
+void slerpLast(const glm::quat* from, const glm::quat* to, const float* weights, glm::quat* out, std::size_t rest) {
+  glm::quat a[8], b[8], r[8];
+  float t[8];
+  for (std::size_t k = 0; k < 8; ++k) {
+    const std::size_t source = k < rest ? k : 0;
+    a[k] = from[source];
+    b[k] = to[source];
+    t[k] = weights[source];
+  }
+  const int inLanes = rest <= 4 ? slerpEight<Normalized, true>(a, b, t, r) : slerpEight<Normalized>(a, b, t, r);
+  for (std::size_t k = 0; k < rest; ++k)
+    out[k] = (inLanes & (1 << k)) != 0 ? r[k] : scalarSlerp<Normalized>(from[k], to[k], weights[k]);
 }
 
 void sineEightWide(const float* x, float* out) {
   const __m256 in = _mm256_loadu_ps(x);
-  _mm256_storeu_ps(out, sineLanes(in));
+  _mm256_storeu_ps(out, sineLanes<false>(in));
   const int inRange = _mm256_movemask_ps(sineRange(in));
   for (int k = 0; k < 8; ++k)
     if ((inRange & (1 << k)) == 0) out[k] = std::sin(x[k]);
@@ -245,28 +292,33 @@ bool exactSlerpLanesUsable() {
 void sineEight(const float* x, float* out) { exact::sineEightWide(x, out); }
 void arcCosineEight(const float* x, float* out) { exact::arcCosineEightWide(x, out); }
 
-void normalizedSlerps(const glm::quat* from, const glm::quat* to, const float* weights, glm::quat* out,
-                      std::size_t count) {
+namespace {
+
+// Whole groups of eight on the lanes, then the last lanes (fewer than eight, at least
+// two); a single last one, or everything without the lanes, on the scalar call.
+template <bool Normalized>
+void slerpsOf(const glm::quat* from, const glm::quat* to, const float* weights, glm::quat* out, std::size_t count) {
   const bool wide = exactSlerpLanesUsable();
   const std::size_t whole = wide ? count / 8 : 0;
-  exact::slerpGroups(from, to, weights, out, whole);
+  exact::slerpGroups<Normalized>(from, to, weights, out, whole);
   const std::size_t first = 8 * whole;
   const std::size_t rest = count - first;
   if (!wide || rest < 2) {
-    for (std::size_t k = first; k < count; ++k) out[k] = exact::normalizedSlerp(from[k], to[k], weights[k]);
+    for (std::size_t k = first; k < count; ++k) out[k] = exact::scalarSlerp<Normalized>(from[k], to[k], weights[k]);
     return;
   }
-  // The last lanes, fewer than eight, padded with the first of them.
-  glm::quat a[8], b[8], r[8];
-  float t[8];
-  for (std::size_t k = 0; k < 8; ++k) {
-    const std::size_t source = first + (k < rest ? k : 0);
-    a[k] = from[source];
-    b[k] = to[source];
-    t[k] = weights[source];
-  }
-  exact::slerpGroups(a, b, t, r, 1);
-  std::copy(r, r + rest, out + first);
+  exact::slerpLast<Normalized>(from + first, to + first, weights + first, out + first, rest);
+}
+
+}  // namespace
+
+void normalizedSlerps(const glm::quat* from, const glm::quat* to, const float* weights, glm::quat* out,
+                      std::size_t count) {
+  slerpsOf<true>(from, to, weights, out, count);
+}
+
+void slerps(const glm::quat* from, const glm::quat* to, const float* weights, glm::quat* out, std::size_t count) {
+  slerpsOf<false>(from, to, weights, out, count);
 }
 
 }  // namespace animation::kernels

@@ -4,7 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-// glm::slerp, normalised, on many rotations eight at a time with the same bits as the
+// glm::slerp, normalised or not, on many rotations eight at a time with the same bits as the
 // scalar call: the eight-lane form repeats the arithmetic of this process's float arc
 // cosine and sine (those of the C library's math on x86-64 with FMA and AVX2) lane by
 // lane, and is used only where a probe at first use finds it giving the library's results.
@@ -15,7 +15,11 @@ namespace animation::kernels {
 void normalizedSlerps(const glm::quat* from, const glm::quat* to, const float* weights, glm::quat* out,
                       std::size_t count);
 
-// Whether normalizedSlerps runs on eight lanes here.
+// out[k] = glm::slerp(from[k], to[k], weights[k]), bit for bit, for k < count; out apart
+// from from and to.
+void slerps(const glm::quat* from, const glm::quat* to, const float* weights, glm::quat* out, std::size_t count);
+
+// Whether normalizedSlerps and slerps run runs on eight lanes here.
 bool exactSlerpLanesUsable();
 
 // The lanes' float sine and arc cosine of eight values; a value outside the lanes' range

@@ -1,11 +1,10 @@
 #include "animation/Pose.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 
 #include <glm/geometric.hpp>
 
+#include "animation/FlaggedEntries.h"
 #include "animation/Hierarchy.h"
 #include "animation/TransformKernels.h"
 #include "logger/logger.h"
@@ -13,27 +12,6 @@
 
 namespace animation {
 namespace {
-
-// Calls take(i), in order, for every i below count whose flag, and whose allowed byte
-// when there are any, is not zero; sixteen flags at a time, so that runs of unset
-// entries pass without a branch each.
-template <class Take>
-void forEachFlagged(const std::uint8_t* flags, const std::uint8_t* allowed, std::size_t count, Take take) {
-  const __m128i zero = _mm_setzero_si128();
-  const auto nonzero = [&](const std::uint8_t* bytes) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero))) & 0xffffu;
-  };
-  std::size_t i = 0;
-  for (; i + 16 <= count; i += 16) {
-    unsigned bits = nonzero(flags + i);
-    if (allowed != nullptr) bits &= nonzero(allowed + i);
-    for (; bits != 0; bits &= bits - 1) take(i + static_cast<std::size_t>(__builtin_ctz(bits)));
-  }
-  for (; i < count; ++i)
-    if (flags[i] != 0 && (allowed == nullptr || allowed[i] != 0)) take(i);
-}
-
 
 void warnExtraRoot(const Hierarchy& hierarchy, std::size_t joint) {
   KYX_LOG(logger::Level::Warn, "Unexpected Hierarchy. There are multiple root joints. %s has no parent.",
@@ -141,12 +119,10 @@ bool Pose::fillUnsetFromDefaultPose(const PoseMask& mask, bool fillJoints, bool 
 
 bool Pose::copyMaskedEntries(const PoseMask& mask, const Pose& source) {
   if (!isCompatible(mask) || !isCompatible(source)) return false;
-  for (std::size_t i = 0; i < jointTransforms.size(); ++i) {
-    if (mask.jointMask[i] != 0) jointTransforms[i] = source.jointTransforms[i];
-  }
-  for (std::size_t i = 0; i < floatValues.size(); ++i) {
-    if (mask.floatMask[i] != 0) floatValues[i] = source.floatValues[i];
-  }
+  forEachFlagged(mask.jointMask.data(), nullptr, jointTransforms.size(),
+                 [&](std::size_t i) { jointTransforms[i] = source.jointTransforms[i]; });
+  forEachFlagged(mask.floatMask.data(), nullptr, floatValues.size(),
+                 [&](std::size_t i) { floatValues[i] = source.floatValues[i]; });
   return true;
 }
 

@@ -1,9 +1,12 @@
 #include "animation/PoseOperations.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
 
+#include "animation/ExactSlerp.h"
+#include "animation/FlaggedEntries.h"
 #include "animation/Hierarchy.h"
 #include "animation/TransformKernels.h"
 #include "logger/logger.h"
@@ -34,33 +37,36 @@ constexpr const char* kRightAdditiveText = "Right pose must be additive for blen
 
 glm::vec4 point(const glm::vec3& v) { return glm::vec4(v, 1.0f); }
 
-math::Transform applyAdditive(const math::Transform& base, const math::Transform& delta, float w) {
+// The additive combinations of one joint; turn is glm::slerp(identity, delta.rotation, w).
+math::Transform applyAdditive(const math::Transform& base, const math::Transform& delta, const glm::quat& turn,
+                              float w) {
   math::Transform t;
-  t.rotation = base.rotation * glm::slerp(kIdentityRotation, delta.rotation, w);
+  t.rotation = base.rotation * turn;
   t.translation = point(w * glm::vec3(delta.translation) + glm::vec3(base.translation));
   t.scale = point(((glm::vec3(delta.scale) - 1.0f) * w + 1.0f) * glm::vec3(base.scale));
   return t;
 }
 
-math::Transform scaleAdditive(const math::Transform& delta, float w) {
+math::Transform scaleAdditive(const math::Transform& delta, const glm::quat& turn, float w) {
   math::Transform t;
-  t.rotation = glm::slerp(kIdentityRotation, delta.rotation, w);
+  t.rotation = turn;
   t.translation = point(w * glm::vec3(delta.translation));
   t.scale = point((glm::vec3(delta.scale) - 1.0f) * w + 1.0f);
   return t;
 }
 
-math::Transform applyLegacy(const math::Transform& base, const math::Transform& delta, float w) {
+math::Transform applyLegacy(const math::Transform& base, const math::Transform& delta, const glm::quat& turn,
+                            float w) {
   math::Transform t;
-  t.rotation = glm::slerp(kIdentityRotation, delta.rotation, w) * base.rotation;
+  t.rotation = turn * base.rotation;
   t.translation = point(w * glm::vec3(delta.translation) + glm::vec3(base.translation));
   t.scale = point(w * glm::vec3(delta.scale) + glm::vec3(base.scale));
   return t;
 }
 
-math::Transform scaleLegacy(const math::Transform& delta, float w) {
+math::Transform scaleLegacy(const math::Transform& delta, const glm::quat& turn, float w) {
   math::Transform t;
-  t.rotation = glm::slerp(kIdentityRotation, delta.rotation, w);
+  t.rotation = turn;
   t.translation = point(w * glm::vec3(delta.translation));
   t.scale = point(w * glm::vec3(delta.scale));
   return t;
@@ -78,8 +84,54 @@ math::Transform difference(const math::Transform& s, const math::Transform& b) {
   return t;
 }
 
-using JointApply = math::Transform (*)(const math::Transform&, const math::Transform&, float);
-using JointScale = math::Transform (*)(const math::Transform&, float);
+using JointApply = math::Transform (*)(const math::Transform&, const math::Transform&, const glm::quat&, float);
+using JointScale = math::Transform (*)(const math::Transform&, const glm::quat&, float);
+
+// The joints an additive blend combines, gathered in batches whose rotations' slerps from
+// the identity run together on the exact lanes; each joint is written when its batch is
+// full or at finish(), from base (its entry when set, else the delta scaled) and delta.
+class AdditiveJoints {
+ public:
+  AdditiveJoints(const Pose& base, const Pose& delta, Pose& out, float weight, JointApply apply, JointScale scale)
+      : base_(base), delta_(delta), out_(out), weight_(weight), apply_(apply), scale_(scale) {}
+  AdditiveJoints(const AdditiveJoints&) = delete;
+  AdditiveJoints& operator=(const AdditiveJoints&) = delete;
+
+  void add(std::size_t joint, bool set) {
+    joints_[count_] = static_cast<std::uint32_t>(joint);
+    set_[count_] = set;
+    to_[count_] = delta_.jointTransforms[joint].rotation;
+    if (++count_ == kBatch) finish();
+  }
+
+  void finish() {
+    std::fill(from_, from_ + count_, kIdentityRotation);
+    std::fill(weights_, weights_ + count_, weight_);
+    kernels::slerps(from_, to_, weights_, turns_, count_);
+    for (std::size_t k = 0; k < count_; ++k) {
+      const std::size_t j = joints_[k];
+      const math::Transform& delta = delta_.jointTransforms[j];
+      out_.jointTransforms[j] =
+          set_[k] ? apply_(base_.jointTransforms[j], delta, turns_[k], weight_) : scale_(delta, turns_[k], weight_);
+      out_.setMask.jointMask[j] = 1;
+    }
+    count_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kBatch = 64;
+  const Pose& base_;
+  const Pose& delta_;
+  Pose& out_;
+  float weight_;
+  JointApply apply_;
+  JointScale scale_;
+  std::size_t count_ = 0;
+  std::uint32_t joints_[kBatch];
+  bool set_[kBatch];
+  glm::quat from_[kBatch], to_[kBatch], turns_[kBatch];
+  float weights_[kBatch];
+};
 
 // The additive blend shared by the current and the legacy combination of joints.
 bool addOnto(const Pose& left, const Pose& right, Pose& out, float weight, const PoseMask* mask, JointApply apply,
@@ -89,39 +141,38 @@ bool addOnto(const Pose& left, const Pose& right, Pose& out, float weight, const
                             std::size_t i) { return (mask == nullptr || maskBytes[i] != 0) && rightSet[i] != 0; };
   if (&out == &left) {
     if (!out.isCompatible(right) || (mask != nullptr && !out.isCompatible(*mask))) return false;
-    for (std::size_t j = 0; j < out.jointTransforms.size(); ++j) {
-      if (!included(mask ? mask->jointMask : right.setMask.jointMask, right.setMask.jointMask, j)) continue;
-      const bool set = out.setMask.jointMask[j] != 0;
-      if (!out.additive && !set) continue;
-      out.jointTransforms[j] = set ? apply(out.jointTransforms[j], right.jointTransforms[j], weight)
-                                   : scale(right.jointTransforms[j], weight);
-      out.setMask.jointMask[j] = 1;
-    }
-    for (std::size_t f = 0; f < out.floatValues.size(); ++f) {
-      if (!included(mask ? mask->floatMask : right.setMask.floatMask, right.setMask.floatMask, f)) continue;
-      const bool set = out.setMask.floatMask[f] != 0;
-      if (!out.additive && !set) continue;
-      out.floatValues[f] = weight * right.floatValues[f] + (set ? out.floatValues[f] : 0.0f);
-      out.setMask.floatMask[f] = 1;
-    }
+    AdditiveJoints joints(out, right, out, weight, apply, scale);
+    forEachFlagged(right.setMask.jointMask.data(), mask ? mask->jointMask.data() : nullptr, out.jointTransforms.size(),
+                   [&](std::size_t j) {
+                     const bool set = out.setMask.jointMask[j] != 0;
+                     if (out.additive || set) joints.add(j, set);
+                   });
+    joints.finish();
+    forEachFlagged(right.setMask.floatMask.data(), mask ? mask->floatMask.data() : nullptr, out.floatValues.size(),
+                   [&](std::size_t f) {
+                     const bool set = out.setMask.floatMask[f] != 0;
+                     if (!out.additive && !set) return;
+                     out.floatValues[f] = weight * right.floatValues[f] + (set ? out.floatValues[f] : 0.0f);
+                     out.setMask.floatMask[f] = 1;
+                   });
     return true;
   }
   if (!left.isCompatible(right) || !left.isCompatible(out) || (mask != nullptr && !left.isCompatible(*mask))) {
     return false;
   }
+  AdditiveJoints joints(left, right, out, weight, apply, scale);
   for (std::size_t j = 0; j < left.jointTransforms.size(); ++j) {
     const bool set = left.setMask.jointMask[j] != 0;
     if (!included(mask ? mask->jointMask : right.setMask.jointMask, right.setMask.jointMask, j)) {
       out.setMask.jointMask[j] = left.setMask.jointMask[j];
       if (set) out.jointTransforms[j] = left.jointTransforms[j];
     } else if (left.additive || set) {
-      out.jointTransforms[j] = set ? apply(left.jointTransforms[j], right.jointTransforms[j], weight)
-                                   : scale(right.jointTransforms[j], weight);
-      out.setMask.jointMask[j] = 1;
+      joints.add(j, set);
     } else {
       out.setMask.jointMask[j] = 0;
     }
   }
+  joints.finish();
   for (std::size_t f = 0; f < left.floatValues.size(); ++f) {
     const bool set = left.setMask.floatMask[f] != 0;
     if (!included(mask ? mask->floatMask : right.setMask.floatMask, right.setMask.floatMask, f)) {
@@ -222,14 +273,20 @@ bool blendInto(const Pose& left, const Pose& right, Pose& out, const float* weig
   return true;
 }
 
-}  // namespace
-
-math::Transform blendTransforms(const math::Transform& a, const math::Transform& b, float weight) {
+// blendTransforms(a, b, weight) given its rotation, glm::slerp(a.rotation, b.rotation, weight).
+math::Transform blendedWith(const math::Transform& a, const math::Transform& b, float weight,
+                            const glm::quat& rotation) {
   math::Transform t;
-  t.rotation = glm::slerp(a.rotation, b.rotation, weight);
+  t.rotation = rotation;
   t.translation = point(glm::vec3(a.translation) * (1.0f - weight) + glm::vec3(b.translation) * weight);
   t.scale = point(glm::vec3(a.scale) * (1.0f - weight) + glm::vec3(b.scale) * weight);
   return t;
+}
+
+}  // namespace
+
+math::Transform blendTransforms(const math::Transform& a, const math::Transform& b, float weight) {
+  return blendedWith(a, b, weight, glm::slerp(a.rotation, b.rotation, weight));
 }
 
 bool blendPoses(const Pose& left, const Pose& right, Pose& out, float weight) {
@@ -406,12 +463,13 @@ void completeCharacterSpacePose(Pose& characterPose, const Pose& localPose, cons
 bool intersectMasks(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
                     std::vector<std::uint8_t>& out, bool* anySet) {
   if (a.size() != b.size() || a.size() != out.size()) return false;
-  bool any = false;
+  // The flags gathered by or, without a branch a byte, so that the loop runs on vectors.
+  std::uint8_t any = 0;
   for (std::size_t i = 0; i < a.size(); ++i) {
     out[i] = a[i] & b[i];
-    any = any || out[i] != 0;
+    any |= out[i];
   }
-  if (anySet != nullptr) *anySet = any;
+  if (anySet != nullptr) *anySet = any != 0;
   return true;
 }
 
@@ -448,9 +506,25 @@ void writeInterpolatedTransformsByIndex(const std::vector<std::int32_t>& joints,
       e += count - 4;
     }
   }
-  for (; e < joints.size(); ++e) {
-    const auto j = static_cast<std::size_t>(joints[e]);
-    if (mask == nullptr || mask->jointMask[j] != 0) poseTransforms[j] = blendTransforms(frameA[e], frameB[e], fraction);
+  // The rest (the last few, or all where the fraction leaves [0, 1]) as blendTransforms
+  // gives them, their slerps together on the exact lanes.
+  constexpr std::size_t kBatch = 32;
+  glm::quat from[kBatch], to[kBatch], turns[kBatch];
+  float weights[kBatch];
+  while (e < joints.size()) {
+    const std::size_t count = std::min(kBatch, joints.size() - e);
+    for (std::size_t k = 0; k < count; ++k) {
+      from[k] = frameA[e + k].rotation;
+      to[k] = frameB[e + k].rotation;
+      weights[k] = fraction;
+    }
+    kernels::slerps(from, to, weights, turns, count);
+    for (std::size_t k = 0; k < count; ++k, ++e) {
+      const auto j = static_cast<std::size_t>(joints[e]);
+      if (mask == nullptr || mask->jointMask[j] != 0) {
+        poseTransforms[j] = blendedWith(frameA[e], frameB[e], fraction, turns[k]);
+      }
+    }
   }
 }
 

@@ -94,10 +94,13 @@ void ProceduralJoint::markJoints(std::vector<std::uint8_t>& mask) const {
 }
 
 void ProceduralJoint::apply(Pose& pose) const {
-  const auto hierarchy = pose.hierarchy.lock();
-  if (!hierarchy) return;
+  // Only the blend reads the hierarchy: the twists need not take (and let go of) a
+  // reference to it, only that it is still there.
+  if (pose.hierarchy.expired()) return;
   auto& transforms = pose.jointTransforms;
   if (const auto* blend = std::get_if<BlendJoint>(&record_)) {
+    const auto hierarchy = pose.hierarchy.lock();
+    if (!hierarchy) return;
     if (!isSet(pose, blend->a) || !isSet(pose, blend->b) || !isSet(pose, blend->c)) return;
     const glm::quat ka = characterRotation(&pose, *hierarchy, blend->a);
     const glm::quat kc = characterRotation(&pose, *hierarchy, blend->c);

@@ -86,39 +86,52 @@ TEST(ExactSlerp, DISABLED_LanesGiveTheLibrarysResultsOnEveryFloat) {
   expectLibraryResults(arcCosineEight, arcCosine, 0.0f, 1.0f, 1, "acos");
 }
 
-// Random rotation pairs, equal, opposite, nearly equal and unrelated, with weights inside
-// and outside [0, 1], huge and NaN, in calls of every length up to 20: glm's normalised
-// slerp bit for bit.
-TEST(ExactSlerp, NormalizedSlerpsMatchGlmBitForBit) {
-  std::mt19937 random(11);
-  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-  const auto rotation = [&] {
-    return glm::normalize(glm::quat(unit(random), unit(random), unit(random), unit(random)));
+// Rotations apart, equal, opposite and nearly equal (glm's linear branch; in some calls
+// on every lane), from the identity as the additive blends have it, with weights inside and outside [0, 1], huge
+// and NaN, in calls of every length up to 20: glm's slerp, normalised or not, bit for bit.
+TEST(ExactSlerp, SlerpsMatchGlmBitForBit) {
+  using Slerps = void (*)(const glm::quat*, const glm::quat*, const float*, glm::quat*, std::size_t);
+  using Reference = glm::quat (*)(const glm::quat&, const glm::quat&, float);
+  const struct {
+    const char* name;
+    Slerps slerps;
+    Reference reference;
+  } kinds[] = {
+      {"normalizedSlerps", normalizedSlerps, reference},
+      {"slerps", animation::kernels::slerps,
+       [](const glm::quat& from, const glm::quat& to, float weight) { return glm::slerp(from, to, weight); }},
   };
-  for (int trial = 0; trial < 400; ++trial) {
-    const std::size_t count = static_cast<std::size_t>(trial % 21);
-    std::vector<glm::quat> from(count), to(count), out(count);
-    std::vector<float> weights(count);
-    for (std::size_t k = 0; k < count; ++k) {
-      from[k] = rotation();
-      to[k] = rotation();
-      switch (random() % 6) {
-        case 0: to[k] = from[k]; break;
-        case 1: to[k] = -from[k]; break;
-        case 2: to[k] = glm::normalize(from[k] + glm::quat(1e-4f, 0.0f, 0.0f, 0.0f)); break;
-        default: break;
+  for (const auto& kind : kinds) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const auto rotation = [&] {
+      return glm::normalize(glm::quat(unit(random), unit(random), unit(random), unit(random)));
+    };
+    for (int trial = 0; trial < 400; ++trial) {
+      const std::size_t count = static_cast<std::size_t>(trial % 21);
+      std::vector<glm::quat> from(count), to(count), out(count);
+      std::vector<float> weights(count);
+      for (std::size_t k = 0; k < count; ++k) {
+        from[k] = trial % 3 == 2 ? glm::quat(1.0f, 0.0f, 0.0f, 0.0f) : rotation();
+        to[k] = rotation();
+        switch (trial % 7 == 3 ? 0 : random() % 6) {
+          case 0: to[k] = from[k]; break;
+          case 1: to[k] = -from[k]; break;
+          case 2: to[k] = glm::normalize(from[k] + glm::quat(1e-4f, 0.0f, 0.0f, 0.0f)); break;
+          default: break;
+        }
+        const float choices[] = {0.5f * (unit(random) + 1.0f), 3.0f * unit(random), 0.0f, 1.0f,
+                                 500.0f * unit(random), std::numeric_limits<float>::quiet_NaN()};
+        weights[k] = choices[random() % 6];
       }
-      const float choices[] = {0.5f * (unit(random) + 1.0f), 3.0f * unit(random), 0.0f, 1.0f, 500.0f * unit(random),
-                               std::numeric_limits<float>::quiet_NaN()};
-      weights[k] = choices[random() % 6];
+      kind.slerps(from.data(), to.data(), weights.data(), out.data(), count);
+      for (std::size_t k = 0; k < count; ++k) {
+        const glm::quat expected = kind.reference(from[k], to[k], weights[k]);
+        EXPECT_EQ(std::memcmp(&out[k], &expected, sizeof(glm::quat)), 0)
+            << kind.name << " trial " << trial << " lane " << k << " weight " << weights[k];
+      }
+      ASSERT_FALSE(HasFailure()) << kind.name << " trial " << trial;
     }
-    normalizedSlerps(from.data(), to.data(), weights.data(), out.data(), count);
-    for (std::size_t k = 0; k < count; ++k) {
-      const glm::quat expected = reference(from[k], to[k], weights[k]);
-      EXPECT_EQ(std::memcmp(&out[k], &expected, sizeof(glm::quat)), 0)
-          << "trial " << trial << " lane " << k << " weight " << weights[k];
-    }
-    ASSERT_FALSE(HasFailure()) << "trial " << trial;
   }
 }
 

@@ -1,4 +1,7 @@
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +102,220 @@ TEST_F(PoseOperations, AdditiveOntoUnsetJointsDependsOnTheBase) {
   EXPECT_EQ(out.setMask.jointMask[3], 1);
   EXPECT_TRUE(near(out.jointTransforms[3], at(0, 1, 0)));
   EXPECT_TRUE(out.additive);
+}
+
+// The additive blends of a pose longer than the blends' batches of joints, the current
+// and the legacy combination, in place and not, masked and not, with weights inside and
+// outside [0, 1]: every joint is the per-joint formula with glm::slerp, every float its
+// weighted sum, bit for bit.
+TEST(AdditiveBlends, LongPosesKeepThePerJointFormulasBits) {
+  constexpr std::size_t kJoints = 150;
+  constexpr std::size_t kFloats = 40;
+  std::vector<std::string> joints;
+  std::vector<std::string> floats;
+  for (std::size_t f = 0; f < kFloats; ++f) floats.push_back("f" + std::to_string(f));
+  std::vector<std::int32_t> parents;
+  for (std::size_t j = 0; j < kJoints; ++j) {
+    joints.push_back("j" + std::to_string(j));
+    parents.push_back(static_cast<std::int32_t>(j) - 1);
+  }
+  auto rig = animation::Hierarchy::create("long", 1, joints, floats, parents,
+                                          std::vector<math::Transform>(kJoints, math::Transform::identity()),
+                                          PoseSpace::Local);
+  std::uint32_t state = 777u;
+  const auto next = [&] { return (state = state * 1664525u + 1013904223u) >> 8; };
+  const auto unit = [&] { return static_cast<float>(next() % 2001) / 1000.0f - 1.0f; };
+  const auto transform = [&] {
+    math::Transform t =
+        at(4.0f * unit(), unit(), 2.0f * unit(), glm::normalize(math::quat(unit(), unit(), unit(), unit())));
+    t.scale = glm::vec4(1.0f + unit(), 1.0f, 0.5f + unit(), 1.0f);
+    return t;
+  };
+  const glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);
+  const auto expected = [&](const math::Transform* base, const math::Transform& delta, float w, bool legacy) {
+    math::Transform t;
+    const glm::quat turn = glm::slerp(identity, delta.rotation, w);
+    const glm::vec3 d(delta.translation);
+    const glm::vec3 s(delta.scale);
+    t.rotation = base == nullptr ? turn : legacy ? turn * base->rotation : base->rotation * turn;
+    t.translation = glm::vec4(base == nullptr ? w * d : w * d + glm::vec3(base->translation), 1.0f);
+    const glm::vec3 scaled = legacy ? w * s : (s - 1.0f) * w + 1.0f;
+    t.scale = glm::vec4(
+        base == nullptr ? scaled : legacy ? scaled + glm::vec3(base->scale) : scaled * glm::vec3(base->scale), 1.0f);
+    return t;
+  };
+  const float weights[] = {0.3f, 1.0f, 0.0f, -0.5f, 2.5f, NAN};
+  for (int round = 0; round < 48; ++round) {
+    const bool legacy = round % 2 == 1;
+    const bool inPlace = round % 4 >= 2;
+    const bool masked = !legacy && round % 8 >= 4;
+    const float weight = weights[round % 6];
+    Pose left(rig);
+    Pose right(rig);
+    Pose out(rig);
+    animation::PoseMask mask(static_cast<std::int32_t>(kJoints), static_cast<std::int32_t>(kFloats));
+    left.additive = round % 3 == 0;
+    right.additive = true;
+    for (std::size_t j = 0; j < kJoints; ++j) {
+      left.jointTransforms[j] = transform();
+      right.jointTransforms[j] = next() % 5 == 0 ? math::Transform::identity() : transform();
+      out.jointTransforms[j] = transform();
+      left.setMask.jointMask[j] = static_cast<std::uint8_t>(next() % 3 != 0);
+      right.setMask.jointMask[j] = static_cast<std::uint8_t>(next() % 4 != 0);
+      out.setMask.jointMask[j] = static_cast<std::uint8_t>(next() % 2);
+      mask.jointMask[j] = static_cast<std::uint8_t>(next() % 3 != 0);
+    }
+    for (std::size_t f = 0; f < kFloats; ++f) {
+      left.floatValues[f] = unit();
+      right.floatValues[f] = unit();
+      out.floatValues[f] = unit();
+      left.setMask.floatMask[f] = static_cast<std::uint8_t>(next() % 3 != 0);
+      right.setMask.floatMask[f] = static_cast<std::uint8_t>(next() % 4 != 0);
+      out.setMask.floatMask[f] = static_cast<std::uint8_t>(next() % 2);
+      mask.floatMask[f] = static_cast<std::uint8_t>(next() % 3 != 0);
+    }
+    const Pose before = left;
+    const Pose outBefore = out;
+    Pose& target = inPlace ? left : out;
+    const bool done = legacy ? animation::blendAdditiveLegacy(left, right, target, weight)
+                             : animation::blendAdditive(left, right, target, weight, masked ? &mask : nullptr);
+    ASSERT_TRUE(done);
+    const float w = std::isnan(weight) ? 0.0f : weight;
+    for (std::size_t j = 0; j < kJoints; ++j) {
+      const bool set = before.setMask.jointMask[j] != 0;
+      const bool included = (!masked || mask.jointMask[j] != 0) && right.setMask.jointMask[j] != 0;
+      math::Transform want = inPlace ? before.jointTransforms[j] : outBefore.jointTransforms[j];
+      std::uint8_t wantSet = inPlace ? before.setMask.jointMask[j] : outBefore.setMask.jointMask[j];
+      if (included && (before.additive || set)) {
+        want = expected(set ? &before.jointTransforms[j] : nullptr, right.jointTransforms[j], w, legacy);
+        wantSet = 1;
+      } else if (!inPlace) {
+        wantSet = included ? 0 : before.setMask.jointMask[j];
+        if (!included && set) want = before.jointTransforms[j];
+      }
+      EXPECT_EQ(target.setMask.jointMask[j], wantSet) << "round " << round << " joint " << j;
+      EXPECT_EQ(std::memcmp(&target.jointTransforms[j], &want, sizeof(math::Transform)), 0)
+          << "round " << round << " joint " << j;
+    }
+    for (std::size_t f = 0; f < kFloats; ++f) {
+      const bool set = before.setMask.floatMask[f] != 0;
+      const bool included = (!masked || mask.floatMask[f] != 0) && right.setMask.floatMask[f] != 0;
+      float want = inPlace ? before.floatValues[f] : outBefore.floatValues[f];
+      std::uint8_t wantSet = inPlace ? before.setMask.floatMask[f] : outBefore.setMask.floatMask[f];
+      if (included && (before.additive || set)) {
+        want = w * right.floatValues[f] + (set ? before.floatValues[f] : 0.0f);
+        wantSet = 1;
+      } else if (!inPlace) {
+        wantSet = included ? 0 : before.setMask.floatMask[f];
+        if (!included && set) want = before.floatValues[f];
+      }
+      EXPECT_EQ(target.setMask.floatMask[f], wantSet) << "round " << round << " float " << f;
+      EXPECT_EQ(std::memcmp(&target.floatValues[f], &want, sizeof(float)), 0) << "round " << round << " float " << f;
+    }
+    ASSERT_FALSE(::testing::Test::HasFailure()) << "round " << round;
+  }
+}
+
+// Blends of long poses whose joints all fall outside the vector runs (a weight outside
+// [0, 1] in every group of four), one weight for all and one a joint, in place and not:
+// each joint set on both sides is blendTransforms' result bit for bit, the others the
+// side's that is set (the left one's when neither is).
+TEST(JointBlends, LongPosesOutsideTheRunsKeepBlendTransformsBits) {
+  constexpr std::size_t kJoints = 150;
+  std::vector<std::string> joints;
+  std::vector<std::int32_t> parents;
+  for (std::size_t j = 0; j < kJoints; ++j) {
+    joints.push_back("j" + std::to_string(j));
+    parents.push_back(static_cast<std::int32_t>(j) - 1);
+  }
+  auto rig = animation::Hierarchy::create("long", 1, joints, {}, parents,
+                                          std::vector<math::Transform>(kJoints, math::Transform::identity()),
+                                          PoseSpace::Local);
+  std::uint32_t state = 4242u;
+  const auto next = [&] { return (state = state * 1664525u + 1013904223u) >> 8; };
+  const auto unit = [&] { return static_cast<float>(next() % 2001) / 1000.0f - 1.0f; };
+  const auto transform = [&] {
+    math::Transform t = at(unit(), 2.0f * unit(), unit(), glm::normalize(math::quat(unit(), unit(), unit(), unit())));
+    t.scale = glm::vec4(1.0f + unit(), 1.0f, 1.0f, 1.0f);
+    return t;
+  };
+  for (int round = 0; round < 16; ++round) {
+    const bool inPlace = round % 2 == 1;
+    const bool perJoint = round % 4 >= 2;
+    Pose left(rig);
+    Pose right(rig);
+    Pose out(rig);
+    std::vector<float> weights(kJoints);
+    for (std::size_t j = 0; j < kJoints; ++j) {
+      left.jointTransforms[j] = transform();
+      right.jointTransforms[j] = next() % 5 == 0 ? left.jointTransforms[j] : transform();
+      out.jointTransforms[j] = transform();
+      left.setMask.jointMask[j] = static_cast<std::uint8_t>(next() % 4 != 0);
+      right.setMask.jointMask[j] = static_cast<std::uint8_t>(next() % 4 != 0);
+      weights[j] = j % 4 == 0 ? 1.5f : 0.5f * (unit() + 1.0f);
+    }
+    const float uniform = round % 8 >= 4 ? -0.25f : -1.5f;
+    const Pose before = left;
+    Pose& target = inPlace ? left : out;
+    ASSERT_TRUE(perJoint ? animation::blendPosesPerJoint(left, right, target, weights.data(), 0.5f)
+                         : animation::blendPoses(left, right, target, uniform));
+    for (std::size_t j = 0; j < kJoints; ++j) {
+      const bool l = before.setMask.jointMask[j] != 0;
+      const bool r = right.setMask.jointMask[j] != 0;
+      const float w = perJoint ? weights[j] : uniform;
+      const math::Transform want =
+          l && r ? animation::blendTransforms(before.jointTransforms[j], right.jointTransforms[j], w)
+          : r    ? right.jointTransforms[j]
+                 : before.jointTransforms[j];
+      EXPECT_EQ(std::memcmp(&target.jointTransforms[j], &want, sizeof(math::Transform)), 0)
+          << "round " << round << " joint " << j;
+      EXPECT_EQ(target.setMask.jointMask[j], (l || r) ? 1 : 0) << "round " << round << " joint " << j;
+    }
+    ASSERT_FALSE(::testing::Test::HasFailure()) << "round " << round;
+  }
+}
+
+// A clip's interpolated joints of every count up to 40, masked and not: where the vector
+// runs do not take them (the last count % 4 with a fraction in [0, 1], all with one
+// outside), each is blendTransforms' result bit for bit.
+TEST(InterpolatedWrites, JointsOutsideTheRunsKeepBlendTransformsBits) {
+  std::uint32_t state = 99u;
+  const auto next = [&] { return (state = state * 1664525u + 1013904223u) >> 8; };
+  const auto unit = [&] { return static_cast<float>(next() % 2001) / 1000.0f - 1.0f; };
+  const auto transform = [&] {
+    math::Transform t = at(unit(), 3.0f * unit(), unit(), glm::normalize(math::quat(unit(), unit(), unit(), unit())));
+    t.scale = glm::vec4(1.0f + unit(), 1.0f, 1.0f, 1.0f);
+    return t;
+  };
+  const float fractions[] = {0.3f, 0.0f, 1.0f, -0.25f, 1.7f};
+  for (std::size_t count = 0; count <= 40; ++count) {
+    for (const float fraction : fractions) {
+      for (const bool masked : {false, true}) {
+        std::vector<std::int32_t> joints;
+        std::vector<math::Transform> a, b;
+        animation::PoseMask mask(static_cast<std::int32_t>(2 * count), 0);
+        for (std::size_t e = 0; e < count; ++e) {
+          joints.push_back(static_cast<std::int32_t>(2 * count - 1 - 2 * e));
+          a.push_back(transform());
+          b.push_back(next() % 4 == 0 ? a.back() : transform());
+          mask.jointMask[2 * e] = 1;
+          mask.jointMask[2 * e + 1] = static_cast<std::uint8_t>(next() % 2);
+        }
+        const math::Transform untouched = at(7, 7, 7);
+        std::vector<math::Transform> pose(2 * count, untouched);
+        animation::writeInterpolatedTransformsByIndex(joints, a.data(), b.data(), fraction, pose,
+                                                      masked ? &mask : nullptr);
+        const bool inRange = fraction >= 0.0f && fraction <= 1.0f;
+        for (std::size_t e = inRange ? count - count % 4 : 0; e < count; ++e) {
+          const auto j = static_cast<std::size_t>(joints[e]);
+          const math::Transform want =
+              masked && mask.jointMask[j] == 0 ? untouched : animation::blendTransforms(a[e], b[e], fraction);
+          EXPECT_EQ(std::memcmp(&pose[j], &want, sizeof(math::Transform)), 0)
+              << "count " << count << " fraction " << fraction << " masked " << masked << " entry " << e;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(PoseOperations, DifferenceClampsTinyBaseScales) {

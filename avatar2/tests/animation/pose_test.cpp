@@ -2,6 +2,7 @@
 
 #include "animation/Pose.h"
 #include "animation/PoseAccessor.h"
+#include "animation/PoseOperations.h"
 #include "animation/PosePool.h"
 #include "log_capture.h"
 #include "test_rigs.h"
@@ -194,6 +195,28 @@ TEST(Pose, OverlaysExactlyTheSetAndAllowedEntriesOfALongPose) {
       for (std::size_t j = 0; j < 37; ++j)
         EXPECT_EQ(actual.jointTransforms[j].translation, expected.jointTransforms[j].translation) << round << " " << j;
     }
+    // The allowed entries copied whatever their flags, the flags left as they were.
+    Pose copied = out;
+    ASSERT_TRUE(copied.copyMaskedEntries(mask, source));
+    EXPECT_EQ(copied.setMask.jointMask, out.setMask.jointMask) << round;
+    EXPECT_EQ(copied.setMask.floatMask, out.setMask.floatMask) << round;
+    for (std::size_t j = 0; j < 37; ++j) {
+      const math::Transform& want = mask.jointMask[j] != 0 ? source.jointTransforms[j] : out.jointTransforms[j];
+      EXPECT_EQ(copied.jointTransforms[j].translation, want.translation) << round << " " << j;
+    }
+    for (std::size_t f = 0; f < 19; ++f)
+      EXPECT_EQ(copied.floatValues[f], mask.floatMask[f] != 0 ? source.floatValues[f] : out.floatValues[f]) << round;
+    // The flags' bytes and-ed, and whether any is left.
+    std::vector<std::uint8_t> both(37, 9);
+    bool any = false;
+    ASSERT_TRUE(animation::intersectMasks(source.setMask.jointMask, mask.jointMask, both, &any));
+    bool wantAny = false;
+    for (std::size_t j = 0; j < 37; ++j) {
+      const auto want = static_cast<std::uint8_t>(source.setMask.jointMask[j] & mask.jointMask[j]);
+      EXPECT_EQ(both[j], want) << round << " " << j;
+      wantAny = wantAny || want != 0;
+    }
+    EXPECT_EQ(any, wantAny) << round;
   }
 }
 

@@ -56,7 +56,7 @@ TEST(SkinMatrices, AnchoredSkinIsRelativeToTheAnchor) {
 }
 
 // Random joints, scales negative and zero among them: the matrices are glm's
-// toMatrix(joint) * inverse bind bit for bit.
+// toMatrix(joint) * inverse bind, times the anchor's inverse matrix when anchored, bit for bit.
 TEST(SkinMatrices, JointMatricesAreGlmsProductsBitForBit) {
   std::mt19937 random(5);
   std::uniform_real_distribution<float> unit(-2.0f, 2.0f);
@@ -74,11 +74,17 @@ TEST(SkinMatrices, JointMatricesAreGlmsProductsBitForBit) {
         {unit(random), unit(random), unit(random)}, {0, 0, 0, 1}, {unit(random), 1.0f, unit(random)}})));
   }
   const render_test::Skin skin(1, joints, binds);
-  std::vector<glm::mat4> matrices(joints.size());
-  avatar::render::computeSkinMatrices(skin, world, -1, matrices);
-  for (std::size_t j = 0; j < joints.size(); ++j) {
-    const glm::mat4 expected = math::toMatrix(world[j + 1]) * glm::make_mat4(binds[j].data());
-    EXPECT_EQ(std::memcmp(&matrices[j], &expected, sizeof(glm::mat4)), 0) << "joint " << j;
+  for (const std::int32_t anchor : {-1, 5}) {
+    std::vector<glm::mat4> matrices(joints.size());
+    avatar::render::computeSkinMatrices(skin, world, anchor, matrices);
+    const glm::mat4 toAnchor =
+        anchor < 0 ? glm::mat4(1.0f)
+                   : math::inverseTransformMatrix(math::fromHostTransform(world[static_cast<std::size_t>(anchor) + 1]));
+    for (std::size_t j = 0; j < joints.size(); ++j) {
+      const glm::mat4 skinned = math::toMatrix(world[j + 1]) * glm::make_mat4(binds[j].data());
+      const glm::mat4 expected = anchor < 0 ? skinned : toAnchor * skinned;
+      EXPECT_EQ(std::memcmp(&matrices[j], &expected, sizeof(glm::mat4)), 0) << "anchor " << anchor << " joint " << j;
+    }
   }
 }
 

@@ -22,6 +22,7 @@ class Hierarchy;
 namespace asset {
 class MeshPrimitiveItem;
 class MorphTargetBufferItem;
+class NodeItem;
 class SkinItem;
 }  // namespace asset
 namespace entity {
@@ -92,6 +93,7 @@ class Component final : public entity::Component {
   struct VisibleMeshNode {
     std::uint32_t model;
     std::uint32_t node;
+    const ::asset::NodeItem* item;  // held by the model's collection; for the update it was collected in
   };
 
   void updateTransforms(const animation::Hierarchy* skeleton);

@@ -36,8 +36,7 @@ struct MeshFilter {
   }
 };
 
-const ::asset::NodeItem* nodeItem(const entity::ModelEntry& model, std::uint32_t node) {
-  const ::asset::ItemList& nodes = model.collection()->getNodes();
+const ::asset::NodeItem* nodeItem(const ::asset::ItemList& nodes, std::uint32_t node) {
   return node < nodes.size() ? static_cast<const ::asset::NodeItem*>(nodes[node].get()) : nullptr;
 }
 
@@ -71,14 +70,16 @@ bool Component::collectMeshNodes() {
   visibleMeshNodes_.clear();
   for (std::uint32_t m = 0; m < models.modelCount(); ++m) {
     const entity::ModelEntry& model = models.model(m);
+    if (model.meshNodes().empty()) continue;
+    const ::asset::ItemList& nodes = model.collection()->getNodes();
     for (const std::uint32_t n : model.meshNodes()) {
-      const ::asset::NodeItem* node = nodeItem(model, n);
+      const ::asset::NodeItem* node = nodeItem(nodes, n);
       if (node == nullptr) continue;
       const auto id = static_cast<std::int32_t>(node->assetId());
       allScratch_.push_back(id);
       if (!model.isNodeEnabled(n) || !filter.passes(node->mesh.get())) continue;
       visibleScratch_.push_back(id);
-      visibleMeshNodes_.push_back({m, n});
+      visibleMeshNodes_.push_back({m, n, node});
     }
   }
   replaceWhenChanged(allNodeIds_, allScratch_, allNodesVersion_);
@@ -96,7 +97,7 @@ void Component::updateFromEntity(const animation::Hierarchy* skeleton, bool rebu
   for (const VisibleMeshNode& visible : visibleMeshNodes_) {
     const entity::ModelEntry& model = models.model(visible.model);
     InstancePose& pose = instancePoseFor(model, skeleton);
-    const ::asset::NodeItem& node = *nodeItem(model, visible.node);
+    const ::asset::NodeItem& node = *visible.item;
     for (const auto& primitive : node.mesh->primitives()) {
       if (!primitive) continue;
       const PrimitiveKey key{node.assetId(), static_cast<std::int32_t>(primitive->assetId())};

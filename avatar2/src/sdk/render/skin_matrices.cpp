@@ -22,29 +22,32 @@ bool inRange(std::span<const kyxAvatar2Transform> world, std::int64_t entry) {
   return entry >= 0 && entry < static_cast<std::int64_t>(world.size());
 }
 
-// a * b with glm's sums, column c = ((a0 b[c][0] + a1 b[c][1]) + a2 b[c][2]) + a3 b[c][3],
-// four rows at once from a's columns: the same bits as glm's product, which the compiler
-// leaves scalar here once the joint matrix is inlined.
-glm::mat4 multiplyColumns(const __m128 (&a)[4], const glm::mat4& b) {
-  glm::mat4 product;
-  for (int c = 0; c < 4; ++c) {
-    const __m128 sum01 = _mm_add_ps(_mm_mul_ps(a[0], _mm_set1_ps(b[c][0])), _mm_mul_ps(a[1], _mm_set1_ps(b[c][1])));
-    const __m128 sum012 = _mm_add_ps(sum01, _mm_mul_ps(a[2], _mm_set1_ps(b[c][2])));
-    _mm_storeu_ps(&product[c][0], _mm_add_ps(sum012, _mm_mul_ps(a[3], _mm_set1_ps(b[c][3]))));
-  }
-  return product;
+using Columns = __m128[4];
+
+void loadColumns(const float* matrix, Columns& columns) {
+#pragma GCC unroll 4
+  for (int c = 0; c < 4; ++c) columns[c] = _mm_loadu_ps(matrix + 4 * c);
 }
 
-glm::mat4 multiply(const glm::mat4& a, const glm::mat4& b) {
-  const __m128 columns[4] = {_mm_loadu_ps(&a[0][0]), _mm_loadu_ps(&a[1][0]), _mm_loadu_ps(&a[2][0]),
-                             _mm_loadu_ps(&a[3][0])};
-  return multiplyColumns(columns, b);
+// a * b with glm's sums, column c = ((a0 b[c][0] + a1 b[c][1]) + a2 b[c][2]) + a3 b[c][3],
+// four rows at once from a's columns: the same bits as glm's product, which the compiler
+// leaves scalar here once the joint matrix is inlined. Both operands and the product in
+// registers: a product stored and read back for the next would wait on every column.
+void multiplyColumns(const Columns& a, const Columns& b, Columns& product) {
+#pragma GCC unroll 4
+  for (int c = 0; c < 4; ++c) {
+    const __m128 column = b[c];
+    const __m128 sum01 = _mm_add_ps(_mm_mul_ps(a[0], _mm_shuffle_ps(column, column, _MM_SHUFFLE(0, 0, 0, 0))),
+                                    _mm_mul_ps(a[1], _mm_shuffle_ps(column, column, _MM_SHUFFLE(1, 1, 1, 1))));
+    const __m128 sum012 = _mm_add_ps(sum01, _mm_mul_ps(a[2], _mm_shuffle_ps(column, column, _MM_SHUFFLE(2, 2, 2, 2))));
+    product[c] = _mm_add_ps(sum012, _mm_mul_ps(a[3], _mm_shuffle_ps(column, column, _MM_SHUFFLE(3, 3, 3, 3))));
+  }
 }
 
 // The columns of math::toMatrix(t), each element by the same operations (glm's rotation
 // matrix of the orientation, its axes scaled, the position), put together in registers:
 // a matrix written element by element and read back by columns waits on every column.
-void jointColumns(const kyxAvatar2Transform& t, __m128 (&columns)[4]) {
+void jointColumns(const kyxAvatar2Transform& t, Columns& columns) {
   const float x = t.orientation.x, y = t.orientation.y, z = t.orientation.z, w = t.orientation.w;
   const float xx = x * x, yy = y * y, zz = z * z;
   const float xz = x * z, xy = x * y, yz = y * z;
@@ -69,6 +72,8 @@ void jointColumns(const kyxAvatar2Transform& t, __m128 (&columns)[4]) {
   const glm::mat4 toAnchor =
       anchored ? math::inverseTransformMatrix(math::fromHostTransform(world[static_cast<std::size_t>(anchorEntry)]))
                : glm::mat4(1.0f);
+  Columns anchorColumns;
+  loadColumns(&toAnchor[0][0], anchorColumns);
   const std::size_t count = std::min({joints.size(), inverseBinds.size(), matrices.size()});
   for (std::size_t i = 0; i < count; ++i) {
     const std::int64_t entry = std::int64_t{joints[i]} + 1;
@@ -76,10 +81,18 @@ void jointColumns(const kyxAvatar2Transform& t, __m128 (&columns)[4]) {
       matrices[i] = glm::mat4(1.0f);
       continue;
     }
-    __m128 columns[4];
-    jointColumns(world[static_cast<std::size_t>(entry)], columns);
-    const glm::mat4 jointMatrix = multiplyColumns(columns, glm::make_mat4(inverseBinds[i].data()));
-    matrices[i] = anchored ? multiply(toAnchor, jointMatrix) : jointMatrix;
+    Columns joint, inverseBind, skinned;
+    jointColumns(world[static_cast<std::size_t>(entry)], joint);
+    loadColumns(inverseBinds[i].data(), inverseBind);
+    multiplyColumns(joint, inverseBind, skinned);
+    if (anchored) {
+      Columns anchoredSkinned;
+      multiplyColumns(anchorColumns, skinned, anchoredSkinned);
+#pragma GCC unroll 4
+      for (int c = 0; c < 4; ++c) skinned[c] = anchoredSkinned[c];
+    }
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; ++c) _mm_storeu_ps(&matrices[i][c][0], skinned[c]);
   }
 }
 
