@@ -36,7 +36,9 @@ struct Made {
   kyxAudioGeometry_* room = nullptr;
   kyxAudioSceneIR_* sceneIR = nullptr;
   kyxAudioSceneIRParameters sceneIRParameters{};
-  std::thread* hostThread = nullptr;  // a computation or a writer the host runs
+  // A computation or a writer the host runs on a thread of its own (detached: it may
+  // have ended long before the process does), and the host's flags to it.
+  std::atomic<bool> hostThreadRuns{false};
   std::atomic<bool> stopHostThread{false};
   std::filesystem::path writeDirectory;  // of the mesh files, while written
   // What the host's exit handler and static destructor call, found while the library
@@ -277,6 +279,17 @@ void enterStaticDestructorDestroys(const platform::DynamicLibrary& library) {
   static LastCallsOnDestruction lastCalls;
 }
 
+template <class Work>
+void runOnHostThread(Work work) {
+  Made& m = made();
+  m.stopHostThread = false;
+  m.hostThreadRuns = true;
+  std::thread([work, &m] {
+    work();
+    m.hostThreadRuns = false;
+  }).detach();
+}
+
 // A scene impulse-response computation on a host thread; the host cancels it through
 // the progress callback before it shuts down.
 void enterSceneIRComputing(const platform::DynamicLibrary& library) {
@@ -285,13 +298,12 @@ void enterSceneIRComputing(const platform::DynamicLibrary& library) {
   require(OBJECTS(kyxAudio_CreateSceneIR)(&m.sceneIR) == 0, "kyxAudio_CreateSceneIR failed");
   require(OBJECTS(kyxAudio_InitializeSceneIRParameters)(&m.sceneIRParameters) == 0,
           "kyxAudio_InitializeSceneIRParameters failed");
-  m.stopHostThread = false;
   m.sceneIRParameters.threadCount = 4;
   m.sceneIRParameters.userData = &m.stopHostThread;
   m.sceneIRParameters.progressCallback =
       hostCallback<decltype(m.sceneIRParameters.progressCallback)>("audio_scene_ir_progress");
   const auto compute = OBJECTS(kyxAudio_SceneIRCompute);
-  m.hostThread = new std::thread([compute, &m] { compute(m.sceneIR, m.scene, &m.sceneIRParameters); });
+  runOnHostThread([compute, &m] { compute(m.sceneIR, m.scene, &m.sceneIRParameters); });
 }
 
 // The directory of the mesh files: removed by the host's shut-down, or by its exit
@@ -311,13 +323,12 @@ void enterMeshWriting(const platform::DynamicLibrary& library) {
   m.writeDirectory = pattern;
   static const bool registered = std::atexit(removeWriteDirectory) == 0;
   require(registered, "atexit failed");
-  m.stopHostThread = false;
   const auto meshFile = OBJECTS(kyxAudio_GeometryWriteMeshFile);
   const auto meshObj = OBJECTS(kyxAudio_GeometryWriteMeshFileObj);
   const auto sceneFile = OBJECTS(kyxAudio_SceneWriteMeshFileInternal);
   const auto sceneObj = OBJECTS(kyxAudio_SceneWriteMeshFileObj);
   const std::string target = (m.writeDirectory / "room").string();
-  m.hostThread = new std::thread([=, &m] {
+  runOnHostThread([=, &m] {
     while (!m.stopHostThread) {
       meshObj(m.room, target.c_str());
       meshFile(m.room, target.c_str());
@@ -329,12 +340,8 @@ void enterMeshWriting(const platform::DynamicLibrary& library) {
 
 void stop(const platform::DynamicLibrary& library) {
   Made& m = made();
-  if (m.hostThread) {
-    m.stopHostThread = true;
-    m.hostThread->join();
-    delete m.hostThread;
-    m.hostThread = nullptr;
-  }
+  m.stopHostThread = true;
+  require(pollUntil([&] { return !m.hostThreadRuns; }, std::chrono::seconds(8)), "the host's thread did not end");
   removeWriteDirectory();
   m.writeDirectory.clear();
   if (m.sceneIR) require(OBJECTS(kyxAudio_DestroySceneIR)(m.sceneIR) == 0, "kyxAudio_DestroySceneIR failed");
