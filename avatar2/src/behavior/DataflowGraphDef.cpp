@@ -1,5 +1,7 @@
 #include "behavior/DataflowGraphDef.h"
 
+#include <algorithm>
+#include <functional>
 #include <unordered_set>
 
 #include "behavior/NodeRef.h"
@@ -10,10 +12,11 @@ namespace {
 // Lets typed reads of the link skip the general path when nothing on it can differ from
 // a plain call of the source: the source lies in this graph (its slot is numbered), has
 // no slot and has its evaluate function resolved.
-void resolveDirectRead(NodeInputLink& link, const std::unordered_set<const NodeInstance*>& graphNodes) {
+// graphNodes: the graph's nodes, sorted.
+void resolveDirectRead(NodeInputLink& link, std::span<const NodeInstance* const> graphNodes) {
   link.directReadType = nullptr;
   if (!link.isLinked() || link.sourceEvaluate == nullptr || link.sourceOutput->slotIndex != -1) return;
-  if (!graphNodes.contains(link.sourceNode)) return;
+  if (!std::binary_search(graphNodes.begin(), graphNodes.end(), link.sourceNode, std::less<>())) return;
   link.directReadType = link.sourceOutput->dataType;
 }
 
@@ -54,9 +57,11 @@ DataflowGraphDef::DataflowGraphDef(const GraphTypeDef* graphType, std::vector<st
   }
   linkValueCount_ = slot;
   stateSize_ = offset;
-  std::unordered_set<const NodeInstance*> graphNodes;
+  std::vector<const NodeInstance*> graphNodes;
+  graphNodes.reserve(nodes_.size());
   for (const std::shared_ptr<NodeInstance>& node : nodes_)
-    if (node) graphNodes.insert(node.get());
+    if (node) graphNodes.push_back(node.get());
+  std::sort(graphNodes.begin(), graphNodes.end(), std::less<>());
   const auto resolve = [&](const InputLinkView& input) { resolveDirectRead(*input.link, graphNodes); };
   for (const std::shared_ptr<NodeInstance>& node : nodes_)
     if (node) NodeRef(*node).forEachInputLink(resolve);
