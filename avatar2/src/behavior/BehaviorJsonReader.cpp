@@ -112,11 +112,18 @@ void addParseError(JsonParser& parser, std::string_view body, std::size_t offset
                   rapidjson::GetParseError_En(code));
 }
 
-// The slow road for a text that failed the one-pass parse: parsed again for the
-// parse error's place, else validated over the document for the violation report.
-// False when the text is not JSON.
+// The slow road for a text that failed the one-pass parse: checked for nesting too
+// deep, parsed again for the parse error's place, else validated over the document for
+// the violation report. False when the text is not JSON.
 bool readInvalidDocument(JsonParser& parser, const JsonSchemaDocument& schema, std::string_view body,
                          JsonDocument& document) {
+  // Too deep a text is refused as a parse stopped at its first bracket past the limit,
+  // whatever else is wrong with it (the one-pass parse stops there too, and a text
+  // within the limit needs no count).
+  if (const std::optional<std::size_t> deep = findTooDeepNesting(body)) {
+    addParseError(parser, body, *deep, rapidjson::kParseErrorTermination);
+    return false;
+  }
   document.Parse(body.data(), body.size());
   if (document.HasParseError()) {
     addParseError(parser, body, document.GetErrorOffset(), document.GetParseError());
@@ -503,13 +510,9 @@ std::unique_ptr<intermediate::BehaviorDef> parseBehaviorJson(JsonParser& parser,
   std::string_view body(text, length);
   for (char mark : {'\xEF', '\xBB', '\xBF'})
     if (body.starts_with(mark)) body.remove_prefix(1);
-  // Too deep a text is refused as a parse stopped at its first bracket past the limit.
-  if (const std::optional<std::size_t> deep = findTooDeepNesting(body)) {
-    addParseError(parser, body, *deep, rapidjson::kParseErrorTermination);
-    return nullptr;
-  }
+  std::string storage;  // the text parsed in place, holding the document's strings
   JsonDocument document;
-  if (!parseValidJson(schema, body, document) && !readInvalidDocument(parser, getBehaviorSchema(), body, document))
+  if (!parseValidJson(schema, body, document, storage) && !readInvalidDocument(parser, getBehaviorSchema(), body, document))
     return nullptr;
 
   bool ok = document.IsObject();

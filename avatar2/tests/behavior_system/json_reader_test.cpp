@@ -86,9 +86,13 @@ TEST(JsonReaderTest, SnippetsGiveTheirOutcome) {
 TEST(JsonReaderTest, NestingPastTheLimitIsRefusedBeforeParsing) {
   const std::string stopped = "Failed to parse json, error at line 0 col 0: Terminate parsing due to Handler error.";
   for (const std::size_t depth : {kMaxJsonNesting + 1, std::size_t{1'000'000}}) {
-    auto result = read("{\"graphs\": " + std::string(depth - 1, '['));
-    EXPECT_EQ(result->model, nullptr) << depth;
-    EXPECT_TRUE(hasError(result->parser, stopped)) << depth;
+    // Also when the text breaks off before the limit: the depth is what is reported.
+    for (const char* before : {"{\"graphs\": ", "{\"graphs\" "}) {
+      auto result = read(before + std::string(depth - 1, '['));
+      EXPECT_EQ(result->model, nullptr) << depth;
+      EXPECT_TRUE(hasError(result->parser, stopped)) << depth << before;
+      EXPECT_EQ(result->parser.errors().size(), 1u) << depth << before;
+    }
   }
   const std::size_t arrays = kMaxJsonNesting - 1;
   auto atLimit = read("{\"graphs\": " + std::string(arrays, '[') + std::string(arrays, ']') + "}");
