@@ -70,14 +70,28 @@ constexpr double kFloatMax = static_cast<double>(std::numeric_limits<float>::max
 
 std::string textOf(const JsonValue& value) { return std::string(value.GetString(), value.GetStringLength()); }
 
-// ASCII letters, digits, "_" and the extra characters only.
-bool onlyCharacters(std::string_view text, std::string_view extra) {
-  for (char c : text) {
-    const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (!alphanumeric && c != '_' && extra.find(c) == std::string_view::npos) return false;
+std::string_view viewOf(const JsonValue& value) { return {value.GetString(), value.GetStringLength()}; }
+
+// The bytes a name may hold: ASCII letters, digits, "_" and the extra characters.
+class NameCharacters {
+ public:
+  constexpr explicit NameCharacters(std::string_view extra) {
+    for (int c = 0; c < 256; ++c)
+      allowed_[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    for (char c : extra) allowed_[static_cast<unsigned char>(c)] = true;
   }
-  return true;
-}
+  bool holdsOnly(std::string_view text) const {
+    for (char c : text)
+      if (!allowed_[static_cast<unsigned char>(c)]) return false;
+    return true;
+  }
+
+ private:
+  bool allowed_[256] = {};
+};
+
+constexpr NameCharacters kNodeNameCharacters("");
+constexpr NameCharacters kLinkCharacters(":.[]");
 
 std::any metadataValue(const JsonValue& value) {
   if (value.IsBool()) return value.GetBool();
@@ -271,23 +285,23 @@ bool BehaviorJsonReader::readNode(const JsonValue& object, DataflowGraphDef& gra
   const JsonValue* name = parser_.getRequiredMember(object, "name", ok);
   if (name != nullptr) parser_.checkMemberType(object, *name, "name", "string", &ok);
   if (!ok) return false;
-  const std::string typeText = textOf(*type);
-  const std::string nameText = textOf(*name);
-  if (!onlyCharacters(typeText, "")) {
-    parser_.addError("Node type name is not alpha numeric or underscore characters: '%s'.", typeText.c_str());
+  const std::string_view typeText = viewOf(*type);
+  const std::string_view nameText = viewOf(*name);
+  if (!kNodeNameCharacters.holdsOnly(typeText)) {
+    parser_.addError("Node type name is not alpha numeric or underscore characters: '%s'.", textOf(*type).c_str());
     return false;
   }
-  if (!onlyCharacters(nameText, "")) {
-    parser_.addError("Node name is not alpha numeric or underscore characters: '%s'.", nameText.c_str());
+  if (!kNodeNameCharacters.holdsOnly(nameText)) {
+    parser_.addError("Node name is not alpha numeric or underscore characters: '%s'.", textOf(*name).c_str());
     return false;
   }
-  const NodeType* nodeType = nodeTypeNamed(std::string_view(type->GetString(), type->GetStringLength()));
+  const NodeType* nodeType = nodeTypeNamed(typeText);
   intermediate::NodeDef* node = nodeType != nullptr ? graph.addNode(*nodeType, nameText) : nullptr;
   if (node == nullptr) {
-    parser_.addError("Node '%s' has invalid type: '%s'.", nameText.c_str(), typeText.c_str());
+    parser_.addError("Node '%s' has invalid type: '%s'.", textOf(*name).c_str(), textOf(*type).c_str());
     return false;
   }
-  parser_.pendingNodes_.push_back({&object, node, std::string_view(name->GetString(), name->GetStringLength())});
+  parser_.pendingNodes_.push_back({&object, node, nameText});
   return true;
 }
 
@@ -332,19 +346,19 @@ bool BehaviorJsonReader::readLinks(const JsonValue& links, DataflowGraphDef& gra
       ok = false;
       continue;
     }
-    const std::string source = textOf(link[0]);
-    const std::string target = textOf(link[1]);
-    if (!onlyCharacters(source, ":.[]") || !onlyCharacters(target, ":.[]")) {
+    const std::string_view source = viewOf(link[0]);
+    const std::string_view target = viewOf(link[1]);
+    if (!kLinkCharacters.holdsOnly(source) || !kLinkCharacters.holdsOnly(target)) {
       parser_.addError("Failed to read link %d, array elements are not alpha numeric or underscore characters: "
                        "[%s, %s].",
-                       i, source.c_str(), target.c_str());
+                       i, textOf(link[0]).c_str(), textOf(link[1]).c_str());
       ok = false;
       continue;
     }
     intermediate::LinkLocation output;
     intermediate::LinkLocation input;
     const char* failure = nullptr;
-    const std::string* subject = &source;
+    const std::string_view* subject = &source;
     intermediate::OutputConnection* from = nullptr;
     intermediate::InputConnection* to = nullptr;
     if (!parseLinkExpression(source, intermediate::LinkLocation::kOutput, output)) {
@@ -359,11 +373,12 @@ bool BehaviorJsonReader::readLinks(const JsonValue& links, DataflowGraphDef& gra
       subject = &target;
     }
     if (failure != nullptr) {
-      BEHAVIOR_LOG(logger::Level::Critical, kSource, "%s %s.", failure, subject->c_str());
+      BEHAVIOR_LOG(logger::Level::Critical, kSource, "%s %.*s.", failure, static_cast<int>(subject->size()),
+                   subject->data());
       ok = false;
     } else if (graph.addConnection(*from, *to) == nullptr) {
-      BEHAVIOR_LOG(logger::Level::Critical, kSource, "Failed to create link between [%s, %s].", source.c_str(),
-                   target.c_str());
+      BEHAVIOR_LOG(logger::Level::Critical, kSource, "Failed to create link between [%.*s, %.*s].",
+                   static_cast<int>(source.size()), source.data(), static_cast<int>(target.size()), target.data());
       ok = false;
     }
   }

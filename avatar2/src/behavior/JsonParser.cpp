@@ -65,8 +65,11 @@ void JsonParser::addWarning(const char* format, ...) {
 
 const JsonValue* JsonParser::findMember(const JsonValue& object, std::string_view name) {
   if (!object.IsObject()) return nullptr;
-  for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member)
-    if (std::string_view(member->name.GetString(), member->name.GetStringLength()) == name) return &member->value;
+  // Most names differ in length or first byte: those are told apart without a call.
+  for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
+    const std::string_view key(member->name.GetString(), member->name.GetStringLength());
+    if (key.size() == name.size() && (name.empty() || key[0] == name[0]) && key == name) return &member->value;
+  }
   return nullptr;
 }
 
