@@ -1,22 +1,22 @@
 #include "behavior/DataflowGraphDef.h"
 
-#include <algorithm>
-#include <functional>
 #include <unordered_set>
 
+#include "behavior/FlatTable.h"
 #include "behavior/NodeRef.h"
 
 namespace avatar::behavior {
 namespace {
 
+using NodeSet = FlatTable<const NodeInstance*, bool>;
+
 // Lets typed reads of the link skip the general path when nothing on it can differ from
 // a plain call of the source: the source lies in this graph (its slot is numbered), has
 // no slot and has its evaluate function resolved.
-// graphNodes: the graph's nodes, sorted.
-void resolveDirectRead(NodeInputLink& link, std::span<const NodeInstance* const> graphNodes) {
+void resolveDirectRead(NodeInputLink& link, const NodeSet& graphNodes) {
   link.directReadType = nullptr;
   if (!link.isLinked() || link.sourceEvaluate == nullptr || link.sourceOutput->slotIndex != -1) return;
-  if (!std::binary_search(graphNodes.begin(), graphNodes.end(), link.sourceNode, std::less<>())) return;
+  if (!graphNodes.contains(link.sourceNode)) return;
   link.directReadType = link.sourceOutput->dataType;
 }
 
@@ -57,11 +57,10 @@ DataflowGraphDef::DataflowGraphDef(const GraphTypeDef* graphType, std::vector<st
   }
   linkValueCount_ = slot;
   stateSize_ = offset;
-  std::vector<const NodeInstance*> graphNodes;
+  NodeSet graphNodes;
   graphNodes.reserve(nodes_.size());
   for (const std::shared_ptr<NodeInstance>& node : nodes_)
-    if (node) graphNodes.push_back(node.get());
-  std::sort(graphNodes.begin(), graphNodes.end(), std::less<>());
+    if (node) graphNodes.tryEmplace(node.get(), true);
   const auto resolve = [&](const InputLinkView& input) { resolveDirectRead(*input.link, graphNodes); };
   for (const std::shared_ptr<NodeInstance>& node : nodes_)
     if (node) NodeRef(*node).forEachInputLink(resolve);
