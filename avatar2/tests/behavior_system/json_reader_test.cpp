@@ -43,6 +43,13 @@ TEST(JsonReaderTest, SnippetsGiveTheirOutcome) {
   };
   const std::vector<Case> cases = {
       {"\xEF\xBB\xBF{\"graphs\": []}", true, ""},
+      // The parse in place reads what a plain parse reads: a second mark dropped too, the
+      // text ending at a zero byte, escapes resolved before names are matched.
+      {"\xEF\xBB\xBF\xEF\xBB\xBF{\"graphs\": []}", true, ""},
+      {std::string("{\"graphs\": []}\0{", 16), true, ""},
+      {graphWith(R"([{"type": "floatSource", "name": "s\u0031"}, {"type": "floatSum", "name": "m", "inputsSize": 1}])",
+                 R"([["s1:output", "m:inputs[0]"]])"),
+       true, ""},
       {R"({"graphs": [})", false, "Failed to parse json, error at line 0 col 0: "},
       {"{\n\"graphs\": [}", false, "Failed to parse json, error at line 1 col 12: "},
       {R"({"graphs": [], "metadata": []})", false, "Member 'metadata' type must be 'object', type is: 'array'"},
