@@ -21,6 +21,7 @@
 #include "behavior/NodePropertyJson.h"
 #include "behavior/NodeType.h"
 #include "behavior/NodeTypeRegistry.h"
+#include "behavior/SameText.h"
 #include "behavior/graph_def/BehaviorDef.h"
 
 namespace avatar::behavior {
@@ -307,7 +308,7 @@ bool BehaviorJsonReader::readNode(const JsonValue& object, DataflowGraphDef& gra
 
 const NodeType* BehaviorJsonReader::nodeTypeNamed(std::string_view name) {
   for (const auto& [known, type] : recentTypes_)
-    if (type != nullptr && known == name) return type;
+    if (type != nullptr && sameText(known, name)) return type;
   const NodeType* type = findNodeType(name);
   // The names are views of the document's strings, which outlive the reading.
   if (type != nullptr) recentTypes_[nextRecentType_++ % recentTypes_.size()] = {name, type};

@@ -7,6 +7,7 @@
 #include <rapidjson/stream.h>
 
 #include "behavior/JsonNesting.h"
+#include "behavior/SameText.h"
 
 namespace avatar::behavior {
 namespace {
@@ -135,7 +136,7 @@ std::int32_t CompiledJsonSchema::property(const Schema& schema, std::string_view
                                           std::uint32_t& requiredBit) const {
   const Property* first = properties_.data() + schema.propertyBegin;
   for (const Property* p = first; p != first + schema.propertyCount && p->name.size() <= name.size(); ++p) {
-    if (p->name.size() == name.size() && (name.empty() || p->name[0] == name[0]) && p->name == name) {
+    if (sameText(p->name, name)) {
       requiredBit = p->requiredBit;
       return p->schema;
     }
@@ -146,7 +147,7 @@ std::int32_t CompiledJsonSchema::property(const Schema& schema, std::string_view
 
 bool CompiledJsonSchema::inEnum(const Schema& schema, std::string_view text) const {
   const std::string_view* first = enums_.data() + schema.enumBegin;
-  return std::find(first, first + schema.enumCount, text) != first + schema.enumCount;
+  return std::any_of(first, first + schema.enumCount, [&](std::string_view entry) { return sameText(entry, text); });
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "behavior/Log.h"
+#include "behavior/SameText.h"
 
 namespace avatar::behavior {
 namespace {
@@ -65,11 +66,8 @@ void JsonParser::addWarning(const char* format, ...) {
 
 const JsonValue* JsonParser::findMember(const JsonValue& object, std::string_view name) {
   if (!object.IsObject()) return nullptr;
-  // Most names differ in length or first byte: those are told apart without a call.
-  for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
-    const std::string_view key(member->name.GetString(), member->name.GetStringLength());
-    if (key.size() == name.size() && (name.empty() || key[0] == name[0]) && key == name) return &member->value;
-  }
+  for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member)
+    if (sameText({member->name.GetString(), member->name.GetStringLength()}, name)) return &member->value;
   return nullptr;
 }
 
