@@ -82,8 +82,9 @@ void BM_ParseAndValidateBehavior(benchmark::State& state) {
   const std::string& json = text();
   const avatar::behavior::CompiledJsonSchema& schema = avatar::behavior::getCompiledBehaviorSchema();
   for (auto _ : state) {
+    std::string storage;
     avatar::behavior::JsonDocument document;
-    if (!avatar::behavior::parseValidJson(schema, json, document)) state.SkipWithError("the behaviour is not valid");
+    if (!avatar::behavior::parseValidJson(schema, json, document, storage)) state.SkipWithError("the behaviour is not valid");
     benchmark::DoNotOptimize(document.IsObject());
   }
 }

@@ -21,6 +21,7 @@
 #include "behavior/NodePropertyJson.h"
 #include "behavior/NodeType.h"
 #include "behavior/NodeTypeRegistry.h"
+#include "behavior/SameText.h"
 #include "behavior/graph_def/BehaviorDef.h"
 
 namespace avatar::behavior {
@@ -70,14 +71,28 @@ constexpr double kFloatMax = static_cast<double>(std::numeric_limits<float>::max
 
 std::string textOf(const JsonValue& value) { return std::string(value.GetString(), value.GetStringLength()); }
 
-// ASCII letters, digits, "_" and the extra characters only.
-bool onlyCharacters(std::string_view text, std::string_view extra) {
-  for (char c : text) {
-    const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (!alphanumeric && c != '_' && extra.find(c) == std::string_view::npos) return false;
+std::string_view viewOf(const JsonValue& value) { return {value.GetString(), value.GetStringLength()}; }
+
+// The bytes a name may hold: ASCII letters, digits, "_" and the extra characters.
+class NameCharacters {
+ public:
+  constexpr explicit NameCharacters(std::string_view extra) {
+    for (int c = 0; c < 256; ++c)
+      allowed_[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    for (char c : extra) allowed_[static_cast<unsigned char>(c)] = true;
   }
-  return true;
-}
+  bool holdsOnly(std::string_view text) const {
+    for (char c : text)
+      if (!allowed_[static_cast<unsigned char>(c)]) return false;
+    return true;
+  }
+
+ private:
+  bool allowed_[256] = {};
+};
+
+constexpr NameCharacters kNodeNameCharacters("");
+constexpr NameCharacters kLinkCharacters(":.[]");
 
 std::any metadataValue(const JsonValue& value) {
   if (value.IsBool()) return value.GetBool();
@@ -112,11 +127,18 @@ void addParseError(JsonParser& parser, std::string_view body, std::size_t offset
                   rapidjson::GetParseError_En(code));
 }
 
-// The slow road for a text that failed the one-pass parse: parsed again for the
-// parse error's place, else validated over the document for the violation report.
-// False when the text is not JSON.
+// The slow road for a text that failed the one-pass parse: checked for nesting too
+// deep, parsed again for the parse error's place, else validated over the document for
+// the violation report. False when the text is not JSON.
 bool readInvalidDocument(JsonParser& parser, const JsonSchemaDocument& schema, std::string_view body,
                          JsonDocument& document) {
+  // Too deep a text is refused as a parse stopped at its first bracket past the limit,
+  // whatever else is wrong with it (the one-pass parse stops there too, and a text
+  // within the limit needs no count).
+  if (const std::optional<std::size_t> deep = findTooDeepNesting(body)) {
+    addParseError(parser, body, *deep, rapidjson::kParseErrorTermination);
+    return false;
+  }
   document.Parse(body.data(), body.size());
   if (document.HasParseError()) {
     addParseError(parser, body, document.GetErrorOffset(), document.GetParseError());
@@ -264,29 +286,29 @@ bool BehaviorJsonReader::readNode(const JsonValue& object, DataflowGraphDef& gra
   const JsonValue* name = parser_.getRequiredMember(object, "name", ok);
   if (name != nullptr) parser_.checkMemberType(object, *name, "name", "string", &ok);
   if (!ok) return false;
-  const std::string typeText = textOf(*type);
-  const std::string nameText = textOf(*name);
-  if (!onlyCharacters(typeText, "")) {
-    parser_.addError("Node type name is not alpha numeric or underscore characters: '%s'.", typeText.c_str());
+  const std::string_view typeText = viewOf(*type);
+  const std::string_view nameText = viewOf(*name);
+  if (!kNodeNameCharacters.holdsOnly(typeText)) {
+    parser_.addError("Node type name is not alpha numeric or underscore characters: '%s'.", textOf(*type).c_str());
     return false;
   }
-  if (!onlyCharacters(nameText, "")) {
-    parser_.addError("Node name is not alpha numeric or underscore characters: '%s'.", nameText.c_str());
+  if (!kNodeNameCharacters.holdsOnly(nameText)) {
+    parser_.addError("Node name is not alpha numeric or underscore characters: '%s'.", textOf(*name).c_str());
     return false;
   }
-  const NodeType* nodeType = nodeTypeNamed(std::string_view(type->GetString(), type->GetStringLength()));
+  const NodeType* nodeType = nodeTypeNamed(typeText);
   intermediate::NodeDef* node = nodeType != nullptr ? graph.addNode(*nodeType, nameText) : nullptr;
   if (node == nullptr) {
-    parser_.addError("Node '%s' has invalid type: '%s'.", nameText.c_str(), typeText.c_str());
+    parser_.addError("Node '%s' has invalid type: '%s'.", textOf(*name).c_str(), textOf(*type).c_str());
     return false;
   }
-  parser_.pendingNodes_.push_back({&object, node, std::string_view(name->GetString(), name->GetStringLength())});
+  parser_.pendingNodes_.push_back({&object, node, nameText});
   return true;
 }
 
 const NodeType* BehaviorJsonReader::nodeTypeNamed(std::string_view name) {
   for (const auto& [known, type] : recentTypes_)
-    if (type != nullptr && known == name) return type;
+    if (type != nullptr && sameText(known, name)) return type;
   const NodeType* type = findNodeType(name);
   // The names are views of the document's strings, which outlive the reading.
   if (type != nullptr) recentTypes_[nextRecentType_++ % recentTypes_.size()] = {name, type};
@@ -325,19 +347,19 @@ bool BehaviorJsonReader::readLinks(const JsonValue& links, DataflowGraphDef& gra
       ok = false;
       continue;
     }
-    const std::string source = textOf(link[0]);
-    const std::string target = textOf(link[1]);
-    if (!onlyCharacters(source, ":.[]") || !onlyCharacters(target, ":.[]")) {
+    const std::string_view source = viewOf(link[0]);
+    const std::string_view target = viewOf(link[1]);
+    if (!kLinkCharacters.holdsOnly(source) || !kLinkCharacters.holdsOnly(target)) {
       parser_.addError("Failed to read link %d, array elements are not alpha numeric or underscore characters: "
                        "[%s, %s].",
-                       i, source.c_str(), target.c_str());
+                       i, textOf(link[0]).c_str(), textOf(link[1]).c_str());
       ok = false;
       continue;
     }
     intermediate::LinkLocation output;
     intermediate::LinkLocation input;
     const char* failure = nullptr;
-    const std::string* subject = &source;
+    const std::string_view* subject = &source;
     intermediate::OutputConnection* from = nullptr;
     intermediate::InputConnection* to = nullptr;
     if (!parseLinkExpression(source, intermediate::LinkLocation::kOutput, output)) {
@@ -352,11 +374,12 @@ bool BehaviorJsonReader::readLinks(const JsonValue& links, DataflowGraphDef& gra
       subject = &target;
     }
     if (failure != nullptr) {
-      BEHAVIOR_LOG(logger::Level::Critical, kSource, "%s %s.", failure, subject->c_str());
+      BEHAVIOR_LOG(logger::Level::Critical, kSource, "%s %.*s.", failure, static_cast<int>(subject->size()),
+                   subject->data());
       ok = false;
     } else if (graph.addConnection(*from, *to) == nullptr) {
-      BEHAVIOR_LOG(logger::Level::Critical, kSource, "Failed to create link between [%s, %s].", source.c_str(),
-                   target.c_str());
+      BEHAVIOR_LOG(logger::Level::Critical, kSource, "Failed to create link between [%.*s, %.*s].",
+                   static_cast<int>(source.size()), source.data(), static_cast<int>(target.size()), target.data());
       ok = false;
     }
   }
@@ -503,13 +526,9 @@ std::unique_ptr<intermediate::BehaviorDef> parseBehaviorJson(JsonParser& parser,
   std::string_view body(text, length);
   for (char mark : {'\xEF', '\xBB', '\xBF'})
     if (body.starts_with(mark)) body.remove_prefix(1);
-  // Too deep a text is refused as a parse stopped at its first bracket past the limit.
-  if (const std::optional<std::size_t> deep = findTooDeepNesting(body)) {
-    addParseError(parser, body, *deep, rapidjson::kParseErrorTermination);
-    return nullptr;
-  }
+  std::string storage;  // the text parsed in place, holding the document's strings
   JsonDocument document;
-  if (!parseValidJson(schema, body, document) && !readInvalidDocument(parser, getBehaviorSchema(), body, document))
+  if (!parseValidJson(schema, body, document, storage) && !readInvalidDocument(parser, getBehaviorSchema(), body, document))
     return nullptr;
 
   bool ok = document.IsObject();

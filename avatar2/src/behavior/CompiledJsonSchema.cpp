@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <bit>
 
-#include <rapidjson/encodedstream.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stream.h>
+
+#include "behavior/JsonNesting.h"
+#include "behavior/SameText.h"
 
 namespace avatar::behavior {
 namespace {
@@ -134,7 +136,7 @@ std::int32_t CompiledJsonSchema::property(const Schema& schema, std::string_view
                                           std::uint32_t& requiredBit) const {
   const Property* first = properties_.data() + schema.propertyBegin;
   for (const Property* p = first; p != first + schema.propertyCount && p->name.size() <= name.size(); ++p) {
-    if (p->name.size() == name.size() && (name.empty() || p->name[0] == name[0]) && p->name == name) {
+    if (sameText(p->name, name)) {
       requiredBit = p->requiredBit;
       return p->schema;
     }
@@ -145,7 +147,7 @@ std::int32_t CompiledJsonSchema::property(const Schema& schema, std::string_view
 
 bool CompiledJsonSchema::inEnum(const Schema& schema, std::string_view text) const {
   const std::string_view* first = enums_.data() + schema.enumBegin;
-  return std::find(first, first + schema.enumCount, text) != first + schema.enumCount;
+  return std::any_of(first, first + schema.enumCount, [&](std::string_view entry) { return sameText(entry, text); });
 }
 
 namespace {
@@ -153,7 +155,8 @@ namespace {
 // The reader's events on their way to the document, checked against the compiled
 // schema as they pass. Every open value holds one check per schema it must match
 // (anyOf alternatives included); a failed check fails its owner, an alternative only
-// once all its siblings failed. The first failure of the root stops the parse.
+// once all its siblings failed. The first failure of the root stops the parse, as does
+// a value nested deeper than kMaxJsonNesting.
 class ValidatingHandler {
  public:
   ValidatingHandler(const CompiledJsonSchema& schema, JsonDocument& document) : schema_(schema), document_(document) {
@@ -178,6 +181,7 @@ class ValidatingHandler {
     return scalar(CompiledJsonSchema::kString, {text, length}) && document_.String(text, length, copy);
   }
   bool StartObject() {
+    if (frames_.size() == kMaxJsonNesting) return false;
     frames_.push_back({begin(CompiledJsonSchema::kObject, {}), true});
     return !failed_ && document_.StartObject();
   }
@@ -204,6 +208,7 @@ class ValidatingHandler {
     return !failed_ && document_.EndObject(members);
   }
   bool StartArray() {
+    if (frames_.size() == kMaxJsonNesting) return false;
     frames_.push_back({begin(CompiledJsonSchema::kArray, {}), false});
     return !failed_ && document_.StartArray();
   }
@@ -290,32 +295,41 @@ class ValidatingHandler {
   bool failed_ = false;
 };
 
-// A SAX source for JsonDocument::Populate.
+// A SAX source for JsonDocument::Populate, parsing in place: the text is copied once
+// into the storage, whose strings the document then points into.
 class ValidatingParse {
  public:
-  ValidatingParse(const CompiledJsonSchema& schema, std::string_view text) : schema_(schema), text_(text) {}
+  ValidatingParse(const CompiledJsonSchema& schema, std::string_view text, std::string& storage)
+      : schema_(schema), storage_(storage) {
+    // A byte order mark is dropped as the byte stream of a plain parse drops it.
+    for (char mark : {'\xEF', '\xBB', '\xBF'})
+      if (text.starts_with(mark)) text.remove_prefix(1);
+    storage_.assign(text);
+  }
 
   bool operator()(JsonDocument& document) {
-    rapidjson::MemoryStream bytes(text_.data(), text_.size());
-    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
+    // The terminating zero ends the text where a plain parse's byte stream ends.
+    rapidjson::InsituStringStream stream(storage_.data());
     rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator> reader;
     ValidatingHandler handler(schema_, document);
-    valid_ = !reader.Parse(stream, handler).IsError() && handler.valid();
+    constexpr unsigned kInPlace = rapidjson::kParseDefaultFlags | rapidjson::kParseInsituFlag;
+    valid_ = !reader.Parse<kInPlace>(stream, handler).IsError() && handler.valid();
     return valid_;
   }
   bool valid() const { return valid_; }
 
  private:
   const CompiledJsonSchema& schema_;
-  std::string_view text_;
+  std::string& storage_;
   bool valid_ = false;
 };
 
 }  // namespace
 
-bool parseValidJson(const CompiledJsonSchema& schema, std::string_view text, JsonDocument& document) {
+bool parseValidJson(const CompiledJsonSchema& schema, std::string_view text, JsonDocument& document,
+                    std::string& storage) {
   if (!schema.compiled()) return false;
-  ValidatingParse parse(schema, text);
+  ValidatingParse parse(schema, text, storage);
   document.Populate(parse);
   return parse.valid();
 }

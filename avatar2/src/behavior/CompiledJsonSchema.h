@@ -79,8 +79,11 @@ class CompiledJsonSchema {
 };
 
 // Parses the text into the document while checking it against the compiled schema, in
-// one pass: true only when the text is well-formed JSON that conforms (always false for
-// a schema that did not compile). Otherwise the document holds no usable value.
-bool parseValidJson(const CompiledJsonSchema& schema, std::string_view text, JsonDocument& document);
+// one pass: true only when the text is well-formed JSON that conforms and nests no
+// deeper than kMaxJsonNesting (always false for a schema that did not compile).
+// Otherwise the document holds no usable value. The text is parsed in place in a copy
+// kept in storage, which the document's strings point into: it must outlive them.
+bool parseValidJson(const CompiledJsonSchema& schema, std::string_view text, JsonDocument& document,
+                    std::string& storage);
 
 }  // namespace avatar::behavior

@@ -2,15 +2,18 @@
 
 #include <unordered_set>
 
+#include "behavior/FlatTable.h"
 #include "behavior/NodeRef.h"
 
 namespace avatar::behavior {
 namespace {
 
+using NodeSet = FlatTable<const NodeInstance*, bool>;
+
 // Lets typed reads of the link skip the general path when nothing on it can differ from
 // a plain call of the source: the source lies in this graph (its slot is numbered), has
 // no slot and has its evaluate function resolved.
-void resolveDirectRead(NodeInputLink& link, const std::unordered_set<const NodeInstance*>& graphNodes) {
+void resolveDirectRead(NodeInputLink& link, const NodeSet& graphNodes) {
   link.directReadType = nullptr;
   if (!link.isLinked() || link.sourceEvaluate == nullptr || link.sourceOutput->slotIndex != -1) return;
   if (!graphNodes.contains(link.sourceNode)) return;
@@ -54,9 +57,10 @@ DataflowGraphDef::DataflowGraphDef(const GraphTypeDef* graphType, std::vector<st
   }
   linkValueCount_ = slot;
   stateSize_ = offset;
-  std::unordered_set<const NodeInstance*> graphNodes;
+  NodeSet graphNodes;
+  graphNodes.reserve(nodes_.size());
   for (const std::shared_ptr<NodeInstance>& node : nodes_)
-    if (node) graphNodes.insert(node.get());
+    if (node) graphNodes.tryEmplace(node.get(), true);
   const auto resolve = [&](const InputLinkView& input) { resolveDirectRead(*input.link, graphNodes); };
   for (const std::shared_ptr<NodeInstance>& node : nodes_)
     if (node) NodeRef(*node).forEachInputLink(resolve);

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "behavior/Log.h"
+#include "behavior/SameText.h"
 
 namespace avatar::behavior {
 namespace {
@@ -66,7 +67,7 @@ void JsonParser::addWarning(const char* format, ...) {
 const JsonValue* JsonParser::findMember(const JsonValue& object, std::string_view name) {
   if (!object.IsObject()) return nullptr;
   for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member)
-    if (std::string_view(member->name.GetString(), member->name.GetStringLength()) == name) return &member->value;
+    if (sameText({member->name.GetString(), member->name.GetStringLength()}, name)) return &member->value;
   return nullptr;
 }
 

@@ -24,16 +24,16 @@ std::int32_t leadingIndex(std::string_view key) {
 
 }  // namespace
 
-bool splitElementKey(std::string_view text, std::string& name, std::string& key) {
+bool splitElementKey(std::string_view text, std::string_view& name, std::string_view& key) {
   const std::size_t open = text.find('[');
   const std::size_t close = text.find(']');
   if (open == std::string_view::npos && close == std::string_view::npos) {
-    name.assign(text);
+    name = text;
     return true;
   }
   if (open != std::string_view::npos && close != std::string_view::npos && close > open) {
-    name.assign(text.substr(0, open));
-    key.assign(text.substr(open + 1, close - open - 1));
+    name = text.substr(0, open);
+    key = text.substr(open + 1, close - open - 1);
     return true;
   }
   const bool closeFirst = close != std::string_view::npos && (open == std::string_view::npos || close < open);
@@ -45,13 +45,14 @@ bool splitElementKey(std::string_view text, std::string& name, std::string& key)
   return false;
 }
 
-bool splitLinkName(std::string_view text, std::string& objectPart, std::string& memberName, std::string& key) {
+bool splitLinkName(std::string_view text, std::string_view& objectPart, std::string_view& memberName,
+                   std::string_view& key) {
   const std::size_t colon = text.find(':');
   if (colon == std::string_view::npos) {
-    objectPart.assign(text);
+    objectPart = text;
     return true;
   }
-  objectPart.assign(text.substr(0, colon));
+  objectPart = text.substr(0, colon);
   if (colon + 1 == text.size()) {
     BEHAVIOR_LOG(logger::Level::Critical, kSource,
                  "No link name provided in the link string %.*s but delimiter character is found", length(text),
@@ -62,11 +63,11 @@ bool splitLinkName(std::string_view text, std::string& objectPart, std::string& 
 }
 
 bool parseLinkExpression(std::string_view text, std::int32_t direction, intermediate::LinkLocation& location) {
-  std::string objectPart;
-  std::string memberName;
-  std::string key;
+  std::string_view objectPart;
+  std::string_view memberName;
+  std::string_view key;
   if (!splitLinkName(text, objectPart, memberName, key)) return false;
-  std::string nodeName;
+  std::string_view nodeName = objectPart;
   std::string_view memberPath;
   const std::size_t dot = objectPart.find('.');
   if (dot == 0) {
@@ -74,9 +75,7 @@ bool parseLinkExpression(std::string_view text, std::int32_t direction, intermed
                  length(objectPart), objectPart.data());
     return false;
   }
-  if (dot == std::string::npos) {
-    nodeName = objectPart;
-  } else {
+  if (dot != std::string_view::npos) {
     nodeName = objectPart.substr(0, dot);
     if (dot + 1 == objectPart.size()) {
       BEHAVIOR_LOG(logger::Level::Critical, kSource,
@@ -84,31 +83,36 @@ bool parseLinkExpression(std::string_view text, std::int32_t direction, intermed
                    length(objectPart), objectPart.data());
       return false;
     }
-    memberPath = std::string_view(objectPart).substr(dot + 1);
+    memberPath = objectPart.substr(dot + 1);
   }
   std::vector<std::pair<std::string, std::string>> path;
   while (!memberPath.empty()) {
     const std::size_t next = memberPath.find('.');
     const std::string_view segment = memberPath.substr(0, next);
-    std::string name;
-    std::string segmentKey;
+    std::string_view name;
+    std::string_view segmentKey;
     if (!splitElementKey(segment, name, segmentKey)) return false;
-    if (!name.empty()) path.emplace_back(std::move(name), std::move(segmentKey));
+    if (!name.empty()) path.emplace_back(name, segmentKey);
     memberPath = next == std::string_view::npos ? std::string_view() : memberPath.substr(next + 1);
   }
   location.text.assign(text);
-  location.nodeName = std::move(nodeName);
+  location.nodeName.assign(nodeName);
   location.path = std::move(path);
   location.direction = direction;
-  location.memberName = std::move(memberName);
+  location.memberName.assign(memberName);
   location.arrayIndex = key.empty() ? -1 : leadingIndex(key);
-  location.key = std::move(key);
+  location.key.assign(key);
   return true;
 }
 
 bool parseLinkString(std::string_view text, std::string& objectPart, std::string& memberName) {
-  std::string key;
-  return splitLinkName(text, objectPart, memberName, key) && key.empty();
+  std::string_view object;
+  std::string_view member = memberName;  // kept when the text names no member
+  std::string_view key;
+  const bool split = splitLinkName(text, object, member, key);
+  objectPart.assign(object);
+  if (split) memberName.assign(member);
+  return split && key.empty();
 }
 
 }  // namespace avatar::behavior

@@ -11,8 +11,10 @@
 // and a port name with an optional "[key]".
 namespace avatar::behavior {
 
-bool splitElementKey(std::string_view text, std::string& name, std::string& key);
-bool splitLinkName(std::string_view text, std::string& objectPart, std::string& memberName, std::string& key);
+// The parts as views of the text; the outputs a text has no part for are left as they are.
+bool splitElementKey(std::string_view text, std::string_view& name, std::string_view& key);
+bool splitLinkName(std::string_view text, std::string_view& objectPart, std::string_view& memberName,
+                   std::string_view& key);
 // The full parse into a location with the given direction (0 input, 1 output).
 bool parseLinkExpression(std::string_view text, std::int32_t direction, intermediate::LinkLocation& location);
 // Object part and member name of a text without element keys.

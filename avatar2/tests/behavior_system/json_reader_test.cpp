@@ -43,6 +43,13 @@ TEST(JsonReaderTest, SnippetsGiveTheirOutcome) {
   };
   const std::vector<Case> cases = {
       {"\xEF\xBB\xBF{\"graphs\": []}", true, ""},
+      // The parse in place reads what a plain parse reads: a second mark dropped too, the
+      // text ending at a zero byte, escapes resolved before names are matched.
+      {"\xEF\xBB\xBF\xEF\xBB\xBF{\"graphs\": []}", true, ""},
+      {std::string("{\"graphs\": []}\0{", 16), true, ""},
+      {graphWith(R"([{"type": "floatSource", "name": "s\u0031"}, {"type": "floatSum", "name": "m", "inputsSize": 1}])",
+                 R"([["s1:output", "m:inputs[0]"]])"),
+       true, ""},
       {R"({"graphs": [})", false, "Failed to parse json, error at line 0 col 0: "},
       {"{\n\"graphs\": [}", false, "Failed to parse json, error at line 1 col 12: "},
       {R"({"graphs": [], "metadata": []})", false, "Member 'metadata' type must be 'object', type is: 'array'"},
@@ -86,9 +93,13 @@ TEST(JsonReaderTest, SnippetsGiveTheirOutcome) {
 TEST(JsonReaderTest, NestingPastTheLimitIsRefusedBeforeParsing) {
   const std::string stopped = "Failed to parse json, error at line 0 col 0: Terminate parsing due to Handler error.";
   for (const std::size_t depth : {kMaxJsonNesting + 1, std::size_t{1'000'000}}) {
-    auto result = read("{\"graphs\": " + std::string(depth - 1, '['));
-    EXPECT_EQ(result->model, nullptr) << depth;
-    EXPECT_TRUE(hasError(result->parser, stopped)) << depth;
+    // Also when the text breaks off before the limit: the depth is what is reported.
+    for (const char* before : {"{\"graphs\": ", "{\"graphs\" "}) {
+      auto result = read(before + std::string(depth - 1, '['));
+      EXPECT_EQ(result->model, nullptr) << depth;
+      EXPECT_TRUE(hasError(result->parser, stopped)) << depth << before;
+      EXPECT_EQ(result->parser.errors().size(), 1u) << depth << before;
+    }
   }
   const std::size_t arrays = kMaxJsonNesting - 1;
   auto atLimit = read("{\"graphs\": " + std::string(arrays, '[') + std::string(arrays, ']') + "}");

@@ -101,19 +101,21 @@ TEST(JsonSchemaTest, TheCompiledCheckAgreesWithTheValidator) {
     std::string report;
     const bool conforms = validate(text, report);
     JsonDocument document;
-    EXPECT_EQ(parseValidJson(getCompiledBehaviorSchema(), text, document), conforms) << text;
+    std::string storage;
+    EXPECT_EQ(parseValidJson(getCompiledBehaviorSchema(), text, document, storage), conforms) << text;
     EXPECT_TRUE(!conforms || document.IsObject()) << text;
   }
 
   const CompiledJsonSchema unsupported(R"({"type":"object","minProperties":1})", {});
   JsonDocument document;
+  std::string storage;
   EXPECT_FALSE(unsupported.compiled());
-  EXPECT_FALSE(parseValidJson(unsupported, "{}", document)) << "a schema that did not compile accepts nothing";
+  EXPECT_FALSE(parseValidJson(unsupported, "{}", document, storage)) << "a schema that did not compile accepts nothing";
   const CompiledJsonSchema required(R"({"required":["a"],"items":{"enum":["x"]}})", {});
   ASSERT_TRUE(required.compiled());
   for (const Case& each : {Case{R"({"a": 1})", true}, Case{R"({"b": 1})", false}, Case{R"(["x", "x"])", true},
                            Case{R"(["x", "y"])", false}, Case{R"(2)", true}})
-    EXPECT_EQ(parseValidJson(required, each.document, document), each.conforms) << each.document;
+    EXPECT_EQ(parseValidJson(required, each.document, document, storage), each.conforms) << each.document;
 }
 
 TEST(JsonSchemaTest, TheReportNamesTheKeywordAndBothLocations) {
