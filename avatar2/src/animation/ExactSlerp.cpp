@@ -31,9 +31,14 @@ glm::quat scalarSlerp(const glm::quat& from, const glm::quat& to, float weight) 
 // The lanes' code for AVX2 with fused multiply-add, where the library's float sine fuses
 // them; elsewhere every product and sum rounds on its own, as in the library's arc cosine
 // and in glm: no contraction.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#pragma clang fp contract(off)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
 #pragma GCC optimize("fp-contract=off")
+#endif
 
 // The float sine's arithmetic, four lanes in double precision: the argument reduced by
 // the nearest multiple of pi/2 below 120 (one fused multiply-subtract), then the sine or
@@ -251,7 +256,11 @@ void arcCosineEightWide(const float* x, float* out) {
     if ((inRange & (1 << k)) == 0) out[k] = std::acos(x[k]);
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 // The lanes give the library's results on a spread of arguments: sines over [-8, 8] and
 // arc cosines over [0, 1), 4096 of each, every eighth nudged by one unit in the last place.
