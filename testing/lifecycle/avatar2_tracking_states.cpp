@@ -50,14 +50,17 @@ kyxAvatar2BodyProviderHandle createBodyProvider(const Library& library, kyxAvata
   return provider;
 }
 
+kyxAvatar2EntityId animatedDefaultAvatar(const Library& library) {
+  return createEntity(library, kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_LoadDefaultModel);
+}
+
 // A provider whose data context drives an animated entity of the default avatar.
 void trackWithBodyProvider(const Library& library, kyxAvatar2BodyProviderCreateFlags flags) {
   const kyxAvatar2BodyProviderHandle provider = createBodyProvider(library, flags);
   kyxAvatar2TrackingDataContext tracked{};
   requireSuccess(AVATAR2_EXPORT(kyxAvatar2Body_InitializeDataContext)(provider, &tracked),
                  "kyxAvatar2Body_InitializeDataContext");
-  const kyxAvatar2EntityId entity =
-      createEntity(library, kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_LoadDefaultModel);
+  const kyxAvatar2EntityId entity = animatedDefaultAvatar(library);
   requireSuccess(AVATAR2_EXPORT(kyxAvatar2Tracking_SetBodyTrackingContext)(entity, &tracked),
                  "kyxAvatar2Tracking_SetBodyTrackingContext");
 }
@@ -103,8 +106,7 @@ void enterLipSyncProviderTracking(const Library& library) {
   kyxAvatar2LipSyncContext spoken{};
   requireSuccess(AVATAR2_EXPORT(kyxAvatar2LipSync_InitializeContext)(provider, &spoken),
                  "kyxAvatar2LipSync_InitializeContext");
-  const kyxAvatar2EntityId entity =
-      createEntity(library, kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_LoadDefaultModel);
+  const kyxAvatar2EntityId entity = animatedDefaultAvatar(library);
   requireSuccess(AVATAR2_EXPORT(kyxAvatar2Tracking_SetLipSyncContext)(entity, &spoken),
                  "kyxAvatar2Tracking_SetLipSyncContext");
   settle(library);

@@ -3,8 +3,7 @@
 // definitions, which the host exports and the loader finds before the C library's. A
 // registration with a project library's handle ends the process at once with status 3,
 // naming the library and the function, with a short backtrace. With
-// LIFECYCLE_LIST_EXIT_WORK=1 each is listed and the run carries on; a library named in
-// LIFECYCLE_KNOWN_EXIT_WORK (file names, colon-separated) is listed and let through.
+// LIFECYCLE_LIST_EXIT_WORK=1 each is listed and the run carries on.
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <unistd.h>
@@ -59,8 +58,7 @@ void check(const char* kind, const void* handle, const void* function) {
   if (standardStreamsRelease(info)) return;
   const auto offset = static_cast<const char*>(function) - static_cast<const char*>(info.dli_fbase);
   const char* where = info.dli_fname != nullptr ? std::strrchr(info.dli_fname, '/') : nullptr;
-  const char* known = std::getenv("LIFECYCLE_KNOWN_EXIT_WORK");
-  const bool carryOn = environmentSet("LIFECYCLE_LIST_EXIT_WORK") || (known != nullptr && listed(known, library));
+  const bool carryOn = environmentSet("LIFECYCLE_LIST_EXIT_WORK");
   std::fprintf(stderr, "%s: %s calls %s with %s (%s+0x%tx)\n", carryOn ? "exit work" : "FAULT: exit work", library,
                kind, info.dli_sname != nullptr ? info.dli_sname : "a hidden function",
                where != nullptr ? where + 1 : "?", offset);
