@@ -25,9 +25,9 @@ void ObjectApi::TearDown() {
   LibraryFixture::TearDown();
 }
 
-void ObjectApi::addMeshObject(kyxAudioScene_* scene, const TestMesh& mesh, kyxAudioMaterial_* material,
-                              kyxAudioGeometry_*& geometry, kyxAudioObject_*& object) {
-  ASSERT_EQ(KYXA(kyxAudio_CreateGeometry)(context, 0, &geometry), 0);
+void ObjectApi::addMeshObject(kyxAudioContext_* owner, kyxAudioScene_* scene, const TestMesh& mesh,
+                              kyxAudioMaterial_* material, kyxAudioGeometry_*& geometry, kyxAudioObject_*& object) {
+  ASSERT_EQ(KYXA(kyxAudio_CreateGeometry)(owner, 0, &geometry), 0);
   kyxa::kyxAudioMeshSimplificationParameters parameters;
   ASSERT_EQ(KYXA(kyxAudio_GeometryInitializeMeshSimplificationParameters)(&parameters), 0);
   const kyxAudioMeshGroup group{0, mesh.triangleCount(), 0, material};
@@ -36,7 +36,7 @@ void ObjectApi::addMeshObject(kyxAudioScene_* scene, const TestMesh& mesh, kyxAu
                                                      mesh.triangles.data(), 0, mesh.triangles.size(),
                                                      KYX_AUDIO_SCALAR_UINT32, &group, 1, &parameters),
             0);
-  ASSERT_EQ(KYXA(kyxAudio_CreateObject)(context, &object, nullptr), 0);
+  ASSERT_EQ(KYXA(kyxAudio_CreateObject)(owner, &object, nullptr), 0);
   ASSERT_EQ(KYXA(kyxAudio_ObjectSetGeometry)(object, geometry), 0);
   ASSERT_EQ(KYXA(kyxAudio_SceneAddObject)(scene, object), 0);
 }

@@ -29,9 +29,13 @@ class ObjectApi : public testkit::LibraryFixture {
   }
 
   // A new geometry holding the mesh, all of it one group of the material, and a new
-  // object of it added to the scene.
+  // object of it added to the scene (of the fixture's context, or of owner).
   void addMeshObject(kyxAudioScene_* scene, const TestMesh& mesh, kyxAudioMaterial_* material,
-                     kyxAudioGeometry_*& geometry, kyxAudioObject_*& object);
+                     kyxAudioGeometry_*& geometry, kyxAudioObject_*& object) {
+    addMeshObject(context, scene, mesh, material, geometry, object);
+  }
+  void addMeshObject(kyxAudioContext_* owner, kyxAudioScene_* scene, const TestMesh& mesh,
+                     kyxAudioMaterial_* material, kyxAudioGeometry_*& geometry, kyxAudioObject_*& object);
 
   // A context whose pools wait for the initialise call, and one more to compare with.
   kyxAudioContext_* context = nullptr;

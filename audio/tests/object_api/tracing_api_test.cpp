@@ -106,18 +106,8 @@ TEST_F(TracingApi, DestroyingTheContextDuringATracedUpdateEnds) {
     kyxAudioScene_* traced = nullptr;
     ASSERT_EQ(KYXA(kyxAudio_CreateScene)(running, &traced, nullptr), 0);
     kyxAudioGeometry_* mesh = nullptr;
-    ASSERT_EQ(KYXA(kyxAudio_CreateGeometry)(running, 0, &mesh), 0);
-    const TestMesh room = shoebox(roomLo, roomHi);
-    const kyxAudioMeshGroup group{0, room.triangleCount(), 0, nullptr};
-    ASSERT_EQ(KYXA(kyxAudio_GeometryUploadMeshArrays)(mesh, room.positions.data(), 0, room.vertexCount(),
-                                                       4 * sizeof(float), KYX_AUDIO_SCALAR_FLOAT32,
-                                                       room.triangles.data(), 0, room.triangles.size(),
-                                                       KYX_AUDIO_SCALAR_UINT32, &group, 1, nullptr),
-              0);
     kyxAudioObject_* object = nullptr;
-    ASSERT_EQ(KYXA(kyxAudio_CreateObject)(running, &object, nullptr), 0);
-    ASSERT_EQ(KYXA(kyxAudio_ObjectSetGeometry)(object, mesh), 0);
-    ASSERT_EQ(KYXA(kyxAudio_SceneAddObject)(traced, object), 0);
+    ASSERT_NO_FATAL_FAILURE(addMeshObject(running, traced, shoebox(roomLo, roomHi), nullptr, mesh, object));
     for (int i = 0; i < 4; ++i) {
       const float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1.0f + 2.5f * float(i), 1.5f, 1.5f, 1};
       const float from[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1.5f + 2.0f * float(i), 5.5f, 1.5f, 1};
