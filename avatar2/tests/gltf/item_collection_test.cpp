@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Gltf/GltfBinary.h"
 #include "sdk/asset_items/CollidersItem.h"
@@ -142,6 +144,59 @@ TEST_F(GltfCollectionTest, SkinnedQuadBecomesACompleteCollection) {
   EXPECT_EQ(primitive->copyIndices(indices), asset::AssetResult::fail(asset::AssetError::DataNotAvailable));
   collection->setReadyToRender();
   EXPECT_TRUE(collection->isReadyToRender());
+}
+
+// Six positions, of which the indices name four in the order 1 2 3 4 (past the
+// positions) 2 4, each index stored as the given component type. The first and last
+// vertices lie far out, unnamed; vertex 3 has no x.
+testkit::GlbWriter boundsModel(int indexType) {
+  testkit::GlbWriter writer;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> positions = {100, 100, 100, -0.0f, 1, 2,     0.0f, -3, 0.0f,
+                                        nan, 0.5f, -0.0f,   1, -1, -0.0f, -100, -100, -100};
+  const int position = writer.addAccessor(positions, 5126, "VEC3", 3);
+  const std::vector<std::uint32_t> order = {1, 2, 3, 4, 9, 2, 4};
+  const std::size_t size = indexType == 5121 ? 1 : indexType == 5123 ? 2 : 4;
+  std::vector<std::uint8_t> indexBytes(order.size() * size);
+  for (std::size_t i = 0; i < order.size(); ++i) std::memcpy(indexBytes.data() + i * size, &order[i], size);
+  const int indices = writer.addAccessor(indexBytes.data(), indexBytes.size(), indexType, "SCALAR", order.size());
+  nlohmann::json primitive = {{"attributes", {{"POSITION", position}}}, {"indices", indices}};
+  nlohmann::json mesh = {{"name", "Body"}, {"primitives", nlohmann::json::array({primitive})}};
+  gltf_test::vendor(mesh) = {{"lod", 0}, {"style", 0}, {"manifestations", {0}}, {"views", {0}}};
+  writer.addMesh(mesh);
+  writer.addNode({{"name", "Body"}, {"mesh", 0}});
+  writer.addScene({0});
+  return writer;
+}
+
+std::array<std::uint32_t, 3> bitsOf(const std::array<float, 3>& values) {
+  return {std::bit_cast<std::uint32_t>(values[0]), std::bit_cast<std::uint32_t>(values[1]),
+          std::bit_cast<std::uint32_t>(values[2])};
+}
+
+// Index order decides the sign of a zero bound (the first of equal values stays), a
+// missing coordinate widens nothing, and client axes apply before the bounds are taken.
+TEST_F(GltfCollectionTest, BoundsCoverTheNamedPositionsInIndexOrder) {
+  for (const int indexType : {5121, 5123, 5125}) {
+    SCOPED_TRACE(indexType);
+    auto collection = build(boundsModel(indexType));
+    ASSERT_NE(collection, nullptr);
+    auto primitive = std::static_pointer_cast<asset::GltfMeshPrimitiveItem>(
+        collection->getItemsOfType<asset::MeshPrimitiveItem>().at(0));
+    EXPECT_EQ(bitsOf(primitive->boundsMin()), bitsOf({-0.0f, -3.0f, 0.0f}));
+    EXPECT_EQ(bitsOf(primitive->boundsMax()), bitsOf({1.0f, 1.0f, 2.0f}));
+    EXPECT_EQ(bitsOf(primitive->skinnedBoundsMin()), bitsOf(primitive->boundsMin()));
+    EXPECT_EQ(bitsOf(primitive->skinnedBoundsMax()), bitsOf(primitive->boundsMax()));
+  }
+  // Client axes that take (x, y, z) to (-z, x, y): the vertex without x keeps no coordinate.
+  avatarSystem::clientSpace::setAxes({0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+  auto collection = build(boundsModel(5123));
+  avatarSystem::clientSpace::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, -1});
+  ASSERT_NE(collection, nullptr);
+  auto primitive = std::static_pointer_cast<asset::GltfMeshPrimitiveItem>(
+      collection->getItemsOfType<asset::MeshPrimitiveItem>().at(0));
+  EXPECT_EQ(bitsOf(primitive->boundsMin()), bitsOf({-2.0f, 0.0f, -3.0f}));
+  EXPECT_EQ(bitsOf(primitive->boundsMax()), bitsOf({0.0f, 1.0f, 1.0f}));
 }
 
 TEST_F(GltfCollectionTest, VertexBufferCopiesHonourStridesAndForms) {
