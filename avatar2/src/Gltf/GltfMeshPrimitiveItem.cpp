@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include <xmmintrin.h>
+
 #include "Gltf/GltfItemCollection.h"
 #include "Gltf/GltfMaterialItem.h"
 #include "Gltf/GltfMeshItem.h"
@@ -24,20 +26,28 @@ std::uint32_t indexAt(const gltf::AccessorData& data, std::uint32_t i) {
   return value;
 }
 
-// Widens the box to every position the indices name; indices past the positions are skipped.
+// Positions are held four floats apart (the fourth read by no bound), so that one
+// step takes all three axes.
+constexpr std::size_t kLanes = 4;
+
+// Widens the box to every position the indices name, in index order: a lane takes a
+// value only when it is beyond the bound, so of equal values (zeros of either sign)
+// the first stays, and a missing coordinate widens nothing. Indices past the
+// positions are skipped.
 template <typename T>
 void growBounds(const gltf::AccessorData& indices, std::uint32_t count, const std::vector<float>& positions,
-                std::array<float, 3>& min, std::array<float, 3>& max) {
-  const std::size_t vertexCount = positions.size() / 3;
+                __m128& min, __m128& max) {
+  const std::size_t vertexCount = positions.size() / kLanes;
+  __m128 low = min, high = max;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::size_t index = indexAt<T>(indices, i);
     if (index >= vertexCount) continue;
-    for (std::size_t c = 0; c < 3; ++c) {
-      const float v = positions[index * 3 + c];
-      if (min[c] > v) min[c] = v;
-      if (v > max[c]) max[c] = v;
-    }
+    const __m128 v = _mm_loadu_ps(&positions[index * kLanes]);
+    low = _mm_min_ps(v, low);  // v < low ? v : low
+    high = _mm_max_ps(v, high);  // v > high ? v : high
   }
+  min = low;
+  max = high;
 }
 
 // The distinct 16-bit indices within the declared range that name a vertex.
@@ -98,23 +108,28 @@ AssetResult GltfMeshPrimitiveItem::copyIndices(std::uint16_t* destination) const
 }
 
 void GltfMeshPrimitiveItem::computeBounds(bool widenForMorphWeights) {
-  std::array<float, 3> min{kLargest, kLargest, kLargest};
-  std::array<float, 3> max{-kLargest, -kLargest, -kLargest};
+  __m128 low = _mm_set1_ps(kLargest);
+  __m128 high = _mm_set1_ps(-kLargest);
   const std::uint32_t vertexCount = vertexBuffer_->vertexCount();
-  std::vector<float> positions(std::size_t{vertexCount} * 3, 0.0f);
-  if (!vertexBuffer_->copyPositions(positions.data(), 12).isOk()) {
+  std::vector<float> positions(std::size_t{vertexCount} * kLanes, 0.0f);
+  if (!vertexBuffer_->copyPositions(positions.data(), sizeof(float) * kLanes).isOk()) {
     KYX_LOG(logger::Level::Error, "Cannot copy positions from the GLTF/GLB data - invalid source data.");
   } else {
     if (const auto shorts = model_->getIndices16(*primitive_)) {
-      growBounds<std::uint16_t>(shorts, std::min(indexCount_, shorts.count), positions, min, max);
+      growBounds<std::uint16_t>(shorts, std::min(indexCount_, shorts.count), positions, low, high);
     } else if (const auto bytes = model_->getIndices8(*primitive_)) {
-      growBounds<std::uint8_t>(bytes, std::min(indexCount_, bytes.count), positions, min, max);
+      growBounds<std::uint8_t>(bytes, std::min(indexCount_, bytes.count), positions, low, high);
     } else if (const auto words = model_->getIndices32(*primitive_)) {
-      growBounds<std::uint32_t>(words, std::min(indexCount_, words.count), positions, min, max);
+      growBounds<std::uint32_t>(words, std::min(indexCount_, words.count), positions, low, high);
     } else {
       KYX_LOG(logger::Level::Error, "Could not get indices for primitive");
     }
   }
+  float lows[kLanes], highs[kLanes];
+  _mm_storeu_ps(lows, low);
+  _mm_storeu_ps(highs, high);
+  const std::array<float, 3> min{lows[0], lows[1], lows[2]};
+  const std::array<float, 3> max{highs[0], highs[1], highs[2]};
   boundsMin_ = skinnedBoundsMin_ = min;
   boundsMax_ = skinnedBoundsMax_ = max;
   if (widenForMorphWeights) {
