@@ -30,24 +30,45 @@ std::uint32_t indexAt(const gltf::AccessorData& data, std::uint32_t i) {
 // step takes all three axes.
 constexpr std::size_t kLanes = 4;
 
-// Widens the box to every position the indices name, in index order: a lane takes a
-// value only when it is beyond the bound, so of equal values (zeros of either sign)
-// the first stays, and a missing coordinate widens nothing. Indices past the
-// positions are skipped.
-template <typename T>
-void growBounds(const gltf::AccessorData& indices, std::uint32_t count, const std::vector<float>& positions,
-                __m128& min, __m128& max) {
-  const std::size_t vertexCount = positions.size() / kLanes;
-  __m128 low = min, high = max;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::size_t index = indexAt<T>(indices, i);
-    if (index >= vertexCount) continue;
-    const __m128 v = _mm_loadu_ps(&positions[index * kLanes]);
+// A box being widened, four lanes at a time. A lane takes a value only when it is
+// beyond the bound, so of equal values (zeros of either sign) the first stays, and a
+// missing coordinate widens nothing.
+struct Box {
+  __m128 low, high;
+  void take(__m128 v) {
     low = _mm_min_ps(v, low);  // v < low ? v : low
     high = _mm_max_ps(v, high);  // v > high ? v : high
   }
-  min = low;
-  max = high;
+  // Takes the box of values that came after this one's.
+  void join(const Box& later) {
+    low = _mm_min_ps(later.low, low);
+    high = _mm_max_ps(later.high, high);
+  }
+};
+
+// Widens the box to every position the indices name, in index order; indices past
+// the positions are skipped. Four consecutive runs of the indices are bounded side by
+// side, the last taking the indices that fill no row, and joined in their order.
+template <typename T>
+void growBounds(const gltf::AccessorData& indices, std::uint32_t count, const std::vector<float>& positions,
+                Box& box) {
+  const std::size_t vertexCount = positions.size() / kLanes;
+  auto widen = [&](Box& run, std::uint32_t i) {
+    const std::size_t index = indexAt<T>(indices, i);
+    if (index < vertexCount) run.take(_mm_loadu_ps(&positions[index * kLanes]));
+  };
+  Box second = box, third = box, fourth = box;
+  const std::uint32_t run = count / 4;
+  for (std::uint32_t i = 0; i < run; ++i) {
+    widen(box, i);
+    widen(second, run + i);
+    widen(third, 2 * run + i);
+    widen(fourth, 3 * run + i);
+  }
+  for (std::uint32_t i = 4 * run; i < count; ++i) widen(fourth, i);
+  box.join(second);
+  box.join(third);
+  box.join(fourth);
 }
 
 // The distinct 16-bit indices within the declared range that name a vertex.
@@ -108,26 +129,25 @@ AssetResult GltfMeshPrimitiveItem::copyIndices(std::uint16_t* destination) const
 }
 
 void GltfMeshPrimitiveItem::computeBounds(bool widenForMorphWeights) {
-  __m128 low = _mm_set1_ps(kLargest);
-  __m128 high = _mm_set1_ps(-kLargest);
+  Box box{_mm_set1_ps(kLargest), _mm_set1_ps(-kLargest)};
   const std::uint32_t vertexCount = vertexBuffer_->vertexCount();
   std::vector<float> positions(std::size_t{vertexCount} * kLanes, 0.0f);
   if (!vertexBuffer_->copyPositions(positions.data(), sizeof(float) * kLanes).isOk()) {
     KYX_LOG(logger::Level::Error, "Cannot copy positions from the GLTF/GLB data - invalid source data.");
   } else {
     if (const auto shorts = model_->getIndices16(*primitive_)) {
-      growBounds<std::uint16_t>(shorts, std::min(indexCount_, shorts.count), positions, low, high);
+      growBounds<std::uint16_t>(shorts, std::min(indexCount_, shorts.count), positions, box);
     } else if (const auto bytes = model_->getIndices8(*primitive_)) {
-      growBounds<std::uint8_t>(bytes, std::min(indexCount_, bytes.count), positions, low, high);
+      growBounds<std::uint8_t>(bytes, std::min(indexCount_, bytes.count), positions, box);
     } else if (const auto words = model_->getIndices32(*primitive_)) {
-      growBounds<std::uint32_t>(words, std::min(indexCount_, words.count), positions, low, high);
+      growBounds<std::uint32_t>(words, std::min(indexCount_, words.count), positions, box);
     } else {
       KYX_LOG(logger::Level::Error, "Could not get indices for primitive");
     }
   }
   float lows[kLanes], highs[kLanes];
-  _mm_storeu_ps(lows, low);
-  _mm_storeu_ps(highs, high);
+  _mm_storeu_ps(lows, box.low);
+  _mm_storeu_ps(highs, box.high);
   const std::array<float, 3> min{lows[0], lows[1], lows[2]};
   const std::array<float, 3> max{highs[0], highs[1], highs[2]};
   boundsMin_ = skinnedBoundsMin_ = min;

@@ -146,16 +146,14 @@ TEST_F(GltfCollectionTest, SkinnedQuadBecomesACompleteCollection) {
   EXPECT_TRUE(collection->isReadyToRender());
 }
 
-// Six positions, of which the indices name four in the order 1 2 3 4 (past the
-// positions) 2 4, each index stored as the given component type. The first and last
-// vertices lie far out, unnamed; vertex 3 has no x.
-testkit::GlbWriter boundsModel(int indexType) {
+// Six positions named by indices in the given order, each index stored as the given
+// component type. The first and last vertices lie far out; vertex 3 has no x.
+testkit::GlbWriter boundsModel(const std::vector<std::uint32_t>& order, int indexType) {
   testkit::GlbWriter writer;
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<float> positions = {100, 100, 100, -0.0f, 1, 2,     0.0f, -3, 0.0f,
                                         nan, 0.5f, -0.0f,   1, -1, -0.0f, -100, -100, -100};
   const int position = writer.addAccessor(positions, 5126, "VEC3", 3);
-  const std::vector<std::uint32_t> order = {1, 2, 3, 4, 9, 2, 4};
   const std::size_t size = indexType == 5121 ? 1 : indexType == 5123 ? 2 : 4;
   std::vector<std::uint8_t> indexBytes(order.size() * size);
   for (std::size_t i = 0; i < order.size(); ++i) std::memcpy(indexBytes.data() + i * size, &order[i], size);
@@ -174,23 +172,34 @@ std::array<std::uint32_t, 3> bitsOf(const std::array<float, 3>& values) {
           std::bit_cast<std::uint32_t>(values[2])};
 }
 
-// Index order decides the sign of a zero bound (the first of equal values stays), a
-// missing coordinate widens nothing, and client axes apply before the bounds are taken.
+// Only named positions count; index order decides the sign of a zero bound (the first
+// of equal values stays), a missing coordinate widens nothing, an index past the
+// positions is skipped, and client axes apply before the bounds are taken.
 TEST_F(GltfCollectionTest, BoundsCoverTheNamedPositionsInIndexOrder) {
-  for (const int indexType : {5121, 5123, 5125}) {
-    SCOPED_TRACE(indexType);
-    auto collection = build(boundsModel(indexType));
-    ASSERT_NE(collection, nullptr);
-    auto primitive = std::static_pointer_cast<asset::GltfMeshPrimitiveItem>(
-        collection->getItemsOfType<asset::MeshPrimitiveItem>().at(0));
-    EXPECT_EQ(bitsOf(primitive->boundsMin()), bitsOf({-0.0f, -3.0f, 0.0f}));
-    EXPECT_EQ(bitsOf(primitive->boundsMax()), bitsOf({1.0f, 1.0f, 2.0f}));
-    EXPECT_EQ(bitsOf(primitive->skinnedBoundsMin()), bitsOf(primitive->boundsMin()));
-    EXPECT_EQ(bitsOf(primitive->skinnedBoundsMax()), bitsOf(primitive->boundsMax()));
+  struct Case {
+    std::vector<std::uint32_t> order;
+    std::array<float, 3> min, max;
+  };
+  const Case cases[] = {
+      {{1, 2, 3, 4, 9, 2, 4}, {-0.0f, -3.0f, 0.0f}, {1.0f, 1.0f, 2.0f}},
+      {{3, 2, 1}, {0.0f, -3.0f, -0.0f}, {0.0f, 1.0f, 2.0f}},
+  };
+  for (const Case& c : cases) {
+    for (const int indexType : {5121, 5123, 5125}) {
+      SCOPED_TRACE(testing::Message() << c.order.size() << " indices of type " << indexType);
+      auto collection = build(boundsModel(c.order, indexType));
+      ASSERT_NE(collection, nullptr);
+      auto primitive = std::static_pointer_cast<asset::GltfMeshPrimitiveItem>(
+          collection->getItemsOfType<asset::MeshPrimitiveItem>().at(0));
+      EXPECT_EQ(bitsOf(primitive->boundsMin()), bitsOf(c.min));
+      EXPECT_EQ(bitsOf(primitive->boundsMax()), bitsOf(c.max));
+      EXPECT_EQ(bitsOf(primitive->skinnedBoundsMin()), bitsOf(c.min));
+      EXPECT_EQ(bitsOf(primitive->skinnedBoundsMax()), bitsOf(c.max));
+    }
   }
   // Client axes that take (x, y, z) to (-z, x, y): the vertex without x keeps no coordinate.
   avatarSystem::clientSpace::setAxes({0, 1, 0}, {0, 0, 1}, {1, 0, 0});
-  auto collection = build(boundsModel(5123));
+  auto collection = build(boundsModel(cases[0].order, 5123));
   avatarSystem::clientSpace::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, -1});
   ASSERT_NE(collection, nullptr);
   auto primitive = std::static_pointer_cast<asset::GltfMeshPrimitiveItem>(
@@ -221,6 +230,14 @@ TEST_F(GltfCollectionTest, VertexBufferCopiesHonourStridesAndForms) {
   ASSERT_TRUE(buffer->copyPositions(interleaved, 20).isOk());
   EXPECT_EQ(interleaved[5], 0.5f);
   EXPECT_EQ(interleaved[3], 0.0f);
+  // Packed on both sides: one block.
+  float packed[4 * 4];
+  ASSERT_TRUE(buffer->copyPositions(packed, 12).isOk());
+  EXPECT_EQ((std::vector<float>(packed, packed + 12)),
+            (std::vector<float>{-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0}));
+  ASSERT_TRUE(buffer->copyJointWeights(packed, 16).isOk());
+  EXPECT_EQ((std::vector<float>(packed, packed + 16)),
+            (std::vector<float>{1, 0, 0, 0, 0.5f, 0.5f, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
 
   std::uint16_t joints[4 * 4];
   ASSERT_TRUE(buffer->copyJointIndices(joints, 8).isOk());
