@@ -23,6 +23,26 @@ std::byte* slot(void* destination, std::uint32_t stride, std::uint32_t index) {
   return static_cast<std::byte*>(destination) + std::size_t{index} * stride;
 }
 
+template <std::size_t Size>
+void copyEach(const gltf::AccessorData& data, std::uint32_t count, void* destination, std::uint32_t stride) {
+  for (std::uint32_t v = 0; v < count; ++v) std::memcpy(slot(destination, stride, v), data.element(v), Size);
+}
+
+// Copies count elements of size bytes (8, 12 or 16) to the strided destination: in one
+// block when both sides are packed.
+void copyElements(const gltf::AccessorData& data, std::uint32_t count, std::size_t size, void* destination,
+                  std::uint32_t stride) {
+  if (data.stride == size && stride == size) {
+    std::memcpy(destination, data.data, std::size_t{count} * size);
+  } else if (size == 8) {
+    copyEach<8>(data, count, destination, stride);
+  } else if (size == 12) {
+    copyEach<12>(data, count, destination, stride);
+  } else {
+    copyEach<16>(data, count, destination, stride);
+  }
+}
+
 float srgbToLinear(float c) {
   return c <= 0.04045f ? c * 0.07739938f : std::pow((c + 0.055f) * 0.9478673f, 2.4f);
 }
@@ -101,8 +121,7 @@ AssetResult GltfVertexBufferItem::copyVectors(const char* name, int components, 
     return gltf::readQuantizedVertexAttribute(*model_, name, accessor, destination, stride) ? AssetResult::ok()
                                                                                            : dataNotAvailable();
   }
-  const std::size_t size = sizeof(float) * static_cast<std::size_t>(components);
-  for (std::uint32_t v = 0; v < vertexCount_; ++v) std::memcpy(slot(destination, stride, v), data.element(v), size);
+  copyElements(data, vertexCount_, sizeof(float) * static_cast<std::size_t>(components), destination, stride);
   return AssetResult::ok();
 }
 
@@ -147,8 +166,7 @@ AssetResult GltfVertexBufferItem::copyTangents(float* destination, std::uint32_t
 AssetResult GltfVertexBufferItem::copyNormalised(const char* name, int components, std::int32_t type,
                                                  bool srgbBytes, float* destination, std::uint32_t stride) const {
   if (const auto data = attribute(name, kFloat, type)) {
-    const std::size_t size = sizeof(float) * static_cast<std::size_t>(components);
-    for (std::uint32_t v = 0; v < vertexCount_; ++v) std::memcpy(slot(destination, stride, v), data.element(v), size);
+    copyElements(data, vertexCount_, sizeof(float) * static_cast<std::size_t>(components), destination, stride);
     return AssetResult::ok();
   }
   if (const auto data = attribute(name, kUShort, type)) {
@@ -201,7 +219,7 @@ AssetResult GltfVertexBufferItem::copyJointIndices(std::uint16_t* destination, s
   AssetResult result;
   if (preamble(hasJoints_, destination, result)) return result;
   if (const auto data = attribute(gltf::attribute::Joints0, kUShort, TINYGLTF_TYPE_VEC4)) {
-    for (std::uint32_t v = 0; v < vertexCount_; ++v) std::memcpy(slot(destination, stride, v), data.element(v), 8);
+    copyElements(data, vertexCount_, 8, destination, stride);
     return AssetResult::ok();
   }
   if (const auto data = attribute(gltf::attribute::Joints0, kUByte, TINYGLTF_TYPE_VEC4)) {
