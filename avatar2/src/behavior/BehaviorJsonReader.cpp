@@ -273,6 +273,7 @@ bool BehaviorJsonReader::readDataflowGraph(const JsonValue& object, DataflowGrap
   if (links != nullptr) parser_.checkMemberType(object, *links, "links", "array", &ok);
   if (!ok) return false;
   graph.reserve(nodes->Size(), links->Size());
+  parser_.pendingNodes_.reserve(parser_.pendingNodes_.size() + nodes->Size());
   for (const JsonValue& node : nodes->GetArray()) ok = readNode(node, graph) && ok;
   ok = processPendingNodes() && ok;
   return readLinks(*links, graph) && ok;
