@@ -8,9 +8,10 @@ namespace {
 
 constexpr std::size_t kBlockAlignment = alignof(std::max_align_t);
 
+// Alignments are powers of two.
 std::byte* alignUp(std::byte* at, std::size_t alignment) {
   const auto address = reinterpret_cast<std::uintptr_t>(at);
-  return at + ((alignment - address % alignment) % alignment);
+  return at + (((address + alignment - 1) & ~(alignment - 1)) - address);
 }
 
 }  // namespace
