@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -68,6 +69,7 @@ namespace {
 
 constexpr const char* kSource = "Libraries/behavior/src/JsonParser";
 constexpr double kFloatMax = static_cast<double>(std::numeric_limits<float>::max());
+constexpr std::size_t kLeastPoolBlock = 4096;
 
 std::string textOf(const JsonValue& value) { return std::string(value.GetString(), value.GetStringLength()); }
 
@@ -273,6 +275,7 @@ bool BehaviorJsonReader::readDataflowGraph(const JsonValue& object, DataflowGrap
   if (links != nullptr) parser_.checkMemberType(object, *links, "links", "array", &ok);
   if (!ok) return false;
   graph.reserve(nodes->Size(), links->Size());
+  parser_.pendingNodes_.reserve(parser_.pendingNodes_.size() + nodes->Size());
   for (const JsonValue& node : nodes->GetArray()) ok = readNode(node, graph) && ok;
   ok = processPendingNodes() && ok;
   return readLinks(*links, graph) && ok;
@@ -527,7 +530,9 @@ std::unique_ptr<intermediate::BehaviorDef> parseBehaviorJson(JsonParser& parser,
   for (char mark : {'\xEF', '\xBB', '\xBF'})
     if (body.starts_with(mark)) body.remove_prefix(1);
   std::string storage;  // the text parsed in place, holding the document's strings
-  JsonDocument document;
+  // The document's values in blocks of about the text's size: a small text takes little.
+  JsonPoolAllocator pool(std::max(body.size(), kLeastPoolBlock));
+  JsonDocument document(&pool);
   if (!parseValidJson(schema, body, document, storage) && !readInvalidDocument(parser, getBehaviorSchema(), body, document))
     return nullptr;
 

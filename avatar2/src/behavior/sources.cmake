@@ -43,6 +43,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/graph_def/GraphDefs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graph_def/LinkLocation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graph_def/LinkResolution.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/graph_def/ModelArena.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graph_def/PropertyData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/node_types/AnimationNodes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/node_types/BlendNodes.cpp

@@ -1,5 +1,10 @@
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +168,49 @@ TEST_F(IntermediateModelTest, ArrayPortsGrowOnDemandUpToTheLimit) {
   ASSERT_EQ(sub->outputs[0]->elements.size(), 1u);
   EXPECT_EQ(output, sub->outputs[0]->elements[0].get());
   EXPECT_EQ(main->resolveOutputLink(at("sub:outputs", 0), true), nullptr);  // wrong direction
+}
+
+TEST_F(IntermediateModelTest, KeyedPortsMakeOneElementAKey) {
+  NodeType gate;
+  gate.name = "keyedGate";
+  gate.inputs.emplace_back("gates", dataTypeOf<float>, 0);
+  gate.inputs.back().keyed.memberOffset = 0;
+  NodeDef* node = main->addNode(gate, "g");
+  InputConnection& gates = *node->inputs[0];
+  ASSERT_TRUE(gates.isMap);
+  EXPECT_EQ(main->resolveInputLink(at("g:gates[left]", 0), false), nullptr);
+  InputConnection* left = main->resolveInputLink(at("g:gates[left]", 0), true);
+  InputConnection* right = main->resolveInputLink(at("g:gates[right]", 0), true);
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  EXPECT_NE(left, right);
+  EXPECT_EQ(left->name, "left");
+  EXPECT_EQ(left->parent, &gates);
+  EXPECT_EQ(main->resolveInputLink(at("g:gates[left]", 0), true), left);
+  EXPECT_EQ(main->resolveInputLink(at("g:gates[right]", 0), false), right);
+  EXPECT_EQ(main->resolveInputLink(at("g:gates", 0), false), &gates);
+
+  NodeDef* source = main->addNode("floatSource", "s");
+  ASSERT_NE(main->addConnection(*source->outputs[0], *right), nullptr);
+  main->deleteNode(node);
+  EXPECT_TRUE(main->links.empty());
+}
+
+// Objects of any alignment, from the reserved block and from the blocks after it.
+TEST(ModelArenaTest, HandsOutAlignedRoomThatNeverOverlaps) {
+  ModelArena arena;
+  arena.reserve(256);
+  std::vector<std::pair<std::uintptr_t, std::size_t>> taken;
+  for (std::size_t i = 0; i < 600; ++i) {
+    const std::size_t alignment = std::size_t{1} << (i % 7);
+    const std::size_t bytes = 1 + (i * 37) % 300;
+    void* room = arena.resource()->allocate(bytes, alignment);
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(room) % alignment, 0u) << i;
+    std::memset(room, static_cast<int>(i), bytes);
+    taken.emplace_back(reinterpret_cast<std::uintptr_t>(room), bytes);
+  }
+  std::sort(taken.begin(), taken.end());
+  for (std::size_t i = 1; i < taken.size(); ++i) EXPECT_GE(taken[i].first, taken[i - 1].first + taken[i - 1].second);
 }
 
 TEST_F(IntermediateModelTest, PortsGraphPortsAndCompoundElementsResolve) {

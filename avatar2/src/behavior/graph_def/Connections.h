@@ -1,9 +1,7 @@
 #pragma once
 
 #include <memory>
-#include <set>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -28,6 +26,7 @@ class Connection : public GraphElement {
       : GraphElement(owner, kType),
         deprecatedNames(deprecated),
         elements(arena->resource()),
+        keyedElements(arena->resource()),
         name(std::move(portName)),
         dataType(type),
         isArray(array),
@@ -43,9 +42,8 @@ class Connection : public GraphElement {
   void clearElements() { elements.clear(); }
 
   const Names* deprecatedNames;
-  std::unordered_map<std::string, Owned<Self>> elementsByKey;
-  std::set<std::string> keys;
   OwnedList<Self> elements;
+  OwnedList<Self> keyedElements;  // of a keyed port, each named by its key
   std::string name;
   const DataType* dataType;
   bool isArray;

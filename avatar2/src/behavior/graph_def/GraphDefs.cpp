@@ -11,6 +11,12 @@
 namespace avatar::behavior::intermediate {
 namespace {
 
+// About what a node of the model takes (the node, three ports, a property and their
+// lists' room) and a link (itself and the array element it may make).
+constexpr std::size_t kNodeBytes =
+    sizeof(NodeDef) + 3 * sizeof(InputConnection) + sizeof(PrimitivePropertyData) + 4 * sizeof(void*);
+constexpr std::size_t kLinkBytes = sizeof(LinkDef) + sizeof(InputConnection) + sizeof(void*);
+
 template <typename Link, typename Predicate>
 void eraseLinks(std::vector<Owned<Link>>& links, Predicate predicate) {
   std::erase_if(links, [&](const Owned<Link>& link) { return predicate(*link); });
@@ -22,7 +28,7 @@ void collect(Connection& connection, std::unordered_set<const Connection*>& into
   if (connection.isArray) {
     for (const auto& element : connection.elements) into.insert(element.get());
   } else if (connection.isMap) {
-    for (const auto& [key, element] : connection.elementsByKey) into.insert(element.get());
+    for (const auto& element : connection.keyedElements) into.insert(element.get());
   } else {
     into.insert(&connection);
   }
@@ -138,6 +144,7 @@ NodeDef* DataflowGraphDef::addNode(std::string_view typeName, std::string_view n
 }
 
 void DataflowGraphDef::reserve(std::size_t nodeCount, std::size_t linkCount) {
+  arena->reserve(nodeCount * kNodeBytes + linkCount * kLinkBytes);
   nodes.reserve(nodes.size() + nodeCount);
   nodesByName_.reserve(nodes.size() + nodeCount);
   links.reserve(links.size() + linkCount);

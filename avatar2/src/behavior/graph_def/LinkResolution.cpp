@@ -138,13 +138,12 @@ InputConnection* DataflowGraphDef::resolveInputLink(const LinkLocation& location
   }
   warnNeedlessIndex(*port, location);
   if (location.key.empty()) return port;
-  if (auto found = port->elementsByKey.find(location.key); found != port->elementsByKey.end()) return found->second.get();
+  for (const auto& element : port->keyedElements)
+    if (element->name == location.key) return element.get();
   if (!createMissing) return nullptr;
-  port->keys.insert(location.key);
-  auto element = arena->make<InputConnection>(port, location.key, port->dataType, port->deprecatedNames, false, false);
-  InputConnection* made = element.get();
-  port->elementsByKey.emplace(location.key, std::move(element));
-  return made;
+  port->keyedElements.push_back(
+      arena->make<InputConnection>(port, location.key, port->dataType, port->deprecatedNames, false, false));
+  return port->keyedElements.back().get();
 }
 
 OutputConnection* DataflowGraphDef::resolveOutputLink(const LinkLocation& location, bool createMissing) {
