@@ -37,7 +37,6 @@ const void* emptyValueOf(const DataType* type) {
 
 NodeEvalContext::NodeEvalContext(std::shared_ptr<Behavior> behavior, float deltaTime) : deltaTime_(deltaTime) {
   evaluationFlags_.push_back(0);
-  nodeStack_.push_back({});
   behaviors_.push_back(std::move(behavior));
   if (behaviors_.back() && behaviors_.back()->mainGraph()) {
     enteredGraphs_.push_back(behaviors_.back()->mainGraph());  // held already: pushGraph need not look it up
@@ -64,11 +63,12 @@ bool NodeEvalContext::evaluateNodeWithChecks(const NodeInputLink& link, const Va
   }
   const NodeInputLink::Evaluate evaluate =
       link.sourceEvaluate != nullptr ? link.sourceEvaluate : node->nodeType()->evaluate;
-  nodeStack_.push_back({request, link.sourceOutput, forwarding});
+  const NodeStackEntry entry{request, link.sourceOutput, forwarding, top_};
+  top_ = &entry;
   DataflowGraph* graph = currentGraph();
   if (graph == nullptr) {
     const bool result = evaluate(this, node);
-    nodeStack_.pop_back();
+    top_ = entry.below;
     return result;
   }
   if (graph->debugBreakNode() == node) {
@@ -85,15 +85,15 @@ bool NodeEvalContext::evaluateNodeWithChecks(const NodeInputLink& link, const Va
     result = evaluate(this, node);
   }
   if (graph->debugDrawRequest().node == node) serveDebugDrawRequest(*graph, *node, request);
-  nodeStack_.pop_back();
+  top_ = entry.below;
   return result;
 }
 
 bool NodeEvalContext::setOutputValue(const NodeOutputLink& output, std::nullptr_t) {
-  const bool requested = nodeStack_.back().requestedOutput == &output;
+  const bool requested = top_->requestedOutput == &output;
   bool taken = false;
   if (requested) {
-    const ValueRequest& request = nodeStack_.back().request;
+    const ValueRequest& request = top_->request;
     const DataType* type = request.requestedType;
     if (request.destination != nullptr && type != nullptr && type->canConvertTo(type)) {
       if (const void* empty = emptyValueOf(type)) {
@@ -109,7 +109,7 @@ bool NodeEvalContext::setOutputValue(const NodeOutputLink& output, std::nullptr_
 
 bool NodeEvalContext::forwardersHaveSlot() const {
   const NodeOutputLink* previous = nullptr;
-  for (auto entry = nodeStack_.rbegin(); entry != nodeStack_.rend(); ++entry) {
+  for (const NodeStackEntry* entry = top_; entry != nullptr; entry = entry->below) {
     const Forwarding* forwarding = entry->forwarding;
     if (forwarding == nullptr) break;
     if (previous != nullptr && forwarding->readerInput->sourceOutput != previous) break;
@@ -124,7 +124,7 @@ void NodeEvalContext::recordText(const GraphFrame& frame, const NodeOutputLink& 
 }
 
 NodeEvalContext::ValueRequest NodeEvalContext::forwardedRequest(const NodeOutputLink& forOutput) const {
-  if (nodeStack_.back().requestedOutput == &forOutput) return nodeStack_.back().request;
+  if (top_->requestedOutput == &forOutput) return top_->request;
   return {};
 }
 
@@ -216,6 +216,12 @@ void NodeEvalContext::updateCheckEachNode() {
   const DataflowGraph* graph = currentGraph();
   checkEachNode_ = traceRequested_ || graph == nullptr || graph->debugBreakNode() != nullptr ||
                    graph->debugDrawRequest().node != nullptr;
+}
+
+std::size_t NodeEvalContext::nodeStackDepth() const {
+  std::size_t depth = 0;
+  for (const NodeStackEntry* entry = top_->below; entry != nullptr; entry = entry->below) ++depth;
+  return depth;
 }
 
 const NodeInputLink* NodeEvalContext::graphOutputLink(std::int32_t index) const {
