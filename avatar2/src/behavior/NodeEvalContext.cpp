@@ -16,8 +16,12 @@ namespace {
 
 constexpr const char* kSource = "Libraries/behavior/src/Node";
 
-NodeEvalContext::GraphFrame frameOf(DataflowGraph& graph) {
-  return {&graph, graph.stateMemory(), graph.linkValues(), &graph.debugValueStrings()};
+// Puts the graph's frame on the stack, each field stored from the registers: a copy of
+// a frame just stored would read it back across several stores, which the processor
+// cannot forward.
+template <typename Stack>
+void pushFrame(Stack& frames, DataflowGraph& graph) {
+  frames.emplace_back(&graph, graph.stateMemory(), graph.linkValues(), &graph.debugValueStrings());
 }
 
 // The shared default of a type (the empty pose, the empty graph), made once per type.
@@ -195,8 +199,8 @@ void NodeEvalContext::pushGraph(DataflowGraph& graph) {
   graphStack_.push_back(&graph);
   if (graph.behaviorContext()) graphContexts_.push_back(graph.behaviorContext().get());
   if (graph.hasEvaluationFlags()) evaluationFlags_.push_back(evaluationFlags_.back() | graph.evaluationFlags());
-  frames_.push_back(frameOf(graph));
-  visitedFrames_.push_back(frames_.back());
+  pushFrame(frames_, graph);
+  pushFrame(visitedFrames_, graph);
   if (enteredGraphs_.empty() || enteredGraphs_.back().get() != &graph) {
     if (std::shared_ptr<DataflowGraph> held = graph.weak_from_this().lock()) enteredGraphs_.push_back(std::move(held));
   }
