@@ -42,10 +42,9 @@ const void* emptyValueOf(const DataType* type) {
 NodeEvalContext::NodeEvalContext(std::shared_ptr<Behavior> behavior, float deltaTime) : deltaTime_(deltaTime) {
   evaluationFlags_.push_back(0);
   behaviors_.push_back(std::move(behavior));
-  if (behaviors_.back() && behaviors_.back()->mainGraph()) {
-    enteredGraphs_.push_back(behaviors_.back()->mainGraph());  // held already: pushGraph need not look it up
-    pushGraph(*enteredGraphs_.back());
-  }
+  // The behaviour, held for the pass, holds its main graph for its whole life: entering
+  // that graph takes no hold of its own.
+  if (behaviors_.back() && behaviors_.back()->mainGraph()) enterGraph(*behaviors_.back()->mainGraph());
 }
 
 NodeEvalContext::~NodeEvalContext() {
@@ -196,14 +195,18 @@ bool NodeEvalContext::fwdEvalNodeInputToParent(const NodeOutputLink& forOutput, 
 }
 
 void NodeEvalContext::pushGraph(DataflowGraph& graph) {
+  if (enteredGraphs_.empty() || enteredGraphs_.back().get() != &graph) {
+    if (std::shared_ptr<DataflowGraph> held = graph.weak_from_this().lock()) enteredGraphs_.push_back(std::move(held));
+  }
+  enterGraph(graph);
+}
+
+void NodeEvalContext::enterGraph(DataflowGraph& graph) {
   graphStack_.push_back(&graph);
   if (graph.behaviorContext()) graphContexts_.push_back(graph.behaviorContext().get());
   if (graph.hasEvaluationFlags()) evaluationFlags_.push_back(evaluationFlags_.back() | graph.evaluationFlags());
   pushFrame(frames_, graph);
   pushFrame(visitedFrames_, graph);
-  if (enteredGraphs_.empty() || enteredGraphs_.back().get() != &graph) {
-    if (std::shared_ptr<DataflowGraph> held = graph.weak_from_this().lock()) enteredGraphs_.push_back(std::move(held));
-  }
   updateCheckEachNode();
 }
 

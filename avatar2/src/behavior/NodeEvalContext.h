@@ -217,6 +217,8 @@ class NodeEvalContext {
   template <typename T>
   bool propagateGraphOutput(const T& value);
   bool forwardersHaveSlot() const;
+  // Enters a graph that stays alive until the pass ends.
+  void enterGraph(DataflowGraph& graph);
   // Whether every evaluation takes the checked path: a trace is asked for, no graph is
   // entered, or the current graph has a node marked for a debug break or a debug draw
   // (marks are set between passes; a graph's are read when it is entered or left).
@@ -228,7 +230,8 @@ class NodeEvalContext {
   // that making one per pass allocates nothing.
   InlineStack<std::shared_ptr<Behavior>, 4> behaviors_;
   InlineStack<DataflowGraph*, 8> graphStack_;
-  // Every graph entered stays alive until the pass ends: its frames are reset then.
+  // Every graph entered stays alive until the pass ends: its frames are reset then. The
+  // graphs other than the main behaviour's main graph are held here.
   InlineStack<std::shared_ptr<DataflowGraph>, 8> enteredGraphs_;
   float deltaTime_;
   // The bottom entry stands for the pass's owner, which asks for no output and forwards
