@@ -16,8 +16,12 @@ namespace {
 
 constexpr const char* kSource = "Libraries/behavior/src/Node";
 
-NodeEvalContext::GraphFrame frameOf(DataflowGraph& graph) {
-  return {&graph, graph.stateMemory(), graph.linkValues(), &graph.debugValueStrings()};
+// Puts the graph's frame on the stack, each field stored from the registers: a copy of
+// a frame just stored would read it back across several stores, which the processor
+// cannot forward.
+template <typename Stack>
+void pushFrame(Stack& frames, DataflowGraph& graph) {
+  frames.emplace_back(&graph, graph.stateMemory(), graph.linkValues(), &graph.debugValueStrings());
 }
 
 // The shared default of a type (the empty pose, the empty graph), made once per type.
@@ -37,12 +41,10 @@ const void* emptyValueOf(const DataType* type) {
 
 NodeEvalContext::NodeEvalContext(std::shared_ptr<Behavior> behavior, float deltaTime) : deltaTime_(deltaTime) {
   evaluationFlags_.push_back(0);
-  nodeStack_.push_back({});
   behaviors_.push_back(std::move(behavior));
-  if (behaviors_.back() && behaviors_.back()->mainGraph()) {
-    enteredGraphs_.push_back(behaviors_.back()->mainGraph());  // held already: pushGraph need not look it up
-    pushGraph(*enteredGraphs_.back());
-  }
+  // The behaviour, held for the pass, holds its main graph for its whole life: entering
+  // that graph takes no hold of its own.
+  if (behaviors_.back() && behaviors_.back()->mainGraph()) enterGraph(*behaviors_.back()->mainGraph());
 }
 
 NodeEvalContext::~NodeEvalContext() {
@@ -64,11 +66,12 @@ bool NodeEvalContext::evaluateNodeWithChecks(const NodeInputLink& link, const Va
   }
   const NodeInputLink::Evaluate evaluate =
       link.sourceEvaluate != nullptr ? link.sourceEvaluate : node->nodeType()->evaluate;
-  nodeStack_.push_back({request, link.sourceOutput, forwarding});
+  const NodeStackEntry entry{request, link.sourceOutput, forwarding, top_};
+  top_ = &entry;
   DataflowGraph* graph = currentGraph();
   if (graph == nullptr) {
     const bool result = evaluate(this, node);
-    nodeStack_.pop_back();
+    top_ = entry.below;
     return result;
   }
   if (graph->debugBreakNode() == node) {
@@ -85,15 +88,15 @@ bool NodeEvalContext::evaluateNodeWithChecks(const NodeInputLink& link, const Va
     result = evaluate(this, node);
   }
   if (graph->debugDrawRequest().node == node) serveDebugDrawRequest(*graph, *node, request);
-  nodeStack_.pop_back();
+  top_ = entry.below;
   return result;
 }
 
 bool NodeEvalContext::setOutputValue(const NodeOutputLink& output, std::nullptr_t) {
-  const bool requested = nodeStack_.back().requestedOutput == &output;
+  const bool requested = top_->requestedOutput == &output;
   bool taken = false;
   if (requested) {
-    const ValueRequest& request = nodeStack_.back().request;
+    const ValueRequest& request = top_->request;
     const DataType* type = request.requestedType;
     if (request.destination != nullptr && type != nullptr && type->canConvertTo(type)) {
       if (const void* empty = emptyValueOf(type)) {
@@ -109,7 +112,7 @@ bool NodeEvalContext::setOutputValue(const NodeOutputLink& output, std::nullptr_
 
 bool NodeEvalContext::forwardersHaveSlot() const {
   const NodeOutputLink* previous = nullptr;
-  for (auto entry = nodeStack_.rbegin(); entry != nodeStack_.rend(); ++entry) {
+  for (const NodeStackEntry* entry = top_; entry != nullptr; entry = entry->below) {
     const Forwarding* forwarding = entry->forwarding;
     if (forwarding == nullptr) break;
     if (previous != nullptr && forwarding->readerInput->sourceOutput != previous) break;
@@ -124,7 +127,7 @@ void NodeEvalContext::recordText(const GraphFrame& frame, const NodeOutputLink& 
 }
 
 NodeEvalContext::ValueRequest NodeEvalContext::forwardedRequest(const NodeOutputLink& forOutput) const {
-  if (nodeStack_.back().requestedOutput == &forOutput) return nodeStack_.back().request;
+  if (top_->requestedOutput == &forOutput) return top_->request;
   return {};
 }
 
@@ -192,14 +195,18 @@ bool NodeEvalContext::fwdEvalNodeInputToParent(const NodeOutputLink& forOutput, 
 }
 
 void NodeEvalContext::pushGraph(DataflowGraph& graph) {
-  graphStack_.push_back(&graph);
-  if (graph.behaviorContext()) graphContexts_.push_back(graph.behaviorContext().get());
-  if (graph.hasEvaluationFlags()) evaluationFlags_.push_back(evaluationFlags_.back() | graph.evaluationFlags());
-  frames_.push_back(frameOf(graph));
-  visitedFrames_.push_back(frames_.back());
   if (enteredGraphs_.empty() || enteredGraphs_.back().get() != &graph) {
     if (std::shared_ptr<DataflowGraph> held = graph.weak_from_this().lock()) enteredGraphs_.push_back(std::move(held));
   }
+  enterGraph(graph);
+}
+
+void NodeEvalContext::enterGraph(DataflowGraph& graph) {
+  graphStack_.push_back(&graph);
+  if (graph.behaviorContext()) graphContexts_.push_back(graph.behaviorContext().get());
+  if (graph.hasEvaluationFlags()) evaluationFlags_.push_back(evaluationFlags_.back() | graph.evaluationFlags());
+  pushFrame(frames_, graph);
+  pushFrame(visitedFrames_, graph);
   updateCheckEachNode();
 }
 
@@ -216,6 +223,12 @@ void NodeEvalContext::updateCheckEachNode() {
   const DataflowGraph* graph = currentGraph();
   checkEachNode_ = traceRequested_ || graph == nullptr || graph->debugBreakNode() != nullptr ||
                    graph->debugDrawRequest().node != nullptr;
+}
+
+std::size_t NodeEvalContext::nodeStackDepth() const {
+  std::size_t depth = 0;
+  for (const NodeStackEntry* entry = top_->below; entry != nullptr; entry = entry->below) ++depth;
+  return depth;
 }
 
 const NodeInputLink* NodeEvalContext::graphOutputLink(std::int32_t index) const {

@@ -53,11 +53,14 @@ class NodeEvalContext {
     const NodeInputLink* readerInput = nullptr;
     const NodeOutputLink* forOutput = nullptr;
   };
-  // One node evaluation in progress; a plain read has no forwarding.
+  // One node evaluation in progress; a plain read has no forwarding. The entries lie in
+  // the frames of the evaluations that made them, each pointing at the one it runs
+  // inside (null for the bottom entry).
   struct NodeStackEntry {
     ValueRequest request;
     const NodeOutputLink* requestedOutput = nullptr;
     const Forwarding* forwarding = nullptr;
+    const NodeStackEntry* below = nullptr;
   };
   struct EvaluationError {
     std::int32_t level = 0;
@@ -74,7 +77,7 @@ class NodeEvalContext {
   ~NodeEvalContext();
 
   float deltaTime() const { return deltaTime_; }
-  const NodeOutputLink* requestedOutput() const { return nodeStack_.back().requestedOutput; }
+  const NodeOutputLink* requestedOutput() const { return top_->requestedOutput; }
   // The current frame's slot of the link's source output, or null.
   LinkValue* findLinkValue(const NodeInputLink& link) {
     if (link.sourceOutput == nullptr || link.sourceOutput->slotIndex == -1 || frames_.empty()) return nullptr;
@@ -94,7 +97,7 @@ class NodeEvalContext {
                                 (forOutput == nullptr || forOutput->dataType == nullptr || produced == forOutput->dataType));
     if (checkEachNode_ || link.sourceEvaluate == nullptr || !typesMatch) [[unlikely]]
       return evaluateNodeWithChecks(link, request, forwarding);
-    return runEvaluate(link, {request, link.sourceOutput, forwarding});
+    return runEvaluate(link, request, forwarding);
   }
 
   // Reads an input as T: from the pass's cache, or by evaluating the upstream node.
@@ -185,20 +188,21 @@ class NodeEvalContext {
   void setLinkValueCaching(bool enabled) { linkValueCaching_ = enabled; }
   NodeEvalContextEvaluationTrace& evaluationTrace() { return trace_; }
   // Node evaluations in progress (the bottom entry is not one).
-  std::size_t nodeStackDepth() const { return nodeStack_.size() - 1; }
+  std::size_t nodeStackDepth() const;
 
  private:
   void reportFormatted(std::int32_t level, const char* file, std::int32_t line, std::string_view format,
                        std::span<const FormatArgument> arguments);
   bool evaluateNodeWithChecks(const NodeInputLink& link, const ValueRequest& request, const Forwarding* forwarding);
-  // Calls the link's resolved evaluate function with the entry on the node stack; the
-  // entry goes by returning the stack to its depth before the call, which the next
-  // evaluation's push need not wait for.
-  [[gnu::always_inline]] bool runEvaluate(const NodeInputLink& link, const NodeStackEntry& entry) {
-    const std::size_t depth = nodeStack_.size();
-    nodeStack_.push_back(entry);
+  // Calls the link's resolved evaluate function with its entry on top of the node stack.
+  // The entry lives in the caller's frame, so the push stores a fresh address rather than
+  // one computed from the previous top, and evaluations in a row do not wait on each other.
+  [[gnu::always_inline]] bool runEvaluate(const NodeInputLink& link, const ValueRequest& request,
+                                          const Forwarding* forwarding) {
+    const NodeStackEntry entry{request, link.sourceOutput, forwarding, top_};
+    top_ = &entry;
     const bool result = link.sourceEvaluate(this, link.sourceNode);
-    nodeStack_.popTo(depth);
+    top_ = entry.below;
     return result;
   }
   // A typed read through the cache, the checks and the conversions.
@@ -213,6 +217,8 @@ class NodeEvalContext {
   template <typename T>
   bool propagateGraphOutput(const T& value);
   bool forwardersHaveSlot() const;
+  // Enters a graph that stays alive until the pass ends.
+  void enterGraph(DataflowGraph& graph);
   // Whether every evaluation takes the checked path: a trace is asked for, no graph is
   // entered, or the current graph has a node marked for a debug break or a debug draw
   // (marks are set between passes; a graph's are read when it is entered or left).
@@ -224,14 +230,15 @@ class NodeEvalContext {
   // that making one per pass allocates nothing.
   InlineStack<std::shared_ptr<Behavior>, 4> behaviors_;
   InlineStack<DataflowGraph*, 8> graphStack_;
-  // Every graph entered stays alive until the pass ends: its frames are reset then.
+  // Every graph entered stays alive until the pass ends: its frames are reset then. The
+  // graphs other than the main behaviour's main graph are held here.
   InlineStack<std::shared_ptr<DataflowGraph>, 8> enteredGraphs_;
   float deltaTime_;
-  // Its bottom entry, pushed by the constructor, stands for the pass's owner, which asks
-  // for no output and forwards nothing: the top entry always exists, so writes and
-  // forwarding reads compare with it without testing for an empty stack. Room for 64
-  // evaluations above it.
-  InlineStack<NodeStackEntry, 65> nodeStack_;
+  // The bottom entry stands for the pass's owner, which asks for no output and forwards
+  // nothing: the top entry always exists, so writes and forwarding reads compare with it
+  // without testing for an empty stack.
+  NodeStackEntry bottomEntry_;
+  const NodeStackEntry* top_ = &bottomEntry_;
   InlineStack<GraphFrame, 8> frames_;
   InlineStack<GraphFrame, 16> visitedFrames_;
   InlineStack<void*, 8> graphContexts_;
@@ -261,7 +268,7 @@ inline bool NodeEvalContext::getInputValue(const NodeInputLink& link, T* out) {
   // straight into out, exactly as the general path would have it do.
   const DataType* type = dataTypeOf<T>;
   if (link.directReadType == type && type != nullptr && !checkEachNode_) [[likely]] {
-    return runEvaluate(link, {{type, out}, link.sourceOutput, nullptr});
+    return runEvaluate(link, {type, out}, nullptr);
   }
   return readInput(link, out);
 }
@@ -281,8 +288,8 @@ inline bool NodeEvalContext::setOutputValue(const NodeOutputLink& output, const 
   // The common cases inline: the one reader asked for this very type, with no forwarder
   // to serve, no text to record and no other reader to cache for; or nobody asked and
   // nobody else reads it.
-  if (nodeStack_.back().requestedOutput == &output) {
-    const NodeStackEntry& top = nodeStack_.back();
+  if (top_->requestedOutput == &output) {
+    const NodeStackEntry& top = *top_;
     if (top.request.destination != nullptr && top.request.requestedType == dataTypeOf<T> && !debugStringsEnabled_ &&
         top.forwarding == nullptr && (output.slotIndex == -1 || output.consumerCount < 2)) {
       *static_cast<T*>(top.request.destination) = value;
@@ -297,10 +304,10 @@ inline bool NodeEvalContext::setOutputValue(const NodeOutputLink& output, const 
 template <typename T>
 [[gnu::noinline]] bool NodeEvalContext::deliverOutput(const NodeOutputLink& output, const T& value) {
   const DataType* type = dataTypeOf<T>;
-  const bool requested = nodeStack_.back().requestedOutput == &output;
+  const bool requested = top_->requestedOutput == &output;
   bool taken = false;
   if (requested) {
-    const ValueRequest& request = nodeStack_.back().request;
+    const ValueRequest& request = top_->request;
     if (request.destination != nullptr) {
       if (type == nullptr || type == request.requestedType) {
         *static_cast<T*>(request.destination) = value;
@@ -328,7 +335,7 @@ bool NodeEvalContext::propagateGraphOutput(const T& value) {
   const DataType* type = dataTypeOf<T>;
   bool stored = false;
   const NodeOutputLink* previous = nullptr;
-  for (auto entry = nodeStack_.rbegin(); entry != nodeStack_.rend(); ++entry) {
+  for (const NodeStackEntry* entry = top_; entry != nullptr; entry = entry->below) {
     const Forwarding* forwarding = entry->forwarding;
     if (forwarding == nullptr) break;
     if (previous != nullptr && forwarding->readerInput->sourceOutput != previous) break;

@@ -108,9 +108,9 @@ TEST_F(EvaluationTest, AForwardingChainWritesIntoTheReaderAndIntoTheSlot) {
   for (std::size_t i = 0; i < LinkValue::kInlineSize; ++i) EXPECT_EQ(slot.storage()[i], std::byte{0xAB});
 }
 
-// A chain of seventy sums nests deeper than the node stack's room inside the context:
-// the value still reaches both readers of the last sum, each node running once.
-TEST_F(EvaluationTest, AChainDeeperThanTheInlineNodeStackEvaluatesEachNodeOnce) {
+// A chain of seventy sums nests seventy evaluations deep: the value still reaches both
+// readers of the last sum, each node running once, and the node stack is empty after.
+TEST_F(EvaluationTest, ADeepChainEvaluatesEachNodeOnce) {
   constexpr int kDepth = 70;
   GraphBuild graph;
   graph.builder->addGraphOutput("out", dataTypeOf<float>);

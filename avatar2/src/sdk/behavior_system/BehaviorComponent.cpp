@@ -74,9 +74,11 @@ void BehaviorComponent::update(float deltaTime) {
 
 void BehaviorComponent::evaluate(float deltaTime) {
   avatar::behavior::NodeEvalContext context(linker_.mainBehavior(), deltaTime);
-  context.setDebugStringsEnabled(debugStringsEnabled_ || traceRequested_);
-  valueTextsRecorded_ = valueTextsRecorded_ || debugStringsEnabled_ || traceRequested_;
-  context.setEvaluationTraceRequested(traceRequested_);
+  if (debugStringsEnabled_ || traceRequested_) {  // a fresh context records no texts and takes no trace
+    context.setDebugStringsEnabled(true);
+    context.setEvaluationTraceRequested(traceRequested_);
+    valueTextsRecorded_ = true;
+  }
   if (animEvalContext_ != nullptr) {
     animEvalContext_->events().clear();
     context.setEvalSubContext<avatar::behavior::EvalSubContexts::Animation>(animEvalContext_.get());
@@ -219,8 +221,7 @@ void BehaviorComponent::onCollectionLoaded(std::shared_ptr<asset::ItemCollection
     system_.holdCollection(collection);
 }
 
-void BehaviorComponent::sendBehaviorEvents(const std::vector<avatar::behavior::BehaviorEvent>& events) {
-  if (events.empty()) return;
+void BehaviorComponent::dispatchBehaviorEvents(const std::vector<avatar::behavior::BehaviorEvent>& events) {
   auto* eventComponent = entity().getComponent<entity::EventComponent>();
   if (eventComponent == nullptr) {
     BEHAVIOR_LOG(logger::Level::Error, kSource, "Failed to send behavior events as the entity has no event component");

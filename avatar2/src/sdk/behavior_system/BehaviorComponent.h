@@ -103,7 +103,11 @@ class BehaviorComponent : public entity::Component {
   bool resolveMainOutputs();
   bool resolveOutputPoses(const avatar::behavior::BehaviorDef* definition);
   void evaluate(float deltaTime);
-  void sendBehaviorEvents(const std::vector<avatar::behavior::BehaviorEvent>& events);
+  // Sends the events through the entity's event component; most updates raise none.
+  void sendBehaviorEvents(const std::vector<avatar::behavior::BehaviorEvent>& events) {
+    if (!events.empty()) dispatchBehaviorEvents(events);
+  }
+  void dispatchBehaviorEvents(const std::vector<avatar::behavior::BehaviorEvent>& events);
   void refreshBehaviors();
 
   // Where the current debug break and debug draw point.
