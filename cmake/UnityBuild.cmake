@@ -15,6 +15,12 @@
 option(KYX_UNITY_BUILD "Compile each target's C++ sources in batches" ON)
 include(${CMAKE_CURRENT_LIST_DIR}/UnityExclusions.cmake)
 list(TRANSFORM KYX_UNITY_EXCLUSIONS PREPEND ${PROJECT_SOURCE_DIR}/)
+# A listed path that names no file would leave the file it meant batched, unnoticed.
+foreach(excluded IN LISTS KYX_UNITY_EXCLUSIONS)
+  if(NOT EXISTS ${excluded})
+    message(FATAL_ERROR "UnityExclusions.cmake lists ${excluded}, which does not exist")
+  endif()
+endforeach()
 set(KYX_UNITY_BATCH_SIZE 8 CACHE STRING "How many C++ sources one batch holds at most")
 
 function(kyx_collect_targets directory out)

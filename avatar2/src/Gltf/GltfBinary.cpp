@@ -1,15 +1,16 @@
 #include "Gltf/GltfBinary.h"
 
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace gltf {
 
 std::optional<std::string_view> getBinaryName(std::int32_t name) {
   if (name == RuntimeRigRetargeting) return "runtime_rig_retargeting.zip";
   if (name == Invalid) {
-    KYX_LOG(logger::Level::Error, "Invalid BinaryName");
+    KYX_LOG_AS(logger::Level::Error, "GltfBinary", "Invalid BinaryName");
   } else {
-    KYX_LOG(logger::Level::Error, "Unimplemented binary name (%d)", name);
+    KYX_LOG_AS(logger::Level::Error, "GltfBinary", "Unimplemented binary name (%d)", name);
   }
   return std::nullopt;
 }

@@ -14,6 +14,7 @@
 #include "Gltf/GltfReaders.h"
 #include "client_space/client_space.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace avatar::asset {
 namespace {
@@ -144,7 +145,7 @@ std::optional<WeightType> weightType(std::int32_t componentType) {
       return WeightType{CompactDataFormat::UNorm8, 4, gltf::orderVerticesByInfluence<std::uint8_t>,
                         gltf::orderVerticesByMorphsAndInfluence<std::uint8_t>};
     default:
-      KYX_LOG(logger::Level::Error, "Unhandled joint weights type %d", componentType);
+      KYX_LOG_AS(logger::Level::Error, "GltfCompactSkinningImpl", "Unhandled joint weights type %d", componentType);
       return std::nullopt;
   }
 }
@@ -208,7 +209,7 @@ class ImplInitializedBase : public ImplBase {
         jointIndices_ = recordOf(CompactDataFormat::UInt16, 8, vertexCount);
         break;
       default:
-        KYX_LOG(logger::Level::Warn, "Unhandled joint indices component type");
+        KYX_LOG_AS(logger::Level::Warn, "GltfCompactSkinningImpl", "Unhandled joint indices component type");
         jointIndices_ = {0, 0, 0, vertexCount};
     }
     setupNeutralPoseBuffers(neutral_, model, primitive, vertexCount);
@@ -325,7 +326,7 @@ std::unique_ptr<GltfCompactSkinningDataItem::Impl> makeCompactSkinningImpl(const
   const std::size_t targetCount = primitive.targets.size();
   if (vertexCount > std::numeric_limits<std::uint16_t>::max() ||
       targetCount > std::numeric_limits<std::uint8_t>::max()) {
-    KYX_LOG(logger::Level::Error,
+    KYX_LOG_AS(logger::Level::Error, "GltfCompactSkinningImpl",
             "Compact skinning supports at most 65535 vertices and 255 morph targets, the primitive has %u and %zu",
             vertexCount, targetCount);
     return nullptr;

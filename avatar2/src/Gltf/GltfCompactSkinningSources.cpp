@@ -4,6 +4,7 @@
 #include "Gltf/GltfQuantizedForms.h"
 #include "Gltf/GltfReaders.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace gltf {
 namespace {
@@ -27,7 +28,8 @@ AccessorData jointElements(const Model& model, const tinygltf::Accessor& accesso
 
 bool neutralSettings(const Model& model, const char* name, MeshQuantizationSettings& settings) {
   if (readMeshQuantizationSettings(model, settings)) return true;
-  KYX_LOG(logger::Level::Error, "No quantization settings for vertex attribute: %s", name);
+  KYX_LOG_AS(logger::Level::Error, "GltfCompactSkinningSources",
+      "No quantization settings for vertex attribute: %s", name);
   return false;
 }
 

@@ -4,6 +4,7 @@
 #include "Gltf/GltfImageFormat.h"
 #include "logger/logger.h"
 #include "profiling/named_scope.h"
+#include "profiling/source_log.h"
 
 namespace asset {
 
@@ -26,11 +27,11 @@ std::shared_ptr<GltfImageItem> GltfImageItem::create(std::shared_ptr<gltf::Model
     if (const auto host = gltf::hostImageFormat(format)) {
       if (image.component == host->components) item->hostFormat_ = host->value;
     } else {
-      KYX_LOG(logger::Level::Error, "Unexpected image format (%d)", format);
+      KYX_LOG_AS(logger::Level::Error, "GltfImageItem", "Unexpected image format (%d)", format);
     }
   }
   if (item->hostFormat_ == 0) {
-    KYX_LOG(logger::Level::Error, "glTF unsupported image format %s", image.mimeType.c_str());
+    KYX_LOG_AS(logger::Level::Error, "GltfImageItem", "glTF unsupported image format %s", image.mimeType.c_str());
     return nullptr;
   }
   return item;
@@ -60,12 +61,13 @@ AssetResult GltfImageItem::copyData(void* destination, std::uint32_t destination
   const std::uint32_t size = dataSize();
   if (size == 0) return AssetResult::fail(AssetError::DataNotAvailable);
   if (destinationSize < size) {
-    KYX_LOG(logger::Level::Error, "Buffer size: %d is smaller than: %d", static_cast<int>(destinationSize),
+    KYX_LOG_AS(logger::Level::Error, "GltfImageItem",
+        "Buffer size: %d is smaller than: %d", static_cast<int>(destinationSize),
             static_cast<int>(size));
     return AssetResult::fail(AssetError::BufferTooSmall);
   }
   if (!gltf::copyImageData(*model_, *image_, destination, destinationSize, baseLevel_)) {
-    KYX_LOG(logger::Level::Error, "Failed to copy image data");
+    KYX_LOG_AS(logger::Level::Error, "GltfImageItem", "Failed to copy image data");
     return AssetResult::fail(AssetError::Unknown);
   }
   return AssetResult::ok();

@@ -15,6 +15,7 @@
 #include "Gltf/GltfVendorMetadata.h"
 #include "logger/logger.h"
 #include "profiling/named_scope.h"
+#include "profiling/source_log.h"
 #include "sdk/asset_items/ImageItem.h"
 #include "sdk/asset_items/MaterialItem.h"
 #include "sdk/asset_items/MeshItem.h"
@@ -32,8 +33,10 @@ constexpr std::uint32_t kNoTextureBudget = 0xFFFFFFFFu;
 float srgbToLinear(float c) { return c < 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 
 void logModelTexts(const gltf::Model& model) {
-  if (model.hasWarnings()) KYX_LOG(logger::Level::Warn, "glTF load warning: %s", model.warningText().c_str());
-  if (model.hasErrors()) KYX_LOG(logger::Level::Error, "glTF load error: %s", model.errorText().c_str());
+  if (model.hasWarnings()) KYX_LOG_AS(logger::Level::Warn, "GltfItemCollection",
+      "glTF load warning: %s", model.warningText().c_str());
+  if (model.hasErrors()) KYX_LOG_AS(logger::Level::Error, "GltfItemCollection",
+      "glTF load error: %s", model.errorText().c_str());
 }
 
 // Whether following parents from some node leads back to it. Nodes own their
@@ -86,17 +89,17 @@ bool GltfItemCollection::buildImages(std::vector<std::int32_t>& imageIndices) {
   auto& images = model_->document.images;
   std::erase_if(imageIndices, [&](std::int32_t index) {
     if (index >= 0 && static_cast<std::size_t>(index) < images.size()) return false;
-    KYX_LOG(logger::Level::Error, "Image index %d out of bounds in glTF model", index);
+    KYX_LOG_AS(logger::Level::Error, "GltfItemCollection", "Image index %d out of bounds in glTF model", index);
     return true;
   });
   for (std::int32_t index : imageIndices) {
     auto& image = images[static_cast<std::size_t>(index)];
     if (!gltf::decodeImage(*model_, image, 4)) {
-      KYX_LOG(logger::Level::Error, "Failed to unpack image %d in glTF model", index);
+      KYX_LOG_AS(logger::Level::Error, "GltfItemCollection", "Failed to unpack image %d in glTF model", index);
       return false;
     }
     if (!model_->transcodeUastcImage(image)) {
-      KYX_LOG(logger::Level::Error, "Failed to transcode image %d in glTF model", index);
+      KYX_LOG_AS(logger::Level::Error, "GltfItemCollection", "Failed to transcode image %d in glTF model", index);
       return false;
     }
   }
@@ -155,7 +158,8 @@ bool GltfItemCollection::fitTextureBudget() {
     }
     if (total() <= limit) return true;
   }
-  KYX_LOG(logger::Level::Error, "Could not get glb image sizes below maxTextureMemoryBytes of %d",
+  KYX_LOG_AS(logger::Level::Error, "GltfItemCollection",
+      "Could not get glb image sizes below maxTextureMemoryBytes of %d",
           static_cast<std::int32_t>(budget));
   return false;
 }
@@ -204,7 +208,7 @@ bool GltfItemCollection::buildItems(const asset_loader::LoadInfo& load, const Ti
     if (!connected) break;
   }
   const bool cycle = connected && hasCycle(nodes);
-  if (cycle) KYX_LOG(logger::Level::Error, "glTF load: node hierarchy has a cycle.");
+  if (cycle) KYX_LOG_AS(logger::Level::Error, "GltfItemCollection", "glTF load: node hierarchy has a cycle.");
   if (!connected || cycle) {
     // Nodes own their children: links made before the failure may close a ring that
     // would never be freed.
@@ -216,7 +220,8 @@ bool GltfItemCollection::buildItems(const asset_loader::LoadInfo& load, const Ti
   if (!nodes.empty() && nodes.front()->name() != "RootNode") {
     std::string root = findRootNodeName(nodes);
     if (root.empty()) {
-      KYX_LOG(logger::Level::Error, "Failed to find root node in %s, will use the first node in the list",
+      KYX_LOG_AS(logger::Level::Error, "GltfItemCollection",
+          "Failed to find root node in %s, will use the first node in the list",
               avatar::redactUri(name()).c_str());
       root = nodes.front()->name();
     }
@@ -252,7 +257,8 @@ std::shared_ptr<GltfItemCollection> loadGltfItemCollection(std::string_view name
   const bool parsed = gltf::loadGlb(bytes, byteCount, *collection->model(), true);
   logModelTexts(*collection->model());
   if (!parsed) {
-    KYX_LOG(logger::Level::Warn, "Failed to load glTF: %s", avatar::redactUri(collection->name()).c_str());
+    KYX_LOG_AS(logger::Level::Warn, "GltfItemCollection",
+        "Failed to load glTF: %s", avatar::redactUri(collection->name()).c_str());
     return nullptr;
   }
   return collection->buildItems(load, tint) ? collection : nullptr;

@@ -9,6 +9,7 @@
 #include "logger/logger.h"
 #include "platform/no_destructor.h"
 #include "profiling/named_scope.h"
+#include "profiling/source_log.h"
 
 namespace gltf {
 
@@ -27,7 +28,7 @@ std::int32_t textureImageSource(const tinygltf::Texture& texture) {
 std::uint32_t resolveTextureImage(const Model& model, const asset::ItemList& imageItems, std::int32_t textureIndex) {
   if (textureIndex == -1) return asset::kNoTextureImage;
   if (textureIndex < 0 || static_cast<std::size_t>(textureIndex) >= model.document.textures.size()) {
-    KYX_LOG(logger::Level::Error, "glTF texture index %d is not valid", textureIndex);
+    KYX_LOG_AS(logger::Level::Error, "GltfMaterialItem", "glTF texture index %d is not valid", textureIndex);
     return 0;
   }
   const std::int32_t imageIndex = textureImageSource(model.document.textures[static_cast<std::size_t>(textureIndex)]);
@@ -35,7 +36,7 @@ std::uint32_t resolveTextureImage(const Model& model, const asset::ItemList& ima
     auto* image = dynamic_cast<const asset::GltfImageItem*>(item.get());
     if (image && image->imageIndex() == imageIndex) return image->assetId();
   }
-  KYX_LOG(logger::Level::Error, "glTF image index %d not loaded", imageIndex);
+  KYX_LOG_AS(logger::Level::Error, "GltfMaterialItem", "glTF image index %d not loaded", imageIndex);
   return 0;
 }
 
@@ -111,12 +112,12 @@ std::shared_ptr<GltfMaterialItem> GltfMaterialItem::create(const gltf::Model& mo
   KYX_NAMED_SCOPE("Assets: glTF material load");
   const tinygltf::Material* material = model.material(materialIndex);
   if (!material) {
-    KYX_LOG(logger::Level::Error, "glTF Load: invalid material index %d", materialIndex);
+    KYX_LOG_AS(logger::Level::Error, "GltfMaterialItem", "glTF Load: invalid material index %d", materialIndex);
     return nullptr;
   }
   const std::int32_t alphaMode = model.materialAlphaMode(materialIndex);
   if (alphaMode < 0) {
-    KYX_LOG(logger::Level::Error, "glTF Load: material alpha mode field is not valid.");
+    KYX_LOG_AS(logger::Level::Error, "GltfMaterialItem", "glTF Load: material alpha mode field is not valid.");
     return nullptr;
   }
   const auto base = model.baseColorFactor(materialIndex);

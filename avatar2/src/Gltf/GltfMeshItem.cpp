@@ -8,6 +8,7 @@
 #include "Gltf/GltfVendorMetadata.h"
 #include "logger/logger.h"
 #include "profiling/named_scope.h"
+#include "profiling/source_log.h"
 
 namespace asset {
 namespace {
@@ -21,7 +22,7 @@ std::uint32_t flagsOf(const tinygltf::Mesh& mesh, std::int32_t count, Has has, c
     if (has(mesh, value)) flags |= 1u << value;
   }
   if (flags == 0) {
-    KYX_LOG(logger::Level::Warn, warning, mesh.name.c_str());
+    KYX_LOG_AS(logger::Level::Warn, "GltfMeshItem", warning, mesh.name.c_str());
     flags = (1u << count) - 1;
   }
   return flags;
@@ -58,7 +59,7 @@ std::shared_ptr<GltfMeshItem> createGltfMeshItem(GltfItemCollection& collection,
                                                  IAssetIdSource& idSource, const kyxAvatar2EntityLoadSettings& settings) {
   KYX_NAMED_SCOPE("Assets: glTF mesh load");
   if (mesh.primitives.empty()) {
-    KYX_LOG(logger::Level::Error, "No primitives in glTF mesh: %s", mesh.name.c_str());
+    KYX_LOG_AS(logger::Level::Error, "GltfMeshItem", "No primitives in glTF mesh: %s", mesh.name.c_str());
     return nullptr;
   }
   auto source = std::make_shared<const tinygltf::Mesh>(mesh);
@@ -94,7 +95,8 @@ std::shared_ptr<GltfMeshItem> createGltfMeshItem(GltfItemCollection& collection,
   if (keepMorphTargets) {
     gltf::getMorphTargetNames(*source, morphTargetNames);
     if (!morphTargetNames.empty() && morphTargetNames.size() != source->weights.size()) {
-      KYX_LOG(logger::Level::Warn, "Morph target names in mesh, but not one per morph target anim. Mesh: %s",
+      KYX_LOG_AS(logger::Level::Warn, "GltfMeshItem",
+          "Morph target names in mesh, but not one per morph target anim. Mesh: %s",
               source->name.c_str());
     }
   }

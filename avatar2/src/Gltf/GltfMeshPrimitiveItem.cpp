@@ -12,6 +12,7 @@
 #include "client_space/client_space.h"
 #include "logger/logger.h"
 #include "profiling/named_scope.h"
+#include "profiling/source_log.h"
 
 namespace asset {
 namespace {
@@ -111,10 +112,10 @@ AssetResult GltfMeshPrimitiveItem::copyIndices(std::uint16_t* destination) const
   const gltf::AccessorData bytes = shorts ? gltf::AccessorData{} : model_->getIndices8(*primitive_);
   if (!shorts && !bytes) {
     if (model_->getIndices32(*primitive_)) {
-      KYX_LOG(logger::Level::Error, "Unsupported indices type (32-bit) in glTF primitive");
+      KYX_LOG_AS(logger::Level::Error, "GltfMeshPrimitiveItem", "Unsupported indices type (32-bit) in glTF primitive");
       return AssetResult::fail(AssetError::Unsupported);
     }
-    KYX_LOG(logger::Level::Error, "Missing indices in glTF primitive");
+    KYX_LOG_AS(logger::Level::Error, "GltfMeshPrimitiveItem", "Missing indices in glTF primitive");
     return AssetResult::fail(AssetError::DataNotAvailable);
   }
   const gltf::AccessorData& indices = shorts ? shorts : bytes;
@@ -133,7 +134,8 @@ void GltfMeshPrimitiveItem::computeBounds(bool widenForMorphWeights) {
   const std::uint32_t vertexCount = vertexBuffer_->vertexCount();
   std::vector<float> positions(std::size_t{vertexCount} * kLanes, 0.0f);
   if (!vertexBuffer_->copyPositions(positions.data(), sizeof(float) * kLanes).isOk()) {
-    KYX_LOG(logger::Level::Error, "Cannot copy positions from the GLTF/GLB data - invalid source data.");
+    KYX_LOG_AS(logger::Level::Error, "GltfMeshPrimitiveItem",
+        "Cannot copy positions from the GLTF/GLB data - invalid source data.");
   } else {
     if (const auto shorts = model_->getIndices16(*primitive_)) {
       growBounds<std::uint16_t>(shorts, std::min(indexCount_, shorts.count), positions, box);
@@ -142,7 +144,7 @@ void GltfMeshPrimitiveItem::computeBounds(bool widenForMorphWeights) {
     } else if (const auto words = model_->getIndices32(*primitive_)) {
       growBounds<std::uint32_t>(words, std::min(indexCount_, words.count), positions, box);
     } else {
-      KYX_LOG(logger::Level::Error, "Could not get indices for primitive");
+      KYX_LOG_AS(logger::Level::Error, "GltfMeshPrimitiveItem", "Could not get indices for primitive");
     }
   }
   float lows[kLanes], highs[kLanes];
@@ -165,7 +167,7 @@ std::shared_ptr<GltfMeshPrimitiveItem> createGltfMeshPrimitiveItem(
   KYX_NAMED_SCOPE("Assets: glTF mesh primitive load");
   const tinygltf::Primitive& primitive = sourceMesh.primitives[primitiveIndex];
   if (!morphTargetNames.empty() && morphTargetNames.size() != primitive.targets.size()) {
-    KYX_LOG(logger::Level::Warn, "Incorrect morph target count for primitive.");
+    KYX_LOG_AS(logger::Level::Warn, "GltfMeshPrimitiveItem", "Incorrect morph target count for primitive.");
   }
   auto item = std::make_shared<GltfMeshPrimitiveItem>(idSource.nextAssetId(),
                                                       sourceMesh.name + "," + std::to_string(primitiveIndex));
@@ -184,7 +186,8 @@ std::shared_ptr<GltfMeshPrimitiveItem> createGltfMeshPrimitiveItem(
   item->weightedVertexCount_ = distinct + std::min(largestMorphTarget(*model, primitive), distinct);
 
   if (primitive.mode != TINYGLTF_MODE_TRIANGLES) {
-    KYX_LOG(logger::Level::Error, "Unsupported primitive mode in glTF primitive: %d", primitive.mode);
+    KYX_LOG_AS(logger::Level::Error, "GltfMeshPrimitiveItem",
+        "Unsupported primitive mode in glTF primitive: %d", primitive.mode);
     return nullptr;
   }
   if (primitive.material >= 0 && static_cast<std::size_t>(primitive.material) < materials.size()) {

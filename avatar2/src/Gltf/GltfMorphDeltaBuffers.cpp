@@ -4,6 +4,7 @@
 #include "Gltf/GltfMorphTargets.h"
 #include "Gltf/GltfQuantizedForms.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace avatar::asset {
 namespace {
@@ -24,7 +25,8 @@ void setupMorphDeltaBuffer(MorphDeltaBuffer& buffer, const gltf::Model& model, c
   if (entryCount == 0) return;
   gltf::MeshQuantizationSettings settings;
   if (!gltf::readMeshQuantizationSettings(model, settings)) {
-    KYX_LOG(logger::Level::Warn, "No quantization settings for deltas buffer %d", attributeNumber);
+    KYX_LOG_AS(logger::Level::Warn, "GltfCompactSkinningDataItemImpl",
+        "No quantization settings for deltas buffer %d", attributeNumber);
     return;
   }
   const auto box = settings.attributeBoxes.find(attribute);
@@ -36,11 +38,12 @@ void setupMorphDeltaBuffer(MorphDeltaBuffer& buffer, const gltf::Model& model, c
     case gltf::Snorm10: delta = {CompactDataFormat::Packed1010102, 4, copySnorm10SharedExponent, true}; break;
     case gltf::Byte:
     case gltf::Half:
-      KYX_LOG(logger::Level::Warn, "Unsupported quantization method: %d", settings.method);
+      KYX_LOG_AS(logger::Level::Warn, "GltfDataConversion", "Unsupported quantization method: %d", settings.method);
       delta = {CompactDataFormat::None, 0, nullptr, settings.method == gltf::Byte};
       break;
     default:
-      KYX_LOG(logger::Level::Warn, "Unhandled quantization method, a data format may be incorrect");
+      KYX_LOG_AS(logger::Level::Warn, "GltfCompactSkinningDataItemImpl",
+          "Unhandled quantization method, a data format may be incorrect");
       return;
   }
   const float zero[3] = {0.0f, 0.0f, 0.0f};

@@ -7,6 +7,7 @@
 #include "Gltf/GltfQuantizedForms.h"
 #include "Gltf/GltfReaders.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace avatar::asset {
 namespace {
@@ -47,10 +48,11 @@ void setupBuffer(NeutralPoseBuffer& buffer, std::int32_t method, std::uint32_t c
       break;
     case gltf::Byte:
     case gltf::Half:
-      KYX_LOG(logger::Level::Warn, "Unsupported quantization method: %d", method);
+      KYX_LOG_AS(logger::Level::Warn, "GltfNeutralPoseBuffers", "Unsupported quantization method: %d", method);
       break;
     default:
-      KYX_LOG(logger::Level::Warn, "Unhandled quantization method, a data format may be incorrect");
+      KYX_LOG_AS(logger::Level::Warn, "GltfNeutralPoseBuffers",
+          "Unhandled quantization method, a data format may be incorrect");
       return;
   }
   buffer.metaData = {static_cast<std::uint32_t>(format), size * vertexCount, size, vertexCount};
@@ -74,7 +76,7 @@ void setupNeutralPoseBuffers(NeutralPoseBuffers& buffers, const gltf::Model& mod
   if (vertexCount == 0) return;
   gltf::MeshQuantizationSettings settings;
   if (!gltf::readMeshQuantizationSettings(model, settings)) {
-    KYX_LOG(logger::Level::Warn, "No quantization settings for neutral pose buffers");
+    KYX_LOG_AS(logger::Level::Warn, "GltfNeutralPoseBuffers", "No quantization settings for neutral pose buffers");
     return;
   }
   for (int a = 0; a < 3; ++a) {

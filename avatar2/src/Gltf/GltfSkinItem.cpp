@@ -7,6 +7,7 @@
 #include "client_space/client_space.h"
 #include "logger/logger.h"
 #include "profiling/named_scope.h"
+#include "profiling/source_log.h"
 
 namespace asset {
 namespace {
@@ -24,7 +25,7 @@ std::shared_ptr<GltfSkinItem> GltfSkinItem::create(const gltf::Model& model, con
   item->joints_.assign(skin.joints.begin(), skin.joints.end());
   for (std::int32_t joint : item->joints_) {
     if (joint < 0 || static_cast<std::size_t>(joint) >= model.document.nodes.size()) {
-      KYX_LOG(logger::Level::Error, "glTF load: skin joint %d is not a node.", joint);
+      KYX_LOG_AS(logger::Level::Error, "GltfSkinItem", "glTF load: skin joint %d is not a node.", joint);
       return nullptr;
     }
   }
@@ -33,11 +34,11 @@ std::shared_ptr<GltfSkinItem> GltfSkinItem::create(const gltf::Model& model, con
   std::uint32_t count = 0;
   const std::uint8_t* data = nullptr;
   if (!model.inverseBindMatrixData(skin, count, data)) {
-    KYX_LOG(logger::Level::Error, "glTF load: could not get inverse bind matrices.");
+    KYX_LOG_AS(logger::Level::Error, "GltfSkinItem", "glTF load: could not get inverse bind matrices.");
     return nullptr;
   }
   if (count != item->joints_.size()) {
-    KYX_LOG(logger::Level::Error, "glTF load: skin data sizes are mismatched.");
+    KYX_LOG_AS(logger::Level::Error, "GltfSkinItem", "glTF load: skin data sizes are mismatched.");
     return nullptr;
   }
   if (count > 0) std::memcpy(item->inverseBindMatrices_.data(), data, std::size_t{count} * sizeof(Matrix4));
@@ -47,7 +48,8 @@ std::shared_ptr<GltfSkinItem> GltfSkinItem::create(const gltf::Model& model, con
 AssetResult GltfSkinItem::copyJoints(void* destination, std::uint32_t destinationSize) const {
   const std::size_t needed = joints_.size() * kJointRecordBytes;
   if (destinationSize < needed) {
-    KYX_LOG(logger::Level::Error, "Buffer size: %d is smaller than: %zu", static_cast<int>(destinationSize), needed);
+    KYX_LOG_AS(logger::Level::Error, "GltfSkinItem",
+        "Buffer size: %d is smaller than: %zu", static_cast<int>(destinationSize), needed);
     return AssetResult::fail(AssetError::BufferTooSmall);
   }
   auto* out = static_cast<std::uint8_t*>(destination);

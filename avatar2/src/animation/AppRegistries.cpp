@@ -8,6 +8,7 @@
 #include "behavior/StringIds.h"
 #include "logger/logger.h"
 #include "memory/allocator.h"
+#include "profiling/source_log.h"
 #include "sdk/avatar_nodes/HierarchyAppBinding.h"
 
 namespace animation {
@@ -82,7 +83,8 @@ AppHierarchyRegistration registerAppHierarchy(StringTable::Id name, const kyxAva
   mem::UntrackedScope untracked;
   std::shared_ptr<Hierarchy> hierarchy = buildHierarchy(text, description);
   if (hierarchy == nullptr) {
-    KYX_LOG(logger::Level::Critical, "Failed to create app hierarchy %.*s", static_cast<int>(text.size()), text.data());
+    KYX_LOG_AS(logger::Level::Critical, "AppRegistries",
+        "Failed to create app hierarchy %.*s", static_cast<int>(text.size()), text.data());
     return AppHierarchyRegistration::Refused;
   }
   held.hierarchies.emplace(name, avatar::behavior::makeHierarchyAppBinding(std::move(hierarchy)));

@@ -7,6 +7,7 @@
 #include "animation/PoseMask.h"
 #include "animation/PoseOperations.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace animation {
 namespace {
@@ -28,12 +29,12 @@ void repair(math::Transform& t, std::string_view kind, const std::string& clip, 
   const int length = static_cast<int>(kind.size());
   glm::quat& r = t.rotation;
   if (!std::isfinite(r.w)) {
-    KYX_LOG(logger::Level::Warn, "Invalid %.*s rot.w in clip %s, (%f)", length, kind.data(), clip.c_str(),
+    KYX_LOG_AS(logger::Level::Warn, "Clip", "Invalid %.*s rot.w in clip %s, (%f)", length, kind.data(), clip.c_str(),
             static_cast<double>(r.w));
     r.w = 1.0f;
   }
   if (!isNormalizedQuaternion(r)) {
-    KYX_LOG(logger::Level::Warn, "Invalid %.*s rotation in clip %s, (%f, %f, %f, %f)", length, kind.data(),
+    KYX_LOG_AS(logger::Level::Warn, "Clip", "Invalid %.*s rotation in clip %s, (%f, %f, %f, %f)", length, kind.data(),
             clip.c_str(), static_cast<double>(r.x), static_cast<double>(r.y), static_cast<double>(r.z),
             static_cast<double>(r.w));
     for (float* c : {&r.x, &r.y, &r.z}) {
@@ -44,12 +45,12 @@ void repair(math::Transform& t, std::string_view kind, const std::string& clip, 
   }
   glm::vec4& p = t.translation;
   if (p.w != 1.0f) {
-    KYX_LOG(logger::Level::Warn, "Invalid %.*s pos.w in clip %s, (%f)", length, kind.data(), clip.c_str(),
+    KYX_LOG_AS(logger::Level::Warn, "Clip", "Invalid %.*s pos.w in clip %s, (%f)", length, kind.data(), clip.c_str(),
             static_cast<double>(p.w));
     p.w = 1.0f;
   }
   if (!isFiniteVector4(p.x, p.y, p.z, p.w)) {
-    KYX_LOG(logger::Level::Warn, "Invalid %.*s position in clip %s, (%f, %f, %f, %f)", length, kind.data(),
+    KYX_LOG_AS(logger::Level::Warn, "Clip", "Invalid %.*s position in clip %s, (%f, %f, %f, %f)", length, kind.data(),
             clip.c_str(), static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z),
             static_cast<double>(p.w));
     for (int i = 0; i < 3; ++i) {
@@ -58,12 +59,12 @@ void repair(math::Transform& t, std::string_view kind, const std::string& clip, 
   }
   glm::vec4& s = t.scale;
   if (s.w != 1.0f) {
-    KYX_LOG(logger::Level::Warn, "Invalid %.*s scale.w in clip %s, (%f)", length, kind.data(), clip.c_str(),
+    KYX_LOG_AS(logger::Level::Warn, "Clip", "Invalid %.*s scale.w in clip %s, (%f)", length, kind.data(), clip.c_str(),
             static_cast<double>(s.w));
     s.w = 1.0f;
   }
   if (!isFiniteVector4(s.x, s.y, s.z, s.w)) {
-    KYX_LOG(logger::Level::Warn,
+    KYX_LOG_AS(logger::Level::Warn, "Clip",
             additive ? "Invalid Additive %.*s scale in clip %s, (%f, %f, %f, %f)"
                      : "Invalid %.*s scale in clip %s, (%f, %f, %f, %f)",
             length, kind.data(), clip.c_str(), static_cast<double>(s.x), static_cast<double>(s.y),

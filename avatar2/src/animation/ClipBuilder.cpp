@@ -5,6 +5,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace animation {
 namespace {
@@ -107,8 +108,9 @@ std::unique_ptr<Clip> ClipBuilder::build() const {
       clip->varyingJointTransforms.push_back(jointFrames_[static_cast<std::size_t>(j)][frame]);
     }
   }
-  KYX_LOG(logger::Level::Info, "ClipBuilder: Num joints: %d Num floats: %d\n", clip->numJoints, clip->numFloats);
-  KYX_LOG(logger::Level::Info,
+  KYX_LOG_AS(logger::Level::Info, "ClipBuilder",
+      "ClipBuilder: Num joints: %d Num floats: %d\n", clip->numJoints, clip->numFloats);
+  KYX_LOG_AS(logger::Level::Info, "ClipBuilder",
           "ClipBuilder: varying joints: %u constant joint: %u varying floats: %u constant floats: %u\n",
           static_cast<unsigned>(clip->varyingJointIndices.size()),
           static_cast<unsigned>(clip->constantJointIndices.size()),

@@ -3,6 +3,7 @@
 #include "animation/HashName.h"
 #include "animation/Pose.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace animation {
 
@@ -28,7 +29,8 @@ std::shared_ptr<Hierarchy> Hierarchy::create(std::string name, std::uint16_t ver
                                              std::vector<math::Transform> restTransforms, PoseSpace space) {
   if (jointNames.size() != parents.size() || restTransforms.size() != parents.size() ||
       !parentsAreOrdered(parents)) {
-    KYX_LOG(logger::Level::Error, "Refusing hierarchy %s: %zu joint names, %zu parents, %zu rest transforms",
+    KYX_LOG_AS(logger::Level::Error, "Hierarchy",
+        "Refusing hierarchy %s: %zu joint names, %zu parents, %zu rest transforms",
             name.c_str(), jointNames.size(), parents.size(), restTransforms.size());
     return nullptr;
   }
@@ -74,7 +76,7 @@ void Hierarchy::buildChildTable() {
 bool Hierarchy::isSameHierarchy(const Hierarchy& other) const {
   if (this == &other) return true;
   if (nameHash != other.nameHash || version != other.version) return false;
-  KYX_LOG(logger::Level::Info,
+  KYX_LOG_AS(logger::Level::Info, "Hierarchy",
           "Calling isSameHierarchy but found two DIFFERENT hierarchy instances, both named %s with version %d",
           name.c_str(), static_cast<int>(version));
   return true;

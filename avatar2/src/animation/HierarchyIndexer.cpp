@@ -2,6 +2,7 @@
 
 #include "animation/HashName.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace animation {
 namespace {
@@ -41,7 +42,7 @@ std::int32_t HierarchyIndexer::floatTableSize() const {
 
 std::int32_t HierarchyIndexer::getRetargetJointIndex(std::int32_t jointType) const {
   if (!hasRetargetInfo) {
-    KYX_LOG(logger::Level::Critical,
+    KYX_LOG_AS(logger::Level::Critical, "HierarchyIndexer",
             "Trying to get retargeting info but none has been set. Either the index was incorrectly "
             "accessed by a jointType or the retarget config was not loaded for this hierarchy correctly.");
   }

@@ -9,12 +9,13 @@
 #include "animation/TransformKernels.h"
 #include "logger/logger.h"
 #include "math/quaternion.h"
+#include "profiling/source_log.h"
 
 namespace animation {
 namespace {
 
 void warnExtraRoot(const Hierarchy& hierarchy, std::size_t joint) {
-  KYX_LOG(logger::Level::Warn, "Unexpected Hierarchy. There are multiple root joints. %s has no parent.",
+  KYX_LOG_AS(logger::Level::Warn, "Pose", "Unexpected Hierarchy. There are multiple root joints. %s has no parent.",
           joint < hierarchy.indexer.jointNames.size() ? hierarchy.indexer.jointNames[joint].c_str() : "?");
 }
 
@@ -197,7 +198,7 @@ void Pose::resetPooled() {
 
 void Pose::transformRoot(const math::Transform& transform) {
   if (jointTransforms.empty()) {
-    KYX_LOG(logger::Level::Warn, "Attempted to transform root with no joints in pose");
+    KYX_LOG_AS(logger::Level::Warn, "Pose", "Attempted to transform root with no joints in pose");
     return;
   }
   math::Transform& root = jointTransforms.front();
@@ -214,11 +215,11 @@ std::optional<PoseSpace> parsePoseSpace(std::string_view text) {
   if (text == "local") return PoseSpace::Local;
   if (text == "character") return PoseSpace::Character;
   if (text == "model") {
-    KYX_LOG(logger::Level::Critical, "The use of pose model space is currently unsupported.");
+    KYX_LOG_AS(logger::Level::Critical, "Pose", "The use of pose model space is currently unsupported.");
     return PoseSpace::Model;
   }
   if (text == "world") {
-    KYX_LOG(logger::Level::Critical, "The use of pose world space is currently unsupported.");
+    KYX_LOG_AS(logger::Level::Critical, "Pose", "The use of pose world space is currently unsupported.");
     return PoseSpace::World;
   }
   return std::nullopt;

@@ -11,6 +11,7 @@
 #include "animation/TransformKernels.h"
 #include "logger/logger.h"
 #include "math/quaternion.h"
+#include "profiling/source_log.h"
 
 namespace animation {
 namespace {
@@ -20,7 +21,7 @@ const glm::quat kIdentityRotation(1.0f, 0.0f, 0.0f, 0.0f);
 // Logs the text the first time it is visible; later calls stay silent.
 void errorOnce(std::atomic<bool>& armed, const char* text) {
   if (logger::isLevelEnabled(logger::Level::Critical) && armed.exchange(false)) {
-    logger::report(logger::Level::Critical, __FILE__, __LINE__, "%s", text);
+    logger::report(logger::Level::Critical, "PoseOperations", __LINE__, "%s", text);
   }
 }
 
@@ -415,7 +416,7 @@ math::Transform getCharacterSpaceJointTransform(const Pose& pose, std::int32_t j
   }
   if (joint < 0) return math::Transform::identity();
   if (static_cast<std::size_t>(joint) >= pose.jointTransforms.size()) {
-    KYX_LOG(logger::Level::Error, "Joint index out of range %d", joint);
+    KYX_LOG_AS(logger::Level::Error, "PoseOperations", "Joint index out of range %d", joint);
     return math::Transform::identity();
   }
   if (pose.space == PoseSpace::Character) return pose.jointTransforms[static_cast<std::size_t>(joint)];

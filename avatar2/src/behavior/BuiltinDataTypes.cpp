@@ -7,6 +7,7 @@
 #include "behavior/ValueText.h"
 #include "logger/logger.h"
 #include "math_expressions/variable.h"
+#include "profiling/source_log.h"
 
 namespace avatar::behavior {
 namespace {
@@ -24,7 +25,8 @@ template <typename T>
 void installStreamText() {
   DataType* record = const_cast<DataType*>(dataTypeOf<T>);
   if (record->toStringFunction) {
-    KYX_LOG(logger::Level::Error, "To string function already registered for type %s!", record->name.c_str());
+    KYX_LOG_AS(logger::Level::Error, "BuiltinDataTypes",
+        "To string function already registered for type %s!", record->name.c_str());
     return;
   }
   record->toStringFunction = [](const void* value) {

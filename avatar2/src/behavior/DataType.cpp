@@ -5,6 +5,7 @@
 #include "logger/logger.h"
 #include "memory/allocator.h"
 #include "platform/no_destructor.h"
+#include "profiling/source_log.h"
 
 namespace avatar::behavior {
 namespace {
@@ -26,8 +27,8 @@ void DataType::convertTo(const void* from, void* to, const DataType* target) con
 
 std::string DataType::toString(const void* value) const {
   if (value == nullptr) {
-    KYX_LOG(logger::Level::Critical, "Assertion Failed (%s)", "from != nullptr");
-    KYX_FATAL("Attempted to toString a null pointer!");
+    KYX_LOG_AS(logger::Level::Critical, "DataType", "Assertion Failed (%s)", "from != nullptr");
+    KYX_FATAL_AS("DataType", "Attempted to toString a null pointer!");
   }
   return toStringFunction ? toStringFunction(value) : std::string();
 }

@@ -16,7 +16,7 @@ void debugBreak(const char* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(text, sizeof text, format, arguments);
   va_end(arguments);
-  logger::report(logger::Level::Critical, __FILE__, __LINE__, "Debug break: %s", text);
+  logger::report(logger::Level::Critical, "DebugBreak", __LINE__, "Debug break: %s", text);
 }
 
 }  // namespace avatar::behavior

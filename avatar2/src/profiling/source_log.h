@@ -9,3 +9,9 @@
     if (::logger::isLevelEnabled(level))                                 \
       ::logger::report((level), (source), __LINE__, __VA_ARGS__);        \
   } while (0)
+
+#define KYX_FATAL_AS(source, ...)                                        \
+  do {                                                                   \
+    KYX_LOG_AS(::logger::Level::Fatal, (source), __VA_ARGS__);           \
+    ::logger::breakOnFatal();                                            \
+  } while (0)

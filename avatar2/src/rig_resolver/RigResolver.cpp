@@ -3,6 +3,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 #include "runtime_rig/RigGraphRetargeter.h"
 
 namespace rig_resolver {
@@ -31,14 +32,15 @@ void RigResolver::setRigGraph(std::shared_ptr<const avatar::behavior::BehaviorDe
   if (!source_ || !target_) return;
   auto [fromGraph, retargeter] = makeRetargeter(rigGraph_, *source_, *target_, std::move(offsetPose), false);
   if (!fromGraph) {
-    KYX_LOG(logger::Level::Critical, "Failed to loaded rig graph and will fall back to default implementation");
+    KYX_LOG_AS(logger::Level::Critical, "RigResolver",
+        "Failed to loaded rig graph and will fall back to default implementation");
   }
   retargeter_ = std::move(retargeter);
 }
 
 void RigResolver::retarget(const animation::Pose& source, animation::Pose& target) {
   if (!target_ || !target_->defaultPose) {
-    KYX_LOG(logger::Level::Critical, "Target hierarchy is not set.");
+    KYX_LOG_AS(logger::Level::Critical, "RigResolver", "Target hierarchy is not set.");
     return;
   }
   if (retargeter_) {

@@ -4,6 +4,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/entity/Entity.h"
 
@@ -40,7 +41,8 @@ void RigResolverComponent::setHierarchies(std::shared_ptr<const animation::Hiera
   source_ = std::move(source);
   target_ = std::move(target);
   rigGraph_ = assets.findRigGraph(kRigAssetName);
-  if (!rigGraph_) KYX_LOG(logger::Level::Critical, "runtime_rig_to_avatar riggraph wasn't found in the assets");
+  if (!rigGraph_) KYX_LOG_AS(logger::Level::Critical, "RigResolverComponent",
+      "runtime_rig_to_avatar riggraph wasn't found in the assets");
   if (const auto item = assets.findReproportion(kRigAssetName)) {
     referencePose_ = item->pose();
     inverseReferencePose_ = inverseOf(referencePose_);
@@ -71,7 +73,7 @@ void RigResolverComponent::retarget(const animation::Pose& source, animation::Po
   if (const auto hierarchy = target.hierarchy.lock(); hierarchy && hierarchy->defaultPose) {
     target.copyFrom(*hierarchy->defaultPose);
   }
-  KYX_LOG(logger::Level::Critical, "Rig resolver was not correctly initialized.");
+  KYX_LOG_AS(logger::Level::Critical, "RigResolverComponent", "Rig resolver was not correctly initialized.");
 }
 
 }  // namespace rig_resolver

@@ -70,7 +70,7 @@ TEST_F(BehaviorApi, HierarchiesAnswerAlreadyExistsOnlyForATakenName) {
   kyxAvatar2AppHierarchy refused = hierarchy;
   refused.parents = unordered;
   EXPECT_EQ(registerHierarchy(view("leg"), &refused), kyxAvatar2Result_BadParameter);
-  EXPECT_TRUE(logged("Failed to create app hierarchy leg"));
+  EXPECT_TRUE(logged("AppRegistries::Failed to create app hierarchy leg"));
   EXPECT_EQ(unregister(view("leg")), kyxAvatar2Result_NotFound);
   EXPECT_EQ(unregister(view("arm")), kyxAvatar2Result_Success);
 }

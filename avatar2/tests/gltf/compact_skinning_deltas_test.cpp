@@ -107,8 +107,8 @@ TEST(MorphDeltaBufferSetup, FollowsTheDeltaMethod) {
       {gltf::Short, 2, 14, 6, {0, 2, 0, 0}, {2, 2, 2, 0}, nullptr},
       {gltf::Short, 1, 14, 6, {0, 2, 0, 0}, {4, 4, 4, 0}, nullptr},  // normalised by the full extent
       {gltf::Snorm10, 2, 13, 4, {0, 2, 0, 0}, {2, 2, 2, 0}, nullptr},
-      {gltf::Byte, 2, 0, 0, {0, 2, 0, 0}, {2, 2, 2, 0}, "Unsupported quantization method: 1"},
-      {gltf::Half, 2, 0, 0, {0, 0, 0, 0}, {1, 1, 1, 0}, "Unsupported quantization method: 3"},
+      {gltf::Byte, 2, 0, 0, {0, 2, 0, 0}, {2, 2, 2, 0}, "GltfDataConversion::Unsupported quantization method: 1"},
+      {gltf::Half, 2, 0, 0, {0, 0, 0, 0}, {1, 1, 1, 0}, "GltfDataConversion::Unsupported quantization method: 3"},
   };
   for (const Case& c : cases) {
     auto model = gltf_test::load(morphedTriangle(c.method, c.version));
@@ -145,7 +145,7 @@ TEST(MorphDeltaBufferSetup, StaysEmptyWithoutSettingsOrAttribute) {
     avatar::asset::setupMorphDeltaBuffer(buffer, *model, primitiveOf(*model), "POSITION", 0, 0);
     logged = capture.text();
   }
-  EXPECT_NE(logged.find("No quantization settings for deltas buffer 1"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("GltfCompactSkinningDataItemImpl::No quantization settings for deltas buffer 1"), std::string::npos) << logged;
   EXPECT_EQ(logged.find("quantization method"), std::string::npos) << logged;
   EXPECT_EQ(buffer.metaData, avatar::asset::CompactBufferMetaData{});
   EXPECT_EQ(buffer.copyElement, nullptr);

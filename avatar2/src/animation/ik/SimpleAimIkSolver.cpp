@@ -5,6 +5,7 @@
 #include "animation/PoseOperations.h"
 #include "logger/logger.h"
 #include "math/quaternion.h"
+#include "profiling/source_log.h"
 
 namespace animation {
 
@@ -12,7 +13,7 @@ void SimpleAimIkSolver::solve(const math::Transform& target, Pose& pose) const {
   const auto joints = static_cast<std::int32_t>(pose.jointTransforms.size());
   const bool inRange = originJoint_ >= 0 && originJoint_ < joints && endJoint_ >= 0 && endJoint_ < joints;
   if (!inRange || pose.additive || !hierarchy_ || hierarchy_->parents.size() != pose.jointTransforms.size()) {
-    KYX_LOG(logger::Level::Critical,
+    KYX_LOG_AS(logger::Level::Critical, "SimpleAimIkSolver",
             "Computation of character-space transform for origin joint in given pose failed for simple-aim IK.");
     return;
   }

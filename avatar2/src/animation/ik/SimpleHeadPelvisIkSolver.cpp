@@ -4,6 +4,7 @@
 #include "animation/Pose.h"
 #include "animation/PoseOperations.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace animation {
 namespace {
@@ -31,7 +32,8 @@ void SimpleHeadPelvisIkSolver::solve(const math::Transform& target, Pose& pose, 
   const auto joints = static_cast<std::int32_t>(pose.jointTransforms.size());
   const bool inRange = headJoint_ >= 0 && headJoint_ < joints && pelvisJoint_ >= 0 && pelvisJoint_ < joints;
   if (!inRange || pose.additive || !hierarchy_ || hierarchy_->parents.size() != pose.jointTransforms.size()) {
-    KYX_LOG(logger::Level::Critical, "Computation of character-space transforms failed for head-pelvis IK.");
+    KYX_LOG_AS(logger::Level::Critical, "SimpleHeadPelvisIkSolver",
+        "Computation of character-space transforms failed for head-pelvis IK.");
     return;
   }
   const glm::vec3 offset =

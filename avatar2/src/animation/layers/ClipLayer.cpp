@@ -6,6 +6,7 @@
 #include "animation/Clip.h"
 #include "animation/Pose.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace animation {
 
@@ -18,7 +19,7 @@ void ClipLayer::setClip(NamedClipRef reference) {
 
 bool ClipLayer::setPhase(float phase) {
   if (!std::isfinite(phase)) {
-    KYX_LOG(logger::Level::Error, "Refusing a clip layer phase that is not finite");
+    KYX_LOG_AS(logger::Level::Error, "ClipLayer", "Refusing a clip layer phase that is not finite");
     return false;
   }
   phase_ = phase;
@@ -27,7 +28,7 @@ bool ClipLayer::setPhase(float phase) {
 
 bool ClipLayer::setRate(float rate) {
   if (!std::isfinite(rate)) {
-    KYX_LOG(logger::Level::Error, "Refusing a clip layer rate that is not finite");
+    KYX_LOG_AS(logger::Level::Error, "ClipLayer", "Refusing a clip layer rate that is not finite");
     return false;
   }
   rate_ = rate;

@@ -5,6 +5,7 @@
 #include "animation/layers/state_layer/AnimTreeContext.h"
 #include "animation/layers/state_layer/StateMachineIds.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace animation {
 namespace {
@@ -59,7 +60,7 @@ void MoodLayer::applyMood(std::int32_t mood, std::pair<std::string_view, std::st
 kyxAvatar2Result MoodLayer::setMood(std::int32_t mood) {
   auto clips = getMoodAnimationNames(mood);
   if (!clips) {
-    KYX_LOG(logger::Level::Error, "Cannot get mood set for mood %d", mood);
+    KYX_LOG_AS(logger::Level::Error, "MoodLayer", "Cannot get mood set for mood %d", mood);
     return kyxAvatar2Result_BadParameter;
   }
   applyMood(mood, *clips);

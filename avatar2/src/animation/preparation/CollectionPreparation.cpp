@@ -7,6 +7,7 @@
 #include "animation/Pose.h"
 #include "animation/PoseOperations.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 #include "sdk/asset/load_info.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/OriginalItemCollection.h"
@@ -64,7 +65,8 @@ bool applyLegacyAdditiveBlend(asset::AnimationClipItemBase& item, const std::sha
   for (std::int32_t frame = 0; frame < clip.numFrames; ++frame) {
     clip.sampleFrame(frame, *sampled);
     if (!blendAdditiveLegacy(base, *sampled, *blended, 1.0f)) {
-      KYX_LOG(logger::Level::Critical, "Failed to apply the legacy additive blend to the default pose for clip %s.",
+      KYX_LOG_AS(logger::Level::Critical, "CollectionPreparation",
+          "Failed to apply the legacy additive blend to the default pose for clip %s.",
               clip.name.c_str());
       return false;
     }

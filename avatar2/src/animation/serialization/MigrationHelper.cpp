@@ -6,6 +6,7 @@
 #include "animation/AnimationAssets_generated.h"
 #include "animation/serialization/SerializationCommon.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace animation::migration {
 namespace {
@@ -45,7 +46,8 @@ bool migrateChannels(const flatbuffers::Vector<std::int32_t>& legacyIndices,
   for (std::int32_t legacy : legacyIndices) {
     const std::int32_t channel = remapLegacyChannel(legacy);
     if (channel < 0) {
-      KYX_LOG(logger::Level::Error, "Legacy float channel %d has no counterpart in the runtime rig", legacy);
+      KYX_LOG_AS(logger::Level::Error, "MigrationHelper",
+          "Legacy float channel %d has no counterpart in the runtime rig", legacy);
       return false;
     }
     indices.push_back(channel);
@@ -67,7 +69,8 @@ const fb::TransformData* structs(const flatbuffers::Vector<const fb::TransformDa
 
 float getChannelModifier(std::int32_t channel) {
   if (channel < 0 || channel >= kRigFloatCount) {
-    KYX_LOG(logger::Level::Error, "The channel index provided is not on the channel modifiers map.");
+    KYX_LOG_AS(logger::Level::Error, "MigrationHelper",
+        "The channel index provided is not on the channel modifiers map.");
     return 1.0f;
   }
   return kModifiers[static_cast<std::size_t>(channel)];

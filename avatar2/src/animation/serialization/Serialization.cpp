@@ -10,6 +10,7 @@
 #include "animation/serialization/MigrationHelper.h"
 #include "animation/serialization/SerializationCommon.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace animation {
 namespace {
@@ -78,7 +79,8 @@ std::unique_ptr<Clip> clipFromBuffer(const fb::ClipAsset& asset) {
   clip->additive = asset.additive() ? 1 : 0;
   clip->looping = asset.looping() ? 1 : 0;
   if (clip->numJoints < 0 || clip->numFloats < 0 || clip->numFrames < 0) {
-    KYX_LOG(logger::Level::Error, "Clip %s has a negative joint, float or frame count", clip->name.c_str());
+    KYX_LOG_AS(logger::Level::Error, "Serialization",
+        "Clip %s has a negative joint, float or frame count", clip->name.c_str());
     return nullptr;
   }
   clip->constantJointIndices = copyScalars(asset.constantJointIndices());
@@ -104,15 +106,15 @@ std::unique_ptr<Clip> clipFromBuffer(const fb::ClipAsset& asset) {
 std::unique_ptr<Clip> deserializeClipAsset(const std::uint8_t* bytes, std::int32_t size) {
   AssetHeader header;
   if (!readAssetHeader(bytes, size, header)) {
-    KYX_LOG(logger::Level::Error, "Failed to parse the header for the clip asset.");
+    KYX_LOG_AS(logger::Level::Error, "Serialization", "Failed to parse the header for the clip asset.");
     return nullptr;
   }
   if (header.assetType != kAssetTypeClip) {
-    KYX_LOG(logger::Level::Error, "Assest is not of type clip.");
+    KYX_LOG_AS(logger::Level::Error, "Serialization", "Assest is not of type clip.");
     return nullptr;
   }
   if (header.version != 0) {
-    KYX_LOG(logger::Level::Error,
+    KYX_LOG_AS(logger::Level::Error, "Serialization",
             "The clip to parse is not on the current asset version. Version upgrade is not yet supported.");
     return nullptr;
   }
@@ -124,13 +126,14 @@ std::unique_ptr<Clip> deserializeClip(const std::uint8_t* bytes, std::int32_t si
   const fb::LegacyClip* root = verifiedRoot<fb::LegacyClip>(bytes, size);
   if (root == nullptr) return nullptr;
   if (root->hierarchyName()->string_view() != kRuntimeRigName) {
-    KYX_LOG(logger::Level::Warn, "Clip %s is not supported as it is an unversioned clip not based on the rtrig hierarchy.",
+    KYX_LOG_AS(logger::Level::Warn, "Serialization",
+        "Clip %s is not supported as it is an unversioned clip not based on the rtrig hierarchy.",
             root->name()->c_str());
     return nullptr;
   }
   const migration::MigratedBuffer migrated = migration::migrateUnversionedClip(*root);
   if (migrated.data == nullptr || migrated.size == 0) {
-    KYX_LOG(logger::Level::Error, "Unable to migrate unversioned clip");
+    KYX_LOG_AS(logger::Level::Error, "Serialization", "Unable to migrate unversioned clip");
     return nullptr;
   }
   return clipFromBuffer(*flatbuffers::GetRoot<fb::ClipAsset>(migrated.data));

@@ -4,20 +4,21 @@
 
 #include "animation/AnimationAssets_generated.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace animation {
 
 bool readAssetHeader(const std::uint8_t* bytes, std::int32_t size, AssetHeader& header) {
   if (bytes == nullptr || size < 4 ||
       !flatbuffers::Verifier(bytes, static_cast<std::size_t>(size)).VerifyBuffer<fb::GenericAssetBuffer>(nullptr)) {
-    KYX_LOG(logger::Level::Error, "Error verifying GenericAssetBuffer to fetch the header.");
+    KYX_LOG_AS(logger::Level::Error, "SerializationCommon", "Error verifying GenericAssetBuffer to fetch the header.");
     return false;
   }
   const fb::AssetHeader* stored = flatbuffers::GetRoot<fb::GenericAssetBuffer>(bytes)->header();
   header.assetType = stored->assetType();
   header.version = stored->version();
   if (header.assetType == 0x9942 || header.assetType == kAssetTypeClip || header.assetType == 0x99E6) return true;
-  KYX_LOG(logger::Level::Error, "Unsupported asset type.");
+  KYX_LOG_AS(logger::Level::Error, "SerializationCommon", "Unsupported asset type.");
   return false;
 }
 

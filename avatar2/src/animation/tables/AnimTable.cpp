@@ -5,6 +5,7 @@
 #include "animation/HierarchyMask.h"
 #include "animation/TaggedClip.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace animation {
 namespace {
@@ -24,13 +25,13 @@ typename Map::mapped_type find(const Map& map, const std::string& hierarchyName,
 template <typename Map, typename Pointer>
 bool insert(Map& map, Pointer object, const char* nullText, const char* duplicateText) {
   if (!object) {
-    KYX_LOG(logger::Level::Critical, "%s", nullText);
+    KYX_LOG_AS(logger::Level::Critical, "AnimTable", "%s", nullText);
     return false;
   }
   AnimTableKey key = keyOf(*object);
   auto [position, inserted] = map.try_emplace(std::move(key), object);
   if (!inserted) {
-    KYX_LOG(logger::Level::Warn, duplicateText, object->name.c_str(), object->hierarchyName.c_str());
+    KYX_LOG_AS(logger::Level::Warn, "AnimTable", duplicateText, object->name.c_str(), object->hierarchyName.c_str());
   }
   return inserted;
 }

@@ -4,6 +4,7 @@
 
 #include "animation/HierarchyMask.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace animation {
 
@@ -15,7 +16,8 @@ void MaskRegistry::registerMask(MaskDefinition definition) {
     return;
   }
   if (found->second == definition) return;
-  KYX_LOG(logger::Level::Warn, "Mask with name '%s' already exists. Replacing old mask", definition.name.c_str());
+  KYX_LOG_AS(logger::Level::Warn, "MaskRegistry",
+      "Mask with name '%s' already exists. Replacing old mask", definition.name.c_str());
   found->second = std::move(definition);
 }
 

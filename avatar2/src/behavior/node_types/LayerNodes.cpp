@@ -88,7 +88,7 @@ bool evaluateBlendSpace(NodeEvalContext& context, const OneDimensionalBlendSpace
   float x = 0.0f;
   context.getInputValue(node.inputAxis, &x);
   if (!std::isfinite(x)) {
-    context.reportError(static_cast<std::int32_t>(logger::Level::Critical), __FILE__, __LINE__,
+    context.reportError(static_cast<std::int32_t>(logger::Level::Critical), "LayerNodes", __LINE__,
                         fmt::format("Non finite `inputAxisValue` == {:f}", x));
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include "animation/HashName.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace animation {
 
@@ -10,7 +11,8 @@ void StateMachineListener::onItemAdded(const std::shared_ptr<asset::Item>& item)
   if (!stateMachine) return;
   registry_.registerAsset(item, nullptr);
   if (!byName_.try_emplace(hashName(stateMachine->name()), stateMachine).second) {
-    KYX_LOG(logger::Level::Warn, "Multipe anim state machines with the same name loaded: %s",
+    KYX_LOG_AS(logger::Level::Warn, "AnimationAssetListeners",
+        "Multipe anim state machines with the same name loaded: %s",
             stateMachine->name().c_str());
   }
 }

@@ -4,6 +4,7 @@
 
 #include "animation/Hierarchy.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/animation/animation.h"
@@ -38,7 +39,7 @@ void Animation::requestDefaultPackages() {
   } else if (!manifest_.loadByName(kDefaultAnimPackage,
                                    completion(kDefaultAnimPackage, &Animation::onDefaultAnimPackageLoaded), {},
                                    false)) {
-    KYX_LOG(logger::Level::Warn, "Could not find %s in the manifest", kDefaultAnimPackage);
+    KYX_LOG_AS(logger::Level::Warn, "AnimationPackages", "Could not find %s in the manifest", kDefaultAnimPackage);
   }
   manifest_.loadByName(kBehaviorPackage, completion(kBehaviorPackage, &Animation::onBehaviorPackageLoaded), {}, true);
   manifest_.withAssetNames([self = std::weak_ptr<Animation*>(self_)](const std::vector<std::string>& names) {
@@ -63,7 +64,8 @@ void Animation::attachDefaultPackages(avatar::Entity& entity) {
 
 void Animation::onRtRigPackageLoaded(std::string_view name, const std::shared_ptr<asset::ItemCollection>& collection) {
   if (!collection) return;
-  KYX_LOG(logger::Level::Info, "Successfully loaded rtrig assets from: %.*s", length(name), name.data());
+  KYX_LOG_AS(logger::Level::Info, "AnimationPackages",
+      "Successfully loaded rtrig assets from: %.*s", length(name), name.data());
   keptPackages_.push_back(collection);
   rtRigPackage_ = collection;
   onDefaultAnimPackageLoaded(name, collection);
@@ -72,24 +74,29 @@ void Animation::onRtRigPackageLoaded(std::string_view name, const std::shared_pt
 void Animation::onDefaultAnimPackageLoaded(std::string_view name,
                                            const std::shared_ptr<asset::ItemCollection>& collection) {
   if (!collection) {
-    KYX_LOG(logger::Level::Warn, "Failed to load anim package: %.*s", length(name), name.data());
+    KYX_LOG_AS(logger::Level::Warn, "AnimationPackages",
+        "Failed to load anim package: %.*s", length(name), name.data());
     return;
   }
   const auto& hierarchies = collection->getItemsOfType<asset::ModelAnimationHierarchy>();
   const auto* hierarchy =
       hierarchies.empty() ? nullptr : dynamic_cast<const asset::ModelAnimationHierarchy*>(hierarchies.front().get());
   if (hierarchy == nullptr) {
-    KYX_LOG(logger::Level::Warn, "Default anim package has no hierarchy: %.*s", length(name), name.data());
+    KYX_LOG_AS(logger::Level::Warn, "AnimationPackages",
+        "Default anim package has no hierarchy: %.*s", length(name), name.data());
   } else {
     defaultHierarchy_ = hierarchy->hierarchy();
     defaultAnimPackage_ = collection;
-    KYX_LOG(logger::Level::Info, "Successfully loaded hierarchy from: %.*s", length(name), name.data());
+    KYX_LOG_AS(logger::Level::Info, "AnimationPackages",
+        "Successfully loaded hierarchy from: %.*s", length(name), name.data());
   }
   if (collection->getItemsOfType<asset::ProceduralJointsItem>().empty()) {
-    KYX_LOG(logger::Level::Warn, "Default anim package has no rig: %.*s", length(name), name.data());
+    KYX_LOG_AS(logger::Level::Warn, "AnimationPackages",
+        "Default anim package has no rig: %.*s", length(name), name.data());
   } else {
     rigPackage_ = collection;
-    KYX_LOG(logger::Level::Info, "Successfully loaded rig asset from: %.*s", length(name), name.data());
+    KYX_LOG_AS(logger::Level::Info, "AnimationPackages",
+        "Successfully loaded rig asset from: %.*s", length(name), name.data());
   }
 }
 
@@ -97,11 +104,13 @@ void Animation::onBehaviorPackageLoaded(std::string_view name,
                                         const std::shared_ptr<asset::ItemCollection>& collection) {
   if (!collection) return;
   if (collection->getItemsOfType<asset::BehaviorItem>().empty()) {
-    KYX_LOG(logger::Level::Warn, "Default behavior package has no behavior: %.*s", length(name), name.data());
+    KYX_LOG_AS(logger::Level::Warn, "AnimationPackages",
+        "Default behavior package has no behavior: %.*s", length(name), name.data());
     return;
   }
   keptPackages_.push_back(collection);
-  KYX_LOG(logger::Level::Info, "Successfully loaded behavior from: %.*s", length(name), name.data());
+  KYX_LOG_AS(logger::Level::Info, "AnimationPackages",
+      "Successfully loaded behavior from: %.*s", length(name), name.data());
 }
 
 const std::vector<std::string>& Animation::acceptManifestPackages(const std::vector<std::string>& packageNames) {

@@ -2,6 +2,7 @@
 
 #include "animation/Hierarchy.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 #include "sdk/animation/AvatarAssetResolver.h"
 #include "sdk/animation/CollectionMerging.h"
 #include "sdk/animation/FacetLookup.h"
@@ -71,7 +72,7 @@ void AssetsComponent::addAnimationPackage(const std::shared_ptr<asset::ItemColle
   if (package == legacyCollection_ || package == rtRigCollection_) return;
   if (animation_ != nullptr && package == animation_->getRtRigPackage()) {
     if (!hasResolvedRig(entity())) {
-      KYX_LOG(logger::Level::Info, "Adding the default RtRig package to a non RtRig entity %p.",
+      KYX_LOG_AS(logger::Level::Info, "AssetsComponent", "Adding the default RtRig package to a non RtRig entity %p.",
               static_cast<const void*>(&entity()));
     } else if (rtRigCollection_) {
       auto merged = mergeRigItems(rtRigCollection_, *package, tables());
@@ -85,7 +86,8 @@ void AssetsComponent::addAnimationPackage(const std::shared_ptr<asset::ItemColle
   if (animation_ != nullptr && package == animation_->getDefaultAnimPackage() && legacyCollection_) return;
   auto hierarchyItem = firstHierarchyItem(*package);
   if (!hierarchyItem) {
-    KYX_LOG(logger::Level::Error, "An anim package with no hierarchy on entity %p.", static_cast<const void*>(&entity()));
+    KYX_LOG_AS(logger::Level::Error, "AssetsComponent",
+        "An anim package with no hierarchy on entity %p.", static_cast<const void*>(&entity()));
     return;
   }
   hierarchyItem_ = std::move(hierarchyItem);
@@ -151,7 +153,7 @@ void AssetsComponent::onAssetsChanged() {
 AvatarAssetResolver& AssetsComponent::resolverIn(std::shared_ptr<IAssetResolver>& slot, const char* name) {
   if (!slot) slot = std::make_shared<AvatarAssetResolver>(name, *animation_);
   auto* resolver = dynamic_cast<AvatarAssetResolver*>(slot.get());
-  if (resolver == nullptr) KYX_FATAL("dynamic_cast failed, see the source");
+  if (resolver == nullptr) KYX_FATAL_AS("AssetsComponent", "dynamic_cast failed, see the source");
   resolver->clear();
   return *resolver;
 }

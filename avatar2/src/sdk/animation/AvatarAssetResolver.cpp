@@ -6,6 +6,7 @@
 #include "animation/HierarchyMask.h"
 #include "animation/TaggedClip.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 #include "sdk/animation/animation.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/ItemCollection.h"
@@ -45,7 +46,7 @@ auto AvatarAssetResolver::searchTables(Lookup lookup) const -> decltype(lookup(s
 std::shared_ptr<const Clip> AvatarAssetResolver::findClip(const std::string& name) const {
   auto found = searchTables([&](const IAnimTable& t) { return t.getClip(hierarchy_->name, hierarchy_->version, name); });
   if (!found) {
-    KYX_LOG(logger::Level::Warn, "Missing animation '%s' on hierarchy %s", name.c_str(),
+    KYX_LOG_AS(logger::Level::Warn, "AvatarAssetResolver", "Missing animation '%s' on hierarchy %s", name.c_str(),
             hierarchy_ ? hierarchy_->name.c_str() : "");
   }
   return found;
@@ -59,7 +60,7 @@ std::shared_ptr<TaggedClip> AvatarAssetResolver::tryFindTaggedClip(const std::st
 std::shared_ptr<TaggedClip> AvatarAssetResolver::findTaggedClip(const std::string& name) const {
   auto found = tryFindTaggedClip(name);
   if (!found) {
-    KYX_LOG(logger::Level::Warn, "Missing tagged clip '%s' on hierarchy %s", name.c_str(),
+    KYX_LOG_AS(logger::Level::Warn, "AvatarAssetResolver", "Missing tagged clip '%s' on hierarchy %s", name.c_str(),
             hierarchy_ ? hierarchy_->name.c_str() : "");
   }
   return found;
@@ -69,7 +70,7 @@ std::shared_ptr<PoseMask> AvatarAssetResolver::findMask(const std::string& name)
   auto found = searchTables([&](const IAnimTable& t) { return t.getMask(hierarchy_->name, hierarchy_->version, name); });
   if (found) return found->mask;
   if (!hierarchy_ || collections_.empty()) {
-    KYX_LOG(logger::Level::Warn, "Failed to create a new mask for %s", name.c_str());
+    KYX_LOG_AS(logger::Level::Warn, "AvatarAssetResolver", "Failed to create a new mask for %s", name.c_str());
     return nullptr;
   }
   std::shared_ptr<HierarchyMask> built = animation_.getMask(hierarchy_, name);

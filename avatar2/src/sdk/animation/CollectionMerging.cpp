@@ -5,6 +5,7 @@
 
 #include "animation/tables/AnimTableRegistry.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/ItemCollection.h"
 
@@ -80,11 +81,12 @@ std::shared_ptr<const asset::ItemCollection> updateMatchingItems(const asset::It
       if (!candidate || itemFileName(candidate->name()) != ownName) continue;
       item = candidate;
       matched = true;
-      KYX_LOG(logger::Level::Warn, "Updated %s item on entity %d", candidate->name().c_str(), entityId);
+      KYX_LOG_AS(logger::Level::Warn, "CollectionMerging",
+          "Updated %s item on entity %d", candidate->name().c_str(), entityId);
     }
   }
   if (!matched) {
-    KYX_LOG(logger::Level::Warn, "Didn't find matching items on entity %d", entityId);
+    KYX_LOG_AS(logger::Level::Warn, "CollectionMerging", "Didn't find matching items on entity %d", entityId);
     return nullptr;
   }
   addAll(*updated, items, type);

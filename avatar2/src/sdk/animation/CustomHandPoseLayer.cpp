@@ -7,6 +7,7 @@
 #include "animation/Pose.h"
 #include "animation/PoseOperations.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 #include "sdk/tracking/tracking_conversions.h"
 
 namespace animation {
@@ -32,15 +33,16 @@ CustomHandPoseLayer::~CustomHandPoseLayer() = default;
 
 kyxAvatar2Result CustomHandPoseLayer::setSkeleton(const kyxAvatar2TrackingSkeleton& skeleton) {
   if (!hierarchy_) {
-    KYX_LOG(logger::Level::Error, "Hierarchy must be defined before setting skeleton");
+    KYX_LOG_AS(logger::Level::Error, "CustomHandPoseLayer", "Hierarchy must be defined before setting skeleton");
     return kyxAvatar2Result_Unsupported;
   }
   if (!tracking::isValidTrackingSkeleton(skeleton)) {
-    KYX_LOG(logger::Level::Error, "Attempting to set invalid skeleton");
+    KYX_LOG_AS(logger::Level::Error, "CustomHandPoseLayer", "Attempting to set invalid skeleton");
     return kyxAvatar2Result_BadParameter;
   }
   if (!hasWristJoint(skeleton)) {
-    KYX_LOG(logger::Level::Error, "Skeleton must have wrist bone defined to set custom hand pose");
+    KYX_LOG_AS(logger::Level::Error, "CustomHandPoseLayer",
+        "Skeleton must have wrist bone defined to set custom hand pose");
     return kyxAvatar2Result_BadParameter;
   }
   poseRetargeter_.reset();
@@ -53,11 +55,12 @@ kyxAvatar2Result CustomHandPoseLayer::setSkeleton(const kyxAvatar2TrackingSkelet
 
 kyxAvatar2Result CustomHandPoseLayer::setPose(const kyxAvatar2TrackingPose& pose) {
   if (!poseRetargeter_ || !handHierarchy_) {
-    KYX_LOG(logger::Level::Error, "Hand skeleton must be defined before setting a custom hand pose");
+    KYX_LOG_AS(logger::Level::Error, "CustomHandPoseLayer",
+        "Hand skeleton must be defined before setting a custom hand pose");
     return kyxAvatar2Result_Unsupported;
   }
   if (!tracking::isValidTrackingPose(pose)) {
-    KYX_LOG(logger::Level::Error, "Attempting to set invalid pose");
+    KYX_LOG_AS(logger::Level::Error, "CustomHandPoseLayer", "Attempting to set invalid pose");
     return kyxAvatar2Result_BadParameter;
   }
   customPose_ = tracking::createPoseFromTrackingPose(pose, handHierarchy_);
@@ -66,7 +69,7 @@ kyxAvatar2Result CustomHandPoseLayer::setPose(const kyxAvatar2TrackingPose& pose
 
 kyxAvatar2Result CustomHandPoseLayer::retargetCustomPose() {
   if (!pose_ || !poseRetargeter_->retarget(*customPose_, *pose_)) {
-    KYX_LOG(logger::Level::Error, "Cannot retarget pose");
+    KYX_LOG_AS(logger::Level::Error, "CustomHandPoseLayer", "Cannot retarget pose");
     return kyxAvatar2Result_Unknown;
   }
   applyWristOffset();
@@ -84,11 +87,12 @@ bool CustomHandPoseLayer::findWristJoint() {
 
 kyxAvatar2Result CustomHandPoseLayer::setWristOffset(const math::Transform& offset) {
   if (!hierarchy_) {
-    KYX_LOG(logger::Level::Warn, "setWristOffset can't be called before hierarchy has loaded");
+    KYX_LOG_AS(logger::Level::Warn, "CustomHandPoseLayer",
+        "setWristOffset can't be called before hierarchy has loaded");
     return kyxAvatar2Result_NotInitialized;
   }
   if (wristJoint_ < 0 && !findWristJoint()) {
-    KYX_LOG(logger::Level::Error, "Failed to find wrist in animation hierarchy");
+    KYX_LOG_AS(logger::Level::Error, "CustomHandPoseLayer", "Failed to find wrist in animation hierarchy");
     return kyxAvatar2Result_Unknown;
   }
   wristOffset_ = offset;

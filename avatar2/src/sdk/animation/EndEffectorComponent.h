@@ -7,6 +7,7 @@
 
 #include "logger/logger.h"
 #include "math/transform.h"
+#include "profiling/source_log.h"
 #include "sdk/entity/Component.h"
 #include "sdk/entity/Entity.h"
 
@@ -29,7 +30,8 @@ class EndEffectorComponent : public entity::Component {
   // refused with a warning.
   bool setTargetTransform(std::int32_t limb, const std::optional<math::Transform>& target) {
     if (limb < 0 || limb >= kLimbCount) {
-      KYX_LOG(logger::Level::Warn, "Failed to set end-effector target transform as the specified limb type is invalid.");
+      KYX_LOG_AS(logger::Level::Warn, "EndEffectorComponent",
+          "Failed to set end-effector target transform as the specified limb type is invalid.");
       return false;
     }
     Slot& slot = slots_[static_cast<std::size_t>(limb)];

@@ -9,6 +9,7 @@
 #include "animation/serialization/MigrationHelper.h"
 #include "logger/logger.h"
 #include "profiling/named_scope.h"
+#include "profiling/source_log.h"
 #include "sdk/animation/EntityInput.h"
 #include "sdk/animation/RigState.h"
 #include "sdk/entity/AnimationInputDataComponent.h"
@@ -31,7 +32,8 @@ void FacePoseProviderLayer::doStep(float) {
   if (input->faceWeights.size() != weights_.size()) {
     static std::atomic<bool> warned{false};
     if (logger::isLevelEnabled(logger::Level::Warn) && !warned.exchange(true))
-      KYX_LOG(logger::Level::Warn, "inputWeights.size() != weights_.size(), might be a hierarchy mismatch");
+      KYX_LOG_AS(logger::Level::Warn, "FacePoseProviderLayer",
+          "inputWeights.size() != weights_.size(), might be a hierarchy mismatch");
     return;
   }
   std::copy(input->faceWeights.begin(), input->faceWeights.end(), weights_.begin());

@@ -10,6 +10,7 @@
 #include "animation/Pose.h"
 #include "logger/logger.h"
 #include "profiling/named_scope.h"
+#include "profiling/source_log.h"
 #include "sdk/animation/EntityInput.h"
 #include "sdk/animation/EyePoseProviderLayer.h"
 #include "sdk/animation/RigState.h"
@@ -92,7 +93,8 @@ void GazeRetargetingLayer::addLidTriple(EyeSlots& eye, const Hierarchy& hierarch
     const std::string name = std::string(prefix).append(part).append(kParts[k]);
     indices[k] = hierarchy.findFloatIndex(name);
     if (indices[k] < 0) {
-      KYX_LOG(logger::Level::Error, "Gaze Retargeting: can't find blendshape %.*s.", static_cast<int>(name.size()),
+      KYX_LOG_AS(logger::Level::Error, "GazeRetargetingLayer",
+          "Gaze Retargeting: can't find blendshape %.*s.", static_cast<int>(name.size()),
               name.data());
       complete = false;
     }

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 #include "sdk/animation/animation.h"
 #include "sdk/asset/asset_loader.h"
 #include "sdk/asset/load_info.h"
@@ -15,7 +16,8 @@ template <typename ItemType>
 kyxAvatar2Result Animation::loadFromMemory(const char* format, const void* data, std::size_t size,
                                            const char* options, std::uint32_t* assetId) {
   if (assetId == nullptr || (data == nullptr && size != 0)) {
-    KYX_LOG(logger::Level::Error, "An in-memory animation load needs a buffer and an output for the asset id");
+    KYX_LOG_AS(logger::Level::Error, "MemoryLoads",
+        "An in-memory animation load needs a buffer and an output for the asset id");
     return kyxAvatar2Result_BadParameter;
   }
   *assetId = 0;
@@ -32,12 +34,12 @@ kyxAvatar2Result Animation::loadFromMemory(const char* format, const void* data,
       },
       info);
   if (!loaded) {
-    KYX_LOG(logger::Level::Error, "Cannot load resource for %s", name);
+    KYX_LOG_AS(logger::Level::Error, "MemoryLoads", "Cannot load resource for %s", name);
     return kyxAvatar2Result_BadParameter;
   }
   const auto& items = loaded->getItemsOfType<ItemType>();
   if (items.empty()) {
-    KYX_LOG(logger::Level::Error, "No assets available for %s", name);
+    KYX_LOG_AS(logger::Level::Error, "MemoryLoads", "No assets available for %s", name);
     return kyxAvatar2Result_BadParameter;
   }
   animTables_->addToSearchOrder(loaded->assetId());

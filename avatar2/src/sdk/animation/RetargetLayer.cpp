@@ -10,6 +10,7 @@
 #include "animation/layers/DebugDraw.h"
 #include "logger/logger.h"
 #include "profiling/named_scope.h"
+#include "profiling/source_log.h"
 #include "runtime_rig/RigGraphRetargeter.h"
 #include "sdk/animation/RetargetDebugDrawing.h"
 #include "sdk/animation/RigState.h"
@@ -33,7 +34,8 @@ const Pose* usableInput(const entity::AnimationInputDataComponent* input) {
 std::optional<float> headHeight(const Hierarchy& hierarchy) {
   const std::int32_t head = hierarchy.indexer.getRetargetJointIndex(kHeadType);
   if (head < 0 || !hierarchy.defaultPose) {
-    KYX_LOG(logger::Level::Warn, "Cannot compute reproportion, due to unassociated joint type for head on hier: %s",
+    KYX_LOG_AS(logger::Level::Warn, "RetargetLayer",
+        "Cannot compute reproportion, due to unassociated joint type for head on hier: %s",
             hierarchy.name.c_str());
     return std::nullopt;
   }
@@ -76,7 +78,8 @@ void RetargetLayer::doResolveAssets(const std::shared_ptr<IAssetResolver>& resol
   if (const auto* avatarResolver = dynamic_cast<const IAvatarAssetResolver*>(resolver.get())) {
     hierarchy_ = avatarResolver->getHierarchy();
     rigGraph_ = avatarResolver->findRigGraph("body_to_runtime_rig");
-    if (!rigGraph_) KYX_LOG(logger::Level::Critical, "body_to_runtime_rig riggraph wasn't found in the assets");
+    if (!rigGraph_) KYX_LOG_AS(logger::Level::Critical, "RetargetLayer",
+        "body_to_runtime_rig riggraph wasn't found in the assets");
   } else {
     hierarchy_.reset();
   }
@@ -96,7 +99,7 @@ void RetargetLayer::buildRigGraphRoute(const std::shared_ptr<const Hierarchy>& s
   if (rigGraph_) retargeter_ = runtime_rig::createRigGraphRetargeter(rigGraph_, *source, *hierarchy_, alignment, 0);
   if (!retargeter_) {
     if (rigGraph_)
-      KYX_LOG(logger::Level::Critical,
+      KYX_LOG_AS(logger::Level::Critical, "RetargetLayer",
               "body_to_runtime_rig graph failed to execute and a fallback will be used instead");
     retargeter_ = std::make_shared<runtime_rig::BodyToRuntimeRigRetarget>(*source, *hierarchy_, alignment);
   }
@@ -126,7 +129,7 @@ bool RetargetLayer::initialize() {
   for (std::size_t h = 0; h < 2; ++h)
     hands_[h] = collectHandJoints(*hierarchy_, hierarchy_->indexer.getRetargetJointIndex(kWristTypes[h]));
   initialized_ = true;
-  KYX_LOG(logger::Level::Info, "Retarget layer initialized on entity %d", entity_->id());
+  KYX_LOG_AS(logger::Level::Info, "RetargetLayer", "Retarget layer initialized on entity %d", entity_->id());
   return true;
 }
 

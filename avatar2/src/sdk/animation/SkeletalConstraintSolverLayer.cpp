@@ -7,6 +7,7 @@
 #include "animation/PoseOperations.h"
 #include "logger/logger.h"
 #include "profiling/named_scope.h"
+#include "profiling/source_log.h"
 #include "rig_resolver/RigResolverComponent.h"
 #include "sdk/animation/ControllerIkOffsets.h"
 #include "sdk/animation/EndEffectorComponent.h"
@@ -97,7 +98,8 @@ bool SkeletalConstraintSolverLayer::initialize() {
       chain.tip = hierarchy.findJointIndexByHash(arms[limb].second);
       chain.valid = inRange(chain.root, hierarchy) && inRange(chain.tip, hierarchy);
       if (!chain.valid)
-        KYX_LOG(logger::Level::Critical, "The aim IK config is invalid as at least one target joint does not exist.");
+        KYX_LOG_AS(logger::Level::Critical, "SkeletalConstraintSolverLayer",
+            "The aim IK config is invalid as at least one target joint does not exist.");
     }
     aimSolvers_[limb].reset();
     if (chain.valid) aimSolvers_[limb].emplace(hierarchy_, chain.root, chain.tip);
@@ -108,11 +110,12 @@ bool SkeletalConstraintSolverLayer::initialize() {
   if (inRange(pelvis, hierarchy) && inRange(head, hierarchy)) {
     headPelvisSolver_.emplace(hierarchy_, head, pelvis);
   } else {
-    KYX_LOG(logger::Level::Critical, "The aim IK config is invalid as at least one target joint does not exist.");
+    KYX_LOG_AS(logger::Level::Critical, "SkeletalConstraintSolverLayer",
+        "The aim IK config is invalid as at least one target joint does not exist.");
   }
   ikPoseMask_ = makeHierarchyMask(hierarchy, "ikPoseMask", {kHead, kLeftWrist, kRightWrist}, {}, false);
   initialised_ = true;
-  KYX_LOG(logger::Level::Info, "Skeletal constraint solver layer initialized");
+  KYX_LOG_AS(logger::Level::Info, "SkeletalConstraintSolverLayer", "Skeletal constraint solver layer initialized");
   return true;
 }
 

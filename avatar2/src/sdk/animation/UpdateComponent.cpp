@@ -2,29 +2,30 @@
 
 #include "animation/AssetResolver.h"
 #include "animation/Hierarchy.h"
-#include "animation/layers/DebugDraw.h"
+#include "animation/PoseOperations.h"
 #include "animation/ik/IkJointIndices.h"
 #include "animation/ik/IkLayers.h"
+#include "animation/layers/DebugDraw.h"
 #include "animation/layers/HandLayer.h"
 #include "animation/layers/LayerStack.h"
 #include "animation/layers/MoodLayer.h"
+#include "animation/layers/ProceduralJointLayer.h"
 #include "logger/logger.h"
 #include "object_management/object.h"
+#include "profiling/source_log.h"
 #include "rig_resolver/RigResolverComponent.h"
-#include "animation/layers/ProceduralJointLayer.h"
-#include "animation/PoseOperations.h"
 #include "sdk/animation/AssetsComponent.h"
 #include "sdk/animation/ControllerIkOffsets.h"
 #include "sdk/animation/CustomHandPoseLayer.h"
 #include "sdk/animation/FaceLayer.h"
-#include "sdk/animation/RetargetLayer.h"
-#include "sdk/animation/SkeletalConstraintSolverLayer.h"
 #include "sdk/animation/FacetLookup.h"
+#include "sdk/animation/RetargetLayer.h"
 #include "sdk/animation/RigState.h"
+#include "sdk/animation/SkeletalConstraintSolverLayer.h"
 #include "sdk/animation/animation.h"
 #include "sdk/asset_items/AnimationItems.h"
-#include "sdk/avatar_nodes/LayerClipDefaults.h"
 #include "sdk/asset_items/ItemCollection.h"
+#include "sdk/avatar_nodes/LayerClipDefaults.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
@@ -147,11 +148,12 @@ void UpdateComponent::setupLayers(const std::shared_ptr<IAssetResolver>& resolve
 void UpdateComponent::findCenterEyeJoint() {
   const AssetsComponent* assets = getAssetsComponent();
   if (assets == nullptr) {
-    KYX_LOG(logger::Level::Critical, "Failed to get asset component while updating center eye joint");
+    KYX_LOG_AS(logger::Level::Critical, "UpdateComponent",
+        "Failed to get asset component while updating center eye joint");
   } else if (assets->originalHierarchyItem() && assets->originalHierarchyItem()->hierarchy()) {
     centerEyeJoint_ = assets->originalHierarchyItem()->hierarchy()->findJointIndex("HeadTracker_tgt");
   }
-  if (centerEyeJoint_ < 0) KYX_LOG(logger::Level::Critical, "Failed to get center eye joint");
+  if (centerEyeJoint_ < 0) KYX_LOG_AS(logger::Level::Critical, "UpdateComponent", "Failed to get center eye joint");
 }
 
 void UpdateComponent::createControllerIkOffsets() {
@@ -242,7 +244,7 @@ void UpdateComponent::addAnalyticIkLayer() {
   IkJointIndices joints;
   joints.resolve(*hierarchy);
   if (!joints.isValidFor(*hierarchy)) {
-    KYX_LOG(logger::Level::Critical, "Could not create analytic ik for avatar.");
+    KYX_LOG_AS(logger::Level::Critical, "UpdateComponent", "Could not create analytic ik for avatar.");
     return;
   }
   auto layer = std::make_shared<SimpleAvatarIkLayer>(kAnalyticIkLayerOrder, hierarchy, joints, &entity());
@@ -257,7 +259,7 @@ void UpdateComponent::addFaceLayer() {
     if (machine && machine->definition()) {
       mood = createMoodLayer(0, machine->definition(), layerStack_->getAssetResolver());
     } else {
-      KYX_LOG(logger::Level::Warn, "Mood state machine not found");
+      KYX_LOG_AS(logger::Level::Warn, "UpdateComponent", "Mood state machine not found");
     }
   }
   std::vector<NamedClipRef> blinkClips;

@@ -1,6 +1,7 @@
 #include "sdk/asset_items/ItemCollection.h"
 
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/CollidersItem.h"
 #include "sdk/asset_items/CompactSkinningDataItem.h"
@@ -71,8 +72,8 @@ void ItemCollection::getOrCreateContainer(std::type_index type) {
 
 bool ItemCollection::addItem(const std::shared_ptr<Item>& item, std::type_index type) {
   if (!item) {
-    KYX_LOG(logger::Level::Error, "Assertion Failed (%s)", "item != nullptr");
-    KYX_FATAL("Attempted to add null item!");
+    KYX_LOG_AS(logger::Level::Error, "ItemCollection", "Assertion Failed (%s)", "item != nullptr");
+    KYX_FATAL_AS("ItemCollection", "Attempted to add null item!");
   }
   auto container = findContainer(type);
   if (!container || !insertById(item)) return false;

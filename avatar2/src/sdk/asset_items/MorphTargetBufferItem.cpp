@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace asset {
 
@@ -16,13 +17,15 @@ AssetResult MorphTargetBufferItem::findMorphTargetByName(const char* name, std::
 AssetResult MorphTargetBufferItem::getMorphTargetName(std::uint32_t index, std::size_t bufferSize,
                                                       char* buffer) const {
   if (index >= targetNames_.size()) {
-    KYX_LOG(logger::Level::Error, "morphTargetIndex: %u is not less than the number of morph targets: %zu", index,
+    KYX_LOG_AS(logger::Level::Error, "MorphTargetBufferItem",
+        "morphTargetIndex: %u is not less than the number of morph targets: %zu", index,
             targetNames_.size());
     return AssetResult::fail(AssetError::IndexOutOfRange);
   }
   const std::string& name = targetNames_[index];
   if (bufferSize < name.size() + 1) {
-    KYX_LOG(logger::Level::Error, "Buffer size: %zu is smaller than: %zu", bufferSize, name.size() + 1);
+    KYX_LOG_AS(logger::Level::Error, "MorphTargetBufferItem",
+        "Buffer size: %zu is smaller than: %zu", bufferSize, name.size() + 1);
     return AssetResult::fail(AssetError::BufferTooSmall);
   }
   std::memset(buffer, 0, bufferSize);

@@ -2,6 +2,7 @@
 
 #include "logger/logger.h"
 #include "profiling/named_scope.h"
+#include "profiling/source_log.h"
 
 namespace asset {
 
@@ -10,7 +11,7 @@ bool NodeItem::connectChildren(const std::shared_ptr<NodeItem>& self, const Item
   KYX_NAMED_SCOPE("Assets: glTF node connect children");
   for (std::int64_t childIndex : self->childIndices) {
     if (childIndex < 0 || static_cast<std::uint64_t>(childIndex) >= nodes.size()) {
-      KYX_LOG(logger::Level::Error, "glTF load: child node index %lld out of range.",
+      KYX_LOG_AS(logger::Level::Error, "NodeItem", "glTF load: child node index %lld out of range.",
               static_cast<long long>(childIndex));
       return false;
     }
@@ -18,7 +19,7 @@ bool NodeItem::connectChildren(const std::shared_ptr<NodeItem>& self, const Item
     self->children.push_back(child);
     self->childIds.push_back(child->assetId());
     if (!child->parent.expired()) {
-      KYX_LOG(logger::Level::Error, "glTF load: child node already has parent?");
+      KYX_LOG_AS(logger::Level::Error, "NodeItem", "glTF load: child node already has parent?");
       return false;
     }
     child->parentId = self->assetId();
@@ -27,14 +28,14 @@ bool NodeItem::connectChildren(const std::shared_ptr<NodeItem>& self, const Item
   }
   if (self->skinIndex >= 0) {
     if (static_cast<std::uint64_t>(self->skinIndex) >= skins.size()) {
-      KYX_LOG(logger::Level::Error, "glTF load: skin index out of range.");
+      KYX_LOG_AS(logger::Level::Error, "NodeItem", "glTF load: skin index out of range.");
       return false;
     }
     self->skin = std::static_pointer_cast<SkinItem>(skins[static_cast<size_t>(self->skinIndex)]);
   }
   if (self->meshIndex >= 0) {
     if (static_cast<std::uint64_t>(self->meshIndex) >= meshes.size()) {
-      KYX_LOG(logger::Level::Error, "glTF load: mesh index out of range.");
+      KYX_LOG_AS(logger::Level::Error, "NodeItem", "glTF load: mesh index out of range.");
       return false;
     }
     self->mesh = std::static_pointer_cast<MeshItem>(meshes[static_cast<size_t>(self->meshIndex)]);

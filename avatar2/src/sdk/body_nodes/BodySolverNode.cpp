@@ -12,6 +12,7 @@
 #include "behavior/node_types/NodeClass.h"
 #include "behavior/node_types/PoseNodeContext.h"
 #include "core/system_state.h"
+#include "profiling/source_log.h"
 #include "rig_resolver/RigResolverComponent.h"
 #include "sdk/body_nodes/EntityRefresh.h"
 #include "sdk/entity/Entity.h"
@@ -102,7 +103,7 @@ bool refreshAssets(State& state, avatar::Entity* entity, const avatar::behavior:
     if (state.solverIndex == BodySolverNode::kInvalidSolverIndex) {
       BEHAVIOR_LOG(logger::Level::Critical, kSource, "Assertion Failed (%s)",
                    "solverId_ != skeletal_constraints::IConstraintSolverManager::kInvalidSolverIndex");
-      KYX_FATAL("Body solver creation failed.");
+      KYX_FATAL_AS("BodySolverNode", "Body solver creation failed.");
     }
   }
   IConstraintSolver* solver = manager->getSolver(state.solverIndex);

@@ -1,6 +1,7 @@
 #include "sdk/entity/Entity.h"
 
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 #include "rig_resolver/RigResolverComponent.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/animation/AssetsComponent.h"
@@ -65,13 +66,13 @@ void Entity::buildComponents(const entity::EntityCreationContext& context) {
   build<animation::AssetsComponent>(context.streaming);
   const bool useRuntimeRig = context.rig.isEnabled() && has(features, kyxAvatar2EntityFeature_RuntimeRig);
   build<rig_resolver::RigResolverComponent>(context.rig, useRuntimeRig);
-  KYX_LOG(logger::Level::Info, "RtRig is %s on Entity %u", useRuntimeRig ? "enabled" : "disabled",
+  KYX_LOG_AS(logger::Level::Info, "Entity", "RtRig is %s on Entity %u", useRuntimeRig ? "enabled" : "disabled",
           static_cast<unsigned>(id_));
 
   if (has(features, kyxAvatar2EntityFeature_Rendering_Prims)) {
     build<render::Component>(features, facets.render);
   } else if (has(features, kyxAvatar2EntityFeature_Rendering_SkinningMatrices)) {
-    KYX_LOG(logger::Level::Warn,
+    KYX_LOG_AS(logger::Level::Warn, "Entity",
             "kyxAvatar2EntityFeature_Rendering_SkinningMatrices has no effect without "
             "kyxAvatar2EntityFeature_Rendering_Prims.");
   }
@@ -88,7 +89,7 @@ void Entity::buildComponents(const entity::EntityCreationContext& context) {
   } else {
     build<animation::NoOpComponent>();
     if (has(features, kyxAvatar2EntityFeatures_AnalyticIk))
-      KYX_LOG(logger::Level::Warn,
+      KYX_LOG_AS(logger::Level::Warn, "Entity",
               "kyxAvatar2EntityFeatures_AnalyticIk cannot be enabled when kyxAvatar2EntityFeature_Animation is "
               "not enabled");
   }
@@ -98,10 +99,10 @@ void Entity::buildComponents(const entity::EntityCreationContext& context) {
     if (animates) {
       auto& behavior = build<behavior_system::BehaviorComponent>(context.behaviorSystem);
       behavior.setEnabled(context.behaviorSystem.isEnabledByDefault());
-      KYX_LOG(logger::Level::Info, "Behavior system is %s on Entity %u",
+      KYX_LOG_AS(logger::Level::Info, "Entity", "Behavior system is %s on Entity %u",
               behavior.isEnabled() ? "enabled" : "disabled", static_cast<unsigned>(id_));
     } else {
-      KYX_LOG(logger::Level::Info,
+      KYX_LOG_AS(logger::Level::Info, "Entity",
               "kyxAvatar2EntityFeatures_BehaviorSystem cannot be enabled when kyxAvatar2EntityFeature_Animation "
               "is not enabled");
     }

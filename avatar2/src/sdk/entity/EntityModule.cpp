@@ -5,11 +5,12 @@
 
 #include "Gltf/GltfMeshItem.h"
 #include "logger/logger.h"
+#include "platform/no_destructor.h"
+#include "profiling/source_log.h"
 #include "sdk/asset/load_info.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/entity/EntityEvents.h"
 #include "sdk/manifest/manifest.h"
-#include "platform/no_destructor.h"
 
 namespace entity {
 
@@ -92,7 +93,8 @@ void onDefaultModelLoaded(std::string_view name, std::shared_ptr<asset::ItemColl
       if (auto* mesh = dynamic_cast<asset::GltfMeshItem*>(item.get())) mesh->setLodFlags(kEveryLevelOfDetail);
     state.defaultModel = std::move(collection);
   } else {
-    KYX_LOG(logger::Level::Warn, "Failed to load asset: %.*s", static_cast<int>(name.size()), name.data());
+    KYX_LOG_AS(logger::Level::Warn, "EntityModule",
+        "Failed to load asset: %.*s", static_cast<int>(name.size()), name.data());
   }
   announce(state.events.onDefaultAvatarLoaded,
            events::AvatarLoadInfo{std::string(name),

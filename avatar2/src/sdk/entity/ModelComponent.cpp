@@ -7,6 +7,7 @@
 #include "core/avatar_id_provider.h"
 #include "core/context.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 #include "sdk/asset/load_request/load_requests.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/asset_items/NodeItem.h"
@@ -51,7 +52,7 @@ void ModelComponent::onCollectionLoaded(std::shared_ptr<asset::ItemCollection> c
     if (attach >= 0) {
       added.attachMeshNodesTo(attach);
     } else {
-      KYX_LOG(logger::Level::Warn, "Could not find node named '%s' in model %s", kAttachNodeName,
+      KYX_LOG_AS(logger::Level::Warn, "ModelComponent", "Could not find node named '%s' in model %s", kAttachNodeName,
               collection->name().c_str());
     }
   }

@@ -4,6 +4,7 @@
 
 #include "dyno/type_table.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 #include "sdk/asset_items/EventDefinitionsItem.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
@@ -71,7 +72,8 @@ bool EventComponent::sendEvent(const ::events::Event& event) {
   } else {
     if (event.payload.has_value()) {
       const std::string name = ::events::eventName(event.id);
-      KYX_LOG(logger::Level::Error, "Failed to send event: %.*s", static_cast<int>(name.size()), name.data());
+      KYX_LOG_AS(logger::Level::Error, "EventComponent",
+          "Failed to send event: %.*s", static_cast<int>(name.size()), name.data());
     }
     handledHere = stateMachineSink_.handle(event);
   }

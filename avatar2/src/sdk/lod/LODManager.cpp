@@ -1,6 +1,7 @@
 #include <span>
 
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 #include "sdk/lod/lod_distribution.h"
 #include "sdk/lod/lod_manager.h"
 
@@ -36,12 +37,14 @@ LODResult LODManager::generateDistribution(const std::int32_t* minimumDistributi
   totalAssignedWeight = 0;
   if (avatarCount <= 0) return {};
   if (registrations_.empty()) {
-    KYX_LOG(logger::Level::Warn, "Providing %d lod update records, but zero avatars registered with lod system",
+    KYX_LOG_AS(logger::Level::Warn, "LODManager",
+        "Providing %d lod update records, but zero avatars registered with lod system",
             avatarCount);
     return {};
   }
   if (static_cast<std::size_t>(avatarCount) != registrations_.size())
-    KYX_LOG(logger::Level::Warn, "Providing %d lod update records, but %d avatars registered with lod system",
+    KYX_LOG_AS(logger::Level::Warn, "LODManager",
+        "Providing %d lod update records, but %d avatars registered with lod system",
             avatarCount, static_cast<int>(registrations_.size()));
 
   std::vector<d::WorkingRecord> records;
@@ -51,7 +54,8 @@ LODResult LODManager::generateDistribution(const std::int32_t* minimumDistributi
     lodResults[k] = {update.entityId, kNoLevel};
     const auto found = registrations_.find(update.entityId);
     if (found == registrations_.end()) {
-      KYX_LOG(logger::Level::Warn, "Lod record for avatar id %d provided, but not registered with lod system",
+      KYX_LOG_AS(logger::Level::Warn, "LODManager",
+          "Lod record for avatar id %d provided, but not registered with lod system",
               update.entityId);
       continue;
     }
@@ -70,7 +74,7 @@ LODResult LODManager::generateDistribution(const std::int32_t* minimumDistributi
   const auto finish = [&] { totalAssignedWeight = static_cast<std::int32_t>(total); };
   if (total < maxWeightValue_) {
     if (!d::shareRemainder(records, processed, budget, total, sumOfLightest)) {
-      KYX_LOG(logger::Level::Warn, "Lod distribution calculation failed.");
+      KYX_LOG_AS(logger::Level::Warn, "LODManager", "Lod distribution calculation failed.");
       finish();
       return std::unexpected(LODError::NotRegisteredOrFailed);
     }

@@ -1,4 +1,5 @@
 # Skeleton encodings: the schema is compiled at build time.
+find_program(KYX_FLATC flatc REQUIRED)
 set(avatar2_streaming_generated ${CMAKE_CURRENT_BINARY_DIR}/streaming_generated)
 set(avatar2_streaming_schema_header ${avatar2_streaming_generated}/streaming/StreamEncoding_generated.h)
 add_custom_command(

@@ -13,6 +13,7 @@
 #include "animation/layers/state_layer/AnimTreeNodes.h"
 #include "animation/layers/state_layer/StateMachineIds.h"
 #include "logger/logger.h"
+#include "profiling/source_log.h"
 
 namespace animation {
 namespace {
@@ -205,7 +206,7 @@ void AnimStateMachineInstance::evaluate(const PoseMask* mask, Pose& out, PosePoo
 
 void AnimStateMachineInstance::resolveAssets(const std::shared_ptr<IAssetResolver>& resolver) {
   if (context_ && context_->getAssetResolver() != resolver.get())
-    KYX_FATAL("AnimStateMachineInstance got unexpected asset resolver");
+    KYX_FATAL_AS("AnimStateMachineInstance", "AnimStateMachineInstance got unexpected asset resolver");
   for (const auto& state : activeStates_) state->resolveAssets(resolver.get());
 }
 

@@ -9,6 +9,7 @@
 #include "animation/PosePool.h"
 #include "logger/logger.h"
 #include "profiling/named_scope.h"
+#include "profiling/source_log.h"
 
 namespace animation {
 namespace {
@@ -62,7 +63,8 @@ void VisemeLayer::doResolveAssets(const std::shared_ptr<IAssetResolver>& resolve
   if (!logger::isLevelEnabled(logger::Level::Warn)) return;
   for (const NamedClipRef& slot : visemeClips_) {
     if (slot.clip && !slot.clip->additive)
-      KYX_LOG(logger::Level::Warn, "Viseme anim '%s' for hierarchy '%s' is not an additive animations.",
+      KYX_LOG_AS(logger::Level::Warn, "VisemeLayer",
+          "Viseme anim '%s' for hierarchy '%s' is not an additive animations.",
               slot.clip->name.c_str(), slot.clip->hierarchyName.c_str());
   }
 }
