@@ -142,14 +142,14 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/tests/body_tracking/body_tracking_context_test.cpp
   avatar2/tests/body_tracking/rest_pose_behavior_test.cpp
   avatar2/tests/entity_events/entity_event_api_test.cpp
-  avatar2/tests/events/event_registry_test.cpp
-  avatar2/tests/events/event_system_test.cpp
+  avatar2/tests/core/events/event_registry_test.cpp
+  avatar2/tests/core/events/event_system_test.cpp
   avatar2/tests/gltf/vendor_metadata_test.cpp
   avatar2/tests/lod/lod_exports_test.cpp
   avatar2/tests/lod/lod_manager_test.cpp
-  avatar2/tests/math_expressions/expression_test.cpp
-  avatar2/tests/math_expressions/functions_test.cpp
-  avatar2/tests/math_expressions/operators_test.cpp
+  avatar2/tests/core/math_expressions/expression_test.cpp
+  avatar2/tests/core/math_expressions/functions_test.cpp
+  avatar2/tests/core/math_expressions/operators_test.cpp
   avatar2/tests/render/render_component_test.cpp
   avatar2/tests/render/skin_matrices_test.cpp
   avatar2/tests/render/transform_pass_test.cpp

@@ -15,7 +15,7 @@
 #include "animation/layers/ClipLayer.h"
 #include "animation/layers/LayerStack.h"
 #include "logger/logger.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 
 namespace {
 

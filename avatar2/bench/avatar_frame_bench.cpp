@@ -18,7 +18,7 @@
 #include "anchor_timing.h"
 #include "animation/Hierarchy.h"
 #include "plain_avatar_arithmetic.h"
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 #include "built_paths.h"
 
 namespace {

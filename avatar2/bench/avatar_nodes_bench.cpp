@@ -15,7 +15,7 @@
 #include "running_system.h"
 #include "sdk/animation/AssetsComponent.h"
 #include "sdk/avatar_nodes/MixerBehaviorNodes.h"
-#include "sdk/events/event.h"
+#include "core/events/event.h"
 #include "built_paths.h"
 
 namespace {

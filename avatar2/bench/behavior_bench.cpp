@@ -17,8 +17,8 @@
 #include "behavior/NodeTypeRegistry.h"
 #include "graph_fixture.h"
 #include "logger/logger.h"
-#include "math/quaternion.h"
-#include "sdk/events/event_system.h"
+#include "core/math/quaternion.h"
+#include "core/events/event_system.h"
 #include "test_resolver.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "behavior/BehaviorDef.h"
 #include "behavior/BehaviorPose.h"
 #include "behavior/CompiledJsonSchema.h"
-#include "behavior/JsonDocument.h"
+#include "core/json_document.h"
 #include "behavior/JsonSchema.h"
 #include "graph_fixture.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"

@@ -17,7 +17,7 @@
 #include "behavior/BehaviorLibrary.h"
 #include "default_rig_plain_loop.h"
 #include "logger/logger.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 #include "rig_skeleton.h"
 #include "rtrig_package.h"
 #include "runtime_rig/RigGraphRetargeter.h"

@@ -10,7 +10,7 @@
 
 #include "animation/Hierarchy.h"
 #include "animation/PoseOperations.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 #include "runtime_rig/RigRotations.h"
 
 namespace bench_rigs {

@@ -10,7 +10,7 @@
 
 #include "animation/Pose.h"
 #include "animation/PoseMask.h"
-#include "math/transform.h"
+#include "core/math/transform.h"
 #include "runtime_rig/SplineConstraintNode.h"
 #include "runtime_rig/TwoJointIKConstraintNode.h"
 

@@ -20,7 +20,7 @@
 #include "sdk/behavior_legacy/BlinkModel.h"
 #include "sdk/behavior_legacy/GazeModel.h"
 #include "sdk/behavior_legacy/Random.h"
-#include "sdk/events/event_system.h"
+#include "core/events/event_system.h"
 
 namespace {
 

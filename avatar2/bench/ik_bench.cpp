@@ -17,7 +17,7 @@
 #include "animation/layers/LayerStack.h"
 #include "ik_test_rig.h"
 #include "logger/logger.h"
-#include "math/matrix.h"
+#include "core/math/matrix.h"
 #include "platform/clock.h"
 
 namespace {

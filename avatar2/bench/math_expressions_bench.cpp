@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "math_expressions/expression.h"
+#include "core/math/expressions/expression.h"
 
 namespace {
 

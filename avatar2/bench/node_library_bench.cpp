@@ -18,7 +18,7 @@
 #include "behavior/BehaviorLibrary.h"
 #include "behavior/NodeEvalContext.h"
 #include "logger/logger.h"
-#include "sdk/events/event_system.h"
+#include "core/events/event_system.h"
 #include "test_resolver.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "animation/PoseOperations.h"
-#include "math/transform.h"
+#include "core/math/transform.h"
 
 namespace bench_support {
 

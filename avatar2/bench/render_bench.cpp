@@ -13,7 +13,7 @@
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "logger/logger.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 #include "sdk/asset_items/AssetIdSource.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
 #include "sdk/render/RenderComponent.h"

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "core/system_state.h"
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "running_system.h"
-#include "task_system/task_system.h"
+#include "core/tasks/task_system.h"
 
 namespace {
 

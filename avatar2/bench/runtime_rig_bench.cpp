@@ -14,7 +14,7 @@
 #include "behavior/BehaviorDef.h"
 #include "behavior/BehaviorLibrary.h"
 #include "logger/logger.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 #include "runtime_rig/RigGraphRetargeter.h"
 #include "runtime_rig/nodes/RigNodeTypes.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "animation/Pose.h"
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 #include "sdk/asset_items/ConstraintSolverDataItem.h"
 #include "skeletal_constraints/constraint_solver.h"
 #include "skeletal_constraints/constraint_type.h"

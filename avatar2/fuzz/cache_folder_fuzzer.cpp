@@ -21,7 +21,7 @@
 #include "cache_folder.h"
 #include "logger/logger.h"
 #include "sdk/asset_loaders/asset_loader_cache.h"
-#include "task_system/task_system.h"
+#include "core/tasks/task_system.h"
 
 namespace {
 

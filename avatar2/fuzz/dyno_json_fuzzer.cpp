@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dyno/domain.h"
-#include "dyno/json_reader.h"
+#include "core/dyno/domain.h"
+#include "core/dyno/json_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!dyno::Domain::initializeWithDefaults()) return 0;

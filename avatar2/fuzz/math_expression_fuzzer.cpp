@@ -10,7 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 
-#include "math_expressions/expression.h"
+#include "core/math/expressions/expression.h"
 
 namespace {
 

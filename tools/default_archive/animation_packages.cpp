@@ -11,7 +11,7 @@
 
 #include "animation/AnimationAssets_generated.h"
 #include "animation/serialization/SerializationCommon.h"
-#include "startup_tables/global_names.h"
+#include "core/names/global_names.h"
 
 namespace {
 

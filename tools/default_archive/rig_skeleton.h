@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "math/transform.h"
+#include "core/math/transform.h"
 
 // A skeleton as the writers need it: joints in parent-first order with their rest pose.
 struct Skeleton {

@@ -1,7 +1,7 @@
 #include "Gltf/GltfBinary.h"
 
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace gltf {
 

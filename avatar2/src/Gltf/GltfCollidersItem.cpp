@@ -5,7 +5,7 @@
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtx/matrix_decompose.hpp>
 
-#include "startup_tables/global_names.h"
+#include "core/names/global_names.h"
 
 namespace asset {
 

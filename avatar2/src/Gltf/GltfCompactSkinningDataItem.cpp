@@ -1,7 +1,7 @@
 #include "Gltf/GltfCompactSkinningDataItem.h"
 
 #include "Gltf/GltfCompactSkinningImpl.h"
-#include "profiling/named_scope.h"
+#include "core/profiling/named_scope.h"
 
 namespace avatar::asset {
 

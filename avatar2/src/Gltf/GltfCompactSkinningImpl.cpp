@@ -12,9 +12,9 @@
 #include "Gltf/GltfMorphTargets.h"
 #include "Gltf/GltfNeutralPoseBuffers.h"
 #include "Gltf/GltfReaders.h"
-#include "client_space/client_space.h"
+#include "core/math/client_space.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::asset {
 namespace {

@@ -4,7 +4,7 @@
 #include "Gltf/GltfQuantizedForms.h"
 #include "Gltf/GltfReaders.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace gltf {
 namespace {

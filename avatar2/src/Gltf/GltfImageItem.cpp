@@ -3,8 +3,8 @@
 #include "Gltf/GltfImageData.h"
 #include "Gltf/GltfImageFormat.h"
 #include "logger/logger.h"
-#include "profiling/named_scope.h"
-#include "profiling/source_log.h"
+#include "core/profiling/named_scope.h"
+#include "core/profiling/source_log.h"
 
 namespace asset {
 

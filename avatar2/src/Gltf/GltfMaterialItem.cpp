@@ -8,8 +8,8 @@
 #include "Gltf/GltfImageItem.h"
 #include "logger/logger.h"
 #include "platform/no_destructor.h"
-#include "profiling/named_scope.h"
-#include "profiling/source_log.h"
+#include "core/profiling/named_scope.h"
+#include "core/profiling/source_log.h"
 
 namespace gltf {
 

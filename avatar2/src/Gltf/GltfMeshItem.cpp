@@ -7,8 +7,8 @@
 #include "Gltf/GltfReaders.h"
 #include "Gltf/GltfVendorMetadata.h"
 #include "logger/logger.h"
-#include "profiling/named_scope.h"
-#include "profiling/source_log.h"
+#include "core/profiling/named_scope.h"
+#include "core/profiling/source_log.h"
 
 namespace asset {
 namespace {

@@ -9,10 +9,10 @@
 #include "Gltf/GltfItemCollection.h"
 #include "Gltf/GltfMaterialItem.h"
 #include "Gltf/GltfMeshItem.h"
-#include "client_space/client_space.h"
+#include "core/math/client_space.h"
 #include "logger/logger.h"
-#include "profiling/named_scope.h"
-#include "profiling/source_log.h"
+#include "core/profiling/named_scope.h"
+#include "core/profiling/source_log.h"
 
 namespace asset {
 namespace {

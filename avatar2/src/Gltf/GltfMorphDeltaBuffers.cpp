@@ -4,7 +4,7 @@
 #include "Gltf/GltfMorphTargets.h"
 #include "Gltf/GltfQuantizedForms.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::asset {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "Gltf/GltfMorphTargets.h"
 #include "Gltf/GltfReaders.h"
-#include "client_space/client_space.h"
-#include "profiling/named_scope.h"
+#include "core/math/client_space.h"
+#include "core/profiling/named_scope.h"
 
 namespace asset {
 namespace {

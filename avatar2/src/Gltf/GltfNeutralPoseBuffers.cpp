@@ -7,7 +7,7 @@
 #include "Gltf/GltfQuantizedForms.h"
 #include "Gltf/GltfReaders.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::asset {
 namespace {

@@ -5,8 +5,8 @@
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtx/matrix_decompose.hpp>
 
-#include "client_space/client_space.h"
-#include "profiling/named_scope.h"
+#include "core/math/client_space.h"
+#include "core/profiling/named_scope.h"
 
 namespace asset {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "client_space/client_space.h"
+#include "core/math/client_space.h"
 #include "logger/logger.h"
-#include "profiling/named_scope.h"
-#include "profiling/source_log.h"
+#include "core/profiling/named_scope.h"
+#include "core/profiling/source_log.h"
 
 namespace asset {
 namespace {

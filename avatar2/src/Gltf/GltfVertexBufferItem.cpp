@@ -8,9 +8,9 @@
 
 #include "Gltf/GltfQuantizedReaders.h"
 #include "Gltf/GltfReaders.h"
-#include "client_space/client_space.h"
+#include "core/math/client_space.h"
 #include "logger/logger.h"
-#include "profiling/named_scope.h"
+#include "core/profiling/named_scope.h"
 
 namespace asset {
 namespace {

@@ -7,8 +7,8 @@
 #include "animation/Hierarchy.h"
 #include "behavior/StringIds.h"
 #include "logger/logger.h"
-#include "memory/allocator.h"
-#include "profiling/source_log.h"
+#include "core/memory/allocator.h"
+#include "core/profiling/source_log.h"
 #include "sdk/avatar_nodes/HierarchyAppBinding.h"
 
 namespace animation {

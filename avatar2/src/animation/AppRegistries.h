@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "kyxAvatar2/kyxAvatar2_Behavior.h"
-#include "string_table/string_table.h"
+#include "core/names/string_table.h"
 
 namespace avatar::behavior {
 struct HierarchyAppBinding;

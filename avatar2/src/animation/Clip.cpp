@@ -7,7 +7,7 @@
 #include "animation/PoseMask.h"
 #include "animation/PoseOperations.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace animation {
 namespace {

@@ -5,7 +5,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace animation {
 namespace {

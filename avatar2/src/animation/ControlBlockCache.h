@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 
 namespace avatar::behavior {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "startup_tables/hash_name.h"
+#include "core/names/hash_name.h"
 
 namespace animation {
 

@@ -3,7 +3,7 @@
 #include "animation/HashName.h"
 #include "animation/Pose.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace animation {
 

@@ -9,7 +9,7 @@
 #include "animation/SharedObjectPool.h"
 #include "animation/HierarchyIndexer.h"
 #include "animation/PoseSpace.h"
-#include "math/transform.h"
+#include "core/math/transform.h"
 
 namespace animation {
 

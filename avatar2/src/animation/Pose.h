@@ -6,7 +6,7 @@
 
 #include "animation/PoseMask.h"
 #include "animation/PoseSpace.h"
-#include "math/transform.h"
+#include "core/math/transform.h"
 
 namespace animation {
 

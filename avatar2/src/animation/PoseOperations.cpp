@@ -10,8 +10,8 @@
 #include "animation/Hierarchy.h"
 #include "animation/TransformKernels.h"
 #include "logger/logger.h"
-#include "math/quaternion.h"
-#include "profiling/source_log.h"
+#include "core/math/quaternion.h"
+#include "core/profiling/source_log.h"
 
 namespace animation {
 namespace {

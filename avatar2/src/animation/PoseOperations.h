@@ -9,7 +9,7 @@
 
 #include "animation/Pose.h"
 #include "animation/PoseMask.h"
-#include "math/transform.h"
+#include "core/math/transform.h"
 
 // Operations that combine and inspect poses. They answer false, with nothing changed,
 // when poses or masks do not fit each other. `out` may be the left pose itself.

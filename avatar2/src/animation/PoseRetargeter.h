@@ -7,7 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "animation/Pose.h"
-#include "math/transform.h"
+#include "core/math/transform.h"
 
 namespace animation {
 

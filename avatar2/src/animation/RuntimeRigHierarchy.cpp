@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "animation/HashName.h"
-#include "math/quaternion.h"
-#include "memory/allocator.h"
+#include "core/math/quaternion.h"
+#include "core/memory/allocator.h"
 #include "platform/no_destructor.h"
 #include "sdk/animation/FaceChannels.h"
 

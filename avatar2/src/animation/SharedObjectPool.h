@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "animation/ControlBlockCache.h"
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 
 namespace avatar::behavior {
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "math/transform.h"
+#include "core/math/transform.h"
 
 // Vector forms of the pose operations' per-joint arithmetic: four lanes on SSE, eight on
 // AVX2 where the processor has it.

@@ -2,13 +2,13 @@
 #include <cstring>
 #include <iterator>
 
-#include "api/entry_frame.h"
-#include "api/stats_copy.h"
+#include "core/entry_frame.h"
+#include "core/stats_copy.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "core/system_state.h"
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 #include "sdk/asset/asset_loader.h"
-#include "task_system/task_system.h"
+#include "core/tasks/task_system.h"
 
 using avatarSystem::Frame;
 using avatarSystem::runEntry;

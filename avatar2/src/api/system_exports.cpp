@@ -1,6 +1,6 @@
 #include <string>
 
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "core/system_lifecycle.h"
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
@@ -10,8 +10,8 @@
 #include "sdk/http_request/manager.h"
 #include "sdk/asset/asset_loader.h"
 #include "sdk/manifest/manifest.h"
-#include "request/request_controller.h"
-#include "task_system/task_system.h"
+#include "core/request_controller.h"
+#include "core/tasks/task_system.h"
 
 using avatarSystem::Frame;
 using avatarSystem::runEntry;

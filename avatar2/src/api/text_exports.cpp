@@ -1,8 +1,8 @@
 #include <cstring>
 
-#include "api/entry_frame.h"
-#include "api/result_names.h"
-#include "api/stats_copy.h"
+#include "core/entry_frame.h"
+#include "core/result_names.h"
+#include "core/stats_copy.h"
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "logger/logger.h"

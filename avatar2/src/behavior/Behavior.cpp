@@ -1,7 +1,7 @@
 #include "behavior/Behavior.h"
 
-#include "memory/allocator.h"
-#include "sdk/events/event_declaration.h"
+#include "core/memory/allocator.h"
+#include "core/events/event_declaration.h"
 
 namespace avatar::behavior {
 

@@ -7,8 +7,8 @@
 
 #include "behavior/BehaviorDef.h"
 #include "behavior/DataflowGraph.h"
-#include "sdk/events/event_broadcaster.h"
-#include "sdk/events/event_payload_sink.h"
+#include "core/events/event_broadcaster.h"
+#include "core/events/event_payload_sink.h"
 
 namespace animation {
 class IAssetResolver;

@@ -2,8 +2,8 @@
 
 #include <any>
 
-#include "dyno/ids.h"
-#include "sdk/events/event.h"
+#include "core/dyno/ids.h"
+#include "core/events/event.h"
 
 namespace avatar::behavior {
 

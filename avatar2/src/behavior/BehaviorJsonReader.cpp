@@ -14,7 +14,7 @@
 #include "behavior/CompiledJsonSchema.h"
 #include "behavior/DataType.h"
 #include "behavior/GraphTypeRegistry.h"
-#include "behavior/JsonNesting.h"
+#include "core/json_nesting.h"
 #include "behavior/JsonParser.h"
 #include "behavior/JsonSchema.h"
 #include "behavior/LinkString.h"

@@ -4,7 +4,7 @@
 
 #include "behavior/DataflowGraph.h"
 #include "behavior/DataflowGraphDef.h"
-#include "statemachine/StateMachineInstance.h"
+#include "core/state_machine_instance.h"
 
 namespace avatar::behavior {
 

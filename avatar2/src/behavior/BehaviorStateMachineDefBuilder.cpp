@@ -10,8 +10,8 @@
 #include "behavior/NodeTypeFamilies.h"
 #include "behavior/StateMachineNode.h"
 #include "behavior/graph_def/GraphDefs.h"
-#include "sdk/events/event_registry.h"
-#include "sdk/events/event_system.h"
+#include "core/events/event_registry.h"
+#include "core/events/event_system.h"
 
 namespace avatar::behavior {
 namespace {

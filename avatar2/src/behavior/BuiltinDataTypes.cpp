@@ -6,8 +6,8 @@
 #include "behavior/RegisterValueType.h"
 #include "behavior/ValueText.h"
 #include "logger/logger.h"
-#include "math_expressions/variable.h"
-#include "profiling/source_log.h"
+#include "core/math/expressions/variable.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::behavior {
 namespace {

@@ -6,7 +6,7 @@
 #include <rapidjson/reader.h>
 #include <rapidjson/stream.h>
 
-#include "behavior/JsonNesting.h"
+#include "core/json_nesting.h"
 #include "behavior/SameText.h"
 
 namespace avatar::behavior {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "behavior/JsonDocument.h"
+#include "core/json_document.h"
 
 namespace avatar::behavior {
 

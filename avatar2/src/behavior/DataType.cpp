@@ -3,9 +3,9 @@
 #include "behavior/DebugBreak.h"
 #include "behavior/StringIds.h"
 #include "logger/logger.h"
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 #include "platform/no_destructor.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::behavior {
 namespace {

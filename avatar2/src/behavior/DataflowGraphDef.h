@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "behavior/GraphPorts.h"
-#include "string_table/string_table.h"
+#include "core/names/string_table.h"
 
 namespace avatar::behavior {
 

@@ -4,7 +4,7 @@
 #include "animation/layers/DebugDrawPose.h"
 #include "behavior/BehaviorPose.h"
 #include "behavior/NodeRef.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 
 namespace avatar::behavior {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "string_table/string_table.h"
+#include "core/names/string_table.h"
 
 namespace avatar::behavior {
 

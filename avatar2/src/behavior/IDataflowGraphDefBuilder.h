@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "behavior/GraphPorts.h"
-#include "string_table/string_table.h"
+#include "core/names/string_table.h"
 
 namespace avatar::behavior {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "behavior/JsonDocument.h"
+#include "core/json_document.h"
 
 namespace avatar::behavior {
 

@@ -5,7 +5,7 @@
 
 #include <rapidjson/schema.h>
 
-#include "behavior/JsonDocument.h"
+#include "core/json_document.h"
 
 namespace avatar::behavior {
 

@@ -7,7 +7,7 @@
 
 #include "behavior/DataType.h"
 #include "behavior/ValueTypes.h"
-#include "math_expressions/variable.h"
+#include "core/math/expressions/variable.h"
 
 namespace avatar::behavior {
 namespace {

@@ -8,7 +8,7 @@
 #include "behavior/DebugDrawService.h"
 #include "behavior/Log.h"
 #include "behavior/NodeType.h"
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 #include "platform/no_destructor.h"
 
 namespace avatar::behavior {

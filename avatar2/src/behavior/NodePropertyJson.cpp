@@ -14,7 +14,7 @@
 #include "behavior/PortLimits.h"
 #include "behavior/ValueTypes.h"
 #include "behavior/graph_def/BehaviorDef.h"
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 
 namespace avatar::behavior {
 namespace {

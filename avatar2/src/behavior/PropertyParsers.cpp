@@ -10,7 +10,7 @@
 #include "behavior/DataType.h"
 #include "behavior/ValueTypes.h"
 #include "behavior/graph_def/GraphDefs.h"
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 
 namespace avatar::behavior {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 
 namespace avatar::behavior {
 namespace {

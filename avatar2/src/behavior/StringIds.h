@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "sdk/events/event.h"
-#include "string_table/string_table.h"
+#include "core/events/event.h"
+#include "core/names/string_table.h"
 
 namespace avatar::behavior {
 

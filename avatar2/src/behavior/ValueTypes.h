@@ -10,8 +10,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "math/transform.h"
-#include "math_expressions/variable.h"
+#include "core/math/transform.h"
+#include "core/math/expressions/variable.h"
 
 // The representations of the built-in value types. glm's own types are packed here
 // (the project does not switch on glm's aligned types), so the vectors and the

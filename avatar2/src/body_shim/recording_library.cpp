@@ -3,7 +3,7 @@
 #include "body_shim/resident_state.h"
 #include "kyxAvatar2/kyxAvatar2_BodyRecording.h"
 #include "platform/dynamic_library.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 // Forwards the optional body-recording library. Host main thread only, no lock.
 namespace {

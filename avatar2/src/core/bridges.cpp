@@ -2,10 +2,10 @@
 
 #include "core/jansson_allocator.h"
 #include "core/module_events.h"
-#include "dyno/domain.h"
-#include "memory/allocator.h"
-#include "object_management/object.h"
-#include "sdk/events/event_system.h"
+#include "core/dyno/domain.h"
+#include "core/memory/allocator.h"
+#include "core/object.h"
+#include "core/events/event_system.h"
 
 namespace avatarSystem {
 

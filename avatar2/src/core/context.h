@@ -7,8 +7,8 @@
 #include "core/base_context.h"
 #include "core/context_info.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
-#include "sdk/events/event_declaration.h"
-#include "string_table/string_table.h"
+#include "core/events/event_declaration.h"
+#include "core/names/string_table.h"
 
 namespace avatar::context {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 
 namespace jansson_allocator {
 namespace {

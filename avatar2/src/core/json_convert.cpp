@@ -2,7 +2,7 @@
 
 #include <jansson.h>
 
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sdk/events/event.h"
+#include "core/events/event.h"
 
 namespace logger::events {
 

@@ -4,9 +4,9 @@
 #include "core/log_message.h"
 #include "core/module_events.h"
 #include "core/system_state.h"
-#include "sdk/events/event_system.h"
-#include "startup_tables/global_names.h"
-#include "telemetry/analytics_logger.h"
+#include "core/events/event_system.h"
+#include "core/names/global_names.h"
+#include "core/analytics/analytics_logger.h"
 
 #include <string>
 

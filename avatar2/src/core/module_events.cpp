@@ -1,7 +1,7 @@
 #include "core/module_events.h"
 
 #include "core/system_state.h"
-#include "sdk/events/event_system.h"
+#include "core/events/event_system.h"
 
 namespace avatarSystem {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/module_info.h"
-#include "sdk/events/event_declaration.h"
+#include "core/events/event_declaration.h"
 
 namespace avatarSystem {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "sdk/events/event.h"
+#include "core/events/event.h"
 
 namespace avatarSystem::events {
 

@@ -2,19 +2,19 @@
 
 #include <new>
 
-#include "api/entry_frame.h"
-#include "api/system_lock.h"
+#include "core/entry_frame.h"
+#include "core/system_lock.h"
 #include "core/system_state_internal.h"
-#include "client_space/client_space.h"
+#include "core/math/client_space.h"
 #include "core/logger_bridge.h"
-#include "core_util/build_info.h"
+#include "core/build_info.h"
 #include "core/module_events.h"
 #include "core/bridges.h"
-#include "memory/allocator.h"
-#include "object_management/object.h"
-#include "profiling/named_scope.h"
-#include "profiling/vr_subsystem.h"
-#include "task_system/task_system.h"
+#include "core/memory/allocator.h"
+#include "core/object.h"
+#include "core/profiling/named_scope.h"
+#include "core/profiling/vr_subsystem.h"
+#include "core/tasks/task_system.h"
 #include "logger/logger.h"
 
 namespace avatarSystem {

@@ -1,12 +1,12 @@
 #include <cstdio>
 
-#include "client_space/client_space.h"
+#include "core/math/client_space.h"
 #include "core/bridges.h"
 #include "core/context.h"
-#include "core_util/configuration.h"
-#include "performance_analytics/performance_analytics.h"
-#include "telemetry/analytics_configuration.h"
-#include "telemetry/analytics_logger.h"
+#include "core/configuration.h"
+#include "core/analytics/performance_analytics.h"
+#include "core/analytics/analytics_configuration.h"
+#include "core/analytics/analytics_logger.h"
 #include "telemetry/input_tracking_states.h"
 #include "telemetry/telemetry_event_monitors.h"
 #include "core/logger_bridge.h"
@@ -31,8 +31,8 @@
 #include "sdk/render/render.h"
 #include "sdk/streaming/streaming.h"
 #include "skeletal_constraints/constraint_solver_managers.h"
-#include "request/request_controller.h"
-#include "task_system/task_system.h"
+#include "core/request_controller.h"
+#include "core/tasks/task_system.h"
 
 namespace avatarSystem {
 

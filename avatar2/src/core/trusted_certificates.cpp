@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "ca_bundle/ca_bundle.h"
+#include "core/ca_bundle.h"
 #include "platform/no_destructor.h"
 
 namespace avatarSystem {

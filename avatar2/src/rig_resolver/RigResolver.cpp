@@ -3,7 +3,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "runtime_rig/RigGraphRetargeter.h"
 
 namespace rig_resolver {

@@ -4,7 +4,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/entity/Entity.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "math/quaternion.h"
-#include "profiling/source_log.h"
+#include "core/math/quaternion.h"
+#include "core/profiling/source_log.h"
 
 namespace runtime_rig {
 namespace {

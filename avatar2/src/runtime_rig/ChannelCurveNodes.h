@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "math/transform.h"
+#include "core/math/transform.h"
 #include "runtime_rig/RigNode.h"
 #include "runtime_rig/ValueRef.h"
 

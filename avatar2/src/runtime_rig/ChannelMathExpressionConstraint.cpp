@@ -1,6 +1,6 @@
 #include "runtime_rig/ChannelMathExpressionConstraint.h"
 
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace runtime_rig {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "math_expressions/expression.h"
+#include "core/math/expressions/expression.h"
 #include "runtime_rig/RigNode.h"
 #include "runtime_rig/ValueRef.h"
 

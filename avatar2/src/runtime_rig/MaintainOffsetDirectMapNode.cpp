@@ -1,6 +1,6 @@
 #include "runtime_rig/MaintainOffsetDirectMapNode.h"
 
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 #include "runtime_rig/RigRotations.h"
 
 namespace runtime_rig {

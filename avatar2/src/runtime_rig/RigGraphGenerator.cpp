@@ -3,7 +3,7 @@
 
 #include "behavior/BehaviorDef.h"
 #include "behavior/StringIds.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "runtime_rig/RigGraphRetargeter.h"
 #include "runtime_rig/compiler/RigGraphCompiler.h"
 

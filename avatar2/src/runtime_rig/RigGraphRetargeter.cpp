@@ -5,7 +5,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/PoseOperations.h"
 #include "animation/VectorRotation.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace runtime_rig {
 namespace {

@@ -12,7 +12,7 @@
 #include <glm/vec4.hpp>
 
 #include "animation/Pose.h"
-#include "math/transform.h"
+#include "core/math/transform.h"
 #include "runtime_rig/RigGraphVarBuffer.h"
 #include "runtime_rig/RigNode.h"
 #include "runtime_rig/ValueRef.h"

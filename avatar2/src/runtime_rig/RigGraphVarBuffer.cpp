@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "runtime_rig/RigStringTable.h"
 #include "runtime_rig/RigTypeNames.h"
 

@@ -8,8 +8,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec4.hpp>
 
-#include "math/transform.h"
-#include "string_table/string_table.h"
+#include "core/math/transform.h"
+#include "core/names/string_table.h"
 
 namespace runtime_rig {
 

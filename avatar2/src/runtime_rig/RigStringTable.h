@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "string_table/string_table.h"
+#include "core/names/string_table.h"
 
 namespace runtime_rig {
 

@@ -2,7 +2,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "math/transform.h"
+#include "core/math/transform.h"
 #include "runtime_rig/RigNode.h"
 
 namespace runtime_rig {

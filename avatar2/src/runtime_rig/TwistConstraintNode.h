@@ -3,7 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec4.hpp>
 
-#include "math/transform.h"
+#include "core/math/transform.h"
 #include "runtime_rig/MaintainOffsetDirectMapNode.h"
 #include "runtime_rig/RigNode.h"
 

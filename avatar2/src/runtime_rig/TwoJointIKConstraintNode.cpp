@@ -5,7 +5,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 #include "runtime_rig/RigRotations.h"
 
 namespace runtime_rig {

@@ -8,7 +8,7 @@
 #include "animation/HashName.h"
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 
 namespace runtime_rig {
 namespace {

@@ -6,7 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec4.hpp>
 
-#include "math/transform.h"
+#include "core/math/transform.h"
 
 namespace animation {
 class Hierarchy;

@@ -1,6 +1,6 @@
 #include "runtime_rig/rt_rig_facet.h"
 
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 #include "runtime_rig/nodes/RigNodeTypes.h"
 
 namespace avatar::runtime_rig {

@@ -3,7 +3,7 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/pointer.h>
 
-#include "behavior/JsonNesting.h"
+#include "core/json_nesting.h"
 #include "behavior/JsonSchema.h"
 #include "skeletal_constraints/format.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "behavior/JsonDocument.h"
+#include "core/json_document.h"
 
 // The JSON layer of the constraint solver: parsing with a located error text, schema
 // validation with a readable report, and readers of numbers, vectors and quaternions.

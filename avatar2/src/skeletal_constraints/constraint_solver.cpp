@@ -2,7 +2,7 @@
 
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 #include "sdk/asset_items/ConstraintSolverDataItem.h"
 #include "skeletal_constraints/body_collection.h"
 #include "skeletal_constraints/solve_graph.h"

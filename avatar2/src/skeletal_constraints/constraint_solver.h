@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "math/transform.h"
+#include "core/math/transform.h"
 #include "skeletal_constraints/body.h"
 
 namespace animation {

@@ -1,6 +1,6 @@
 #include "skeletal_constraints/constraint_type_registry.h"
 
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 
 namespace constraint_solver {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

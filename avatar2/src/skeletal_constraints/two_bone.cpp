@@ -5,7 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "animation/Pose.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 #include "skeletal_constraints/constraint_math.h"
 
 namespace constraint_solver {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "startup_tables/load_request_vocabulary.h"
+#include "core/names/load_request_vocabulary.h"
 
 namespace avatar::telemetry {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "telemetry/analytics_logger.h"
+#include "core/analytics/analytics_logger.h"
 #include "telemetry/load_request_events.h"
 #include "telemetry/monitor_subscriptions.h"
 

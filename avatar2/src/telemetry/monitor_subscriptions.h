@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "sdk/events/event_declaration.h"
+#include "core/events/event_declaration.h"
 
 namespace avatar::telemetry {
 

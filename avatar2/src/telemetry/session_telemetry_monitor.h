@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "telemetry/analytics_logger.h"
+#include "core/analytics/analytics_logger.h"
 #include "telemetry/embodiment_tracker.h"
 #include "telemetry/load_request_events.h"
 #include "telemetry/monitor_subscriptions.h"

@@ -1,6 +1,4 @@
 list(APPEND avatar2_sources
-  ${CMAKE_CURRENT_LIST_DIR}/analytics_configuration.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/analytics_logger.cpp
   ${CMAKE_CURRENT_LIST_DIR}/embodiment_tracker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input_tracking_states.cpp
   ${CMAKE_CURRENT_LIST_DIR}/load_request_payloads.cpp

@@ -3,7 +3,7 @@
 #include "core/facet.h"
 #include "core/updateable.h"
 #include "platform/clock.h"
-#include "telemetry/analytics_logger.h"
+#include "core/analytics/analytics_logger.h"
 #include "telemetry/load_request_perf_monitor.h"
 #include "telemetry/session_telemetry_monitor.h"
 

@@ -8,7 +8,7 @@
 #include "animation/Clip.h"
 #include "animation/layers/HandLayer.h"
 #include "animation/layers/StickDirectionWeights.h"
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 #include "sdk/avatar_nodes/LayerClipDefaults.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "animation/ik/SimpleLimbIkSolver.h"
 #include "animation/ik/SimpleShoulderIkSolver.h"
 #include "ik_test_rig.h"
-#include "math/matrix.h"
+#include "core/math/matrix.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "animation/AssetResolver.h"
 #include "animation/Hierarchy.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 #include "test_rigs.h"
 
 namespace animation_test {

@@ -12,9 +12,9 @@
 #include "animation/layers/state_layer/AnimTreeContext.h"
 #include "animation/layers/state_layer/StateMachineIds.h"
 #include "core/system_lifecycle.h"
-#include "sdk/events/event_declaration.h"
-#include "sdk/events/event_sink.h"
-#include "sdk/events/event_system.h"
+#include "core/events/event_declaration.h"
+#include "core/events/event_sink.h"
+#include "core/events/event_system.h"
 #include "state_machine_fixtures.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "animation/tables/AnimTableRegistry.h"
 #include "animation/tables/MaskRegistry.h"
 #include "sdk/asset_items/AnimationItems.h"
-#include "sdk/events/event_sink.h"
+#include "core/events/event_sink.h"
 #include "test_rigs.h"
 
 namespace {

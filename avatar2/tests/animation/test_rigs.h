@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "animation/Hierarchy.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 
 namespace animation_test {
 

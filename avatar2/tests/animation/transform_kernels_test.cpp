@@ -9,7 +9,7 @@
 #include "animation/Pose.h"
 #include "animation/PoseOperations.h"
 #include "animation/TransformKernels.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "animation/Pose.h"
 #include "animation/PosePool.h"
 #include "animation/serialization/MigrationHelper.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 #include "sdk/animation/EyePoseProviderLayer.h"
 #include "sdk/animation/FaceChannels.h"
 #include "sdk/animation/FacePoseProviderLayer.h"

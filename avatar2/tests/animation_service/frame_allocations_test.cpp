@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "../support/animated_avatars.h"
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 #include "sdk/behavior_legacy/GazeEvents.h"
-#include "sdk/events/event_declaration.h"
+#include "core/events/event_declaration.h"
 #include "built_paths.h"
 
 namespace {

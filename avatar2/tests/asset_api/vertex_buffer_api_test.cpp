@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "asset_fixture.h"
-#include "client_space/client_space.h"
+#include "core/math/client_space.h"
 #include "Gltf/GltfMaterialItem.h"
 #include "sdk/asset_api/vertex_buffer_api.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/log_capture.h"
+#include "../core/context/log_capture.h"
 #include "runtime_services.h"
 #include "sdk/asset/asset_loader.h"
 #include "sdk/asset/asset_manager.h"

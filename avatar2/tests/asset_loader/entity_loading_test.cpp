@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "../core/log_capture.h"
+#include "../core/context/log_capture.h"
 #include "../support/initialize_info.h"
 #include "../support/no_disk_cache.h"
 #include "Gltf/GltfLoader.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "../core/log_capture.h"
+#include "../core/context/log_capture.h"
 #include "sdk/asset/load_request/load_requests.h"
 #include "sdk/asset/load_settings.h"
-#include "sdk/events/event_declaration.h"
-#include "sdk/events/event_system.h"
+#include "core/events/event_declaration.h"
+#include "core/events/event_system.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/log_capture.h"
+#include "../core/context/log_capture.h"
 #include "../support/no_disk_cache.h"
 #include "fake_loader.h"
 #include "runtime_services.h"

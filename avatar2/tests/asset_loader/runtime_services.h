@@ -5,10 +5,10 @@
 #include "core/avatar_id_provider.h"
 #include "core/context_info.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
-#include "request/request_controller.h"
-#include "sdk/events/event_system.h"
+#include "core/request_controller.h"
+#include "core/events/event_system.h"
 #include "sdk/http_request/manager.h"
-#include "task_system/task_system.h"
+#include "core/tasks/task_system.h"
 
 // The services the asset manager is built over, without a running system: an event
 // system, a task system whose tasks the test runs itself, and an HTTP manager that

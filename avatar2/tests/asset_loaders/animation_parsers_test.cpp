@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../core/log_capture.h"
+#include "../core/context/log_capture.h"
 #include "animation/Clip.h"
 #include "animation/Hierarchy.h"
 #include "animation_fixtures.h"

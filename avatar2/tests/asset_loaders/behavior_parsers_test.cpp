@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "../animation/clip_asset_bytes.h"
-#include "../core/log_capture.h"
+#include "../core/context/log_capture.h"
 #include "animation_fixtures.h"
 #include "../support/minimal_behavior.h"
 #include "animation/TaggedClip.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/log_capture.h"
+#include "../core/context/log_capture.h"
 #include "Gltf/GltfItemCollection.h"
 #include "Gltf/GltfLoader.h"
 #include "Gltf/GltfMaterialItem.h"

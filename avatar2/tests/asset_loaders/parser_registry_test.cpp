@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "../core/log_capture.h"
+#include "../core/context/log_capture.h"
 #include "sdk/asset_items/AssetIdSource.h"
 
 namespace {

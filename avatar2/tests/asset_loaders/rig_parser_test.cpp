@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../animation/clip_asset_bytes.h"
-#include "../core/log_capture.h"
+#include "../core/context/log_capture.h"
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "sdk/asset/load_info.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <thread>
 
-#include "../core/log_capture.h"
+#include "../core/context/log_capture.h"
 #include "fake_host_files.h"
 #include "testkit/temp_dir.h"
 #include "zip_fixture.h"

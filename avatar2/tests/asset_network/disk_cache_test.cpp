@@ -15,7 +15,7 @@
 #include "log_capture.h"
 #include "sdk/asset_loaders/asset_loader_cache.h"
 #include "sdk/asset_loaders/cache_names.h"
-#include "task_system/task_system.h"
+#include "core/tasks/task_system.h"
 #include "testkit/temp_dir.h"
 
 namespace {

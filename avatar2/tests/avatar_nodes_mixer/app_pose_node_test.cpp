@@ -10,7 +10,7 @@
 #include "animation/AppRegistries.h"
 #include "avatar_node_fixture.h"
 #include "behavior/StringIds.h"
-#include "client_space/client_space.h"
+#include "core/math/client_space.h"
 #include "log_capture.h"
 #include "rig_graph_json.h"
 #include "sdk/avatar_nodes/HierarchyAppBinding.h"

@@ -4,9 +4,9 @@
 
 #include "sdk/asset_items/ConstraintSolverDataItem.h"
 #include "sdk/body_nodes/BodySolverNode.h"
-#include "sdk/events/event.h"
-#include "sdk/events/event_registry.h"
-#include "sdk/events/event_system.h"
+#include "core/events/event.h"
+#include "core/events/event_registry.h"
+#include "core/events/event_system.h"
 #include "skeletal_constraints/constraint_solver.h"
 #include "skeletal_constraints/constraint_solver_managers.h"
 #include "tracking_fixture.h"

@@ -8,7 +8,7 @@
 #include "animation/serialization/Serialization.h"
 #include "animation/PosePool.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 #include "sdk/animation/EndEffectorComponent.h"
 #include "sdk/animation/SkeletalConstraintSolverLayer.h"
 #include "sdk/animation/UpdateComponent.h"

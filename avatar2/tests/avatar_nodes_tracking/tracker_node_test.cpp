@@ -5,7 +5,7 @@
 #include <string>
 
 #include "animation/PoseOperations.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 #include "sdk/animation/EndEffectorComponent.h"
 #include "tracking_fixture.h"
 

@@ -17,7 +17,7 @@
 #include "core/system_lifecycle.h"
 #include "core/system_state.h"
 #include "log_capture.h"
-#include "object_management/object.h"
+#include "core/object.h"
 #include "rig_resolver/RigResolverComponent.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/asset_items/AnimationItems.h"

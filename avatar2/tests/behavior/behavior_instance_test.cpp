@@ -13,7 +13,7 @@
 #include "behavior_fixture.h"
 #include "graph_fixture.h"
 #include "log_capture.h"
-#include "sdk/events/event_system.h"
+#include "core/events/event_system.h"
 #include "test_resolver.h"
 #include "test_rigs.h"
 

@@ -8,7 +8,7 @@
 #include "behavior/ValueTypes.h"
 #include "behavior_fixture.h"
 #include "graph_fixture.h"
-#include "math_expressions/variable.h"
+#include "core/math/expressions/variable.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "behavior_fixture.h"
 #include "graph_fixture.h"
-#include "math_expressions/variable.h"
+#include "core/math/expressions/variable.h"
 
 // The evaluation rules that a compile-time walk of a graph relies on.
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "animation/SharedObjectPool.h"
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/TaggedClip.h"
 #include "behavior/Behavior.h"
-#include "sdk/events/event.h"
+#include "core/events/event.h"
 
 namespace behavior_test {
 

@@ -8,9 +8,9 @@
 #include "behavior/NodeEvalContext.h"
 #include "experimental_fixture.h"
 #include "graph_fixture.h"
-#include "sdk/events/event_registry.h"
-#include "sdk/events/event_sink.h"
-#include "sdk/events/event_system.h"
+#include "core/events/event_registry.h"
+#include "core/events/event_sink.h"
+#include "core/events/event_system.h"
 
 namespace {
 

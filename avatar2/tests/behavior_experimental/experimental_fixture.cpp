@@ -10,9 +10,9 @@
 #include "behavior/node_types/NodeClass.h"
 #include "behavior/StringIds.h"
 #include "behavior/experimental/node_types/ExperimentalNodeTypes.h"
-#include "dyno/domain.h"
-#include "sdk/events/event_registry.h"
-#include "sdk/events/event_system.h"
+#include "core/dyno/domain.h"
+#include "core/events/event_registry.h"
+#include "core/events/event_system.h"
 
 namespace experimental_test {
 namespace {

@@ -10,8 +10,8 @@
 #include "sdk/behavior_legacy/GazeEvents.h"
 #include "sdk/behavior_legacy/GazeModel.h"
 #include "sdk/behavior_legacy/Random.h"
-#include "sdk/events/event_declaration.h"
-#include "sdk/events/event_system.h"
+#include "core/events/event_declaration.h"
+#include "core/events/event_system.h"
 
 namespace {
 

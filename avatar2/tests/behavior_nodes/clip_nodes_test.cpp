@@ -6,7 +6,7 @@
 
 #include "behavior/node_types/ClipNodes.h"
 #include "node_fixture.h"
-#include "sdk/events/event_sink.h"
+#include "core/events/event_sink.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "math_expressions/variable.h"
+#include "core/math/expressions/variable.h"
 #include "node_fixture.h"
 
 namespace {

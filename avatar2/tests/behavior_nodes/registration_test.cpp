@@ -9,7 +9,7 @@
 #include "behavior/DataType.h"
 #include "behavior/NodeRef.h"
 #include "behavior/NodeTypeRegistry.h"
-#include "math_expressions/variable.h"
+#include "core/math/expressions/variable.h"
 #include "behavior/node_types/BlendNodes.h"
 #include "behavior/node_types/ClipNodes.h"
 #include "behavior/node_types/ConstNodes.h"

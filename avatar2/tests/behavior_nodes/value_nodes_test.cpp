@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "behavior/ValueTypes.h"
-#include "sdk/entity_events/typed_payloads.h"
+#include "core/events/typed_payloads.h"
 #include "node_fixture.h"
 
 namespace {

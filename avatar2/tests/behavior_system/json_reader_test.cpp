@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "behavior/JsonNesting.h"
+#include "core/json_nesting.h"
 #include "behavior/JsonParser.h"
 #include "behavior/graph_def/BehaviorDef.h"
 #include "behaviours.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "behaviours.h"
-#include "string_table/string_table.h"
+#include "core/names/string_table.h"
 
 namespace {
 

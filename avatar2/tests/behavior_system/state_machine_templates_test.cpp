@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "log_capture.h"
-#include "statemachine/Strategy.h"
+#include "core/strategy.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "behavior/DataType.h"
 #include "behavior/StateMachineNode.h"
 #include "behaviours.h"
-#include "sdk/events/event_registry.h"
-#include "sdk/events/event_system.h"
+#include "core/events/event_registry.h"
+#include "core/events/event_system.h"
 
 namespace {
 

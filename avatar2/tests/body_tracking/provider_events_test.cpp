@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "fake_body_control.h"
-#include "object_management/object.h"
+#include "core/object.h"
 #include "platform/dynamic_library.h"
 #include "sdk/body_tracking/body_tracking_provider.h"
-#include "sdk/events/event_sink.h"
-#include "sdk/events/event_system.h"
-#include "task_system/task_system.h"
+#include "core/events/event_sink.h"
+#include "core/events/event_system.h"
+#include "core/tasks/task_system.h"
 #include "avatar2_body_fakes.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 #include "sdk/tracking/body_provider_table.h"
 
 namespace tracking {

@@ -17,7 +17,7 @@
 #include "sdk/controller/controller.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/EntityModule.h"
-#include "sdk/events/event_system.h"
+#include "core/events/event_system.h"
 #include "sdk/input/input.h"
 #include "sdk/manifest/manifest.h"
 #include "sdk/render/render.h"

@@ -1,4 +1,4 @@
-#include "sdk/entity_events/dynamic_store.h"
+#include "core/events/dynamic_store.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "running_events.h"
-#include "sdk/events/event_sink.h"
+#include "core/events/event_sink.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dyno/domain.h"
+#include "core/dyno/domain.h"
 #include "entity_fixture.h"
 #include "sdk/asset_items/EventDefinitionsItem.h"
 #include "sdk/asset_items/ItemCollection.h"

@@ -1,4 +1,4 @@
-#include "sdk/entity_events/event_delivery.h"
+#include "core/events/event_delivery.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sdk/entity_events/host_payload_view.h"
+#include "core/events/host_payload_view.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 
-#include "math/transform.h"
+#include "core/math/transform.h"
 #include "running_events.h"
 
 namespace {

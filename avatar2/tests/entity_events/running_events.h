@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "dyno/domain.h"
+#include "core/dyno/domain.h"
 #include "log_capture.h"
-#include "sdk/events/event_system.h"
+#include "core/events/event_system.h"
 
 // The dyno domain and the event system running for one test, with the log captured.
 class RunningEvents : public ::testing::Test {

@@ -1,8 +1,8 @@
-#include "sdk/entity_events/typed_payloads.h"
+#include "core/events/typed_payloads.h"
 
 #include <gtest/gtest.h>
 
-#include "client_space/client_space.h"
+#include "core/math/client_space.h"
 
 namespace {
 

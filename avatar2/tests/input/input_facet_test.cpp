@@ -8,7 +8,7 @@
 #include "model_fixture.h"
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
-#include "object_management/object.h"
+#include "core/object.h"
 #include "sdk/asset/specification_entity.h"
 #include "sdk/entity/AnimationInputDataComponent.h"
 #include "sdk/input/animation_input_feed.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "../core/log_capture.h"
+#include "../core/context/log_capture.h"
 #include "sdk/lod/lod_manager.h"
 
 namespace {

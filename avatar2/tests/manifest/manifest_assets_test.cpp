@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/log_capture.h"
+#include "../core/context/log_capture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "../core/log_capture.h"
+#include "../core/context/log_capture.h"
 #include "../support/initialize_info.h"
 #include "../support/no_disk_cache.h"
 #include "core/system_state.h"

@@ -12,7 +12,7 @@
 #include "Gltf/GltfMeshItem.h"
 #include "Gltf/GltfMeshPrimitiveItem.h"
 #include "animation/Pose.h"
-#include "client_space/client_space.h"
+#include "core/math/client_space.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
 #include "sdk/entity/ModelComponent.h"
 #include "sdk/entity/ModelEntry.h"

@@ -4,7 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
 
-#include "client_space/client_space.h"
-#include "math/quaternion.h"
+#include "core/math/client_space.h"
+#include "core/math/quaternion.h"
 #include "render_fixtures.h"
 #include "sdk/render/render_math.h"
 

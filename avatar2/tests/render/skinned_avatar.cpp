@@ -7,7 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "Gltf/GltfVendorMetadata.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 #include "testkit/glb_writer.h"
 
 namespace render_test {

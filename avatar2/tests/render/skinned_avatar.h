@@ -6,7 +6,7 @@
 
 #include "Gltf/GltfItemCollection.h"
 #include "animation/Hierarchy.h"
-#include "math/transform.h"
+#include "core/math/transform.h"
 
 namespace render_test {
 

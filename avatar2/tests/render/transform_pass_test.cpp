@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 #include "sdk/render/render_math.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "animation_packages.h"
 #include "behavior/BehaviorDef.h"
 #include "log_capture.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 #include "rig_fixtures.h"
 #include "rig_graph_json.h"
 #include "rig_skeleton.h"
@@ -25,7 +25,7 @@
 #include "runtime_rig/RigGraphRetargeter.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/RigItemsParser.h"
-#include "startup_tables/global_names.h"
+#include "core/names/global_names.h"
 
 namespace {
 

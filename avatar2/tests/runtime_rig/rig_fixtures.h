@@ -9,7 +9,7 @@
 
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 #include "test_rigs.h"
 
 namespace rig_test {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 #include "skeletal_constraints/constraint_type.h"
 #include "skeletal_constraints/constraint_type_registry.h"
 

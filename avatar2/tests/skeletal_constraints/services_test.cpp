@@ -3,7 +3,7 @@
 #include <string>
 
 #include "../asset_loaders/zip_fixture.h"
-#include "../core/log_capture.h"
+#include "../core/context/log_capture.h"
 #include "../support/no_asset_manager.h"
 #include "fixtures.h"
 #include "sdk/asset/load_info.h"

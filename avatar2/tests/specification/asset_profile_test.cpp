@@ -10,12 +10,12 @@
 #include "core/avatar_id_provider.h"
 #include "core/context_info.h"
 #include "log_capture.h"
-#include "request/request_controller.h"
+#include "core/request_controller.h"
 #include "sdk/asset/specification.h"
 #include "sdk/asset/specification_request_text.h"
 #include "sdk/asset/specification_task.h"
 #include "sdk/http_request/manager.h"
-#include "task_system/task_system.h"
+#include "core/tasks/task_system.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kyxAvatar2/kyxAvatar2_Streaming.h"
-#include "sdk/events/event_declaration.h"
+#include "core/events/event_declaration.h"
 #include "sdk/streaming/streaming_events.h"
 #include "streaming_fixture.h"
 

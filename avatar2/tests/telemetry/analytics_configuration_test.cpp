@@ -1,4 +1,4 @@
-#include "telemetry/analytics_configuration.h"
+#include "core/analytics/analytics_configuration.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "entity_fixture.h"
-#include "object_management/object.h"
+#include "core/object.h"
 #include "pose_host.h"
 #include "sdk/input/input.h"
 #include "sdk/input/pose_provider_component.h"

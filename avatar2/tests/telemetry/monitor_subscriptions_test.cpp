@@ -16,9 +16,9 @@
 #include "sdk/entity/EntityEvents.h"
 #include "sdk/http_request/manager.h"
 #include "sdk/input/input.h"
-#include "request/request_controller.h"
+#include "core/request_controller.h"
 #include "sdk/streaming/streaming_events.h"
-#include "task_system/task_system.h"
+#include "core/tasks/task_system.h"
 #include "testkit/manual_clock.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "telemetry/analytics_logger.h"
+#include "core/analytics/analytics_logger.h"
 
 namespace testing_telemetry {
 

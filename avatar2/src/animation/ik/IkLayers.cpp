@@ -5,9 +5,9 @@
 
 #include "animation/Hierarchy.h"
 #include "animation/ik/IkMath.h"
-#include "math/matrix.h"
-#include "math/quaternion.h"
-#include "object_management/object.h"
+#include "core/math/matrix.h"
+#include "core/math/quaternion.h"
+#include "core/object.h"
 #include "platform/clock.h"
 #include "sdk/input/body_tracking_access.h"
 

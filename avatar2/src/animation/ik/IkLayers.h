@@ -14,7 +14,7 @@
 #include "animation/ik/SimpleLimbIkSolver.h"
 #include "animation/ik/SimpleShoulderIkSolver.h"
 #include "animation/layers/MixerLayer.h"
-#include "math/transform.h"
+#include "core/math/transform.h"
 
 namespace avatar {
 class Entity;

@@ -7,7 +7,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
-#include "math/transform.h"
+#include "core/math/transform.h"
 
 // The small matrix and rotation helpers the IK solvers share.
 namespace animation::ik {

@@ -4,8 +4,8 @@
 #include "animation/Pose.h"
 #include "animation/PoseOperations.h"
 #include "logger/logger.h"
-#include "math/quaternion.h"
-#include "profiling/source_log.h"
+#include "core/math/quaternion.h"
+#include "core/profiling/source_log.h"
 
 namespace animation {
 

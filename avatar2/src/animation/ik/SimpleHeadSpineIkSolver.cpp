@@ -6,7 +6,7 @@
 
 #include "animation/ik/IkJointIndices.h"
 #include "animation/ik/IkMath.h"
-#include "math/matrix.h"
+#include "core/math/matrix.h"
 #include "platform/clock.h"
 
 namespace animation {

@@ -6,7 +6,7 @@
 
 #include <glm/mat4x4.hpp>
 
-#include "math/transform.h"
+#include "core/math/transform.h"
 
 namespace animation {
 

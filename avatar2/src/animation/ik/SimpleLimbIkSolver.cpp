@@ -6,8 +6,8 @@
 
 #include "animation/ik/IkJointIndices.h"
 #include "animation/ik/IkMath.h"
-#include "math/matrix.h"
-#include "math/quaternion.h"
+#include "core/math/matrix.h"
+#include "core/math/quaternion.h"
 
 namespace animation {
 

@@ -4,7 +4,7 @@
 
 #include "animation/ik/IkJointIndices.h"
 #include "animation/ik/IkMath.h"
-#include "math/matrix.h"
+#include "core/math/matrix.h"
 
 namespace animation {
 

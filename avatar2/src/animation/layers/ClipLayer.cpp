@@ -6,7 +6,7 @@
 #include "animation/Clip.h"
 #include "animation/Pose.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace animation {
 

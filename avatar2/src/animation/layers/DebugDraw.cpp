@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 #include "platform/no_destructor.h"
 
 namespace animation::debug {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <list>
 
-#include "math/transform.h"
+#include "core/math/transform.h"
 
 namespace animation::debug {
 

@@ -4,7 +4,7 @@
 
 #include "animation/layers/ClipLayer.h"
 #include "animation/layers/StickDirectionWeights.h"
-#include "object_management/object.h"
+#include "core/object.h"
 #include "sdk/entity/Entity.h"
 
 namespace animation {

@@ -5,7 +5,7 @@
 #include "animation/Pose.h"
 #include "animation/PosePool.h"
 #include "animation/layers/LayerList.h"
-#include "sdk/events/event_declaration.h"
+#include "core/events/event_declaration.h"
 
 namespace animation {
 

@@ -3,7 +3,7 @@
 #include "animation/AssetResolver.h"
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
-#include "profiling/named_scope.h"
+#include "core/profiling/named_scope.h"
 #include "sdk/asset_items/AnimationItems.h"
 
 namespace animation {

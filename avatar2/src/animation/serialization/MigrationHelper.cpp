@@ -6,7 +6,7 @@
 #include "animation/AnimationAssets_generated.h"
 #include "animation/serialization/SerializationCommon.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace animation::migration {
 namespace {

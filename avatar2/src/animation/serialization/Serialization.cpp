@@ -10,7 +10,7 @@
 #include "animation/serialization/MigrationHelper.h"
 #include "animation/serialization/SerializationCommon.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace animation {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "math/transform.h"
+#include "core/math/transform.h"
 
 namespace animation::fb {
 struct TransformData;

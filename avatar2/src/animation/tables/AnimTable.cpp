@@ -5,7 +5,7 @@
 #include "animation/HierarchyMask.h"
 #include "animation/TaggedClip.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace animation {
 namespace {

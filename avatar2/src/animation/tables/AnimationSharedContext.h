@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "animation/tables/AnimTable.h"
-#include "sdk/events/deferred_event_queue.h"
-#include "sdk/events/event_registry.h"
-#include "string_table/string_table.h"
+#include "core/events/deferred_event_queue.h"
+#include "core/events/event_registry.h"
+#include "core/names/string_table.h"
 
 namespace animation {
 

@@ -4,7 +4,7 @@
 
 #include "animation/HierarchyMask.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace animation {
 

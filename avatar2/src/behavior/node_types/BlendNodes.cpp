@@ -7,7 +7,7 @@
 #include "behavior/DataType.h"
 #include "behavior/NodeTypeFamilies.h"
 #include "behavior/node_types/NodeClass.h"
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 
 namespace avatar::behavior {
 namespace {

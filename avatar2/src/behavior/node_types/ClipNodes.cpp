@@ -14,8 +14,8 @@
 #include "behavior/PortArrays.h"
 #include "behavior/node_types/NodeClass.h"
 #include "behavior/node_types/PoseNodeContext.h"
-#include "sdk/events/event_registry.h"
-#include "sdk/events/event_system.h"
+#include "core/events/event_registry.h"
+#include "core/events/event_system.h"
 
 namespace avatar::behavior {
 namespace {

@@ -10,7 +10,7 @@
 #include "behavior/PortArrays.h"
 #include "behavior/node_types/NodeClass.h"
 #include "behavior/node_types/PoseNodeContext.h"
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 #include "platform/no_destructor.h"
 
 namespace avatar::behavior {

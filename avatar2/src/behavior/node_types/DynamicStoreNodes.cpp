@@ -7,9 +7,9 @@
 
 #include "behavior/DataType.h"
 #include "behavior/node_types/NodeClass.h"
-#include "sdk/entity_events/dynamic_store.h"
-#include "sdk/events/event_registry.h"
-#include "sdk/events/event_system.h"
+#include "core/events/dynamic_store.h"
+#include "core/events/event_registry.h"
+#include "core/events/event_system.h"
 
 namespace avatar::behavior {
 

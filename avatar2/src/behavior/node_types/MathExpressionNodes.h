@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "behavior/NodeInstance.h"
-#include "math_expressions/expression.h"
-#include "math_expressions/variable.h"
+#include "core/math/expressions/expression.h"
+#include "core/math/expressions/variable.h"
 
 namespace avatar::behavior {
 

@@ -1,7 +1,7 @@
 #include "behavior/NodeEvalContext.h"
-#include "sdk/events/event_registry.h"
-#include "sdk/events/event_sink.h"
-#include "sdk/events/event_system.h"
+#include "core/events/event_registry.h"
+#include "core/events/event_sink.h"
+#include "core/events/event_system.h"
 
 namespace avatar::behavior {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "math/transform.h"
+#include "core/math/transform.h"
 
 namespace avatar::behavior::node_types {
 

@@ -1,5 +1,5 @@
 #pragma once
 
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 #define RIG_COMPILER_LOG(level, ...) KYX_LOG_AS(level, "RigGraphCompiler", __VA_ARGS__)

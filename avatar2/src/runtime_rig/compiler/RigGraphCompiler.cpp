@@ -10,7 +10,7 @@
 #include "behavior/NodeEvalContext.h"
 #include "behavior/NodeType.h"
 #include "behavior/StringIds.h"
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 #include "runtime_rig/RigGraphRetargeter.h"
 #include "runtime_rig/compiler/CompilerLog.h"
 #include "runtime_rig/compiler/DependencyTree.h"

@@ -1,5 +1,5 @@
 #pragma once
 
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 #define RIG_NODES_LOG(level, ...) KYX_LOG_AS(level, "RigGraphV2Nodes", __VA_ARGS__)

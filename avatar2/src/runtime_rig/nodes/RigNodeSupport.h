@@ -10,7 +10,7 @@
 #include "behavior/NodeEvalContext.h"
 #include "behavior/NodeInstance.h"
 #include "behavior/NodeType.h"
-#include "math/transform.h"
+#include "core/math/transform.h"
 #include "runtime_rig/ValueRef.h"
 #include "runtime_rig/compiler/CompilerNode.h"
 #include "runtime_rig/compiler/DependencyTree.h"

@@ -5,7 +5,7 @@
 #include "behavior/DataType.h"
 #include "behavior/RegisterValueType.h"
 #include "behavior/ValueTypes.h"
-#include "math/transform.h"
+#include "core/math/transform.h"
 #include "runtime_rig/ValueRef.h"
 
 namespace runtime_rig {

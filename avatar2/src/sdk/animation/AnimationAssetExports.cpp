@@ -4,7 +4,7 @@
 
 #include "animation/Clip.h"
 #include "animation/Pose.h"
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "core/avatar_id_provider.h"
 #include "kyxAvatar2/kyxAvatar2_Animation.h"
 #include "sdk/animation/AnimationExportChecks.h"

@@ -2,7 +2,7 @@
 
 #include "animation/HashName.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace animation {
 

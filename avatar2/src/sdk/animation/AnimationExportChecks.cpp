@@ -1,6 +1,6 @@
 #include "sdk/animation/AnimationExportChecks.h"
 
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/animation/ApiLookups.h"
 #include "sdk/animation/HostLayerHandles.h"
 #include "sdk/animation/UpdateComponent.h"

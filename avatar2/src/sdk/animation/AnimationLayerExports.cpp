@@ -9,12 +9,12 @@
 #include "animation/layers/MoodLayer.h"
 #include "animation/references/ExternalRef.h"
 #include "animation/references/LayerRegistry.h"
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_Animation.h"
 #include "kyxAvatar2/kyxAvatar2_Event.h"
 #include "kyxAvatar2/kyxAvatar2_EventTypedSends.h"
-#include "memory/allocator.h"
-#include "profiling/source_log.h"
+#include "core/memory/allocator.h"
+#include "core/profiling/source_log.h"
 #include "sdk/animation/AnimationExportChecks.h"
 #include "sdk/animation/ApiLookups.h"
 #include "sdk/animation/ClientLayers.h"
@@ -24,7 +24,7 @@
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/entity_api.h"
 #include "sdk/entity_events/EventComponent.h"
-#include "sdk/events/event_declaration.h"
+#include "core/events/event_declaration.h"
 
 using animation::api::attachToMixer;
 using animation::api::kAnimationSource;

@@ -4,7 +4,7 @@
 
 #include "animation/Hierarchy.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/animation/animation.h"

@@ -2,7 +2,7 @@
 
 #include "animation/Hierarchy.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/animation/AvatarAssetResolver.h"
 #include "sdk/animation/CollectionMerging.h"
 #include "sdk/animation/FacetLookup.h"

@@ -6,7 +6,7 @@
 #include "animation/HierarchyMask.h"
 #include "animation/TaggedClip.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/animation/animation.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/ItemCollection.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "animation/ik/IkLayers.h"
-#include "profiling/named_scope.h"
+#include "core/profiling/named_scope.h"
 
 namespace animation_internal {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "math/transform.h"
+#include "core/math/transform.h"
 
 namespace animation {
 

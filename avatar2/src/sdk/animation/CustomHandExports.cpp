@@ -1,9 +1,9 @@
 #include <vector>
 
-#include "api/entry_frame.h"
-#include "client_space/client_space.h"
+#include "core/entry_frame.h"
+#include "core/math/client_space.h"
 #include "kyxAvatar2/kyxAvatar2_Animation.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/animation/AnimationExportChecks.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/entity/Entity.h"

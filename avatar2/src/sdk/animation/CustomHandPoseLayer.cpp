@@ -7,7 +7,7 @@
 #include "animation/Pose.h"
 #include "animation/PoseOperations.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/tracking/tracking_conversions.h"
 
 namespace animation {

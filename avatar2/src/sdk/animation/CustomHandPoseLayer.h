@@ -8,7 +8,7 @@
 #include "animation/PoseRetargeter.h"
 #include "animation/layers/MixerLayer.h"
 #include "kyxAvatar2/kyxAvatar2_Types.h"
-#include "math/transform.h"
+#include "core/math/transform.h"
 #include "sdk/tracking/tracking_skeleton_records.h"
 
 namespace animation {

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "logger/logger.h"
-#include "math/transform.h"
-#include "profiling/source_log.h"
+#include "core/math/transform.h"
+#include "core/profiling/source_log.h"
 #include "sdk/entity/Component.h"
 #include "sdk/entity/Entity.h"
 

@@ -8,7 +8,7 @@
 #include "animation/Pose.h"
 #include "animation/PoseOperations.h"
 #include "animation/PosePool.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace animation {
 

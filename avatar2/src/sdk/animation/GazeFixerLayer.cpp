@@ -8,7 +8,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "logger/logger.h"
-#include "profiling/named_scope.h"
+#include "core/profiling/named_scope.h"
 #include "sdk/animation/EntityInput.h"
 #include "sdk/animation/TrackingInputs.h"
 #include "sdk/animation/RigState.h"

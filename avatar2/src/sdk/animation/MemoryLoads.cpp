@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/animation/animation.h"
 #include "sdk/asset/asset_loader.h"
 #include "sdk/asset/load_info.h"

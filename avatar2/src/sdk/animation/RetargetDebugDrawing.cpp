@@ -8,7 +8,7 @@
 #include "animation/PoseOperations.h"
 #include "animation/layers/DebugDraw.h"
 #include "animation/layers/DebugDrawPose.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 
 namespace animation {
 namespace {

@@ -10,7 +10,7 @@
 #include "animation/ik/SimpleHeadPelvisIkSolver.h"
 #include "animation/layers/MixerLayer.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
-#include "math/transform.h"
+#include "core/math/transform.h"
 #include "sdk/tracking/tracking_records.h"
 
 namespace avatar {

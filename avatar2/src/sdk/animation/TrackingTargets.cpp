@@ -5,7 +5,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "animation/PoseOperations.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 #include "sdk/input/body_tracking_access.h"
 #include "sdk/render/render_math.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "math/transform.h"
+#include "core/math/transform.h"
 #include "sdk/tracking/tracking_records.h"
 
 namespace avatar {

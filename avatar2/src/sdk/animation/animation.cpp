@@ -3,7 +3,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/HierarchyMask.h"
 #include "animation/preparation/CollectionPreparation.h"
-#include "profiling/named_scope.h"
+#include "core/profiling/named_scope.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/asset/asset_loader.h"
 #include "sdk/asset/asset_manager.h"

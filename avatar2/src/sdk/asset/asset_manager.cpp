@@ -5,7 +5,7 @@
 #include "core/system_lifecycle.h"
 #include "core/system_state.h"
 #include "logger/logger.h"
-#include "profiling/named_scope.h"
+#include "core/profiling/named_scope.h"
 #include "sdk/animation/animation.h"
 #include "sdk/asset/asset_loader.h"
 #include "sdk/asset/load_request/load_requests.h"

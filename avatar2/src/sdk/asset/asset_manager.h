@@ -15,7 +15,7 @@
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/asset_items/ItemCollectionListener.h"
-#include "sdk/events/event_declaration.h"
+#include "core/events/event_declaration.h"
 
 namespace avatar::context {
 struct ContextInfo;

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "string_table/fnv1a.h"
+#include "core/names/fnv1a.h"
 
 namespace asset_loader {
 

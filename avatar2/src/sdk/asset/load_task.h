@@ -5,7 +5,7 @@
 
 #include "sdk/asset/load_callbacks.h"
 #include "sdk/asset/loader_state.h"
-#include "task_system/task.h"
+#include "core/tasks/task.h"
 
 namespace avatar::manifest {
 class IManifest;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dyno/ids.h"
+#include "core/dyno/ids.h"
 
 namespace entity::events {
 

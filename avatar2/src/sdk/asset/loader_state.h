@@ -14,9 +14,9 @@
 #include "sdk/asset_loaders/asset_loader_base.h"
 #include "sdk/asset_loaders/asset_loader_cache.h"
 #include "sdk/asset_loaders/parser_registry.h"
-#include "sdk/events/event_declaration.h"
+#include "core/events/event_declaration.h"
 #include "sdk/http_request/manager.h"
-#include "task_system/task_system.h"
+#include "core/tasks/task_system.h"
 
 namespace asset {
 class IAssetManager;

@@ -6,7 +6,7 @@
 #include "sdk/asset/load_callbacks.h"
 #include "sdk/asset/loader_state.h"
 #include "sdk/asset_loaders/parser_registry.h"
-#include "task_system/task.h"
+#include "core/tasks/task.h"
 
 namespace asset_loader {
 

@@ -3,7 +3,7 @@
 #include <any>
 #include <utility>
 
-#include "sdk/events/event_declaration.h"
+#include "core/events/event_declaration.h"
 
 namespace asset {
 

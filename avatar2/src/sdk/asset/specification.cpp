@@ -7,7 +7,7 @@
 
 #include "core/context_info.h"
 #include "logger/logger.h"
-#include "request/request_controller.h"
+#include "core/request_controller.h"
 #include "sdk/asset/load_request/load_requests.h"
 #include "sdk/asset/load_settings.h"
 #include "sdk/asset/loader_events.h"
@@ -16,7 +16,7 @@
 #include "sdk/asset/specification_events.h"
 #include "sdk/asset/specification_module.h"
 #include "sdk/asset/specification_task.h"
-#include "sdk/events/event_system.h"
+#include "core/events/event_system.h"
 #include "platform/no_destructor.h"
 
 namespace asset::specification {

@@ -7,7 +7,7 @@
 
 #include "sdk/asset/send_event.h"
 #include "sdk/asset/specification_service.h"
-#include "sdk/events/event_declaration.h"
+#include "core/events/event_declaration.h"
 
 namespace avatar::context {
 struct ContextInfo;

@@ -3,7 +3,7 @@
 #include <shared_mutex>
 
 #include "logger/logger.h"
-#include "request/request_controller.h"
+#include "core/request_controller.h"
 #include "sdk/asset/asset_loader.h"
 #include "sdk/asset/load_request/load_requests.h"
 #include "sdk/asset/specification_entity.h"

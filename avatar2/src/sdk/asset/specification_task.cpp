@@ -11,7 +11,7 @@
 #include "sdk/asset/specification_module.h"
 #include "sdk/asset/specification_request_text.h"
 #include "sdk/entity/Entity.h"
-#include "task_system/task_system.h"
+#include "core/tasks/task_system.h"
 
 namespace asset::specification {
 

@@ -8,7 +8,7 @@
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "sdk/asset/specification_response.h"
 #include "sdk/http_request/manager.h"
-#include "task_system/task.h"
+#include "core/tasks/task.h"
 
 namespace avatar::manifest {
 class IManifest;

@@ -1,5 +1,5 @@
 #include "Gltf/GltfMeshPrimitiveItem.h"
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_AssetCompactMesh.h"
 #include "sdk/asset_api/compact_mesh_api.h"
 #include "sdk/asset_api/item_roads.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "logger/logger.h"
 #include "sdk/asset_api/result_mapping.h"
 #include "sdk/asset_items/CompactSkinningDataItem.h"

@@ -1,4 +1,4 @@
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_AssetCompactSkinning.h"
 #include "sdk/asset_api/compact_skinning_api.h"
 #include "sdk/asset_api/item_roads.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "logger/logger.h"
 
 namespace asset_api {

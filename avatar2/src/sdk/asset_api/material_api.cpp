@@ -4,8 +4,8 @@
 
 #include "Gltf/GltfMeshItem.h"
 #include "Gltf/GltfMeshPrimitiveItem.h"
-#include "api/entry_frame.h"
-#include "api/result_names.h"
+#include "core/entry_frame.h"
+#include "core/result_names.h"
 #include "logger/logger.h"
 #include "sdk/asset_api/host_buffers.h"
 #include "sdk/asset_api/result_mapping.h"

@@ -1,6 +1,6 @@
 #include "Gltf/GltfMeshItem.h"
 #include "Gltf/GltfMeshPrimitiveItem.h"
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_AssetMaterial.h"
 #include "sdk/asset_api/item_roads.h"
 #include "sdk/asset_api/material_api.h"

@@ -1,6 +1,6 @@
 #include "sdk/asset_api/morph_target_api.h"
 
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "logger/logger.h"
 #include "sdk/asset_api/result_mapping.h"
 #include "sdk/asset_items/MorphTargetBufferItem.h"

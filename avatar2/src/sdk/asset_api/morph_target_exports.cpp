@@ -1,4 +1,4 @@
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_AssetMorphTarget.h"
 #include "sdk/asset_api/item_roads.h"
 #include "sdk/asset_api/morph_target_api.h"

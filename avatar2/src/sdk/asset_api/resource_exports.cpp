@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "Gltf/GltfMeshPrimitiveItem.h"
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
 #include "logger/logger.h"

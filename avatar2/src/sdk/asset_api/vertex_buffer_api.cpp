@@ -8,7 +8,7 @@
 #include "Gltf/GltfMeshItem.h"
 #include "Gltf/GltfMeshPrimitiveItem.h"
 #include "Gltf/GltfVertexBufferItem.h"
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "logger/logger.h"
 #include "sdk/asset_api/host_buffers.h"
 #include "sdk/asset_api/result_mapping.h"

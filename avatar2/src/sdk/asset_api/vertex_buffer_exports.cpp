@@ -1,6 +1,6 @@
 #include "Gltf/GltfMeshPrimitiveItem.h"
 #include "Gltf/GltfVertexBufferItem.h"
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_AssetVertexBuffer.h"
 #include "sdk/asset_api/item_roads.h"
 #include "sdk/asset_api/vertex_buffer_api.h"

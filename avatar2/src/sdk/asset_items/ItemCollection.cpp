@@ -1,7 +1,7 @@
 #include "sdk/asset_items/ItemCollection.h"
 
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/CollidersItem.h"
 #include "sdk/asset_items/CompactSkinningDataItem.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace asset {
 

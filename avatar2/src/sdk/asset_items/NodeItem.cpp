@@ -1,8 +1,8 @@
 #include "sdk/asset_items/NodeItem.h"
 
 #include "logger/logger.h"
-#include "profiling/named_scope.h"
-#include "profiling/source_log.h"
+#include "core/profiling/named_scope.h"
+#include "core/profiling/source_log.h"
 
 namespace asset {
 

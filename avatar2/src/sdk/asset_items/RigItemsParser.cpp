@@ -8,7 +8,7 @@
 #include "animation/Pose.h"
 #include "animation/serialization/Serialization.h"
 #include "behavior/BehaviorDef.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/asset_items/AnimationItems.h"
 
 namespace asset {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "behavior/JsonNesting.h"
+#include "core/json_nesting.h"
 #include "behavior/JsonSchema.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace asset {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "behavior/JsonDocument.h"
+#include "core/json_document.h"
 
 namespace asset {
 

@@ -13,7 +13,7 @@
 #include "sdk/asset_loaders/cache_names.h"
 #include "sdk/asset_loaders/cache_trim.h"
 #include "sdk/asset_loaders/uri_redaction.h"
-#include "task_system/task_system.h"
+#include "core/tasks/task_system.h"
 
 namespace asset_loader {
 

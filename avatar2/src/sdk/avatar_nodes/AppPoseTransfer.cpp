@@ -3,7 +3,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "behavior/Log.h"
-#include "client_space/client_space.h"
+#include "core/math/client_space.h"
 
 namespace avatar::behavior {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sdk/events/payload_blocks.h"
+#include "core/events/payload_blocks.h"
 
 // The payloads of the legacy gaze's events. Each is larger than the payload buffer
 // inside an event, so their blocks come from the event system's payload list.

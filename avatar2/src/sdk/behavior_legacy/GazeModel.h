@@ -12,8 +12,8 @@
 #include <glm/vec3.hpp>
 
 #include "kyxAvatar2/kyxAvatar2_Behavior.h"
-#include "math/transform.h"
-#include "sdk/events/event_declaration.h"
+#include "core/math/transform.h"
+#include "core/events/event_declaration.h"
 
 namespace avatar::behavior_legacy {
 

@@ -8,7 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "kyxAvatar2/kyxAvatar2_Behavior.h"
-#include "math/transform.h"
+#include "core/math/transform.h"
 #include "sdk/entity/Component.h"
 
 namespace avatar::behavior_legacy {

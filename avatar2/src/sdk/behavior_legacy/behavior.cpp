@@ -2,8 +2,8 @@
 
 #include <unordered_set>
 
-#include "profiling/named_scope.h"
-#include "profiling/source_log.h"
+#include "core/profiling/named_scope.h"
+#include "core/profiling/source_log.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
 
 namespace avatar::behavior_legacy {

@@ -1,10 +1,10 @@
 #include <span>
 
-#include "api/entry_frame.h"
-#include "client_space/client_space.h"
+#include "core/entry_frame.h"
+#include "core/math/client_space.h"
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_Behavior.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/asset_api/result_mapping.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
 #include "sdk/behavior_legacy/behavior.h"

@@ -11,8 +11,8 @@
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity_events/EventComponent.h"
-#include "sdk/events/event_registry.h"
-#include "sdk/events/event_system.h"
+#include "core/events/event_registry.h"
+#include "core/events/event_system.h"
 
 namespace behavior_system {
 namespace {

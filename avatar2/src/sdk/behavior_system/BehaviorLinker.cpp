@@ -4,7 +4,7 @@
 #include "behavior/Log.h"
 #include "platform/no_destructor.h"
 #include "sdk/asset_items/AnimationItems.h"
-#include "string_table/string_table.h"
+#include "core/names/string_table.h"
 
 namespace behavior_system {
 namespace {

@@ -3,7 +3,7 @@
 #include "behavior/Behavior.h"
 #include "behavior/BehaviorLibrary.h"
 #include "behavior/experimental/node_types/ExperimentalNodeTypes.h"
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 #include "sdk/asset/asset_manager.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/avatar_nodes/AppPoseNode.h"

@@ -9,7 +9,7 @@
 #include "core/facet.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/ItemCollectionListener.h"
-#include "sdk/events/event.h"
+#include "core/events/event.h"
 
 namespace asset {
 class IAssetManager;

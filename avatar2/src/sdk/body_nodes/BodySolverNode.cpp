@@ -12,11 +12,11 @@
 #include "behavior/node_types/NodeClass.h"
 #include "behavior/node_types/PoseNodeContext.h"
 #include "core/system_state.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "rig_resolver/RigResolverComponent.h"
 #include "sdk/body_nodes/EntityRefresh.h"
 #include "sdk/entity/Entity.h"
-#include "sdk/events/event_system.h"
+#include "core/events/event_system.h"
 
 namespace animation {
 namespace {

@@ -11,7 +11,7 @@
 #include "animation/ik/SimpleHeadPelvisIkSolver.h"
 #include "behavior/Behavior.h"
 #include "behavior/NodeInstance.h"
-#include "sdk/events/event_payload_sink.h"
+#include "core/events/event_payload_sink.h"
 #include "skeletal_constraints/constraint_solver_managers.h"
 
 namespace avatar {

@@ -16,7 +16,7 @@
 #include "behavior/Log.h"
 #include "behavior/node_types/NodeClass.h"
 #include "behavior/node_types/PoseNodeContext.h"
-#include "math/quaternion.h"
+#include "core/math/quaternion.h"
 #include "sdk/animation/EndEffectorComponent.h"
 #include "sdk/animation/RetargetLayer.h"
 #include "sdk/animation/TrackingTargets.h"

@@ -2,12 +2,12 @@
 #include <cstring>
 #include <memory>
 
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "core/system_state.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/body_tracking/body_tracking_provider.h"
 #include "sdk/body_tracking/external_item.h"
-#include "task_system/task_system.h"
+#include "core/tasks/task_system.h"
 
 namespace {
 

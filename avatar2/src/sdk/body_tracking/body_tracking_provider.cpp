@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "client_space/client_space.h"
-#include "profiling/named_scope.h"
-#include "profiling/source_log.h"
+#include "core/math/client_space.h"
+#include "core/profiling/named_scope.h"
+#include "core/profiling/source_log.h"
 #include "sdk/body_tracking/external_item.h"
 #include "sdk/tracking/body_joint_order.h"
-#include "task_system/task.h"
-#include "task_system/task_system.h"
+#include "core/tasks/task.h"
+#include "core/tasks/task_system.h"
 
 namespace tracking {
 namespace {

@@ -9,7 +9,7 @@
 #include "kyxAvatar2/kyxAvatar2_Body.h"
 #include "sdk/body_tracking/provider_status.h"
 #include "sdk/body_tracking/rest_pose_behavior.h"
-#include "sdk/events/event_declaration.h"
+#include "core/events/event_declaration.h"
 #include "sdk/tracking/body_provider_table.h"
 #include "sdk/tracking/tracking_records.h"
 #include "sdk/tracking/tracking_skeleton_records.h"

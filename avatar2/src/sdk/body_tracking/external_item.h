@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "object_management/object.h"
+#include "core/object.h"
 
 namespace tracking {
 

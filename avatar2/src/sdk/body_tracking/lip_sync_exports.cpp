@@ -1,7 +1,7 @@
 #include <memory>
 
-#include "api/entry_frame.h"
-#include "profiling/source_log.h"
+#include "core/entry_frame.h"
+#include "core/profiling/source_log.h"
 #include "sdk/body_tracking/external_item.h"
 #include "sdk/body_tracking/lip_sync_provider.h"
 

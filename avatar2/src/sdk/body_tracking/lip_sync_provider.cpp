@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "profiling/named_scope.h"
-#include "profiling/source_log.h"
+#include "core/profiling/named_scope.h"
+#include "core/profiling/source_log.h"
 #include "sdk/body_tracking/external_item.h"
 
 namespace tracking {

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/system_state.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/input/input.h"
 
 namespace tracking {

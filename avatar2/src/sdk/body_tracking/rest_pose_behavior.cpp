@@ -7,7 +7,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace tracking {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "kyxAvatar2/kyxAvatar2_Body.h"
 #include "platform/clock.h"
-#include "sdk/events/deferred_event_queue.h"
-#include "sdk/events/event_registry.h"
-#include "statemachine/Strategy.h"
+#include "core/events/deferred_event_queue.h"
+#include "core/events/event_registry.h"
+#include "core/strategy.h"
 
 namespace tracking {
 

@@ -7,7 +7,7 @@
 
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/EntityEvents.h"
-#include "sdk/events/event_declaration.h"
+#include "core/events/event_declaration.h"
 
 namespace avatar::component {
 

@@ -1,6 +1,6 @@
 #include "sdk/controller/controller.h"
 
-#include "profiling/named_scope.h"
+#include "core/profiling/named_scope.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/controller/controller_events.h"
 #include "sdk/controller/controller_nodes.h"

@@ -12,7 +12,7 @@
 #include "sdk/component_controller/component_controller.h"
 #include "sdk/controller/controller_component.h"
 #include "core/updateable.h"
-#include "sdk/events/event_declaration.h"
+#include "core/events/event_declaration.h"
 
 namespace asset {
 class ItemCollection;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dyno/ids.h"
+#include "core/dyno/ids.h"
 
 namespace avatar::controller::events {
 

@@ -1,6 +1,6 @@
 #include <cstddef>
 
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_Debug.h"
 #include "rig_resolver/RigResolverComponent.h"
 #include "sdk/debug/debug_draw_list.h"

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 #include "platform/no_destructor.h"
 
 namespace entity {

@@ -1,7 +1,7 @@
 #include "sdk/entity/Entity.h"
 
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "rig_resolver/RigResolverComponent.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/animation/AssetsComponent.h"

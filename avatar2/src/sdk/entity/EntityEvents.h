@@ -5,7 +5,7 @@
 
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
-#include "sdk/events/event.h"
+#include "core/events/event.h"
 
 namespace avatar {
 class Entity;

@@ -6,7 +6,7 @@
 #include "Gltf/GltfMeshItem.h"
 #include "logger/logger.h"
 #include "platform/no_destructor.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/asset/load_info.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/entity/EntityEvents.h"

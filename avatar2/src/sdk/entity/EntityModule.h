@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "sdk/entity/EntityMap.h"
-#include "sdk/events/event_declaration.h"
+#include "core/events/event_declaration.h"
 
 namespace asset {
 class IAssetManager;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "client_space/client_space.h"
+#include "core/math/client_space.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/asset_items/NodeItem.h"
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/entity/Entity.h"
 
 // Every message of the entity exports names the entity module as its source.

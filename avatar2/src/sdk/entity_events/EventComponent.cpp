@@ -2,14 +2,14 @@
 
 #include <string_view>
 
-#include "dyno/type_table.h"
+#include "core/dyno/type_table.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/asset_items/EventDefinitionsItem.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
 #include "sdk/entity/Entity.h"
-#include "sdk/events/event_system.h"
+#include "core/events/event_system.h"
 
 namespace entity {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "sdk/entity/Component.h"
-#include "sdk/entity_events/dynamic_store.h"
-#include "sdk/entity_events/event_delivery.h"
-#include "sdk/events/event.h"
-#include "sdk/events/event_sink.h"
+#include "core/events/dynamic_store.h"
+#include "core/events/event_delivery.h"
+#include "core/events/event.h"
+#include "core/events/event_sink.h"
 
 namespace behavior_system {
 class BehaviorComponent;

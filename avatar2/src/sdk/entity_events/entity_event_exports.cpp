@@ -2,14 +2,14 @@
 #include <memory>
 #include <string_view>
 
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_EventEntity.h"
 #include "logger/logger.h"
 #include "sdk/entity/entity_api.h"
 #include "sdk/entity_events/event_component_lookup.h"
 #include "sdk/entity_events/host_events.h"
-#include "sdk/entity_events/host_payload_view.h"
-#include "sdk/events/host_event_ids.h"
+#include "core/events/host_payload_view.h"
+#include "core/events/host_event_ids.h"
 
 namespace {
 

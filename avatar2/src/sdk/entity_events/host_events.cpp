@@ -4,15 +4,15 @@
 #include <optional>
 #include <string_view>
 
-#include "dyno/blob.h"
-#include "dyno/type_table.h"
-#include "dyno/value.h"
+#include "core/dyno/blob.h"
+#include "core/dyno/type_table.h"
+#include "core/dyno/value.h"
 #include "logger/logger.h"
 #include "sdk/entity/entity_api.h"
-#include "sdk/entity_events/payload_ids.h"
-#include "sdk/entity_events/running_event_system.h"
-#include "sdk/events/host_event_ids.h"
-#include "sdk/events/required_payload.h"
+#include "core/events/payload_ids.h"
+#include "core/events/running_event_system.h"
+#include "core/events/host_event_ids.h"
+#include "core/events/required_payload.h"
 
 namespace entity_events {
 namespace {

@@ -3,10 +3,10 @@
 #include <any>
 #include <expected>
 
-#include "dyno/ids.h"
+#include "core/dyno/ids.h"
 #include "kyxAvatar2/kyxAvatar2_Event.h"
 #include "kyxAvatar2/kyxAvatar2_Types.h"
-#include "sdk/events/event.h"
+#include "core/events/event.h"
 
 // Events the host asks to send to an entity, built and checked before any entity
 // sees them. Each refusal is logged and answered with the export's result.

@@ -1,12 +1,12 @@
 #include <any>
 #include <string>
 
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_EventTypedSends.h"
 #include "sdk/entity/entity_api.h"
 #include "sdk/entity_events/event_component_lookup.h"
 #include "sdk/entity_events/host_events.h"
-#include "sdk/entity_events/typed_payloads.h"
+#include "core/events/typed_payloads.h"
 
 namespace {
 

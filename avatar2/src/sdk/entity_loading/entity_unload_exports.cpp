@@ -1,7 +1,7 @@
 #include <string_view>
 
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/asset/asset_manager.h"
 #include "sdk/behavior_system/behavior_system.h"
 #include "sdk/entity/EntityModule.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "profiling/named_scope.h"
+#include "core/profiling/named_scope.h"
 
 namespace avatar::importance {
 

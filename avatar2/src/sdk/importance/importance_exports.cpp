@@ -1,4 +1,4 @@
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_Importance.h"
 #include "sdk/entity/entity_api.h"

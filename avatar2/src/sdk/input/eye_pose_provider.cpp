@@ -1,6 +1,6 @@
 #include "sdk/input/eye_pose_provider.h"
 
-#include "profiling/named_scope.h"
+#include "core/profiling/named_scope.h"
 
 namespace input {
 

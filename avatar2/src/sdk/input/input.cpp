@@ -1,7 +1,7 @@
 #include "sdk/input/input.h"
 
-#include "object_management/object.h"
-#include "profiling/named_scope.h"
+#include "core/object.h"
+#include "core/profiling/named_scope.h"
 #include "sdk/asset/specification_entity.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/controller/controller.h"

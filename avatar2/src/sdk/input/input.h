@@ -8,7 +8,7 @@
 
 #include "core/facet.h"
 #include "core/updateable.h"
-#include "sdk/events/event_declaration.h"
+#include "core/events/event_declaration.h"
 #include "sdk/input/eye_pose_provider.h"
 #include "sdk/input/face_pose_provider.h"
 #include "sdk/input/provider_registry.h"

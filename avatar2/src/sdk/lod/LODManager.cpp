@@ -1,7 +1,7 @@
 #include <span>
 
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/lod/lod_distribution.h"
 #include "sdk/lod/lod_manager.h"
 

@@ -1,4 +1,4 @@
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_Lod.h"
 #include "logger/logger.h"
 #include "sdk/lod/lod_manager.h"

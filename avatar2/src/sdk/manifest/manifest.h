@@ -11,7 +11,7 @@
 
 #include "core/facet.h"
 #include "sdk/asset/load_callbacks.h"
-#include "sdk/events/event_declaration.h"
+#include "core/events/event_declaration.h"
 #include "sdk/manifest/manifest_assets.h"
 
 namespace avatar::manifest {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "animation/Hierarchy.h"
-#include "profiling/named_scope.h"
+#include "core/profiling/named_scope.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/ModelComponent.h"

@@ -11,7 +11,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "kyxAvatar2/kyxAvatar2_Render.h"
-#include "math/transform.h"
+#include "core/math/transform.h"
 #include "sdk/entity/Component.h"
 #include "sdk/render/instance_pose.h"
 #include "sdk/render/render_error.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/avatar_id_provider.h"
-#include "profiling/named_scope.h"
+#include "core/profiling/named_scope.h"
 #include "sdk/render/RenderComponent.h"
 
 namespace avatar::render {

@@ -1,8 +1,8 @@
 #include <cstddef>
 
-#include "api/entry_frame.h"
+#include "core/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_Render.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/entity/entity_api.h"
 #include "sdk/render/RenderComponent.h"
 

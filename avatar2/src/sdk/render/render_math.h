@@ -3,9 +3,9 @@
 #include <glm/mat4x4.hpp>
 
 #include "kyxAvatar2/kyxAvatar2_Values.h"
-#include "math/matrix.h"
-#include "math/quaternion.h"
-#include "math/transform.h"
+#include "core/math/matrix.h"
+#include "core/math/quaternion.h"
+#include "core/math/transform.h"
 
 // Matrix and transform forms of the render code: 4x4 column-major float matrices
 // acting on column vectors, so A * B applies B first. The conversions the render passes

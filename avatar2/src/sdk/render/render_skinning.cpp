@@ -4,8 +4,8 @@
 #include <glm/matrix.hpp>
 
 #include "animation/Hierarchy.h"
-#include "client_space/client_space.h"
-#include "profiling/named_scope.h"
+#include "core/math/client_space.h"
+#include "core/profiling/named_scope.h"
 #include "sdk/asset_items/SkinItem.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
 #include "sdk/entity/Entity.h"

@@ -8,9 +8,9 @@
 
 #include "Gltf/GltfMeshItem.h"
 #include "Gltf/GltfMeshPrimitiveItem.h"
-#include "client_space/client_space.h"
+#include "core/math/client_space.h"
 #include "logger/logger.h"
-#include "profiling/named_scope.h"
+#include "core/profiling/named_scope.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/asset_items/NodeItem.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"

@@ -8,8 +8,8 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
 
-#include "client_space/client_space.h"
-#include "math/matrix.h"
+#include "core/math/client_space.h"
+#include "core/math/matrix.h"
 #include "sdk/asset_items/SkinItem.h"
 #include "sdk/render/render_math.h"
 

@@ -7,7 +7,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "kyxAvatar2/kyxAvatar2_Values.h"
-#include "math/transform.h"
+#include "core/math/transform.h"
 #include "sdk/render/instance_pose.h"
 
 // Carries the animated skeleton pose over to the nodes of a model instance.

@@ -1,7 +1,7 @@
 #include "sdk/streaming/capture_component.h"
 
 #include "animation/Pose.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/streaming/packet.h"

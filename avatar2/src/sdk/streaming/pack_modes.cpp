@@ -4,7 +4,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/asset_api/half_float.h"
 #include "sdk/streaming/bit_stream.h"
 #include "sdk/streaming/smallest_three.h"

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/streaming/bit_stream.h"
 #include "sdk/streaming/byte_queue.h"
 #include "sdk/streaming/pose_frame.h"

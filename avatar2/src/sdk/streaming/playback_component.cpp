@@ -8,7 +8,7 @@
 #include "animation/Pose.h"
 #include "animation/layers/DebugDraw.h"
 #include "kyxAvatar2/kyxAvatar2_Streaming.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/animation/AssetsComponent.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"

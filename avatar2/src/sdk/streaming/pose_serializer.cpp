@@ -2,7 +2,7 @@
 
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/streaming/bit_stream.h"
 #include "sdk/streaming/pose_frame.h"
 #include "sdk/streaming/skeleton_packing.h"

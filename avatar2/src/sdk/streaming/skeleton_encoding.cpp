@@ -6,9 +6,9 @@
 
 #include <flatbuffers/flatbuffers.h>
 
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "streaming/StreamEncoding_generated.h"
-#include "string_table/fnv1a.h"
+#include "core/names/fnv1a.h"
 
 namespace avatar::streaming {
 

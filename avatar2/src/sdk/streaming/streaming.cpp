@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "kyxAvatar2/kyxAvatar2_Streaming.h"
-#include "profiling/named_scope.h"
-#include "profiling/source_log.h"
+#include "core/profiling/named_scope.h"
+#include "core/profiling/source_log.h"
 #include "sdk/asset_items/AnimationItems.h"
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/asset_items/OriginalItemCollection.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
-#include "sdk/events/event.h"
+#include "core/events/event.h"
 
 // The payloads of the streaming service's events.
 namespace avatar::streaming::events {

@@ -8,7 +8,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "animation/PoseRetargeter.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "rig_resolver/RigResolverComponent.h"
 #include "sdk/animation/AssetsComponent.h"
 #include "sdk/animation/RigState.h"
@@ -16,7 +16,7 @@
 #include "sdk/asset_items/ItemCollection.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
 #include "sdk/entity/Entity.h"
-#include "sdk/events/event_declaration.h"
+#include "core/events/event_declaration.h"
 #include "sdk/streaming/skeleton_packing.h"
 
 namespace avatar::streaming {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 #include "platform/no_destructor.h"
 #include "sdk/input/provider_registry.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "math/transform.h"
+#include "core/math/transform.h"
 #include "sdk/tracking/tracking_skeleton_records.h"
 
 namespace animation {

@@ -13,7 +13,7 @@
 #include "animation/layers/state_layer/AnimTreeNodes.h"
 #include "animation/layers/state_layer/StateMachineIds.h"
 #include "logger/logger.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 
 namespace animation {
 namespace {

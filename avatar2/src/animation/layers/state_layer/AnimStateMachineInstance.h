@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "animation/NamedClipRef.h"
-#include "sdk/events/event_declaration.h"
+#include "core/events/event_declaration.h"
 
 namespace animation {
 

@@ -10,7 +10,7 @@
 #include "animation/layers/state_layer/StateMachineIds.h"
 #include "core/jansson_allocator.h"
 #include "core/json_convert.h"
-#include "profiling/source_log.h"
+#include "core/profiling/source_log.h"
 #include "sdk/asset_items/AnimationItems.h"
 
 namespace animation {

@@ -1,10 +1,10 @@
 #include "animation/layers/state_layer/StateMachineIds.h"
 
-#include "memory/allocator.h"
+#include "core/memory/allocator.h"
 #include "platform/no_destructor.h"
 #include "sdk/animation/FacetLookup.h"
 #include "sdk/animation/animation.h"
-#include "string_table/string_table.h"
+#include "core/names/string_table.h"
 
 namespace animation {
 

@@ -8,8 +8,8 @@
 #include "animation/PoseOperations.h"
 #include "animation/PosePool.h"
 #include "logger/logger.h"
-#include "profiling/named_scope.h"
-#include "profiling/source_log.h"
+#include "core/profiling/named_scope.h"
+#include "core/profiling/source_log.h"
 
 namespace animation {
 namespace {

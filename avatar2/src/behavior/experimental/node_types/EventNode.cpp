@@ -7,11 +7,11 @@
 #include "behavior/Log.h"
 #include "behavior/experimental/node_types/ExperimentalNodeTypes.h"
 #include "behavior/experimental/node_types/NodeState.h"
-#include "dyno/type.h"
-#include "dyno/type_table.h"
-#include "sdk/events/event_registry.h"
-#include "sdk/events/event_sink.h"
-#include "sdk/events/event_system.h"
+#include "core/dyno/type.h"
+#include "core/dyno/type_table.h"
+#include "core/events/event_registry.h"
+#include "core/events/event_sink.h"
+#include "core/events/event_system.h"
 
 namespace avatar::behavior {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "behavior/NodeInstance.h"
-#include "sdk/events/event.h"
+#include "core/events/event.h"
 
 namespace avatar::behavior {
 

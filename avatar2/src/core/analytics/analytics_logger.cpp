@@ -1,0 +1,12 @@
+#include "core/analytics/analytics_logger.h"
+
+namespace avatar::telemetry {
+
+std::unique_ptr<IAnalyticsLogger> createAnalyticsLogger(const std::string&,
+                                                        std::unique_ptr<AnalyticsConfiguration> configuration,
+                                                        bool) {
+  configuration.reset();
+  return nullptr;
+}
+
+}  // namespace avatar::telemetry

@@ -1,1 +1,0 @@
-list(APPEND avatar2_sources ${CMAKE_CURRENT_LIST_DIR}/request_controller.cpp)

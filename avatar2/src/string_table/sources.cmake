@@ -1,2 +1,0 @@
-list(APPEND avatar2_sources
-  ${CMAKE_CURRENT_LIST_DIR}/string_table.cpp)
