@@ -62,11 +62,11 @@ set(KYX_UNITY_EXCLUSIONS
   audio/tests/tracing/emitter_sampling_test.cpp
   audio/tests/tracing/material_sampling_test.cpp
   avatar1/src/api/specification_entry_points.cpp
-  avatar2/src/Gltf/AstcIntegerSequence.cpp
-  avatar2/src/Gltf/Bc7BlockWriter.cpp
-  avatar2/src/Gltf/Bc7Tables.cpp
-  avatar2/src/Gltf/GltfKtx2.cpp
-  avatar2/src/Gltf/GltfKtx2Transcode.cpp
+  avatar2/src/assets/images/astc_integer_sequence.cpp
+  avatar2/src/assets/images/bc7_block_writer.cpp
+  avatar2/src/assets/images/bc7_tables.cpp
+  avatar2/src/assets/images/gltf_ktx2.cpp
+  avatar2/src/assets/images/gltf_ktx2_transcode.cpp
   avatar2/src/behavior/BehaviorDefBuilder.cpp
   avatar2/src/behavior/BehaviorJsonReader.cpp
   avatar2/src/behavior/DataflowGraph.cpp
@@ -96,7 +96,7 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/src/sdk/animation/GazeRetargetingLayer.cpp
   avatar2/src/sdk/animation/RetargetLayer.cpp
   avatar2/src/sdk/asset/specification_task.cpp
-  avatar2/src/sdk/asset_items/EventDefinitionsParser.cpp
+  avatar2/src/assets/event_definitions_parser.cpp
   avatar2/src/sdk/asset_loaders/asset_loader_client.cpp
   avatar2/src/sdk/asset_loaders/asset_loader_file.cpp
   avatar2/src/sdk/asset_loaders/asset_loader_zip.cpp
@@ -144,7 +144,7 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/tests/entity_events/entity_event_api_test.cpp
   avatar2/tests/core/events/event_registry_test.cpp
   avatar2/tests/core/events/event_system_test.cpp
-  avatar2/tests/gltf/vendor_metadata_test.cpp
+  avatar2/tests/assets/gltf/vendor_metadata_test.cpp
   avatar2/tests/lod/lod_exports_test.cpp
   avatar2/tests/lod/lod_manager_test.cpp
   avatar2/tests/core/math_expressions/expression_test.cpp

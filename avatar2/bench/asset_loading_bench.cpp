@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../tests/support/initialize_info.h"
-#include "Gltf/GltfItemCollection.h"
+#include "assets/gltf/gltf_item_collection.h"
 #include "core/avatar_id_provider.h"
 #include "core/system_lifecycle.h"
 #include "core/system_state.h"

@@ -13,7 +13,7 @@
 #include "running_system.h"
 #include "sdk/animation/EndEffectorComponent.h"
 #include "sdk/animation/SkeletalConstraintSolverLayer.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
 #include "sdk/entity/AnimationInputDataComponent.h"
 #include "sdk/input/input.h"

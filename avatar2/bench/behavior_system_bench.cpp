@@ -19,7 +19,7 @@
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "logger/logger.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
 #include "sdk/entity/Entity.h"
 #include "test_nodes.h"

@@ -22,8 +22,8 @@
 #include "rtrig_package.h"
 #include "runtime_rig/RigGraphRetargeter.h"
 #include "runtime_rig/nodes/RigNodeTypes.h"
-#include "sdk/asset_items/AnimationItems.h"
-#include "sdk/asset_items/RigItemsParser.h"
+#include "assets/animation_items.h"
+#include "assets/rig_items_parser.h"
 
 namespace {
 

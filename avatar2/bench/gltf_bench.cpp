@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "Gltf/GltfItemCollection.h"
-#include "Gltf/GltfLoader.h"
-#include "Gltf/GltfMaterialItem.h"
-#include "Gltf/GltfVendorMetadata.h"
-#include "sdk/asset_items/AssetIdSource.h"
+#include "assets/gltf/gltf_item_collection.h"
+#include "assets/gltf/gltf_loader.h"
+#include "assets/gltf/gltf_material_item.h"
+#include "assets/gltf/gltf_vendor_metadata.h"
+#include "assets/asset_id_source.h"
 #include "testkit/glb_writer.h"
 
 namespace {

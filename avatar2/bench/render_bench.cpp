@@ -14,7 +14,7 @@
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "logger/logger.h"
 #include "core/math/quaternion.h"
-#include "sdk/asset_items/AssetIdSource.h"
+#include "assets/asset_id_source.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
 #include "sdk/render/RenderComponent.h"
 #include "sdk/render/render.h"

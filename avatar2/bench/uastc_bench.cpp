@@ -13,8 +13,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include "Gltf/GltfImageFormat.h"
-#include "Gltf/GltfKtx2Transcode.h"
+#include "assets/images/gltf_image_format.h"
+#include "assets/images/gltf_ktx2_transcode.h"
 #include "testkit/run_program.h"
 #include "built_paths.h"
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "sdk/asset/load_info.h"
-#include "sdk/asset_items/AssetIdSource.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/asset_id_source.h"
+#include "assets/item_collection.h"
 #include "sdk/asset_loaders/asset_parser_base.h"
 #include "sdk/asset_loaders/parser_registry.h"
 #include "sdk/behavior_system/behavior_system.h"

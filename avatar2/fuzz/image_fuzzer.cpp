@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Gltf/GltfImageDecoding.h"
+#include "assets/images/gltf_image_decoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   gltf::Model model;

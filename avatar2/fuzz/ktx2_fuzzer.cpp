@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Gltf/GltfKtx2.h"
+#include "assets/images/gltf_ktx2.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::int32_t format = 0;

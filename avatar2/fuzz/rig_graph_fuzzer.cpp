@@ -18,8 +18,8 @@
 #include "rig_skeleton.h"
 #include "rtrig_package.h"
 #include "runtime_rig/RigGraphRetargeter.h"
-#include "sdk/asset_items/AnimationItems.h"
-#include "sdk/asset_items/RigItemsParser.h"
+#include "assets/animation_items.h"
+#include "assets/rig_items_parser.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "asset_items/ProceduralJoints_generated.h"
+#include "assets/procedural_joints_generated.h"
 
 namespace {
 

@@ -17,8 +17,6 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/RuntimeRigHierarchy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransformKernels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VectorRotation.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/assets/AnimationAssetRecords.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/assets/AnimationItems.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ik/IkJointIndices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ik/IkLayers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ik/SimpleAimIkSolver.cpp

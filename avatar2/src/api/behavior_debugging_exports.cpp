@@ -6,7 +6,7 @@
 #include "behavior/NodeType.h"
 #include "kyxAvatar2/kyxAvatar2_BehaviorDebugging.h"
 #include "runtime_rig/RigGraphRetargeter.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 #include "sdk/entity/Entity.h"
 
 // The debugging functions skip the entry-point frame: no lock, no state checks, and

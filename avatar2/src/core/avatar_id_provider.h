@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/facet.h"
-#include "sdk/asset_items/AssetIdSource.h"
+#include "assets/asset_id_source.h"
 
 namespace avatar::id {
 

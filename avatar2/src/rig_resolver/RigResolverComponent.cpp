@@ -5,7 +5,7 @@
 #include "animation/Pose.h"
 #include "logger/logger.h"
 #include "core/profiling/source_log.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 #include "sdk/entity/Entity.h"
 
 namespace rig_resolver {

@@ -3,7 +3,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "core/math/quaternion.h"
-#include "sdk/asset_items/ConstraintSolverDataItem.h"
+#include "assets/constraint_solver_data_item.h"
 #include "skeletal_constraints/body_collection.h"
 #include "skeletal_constraints/solve_graph.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sdk/asset_items/ConstraintSolverDataItem.h"
-#include "sdk/asset_items/ItemCollectionListener.h"
+#include "assets/constraint_solver_data_item.h"
+#include "assets/item_collection_listener.h"
 
 namespace skeletal_constraints {
 

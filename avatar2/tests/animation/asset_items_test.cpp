@@ -6,8 +6,8 @@
 #include "animation/Clip.h"
 #include "animation/Hierarchy.h"
 #include "behavior/BehaviorDef.h"
-#include "sdk/asset_items/AnimationItems.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/animation_items.h"
+#include "assets/item_collection.h"
 #include "test_rigs.h"
 
 namespace {

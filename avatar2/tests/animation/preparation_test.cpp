@@ -10,8 +10,8 @@
 #include "animation/preparation/CollectionPreparation.h"
 #include "log_capture.h"
 #include "sdk/asset/load_info.h"
-#include "sdk/asset_items/AnimationItems.h"
-#include "sdk/asset_items/OriginalItemCollection.h"
+#include "assets/animation_items.h"
+#include "assets/original_item_collection.h"
 #include "test_rigs.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "animation/ProceduralJoint.h"
 #include "animation/layers/ProceduralJointLayer.h"
 #include "retarget_rigs.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 #include "test_rigs.h"
 
 namespace {

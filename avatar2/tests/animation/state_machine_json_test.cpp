@@ -8,7 +8,7 @@
 #include "animation/layers/state_layer/AnimStateMachineDef.h"
 #include "animation/layers/state_layer/AnimStateMachineJson.h"
 #include "animation/layers/state_layer/StateMachineIds.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "animation/tables/AnimationSharedContext.h"
 #include "animation/tables/AnimTableRegistry.h"
 #include "animation/tables/MaskRegistry.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 #include "core/events/event_sink.h"
 #include "test_rigs.h"
 

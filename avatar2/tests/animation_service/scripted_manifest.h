@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/item_collection.h"
 #include "sdk/manifest/manifest.h"
 
 namespace animation_test {

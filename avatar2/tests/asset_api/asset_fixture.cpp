@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Gltf/GltfMaterialItem.h"
-#include "sdk/asset_items/MeshPrimitiveItem.h"
+#include "assets/gltf/gltf_material_item.h"
+#include "assets/mesh_primitive_item.h"
 
 namespace asset_api_test {
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "Gltf/GltfItemCollection.h"
-#include "Gltf/GltfMeshPrimitiveItem.h"
-#include "Gltf/GltfVertexBufferItem.h"
+#include "assets/gltf/gltf_item_collection.h"
+#include "assets/gltf/gltf_mesh_primitive_item.h"
+#include "assets/gltf/gltf_vertex_buffer_item.h"
 #include "gltf_fixtures.h"
 #include "testkit/glb_writer.h"
 

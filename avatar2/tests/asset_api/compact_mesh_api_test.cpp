@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Gltf/GltfMaterialItem.h"
-#include "Gltf/GltfMeshItem.h"
+#include "assets/gltf/gltf_material_item.h"
+#include "assets/gltf/gltf_mesh_item.h"
 #include "asset_fixture.h"
 #include "sdk/asset_api/compact_mesh_api.h"
 

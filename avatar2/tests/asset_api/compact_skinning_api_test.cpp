@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Gltf/GltfMeshQuantization.h"
+#include "assets/gltf/gltf_mesh_quantization.h"
 #include "asset_fixture.h"
 #include "sdk/asset_api/compact_skinning_api.h"
-#include "sdk/asset_items/CompactSkinningDataItem.h"
+#include "assets/compact_skinning_data_item.h"
 
 namespace {
 

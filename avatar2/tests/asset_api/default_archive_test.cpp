@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "Gltf/GltfItemCollection.h"
-#include "Gltf/GltfMaterialItem.h"
-#include "Gltf/GltfMeshItem.h"
-#include "Gltf/GltfMeshPrimitiveItem.h"
+#include "assets/gltf/gltf_item_collection.h"
+#include "assets/gltf/gltf_material_item.h"
+#include "assets/gltf/gltf_mesh_item.h"
+#include "assets/gltf/gltf_mesh_primitive_item.h"
 #include "animation/Clip.h"
 #include "animation/Hierarchy.h"
 #include "animation/serialization/Serialization.h"
-#include "sdk/asset_items/ImageItem.h"
-#include "sdk/asset_items/MeshPrimitiveItem.h"
+#include "assets/image_item.h"
+#include "assets/mesh_primitive_item.h"
 #include "built_paths.h"
 
 namespace {

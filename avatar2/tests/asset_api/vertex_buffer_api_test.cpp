@@ -6,7 +6,7 @@
 
 #include "asset_fixture.h"
 #include "core/math/client_space.h"
-#include "Gltf/GltfMaterialItem.h"
+#include "assets/gltf/gltf_material_item.h"
 #include "sdk/asset_api/vertex_buffer_api.h"
 
 namespace {

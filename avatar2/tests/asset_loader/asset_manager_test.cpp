@@ -9,7 +9,7 @@
 #include "sdk/asset/asset_loader.h"
 #include "sdk/asset/asset_manager.h"
 #include "sdk/asset/load_settings.h"
-#include "sdk/asset_items/MeshPrimitiveItem.h"
+#include "assets/mesh_primitive_item.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "../core/context/log_capture.h"
 #include "../support/initialize_info.h"
 #include "../support/no_disk_cache.h"
-#include "Gltf/GltfLoader.h"
+#include "assets/gltf/gltf_loader.h"
 #include "core/system_lifecycle.h"
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "../core/context/log_capture.h"
-#include "Gltf/GltfItemCollection.h"
-#include "Gltf/GltfLoader.h"
-#include "Gltf/GltfMaterialItem.h"
+#include "assets/gltf/gltf_item_collection.h"
+#include "assets/gltf/gltf_loader.h"
+#include "assets/gltf/gltf_material_item.h"
 #include "animation_fixtures.h"
 #include "sdk/asset/load_info.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 #include "sdk/asset_loaders/asset_loader_builtin.h"
 #include "testkit/glb_writer.h"
 #include "zip_fixture.h"

@@ -5,8 +5,8 @@
 #include <array>
 
 #include "../core/context/log_capture.h"
-#include "sdk/asset_items/AssetIdSource.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/asset_id_source.h"
+#include "assets/item_collection.h"
 
 namespace {
 

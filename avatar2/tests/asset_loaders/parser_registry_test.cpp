@@ -5,7 +5,7 @@
 #include <array>
 
 #include "../core/context/log_capture.h"
-#include "sdk/asset_items/AssetIdSource.h"
+#include "assets/asset_id_source.h"
 
 namespace {
 

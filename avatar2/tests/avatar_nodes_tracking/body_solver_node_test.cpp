@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sdk/asset_items/ConstraintSolverDataItem.h"
+#include "assets/constraint_solver_data_item.h"
 #include "sdk/body_nodes/BodySolverNode.h"
 #include "core/events/event.h"
 #include "core/events/event_registry.h"

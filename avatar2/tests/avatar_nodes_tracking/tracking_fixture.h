@@ -20,7 +20,7 @@
 #include "core/object.h"
 #include "rig_resolver/RigResolverComponent.h"
 #include "runtime_rig/rt_rig_facet.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
 #include "sdk/behavior_system/behavior_system.h"
 #include "sdk/entity/Entity.h"

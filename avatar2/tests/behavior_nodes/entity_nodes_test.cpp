@@ -5,7 +5,7 @@
 #include "animation/ClipBuilder.h"
 #include "animation/Pose.h"
 #include "entity_fixture.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
 #include "sdk/entity_events/EventComponent.h"
 #include "test_nodes.h"

@@ -7,7 +7,7 @@
 #include "graph_fixture.h"
 #include "log_capture.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 
 // Small behaviours with float ports, as items under a name.
 namespace behavior_system_test {

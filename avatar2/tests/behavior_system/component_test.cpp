@@ -6,7 +6,7 @@
 #include "behavior/BehaviorLibrary.h"
 #include "behaviours.h"
 #include "entity_fixture.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/item_collection.h"
 #include "test_nodes.h"
 #include "test_resolver.h"
 #include "test_rigs.h"

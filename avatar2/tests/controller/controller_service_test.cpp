@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/item_collection.h"
 #include "sdk/controller/controller.h"
 #include "sdk/manifest/manifest.h"
 

@@ -10,7 +10,7 @@
 // The entity headers come before the glTF headers (see the render component's sources).
 #include "entity_fixture.h"
 
-#include "Gltf/GltfItemCollection.h"
+#include "assets/gltf/gltf_item_collection.h"
 #include "default_archive_entries.h"
 #include "sdk/controller/controller.h"
 #include "sdk/entity/ModelComponent.h"

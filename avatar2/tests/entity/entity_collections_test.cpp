@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "entity_fixture.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/item_collection.h"
 #include "sdk/importance/importance_component.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "model_fixture.h"
 
-#include "Gltf/GltfVendorMetadata.h"
+#include "assets/gltf/gltf_vendor_metadata.h"
 #include "sdk/asset/load_info.h"
 #include "testkit/glb_writer.h"
 

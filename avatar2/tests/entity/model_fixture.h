@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Gltf/GltfItemCollection.h"
-#include "sdk/asset_items/ItemCollection.h"
-#include "sdk/asset_items/NodeItem.h"
+#include "assets/gltf/gltf_item_collection.h"
+#include "assets/item_collection.h"
+#include "assets/node_item.h"
 
 // Item collections to hand to entities: node tables built by hand, or a small GLB
 // model with one mesh whose vendor metadata sets its filters.

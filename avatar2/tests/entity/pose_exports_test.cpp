@@ -10,7 +10,7 @@
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "log_capture.h"
 #include "model_fixture.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/ModelComponent.h"
 #include "../support/initialize_info.h"

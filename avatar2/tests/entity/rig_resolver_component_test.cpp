@@ -8,7 +8,7 @@
 #include "entity_fixture.h"
 #include "rig_resolver/RigResolverComponent.h"
 #include "runtime_rig/RigGraphRetargeter.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 
 namespace {
 

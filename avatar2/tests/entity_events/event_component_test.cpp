@@ -8,12 +8,12 @@
 
 #include "core/dyno/domain.h"
 #include "entity_fixture.h"
-#include "sdk/asset_items/EventDefinitionsItem.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/event_definitions_item.h"
+#include "assets/item_collection.h"
 #include "behavior/Behavior.h"
 #include "behavior/BehaviorDefBuilder.h"
 #include "behavior/DataflowGraphDefBuilder.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
 
 namespace {

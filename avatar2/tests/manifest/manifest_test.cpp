@@ -10,7 +10,7 @@
 #include "../support/no_disk_cache.h"
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/item_collection.h"
 #include "testkit/temp_dir.h"
 #include "built_paths.h"
 

@@ -5,7 +5,7 @@
 // The entity headers come before the glTF headers (see the render component's sources).
 #include "entity_fixture.h"
 
-#include "Gltf/GltfItemCollection.h"
+#include "assets/gltf/gltf_item_collection.h"
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "animation/serialization/Serialization.h"

@@ -4,7 +4,7 @@
 #include "core/avatar_id_provider.h"
 #include "log_capture.h"
 #include "render_fixtures.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/item_collection.h"
 #include "sdk/render/render.h"
 
 namespace {

@@ -9,8 +9,8 @@
 // The entity headers come before the glTF headers (see the render component's sources).
 #include "entity_fixture.h"
 
-#include "Gltf/GltfMeshItem.h"
-#include "Gltf/GltfMeshPrimitiveItem.h"
+#include "assets/gltf/gltf_mesh_item.h"
+#include "assets/gltf/gltf_mesh_primitive_item.h"
 #include "animation/Pose.h"
 #include "core/math/client_space.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "animation/Hierarchy.h"
-#include "sdk/asset_items/MorphTargetBufferItem.h"
-#include "sdk/asset_items/SkinItem.h"
+#include "assets/morph_target_buffer_item.h"
+#include "assets/skin_item.h"
 
 namespace render_test {
 

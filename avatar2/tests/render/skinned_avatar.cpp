@@ -6,7 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "Gltf/GltfVendorMetadata.h"
+#include "assets/gltf/gltf_vendor_metadata.h"
 #include "core/math/quaternion.h"
 #include "testkit/glb_writer.h"
 

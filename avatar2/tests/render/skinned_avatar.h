@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "Gltf/GltfItemCollection.h"
+#include "assets/gltf/gltf_item_collection.h"
 #include "animation/Hierarchy.h"
 #include "core/math/transform.h"
 

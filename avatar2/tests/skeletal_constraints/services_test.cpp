@@ -7,7 +7,7 @@
 #include "../support/no_asset_manager.h"
 #include "fixtures.h"
 #include "sdk/asset/load_info.h"
-#include "sdk/asset_items/ConstraintSolverDataItem.h"
+#include "assets/constraint_solver_data_item.h"
 #include "sdk/asset_loaders/asset_parser_constraint_solver.h"
 #include "skeletal_constraints/constraint_solver_managers.h"
 

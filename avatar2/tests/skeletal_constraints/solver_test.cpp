@@ -6,7 +6,7 @@
 
 #include "animation/Pose.h"
 #include "fixtures.h"
-#include "sdk/asset_items/ConstraintSolverDataItem.h"
+#include "assets/constraint_solver_data_item.h"
 #include "skeletal_constraints/constraint_solver.h"
 #include "skeletal_constraints/constraint_type.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "encoding_builder.h"
-#include "sdk/asset_items/AnimationItems.h"
-#include "sdk/asset_items/AssetIdSource.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/animation_items.h"
+#include "assets/asset_id_source.h"
+#include "assets/item_collection.h"
 #include "sdk/asset/load_info.h"
 #include "sdk/streaming/asset_parser_skeleton_encoding.h"
 

@@ -12,7 +12,7 @@
 #include "animation/Pose.h"
 #include "core/system_lifecycle.h"
 #include "encoding_builder.h"
-#include "sdk/asset_items/AssetIdSource.h"
+#include "assets/asset_id_source.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
 #include "sdk/streaming/bit_stream.h"
 #include "sdk/streaming/packet.h"

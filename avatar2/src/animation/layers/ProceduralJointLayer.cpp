@@ -4,7 +4,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "core/profiling/named_scope.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 
 namespace animation {
 

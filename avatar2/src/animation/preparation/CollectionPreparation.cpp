@@ -9,8 +9,8 @@
 #include "logger/logger.h"
 #include "core/profiling/source_log.h"
 #include "sdk/asset/load_info.h"
-#include "sdk/asset_items/AnimationItems.h"
-#include "sdk/asset_items/OriginalItemCollection.h"
+#include "assets/animation_items.h"
+#include "assets/original_item_collection.h"
 
 namespace animation {
 namespace {

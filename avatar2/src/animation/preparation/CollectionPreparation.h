@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "sdk/asset_items/ItemContainer.h"
+#include "assets/item_container.h"
 
 namespace asset {
 class AnimationClipItemBase;

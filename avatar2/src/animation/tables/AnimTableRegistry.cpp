@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "animation/TaggedClip.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 
 namespace animation {
 namespace {

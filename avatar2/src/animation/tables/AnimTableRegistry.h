@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "animation/tables/AnimTable.h"
-#include "sdk/asset_items/ItemCollectionListener.h"
+#include "assets/item_collection_listener.h"
 
 namespace animation {
 

@@ -11,7 +11,7 @@
 #include "sdk/animation/ApiLookups.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/animation/animation.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/entity_api.h"
 #include "sdk/render/render_math.h"

@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "sdk/animation/AnimationAssetRegistry.h"
-#include "sdk/asset_items/AnimationItems.h"
-#include "sdk/asset_items/ItemCollectionListener.h"
+#include "assets/animation_items.h"
+#include "assets/item_collection_listener.h"
 
 namespace animation {
 

@@ -1,6 +1,6 @@
 #include "sdk/animation/AnimationAssetRegistry.h"
 
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/item_collection.h"
 
 namespace animation {
 

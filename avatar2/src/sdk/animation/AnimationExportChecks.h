@@ -5,7 +5,7 @@
 
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
 #include "kyxAvatar2/kyxAvatar2_Types.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 
 // What the exported animation functions share.
 namespace animation::api {

@@ -8,8 +8,8 @@
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/animation/animation.h"
-#include "sdk/asset_items/AnimationItems.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/animation_items.h"
+#include "assets/item_collection.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/manifest/manifest.h"
 

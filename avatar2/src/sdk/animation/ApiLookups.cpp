@@ -2,7 +2,7 @@
 
 #include "core/system_state.h"
 #include "sdk/animation/animation.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 
 namespace animation {
 namespace {

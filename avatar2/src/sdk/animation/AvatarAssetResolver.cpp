@@ -8,8 +8,8 @@
 #include "logger/logger.h"
 #include "core/profiling/source_log.h"
 #include "sdk/animation/animation.h"
-#include "sdk/asset_items/AnimationItems.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/animation_items.h"
+#include "assets/item_collection.h"
 
 namespace animation {
 namespace {

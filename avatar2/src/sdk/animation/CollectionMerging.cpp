@@ -6,8 +6,8 @@
 #include "animation/tables/AnimTableRegistry.h"
 #include "logger/logger.h"
 #include "core/profiling/source_log.h"
-#include "sdk/asset_items/AnimationItems.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/animation_items.h"
+#include "assets/item_collection.h"
 
 namespace animation {
 namespace {

@@ -10,7 +10,7 @@
 #include "sdk/animation/NoOpComponent.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/entity/Entity.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/item_collection.h"
 
 namespace animation {
 

@@ -13,8 +13,8 @@
 #include "core/updateable.h"
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
-#include "sdk/asset_items/ItemCollection.h"
-#include "sdk/asset_items/ItemCollectionListener.h"
+#include "assets/item_collection.h"
+#include "assets/item_collection_listener.h"
 #include "core/events/event_declaration.h"
 
 namespace avatar::context {

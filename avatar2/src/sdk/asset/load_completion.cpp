@@ -10,7 +10,7 @@
 #include "sdk/asset/loader_state.h"
 #include "sdk/asset/parse_task.h"
 #include "sdk/asset/send_event.h"
-#include "sdk/asset_items/OriginalItemCollection.h"
+#include "assets/original_item_collection.h"
 #include "sdk/asset_loaders/uri_redaction.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/EntityEvents.h"

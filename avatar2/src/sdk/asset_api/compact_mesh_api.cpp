@@ -4,8 +4,8 @@
 #include <bit>
 #include <limits>
 
-#include "Gltf/GltfMeshItem.h"
-#include "Gltf/GltfMeshPrimitiveItem.h"
+#include "assets/gltf/gltf_mesh_item.h"
+#include "assets/gltf/gltf_mesh_primitive_item.h"
 #include "core/entry_frame.h"
 #include "logger/logger.h"
 #include "sdk/asset_api/result_mapping.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kyxAvatar2/kyxAvatar2_AssetCompactMesh.h"
-#include "sdk/asset_items/VertexBufferItem.h"
+#include "assets/vertex_buffer_item.h"
 
 namespace asset {
 class GltfMeshPrimitiveItem;

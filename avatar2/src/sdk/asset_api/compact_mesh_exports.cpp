@@ -1,4 +1,4 @@
-#include "Gltf/GltfMeshPrimitiveItem.h"
+#include "assets/gltf/gltf_mesh_primitive_item.h"
 #include "core/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_AssetCompactMesh.h"
 #include "sdk/asset_api/compact_mesh_api.h"

@@ -5,7 +5,7 @@
 #include "core/entry_frame.h"
 #include "logger/logger.h"
 #include "sdk/asset_api/result_mapping.h"
-#include "sdk/asset_items/CompactSkinningDataItem.h"
+#include "assets/compact_skinning_data_item.h"
 
 static_assert(sizeof(kyxAvatar2CompactSkinningBufferMetaData) == 16);
 static_assert(sizeof(kyxAvatar2CompactSkinningMetaData) == 148);

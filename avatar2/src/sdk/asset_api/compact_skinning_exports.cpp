@@ -2,7 +2,7 @@
 #include "kyxAvatar2/kyxAvatar2_AssetCompactSkinning.h"
 #include "sdk/asset_api/compact_skinning_api.h"
 #include "sdk/asset_api/item_roads.h"
-#include "sdk/asset_items/CompactSkinningDataItem.h"
+#include "assets/compact_skinning_data_item.h"
 
 using asset_api::CompactBuffer;
 using asset_api::CompactSkinning;

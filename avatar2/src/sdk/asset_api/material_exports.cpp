@@ -1,5 +1,5 @@
-#include "Gltf/GltfMeshItem.h"
-#include "Gltf/GltfMeshPrimitiveItem.h"
+#include "assets/gltf/gltf_mesh_item.h"
+#include "assets/gltf/gltf_mesh_primitive_item.h"
 #include "core/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_AssetMaterial.h"
 #include "sdk/asset_api/item_roads.h"

@@ -3,7 +3,7 @@
 #include "core/entry_frame.h"
 #include "logger/logger.h"
 #include "sdk/asset_api/result_mapping.h"
-#include "sdk/asset_items/MorphTargetBufferItem.h"
+#include "assets/morph_target_buffer_item.h"
 
 namespace asset_api {
 namespace {

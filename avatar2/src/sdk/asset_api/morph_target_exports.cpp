@@ -2,7 +2,7 @@
 #include "kyxAvatar2/kyxAvatar2_AssetMorphTarget.h"
 #include "sdk/asset_api/item_roads.h"
 #include "sdk/asset_api/morph_target_api.h"
-#include "sdk/asset_items/MorphTargetBufferItem.h"
+#include "assets/morph_target_buffer_item.h"
 
 using asset::MorphTargetBufferItem;
 using asset_api::findItem;

@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "Gltf/GltfMeshItem.h"
-#include "Gltf/GltfMeshPrimitiveItem.h"
+#include "assets/gltf/gltf_mesh_item.h"
+#include "assets/gltf/gltf_mesh_primitive_item.h"
 #include "core/entry_frame.h"
 #include "logger/logger.h"
 #include "sdk/asset_api/host_buffers.h"
 #include "sdk/asset_api/result_mapping.h"
-#include "sdk/asset_items/ImageItem.h"
-#include "sdk/asset_items/ItemCollection.h"
-#include "sdk/asset_items/MeshPrimitiveItem.h"
+#include "assets/image_item.h"
+#include "assets/item_collection.h"
+#include "assets/mesh_primitive_item.h"
 
 static_assert(sizeof(kyxAvatar2PrimitiveInfo) == 44 && sizeof(asset::PrimitiveInfo) == 44);
 static_assert(sizeof(kyxAvatar2ImageInfo) == 24 && sizeof(asset::ImageInfo) == 24);

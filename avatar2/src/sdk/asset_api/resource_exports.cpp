@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "Gltf/GltfMeshPrimitiveItem.h"
+#include "assets/gltf/gltf_mesh_primitive_item.h"
 #include "core/entry_frame.h"
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
@@ -10,7 +10,7 @@
 #include "sdk/asset_api/item_roads.h"
 #include "sdk/asset_api/resource_api.h"
 #include "sdk/asset_api/result_mapping.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/item_collection.h"
 #include "sdk/entity/EntityMap.h"
 #include "sdk/entity/EntityModule.h"
 #include "sdk/manifest/manifest.h"

@@ -5,7 +5,7 @@
 #include <expected>
 
 #include "kyxAvatar2/kyxAvatar2_Types.h"
-#include "sdk/asset_items/AssetResult.h"
+#include "assets/asset_result.h"
 
 // The fixed tables that turn an internal result (no value, or an error code of the
 // calling area's own enumeration) into the answer of an entry point.

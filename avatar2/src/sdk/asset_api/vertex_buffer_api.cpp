@@ -5,9 +5,9 @@
 #include <limits>
 #include <vector>
 
-#include "Gltf/GltfMeshItem.h"
-#include "Gltf/GltfMeshPrimitiveItem.h"
-#include "Gltf/GltfVertexBufferItem.h"
+#include "assets/gltf/gltf_mesh_item.h"
+#include "assets/gltf/gltf_mesh_primitive_item.h"
+#include "assets/gltf/gltf_vertex_buffer_item.h"
 #include "core/entry_frame.h"
 #include "logger/logger.h"
 #include "sdk/asset_api/host_buffers.h"

@@ -1,5 +1,5 @@
-#include "Gltf/GltfMeshPrimitiveItem.h"
-#include "Gltf/GltfVertexBufferItem.h"
+#include "assets/gltf/gltf_mesh_primitive_item.h"
+#include "assets/gltf/gltf_vertex_buffer_item.h"
 #include "core/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_AssetVertexBuffer.h"
 #include "sdk/asset_api/item_roads.h"

@@ -5,8 +5,8 @@
 #include "animation/Hierarchy.h"
 #include "animation/serialization/Serialization.h"
 #include "logger/logger.h"
-#include "sdk/asset_items/AnimationItems.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/animation_items.h"
+#include "assets/item_collection.h"
 #include "sdk/asset_loaders/clip_load_settings.h"
 #include "sdk/asset_loaders/uri_redaction.h"
 

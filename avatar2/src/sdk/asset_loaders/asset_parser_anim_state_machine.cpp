@@ -3,8 +3,8 @@
 #include <array>
 
 #include "animation/layers/state_layer/AnimStateMachineJson.h"
-#include "sdk/asset_items/AnimationItems.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/animation_items.h"
+#include "assets/item_collection.h"
 
 namespace asset_loader {
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "logger/logger.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/item_collection.h"
 
 namespace asset_loader {
 

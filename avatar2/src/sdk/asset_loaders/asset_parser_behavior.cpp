@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "sdk/asset_items/AnimationTaggedClipParser.h"
-#include "sdk/asset_items/ConstraintSolverDataItem.h"
-#include "sdk/asset_items/EventDefinitionsParser.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/animation_tagged_clip_parser.h"
+#include "assets/constraint_solver_data_item.h"
+#include "assets/event_definitions_parser.h"
+#include "assets/item_collection.h"
 #include "sdk/asset_loaders/asset_parser_anim.h"
 #include "sdk/asset_loaders/asset_parser_constraint_solver.h"
 #include "sdk/asset_loaders/asset_parser_generic.h"

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "sdk/asset_items/ConstraintSolverDataItem.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/constraint_solver_data_item.h"
+#include "assets/item_collection.h"
 
 namespace asset_loader {
 

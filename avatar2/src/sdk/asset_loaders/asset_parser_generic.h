@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/item_collection.h"
 #include "sdk/asset_loaders/asset_parser_base.h"
 
 namespace asset_loader {

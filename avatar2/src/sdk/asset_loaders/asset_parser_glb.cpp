@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "Gltf/GltfBinary.h"
-#include "Gltf/GltfItemCollection.h"
-#include "Gltf/GltfMaterialItem.h"
+#include "assets/gltf/gltf_binary.h"
+#include "assets/gltf/gltf_item_collection.h"
+#include "assets/gltf/gltf_material_item.h"
 #include "logger/logger.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 #include "sdk/asset_loaders/uri_redaction.h"
 
 namespace asset_loader {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Gltf/GltfTint.h"
+#include "assets/gltf/gltf_tint.h"
 #include "sdk/asset_loaders/asset_parser_anim_zip.h"
 
 namespace asset_loader {

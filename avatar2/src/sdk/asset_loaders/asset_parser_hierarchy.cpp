@@ -4,8 +4,8 @@
 
 #include "animation/serialization/Serialization.h"
 #include "logger/logger.h"
-#include "sdk/asset_items/AnimationItems.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/animation_items.h"
+#include "assets/item_collection.h"
 #include "sdk/asset_loaders/uri_redaction.h"
 
 namespace asset_loader {

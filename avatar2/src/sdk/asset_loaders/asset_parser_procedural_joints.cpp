@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "sdk/asset_items/AnimationItems.h"
-#include "sdk/asset_items/ItemCollection.h"
-#include "sdk/asset_items/ProceduralJointsParser.h"
+#include "assets/animation_items.h"
+#include "assets/item_collection.h"
+#include "assets/procedural_joints_parser.h"
 
 namespace asset_loader {
 

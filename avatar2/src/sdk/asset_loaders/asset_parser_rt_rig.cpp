@@ -3,9 +3,9 @@
 #include <array>
 #include <climits>
 
-#include "sdk/asset_items/AnimationItems.h"
-#include "sdk/asset_items/ItemCollection.h"
-#include "sdk/asset_items/RigItemsParser.h"
+#include "assets/animation_items.h"
+#include "assets/item_collection.h"
+#include "assets/rig_items_parser.h"
 
 namespace asset_loader {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "Gltf/GltfTint.h"
+#include "assets/gltf/gltf_tint.h"
 #include "sdk/asset_loaders/zipped_asset_walk.h"
 
 namespace asset_loader {

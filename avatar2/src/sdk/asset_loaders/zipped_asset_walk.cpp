@@ -1,7 +1,7 @@
 #include "sdk/asset_loaders/zipped_asset_walk.h"
 
 #include "logger/logger.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/item_collection.h"
 #include "sdk/asset_loaders/asset_loader_zip.h"
 #include "sdk/asset_loaders/uri_redaction.h"
 

@@ -17,7 +17,7 @@
 #include "sdk/animation/SkeletalConstraintSolverLayer.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/animation/animation.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 #include "sdk/avatar_nodes/LayerClipDefaults.h"
 #include "sdk/entity/Entity.h"
 

@@ -8,7 +8,7 @@
 #include "behavior/DataType.h"
 #include "behavior/Log.h"
 #include "behavior/NodeEvalContext.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity_events/EventComponent.h"
 #include "core/events/event_registry.h"

@@ -3,7 +3,7 @@
 #include "behavior/LinkString.h"
 #include "behavior/Log.h"
 #include "platform/no_destructor.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 #include "core/names/string_table.h"
 
 namespace behavior_system {

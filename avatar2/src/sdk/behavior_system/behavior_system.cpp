@@ -5,7 +5,7 @@
 #include "behavior/experimental/node_types/ExperimentalNodeTypes.h"
 #include "core/memory/allocator.h"
 #include "sdk/asset/asset_manager.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 #include "sdk/avatar_nodes/AppPoseNode.h"
 #include "sdk/avatar_nodes/MixerBehaviorNodes.h"
 #include "sdk/behavior_system/BehaviorComponent.h"

@@ -7,8 +7,8 @@
 #include <unordered_set>
 
 #include "core/facet.h"
-#include "sdk/asset_items/AnimationItems.h"
-#include "sdk/asset_items/ItemCollectionListener.h"
+#include "assets/animation_items.h"
+#include "assets/item_collection_listener.h"
 #include "core/events/event.h"
 
 namespace asset {

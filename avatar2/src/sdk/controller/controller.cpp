@@ -1,7 +1,7 @@
 #include "sdk/controller/controller.h"
 
 #include "core/profiling/named_scope.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/item_collection.h"
 #include "sdk/controller/controller_events.h"
 #include "sdk/controller/controller_nodes.h"
 #include "sdk/entity/ModelEntry.h"

@@ -1,7 +1,7 @@
 #include "sdk/controller/controller_component.h"
 
 #include "logger/logger.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/item_collection.h"
 #include "sdk/controller/controller.h"
 #include "sdk/controller/controller_events.h"
 #include "sdk/entity/Entity.h"

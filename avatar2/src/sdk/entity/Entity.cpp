@@ -13,7 +13,7 @@
 #include "sdk/asset/asset_manager.h"
 #include "sdk/asset/load_info.h"
 #include "sdk/asset/load_request/load_requests.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/item_collection.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
 #include "sdk/behavior_system/behavior_system.h"

@@ -3,12 +3,12 @@
 #include <optional>
 #include <stdexcept>
 
-#include "Gltf/GltfMeshItem.h"
+#include "assets/gltf/gltf_mesh_item.h"
 #include "logger/logger.h"
 #include "platform/no_destructor.h"
 #include "core/profiling/source_log.h"
 #include "sdk/asset/load_info.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/item_collection.h"
 #include "sdk/entity/EntityEvents.h"
 #include "sdk/manifest/manifest.h"
 

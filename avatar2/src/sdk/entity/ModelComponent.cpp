@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "Gltf/GltfItemCollection.h"
-#include "Gltf/GltfMeshItem.h"
+#include "assets/gltf/gltf_item_collection.h"
+#include "assets/gltf/gltf_mesh_item.h"
 #include "core/avatar_id_provider.h"
 #include "core/context.h"
 #include "logger/logger.h"
 #include "core/profiling/source_log.h"
 #include "sdk/asset/load_request/load_requests.h"
-#include "sdk/asset_items/ItemCollection.h"
-#include "sdk/asset_items/NodeItem.h"
+#include "assets/item_collection.h"
+#include "assets/node_item.h"
 #include "sdk/controller/controller.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/EntityModule.h"

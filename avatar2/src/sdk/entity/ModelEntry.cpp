@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/math/client_space.h"
-#include "sdk/asset_items/ItemCollection.h"
-#include "sdk/asset_items/NodeItem.h"
+#include "assets/item_collection.h"
+#include "assets/node_item.h"
 
 namespace entity {
 

@@ -5,7 +5,7 @@
 #include "animation/Hierarchy.h"
 #include "logger/logger.h"
 #include "sdk/animation/AssetsComponent.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 #include "sdk/entity/ModelComponent.h"
 #include "sdk/entity/entity_api.h"
 

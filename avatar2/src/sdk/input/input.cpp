@@ -3,7 +3,7 @@
 #include "core/object.h"
 #include "core/profiling/named_scope.h"
 #include "sdk/asset/specification_entity.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/item_collection.h"
 #include "sdk/controller/controller.h"
 #include "sdk/entity/AnimationInputDataComponent.h"
 #include "sdk/entity/EntityModule.h"

@@ -8,9 +8,9 @@
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/ModelComponent.h"
 #include "sdk/entity/ModelEntry.h"
-#include "sdk/asset_items/ItemCollection.h"
-#include "sdk/asset_items/MorphTargetBufferItem.h"
-#include "sdk/asset_items/SkinItem.h"
+#include "assets/item_collection.h"
+#include "assets/morph_target_buffer_item.h"
+#include "assets/skin_item.h"
 #include "sdk/render/render.h"
 
 namespace avatar::render {

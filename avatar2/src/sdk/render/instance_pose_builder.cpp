@@ -5,7 +5,7 @@
 
 #include "animation/Hierarchy.h"
 #include "logger/logger.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/item_collection.h"
 
 namespace avatar::render {
 namespace {

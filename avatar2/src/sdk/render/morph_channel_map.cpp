@@ -1,7 +1,7 @@
 #include <string_view>
 
 #include "animation/Hierarchy.h"
-#include "sdk/asset_items/MorphTargetBufferItem.h"
+#include "assets/morph_target_buffer_item.h"
 #include "sdk/render/render.h"
 
 namespace avatar::render {

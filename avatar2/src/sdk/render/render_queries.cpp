@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "sdk/asset_items/MorphTargetBufferItem.h"
-#include "sdk/asset_items/SkinItem.h"
+#include "assets/morph_target_buffer_item.h"
+#include "assets/skin_item.h"
 #include "sdk/render/RenderComponent.h"
 #include "sdk/render/skin_matrices.h"
 

@@ -6,7 +6,7 @@
 #include "animation/Hierarchy.h"
 #include "core/math/client_space.h"
 #include "core/profiling/named_scope.h"
-#include "sdk/asset_items/SkinItem.h"
+#include "assets/skin_item.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/entity/ModelComponent.h"

@@ -6,13 +6,13 @@
 // glTF headers, which open avatar::asset.
 #include "sdk/entity/Entity.h"
 
-#include "Gltf/GltfMeshItem.h"
-#include "Gltf/GltfMeshPrimitiveItem.h"
+#include "assets/gltf/gltf_mesh_item.h"
+#include "assets/gltf/gltf_mesh_primitive_item.h"
 #include "core/math/client_space.h"
 #include "logger/logger.h"
 #include "core/profiling/named_scope.h"
-#include "sdk/asset_items/ItemCollection.h"
-#include "sdk/asset_items/NodeItem.h"
+#include "assets/item_collection.h"
+#include "assets/node_item.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
 #include "sdk/entity/ModelComponent.h"
 #include "sdk/entity/ModelEntry.h"

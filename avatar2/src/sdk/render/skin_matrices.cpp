@@ -10,7 +10,7 @@
 
 #include "core/math/client_space.h"
 #include "core/math/matrix.h"
-#include "sdk/asset_items/SkinItem.h"
+#include "assets/skin_item.h"
 #include "sdk/render/render_math.h"
 
 namespace avatar::render {

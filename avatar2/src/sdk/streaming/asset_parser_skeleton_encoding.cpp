@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "sdk/asset_items/AnimationItems.h"
-#include "sdk/asset_items/ItemCollection.h"
+#include "assets/animation_items.h"
+#include "assets/item_collection.h"
 #include "sdk/streaming/skeleton_encoding.h"
 
 namespace asset_loader {

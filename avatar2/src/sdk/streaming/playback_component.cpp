@@ -10,7 +10,7 @@
 #include "kyxAvatar2/kyxAvatar2_Streaming.h"
 #include "core/profiling/source_log.h"
 #include "sdk/animation/AssetsComponent.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 #include "sdk/entity/AnimationOutputDataComponent.h"
 #include "sdk/entity/Entity.h"
 #include "sdk/streaming/bit_stream.h"

@@ -11,7 +11,7 @@
 #include "core/jansson_allocator.h"
 #include "core/json_convert.h"
 #include "core/profiling/source_log.h"
-#include "sdk/asset_items/AnimationItems.h"
+#include "assets/animation_items.h"
 
 namespace animation {
 namespace {

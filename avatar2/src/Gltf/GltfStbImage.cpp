@@ -1,3 +1,0 @@
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#include "Gltf/GltfStbImage.h"

@@ -1,2 +1,0 @@
-#define TINYGLTF_IMPLEMENTATION
-#include "Gltf/GltfDocument.h"

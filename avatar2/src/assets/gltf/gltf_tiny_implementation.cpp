@@ -1,0 +1,2 @@
+#define TINYGLTF_IMPLEMENTATION
+#include "assets/gltf/gltf_document.h"

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+#include "assets/images/uastc_block.h"
+
+namespace gltf {
+
+// Writes the 16-byte BC7 block that decodes to the texels of block.
+void writeBc7Block(const UastcBlock& block, std::uint8_t* out);
+
+}  // namespace gltf

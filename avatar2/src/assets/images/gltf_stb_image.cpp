@@ -1,0 +1,3 @@
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#include "assets/images/gltf_stb_image.h"
