@@ -95,20 +95,20 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/src/sdk/animation/GazeFixerLayer.cpp
   avatar2/src/sdk/animation/GazeRetargetingLayer.cpp
   avatar2/src/sdk/animation/RetargetLayer.cpp
-  avatar2/src/sdk/asset/specification_task.cpp
+  avatar2/src/loading/specification/specification_task.cpp
   avatar2/src/assets/event_definitions_parser.cpp
-  avatar2/src/sdk/asset_loaders/asset_loader_client.cpp
-  avatar2/src/sdk/asset_loaders/asset_loader_file.cpp
-  avatar2/src/sdk/asset_loaders/asset_loader_zip.cpp
-  avatar2/src/sdk/asset_loaders/asset_parser_anim_state_machine.cpp
-  avatar2/src/sdk/asset_loaders/asset_parser_anim_zip.cpp
-  avatar2/src/sdk/asset_loaders/asset_parser_behavior.cpp
-  avatar2/src/sdk/asset_loaders/asset_parser_constraint_solver.cpp
-  avatar2/src/sdk/asset_loaders/asset_parser_glb.cpp
-  avatar2/src/sdk/asset_loaders/asset_parser_hierarchy.cpp
-  avatar2/src/sdk/asset_loaders/asset_parser_procedural_joints.cpp
-  avatar2/src/sdk/asset_loaders/asset_parser_rt_rig.cpp
-  avatar2/src/sdk/asset_loaders/uri_redaction.cpp
+  avatar2/src/loading/loaders/asset_loader_client.cpp
+  avatar2/src/loading/loaders/asset_loader_file.cpp
+  avatar2/src/loading/loaders/asset_loader_zip.cpp
+  avatar2/src/loading/parsers/asset_parser_anim_state_machine.cpp
+  avatar2/src/loading/parsers/asset_parser_anim_zip.cpp
+  avatar2/src/loading/parsers/asset_parser_behavior.cpp
+  avatar2/src/loading/parsers/asset_parser_constraint_solver.cpp
+  avatar2/src/loading/parsers/asset_parser_glb.cpp
+  avatar2/src/loading/parsers/asset_parser_hierarchy.cpp
+  avatar2/src/loading/parsers/asset_parser_procedural_joints.cpp
+  avatar2/src/loading/parsers/asset_parser_rt_rig.cpp
+  avatar2/src/loading/loaders/uri_redaction.cpp
   avatar2/src/sdk/avatar_nodes/AppPoseNode.cpp
   avatar2/src/sdk/avatar_nodes/AppPoseTransfer.cpp
   avatar2/src/sdk/behavior_system/BehaviorComponent.cpp
@@ -122,7 +122,7 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/src/sdk/body_tracking/provider_status.cpp
   avatar2/src/sdk/body_tracking/rest_pose_behavior.cpp
   avatar2/src/sdk/render/render_exports.cpp
-  avatar2/src/sdk/streaming/asset_parser_skeleton_encoding.cpp
+  avatar2/src/loading/parsers/asset_parser_skeleton_encoding.cpp
   avatar2/src/sdk/streaming/pack_modes.cpp
   avatar2/src/sdk/streaming/packet.cpp
   avatar2/src/sdk/streaming/playback_component.cpp
@@ -133,11 +133,11 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/src/sdk/tracking/tracking_pose_view.cpp
   avatar2/tests/animation/procedural_joint_test.cpp
   avatar2/tests/animation/state_machine_test.cpp
-  avatar2/tests/asset_loader/asset_manager_test.cpp
-  avatar2/tests/asset_loader/entity_loading_test.cpp
-  avatar2/tests/asset_loader/loader_core_test.cpp
-  avatar2/tests/asset_loaders/animation_parsers_test.cpp
-  avatar2/tests/asset_loaders/behavior_parsers_test.cpp
+  avatar2/tests/loading/asset_loader/asset_manager_test.cpp
+  avatar2/tests/loading/asset_loader/entity_loading_test.cpp
+  avatar2/tests/loading/asset_loader/loader_core_test.cpp
+  avatar2/tests/loading/asset_loaders/animation_parsers_test.cpp
+  avatar2/tests/loading/asset_loaders/behavior_parsers_test.cpp
   avatar2/tests/behavior/intermediate_model_test.cpp
   avatar2/tests/body_tracking/body_tracking_context_test.cpp
   avatar2/tests/body_tracking/rest_pose_behavior_test.cpp

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "sdk/http_request/manager.h"
+#include "loading/http/manager.h"
 #include "testkit/nginx_server.h"
 
 namespace {

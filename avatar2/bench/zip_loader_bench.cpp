@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/asset_loaders/asset_loader_zip.h"
+#include "loading/loaders/asset_loader_zip.h"
 #include "testkit/temp_dir.h"
 #include "zip_writer.h"
 

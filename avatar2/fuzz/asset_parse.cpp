@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "sdk/asset/load_info.h"
+#include "loading/load_info.h"
 #include "assets/asset_id_source.h"
 #include "assets/item_collection.h"
-#include "sdk/asset_loaders/asset_parser_base.h"
-#include "sdk/asset_loaders/parser_registry.h"
+#include "loading/parsers/asset_parser_base.h"
+#include "loading/parsers/parser_registry.h"
 #include "sdk/behavior_system/behavior_system.h"
 
 namespace fuzz {

@@ -20,7 +20,7 @@
 
 #include "cache_folder.h"
 #include "logger/logger.h"
-#include "sdk/asset_loaders/asset_loader_cache.h"
+#include "loading/loaders/asset_loader_cache.h"
 #include "core/tasks/task_system.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cache_folder.h"
-#include "sdk/asset_loaders/cache_names.h"
+#include "loading/loaders/cache_names.h"
 
 namespace {
 

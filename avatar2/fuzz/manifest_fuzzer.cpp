@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "sdk/manifest/manifest_assets.h"
+#include "loading/specification/manifest_assets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view json(reinterpret_cast<const char*>(data), size);

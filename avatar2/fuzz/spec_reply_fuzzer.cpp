@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "logger/logger.h"
-#include "sdk/asset/specification_response.h"
+#include "loading/specification/specification_response.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = [] {

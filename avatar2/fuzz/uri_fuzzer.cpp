@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "sdk/asset_loaders/asset_loader_builtin.h"
-#include "sdk/asset_loaders/asset_loader_client.h"
-#include "sdk/asset_loaders/asset_loader_file.h"
-#include "sdk/asset_loaders/uri_redaction.h"
+#include "loading/loaders/asset_loader_builtin.h"
+#include "loading/loaders/asset_loader_client.h"
+#include "loading/loaders/asset_loader_file.h"
+#include "loading/loaders/uri_redaction.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sdk/asset_loaders/asset_loader_zip.h"
+#include "loading/loaders/asset_loader_zip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto archive = asset_loader::openZipFromMemory("fuzz.zip", "", data, size, false);

@@ -7,7 +7,7 @@
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "core/system_state.h"
 #include "core/memory/allocator.h"
-#include "sdk/asset/asset_loader.h"
+#include "loading/asset_loader.h"
 #include "core/tasks/task_system.h"
 
 using avatarSystem::Frame;

@@ -1,7 +1,7 @@
 #include "skeletal_constraints/constraint_solver_managers.h"
 
 #include "logger/logger.h"
-#include "sdk/asset/asset_manager.h"
+#include "loading/asset_manager.h"
 #include "skeletal_constraints/constraint_solver_data_listener.h"
 #include "skeletal_constraints/constraint_type.h"
 

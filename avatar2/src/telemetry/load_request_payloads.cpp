@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "sdk/asset/specification.h"
+#include "loading/specification/specification.h"
 
 namespace avatar::telemetry {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sdk/asset/load_request/load_request_types.h"
+#include "loading/load_request_types.h"
 #include "telemetry/load_request_events.h"
 
 // What the monitors read of the asset loader's load-request events. The records view

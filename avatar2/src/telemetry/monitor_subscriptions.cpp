@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "sdk/asset/asset_manager.h"
-#include "sdk/asset/load_request/load_request_types.h"
+#include "loading/asset_manager.h"
+#include "loading/load_request_types.h"
 #include "sdk/entity/EntityEvents.h"
 #include "sdk/input/input.h"
 #include "sdk/streaming/streaming_events.h"

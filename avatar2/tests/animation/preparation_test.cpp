@@ -9,7 +9,7 @@
 #include "animation/PoseOperations.h"
 #include "animation/preparation/CollectionPreparation.h"
 #include "log_capture.h"
-#include "sdk/asset/load_info.h"
+#include "loading/load_info.h"
 #include "assets/animation_items.h"
 #include "assets/original_item_collection.h"
 #include "test_rigs.h"

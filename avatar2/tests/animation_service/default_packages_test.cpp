@@ -30,7 +30,7 @@
 #include "sdk/entity/Entity.h"
 #include "sdk/input/hand_input.h"
 #include "sdk/input/input.h"
-#include "sdk/manifest/manifest.h"
+#include "loading/specification/manifest.h"
 #include "sdk/streaming/streaming.h"
 #include "test_rigs.h"
 #include "testkit/temp_dir.h"

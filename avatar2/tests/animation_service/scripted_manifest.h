@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "assets/item_collection.h"
-#include "sdk/manifest/manifest.h"
+#include "loading/specification/manifest.h"
 
 namespace animation_test {
 

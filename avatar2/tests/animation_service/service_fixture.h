@@ -7,7 +7,7 @@
 #include "animation/Clip.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/animation/animation.h"
-#include "sdk/asset/asset_manager.h"
+#include "loading/asset_manager.h"
 #include "assets/animation_items.h"
 #include "assets/item_collection.h"
 #include "scripted_manifest.h"

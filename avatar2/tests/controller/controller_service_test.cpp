@@ -4,7 +4,7 @@
 
 #include "assets/item_collection.h"
 #include "sdk/controller/controller.h"
-#include "sdk/manifest/manifest.h"
+#include "loading/specification/manifest.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "sdk/controller/controller.h"
 #include "sdk/entity/ModelComponent.h"
 #include "sdk/input/pose_provider_component.h"
-#include "sdk/manifest/manifest_assets.h"
+#include "loading/specification/manifest_assets.h"
 #include "sdk/render/RenderComponent.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "entity_fixture.h"
 #include "model_fixture.h"
-#include "sdk/asset/load_info.h"
+#include "loading/load_info.h"
 #include "sdk/entity/EntityEvents.h"
 #include "sdk/entity/LoadedAssetTypes.h"
 

@@ -1,7 +1,7 @@
 #include "model_fixture.h"
 
 #include "assets/gltf/gltf_vendor_metadata.h"
-#include "sdk/asset/load_info.h"
+#include "loading/load_info.h"
 #include "testkit/glb_writer.h"
 
 namespace model_test {

@@ -9,7 +9,7 @@
 #include "animation/Hierarchy.h"
 #include "animation/Pose.h"
 #include "core/object.h"
-#include "sdk/asset/specification_entity.h"
+#include "loading/specification/specification_entity.h"
 #include "sdk/entity/AnimationInputDataComponent.h"
 #include "sdk/input/animation_input_feed.h"
 #include "sdk/input/body_tracking_access.h"

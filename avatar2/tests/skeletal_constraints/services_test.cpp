@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "../asset_loaders/zip_fixture.h"
+#include "../loading/asset_loaders/zip_fixture.h"
 #include "../core/context/log_capture.h"
 #include "../support/no_asset_manager.h"
 #include "fixtures.h"
-#include "sdk/asset/load_info.h"
+#include "loading/load_info.h"
 #include "assets/constraint_solver_data_item.h"
-#include "sdk/asset_loaders/asset_parser_constraint_solver.h"
+#include "loading/parsers/asset_parser_constraint_solver.h"
 #include "skeletal_constraints/constraint_solver_managers.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "assets/animation_items.h"
 #include "assets/asset_id_source.h"
 #include "assets/item_collection.h"
-#include "sdk/asset/load_info.h"
-#include "sdk/streaming/asset_parser_skeleton_encoding.h"
+#include "loading/load_info.h"
+#include "loading/parsers/asset_parser_skeleton_encoding.h"
 
 namespace {
 

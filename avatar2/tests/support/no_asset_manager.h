@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sdk/asset/asset_manager.h"
+#include "loading/asset_manager.h"
 
 namespace test_support {
 

@@ -8,7 +8,7 @@
 #include "animation/PoseOperations.h"
 #include "logger/logger.h"
 #include "core/profiling/source_log.h"
-#include "sdk/asset/load_info.h"
+#include "loading/load_info.h"
 #include "assets/animation_items.h"
 #include "assets/original_item_collection.h"
 

@@ -21,7 +21,7 @@
 #include "assets/mesh_item.h"
 #include "assets/mesh_primitive_item.h"
 #include "assets/skin_item.h"
-#include "sdk/asset_loaders/uri_redaction.h"
+#include "loading/loaders/uri_redaction.h"
 
 namespace asset {
 namespace {

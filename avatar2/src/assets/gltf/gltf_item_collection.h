@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "assets/gltf/gltf_tint.h"
-#include "sdk/asset/load_info.h"
+#include "loading/load_info.h"
 #include "assets/gltf/gltf_model.h"
 #include "assets/item_collection.h"
 #include "assets/node_item.h"

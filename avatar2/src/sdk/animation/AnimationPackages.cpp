@@ -11,7 +11,7 @@
 #include "assets/animation_items.h"
 #include "assets/item_collection.h"
 #include "sdk/entity/Entity.h"
-#include "sdk/manifest/manifest.h"
+#include "loading/specification/manifest.h"
 
 // What the animation service takes from the default packages as they arrive.
 namespace animation {

@@ -4,8 +4,8 @@
 #include "logger/logger.h"
 #include "core/profiling/source_log.h"
 #include "sdk/animation/animation.h"
-#include "sdk/asset/asset_loader.h"
-#include "sdk/asset/load_info.h"
+#include "loading/asset_loader.h"
+#include "loading/load_info.h"
 #include "assets/animation_items.h"
 #include "assets/item_collection.h"
 

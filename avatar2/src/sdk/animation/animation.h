@@ -18,7 +18,7 @@
 #include "core/facet.h"
 #include "core/updateable.h"
 #include "kyxAvatar2/kyxAvatar2_Types.h"
-#include "sdk/asset/load_callbacks.h"
+#include "loading/load_callbacks.h"
 #include "sdk/animation/AnimationAssetListeners.h"
 #include "sdk/animation/AnimationAssetRegistry.h"
 

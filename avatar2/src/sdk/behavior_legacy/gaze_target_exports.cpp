@@ -5,7 +5,7 @@
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_Behavior.h"
 #include "core/profiling/source_log.h"
-#include "sdk/asset_api/result_mapping.h"
+#include "loading/asset_api/result_mapping.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
 #include "sdk/behavior_legacy/behavior.h"
 #include "sdk/entity/entity_api.h"

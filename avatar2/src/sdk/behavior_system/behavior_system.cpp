@@ -4,7 +4,7 @@
 #include "behavior/BehaviorLibrary.h"
 #include "behavior/experimental/node_types/ExperimentalNodeTypes.h"
 #include "core/memory/allocator.h"
-#include "sdk/asset/asset_manager.h"
+#include "loading/asset_manager.h"
 #include "assets/animation_items.h"
 #include "sdk/avatar_nodes/AppPoseNode.h"
 #include "sdk/avatar_nodes/MixerBehaviorNodes.h"

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "sdk/asset/load_info.h"
+#include "loading/load_info.h"
 #include "sdk/controller/controller.h"
-#include "sdk/manifest/manifest.h"
+#include "loading/specification/manifest.h"
 
 // The asset manifest as the controller models see it.
 namespace avatar::controller {

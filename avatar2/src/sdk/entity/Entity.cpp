@@ -10,9 +10,9 @@
 #include "sdk/animation/NoOpComponent.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/animation/animation.h"
-#include "sdk/asset/asset_manager.h"
-#include "sdk/asset/load_info.h"
-#include "sdk/asset/load_request/load_requests.h"
+#include "loading/asset_manager.h"
+#include "loading/load_info.h"
+#include "loading/load_requests.h"
 #include "assets/item_collection.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
@@ -24,7 +24,7 @@
 #include "sdk/entity/ModelComponent.h"
 #include "sdk/entity_events/EventComponent.h"
 #include "sdk/importance/importance_component.h"
-#include "sdk/manifest/manifest.h"
+#include "loading/specification/manifest.h"
 #include "sdk/render/RenderComponent.h"
 
 namespace avatar {

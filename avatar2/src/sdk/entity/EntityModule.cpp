@@ -7,10 +7,10 @@
 #include "logger/logger.h"
 #include "platform/no_destructor.h"
 #include "core/profiling/source_log.h"
-#include "sdk/asset/load_info.h"
+#include "loading/load_info.h"
 #include "assets/item_collection.h"
 #include "sdk/entity/EntityEvents.h"
-#include "sdk/manifest/manifest.h"
+#include "loading/specification/manifest.h"
 
 namespace entity {
 

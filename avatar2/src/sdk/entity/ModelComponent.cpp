@@ -8,7 +8,7 @@
 #include "core/context.h"
 #include "logger/logger.h"
 #include "core/profiling/source_log.h"
-#include "sdk/asset/load_request/load_requests.h"
+#include "loading/load_requests.h"
 #include "assets/item_collection.h"
 #include "assets/node_item.h"
 #include "sdk/controller/controller.h"

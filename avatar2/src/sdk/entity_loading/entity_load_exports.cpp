@@ -2,11 +2,11 @@
 #include <string>
 
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
-#include "sdk/asset/asset_loader.h"
-#include "sdk/asset/load_settings.h"
+#include "loading/asset_loader.h"
+#include "loading/load_settings.h"
 #include "sdk/entity/entity_api.h"
 #include "sdk/entity_loading/entity_load_request.h"
-#include "sdk/manifest/manifest.h"
+#include "loading/specification/manifest.h"
 
 namespace lr = asset::load_request;
 

@@ -1,6 +1,6 @@
 #include "sdk/entity_loading/entity_load_request.h"
 
-#include "sdk/asset/load_request/load_requests.h"
+#include "loading/load_requests.h"
 #include "sdk/entity/Entity.h"
 
 namespace entity::loading {

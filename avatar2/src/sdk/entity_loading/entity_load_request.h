@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "sdk/asset/load_info.h"
-#include "sdk/asset/load_request/load_request_types.h"
+#include "loading/load_info.h"
+#include "loading/load_request_types.h"
 
 namespace avatar {
 class Entity;

@@ -2,7 +2,7 @@
 
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "core/profiling/source_log.h"
-#include "sdk/asset/asset_manager.h"
+#include "loading/asset_manager.h"
 #include "sdk/behavior_system/behavior_system.h"
 #include "sdk/entity/EntityModule.h"
 #include "sdk/entity/ModelComponent.h"

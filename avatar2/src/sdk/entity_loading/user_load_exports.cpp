@@ -2,13 +2,13 @@
 
 #include "core/context.h"
 #include "kyxAvatar2/kyxAvatar2_UserAvatar.h"
-#include "sdk/asset/load_settings.h"
-#include "sdk/asset/specification.h"
-#include "sdk/asset/specification_entity.h"
-#include "sdk/asset_api/result_mapping.h"
+#include "loading/load_settings.h"
+#include "loading/specification/specification.h"
+#include "loading/specification/specification_entity.h"
+#include "loading/asset_api/result_mapping.h"
 #include "sdk/entity/entity_api.h"
 #include "sdk/entity_loading/entity_load_request.h"
-#include "sdk/manifest/manifest.h"
+#include "loading/specification/manifest.h"
 
 namespace lr = asset::load_request;
 namespace spec = asset::specification;

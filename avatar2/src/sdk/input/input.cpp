@@ -2,7 +2,7 @@
 
 #include "core/object.h"
 #include "core/profiling/named_scope.h"
-#include "sdk/asset/specification_entity.h"
+#include "loading/specification/specification_entity.h"
 #include "assets/item_collection.h"
 #include "sdk/controller/controller.h"
 #include "sdk/entity/AnimationInputDataComponent.h"

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "core/profiling/source_log.h"
-#include "sdk/asset_api/half_float.h"
+#include "loading/asset_api/half_float.h"
 #include "sdk/streaming/bit_stream.h"
 #include "sdk/streaming/smallest_three.h"
 #include "sdk/streaming/streaming.h"

@@ -13,7 +13,6 @@ target_include_directories(kyxavatar2_streaming_schema SYSTEM INTERFACE ${avatar
 find_library(KYX_XXHASH xxhash REQUIRED)
 list(APPEND avatar2_sources
   ${avatar2_streaming_schema_header}
-  ${CMAKE_CURRENT_LIST_DIR}/asset_parser_skeleton_encoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bit_stream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/byte_queue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/capture_component.cpp

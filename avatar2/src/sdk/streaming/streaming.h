@@ -12,7 +12,7 @@
 
 #include "core/facet.h"
 #include "kyxAvatar2/kyxAvatar2_Types.h"
-#include "sdk/asset_api/result_mapping.h"
+#include "loading/asset_api/result_mapping.h"
 #include "core/events/event_declaration.h"
 #include "sdk/streaming/skeleton_encoding.h"
 

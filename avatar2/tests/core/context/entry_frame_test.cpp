@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "log_capture.h"
-#include "sdk/http_request/manager.h"
+#include "loading/http/manager.h"
 
 namespace {
 

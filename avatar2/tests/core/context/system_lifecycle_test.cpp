@@ -19,7 +19,7 @@
 #include "core/request_controller.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/animation/animation.h"
-#include "sdk/asset/asset_manager.h"
+#include "loading/asset_manager.h"
 #include "sdk/behavior_legacy/behavior.h"
 #include "sdk/behavior_system/behavior_system.h"
 #include "sdk/controller/controller.h"
@@ -27,7 +27,7 @@
 #include "sdk/importance/importance_controller.h"
 #include "sdk/input/input.h"
 #include "sdk/lod/lod_manager.h"
-#include "sdk/manifest/manifest.h"
+#include "loading/specification/manifest.h"
 #include "sdk/render/render.h"
 #include "sdk/streaming/streaming.h"
 #include "skeletal_constraints/constraint_solver_managers.h"
@@ -40,7 +40,7 @@
 #include "core/system_state.h"
 #include "logger/logger.h"
 #include "core/events/event_system.h"
-#include "sdk/http_request/manager.h"
+#include "loading/http/manager.h"
 #include "../../support/initialize_info.h"
 
 namespace {

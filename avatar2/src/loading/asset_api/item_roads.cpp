@@ -1,0 +1,17 @@
+#include "loading/asset_api/item_roads.h"
+
+#include "core/system_state.h"
+#include "loading/asset_manager.h"
+
+namespace asset_api {
+namespace {
+
+asset::IAssetManager& manager() { return avatarSystem::getContext()->getFacet<asset::IAssetManager>(); }
+
+}  // namespace
+
+std::shared_ptr<asset::ItemCollection> findResource(kyxAvatar2ResourceId id) { return manager().getCollection(id); }
+
+std::shared_ptr<asset::Item> findAnyItem(std::uint32_t itemId) { return manager().findItem(itemId); }
+
+}  // namespace asset_api

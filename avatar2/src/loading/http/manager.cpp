@@ -1,0 +1,243 @@
+#include "loading/http/manager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+#include "logger/logger.h"
+
+namespace avatar::http_request {
+
+namespace {
+
+constexpr std::chrono::microseconds kShortestInterval{500};
+
+ManagerSettings clamped(std::int64_t sendLimit, std::int64_t receiveLimit, std::uint64_t concurrency) {
+  return {std::clamp<std::uint64_t>(concurrency, 1, Manager::kMaxConcurrency),
+          std::max<std::int64_t>(sendLimit, 0), std::max<std::int64_t>(receiveLimit, 0)};
+}
+
+}  // namespace
+
+// libcurl's globals are set up once and never cleaned up: a transfer may still run on
+// the network thread while the process ends.
+Manager::Globals::Globals() {
+  logger::start();
+  static const bool curlReady = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
+  (void)curlReady;
+}
+
+Manager::Globals::~Globals() { logger::stop(); }
+
+Manager::Manager(std::string_view certificateBundle, ManagerSettings settings, std::uint32_t maxUpdateFrequency,
+                 const platform::Clock& clock)
+    : certificates_(certificateBundle),
+      settings_(clamped(settings.sendLimit, settings.receiveLimit, settings.concurrency)),
+      requester_(certificates_, clock) {
+  if (maxUpdateFrequency == 0) {
+    KYX_LOG(logger::Level::Warn,
+            "http_request::Manager: will not run network thread cause maxNetworkUpdateFrequency is zero");
+    return;
+  }
+  std::chrono::nanoseconds interval = std::chrono::nanoseconds(std::chrono::seconds(1)) / maxUpdateFrequency;
+  if (interval < kShortestInterval) interval = std::chrono::nanoseconds::zero();
+  running_ = true;
+  try {
+    thread_ = std::thread([this, interval] { networkLoop(interval); });
+  } catch (const std::system_error&) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                            "http_request::Manager could not start its network thread");
+  }
+}
+
+Manager::~Manager() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard guard(mutex_);
+    running_ = false;
+  }
+  wake_.notify_all();
+  thread_.join();  // a manager destroyed from its own thread raises here
+}
+
+void Manager::networkLoop(std::chrono::nanoseconds interval) {
+  std::unique_lock guard(mutex_);
+  while (running_) {
+    wake_.wait(guard, [this] { return !running_ || hasWork(); });
+    while (running_ && hasWork()) {
+      pass();
+      if (interval == std::chrono::nanoseconds::zero()) {
+        guard.unlock();
+        std::this_thread::yield();
+        guard.lock();
+      } else {
+        const auto until = std::chrono::steady_clock::now() + interval;
+        wake_.wait_until(guard, until, [this] { return !running_; });
+      }
+    }
+  }
+}
+
+void Manager::update() {
+  std::lock_guard guard(mutex_);
+  pass();
+}
+
+void Manager::pass() {
+  ++passCount_;
+  requester_.pump(0);
+  stats_.startPass();
+  deliverOrPause();
+  const std::uint64_t concurrency = settings_.concurrency;
+  const std::uint64_t free = active_.size() < concurrency ? concurrency - active_.size() : 0;
+  const std::uint64_t restarted = restartRetries(free);
+  startPending(free - restarted);
+  outstanding_ = pending_.size() + active_.size() + retrying_.size();
+  stats_.endPass(outstanding_, active_.size());
+  if (active_.empty()) return;
+  const auto share = static_cast<std::int64_t>(active_.size());
+  for (QueuedRequest& entry : active_) {
+    requester_.setSpeedCaps(*entry.request, settings_.sendLimit / share, settings_.receiveLimit / share);
+  }
+}
+
+// Delivers finished requests, sets retrying ones aside and pauses the running transfers
+// beyond the limit; the last one paused goes to the head of pending.
+void Manager::deliverOrPause() {
+  std::uint64_t running = 0;
+  for (auto entry = active_.begin(); entry != active_.end();) {
+    Request& request = *entry->request;
+    if (isFinished(request.state())) {
+      stats_.addCompleted(request.bodySize());
+      // The callback may queue requests (pending only), so active_ stays as it is.
+      if (entry->callback) entry->callback(entry->request);
+      entry = active_.erase(entry);
+    } else if (request.retryWaiting()) {
+      retrying_.push_back(std::move(*entry));
+      entry = active_.erase(entry);
+    } else {
+      stats_.addRunning(request.bytesSoFar(), request.averageSpeed());
+      if (++running > settings_.concurrency) {
+        request.pause();
+        pending_.push_front(std::move(*entry));
+        entry = active_.erase(entry);
+      } else {
+        ++entry;
+      }
+    }
+  }
+}
+
+std::uint64_t Manager::restartRetries(std::uint64_t free) {
+  std::uint64_t started = 0;
+  const auto now = static_cast<std::uint64_t>(requester_.clock().now().count());
+  for (std::size_t i = 0; i < retrying_.size() && started < free;) {
+    if (retrying_[i].request->nextAttemptTime() > now) {
+      ++i;
+      continue;
+    }
+    requester_.restart(retrying_[i].request);
+    active_.push_back(std::move(retrying_[i]));
+    retrying_[i] = std::move(retrying_.back());
+    retrying_.pop_back();
+    ++started;
+  }
+  return started;
+}
+
+void Manager::startPending(std::uint64_t free) {
+  for (std::uint64_t i = 0; i < free && !pending_.empty(); ++i) {
+    QueuedRequest& entry = pending_.front();
+    if (entry.request)
+      entry.request->resume();
+    else
+      entry.request = requester_.start(entry.uri, entry.accessToken, entry.body, entry.options);
+    active_.push_back(std::move(entry));
+    pending_.pop_front();
+  }
+}
+
+RequestId Manager::request(RequestCallback callback, std::string_view uri, std::string_view accessToken,
+                           std::string_view body, std::uint64_t timeoutMs, std::uint64_t lowSpeedTimeSeconds,
+                           std::uint32_t lowSpeedLimitBytesPerSecond, RequestMethod method) {
+  std::lock_guard guard(mutex_);
+  const RequestId id = nextId_;
+  const RequestMethod sent = method == RequestMethod::Post ? RequestMethod::Post : RequestMethod::Get;
+  pending_.push_back({std::move(callback), nullptr, std::string(uri), std::string(accessToken), std::string(body),
+                      {timeoutMs, lowSpeedTimeSeconds, lowSpeedLimitBytesPerSecond, sent}, id});
+  if (++nextId_ == 0) nextId_ = 1;
+  wake_.notify_all();
+  return id;
+}
+
+template <typename Matches>
+void Manager::cancelMatching(Matches&& matches) {
+  std::lock_guard guard(mutex_);
+  for (QueuedRequest& entry : active_) {
+    if (matches(entry)) entry.request->cancel();
+  }
+  std::erase_if(pending_, [&](QueuedRequest& entry) {
+    if (!matches(entry)) return false;
+    if (entry.request) entry.request->cancel();  // a paused transfer, taken down at the next pass
+    return true;
+  });
+  std::erase_if(retrying_, matches);
+  wake_.notify_all();
+}
+
+void Manager::cancel(RequestId id) {
+  cancelMatching([id](const QueuedRequest& entry) { return entry.id == id; });
+}
+
+void Manager::cancelUri(std::string_view uri) {
+  cancelMatching([uri](const QueuedRequest& entry) { return entry.uri == uri; });
+}
+
+std::uint64_t Manager::outstandingCount() const {
+  std::lock_guard guard(mutex_);
+  return outstanding_;
+}
+
+std::string Manager::escape(std::string_view text) const {
+  CurlHandle handle(curl_easy_init());
+  if (!handle) return {};
+  char* escaped = curl_easy_escape(handle.get(), text.data(), static_cast<int>(text.size()));
+  if (escaped == nullptr) return {};
+  std::string result(escaped);
+  curl_free(escaped);
+  return result;
+}
+
+NetworkStats Manager::stats() const { return stats_.read(); }
+
+bool Manager::setLimits(std::int64_t maxSendBytesPerSecond, std::int64_t maxReceiveBytesPerSecond,
+                        std::uint64_t maxConcurrentRequests) {
+  std::lock_guard guard(mutex_);
+  settings_ = clamped(maxSendBytesPerSecond, maxReceiveBytesPerSecond, maxConcurrentRequests);
+  return maxConcurrentRequests <= kMaxConcurrency;
+}
+
+ManagerSettings Manager::settings() const {
+  std::lock_guard guard(mutex_);
+  return settings_;
+}
+
+std::uint64_t Manager::passCount() const {
+  std::lock_guard guard(mutex_);
+  return passCount_;
+}
+
+std::size_t Manager::pooledHandles() const {
+  std::lock_guard guard(mutex_);
+  return requester_.pooledHandles();
+}
+
+std::unique_ptr<Manager> createManager(std::string_view, std::string_view certificateBundle,
+                                       std::uint64_t concurrency, std::int64_t sendLimit,
+                                       std::int64_t receiveLimit, std::uint32_t maxUpdateFrequency,
+                                       const platform::Clock& clock) {
+  return std::make_unique<Manager>(certificateBundle, ManagerSettings{concurrency, sendLimit, receiveLimit},
+                                   maxUpdateFrequency, clock);
+}
+
+}  // namespace avatar::http_request

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "core/facet.h"
+#include "platform/clock.h"
+#include "loading/http/certificate_list.h"
+#include "loading/http/network_stats.h"
+#include "loading/http/request.h"
+#include "loading/http/requester.h"
+#include "loading/http/transfer_stats.h"
+
+namespace avatar::http_request {
+
+// Ids count from 1; 0 is never one.
+using RequestId = std::uint64_t;
+// Called once with the finished request, on the thread of the manager's pass and with
+// its lock held. May be empty.
+using RequestCallback = std::function<void(const std::shared_ptr<IRequest>&)>;
+
+class IManager {
+ public:
+  virtual ~IManager() = default;
+  // One scheduling pass on the calling thread.
+  virtual void update() = 0;
+  virtual RequestId request(RequestCallback callback, std::string_view uri, std::string_view accessToken,
+                            std::string_view body, std::uint64_t timeoutMs, std::uint64_t lowSpeedTimeSeconds,
+                            std::uint32_t lowSpeedLimitBytesPerSecond, RequestMethod method) = 0;
+  // A pending or retrying request goes without its callback; a running one is delivered
+  // Cancelled at the next pass.
+  virtual void cancel(RequestId id) = 0;
+  // As cancel, for every request whose URI equals uri byte for byte.
+  virtual void cancelUri(std::string_view uri) = 0;
+  // Requests not yet delivered, as counted by the last pass.
+  virtual std::uint64_t outstandingCount() const = 0;
+  // Percent-encoded for use inside a URL; empty when escaping fails.
+  virtual std::string escape(std::string_view text) const = 0;
+  virtual NetworkStats stats() const = 0;
+  // Negative limits become 0 (no limit); concurrency 0 gives 1, above 64 gives 64 and false.
+  virtual bool setLimits(std::int64_t maxSendBytesPerSecond, std::int64_t maxReceiveBytesPerSecond,
+                         std::uint64_t maxConcurrentRequests) = 0;
+};
+
+struct ManagerSettings {
+  std::uint64_t concurrency = 1;
+  std::int64_t sendLimit = 0;
+  std::int64_t receiveLimit = 0;
+};
+
+// Runs the runtime's HTTP requests under the concurrency and bandwidth limits, on a
+// network thread of its own unless its update frequency is 0, when the host's frame
+// update pumps it.
+class Manager final : public IManager, public Facet<IManager> {
+ public:
+  static constexpr std::uint64_t kMaxConcurrency = 64;
+
+  // clock gives the retry schedule its "now".
+  Manager(std::string_view certificateBundle, ManagerSettings settings, std::uint32_t maxUpdateFrequency,
+          const platform::Clock& clock = platform::monotonicClock());
+  ~Manager() override;
+  Manager(const Manager&) = delete;
+  Manager& operator=(const Manager&) = delete;
+
+  void update() override;
+  RequestId request(RequestCallback callback, std::string_view uri, std::string_view accessToken,
+                    std::string_view body, std::uint64_t timeoutMs, std::uint64_t lowSpeedTimeSeconds,
+                    std::uint32_t lowSpeedLimitBytesPerSecond, RequestMethod method) override;
+  void cancel(RequestId id) override;
+  void cancelUri(std::string_view uri) override;
+  std::uint64_t outstandingCount() const override;
+  std::string escape(std::string_view text) const override;
+  NetworkStats stats() const override;
+  bool setLimits(std::int64_t maxSendBytesPerSecond, std::int64_t maxReceiveBytesPerSecond,
+                 std::uint64_t maxConcurrentRequests) override;
+
+  ManagerSettings settings() const;
+  bool runsNetworkThread() const { return thread_.joinable(); }
+  // Passes run so far, on the network thread or through update.
+  std::uint64_t passCount() const;
+  std::size_t certificateCount() const { return certificates_.size(); }
+  std::size_t pooledHandles() const;
+
+ private:
+  struct QueuedRequest {
+    RequestCallback callback;
+    std::shared_ptr<Request> request;  // empty until the transfer starts
+    std::string uri;
+    std::string accessToken;
+    std::string body;
+    TransferOptions options;
+    RequestId id = 0;
+  };
+  using Queue = std::deque<QueuedRequest>;
+
+  void networkLoop(std::chrono::nanoseconds interval);
+  void pass();  // with mutex_ held
+  void deliverOrPause();
+  std::uint64_t restartRetries(std::uint64_t free);
+  void startPending(std::uint64_t free);
+  template <typename Matches>
+  void cancelMatching(Matches&& matches);
+  bool hasWork() const { return !pending_.empty() || !active_.empty() || !retrying_.empty(); }
+
+  // The logging facade for the manager's whole life, and libcurl's global state (set up
+  // by the first manager, never cleaned up).
+  struct Globals {
+    Globals();
+    ~Globals();
+  };
+
+  Globals globals_;
+  CertificateList certificates_;
+  TransferStats stats_;
+  mutable std::recursive_mutex mutex_;
+  ManagerSettings settings_;
+  RequestId nextId_ = 1;
+  std::uint64_t outstanding_ = 0;
+  std::uint64_t passCount_ = 0;
+  Requester requester_;
+  Queue pending_;
+  Queue active_;
+  std::vector<QueuedRequest> retrying_;
+  std::condition_variable_any wake_;
+  bool running_ = false;
+  std::thread thread_;
+};
+
+std::unique_ptr<Manager> createManager(std::string_view clientVersion, std::string_view certificateBundle,
+                                       std::uint64_t concurrency, std::int64_t sendLimit,
+                                       std::int64_t receiveLimit, std::uint32_t maxUpdateFrequency,
+                                       const platform::Clock& clock = platform::monotonicClock());
+
+}  // namespace avatar::http_request

@@ -1,0 +1,28 @@
+#include "loading/loader_state.h"
+#include "platform/no_destructor.h"
+
+#include <memory>
+
+namespace asset_loader {
+
+namespace {
+
+std::unique_ptr<LoaderState>& instance() {
+  static platform::NoDestructor<std::unique_ptr<LoaderState>> state;
+  return *state;
+}
+
+}  // namespace
+
+LoaderState& startState(avatar::http_request::IManager& http, avatar::task::ITaskSystem& tasks,
+                        avatar::id::IAvatarIdProviding& ids, asset::IAssetManager& assets) {
+  instance().reset();
+  instance() = std::make_unique<LoaderState>(http, tasks, ids, assets);
+  return *instance();
+}
+
+void stopState() { instance().reset(); }
+
+LoaderState* runningState() { return instance().get(); }
+
+}  // namespace asset_loader

@@ -1,0 +1,11 @@
+#include "loading/loaders/asset_loader_base.h"
+
+namespace asset_loader {
+
+UriRest afterPrefix(std::string_view uri, std::string_view prefix) {
+  if (!uri.starts_with(prefix)) return {};
+  std::string_view rest = uri.substr(prefix.size());
+  return {true, rest.substr(0, rest.find('\0'))};
+}
+
+}  // namespace asset_loader

@@ -1,0 +1,213 @@
+#include "loading/loaders/asset_loader_cache.h"
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include <unistd.h>
+
+#include "logger/logger.h"
+#include "loading/loader_state.h"
+#include "loading/loaders/cache_names.h"
+#include "loading/loaders/cache_trim.h"
+#include "loading/loaders/uri_redaction.h"
+#include "core/tasks/task_system.h"
+
+namespace asset_loader {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string withSeparator(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// A name of the folder that no cache key or URI hash produces: it begins with ".".
+std::string temporaryName(const std::string& name) {
+  static std::atomic<std::uint64_t> counter{0};
+  return "." + name + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".part";
+}
+
+// Only a regular file (or a link to one) is read: a folder opens as a file of the
+// largest size on some file systems, and opening a named pipe waits for a writer.
+bool isRegularFile(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+// The cache key when it is a plain file name; an unsafe one is not used.
+std::string usableKey(const std::string& key) { return isPlainFileName(key) ? key : std::string(); }
+
+class SaveToCacheTask final : public avatar::task::Task {
+ public:
+  SaveToCacheTask(std::weak_ptr<AssetLoaderCache> cache, std::string uri, std::string name, Bytes bytes)
+      : Task(0, false),
+        cache_(std::move(cache)),
+        uri_(std::move(uri)),
+        name_(std::move(name)),
+        bytes_(std::move(bytes)) {}
+
+  std::int32_t process() override {
+    const std::shared_ptr<AssetLoaderCache> cache = cache_.lock();
+    if (!cache) {
+      KYX_LOG(logger::Level::Warn, "Cache was destroyed while SaveToCacheTask in progress!");
+      return avatar::task::kTaskComplete;
+    }
+    cache->store(uri_, name_, *bytes_);
+    return avatar::task::kTaskComplete;
+  }
+  void notify() override {}
+
+ private:
+  std::weak_ptr<AssetLoaderCache> cache_;
+  std::string uri_;
+  std::string name_;
+  Bytes bytes_;
+};
+
+}  // namespace
+
+AssetLoaderCache::AssetLoaderCache(std::string folder, avatar::task::ITaskSystem& tasks)
+    : folder_(withSeparator(std::move(folder))), tasks_(tasks) {
+  if (folder_.empty()) return;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder_, error), end; !error && entry != end; entry.increment(error)) {
+    fileNames_.insert(entry->path().filename().string());
+  }
+}
+
+int AssetLoaderCache::canLoad(std::string_view uri, std::string_view hint) {
+  if (folder_.empty()) return 0;
+  if (!hint.empty()) {
+    std::shared_lock guard(mutex_);
+    if (fileNames_.contains(std::string(hint))) return 1;
+  }
+  return canLoad(uri);
+}
+
+int AssetLoaderCache::canLoad(std::string_view uri) {
+  if (folder_.empty()) return 0;
+  return resolve(uri) ? 1 : 0;
+}
+
+void AssetLoaderCache::remember(const std::string& uri, const std::string& name) {
+  std::unique_lock guard(mutex_);
+  fileOfUri_[uri] = name;
+  fileNames_.insert(name);
+}
+
+std::optional<std::string> AssetLoaderCache::resolve(std::string_view uri) {
+  const std::string key(uri);
+  const std::string base = cacheBaseName(uri);
+  std::vector<std::string> extensions;
+  {
+    std::shared_lock guard(mutex_);
+    if (const auto known = fileOfUri_.find(key); known != fileOfUri_.end()) return known->second;
+    for (const std::string& extension : extensions_) {
+      if (fileNames_.contains(base + extension)) {
+        guard.unlock();
+        remember(key, base + extension);
+        return base + extension;
+      }
+    }
+    extensions.assign(extensions_.begin(), extensions_.end());
+  }
+  for (const std::string& extension : extensions) {
+    const std::string path = folder_ + base + extension;
+    if (isRegularFile(path) && std::ifstream(path, std::ios::binary).is_open()) {
+      remember(key, base + extension);
+      return base + extension;
+    }
+  }
+  return std::nullopt;
+}
+
+LoadResult AssetLoaderCache::load(std::string_view uri, const LoadOptions& options) {
+  if (folder_.empty()) return {};
+  std::string name = usableKey(options.cacheKey);
+  if (!name.empty()) {
+    remember(std::string(uri), name);
+  } else if (std::optional<std::string> found = resolve(uri)) {
+    name = std::move(*found);
+  } else {
+    return {};
+  }
+  std::ifstream file;
+  if (isRegularFile(folder_ + name)) file.open(folder_ + name, std::ios::binary | std::ios::ate);
+  const std::streamoff size = file.is_open() ? static_cast<std::streamoff>(file.tellg()) : 0;
+  std::vector<std::uint8_t> bytes;
+  if (size > 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
+  }
+  if (bytes.empty()) {
+    remove(uri);
+    return {};
+  }
+  LoadResult result = LoadResult::delivered(std::move(bytes));
+  if (const LoaderState* state = runningState(); state != nullptr && state->parsers)
+    result.contentType = state->parsers->contentTypeForName(name);
+  return result;
+}
+
+void AssetLoaderCache::setExtensions(const ExtensionSet& extensions) {
+  std::unique_lock guard(mutex_);
+  extensions_ = extensions;
+}
+
+void AssetLoaderCache::remove(std::string_view uri) {
+  if (folder_.empty()) return;
+  std::unique_lock guard(mutex_);
+  const auto known = fileOfUri_.find(std::string(uri));
+  if (known == fileOfUri_.end()) return;
+  std::error_code ignored;
+  fs::remove(folder_ + known->second, ignored);
+  fileNames_.erase(known->second);
+  fileOfUri_.erase(known);
+}
+
+void AssetLoaderCache::save(const LoadInfo& info, std::string_view uri, std::string_view extension,
+                            Bytes bytes) {
+  if (folder_.empty() || !bytes) return;
+  std::string name = usableKey(info.cacheKey);
+  if (name.empty()) name = cacheBaseName(uri) + std::string(extension);
+  auto self = std::static_pointer_cast<AssetLoaderCache>(shared_from_this());
+  (void)tasks_.getExecutor().submit(
+      std::make_unique<SaveToCacheTask>(self, std::string(uri), std::move(name), std::move(bytes)));
+}
+
+void AssetLoaderCache::store(const std::string& uri, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  const std::string partial = folder_ + temporaryName(name);
+  bool written = false;
+  {
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    written = file.is_open() &&
+              file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())) &&
+              file.flush();
+  }
+  std::error_code error;
+  if (written) fs::rename(partial, folder_ + name, error);
+  if (!written || error) {
+    fs::remove(partial, error);
+    return;
+  }
+  remember(uri, name);
+  KYX_LOG(logger::Level::Info, "saved asset to cache: %s", avatar::redactUri(uri).c_str());
+}
+
+std::shared_ptr<AssetLoaderCache> makeCacheLoader(const std::string& folder, std::int64_t low, std::int64_t high,
+                                                  avatar::task::ITaskSystem& tasks) {
+  try {
+    trimCacheFolder(withSeparator(folder), low, high);
+    return std::make_shared<AssetLoaderCache>(folder, tasks);
+  } catch (...) {
+    return {};
+  }
+}
+
+}  // namespace asset_loader

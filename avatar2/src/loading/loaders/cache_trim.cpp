@@ -1,0 +1,100 @@
+#include "loading/loaders/cache_trim.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "logger/logger.h"
+#include "loading/loaders/uri_redaction.h"
+
+namespace asset_loader {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;  // 100 ns
+
+struct CacheFile {
+  fs::path path;
+  std::int64_t size = 0;
+};
+
+void logFileError(const char* format, const fs::path& path, const std::error_code& error) {
+  KYX_LOG(logger::Level::Warn, format, avatar::redactUri(path.string()).c_str(), error.message().c_str());
+}
+
+bool isMissing(const std::error_code& error) {
+  return error.value() == ENOENT || error.value() == ENOTDIR || error.value() == ENAMETOOLONG ||
+         error.value() == EINVAL;
+}
+
+std::vector<fs::path> sortedEntries(const std::string& folder) {
+  std::vector<fs::path> entries;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    entries.push_back(entry->path());
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+  return entries;
+}
+
+}  // namespace
+
+void trimCacheFolder(const std::string& folder, std::int64_t low, std::int64_t high) {
+  std::map<std::int64_t, CacheFile> byAge;
+  std::int64_t total = 0;
+  std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<int> spread(0, 15);
+  for (fs::path path : sortedEntries(folder)) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (error) {
+      if (isMissing(error)) continue;
+      throw fs::filesystem_error("cache file status", path, error);
+    }
+    if (!fs::is_regular_file(status)) continue;
+    if (path.filename().string().find('.') == std::string::npos) {
+      fs::path renamed = path;
+      renamed += ".glb";
+      fs::rename(path, renamed, error);
+      if (error) {
+        logFileError("Failed to rename cache file %s: %s", path, error);
+        if (!fs::remove(path, error) && error) logFileError("Failed to remove cache file %s: %s", path, error);
+        continue;
+      }
+      path = std::move(renamed);
+    }
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error) {
+      logFileError("Could not access cache file %s: %s", path, error);
+      continue;
+    }
+    total += static_cast<std::int64_t>(size);
+    const fs::file_time_type written = fs::last_write_time(path, error);
+    if (error) {
+      logFileError("Could not access cache file %s: %s", path, error);
+      continue;
+    }
+    std::int64_t key = std::chrono::duration_cast<Ticks>(written.time_since_epoch()).count();
+    while (byAge.contains(key)) key += spread(random) * 10'000;
+    byAge.emplace(key, CacheFile{path, static_cast<std::int64_t>(size)});
+  }
+  if (total <= high) return;
+  for (const auto& [key, file] : byAge) {
+    if (total <= low) break;
+    std::error_code error;
+    if (fs::remove(file.path, error)) {
+      total -= file.size;
+    } else {
+      logFileError("Failed to remove cache file %s: %s", file.path, error);
+    }
+  }
+}
+
+}  // namespace asset_loader

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+
+#include "../../../fuzz/cache_folder.h"
+#include "built_paths.h"
+#include "log_capture.h"
+#include "loading/loaders/asset_loader_cache.h"
+#include "loading/loaders/cache_names.h"
+#include "core/tasks/task_system.h"
+#include "testkit/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using asset_loader::LoadResult;
+
+TEST(CacheNames, FollowTheUriHash) {
+  EXPECT_EQ(asset_loader::cacheBaseName(""), "14695981039346656037");
+  EXPECT_EQ(asset_loader::cacheBaseName("a"), "12638187200555641996");
+  EXPECT_EQ(asset_loader::cacheBaseName(std::string_view("a\0b", 3)), "12638187200555641996");
+  EXPECT_EQ(asset_loader::cacheBaseName("https://h/a.glb"), asset_loader::cacheBaseName("https://h/a.glb"));
+  EXPECT_NE(asset_loader::cacheBaseName("https://h/a.glb"), asset_loader::cacheBaseName("https://h/b.glb"));
+}
+
+TEST(CacheNames, OnlyPlainNamesStayInTheFolder) {
+  for (const char* name : {"A_123.glb", "A_abc-def.glb", ".hidden"}) EXPECT_TRUE(asset_loader::isPlainFileName(name));
+  for (const char* name : {"", ".", "..", "../x.glb", "a/b.glb", "a\\b"}) EXPECT_FALSE(asset_loader::isPlainFileName(name));
+}
+
+TEST(CacheNames, WaterMarksFollowTheConfiguredLimit) {
+  constexpr std::int64_t MiB = 1 << 20;
+  struct Case {
+    std::int64_t limit, low, high;
+  };
+  const Case cases[] = {{100 * MiB, 100 * MiB, 100 * MiB}, {900 * MiB, 768 * MiB, 900 * MiB},
+                        {-1, 768 * MiB, 1024 * MiB},       {0, 768 * MiB, 1024 * MiB},
+                        {1024 * MiB, 768 * MiB, 1024 * MiB}, {1, 1, 1}};
+  for (const Case& c : cases) {
+    const auto marks = asset_loader::cacheWaterMarks(c.limit);
+    EXPECT_EQ(marks.low, c.low) << c.limit;
+    EXPECT_EQ(marks.high, c.high) << c.limit;
+  }
+}
+
+class DiskCache : public testkit::TempDirTest {
+ protected:
+  void SetUp() override { (void)tasks.start(); }
+  void TearDown() override { (void)tasks.stop(); }
+
+  std::shared_ptr<asset_loader::AssetLoaderCache> open() {
+    auto cache = asset_loader::makeCacheLoader(temp.path().string(), 600, 1000, tasks);
+    cache->setExtensions({".glb", ".anim"});
+    return cache;
+  }
+  void runTasks() {
+    while (tasks.runOneTask().value_or(avatar::task::RunOutcome::NoTask) != avatar::task::RunOutcome::NoTask) {
+    }
+  }
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(temp.path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  avatar::task::TaskSystem tasks{0, 0, avatar::task::kDefaultDurationBuckets};
+  asset_loader::Bytes bytes = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3});
+  const std::string uri = "https://cdn.test/model.glb?sig=1";
+};
+
+TEST_F(DiskCache, ServesWhatItSavedAndFindsItAgainAfterARestart) {
+  auto cache = open();
+  EXPECT_EQ(cache->canLoad(uri), 0);
+  cache->save({}, uri, ".glb", bytes);
+  EXPECT_EQ(cache->canLoad(uri), 0);  // written on a worker
+  runTasks();
+  EXPECT_EQ(files(), std::vector<std::string>{asset_loader::cacheBaseName(uri) + ".glb"});
+  EXPECT_EQ(cache->canLoad(uri), 1);
+  EXPECT_EQ(cache->load(uri, {}).data, *bytes);
+  cache.reset();
+  auto again = open();
+  EXPECT_EQ(again->canLoad(uri), 1);
+  EXPECT_EQ(again->load(uri, {}).data, *bytes);
+  EXPECT_EQ(again->canLoad("https://cdn.test/model.glb?sig=2"), 0);
+}
+
+TEST_F(DiskCache, ACacheKeyNamesTheFileOnlyWhenItStaysInTheFolder) {
+  auto cache = open();
+  asset_loader::LoadInfo info;
+  info.cacheKey = "A_42.glb";
+  cache->save(info, uri, ".glb", bytes);
+  info.cacheKey = "../escaped.glb";
+  cache->save(info, "https://cdn.test/other.glb", ".glb", bytes);
+  runTasks();
+  EXPECT_EQ(files(), (std::vector<std::string>{asset_loader::cacheBaseName("https://cdn.test/other.glb") + ".glb",
+                                               "A_42.glb"}));
+  EXPECT_FALSE(fs::exists(temp.path().parent_path() / "escaped.glb"));
+  auto fresh = open();
+  EXPECT_EQ(fresh->canLoad("https://cdn.test/unknown.glb", "A_42.glb"), 1);
+  asset_loader::LoadOptions options;
+  options.cacheKey = "A_42.glb";
+  EXPECT_EQ(fresh->load("https://cdn.test/unknown.glb", options).data, *bytes);
+}
+
+TEST_F(DiskCache, AnEmptyFileIsDeletedOnItsFirstLoad) {
+  std::ofstream(temp.path() / (asset_loader::cacheBaseName(uri) + ".glb")).close();
+  auto cache = open();
+  EXPECT_EQ(cache->canLoad(uri), 1);
+  EXPECT_EQ(cache->load(uri, {}).status, LoadResult::kNotDelivered);
+  EXPECT_TRUE(files().empty());
+  EXPECT_EQ(cache->canLoad(uri), 0);
+}
+
+TEST_F(DiskCache, AFailedSaveRecordsAndLogsNothing) {
+  LogCapture log;
+  auto cache = open();
+  fs::remove_all(temp.path());
+  cache->save({}, uri, ".glb", bytes);
+  runTasks();
+  EXPECT_EQ(cache->canLoad(uri), 0);
+  EXPECT_TRUE(log.lines().empty());
+  fs::create_directories(temp.path());
+}
+
+TEST_F(DiskCache, ASaveAfterTheCacheWentOnlyLogs) {
+  LogCapture log;
+  auto cache = open();
+  cache->save({}, uri, ".glb", bytes);
+  cache.reset();
+  runTasks();
+  EXPECT_TRUE(files().empty());
+  const auto warnings = log.texts(logger::Level::Warn);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("Cache was destroyed while SaveToCacheTask in progress!"), std::string::npos);
+}
+
+// The cache-folder fuzz target's finding, a listing in its layout: folders (one under a
+// URI's hash name), a link to the cache folder and a named pipe beside a file. Read as
+// files they threw (a folder on a disk file system has the largest size) or blocked.
+TEST_F(DiskCache, EntriesThatAreNotFilesAreNotRead) {
+  std::ifstream finding(testkit::builtPath(CACHE_FOLDER_FINDING), std::ios::binary);
+  const std::vector<std::uint8_t> listing{std::istreambuf_iterator<char>(finding), {}};
+  ASSERT_FALSE(listing.empty());
+  const fuzz::CacheFolderListing made = fuzz::makeCacheFolder(temp.path(), listing.data(), listing.size());
+  ASSERT_EQ(made.names.size(), 5u);
+  auto cache = asset_loader::makeCacheLoader(temp.path().string(), made.low, made.high, tasks);
+  ASSERT_TRUE(cache);
+  cache->setExtensions({".glb", ".anim"});
+  for (const std::string& name : made.names) {
+    asset_loader::LoadOptions options;
+    options.cacheKey = name;
+    const LoadResult loaded = cache->load("https://cdn.test/" + name, options);
+    EXPECT_EQ(loaded.status, name == "file.glb" ? LoadResult::kDelivered : LoadResult::kNotDelivered) << name;
+  }
+  EXPECT_EQ(cache->load("https://cdn.test/model.glb?sig=1", {}).status, LoadResult::kNotDelivered);
+}
+
+// A listing that names one entry first as a pipe, then as a file: the folder keeps the
+// pipe, and making the folder does not wait for a reader of it.
+TEST_F(DiskCache, AListingMakesANameOnce) {
+  std::vector<std::uint8_t> listing{2, 4};
+  fuzz::appendCacheEntry(listing, fuzz::kCachePipeKind, "entry.glb");
+  fuzz::appendCacheEntry(listing, 3, "entry.glb", "abc");
+  fuzz::appendCacheEntry(listing, fuzz::kCacheDanglingLinkKind, "link.glb");
+  fuzz::appendCacheEntry(listing, 3, "link.glb", "abc");
+  auto making = std::async(std::launch::async, [&] {
+    return fuzz::makeCacheFolder(temp.path(), listing.data(), listing.size());
+  });
+  if (making.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    // Free the writer that waits, so that the test ends.
+    const int reader = ::open((temp.path() / "entry.glb").c_str(), O_RDONLY | O_NONBLOCK);
+    making.wait();
+    ::close(reader);
+    FAIL() << "making the folder waited for a reader of the pipe";
+  }
+  (void)making.get();
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(temp.path() / "entry.glb")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(temp.path() / "link.glb")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temp.path() / "link.glb.missing")));
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "loading/http/manager.h"
+#include "loading/http/request.h"
+#include "loading/http/requester.h"
+
+namespace {
+
+namespace http = avatar::http_request;
+
+TEST(HeaderLine, NamesTheTraceAndContentTypeOnlyWhenWhole) {
+  struct Case {
+    std::string_view line, name, value;
+  };
+  const Case cases[] = {
+      {"X-QVX-TRACE-ID: abc \r\n", "X-QVX-TRACE-ID", "abc"},
+      {"x-qvx-trace: abc\r\n", "x-qvx-trace", "abc"},
+      {": abc\r\n", "", ""},
+      {"content-type:\r\n", "", ""},
+      {"content-type:", "", ""},
+      {"HTTP/1.1 200 OK\r\n", "", ""},
+      {"content-type: model/gltf-binary\r\n", "content-type", "model/gltf-binary"},
+      {"a: b: c\r\n", "a", "b: c"},
+  };
+  for (const Case& c : cases) {
+    const http::HeaderField field = http::splitHeaderLine(c.line);
+    EXPECT_EQ(field.name, c.name) << c.line;
+    EXPECT_EQ(field.value, c.value) << c.line;
+  }
+}
+
+TEST(RetryRule, SkipsTheCodesThatCannotChangeAndRetriesTheRest) {
+  for (const std::int64_t code : {400, 401, 403, 410, 451, 505, 511}) EXPECT_FALSE(http::isRetryable(code)) << code;
+  for (const std::int64_t code : {0, 200, 204, 206, 404, 408, 429, 500, 503, 504}) {
+    EXPECT_TRUE(http::isRetryable(code)) << code;
+  }
+}
+
+TEST(RetryRule, DelayLimitsDoubleUpToAMinute) {
+  EXPECT_EQ(http::retryDelayLimitMs(1), 2000u);
+  EXPECT_EQ(http::retryDelayLimitMs(2), 4000u);
+  EXPECT_EQ(http::retryDelayLimitMs(3), 8000u);
+  EXPECT_EQ(http::retryDelayLimitMs(6), 60000u);
+  EXPECT_EQ(http::retryDelayLimitMs(200), 60000u);
+}
+
+TEST(RequestIds, StartAtOne) {
+  http::Manager manager("", {}, 0);
+  EXPECT_EQ(manager.request({}, "http://127.0.0.1:1/", "", "", 0, 0, 0, http::RequestMethod::Get), 1u);
+  EXPECT_EQ(manager.request({}, "http://127.0.0.1:1/", "", "", 0, 0, 0, http::RequestMethod::Get), 2u);
+}
+
+TEST(Escape, PercentEncodesReservedCharacters) {
+  http::Manager manager("", {}, 0);
+  EXPECT_EQ(manager.escape("a b/{\"x\":1}"), "a%20b%2F%7B%22x%22%3A1%7D");
+  EXPECT_EQ(manager.escape(""), "");
+}
+
+TEST(CertificateList, FindsNoneInTextWithoutCertificates) {
+  const std::string_view garbage = "not a certificate";
+  EXPECT_EQ(http::CertificateList(garbage).size(), 0u);
+  EXPECT_EQ(http::CertificateList("").size(), 0u);
+}
+
+}  // namespace
