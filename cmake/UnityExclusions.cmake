@@ -121,7 +121,7 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/src/sdk/body_tracking/lip_sync_provider.cpp
   avatar2/src/sdk/body_tracking/provider_status.cpp
   avatar2/src/sdk/body_tracking/rest_pose_behavior.cpp
-  avatar2/src/sdk/render/render_exports.cpp
+  avatar2/src/entities/render/render_exports.cpp
   avatar2/src/loading/parsers/asset_parser_skeleton_encoding.cpp
   avatar2/src/sdk/streaming/pack_modes.cpp
   avatar2/src/sdk/streaming/packet.cpp
@@ -141,18 +141,18 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/tests/behavior/intermediate_model_test.cpp
   avatar2/tests/body_tracking/body_tracking_context_test.cpp
   avatar2/tests/body_tracking/rest_pose_behavior_test.cpp
-  avatar2/tests/entity_events/entity_event_api_test.cpp
+  avatar2/tests/entities/entity_events/entity_event_api_test.cpp
   avatar2/tests/core/events/event_registry_test.cpp
   avatar2/tests/core/events/event_system_test.cpp
   avatar2/tests/assets/gltf/vendor_metadata_test.cpp
-  avatar2/tests/lod/lod_exports_test.cpp
-  avatar2/tests/lod/lod_manager_test.cpp
+  avatar2/tests/entities/lod/lod_exports_test.cpp
+  avatar2/tests/entities/lod/lod_manager_test.cpp
   avatar2/tests/core/math_expressions/expression_test.cpp
   avatar2/tests/core/math_expressions/functions_test.cpp
   avatar2/tests/core/math_expressions/operators_test.cpp
-  avatar2/tests/render/render_component_test.cpp
-  avatar2/tests/render/skin_matrices_test.cpp
-  avatar2/tests/render/transform_pass_test.cpp
+  avatar2/tests/entities/render/render_component_test.cpp
+  avatar2/tests/entities/render/skin_matrices_test.cpp
+  avatar2/tests/entities/render/transform_pass_test.cpp
   avatar2/tests/runtime_rig/default_graph_test.cpp
   avatar2/tests/runtime_rig/rig_graph_pipeline_test.cpp
   avatar2/tests/runtime_rig/rig_graph_table_test.cpp

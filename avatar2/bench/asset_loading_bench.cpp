@@ -18,8 +18,8 @@
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "loading/load_info.h"
 #include "loading/loaders/asset_loader_zip.h"
-#include "sdk/entity/Entity.h"
-#include "sdk/entity/ModelComponent.h"
+#include "entities/entity.h"
+#include "entities/model_component.h"
 #include "built_paths.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "sdk/animation/SkeletalConstraintSolverLayer.h"
 #include "assets/animation_items.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
-#include "sdk/entity/AnimationInputDataComponent.h"
+#include "entities/animation_input_data_component.h"
 #include "sdk/input/input.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "logger/logger.h"
 #include "assets/animation_items.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 #include "test_nodes.h"
 #include "test_resolver.h"
 #include "test_rigs.h"

@@ -16,7 +16,7 @@
 #include "plain_avatar_arithmetic.h"
 #include "running_system.h"
 #include "sdk/animation/UpdateComponent.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 #include "built_paths.h"
 
 namespace {

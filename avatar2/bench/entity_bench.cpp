@@ -7,7 +7,7 @@
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "running_system.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 // The entity headers come before the glTF headers (see the render component's sources).
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 
 #include "animation/Pose.h"
 #include "core/system_state.h"
@@ -15,10 +15,10 @@
 #include "logger/logger.h"
 #include "core/math/quaternion.h"
 #include "assets/asset_id_source.h"
-#include "sdk/entity/AnimationOutputDataComponent.h"
-#include "sdk/render/RenderComponent.h"
-#include "sdk/render/render.h"
-#include "../tests/render/skinned_avatar.h"
+#include "entities/animation_output_data_component.h"
+#include "entities/render/render_component.h"
+#include "entities/render/render.h"
+#include "../tests/entities/render/skinned_avatar.h"
 
 namespace {
 

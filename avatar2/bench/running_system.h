@@ -6,7 +6,7 @@
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "sdk/animation/UpdateComponent.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 
 namespace bench_support {
 

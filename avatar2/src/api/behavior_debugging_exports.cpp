@@ -7,7 +7,7 @@
 #include "kyxAvatar2/kyxAvatar2_BehaviorDebugging.h"
 #include "runtime_rig/RigGraphRetargeter.h"
 #include "assets/animation_items.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 
 // The debugging functions skip the entry-point frame: no lock, no state checks, and
 // an empty answer for whatever is missing.

@@ -5,7 +5,7 @@
 
 #include "kyxAvatar2/kyxAvatar2_Behavior.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
-#include "sdk/entity/entity_api.h"
+#include "entities/entity_api.h"
 
 // What the behaviour exports share: the entity's behaviour component inside the entry frame.
 namespace behavior_system::api {

@@ -3,7 +3,7 @@
 #include "behavior/DataType.h"
 #include "behavior/ValueTypes.h"
 #include "kyxAvatar2TrackingRecords.h"
-#include "sdk/render/render_math.h"
+#include "entities/render/render_math.h"
 
 namespace avatar {
 namespace {

@@ -12,8 +12,8 @@
 #include "loading/send_event.h"
 #include "assets/original_item_collection.h"
 #include "loading/loaders/uri_redaction.h"
-#include "sdk/entity/Entity.h"
-#include "sdk/entity/EntityEvents.h"
+#include "entities/entity.h"
+#include "entities/entity_events.h"
 
 namespace asset_loader {
 

@@ -2,7 +2,7 @@
 
 #include "loading/asset_loader.h"
 #include "loading/send_event.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 #include "loading/specification/manifest.h"
 
 namespace asset_loader {

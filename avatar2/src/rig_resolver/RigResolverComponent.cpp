@@ -6,7 +6,7 @@
 #include "logger/logger.h"
 #include "core/profiling/source_log.h"
 #include "assets/animation_items.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 
 namespace rig_resolver {
 namespace {

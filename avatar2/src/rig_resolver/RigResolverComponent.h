@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "rig_resolver/RigResolver.h"
-#include "sdk/entity/Component.h"
+#include "entities/component.h"
 
 namespace avatar::runtime_rig {
 class IRtRigFacet;

@@ -1,7 +1,7 @@
 #include "telemetry/input_tracking_states.h"
 
 #include "core/system_state.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 #include "sdk/input/input.h"
 
 namespace avatar::telemetry {

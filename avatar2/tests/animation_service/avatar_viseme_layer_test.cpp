@@ -4,7 +4,7 @@
 #include "core/system_lifecycle.h"
 #include "runtime_entities.h"
 #include "sdk/animation/AvatarVisemeLayer.h"
-#include "sdk/entity/AnimationInputDataComponent.h"
+#include "entities/animation_input_data_component.h"
 
 namespace {
 

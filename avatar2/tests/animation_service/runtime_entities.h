@@ -9,7 +9,7 @@
 #include "runtime_rig/rt_rig_facet.h"
 #include "sdk/animation/animation.h"
 #include "sdk/behavior_system/behavior_system.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 #include "sdk/input/input.h"
 #include "sdk/streaming/streaming.h"
 

@@ -15,7 +15,7 @@
 #include "core/system_lifecycle.h"
 #include "runtime_entities.h"
 #include "rig_resolver/RigResolverComponent.h"
-#include "sdk/entity/AnimationInputDataComponent.h"
+#include "entities/animation_input_data_component.h"
 #include "sdk/input/pose_provider_component.h"
 
 namespace animation_test {

@@ -26,8 +26,8 @@
 #include "assets/animation_items.h"
 #include "assets/item_collection.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
-#include "sdk/entity/AnimationInputDataComponent.h"
-#include "sdk/entity/AnimationOutputDataComponent.h"
+#include "entities/animation_input_data_component.h"
+#include "entities/animation_output_data_component.h"
 #include "../support/initialize_info.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "sdk/animation/UpdateComponent.h"
 #include "assets/animation_items.h"
 #include "assets/rig_items_parser.h"
-#include "sdk/entity/AnimationInputDataComponent.h"
-#include "sdk/render/render_math.h"
+#include "entities/animation_input_data_component.h"
+#include "entities/render/render_math.h"
 #include "default_archive_entries.h"
 #include "tracking_fixture.h"
 

@@ -23,7 +23,7 @@
 #include "assets/animation_items.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
 #include "sdk/behavior_system/behavior_system.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 #include "sdk/input/input.h"
 #include "sdk/streaming/streaming.h"
 #include "sdk/tracking/body_provider_table.h"

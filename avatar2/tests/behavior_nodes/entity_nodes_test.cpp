@@ -7,7 +7,7 @@
 #include "entity_fixture.h"
 #include "assets/animation_items.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
-#include "sdk/entity_events/EventComponent.h"
+#include "entities/events/event_component.h"
 #include "test_nodes.h"
 #include "test_resolver.h"
 #include "test_rigs.h"

@@ -10,7 +10,7 @@
 #include "animation/Pose.h"
 #include "core/object.h"
 #include "loading/specification/specification_entity.h"
-#include "sdk/entity/AnimationInputDataComponent.h"
+#include "entities/animation_input_data_component.h"
 #include "sdk/input/animation_input_feed.h"
 #include "sdk/input/body_tracking_access.h"
 #include "sdk/input/pose_provider_component.h"

@@ -2,7 +2,7 @@
 
 #include "animation/layers/DebugDraw.h"
 #include "kyxAvatar2/kyxAvatar2_Streaming.h"
-#include "sdk/entity/ModelComponent.h"
+#include "entities/model_component.h"
 #include "streaming_fixture.h"
 
 namespace {

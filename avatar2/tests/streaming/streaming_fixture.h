@@ -13,7 +13,7 @@
 #include "core/system_lifecycle.h"
 #include "encoding_builder.h"
 #include "assets/asset_id_source.h"
-#include "sdk/entity/AnimationOutputDataComponent.h"
+#include "entities/animation_output_data_component.h"
 #include "sdk/streaming/bit_stream.h"
 #include "sdk/streaming/packet.h"
 #include "sdk/streaming/pose_frame.h"

@@ -13,7 +13,7 @@
 #include "assets/asset_id_source.h"
 #include "assets/item_collection.h"
 #include "sdk/behavior_system/behavior_system.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 #include "sdk/input/input.h"
 #include "sdk/streaming/streaming.h"
 

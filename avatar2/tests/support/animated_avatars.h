@@ -13,7 +13,7 @@
 #include "kyxAvatar2/kyxAvatar2_Render.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "sdk/animation/UpdateComponent.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 
 namespace test_support {
 

@@ -7,7 +7,7 @@
 #include "animation/AssetResolver.h"
 #include "animation/Hierarchy.h"
 #include "rig_resolver/RigResolverComponent.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 
 namespace test_support {
 

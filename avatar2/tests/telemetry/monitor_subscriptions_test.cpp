@@ -13,7 +13,7 @@
 #include "loading/asset_manager.h"
 #include "loading/load_requests.h"
 #include "loading/specification/specification.h"
-#include "sdk/entity/EntityEvents.h"
+#include "entities/entity_events.h"
 #include "loading/http/manager.h"
 #include "sdk/input/input.h"
 #include "core/request_controller.h"

@@ -1,8 +1,8 @@
 #include <cstring>
 
 #include "animation/layers/HandLayer.h"
-#include "sdk/controller/controller_component.h"
-#include "sdk/entity/Entity.h"
+#include "entities/controller/controller_component.h"
+#include "entities/entity.h"
 #include "sdk/input/body_tracking_access.h"
 #include "sdk/input/hand_input.h"
 

@@ -5,7 +5,7 @@
 #include "animation/layers/ClipLayer.h"
 #include "animation/layers/StickDirectionWeights.h"
 #include "core/object.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 
 namespace animation {
 namespace {

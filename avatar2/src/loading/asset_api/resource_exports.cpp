@@ -11,8 +11,8 @@
 #include "loading/asset_api/resource_api.h"
 #include "loading/asset_api/result_mapping.h"
 #include "assets/item_collection.h"
-#include "sdk/entity/EntityMap.h"
-#include "sdk/entity/EntityModule.h"
+#include "entities/entity_map.h"
+#include "entities/entity_module.h"
 #include "loading/specification/manifest.h"
 
 using asset::GltfMeshPrimitiveItem;

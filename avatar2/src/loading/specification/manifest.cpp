@@ -4,8 +4,8 @@
 #include "loading/asset_loader.h"
 #include "loading/loader_events.h"
 #include "loading/loaders/uri_redaction.h"
-#include "sdk/entity/Entity.h"
-#include "sdk/entity/EntityModule.h"
+#include "entities/entity.h"
+#include "entities/entity_module.h"
 
 namespace avatar::manifest {
 

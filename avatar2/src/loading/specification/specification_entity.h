@@ -5,7 +5,7 @@
 #include <string>
 
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 
 // What a user load stores in its entity once the specification named the avatar: the
 // user id and graph, the avatar's creation time, the asset profile and the leading 52

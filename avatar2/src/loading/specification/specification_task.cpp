@@ -10,7 +10,7 @@
 #include "loading/specification/specification_events.h"
 #include "loading/specification/specification_module.h"
 #include "loading/specification/specification_request_text.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 #include "core/tasks/task_system.h"
 
 namespace asset::specification {

@@ -12,9 +12,9 @@
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/animation/animation.h"
 #include "assets/animation_items.h"
-#include "sdk/entity/Entity.h"
-#include "sdk/entity/entity_api.h"
-#include "sdk/render/render_math.h"
+#include "entities/entity.h"
+#include "entities/entity_api.h"
+#include "entities/render/render_math.h"
 
 using animation::api::findClipItem;
 using animation::api::findItem;

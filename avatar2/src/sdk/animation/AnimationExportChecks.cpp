@@ -4,7 +4,7 @@
 #include "sdk/animation/ApiLookups.h"
 #include "sdk/animation/HostLayerHandles.h"
 #include "sdk/animation/UpdateComponent.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 #include "sdk/animation/animation.h"
 
 namespace animation::api {

@@ -21,9 +21,9 @@
 #include "sdk/animation/HostLayerHandles.h"
 #include "sdk/animation/UpdateComponent.h"
 #include "sdk/animation/animation.h"
-#include "sdk/entity/Entity.h"
-#include "sdk/entity/entity_api.h"
-#include "sdk/entity_events/EventComponent.h"
+#include "entities/entity.h"
+#include "entities/entity_api.h"
+#include "entities/events/event_component.h"
 #include "core/events/event_declaration.h"
 
 using animation::api::attachToMixer;

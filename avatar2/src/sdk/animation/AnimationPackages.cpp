@@ -10,7 +10,7 @@
 #include "sdk/animation/animation.h"
 #include "assets/animation_items.h"
 #include "assets/item_collection.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 #include "loading/specification/manifest.h"
 
 // What the animation service takes from the default packages as they arrive.

@@ -12,8 +12,8 @@
 #include "assets/animation_items.h"
 #include "assets/mesh_primitive_item.h"
 #include "assets/original_item_collection.h"
-#include "sdk/entity/AnimationOutputDataComponent.h"
-#include "sdk/entity/Entity.h"
+#include "entities/animation_output_data_component.h"
+#include "entities/entity.h"
 #include "sdk/streaming/streaming.h"
 
 namespace animation {

@@ -5,7 +5,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "sdk/entity/Component.h"
+#include "entities/component.h"
 
 namespace asset {
 class ItemCollection;

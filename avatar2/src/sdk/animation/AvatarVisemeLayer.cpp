@@ -4,7 +4,7 @@
 
 #include "core/context.h"
 #include "core/system_state.h"
-#include "sdk/entity/AnimationInputDataComponent.h"
+#include "entities/animation_input_data_component.h"
 #include "sdk/animation/EntityInput.h"
 #include "sdk/input/input.h"
 

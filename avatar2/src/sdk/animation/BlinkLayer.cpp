@@ -2,7 +2,7 @@
 
 #include "sdk/animation/EntityInput.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 
 namespace animation {
 

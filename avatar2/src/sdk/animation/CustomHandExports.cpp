@@ -6,8 +6,8 @@
 #include "core/profiling/source_log.h"
 #include "sdk/animation/AnimationExportChecks.h"
 #include "sdk/animation/UpdateComponent.h"
-#include "sdk/entity/Entity.h"
-#include "sdk/entity/entity_api.h"
+#include "entities/entity.h"
+#include "entities/entity_api.h"
 #include "sdk/tracking/tracking_skeleton_records.h"
 
 using animation::api::kAnimationSource;

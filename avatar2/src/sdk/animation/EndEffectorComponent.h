@@ -8,8 +8,8 @@
 #include "logger/logger.h"
 #include "core/math/transform.h"
 #include "core/profiling/source_log.h"
-#include "sdk/entity/Component.h"
-#include "sdk/entity/Entity.h"
+#include "entities/component.h"
+#include "entities/entity.h"
 
 namespace animation {
 

@@ -1,7 +1,7 @@
 #include "sdk/animation/EntityInput.h"
 
-#include "sdk/entity/AnimationInputDataComponent.h"
-#include "sdk/entity/Entity.h"
+#include "entities/animation_input_data_component.h"
+#include "entities/entity.h"
 
 namespace animation {
 

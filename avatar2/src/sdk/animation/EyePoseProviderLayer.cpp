@@ -12,8 +12,8 @@
 #include "core/profiling/named_scope.h"
 #include "sdk/animation/EntityInput.h"
 #include "sdk/animation/RigState.h"
-#include "sdk/entity/AnimationInputDataComponent.h"
-#include "sdk/entity/Entity.h"
+#include "entities/animation_input_data_component.h"
+#include "entities/entity.h"
 
 namespace animation {
 namespace {

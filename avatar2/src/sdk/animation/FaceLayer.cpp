@@ -17,8 +17,8 @@
 #include "sdk/animation/RigState.h"
 #include "sdk/animation/TrackingInputs.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
-#include "sdk/entity/AnimationInputDataComponent.h"
-#include "sdk/entity/Entity.h"
+#include "entities/animation_input_data_component.h"
+#include "entities/entity.h"
 
 namespace animation {
 namespace {

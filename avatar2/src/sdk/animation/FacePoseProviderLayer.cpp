@@ -12,7 +12,7 @@
 #include "core/profiling/source_log.h"
 #include "sdk/animation/EntityInput.h"
 #include "sdk/animation/RigState.h"
-#include "sdk/entity/AnimationInputDataComponent.h"
+#include "entities/animation_input_data_component.h"
 
 namespace animation {
 

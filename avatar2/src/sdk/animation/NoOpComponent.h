@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sdk/entity/Component.h"
+#include "entities/component.h"
 
 namespace animation {
 

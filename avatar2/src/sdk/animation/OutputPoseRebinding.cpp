@@ -1,7 +1,7 @@
 #include "animation/Hierarchy.h"
-#include "sdk/entity/AnimationOutputDataComponent.h"
-#include "sdk/entity/Entity.h"
-#include "sdk/render/RenderComponent.h"
+#include "entities/animation_output_data_component.h"
+#include "entities/entity.h"
+#include "entities/render/render_component.h"
 
 // Rebuilding an entity's output pose when its hierarchy changes.
 namespace entity {

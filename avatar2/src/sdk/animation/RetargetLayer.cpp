@@ -14,8 +14,8 @@
 #include "runtime_rig/RigGraphRetargeter.h"
 #include "sdk/animation/RetargetDebugDrawing.h"
 #include "sdk/animation/RigState.h"
-#include "sdk/entity/AnimationInputDataComponent.h"
-#include "sdk/entity/Entity.h"
+#include "entities/animation_input_data_component.h"
+#include "entities/entity.h"
 #include "sdk/input/body_tracking_access.h"
 
 namespace animation {

@@ -2,7 +2,7 @@
 
 #include "rig_resolver/RigResolverComponent.h"
 #include "sdk/animation/EntityInput.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 
 namespace animation {
 

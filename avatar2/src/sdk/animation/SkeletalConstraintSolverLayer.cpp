@@ -13,10 +13,10 @@
 #include "sdk/animation/EndEffectorComponent.h"
 #include "sdk/animation/RigState.h"
 #include "sdk/animation/TrackingTargets.h"
-#include "sdk/entity/AnimationInputDataComponent.h"
-#include "sdk/entity/Entity.h"
+#include "entities/animation_input_data_component.h"
+#include "entities/entity.h"
 #include "sdk/input/body_tracking_access.h"
-#include "sdk/render/render_math.h"
+#include "entities/render/render_math.h"
 
 namespace animation {
 namespace {

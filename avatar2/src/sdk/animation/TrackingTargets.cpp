@@ -7,7 +7,7 @@
 #include "animation/PoseOperations.h"
 #include "core/math/quaternion.h"
 #include "sdk/input/body_tracking_access.h"
-#include "sdk/render/render_math.h"
+#include "entities/render/render_math.h"
 
 namespace animation {
 namespace {

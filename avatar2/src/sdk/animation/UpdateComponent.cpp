@@ -28,8 +28,8 @@
 #include "sdk/avatar_nodes/LayerClipDefaults.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
-#include "sdk/entity/AnimationOutputDataComponent.h"
-#include "sdk/entity/Entity.h"
+#include "entities/animation_output_data_component.h"
+#include "entities/entity.h"
 #include "sdk/tracking/tracking_conversions.h"
 
 namespace animation {

@@ -7,7 +7,7 @@
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_Types.h"
 #include "kyxAvatar2TrackingRecords.h"
-#include "sdk/entity/Component.h"
+#include "entities/component.h"
 #include "sdk/tracking/tracking_skeleton_records.h"
 
 namespace animation {

@@ -13,8 +13,8 @@
 #include "sdk/animation/AvatarVisemeLayer.h"
 #include "sdk/animation/Composite3PointIkLayer.h"
 #include "sdk/animation/HostLayerHandles.h"
-#include "sdk/entity/Entity.h"
-#include "sdk/entity/entity_api.h"
+#include "entities/entity.h"
+#include "entities/entity_api.h"
 
 using animation::api::attachToMixer;
 using animation::api::kAnimationSource;

@@ -9,7 +9,7 @@
 #include "loading/asset_manager.h"
 #include "sdk/animation/NoOpComponent.h"
 #include "sdk/animation/UpdateComponent.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 #include "assets/item_collection.h"
 
 namespace animation {

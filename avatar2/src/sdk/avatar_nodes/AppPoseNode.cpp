@@ -22,7 +22,7 @@
 #include "rig_resolver/RigResolverComponent.h"
 #include "runtime_rig/RigGraphRetargeter.h"
 #include "sdk/avatar_nodes/HierarchyAppBinding.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 
 namespace avatar::behavior {
 namespace {

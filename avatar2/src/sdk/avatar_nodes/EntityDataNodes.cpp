@@ -4,7 +4,7 @@
 #include "behavior/node_types/NodeClass.h"
 #include "sdk/animation/TrackingInputs.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 
 namespace animation {
 namespace {

@@ -12,7 +12,7 @@
 #include "sdk/animation/GazeFixerLayer.h"
 #include "sdk/animation/GazeRetargetingLayer.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 
 namespace animation {
 namespace {

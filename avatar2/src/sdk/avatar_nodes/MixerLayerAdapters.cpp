@@ -19,7 +19,7 @@
 #include "sdk/animation/animation.h"
 #include "assets/animation_items.h"
 #include "sdk/avatar_nodes/LayerClipDefaults.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 
 namespace animation {
 namespace {

@@ -3,8 +3,8 @@
 #include "sdk/behavior_legacy/BlinkModel.h"
 #include "sdk/behavior_legacy/GazeModel.h"
 #include "sdk/behavior_legacy/behavior.h"
-#include "sdk/entity/Entity.h"
-#include "sdk/entity/ModelComponent.h"
+#include "entities/entity.h"
+#include "entities/model_component.h"
 
 namespace avatar::behavior_legacy {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "kyxAvatar2/kyxAvatar2_Behavior.h"
 #include "core/math/transform.h"
-#include "sdk/entity/Component.h"
+#include "entities/component.h"
 
 namespace avatar::behavior_legacy {
 

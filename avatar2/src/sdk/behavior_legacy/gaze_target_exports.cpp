@@ -8,7 +8,7 @@
 #include "loading/asset_api/result_mapping.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
 #include "sdk/behavior_legacy/behavior.h"
-#include "sdk/entity/entity_api.h"
+#include "entities/entity_api.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "behavior/Log.h"
 #include "behavior/NodeEvalContext.h"
 #include "assets/animation_items.h"
-#include "sdk/entity/Entity.h"
-#include "sdk/entity_events/EventComponent.h"
+#include "entities/entity.h"
+#include "entities/events/event_component.h"
 #include "core/events/event_registry.h"
 #include "core/events/event_system.h"
 

@@ -13,7 +13,7 @@
 #include "behavior/NodeRef.h"
 #include "sdk/behavior_system/BehaviorLinker.h"
 #include "sdk/behavior_system/behavior_system.h"
-#include "sdk/entity/Component.h"
+#include "entities/component.h"
 
 namespace animation {
 class Hierarchy;

@@ -15,7 +15,7 @@
 #include "core/profiling/source_log.h"
 #include "rig_resolver/RigResolverComponent.h"
 #include "sdk/body_nodes/EntityRefresh.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 #include "core/events/event_system.h"
 
 namespace animation {

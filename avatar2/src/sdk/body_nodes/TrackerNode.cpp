@@ -21,7 +21,7 @@
 #include "sdk/animation/RetargetLayer.h"
 #include "sdk/animation/TrackingTargets.h"
 #include "sdk/body_nodes/EntityRefresh.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 #include "sdk/input/body_tracking_access.h"
 
 namespace animation {

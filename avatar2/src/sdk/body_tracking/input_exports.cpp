@@ -1,6 +1,6 @@
 #include "core/system_state.h"
 #include "sdk/body_tracking/input_facet_access.h"
-#include "sdk/entity/entity_api.h"
+#include "entities/entity_api.h"
 
 namespace body_tracking {
 

@@ -4,7 +4,7 @@
 
 #include "animation/Hierarchy.h"
 #include "sdk/body_tracking/input_facet_access.h"
-#include "sdk/entity/entity_api.h"
+#include "entities/entity_api.h"
 
 #define KYX_TRACKING_LOG(level, ...) KYX_LOG_AS(level, "Tracking", __VA_ARGS__)
 

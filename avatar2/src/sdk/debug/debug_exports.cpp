@@ -4,7 +4,7 @@
 #include "kyxAvatar2/kyxAvatar2_Debug.h"
 #include "rig_resolver/RigResolverComponent.h"
 #include "sdk/debug/debug_draw_list.h"
-#include "sdk/entity/entity_api.h"
+#include "entities/entity_api.h"
 
 using animation::debug::DebugDrawCallbackInfo;
 using animation::debug::DebugLineContext;

@@ -1,7 +1,7 @@
 #include "sdk/input/animation_input_feed.h"
 
 #include "animation/Pose.h"
-#include "sdk/entity/AnimationInputDataComponent.h"
+#include "entities/animation_input_data_component.h"
 #include "sdk/input/eye_pose_provider.h"
 #include "sdk/input/face_pose_provider.h"
 #include "sdk/tracking/lip_sync_context.h"

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "sdk/entity/Component.h"
-#include "sdk/entity/Entity.h"
+#include "entities/component.h"
+#include "entities/entity.h"
 #include "sdk/input/input.h"
 
 namespace input {

@@ -3,7 +3,7 @@
 #include "animation/Pose.h"
 #include "core/profiling/source_log.h"
 #include "sdk/animation/UpdateComponent.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 #include "sdk/streaming/packet.h"
 #include "sdk/streaming/pose_frame.h"
 #include "sdk/streaming/skeleton_packing.h"

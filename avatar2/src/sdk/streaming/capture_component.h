@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sdk/entity/Component.h"
+#include "entities/component.h"
 #include "sdk/streaming/bit_stream.h"
 #include "sdk/streaming/byte_queue.h"
 #include "sdk/streaming/streaming.h"

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "sdk/entity/Component.h"
+#include "entities/component.h"
 #include "sdk/streaming/byte_queue.h"
 #include "sdk/streaming/streaming.h"
 #include "sdk/streaming/streaming_retarget.h"

@@ -8,7 +8,7 @@
 #include "assets/animation_items.h"
 #include "assets/item_collection.h"
 #include "assets/original_item_collection.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 #include "sdk/streaming/capture_component.h"
 #include "sdk/streaming/playback_component.h"
 #include "sdk/streaming/skeleton_packing.h"

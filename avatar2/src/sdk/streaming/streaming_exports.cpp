@@ -5,7 +5,7 @@
 #include "core/context.h"
 #include "core/system_state.h"
 #include "sdk/animation/NoOpComponent.h"
-#include "sdk/entity/entity_api.h"
+#include "entities/entity_api.h"
 #include "sdk/streaming/streaming.h"
 
 // The host record keeps its layout byte for byte.

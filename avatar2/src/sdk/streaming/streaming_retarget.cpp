@@ -14,8 +14,8 @@
 #include "sdk/animation/RigState.h"
 #include "assets/animation_items.h"
 #include "assets/item_collection.h"
-#include "sdk/entity/AnimationOutputDataComponent.h"
-#include "sdk/entity/Entity.h"
+#include "entities/animation_output_data_component.h"
+#include "entities/entity.h"
 #include "core/events/event_declaration.h"
 #include "sdk/streaming/skeleton_packing.h"
 

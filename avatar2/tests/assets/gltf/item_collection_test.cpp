@@ -18,7 +18,7 @@
 #include "assets/image_item.h"
 #include "assets/material_item.h"
 #include "assets/node_item.h"
-#include "sdk/entity/ModelEntry.h"
+#include "entities/model_entry.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "loading/asset_manager.h"
 #include "loading/load_requests.h"
 #include "loading/loaders/asset_loader_builtin.h"
-#include "sdk/entity/Entity.h"
-#include "sdk/entity/ModelComponent.h"
+#include "entities/entity.h"
+#include "entities/model_component.h"
 #include "loading/specification/manifest.h"
 #include "testkit/temp_dir.h"
 

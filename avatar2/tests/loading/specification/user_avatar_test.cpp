@@ -19,7 +19,7 @@
 #include "log_capture.h"
 #include "loading/load_requests.h"
 #include "loading/specification/specification.h"
-#include "sdk/entity/Entity.h"
+#include "entities/entity.h"
 #include "loading/http/manager.h"
 #include "test_server.h"
 #include "testkit/temp_dir.h"

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <unordered_set>
+#include <utility>
+
+#include "entities/entity.h"
+#include "entities/entity_events.h"
+#include "core/events/event_declaration.h"
+
+namespace avatar::component {
+
+// Gives every created entity that the filter accepts a component of type C, and keeps
+// the set of those components (owned by their entities) until the entities go.
+template <class C>
+class ComponentController {
+ public:
+  using Filter = std::function<bool(const entity::events::CreateEntityInfo&)>;
+  using Make = std::function<std::unique_ptr<C>(Entity&)>;
+
+  // An empty filter accepts every entity.
+  ComponentController(Filter filter, Make make)
+      : filter_(std::move(filter)),
+        make_(std::move(make)),
+        created_(::events::EventDeclaration("OnEntityCreated", entity::events::kCreateEntityInfoPayload)
+                     .subscribeFunction<entity::events::CreateEntityInfo>(
+                         [this](::events::EventId, const entity::events::CreateEntityInfo& info) { onCreated(info); })),
+        destroyed_(::events::EventDeclaration("OnEntityDestroyed", entity::events::kDestroyEntityInfoPayload)
+                       .subscribeFunction<entity::events::DestroyEntityInfo>(
+                           [this](::events::EventId, const entity::events::DestroyEntityInfo& info) {
+                             onDestroyed(info);
+                           })) {
+    created_.subscribe();
+    destroyed_.subscribe();
+  }
+
+  ~ComponentController() {
+    created_.unsubscribe();
+    destroyed_.unsubscribe();
+  }
+
+  ComponentController(const ComponentController&) = delete;
+  ComponentController& operator=(const ComponentController&) = delete;
+
+  const std::unordered_set<C*>& components() const { return components_; }
+
+ private:
+  void onCreated(const entity::events::CreateEntityInfo& info) {
+    if (info.entity == nullptr || (filter_ && !filter_(info))) return;
+    // An entity that has one already keeps it; the new one is dropped.
+    components_.insert(&info.entity->addComponent(make_(*info.entity)));
+  }
+
+  void onDestroyed(const entity::events::DestroyEntityInfo& info) {
+    if (info.entity == nullptr) return;
+    if (C* held = info.entity->template getComponent<C>()) components_.erase(held);
+  }
+
+  Filter filter_;
+  Make make_;
+  std::unordered_set<C*> components_;
+  ::events::EventSubscription created_;
+  ::events::EventSubscription destroyed_;
+};
+
+}  // namespace avatar::component

@@ -1,0 +1,211 @@
+#include "entities/entity.h"
+
+#include "logger/logger.h"
+#include "core/profiling/source_log.h"
+#include "rig_resolver/RigResolverComponent.h"
+#include "runtime_rig/rt_rig_facet.h"
+#include "sdk/animation/AssetsComponent.h"
+#include "sdk/animation/EndEffectorComponent.h"
+#include "sdk/animation/FacetLookup.h"
+#include "sdk/animation/NoOpComponent.h"
+#include "sdk/animation/UpdateComponent.h"
+#include "sdk/animation/animation.h"
+#include "loading/asset_manager.h"
+#include "loading/load_info.h"
+#include "loading/load_requests.h"
+#include "assets/item_collection.h"
+#include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
+#include "sdk/behavior_system/BehaviorComponent.h"
+#include "sdk/behavior_system/behavior_system.h"
+#include "entities/animation_input_data_component.h"
+#include "entities/animation_output_data_component.h"
+#include "entities/entity_events.h"
+#include "entities/entity_module.h"
+#include "entities/model_component.h"
+#include "entities/events/event_component.h"
+#include "entities/lod/importance_component.h"
+#include "loading/specification/manifest.h"
+#include "entities/render/render_component.h"
+
+namespace avatar {
+
+namespace {
+
+bool has(std::uint32_t features, std::uint32_t bit) { return (features & bit) != 0; }
+
+}  // namespace
+
+Entity& Entity::create(const entity::EntityCreationContext& context) {
+  entity::EntityMap& map = entity::entityMap();
+  const kyxAvatar2EntityId id = map.issueId();
+  std::unique_ptr<Entity> built(new Entity(id, context));
+  map.insert(id, built.get());
+  Entity& entity = *built.release();
+  entity.finishCreation(context);
+  entity::announce(entity::moduleEvents().onEntityCreated, entity::events::CreateEntityInfo{context.info, id, &entity});
+  return entity;
+}
+
+void Entity::destroy() {
+  entity::announce(entity::moduleEvents().onEntityDestroyed, entity::events::DestroyEntityInfo{id_, this});
+  delete this;
+}
+
+Entity::~Entity() { entity::entityMap().remove(id_, this); }
+
+Entity::Entity(kyxAvatar2EntityId id, const entity::EntityCreationContext& context) : id_(id) {
+  buildComponents(context);
+}
+
+void Entity::buildComponents(const entity::EntityCreationContext& context) {
+  const std::uint32_t features = context.info.features;
+  const entity::EntityModuleFacets& facets = entity::moduleFacets();
+  build<entity::ModelComponent>(context.info);
+  build<entity::AnimationInputDataComponent>();
+  build<entity::AnimationOutputDataComponent>();
+  build<animation::AssetsComponent>(context.streaming);
+  const bool useRuntimeRig = context.rig.isEnabled() && has(features, kyxAvatar2EntityFeature_RuntimeRig);
+  build<rig_resolver::RigResolverComponent>(context.rig, useRuntimeRig);
+  KYX_LOG_AS(logger::Level::Info, "Entity", "RtRig is %s on Entity %u", useRuntimeRig ? "enabled" : "disabled",
+          static_cast<unsigned>(id_));
+
+  if (has(features, kyxAvatar2EntityFeature_Rendering_Prims)) {
+    build<render::Component>(features, facets.render);
+  } else if (has(features, kyxAvatar2EntityFeature_Rendering_SkinningMatrices)) {
+    KYX_LOG_AS(logger::Level::Warn, "Entity",
+            "kyxAvatar2EntityFeature_Rendering_SkinningMatrices has no effect without "
+            "kyxAvatar2EntityFeature_Rendering_Prims.");
+  }
+  if (has(features, kyxAvatar2EntityFeature_LegacyFaceBehaviors))
+    build<behavior_legacy::Component>(facets.legacyBehavior);
+
+  const bool animates = has(features, kyxAvatar2EntityFeature_Animation);
+  animation::UpdateComponent* update = nullptr;
+  if (animates) {
+    build<animation::EndEffectorComponent>();
+    update = &build<animation::UpdateComponent>();
+    update->setAnalyticIk(has(features, kyxAvatar2EntityFeatures_AnalyticIk));
+    update->setMood(has(features, kyxAvatar2EntityFeature_LegacyFaceBehaviors));
+  } else {
+    build<animation::NoOpComponent>();
+    if (has(features, kyxAvatar2EntityFeatures_AnalyticIk))
+      KYX_LOG_AS(logger::Level::Warn, "Entity",
+              "kyxAvatar2EntityFeatures_AnalyticIk cannot be enabled when kyxAvatar2EntityFeature_Animation is "
+              "not enabled");
+  }
+  if (has(features, kyxAvatar2EntityFeature_Events)) build<entity::EventComponent>();
+
+  if (has(features, kyxAvatar2EntityFeatures_BehaviorSystem)) {
+    if (animates) {
+      auto& behavior = build<behavior_system::BehaviorComponent>(context.behaviorSystem);
+      behavior.setEnabled(context.behaviorSystem.isEnabledByDefault());
+      KYX_LOG_AS(logger::Level::Info, "Entity", "Behavior system is %s on Entity %u",
+              behavior.isEnabled() ? "enabled" : "disabled", static_cast<unsigned>(id_));
+    } else {
+      KYX_LOG_AS(logger::Level::Info, "Entity",
+              "kyxAvatar2EntityFeatures_BehaviorSystem cannot be enabled when kyxAvatar2EntityFeature_Animation "
+              "is not enabled");
+    }
+  }
+  if (update != nullptr)
+    update->setConstraintSolverOption(has(features, kyxAvatar2EntityFeature_ConstraintSolverOption) &&
+                                      (context.info.manifestationFlags & 1u) != 0);
+  reproportionHands_ = has(features, kyxAvatar2EntityFeature_ReproportionHands);
+}
+
+void Entity::finishCreation(const entity::EntityCreationContext& context) {
+  if (has(context.info.features, kyxAvatar2EntityFeature_DefaultAnimationPackages) || usesRuntimeRig()) {
+    if (animation::Animation* animation = animation::runningAnimation()) animation->attachDefaultPackages(*this);
+  }
+  // The collection reaches the entity later, through addLoadedCollection.
+  if (has(context.info.features, kyxAvatar2EntityFeature_LoadDefaultModel))
+    entity::moduleFacets().manifest.loadByNameForEntity(entity::kDefaultModelName, asset_loader::LoadInfo(id_));
+}
+
+Entity* Entity::find(kyxAvatar2EntityId id) { return entity::entityMap().find(id); }
+
+bool Entity::exists(kyxAvatar2EntityId id) { return find(id) != nullptr; }
+
+updateable::UpdateResult Entity::updateAll(float) {
+  entity::entityMap().forEach([](Entity& entity) { entity.update(); });
+  return {};
+}
+
+void Entity::update() {
+  // Delivery may hand the entity further collections: walk by index.
+  bool delivered = false;
+  for (std::size_t i = 0; i < pendingCollections_.size();) {
+    if (!pendingCollections_[i].first->isReadyToRender()) {
+      ++i;
+      continue;
+    }
+    const auto [collection, request] = std::move(pendingCollections_[i]);
+    pendingCollections_.erase(pendingCollections_.begin() + static_cast<std::ptrdiff_t>(i));
+    deliver(collection, request);
+    delivered = true;
+  }
+  if (delivered && pendingCollections_.empty()) {
+    active_ = true;
+    // Long enough a wait that the importance controller chooses the entity next.
+    constexpr float kReactivationWaitTime = 100000.0f;
+    if (auto* importance = getComponent<importance::Component>()) importance->waitTime = kReactivationWaitTime;
+  }
+  if (status_ == Pending && entity::moduleFacets().assets.getEntityPendingCount(id_) == 0) status_ = Ready;
+}
+
+void Entity::addLoadedCollection(std::shared_ptr<::asset::ItemCollection> collection, kyxAvatar2RequestId request) {
+  if (collection == nullptr) return;
+  if (collection->isReadyToRender()) {
+    deliver(collection, request);
+    return;
+  }
+  pendingCollections_.emplace_back(std::move(collection), request);
+  asset::load_request::setState(request, asset::load_request::ClientLoad, std::monostate{});
+}
+
+void Entity::deliver(const std::shared_ptr<::asset::ItemCollection>& collection, kyxAvatar2RequestId request) {
+  // A component may attach another while it handles the collection: walk a snapshot.
+  std::vector<entity::Component*> receivers;
+  receivers.reserve(components_.size());
+  components_.forEach([&](entity::Component& component) { receivers.push_back(&component); });
+  for (entity::Component* component : receivers) component->onCollectionLoaded(collection, request);
+  // A request cancelled meanwhile stays cancelled.
+  if (asset::load_request::isInProgress(request))
+    asset::load_request::setState(request, asset::load_request::Success, std::monostate{});
+}
+
+entity::Component* Entity::getComponent(std::type_index type) const { return components_.find(type); }
+
+entity::Component& Entity::insertComponent(std::type_index type, std::unique_ptr<entity::Component> component) {
+  return components_.insert(type, std::move(component));
+}
+
+bool Entity::eraseComponent(std::type_index type) {
+  // Out of the set before it is destroyed, so its destructor finds the others only.
+  return components_.erase(type);
+}
+
+bool Entity::usesRuntimeRig() const {
+  const auto* resolver = getComponent<rig_resolver::RigResolverComponent>();
+  return resolver != nullptr && resolver->runtimeRig().isEnabled() && resolver->useRuntimeRig();
+}
+
+bool Entity::runtimeRigDeclined() const {
+  const auto* resolver = getComponent<rig_resolver::RigResolverComponent>();
+  return resolver != nullptr && resolver->runtimeRig().isEnabled() && !resolver->useRuntimeRig();
+}
+
+RootRecord Entity::getRootTransform() const {
+  RootRecord record;
+  if (const auto* model = getComponent<entity::ModelComponent>()) {
+    const kyxAvatar2Transform& root = model->root();
+    record.transform.rotation = glm::quat(root.orientation.w, root.orientation.x, root.orientation.y, root.orientation.z);
+    record.transform.translation = glm::vec4(root.position.x, root.position.y, root.position.z, 1.0f);
+    record.transform.scale = glm::vec4(root.scale.x, root.scale.y, root.scale.z, 1.0f);
+  }
+  if (const auto* resolver = getComponent<rig_resolver::RigResolverComponent>())
+    record.skeletonDrawingFlags = resolver->standardSkeletonDrawingFlags();
+  return record;
+}
+
+}  // namespace avatar

@@ -1,0 +1,91 @@
+#include <cstdint>
+#include <string>
+
+#include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
+#include "loading/asset_loader.h"
+#include "loading/load_settings.h"
+#include "entities/entity_api.h"
+#include "entities/entity_load_request.h"
+#include "loading/specification/manifest.h"
+
+namespace lr = asset::load_request;
+
+namespace {
+
+// How the loader's refusals reach the host.
+kyxAvatar2Result loadResult(const asset_loader::LoadOutcome& outcome) {
+  if (outcome) return kyxAvatar2Result_Success;
+  switch (outcome.error()) {
+    case asset_loader::NotLoadable: return kyxAvatar2Result_NotFound;
+    case asset_loader::NoLoader: return kyxAvatar2Result_Unsupported;
+    case asset_loader::FilterMismatch: return kyxAvatar2Result_UnmatchedLoadFilters;
+    case asset_loader::BadFileCallbacks: return kyxAvatar2Result_BadParameter;
+    case asset_loader::ManagerError: return kyxAvatar2Result_Unknown;
+    case asset_loader::Exists: return kyxAvatar2Result_AlreadyExists;
+    default: return kyxAvatar2Result_Unknown;
+  }
+}
+
+void clear(kyxAvatar2RequestId* requestId) {
+  if (requestId != nullptr) *requestId = kyxAvatar2RequestId_Invalid;
+}
+
+void report(kyxAvatar2RequestId* requestId, const asset_loader::LoadInfo& info) {
+  if (requestId != nullptr) *requestId = info.requestId;
+}
+
+}  // namespace
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadUri(kyxAvatar2EntityId entityId, const char* uri,
+                                                                     const kyxAvatar2EntityLoadSettings* loadSettings,
+                                                                     kyxAvatar2RequestId* requestId) {
+  static constexpr const char* kName = "kyxAvatar2Entity_LoadUri";
+  clear(requestId);
+  return entity::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+    KYXA_REQUIRE(kName, uri);
+    KYXA_REQUIRE(kName, entity::isValid(loadSettings));
+    const asset_loader::LoadInfo info = entity::loading::startEntityLoad(
+        entity, *loadSettings, lr::LoadFromUri, lr::LoadRequestType::Uri, lr::UriSource{uri, *loadSettings});
+    report(requestId, info);
+    const auto& manifest = avatarSystem::getContext()->getFacet<avatar::manifest::IManifest>();
+    return loadResult(asset_loader::loadUri(info, uri, &manifest));
+  });
+}
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadMemory(kyxAvatar2EntityId entityId,
+                                                                        const uint8_t* data, uint32_t dataSize,
+                                                                        const char* name,
+                                                                        const kyxAvatar2EntityLoadSettings* loadSettings,
+                                                                        kyxAvatar2RequestId* requestId) {
+  static constexpr const char* kName = "kyxAvatar2Entity_LoadMemory";
+  clear(requestId);
+  return entity::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+    KYXA_REQUIRE(kName, data);
+    KYXA_REQUIRE(kName, dataSize);
+    KYXA_REQUIRE(kName, name);
+    KYXA_REQUIRE(kName, entity::isValid(loadSettings));
+    const asset_loader::LoadInfo info = entity::loading::startEntityLoad(
+        entity, *loadSettings, lr::LoadFromMemory, lr::LoadRequestType::Memory, lr::MemorySource{name, *loadSettings});
+    report(requestId, info);
+    asset_loader::loadMemory(info, name, data, dataSize);
+    return kyxAvatar2Result_Success;
+  });
+}
+
+extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Prototype_Entity_LoadMemoryGLTFModel(
+    kyxAvatar2EntityId entityId, uint64_t gltfModel, const char* name, kyxAvatar2EntityLoadSettings loadSettings,
+    kyxAvatar2RequestId* requestId) {
+  static constexpr const char* kName = "kyxAvatar2Prototype_Entity_LoadMemoryGLTFModel";
+  clear(requestId);
+  return entity::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+    KYXA_REQUIRE(kName, gltfModel);
+    KYXA_REQUIRE(kName, name);
+    KYXA_REQUIRE(kName, entity::isValid(loadSettings));
+    const asset_loader::LoadInfo info = entity::loading::startEntityLoad(
+        entity, loadSettings, lr::LoadFromMemory, lr::LoadRequestType::Memory, lr::MemorySource{name, loadSettings});
+    report(requestId, info);
+    const auto* model = reinterpret_cast<const gltf::Model*>(static_cast<std::uintptr_t>(gltfModel));
+    asset_loader::loadGltfModel(info, std::string(name) + ".gltfModel", model);
+    return kyxAvatar2Result_Success;
+  });
+}

@@ -1,0 +1,72 @@
+#include "entities/render/transform_pass.h"
+
+#include <algorithm>
+
+#include "animation/TransformKernels.h"
+#include "entities/render/render_math.h"
+
+namespace avatar::render {
+namespace {
+
+template <class T>
+bool inRange(std::span<T> values, std::int64_t index) {
+  return index >= 0 && index < static_cast<std::int64_t>(values.size());
+}
+
+// The character-space entry a re-rooted instance follows: the re-root joint itself.
+const math::Transform& rootEntry(std::span<const math::Transform> table, std::int32_t rootJoint) {
+  const std::int64_t entry = std::int64_t{rootJoint} + 1;
+  return inRange(table, entry) ? table[static_cast<std::size_t>(entry)] : math::Transform::identity();
+}
+
+}  // namespace
+
+void buildCharacterSpaceTable(std::span<const std::int32_t> parents, std::span<const math::Transform> localPose,
+                              std::vector<math::Transform>& table) {
+  const std::size_t joints = std::min(parents.size(), localPose.size());
+  table.resize(joints + 1);
+  table[0] = math::Transform::identity();
+  // Composed in registers and stored whole: the next joint reads its parent's entry at
+  // once, where an entry written component by component would make it wait.
+  for (std::size_t j = 0; j < joints; ++j) {
+    const std::int32_t parent = parents[j];
+    const bool earlier = parent >= 0 && static_cast<std::size_t>(parent) < j;
+    animation::kernels::storeComposed(
+        animation::kernels::composeLanes(table[earlier ? static_cast<std::size_t>(parent) + 1 : 0], localPose[j]),
+        table[j + 1], false);
+  }
+}
+
+void placeInstance(InstancePose& pose, const glm::mat4& modelRoot, std::span<const math::Transform> table,
+                   std::span<const math::Transform> localPose, const InstanceTransforms& instance) {
+  if (!pose.worldTransforms) return;
+  std::span<kyxAvatar2Transform> world(*pose.worldTransforms);
+  if (pose.rootJoint == 0) {
+    world[0] = math::toHostTransform(math::Transform::identity());
+    pose.rootMatrix = modelRoot;
+  } else {
+    const math::Transform& entry = rootEntry(table, pose.rootJoint);
+    world[0] = math::toHostTransform(entry);
+    pose.rootMatrix = modelRoot * math::toMatrix(entry);
+  }
+  for (const JointMapping& mapping : pose.jointMap) {
+    if (!inRange(instance.localTransforms, mapping.node) || !inRange(localPose, mapping.joint) ||
+        !inRange(world, std::int64_t{mapping.node} + 1) || !inRange(table, std::int64_t{mapping.joint} + 1))
+      continue;
+    instance.localTransforms[static_cast<std::size_t>(mapping.node)] =
+        math::toHostTransform(localPose[static_cast<std::size_t>(mapping.joint)]);
+    world[static_cast<std::size_t>(mapping.node) + 1] = math::toHostTransform(table[static_cast<std::size_t>(mapping.joint) + 1]);
+  }
+  for (const std::int32_t n : pose.unmappedOrder) {
+    if (!inRange(instance.localTransforms, n) || !inRange(instance.parents, n) || !inRange(world, std::int64_t{n} + 1))
+      continue;
+    const std::int32_t parent = instance.parents[static_cast<std::size_t>(n)];
+    const std::int64_t parentEntry = inRange(world, std::int64_t{parent} + 1) ? std::int64_t{parent} + 1 : 0;
+    const math::Transform composed =
+        math::fromHostTransform(world[static_cast<std::size_t>(parentEntry)])
+            .compose(math::fromHostTransform(instance.localTransforms[static_cast<std::size_t>(n)]));
+    world[static_cast<std::size_t>(n) + 1] = math::toHostTransform(composed);
+  }
+}
+
+}  // namespace avatar::render

@@ -1,7 +1,0 @@
-#include "sdk/entity/Component.h"
-
-namespace entity {
-
-void Component::onCollectionLoaded(std::shared_ptr<asset::ItemCollection>, kyxAvatar2RequestId) {}
-
-}  // namespace entity

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "core/avatar_id_provider.h"
+#include "core/context.h"
+#include "log_capture.h"
+#include "../../support/no_asset_manager.h"
+#include "runtime_rig/rt_rig_facet.h"
+#include "loading/asset_manager.h"
+#include "loading/load_requests.h"
+#include "sdk/behavior_legacy/behavior.h"
+#include "sdk/behavior_system/behavior_system.h"
+#include "entities/controller/controller.h"
+#include "entities/entity.h"
+#include "entities/entity_module.h"
+#include "core/events/event_system.h"
+#include "sdk/input/input.h"
+#include "loading/specification/manifest.h"
+#include "entities/render/render.h"
+#include "sdk/streaming/streaming.h"
+
+// The entity module over real facets, with the event system running; entities the test
+// leaves alive are destroyed at its end.
+class EntityFixture : public ::testing::Test {
+ protected:
+  using NoAssets = test_support::NoAssetManager;
+  // The collections the test declares controller models.
+  struct ControllerModels final : avatar::controller::IController {
+    bool isControllerCollection(const asset::ItemCollection& collection) const override {
+      return models.contains(&collection);
+    }
+    std::set<const asset::ItemCollection*> models;
+  };
+
+  explicit EntityFixture(bool runtimeRig = false, bool behaviorSystem = false)
+      : rig_(runtimeRig), behaviorSystem_(behaviorSystem, assets_), render_(false, ids_) {
+    events::initializeEventSystem();
+    asset::load_request::initialize();
+    entity::initializeEntitySystem({manifest_, render_, legacy_, behaviorSystem_, assets_, stringIds_, ids_, controllers});
+  }
+  ~EntityFixture() override {
+    for (avatar::Entity* entity : liveEntities()) entity->destroy();
+    entity::shutdownEntitySystem();
+    asset::load_request::shutdown();
+    events::shutdownEventSystem();
+  }
+
+  avatar::Entity& create(std::uint32_t features, std::uint32_t manifestationFlags = 0) {
+    kyxAvatar2EntityCreateInfo info{};
+    info.features = features;
+    info.manifestationFlags = manifestationFlags;
+    return create(info);
+  }
+  avatar::Entity& create(const kyxAvatar2EntityCreateInfo& info) {
+    return avatar::Entity::create({info, rig_, streaming_, behaviorSystem_, input_});
+  }
+
+  // A request of entity 2 loading from memory.
+  kyxAvatar2RequestId startRequest() {
+    return asset::load_request::startRequest(2, asset::load_request::LoadFromMemory, asset::load_request::LoadRequestType::Memory,
+                                             asset::load_request::MemorySource{}, "");
+  }
+  asset::load_request::LoadRequestState requestState(kyxAvatar2RequestId request) {
+    asset::load_request::LoadRequestState state = asset::load_request::None;
+    asset::load_request::getState(request, state);
+    return state;
+  }
+
+  std::vector<avatar::Entity*> liveEntities() {
+    std::vector<avatar::Entity*> all;
+    entity::entityMap().forEach([&](avatar::Entity& entity) { all.push_back(&entity); });
+    return all;
+  }
+
+  LogCapture log{logger::Level::Debug};
+  ControllerModels controllers;
+
+ protected:
+  avatar::id::AvatarIdProvider ids_;
+  avatar::context::StringIdProvider stringIds_;
+  NoAssets assets_;
+  avatar::manifest::Manifest manifest_;
+  avatar::runtime_rig::RtRigFacet rig_;
+  avatar::streaming::Streaming streaming_;
+  behavior_system::BehaviorSystem behaviorSystem_;
+  avatar::behavior_legacy::Behavior legacy_;
+  input::Input input_;
+  avatar::render::Render render_;
+};

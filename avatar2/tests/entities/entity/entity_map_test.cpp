@@ -1,0 +1,29 @@
+#include "entities/entity_map.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+avatar::Entity* fake(std::uintptr_t n) { return reinterpret_cast<avatar::Entity*>(n * 16); }
+
+TEST(EntityMapTest, IdsWrapAfterTheLastAndSkipThoseInUse) {
+  entity::EntityMap map(entity::EntityMap::kLastId - 1);
+  EXPECT_EQ(map.issueId(), entity::EntityMap::kLastId);
+  map.insert(1, fake(1));
+  map.insert(2, fake(2));
+  EXPECT_EQ(map.issueId(), 3);
+  map.remove(1, fake(1));
+  EXPECT_EQ(map.issueId(), 4);
+}
+
+TEST(EntityMapTest, RemovesAnIdOnlyForItsOwnEntity) {
+  entity::EntityMap map;
+  map.insert(2, fake(1));
+  map.remove(2, fake(2));
+  EXPECT_EQ(map.find(2), fake(1));
+  map.remove(2, fake(1));
+  EXPECT_EQ(map.find(2), nullptr);
+  EXPECT_EQ(map.size(), 0u);
+}
+
+}  // namespace
