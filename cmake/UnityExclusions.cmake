@@ -114,13 +114,13 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/src/sdk/behavior_system/BehaviorComponent.cpp
   avatar2/src/sdk/body_nodes/BodySolverNode.cpp
   avatar2/src/sdk/body_nodes/TrackerNode.cpp
-  avatar2/src/sdk/body_tracking/body_exports.cpp
-  avatar2/src/sdk/body_tracking/body_tracking_provider.cpp
-  avatar2/src/sdk/body_tracking/input_exports.cpp
-  avatar2/src/sdk/body_tracking/lip_sync_exports.cpp
-  avatar2/src/sdk/body_tracking/lip_sync_provider.cpp
-  avatar2/src/sdk/body_tracking/provider_status.cpp
-  avatar2/src/sdk/body_tracking/rest_pose_behavior.cpp
+  avatar2/src/tracking/body/body_exports.cpp
+  avatar2/src/tracking/body/body_tracking_provider.cpp
+  avatar2/src/tracking/body/input_exports.cpp
+  avatar2/src/tracking/body/lip_sync_exports.cpp
+  avatar2/src/tracking/body/lip_sync_provider.cpp
+  avatar2/src/tracking/body/provider_status.cpp
+  avatar2/src/tracking/body/rest_pose_behavior.cpp
   avatar2/src/entities/render/render_exports.cpp
   avatar2/src/loading/parsers/asset_parser_skeleton_encoding.cpp
   avatar2/src/sdk/streaming/pack_modes.cpp
@@ -130,7 +130,7 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/src/sdk/streaming/skeleton_encoding.cpp
   avatar2/src/sdk/streaming/streaming.cpp
   avatar2/src/sdk/streaming/streaming_retarget.cpp
-  avatar2/src/sdk/tracking/tracking_pose_view.cpp
+  avatar2/src/tracking/tracking_pose_view.cpp
   avatar2/tests/animation/procedural_joint_test.cpp
   avatar2/tests/animation/state_machine_test.cpp
   avatar2/tests/loading/asset_loader/asset_manager_test.cpp
@@ -139,8 +139,8 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/tests/loading/asset_loaders/animation_parsers_test.cpp
   avatar2/tests/loading/asset_loaders/behavior_parsers_test.cpp
   avatar2/tests/behavior/intermediate_model_test.cpp
-  avatar2/tests/body_tracking/body_tracking_context_test.cpp
-  avatar2/tests/body_tracking/rest_pose_behavior_test.cpp
+  avatar2/tests/tracking/body_tracking/body_tracking_context_test.cpp
+  avatar2/tests/tracking/body_tracking/rest_pose_behavior_test.cpp
   avatar2/tests/entities/entity_events/entity_event_api_test.cpp
   avatar2/tests/core/events/event_registry_test.cpp
   avatar2/tests/core/events/event_system_test.cpp

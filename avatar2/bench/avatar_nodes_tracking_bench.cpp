@@ -16,7 +16,7 @@
 #include "assets/animation_items.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
 #include "entities/animation_input_data_component.h"
-#include "sdk/input/input.h"
+#include "tracking/input/input.h"
 
 namespace {
 

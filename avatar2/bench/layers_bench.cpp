@@ -23,8 +23,8 @@
 #include "sdk/animation/UpdateComponent.h"
 #include "entities/animation_input_data_component.h"
 #include "entities/entity.h"
-#include "sdk/input/input.h"
-#include "sdk/input/pose_provider_component.h"
+#include "tracking/input/input.h"
+#include "tracking/input/pose_provider_component.h"
 #include "built_paths.h"
 
 namespace {

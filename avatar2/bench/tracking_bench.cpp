@@ -14,7 +14,7 @@
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "platform/dynamic_library.h"
 #include "running_system.h"
-#include "sdk/input/input.h"
+#include "tracking/input/input.h"
 #include "avatar2_body_fakes.h"
 
 namespace {

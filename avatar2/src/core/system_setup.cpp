@@ -25,7 +25,7 @@
 #include "entities/entity_bridge.h"
 #include "loading/http/manager.h"
 #include "entities/lod/importance_controller.h"
-#include "sdk/input/input.h"
+#include "tracking/input/input.h"
 #include "entities/lod/lod_manager.h"
 #include "loading/specification/manifest.h"
 #include "entities/render/render.h"

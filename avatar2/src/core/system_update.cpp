@@ -19,7 +19,7 @@
 #include "core/events/event_system.h"
 #include "loading/http/manager.h"
 #include "entities/lod/importance_controller.h"
-#include "sdk/input/input.h"
+#include "tracking/input/input.h"
 #include "entities/render/render.h"
 #include "sdk/streaming/streaming.h"
 #include "core/tasks/task_system.h"

@@ -7,7 +7,7 @@
 #include "entities/loaded_asset_types.h"
 #include "entities/model_component.h"
 #include "entities/entity_api.h"
-#include "sdk/input/input.h"
+#include "tracking/input/input.h"
 #include "sdk/streaming/streaming.h"
 
 using avatarSystem::badParameter;

@@ -2,7 +2,7 @@
 
 #include "core/system_state.h"
 #include "entities/entity.h"
-#include "sdk/input/input.h"
+#include "tracking/input/input.h"
 
 namespace avatar::telemetry {
 

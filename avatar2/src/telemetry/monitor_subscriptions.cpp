@@ -5,7 +5,7 @@
 #include "loading/asset_manager.h"
 #include "loading/load_request_types.h"
 #include "entities/entity_events.h"
-#include "sdk/input/input.h"
+#include "tracking/input/input.h"
 #include "sdk/streaming/streaming_events.h"
 #include "telemetry/load_request_payloads.h"
 #include "telemetry/load_request_perf_monitor.h"

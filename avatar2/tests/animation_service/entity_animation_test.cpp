@@ -10,7 +10,7 @@
 #include "log_capture.h"
 #include "runtime_entities.h"
 #include "core/system_state.h"
-#include "sdk/input/input.h"
+#include "tracking/input/input.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "sdk/animation/ApiLookups.h"
 #include "sdk/animation/AssetsComponent.h"

@@ -10,7 +10,7 @@
 #include "sdk/animation/animation.h"
 #include "sdk/behavior_system/behavior_system.h"
 #include "entities/entity.h"
-#include "sdk/input/input.h"
+#include "tracking/input/input.h"
 #include "sdk/streaming/streaming.h"
 
 namespace animation_test {

@@ -16,7 +16,7 @@
 #include "runtime_entities.h"
 #include "rig_resolver/RigResolverComponent.h"
 #include "entities/animation_input_data_component.h"
-#include "sdk/input/pose_provider_component.h"
+#include "tracking/input/pose_provider_component.h"
 
 namespace animation_test {
 

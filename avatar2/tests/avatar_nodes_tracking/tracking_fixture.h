@@ -24,9 +24,9 @@
 #include "sdk/behavior_system/BehaviorComponent.h"
 #include "sdk/behavior_system/behavior_system.h"
 #include "entities/entity.h"
-#include "sdk/input/input.h"
+#include "tracking/input/input.h"
 #include "sdk/streaming/streaming.h"
-#include "sdk/tracking/body_provider_table.h"
+#include "tracking/body_provider_table.h"
 
 namespace tracking_test {
 

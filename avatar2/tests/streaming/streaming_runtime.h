@@ -14,7 +14,7 @@
 #include "assets/item_collection.h"
 #include "sdk/behavior_system/behavior_system.h"
 #include "entities/entity.h"
-#include "sdk/input/input.h"
+#include "tracking/input/input.h"
 #include "sdk/streaming/streaming.h"
 
 // Entities and packages of a running runtime, for the streaming tests and benchmarks.

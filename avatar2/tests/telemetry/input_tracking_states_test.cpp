@@ -5,8 +5,8 @@
 #include "entity_fixture.h"
 #include "core/object.h"
 #include "pose_host.h"
-#include "sdk/input/input.h"
-#include "sdk/input/pose_provider_component.h"
+#include "tracking/input/input.h"
+#include "tracking/input/pose_provider_component.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "loading/specification/specification.h"
 #include "entities/entity_events.h"
 #include "loading/http/manager.h"
-#include "sdk/input/input.h"
+#include "tracking/input/input.h"
 #include "core/request_controller.h"
 #include "sdk/streaming/streaming_events.h"
 #include "core/tasks/task_system.h"

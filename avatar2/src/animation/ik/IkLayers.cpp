@@ -9,7 +9,7 @@
 #include "core/math/quaternion.h"
 #include "core/object.h"
 #include "platform/clock.h"
-#include "sdk/input/body_tracking_access.h"
+#include "tracking/input/body_tracking_access.h"
 
 namespace animation {
 

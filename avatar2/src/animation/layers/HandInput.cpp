@@ -3,8 +3,8 @@
 #include "animation/layers/HandLayer.h"
 #include "entities/controller/controller_component.h"
 #include "entities/entity.h"
-#include "sdk/input/body_tracking_access.h"
-#include "sdk/input/hand_input.h"
+#include "tracking/input/body_tracking_access.h"
+#include "tracking/input/hand_input.h"
 
 namespace animation {
 namespace {

@@ -6,7 +6,7 @@
 #include "entities/controller/controller_events.h"
 #include "entities/entity.h"
 #include "entities/model_component.h"
-#include "sdk/input/body_tracking_access.h"
+#include "tracking/input/body_tracking_access.h"
 
 namespace avatar::controller {
 

@@ -6,7 +6,7 @@
 #include "core/system_state.h"
 #include "entities/animation_input_data_component.h"
 #include "sdk/animation/EntityInput.h"
-#include "sdk/input/input.h"
+#include "tracking/input/input.h"
 
 namespace animation {
 

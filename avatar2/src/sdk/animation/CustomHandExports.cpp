@@ -8,7 +8,7 @@
 #include "sdk/animation/UpdateComponent.h"
 #include "entities/entity.h"
 #include "entities/entity_api.h"
-#include "sdk/tracking/tracking_skeleton_records.h"
+#include "tracking/tracking_skeleton_records.h"
 
 using animation::api::kAnimationSource;
 using animation::api::require;

@@ -8,7 +8,7 @@
 #include "animation/PoseOperations.h"
 #include "logger/logger.h"
 #include "core/profiling/source_log.h"
-#include "sdk/tracking/tracking_conversions.h"
+#include "tracking/tracking_conversions.h"
 
 namespace animation {
 namespace {

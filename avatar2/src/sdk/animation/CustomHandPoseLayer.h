@@ -9,7 +9,7 @@
 #include "animation/layers/MixerLayer.h"
 #include "kyxAvatar2/kyxAvatar2_Types.h"
 #include "core/math/transform.h"
-#include "sdk/tracking/tracking_skeleton_records.h"
+#include "tracking/tracking_skeleton_records.h"
 
 namespace animation {
 

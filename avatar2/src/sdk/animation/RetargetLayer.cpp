@@ -16,7 +16,7 @@
 #include "sdk/animation/RigState.h"
 #include "entities/animation_input_data_component.h"
 #include "entities/entity.h"
-#include "sdk/input/body_tracking_access.h"
+#include "tracking/input/body_tracking_access.h"
 
 namespace animation {
 namespace {

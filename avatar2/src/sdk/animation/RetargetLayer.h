@@ -9,7 +9,7 @@
 #include "animation/PoseRetargeter.h"
 #include "animation/layers/MixerLayer.h"
 #include "core/math/transform.h"
-#include "sdk/tracking/tracking_records.h"
+#include "tracking/tracking_records.h"
 
 namespace avatar {
 class Entity;

@@ -15,7 +15,7 @@
 #include "sdk/animation/TrackingTargets.h"
 #include "entities/animation_input_data_component.h"
 #include "entities/entity.h"
-#include "sdk/input/body_tracking_access.h"
+#include "tracking/input/body_tracking_access.h"
 #include "entities/render/render_math.h"
 
 namespace animation {

@@ -11,7 +11,7 @@
 #include "animation/layers/MixerLayer.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "core/math/transform.h"
-#include "sdk/tracking/tracking_records.h"
+#include "tracking/tracking_records.h"
 
 namespace avatar {
 class Entity;

@@ -2,7 +2,7 @@
 
 #include "core/context.h"
 #include "core/system_state.h"
-#include "sdk/input/input.h"
+#include "tracking/input/input.h"
 
 namespace animation {
 

@@ -6,7 +6,7 @@
 #include "animation/Pose.h"
 #include "animation/PoseOperations.h"
 #include "core/math/quaternion.h"
-#include "sdk/input/body_tracking_access.h"
+#include "tracking/input/body_tracking_access.h"
 #include "entities/render/render_math.h"
 
 namespace animation {

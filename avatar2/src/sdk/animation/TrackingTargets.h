@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/math/transform.h"
-#include "sdk/tracking/tracking_records.h"
+#include "tracking/tracking_records.h"
 
 namespace avatar {
 class Entity;

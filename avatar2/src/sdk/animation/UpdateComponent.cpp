@@ -30,7 +30,7 @@
 #include "sdk/behavior_system/BehaviorComponent.h"
 #include "entities/animation_output_data_component.h"
 #include "entities/entity.h"
-#include "sdk/tracking/tracking_conversions.h"
+#include "tracking/tracking_conversions.h"
 
 namespace animation {
 namespace {

@@ -8,7 +8,7 @@
 #include "kyxAvatar2/kyxAvatar2_Types.h"
 #include "kyxAvatar2TrackingRecords.h"
 #include "entities/component.h"
-#include "sdk/tracking/tracking_skeleton_records.h"
+#include "tracking/tracking_skeleton_records.h"
 
 namespace animation {
 

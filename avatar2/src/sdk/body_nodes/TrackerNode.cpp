@@ -22,7 +22,7 @@
 #include "sdk/animation/TrackingTargets.h"
 #include "sdk/body_nodes/EntityRefresh.h"
 #include "entities/entity.h"
-#include "sdk/input/body_tracking_access.h"
+#include "tracking/input/body_tracking_access.h"
 
 namespace animation {
 namespace {

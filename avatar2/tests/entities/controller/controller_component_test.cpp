@@ -8,7 +8,7 @@
 #include "entities/controller/controller.h"
 #include "entities/controller/controller_events.h"
 #include "entities/model_component.h"
-#include "sdk/input/pose_provider_component.h"
+#include "tracking/input/pose_provider_component.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "default_archive_entries.h"
 #include "entities/controller/controller.h"
 #include "entities/model_component.h"
-#include "sdk/input/pose_provider_component.h"
+#include "tracking/input/pose_provider_component.h"
 #include "loading/specification/manifest_assets.h"
 #include "entities/render/render_component.h"
 

@@ -18,7 +18,7 @@
 #include "entities/entity.h"
 #include "entities/entity_module.h"
 #include "core/events/event_system.h"
-#include "sdk/input/input.h"
+#include "tracking/input/input.h"
 #include "loading/specification/manifest.h"
 #include "entities/render/render.h"
 #include "sdk/streaming/streaming.h"

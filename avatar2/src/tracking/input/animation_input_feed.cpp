@@ -1,0 +1,41 @@
+#include "tracking/input/animation_input_feed.h"
+
+#include "animation/Pose.h"
+#include "entities/animation_input_data_component.h"
+#include "tracking/input/eye_pose_provider.h"
+#include "tracking/input/face_pose_provider.h"
+#include "tracking/lip_sync_context.h"
+
+namespace input {
+
+void feedBodyTracking(const std::shared_ptr<const animation::Pose>& handle, entity::AnimationInputDataComponent& input) {
+  if (!handle) return;
+  std::shared_ptr<const animation::Hierarchy> data = handle->hierarchy.lock();
+  if (!input.bodyTrackingData || input.bodyTrackingData != data) {
+    input.bodyTrackingData = std::move(data);
+    ++input.bodyTrackingChanges;
+  }
+  input.bodyTrackingHandle = handle;
+}
+
+void feedLipSync(const tracking::LipSyncContext& provider, entity::AnimationInputDataComponent& input) {
+  input.lipSyncNames.resize(provider.names().size());
+  for (std::size_t i = 0; i < provider.names().size(); ++i) input.lipSyncNames[i] = provider.names()[i];
+  input.lipSyncWeights = provider.weights();
+}
+
+void feedFacePose(const FacePoseProvider& provider, entity::AnimationInputDataComponent& input) {
+  provider.copyExpressionWeights(&input.faceWeights);
+  input.lipSyncBlendWeight = provider.getLipSyncBlendWeight();
+}
+
+void feedEyePose(const EyePoseProvider& provider, entity::AnimationInputDataComponent& input) {
+  if (provider.isValid()) {
+    input.eyePose = provider.pose();
+    return;
+  }
+  input.eyePose.eyes[0].isValid = 0;
+  input.eyePose.eyes[1].isValid = 0;
+}
+
+}  // namespace input
