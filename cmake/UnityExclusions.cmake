@@ -92,9 +92,9 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/src/behavior/node_types/MathExpressionNodes.cpp
   avatar2/src/runtime_rig/WristSpaceSwitch.cpp
   avatar2/src/runtime_rig/compiler/RigGraphCompiler.cpp
-  avatar2/src/sdk/animation/GazeFixerLayer.cpp
-  avatar2/src/sdk/animation/GazeRetargetingLayer.cpp
-  avatar2/src/sdk/animation/RetargetLayer.cpp
+  avatar2/src/animation/layers/gaze_fixer_layer.cpp
+  avatar2/src/animation/layers/gaze_retargeting_layer.cpp
+  avatar2/src/animation/layers/retarget_layer.cpp
   avatar2/src/loading/specification/specification_task.cpp
   avatar2/src/assets/event_definitions_parser.cpp
   avatar2/src/loading/loaders/asset_loader_client.cpp
@@ -131,8 +131,8 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/src/sdk/streaming/streaming.cpp
   avatar2/src/sdk/streaming/streaming_retarget.cpp
   avatar2/src/tracking/tracking_pose_view.cpp
-  avatar2/tests/animation/procedural_joint_test.cpp
-  avatar2/tests/animation/state_machine_test.cpp
+  avatar2/tests/animation/runtime/procedural_joint_test.cpp
+  avatar2/tests/animation/runtime/state_machine_test.cpp
   avatar2/tests/loading/asset_loader/asset_manager_test.cpp
   avatar2/tests/loading/asset_loader/entity_loading_test.cpp
   avatar2/tests/loading/asset_loader/loader_core_test.cpp

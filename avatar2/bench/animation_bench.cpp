@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "animation/AssetResolver.h"
-#include "animation/Clip.h"
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
-#include "animation/PoseOperations.h"
-#include "animation/layers/ClipLayer.h"
-#include "animation/layers/LayerStack.h"
+#include "animation/asset_resolver.h"
+#include "animation/clip.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
+#include "animation/pose_operations.h"
+#include "animation/layers/clip_layer.h"
+#include "animation/layers/layer_stack.h"
 #include "logger/logger.h"
 #include "core/math/quaternion.h"
 

@@ -16,7 +16,7 @@
 
 #include "../tests/support/animated_avatars.h"
 #include "anchor_timing.h"
-#include "animation/Hierarchy.h"
+#include "animation/hierarchy.h"
 #include "plain_avatar_arithmetic.h"
 #include "core/memory/allocator.h"
 #include "built_paths.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "animation/AssetResolver.h"
+#include "animation/asset_resolver.h"
 #include "behavior/AnimationContext.h"
 #include "behavior/Behavior.h"
 #include "behavior/BehaviorDef.h"
@@ -13,7 +13,7 @@
 #include "behavior/BehaviorPose.h"
 #include "behavior/NodeEvalContext.h"
 #include "running_system.h"
-#include "sdk/animation/AssetsComponent.h"
+#include "animation/service/assets_component.h"
 #include "sdk/avatar_nodes/MixerBehaviorNodes.h"
 #include "core/events/event.h"
 #include "built_paths.h"

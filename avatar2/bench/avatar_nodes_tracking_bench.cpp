@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "../tests/support/rig_assets.h"
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
-#include "animation/PosePool.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
+#include "animation/pose_pool.h"
 #include "core/system_state.h"
 #include "running_system.h"
-#include "sdk/animation/EndEffectorComponent.h"
-#include "sdk/animation/SkeletalConstraintSolverLayer.h"
+#include "animation/service/end_effector_component.h"
+#include "animation/layers/skeletal_constraint_solver_layer.h"
 #include "assets/animation_items.h"
 #include "sdk/behavior_system/BehaviorComponent.h"
 #include "entities/animation_input_data_component.h"

@@ -3,5 +3,5 @@ kyx_add_benchmark(avatar2_behavior_bench
   LINK kyxavatar2_objects)
 if(TARGET avatar2_behavior_bench)
   target_include_directories(avatar2_behavior_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/behavior
-    ${CMAKE_CURRENT_LIST_DIR}/../tests/animation)
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/animation/runtime)
 endif()

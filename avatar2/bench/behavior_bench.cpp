@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "anchor_timing.h"
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "behavior/AnimationContext.h"
 #include "behavior/Behavior.h"
 #include "behavior/DataflowGraph.h"

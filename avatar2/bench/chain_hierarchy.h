@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/Hierarchy.h"
+#include "animation/hierarchy.h"
 
 namespace bench_rigs {
 

@@ -8,14 +8,14 @@
 #include <cmath>
 
 #include "anchor_timing.h"
-#include "animation/Hierarchy.h"
-#include "animation/layers/LayerStack.h"
+#include "animation/hierarchy.h"
+#include "animation/layers/layer_stack.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "plain_avatar_arithmetic.h"
 #include "running_system.h"
-#include "sdk/animation/UpdateComponent.h"
+#include "animation/service/update_component.h"
 #include "entities/entity.h"
 #include "built_paths.h"
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
-#include "animation/serialization/Serialization.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
+#include "animation/serialization/serialization.h"
 #include "anchor_timing.h"
 #include "animation_packages.h"
 #include "behavior/BehaviorDef.h"

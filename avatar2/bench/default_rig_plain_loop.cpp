@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "animation/Hierarchy.h"
-#include "animation/PoseOperations.h"
+#include "animation/hierarchy.h"
+#include "animation/pose_operations.h"
 #include "core/math/quaternion.h"
 #include "runtime_rig/RigRotations.h"
 

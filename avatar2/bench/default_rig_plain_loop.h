@@ -8,8 +8,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec4.hpp>
 
-#include "animation/Pose.h"
-#include "animation/PoseMask.h"
+#include "animation/pose.h"
+#include "animation/pose_mask.h"
 #include "core/math/transform.h"
 #include "runtime_rig/SplineConstraintNode.h"
 #include "runtime_rig/TwoJointIKConstraintNode.h"

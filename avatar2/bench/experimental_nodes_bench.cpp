@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "anchor_timing.h"
-#include "animation/Hierarchy.h"
+#include "animation/hierarchy.h"
 #include "chain_hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/pose.h"
 #include "behavior/BehaviorPose.h"
 #include "behavior/experimental/node_types/FeatherBlendNode.h"
 #include "logger/logger.h"

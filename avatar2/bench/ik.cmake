@@ -3,5 +3,5 @@ kyx_add_benchmark(avatar2_ik_bench
   LINK kyxavatar2_objects)
 if(TARGET avatar2_ik_bench)
   # The benchmark poses the animation tests' humanoid.
-  target_include_directories(avatar2_ik_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/animation)
+  target_include_directories(avatar2_ik_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/animation/runtime)
 endif()

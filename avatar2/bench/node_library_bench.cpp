@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "animation/ClipBuilder.h"
-#include "animation/Hierarchy.h"
+#include "animation/clip_builder.h"
+#include "animation/hierarchy.h"
 #include "chain_hierarchy.h"
-#include "animation/Pose.h"
-#include "animation/PoseOperations.h"
+#include "animation/pose.h"
+#include "animation/pose_operations.h"
 #include "behavior/AnimationContext.h"
 #include "behavior/BehaviorDef.h"
 #include "behavior/BehaviorLibrary.h"

@@ -14,7 +14,7 @@
 
 #include <glm/mat4x4.hpp>
 
-#include "animation/PoseOperations.h"
+#include "animation/pose_operations.h"
 #include "core/math/transform.h"
 
 namespace bench_support {

@@ -8,7 +8,7 @@
 // The entity headers come before the glTF headers (see the render component's sources).
 #include "entities/entity.h"
 
-#include "animation/Pose.h"
+#include "animation/pose.h"
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"

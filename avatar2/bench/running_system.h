@@ -5,7 +5,7 @@
 #include "../tests/support/initialize_info.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
-#include "sdk/animation/UpdateComponent.h"
+#include "animation/service/update_component.h"
 #include "entities/entity.h"
 
 namespace bench_support {

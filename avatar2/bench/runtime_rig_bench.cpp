@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
-#include "animation/PoseOperations.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
+#include "animation/pose_operations.h"
 #include "behavior/BehaviorDef.h"
 #include "behavior/BehaviorLibrary.h"
 #include "logger/logger.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "animation/Pose.h"
+#include "animation/pose.h"
 #include "core/memory/allocator.h"
 #include "assets/constraint_solver_data_item.h"
 #include "skeletal_constraints/constraint_solver.h"

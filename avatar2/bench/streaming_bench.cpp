@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/Pose.h"
+#include "animation/pose.h"
 #include "core/system_lifecycle.h"
 #include "encoding_builder.h"
 #include "sdk/streaming/bit_stream.h"

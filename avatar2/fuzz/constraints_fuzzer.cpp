@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "asset_parse.h"
 #include "logger/logger.h"
 #include "assets/constraint_solver_data_item.h"

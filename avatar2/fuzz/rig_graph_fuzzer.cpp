@@ -7,9 +7,9 @@
 #include <memory>
 #include <string_view>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
-#include "animation/serialization/Serialization.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
+#include "animation/serialization/serialization.h"
 #include "animation_packages.h"
 #include "behavior/BehaviorDef.h"
 #include "logger/logger.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
-#include "animation/serialization/Serialization.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
+#include "animation/serialization/serialization.h"
 #include "animation_packages.h"
 #include "asset_parse.h"
 #include "logger/logger.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "core/system_lifecycle.h"
 #include "sdk/streaming/bit_stream.h"
 #include "sdk/streaming/packet.h"

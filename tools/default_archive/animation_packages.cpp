@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "animation/AnimationAssets_generated.h"
-#include "animation/serialization/SerializationCommon.h"
+#include "animation/animation_assets_generated.h"
+#include "animation/serialization/serialization_common.h"
 #include "core/names/global_names.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <stdexcept>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <set>
 #include <utility>
 
-#include "animation/AnimationAssets_generated.h"
+#include "animation/animation_assets_generated.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "animation/AppRegistries.h"
+#include "animation/app_registries.h"
 #include "api/behavior_entry.h"
 #include "behavior/StringIds.h"
 

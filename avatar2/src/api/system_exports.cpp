@@ -6,7 +6,7 @@
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "logger/logger.h"
 #include "loading/specification/specification.h"
-#include "sdk/animation/animation.h"
+#include "animation/service/animation.h"
 #include "loading/http/manager.h"
 #include "loading/asset_loader.h"
 #include "loading/specification/manifest.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "animation/Clip.h"
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/clip.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 
 namespace animation {
 namespace {

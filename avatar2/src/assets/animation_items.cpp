@@ -1,6 +1,6 @@
 #include "assets/animation_items.h"
 
-#include "animation/Clip.h"
+#include "animation/clip.h"
 #include "behavior/BehaviorDef.h"
 
 namespace asset {

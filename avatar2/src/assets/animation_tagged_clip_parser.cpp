@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "animation/Hierarchy.h"
-#include "animation/TaggedClip.h"
+#include "animation/hierarchy.h"
+#include "animation/tagged_clip.h"
 #include "behavior/StringIds.h"
 #include "assets/validated_json.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/ProceduralJoint.h"
+#include "animation/procedural_joint.h"
 #include "assets/procedural_joints_generated.h"
 #include "assets/animation_items.h"
 

@@ -3,10 +3,10 @@
 #include <climits>
 #include <string>
 
-#include "animation/Clip.h"
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
-#include "animation/serialization/Serialization.h"
+#include "animation/clip.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
+#include "animation/serialization/serialization.h"
 #include "behavior/BehaviorDef.h"
 #include "core/profiling/source_log.h"
 #include "assets/animation_items.h"

@@ -2,11 +2,11 @@
 
 #include <atomic>
 
-#include "animation/AssetResolver.h"
-#include "animation/Clip.h"
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
-#include "animation/TaggedClip.h"
+#include "animation/asset_resolver.h"
+#include "animation/clip.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
+#include "animation/tagged_clip.h"
 #include "behavior/Log.h"
 
 namespace avatar::behavior {

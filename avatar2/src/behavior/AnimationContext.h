@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/SharedObjectPool.h"
+#include "animation/shared_object_pool.h"
 #include "behavior/Behavior.h"
 #include "behavior/BehaviorEvent.h"
 #include "behavior/BehaviorPose.h"

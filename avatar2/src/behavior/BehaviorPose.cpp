@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "animation/Clip.h"
-#include "animation/Pose.h"
-#include "animation/PoseOperations.h"
+#include "animation/clip.h"
+#include "animation/pose.h"
+#include "animation/pose_operations.h"
 #include "behavior/RegisterValueType.h"
 
 namespace avatar::behavior {

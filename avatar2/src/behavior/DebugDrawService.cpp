@@ -1,7 +1,7 @@
 #include "behavior/DebugDrawService.h"
 
-#include "animation/Pose.h"
-#include "animation/layers/DebugDrawPose.h"
+#include "animation/pose.h"
+#include "animation/debug/debug_draw_pose.h"
 #include "behavior/BehaviorPose.h"
 #include "behavior/NodeRef.h"
 #include "core/math/quaternion.h"

@@ -17,7 +17,7 @@
 #include "core/trusted_certificates.h"
 #include "logger/logger.h"
 #include "runtime_rig/rt_rig_facet.h"
-#include "sdk/animation/animation.h"
+#include "animation/service/animation.h"
 #include "loading/asset_manager.h"
 #include "sdk/behavior_legacy/behavior.h"
 #include "sdk/behavior_system/behavior_system.h"

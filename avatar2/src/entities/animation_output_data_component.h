@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "animation/Pose.h"
+#include "animation/pose.h"
 #include "entities/component.h"
 
 namespace entity {

@@ -1,9 +1,9 @@
 #include <optional>
 
 #include "logger/logger.h"
-#include "sdk/animation/EndEffectorComponent.h"
-#include "sdk/animation/SkeletalConstraintSolverLayer.h"
-#include "sdk/animation/UpdateComponent.h"
+#include "animation/service/end_effector_component.h"
+#include "animation/layers/skeletal_constraint_solver_layer.h"
+#include "animation/service/update_component.h"
 #include "entities/entity_api.h"
 #include "entities/render/render_math.h"
 

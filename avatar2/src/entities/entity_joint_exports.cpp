@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "animation/Hierarchy.h"
+#include "animation/hierarchy.h"
 #include "logger/logger.h"
-#include "sdk/animation/AssetsComponent.h"
+#include "animation/service/assets_component.h"
 #include "assets/animation_items.h"
 #include "entities/model_component.h"
 #include "entities/entity_api.h"

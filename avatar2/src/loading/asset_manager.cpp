@@ -6,7 +6,7 @@
 #include "core/system_state.h"
 #include "logger/logger.h"
 #include "core/profiling/named_scope.h"
-#include "sdk/animation/animation.h"
+#include "animation/service/animation.h"
 #include "loading/asset_loader.h"
 #include "loading/load_requests.h"
 #include "loading/load_settings.h"

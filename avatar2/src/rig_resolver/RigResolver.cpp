@@ -1,7 +1,7 @@
 #include "rig_resolver/RigResolver.h"
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "logger/logger.h"
 #include "core/profiling/source_log.h"
 #include "runtime_rig/RigGraphRetargeter.h"

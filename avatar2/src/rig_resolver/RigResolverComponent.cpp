@@ -1,8 +1,8 @@
 #include "rig_resolver/RigResolverComponent.h"
 
-#include "animation/AssetResolver.h"
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/asset_resolver.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "logger/logger.h"
 #include "core/profiling/source_log.h"
 #include "assets/animation_items.h"

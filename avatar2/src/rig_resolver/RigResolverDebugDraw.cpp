@@ -1,13 +1,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
-#include "animation/PoseOperations.h"
-#include "animation/layers/DebugDrawPose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
+#include "animation/pose_operations.h"
+#include "animation/debug/debug_draw_pose.h"
 #include "rig_resolver/RigResolver.h"
 #include "runtime_rig/RigGraphRetargeter.h"
-#include "sdk/animation/RetargetDebugDrawing.h"
+#include "animation/layers/retarget_debug_drawing.h"
 
 namespace rig_resolver {
 namespace {

@@ -1,5 +1,5 @@
-#include "animation/Hierarchy.h"
-#include "animation/PoseOperations.h"
+#include "animation/hierarchy.h"
+#include "animation/pose_operations.h"
 #include "runtime_rig/RigGraphRetargeter.h"
 
 namespace runtime_rig {

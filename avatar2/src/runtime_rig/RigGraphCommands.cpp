@@ -1,6 +1,6 @@
 // The command-adding operations of the retargeter: each builds its command from the
 // buffers' current contents and marks what it drives on the target joint.
-#include "animation/Pose.h"
+#include "animation/pose.h"
 #include "runtime_rig/AimConstraintNode.h"
 #include "runtime_rig/ChannelCurveNodes.h"
 #include "runtime_rig/ChannelMathExpressionConstraint.h"

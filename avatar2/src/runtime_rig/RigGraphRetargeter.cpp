@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "animation/Hierarchy.h"
-#include "animation/PoseOperations.h"
-#include "animation/VectorRotation.h"
+#include "animation/hierarchy.h"
+#include "animation/pose_operations.h"
+#include "animation/vector_rotation.h"
 #include "core/profiling/source_log.h"
 
 namespace runtime_rig {

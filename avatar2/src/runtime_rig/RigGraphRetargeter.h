@@ -11,7 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec4.hpp>
 
-#include "animation/Pose.h"
+#include "animation/pose.h"
 #include "core/math/transform.h"
 #include "runtime_rig/RigGraphVarBuffer.h"
 #include "runtime_rig/RigNode.h"

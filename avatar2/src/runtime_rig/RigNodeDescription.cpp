@@ -1,8 +1,8 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "runtime_rig/RigNode.h"
 
 namespace runtime_rig {

@@ -5,9 +5,9 @@
 
 #include <glm/geometric.hpp>
 
-#include "animation/HashName.h"
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hash_name.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "core/math/quaternion.h"
 
 namespace runtime_rig {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
-#include "animation/Pose.h"
+#include "animation/pose.h"
 #include "skeletal_constraints/constraint_math.h"
 
 namespace constraint_solver {

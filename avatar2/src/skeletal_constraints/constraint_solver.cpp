@@ -1,7 +1,7 @@
 #include "skeletal_constraints/constraint_solver.h"
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "core/math/quaternion.h"
 #include "assets/constraint_solver_data_item.h"
 #include "skeletal_constraints/body_collection.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "logger/logger.h"
 #include "tracking/body_provider_table.h"
 #include "tracking/joint_type_names.h"

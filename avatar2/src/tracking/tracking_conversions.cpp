@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 
 namespace tracking {
 

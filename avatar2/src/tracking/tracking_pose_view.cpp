@@ -1,7 +1,7 @@
 #include "tracking/tracking_pose_view.h"
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "tracking/tracking_conversions.h"
 
 namespace tracking {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/AppRegistries.h"
+#include "animation/app_registries.h"
 #include "avatar_node_fixture.h"
 #include "behavior/StringIds.h"
 #include "core/math/client_space.h"

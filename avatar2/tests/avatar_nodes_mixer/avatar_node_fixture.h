@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "behavior/AnimationContext.h"
 #include "behavior/Behavior.h"
 #include "behavior/BehaviorDef.h"

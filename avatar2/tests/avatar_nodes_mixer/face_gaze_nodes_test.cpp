@@ -7,8 +7,8 @@
 
 #include "avatar_node_fixture.h"
 #include "behavior/ValueTypes.h"
-#include "sdk/animation/AvatarVisemeLayer.h"
-#include "sdk/animation/EyePoseProviderLayer.h"
+#include "animation/layers/avatar_viseme_layer.h"
+#include "animation/layers/eye_pose_provider_layer.h"
 #include "sdk/behavior_legacy/BlinkModel.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
 

@@ -5,20 +5,20 @@
 #include <mutex>
 #include <vector>
 
-#include "animation/PosePool.h"
-#include "animation/layers/HandLayer.h"
-#include "animation/layers/MixerLayer.h"
-#include "animation/layers/ProceduralJointLayer.h"
+#include "animation/pose_pool.h"
+#include "animation/layers/hand_layer.h"
+#include "animation/layers/mixer_layer.h"
+#include "animation/layers/procedural_joint_layer.h"
 #include "avatar_node_fixture.h"
 #include "behavior/DataType.h"
 #include "behavior/NodeTypeRegistry.h"
 #include "log_capture.h"
-#include "sdk/animation/CustomHandPoseLayer.h"
-#include "sdk/animation/FaceLayer.h"
-#include "sdk/animation/FacePoseProviderLayer.h"
-#include "sdk/animation/RetargetLayer.h"
-#include "sdk/animation/SkeletalConstraintSolverLayer.h"
-#include "sdk/animation/UpdateComponent.h"
+#include "animation/layers/custom_hand_pose_layer.h"
+#include "animation/layers/face_layer.h"
+#include "animation/layers/face_pose_provider_layer.h"
+#include "animation/layers/retarget_layer.h"
+#include "animation/layers/skeletal_constraint_solver_layer.h"
+#include "animation/service/update_component.h"
 
 namespace {
 

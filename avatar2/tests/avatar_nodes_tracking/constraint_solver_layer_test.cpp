@@ -3,15 +3,15 @@
 #include <optional>
 #include <vector>
 
-#include "animation/HierarchyMask.h"
-#include "animation/PoseOperations.h"
-#include "animation/serialization/Serialization.h"
-#include "animation/PosePool.h"
+#include "animation/hierarchy_mask.h"
+#include "animation/pose_operations.h"
+#include "animation/serialization/serialization.h"
+#include "animation/pose_pool.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "core/math/quaternion.h"
-#include "sdk/animation/EndEffectorComponent.h"
-#include "sdk/animation/SkeletalConstraintSolverLayer.h"
-#include "sdk/animation/UpdateComponent.h"
+#include "animation/service/end_effector_component.h"
+#include "animation/layers/skeletal_constraint_solver_layer.h"
+#include "animation/service/update_component.h"
 #include "assets/animation_items.h"
 #include "assets/rig_items_parser.h"
 #include "entities/animation_input_data_component.h"

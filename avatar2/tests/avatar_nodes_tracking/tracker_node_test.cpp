@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "animation/PoseOperations.h"
+#include "animation/pose_operations.h"
 #include "core/math/quaternion.h"
-#include "sdk/animation/EndEffectorComponent.h"
+#include "animation/service/end_effector_component.h"
 #include "tracking_fixture.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "../support/initialize_info.h"
 #include "../support/rig_assets.h"
-#include "animation/AssetResolver.h"
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/asset_resolver.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "core/system_lifecycle.h"
 #include "core/system_state.h"
 #include "log_capture.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "../support/minimal_behavior.h"
-#include "animation/Pose.h"
-#include "animation/layers/DebugDraw.h"
+#include "animation/pose.h"
+#include "animation/debug/debug_draw.h"
 #include "behavior/AnimationContext.h"
 #include "behavior/GraphInputNode.h"
 #include "behavior/NodeTypeRegistry.h"

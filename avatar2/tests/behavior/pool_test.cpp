@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/SharedObjectPool.h"
+#include "animation/shared_object_pool.h"
 #include "core/memory/allocator.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "behavior/DataflowGraph.h"
 #include "behavior/NodeEvalContext.h"
 #include "behavior/NodeTypeRegistry.h"
-#include "animation/Pose.h"
+#include "animation/pose.h"
 #include "behavior/PortArrays.h"
 #include "behavior/ValueTypes.h"
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "animation/AssetResolver.h"
-#include "animation/Clip.h"
-#include "animation/Hierarchy.h"
-#include "animation/TaggedClip.h"
+#include "animation/asset_resolver.h"
+#include "animation/clip.h"
+#include "animation/hierarchy.h"
+#include "animation/tagged_clip.h"
 #include "behavior/Behavior.h"
 #include "core/events/event.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "animation/Pose.h"
+#include "animation/pose.h"
 #include "behavior/AnimationContext.h"
 #include "behavior/DataType.h"
 #include "behavior/NodeEvalContext.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "animation/Hierarchy.h"
+#include "animation/hierarchy.h"
 #include "behavior/DataflowGraph.h"
 #include "behavior/DataflowGraphDef.h"
 #include "behavior/NodeInstance.h"

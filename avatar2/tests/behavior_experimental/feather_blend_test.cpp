@@ -8,8 +8,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "behavior/BehaviorPose.h"
 #include "behavior/StringIds.h"
 #include "behavior/experimental/node_types/FeatherBlendNode.h"

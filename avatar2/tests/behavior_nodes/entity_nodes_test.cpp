@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/ClipBuilder.h"
-#include "animation/Pose.h"
+#include "animation/clip_builder.h"
+#include "animation/pose.h"
 #include "entity_fixture.h"
 #include "assets/animation_items.h"
 #include "sdk/behavior_system/BehaviorComponent.h"

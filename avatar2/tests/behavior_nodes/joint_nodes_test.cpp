@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/PoseOperations.h"
+#include "animation/pose_operations.h"
 #include "node_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/ClipBuilder.h"
-#include "animation/Pose.h"
+#include "animation/clip_builder.h"
+#include "animation/pose.h"
 #include "behavior/AnimationContext.h"
 #include "behavior/Behavior.h"
 #include "behavior/BehaviorDef.h"

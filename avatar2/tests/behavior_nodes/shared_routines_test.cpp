@@ -14,8 +14,8 @@
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "kyxAvatar2TrackingRecords.h"
 #include "node_fixture.h"
-#include "sdk/animation/FacetLookup.h"
-#include "sdk/animation/animation.h"
+#include "animation/service/facet_lookup.h"
+#include "animation/service/animation.h"
 
 namespace {
 

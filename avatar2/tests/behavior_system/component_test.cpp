@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/Pose.h"
+#include "animation/pose.h"
 #include "behavior/BehaviorLibrary.h"
 #include "behaviours.h"
 #include "entity_fixture.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "animation/PoseOperations.h"
+#include "animation/pose_operations.h"
 #include "log_capture.h"
 #include "rig_fixtures.h"
 #include "runtime_rig/RigGraphRetargeter.h"
-#include "sdk/animation/RetargetLayer.h"
+#include "animation/layers/retarget_layer.h"
 
 namespace {
 

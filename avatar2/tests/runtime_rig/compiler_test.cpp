@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/Hierarchy.h"
+#include "animation/hierarchy.h"
 #include "behavior/BehaviorDef.h"
 #include "log_capture.h"
 #include "rig_fixtures.h"

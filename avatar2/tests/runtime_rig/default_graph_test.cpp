@@ -11,9 +11,9 @@
 
 #include <glm/geometric.hpp>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
-#include "animation/serialization/Serialization.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
+#include "animation/serialization/serialization.h"
 #include "animation_packages.h"
 #include "behavior/BehaviorDef.h"
 #include "log_capture.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/PoseOperations.h"
+#include "animation/pose_operations.h"
 #include "log_capture.h"
 #include "rig_fixtures.h"
 #include "runtime_rig/RigGraphRetargeter.h"

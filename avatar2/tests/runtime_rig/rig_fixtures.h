@@ -7,8 +7,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "core/math/quaternion.h"
 #include "test_rigs.h"
 

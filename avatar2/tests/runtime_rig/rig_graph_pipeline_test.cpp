@@ -5,8 +5,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "behavior/BehaviorDef.h"
 #include "log_capture.h"
 #include "rig_fixtures.h"

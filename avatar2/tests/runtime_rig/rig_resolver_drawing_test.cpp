@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
-#include "animation/PoseOperations.h"
-#include "animation/layers/DebugDraw.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
+#include "animation/pose_operations.h"
+#include "animation/debug/debug_draw.h"
 #include "rig_fixtures.h"
 #include "rig_graph_json.h"
 #include "rig_resolver/RigResolver.h"

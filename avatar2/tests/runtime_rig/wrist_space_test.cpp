@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "animation/PoseOperations.h"
+#include "animation/pose_operations.h"
 #include "rig_fixtures.h"
 #include "runtime_rig/WristSpaceSwitch.h"
 

@@ -4,7 +4,7 @@
 #include <glm/geometric.hpp>
 #include <string>
 
-#include "animation/Pose.h"
+#include "animation/pose.h"
 #include "fixtures.h"
 #include "assets/constraint_solver_data_item.h"
 #include "skeletal_constraints/constraint_solver.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "animation/Hierarchy.h"
+#include "animation/hierarchy.h"
 
 namespace constraint_fixtures {
 

@@ -7,7 +7,7 @@
 
 #include <flatbuffers/flatbuffers.h>
 
-#include "animation/Hierarchy.h"
+#include "animation/hierarchy.h"
 #include "sdk/streaming/skeleton_encoding.h"
 #include "streaming/StreamEncoding_generated.h"
 

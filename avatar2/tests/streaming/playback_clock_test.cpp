@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "animation/layers/DebugDraw.h"
+#include "animation/debug/debug_draw.h"
 #include "kyxAvatar2/kyxAvatar2_Streaming.h"
 #include "entities/model_component.h"
 #include "streaming_fixture.h"

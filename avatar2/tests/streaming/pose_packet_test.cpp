@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/Pose.h"
+#include "animation/pose.h"
 #include "encoding_builder.h"
 #include "sdk/streaming/bit_stream.h"
 #include "sdk/streaming/packet.h"

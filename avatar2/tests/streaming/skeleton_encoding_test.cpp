@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "animation/Pose.h"
+#include "animation/pose.h"
 #include "encoding_builder.h"
 #include "sdk/streaming/skeleton_packing.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../support/initialize_info.h"
-#include "animation/Pose.h"
+#include "animation/pose.h"
 #include "core/system_lifecycle.h"
 #include "encoding_builder.h"
 #include "assets/asset_id_source.h"

@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "animation/Hierarchy.h"
+#include "animation/hierarchy.h"
 #include "core/system_state.h"
 #include "encoding_builder.h"
 #include "runtime_rig/rt_rig_facet.h"
-#include "sdk/animation/AssetsComponent.h"
+#include "animation/service/assets_component.h"
 #include "assets/animation_items.h"
 #include "assets/asset_id_source.h"
 #include "assets/item_collection.h"

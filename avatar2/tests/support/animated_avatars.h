@@ -12,7 +12,7 @@
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_Render.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
-#include "sdk/animation/UpdateComponent.h"
+#include "animation/service/update_component.h"
 #include "entities/entity.h"
 
 namespace test_support {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "animation/AssetResolver.h"
-#include "animation/Hierarchy.h"
+#include "animation/asset_resolver.h"
+#include "animation/hierarchy.h"
 #include "rig_resolver/RigResolverComponent.h"
 #include "entities/entity.h"
 

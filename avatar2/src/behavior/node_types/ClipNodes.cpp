@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "animation/AssetResolver.h"
-#include "animation/Clip.h"
-#include "animation/Pose.h"
-#include "animation/TaggedClip.h"
+#include "animation/asset_resolver.h"
+#include "animation/clip.h"
+#include "animation/pose.h"
+#include "animation/tagged_clip.h"
 #include "behavior/AnimationContext.h"
 #include "behavior/BehaviorPose.h"
 #include "behavior/DataType.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <optional>
 
-#include "animation/AssetResolver.h"
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
-#include "animation/PoseOperations.h"
+#include "animation/asset_resolver.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
+#include "animation/pose_operations.h"
 #include "behavior/AnimationContext.h"
 #include "behavior/BehaviorPose.h"
 #include "behavior/DataType.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/PoseMask.h"
+#include "animation/pose_mask.h"
 #include "behavior/Behavior.h"
 #include "behavior/NodeInstance.h"
 

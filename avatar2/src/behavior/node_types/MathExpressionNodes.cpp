@@ -1,6 +1,6 @@
 #include "behavior/node_types/MathExpressionNodes.h"
 
-#include "animation/HashName.h"
+#include "animation/hash_name.h"
 #include "behavior/DataType.h"
 #include "behavior/Log.h"
 #include "behavior/NodeRef.h"

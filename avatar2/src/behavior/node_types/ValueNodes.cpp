@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "animation/VectorRotation.h"
+#include "animation/vector_rotation.h"
 #include "behavior/DataType.h"
 #include "behavior/ValueTypes.h"
 #include "behavior/node_types/NodeClass.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <deque>
 
-#include "animation/Hierarchy.h"
+#include "animation/hierarchy.h"
 #include "logger/logger.h"
 #include "assets/item_collection.h"
 

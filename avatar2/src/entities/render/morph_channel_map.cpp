@@ -1,6 +1,6 @@
 #include <string_view>
 
-#include "animation/Hierarchy.h"
+#include "animation/hierarchy.h"
 #include "assets/morph_target_buffer_item.h"
 #include "entities/render/render.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "animation/Hierarchy.h"
+#include "animation/hierarchy.h"
 #include "core/profiling/named_scope.h"
 #include "entities/animation_output_data_component.h"
 #include "entities/entity.h"

@@ -3,7 +3,7 @@
 
 #include <glm/matrix.hpp>
 
-#include "animation/Hierarchy.h"
+#include "animation/hierarchy.h"
 #include "core/math/client_space.h"
 #include "core/profiling/named_scope.h"
 #include "assets/skin_item.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "animation/TransformKernels.h"
+#include "animation/transform_kernels.h"
 #include "entities/render/render_math.h"
 
 namespace avatar::render {

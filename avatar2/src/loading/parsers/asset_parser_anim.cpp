@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "animation/Hierarchy.h"
-#include "animation/serialization/Serialization.h"
+#include "animation/hierarchy.h"
+#include "animation/serialization/serialization.h"
 #include "logger/logger.h"
 #include "assets/animation_items.h"
 #include "assets/item_collection.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "animation/layers/state_layer/AnimStateMachineJson.h"
+#include "animation/state_machine/anim_state_machine_json.h"
 #include "assets/animation_items.h"
 #include "assets/item_collection.h"
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "animation/serialization/Serialization.h"
+#include "animation/serialization/serialization.h"
 #include "logger/logger.h"
 #include "assets/animation_items.h"
 #include "assets/item_collection.h"

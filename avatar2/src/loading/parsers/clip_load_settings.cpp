@@ -1,6 +1,6 @@
 #include "loading/parsers/clip_load_settings.h"
 
-#include "animation/Clip.h"
+#include "animation/clip.h"
 #include "loading/load_info.h"
 
 namespace asset_loader {

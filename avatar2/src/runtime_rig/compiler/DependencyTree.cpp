@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "animation/Hierarchy.h"
+#include "animation/hierarchy.h"
 #include "runtime_rig/compiler/CompilerLog.h"
 #include "runtime_rig/compiler/CompilerNode.h"
 #include "runtime_rig/compiler/RigGraphCompiler.h"

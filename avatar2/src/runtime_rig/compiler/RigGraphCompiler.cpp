@@ -3,8 +3,8 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "behavior/Behavior.h"
 #include "behavior/BehaviorDef.h"
 #include "behavior/NodeEvalContext.h"

@@ -5,11 +5,11 @@
 #include <new>
 #include <optional>
 
-#include "animation/AppRegistries.h"
-#include "animation/AssetResolver.h"
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
-#include "animation/PoseOperations.h"
+#include "animation/app_registries.h"
+#include "animation/asset_resolver.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
+#include "animation/pose_operations.h"
 #include "core/result_names.h"
 #include "behavior/AnimationContext.h"
 #include "behavior/BehaviorPose.h"

@@ -1,7 +1,7 @@
 #include "sdk/avatar_nodes/AppPoseTransfer.h"
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "behavior/Log.h"
 #include "core/math/client_space.h"
 

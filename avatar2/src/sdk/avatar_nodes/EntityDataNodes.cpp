@@ -2,7 +2,7 @@
 
 #include "behavior/node_types/BehaviorEntity.h"
 #include "behavior/node_types/NodeClass.h"
-#include "sdk/animation/TrackingInputs.h"
+#include "animation/service/tracking_inputs.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
 #include "entities/entity.h"
 

@@ -2,15 +2,15 @@
 
 #include <array>
 
-#include "animation/layers/MoodLayer.h"
+#include "animation/layers/mood_layer.h"
 #include "behavior/BehaviorPose.h"
 #include "behavior/ValueTypes.h"
 #include "behavior/node_types/BehaviorEntity.h"
-#include "sdk/animation/AvatarVisemeLayer.h"
-#include "sdk/animation/EyePoseProviderLayer.h"
-#include "sdk/animation/FaceLayer.h"
-#include "sdk/animation/GazeFixerLayer.h"
-#include "sdk/animation/GazeRetargetingLayer.h"
+#include "animation/layers/avatar_viseme_layer.h"
+#include "animation/layers/eye_pose_provider_layer.h"
+#include "animation/layers/face_layer.h"
+#include "animation/layers/gaze_fixer_layer.h"
+#include "animation/layers/gaze_retargeting_layer.h"
 #include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
 #include "entities/entity.h"
 

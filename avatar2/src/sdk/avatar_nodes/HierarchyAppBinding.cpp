@@ -1,7 +1,7 @@
 #include "sdk/avatar_nodes/HierarchyAppBinding.h"
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 
 namespace avatar::behavior {
 

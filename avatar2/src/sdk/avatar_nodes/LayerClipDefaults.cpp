@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "sdk/animation/FaceLayer.h"
+#include "animation/layers/face_layer.h"
 
 namespace animation {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "animation/layers/HandLayer.h"
+#include "animation/layers/hand_layer.h"
 
 namespace animation {
 

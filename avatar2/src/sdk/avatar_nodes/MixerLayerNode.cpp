@@ -1,8 +1,8 @@
 #include "sdk/avatar_nodes/MixerLayerNode.h"
 
-#include "animation/Hierarchy.h"
-#include "animation/PosePool.h"
-#include "animation/layers/MixerLayer.h"
+#include "animation/hierarchy.h"
+#include "animation/pose_pool.h"
+#include "animation/layers/mixer_layer.h"
 #include "behavior/AnimationContext.h"
 #include "behavior/BehaviorPose.h"
 #include "behavior/Log.h"

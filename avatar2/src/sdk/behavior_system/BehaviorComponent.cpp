@@ -1,8 +1,8 @@
 #include "sdk/behavior_system/BehaviorComponent.h"
 
-#include "animation/AssetResolver.h"
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/asset_resolver.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "behavior/AnimationContext.h"
 #include "behavior/BehaviorPose.h"
 #include "behavior/DataType.h"

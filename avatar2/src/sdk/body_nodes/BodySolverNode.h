@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "animation/HierarchyMask.h"
-#include "animation/ik/SimpleAimIkSolver.h"
-#include "animation/ik/SimpleHeadPelvisIkSolver.h"
+#include "animation/hierarchy_mask.h"
+#include "animation/ik/simple_aim_ik_solver.h"
+#include "animation/ik/simple_head_pelvis_ik_solver.h"
 #include "behavior/Behavior.h"
 #include "behavior/NodeInstance.h"
 #include "core/events/event_payload_sink.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "animation/HierarchyMask.h"
-#include "animation/PosePool.h"
+#include "animation/hierarchy_mask.h"
+#include "animation/pose_pool.h"
 #include "behavior/Behavior.h"
 #include "behavior/NodeInstance.h"
 

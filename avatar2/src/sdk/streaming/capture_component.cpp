@@ -1,8 +1,8 @@
 #include "sdk/streaming/capture_component.h"
 
-#include "animation/Pose.h"
+#include "animation/pose.h"
 #include "core/profiling/source_log.h"
-#include "sdk/animation/UpdateComponent.h"
+#include "animation/service/update_component.h"
 #include "entities/entity.h"
 #include "sdk/streaming/packet.h"
 #include "sdk/streaming/pose_frame.h"

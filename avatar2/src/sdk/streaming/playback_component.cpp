@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
-#include "animation/layers/DebugDraw.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
+#include "animation/debug/debug_draw.h"
 #include "kyxAvatar2/kyxAvatar2_Streaming.h"
 #include "core/profiling/source_log.h"
-#include "sdk/animation/AssetsComponent.h"
+#include "animation/service/assets_component.h"
 #include "assets/animation_items.h"
 #include "entities/animation_output_data_component.h"
 #include "entities/entity.h"

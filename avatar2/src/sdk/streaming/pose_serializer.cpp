@@ -1,7 +1,7 @@
 #include <span>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "core/profiling/source_log.h"
 #include "sdk/streaming/bit_stream.h"
 #include "sdk/streaming/pose_frame.h"

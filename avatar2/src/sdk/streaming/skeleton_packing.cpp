@@ -2,8 +2,8 @@
 
 #include <xxhash.h>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "assets/animation_items.h"
 
 namespace avatar::streaming {

@@ -4,7 +4,7 @@
 
 #include "core/context.h"
 #include "core/system_state.h"
-#include "sdk/animation/NoOpComponent.h"
+#include "animation/service/no_op_component.h"
 #include "entities/entity_api.h"
 #include "sdk/streaming/streaming.h"
 

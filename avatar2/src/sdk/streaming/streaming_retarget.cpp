@@ -4,14 +4,14 @@
 #include <utility>
 #include <vector>
 
-#include "animation/AssetResolver.h"
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
-#include "animation/PoseRetargeter.h"
+#include "animation/asset_resolver.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
+#include "animation/pose_retargeter.h"
 #include "core/profiling/source_log.h"
 #include "rig_resolver/RigResolverComponent.h"
-#include "sdk/animation/AssetsComponent.h"
-#include "sdk/animation/RigState.h"
+#include "animation/service/assets_component.h"
+#include "animation/service/rig_state.h"
 #include "assets/animation_items.h"
 #include "assets/item_collection.h"
 #include "entities/animation_output_data_component.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "animation/Hierarchy.h"
+#include "animation/hierarchy.h"
 #include "tracking/body/input_facet_access.h"
 #include "entities/entity_api.h"
 

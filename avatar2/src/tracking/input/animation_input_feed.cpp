@@ -1,6 +1,6 @@
 #include "tracking/input/animation_input_feed.h"
 
-#include "animation/Pose.h"
+#include "animation/pose.h"
 #include "entities/animation_input_data_component.h"
 #include "tracking/input/eye_pose_provider.h"
 #include "tracking/input/face_pose_provider.h"

@@ -18,7 +18,7 @@
 #include "core/analytics/i_performance_analytics.h"
 #include "core/request_controller.h"
 #include "runtime_rig/rt_rig_facet.h"
-#include "sdk/animation/animation.h"
+#include "animation/service/animation.h"
 #include "loading/asset_manager.h"
 #include "sdk/behavior_legacy/behavior.h"
 #include "sdk/behavior_system/behavior_system.h"

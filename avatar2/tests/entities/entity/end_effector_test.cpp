@@ -4,7 +4,7 @@
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "log_capture.h"
-#include "sdk/animation/EndEffectorComponent.h"
+#include "animation/service/end_effector_component.h"
 #include "entities/entity.h"
 #include "../../support/initialize_info.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/Hierarchy.h"
+#include "animation/hierarchy.h"
 #include "core/system_lifecycle.h"
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"

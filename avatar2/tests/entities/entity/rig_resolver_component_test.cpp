@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "animation/AssetResolver.h"
-#include "animation/Hierarchy.h"
-#include "animation/PoseOperations.h"
+#include "animation/asset_resolver.h"
+#include "animation/hierarchy.h"
+#include "animation/pose_operations.h"
 #include "behavior/BehaviorDef.h"
 #include "../../support/rig_assets.h"
 #include "entity_fixture.h"

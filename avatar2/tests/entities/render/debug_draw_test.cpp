@@ -1,4 +1,4 @@
-#include "sdk/debug/debug_draw_list.h"
+#include "animation/debug/debug_draw_list.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 #include "entity_fixture.h"
 
 #include "assets/gltf/gltf_item_collection.h"
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
-#include "animation/serialization/Serialization.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
+#include "animation/serialization/serialization.h"
 #include "default_archive_entries.h"
 #include "entities/animation_output_data_component.h"
 #include "entities/model_component.h"

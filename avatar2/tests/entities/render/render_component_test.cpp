@@ -11,7 +11,7 @@
 
 #include "assets/gltf/gltf_mesh_item.h"
 #include "assets/gltf/gltf_mesh_primitive_item.h"
-#include "animation/Pose.h"
+#include "animation/pose.h"
 #include "core/math/client_space.h"
 #include "entities/animation_output_data_component.h"
 #include "entities/model_component.h"

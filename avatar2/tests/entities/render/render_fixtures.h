@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/Hierarchy.h"
+#include "animation/hierarchy.h"
 #include "assets/morph_target_buffer_item.h"
 #include "assets/skin_item.h"
 

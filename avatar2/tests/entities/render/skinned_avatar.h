@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "assets/gltf/gltf_item_collection.h"
-#include "animation/Hierarchy.h"
+#include "animation/hierarchy.h"
 #include "core/math/transform.h"
 
 namespace render_test {

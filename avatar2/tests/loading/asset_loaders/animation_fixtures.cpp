@@ -1,7 +1,7 @@
 #include "animation_fixtures.h"
 
-#include "animation/AnimationAssets_generated.h"
-#include "animation/serialization/SerializationCommon.h"
+#include "animation/animation_assets_generated.h"
+#include "animation/serialization/serialization_common.h"
 
 namespace animation_fixtures {
 

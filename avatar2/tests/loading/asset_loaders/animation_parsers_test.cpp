@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "../../core/context/log_capture.h"
-#include "animation/Clip.h"
-#include "animation/Hierarchy.h"
+#include "animation/clip.h"
+#include "animation/hierarchy.h"
 #include "animation_fixtures.h"
 #include "loading/load_info.h"
 #include "assets/animation_items.h"

@@ -2,11 +2,11 @@
 
 #include <mutex>
 
-#include "../../animation/clip_asset_bytes.h"
+#include "../../animation/runtime/clip_asset_bytes.h"
 #include "../../core/context/log_capture.h"
 #include "animation_fixtures.h"
 #include "../../support/minimal_behavior.h"
-#include "animation/TaggedClip.h"
+#include "animation/tagged_clip.h"
 #include "behavior/BehaviorLibrary.h"
 #include "behavior/StringIds.h"
 #include "loading/load_info.h"

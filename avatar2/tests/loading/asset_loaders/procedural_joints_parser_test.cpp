@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "animation/ProceduralJoint.h"
+#include "animation/procedural_joint.h"
 #include "rig_buffers.h"
 #include "loading/load_info.h"
 #include "assets/animation_items.h"

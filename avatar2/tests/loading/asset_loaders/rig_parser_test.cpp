@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "../../animation/clip_asset_bytes.h"
+#include "../../animation/runtime/clip_asset_bytes.h"
 #include "../../core/context/log_capture.h"
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "loading/load_info.h"
 #include "assets/animation_items.h"
 #include "assets/asset_id_source.h"

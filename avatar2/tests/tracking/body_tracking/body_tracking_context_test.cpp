@@ -3,8 +3,8 @@
 #include <cstring>
 #include <functional>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "log_capture.h"
 #include "tracking/body_tracking_context.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "tracking/body_joint_order.h"
 #include "tracking/tracking_conversions.h"
 #include "tracking/tracking_pose_view.h"

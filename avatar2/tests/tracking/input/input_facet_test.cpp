@@ -6,8 +6,8 @@
 
 #include "entity_fixture.h"
 #include "model_fixture.h"
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
 #include "core/object.h"
 #include "loading/specification/specification_entity.h"
 #include "entities/animation_input_data_component.h"

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <span>
 
-#include "animation/AssetResolver.h"
-#include "animation/ExactSlerp.h"
-#include "animation/Hierarchy.h"
-#include "animation/Pose.h"
-#include "animation/TransformKernels.h"
+#include "animation/asset_resolver.h"
+#include "animation/exact_slerp.h"
+#include "animation/hierarchy.h"
+#include "animation/pose.h"
+#include "animation/transform_kernels.h"
 #include "behavior/BehaviorPose.h"
 #include "behavior/DataType.h"
 #include "behavior/Log.h"

@@ -9,7 +9,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "animation/PoseSpace.h"
+#include "animation/pose_space.h"
 #include "behavior/Behavior.h"
 #include "behavior/NodeInstance.h"
 

@@ -1,9 +1,0 @@
-#include "animation/layers/MixerLayer.h"
-
-#include <cmath>
-
-namespace animation {
-
-void MixerLayer::setWeight(float weight) { weight_ = std::isnan(weight) ? 0.0f : weight; }
-
-}  // namespace animation
