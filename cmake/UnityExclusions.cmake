@@ -67,29 +67,29 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/src/assets/images/bc7_tables.cpp
   avatar2/src/assets/images/gltf_ktx2.cpp
   avatar2/src/assets/images/gltf_ktx2_transcode.cpp
-  avatar2/src/behavior/BehaviorDefBuilder.cpp
-  avatar2/src/behavior/BehaviorJsonReader.cpp
-  avatar2/src/behavior/DataflowGraph.cpp
-  avatar2/src/behavior/DataflowGraphDefBuilder.cpp
-  avatar2/src/behavior/EvaluationTrace.cpp
-  avatar2/src/behavior/GraphBuilderFactory.cpp
-  avatar2/src/behavior/GraphInputNode.cpp
-  avatar2/src/behavior/JsonParser.cpp
-  avatar2/src/behavior/JsonSchema.cpp
-  avatar2/src/behavior/LinkString.cpp
-  avatar2/src/behavior/NodeEvalContext.cpp
-  avatar2/src/behavior/NodePropertyJson.cpp
-  avatar2/src/behavior/NodeRef.cpp
-  avatar2/src/behavior/NodeTypeRegistry.cpp
-  avatar2/src/behavior/experimental/node_types/EventNode.cpp
-  avatar2/src/behavior/experimental/node_types/FeatherBlendNode.cpp
-  avatar2/src/behavior/experimental/node_types/HermiteSplineNode.cpp
-  avatar2/src/behavior/graph_def/LinkResolution.cpp
-  avatar2/src/behavior/node_types/ClipNodes.cpp
-  avatar2/src/behavior/node_types/CloneNodes.cpp
-  avatar2/src/behavior/node_types/JointNodes.cpp
-  avatar2/src/behavior/node_types/LayerNodes.cpp
-  avatar2/src/behavior/node_types/MathExpressionNodes.cpp
+  avatar2/src/behavior/behavior_def_builder.cpp
+  avatar2/src/behavior/json/behavior_json_reader.cpp
+  avatar2/src/behavior/dataflow_graph.cpp
+  avatar2/src/behavior/dataflow_graph_def_builder.cpp
+  avatar2/src/behavior/evaluation_trace.cpp
+  avatar2/src/behavior/json/graph_builder_factory.cpp
+  avatar2/src/behavior/graph_input_node.cpp
+  avatar2/src/behavior/json/json_parser.cpp
+  avatar2/src/behavior/json/json_schema.cpp
+  avatar2/src/behavior/link_string.cpp
+  avatar2/src/behavior/node_eval_context.cpp
+  avatar2/src/behavior/json/node_property_json.cpp
+  avatar2/src/behavior/node_ref.cpp
+  avatar2/src/behavior/node_type_registry.cpp
+  avatar2/src/behavior/nodes/experimental/event_node.cpp
+  avatar2/src/behavior/nodes/experimental/feather_blend_node.cpp
+  avatar2/src/behavior/nodes/experimental/hermite_spline_node.cpp
+  avatar2/src/behavior/graph_def/link_resolution.cpp
+  avatar2/src/behavior/nodes/clip_nodes.cpp
+  avatar2/src/behavior/nodes/clone_nodes.cpp
+  avatar2/src/behavior/nodes/joint_nodes.cpp
+  avatar2/src/behavior/nodes/layer_nodes.cpp
+  avatar2/src/behavior/nodes/math_expression_nodes.cpp
   avatar2/src/runtime_rig/WristSpaceSwitch.cpp
   avatar2/src/runtime_rig/compiler/RigGraphCompiler.cpp
   avatar2/src/animation/layers/gaze_fixer_layer.cpp
@@ -109,11 +109,11 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/src/loading/parsers/asset_parser_procedural_joints.cpp
   avatar2/src/loading/parsers/asset_parser_rt_rig.cpp
   avatar2/src/loading/loaders/uri_redaction.cpp
-  avatar2/src/sdk/avatar_nodes/AppPoseNode.cpp
-  avatar2/src/sdk/avatar_nodes/AppPoseTransfer.cpp
-  avatar2/src/sdk/behavior_system/BehaviorComponent.cpp
-  avatar2/src/sdk/body_nodes/BodySolverNode.cpp
-  avatar2/src/sdk/body_nodes/TrackerNode.cpp
+  avatar2/src/behavior/nodes/avatar/app_pose_node.cpp
+  avatar2/src/behavior/nodes/avatar/app_pose_transfer.cpp
+  avatar2/src/behavior/system/behavior_component.cpp
+  avatar2/src/behavior/nodes/avatar/body_solver_node.cpp
+  avatar2/src/behavior/nodes/avatar/tracker_node.cpp
   avatar2/src/tracking/body/body_exports.cpp
   avatar2/src/tracking/body/body_tracking_provider.cpp
   avatar2/src/tracking/body/input_exports.cpp
@@ -138,7 +138,7 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/tests/loading/asset_loader/loader_core_test.cpp
   avatar2/tests/loading/asset_loaders/animation_parsers_test.cpp
   avatar2/tests/loading/asset_loaders/behavior_parsers_test.cpp
-  avatar2/tests/behavior/intermediate_model_test.cpp
+  avatar2/tests/behavior/graph/intermediate_model_test.cpp
   avatar2/tests/tracking/body_tracking/body_tracking_context_test.cpp
   avatar2/tests/tracking/body_tracking/rest_pose_behavior_test.cpp
   avatar2/tests/entities/entity_events/entity_event_api_test.cpp

@@ -6,15 +6,15 @@
 #include <memory>
 
 #include "animation/asset_resolver.h"
-#include "behavior/AnimationContext.h"
-#include "behavior/Behavior.h"
-#include "behavior/BehaviorDef.h"
-#include "behavior/BehaviorLibrary.h"
-#include "behavior/BehaviorPose.h"
-#include "behavior/NodeEvalContext.h"
+#include "behavior/animation_context.h"
+#include "behavior/behavior.h"
+#include "behavior/behavior_def.h"
+#include "behavior/behavior_library.h"
+#include "behavior/behavior_pose.h"
+#include "behavior/node_eval_context.h"
 #include "running_system.h"
 #include "animation/service/assets_component.h"
-#include "sdk/avatar_nodes/MixerBehaviorNodes.h"
+#include "behavior/nodes/avatar/mixer_behavior_nodes.h"
 #include "core/events/event.h"
 #include "built_paths.h"
 

@@ -14,7 +14,7 @@
 #include "animation/service/end_effector_component.h"
 #include "animation/layers/skeletal_constraint_solver_layer.h"
 #include "assets/animation_items.h"
-#include "sdk/behavior_system/BehaviorComponent.h"
+#include "behavior/system/behavior_component.h"
 #include "entities/animation_input_data_component.h"
 #include "tracking/input/input.h"
 

@@ -14,12 +14,12 @@
 #include "animation/hierarchy.h"
 #include "chain_hierarchy.h"
 #include "animation/pose.h"
-#include "behavior/BehaviorPose.h"
-#include "behavior/experimental/node_types/FeatherBlendNode.h"
+#include "behavior/behavior_pose.h"
+#include "behavior/nodes/experimental/feather_blend_node.h"
 #include "logger/logger.h"
-#include "sdk/behavior_legacy/BlinkModel.h"
-#include "sdk/behavior_legacy/GazeModel.h"
-#include "sdk/behavior_legacy/Random.h"
+#include "behavior/legacy/blink_model.h"
+#include "behavior/legacy/gaze_model.h"
+#include "behavior/legacy/random.h"
 #include "core/events/event_system.h"
 
 namespace {

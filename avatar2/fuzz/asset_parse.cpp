@@ -7,7 +7,7 @@
 #include "assets/item_collection.h"
 #include "loading/parsers/asset_parser_base.h"
 #include "loading/parsers/parser_registry.h"
-#include "sdk/behavior_system/behavior_system.h"
+#include "behavior/system/behavior_system.h"
 
 namespace fuzz {
 

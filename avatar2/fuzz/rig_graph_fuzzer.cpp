@@ -11,7 +11,7 @@
 #include "animation/pose.h"
 #include "animation/serialization/serialization.h"
 #include "animation_packages.h"
-#include "behavior/BehaviorDef.h"
+#include "behavior/behavior_def.h"
 #include "logger/logger.h"
 #include "rig_fixtures.h"
 #include "rig_graph_json.h"

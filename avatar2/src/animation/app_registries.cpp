@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "animation/hierarchy.h"
-#include "behavior/StringIds.h"
+#include "behavior/string_ids.h"
 #include "logger/logger.h"
 #include "core/memory/allocator.h"
 #include "core/profiling/source_log.h"
-#include "sdk/avatar_nodes/HierarchyAppBinding.h"
+#include "behavior/nodes/avatar/hierarchy_app_binding.h"
 
 namespace animation {
 namespace {

@@ -1,7 +1,4 @@
 list(APPEND avatar2_sources
-  ${CMAKE_CURRENT_LIST_DIR}/behavior_debugging_exports.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/behavior_exports.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/behavior_prototype_exports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/statistics_exports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system_exports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_exports.cpp)

@@ -1,7 +1,7 @@
 #include "assets/animation_items.h"
 
 #include "animation/clip.h"
-#include "behavior/BehaviorDef.h"
+#include "behavior/behavior_def.h"
 
 namespace asset {
 

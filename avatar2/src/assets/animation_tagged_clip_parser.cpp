@@ -4,7 +4,7 @@
 
 #include "animation/hierarchy.h"
 #include "animation/tagged_clip.h"
-#include "behavior/StringIds.h"
+#include "behavior/string_ids.h"
 #include "assets/validated_json.h"
 
 namespace asset {

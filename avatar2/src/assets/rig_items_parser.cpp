@@ -7,7 +7,7 @@
 #include "animation/hierarchy.h"
 #include "animation/pose.h"
 #include "animation/serialization/serialization.h"
-#include "behavior/BehaviorDef.h"
+#include "behavior/behavior_def.h"
 #include "core/profiling/source_log.h"
 #include "assets/animation_items.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/json_nesting.h"
-#include "behavior/JsonSchema.h"
+#include "behavior/json/json_schema.h"
 #include "core/profiling/source_log.h"
 
 namespace asset {

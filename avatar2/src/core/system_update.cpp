@@ -11,7 +11,7 @@
 #include "loading/asset_loader.h"
 #include "loading/asset_manager.h"
 #include "loading/load_requests.h"
-#include "sdk/behavior_legacy/behavior.h"
+#include "behavior/legacy/behavior.h"
 #include "entities/controller/controller.h"
 #include "animation/debug/debug_draw_list.h"
 #include "entities/entity.h"

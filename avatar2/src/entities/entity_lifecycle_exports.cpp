@@ -3,7 +3,7 @@
 #include "core/system_state.h"
 #include "logger/logger.h"
 #include "runtime_rig/rt_rig_facet.h"
-#include "sdk/behavior_system/behavior_system.h"
+#include "behavior/system/behavior_system.h"
 #include "entities/loaded_asset_types.h"
 #include "entities/model_component.h"
 #include "entities/entity_api.h"

@@ -3,7 +3,7 @@
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "core/profiling/source_log.h"
 #include "loading/asset_manager.h"
-#include "sdk/behavior_system/behavior_system.h"
+#include "behavior/system/behavior_system.h"
 #include "entities/entity_module.h"
 #include "entities/model_component.h"
 #include "entities/entity_api.h"

@@ -1,8 +1,8 @@
 #include <any>
 #include <cstdint>
 
-#include "behavior/BehaviorDef.h"
-#include "behavior/StringIds.h"
+#include "behavior/behavior_def.h"
+#include "behavior/string_ids.h"
 #include "core/profiling/source_log.h"
 #include "runtime_rig/RigGraphRetargeter.h"
 #include "runtime_rig/compiler/RigGraphCompiler.h"

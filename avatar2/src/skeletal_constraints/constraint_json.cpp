@@ -4,7 +4,7 @@
 #include <rapidjson/pointer.h>
 
 #include "core/json_nesting.h"
-#include "behavior/JsonSchema.h"
+#include "behavior/json/json_schema.h"
 #include "skeletal_constraints/format.h"
 
 namespace constraint_solver {

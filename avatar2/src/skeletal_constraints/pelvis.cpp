@@ -4,7 +4,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
-#include "behavior/SignedAngle.h"
+#include "behavior/signed_angle.h"
 #include "core/math/quaternion.h"
 #include "skeletal_constraints/constraint_math.h"
 

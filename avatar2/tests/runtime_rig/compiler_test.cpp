@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "animation/hierarchy.h"
-#include "behavior/BehaviorDef.h"
+#include "behavior/behavior_def.h"
 #include "log_capture.h"
 #include "rig_fixtures.h"
 #include "rig_graph_json.h"

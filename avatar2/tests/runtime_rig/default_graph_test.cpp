@@ -15,7 +15,7 @@
 #include "animation/pose.h"
 #include "animation/serialization/serialization.h"
 #include "animation_packages.h"
-#include "behavior/BehaviorDef.h"
+#include "behavior/behavior_def.h"
 #include "log_capture.h"
 #include "core/math/quaternion.h"
 #include "rig_fixtures.h"

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "behavior/BehaviorDef.h"
-#include "behavior/BehaviorLibrary.h"
+#include "behavior/behavior_def.h"
+#include "behavior/behavior_library.h"
 #include "runtime_rig/RigGraphRetargeter.h"
 #include "runtime_rig/nodes/RigNodeTypes.h"
 

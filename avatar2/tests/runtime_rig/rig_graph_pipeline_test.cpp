@@ -7,7 +7,7 @@
 
 #include "animation/hierarchy.h"
 #include "animation/pose.h"
-#include "behavior/BehaviorDef.h"
+#include "behavior/behavior_def.h"
 #include "log_capture.h"
 #include "rig_fixtures.h"
 #include "rig_graph_json.h"

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "behavior/DataType.h"
-#include "behavior/NodeRef.h"
-#include "behavior/NodeTypeRegistry.h"
-#include "behavior/ValueTypes.h"
+#include "behavior/data_type.h"
+#include "behavior/node_ref.h"
+#include "behavior/node_type_registry.h"
+#include "behavior/value_types.h"
 #include "rig_graph_json.h"
 #include "runtime_rig/ValueRef.h"
 #include "runtime_rig/nodes/RigConstraintNodes.h"

@@ -12,7 +12,7 @@
 #include "assets/animation_items.h"
 #include "assets/asset_id_source.h"
 #include "assets/item_collection.h"
-#include "sdk/behavior_system/behavior_system.h"
+#include "behavior/system/behavior_system.h"
 #include "entities/entity.h"
 #include "tracking/input/input.h"
 #include "sdk/streaming/streaming.h"

@@ -1,7 +1,7 @@
 #include "animation/layers/blink_layer.h"
 
 #include "animation/service/entity_input.h"
-#include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
+#include "behavior/legacy/legacy_behavior_component.h"
 #include "entities/entity.h"
 
 namespace animation {

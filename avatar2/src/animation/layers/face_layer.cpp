@@ -16,7 +16,7 @@
 #include "animation/layers/gaze_retargeting_layer.h"
 #include "animation/service/rig_state.h"
 #include "animation/service/tracking_inputs.h"
-#include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
+#include "behavior/legacy/legacy_behavior_component.h"
 #include "entities/animation_input_data_component.h"
 #include "entities/entity.h"
 

@@ -7,7 +7,7 @@
 #include "core/profiling/source_log.h"
 #include "assets/event_definitions_item.h"
 #include "assets/item_collection.h"
-#include "sdk/behavior_system/BehaviorComponent.h"
+#include "behavior/system/behavior_component.h"
 #include "entities/entity.h"
 #include "core/events/event_system.h"
 

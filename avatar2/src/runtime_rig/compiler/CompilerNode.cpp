@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "behavior/NodeInstance.h"
-#include "behavior/NodeRef.h"
-#include "behavior/NodeType.h"
+#include "behavior/node_instance.h"
+#include "behavior/node_ref.h"
+#include "behavior/node_type.h"
 #include "runtime_rig/compiler/CompilerLog.h"
 #include "runtime_rig/compiler/RigGraphCompiler.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "behavior/ContextBase.h"
+#include "behavior/context_base.h"
 #include "runtime_rig/compiler/CompilerNode.h"
 
 namespace animation {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "behavior/NodeInstance.h"
-#include "behavior/ValueTypes.h"
-#include "behavior/node_types/MathExpressionNodes.h"
+#include "behavior/node_instance.h"
+#include "behavior/value_types.h"
+#include "behavior/nodes/math_expression_nodes.h"
 
 // The constraint node types of rig graphs: each adds one command to the retargeter
 // when the compiler compiles it.

@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "behavior/ValueTypes.h"
+#include "behavior/value_types.h"
 #include "runtime_rig/nodes/RigNodeSupport.h"
 
 // Shared steps of the constraint node types' evaluation and compile hooks.

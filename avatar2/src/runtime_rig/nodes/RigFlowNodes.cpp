@@ -1,6 +1,6 @@
 #include "runtime_rig/nodes/RigFlowNodes.h"
 
-#include "behavior/PortArrays.h"
+#include "behavior/port_arrays.h"
 #include "runtime_rig/nodes/RigNodeSupport.h"
 
 namespace runtime_rig {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "behavior/NodeInstance.h"
+#include "behavior/node_instance.h"
 
 // The rig node types that choose or sequence which branches take part in a compilation.
 namespace runtime_rig {

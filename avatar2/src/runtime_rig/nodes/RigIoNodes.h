@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "behavior/NodeInstance.h"
+#include "behavior/node_instance.h"
 
 // The rig node types that bind the source and target skeletons: joints, float
 // channels, whether a source joint exists, and the character-forward directions.

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "behavior/NodeTypeRegistry.h"
+#include "behavior/node_type_registry.h"
 #include "runtime_rig/nodes/RigNodeLog.h"
 
 namespace runtime_rig::nodes {

@@ -7,9 +7,9 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec4.hpp>
 
-#include "behavior/NodeEvalContext.h"
-#include "behavior/NodeInstance.h"
-#include "behavior/NodeType.h"
+#include "behavior/node_eval_context.h"
+#include "behavior/node_instance.h"
+#include "behavior/node_type.h"
 #include "core/math/transform.h"
 #include "runtime_rig/ValueRef.h"
 #include "runtime_rig/compiler/CompilerNode.h"

@@ -1,6 +1,6 @@
 #include <map>
 
-#include "behavior/PortArrays.h"
+#include "behavior/port_arrays.h"
 #include "runtime_rig/RigGraphRetargeter.h"
 #include "runtime_rig/nodes/RigConstraintNodes.h"
 #include "runtime_rig/nodes/RigConstraintSupport.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <type_traits>
 
-#include "behavior/NodeType.h"
-#include "behavior/ValueTypes.h"
+#include "behavior/node_type.h"
+#include "behavior/value_types.h"
 #include "runtime_rig/nodes/RigNodeSupport.h"
 
 // The four ports over one transform ("transform", "rot", "pos", "scale") that the joint

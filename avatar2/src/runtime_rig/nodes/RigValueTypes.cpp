@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "behavior/DataType.h"
-#include "behavior/RegisterValueType.h"
-#include "behavior/ValueTypes.h"
+#include "behavior/data_type.h"
+#include "behavior/register_value_type.h"
+#include "behavior/value_types.h"
 #include "core/math/transform.h"
 #include "runtime_rig/ValueRef.h"
 

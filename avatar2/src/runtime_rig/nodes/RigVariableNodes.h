@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "behavior/NodeInstance.h"
+#include "behavior/node_instance.h"
 
 // The rig node types that name slots of the retargeter's variable buffer.
 namespace runtime_rig {

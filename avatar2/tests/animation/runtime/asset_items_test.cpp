@@ -5,7 +5,7 @@
 #include "../../support/minimal_behavior.h"
 #include "animation/clip.h"
 #include "animation/hierarchy.h"
-#include "behavior/BehaviorDef.h"
+#include "behavior/behavior_def.h"
 #include "assets/animation_items.h"
 #include "assets/item_collection.h"
 #include "test_rigs.h"

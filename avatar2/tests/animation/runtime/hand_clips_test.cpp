@@ -9,7 +9,7 @@
 #include "animation/layers/hand_layer.h"
 #include "animation/layers/stick_direction_weights.h"
 #include "core/memory/allocator.h"
-#include "sdk/avatar_nodes/LayerClipDefaults.h"
+#include "behavior/nodes/avatar/layer_clip_defaults.h"
 
 namespace {
 

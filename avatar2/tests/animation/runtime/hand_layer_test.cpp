@@ -5,7 +5,7 @@
 
 #include "animation/layers/clip_layer.h"
 #include "animation/layers/hand_layer.h"
-#include "sdk/avatar_nodes/LayerClipDefaults.h"
+#include "behavior/nodes/avatar/layer_clip_defaults.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "../../support/minimal_behavior.h"
 #include "animation/hierarchy_mask.h"
 #include "animation/pose_mask.h"
-#include "behavior/BehaviorDef.h"
+#include "behavior/behavior_def.h"
 #include "log_capture.h"
 #include "animation/service/avatar_asset_resolver.h"
 #include "service_fixture.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../../support/minimal_behavior.h"
-#include "behavior/BehaviorDef.h"
+#include "behavior/behavior_def.h"
 #include "log_capture.h"
 #include "animation/service/avatar_asset_resolver.h"
 #include "animation/service/collection_merging.h"

@@ -25,7 +25,7 @@
 #include "animation/service/update_component.h"
 #include "animation/service/animation.h"
 #include "assets/animation_items.h"
-#include "sdk/behavior_system/behavior_system.h"
+#include "behavior/system/behavior_system.h"
 #include "entities/animation_output_data_component.h"
 #include "entities/entity.h"
 #include "tracking/input/hand_input.h"

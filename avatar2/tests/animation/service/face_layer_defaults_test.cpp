@@ -6,7 +6,7 @@
 
 #include "animation/clip.h"
 #include "animation/layers/face_layer.h"
-#include "sdk/avatar_nodes/LayerClipDefaults.h"
+#include "behavior/nodes/avatar/layer_clip_defaults.h"
 
 namespace {
 

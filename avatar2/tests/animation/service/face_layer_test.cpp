@@ -14,7 +14,7 @@
 #include "animation/layers/eye_pose_provider_layer.h"
 #include "animation/service/face_channels.h"
 #include "animation/layers/face_layer.h"
-#include "sdk/avatar_nodes/LayerClipDefaults.h"
+#include "behavior/nodes/avatar/layer_clip_defaults.h"
 #include "animation/layers/face_pose_provider_layer.h"
 #include "tracked_entities.h"
 

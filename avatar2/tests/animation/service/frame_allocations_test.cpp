@@ -5,7 +5,7 @@
 
 #include "../../support/animated_avatars.h"
 #include "core/memory/allocator.h"
-#include "sdk/behavior_legacy/GazeEvents.h"
+#include "behavior/legacy/gaze_events.h"
 #include "core/events/event_declaration.h"
 #include "built_paths.h"
 

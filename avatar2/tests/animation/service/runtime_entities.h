@@ -8,7 +8,7 @@
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "runtime_rig/rt_rig_facet.h"
 #include "animation/service/animation.h"
-#include "sdk/behavior_system/behavior_system.h"
+#include "behavior/system/behavior_system.h"
 #include "entities/entity.h"
 #include "tracking/input/input.h"
 #include "sdk/streaming/streaming.h"

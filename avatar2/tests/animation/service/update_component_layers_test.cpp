@@ -25,7 +25,7 @@
 #include "animation/service/update_component.h"
 #include "assets/animation_items.h"
 #include "assets/item_collection.h"
-#include "sdk/behavior_legacy/LegacyBehaviorComponent.h"
+#include "behavior/legacy/legacy_behavior_component.h"
 #include "entities/animation_input_data_component.h"
 #include "entities/animation_output_data_component.h"
 #include "../../support/initialize_info.h"

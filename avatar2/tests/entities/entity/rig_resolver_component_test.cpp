@@ -3,7 +3,7 @@
 #include "animation/asset_resolver.h"
 #include "animation/hierarchy.h"
 #include "animation/pose_operations.h"
-#include "behavior/BehaviorDef.h"
+#include "behavior/behavior_def.h"
 #include "../../support/rig_assets.h"
 #include "entity_fixture.h"
 #include "rig_resolver/RigResolverComponent.h"

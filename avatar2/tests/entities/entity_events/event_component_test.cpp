@@ -10,11 +10,11 @@
 #include "entity_fixture.h"
 #include "assets/event_definitions_item.h"
 #include "assets/item_collection.h"
-#include "behavior/Behavior.h"
-#include "behavior/BehaviorDefBuilder.h"
-#include "behavior/DataflowGraphDefBuilder.h"
+#include "behavior/behavior.h"
+#include "behavior/behavior_def_builder.h"
+#include "behavior/dataflow_graph_def_builder.h"
 #include "assets/animation_items.h"
-#include "sdk/behavior_system/BehaviorComponent.h"
+#include "behavior/system/behavior_component.h"
 
 namespace {
 
