@@ -8,8 +8,8 @@
 #include "animation/pose.h"
 #include "core/memory/allocator.h"
 #include "assets/constraint_solver_data_item.h"
-#include "skeletal_constraints/constraint_solver.h"
-#include "skeletal_constraints/constraint_type.h"
+#include "constraints/constraint_solver.h"
+#include "constraints/constraint_type.h"
 #include "upper_body_rig.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "logger/logger.h"
 #include "assets/constraint_solver_data_item.h"
 #include "assets/item_collection.h"
-#include "skeletal_constraints/constraint_solver.h"
-#include "skeletal_constraints/constraint_type.h"
+#include "constraints/constraint_solver.h"
+#include "constraints/constraint_type.h"
 #include "upper_body_rig.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "assets/item.h"
-#include "skeletal_constraints/constraint_json.h"
+#include "constraints/constraint_json.h"
 
 namespace asset {
 

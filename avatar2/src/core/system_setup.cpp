@@ -30,7 +30,7 @@
 #include "loading/specification/manifest.h"
 #include "entities/render/render.h"
 #include "sdk/streaming/streaming.h"
-#include "skeletal_constraints/constraint_solver_managers.h"
+#include "constraints/constraint_solver_managers.h"
 #include "core/request_controller.h"
 #include "core/tasks/task_system.h"
 

@@ -7,8 +7,8 @@
 #include "core/events/event.h"
 #include "core/events/event_registry.h"
 #include "core/events/event_system.h"
-#include "skeletal_constraints/constraint_solver.h"
-#include "skeletal_constraints/constraint_solver_managers.h"
+#include "constraints/constraint_solver.h"
+#include "constraints/constraint_solver_managers.h"
 #include "tracking_fixture.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "loading/specification/manifest.h"
 #include "entities/render/render.h"
 #include "sdk/streaming/streaming.h"
-#include "skeletal_constraints/constraint_solver_managers.h"
+#include "constraints/constraint_solver_managers.h"
 #include "core/tasks/task_system.h"
 #include "core/analytics/analytics_logger.h"
 #include "telemetry/telemetry_event_monitors.h"

@@ -12,7 +12,7 @@
 #include "behavior/behavior.h"
 #include "behavior/node_instance.h"
 #include "core/events/event_payload_sink.h"
-#include "skeletal_constraints/constraint_solver_managers.h"
+#include "constraints/constraint_solver_managers.h"
 
 namespace avatar {
 class Entity;
