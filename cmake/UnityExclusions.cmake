@@ -90,8 +90,8 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/src/behavior/nodes/joint_nodes.cpp
   avatar2/src/behavior/nodes/layer_nodes.cpp
   avatar2/src/behavior/nodes/math_expression_nodes.cpp
-  avatar2/src/runtime_rig/WristSpaceSwitch.cpp
-  avatar2/src/runtime_rig/compiler/RigGraphCompiler.cpp
+  avatar2/src/rig/wrist_space_switch.cpp
+  avatar2/src/rig/compiler/rig_graph_compiler.cpp
   avatar2/src/animation/layers/gaze_fixer_layer.cpp
   avatar2/src/animation/layers/gaze_retargeting_layer.cpp
   avatar2/src/animation/layers/retarget_layer.cpp
@@ -153,10 +153,10 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/tests/entities/render/render_component_test.cpp
   avatar2/tests/entities/render/skin_matrices_test.cpp
   avatar2/tests/entities/render/transform_pass_test.cpp
-  avatar2/tests/runtime_rig/default_graph_test.cpp
-  avatar2/tests/runtime_rig/rig_graph_pipeline_test.cpp
-  avatar2/tests/runtime_rig/rig_graph_table_test.cpp
-  avatar2/tests/runtime_rig/var_buffer_test.cpp
+  avatar2/tests/rig/runtime_rig/default_graph_test.cpp
+  avatar2/tests/rig/runtime_rig/rig_graph_pipeline_test.cpp
+  avatar2/tests/rig/runtime_rig/rig_graph_table_test.cpp
+  avatar2/tests/rig/runtime_rig/var_buffer_test.cpp
   body/bodyapi/lip_sync_engine.cpp
   body/bodyapi/pose_math.cpp
   body/bodyapi/quillet_config.cpp

@@ -20,8 +20,8 @@
 #include "core/math/quaternion.h"
 #include "rig_skeleton.h"
 #include "rtrig_package.h"
-#include "runtime_rig/RigGraphRetargeter.h"
-#include "runtime_rig/nodes/RigNodeTypes.h"
+#include "rig/rig_graph_retargeter.h"
+#include "rig/nodes/rig_node_types.h"
 #include "assets/animation_items.h"
 #include "assets/rig_items_parser.h"
 

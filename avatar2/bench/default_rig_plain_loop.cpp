@@ -11,7 +11,7 @@
 #include "animation/hierarchy.h"
 #include "animation/pose_operations.h"
 #include "core/math/quaternion.h"
-#include "runtime_rig/RigRotations.h"
+#include "rig/rig_rotations.h"
 
 namespace bench_rigs {
 namespace {

@@ -11,8 +11,8 @@
 #include "animation/pose.h"
 #include "animation/pose_mask.h"
 #include "core/math/transform.h"
-#include "runtime_rig/SplineConstraintNode.h"
-#include "runtime_rig/TwoJointIKConstraintNode.h"
+#include "rig/spline_constraint_node.h"
+#include "rig/two_joint_ik_constraint_node.h"
 
 namespace animation {
 class Hierarchy;

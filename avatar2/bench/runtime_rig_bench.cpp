@@ -15,8 +15,8 @@
 #include "behavior/behavior_library.h"
 #include "logger/logger.h"
 #include "core/math/quaternion.h"
-#include "runtime_rig/RigGraphRetargeter.h"
-#include "runtime_rig/nodes/RigNodeTypes.h"
+#include "rig/rig_graph_retargeter.h"
+#include "rig/nodes/rig_node_types.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "rig_graph_json.h"
 #include "rig_skeleton.h"
 #include "rtrig_package.h"
-#include "runtime_rig/RigGraphRetargeter.h"
+#include "rig/rig_graph_retargeter.h"
 #include "assets/animation_items.h"
 #include "assets/rig_items_parser.h"
 

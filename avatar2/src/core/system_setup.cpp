@@ -16,7 +16,7 @@
 #include "core/system_state_internal.h"
 #include "core/trusted_certificates.h"
 #include "logger/logger.h"
-#include "runtime_rig/rt_rig_facet.h"
+#include "rig/rt_rig_facet.h"
 #include "animation/service/animation.h"
 #include "loading/asset_manager.h"
 #include "behavior/legacy/behavior.h"

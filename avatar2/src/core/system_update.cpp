@@ -6,7 +6,7 @@
 #include "core/analytics/builtin_metrics.h"
 #include "core/analytics/i_performance_analytics.h"
 #include "core/request_controller.h"
-#include "runtime_rig/rt_rig_facet.h"
+#include "rig/rt_rig_facet.h"
 #include "animation/service/animation.h"
 #include "loading/asset_loader.h"
 #include "loading/asset_manager.h"

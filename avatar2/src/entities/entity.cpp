@@ -2,8 +2,8 @@
 
 #include "logger/logger.h"
 #include "core/profiling/source_log.h"
-#include "rig_resolver/RigResolverComponent.h"
-#include "runtime_rig/rt_rig_facet.h"
+#include "rig/resolver/rig_resolver_component.h"
+#include "rig/rt_rig_facet.h"
 #include "animation/service/assets_component.h"
 #include "animation/service/end_effector_component.h"
 #include "animation/service/facet_lookup.h"

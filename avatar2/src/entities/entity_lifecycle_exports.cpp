@@ -2,7 +2,7 @@
 
 #include "core/system_state.h"
 #include "logger/logger.h"
-#include "runtime_rig/rt_rig_facet.h"
+#include "rig/rt_rig_facet.h"
 #include "behavior/system/behavior_system.h"
 #include "entities/loaded_asset_types.h"
 #include "entities/model_component.h"

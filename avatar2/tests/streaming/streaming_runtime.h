@@ -7,7 +7,7 @@
 #include "animation/hierarchy.h"
 #include "core/system_state.h"
 #include "encoding_builder.h"
-#include "runtime_rig/rt_rig_facet.h"
+#include "rig/rt_rig_facet.h"
 #include "animation/service/assets_component.h"
 #include "assets/animation_items.h"
 #include "assets/asset_id_source.h"

@@ -6,7 +6,7 @@
 
 #include "animation/asset_resolver.h"
 #include "animation/hierarchy.h"
-#include "rig_resolver/RigResolverComponent.h"
+#include "rig/resolver/rig_resolver_component.h"
 #include "entities/entity.h"
 
 namespace test_support {

@@ -2,7 +2,7 @@
 
 #include "core/entry_frame.h"
 #include "kyxAvatar2/kyxAvatar2_Debug.h"
-#include "rig_resolver/RigResolverComponent.h"
+#include "rig/resolver/rig_resolver_component.h"
 #include "animation/debug/debug_draw_list.h"
 #include "entities/entity_api.h"
 

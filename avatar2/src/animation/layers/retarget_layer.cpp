@@ -11,7 +11,7 @@
 #include "logger/logger.h"
 #include "core/profiling/named_scope.h"
 #include "core/profiling/source_log.h"
-#include "runtime_rig/RigGraphRetargeter.h"
+#include "rig/rig_graph_retargeter.h"
 #include "animation/layers/retarget_debug_drawing.h"
 #include "animation/service/rig_state.h"
 #include "entities/animation_input_data_component.h"

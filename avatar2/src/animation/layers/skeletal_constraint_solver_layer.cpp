@@ -8,7 +8,7 @@
 #include "logger/logger.h"
 #include "core/profiling/named_scope.h"
 #include "core/profiling/source_log.h"
-#include "rig_resolver/RigResolverComponent.h"
+#include "rig/resolver/rig_resolver_component.h"
 #include "animation/ik/controller_ik_offsets.h"
 #include "animation/service/end_effector_component.h"
 #include "animation/service/rig_state.h"

@@ -4,7 +4,7 @@
 #include "animation/hierarchy_mask.h"
 #include "animation/service/collection_preparation.h"
 #include "core/profiling/named_scope.h"
-#include "runtime_rig/rt_rig_facet.h"
+#include "rig/rt_rig_facet.h"
 #include "loading/asset_loader.h"
 #include "loading/asset_manager.h"
 #include "animation/service/no_op_component.h"

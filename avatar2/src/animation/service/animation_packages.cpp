@@ -5,7 +5,7 @@
 #include "animation/hierarchy.h"
 #include "logger/logger.h"
 #include "core/profiling/source_log.h"
-#include "runtime_rig/rt_rig_facet.h"
+#include "rig/rt_rig_facet.h"
 #include "animation/service/update_component.h"
 #include "animation/service/animation.h"
 #include "assets/animation_items.h"

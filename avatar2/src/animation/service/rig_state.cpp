@@ -1,6 +1,6 @@
 #include "animation/service/rig_state.h"
 
-#include "rig_resolver/RigResolverComponent.h"
+#include "rig/resolver/rig_resolver_component.h"
 #include "animation/service/entity_input.h"
 #include "entities/entity.h"
 

@@ -13,7 +13,7 @@
 #include "logger/logger.h"
 #include "core/object.h"
 #include "core/profiling/source_log.h"
-#include "rig_resolver/RigResolverComponent.h"
+#include "rig/resolver/rig_resolver_component.h"
 #include "animation/service/assets_component.h"
 #include "animation/ik/controller_ik_offsets.h"
 #include "animation/layers/custom_hand_pose_layer.h"

@@ -5,7 +5,7 @@
 #include "behavior/dataflow_graph.h"
 #include "behavior/node_type.h"
 #include "kyxAvatar2/kyxAvatar2_BehaviorDebugging.h"
-#include "runtime_rig/RigGraphRetargeter.h"
+#include "rig/rig_graph_retargeter.h"
 #include "assets/animation_items.h"
 #include "entities/entity.h"
 

@@ -9,7 +9,7 @@
 #include "animation/pose.h"
 #include "animation/pose_retargeter.h"
 #include "core/profiling/source_log.h"
-#include "rig_resolver/RigResolverComponent.h"
+#include "rig/resolver/rig_resolver_component.h"
 #include "animation/service/assets_component.h"
 #include "animation/service/rig_state.h"
 #include "assets/animation_items.h"

@@ -19,7 +19,7 @@
 #include "animation/layers/procedural_joint_layer.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "runtime_entities.h"
-#include "runtime_rig/rt_rig_facet.h"
+#include "rig/rt_rig_facet.h"
 #include "scripted_manifest.h"
 #include "animation/service/assets_component.h"
 #include "animation/service/update_component.h"

@@ -6,7 +6,7 @@
 
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
-#include "runtime_rig/rt_rig_facet.h"
+#include "rig/rt_rig_facet.h"
 #include "animation/service/animation.h"
 #include "behavior/system/behavior_system.h"
 #include "entities/entity.h"

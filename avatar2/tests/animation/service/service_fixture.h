@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "animation/clip.h"
-#include "runtime_rig/rt_rig_facet.h"
+#include "rig/rt_rig_facet.h"
 #include "animation/service/animation.h"
 #include "loading/asset_manager.h"
 #include "assets/animation_items.h"

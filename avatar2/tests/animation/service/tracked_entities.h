@@ -14,7 +14,7 @@
 #include "animation/hierarchy.h"
 #include "core/system_lifecycle.h"
 #include "runtime_entities.h"
-#include "rig_resolver/RigResolverComponent.h"
+#include "rig/resolver/rig_resolver_component.h"
 #include "entities/animation_input_data_component.h"
 #include "tracking/input/pose_provider_component.h"
 

@@ -17,7 +17,7 @@
 #include "core/memory/allocator.h"
 #include "core/analytics/i_performance_analytics.h"
 #include "core/request_controller.h"
-#include "runtime_rig/rt_rig_facet.h"
+#include "rig/rt_rig_facet.h"
 #include "animation/service/animation.h"
 #include "loading/asset_manager.h"
 #include "behavior/legacy/behavior.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "entity_fixture.h"
-#include "rig_resolver/RigResolverComponent.h"
+#include "rig/resolver/rig_resolver_component.h"
 #include "animation/service/assets_component.h"
 #include "animation/service/end_effector_component.h"
 #include "animation/service/no_op_component.h"

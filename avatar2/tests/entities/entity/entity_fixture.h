@@ -9,7 +9,7 @@
 #include "core/context.h"
 #include "log_capture.h"
 #include "../../support/no_asset_manager.h"
-#include "runtime_rig/rt_rig_facet.h"
+#include "rig/rt_rig_facet.h"
 #include "loading/asset_manager.h"
 #include "loading/load_requests.h"
 #include "behavior/legacy/behavior.h"

@@ -6,8 +6,8 @@
 #include "behavior/behavior_def.h"
 #include "../../support/rig_assets.h"
 #include "entity_fixture.h"
-#include "rig_resolver/RigResolverComponent.h"
-#include "runtime_rig/RigGraphRetargeter.h"
+#include "rig/resolver/rig_resolver_component.h"
+#include "rig/rig_graph_retargeter.h"
 #include "assets/animation_items.h"
 
 namespace {

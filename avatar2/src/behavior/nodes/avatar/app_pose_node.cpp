@@ -18,9 +18,9 @@
 #include "behavior/nodes/node_class.h"
 #include "behavior/nodes/pose_node_context.h"
 #include "core/memory/allocator.h"
-#include "rig_resolver/RigResolver.h"
-#include "rig_resolver/RigResolverComponent.h"
-#include "runtime_rig/RigGraphRetargeter.h"
+#include "rig/resolver/rig_resolver.h"
+#include "rig/resolver/rig_resolver_component.h"
+#include "rig/rig_graph_retargeter.h"
 #include "behavior/nodes/avatar/hierarchy_app_binding.h"
 #include "entities/entity.h"
 

@@ -13,7 +13,7 @@
 #include "behavior/nodes/pose_node_context.h"
 #include "core/system_state.h"
 #include "core/profiling/source_log.h"
-#include "rig_resolver/RigResolverComponent.h"
+#include "rig/resolver/rig_resolver_component.h"
 #include "behavior/nodes/avatar/entity_refresh.h"
 #include "entities/entity.h"
 #include "core/events/event_system.h"
