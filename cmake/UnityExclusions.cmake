@@ -123,13 +123,13 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/src/tracking/body/rest_pose_behavior.cpp
   avatar2/src/entities/render/render_exports.cpp
   avatar2/src/loading/parsers/asset_parser_skeleton_encoding.cpp
-  avatar2/src/sdk/streaming/pack_modes.cpp
-  avatar2/src/sdk/streaming/packet.cpp
-  avatar2/src/sdk/streaming/playback_component.cpp
-  avatar2/src/sdk/streaming/pose_serializer.cpp
-  avatar2/src/sdk/streaming/skeleton_encoding.cpp
-  avatar2/src/sdk/streaming/streaming.cpp
-  avatar2/src/sdk/streaming/streaming_retarget.cpp
+  avatar2/src/streaming/pack_modes.cpp
+  avatar2/src/streaming/packet.cpp
+  avatar2/src/streaming/playback_component.cpp
+  avatar2/src/streaming/pose_serializer.cpp
+  avatar2/src/streaming/skeleton_encoding.cpp
+  avatar2/src/streaming/streaming.cpp
+  avatar2/src/streaming/streaming_retarget.cpp
   avatar2/src/tracking/tracking_pose_view.cpp
   avatar2/tests/animation/runtime/procedural_joint_test.cpp
   avatar2/tests/animation/runtime/state_machine_test.cpp

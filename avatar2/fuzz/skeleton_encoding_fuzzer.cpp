@@ -17,10 +17,10 @@
 #include "rig_skeleton.h"
 #include "assets/animation_items.h"
 #include "assets/item_collection.h"
-#include "sdk/streaming/bit_stream.h"
-#include "sdk/streaming/packet.h"
-#include "sdk/streaming/pose_frame.h"
-#include "sdk/streaming/skeleton_packing.h"
+#include "streaming/bit_stream.h"
+#include "streaming/packet.h"
+#include "streaming/pose_frame.h"
+#include "streaming/skeleton_packing.h"
 
 namespace {
 

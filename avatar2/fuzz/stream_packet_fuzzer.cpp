@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "kyxAvatar2/kyxAvatar2_Streaming.h"
-#include "sdk/streaming/streaming.h"
+#include "streaming/streaming.h"
 #include "stream_world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -11,10 +11,10 @@
 #include "animation/hierarchy.h"
 #include "animation/pose.h"
 #include "core/system_lifecycle.h"
-#include "sdk/streaming/bit_stream.h"
-#include "sdk/streaming/packet.h"
-#include "sdk/streaming/pose_frame.h"
-#include "sdk/streaming/skeleton_packing.h"
+#include "streaming/bit_stream.h"
+#include "streaming/packet.h"
+#include "streaming/pose_frame.h"
+#include "streaming/skeleton_packing.h"
 #include "stream_world.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "support/initialize_info.h"
 #include "core/system_lifecycle.h"
 #include "logger/logger.h"
-#include "sdk/streaming/skeleton_packing.h"
-#include "sdk/streaming/streaming.h"
+#include "streaming/skeleton_packing.h"
+#include "streaming/streaming.h"
 #include "streaming_runtime.h"
 
 namespace fuzz {

@@ -2,8 +2,8 @@
 
 #include <flatbuffers/flatbuffers.h>
 
-#include "sdk/streaming/skeleton_encoding.h"
-#include "streaming/StreamEncoding_generated.h"
+#include "streaming/skeleton_encoding.h"
+#include "streaming/stream_encoding_generated.h"
 
 namespace {
 

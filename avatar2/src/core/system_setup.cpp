@@ -29,7 +29,7 @@
 #include "entities/lod/lod_manager.h"
 #include "loading/specification/manifest.h"
 #include "entities/render/render.h"
-#include "sdk/streaming/streaming.h"
+#include "streaming/streaming.h"
 #include "constraints/constraint_solver_managers.h"
 #include "core/request_controller.h"
 #include "core/tasks/task_system.h"

@@ -21,7 +21,7 @@
 #include "entities/lod/importance_controller.h"
 #include "tracking/input/input.h"
 #include "entities/render/render.h"
-#include "sdk/streaming/streaming.h"
+#include "streaming/streaming.h"
 #include "core/tasks/task_system.h"
 #include "telemetry/telemetry_event_monitors.h"
 

@@ -8,7 +8,7 @@
 #include "entities/model_component.h"
 #include "entities/entity_api.h"
 #include "tracking/input/input.h"
-#include "sdk/streaming/streaming.h"
+#include "streaming/streaming.h"
 
 using avatarSystem::badParameter;
 using entity::api::withEntity;

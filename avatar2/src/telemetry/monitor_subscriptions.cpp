@@ -6,7 +6,7 @@
 #include "loading/load_request_types.h"
 #include "entities/entity_events.h"
 #include "tracking/input/input.h"
-#include "sdk/streaming/streaming_events.h"
+#include "streaming/streaming_events.h"
 #include "telemetry/load_request_payloads.h"
 #include "telemetry/load_request_perf_monitor.h"
 #include "telemetry/session_telemetry_monitor.h"

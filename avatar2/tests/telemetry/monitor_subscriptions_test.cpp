@@ -17,7 +17,7 @@
 #include "loading/http/manager.h"
 #include "tracking/input/input.h"
 #include "core/request_controller.h"
-#include "sdk/streaming/streaming_events.h"
+#include "streaming/streaming_events.h"
 #include "core/tasks/task_system.h"
 #include "testkit/manual_clock.h"
 

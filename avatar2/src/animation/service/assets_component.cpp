@@ -14,7 +14,7 @@
 #include "assets/original_item_collection.h"
 #include "entities/animation_output_data_component.h"
 #include "entities/entity.h"
-#include "sdk/streaming/streaming.h"
+#include "streaming/streaming.h"
 
 namespace animation {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "assets/animation_items.h"
 #include "assets/item_collection.h"
-#include "sdk/streaming/skeleton_encoding.h"
+#include "streaming/skeleton_encoding.h"
 
 namespace asset_loader {
 

@@ -31,7 +31,7 @@
 #include "tracking/input/hand_input.h"
 #include "tracking/input/input.h"
 #include "loading/specification/manifest.h"
-#include "sdk/streaming/streaming.h"
+#include "streaming/streaming.h"
 #include "test_rigs.h"
 #include "testkit/temp_dir.h"
 #include "../../support/initialize_info.h"

@@ -28,8 +28,8 @@
 #include "core/events/event_declaration.h"
 #include "core/events/event_sink.h"
 #include "core/events/event_system.h"
-#include "sdk/streaming/skeleton_packing.h"
-#include "sdk/streaming/streaming.h"
+#include "streaming/skeleton_packing.h"
+#include "streaming/streaming.h"
 #include "test_rigs.h"
 #include "../../support/initialize_info.h"
 

@@ -11,7 +11,7 @@
 #include "behavior/system/behavior_system.h"
 #include "entities/entity.h"
 #include "tracking/input/input.h"
-#include "sdk/streaming/streaming.h"
+#include "streaming/streaming.h"
 
 namespace animation_test {
 

@@ -25,7 +25,7 @@
 #include "behavior/system/behavior_system.h"
 #include "entities/entity.h"
 #include "tracking/input/input.h"
-#include "sdk/streaming/streaming.h"
+#include "streaming/streaming.h"
 #include "tracking/body_provider_table.h"
 
 namespace tracking_test {

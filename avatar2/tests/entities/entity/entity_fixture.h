@@ -21,7 +21,7 @@
 #include "tracking/input/input.h"
 #include "loading/specification/manifest.h"
 #include "entities/render/render.h"
-#include "sdk/streaming/streaming.h"
+#include "streaming/streaming.h"
 
 // The entity module over real facets, with the event system running; entities the test
 // leaves alive are destroyed at its end.
