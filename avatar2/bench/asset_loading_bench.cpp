@@ -12,7 +12,7 @@
 #include "../tests/support/initialize_info.h"
 #include "assets/gltf/gltf_item_collection.h"
 #include "core/avatar_id_provider.h"
-#include "core/system_lifecycle.h"
+#include "system/system_lifecycle.h"
 #include "core/system_state.h"
 #include "loading/asset_manager.h"
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"

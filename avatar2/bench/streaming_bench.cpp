@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "animation/pose.h"
-#include "core/system_lifecycle.h"
+#include "system/system_lifecycle.h"
 #include "encoding_builder.h"
 #include "streaming/bit_stream.h"
 #include "streaming/packet.h"

@@ -10,7 +10,7 @@
 
 #include "animation/hierarchy.h"
 #include "animation/pose.h"
-#include "core/system_lifecycle.h"
+#include "system/system_lifecycle.h"
 #include "streaming/bit_stream.h"
 #include "streaming/packet.h"
 #include "streaming/pose_frame.h"

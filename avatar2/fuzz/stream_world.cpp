@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "support/initialize_info.h"
-#include "core/system_lifecycle.h"
+#include "system/system_lifecycle.h"
 #include "logger/logger.h"
 #include "streaming/skeleton_packing.h"
 #include "streaming/streaming.h"

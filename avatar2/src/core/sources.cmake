@@ -129,11 +129,8 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/result_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/show_build_info.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stats_copy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/system_lifecycle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system_lock.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/system_setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system_state.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/system_update.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tasks/multi_queue_task_executor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tasks/task_executor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tasks/task_queue.cpp

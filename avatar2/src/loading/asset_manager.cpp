@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/system_lifecycle.h"
+#include "system/system_lifecycle.h"
 #include "core/system_state.h"
 #include "logger/logger.h"
 #include "core/profiling/named_scope.h"

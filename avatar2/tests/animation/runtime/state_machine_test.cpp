@@ -11,7 +11,7 @@
 #include "animation/state_machine/anim_state_machine_def.h"
 #include "animation/state_machine/anim_tree_context.h"
 #include "animation/state_machine/state_machine_ids.h"
-#include "core/system_lifecycle.h"
+#include "system/system_lifecycle.h"
 #include "core/events/event_declaration.h"
 #include "core/events/event_sink.h"
 #include "core/events/event_system.h"

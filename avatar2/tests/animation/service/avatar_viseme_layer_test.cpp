@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../../support/initialize_info.h"
-#include "core/system_lifecycle.h"
+#include "system/system_lifecycle.h"
 #include "runtime_entities.h"
 #include "animation/layers/avatar_viseme_layer.h"
 #include "entities/animation_input_data_component.h"

@@ -6,7 +6,7 @@
 #include "animation/layers/hand_layer.h"
 #include "animation/layers/layer_stack.h"
 #include "clip_asset_bytes.h"
-#include "core/system_lifecycle.h"
+#include "system/system_lifecycle.h"
 #include "log_capture.h"
 #include "runtime_entities.h"
 #include "core/system_state.h"

@@ -12,7 +12,7 @@
 #include "animation/asset_resolver.h"
 #include "animation/clip.h"
 #include "animation/hierarchy.h"
-#include "core/system_lifecycle.h"
+#include "system/system_lifecycle.h"
 #include "runtime_entities.h"
 #include "rig/resolver/rig_resolver_component.h"
 #include "entities/animation_input_data_component.h"

@@ -11,7 +11,7 @@
 #include "animation/debug/debug_draw.h"
 #include "animation/layers/layer_stack.h"
 #include "core/math/client_space.h"
-#include "core/system_lifecycle.h"
+#include "system/system_lifecycle.h"
 #include "kyxAvatar2/kyxAvatar2_Animation.h"
 #include "log_capture.h"
 #include "core/profiling/named_scope.h"

@@ -14,7 +14,7 @@
 #include "animation/asset_resolver.h"
 #include "animation/hierarchy.h"
 #include "animation/pose.h"
-#include "core/system_lifecycle.h"
+#include "system/system_lifecycle.h"
 #include "core/system_state.h"
 #include "log_capture.h"
 #include "core/object.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/system_lifecycle.h"
+#include "system/system_lifecycle.h"
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "log_capture.h"

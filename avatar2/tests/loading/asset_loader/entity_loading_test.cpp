@@ -10,7 +10,7 @@
 #include "../../support/initialize_info.h"
 #include "../../support/no_disk_cache.h"
 #include "assets/gltf/gltf_loader.h"
-#include "core/system_lifecycle.h"
+#include "system/system_lifecycle.h"
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "loading/asset_manager.h"

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "../../support/initialize_info.h"
-#include "core/system_lifecycle.h"
+#include "system/system_lifecycle.h"
 #include "core/system_state.h"
 #include "core/trusted_certificates.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"

@@ -10,7 +10,7 @@
 
 #include "../../support/initialize_info.h"
 #include "animation/pose.h"
-#include "core/system_lifecycle.h"
+#include "system/system_lifecycle.h"
 #include "encoding_builder.h"
 #include "assets/asset_id_source.h"
 #include "entities/animation_output_data_component.h"

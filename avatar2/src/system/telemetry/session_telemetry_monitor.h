@@ -5,9 +5,9 @@
 
 #include "platform/clock.h"
 #include "core/analytics/analytics_logger.h"
-#include "telemetry/embodiment_tracker.h"
-#include "telemetry/load_request_events.h"
-#include "telemetry/monitor_subscriptions.h"
+#include "system/telemetry/embodiment_tracker.h"
+#include "system/telemetry/load_request_events.h"
+#include "system/telemetry/monitor_subscriptions.h"
 
 namespace avatar::telemetry {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "telemetry/embodiment_tracker.h"
+#include "system/telemetry/embodiment_tracker.h"
 
 namespace input {
 class IInput;

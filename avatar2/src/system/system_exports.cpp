@@ -1,7 +1,7 @@
 #include <string>
 
 #include "core/entry_frame.h"
-#include "core/system_lifecycle.h"
+#include "system/system_lifecycle.h"
 #include "core/system_state.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "logger/logger.h"

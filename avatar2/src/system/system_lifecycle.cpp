@@ -1,4 +1,4 @@
-#include "core/system_lifecycle.h"
+#include "system/system_lifecycle.h"
 
 #include <new>
 

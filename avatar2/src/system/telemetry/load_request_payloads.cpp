@@ -1,4 +1,4 @@
-#include "telemetry/load_request_payloads.h"
+#include "system/telemetry/load_request_payloads.h"
 
 #include <variant>
 

@@ -1,4 +1,4 @@
-#include "telemetry/session_telemetry_monitor.h"
+#include "system/telemetry/session_telemetry_monitor.h"
 
 #include <algorithm>
 #include <chrono>

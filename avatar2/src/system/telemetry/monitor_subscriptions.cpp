@@ -1,4 +1,4 @@
-#include "telemetry/monitor_subscriptions.h"
+#include "system/telemetry/monitor_subscriptions.h"
 
 #include <utility>
 
@@ -7,9 +7,9 @@
 #include "entities/entity_events.h"
 #include "tracking/input/input.h"
 #include "streaming/streaming_events.h"
-#include "telemetry/load_request_payloads.h"
-#include "telemetry/load_request_perf_monitor.h"
-#include "telemetry/session_telemetry_monitor.h"
+#include "system/telemetry/load_request_payloads.h"
+#include "system/telemetry/load_request_perf_monitor.h"
+#include "system/telemetry/session_telemetry_monitor.h"
 
 namespace avatar::telemetry {
 

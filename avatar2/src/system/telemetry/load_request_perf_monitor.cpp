@@ -1,4 +1,4 @@
-#include "telemetry/load_request_perf_monitor.h"
+#include "system/telemetry/load_request_perf_monitor.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "telemetry/input_tracking_states.h"
+#include "system/telemetry/input_tracking_states.h"
 
 #include <gtest/gtest.h>
 

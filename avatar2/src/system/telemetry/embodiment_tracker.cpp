@@ -1,4 +1,4 @@
-#include "telemetry/embodiment_tracker.h"
+#include "system/telemetry/embodiment_tracker.h"
 
 namespace avatar::telemetry {
 

@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "core/analytics/analytics_logger.h"
-#include "telemetry/load_request_events.h"
-#include "telemetry/monitor_subscriptions.h"
+#include "system/telemetry/load_request_events.h"
+#include "system/telemetry/monitor_subscriptions.h"
 
 namespace avatar::telemetry {
 

@@ -1,4 +1,4 @@
-#include "telemetry/telemetry_event_monitors.h"
+#include "system/telemetry/telemetry_event_monitors.h"
 
 #include <gtest/gtest.h>
 

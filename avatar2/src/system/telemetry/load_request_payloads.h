@@ -1,7 +1,7 @@
 #pragma once
 
 #include "loading/load_request_types.h"
-#include "telemetry/load_request_events.h"
+#include "system/telemetry/load_request_events.h"
 
 // What the monitors read of the asset loader's load-request events. The records view
 // the payload's texts: they are valid while the payload is.

@@ -4,8 +4,8 @@
 #include "core/updateable.h"
 #include "platform/clock.h"
 #include "core/analytics/analytics_logger.h"
-#include "telemetry/load_request_perf_monitor.h"
-#include "telemetry/session_telemetry_monitor.h"
+#include "system/telemetry/load_request_perf_monitor.h"
+#include "system/telemetry/session_telemetry_monitor.h"
 
 namespace avatar::telemetry {
 

@@ -1,7 +1,7 @@
 #include <chrono>
 
 #include "core/bridges.h"
-#include "core/system_lifecycle.h"
+#include "system/system_lifecycle.h"
 #include "core/system_state.h"
 #include "core/analytics/builtin_metrics.h"
 #include "core/analytics/i_performance_analytics.h"
@@ -23,7 +23,7 @@
 #include "entities/render/render.h"
 #include "streaming/streaming.h"
 #include "core/tasks/task_system.h"
-#include "telemetry/telemetry_event_monitors.h"
+#include "system/telemetry/telemetry_event_monitors.h"
 
 namespace avatarSystem {
 
