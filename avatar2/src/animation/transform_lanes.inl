@@ -1,5 +1,5 @@
 // The interpolation's lane arithmetic on a vector type V with the operations +, -, *, /,
-// ^, &, greater, less, select, minimum, squareRoot and splat. TransformKernels.cpp
+// ^, &, greater, less, select, minimum, squareRoot and splat. transform_kernels.cpp
 // includes it once per instruction set, each time inside its own namespace.
 
 // acos of c in [0, 1]: above one half as 2 asin(sqrt((1 - c) / 2)), below as

@@ -1,4 +1,4 @@
 #pragma once
 
-// stb_image's decoders; GltfStbImage.cpp compiles their implementation.
+// stb_image's decoders; gltf_stb_image.cpp compiles their implementation.
 #include <stb/stb_image.h>
