@@ -10,6 +10,8 @@
 namespace LipSync::netdef {
 
 void Tensor::reshape(std::span<const std::int64_t> shape) {
+  // The shape it holds already passed the checks below when it was set.
+  if (borrowed == nullptr && sameSizes(dims, shape) && static_cast<std::int64_t>(values.size()) == size()) return;
   // Zero dimensions count as one, so that every product of dimensions stays within
   // the limit, whatever the shape holds besides.
   std::int64_t bound = 1;
