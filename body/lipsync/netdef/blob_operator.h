@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "lipsync/netdef/operators.h"
 
@@ -50,6 +51,7 @@ class BlobOperator : public Operator {
     Tensor& out = output();
     out.dims = scratch_.dims;
     out.values.swap(scratch_.values);
+    std::swap(out.start, scratch_.start);
     out.borrowed = nullptr;
   }
 

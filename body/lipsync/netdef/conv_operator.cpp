@@ -182,7 +182,7 @@ class Conv final : public BlobOperator {
   bool runThroughWindow() {
     const Tensor& source = window_->source();
     if (source.dims.size() != 4 || source.dims[3] != 1) return false;
-    const SliceBox b = window_->box(source);
+    const SliceBox& b = window_->box(source);
     if (b.starts[0] != 0 || b.shape[0] != source.dims[0] || b.starts[1] != 0 || b.shape[1] != source.dims[1]) {
       return false;
     }

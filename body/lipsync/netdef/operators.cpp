@@ -191,8 +191,8 @@ class Sum final : public BlobOperator {
  public:
   Sum(const kyx::netdef::OperatorDef&, Blobs blobs) : BlobOperator(std::move(blobs)) {}
   void run() override {
-    for (std::size_t k = 0; k < inputCount(); ++k) {
-      if (in(k).dims != in(0).dims) fail("Sum: input shapes do not fit");
+    for (std::size_t k = 1; k < inputCount(); ++k) {
+      if (!sameSizes(in(k).dims, in(0).dims)) fail("Sum: input shapes do not fit");
     }
     Tensor& out = target();
     out.reshape(in(0).dims);
@@ -228,7 +228,7 @@ class ShiftAppend final : public Operator {
     const std::size_t axis = concat_->axis();
     const std::size_t rank = state_.dims.size();
     if (axis >= rank || newest_.dims.size() != rank) return false;
-    const SliceBox b = slice_->box(state_);
+    const SliceBox& b = slice_->box(state_);
     const std::int64_t steps = b.starts[axis];
     for (std::size_t a = 0; a < rank; ++a) {
       const bool kept = a == axis ? b.starts[a] + b.shape[a] == state_.dims[a] : b.shape[a] == state_.dims[a];
@@ -241,12 +241,9 @@ class ShiftAppend final : public Operator {
     for (std::size_t a = axis + 1; a < rank; ++a) inner *= state_.dims[a];
     const std::int64_t row = state_.dims[axis] * inner;
     const std::int64_t shift = steps * inner;
-    // One move of the whole blob, in place, shifts every row; the tail of each
-    // row, which took the head of the next, then takes the newest steps.
-    const std::int64_t total = outer * row;
-    if (static_cast<std::int64_t>(state_.values.size()) != total) return false;
-    float* state = state_.mutableData();
-    std::copy(state + shift, state + total, state);
+    // Moving the blob's start forward by the newest steps shifts every row; the
+    // tail of each row, which took the head of the next, then takes the newest.
+    float* state = state_.advance(shift);
     copyRows(newest_.data(), shift, shift, outer, state + row - shift, row);
     concat_->writeSplitInfo([&](std::size_t k) { return k == 0 ? state_.dims[axis] - steps : steps; });
     return true;

@@ -139,10 +139,12 @@ TEST(Interpreter, JoinedOperatorsGiveTheResultsOfSeparateOnes) {
   fill(init, "w1", {1, 2, 1, 1}, {-0.9f, 1.3f});
   netdef::Interpreter joined(init, historyNet(false));
   netdef::Interpreter apart(init, historyNet(true));
-  // One new step per run keeps the history's length; two steps make it grow,
-  // which the joined state update hands back to the separate operators.
+  // One new step per run keeps the history's length (over more runs than the
+  // history holds values, so that the joined state update wraps around its
+  // storage); two steps make it grow, which the joined state update hands back to
+  // the separate operators.
   for (const std::int64_t steps : {1, 2}) {
-    for (int t = 0; t < 5; ++t) {
+    for (int t = 0; t < 15; ++t) {
       std::vector<float> input(static_cast<std::size_t>(2 * steps));
       for (std::size_t i = 0; i < input.size(); ++i) input[i] = std::sin(1.7f * static_cast<float>(t * 4 + i)) * 3.0f;
       for (netdef::Interpreter* interpreter : {&joined, &apart}) {
@@ -379,7 +381,8 @@ TEST(BuiltinNetworks, RunWithHistoryAndNoLookAhead) {
 
 // Each built-in network as the interpreter joins its operators, and with one more
 // reader of every blob its operators write, which keeps each operator on its own:
-// over many runs of changing input the outputs must not differ.
+// over many runs of changing input (more than any history holds values) the
+// outputs must not differ.
 TEST(BuiltinNetworks, JoinedOperatorsGiveTheResultsOfSeparateOnes) {
   for (const NetDefBuffers& buffers : {builtinVisemeNetwork(), builtinLaughterNetwork()}) {
     kyx::netdef::NetDef init, predict;
@@ -393,7 +396,7 @@ TEST(BuiltinNetworks, JoinedOperatorsGiveTheResultsOfSeparateOnes) {
     netdef::Interpreter apart(init, apartPredict);
     const std::int64_t dim = joined.find(predict.external_input(0))->dims[1];
     std::vector<float> input(static_cast<std::size_t>(dim));
-    for (int t = 0; t < 40; ++t) {
+    for (int t = 0; t < 600; ++t) {
       for (std::size_t i = 0; i < input.size(); ++i) input[i] = 2.0f * std::sin(0.37f * static_cast<float>(t * dim) + i);
       for (netdef::Interpreter* interpreter : {&joined, &apart}) {
         interpreter->bindInput(input.data(), std::vector<std::int64_t>{1, dim, 1, 1});
