@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "lipsync/netdef/operators.h"
 
@@ -26,9 +27,9 @@ inline bool sameSizes(std::span<const std::int64_t> a, std::span<const std::int6
   return true;
 }
 
-// dst[i] = src[i] >= 0 ? src[i] : alpha * src[i], without a branch per value;
-// dst may be src.
-void applyLeakyRelu(const float* src, std::int64_t count, float alpha, float* dst);
+// dst[i] = x >= 0 ? x : alpha * x for x = src[i] (+ addend[i] when given), without
+// a branch per value; dst may be src.
+void applyLeakyRelu(const float* src, std::int64_t count, float alpha, float* dst, const float* addend = nullptr);
 
 class BlobOperator : public Operator {
  protected:
@@ -50,6 +51,7 @@ class BlobOperator : public Operator {
     Tensor& out = output();
     out.dims = scratch_.dims;
     out.values.swap(scratch_.values);
+    std::swap(out.start, scratch_.start);
     out.borrowed = nullptr;
   }
 

@@ -156,10 +156,24 @@ class Conv final : public BlobOperator {
   // activation applied.
   void project(const float* patch, std::int64_t patchSize, float* y, std::int64_t m) {
     const Eigen::Map<const RowMatrix> weights(in(1).data(), m, patchSize);
+    const Eigen::Map<const Eigen::VectorXf> x(patch, patchSize);
+    const float* bias = inputCount() > 2 ? in(2).data() : nullptr;
+    if (m == 1) {
+      // What the product does for one row, without its calls: the dot product
+      // added to a zeroed output.
+      float v = 0.0f;
+      v += weights.row(0).dot(x.col(0));
+      if (bias != nullptr) v += bias[0];
+      y[0] = leaky_ && v < 0.0f ? alpha_ * v : v;
+      return;
+    }
     Eigen::Map<Eigen::VectorXf> out(y, m);
-    out.noalias() = weights * Eigen::Map<const Eigen::VectorXf>(patch, patchSize);
-    if (inputCount() > 2) out += Eigen::Map<const Eigen::VectorXf>(in(2).data(), m);
-    if (leaky_) applyLeakyRelu(y, m, alpha_, y);
+    out.noalias() = weights * x;
+    if (leaky_) {
+      applyLeakyRelu(y, m, alpha_, y, bias);
+    } else if (bias != nullptr) {
+      out += Eigen::Map<const Eigen::VectorXf>(bias, m);
+    }
   }
 
   // A kernel over the whole window of a blob read in place: the window's steps
@@ -168,7 +182,7 @@ class Conv final : public BlobOperator {
   bool runThroughWindow() {
     const Tensor& source = window_->source();
     if (source.dims.size() != 4 || source.dims[3] != 1) return false;
-    const SliceBox b = window_->box(source);
+    const SliceBox& b = window_->box(source);
     if (b.starts[0] != 0 || b.shape[0] != source.dims[0] || b.starts[1] != 0 || b.shape[1] != source.dims[1]) {
       return false;
     }

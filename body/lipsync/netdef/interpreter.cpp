@@ -9,7 +9,21 @@
 
 namespace LipSync::netdef {
 
+void Tensor::reserve(std::size_t needed) {
+  if (needed <= values.capacity()) return;
+  const auto more = static_cast<std::int64_t>(needed - values.capacity());
+  if (budget != nullptr) {
+    if (more > budget->left) throw std::runtime_error("tensors past the network's memory limit");
+    budget->left -= more;
+  }
+  values.reserve(needed);
+}
+
 void Tensor::reshape(std::span<const std::int64_t> shape) {
+  // The shape it holds already passed the checks below when it was set.
+  if (borrowed == nullptr && sameSizes(dims, shape) && start + static_cast<std::size_t>(size()) <= values.size()) {
+    return;
+  }
   // Zero dimensions count as one, so that every product of dimensions stays within
   // the limit, whatever the shape holds besides.
   std::int64_t bound = 1;
@@ -20,15 +34,12 @@ void Tensor::reshape(std::span<const std::int64_t> shape) {
     bound *= std::max<std::int64_t>(d, 1);
     count *= d;
   }
-  const auto needed = static_cast<std::size_t>(count);
-  if (needed > values.capacity()) {
-    const auto more = static_cast<std::int64_t>(needed - values.capacity());
-    if (budget != nullptr) {
-      if (more > budget->left) throw std::runtime_error("tensors past the network's memory limit");
-      budget->left -= more;
-    }
-    values.reserve(needed);
+  if (start != 0) {  // the owned values back at the front of the storage
+    values.erase(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(start));
+    start = 0;
   }
+  const auto needed = static_cast<std::size_t>(count);
+  reserve(needed);
   if (!sameSizes(dims, shape)) dims.assign(shape.begin(), shape.end());
   borrowed = nullptr;
   values.resize(needed);
@@ -36,7 +47,25 @@ void Tensor::reshape(std::span<const std::int64_t> shape) {
 
 float* Tensor::mutableData() {
   borrowed = nullptr;
-  return values.data();
+  return values.data() + start;
+}
+
+float* Tensor::advance(std::int64_t count) {
+  borrowed = nullptr;
+  const auto n = static_cast<std::size_t>(size());
+  const auto step = static_cast<std::size_t>(count);
+  if (values.size() < 2 * n) {
+    reserve(2 * n);
+    values.resize(2 * n);
+  }
+  if (start + step + n > values.size()) {
+    std::copy(values.begin() + static_cast<std::ptrdiff_t>(start + step),
+              values.begin() + static_cast<std::ptrdiff_t>(start + n), values.begin());
+    start = 0;
+  } else {
+    start += step;
+  }
+  return values.data() + start;
 }
 
 namespace {

@@ -28,11 +28,12 @@ struct TensorBudget {
 
 struct Tensor {
   std::vector<std::int64_t> dims = {0};  // a blob nothing has written holds no values
-  std::vector<float> values;
+  std::vector<float> values;             // the storage, the owned values from start on
+  std::size_t start = 0;
   const float* borrowed = nullptr;  // a caller's buffer, read-only, during one run
   TensorBudget* budget = nullptr;   // charged for the storage the tensor takes, when set
 
-  const float* data() const { return borrowed != nullptr ? borrowed : values.data(); }
+  const float* data() const { return borrowed != nullptr ? borrowed : values.data() + start; }
   std::int64_t size() const {
     std::int64_t n = 1;
     for (std::int64_t d : dims) n *= d;
@@ -44,6 +45,16 @@ struct Tensor {
   void reshape(std::span<const std::int64_t> shape);
   void reshape(std::initializer_list<std::int64_t> shape) { reshape(std::span(shape.begin(), shape.size())); }
   float* mutableData();
+  // Drops the first count owned values and adds count at the end, the shape kept,
+  // by moving the start forward in the storage; returns the values, whose last
+  // count are the caller's to write. The storage keeps room for the values twice
+  // over and moves them back to its front when the start reaches that room's end.
+  // count is at most size(); throws as reshape does for storage past the budget.
+  float* advance(std::int64_t count);
+
+ private:
+  // Makes room for needed values in the storage, charged to the budget.
+  void reserve(std::size_t needed);
 };
 
 using Workspace = std::unordered_map<std::string, Tensor>;

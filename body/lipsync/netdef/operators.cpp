@@ -45,19 +45,23 @@ void copyRows(const float* src, std::int64_t srcStride, std::int64_t run, std::i
   for (std::int64_t r = 0; r < rows; ++r, src += srcStride, dst += dstStride) std::copy_n(src, run, dst);
 }
 
-void applyLeakyRelu(const float* src, std::int64_t count, float alpha, float* dst) {
+void applyLeakyRelu(const float* src, std::int64_t count, float alpha, float* dst, const float* addend) {
   std::int64_t i = 0;
 #ifdef __SSE2__
   // Four values at a time, each the value or its product as a mask picks.
   const __m128 a = _mm_set1_ps(alpha);
   const __m128 zero = _mm_setzero_ps();
   for (; i + 4 <= count; i += 4) {
-    const __m128 x = _mm_loadu_ps(src + i);
+    __m128 x = _mm_loadu_ps(src + i);
+    if (addend != nullptr) x = _mm_add_ps(x, _mm_loadu_ps(addend + i));
     const __m128 keep = _mm_cmpge_ps(x, zero);
     _mm_storeu_ps(dst + i, _mm_or_ps(_mm_and_ps(keep, x), _mm_andnot_ps(keep, _mm_mul_ps(a, x))));
   }
 #endif
-  for (; i < count; ++i) dst[i] = src[i] >= 0.0f ? src[i] : alpha * src[i];
+  for (; i < count; ++i) {
+    const float x = addend != nullptr ? src[i] + addend[i] : src[i];
+    dst[i] = x >= 0.0f ? x : alpha * x;
+  }
 }
 
 namespace {
@@ -187,8 +191,8 @@ class Sum final : public BlobOperator {
  public:
   Sum(const kyx::netdef::OperatorDef&, Blobs blobs) : BlobOperator(std::move(blobs)) {}
   void run() override {
-    for (std::size_t k = 0; k < inputCount(); ++k) {
-      if (in(k).dims != in(0).dims) fail("Sum: input shapes do not fit");
+    for (std::size_t k = 1; k < inputCount(); ++k) {
+      if (!sameSizes(in(k).dims, in(0).dims)) fail("Sum: input shapes do not fit");
     }
     Tensor& out = target();
     out.reshape(in(0).dims);
@@ -207,9 +211,7 @@ class Sum final : public BlobOperator {
 class ShiftAppend final : public Operator {
  public:
   ShiftAppend(std::unique_ptr<SliceOperator> slice, std::unique_ptr<Concat> concat, Tensor& state, const Tensor& newest)
-      : slice_(std::move(slice)), concat_(std::move(concat)), state_(state), newest_(newest) {
-    spare_.budget = state.budget;
-  }
+      : slice_(std::move(slice)), concat_(std::move(concat)), state_(state), newest_(newest) {}
 
   void run() override {
     if (!shiftInPlace()) {
@@ -226,7 +228,7 @@ class ShiftAppend final : public Operator {
     const std::size_t axis = concat_->axis();
     const std::size_t rank = state_.dims.size();
     if (axis >= rank || newest_.dims.size() != rank) return false;
-    const SliceBox b = slice_->box(state_);
+    const SliceBox& b = slice_->box(state_);
     const std::int64_t steps = b.starts[axis];
     for (std::size_t a = 0; a < rank; ++a) {
       const bool kept = a == axis ? b.starts[a] + b.shape[a] == state_.dims[a] : b.shape[a] == state_.dims[a];
@@ -239,15 +241,10 @@ class ShiftAppend final : public Operator {
     for (std::size_t a = axis + 1; a < rank; ++a) inner *= state_.dims[a];
     const std::int64_t row = state_.dims[axis] * inner;
     const std::int64_t shift = steps * inner;
-    // One copy of the whole blob, into a second buffer that then takes its place,
-    // shifts every row; the tail of each row, which took the head of the next,
-    // then takes the newest steps.
-    const std::int64_t total = outer * row;
-    spare_.reshape(state_.dims);
-    float* spare = spare_.mutableData();
-    std::copy(state_.data() + shift, state_.data() + total, spare);
-    copyRows(newest_.data(), shift, shift, outer, spare + row - shift, row);
-    state_.values.swap(spare_.values);
+    // Moving the blob's start forward by the newest steps shifts every row; the
+    // tail of each row, which took the head of the next, then takes the newest.
+    float* state = state_.advance(shift);
+    copyRows(newest_.data(), shift, shift, outer, state + row - shift, row);
     concat_->writeSplitInfo([&](std::size_t k) { return k == 0 ? state_.dims[axis] - steps : steps; });
     return true;
   }
@@ -256,7 +253,6 @@ class ShiftAppend final : public Operator {
   std::unique_ptr<Concat> concat_;
   Tensor& state_;
   const Tensor& newest_;
-  Tensor spare_;  // the buffer the state shifts into, then trades with
 };
 
 class ConvsIntoConcat final : public Operator {

@@ -54,7 +54,7 @@ SliceOperator::SliceOperator(const kyx::netdef::OperatorDef& def, Blobs blobs) :
   ends_.assign(ends.begin(), ends.end());
 }
 
-SliceBox SliceOperator::box(const Tensor& x) const {
+const SliceBox& SliceOperator::box(const Tensor& x) const {
   if (!boxShape_.empty() && sameSizes(boxShape_, x.dims)) return box_;
   SliceBox b;
   b.rank = x.dims.size();
@@ -71,12 +71,12 @@ SliceBox SliceOperator::box(const Tensor& x) const {
   }
   boxShape_ = x.dims;
   box_ = b;
-  return b;
+  return box_;
 }
 
 void SliceOperator::run() {
   const Tensor& x = in(0);
-  const SliceBox b = box(x);
+  const SliceBox& b = box(x);
   Tensor& out = target();
   out.reshape(std::span<const std::int64_t>(b.shape, b.rank));
   copyBox(x, b, out.mutableData());

@@ -23,8 +23,9 @@ class SliceOperator final : public BlobOperator {
  public:
   SliceOperator(const kyx::netdef::OperatorDef& def, Blobs blobs);
 
-  // The box this slice keeps of an input of x's shape; throws when it does not fit.
-  SliceBox box(const Tensor& x) const;
+  // The box this slice keeps of an input of x's shape, held until the next call;
+  // throws when it does not fit.
+  const SliceBox& box(const Tensor& x) const;
   const Tensor& source() const { return in(0); }
   void run() override;
 

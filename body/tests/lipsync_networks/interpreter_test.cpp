@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <Eigen/Core>
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -137,10 +139,12 @@ TEST(Interpreter, JoinedOperatorsGiveTheResultsOfSeparateOnes) {
   fill(init, "w1", {1, 2, 1, 1}, {-0.9f, 1.3f});
   netdef::Interpreter joined(init, historyNet(false));
   netdef::Interpreter apart(init, historyNet(true));
-  // One new step per run keeps the history's length; two steps make it grow,
-  // which the joined state update hands back to the separate operators.
+  // One new step per run keeps the history's length (over more runs than the
+  // history holds values, so that the joined state update wraps around its
+  // storage); two steps make it grow, which the joined state update hands back to
+  // the separate operators.
   for (const std::int64_t steps : {1, 2}) {
-    for (int t = 0; t < 5; ++t) {
+    for (int t = 0; t < 15; ++t) {
       std::vector<float> input(static_cast<std::size_t>(2 * steps));
       for (std::size_t i = 0; i < input.size(); ++i) input[i] = std::sin(1.7f * static_cast<float>(t * 4 + i)) * 3.0f;
       for (netdef::Interpreter* interpreter : {&joined, &apart}) {
@@ -160,6 +164,64 @@ TEST(Interpreter, JoinedOperatorsGiveTheResultsOfSeparateOnes) {
       EXPECT_EQ(joined.find("state")->dims, apart.find("state")->dims);
       EXPECT_EQ(std::vector<float>(joined.find("state_info")->data(), joined.find("state_info")->data() + 2),
                 std::vector<float>(apart.find("state_info")->data(), apart.find("state_info")->data() + 2));
+    }
+  }
+}
+
+// A convolution whose kernel spans the time axis, on the input or on a window of
+// its newest steps, one to five outputs, with and without bias and activation: each
+// output bit for bit what the matrix-vector product, the bias added to it and
+// then the activation give.
+TEST(Interpreter, ConvolutionsGiveTheProductThenBiasThenActivation) {
+  struct Case {
+    std::int64_t outputs, channels, kernel, steps;  // steps past the kernel: a window
+    bool bias, leaky;
+  };
+  const Case cases[] = {{1, 3, 7, 7, true, true},  {1, 4, 9, 17, true, true}, {1, 5, 5, 5, false, true},
+                        {1, 2, 3, 3, true, false}, {2, 4, 9, 12, true, true}, {5, 3, 7, 7, true, true},
+                        {5, 3, 5, 9, false, false}, {5, 6, 1, 1, true, true}};
+  using RowMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+  for (const Case& c : cases) {
+    const std::int64_t patch = c.channels * c.kernel;
+    std::vector<float> w(static_cast<std::size_t>(c.outputs * patch)), b(static_cast<std::size_t>(c.outputs));
+    for (std::size_t i = 0; i < w.size(); ++i) w[i] = std::sin(0.77f * static_cast<float>(i) + 0.3f) * 1.7f;
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] = std::cos(1.3f * static_cast<float>(i)) * 0.4f;
+    kyx::netdef::NetDef init, predict;
+    fill(init, "w", {c.outputs, c.channels, c.kernel, 1}, w);
+    fill(init, "b", {c.outputs}, b);
+    predict.add_external_input("input");
+    predict.add_external_output("y");
+    const bool window = c.steps > c.kernel;
+    if (window) {
+      auto* slice = addOp(predict, "Slice", {"input"}, {"window"});
+      addArgInts(slice, "starts", {0, 0, -c.kernel - 1, 0});
+      addArgInts(slice, "ends", {-1, -1, -1, -1});
+    }
+    addOp(predict, "Conv", c.bias ? std::vector<std::string>{window ? "window" : "input", "w", "b"}
+                                  : std::vector<std::string>{window ? "window" : "input", "w"},
+          {"y"});
+    if (c.leaky) {
+      auto* alpha = addOp(predict, "LeakyRelu", {"y"}, {"y"})->add_arg();
+      alpha->set_name("alpha");
+      alpha->set_f(0.1f);
+    }
+    netdef::Interpreter interpreter(init, predict);
+    std::vector<float> input(static_cast<std::size_t>(c.channels * c.steps));
+    for (std::size_t i = 0; i < input.size(); ++i) input[i] = std::sin(2.1f * static_cast<float>(i) + 0.5f) * 3.0f;
+    interpreter.bindInput(input.data(), std::vector<std::int64_t>{1, c.channels, c.steps, 1});
+    interpreter.run();
+    Eigen::VectorXf x(patch);
+    for (std::int64_t ch = 0; ch < c.channels; ++ch) {
+      for (std::int64_t k = 0; k < c.kernel; ++k) x[ch * c.kernel + k] = input[ch * c.steps + c.steps - c.kernel + k];
+    }
+    Eigen::VectorXf expected(c.outputs);
+    expected.noalias() = Eigen::Map<const RowMatrix>(w.data(), c.outputs, patch) * x;
+    if (c.bias) expected += Eigen::Map<const Eigen::VectorXf>(b.data(), c.outputs);
+    ASSERT_EQ(interpreter.output().size(), c.outputs);
+    for (std::int64_t o = 0; o < c.outputs; ++o) {
+      const float e = c.leaky && !(expected[o] >= 0.0f) ? 0.1f * expected[o] : expected[o];
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(interpreter.output().data()[o]), std::bit_cast<std::uint32_t>(e))
+          << c.outputs << "x" << patch << (window ? " through a window" : "") << ", output " << o;
     }
   }
 }
@@ -319,7 +381,8 @@ TEST(BuiltinNetworks, RunWithHistoryAndNoLookAhead) {
 
 // Each built-in network as the interpreter joins its operators, and with one more
 // reader of every blob its operators write, which keeps each operator on its own:
-// over many runs of changing input the outputs must not differ.
+// over many runs of changing input (more than any history holds values) the
+// outputs must not differ.
 TEST(BuiltinNetworks, JoinedOperatorsGiveTheResultsOfSeparateOnes) {
   for (const NetDefBuffers& buffers : {builtinVisemeNetwork(), builtinLaughterNetwork()}) {
     kyx::netdef::NetDef init, predict;
@@ -333,7 +396,7 @@ TEST(BuiltinNetworks, JoinedOperatorsGiveTheResultsOfSeparateOnes) {
     netdef::Interpreter apart(init, apartPredict);
     const std::int64_t dim = joined.find(predict.external_input(0))->dims[1];
     std::vector<float> input(static_cast<std::size_t>(dim));
-    for (int t = 0; t < 40; ++t) {
+    for (int t = 0; t < 600; ++t) {
       for (std::size_t i = 0; i < input.size(); ++i) input[i] = 2.0f * std::sin(0.37f * static_cast<float>(t * dim) + i);
       for (netdef::Interpreter* interpreter : {&joined, &apart}) {
         interpreter->bindInput(input.data(), std::vector<std::int64_t>{1, dim, 1, 1});
