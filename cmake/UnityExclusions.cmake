@@ -157,18 +157,18 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/tests/rig/runtime_rig/rig_graph_pipeline_test.cpp
   avatar2/tests/rig/runtime_rig/rig_graph_table_test.cpp
   avatar2/tests/rig/runtime_rig/var_buffer_test.cpp
-  body/bodyapi/lip_sync_engine.cpp
-  body/bodyapi/pose_math.cpp
-  body/bodyapi/quillet_config.cpp
-  body/bodyapi/quillet_integration.cpp
-  body/bodyapi/skeleton_builders.cpp
-  body/kinetra/gltf_mesh.cpp
-  body/kinetra/marker_error_function.cpp
-  body/lipsync/base_context_tcn.cpp
-  body/lipsync/lip_sync_context.cpp
-  body/lipsync/lip_sync_model.cpp
-  body/lipsync/viseme_context_tcn.cpp
-  body/parlon/visemes/viseme_pipeline.cpp
+  body/src/bodyapi/lip_sync_engine.cpp
+  body/src/bodyapi/pose_math.cpp
+  body/src/bodyapi/quillet_config.cpp
+  body/src/bodyapi/quillet_integration.cpp
+  body/src/bodyapi/skeleton_builders.cpp
+  body/src/kinetra/gltf_mesh.cpp
+  body/src/kinetra/marker_error_function.cpp
+  body/src/lipsync/base_context_tcn.cpp
+  body/src/lipsync/lip_sync_context.cpp
+  body/src/lipsync/lip_sync_model.cpp
+  body/src/lipsync/viseme_context_tcn.cpp
+  body/src/parlon/visemes/viseme_pipeline.cpp
   body/tests/quillet/input_frame_manager_test.cpp
   gpu_skinning/src/api/neutral_pose_entry_points.cpp
   gpu_skinning/src/atlas/max_rects_bin.cpp
