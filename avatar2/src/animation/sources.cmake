@@ -1,18 +1,8 @@
 # The avatar runtime's poses, clips and the animation layers, IK, state machines and the animation
 # service.
+
 # Clip and hierarchy asset buffers: the schema is compiled at build time.
-find_program(KYX_FLATC flatc REQUIRED)
-set(avatar2_animation_generated ${CMAKE_CURRENT_BINARY_DIR}/animation_generated)
-set(avatar2_animation_schema_header ${avatar2_animation_generated}/animation/animation_assets_generated.h)
-add_custom_command(
-  OUTPUT ${avatar2_animation_schema_header}
-  COMMAND ${KYX_FLATC} --cpp --no-warnings -o ${avatar2_animation_generated}/animation
-          ${CMAKE_CURRENT_LIST_DIR}/serialization/animation_assets.fbs
-  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/serialization/animation_assets.fbs
-  COMMENT "Compiling the animation asset schema")
-add_library(kyxavatar2_animation_schema INTERFACE)
-target_include_directories(kyxavatar2_animation_schema SYSTEM INTERFACE ${avatar2_animation_generated})
-list(APPEND avatar2_sources ${avatar2_animation_schema_header})
+avatar2_schema(kyxavatar2_animation_schema ${CMAKE_CURRENT_LIST_DIR}/serialization/animation_assets.fbs animation)
 
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/app_registries.cpp

@@ -1,19 +1,9 @@
 # The avatar runtime's asset items, glTF items and image decoding.
+
 find_package(zstd REQUIRED CONFIG)
 
 # Procedural-joint buffers: the schema is compiled at build time and read by one parser only.
-find_program(KYX_FLATC flatc REQUIRED)
-set(avatar2_assets_generated ${CMAKE_CURRENT_BINARY_DIR}/assets_generated)
-set(avatar2_procedural_joints_header ${avatar2_assets_generated}/assets/procedural_joints_generated.h)
-add_custom_command(
-  OUTPUT ${avatar2_procedural_joints_header}
-  COMMAND ${KYX_FLATC} --cpp --no-warnings -o ${avatar2_assets_generated}/assets
-          ${CMAKE_CURRENT_LIST_DIR}/procedural_joints.fbs
-  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/procedural_joints.fbs
-  COMMENT "Compiling the procedural-joint schema")
-add_library(kyxavatar2_procedural_joints_schema INTERFACE)
-target_include_directories(kyxavatar2_procedural_joints_schema SYSTEM INTERFACE ${avatar2_assets_generated})
-list(APPEND avatar2_sources ${avatar2_procedural_joints_header})
+avatar2_schema(kyxavatar2_procedural_joints_schema ${CMAKE_CURRENT_LIST_DIR}/procedural_joints.fbs assets)
 
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/animation_asset_records.cpp

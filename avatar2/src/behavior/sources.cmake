@@ -1,5 +1,6 @@
 # The avatar runtime's behaviour graphs: values, nodes, definitions and instances, the JSON reader and
 # the behaviour system.
+
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/animation_context.cpp
   ${CMAKE_CURRENT_LIST_DIR}/behavior.cpp

@@ -1,4 +1,5 @@
 # The avatar runtime's skeletal constraints and their solver.
+
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/aim.cpp
   ${CMAKE_CURRENT_LIST_DIR}/axle.cpp

@@ -1,5 +1,6 @@
 # The avatar runtime's foundations: context, facets, system state, export frame, events, memory, tasks,
 # dynamic values, analytics, names, maths, profiling.
+
 find_package(zstd REQUIRED CONFIG)
 if(NOT TARGET PkgConfig::jansson)
   find_package(PkgConfig REQUIRED)

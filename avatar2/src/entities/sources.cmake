@@ -1,4 +1,5 @@
 # The avatar runtime's entities, their components and the entity API.
+
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/component.cpp
   ${CMAKE_CURRENT_LIST_DIR}/component_set.cpp

@@ -1,5 +1,6 @@
 # The avatar runtime's load requests, loaders by URI scheme, parsers by kind, HTTP, specifications and
 # the asset API.
+
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(zstd REQUIRED CONFIG)

@@ -1,4 +1,5 @@
 # The avatar runtime's rig graphs, their compiler and node types, and the rig resolver.
+
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/aim_constraint_node.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtin_retargeters.cpp

@@ -1,4 +1,5 @@
 # The avatar runtime's start-up, frame update and shut-down, and the system API.
+
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/statistics_exports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system_exports.cpp

@@ -1,5 +1,6 @@
 # The avatar runtime's tracking contexts and records, input, body tracking and lip sync, and the
 # body-library shims.
+
 list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/body/body_exports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/body/body_tracking_provider.cpp
