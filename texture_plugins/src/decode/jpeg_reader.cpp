@@ -1,5 +1,6 @@
 #include "decode/jpeg_reader.h"
 
+#include <array>
 #include <csetjmp>
 #include <cstdio>
 
@@ -9,6 +10,8 @@
 
 namespace texplug {
 namespace {
+
+constexpr size_t kFileBufferBytes = size_t{64} << 10;
 
 // The standard error manager, whose fatal errors print the library's message and
 // return to the decoder's recovery point instead of ending the process.
@@ -67,6 +70,10 @@ bool decompress(std::FILE* file, JpegOutput output, JpegRowSink& sink) {
 bool readJpeg(const char* path, JpegOutput output, JpegRowSink& sink) {
   std::FILE* file = std::fopen(path, "rb");
   if (!file) return false;
+  // The standard source reads 4 KiB at a time; through a larger stream buffer the file
+  // takes a few reads of the system instead of one each 4 KiB.
+  std::array<char, kFileBufferBytes> buffer;
+  std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
   const bool decoded = decompress(file, output, sink);
   std::fclose(file);
   return decoded;
