@@ -1,17 +1,15 @@
 #include "decode/jpeg_reader.h"
 
-#include <array>
 #include <csetjmp>
 #include <cstdio>
 
 #include <jpeglib.h>
 
 #include "decode/image_limits.h"
+#include "decode/jpeg_file_source.h"
 
 namespace texplug {
 namespace {
-
-constexpr size_t kFileBufferBytes = size_t{64} << 10;
 
 // The standard error manager, whose fatal errors print the library's message and
 // return to the decoder's recovery point instead of ending the process.
@@ -29,6 +27,7 @@ struct ErrorManager {
 bool decompress(std::FILE* file, JpegOutput output, JpegRowSink& sink) {
   jpeg_decompress_struct info;
   ErrorManager errors;
+  JpegFileSource source;
   info.err = jpeg_std_error(&errors.standard);
   errors.standard.error_exit = returnToRecoveryPoint;
   if (setjmp(errors.recovery)) {
@@ -36,7 +35,7 @@ bool decompress(std::FILE* file, JpegOutput output, JpegRowSink& sink) {
     return false;
   }
   jpeg_create_decompress(&info);
-  jpeg_stdio_src(&info, file);
+  attachFileSource(&info, source, file);
   jpeg_read_header(&info, TRUE);
   info.out_color_space = output == JpegOutput::Rgb ? JCS_RGB : JCS_EXT_RGBX;
   // The library sizes its buffers (a progressive file's whole coefficients) as it starts.
@@ -70,10 +69,6 @@ bool decompress(std::FILE* file, JpegOutput output, JpegRowSink& sink) {
 bool readJpeg(const char* path, JpegOutput output, JpegRowSink& sink) {
   std::FILE* file = std::fopen(path, "rb");
   if (!file) return false;
-  // The standard source reads 4 KiB at a time; through a larger stream buffer the file
-  // takes a few reads of the system instead of one each 4 KiB.
-  std::array<char, kFileBufferBytes> buffer;
-  std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
   const bool decoded = decompress(file, output, sink);
   std::fclose(file);
   return decoded;

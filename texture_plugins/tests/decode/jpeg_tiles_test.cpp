@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include <jpeglib.h>
@@ -15,7 +17,20 @@
 namespace texplug {
 namespace {
 
-// The library's plain decode of the file to RGBX, rows top-down.
+using Bytes = std::vector<uint8_t>;
+
+Bytes readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The library's plain decode of the file to RGBX through its standard file source,
+// rows top-down.
 std::vector<uint8_t> plainRgbx(const char* path, int width, int height) {
   std::FILE* file = std::fopen(path, "rb");
   EXPECT_NE(file, nullptr);
@@ -40,40 +55,70 @@ std::vector<uint8_t> plainRgbx(const char* path, int width, int height) {
   return pixels;
 }
 
-struct GridCase {
-  int width;
-  int height;
-  TileGrid grid;
-};
+// Each tile holds its part of the plain decode, its rows bottom-up.
+void expectPlainDecodeInTiles(const std::string& path, int width, int height, TileGrid grid) {
+  const std::vector<uint8_t> plain = plainRgbx(path.c_str(), width, height);
+  const auto image = decodeJpegTiles(path.c_str(), grid);
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->tileWidth, width / grid.across);
+  ASSERT_EQ(image->tileHeight, height / grid.down);
+  ASSERT_EQ(image->tiles.size(), static_cast<size_t>(grid.across * grid.down));
+  const size_t tileRowBytes = static_cast<size_t>(image->tileWidth) * 4;
+  for (int tile = 0; tile < grid.across * grid.down; ++tile) {
+    const int left = tile % grid.across * image->tileWidth;
+    const int top = tile / grid.across * image->tileHeight;
+    for (int r = 0; r < image->tileHeight; ++r) {
+      const uint8_t* expected = plain.data() + (static_cast<size_t>(top + r) * width + left) * 4;
+      const uint8_t* actual =
+          image->tiles[static_cast<size_t>(tile)].get() + static_cast<size_t>(image->tileHeight - 1 - r) * tileRowBytes;
+      ASSERT_EQ(std::memcmp(expected, actual, tileRowBytes), 0) << "tile " << tile << " row " << r;
+    }
+  }
+}
 
 using JpegTilesTest = testkit::TempDirTest;
 
 // Tile rows of 1000, 132 and 148 bytes start off 16-byte boundaries, rows of 2048 on them;
 // the 100 × 100 image's last row and column are in no tile.
 TEST_F(JpegTilesTest, TilesHoldThePlainDecodeBottomUp) {
+  struct GridCase {
+    int width;
+    int height;
+    TileGrid grid;
+  };
   for (const GridCase& c : {GridCase{1000, 600, {4, 2}}, GridCase{100, 100, {3, 3}}, GridCase{37, 21, {1, 1}},
                             GridCase{2048, 64, {4, 1}}}) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
     const auto path = (temp.path() / "image.jpg").string();
     testing::writeJpeg(path, c.width, c.height, 3);
-    const std::vector<uint8_t> plain = plainRgbx(path.c_str(), c.width, c.height);
-    const auto image = decodeJpegTiles(path.c_str(), c.grid);
-    ASSERT_TRUE(image) << c.width << "x" << c.height;
-    ASSERT_EQ(image->tileWidth, c.width / c.grid.across);
-    ASSERT_EQ(image->tileHeight, c.height / c.grid.down);
-    ASSERT_EQ(image->tiles.size(), static_cast<size_t>(c.grid.across * c.grid.down));
-    const size_t tileRowBytes = static_cast<size_t>(image->tileWidth) * 4;
-    for (int tile = 0; tile < c.grid.across * c.grid.down; ++tile) {
-      const int left = tile % c.grid.across * image->tileWidth;
-      const int top = tile / c.grid.across * image->tileHeight;
-      for (int r = 0; r < image->tileHeight; ++r) {
-        const uint8_t* expected = plain.data() + (static_cast<size_t>(top + r) * c.width + left) * 4;
-        const uint8_t* actual =
-            image->tiles[static_cast<size_t>(tile)].get() + static_cast<size_t>(image->tileHeight - 1 - r) * tileRowBytes;
-        ASSERT_EQ(std::memcmp(expected, actual, tileRowBytes), 0)
-            << c.width << "x" << c.height << " tile " << tile << " row " << r;
-      }
-    }
+    expectPlainDecodeInTiles(path, c.width, c.height, c.grid);
   }
+}
+
+// The file is read as the library's own file source reads it: markers it skips may
+// span many buffers, and a file cut short decodes to what the library makes of it.
+TEST_F(JpegTilesTest, ReadsFilesAsTheStandardSourceDoes) {
+  const auto path = (temp.path() / "image.jpg").string();
+  testing::writeJpeg(path, 1000, 600, 3);
+  const Bytes whole = readFile(path);
+  ASSERT_GT(whole.size(), size_t{3} << 16) << "the file should span several source buffers";
+
+  Bytes commented(whole.begin(), whole.begin() + 2);
+  for (int marker = 0; marker < 3; ++marker) {
+    const Bytes comment = {0xFF, 0xFE, 0xFF, 0xF0};  // 65520 bytes with the length
+    commented.insert(commented.end(), comment.begin(), comment.end());
+    commented.insert(commented.end(), 0xFFF0 - 2, static_cast<uint8_t>('a' + marker));
+  }
+  commented.insert(commented.end(), whole.begin() + 2, whole.end());
+  const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 3 / 5));
+
+  for (const auto& [name, bytes] : {std::pair{"commented", commented}, std::pair{"cut short", cut}}) {
+    SCOPED_TRACE(name);
+    writeFile(path, bytes);
+    expectPlainDecodeInTiles(path, 1000, 600, {4, 2});
+  }
+  writeFile(path, {});
+  EXPECT_FALSE(decodeJpegTiles(path.c_str(), {1, 1})) << "an empty file";
 }
 
 }  // namespace
