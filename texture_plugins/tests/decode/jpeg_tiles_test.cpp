@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -17,16 +19,9 @@
 namespace texplug {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes readFile(const std::string& path) {
+std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // The library's plain decode of the file to RGBX through its standard file source,
@@ -96,28 +91,28 @@ TEST_F(JpegTilesTest, TilesHoldThePlainDecodeBottomUp) {
 }
 
 // The file is read as the library's own file source reads it: markers it skips may
-// span many buffers, and a file cut short decodes to what the library makes of it.
+// run past the end of the buffer, and a file cut short decodes to what the library
+// makes of it.
 TEST_F(JpegTilesTest, ReadsFilesAsTheStandardSourceDoes) {
-  const auto path = (temp.path() / "image.jpg").string();
+  const auto path = temp.path() / "image.jpg";
   testing::writeJpeg(path, 1000, 600, 3);
-  const Bytes whole = readFile(path);
+  const std::string whole = readFile(path);
   ASSERT_GT(whole.size(), size_t{3} << 16) << "the file should span several source buffers";
 
-  Bytes commented(whole.begin(), whole.begin() + 2);
-  for (int marker = 0; marker < 3; ++marker) {
-    const Bytes comment = {0xFF, 0xFE, 0xFF, 0xF0};  // 65520 bytes with the length
-    commented.insert(commented.end(), comment.begin(), comment.end());
-    commented.insert(commented.end(), 0xFFF0 - 2, static_cast<uint8_t>('a' + marker));
+  std::string commented = whole.substr(0, 2);
+  for (char filler : {'a', 'b', 'c'}) {
+    commented += "\xFF\xFE\xFF\xF0";  // a comment of 65520 bytes with its length
+    commented.append(0xFFF0 - 2, filler);
   }
-  commented.insert(commented.end(), whole.begin() + 2, whole.end());
-  const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 3 / 5));
+  commented += whole.substr(2);
+  const std::string cut = whole.substr(0, whole.size() * 3 / 5);
 
   for (const auto& [name, bytes] : {std::pair{"commented", commented}, std::pair{"cut short", cut}}) {
     SCOPED_TRACE(name);
-    writeFile(path, bytes);
-    expectPlainDecodeInTiles(path, 1000, 600, {4, 2});
+    temp.write("image.jpg", bytes);
+    expectPlainDecodeInTiles(path.string(), 1000, 600, {4, 2});
   }
-  writeFile(path, {});
+  temp.write("image.jpg", "");
   EXPECT_FALSE(decodeJpegTiles(path.c_str(), {1, 1})) << "an empty file";
 }
 
