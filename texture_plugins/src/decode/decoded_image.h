@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,14 @@ struct TileGrid {
   int32_t down = 1;
 };
 
+// Tile buffers start on a cache line, so that rows of a multiple of 64 bytes are
+// written in whole lines.
+inline constexpr std::align_val_t kTileAlignment{64};
+struct TileBufferDelete {
+  void operator()(uint8_t* buffer) const { ::operator delete[](buffer, kTileAlignment); }
+};
+using TileBuffer = std::unique_ptr<uint8_t[], TileBufferDelete>;
+
 // One decoded image cut into tiles of 4 bytes a pixel, numbered row by row from the
 // top left; each tile's rows are bottom-up. Pixels right of the last whole tile
 // column and below the last whole tile row are in no tile.
@@ -31,7 +40,7 @@ struct TiledImage {
   int32_t height = 0;
   int32_t tileWidth = 0;
   int32_t tileHeight = 0;
-  std::vector<std::unique_ptr<uint8_t[]>> tiles;
+  std::vector<TileBuffer> tiles;
 };
 
 // A decoder answers nothing when the file cannot be read or decoded.

@@ -6,6 +6,7 @@
 #include <jpeglib.h>
 
 #include "decode/image_limits.h"
+#include "decode/jpeg_file_source.h"
 
 namespace texplug {
 namespace {
@@ -26,6 +27,7 @@ struct ErrorManager {
 bool decompress(std::FILE* file, JpegOutput output, JpegRowSink& sink) {
   jpeg_decompress_struct info;
   ErrorManager errors;
+  JpegFileSource source;
   info.err = jpeg_std_error(&errors.standard);
   errors.standard.error_exit = returnToRecoveryPoint;
   if (setjmp(errors.recovery)) {
@@ -33,7 +35,7 @@ bool decompress(std::FILE* file, JpegOutput output, JpegRowSink& sink) {
     return false;
   }
   jpeg_create_decompress(&info);
-  jpeg_stdio_src(&info, file);
+  attachFileSource(&info, source, file);
   jpeg_read_header(&info, TRUE);
   info.out_color_space = output == JpegOutput::Rgb ? JCS_RGB : JCS_EXT_RGBX;
   // The library sizes its buffers (a progressive file's whole coefficients) as it starts.

@@ -1,8 +1,9 @@
 #include "decode/tile_cutter.h"
 
-#include <cstring>
 #include <exception>
 #include <new>
+
+#include "decode/stream_copy.h"
 
 namespace texplug {
 
@@ -24,7 +25,7 @@ bool TileCutter::begin(int32_t width, int32_t height, TileGrid grid, int32_t byt
     return false;
   }
   for (size_t i = 0; i < count; ++i) {
-    image_.tiles.emplace_back(new (std::nothrow) uint8_t[tileBytes]);
+    image_.tiles.emplace_back(static_cast<uint8_t*>(::operator new[](tileBytes, kTileAlignment, std::nothrow)));
     if (!image_.tiles.back()) return false;
   }
   return true;
@@ -37,9 +38,14 @@ void TileCutter::placeRow(int32_t y, const uint8_t* row) {
   const auto offset = static_cast<size_t>(image_.tileHeight - 1 - rowInTile) * static_cast<size_t>(tileRowBytes_);
   for (int32_t column = 0; column < grid_.across; ++column) {
     uint8_t* tile = image_.tiles[static_cast<size_t>(tileRow * grid_.across + column)].get();
-    std::memcpy(tile + offset, row + static_cast<size_t>(column) * static_cast<size_t>(tileRowBytes_),
-                static_cast<size_t>(tileRowBytes_));
+    streamCopy(tile + offset, row + static_cast<size_t>(column) * static_cast<size_t>(tileRowBytes_),
+               static_cast<size_t>(tileRowBytes_));
   }
+}
+
+TiledImage TileCutter::take() {
+  finishStreamedCopies();
+  return std::move(image_);
 }
 
 }  // namespace texplug

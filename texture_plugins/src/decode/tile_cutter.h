@@ -20,7 +20,8 @@ class TileCutter {
   // Places row y of the image (at least tile width × tiles across pixels).
   void placeRow(int32_t y, const uint8_t* row);
 
-  TiledImage take() { return std::move(image_); }
+  // The tiles, every row placed so far visible to the thread they are handed to.
+  TiledImage take();
 
  private:
   TileGrid grid_;

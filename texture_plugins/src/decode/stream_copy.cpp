@@ -1,0 +1,47 @@
+#include "decode/stream_copy.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace texplug {
+namespace {
+
+constexpr size_t kLine = 64;
+
+// Whole 64-byte lines to a line-aligned target: one 64-byte store a line where the
+// processor has 512-bit registers, else four of 16 bytes.
+__attribute__((target("avx512f"))) void streamLinesWide(uint8_t* target, const uint8_t* source, size_t lines) {
+  for (size_t i = 0; i < lines * kLine; i += kLine) {
+    _mm512_stream_si512(reinterpret_cast<__m512i*>(target + i), _mm512_loadu_si512(source + i));
+  }
+}
+
+void streamLinesNarrow(uint8_t* target, const uint8_t* source, size_t lines) {
+  for (size_t i = 0; i < lines * kLine; i += sizeof(__m128i)) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(target + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)));
+  }
+}
+
+bool wideStores() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f");
+}
+
+}  // namespace
+
+void streamCopy(uint8_t* target, const uint8_t* source, size_t bytes) {
+  static const auto streamLines = wideStores() ? streamLinesWide : streamLinesNarrow;
+  const size_t head = std::min(bytes, -reinterpret_cast<uintptr_t>(target) % kLine);
+  std::memcpy(target, source, head);
+  const size_t lines = (bytes - head) / kLine;
+  streamLines(target + head, source + head, lines);
+  const size_t done = head + lines * kLine;
+  std::memcpy(target + done, source + done, bytes - done);
+}
+
+void finishStreamedCopies() { _mm_sfence(); }
+
+}  // namespace texplug
