@@ -217,20 +217,18 @@ void shiftAndWindow(Filter& filter, PartitionGroup& group, std::uint64_t groupIn
 void runBlocks(Convolution::Instance& instance, Convolution::Stream* streams, std::uint64_t count,
                std::uint64_t ended) {
   const std::uint64_t b0 = instance.segments.front().blockLength;
-  for (std::uint64_t s = 0; s < count; ++s) {
-    Filter* filter = streams[s].filter;
-    if (!filter) continue;
-    std::uint64_t groups = std::min<std::uint64_t>(ended, filter->groups.size());
-    for (std::uint64_t j = 0; j < groups; ++j) shiftAndWindow(*filter, *filter->groups[j], j, b0);
-  }
   for (std::uint64_t j = 0; j < ended; ++j) {
     ConvolutionSegment& segment = instance.segments[j];
     segment.cycle = (segment.cycle + 1) % segment.cycleModulus;
     segment.fill -= segment.blockLength;
   }
+  // Each filter runs its blocks whole, window to FDL step, while its newest input
+  // blocks are still in cache.
   for (std::uint64_t s = 0; s < count; ++s) {
     Filter* filter = streams[s].filter;
     if (!filter) continue;
+    std::uint64_t groups = std::min<std::uint64_t>(ended, filter->groups.size());
+    for (std::uint64_t j = 0; j < groups; ++j) shiftAndWindow(*filter, *filter->groups[j], j, b0);
     for (std::uint64_t j = 0; j < filter->groups.size(); ++j) {
       PartitionGroup& group = *filter->groups[j];
       if (j < ended) {
