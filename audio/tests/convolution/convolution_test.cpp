@@ -372,4 +372,26 @@ TEST(ConvolutionGrowth, GrowingWhileRunningKeepsTheDelay) {
   for (std::size_t i = 384; i < out.size(); ++i) ASSERT_NEAR(out[i], input[i - 384], 1e-5) << i;
 }
 
+// Growing the last group of a running filter keeps the input history of its nodes:
+// with the ring's newest block midway, the response keeps sounding over the whole
+// history right after the growth.
+TEST(ConvolutionGrowth, GrowingTheLastGroupKeepsItsInputHistory) {
+  const std::size_t length = 1792 + 2 * 16384;  // two nodes in the last group
+  std::vector<float> response = noise(length, 5);
+  for (std::size_t t = 0; t < length; ++t) response[t] *= 0.05f;
+  Mono mono(48000.0f, length);
+  mono.load(response);
+  std::vector<float> input = noise(80000, 6);
+  const std::size_t grown = 50000;  // the ring's newest slot is halfway round
+  std::vector<float> first(input.begin(), input.begin() + grown), rest(input.begin() + grown, input.end());
+  auto out = mono.run(first, 256);
+  Convolution::FilterUpdate reserve;
+  reserve.sourceLength = length + 3 * 16384;
+  ASSERT_TRUE(mono.engine.reserveFilter(mono.id, mono.filter, reserve));
+  ASSERT_EQ(mono.engine.instance(mono.id)->filters[mono.filter]->groups.back()->nodes.size(), 5u);
+  auto more = mono.run(rest, 256);
+  out.insert(out.end(), more.begin(), more.end());
+  for (std::size_t from : {grown - 500, grown + 300, grown + 20000}) expectWindowMatches(out, input, response, 384, from, 64);
+}
+
 }  // namespace

@@ -98,7 +98,7 @@ void accumulate(const Filter& filter, const PartitionGroup& group, std::uint32_t
       if (spectra.empty()) continue;
       for (std::uint64_t p = group.progress; p < group.progress + count; ++p) {
         if (terms == 0) write = k == 0 && p == 0;
-        x[terms] = node.fdl.data() + (input * partitions + (group.newestSlot + partitions - p) % partitions) * n;
+        x[terms] = group.fdlSlot(group.fdlSlotOfAge(k * partitions + p), input);
         for (std::uint64_t j = 0; j < outputs; ++j) {
           const std::uint64_t row = std::min(first + j, filter.rows - 1);
           h[j * perPass + terms] = spectra.data() + (row * partitions + p) * n;
@@ -167,9 +167,8 @@ void runFdlStep(const Filter& filter, PartitionGroup& group, std::uint64_t count
       group.write = (group.write + 1) % 3;
       group.pending.store(PartitionGroup::kPendingNone, std::memory_order_release);
     }
-    PartitionNode& head = *group.nodes.front();
     for (std::uint64_t i = 0; i < filter.inputs; ++i) {
-      float* slot = head.fdl.data() + (i * group.partitions + group.newestSlot) * group.transformLength;
+      float* slot = group.fdlSlot(group.newestSlot, i);
       group.fft->forwardOrdered(slot, slot);
     }
   }
@@ -184,7 +183,6 @@ void runFdlStep(const Filter& filter, PartitionGroup& group, std::uint64_t count
 
 void shiftAndWindow(Filter& filter, PartitionGroup& group, std::uint64_t groupIndex, std::uint64_t b0) {
   const std::uint64_t n = group.transformLength;
-  const std::uint64_t partitions = group.partitions;
   const std::uint64_t length = filter.ringLength;
   if (!group.silent && length != 0) {
     std::int64_t position = std::int64_t(filter.inputPosition) + std::int64_t(2 * b0) - std::int64_t(group.blockLength);
@@ -194,23 +192,15 @@ void shiftAndWindow(Filter& filter, PartitionGroup& group, std::uint64_t groupIn
       addIntoRing(filter.outputRing.channel(j), length, at, group.accumulatorA.channel(j), group.blockLength);
     }
   }
-  group.newestSlot = (group.newestSlot + 1) % partitions;
-  auto slotOf = [&](PartitionNode& node, std::uint64_t input) {
-    return node.fdl.data() + (input * partitions + group.newestSlot) * n;
-  };
+  group.newestSlot = (group.newestSlot + 1) % group.fdlSlots();
   if (length == 0) {
-    for (std::uint64_t i = 0; i < filter.inputs; ++i) std::memset(slotOf(*group.nodes.front(), i), 0, n * sizeof(float));
+    for (std::uint64_t i = 0; i < filter.inputs; ++i) std::memset(group.fdlSlot(group.newestSlot, i), 0, n * sizeof(float));
     return;
-  }
-  for (std::uint64_t k = group.nodes.size() - 1; k >= 1; --k) {
-    for (std::uint64_t i = 0; i < filter.inputs; ++i) {
-      std::memcpy(slotOf(*group.nodes[k], i), slotOf(*group.nodes[k - 1], i), n * sizeof(float));
-    }
   }
   std::int64_t end = std::int64_t(filter.inputPosition) - (groupIndex == 0 ? 0 : std::int64_t(b0));
   std::uint64_t from = wrap(end - std::int64_t(n), length);
   for (std::uint64_t i = 0; i < filter.inputs; ++i) {
-    copyFromRing(slotOf(*group.nodes.front(), i), filter.inputRing.channel(i), length, from, n);
+    copyFromRing(group.fdlSlot(group.newestSlot, i), filter.inputRing.channel(i), length, from, n);
   }
 }
 
