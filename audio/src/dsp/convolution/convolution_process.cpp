@@ -212,16 +212,19 @@ void runBlocks(Convolution::Instance& instance, Convolution::Stream* streams, st
     segment.cycle = (segment.cycle + 1) % segment.cycleModulus;
     segment.fill -= segment.blockLength;
   }
-  // Each filter runs its blocks whole, window to FDL step, while its newest input
-  // blocks are still in cache.
-  for (std::uint64_t s = 0; s < count; ++s) {
-    Filter* filter = streams[s].filter;
-    if (!filter) continue;
-    std::uint64_t groups = std::min<std::uint64_t>(ended, filter->groups.size());
-    for (std::uint64_t j = 0; j < groups; ++j) shiftAndWindow(*filter, *filter->groups[j], j, b0);
-    for (std::uint64_t j = 0; j < filter->groups.size(); ++j) {
+  // Group by group over the filters, each block from its window to its FDL step: the
+  // window is transformed while in cache, and the passes of the long groups, most of
+  // the spectra, stream one after the other.
+  std::uint64_t groups = 0;
+  for (std::uint64_t s = 0; s < count; ++s)
+    if (streams[s].filter) groups = std::max<std::uint64_t>(groups, streams[s].filter->groups.size());
+  for (std::uint64_t j = 0; j < groups; ++j) {
+    for (std::uint64_t s = 0; s < count; ++s) {
+      Filter* filter = streams[s].filter;
+      if (!filter || j >= filter->groups.size()) continue;
       PartitionGroup& group = *filter->groups[j];
       if (j < ended) {
+        shiftAndWindow(*filter, group, j, b0);
         group.progress = 0;
       } else if (group.progress == group.partitions) {
         continue;
