@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <thread>
 #include <vector>
@@ -293,6 +294,55 @@ TEST(ConvolutionStreams, OutputsSharingAnInputEachConvolveTheirOwnRow) {
   }
 }
 
+// How the products of a block are grouped into passes leaves no trace: three outputs
+// sharing an input over five nodes (passes of three terms and a short last one) give
+// bit for bit what three one-output filters of the same rows give, and match direct
+// convolution.
+TEST(ConvolutionStreams, OutputsSharingAnInputMatchOneOutputFiltersBitForBit) {
+  constexpr std::uint64_t kOutputs = 3;
+  const std::size_t length = 1792 + 5 * 16384 - 300;  // five nodes in the last group
+  Convolution engine;
+  const auto id = engine.createInstance({48000.0f, 0.01f, 0.025f});
+  const auto shared = engine.addFilter(id, {1, kOutputs, kOutputs, kOutputs});
+  std::vector<std::vector<float>> rows;
+  std::vector<float> interleaved;
+  Convolution::FilterUpdate update;
+  update.sourceLength = length;
+  std::uint64_t single[kOutputs];
+  for (std::uint64_t r = 0; r < kOutputs; ++r) {
+    rows.push_back(noise(length, unsigned(60 + r)));
+    for (std::size_t t = 0; t < length; ++t) rows[r][t] *= std::exp(-4.0f * float(t) / float(length)) * 0.05f;
+    interleaved.insert(interleaved.end(), rows[r].begin(), rows[r].end());
+    single[r] = engine.addFilter(id, {1, 1, 1, 1});
+    ASSERT_TRUE(engine.reserveFilter(id, single[r], update));
+    ASSERT_TRUE(engine.updateFilter(id, single[r], buffer(1, rows[r]), {}));
+  }
+  ASSERT_TRUE(engine.reserveFilter(id, shared, update));
+  ASSERT_TRUE(engine.updateFilter(id, shared, buffer(kOutputs, interleaved), {}));
+  const std::size_t frames = (length / 256 + 2) * 256;
+  const std::vector<float> input = noise(frames, 70);
+  std::vector<std::vector<float>> together(kOutputs), apart(kOutputs);
+  SampleBuffer in, out, outs[kOutputs];
+  for (std::size_t pos = 0; pos < frames; pos += 256) {
+    in.resize(1, 256);
+    std::copy_n(input.begin() + std::ptrdiff_t(pos), 256, in.channel(0));
+    Convolution::Stream streams[] = {{shared, &in, &out, nullptr},
+                                     {single[0], &in, &outs[0], nullptr},
+                                     {single[1], &in, &outs[1], nullptr},
+                                     {single[2], &in, &outs[2], nullptr}};
+    ASSERT_TRUE(engine.process(id, streams, 4, 256));
+    for (std::uint64_t j = 0; j < kOutputs; ++j) {
+      together[j].insert(together[j].end(), out.channel(j), out.channel(j) + 256);
+      apart[j].insert(apart[j].end(), outs[j].channel(0), outs[j].channel(0) + 256);
+    }
+  }
+  for (std::uint64_t j = 0; j < kOutputs; ++j) {
+    SCOPED_TRACE(testing::Message() << "output " << j);
+    EXPECT_EQ(std::memcmp(together[j].data(), apart[j].data(), frames * sizeof(float)), 0);
+    for (std::size_t from : {std::size_t(2000), length - 2000}) expectWindowMatches(together[j], input, rows[j], 384, from, 32);
+  }
+}
+
 TEST(ConvolutionStreams, UnreservedFiltersGiveSilenceAndBadStreamsAreSkipped) {
   Convolution engine;
   auto id = engine.createInstance({48000.0f, 0.01f, 0.025f});
@@ -320,6 +370,28 @@ TEST(ConvolutionGrowth, GrowingWhileRunningKeepsTheDelay) {
   auto more = mono.run(rest, 100);
   out.insert(out.end(), more.begin(), more.end());
   for (std::size_t i = 384; i < out.size(); ++i) ASSERT_NEAR(out[i], input[i - 384], 1e-5) << i;
+}
+
+// Growing the last group of a running filter keeps the input history of its nodes:
+// with the ring's newest block midway, the response keeps sounding over the whole
+// history right after the growth.
+TEST(ConvolutionGrowth, GrowingTheLastGroupKeepsItsInputHistory) {
+  const std::size_t length = 1792 + 2 * 16384;  // two nodes in the last group
+  std::vector<float> response = noise(length, 5);
+  for (std::size_t t = 0; t < length; ++t) response[t] *= 0.05f;
+  Mono mono(48000.0f, length);
+  mono.load(response);
+  std::vector<float> input = noise(80000, 6);
+  const std::size_t grown = 50000;  // the ring's newest slot is halfway round
+  std::vector<float> first(input.begin(), input.begin() + grown), rest(input.begin() + grown, input.end());
+  auto out = mono.run(first, 256);
+  Convolution::FilterUpdate reserve;
+  reserve.sourceLength = length + 3 * 16384;
+  ASSERT_TRUE(mono.engine.reserveFilter(mono.id, mono.filter, reserve));
+  ASSERT_EQ(mono.engine.instance(mono.id)->filters[mono.filter]->groups.back()->nodes.size(), 5u);
+  auto more = mono.run(rest, 256);
+  out.insert(out.end(), more.begin(), more.end());
+  for (std::size_t from : {grown - 500, grown + 300, grown + 20000}) expectWindowMatches(out, input, response, 384, from, 64);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "dsp/convolution/convolution_records.h"
@@ -30,6 +31,18 @@ bool appendNodes(PartitionGroup& group, std::uint64_t count, std::uint64_t input
     group.nodes.push_back(std::move(node));
   }
   return true;
+}
+
+// Nodes appended to a running group lengthen its FDL ring from `slots` slots: the
+// blocks past the newest slot move up by the added slots, keeping their ages, and the
+// added ages, older than any history kept, read silence.
+void widenFdlRing(PartitionGroup& group, std::uint64_t slots, std::uint64_t inputs) {
+  const std::uint64_t added = group.fdlSlots() - slots;
+  const std::uint64_t bytes = group.transformLength * sizeof(float);
+  for (std::uint64_t slot = slots; added && slot-- > group.newestSlot + 1;)
+    for (std::uint64_t i = 0; i < inputs; ++i) std::memcpy(group.fdlSlot(slot + added, i), group.fdlSlot(slot, i), bytes);
+  for (std::uint64_t slot = group.newestSlot + 1; slot <= group.newestSlot + added; ++slot)
+    for (std::uint64_t i = 0; i < inputs; ++i) std::memset(group.fdlSlot(slot, i), 0, bytes);
 }
 
 }  // namespace
@@ -97,7 +110,10 @@ bool ConvolutionPlanner::growFilter(Convolution& engine, Convolution::Instance& 
     if (!filter.groups.empty() && filter.groups.size() == segments.size()) {
       PartitionGroup& last = *filter.groups.back();
       std::uint64_t span = last.partitions * last.blockLength;
-      if (!appendNodes(last, ceilDiv(required - last.start, span), filter.inputs)) return false;
+      const std::uint64_t slots = last.fdlSlots();
+      const bool appended = appendNodes(last, ceilDiv(required - last.start, span), filter.inputs);
+      widenFdlRing(last, slots, filter.inputs);
+      if (!appended) return false;
       filter.reservedLength = std::max(filter.reservedLength, last.coverageEnd());
       return true;
     }

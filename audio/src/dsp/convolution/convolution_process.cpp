@@ -41,59 +41,73 @@ std::uint64_t wrap(std::int64_t position, std::uint64_t length) {
   return std::uint64_t(((position % l) + l) % l);
 }
 
-// Accumulates partitions [progress, progress + count) of one spectra slot into an
-// accumulator; the first product of a block is written, the others added. The
-// outputs that share an input take each of its partitions in one pass, so every
-// input spectrum is read once per node; the sums run in the same order as one
-// product at a time would.
+// Accumulates partitions [progress, progress + count) of one spectra slot, over every
+// node, into an accumulator; the first product of a block is written, the others
+// added, in the order one product at a time would run. The outputs that share an input
+// take each of its partitions in one pass, so every input spectrum is read once, and a
+// pass takes the partitions of several nodes: a core streams memory fastest over six
+// to twelve sequences at once, so a pass reads up to twelve spectra side by side, its
+// terms spread evenly over the passes.
 void accumulate(const Filter& filter, const PartitionGroup& group, std::uint32_t slot, SampleBuffer& accumulator,
                 std::uint64_t count) {
-  constexpr std::uint64_t kMaxOutputs = 4, kMaxTerms = 16;
+  constexpr std::uint64_t kMaxOutputs = 4, kMaxTerms = 16, kStreams = 12;
   const std::uint64_t n = group.transformLength;
   const std::uint64_t partitions = group.partitions;
   if (group.progress == 0 && group.nodes.front()->spectra[slot].empty()) accumulator.zero();
+  std::uint64_t filled = 0;
+  for (const auto& node : group.nodes) filled += node->spectra[slot].empty() ? 0 : 1;
   auto inputOf = [&](std::uint64_t j) { return std::min(j / filter.outputsPerInput, filter.inputs - 1); };
   float* dst[kMaxOutputs];
   const float* x[kMaxTerms];
   const float* h[kMaxOutputs * kMaxTerms];
-  for (std::uint64_t k = 0; k < group.nodes.size(); ++k) {
-    const PartitionNode& node = *group.nodes[k];
-    const auto& spectra = node.spectra[slot];
-    if (spectra.empty()) continue;
-    for (std::uint64_t first = 0; first < filter.outputs;) {
-      const std::uint64_t input = inputOf(first);
-      std::uint64_t outputs = 1;
-      while (outputs < kMaxOutputs && first + outputs < filter.outputs && inputOf(first + outputs) == input) ++outputs;
-      for (std::uint64_t j = 0; j < outputs; ++j) dst[j] = accumulator.channel(first + j);
-      for (std::uint64_t p0 = group.progress; p0 < group.progress + count; p0 += kMaxTerms) {
-        const std::uint64_t terms = std::min(kMaxTerms, group.progress + count - p0);
-        for (std::uint64_t t = 0; t < terms; ++t) {
-          const std::uint64_t p = p0 + t;
-          x[t] = node.fdl.data() + (input * partitions + (group.newestSlot + partitions - p) % partitions) * n;
-          for (std::uint64_t j = 0; j < outputs; ++j) {
-            const std::uint64_t row = std::min(first + j, filter.rows - 1);
-            h[j * terms + t] = spectra.data() + (row * partitions + p) * n;
-          }
-        }
-        const bool write = p0 == 0 && k == 0;
-        // DC and Nyquist multiply as real numbers, after the complex sums wrote value 0.
-        float dc[kMaxOutputs], nyquist[kMaxOutputs];
-        for (std::uint64_t j = 0; j < outputs; ++j) {
-          dc[j] = write ? 0.0f : dst[j][0];
-          nyquist[j] = write ? 0.0f : dst[j][1];
-        }
-        simd::complexMultiplySum({dst, outputs, x, h, terms, write}, group.blockLength);
-        for (std::uint64_t j = 0; j < outputs; ++j) {
-          for (std::uint64_t t = 0; t < terms; ++t) {
-            dc[j] = dc[j] + x[t][0] * h[j * terms + t][0];
-            nyquist[j] = nyquist[j] + x[t][1] * h[j * terms + t][1];
-          }
-          dst[j][0] = dc[j];
-          dst[j][1] = nyquist[j];
-        }
+  for (std::uint64_t first = 0; first < filter.outputs;) {
+    const std::uint64_t input = inputOf(first);
+    std::uint64_t outputs = 1;
+    while (outputs < kMaxOutputs && first + outputs < filter.outputs && inputOf(first + outputs) == input) ++outputs;
+    for (std::uint64_t j = 0; j < outputs; ++j) dst[j] = accumulator.channel(first + j);
+    const std::uint64_t all = filled * count;
+    const std::uint64_t most = std::clamp<std::uint64_t>(kStreams / (1 + outputs), 1, kMaxTerms);
+    const std::uint64_t passes = (all + most - 1) / most;
+    const std::uint64_t perPass = passes ? (all + passes - 1) / passes : 1;
+    std::uint64_t terms = 0;
+    bool write = false;  // the pass starts the block
+    auto runPass = [&] {
+      // A short last pass: its outputs' spectra move up to follow each other.
+      for (std::uint64_t j = 1; j < outputs && terms < perPass; ++j)
+        for (std::uint64_t t = 0; t < terms; ++t) h[j * terms + t] = h[j * perPass + t];
+      // DC and Nyquist multiply as real numbers, after the complex sums wrote value 0.
+      float dc[kMaxOutputs], nyquist[kMaxOutputs];
+      for (std::uint64_t j = 0; j < outputs; ++j) {
+        dc[j] = write ? 0.0f : dst[j][0];
+        nyquist[j] = write ? 0.0f : dst[j][1];
       }
-      first += outputs;
+      simd::complexMultiplySum({dst, outputs, x, h, terms, write}, group.blockLength);
+      for (std::uint64_t j = 0; j < outputs; ++j) {
+        for (std::uint64_t t = 0; t < terms; ++t) {
+          dc[j] = dc[j] + x[t][0] * h[j * terms + t][0];
+          nyquist[j] = nyquist[j] + x[t][1] * h[j * terms + t][1];
+        }
+        dst[j][0] = dc[j];
+        dst[j][1] = nyquist[j];
+      }
+      terms = 0;
+    };
+    for (std::uint64_t k = 0; k < group.nodes.size(); ++k) {
+      const PartitionNode& node = *group.nodes[k];
+      const auto& spectra = node.spectra[slot];
+      if (spectra.empty()) continue;
+      for (std::uint64_t p = group.progress; p < group.progress + count; ++p) {
+        if (terms == 0) write = k == 0 && p == 0;
+        x[terms] = group.fdlSlot(group.fdlSlotOfAge(k * partitions + p), input);
+        for (std::uint64_t j = 0; j < outputs; ++j) {
+          const std::uint64_t row = std::min(first + j, filter.rows - 1);
+          h[j * perPass + terms] = spectra.data() + (row * partitions + p) * n;
+        }
+        if (++terms == perPass) runPass();
+      }
     }
+    if (terms) runPass();
+    first += outputs;
   }
   if (group.progress + count == partitions) {
     for (std::uint64_t j = 0; j < filter.outputs; ++j) group.fft->inverse(accumulator.channel(j), accumulator.channel(j));
@@ -153,9 +167,8 @@ void runFdlStep(const Filter& filter, PartitionGroup& group, std::uint64_t count
       group.write = (group.write + 1) % 3;
       group.pending.store(PartitionGroup::kPendingNone, std::memory_order_release);
     }
-    PartitionNode& head = *group.nodes.front();
     for (std::uint64_t i = 0; i < filter.inputs; ++i) {
-      float* slot = head.fdl.data() + (i * group.partitions + group.newestSlot) * group.transformLength;
+      float* slot = group.fdlSlot(group.newestSlot, i);
       group.fft->forwardOrdered(slot, slot);
     }
   }
@@ -170,7 +183,6 @@ void runFdlStep(const Filter& filter, PartitionGroup& group, std::uint64_t count
 
 void shiftAndWindow(Filter& filter, PartitionGroup& group, std::uint64_t groupIndex, std::uint64_t b0) {
   const std::uint64_t n = group.transformLength;
-  const std::uint64_t partitions = group.partitions;
   const std::uint64_t length = filter.ringLength;
   if (!group.silent && length != 0) {
     std::int64_t position = std::int64_t(filter.inputPosition) + std::int64_t(2 * b0) - std::int64_t(group.blockLength);
@@ -180,46 +192,39 @@ void shiftAndWindow(Filter& filter, PartitionGroup& group, std::uint64_t groupIn
       addIntoRing(filter.outputRing.channel(j), length, at, group.accumulatorA.channel(j), group.blockLength);
     }
   }
-  group.newestSlot = (group.newestSlot + 1) % partitions;
-  auto slotOf = [&](PartitionNode& node, std::uint64_t input) {
-    return node.fdl.data() + (input * partitions + group.newestSlot) * n;
-  };
+  group.newestSlot = (group.newestSlot + 1) % group.fdlSlots();
   if (length == 0) {
-    for (std::uint64_t i = 0; i < filter.inputs; ++i) std::memset(slotOf(*group.nodes.front(), i), 0, n * sizeof(float));
+    for (std::uint64_t i = 0; i < filter.inputs; ++i) std::memset(group.fdlSlot(group.newestSlot, i), 0, n * sizeof(float));
     return;
-  }
-  for (std::uint64_t k = group.nodes.size() - 1; k >= 1; --k) {
-    for (std::uint64_t i = 0; i < filter.inputs; ++i) {
-      std::memcpy(slotOf(*group.nodes[k], i), slotOf(*group.nodes[k - 1], i), n * sizeof(float));
-    }
   }
   std::int64_t end = std::int64_t(filter.inputPosition) - (groupIndex == 0 ? 0 : std::int64_t(b0));
   std::uint64_t from = wrap(end - std::int64_t(n), length);
   for (std::uint64_t i = 0; i < filter.inputs; ++i) {
-    copyFromRing(slotOf(*group.nodes.front(), i), filter.inputRing.channel(i), length, from, n);
+    copyFromRing(group.fdlSlot(group.newestSlot, i), filter.inputRing.channel(i), length, from, n);
   }
 }
 
 void runBlocks(Convolution::Instance& instance, Convolution::Stream* streams, std::uint64_t count,
                std::uint64_t ended) {
   const std::uint64_t b0 = instance.segments.front().blockLength;
-  for (std::uint64_t s = 0; s < count; ++s) {
-    Filter* filter = streams[s].filter;
-    if (!filter) continue;
-    std::uint64_t groups = std::min<std::uint64_t>(ended, filter->groups.size());
-    for (std::uint64_t j = 0; j < groups; ++j) shiftAndWindow(*filter, *filter->groups[j], j, b0);
-  }
   for (std::uint64_t j = 0; j < ended; ++j) {
     ConvolutionSegment& segment = instance.segments[j];
     segment.cycle = (segment.cycle + 1) % segment.cycleModulus;
     segment.fill -= segment.blockLength;
   }
-  for (std::uint64_t s = 0; s < count; ++s) {
-    Filter* filter = streams[s].filter;
-    if (!filter) continue;
-    for (std::uint64_t j = 0; j < filter->groups.size(); ++j) {
+  // Group by group over the filters, each block from its window to its FDL step: the
+  // window is transformed while in cache, and the passes of the long groups, most of
+  // the spectra, stream one after the other.
+  std::uint64_t groups = 0;
+  for (std::uint64_t s = 0; s < count; ++s)
+    if (streams[s].filter) groups = std::max<std::uint64_t>(groups, streams[s].filter->groups.size());
+  for (std::uint64_t j = 0; j < groups; ++j) {
+    for (std::uint64_t s = 0; s < count; ++s) {
+      Filter* filter = streams[s].filter;
+      if (!filter || j >= filter->groups.size()) continue;
       PartitionGroup& group = *filter->groups[j];
       if (j < ended) {
+        shiftAndWindow(*filter, group, j, b0);
         group.progress = 0;
       } else if (group.progress == group.partitions) {
         continue;

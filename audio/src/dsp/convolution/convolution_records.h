@@ -21,7 +21,7 @@ struct ConvolutionSegment {
 };
 
 // P consecutive partitions: three spectra slots (rows x P*N, empty = no storage)
-// and the frequency-domain delay line (inputs x P*N).
+// and P slots of the group's frequency-domain delay line (inputs x P*N).
 struct PartitionNode {
   AlignedArray<float, 256> spectra[3];
   AlignedArray<float, 256> fdl;
@@ -35,7 +35,7 @@ struct PartitionGroup {
   std::uint64_t partitions = 0;  // P
   std::uint64_t progress = 0;
   std::uint64_t step = 1;  // h
-  std::uint64_t newestSlot = 0;
+  std::uint64_t newestSlot = 0;  // of the FDL ring
   std::uint32_t current = 0;  // r
   std::uint32_t write = 1;    // w
   std::vector<std::unique_ptr<PartitionNode>> nodes;
@@ -55,6 +55,14 @@ struct PartitionGroup {
   bool first = true;
 
   std::uint64_t coverageEnd() const { return start + nodes.size() * partitions * blockLength; }
+  // The FDL of the nodes is one ring of nodes x P slots, slot q in node q / P, so a new
+  // input block moves no older one: the block of age a, weighted by partition a of the
+  // response, lies at ring slot (newest - a) mod (nodes x P).
+  std::uint64_t fdlSlots() const { return nodes.size() * partitions; }
+  std::uint64_t fdlSlotOfAge(std::uint64_t age) const { return (newestSlot + fdlSlots() - age) % fdlSlots(); }
+  float* fdlSlot(std::uint64_t slot, std::uint64_t input) const {
+    return nodes[slot / partitions]->fdl.data() + (input * partitions + slot % partitions) * transformLength;
+  }
   bool slotHasData(std::uint32_t slot) const {
     for (const auto& node : nodes) {
       if (!node->spectra[slot].empty()) return true;
