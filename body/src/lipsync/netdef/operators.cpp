@@ -330,6 +330,10 @@ std::unique_ptr<Operator> makeFill(const kyx::netdef::OperatorDef& def, Blobs bl
 
 }  // namespace
 
+bool isInPlaceLeakyRelu(const kyx::netdef::OperatorDef& op) {
+  return op.type() == "LeakyRelu" && op.input_size() == 1 && op.output_size() == 1 && op.input(0) == op.output(0);
+}
+
 std::unique_ptr<Operator> failingOperator(std::string text) { return std::make_unique<Failing>(std::move(text)); }
 
 std::unique_ptr<Operator> shiftAppend(const kyx::netdef::OperatorDef& slice, Blobs sliceBlobs,
