@@ -95,6 +95,9 @@ class StreamingBlock final : public Operator {
     const SliceOperator* window;
     Projection projection;
     std::int64_t steps = 0;
+    // The window's newest steps of each channel, one row a channel, kept up to
+    // date with the history: the branch's patch.
+    Tensor newest;
   };
 
   StreamingBlock(std::vector<std::unique_ptr<Operator>> apart, const SliceOperator& shiftSlice, Tensor& history,
@@ -116,17 +119,18 @@ class StreamingBlock final : public Operator {
  private:
   void runInPlace() {
     const std::int64_t channels = historyDims_[1], frames = historyDims_[2], steps = newestDims_[2];
-    // The history moves back by the new steps; the tail of each channel's row,
+    const float* newest = newest_.data();
+    // Each history moves back by the new steps; the tail of each channel's row,
     // which took the head of the next, then takes the newest.
-    float* history = history_.advance(steps);
-    copyRows(newest_.data(), steps, steps, channels, history + frames - steps, frames);
+    const auto shift = [&](Tensor& rows, std::int64_t run) {
+      float* values = rows.advance(steps);
+      copyRows(newest, steps, steps, channels, values + run - steps, run);
+      return values;
+    };
+    const float* history = shift(history_, frames);
     float* joined = joined_.data();
-    for (const Branch& b : branches_) {
-      const float* patch = history;
-      if (b.steps != frames) {
-        copyRows(history + frames - b.steps, frames, b.steps, channels, patch_.data());
-        patch = patch_.data();
-      }
+    for (Branch& b : branches_) {
+      const float* patch = b.steps == frames ? history : shift(b.newest, b.steps);
       b.projection.run(patch, channels * b.steps, joined);
       joined += b.projection.outputs;
     }
@@ -149,18 +153,22 @@ class StreamingBlock final : public Operator {
              b.starts[2] == frames - steps && b.shape[2] == steps && b.starts[3] == 0 && b.shape[3] == 1;
     };
     if (!newestSteps(shiftSlice_.box(history_), frames - n[2])) return;
-    std::int64_t joined = 0, patch = 0;
+    std::int64_t joined = 0;
     for (Branch& b : branches_) {
       b.steps = b.projection.weights->dims.size() == 4 ? b.projection.weights->dims[2] : 0;
       if (!b.projection.fits(channels, b.steps)) return;
       if (b.window != nullptr ? !newestSteps(b.window->box(history_), b.steps) : b.steps != frames) return;
-      if (b.steps != frames) patch = std::max(patch, channels * b.steps);
+      if (b.steps < n[2]) return;
       joined += b.projection.outputs;
     }
     if (!reduce_.fits(joined, 1) || !sameSizes(out_.dims, std::array<std::int64_t, 4>{1, reduce_.outputs, 1, 1})) {
       return;
     }
-    patch_.resize(static_cast<std::size_t>(patch));
+    for (Branch& b : branches_) {
+      if (b.steps == frames) continue;
+      b.newest.reshape({channels, b.steps});
+      copyRows(history_.data() + frames - b.steps, frames, b.steps, channels, b.newest.mutableData());
+    }
     joined_.resize(static_cast<std::size_t>(joined));
     std::copy(h.begin(), h.end(), historyDims_.begin());
     std::copy(n.begin(), n.end(), newestDims_.begin());
@@ -177,7 +185,6 @@ class StreamingBlock final : public Operator {
   bool ready_ = false;
   std::array<std::int64_t, 4> historyDims_ = {};
   std::array<std::int64_t, 4> newestDims_ = {};
-  std::vector<float> patch_;   // a branch's window, gathered
   std::vector<float> joined_;  // the branches' outputs, one after another
 };
 
@@ -262,7 +269,7 @@ std::unique_ptr<Operator> streamingBlock(const BlockDefs& d, const std::function
     const SliceOperator* window = b.window != nullptr ? addSlice(*b.window) : nullptr;
     add(b.conv);
     add(b.leaky);
-    branches.push_back({window, projection(*b.conv, b.leaky)});
+    branches.push_back({window, projection(*b.conv, b.leaky), 0, {}});
   }
   add(d.concat);
   add(d.reduce);
