@@ -185,8 +185,8 @@ class Conv final : public BlobOperator {
   }
 
   void project(const float* patch, std::int64_t patchSize, float* y, std::int64_t m) {
-    projectPatch(in(1).data(), patch, patchSize, inputCount() > 2 ? in(2).data() : nullptr, m, leaky_ ? &alpha_ : nullptr,
-                 y);
+    const float* bias = inputCount() > 2 ? in(2).data() : nullptr;
+    projectPatch(in(1).data(), patch, patchSize, bias, m, leaky_ ? &alpha_ : nullptr, y);
   }
 
   // A kernel over the whole window of a blob read in place: the window's steps

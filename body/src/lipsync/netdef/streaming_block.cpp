@@ -85,7 +85,8 @@ struct Projection {
     return true;
   }
   void run(const float* patch, std::int64_t size, float* y) const {
-    projectPatch(weights->data(), patch, size, bias != nullptr ? bias->data() : nullptr, outputs, leaky ? &alpha : nullptr, y);
+    const float* b = bias != nullptr ? bias->data() : nullptr;
+    projectPatch(weights->data(), patch, size, b, outputs, leaky ? &alpha : nullptr, y);
   }
 };
 
@@ -111,9 +112,11 @@ class StreamingBlock final : public Operator {
       return;
     }
     ready_ = false;
-    const std::vector<std::int64_t> before = history_.dims;
+    std::array<std::int64_t, 4> before = {};
+    const bool fourAxes = history_.dims.size() == before.size();
+    if (fourAxes) std::copy(history_.dims.begin(), history_.dims.end(), before.begin());
     for (const auto& op : apart_) op->run();
-    if (sameSizes(before, history_.dims)) learn();
+    if (fourAxes && sameSizes(before, history_.dims)) learn();
   }
 
  private:
@@ -192,7 +195,9 @@ class StreamingBlock final : public Operator {
 
 std::optional<BlockDefs> matchStreamingBlock(const kyx::netdef::NetDef& net, std::size_t at, const Def& shiftSlice,
                                              const NetBlobs& blobs) {
-  const auto opAt = [&net](std::size_t i) { return i < static_cast<std::size_t>(net.op_size()) ? &net.op(static_cast<int>(i)) : nullptr; };
+  const auto opAt = [&net](std::size_t i) {
+    return i < static_cast<std::size_t>(net.op_size()) ? &net.op(static_cast<int>(i)) : nullptr;
+  };
   BlockDefs d;
   d.shiftSlice = &shiftSlice;
   d.shift = opAt(at);
@@ -275,8 +280,9 @@ std::unique_ptr<Operator> streamingBlock(const BlockDefs& d, const std::function
   add(d.reduce);
   add(d.leaky);
   const Projection reduce = projection(*d.reduce, d.leaky);
-  return std::make_unique<StreamingBlock>(std::move(apart), shiftSlice, blob(d.shift->output(0)), blob(d.shift->input(1)),
-                                          std::move(branches), reduce, blob(d.reduce->output(0)));
+  return std::make_unique<StreamingBlock>(std::move(apart), shiftSlice, blob(d.shift->output(0)),
+                                          blob(d.shift->input(1)), std::move(branches), reduce,
+                                          blob(d.reduce->output(0)));
 }
 
 }  // namespace LipSync::netdef

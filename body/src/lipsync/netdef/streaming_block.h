@@ -53,7 +53,7 @@ std::optional<BlockDefs> matchStreamingBlock(const kyx::netdef::NetDef& net, std
                                              const kyx::netdef::OperatorDef& shiftSlice, const NetBlobs& blobs);
 
 // The block as one operator: while the shapes stay as an earlier run left them
-// (one sample, one new step of each channel), it computes over the history in
+// (one sample, the same new steps on every run), it computes over the history in
 // place with what that run checked; else its operators run one by one.
 std::unique_ptr<Operator> streamingBlock(const BlockDefs& defs, const std::function<Tensor&(const std::string&)>& blob);
 
