@@ -61,19 +61,19 @@ using RowMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::Ro
 
 void projectPatch(const float* weights, const float* patch, std::int64_t patchSize, const float* bias, std::int64_t m,
                   const float* alpha, float* y) {
-  const Eigen::Map<const RowMatrix> w(weights, m, patchSize);
   const Eigen::Map<const Eigen::VectorXf> x(patch, patchSize);
   if (m == 1) {
     // What the product does for one row, without its calls: the dot product
-    // added to a zeroed output.
+    // (the same sum in the same order over two plain vectors) added to a zeroed
+    // output.
     float v = 0.0f;
-    v += w.row(0).dot(x.col(0));
+    v += Eigen::Map<const Eigen::VectorXf>(weights, patchSize).dot(x);
     if (bias != nullptr) v += bias[0];
     y[0] = alpha != nullptr && v < 0.0f ? *alpha * v : v;
     return;
   }
   Eigen::Map<Eigen::VectorXf> out(y, m);
-  out.noalias() = w * x;
+  out.noalias() = Eigen::Map<const RowMatrix>(weights, m, patchSize) * x;
   if (alpha != nullptr) {
     applyLeakyRelu(y, m, *alpha, y, bias);
   } else if (bias != nullptr) {
