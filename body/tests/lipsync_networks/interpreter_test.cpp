@@ -336,6 +336,28 @@ TEST(Interpreter, ConvolutionsGiveTheProductThenBiasThenActivation) {
   }
 }
 
+// Sum adds its inputs in their order, value by value, over whole groups of four
+// values and the rest: where the order changes the result, the first's.
+TEST(Interpreter, SumAddsItsInputsInTheirOrder) {
+  const std::vector<float> a = {1e8f, 1.0f, -3.0f, 0.5f, 1e8f, -1e8f, 7.0f};
+  const std::vector<float> b = {1.0f, 1e8f, 1e-8f, -0.5f, -1e8f, 1.0f, 1e8f};
+  const std::vector<float> c = {-1e8f, -1e8f, 3.0f, 1e-9f, 1.0f, 1e8f, -1e8f};
+  kyx::netdef::NetDef init, predict;
+  fill(init, "b", {1, 7, 1, 1}, b);
+  fill(init, "c", {1, 7, 1, 1}, c);
+  predict.add_external_input("input");
+  predict.add_external_output("y");
+  addOp(predict, "Sum", {"input", "b", "c"}, {"y"});
+  netdef::Interpreter interpreter(init, predict);
+  interpreter.bindInput(a.data(), std::vector<std::int64_t>{1, 7, 1, 1});
+  interpreter.run();
+  ASSERT_EQ(interpreter.output().size(), 7);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const float expected = (a[i] + b[i]) + c[i];
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(interpreter.output().data()[i]), std::bit_cast<std::uint32_t>(expected)) << i;
+  }
+}
+
 TEST(Interpreter, FailsRunsOnUnknownOperatorsMissingBlobsAndShapes) {
   struct Case {
     const char* what;
