@@ -184,6 +184,7 @@ class Conv final : public BlobOperator {
     return out.mutableData();
   }
 
+  // One output frame from a patch, this convolution's bias and activation applied.
   void project(const float* patch, std::int64_t patchSize, float* y, std::int64_t m) {
     const float* bias = inputCount() > 2 ? in(2).data() : nullptr;
     projectPatch(in(1).data(), patch, patchSize, bias, m, leaky_ ? &alpha_ : nullptr, y);
