@@ -168,6 +168,116 @@ TEST(Interpreter, JoinedOperatorsGiveTheResultsOfSeparateOnes) {
   }
 }
 
+namespace {
+
+// A streaming block over a 2-channel, 4-step history: a kernel over the newest
+// two steps (bias, activation), one over the whole history (neither), their
+// outputs concatenated along the channels and a 1 x 1 convolution with bias and
+// activation over those. A variant changes one thing; apart, an extra reader of
+// every blob an operator writes keeps each operator on its own.
+enum class Block { kPlain, kOldestSteps, kPaddedKernel, kConcatReadTwice, kWeightsRewritten, kNoActivations };
+
+struct BlockNet {
+  kyx::netdef::NetDef init, predict;
+};
+
+BlockNet blockNet(Block variant, bool apart) {
+  BlockNet n;
+  fill(n.init, "state", {1, 2, 4, 1}, std::vector<float>(8, 0.0f));
+  fill(n.init, "w2", {2, 2, 2, 1}, {0.5f, -1.25f, 2.0f, 0.75f, -0.3f, 1.1f, 0.6f, -2.2f});
+  fill(n.init, "b2", {2}, {0.1f, -0.2f});
+  fill(n.init, "w4", {1, 2, 4, 1}, {0.3f, -0.7f, 1.9f, 0.25f, -1.1f, 0.45f, 0.8f, -0.6f});
+  fill(n.init, "wr", {2, 3, 1, 1}, {1.5f, -0.4f, 0.9f, -1.2f, 0.35f, 0.7f});
+  fill(n.init, "br", {2}, {-0.05f, 0.15f});
+  auto& p = n.predict;
+  p.add_external_input("input");
+  p.add_external_output("y");
+  const auto leaky = [&](const char* blob) {
+    if (variant == Block::kNoActivations) return;
+    auto* alpha = addOp(p, "LeakyRelu", {blob}, {blob})->add_arg();
+    alpha->set_name("alpha");
+    alpha->set_f(0.1f);
+  };
+  const auto axis = [](kyx::netdef::OperatorDef* op, int value) {
+    auto* a = op->add_arg();
+    a->set_name("axis");
+    a->set_i(value);
+  };
+  auto* shift = addOp(p, "Slice", {"state"}, {"shifted"});
+  addArgInts(shift, "starts", {0, 0, 1, 0});
+  addArgInts(shift, "ends", {-1, -1, -1, -1});
+  axis(addOp(p, "Concat", {"shifted", "input"}, {"state", "state_info"}), 2);
+  auto* window = addOp(p, "Slice", {"state"}, {"newest"});
+  addArgInts(window, "starts", {0, 0, variant == Block::kOldestSteps ? 0 : -3, 0});
+  addArgInts(window, "ends", {-1, -1, variant == Block::kOldestSteps ? 2 : -1, -1});
+  auto* conv2 = addOp(p, "Conv", {"newest", "w2", "b2"}, {"conv2"});
+  if (variant == Block::kPaddedKernel) {
+    addArgInts(conv2, "pads", {1, 0, 1, 0});
+    addArgInts(conv2, "strides", {3, 1});
+  }
+  leaky("conv2");
+  addOp(p, "Conv", {"state", "w4"}, {"conv4"});
+  axis(addOp(p, "Concat", {"conv2", "conv4"}, {"cat", "cat_info"}), 1);
+  addOp(p, "Conv", {"cat", "wr", "br"}, {"y"});
+  leaky("y");
+  if (variant == Block::kConcatReadTwice) addOp(p, "Sum", {"cat"}, {"cat_seen"});
+  if (variant == Block::kWeightsRewritten) addOp(p, "Sum", {"w4", "w4"}, {"w4"});
+  if (apart) {
+    const kyx::netdef::NetDef together = p;
+    for (const auto& op : together.op()) {
+      for (const auto& name : op.output()) addOp(p, "Sum", {name}, {name + "_seen"});
+    }
+  }
+  return n;
+}
+
+std::vector<float> values(const netdef::Tensor& t) { return std::vector<float>(t.data(), t.data() + t.size()); }
+
+}  // namespace
+
+// A streaming block runs as one operator when its operators have that form, and
+// as the operators one by one when a single thing differs: either way, over more
+// runs than the history holds values (its storage wraps around), bit for bit the
+// results of the operators run apart.
+TEST(Interpreter, StreamingBlocksGiveTheResultsOfSeparateOperators) {
+  struct Case {
+    const char* what;
+    Block variant;
+    bool joined;  // as one operator, which leaves the blobs inside the block as its first run wrote them
+  };
+  const Case cases[] = {{"the block", Block::kPlain, true},
+                        {"without activations", Block::kNoActivations, true},
+                        {"a window of the oldest steps", Block::kOldestSteps, false},
+                        {"a padded kernel", Block::kPaddedKernel, false},
+                        {"the concatenation read outside", Block::kConcatReadTwice, false},
+                        {"weights the network rewrites", Block::kWeightsRewritten, false}};
+  for (const Case& c : cases) {
+    const BlockNet one = blockNet(c.variant, false);
+    const BlockNet apartNet = blockNet(c.variant, true);
+    netdef::Interpreter joined(one.init, one.predict);
+    netdef::Interpreter apart(apartNet.init, apartNet.predict);
+    std::vector<float> firstCat;
+    for (int t = 0; t < 30; ++t) {
+      const std::vector<float> input = {std::sin(1.7f * static_cast<float>(t)) * 3.0f,
+                                        std::cos(0.9f * static_cast<float>(t)) * 2.0f};
+      for (netdef::Interpreter* interpreter : {&joined, &apart}) {
+        interpreter->bindInput(input.data(), std::vector<std::int64_t>{1, 2, 1, 1});
+        interpreter->run();
+      }
+      ASSERT_EQ(joined.output().dims, apart.output().dims) << c.what;
+      EXPECT_EQ(values(joined.output()), values(apart.output())) << c.what << ", run " << t;
+      EXPECT_EQ(values(*joined.find("state")), values(*apart.find("state"))) << c.what << ", run " << t;
+      EXPECT_EQ(values(*joined.find("state_info")), values(*apart.find("state_info"))) << c.what;
+      EXPECT_EQ(values(*joined.find("cat_info")), values(*apart.find("cat_info"))) << c.what;
+      if (t == 0) firstCat = values(*joined.find("cat"));
+      if (t > 0) {
+        EXPECT_EQ(values(*joined.find("cat")) == firstCat, c.joined) << c.what << ", run " << t;
+        EXPECT_NE(values(*apart.find("cat")), firstCat) << c.what << ", run " << t;
+      }
+    }
+  }
+}
+
 // A convolution whose kernel spans the time axis, on the input or on a window of
 // its newest steps, one to five outputs, with and without bias and activation: each
 // output bit for bit what the matrix-vector product, the bias added to it and
@@ -223,6 +333,28 @@ TEST(Interpreter, ConvolutionsGiveTheProductThenBiasThenActivation) {
       EXPECT_EQ(std::bit_cast<std::uint32_t>(interpreter.output().data()[o]), std::bit_cast<std::uint32_t>(e))
           << c.outputs << "x" << patch << (window ? " through a window" : "") << ", output " << o;
     }
+  }
+}
+
+// Sum adds its inputs in their order, value by value, over whole groups of four
+// values and the rest: where the order changes the result, the first's.
+TEST(Interpreter, SumAddsItsInputsInTheirOrder) {
+  const std::vector<float> a = {1e8f, 1.0f, -3.0f, 0.5f, 1e8f, -1e8f, 7.0f};
+  const std::vector<float> b = {1.0f, 1e8f, 1e-8f, -0.5f, -1e8f, 1.0f, 1e8f};
+  const std::vector<float> c = {-1e8f, -1e8f, 3.0f, 1e-9f, 1.0f, 1e8f, -1e8f};
+  kyx::netdef::NetDef init, predict;
+  fill(init, "b", {1, 7, 1, 1}, b);
+  fill(init, "c", {1, 7, 1, 1}, c);
+  predict.add_external_input("input");
+  predict.add_external_output("y");
+  addOp(predict, "Sum", {"input", "b", "c"}, {"y"});
+  netdef::Interpreter interpreter(init, predict);
+  interpreter.bindInput(a.data(), std::vector<std::int64_t>{1, 7, 1, 1});
+  interpreter.run();
+  ASSERT_EQ(interpreter.output().size(), 7);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const float expected = (a[i] + b[i]) + c[i];
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(interpreter.output().data()[i]), std::bit_cast<std::uint32_t>(expected)) << i;
   }
 }
 
@@ -382,7 +514,8 @@ TEST(BuiltinNetworks, RunWithHistoryAndNoLookAhead) {
 // Each built-in network as the interpreter joins its operators, and with one more
 // reader of every blob its operators write, which keeps each operator on its own:
 // over many runs of changing input (more than any history holds values) the
-// outputs must not differ.
+// outputs must not differ. Joined, each streaming block runs as one operator,
+// which leaves the blobs inside it as its first run wrote them.
 TEST(BuiltinNetworks, JoinedOperatorsGiveTheResultsOfSeparateOnes) {
   for (const NetDefBuffers& buffers : {builtinVisemeNetwork(), builtinLaughterNetwork()}) {
     kyx::netdef::NetDef init, predict;
@@ -396,7 +529,8 @@ TEST(BuiltinNetworks, JoinedOperatorsGiveTheResultsOfSeparateOnes) {
     netdef::Interpreter apart(init, apartPredict);
     const std::int64_t dim = joined.find(predict.external_input(0))->dims[1];
     std::vector<float> input(static_cast<std::size_t>(dim));
-    for (int t = 0; t < 600; ++t) {
+    std::vector<float> firstConcat;
+    for (int t = 0; t < 1200; ++t) {
       for (std::size_t i = 0; i < input.size(); ++i) input[i] = 2.0f * std::sin(0.37f * static_cast<float>(t * dim) + i);
       for (netdef::Interpreter* interpreter : {&joined, &apart}) {
         interpreter->bindInput(input.data(), std::vector<std::int64_t>{1, dim, 1, 1});
@@ -405,6 +539,11 @@ TEST(BuiltinNetworks, JoinedOperatorsGiveTheResultsOfSeparateOnes) {
       const std::vector<float> a(joined.output().data(), joined.output().data() + joined.output().size());
       const std::vector<float> b(apart.output().data(), apart.output().data() + apart.output().size());
       ASSERT_EQ(a, b) << predict.name() << " run " << t;
+      const netdef::Tensor& concat = *joined.find("block_0_concat");
+      if (t == 0) firstConcat.assign(concat.data(), concat.data() + concat.size());
+      if (t == 1) {
+        EXPECT_EQ(std::vector<float>(concat.data(), concat.data() + concat.size()), firstConcat);
+      }
     }
   }
 }

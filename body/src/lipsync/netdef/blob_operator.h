@@ -1,6 +1,6 @@
 #pragma once
 // What the prepared operators share: their blobs, a scratch tensor for an output
-// that is also an input, and the copy and activation loops.
+// that is also an input, and the copy, activation and projection loops.
 
 #include <cstdint>
 #include <span>
@@ -30,6 +30,12 @@ inline bool sameSizes(std::span<const std::int64_t> a, std::span<const std::int6
 // dst[i] = x >= 0 ? x : alpha * x for x = src[i] (+ addend[i] when given), without
 // a branch per value; dst may be src.
 void applyLeakyRelu(const float* src, std::int64_t count, float alpha, float* dst, const float* addend = nullptr);
+
+// One output frame of a convolution whose kernel covers the whole patch: y (m
+// values) = weights (m x patchSize, by rows) times the patch, plus the bias when
+// given, through a LeakyRelu of *alpha when given.
+void projectPatch(const float* weights, const float* patch, std::int64_t patchSize, const float* bias, std::int64_t m,
+                  const float* alpha, float* y);
 
 class BlobOperator : public Operator {
  protected:

@@ -55,6 +55,40 @@ ConvGeometry readConvGeometry(const Arguments& args) {
   return g;
 }
 
+using RowMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+
+}  // namespace
+
+void projectPatch(const float* weights, const float* patch, std::int64_t patchSize, const float* bias, std::int64_t m,
+                  const float* alpha, float* y) {
+  const Eigen::Map<const Eigen::VectorXf> x(patch, patchSize);
+  if (m == 1) {
+    // What the product does for one row, without its calls: the dot product
+    // (the same sum in the same order over two plain vectors) added to a zeroed
+    // output.
+    float v = 0.0f;
+    v += Eigen::Map<const Eigen::VectorXf>(weights, patchSize).dot(x);
+    if (bias != nullptr) v += bias[0];
+    y[0] = alpha != nullptr && v < 0.0f ? *alpha * v : v;
+    return;
+  }
+  Eigen::Map<Eigen::VectorXf> out(y, m);
+  out.noalias() = Eigen::Map<const RowMatrix>(weights, m, patchSize) * x;
+  if (alpha != nullptr) {
+    applyLeakyRelu(y, m, *alpha, y, bias);
+  } else if (bias != nullptr) {
+    out += Eigen::Map<const Eigen::VectorXf>(bias, m);
+  }
+}
+
+bool readsColumnsWhole(const kyx::netdef::OperatorDef& conv) {
+  const ConvGeometry g = readConvGeometry(Arguments(conv));
+  return g.nchw && g.group == 1 && g.dilation[0] == 1 && g.pad[0] == 0 && g.pad[1] == 0 && g.pad[2] == 0 &&
+         g.pad[3] == 0;
+}
+
+namespace {
+
 // The sizes of one run, checked against each other.
 struct ConvShape {
   std::int64_t n, channels, h, wd, m, kh, kw, oh, ow;
@@ -96,8 +130,6 @@ class Conv final : public BlobOperator {
   }
 
  private:
-  using RowMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
-
   ConvShape check(std::span<const std::int64_t> xDims) const {
     const Tensor& w = in(1);
     const Tensor* b = inputCount() > 2 ? &in(2) : nullptr;
@@ -152,28 +184,10 @@ class Conv final : public BlobOperator {
     return out.mutableData();
   }
 
-  // One output frame per sample from a patch of patchSize values, bias and
-  // activation applied.
+  // One output frame from a patch, this convolution's bias and activation applied.
   void project(const float* patch, std::int64_t patchSize, float* y, std::int64_t m) {
-    const Eigen::Map<const RowMatrix> weights(in(1).data(), m, patchSize);
-    const Eigen::Map<const Eigen::VectorXf> x(patch, patchSize);
     const float* bias = inputCount() > 2 ? in(2).data() : nullptr;
-    if (m == 1) {
-      // What the product does for one row, without its calls: the dot product
-      // added to a zeroed output.
-      float v = 0.0f;
-      v += weights.row(0).dot(x.col(0));
-      if (bias != nullptr) v += bias[0];
-      y[0] = leaky_ && v < 0.0f ? alpha_ * v : v;
-      return;
-    }
-    Eigen::Map<Eigen::VectorXf> out(y, m);
-    out.noalias() = weights * x;
-    if (leaky_) {
-      applyLeakyRelu(y, m, alpha_, y, bias);
-    } else if (bias != nullptr) {
-      out += Eigen::Map<const Eigen::VectorXf>(bias, m);
-    }
+    projectPatch(in(1).data(), patch, patchSize, bias, m, leaky_ ? &alpha_ : nullptr, y);
   }
 
   // A kernel over the whole window of a blob read in place: the window's steps

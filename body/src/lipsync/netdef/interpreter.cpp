@@ -6,6 +6,7 @@
 #include "lipsync/netdef/arguments.h"
 #include "lipsync/netdef/blob_operator.h"
 #include "lipsync/netdef/operators.h"
+#include "lipsync/netdef/streaming_block.h"
 
 namespace LipSync::netdef {
 
@@ -71,8 +72,8 @@ float* Tensor::advance(std::int64_t count) {
 namespace {
 
 // How many times each blob is read, the network's outputs counted as readers.
-std::unordered_map<std::string, int> readerCounts(const kyx::netdef::NetDef& net) {
-  std::unordered_map<std::string, int> readers;
+BlobCounts readerCounts(const kyx::netdef::NetDef& net) {
+  BlobCounts readers;
   for (const auto& op : net.op()) {
     for (const auto& name : op.input()) ++readers[name];
   }
@@ -80,12 +81,21 @@ std::unordered_map<std::string, int> readerCounts(const kyx::netdef::NetDef& net
   return readers;
 }
 
+// How many times the network's operators write each blob.
+BlobCounts writerCounts(const kyx::netdef::NetDef& net) {
+  BlobCounts writers;
+  for (const auto& op : net.op()) {
+    for (const auto& name : op.output()) ++writers[name];
+  }
+  return writers;
+}
+
 // Whether a Concat may take in the Convs that write its inputs: each input a
 // distinct Conv's output that only the Concat reads, and no Conv reading what
 // the Concat writes.
 template <typename PendingConvs>
 bool joinsConvs(const kyx::netdef::OperatorDef& concat, const PendingConvs& convs,
-                const std::unordered_map<std::string, int>& readers) {
+                const BlobCounts& readers) {
   std::unordered_set<std::string> seen;
   for (const auto& name : concat.input()) {
     const auto it = convs.find(name);
@@ -95,10 +105,6 @@ bool joinsConvs(const kyx::netdef::OperatorDef& concat, const PendingConvs& conv
     }
   }
   return true;
-}
-
-bool isInPlaceLeakyRelu(const kyx::netdef::OperatorDef& op) {
-  return op.type() == "LeakyRelu" && op.input_size() == 1 && op.output_size() == 1 && op.input(0) == op.output(0);
 }
 
 }  // namespace
@@ -127,6 +133,8 @@ Interpreter::Interpreter(const kyx::netdef::NetDef& init, const kyx::netdef::Net
 
 Interpreter::Plan Interpreter::plan(const kyx::netdef::NetDef& net, std::unordered_set<std::string>& known) {
   auto readers = readerCounts(net);
+  const BlobCounts writers = writerCounts(net);
+  const std::string input = net.external_input_size() > 0 ? net.external_input(0) : std::string();
   // Slices whose one reader may join them (the Conv right after, or the Concat
   // that writes their source back), by their output; a write to the source or
   // the output in between drops one.
@@ -145,7 +153,20 @@ Interpreter::Plan Interpreter::plan(const kyx::netdef::NetDef& net, std::unorder
   std::unordered_map<std::string, PendingConv> convs;
   Plan steps;
   const kyx::netdef::OperatorDef* last = nullptr;  // of the last step, while it may take an activation
-  for (const auto& op : net.op()) {
+  // Forgets the pending joins that a write of the operator's outputs breaks.
+  const auto written = [&](const kyx::netdef::OperatorDef& op) {
+    for (const auto& name : op.output()) {
+      known.insert(name);
+      std::erase_if(slices, [&name](const auto& entry) {
+        return entry.first == name || entry.second.def->input(0) == name;
+      });
+      std::erase_if(convs, [&name](const auto& entry) {
+        return entry.first == name || std::ranges::find(entry.second.reads, name) != entry.second.reads.end();
+      });
+    }
+  };
+  for (int at = 0; at < net.op_size(); ++at) {
+    const auto& op = net.op(at);
     Blobs blobs;
     const OperatorMaker maker = findOperator(op.type());
     std::string failure = maker == nullptr ? "unknown operator " + op.type() : "";
@@ -196,18 +217,21 @@ Interpreter::Plan Interpreter::plan(const kyx::netdef::NetDef& net, std::unorder
     if (op.type() == "Concat" && op.input_size() == 2 && op.output_size() >= 1) {
       const auto it = slices.find(op.input(0));
       if (it != slices.end() && it->second.def->input(0) == op.output(0)) {
+        const auto block = matchStreamingBlock(net, static_cast<std::size_t>(at), *it->second.def,
+                                               NetBlobs{readers, writers, known, input});
+        if (block) {
+          steps[it->second.step] = nullptr;
+          steps.push_back(streamingBlock(*block, [this](const std::string& name) -> Tensor& { return blob(name); }));
+          for (std::size_t k = 0; k < block->count; ++k) written(net.op(at + static_cast<int>(k)));
+          at += static_cast<int>(block->count) - 1;
+          last = nullptr;
+          continue;
+        }
         made = shiftAppend(*it->second.def, it->second.blobs, op, blobs);
         if (made) steps[it->second.step] = nullptr;
       }
     }
-    for (const auto& name : op.output()) {
-      std::erase_if(slices, [&name](const auto& entry) {
-        return entry.first == name || entry.second.def->input(0) == name;
-      });
-      std::erase_if(convs, [&name](const auto& entry) {
-        return entry.first == name || std::ranges::find(entry.second.reads, name) != entry.second.reads.end();
-      });
-    }
+    written(op);
     if (op.type() == "Conv" && op.output_size() == 1) {
       convs.insert_or_assign(op.output(0), PendingConv{steps.size(), std::move(convReads)});
     }

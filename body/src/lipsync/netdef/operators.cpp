@@ -198,10 +198,19 @@ class Sum final : public BlobOperator {
     out.reshape(in(0).dims);
     float* dst = out.mutableData();
     const std::int64_t count = out.size();
-    std::copy_n(in(0).data(), count, dst);
-    for (std::size_t k = 1; k < inputCount(); ++k) {
-      const float* src = in(k).data();
-      for (std::int64_t i = 0; i < count; ++i) dst[i] += src[i];
+    // Each value the inputs' in their order, added up in a register.
+    std::int64_t i = 0;
+#ifdef __SSE2__
+    for (; i + 4 <= count; i += 4) {
+      __m128 v = _mm_loadu_ps(in(0).data() + i);
+      for (std::size_t k = 1; k < inputCount(); ++k) v = _mm_add_ps(v, _mm_loadu_ps(in(k).data() + i));
+      _mm_storeu_ps(dst + i, v);
+    }
+#endif
+    for (; i < count; ++i) {
+      float v = in(0).data()[i];
+      for (std::size_t k = 1; k < inputCount(); ++k) v += in(k).data()[i];
+      dst[i] = v;
     }
     commit();
   }
@@ -329,6 +338,10 @@ std::unique_ptr<Operator> makeFill(const kyx::netdef::OperatorDef& def, Blobs bl
 }
 
 }  // namespace
+
+bool isInPlaceLeakyRelu(const kyx::netdef::OperatorDef& op) {
+  return op.type() == "LeakyRelu" && op.input_size() == 1 && op.output_size() == 1 && op.input(0) == op.output(0);
+}
 
 std::unique_ptr<Operator> failingOperator(std::string text) { return std::make_unique<Failing>(std::move(text)); }
 

@@ -42,6 +42,9 @@ class Operator {
 
 using OperatorMaker = std::unique_ptr<Operator> (*)(const kyx::netdef::OperatorDef& def, Blobs blobs);
 
+// Whether an operator is a LeakyRelu that rewrites its input.
+bool isInPlaceLeakyRelu(const kyx::netdef::OperatorDef& op);
+
 // The registry, set up once per process; null for an unknown type.
 OperatorMaker findOperator(const std::string& type);
 
@@ -70,5 +73,10 @@ std::unique_ptr<Operator> convsIntoConcat(std::vector<std::unique_ptr<Operator>>
 
 // Conv, in its own file.
 std::unique_ptr<Operator> makeConv(const kyx::netdef::OperatorDef& def, Blobs blobs);
+
+// Whether a Conv's arguments ask for NCHW, one group, no padding and no dilation
+// along time: then a kernel as tall as its 1-wide input reads each channel's
+// column whole, whatever the strides.
+bool readsColumnsWhole(const kyx::netdef::OperatorDef& conv);
 
 }  // namespace LipSync::netdef
