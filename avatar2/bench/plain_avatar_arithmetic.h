@@ -59,13 +59,22 @@ class PlainAvatarArithmetic {
 
   // The skinning matrices of the last frame.
   void skin() {
-    for (std::size_t j = 0; j < parents_.size(); ++j) matrices_[j] = toMatrix(character_[j]) * inverseBinds_[j];
+    for (std::size_t j = 0; j < parents_.size(); ++j) matrices_[j] = product(toMatrix(character_[j]), inverseBinds_[j]);
   }
 
   const void* result() const { return matrices_.data(); }
   const void* pose() const { return character_.data(); }
 
  private:
+  // glm's matrix product, column by column in its order of sums, written here so that it is
+  // compiled into this loop: glm's own is an inline function whose out-of-line copy the
+  // linker takes from whichever object comes first, and copies differ in speed.
+  static glm::mat4 product(const glm::mat4& a, const glm::mat4& b) {
+    glm::mat4 m;
+    for (int c = 0; c < 4; ++c) m[c] = a[0] * b[c][0] + a[1] * b[c][1] + a[2] * b[c][2] + a[3] * b[c][3];
+    return m;
+  }
+
   static glm::mat4 toMatrix(const math::Transform& t) {
     glm::mat4 m = glm::mat4_cast(t.rotation);
     for (int c = 0; c < 3; ++c) m[c] *= t.scale[c];
