@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cpu_features.h"
+
 namespace texplug {
 namespace {
 
@@ -25,15 +27,10 @@ void streamLinesNarrow(uint8_t* target, const uint8_t* source, size_t lines) {
   }
 }
 
-bool wideStores() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f");
-}
-
 }  // namespace
 
 void streamCopy(uint8_t* target, const uint8_t* source, size_t bytes) {
-  static const auto streamLines = wideStores() ? streamLinesWide : streamLinesNarrow;
+  static const auto streamLines = platform::cpuFeatures().avx512f ? streamLinesWide : streamLinesNarrow;
   const size_t head = std::min(bytes, -reinterpret_cast<uintptr_t>(target) % kLine);
   std::memcpy(target, source, head);
   const size_t lines = (bytes - head) / kLine;
