@@ -7,7 +7,7 @@
 #include "animation/hierarchy.h"
 #include "animation/pose.h"
 #include "animation/tagged_clip.h"
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::behavior {
 namespace {
@@ -17,7 +17,7 @@ constexpr const char* kSource = "AnimationContext";
 // Logs a message once per process: the first time it passes the threshold.
 void logOnce(std::atomic<bool>& pending, const char* text) {
   if (!logger::isLevelEnabled(logger::Level::Critical)) return;
-  if (pending.exchange(false)) BEHAVIOR_LOG(logger::Level::Critical, kSource, "%s", text);
+  if (pending.exchange(false)) KYX_LOG_AS(logger::Level::Critical, kSource, "%s", text);
 }
 
 std::atomic<bool> posePoolMessagePending{true};
@@ -73,9 +73,9 @@ void AnimationEvalContext::setHierarchy(std::shared_ptr<const animation::Hierarc
 
 std::shared_ptr<BehaviorPose> AnimationEvalContext::allocBehaviorPose(bool additive) {
   if (!behaviorPosePool_) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "[AnimationEvalContext] allocBehaviorPose(): invalid behavior pose pool");
+    KYX_LOG_AS(logger::Level::Critical, kSource, "[AnimationEvalContext] allocBehaviorPose(): invalid behavior pose pool");
     if (!hierarchy_)
-      BEHAVIOR_LOG(logger::Level::Critical, kSource, "[AnimationEvalContext] allocBehaviorPose(): hierarchy not set");
+      KYX_LOG_AS(logger::Level::Critical, kSource, "[AnimationEvalContext] allocBehaviorPose(): hierarchy not set");
     return nullptr;
   }
   std::shared_ptr<BehaviorPose> pose = behaviorPosePool_->acquire();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::behavior {
 namespace {
@@ -17,7 +17,7 @@ bool BehaviorDefBuilder::addGraph(std::shared_ptr<IDataflowGraphDefBuilder> buil
   if (!builder) return false;
   if (builder->isMain()) {
     if (mainGraph_) {
-      BEHAVIOR_LOG(logger::Level::Critical, kSource, "Multiple main graphs not allowed in behavior.");
+      KYX_LOG_AS(logger::Level::Critical, kSource, "Multiple main graphs not allowed in behavior.");
       return false;
     }
     mainGraph_ = std::move(builder);
@@ -25,7 +25,7 @@ bool BehaviorDefBuilder::addGraph(std::shared_ptr<IDataflowGraphDefBuilder> buil
   }
   const StringTable::Id name = builder->name();
   if (!graphs_.try_emplace(name, std::move(builder)).second) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Multiple graphs with name '%.*s' in behavior.", lengthOf(name),
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Multiple graphs with name '%.*s' in behavior.", lengthOf(name),
                  stringOf(name).data());
     return false;
   }
@@ -62,7 +62,7 @@ std::shared_ptr<const DataflowGraphDef> BehaviorDefBuilder::buildGraph(
   std::shared_ptr<const DataflowGraphDef> built = builder->build(*this);
   if (!built) {
     const StringTable::Id name = builder->name();
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Failed to build graph definition '%.*s'", lengthOf(name),
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Failed to build graph definition '%.*s'", lengthOf(name),
                  stringOf(name).data());
   }
   state_.buildStack.pop_back();
@@ -79,7 +79,7 @@ std::shared_ptr<const DataflowGraphDef> BehaviorDefBuilder::buildGraphDef(String
     builder = found->second;
   }
   if (!builder) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Failed to build graph definition '%.*s', graph not found.",
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Failed to build graph definition '%.*s', graph not found.",
                  lengthOf(name), stringOf(name).data());
     state_.ok = false;
     return nullptr;
@@ -87,7 +87,7 @@ std::shared_ptr<const DataflowGraphDef> BehaviorDefBuilder::buildGraphDef(String
   if (state_.inProgress.contains(builder.get())) {
     std::string chain;
     for (const auto& entry : state_.buildStack) chain += " > " + std::string(stringOf(entry->name()));
-    BEHAVIOR_LOG(logger::Level::Critical, kSource,
+    KYX_LOG_AS(logger::Level::Critical, kSource,
                  "Failed to build graph definition '%.*s', circular dependency detected:\n\t%s", lengthOf(name),
                  stringOf(name).data(), chain.c_str());
     state_.ok = false;
@@ -104,7 +104,7 @@ std::shared_ptr<const DataflowGraphDef> BehaviorDefBuilder::buildGraphDef(String
 
 std::shared_ptr<const BehaviorDef> BehaviorDefBuilder::build() {
   if (!mainGraph_) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Behavior does not have a main graph defined.");
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Behavior does not have a main graph defined.");
     return nullptr;
   }
   state_.mainGraphName = mainGraph_->name();

@@ -1,9 +1,9 @@
 #include "behavior/dataflow_graph.h"
 
 #include "behavior/graph_input_node.h"
-#include "behavior/log.h"
 #include "behavior/node_type.h"
 #include "behavior/register_value_type.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::behavior {
 namespace {
@@ -40,7 +40,7 @@ DataflowGraph::~DataflowGraph() {
 bool DataflowGraph::linkInputTo(std::int32_t inputIndex, std::shared_ptr<Behavior> outputBehavior,
                                 std::int32_t outputIndex) {
   if (inputIndex == -1 || outputIndex == -1 || outputBehavior == nullptr) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource,
+    KYX_LOG_AS(logger::Level::Critical, kSource,
                  "Invalid input to DataflowGraph::linkInputTo: inputIndex=%d outputIndex=%d, outputBehavior=0x%p",
                  inputIndex, outputIndex, static_cast<void*>(outputBehavior.get()));
     return false;

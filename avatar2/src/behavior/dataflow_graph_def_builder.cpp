@@ -8,8 +8,8 @@
 #include "behavior/dataflow_graph_def.h"
 #include "behavior/graph_input_node.h"
 #include "behavior/graph_type_def.h"
-#include "behavior/log.h"
 #include "behavior/node_ref.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::behavior {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kSource = "DataflowGraph";
 
 void logLinkFailure(const intermediate::LinkLocation& output, const intermediate::LinkLocation& input) {
-  BEHAVIOR_LOG(logger::Level::Critical, kSource, "Failed to link '%s' to '%s'.", output.text.c_str(),
+  KYX_LOG_AS(logger::Level::Critical, kSource, "Failed to link '%s' to '%s'.", output.text.c_str(),
                input.text.c_str());
 }
 
@@ -57,7 +57,7 @@ NodeRef compoundOnPath(NodeRef view, const intermediate::LinkLocation& location)
       }
     }
     if (!next) {
-      BEHAVIOR_LOG(logger::Level::Critical, kSource, "Member '%s' with array key '%s' not found for link '%s'",
+      KYX_LOG_AS(logger::Level::Critical, kSource, "Member '%s' with array key '%s' not found for link '%s'",
                    property.c_str(), key.c_str(), location.text.c_str());
       return NodeRef();
     }
@@ -69,12 +69,12 @@ NodeRef compoundOnPath(NodeRef view, const intermediate::LinkLocation& location)
 }  // namespace
 
 void logNodeTypeNotFound(std::string_view nodeName) {
-  BEHAVIOR_LOG(logger::Level::Critical, kTypedSource, "Node type not found, node name: %.*s", length(nodeName),
+  KYX_LOG_AS(logger::Level::Critical, kTypedSource, "Node type not found, node name: %.*s", length(nodeName),
                nodeName.data());
 }
 
 void logUnableToCreate(std::string_view typeName, std::string_view nodeName) {
-  BEHAVIOR_LOG(logger::Level::Critical, kTypedSource, "Unable to create node of type %.*s, node name: %.*s",
+  KYX_LOG_AS(logger::Level::Critical, kTypedSource, "Unable to create node of type %.*s, node name: %.*s",
                length(typeName), typeName.data(), length(nodeName), nodeName.data());
 }
 
@@ -97,7 +97,7 @@ void DataflowGraphDefBuilder::addGraphInput(std::string_view name, const DataTyp
       input.graphInputIndex = static_cast<std::int32_t>(graphInputs_.size());
     }
   } else {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Failed to create node '%.*s', unknown type '%.*s'.", length(name),
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Failed to create node '%.*s', unknown type '%.*s'.", length(name),
                  name.data(), 10, "graphInput");
   }
   graphInputs_.push_back({std::string(name), type, std::move(node), std::string(defaultLink)});
@@ -124,7 +124,7 @@ std::shared_ptr<NodeInstance> DataflowGraphDefBuilder::addNode(const NodeType& t
   const StringTable::Id id = getStringId(name);
   const bool named = &type != graphInputNodeType() && id != 0;
   if (named && nodesByName_.contains(id)) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Failed to create node '%.*s', node with the name already exists.",
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Failed to create node '%.*s', node with the name already exists.",
                  length(name), name.data());
     return nullptr;
   }
@@ -143,7 +143,7 @@ std::shared_ptr<NodeInstance> DataflowGraphDefBuilder::addNodeByTypeName(std::st
                                                                          std::string_view name) {
   const NodeType* type = findNodeType(typeName);
   if (type == nullptr) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Failed to create node '%.*s', unknown type '%.*s'.", length(name),
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Failed to create node '%.*s', unknown type '%.*s'.", length(name),
                  name.data(), length(typeName), typeName.data());
     return nullptr;
   }
@@ -173,14 +173,14 @@ bool DataflowGraphDefBuilder::resolveOutput(const intermediate::LinkLocation& lo
       }
     }
     if (!node) {
-      BEHAVIOR_LOG(logger::Level::Critical, kSource, "Output '%s' not found in graph.'", location.memberName.c_str());
+      KYX_LOG_AS(logger::Level::Critical, kSource, "Output '%s' not found in graph.'", location.memberName.c_str());
       return false;
     }
     port = "output";
   } else {
     node = findNode(getStringId(location.nodeName));
     if (!node) {
-      BEHAVIOR_LOG(logger::Level::Critical, kSource, "Node '%s' not found in graph.'", location.nodeName.c_str());
+      KYX_LOG_AS(logger::Level::Critical, kSource, "Node '%s' not found in graph.'", location.nodeName.c_str());
       return false;
     }
   }
@@ -194,7 +194,7 @@ bool DataflowGraphDefBuilder::resolveOutput(const intermediate::LinkLocation& lo
                                      : view.outputLink(index);
   }
   if (!link) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Couldn't find output link '%s' on node '%s'.",
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Couldn't find output link '%s' on node '%s'.",
                  location.text.c_str(), location.nodeName.c_str());
     return false;
   }
@@ -211,12 +211,12 @@ bool DataflowGraphDefBuilder::resolveInput(const intermediate::LinkLocation& loc
         return true;
       }
     }
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Input '%s' not found in graph.'", location.memberName.c_str());
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Input '%s' not found in graph.'", location.memberName.c_str());
     return false;
   }
   std::shared_ptr<NodeInstance> node = findNode(getStringId(location.nodeName));
   if (!node) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Node '%s' not found in graph.'", location.nodeName.c_str());
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Node '%s' not found in graph.'", location.nodeName.c_str());
     return false;
   }
   NodeRef view = compoundOnPath(NodeRef(*node), location);
@@ -235,7 +235,7 @@ bool DataflowGraphDefBuilder::resolveInput(const intermediate::LinkLocation& loc
     }
   }
   if (!link) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Couldn't find input link '%s' on node '%s'.",
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Couldn't find input link '%s' on node '%s'.",
                  location.text.c_str(), location.nodeName.c_str());
     return false;
   }
@@ -272,12 +272,12 @@ bool DataflowGraphDefBuilder::checkAndConnect(NodeInstance* sourceNode, NodeOutp
   const char* typeName = sourceNode != nullptr ? sourceNode->nodeType()->name.c_str() : "";
   bool ok = true;
   if (output != nullptr && output->dataType == nullptr) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource,
+    KYX_LOG_AS(logger::Level::Critical, kSource,
                  "Output does not have a type assigned. Property parsing may have failed. Node type: %s", typeName);
     ok = false;
   }
   if (input != nullptr && input->dataType == nullptr) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource,
+    KYX_LOG_AS(logger::Level::Critical, kSource,
                  "Input does not have a type assigned. Property parsing may have failed. Node type: %s", typeName);
     ok = false;
   }
@@ -289,20 +289,20 @@ bool DataflowGraphDefBuilder::checkAndConnect(NodeInstance* sourceNode, NodeOutp
     output->dataType = input->dataType;
   }
   if (input->dataType == deduced && output->dataType == deduced) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Both output/input expect deduced types.");
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Both output/input expect deduced types.");
     ok = false;
   } else if (output->dataType != input->dataType && !output->dataType->canConvertTo(input->dataType)) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource,
+    KYX_LOG_AS(logger::Level::Critical, kSource,
                  "Output type '%s' neither matches input type nor is convertible to it'%s'.",
                  output->dataType->name.c_str(), input->dataType->name.c_str());
     ok = false;
   }
   if (sourceNode == nullptr) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Output node not found.");
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Output node not found.");
     ok = false;
   }
   if (output->dataType->isMutableReference && output->consumerCount > 0) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Links of mutable reference types must have maximum one connection.");
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Links of mutable reference types must have maximum one connection.");
     return false;
   }
   if (!ok) return false;
@@ -363,7 +363,7 @@ bool DataflowGraphDefBuilder::hasCycle() const {
 
 std::shared_ptr<DataflowGraphDef> DataflowGraphDefBuilder::build(BehaviorDefBuilder&) {
   if (hasCycle()) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Unexpected cycle detected in input graph.");
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Unexpected cycle detected in input graph.");
     return nullptr;
   }
   return std::make_shared<DataflowGraphDef>(graphType_, nodes_, nodeNames_, graphInputs_, graphOutputs_);

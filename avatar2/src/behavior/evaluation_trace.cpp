@@ -1,8 +1,8 @@
 #include "behavior/evaluation_trace.h"
 
 #include "behavior/dataflow_graph.h"
-#include "behavior/log.h"
 #include "behavior/node_ref.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::behavior {
 namespace {
@@ -36,7 +36,7 @@ void capture(NodeEvalContextEvaluationTrace::Node& record) {
 
 void NodeEvalContextEvaluationTrace::pushNode(NodeInstance* node, DataflowGraph* graph) {
   if (root_ && stack_.empty()) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "`pushNode` called but the stack is empty");
+    KYX_LOG_AS(logger::Level::Critical, kSource, "`pushNode` called but the stack is empty");
     return;
   }
   auto record = std::make_shared<Node>();
@@ -68,7 +68,7 @@ bool NodeEvalContextEvaluationTrace::popNode() {
 }
 
 std::shared_ptr<NodeEvalContextEvaluationTrace::Node> NodeEvalContextEvaluationTrace::moveRootNode() {
-  if (!stack_.empty()) BEHAVIOR_LOG(logger::Level::Warn, kSource, "moveRootNode called but stack isn't empty");
+  if (!stack_.empty()) KYX_LOG_AS(logger::Level::Warn, kSource, "moveRootNode called but stack isn't empty");
   return root_;
 }
 

@@ -5,10 +5,10 @@
 #include "behavior/behavior.h"
 #include "behavior/data_type.h"
 #include "behavior/dataflow_graph.h"
-#include "behavior/log.h"
 #include "behavior/node_eval_context.h"
 #include "behavior/node_type_families.h"
 #include "behavior/node_type_registry.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::behavior {
 namespace {
@@ -62,16 +62,16 @@ bool evaluate(NodeEvalContext* context, NodeInstance* node) {
 
 bool GraphInputNode::linkTo(State& state, std::shared_ptr<Behavior> behavior, std::int32_t outputIndex) {
   if (!behavior) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Attempted to link to a null behavior.");
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Attempted to link to a null behavior.");
     return false;
   }
   if (state.graph != nullptr && behavior.get() == state.graph->behavior()) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Attempted to link behavior to itself.");
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Attempted to link behavior to itself.");
     return false;
   }
   DataflowGraph* main = behavior->mainGraph().get();
   if (main == nullptr || main->definition() == nullptr) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource,
+    KYX_LOG_AS(logger::Level::Critical, kSource,
                  "Attempted to link to a behavior that does not have a main dataflow graph.");
     return false;
   }
@@ -81,7 +81,7 @@ bool GraphInputNode::linkTo(State& state, std::shared_ptr<Behavior> behavior, st
   std::int32_t& count = main->outputLinkCounts()[static_cast<std::size_t>(outputIndex)];
   const DataType* type = output.dataType;
   if (type != nullptr && type->isMutableReference && count > 0) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource,
+    KYX_LOG_AS(logger::Level::Critical, kSource,
                  "Attempted to link mutable-reference graph output of type '%s' and name '%s' to multiple inputs. "
                  "This is not allowed.",
                  type->name.c_str(), output.name.c_str());
@@ -90,7 +90,7 @@ bool GraphInputNode::linkTo(State& state, std::shared_ptr<Behavior> behavior, st
   // A link between types that neither match nor convert could never deliver a value.
   if (state.dataType != nullptr && type != nullptr && state.dataType != type && !type->canConvertTo(state.dataType)) {
     type->checkConvertibleTo(state.dataType);
-    BEHAVIOR_LOG(logger::Level::Critical, kSource,
+    KYX_LOG_AS(logger::Level::Critical, kSource,
                  "Attempted to link graph output '%s' of type '%s' to a graph input of type '%s'.",
                  output.name.c_str(), type->name.c_str(), state.dataType->name.c_str());
     return false;

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::behavior {
 namespace {
@@ -37,7 +37,7 @@ bool splitElementKey(std::string_view text, std::string_view& name, std::string_
     return true;
   }
   const bool closeFirst = close != std::string_view::npos && (open == std::string_view::npos || close < open);
-  BEHAVIOR_LOG(logger::Level::Critical, kSource,
+  KYX_LOG_AS(logger::Level::Critical, kSource,
                "Element key delimiters invalid. Opening '[' %s, closing ']' %s.%s In member expression %.*s",
                open != std::string_view::npos ? "found" : "NOT found",
                close != std::string_view::npos ? "found" : "NOT found",
@@ -54,7 +54,7 @@ bool splitLinkName(std::string_view text, std::string_view& objectPart, std::str
   }
   objectPart = text.substr(0, colon);
   if (colon + 1 == text.size()) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource,
+    KYX_LOG_AS(logger::Level::Critical, kSource,
                  "No link name provided in the link string %.*s but delimiter character is found", length(text),
                  text.data());
     return false;
@@ -71,14 +71,14 @@ bool parseLinkExpression(std::string_view text, std::int32_t direction, intermed
   std::string_view memberPath;
   const std::size_t dot = objectPart.find('.');
   if (dot == 0) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "No node name provided in the input object expression %.*s",
+    KYX_LOG_AS(logger::Level::Critical, kSource, "No node name provided in the input object expression %.*s",
                  length(objectPart), objectPart.data());
     return false;
   }
   if (dot != std::string_view::npos) {
     nodeName = objectPart.substr(0, dot);
     if (dot + 1 == objectPart.size()) {
-      BEHAVIOR_LOG(logger::Level::Critical, kSource,
+      KYX_LOG_AS(logger::Level::Critical, kSource,
                    "No member expression provided in the object expression %.*s but delimiter character is found",
                    length(objectPart), objectPart.data());
       return false;

@@ -6,9 +6,9 @@
 #include "behavior/behavior.h"
 #include "behavior/debug_break.h"
 #include "behavior/debug_draw_service.h"
-#include "behavior/log.h"
 #include "behavior/node_type.h"
 #include "core/memory/allocator.h"
+#include "core/profiling/source_log.h"
 #include "platform/no_destructor.h"
 
 namespace avatar::behavior {
@@ -83,7 +83,7 @@ bool NodeEvalContext::evaluateNodeWithChecks(const NodeInputLink& link, const Va
     trace_.pushNode(node, graph);
     result = evaluate(this, node);
     if (!trace_.popNode())
-      BEHAVIOR_LOG(logger::Level::Critical, kSource, "`popNode` called but the stack is empty");
+      KYX_LOG_AS(logger::Level::Critical, kSource, "`popNode` called but the stack is empty");
   } else {
     result = evaluate(this, node);
   }
@@ -187,7 +187,7 @@ bool NodeEvalContext::fwdEvalNodeInputToParent(const NodeOutputLink& forOutput, 
   if (currentGraph() == &toGraph) {
     result = readInFrame(forOutput, frames_.back(), link, left);
   } else {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource,
+    KYX_LOG_AS(logger::Level::Critical, kSource,
                  "Attempted to call fwdEvalNodeInputToParent on graph whose parent is not toGraph.");
   }
   pushGraph(*graph);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "behavior/data_type.h"
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::behavior {
 namespace {
@@ -17,7 +17,7 @@ std::int32_t findPort(const std::vector<Port>& ports, std::string_view name, con
     const Port& port = ports[i];
     if (port.name == name) return static_cast<std::int32_t>(i);
     if (port.deprecatedNames.contains(std::string(name))) {
-      BEHAVIOR_LOG(logger::Level::Warn, kSource,
+      KYX_LOG_AS(logger::Level::Warn, kSource,
                    "Found %s using deprecated name \"%.*s\" on node type \"%s\", use name \"%s\" instead.", kind,
                    static_cast<int>(name.size()), name.data(), type.name.c_str(), port.name.c_str());
       return static_cast<std::int32_t>(i);
@@ -38,7 +38,7 @@ NodeLinkView<Link, Port> portLink(const NodeRef& node, const Port& port, std::in
                                   std::int32_t arrayIndex, const char* kind) {
   if (!port.array.isArray()) {
     if (arrayIndex != NodeRef::kNoIndex) {
-      BEHAVIOR_LOG(logger::Level::Warn, kSource,
+      KYX_LOG_AS(logger::Level::Warn, kSource,
                    "A link array index for link %s %d was specified even though the link is not of array-type. "
                    "The array index will be ignored",
                    kind, index);
@@ -46,7 +46,7 @@ NodeLinkView<Link, Port> portLink(const NodeRef& node, const Port& port, std::in
     return {node.at<Link>(port.memberOffset), &port};
   }
   if (arrayIndex == NodeRef::kNoIndex) {
-    BEHAVIOR_LOG(logger::Level::Warn, kSource, "No link array index for link %s %d was specified, defaulting to 0",
+    KYX_LOG_AS(logger::Level::Warn, kSource, "No link array index for link %s %d was specified, defaulting to 0",
                  kind, index);
     arrayIndex = 0;
   }

@@ -5,9 +5,9 @@
 #include <unordered_map>
 
 #include "behavior/data_type.h"
-#include "behavior/log.h"
 #include "behavior/node_ref.h"
 #include "behavior/string_ids.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::behavior {
 namespace {
@@ -56,7 +56,7 @@ const NodeType* NodeTypeRegistry::registerType(NodeType& type, const std::type_i
   std::unique_ptr<NodeType>& entry = byName_[id];
   if (!entry) {
     if (byDeprecatedName_.contains(id)) {
-      BEHAVIOR_LOG(logger::Level::Warn, kSource,
+      KYX_LOG_AS(logger::Level::Warn, kSource,
                    "Registering type name %s which is already the deprecated name of another type", type.name.c_str());
     }
     entry = std::make_unique<NodeType>();
@@ -77,7 +77,7 @@ const NodeType* NodeTypeRegistry::registerType(NodeType& type, const std::type_i
     for (const std::string& deprecated : entry->deprecatedNames) {
       const StringTable::Id deprecatedId = getStringId(deprecated);
       if (byName_.contains(deprecatedId) && byName_.at(deprecatedId)) {
-        BEHAVIOR_LOG(logger::Level::Warn, kSource,
+        KYX_LOG_AS(logger::Level::Warn, kSource,
                      "Registering deprecated type name %s which is already the name of a type", deprecated.c_str());
       }
       byDeprecatedName_.try_emplace(deprecatedId, entry.get());
@@ -99,7 +99,7 @@ const NodeType* NodeTypeRegistry::findType(std::string_view name) const {
   const StringTable::Id id = getStringId(name);
   if (auto found = byName_.find(id); found != byName_.end() && found->second) return found->second.get();
   if (auto found = byDeprecatedName_.find(id); found != byDeprecatedName_.end()) {
-    BEHAVIOR_LOG(logger::Level::Warn, kSource, "Node type found using deprecated name \"%.*s\", use name \"%s\" instead",
+    KYX_LOG_AS(logger::Level::Warn, kSource, "Node type found using deprecated name \"%.*s\", use name \"%s\" instead",
                  static_cast<int>(name.size()), name.data(), found->second->name.c_str());
     return found->second;
   }

@@ -4,9 +4,9 @@
 
 #include "behavior/data_type.h"
 #include "behavior/graph_type_def.h"
-#include "behavior/log.h"
 #include "behavior/node_type.h"
 #include "behavior/node_type_registry.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::behavior::intermediate {
 namespace {
@@ -84,7 +84,7 @@ IGraphDef::IGraphDef(GraphDefType graphType, std::string graphName, const GraphT
 
 GraphInputDef* IGraphDef::addGraphInput(std::string_view inputName, const DataType* dataType,
                                         std::string_view defaultLink, bool fromGraphType) {
-  if (dataType == nullptr) BEHAVIOR_LOG(logger::Level::Critical, "IGraphDef", "Graph input DataType is null");
+  if (dataType == nullptr) KYX_LOG_AS(logger::Level::Critical, "IGraphDef", "Graph input DataType is null");
   graphInputs.push_back(arena->make<GraphInputDef>(this, std::string(inputName), dataType,
                                                         std::string(defaultLink), fromGraphType));
   GraphInputDef& added = *graphInputs.back();
@@ -93,7 +93,7 @@ GraphInputDef* IGraphDef::addGraphInput(std::string_view inputName, const DataTy
 }
 
 GraphOutputDef* IGraphDef::addGraphOutput(std::string_view outputName, const DataType* dataType, bool fromGraphType) {
-  if (dataType == nullptr) BEHAVIOR_LOG(logger::Level::Critical, "IGraphDef", "Graph output DataType is null");
+  if (dataType == nullptr) KYX_LOG_AS(logger::Level::Critical, "IGraphDef", "Graph output DataType is null");
   graphOutputs.push_back(arena->make<GraphOutputDef>(this, std::string(outputName), dataType, fromGraphType));
   GraphOutputDef& added = *graphOutputs.back();
   for (const auto& listener : graphOutputAddedListeners) listener(added);
@@ -103,7 +103,7 @@ GraphOutputDef* IGraphDef::addGraphOutput(std::string_view outputName, const Dat
 bool IGraphDef::deleteGraphInput(GraphInputDef* input) {
   auto found = std::find_if(graphInputs.begin(), graphInputs.end(), [&](const auto& each) { return each.get() == input; });
   if (found == graphInputs.end()) {
-    BEHAVIOR_LOG(logger::Level::Critical, "IGraphDef", "deleteGraphInput given graph input not in the graph input list");
+    KYX_LOG_AS(logger::Level::Critical, "IGraphDef", "deleteGraphInput given graph input not in the graph input list");
     return false;
   }
   for (const auto& listener : graphInputRemovedListeners) listener(*input);
@@ -115,7 +115,7 @@ bool IGraphDef::deleteGraphOutput(GraphOutputDef* output) {
   auto found =
       std::find_if(graphOutputs.begin(), graphOutputs.end(), [&](const auto& each) { return each.get() == output; });
   if (found == graphOutputs.end()) {
-    BEHAVIOR_LOG(logger::Level::Critical, "IGraphDef",
+    KYX_LOG_AS(logger::Level::Critical, "IGraphDef",
                  "deleteGraphOutput given graph output not in the graph output list");
     return false;
   }
@@ -167,7 +167,7 @@ LinkDef* DataflowGraphDef::addConnection(OutputConnection& source, InputConnecti
   if (source.dataType != nullptr && source.dataType->isMutableReference) {
     for (const auto& link : links) {
       if (link->source == &source) {
-        BEHAVIOR_LOG(logger::Level::Critical, "DataflowGraphDef",
+        KYX_LOG_AS(logger::Level::Critical, "DataflowGraphDef",
                      "Output links of mutable reference type must not have more than one output connection.");
         return nullptr;
       }
@@ -179,7 +179,7 @@ LinkDef* DataflowGraphDef::addConnection(OutputConnection& source, InputConnecti
 
 void DataflowGraphDef::deleteNode(NodeDef* node) {
   if (std::none_of(nodes.begin(), nodes.end(), [&](const auto& each) { return each.get() == node; })) {
-    BEHAVIOR_LOG(logger::Level::Critical, "DataflowGraphDef", "deleteNode given node not in graph nodes list");
+    KYX_LOG_AS(logger::Level::Critical, "DataflowGraphDef", "deleteNode given node not in graph nodes list");
     return;
   }
   std::unordered_set<const InputConnection*> inputs;

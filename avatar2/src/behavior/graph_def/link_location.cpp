@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 #include "behavior/node_type.h"
 #include "behavior/graph_def/graph_defs.h"
 
@@ -39,7 +39,7 @@ void locate(const Connection& connection, LinkLocation& location) {
         if (parentPort.isArray) {
           location.arrayIndex = positionIn(parentPort, child);
           if (location.arrayIndex == -1) {
-            BEHAVIOR_LOG(logger::Level::Critical, kSource, "Connection %s has invalid parent when creating LinkLocation",
+            KYX_LOG_AS(logger::Level::Critical, kSource, "Connection %s has invalid parent when creating LinkLocation",
                          static_cast<const Connection*>(child)->name.c_str());
           }
           location.memberName = parentPort.name;
@@ -47,7 +47,7 @@ void locate(const Connection& connection, LinkLocation& location) {
           location.key = static_cast<const Connection*>(child)->name;
           location.memberName = parentPort.name;
         } else {
-          BEHAVIOR_LOG(logger::Level::Critical, kSource, "Unknown parent connection type");
+          KYX_LOG_AS(logger::Level::Critical, kSource, "Unknown parent connection type");
         }
         child = element;
         element = element->parent;
@@ -56,7 +56,7 @@ void locate(const Connection& connection, LinkLocation& location) {
       case GraphElementType::Property: {
         const auto& property = *static_cast<const PropertyData*>(element);
         if (!property.isObject()) {
-          BEHAVIOR_LOG(logger::Level::Critical, kSource,
+          KYX_LOG_AS(logger::Level::Critical, kSource,
                        "LinkLocation can only be created from object properties, but %s is not",
                        property.descriptor->name.c_str());
         }
@@ -77,7 +77,7 @@ void locate(const Connection& connection, LinkLocation& location) {
         break;
       }
       default:
-        BEHAVIOR_LOG(logger::Level::Critical, kSource, "Unexpected element type, cannot create link location");
+        KYX_LOG_AS(logger::Level::Critical, kSource, "Unexpected element type, cannot create link location");
         element = nullptr;
         break;
     }

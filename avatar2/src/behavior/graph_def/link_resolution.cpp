@@ -1,7 +1,7 @@
 #include <charconv>
 
 #include "behavior/data_type.h"
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 #include "behavior/node_type.h"
 #include "behavior/port_limits.h"
 #include "behavior/graph_def/graph_defs.h"
@@ -66,12 +66,12 @@ template <typename Connection>
 Connection* arrayElement(Connection& port, std::int32_t index, bool createMissing, const LinkLocation& location) {
   if (index >= static_cast<std::int32_t>(port.elements.size())) {
     if (!createMissing) {
-      BEHAVIOR_LOG(logger::Level::Warn, kSource, "The link array index %d for link '%s' is out-of-bounds", index,
+      KYX_LOG_AS(logger::Level::Warn, kSource, "The link array index %d for link '%s' is out-of-bounds", index,
                    location.memberName.c_str());
       return nullptr;
     }
     if (index >= kMaxPortArraySize) {
-      BEHAVIOR_LOG(logger::Level::Critical, kSource,
+      KYX_LOG_AS(logger::Level::Critical, kSource,
                    "The link array index %d for link '%s' exceeds the limit of %d elements", index,
                    location.text.c_str(), kMaxPortArraySize);
       return nullptr;
@@ -113,7 +113,7 @@ PortLookup<Connection> lookUpPort(const DataflowGraphDef& graph, const Boundary&
 template <typename Connection>
 void warnNeedlessIndex(const Connection&, const LinkLocation& location) {
   if (location.arrayIndex >= 0) {
-    BEHAVIOR_LOG(logger::Level::Warn, kSource,
+    KYX_LOG_AS(logger::Level::Warn, kSource,
                  "A link array index for link '%s' was specified even though the link is not of array-type. The array "
                  "index will be ignored",
                  location.memberName.c_str());
@@ -130,7 +130,7 @@ InputConnection* DataflowGraphDef::resolveInputLink(const LinkLocation& location
   if (port->isArray) {
     std::int32_t index = location.arrayIndex;
     if (index < 0) {
-      BEHAVIOR_LOG(logger::Level::Warn, kSource, "No link array index for link '%s' was specified, defaulting to 0",
+      KYX_LOG_AS(logger::Level::Warn, kSource, "No link array index for link '%s' was specified, defaulting to 0",
                    location.memberName.c_str());
       index = 0;
     }

@@ -18,7 +18,7 @@
 #include "behavior/json/json_parser.h"
 #include "behavior/json/json_schema.h"
 #include "behavior/link_string.h"
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 #include "behavior/json/node_property_json.h"
 #include "behavior/node_type.h"
 #include "behavior/node_type_registry.h"
@@ -377,11 +377,11 @@ bool BehaviorJsonReader::readLinks(const JsonValue& links, DataflowGraphDef& gra
       subject = &target;
     }
     if (failure != nullptr) {
-      BEHAVIOR_LOG(logger::Level::Critical, kSource, "%s %.*s.", failure, static_cast<int>(subject->size()),
+      KYX_LOG_AS(logger::Level::Critical, kSource, "%s %.*s.", failure, static_cast<int>(subject->size()),
                    subject->data());
       ok = false;
     } else if (graph.addConnection(*from, *to) == nullptr) {
-      BEHAVIOR_LOG(logger::Level::Critical, kSource, "Failed to create link between [%.*s, %.*s].",
+      KYX_LOG_AS(logger::Level::Critical, kSource, "Failed to create link between [%.*s, %.*s].",
                    static_cast<int>(source.size()), source.data(), static_cast<int>(target.size()), target.data());
       ok = false;
     }

@@ -5,7 +5,7 @@
 #include "behavior/behavior_def_builder.h"
 #include "behavior/data_type.h"
 #include "behavior/graph_input_node.h"
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 #include "behavior/node_ref.h"
 #include "behavior/node_type_families.h"
 #include "behavior/state_machine_node.h"
@@ -69,7 +69,7 @@ void BehaviorStateMachineDefBuilder::fillStateMachine(const intermediate::StateM
     }
   }
   if (starting == nullptr) {
-    BEHAVIOR_LOG(logger::Level::Critical, kFillSource, "State machine %s missing a starting state",
+    KYX_LOG_AS(logger::Level::Critical, kFillSource, "State machine %s missing a starting state",
                  machine.name.c_str());
     return;
   }
@@ -77,7 +77,7 @@ void BehaviorStateMachineDefBuilder::fillStateMachine(const intermediate::StateM
   buildWrapperGraph();
   for (const auto& state : machine.states) {
     if (state->graph == nullptr) {
-      BEHAVIOR_LOG(logger::Level::Critical, kFillSource, "State %s of state machine %s has no graph; it is left out",
+      KYX_LOG_AS(logger::Level::Critical, kFillSource, "State %s of state machine %s has no graph; it is left out",
                    state->name.c_str(), machine.name.c_str());
       continue;
     }
@@ -134,7 +134,7 @@ void BehaviorStateMachineDefBuilder::buildWrapperGraph() {
     const DataType* type = outputs[i].dataType;
     const NodeType* blendType = findBlendNodeType(type);
     if (blendType == nullptr) {
-      BEHAVIOR_LOG(logger::Level::Critical, kWiringSource,
+      KYX_LOG_AS(logger::Level::Critical, kWiringSource,
                    "No blend node for output '%s' of type '%s'; it is left unlinked", outputs[i].name.c_str(),
                    type != nullptr ? type->name.c_str() : "");
       continue;
@@ -184,9 +184,9 @@ void BehaviorStateMachineDefBuilder::wireSubGraph(NodeInstance* subGraph, std::s
     NodeInputLink* element = view.inputLink(inputsIndex, countOf(i)).link;
     if (source == nullptr || element == nullptr) continue;
     if (source->dataType == nullptr) {
-      BEHAVIOR_LOG(logger::Level::Critical, kWiringSource, "Assertion Failed (%s)",
+      KYX_LOG_AS(logger::Level::Critical, kWiringSource, "Assertion Failed (%s)",
                    "subGraphNodeInput.link->type != nullptr");
-      BEHAVIOR_LOG(logger::Level::Fatal, kWiringSource, "Missing output link type!");
+      KYX_LOG_AS(logger::Level::Fatal, kWiringSource, "Missing output link type!");
     }
     element->dataType = source->dataType;
     graphBuilder_.connect(sourceNode, source, element);

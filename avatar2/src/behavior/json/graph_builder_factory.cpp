@@ -11,7 +11,7 @@
 #include "behavior/dataflow_graph_def_builder.h"
 #include "behavior/flat_table.h"
 #include "behavior/graph_input_node.h"
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 #include "behavior/node_ref.h"
 #include "behavior/json/property_parsers.h"
 #include "behavior/graph_def/behavior_def.h"
@@ -170,10 +170,10 @@ void Factory::resizePorts(const NodeRef& view, const intermediate::OwnedList<Inp
                           const std::string* propertyName) {
   auto report = [&](const char* direction) {
     if (propertyName == nullptr) {
-      BEHAVIOR_LOG(kError, kSource, "Failed to resize %s array for node:\n%.*s", direction, length(nodeName),
+      KYX_LOG_AS(kError, kSource, "Failed to resize %s array for node:\n%.*s", direction, length(nodeName),
                    nodeName.data());
     } else {
-      BEHAVIOR_LOG(kError, kSource, "Failed to resize %s array for node:%.*s, Property:%s", direction,
+      KYX_LOG_AS(kError, kSource, "Failed to resize %s array for node:%.*s, Property:%s", direction,
                    length(nodeName), nodeName.data(), propertyName->c_str());
     }
   };
@@ -188,7 +188,7 @@ void Factory::resizePorts(const NodeRef& view, const intermediate::OwnedList<Inp
 bool Factory::parseProperties(const intermediate::OwnedList<PropertyData>& properties, const NodeRef& view,
                               std::string_view nodeName) {
   const std::int32_t count = view.propertyCount();
-  if (countOf(properties.size()) != count) BEHAVIOR_LOG(kError, kSource, "Mismatched property sizes");
+  if (countOf(properties.size()) != count) KYX_LOG_AS(kError, kSource, "Mismatched property sizes");
   bool ok = true;
   // Properties past the type's count have no member to go to.
   for (std::int32_t i = 0; i < count && i < countOf(properties.size()); ++i) {
@@ -196,7 +196,7 @@ bool Factory::parseProperties(const intermediate::OwnedList<PropertyData>& prope
     const std::string& name = property.descriptor->name;
     auto resized = [&](std::size_t elements) {
       if (view.resizePropertyArray(i, countOf(elements))) return true;
-      BEHAVIOR_LOG(kError, kSource, "Failed to resize property array for property '%s' on node '%.*s':\n",
+      KYX_LOG_AS(kError, kSource, "Failed to resize property array for property '%s' on node '%.*s':\n",
                    name.c_str(), length(nodeName), nodeName.data());
       ok = false;
       return false;
@@ -229,13 +229,13 @@ bool Factory::parseProperty(const PrimitivePropertyData& data, std::string_view 
   const DataType* type = data.descriptor->type;
   const PropertyParser parser = findPropertyParser(type);
   if (parser == nullptr || !destination) {
-    BEHAVIOR_LOG(kError, kSource, "Failed to parse property '%s' on node '%.*s': parser not found for property type '%s'.",
+    KYX_LOG_AS(kError, kSource, "Failed to parse property '%s' on node '%.*s': parser not found for property type '%s'.",
                  name.c_str(), length(nodeName), nodeName.data(), type != nullptr ? type->name.c_str() : "");
     return false;
   }
   std::string error;
   if (parser(data, destination.data, behavior_, error)) return true;
-  BEHAVIOR_LOG(kError, kSource, "Failed to parse property '%s' on node '%.*s'%s%s", name.c_str(), length(nodeName),
+  KYX_LOG_AS(kError, kSource, "Failed to parse property '%s' on node '%.*s'%s%s", name.c_str(), length(nodeName),
                nodeName.data(), error.empty() ? "" : ":\n\t", error.c_str());
   return false;
 }

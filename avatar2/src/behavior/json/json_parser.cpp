@@ -7,8 +7,8 @@
 #define FMT_HEADER_ONLY
 #include <fmt/format.h>
 
-#include "behavior/log.h"
 #include "behavior/same_text.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::behavior {
 namespace {
@@ -53,7 +53,7 @@ void JsonParser::addError(const char* format, ...) {
   va_start(arguments, format);
   errors_.push_back(formatMessage(format, arguments));
   va_end(arguments);
-  BEHAVIOR_LOG(logger::Level::Critical, kSource, "%s", errors_.back().c_str());
+  KYX_LOG_AS(logger::Level::Critical, kSource, "%s", errors_.back().c_str());
 }
 
 void JsonParser::addWarning(const char* format, ...) {
@@ -61,7 +61,7 @@ void JsonParser::addWarning(const char* format, ...) {
   va_start(arguments, format);
   warnings_.push_back(formatMessage(format, arguments));
   va_end(arguments);
-  BEHAVIOR_LOG(logger::Level::Warn, kSource, "%s", warnings_.back().c_str());
+  KYX_LOG_AS(logger::Level::Warn, kSource, "%s", warnings_.back().c_str());
 }
 
 const JsonValue* JsonParser::findMember(const JsonValue& object, std::string_view name) {

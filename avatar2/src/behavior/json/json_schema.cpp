@@ -11,7 +11,7 @@
 
 #include "behavior/json/compiled_json_schema.h"
 #include "behavior/json/json_schema_texts.h"
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::behavior {
 namespace {
@@ -45,7 +45,7 @@ const JsonSchemaDocument& build(std::unique_ptr<JsonSchemaDocument>& entry, std:
     if (!text.empty()) {
       document.Parse(text.data(), text.size());
       if (document.HasParseError())
-        BEHAVIOR_LOG(logger::Level::Critical, kSource, "Schema validation error code: %d at offset: %d",
+        KYX_LOG_AS(logger::Level::Critical, kSource, "Schema validation error code: %d at offset: %d",
                      static_cast<int>(document.GetParseError()), static_cast<int>(document.GetErrorOffset()));
     }
     entry = std::make_unique<JsonSchemaDocument>(document, provider);
@@ -95,7 +95,7 @@ const JsonSchemaDocument* BehaviorSystemSchemaProvider::GetRemoteDocument(const 
   };
   if (names("node.schema")) return &getNodeSchema();
   if (names("nodeStateMachine.schema")) return &getNodeStateMachineSchema();
-  BEHAVIOR_LOG(logger::Level::Error, kSource, "Not a valid uri for schema definition");
+  KYX_LOG_AS(logger::Level::Error, kSource, "Not a valid uri for schema definition");
   return &getEmptySchema();
 }
 

@@ -10,7 +10,7 @@
 #include "behavior/animation_context.h"
 #include "behavior/behavior_pose.h"
 #include "behavior/data_type.h"
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 #include "behavior/port_arrays.h"
 #include "behavior/nodes/node_class.h"
 #include "behavior/nodes/pose_node_context.h"
@@ -146,7 +146,7 @@ bool evaluateSample(NodeEvalContext& context, const SampleAnimClipNode& node) {
   const float lastPhase = state.phase;
   PosePointer pose = found.animation->allocBehaviorPose(false);
   if (!pose) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource,
+    KYX_LOG_AS(logger::Level::Critical, kSource,
                  "[SampleAnimClipNode] evaluateOutputs(): invalid pose from AnimationEvalContext");
     return false;
   }
@@ -211,7 +211,7 @@ void SampleAnimClipNode::initState(State& state, DataflowGraph&, const SampleAni
   for (const TimelineEvent& event : node.events) {
     const std::uint64_t id = registry != nullptr ? registry->findEventId(event.name) : 0;
     if (registry == nullptr || !registry->isRegisteredWithPayload(id, ::events::kVoidPayload)) {
-      BEHAVIOR_LOG(logger::Level::Warn, kSource,
+      KYX_LOG_AS(logger::Level::Warn, kSource,
                    "Event id of timeline event '%s' is invalid. Probably it was not registered as part of "
                    "'event_definitions.json'. Please consider adding it.",
                    event.name.c_str());

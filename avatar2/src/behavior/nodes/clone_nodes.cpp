@@ -5,7 +5,7 @@
 #include "behavior/animation_context.h"
 #include "behavior/behavior_pose.h"
 #include "behavior/data_type.h"
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 #include "behavior/node_type_families.h"
 #include "behavior/port_arrays.h"
 #include "behavior/nodes/node_class.h"
@@ -53,7 +53,7 @@ bool evaluateClone(NodeEvalContext& context, const ClonePoseNode& node) {
       continue;
     }
     if (animation != nullptr)
-      BEHAVIOR_LOG(logger::Level::Critical, kSource, "[ClonePoseNode] clone(): invalid pose from AnimationEvalContext");
+      KYX_LOG_AS(logger::Level::Critical, kSource, "[ClonePoseNode] clone(): invalid pose from AnimationEvalContext");
     context.setOutputValue(cloned, PosePointer());
   }
   return true;

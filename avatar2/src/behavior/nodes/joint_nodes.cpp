@@ -8,7 +8,7 @@
 #include "behavior/animation_context.h"
 #include "behavior/behavior_pose.h"
 #include "behavior/data_type.h"
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 #include "behavior/nodes/node_class.h"
 #include "behavior/nodes/zero_scale_transform.h"
 #include "behavior/nodes/pose_node_context.h"
@@ -60,7 +60,7 @@ std::int32_t parseSpace(const std::string& text, const char* unknownMessage) {
   if (text.empty()) return kLocal;
   const std::optional<animation::PoseSpace> space = animation::parsePoseSpace(text);
   if (!space) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "%s", unknownMessage);
+    KYX_LOG_AS(logger::Level::Critical, kSource, "%s", unknownMessage);
     return kLocal;
   }
   return static_cast<std::int32_t>(*space);
@@ -171,7 +171,7 @@ void GetJointTransformNode::initState(State& state, DataflowGraph& graph, const 
       node.coordinateSpace,
       "Failed to parse blend space name for GetJointTransformNode. Fall back to local coordinate-space.");
   if (state.coordinateSpace != kLocal && state.coordinateSpace != kCharacter) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource,
+    KYX_LOG_AS(logger::Level::Critical, kSource,
                  "GetJointTransform node was initialized with an unsupported pose space type %d. Fall back to local "
                  "coordinate-space.",
                  state.coordinateSpace);

@@ -11,7 +11,7 @@
 #include "behavior/animation_context.h"
 #include "behavior/behavior_pose.h"
 #include "behavior/data_type.h"
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 #include "behavior/node_ref.h"
 #include "behavior/port_arrays.h"
 #include "behavior/nodes/node_class.h"
@@ -114,7 +114,7 @@ bool evaluateBlendSpace(NodeEvalContext& context, const OneDimensionalBlendSpace
     return writeInputPose(context, node, (lower != nullptr ? lower : upper)->inputPose);
   PosePointer empty = animation->allocBehaviorPose(false);
   if (!empty) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource,
+    KYX_LOG_AS(logger::Level::Critical, kSource,
                  "[OneDimensionalBlendSpaceNode] evaluateOutputs(): invalid pose from AnimationEvalContext");
     return false;
   }

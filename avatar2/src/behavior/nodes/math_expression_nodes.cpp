@@ -2,10 +2,10 @@
 
 #include "animation/hash_name.h"
 #include "behavior/data_type.h"
-#include "behavior/log.h"
 #include "behavior/node_ref.h"
 #include "behavior/node_type_families.h"
 #include "behavior/nodes/node_class.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::behavior {
 namespace {
@@ -18,7 +18,7 @@ using math_expressions::Variable;
 constexpr const char* kSource = "MathExpressionNode";
 
 bool fail(NodeEvalContext& context, const MathExpressionNode& node, const std::string& message) {
-  BEHAVIOR_LOG(logger::Level::Critical, kSource, "%s", message.c_str());
+  KYX_LOG_AS(logger::Level::Critical, kSource, "%s", message.c_str());
   context.setOutputValue(node.error, message);
   return false;
 }

@@ -6,8 +6,8 @@
 #include "behavior/animation_context.h"
 #include "behavior/behavior.h"
 #include "behavior/behavior_pose.h"
-#include "behavior/log.h"
 #include "behavior/node_eval_context.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::behavior::node_types {
 
@@ -30,7 +30,7 @@ std::shared_ptr<BehaviorPose> freshOutputPose(NodeEvalContext& context, const No
   }
   std::shared_ptr<BehaviorPose> pose = animation->allocBehaviorPose(false);
   if (!pose)
-    BEHAVIOR_LOG(logger::Level::Critical, "AnimationNodes",
+    KYX_LOG_AS(logger::Level::Critical, "AnimationNodes",
                  "[%s] evaluateOutputs(): invalid pose from AnimationEvalContext", nodeClass);
   return pose;
 }

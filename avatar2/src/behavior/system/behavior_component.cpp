@@ -6,7 +6,7 @@
 #include "behavior/animation_context.h"
 #include "behavior/behavior_pose.h"
 #include "behavior/data_type.h"
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 #include "behavior/node_eval_context.h"
 #include "assets/animation_items.h"
 #include "entities/entity.h"
@@ -144,9 +144,9 @@ void BehaviorComponent::refreshBehaviors() {
         registry != nullptr ? registry->newEvent(refreshEventId_, ::events::kExperimentalPayload, assetResolver_)
                             : ::events::Event();
     if (event.id == 0) {
-      BEHAVIOR_LOG(logger::Level::Error, kSource, "Failed to create resolve assets event for behavior component");
+      KYX_LOG_AS(logger::Level::Error, kSource, "Failed to create resolve assets event for behavior component");
     } else if (!behavior.handle(event)) {
-      BEHAVIOR_LOG(logger::Level::Error, kSource, "Failed to broadcast resolve assets event in behavior");
+      KYX_LOG_AS(logger::Level::Error, kSource, "Failed to broadcast resolve assets event in behavior");
     }
   });
 }
@@ -185,14 +185,14 @@ bool BehaviorComponent::resolveOutputPoses(const avatar::behavior::BehaviorDef* 
     if (name.empty()) continue;
     const std::int32_t index = definition->findOutputIndex(name);
     if (index == -1) {
-      BEHAVIOR_LOG(logger::Level::Critical, kSource, "Failed to find output '%s' on main behavior '%.*s' ",
+      KYX_LOG_AS(logger::Level::Critical, kSource, "Failed to find output '%s' on main behavior '%.*s' ",
                    name.c_str(), length(mainName), mainName.data());
       resolved = false;
       continue;
     }
     const avatar::behavior::DataType* type = definition->outputDefinition(index).dataType;
     if (type != poseType) {
-      BEHAVIOR_LOG(logger::Level::Critical, kSource,
+      KYX_LOG_AS(logger::Level::Critical, kSource,
                    "Found output '%s' on main behavior '%.*s', but it is of type '%s' rather than the expected "
                    "type 'pose'.",
                    name.c_str(), length(mainName), mainName.data(), type != nullptr ? type->name.c_str() : "");
@@ -224,7 +224,7 @@ void BehaviorComponent::onCollectionLoaded(std::shared_ptr<asset::ItemCollection
 void BehaviorComponent::dispatchBehaviorEvents(const std::vector<avatar::behavior::BehaviorEvent>& events) {
   auto* eventComponent = entity().getComponent<entity::EventComponent>();
   if (eventComponent == nullptr) {
-    BEHAVIOR_LOG(logger::Level::Error, kSource, "Failed to send behavior events as the entity has no event component");
+    KYX_LOG_AS(logger::Level::Error, kSource, "Failed to send behavior events as the entity has no event component");
     return;
   }
   const ::events::EventRegistry* registry = ::events::getEventRegistry();
@@ -235,10 +235,10 @@ void BehaviorComponent::dispatchBehaviorEvents(const std::vector<avatar::behavio
                                 : registry->newEvent(record.eventId);
     const std::string_view name = registry != nullptr ? registry->nameOf(record.eventId) : std::string_view();
     if (event.id == 0) {
-      BEHAVIOR_LOG(logger::Level::Error, kSource, "Failed to create a behavior event for '%.*s'", length(name),
+      KYX_LOG_AS(logger::Level::Error, kSource, "Failed to create a behavior event for '%.*s'", length(name),
                    name.data());
     } else if (!eventComponent->sendEvent(event)) {
-      BEHAVIOR_LOG(logger::Level::Error, kSource, "Failed to send behavior event '%.*s'", length(name), name.data());
+      KYX_LOG_AS(logger::Level::Error, kSource, "Failed to send behavior event '%.*s'", length(name), name.data());
     }
   }
 }

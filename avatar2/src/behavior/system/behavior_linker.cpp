@@ -1,7 +1,7 @@
 #include "behavior/system/behavior_linker.h"
 
 #include "behavior/link_string.h"
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 #include "platform/no_destructor.h"
 #include "assets/animation_items.h"
 #include "core/names/string_table.h"
@@ -114,7 +114,7 @@ bool BehaviorLinker::applyNewLink(std::string_view outputExpression, std::string
       link->pending = {};
       return true;
     }
-    BEHAVIOR_LOG(logger::Level::Error, kSource,
+    KYX_LOG_AS(logger::Level::Error, kSource,
                  "BehaviorLinker::applyNewLink(): Cannot link due to type mismatch or invalid data");
     link->pending = desired;
     return false;
@@ -133,13 +133,13 @@ bool BehaviorLinker::applyActiveLink(Link& link, const LinkEnds& desired) {
   const std::int32_t outputIndex = sourceDef != nullptr ? sourceDef->findOutputIndex(outputName) : -1;
   const std::int32_t inputIndex = targetDef != nullptr ? targetDef->findInputIndex(inputName) : -1;
   if (outputIndex == -1) {
-    BEHAVIOR_LOG(logger::Level::Error, kSource,
+    KYX_LOG_AS(logger::Level::Error, kSource,
                  "BehaviorLinker::applyActiveLink(): Failed to link, output %s does not exist on graph",
                  outputName.c_str());
     return false;
   }
   if (inputIndex == -1) {
-    BEHAVIOR_LOG(logger::Level::Error, kSource,
+    KYX_LOG_AS(logger::Level::Error, kSource,
                  "BehaviorLinker::applyActiveLink(): Failed to link, intput %s does not exist on graph",
                  inputName.c_str());
     return false;
@@ -149,7 +149,7 @@ bool BehaviorLinker::applyActiveLink(Link& link, const LinkEnds& desired) {
   avatar::behavior::DataflowGraph& graph = *target.behavior->mainGraph();
   graph.unlinkInput(inputIndex);
   if (!graph.linkInputTo(inputIndex, source.behavior, outputIndex)) {
-    BEHAVIOR_LOG(logger::Level::Error, kSource, "Failed to link '%s:%s' to '%s:%s'", nameOf(source.name).c_str(),
+    KYX_LOG_AS(logger::Level::Error, kSource, "Failed to link '%s:%s' to '%s:%s'", nameOf(source.name).c_str(),
                  outputName.c_str(), nameOf(target.name).c_str(), inputName.c_str());
     return false;
   }
@@ -235,7 +235,7 @@ std::shared_ptr<BehaviorLinker::Node> BehaviorLinker::nodeOf(std::string_view ex
                                                              const char* invalidMessage) {
   Expression parsed;
   if (!parse(expression, parsed)) {
-    BEHAVIOR_LOG(logger::Level::Error, kSource, "%s", invalidMessage);
+    KYX_LOG_AS(logger::Level::Error, kSource, "%s", invalidMessage);
     return nullptr;
   }
   port = intern(parsed.port);
@@ -249,7 +249,7 @@ bool BehaviorLinker::unlinkInput(std::string_view inputExpression) {
   if (node == nullptr) return false;
   auto found = node->inputLinks.find(port);
   if (found == node->inputLinks.end() || (!found->second->active.complete() && !found->second->pending.complete())) {
-    BEHAVIOR_LOG(logger::Level::Error, kSource, "BehaviorLinker::unlinkInput(): Cannot Find Link");
+    KYX_LOG_AS(logger::Level::Error, kSource, "BehaviorLinker::unlinkInput(): Cannot Find Link");
     return false;
   }
   unapplyLink(*found->second);
@@ -266,7 +266,7 @@ bool BehaviorLinker::unlinkOutput(std::string_view outputExpression) {
       found != node->outputLinks.end() ? std::vector(found->second.begin(), found->second.end())
                                        : std::vector<std::shared_ptr<Link>>();
   if (links.empty()) {
-    BEHAVIOR_LOG(logger::Level::Error, kSource, "BehaviorLinker::unlinkOutput(): Nothing to Unlink");
+    KYX_LOG_AS(logger::Level::Error, kSource, "BehaviorLinker::unlinkOutput(): Nothing to Unlink");
     return false;
   }
   for (const std::shared_ptr<Link>& link : links) unapplyLink(*link);

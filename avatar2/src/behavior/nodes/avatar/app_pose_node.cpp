@@ -13,7 +13,7 @@
 #include "core/result_names.h"
 #include "behavior/animation_context.h"
 #include "behavior/behavior_pose.h"
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 #include "behavior/nodes/behavior_entity.h"
 #include "behavior/nodes/node_class.h"
 #include "behavior/nodes/pose_node_context.h"
@@ -100,14 +100,14 @@ bool callHost(const AppPoseNode& node, const animation::AppPoseFunction& functio
   try {
     return function.callback(entity, &state.appPose, &state.binding->hostView, function.userData);
   } catch (const std::bad_alloc&) {
-    BEHAVIOR_LOG(logger::Level::Error, kSource, "Out of memory exception");
+    KYX_LOG_AS(logger::Level::Error, kSource, "Out of memory exception");
     const std::string_view result = avatarSystem::toString(kyxAvatar2Result_OutOfMemory);
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Exception thrown during appPoseNode callback (%s) - %.*s",
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Exception thrown during appPoseNode callback (%s) - %.*s",
                  node.funcName.c_str(), static_cast<int>(result.size()), result.data());
   } catch (...) {
-    BEHAVIOR_LOG(logger::Level::Error, kSource, "Captured exception on result but not out of memory");
+    KYX_LOG_AS(logger::Level::Error, kSource, "Captured exception on result but not out of memory");
     const std::string_view result = avatarSystem::toString(kyxAvatar2Result_Unknown);
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Exception thrown during appPoseNode callback (%s) - %.*s",
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Exception thrown during appPoseNode callback (%s) - %.*s",
                  node.funcName.c_str(), static_cast<int>(result.size()), result.data());
   }
   return false;
@@ -247,7 +247,7 @@ bool AppPoseNode::onPropertiesParsed(BehaviorDefBuilder&) {
   } else if (appSpace == "object") {
     parsedAppSpace = 1;
   } else if (!appSpace.empty()) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Failed to parse 'appSpace', defaulting to local space.");
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Failed to parse 'appSpace', defaulting to local space.");
   }
   return true;
 }

@@ -2,8 +2,8 @@
 
 #include "animation/hierarchy.h"
 #include "animation/pose.h"
-#include "behavior/log.h"
 #include "core/math/client_space.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::behavior {
 namespace {
@@ -73,7 +73,7 @@ void sizeAppPose(AppPoseStorage& storage, kyxAvatar2AppPose& record, std::uint32
 
 bool copyOutAppPose(const animation::Pose& pose, kyxAvatar2AppPose& record) {
   if (pose.space != animation::PoseSpace::Local && pose.space != animation::PoseSpace::Character) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Only Local or Character space posesa are valid.");
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Only Local or Character space posesa are valid.");
     return false;
   }
   const Counts counts = countsOf(pose);
@@ -94,19 +94,19 @@ bool copyOutAppPose(const animation::Pose& pose, kyxAvatar2AppPose& record) {
 bool copyInAppPose(const kyxAvatar2AppPose& record, animation::Pose& pose) {
   const Counts counts = countsOf(pose);
   if (record.jointCount != counts.joints) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Joint count cannot be changed by app.");
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Joint count cannot be changed by app.");
     return false;
   }
   if (record.floatCount != counts.floats) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Float count cannot be changed by app.");
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Float count cannot be changed by app.");
     return false;
   }
   if ((counts.joints > 0 && record.joints == nullptr) || (counts.floats > 0 && record.floats == nullptr)) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "The app pose lost its transforms or values.");
+    KYX_LOG_AS(logger::Level::Critical, kSource, "The app pose lost its transforms or values.");
     return false;
   }
   if (record.space > 1) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Only Local or Object space posesa are valid.");
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Only Local or Object space posesa are valid.");
     return false;
   }
   pose.space = record.space == 0 ? animation::PoseSpace::Local : animation::PoseSpace::Character;

@@ -8,7 +8,6 @@
 #include "behavior/animation_context.h"
 #include "behavior/behavior_pose.h"
 #include "behavior/data_type.h"
-#include "behavior/log.h"
 #include "behavior/nodes/node_class.h"
 #include "behavior/nodes/pose_node_context.h"
 #include "core/system_state.h"
@@ -71,7 +70,7 @@ bool initializeSolver(State& state, IConstraintSolver& solver, std::shared_ptr<c
   if (found == nullptr) return true;
   std::string error;
   if (!solver.initialize(*found, error)) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Error while initializing body solver: %s", error.c_str());
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Error while initializing body solver: %s", error.c_str());
     return false;
   }
   return true;
@@ -80,7 +79,7 @@ bool initializeSolver(State& state, IConstraintSolver& solver, std::shared_ptr<c
 std::optional<SimpleAimIkSolver> limbAimSolver(const std::shared_ptr<const Hierarchy>& hierarchy, std::int32_t shoulder,
                                                std::int32_t wrist) {
   if (!inRange(shoulder, hierarchy->getJointCount()) || !inRange(wrist, hierarchy->getJointCount())) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "%s", kJointMissing);
+    KYX_LOG_AS(logger::Level::Critical, kSource, "%s", kJointMissing);
     return std::nullopt;
   }
   return SimpleAimIkSolver(hierarchy, shoulder, wrist);
@@ -89,26 +88,26 @@ std::optional<SimpleAimIkSolver> limbAimSolver(const std::shared_ptr<const Hiera
 bool refreshAssets(State& state, avatar::Entity* entity, const avatar::behavior::Behavior::ResolverPayload& resolver) {
   state.entity = entity;
   if (entity == nullptr) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource,
+    KYX_LOG_AS(logger::Level::Critical, kSource,
                  "Cannot instantiate BodySolverNode without an entity assigned to the behavior.");
     return false;
   }
   auto* manager = findFacet<IConstraintSolverManager>();
   if (manager == nullptr) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "%s", kCreationFailed);
+    KYX_LOG_AS(logger::Level::Critical, kSource, "%s", kCreationFailed);
     return false;
   }
   if (state.solverIndex == BodySolverNode::kInvalidSolverIndex) {
     state.solverIndex = manager->createSolver();
     if (state.solverIndex == BodySolverNode::kInvalidSolverIndex) {
-      BEHAVIOR_LOG(logger::Level::Critical, kSource, "Assertion Failed (%s)",
+      KYX_LOG_AS(logger::Level::Critical, kSource, "Assertion Failed (%s)",
                    "solverId_ != skeletal_constraints::IConstraintSolverManager::kInvalidSolverIndex");
       KYX_FATAL_AS("BodySolverNode", "Body solver creation failed.");
     }
   }
   IConstraintSolver* solver = manager->getSolver(state.solverIndex);
   if (solver == nullptr) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "%s", kCreationFailed);
+    KYX_LOG_AS(logger::Level::Critical, kSource, "%s", kCreationFailed);
     return false;
   }
   const std::shared_ptr<const Hierarchy> hierarchy = resolver ? resolver->getHierarchy() : nullptr;
@@ -149,7 +148,7 @@ bool changeUri(State& state, const std::string& uri) {
 // The joint's transform in the pose's space; none for a joint the pose lacks.
 std::optional<math::Transform> jointTarget(const Pose& pose, std::int32_t joint) {
   if (!inRange(joint, pose.jointTransforms.size())) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "%s", kJointMissing);
+    KYX_LOG_AS(logger::Level::Critical, kSource, "%s", kJointMissing);
     return std::nullopt;
   }
   return getWorldSpaceJointTransform(pose, joint);

@@ -5,7 +5,7 @@
 #include "animation/layers/mixer_layer.h"
 #include "behavior/animation_context.h"
 #include "behavior/behavior_pose.h"
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 #include "behavior/node_eval_context.h"
 #include "behavior/nodes/behavior_entity.h"
 #include "behavior/nodes/pose_node_context.h"
@@ -53,7 +53,7 @@ bool onRefreshAnimAssets(MixerLayerState& state, const avatar::behavior::Behavio
                          const std::shared_ptr<IAssetResolver>& resolver) {
   avatar::Entity* entity = avatar::behavior::node_types::behaviorEntity(behavior);
   if (entity == nullptr) {
-    BEHAVIOR_LOG(logger::Level::Critical, "MixerBehaviorNodes",
+    KYX_LOG_AS(logger::Level::Critical, "MixerBehaviorNodes",
                  "Cannot instantiate MixerLayerBehaviorNode without an entity assigned to the behavior.");
     return false;
   }

@@ -13,7 +13,7 @@
 #include "behavior/animation_context.h"
 #include "behavior/behavior_pose.h"
 #include "behavior/data_type.h"
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 #include "behavior/nodes/node_class.h"
 #include "behavior/nodes/pose_node_context.h"
 #include "core/math/quaternion.h"
@@ -77,7 +77,7 @@ bool refreshAssets(TrackerNode::State& state, avatar::Entity* entity,
                    const avatar::behavior::Behavior::ResolverPayload& resolver) {
   state.entity = entity;
   if (entity == nullptr) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource,
+    KYX_LOG_AS(logger::Level::Critical, kSource,
                  "Cannot instantiate TrackerNode without an entity assigned to the behavior.");
     return false;
   }
@@ -97,7 +97,7 @@ bool refreshAssets(TrackerNode::State& state, avatar::Entity* entity,
 void applyFingers(TrackerNode::State& state, Pose& pose, const std::shared_ptr<const Hierarchy>& hierarchy,
                   const std::shared_ptr<const Hierarchy>& contextHierarchy, float deltaTime) {
   if (!state.retargetLayer) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "RetargetLayer in TrackerNode is null");
+    KYX_LOG_AS(logger::Level::Critical, kSource, "RetargetLayer in TrackerNode is null");
     return;
   }
   if (!state.fingerPool || state.fingerPoolHierarchy != contextHierarchy.get()) {

@@ -4,7 +4,6 @@
 
 #include "behavior/animation_context.h"
 #include "behavior/data_type.h"
-#include "behavior/log.h"
 #include "behavior/nodes/experimental/experimental_node_types.h"
 #include "behavior/nodes/experimental/node_state.h"
 #include "core/dyno/type.h"
@@ -12,6 +11,7 @@
 #include "core/events/event_registry.h"
 #include "core/events/event_sink.h"
 #include "core/events/event_system.h"
+#include "core/profiling/source_log.h"
 
 namespace avatar::behavior {
 namespace {
@@ -48,7 +48,7 @@ bool evaluateEvent(NodeEvalContext& context, const EventNode<P>& node) {
   }
   AnimationEvalContext* animation = context.evalSubContext<EvalSubContexts::Animation>();
   if (animation == nullptr) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "Event node can only be evaluated for animation eval contexts.");
+    KYX_LOG_AS(logger::Level::Critical, kSource, "Event node can only be evaluated for animation eval contexts.");
     return false;
   }
   animation->addEvent(id, payloadType, std::move(payload));

@@ -11,7 +11,7 @@
 #include "animation/transform_kernels.h"
 #include "behavior/behavior_pose.h"
 #include "behavior/data_type.h"
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 #include "behavior/port_arrays.h"
 #include "behavior/value_types.h"
 #include "behavior/nodes/experimental/experimental_node_types.h"
@@ -34,7 +34,7 @@ constexpr float kUnsetWeight = std::numeric_limits<float>::lowest();
 animation::PoseSpace blendSpaceOf(const std::string& text) {
   if (text.empty()) return animation::PoseSpace::Local;
   if (const std::optional<animation::PoseSpace> space = animation::parsePoseSpace(text)) return *space;
-  BEHAVIOR_LOG(logger::Level::Warn, kSource,
+  KYX_LOG_AS(logger::Level::Warn, kSource,
                "Failed to parse blend space name for FeatherBlendNode. Fall back to local blend-space.");
   return animation::PoseSpace::Local;
 }
@@ -273,7 +273,7 @@ bool FeatherBlendNode::prepare(State& state, const std::vector<BlendPoseEntry>& 
     entry.blendSpace = blendSpaceOf(element.blendSpace);
     const std::int32_t joint = skeleton.findJointIndex(element.blendJoint);
     if (joint < 0) {
-      BEHAVIOR_LOG(logger::Level::Critical, kSource, "Failed to retrieve joint index for '%s' in FeatherBlendNode.",
+      KYX_LOG_AS(logger::Level::Critical, kSource, "Failed to retrieve joint index for '%s' in FeatherBlendNode.",
                    element.blendJoint.c_str());
       return false;
     }

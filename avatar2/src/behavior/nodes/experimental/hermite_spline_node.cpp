@@ -1,7 +1,7 @@
 #include "behavior/nodes/experimental/hermite_spline_node.h"
 
 #include "behavior/data_type.h"
-#include "behavior/log.h"
+#include "core/profiling/source_log.h"
 #include "behavior/port_arrays.h"
 #include "behavior/nodes/experimental/experimental_node_types.h"
 #include "behavior/nodes/node_class.h"
@@ -17,13 +17,13 @@ constexpr const char* kSource = "HermiteSplineNode";
 bool evaluateSpline(NodeEvalContext& context, const HermiteSplineNode& node) {
   const auto n = static_cast<int>(node.abscissae.size());
   if (n < 2) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource, "HermiteSplineNode needs at least two control nodes, got %d", n);
+    KYX_LOG_AS(logger::Level::Critical, kSource, "HermiteSplineNode needs at least two control nodes, got %d", n);
     return false;
   }
   const auto nodes = static_cast<int>(node.controlNodes.size());
   const auto tangents = static_cast<int>(node.controlTangents.size());
   if (nodes != n || tangents != n) {
-    BEHAVIOR_LOG(logger::Level::Critical, kSource,
+    KYX_LOG_AS(logger::Level::Critical, kSource,
                  "HermiteSplineNode needs to have the same number of abscissae (got %d), control nodes (got %d) and "
                  "control tangents (got %d)",
                  n, nodes, tangents);
