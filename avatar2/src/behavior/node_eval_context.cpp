@@ -42,12 +42,36 @@ const void* emptyValueOf(const DataType* type) {
 NodeEvalContext::NodeEvalContext(std::shared_ptr<Behavior> behavior, float deltaTime) : deltaTime_(deltaTime) {
   evaluationFlags_.push_back(0);
   behaviors_.push_back(std::move(behavior));
+  enterMainGraph();
+}
+
+NodeEvalContext::~NodeEvalContext() { emptyVisitedSlots(); }
+
+void NodeEvalContext::finish() {
+  emptyVisitedSlots();
+  visitedFrames_.popTo(0);
+  frames_.popTo(0);
+  enteredGraphs_.popTo(0);
+  graphStack_.popTo(0);
+  graphContexts_.popTo(0);
+  evaluationFlags_.popTo(1);
+  behaviors_.popTo(1);
+  top_ = &bottomEntry_;
+  errors_.clear();
+}
+
+void NodeEvalContext::restart(float deltaTime) {
+  deltaTime_ = deltaTime;
+  enterMainGraph();
+}
+
+void NodeEvalContext::enterMainGraph() {
   // The behaviour, held for the pass, holds its main graph for its whole life: entering
   // that graph takes no hold of its own.
   if (behaviors_.back() && behaviors_.back()->mainGraph()) enterGraph(*behaviors_.back()->mainGraph());
 }
 
-NodeEvalContext::~NodeEvalContext() {
+void NodeEvalContext::emptyVisitedSlots() {
   for (const GraphFrame& frame : visitedFrames_)
     for (LinkValue& slot : frame.linkValues)
       if (slot.hasValue()) slot.reset();  // an empty slot already holds the reset pattern

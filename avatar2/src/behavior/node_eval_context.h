@@ -75,6 +75,12 @@ class NodeEvalContext {
   NodeEvalContext& operator=(const NodeEvalContext&) = delete;
   // Empties every value slot the pass used.
   ~NodeEvalContext();
+  // Ends the pass as destruction would (empties every value slot it used, leaves its
+  // graphs and forgets its errors) but keeps the context for another pass over the same
+  // behaviour: its options, sub-contexts and dynamic store stay as they were set.
+  void finish();
+  // Begins another pass over the behaviour's main graph after finish, as a new context would.
+  void restart(float deltaTime);
 
   float deltaTime() const { return deltaTime_; }
   const NodeOutputLink* requestedOutput() const { return top_->requestedOutput; }
@@ -219,6 +225,8 @@ class NodeEvalContext {
   bool forwardersHaveSlot() const;
   // Enters a graph that stays alive until the pass ends.
   void enterGraph(DataflowGraph& graph);
+  void enterMainGraph();
+  void emptyVisitedSlots();
   // Whether every evaluation takes the checked path: a trace is asked for, no graph is
   // entered, or the current graph has a node marked for a debug break or a debug draw
   // (marks are set between passes; a graph's are read when it is entered or left).

@@ -48,6 +48,7 @@ void BehaviorComponent::initializeBehavior(avatar::behavior::Behavior& behavior)
 
 void BehaviorComponent::onBehaviorCreated(const BehaviorLinker::BehaviorPtr& behavior, bool isMain) {
   if (!isMain) return;
+  keptPass_.reset();  // it points at the animation context replaced here
   animEvalContext_ = avatar::behavior::AnimationEvalContext::makeShared(*behavior);
   animEvalBehavior_ = behavior.get();
 }
@@ -73,18 +74,44 @@ void BehaviorComponent::update(float deltaTime) {
 }
 
 void BehaviorComponent::evaluate(float deltaTime) {
+  if (!debugStringsEnabled_ && !traceRequested_) {
+    avatar::behavior::NodeEvalContext& context = keptPass(deltaTime);
+    runPass(context);
+    context.finish();
+    return;
+  }
   avatar::behavior::NodeEvalContext context(linker_.mainBehavior(), deltaTime);
-  if (debugStringsEnabled_ || traceRequested_) {  // a fresh context records no texts and takes no trace
-    context.setDebugStringsEnabled(true);
-    context.setEvaluationTraceRequested(traceRequested_);
-    valueTextsRecorded_ = true;
-  }
-  if (animEvalContext_ != nullptr) {
-    animEvalContext_->events().clear();
+  context.setDebugStringsEnabled(true);
+  context.setEvaluationTraceRequested(traceRequested_);
+  valueTextsRecorded_ = true;
+  if (animEvalContext_ != nullptr)
     context.setEvalSubContext<avatar::behavior::EvalSubContexts::Animation>(animEvalContext_.get());
+  runPass(context);
+  if (traceRequested_) {
+    trace_ = context.evaluationTrace().moveRootNode();
+    traceRequested_ = false;
   }
+}
+
+avatar::behavior::NodeEvalContext& BehaviorComponent::keptPass(float deltaTime) {
+  if (keptPass_ != nullptr && keptPass_->currentBehavior() == linker_.mainBehavior()) {
+    keptPass_->restart(deltaTime);
+    return *keptPass_;
+  }
+  keptPass_ = std::make_unique<avatar::behavior::NodeEvalContext>(linker_.mainBehavior(), deltaTime);
+  if (animEvalContext_ != nullptr)
+    keptPass_->setEvalSubContext<avatar::behavior::EvalSubContexts::Animation>(animEvalContext_.get());
+  return *keptPass_;
+}
+
+void BehaviorComponent::releaseStalePass() {
+  if (keptPass_ != nullptr && keptPass_->currentBehavior() != linker_.mainBehavior()) keptPass_.reset();
+}
+
+void BehaviorComponent::runPass(avatar::behavior::NodeEvalContext& context) {
+  if (animEvalContext_ != nullptr) animEvalContext_->events().clear();
   auto* eventComponent = entity().getComponent<entity::EventComponent>();
-  if (eventComponent != nullptr) context.dynamicStore = &eventComponent->store();
+  context.dynamicStore = eventComponent != nullptr ? &eventComponent->store() : nullptr;
   for (int slot = 0; slot < kSlots; ++slot) {
     const std::int32_t index = outputIndices_[slot];
     if (index == -1) continue;
@@ -100,10 +127,6 @@ void BehaviorComponent::evaluate(float deltaTime) {
     if (pose != nullptr && pose->pose != nullptr) pose->pose->resetToDefault();
   }
   if (animEvalContext_ != nullptr) sendBehaviorEvents(animEvalContext_->events());
-  if (traceRequested_) {
-    trace_ = context.evaluationTrace().moveRootNode();
-    traceRequested_ = false;
-  }
 }
 
 bool BehaviorComponent::isOutputReady() const {
@@ -153,6 +176,7 @@ void BehaviorComponent::refreshBehaviors() {
 
 bool BehaviorComponent::setMainBehavior(std::string_view name) {
   linker_.setMainBehavior(name);
+  releaseStalePass();
   adoptMainBehavior();
   outputNames_ = {"pose", ""};
   return resolveMainOutputs();
@@ -207,12 +231,14 @@ bool BehaviorComponent::resolveOutputPoses(const avatar::behavior::BehaviorDef* 
 void BehaviorComponent::addBehavior(const std::shared_ptr<asset::BehaviorItem>& item) {
   if (item == nullptr) return;
   linker_.addBehavior(item);
+  releaseStalePass();
   adoptMainBehavior();
   if (linker_.mainItem() == item) resolveOutputPoses(item->getBehaviorDef().get());
 }
 
 void BehaviorComponent::removeBehavior(const std::shared_ptr<asset::BehaviorItem>& item) {
   linker_.removeBehavior(item);
+  releaseStalePass();
   if (linker_.mainItem() == item) outputIndices_ = {-1, -1};
 }
 

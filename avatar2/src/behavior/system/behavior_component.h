@@ -26,6 +26,7 @@ class AnimationEvalContext;
 class BehaviorDef;
 class BehaviorPose;
 class DataflowGraph;
+class NodeEvalContext;
 class NodeInstance;
 struct DebugTransform;
 }  // namespace avatar::behavior
@@ -103,6 +104,12 @@ class BehaviorComponent : public entity::Component {
   bool resolveMainOutputs();
   bool resolveOutputPoses(const avatar::behavior::BehaviorDef* definition);
   void evaluate(float deltaTime);
+  // The context kept for the passes that record no texts and take no trace, ready for a pass.
+  avatar::behavior::NodeEvalContext& keptPass(float deltaTime);
+  // Lets the kept context go when it is not the main behaviour's, so that it holds no other.
+  void releaseStalePass();
+  // Reads the output slots and sends the events of one pass.
+  void runPass(avatar::behavior::NodeEvalContext& context);
   // Sends the events through the entity's event component; most updates raise none.
   void sendBehaviorEvents(const std::vector<avatar::behavior::BehaviorEvent>& events) {
     if (!events.empty()) dispatchBehaviorEvents(events);
@@ -151,6 +158,9 @@ class BehaviorComponent : public entity::Component {
   // component's evaluations record them, so without one there is nothing to clear.
   bool valueTextsRecorded_ = false;
   std::shared_ptr<TraceNode> trace_;
+  // Made for the main behaviour and the animation context of the moment; kept from frame
+  // to frame (finished after each pass) while both stay.
+  std::unique_ptr<avatar::behavior::NodeEvalContext> keptPass_;
 };
 
 }  // namespace behavior_system

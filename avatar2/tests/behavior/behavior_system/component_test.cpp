@@ -143,6 +143,40 @@ TEST_F(ComponentTest, ANewResolverReplacesThePosesAndRefreshesEveryBehaviour) {
   component.linker().mainBehavior()->unsubscribe(component.linker().mainBehavior()->refreshAnimAssetsEventId(), &sink);
 }
 
+// The component keeps its evaluation context from one update to the next: each update
+// still evaluates the main behaviour of the moment with its own delta time, and a main
+// behaviour that was replaced or removed is let go at once.
+TEST_F(ComponentTest, EachUpdateEvaluatesTheMainBehaviourOfTheMomentAndHoldsNoOther) {
+  BehaviorComponent& component = make();
+  component.addBehavior(posed(kMain));
+  component.setAnimationContext(resolver);
+  component.update(0.1f);
+  component.update(0.2f);
+  EXPECT_FLOAT_EQ(rootX(component.outputPose(0)), 0.2f);
+
+  std::weak_ptr<avatar::behavior::Behavior> replaced = component.linker().mainBehavior();
+  GraphBuild still;
+  still.builder->addGraphOutput("pose", avatar::behavior::dataTypeOf<std::shared_ptr<avatar::behavior::BehaviorPose>>);
+  still.node<behavior_test::PoseSourceNode>("poseSource", "p").rootX = 3.0f;
+  still.link("p", ":pose");
+  component.addBehavior(itemOf(kMain, still.definition()));
+  EXPECT_TRUE(replaced.expired());
+  component.update(0.1f);
+  EXPECT_FLOAT_EQ(rootX(component.outputPose(0)), 3.0f);
+
+  const auto other = posed("other");
+  component.addBehavior(other);
+  std::weak_ptr<avatar::behavior::Behavior> left = component.linker().mainBehavior();
+  EXPECT_TRUE(component.setMainBehavior("other"));
+  EXPECT_TRUE(left.expired());
+  component.update(0.3f);
+  EXPECT_FLOAT_EQ(rootX(component.outputPose(0)), 0.3f);
+
+  std::weak_ptr<avatar::behavior::Behavior> removed = component.linker().mainBehavior();
+  component.removeBehavior(other);
+  EXPECT_TRUE(removed.expired());
+}
+
 TEST_F(ComponentTest, TheFacetHandsItemsToEveryComponent) {
   auto collection = std::make_shared<asset::ItemCollection>(&ids_, "behaviours");
   collection->getOrCreateContainer(typeid(asset::BehaviorItem));

@@ -233,6 +233,38 @@ TEST_F(EvaluationTest, AGraphReleasedDuringThePassLivesUntilTheContextGoes) {
   EXPECT_TRUE(watched.expired());
 }
 
+// A context kept for the next pass: finishing empties the slots, lets the graphs held
+// for the pass go and forgets the errors; restarting enters the main graph afresh.
+TEST_F(EvaluationTest, AFinishedContextBeginsTheNextPassAsANewOneWould) {
+  Diamond diamond;
+  diamond.behavior->mainGraph()->setEvaluationFlags(1);
+  auto other = std::make_shared<DataflowGraph>(diamond.behavior->mainGraph()->definition(), diamond.behavior.get());
+  std::weak_ptr<DataflowGraph> watched = other;
+  NodeEvalContext context(diamond.behavior, 0.25f);
+  context.setLogErrors(false);
+  float result = 0.0f;
+  ASSERT_TRUE(readOutput(context, 0, &result));
+  EXPECT_EQ(result, 0.5f);
+  context.pushGraph(*other);
+  other.reset();
+  context.reportError(7, "Node.cpp", 12, "no pose");
+
+  context.finish();
+  EXPECT_TRUE(watched.expired());
+  EXPECT_TRUE(context.errors().empty());
+  EXPECT_EQ(context.currentGraph(), nullptr);
+  EXPECT_EQ(*context.evaluationFlags(), 0);
+
+  diamond.source->value = 1.0f;  // an unemptied slot would still give the first pass's 0.25
+  context.restart(0.5f);
+  EXPECT_EQ(context.deltaTime(), 0.5f);
+  EXPECT_EQ(context.currentGraph(), diamond.behavior->mainGraph().get());
+  EXPECT_EQ(*context.evaluationFlags(), 1);
+  ASSERT_TRUE(readOutput(context, 0, &result));
+  EXPECT_EQ(result, 2.0f);
+  EXPECT_EQ(diamond.source->evaluations, 2);
+}
+
 TEST_F(EvaluationTest, FlagsContextsAndErrorsFollowTheEnteredGraphs) {
   Diamond diamond;
   diamond.behavior->mainGraph()->setEvaluationFlags(1);
