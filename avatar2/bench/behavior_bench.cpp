@@ -63,7 +63,9 @@ struct FloatChain {
 };
 
 // The same walk made directly: each sum asks its input's node, the source gives its value.
-float evaluateDirect(NodeInstance& node, const NodeType* sourceType) {
+// Its start is aligned to a cache line, so that its speed does not move with where the
+// linker happens to place it (about 10 % between builds of unrelated code otherwise).
+[[gnu::aligned(64)]] float evaluateDirect(NodeInstance& node, const NodeType* sourceType) {
   if (node.nodeType() == sourceType) {
     auto& source = static_cast<FloatSourceNode&>(node);
     ++source.evaluations;

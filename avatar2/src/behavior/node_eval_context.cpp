@@ -39,6 +39,19 @@ const void* emptyValueOf(const DataType* type) {
 
 }  // namespace
 
+// Both run in every pass's making and ending: inlined there, as their bodies once were.
+[[gnu::always_inline]] inline void NodeEvalContext::enterMainGraph() {
+  // The behaviour, held for the pass, holds its main graph for its whole life: entering
+  // that graph takes no hold of its own.
+  if (behaviors_.back() && behaviors_.back()->mainGraph()) enterGraph(*behaviors_.back()->mainGraph());
+}
+
+[[gnu::always_inline]] inline void NodeEvalContext::emptyVisitedSlots() {
+  for (const GraphFrame& frame : visitedFrames_)
+    for (LinkValue& slot : frame.linkValues)
+      if (slot.hasValue()) slot.reset();  // an empty slot already holds the reset pattern
+}
+
 NodeEvalContext::NodeEvalContext(std::shared_ptr<Behavior> behavior, float deltaTime) : deltaTime_(deltaTime) {
   evaluationFlags_.push_back(0);
   behaviors_.push_back(std::move(behavior));
@@ -63,18 +76,6 @@ void NodeEvalContext::finish() {
 void NodeEvalContext::restart(float deltaTime) {
   deltaTime_ = deltaTime;
   enterMainGraph();
-}
-
-void NodeEvalContext::enterMainGraph() {
-  // The behaviour, held for the pass, holds its main graph for its whole life: entering
-  // that graph takes no hold of its own.
-  if (behaviors_.back() && behaviors_.back()->mainGraph()) enterGraph(*behaviors_.back()->mainGraph());
-}
-
-void NodeEvalContext::emptyVisitedSlots() {
-  for (const GraphFrame& frame : visitedFrames_)
-    for (LinkValue& slot : frame.linkValues)
-      if (slot.hasValue()) slot.reset();  // an empty slot already holds the reset pattern
 }
 
 bool NodeEvalContext::evaluateNodeWithChecks(const NodeInputLink& link, const ValueRequest& request,
