@@ -14,6 +14,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "../tests/support/plain_jpeg_decode.h"
 #include "decode/decoded_image.h"
 #include "platform/paths.h"
 
@@ -103,29 +104,8 @@ void countPixels(benchmark::State& state) {
                                               benchmark::Counter::kIsRate);
 }
 
-// The libraries' plain read loops: every row into a new image buffer, in file order.
-std::unique_ptr<uint8_t[]> readJpegPlain(const char* path, J_COLOR_SPACE space) {
-  std::FILE* file = std::fopen(path, "rb");
-  jpeg_decompress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&info);
-  jpeg_stdio_src(&info, file);
-  jpeg_read_header(&info, TRUE);
-  info.out_color_space = space;
-  jpeg_start_decompress(&info);
-  const size_t rowBytes = static_cast<size_t>(info.output_width) * info.output_components;
-  std::unique_ptr<uint8_t[]> pixels(new uint8_t[rowBytes * info.output_height]);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = pixels.get() + info.output_scanline * rowBytes;
-    jpeg_read_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  std::fclose(file);
-  return pixels;
-}
 
+// libpng's plain read loop, as the JPEG library's: every row into a new image buffer, in file order.
 std::unique_ptr<uint8_t[]> readPngPlain(const char* path, bool filler) {
   std::FILE* file = std::fopen(path, "rb");
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -148,7 +128,7 @@ std::unique_ptr<uint8_t[]> readPngPlain(const char* path, bool filler) {
 
 void BM_JpegPlainRgb(benchmark::State& state) {
   const char* path = images().jpeg.c_str();
-  for (auto _ : state) benchmark::DoNotOptimize(readJpegPlain(path, JCS_RGB));
+  for (auto _ : state) benchmark::DoNotOptimize(texplug::plainJpegDecode(path, JCS_RGB));
   countPixels(state);
 }
 BENCHMARK(BM_JpegPlainRgb)->Unit(benchmark::kMillisecond);
@@ -162,7 +142,7 @@ BENCHMARK(BM_PictorDecode)->Unit(benchmark::kMillisecond);
 
 void BM_JpegPlainRgbx(benchmark::State& state) {
   const char* path = images().jpeg.c_str();
-  for (auto _ : state) benchmark::DoNotOptimize(readJpegPlain(path, JCS_EXT_RGBX));
+  for (auto _ : state) benchmark::DoNotOptimize(texplug::plainJpegDecode(path, JCS_EXT_RGBX));
   countPixels(state);
 }
 BENCHMARK(BM_JpegPlainRgbx)->Unit(benchmark::kMillisecond);

@@ -2,17 +2,16 @@
 // RGBX decode of its part of the image, rows bottom-up.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
 
 #include <jpeglib.h>
 
 #include "decode/decoded_image.h"
+#include "plain_jpeg_decode.h"
 #include "test_images.h"
 #include "testkit/temp_dir.h"
 
@@ -24,35 +23,10 @@ std::string readFile(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The library's plain decode of the file to RGBX through its standard file source,
-// rows top-down.
-std::vector<uint8_t> plainRgbx(const char* path, int width, int height) {
-  std::FILE* file = std::fopen(path, "rb");
-  EXPECT_NE(file, nullptr);
-  if (!file) return {};
-  jpeg_decompress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&info);
-  jpeg_stdio_src(&info, file);
-  jpeg_read_header(&info, TRUE);
-  info.out_color_space = JCS_EXT_RGBX;
-  jpeg_start_decompress(&info);
-  const size_t rowBytes = static_cast<size_t>(width) * 4;
-  std::vector<uint8_t> pixels(rowBytes * static_cast<size_t>(height));
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = pixels.data() + info.output_scanline * rowBytes;
-    jpeg_read_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  std::fclose(file);
-  return pixels;
-}
-
 // Each tile holds its part of the plain decode, its rows bottom-up.
 void expectPlainDecodeInTiles(const std::string& path, int width, int height, TileGrid grid) {
-  const std::vector<uint8_t> plain = plainRgbx(path.c_str(), width, height);
+  const auto plain = plainJpegDecode(path.c_str(), JCS_EXT_RGBX);
+  ASSERT_TRUE(plain);
   const auto image = decodeJpegTiles(path.c_str(), grid);
   ASSERT_TRUE(image);
   ASSERT_EQ(image->tileWidth, width / grid.across);
@@ -63,7 +37,7 @@ void expectPlainDecodeInTiles(const std::string& path, int width, int height, Ti
     const int left = tile % grid.across * image->tileWidth;
     const int top = tile / grid.across * image->tileHeight;
     for (int r = 0; r < image->tileHeight; ++r) {
-      const uint8_t* expected = plain.data() + (static_cast<size_t>(top + r) * width + left) * 4;
+      const uint8_t* expected = plain.get() + (static_cast<size_t>(top + r) * width + left) * 4;
       const uint8_t* actual =
           image->tiles[static_cast<size_t>(tile)].get() + static_cast<size_t>(image->tileHeight - 1 - r) * tileRowBytes;
       ASSERT_EQ(std::memcmp(expected, actual, tileRowBytes), 0) << "tile " << tile << " row " << r;
