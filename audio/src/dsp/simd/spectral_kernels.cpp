@@ -28,72 +28,6 @@ inline void complexOne(float* dst, const float* x, const float* h, std::uint64_t
   }
 }
 
-// The product of the four complex values at x and h, in order, in `lo` and `high`.
-template <bool Aligned>
-inline void complexProductSse(const float* x, const float* h, __m128& lo, __m128& high) {
-  auto load = [](const float* p) { return Aligned ? _mm_load_ps(p) : _mm_loadu_ps(p); };
-  __m128 x0 = load(x), x1 = load(x + 4), h0 = load(h), h1 = load(h + 4);
-  __m128 xr = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0)), xi = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
-  __m128 hr = _mm_shuffle_ps(h0, h1, _MM_SHUFFLE(2, 0, 2, 0)), hi = _mm_shuffle_ps(h0, h1, _MM_SHUFFLE(3, 1, 3, 1));
-  __m128 re = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
-  __m128 im = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
-  lo = _mm_unpacklo_ps(re, im);
-  high = _mm_unpackhi_ps(re, im);
-}
-
-template <bool Accumulate, bool Aligned>
-void complexBlockSse(float* dst, const float* x, const float* h) {
-  auto load = [](const float* p) { return Aligned ? _mm_load_ps(p) : _mm_loadu_ps(p); };
-  for (std::uint64_t k = 0; k < kComplexPerBlock; k += 4) {
-    __m128 lo, hi2;
-    complexProductSse<Aligned>(x + 2 * k, h + 2 * k, lo, hi2);
-    float* dp = dst + 2 * k;
-    if constexpr (Accumulate) {
-      lo = _mm_add_ps(lo, load(dp));
-      hi2 = _mm_add_ps(hi2, load(dp + 4));
-    }
-    if constexpr (Aligned) {
-      _mm_store_ps(dp, lo);
-      _mm_store_ps(dp + 4, hi2);
-    } else {
-      _mm_storeu_ps(dp, lo);
-      _mm_storeu_ps(dp + 4, hi2);
-    }
-  }
-}
-
-// The SSE body's operations eight lanes wide (no fused multiply-add, so both paths
-// give the same results): per 128-bit lane the same shuffles and interleaves. The
-// product of the eight complex values at x and h, in order, in `lo` and `high`.
-__attribute__((target("avx"))) inline void complexProductAvx(const float* x, const float* h, __m256& lo,
-                                                             __m256& high) {
-  const __m256 x0 = _mm256_loadu_ps(x), x1 = _mm256_loadu_ps(x + 8);
-  const __m256 h0 = _mm256_loadu_ps(h), h1 = _mm256_loadu_ps(h + 8);
-  const __m256 xr = _mm256_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
-  const __m256 xi = _mm256_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
-  const __m256 hr = _mm256_shuffle_ps(h0, h1, _MM_SHUFFLE(2, 0, 2, 0));
-  const __m256 hi = _mm256_shuffle_ps(h0, h1, _MM_SHUFFLE(3, 1, 3, 1));
-  const __m256 re = _mm256_sub_ps(_mm256_mul_ps(xr, hr), _mm256_mul_ps(xi, hi));
-  const __m256 im = _mm256_add_ps(_mm256_mul_ps(xr, hi), _mm256_mul_ps(xi, hr));
-  lo = _mm256_unpacklo_ps(re, im);
-  high = _mm256_unpackhi_ps(re, im);
-}
-
-template <bool Accumulate>
-__attribute__((target("avx"))) void complexBlockAvx(float* dst, const float* x, const float* h) {
-  for (std::uint64_t k = 0; k < kComplexPerBlock; k += 8) {
-    __m256 lo, high;
-    complexProductAvx(x + 2 * k, h + 2 * k, lo, high);
-    float* dp = dst + 2 * k;
-    if constexpr (Accumulate) {
-      lo = _mm256_add_ps(lo, _mm256_loadu_ps(dp));
-      high = _mm256_add_ps(high, _mm256_loadu_ps(dp + 8));
-    }
-    _mm256_storeu_ps(dp, lo);
-    _mm256_storeu_ps(dp + 8, high);
-  }
-}
-
 namespace sum_sse {
 #define KYXA_SUM_WIDTH 4
 #include "dsp/simd/complex_sum_path.inc"
@@ -116,6 +50,44 @@ namespace sum_avx {
 #else
 #pragma GCC pop_options
 #endif
+
+template <bool Accumulate, bool Aligned>
+void complexBlockSse(float* dst, const float* x, const float* h) {
+  auto load = [](const float* p) { return Aligned ? _mm_load_ps(p) : _mm_loadu_ps(p); };
+  for (std::uint64_t k = 0; k < kComplexPerBlock; k += 4) {
+    __m128 lo, hi2;
+    sum_sse::product(x + 2 * k, h + 2 * k, lo, hi2);
+    float* dp = dst + 2 * k;
+    if constexpr (Accumulate) {
+      lo = _mm_add_ps(lo, load(dp));
+      hi2 = _mm_add_ps(hi2, load(dp + 4));
+    }
+    if constexpr (Aligned) {
+      _mm_store_ps(dp, lo);
+      _mm_store_ps(dp + 4, hi2);
+    } else {
+      _mm_storeu_ps(dp, lo);
+      _mm_storeu_ps(dp + 4, hi2);
+    }
+  }
+}
+
+// The SSE body's operations eight lanes wide (no fused multiply-add, so both paths
+// give the same results): per 128-bit lane the same shuffles and interleaves.
+template <bool Accumulate>
+__attribute__((target("avx"))) void complexBlockAvx(float* dst, const float* x, const float* h) {
+  for (std::uint64_t k = 0; k < kComplexPerBlock; k += 8) {
+    __m256 lo, high;
+    sum_avx::product(x + 2 * k, h + 2 * k, lo, high);
+    float* dp = dst + 2 * k;
+    if constexpr (Accumulate) {
+      lo = _mm256_add_ps(lo, _mm256_loadu_ps(dp));
+      high = _mm256_add_ps(high, _mm256_loadu_ps(dp + 8));
+    }
+    _mm256_storeu_ps(dp, lo);
+    _mm256_storeu_ps(dp + 8, high);
+  }
+}
 
 template <bool Accumulate>
 void complexKernel(float* dst, const float* x, const float* h, std::uint64_t n) {
