@@ -146,9 +146,11 @@ bool interpolates(std::uint8_t baseSet, std::uint8_t otherSet, float weight) {
 
 }  // namespace
 
-void FeatherBlendNode::blendInCharacterSpace(BehaviorPose& basePose, const BehaviorPose& otherPose,
-                                             const animation::Hierarchy& skeleton, EntryState& entry,
-                                             float floatWeight, float eventWeight) {
+// Also built for AVX2, taken where the processor has it (the loop runs about a tenth
+// faster in its encodings); not for FMA, so every product still rounds on its own.
+[[gnu::target_clones("avx2", "default")]] void FeatherBlendNode::blendInCharacterSpace(
+    BehaviorPose& basePose, const BehaviorPose& otherPose, const animation::Hierarchy& skeleton, EntryState& entry,
+    float floatWeight, float eventWeight) {
   animation::Pose& base = *basePose.pose;
   const animation::Pose& other = *otherPose.pose;
   const std::size_t jointCount = base.jointTransforms.size();
