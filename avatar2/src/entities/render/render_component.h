@@ -133,7 +133,6 @@ class Component final : public entity::Component {
   std::unordered_map<std::uint64_t, SkinMatrices> skinMatrices_;
   std::unordered_map<std::uint32_t, MorphWeights> morphWeights_;
   std::map<PrimitiveKey, std::uint32_t> renderStateIds_;
-  std::vector<math::Transform> characterSpace_;  // the transform pass's scratch table
   kyxAvatar2RenderState renderState_{};
   bool renderStateValid_ = false;
   bool hierarchyChanged_ = false;

@@ -24,25 +24,22 @@ void toRuntimeAxes(kyxAvatar2Transform& local, const glm::mat4& toClient, const 
   local = math::toTransform(toRuntime * math::toMatrix(local) * toClient);
 }
 
-// This frame's node lists of the model in the runtime's axes, in which the pass composes
-// (as the skeleton pose and the inverse bind matrices are): the model holds its node
-// transforms in the client's. The nodes that follow joints are converted only when the
-// pass will not overwrite them with the pose.
-void copyNodeLists(const entity::ModelEntry& model, InstancePose& pose, bool jointsOverwritten) {
+// This frame's node lists of the instance: the model's parents, and the local transforms
+// of the nodes without a joint (the only ones the pass composes from the model) in the
+// runtime's axes, in which the pass composes as the skeleton pose and the inverse bind
+// matrices are; the model holds its node transforms in the client's.
+void copyNodeLists(const entity::ModelEntry& model, InstancePose& pose, bool composed) {
   if (pose.localTransforms.size() != model.nodeCount() || pose.parents.size() != model.nodeCount()) return;
-  std::copy(model.localTransforms().begin(), model.localTransforms().end(), pose.localTransforms.begin());
   for (std::uint32_t i = 0; i < model.nodeCount(); ++i) pose.parents[i] = model.parent(i);
-  if (!avatarSystem::clientSpace::isConversionNeeded()) return;
-  const glm::mat4 toClient = avatarSystem::clientSpace::getMatrix();
-  const glm::mat4 toRuntime = glm::inverse(toClient);
+  if (!composed) return;
+  const bool convert = avatarSystem::clientSpace::isConversionNeeded();
+  const glm::mat4 toClient = convert ? avatarSystem::clientSpace::getMatrix() : glm::mat4(1.0f);
+  const glm::mat4 toRuntime = convert ? glm::inverse(toClient) : glm::mat4(1.0f);
   for (const std::int32_t n : pose.unmappedOrder) {
-    if (static_cast<std::uint32_t>(n) < model.nodeCount())
-      toRuntimeAxes(pose.localTransforms[static_cast<std::size_t>(n)], toClient, toRuntime);
-  }
-  if (jointsOverwritten) return;
-  for (const JointMapping& mapping : pose.jointMap) {
-    if (static_cast<std::uint32_t>(mapping.node) < model.nodeCount())
-      toRuntimeAxes(pose.localTransforms[static_cast<std::size_t>(mapping.node)], toClient, toRuntime);
+    if (static_cast<std::uint32_t>(n) >= model.nodeCount()) continue;
+    kyxAvatar2Transform& local = pose.localTransforms[static_cast<std::size_t>(n)];
+    local = model.localTransform(static_cast<std::uint32_t>(n));
+    if (convert) toRuntimeAxes(local, toClient, toRuntime);
   }
 }
 
@@ -68,15 +65,15 @@ void Component::updateTransforms(const animation::Hierarchy* skeleton) {
     KYX_NAMED_SCOPE("avatar::render::Component::updateTransforms");
     const std::span<const std::int32_t> parents = skeleton != nullptr ? std::span<const std::int32_t>(skeleton->parents)
                                                                       : std::span<const std::int32_t>();
-    buildCharacterSpaceTable(parents, localPose, characterSpace_);
+    buildCharacterSpaceTable(parents, localPose, render_.characterSpaceScratch());
   }
   const glm::mat4 modelRoot = math::toMatrix(models.root());
   for (std::uint32_t m = 0; m < models.modelCount(); ++m) {
     entity::ModelEntry& model = models.model(m);
     InstancePose& pose = instancePoseFor(model, skeleton);
-    copyNodeLists(model, pose, skinningMatrices_);
+    copyNodeLists(model, pose, skinningMatrices_ && pose.worldTransforms);
     if (!skinningMatrices_ || !pose.worldTransforms) continue;
-    placeInstance(pose, modelRoot, characterSpace_, localPose, {pose.localTransforms, pose.parents});
+    placeInstance(pose, modelRoot, render_.characterSpaceScratch(), localPose, {pose.localTransforms, pose.parents});
     writeAnimatedJoints(pose, localPose, model);
   }
 }
