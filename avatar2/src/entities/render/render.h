@@ -29,7 +29,6 @@ struct InstanceNodes {
   const ::asset::ItemCollection& collection;
   std::span<const char* const> names;
   std::span<const std::int32_t> parents;  // -1 for a top-level node
-  std::span<const kyxAvatar2Transform> localTransforms;
 };
 
 class IRender {

@@ -63,7 +63,7 @@ InstancePose& Component::instancePoseFor(const entity::ModelEntry& model, const 
   if (found != instancePoses_.end()) return found->second;
   std::vector<std::int32_t> parents(model.nodeCount());
   for (std::uint32_t i = 0; i < model.nodeCount(); ++i) parents[i] = model.parent(i);
-  const InstanceNodes nodes{*model.collection(), model.namePointers(), parents, model.localTransforms()};
+  const InstanceNodes nodes{*model.collection(), model.namePointers(), parents};
   return instancePoses_.emplace(key, render_.buildInstancePose(nodes, skeleton, skinningMatrices_)).first->second;
 }
 

@@ -1,10 +1,6 @@
-#include <algorithm>
 #include <span>
 
-#include <glm/matrix.hpp>
-
 #include "animation/hierarchy.h"
-#include "core/math/client_space.h"
 #include "core/profiling/named_scope.h"
 #include "assets/skin_item.h"
 #include "entities/animation_output_data_component.h"
@@ -19,41 +15,10 @@
 namespace avatar::render {
 namespace {
 
-// The node transform read in the client's axes, in the runtime's.
-void toRuntimeAxes(kyxAvatar2Transform& local, const glm::mat4& toClient, const glm::mat4& toRuntime) {
-  local = math::toTransform(toRuntime * math::toMatrix(local) * toClient);
-}
-
-// This frame's node lists of the instance: the model's parents, and the local transforms
-// of the nodes without a joint (the only ones the pass composes from the model) in the
-// runtime's axes, in which the pass composes as the skeleton pose and the inverse bind
-// matrices are; the model holds its node transforms in the client's.
-void copyNodeLists(const entity::ModelEntry& model, InstancePose& pose, bool composed) {
-  if (pose.localTransforms.size() != model.nodeCount() || pose.parents.size() != model.nodeCount()) return;
+// This frame's parents of the instance's nodes, which the render state hands out.
+void copyParents(const entity::ModelEntry& model, InstancePose& pose) {
+  if (pose.parents.size() != model.nodeCount()) return;
   for (std::uint32_t i = 0; i < model.nodeCount(); ++i) pose.parents[i] = model.parent(i);
-  if (!composed) return;
-  const bool convert = avatarSystem::clientSpace::isConversionNeeded();
-  const glm::mat4 toClient = convert ? avatarSystem::clientSpace::getMatrix() : glm::mat4(1.0f);
-  const glm::mat4 toRuntime = convert ? glm::inverse(toClient) : glm::mat4(1.0f);
-  for (const std::int32_t n : pose.unmappedOrder) {
-    if (static_cast<std::uint32_t>(n) >= model.nodeCount()) continue;
-    kyxAvatar2Transform& local = pose.localTransforms[static_cast<std::size_t>(n)];
-    local = model.localTransform(static_cast<std::uint32_t>(n));
-    if (convert) toRuntimeAxes(local, toClient, toRuntime);
-  }
-}
-
-// The model's nodes that follow joints take this frame's animated local transforms, in
-// the client's axes like the rest of its node transforms.
-void writeAnimatedJoints(const InstancePose& pose, std::span<const math::Transform> localPose, entity::ModelEntry& model) {
-  for (const JointMapping& mapping : pose.jointMap) {
-    const auto node = static_cast<std::uint32_t>(mapping.node);
-    const auto joint = static_cast<std::size_t>(mapping.joint);
-    if (mapping.node < 0 || mapping.joint < 0 || node >= model.nodeCount() || joint >= localPose.size()) continue;
-    kyxAvatar2Transform local = math::toHostTransform(localPose[joint]);
-    avatarSystem::clientSpace::convertTransformIfNeeded(local);
-    model.setLocalTransform(node, local);
-  }
 }
 
 }  // namespace
@@ -71,10 +36,9 @@ void Component::updateTransforms(const animation::Hierarchy* skeleton) {
   for (std::uint32_t m = 0; m < models.modelCount(); ++m) {
     entity::ModelEntry& model = models.model(m);
     InstancePose& pose = instancePoseFor(model, skeleton);
-    copyNodeLists(model, pose, skinningMatrices_ && pose.worldTransforms);
+    copyParents(model, pose);
     if (!skinningMatrices_ || !pose.worldTransforms) continue;
-    placeInstance(pose, modelRoot, render_.characterSpaceScratch(), localPose, {pose.localTransforms, pose.parents});
-    writeAnimatedJoints(pose, localPose, model);
+    placeInstance(pose, modelRoot, render_.characterSpaceScratch(), localPose, {model.localTransforms(), pose.parents});
   }
 }
 

@@ -443,9 +443,23 @@ TEST_F(RenderComponents, AvatarsUpdatedInTurnMatchATwinUpdatedAlone) {
       EXPECT_EQ(std::memcmp(world.data(), alone.data(), world.size() * sizeof(kyxAvatar2Transform)), 0);
       const std::vector<glm::mat4> matrices = matricesOf(inTurn);
       EXPECT_EQ(std::memcmp(matrices.data(), aloneMatrices.data(), matrices.size() * sizeof(glm::mat4)), 0);
-      if (frame < 2) continue;
-      kyxAvatar2Transform expected = moved;  // the node's world transform in the runtime's axes
+      // The nodes that follow joints hold the animated pose in the client's axes, and a
+      // node without a joint composes from the model's transform in the runtime's.
+      const animation::Pose& pose = inTurn.getComponent<entity::AnimationOutputDataComponent>()->pose;
+      for (std::uint32_t j = 0; j < avatar.jointCount; ++j) {
+        kyxAvatar2Transform local = math::toHostTransform(pose.jointTransforms[j]);
+        avatarSystem::clientSpace::convertTransformIfNeeded(local);
+        const kyxAvatar2Transform& held = modelOf(inTurn).model(0).localTransform(render_test::jointNode(j));
+        EXPECT_EQ(std::memcmp(&held, &local, sizeof(local)), 0) << j;
+      }
       const glm::mat4 toClient = avatarSystem::clientSpace::getMatrix();
+      const kyxAvatar2Transform top = modelOf(inTurn).model(0).localTransform(render_test::kArmatureNode);
+      const kyxAvatar2Transform composed = math::toHostTransform(math::Transform::identity().compose(math::fromHostTransform(
+          avatarSystem::clientSpace::isConversionNeeded() ? math::toTransform(glm::inverse(toClient) * math::toMatrix(top) * toClient)
+                                                          : top)));
+      EXPECT_EQ(std::memcmp(&world[render_test::kArmatureNode], &composed, sizeof(composed)), 0);
+      if (frame < 2) continue;
+      kyxAvatar2Transform expected = moved;  // the moved node's world transform in the runtime's axes
       expected = math::toTransform(glm::inverse(toClient) * math::toMatrix(expected) * toClient);
       expectSameTransform(world[render_test::kArmatureNode], expected);
     }
