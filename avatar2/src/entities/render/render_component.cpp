@@ -47,8 +47,20 @@ void Component::update() {
   for (auto& [key, weights] : morphWeights_) weights.dirty = true;
   const std::shared_ptr<const animation::Hierarchy> skeleton =
       entity().getComponent<entity::AnimationOutputDataComponent>()->pose.hierarchy.lock();
+  touchedCount_ = 0;
   updateTransforms(skeleton.get());
   updateFromEntity(skeleton.get(), rebuild);
+}
+
+void Component::prefetch() const {
+  for (std::size_t i = 0; i < touchedCount_; ++i) {
+    const auto* bytes = static_cast<const char*>(touched_[i].data);
+    for (std::size_t offset = 0; offset < touched_[i].bytes; offset += 64) __builtin_prefetch(bytes + offset, 0, 2);
+  }
+}
+
+void Component::noteTouched(const void* data, std::size_t bytes) {
+  if (touchedCount_ < touched_.size()) touched_[touchedCount_++] = {data, bytes};
 }
 
 Component::NodeTransforms Component::getNodeWorldTransforms(const entity::ModelEntry& model) const {

@@ -31,6 +31,7 @@ void Component::updateTransforms(const animation::Hierarchy* skeleton) {
     const std::span<const std::int32_t> parents = skeleton != nullptr ? std::span<const std::int32_t>(skeleton->parents)
                                                                       : std::span<const std::int32_t>();
     buildCharacterSpaceTable(parents, localPose, render_.characterSpaceScratch());
+    noteTouched(localPose.data(), localPose.size() * sizeof(math::Transform));
   }
   const glm::mat4 modelRoot = math::toMatrix(models.root());
   for (std::uint32_t m = 0; m < models.modelCount(); ++m) {
@@ -39,6 +40,8 @@ void Component::updateTransforms(const animation::Hierarchy* skeleton) {
     copyParents(model, pose);
     if (!skinningMatrices_ || !pose.worldTransforms) continue;
     placeInstance(pose, modelRoot, render_.characterSpaceScratch(), localPose, {model.localTransforms(), pose.parents});
+    noteTouched(model.localTransforms().data(), model.localTransforms().size() * sizeof(kyxAvatar2Transform));
+    noteTouched(pose.worldTransforms->data(), pose.worldTransforms->size() * sizeof(kyxAvatar2Transform));
   }
 }
 
@@ -48,6 +51,7 @@ void Component::updateSkinningState(PrimitiveEntry& entry, const InstancePose& p
   if (skin == nullptr || !skin->dirty || !pose.worldTransforms) return;
   KYX_NAMED_SCOPE("avatar::render::Component::updateSkinningState");
   computeSkinMatrices(*entry.skin, *pose.worldTransforms, pose.anchorNode, skin->matrices);
+  noteTouched(skin->matrices.data(), skin->matrices.size() * sizeof(glm::mat4));
   skin->dirty = false;
 }
 
