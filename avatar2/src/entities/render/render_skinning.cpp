@@ -7,6 +7,7 @@
 #include "entities/entity.h"
 #include "entities/model_component.h"
 #include "entities/model_entry.h"
+#include "entities/render/render.h"
 #include "entities/render/render_component.h"
 #include "entities/render/render_math.h"
 #include "entities/render/skin_matrices.h"
