@@ -52,15 +52,15 @@ void placeInstance(InstancePose& pose, const glm::mat4& modelRoot, std::span<con
     world[0] = math::toHostTransform(entry);
     pose.rootMatrix = modelRoot * math::toMatrix(entry);
   }
+  const bool convert = avatarSystem::clientSpace::isConversionNeeded();
   for (const JointMapping& mapping : pose.jointMap) {
     if (!inRange(instance.localTransforms, mapping.node) || !inRange(localPose, mapping.joint)) continue;
     kyxAvatar2Transform& local = instance.localTransforms[static_cast<std::size_t>(mapping.node)];
     local = math::toHostTransform(localPose[static_cast<std::size_t>(mapping.joint)]);
-    avatarSystem::clientSpace::convertTransformIfNeeded(local);
+    if (convert) avatarSystem::clientSpace::convertTransform(local);
     if (!inRange(world, std::int64_t{mapping.node} + 1) || !inRange(table, std::int64_t{mapping.joint} + 1)) continue;
     world[static_cast<std::size_t>(mapping.node) + 1] = math::toHostTransform(table[static_cast<std::size_t>(mapping.joint) + 1]);
   }
-  const bool convert = avatarSystem::clientSpace::isConversionNeeded();
   const glm::mat4 toClient = convert ? avatarSystem::clientSpace::getMatrix() : glm::mat4(1.0f);
   const glm::mat4 toRuntime = convert ? glm::inverse(toClient) : glm::mat4(1.0f);
   for (const std::int32_t n : pose.unmappedOrder) {
