@@ -59,6 +59,11 @@ void Component::prefetch() const {
   }
 }
 
+void Component::prefetchSelf() const {
+  const auto* bytes = reinterpret_cast<const char*>(this);
+  for (std::size_t offset = 0; offset < sizeof(Component); offset += 64) __builtin_prefetch(bytes + offset, 0, 2);
+}
+
 void Component::noteTouched(const void* data, std::size_t bytes) {
   if (touchedCount_ < touched_.size()) touched_[touchedCount_++] = {data, bytes};
 }

@@ -71,6 +71,8 @@ class Component final : public entity::Component {
   // transforms, the world transforms, the skinning matrices), which the next one touches
   // again: the render service issues it for one avatar while it updates the one before.
   void prefetch() const;
+  // Starts loading the component itself, for the prefetch one avatar later.
+  void prefetchSelf() const;
 
   const kyxAvatar2RenderState& renderState() const { return renderState_; }
   bool renderStateValid() const { return renderStateValid_; }
