@@ -34,6 +34,7 @@ class ModelEntry {
   // Node transforms relative to their parents, in the client's axes.
   const kyxAvatar2Transform& localTransform(std::uint32_t i) const { return localTransforms_[i]; }
   const std::vector<kyxAvatar2Transform>& localTransforms() const { return localTransforms_; }
+  std::vector<kyxAvatar2Transform>& localTransforms() { return localTransforms_; }
   void setLocalTransform(std::uint32_t i, const kyxAvatar2Transform& transform) { localTransforms_[i] = transform; }
   std::int32_t parent(std::uint32_t i) const { return parents_[i]; }
   // The parent when it is a node of this model, else -1.

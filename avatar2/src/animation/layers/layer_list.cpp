@@ -30,6 +30,9 @@ MixerLayer* LayerList::removeLayer(MixerLayer* layer) {
 }
 
 void LayerList::step(float dt) {
+  // Each layer is its own allocation, cold at the start of an avatar's frame: its loads
+  // are started for all of them at once, not one after the other's step.
+  for (const auto& layer : layers_) __builtin_prefetch(layer.get());
   for (auto& layer : layers_) layer->step(dt);
 }
 

@@ -33,11 +33,9 @@ struct InstancePose {
   std::optional<kyxAvatar2Transform> rootTransform;
   std::int32_t rootJoint = 0;  // the joint the instance is re-rooted at; 0: not re-rooted
   std::int32_t anchorNode = -1;
-  // This frame's node lists of the instance: local transforms in the runtime's axes (the
-  // nodes that follow joints animated), in which the transform pass composes, parents and
-  // the retarget joint type of each node (-1 for none). The render state shows the
-  // model's own local transforms (client axes) with these parents and types.
-  std::vector<kyxAvatar2Transform> localTransforms;
+  // This frame's parents of the instance's nodes and the retarget joint type of each
+  // node (-1 for none). The render state shows the model's own local transforms (client
+  // axes) with these parents and types.
   std::vector<std::int32_t> parents;
   std::vector<std::int32_t> jointTypes;
 };

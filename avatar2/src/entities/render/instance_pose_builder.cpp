@@ -48,7 +48,6 @@ InstancePose Render::buildInstancePose(const InstanceNodes& nodes, const animati
       mapped[n] = true;
     }
   }
-  pose.localTransforms.assign(nodes.localTransforms.begin(), nodes.localTransforms.end());
   pose.parents.assign(nodes.parents.begin(), nodes.parents.end());
   pose.jointTypes.assign(nodeCount, -1);
   if (skeleton != nullptr) assignJointTypes(*skeleton, pose);

@@ -10,7 +10,13 @@ namespace avatar::render {
 
 updateable::UpdateResult Render::update(float) {
   KYX_NAMED_SCOPE("avatar::render::update");
-  for (Component* component : components_) component->update();
+  // Each avatar's lists are cold by its turn: the next avatar's are loaded while this one
+  // is updated, and the component after it is brought in for that.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    if (i + 2 < components_.size()) components_[i + 2]->prefetchSelf();
+    if (i + 1 < components_.size()) components_[i + 1]->prefetch();
+    components_[i]->update();
+  }
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/facet.h"
+#include "core/math/transform.h"
 #include "core/updateable.h"
 #include "entities/render/instance_pose.h"
 
@@ -28,7 +29,6 @@ struct InstanceNodes {
   const ::asset::ItemCollection& collection;
   std::span<const char* const> names;
   std::span<const std::int32_t> parents;  // -1 for a top-level node
-  std::span<const kyxAvatar2Transform> localTransforms;
 };
 
 class IRender {
@@ -63,9 +63,13 @@ class Render final : public IRender, public Facet<IRender>, public updateable::I
     pose.anchorNode = anchorsEnabled_ ? instanceAnchor : -1;
   }
   std::uint32_t nextRenderStateId();
+  // The transform pass's character-space table, refilled by each component in turn: one
+  // table for all of them stays in the cache from one avatar to the next.
+  std::vector<math::Transform>& characterSpaceScratch() { return characterSpace_; }
 
  private:
   std::vector<Component*> components_;
+  std::vector<math::Transform> characterSpace_;
   id::IAvatarIdProviding& ids_;
   bool anchorsEnabled_;
 };

@@ -47,8 +47,25 @@ void Component::update() {
   for (auto& [key, weights] : morphWeights_) weights.dirty = true;
   const std::shared_ptr<const animation::Hierarchy> skeleton =
       entity().getComponent<entity::AnimationOutputDataComponent>()->pose.hierarchy.lock();
+  touchedCount_ = 0;
   updateTransforms(skeleton.get());
   updateFromEntity(skeleton.get(), rebuild);
+}
+
+void Component::prefetch() const {
+  for (std::size_t i = 0; i < touchedCount_; ++i) {
+    const auto* bytes = static_cast<const char*>(touched_[i].data);
+    for (std::size_t offset = 0; offset < touched_[i].bytes; offset += 64) __builtin_prefetch(bytes + offset, 0, 2);
+  }
+}
+
+void Component::prefetchSelf() const {
+  const auto* bytes = reinterpret_cast<const char*>(this);
+  for (std::size_t offset = 0; offset < sizeof(Component); offset += 64) __builtin_prefetch(bytes + offset, 0, 2);
+}
+
+void Component::noteTouched(const void* data, std::size_t bytes) {
+  if (touchedCount_ < touched_.size()) touched_[touchedCount_++] = {data, bytes};
 }
 
 Component::NodeTransforms Component::getNodeWorldTransforms(const entity::ModelEntry& model) const {
@@ -63,7 +80,7 @@ InstancePose& Component::instancePoseFor(const entity::ModelEntry& model, const 
   if (found != instancePoses_.end()) return found->second;
   std::vector<std::int32_t> parents(model.nodeCount());
   for (std::uint32_t i = 0; i < model.nodeCount(); ++i) parents[i] = model.parent(i);
-  const InstanceNodes nodes{*model.collection(), model.namePointers(), parents, model.localTransforms()};
+  const InstanceNodes nodes{*model.collection(), model.namePointers(), parents};
   return instancePoses_.emplace(key, render_.buildInstancePose(nodes, skeleton, skinningMatrices_)).first->second;
 }
 

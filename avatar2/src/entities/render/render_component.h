@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -65,6 +67,12 @@ class Component final : public entity::Component {
 
   // Does nothing while the entity is inactive.
   void update();
+  // Starts loading the lists the last update read and wrote (the pose, the model's node
+  // transforms, the world transforms, the skinning matrices), which the next one touches
+  // again: the render service issues it for one avatar while it updates the one before.
+  void prefetch() const;
+  // Starts loading the component itself, for the prefetch one avatar later.
+  void prefetchSelf() const;
 
   const kyxAvatar2RenderState& renderState() const { return renderState_; }
   bool renderStateValid() const { return renderStateValid_; }
@@ -107,6 +115,8 @@ class Component final : public entity::Component {
   void updatePose(PrimitiveEntry& entry, InstancePose& pose) const;
   void updateMorphTargetState(const PrimitiveEntry& entry, const animation::Hierarchy* skeleton);
   void writeRenderState();
+  // Notes a list the update touched for the next prefetch; beyond the capacity, none.
+  void noteTouched(const void* data, std::size_t bytes);
 
   InstancePose& instancePoseFor(const entity::ModelEntry& model, const animation::Hierarchy* skeleton);
   const MorphChannelMap& morphChannelMapFor(const ::asset::MorphTargetBufferItem& buffer,
@@ -133,7 +143,12 @@ class Component final : public entity::Component {
   std::unordered_map<std::uint64_t, SkinMatrices> skinMatrices_;
   std::unordered_map<std::uint32_t, MorphWeights> morphWeights_;
   std::map<PrimitiveKey, std::uint32_t> renderStateIds_;
-  std::vector<math::Transform> characterSpace_;  // the transform pass's scratch table
+  struct TouchedList {
+    const void* data;
+    std::size_t bytes;
+  };
+  std::array<TouchedList, 6> touched_{};
+  std::size_t touchedCount_ = 0;
   kyxAvatar2RenderState renderState_{};
   bool renderStateValid_ = false;
   bool hierarchyChanged_ = false;

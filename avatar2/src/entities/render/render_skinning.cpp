@@ -1,16 +1,13 @@
-#include <algorithm>
 #include <span>
 
-#include <glm/matrix.hpp>
-
 #include "animation/hierarchy.h"
-#include "core/math/client_space.h"
 #include "core/profiling/named_scope.h"
 #include "assets/skin_item.h"
 #include "entities/animation_output_data_component.h"
 #include "entities/entity.h"
 #include "entities/model_component.h"
 #include "entities/model_entry.h"
+#include "entities/render/render.h"
 #include "entities/render/render_component.h"
 #include "entities/render/render_math.h"
 #include "entities/render/skin_matrices.h"
@@ -19,44 +16,10 @@
 namespace avatar::render {
 namespace {
 
-// The node transform read in the client's axes, in the runtime's.
-void toRuntimeAxes(kyxAvatar2Transform& local, const glm::mat4& toClient, const glm::mat4& toRuntime) {
-  local = math::toTransform(toRuntime * math::toMatrix(local) * toClient);
-}
-
-// This frame's node lists of the model in the runtime's axes, in which the pass composes
-// (as the skeleton pose and the inverse bind matrices are): the model holds its node
-// transforms in the client's. The nodes that follow joints are converted only when the
-// pass will not overwrite them with the pose.
-void copyNodeLists(const entity::ModelEntry& model, InstancePose& pose, bool jointsOverwritten) {
-  if (pose.localTransforms.size() != model.nodeCount() || pose.parents.size() != model.nodeCount()) return;
-  std::copy(model.localTransforms().begin(), model.localTransforms().end(), pose.localTransforms.begin());
+// This frame's parents of the instance's nodes, which the render state hands out.
+void copyParents(const entity::ModelEntry& model, InstancePose& pose) {
+  if (pose.parents.size() != model.nodeCount()) return;
   for (std::uint32_t i = 0; i < model.nodeCount(); ++i) pose.parents[i] = model.parent(i);
-  if (!avatarSystem::clientSpace::isConversionNeeded()) return;
-  const glm::mat4 toClient = avatarSystem::clientSpace::getMatrix();
-  const glm::mat4 toRuntime = glm::inverse(toClient);
-  for (const std::int32_t n : pose.unmappedOrder) {
-    if (static_cast<std::uint32_t>(n) < model.nodeCount())
-      toRuntimeAxes(pose.localTransforms[static_cast<std::size_t>(n)], toClient, toRuntime);
-  }
-  if (jointsOverwritten) return;
-  for (const JointMapping& mapping : pose.jointMap) {
-    if (static_cast<std::uint32_t>(mapping.node) < model.nodeCount())
-      toRuntimeAxes(pose.localTransforms[static_cast<std::size_t>(mapping.node)], toClient, toRuntime);
-  }
-}
-
-// The model's nodes that follow joints take this frame's animated local transforms, in
-// the client's axes like the rest of its node transforms.
-void writeAnimatedJoints(const InstancePose& pose, std::span<const math::Transform> localPose, entity::ModelEntry& model) {
-  for (const JointMapping& mapping : pose.jointMap) {
-    const auto node = static_cast<std::uint32_t>(mapping.node);
-    const auto joint = static_cast<std::size_t>(mapping.joint);
-    if (mapping.node < 0 || mapping.joint < 0 || node >= model.nodeCount() || joint >= localPose.size()) continue;
-    kyxAvatar2Transform local = math::toHostTransform(localPose[joint]);
-    avatarSystem::clientSpace::convertTransformIfNeeded(local);
-    model.setLocalTransform(node, local);
-  }
 }
 
 }  // namespace
@@ -68,16 +31,18 @@ void Component::updateTransforms(const animation::Hierarchy* skeleton) {
     KYX_NAMED_SCOPE("avatar::render::Component::updateTransforms");
     const std::span<const std::int32_t> parents = skeleton != nullptr ? std::span<const std::int32_t>(skeleton->parents)
                                                                       : std::span<const std::int32_t>();
-    buildCharacterSpaceTable(parents, localPose, characterSpace_);
+    buildCharacterSpaceTable(parents, localPose, render_.characterSpaceScratch());
+    noteTouched(localPose.data(), localPose.size() * sizeof(math::Transform));
   }
   const glm::mat4 modelRoot = math::toMatrix(models.root());
   for (std::uint32_t m = 0; m < models.modelCount(); ++m) {
     entity::ModelEntry& model = models.model(m);
     InstancePose& pose = instancePoseFor(model, skeleton);
-    copyNodeLists(model, pose, skinningMatrices_);
+    copyParents(model, pose);
     if (!skinningMatrices_ || !pose.worldTransforms) continue;
-    placeInstance(pose, modelRoot, characterSpace_, localPose, {pose.localTransforms, pose.parents});
-    writeAnimatedJoints(pose, localPose, model);
+    placeInstance(pose, modelRoot, render_.characterSpaceScratch(), localPose, {model.localTransforms(), pose.parents});
+    noteTouched(model.localTransforms().data(), model.localTransforms().size() * sizeof(kyxAvatar2Transform));
+    noteTouched(pose.worldTransforms->data(), pose.worldTransforms->size() * sizeof(kyxAvatar2Transform));
   }
 }
 
@@ -87,6 +52,7 @@ void Component::updateSkinningState(PrimitiveEntry& entry, const InstancePose& p
   if (skin == nullptr || !skin->dirty || !pose.worldTransforms) return;
   KYX_NAMED_SCOPE("avatar::render::Component::updateSkinningState");
   computeSkinMatrices(*entry.skin, *pose.worldTransforms, pose.anchorNode, skin->matrices);
+  noteTouched(skin->matrices.data(), skin->matrices.size() * sizeof(glm::mat4));
   skin->dirty = false;
 }
 

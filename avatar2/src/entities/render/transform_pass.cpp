@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <glm/matrix.hpp>
+
 #include "animation/transform_kernels.h"
+#include "core/math/client_space.h"
 #include "entities/render/render_math.h"
 
 namespace avatar::render {
@@ -49,22 +52,26 @@ void placeInstance(InstancePose& pose, const glm::mat4& modelRoot, std::span<con
     world[0] = math::toHostTransform(entry);
     pose.rootMatrix = modelRoot * math::toMatrix(entry);
   }
+  const bool convert = avatarSystem::clientSpace::isConversionNeeded();
   for (const JointMapping& mapping : pose.jointMap) {
-    if (!inRange(instance.localTransforms, mapping.node) || !inRange(localPose, mapping.joint) ||
-        !inRange(world, std::int64_t{mapping.node} + 1) || !inRange(table, std::int64_t{mapping.joint} + 1))
-      continue;
-    instance.localTransforms[static_cast<std::size_t>(mapping.node)] =
-        math::toHostTransform(localPose[static_cast<std::size_t>(mapping.joint)]);
+    if (!inRange(instance.localTransforms, mapping.node) || !inRange(localPose, mapping.joint)) continue;
+    kyxAvatar2Transform& local = instance.localTransforms[static_cast<std::size_t>(mapping.node)];
+    local = math::toHostTransform(localPose[static_cast<std::size_t>(mapping.joint)]);
+    if (convert) avatarSystem::clientSpace::convertTransform(local);
+    if (!inRange(world, std::int64_t{mapping.node} + 1) || !inRange(table, std::int64_t{mapping.joint} + 1)) continue;
     world[static_cast<std::size_t>(mapping.node) + 1] = math::toHostTransform(table[static_cast<std::size_t>(mapping.joint) + 1]);
   }
+  const glm::mat4 toClient = convert ? avatarSystem::clientSpace::getMatrix() : glm::mat4(1.0f);
+  const glm::mat4 toRuntime = convert ? glm::inverse(toClient) : glm::mat4(1.0f);
   for (const std::int32_t n : pose.unmappedOrder) {
     if (!inRange(instance.localTransforms, n) || !inRange(instance.parents, n) || !inRange(world, std::int64_t{n} + 1))
       continue;
     const std::int32_t parent = instance.parents[static_cast<std::size_t>(n)];
     const std::int64_t parentEntry = inRange(world, std::int64_t{parent} + 1) ? std::int64_t{parent} + 1 : 0;
+    const kyxAvatar2Transform& local = instance.localTransforms[static_cast<std::size_t>(n)];
     const math::Transform composed =
         math::fromHostTransform(world[static_cast<std::size_t>(parentEntry)])
-            .compose(math::fromHostTransform(instance.localTransforms[static_cast<std::size_t>(n)]));
+            .compose(math::fromHostTransform(convert ? math::toTransform(toRuntime * math::toMatrix(local) * toClient) : local));
     world[static_cast<std::size_t>(n) + 1] = math::toHostTransform(composed);
   }
 }

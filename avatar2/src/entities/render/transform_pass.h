@@ -19,15 +19,18 @@ namespace avatar::render {
 void buildCharacterSpaceTable(std::span<const std::int32_t> parents, std::span<const math::Transform> localPose,
                               std::vector<math::Transform>& table);
 
-// What the pass reads and writes of one model instance.
+// What the pass reads and writes of one model instance: the model's own node lists.
 struct InstanceTransforms {
-  std::span<kyxAvatar2Transform> localTransforms;  // the nodes that follow joints are overwritten
+  // In the client's axes: the nodes that follow joints take their animated transforms,
+  // the others are read.
+  std::span<kyxAvatar2Transform> localTransforms;
   std::span<const std::int32_t> parents;
 };
 
 // Places the instance (its root matrix and root world transform), gives the nodes that
-// follow joints their animated transforms and composes every other node's world
-// transform. Does nothing for a pose without world transforms.
+// follow joints their animated local and world transforms and composes every other
+// node's world transform, in the runtime's axes. Does nothing for a pose without world
+// transforms.
 void placeInstance(InstancePose& pose, const glm::mat4& modelRoot, std::span<const math::Transform> table,
                    std::span<const math::Transform> localPose, const InstanceTransforms& instance);
 

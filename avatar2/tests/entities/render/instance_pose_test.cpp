@@ -23,7 +23,7 @@ class InstancePoses : public ::testing::Test {
  protected:
   InstancePose build(const std::vector<const char*>& names, const std::vector<std::int32_t>& parents,
                      const animation::Hierarchy* skeleton, bool world = false) {
-    return render.buildInstancePose({collection, names, parents, {}}, skeleton, world);
+    return render.buildInstancePose({collection, names, parents}, skeleton, world);
   }
 
   avatar::id::AvatarIdProvider ids;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -17,6 +18,7 @@
 #include "entities/model_component.h"
 #include "entities/model_entry.h"
 #include "entities/render/render_component.h"
+#include "entities/render/render_math.h"
 #include "skinned_avatar.h"
 
 namespace {
@@ -391,6 +393,77 @@ TEST_F(RenderComponents, AFrameWritesTheAnimatedJointsIntoTheModelInClientAxes) 
       expectSameTransform(state.localTransform, fromFile[merged(render_test::bodyNode(file))]);
       entity.destroy();
     }
+  }
+}
+
+// The render components share one character-space table and compose only the nodes
+// without a joint from the model: avatars of different skeletons updated in turn each get
+// the node world transforms and skinning matrices of a twin updated alone, bit for bit,
+// in the runtime's axes and in others, also after the host moves a node without a joint.
+TEST_F(RenderComponents, AvatarsUpdatedInTurnMatchATwinUpdatedAlone) {
+  struct Axes {
+    kyxAvatar2Vector3f right, up, forward;
+  };
+  const render_test::SkinnedAvatar larger = render_test::makeSkinnedAvatar(9, 2);
+  for (const Axes& axes : {Axes{{1, 0, 0}, {0, 1, 0}, {0, 0, -1}}, Axes{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}}) {
+    SCOPED_TRACE(testing::Message() << "right " << axes.right.x << axes.right.y);
+    avatarSystem::clientSpace::setAxes(axes.right, axes.up, axes.forward);
+    avatar::Entity& twin = createAvatar(kSkinning);
+    avatar::Entity& other = createAvatar(kSkinning);
+    avatar::Entity& inTurn = createAvatar(kSkinning);
+    load(twin, 0.3f);
+    load(inTurn, 0.3f);
+    other.addLoadedCollection(render_test::loadAvatar(larger, assetIds), 0);
+    animation::Pose& otherPose = other.getComponent<entity::AnimationOutputDataComponent>()->pose;
+    otherPose = animation::Pose(larger.skeleton);
+    otherPose.jointTransforms = render_test::bentPose(larger, 0.8f);
+    renderOf(other).onHierarchyChanged();
+    const auto worldOf = [&](avatar::Entity& entity) {
+      const auto world = renderOf(entity).getNodeWorldTransforms(modelOf(entity).model(0));
+      return std::vector<kyxAvatar2Transform>(world.transforms, world.transforms + world.count);
+    };
+    const auto matricesOf = [&](avatar::Entity& entity) {
+      std::vector<glm::mat4> matrices(avatar.jointCount);
+      EXPECT_TRUE(renderOf(entity).getSkinTransforms(states(renderOf(entity))[0].id, matrices.data(),
+                                                     64 * avatar.jointCount, false));
+      return matrices;
+    };
+    const kyxAvatar2Transform moved{{0.5f, -1, 2}, {0, 0.3826834f, 0, 0.9238795f}, {1, 1, 1}};
+    for (int frame = 0; frame < 3; ++frame) {
+      SCOPED_TRACE(frame);
+      if (frame == 2)
+        for (avatar::Entity* entity : {&twin, &inTurn}) modelOf(*entity).model(0).setLocalTransform(render_test::kArmatureNode, moved);
+      renderOf(twin).update();
+      const std::vector<kyxAvatar2Transform> alone = worldOf(twin);
+      const std::vector<glm::mat4> aloneMatrices = matricesOf(twin);
+      renderOf(other).update();
+      renderOf(inTurn).update();
+      const std::vector<kyxAvatar2Transform> world = worldOf(inTurn);
+      ASSERT_EQ(world.size(), alone.size());
+      EXPECT_EQ(std::memcmp(world.data(), alone.data(), world.size() * sizeof(kyxAvatar2Transform)), 0);
+      const std::vector<glm::mat4> matrices = matricesOf(inTurn);
+      EXPECT_EQ(std::memcmp(matrices.data(), aloneMatrices.data(), matrices.size() * sizeof(glm::mat4)), 0);
+      // The nodes that follow joints hold the animated pose in the client's axes, and a
+      // node without a joint composes from the model's transform in the runtime's.
+      const animation::Pose& pose = inTurn.getComponent<entity::AnimationOutputDataComponent>()->pose;
+      for (std::uint32_t j = 0; j < avatar.jointCount; ++j) {
+        kyxAvatar2Transform local = math::toHostTransform(pose.jointTransforms[j]);
+        avatarSystem::clientSpace::convertTransformIfNeeded(local);
+        const kyxAvatar2Transform& held = modelOf(inTurn).model(0).localTransform(render_test::jointNode(j));
+        EXPECT_EQ(std::memcmp(&held, &local, sizeof(local)), 0) << j;
+      }
+      const glm::mat4 toClient = avatarSystem::clientSpace::getMatrix();
+      const kyxAvatar2Transform top = modelOf(inTurn).model(0).localTransform(render_test::kArmatureNode);
+      const kyxAvatar2Transform composed = math::toHostTransform(math::Transform::identity().compose(math::fromHostTransform(
+          avatarSystem::clientSpace::isConversionNeeded() ? math::toTransform(glm::inverse(toClient) * math::toMatrix(top) * toClient)
+                                                          : top)));
+      EXPECT_EQ(std::memcmp(&world[render_test::kArmatureNode], &composed, sizeof(composed)), 0);
+      if (frame < 2) continue;
+      kyxAvatar2Transform expected = moved;  // the moved node's world transform in the runtime's axes
+      expected = math::toTransform(glm::inverse(toClient) * math::toMatrix(expected) * toClient);
+      expectSameTransform(world[render_test::kArmatureNode], expected);
+    }
+    for (avatar::Entity* entity : {&twin, &other, &inTurn}) entity->destroy();
   }
 }
 
