@@ -36,6 +36,8 @@ void EdgeCollapser::Queue::siftDown(std::uint32_t position) {
     std::uint32_t pick = position;
     float pickCost = moving.cost;
     const std::uint32_t left = 2 * position + 1, right = left + 1;
+    // The grandchildren sit side by side: their line loads while the children are compared.
+    __builtin_prefetch(heap + 4 * position + 3);
     if (left < n && heap[left].cost <= pickCost) {
       pick = left;
       pickCost = heap[left].cost;
