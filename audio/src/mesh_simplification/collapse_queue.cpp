@@ -3,6 +3,7 @@
 namespace kyxa::math {
 
 void EdgeCollapser::Queue::restore(std::uint32_t position) {
+  const QueueEntry* entries = heap();
   if (position == 0 || entries[position].cost > entries[(position - 1) / 2].cost) {
     siftDown(position);
   } else {
@@ -11,26 +12,26 @@ void EdgeCollapser::Queue::restore(std::uint32_t position) {
 }
 
 bool EdgeCollapser::Queue::push(EdgeRecord* record) {
-  QueueEntry* slot = entries.append();
-  if (!slot) return false;
-  *slot = {record->cost, std::uint32_t(record - base)};
-  siftUp(entries.size() - 1);
+  const auto room = std::uint32_t(storage.size() > kLead ? storage.size() - kLead : 0);
+  if (count == room && !reserve(room ? 2 * room : 8)) return false;
+  heap()[count++] = {record->cost, std::uint32_t(record - base)};
+  siftUp(count - 1);
   return true;
 }
 
 EdgeCollapser::EdgeRecord* EdgeCollapser::Queue::pop() {
+  QueueEntry* entries = heap();
   const std::uint32_t index = entries[0].index;
-  const std::uint32_t last = entries.size() - 1;
+  const std::uint32_t last = --count;
   entries[0] = entries[last];
-  entries.truncate(last);
   if (last > 0) siftDown(0);
   positions[index] = -1;
   return base + index;
 }
 
 void EdgeCollapser::Queue::siftDown(std::uint32_t position) {
-  QueueEntry* heap = entries.begin();
-  const std::uint32_t n = entries.size();
+  QueueEntry* heap = this->heap();
+  const std::uint32_t n = count;
   const QueueEntry moving = heap[position];
   for (;;) {
     std::uint32_t pick = position;
@@ -53,7 +54,7 @@ void EdgeCollapser::Queue::siftDown(std::uint32_t position) {
 }
 
 void EdgeCollapser::Queue::siftUp(std::uint32_t position) {
-  QueueEntry* heap = entries.begin();
+  QueueEntry* heap = this->heap();
   const QueueEntry moving = heap[position];
   while (position > 0) {
     const std::uint32_t parent = (position - 1) / 2;
@@ -68,7 +69,7 @@ void EdgeCollapser::Queue::siftUp(std::uint32_t position) {
 
 void EdgeCollapser::Queue::repair(EdgeRecord* record) {
   const auto position = std::uint32_t(positions[record - base]);
-  entries[position].cost = record->cost;
+  heap()[position].cost = record->cost;
   restore(position);
 }
 
@@ -79,7 +80,7 @@ bool EdgeCollapser::Queue::update(EdgeRecord* record) {
 }
 
 void EdgeCollapser::Queue::release() {
-  for (const QueueEntry& entry : entries) positions[entry.index] = -1;
+  for (std::uint32_t k = 0; k < count; ++k) positions[heap()[k].index] = -1;
   clear();
 }
 

@@ -66,14 +66,14 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
   // the one before brought in.
   auto nextEdge = [&]() -> const EditableMesh::Edge* {
     if (queue.size() == 0) return nullptr;
-    const EditableMesh::Edge& next = mesh.edge(queue.entries[0].index);
+    const EditableMesh::Edge& next = mesh.edge(queue.top().index);
     return next.live() ? &next : nullptr;
   };
   while (queue.size() > stop) {
     EdgeRecord* record = queue.pop();
     if (record->cost > limit && liveTriangles <= parameters.targetTriangleCount) return 0;
     const auto edge = std::uint32_t(record - records_.data());
-    if (queue.size() > 0) __builtin_prefetch(&mesh.edge(queue.entries[0].index));
+    if (queue.size() > 0) __builtin_prefetch(&mesh.edge(queue.top().index));
     if (!mesh.edge(edge).live()) continue;
     float cost;
     const Vec4 target = edgeTarget(mesh, edge, cost);
@@ -140,7 +140,7 @@ bool EdgeCollapser::collapse(const Parameters& parameters, EditableMesh& mesh) {
   queue_.positions = positions_.data();
   if (!parameters.threadPool) {
     queue_.clear();
-    if (!queue_.entries.reserve(mesh.edgeCount())) return false;
+    if (!queue_.reserve(mesh.edgeCount())) return false;
   }
   std::uint32_t edgeCount = mesh.edgeCount();
   for (std::uint64_t pass = 0; pass < parameters.passCount && !failed_; ++pass) {

@@ -54,9 +54,18 @@ class EdgeCollapser {
     std::uint32_t index;
   };
   struct Queue {
-    RecordArray<QueueEntry> entries;
+    // The heap starts kLead entries into a block aligned to a cache line, so that
+    // entry 3 starts a line: every entry's two children then share a line, and so
+    // do its four grandchildren.
+    static constexpr std::uint32_t kLead = 5;
+    AlignedArray<QueueEntry, 64> storage;
+    std::uint32_t count = 0;
     EdgeRecord* base = nullptr;        // the array the queued records belong to
     std::int32_t* positions = nullptr;  // one per record of that array
+    QueueEntry* heap() { return storage.data() + kLead; }
+    const QueueEntry& top() const { return storage[kLead]; }
+    // Room for n entries; false when memory is short.
+    bool reserve(std::uint32_t n) { return std::size_t(n) + kLead <= storage.size() || storage.resizeKeep(n + kLead); }
     bool push(EdgeRecord* record);
     // The cheapest record, which leaves the queue (its position becomes -1).
     EdgeRecord* pop();
@@ -71,9 +80,9 @@ class EdgeCollapser {
     bool update(EdgeRecord* record);
     // Takes every record out of the queue.
     void release();
-    void clear() { entries.truncate(0); }
+    void clear() { count = 0; }
     bool holds(const EdgeRecord& record) const { return positions[&record - base] >= 0; }
-    std::uint32_t size() const { return entries.size(); }
+    std::uint32_t size() const { return count; }
   };
 
   class CollapseJob;
