@@ -11,22 +11,22 @@ void EdgeCollapser::Queue::restore(std::uint32_t position) {
   }
 }
 
-bool EdgeCollapser::Queue::push(EdgeRecord* record) {
+bool EdgeCollapser::Queue::push(std::uint32_t index, float cost) {
   const auto room = std::uint32_t(storage.size() > kLead ? storage.size() - kLead : 0);
   if (count == room && !reserve(room ? 2 * room : 8)) return false;
-  heap()[count++] = {record->cost, std::uint32_t(record - base)};
+  heap()[count++] = {cost, index};
   siftUp(count - 1);
   return true;
 }
 
-EdgeCollapser::EdgeRecord* EdgeCollapser::Queue::pop() {
+EdgeCollapser::QueueEntry EdgeCollapser::Queue::pop() {
   QueueEntry* entries = heap();
-  const std::uint32_t index = entries[0].index;
+  const QueueEntry top = entries[0];
   const std::uint32_t last = --count;
   entries[0] = entries[last];
   if (last > 0) siftDown(0);
-  positions[index] = -1;
-  return base + index;
+  positions[top.index] = -1;
+  return top;
 }
 
 void EdgeCollapser::Queue::siftDown(std::uint32_t position) {
@@ -67,15 +67,15 @@ void EdgeCollapser::Queue::siftUp(std::uint32_t position) {
   positions[moving.index] = std::int32_t(position);
 }
 
-void EdgeCollapser::Queue::repair(EdgeRecord* record) {
-  const auto position = std::uint32_t(positions[record - base]);
-  heap()[position].cost = record->cost;
+void EdgeCollapser::Queue::repair(std::uint32_t index, float cost) {
+  const auto position = std::uint32_t(positions[index]);
+  heap()[position].cost = cost;
   restore(position);
 }
 
-bool EdgeCollapser::Queue::update(EdgeRecord* record) {
-  if (!holds(*record)) return push(record);
-  repair(record);
+bool EdgeCollapser::Queue::update(std::uint32_t index, float cost) {
+  if (!holds(index)) return push(index, cost);
+  repair(index, cost);
   return true;
 }
 

@@ -36,13 +36,14 @@ Vec4 EdgeCollapser::edgeTarget(const EditableMesh& mesh, std::uint32_t edge, flo
   return computeTarget(sumQuadrics(quadrics_[e.a], quadrics_[e.b]), mesh, edge, cost);
 }
 
-void EdgeCollapser::fillRecord(const EditableMesh& mesh, std::uint32_t edge) {
-  edgeTarget(mesh, edge, records_[edge].cost);
+float EdgeCollapser::edgeCost(const EditableMesh& mesh, std::uint32_t edge) const {
+  float cost;
+  edgeTarget(mesh, edge, cost);
+  return cost;
 }
 
 bool EdgeCollapser::queueEdge(const EditableMesh& mesh, std::uint32_t edge, Queue& queue) {
-  fillRecord(mesh, edge);
-  if (queue.push(&records_[edge])) return true;
+  if (queue.push(edge, edgeCost(mesh, edge))) return true;
   failed_ = true;
   return false;
 }
@@ -70,9 +71,9 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
     return next.live() ? &next : nullptr;
   };
   while (queue.size() > stop) {
-    EdgeRecord* record = queue.pop();
-    if (record->cost > limit && liveTriangles <= parameters.targetTriangleCount) return 0;
-    const auto edge = std::uint32_t(record - records_.data());
+    const QueueEntry top = queue.pop();
+    if (top.cost > limit && liveTriangles <= parameters.targetTriangleCount) return 0;
+    const std::uint32_t edge = top.index;
     if (queue.size() > 0) __builtin_prefetch(&mesh.edge(queue.top().index));
     if (!mesh.edge(edge).live()) continue;
     float cost;
@@ -89,14 +90,13 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
       for (std::uint32_t k = 0; k < mesh.vertex(v1).edges.size(); ++k)
         flipIfBetter(mesh, mesh.vertex(v1).edges[k], cosSliver, planeTolerance);
     }
-    // The far ends' quadrics are loaded side by side before the records read them one by one.
+    // The far ends' quadrics are loaded side by side before the costs read them one by one.
     for (std::uint32_t g : mesh.vertex(v1).edges)
       if (mesh.edge(g).live()) __builtin_prefetch(&quadrics_[mesh.edge(g).other(v1)]);
     addQuadric(quadrics_[v1], quadrics_[v0]);
     for (std::uint32_t k = 0; k < mesh.vertex(v1).edges.size(); ++k) {
       const std::uint32_t g = mesh.vertex(v1).edges[k];
-      fillRecord(mesh, g);
-      if (!queue.update(&records_[g])) {
+      if (!queue.update(g, edgeCost(mesh, g))) {
         failed_ = true;
         return queue.size();
       }
@@ -133,10 +133,8 @@ bool EdgeCollapser::collapse(const Parameters& parameters, EditableMesh& mesh) {
   failed_ = mesh.failed();
   if (failed_) return false;
   if (!quadrics_.resize(mesh.vertexCount()) || !normals_.resize(mesh.triangleCount()) ||
-      !offsets_.resize(mesh.triangleCount()) || !records_.resize(mesh.edgeCount()) ||
-      !positions_.resize(mesh.edgeCount()))
+      !offsets_.resize(mesh.triangleCount()) || !positions_.resize(mesh.edgeCount()))
     return false;
-  queue_.base = records_.data();
   queue_.positions = positions_.data();
   if (!parameters.threadPool) {
     queue_.clear();

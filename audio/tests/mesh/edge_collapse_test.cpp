@@ -27,17 +27,12 @@ void buildWelded(EditableMesh& mesh, const TestMesh& input) {
                          input.materials.data(), std::uint32_t(input.materials.size()), remap.data()));
 }
 
-// Records with the given costs, all pushed onto a queue over them.
-struct QueuedRecords {
-  explicit QueuedRecords(std::vector<float> costs) : records(costs.size()), positions(costs.size(), -1) {
-    queue.base = records.data();
+// Edges with the given costs, all pushed onto a queue over them.
+struct QueuedEdges {
+  explicit QueuedEdges(std::vector<float> costs) : positions(costs.size(), -1) {
     queue.positions = positions.data();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      records[i].cost = costs[i];
-      pushed &= queue.push(&records[i]);
-    }
+    for (std::size_t i = 0; i < costs.size(); ++i) pushed &= queue.push(std::uint32_t(i), costs[i]);
   }
-  std::vector<EdgeCollapser::EdgeRecord> records;
   std::vector<std::int32_t> positions;
   EdgeCollapser::Queue queue;
   bool pushed = true;
@@ -45,24 +40,22 @@ struct QueuedRecords {
 
 TEST(CollapseQueue, EqualCostsFollowTheTieRules) {
   // Push sifts up past equal parents; sift down prefers the second child on ties.
-  QueuedRecords q({1, 1, 1, 1});
+  QueuedEdges q({1, 1, 1, 1});
   ASSERT_TRUE(q.pushed);
-  auto& [records, positions, queue, pushed] = q;
-  std::vector<std::ptrdiff_t> order;
-  while (queue.size()) order.push_back(queue.pop() - records.data());
-  EXPECT_EQ(order, (std::vector<std::ptrdiff_t>{3, 1, 2, 0}));
+  auto& [positions, queue, pushed] = q;
+  std::vector<std::uint32_t> order;
+  while (queue.size()) order.push_back(queue.pop().index);
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{3, 1, 2, 0}));
 }
 
 TEST(CollapseQueue, RepairsAChangedCostInPlace) {
-  QueuedRecords q({0, 1, 2, 3, 4, 5});
+  QueuedEdges q({0, 1, 2, 3, 4, 5});
   ASSERT_TRUE(q.pushed);
-  auto& [records, positions, queue, pushed] = q;
-  records[5].cost = -1;
-  queue.repair(&records[5]);
-  records[0].cost = 10;
-  queue.repair(&records[0]);
+  auto& [positions, queue, pushed] = q;
+  queue.repair(5, -1);
+  queue.repair(0, 10);
   std::vector<float> costs;
-  while (queue.size()) costs.push_back(queue.pop()->cost);
+  while (queue.size()) costs.push_back(queue.pop().cost);
   EXPECT_EQ(costs, (std::vector<float>{-1, 1, 2, 3, 4, 10}));
 }
 
