@@ -63,8 +63,8 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
   IndexList survivors;
   // The top of the queue is most often the next edge to leave it: its data loads in
   // stages while the current edge is checked and collapsed (its record, then its
-  // ends' vertex records, then their edges and quadrics), each stage reading what
-  // the one before brought in.
+  // ends' vertex records and positions and its triangles' normals, then the ends'
+  // edges and quadrics), each stage reading what the one before brought in.
   auto nextEdge = [&]() -> const EditableMesh::Edge* {
     if (queue.size() == 0) return nullptr;
     const EditableMesh::Edge& next = mesh.edge(queue.top().index);
@@ -80,8 +80,10 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
     const Vec4 target = edgeTarget(mesh, edge, cost);
     if (!mesh.canCollapseEdge(edge, target, normals_.data(), cosLimit, parameters.keepMaterialBorders)) continue;
     const std::uint32_t v0 = mesh.edge(edge).a, v1 = mesh.edge(edge).b;
-    if (const EditableMesh::Edge* next = nextEdge())
-      for (std::uint32_t v : {next->a, next->b}) __builtin_prefetch(&mesh.vertex(v));
+    if (const EditableMesh::Edge* next = nextEdge()) {
+      for (std::uint32_t v : {next->a, next->b}) mesh.prefetchVertex(v);
+      for (std::uint32_t t : next->triangles) __builtin_prefetch(&normals_[t]);
+    }
     std::uint32_t removed = 0;
     mesh.collapseEdge(edge, target, survivors, removed);
     liveTriangles -= std::min(removed, liveTriangles);
