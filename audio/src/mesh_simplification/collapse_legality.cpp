@@ -45,7 +45,7 @@ bool EditableMesh::canCollapseEdge(std::uint32_t e, Vec4 target, const Vec4* tri
         // The edge's own triangles go with the collapse, which then unlinks their third
         // corners from the edges it drops: those vertex records start loading here.
         if (tri.has(edge.a) && tri.has(edge.b)) {
-          __builtin_prefetch(&vertices_[tri.i[0] ^ tri.i[1] ^ tri.i[2] ^ edge.a ^ edge.b]);
+          prefetchVertex(tri.i[0] ^ tri.i[1] ^ tri.i[2] ^ edge.a ^ edge.b);
           continue;
         }
         const int k = tri.i[0] == l ? 0 : (tri.i[1] == l ? 1 : 2);

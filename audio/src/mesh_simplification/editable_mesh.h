@@ -91,8 +91,9 @@ class EditableMesh {
   const Triangle& triangle(std::uint32_t t) const { return triangles_[t]; }
   Vec4 position(std::uint32_t v) const { return positions_[v]; }
   // Starts loading the vertex's record, both lines of one that straddles two, and
-  // its position.
-  void prefetchVertex(std::uint32_t v) const {
+  // its position. Always inlined: a call that only prefetches counts as free of
+  // effects, and the compiler drops it.
+  [[gnu::always_inline]] void prefetchVertex(std::uint32_t v) const {
     __builtin_prefetch(&vertices_[v]);
     __builtin_prefetch(reinterpret_cast<const char*>(&vertices_[v] + 1) - 1);
     __builtin_prefetch(&positions_[v]);
