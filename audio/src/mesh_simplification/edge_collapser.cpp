@@ -70,11 +70,25 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
     const EditableMesh::Edge& next = mesh.edge(queue.top().index);
     return next.live() ? &next : nullptr;
   };
+  // The next top is most often one of the root's children: their records load
+  // while the pop sifts.
+  auto pop = [&] {
+    const QueueEntry* heap = queue.heap();
+    for (std::uint32_t k = 1; k < 3 && k < queue.size(); ++k) __builtin_prefetch(&mesh.edge(heap[k].index));
+    return queue.pop();
+  };
+  // Pops the dead entries at the top, as the loop below would, so that the next
+  // live edge is the one whose data loads; false when the loop would end.
+  auto popDeadTops = [&] {
+    while (queue.size() > stop && !mesh.edge(queue.top().index).live()) {
+      if (pop().cost > limit && liveTriangles <= parameters.targetTriangleCount) return false;
+    }
+    return true;
+  };
   while (queue.size() > stop) {
-    const QueueEntry top = queue.pop();
+    const QueueEntry top = pop();
     if (top.cost > limit && liveTriangles <= parameters.targetTriangleCount) return 0;
     const std::uint32_t edge = top.index;
-    if (queue.size() > 0) __builtin_prefetch(&mesh.edge(queue.top().index));
     if (!mesh.edge(edge).live()) continue;
     float cost;
     const Vec4 target = edgeTarget(mesh, edge, cost);
@@ -103,6 +117,7 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
         return queue.size();
       }
     }
+    if (!popDeadTops()) return 0;
     if (const EditableMesh::Edge* next = nextEdge()) {
       for (std::uint32_t v : {next->a, next->b}) {
         __builtin_prefetch(&quadrics_[v]);
