@@ -106,12 +106,19 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
       for (std::uint32_t k = 0; k < mesh.vertex(v1).edges.size(); ++k)
         flipIfBetter(mesh, mesh.vertex(v1).edges[k], cosSliver, planeTolerance);
     }
-    // The far ends' quadrics are loaded side by side before the costs read them one by one.
-    for (std::uint32_t g : mesh.vertex(v1).edges)
+    // The far ends' quadrics and the edges' heap positions are loaded side by side
+    // before the costs and repairs read them one by one; each repair starts the
+    // loads of the next one's heap entries.
+    for (std::uint32_t g : mesh.vertex(v1).edges) {
       if (mesh.edge(g).live()) __builtin_prefetch(&quadrics_[mesh.edge(g).other(v1)]);
+      __builtin_prefetch(&positions_[g]);
+    }
     addQuadric(quadrics_[v1], quadrics_[v0]);
-    for (std::uint32_t k = 0; k < mesh.vertex(v1).edges.size(); ++k) {
-      const std::uint32_t g = mesh.vertex(v1).edges[k];
+    const IndexList& spokes = mesh.vertex(v1).edges;
+    if (spokes.size() > 0) queue.prefetchEntry(spokes[0]);
+    for (std::uint32_t k = 0; k < spokes.size(); ++k) {
+      const std::uint32_t g = spokes[k];
+      if (k + 1 < spokes.size()) queue.prefetchEntry(spokes[k + 1]);
       if (!queue.update(g, edgeCost(mesh, g))) {
         failed_ = true;
         return queue.size();

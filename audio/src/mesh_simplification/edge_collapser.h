@@ -75,6 +75,16 @@ class EdgeCollapser {
     void release();
     void clear() { count = 0; }
     bool holds(std::uint32_t index) const { return positions[index] >= 0; }
+    // Starts loading a queued edge's entry and its parent's, which a repair reads
+    // first. Always inlined: a call that only prefetches counts as free of effects,
+    // and the compiler drops it.
+    [[gnu::always_inline]] void prefetchEntry(std::uint32_t index) const {
+      const std::int32_t position = positions[index];
+      if (position < 0) return;
+      const QueueEntry* entries = storage.data() + kLead;
+      __builtin_prefetch(entries + position);
+      __builtin_prefetch(entries + (position - 1) / 2);
+    }
     std::uint32_t size() const { return count; }
   };
 
