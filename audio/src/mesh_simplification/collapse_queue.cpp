@@ -37,8 +37,11 @@ void EdgeCollapser::Queue::siftDown(std::uint32_t position) {
     std::uint32_t pick = position;
     float pickCost = moving.cost;
     const std::uint32_t left = 2 * position + 1, right = left + 1;
-    // The grandchildren sit side by side: their line loads while the children are compared.
+    // The grandchildren sit side by side on one line, the great-grandchildren on
+    // two: they load one and two levels ahead of the comparisons that read them.
     __builtin_prefetch(heap + 4 * position + 3);
+    __builtin_prefetch(heap + 8 * position + 7);
+    __builtin_prefetch(heap + 8 * position + 14);
     if (left < n && heap[left].cost <= pickCost) {
       pick = left;
       pickCost = heap[left].cost;
