@@ -94,7 +94,14 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
     const Vec4 target = edgeTarget(mesh, edge, cost);
     if (!mesh.canCollapseEdge(edge, target, normals_.data(), cosLimit, parameters.keepMaterialBorders)) continue;
     const std::uint32_t v0 = mesh.edge(edge).a, v1 = mesh.edge(edge).b;
-    if (const EditableMesh::Edge* next = nextEdge()) {
+    // A dead top leaves first, and the cheaper of its children most often comes up.
+    const EditableMesh::Edge* next = nextEdge();
+    if (!next && queue.size() >= 3) {
+      const QueueEntry* heap = queue.heap();
+      const EditableMesh::Edge& child = mesh.edge(heap[heap[2].cost <= heap[1].cost ? 2 : 1].index);
+      if (child.live()) next = &child;
+    }
+    if (next) {
       for (std::uint32_t v : {next->a, next->b}) mesh.prefetchVertex(v);
       for (std::uint32_t t : next->triangles) __builtin_prefetch(&normals_[t]);
     }
