@@ -71,11 +71,13 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
     return next.live() ? &next : nullptr;
   };
   // The next top is most often one of the root's children: their records load
-  // while the pop sifts.
+  // while the pop sifts, and the new root's children's after it.
   auto pop = [&] {
     const QueueEntry* heap = queue.heap();
     for (std::uint32_t k = 1; k < 3 && k < queue.size(); ++k) __builtin_prefetch(&mesh.edge(heap[k].index));
-    return queue.pop();
+    const QueueEntry top = queue.pop();
+    for (std::uint32_t k = 1; k < 3 && k < queue.size(); ++k) __builtin_prefetch(&mesh.edge(heap[k].index));
+    return top;
   };
   // Pops the dead entries at the top, as the loop below would, so that the next
   // live edge is the one whose data loads; false when the loop would end.
