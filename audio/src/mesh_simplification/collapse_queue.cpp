@@ -3,6 +3,7 @@
 namespace kyxa::math {
 
 void EdgeCollapser::Queue::restore(std::uint32_t position) {
+  const QueueEntry* entries = heap();
   if (position == 0 || entries[position].cost > entries[(position - 1) / 2].cost) {
     siftDown(position);
   } else {
@@ -10,32 +11,37 @@ void EdgeCollapser::Queue::restore(std::uint32_t position) {
   }
 }
 
-bool EdgeCollapser::Queue::push(EdgeRecord* record) {
-  QueueEntry* slot = entries.append();
-  if (!slot) return false;
-  *slot = {record->cost, std::uint32_t(record - base)};
-  siftUp(entries.size() - 1);
+bool EdgeCollapser::Queue::push(std::uint32_t index, float cost) {
+  const auto room = std::uint32_t(storage.size() > kLead ? storage.size() - kLead : 0);
+  if (count == room && !reserve(room ? 2 * room : 8)) return false;
+  heap()[count++] = {cost, index};
+  siftUp(count - 1);
   return true;
 }
 
-EdgeCollapser::EdgeRecord* EdgeCollapser::Queue::pop() {
-  const std::uint32_t index = entries[0].index;
-  const std::uint32_t last = entries.size() - 1;
+EdgeCollapser::QueueEntry EdgeCollapser::Queue::pop() {
+  QueueEntry* entries = heap();
+  const QueueEntry top = entries[0];
+  const std::uint32_t last = --count;
   entries[0] = entries[last];
-  entries.truncate(last);
   if (last > 0) siftDown(0);
-  positions[index] = -1;
-  return base + index;
+  positions[top.index] = -1;
+  return top;
 }
 
 void EdgeCollapser::Queue::siftDown(std::uint32_t position) {
-  QueueEntry* heap = entries.begin();
-  const std::uint32_t n = entries.size();
+  QueueEntry* heap = this->heap();
+  const std::uint32_t n = count;
   const QueueEntry moving = heap[position];
   for (;;) {
     std::uint32_t pick = position;
     float pickCost = moving.cost;
     const std::uint32_t left = 2 * position + 1, right = left + 1;
+    // The grandchildren sit side by side on one line, the great-grandchildren on
+    // two: they load one and two levels ahead of the comparisons that read them.
+    __builtin_prefetch(heap + 4 * position + 3);
+    __builtin_prefetch(heap + 8 * position + 7);
+    __builtin_prefetch(heap + 8 * position + 14);
     if (left < n && heap[left].cost <= pickCost) {
       pick = left;
       pickCost = heap[left].cost;
@@ -51,7 +57,7 @@ void EdgeCollapser::Queue::siftDown(std::uint32_t position) {
 }
 
 void EdgeCollapser::Queue::siftUp(std::uint32_t position) {
-  QueueEntry* heap = entries.begin();
+  QueueEntry* heap = this->heap();
   const QueueEntry moving = heap[position];
   while (position > 0) {
     const std::uint32_t parent = (position - 1) / 2;
@@ -64,20 +70,20 @@ void EdgeCollapser::Queue::siftUp(std::uint32_t position) {
   positions[moving.index] = std::int32_t(position);
 }
 
-void EdgeCollapser::Queue::repair(EdgeRecord* record) {
-  const auto position = std::uint32_t(positions[record - base]);
-  entries[position].cost = record->cost;
+void EdgeCollapser::Queue::repair(std::uint32_t index, float cost) {
+  const auto position = std::uint32_t(positions[index]);
+  heap()[position].cost = cost;
   restore(position);
 }
 
-bool EdgeCollapser::Queue::update(EdgeRecord* record) {
-  if (!holds(*record)) return push(record);
-  repair(record);
+bool EdgeCollapser::Queue::update(std::uint32_t index, float cost) {
+  if (!holds(index)) return push(index, cost);
+  repair(index, cost);
   return true;
 }
 
 void EdgeCollapser::Queue::release() {
-  for (const QueueEntry& entry : entries) positions[entry.index] = -1;
+  for (std::uint32_t k = 0; k < count; ++k) positions[heap()[k].index] = -1;
   clear();
 }
 

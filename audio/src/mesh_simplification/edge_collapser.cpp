@@ -36,13 +36,14 @@ Vec4 EdgeCollapser::edgeTarget(const EditableMesh& mesh, std::uint32_t edge, flo
   return computeTarget(sumQuadrics(quadrics_[e.a], quadrics_[e.b]), mesh, edge, cost);
 }
 
-void EdgeCollapser::fillRecord(const EditableMesh& mesh, std::uint32_t edge) {
-  edgeTarget(mesh, edge, records_[edge].cost);
+float EdgeCollapser::edgeCost(const EditableMesh& mesh, std::uint32_t edge) const {
+  float cost;
+  edgeTarget(mesh, edge, cost);
+  return cost;
 }
 
 bool EdgeCollapser::queueEdge(const EditableMesh& mesh, std::uint32_t edge, Queue& queue) {
-  fillRecord(mesh, edge);
-  if (queue.push(&records_[edge])) return true;
+  if (queue.push(edge, edgeCost(mesh, edge))) return true;
   failed_ = true;
   return false;
 }
@@ -62,25 +63,50 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
   IndexList survivors;
   // The top of the queue is most often the next edge to leave it: its data loads in
   // stages while the current edge is checked and collapsed (its record, then its
-  // ends' vertex records, then their edges and quadrics), each stage reading what
-  // the one before brought in.
+  // ends' vertex records and positions and its triangles' normals, then the ends'
+  // edges and quadrics), each stage reading what the one before brought in.
   auto nextEdge = [&]() -> const EditableMesh::Edge* {
     if (queue.size() == 0) return nullptr;
-    const EditableMesh::Edge& next = mesh.edge(queue.entries[0].index);
+    const EditableMesh::Edge& next = mesh.edge(queue.top().index);
     return next.live() ? &next : nullptr;
   };
+  // The next top is most often one of the root's children: their records load
+  // while the pop sifts, and the new root's children's after it.
+  auto pop = [&] {
+    const QueueEntry* heap = queue.heap();
+    for (std::uint32_t k = 1; k < 3 && k < queue.size(); ++k) __builtin_prefetch(&mesh.edge(heap[k].index));
+    const QueueEntry top = queue.pop();
+    for (std::uint32_t k = 1; k < 3 && k < queue.size(); ++k) __builtin_prefetch(&mesh.edge(heap[k].index));
+    return top;
+  };
+  // Pops the dead entries at the top, as the loop below would, so that the next
+  // live edge is the one whose data loads; false when the loop would end.
+  auto popDeadTops = [&] {
+    while (queue.size() > stop && !mesh.edge(queue.top().index).live()) {
+      if (pop().cost > limit && liveTriangles <= parameters.targetTriangleCount) return false;
+    }
+    return true;
+  };
   while (queue.size() > stop) {
-    EdgeRecord* record = queue.pop();
-    if (record->cost > limit && liveTriangles <= parameters.targetTriangleCount) return 0;
-    const auto edge = std::uint32_t(record - records_.data());
-    if (queue.size() > 0) __builtin_prefetch(&mesh.edge(queue.entries[0].index));
+    const QueueEntry top = pop();
+    if (top.cost > limit && liveTriangles <= parameters.targetTriangleCount) return 0;
+    const std::uint32_t edge = top.index;
     if (!mesh.edge(edge).live()) continue;
     float cost;
     const Vec4 target = edgeTarget(mesh, edge, cost);
     if (!mesh.canCollapseEdge(edge, target, normals_.data(), cosLimit, parameters.keepMaterialBorders)) continue;
     const std::uint32_t v0 = mesh.edge(edge).a, v1 = mesh.edge(edge).b;
-    if (const EditableMesh::Edge* next = nextEdge())
-      for (std::uint32_t v : {next->a, next->b}) __builtin_prefetch(&mesh.vertex(v));
+    // A dead top leaves first, and the cheaper of its children most often comes up.
+    const EditableMesh::Edge* next = nextEdge();
+    if (!next && queue.size() >= 3) {
+      const QueueEntry* heap = queue.heap();
+      const EditableMesh::Edge& child = mesh.edge(heap[heap[2].cost <= heap[1].cost ? 2 : 1].index);
+      if (child.live()) next = &child;
+    }
+    if (next) {
+      for (std::uint32_t v : {next->a, next->b}) mesh.prefetchVertex(v);
+      for (std::uint32_t t : next->triangles) __builtin_prefetch(&normals_[t]);
+    }
     std::uint32_t removed = 0;
     mesh.collapseEdge(edge, target, survivors, removed);
     liveTriangles -= std::min(removed, liveTriangles);
@@ -89,18 +115,25 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
       for (std::uint32_t k = 0; k < mesh.vertex(v1).edges.size(); ++k)
         flipIfBetter(mesh, mesh.vertex(v1).edges[k], cosSliver, planeTolerance);
     }
-    // The far ends' quadrics are loaded side by side before the records read them one by one.
-    for (std::uint32_t g : mesh.vertex(v1).edges)
+    // The far ends' quadrics and the edges' heap positions are loaded side by side
+    // before the costs and repairs read them one by one; each repair starts the
+    // loads of the next one's heap entries.
+    for (std::uint32_t g : mesh.vertex(v1).edges) {
       if (mesh.edge(g).live()) __builtin_prefetch(&quadrics_[mesh.edge(g).other(v1)]);
+      __builtin_prefetch(&positions_[g]);
+    }
     addQuadric(quadrics_[v1], quadrics_[v0]);
-    for (std::uint32_t k = 0; k < mesh.vertex(v1).edges.size(); ++k) {
-      const std::uint32_t g = mesh.vertex(v1).edges[k];
-      fillRecord(mesh, g);
-      if (!queue.update(&records_[g])) {
+    const IndexList& spokes = mesh.vertex(v1).edges;
+    if (spokes.size() > 0) queue.prefetchEntry(spokes[0]);
+    for (std::uint32_t k = 0; k < spokes.size(); ++k) {
+      const std::uint32_t g = spokes[k];
+      if (k + 1 < spokes.size()) queue.prefetchEntry(spokes[k + 1]);
+      if (!queue.update(g, edgeCost(mesh, g))) {
         failed_ = true;
         return queue.size();
       }
     }
+    if (!popDeadTops()) return 0;
     if (const EditableMesh::Edge* next = nextEdge()) {
       for (std::uint32_t v : {next->a, next->b}) {
         __builtin_prefetch(&quadrics_[v]);
@@ -133,14 +166,12 @@ bool EdgeCollapser::collapse(const Parameters& parameters, EditableMesh& mesh) {
   failed_ = mesh.failed();
   if (failed_) return false;
   if (!quadrics_.resize(mesh.vertexCount()) || !normals_.resize(mesh.triangleCount()) ||
-      !offsets_.resize(mesh.triangleCount()) || !records_.resize(mesh.edgeCount()) ||
-      !positions_.resize(mesh.edgeCount()))
+      !offsets_.resize(mesh.triangleCount()) || !positions_.resize(mesh.edgeCount()))
     return false;
-  queue_.base = records_.data();
   queue_.positions = positions_.data();
   if (!parameters.threadPool) {
     queue_.clear();
-    if (!queue_.entries.reserve(mesh.edgeCount())) return false;
+    if (!queue_.reserve(mesh.edgeCount())) return false;
   }
   std::uint32_t edgeCount = mesh.edgeCount();
   for (std::uint64_t pass = 0; pass < parameters.passCount && !failed_; ++pass) {

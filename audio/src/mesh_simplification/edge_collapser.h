@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "mesh_simplification/editable_mesh.h"
-#include "mesh_simplification/record_array.h"
 #include "platform/memory.h"
 #include "platform/thread_pool.h"
 
@@ -38,42 +37,55 @@ class EdgeCollapser {
     bool flipEdges = false;
   };
 
-  // An edge's collapse cost. Its target is worked out again when the edge reaches
-  // the top of the queue: from the same quadrics, positions and normals, so it is
-  // the same point, and the records stay four bytes an edge.
-  struct EdgeRecord {
-    float cost = 0;
-  };
-  // A binary min-heap of edge records on cost. Entries carry a copy of the cost, so
-  // that sifting stays in the heap's memory, and name their record by its index from
-  // the queue's base; each record's heap position (-1 when not queued) lives in a
-  // dense array beside the records, so that a changed cost is repaired in place
-  // without touching the records.
+  // A binary min-heap of edges on their collapse cost. Entries carry the cost, so
+  // that sifting stays in the heap's memory, and name their edge by its index; each
+  // edge's heap position (-1 when not queued) lives in a dense array, so that a
+  // changed cost is repaired in place. An edge's target is worked out again when it
+  // reaches the top: from the same quadrics, positions and normals, so it is the
+  // same point.
   struct QueueEntry {
     float cost;
     std::uint32_t index;
   };
   struct Queue {
-    RecordArray<QueueEntry> entries;
-    EdgeRecord* base = nullptr;        // the array the queued records belong to
-    std::int32_t* positions = nullptr;  // one per record of that array
-    bool push(EdgeRecord* record);
-    // The cheapest record, which leaves the queue (its position becomes -1).
-    EdgeRecord* pop();
+    // The heap starts kLead entries into a block aligned to a cache line, so that
+    // entry 3 starts a line: every entry's two children then share a line, and so
+    // do its four grandchildren.
+    static constexpr std::uint32_t kLead = 5;
+    AlignedArray<QueueEntry, 64> storage;
+    std::uint32_t count = 0;
+    std::int32_t* positions = nullptr;  // one per edge
+    QueueEntry* heap() { return storage.data() + kLead; }
+    const QueueEntry& top() const { return storage[kLead]; }
+    // Room for n entries; false when memory is short.
+    bool reserve(std::uint32_t n) { return std::size_t(n) + kLead <= storage.size() || storage.resizeKeep(n + kLead); }
+    bool push(std::uint32_t index, float cost);
+    // The cheapest entry, which leaves the queue (its position becomes -1).
+    QueueEntry pop();
     void siftDown(std::uint32_t position);
     void siftUp(std::uint32_t position);
     // Sifts the entry at position down when it is the root or costs more than its
     // parent, else up (past parents of equal cost).
     void restore(std::uint32_t position);
-    // Restores the order after the record's cost changed.
-    void repair(EdgeRecord* record);
-    // Repairs a queued record, pushes any other; false when memory is short.
-    bool update(EdgeRecord* record);
-    // Takes every record out of the queue.
+    // Gives a queued edge its new cost and restores the order.
+    void repair(std::uint32_t index, float cost);
+    // Repairs a queued edge, pushes any other; false when memory is short.
+    bool update(std::uint32_t index, float cost);
+    // Takes every edge out of the queue.
     void release();
-    void clear() { entries.truncate(0); }
-    bool holds(const EdgeRecord& record) const { return positions[&record - base] >= 0; }
-    std::uint32_t size() const { return entries.size(); }
+    void clear() { count = 0; }
+    bool holds(std::uint32_t index) const { return positions[index] >= 0; }
+    // Starts loading a queued edge's entry and its parent's, which a repair reads
+    // first. Always inlined: a call that only prefetches counts as free of effects,
+    // and the compiler drops it.
+    [[gnu::always_inline]] void prefetchEntry(std::uint32_t index) const {
+      const std::int32_t position = positions[index];
+      if (position < 0) return;
+      const QueueEntry* entries = storage.data() + kLead;
+      __builtin_prefetch(entries + position);
+      __builtin_prefetch(entries + (position - 1) / 2);
+    }
+    std::uint32_t size() const { return count; }
   };
 
   class CollapseJob;
@@ -105,16 +117,15 @@ class EdgeCollapser {
  private:
   // The edge's collapse target under the summed endpoint quadrics, and its cost.
   Vec4 edgeTarget(const EditableMesh& mesh, std::uint32_t edge, float& cost) const;
-  // Fills the edge's record (its cost).
-  void fillRecord(const EditableMesh& mesh, std::uint32_t edge);
-  // Fills the edge's record and queues it.
+  // The edge's collapse cost.
+  float edgeCost(const EditableMesh& mesh, std::uint32_t edge) const;
+  // Queues the edge at its cost.
   bool queueEdge(const EditableMesh& mesh, std::uint32_t edge, Queue& queue);
 
   AlignedArray<Quadric, 64> quadrics_;  // one cache line each
   AlignedArray<Vec4> normals_;
   AlignedArray<float> offsets_;
-  AlignedArray<EdgeRecord> records_;
-  AlignedArray<std::int32_t> positions_;  // each record's position in its queue
+  AlignedArray<std::int32_t> positions_;  // each edge's position in its queue
   AlignedArray<std::uint32_t> vertexCells_;  // each vertex's cell in a parallel pass
   Queue queue_;
   std::vector<std::unique_ptr<CollapseJob>> jobs_;

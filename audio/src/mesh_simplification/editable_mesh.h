@@ -90,6 +90,14 @@ class EditableMesh {
   Triangle& triangle(std::uint32_t t) { return triangles_[t]; }
   const Triangle& triangle(std::uint32_t t) const { return triangles_[t]; }
   Vec4 position(std::uint32_t v) const { return positions_[v]; }
+  // Starts loading the vertex's record, both lines of one that straddles two, and
+  // its position. Always inlined: a call that only prefetches counts as free of
+  // effects, and the compiler drops it.
+  [[gnu::always_inline]] void prefetchVertex(std::uint32_t v) const {
+    __builtin_prefetch(&vertices_[v]);
+    __builtin_prefetch(reinterpret_cast<const char*>(&vertices_[v] + 1) - 1);
+    __builtin_prefetch(&positions_[v]);
+  }
 
   // Adjacency primitives; kRemoved when memory is short.
   std::uint32_t addVertex(Vec4 position);

@@ -24,7 +24,6 @@ EdgeCollapser::~EdgeCollapser() = default;
 
 void EdgeCollapser::runJob(const Parameters& parameters, CollapseJob& job, EditableMesh& mesh) {
   job.queue.clear();
-  job.queue.base = records_.data();
   job.queue.positions = positions_.data();
   for (std::uint32_t e : job.edges) {
     const EditableMesh::Edge& edge = mesh.edge(e);
@@ -151,8 +150,8 @@ bool EdgeCollapser::runParallelPass(const Parameters& parameters, std::uint64_t 
     EditableMesh::Triangle& tri = mesh.triangle(d.triangle);
     for (int k = 0; k < 3; ++k) tri.i[k] = d.v[k];
   }
-  // Records left in the jobs' queues leave them, so that the border pass never
-  // repairs a record at a position in another queue.
+  // Edges left in the jobs' queues leave them, so that the border pass never
+  // repairs an edge at a position in another queue.
   std::uint64_t remaining = 0, collapses = 0;
   for (auto& job : jobs_) {
     remaining += job->queue.size();
@@ -167,7 +166,7 @@ bool EdgeCollapser::runParallelPass(const Parameters& parameters, std::uint64_t 
       std::uint32_t e;
       // An edge of two deferred triangles is queued once: a second entry would keep a
       // stale cost when the first is repaired.
-      if (mesh.findEdge(d.v[k], d.v[(k + 1) % 3], e) && !queue_.holds(records_[e])) queueEdge(mesh, e, queue_);
+      if (mesh.findEdge(d.v[k], d.v[(k + 1) % 3], e) && !queue_.holds(e)) queueEdge(mesh, e, queue_);
     }
   }
   deferred_.clear();

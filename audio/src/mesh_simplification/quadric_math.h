@@ -16,10 +16,11 @@ inline void store(Vec4& v, Lanes x) { v = std::bit_cast<Vec4>(x); }
 inline void addQuadric(Quadric& into, const Quadric& q) {
   for (int r = 0; r < 4; ++r) store(into.row[r], lanes(into.row[r]) + lanes(q.row[r]));
 }
+inline Vec4 sumRows(Vec4 a, Vec4 b) { return std::bit_cast<Vec4>(lanes(a) + lanes(b)); }
+// Built row by row, so that no zeroed quadric is written first.
 inline Quadric sumQuadrics(const Quadric& a, const Quadric& b) {
-  Quadric out;
-  for (int r = 0; r < 4; ++r) store(out.row[r], lanes(a.row[r]) + lanes(b.row[r]));
-  return out;
+  return {{sumRows(a.row[0], b.row[0]), sumRows(a.row[1], b.row[1]), sumRows(a.row[2], b.row[2]),
+           sumRows(a.row[3], b.row[3])}};
 }
 // p pᵀ for the plane p = (n, d).
 inline Quadric planeQuadric(Vec4 n, float d) {

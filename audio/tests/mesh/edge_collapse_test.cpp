@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "mesh_simplification/edge_collapser.h"
@@ -27,17 +28,12 @@ void buildWelded(EditableMesh& mesh, const TestMesh& input) {
                          input.materials.data(), std::uint32_t(input.materials.size()), remap.data()));
 }
 
-// Records with the given costs, all pushed onto a queue over them.
-struct QueuedRecords {
-  explicit QueuedRecords(std::vector<float> costs) : records(costs.size()), positions(costs.size(), -1) {
-    queue.base = records.data();
+// Edges with the given costs, all pushed onto a queue over them.
+struct QueuedEdges {
+  explicit QueuedEdges(std::vector<float> costs) : positions(costs.size(), -1) {
     queue.positions = positions.data();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      records[i].cost = costs[i];
-      pushed &= queue.push(&records[i]);
-    }
+    for (std::size_t i = 0; i < costs.size(); ++i) pushed &= queue.push(std::uint32_t(i), costs[i]);
   }
-  std::vector<EdgeCollapser::EdgeRecord> records;
   std::vector<std::int32_t> positions;
   EdgeCollapser::Queue queue;
   bool pushed = true;
@@ -45,24 +41,22 @@ struct QueuedRecords {
 
 TEST(CollapseQueue, EqualCostsFollowTheTieRules) {
   // Push sifts up past equal parents; sift down prefers the second child on ties.
-  QueuedRecords q({1, 1, 1, 1});
+  QueuedEdges q({1, 1, 1, 1});
   ASSERT_TRUE(q.pushed);
-  auto& [records, positions, queue, pushed] = q;
-  std::vector<std::ptrdiff_t> order;
-  while (queue.size()) order.push_back(queue.pop() - records.data());
-  EXPECT_EQ(order, (std::vector<std::ptrdiff_t>{3, 1, 2, 0}));
+  auto& [positions, queue, pushed] = q;
+  std::vector<std::uint32_t> order;
+  while (queue.size()) order.push_back(queue.pop().index);
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{3, 1, 2, 0}));
 }
 
 TEST(CollapseQueue, RepairsAChangedCostInPlace) {
-  QueuedRecords q({0, 1, 2, 3, 4, 5});
+  QueuedEdges q({0, 1, 2, 3, 4, 5});
   ASSERT_TRUE(q.pushed);
-  auto& [records, positions, queue, pushed] = q;
-  records[5].cost = -1;
-  queue.repair(&records[5]);
-  records[0].cost = 10;
-  queue.repair(&records[0]);
+  auto& [positions, queue, pushed] = q;
+  queue.repair(5, -1);
+  queue.repair(0, 10);
   std::vector<float> costs;
-  while (queue.size()) costs.push_back(queue.pop()->cost);
+  while (queue.size()) costs.push_back(queue.pop().cost);
   EXPECT_EQ(costs, (std::vector<float>{-1, 1, 2, 3, 4, 10}));
 }
 
@@ -170,6 +164,82 @@ TEST(EdgeCollapse, FlatFloorRunsOnAGridOfAboutTheWantedCells) {
     EXPECT_LE(grid[0] * grid[1], 2 * wanted);
     EXPECT_LT(liveTriangles(mesh), floor.triangleCount() / 10);
     pool.stop();
+  }
+}
+
+// A fingerprint of every record of the mesh: positions to the bit, each vertex's
+// edge list and each edge's triangle list in their order, triangle corners and
+// materials. The lists' order follows the order of the collapses, so an equal
+// fingerprint means the same collapses in the same order.
+std::uint64_t fingerprint(const EditableMesh& mesh) {
+  std::uint64_t hash = 14695981039346656037ull;
+  auto add = [&](std::uint32_t word) {
+    for (int k = 0; k < 4; ++k) hash = (hash ^ ((word >> (8 * k)) & 0xFFu)) * 1099511628211ull;
+  };
+  for (std::uint32_t v = 0; v < mesh.vertexCount(); ++v) {
+    const kyxa::math::Vec4 p = mesh.position(v);
+    for (float f : {p.x, p.y, p.z, p.w}) add(std::bit_cast<std::uint32_t>(f));
+    add(mesh.vertex(v).edges.size());
+    for (std::uint32_t g : mesh.vertex(v).edges) add(g);
+  }
+  for (std::uint32_t e = 0; e < mesh.edgeCount(); ++e) {
+    add(mesh.edge(e).a);
+    add(mesh.edge(e).b);
+    add(mesh.edge(e).triangles.size());
+    for (std::uint32_t t : mesh.edge(e).triangles) add(t);
+  }
+  for (std::uint32_t t = 0; t < mesh.triangleCount(); ++t) {
+    for (std::uint32_t corner : mesh.triangle(t).i) add(corner);
+    add(std::bit_cast<std::uint32_t>(mesh.triangle(t).material));
+  }
+  return hash;
+}
+
+// The collapsed meshes stay the same to the bit, down to the order of the
+// collapses: serial and parallel passes, kept fractions, flips and materials.
+TEST(EdgeCollapse, CollapsedMeshesStayTheSame) {
+  struct Case {
+    const char* name;
+    bool room;  // the furnished room, else a sphere of 8000 triangles
+    float maxError;
+    std::uint64_t passes;
+    float keepFraction;
+    bool flips, materialBorders;
+    std::uint64_t threads;
+    std::uint32_t triangles;  // live afterwards
+    std::uint64_t fingerprint;
+  };
+  const Case cases[] = {
+      {"sphere", false, 0.01f, 1, 0, false, true, 0, 2894, 17401666309311618142ull},
+      {"sphere, flips over three passes", false, 0.01f, 3, 0, true, true, 0, 2180, 4528074771003486718ull},
+      {"sphere, half the queue kept", false, 0.02f, 4, 0.5f, false, true, 0, 624, 5045442497804309483ull},
+      {"sphere in parallel cells", false, 0.01f, 2, 0, false, true, 2, 2216, 10095450315628992621ull},
+      {"room", true, 0.05f, 4, 0, false, true, 0, 588, 13674851511404056944ull},
+      {"room across materials, with flips", true, 0.05f, 4, 0, true, false, 0, 588, 13543134515261624930ull},
+  };
+  const TestMesh sphere = icosphere(1.0f, 20), room = furnishedRoom();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditableMesh mesh;
+    buildWelded(mesh, c.room ? room : sphere);
+    kyxa::ThreadPool pool("KYXA MeshWorker");
+    EdgeCollapser::Parameters p;
+    p.maxError = c.maxError;
+    p.passCount = c.passes;
+    p.passKeepFraction = c.keepFraction;
+    p.flipEdges = c.flips;
+    p.keepMaterialBorders = c.materialBorders;
+    if (c.threads) {
+      pool.setThreadCount(c.threads, false);
+      ASSERT_TRUE(pool.start());
+      p.threadPool = &pool;
+      p.edgesPerJob = 2048;
+    }
+    EdgeCollapser collapser;
+    ASSERT_TRUE(collapser.collapse(p, mesh));
+    if (c.threads) pool.stop();
+    EXPECT_EQ(liveTriangles(mesh), c.triangles);
+    EXPECT_EQ(fingerprint(mesh), c.fingerprint) << std::hex << fingerprint(mesh);
   }
 }
 
