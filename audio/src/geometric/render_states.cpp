@@ -1,5 +1,8 @@
 #include "geometric/render_states.h"
 
+#include <algorithm>
+
+#include "dsp/simd/kernels.h"
 #include "geometric/geometric_audio_context.h"
 
 namespace kyxa {
@@ -24,7 +27,16 @@ bool SourceRenderState::writeInput(const AudioBlockIO& block) {
                       : block.channels ? block.channels[c]
                                        : block.interleaved + c;
     const std::uint64_t stride = block.buffer || block.channels ? 1 : channels;
-    if (c == 0) {
+    // Contiguous channels copy and add whole vectors: a frame-by-frame copy waits on
+    // each store wherever the source's block and the caller's lie a multiple of 4 KiB
+    // apart in their low address bits.
+    if (stride == 1) {
+      if (c == 0) {
+        std::copy_n(in, frameCount, out);
+      } else {
+        simd::add(out, in, frameCount);
+      }
+    } else if (c == 0) {
       for (std::uint64_t f = 0; f < frameCount; ++f) out[f] = in[f * stride];
     } else {
       for (std::uint64_t f = 0; f < frameCount; ++f) out[f] += in[f * stride];
