@@ -343,6 +343,34 @@ TEST(ConvolutionStreams, OutputsSharingAnInputMatchOneOutputFiltersBitForBit) {
   }
 }
 
+// A stream that reads the buffer an earlier stream of the same call writes reads that
+// buffer as the call found it, chunk by chunk, whatever order the streams run in.
+TEST(ConvolutionStreams, LaterStreamReadsTheBufferAnEarlierOneWritesAsTheCallFoundIt) {
+  constexpr std::size_t kFrames = 1024;  // eight first-segment chunks in one call
+  Convolution engine;
+  const auto id = engine.createInstance({48000.0f, 0.01f, 0.025f});
+  Convolution::FilterUpdate reserve;
+  reserve.sourceLength = 4096;
+  std::uint64_t filters[2];
+  for (std::uint64_t f = 0; f < 2; ++f) {
+    filters[f] = engine.addFilter(id, {1, 1, 1, 1});
+    ASSERT_TRUE(engine.reserveFilter(id, filters[f], reserve));
+    Convolution::FilterUpdate update;
+    update.gain = f == 0 ? 1.0f : 0.5f;
+    ASSERT_TRUE(engine.updateFilter(id, filters[f], buffer(1, {1.0f}), update));
+  }
+  const std::vector<float> source = noise(kFrames, 80), found = noise(kFrames, 81);
+  SampleBuffer in = buffer(1, source), shared = buffer(1, found), result;
+  Convolution::Stream streams[] = {{filters[0], &in, &shared, nullptr}, {filters[1], &shared, &result, nullptr}};
+  ASSERT_TRUE(engine.process(id, streams, 2, kFrames));
+  for (std::size_t i = 0; i < kFrames; ++i) {
+    const float delayed = i < 384 ? 0.0f : source[i - 384];
+    const float heard = i < 384 ? 0.0f : 0.5f * found[i - 384];
+    ASSERT_NEAR(shared.channel(0)[i], delayed, 1e-5) << i;
+    ASSERT_NEAR(result.channel(0)[i], heard, 1e-5) << i;
+  }
+}
+
 TEST(ConvolutionStreams, UnreservedFiltersGiveSilenceAndBadStreamsAreSkipped) {
   Convolution engine;
   auto id = engine.createInstance({48000.0f, 0.01f, 0.025f});

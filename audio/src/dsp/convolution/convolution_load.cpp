@@ -53,7 +53,7 @@ bool loadNode(PartitionNode& node, const PartitionGroup& group, std::uint64_t no
   for (std::uint64_t row = 0; row < range.channels; ++row) {
     const float* samples = source.channel(update.channelOffset + row);
     for (std::uint64_t p = 0; p < partitions; ++p) {
-      float* partition = slot.data() + (row * partitions + p) * n;
+      float* partition = slot.data() + group.spectrumOffset(p, row, filter.rows);
       std::uint64_t a = nodeStart + p * group.blockLength;
       if (a + group.blockLength > range.begin && a < range.end) {
         fillPartition(partition, group, samples, a, range, scale);

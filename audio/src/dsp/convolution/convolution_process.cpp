@@ -51,7 +51,6 @@ std::uint64_t wrap(std::int64_t position, std::uint64_t length) {
 void accumulate(const Filter& filter, const PartitionGroup& group, std::uint32_t slot, SampleBuffer& accumulator,
                 std::uint64_t count) {
   constexpr std::uint64_t kMaxOutputs = 4, kMaxTerms = 16, kStreams = 12;
-  const std::uint64_t n = group.transformLength;
   const std::uint64_t partitions = group.partitions;
   if (group.progress == 0 && group.nodes.front()->spectra[slot].empty()) accumulator.zero();
   std::uint64_t filled = 0;
@@ -101,7 +100,7 @@ void accumulate(const Filter& filter, const PartitionGroup& group, std::uint32_t
         x[terms] = group.fdlSlot(group.fdlSlotOfAge(k * partitions + p), input);
         for (std::uint64_t j = 0; j < outputs; ++j) {
           const std::uint64_t row = std::min(first + j, filter.rows - 1);
-          h[j * perPass + terms] = spectra.data() + (row * partitions + p) * n;
+          h[j * perPass + terms] = spectra.data() + group.spectrumOffset(p, row, filter.rows);
         }
         if (++terms == perPass) runPass();
       }
@@ -234,20 +233,10 @@ void runBlocks(Convolution::Instance& instance, Convolution::Stream* streams, st
   }
 }
 
-}  // namespace
-
-void processInstance(Convolution::Instance& instance, Convolution::Stream* streams, std::uint64_t count,
-                     std::uint64_t frames) {
-  for (std::uint64_t s = 0; s < count; ++s) {
-    Convolution::Stream& stream = streams[s];
-    stream.filter = nullptr;
-    if (!stream.input || !stream.output || stream.filterIndex >= instance.filters.size()) continue;
-    Filter* filter = instance.filters[stream.filterIndex].get();
-    if (!filter || !stream.output->resize(filter->outputs, frames)) continue;
-    stream.filter = filter;
-    if (filter->reservedLength == 0) stream.output->zero();
-  }
-  if (instance.plannedLength == 0 || instance.segments.empty()) return;
+// Runs the streams chunk by chunk over `frames`: each chunk's input goes into every
+// filter's ring before any output of it is written.
+void runChunks(Convolution::Instance& instance, Convolution::Stream* streams, std::uint64_t count,
+               std::uint64_t frames) {
   const std::uint64_t b0 = instance.segments.front().blockLength;
   std::uint64_t position = 0;
   while (position < frames) {
@@ -292,6 +281,58 @@ void processInstance(Convolution::Instance& instance, Convolution::Stream* strea
       filter->outputPosition = (filter->outputPosition + chunk) % length;
     }
     position += chunk;
+  }
+}
+
+// Whether the streams may run one after the other, each over all the chunks, with the
+// same result as chunk by chunk: no stream reads a buffer an earlier one writes (it
+// would read that stream's output instead of its own input), and no filter is named
+// twice.
+bool streamsRunApart(const Convolution::Stream* streams, std::uint64_t count) {
+  for (std::uint64_t t = 1; t < count; ++t) {
+    if (!streams[t].filter) continue;
+    for (std::uint64_t s = 0; s < t; ++s) {
+      if (streams[s].filter && (streams[s].output == streams[t].input || streams[s].filter == streams[t].filter))
+        return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void processInstance(Convolution::Instance& instance, Convolution::Stream* streams, std::uint64_t count,
+                     std::uint64_t frames) {
+  std::uint64_t running = 0;
+  for (std::uint64_t s = 0; s < count; ++s) {
+    Convolution::Stream& stream = streams[s];
+    stream.filter = nullptr;
+    if (!stream.input || !stream.output || stream.filterIndex >= instance.filters.size()) continue;
+    Filter* filter = instance.filters[stream.filterIndex].get();
+    if (!filter || !stream.output->resize(filter->outputs, frames)) continue;
+    stream.filter = filter;
+    ++running;
+    if (filter->reservedLength == 0) stream.output->zero();
+  }
+  if (instance.plannedLength == 0 || instance.segments.empty()) return;
+  if (running < 2 || !streamsRunApart(streams, count)) {
+    runChunks(instance, streams, count, frames);
+    return;
+  }
+  // Stream by stream: a filter's next block finds the small groups' data and the long
+  // groups' spectra streams its last block left in cache. The filters share only the
+  // segments' fill and cycle, and every stream starts from where the call found them.
+  for (auto& segment : instance.segments) {
+    segment.callFill = segment.fill;
+    segment.callCycle = segment.cycle;
+  }
+  for (std::uint64_t s = 0; s < count; ++s) {
+    if (!streams[s].filter) continue;
+    for (auto& segment : instance.segments) {
+      segment.fill = segment.callFill;
+      segment.cycle = segment.callCycle;
+    }
+    runChunks(instance, streams + s, 1, frames);
   }
 }
 

@@ -18,10 +18,14 @@ struct ConvolutionSegment {
   std::uint64_t partitions = 2;
   std::uint64_t start = 0;
   RealFFT* fft = nullptr;
+  // fill and cycle as the running process call found them
+  std::uint64_t callFill = 0;
+  std::uint64_t callCycle = 0;
 };
 
-// P consecutive partitions: three spectra slots (rows x P*N, empty = no storage)
-// and P slots of the group's frequency-domain delay line (inputs x P*N).
+// P consecutive partitions: three spectra slots (P x rows spectra of N floats,
+// empty = no storage) and P slots of the group's frequency-domain delay line
+// (inputs x P*N).
 struct PartitionNode {
   AlignedArray<float, 256> spectra[3];
   AlignedArray<float, 256> fdl;
@@ -54,6 +58,11 @@ struct PartitionGroup {
   bool silent = true;
   bool first = true;
 
+  // Where partition p of response row `row` starts in a node's spectra slot: the rows of
+  // one partition lie side by side, so the outputs of a pass read neighbouring spectra.
+  std::uint64_t spectrumOffset(std::uint64_t p, std::uint64_t row, std::uint64_t rows) const {
+    return (p * rows + row) * transformLength;
+  }
   std::uint64_t coverageEnd() const { return start + nodes.size() * partitions * blockLength; }
   // The FDL of the nodes is one ring of nodes x P slots, slot q in node q / P, so a new
   // input block moves no older one: the block of age a, weighted by partition a of the
