@@ -72,11 +72,13 @@ std::uint32_t EdgeCollapser::collapseLoop(const Parameters& parameters, std::uin
   };
   // The next top is most often one of the root's children: their records load
   // while the pop sifts, and the new root's children's after it.
+  auto prefetchRootChildren = [&] {
+    for (std::uint32_t k = 1; k < 3 && k < queue.size(); ++k) __builtin_prefetch(&mesh.edge(queue.heap()[k].index));
+  };
   auto pop = [&] {
-    const QueueEntry* heap = queue.heap();
-    for (std::uint32_t k = 1; k < 3 && k < queue.size(); ++k) __builtin_prefetch(&mesh.edge(heap[k].index));
+    prefetchRootChildren();
     const QueueEntry top = queue.pop();
-    for (std::uint32_t k = 1; k < 3 && k < queue.size(); ++k) __builtin_prefetch(&mesh.edge(heap[k].index));
+    prefetchRootChildren();
     return top;
   };
   // Pops the dead entries at the top, as the loop below would, so that the next

@@ -56,7 +56,8 @@ class EdgeCollapser {
     std::uint32_t count = 0;
     std::int32_t* positions = nullptr;  // one per edge
     QueueEntry* heap() { return storage.data() + kLead; }
-    const QueueEntry& top() const { return storage[kLead]; }
+    const QueueEntry* heap() const { return storage.data() + kLead; }
+    const QueueEntry& top() const { return heap()[0]; }
     // Room for n entries; false when memory is short.
     bool reserve(std::uint32_t n) { return std::size_t(n) + kLead <= storage.size() || storage.resizeKeep(n + kLead); }
     bool push(std::uint32_t index, float cost);
@@ -81,9 +82,8 @@ class EdgeCollapser {
     [[gnu::always_inline]] void prefetchEntry(std::uint32_t index) const {
       const std::int32_t position = positions[index];
       if (position < 0) return;
-      const QueueEntry* entries = storage.data() + kLead;
-      __builtin_prefetch(entries + position);
-      __builtin_prefetch(entries + (position - 1) / 2);
+      __builtin_prefetch(heap() + position);
+      __builtin_prefetch(heap() + (position - 1) / 2);
     }
     std::uint32_t size() const { return count; }
   };

@@ -20,6 +20,13 @@ std::uint64_t skinKey(std::uint32_t skinId, std::int32_t anchor) {
   return (std::uint64_t{skinId} << 32) | static_cast<std::uint32_t>(anchor);
 }
 
+// Starts loading every cache line of the bytes, for reading. Always inlined: a call
+// that only prefetches counts as free of effects, and the compiler may drop it.
+[[gnu::always_inline]] inline void prefetchBytes(const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
+  for (std::size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(bytes + offset, 0, 2);
+}
+
 }  // namespace
 
 Component::Component(avatar::Entity& entity, std::uint32_t features, IRender& render)
@@ -53,16 +60,10 @@ void Component::update() {
 }
 
 void Component::prefetch() const {
-  for (std::size_t i = 0; i < touchedCount_; ++i) {
-    const auto* bytes = static_cast<const char*>(touched_[i].data);
-    for (std::size_t offset = 0; offset < touched_[i].bytes; offset += 64) __builtin_prefetch(bytes + offset, 0, 2);
-  }
+  for (std::size_t i = 0; i < touchedCount_; ++i) prefetchBytes(touched_[i].data, touched_[i].bytes);
 }
 
-void Component::prefetchSelf() const {
-  const auto* bytes = reinterpret_cast<const char*>(this);
-  for (std::size_t offset = 0; offset < sizeof(Component); offset += 64) __builtin_prefetch(bytes + offset, 0, 2);
-}
+void Component::prefetchSelf() const { prefetchBytes(this, sizeof(Component)); }
 
 void Component::noteTouched(const void* data, std::size_t bytes) {
   if (touchedCount_ < touched_.size()) touched_[touchedCount_++] = {data, bytes};

@@ -22,6 +22,12 @@ const math::Transform& rootEntry(std::span<const math::Transform> table, std::in
   return inRange(table, entry) ? table[static_cast<std::size_t>(entry)] : math::Transform::identity();
 }
 
+// A node transform held in the client's axes, in the runtime's.
+kyxAvatar2Transform inRuntimeAxes(const kyxAvatar2Transform& local, const glm::mat4& toClient,
+                                  const glm::mat4& toRuntime) {
+  return math::toTransform(toRuntime * math::toMatrix(local) * toClient);
+}
+
 }  // namespace
 
 void buildCharacterSpaceTable(std::span<const std::int32_t> parents, std::span<const math::Transform> localPose,
@@ -69,9 +75,9 @@ void placeInstance(InstancePose& pose, const glm::mat4& modelRoot, std::span<con
     const std::int32_t parent = instance.parents[static_cast<std::size_t>(n)];
     const std::int64_t parentEntry = inRange(world, std::int64_t{parent} + 1) ? std::int64_t{parent} + 1 : 0;
     const kyxAvatar2Transform& local = instance.localTransforms[static_cast<std::size_t>(n)];
-    const math::Transform composed =
-        math::fromHostTransform(world[static_cast<std::size_t>(parentEntry)])
-            .compose(math::fromHostTransform(convert ? math::toTransform(toRuntime * math::toMatrix(local) * toClient) : local));
+    const math::Transform composed = math::fromHostTransform(world[static_cast<std::size_t>(parentEntry)])
+                                         .compose(math::fromHostTransform(
+                                             convert ? inRuntimeAxes(local, toClient, toRuntime) : local));
     world[static_cast<std::size_t>(n) + 1] = math::toHostTransform(composed);
   }
 }
