@@ -16,6 +16,7 @@
 #include "behavior/value_types.h"
 #include "behavior/nodes/experimental/experimental_node_types.h"
 #include "behavior/nodes/experimental/node_state.h"
+#include "platform/target_clones.h"
 
 namespace avatar::behavior {
 namespace {
@@ -148,7 +149,7 @@ bool interpolates(std::uint8_t baseSet, std::uint8_t otherSet, float weight) {
 
 // Also built for AVX2, taken where the processor has it (the loop runs about a tenth
 // faster in its encodings); not for FMA, so every product still rounds on its own.
-[[gnu::target_clones("avx2", "default")]] void FeatherBlendNode::blendInCharacterSpace(
+KYX_TARGET_CLONES("avx2", "default") void FeatherBlendNode::blendInCharacterSpace(
     BehaviorPose& basePose, const BehaviorPose& otherPose, const animation::Hierarchy& skeleton, EntryState& entry,
     float floatWeight, float eventWeight) {
   animation::Pose& base = *basePose.pose;
