@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "animation/flag_bytes.h"
 #include "animation/flagged_entries.h"
 #include "animation/hierarchy.h"
 #include "animation/transform_kernels.h"
@@ -144,8 +145,8 @@ bool Pose::overlaySetEntries(const Pose& source, const PoseMask* mask) {
 
 bool Pose::restrictToMask(const PoseMask& mask) {
   if (!isCompatible(mask)) return false;
-  for (std::size_t i = 0; i < setMask.jointMask.size(); ++i) setMask.jointMask[i] &= mask.jointMask[i];
-  for (std::size_t i = 0; i < setMask.floatMask.size(); ++i) setMask.floatMask[i] &= mask.floatMask[i];
+  andFlags(setMask.jointMask.data(), mask.jointMask.data(), setMask.jointMask.data(), setMask.jointMask.size());
+  andFlags(setMask.floatMask.data(), mask.floatMask.data(), setMask.floatMask.data(), setMask.floatMask.size());
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "animation/pose_mask.h"
 
+#include "animation/flag_bytes.h"
+#include "animation/flagged_entries.h"
 #include "animation/pose.h"
 
 namespace animation {
@@ -8,22 +10,24 @@ bool PoseMask::setZeroEntries(Pose& pose) const {
   if (!pose.isCompatible(*this)) return false;
   math::Transform zero;
   zero.scale = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
-  for (std::size_t i = 0; i < jointMask.size(); ++i) {
-    if (jointMask[i] == 0) continue;
-    pose.jointTransforms[i] = zero;
-    pose.setMask.jointMask[i] = 1;
-  }
-  for (std::size_t i = 0; i < floatMask.size(); ++i) {
-    if (floatMask[i] == 0) continue;
-    pose.floatValues[i] = 0.0f;
-    pose.setMask.floatMask[i] = 1;
-  }
+  math::Transform* transforms = pose.jointTransforms.data();
+  std::uint8_t* jointsSet = pose.setMask.jointMask.data();
+  forEachFlagged(jointMask.data(), nullptr, jointMask.size(), [&](std::size_t i) {
+    transforms[i] = zero;
+    jointsSet[i] = 1;
+  });
+  float* floats = pose.floatValues.data();
+  std::uint8_t* floatsSet = pose.setMask.floatMask.data();
+  forEachFlagged(floatMask.data(), nullptr, floatMask.size(), [&](std::size_t i) {
+    floats[i] = 0.0f;
+    floatsSet[i] = 1;
+  });
   return true;
 }
 
 void PoseMask::invert() {
-  for (auto& byte : floatMask) byte = byte == 0 ? 1 : 0;
-  for (auto& byte : jointMask) byte = byte == 0 ? 1 : 0;
+  invertFlags(floatMask.data(), floatMask.size());
+  invertFlags(jointMask.data(), jointMask.size());
 }
 
 }  // namespace animation

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "animation/exact_slerp.h"
+#include "animation/flag_bytes.h"
 #include "animation/flagged_entries.h"
 #include "animation/hierarchy.h"
 #include "animation/transform_kernels.h"
@@ -464,13 +465,8 @@ void completeCharacterSpacePose(Pose& characterPose, const Pose& localPose, cons
 bool intersectMasks(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
                     std::vector<std::uint8_t>& out, bool* anySet) {
   if (a.size() != b.size() || a.size() != out.size()) return false;
-  // The flags gathered by or, without a branch a byte, so that the loop runs on vectors.
-  std::uint8_t any = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    out[i] = a[i] & b[i];
-    any |= out[i];
-  }
-  if (anySet != nullptr) *anySet = any != 0;
+  const bool any = andFlags(a.data(), b.data(), out.data(), a.size());
+  if (anySet != nullptr) *anySet = any;
   return true;
 }
 

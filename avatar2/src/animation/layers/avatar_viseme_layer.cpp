@@ -17,7 +17,8 @@ AvatarVisemeLayer::AvatarVisemeLayer(const avatar::Entity* entity, std::int32_t 
 
 void AvatarVisemeLayer::resolveVisemeMap() {
   const entity::AnimationInputDataComponent* input = animationInputOf(entity_);
-  if (input == nullptr) return;
+  // Without names nothing matches: an earlier attempt already left every slot at -1.
+  if (input == nullptr || (input->lipSyncNames.empty() && !visemeMap_.empty())) return;
   const auto& names = avatarSystem::getContext()->getFacet<input::IInput>().getVisemeNames();
   visemeMap_.assign(names.size(), -1);
   for (std::size_t k = 0; k < names.size(); ++k) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "animation/clip.h"
+#include "animation/flagged_entries.h"
 #include "animation/named_clip_ref.h"
 #include "animation/pose.h"
 #include "animation/pose_operations.h"
@@ -64,12 +65,12 @@ void resolveGazeClip(NamedClipRef& slot, const char* name, const std::shared_ptr
 }
 
 void markMaskedEntriesSet(Pose& pose, const PoseMask& mask) {
-  const std::size_t joints = std::min(mask.jointMask.size(), pose.setMask.jointMask.size());
-  for (std::size_t j = 0; j < joints; ++j)
-    if (mask.jointMask[j] != 0) pose.setMask.jointMask[j] = 1;
-  const std::size_t floats = std::min(mask.floatMask.size(), pose.setMask.floatMask.size());
-  for (std::size_t f = 0; f < floats; ++f)
-    if (mask.floatMask[f] != 0) pose.setMask.floatMask[f] = 1;
+  std::uint8_t* jointsSet = pose.setMask.jointMask.data();
+  forEachFlagged(mask.jointMask.data(), nullptr, std::min(mask.jointMask.size(), pose.setMask.jointMask.size()),
+                 [&](std::size_t j) { jointsSet[j] = 1; });
+  std::uint8_t* floatsSet = pose.setMask.floatMask.data();
+  forEachFlagged(mask.floatMask.data(), nullptr, std::min(mask.floatMask.size(), pose.setMask.floatMask.size()),
+                 [&](std::size_t f) { floatsSet[f] = 1; });
 }
 
 void limitMaskedChannelsToOne(Pose& pose, const PoseMask& mask) {

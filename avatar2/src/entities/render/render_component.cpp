@@ -50,8 +50,7 @@ void Component::update() {
     hierarchyChanged_ = false;
     rebuild = true;
   }
-  for (auto& [key, skin] : skinMatrices_) skin.dirty = true;
-  for (auto& [key, weights] : morphWeights_) weights.dirty = true;
+  ++updates_;
   const std::shared_ptr<const animation::Hierarchy> skeleton =
       entity().getComponent<entity::AnimationOutputDataComponent>()->pose.hierarchy.lock();
   touchedCount_ = 0;

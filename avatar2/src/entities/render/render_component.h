@@ -36,6 +36,17 @@ namespace avatar::render {
 class IRender;
 class Render;
 
+// Each list is written once an update: the number of the update that last wrote it.
+struct SkinMatrices {
+  std::uint64_t writtenIn = 0;
+  std::vector<glm::mat4> matrices;
+};
+
+struct MorphWeights {
+  std::uint64_t writtenIn = 0;
+  std::vector<float> weights;
+};
+
 // One visible (mesh node, primitive) pair: the host's record and what it is made of.
 struct PrimitiveEntry {
   kyxAvatar2PrimitiveRenderState state;
@@ -43,16 +54,11 @@ struct PrimitiveEntry {
   std::shared_ptr<::asset::MeshPrimitiveItem> primitive;
   std::shared_ptr<::asset::MorphTargetBufferItem> morphTargets;
   std::int32_t skinAnchor = -1;  // the node this frame's skinning matrices are relative to
-};
-
-struct SkinMatrices {
-  bool dirty = true;
-  std::vector<glm::mat4> matrices;
-};
-
-struct MorphWeights {
-  bool dirty = true;
-  std::vector<float> weights;
+  // The component's lists for this entry, found once: the maps' nodes stay where they are
+  // made, and the entries go whenever the morph channel maps are cleared.
+  SkinMatrices* skinMatrices = nullptr;  // for skin and skinAnchor
+  MorphWeights* morphWeights = nullptr;
+  const MorphChannelMap* morphChannels = nullptr;
 };
 
 // What the host needs to draw one entity: its render state, a state per visible mesh
@@ -113,7 +119,7 @@ class Component final : public entity::Component {
                     const std::shared_ptr<::asset::MeshPrimitiveItem>& primitive, const char* meshName);
   void updateSkinningState(PrimitiveEntry& entry, const InstancePose& pose);
   void updatePose(PrimitiveEntry& entry, InstancePose& pose) const;
-  void updateMorphTargetState(const PrimitiveEntry& entry, const animation::Hierarchy* skeleton);
+  void updateMorphTargetState(PrimitiveEntry& entry, const animation::Hierarchy* skeleton);
   void writeRenderState();
   // Notes a list the update touched for the next prefetch; beyond the capacity, none.
   void noteTouched(const void* data, std::size_t bytes);
@@ -149,6 +155,7 @@ class Component final : public entity::Component {
   };
   std::array<TouchedList, 6> touched_{};
   std::size_t touchedCount_ = 0;
+  std::uint64_t updates_ = 0;
   kyxAvatar2RenderState renderState_{};
   bool renderStateValid_ = false;
   bool hierarchyChanged_ = false;

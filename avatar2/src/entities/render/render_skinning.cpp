@@ -47,13 +47,15 @@ void Component::updateTransforms(const animation::Hierarchy* skeleton) {
 }
 
 void Component::updateSkinningState(PrimitiveEntry& entry, const InstancePose& pose) {
+  if (entry.skinMatrices == nullptr || entry.skinAnchor != pose.anchorNode)
+    entry.skinMatrices = skinMatricesFor(entry.skin.get(), pose.anchorNode);
   entry.skinAnchor = pose.anchorNode;
-  SkinMatrices* skin = skinMatricesFor(entry.skin.get(), pose.anchorNode);
-  if (skin == nullptr || !skin->dirty || !pose.worldTransforms) return;
+  SkinMatrices* skin = entry.skinMatrices;
+  if (skin == nullptr || skin->writtenIn == updates_ || !pose.worldTransforms) return;
   KYX_NAMED_SCOPE("avatar::render::Component::updateSkinningState");
   computeSkinMatrices(*entry.skin, *pose.worldTransforms, pose.anchorNode, skin->matrices);
   noteTouched(skin->matrices.data(), skin->matrices.size() * sizeof(glm::mat4));
-  skin->dirty = false;
+  skin->writtenIn = updates_;
 }
 
 }  // namespace avatar::render

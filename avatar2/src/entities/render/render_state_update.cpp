@@ -134,7 +134,8 @@ void Component::rebuildEntry(const PrimitiveKey& key, const InstancePose& pose,
   state.id = renderStateIdFor(key);
   state.primitiveId = static_cast<std::uint32_t>(key.second);
   state.meshNodeId = key.first;
-  const MorphWeights* weights = morphWeightsFor(entry.morphTargets.get());
+  MorphWeights* weights = morphWeightsFor(entry.morphTargets.get());
+  entry.morphWeights = weights;
   state.morphTargetCount = weights != nullptr ? static_cast<std::uint32_t>(weights->weights.size()) : 0;
   state.nodeCount = static_cast<std::uint32_t>(pose.parents.size());
   state.nodeParents = pose.parents.data();
@@ -159,18 +160,17 @@ void Component::updatePose(PrimitiveEntry& entry, InstancePose& pose) const {
   avatarSystem::clientSpace::convertTransformIfNeeded(state.worldTransform);
 }
 
-void Component::updateMorphTargetState(const PrimitiveEntry& entry, const animation::Hierarchy* skeleton) {
-  if (!entry.morphTargets) return;
-  const auto found = morphWeights_.find(entry.morphTargets->assetId());
-  if (found == morphWeights_.end() || !found->second.dirty) return;
+void Component::updateMorphTargetState(PrimitiveEntry& entry, const animation::Hierarchy* skeleton) {
+  if (!entry.morphTargets || entry.morphWeights == nullptr || entry.morphWeights->writtenIn == updates_) return;
   KYX_NAMED_SCOPE("avatar::render::Component::updateMorphTargetState");
-  std::vector<float>& weights = found->second.weights;
+  std::vector<float>& weights = entry.morphWeights->weights;
   const std::vector<float>& channels = entity().getComponent<entity::AnimationOutputDataComponent>()->pose.floatValues;
-  for (const MorphChannel& pair : morphChannelMapFor(*entry.morphTargets, skeleton)) {
+  if (entry.morphChannels == nullptr) entry.morphChannels = &morphChannelMapFor(*entry.morphTargets, skeleton);
+  for (const MorphChannel& pair : *entry.morphChannels) {
     if (static_cast<std::size_t>(pair.target) < weights.size() && static_cast<std::size_t>(pair.channel) < channels.size())
       weights[static_cast<std::size_t>(pair.target)] = channels[static_cast<std::size_t>(pair.channel)];
   }
-  found->second.dirty = false;
+  entry.morphWeights->writtenIn = updates_;
 }
 
 void Component::writeRenderState() {

@@ -4,6 +4,7 @@
 #include "animation/pose_accessor.h"
 #include "animation/pose_operations.h"
 #include "animation/pose_pool.h"
+#include "animation/service/gaze_clips.h"
 #include "log_capture.h"
 #include "test_rigs.h"
 
@@ -217,6 +218,92 @@ TEST(Pose, OverlaysExactlyTheSetAndAllowedEntriesOfALongPose) {
       wantAny = wantAny || want != 0;
     }
     EXPECT_EQ(any, wantAny) << round;
+  }
+}
+
+// The mask operations over lists of every length around their sixteen-flag blocks, with
+// flag bytes of any value: each byte follows the rule of the byte loop.
+TEST(Pose, MaskOperationsKeepTheByteRulesOnListsOfAnyLength) {
+  std::uint32_t state = 777u;
+  const auto next = [&] { return (state = state * 1664525u + 1013904223u) >> 24; };
+  const std::uint8_t values[] = {1, 2, 0x80, 0xff};
+  for (const std::size_t joints : {1u, 15u, 16u, 17u, 33u, 40u}) {
+    for (const std::size_t floats : {0u, 5u, 16u, 19u}) {
+      std::vector<std::string> jointNames, floatNames;
+      std::vector<std::int32_t> parents;
+      for (std::size_t j = 0; j < joints; ++j) {
+        jointNames.push_back("j" + std::to_string(j));
+        parents.push_back(static_cast<std::int32_t>(j) - 1);
+      }
+      for (std::size_t f = 0; f < floats; ++f) floatNames.push_back("f" + std::to_string(f));
+      auto rig = animation::Hierarchy::create("lengths", 1, jointNames, floatNames, parents,
+                                              std::vector<math::Transform>(joints, at(1, 2, 3)), PoseSpace::Local);
+      for (int round = 0; round < 12; ++round) {
+        // Some rounds share no flag at all, so that "none set" is met too.
+        const unsigned density = round % 4 == 0 ? 0u : 1u + static_cast<unsigned>(round % 3);
+        const auto flag = [&] { return static_cast<std::uint8_t>(next() % 4 < density ? values[next() % 4] : 0); };
+        Pose pose(rig);
+        animation::PoseMask mask(static_cast<std::int32_t>(joints), static_cast<std::int32_t>(floats));
+        for (std::size_t j = 0; j < joints; ++j) {
+          pose.jointTransforms[j] = at(static_cast<float>(next()), 0, 0);
+          pose.setMask.jointMask[j] = flag();
+          mask.jointMask[j] = round % 4 == 0 && j % 2 == 0 ? 0 : flag();
+        }
+        for (std::size_t f = 0; f < floats; ++f) {
+          pose.floatValues[f] = static_cast<float>(next());
+          pose.setMask.floatMask[f] = flag();
+          mask.floatMask[f] = flag();
+        }
+        const std::string where = std::to_string(joints) + "/" + std::to_string(floats) + " round " + std::to_string(round);
+
+        std::vector<std::uint8_t> both(joints, 9), inPlace = pose.setMask.jointMask;
+        bool any = true, anyInPlace = false;
+        ASSERT_TRUE(animation::intersectMasks(pose.setMask.jointMask, mask.jointMask, both, &any));
+        ASSERT_TRUE(animation::intersectMasks(inPlace, mask.jointMask, inPlace, &anyInPlace));
+        bool wantAny = false;
+        for (std::size_t j = 0; j < joints; ++j) {
+          const auto want = static_cast<std::uint8_t>(pose.setMask.jointMask[j] & mask.jointMask[j]);
+          EXPECT_EQ(both[j], want) << where << " joint " << j;
+          wantAny = wantAny || want != 0;
+        }
+        EXPECT_EQ(both, inPlace) << where;
+        EXPECT_EQ(any, wantAny) << where;
+        EXPECT_EQ(anyInPlace, wantAny) << where;
+
+        Pose restricted = pose;
+        ASSERT_TRUE(restricted.restrictToMask(mask));
+        EXPECT_EQ(restricted.setMask.jointMask, both) << where;
+        for (std::size_t f = 0; f < floats; ++f)
+          EXPECT_EQ(restricted.setMask.floatMask[f], pose.setMask.floatMask[f] & mask.floatMask[f]) << where;
+
+        animation::PoseMask inverted = mask;
+        inverted.invert();
+        for (std::size_t j = 0; j < joints; ++j) EXPECT_EQ(inverted.jointMask[j], mask.jointMask[j] == 0 ? 1 : 0) << where;
+        for (std::size_t f = 0; f < floats; ++f) EXPECT_EQ(inverted.floatMask[f], mask.floatMask[f] == 0 ? 1 : 0) << where;
+
+        // The mask's entries take the additive zero (no turn, no move, scale 0) and are set, the rest kept.
+        Pose zeroed = pose;
+        ASSERT_TRUE(mask.setZeroEntries(zeroed));
+        Pose marked = pose;
+        animation::markMaskedEntriesSet(marked, mask);
+        for (std::size_t j = 0; j < joints; ++j) {
+          const bool in = mask.jointMask[j] != 0;
+          const std::uint8_t flagWanted = in ? 1 : pose.setMask.jointMask[j];
+          EXPECT_EQ(zeroed.setMask.jointMask[j], flagWanted) << where << " joint " << j;
+          EXPECT_EQ(marked.setMask.jointMask[j], flagWanted) << where << " joint " << j;
+          EXPECT_EQ(zeroed.jointTransforms[j].translation, in ? glm::vec4(0, 0, 0, 1) : pose.jointTransforms[j].translation)
+              << where << " joint " << j;
+          EXPECT_EQ(zeroed.jointTransforms[j].scale, in ? glm::vec4(0, 0, 0, 1) : pose.jointTransforms[j].scale) << where;
+          EXPECT_EQ(marked.jointTransforms[j].translation, pose.jointTransforms[j].translation) << where;
+        }
+        for (std::size_t f = 0; f < floats; ++f) {
+          const bool in = mask.floatMask[f] != 0;
+          EXPECT_EQ(zeroed.setMask.floatMask[f], in ? 1 : pose.setMask.floatMask[f]) << where << " float " << f;
+          EXPECT_EQ(marked.setMask.floatMask[f], in ? 1 : pose.setMask.floatMask[f]) << where << " float " << f;
+          EXPECT_EQ(zeroed.floatValues[f], in ? 0.0f : pose.floatValues[f]) << where << " float " << f;
+        }
+      }
+    }
   }
 }
 

@@ -76,4 +76,24 @@ TEST_F(AvatarVisemeLayerTest, StaysUnresolvedWhileNoNameMatches) {
   entity.destroy();
 }
 
+TEST_F(AvatarVisemeLayerTest, ResolvesNamesThatArriveAfterFramesWithout) {
+  avatar::Entity& entity = create(0);
+  auto layer = layerFor(entity);
+  for (int frame = 0; frame < 3; ++frame) {
+    layer->step(0.1f);
+    EXPECT_EQ(layer->visemeMap(), std::vector<std::int32_t>(15, -1)) << "frame " << frame;
+  }
+  inputOf(entity).lipSyncNames = {"sil", "AA"};
+  layer->step(0.1f);
+  EXPECT_EQ(layer->visemeMap(), std::vector<std::int32_t>(15, -1)) << "no name matches";
+  inputOf(entity).lipSyncNames = {"ou"};
+  inputOf(entity).lipSyncWeights = {0.7f};
+  layer->step(0.1f);
+  std::vector<std::int32_t> expected(15, -1);
+  expected[14] = 0;
+  EXPECT_EQ(layer->visemeMap(), expected);
+  EXPECT_EQ(layer->inputWeights()[14], 0.7f);
+  entity.destroy();
+}
+
 }  // namespace

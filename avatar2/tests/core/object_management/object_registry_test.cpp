@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "log_capture.h"
 
@@ -77,6 +79,39 @@ TEST_F(ObjectRegistry, LeftoverThatDestroysAnotherLeftoverIsHandledOnce) {
   destroyLeftoverObjects();
   EXPECT_EQ(destroyed, std::vector<std::string>{"owned"});
   EXPECT_FALSE(Object::isAlive(owner));
+}
+
+TEST_F(ObjectRegistry, AnswersFollowDestructionsAndRestarts) {
+  auto kept = std::make_unique<Probe>(nullptr, "kept");
+  auto gone = std::make_unique<Probe>(nullptr, "gone");
+  const void* goneAddress = gone.get();
+  // Asked again and again, as a frame asks about one avatar, then once more after a change.
+  for (int ask = 0; ask < 3; ++ask) EXPECT_TRUE(Object::isAlive(goneAddress));
+  gone.reset();
+  EXPECT_FALSE(Object::isAlive(goneAddress));
+  EXPECT_TRUE(Object::isAlive(kept.get()));
+  EXPECT_TRUE(Object::isAlive(kept.get()));
+
+  initializeObjectRegistry();
+  EXPECT_FALSE(Object::isAlive(kept.get())) << "a restart while on empties the list";
+}
+
+TEST_F(ObjectRegistry, AnotherThreadSeesAnObjectGoWhileItAsks) {
+  auto probe = std::make_unique<Probe>(nullptr, "probe");
+  const void* address = probe.get();
+  std::atomic<bool> seenAlive = false;
+  std::atomic<bool> destroyed = false;
+  bool aliveAfter = true;
+  std::thread asker([&] {
+    while (!destroyed.load())
+      if (Object::isAlive(address)) seenAlive.store(true);
+    aliveAfter = Object::isAlive(address);
+  });
+  while (!seenAlive.load()) std::this_thread::yield();
+  probe.reset();
+  destroyed.store(true);
+  asker.join();
+  EXPECT_FALSE(aliveAfter);
 }
 
 TEST(ObjectRegistryOff, ObjectsAreNeverListedWhileOff) {

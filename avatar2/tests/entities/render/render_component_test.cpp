@@ -285,6 +285,62 @@ TEST_F(RenderComponents, MorphWeightsFollowTheirFloatChannels) {
   EXPECT_EQ(unskinned.error().kind, RenderErrorKind::NoSkin);
 }
 
+// The lists each primitive writes are written again every frame: the morph weights take
+// the channels' new values, a new skeleton's channel order, and the skinning matrices a
+// new anchor.
+TEST_F(RenderComponents, PrimitiveListsFollowEachFrame) {
+  avatar::Entity& entity = createAvatar(kSkinning);
+  load(entity, 0.0f, 0.7f);
+  avatar::id::AvatarIdProvider ids;
+  avatar::render::Render render(true, ids);
+  avatar::render::Component component(entity, kSkinning, render);
+  animation::Pose& pose = entity.getComponent<entity::AnimationOutputDataComponent>()->pose;
+  entity::ModelEntry& model = modelOf(entity).model(0);
+  const auto weightsNow = [&] {
+    std::array<float, 2> weights{-1.0f, -1.0f};
+    EXPECT_TRUE(component.getMorphTargetWeights(states(component)[0].id, weights.data(), sizeof weights));
+    return weights[0];
+  };
+  const auto anchorHeightNow = [&] {
+    std::vector<glm::mat4> matrices(avatar.jointCount);
+    EXPECT_TRUE(component.getSkinTransforms(states(component)[0].id, matrices.data(),
+                                            static_cast<std::uint32_t>(sizeof(glm::mat4) * matrices.size()), false));
+    return -matrices[0][3][1];
+  };
+  struct Frame {
+    std::vector<std::string> floatNames;  // empty: the skeleton stays
+    std::vector<float> floats;
+    std::int32_t anchorJoint;
+    float weight;
+  };
+  const Frame frames[] = {
+      {{}, {0.7f}, 1, 0.7f},
+      {{}, {0.2f}, 1, 0.2f},
+      {{}, {0.4f}, 3, 0.4f},
+      {{"other", "anim_blink"}, {0.9f, 0.6f}, 3, 0.6f},
+      {{}, {0.9f, 0.1f}, 2, 0.1f},
+  };
+  std::shared_ptr<animation::Hierarchy> skeleton = avatar.skeleton;  // the pose holds it weakly
+  for (std::size_t f = 0; f < std::size(frames); ++f) {
+    const Frame& frame = frames[f];
+    if (!frame.floatNames.empty()) {
+      skeleton = animation::Hierarchy::create("again", 1, skeleton->indexer.jointNames, frame.floatNames,
+                                              skeleton->parents, skeleton->defaultPose->jointTransforms,
+                                              animation::PoseSpace::Local);
+      pose = animation::Pose(skeleton);
+      pose.jointTransforms = render_test::bentPose(avatar, 0.0f);
+      component.onHierarchyChanged();
+    }
+    pose.floatValues = frame.floats;
+    model.setAttachIndex(static_cast<std::uint32_t>(render_test::bodyNode(avatar)),
+                         render_test::jointNode(static_cast<std::uint32_t>(frame.anchorJoint)));
+    component.update();
+    EXPECT_EQ(weightsNow(), frame.weight) << "frame " << f;
+    EXPECT_NEAR(anchorHeightNow(), 0.1f * static_cast<float>(frame.anchorJoint + 1), kTolerance) << "frame " << f;
+  }
+  entity.destroy();
+}
+
 TEST_F(RenderComponents, WithoutSkinningMatricesPrimitivesStayAtTheIdentity) {
   avatar::Entity& entity = createAvatar(kRendering);
   load(entity);
