@@ -36,6 +36,37 @@ TEST(SharedObjectPoolTest, RecyclesLastInFirstOutAndDestroysObjectsOutlivingIt) 
   EXPECT_EQ(empty.acquire(), nullptr);
 }
 
+// A weak pointer keeps the control block, and the object returns with it: reset when the
+// last shared pointer goes, idle only once the weak one goes too, and destroyed instead
+// when the pool went in between.
+TEST(SharedObjectPoolTest, AnObjectReturnsWithItsControlBlock) {
+  struct Counted {
+    int* destroyed;
+    int value = 1;
+    ~Counted() { ++*destroyed; }
+  };
+  int destroyed = 0;
+  auto pool = std::make_unique<SharedObjectPool<Counted>>([&] { return new Counted{&destroyed}; },
+                                                          [](Counted& object) { object.value = 0; });
+  auto object = pool->acquire();
+  Counted* address = object.get();
+  std::weak_ptr<Counted> watcher = object;
+  object.reset();
+  EXPECT_EQ(address->value, 0);
+  EXPECT_EQ(pool->idleCount(), 0u);
+  watcher.reset();
+  EXPECT_EQ(pool->idleCount(), 1u);
+  object = pool->acquire();
+  EXPECT_EQ(object.get(), address);
+
+  watcher = object;
+  object.reset();
+  pool.reset();
+  EXPECT_EQ(destroyed, 0);
+  watcher.reset();
+  EXPECT_EQ(destroyed, 1);
+}
+
 // Objects come back from other threads than the one that took them.
 TEST(SharedObjectPoolTest, ObjectsReturnFromOtherThreads) {
   std::atomic<int> made{0};
