@@ -76,7 +76,7 @@ void BehaviorComponent::update(float deltaTime) {
 void BehaviorComponent::evaluate(float deltaTime) {
   if (!debugStringsEnabled_ && !traceRequested_) {
     avatar::behavior::NodeEvalContext& context = keptPass(deltaTime);
-    runPass(context);
+    runPass(context, keptLinks_);
     context.finish();
     return;
   }
@@ -86,7 +86,7 @@ void BehaviorComponent::evaluate(float deltaTime) {
   valueTextsRecorded_ = true;
   if (animEvalContext_ != nullptr)
     context.setEvalSubContext<avatar::behavior::EvalSubContexts::Animation>(animEvalContext_.get());
-  runPass(context);
+  runPass(context, outputLinks(context));
   if (traceRequested_) {
     trace_ = context.evaluationTrace().moveRootNode();
     traceRequested_ = false;
@@ -94,13 +94,20 @@ void BehaviorComponent::evaluate(float deltaTime) {
 }
 
 avatar::behavior::NodeEvalContext& BehaviorComponent::keptPass(float deltaTime) {
-  if (keptPass_ != nullptr && keptPass_->currentBehavior() == linker_.mainBehavior()) {
+  const bool kept = keptPass_ != nullptr && keptPass_->currentBehavior() == linker_.mainBehavior();
+  if (kept) {
     keptPass_->restart(deltaTime);
-    return *keptPass_;
+  } else {
+    keptPass_ = std::make_unique<avatar::behavior::NodeEvalContext>(linker_.mainBehavior(), deltaTime);
+    if (animEvalContext_ != nullptr)
+      keptPass_->setEvalSubContext<avatar::behavior::EvalSubContexts::Animation>(animEvalContext_.get());
   }
-  keptPass_ = std::make_unique<avatar::behavior::NodeEvalContext>(linker_.mainBehavior(), deltaTime);
-  if (animEvalContext_ != nullptr)
-    keptPass_->setEvalSubContext<avatar::behavior::EvalSubContexts::Animation>(animEvalContext_.get());
+  // The links lie in the main behaviour's definition, which lasts while the context holds
+  // the behaviour: a kept context needs other links only for other output indices.
+  if (!kept || keptLinkIndices_ != outputIndices_) {
+    keptLinks_ = outputLinks(*keptPass_);
+    keptLinkIndices_ = outputIndices_;
+  }
   return *keptPass_;
 }
 
@@ -108,15 +115,21 @@ void BehaviorComponent::releaseStalePass() {
   if (keptPass_ != nullptr && keptPass_->currentBehavior() != linker_.mainBehavior()) keptPass_.reset();
 }
 
-void BehaviorComponent::runPass(avatar::behavior::NodeEvalContext& context) {
+BehaviorComponent::OutputLinks BehaviorComponent::outputLinks(const avatar::behavior::NodeEvalContext& context) const {
+  OutputLinks links{};
+  for (int slot = 0; slot < kSlots; ++slot)
+    if (outputIndices_[slot] != -1) links[slot] = context.graphOutputLink(outputIndices_[slot]);
+  return links;
+}
+
+void BehaviorComponent::runPass(avatar::behavior::NodeEvalContext& context, const OutputLinks& links) {
   if (animEvalContext_ != nullptr) animEvalContext_->events().clear();
   auto* eventComponent = entity().getComponent<entity::EventComponent>();
   context.dynamicStore = eventComponent != nullptr ? &eventComponent->store() : nullptr;
   for (int slot = 0; slot < kSlots; ++slot) {
-    const std::int32_t index = outputIndices_[slot];
-    if (index == -1) continue;
+    if (outputIndices_[slot] == -1) continue;
     PosePtr& pose = outputPoses_[slot];
-    const avatar::behavior::NodeInputLink* link = context.graphOutputLink(index);
+    const avatar::behavior::NodeInputLink* link = links[slot];
     PosePtr read;
     if (link != nullptr && context.getInputValue(*link, &read) && read != nullptr && read->pose != nullptr) {
       pose = std::move(read);

@@ -27,6 +27,7 @@ class BehaviorDef;
 class BehaviorPose;
 class DataflowGraph;
 class NodeEvalContext;
+struct NodeInputLink;
 class NodeInstance;
 struct DebugTransform;
 }  // namespace avatar::behavior
@@ -108,8 +109,11 @@ class BehaviorComponent : public entity::Component {
   avatar::behavior::NodeEvalContext& keptPass(float deltaTime);
   // Lets the kept context go when it is not the main behaviour's, so that it holds no other.
   void releaseStalePass();
-  // Reads the output slots and sends the events of one pass.
-  void runPass(avatar::behavior::NodeEvalContext& context);
+  // Each slot's graph output link in the context's graph; null for an unresolved slot.
+  using OutputLinks = std::array<const avatar::behavior::NodeInputLink*, kSlots>;
+  OutputLinks outputLinks(const avatar::behavior::NodeEvalContext& context) const;
+  // Reads the output slots through their links and sends the events of one pass.
+  void runPass(avatar::behavior::NodeEvalContext& context, const OutputLinks& links);
   // Sends the events through the entity's event component; most updates raise none.
   void sendBehaviorEvents(const std::vector<avatar::behavior::BehaviorEvent>& events) {
     if (!events.empty()) dispatchBehaviorEvents(events);
@@ -159,8 +163,11 @@ class BehaviorComponent : public entity::Component {
   bool valueTextsRecorded_ = false;
   std::shared_ptr<TraceNode> trace_;
   // Made for the main behaviour and the animation context of the moment; kept from frame
-  // to frame (finished after each pass) while both stay.
+  // to frame (finished after each pass) while both stay, with the slots' output links in
+  // its main graph and the output indices they were found for.
   std::unique_ptr<avatar::behavior::NodeEvalContext> keptPass_;
+  OutputLinks keptLinks_{};
+  std::array<std::int32_t, kSlots> keptLinkIndices_{-1, -1};
 };
 
 }  // namespace behavior_system
