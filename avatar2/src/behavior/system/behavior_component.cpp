@@ -26,6 +26,14 @@ using PosePtr = std::shared_ptr<BehaviorPose>;
 
 int length(std::string_view text) { return static_cast<int>(text.size()); }
 
+// Slot by slot, with no call out (the arrays' own comparison calls memcmp every update).
+template <std::size_t Slots>
+bool sameIndices(const std::array<std::int32_t, Slots>& a, const std::array<std::int32_t, Slots>& b) {
+  for (std::size_t slot = 0; slot < Slots; ++slot)
+    if (a[slot] != b[slot]) return false;
+  return true;
+}
+
 }  // namespace
 
 BehaviorComponent::BehaviorComponent(avatar::Entity& entity, IBehaviorSystem& system)
@@ -104,7 +112,7 @@ avatar::behavior::NodeEvalContext& BehaviorComponent::keptPass(float deltaTime) 
   }
   // The links lie in the main behaviour's definition, which lasts while the context holds
   // the behaviour: a kept context needs other links only for other output indices.
-  if (!kept || keptLinkIndices_ != outputIndices_) {
+  if (!kept || !sameIndices(keptLinkIndices_, outputIndices_)) {
     keptLinks_ = outputLinks(*keptPass_);
     keptLinkIndices_ = outputIndices_;
   }
