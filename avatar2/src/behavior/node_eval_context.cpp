@@ -62,14 +62,12 @@ NodeEvalContext::~NodeEvalContext() { emptyVisitedSlots(); }
 
 void NodeEvalContext::finish() {
   emptyVisitedSlots();
-  // A pass that left only the main graph entered stays in it, its frame first among the
-  // visited ones; any other ending leaves every graph.
-  if (graphStack_.size() == 1 && frames_.size() == 1 && !visitedFrames_.empty()) {
-    visitedFrames_.popTo(1);
-  } else {
-    leaveGraphs();
-  }
+  visitedFrames_.popTo(0);
+  frames_.popTo(0);
   enteredGraphs_.popTo(0);
+  graphStack_.popTo(0);
+  graphContexts_.popTo(0);
+  evaluationFlags_.popTo(1);
   behaviors_.popTo(1);
   top_ = &bottomEntry_;
   errors_.clear();
@@ -77,42 +75,7 @@ void NodeEvalContext::finish() {
 
 void NodeEvalContext::restart(float deltaTime) {
   deltaTime_ = deltaTime;
-  if (standsInMainGraph()) {
-    updateCheckEachNode();  // the debugging marks are set between passes
-    return;
-  }
-  leaveGraphs();
   enterMainGraph();
-}
-
-void NodeEvalContext::leaveGraphs() {
-  visitedFrames_.popTo(0);
-  frames_.popTo(0);
-  graphStack_.popTo(0);
-  graphContexts_.popTo(0);
-  evaluationFlags_.popTo(1);
-}
-
-bool NodeEvalContext::standsInMainGraph() {
-  DataflowGraph* graph = behaviors_.back() ? behaviors_.back()->mainGraph().get() : nullptr;
-  if (graph == nullptr || graphStack_.size() != 1 || graphStack_[0] != graph || frames_.size() != 1 ||
-      visitedFrames_.size() != 1)
-    return false;
-  const void* context = graph->behaviorContext().get();
-  if (graphContexts_.size() != (context != nullptr ? 1u : 0u) || (context != nullptr && graphContexts_[0] != context))
-    return false;
-  const bool flagged = graph->hasEvaluationFlags();
-  if (evaluationFlags_.size() != (flagged ? 2u : 1u) ||
-      (flagged && evaluationFlags_[1] != (evaluationFlags_[0] | graph->evaluationFlags())))
-    return false;
-  const std::span<std::byte> state = graph->stateMemory();
-  const std::span<LinkValue> slots = graph->linkValues();
-  const auto same = [&](const GraphFrame& frame) {
-    return frame.graph == graph && frame.stateMemory.data() == state.data() &&
-           frame.stateMemory.size() == state.size() && frame.linkValues.data() == slots.data() &&
-           frame.linkValues.size() == slots.size();
-  };
-  return same(frames_[0]) && same(visitedFrames_[0]);
 }
 
 bool NodeEvalContext::evaluateNodeWithChecks(const NodeInputLink& link, const ValueRequest& request,

@@ -75,15 +75,11 @@ class NodeEvalContext {
   NodeEvalContext& operator=(const NodeEvalContext&) = delete;
   // Empties every value slot the pass used.
   ~NodeEvalContext();
-  // Ends the pass as destruction would (empties every value slot it used, lets go of the
-  // graphs and behaviours it held for the pass and forgets its errors) but keeps the
-  // context for another pass over the same behaviour: its options, sub-contexts and
-  // dynamic store stay as they were set. A pass that ends in the main graph alone stays
-  // in it; any other ending leaves every graph. Until restart the context serves nothing.
+  // Ends the pass as destruction would (empties every value slot it used, leaves its
+  // graphs and forgets its errors) but keeps the context for another pass over the same
+  // behaviour: its options, sub-contexts and dynamic store stay as they were set.
   void finish();
-  // Begins another pass over the behaviour's main graph after finish, as a new context
-  // would: what entering the main graph read from it is read again, and the graph is
-  // entered afresh when any of that changed since.
+  // Begins another pass over the behaviour's main graph after finish, as a new context would.
   void restart(float deltaTime);
 
   float deltaTime() const { return deltaTime_; }
@@ -230,10 +226,6 @@ class NodeEvalContext {
   // Enters a graph that stays alive until the pass ends.
   void enterGraph(DataflowGraph& graph);
   void enterMainGraph();
-  // Whether the stacks hold just the main graph's entries, as entering it now would make them.
-  bool standsInMainGraph();
-  // Pops every graph's entries (the held graphs and behaviours stay).
-  void leaveGraphs();
   void emptyVisitedSlots();
   // Whether every evaluation takes the checked path: a trace is asked for, no graph is
   // entered, or the current graph has a node marked for a debug break or a debug draw

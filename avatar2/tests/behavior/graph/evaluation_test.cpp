@@ -265,46 +265,6 @@ TEST_F(EvaluationTest, AFinishedContextBeginsTheNextPassAsANewOneWould) {
   EXPECT_EQ(diamond.source->evaluations, 2);
 }
 
-// A pass that ends in the main graph alone leaves the context standing in it; the next
-// pass still sees what changed there in between (a value, the flags, the graph's context,
-// a debug break), as a new context would.
-TEST_F(EvaluationTest, AContextStayingInTheMainGraphSeesWhatChangedThereBetweenPasses) {
-  Diamond diamond;
-  DataflowGraph& main = *diamond.behavior->mainGraph();
-  NodeEvalContext context(diamond.behavior, 0.25f);
-  float result = 0.0f;
-  ASSERT_TRUE(readOutput(context, 0, &result));
-
-  context.finish();
-  diamond.source->value = 1.0f;  // an unemptied slot would still give the first pass's 0.25
-  main.setDebugBreakNode(diamond.source);
-  context.restart(0.5f);
-  EXPECT_EQ(context.deltaTime(), 0.5f);
-  EXPECT_EQ(context.currentGraph(), &main);
-  {
-    LogCapture log;  // the break reports itself
-    ASSERT_TRUE(readOutput(context, 0, &result));
-  }
-  EXPECT_EQ(result, 2.0f);
-  EXPECT_EQ(main.debugBreakNode(), nullptr) << "the break set between passes was served";
-
-  context.finish();
-  main.setEvaluationFlags(2);
-  int marker = 0;
-  main.setBehaviorContext(std::shared_ptr<void>(&marker, [](void*) {}));
-  context.restart(0.25f);
-  EXPECT_EQ(*context.evaluationFlags(), 2);
-  EXPECT_EQ(context.currentGraphContext(), &marker);
-
-  context.finish();
-  context.restart(0.25f);
-  EXPECT_EQ(*context.evaluationFlags(), 2);
-  EXPECT_EQ(context.currentGraphContext(), &marker);
-  ASSERT_TRUE(readOutput(context, 0, &result));
-  EXPECT_EQ(result, 2.0f);
-  EXPECT_EQ(diamond.source->evaluations, 3);
-}
-
 TEST_F(EvaluationTest, FlagsContextsAndErrorsFollowTheEnteredGraphs) {
   Diamond diamond;
   diamond.behavior->mainGraph()->setEvaluationFlags(1);
