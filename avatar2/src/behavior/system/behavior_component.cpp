@@ -150,18 +150,6 @@ void BehaviorComponent::runPass(avatar::behavior::NodeEvalContext& context, cons
   if (animEvalContext_ != nullptr) sendBehaviorEvents(animEvalContext_->events());
 }
 
-bool BehaviorComponent::isOutputReady() const {
-  if (linker_.mainBehavior() == nullptr || hierarchy_ == nullptr) return false;
-  for (int slot = 0; slot < kSlots; ++slot)
-    if (!outputNames_[slot].empty() && outputIndices_[slot] == -1) return false;
-  return true;
-}
-
-animation::Pose* BehaviorComponent::outputPose(int slot) const {
-  const PosePtr& pose = slot > 0 && slot < kSlots && outputIndices_[slot] >= 0 ? outputPoses_[slot] : outputPoses_[0];
-  return pose != nullptr ? pose->pose.get() : nullptr;
-}
-
 void BehaviorComponent::setAnimationContext(std::shared_ptr<animation::IAssetResolver> resolver) {
   assetResolver_ = std::move(resolver);
   hierarchy_ = assetResolver_ != nullptr ? assetResolver_->getHierarchy() : nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "behavior/behavior_event.h"
+#include "behavior/behavior_pose.h"
 #include "behavior/evaluation_trace.h"
 #include "behavior/node_ref.h"
 #include "behavior/system/behavior_linker.h"
@@ -24,7 +25,6 @@ class Pose;
 namespace avatar::behavior {
 class AnimationEvalContext;
 class BehaviorDef;
-class BehaviorPose;
 class DataflowGraph;
 class NodeEvalContext;
 struct NodeInputLink;
@@ -45,9 +45,18 @@ class BehaviorComponent : public entity::Component {
   ~BehaviorComponent() override;
 
   void update(float deltaTime);
-  bool isOutputReady() const;
+  // A host asks both around every update.
+  bool isOutputReady() const {
+    if (linker_.mainBehavior() == nullptr || hierarchy_ == nullptr) return false;
+    for (int slot = 0; slot < kSlots; ++slot)
+      if (!outputNames_[slot].empty() && outputIndices_[slot] == -1) return false;
+    return true;
+  }
   // The slot's pose, or slot 0's while the slot is unresolved; ask after isOutputReady.
-  animation::Pose* outputPose(int slot) const;
+  animation::Pose* outputPose(int slot) const {
+    const auto& pose = slot > 0 && slot < kSlots && outputIndices_[slot] >= 0 ? outputPoses_[slot] : outputPoses_[0];
+    return pose != nullptr ? pose->pose.get() : nullptr;
+  }
   // The resolver through which the behaviours find their clips and hierarchy; may be empty.
   void setAnimationContext(std::shared_ptr<animation::IAssetResolver> resolver);
   const std::shared_ptr<animation::IAssetResolver>& animationContext() const { return assetResolver_; }

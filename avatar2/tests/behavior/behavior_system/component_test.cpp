@@ -207,7 +207,9 @@ TEST_F(ComponentTest, EachUpdateReadsTheNamedOutputsAndTheValuesOfTheMoment) {
       {1, "pose", 5.0f, {0.1f, 5.0f}},
   };
   for (const Step& step : steps) {
-    if (step.slotMask != 0) ASSERT_TRUE(component.setOutputPoseNames(step.slotMask, step.name));
+    if (step.slotMask != 0) {
+      ASSERT_TRUE(component.setOutputPoseNames(step.slotMask, step.name));
+    }
     rest.rootX = step.rootX;
     component.update(0.1f);
     for (int slot = 0; slot < BehaviorComponent::kSlots; ++slot)
