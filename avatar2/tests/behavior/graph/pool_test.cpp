@@ -85,6 +85,41 @@ TEST(SharedObjectPoolTest, ObjectsReturnFromOtherThreads) {
   EXPECT_LE(made.load(), 8);
 }
 
+// The pool may go while other threads release its objects: each object is destroyed
+// once, whether it came back before the pool went or after.
+TEST(SharedObjectPoolTest, ObjectsReleasedWhileThePoolGoesAreEachDestroyedOnce) {
+  struct Counted {
+    std::atomic<int>* destroyed;
+    ~Counted() { ++*destroyed; }
+  };
+  std::atomic<int> made{0};
+  std::atomic<int> destroyed{0};
+  for (int round = 0; round < 20; ++round) {
+    auto pool = std::make_unique<SharedObjectPool<Counted>>(
+        [&] {
+          ++made;
+          return new Counted{&destroyed};
+        },
+        [](Counted&) {});
+    std::vector<std::shared_ptr<Counted>> out;
+    for (int i = 0; i < 8; ++i) out.push_back(pool->acquire());
+    out[0].reset();  // idle when the pool goes
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (std::size_t t = 1; t < out.size(); ++t) {
+      threads.emplace_back([&go, held = std::move(out[t])]() mutable {
+        while (!go.load()) std::this_thread::yield();
+        held.reset();
+      });
+    }
+    go.store(true);
+    pool.reset();
+    for (std::thread& thread : threads) thread.join();
+  }
+  EXPECT_EQ(made.load(), 160);
+  EXPECT_EQ(destroyed.load(), made.load());
+}
+
 // Once the pool has made as many objects as are out at once, acquiring and releasing
 // them (the shared pointers' control blocks included) allocates nothing, also when the
 // free list grows and shrinks across many objects.
