@@ -3,11 +3,9 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <vector>
 
-#include "animation/control_block_cache.h"
+#include "animation/pool_shelf.h"
 #include "core/memory/allocator.h"
 
 namespace avatar::behavior {
@@ -15,57 +13,36 @@ namespace avatar::behavior {
 // A thread-safe recycling pool: released objects are reset and reused last in, first
 // out. Objects still out when the pool goes are destroyed on release instead. Once the
 // pool has made as many objects as are out at once, acquiring and releasing allocate
-// nothing: the free list has room for every object made, and the shared pointers'
-// control blocks are recycled too.
+// nothing: each object waits on the shelf with the control block its shared pointer
+// used, and goes out with it again, one lock taken for both.
 template <typename T>
 class SharedObjectPool {
  public:
   using Factory = std::function<T*()>;
   using Reset = std::function<void(T&)>;
 
-  SharedObjectPool(Factory factory, Reset reset) : factory_(std::move(factory)), reset_(std::move(reset)) {}
-  ~SharedObjectPool() {
-    aliveToken_.reset();
-    for (T* object : freeList_) delete object;
-  }
+  SharedObjectPool(Factory factory, Reset reset)
+      : factory_(std::move(factory)), shelf_(new PoolShelf<T>(std::move(reset))) {}
+  ~SharedObjectPool() { shelf_->close(); }
   SharedObjectPool(const SharedObjectPool&) = delete;
   SharedObjectPool& operator=(const SharedObjectPool&) = delete;
 
   // A pooled object, or empty when the factory answers none (an empty factory throws
   // std::bad_function_call).
   std::shared_ptr<T> acquire() {
-    T* object = nullptr;
-    {
-      std::lock_guard lock(mutex_);
-      if (!freeList_.empty()) {
-        object = freeList_.back();
-        freeList_.pop_back();
-      }
+    typename PoolShelf<T>::Idle idle = shelf_->take();
+    if (idle.object == nullptr) {
+      idle.object = make();
+      if (idle.object == nullptr) return {};
     }
-    if (object == nullptr) {
-      std::optional<mem::UntrackedScope> untracked;
-      if (untracked_) untracked.emplace();
-      object = factory_();
-      if (object == nullptr) return {};
-      try {
-        std::lock_guard lock(mutex_);
-        freeList_.reserve(++made_);
-      } catch (...) {
-        delete object;
-        throw;
-      }
+    try {
+      return std::shared_ptr<T>(idle.object, Release{shelf_},
+                                PoolShelfAllocator<T, T>(shelf_, idle.object, idle.block));
+    } catch (...) {
+      // No control block could be made; the object, already reset, waits for the next.
+      shelf_->putBack(idle.object, nullptr);
+      throw;
     }
-    std::weak_ptr<int> alive = aliveToken_;
-    return std::shared_ptr<T>(
-        object,
-        [this, alive = std::move(alive)](T* released) {
-          if (alive.expired()) {
-            delete released;
-          } else {
-            giveBack(released);
-          }
-        },
-        CachedBlockAllocator<T>(blocks_));
   }
 
   // From now on the objects it makes and keeps for reuse come from the default heap,
@@ -73,30 +50,38 @@ class SharedObjectPool {
   // shut-down does not report the idle objects of whichever start-up first used it.
   void keepUntracked() {
     untracked_ = true;
-    blocks_->keepUntracked();
+    shelf_->keepUntracked();
   }
 
-  std::size_t idleCount() const {
-    std::lock_guard lock(mutex_);
-    return freeList_.size();
-  }
+  std::size_t idleCount() const { return shelf_->idleCount(); }
 
  private:
-  void giveBack(T* object) {
-    std::optional<mem::UntrackedScope> untracked;
-    if (untracked_) untracked.emplace();
-    reset_(*object);
-    std::lock_guard lock(mutex_);
-    freeList_.push_back(object);
+  // Resets a released object; the object goes back on the shelf with its control block.
+  struct Release {
+    PoolShelf<T>* shelf;
+    void operator()(T* object) const { shelf->resetReleased(*object); }
+  };
+
+  // A new object for a take that found none idle; null (the take cancelled) when the
+  // factory makes none.
+  T* make() {
+    T* object = nullptr;
+    try {
+      std::optional<mem::UntrackedScope> untracked;
+      if (untracked_) untracked.emplace();
+      object = factory_();
+      if (object != nullptr) shelf_->countMade();
+    } catch (...) {
+      delete object;
+      shelf_->cancelTake();
+      throw;
+    }
+    if (object == nullptr) shelf_->cancelTake();
+    return object;
   }
 
   Factory factory_;
-  Reset reset_;
-  mutable std::mutex mutex_;
-  std::vector<T*> freeList_;  // used as a stack; its capacity is at least made_
-  std::size_t made_ = 0;
-  std::shared_ptr<int> aliveToken_ = std::make_shared<int>(0);
-  std::shared_ptr<ControlBlockCache> blocks_ = std::make_shared<ControlBlockCache>();
+  PoolShelf<T>* shelf_;
   bool untracked_ = false;
 };
 

@@ -22,11 +22,11 @@ float readAlpha(NodeEvalContext& context, const NodeInputLink& input) {
   return alpha;
 }
 
-float mix(const float& a, const float& b, float alpha) { return (1.0f - alpha) * a + b * alpha; }
+// a becomes the mix of itself (0) and b (1); a pose is blended in place.
+void mixInto(float& a, const float& b, float alpha) { a = (1.0f - alpha) * a + b * alpha; }
 
-PosePointer mix(const PosePointer& a, const PosePointer& b, float alpha) {
+void mixInto(PosePointer& a, const PosePointer& b, float alpha) {
   if (a && b) a->blend(*b, alpha);
-  return a;
 }
 
 template <typename T>
@@ -39,7 +39,8 @@ bool evaluateBlend(NodeEvalContext& context, const BlendNode<T>& node) {
   const bool hasA = context.getInputValue(node.input0, &a);
   const bool hasB = context.getInputValue(node.input1, &b);
   if (!hasA && !hasB) return false;
-  context.setOutputValue(node.output, hasA && hasB ? mix(a, b, alpha) : (hasA ? a : b));
+  if (hasA && hasB) mixInto(a, b, alpha);
+  context.setOutputValue(node.output, hasA ? a : b);  // written from the variable, with no copy between
   return true;
 }
 

@@ -26,6 +26,14 @@ using PosePtr = std::shared_ptr<BehaviorPose>;
 
 int length(std::string_view text) { return static_cast<int>(text.size()); }
 
+// Slot by slot, with no call out (the arrays' own comparison calls memcmp every update).
+template <std::size_t Slots>
+bool sameIndices(const std::array<std::int32_t, Slots>& a, const std::array<std::int32_t, Slots>& b) {
+  for (std::size_t slot = 0; slot < Slots; ++slot)
+    if (a[slot] != b[slot]) return false;
+  return true;
+}
+
 }  // namespace
 
 BehaviorComponent::BehaviorComponent(avatar::Entity& entity, IBehaviorSystem& system)
@@ -76,7 +84,7 @@ void BehaviorComponent::update(float deltaTime) {
 void BehaviorComponent::evaluate(float deltaTime) {
   if (!debugStringsEnabled_ && !traceRequested_) {
     avatar::behavior::NodeEvalContext& context = keptPass(deltaTime);
-    runPass(context);
+    runPass(context, keptLinks_);
     context.finish();
     return;
   }
@@ -86,7 +94,7 @@ void BehaviorComponent::evaluate(float deltaTime) {
   valueTextsRecorded_ = true;
   if (animEvalContext_ != nullptr)
     context.setEvalSubContext<avatar::behavior::EvalSubContexts::Animation>(animEvalContext_.get());
-  runPass(context);
+  runPass(context, outputLinks(context));
   if (traceRequested_) {
     trace_ = context.evaluationTrace().moveRootNode();
     traceRequested_ = false;
@@ -94,13 +102,20 @@ void BehaviorComponent::evaluate(float deltaTime) {
 }
 
 avatar::behavior::NodeEvalContext& BehaviorComponent::keptPass(float deltaTime) {
-  if (keptPass_ != nullptr && keptPass_->currentBehavior() == linker_.mainBehavior()) {
+  const bool kept = keptPass_ != nullptr && keptPass_->currentBehavior() == linker_.mainBehavior();
+  if (kept) {
     keptPass_->restart(deltaTime);
-    return *keptPass_;
+  } else {
+    keptPass_ = std::make_unique<avatar::behavior::NodeEvalContext>(linker_.mainBehavior(), deltaTime);
+    if (animEvalContext_ != nullptr)
+      keptPass_->setEvalSubContext<avatar::behavior::EvalSubContexts::Animation>(animEvalContext_.get());
   }
-  keptPass_ = std::make_unique<avatar::behavior::NodeEvalContext>(linker_.mainBehavior(), deltaTime);
-  if (animEvalContext_ != nullptr)
-    keptPass_->setEvalSubContext<avatar::behavior::EvalSubContexts::Animation>(animEvalContext_.get());
+  // The links lie in the main behaviour's definition, which lasts while the context holds
+  // the behaviour: a kept context needs other links only for other output indices.
+  if (!kept || !sameIndices(keptLinkIndices_, outputIndices_)) {
+    keptLinks_ = outputLinks(*keptPass_);
+    keptLinkIndices_ = outputIndices_;
+  }
   return *keptPass_;
 }
 
@@ -108,15 +123,21 @@ void BehaviorComponent::releaseStalePass() {
   if (keptPass_ != nullptr && keptPass_->currentBehavior() != linker_.mainBehavior()) keptPass_.reset();
 }
 
-void BehaviorComponent::runPass(avatar::behavior::NodeEvalContext& context) {
+BehaviorComponent::OutputLinks BehaviorComponent::outputLinks(const avatar::behavior::NodeEvalContext& context) const {
+  OutputLinks links{};
+  for (int slot = 0; slot < kSlots; ++slot)
+    if (outputIndices_[slot] != -1) links[slot] = context.graphOutputLink(outputIndices_[slot]);
+  return links;
+}
+
+void BehaviorComponent::runPass(avatar::behavior::NodeEvalContext& context, const OutputLinks& links) {
   if (animEvalContext_ != nullptr) animEvalContext_->events().clear();
   auto* eventComponent = entity().getComponent<entity::EventComponent>();
   context.dynamicStore = eventComponent != nullptr ? &eventComponent->store() : nullptr;
   for (int slot = 0; slot < kSlots; ++slot) {
-    const std::int32_t index = outputIndices_[slot];
-    if (index == -1) continue;
+    if (outputIndices_[slot] == -1) continue;
     PosePtr& pose = outputPoses_[slot];
-    const avatar::behavior::NodeInputLink* link = context.graphOutputLink(index);
+    const avatar::behavior::NodeInputLink* link = links[slot];
     PosePtr read;
     if (link != nullptr && context.getInputValue(*link, &read) && read != nullptr && read->pose != nullptr) {
       pose = std::move(read);
@@ -127,18 +148,6 @@ void BehaviorComponent::runPass(avatar::behavior::NodeEvalContext& context) {
     if (pose != nullptr && pose->pose != nullptr) pose->pose->resetToDefault();
   }
   if (animEvalContext_ != nullptr) sendBehaviorEvents(animEvalContext_->events());
-}
-
-bool BehaviorComponent::isOutputReady() const {
-  if (linker_.mainBehavior() == nullptr || hierarchy_ == nullptr) return false;
-  for (int slot = 0; slot < kSlots; ++slot)
-    if (!outputNames_[slot].empty() && outputIndices_[slot] == -1) return false;
-  return true;
-}
-
-animation::Pose* BehaviorComponent::outputPose(int slot) const {
-  const PosePtr& pose = slot > 0 && slot < kSlots && outputIndices_[slot] >= 0 ? outputPoses_[slot] : outputPoses_[0];
-  return pose != nullptr ? pose->pose.get() : nullptr;
 }
 
 void BehaviorComponent::setAnimationContext(std::shared_ptr<animation::IAssetResolver> resolver) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "behavior/behavior_event.h"
+#include "behavior/behavior_pose.h"
 #include "behavior/evaluation_trace.h"
 #include "behavior/node_ref.h"
 #include "behavior/system/behavior_linker.h"
@@ -24,9 +25,9 @@ class Pose;
 namespace avatar::behavior {
 class AnimationEvalContext;
 class BehaviorDef;
-class BehaviorPose;
 class DataflowGraph;
 class NodeEvalContext;
+struct NodeInputLink;
 class NodeInstance;
 struct DebugTransform;
 }  // namespace avatar::behavior
@@ -44,9 +45,18 @@ class BehaviorComponent : public entity::Component {
   ~BehaviorComponent() override;
 
   void update(float deltaTime);
-  bool isOutputReady() const;
+  // A host asks both around every update.
+  bool isOutputReady() const {
+    if (linker_.mainBehavior() == nullptr || hierarchy_ == nullptr) return false;
+    for (int slot = 0; slot < kSlots; ++slot)
+      if (!outputNames_[slot].empty() && outputIndices_[slot] == -1) return false;
+    return true;
+  }
   // The slot's pose, or slot 0's while the slot is unresolved; ask after isOutputReady.
-  animation::Pose* outputPose(int slot) const;
+  animation::Pose* outputPose(int slot) const {
+    const auto& pose = slot > 0 && slot < kSlots && outputIndices_[slot] >= 0 ? outputPoses_[slot] : outputPoses_[0];
+    return pose != nullptr ? pose->pose.get() : nullptr;
+  }
   // The resolver through which the behaviours find their clips and hierarchy; may be empty.
   void setAnimationContext(std::shared_ptr<animation::IAssetResolver> resolver);
   const std::shared_ptr<animation::IAssetResolver>& animationContext() const { return assetResolver_; }
@@ -108,8 +118,11 @@ class BehaviorComponent : public entity::Component {
   avatar::behavior::NodeEvalContext& keptPass(float deltaTime);
   // Lets the kept context go when it is not the main behaviour's, so that it holds no other.
   void releaseStalePass();
-  // Reads the output slots and sends the events of one pass.
-  void runPass(avatar::behavior::NodeEvalContext& context);
+  // Each slot's graph output link in the context's graph; null for an unresolved slot.
+  using OutputLinks = std::array<const avatar::behavior::NodeInputLink*, kSlots>;
+  OutputLinks outputLinks(const avatar::behavior::NodeEvalContext& context) const;
+  // Reads the output slots through their links and sends the events of one pass.
+  void runPass(avatar::behavior::NodeEvalContext& context, const OutputLinks& links);
   // Sends the events through the entity's event component; most updates raise none.
   void sendBehaviorEvents(const std::vector<avatar::behavior::BehaviorEvent>& events) {
     if (!events.empty()) dispatchBehaviorEvents(events);
@@ -159,8 +172,11 @@ class BehaviorComponent : public entity::Component {
   bool valueTextsRecorded_ = false;
   std::shared_ptr<TraceNode> trace_;
   // Made for the main behaviour and the animation context of the moment; kept from frame
-  // to frame (finished after each pass) while both stay.
+  // to frame (finished after each pass) while both stay, with the slots' output links in
+  // its main graph and the output indices they were found for.
   std::unique_ptr<avatar::behavior::NodeEvalContext> keptPass_;
+  OutputLinks keptLinks_{};
+  std::array<std::int32_t, kSlots> keptLinkIndices_{-1, -1};
 };
 
 }  // namespace behavior_system

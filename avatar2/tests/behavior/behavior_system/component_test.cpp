@@ -177,6 +177,59 @@ TEST_F(ComponentTest, EachUpdateEvaluatesTheMainBehaviourOfTheMomentAndHoldsNoOt
   EXPECT_TRUE(removed.expired());
 }
 
+// Nothing the kept context holds between updates goes stale: each update reads the
+// outputs the slots name at the moment, the node values of the moment, and after a
+// replacement the new behaviour's own outputs, wherever they lie.
+TEST_F(ComponentTest, EachUpdateReadsTheNamedOutputsAndTheValuesOfTheMoment) {
+  BehaviorComponent& component = make();
+  GraphBuild graph;
+  graph.builder->addGraphOutput("pose", avatar::behavior::dataTypeOf<std::shared_ptr<avatar::behavior::BehaviorPose>>);
+  graph.builder->addGraphOutput("rest", avatar::behavior::dataTypeOf<std::shared_ptr<avatar::behavior::BehaviorPose>>);
+  graph.node("timePose", "t");
+  auto& rest = graph.node<behavior_test::PoseSourceNode>("poseSource", "p");
+  rest.rootX = 7.0f;
+  graph.link("t", ":pose");
+  graph.link("p", ":rest");
+  component.addBehavior(itemOf(kMain, graph.definition()));
+  component.setAnimationContext(resolver);
+
+  struct Step {
+    std::uint32_t slotMask;  // 0: the names stay
+    const char* name;
+    float rootX;             // of the node behind "rest"
+    float expected[2];
+  };
+  const Step steps[] = {
+      {0, "", 7.0f, {0.1f, 0.1f}},
+      {2, "rest", 7.0f, {0.1f, 7.0f}},
+      {0, "", 2.0f, {0.1f, 2.0f}},
+      {3, "rest", 2.0f, {2.0f, 2.0f}},
+      {1, "pose", 5.0f, {0.1f, 5.0f}},
+  };
+  for (const Step& step : steps) {
+    if (step.slotMask != 0) {
+      ASSERT_TRUE(component.setOutputPoseNames(step.slotMask, step.name));
+    }
+    rest.rootX = step.rootX;
+    component.update(0.1f);
+    for (int slot = 0; slot < BehaviorComponent::kSlots; ++slot)
+      EXPECT_FLOAT_EQ(rootX(component.outputPose(slot)), step.expected[slot]) << step.name << " slot " << slot;
+  }
+
+  GraphBuild moved;
+  moved.builder->addGraphOutput("rest", avatar::behavior::dataTypeOf<std::shared_ptr<avatar::behavior::BehaviorPose>>);
+  moved.builder->addGraphOutput("pose", avatar::behavior::dataTypeOf<std::shared_ptr<avatar::behavior::BehaviorPose>>);
+  moved.node<behavior_test::PoseSourceNode>("poseSource", "p").rootX = 3.0f;
+  moved.node("timePose", "t");
+  moved.link("p", ":rest");
+  moved.link("t", ":pose");
+  component.addBehavior(itemOf(kMain, moved.definition()));
+  ASSERT_TRUE(component.setOutputPoseNames(2, "rest"));
+  component.update(0.2f);
+  EXPECT_FLOAT_EQ(rootX(component.outputPose(0)), 0.2f);
+  EXPECT_FLOAT_EQ(rootX(component.outputPose(1)), 3.0f);
+}
+
 TEST_F(ComponentTest, TheFacetHandsItemsToEveryComponent) {
   auto collection = std::make_shared<asset::ItemCollection>(&ids_, "behaviours");
   collection->getOrCreateContainer(typeid(asset::BehaviorItem));
