@@ -5,6 +5,7 @@
 namespace kyxa {
 
 bool cpuHasAvx = platform::cpuFeatures().avx;
+bool cpuHasAvx512 = platform::cpuFeatures().avx512f;
 bool cpuHasPrefetchWrite = platform::cpuFeatures().prefetchWrite;
 
 __attribute__((target("prfchw"))) void prefetchWriteLine(const void* p) { __builtin_prefetch(p, 1); }

@@ -11,17 +11,26 @@
 
 namespace {
 
-// Runs every case on the AVX path (flag set, where the processor has AVX) and the
-// SSE path (clear).
-class SpectralKernels : public ::testing::TestWithParam<bool> {
+// The instruction-set paths the kernels choose between, widest first.
+enum class Path { Avx512, Avx, Sse };
+
+// Runs every case on each path the processor has (its flags set as the path needs).
+class SpectralKernels : public ::testing::TestWithParam<Path> {
  protected:
   void SetUp() override {
-    if (GetParam() && !platform::cpuFeatures().avx) GTEST_SKIP() << "no AVX";
-    saved_ = kyxa::cpuHasAvx;
-    kyxa::cpuHasAvx = GetParam();
+    const Path path = GetParam();
+    if (path == Path::Avx512 && !platform::cpuFeatures().avx512f) GTEST_SKIP() << "no AVX-512";
+    if (path != Path::Sse && !platform::cpuFeatures().avx) GTEST_SKIP() << "no AVX";
+    savedAvx_ = kyxa::cpuHasAvx;
+    savedAvx512_ = kyxa::cpuHasAvx512;
+    kyxa::cpuHasAvx = path != Path::Sse;
+    kyxa::cpuHasAvx512 = path == Path::Avx512;
   }
-  void TearDown() override { kyxa::cpuHasAvx = saved_; }
-  bool saved_ = false;
+  void TearDown() override {
+    kyxa::cpuHasAvx = savedAvx_;
+    kyxa::cpuHasAvx512 = savedAvx512_;
+  }
+  bool savedAvx_ = false, savedAvx512_ = false;
 };
 
 std::vector<float> randomFloats(std::size_t n, unsigned seed) {
@@ -96,15 +105,16 @@ TEST(SpectralKernelPaths, ComplexProductsAgreeBitExactlyOnBothPaths) {
 
 // The one-pass sums give exactly what one complexMultiply / complexMultiplyAdd call
 // per output and term gives, in the same order: for one and several outputs and
-// terms, written or added first, lengths with and without a tail, and sources whose
-// alignments differ.
+// terms, written or added first, lengths with and without a tail (of each path's
+// step), and sources whose alignments differ.
 TEST_P(SpectralKernels, ComplexSumsEqualOneProductAtATimeBitForBit) {
   struct Case {
     std::uint64_t outputs, terms, n, shift;
     bool writeFirst;
   };
   const Case cases[] = {{1, 1, 64, 0, true},  {1, 2, 1024, 0, false}, {2, 2, 1024, 0, true}, {2, 3, 100, 2, false},
-                        {4, 16, 37, 6, true}, {3, 5, 3, 0, false},    {2, 1, 0, 0, true}};
+                        {4, 16, 37, 6, true}, {3, 5, 3, 0, false},    {2, 1, 0, 0, true},     {1, 6, 24, 0, false},
+                        {2, 4, 16, 2, true}};
   for (const Case& c : cases) {
     const std::uint64_t floats = 2 * c.n + 16;
     std::vector<std::vector<float>> x, h, expected, got;
@@ -133,7 +143,9 @@ TEST_P(SpectralKernels, ComplexSumsEqualOneProductAtATimeBitForBit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPaths, SpectralKernels, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Avx" : "Sse"; });
+INSTANTIATE_TEST_SUITE_P(EveryPath, SpectralKernels, ::testing::Values(Path::Avx512, Path::Avx, Path::Sse),
+                         [](const auto& info) {
+                           return info.param == Path::Avx512 ? "Avx512" : info.param == Path::Avx ? "Avx" : "Sse";
+                         });
 
 }  // namespace

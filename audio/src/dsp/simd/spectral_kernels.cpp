@@ -51,6 +51,27 @@ namespace sum_avx {
 #pragma GCC pop_options
 #endif
 
+// The widest path, for the sums. Its target has fused multiply-adds, which would round
+// each product and sum once: products and sums stay apart, so it rounds as the others do.
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
+#pragma clang fp contract(off)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+#pragma GCC optimize("fp-contract=off")
+#endif
+namespace sum_avx512 {
+#define KYXA_SUM_WIDTH 16
+#include "dsp/simd/complex_sum_path.inc"
+#undef KYXA_SUM_WIDTH
+}  // namespace sum_avx512
+#ifdef __clang__
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
 template <bool Accumulate, bool Aligned>
 void complexBlockSse(float* dst, const float* x, const float* h) {
   auto load = [](const float* p) { return Aligned ? _mm_load_ps(p) : _mm_loadu_ps(p); };
@@ -135,7 +156,9 @@ void complexMultiplyAdd(float* dst, const float* x, const float* h, std::uint64_
 
 void complexMultiplySum(const ComplexSum& sum, std::uint64_t n) {
   if (sum.outputs == 0 || sum.terms == 0) return;
-  std::uint64_t k = cpuHasAvx ? sum_avx::sums(sum, 0, n) : sum_sse::sums(sum, 0, n);
+  std::uint64_t k = cpuHasAvx512 ? sum_avx512::sums(sum, 0, n)
+                    : cpuHasAvx  ? sum_avx::sums(sum, 0, n)
+                                 : sum_sse::sums(sum, 0, n);
   for (; k < n; ++k) {
     for (std::uint64_t j = 0; j < sum.outputs; ++j) {
       const float* const* h = sum.h + j * sum.terms;
