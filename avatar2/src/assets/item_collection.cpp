@@ -61,9 +61,9 @@ ItemCollection& ItemCollection::operator=(const ItemCollection& other) {
   return *this;
 }
 
-std::shared_ptr<ItemContainer> ItemCollection::findContainer(std::type_index type) const {
-  auto found = typeMap_.find(type);
-  return found == typeMap_.end() ? nullptr : found->second;
+ItemContainer* ItemCollection::findContainer(std::type_index type) const {
+  const auto found = typeMap_.find(type);
+  return found == typeMap_.end() ? nullptr : found->second.get();
 }
 
 void ItemCollection::getOrCreateContainer(std::type_index type) {
@@ -118,8 +118,8 @@ std::shared_ptr<Item> ItemCollection::getItem(std::type_index type, std::uint32_
 std::shared_ptr<Item> ItemCollection::getImage(std::uint32_t index) const { return getItem(typeid(ImageItem), index); }
 
 const ItemList& ItemCollection::itemsOf(std::type_index type) const {
-  const auto found = typeMap_.find(type);
-  return found != typeMap_.end() && found->second ? found->second->items : emptyList_;
+  const ItemContainer* container = findContainer(type);
+  return container ? container->items : emptyList_;
 }
 
 const ItemList& ItemCollection::getNodes() const { return itemsOf(typeid(NodeItem)); }

@@ -29,7 +29,8 @@ class ItemCollection : public Item {
   // other's list untouched; name, asset id and id source stay.
   ItemCollection& operator=(const ItemCollection& other);
 
-  std::shared_ptr<ItemContainer> findContainer(std::type_index type) const;
+  // The type's container, owned by the collection; null when the type has none.
+  ItemContainer* findContainer(std::type_index type) const;
   void getOrCreateContainer(std::type_index type);
   bool addItem(const std::shared_ptr<Item>& item, std::type_index type);
   template <typename T>
