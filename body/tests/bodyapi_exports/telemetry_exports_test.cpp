@@ -9,24 +9,15 @@
 
 #include <algorithm>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 using testing::Contains;
 
-// Threads of this process that carry the counter thread's name (cut to 15 characters).
-int counterThreads() {
-  const auto names = testkit::threadNames();
-  return int(std::count(names.begin(), names.end(), "LipSyncPeriodic"));
-}
-
-// The count once it settles: a new thread names itself after it starts.
-int settledCounterThreads(int expected) {
-  for (int i = 0; i < 200 && counterThreads() != expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return counterThreads();
-}
+// Threads of this process that carry the counter thread's name (cut to 15 characters),
+// once their count is the one expected.
+int counterThreads(int expected) { return testkit::threadsNamedOnce("LipSyncPeriodic", expected); }
 
 class BodyApiTelemetry : public bodyapitest::BodyApiFixture {
  protected:
@@ -126,17 +117,17 @@ TEST_F(BodyApiTelemetry, HandSynthesisLatencyIsSampledWhileItRuns) {
 }
 
 TEST_F(BodyApiTelemetry, AnyReleaseStopsTheCounterThread) {
-  EXPECT_EQ(counterThreads(), 0);
+  EXPECT_EQ(counterThreads(0), 0);
   const kyxBodyHandle first = create(0, 0);
   const kyxBodyHandle second = create(0, 0);
-  EXPECT_EQ(settledCounterThreads(1), 1);
+  EXPECT_EQ(counterThreads(1), 1);
   EXPECT_EQ(api.DestroyContext(first), 0u);
-  EXPECT_EQ(counterThreads(), 0);  // though a context remains
+  EXPECT_EQ(counterThreads(0), 0);  // though a context remains
   create(0, 0);
-  EXPECT_EQ(settledCounterThreads(1), 1);
+  EXPECT_EQ(counterThreads(1), 1);
   EXPECT_EQ(api.DestroyContext(second), 0u);
   EXPECT_EQ(api.Shutdown(), 0u);
-  EXPECT_EQ(counterThreads(), 0);
+  EXPECT_EQ(counterThreads(0), 0);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "lipsync/base_context_tcn.h"
 #include "lipsync/builtin_networks.h"
@@ -23,21 +22,6 @@
 using namespace LipSync;
 
 namespace {
-
-int threadsNamed(const std::string& name) {
-  const auto names = testkit::threadNames();
-  return int(std::count(names.begin(), names.end(), name));
-}
-
-// The worker names itself once it runs: wait until it has (or a generous bound passes).
-int threadsNamedSoon(const std::string& name, int expected) {
-  int count = threadsNamed(name);
-  for (int i = 0; i < 2000 && count != expected; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    count = threadsNamed(name);
-  }
-  return count;
-}
 
 std::vector<float> speech(int rate) {
   return lipsync_test::phrases({lipsync_speech::heldOutPhrases()[2]}, rate, 160).samples;
@@ -58,12 +42,12 @@ const std::filesystem::path kNetworks = testkit::builtPath(KYX_LIPSYNC_NETWORKS_
 
 TEST(LipSyncModel, WorkerThreadOnlyWithLaughter) {
   const auto audio = speech(16000);
-  const int before = threadsNamed("LipSyncModelThr");
+  const int before = testkit::threadsNamedOnce("LipSyncModelThr", 0);
   {
     auto plain = createLipSyncModel(16000, false, nullptr);
     plain->feedFloat(audio.data(), 1600);
     EXPECT_FALSE(plain->worker().started());
-    EXPECT_EQ(threadsNamed("LipSyncModelThr"), before);
+    EXPECT_EQ(testkit::threadsNamedOnce("LipSyncModelThr", before), before);
     EXPECT_EQ(plain->getLatency(ModelType::Laughter), 0.0);
   }
   {
@@ -71,13 +55,13 @@ TEST(LipSyncModel, WorkerThreadOnlyWithLaughter) {
     EXPECT_FALSE(laughing->worker().started());
     laughing->feedFloat(audio.data(), 1600);
     EXPECT_TRUE(laughing->worker().started());
-    EXPECT_EQ(threadsNamedSoon("LipSyncModelThr", before + 1), before + 1);
+    EXPECT_EQ(testkit::threadsNamedOnce("LipSyncModelThr", before + 1), before + 1);
     float score = -1, categories[4] = {1, 1, 1, 1};
     laughing->getLaughter(&score, categories, 4);
     EXPECT_GE(score, 0.0f);
     EXPECT_THAT(categories, testing::ElementsAre(0, 0, 0, 0));
   }
-  EXPECT_EQ(threadsNamed("LipSyncModelThr"), before);  // joined on destruction
+  EXPECT_EQ(testkit::threadsNamedOnce("LipSyncModelThr", before), before);  // joined on destruction
 
   LipSyncModel empty(16000);
   float weights[15];

@@ -12,7 +12,9 @@
 namespace {
 
 // Loads the library as a host does. It is linked -z nodelete, so it stays mapped once
-// loaded: each test runs in a process of its own to start from a fresh library.
+// loaded: CTest runs each test in a process of its own to start from a fresh library.
+// Run whole, the executable shares one library among its tests, so a test destroys the
+// interactables it made: an interactor meets every live one.
 class TacxAbi : public testkit::LibraryFixture {
  protected:
   TacxAbi() : LibraryFixture(testkit::builtPath(TACX_LIBRARY)) {}
@@ -139,6 +141,8 @@ TEST_F(TacxAbi, PayloadsOfBothFamilies) {
   EXPECT_EQ(CALL(tacx_Interactable_SetPayload, interactable, 5), 0);
   EXPECT_EQ(CALL(tacx_Interactable_GetPayload, interactable, &value), 0);
   EXPECT_EQ(value, 5u);
+  EXPECT_EQ(CALL(tacx_Interactable_Destroy, interactable), 0);
+  EXPECT_EQ(CALL(tacx_Interactor_Destroy, interactor), 0);
 }
 
 TEST_F(TacxAbi, PokeConfigRecordDefaultsAndFlags) {
@@ -159,8 +163,10 @@ TEST_F(TacxAbi, PokeConfigRecordDefaultsAndFlags) {
   int32_t patch = CALL(tacx_ClippedPlaneSurface_Create, &plane, nullptr, 0);
   config.dragEaseDuration = 0;  // a zero ease reads as finished, never as 0/0
   config.dragThresholdsEnabled = 2;
-  EXPECT_GE(CALL(tacx_PokeInteractable_CreateWithConfig, patch, &config), 0);
+  const int32_t interactable = CALL(tacx_PokeInteractable_CreateWithConfig, patch, &config);
+  EXPECT_GE(interactable, 0);
   EXPECT_EQ(CALL(tacx_PokeInteractable_CreateWithConfig, patch + 1, &config), -1);
+  EXPECT_EQ(CALL(tacx_Interactable_Destroy, interactable), 0);
 }
 
 // Walks a fingertip onto a button made through the exports (host z: the plane at

@@ -55,9 +55,10 @@ TEST_F(SingleTextureFrame, DecodesOnlyAtRenderEventOne) {
 
 TEST_F(SingleTextureFrame, UploadsOnceAfterEachDecode) {
   api.prepare(image().c_str(), 0, 0);
+  const uint32_t earlier = api.textureHandle();  // 0, or an earlier test's texture when run whole
   event(SINGLE_TEXTURE_EVENT_UPLOAD);  // nothing decoded yet
   EXPECT_EQ(api.checkGpu(), 0);
-  EXPECT_EQ(api.textureHandle(), 0u);
+  EXPECT_EQ(api.textureHandle(), earlier);
 
   load(image());
   const uint32_t first = api.textureHandle();

@@ -119,6 +119,10 @@ TEST_F(TiledFrame, UploadsOnceAfterEachDecode) {
 }
 
 TEST_F(TiledFrame, NoUploadWithoutADecode) {
+  // A prepare clears what an earlier test of this process decoded and uploaded; its
+  // decode of a missing file decodes nothing.
+  api.prepare((temp.path() / "missing.png").c_str(), 1, 0, 1, 1);
+  settle();
   event(TILED_TEXTURE_EVENT_UPLOAD);
   EXPECT_EQ(api.checkGpu(), 0);
   EXPECT_TRUE(device.textures.empty());
