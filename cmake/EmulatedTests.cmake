@@ -9,7 +9,7 @@ function(kyx_add_emulated_test executable)
   if(NOT KYX_BUILD_TESTS OR NOT TARGET ${executable})
     return()
   endif()
-  # The sanitizers' run-times map shadow memory the emulator does not give them.
+  # Sanitized programs do not run under the emulator: their shadow memory exhausts it.
   if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
     return()
   endif()
