@@ -42,7 +42,8 @@ TEST(CpuFeatures, AnswerTheEmulatedModel) {
     bool avx;  // with AVX2, FMA and F16C
   };
   const Model models[] = {{"Nehalem", false}, {"Haswell", true}};
-  const auto model = std::find_if(std::begin(models), std::end(models), [&](const Model& m) { return m.name == emulated; });
+  const auto model =
+      std::find_if(std::begin(models), std::end(models), [&](const Model& m) { return m.name == emulated; });
   ASSERT_NE(model, std::end(models)) << "unknown model " << emulated;
   const auto& features = platform::cpuFeatures();
   EXPECT_TRUE(features.sse42);
@@ -52,6 +53,10 @@ TEST(CpuFeatures, AnswerTheEmulatedModel) {
   EXPECT_EQ(features.f16c, model->avx);
   EXPECT_FALSE(features.avx512f);
   EXPECT_FALSE(features.prefetchWrite);
+  // What the clones' resolvers ask for.
+  __builtin_cpu_init();
+  EXPECT_EQ(__builtin_cpu_supports("x86-64-v3") != 0, model->avx);
+  EXPECT_EQ(__builtin_cpu_supports("avx2") != 0, model->avx);
 }
 
 }  // namespace
