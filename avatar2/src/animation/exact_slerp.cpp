@@ -304,19 +304,22 @@ void arcCosineEight(const float* x, float* out) { exact::arcCosineEightWide(x, o
 namespace {
 
 // Whole groups of eight on the lanes, then the last lanes (fewer than eight, at least
-// two); a single last one, or everything without the lanes, on the scalar call.
+// two); a single last one, or everything without the lanes, on the scalar call. Code built
+// for the lanes runs only where they are usable, even for no group: its prologue may hold
+// instructions the processor lacks.
 template <bool Normalized>
 void slerpsOf(const glm::quat* from, const glm::quat* to, const float* weights, glm::quat* out, std::size_t count) {
-  const bool wide = exactSlerpLanesUsable();
-  const std::size_t whole = wide ? count / 8 : 0;
-  exact::slerpGroups<Normalized>(from, to, weights, out, whole);
-  const std::size_t first = 8 * whole;
-  const std::size_t rest = count - first;
-  if (!wide || rest < 2) {
-    for (std::size_t k = first; k < count; ++k) out[k] = exact::scalarSlerp<Normalized>(from[k], to[k], weights[k]);
-    return;
+  std::size_t first = 0;
+  if (exactSlerpLanesUsable()) {
+    const std::size_t whole = count / 8;
+    exact::slerpGroups<Normalized>(from, to, weights, out, whole);
+    first = 8 * whole;
+    if (count - first >= 2) {
+      exact::slerpLast<Normalized>(from + first, to + first, weights + first, out + first, count - first);
+      return;
+    }
   }
-  exact::slerpLast<Normalized>(from + first, to + first, weights + first, out + first, rest);
+  for (std::size_t k = first; k < count; ++k) out[k] = exact::scalarSlerp<Normalized>(from[k], to[k], weights[k]);
 }
 
 }  // namespace

@@ -112,11 +112,14 @@ TEST(BodyLipSync, WithoutAvx2TheFeatureProviderStandsIn) {
   testing::internal::CaptureStderr();
   Context c(lipSyncOptions(2));
   const std::string err = testing::internal::GetCapturedStderr();
+  // With AVX2 the network runs, whatever this processor has.
+  LipSyncEngine::setAvx2ForTesting(true);
+  Context network(lipSyncOptions(3));
   LipSyncEngine::setAvx2ForTesting(std::nullopt);
   ASSERT_EQ(c.status, 0u);
   EXPECT_NE(err.find("CPU does not support AVX2, falling back to Original provider\n"), std::string::npos);
   EXPECT_EQ(c.context.sendSignal(4, 50, 0), 0x20001u);
-  Context network(lipSyncOptions(3));
+  ASSERT_EQ(network.status, 0u);
   EXPECT_EQ(network.context.sendSignal(4, 50, 0), 0u);
 }
 
