@@ -131,32 +131,34 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/src/streaming/streaming.cpp
   avatar2/src/streaming/streaming_retarget.cpp
   avatar2/src/tracking/tracking_pose_view.cpp
-  avatar2/tests/animation/runtime/procedural_joint_test.cpp
-  avatar2/tests/animation/runtime/state_machine_test.cpp
-  avatar2/tests/loading/asset_loader/asset_manager_test.cpp
-  avatar2/tests/loading/asset_loader/entity_loading_test.cpp
-  avatar2/tests/loading/asset_loader/loader_core_test.cpp
-  avatar2/tests/loading/asset_loaders/animation_parsers_test.cpp
-  avatar2/tests/loading/asset_loaders/behavior_parsers_test.cpp
-  avatar2/tests/behavior/graph/intermediate_model_test.cpp
-  avatar2/tests/tracking/body_tracking/body_tracking_context_test.cpp
-  avatar2/tests/tracking/body_tracking/rest_pose_behavior_test.cpp
-  avatar2/tests/entities/entity_events/entity_event_api_test.cpp
+  avatar2/tests/animation/animation/procedural_joint_test.cpp
+  avatar2/tests/animation/state_machine/state_machine_test.cpp
+  avatar2/tests/animation/layers/constraint_solver_layer_test.cpp
+  avatar2/tests/core/math/client_space_test.cpp
+  avatar2/tests/loading/loading/asset_manager_test.cpp
+  avatar2/tests/entities/entities/entity_loading_test.cpp
+  avatar2/tests/loading/loading/loader_core_test.cpp
+  avatar2/tests/loading/parsers/animation_parsers_test.cpp
+  avatar2/tests/loading/parsers/behavior_parsers_test.cpp
+  avatar2/tests/behavior/behavior/intermediate_model_test.cpp
+  avatar2/tests/tracking/tracking/body_tracking_context_test.cpp
+  avatar2/tests/tracking/body/rest_pose_behavior_test.cpp
+  avatar2/tests/entities/events/entity_event_api_test.cpp
   avatar2/tests/core/events/event_registry_test.cpp
   avatar2/tests/core/events/event_system_test.cpp
   avatar2/tests/assets/gltf/vendor_metadata_test.cpp
   avatar2/tests/entities/lod/lod_exports_test.cpp
   avatar2/tests/entities/lod/lod_manager_test.cpp
-  avatar2/tests/core/math_expressions/expression_test.cpp
-  avatar2/tests/core/math_expressions/functions_test.cpp
-  avatar2/tests/core/math_expressions/operators_test.cpp
+  avatar2/tests/core/math/expressions/expression_test.cpp
+  avatar2/tests/core/math/expressions/functions_test.cpp
+  avatar2/tests/core/math/expressions/operators_test.cpp
   avatar2/tests/entities/render/render_component_test.cpp
   avatar2/tests/entities/render/skin_matrices_test.cpp
   avatar2/tests/entities/render/transform_pass_test.cpp
-  avatar2/tests/rig/runtime_rig/default_graph_test.cpp
-  avatar2/tests/rig/runtime_rig/rig_graph_pipeline_test.cpp
-  avatar2/tests/rig/runtime_rig/rig_graph_table_test.cpp
-  avatar2/tests/rig/runtime_rig/var_buffer_test.cpp
+  avatar2/tests/rig/rig/default_graph_test.cpp
+  avatar2/tests/rig/rig/rig_graph_pipeline_test.cpp
+  avatar2/tests/rig/rig/rig_graph_table_test.cpp
+  avatar2/tests/rig/rig/var_buffer_test.cpp
   body/src/bodyapi/lip_sync_engine.cpp
   body/src/bodyapi/pose_math.cpp
   body/src/bodyapi/quillet_config.cpp
@@ -185,6 +187,7 @@ set(KYX_UNITY_EXCLUSIONS
   texture_plugins/src/decode/jpeg_tiles.cpp
   texture_plugins/src/decode/png_image.cpp
   texture_plugins/src/decode/png_tiles.cpp
+  tools/default_archive/rig_skeleton.cpp
   tools/default_archive/rtrig_package.cpp
   tools/default_archive/skeleton_encoding_asset.cpp
   tools/hrtf_sphere/direct_set.cpp

@@ -3,7 +3,7 @@
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 
-#include "../support/initialize_info.h"
+#include "initialize_info.h"
 #include "built_paths.h"
 
 Avatar2Abi::Avatar2Abi() : LibraryFixture(testkit::builtPath(AVATAR2_LIBRARY)) {}

@@ -40,7 +40,7 @@ TEST(VrSubsystem, NamesEveryCode) {
 TEST(VrSubsystem, ListsTheProcessModulesLowerCased) {
   std::vector<std::string> modules;
   ASSERT_TRUE(listLoadedModules(modules));
-  EXPECT_EQ(modules.front(), "avatar2_profiling") << "the program comes first";
+  EXPECT_EQ(modules.front(), "avatar2_core_profiling") << "the program comes first";
   EXPECT_NE(std::find_if(modules.begin(), modules.end(),
                          [](const std::string& name) { return name.starts_with("libc.so"); }),
             modules.end());

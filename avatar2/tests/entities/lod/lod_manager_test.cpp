@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "../../core/context/log_capture.h"
+#include "../../core/core/log_capture.h"
 #include "entities/lod/lod_manager.h"
 
 namespace {
