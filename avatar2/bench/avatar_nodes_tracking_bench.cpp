@@ -53,7 +53,7 @@ struct TrackedRigEntity {
 
 void BM_TrackerNodeEvaluation(benchmark::State& state) {
   TrackedRigEntity rig;
-  auto* component = rig.entity->getComponent<behavior_system::BehaviorComponent>();
+  auto* component = rig.entity->getComponent<avatar::behavior::system::BehaviorComponent>();
   component->addBehavior(asset::makeBehaviorItem(
       R"({"graphs": [{"type": "dataflow", "outputs": [{"name": "pose", "type": "pose"}],
           "nodes": [{"type": "trackerNode", "name": "t"}], "links": [["t:outputPose", ":pose"]]}]})",

@@ -154,7 +154,7 @@ struct BehaviourEntity {
     avatar::Entity* entity = started && kyxAvatar2Entity_Create(&create, &id) == kyxAvatar2Result_Success
                                  ? avatar::Entity::find(id)
                                  : nullptr;
-    component = entity != nullptr ? entity->getComponent<behavior_system::BehaviorComponent>() : nullptr;
+    component = entity != nullptr ? entity->getComponent<avatar::behavior::system::BehaviorComponent>() : nullptr;
     if (component == nullptr) return;
     component->addBehavior(blendedTreeItem());
     component->setAnimationContext(resolver);
@@ -168,7 +168,7 @@ struct BehaviourEntity {
   std::shared_ptr<behavior_test::TestResolver> resolver =
       std::make_shared<behavior_test::TestResolver>(animation_test::smallRig());
   bool started = false;
-  behavior_system::BehaviorComponent* component = nullptr;
+  avatar::behavior::system::BehaviorComponent* component = nullptr;
 };
 
 void BM_EntityBehaviourUpdate(benchmark::State& state) {

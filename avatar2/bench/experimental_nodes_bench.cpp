@@ -155,9 +155,9 @@ template <class Body>
 void withGazeModel(Body&& body) {
   logger::setThreshold(logger::Level::Fatal);
   ::events::initializeEventSystem();
-  avatar::behavior_legacy::reseedRandom(1);
+  avatar::behavior::legacy::reseedRandom(1);
   {
-    avatar::behavior_legacy::GazeModel model(std::make_shared<avatar::behavior_legacy::BlinkModel>());
+    avatar::behavior::legacy::GazeModel model(std::make_shared<avatar::behavior::legacy::BlinkModel>());
     model.addOrUpdateTargets(gazeTargets());
     body(model);
   }
@@ -165,7 +165,7 @@ void withGazeModel(Body&& body) {
 }
 
 void BM_GazeUpdate100Targets(benchmark::State& run) {
-  withGazeModel([&](avatar::behavior_legacy::GazeModel& model) {
+  withGazeModel([&](avatar::behavior::legacy::GazeModel& model) {
     for (auto _ : run) {
       model.update(1.0f / 60.0f);
       benchmark::DoNotOptimize(model.eyeAngles().data());
@@ -199,7 +199,7 @@ struct PlainGazeTargets {
 // The gaze update against the plain loop in the same iterations ("ratio").
 void BM_GazeUpdate100TargetsAgainstPlainLoop(benchmark::State& run) {
   PlainGazeTargets plain(gazeTargets());
-  withGazeModel([&](avatar::behavior_legacy::GazeModel& model) {
+  withGazeModel([&](avatar::behavior::legacy::GazeModel& model) {
     avatar_bench::timeAgainstAnchor(
         run,
         [&] {

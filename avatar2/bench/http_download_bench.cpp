@@ -11,7 +11,7 @@
 
 namespace {
 
-namespace http = avatar::http_request;
+namespace http = avatar::http;
 
 constexpr std::size_t kFileSize = 20u << 20;
 

@@ -10,9 +10,9 @@
 
 namespace {
 
-using math_expressions::CompiledExpression;
-using math_expressions::Expression;
-using math_expressions::Variable;
+using math::expressions::CompiledExpression;
+using math::expressions::Expression;
+using math::expressions::Variable;
 
 const std::string kText = "clamp(a * 2 - b, 0, 1) * lerp(c, d, t) + sqrt(x)";
 

@@ -33,11 +33,11 @@ BENCHMARK(BM_UpdateWithNoEntities);
 void BM_TaskSubmitToNotifyRoundTrip(benchmark::State& state) {
   RunningSystem system(1);
   if (!system.started()) return state.SkipWithError("start-up failed");
-  auto& tasks = avatarSystem::getContext()->getFacet<avatar::task::ITaskSystem>();
+  auto& tasks = avatarSystem::getContext()->getFacet<avatar::tasks::ITaskSystem>();
   for (auto _ : state) {
     bool notified = false;
     tasks.getExecutor()
-        .submit(0, [] { return avatar::task::kTaskComplete; }, [&notified] { notified = true; })
+        .submit(0, [] { return avatar::tasks::kTaskComplete; }, [&notified] { notified = true; })
         .wait();
     while (!notified) tasks.update(0.0f);
   }

@@ -28,7 +28,7 @@ std::shared_ptr<asset::ItemCollection> parseAsset(std::string_view name, const s
 std::shared_ptr<asset::ItemCollection> parseBehaviorAsset(std::string_view name, const std::uint8_t* data,
                                                           std::size_t size) {
   static const bool registered = [] {
-    behavior_system::registerBehaviorNodeTypes();
+    avatar::behavior::system::registerBehaviorNodeTypes();
     return true;
   }();
   (void)registered;

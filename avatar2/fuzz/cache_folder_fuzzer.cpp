@@ -41,11 +41,11 @@ struct Setup {
     fs::remove_all(folder, ignored);
   }
   void runTasks() {
-    while (tasks.runOneTask().value_or(avatar::task::RunOutcome::NoTask) != avatar::task::RunOutcome::NoTask) {
+    while (tasks.runOneTask().value_or(avatar::tasks::RunOutcome::NoTask) != avatar::tasks::RunOutcome::NoTask) {
     }
   }
   const fs::path folder;
-  avatar::task::TaskSystem tasks{0, 0, avatar::task::kDefaultDurationBuckets};
+  avatar::tasks::TaskSystem tasks{0, 0, avatar::tasks::kDefaultDurationBuckets};
 };
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 namespace {
 
-void bind(math_expressions::Variable& variable, unsigned type) {
+void bind(math::expressions::Variable& variable, unsigned type) {
   switch (type % 7) {
     case 0: variable.set(-2.5); break;
     case 1: variable.set(glm::vec2(1.0f, -0.0f)); break;
@@ -31,12 +31,12 @@ void bind(math_expressions::Variable& variable, unsigned type) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  math_expressions::CompiledExpression compiled = math_expressions::Expression::compile(text);
-  math_expressions::Expression& expression = compiled.expression;
+  math::expressions::CompiledExpression compiled = math::expressions::Expression::compile(text);
+  math::expressions::Expression& expression = compiled.expression;
   if (!expression.isInitialized()) return 0;
   unsigned type = static_cast<std::uint8_t>(data[0] - '0');
   for (const auto& info : expression.getVariables()) {
-    if (math_expressions::Variable* variable = expression.findVariable(info.name)) bind(*variable, type++);
+    if (math::expressions::Variable* variable = expression.findVariable(info.name)) bind(*variable, type++);
   }
   (void)expression.evaluate();
   return 0;

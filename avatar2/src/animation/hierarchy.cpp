@@ -110,7 +110,7 @@ bool Hierarchy::isValid() const {
 void Hierarchy::createPosePool() {
   if (posePool) return;
   std::weak_ptr<Hierarchy> weak = self;
-  posePool = std::make_unique<avatar::behavior::SharedObjectPool<Pose>>(
+  posePool = std::make_unique<SharedObjectPool<Pose>>(
       [weak]() -> Pose* {
         auto hierarchy = weak.lock();
         return hierarchy ? new Pose(hierarchy) : nullptr;

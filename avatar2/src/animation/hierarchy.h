@@ -64,7 +64,7 @@ class Hierarchy {
   std::vector<std::int32_t> childIndices;
   float referenceAxis[3] = {0.0f, 0.0f, 1.0f};
   std::shared_ptr<Pose> defaultPose;
-  std::unique_ptr<avatar::behavior::SharedObjectPool<Pose>> posePool;
+  std::unique_ptr<SharedObjectPool<Pose>> posePool;
   std::uint64_t jointCount = 0;
   std::string name;
   std::uint64_t nameHash = 0;

@@ -11,7 +11,7 @@
 
 #include "core/memory/allocator.h"
 
-namespace avatar::behavior {
+namespace animation {
 
 // What a pool keeps between its objects' lives, under one lock: the idle objects, each
 // with the control block storage its last shared pointer used, and the count of blocks
@@ -150,4 +150,4 @@ class PoolShelfAllocator {
   void* block_;
 };
 
-}  // namespace avatar::behavior
+}  // namespace animation

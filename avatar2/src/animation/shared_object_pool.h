@@ -8,7 +8,7 @@
 #include "animation/pool_shelf.h"
 #include "core/memory/allocator.h"
 
-namespace avatar::behavior {
+namespace animation {
 
 // A thread-safe recycling pool: released objects are reset and reused last in, first
 // out. Objects still out when the pool goes are destroyed on release instead. Once the
@@ -85,4 +85,4 @@ class SharedObjectPool {
   bool untracked_ = false;
 };
 
-}  // namespace avatar::behavior
+}  // namespace animation

@@ -47,7 +47,7 @@ void AnimationEvalContext::setHierarchy(std::shared_ptr<const animation::Hierarc
     posePool_.reset();
     return;
   }
-  posePool_ = std::make_unique<SharedObjectPool<animation::Pose>>(
+  posePool_ = std::make_unique<animation::SharedObjectPool<animation::Pose>>(
       [this]() -> animation::Pose* {
         if (!hierarchy_) {
           logOnce(posePoolMessagePending, "[AnimationEvalContext] PosePool: hierarchy null");
@@ -56,7 +56,7 @@ void AnimationEvalContext::setHierarchy(std::shared_ptr<const animation::Hierarc
         return new animation::Pose(hierarchy_);
       },
       [](animation::Pose& pose) { pose.resetPooled(); });
-  behaviorPosePool_ = std::make_unique<SharedObjectPool<BehaviorPose>>(
+  behaviorPosePool_ = std::make_unique<animation::SharedObjectPool<BehaviorPose>>(
       [this]() -> BehaviorPose* {
         if (!hierarchy_) {
           logOnce(behaviorPosePoolMessagePending, "[AnimationEvalContext] BehaviorPosePool: hierarchy null");

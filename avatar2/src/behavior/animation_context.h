@@ -38,16 +38,16 @@ class AnimationEvalContext
   const std::shared_ptr<animation::IAssetResolver>& assetResolver() const { return assetResolver_; }
   std::vector<BehaviorEvent>& events() { return events_; }
   // The pools, null while no hierarchy is known.
-  const SharedObjectPool<animation::Pose>* posePool() const { return posePool_.get(); }
-  const SharedObjectPool<BehaviorPose>* behaviorPosePool() const { return behaviorPosePool_.get(); }
+  const animation::SharedObjectPool<animation::Pose>* posePool() const { return posePool_.get(); }
+  const animation::SharedObjectPool<BehaviorPose>* behaviorPosePool() const { return behaviorPosePool_.get(); }
 
  private:
   AnimationEvalContext() = default;
   void setHierarchy(std::shared_ptr<const animation::Hierarchy> hierarchy);
 
   std::shared_ptr<const animation::Hierarchy> hierarchy_;
-  std::unique_ptr<SharedObjectPool<animation::Pose>> posePool_;
-  std::unique_ptr<SharedObjectPool<BehaviorPose>> behaviorPosePool_;
+  std::unique_ptr<animation::SharedObjectPool<animation::Pose>> posePool_;
+  std::unique_ptr<animation::SharedObjectPool<BehaviorPose>> behaviorPosePool_;
   std::unique_ptr<Behavior::RefreshSink> refreshListener_;
   std::shared_ptr<animation::IAssetResolver> assetResolver_;
   std::vector<BehaviorEvent> events_;

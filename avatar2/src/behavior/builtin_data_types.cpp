@@ -61,7 +61,7 @@ void registerBuiltinDataTypes() {
   registerValueTypeWithOptional<math::Transform>("Transform", "optionalTransform");
   registerValueTypeWithOptional<Quat>("Quat", "optionalQuat");
   registerValueTypeWithOptional<std::string>("String", "optionalString");
-  registerValueTypeWithOptional<math_expressions::Variable>("MathVariable", "optionalMathVariable");
+  registerValueTypeWithOptional<math::expressions::Variable>("MathVariable", "optionalMathVariable");
   registerValueTypeWithOptional<SubGraphDefIndex>("SubGraphDef", "optionalSubGraphDef");
   registerValueTypeWithOptional<SpanFloat>("SpanFloat", "optionalSpanFloat");
 

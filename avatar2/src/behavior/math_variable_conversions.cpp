@@ -12,8 +12,8 @@
 namespace avatar::behavior {
 namespace {
 
-using math_expressions::ValueType;
-using math_expressions::Variable;
+using math::expressions::ValueType;
+using math::expressions::Variable;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 

@@ -76,7 +76,7 @@ static_assert(sizeof(SubGraphDefIndex) == 2 && alignof(SubGraphDefIndex) == 2);
 static_assert(sizeof(SpanFloat) == 16 && alignof(SpanFloat) == 8);
 static_assert(sizeof(std::optional<math::Transform>) == 64);
 static_assert(sizeof(std::optional<std::string>) == 40);
-static_assert(sizeof(math_expressions::Variable) == 112 && alignof(math_expressions::Variable) == 16);
+static_assert(sizeof(math::expressions::Variable) == 112 && alignof(math::expressions::Variable) == 16);
 
 // Equality of transforms: rotation, position and scale, without the fourth lanes.
 bool transformsEqual(const math::Transform& a, const math::Transform& b);

@@ -65,7 +65,7 @@ void Entity::buildComponents(const entity::EntityCreationContext& context) {
   build<entity::AnimationOutputDataComponent>();
   build<animation::AssetsComponent>(context.streaming);
   const bool useRuntimeRig = context.rig.isEnabled() && has(features, kyxAvatar2EntityFeature_RuntimeRig);
-  build<rig_resolver::RigResolverComponent>(context.rig, useRuntimeRig);
+  build<::runtime_rig::resolver::RigResolverComponent>(context.rig, useRuntimeRig);
   KYX_LOG_AS(logger::Level::Info, "Entity", "RtRig is %s on Entity %u", useRuntimeRig ? "enabled" : "disabled",
           static_cast<unsigned>(id_));
 
@@ -77,7 +77,7 @@ void Entity::buildComponents(const entity::EntityCreationContext& context) {
             "kyxAvatar2EntityFeature_Rendering_Prims.");
   }
   if (has(features, kyxAvatar2EntityFeature_LegacyFaceBehaviors))
-    build<behavior_legacy::Component>(facets.legacyBehavior);
+    build<behavior::legacy::Component>(facets.legacyBehavior);
 
   const bool animates = has(features, kyxAvatar2EntityFeature_Animation);
   animation::UpdateComponent* update = nullptr;
@@ -97,7 +97,7 @@ void Entity::buildComponents(const entity::EntityCreationContext& context) {
 
   if (has(features, kyxAvatar2EntityFeatures_BehaviorSystem)) {
     if (animates) {
-      auto& behavior = build<behavior_system::BehaviorComponent>(context.behaviorSystem);
+      auto& behavior = build<avatar::behavior::system::BehaviorComponent>(context.behaviorSystem);
       behavior.setEnabled(context.behaviorSystem.isEnabledByDefault());
       KYX_LOG_AS(logger::Level::Info, "Entity", "Behavior system is %s on Entity %u",
               behavior.isEnabled() ? "enabled" : "disabled", static_cast<unsigned>(id_));
@@ -148,7 +148,7 @@ void Entity::update() {
     active_ = true;
     // Long enough a wait that the importance controller chooses the entity next.
     constexpr float kReactivationWaitTime = 100000.0f;
-    if (auto* importance = getComponent<importance::Component>()) importance->waitTime = kReactivationWaitTime;
+    if (auto* importance = getComponent<lod::Component>()) importance->waitTime = kReactivationWaitTime;
   }
   if (status_ == Pending && entity::moduleFacets().assets.getEntityPendingCount(id_) == 0) status_ = Ready;
 }
@@ -186,12 +186,12 @@ bool Entity::eraseComponent(std::type_index type) {
 }
 
 bool Entity::usesRuntimeRig() const {
-  const auto* resolver = getComponent<rig_resolver::RigResolverComponent>();
+  const auto* resolver = getComponent<::runtime_rig::resolver::RigResolverComponent>();
   return resolver != nullptr && resolver->runtimeRig().isEnabled() && resolver->useRuntimeRig();
 }
 
 bool Entity::runtimeRigDeclined() const {
-  const auto* resolver = getComponent<rig_resolver::RigResolverComponent>();
+  const auto* resolver = getComponent<::runtime_rig::resolver::RigResolverComponent>();
   return resolver != nullptr && resolver->runtimeRig().isEnabled() && !resolver->useRuntimeRig();
 }
 
@@ -203,7 +203,7 @@ RootRecord Entity::getRootTransform() const {
     record.transform.translation = glm::vec4(root.position.x, root.position.y, root.position.z, 1.0f);
     record.transform.scale = glm::vec4(root.scale.x, root.scale.y, root.scale.z, 1.0f);
   }
-  if (const auto* resolver = getComponent<rig_resolver::RigResolverComponent>())
+  if (const auto* resolver = getComponent<::runtime_rig::resolver::RigResolverComponent>())
     record.skeletonDrawingFlags = resolver->standardSkeletonDrawingFlags();
   return record;
 }

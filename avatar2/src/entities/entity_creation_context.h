@@ -8,7 +8,7 @@ class IRtRigFacet;
 namespace avatar::streaming {
 class IStreaming;
 }
-namespace behavior_system {
+namespace avatar::behavior::system {
 class IBehaviorSystem;
 }
 namespace input {
@@ -22,7 +22,7 @@ struct EntityCreationContext {
   kyxAvatar2EntityCreateInfo info;
   avatar::runtime_rig::IRtRigFacet& rig;
   avatar::streaming::IStreaming& streaming;
-  behavior_system::IBehaviorSystem& behaviorSystem;
+  avatar::behavior::system::IBehaviorSystem& behaviorSystem;
   input::IInput& input;
 };
 

@@ -27,7 +27,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Create(const kyxAvat
     const avatar::context::Context& context = *avatarSystem::getContext();
     const entity::EntityCreationContext creation{
         *info, context.getFacet<avatar::runtime_rig::IRtRigFacet>(), context.getFacet<avatar::streaming::IStreaming>(),
-        context.getFacet<behavior_system::IBehaviorSystem>(), context.getFacet<input::IInput>()};
+        context.getFacet<avatar::behavior::system::IBehaviorSystem>(), context.getFacet<input::IInput>()};
     *handle = avatar::Entity::create(creation).id();
     return kyxAvatar2Result_Success;
   });

@@ -22,7 +22,7 @@ class IController;
 namespace avatar::id {
 class IAvatarIdProviding;
 }
-namespace avatar::behavior_legacy {
+namespace avatar::behavior::legacy {
 class IBehavior;
 }
 namespace avatar::manifest {
@@ -31,7 +31,7 @@ class IManifest;
 namespace avatar::render {
 class IRender;
 }
-namespace behavior_system {
+namespace avatar::behavior::system {
 class IBehaviorSystem;
 }
 
@@ -41,8 +41,8 @@ namespace entity {
 struct EntityModuleFacets {
   avatar::manifest::IManifest& manifest;
   avatar::render::IRender& render;
-  avatar::behavior_legacy::IBehavior& legacyBehavior;
-  behavior_system::IBehaviorSystem& behaviorSystem;
+  avatar::behavior::legacy::IBehavior& legacyBehavior;
+  avatar::behavior::system::IBehaviorSystem& behaviorSystem;
   asset::IAssetManager& assets;
   // Node ids of the model components: interned path names and fresh ids.
   avatar::context::IStringIdProviding& stringIds;

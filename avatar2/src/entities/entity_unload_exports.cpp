@@ -47,7 +47,7 @@ kyxAvatar2Result unloadInternal(kyxAvatar2EntityId entityId, std::string_view ki
       return kyxAvatar2Result_NotFound;
     }
     // Behaviour assets are held by the behaviour system.
-    return context.getFacet<behavior_system::IBehaviorSystem>().unloadAssets(held) ? kyxAvatar2Result_Success
+    return context.getFacet<avatar::behavior::system::IBehaviorSystem>().unloadAssets(held) ? kyxAvatar2Result_Success
                                                                                  : kyxAvatar2Result_NotFound;
   });
 }

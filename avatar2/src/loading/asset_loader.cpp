@@ -23,7 +23,7 @@ bool schemeMatches(const AssetLoaderBase& loader, std::string_view uri) {
   return scheme.empty() || uri.starts_with(scheme);
 }
 
-void submit(LoaderState& state, std::unique_ptr<avatar::task::Task> task) {
+void submit(LoaderState& state, std::unique_ptr<avatar::tasks::Task> task) {
   (void)state.tasks.getExecutor().submit(std::move(task));
 }
 
@@ -178,12 +178,12 @@ std::int32_t getEntityPendingCount(std::int32_t entityId) {
 void updateNetworkStats() {
   LoaderState* state = runningState();
   if (state == nullptr) return;
-  const avatar::http_request::NetworkStats stats = state->http.stats();
+  const avatar::http::NetworkStats stats = state->http.stats();
   std::lock_guard guard(state->statsMutex);
   state->networkStats = stats;
 }
 
-bool queryNetworkStats(avatar::http_request::NetworkStats& stats) {
+bool queryNetworkStats(avatar::http::NetworkStats& stats) {
   LoaderState* state = runningState();
   if (state == nullptr) return false;
   std::lock_guard guard(state->statsMutex);

@@ -15,7 +15,7 @@
 namespace asset {
 class IAssetManager;
 }
-namespace avatar::http_request {
+namespace avatar::http {
 class IManager;
 }
 namespace avatar::id {
@@ -27,7 +27,7 @@ class IManifest;
 namespace gltf {
 class Model;
 }
-namespace avatar::task {
+namespace avatar::tasks {
 class ITaskSystem;
 }
 
@@ -49,8 +49,8 @@ using LoadOutcome = std::expected<void, std::int32_t>;
 // Builds the loader list (built-in archive, client callbacks, files, the default
 // archive) and the parsers. Incomplete file callbacks answer BadFileCallbacks, after
 // everything but the client loader was built.
-LoadOutcome start(const kyxAvatar2InitializeInfo& init, avatar::http_request::IManager& http,
-                  avatar::task::ITaskSystem& tasks, avatar::id::IAvatarIdProviding& ids,
+LoadOutcome start(const kyxAvatar2InitializeInfo& init, avatar::http::IManager& http,
+                  avatar::tasks::ITaskSystem& tasks, avatar::id::IAvatarIdProviding& ids,
                   asset::IAssetManager& assets);
 // Shuts every loader down, then drops the state.
 void stop();
@@ -95,7 +95,7 @@ std::int32_t getEntityPendingCount(std::int32_t entityId);
 // Copies the HTTP manager's traffic figures into the loader's snapshot.
 void updateNetworkStats();
 // The snapshot; false, nothing written, when the loader is not running.
-bool queryNetworkStats(avatar::http_request::NetworkStats& stats);
+bool queryNetworkStats(avatar::http::NetworkStats& stats);
 
 // Opens the zip file and puts it in front of every loader; false when it cannot be
 // opened or the loader is not running.

@@ -31,8 +31,8 @@ events::AssetResourceInfo resourceInfo(std::int32_t status, const std::shared_pt
 
 }  // namespace
 
-AssetManager::AssetManager(const kyxAvatar2InitializeInfo& init, avatar::http_request::IManager& http,
-                           avatar::task::ITaskSystem& tasks, avatar::id::IAvatarIdProviding& ids,
+AssetManager::AssetManager(const kyxAvatar2InitializeInfo& init, avatar::http::IManager& http,
+                           avatar::tasks::ITaskSystem& tasks, avatar::id::IAvatarIdProviding& ids,
                            avatar::request::IRequestController& requests, const avatar::context::ContextInfo& client)
     : assetLoaded_("OnAssetLoaded", kResourceInfoPayload), assetUnloaded_("OnAssetUnloaded", kResourceInfoPayload) {
   specification::initialize(http, tasks, requests, client);

@@ -20,7 +20,7 @@
 namespace avatar::context {
 struct ContextInfo;
 }
-namespace avatar::http_request {
+namespace avatar::http {
 class IManager;
 }
 namespace avatar::id {
@@ -32,7 +32,7 @@ class IManifest;
 namespace avatar::request {
 class IRequestController;
 }
-namespace avatar::task {
+namespace avatar::tasks {
 class ITaskSystem;
 }
 
@@ -83,8 +83,8 @@ class AssetManager final : public IAssetManager,
                            public avatar::Facet<IAssetManager>,
                            public avatar::updateable::IUpdateable {
  public:
-  AssetManager(const kyxAvatar2InitializeInfo& init, avatar::http_request::IManager& http,
-               avatar::task::ITaskSystem& tasks, avatar::id::IAvatarIdProviding& ids,
+  AssetManager(const kyxAvatar2InitializeInfo& init, avatar::http::IManager& http,
+               avatar::tasks::ITaskSystem& tasks, avatar::id::IAvatarIdProviding& ids,
                avatar::request::IRequestController& requests, const avatar::context::ContextInfo& client);
   ~AssetManager() override;
 

@@ -39,21 +39,21 @@ std::int32_t LoadTask::process() {
   // Entity and specification loads wait until every manifest is in; the manifests' own
   // loads and the loads of named assets go first.
   if (priority < kManifestLoadPriority && manifest_ != nullptr && !manifest_->isReady()) return kNotFinished;
-  if (pastTheList()) return avatar::task::kTaskComplete;
+  if (pastTheList()) return avatar::tasks::kTaskComplete;
   AssetLoaderBase& loader = *loaders_[loaderIndex_];
   if (info_.entityId != 0 && !avatar::Entity::exists(info_.entityId)) {
     loader.cancelLoad(uri_);
-    return avatar::task::kTaskComplete;
+    return avatar::tasks::kTaskComplete;
   }
   LoadResult result = loader.load(uri_, options());
   switch (result.status) {
     case LoadResult::kDelivered:
       bytes_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(result.data));
       info_.contentType = std::move(result.contentType);
-      return avatar::task::kTaskComplete;
+      return avatar::tasks::kTaskComplete;
     case LoadResult::kFailed:
       if (!loader.isLocal()) responseCode_ = result.responseCode;
-      return avatar::task::kTaskComplete;
+      return avatar::tasks::kTaskComplete;
     case LoadResult::kNotDelivered:
       ++loaderIndex_;
       return kNotFinished;

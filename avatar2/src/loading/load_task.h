@@ -16,7 +16,7 @@ namespace asset_loader {
 // Fetches one URI on a worker, asking the loaders of its copy of the list in turn
 // from the one it picked, and hands the bytes (or nothing) to its raw callback on the
 // main thread. Loads below manifest priority wait until the manifest is ready.
-class LoadTask final : public avatar::task::Task {
+class LoadTask final : public avatar::tasks::Task {
  public:
   // Counts the load as outstanding, sends "OnLoadStarted" and picks the first loader
   // that can load the URI (and starts it).

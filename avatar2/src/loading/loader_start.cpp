@@ -71,8 +71,8 @@ void addDiskCache(LoaderState& state) {
 
 }  // namespace
 
-LoadOutcome start(const kyxAvatar2InitializeInfo& init, avatar::http_request::IManager& http,
-                  avatar::task::ITaskSystem& tasks, avatar::id::IAvatarIdProviding& ids,
+LoadOutcome start(const kyxAvatar2InitializeInfo& init, avatar::http::IManager& http,
+                  avatar::tasks::ITaskSystem& tasks, avatar::id::IAvatarIdProviding& ids,
                   asset::IAssetManager& assets) {
   LoaderState& state = startState(http, tasks, ids, assets);
   append(state, makeBuiltinLoader());

@@ -14,7 +14,7 @@ std::unique_ptr<LoaderState>& instance() {
 
 }  // namespace
 
-LoaderState& startState(avatar::http_request::IManager& http, avatar::task::ITaskSystem& tasks,
+LoaderState& startState(avatar::http::IManager& http, avatar::tasks::ITaskSystem& tasks,
                         avatar::id::IAvatarIdProviding& ids, asset::IAssetManager& assets) {
   instance().reset();
   instance() = std::make_unique<LoaderState>(http, tasks, ids, assets);

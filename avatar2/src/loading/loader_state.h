@@ -33,7 +33,7 @@ using ParseHook = std::function<void(std::string_view uri, asset::ItemCollection
 // Everything the loader core keeps while it runs. Main thread only, except the
 // members that have a mutex of their own and the parse hook, set before any load.
 struct LoaderState {
-  LoaderState(avatar::http_request::IManager& http, avatar::task::ITaskSystem& tasks,
+  LoaderState(avatar::http::IManager& http, avatar::tasks::ITaskSystem& tasks,
               avatar::id::IAvatarIdProviding& ids, asset::IAssetManager& assets)
       : http(http), tasks(tasks), ids(ids), assets(assets) {}
 
@@ -46,10 +46,10 @@ struct LoaderState {
   AssetLoaderBase* clientLoader = nullptr;
   std::shared_ptr<AssetLoaderCacheBase> cache;  // also in loaders; null without a cache folder
   std::mutex statsMutex;
-  avatar::http_request::NetworkStats networkStats;
+  avatar::http::NetworkStats networkStats;
 
-  avatar::http_request::IManager& http;
-  avatar::task::ITaskSystem& tasks;
+  avatar::http::IManager& http;
+  avatar::tasks::ITaskSystem& tasks;
   avatar::id::IAvatarIdProviding& ids;
   asset::IAssetManager& assets;
 
@@ -60,7 +60,7 @@ struct LoaderState {
 };
 
 // Replaces a running state.
-LoaderState& startState(avatar::http_request::IManager& http, avatar::task::ITaskSystem& tasks,
+LoaderState& startState(avatar::http::IManager& http, avatar::tasks::ITaskSystem& tasks,
                         avatar::id::IAvatarIdProviding& ids, asset::IAssetManager& assets);
 void stopState();
 // Null while the loader does not run.

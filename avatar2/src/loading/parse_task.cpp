@@ -29,7 +29,7 @@ std::int32_t ParseTask::process() {
   }
   bytes_.reset();
   if (hook_ && collection_) hook_(uri_, *collection_, info_);
-  return avatar::task::kTaskComplete;
+  return avatar::tasks::kTaskComplete;
 }
 
 void ParseTask::notify() {

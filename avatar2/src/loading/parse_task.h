@@ -13,7 +13,7 @@ namespace asset_loader {
 // Parses fetched bytes on a worker with the parser the URI's name or the reported
 // content type selects, and hands the collection (or nothing) to its completion on the
 // main thread.
-class ParseTask final : public avatar::task::Task {
+class ParseTask final : public avatar::tasks::Task {
  public:
   ParseTask(std::string uri, Bytes bytes, std::shared_ptr<const ParserRegistry> parsers, LoadCallback completion,
             LoadInfo info, ParseHook hook);
@@ -33,7 +33,7 @@ class ParseTask final : public avatar::task::Task {
 
 // Delivers a result already known (a loaded collection, or a failure) on the main
 // thread during a later update.
-class DeferredCallbackTask final : public avatar::task::Task {
+class DeferredCallbackTask final : public avatar::tasks::Task {
  public:
   DeferredCallbackTask(std::string uri, std::shared_ptr<asset::ItemCollection> collection, LoadCallback callback,
                        LoadInfo info, std::int32_t priority)
@@ -43,7 +43,7 @@ class DeferredCallbackTask final : public avatar::task::Task {
         callback_(std::move(callback)),
         info_(std::move(info)) {}
 
-  std::int32_t process() override { return avatar::task::kTaskComplete; }
+  std::int32_t process() override { return avatar::tasks::kTaskComplete; }
   void notify() override {
     if (callback_) callback_(uri_, collection_, info_);
   }

@@ -5,7 +5,7 @@
 namespace runtime_rig {
 
 ChannelMathExpressionConstraint::ChannelMathExpressionConstraint(IndexedValueRef<float> output, Inputs inputs,
-                                                                 math_expressions::Expression expression)
+                                                                 math::expressions::Expression expression)
     : output_(std::move(output)), inputs_(std::move(inputs)), expression_(std::move(expression)) {
   if (!expression_.isInitialized()) return;
   for (const auto& [name, input] : inputs_) {
@@ -19,10 +19,10 @@ void ChannelMathExpressionConstraint::execute() {
     return;
   }
   for (const auto& [variable, value] : bindings_) variable->set(static_cast<double>(*value));
-  const math_expressions::Variable result = expression_.evaluate();
+  const math::expressions::Variable result = expression_.evaluate();
   if (result.failed()) {
     KYX_LOG_AS(logger::Level::Critical, "RigGraph", "A math expression failed to execute: %s", result.error().c_str());
-  } else if (result.is(math_expressions::ValueType::Float)) {
+  } else if (result.is(math::expressions::ValueType::Float)) {
     *output_.value = static_cast<float>(result.asFloat());
   } else {
     KYX_LOG_AS(logger::Level::Critical, "RigGraph",

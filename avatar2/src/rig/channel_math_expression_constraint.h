@@ -18,16 +18,16 @@ class ChannelMathExpressionConstraint final : public RigNode {
   using Inputs = std::map<std::string, ValueRef<const float>>;
 
   ChannelMathExpressionConstraint(IndexedValueRef<float> output, Inputs inputs,
-                                  math_expressions::Expression expression);
+                                  math::expressions::Expression expression);
   void execute() override;
   std::string describe(const animation::Pose& source, const animation::Pose& target) const override;
 
  private:
   IndexedValueRef<float> output_;
   Inputs inputs_;
-  math_expressions::Expression expression_;
+  math::expressions::Expression expression_;
   // Each input's variable in the expression, found once.
-  std::vector<std::pair<math_expressions::Variable*, const float*>> bindings_;
+  std::vector<std::pair<math::expressions::Variable*, const float*>> bindings_;
 };
 
 }  // namespace runtime_rig

@@ -78,7 +78,7 @@ void RigGraphRetargeter::addTwistConstraint(IndexedValueRef<math::Transform> des
 
 void RigGraphRetargeter::addChannelMathExpressionConstraint(IndexedValueRef<float> output,
                                                             std::map<std::string, ValueRef<const float>> inputs,
-                                                            math_expressions::Expression expression) {
+                                                            math::expressions::Expression expression) {
   commands_.push_back(
       std::make_unique<ChannelMathExpressionConstraint>(std::move(output), std::move(inputs), std::move(expression)));
 }

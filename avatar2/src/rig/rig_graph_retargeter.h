@@ -21,7 +21,7 @@
 namespace avatar::behavior {
 class BehaviorDef;
 }
-namespace math_expressions {
+namespace math::expressions {
 class Expression;
 }
 
@@ -78,7 +78,7 @@ class RigGraphRetargeter {
                           IndexedValueRef<const math::Transform> b, float percent);
   void addChannelMathExpressionConstraint(IndexedValueRef<float> output,
                                           std::map<std::string, ValueRef<const float>> inputs,
-                                          math_expressions::Expression expression);
+                                          math::expressions::Expression expression);
   void addChannelCurveConstraint(IndexedValueRef<float> output, IndexedValueRef<const float> input,
                                  const std::vector<float>& samples);
   void addChannelCurveLinearConstraint(IndexedValueRef<float> output, IndexedValueRef<const float> input,

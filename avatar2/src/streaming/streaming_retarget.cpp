@@ -61,8 +61,8 @@ class NoopStreamingRetarget final : public RetargetBase {
 };
 
 // The entity's rig resolver, when it is ready to retarget.
-rig_resolver::RigResolverComponent* readyRigResolver(Entity& entity) {
-  return animation::hasResolvedRig(entity) ? entity.getComponent<rig_resolver::RigResolverComponent>() : nullptr;
+::runtime_rig::resolver::RigResolverComponent* readyRigResolver(Entity& entity) {
+  return animation::hasResolvedRig(entity) ? entity.getComponent<::runtime_rig::resolver::RigResolverComponent>() : nullptr;
 }
 
 // The rig resolver carries the frame from the streamed skeleton onto the output pose.
@@ -75,7 +75,7 @@ class RigResolverStreamingRetarget final : public RetargetBase {
   }
   animation::Pose& sourcePose() override { return own_; }
   StreamingResult retarget(entity::AnimationOutputDataComponent& output) override {
-    if (auto* rig = entity_->getComponent<rig_resolver::RigResolverComponent>()) rig->retarget(own_, output.pose);
+    if (auto* rig = entity_->getComponent<::runtime_rig::resolver::RigResolverComponent>()) rig->retarget(own_, output.pose);
     return {};
   }
 
@@ -85,7 +85,7 @@ class RigResolverStreamingRetarget final : public RetargetBase {
 };
 
 // Points the entity's rig resolver from the streamed skeleton to its output pose's.
-void resolveFromStreamedSkeleton(Entity& entity, rig_resolver::RigResolverComponent& rig,
+void resolveFromStreamedSkeleton(Entity& entity, ::runtime_rig::resolver::RigResolverComponent& rig,
                                  const std::shared_ptr<const animation::Hierarchy>& source) {
   auto* assets = entity.getComponent<animation::AssetsComponent>();
   const auto* output = entity.getComponent<entity::AnimationOutputDataComponent>();
@@ -99,10 +99,10 @@ void resolveFromStreamedSkeleton(Entity& entity, rig_resolver::RigResolverCompon
 // the ready one, or, for a runtime-rig entity whose output pose is of the avatar's own
 // skeleton, the one not yet resolved. Only an entity that animates itself resolves its rig
 // from its assets; one that just plays streams back leaves that to the streamed skeleton.
-rig_resolver::RigResolverComponent* streamedRigResolver(Entity& entity,
+::runtime_rig::resolver::RigResolverComponent* streamedRigResolver(Entity& entity,
                                                         const std::shared_ptr<const animation::Hierarchy>& source) {
   if (auto* ready = readyRigResolver(entity)) return ready;
-  auto* rig = entity.getComponent<rig_resolver::RigResolverComponent>();
+  auto* rig = entity.getComponent<::runtime_rig::resolver::RigResolverComponent>();
   const auto* output = entity.getComponent<entity::AnimationOutputDataComponent>();
   if (rig == nullptr || !rig->useRuntimeRig() || output == nullptr) return nullptr;
   const auto avatar = output->pose.hierarchy.lock();
@@ -129,7 +129,7 @@ class SimpleStreamingRetarget final : public RetargetBase {
   }
   animation::Pose& sourcePose() override { return own_; }
   StreamingResult retarget(entity::AnimationOutputDataComponent& output) override {
-    rig_resolver::RigResolverComponent* rig = readyRigResolver(*entity_);
+    ::runtime_rig::resolver::RigResolverComponent* rig = readyRigResolver(*entity_);
     copyPairs(rig != nullptr ? rigInput_ : output.pose);
     if (rig != nullptr) rig->retarget(rigInput_, output.pose);
     return {};
@@ -305,7 +305,7 @@ std::unique_ptr<IStreamingRetarget> createStreamingRetarget(Streaming& streaming
   // The same skeleton needs no retargeting, unless the entity's rig resolver carries it
   // on to the avatar's own skeleton.
   if (sourceId == targetId || source->isSameHierarchy(*target)) {
-    rig_resolver::RigResolverComponent* rig = streamedRigResolver(entity, source);
+    ::runtime_rig::resolver::RigResolverComponent* rig = streamedRigResolver(entity, source);
     if (rig == nullptr) return noop();
     auto retargeter = std::make_unique<RigResolverStreamingRetarget>(entity, sourceId, targetId, source);
     resolveFromStreamedSkeleton(entity, *rig, source);

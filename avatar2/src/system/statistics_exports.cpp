@@ -14,7 +14,7 @@ using avatarSystem::Frame;
 using avatarSystem::runEntry;
 
 static_assert(sizeof(kyxAvatar2MemoryStats) == 48 && sizeof(mem::MemoryStats) == 48);
-static_assert(sizeof(kyxAvatar2NetworkStats) == 32 && sizeof(avatar::http_request::NetworkStats) == 32);
+static_assert(sizeof(kyxAvatar2NetworkStats) == 32 && sizeof(avatar::http::NetworkStats) == 32);
 static_assert(sizeof(kyxAvatar2TaskStats) == 132 && sizeof(kyxAvatar2AssetStats) == 16);
 
 namespace {
@@ -49,9 +49,9 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryMemoryStats(kyxAvatar
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryNetworkStats(kyxAvatar2NetworkStats* stats,
                                                                         uint32_t statsStructSize,
                                                                         uint32_t* outSize) {
-  return queryStats<avatar::http_request::NetworkStats>(
+  return queryStats<avatar::http::NetworkStats>(
       "kyxAvatar2_QueryNetworkStats", stats, statsStructSize, outSize,
-      [](avatar::http_request::NetworkStats& record) { return asset_loader::queryNetworkStats(record); });
+      [](avatar::http::NetworkStats& record) { return asset_loader::queryNetworkStats(record); });
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryTaskStats(kyxAvatar2TaskStats* stats,
@@ -59,8 +59,8 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryTaskStats(kyxAvatar2T
                                                                      uint32_t* outSize) {
   return queryStats<kyxAvatar2TaskStats>(
       "kyxAvatar2_QueryTaskStats", stats, statsStructSize, outSize, [](kyxAvatar2TaskStats& record) {
-        const avatar::task::TaskStatistics figures =
-            avatarSystem::getContext()->getFacet<avatar::task::ITaskSystem>().getStatistics();
+        const avatar::tasks::TaskStatistics figures =
+            avatarSystem::getContext()->getFacet<avatar::tasks::ITaskSystem>().getStatistics();
         const std::size_t buckets = std::min(figures.durationCounts.size(), std::size(record.durationBuckets));
         std::copy_n(figures.durationCounts.begin(), buckets, record.durationBuckets);
         record.pendingTasks = figures.pendingTasks;

@@ -52,24 +52,24 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_Update(float deltaSeconds)
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_RunTask(void) {
   return runEntry("kyxAvatar2_RunTask", Frame::Init, []() -> kyxAvatar2Result {
-    auto& tasks = avatarSystem::getContext()->getFacet<avatar::task::ITaskSystem>();
+    auto& tasks = avatarSystem::getContext()->getFacet<avatar::tasks::ITaskSystem>();
     if (tasks.getNormalThreadCount() != 0) {
       KYX_LOG(logger::Level::Error,
               "Manually running tasks is not supported if lib was configured for task execution.");
       return kyxAvatar2Result_Unsupported;
     }
-    const avatar::task::RunResult ran = tasks.runOneTask();
-    using avatar::task::RunOutcome;
+    const avatar::tasks::RunResult ran = tasks.runOneTask();
+    using avatar::tasks::RunOutcome;
     if (ran) {
       if (*ran == RunOutcome::Finished) return kyxAvatar2Result_Success;
       return *ran == RunOutcome::Unfinished ? kyxAvatar2Result_Pending : kyxAvatar2Result_NotFound;
     }
     switch (ran.error()) {
-      case avatar::task::TaskError::NotInitialized:
+      case avatar::tasks::TaskError::NotInitialized:
         return kyxAvatar2Result_NotInitialized;
-      case avatar::task::TaskError::Unsupported:
+      case avatar::tasks::TaskError::Unsupported:
         return kyxAvatar2Result_Unsupported;
-      case avatar::task::TaskError::InvalidThread:
+      case avatar::tasks::TaskError::InvalidThread:
         return kyxAvatar2Result_InvalidThread;
     }
     KYX_LOG(logger::Level::Critical, "Unexpected error value (%d)", static_cast<int>(ran.error()));
@@ -105,7 +105,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_UpdateNetworkSettings(int6
                                                                             int64_t receiveLimit,
                                                                             int64_t maxConcurrentRequests) {
   return runEntry("kyxAvatar2_UpdateNetworkSettings", Frame::Full, [&] {
-    auto& http = avatarSystem::getContext()->getFacet<avatar::http_request::IManager>();
+    auto& http = avatarSystem::getContext()->getFacet<avatar::http::IManager>();
     http.setLimits(sendLimit, receiveLimit, static_cast<std::uint64_t>(maxConcurrentRequests));
     return kyxAvatar2Result_Success;
   });

@@ -85,7 +85,7 @@ kyxAvatar2Result teardownContext() {
   auto& state = systemState();
   if (!state.context) return kyxAvatar2Result_Success;
   const bool memoryTracked = state.context->getOptionalFacet<mem::Memory_facetBridge>() != nullptr;
-  if (auto* tasks = state.context->getOptionalFacet<avatar::task::ITaskSystem>()) (void)tasks->stop();
+  if (auto* tasks = state.context->getOptionalFacet<avatar::tasks::ITaskSystem>()) (void)tasks->stop();
   broadcastModuleEvent(moduleShutdownEvent(), static_cast<std::int32_t>(Module::Dyno));
   state.context->destroyFacets();
   // Nothing may reach the context while it goes: clear the pointer first.

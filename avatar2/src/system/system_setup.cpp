@@ -78,7 +78,7 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
   add<Logger_facetBridge>(context, init.logLevel);
   add<Jansson_facetBridge>(context);
   add<Dyno_facetBridge>(context);
-  add<avatar::task::TaskSystem>(context, init.normalWorkerCount, 1, avatar::task::kDefaultDurationBuckets);
+  add<avatar::tasks::TaskSystem>(context, init.normalWorkerCount, 1, avatar::tasks::kDefaultDurationBuckets);
   if ((init.allocateCallback == nullptr) != (init.freeCallback == nullptr)) {
     KYX_LOG(logger::Level::Error,
             "Memory allocation and free callbacks must either both be null or both be provided");
@@ -98,32 +98,32 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
                                    avatar::telemetry::makeAnalyticsConfiguration(init)),
                    (init.flags & kAnalyticsBit) != 0));
 
-  auto& http = context.addFacet(avatar::http_request::createManager(
-      init.clientVersion, avatarSystem::trustedCertificates(), init.networkConcurrencyMode > 0 ? 1 : avatar::http_request::Manager::kMaxConcurrency,
+  auto& http = context.addFacet(avatar::http::createManager(
+      init.clientVersion, avatarSystem::trustedCertificates(), init.networkConcurrencyMode > 0 ? 1 : avatar::http::Manager::kMaxConcurrency,
       init.networkSendLimit, init.networkReceiveLimit, init.maxNetworkUpdateFrequency));
-  addOptional(context, avatar::LOD::createLODManager());
+  addOptional(context, avatar::lod::createLODManager());
   auto& inputFacet = add<input::Input>(context);
   if (analyticsLogger != nullptr) {
     add<avatar::telemetry::TelemetryEventMonitors>(context, *analyticsLogger,
                                                    avatar::telemetry::inputTrackingStates(inputFacet));
   }
-  add<avatar::performance_analytics::PerformanceAnalytics>(context, context.info().runtimeVersion,
+  add<avatar::analytics::PerformanceAnalytics>(context, context.info().runtimeVersion,
                                                            context.info().clientVersion, analyticsLogger);
   auto& rig = add<avatar::runtime_rig::RtRigFacet>(context, (init.flags & kRuntimeRigBit) != 0);
   auto& ids = context.getFacet<avatar::id::IAvatarIdProviding>();
   auto& requests = add<avatar::request::RequestController>(context, init.requestCallback, ids);
-  auto& assets = add<asset::AssetManager>(context, init, http, context.getFacet<avatar::task::ITaskSystem>(), ids,
+  auto& assets = add<asset::AssetManager>(context, init, http, context.getFacet<avatar::tasks::ITaskSystem>(), ids,
                                           requests, context.info());
   auto& manifest = add<avatar::manifest::Manifest>(context);
   if (auto* solvers = addOptional(context, skeletal_constraints::createConstraintSolverManager()))
     addOptional(context, skeletal_constraints::createConstraintSolverDataManager(*solvers, assets));
-  auto& legacyBehavior = add<avatar::behavior_legacy::Behavior>(context);
-  auto& behaviorSystem = add<behavior_system::BehaviorSystem>(context, (init.flags & kBehaviorSystemBit) != 0, assets);
+  auto& legacyBehavior = add<avatar::behavior::legacy::Behavior>(context);
+  auto& behaviorSystem = add<avatar::behavior::system::BehaviorSystem>(context, (init.flags & kBehaviorSystemBit) != 0, assets);
   rig.registerTypes();
   add<animation::Animation>(context, rig, manifest, assets);
   add<avatar::streaming::Streaming>(context);
   auto& render = add<avatar::render::Render>(context, (init.flags & kRenderOptionBit) != 0, ids);
-  add<avatar::importance::ImportanceController>(context);
+  add<avatar::lod::ImportanceController>(context);
   add<object::Object_facetBridge>(context);
   auto& controller = add<avatar::controller::Controller>(context, manifest);
   add<entity::Entity_facetBridge>(
@@ -155,7 +155,7 @@ kyxAvatar2Result setupContext(const kyxAvatar2InitializeInfo& init) {
   state.context = std::make_unique<avatar::context::Context>(std::move(info), callbacks);
 
   if (!addFacets(*state.context, init)) return kyxAvatar2Result_BadParameter;
-  state.context->getFacet<avatar::task::ITaskSystem>().start();
+  state.context->getFacet<avatar::tasks::ITaskSystem>().start();
   state.context->info().httpPump = init.maxNetworkUpdateFrequency == 0;
   return state.context->getFacet<Dyno_facetBridge>().initialized() ? kyxAvatar2Result_Success
                                                                    : kyxAvatar2Result_Unknown;

@@ -29,9 +29,9 @@ namespace avatarSystem {
 
 namespace {
 
-using avatar::performance_analytics::IPerformanceAnalytics;
+using avatar::analytics::IPerformanceAnalytics;
 
-constexpr avatar::performance_analytics::MetricId kTotalUpdateMetric = 1;
+constexpr avatar::analytics::MetricId kTotalUpdateMetric = 1;
 
 std::int64_t steadyNanoseconds() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -89,7 +89,7 @@ bool ensureUpdateMetrics() {
   if (context.getFacet<avatar::runtime_rig::IRtRigFacet>().isEnabled()) analytics->addTag("RtRig");
   metrics.ids = {};
   metrics.registered = true;
-  const auto& names = avatar::performance_analytics::updateSectionMetricNames();
+  const auto& names = avatar::analytics::updateSectionMetricNames();
   for (std::size_t i = 0; i < names.size(); ++i) metrics.ids[i] = static_cast<std::uint32_t>(analytics->registerMetric(names[i], 0, 1));
   return true;
 }
@@ -106,9 +106,9 @@ void update(float frameTime) {
     (void)::events::update(frameTime);
   });
   timer.recordOverhead(1);
-  timer.run(2, [&] { updateFacet<avatar::importance::ImportanceController>(context, frameTime); });
+  timer.run(2, [&] { updateFacet<avatar::lod::ImportanceController>(context, frameTime); });
   timer.run(3, [&] { asset::load_request::removeFinished(); });
-  timer.run(4, [&] { context.getFacet<avatar::task::ITaskSystem>().update(frameTime); });
+  timer.run(4, [&] { context.getFacet<avatar::tasks::ITaskSystem>().update(frameTime); });
   timer.run(5, [&] { asset_loader::updateNetworkStats(); });
   timer.run(6, [&] { updateFacet<asset::AssetManager>(context, frameTime); });
   timer.run(7, [&] {
@@ -119,14 +119,14 @@ void update(float frameTime) {
   timer.run(9, [&] { updateFacet<avatar::controller::Controller>(context, frameTime); });
   auto& streaming = context.getFacet<avatar::streaming::IStreaming>();
   timer.run(10, [&] { (void)avatar::streaming::toKyxAvatar2Result(streaming.preUpdate(frameTime)); });
-  timer.run(11, [&] { updateFacet<avatar::behavior_legacy::Behavior>(context, frameTime); });
+  timer.run(11, [&] { updateFacet<avatar::behavior::legacy::Behavior>(context, frameTime); });
   timer.run(12, [&] { updateFacet<animation::Animation>(context, frameTime); });
   timer.run(13, [&] { context.getFacet<avatar::request::IRequestController>().update(frameTime); });
   ::debug::getDebugDrawList().update(frameTime);
   timer.run(14, [&] { updateFacet<avatar::render::Render>(context, frameTime); });
   timer.run(15, [&] { (void)avatar::streaming::toKyxAvatar2Result(streaming.postUpdate(frameTime)); });
   if (auto* monitors = context.getOptionalFacet<avatar::telemetry::IEventMonitors>()) monitors->update(frameTime);
-  if (context.info().httpPump) context.getFacet<avatar::http_request::IManager>().update();
+  if (context.info().httpPump) context.getFacet<avatar::http::IManager>().update();
 
   if (analytics != nullptr) analytics->updateMetric(kTotalUpdateMetric, toSeconds(steadyNanoseconds() - start));
 }

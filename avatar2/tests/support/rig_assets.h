@@ -49,7 +49,7 @@ inline std::shared_ptr<animation::Hierarchy> avatarSkeleton() {
 // Resolves the entity's runtime rig onto the small avatar skeleton, with the built-in
 // retargeter (the assets name no rig graph).
 inline void resolveRuntimeRig(avatar::Entity& entity) {
-  auto* resolver = entity.getComponent<rig_resolver::RigResolverComponent>();
+  auto* resolver = entity.getComponent<runtime_rig::resolver::RigResolverComponent>();
   resolver->setUseRuntimeRig(true);
   const auto assets = std::make_shared<RigAssets>();
   resolver->setAssetResolver(assets);

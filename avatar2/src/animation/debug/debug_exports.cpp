@@ -38,7 +38,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Debug_SetStandardSkeletonDr
                                                                                            uint32_t flags) {
   return entity::api::withEntity("kyxAvatar2Debug_SetStandardSkeletonDrawingFlags", entity,
                                  [&](avatar::Entity& found) {
-                                   auto* resolver = found.getComponent<rig_resolver::RigResolverComponent>();
+                                   auto* resolver = found.getComponent<runtime_rig::resolver::RigResolverComponent>();
                                    if (resolver == nullptr) return kyxAvatar2Result_NotFound;
                                    resolver->setStandardSkeletonDrawingFlags(flags);
                                    return kyxAvatar2Result_Success;

@@ -21,7 +21,7 @@ void BlinkLayer::doStep(float dt) {
   }
   ClipLayer::doStep(dt);
   const auto* legacy =
-      isEntityAlive(entity_) ? entity_->getComponent<avatar::behavior_legacy::Component>() : nullptr;
+      isEntityAlive(entity_) ? entity_->getComponent<avatar::behavior::legacy::Component>() : nullptr;
   setWeight(legacy != nullptr ? legacy->blinkValue() : 0.0f);
 }
 

@@ -107,7 +107,7 @@ FaceLayer::FaceLayer(const avatar::Entity* entity, std::int32_t order, std::shar
 FaceLayer::~FaceLayer() = default;
 
 void FaceLayer::driveGazeFromLegacyAngles() {
-  const auto* legacy = entity_->getComponent<avatar::behavior_legacy::Component>();
+  const auto* legacy = entity_->getComponent<avatar::behavior::legacy::Component>();
   const std::array<float, 4> angles = legacy != nullptr ? legacy->eyeAngles() : std::array<float, 4>{};
   const std::array<float, 6> weights = gazeClipWeights(angles, upLimit_, downLimit_, horizontalLimit_);
   for (std::size_t i = 0; i < weights.size(); ++i) gazeClips_[i]->setWeight(weights[i]);

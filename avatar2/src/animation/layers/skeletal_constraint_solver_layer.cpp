@@ -133,7 +133,7 @@ void SkeletalConstraintSolverLayer::doEvaluation(const PoseMask* /*mask*/, Pose&
 }
 
 void SkeletalConstraintSolverLayer::applyCorrection(Pose& out, bool inverse) const {
-  const auto* resolver = entity_->getComponent<rig_resolver::RigResolverComponent>();
+  const auto* resolver = entity_->getComponent<runtime_rig::resolver::RigResolverComponent>();
   if (resolver == nullptr || !ikPoseMask_ || !ikPoseMask_->mask) return;
   const std::shared_ptr<const Pose>& correction =
       inverse ? resolver->inverseReproportionPose() : resolver->reproportionPose();

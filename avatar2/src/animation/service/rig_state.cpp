@@ -7,17 +7,17 @@
 namespace animation {
 
 bool hasResolvedRig(const avatar::Entity& entity) {
-  const auto* resolver = entity.getComponent<rig_resolver::RigResolverComponent>();
+  const auto* resolver = entity.getComponent<runtime_rig::resolver::RigResolverComponent>();
   return resolver != nullptr && resolver->isRigResolved();
 }
 
 bool isAwaitingRigResolution(const avatar::Entity& entity) {
-  const auto* resolver = entity.getComponent<rig_resolver::RigResolverComponent>();
+  const auto* resolver = entity.getComponent<runtime_rig::resolver::RigResolverComponent>();
   return resolver != nullptr && resolver->useRuntimeRig() && !hasResolvedRig(entity);
 }
 
 void refreshRuntimeRigFlag(const avatar::Entity* entity, bool& flag) {
-  if (!isEntityAlive(entity) || entity->getComponent<rig_resolver::RigResolverComponent>() == nullptr) return;
+  if (!isEntityAlive(entity) || entity->getComponent<runtime_rig::resolver::RigResolverComponent>() == nullptr) return;
   flag = hasResolvedRig(*entity);
 }
 

@@ -44,8 +44,8 @@ constexpr std::int32_t kFaceLayerOrder = 500;
 constexpr std::int32_t kProceduralJointLayerOrder = 1000;
 
 // The entity's behaviour component when it is enabled, so drives the entity; else null.
-behavior_system::BehaviorComponent* drivingBehaviour(const avatar::Entity& entity) {
-  auto* behaviour = entity.getComponent<behavior_system::BehaviorComponent>();
+avatar::behavior::system::BehaviorComponent* drivingBehaviour(const avatar::Entity& entity) {
+  auto* behaviour = entity.getComponent<avatar::behavior::system::BehaviorComponent>();
   return behaviour != nullptr && behaviour->isEnabled() ? behaviour : nullptr;
 }
 
@@ -59,7 +59,7 @@ void replaceInStack(LayerStack& stack, std::shared_ptr<Layer>& slot, std::shared
 }
 
 void setBehaviourContext(const avatar::Entity& entity, const std::shared_ptr<IAssetResolver>& resolver) {
-  if (auto* behaviour = entity.getComponent<behavior_system::BehaviorComponent>())
+  if (auto* behaviour = entity.getComponent<avatar::behavior::system::BehaviorComponent>())
     behaviour->setAnimationContext(resolver);
 }
 
@@ -79,7 +79,7 @@ void UpdateComponent::updateAnimation(float frameTime) {
   const avatar::RootRecord root = owner.getRootTransform();
   debug::setThreadDebugRootTransform({root.transform, root.skeletonDrawingFlags});
   auto* output = owner.getComponent<entity::AnimationOutputDataComponent>();
-  behavior_system::BehaviorComponent* behaviour = drivingBehaviour(owner);
+  avatar::behavior::system::BehaviorComponent* behaviour = drivingBehaviour(owner);
   if (behaviour != nullptr ? !behaviour->isOutputReady() : !layerStack_) {
     if (output != nullptr) output->pose.resetToDefault();
     return;
@@ -96,7 +96,7 @@ void UpdateComponent::updateAnimation(float frameTime) {
   const bool rigActive = hasResolvedRig(owner);
   if (rigActive) {
     if (!retargetPose_) return;
-    owner.getComponent<rig_resolver::RigResolverComponent>()->retarget(*source, *retargetPose_);
+    owner.getComponent<runtime_rig::resolver::RigResolverComponent>()->retarget(*source, *retargetPose_);
     source = retargetPose_.get();
   }
   if (!output->pose.copyMaskedEntries(source->setMask, *source)) return;
@@ -106,7 +106,7 @@ void UpdateComponent::updateAnimation(float frameTime) {
 }
 
 void UpdateComponent::updateCenterEye() const {
-  auto* legacy = entity().getComponent<avatar::behavior_legacy::Component>();
+  auto* legacy = entity().getComponent<avatar::behavior::legacy::Component>();
   const auto* output = entity().getComponent<entity::AnimationOutputDataComponent>();
   if (legacy == nullptr || output == nullptr || centerEyeJoint_ < 0) return;
   std::optional<math::Transform> eye = getWorldSpaceJointTransform(output->pose, centerEyeJoint_);
@@ -276,7 +276,7 @@ void UpdateComponent::addFaceLayer() {
 }
 
 void UpdateComponent::resolveRuntimeRig(AssetsComponent& assets) {
-  auto* rig = entity().getComponent<rig_resolver::RigResolverComponent>();
+  auto* rig = entity().getComponent<runtime_rig::resolver::RigResolverComponent>();
   // Entities that do not use the runtime rig never resolve one: they are left alone.
   if (rig == nullptr || !rig->useRuntimeRig()) return;
   const auto source = assets.hierarchyItem() ? assets.hierarchyItem()->hierarchy() : nullptr;

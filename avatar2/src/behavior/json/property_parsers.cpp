@@ -68,7 +68,7 @@ void addCopyingWithOptional(std::unordered_map<const DataType*, PropertyParser>&
 std::unordered_map<const DataType*, PropertyParser> makeTable() {
   std::unordered_map<const DataType*, PropertyParser> table;
   addCopyingWithOptional<bool, float, std::int32_t, std::int64_t, Vec2f, Vec3f, Vec4f, math::Transform, Quat,
-                         std::string, math_expressions::Variable, SpanFloat>(table);
+                         std::string, math::expressions::Variable, SpanFloat>(table);
   addCopying<std::optional<SubGraphDefIndex>>(table);
   table.emplace(dataTypeOf<SubGraphDefIndex>, &subGraphIndex);
   table.emplace(dataTypeOf<AnimClipIndex>, &animClipIndex);

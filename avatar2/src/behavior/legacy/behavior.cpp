@@ -6,7 +6,7 @@
 #include "core/profiling/source_log.h"
 #include "behavior/legacy/legacy_behavior_component.h"
 
-namespace avatar::behavior_legacy {
+namespace avatar::behavior::legacy {
 namespace {
 
 constexpr const char* kSource = "Behavior";
@@ -80,4 +80,4 @@ updateable::UpdateResult Behavior::update(float frameTime) {
   return {};
 }
 
-}  // namespace avatar::behavior_legacy
+}  // namespace avatar::behavior::legacy

@@ -11,7 +11,7 @@
 #include "core/updateable.h"
 #include "kyxAvatar2/kyxAvatar2_Behavior.h"
 
-namespace avatar::behavior_legacy {
+namespace avatar::behavior::legacy {
 
 class Component;
 
@@ -52,4 +52,4 @@ class Behavior final : public IBehavior, public Facet<IBehavior>, public updatea
   std::unordered_map<std::int32_t, std::size_t> targetIndex_;
 };
 
-}  // namespace avatar::behavior_legacy
+}  // namespace avatar::behavior::legacy

@@ -3,7 +3,7 @@
 #include "curves/curve_table.h"
 #include "behavior/legacy/random.h"
 
-namespace avatar::behavior_legacy {
+namespace avatar::behavior::legacy {
 namespace {
 
 constexpr std::size_t kLidClosureCurve = 3;
@@ -63,4 +63,4 @@ void BlinkModel::update(float dt) {
   blinkValue_ = value;
 }
 
-}  // namespace avatar::behavior_legacy
+}  // namespace avatar::behavior::legacy

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace avatar::behavior_legacy {
+namespace avatar::behavior::legacy {
 
 // When and how the eyelids close: a decision every 1.25 s whether to blink, more likely
 // the longer since the last blink, then the lid motion along the blink curves.
@@ -36,4 +36,4 @@ class BlinkModel {
 // The chance of a blink at a decision point, seconds after the last one.
 float blinkProbability(float sinceLastBlink);
 
-}  // namespace avatar::behavior_legacy
+}  // namespace avatar::behavior::legacy

@@ -7,7 +7,7 @@
 
 // The payloads of the legacy gaze's events. Each is larger than the payload buffer
 // inside an event, so their blocks come from the event system's payload list.
-namespace avatar::behavior_legacy::events {
+namespace avatar::behavior::legacy::events {
 
 // "OnGazeTargetChanged": the new target, -1 for none.
 struct GazeTargetInfo {
@@ -30,4 +30,4 @@ struct SaccadeInfo {
 };
 static_assert(sizeof(SaccadeInfo) == 28);
 
-}  // namespace avatar::behavior_legacy::events
+}  // namespace avatar::behavior::legacy::events

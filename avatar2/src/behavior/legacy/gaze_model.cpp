@@ -10,7 +10,7 @@
 #include "behavior/legacy/gaze_events.h"
 #include "behavior/legacy/random.h"
 
-namespace avatar::behavior_legacy {
+namespace avatar::behavior::legacy {
 namespace {
 
 constexpr float kDegrees = 57.29578f;
@@ -474,4 +474,4 @@ void GazeModel::updateEyeAngles() {
   eyeAngles_ = {left.yaw, left.pitch, right.yaw, right.pitch};
 }
 
-}  // namespace avatar::behavior_legacy
+}  // namespace avatar::behavior::legacy

@@ -15,7 +15,7 @@
 #include "core/math/transform.h"
 #include "core/events/event_declaration.h"
 
-namespace avatar::behavior_legacy {
+namespace avatar::behavior::legacy {
 
 class BlinkModel;
 
@@ -132,4 +132,4 @@ class GazeModel {
   float hold_ = 0.0f;
 };
 
-}  // namespace avatar::behavior_legacy
+}  // namespace avatar::behavior::legacy

@@ -12,8 +12,8 @@
 
 namespace {
 
-using avatar::behavior_legacy::GazeTargetResult;
-using avatar::behavior_legacy::IBehavior;
+using avatar::behavior::legacy::GazeTargetResult;
+using avatar::behavior::legacy::IBehavior;
 
 // The facet's answer for count records at items: count 0, or positive with a pointer.
 template <typename Item, typename Operation>
@@ -22,7 +22,7 @@ kyxAvatar2Result withTargets(const char* exportName, const Item* items, std::int
     if (count < 0 || (count > 0 && items == nullptr)) return kyxAvatar2Result_BadParameter;
     IBehavior& behavior = avatarSystem::getContext()->getFacet<IBehavior>();
     const std::span<const Item> span(items, static_cast<std::size_t>(count));
-    return behavior_legacy::toKyxAvatar2Result((behavior.*operation)(span));
+    return behavior::legacy::toKyxAvatar2Result((behavior.*operation)(span));
   });
 }
 
@@ -47,7 +47,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Behavior_GetGazePos(kyxAvat
   static constexpr const char* kName = "kyxAvatar2Behavior_GetGazePos";
   return entity::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     if (outPos == nullptr) return avatarSystem::badParameter(kName, "outPos");
-    const auto* component = entity.getComponent<avatar::behavior_legacy::Component>();
+    const auto* component = entity.getComponent<avatar::behavior::legacy::Component>();
     if (component == nullptr) {
       KYX_LOG_AS(logger::Level::Error, "Behavior", "Entity has no behavior component.");
       return kyxAvatar2Result_NotFound;

@@ -6,7 +6,7 @@
 #include "entities/entity.h"
 #include "entities/model_component.h"
 
-namespace avatar::behavior_legacy {
+namespace avatar::behavior::legacy {
 namespace {
 
 math::Transform transformOf(const kyxAvatar2Transform& from) {
@@ -59,4 +59,4 @@ void Component::onTargetsAdded(std::span<const kyxAvatar2GazeTarget> targets) {
 
 void Component::onTargetsRemoved(std::span<const std::int32_t> ids) { gazeModel_->removeTargets(ids); }
 
-}  // namespace avatar::behavior_legacy
+}  // namespace avatar::behavior::legacy

@@ -11,7 +11,7 @@
 #include "core/math/transform.h"
 #include "entities/component.h"
 
-namespace avatar::behavior_legacy {
+namespace avatar::behavior::legacy {
 
 class Behavior;
 class BlinkModel;
@@ -53,4 +53,4 @@ class Component : public entity::Component {
   math::Transform model_;
 };
 
-}  // namespace avatar::behavior_legacy
+}  // namespace avatar::behavior::legacy

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <random>
 
-namespace avatar::behavior_legacy {
+namespace avatar::behavior::legacy {
 namespace {
 
 constexpr double kDrawRange = 4294967296.0;  // 2^32
@@ -39,4 +39,4 @@ float randomSpread(float mean, float spread, bool absolute) {
 
 void reseedRandom(std::uint32_t seed) { engine().seed(seed); }
 
-}  // namespace avatar::behavior_legacy
+}  // namespace avatar::behavior::legacy

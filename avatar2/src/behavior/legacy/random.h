@@ -4,7 +4,7 @@
 
 // The random numbers of the legacy gaze and blink: one process-wide Mersenne Twister,
 // seeded from the operating system's random device on first use.
-namespace avatar::behavior_legacy {
+namespace avatar::behavior::legacy {
 
 // u x (b - a) + a for a uniform u in [0, 1).
 float randomUniform(float a, float b);
@@ -15,4 +15,4 @@ float randomSpread(float mean, float spread, bool absolute);
 // For tests only: re-seeds the engine.
 void reseedRandom(std::uint32_t seed);
 
-}  // namespace avatar::behavior_legacy
+}  // namespace avatar::behavior::legacy

@@ -6,16 +6,16 @@
 namespace avatar::behavior {
 
 void registerAnimationNodeTypes() {
-  node_types::registerAnimStateMachineNode();
-  node_types::registerSampleAnimClipNode();
-  node_types::registerLayerPosesNode();
-  node_types::registerOneDimensionalBlendSpaceNode();
-  node_types::registerLookUpAnimClipNode();
-  node_types::registerMaskNode();
-  node_types::registerGetDefaultPoseNode();
-  node_types::registerCopyJointInCharacterSpaceNode();
-  node_types::registerGetJointTransformNode();
-  node_types::registerSetJointTransformNode();
+  nodes::registerAnimStateMachineNode();
+  nodes::registerSampleAnimClipNode();
+  nodes::registerLayerPosesNode();
+  nodes::registerOneDimensionalBlendSpaceNode();
+  nodes::registerLookUpAnimClipNode();
+  nodes::registerMaskNode();
+  nodes::registerGetDefaultPoseNode();
+  nodes::registerCopyJointInCharacterSpaceNode();
+  nodes::registerGetJointTransformNode();
+  nodes::registerSetJointTransformNode();
 }
 
 }  // namespace avatar::behavior

@@ -9,7 +9,7 @@ namespace avatar {
 class Entity;
 }
 
-namespace avatar::behavior::node_types {
+namespace avatar::behavior::nodes {
 
 // The entity a behaviour animates (its owner); null for a behaviour of no entity.
 inline Entity* behaviorEntity(const Behavior* behavior) {
@@ -21,4 +21,4 @@ inline Entity* evaluatedEntity(const NodeEvalContext& context) {
   return behaviorEntity(context.currentBehavior().get());
 }
 
-}  // namespace avatar::behavior::node_types
+}  // namespace avatar::behavior::nodes

@@ -12,8 +12,8 @@
 namespace avatar::behavior {
 namespace {
 
-using node_types::evaluateAs;
-using node_types::registerNodeClass;
+using nodes::evaluateAs;
+using nodes::registerNodeClass;
 using PosePointer = std::shared_ptr<BehaviorPose>;
 
 float readAlpha(NodeEvalContext& context, const NodeInputLink& input) {

@@ -20,9 +20,9 @@
 namespace avatar::behavior {
 namespace {
 
-using node_types::evaluateAs;
-using node_types::registerNodeClass;
-using node_types::stateOf;
+using nodes::evaluateAs;
+using nodes::registerNodeClass;
+using nodes::stateOf;
 using PosePointer = std::shared_ptr<BehaviorPose>;
 using ClipPointer = std::shared_ptr<const animation::Clip>;
 
@@ -56,7 +56,7 @@ bool evaluateLookUp(NodeEvalContext& context, const LookUpAnimClipNode& node) {
   std::string linkedName;
   if (context.getInputValue(node.inputAnimClipName, &linkedName)) name = std::move(linkedName);
   LookUpAnimClipNode::State& state = stateOf(context, node);
-  AnimationEvalContext* animation = node_types::poseNodeContext(context).animation;
+  AnimationEvalContext* animation = nodes::poseNodeContext(context).animation;
   const animation::IAssetResolver* resolver = animation != nullptr ? animation->assetResolver().get() : nullptr;
   if (!name.empty() && resolver != nullptr) {
     const StringTable::Id id = getStringId(name);
@@ -128,7 +128,7 @@ void fireTimelineEvents(NodeEvalContext& context, const SampleAnimClipNode& node
 }
 
 bool evaluateSample(NodeEvalContext& context, const SampleAnimClipNode& node) {
-  const node_types::PoseNodeContext found = node_types::poseNodeContext(context);
+  const nodes::PoseNodeContext found = nodes::poseNodeContext(context);
   if (found.animation == nullptr || found.clips == nullptr) {
     context.setOutputValue(node.outputPose, nullptr);
     return false;
@@ -220,7 +220,7 @@ void SampleAnimClipNode::initState(State& state, DataflowGraph&, const SampleAni
   }
 }
 
-namespace node_types {
+namespace nodes {
 
 void registerAnimStateMachineNode() {
   using Node = AnimStateMachineNode;
@@ -273,5 +273,5 @@ void registerSampleAnimClipNode() {
   registerNodeClass<Node>(std::move(members), evaluateAs<Node, evaluateSample>);
 }
 
-}  // namespace node_types
+}  // namespace nodes
 }  // namespace avatar::behavior

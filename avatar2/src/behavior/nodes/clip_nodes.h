@@ -78,10 +78,10 @@ class SampleAnimClipNode : public NodeInstanceStateful {
   std::uint64_t animationFinishedEventId = 0;
 };
 
-namespace node_types {
+namespace nodes {
 void registerAnimStateMachineNode();
 void registerLookUpAnimClipNode();
 void registerSampleAnimClipNode();
-}  // namespace node_types
+}  // namespace nodes
 
 }  // namespace avatar::behavior

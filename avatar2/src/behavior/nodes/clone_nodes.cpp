@@ -16,8 +16,8 @@
 namespace avatar::behavior {
 namespace {
 
-using node_types::evaluateAs;
-using node_types::registerNodeClass;
+using nodes::evaluateAs;
+using nodes::registerNodeClass;
 using PosePointer = std::shared_ptr<BehaviorPose>;
 
 constexpr const char* kSource = "CloneNodes";
@@ -44,7 +44,7 @@ bool evaluateClone(NodeEvalContext& context, const ClonePoseNode& node) {
   PosePointer pose;
   if (!context.getInputValue(node.input, &pose) || !pose) return false;
   context.setOutputValue(node.forwardedOutput, pose);
-  AnimationEvalContext* animation = node_types::poseNodeContext(context).animation;
+  AnimationEvalContext* animation = nodes::poseNodeContext(context).animation;
   for (const NodeOutputLink& cloned : node.clonedOutputs) {
     PosePointer copy = animation != nullptr ? animation->allocBehaviorPose(false) : nullptr;
     if (copy) {

@@ -9,8 +9,8 @@
 namespace avatar::behavior {
 namespace {
 
-using node_types::evaluateAs;
-using node_types::registerNodeClass;
+using nodes::evaluateAs;
+using nodes::registerNodeClass;
 
 template <typename T>
 bool evaluateConst(NodeEvalContext& context, const ConstValueNode<T>& node) {
@@ -58,7 +58,7 @@ void registerBinary() {
 
 }  // namespace
 
-namespace node_types {
+namespace nodes {
 
 void registerConstNodes() {
   registerConst<bool>("constBool");
@@ -81,5 +81,5 @@ void registerBooleanNodes() {
   registerBinary<Boolean::Xor>();
 }
 
-}  // namespace node_types
+}  // namespace nodes
 }  // namespace avatar::behavior

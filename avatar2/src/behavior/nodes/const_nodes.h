@@ -43,9 +43,9 @@ class BinaryOperatorNode : public NodeInstance {
   NodeOutputLink output;
 };
 
-namespace node_types {
+namespace nodes {
 void registerConstNodes();
 void registerBooleanNodes();
-}  // namespace node_types
+}  // namespace nodes
 
 }  // namespace avatar::behavior

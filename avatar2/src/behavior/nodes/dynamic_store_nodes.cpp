@@ -20,9 +20,9 @@ std::uint64_t dynamicStoreKeyId(const std::string& key) {
 
 namespace {
 
-using node_types::evaluateAs;
-using node_types::registerNodeClass;
-using node_types::stateOf;
+using nodes::evaluateAs;
+using nodes::registerNodeClass;
+using nodes::stateOf;
 
 constexpr std::uint8_t kHolding = 2;
 
@@ -100,7 +100,7 @@ void registerCached(const char* name) {
 
 }  // namespace
 
-namespace node_types {
+namespace nodes {
 
 void registerDynamicStoreNodes() {
   registerPlain<bool>("getDynamicStoreValueBool");
@@ -119,5 +119,5 @@ void registerDynamicStoreNodes() {
   registerCached<math::Transform>("getDynamicStoreValueCachedTransform");
 }
 
-}  // namespace node_types
+}  // namespace nodes
 }  // namespace avatar::behavior

@@ -17,7 +17,7 @@ T readerDefault() {
 }
 template <>
 inline math::Transform readerDefault<math::Transform>() {
-  return node_types::zeroScaleTransform();
+  return nodes::zeroScaleTransform();
 }
 
 // The event id of a reader's "key"; 0 without an event registry.
@@ -55,8 +55,8 @@ class alignas(alignof(T) > 8 ? alignof(T) : 8) GetDynamicStoreValueCachedNode : 
   T defaultValue = readerDefault<T>();
 };
 
-namespace node_types {
+namespace nodes {
 void registerDynamicStoreNodes();
-}  // namespace node_types
+}  // namespace nodes
 
 }  // namespace avatar::behavior

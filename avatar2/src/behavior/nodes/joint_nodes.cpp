@@ -16,9 +16,9 @@
 namespace avatar::behavior {
 namespace {
 
-using node_types::evaluateAs;
-using node_types::registerNodeClass;
-using node_types::stateOf;
+using nodes::evaluateAs;
+using nodes::registerNodeClass;
+using nodes::stateOf;
 using PosePointer = std::shared_ptr<BehaviorPose>;
 
 constexpr const char* kSource = "AnimationNodes";
@@ -73,7 +73,7 @@ bool readPose(NodeEvalContext& context, const NodeInputLink& input, PosePointer&
 // --- getDefaultPose
 
 bool evaluateDefaultPose(NodeEvalContext& context, const GetDefaultPoseNode& node) {
-  PosePointer pose = node_types::freshOutputPose(context, node.outputPose, "GetDefaultPoseNode");
+  PosePointer pose = nodes::freshOutputPose(context, node.outputPose, "GetDefaultPoseNode");
   if (!pose) return false;
   const std::shared_ptr<const animation::Hierarchy> hierarchy = pose->pose->hierarchy.lock();
   if (hierarchy && hierarchy->defaultPose && pose->pose->isCompatible(*hierarchy->defaultPose))
@@ -129,7 +129,7 @@ bool evaluateGetJoint(NodeEvalContext& context, const GetJointTransformNode& nod
 bool evaluateSetJoint(NodeEvalContext& context, const SetJointTransformNode& node) {
   PosePointer pose;
   if (!readPose(context, node.inputPose, pose)) return false;
-  math::Transform t = node_types::zeroScaleTransform();
+  math::Transform t = nodes::zeroScaleTransform();
   context.getInputValue(node.inputTransform, &t);
   const SetJointTransformNode::State& state = stateOf(context, node);
   std::shared_ptr<const animation::Hierarchy> hierarchy;
@@ -188,7 +188,7 @@ void SetJointTransformNode::initState(State& state, DataflowGraph& graph, const 
   });
 }
 
-namespace node_types {
+namespace nodes {
 
 void registerGetDefaultPoseNode() {
   using Node = GetDefaultPoseNode;
@@ -240,5 +240,5 @@ void registerSetJointTransformNode() {
   registerNodeClass<Node>(std::move(members), evaluateAs<Node, evaluateSetJoint>);
 }
 
-}  // namespace node_types
+}  // namespace nodes
 }  // namespace avatar::behavior

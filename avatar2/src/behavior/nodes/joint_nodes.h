@@ -80,11 +80,11 @@ class SetJointTransformNode : public NodeInstanceStateful {
   bool propagateToChildren = true;
 };
 
-namespace node_types {
+namespace nodes {
 void registerGetDefaultPoseNode();
 void registerCopyJointInCharacterSpaceNode();
 void registerGetJointTransformNode();
 void registerSetJointTransformNode();
-}  // namespace node_types
+}  // namespace nodes
 
 }  // namespace avatar::behavior

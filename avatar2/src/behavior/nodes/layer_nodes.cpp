@@ -23,9 +23,9 @@
 namespace avatar::behavior {
 namespace {
 
-using node_types::evaluateAs;
-using node_types::registerNodeClass;
-using node_types::stateOf;
+using nodes::evaluateAs;
+using nodes::registerNodeClass;
+using nodes::stateOf;
 using PosePointer = std::shared_ptr<BehaviorPose>;
 
 constexpr const char* kSource = "AnimationNodes";
@@ -46,7 +46,7 @@ void fillAdditiveBase(animation::Pose& base, const animation::Pose& layer) {
 }
 
 bool evaluateLayers(NodeEvalContext& context, const LayerPosesNode& node) {
-  PosePointer out = node_types::freshOutputPose(context, node.outputPose, "LayerPosesNode");
+  PosePointer out = nodes::freshOutputPose(context, node.outputPose, "LayerPosesNode");
   if (!out) return false;
   bool first = true;
   for (auto layer = node.layers.rbegin(); layer != node.layers.rend(); ++layer) {
@@ -80,7 +80,7 @@ bool writeInputPose(NodeEvalContext& context, const OneDimensionalBlendSpaceNode
 }
 
 bool evaluateBlendSpace(NodeEvalContext& context, const OneDimensionalBlendSpaceNode& node) {
-  AnimationEvalContext* animation = node_types::poseNodeContext(context).animation;
+  AnimationEvalContext* animation = nodes::poseNodeContext(context).animation;
   if (animation == nullptr) {
     context.setOutputValue(node.outputPose, nullptr);
     return false;
@@ -194,7 +194,7 @@ void MaskNode::initState(State& state, DataflowGraph& graph, const MaskNode& nod
       });
 }
 
-namespace node_types {
+namespace nodes {
 
 void registerLayerPosesNode() {
   using Node = LayerPosesNode;
@@ -245,5 +245,5 @@ void registerMaskNode() {
   registerNodeClass<Node>(std::move(members), evaluateAs<Node, evaluateMask>);
 }
 
-}  // namespace node_types
+}  // namespace nodes
 }  // namespace avatar::behavior

@@ -61,10 +61,10 @@ class MaskNode : public NodeInstanceStateful {
   bool invert = false;
 };
 
-namespace node_types {
+namespace nodes {
 void registerLayerPosesNode();
 void registerOneDimensionalBlendSpaceNode();
 void registerMaskNode();
-}  // namespace node_types
+}  // namespace nodes
 
 }  // namespace avatar::behavior

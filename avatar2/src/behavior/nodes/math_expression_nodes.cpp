@@ -10,10 +10,10 @@
 namespace avatar::behavior {
 namespace {
 
-using node_types::evaluateAs;
-using node_types::registerNodeClass;
-using node_types::stateOf;
-using math_expressions::Variable;
+using nodes::evaluateAs;
+using nodes::registerNodeClass;
+using nodes::stateOf;
+using math::expressions::Variable;
 
 constexpr const char* kSource = "MathExpressionNode";
 
@@ -90,7 +90,7 @@ std::size_t MathExpressionNode::NameHash::operator()(const std::string& name) co
 }
 
 MathExpressionNode::State MathExpressionNode::compile(const std::string& text, const VariableInputs& inputs) {
-  math_expressions::CompiledExpression compiled = math_expressions::Expression::compile(text);
+  math::expressions::CompiledExpression compiled = math::expressions::Expression::compile(text);
   State state;
   state.expression = std::move(compiled.expression);
   state.ok = compiled.result.success;
@@ -102,7 +102,7 @@ MathExpressionNode::State MathExpressionNode::compile(const std::string& text, c
     state.message = "Variable '" + name + "' is not found in the math expression: " + text;
     return state;
   }
-  for (const math_expressions::Expression::VariableInfo& variable : state.expression.getVariables()) {
+  for (const math::expressions::Expression::VariableInfo& variable : state.expression.getVariables()) {
     if (inputs.contains(variable.name)) continue;
     state.ok = false;
     state.message = "Variable '" + variable.name + "' is not connected any input in the math expression: " + text;

@@ -21,7 +21,7 @@ class alignas(8) MathExpressionNode : public NodeInstanceStateful {
   };
   using VariableInputs = std::unordered_map<std::string, NodeInputLink, NameHash>;
   struct State {
-    math_expressions::Expression expression;
+    math::expressions::Expression expression;
     bool ok = false;
     std::string message;
   };
@@ -37,12 +37,12 @@ class alignas(8) MathExpressionNode : public NodeInstanceStateful {
 // Holds a math variable per graph instance: the "value" property until "set" delivers one.
 class alignas(16) MathVariableNode : public NodeInstanceStateful {
  public:
-  using State = math_expressions::Variable;
+  using State = math::expressions::Variable;
   static void initState(State& state, DataflowGraph& graph, const MathVariableNode& node);
 
   NodeInputLink set;
   NodeOutputLink outputValue;
-  math_expressions::Variable value;
+  math::expressions::Variable value;
 };
 
 }  // namespace avatar::behavior

@@ -13,7 +13,7 @@
 
 // The part of a node type's descriptor that follows from its class: creation,
 // destruction, sizes and, for a class with a State, the per-graph state.
-namespace avatar::behavior::node_types {
+namespace avatar::behavior::nodes {
 
 template <typename Node>
 concept HasState = std::derived_from<Node, NodeInstanceStateful> && requires { typename Node::State; };
@@ -77,4 +77,4 @@ bool evaluateAs(NodeEvalContext* context, NodeInstance* node) {
   return evaluate(*context, static_cast<const Node&>(*node));
 }
 
-}  // namespace avatar::behavior::node_types
+}  // namespace avatar::behavior::nodes

@@ -9,9 +9,9 @@
 namespace avatar::behavior {
 namespace {
 
-using node_types::evaluateAs;
-using node_types::registerNodeClass;
-using node_types::stateOf;
+using nodes::evaluateAs;
+using nodes::registerNodeClass;
+using nodes::stateOf;
 
 constexpr float kPi = 3.1415927f;
 constexpr float kPeriodEpsilon = 0.00001f;

@@ -9,7 +9,7 @@
 #include "behavior/node_eval_context.h"
 #include "core/profiling/source_log.h"
 
-namespace avatar::behavior::node_types {
+namespace avatar::behavior::nodes {
 
 PoseNodeContext poseNodeContext(const NodeEvalContext& context) {
   PoseNodeContext found;
@@ -35,4 +35,4 @@ std::shared_ptr<BehaviorPose> freshOutputPose(NodeEvalContext& context, const No
   return pose;
 }
 
-}  // namespace avatar::behavior::node_types
+}  // namespace avatar::behavior::nodes

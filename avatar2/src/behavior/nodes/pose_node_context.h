@@ -10,7 +10,7 @@ struct NodeOutputLink;
 class AnimationEvalContext;
 class NodeEvalContext;
 
-namespace node_types {
+namespace nodes {
 
 // What pose nodes animate with: the evaluation's animation context (its hierarchy, pose
 // pool and resolver) and the evaluated behaviour's clip table; either may be missing.
@@ -28,5 +28,5 @@ PoseNodeContext poseNodeContext(const NodeEvalContext& context);
 std::shared_ptr<BehaviorPose> freshOutputPose(NodeEvalContext& context, const NodeOutputLink& output,
                                               const char* nodeClass);
 
-}  // namespace node_types
+}  // namespace nodes
 }  // namespace avatar::behavior

@@ -13,9 +13,9 @@
 namespace avatar::behavior {
 namespace {
 
-using node_types::evaluateAs;
-using node_types::registerNodeClass;
-using node_types::stateOf;
+using nodes::evaluateAs;
+using nodes::registerNodeClass;
+using nodes::stateOf;
 using GraphPointer = std::shared_ptr<DataflowGraph>;
 
 // Graph input evaluation inside the instance pulls the enclosing node's input link.

@@ -6,11 +6,11 @@
 namespace avatar::behavior {
 
 void registerValueNodeTypes() {
-  node_types::registerConstNodes();
-  node_types::registerDynamicStoreNodes();
-  node_types::registerSelectByBoolNode();
-  node_types::registerBooleanNodes();
-  node_types::registerVectorNodes();
+  nodes::registerConstNodes();
+  nodes::registerDynamicStoreNodes();
+  nodes::registerSelectByBoolNode();
+  nodes::registerBooleanNodes();
+  nodes::registerVectorNodes();
 }
 
 }  // namespace avatar::behavior

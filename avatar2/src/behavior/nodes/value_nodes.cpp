@@ -11,8 +11,8 @@
 namespace avatar::behavior {
 namespace {
 
-using node_types::evaluateAs;
-using node_types::registerNodeClass;
+using nodes::evaluateAs;
+using nodes::registerNodeClass;
 
 template <typename T>
 T read(NodeEvalContext& context, const NodeInputLink& input, T value) {
@@ -25,7 +25,7 @@ bool evaluateSelect(NodeEvalContext& context, const SelectByBoolNode& node) {
 }
 
 bool evaluateTransformParts(NodeEvalContext& context, const GetComponentOfTransformNode& node) {
-  const math::Transform t = read(context, node.transform, node_types::zeroScaleTransform());
+  const math::Transform t = read(context, node.transform, nodes::zeroScaleTransform());
   context.setOutputValue(node.position, Vec3f(t.translation.x, t.translation.y, t.translation.z));
   context.setOutputValue(node.rotation, Quat(t.rotation));
   context.setOutputValue(node.scale, Vec3f(t.scale.x, t.scale.y, t.scale.z));
@@ -231,7 +231,7 @@ void registerVec3Parts() {
 
 }  // namespace
 
-namespace node_types {
+namespace nodes {
 
 void registerSelectByBoolNode() {
   using Node = SelectByBoolNode;
@@ -256,5 +256,5 @@ void registerVectorNodes() {
   registerVec3Parts();
 }
 
-}  // namespace node_types
+}  // namespace nodes
 }  // namespace avatar::behavior

@@ -89,10 +89,10 @@ class EulerToQuatNode : public NodeInstance {
   NodeOutputLink outputQuat;
 };
 
-namespace node_types {
+namespace nodes {
 void registerSelectByBoolNode();
 // The vector, quaternion and transform nodes, in the family's order.
 void registerVectorNodes();
-}  // namespace node_types
+}  // namespace nodes
 
 }  // namespace avatar::behavior

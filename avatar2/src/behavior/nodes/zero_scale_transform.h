@@ -2,7 +2,7 @@
 
 #include "core/math/transform.h"
 
-namespace avatar::behavior::node_types {
+namespace avatar::behavior::nodes {
 
 // The identity rotation and position with a zero scale: the default of the transform
 // inputs and readers that say so.
@@ -12,4 +12,4 @@ inline math::Transform zeroScaleTransform() {
   return transform;
 }
 
-}  // namespace avatar::behavior::node_types
+}  // namespace avatar::behavior::nodes

@@ -14,7 +14,7 @@
 #include "core/events/event_registry.h"
 #include "core/events/event_system.h"
 
-namespace behavior_system {
+namespace avatar::behavior::system {
 namespace {
 
 constexpr const char* kSource = "BehaviorSystem";
@@ -278,4 +278,4 @@ void BehaviorComponent::dispatchBehaviorEvents(const std::vector<avatar::behavio
   }
 }
 
-}  // namespace behavior_system
+}  // namespace avatar::behavior::system

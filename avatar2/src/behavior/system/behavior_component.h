@@ -32,7 +32,7 @@ class NodeInstance;
 struct DebugTransform;
 }  // namespace avatar::behavior
 
-namespace behavior_system {
+namespace avatar::behavior::system {
 
 // Runs the behaviours of one avatar entity: each frame the main behaviour's main graph
 // gives up to two named pose outputs, and the events the behaviours raised go to the
@@ -179,4 +179,4 @@ class BehaviorComponent : public entity::Component {
   std::array<std::int32_t, kSlots> keptLinkIndices_{-1, -1};
 };
 
-}  // namespace behavior_system
+}  // namespace avatar::behavior::system

@@ -4,7 +4,7 @@
 #include "behavior/string_ids.h"
 #include "behavior/system/behavior_component.h"
 
-namespace behavior_system {
+namespace avatar::behavior::system {
 
 using avatar::behavior::DataflowGraph;
 using avatar::behavior::NodeInstance;
@@ -114,4 +114,4 @@ std::string BehaviorComponent::nodePropertyValueString(std::string_view behavior
   return found.graph != nullptr ? found.node.propertyValueText(indexOf(propertyIndex)) : std::string();
 }
 
-}  // namespace behavior_system
+}  // namespace avatar::behavior::system

@@ -16,7 +16,7 @@ namespace {
 
 using avatar::behavior::BehaviorDef;
 using avatar::behavior::DataflowGraphDef;
-using behavior_system::BehaviorComponent;
+using avatar::behavior::system::BehaviorComponent;
 using TraceNode = BehaviorComponent::TraceNode;
 
 BehaviorComponent* componentOf(kyxAvatar2EntityId id) {
@@ -102,7 +102,7 @@ void setGraphNodeOutputToDebugDraw(kyxAvatar2EntityId entity, std::string_view b
   if (component == nullptr) return;
   std::vector<avatar::behavior::DebugTransform> copied;
   copied.reserve(transforms.size());
-  for (const kyxAvatar2Transform& each : transforms) copied.push_back(behavior_system::api::debugTransformOf(each));
+  for (const kyxAvatar2Transform& each : transforms) copied.push_back(avatar::behavior::system::api::debugTransformOf(each));
   component->setGraphNodeOutputToDebugDraw(entity, behaviorName, graphName, nodeIndex, outputIndex,
                                            elementOf(arrayIndex), copied);
 }

@@ -8,7 +8,7 @@
 #include "entities/entity_api.h"
 
 // What the behaviour exports share: the entity's behaviour component inside the entry frame.
-namespace behavior_system::api {
+namespace avatar::behavior::system::api {
 
 inline std::string_view viewOf(const kyxAvatar2StringView& view) {
   return view.data != nullptr && view.size > 0 ? std::string_view(view.data, view.size) : std::string_view();
@@ -28,4 +28,4 @@ kyxAvatar2Result withComponent(const char* exportName, kyxAvatar2EntityId id, ky
   });
 }
 
-}  // namespace behavior_system::api
+}  // namespace avatar::behavior::system::api

@@ -7,10 +7,10 @@
 
 namespace {
 
-using behavior_system::BehaviorComponent;
-using behavior_system::api::debugTransformOf;
-using behavior_system::api::viewOf;
-using behavior_system::api::withComponent;
+using avatar::behavior::system::BehaviorComponent;
+using avatar::behavior::system::api::debugTransformOf;
+using avatar::behavior::system::api::viewOf;
+using avatar::behavior::system::api::withComponent;
 
 // The output-pose drawing flag of the standard skeleton drawing.
 constexpr uint32_t kDrawOutputPoseFlag = 1u << 10;
@@ -30,7 +30,7 @@ kyxAvatar2Result withText(const char* exportName, kyxAvatar2EntityId entity, kyx
 
 }  // namespace
 
-avatar::behavior::DebugTransform behavior_system::api::debugTransformOf(const kyxAvatar2Transform& from) {
+avatar::behavior::DebugTransform avatar::behavior::system::api::debugTransformOf(const kyxAvatar2Transform& from) {
   avatar::behavior::DebugTransform to;
   to.position[0] = from.position.x;
   to.position[1] = from.position.y;

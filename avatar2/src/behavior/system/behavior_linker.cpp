@@ -6,7 +6,7 @@
 #include "assets/animation_items.h"
 #include "core/names/string_table.h"
 
-namespace behavior_system {
+namespace avatar::behavior::system {
 namespace {
 
 constexpr const char* kSource = "BehaviorLinker";
@@ -336,4 +336,4 @@ void BehaviorLinker::setMainBehavior(std::string_view name) {
   mainItem_ = newNode != nullptr ? newNode->item : nullptr;
 }
 
-}  // namespace behavior_system
+}  // namespace avatar::behavior::system

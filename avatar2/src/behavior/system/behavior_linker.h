@@ -16,7 +16,7 @@ namespace asset {
 class BehaviorItem;
 }
 
-namespace behavior_system {
+namespace avatar::behavior::system {
 
 // The behaviours of one entity by name, one of them the main behaviour, and the links
 // from outputs of one behaviour's main graph to inputs of another's. A link whose ends
@@ -118,4 +118,4 @@ class BehaviorLinker {
   Initializer behaviorInitializer_;
 };
 
-}  // namespace behavior_system
+}  // namespace avatar::behavior::system

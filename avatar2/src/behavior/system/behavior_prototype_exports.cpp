@@ -8,9 +8,9 @@ namespace {
 
 using avatarSystem::Frame;
 using avatarSystem::runEntry;
-using behavior_system::BehaviorComponent;
-using behavior_system::api::viewOf;
-using behavior_system::api::withComponent;
+using avatar::behavior::system::BehaviorComponent;
+using avatar::behavior::system::api::viewOf;
+using avatar::behavior::system::api::withComponent;
 
 StringTable::Id idOf(const kyxAvatar2StringView& name) { return avatar::behavior::getStringId(viewOf(name)); }
 

@@ -12,7 +12,7 @@
 #include "behavior/nodes/avatar/body_solver_node.h"
 #include "behavior/nodes/avatar/tracker_node.h"
 
-namespace behavior_system {
+namespace avatar::behavior::system {
 
 void BehaviorListener::onItemAdded(const std::shared_ptr<asset::Item>& item) {
   if (item != nullptr) system_.itemAdded(std::static_pointer_cast<asset::BehaviorItem>(item));
@@ -67,4 +67,4 @@ void BehaviorSystem::itemRemoved(const std::shared_ptr<asset::BehaviorItem>& ite
   itemsByAssetId_.erase(item->assetId());
 }
 
-}  // namespace behavior_system
+}  // namespace avatar::behavior::system

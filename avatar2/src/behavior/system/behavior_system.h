@@ -15,7 +15,7 @@ namespace asset {
 class IAssetManager;
 }  // namespace asset
 
-namespace behavior_system {
+namespace avatar::behavior::system {
 
 class BehaviorComponent;
 class BehaviorSystem;
@@ -79,4 +79,4 @@ class BehaviorSystem final : public IBehaviorSystem, public avatar::Facet<IBehav
   asset::IAssetManager& assets_;
 };
 
-}  // namespace behavior_system
+}  // namespace avatar::behavior::system

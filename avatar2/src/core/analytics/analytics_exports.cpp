@@ -4,7 +4,7 @@
 #include "kyxAvatar2/kyxAvatar2_Analytics.h"
 #include "core/analytics/i_performance_analytics.h"
 
-using avatar::performance_analytics::IPerformanceAnalytics;
+using avatar::analytics::IPerformanceAnalytics;
 using avatarSystem::Frame;
 using avatarSystem::runEntry;
 

@@ -2,7 +2,7 @@
 
 #include "core/analytics/i_performance_analytics.h"
 
-namespace avatar::performance_analytics {
+namespace avatar::analytics {
 
 const std::array<BuiltinMetric, 9>& builtinMetrics() {
   static constexpr std::array<BuiltinMetric, 9> metrics{{
@@ -30,4 +30,4 @@ const std::array<const char*, 16>& updateSectionMetricNames() {
   return names;
 }
 
-}  // namespace avatar::performance_analytics
+}  // namespace avatar::analytics

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace avatar::performance_analytics {
+namespace avatar::analytics {
 
 struct BuiltinMetric {
   const char* name;
@@ -17,4 +17,4 @@ const std::array<BuiltinMetric, 9>& builtinMetrics();
 // The per-frame update's sections, each timed into an aggregated percentile metric.
 const std::array<const char*, 16>& updateSectionMetricNames();
 
-}  // namespace avatar::performance_analytics
+}  // namespace avatar::analytics

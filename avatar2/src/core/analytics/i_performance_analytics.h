@@ -4,7 +4,7 @@
 
 #include "core/facet.h"
 
-namespace avatar::performance_analytics {
+namespace avatar::analytics {
 
 using MetricId = std::int32_t;
 inline constexpr MetricId kInvalidMetricId = 2147483647;
@@ -33,4 +33,4 @@ class IPerformanceAnalytics : public OptionalFacet<IPerformanceAnalytics> {
   virtual void end(std::uint32_t flags, const char* comment) = 0;
 };
 
-}  // namespace avatar::performance_analytics
+}  // namespace avatar::analytics

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-namespace avatar::performance_analytics::implementation {
+namespace avatar::analytics::implementation {
 
 // Summarises the values of one metric fed during a report.
 class IMetricAggregator {
@@ -16,4 +16,4 @@ class IMetricAggregator {
   virtual ~IMetricAggregator() = default;
 };
 
-}  // namespace avatar::performance_analytics::implementation
+}  // namespace avatar::analytics::implementation

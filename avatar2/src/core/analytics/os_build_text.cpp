@@ -2,7 +2,7 @@
 
 #include <sys/utsname.h>
 
-namespace avatar::performance_analytics {
+namespace avatar::analytics {
 
 std::string osBuildText() {
   utsname name{};
@@ -10,4 +10,4 @@ std::string osBuildText() {
   return std::string(name.sysname) + " " + name.release + ", " + name.version;
 }
 
-}  // namespace avatar::performance_analytics
+}  // namespace avatar::analytics

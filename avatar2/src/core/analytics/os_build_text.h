@@ -2,9 +2,9 @@
 
 #include <string>
 
-namespace avatar::performance_analytics {
+namespace avatar::analytics {
 
 // The operating system and kernel the process runs on, as analytics records name it.
 std::string osBuildText();
 
-}  // namespace avatar::performance_analytics
+}  // namespace avatar::analytics

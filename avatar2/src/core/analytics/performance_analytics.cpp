@@ -11,7 +11,7 @@
 #include "core/analytics/running_percentile_aggregator.h"
 #include "core/analytics/analytics_logger.h"
 
-namespace avatar::performance_analytics {
+namespace avatar::analytics {
 
 namespace {
 
@@ -193,4 +193,4 @@ void PerformanceAnalytics::sendRecord(const std::string& metricName, double valu
   logger->logEvent(std::move(event), 0);
 }
 
-}  // namespace avatar::performance_analytics
+}  // namespace avatar::analytics

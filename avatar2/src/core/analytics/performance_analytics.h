@@ -14,7 +14,7 @@ namespace avatar::telemetry {
 class IAnalyticsLogger;
 }
 
-namespace avatar::performance_analytics {
+namespace avatar::analytics {
 
 class PerformanceAnalytics final : public IPerformanceAnalytics {
  public:
@@ -49,4 +49,4 @@ class PerformanceAnalytics final : public IPerformanceAnalytics {
   const platform::Clock& clock_;
 };
 
-}  // namespace avatar::performance_analytics
+}  // namespace avatar::analytics

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-namespace avatar::performance_analytics::implementation {
+namespace avatar::analytics::implementation {
 
 RunningAvgAggregator::RunningAvgAggregator(const platform::Clock& clock) : clock_(clock), created_(clock.now()) {}
 
@@ -28,4 +28,4 @@ void RunningAvgAggregator::reset() {
   sum_ = 0.0;
 }
 
-}  // namespace avatar::performance_analytics::implementation
+}  // namespace avatar::analytics::implementation

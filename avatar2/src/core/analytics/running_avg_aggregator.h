@@ -5,7 +5,7 @@
 #include "core/analytics/metric_aggregator.h"
 #include "platform/clock.h"
 
-namespace avatar::performance_analytics::implementation {
+namespace avatar::analytics::implementation {
 
 // Reports minimum, maximum and the sum of the values per whole second since the
 // aggregator was made; before the first whole second there is no average.
@@ -25,4 +25,4 @@ class RunningAvgAggregator final : public IMetricAggregator {
   double sum_ = 0.0;
 };
 
-}  // namespace avatar::performance_analytics::implementation
+}  // namespace avatar::analytics::implementation

@@ -4,7 +4,7 @@
 #include <numeric>
 #include <set>
 
-namespace avatar::performance_analytics::implementation {
+namespace avatar::analytics::implementation {
 
 RunningPercentileAggregator::RunningPercentileAggregator(std::uint32_t windowSize) : ring_(windowSize, 0.0) {}
 
@@ -51,4 +51,4 @@ void RunningPercentileAggregator::reset() {
   full_ = false;
 }
 
-}  // namespace avatar::performance_analytics::implementation
+}  // namespace avatar::analytics::implementation

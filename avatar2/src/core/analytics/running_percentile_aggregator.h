@@ -5,7 +5,7 @@
 
 #include "core/analytics/metric_aggregator.h"
 
-namespace avatar::performance_analytics::implementation {
+namespace avatar::analytics::implementation {
 
 // Keeps the latest window-size values and reports minimum, maximum, the 5th, 25th,
 // 50th, 75th and 95th percentiles and the average, all over the distinct values.
@@ -24,4 +24,4 @@ class RunningPercentileAggregator final : public IMetricAggregator {
   bool full_ = false;
 };
 
-}  // namespace avatar::performance_analytics::implementation
+}  // namespace avatar::analytics::implementation

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace entity_events {
+namespace events {
 
 std::uint64_t copyIntoBuffer(std::string_view text, kyxAvatar2DataBuffer& buffer) {
   const std::uint64_t count = std::min<std::uint64_t>(text.size(), buffer.capacity);
@@ -12,4 +12,4 @@ std::uint64_t copyIntoBuffer(std::string_view text, kyxAvatar2DataBuffer& buffer
   return count;
 }
 
-}  // namespace entity_events
+}  // namespace events

@@ -22,7 +22,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_GetEventId(const kyxA
     KYXA_REQUIRE(kName, eventId);
     // A null data reads as the empty name, whose id is the invalid one.
     *eventId = eventNameView->data != nullptr
-                   ? entity_events::stringTable().getId(eventNameView->data, eventNameView->size)
+                   ? events::stringTable().getId(eventNameView->data, eventNameView->size)
                    : kyxAvatar2EventId_Invalid;
     return kyxAvatar2Result_Success;
   });
@@ -37,13 +37,13 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_GetName(kyxAvatar2Eve
     KYXA_REQUIRE(kName, eventNameBuffer->data != nullptr || eventNameBuffer->capacity == 0);
     eventNameBuffer->size = 0;
     const events::EventId id = events::normalizeEventId(eventId);
-    if (id == 0 || !(entity_events::definedRegistry().isRegistered(id) ||
-                     entity_events::mainRegistry().isRegistered(id))) {
+    if (id == 0 || !(events::definedRegistry().isRegistered(id) ||
+                     events::mainRegistry().isRegistered(id))) {
       KYX_LOG(logger::Level::Error, "Unrecognized `eventId`:(%d)", static_cast<int>(eventId & 0xFFFFFFFFu));
       return kyxAvatar2Result_BadParameter;
     }
     const std::string_view name = events::issuedEventName(id);
-    eventNameBuffer->size = entity_events::copyIntoBuffer(name, *eventNameBuffer);
+    eventNameBuffer->size = events::copyIntoBuffer(name, *eventNameBuffer);
     if (eventNameBuffer->capacity < name.size()) {
       KYX_LOG(logger::Level::Warn, "eventNameBuffer too small, was %d but needed %d characters",
               static_cast<int>(eventNameBuffer->capacity), static_cast<int>(name.size()));
@@ -58,7 +58,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_RegisterEventDefiniti
   static constexpr const char* kName = "kyxAvatar2Event_RegisterEventDefinition";
   return runEntry(kName, Frame::Full, [&]() -> kyxAvatar2Result {
     KYXA_REQUIRE(kName, eventDefinitionPtr);
-    const dyno::SystemTypeId payloadId = entity_events::toSystemTypeId(eventDefinitionPtr->payloadId);
+    const dyno::SystemTypeId payloadId = events::toSystemTypeId(eventDefinitionPtr->payloadId);
     const bool isValid = payloadId.typeId != dyno::TypeID::Void && payloadId.systemId != dyno::SystemId::Invalid;
     const bool isVoid = payloadId == events::kVoidPayload;
     if (!isValid && !isVoid) return avatarSystem::badParameter(kName, "payloadId.isValid() || payloadId.isVoid()");
@@ -68,7 +68,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_RegisterEventDefiniti
       KYX_LOG(logger::Level::Error, "Failed to create an event with the provided id.");
       return kyxAvatar2Result_BadParameter;
     }
-    events::EventRegistry& defined = entity_events::definedRegistry();
+    events::EventRegistry& defined = events::definedRegistry();
     if (defined.isRegistered(id)) {
       const dyno::SystemTypeId registered = defined.getPayloadTypeId(id);
       if (registered == payloadId) return kyxAvatar2Result_AlreadyExists;

@@ -18,7 +18,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_PayloadIdForPrimitive
   static constexpr const char* kName = "kyxAvatar2Event_PayloadIdForPrimitive";
   return runEntry(kName, Frame::Init, [&]() -> kyxAvatar2Result {
     KYXA_REQUIRE(kName, outPayloadId);
-    if (!entity_events::isPrimitiveKind(primitiveKind)) return kyxAvatar2Result_IndexOutOfRange;
+    if (!events::isPrimitiveKind(primitiveKind)) return kyxAvatar2Result_IndexOutOfRange;
     *outPayloadId = {primitiveKind, static_cast<uint32_t>(dyno::SystemId::Dyno)};
     return kyxAvatar2Result_Success;
   });
@@ -46,7 +46,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_DefinePayloadType(
       KYX_LOG(logger::Level::Error, "Event: Could not get define types in kyxAvatar2Event_DefinePayloadType()");
       return kyxAvatar2Result_InvalidData;
     }
-    *payloadTypeId = entity_events::toPayloadId({defined.front(), dyno::SystemId::Dyno});
+    *payloadTypeId = events::toPayloadId({defined.front(), dyno::SystemId::Dyno});
     return kyxAvatar2Result_Success;
   });
 }
@@ -55,14 +55,14 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_GetPayloadTypeName(
     kyxAvatar2EventPayloadId payloadId, kyxAvatar2DataBuffer* typeNameBuffer) {
   static constexpr const char* kName = "kyxAvatar2Event_GetPayloadTypeName";
   return runEntry(kName, Frame::Full, [&]() -> kyxAvatar2Result {
-    const dyno::SystemTypeId id = entity_events::toSystemTypeId(payloadId);
+    const dyno::SystemTypeId id = events::toSystemTypeId(payloadId);
     if (id.typeId == dyno::TypeID::Void || id.systemId != dyno::SystemId::Dyno) return kyxAvatar2Result_InvalidData;
     KYXA_REQUIRE(kName, typeNameBuffer && typeNameBuffer->capacity > 0);
     KYXA_REQUIRE(kName, typeNameBuffer->data != nullptr);
     const dyno::Type* type = dyno::tryGetType(id.typeId);
     if (type == nullptr) return kyxAvatar2Result_NotFound;
     const std::string_view name = type->name();
-    entity_events::copyIntoBuffer(name, *typeNameBuffer);
+    events::copyIntoBuffer(name, *typeNameBuffer);
     return typeNameBuffer->capacity < name.size() ? kyxAvatar2Result_BufferTooSmall : kyxAvatar2Result_Success;
   });
 }

@@ -16,7 +16,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_SubscribeToEvent(
   static constexpr const char* kName = "kyxAvatar2Event_SubscribeToEvent";
   return runEntry(kName, Frame::Full, [&]() -> kyxAvatar2Result {
     KYXA_REQUIRE(kName, eventDef);
-    if (!entity_events::isPrimitivePayload(eventDef->payloadId)) return kyxAvatar2Result_InvalidData;
+    if (!events::isPrimitivePayload(eventDef->payloadId)) return kyxAvatar2Result_InvalidData;
     KYXA_REQUIRE(kName, sdkPayloadId);
     KYX_LOG(logger::Level::Error, "kyxAvatar2Event_SubscribeToEvent not yet implemented.");
     return kyxAvatar2Result_Unsupported;
@@ -60,7 +60,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_Experimental_Subscrib
     }
     auto sink = std::make_shared<events::EventDynamicPayloadFunctionSink>(
         [callback, definition = *eventDefinition, owner](const events::Event& event) {
-          const kyxAvatar2EventPayloadView view = entity_events::dynoPayloadView(event);
+          const kyxAvatar2EventPayloadView view = events::dynoPayloadView(event);
           return callback(owner, &definition, &view);
         });
     if (!events::subscribeExperimental(id, owner, std::move(sink))) {

@@ -3,7 +3,7 @@
 #include "core/dyno/type_table.h"
 #include "core/events/payload_ids.h"
 
-namespace entity_events {
+namespace events {
 
 kyxAvatar2EventPayloadView dynoPayloadView(const events::Event& event) {
   if (event.payloadTypeId.systemId != dyno::SystemId::Dyno) return {};
@@ -26,4 +26,4 @@ kyxAvatar2EventPayloadView HostPayload::view() const {
   return dynoView_;
 }
 
-}  // namespace entity_events
+}  // namespace events

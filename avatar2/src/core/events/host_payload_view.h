@@ -7,7 +7,7 @@
 #include "core/events/event.h"
 
 // An event's payload as host callbacks receive it: bytes and their payload id.
-namespace entity_events {
+namespace events {
 
 // The bytes of a payload whose id is a type of the dyno domain, viewed in the event's
 // holder; empty for any other payload, or when the type has no holder adapter.
@@ -30,4 +30,4 @@ class HostPayload {
   std::optional<events::GatheredPayload> gathered_;
 };
 
-}  // namespace entity_events
+}  // namespace events

@@ -4,7 +4,7 @@
 #include "kyxAvatar2/kyxAvatar2_Event.h"
 
 // Payload ids as the host hands them over and as the runtime holds them.
-namespace entity_events {
+namespace events {
 
 // Keeps the low 16 bits of the type number and the low 8 bits of the system.
 constexpr dyno::SystemTypeId toSystemTypeId(const kyxAvatar2EventPayloadId& id) {
@@ -21,4 +21,4 @@ constexpr bool isPrimitivePayload(const kyxAvatar2EventPayloadId& id) {
   return id.systemId == static_cast<std::uint32_t>(dyno::SystemId::Dyno) && isPrimitiveKind(id.typeId);
 }
 
-}  // namespace entity_events
+}  // namespace events

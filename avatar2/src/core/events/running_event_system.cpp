@@ -4,7 +4,7 @@
 
 #include "core/events/event_system.h"
 
-namespace entity_events {
+namespace events {
 namespace {
 
 template <typename T>
@@ -19,4 +19,4 @@ StringTable& stringTable() { return running(events::getStringTable()); }
 events::EventRegistry& mainRegistry() { return running(events::getEventRegistry()); }
 events::EventRegistry& definedRegistry() { return running(events::getDefinedEventRegistry()); }
 
-}  // namespace entity_events
+}  // namespace events

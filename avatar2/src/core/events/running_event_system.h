@@ -6,10 +6,10 @@
 // The parts of the event system that the event exports use. The event system runs
 // whenever an export has passed its frame's initialisation check; should it not, these
 // throw and the export answers Unknown.
-namespace entity_events {
+namespace events {
 
 StringTable& stringTable();
 events::EventRegistry& mainRegistry();
 events::EventRegistry& definedRegistry();
 
-}  // namespace entity_events
+}  // namespace events

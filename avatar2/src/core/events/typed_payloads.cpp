@@ -2,7 +2,7 @@
 
 #include "core/math/client_space.h"
 
-namespace entity_events {
+namespace events {
 
 namespace clientSpace = avatarSystem::clientSpace;
 
@@ -40,4 +40,4 @@ math::Transform transformOf(kyxAvatar2Transform transform) {
   return out;
 }
 
-}  // namespace entity_events
+}  // namespace events

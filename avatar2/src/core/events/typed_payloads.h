@@ -13,7 +13,7 @@
 
 // The values the typed sends put into events, made from the host's records. The
 // spatial ones are converted from the client's axes, on a copy.
-namespace entity_events {
+namespace events {
 
 // A null data or a size of 0 gives the empty text.
 std::string textOf(const kyxAvatar2StringView& view);
@@ -28,4 +28,4 @@ glm::quat orientationOf(kyxAvatar2Quatf orientation);
 glm::vec3 scaleOf(kyxAvatar2Vector3f scale);
 math::Transform transformOf(kyxAvatar2Transform transform);
 
-}  // namespace entity_events
+}  // namespace events

@@ -7,7 +7,7 @@
 #include "core/profiling/thread_name.h"
 #include "core/tasks/task_log.h"
 
-namespace avatar::task {
+namespace avatar::tasks {
 
 std::vector<TaskQueueGroup> standardQueueGroups(std::uint64_t normalThreads, std::uint64_t realtimeThreads) {
   return {{"normal", normalThreads, {0, 1, 2}}, {"realtime", realtimeThreads, {3}}};
@@ -145,4 +145,4 @@ void MultiQueueTaskExecutor::taskThread(std::size_t groupIndex) {
   }
 }
 
-}  // namespace avatar::task
+}  // namespace avatar::tasks

@@ -6,7 +6,7 @@
 
 #include "core/tasks/task_executor.h"
 
-namespace avatar::task {
+namespace avatar::tasks {
 
 // A set of priorities served by its own queue and worker threads.
 struct TaskQueueGroup {
@@ -52,4 +52,4 @@ class MultiQueueTaskExecutor final : public TaskExecutorBase {
   std::vector<TaskWrapper> unfinished_;
 };
 
-}  // namespace avatar::task
+}  // namespace avatar::tasks

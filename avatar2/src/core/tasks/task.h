@@ -4,7 +4,7 @@
 #include <expected>
 #include <vector>
 
-namespace avatar::task {
+namespace avatar::tasks {
 
 // Process-step status of a finished task; any other value means "run me again".
 inline constexpr std::int32_t kTaskComplete = 1;
@@ -50,4 +50,4 @@ struct TaskStatistics {
   std::uint32_t pendingTasks = 0;
 };
 
-}  // namespace avatar::task
+}  // namespace avatar::tasks

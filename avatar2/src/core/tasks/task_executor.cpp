@@ -4,7 +4,7 @@
 
 #include "core/tasks/task_log.h"
 
-namespace avatar::task {
+namespace avatar::tasks {
 
 TaskExecutorBase::TaskExecutorBase(std::size_t bucketCount, platform::Clock& clock)
     : clock_(clock), durationCounts_(bucketCount, 0) {}
@@ -98,4 +98,4 @@ void TaskExecutorBase::processNotifications() {
   if (spareNotifications_.capacity() < ready.capacity()) spareNotifications_.swap(ready);
 }
 
-}  // namespace avatar::task
+}  // namespace avatar::tasks

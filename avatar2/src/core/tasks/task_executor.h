@@ -10,7 +10,7 @@
 #include "platform/clock.h"
 #include "core/tasks/task_queue.h"
 
-namespace avatar::task {
+namespace avatar::tasks {
 
 // The executor as producers see it.
 class TaskExecutorInterface {
@@ -79,4 +79,4 @@ class TaskExecutorBase : public TaskExecutorInterface, type_traits::NonCopyable,
   std::vector<std::uint32_t> durationCounts_;
 };
 
-}  // namespace avatar::task
+}  // namespace avatar::tasks

@@ -1,6 +1,6 @@
 #include "core/tasks/task_queue.h"
 
-namespace avatar::task {
+namespace avatar::tasks {
 
 template <class Storage>
 void TaskQueue<Storage>::stop() {
@@ -68,4 +68,4 @@ bool TaskQueue<Storage>::tryPush(TaskWrapper& entry) {
 template class TaskQueue<FifoStorage>;
 template class TaskQueue<PriorityQueue>;
 
-}  // namespace avatar::task
+}  // namespace avatar::tasks

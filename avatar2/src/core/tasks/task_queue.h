@@ -12,7 +12,7 @@
 #include "core/memory/default_heap_allocator.h"
 #include "core/tasks/task_wrapper.h"
 
-namespace avatar::task {
+namespace avatar::tasks {
 
 using TaskAddedCallback = std::function<void()>;
 // What a worker takes from its queue at once; kept by the worker for its whole life, so
@@ -103,4 +103,4 @@ class TaskQueue final : public TaskQueueInterface {
 extern template class TaskQueue<FifoStorage>;
 extern template class TaskQueue<PriorityQueue>;
 
-}  // namespace avatar::task
+}  // namespace avatar::tasks

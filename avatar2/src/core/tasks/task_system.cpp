@@ -1,6 +1,6 @@
 #include "core/tasks/task_system.h"
 
-namespace avatar::task {
+namespace avatar::tasks {
 
 TaskSystem::TaskSystem(std::uint64_t normalThreads, std::uint64_t realtimeThreads, std::size_t bucketCount,
                        platform::Clock& clock)
@@ -45,4 +45,4 @@ TaskStatistics TaskSystem::getStatistics() {
   return statistics;
 }
 
-}  // namespace avatar::task
+}  // namespace avatar::tasks

@@ -6,7 +6,7 @@
 #include "core/updateable.h"
 #include "core/tasks/multi_queue_task_executor.h"
 
-namespace avatar::task {
+namespace avatar::tasks {
 
 // The task system as the rest of the runtime sees it.
 class ITaskSystem : public updateable::IUpdateable {
@@ -44,4 +44,4 @@ class TaskSystem final : public ITaskSystem, public Facet<ITaskSystem> {
   std::uint64_t normalThreadCount_;
 };
 
-}  // namespace avatar::task
+}  // namespace avatar::tasks

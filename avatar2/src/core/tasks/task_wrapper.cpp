@@ -4,7 +4,7 @@
 
 #include "core/tasks/task_log.h"
 
-namespace avatar::task {
+namespace avatar::tasks {
 
 std::int32_t TaskWrapper::priority() const {
   if (task) return task->priority;
@@ -45,4 +45,4 @@ void TaskWrapper::LambdaTaskWrapper::notify() {
   }
 }
 
-}  // namespace avatar::task
+}  // namespace avatar::tasks

@@ -6,7 +6,7 @@
 
 #include "core/tasks/task.h"
 
-namespace avatar::task {
+namespace avatar::tasks {
 
 // One queued task with the promise its submitter waits on. Destroying a wrapper whose
 // task never completed breaks the promise.
@@ -50,4 +50,4 @@ class TaskWrapper::LambdaTaskWrapper final : public Task {
   Notify notify_;
 };
 
-}  // namespace avatar::task
+}  // namespace avatar::tasks

@@ -22,7 +22,7 @@ entity::EventComponent::OwnerKey ownerKey(const void* owner) { return reinterpre
 template <class MakeSink>
 kyxAvatar2Result subscribeOnEntity(avatar::Entity& entity, kyxAvatar2EventId eventId, void* userContext,
                                    MakeSink&& makeSink) {
-  const auto component = entity_events::eventComponentOf(entity);
+  const auto component = events::eventComponentOf(entity);
   if (!component) return component.error();
   const events::EventId id = events::normalizeEventId(eventId);
   if (id == 0) {
@@ -37,11 +37,11 @@ kyxAvatar2Result subscribeOnEntity(avatar::Entity& entity, kyxAvatar2EventId eve
   return kyxAvatar2Result_Success;
 }
 
-kyxAvatar2Result sendToEntity(avatar::Entity& entity, const entity_events::HostEvent& event) {
+kyxAvatar2Result sendToEntity(avatar::Entity& entity, const events::HostEvent& event) {
   if (!event) return event.error();
-  const auto component = entity_events::eventComponentOf(entity);
+  const auto component = events::eventComponentOf(entity);
   if (!component) return component.error();
-  return entity_events::sendResult((*component)->sendEvent(*event));
+  return events::sendResult((*component)->sendEvent(*event));
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_Subscri
     return subscribeOnEntity(found, eventId, userContext, [&] {
       return std::make_shared<events::EventDynamicPayloadFunctionSink>(
           [callback, userContext, entity, eventId](const events::Event& event) {
-            const entity_events::HostPayload payload(event);
+            const events::HostPayload payload(event);
             const kyxAvatar2EventDefinition definition{eventId, payload.payloadId()};
             const kyxAvatar2EventPayloadView view = payload.view();
             return callback(userContext, entity, &definition, &view);
@@ -80,7 +80,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_Unsubsc
                                                                                               void* owner) {
   static constexpr const char* kName = "kyxAvatar2Entity_Experimental_UnsubscribeAllEvents";
   return withEntity(kName, entity, [&](avatar::Entity& found) -> kyxAvatar2Result {
-    const auto component = entity_events::eventComponentOf(found);
+    const auto component = events::eventComponentOf(found);
     if (!component) return component.error();
     (*component)->unsubscribeAll(ownerKey(owner));
     return kyxAvatar2Result_Success;
@@ -90,7 +90,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_Unsubsc
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SendEvent(kyxAvatar2EntityId entity,
                                                                      kyxAvatar2EventId eventId) {
   return withEntity("kyxAvatar2Entity_SendEvent", entity, [&](avatar::Entity& found) {
-    return sendToEntity(found, entity_events::eventWithoutPayload(eventId));
+    return sendToEntity(found, events::eventWithoutPayload(eventId));
   });
 }
 
@@ -101,6 +101,6 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SendEventWithPayload
     KYXA_REQUIRE(kName, eventDef != nullptr);
     KYXA_REQUIRE(kName, payload != nullptr);
     KYXA_REQUIRE(kName, payload->data != nullptr);
-    return sendToEntity(found, entity_events::eventFromHostBytes(*eventDef, *payload));
+    return sendToEntity(found, events::eventFromHostBytes(*eventDef, *payload));
   });
 }

@@ -46,7 +46,7 @@ void EventComponent::onCollectionLoaded(std::shared_ptr<asset::ItemCollection> c
 }
 
 void EventComponent::onEventDefinitions(const std::map<std::string, std::string>& definitions) {
-  auto* behaviors = entity().getComponent<behavior_system::BehaviorComponent>();
+  auto* behaviors = entity().getComponent<avatar::behavior::system::BehaviorComponent>();
   if (behaviors == nullptr) return;
   stateMachineSink_.setTarget(*behaviors);
   ::events::EventRegistry* registry = ::events::getEventRegistry();

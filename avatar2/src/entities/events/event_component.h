@@ -11,7 +11,7 @@
 #include "core/events/event.h"
 #include "core/events/event_sink.h"
 
-namespace behavior_system {
+namespace avatar::behavior::system {
 class BehaviorComponent;
 }
 
@@ -29,11 +29,11 @@ class EventComponent : public Component {
   class BehaviorStateMachineEventSink : public ::events::EventSink {
    public:
     bool handle(const ::events::Event& event) override;
-    void setTarget(behavior_system::BehaviorComponent& behaviors) { behaviors_ = &behaviors; }
+    void setTarget(avatar::behavior::system::BehaviorComponent& behaviors) { behaviors_ = &behaviors; }
     bool hasTarget() const { return behaviors_ != nullptr; }
 
    private:
-    behavior_system::BehaviorComponent* behaviors_ = nullptr;
+    avatar::behavior::system::BehaviorComponent* behaviors_ = nullptr;
   };
 
   explicit EventComponent(avatar::Entity& entity);

@@ -3,7 +3,7 @@
 #include "logger/logger.h"
 #include "entities/entity_api.h"
 
-namespace entity_events {
+namespace events {
 
 std::expected<entity::EventComponent*, kyxAvatar2Result> eventComponentOf(const avatar::Entity& entity) {
   auto* component = entity.getComponent<entity::EventComponent>();
@@ -16,4 +16,4 @@ std::expected<entity::EventComponent*, kyxAvatar2Result> eventComponentOf(const 
 
 kyxAvatar2Result sendResult(bool handled) { return handled ? kyxAvatar2Result_Success : kyxAvatar2Result_NotFound; }
 
-}  // namespace entity_events
+}  // namespace events

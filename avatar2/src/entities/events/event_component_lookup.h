@@ -6,11 +6,11 @@
 #include "entities/events/event_component.h"
 
 // The event component that the entity event exports address.
-namespace entity_events {
+namespace events {
 
 // Unsupported after "The entity doesn't support receiving events" without one.
 std::expected<entity::EventComponent*, kyxAvatar2Result> eventComponentOf(const avatar::Entity& entity);
 // Success when the component reports the event handled, else NotFound.
 kyxAvatar2Result sendResult(bool handled);
 
-}  // namespace entity_events
+}  // namespace events

@@ -14,7 +14,7 @@
 #include "core/events/host_event_ids.h"
 #include "core/events/required_payload.h"
 
-namespace entity_events {
+namespace events {
 namespace {
 
 constexpr int length(std::string_view text) { return static_cast<int>(text.size()); }
@@ -158,4 +158,4 @@ HostEvent eventWithValue(events::EventId eventId, dyno::SystemTypeId payloadType
   return event;
 }
 
-}  // namespace entity_events
+}  // namespace events

@@ -10,7 +10,7 @@
 
 // Events the host asks to send to an entity, built and checked before any entity
 // sees them. Each refusal is logged and answered with the export's result.
-namespace entity_events {
+namespace events {
 
 using HostEvent = std::expected<events::Event, kyxAvatar2Result>;
 
@@ -27,4 +27,4 @@ HostEvent eventFromHostBytes(const kyxAvatar2EventDefinition& definition, const 
 // definition of the event when there is one, else from the runtime's.
 HostEvent eventWithValue(events::EventId eventId, dyno::SystemTypeId payloadType, std::any value);
 
-}  // namespace entity_events
+}  // namespace events

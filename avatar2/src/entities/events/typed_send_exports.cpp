@@ -21,11 +21,11 @@ kyxAvatar2Result sendValue(const char* scope, const char* exportName, kyxAvatar2
                            MakeValue&& makeValue) {
   return entity::api::withEntity(scope, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     if (!hasValue) return avatarSystem::badParameter(exportName, "value != nullptr");
-    const auto component = entity_events::eventComponentOf(entity);
+    const auto component = events::eventComponentOf(entity);
     if (!component) return component.error();
-    const auto event = entity_events::eventWithValue(eventId, payloadType, std::any(makeValue()));
+    const auto event = events::eventWithValue(eventId, payloadType, std::any(makeValue()));
     if (!event) return event.error();
-    return entity_events::sendResult((*component)->sendEvent(*event));
+    return events::sendResult((*component)->sendEvent(*event));
   });
 }
 
@@ -51,7 +51,7 @@ KYXA_TYPED_SEND(SendEventWithStringViewPayload)(kyxAvatar2EntityId entity, kyxAv
                                                 const kyxAvatar2StringView* value) {
   static constexpr const char* kName = "kyxAvatar2Entity_Experimental_SendEventWithStringViewPayload";
   return sendValue(kName, kName, entity, eventId, value != nullptr, events::kExperimentalPayload,
-                   [&] { return entity_events::textOf(*value); });
+                   [&] { return events::textOf(*value); });
 }
 
 KYXA_TYPED_SEND(SendEventWithBoolPayload)(kyxAvatar2EntityId entity, kyxAvatar2EventId eventId, bool value) {
@@ -67,48 +67,48 @@ KYXA_TYPED_SEND(SendEventWithFloatPayload)(kyxAvatar2EntityId entity, kyxAvatar2
 KYXA_TYPED_SEND(SendEventWithVec2fPayload)(kyxAvatar2EntityId entity, kyxAvatar2EventId eventId,
                                            kyxAvatar2Vector2f value) {
   return sendSpatialValue("kyxAvatar2Entity_Experimental_SendEventWithVec2fPayload", entity, eventId, true,
-                          [&] { return entity_events::vectorOf(value); });
+                          [&] { return events::vectorOf(value); });
 }
 
 KYXA_TYPED_SEND(SendEventWithVec3fPayload)(kyxAvatar2EntityId entity, kyxAvatar2EventId eventId,
                                            const kyxAvatar2Vector3f* value) {
   return sendSpatialValue("kyxAvatar2Entity_Experimental_SendEventWithVec3fPayload", entity, eventId,
-                          value != nullptr, [&] { return entity_events::vectorOf(*value); });
+                          value != nullptr, [&] { return events::vectorOf(*value); });
 }
 
 KYXA_TYPED_SEND(SendEventWithVec4fPayload)(kyxAvatar2EntityId entity, kyxAvatar2EventId eventId,
                                            const kyxAvatar2Vector4f* value) {
   return sendSpatialValue("kyxAvatar2Entity_Experimental_SendEventWithVec4fPayload", entity, eventId,
-                          value != nullptr, [&] { return entity_events::vectorOf(*value); });
+                          value != nullptr, [&] { return events::vectorOf(*value); });
 }
 
 KYXA_TYPED_SEND(SendEventWithQuatfPayload)(kyxAvatar2EntityId entity, kyxAvatar2EventId eventId,
                                            const kyxAvatar2Quatf* value) {
   return sendSpatialValue("kyxAvatar2Entity_Experimental_SendEventWithQuatfPayload", entity, eventId,
-                          value != nullptr, [&] { return entity_events::quaternionOf(*value); });
+                          value != nullptr, [&] { return events::quaternionOf(*value); });
 }
 
 KYXA_TYPED_SEND(SendEventWithPositionPayload)(kyxAvatar2EntityId entity, kyxAvatar2EventId eventId,
                                               const kyxAvatar2Vector3f* value) {
   return sendSpatialValue("kyxAvatar2Entity_Experimental_SendEventWithPositionPayload", entity, eventId,
-                          value != nullptr, [&] { return entity_events::positionOf(*value); });
+                          value != nullptr, [&] { return events::positionOf(*value); });
 }
 
 KYXA_TYPED_SEND(SendEventWithOrientationPayload)(kyxAvatar2EntityId entity, kyxAvatar2EventId eventId,
                                                  const kyxAvatar2Quatf* value) {
   return sendSpatialValue("kyxAvatar2Entity_Experimental_SendEventWithOrientationPayload", entity, eventId,
-                          value != nullptr, [&] { return entity_events::orientationOf(*value); });
+                          value != nullptr, [&] { return events::orientationOf(*value); });
 }
 
 KYXA_TYPED_SEND(SendEventWithScalePayload)(kyxAvatar2EntityId entity, kyxAvatar2EventId eventId,
                                            const kyxAvatar2Vector3f* value) {
   return sendSpatialValue("kyxAvatar2Entity_Experimental_SendEventWithScalePayload", entity, eventId,
-                          value != nullptr, [&] { return entity_events::scaleOf(*value); });
+                          value != nullptr, [&] { return events::scaleOf(*value); });
 }
 
 KYXA_TYPED_SEND(SendEventWithTransformPayload)(kyxAvatar2EntityId entity, kyxAvatar2EventId eventId,
                                                const kyxAvatar2Transform* value) {
   static constexpr const char* kName = "kyxAvatar2Entity_Experimental_SendEventWithTransformPayload";
   return sendValue(kName, kName, entity, eventId, value != nullptr, events::kExperimentalPayload,
-                   [&] { return entity_events::transformOf(*value); });
+                   [&] { return events::transformOf(*value); });
 }

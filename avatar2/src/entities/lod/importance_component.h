@@ -4,7 +4,7 @@
 
 #include "entities/component.h"
 
-namespace avatar::importance {
+namespace avatar::lod {
 
 // What the host says one entity is worth and costs, and how long it has waited to be
 // made active.
@@ -17,4 +17,4 @@ class Component final : public entity::Component {
   float waitTime = 0.0f;  // seconds since the entity was last chosen
 };
 
-}  // namespace avatar::importance
+}  // namespace avatar::lod

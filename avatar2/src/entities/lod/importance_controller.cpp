@@ -4,7 +4,7 @@
 
 #include "core/profiling/named_scope.h"
 
-namespace avatar::importance {
+namespace avatar::lod {
 
 namespace {
 
@@ -52,4 +52,4 @@ updateable::UpdateResult ImportanceController::update(float frameTime) {
   return {};
 }
 
-}  // namespace avatar::importance
+}  // namespace avatar::lod

@@ -10,7 +10,7 @@
 #include "entities/component_controller.h"
 #include "entities/lod/importance_component.h"
 
-namespace avatar::importance {
+namespace avatar::lod {
 
 // Gives every created entity an importance component.
 class IImportanceController : public updateable::IUpdateable {
@@ -50,4 +50,4 @@ class ImportanceController final : public IImportanceController, public Facet<II
   std::uint32_t maxCost_ = kNoLimit;
 };
 
-}  // namespace avatar::importance
+}  // namespace avatar::lod

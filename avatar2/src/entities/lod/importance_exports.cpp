@@ -6,7 +6,7 @@
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Importance_SetBudget(uint32_t maxCount, uint32_t maxCost) {
   return avatarSystem::runEntry("kyxAvatar2Importance_SetBudget", avatarSystem::Frame::Full, [&] {
-    avatarSystem::getContext()->getFacet<avatar::importance::IImportanceController>().setBudget(maxCount, maxCost);
+    avatarSystem::getContext()->getFacet<avatar::lod::IImportanceController>().setBudget(maxCount, maxCost);
     return kyxAvatar2Result_Success;
   });
 }
@@ -15,7 +15,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Importance_SetImportanceAnd
                                                                                      float importance, int32_t cost) {
   return entity::api::withEntity("kyxAvatar2Importance_SetImportanceAndCost", entityId,
                                  [&](avatar::Entity& entity) -> kyxAvatar2Result {
-                                   auto* component = entity.getComponent<avatar::importance::Component>();
+                                   auto* component = entity.getComponent<avatar::lod::Component>();
                                    // An entity the controller was never told about keeps nothing.
                                    if (component == nullptr) return kyxAvatar2Result_NotFound;
                                    component->importance = importance;

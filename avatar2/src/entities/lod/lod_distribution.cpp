@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace avatar::LOD::distribution {
+namespace avatar::lod::distribution {
 
 namespace {
 
@@ -92,4 +92,4 @@ void raiseGreedily(std::vector<WorkingRecord>& records, std::size_t processed, c
   }
 }
 
-}  // namespace avatar::LOD::distribution
+}  // namespace avatar::lod::distribution

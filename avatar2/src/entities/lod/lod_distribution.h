@@ -6,7 +6,7 @@
 #include <vector>
 
 // The passes of one level-of-detail distribution over the avatars of one call.
-namespace avatar::LOD::distribution {
+namespace avatar::lod::distribution {
 
 struct WorkingRecord {
   std::size_t updateIndex;             // the update record it was built from
@@ -46,4 +46,4 @@ bool shareRemainder(std::vector<WorkingRecord>& records, std::size_t processed, 
 void raiseGreedily(std::vector<WorkingRecord>& records, std::size_t processed, const Budget& budget,
                    std::int64_t& total);
 
-}  // namespace avatar::LOD::distribution
+}  // namespace avatar::lod::distribution

@@ -3,8 +3,8 @@
 #include "logger/logger.h"
 #include "entities/lod/lod_manager.h"
 
-using avatar::LOD::ILODManager;
-using avatar::LOD::LODError;
+using avatar::lod::ILODManager;
+using avatar::lod::LODError;
 using avatarSystem::Frame;
 using avatarSystem::runEntry;
 
@@ -12,7 +12,7 @@ namespace {
 
 ILODManager* lodManager() { return avatarSystem::getContext()->getOptionalFacet<ILODManager>(); }
 
-kyxAvatar2Result toResult(const avatar::LOD::LODResult& result) {
+kyxAvatar2Result toResult(const avatar::lod::LODResult& result) {
   if (result) return kyxAvatar2Result_Success;
   switch (result.error()) {
     case LODError::AlreadyRegistered:

@@ -5,7 +5,7 @@
 #include "entities/lod/lod_distribution.h"
 #include "entities/lod/lod_manager.h"
 
-namespace avatar::LOD {
+namespace avatar::lod {
 
 std::unique_ptr<LODManager> createLODManager() { return std::make_unique<LODManager>(); }
 
@@ -85,4 +85,4 @@ LODResult LODManager::generateDistribution(const std::int32_t* minimumDistributi
   return {};
 }
 
-}  // namespace avatar::LOD
+}  // namespace avatar::lod

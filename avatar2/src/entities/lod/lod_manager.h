@@ -9,7 +9,7 @@
 #include "core/facet.h"
 #include "kyxAvatar2/kyxAvatar2_Lod.h"
 
-namespace avatar::LOD {
+namespace avatar::lod {
 
 // The three ways a call can fail; the numbers are what the entry points map.
 enum class LODError : std::int32_t {
@@ -67,4 +67,4 @@ class LODManager final : public ILODManager, public OptionalFacet<ILODManager> {
 
 std::unique_ptr<LODManager> createLODManager();
 
-}  // namespace avatar::LOD
+}  // namespace avatar::lod

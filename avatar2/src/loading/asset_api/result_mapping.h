@@ -90,12 +90,12 @@ kyxAvatar2Result toKyxAvatar2Result(std::expected<void, Error> result) {
 }
 }  // namespace input
 
-namespace behavior_legacy {
+namespace behavior::legacy {
 template <class Error>
 kyxAvatar2Result toKyxAvatar2Result(std::expected<void, Error> result) {
   return avatarSystem::mapResult(result, avatarSystem::kLegacyBehaviorErrors);
 }
-}  // namespace behavior_legacy
+}  // namespace behavior::legacy
 
 // The answer of an asset item's data operation: Success, or by code IndexOutOfRange,
 // BufferTooSmall, NotFound, BadParameter, DataNotAvailable, Unsupported, Unknown.

@@ -5,7 +5,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
-namespace avatar::http_request {
+namespace avatar::http {
 
 CertificateList::CertificateList(std::string_view pem) {
   if (pem.empty()) return;
@@ -27,4 +27,4 @@ void CertificateList::addTo(X509_STORE& store) const {
   ERR_clear_error();  // a certificate the store already holds is no failure
 }
 
-}  // namespace avatar::http_request
+}  // namespace avatar::http

@@ -7,7 +7,7 @@
 typedef struct x509_st X509;
 typedef struct x509_store_st X509_STORE;
 
-namespace avatar::http_request {
+namespace avatar::http {
 
 // The certificates of a PEM bundle, trusted by every TLS connection of the manager.
 class CertificateList {
@@ -25,4 +25,4 @@ class CertificateList {
   std::vector<X509*> certificates_;
 };
 
-}  // namespace avatar::http_request
+}  // namespace avatar::http

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace avatar::http_request {
+namespace avatar::http {
 
 struct EasyCleanup {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
@@ -13,4 +13,4 @@ struct EasyCleanup {
 // One libcurl easy handle, released when its holder goes.
 using CurlHandle = std::unique_ptr<CURL, EasyCleanup>;
 
-}  // namespace avatar::http_request
+}  // namespace avatar::http

@@ -1,6 +1,6 @@
 #include "loading/http/curl_options.h"
 
-namespace avatar::http_request {
+namespace avatar::http {
 
 void logRefusedOption(CURLoption option, CURLcode result, const char* detail) {
   KYX_LOG(logger::Level::Warn, "curl_easy_setopt error. option: %d, result: %d, error: %s, detail: %s",
@@ -8,4 +8,4 @@ void logRefusedOption(CURLoption option, CURLcode result, const char* detail) {
           detail != nullptr ? detail : "[N/A]");
 }
 
-}  // namespace avatar::http_request
+}  // namespace avatar::http

@@ -4,7 +4,7 @@
 
 #include "logger/logger.h"
 
-namespace avatar::http_request {
+namespace avatar::http {
 
 void logRefusedOption(CURLoption option, CURLcode result, const char* detail);
 
@@ -16,4 +16,4 @@ void setOption(CURL* handle, CURLoption option, Value value, const char* detail)
   if (result != CURLE_OK) logRefusedOption(option, result, detail);
 }
 
-}  // namespace avatar::http_request
+}  // namespace avatar::http

@@ -6,7 +6,7 @@
 
 #include "logger/logger.h"
 
-namespace avatar::http_request {
+namespace avatar::http {
 
 namespace {
 
@@ -240,4 +240,4 @@ std::unique_ptr<Manager> createManager(std::string_view, std::string_view certif
                                    maxUpdateFrequency, clock);
 }
 
-}  // namespace avatar::http_request
+}  // namespace avatar::http

@@ -19,7 +19,7 @@
 #include "loading/http/requester.h"
 #include "loading/http/transfer_stats.h"
 
-namespace avatar::http_request {
+namespace avatar::http {
 
 // Ids count from 1; 0 is never one.
 using RequestId = std::uint64_t;
@@ -139,4 +139,4 @@ std::unique_ptr<Manager> createManager(std::string_view clientVersion, std::stri
                                        std::int64_t receiveLimit, std::uint32_t maxUpdateFrequency,
                                        const platform::Clock& clock = platform::monotonicClock());
 
-}  // namespace avatar::http_request
+}  // namespace avatar::http

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace avatar::http_request {
+namespace avatar::http {
 
 // The HTTP traffic figures the host reads through kyxAvatar2_QueryNetworkStats.
 struct NetworkStats {
@@ -12,4 +12,4 @@ struct NetworkStats {
   std::uint64_t activeRequests = 0;
 };
 
-}  // namespace avatar::http_request
+}  // namespace avatar::http

@@ -4,7 +4,7 @@
 // process ends. A host that set OpenSSL up first keeps its own clean-up.
 #include <openssl/ssl.h>
 
-namespace avatar::http_request {
+namespace avatar::http {
 namespace {
 
 [[gnu::constructor(101)]] void setUpOpenSslWithoutExitCleanUp() {
@@ -12,4 +12,4 @@ namespace {
 }
 
 }  // namespace
-}  // namespace avatar::http_request
+}  // namespace avatar::http

@@ -7,7 +7,7 @@
 
 #include "logger/logger.h"
 
-namespace avatar::http_request {
+namespace avatar::http {
 
 namespace {
 
@@ -145,4 +145,4 @@ int Request::onProgress(void* self, curl_off_t downloadTotal, curl_off_t, curl_o
   return 0;
 }
 
-}  // namespace avatar::http_request
+}  // namespace avatar::http

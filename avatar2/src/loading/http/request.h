@@ -10,7 +10,7 @@
 
 #include "loading/http/curl_handle.h"
 
-namespace avatar::http_request {
+namespace avatar::http {
 
 enum class Status : std::int32_t { InProgress = 1, Paused = 2, Succeeded = 3, Cancelled = 4, Failed = 5 };
 
@@ -106,4 +106,4 @@ class Request final : public IRequest {
   char errorBuffer_[CURL_ERROR_SIZE] = {};
 };
 
-}  // namespace avatar::http_request
+}  // namespace avatar::http

@@ -12,7 +12,7 @@
 #include "loading/http/curl_options.h"
 #include "loading/http/transfer_stats.h"
 
-namespace avatar::http_request {
+namespace avatar::http {
 
 namespace {
 
@@ -259,4 +259,4 @@ void Requester::setSpeedCaps(Request& request, std::int64_t sendBytesPerSecond, 
   setOption(easy, CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(receiveBytesPerSecond), request.errorText());
 }
 
-}  // namespace avatar::http_request
+}  // namespace avatar::http

@@ -13,7 +13,7 @@
 #include "loading/http/curl_handle.h"
 #include "loading/http/request.h"
 
-namespace avatar::http_request {
+namespace avatar::http {
 
 class CertificateList;
 
@@ -75,4 +75,4 @@ bool isRetryable(std::int64_t responseCode);
 // The longest wait before retry n (1 to 3): 2^n seconds, at most 60, in milliseconds.
 std::uint64_t retryDelayLimitMs(std::uint8_t retry);
 
-}  // namespace avatar::http_request
+}  // namespace avatar::http

@@ -3,7 +3,7 @@
 #include "logger/logger.h"
 #include "loading/http/request.h"
 
-namespace avatar::http_request {
+namespace avatar::http {
 
 NetworkStats TransferStats::read() const {
   std::lock_guard guard(mutex_);
@@ -60,4 +60,4 @@ void logFailed(const Request& request, CURLcode result) {
   logUnsuccessful(logger::Level::Error, "failed", request, result);
 }
 
-}  // namespace avatar::http_request
+}  // namespace avatar::http

@@ -7,7 +7,7 @@
 
 #include "loading/http/network_stats.h"
 
-namespace avatar::http_request {
+namespace avatar::http {
 
 class Request;
 
@@ -35,4 +35,4 @@ void logCompleted(const Request& request);
 void logRetrying(const Request& request, CURLcode result);
 void logFailed(const Request& request, CURLcode result);
 
-}  // namespace avatar::http_request
+}  // namespace avatar::http

@@ -42,7 +42,7 @@ bool isRegularFile(const std::string& path) {
 // The cache key when it is a plain file name; an unsafe one is not used.
 std::string usableKey(const std::string& key) { return isPlainFileName(key) ? key : std::string(); }
 
-class SaveToCacheTask final : public avatar::task::Task {
+class SaveToCacheTask final : public avatar::tasks::Task {
  public:
   SaveToCacheTask(std::weak_ptr<AssetLoaderCache> cache, std::string uri, std::string name, Bytes bytes)
       : Task(0, false),
@@ -55,10 +55,10 @@ class SaveToCacheTask final : public avatar::task::Task {
     const std::shared_ptr<AssetLoaderCache> cache = cache_.lock();
     if (!cache) {
       KYX_LOG(logger::Level::Warn, "Cache was destroyed while SaveToCacheTask in progress!");
-      return avatar::task::kTaskComplete;
+      return avatar::tasks::kTaskComplete;
     }
     cache->store(uri_, name_, *bytes_);
-    return avatar::task::kTaskComplete;
+    return avatar::tasks::kTaskComplete;
   }
   void notify() override {}
 
@@ -71,7 +71,7 @@ class SaveToCacheTask final : public avatar::task::Task {
 
 }  // namespace
 
-AssetLoaderCache::AssetLoaderCache(std::string folder, avatar::task::ITaskSystem& tasks)
+AssetLoaderCache::AssetLoaderCache(std::string folder, avatar::tasks::ITaskSystem& tasks)
     : folder_(withSeparator(std::move(folder))), tasks_(tasks) {
   if (folder_.empty()) return;
   std::error_code error;
@@ -201,7 +201,7 @@ void AssetLoaderCache::store(const std::string& uri, const std::string& name, co
 }
 
 std::shared_ptr<AssetLoaderCache> makeCacheLoader(const std::string& folder, std::int64_t low, std::int64_t high,
-                                                  avatar::task::ITaskSystem& tasks) {
+                                                  avatar::tasks::ITaskSystem& tasks) {
   try {
     trimCacheFolder(withSeparator(folder), low, high);
     return std::make_shared<AssetLoaderCache>(folder, tasks);

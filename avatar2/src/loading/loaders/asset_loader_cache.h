@@ -14,7 +14,7 @@
 #include "loading/load_info.h"
 #include "loading/loaders/asset_loader_base.h"
 
-namespace avatar::task {
+namespace avatar::tasks {
 class ITaskSystem;
 }
 
@@ -38,7 +38,7 @@ class AssetLoaderCacheBase : public AssetLoaderBase {
 class AssetLoaderCache final : public AssetLoaderCacheBase {
  public:
   // The folder is expected to exist; an empty one disables every operation.
-  AssetLoaderCache(std::string folder, avatar::task::ITaskSystem& tasks);
+  AssetLoaderCache(std::string folder, avatar::tasks::ITaskSystem& tasks);
 
   bool isLocal() const override { return true; }
   std::string scheme() const override { return {}; }
@@ -60,7 +60,7 @@ class AssetLoaderCache final : public AssetLoaderCacheBase {
   void remember(const std::string& uri, const std::string& name);
 
   std::string folder_;
-  avatar::task::ITaskSystem& tasks_;
+  avatar::tasks::ITaskSystem& tasks_;
   std::shared_mutex mutex_;
   ExtensionSet extensions_;
   std::unordered_map<std::string, std::string> fileOfUri_;
@@ -70,6 +70,6 @@ class AssetLoaderCache final : public AssetLoaderCacheBase {
 // Trims the folder to the water marks, lists its files and makes the cache; empty when
 // an unexpected error stopped that.
 std::shared_ptr<AssetLoaderCache> makeCacheLoader(const std::string& folder, std::int64_t low, std::int64_t high,
-                                                  avatar::task::ITaskSystem& tasks);
+                                                  avatar::tasks::ITaskSystem& tasks);
 
 }  // namespace asset_loader

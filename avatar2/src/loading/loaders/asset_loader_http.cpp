@@ -7,7 +7,7 @@
 
 namespace asset_loader {
 
-namespace http = avatar::http_request;
+namespace http = avatar::http;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "loading/loaders/asset_loader_base.h"
 
-namespace avatar::http_request {
+namespace avatar::http {
 class IManager;
 class IRequest;
 }
@@ -18,7 +18,7 @@ namespace asset_loader {
 // again until the transfer has ended; the loader keeps each URI's result until taken.
 class AssetLoaderHttp : public AssetLoaderBase {
  public:
-  explicit AssetLoaderHttp(avatar::http_request::IManager& manager) : manager_(manager) {}
+  explicit AssetLoaderHttp(avatar::http::IManager& manager) : manager_(manager) {}
   ~AssetLoaderHttp() override = default;
 
   using AssetLoaderBase::canLoad;
@@ -34,12 +34,12 @@ class AssetLoaderHttp : public AssetLoaderBase {
 
  private:
   void startTransfer(const std::string& uri, const LoadOptions& options);
-  void onFinished(const std::string& uri, avatar::http_request::IRequest& request);
+  void onFinished(const std::string& uri, avatar::http::IRequest& request);
   bool holdsScheme(std::string_view uri) const { return uri.find(scheme()) != std::string_view::npos; }
 
   std::mutex mutex_;
   std::unordered_map<std::string, LoadResult> loads_;
-  avatar::http_request::IManager& manager_;
+  avatar::http::IManager& manager_;
 };
 
 // The same for "https://".
@@ -50,7 +50,7 @@ class AssetLoaderHttps final : public AssetLoaderHttp {
   std::string scheme() const override { return "https://"; }
 };
 
-std::shared_ptr<AssetLoaderBase> makeHttpLoader(avatar::http_request::IManager& manager);
-std::shared_ptr<AssetLoaderBase> makeHttpsLoader(avatar::http_request::IManager& manager);
+std::shared_ptr<AssetLoaderBase> makeHttpLoader(avatar::http::IManager& manager);
+std::shared_ptr<AssetLoaderBase> makeHttpsLoader(avatar::http::IManager& manager);
 
 }  // namespace asset_loader

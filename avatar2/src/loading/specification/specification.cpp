@@ -132,7 +132,7 @@ void leaveLiveTask(std::int32_t entityId) {
   });
 }
 
-void initialize(avatar::http_request::IManager& http, avatar::task::ITaskSystem& tasks,
+void initialize(avatar::http::IManager& http, avatar::tasks::ITaskSystem& tasks,
                 avatar::request::IRequestController& requests, const avatar::context::ContextInfo& client) {
   std::unique_lock lock(moduleLock());
   heldState().reset();

@@ -12,7 +12,7 @@ class Entity;
 namespace avatar::context {
 struct ContextInfo;
 }
-namespace avatar::http_request {
+namespace avatar::http {
 class IManager;
 }
 namespace avatar::manifest {
@@ -21,7 +21,7 @@ class IManifest;
 namespace avatar::request {
 class IRequestController;
 }
-namespace avatar::task {
+namespace avatar::tasks {
 class ITaskSystem;
 }
 
@@ -42,7 +42,7 @@ using Outcome = std::expected<void, std::int32_t>;
 
 // Tears down an earlier module state first. The service settings come from the
 // environment at this point.
-void initialize(avatar::http_request::IManager& http, avatar::task::ITaskSystem& tasks,
+void initialize(avatar::http::IManager& http, avatar::tasks::ITaskSystem& tasks,
                 avatar::request::IRequestController& requests, const avatar::context::ContextInfo& client);
 void shutdown();
 bool isInitialized();

@@ -12,13 +12,13 @@
 namespace avatar::context {
 struct ContextInfo;
 }
-namespace avatar::http_request {
+namespace avatar::http {
 class IManager;
 }
 namespace avatar::request {
 class IRequestController;
 }
-namespace avatar::task {
+namespace avatar::tasks {
 class ITaskSystem;
 }
 
@@ -54,8 +54,8 @@ struct ModuleState {
   std::shared_mutex stateLock;
   // Live tasks by entity id (0: tasks without an entity).
   std::unordered_map<std::int32_t, std::uint32_t> liveTasks;
-  avatar::http_request::IManager& http;
-  avatar::task::ITaskSystem& tasks;
+  avatar::http::IManager& http;
+  avatar::tasks::ITaskSystem& tasks;
   avatar::request::IRequestController& requests;
   const avatar::context::ContextInfo& client;
   ServiceSettings service;

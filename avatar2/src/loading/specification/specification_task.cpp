@@ -55,7 +55,7 @@ SpecificationBaseTask::SpecificationBaseTask(TaskTarget target)
 
 SpecificationBaseTask::~SpecificationBaseTask() { leaveLiveTask(target_.entityId); }
 
-void SpecificationBaseTask::submit(avatar::task::ITaskSystem& tasks,
+void SpecificationBaseTask::submit(avatar::tasks::ITaskSystem& tasks,
                                    const std::shared_ptr<SpecificationBaseTask>& task) {
   bindSelf(task);
   (void)tasks.getExecutor().submit(
@@ -81,12 +81,12 @@ void SpecificationBaseTask::finish(TaskResult result) {
 std::int32_t SpecificationBaseTask::process() {
   if (!isInitialized()) {
     KYX_LOG(logger::Level::Error, "Specification module: the module is not initialized");
-    return avatar::task::kTaskComplete;
+    return avatar::tasks::kTaskComplete;
   }
   const std::shared_ptr<SpecificationBaseTask> self = weakSelf_.lock();
   if (!self) {
     KYX_LOG(logger::Level::Error, "Weak pointer violation, processing SpecificationBaseTask after expiration");
-    return avatar::task::kTaskComplete;
+    return avatar::tasks::kTaskComplete;
   }
   switch (state()) {
     case TaskState::Start:
@@ -101,7 +101,7 @@ std::int32_t SpecificationBaseTask::process() {
     case TaskState::Done:
       break;
   }
-  return state() == TaskState::Done ? avatar::task::kTaskComplete : 0;
+  return state() == TaskState::Done ? avatar::tasks::kTaskComplete : 0;
 }
 
 void SpecificationBaseTask::start() {
@@ -134,10 +134,10 @@ void SpecificationBaseTask::start() {
     state_ = TaskState::AwaitingResponse;
   }
   const auto& settings = target_.loadSettings;
-  const avatar::http_request::RequestId id = state->http.request(
+  const avatar::http::RequestId id = state->http.request(
       completion(), uri_, accessToken_, body, settings.specificationTimeoutMs,
       settings.specificationLowSpeedTimeSeconds, settings.specificationLowSpeedLimitBytesPerSecond,
-      usesPost(target_.graph) ? avatar::http_request::RequestMethod::Post : avatar::http_request::RequestMethod::Get);
+      usesPost(target_.graph) ? avatar::http::RequestMethod::Post : avatar::http::RequestMethod::Get);
   {
     std::lock_guard lock(fieldsLock_);
     httpRequestId_ = id;
@@ -151,7 +151,7 @@ void SpecificationBaseTask::checkEntity() {
   if (target_.entityId == 0 || avatar::Entity::exists(target_.entityId)) return;
   std::shared_lock module(moduleLock());
   ModuleState* state = moduleState();
-  avatar::http_request::RequestId id = 0;
+  avatar::http::RequestId id = 0;
   {
     std::lock_guard lock(fieldsLock_);
     id = httpRequestId_;
@@ -180,7 +180,7 @@ void SpecificationBaseTask::readResponse() {
   state->events.send(&ModuleEvents::httpRequestComplete,
                      events::UserSpecHttpRequestCompletePayload{
                          target_.requestId, target_.userId, target_.graph, &uri_,
-                         static_cast<std::int32_t>(avatar::http_request::Status::Succeeded), responseCode, kindNumber});
+                         static_cast<std::int32_t>(avatar::http::Status::Succeeded), responseCode, kindNumber});
   state->events.send(
       &ModuleEvents::jsonParseStarted,
       events::UserSpecJsonParseStartedPayload{{target_.requestId, target_.userId, target_.graph, kindNumber}});
@@ -204,8 +204,8 @@ void SpecificationBaseTask::readResponse() {
   finish(static_cast<TaskResult>(read.code));
 }
 
-avatar::http_request::RequestCallback SpecificationBaseTask::completion() {
-  return [weak = weakSelf_](const std::shared_ptr<avatar::http_request::IRequest>& request) {
+avatar::http::RequestCallback SpecificationBaseTask::completion() {
+  return [weak = weakSelf_](const std::shared_ptr<avatar::http::IRequest>& request) {
     const std::shared_ptr<SpecificationBaseTask> task = weak.lock();
     if (!task) {
       static std::atomic<bool> reported{false};
@@ -217,8 +217,8 @@ avatar::http_request::RequestCallback SpecificationBaseTask::completion() {
   };
 }
 
-void SpecificationBaseTask::complete(avatar::http_request::IRequest& request) {
-  using avatar::http_request::Status;
+void SpecificationBaseTask::complete(avatar::http::IRequest& request) {
+  using avatar::http::Status;
   const Status status = request.state();
   std::lock_guard lock(fieldsLock_);
   // A task ended by its own step (its entity went) keeps that ending.

@@ -13,7 +13,7 @@
 namespace avatar::manifest {
 class IManifest;
 }
-namespace avatar::task {
+namespace avatar::tasks {
 class ITaskSystem;
 }
 
@@ -46,14 +46,14 @@ struct TaskOutcome {
 // waits for the answer, reads it, and reports on the main thread through onComplete. The
 // process step (a worker) and the HTTP completion (the manager's thread) meet in the
 // task's fields, which its own lock guards.
-class SpecificationBaseTask : public avatar::task::Task {
+class SpecificationBaseTask : public avatar::tasks::Task {
  public:
   explicit SpecificationBaseTask(TaskTarget target);
   // The entity leaves the set of live tasks.
   ~SpecificationBaseTask() override;
 
   // Hands the task to the task system at priority 0; it knows itself from then on.
-  static void submit(avatar::task::ITaskSystem& tasks, const std::shared_ptr<SpecificationBaseTask>& task);
+  static void submit(avatar::tasks::ITaskSystem& tasks, const std::shared_ptr<SpecificationBaseTask>& task);
   // Lets the task know itself without the task system (the first step of a user load
   // runs before the task is handed over).
   static void bindSelf(const std::shared_ptr<SpecificationBaseTask>& task) { task->weakSelf_ = task; }
@@ -71,9 +71,9 @@ class SpecificationBaseTask : public avatar::task::Task {
   void start();
   void checkEntity();
   void readResponse();
-  void complete(avatar::http_request::IRequest& request);
+  void complete(avatar::http::IRequest& request);
   void finish(TaskResult result);
-  avatar::http_request::RequestCallback completion();
+  avatar::http::RequestCallback completion();
 
   const TaskTarget target_;
   const std::string accessToken_;
@@ -83,7 +83,7 @@ class SpecificationBaseTask : public avatar::task::Task {
   TaskState state_ = TaskState::Start;
   TaskResult result_ = TaskResult::Success;
   std::string message_;
-  avatar::http_request::RequestId httpRequestId_ = 0;
+  avatar::http::RequestId httpRequestId_ = 0;
   std::int64_t responseCode_ = 0;
   std::string responseBody_;
   std::size_t responseLength_ = 0;

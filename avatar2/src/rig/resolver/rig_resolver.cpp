@@ -6,7 +6,7 @@
 #include "core/profiling/source_log.h"
 #include "rig/rig_graph_retargeter.h"
 
-namespace rig_resolver {
+namespace runtime_rig::resolver {
 
 std::pair<bool, std::shared_ptr<runtime_rig::RigGraphRetargeter>> makeRetargeter(
     std::shared_ptr<const avatar::behavior::BehaviorDef> definition, const animation::Hierarchy& source,
@@ -50,4 +50,4 @@ void RigResolver::retarget(const animation::Pose& source, animation::Pose& targe
   }
 }
 
-}  // namespace rig_resolver
+}  // namespace runtime_rig::resolver

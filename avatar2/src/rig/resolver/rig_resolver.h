@@ -15,7 +15,7 @@ namespace runtime_rig {
 class RigGraphRetargeter;
 }
 
-namespace rig_resolver {
+namespace runtime_rig::resolver {
 
 // The retargeter compiled from the rig graph (true), or the built-in runtime-rig-to-avatar
 // one when there is no graph or it does not compile (false).
@@ -45,4 +45,4 @@ class RigResolver {
   std::shared_ptr<const avatar::behavior::BehaviorDef> rigGraph_;
 };
 
-}  // namespace rig_resolver
+}  // namespace runtime_rig::resolver

@@ -8,7 +8,7 @@
 #include "assets/animation_items.h"
 #include "entities/entity.h"
 
-namespace rig_resolver {
+namespace runtime_rig::resolver {
 namespace {
 
 constexpr const char* kRigAssetName = "runtime_rig_to_avatar";
@@ -76,4 +76,4 @@ void RigResolverComponent::retarget(const animation::Pose& source, animation::Po
   KYX_LOG_AS(logger::Level::Critical, "RigResolverComponent", "Rig resolver was not correctly initialized.");
 }
 
-}  // namespace rig_resolver
+}  // namespace runtime_rig::resolver

@@ -15,7 +15,7 @@ class IAssetResolver;
 class IAvatarAssetResolver;
 }  // namespace animation
 
-namespace rig_resolver {
+namespace runtime_rig::resolver {
 
 // The entity's runtime-rig resolver: once both skeletons (distinct) and an avatar asset
 // resolver are known, in either order, it holds a resolver whose retargeter maps the
@@ -62,4 +62,4 @@ class RigResolverComponent : public entity::Component {
   bool useRuntimeRig_;
 };
 
-}  // namespace rig_resolver
+}  // namespace runtime_rig::resolver

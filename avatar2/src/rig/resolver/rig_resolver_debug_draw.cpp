@@ -9,7 +9,7 @@
 #include "rig/rig_graph_retargeter.h"
 #include "animation/layers/retarget_debug_drawing.h"
 
-namespace rig_resolver {
+namespace runtime_rig::resolver {
 namespace {
 
 struct PoseColours {
@@ -75,4 +75,4 @@ void RigResolver::drawDebug(const animation::Pose& source, const animation::Pose
   if ((flags & kTarget) != 0) draw(entityId, target, kTargetColours, identity);
 }
 
-}  // namespace rig_resolver
+}  // namespace runtime_rig::resolver

@@ -79,7 +79,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_CreateProvider(
     if (bodyTrackingContext == nullptr) return badParameter(kName, "bodyTrackingContext");
     *bodyTrackingContext = nullptr;
     if (auto started = tracking::ensureBodyLibraryInitialized(); !started) return tracking::toKyxAvatar2Result(started);
-    auto& tasks = avatarSystem::getContext()->getFacet<avatar::task::ITaskSystem>();
+    auto& tasks = avatarSystem::getContext()->getFacet<avatar::tasks::ITaskSystem>();
     auto* item = new Item(std::make_unique<BodyTrackingProvider>(flags, tasks));
     *bodyTrackingContext = static_cast<kyxAvatar2BodyProviderHandle>(item->handle());
     return kyxAvatar2Result_Success;

@@ -85,7 +85,7 @@ BodyTrackingProvider* providerOf(void* context) {
 
 }  // namespace
 
-BodyTrackingProvider::BodyTrackingProvider(std::int32_t flags, avatar::task::ITaskSystem& tasks)
+BodyTrackingProvider::BodyTrackingProvider(std::int32_t flags, avatar::tasks::ITaskSystem& tasks)
     : runAsync_((flags & kyxAvatar2BodyProviderCreateFlag_RunAsync) != 0),
       tasks_(tasks),
       onTrackingLost_("OnTrackingLost", events::kVoidPayload),
@@ -344,7 +344,7 @@ kyxBodyStatus BodyTrackingProvider::getPose(kyxBodyPoseV3& out) {
   poseTask_ = tasks_.getExecutor().submit(kRealtimePriority, [this]() -> std::int32_t {
     const Scope scope("tracking::bodyPoseTask", __FILE__, __LINE__);
     backPoseStatus_ = poseCall_(kSource, context_, &backPose_);
-    return avatar::task::kTaskComplete;
+    return avatar::tasks::kTaskComplete;
   });
   out = frontPose_;
   return frontPoseStatus_;

@@ -14,7 +14,7 @@
 #include "tracking/tracking_records.h"
 #include "tracking/tracking_skeleton_records.h"
 
-namespace avatar::task {
+namespace avatar::tasks {
 class ITaskSystem;
 }
 
@@ -27,7 +27,7 @@ namespace tracking {
 class BodyTrackingProvider {
  public:
   // Throws BodyException when the library refuses the options, the context or the hip lock.
-  BodyTrackingProvider(std::int32_t flags, avatar::task::ITaskSystem& tasks);
+  BodyTrackingProvider(std::int32_t flags, avatar::tasks::ITaskSystem& tasks);
   ~BodyTrackingProvider();
   BodyTrackingProvider(const BodyTrackingProvider&) = delete;
   BodyTrackingProvider& operator=(const BodyTrackingProvider&) = delete;
@@ -91,7 +91,7 @@ class BodyTrackingProvider {
   kyxBodyPoseV3 frontPose_{};
   kyxBodyStatus backPoseStatus_ = 0;
   kyxBodyPoseV3 backPose_{};
-  avatar::task::ITaskSystem& tasks_;
+  avatar::tasks::ITaskSystem& tasks_;
   kyxBodySkeletonV3 skeletonBuffer_{};
   std::vector<std::int32_t> jointOrder_;
   kyxBodyPoseV3 currentPose_{};

@@ -128,7 +128,7 @@ class CorrectedSolveTest : public ConstraintSolverLayerTest {
                                       const std::shared_ptr<const animation::Hierarchy>& avatar) {
     auto rigAssets = std::make_shared<test_support::RigAssets>();
     rigAssets->reproportion = std::move(reproportion);
-    auto* resolver = entity.getComponent<rig_resolver::RigResolverComponent>();
+    auto* resolver = entity.getComponent<runtime_rig::resolver::RigResolverComponent>();
     resolver->setUseRuntimeRig(true);
     resolver->setAssetResolver(rigAssets);
     resolver->setHierarchies(rig, avatar, *rigAssets);
@@ -183,7 +183,7 @@ TEST_F(CorrectedSolveTest, TheDefaultRigPackagesCorrectionIsAddedBeforeTheSolveA
   EXPECT_GT(glm::length(position(characterSpace(out, "RTRig_Head")) - headTarget), 0.002f);
   const auto solved = animation::makeHierarchyMask(*rig, "solved", {"RTRig_Head", "RTRig_L_Wrist", "RTRig_R_Wrist"},
                                                    {}, false);
-  const auto* resolver = entity.getComponent<rig_resolver::RigResolverComponent>();
+  const auto* resolver = entity.getComponent<runtime_rig::resolver::RigResolverComponent>();
   ASSERT_TRUE(animation::blendAdditive(out, *resolver->reproportionPose(), out, 1.0f, solved->mask.get()));
   EXPECT_THAT(position(characterSpace(out, "RTRig_Head")), Near(headTarget));
 }

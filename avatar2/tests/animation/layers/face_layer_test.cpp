@@ -180,7 +180,7 @@ TEST_F(FaceLayerTest, WithTheRuntimeRigOnlyTheFaceIsWritten) {
   EXPECT_EQ(out.setMask.floatMask[static_cast<std::size_t>(jaw)], 0);
 
   // Without the runtime rig the whole clip lands.
-  entity.getComponent<rig_resolver::RigResolverComponent>()->setUseRuntimeRig(false);
+  entity.getComponent<runtime_rig::resolver::RigResolverComponent>()->setUseRuntimeRig(false);
   out = evaluate(nullptr);
   EXPECT_FALSE(face->runtimeRig());
   EXPECT_EQ(out.setMask.floatMask[static_cast<std::size_t>(outside)], 1);

@@ -262,7 +262,7 @@ TEST_F(EntityAnimationTest, ABehaviourPackageIsSearchedFirstOnTheRuntimeRig) {
 TEST_F(EntityAnimationTest, TheBehavioursFindAssetsThroughTheLegacyResolver) {
   avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeatures_BehaviorSystem |
                                   kyxAvatar2EntityFeature_LegacyFaceBehaviors);
-  auto* behaviour = entity.getComponent<behavior_system::BehaviorComponent>();
+  auto* behaviour = entity.getComponent<avatar::behavior::system::BehaviorComponent>();
   ASSERT_NE(behaviour, nullptr);
   auto* update = entity.getComponent<animation::UpdateComponent>();
   update->createDefaultLayers();

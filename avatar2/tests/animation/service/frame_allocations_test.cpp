@@ -11,7 +11,7 @@
 
 namespace {
 
-namespace gaze = avatar::behavior_legacy::events;
+namespace gaze = avatar::behavior::legacy::events;
 
 // Once warm, a frame of animated default avatars with their render state (the update
 // with a task worker, then the host reading every render state) makes no block on the

@@ -28,7 +28,7 @@ class RuntimeEntitiesTest : public ::testing::Test {
     info.features = features;
     return avatar::Entity::create({info, context.getFacet<avatar::runtime_rig::IRtRigFacet>(),
                                    context.getFacet<avatar::streaming::IStreaming>(),
-                                   context.getFacet<behavior_system::IBehaviorSystem>(),
+                                   context.getFacet<avatar::behavior::system::IBehaviorSystem>(),
                                    context.getFacet<input::IInput>()});
   }
 };

@@ -211,7 +211,7 @@ TEST_F(UpdateComponentLayersTest, TheCentreEyeReachesTheLegacyComponentTurnedAbo
   avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_LegacyFaceBehaviors);
   deliver(entity);
   animation().update(0.016f);
-  const auto* legacy = entity.getComponent<avatar::behavior_legacy::Component>();
+  const auto* legacy = entity.getComponent<avatar::behavior::legacy::Component>();
   ASSERT_NE(legacy, nullptr);
   const math::Transform& eye = legacy->centerEyeTransform();
   const glm::quat spine = glm::angleAxis(0.5f, glm::vec3(0, 0, 1));

@@ -13,8 +13,8 @@
 namespace {
 
 using namespace avatar::behavior;
-using math_expressions::ValueType;
-using math_expressions::Variable;
+using math::expressions::ValueType;
+using math::expressions::Variable;
 
 class ConversionsTest : public behavior_test::BehaviorTest {
  protected:

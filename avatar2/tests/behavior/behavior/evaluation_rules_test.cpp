@@ -27,9 +27,9 @@ TEST_F(EvaluationRulesTest, AnOutputGoesToTheRequesterAsItsTypeOrNowhere) {
   float same = 0.0f;
   EXPECT_TRUE(context.getInputValue(NodeInputLink{&source, &source.output, dataTypeOf<float>}, &same));
   EXPECT_EQ(same, 0.25f);
-  math_expressions::Variable converted;
+  math::expressions::Variable converted;
   EXPECT_TRUE(context.getInputValue(NodeInputLink{&source, &source.output, dataTypeOf<float>}, &converted));
-  ASSERT_TRUE(converted.is(math_expressions::ValueType::Float));
+  ASSERT_TRUE(converted.is(math::expressions::ValueType::Float));
   EXPECT_EQ(converted.asFloat(), 0.25);
   std::string refused = "kept";
   EXPECT_FALSE(context.getInputValue(NodeInputLink{&source, &source.output, dataTypeOf<float>}, &refused))

@@ -10,7 +10,7 @@
 
 namespace {
 
-using avatar::behavior::SharedObjectPool;
+using animation::SharedObjectPool;
 
 TEST(SharedObjectPoolTest, RecyclesLastInFirstOutAndDestroysObjectsOutlivingIt) {
   int made = 0;

@@ -8,7 +8,7 @@
 
 namespace {
 
-using avatar::behavior_legacy::BlinkModel;
+using avatar::behavior::legacy::BlinkModel;
 
 TEST(LegacyCurves, TheRowsTheGazeAndBlinkReadHaveTheirTellingPoints) {
   struct Point {
@@ -28,12 +28,12 @@ TEST(LegacyCurves, TheRowsTheGazeAndBlinkReadHaveTheirTellingPoints) {
 }
 
 TEST(BlinkModel, TheChanceOfABlinkGrowsWithTheTimeSinceTheLast) {
-  EXPECT_EQ(avatar::behavior_legacy::blinkProbability(8.7f), 1.0f);
-  EXPECT_EQ(avatar::behavior_legacy::blinkProbability(20.0f), 1.0f);
-  EXPECT_EQ(avatar::behavior_legacy::blinkProbability(1.34f), 0.0f);
-  EXPECT_NEAR(avatar::behavior_legacy::blinkProbability(5.0f), 0.5f, 1e-6f);
+  EXPECT_EQ(avatar::behavior::legacy::blinkProbability(8.7f), 1.0f);
+  EXPECT_EQ(avatar::behavior::legacy::blinkProbability(20.0f), 1.0f);
+  EXPECT_EQ(avatar::behavior::legacy::blinkProbability(1.34f), 0.0f);
+  EXPECT_NEAR(avatar::behavior::legacy::blinkProbability(5.0f), 0.5f, 1e-6f);
 
-  avatar::behavior_legacy::reseedRandom(7);
+  avatar::behavior::legacy::reseedRandom(7);
   for (const auto& [since, blinks] : {std::pair{8.65f, true}, std::pair{0.08f, false}}) {
     BlinkModel model;
     model.setSinceLastBlink(since);
@@ -45,7 +45,7 @@ TEST(BlinkModel, TheChanceOfABlinkGrowsWithTheTimeSinceTheLast) {
 }
 
 TEST(BlinkModel, TheLidsHoldTheirValueDuringADelayAndOpenAfterTheBlink) {
-  avatar::behavior_legacy::reseedRandom(11);
+  avatar::behavior::legacy::reseedRandom(11);
   BlinkModel model;
   model.startBlink(0.0f, 1.0f, false);
   for (int i = 0; i < 3 && model.blinkValue() == 0.0f; ++i) model.update(0.05f);
@@ -63,7 +63,7 @@ TEST(BlinkModel, TheLidsHoldTheirValueDuringADelayAndOpenAfterTheBlink) {
 }
 
 TEST(BlinkModel, ASaccadeTriggersABlinkOnlyWhileNoneRuns) {
-  avatar::behavior_legacy::reseedRandom(3);
+  avatar::behavior::legacy::reseedRandom(3);
   BlinkModel model;
   model.triggerBlink();
   EXPECT_TRUE(model.blinking());

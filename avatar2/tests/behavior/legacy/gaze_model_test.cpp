@@ -15,9 +15,9 @@
 
 namespace {
 
-using avatar::behavior_legacy::GazeModel;
-using avatar::behavior_legacy::GazeTarget;
-namespace legacy_events = avatar::behavior_legacy::events;
+using avatar::behavior::legacy::GazeModel;
+using avatar::behavior::legacy::GazeTarget;
+namespace legacy_events = avatar::behavior::legacy::events;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -26,8 +26,8 @@ class GazeModelTest : public ::testing::Test {
  protected:
   GazeModelTest() {
     ::events::initializeEventSystem();
-    avatar::behavior_legacy::reseedRandom(12345);
-    model = std::make_unique<GazeModel>(std::make_shared<avatar::behavior_legacy::BlinkModel>());
+    avatar::behavior::legacy::reseedRandom(12345);
+    model = std::make_unique<GazeModel>(std::make_shared<avatar::behavior::legacy::BlinkModel>());
     changed.subscribe();
     saccades.subscribe();
   }
@@ -60,9 +60,9 @@ class GazeModelTest : public ::testing::Test {
 };
 
 TEST(SaccadeDuration, GrowsWithTheAmplitude) {
-  EXPECT_NEAR(avatar::behavior_legacy::saccadeDuration(20.0f, false), 0.065f, 1e-6f);
-  EXPECT_NEAR(avatar::behavior_legacy::saccadeDuration(20.0f, true), 0.0325f, 1e-6f);
-  EXPECT_NEAR(avatar::behavior_legacy::saccadeDuration(0.0f, false), 0.021f, 1e-6f);
+  EXPECT_NEAR(avatar::behavior::legacy::saccadeDuration(20.0f, false), 0.065f, 1e-6f);
+  EXPECT_NEAR(avatar::behavior::legacy::saccadeDuration(20.0f, true), 0.0325f, 1e-6f);
+  EXPECT_NEAR(avatar::behavior::legacy::saccadeDuration(0.0f, false), 0.021f, 1e-6f);
 }
 
 TEST_F(GazeModelTest, WithoutTargetsTheEyesFixateAboutFourMetresAhead) {
@@ -104,8 +104,8 @@ TEST_F(GazeModelTest, EveryChangeAndEverySaccadeIsAnnouncedOnce) {
     const glm::vec3 to(jump.to[0], jump.to[1], jump.to[2]);
     const float amplitude =
         std::acos(std::clamp(glm::dot(glm::normalize(from), glm::normalize(to)), -1.0f, 1.0f)) * 57.29578f;
-    const float quick = avatar::behavior_legacy::saccadeDuration(amplitude, true);
-    const float slow = avatar::behavior_legacy::saccadeDuration(amplitude, false);
+    const float quick = avatar::behavior::legacy::saccadeDuration(amplitude, true);
+    const float slow = avatar::behavior::legacy::saccadeDuration(amplitude, false);
     EXPECT_TRUE(std::abs(jump.duration - quick) < 1e-4f || (jump.duration >= slow - 1e-4f && jump.duration <= 5 * slow))
         << jump.duration << " for " << amplitude << " degrees";
   }
@@ -115,7 +115,7 @@ TEST_F(GazeModelTest, ATargetLookedAtLongCoolsDownByItsType) {
   const float cooldowns[4] = {2.0f, 3.0f, 6.0f, 6.0f};
   for (std::int32_t type = 0; type < 4; ++type) {
     SCOPED_TRACE(type);
-    model = std::make_unique<GazeModel>(std::make_shared<avatar::behavior_legacy::BlinkModel>());
+    model = std::make_unique<GazeModel>(std::make_shared<avatar::behavior::legacy::BlinkModel>());
     add(7, 0.0f, 0.0f, -2.0f, type);
     float lookedFor = 0.0f;
     int frames = 0;

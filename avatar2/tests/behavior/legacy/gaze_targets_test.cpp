@@ -7,8 +7,8 @@
 
 namespace {
 
-using avatar::behavior_legacy::Behavior;
-using avatar::behavior_legacy::GazeTargetError;
+using avatar::behavior::legacy::Behavior;
+using avatar::behavior::legacy::GazeTargetError;
 
 kyxAvatar2GazeTarget at(std::int32_t id, std::int32_t type = 0) { return {id, {0.0f, 0.0f, -1.0f}, type}; }
 
@@ -52,7 +52,7 @@ TEST(GazeTargets, AFailedCallChangesNothing) {
     Behavior behavior;
     const std::vector<kyxAvatar2GazeTarget> existing = {at(1), at(2)};
     ASSERT_TRUE(behavior.createGazeTargets(existing));
-    avatar::behavior_legacy::GazeTargetResult result;
+    avatar::behavior::legacy::GazeTargetResult result;
     if (!c.create.empty()) result = behavior.createGazeTargets(c.create);
     if (!c.destroy.empty()) result = behavior.destroyGazeTargets(c.destroy);
     if (!c.update.empty()) result = behavior.updateGazeTargetPositions(c.update);

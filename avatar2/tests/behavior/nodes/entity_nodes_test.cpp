@@ -35,7 +35,7 @@ TEST_F(EntityNodesTest, AnEventPayloadDrivesTheClipOfTheEntitysBehaviour) {
   resolver->clips["walk"] = builder.build();
 
   avatar::Entity& entity = create(kFeatures);
-  auto* component = entity.getComponent<behavior_system::BehaviorComponent>();
+  auto* component = entity.getComponent<avatar::behavior::system::BehaviorComponent>();
   ASSERT_NE(component, nullptr);
   component->addBehavior(asset::makeBehaviorItem(R"({"graphs": [{"type": "dataflow",
       "outputs": [{"name": "pose", "type": "pose"}],

@@ -8,7 +8,7 @@
 
 namespace {
 
-using math_expressions::Variable;
+using math::expressions::Variable;
 using nodes_test::graphJson;
 using nodes_test::NodeFixture;
 
@@ -32,7 +32,7 @@ TEST_F(MathNodesTest, ExpressionsBindNamedInputs) {
   ASSERT_TRUE(build("a + b", {{"a", 2.0f}, {"b", 3.0f}}));
   const std::optional<Variable> sum = read<Variable>(0);
   ASSERT_TRUE(sum);
-  ASSERT_TRUE(sum->is(math_expressions::ValueType::Float));
+  ASSERT_TRUE(sum->is(math::expressions::ValueType::Float));
   EXPECT_EQ(sum->asFloat(), 5.0);
   EXPECT_FALSE(read<std::string>(1)) << "no error written";
 }
@@ -70,7 +70,7 @@ TEST_F(MathNodesTest, AVariableHoldsWhatSetDelivered) {
                               R"([{"type": "mathVariable", "name": "v"}])", R"([["v:outputValue", ":out"]])")));
   const std::optional<Variable> initial = read<Variable>();
   ASSERT_TRUE(initial);
-  EXPECT_TRUE(initial->is(math_expressions::ValueType::Float));
+  EXPECT_TRUE(initial->is(math::expressions::ValueType::Float));
 
   ASSERT_TRUE(start(graphJson(R"({"name": "out", "type": "mathVariable"})",
                               R"([{"type": "mathVariable", "name": "v"}, {"type": "floatSource", "name": "s",

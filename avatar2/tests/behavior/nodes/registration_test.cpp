@@ -106,10 +106,10 @@ TEST_F(RegistrationTest, TypesAreFoundByNameAndByClass) {
 // text, else by their bytes.
 bool sameValue(const DataType& type, const void* a, const void* b) {
   if (type.equals) return type.equals(a, b);
-  if (&type == dataTypeOf<math_expressions::Variable>) {
-    const auto& x = *static_cast<const math_expressions::Variable*>(a);
-    const auto& y = *static_cast<const math_expressions::Variable*>(b);
-    const bool sameFloat = !x.is(math_expressions::ValueType::Float) ||
+  if (&type == dataTypeOf<math::expressions::Variable>) {
+    const auto& x = *static_cast<const math::expressions::Variable*>(a);
+    const auto& y = *static_cast<const math::expressions::Variable*>(b);
+    const bool sameFloat = !x.is(math::expressions::ValueType::Float) ||
                            (std::isnan(x.asFloat()) ? std::isnan(y.asFloat()) : x.asFloat() == y.asFloat());
     return x.type() == y.type() && x.error() == y.error() && sameFloat;
   }

@@ -74,16 +74,16 @@ struct PlainNode : NodeInstance {};
 
 TEST(OnPropertiesParsed, OnlyAClassWithItsOwnStepGetsTheHook) {
   behavior_test::registerTestTypes();
-  static_assert(node_types::HandlesParsedProperties<CountingNode>);
-  static_assert(!node_types::HandlesParsedProperties<PlainNode>);
-  static_assert(node_types::HandlesParsedProperties<SubGraphNode>);
-  static_assert(node_types::HandlesParsedProperties<GetDynamicStoreValueNode<float>>);
+  static_assert(nodes::HandlesParsedProperties<CountingNode>);
+  static_assert(!nodes::HandlesParsedProperties<PlainNode>);
+  static_assert(nodes::HandlesParsedProperties<SubGraphNode>);
+  static_assert(nodes::HandlesParsedProperties<GetDynamicStoreValueNode<float>>);
   NodeTypeMembers counting;
   counting.name = "sharedRoutinesCounting";
-  const NodeType* withStep = node_types::registerNodeClass<CountingNode>(std::move(counting), nullptr);
+  const NodeType* withStep = nodes::registerNodeClass<CountingNode>(std::move(counting), nullptr);
   NodeTypeMembers plain;
   plain.name = "sharedRoutinesPlain";
-  const NodeType* withoutStep = node_types::registerNodeClass<PlainNode>(std::move(plain), nullptr);
+  const NodeType* withoutStep = nodes::registerNodeClass<PlainNode>(std::move(plain), nullptr);
   ASSERT_NE(withStep, nullptr);
   ASSERT_NE(withoutStep, nullptr);
   EXPECT_EQ(withoutStep->afterPropertiesParsed, nullptr);
@@ -152,7 +152,7 @@ TEST_F(CopyConvertedTo, SharesTheSameTypeConvertsAConvertibleOneAndRefusesTheRes
   EXPECT_EQ(read, held) << "a refused read leaves the destination";
 
   slot.assign(2.5f, dataTypeOf<float>);
-  math_expressions::Variable variable;
+  math::expressions::Variable variable;
   ASSERT_TRUE(Data::copyConvertedTo(slot, &variable)) << "float converts to a math variable";
   std::int32_t number = 7;
   EXPECT_FALSE(Data::copyConvertedTo(slot, &number)) << "no float-to-int32 conversion";

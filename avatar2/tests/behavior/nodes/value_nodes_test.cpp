@@ -225,9 +225,9 @@ TEST_F(ValueNodesTest, VectorAndQuaternionReadersTakeWhatTheHostSends) {
     std::any vector;
     std::any quaternion;
   };
-  const Send sends[] = {{"vec3 / quat", entity_events::vectorOf(v), entity_events::quaternionOf(q)},
-                        {"position / orientation", entity_events::positionOf(v), entity_events::orientationOf(q)},
-                        {"scale / quat", entity_events::scaleOf(v), entity_events::quaternionOf(q)},
+  const Send sends[] = {{"vec3 / quat", events::vectorOf(v), events::quaternionOf(q)},
+                        {"position / orientation", events::positionOf(v), events::orientationOf(q)},
+                        {"scale / quat", events::scaleOf(v), events::quaternionOf(q)},
                         {"graph values", std::any(Vec3f(1, 2, 3)), std::any(Quat(0, 0.6f, 0, 0.8f))}};
   for (const Send& send : sends) {
     SCOPED_TRACE(send.name);

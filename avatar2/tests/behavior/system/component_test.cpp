@@ -14,7 +14,7 @@
 namespace {
 
 using namespace behavior_system_test;
-using behavior_system::BehaviorComponent;
+using avatar::behavior::system::BehaviorComponent;
 
 
 // Outputs "pose" (joint 0 at x = delta time), "rest" (joint 0 at x = 7) and "speed" (float).

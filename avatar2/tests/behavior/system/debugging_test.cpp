@@ -15,7 +15,7 @@
 namespace {
 
 using namespace behavior_system_test;
-using behavior_system::BehaviorComponent;
+using avatar::behavior::system::BehaviorComponent;
 namespace debugging = kyxAvatar2::behavior;
 
 

@@ -11,7 +11,7 @@
 namespace {
 
 using namespace behavior_system_test;
-using behavior_system::BehaviorLinker;
+using avatar::behavior::system::BehaviorLinker;
 
 constexpr const char* kMain = "kyxAvatar2/default_root";
 

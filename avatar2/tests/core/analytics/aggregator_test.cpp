@@ -10,8 +10,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using avatar::performance_analytics::implementation::RunningAvgAggregator;
-using avatar::performance_analytics::implementation::RunningPercentileAggregator;
+using avatar::analytics::implementation::RunningAvgAggregator;
+using avatar::analytics::implementation::RunningPercentileAggregator;
 using Summary = std::map<std::string, double>;
 
 Summary percentiles(std::uint32_t window, std::initializer_list<double> values) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace avatar::performance_analytics;
+using namespace avatar::analytics;
 using testing_telemetry::Field;
 using testing_telemetry::LogLines;
 using testing_telemetry::RecordingAnalyticsLogger;

@@ -38,14 +38,14 @@ TEST(EntryFrame, ExportsBeforeStartUpAreNotInitializedWhateverTheirParameters) {
 struct SettingsCase {
   std::int64_t send, receive;
   std::uint64_t concurrency;
-  avatar::http_request::ManagerSettings expected;
+  avatar::http::ManagerSettings expected;
   bool answer;
 };
 
 TEST(HttpManager, KeepsTheLoggingFacadeStartedWhileItExists) {
   ASSERT_FALSE(logger::isStarted());
   {
-    avatar::http_request::Manager manager("", {}, 0);
+    avatar::http::Manager manager("", {}, 0);
     EXPECT_TRUE(logger::isStarted());
   }
   EXPECT_FALSE(logger::isStarted());
@@ -53,7 +53,7 @@ TEST(HttpManager, KeepsTheLoggingFacadeStartedWhileItExists) {
 
 // Negative limits mean none, concurrency is kept within 1 to 64.
 TEST(HttpManagerSettings, AreClamped) {
-  avatar::http_request::Manager manager("", {}, 0);
+  avatar::http::Manager manager("", {}, 0);
   const SettingsCase cases[] = {
       {-1, 100, 100, {64, 0, 100}, false},
       {5, -7, 0, {1, 5, 0}, true},

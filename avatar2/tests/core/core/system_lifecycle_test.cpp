@@ -172,8 +172,8 @@ TEST_F(SystemLifecycle, ShutDownLeavesNoThreadBehind) {
 
 TEST_F(SystemLifecycle, UpdatePumpsTheNetworkOnlyWithoutANetworkThread) {
   ASSERT_EQ(avatarSystem::initialize(record()), kyxAvatar2Result_Success);
-  auto& http = static_cast<avatar::http_request::Manager&>(
-      avatarSystem::getContext()->getFacet<avatar::http_request::IManager>());
+  auto& http = static_cast<avatar::http::Manager&>(
+      avatarSystem::getContext()->getFacet<avatar::http::IManager>());
   EXPECT_FALSE(http.runsNetworkThread());
   for (int i = 0; i < 3; ++i) avatarSystem::update(0.016f);
   EXPECT_EQ(http.passCount(), 3u);
@@ -184,7 +184,7 @@ TEST_F(SystemLifecycle, UpdateRegistersItsSectionMetricsOnceAnalyticsIsOn) {
   auto& context = *avatarSystem::getContext();
   avatarSystem::update(0.016f);
   EXPECT_FALSE(context.updateMetrics().registered);
-  auto& analytics = context.getFacet<avatar::performance_analytics::IPerformanceAnalytics>();
+  auto& analytics = context.getFacet<avatar::analytics::IPerformanceAnalytics>();
   analytics.enable("test", 10);
   avatarSystem::update(0.016f);
   ASSERT_TRUE(context.updateMetrics().registered);
@@ -208,19 +208,19 @@ TEST_F(SystemLifecycle, StartUpAddsEveryFacet) {
   const auto& context = *avatarSystem::getContext();
   const std::vector<bool> all = present<
       avatar::id::IAvatarIdProviding, avatar::configuration::IConfiguration, avatarSystem::Logger_facetBridge,
-      avatarSystem::Jansson_facetBridge, avatarSystem::Dyno_facetBridge, avatar::task::ITaskSystem,
+      avatarSystem::Jansson_facetBridge, avatarSystem::Dyno_facetBridge, avatar::tasks::ITaskSystem,
       mem::Memory_facetBridge, avatarSystem::events::EventSystem_facetBridge,
-      avatarSystem::profiling::Profiling_facetBridge, avatar::http_request::IManager, avatar::LOD::ILODManager,
-      input::IInput, avatar::performance_analytics::IPerformanceAnalytics, avatar::runtime_rig::IRtRigFacet,
+      avatarSystem::profiling::Profiling_facetBridge, avatar::http::IManager, avatar::lod::ILODManager,
+      input::IInput, avatar::analytics::IPerformanceAnalytics, avatar::runtime_rig::IRtRigFacet,
       avatar::request::IRequestController, asset::IAssetManager, avatar::manifest::IManifest,
       skeletal_constraints::IConstraintSolverManager, skeletal_constraints::IConstraintSolverDataManager,
-      avatar::behavior_legacy::IBehavior, behavior_system::IBehaviorSystem, animation::IAnimation,
-      avatar::streaming::IStreaming, avatar::render::IRender, avatar::importance::IImportanceController,
+      avatar::behavior::legacy::IBehavior, avatar::behavior::system::IBehaviorSystem, animation::IAnimation,
+      avatar::streaming::IStreaming, avatar::render::IRender, avatar::lod::IImportanceController,
       object::Object_facetBridge, avatar::controller::IController, entity::Entity_facetBridge>(context);
   EXPECT_EQ(all, std::vector<bool>(all.size(), true));
   EXPECT_EQ(context.getOptionalFacet<avatar::telemetry::IAnalyticsLogger>(), nullptr);
   EXPECT_EQ(context.getOptionalFacet<avatar::telemetry::IEventMonitors>(), nullptr);
-  EXPECT_TRUE(context.getFacet<behavior_system::IBehaviorSystem>().isEnabledByDefault());
+  EXPECT_TRUE(context.getFacet<avatar::behavior::system::IBehaviorSystem>().isEnabledByDefault());
   EXPECT_TRUE(context.getFacet<avatar::runtime_rig::IRtRigFacet>().isEnabled());
 }
 

@@ -50,7 +50,7 @@ TEST_F(HostPayloadTest, RuntimeValuesAreWrittenOutWithTheirOwnTypeNumbers) {
   };
   for (const Case& c : cases) {
     const Event event(1, kExperimental, c.value);
-    const entity_events::HostPayload payload(event);
+    const events::HostPayload payload(event);
     EXPECT_EQ(payload.payloadId().typeId, c.typeNumber) << c.what;
     EXPECT_EQ(payload.payloadId().systemId, 4u) << c.what;
     EXPECT_EQ(floatsOf(payload.view()), c.floats) << c.what;
@@ -59,7 +59,7 @@ TEST_F(HostPayloadTest, RuntimeValuesAreWrittenOutWithTheirOwnTypeNumbers) {
 
 TEST_F(HostPayloadTest, DynoValuesAreViewedInTheEventAndOthersAreEmpty) {
   const Event number(1, kFloat, 2.5f);
-  const entity_events::HostPayload floatPayload(number);
+  const events::HostPayload floatPayload(number);
   EXPECT_EQ(floatPayload.payloadId().typeId, 12u);
   EXPECT_EQ(floatPayload.view().data, std::any_cast<float>(&number.payload));
   EXPECT_EQ(floatPayload.view().size, 4u);
@@ -75,14 +75,14 @@ TEST_F(HostPayloadTest, DynoValuesAreViewedInTheEventAndOthersAreEmpty) {
       {"payload of another system", Event(1, {dyno::TypeID::Float, dyno::SystemId::Math}, 2.5f)},
   };
   for (const Case& c : empty) {
-    const entity_events::HostPayload payload(c.event);
+    const events::HostPayload payload(c.event);
     EXPECT_EQ(payload.view().data, nullptr) << c.what;
     EXPECT_EQ(payload.view().size, 0u) << c.what;
     EXPECT_EQ(payload.payloadId().typeId, static_cast<std::uint32_t>(c.event.payloadTypeId.typeId)) << c.what;
   }
   // The event API's subscriptions convert dyno payloads only.
-  EXPECT_EQ(entity_events::dynoPayloadView(Event(1, kExperimental, glm::vec3(1, 2, 3))).data, nullptr);
-  EXPECT_EQ(entity_events::dynoPayloadView(number).size, 4u);
+  EXPECT_EQ(events::dynoPayloadView(Event(1, kExperimental, glm::vec3(1, 2, 3))).data, nullptr);
+  EXPECT_EQ(events::dynoPayloadView(number).size, 4u);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace {
 
 namespace clientSpace = avatarSystem::clientSpace;
-using namespace entity_events;
+using namespace events;
 
 TEST(TypedPayloadsTest, TextsOfEmptyViewsAreEmpty) {
   EXPECT_EQ(textOf({"abc", 2}), "ab");

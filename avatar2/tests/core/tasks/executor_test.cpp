@@ -9,7 +9,7 @@
 #include "log_capture.h"
 #include "testkit/manual_clock.h"
 
-namespace avatar::task {
+namespace avatar::tasks {
 namespace {
 
 using namespace std::chrono_literals;
@@ -238,4 +238,4 @@ TEST(LambdaTaskWrapper, EmptyNotifyMeansNoNotificationAndCallingItLogs) {
 }
 
 }  // namespace
-}  // namespace avatar::task
+}  // namespace avatar::tasks

@@ -4,7 +4,7 @@
 
 #include "log_capture.h"
 
-namespace avatar::task {
+namespace avatar::tasks {
 namespace {
 
 TaskWrapper entry(std::int32_t priority) {
@@ -74,4 +74,4 @@ TEST(TaskQueue, TryPopTakesOneEntryWithoutWaitingAndCallsTheAddedCallback) {
 }
 
 }  // namespace
-}  // namespace avatar::task
+}  // namespace avatar::tasks

@@ -4,7 +4,7 @@
 
 #include "core/base_context.h"
 
-namespace avatar::task {
+namespace avatar::tasks {
 namespace {
 
 TEST(TaskSystem, HostRunsTasksOnlyWithoutNormalWorkers) {
@@ -63,4 +63,4 @@ TEST(TaskSystem, IsFoundInTheContextByItsInterface) {
 }
 
 }  // namespace
-}  // namespace avatar::task
+}  // namespace avatar::tasks

@@ -10,7 +10,7 @@
 #include "testkit/manual_clock.h"
 #include "testkit/thread_names.h"
 
-namespace avatar::task {
+namespace avatar::tasks {
 namespace {
 
 using namespace std::chrono_literals;
@@ -179,4 +179,4 @@ TEST(WorkersRetry, UnfinishedTaskWaitsInsteadOfSpinning) {
 }
 
 }  // namespace
-}  // namespace avatar::task
+}  // namespace avatar::tasks

@@ -76,7 +76,7 @@ TEST_F(EntityCollectionsTest, PendingCollectionsWaitUntilReadyThenReactivateTheE
 
 TEST_F(EntityCollectionsTest, TheLastPendingDeliveryPutsTheEntityFirstInLineForImportance) {
   avatar::Entity& entity = recorded();
-  auto& importance = entity.addComponent(std::make_unique<avatar::importance::Component>(entity));
+  auto& importance = entity.addComponent(std::make_unique<avatar::lod::Component>(entity));
   auto collection = std::make_shared<DeferredCollection>("model");
   entity.addLoadedCollection(collection, startRequest());
   avatar::Entity::updateAll(0.0f);

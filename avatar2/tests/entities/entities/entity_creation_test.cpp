@@ -25,11 +25,11 @@ using Components = std::vector<std::type_index>;
 
 const Components kAlways = {typeid(entity::ModelComponent), typeid(entity::AnimationInputDataComponent),
                             typeid(entity::AnimationOutputDataComponent), typeid(animation::AssetsComponent),
-                            typeid(rig_resolver::RigResolverComponent)};
-const Components kOptional = {typeid(avatar::render::Component),       typeid(avatar::behavior_legacy::Component),
+                            typeid(runtime_rig::resolver::RigResolverComponent)};
+const Components kOptional = {typeid(avatar::render::Component),       typeid(avatar::behavior::legacy::Component),
                               typeid(animation::EndEffectorComponent), typeid(animation::UpdateComponent),
                               typeid(animation::NoOpComponent),        typeid(entity::EventComponent),
-                              typeid(behavior_system::BehaviorComponent)};
+                              typeid(avatar::behavior::system::BehaviorComponent)};
 
 struct FeatureCase {
   const char* name;
@@ -46,18 +46,18 @@ const FeatureCase kFeatureCases[] = {
     {"animation", 0x10, {typeid(animation::EndEffectorComponent), typeid(animation::UpdateComponent)}, nullptr},
     {"analytic ik without animation", 0x80, {typeid(animation::NoOpComponent)},
      "kyxAvatar2EntityFeatures_AnalyticIk cannot be enabled when kyxAvatar2EntityFeature_Animation is not enabled"},
-    {"legacy face", 0x100, {typeid(avatar::behavior_legacy::Component), typeid(animation::NoOpComponent)}, nullptr},
+    {"legacy face", 0x100, {typeid(avatar::behavior::legacy::Component), typeid(animation::NoOpComponent)}, nullptr},
     {"events", 0x1000, {typeid(entity::EventComponent), typeid(animation::NoOpComponent)}, nullptr},
     {"behaviours without animation", 0x2000, {typeid(animation::NoOpComponent)},
      "kyxAvatar2EntityFeatures_BehaviorSystem cannot be enabled when kyxAvatar2EntityFeature_Animation is not enabled"},
     {"behaviours", 0x2010,
      {typeid(animation::EndEffectorComponent), typeid(animation::UpdateComponent),
-      typeid(behavior_system::BehaviorComponent)},
+      typeid(avatar::behavior::system::BehaviorComponent)},
      "Behavior system is disabled on Entity"},
     {"everything", 0x7FFE,
-     {typeid(avatar::render::Component), typeid(avatar::behavior_legacy::Component),
+     {typeid(avatar::render::Component), typeid(avatar::behavior::legacy::Component),
       typeid(animation::EndEffectorComponent), typeid(animation::UpdateComponent), typeid(entity::EventComponent),
-      typeid(behavior_system::BehaviorComponent)},
+      typeid(avatar::behavior::system::BehaviorComponent)},
      nullptr},
 };
 
@@ -178,7 +178,7 @@ TEST_F(RuntimeRigEntityTest, TheRigIsUsedOnlyWhenAskedForAndEnabled) {
   EXPECT_FALSE(plain.usesRuntimeRig());
   EXPECT_TRUE(plain.runtimeRigDeclined());
   EXPECT_TRUE(log.contains("RtRig is disabled on Entity 3"));
-  EXPECT_TRUE(plain.getComponent<behavior_system::BehaviorComponent>()->isEnabled());
+  EXPECT_TRUE(plain.getComponent<avatar::behavior::system::BehaviorComponent>()->isEnabled());
   EXPECT_TRUE(log.contains("Behavior system is enabled on Entity 3"));
 }
 
@@ -192,7 +192,7 @@ TEST_F(EntityCreationTest, TheRootRecordComesFromTheModelAndTheRigResolver) {
   avatar::Entity& entity = create(0);
   auto& model = *entity.getComponent<entity::ModelComponent>();
   model.setRoot({{1, 2, 3}, {0, 0, 1, 0}, {2, 2, 2}});
-  entity.getComponent<rig_resolver::RigResolverComponent>()->setStandardSkeletonDrawingFlags(5);
+  entity.getComponent<runtime_rig::resolver::RigResolverComponent>()->setStandardSkeletonDrawingFlags(5);
   const avatar::RootRecord root = entity.getRootTransform();
   EXPECT_EQ(root.transform.translation, glm::vec4(1, 2, 3, 1));
   EXPECT_EQ(root.transform.rotation, glm::quat(0, 0, 0, 1));

@@ -86,8 +86,8 @@ class EntityFixture : public ::testing::Test {
   avatar::manifest::Manifest manifest_;
   avatar::runtime_rig::RtRigFacet rig_;
   avatar::streaming::Streaming streaming_;
-  behavior_system::BehaviorSystem behaviorSystem_;
-  avatar::behavior_legacy::Behavior legacy_;
+  avatar::behavior::system::BehaviorSystem behaviorSystem_;
+  avatar::behavior::legacy::Behavior legacy_;
   input::Input input_;
   avatar::render::Render render_;
 };

@@ -21,8 +21,8 @@ class RigResolverComponentTest : public EntityFixture {
  protected:
   RigResolverComponentTest() : EntityFixture(true) {}
 
-  rig_resolver::RigResolverComponent& component(std::uint32_t features = kRuntimeRigFeature) {
-    return *create(features).getComponent<rig_resolver::RigResolverComponent>();
+  runtime_rig::resolver::RigResolverComponent& component(std::uint32_t features = kRuntimeRigFeature) {
+    return *create(features).getComponent<runtime_rig::resolver::RigResolverComponent>();
   }
   std::size_t count(logger::Level level, const std::string& text) {
     std::size_t n = 0;

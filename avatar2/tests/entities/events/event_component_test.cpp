@@ -133,7 +133,7 @@ class BehaviorForwardingTest : public EventComponentTest {
  protected:
   void SetUp() override {
     avatar::Entity& entity = create(kBehaviors);
-    behaviors = entity.getComponent<behavior_system::BehaviorComponent>();
+    behaviors = entity.getComponent<avatar::behavior::system::BehaviorComponent>();
     component = &eventsOf(entity);
     // The main behaviour and a second one that runs because it feeds the main one.
     behaviors->addBehavior(relay("kyxAvatar2/default_root"));
@@ -175,7 +175,7 @@ class BehaviorForwardingTest : public EventComponentTest {
     std::shared_ptr<events::EventSink> sink;
     std::vector<events::EventId> seen;
   } linked[2];
-  behavior_system::BehaviorComponent* behaviors = nullptr;
+  avatar::behavior::system::BehaviorComponent* behaviors = nullptr;
   entity::EventComponent* component = nullptr;
   std::shared_ptr<events::EventSink> host;
   std::vector<events::EventId> hostSeen;

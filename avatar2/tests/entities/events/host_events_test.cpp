@@ -12,9 +12,9 @@
 
 namespace {
 
-using entity_events::eventFromHostBytes;
-using entity_events::eventWithoutPayload;
-using entity_events::eventWithValue;
+using events::eventFromHostBytes;
+using events::eventWithoutPayload;
+using events::eventWithValue;
 
 constexpr events::EventId kUnissuedId = 12345;
 

@@ -7,8 +7,8 @@
 
 namespace {
 
-using avatar::importance::Component;
-using avatar::importance::ImportanceController;
+using avatar::lod::Component;
+using avatar::lod::ImportanceController;
 
 class ImportanceTest : public EntityFixture {
  protected:

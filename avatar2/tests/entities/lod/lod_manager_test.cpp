@@ -7,8 +7,8 @@
 
 namespace {
 
-using avatar::LOD::LODError;
-using avatar::LOD::LODManager;
+using avatar::lod::LODError;
+using avatar::lod::LODManager;
 
 const std::vector<std::int32_t> kWeights{100, 50, 10};
 
@@ -20,7 +20,7 @@ class LodManagerTest : public ::testing::Test {
   }
 
   struct Outcome {
-    avatar::LOD::LODResult result;
+    avatar::lod::LODResult result;
     std::vector<kyxAvatar2LODResult> levels;
     std::int32_t total;
   };

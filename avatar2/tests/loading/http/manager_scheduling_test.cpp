@@ -5,7 +5,7 @@
 
 namespace {
 
-namespace http = avatar::http_request;
+namespace http = avatar::http;
 
 class ManagerScheduling : public ::testing::Test {
  protected:

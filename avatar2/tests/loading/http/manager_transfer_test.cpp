@@ -9,7 +9,7 @@
 
 namespace {
 
-namespace http = avatar::http_request;
+namespace http = avatar::http;
 
 std::size_t requestsFor(const testkit::NginxServer& server, std::string_view path) {
   const auto log = server.accessLog();

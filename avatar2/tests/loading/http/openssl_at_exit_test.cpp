@@ -24,7 +24,7 @@ TEST(OpenSslAtExit, TheNetworksSetUpRegistersNoCleanUpOfOpenSsl) {
   EXPECT_EXIT(
       {
         std::atexit(failWhenOpenSslWasCleanedUp);
-        const avatar::http_request::Manager manager("", {}, 0);
+        const avatar::http::Manager manager("", {}, 0);
         std::exit(0);
       },
       testing::ExitedWithCode(0), "");

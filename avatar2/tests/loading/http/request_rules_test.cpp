@@ -8,7 +8,7 @@
 
 namespace {
 
-namespace http = avatar::http_request;
+namespace http = avatar::http;
 
 TEST(HeaderLine, NamesTheTraceAndContentTypeOnlyWhenWhole) {
   struct Case {

@@ -14,7 +14,7 @@
 
 // What a request's callback saw.
 struct Delivery {
-  avatar::http_request::Status state{};
+  avatar::http::Status state{};
   std::int64_t responseCode = 0;
   std::string body;
   std::string traceId;
@@ -28,15 +28,15 @@ class Transfers {
   explicit Transfers(std::string_view trusted = {}, std::uint64_t concurrency = 4)
       : manager(trusted, {concurrency, 0, 0}, 0, clock) {}
 
-  avatar::http_request::RequestId get(const std::string& url, std::uint64_t timeoutMs = 10000) {
-    return send(url, "", "", avatar::http_request::RequestMethod::Get, timeoutMs);
+  avatar::http::RequestId get(const std::string& url, std::uint64_t timeoutMs = 10000) {
+    return send(url, "", "", avatar::http::RequestMethod::Get, timeoutMs);
   }
 
-  avatar::http_request::RequestId send(const std::string& url, std::string_view token, std::string_view body,
-                                       avatar::http_request::RequestMethod method, std::uint64_t timeoutMs = 10000) {
-    auto slot = std::make_shared<avatar::http_request::RequestId>(0);
+  avatar::http::RequestId send(const std::string& url, std::string_view token, std::string_view body,
+                                       avatar::http::RequestMethod method, std::uint64_t timeoutMs = 10000) {
+    auto slot = std::make_shared<avatar::http::RequestId>(0);
     *slot = manager.request(
-        [this, slot](const std::shared_ptr<avatar::http_request::IRequest>& request) {
+        [this, slot](const std::shared_ptr<avatar::http::IRequest>& request) {
           const std::vector<std::uint8_t> bytes = request->takeBody();
           delivered[*slot] = {request->state(), request->responseCode(), std::string(bytes.begin(), bytes.end()),
                               request->traceId(), request->contentType()};
@@ -59,7 +59,7 @@ class Transfers {
       const auto stats = manager.stats();
       if (stats.activeRequests == 0 && stats.outstandingRequests > 0) {
         ++retryWaits;
-        clock.advance(std::chrono::milliseconds(avatar::http_request::retryDelayLimitMs(retryWaits)));
+        clock.advance(std::chrono::milliseconds(avatar::http::retryDelayLimitMs(retryWaits)));
       } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
@@ -68,7 +68,7 @@ class Transfers {
   }
 
   testkit::ManualClock clock;
-  avatar::http_request::Manager manager;
-  std::map<avatar::http_request::RequestId, Delivery> delivered;
+  avatar::http::Manager manager;
+  std::map<avatar::http::RequestId, Delivery> delivered;
   std::uint8_t retryWaits = 0;
 };

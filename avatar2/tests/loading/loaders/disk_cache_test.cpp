@@ -62,7 +62,7 @@ class DiskCache : public testkit::TempDirTest {
     return cache;
   }
   void runTasks() {
-    while (tasks.runOneTask().value_or(avatar::task::RunOutcome::NoTask) != avatar::task::RunOutcome::NoTask) {
+    while (tasks.runOneTask().value_or(avatar::tasks::RunOutcome::NoTask) != avatar::tasks::RunOutcome::NoTask) {
     }
   }
   std::vector<std::string> files() const {
@@ -72,7 +72,7 @@ class DiskCache : public testkit::TempDirTest {
     return names;
   }
 
-  avatar::task::TaskSystem tasks{0, 0, avatar::task::kDefaultDurationBuckets};
+  avatar::tasks::TaskSystem tasks{0, 0, avatar::tasks::kDefaultDurationBuckets};
   asset_loader::Bytes bytes = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3});
   const std::string uri = "https://cdn.test/model.glb?sig=1";
 };

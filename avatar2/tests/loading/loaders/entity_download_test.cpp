@@ -87,9 +87,9 @@ class EntityDownloads : public testkit::TempDirTest, public testing::WithParamIn
     EXPECT_EQ(kyxAvatar2Entity_LoadUri(entity, uri.c_str(), &settings_, &id), kyxAvatar2Result_Success);
     return id;
   }
-  const avatar::http_request::Manager& http() {
-    return static_cast<const avatar::http_request::Manager&>(
-        avatarSystem::getContext()->getFacet<avatar::http_request::IManager>());
+  const avatar::http::Manager& http() {
+    return static_cast<const avatar::http::Manager&>(
+        avatarSystem::getContext()->getFacet<avatar::http::IManager>());
   }
 
   testkit::NginxServer& server = sharedServer();

@@ -26,16 +26,16 @@ struct RuntimeServices {
 
   // Runs every queued task and then the notify steps, as host-driven frames would.
   void runTasks() {
-    using avatar::task::RunOutcome;
+    using avatar::tasks::RunOutcome;
     while (tasks.runOneTask().value_or(RunOutcome::NoTask) != RunOutcome::NoTask) {
     }
     (void)tasks.update(0.0f);
   }
 
   kyxAvatar2InitializeInfo init{};
-  avatar::task::TaskSystem tasks{0, 0, avatar::task::kDefaultDurationBuckets};
-  std::unique_ptr<avatar::http_request::Manager> http =
-      avatar::http_request::createManager("test", {}, 1, 0, 0, 0);
+  avatar::tasks::TaskSystem tasks{0, 0, avatar::tasks::kDefaultDurationBuckets};
+  std::unique_ptr<avatar::http::Manager> http =
+      avatar::http::createManager("test", {}, 1, 0, 0, 0);
   avatar::id::AvatarIdProvider ids;
   avatar::request::RequestController requests{nullptr, ids};
   avatar::context::ContextInfo client;

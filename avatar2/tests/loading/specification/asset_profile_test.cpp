@@ -46,8 +46,8 @@ class AssetProfile : public ::testing::Test {
   }
 
   LogCapture log_;
-  avatar::task::TaskSystem tasks_{0, 0, avatar::task::kDefaultDurationBuckets};
-  std::unique_ptr<avatar::http_request::Manager> http_ = avatar::http_request::createManager("test", {}, 1, 0, 0, 0);
+  avatar::tasks::TaskSystem tasks_{0, 0, avatar::tasks::kDefaultDurationBuckets};
+  std::unique_ptr<avatar::http::Manager> http_ = avatar::http::createManager("test", {}, 1, 0, 0, 0);
   avatar::id::AvatarIdProvider ids_;
   avatar::request::RequestController requests_{nullptr, ids_};
   avatar::context::ContextInfo client_;

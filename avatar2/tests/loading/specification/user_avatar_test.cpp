@@ -363,8 +363,8 @@ TEST_F(UserAvatars, ASecondLoadWhileOneIsPendingFailsAndAFailedOneIsRetried) {
 }
 
 TEST_F(UserAvatars, DestroyingTheEntityCancelsItsSpecificationRequest) {
-  const auto& http = static_cast<const avatar::http_request::Manager&>(
-      avatarSystem::getContext()->getFacet<avatar::http_request::IManager>());
+  const auto& http = static_cast<const avatar::http::Manager&>(
+      avatarSystem::getContext()->getFacet<avatar::http::IManager>());
   kyxAvatar2RequestId id = 0;
   ASSERT_EQ(kyxAvatar2Entity_LoadUser(entity_, 1007, settings_, &id), kyxAvatar2Result_Pending);
   ASSERT_TRUE(runUntil([&] { return http.stats().activeRequests == 1; }));

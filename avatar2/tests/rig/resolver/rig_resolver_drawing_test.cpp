@@ -47,7 +47,7 @@ class RigResolverDrawing : public ::testing::Test {
     drawn.clear();
   }
   // Retargets the source and draws under the flags; the lines drawn.
-  std::vector<Line> drawWith(rig_resolver::RigResolver& resolver, std::uint32_t flags) {
+  std::vector<Line> drawWith(runtime_rig::resolver::RigResolver& resolver, std::uint32_t flags) {
     drawn.clear();
     animation::debug::setThreadDebugRootTransform({math::Transform::identity(), flags});
     resolver.retarget(source, target);
@@ -72,7 +72,7 @@ TEST_F(RigResolverDrawing, EachFlagDrawsItsPoseInItsColoursAndPlacement) {
   auto offset = std::make_shared<animation::Pose>(rig);
   offset->makeAdditiveIdentity();
   offset->jointTransforms[0].translation = glm::vec4(0.2f, 0.1f, 0.3f, 0.0f);
-  rig_resolver::RigResolver resolver(rig, avatar);
+  runtime_rig::resolver::RigResolver resolver(rig, avatar);
   resolver.setRigGraph(avatar::behavior::buildBehaviorDefFromJson(rig_test::rigGraphJson("", "")), offset);
   ASSERT_EQ(resolver.retargeter()->offsetPose(), offset) << "the graph compiled";
   source.copyFrom(*rig->defaultPose);
@@ -124,7 +124,7 @@ TEST_F(RigResolverDrawing, EachFlagDrawsItsPoseInItsColoursAndPlacement) {
 
 TEST_F(RigResolverDrawing, DrawsNothingForOtherFlagsOrAnOffsetOfAnotherSkeleton) {
   source.copyFrom(*rig->defaultPose);
-  rig_resolver::RigResolver resolver(rig, avatar);
+  runtime_rig::resolver::RigResolver resolver(rig, avatar);
   // The retarget layer's drawings, and no flag at all.
   EXPECT_TRUE(drawWith(resolver, 0).empty());
   EXPECT_TRUE(drawWith(resolver, 0x1 | 0x2 | 0x20 | 0x40 | 0x80).empty());

@@ -80,7 +80,7 @@ TEST(TransformCurve, MovesTheOutputInPlace) {
 
 runtime_rig::ChannelMathExpressionConstraint expressionCommand(const std::string& text, float* output,
                                                                const float* x) {
-  auto compiled = math_expressions::Expression::compile(text);
+  auto compiled = math::expressions::Expression::compile(text);
   runtime_rig::ChannelMathExpressionConstraint::Inputs inputs;
   runtime_rig::ValueRef<const float> input;
   input.value = x;

@@ -51,7 +51,7 @@ class StreamingRetargetChoice : public StreamingRuntimeTest {
   // own skeleton, which its output pose is of.
   void resolveRig(const std::shared_ptr<const animation::Hierarchy>& rig) {
     output().setHierarchy(avatar_);
-    auto* resolver = receiver_->getComponent<rig_resolver::RigResolverComponent>();
+    auto* resolver = receiver_->getComponent<runtime_rig::resolver::RigResolverComponent>();
     resolver->setUseRuntimeRig(true);
     const auto assets = std::make_shared<test_support::RigAssets>();
     resolver->setAssetResolver(assets);
@@ -105,7 +105,7 @@ TEST_F(StreamingRetargetChoice, TheSameSkeletonResolvesTheRigOfARuntimeRigEntity
   auto rig = buildHierarchy(kRigJoints);
   receive(rig, rig, floatEncoding(kRigJoints));
   output().setHierarchy(avatar_);
-  auto* resolver = receiver_->getComponent<rig_resolver::RigResolverComponent>();
+  auto* resolver = receiver_->getComponent<runtime_rig::resolver::RigResolverComponent>();
   resolver->setUseRuntimeRig(true);
   ASSERT_FALSE(resolver->isRigResolved());
   auto retargeter = choose(true);
@@ -123,7 +123,7 @@ TEST_F(StreamingRetargetChoice, TheSameSkeletonResolvesTheRigOfARuntimeRigEntity
 TEST_F(StreamingRetargetChoice, TheSameSkeletonLeavesTheRigAloneWhenItHasNothingToCarry) {
   auto rig = buildHierarchy(kRigJoints);
   receive(rig, rig, floatEncoding(kRigJoints));
-  auto* resolver = receiver_->getComponent<rig_resolver::RigResolverComponent>();
+  auto* resolver = receiver_->getComponent<runtime_rig::resolver::RigResolverComponent>();
   resolver->setUseRuntimeRig(true);
   EXPECT_TRUE(isNoop(*choose(true))) << "the output pose is of the streamed skeleton";
   resolver->setUseRuntimeRig(false);

@@ -31,7 +31,7 @@ inline avatar::Entity& createEntity(std::uint32_t features) {
   info.features = features;
   return avatar::Entity::create({info, context.getFacet<avatar::runtime_rig::IRtRigFacet>(),
                                  context.getFacet<avatar::streaming::IStreaming>(),
-                                 context.getFacet<behavior_system::IBehaviorSystem>(),
+                                 context.getFacet<avatar::behavior::system::IBehaviorSystem>(),
                                  context.getFacet<input::IInput>()});
 }
 

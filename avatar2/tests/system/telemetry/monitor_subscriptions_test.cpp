@@ -87,8 +87,8 @@ TEST_F(MonitorSubscriptions, LoadRequestsAreFollowedFromTheLoadersEvents) {
 // The profile of a started load comes from the specification module, by the client's
 // platform and the load's quality.
 TEST_F(MonitorSubscriptions, StartedLoadsCarryTheirAssetProfile) {
-  avatar::task::TaskSystem tasks{0, 0, avatar::task::kDefaultDurationBuckets};
-  const auto http = avatar::http_request::createManager("test", {}, 1, 0, 0, 0);
+  avatar::tasks::TaskSystem tasks{0, 0, avatar::tasks::kDefaultDurationBuckets};
+  const auto http = avatar::http::createManager("test", {}, 1, 0, 0, 0);
   avatar::id::AvatarIdProvider ids;
   avatar::request::RequestController requests{nullptr, ids};
   avatar::context::ContextInfo client;

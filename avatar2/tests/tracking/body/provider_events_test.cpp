@@ -60,7 +60,7 @@ class ProviderEventsTest : public ::testing::Test {
 
   platform::DynamicLibrary fake_;
   FakeBodyControl* control_ = nullptr;
-  avatar::task::TaskSystem tasks_;
+  avatar::tasks::TaskSystem tasks_;
 };
 
 TEST_F(ProviderEventsTest, EachSideReportsItsTrackingModeChanges) {

@@ -27,9 +27,9 @@
 namespace avatar::behavior {
 namespace {
 
-using node_types::evaluateAs;
-using node_types::registerNodeClass;
-using node_types::stateOf;
+using nodes::evaluateAs;
+using nodes::registerNodeClass;
+using nodes::stateOf;
 using PosePointer = std::shared_ptr<BehaviorPose>;
 
 constexpr const char* kSource = "AppPoseNode";
@@ -45,7 +45,7 @@ std::shared_ptr<::runtime_rig::RigGraphRetargeter> rigGraphRetargeter(const anim
                                                                       const animation::Hierarchy& target) {
   std::shared_ptr<const BehaviorDef> definition = assets.findRigGraph(rigGraph);
   if (!definition) return nullptr;
-  auto [compiled, retargeter] = rig_resolver::makeRetargeter(std::move(definition), source, target, nullptr, false);
+  auto [compiled, retargeter] = ::runtime_rig::resolver::makeRetargeter(std::move(definition), source, target, nullptr, false);
   return compiled ? retargeter : nullptr;
 }
 
@@ -114,13 +114,13 @@ bool callHost(const AppPoseNode& node, const animation::AppPoseFunction& functio
 }
 
 // The reproportioning poses of the behaviour's entity, or null after reporting why not.
-rig_resolver::RigResolverComponent* reproportioning(NodeEvalContext& context) {
-  const Entity* entity = node_types::evaluatedEntity(context);
+::runtime_rig::resolver::RigResolverComponent* reproportioning(NodeEvalContext& context) {
+  const Entity* entity = nodes::evaluatedEntity(context);
   if (entity == nullptr) {
     APP_POSE_ERROR(context, "Failed to get reproportioning poses: no entity associated with behavior.");
     return nullptr;
   }
-  auto* rig = entity->getComponent<rig_resolver::RigResolverComponent>();
+  auto* rig = entity->getComponent<::runtime_rig::resolver::RigResolverComponent>();
   if (rig == nullptr) {
     APP_POSE_ERROR(context, "Failed to get reproportioning poses: no RigResolverComponent on entity.");
     return nullptr;
@@ -157,7 +157,7 @@ void runHostRoundTrip(NodeEvalContext& context, const AppPoseNode& node, AppPose
                                    : std::make_shared<animation::Pose>(binding->hierarchy);
   }
   animation::Pose& app = sameHierarchy ? pose : *pooled;
-  const rig_resolver::RigResolverComponent* rig = nullptr;
+  const ::runtime_rig::resolver::RigResolverComponent* rig = nullptr;
   if (node.doReproportioning) {
     rig = reproportioning(context);
     if (rig == nullptr || !animation::blendAdditive(pose, *rig->reproportionPose(), pose, 1.0f)) return;
@@ -183,7 +183,7 @@ void runHostRoundTrip(NodeEvalContext& context, const AppPoseNode& node, AppPose
     APP_POSE_ERROR(context, "Failed to call app pose func: function not found.");
     return;
   }
-  const Entity* entity = node_types::evaluatedEntity(context);
+  const Entity* entity = nodes::evaluatedEntity(context);
   if (!callHost(node, *function, entity != nullptr ? entity->id() : 0, state)) return;
   if (!copyInAppPose(state.appPose, app)) {
     APP_POSE_ERROR(context, "Failed to convert from app pose: copy failed.");
@@ -200,7 +200,7 @@ void runHostRoundTrip(NodeEvalContext& context, const AppPoseNode& node, AppPose
 }
 
 bool evaluateAppPose(NodeEvalContext& context, const AppPoseNode& node) {
-  AnimationEvalContext* animation = node_types::poseNodeContext(context).animation;
+  AnimationEvalContext* animation = nodes::poseNodeContext(context).animation;
   if (animation == nullptr || !animation->hierarchy()) {
     context.setOutputValue(node.outputPose, nullptr);
     return false;
@@ -277,8 +277,8 @@ void registerAppPose() {
                                   KYX_NODE_MEMBER_OFFSET(Node, rigGraphAppToSdk));
   members.properties.emplace_back("rigGraphSdkToApp", dataTypeOf<std::string>,
                                   KYX_NODE_MEMBER_OFFSET(Node, rigGraphSdkToApp));
-  avatar::behavior::node_types::registerNodeClass<Node>(
-      std::move(members), avatar::behavior::node_types::evaluateAs<Node, avatar::behavior::evaluateAppPose>);
+  avatar::behavior::nodes::registerNodeClass<Node>(
+      std::move(members), avatar::behavior::nodes::evaluateAs<Node, avatar::behavior::evaluateAppPose>);
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ std::optional<math::Transform> jointTarget(const Pose& pose, std::int32_t joint)
 // Puts the head and limbs back where the solved pose has them once the avatar's
 // reproportioning is added.
 void correctToSolvedTargets(const State& state, Pose& pose) {
-  const auto* rig = state.entity->getComponent<rig_resolver::RigResolverComponent>();
+  const auto* rig = state.entity->getComponent<runtime_rig::resolver::RigResolverComponent>();
   if (rig == nullptr) return;
   const std::optional<math::Transform> head =
       state.head >= 0 ? getWorldSpaceJointTransform(pose, state.head) : std::nullopt;
@@ -177,7 +177,7 @@ PosePointer inputOrRestPose(NodeEvalContext& context, const BodySolverNode& node
     PosePointer pose;
     return context.getInputValue(node.inputPose, &pose) && pose && pose->pose ? pose : nullptr;
   }
-  avatar::behavior::AnimationEvalContext* animation = avatar::behavior::node_types::poseNodeContext(context).animation;
+  avatar::behavior::AnimationEvalContext* animation = avatar::behavior::nodes::poseNodeContext(context).animation;
   PosePointer pose = animation != nullptr ? animation->allocBehaviorPose(false) : nullptr;
   if (pose && pose->pose) pose->pose->resetToDefault();
   return pose && pose->pose ? pose : nullptr;
@@ -191,7 +191,7 @@ bool evaluateBodySolver(NodeEvalContext& context, const BodySolverNode& node) {
   }
   Pose& pose = *output->pose;
   pose.convertToSpace(PoseSpace::Local);
-  State& state = avatar::behavior::node_types::stateOf(context, node);
+  State& state = avatar::behavior::nodes::stateOf(context, node);
   if (IConstraintSolver* solver = findSolver(state)) {
     if (solver->generation() != state.dataVersion) {
       state.dataVersion = solver->generation();
@@ -251,8 +251,8 @@ void registerBodySolverNodeType() {
                                   KYX_NODE_MEMBER_OFFSET(Node, solverUriDefault));
   members.properties.emplace_back("solverUriEventKey", dataTypeOf<std::string>,
                                   KYX_NODE_MEMBER_OFFSET(Node, solverUriEventKey));
-  avatar::behavior::node_types::registerNodeClass<Node>(
-      std::move(members), avatar::behavior::node_types::evaluateAs<Node, evaluateBodySolver>);
+  avatar::behavior::nodes::registerNodeClass<Node>(
+      std::move(members), avatar::behavior::nodes::evaluateAs<Node, evaluateBodySolver>);
 }
 
 }  // namespace animation

@@ -9,12 +9,12 @@
 namespace animation {
 namespace {
 
-using avatar::behavior::node_types::evaluateAs;
-using avatar::behavior::node_types::registerNodeClass;
+using avatar::behavior::nodes::evaluateAs;
+using avatar::behavior::nodes::registerNodeClass;
 
 template <typename Impl>
 bool evaluateEntityData(avatar::behavior::NodeEvalContext& context, const GetEntityDataNode<Impl>& node) {
-  const typename Impl::Value value = Impl::value(avatar::behavior::node_types::evaluatedEntity(context));
+  const typename Impl::Value value = Impl::value(avatar::behavior::nodes::evaluatedEntity(context));
   context.setOutputValue(node.output, value);
   return true;
 }
@@ -32,7 +32,7 @@ void registerEntityDataNode(const char* name) {
 }  // namespace
 
 float GetEntityDataImplBlinkValue::value(const avatar::Entity* entity) {
-  const auto* legacy = entity != nullptr ? entity->getComponent<avatar::behavior_legacy::Component>() : nullptr;
+  const auto* legacy = entity != nullptr ? entity->getComponent<avatar::behavior::legacy::Component>() : nullptr;
   return legacy != nullptr ? legacy->blinkValue() : 0.0f;
 }
 

@@ -11,7 +11,7 @@ namespace animation {
 // The entity whose behaviour component runs the graph instance's behaviour; null for a
 // behaviour that no entity runs.
 inline avatar::Entity* owningEntity(const avatar::behavior::DataflowGraph& graph) {
-  return avatar::behavior::node_types::behaviorEntity(graph.behavior());
+  return avatar::behavior::nodes::behaviorEntity(graph.behavior());
 }
 
 // Subscribes refresh(state, entity, resolver) to the "RefreshAnimAssets" of the graph's

@@ -20,9 +20,9 @@ namespace {
 using avatar::behavior::dataTypeOf;
 using avatar::behavior::NodeEvalContext;
 using avatar::behavior::Vec2f;
-using avatar::behavior::node_types::evaluateAs;
-using avatar::behavior::node_types::registerNodeClass;
-using avatar::behavior::node_types::stateOf;
+using avatar::behavior::nodes::evaluateAs;
+using avatar::behavior::nodes::registerNodeClass;
+using avatar::behavior::nodes::stateOf;
 
 template <typename Layer>
 Layer* layerOf(const MixerLayerState& state) {
@@ -77,8 +77,8 @@ void registerGazeNode(const char* name) {
 }
 
 bool evaluateGazeWeights(NodeEvalContext& context, const GetGazeWeightsNode& node) {
-  const avatar::Entity* entity = avatar::behavior::node_types::evaluatedEntity(context);
-  const auto* legacy = entity != nullptr ? entity->getComponent<avatar::behavior_legacy::Component>() : nullptr;
+  const avatar::Entity* entity = avatar::behavior::nodes::evaluatedEntity(context);
+  const auto* legacy = entity != nullptr ? entity->getComponent<avatar::behavior::legacy::Component>() : nullptr;
   const std::array<float, 4> angles = legacy != nullptr ? legacy->eyeAngles() : std::array<float, 4>{};
   // Up, down, left eye left, left eye right, right eye left, right eye right.
   const std::array<float, 6> weights = gazeClipWeights(angles, node.maxPitchDeg, node.minPitchDeg, node.maxYawDeg);

@@ -15,8 +15,8 @@ namespace {
 template <typename Adapter>
 void registerMixerLayerNode(const char* name) {
   using Node = MixerLayerBehaviorNode<Adapter>;
-  avatar::behavior::node_types::registerNodeClass<Node>(mixerLayerMembers<Node>(name),
-                                                        avatar::behavior::node_types::evaluateAs<Node, Node::evaluate>);
+  avatar::behavior::nodes::registerNodeClass<Node>(mixerLayerMembers<Node>(name),
+                                                        avatar::behavior::nodes::evaluateAs<Node, Node::evaluate>);
 }
 
 void registerAll() {

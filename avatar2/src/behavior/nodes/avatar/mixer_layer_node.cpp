@@ -51,7 +51,7 @@ void subscribeMixerLayer(MixerLayerState& state, avatar::behavior::DataflowGraph
 
 bool onRefreshAnimAssets(MixerLayerState& state, const avatar::behavior::Behavior* behavior, MixerLayerFactory factory,
                          const std::shared_ptr<IAssetResolver>& resolver) {
-  avatar::Entity* entity = avatar::behavior::node_types::behaviorEntity(behavior);
+  avatar::Entity* entity = avatar::behavior::nodes::behaviorEntity(behavior);
   if (entity == nullptr) {
     KYX_LOG_AS(logger::Level::Critical, "MixerBehaviorNodes",
                  "Cannot instantiate MixerLayerBehaviorNode without an entity assigned to the behavior.");
@@ -67,7 +67,7 @@ bool onRefreshAnimAssets(MixerLayerState& state, const avatar::behavior::Behavio
 
 bool evaluateMixerLayer(avatar::behavior::NodeEvalContext& context, MixerLayerState& state,
                         const avatar::behavior::NodeInputLink& input, const avatar::behavior::NodeOutputLink& output) {
-  avatar::behavior::AnimationEvalContext* animation = avatar::behavior::node_types::poseNodeContext(context).animation;
+  avatar::behavior::AnimationEvalContext* animation = avatar::behavior::nodes::poseNodeContext(context).animation;
   if (animation == nullptr) return writeNoPose(context, output);
   const bool linked = input.isLinked();
   if (!state.layer) {

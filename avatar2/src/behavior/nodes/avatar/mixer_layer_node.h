@@ -64,7 +64,7 @@ class MixerLayerBehaviorNode : public avatar::behavior::NodeInstanceStateful {
     subscribeMixerLayer(state, graph, &Adapter::createLayer);
   }
   static bool evaluate(avatar::behavior::NodeEvalContext& context, const MixerLayerBehaviorNode& node) {
-    return evaluateMixerLayer(context, avatar::behavior::node_types::stateOf(context, node), node.input, node.output);
+    return evaluateMixerLayer(context, avatar::behavior::nodes::stateOf(context, node), node.input, node.output);
   }
 
   avatar::behavior::NodeInputLink input;

@@ -117,7 +117,7 @@ void applyFingers(TrackerNode::State& state, Pose& pose, const std::shared_ptr<c
 }
 
 bool evaluateTracker(NodeEvalContext& context, const TrackerNode& node) {
-  const PosePointer output = avatar::behavior::node_types::freshOutputPose(context, node.outputPose, "TrackerNode");
+  const PosePointer output = avatar::behavior::nodes::freshOutputPose(context, node.outputPose, "TrackerNode");
   if (!output) return false;
   Pose& pose = *output->pose;
   const std::shared_ptr<const Hierarchy> hierarchy = pose.hierarchy.lock();
@@ -133,7 +133,7 @@ bool evaluateTracker(NodeEvalContext& context, const TrackerNode& node) {
   PoseAccessor accessor(pose);
   if (inPose(root, pose)) setJointTarget(root, accessor.getCharacterSpaceTransform(root), pose, accessor, *hierarchy);
 
-  TrackerNode::State& state = avatar::behavior::node_types::stateOf(context, node);
+  TrackerNode::State& state = avatar::behavior::nodes::stateOf(context, node);
   if (state.entity != nullptr) {
     const avatar::Entity& entity = *state.entity;
     const kyxAvatar2TrackingState* tracking = input::getTrackingData(entity);
@@ -151,7 +151,7 @@ bool evaluateTracker(NodeEvalContext& context, const TrackerNode& node) {
         setJointTarget(state.joints[TrackerNode::LeftWrist + limb], limbs[limb], pose, accessor, *hierarchy);
     }
     const avatar::behavior::AnimationEvalContext* animation =
-        avatar::behavior::node_types::poseNodeContext(context).animation;
+        avatar::behavior::nodes::poseNodeContext(context).animation;
     applyFingers(state, pose, hierarchy, animation->hierarchy(), context.deltaTime());
   }
   context.setOutputValue(node.outputPose, output);
@@ -169,8 +169,8 @@ void registerTrackerNodeType() {
   avatar::behavior::NodeTypeMembers members;
   members.name = "trackerNode";
   members.outputs.emplace_back("outputPose", dataTypeOf<PosePointer>, KYX_NODE_MEMBER_OFFSET(TrackerNode, outputPose));
-  avatar::behavior::node_types::registerNodeClass<TrackerNode>(
-      std::move(members), avatar::behavior::node_types::evaluateAs<TrackerNode, evaluateTracker>);
+  avatar::behavior::nodes::registerNodeClass<TrackerNode>(
+      std::move(members), avatar::behavior::nodes::evaluateAs<TrackerNode, evaluateTracker>);
 }
 
 }  // namespace animation

@@ -8,8 +8,8 @@
 namespace avatar::behavior {
 namespace {
 
-using node_types::evaluateAs;
-using node_types::registerNodeClass;
+using nodes::evaluateAs;
+using nodes::registerNodeClass;
 
 template <typename T>
 void sizeBuffer(typename ArrayNode<T>::State& state, std::size_t count) {

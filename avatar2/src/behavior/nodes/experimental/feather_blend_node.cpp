@@ -23,8 +23,8 @@ namespace {
 
 namespace kernels = animation::kernels;
 
-using node_types::evaluateAs;
-using node_types::registerNodeClass;
+using nodes::evaluateAs;
+using nodes::registerNodeClass;
 using PosePointer = std::shared_ptr<BehaviorPose>;
 using Entry = FeatherBlendNode::BlendPoseEntry;
 using EntryState = FeatherBlendNode::EntryState;

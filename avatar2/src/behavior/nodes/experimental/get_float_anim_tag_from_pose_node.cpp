@@ -11,8 +11,8 @@
 namespace avatar::behavior {
 namespace {
 
-using node_types::evaluateAs;
-using node_types::registerNodeClass;
+using nodes::evaluateAs;
+using nodes::registerNodeClass;
 using PosePointer = std::shared_ptr<BehaviorPose>;
 
 bool evaluateTag(NodeEvalContext& context, const GetFloatAnimTagFromPoseNode& node) {

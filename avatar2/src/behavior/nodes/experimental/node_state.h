@@ -14,7 +14,7 @@ typename Node::State* stateIfAny(NodeEvalContext& context, const Node& node) {
   if (node.stateOffsetValue < 0 ||
       memory.size() < static_cast<std::size_t>(node.stateOffsetValue) + sizeof(typename Node::State))
     return nullptr;
-  return &node_types::stateOf(context, node);
+  return &nodes::stateOf(context, node);
 }
 
 }  // namespace avatar::behavior::experimental

@@ -8,8 +8,8 @@
 namespace avatar::behavior {
 namespace {
 
-using node_types::evaluateAs;
-using node_types::registerNodeClass;
+using nodes::evaluateAs;
+using nodes::registerNodeClass;
 
 // The evaluation flag of a state machine's state that is being left.
 constexpr std::uint8_t kLeavingState = 2;

@@ -11,8 +11,8 @@
 namespace avatar::behavior {
 namespace {
 
-using node_types::evaluateAs;
-using node_types::registerNodeClass;
+using nodes::evaluateAs;
+using nodes::registerNodeClass;
 
 constexpr float kTwoPi = 6.2831855f;
 

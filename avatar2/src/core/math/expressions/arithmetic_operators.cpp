@@ -10,7 +10,7 @@
 // The four arithmetic operators. Float with float is double precision; a float meeting
 // a vector or matrix is rounded to single precision first, and everything else is
 // glm's single-precision arithmetic (matrix products, inverses, quaternion rotation).
-namespace math_expressions {
+namespace math::expressions {
 namespace {
 
 struct Add {
@@ -157,4 +157,4 @@ Variable operator-(const Variable& left, const Variable& right) { return arithme
 Variable operator*(const Variable& left, const Variable& right) { return arithmetic<Multiply>(left, right); }
 Variable operator/(const Variable& left, const Variable& right) { return arithmetic<Divide>(left, right); }
 
-}  // namespace math_expressions
+}  // namespace math::expressions

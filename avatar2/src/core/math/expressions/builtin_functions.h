@@ -7,7 +7,7 @@
 
 // The bodies of the built-in functions, each taking exactly its registered number of
 // arguments.
-namespace math_expressions::builtins {
+namespace math::expressions::builtins {
 
 using Arguments = std::vector<Variable>;
 
@@ -39,4 +39,4 @@ Variable mod(const Arguments& arguments);
 // where the division rounds up to it.
 double unitFromDraws(std::uint32_t first, std::uint32_t second);
 
-}  // namespace math_expressions::builtins
+}  // namespace math::expressions::builtins

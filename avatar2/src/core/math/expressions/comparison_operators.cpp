@@ -7,7 +7,7 @@
 // float (in double precision, where a NaN compares unequal to everything and counts as
 // true) and, except the four orderings, for bool with bool. Both operands arrive
 // computed: there is no short-circuit.
-namespace math_expressions {
+namespace math::expressions {
 namespace {
 
 struct Equal {
@@ -87,4 +87,4 @@ Variable operator<=(const Variable& left, const Variable& right) { return compar
 Variable operator&&(const Variable& left, const Variable& right) { return compare<And>(left, right); }
 Variable operator||(const Variable& left, const Variable& right) { return compare<Or>(left, right); }
 
-}  // namespace math_expressions
+}  // namespace math::expressions

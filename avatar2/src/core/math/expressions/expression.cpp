@@ -2,7 +2,7 @@
 
 #include "core/math/expressions/expression_impl.h"
 
-namespace math_expressions {
+namespace math::expressions {
 
 Expression::Expression() noexcept = default;
 Expression::Expression(std::unique_ptr<ExpressionImpl> impl) noexcept : impl_(std::move(impl)) {}
@@ -33,4 +33,4 @@ std::vector<Expression::VariableInfo> Expression::getVariables() const {
   return variables;
 }
 
-}  // namespace math_expressions
+}  // namespace math::expressions

@@ -7,7 +7,7 @@
 
 #include "core/math/expressions/variable.h"
 
-namespace math_expressions {
+namespace math::expressions {
 
 class ExpressionImpl;
 struct CompiledExpression;
@@ -57,4 +57,4 @@ struct CompiledExpression {
   Result result;
 };
 
-}  // namespace math_expressions
+}  // namespace math::expressions

@@ -1,6 +1,6 @@
 #include "core/math/expressions/expression_impl.h"
 
-namespace math_expressions {
+namespace math::expressions {
 
 ExpressionImpl::ExpressionImpl() : functions_(&FunctionTable::instance()) { reset(); }
 
@@ -52,4 +52,4 @@ Result ExpressionImpl::failAt(const Node& node, std::string_view message) const 
   return Result::failure(node.formatError(text_, message));
 }
 
-}  // namespace math_expressions
+}  // namespace math::expressions

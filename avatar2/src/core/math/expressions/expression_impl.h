@@ -12,7 +12,7 @@
 #include "core/math/expressions/node.h"
 #include "core/math/expressions/variable.h"
 
-namespace math_expressions {
+namespace math::expressions {
 
 // A compiled expression: its text, the tree built from it under a root bracket node,
 // one table entry per variable name and the scratch list of call arguments.
@@ -68,4 +68,4 @@ class ExpressionImpl {
   std::vector<Variable> arguments_;
 };
 
-}  // namespace math_expressions
+}  // namespace math::expressions

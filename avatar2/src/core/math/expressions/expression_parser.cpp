@@ -3,7 +3,7 @@
 #include "core/math/expressions/expression_impl.h"
 
 // From text to postfix order: tokens, their roles, and the shunting-yard pass.
-namespace math_expressions {
+namespace math::expressions {
 
 Result ExpressionImpl::tokenize(NodeList& tokens) const {
   Tokenizer tokenizer{{}, text_, 0};
@@ -127,4 +127,4 @@ Result ExpressionImpl::closeBracket(const Node& bracket, NodeStack& operators, N
   return Result::ok();
 }
 
-}  // namespace math_expressions
+}  // namespace math::expressions

@@ -3,7 +3,7 @@
 #include "core/math/expressions/builtin_functions.h"
 #include "core/memory/allocator.h"
 
-namespace math_expressions {
+namespace math::expressions {
 
 const FunctionTable& FunctionTable::instance() {
   // Never destroyed: expressions on workers hold pointers into it to the process's end.
@@ -57,4 +57,4 @@ const Function* FunctionTable::find(std::string_view name, std::size_t argumentC
   return form == entry->second.end() ? nullptr : &form->second;
 }
 
-}  // namespace math_expressions
+}  // namespace math::expressions

@@ -12,7 +12,7 @@
 #include "core/math/expressions/untracked_allocator.h"
 #include "core/math/expressions/variable.h"
 
-namespace math_expressions {
+namespace math::expressions {
 
 // A built-in function. It is called with exactly the number of arguments it was
 // registered under and checks only their types, answering a failed value on misuse.
@@ -45,4 +45,4 @@ class FunctionTable {
   std::map<Name, Forms, std::less<>, UntrackedAllocator<std::pair<const Name, Forms>>> functions_;
 };
 
-}  // namespace math_expressions
+}  // namespace math::expressions

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace math_expressions {
+namespace math::expressions {
 
 void Node::setToken(std::string_view text, std::uint64_t tokenOffset, TokenKind tokenKind) {
   token = text;
@@ -42,4 +42,4 @@ void Node::appendCommaArguments(std::vector<Variable>& arguments) const {
   if (left) arguments.push_back(*left->valuePointer);
 }
 
-}  // namespace math_expressions
+}  // namespace math::expressions

@@ -10,7 +10,7 @@
 #include "core/math/expressions/token.h"
 #include "core/math/expressions/variable.h"
 
-namespace math_expressions {
+namespace math::expressions {
 
 // One token while parsing, then one node of the expression tree.
 //
@@ -57,4 +57,4 @@ struct Node {
   void appendCommaArguments(std::vector<Variable>& arguments) const;
 };
 
-}  // namespace math_expressions
+}  // namespace math::expressions

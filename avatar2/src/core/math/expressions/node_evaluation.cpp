@@ -5,7 +5,7 @@
 #include "core/math/expressions/node.h"
 #include "core/math/expressions/operators.h"
 
-namespace math_expressions {
+namespace math::expressions {
 namespace {
 
 // The outcome of calling a built-in: its value, and whether that value is usable.
@@ -114,4 +114,4 @@ Result Node::evaluateBinary() {
   return Result::failure(std::move(message));
 }
 
-}  // namespace math_expressions
+}  // namespace math::expressions

@@ -2,7 +2,7 @@
 
 #include "core/math/expressions/node.h"
 
-namespace math_expressions {
+namespace math::expressions {
 
 Result Node::validate(std::string_view text, const FunctionTable& functions, std::vector<Variable>& arguments) {
   if (category == NodeCategory::Operand) return Result::ok();
@@ -34,4 +34,4 @@ Result Node::resolveFunction(const FunctionTable& functions, std::vector<Variabl
   return Result::ok();
 }
 
-}  // namespace math_expressions
+}  // namespace math::expressions

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace math_expressions {
+namespace math::expressions {
 namespace {
 
 std::string_view messageName(ValueType type) {
@@ -32,4 +32,4 @@ Variable undefinedOperation(const Variable& left, std::string_view symbol, const
   return Variable::makeError(std::move(message));
 }
 
-}  // namespace math_expressions
+}  // namespace math::expressions

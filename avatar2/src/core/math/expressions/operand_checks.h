@@ -4,7 +4,7 @@
 
 #include "core/math/expressions/variable.h"
 
-namespace math_expressions {
+namespace math::expressions {
 
 // The failed operand an operation passes on, the left one first; null when both are
 // usable.
@@ -19,4 +19,4 @@ inline const Variable* failedOperand(const Variable& left, const Variable& right
 // operand of no type and for a float meeting a bool on its right.
 Variable undefinedOperation(const Variable& left, std::string_view symbol, const Variable& right);
 
-}  // namespace math_expressions
+}  // namespace math::expressions

@@ -10,7 +10,7 @@
 
 // Built-ins over floats, in double precision unless said otherwise, with lerp over
 // whatever the operators accept and rand.
-namespace math_expressions::builtins {
+namespace math::expressions::builtins {
 namespace {
 
 bool allFloats(const Arguments& arguments) {
@@ -99,4 +99,4 @@ Variable mod(const Arguments& arguments) {
   return Variable(static_cast<double>(std::fmod(x, y)));
 }
 
-}  // namespace math_expressions::builtins
+}  // namespace math::expressions::builtins

@@ -6,7 +6,7 @@
 #include "core/math/expressions/builtin_functions.h"
 
 // Spherical interpolation of two vec2, two vec3 or two quats, in single precision.
-namespace math_expressions::builtins {
+namespace math::expressions::builtins {
 namespace {
 
 // Along the shorter arc; nearly equal quaternions are blended linearly, unnormalised.
@@ -77,4 +77,4 @@ Variable slerp(const Arguments& arguments) {
   return Variable::makeError("slerp(3) takes two vec2/vec3/quat and a float");
 }
 
-}  // namespace math_expressions::builtins
+}  // namespace math::expressions::builtins

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace math_expressions {
+namespace math::expressions {
 namespace {
 
 constexpr std::string_view kBlanks = " \n\t";
@@ -130,4 +130,4 @@ void Tokenizer::next() {
   position = start + length;
 }
 
-}  // namespace math_expressions
+}  // namespace math::expressions

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace math_expressions {
+namespace math::expressions {
 
 // The kind of a token and of the tree node made from it. The binary operators are
 // exactly Plus to Or, the unary ones UnaryMinus and Not.
@@ -60,4 +60,4 @@ struct Tokenizer {
   void next();
 };
 
-}  // namespace math_expressions
+}  // namespace math::expressions

@@ -6,7 +6,7 @@
 
 // From postfix order to the tree, taking nodes from the top of the output. A call's
 // argument marker ends its arguments and is never taken as an operand.
-namespace math_expressions {
+namespace math::expressions {
 namespace {
 
 bool topIsMarker(const std::deque<std::unique_ptr<Node>>& output) {
@@ -105,4 +105,4 @@ Result ExpressionImpl::buildCall(Node& node, NodeStack& output, int depth) const
   return Result::ok();
 }
 
-}  // namespace math_expressions
+}  // namespace math::expressions

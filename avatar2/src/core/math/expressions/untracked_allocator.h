@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace math_expressions {
+namespace math::expressions {
 
 // Standard-library allocator for structures that live until the process exits: their
 // blocks bypass the runtime's counted allocator, so a leak check at shutdown does not
@@ -28,4 +28,4 @@ struct UntrackedAllocator {
   bool operator==(const UntrackedAllocator<U>&) const noexcept { return true; }
 };
 
-}  // namespace math_expressions
+}  // namespace math::expressions

@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace math_expressions {
+namespace math::expressions {
 
 static_assert(std::is_trivially_copyable_v<glm::mat4> && std::is_trivially_copyable_v<glm::quat>,
               "the value storage is copied as plain bytes");
@@ -77,4 +77,4 @@ void Variable::set(bool value) noexcept {
   holdValueOf(ValueType::Bool);
 }
 
-}  // namespace math_expressions
+}  // namespace math::expressions

@@ -12,7 +12,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-namespace math_expressions {
+namespace math::expressions {
 
 // The types a value of the expression language can hold, by their type index.
 enum class ValueType : std::uint8_t {
@@ -135,4 +135,4 @@ struct Result {
   static Result failure(std::string message) { return {false, std::move(message)}; }
 };
 
-}  // namespace math_expressions
+}  // namespace math::expressions

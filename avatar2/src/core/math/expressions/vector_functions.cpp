@@ -9,7 +9,7 @@
 
 // Built-ins that build or work on vectors, quaternions and matrices. Float arguments
 // are rounded to single precision, and the arithmetic is single precision.
-namespace math_expressions::builtins {
+namespace math::expressions::builtins {
 namespace {
 
 bool allOf(const Arguments& arguments, ValueType type) {
@@ -129,4 +129,4 @@ Variable normalize(const Arguments& arguments) {
   }
 }
 
-}  // namespace math_expressions::builtins
+}  // namespace math::expressions::builtins

@@ -60,7 +60,7 @@ class BodySolverNodeTest : public tracking_test::TrackingTest {
   }
 
   avatar::Entity& entity;
-  behavior_system::BehaviorComponent* component = nullptr;
+  avatar::behavior::system::BehaviorComponent* component = nullptr;
 };
 
 TEST_F(BodySolverNodeTest, TheFirstPoseWithAHeadResetsTheSolverAndLaterFramesStep) {

@@ -49,7 +49,7 @@ class FaceGazeNodeTest : public AvatarNodeTest {
     return found;
   }
   // Steps the legacy gaze until the eyes have moved off centre.
-  static std::array<float, 4> moveEyes(avatar::behavior_legacy::Component& legacy) {
+  static std::array<float, 4> moveEyes(avatar::behavior::legacy::Component& legacy) {
     for (int i = 0; i < 600; ++i) {
       legacy.update(1.0f / 30.0f);
       const std::array<float, 4> angles = legacy.eyeAngles();
@@ -70,7 +70,7 @@ TEST_F(FaceGazeNodeTest, GazeWeightsOfLimitsOfZeroAreOneAndOthersFollowTheEyeAng
   EXPECT_EQ(weights(), (std::array<float, 6>{0, 0, 0, 0, 0, 0})) << "a behaviour of no entity";
 
   avatar::Entity& eyes = create(kyxAvatar2EntityFeature_LegacyFaceBehaviors);
-  auto* legacy = eyes.getComponent<avatar::behavior_legacy::Component>();
+  auto* legacy = eyes.getComponent<avatar::behavior::legacy::Component>();
   ASSERT_NE(legacy, nullptr);
   const std::array<float, 4> a = moveEyes(*legacy);
   ASSERT_GT(std::abs(a[0]), 0.0f) << "the legacy gaze moved the eyes";
@@ -104,7 +104,7 @@ TEST_F(FaceGazeNodeTest, EntityDataNodesFollowTheBlinkModelAndTheProviders) {
   EXPECT_EQ(read<float>(0), 0.0f) << "no legacy blink model";
 
   avatar::Entity& eyes = create(kyxAvatar2EntityFeature_LegacyFaceBehaviors);
-  auto* legacy = eyes.getComponent<avatar::behavior_legacy::Component>();
+  auto* legacy = eyes.getComponent<avatar::behavior::legacy::Component>();
   ASSERT_TRUE(start(entityData("getBlinkValue", "float"), &eyes));
   legacy->blinkModel().triggerBlink();
   float blink = 0.0f;

@@ -66,8 +66,8 @@ struct RecordingAdapter {
 template <std::int32_t kBlendMode>
 void registerRecordingNode(const char* name) {
   using Node = animation::MixerLayerBehaviorNode<RecordingAdapter<kBlendMode>>;
-  avatar::behavior::node_types::registerNodeClass<Node>(animation::mixerLayerMembers<Node>(name),
-                                                        avatar::behavior::node_types::evaluateAs<Node, Node::evaluate>);
+  avatar::behavior::nodes::registerNodeClass<Node>(animation::mixerLayerMembers<Node>(name),
+                                                        avatar::behavior::nodes::evaluateAs<Node, Node::evaluate>);
 }
 
 class MixerNodeTest : public AvatarNodeTest {

@@ -38,7 +38,7 @@ class TrackerNodeTest : public tracking_test::TrackingTest {
   animation::EndEffectorComponent& endEffectors() { return *entity.getComponent<animation::EndEffectorComponent>(); }
 
   avatar::Entity& entity;
-  behavior_system::BehaviorComponent* component = nullptr;
+  avatar::behavior::system::BehaviorComponent* component = nullptr;
 };
 
 TEST_F(TrackerNodeTest, WithoutTrackingOnlyTheTurnedRootIsSet) {

@@ -85,7 +85,7 @@ class TrackingTest : public ::testing::Test {
     info.features = features;
     avatar::Entity& entity = avatar::Entity::create(
         {info, context.getFacet<avatar::runtime_rig::IRtRigFacet>(), context.getFacet<avatar::streaming::IStreaming>(),
-         context.getFacet<behavior_system::IBehaviorSystem>(), context.getFacet<input::IInput>()});
+         context.getFacet<avatar::behavior::system::IBehaviorSystem>(), context.getFacet<input::IInput>()});
     entities_.push_back(&entity);
     return entity;
   }
@@ -103,12 +103,12 @@ class TrackingTest : public ::testing::Test {
   void poll() { inputFacet().update(0.0f); }
 
   // Loads the behaviour as the entity's main one over the runtime-rig hierarchy.
-  behavior_system::BehaviorComponent& runBehavior(avatar::Entity& entity, std::string_view json) {
+  avatar::behavior::system::BehaviorComponent& runBehavior(avatar::Entity& entity, std::string_view json) {
     return runBehavior(entity, json, assets);
   }
-  behavior_system::BehaviorComponent& runBehavior(avatar::Entity& entity, std::string_view json,
+  avatar::behavior::system::BehaviorComponent& runBehavior(avatar::Entity& entity, std::string_view json,
                                                   std::shared_ptr<animation::IAssetResolver> resolver) {
-    auto* component = entity.getComponent<behavior_system::BehaviorComponent>();
+    auto* component = entity.getComponent<avatar::behavior::system::BehaviorComponent>();
     component->addBehavior(asset::makeBehaviorItem(json, "kyxAvatar2/default_root", nextAssetId_++));
     component->setAnimationContext(std::move(resolver));
     return *component;

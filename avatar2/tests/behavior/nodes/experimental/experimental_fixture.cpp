@@ -51,7 +51,7 @@ void registerUniformPose() {
   members.properties.emplace_back("angle", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(UniformPoseNode, angle));
   members.properties.emplace_back("tag", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(UniformPoseNode, tag));
   members.properties.emplace_back("event", dataTypeOf<std::string>, KYX_NODE_MEMBER_OFFSET(UniformPoseNode, event));
-  node_types::registerNodeClass<UniformPoseNode>(std::move(members), evaluateUniformPose);
+  nodes::registerNodeClass<UniformPoseNode>(std::move(members), evaluateUniformPose);
 }
 
 math::Transform at(float x, float y, float z) {

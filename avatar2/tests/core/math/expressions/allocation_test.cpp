@@ -7,7 +7,7 @@
 #include "core/math/expressions/function_table.h"
 #include "core/memory/allocator.h"
 
-namespace math_expressions {
+namespace math::expressions {
 namespace {
 
 std::uint64_t blocksAllocated() {
@@ -87,4 +87,4 @@ TEST(ExpressionMemoryTest, ReportingTooDeepANestingLeavesNothingForTheLeakCheck)
 }
 
 }  // namespace
-}  // namespace math_expressions
+}  // namespace math::expressions

@@ -12,7 +12,7 @@
 #include "core/math/expressions/expression.h"
 #include "value_matchers.h"
 
-namespace math_expressions {
+namespace math::expressions {
 namespace {
 
 using testing::failedWith;
@@ -342,4 +342,4 @@ TEST(ExpressionThreadsTest, ExpressionsCompileAndEvaluateOnSeveralThreadsAtOnce)
 }
 
 }  // namespace
-}  // namespace math_expressions
+}  // namespace math::expressions

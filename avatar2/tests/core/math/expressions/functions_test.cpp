@@ -14,7 +14,7 @@
 #include "core/math/expressions/function_table.h"
 #include "value_matchers.h"
 
-namespace math_expressions {
+namespace math::expressions {
 namespace {
 
 using testing::failedWith;
@@ -217,4 +217,4 @@ TEST(BuiltinFunctionTest, RandDrawsMapBelowOne) {
 }
 
 }  // namespace
-}  // namespace math_expressions
+}  // namespace math::expressions

@@ -14,7 +14,7 @@
 #include "core/math/expressions/operators.h"
 #include "value_matchers.h"
 
-namespace math_expressions {
+namespace math::expressions {
 namespace {
 
 using testing::failedWith;
@@ -295,4 +295,4 @@ TEST(OperatorValuesTest, DividingBySingularMatrixSucceedsWithNonFiniteElements) 
 }
 
 }  // namespace
-}  // namespace math_expressions
+}  // namespace math::expressions

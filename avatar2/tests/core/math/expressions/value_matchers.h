@@ -7,7 +7,7 @@
 
 #include "core/math/expressions/variable.h"
 
-namespace math_expressions::testing {
+namespace math::expressions::testing {
 
 inline bool near(float a, float b, float tolerance) {
   if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
@@ -62,4 +62,4 @@ inline ::testing::AssertionResult failedWith(const Variable& actual, const std::
   return ::testing::AssertionSuccess();
 }
 
-}  // namespace math_expressions::testing
+}  // namespace math::expressions::testing

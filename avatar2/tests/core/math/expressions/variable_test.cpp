@@ -7,7 +7,7 @@
 
 #include "core/math/expressions/variable.h"
 
-namespace math_expressions {
+namespace math::expressions {
 namespace {
 
 TEST(VariableTest, DefaultIsQuietNaNFloatWithoutError) {
@@ -89,4 +89,4 @@ TEST(VariableTest, SetReplacesTypeAndValueAndClearsTheError) {
 }
 
 }  // namespace
-}  // namespace math_expressions
+}  // namespace math::expressions
