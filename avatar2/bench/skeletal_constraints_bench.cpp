@@ -24,11 +24,11 @@ void BM_SolveUpperBody(benchmark::State& state) {
       },
       [](void* block, void*) { std::free(block); }, nullptr, false);
   {
-    constraint_solver::registerConstraintTypes();
+    constraints::registerConstraintTypes();
     auto hierarchy = constraint_fixtures::makeUpperBodyHierarchy();
     const std::string text = constraint_fixtures::readDataFile("upper_body.constraints");
     auto item = asset::makeConstraintSolverDataItem(text.data(), text.size(), "upper_body", 1);
-    skeletal_constraints::ConstraintSolver solver;
+    constraints::ConstraintSolver solver;
     solver.setHierarchy(hierarchy);
     std::string error;
     if (!item || !solver.initialize(*item, error)) {

@@ -22,7 +22,7 @@ namespace {
 std::shared_ptr<const animation::Hierarchy> upperBody() {
   logger::start();
   logger::setSink([](logger::Level, const char*, const char*, std::int32_t) {});
-  constraint_solver::registerConstraintTypes();
+  constraints::registerConstraintTypes();
   return constraint_fixtures::makeUpperBodyHierarchy();
 }
 
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto collection = fuzz::parseAsset("zip://constraints/upper_body.constraints", data, size);
   if (!collection) return 0;
   for (const auto& item : collection->getItemsOfType<asset::ConstraintSolverDataItem>()) {
-    skeletal_constraints::ConstraintSolver solver;
+    constraints::ConstraintSolver solver;
     solver.setHierarchy(hierarchy);
     std::string error;
     if (!solver.initialize(static_cast<const asset::ConstraintSolverDataItem&>(*item), error)) continue;

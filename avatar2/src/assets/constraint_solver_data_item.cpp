@@ -10,7 +10,7 @@ std::shared_ptr<ConstraintSolverDataItem> makeConstraintSolverDataItem(const voi
                                                                        std::string_view name, std::uint32_t assetId) {
   auto item = std::make_shared<ConstraintSolverDataItem>(assetId, name);
   std::string error;
-  if (constraint_solver::parseConstraintSolverJson(static_cast<const char*>(bytes), length, item->document_, error))
+  if (constraints::parseConstraintSolverJson(static_cast<const char*>(bytes), length, item->document_, error))
     return item;
   if (logger::isLevelEnabled(logger::Level::Error))
     logger::report(logger::Level::Error, "ConstraintSolverDataItem", __LINE__,

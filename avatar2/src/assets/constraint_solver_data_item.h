@@ -16,12 +16,12 @@ class ConstraintSolverDataItem final : public Item {
  public:
   ConstraintSolverDataItem(std::uint32_t assetId, std::string_view name) : Item(assetId, name) {}
 
-  const constraint_solver::JsonDocument& document() const { return document_; }
+  const constraints::JsonDocument& document() const { return document_; }
 
  private:
   friend std::shared_ptr<ConstraintSolverDataItem> makeConstraintSolverDataItem(const void*, std::size_t,
                                                                                 std::string_view, std::uint32_t);
-  constraint_solver::JsonDocument document_;
+  constraints::JsonDocument document_;
 };
 
 // The item of the JSON bytes (not necessarily terminated), or empty after logging the

@@ -4,7 +4,7 @@
 
 #include "constraints/constraint_math.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 void Aim::readJson(const JsonValue& object, const Blackboard& blackboard) {
   TwoBodyConstraintMixin<Aim>::readJson(*this, object, blackboard);
@@ -33,4 +33,4 @@ void Aim::project(float r) {
   correctAngular(angularAccumulator, a, 1.0f, error.axis, error.angle * correctionWeighting, r, softness, damping);
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

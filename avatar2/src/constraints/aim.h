@@ -2,7 +2,7 @@
 
 #include "constraints/constraint_type.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 // Turns body A so that one of its local directions points at body B's centre.
 class Aim final : public IConstraint, public DampedSpringMixin<Aim>, public TwoBodyConstraintMixin<Aim> {
@@ -17,4 +17,4 @@ class Aim final : public IConstraint, public DampedSpringMixin<Aim>, public TwoB
   glm::vec3 angularAccumulator{0.0f};
 };
 
-}  // namespace constraint_solver
+}  // namespace constraints

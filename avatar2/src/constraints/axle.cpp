@@ -4,7 +4,7 @@
 
 #include "constraints/constraint_math.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 void Axle::readJson(const JsonValue& object, const Blackboard& blackboard) {
   TwoBodyConstraintMixin<Axle>::readJson(*this, object, blackboard);
@@ -41,4 +41,4 @@ void Axle::project(float r) {
                      between.axis, -between.axis, excess * correctionWeighting, r, softness, damping);
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

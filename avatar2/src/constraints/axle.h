@@ -2,7 +2,7 @@
 
 #include "constraints/constraint_type.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 // Keeps body B's axle inside a cone around body A's axle.
 class Axle final : public IConstraint,
@@ -22,4 +22,4 @@ class Axle final : public IConstraint,
   glm::vec3 angularAccumulators[2]{glm::vec3(0.0f), glm::vec3(0.0f)};
 };
 
-}  // namespace constraint_solver
+}  // namespace constraints

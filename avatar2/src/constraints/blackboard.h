@@ -4,7 +4,7 @@
 #include <typeindex>
 #include <unordered_map>
 
-namespace constraint_solver {
+namespace constraints {
 
 class BlackboardComponent {
  public:
@@ -31,4 +31,4 @@ class Blackboard {
   std::unordered_map<std::type_index, std::unique_ptr<BlackboardComponent>> components_;
 };
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -7,7 +7,7 @@
 #include "animation/pose.h"
 #include "constraints/constraint_math.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 void Body::setAngularVelocityTowards(const glm::quat& target, float inverseTimeStep) {
   const glm::quat inverse = glm::conjugate(rotation) / glm::dot(rotation, rotation);
@@ -41,4 +41,4 @@ float inverseInertia(const Body& body) {
   return body.momentOfInertia < kMinInertia ? 0.0f : 1.0f / body.momentOfInertia;
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

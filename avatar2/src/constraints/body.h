@@ -5,7 +5,7 @@
 
 #include "constraints/handle_pool.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 // One rigid body, in the character space of the solver's skeleton.
 struct Body {
@@ -32,4 +32,4 @@ using BodyHandle = Handle<Body>;
 // The rotational inverse mass of a body: 0 when its moment of inertia is below 2^-16.
 float inverseInertia(const Body& body);
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -8,7 +8,7 @@
 #include "constraints/constraint_math.h"
 #include "constraints/solve_graph.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 BodyHandle BodyCollection::create() { return createInPool<Body>(*this, Body{}); }
 
@@ -83,4 +83,4 @@ BodyHandle JsonToBodyMappings::findBody(std::int32_t id) const {
   return found == bodies.end() ? BodyHandle{} : found->second;
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -9,7 +9,7 @@
 #include "constraints/body.h"
 #include "constraints/constraint_json.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 class SolveGraph;
 
@@ -54,4 +54,4 @@ void readBody(Body& body, const JsonValue& object);
 const SchemaDocument& bodySchema();
 const SchemaDocument& bodyDataSchema();
 
-}  // namespace constraint_solver
+}  // namespace constraints

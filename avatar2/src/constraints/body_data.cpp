@@ -3,7 +3,7 @@
 #include "constraints/format.h"
 #include "constraints/schema_builders.h"
 
-namespace constraint_solver {
+namespace constraints {
 namespace {
 
 const SchemaDocument& buildBodySchema() {
@@ -76,4 +76,4 @@ bool loadBodyData(BodyCollection& collection, JsonToBodyMappings& mappings, cons
   return true;
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

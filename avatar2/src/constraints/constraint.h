@@ -1,6 +1,6 @@
 #pragma once
 
-namespace constraint_solver {
+namespace constraints {
 
 // One constraint of a solve pass: prepared once per solve, then projected once per sweep.
 class IConstraint {
@@ -16,4 +16,4 @@ class IConstraint {
   bool enabled = true;
 };
 
-}  // namespace constraint_solver
+}  // namespace constraints

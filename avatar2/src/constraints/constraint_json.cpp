@@ -7,7 +7,7 @@
 #include "behavior/json/json_schema.h"
 #include "constraints/format.h"
 
-namespace constraint_solver {
+namespace constraints {
 namespace {
 
 using Pointer = rapidjson::GenericPointer<JsonValue, JsonAllocator>;
@@ -102,4 +102,4 @@ std::string_view readString(const JsonValue& value, std::string_view pointer) {
   return {found->GetString(), found->GetStringLength()};
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

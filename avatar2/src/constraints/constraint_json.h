@@ -12,7 +12,7 @@
 
 // The JSON layer of the constraint solver: parsing with a located error text, schema
 // validation with a readable report, and readers of numbers, vectors and quaternions.
-namespace constraint_solver {
+namespace constraints {
 
 using JsonAllocator = avatar::behavior::JsonAllocator;
 using JsonDocument = avatar::behavior::JsonDocument;
@@ -43,4 +43,4 @@ bool readTrue(const JsonValue& value, std::string_view pointer);
 // The string at the pointer, or empty when there is none or it is not a string.
 std::string_view readString(const JsonValue& value, std::string_view pointer);
 
-}  // namespace constraint_solver
+}  // namespace constraints

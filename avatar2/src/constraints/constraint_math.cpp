@@ -4,7 +4,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
-namespace constraint_solver {
+namespace constraints {
 
 std::optional<glm::vec3> perpendicularDirection(const glm::vec3& a, const glm::vec3& b) {
   const float d = glm::dot(a, b);
@@ -78,4 +78,4 @@ glm::vec3 blendPlanarDirection(const glm::vec3& axis, const glm::vec3& fallback,
 
 float wrapAngle(float x) { return std::fabs(x - kTwoPi * std::floor(x / kTwoPi)); }
 
-}  // namespace constraint_solver
+}  // namespace constraints

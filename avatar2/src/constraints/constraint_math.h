@@ -10,7 +10,7 @@
 
 // Constants and the direction and rotation functions the constraints compute with.
 // Inputs are unit vectors unless stated.
-namespace constraint_solver {
+namespace constraints {
 
 inline constexpr float kTiny = 7.62939453125e-06f;        // 2^-17
 inline constexpr float kMinInertia = 1.52587890625e-05f;  // 2^-16
@@ -80,4 +80,4 @@ inline std::optional<glm::vec3> directionOf(const glm::vec3& v) {
   return v / length;
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

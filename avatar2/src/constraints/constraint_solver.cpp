@@ -7,13 +7,13 @@
 #include "constraints/body_collection.h"
 #include "constraints/solve_graph.h"
 
-namespace skeletal_constraints {
+namespace constraints {
 namespace {
 
-using constraint_solver::BodyHandle;
-using constraint_solver::JsonToBodyMappings;
-using constraint_solver::JsonToSolvePassMappings;
-using constraint_solver::JsonValue;
+using constraints::BodyHandle;
+using constraints::JsonToBodyMappings;
+using constraints::JsonToSolvePassMappings;
+using constraints::JsonValue;
 
 constexpr float kShortestFrame = 1.0f / 65536.0f;
 
@@ -33,7 +33,7 @@ void resolveCharacterSpace(const animation::Pose& pose, const animation::Hierarc
   }
 }
 
-math::Transform bodyTransform(const constraint_solver::Body& body, const glm::vec4& scale) {
+math::Transform bodyTransform(const constraints::Body& body, const glm::vec4& scale) {
   math::Transform transform;
   transform.rotation = body.rotation;
   transform.translation = glm::vec4(body.centerOfMass, 1.0f);
@@ -43,11 +43,11 @@ math::Transform bodyTransform(const constraint_solver::Body& body, const glm::ve
 
 // The id of an array element: its "Id", else its index.
 int elementId(const JsonValue& element, rapidjson::SizeType index) {
-  return constraint_solver::readInt(element, "/Id", static_cast<int>(index));
+  return constraints::readInt(element, "/Id", static_cast<int>(index));
 }
 
 const JsonValue* arrayAt(const JsonValue& value, std::string_view pointer) {
-  const JsonValue* found = constraint_solver::findJson(value, pointer);
+  const JsonValue* found = constraints::findJson(value, pointer);
   return found != nullptr && found->IsArray() ? found : nullptr;
 }
 
@@ -56,9 +56,9 @@ constexpr const char* kNoHierarchy = "No hierarchy set on constraint solver.";
 }  // namespace
 
 ConstraintSolver::ConstraintSolver()
-    : bodies_(constraint_solver::makePool<constraint_solver::BodyCollection>()),
-      solveGraph_(constraint_solver::makePool<constraint_solver::SolveGraph>()),
-      blackboard_(std::make_unique<constraint_solver::Blackboard>()) {
+    : bodies_(constraints::makePool<constraints::BodyCollection>()),
+      solveGraph_(constraints::makePool<constraints::SolveGraph>()),
+      blackboard_(std::make_unique<constraints::Blackboard>()) {
   blackboard_->add(std::make_unique<JsonToBodyMappings>());
   blackboard_->add(std::make_unique<JsonToSolvePassMappings>());
 }
@@ -87,19 +87,19 @@ bool ConstraintSolver::initialize(const asset::ConstraintSolverDataItem& data, s
 
 template <typename Document>
 bool ConstraintSolver::loadDocument(const Document& document, std::string& error) {
-  if (const JsonValue* bodies = constraint_solver::findJson(document, "/BodyData"))
-    if (!constraint_solver::loadBodyData(*bodies_, *blackboard_->find<JsonToBodyMappings>(), *bodies, error))
+  if (const JsonValue* bodies = constraints::findJson(document, "/BodyData"))
+    if (!constraints::loadBodyData(*bodies_, *blackboard_->find<JsonToBodyMappings>(), *bodies, error))
       return false;
-  if (const JsonValue* passes = constraint_solver::findJson(document, "/SolvePassData"))
-    if (!constraint_solver::loadSolveGraphData(*solveGraph_, *blackboard_->find<JsonToSolvePassMappings>(), *passes,
+  if (const JsonValue* passes = constraints::findJson(document, "/SolvePassData"))
+    if (!constraints::loadSolveGraphData(*solveGraph_, *blackboard_->find<JsonToSolvePassMappings>(), *passes,
                                                *blackboard_, error))
       return false;
   return true;
 }
 
 bool ConstraintSolver::addData(std::string_view jsonText, std::string& error) {
-  constraint_solver::JsonDocument document;
-  if (!constraint_solver::parseConstraintSolverJson(jsonText.data(), jsonText.size(), document, error)) return false;
+  constraints::JsonDocument document;
+  if (!constraints::parseConstraintSolverJson(jsonText.data(), jsonText.size(), document, error)) return false;
   if (!hierarchy_) {
     error = kNoHierarchy;
     return false;
@@ -108,8 +108,8 @@ bool ConstraintSolver::addData(std::string_view jsonText, std::string& error) {
 }
 
 bool ConstraintSolver::removeData(std::string_view jsonText, std::string& error) {
-  constraint_solver::JsonDocument document;
-  if (!constraint_solver::parseConstraintSolverJson(jsonText.data(), jsonText.size(), document, error)) return false;
+  constraints::JsonDocument document;
+  if (!constraints::parseConstraintSolverJson(jsonText.data(), jsonText.size(), document, error)) return false;
   if (const JsonValue* bodies = arrayAt(document, "/BodyData/Bodies")) {
     const auto& mappings = *blackboard_->find<JsonToBodyMappings>();
     for (rapidjson::SizeType i = 0; i < bodies->Size(); ++i) {
@@ -125,10 +125,10 @@ bool ConstraintSolver::removeData(std::string_view jsonText, std::string& error)
       const JsonValue* constraints = arrayAt(pass, "/Constraints");
       if (constraints != nullptr && !constraints->Empty()) {
         for (rapidjson::SizeType c = 0; c < constraints->Size(); ++c) {
-          constraint_solver::ConstraintHandle handle = mappings.findConstraint(passId, elementId((*constraints)[c], c));
+          constraints::ConstraintHandle handle = mappings.findConstraint(passId, elementId((*constraints)[c], c));
           if (handle.isValid()) handle.destroy();
         }
-      } else if (constraint_solver::SolvePassHandle handle = mappings.findPass(passId); handle.isValid()) {
+      } else if (constraints::SolvePassHandle handle = mappings.findPass(passId); handle.isValid()) {
         handle.destroy();
       }
     }
@@ -144,8 +144,8 @@ bool ConstraintSolver::bindBodiesToJoints(const Document& document, std::string&
     const auto& mappings = *blackboard_->find<JsonToBodyMappings>();
     for (rapidjson::SizeType i = 0; i < bodies->Size(); ++i) {
       const JsonValue& element = (*bodies)[i];
-      if (!bindBody(mappings.findBody(elementId(element, i)), constraint_solver::readTrue(element, "/DriveWithJoint"),
-                    constraint_solver::readString(element, "/ParentJoint"), rest, error))
+      if (!bindBody(mappings.findBody(elementId(element, i)), constraints::readTrue(element, "/DriveWithJoint"),
+                    constraints::readString(element, "/ParentJoint"), rest, error))
         return false;
     }
   }
@@ -156,8 +156,8 @@ bool ConstraintSolver::bindBodiesToJoints(const Document& document, std::string&
       if (constraints == nullptr) continue;
       const int passId = elementId((*passes)[i], i);
       for (rapidjson::SizeType c = 0; c < constraints->Size(); ++c) {
-        if (constraint_solver::readString((*constraints)[c], "/Tag") != "Legs") continue;
-        constraint_solver::ConstraintHandle handle = mappings.findConstraint(passId, elementId((*constraints)[c], c));
+        if (constraints::readString((*constraints)[c], "/Tag") != "Legs") continue;
+        constraints::ConstraintHandle handle = mappings.findConstraint(passId, elementId((*constraints)[c], c));
         if (handle.isValid()) (*handle.get())->enabled = false;
       }
     }
@@ -171,7 +171,7 @@ bool ConstraintSolver::bindBody(const BodyHandle& handle, bool drive, std::strin
   binding.body = handle;
   binding.driveWithJoint = drive;
   if (!handle.isValid()) return true;
-  const constraint_solver::Body& body = *handle.get();
+  const constraints::Body& body = *handle.get();
   if (jointName.empty()) {
     binding.offset = bodyTransform(body, glm::vec4(1.0f));
     return true;
@@ -208,7 +208,7 @@ void ConstraintSolver::resetToPose(animation::Pose& pose, bool onlySetJoints, fl
 void ConstraintSolver::step(animation::Pose& pose, bool onlySetJoints, float deltaTime, float inverseTimeStep) {
   driveBodiesFromPose(pose, onlySetJoints, inverseTimeStep);
   if (statisticsEnabled_) {
-    constraint_solver::SolveStatistics statistics;
+    constraints::SolveStatistics statistics;
     bodies_->stepWithStatistics(*solveGraph_, inverseTimeStep, statistics);
     recordStatistics(statistics, deltaTime);
   } else {
@@ -226,7 +226,7 @@ void ConstraintSolver::driveBodiesFromPose(const animation::Pose& pose, bool onl
     if (binding.jointIndex < 0 || !binding.driveWithJoint || !binding.body.isValid()) continue;
     const auto joint = static_cast<std::size_t>(binding.jointIndex);
     if (joint >= pose.jointTransforms.size() || (onlySetJoints && setFlags[joint] == 0)) continue;
-    constraint_solver::Body& body = *binding.body.get();
+    constraints::Body& body = *binding.body.get();
     if (!body.enabled) continue;
     const math::Transform target = characterSpace_[joint].compose(binding.offset);
     body.driveTo(glm::vec3(target.translation), target.rotation, inverseTimeStep);
@@ -249,7 +249,7 @@ void ConstraintSolver::writeBodiesToPose(animation::Pose& pose) {
       characterSpace_[joint] = parentSpace.compose(local);
       continue;
     }
-    const constraint_solver::Body& body = *binding->body.get();
+    const constraints::Body& body = *binding->body.get();
     math::Transform offset = binding->offset;
     offset.translation = glm::vec4(glm::vec3(offset.translation) * body.scale, 1.0f);
     const math::Transform target = bodyTransform(body, glm::vec4(1.0f)).timesInverse(offset);
@@ -264,7 +264,7 @@ void ConstraintSolver::writeBodiesToPose(animation::Pose& pose) {
   }
 }
 
-void ConstraintSolver::recordStatistics(const constraint_solver::SolveStatistics& statistics, float deltaTime) {
+void ConstraintSolver::recordStatistics(const constraints::SolveStatistics& statistics, float deltaTime) {
   const auto set = [this](std::string_view name, float value) {
     auto found = statistics_.find(name);
     if (found != statistics_.end()) {
@@ -287,4 +287,4 @@ bool ConstraintSolver::getStatistic(std::string_view name, float& value) const {
   return true;
 }
 
-}  // namespace skeletal_constraints
+}  // namespace constraints

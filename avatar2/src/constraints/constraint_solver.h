@@ -20,14 +20,14 @@ namespace asset {
 class ConstraintSolverDataItem;
 }
 
-namespace constraint_solver {
+namespace constraints {
 class Blackboard;
 class BodyCollection;
 class SolveGraph;
 struct SolveStatistics;
-}  // namespace constraint_solver
+}  // namespace constraints
 
-namespace skeletal_constraints {
+namespace constraints {
 
 // One running rigid-body constraint solver bound to the joints of a skeleton.
 class IConstraintSolver {
@@ -54,7 +54,7 @@ class IConstraintSolver {
 // A body bound to a joint: offset is the body's transform in the frame of the joint's
 // character-space rest transform.
 struct BodyJointBinding {
-  constraint_solver::BodyHandle body;
+  constraints::BodyHandle body;
   math::Transform offset;
   std::int32_t jointIndex = -1;
   bool driveWithJoint = true;
@@ -82,26 +82,26 @@ class ConstraintSolver final : public IConstraintSolver {
   std::int32_t generation() const override { return generation_; }
 
   const std::vector<BodyJointBinding>& bindings() const { return bindings_; }
-  constraint_solver::BodyCollection& bodies() { return *bodies_; }
+  constraints::BodyCollection& bodies() { return *bodies_; }
 
  private:
   template <typename Document>
   bool bindBodiesToJoints(const Document& document, std::string& error);
-  bool bindBody(const constraint_solver::BodyHandle& handle, bool drive, std::string_view jointName,
+  bool bindBody(const constraints::BodyHandle& handle, bool drive, std::string_view jointName,
                 const std::vector<math::Transform>& restTransforms, std::string& error);
   template <typename Document>
   bool loadDocument(const Document& document, std::string& error);
   void driveBodiesFromPose(const animation::Pose& pose, bool onlySetJoints, float inverseTimeStep);
   void step(animation::Pose& pose, bool onlySetJoints, float deltaTime, float inverseTimeStep);
   void writeBodiesToPose(animation::Pose& pose);
-  void recordStatistics(const constraint_solver::SolveStatistics& statistics, float deltaTime);
+  void recordStatistics(const constraints::SolveStatistics& statistics, float deltaTime);
 
   std::shared_ptr<const animation::Hierarchy> hierarchy_;
   std::vector<BodyJointBinding> bindings_;
   std::vector<std::int32_t> jointToBinding_;
-  std::shared_ptr<constraint_solver::BodyCollection> bodies_;
-  std::shared_ptr<constraint_solver::SolveGraph> solveGraph_;
-  std::unique_ptr<constraint_solver::Blackboard> blackboard_;
+  std::shared_ptr<constraints::BodyCollection> bodies_;
+  std::shared_ptr<constraints::SolveGraph> solveGraph_;
+  std::unique_ptr<constraints::Blackboard> blackboard_;
   std::map<std::string, float, std::less<>> statistics_;
   bool statisticsEnabled_ = false;
   std::string dataName_;
@@ -110,4 +110,4 @@ class ConstraintSolver final : public IConstraintSolver {
   std::vector<math::Transform> characterSpace_;
 };
 
-}  // namespace skeletal_constraints
+}  // namespace constraints

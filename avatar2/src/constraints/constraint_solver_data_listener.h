@@ -3,7 +3,7 @@
 #include "assets/constraint_solver_data_item.h"
 #include "assets/item_collection_listener.h"
 
-namespace skeletal_constraints {
+namespace constraints {
 
 class IConstraintSolverDataManager;
 
@@ -19,4 +19,4 @@ class ConstraintSolverDataListener final : public asset::TypedItemListener<asset
   IConstraintSolverDataManager& manager_;
 };
 
-}  // namespace skeletal_constraints
+}  // namespace constraints

@@ -5,9 +5,9 @@
 #include "constraints/constraint_solver_data_listener.h"
 #include "constraints/constraint_type.h"
 
-namespace skeletal_constraints {
+namespace constraints {
 
-ConstraintSolverManager::ConstraintSolverManager() { constraint_solver::registerConstraintTypes(); }
+ConstraintSolverManager::ConstraintSolverManager() { constraints::registerConstraintTypes(); }
 
 std::uint32_t ConstraintSolverManager::createSolver() {
   const std::uint32_t index = nextIndex_++;
@@ -74,4 +74,4 @@ std::unique_ptr<ConstraintSolverDataManager> createConstraintSolverDataManager(I
   return std::make_unique<ConstraintSolverDataManager>(manager, assets);
 }
 
-}  // namespace skeletal_constraints
+}  // namespace constraints

@@ -15,7 +15,7 @@ class IAssetManager;
 class ConstraintSolverDataItem;
 }  // namespace asset
 
-namespace skeletal_constraints {
+namespace constraints {
 
 // Owns every constraint solver under an index that is never handed out twice.
 class IConstraintSolverManager {
@@ -88,4 +88,4 @@ std::unique_ptr<ConstraintSolverManager> createConstraintSolverManager();
 std::unique_ptr<ConstraintSolverDataManager> createConstraintSolverDataManager(IConstraintSolverManager& manager,
                                                                                asset::IAssetManager& assets);
 
-}  // namespace skeletal_constraints
+}  // namespace constraints

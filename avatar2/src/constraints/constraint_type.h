@@ -6,7 +6,7 @@
 #include "constraints/mixins.h"
 #include "constraints/schema_builders.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 // The factory of a constraint type: a new constraint read from its JSON object.
 template <typename T>
@@ -31,4 +31,4 @@ const SchemaDocument& constraintSchema() {
 // Registers the twelve constraint types with the process's registry.
 void registerConstraintTypes();
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -2,7 +2,7 @@
 
 #include "core/memory/allocator.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 ConstraintTypeRegistry& ConstraintTypeRegistry::instance() {
   // Filled once and kept until the process ends, outside the leak accounting.
@@ -30,4 +30,4 @@ ConstraintSchemaGetter ConstraintTypeRegistry::findSchema(std::string_view name)
   return found == schemas_.end() ? nullptr : found->second;
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

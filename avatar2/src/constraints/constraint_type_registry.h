@@ -8,7 +8,7 @@
 #include "constraints/constraint.h"
 #include "constraints/constraint_json.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 class Blackboard;
 
@@ -29,4 +29,4 @@ class ConstraintTypeRegistry {
   std::unordered_map<std::string, ConstraintSchemaGetter> schemas_;
 };
 
-}  // namespace constraint_solver
+}  // namespace constraints

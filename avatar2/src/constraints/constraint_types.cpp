@@ -12,7 +12,7 @@
 #include "constraints/twist_blend.h"
 #include "constraints/two_bone.h"
 
-namespace constraint_solver {
+namespace constraints {
 namespace {
 
 template <typename T>
@@ -37,4 +37,4 @@ void registerConstraintTypes() {
   registerType<TwoBone>("TwoBone");
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -2,7 +2,7 @@
 
 #include <glm/geometric.hpp>
 
-namespace constraint_solver {
+namespace constraints {
 namespace {
 
 glm::vec3 multiplierChange(const glm::vec3& accumulator, const glm::vec3& velocity, const glm::vec3& n, float e,
@@ -69,4 +69,4 @@ void DampedSpring::correctLinearPair(glm::vec3& accumulatorA, glm::vec3& accumul
   applyLinear(accumulatorB, bodyB, wB, nB, e, r, alpha, gamma, inverse);
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -4,7 +4,7 @@
 
 #include "constraints/body.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 // Stiffness, damping and error scale of a constraint, with the XPBD correction steps
 // through which the constraints move their bodies. s is the compliance (softness),
@@ -33,4 +33,4 @@ struct DampedSpring {
 // 1 / D, or 1 when D is 0.
 float inverseDenominator(float denominator);
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -9,7 +9,7 @@
 // Generational slot pools: elements live contiguously by slot index, released slots
 // are reused oldest first, and every release raises the slot's generation so that
 // handles to the old element stop being valid.
-namespace constraint_solver {
+namespace constraints {
 
 template <typename T>
 class HandlePool {
@@ -89,4 +89,4 @@ Handle<T> createInPool(HandlePool<T>& pool, T fresh) {
   return {index, generation, std::move(strong)};
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

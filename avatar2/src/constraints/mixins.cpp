@@ -5,7 +5,7 @@
 #include "constraints/body_collection.h"
 #include "constraints/schema_builders.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 BodyHandle readBodyMember(const JsonValue& object, std::string_view pointer, const Blackboard& blackboard) {
   const JsonToBodyMappings* mappings = blackboard.find<JsonToBodyMappings>();
@@ -74,4 +74,4 @@ LinearPairTerms linearPairTerms(const Body& bodyA, const Body& bodyB, const Inve
   return terms;
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

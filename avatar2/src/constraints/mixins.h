@@ -6,7 +6,7 @@
 #include "constraints/damped_spring.h"
 
 // The parts constraint types are assembled from, each with its JSON reader and schema.
-namespace constraint_solver {
+namespace constraints {
 
 struct TwoBodyConstraint {
   BodyHandle bodyA;
@@ -79,4 +79,4 @@ struct LinearPairTerms {
 LinearPairTerms linearPairTerms(const Body& bodyA, const Body& bodyB, const InverseMassWeights& weights,
                                 const DampedSpring& spring, const glm::vec3& nA, const glm::vec3& nB, float r);
 
-}  // namespace constraint_solver
+}  // namespace constraints

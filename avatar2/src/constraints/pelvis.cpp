@@ -8,7 +8,7 @@
 #include "core/math/quaternion.h"
 #include "constraints/constraint_math.h"
 
-namespace constraint_solver {
+namespace constraints {
 namespace {
 
 constexpr glm::vec3 kWorldUp{0.0f, 1.0f, 0.0f};
@@ -92,4 +92,4 @@ void Pelvis::project(float r) {
   correctAngular(angularAccumulator, pelvis, 1.0f, kWorldUp, error, r, softness, damping);
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -2,7 +2,7 @@
 
 #include "constraints/constraint_type.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 // Turns the pelvis about world up to follow the neck's facing, twisted by the hands.
 class Pelvis final : public IConstraint, public DampedSpringMixin<Pelvis> {
@@ -37,4 +37,4 @@ HandDirection handDirectionAround(const Body& hand, const Body& neck, const glm:
 // a up to whole turns, within half a turn of previous, kept within +-3 pi / 2.
 float unwrapAngleNear(float a, float previous);
 
-}  // namespace constraint_solver
+}  // namespace constraints

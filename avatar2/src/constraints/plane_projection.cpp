@@ -4,7 +4,7 @@
 
 #include "constraints/constraint_math.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 void PlaneProjection::readJson(const JsonValue& object, const Blackboard& blackboard) {
   TwoBodyConstraintMixin<PlaneProjection>::readJson(*this, object, blackboard);
@@ -35,4 +35,4 @@ void PlaneProjection::project(float r) {
                     terms.alpha, terms.gamma, terms.inverse);
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -2,7 +2,7 @@
 
 #include "constraints/constraint_type.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 // Keeps body B's centre on the plane through body A's centre with a normal fixed in A.
 class PlaneProjection final : public IConstraint,
@@ -20,4 +20,4 @@ class PlaneProjection final : public IConstraint,
   glm::vec3 linearAccumulators[2]{glm::vec3(0.0f), glm::vec3(0.0f)};
 };
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -4,7 +4,7 @@
 
 #include "constraints/constraint_math.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 void RelativeTransform::readJson(const JsonValue& object, const Blackboard& blackboard) {
   TwoBodyConstraintMixin<RelativeTransform>::readJson(*this, object, blackboard);
@@ -53,4 +53,4 @@ void RelativeTransform::project(float r) {
   }
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -2,7 +2,7 @@
 
 #include "constraints/constraint_type.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 // Drives body A to a pose fixed relative to body B.
 class RelativeTransform final : public IConstraint,
@@ -24,4 +24,4 @@ class RelativeTransform final : public IConstraint,
   glm::vec3 angularAccumulators[2]{glm::vec3(0.0f), glm::vec3(0.0f)};
 };
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -5,7 +5,7 @@
 
 #include "constraints/constraint_math.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 void RelativeTransformBlend::readJson(const JsonValue& object, const Blackboard& blackboard) {
   InterpConstraintMixin<RelativeTransformBlend>::readJson(*this, object, blackboard);
@@ -57,4 +57,4 @@ void RelativeTransformBlend::project(float r) {
   }
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

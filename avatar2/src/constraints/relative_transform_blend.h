@@ -2,7 +2,7 @@
 
 #include "constraints/constraint_type.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 // Drives the interp body to a pose blended between poses fixed relative to the end bodies.
 class RelativeTransformBlend final : public IConstraint,
@@ -25,4 +25,4 @@ class RelativeTransformBlend final : public IConstraint,
   glm::vec3 angularAccumulator{0.0f};
 };
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -11,7 +11,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace constraint_solver {
+namespace constraints {
 namespace {
 
 // A compiled schema keeps its long property names in blocks that only RapidJSON's
@@ -137,4 +137,4 @@ const SchemaDocument* SingleSchemaProvider::GetRemoteDocument(const char* uri, r
   return std::strcmp(uri, fileName_) == 0 ? &getter_() : nullptr;
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

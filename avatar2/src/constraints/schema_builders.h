@@ -9,7 +9,7 @@
 // Builders of the constraint solver's JSON Schemas. Each takes the document being
 // built, a parent value inside it and a pointer below the parent; missing path
 // elements are created and existing content stays.
-namespace constraint_solver {
+namespace constraints {
 
 JsonValue& addObjectProperty(JsonDocument& document, JsonValue& parent, std::string_view pointer);
 JsonValue& addNumberProperty(JsonDocument& document, JsonValue& parent, std::string_view pointer);
@@ -48,4 +48,4 @@ class SingleSchemaProvider final : public RemoteSchemaProvider {
   Getter getter_;
 };
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace constraint_solver {
+namespace constraints {
 
 ConstraintHandle ConstraintCollection::add(std::unique_ptr<IConstraint> constraint) {
   return createInPool<std::unique_ptr<IConstraint>>(*this, std::move(constraint));
@@ -73,4 +73,4 @@ void JsonToSolvePassMappings::clear() {
   constraints.clear();
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

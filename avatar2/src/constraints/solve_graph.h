@@ -11,7 +11,7 @@
 #include "constraints/constraint_json.h"
 #include "constraints/handle_pool.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 // The constraints of one pass; each slot owns its constraint.
 class ConstraintCollection final : public HandlePool<std::unique_ptr<IConstraint>> {
@@ -64,4 +64,4 @@ bool loadSolvePass(SolvePass& pass, JsonToSolvePassMappings::ConstraintIds& cons
 const SchemaDocument& solvePassSchema();
 const SchemaDocument& solveGraphDataSchema();
 
-}  // namespace constraint_solver
+}  // namespace constraints

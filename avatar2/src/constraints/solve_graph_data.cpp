@@ -4,7 +4,7 @@
 #include "constraints/schema_builders.h"
 #include "constraints/solve_graph.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 const SchemaDocument& solvePassSchema() {
   static const SchemaDocument* const schema = [] {
@@ -85,4 +85,4 @@ bool loadSolvePass(SolvePass& pass, JsonToSolvePassMappings::ConstraintIds& cons
   return true;
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -5,7 +5,7 @@
 
 #include "constraints/constraint_math.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 void SphericalJoint::readJson(const JsonValue& object, const Blackboard& blackboard) {
   TwoBodyConstraintMixin<SphericalJoint>::readJson(*this, object, blackboard);
@@ -69,4 +69,4 @@ void SphericalJoint::project(float r) {
   applyAngular(angularAccumulators[1], b, turnB, gradientB, error, r, terms.alpha, terms.gamma, terms.inverse);
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

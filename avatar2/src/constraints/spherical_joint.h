@@ -2,7 +2,7 @@
 
 #include "constraints/constraint_type.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 // Keeps the distance of a point on A and a point on B inside [minDistance, maxDistance].
 class SphericalJoint final : public IConstraint,
@@ -25,4 +25,4 @@ class SphericalJoint final : public IConstraint,
   glm::vec3 angularAccumulators[2]{glm::vec3(0.0f), glm::vec3(0.0f)};
 };
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -4,7 +4,7 @@
 
 #include "constraints/constraint_math.h"
 
-namespace constraint_solver {
+namespace constraints {
 namespace {
 
 // A JSON tangent held as its unit direction and its length (zero stays zero).
@@ -68,4 +68,4 @@ void Spline::project(float r) {
   correctAngular(angularAccumulator, body, 1.0f, error.axis, error.angle * correctionWeighting, r, softness, damping);
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -2,7 +2,7 @@
 
 #include "constraints/constraint_type.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 // Puts the interp body on the Hermite curve between the end bodies, aligned with it.
 class Spline final : public IConstraint, public DampedSpringMixin<Spline>, public InterpConstraintMixin<Spline> {
@@ -22,4 +22,4 @@ class Spline final : public IConstraint, public DampedSpringMixin<Spline>, publi
   glm::vec3 linearAccumulator{0.0f};
 };
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -6,7 +6,7 @@
 
 #include "constraints/constraint_math.h"
 
-namespace constraint_solver {
+namespace constraints {
 namespace {
 
 glm::vec3 tiltGradient(const glm::vec3& reference, const glm::vec3& axis) {
@@ -60,4 +60,4 @@ void Tilt::project(float r) {
                      softness, damping);
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -2,7 +2,7 @@
 
 #include "constraints/constraint_type.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 // Keeps the difference of two tilts against a reference body's axis inside a range.
 class Tilt final : public IConstraint,
@@ -25,4 +25,4 @@ class Tilt final : public IConstraint,
   glm::vec3 angularAccumulators[2]{glm::vec3(0.0f), glm::vec3(0.0f)};
 };
 
-}  // namespace constraint_solver
+}  // namespace constraints

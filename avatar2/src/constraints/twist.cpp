@@ -6,7 +6,7 @@
 
 #include "constraints/constraint_math.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 void Twist::readJson(const JsonValue& object, const Blackboard& blackboard) {
   TwoBodyConstraintMixin<Twist>::readJson(*this, object, blackboard);
@@ -67,4 +67,4 @@ void Twist::project(float r) {
                      twistA, -twistA, error * correctionWeighting, r, stepSoftness, damping);
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

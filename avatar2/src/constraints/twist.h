@@ -2,7 +2,7 @@
 
 #include "constraints/constraint_type.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 // Keeps the twist of body B about body A's twist axis inside an angular range.
 class Twist final : public IConstraint,
@@ -29,4 +29,4 @@ class Twist final : public IConstraint,
   glm::vec3 angularAccumulators[2]{glm::vec3(0.0f), glm::vec3(0.0f)};
 };
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -4,7 +4,7 @@
 
 #include "constraints/constraint_math.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 void TwistBlend::readJson(const JsonValue& object, const Blackboard& blackboard) {
   InterpConstraintMixin<TwistBlend>::readJson(*this, object, blackboard);
@@ -51,4 +51,4 @@ void TwistBlend::project(float r) {
   correctAngular(angularAccumulator, body, 1.0f, error.axis, error.angle * correctionWeighting, r, softness, damping);
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

@@ -2,7 +2,7 @@
 
 #include "constraints/constraint_type.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 // Turns the interp body's swing axis toward a pole blended between the end bodies'.
 class TwistBlend final : public IConstraint,
@@ -25,4 +25,4 @@ class TwistBlend final : public IConstraint,
   glm::vec3 angularAccumulator{0.0f};
 };
 
-}  // namespace constraint_solver
+}  // namespace constraints

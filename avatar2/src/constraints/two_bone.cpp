@@ -8,7 +8,7 @@
 #include "core/math/quaternion.h"
 #include "constraints/constraint_math.h"
 
-namespace constraint_solver {
+namespace constraints {
 namespace {
 
 // The quaternion (axis sin(angle / 2), cos(angle / 2)) with the axis as it comes.
@@ -154,4 +154,4 @@ void TwoBone::project(float r) {
   lower.centerOfMass = endJoint - stretch * math::rotateVector(lowerRotation, endConnectionInLowerSpace);
 }
 
-}  // namespace constraint_solver
+}  // namespace constraints

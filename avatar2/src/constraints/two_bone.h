@@ -2,7 +2,7 @@
 
 #include "constraints/constraint_type.h"
 
-namespace constraint_solver {
+namespace constraints {
 
 // An analytic two-bone limb between a root body and an end body.
 class TwoBone final : public IConstraint, public DampedSpringMixin<TwoBone> {
@@ -45,4 +45,4 @@ class TwoBone final : public IConstraint, public DampedSpringMixin<TwoBone> {
 // The inverse mass of a body turned about a pivot at distance lever from its centre.
 float pivotInverseMass(const Body& body, float lever);
 
-}  // namespace constraint_solver
+}  // namespace constraints

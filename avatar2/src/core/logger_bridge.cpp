@@ -80,7 +80,7 @@ void raiseLogEvent(logger::Level level, const char* text, const char* file, std:
 void recordErrorLog(const char* text, const char* file, std::int32_t line) {
   const avatar::context::Context* context = getContext();
   if (context == nullptr) return;
-  auto* analytics = context->getOptionalFacet<avatar::telemetry::IAnalyticsLogger>();
+  auto* analytics = context->getOptionalFacet<avatar::analytics::IAnalyticsLogger>();
   if (analytics == nullptr) return;
   const std::string_view path = file != nullptr ? file : "";
   const std::size_t slash = path.find_last_of("\\/");

@@ -92,10 +92,10 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
                                (init.flags & kLeakCheckBit) != 0);
   add<events::EventSystem_facetBridge>(context);
   add<profiling::Profiling_facetBridge>(context);
-  avatar::telemetry::IAnalyticsLogger* analyticsLogger = addOptional(
-      context, avatar::telemetry::createAnalyticsLogger(
-                   kApplicationId, std::make_unique<avatar::telemetry::AnalyticsConfiguration>(
-                                   avatar::telemetry::makeAnalyticsConfiguration(init)),
+  avatar::analytics::IAnalyticsLogger* analyticsLogger = addOptional(
+      context, avatar::analytics::createAnalyticsLogger(
+                   kApplicationId, std::make_unique<avatar::analytics::AnalyticsConfiguration>(
+                                   avatar::analytics::makeAnalyticsConfiguration(init)),
                    (init.flags & kAnalyticsBit) != 0));
 
   auto& http = context.addFacet(avatar::http::createManager(
@@ -115,8 +115,8 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
   auto& assets = add<asset::AssetManager>(context, init, http, context.getFacet<avatar::tasks::ITaskSystem>(), ids,
                                           requests, context.info());
   auto& manifest = add<avatar::manifest::Manifest>(context);
-  if (auto* solvers = addOptional(context, skeletal_constraints::createConstraintSolverManager()))
-    addOptional(context, skeletal_constraints::createConstraintSolverDataManager(*solvers, assets));
+  if (auto* solvers = addOptional(context, constraints::createConstraintSolverManager()))
+    addOptional(context, constraints::createConstraintSolverDataManager(*solvers, assets));
   auto& legacyBehavior = add<avatar::behavior::legacy::Behavior>(context);
   auto& behaviorSystem = add<avatar::behavior::system::BehaviorSystem>(context, (init.flags & kBehaviorSystemBit) != 0, assets);
   rig.registerTypes();

@@ -8,7 +8,7 @@
 #include "core/uuid.h"
 #include "core/profiling/vr_subsystem.h"
 
-namespace avatar::telemetry {
+namespace avatar::analytics {
 namespace {
 
 std::string dottedVersion(const std::int32_t (&numbers)[5]) {
@@ -53,4 +53,4 @@ AnalyticsConfiguration makeAnalyticsConfiguration(const kyxAvatar2InitializeInfo
   return configuration;
 }
 
-}  // namespace avatar::telemetry
+}  // namespace avatar::analytics

@@ -5,7 +5,7 @@
 
 #include "kyxAvatar2/kyxAvatar2_System.h"
 
-namespace avatar::telemetry {
+namespace avatar::analytics {
 
 // What start-up tells the analytics logger about this run.
 struct AnalyticsConfiguration {
@@ -24,4 +24,4 @@ struct AnalyticsConfiguration {
 // The configuration of the run the start-up record begins.
 AnalyticsConfiguration makeAnalyticsConfiguration(const kyxAvatar2InitializeInfo& init);
 
-}  // namespace avatar::telemetry
+}  // namespace avatar::analytics

@@ -1,6 +1,6 @@
 #include "core/analytics/analytics_logger.h"
 
-namespace avatar::telemetry {
+namespace avatar::analytics {
 
 std::unique_ptr<IAnalyticsLogger> createAnalyticsLogger(const std::string&,
                                                         std::unique_ptr<AnalyticsConfiguration> configuration,
@@ -9,4 +9,4 @@ std::unique_ptr<IAnalyticsLogger> createAnalyticsLogger(const std::string&,
   return nullptr;
 }
 
-}  // namespace avatar::telemetry
+}  // namespace avatar::analytics

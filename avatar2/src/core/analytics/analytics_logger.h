@@ -11,7 +11,7 @@
 
 // The analytics logger: where telemetry events and performance markers go. The
 // runtime defines the interface only; no logger is built into it.
-namespace avatar::telemetry {
+namespace avatar::analytics {
 
 // One analytics event under construction; each call adds one named field.
 class IAnalyticsEvent {
@@ -48,4 +48,4 @@ std::unique_ptr<IAnalyticsLogger> createAnalyticsLogger(const std::string& appli
                                                         std::unique_ptr<AnalyticsConfiguration> configuration,
                                                         bool analyticsEnabled);
 
-}  // namespace avatar::telemetry
+}  // namespace avatar::analytics

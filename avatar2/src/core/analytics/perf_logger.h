@@ -19,7 +19,7 @@ struct Annotation {
 
 }  // namespace lumora::perflogger
 
-namespace avatar::telemetry {
+namespace avatar::analytics {
 
 using Annotations = std::vector<lumora::perflogger::Annotation>;
 
@@ -58,4 +58,4 @@ class IPerfLogger {
                            std::int32_t instanceKey, std::int64_t timestamp) = 0;
 };
 
-}  // namespace avatar::telemetry
+}  // namespace avatar::analytics

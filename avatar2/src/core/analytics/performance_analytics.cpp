@@ -37,11 +37,11 @@ struct PerformanceAnalytics::State {
   std::uint32_t windowSize = kDefaultWindowSize;
   std::vector<const char*> tags;
   MetricId nextMetricId = kFirstHostMetricId;
-  telemetry::IAnalyticsLogger* logger = nullptr;
+  IAnalyticsLogger* logger = nullptr;
 };
 
 PerformanceAnalytics::PerformanceAnalytics(std::string sdkVersion, std::string clientVersion,
-                                           telemetry::IAnalyticsLogger* logger, const platform::Clock& clock)
+                                           IAnalyticsLogger* logger, const platform::Clock& clock)
     : state_(std::make_unique<State>()), clock_(clock) {
   state_->osBuild = osBuildText();
   state_->sdkVersion = std::move(sdkVersion);
@@ -168,9 +168,9 @@ void PerformanceAnalytics::end(std::uint32_t flags, const char* comment) {
 
 void PerformanceAnalytics::sendRecord(const std::string& metricName, double value, const std::string& comment,
                                       const std::string& payload) {
-  telemetry::IAnalyticsLogger* logger = state_->logger;
+  IAnalyticsLogger* logger = state_->logger;
   if (logger == nullptr) return;
-  std::unique_ptr<telemetry::IAnalyticsEvent> event = logger->createEvent(kRecordName);
+  std::unique_ptr<IAnalyticsEvent> event = logger->createEvent(kRecordName);
   if (!event) return;
   event->addString("test_name", state_->applicationName);
   event->addString("metric_name", metricName);

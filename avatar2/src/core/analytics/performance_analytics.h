@@ -10,16 +10,14 @@
 #include "core/analytics/metric_aggregator.h"
 #include "platform/clock.h"
 
-namespace avatar::telemetry {
-class IAnalyticsLogger;
-}
-
 namespace avatar::analytics {
+
+class IAnalyticsLogger;
 
 class PerformanceAnalytics final : public IPerformanceAnalytics {
  public:
   // Without a logger the summaries can be logged but not sent.
-  PerformanceAnalytics(std::string sdkVersion, std::string clientVersion, telemetry::IAnalyticsLogger* logger,
+  PerformanceAnalytics(std::string sdkVersion, std::string clientVersion, IAnalyticsLogger* logger,
                        const platform::Clock& clock = platform::monotonicClock());
   ~PerformanceAnalytics() override;
 

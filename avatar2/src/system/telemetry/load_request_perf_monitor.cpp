@@ -24,8 +24,8 @@ constexpr std::array<std::string_view, 17> kFailureReasonNames{
     "INVALID_URI", "ASSET_NOT_FOUND", "MISMATCHED_LOAD_FILTERS", "HTTP_LOAD_FAILED", "CACHE_LOAD_FAILED",
     "DISK_LOAD_FAILED", "PARSE_FAILED", "UNKNOWN"};
 
-Annotations stateAnnotations(const LoadRequestStateUpdated& updated) {
-  Annotations annotations;
+analytics::Annotations stateAnnotations(const LoadRequestStateUpdated& updated) {
+  analytics::Annotations annotations;
   if (updated.info.state == CdnLoad) {
     if (const auto* size = std::get_if<AssetSize>(&updated.value)) {
       annotations.push_back({vocabulary::assetSizeKey, std::to_string(size->bytes)});
@@ -42,8 +42,8 @@ Annotations stateAnnotations(const LoadRequestStateUpdated& updated) {
 
 }  // namespace
 
-Annotations loadSettingsAnnotations(const std::array<std::uint32_t, 12>& settings) {
-  Annotations annotations;
+analytics::Annotations loadSettingsAnnotations(const std::array<std::uint32_t, 12>& settings) {
+  analytics::Annotations annotations;
   for (std::size_t i = 0; i < settings.size(); ++i) {
     annotations.push_back({vocabulary::settingsKeys[i], static_cast<std::int64_t>(settings[i])});
   }
@@ -58,14 +58,14 @@ std::string failureReasonText(std::int32_t failureReason, std::string_view detai
   return text;
 }
 
-LoadRequestPerfMonitor::LoadRequestPerfMonitor(IAnalyticsLogger& logger)
+LoadRequestPerfMonitor::LoadRequestPerfMonitor(analytics::IAnalyticsLogger& logger)
     : logger_(logger), subscriptions_(loadRequestSubscriptions(*this)) {}
 
 LoadRequestPerfMonitor::~LoadRequestPerfMonitor() { subscriptions_.unsubscribeAll(); }
 
 bool LoadRequestPerfMonitor::onLoadRequestStarted(const LoadRequestStarted& started) {
   std::int32_t markerId = 0;
-  Annotations annotations = loadSettingsAnnotations(started.loadSettings);
+  analytics::Annotations annotations = loadSettingsAnnotations(started.loadSettings);
   switch (started.info.kind) {
     case GraphUser:
       markerId = kGraphUserMarker;
@@ -81,9 +81,9 @@ bool LoadRequestPerfMonitor::onLoadRequestStarted(const LoadRequestStarted& star
     default:
       return true;
   }
-  const std::shared_ptr<IPerfLogger> perf = logger_.perfLogger();
+  const std::shared_ptr<analytics::IPerfLogger> perf = logger_.perfLogger();
   if (!perf) return true;
-  std::unique_ptr<PerfMarker> marker = logger_.startMarker(markerId, {started.requestId, true});
+  std::unique_ptr<analytics::PerfMarker> marker = logger_.startMarker(markerId, {started.requestId, true});
   if (!marker) return true;
   perf->markerAnnotate(marker->markerId, marker->instanceKey, [annotations] { return annotations; });
   // A request id already followed keeps its marker; the new one ends at once.
@@ -94,13 +94,13 @@ bool LoadRequestPerfMonitor::onLoadRequestStarted(const LoadRequestStarted& star
 bool LoadRequestPerfMonitor::onLoadRequestStateUpdated(const LoadRequestStateUpdated& updated) {
   const auto found = markers_.find(updated.requestId);
   if (found == markers_.end()) return true;
-  PerfMarker& marker = *found->second;
+  analytics::PerfMarker& marker = *found->second;
   const std::int32_t state = updated.info.state;
   if (state < PendingSpecification || state > Cancelled) return true;
 
-  if (const std::shared_ptr<IPerfLogger> perf = logger_.perfLogger()) {
+  if (const std::shared_ptr<analytics::IPerfLogger> perf = logger_.perfLogger()) {
     const std::string& point = vocabulary::pointNames[static_cast<std::size_t>(state - 1)];
-    Annotations annotations = stateAnnotations(updated);
+    analytics::Annotations annotations = stateAnnotations(updated);
     if (annotations.empty()) {
       perf->markerPoint(marker.markerId, point, kPointLevel, marker.instanceKey, kNoTimestamp);
     } else {

@@ -17,7 +17,7 @@ namespace avatar::telemetry {
 class LoadRequestPerfMonitor {
  public:
   // Subscribes to the load-request events.
-  explicit LoadRequestPerfMonitor(IAnalyticsLogger& logger);
+  explicit LoadRequestPerfMonitor(analytics::IAnalyticsLogger& logger);
   // Unsubscribes, then ends the markers of requests still in progress, with their
   // flags as they are.
   ~LoadRequestPerfMonitor();
@@ -26,13 +26,13 @@ class LoadRequestPerfMonitor {
   bool onLoadRequestStateUpdated(const LoadRequestStateUpdated& updated);
 
  private:
-  IAnalyticsLogger& logger_;
-  std::unordered_map<std::int32_t, std::unique_ptr<PerfMarker>> markers_;
+  analytics::IAnalyticsLogger& logger_;
+  std::unordered_map<std::int32_t, std::unique_ptr<analytics::PerfMarker>> markers_;
   MonitorSubscriptions subscriptions_;
 };
 
 // The twelve integer annotations of a request's load settings.
-Annotations loadSettingsAnnotations(const std::array<std::uint32_t, 12>& settings);
+analytics::Annotations loadSettingsAnnotations(const std::array<std::uint32_t, 12>& settings);
 
 // "<reason name>: <details>", with a stock text for empty details.
 std::string failureReasonText(std::int32_t failureReason, std::string_view details);

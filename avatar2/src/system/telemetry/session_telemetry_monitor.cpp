@@ -11,7 +11,7 @@ constexpr const char* kListSeparator = "; ";
 
 }  // namespace
 
-SessionTelemetryMonitor::SessionTelemetryMonitor(IAnalyticsLogger& logger, TrackingStatesQuery trackingStates,
+SessionTelemetryMonitor::SessionTelemetryMonitor(analytics::IAnalyticsLogger& logger, TrackingStatesQuery trackingStates,
                                                  const platform::Clock& clock)
     : logger_(logger),
       trackingStates_(std::move(trackingStates)),
@@ -150,7 +150,7 @@ bool SessionTelemetryMonitor::onLoadRequestStateUpdated(const LoadRequestStateUp
 }
 
 void SessionTelemetryMonitor::sendSessionEvent(const char* name) {
-  std::unique_ptr<IAnalyticsEvent> event = logger_.createEvent(name);
+  std::unique_ptr<analytics::IAnalyticsEvent> event = logger_.createEvent(name);
   if (!event) return;
   const Counters& c = counters_;
   const std::pair<const char*, std::int64_t> counts[] = {

@@ -15,7 +15,7 @@ namespace avatar::telemetry {
 // when the session starts, every 30 seconds and when it ends.
 class SessionTelemetryMonitor {
  public:
-  SessionTelemetryMonitor(IAnalyticsLogger& logger, TrackingStatesQuery trackingStates,
+  SessionTelemetryMonitor(analytics::IAnalyticsLogger& logger, TrackingStatesQuery trackingStates,
                           const platform::Clock& clock);
   ~SessionTelemetryMonitor();
 
@@ -48,7 +48,7 @@ class SessionTelemetryMonitor {
   void noteLoadStarted(const LoadRequestStarted& started);
   void sendSessionEvent(const char* name);
 
-  IAnalyticsLogger& logger_;
+  analytics::IAnalyticsLogger& logger_;
   TrackingStatesQuery trackingStates_;
   const platform::Clock& clock_;
   Counters counters_;

@@ -2,7 +2,7 @@
 
 namespace avatar::telemetry {
 
-TelemetryEventMonitors::TelemetryEventMonitors(IAnalyticsLogger& logger, TrackingStatesQuery trackingStates,
+TelemetryEventMonitors::TelemetryEventMonitors(analytics::IAnalyticsLogger& logger, TrackingStatesQuery trackingStates,
                                                const platform::Clock& clock)
     : session_(logger, std::move(trackingStates), clock), loadRequests_(logger) {}
 

@@ -15,7 +15,7 @@ class IEventMonitors : public updateable::IUpdateable, public OptionalFacet<IEve
 // whatever the tracking query reads must outlive the facet.
 class TelemetryEventMonitors final : public IEventMonitors {
  public:
-  TelemetryEventMonitors(IAnalyticsLogger& logger, TrackingStatesQuery trackingStates,
+  TelemetryEventMonitors(analytics::IAnalyticsLogger& logger, TrackingStatesQuery trackingStates,
                          const platform::Clock& clock = platform::monotonicClock());
 
   updateable::UpdateResult update(float frameTime) override;

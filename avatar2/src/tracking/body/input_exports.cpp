@@ -2,7 +2,7 @@
 #include "tracking/body/input_facet_access.h"
 #include "entities/entity_api.h"
 
-namespace body_tracking {
+namespace tracking::body {
 
 input::Input& inputFacet() { return static_cast<input::Input&>(avatarSystem::getContext()->getFacet<input::IInput>()); }
 
@@ -28,18 +28,18 @@ kyxAvatar2Result copyPose(const char* exportName, kyxAvatar2EntityId entityId, P
 }
 
 }  // namespace
-}  // namespace body_tracking
+}  // namespace tracking::body
 
-using body_tracking::boundProvider;
+using tracking::body::boundProvider;
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Input_SetFacePoseProvider(
     kyxAvatar2EntityId entityId, const kyxAvatar2FacePoseProvider* provider) {
-  return body_tracking::bind<input::FacePoseComponent>("kyxAvatar2Input_SetFacePoseProvider", entityId, provider);
+  return tracking::body::bind<input::FacePoseComponent>("kyxAvatar2Input_SetFacePoseProvider", entityId, provider);
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Input_GetFacePose(kyxAvatar2EntityId entityId,
                                                                        kyxAvatar2FacePose* pose) {
-  return body_tracking::copyPose<input::FacePoseComponent>("kyxAvatar2Input_GetFacePose", entityId, pose);
+  return tracking::body::copyPose<input::FacePoseComponent>("kyxAvatar2Input_GetFacePose", entityId, pose);
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Input_SetFacePoseLipSyncBlendWeight(kyxAvatar2EntityId entityId,
@@ -55,15 +55,15 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Input_SetFacePoseLipSyncBle
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Input_SetEyePoseProvider(
     kyxAvatar2EntityId entityId, const kyxAvatar2EyePoseProvider* provider) {
-  return body_tracking::bind<input::EyePoseComponent>("kyxAvatar2Input_SetEyePoseProvider", entityId, provider);
+  return tracking::body::bind<input::EyePoseComponent>("kyxAvatar2Input_SetEyePoseProvider", entityId, provider);
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Input_GetEyePose(kyxAvatar2EntityId entityId,
                                                                       kyxAvatar2EyePose* pose) {
-  return body_tracking::copyPose<input::EyePoseComponent>("kyxAvatar2Input_GetEyePose", entityId, pose);
+  return tracking::body::copyPose<input::EyePoseComponent>("kyxAvatar2Input_GetEyePose", entityId, pose);
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_SetLipSyncContext(
     kyxAvatar2EntityId entityId, const kyxAvatar2LipSyncContext* context) {
-  return body_tracking::bind<input::LipSyncComponent>("kyxAvatar2Tracking_SetLipSyncContext", entityId, context);
+  return tracking::body::bind<input::LipSyncComponent>("kyxAvatar2Tracking_SetLipSyncContext", entityId, context);
 }

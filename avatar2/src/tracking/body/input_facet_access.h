@@ -2,7 +2,7 @@
 
 #include "tracking/input/pose_provider_component.h"
 
-namespace body_tracking {
+namespace tracking::body {
 
 // The context's input facet, which owns every kind's providers and components.
 input::Input& inputFacet();
@@ -15,4 +15,4 @@ auto* boundProvider(avatar::Entity& entity) {
   return component != nullptr ? component->provider() : static_cast<Provider*>(nullptr);
 }
 
-}  // namespace body_tracking
+}  // namespace tracking::body

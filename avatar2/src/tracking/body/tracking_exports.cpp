@@ -8,12 +8,12 @@
 
 #define KYX_TRACKING_LOG(level, ...) KYX_LOG_AS(level, "Tracking", __VA_ARGS__)
 
-using body_tracking::boundProvider;
+using tracking::body::boundProvider;
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_SetBodyTrackingContext(
     kyxAvatar2EntityId entityId, const kyxAvatar2TrackingDataContext* context) {
   return entity::api::withEntity("kyxAvatar2Tracking_SetBodyTrackingContext", entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
-    body_tracking::inputFacet().setBodyTrackingContext(entity, context);
+    tracking::body::inputFacet().setBodyTrackingContext(entity, context);
     return kyxAvatar2Result_Success;
   });
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace constraint_solver;
+using namespace constraints;
 using constraint_fixtures::about;
 using constraint_fixtures::ConstraintWorld;
 

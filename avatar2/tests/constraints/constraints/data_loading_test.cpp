@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace constraint_solver;
+using namespace constraints;
 
 TEST(HandlePoolTest, ReusesSlotsOldestFirstWithRisingGenerations) {
   auto bodies = makePool<BodyCollection>();
@@ -113,7 +113,7 @@ TEST(BodyTest, DriveToAndRotateBy) {
 
 // Runs text through a solver bound to the upper body, as data added to it.
 std::string addDataError(std::string_view text) {
-  skeletal_constraints::ConstraintSolver solver;
+  constraints::ConstraintSolver solver;
   solver.setHierarchy(constraint_fixtures::makeUpperBodyHierarchy());
   std::string error;
   EXPECT_FALSE(solver.addData(text, error)) << text;

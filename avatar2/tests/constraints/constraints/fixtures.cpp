@@ -8,15 +8,15 @@
 
 namespace constraint_fixtures {
 
-ConstraintWorld::ConstraintWorld() : bodies(constraint_solver::makePool<constraint_solver::BodyCollection>()) {
-  constraint_solver::registerConstraintTypes();
-  mappings = &blackboard.add(std::make_unique<constraint_solver::JsonToBodyMappings>());
+ConstraintWorld::ConstraintWorld() : bodies(constraints::makePool<constraints::BodyCollection>()) {
+  constraints::registerConstraintTypes();
+  mappings = &blackboard.add(std::make_unique<constraints::JsonToBodyMappings>());
 }
 
-constraint_solver::Body& ConstraintWorld::addBody(int id, const glm::vec3& position, float inverseMass,
+constraints::Body& ConstraintWorld::addBody(int id, const glm::vec3& position, float inverseMass,
                                                   const glm::quat& rotation) {
-  constraint_solver::BodyHandle handle = bodies->create();
-  constraint_solver::Body& made = *handle.get();
+  constraints::BodyHandle handle = bodies->create();
+  constraints::Body& made = *handle.get();
   made.centerOfMass = position;
   made.inverseMass = inverseMass;
   made.rotation = rotation;
@@ -24,19 +24,19 @@ constraint_solver::Body& ConstraintWorld::addBody(int id, const glm::vec3& posit
   return made;
 }
 
-constraint_solver::Body& ConstraintWorld::body(int id) const { return *mappings->findBody(id).get(); }
+constraints::Body& ConstraintWorld::body(int id) const { return *mappings->findBody(id).get(); }
 
-std::unique_ptr<constraint_solver::IConstraint> ConstraintWorld::make(std::string_view json) const {
-  constraint_solver::JsonDocument document;
+std::unique_ptr<constraints::IConstraint> ConstraintWorld::make(std::string_view json) const {
+  constraints::JsonDocument document;
   std::string error;
-  EXPECT_TRUE(constraint_solver::parseConstraintSolverJson(json.data(), json.size(), document, error)) << error;
-  const auto& registry = constraint_solver::ConstraintTypeRegistry::instance();
-  const std::string_view type = constraint_solver::readString(document, "/Type");
-  EXPECT_TRUE(constraint_solver::validateAgainstSchema(registry.findSchema(type)(), document, error)) << error;
+  EXPECT_TRUE(constraints::parseConstraintSolverJson(json.data(), json.size(), document, error)) << error;
+  const auto& registry = constraints::ConstraintTypeRegistry::instance();
+  const std::string_view type = constraints::readString(document, "/Type");
+  EXPECT_TRUE(constraints::validateAgainstSchema(registry.findSchema(type)(), document, error)) << error;
   return registry.findFactory(type)(document, blackboard);
 }
 
-void ConstraintWorld::relax(constraint_solver::IConstraint& constraint, float r) {
+void ConstraintWorld::relax(constraints::IConstraint& constraint, float r) {
   constraint.prepare(r);
   constraint.project(r);
 }

@@ -17,17 +17,17 @@ class ConstraintWorld {
  public:
   ConstraintWorld();
 
-  constraint_solver::Body& addBody(int id, const glm::vec3& position, float inverseMass = 1.0f,
+  constraints::Body& addBody(int id, const glm::vec3& position, float inverseMass = 1.0f,
                                    const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-  constraint_solver::Body& body(int id) const;
+  constraints::Body& body(int id) const;
   // The constraint of the JSON object text, checked against its type's schema first.
-  std::unique_ptr<constraint_solver::IConstraint> make(std::string_view json) const;
+  std::unique_ptr<constraints::IConstraint> make(std::string_view json) const;
   // prepare, then one projection at inverse time step r.
-  static void relax(constraint_solver::IConstraint& constraint, float r = 0.0f);
+  static void relax(constraints::IConstraint& constraint, float r = 0.0f);
 
-  std::shared_ptr<constraint_solver::BodyCollection> bodies;
-  constraint_solver::Blackboard blackboard;
-  constraint_solver::JsonToBodyMappings* mappings;
+  std::shared_ptr<constraints::BodyCollection> bodies;
+  constraints::Blackboard blackboard;
+  constraints::JsonToBodyMappings* mappings;
 };
 
 // A rotation of angle about axis.

@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace constraint_solver;
+using namespace constraints;
 
 const char* kParseError = "Failed to parse constraint solver json, error at line ";
 

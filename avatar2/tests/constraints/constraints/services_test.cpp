@@ -13,9 +13,9 @@
 
 namespace {
 
-using skeletal_constraints::ConstraintSolverDataManager;
-using skeletal_constraints::ConstraintSolverManager;
-using skeletal_constraints::IConstraintSolverManager;
+using constraints::ConstraintSolverDataManager;
+using constraints::ConstraintSolverManager;
+using constraints::IConstraintSolverManager;
 
 TEST(ConstraintSolverManagerTest, IndicesAreNeverReused) {
   ConstraintSolverManager manager;
@@ -27,7 +27,7 @@ TEST(ConstraintSolverManagerTest, IndicesAreNeverReused) {
   EXPECT_EQ(manager.getSolver(IConstraintSolverManager::kInvalidSolverIndex), nullptr);
   manager.destroySolver(77);
   int visited = 0;
-  manager.forEachSolver([&](std::uint32_t, skeletal_constraints::IConstraintSolver&) { ++visited; });
+  manager.forEachSolver([&](std::uint32_t, constraints::IConstraintSolver&) { ++visited; });
   EXPECT_EQ(visited, 2);
   const ConstraintSolverManager& reading = manager;
   ASSERT_NE(reading.getSolver(1), nullptr);
@@ -54,7 +54,7 @@ class ConstraintServicesTest : public testing::Test {
     solver().setDataName("upper_body");
   }
 
-  skeletal_constraints::IConstraintSolver& solver() { return *manager.getSolver(solverIndex); }
+  constraints::IConstraintSolver& solver() { return *manager.getSolver(solverIndex); }
   std::shared_ptr<asset::ItemCollection> parse(std::string_view uri, const std::string& bytes) {
     return parser.parse(uri, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), {});
   }

@@ -12,14 +12,14 @@
 
 namespace {
 
-using skeletal_constraints::ConstraintSolver;
+using constraints::ConstraintSolver;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
 class SolverTest : public testing::Test {
  protected:
   SolverTest() {
-    constraint_solver::registerConstraintTypes();
+    constraints::registerConstraintTypes();
     solver.setHierarchy(hierarchy);
     pose.resetToDefault();
   }
@@ -32,7 +32,7 @@ class SolverTest : public testing::Test {
   }
   void initializeUpperBody() { initializeWith(constraint_fixtures::readDataFile("upper_body.constraints")); }
 
-  constraint_solver::Body& body(std::size_t binding) { return *solver.bindings()[binding].body.get(); }
+  constraints::Body& body(std::size_t binding) { return *solver.bindings()[binding].body.get(); }
   glm::vec3 characterPosition(std::string_view joint) {
     return glm::vec3(animation::computeCharacterSpaceTransform(pose, hierarchy->findJointIndex(joint)).translation);
   }

@@ -8,7 +8,7 @@
 
 namespace {
 
-using avatar::telemetry::makeAnalyticsConfiguration;
+using avatar::analytics::makeAnalyticsConfiguration;
 
 kyxAvatar2InitializeInfo startUpRecord() {
   kyxAvatar2InitializeInfo init{};

@@ -213,12 +213,12 @@ TEST_F(SystemLifecycle, StartUpAddsEveryFacet) {
       avatarSystem::profiling::Profiling_facetBridge, avatar::http::IManager, avatar::lod::ILODManager,
       input::IInput, avatar::analytics::IPerformanceAnalytics, avatar::runtime_rig::IRtRigFacet,
       avatar::request::IRequestController, asset::IAssetManager, avatar::manifest::IManifest,
-      skeletal_constraints::IConstraintSolverManager, skeletal_constraints::IConstraintSolverDataManager,
+      constraints::IConstraintSolverManager, constraints::IConstraintSolverDataManager,
       avatar::behavior::legacy::IBehavior, avatar::behavior::system::IBehaviorSystem, animation::IAnimation,
       avatar::streaming::IStreaming, avatar::render::IRender, avatar::lod::IImportanceController,
       object::Object_facetBridge, avatar::controller::IController, entity::Entity_facetBridge>(context);
   EXPECT_EQ(all, std::vector<bool>(all.size(), true));
-  EXPECT_EQ(context.getOptionalFacet<avatar::telemetry::IAnalyticsLogger>(), nullptr);
+  EXPECT_EQ(context.getOptionalFacet<avatar::analytics::IAnalyticsLogger>(), nullptr);
   EXPECT_EQ(context.getOptionalFacet<avatar::telemetry::IEventMonitors>(), nullptr);
   EXPECT_TRUE(context.getFacet<avatar::behavior::system::IBehaviorSystem>().isEnabledByDefault());
   EXPECT_TRUE(context.getFacet<avatar::runtime_rig::IRtRigFacet>().isEnabled());

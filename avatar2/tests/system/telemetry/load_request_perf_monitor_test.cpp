@@ -56,7 +56,7 @@ TEST_F(LoadRequests, AnnotatesEachKindWithItsSettings) {
     const auto& marker = *logger.markers.back();
     EXPECT_EQ(marker.markerId, c.markerId);
     EXPECT_EQ(marker.instanceKey, id);
-    const Annotations annotations = logger.perf->providers.back()();
+    const avatar::analytics::Annotations annotations = logger.perf->providers.back()();
     ASSERT_EQ(annotations.size(), c.count);
     EXPECT_EQ(annotations.front().key, "lod_flags");
     EXPECT_EQ(annotations.front().value, Value(std::int64_t{1}));

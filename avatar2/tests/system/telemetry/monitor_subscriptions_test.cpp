@@ -73,7 +73,7 @@ TEST_F(MonitorSubscriptions, LoadRequestsAreFollowedFromTheLoadersEvents) {
   EXPECT_TRUE(logger.markers[0]->ended);
   EXPECT_FALSE(logger.markers[0]->success);
   ASSERT_EQ(logger.perf->providers.size(), 1u);
-  const avatar::telemetry::Annotations annotations = logger.perf->providers[0]();
+  const avatar::analytics::Annotations annotations = logger.perf->providers[0]();
   ASSERT_EQ(annotations.size(), 12u);
   EXPECT_EQ(std::get<std::int64_t>(annotations[3].value), 2);  // quality
   ASSERT_FALSE(logger.perf->points.empty());

@@ -5,7 +5,7 @@
 namespace testing_telemetry {
 namespace {
 
-class RecordingEvent final : public avatar::telemetry::IAnalyticsEvent {
+class RecordingEvent final : public avatar::analytics::IAnalyticsEvent {
  public:
   explicit RecordingEvent(std::string name) { event.name = std::move(name); }
 
@@ -37,12 +37,12 @@ const Field* LoggedEvent::find(const std::string& key) const {
 }
 
 void RecordingPerfLogger::markerAnnotate(std::int32_t, std::int32_t,
-                                         std::function<avatar::telemetry::Annotations()> provider) {
+                                         std::function<avatar::analytics::Annotations()> provider) {
   providers.push_back(std::move(provider));
 }
 
 void RecordingPerfLogger::markerPoint(std::int32_t markerId, const std::string& name,
-                                      avatar::telemetry::Annotations annotations, std::int32_t, bool,
+                                      avatar::analytics::Annotations annotations, std::int32_t, bool,
                                       std::int32_t instanceKey, std::int64_t) {
   points.push_back({markerId, name, std::move(annotations), true, instanceKey});
 }
@@ -52,23 +52,23 @@ void RecordingPerfLogger::markerPoint(std::int32_t markerId, const std::string& 
   points.push_back({markerId, name, {}, false, instanceKey});
 }
 
-std::unique_ptr<avatar::telemetry::IAnalyticsEvent> RecordingAnalyticsLogger::createEvent(std::string_view name) {
+std::unique_ptr<avatar::analytics::IAnalyticsEvent> RecordingAnalyticsLogger::createEvent(std::string_view name) {
   if (!makesEvents) return nullptr;
   return std::make_unique<RecordingEvent>(std::string(name));
 }
 
-void RecordingAnalyticsLogger::logEvent(std::unique_ptr<avatar::telemetry::IAnalyticsEvent> event,
+void RecordingAnalyticsLogger::logEvent(std::unique_ptr<avatar::analytics::IAnalyticsEvent> event,
                                         std::int32_t flag) {
   auto& recorded = static_cast<RecordingEvent&>(*event);
   recorded.event.flag = flag;
   events.push_back(std::move(recorded.event));
 }
 
-std::unique_ptr<avatar::telemetry::PerfMarker> RecordingAnalyticsLogger::startMarker(
-    std::int32_t markerId, avatar::telemetry::MarkerStart start) {
+std::unique_ptr<avatar::analytics::PerfMarker> RecordingAnalyticsLogger::startMarker(
+    std::int32_t markerId, avatar::analytics::MarkerStart start) {
   auto marker = std::make_shared<Marker>(Marker{markerId, start.instanceKey, false, false, {}});
   markers.push_back(marker);
-  return std::make_unique<avatar::telemetry::PerfMarker>(markerId, start.instanceKey, start.success,
+  return std::make_unique<avatar::analytics::PerfMarker>(markerId, start.instanceKey, start.success,
                                                           [marker](bool success) {
                                                             marker->ended = true;
                                                             marker->success = success;

@@ -26,7 +26,7 @@ struct LoggedEvent {
 struct Point {
   std::int32_t markerId;
   std::string name;
-  avatar::telemetry::Annotations annotations;
+  avatar::analytics::Annotations annotations;
   bool annotated;
   std::int32_t instanceKey;
 };
@@ -36,30 +36,30 @@ struct Marker {
   std::int32_t instanceKey;
   bool ended = false;
   bool success = false;
-  avatar::telemetry::Annotations annotations;  // from the last annotation provider
+  avatar::analytics::Annotations annotations;  // from the last annotation provider
 };
 
-class RecordingPerfLogger final : public avatar::telemetry::IPerfLogger {
+class RecordingPerfLogger final : public avatar::analytics::IPerfLogger {
  public:
   void markerAnnotate(std::int32_t markerId, std::int32_t instanceKey,
-                      std::function<avatar::telemetry::Annotations()> provider) override;
-  void markerPoint(std::int32_t markerId, const std::string& name, avatar::telemetry::Annotations annotations,
+                      std::function<avatar::analytics::Annotations()> provider) override;
+  void markerPoint(std::int32_t markerId, const std::string& name, avatar::analytics::Annotations annotations,
                    std::int32_t level, bool flag, std::int32_t instanceKey, std::int64_t timestamp) override;
   void markerPoint(std::int32_t markerId, const std::string& name, std::int32_t level, std::int32_t instanceKey,
                    std::int64_t timestamp) override;
 
   std::vector<Point> points;
-  std::vector<std::function<avatar::telemetry::Annotations()>> providers;
+  std::vector<std::function<avatar::analytics::Annotations()>> providers;
 };
 
 // An analytics logger that keeps everything it is given, for tests.
-class RecordingAnalyticsLogger final : public avatar::telemetry::IAnalyticsLogger {
+class RecordingAnalyticsLogger final : public avatar::analytics::IAnalyticsLogger {
  public:
-  std::unique_ptr<avatar::telemetry::IAnalyticsEvent> createEvent(std::string_view name) override;
-  void logEvent(std::unique_ptr<avatar::telemetry::IAnalyticsEvent> event, std::int32_t flag) override;
-  std::unique_ptr<avatar::telemetry::PerfMarker> startMarker(std::int32_t markerId,
-                                                             avatar::telemetry::MarkerStart start) override;
-  std::shared_ptr<avatar::telemetry::IPerfLogger> perfLogger() override { return perf; }
+  std::unique_ptr<avatar::analytics::IAnalyticsEvent> createEvent(std::string_view name) override;
+  void logEvent(std::unique_ptr<avatar::analytics::IAnalyticsEvent> event, std::int32_t flag) override;
+  std::unique_ptr<avatar::analytics::PerfMarker> startMarker(std::int32_t markerId,
+                                                             avatar::analytics::MarkerStart start) override;
+  std::shared_ptr<avatar::analytics::IPerfLogger> perfLogger() override { return perf; }
 
   // The events logged with that name, in order.
   std::vector<LoggedEvent> named(const std::string& name) const;

@@ -214,7 +214,7 @@ TEST_F(Session, IsAnOptionalFacetOfTheContext) {
 }
 
 TEST(AnalyticsLoggerFactory, AnswersNoLogger) {
-  EXPECT_EQ(createAnalyticsLogger("app", std::make_unique<AnalyticsConfiguration>(), true), nullptr);
+  EXPECT_EQ(avatar::analytics::createAnalyticsLogger("app", std::make_unique<avatar::analytics::AnalyticsConfiguration>(), true), nullptr);
 }
 
 }  // namespace

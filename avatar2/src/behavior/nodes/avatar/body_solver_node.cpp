@@ -22,9 +22,9 @@ namespace {
 
 using avatar::behavior::BehaviorPose;
 using avatar::behavior::NodeEvalContext;
-using skeletal_constraints::IConstraintSolver;
-using skeletal_constraints::IConstraintSolverDataManager;
-using skeletal_constraints::IConstraintSolverManager;
+using constraints::IConstraintSolver;
+using constraints::IConstraintSolverDataManager;
+using constraints::IConstraintSolverManager;
 using PosePointer = std::shared_ptr<BehaviorPose>;
 using State = BodySolverNode::State;
 

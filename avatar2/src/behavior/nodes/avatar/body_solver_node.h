@@ -27,7 +27,7 @@ namespace animation {
 class BodySolverNode : public avatar::behavior::NodeInstanceStateful {
  public:
   static constexpr std::uint32_t kInvalidSolverIndex =
-      skeletal_constraints::IConstraintSolverManager::kInvalidSolverIndex;
+      constraints::IConstraintSolverManager::kInvalidSolverIndex;
 
   struct State {
     std::uint32_t solverIndex = kInvalidSolverIndex;

@@ -38,18 +38,18 @@ class BodySolverNodeTest : public tracking_test::TrackingTest {
                                                   R"([["t:outputPose", "b:inputPose"], ["b:outputPose", ":pose"]])"));
   }
   static void addData(const std::string& name, const std::string& json) {
-    auto* data = avatarSystem::getContext()->getOptionalFacet<skeletal_constraints::IConstraintSolverDataManager>();
+    auto* data = avatarSystem::getContext()->getOptionalFacet<constraints::IConstraintSolverDataManager>();
     ASSERT_NE(data, nullptr);
     data->addData(asset::makeConstraintSolverDataItem(json.data(), json.size(), name, 1));
   }
   // The node's solver: the only one the manager holds.
-  skeletal_constraints::ConstraintSolver& solver() {
-    skeletal_constraints::IConstraintSolver* found = nullptr;
-    avatarSystem::getContext()->getFacet<skeletal_constraints::IConstraintSolverManager>().forEachSolver(
-        [&](std::uint32_t, skeletal_constraints::IConstraintSolver& s) { found = &s; });
-    return dynamic_cast<skeletal_constraints::ConstraintSolver&>(*found);
+  constraints::ConstraintSolver& solver() {
+    constraints::IConstraintSolver* found = nullptr;
+    avatarSystem::getContext()->getFacet<constraints::IConstraintSolverManager>().forEachSolver(
+        [&](std::uint32_t, constraints::IConstraintSolver& s) { found = &s; });
+    return dynamic_cast<constraints::ConstraintSolver&>(*found);
   }
-  constraint_solver::Body& body() { return *solver().bindings().at(0).body.get(); }
+  constraints::Body& body() { return *solver().bindings().at(0).body.get(); }
   // One frame with the head tracked or not, after the body was pushed away by dx.
   const animation::Pose& frame(bool head, float dx = 0.0f) {
     state.headsetActive = head;
