@@ -114,6 +114,9 @@ void BodyIKTracker::resetSolverLocked(int32_t reason) {
   hasGoodSolve_ = false;
   resetCountdown_ = 1;
   modelParameters_ = calibrator_->modelParameters();
+  // Placements kept from before the reset would pull the feet back to where the
+  // body stood, so that no solve after a jump could succeed and move them on.
+  footPlacement_->clearPlacements();
   events_->solverReset(KYXPeople::Util::wallClockSeconds(), static_cast<int64_t>(frameCounter_), reason);
   roughSolver_.reset();
   fineSolver_.reset();
