@@ -18,7 +18,8 @@ constexpr int32_t kSystem = 3;  // metres
 constexpr int kSecond = static_cast<int>(bodytest::kFrameRate);
 
 // A standing user moved in one frame (a teleport, or lifted whole) must be
-// followed again within half a second, and from then on in every frame.
+// followed again within half a second, and from then on in every frame. Frames
+// come at 90 Hz.
 class BodyApiJumps : public bodyapitest::BodyApiFixture {
  protected:
   struct Step {
@@ -55,7 +56,7 @@ class BodyApiJumps : public bodyapitest::BodyApiFixture {
       for (int i = 0; i < frames; ++i) {
         kyxBodyPoseV2 pose{};
         EXPECT_EQ(api.FeedInput(handle, 0, &in, sizeof in), 0u);
-        EXPECT_EQ(api.GetPoseV2(handle, &pose), 0u);
+        EXPECT_EQ(api.GetPoseV2Ext(handle, &pose, 1.0f / bodytest::kFrameRate), 0u);
         const float distance = worstJointDistance(pose, user, stand, offset);
         const bool follows = pose.poseValid == 1 && distance < 10.0f;
         if (firstFollowed < 0 && follows) firstFollowed = i;
