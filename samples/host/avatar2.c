@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include "avatar2_host.h"
 #include "host.h"
@@ -71,7 +72,6 @@ static void heap_free(void* block, void* context) {
 static kyxAvatar2InitializeInfo start_up_record(log_record* log, host_heap* heap) {
   kyxAvatar2InitializeInfo info = avatar2_host_start_up_record();
   info.flags = kyxAvatar2InitializeFlags_LeakCheck;
-  info.logLevel = 4;
   info.logCallback = on_log;
   info.logUserData = log;
   info.allocateCallback = heap_allocate;
@@ -106,8 +106,9 @@ static int run_end_effectors(void* library_handle, kyxAvatar2EntityId animated, 
   host_log.misuse = "an end-effector target for an entity that does not animate";
   const kyxAvatar2Result refused = kyxAvatar2Entity_SetEndEffectorTargetTransform_(still, 0, &target);
   host_log.misuse = NULL;
-  printf("  end effector of entity %d: target %d, pre-IK callback %d; entity %d without animation: %d\n", animated,
-         set, callback, still, refused);
+  printf("  end effector of entity %d: target %s", animated, avatar2_host_result_name(set));
+  printf(", pre-IK callback %s (the avatar's solver layer is not there yet)", avatar2_host_result_name(callback));
+  printf("; entity %d without animation: %s (it has no end effectors)\n", still, avatar2_host_result_name(refused));
   return set != kyxAvatar2Result_Success || callback != kyxAvatar2Result_NotInitialized ||
          refused != kyxAvatar2Result_NotInitialized;
 }
@@ -155,8 +156,8 @@ static int run_entities(void* library_handle, kyxAvatar2_Update_fn update) {
     const kyxAvatar2Result status = kyxAvatar2Entity_GetStatus_(ids[i]);
     failed |= kyxAvatar2Entity_GetActive_(ids[i], &active) != kyxAvatar2Result_Success;
     failed |= kyxAvatar2Entity_GetLodFlags_(ids[i], &lod) != kyxAvatar2Result_Success || lod != 1u << i;
-    printf("  entity %d (features 0x%04x): status %d, %s, lod flags 0x%x, %u model(s)\n", ids[i],
-           feature_sets[i], status, active ? "active" : "inactive", lod,
+    printf("  entity %d (features 0x%04x): status %s, %s, lod flags 0x%x, %u model(s)\n", ids[i],
+           feature_sets[i], avatar2_host_result_name(status), active ? "active" : "inactive", lod,
            kyxAvatar2Entity_GetNumLoadedAssets_(ids[i]));
   }
   for (int i = 0; i < kSets; ++i) failed |= kyxAvatar2Entity_Destroy_(ids[i]) != kyxAvatar2Result_Success;
@@ -181,11 +182,12 @@ int run_avatar2(void* library_handle) {
     return 1;
   }
 
+  if (avatar2_host_begin(library_handle)) return 1;
   static host_heap heap;
   const kyxAvatar2InitializeInfo info = start_up_record(&host_log, &heap);
   kyxAvatar2Result result = kyxAvatar2_Initialize_(&info);
   if (result != kyxAvatar2Result_Success) {
-    printf("  start-up failed: %d\n", result);
+    printf("  start-up failed: %s\n", avatar2_host_result_name(result));
     return 1;
   }
   char version[128];
@@ -205,10 +207,18 @@ int run_avatar2(void* library_handle) {
          (unsigned long long)memory.currentBytes, (unsigned long long)memory.currentBlocks,
          (unsigned long long)memory.peakBytes);
 
+  /* The workers may still be running what the entities started: the host updates until
+     they are done (for at most two seconds) before it reads the count. */
   kyxAvatar2TaskStats tasks;
-  result = kyxAvatar2_QueryTaskStats_(&tasks, sizeof tasks, &size);
+  for (int wait = 0; wait < 2000; ++wait) {
+    result = kyxAvatar2_QueryTaskStats_(&tasks, sizeof tasks, &size);
+    if (result != kyxAvatar2Result_Success || tasks.pendingTasks == 0) break;
+    const struct timespec pause = {0, 1000000};
+    nanosleep(&pause, NULL);
+    kyxAvatar2_Update_(1.0f / 60.0f);
+  }
   failed |= result != kyxAvatar2Result_Success;
-  printf("  task statistics (%u bytes): %u pending\n", size, tasks.pendingTasks);
+  printf("  task statistics (%u bytes): %u pending once the workers are done\n", size, tasks.pendingTasks);
 
   kyxAvatar2NetworkStats network;
   result = kyxAvatar2_QueryNetworkStats_(&network, sizeof network, &size);

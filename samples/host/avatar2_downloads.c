@@ -70,6 +70,7 @@ static kyxAvatar2EntityId load_once(const download_exports* api, const char* url
 }
 
 int run_avatar2_downloads(void* library_handle) {
+  if (avatar2_host_begin(library_handle)) return 1;
   const char* url = getenv("KYX_DEMO_AVATAR_URL");
   if (url == NULL) {
     printf("avatar2 downloads: skipped (no loopback web server)\n");

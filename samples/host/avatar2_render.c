@@ -151,6 +151,7 @@ static int play_wave(void* library_handle, kyxAvatar2EntityId entity) {
 }
 
 int run_avatar2_render(void* library_handle) {
+  if (avatar2_host_begin(library_handle)) return 1;
   HOST_LOOKUP(kyxAvatar2_Initialize);
   HOST_LOOKUP(kyxAvatar2_Update);
   HOST_LOOKUP(kyxAvatar2_Shutdown);

@@ -28,11 +28,11 @@ typedef kyxAvatar2Result (*kyxAvatar2PerformanceAnalytics_Begin_fn)(void);
 typedef kyxAvatar2Result (*kyxAvatar2PerformanceAnalytics_End_fn)(uint32_t, const char*, uint32_t);
 
 static int check(const char* step, kyxAvatar2Result result) {
-  printf("  %-52s %d\n", step, (int)result);
-  return result == kyxAvatar2Result_Success ? 0 : 1;
+  return avatar2_host_expect(step, result, kyxAvatar2Result_Success, NULL);
 }
 
 int run_avatar2_services(void* library_handle) {
+  if (avatar2_host_begin(library_handle)) return 1;
   int missing = 0;
   HOST_LOOKUP(kyxAvatar2_Initialize);
   HOST_LOOKUP(kyxAvatar2_Shutdown);
@@ -52,8 +52,6 @@ int run_avatar2_services(void* library_handle) {
   if (missing) return 1;
 
   kyxAvatar2InitializeInfo info = avatar2_host_start_up_record();
-  info.logLevel = 6;
-  info.logCallback = avatar2_host_print_log;
   if (kyxAvatar2_Initialize_(&info) != kyxAvatar2Result_Success) return 1;
 
   int failures = 0;

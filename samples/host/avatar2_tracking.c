@@ -97,6 +97,7 @@ static bool host_input(kyxAvatar2InputTrackingState* state, void* context) {
 }
 
 int run_avatar2_tracking(void* library_handle) {
+  if (avatar2_host_begin(library_handle)) return 1;
   HOST_LOOKUP(kyxAvatar2_Initialize);
   HOST_LOOKUP(kyxAvatar2_Update);
   HOST_LOOKUP(kyxAvatar2_Shutdown);
