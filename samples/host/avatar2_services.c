@@ -38,6 +38,7 @@ int run_avatar2_services(void* library_handle) {
   HOST_LOOKUP(kyxAvatar2_Shutdown);
   HOST_LOOKUP(kyxAvatar2_Update);
   HOST_LOOKUP(kyxAvatar2Entity_Create);
+  HOST_LOOKUP(kyxAvatar2Entity_Destroy);
   HOST_LOOKUP(kyxAvatar2Entity_GetActive);
   HOST_LOOKUP(kyxAvatar2LOD_RegisterAvatar);
   HOST_LOOKUP(kyxAvatar2LOD_SetDistribution);
@@ -111,6 +112,7 @@ int run_avatar2_services(void* library_handle) {
   failures += check("kyxAvatar2PerformanceAnalytics_End",
                     kyxAvatar2PerformanceAnalytics_End_(kyxAvatar2AnalyticsEnd_LogSummaries, "sample run", 10));
 
+  for (int i = 0; i < 3; ++i) failures += check("kyxAvatar2Entity_Destroy", kyxAvatar2Entity_Destroy_(ids[i]));
   failures += kyxAvatar2_Shutdown_() != kyxAvatar2Result_Success;
   return failures == 0 ? 0 : 1;
 }
