@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include "avatar1_host.h"
 #include "host.h"
 #include "kyxAvatar.h"
 
@@ -60,6 +61,8 @@ static float wave(float t) { return t < 0.5f ? 2 * t : 2 - 2 * t; }
 int run_avatar1_avatars(void* library_handle) {
   HOST_LOOKUP(kyxAvatar_Initialize);
   HOST_LOOKUP(kyxAvatar_Shutdown);
+  HOST_LOOKUP(kyxAvatar_SetLoggingLevel);
+  HOST_LOOKUP(kyxAvatar_RegisterLoggingCallback);
   HOST_LOOKUP(kyxAvatarMessage_Pop);
   HOST_LOOKUP(kyxAvatarMessage_GetAssetLoaded);
   HOST_LOOKUP(kyxAvatarMessage_GetAvatarSpecification);
@@ -92,13 +95,20 @@ int run_avatar1_avatars(void* library_handle) {
   HOST_LOOKUP(kyxAvatarPacket_Write);
   HOST_LOOKUP(kyxAvatarPacket_Read);
   HOST_LOOKUP(kyxAvatarPacket_Free);
+  if (!kyxAvatar_SetLoggingLevel_ || !kyxAvatar_RegisterLoggingCallback_) return 1;
   if (!kyxAvatar_Initialize_ || !kyxAvatar_Create_ || !kyxAvatarPacket_Read_ || !kyxAvatarPose_Finalize_ ||
       !kyxAvatarSkinnedMeshRender_GetBlendShapeParams_ || !kyxAvatar_UpdatePoseFromPacket_) {
     return 1;
   }
 
   kyxAvatar_Initialize_("sample-host");
-  /* The built-in poses load first; the specification request queues behind them. */
+  kyxAvatar_SetLoggingLevel_(kAvatar1HostLogWarn);
+  kyxAvatar_RegisterLoggingCallback_(avatar1_host_print_log);
+  /* The built-in poses load first; the specification request queues behind them. A
+     request for user 0 without a JSON text answers the default specification at once; the
+     runtime reads the empty text as the user's reply and logs that it is not JSON. */
+  printf("  the default specification, requested for user 0 without a JSON text"
+         " (the runtime logs a \"JSON Error\" for the empty reply):\n");
   AvatarSpecificationRequest* request = kyxAvatarSpecificationRequest_Create_(0);
   kyxAvatarSpecificationRequest_SetExpressiveFlag_(request, true);
   kyxAvatar_RequestAvatarSpecificationFromSpecRequest_(request);
