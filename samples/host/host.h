@@ -34,4 +34,11 @@ static inline void host_expect_refusal(const char* misuse) {
   fflush(stdout);
 }
 
+/* Says, before a call after which a library writes lines of its own to the console
+   (lines no host setting reaches), what those lines are. */
+static inline void host_expect_console(const char* lines) {
+  printf("  the library's own console lines follow: %s\n", lines);
+  fflush(stdout);
+}
+
 #endif
