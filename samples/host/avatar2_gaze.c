@@ -1,6 +1,6 @@
 /* Drives the legacy gaze of libkyxavatar2: creates an entity with the legacy face
-   behaviours and three gaze targets ahead of it, updates it and prints where its eyes
-   look, moves a target, destroys the targets and shows that a target of an unknown
+   behaviours and three gaze targets ahead of it, updates it and prints whether its eyes
+   look ahead, moves a target, destroys the targets and shows that a target of an unknown
    type is refused. */
 #include <stdio.h>
 #include <string.h>
@@ -16,7 +16,10 @@ typedef kyxAvatar2Result (*kyxAvatar2Behavior_GetGazePos_fn)(kyxAvatar2EntityId,
 
 enum { kGazeFrames = 90 };
 
-/* Runs the frames and prints the gaze point after them. */
+/* Runs the frames and says where the gaze point is after them. The legacy gaze chooses
+   among the targets and idle fixation points with random numbers of its own (seeded from
+   the system's random device), so the point itself differs from run to run: the host
+   prints whether it lies ahead of the avatar (the runtime's forward is -z). */
 static int run_gaze_frames(kyxAvatar2_Update_fn update, kyxAvatar2Behavior_GetGazePos_fn gaze_pos,
                            kyxAvatar2EntityId entity, const char* when) {
   int failed = 0;
@@ -24,7 +27,8 @@ static int run_gaze_frames(kyxAvatar2_Update_fn update, kyxAvatar2Behavior_GetGa
     failed = update(1.0f / 60.0f) != kyxAvatar2Result_Success;
   float position[3] = {0.0f, 0.0f, 0.0f};
   failed = failed || gaze_pos(entity, position) != kyxAvatar2Result_Success;
-  printf("  gaze point %s: (%.2f, %.2f, %.2f)\n", when, position[0], position[1], position[2]);
+  printf("  gaze point %s: %s\n", when, position[2] < 0.0f ? "ahead of the avatar" : "behind the avatar");
+  failed |= position[2] >= 0.0f;
   return failed;
 }
 
