@@ -113,7 +113,30 @@ static int run_end_effectors(void* library_handle, kyxAvatar2EntityId animated, 
          refused != kyxAvatar2Result_NotInitialized;
 }
 
-/* Creates one entity per feature set, reads and writes it, updates, destroys them all. */
+typedef int32_t (*kyxAvatar2Asset_GetNumberOutstandingAssets_fn)(void);
+
+/* The workers load what the entities asked for (their default animation packages): the
+   host updates until nothing is outstanding and no task is pending (for at most two
+   seconds), so that what follows is the same from run to run. 0 when they finished. */
+static int wait_for_workers(void* library_handle, kyxAvatar2_Update_fn update) {
+  HOST_LOOKUP(kyxAvatar2Asset_GetNumberOutstandingAssets);
+  HOST_LOOKUP(kyxAvatar2_QueryTaskStats);
+  if (!kyxAvatar2Asset_GetNumberOutstandingAssets_ || !kyxAvatar2_QueryTaskStats_) return 1;
+  for (int wait = 0; wait < 2000; ++wait) {
+    kyxAvatar2TaskStats tasks;
+    uint32_t size = 0;
+    if (kyxAvatar2_QueryTaskStats_(&tasks, sizeof tasks, &size) != kyxAvatar2Result_Success) return 1;
+    if (tasks.pendingTasks == 0 && kyxAvatar2Asset_GetNumberOutstandingAssets_() == 0) return 0;
+    const struct timespec pause = {0, 1000000};
+    nanosleep(&pause, NULL);
+    if (update(1.0f / 60.0f) != kyxAvatar2Result_Success) return 1;
+  }
+  printf("  the workers did not finish within two seconds\n");
+  return 1;
+}
+
+/* Creates one entity per feature set, reads and writes it, updates, waits for what they
+   load, destroys them all. */
 static int run_entities(void* library_handle, kyxAvatar2_Update_fn update) {
   HOST_LOOKUP(kyxAvatar2Entity_Create);
   HOST_LOOKUP(kyxAvatar2Entity_Destroy);
@@ -150,6 +173,7 @@ static int run_entities(void* library_handle, kyxAvatar2_Update_fn update) {
   }
   if (!failed) failed = run_end_effectors(library_handle, ids[2], ids[0]);
   for (int i = 0; i < 10 && !failed; ++i) failed = update(1.0f / 60.0f) != kyxAvatar2Result_Success;
+  failed = failed || wait_for_workers(library_handle, update);
   for (int i = 0; i < kSets; ++i) {
     bool active = false;
     uint32_t lod = 0;
@@ -199,26 +223,19 @@ int run_avatar2(void* library_handle) {
   printf("  %d updates %s\n", kUpdates, failed ? "failed" : "ran");
   failed |= run_entities(library_handle, kyxAvatar2_Update_);
 
-  kyxAvatar2MemoryStats memory;
+  kyxAvatar2TaskStats tasks;
   uint32_t size = 0;
+  result = kyxAvatar2_QueryTaskStats_(&tasks, sizeof tasks, &size);
+  failed |= result != kyxAvatar2Result_Success;
+  printf("  task statistics (%u bytes): %u pending\n", size, tasks.pendingTasks);
+
+  kyxAvatar2MemoryStats memory;
   result = kyxAvatar2_QueryMemoryStats_(&memory, sizeof memory, &size);
   failed |= result != kyxAvatar2Result_Success;
-  printf("  memory statistics (%u bytes): %llu bytes in %llu blocks, peak %llu bytes\n", size,
-         (unsigned long long)memory.currentBytes, (unsigned long long)memory.currentBlocks,
-         (unsigned long long)memory.peakBytes);
-
-  /* The workers may still be running what the entities started: the host updates until
-     they are done (for at most two seconds) before it reads the count. */
-  kyxAvatar2TaskStats tasks;
-  for (int wait = 0; wait < 2000; ++wait) {
-    result = kyxAvatar2_QueryTaskStats_(&tasks, sizeof tasks, &size);
-    if (result != kyxAvatar2Result_Success || tasks.pendingTasks == 0) break;
-    const struct timespec pause = {0, 1000000};
-    nanosleep(&pause, NULL);
-    kyxAvatar2_Update_(1.0f / 60.0f);
-  }
-  failed |= result != kyxAvatar2Result_Success;
-  printf("  task statistics (%u bytes): %u pending once the workers are done\n", size, tasks.pendingTasks);
+  /* The workers' threads size their scratch by their timing: the bytes (and the peak) move
+     by a few kilobytes from run to run, the blocks do not. */
+  printf("  memory statistics (%u bytes): %llu blocks in use, about %.2f MB\n", size,
+         (unsigned long long)memory.currentBlocks, (double)memory.currentBytes / 1e6);
 
   kyxAvatar2NetworkStats network;
   result = kyxAvatar2_QueryNetworkStats_(&network, sizeof network, &size);
@@ -227,8 +244,12 @@ int run_avatar2(void* library_handle) {
          (unsigned long long)network.downloadedBytes, (unsigned long long)network.outstandingRequests);
 
   failed |= kyxAvatar2_Shutdown_() != kyxAvatar2Result_Success;
-  printf("  the host heap served %lu allocation(s) and %lu free(s)\n", atomic_load(&heap.allocations),
-         atomic_load(&heap.frees));
+  /* How many blocks the workers' threads take varies a little with their timing: the host
+     checks that every one came back. */
+  const unsigned long allocations = atomic_load(&heap.allocations), frees = atomic_load(&heap.frees);
+  printf("  the host heap served the runtime's blocks: %s\n",
+         allocations == frees ? "every one freed by shut-down" : "some not freed by shut-down");
+  failed |= allocations != frees;
   printf("  the log callback received %d line(s):\n", host_log.count);
   for (int i = 0; i < host_log.count; ++i) {
     printf("    [%d] %s\n", host_log.levels[i], host_log.lines[i]);
