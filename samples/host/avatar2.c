@@ -234,8 +234,8 @@ int run_avatar2(void* library_handle) {
   failed |= result != kyxAvatar2Result_Success;
   /* The workers' threads size their scratch by their timing: the bytes (and the peak) move
      by a few kilobytes from run to run, the blocks do not. */
-  printf("  memory statistics (%u bytes): %llu blocks in use, about %.2f MB\n", size,
-         (unsigned long long)memory.currentBlocks, (double)memory.currentBytes / 1e6);
+  printf("  memory statistics (%u bytes): %llu blocks in use%s\n", size, (unsigned long long)memory.currentBlocks,
+         memory.currentBytes > 0 && memory.peakBytes >= memory.currentBytes ? ", under the peak" : "");
 
   kyxAvatar2NetworkStats network;
   result = kyxAvatar2_QueryNetworkStats_(&network, sizeof network, &size);
