@@ -103,7 +103,9 @@ int run_avatar2_events(void* library_handle) {
   kyxAvatar2EventId ids[3];
   for (int i = 0; i < 3; ++i) {
     kyxAvatar2StringView name = {names[i], strlen(names[i])};
-    failures += avatar2_host_expect(names[i], kyxAvatar2Event_GetEventId_(&name, &ids[i]), kyxAvatar2Result_Success, NULL);
+    char step[64];
+    snprintf(step, sizeof step, "the id of %s", names[i]);
+    failures += avatar2_host_expect(step, kyxAvatar2Event_GetEventId_(&name, &ids[i]), kyxAvatar2Result_Success, NULL);
   }
   const kyxAvatar2EventDefinition wave = {ids[1], {12, 1}};
   const kyxAvatar2EventDefinition point = {ids[2], *any};
@@ -115,11 +117,14 @@ int run_avatar2_events(void* library_handle) {
   failures += avatar2_host_expect("subscribe to OnEntityCreated",
                      kyxAvatar2Entity_Experimental_SubscribeToEvent_(listening, ids[0], on_event, &seen),
                      kyxAvatar2Result_Success, NULL);
-  for (int i = 1; i < 3; ++i)
-    failures += avatar2_host_expect(names[i],
-                       kyxAvatar2Entity_Experimental_SubscribeToEventWithPayload_(listening, ids[i],
-                                                                                  on_event_with_payload, &seen),
-                       kyxAvatar2Result_Success, NULL);
+  for (int i = 1; i < 3; ++i) {
+    char step[64];
+    snprintf(step, sizeof step, "subscribe to %s with its payload", names[i]);
+    failures += avatar2_host_expect(step,
+                                    kyxAvatar2Entity_Experimental_SubscribeToEventWithPayload_(
+                                        listening, ids[i], on_event_with_payload, &seen),
+                                    kyxAvatar2Result_Success, NULL);
+  }
   host_expect_refusal("a subscription on an entity made without events");
   failures += avatar2_host_expect("an entity without events refuses subscriptions",
                      kyxAvatar2Entity_Experimental_SubscribeToEvent_(silent, ids[0], on_event, &seen),

@@ -172,9 +172,7 @@ int run_avatar2_tracking(void* library_handle) {
     kyxAvatar2BodyProviderHandle provider = NULL;
     kyxAvatar2TrackingDataContext tracked;
     const kyxAvatar2InputTrackingContext input = {NULL, host_input};
-    host_expect_console("the body solver's set-up, as information ([BodyIK], [ModalityDetection] and "
-      "[quillet_integration] lines); on the first frame the tracker has no skeleton yet, so the "
-      "synthetic-hand step warns \"No arm length set\" and uses 1 m until the next frame sets it");
+    host_expect_console(kHostBodySolverLines);
     failed |= kyxAvatar2Body_CreateProvider_(0, &provider) != kyxAvatar2Result_Success;
     failed |= kyxAvatar2Body_SetInputTrackingContext_(provider, &input) != kyxAvatar2Result_Success;
     failed |= kyxAvatar2Body_InitializeDataContext_(provider, &tracked) != kyxAvatar2Result_Success;

@@ -69,9 +69,7 @@ int run_body(void* library_handle) {
   options.sampleRate = kSampleRate;
   options.bufferSize = kBlock;
   kyxBodyHandle handle = 0;
-  host_expect_console("the body solver's set-up, as information ([BodyIK], [ModalityDetection] and "
-      "[quillet_integration] lines); on the first frame the tracker has no skeleton yet, so the "
-      "synthetic-hand step warns \"No arm length set\" and uses 1 m until the next frame sets it");
+  host_expect_console(kHostBodySolverLines);
   kyxBodyStatus status = kyxBody_CreateContext_(&handle, &options);
   if (status != 0) {
     printf("  CreateContext failed: %s\n", kyxBody_GetStatusDescription_(status));
