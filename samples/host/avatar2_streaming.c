@@ -347,10 +347,11 @@ int run_avatar2_streaming(void* library_handle) {
       ++compared;
     }
     if (frame % kPrintEvery != kPrintEvery - 1) continue;
-    printf("    frame %2d: fed %d, %u frames queued, playback %lld us, applied %u, sender's wrist %.3f m from its "
-           "start, the two wrists %.4f m apart\n",
-           frame, (int)reply.fed, reply.state.frameCount, (long long)reply.state.playbackTimeUs,
-           (unsigned)reply.state.lastUpdateApplied, moved, distance);
+    printf("    frame %2d: fed %s, %u frames queued, playback %lld us, last update %s, sender's wrist %.3f m from"
+           " its start, the two wrists %.4f m apart\n",
+           frame, reply.fed < 0 ? "nothing" : avatar2_host_result_name(reply.fed), reply.state.frameCount,
+           (long long)reply.state.playbackTimeUs, reply.state.lastUpdateApplied ? "applied" : "not applied", moved,
+           distance);
   }
   printf("  the sender's right wrist travelled %.3f m; over %d frames played back the two wrists were at most "
          "%.4f m apart\n",
