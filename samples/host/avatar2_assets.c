@@ -124,6 +124,7 @@ static void on_resource(const kyxAvatar2ResourceNotice* notice, void* context) {
 }
 
 int run_avatar2_assets(void* library_handle) {
+  if (avatar2_host_begin(library_handle)) return 1;
   HOST_LOOKUP(kyxAvatar2_Initialize);
   HOST_LOOKUP(kyxAvatar2_Update);
   HOST_LOOKUP(kyxAvatar2_Shutdown);

@@ -48,6 +48,7 @@ static float jaw_drop(kyxAvatar2Render_QueryRenderState_fn query,
 }
 
 int run_avatar2_face(void* library_handle) {
+  if (avatar2_host_begin(library_handle)) return 1;
   HOST_LOOKUP(kyxAvatar2_Initialize);
   HOST_LOOKUP(kyxAvatar2_Update);
   HOST_LOOKUP(kyxAvatar2_Shutdown);

@@ -97,6 +97,7 @@ static bool host_input(kyxAvatar2InputTrackingState* state, void* context) {
 }
 
 int run_avatar2_tracking(void* library_handle) {
+  if (avatar2_host_begin(library_handle)) return 1;
   HOST_LOOKUP(kyxAvatar2_Initialize);
   HOST_LOOKUP(kyxAvatar2_Update);
   HOST_LOOKUP(kyxAvatar2_Shutdown);
@@ -165,11 +166,13 @@ int run_avatar2_tracking(void* library_handle) {
   printf("  visemes: SIL %.2f aa %.2f\n", visemes[0], visemes[10]);
 
   const kyxBodyStatus started = kyxBody_Initialize_();
-  printf("  kyxBody_Initialize: %u%s\n", started, started == 4 ? " (libkyxbody.so not built)" : "");
+  printf("  kyxBody_Initialize: %u%s\n", started,
+         started == 0 ? " (success)" : started == 4 ? " (libkyxbody.so not built)" : "");
   if (started == 0) {
     kyxAvatar2BodyProviderHandle provider = NULL;
     kyxAvatar2TrackingDataContext tracked;
     const kyxAvatar2InputTrackingContext input = {NULL, host_input};
+    host_expect_console(kHostBodySolverLines);
     failed |= kyxAvatar2Body_CreateProvider_(0, &provider) != kyxAvatar2Result_Success;
     failed |= kyxAvatar2Body_SetInputTrackingContext_(provider, &input) != kyxAvatar2Result_Success;
     failed |= kyxAvatar2Body_InitializeDataContext_(provider, &tracked) != kyxAvatar2Result_Success;
