@@ -52,9 +52,9 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_ReconfigureProvider(kyxAvatar2
                                                                      const kyxAvatar2LipSyncProviderConfig* config);
 /* Destroys the provider; no feed on it may be running. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_DestroyProvider(kyxAvatar2LipSyncProviderHandle provider);
-/* Any thread. Hands sampleCount samples of the format (data as the body library's
- * kyxBody_FeedAudio reads them) to the body library and keeps the viseme weights it
- * answers for the next update. BadParameter for a format outside 0 to 3, Unknown when
+/* Any thread. Hands sampleCount sample frames of the format (a stereo frame is two
+ * interleaved values; at most 65536 bytes) to the body library and keeps the viseme
+ * weights it answers for the next update. BadParameter for a format outside 0 to 3, Unknown when
  * the body library refuses (its status is logged). */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_FeedAudio(kyxAvatar2LipSyncProviderHandle provider,
                                                            kyxAvatar2AudioFormat format, const void* data,
