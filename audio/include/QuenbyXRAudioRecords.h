@@ -46,6 +46,12 @@ typedef int32_t kyxAudioContextProperty;
 #define KYX_AUDIO_CONTEXT_PROPERTY_UNUSED_22 22               /* stored (0 to 20; 4.5); nothing reads it */
 #define KYX_AUDIO_CONTEXT_PROPERTY_UNUSED_23 23               /* stored (0 to 2; 0.75); nothing reads it */
 
+/* The curves of a material (kyxAudio_MaterialSetFrequency and the flat
+   kyxAudio_AudioMaterialSetFrequency), each a value 0 to 1 per frequency. */
+#define KYX_AUDIO_MATERIAL_ABSORPTION 0
+#define KYX_AUDIO_MATERIAL_TRANSMISSION 1
+#define KYX_AUDIO_MATERIAL_SCATTERING 2
+
 /* What a geometric context reads once, when it is built; a null configuration gives the
    defaults of kyxAudio_InitializeContextConfiguration. */
 typedef struct kyxAudioContextConfiguration {
