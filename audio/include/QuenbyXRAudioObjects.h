@@ -394,6 +394,7 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRSetEnabled(kyxAudioSceneIR_* 
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRGetEnabled(kyxAudioSceneIR_* set, int32_t* enabled);
 QUENBY_XR_AUDIO_CXX_EXPORT kyxAudioSceneIRStatus kyxAudio_SceneIRGetStatus(kyxAudioSceneIR_* set);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRGetPointCount(kyxAudioSceneIR_* set, uint64_t* count);
+/* Copies up to capacity points (capacity counts points: points holds 3 x capacity floats). */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRGetPoints(kyxAudioSceneIR_* set, float* points, uint64_t capacity);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRGetTransform(kyxAudioSceneIR_* set, float* matrix);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRSetTransform(kyxAudioSceneIR_* set, const float* matrix);
@@ -425,6 +426,8 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultSetFlag(kyxAudioSceneResu
     kyxAudioSceneResultFlags bits, int32_t enable);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultGetPairID(kyxAudioSceneResult_* result,
     kyxAudioListener_* listener, kyxAudioSource2_* source, uint64_t* index);
+/* One band of a pair's intensity response: capacity floats (samples) written, zeros past
+   the response's end. */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultGetPairIntensityIRBand(kyxAudioSceneResult_* result,
     uint64_t pairIndex, uint64_t bandIndex, float* response, uint64_t capacity);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultGetPairIntensityIRFormat(kyxAudioSceneResult_* result,

@@ -314,8 +314,8 @@ KYX_AVATAR_API void kyxAvatar_RequestAvatarSpecificationFromSpecRequest(const Av
 KYX_AVATAR_API uint32_t kyxAvatarSpecification_GetLevelOfDetail(const AvatarSpecification* specification);
 KYX_AVATAR_API uint32_t kyxAvatarSpecification_GetLookAndFeelVersion(const AvatarSpecification* specification);
 KYX_AVATAR_API bool kyxAvatarSpecification_GetUserHasSpecification(const AvatarSpecification* specification);
-/* The web query the request makes. With a null buffer, stores the URL's length plus one
- * in size; otherwise copies the URL and its zero into the buffer when size allows, or
+/* The web query the request makes. *size is the buffer's size in bytes. With a null
+ * buffer, stores the URL's length plus one in size; otherwise copies the URL and its zero into the buffer when size allows, or
  * writes an empty text when it does not (nothing when size is 0). */
 KYX_AVATAR_API void kyxAvatarSpecification_GetAvatarSpecificationUri(const AvatarSpecificationRequest* request,
                                                                      char* buffer, uint64_t* size);

@@ -67,7 +67,8 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetJointWeights(kyxAvatar
                                                                        kyxAvatar2Vector4f* buffer,
                                                                        uint32_t bufferSize, uint32_t stride);
 
-/* One value per vertex from the sub-mesh that covers it (ranges reaching past the
+/* One value per vertex (vertex count elements; bufferSize and stride in bytes, as for
+ * the attributes) from the sub-mesh that covers it (ranges reaching past the
  * vertex count are skipped; later sub-meshes win). Defaults: ids 65535 (float: the
  * largest float), types 0, material types 1. Without a buffer nothing is written. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetSubMeshIds(kyxAvatar2PrimitiveId primitiveId,
