@@ -23,7 +23,7 @@
  * library's own rules (kyxAvatar2_BodyLibrary.h). The behaviour-debugging functions of
  * kyxAvatar2_BehaviorDebugging.h check no thread: call them on the main thread. Any
  * other function called from another thread answers InvalidThread and does nothing
- * (the two counts of kyxAvatar2_Asset.h and kyxAvatar2_Entity.h answer 11). The event sends
+ * (the functions that answer a count instead of a result answer 11). The event sends
  * (kyxAvatar2Entity_SendEvent and the typed sends) are main-thread functions; their
  * subscribed callbacks run synchronously, on the main thread, before the send returns.
  * With kyxAvatar2InitializeFlags_NoMainThreadCheck every function may be called from any
@@ -36,7 +36,9 @@
  * that triggers them. The log callback and the allocate and free callbacks run on any
  * thread, task workers and the network thread included, also at the same time. The
  * three file callbacks run on the main thread (a load call looking for the file) and
- * on task workers (reading it). None of them may throw.
+ * on task workers (reading it). None of them may throw. With
+ * kyxAvatar2InitializeFlags_NoMainThreadCheck, "the main thread" above is whichever
+ * thread made the call that triggers the callback.
  *
  * Axes. The three client axes of the start-up record are required: they name the
  * host's right, up and forward directions, and every position, orientation, vertex and
@@ -54,8 +56,9 @@
  * Shut-down. kyxAvatar2_Shutdown destroys the entities and the body-tracking and
  * lip-sync providers still alive, newest first, warning "There were %d object(s)
  * leftover at shutdown.  Destroying them."; their ids and handles are invalid from then
- * on. It stops the task workers, releases every resource and answers Success. The
- * runtime may then be started again.
+ * on. It stops the task workers, unloads every resource (the resource callback may
+ * receive status 2 notices during the call) and answers Success. The runtime may then
+ * be started again.
  *
  * Log levels (kyxAvatar2LogLevel_*). logLevel is the lowest level that is reported:
  * 4 (and 1 to 3) info and up, 5 warnings and up, 6 errors and up, 7 fatal errors only
