@@ -150,9 +150,9 @@ typedef void (*kyxAvatar2ResourceCallback)(const kyxAvatar2ResourceNotice* notic
 typedef struct kyxAvatar2InitializeInfo {
   int32_t clientSdkVersion[5];
   const char* clientVersion; /* required */
-  kyxAvatar2Platform platform;
+  kyxAvatar2Platform platform; /* 1 to 5 */
   uint32_t flags;
-  int32_t logLevel;
+  int32_t logLevel; /* kyxAvatar2LogLevel_*: the lowest level reported */
   kyxAvatar2LogCallback logCallback;
   void* logUserData;
   kyxAvatar2AllocateCallback allocateCallback; /* with freeCallback, or neither */
@@ -165,17 +165,20 @@ typedef struct kyxAvatar2InitializeInfo {
   void* fileContext;
   kyxAvatar2ResourceCallback resourceCallback;
   void* resourceContext; /* only with resourceCallback */
+  /* A second folder holding "KyxAvatar2Assets.zip" (the built-in assets, the default
+   * model among them), searched when the one beside the library cannot be opened. */
   const char* assetArchiveFolder;
   uint32_t normalWorkerCount; /* 0: the host runs tasks with kyxAvatar2_RunTask */
-  int64_t networkConcurrencyMode;
-  int64_t networkSendLimit;
-  int64_t networkReceiveLimit;
-  float clientColor[3];
-  kyxAvatar2Vector3f clientRightAxis;
-  kyxAvatar2Vector3f clientUpAxis;
-  kyxAvatar2Vector3f clientForwardAxis;
-  const char* clientInfo;
-  uint32_t maxNetworkUpdateFrequency; /* 0: every update pumps the network */
+  int64_t networkConcurrencyMode; /* above 0: one request at a time; else up to 64 */
+  int64_t networkSendLimit;       /* bytes per second; 0 or below: no limit */
+  int64_t networkReceiveLimit;    /* bytes per second; 0 or below: no limit */
+  float clientColor[3];           /* red, green, blue, 0 to 1 */
+  kyxAvatar2Vector3f clientRightAxis;   /* required, see the top of this header */
+  kyxAvatar2Vector3f clientUpAxis;      /* required */
+  kyxAvatar2Vector3f clientForwardAxis; /* required */
+  const char* clientInfo;               /* may be null */
+  uint32_t maxNetworkUpdateFrequency; /* network passes per second on a thread of its own;
+                                         0: no thread, every update pumps the network */
 } kyxAvatar2InitializeInfo;
 
 typedef struct kyxAvatar2MemoryStats {
