@@ -40,19 +40,23 @@ static void on_resource(const kyxAvatar2ResourceNotice* notice, void* context) {
 static kyxAvatar2PrimitiveInfo primitives[kMaxPrimitives];
 static int primitive_count;
 
+/* Takes the new resources out under the lock, then calls the runtime without it. */
 static void upload_loaded_resources(void) {
+  kyxAvatar2ResourceId taken[kMaxResources];
   pthread_mutex_lock(&loaded_lock);
-  for (int r = 0; r < loaded_count; ++r) {
-    int32_t count = 0;
-    kyxAvatar2Asset_GetPrimitiveCount(loaded[r], &count);
-    for (int32_t i = 0; i < count && primitive_count < kMaxPrimitives; ++i)
-      if (kyxAvatar2Asset_GetPrimitiveByIndex(loaded[r], (uint32_t)i, &primitives[primitive_count]) ==
-          kyxAvatar2Result_Success)
-        ++primitive_count;
-    kyxAvatar2Asset_ResourceReadyToRender(loaded[r]);
-  }
+  const int taken_count = loaded_count;
+  memcpy(taken, loaded, sizeof taken);
   loaded_count = 0;
   pthread_mutex_unlock(&loaded_lock);
+  for (int r = 0; r < taken_count; ++r) {
+    int32_t count = 0;
+    kyxAvatar2Asset_GetPrimitiveCount(taken[r], &count);
+    for (int32_t i = 0; i < count && primitive_count < kMaxPrimitives; ++i)
+      if (kyxAvatar2Asset_GetPrimitiveByIndex(taken[r], (uint32_t)i, &primitives[primitive_count]) ==
+          kyxAvatar2Result_Success)
+        ++primitive_count;
+    kyxAvatar2Asset_ResourceReadyToRender(taken[r]);
+  }
 }
 
 static uint32_t joint_count(kyxAvatar2PrimitiveId id) {
