@@ -1,16 +1,18 @@
 # cmake -D BUILD_DIR=<build> -D PREFIX=<folder, emptied first> -D SOURCE_DIR=<samples/hello>
 #       -D C_COMPILER=<cc> -D PKG_CONFIG=<pkg-config> -D READELF=<readelf> -D GENERATOR=<cmake generator>
-#       -P installed_hello.cmake
+#       [-D FLAGS=<flag|...>] -P installed_hello.cmake
 # Installs the three libraries the hello programs use into PREFIX and builds each program
 # from there three ways: with the plain command line a host types (include folder, -L, -l,
 # rpath), with the flags of its pkg-config file, and through the CMake package. Runs every
 # build with LD_LIBRARY_PATH unset and checks its exit status and its report. A fourth
 # program, linked with the runtime alone, starts the body library through the runtime,
-# which must find it beside itself.
+# which must find it beside itself. FLAGS (a sanitizer build's) go on every compile line.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/InstallTestHelpers.cmake)
 kyx_require_variables(installed_hello.cmake BUILD_DIR PREFIX SOURCE_DIR C_COMPILER PKG_CONFIG READELF GENERATOR)
 kyx_install_components(${BUILD_DIR} ${PREFIX} kyxavatar2 kyxbody QuenbyXRAudioUnity)
+string(REPLACE "|" ";" build_flags "${FLAGS}")
+list(JOIN build_flags " " build_flags_text)
 
 # Per program: its source, the library it links (and other link flags), and the line of
 # its report.
@@ -40,7 +42,7 @@ endfunction()
 
 # Compiles with the command; a failure joins failures.
 function(compile file)
-  execute_process(COMMAND ${ARGN} -o ${file} RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_VARIABLE errors)
+  execute_process(COMMAND ${ARGN} ${build_flags} -o ${file} RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_VARIABLE errors)
   if(NOT result EQUAL 0)
     list(JOIN ARGN " " command)
     set(failures ${failures} "${command} failed:\n${errors}" PARENT_SCOPE)
@@ -61,15 +63,15 @@ foreach(program IN ITEMS hello_avatar2 hello_body hello_audio body_beside_runtim
   # cc -std=c11 hello_avatar2.c $(pkg-config --cflags --libs kyxavatar2) -Wl,-rpath,DIR/lib -o hello_avatar2
   execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${PREFIX}/lib/pkgconfig
                   ${PKG_CONFIG} --cflags --libs ${library}
-    RESULT_VARIABLE result OUTPUT_VARIABLE flags ERROR_VARIABLE errors OUTPUT_STRIP_TRAILING_WHITESPACE)
+    RESULT_VARIABLE result OUTPUT_VARIABLE package_flags ERROR_VARIABLE errors OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT result EQUAL 0)
     list(APPEND failures "pkg-config ${library} failed: ${errors}")
     continue()
   endif()
-  separate_arguments(flags UNIX_COMMAND "${flags}")
+  separate_arguments(package_flags UNIX_COMMAND "${package_flags}")
   set(from_pkg_config ${PREFIX}/pkg-config/${program})
   file(MAKE_DIRECTORY ${PREFIX}/pkg-config)
-  compile(${from_pkg_config} ${C_COMPILER} -std=c11 ${${program}_source} ${flags} ${other_libraries}
+  compile(${from_pkg_config} ${C_COMPILER} -std=c11 ${${program}_source} ${package_flags} ${other_libraries}
           -Wl,-rpath,${PREFIX}/lib)
   run_program(${program} ${from_pkg_config})
 endforeach()
@@ -85,7 +87,8 @@ endif()
 set(build ${PREFIX}/cmake_build)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -G ${GENERATOR} -D CMAKE_PREFIX_PATH=${PREFIX}
-          -D CMAKE_C_COMPILER=${C_COMPILER} "-DCMAKE_C_FLAGS=-Wall -Wextra -Werror"
+          -D CMAKE_C_COMPILER=${C_COMPILER} "-DCMAKE_C_FLAGS=-Wall -Wextra -Werror ${build_flags_text}"
+          "-DCMAKE_EXE_LINKER_FLAGS=${build_flags_text}"
   RESULT_VARIABLE configured OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(configured EQUAL 0)
   execute_process(COMMAND ${CMAKE_COMMAND} --build ${build}
