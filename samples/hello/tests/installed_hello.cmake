@@ -28,12 +28,18 @@ set(hello_audio_report "(^|\n)block of 256 frames: left ear -?[0-9.]+ dB, right 
 set(body_beside_runtime_source ${CMAKE_CURRENT_LIST_DIR}/body_beside_runtime.c)
 set(body_beside_runtime_library kyxavatar2)
 set(body_beside_runtime_report "(^|\n)kyxBody_Initialize: 0\n")
+# A sanitizer's dlopen interceptor makes itself the caller of the runtime's load by name,
+# so the loader does not search the runtime's RUNPATH: there the folder is named in
+# LD_LIBRARY_PATH.
+if(FLAGS MATCHES "-fsanitize=")
+  set(body_beside_runtime_environment LD_LIBRARY_PATH=${PREFIX}/lib)
+endif()
 
 set(failures "")
 
 # Runs the built program without LD_LIBRARY_PATH; a failure or another report joins failures.
 function(run_program program file)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${file}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${${program}_environment} ${file}
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   if(NOT result EQUAL 0 OR NOT output MATCHES "${${program}_report}")
     set(failures ${failures} "${file} answered ${result}:\n${output}${errors}" PARENT_SCOPE)
