@@ -30,7 +30,7 @@ static int loaded_count;
 
 static void on_resource(const kyxAvatar2ResourceNotice* notice, void* context) {
   (void)context;
-  if (notice->status != 1) return; /* 1 loaded, 2 unloaded */
+  if (notice->status != kyxAvatar2ResourceStatus_Loaded) return; /* or unloaded */
   pthread_mutex_lock(&loaded_lock);
   if (loaded_count < kMaxResources) loaded[loaded_count++] = notice->resourceId;
   pthread_mutex_unlock(&loaded_lock);
@@ -100,13 +100,13 @@ int main(void) {
   memset(&info, 0, sizeof info);
   info.clientVersion = "hello 1.0";
   info.platform = kyxAvatar2Platform_Pc;
-  info.logLevel = 5; /* warnings and errors */
+  info.logLevel = kyxAvatar2LogLevel_Warn; /* warnings and errors */
   info.normalWorkerCount = 2;          /* loads run on two worker threads */
   info.maxNetworkUpdateFrequency = 60; /* and transfers on a network thread, 60 passes a second */
   info.resourceCallback = on_resource;
-  info.clientRightAxis = (kyxAvatar2Vector3f){1.0f, 0.0f, 0.0f}; /* the runtime's own axes */
-  info.clientUpAxis = (kyxAvatar2Vector3f){0.0f, 1.0f, 0.0f};
-  info.clientForwardAxis = (kyxAvatar2Vector3f){0.0f, 0.0f, -1.0f};
+  info.clientRightAxis = (kyxAvatar2Vector3f)kyxAvatar2Vector3f_RuntimeRight; /* the runtime's own axes */
+  info.clientUpAxis = (kyxAvatar2Vector3f)kyxAvatar2Vector3f_RuntimeUp;
+  info.clientForwardAxis = (kyxAvatar2Vector3f)kyxAvatar2Vector3f_RuntimeForward;
   if (kyxAvatar2_Initialize(&info) != kyxAvatar2Result_Success) return 1;
 
   /* The filters of the default load settings show the usual meshes (zero hides all). */
