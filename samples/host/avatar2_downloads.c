@@ -57,11 +57,11 @@ static kyxAvatar2EntityId load_once(const download_exports* api, const char* url
     return 0;
   kyxAvatar2LoadRequestInfo state;
   memset(&state, 0, sizeof state);
-  for (int frame = 0; frame < kMaxFrames && state.state < kAvatar2LoadSucceeded; ++frame) {
+  for (int frame = 0; frame < kMaxFrames && state.state < kyxAvatar2LoadRequestState_Success; ++frame) {
     run_frames(api, 1);
     api->requestInfo(request, &state);
   }
-  if (state.state == kAvatar2LoadSucceeded) {
+  if (state.state == kyxAvatar2LoadRequestState_Success) {
     printf("avatar2 downloads:   request %d ended in state 7, Success: the entity holds the model\n", request);
     return entity;
   }

@@ -37,7 +37,7 @@ int avatar2_host_expect(const char* step, kyxAvatar2Result result, kyxAvatar2Res
 
 void avatar2_host_print_log(int32_t level, const char* message, void* user_data) {
   (void)user_data;
-  if (level < kAvatar2HostLogWarn) return;
-  printf("    runtime %s: %s\n", level == kAvatar2HostLogWarn ? "warning" : level == kAvatar2HostLogError ? "error" : "fatal error",
+  if (level < kyxAvatar2LogLevel_Warn) return;
+  printf("    runtime %s: %s\n", level == kyxAvatar2LogLevel_Warn ? "warning" : level == kyxAvatar2LogLevel_Error ? "error" : "fatal error",
          message);
 }

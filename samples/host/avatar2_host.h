@@ -22,10 +22,6 @@ typedef kyxAvatar2EntityLoadSettings (*kyxAvatar2Entity_DefaultLoadSettings_fn)(
 typedef kyxAvatar2Result (*kyxAvatar2Entity_LoadUri_fn)(kyxAvatar2EntityId, const char*,
                                                         const kyxAvatar2EntityLoadSettings*, kyxAvatar2RequestId*);
 
-/* The runtime's log levels as its log callback receives them (4 info, 5 warn, 6 error,
-   7 fatal), and the host's threshold: warnings and worse. */
-enum { kAvatar2HostLogInfo = 4, kAvatar2HostLogWarn = 5, kAvatar2HostLogError = 6 };
-
 /* Looks up the exports the helpers below call; every avatar runtime module calls it
    before its first step. 0 when they are there. */
 int avatar2_host_begin(void* library_handle);
@@ -52,7 +48,7 @@ static inline kyxAvatar2InitializeInfo avatar2_host_start_up_record(void) {
   info.clientSdkVersion[0] = 1;
   info.clientVersion = "sample host 1.0";
   info.platform = kyxAvatar2Platform_Pc;
-  info.logLevel = kAvatar2HostLogWarn;
+  info.logLevel = kyxAvatar2LogLevel_Warn;
   info.logCallback = avatar2_host_print_log;
   info.clientRightAxis.x = 1.0f;
   info.clientUpAxis.y = 1.0f;

@@ -51,7 +51,7 @@ typedef struct loaded_resources {
 
 static void on_resource(const kyxAvatar2ResourceNotice* notice, void* context) {
   loaded_resources* loaded = (loaded_resources*)context;
-  if (notice->status != 1) return;
+  if (notice->status != kyxAvatar2ResourceStatus_Loaded) return;
   if (loaded->count < 16) loaded->ids[loaded->count++] = notice->resourceId;
   if (loaded->allCount < 16) loaded->all[loaded->allCount++] = notice->resourceId;
 }

@@ -94,7 +94,7 @@ typedef struct rig_avatar {
 
 static void remember_loaded(const kyxAvatar2ResourceNotice* notice, void* context) {
   pending_resources* pending = (pending_resources*)context;
-  if (notice->status != 1 || pending->count >= kMaxPending) return;
+  if (notice->status != kyxAvatar2ResourceStatus_Loaded || pending->count >= kMaxPending) return;
   pending->ids[pending->count++] = notice->resourceId;
 }
 
