@@ -82,6 +82,7 @@ endfunction()
 # The install rules of one library (see kyx_add_library).
 function(kyx_install_library name component headers includes links data)
   install(TARGETS ${name} LIBRARY DESTINATION lib COMPONENT ${component})
+  kyx_package_library(${component}) # its package files (Packaging.cmake)
   if(data)
     install(FILES ${data} DESTINATION lib COMPONENT ${component})
   endif()

@@ -5,7 +5,21 @@
    0 on success, 2000 when an operation failed, 2001 for an invalid parameter, 2005
    when the context is not initialised, 2017 when an allocation failed, 2018 when a
    mesh operation failed and 2019 for what is unsupported. Refusals are logged under
-   the function's own name. Host vectors use x right, y up and -z forward. */
+   the function's own name. Host vectors use x right, y up and -z forward.
+
+   Units: positions, distances and sizes are in host units, which kyxAudio_SetUnitScale
+   turns into metres (metres = value x scale; 1 by default); times in seconds, sample
+   rates and frequencies in hertz, gains as linear factors unless a function says dB,
+   buffer lengths in sample frames.
+
+   Threads: every call that reads or writes the renderer's state takes the context's
+   one recursive lock, and the real-time calls (the spatialisation and mix-in of each
+   block) hold it for the whole block; setters may therefore come from any thread and
+   wait for the block. The plain flag, directivity and dynamic-room setters write one
+   value without the lock and take effect from the next block. With flag 0x10 of the
+   configuration there is no lock and the host serialises every call itself. Only the
+   audio thread should run the real-time calls. The context runs worker pools of its
+   own for propagation ("KYXA Update", "KYXA Worker", "KYXA MeshWorker"). */
 
 #include <stdint.h>
 
@@ -349,6 +363,21 @@ typedef struct kyxAudioFlatSimplificationParameters {
   uint64_t reserved;
 } kyxAudioFlatSimplificationParameters;
 
+/* Scene geometry, under the context's lock. Creating the first geometry switches the
+   context from the box room to propagation over the geometries at the next block
+   (with reflection model 2); destroying the last switches it back. A geometry is a
+   mesh placed by a 4 x 4 column-major transform (16 floats; the last row is ignored).
+   The Upload calls replace the mesh: from a kyxAudioMesh record or from arrays
+   (vertexCount vertices of vertexType at vertexStride bytes from vertexOffset,
+   indexCount indices of indexType from indexOffset, groupCount groups naming each
+   group's material), as given or simplified by the parameters (2001 for parameters
+   outside their ranges). GetSimplifiedMesh copies the mesh the engine traces: *vertexCount
+   counts vertices (three floats each) and *indexCount counts triangles (three uint32_t
+   indices each, so the index buffer holds 3 x *indexCount elements); each is the
+   buffer's capacity on the way in and the number copied on the way out, and a null
+   buffer gives the stored number. The
+   mesh files and serializer calls write and read the engine's own mesh format, the Obj
+   call a Wavefront OBJ text. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateAudioGeometry(kyxAudioFlatContext* context,
                                                             kyxAudioFlatGeometry** geometry);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroyAudioGeometry(kyxAudioFlatGeometry* geometry);
@@ -381,6 +410,11 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryReadMeshData(kyxAudioFlatGe
                                                                   const kyxAudioSerializer* serializer);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryReadMeshMemory(kyxAudioFlatGeometry* geometry, const void* data,
                                                                     uint64_t byteCount);
+/* Materials: per-band curves of property KYX_AUDIO_MATERIAL_ABSORPTION,
+   _TRANSMISSION or _SCATTERING (0 to 2), each a value 0 to 1 set at a frequency in
+   hertz; Reset clears one curve. Control volumes: a box (its three sizes in host units)
+   placed by a 4 x 4 column-major transform, with fade distances and two curves
+   (property 0 and 1) set the same way. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateAudioMaterial(kyxAudioFlatContext* context, kyxAudioMaterial* material);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroyAudioMaterial(kyxAudioMaterial material);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioMaterialSetFrequency(kyxAudioMaterial material, int32_t property,

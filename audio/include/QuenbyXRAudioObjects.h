@@ -5,7 +5,15 @@
    operation, each taking the opaque handle of the object it works on. Results are 0 on
    success, 2000 when an operation or reader failed, 2001 for an invalid parameter,
    2017 when a create answered nothing, 2018 when a mesh operation failed and 2019
-   for an object without a context or objects of two contexts. */
+   for an object without a context or objects of two contexts.
+
+   Threads: the functions run on the caller's thread and take the context's own locks
+   where they need them; an object may be edited while a scene update that reads it
+   runs (the update works on copies). Creating and destroying a context or its objects
+   must not overlap other calls on the same context. The real-time source writes and
+   listener reads are the audio thread's. Units: times in seconds, frequencies and
+   sample rates in hertz; an uploaded mesh's coordinates are scaled by its parameters'
+   unitScale, and the configuration's axis matrix maps the caller's axes. */
 
 #include <stdint.h>
 
@@ -68,6 +76,8 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ContextGetFlags(kyxAudioContext_* co
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ContextSetFlags(kyxAudioContext_* context, kyxAudioContextFlags flags);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ContextSetFlag(kyxAudioContext_* context, kyxAudioContextFlags flag,
                                                            int32_t enable);
+/* Read and set one context property, KYX_AUDIO_CONTEXT_PROPERTY_* (QuenbyXRAudioRecords.h),
+   as a float; an unknown number, or setting a read-only one, fails. */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ContextGetPropertyf(kyxAudioContext_* context,
                                                                 kyxAudioContextProperty property, float* value);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ContextSetPropertyf(kyxAudioContext_* context,
@@ -201,6 +211,10 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryUploadMeshArrays(
     const kyxAudioMeshSimplificationParameters* parameters);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryUploadSphere(kyxAudioGeometry_* geometry, float x, float y, float z,
                                                                  float radius);
+/* Copy a mesh geometry's traced or diffraction mesh. *vertexCount counts vertices (three
+   floats each), *indexCount counts triangles (three uint32_t indices each: the index
+   buffer holds 3 x *indexCount elements). Each count is the buffer's capacity in and the
+   number copied out; with a null buffer it receives the stored number. 2018 on failure. */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryGetMesh(kyxAudioGeometry_* geometry, float* vertices,
                                                             uint32_t* vertexCount, uint32_t* indices,
                                                             uint32_t* indexCount);
@@ -222,7 +236,7 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometrySetFlag(kyxAudioGeometry_* g
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryGetUserData(kyxAudioGeometry_* geometry, void** userData);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometrySetUserData(kyxAudioGeometry_* geometry, void* userData);
 
-/* Materials: property 0 absorption, 1 transmission, 2 scattering */
+/* Materials: property KYX_AUDIO_MATERIAL_ABSORPTION (0), _TRANSMISSION (1), _SCATTERING (2) */
 /* Setting and resetting curves waits for the caller's side of a scene update on
    another thread, which copies them. The getters take no lock: a host that reads and
    edits one material from two threads serialises those calls itself. */
@@ -380,6 +394,7 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRSetEnabled(kyxAudioSceneIR_* 
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRGetEnabled(kyxAudioSceneIR_* set, int32_t* enabled);
 QUENBY_XR_AUDIO_CXX_EXPORT kyxAudioSceneIRStatus kyxAudio_SceneIRGetStatus(kyxAudioSceneIR_* set);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRGetPointCount(kyxAudioSceneIR_* set, uint64_t* count);
+/* Copies up to capacity points (capacity counts points: points holds 3 x capacity floats). */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRGetPoints(kyxAudioSceneIR_* set, float* points, uint64_t capacity);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRGetTransform(kyxAudioSceneIR_* set, float* matrix);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneIRSetTransform(kyxAudioSceneIR_* set, const float* matrix);
@@ -411,6 +426,8 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultSetFlag(kyxAudioSceneResu
     kyxAudioSceneResultFlags bits, int32_t enable);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultGetPairID(kyxAudioSceneResult_* result,
     kyxAudioListener_* listener, kyxAudioSource2_* source, uint64_t* index);
+/* One band of a pair's intensity response: capacity floats (samples) written, zeros past
+   the response's end. */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultGetPairIntensityIRBand(kyxAudioSceneResult_* result,
     uint64_t pairIndex, uint64_t bandIndex, float* response, uint64_t capacity);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneResultGetPairIntensityIRFormat(kyxAudioSceneResult_* result,

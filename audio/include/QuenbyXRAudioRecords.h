@@ -16,19 +16,53 @@ typedef uint32_t kyxAudioContextFlags;
 #define KYX_AUDIO_CONTEXT_DEFER_POOLS 0x2000000u
 #define KYX_AUDIO_CONTEXT_DEFAULT_FLAGS 0x0D7859FFu
 
-/* Numbers of the context properties, exchanged as floats. */
+/* Numbers of the context properties (kyxAudio_ContextGetPropertyf and
+   kyxAudio_ContextSetPropertyf), exchanged as floats. A set clamps the value to the
+   range given and truncates it for a count; a number not listed fails. The scene's
+   ray tracing and rendering read the values a full scene update took over. */
 typedef int32_t kyxAudioContextProperty;
+#define KYX_AUDIO_CONTEXT_PROPERTY_QUALITY 0                  /* scales the ray and sample counts; at least 2^-23; 1 */
+#define KYX_AUDIO_CONTEXT_PROPERTY_TRACING_THREADS 1          /* threads of the "KYXA Worker" pool; at least 1; 1 */
+#define KYX_AUDIO_CONTEXT_PROPERTY_EFFORT_SCALE 2             /* scales the update time budgets; 2^-23 to 1; 1 */
+#define KYX_AUDIO_CONTEXT_PROPERTY_BAND_COUNT 3               /* frequency bands; read only: 4 */
+#define KYX_AUDIO_CONTEXT_PROPERTY_SH_ORDER 4                 /* spherical-harmonic order; read only: 3 */
+#define KYX_AUDIO_CONTEXT_PROPERTY_SECOND_SH_ORDER 5          /* second spherical-harmonic order; read only: 1 */
+#define KYX_AUDIO_CONTEXT_PROPERTY_CONTEXT_SCALE 6            /* stored (at least 0; 1); nothing reads it */
+#define KYX_AUDIO_CONTEXT_PROPERTY_DIRECT_SAMPLES 7           /* samples per direct path; at least 1; 500 */
+#define KYX_AUDIO_CONTEXT_PROPERTY_LISTENER_RAYS 8            /* rays traced from each listener; at least 1; 500 */
+#define KYX_AUDIO_CONTEXT_PROPERTY_LISTENER_SEGMENT_BUDGET 9  /* path segments per listener; at least 1; 200 */
+#define KYX_AUDIO_CONTEXT_PROPERTY_SOURCE_RAYS 10             /* rays traced from each source; at least 1; 100 */
+#define KYX_AUDIO_CONTEXT_PROPERTY_STORED_VERTICES 11         /* vertices kept per source ray; at least 1; 10 */
+#define KYX_AUDIO_CONTEXT_PROPERTY_SYNC_BUDGET 12             /* seconds, update's sync step; at least 0; 0.0005 */
+#define KYX_AUDIO_CONTEXT_PROPERTY_ASYNC_BUDGET 13            /* seconds, update's async step; at least 0; 0.05 */
+#define KYX_AUDIO_CONTEXT_PROPERTY_BOUNCE_LIMIT 14            /* reflections per path (0: no diffraction); 0 to 10; 5 */
+#define KYX_AUDIO_CONTEXT_PROPERTY_PATH_CACHE_CAPACITY 15     /* paths cached per pair; 0 to 100000; 200 */
+#define KYX_AUDIO_CONTEXT_PROPERTY_UNUSED_16 16               /* stored (at least 1; 4); nothing reads it */
+#define KYX_AUDIO_CONTEXT_PROPERTY_LATENCY 17                 /* seconds positions are carried ahead; as given; 0 */
+#define KYX_AUDIO_CONTEXT_PROPERTY_EXTRA_LATENCY 18           /* seconds added to the latency; stored as given; 0 */
+#define KYX_AUDIO_CONTEXT_PROPERTY_MAX_EXTRAPOLATION 19       /* largest latency in seconds; at least 0; 0.1 */
+#define KYX_AUDIO_CONTEXT_PROPERTY_MIN_UPDATE_INTERVAL 20     /* seconds between full scene updates; at least 0; 0.03 */
+#define KYX_AUDIO_CONTEXT_PROPERTY_UNUSED_21 21               /* stored (at least 0; 8); nothing reads it */
+#define KYX_AUDIO_CONTEXT_PROPERTY_UNUSED_22 22               /* stored (0 to 20; 4.5); nothing reads it */
+#define KYX_AUDIO_CONTEXT_PROPERTY_UNUSED_23 23               /* stored (0 to 2; 0.75); nothing reads it */
 
-/* What a geometric context reads once, when it is built. */
+/* The curves of a material (kyxAudio_MaterialSetFrequency and the flat
+   kyxAudio_AudioMaterialSetFrequency), each a value 0 to 1 per frequency. */
+#define KYX_AUDIO_MATERIAL_ABSORPTION 0
+#define KYX_AUDIO_MATERIAL_TRANSMISSION 1
+#define KYX_AUDIO_MATERIAL_SCATTERING 2
+
+/* What a geometric context reads once, when it is built; a null configuration gives the
+   defaults of kyxAudio_InitializeContextConfiguration. */
 typedef struct kyxAudioContextConfiguration {
-  kyxAudioContextFlags flags;
-  uint64_t sampleRate; /* hertz */
-  uint64_t firstCount;
-  uint64_t reserved0;
-  uint64_t reserved1;
-  uint64_t secondCount;
-  uint64_t thirdCount;
-  float axes[3][3]; /* rows of the axis matrix */
+  kyxAudioContextFlags flags; /* default KYX_AUDIO_CONTEXT_DEFAULT_FLAGS */
+  uint64_t sampleRate;        /* hertz; default 44100 */
+  uint64_t firstCount;        /* not read by the context; default 4 */
+  uint64_t reserved0;         /* not read */
+  uint64_t reserved1;         /* not read */
+  uint64_t secondCount;       /* not read by the context; default 3 */
+  uint64_t thirdCount;        /* not read by the context; default 1 */
+  float axes[3][3];           /* rows of the axis matrix; default identity */
 } kyxAudioContextConfiguration;
 
 /* The ray record of every ray query. */

@@ -6,7 +6,9 @@
  * messages that the host pops once per frame. The runtime answers no error codes: a
  * failed load is an asset-loaded message with a null asset, and details go to the log
  * (levels 2 information, 5 warning, 6 error; nothing is logged until the host lowers
- * the threshold below its initial 8). Handles are not validated. */
+ * the threshold below its initial 8). Handles are not validated. Positions are in
+ * metres, in the avatar's world; angles in degrees where a parameter says so; times in
+ * seconds. */
 
 #include <stdbool.h>
 #include <stdint.h>
@@ -307,11 +309,13 @@ KYX_AVATAR_API void kyxAvatar_RequestAvatarSpecification(uint64_t userID);
 /* The same with the host's request, which is copied: the host may destroy it at once. */
 KYX_AVATAR_API void kyxAvatar_RequestAvatarSpecificationFromSpecRequest(const AvatarSpecificationRequest* request);
 
+/* What a received specification says: its level of detail, its look-and-feel version
+ * and whether the user has a specification at all. */
 KYX_AVATAR_API uint32_t kyxAvatarSpecification_GetLevelOfDetail(const AvatarSpecification* specification);
 KYX_AVATAR_API uint32_t kyxAvatarSpecification_GetLookAndFeelVersion(const AvatarSpecification* specification);
 KYX_AVATAR_API bool kyxAvatarSpecification_GetUserHasSpecification(const AvatarSpecification* specification);
-/* The web query the request makes. With a null buffer, stores the URL's length plus one
- * in size; otherwise copies the URL and its zero into the buffer when size allows, or
+/* The web query the request makes. *size is the buffer's size in bytes. With a null
+ * buffer, stores the URL's length plus one in size; otherwise copies the URL and its zero into the buffer when size allows, or
  * writes an empty text when it does not (nothing when size is 0). */
 KYX_AVATAR_API void kyxAvatarSpecification_GetAvatarSpecificationUri(const AvatarSpecificationRequest* request,
                                                                      char* buffer, uint64_t* size);
@@ -588,6 +592,10 @@ KYX_AVATAR_API const AvatarProjectorRender* kyxAvatarRenderPart_GetProjectorRend
 KYX_AVATAR_API AvatarBodyPartType kyxAvatarRenderPart_GetBodyPartType(const Avatar* avatar,
                                                                       const AvatarRenderPart* renderPart);
 
+/* The three skinned render-part kinds answer the same queries, each on a part of its own
+ * kind: the part's transform, its visibility mask, the transform of joint jointIndex
+ * (below the part's joint count), the joints moved by the last pose, and whether the
+ * material changed since it was last read. */
 KYX_AVATAR_API AvatarTransform kyxAvatarSkinnedMeshRender_GetTransform(const AvatarRenderPart* renderPart);
 KYX_AVATAR_API uint32_t kyxAvatarSkinnedMeshRender_GetVisibilityMask(const AvatarRenderPart* renderPart);
 KYX_AVATAR_API AvatarTransform kyxAvatarSkinnedMeshRender_GetJointTransform(const AvatarRenderPart* renderPart,
@@ -601,6 +609,8 @@ KYX_AVATAR_API const BlendShapeParams* kyxAvatarSkinnedMeshRender_GetBlendShapeP
 KYX_AVATAR_API AvatarMaterialData kyxAvatarSkinnedMeshRender_GetMaterialState(AvatarRenderPart* renderPart);
 KYX_AVATAR_API bool kyxAvatarSkinnedMeshRender_MaterialStateChanged(const AvatarRenderPart* renderPart);
 
+/* As the plain skinned part above; the two texture ids name the part's albedo and
+ * surface texture assets. */
 KYX_AVATAR_API AvatarTransform kyxAvatarSkinnedMeshRenderPBS_GetTransform(const AvatarRenderPart* renderPart);
 KYX_AVATAR_API uint32_t kyxAvatarSkinnedMeshRenderPBS_GetVisibilityMask(const AvatarRenderPart* renderPart);
 KYX_AVATAR_API AvatarTransform kyxAvatarSkinnedMeshRenderPBS_GetJointTransform(const AvatarRenderPart* renderPart,
@@ -609,6 +619,7 @@ KYX_AVATAR_API uint64_t kyxAvatarSkinnedMeshRenderPBS_GetDirtyJoints(const Avata
 KYX_AVATAR_API uint64_t kyxAvatarSkinnedMeshRenderPBS_GetAlbedoTextureAssetID(const AvatarRenderPart* renderPart);
 KYX_AVATAR_API uint64_t kyxAvatarSkinnedMeshRenderPBS_GetSurfaceTextureAssetID(const AvatarRenderPart* renderPart);
 
+/* As the plain skinned part above; GetPBSMaterialState reads its material. */
 KYX_AVATAR_API AvatarTransform kyxAvatarSkinnedMeshRenderPBSV2_GetTransform(const AvatarRenderPart* renderPart);
 KYX_AVATAR_API uint32_t kyxAvatarSkinnedMeshRenderPBSV2_GetVisibilityMask(const AvatarRenderPart* renderPart);
 KYX_AVATAR_API AvatarTransform kyxAvatarSkinnedMeshRenderPBSV2_GetJointTransform(const AvatarRenderPart* renderPart,

@@ -2,7 +2,9 @@
 // on the entity, with fetch and parse on task workers, against unzipping and parsing the
 // same GLB on the calling thread. The difference is what the loader core, its tasks and
 // the frames in between cost. The runtime keeps the archive's default model for the
-// whole process, so the timed load reads the same GLB from its own file.
+// whole process, so the timed load reads the same GLB from its own file. The counter
+// resident_bytes is what the runtime's heap holds for the loaded model, measured on a
+// first, untimed load.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "../tests/support/initialize_info.h"
 #include "assets/gltf/gltf_item_collection.h"
 #include "core/avatar_id_provider.h"
+#include "core/memory/allocator.h"
 #include "system/system_lifecycle.h"
 #include "core/system_state.h"
 #include "loading/asset_manager.h"
@@ -53,17 +56,30 @@ void BM_LoadUriToEntity(benchmark::State& state) {
   kyxAvatar2EntityId entity = 0;
   kyxAvatar2Entity_Create(&create, &entity);
   const kyxAvatar2EntityLoadSettings settings = kyxAvatar2Entity_DefaultLoadSettings();
-  for (auto _ : state) {
+  const auto load = [&] {
     kyxAvatar2Entity_LoadUri(entity, kModelUri.c_str(), &settings, nullptr);
     while (!entityHoldsModel(entity)) {
       kyxAvatar2_Update(0.0f);
       markLoadedModelsReady();
     }
-    state.PauseTiming();
+  };
+  const auto unload = [&] {
     kyxAvatar2Entity_UnloadUri(entity, kModelUri.c_str());
     kyxAvatar2_Update(0.0f);  // the asset manager drops the collection: the next load fetches again
+  };
+  // An untimed first load: what the runtime's heap holds for the loaded model.
+  mem::MemoryStats before, loaded;
+  mem::queryStats(before);
+  load();
+  mem::queryStats(loaded);
+  unload();
+  for (auto _ : state) {
+    load();
+    state.PauseTiming();
+    unload();
     state.ResumeTiming();
   }
+  state.counters["resident_bytes"] = static_cast<double>(loaded.currentBytes) - static_cast<double>(before.currentBytes);
   kyxAvatar2Entity_Destroy(entity);
   avatarSystem::shutdown();
 }

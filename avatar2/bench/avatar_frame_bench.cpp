@@ -7,7 +7,8 @@
 // the runtime's allocator (every global new of the library, on every thread) handed out
 // during the frames (the target after warm-up: none). Beside it, the frame of 64 avatars
 // with one worker against the plain arithmetic of 64 avatars' frames in the same
-// iterations ("ratio").
+// iterations ("ratio"). The counter runtime_bytes is what the runtime's heap holds with
+// the avatars loaded and animating.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -43,6 +44,8 @@ void BM_FrameOfAnimatedDefaultAvatars(benchmark::State& state) {
   const std::uint64_t allocations = after.totalBlocks - before.totalBlocks;
   state.counters["avatars"] = static_cast<double>(state.range(0));
   state.counters["primitives"] = static_cast<double>(primitives);
+  // What the runtime's heap holds with these avatars loaded and animating.
+  state.counters["runtime_bytes"] = static_cast<double>(before.currentBytes);
   state.counters["allocations_per_frame"] =
       state.iterations() > 0 ? static_cast<double>(allocations) / static_cast<double>(state.iterations()) : 0.0;
 }

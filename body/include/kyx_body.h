@@ -1,5 +1,21 @@
 /* libkyxbody: body tracking from a headset and two controllers or hands, and lip sync.
  *
+ * Threads: the library keeps no thread of the host's. Creating and destroying contexts
+ * is safe from several threads at once; every other call on a context must not overlap
+ * another call on the same context, and no context may be destroyed (DestroyContext,
+ * Shutdown) while a call on it runs. Shutdown and Initialize must not overlap any other
+ * call. Calls on different contexts may run on different threads at the same time. The
+ * kyxBodyTrackingDll_ calls on contexts serialise on one lock.
+ *
+ * Errors: the body API answers a kyxBodyStatus (kyxBodyStatus_* in kyxBodyRecords.h;
+ * kyxBody_GetStatusDescription and kyxBody_GetStatusOrigin name it); the body-tracking
+ * interface answers 0 or a kyxBodyTrackingResult_*.
+ *
+ * Units: the body API's transforms are in the coordinate system and units its options
+ * name (kyxBodyCoordinateSystem: centimetres or metres), calibration in metres, audio
+ * sample rates in hertz and audio counts in sample frames; the body-tracking interface
+ * uses centimetres.
+ *
  * The body API (kyxBody_) hands out body contexts by handle: each takes three-point,
  * hand-tracking and audio input and answers poses and skeletons in the coordinate
  * system its options name, and viseme weights. Its records are in kyxBodyRecords.h.
@@ -106,6 +122,7 @@ typedef struct kyxBodyTrackingTransform {
   float orientation[4];
 } kyxBodyTrackingTransform;
 
+/* Starts the body-tracking interface; 0. Call it before any other kyxBodyTrackingDll_ call. */
 KYX_BODY_API int32_t kyxBodyTrackingDll_Initialize(void);
 /* Destroys every context; the modality detector stays. */
 KYX_BODY_API void kyxBodyTrackingDll_Shutdown(void);
@@ -115,11 +132,13 @@ KYX_BODY_API const char* kyxBodyTrackingDll_GetVersion(int32_t* major, int32_t* 
 /* configuration (IK contexts only): "" for the defaults, "PRESET:1" or "PRESET:2"
    for a preset, anything else the UTF-8 path of a JSON configuration file. */
 KYX_BODY_API int32_t kyxBodyTrackingDll_CreateContext(kyxBodyTrackingHandle* handle, int32_t type, const char* configuration);
+/* Destroys the context; -2202 for a handle that holds none. */
 KYX_BODY_API int32_t kyxBodyTrackingDll_DestroyContext(kyxBodyTrackingHandle handle);
 /* reserved must not be null; it is not read. */
 KYX_BODY_API int32_t kyxBodyTrackingDll_ResetContext(kyxBodyTrackingHandle handle, const void* reserved);
 /* Replaces the context behind the handle by a new one of the type (default configuration). */
 KYX_BODY_API int32_t kyxBodyTrackingDll_ResetContextProvider(kyxBodyTrackingHandle handle, int32_t type, const void* reserved);
+/* Passes a signal with two arguments to the context. */
 KYX_BODY_API int32_t kyxBodyTrackingDll_SendSignal(kyxBodyTrackingHandle handle, int32_t a, int32_t b, int32_t c);
 /* One frame: 0 with a pose, -2200 when the solve failed (the output then holds the rest pose). */
 KYX_BODY_API int32_t kyxBodyTrackingDll_Update(kyxBodyTrackingHandle handle, const kyxBodyTrackingInput* input, bool flag,
@@ -129,9 +148,12 @@ KYX_BODY_API int32_t kyxBodyTrackingDll_UpdateEx(kyxBodyTrackingHandle handle, c
                                                  const kyxBodyTrackingTransform* trackingSpace, kyxBodyPoseOutput* output);
 /* Starts a calibration from the pose (a T-pose unless automatic calibration is on); -2206 when refused. */
 KYX_BODY_API int32_t kyxBodyTrackingDll_CalibrateBodyScale(kyxBodyTrackingHandle handle, const kyxBodyTrackingInput* input);
+/* The context's calibration state, heights in centimetres. */
 KYX_BODY_API int32_t kyxBodyTrackingDll_GetBodyCalibInfo(kyxBodyTrackingHandle handle, kyxBodyCalibInfo* info);
 /* modelPath is not used by the built-in detector. */
 KYX_BODY_API int32_t kyxBodyTrackingDll_InitializeModalityDetector(const char* modelPath);
+/* Feeds one frame to the process-wide modality detector, and reads its answer
+   (kyxBodyTrackingModality_*); -2206 before InitializeModalityDetector. */
 KYX_BODY_API int32_t kyxBodyTrackingDll_UpdateModality(const kyxBodyTrackingInput* input);
 KYX_BODY_API int32_t kyxBodyTrackingDll_GetModality(int32_t* modality);
 /* kind 0 headset, 1 left, 2 right device, 5 the neutral offset: the device relative to its joint. */
@@ -143,6 +165,7 @@ KYX_BODY_API int32_t kyxBodyTrackingDll_SetCalibration(kyxBodyTrackingHandle han
 
 /* "2.0.0"; any of the pointers may be null. */
 KYX_BODY_API const char* kyxBody_GetVersion(int32_t* major, int32_t* minor, int32_t* patch);
+/* Starts the body API; 0. */
 KYX_BODY_API kyxBodyStatus kyxBody_Initialize(void);
 /* "KYXBody", "BodyTracking", "LipSync", "HandTracking" or "Unrecognized status code". */
 KYX_BODY_API const char* kyxBody_GetStatusOrigin(kyxBodyStatus status);
@@ -156,14 +179,17 @@ KYX_BODY_API kyxBodyStatus kyxBody_Shutdown(void);
 KYX_BODY_API kyxBodyStatus kyxBody_InitBodyOptions(kyxBodyOptions* options);
 /* 0 with the handle written; 2 when 1024 contexts exist. */
 KYX_BODY_API kyxBodyStatus kyxBody_CreateContext(kyxBodyHandle* handle, const kyxBodyOptions* options);
+/* Destroys the context; 3 for a handle that holds none. */
 KYX_BODY_API kyxBodyStatus kyxBody_DestroyContext(kyxBodyHandle handle);
+/* The options the context runs with. */
 KYX_BODY_API kyxBodyStatus kyxBody_GetConfig(kyxBodyHandle handle, kyxBodyOptions* options);
 /* Lip sync, once set up, cannot change type (1); body tracking likewise. */
 KYX_BODY_API kyxBodyStatus kyxBody_Reconfigure(kyxBodyHandle handle, const kyxBodyOptions* options);
 
 /* kind 0: kyxBodyThreePointInput (156 bytes); kind 1: kyxBodyHandTrackingInput (676 bytes). */
 KYX_BODY_API kyxBodyStatus kyxBody_FeedInput(kyxBodyHandle handle, int32_t kind, const void* record, uint64_t size);
-/* Stages up to 65536 bytes of audio (kyxLipSyncAudioDataType) for the next GetVisemes. */
+/* Stages numSamples sample frames of audio (kyxLipSyncAudioDataType; a stereo frame is
+   two interleaved values), up to 65536 bytes, for the next GetVisemes; 0x20003 above. */
 KYX_BODY_API kyxBodyStatus kyxBody_FeedAudio(kyxBodyHandle handle, int32_t format, const void* samples,
                                              uint64_t numSamples);
 /* Processes the staged audio: 15 weights (visemeCount at least 15 in, 15 out). */
@@ -176,10 +202,14 @@ KYX_BODY_API kyxBodyStatus kyxBody_SendSignal(kyxBodyHandle handle, int32_t sign
 
 /* One tracker update per request; 8 while body tracking is off. */
 KYX_BODY_API kyxBodyStatus kyxBody_GetPose(kyxBodyHandle handle, kyxBodyPose* pose);
+/* The same pose in the record of each version; Ext extrapolates it elapsedSeconds
+   ahead. The Full-body forms answer every joint of the full-body skeleton. */
 KYX_BODY_API kyxBodyStatus kyxBody_GetPoseV2(kyxBodyHandle handle, kyxBodyPoseV2* pose);
 KYX_BODY_API kyxBodyStatus kyxBody_GetPoseV2Ext(kyxBodyHandle handle, kyxBodyPoseV2* pose, float elapsedSeconds);
 KYX_BODY_API kyxBodyStatus kyxBody_GetPoseV3(kyxBodyHandle handle, kyxBodyPoseV3* pose);
 KYX_BODY_API kyxBodyStatus kyxBody_GetFullBodyPose(kyxBodyHandle handle, kyxBodyFullBodyPose* pose);
+/* The tracker's skeleton (joints, parents and rest pose) in the record of each version;
+   8 while body tracking is off. */
 KYX_BODY_API kyxBodyStatus kyxBody_GetSkeleton(kyxBodyHandle handle, kyxBodySkeleton* skeleton);
 KYX_BODY_API kyxBodyStatus kyxBody_GetSkeletonV2(kyxBodyHandle handle, kyxBodySkeletonV2* skeleton);
 KYX_BODY_API kyxBodyStatus kyxBody_GetSkeletonV3(kyxBodyHandle handle, kyxBodySkeletonV3* skeleton);
@@ -191,7 +221,9 @@ KYX_BODY_API kyxBodyStatus kyxBody_GetModality(kyxBodyHandle handle, int32_t* mo
 KYX_BODY_API kyxBodyStatus kyxBody_SetOffset(kyxBodyHandle handle, int32_t kind, const kyxBodyTransform* offset);
 /* Body height and arm span in metres. */
 KYX_BODY_API kyxBodyStatus kyxBody_SetCalibration(kyxBodyHandle handle, float height, float armSpan);
+/* Restarts the tracker from its rest pose. */
 KYX_BODY_API kyxBodyStatus kyxBody_RestartTracking(kyxBodyHandle handle);
+/* Locks the hips where they are (or at the transform of WithInput) until DisableHipLock. */
 KYX_BODY_API kyxBodyStatus kyxBody_EnableHipLock(kyxBodyHandle handle);
 /* size must be 40. */
 KYX_BODY_API kyxBodyStatus kyxBody_EnableHipLockWithInput(kyxBodyHandle handle, const kyxBodyTransform* transform,
@@ -206,6 +238,7 @@ KYX_BODY_API kyxBodyStatus kyxBody_SetQuilletSyntheticPoseEnabled(kyxBodyHandle 
 /* config->size must be at least 88; it is written as 88. */
 KYX_BODY_API kyxBodyStatus kyxBody_GetQuilletSyntheticPoseConfig(kyxBodyHandle handle,
                                                                  kyxBodyQuilletSyntheticPoseConfig* config);
+/* Replaces the synthetic hand-pose configuration; config->size at least 88. */
 KYX_BODY_API kyxBodyStatus kyxBody_SetQuilletSyntheticPoseConfig(kyxBodyHandle handle,
                                                                  const kyxBodyQuilletSyntheticPoseConfig* config);
 

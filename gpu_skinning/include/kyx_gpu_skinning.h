@@ -3,6 +3,15 @@
  * Every entry point answers a kyxGpuSkinningResult bit set: 0 on success, else the
  * bits of every fault found (checks do not stop at the first fault). A call that
  * reports a fault has changed nothing. Call kyxGpuSkinning_Initialize first.
+ *
+ * Threads: any thread may call any entry point. The atlas packer calls, Initialize and
+ * Shutdown serialise on one library lock; the encoders take no lock (they read only
+ * their arguments and write only the caller's buffers), so they run in parallel with
+ * everything, each on its own buffers.
+ *
+ * Units: sizes named ...SizeInBytes and outputSize are bytes; widths and heights are
+ * texels; counts are elements (vertices, morph targets). Positions, normals and deltas
+ * are the caller's own floats, in its own units and axes.
  */
 #ifndef KYX_GPU_SKINNING_H
 #define KYX_GPU_SKINNING_H
@@ -104,6 +113,7 @@ typedef struct kyxGpuSkinningMorphTargetBufferMetaData {
 
 /* Starts the library; a second call discards every atlas packer. Answers 0. */
 KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_Initialize(void);
+/* Destroys every atlas packer and ends the library; 0x100 when it is not started. */
 KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_Shutdown(void);
 
 /* The skinner is never available: these answer kyxGpuSkinningResult_SkinnerUnavailable. */
@@ -131,6 +141,10 @@ KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_AtlasPackerResultsForBl
  * Delta arrays hold one pointer per morph target, each to vertexCount deltas of three
  * floats; a null pointer means the target has no delta for that attribute. */
 
+/* Finds the vertices any morph target moves: meshVertToAffectedVert receives vertexCount
+   entries (the vertex's row among the affected ones, or KYX_GPU_SKINNING_UNAFFECTED_VERTEX),
+   textureInfo the layout and size in bytes of the morph texture for textures at most
+   maxTextureWidth texels wide, and the value ranges the format quantises with. */
 KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_MorphTargetEncodeMeshVertToAffectedVert(
     uint32_t maxTextureWidth, uint32_t vertexCount, uint32_t morphTargetCount, uint32_t format,
     const float* const* positionDeltas, const float* const* normalDeltas, uint32_t* meshVertToAffectedVert,
@@ -171,6 +185,7 @@ KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_MorphTargetEncodeBuffer
 
 /* ---- Indirection textures ---- */
 
+/* The bytes of one texture coordinate (12: three floats) and of one texel (16). */
 KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_IndirectionTextureInfoTexCoordsSizeInBytes(
     uint32_t* outSize);
 KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_IndirectionTextureInfoTexelSizeInBytes(uint32_t* outSize);
@@ -188,6 +203,9 @@ kyxGpuSkinning_IndirectionTextureInfoPopulateTextureCoordinateArraysWithTangents
     const float* defaultCoordinate, uint32_t vertexCount, uint32_t reserved, const uint32_t* meshVertToAffectedVert,
     float* row0Coordinates, float* row1Coordinates, float* row2Coordinates);
 
+/* Writes the indirection texture (textureWidth x textureHeight texels of 16 bytes) from
+   vertexCount coordinates per row array; outputSize is textureData's size in bytes,
+   0x20 when it is smaller than the texture. */
 KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_IndirectionTextureInfoPopulateTextureData(
     uint32_t textureWidth, uint32_t textureHeight, uint32_t vertexCount, const float* row0Coordinates,
     const float* row1Coordinates, void* textureData, uint32_t outputSize);
@@ -198,6 +216,12 @@ KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_IndirectionTextureInfoP
 /* ---- Neutral pose ----
  * positions and normals: three floats per vertex; tangents: four (w is the handedness). */
 
+/* The size of the neutral-pose texture for vertexCount vertices in textures at most
+   maxTextureWidth texels wide; EncodeTextureData writes it (outputSize: textureData's
+   bytes, at least desc->sizeInBytes; tangents may be null). EncodeBufferData writes the
+   interleaved vertex buffer in format 0 (floats) or 1 (halves), others 0x1; padToFour
+   non-zero pads positions and normals to four components; outputSize is its bytes, at
+   least vertexCount x the record size. */
 KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_NeutralPoseTextureDesc(uint32_t maxTextureWidth,
                                                                                 uint32_t vertexCount,
                                                                                 uint8_t withTangents,
@@ -209,6 +233,9 @@ KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_NeutralPoseEncodeBuffer
     uint32_t vertexCount, const float* positions, const float* normals, const float* tangents, uint32_t format,
     uint8_t padToFour, void* bufferData, uint32_t outputSize);
 
+/* The size in bytes, count and format of one attribute's buffer of vertexCount elements
+   in the format; the Encode...BufferData calls below fill such a buffer
+   (desc->sizeInBytes bytes). */
 KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_NeutralPositionsBufferDesc(uint32_t vertexCount,
                                                                                     uint32_t format,
                                                                                     kyxGpuSkinningBufferDesc* outDesc);
@@ -230,6 +257,10 @@ KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_EncodeNeutralTangentsBu
 /* ---- Joints ----
  * jointIndices: four uint16 per vertex; jointWeights: four floats per vertex. */
 
+/* The size of the joint texture for vertexCount vertices in textures at most
+   maxTextureWidth texels wide; EncodeTextureData writes it (outputSize: textureData's
+   bytes, at least desc->sizeInBytes). The buffer descriptors and encoders work as the
+   neutral-pose ones do: weights as four floats, indices in the format. */
 KYX_GPU_SKINNING_API kyxGpuSkinningResult kyxGpuSkinning_JointTextureDesc(uint32_t maxTextureWidth,
                                                                           uint32_t vertexCount,
                                                                           kyxGpuSkinningTextureDesc* outDesc);

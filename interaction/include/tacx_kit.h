@@ -7,7 +7,18 @@
  *
  * The host's frame is the library's mirrored across the XY plane: every pose
  * (position z, quaternion z and w) and every position or direction vector (z) is
- * negated on the way in and out. Sizes and extents are not mirrored. */
+ * negated on the way in and out. Sizes and extents are not mirrored.
+ *
+ * Units: lengths (positions, sizes, extents and the distance thresholds of the
+ * configurations) share the host's one length unit; the defaults are chosen for metres
+ * (a poke hovers from 0.03 along the surface normal). Times are seconds of the
+ * library's own clock (seconds since it was loaded), filter cut-offs hertz, angles
+ * quaternions; direction thresholds are cosines.
+ *
+ * Threads: nothing is locked. Call every function from one thread at a time (the host's
+ * update thread); objects and their registries are not safe for concurrent calls. The
+ * only thread of the library's own is the usage-count telemetry, started by the first
+ * recorded use. */
 #ifndef TACX_KIT_H
 #define TACX_KIT_H
 
@@ -88,7 +99,10 @@ typedef struct tacx_DirectionRequirements {
 typedef void (*tacx_NativeLogCallback)(const char* message, int32_t level, int32_t length);
 
 /* Common */
+/* Points *version at the library's constant version text; -1 for a null pointer. */
 TACX_API int32_t tacx_Common_GetVersion(const char** version);
+/* Replaces the log callback (null: none) and calls it once, at level 5 on the calling
+ * thread, with "NativeLog: connection established!"; nothing else is logged to it. */
 TACX_API void tacx_SetNativeLogCallback(tacx_NativeLogCallback callback);
 
 /* Interactors, every kind. States: 0 Normal, 1 Hover, 2 Select, 3 Disabled. */

@@ -10,7 +10,14 @@
  * unit, the 32-bit byte length sits just before it and a zero unit just after the
  * last; free each with ZorvIpc_FreeReplyMessage. With the debug flag set the
  * library writes its texts to the debugger output: standard error, and only while a
- * debugger (a tracer of the process) is attached. */
+ * debugger (a tracer of the process) is attached.
+ *
+ * A connection ends with ZorvIpc_Disconnect, which signals the service's disconnect
+ * event, or with the host's process. Nothing of the library runs at exit or unload: a
+ * host that returns from main, calls exit, is killed or unloads the library without
+ * ZorvIpc_Disconnect signals nothing, and a connection outlives a dlclose (the library
+ * stays loaded) until the process ends. A service therefore watches the client's
+ * process, the sender id of the client's handshake, beside the disconnect event. */
 
 #include <stdbool.h>
 #include <stdint.h>

@@ -13,7 +13,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <sys/stat.h>
+
 #include "QuenbyXRAudio.h"
+#include "built_paths.h"
 #include "host.h"
 
 static const double kPi = 3.14159265358979323846;
@@ -116,7 +119,7 @@ static int upload_box(void* library_handle, kyxAudioFlatContext* context) {
       &parameters);
   uint32_t vertex_count = 0, triangle_count = 0;
   kyxAudio_AudioGeometryGetSimplifiedMesh_(geometry, NULL, &vertex_count, NULL, &triangle_count);
-  printf("  simplified box: upload %d, %u vertices, %u triangles\n", (int)uploaded, (unsigned)vertex_count,
+  printf("  simplified box: upload %d (0: success), %u vertices, %u triangles\n", (int)uploaded, (unsigned)vertex_count,
          (unsigned)triangle_count);
   kyxAudio_DestroyAudioGeometry_(geometry);
   return uploaded != 0;
@@ -179,8 +182,9 @@ static int compute_two_rooms(void* library_handle, kyxAudioFlatContext* context)
     uint64_t points = 0;
     kyxAudio_AudioSceneIRGetStatus_(set, &status);
     kyxAudio_AudioSceneIRGetPointCount_(set, &points);
-    printf("  two rooms: scene impulse responses computed %d, status %u, %llu points\n", (int)computed,
-           (unsigned)status, (unsigned long long)points);
+    /* The status bits: 1 points placed, 2 acoustic data simulated. */
+    printf("  two rooms: scene impulse responses computed %d (0: success), status %u%s, %llu points\n", (int)computed,
+           (unsigned)status, status == 3 ? " (points placed and simulated)" : "", (unsigned long long)points);
     failed = computed != 0;
   }
   if (set) kyxAudio_DestroyAudioSceneIR_(set);
@@ -441,9 +445,10 @@ int run_audio(void* library_handle) {
     }
     frames += kBlock;
   }
-  const char* folder = getenv("TMPDIR");
+  /* Beside the avatar pictures, where the demo leaves what a person looks at or listens to. */
+  mkdir(HOST_DEMO_DIR, 0755);
   char path[4096];
-  snprintf(path, sizeof path, "%s/quenby_audio_circle.wav", folder && *folder ? folder : "/tmp");
+  snprintf(path, sizeof path, "%s/quenby_audio_circle.wav", HOST_DEMO_DIR);
   if (!failed) failed = write_wav(path, output, frames) != 0;
   if (!failed) {
     printf("  wrote %s (%.2f s, voice ended: %s, reverb ended: %s)\n", path, (double)frames / kRate,

@@ -2,10 +2,11 @@
  * built-in mesh and a built-in material by id, request two avatar specifications (one
  * from a JSON text, one from the web service, which without an endpoint set yields the
  * default specification), pop messages until all four arrive, print what they hold and
- * stop. */
+ * stop. Warnings and errors reach the host's log callback. */
 #include <stdio.h>
 #include <time.h>
 
+#include "avatar1_host.h"
 #include "host.h"
 #include "kyxAvatar.h"
 
@@ -16,8 +17,6 @@ static const uint64_t kConeMaterial = 8562977343667106892ull;
 
 typedef void (*kyxAvatar_Initialize_fn)(const char*);
 typedef void (*kyxAvatar_Shutdown_fn)(void);
-typedef void (*kyxAvatar_SetLoggingLevel_fn)(int32_t);
-typedef void (*kyxAvatar_RegisterLoggingCallback_fn)(kyxAvatarLoggingCallback);
 typedef AvatarMessage* (*kyxAvatarMessage_Pop_fn)(void);
 typedef const AvatarAssetLoaded* (*kyxAvatarMessage_GetAssetLoaded_fn)(const AvatarMessage*);
 typedef void (*kyxAvatarMessage_Free_fn)(AvatarMessage*);
@@ -40,13 +39,6 @@ static const char kSpecificationJson[] =
     "{\"avatar_v2\":{\"hair\":{\"mesh\":{\"id\":\"12\",\"zstd_level_of_detail_five_file_id\":\"13\","
     "\"zstd_level_of_detail_five_file_uri\":\"https://files.invalid/13.mesh\"}}}}";
 static const uint64_t kWebUser = 1234;
-
-static int log_lines = 0;
-
-static void count_log_line(const char* line) {
-  (void)line;
-  ++log_lines;
-}
 
 int run_avatar1(void* library_handle) {
   HOST_LOOKUP(kyxAvatar_Initialize);
@@ -84,8 +76,8 @@ int run_avatar1(void* library_handle) {
   }
 
   kyxAvatar_Initialize_("sample-host");
-  kyxAvatar_SetLoggingLevel_(2);
-  kyxAvatar_RegisterLoggingCallback_(count_log_line);
+  kyxAvatar_SetLoggingLevel_(kAvatar1HostLogWarn);
+  kyxAvatar_RegisterLoggingCallback_(avatar1_host_print_log);
   kyxAvatarAsset_BeginLoading_(kBodyMesh);
   kyxAvatarAsset_BeginLoading_(kConeMaterial);
   AvatarSpecificationRequest* request = kyxAvatarSpecificationRequest_Create_(0);
@@ -134,7 +126,6 @@ int run_avatar1(void* library_handle) {
     printf("  only %d of 2 assets and 2 specifications arrived\n", arrived);
     failed = 1;
   }
-  printf("  %d log lines delivered\n", log_lines);
   kyxAvatar_Shutdown_();
   return failed;
 }

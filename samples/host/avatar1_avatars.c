@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include "avatar1_host.h"
 #include "host.h"
 #include "kyxAvatar.h"
 
@@ -60,6 +61,8 @@ static float wave(float t) { return t < 0.5f ? 2 * t : 2 - 2 * t; }
 int run_avatar1_avatars(void* library_handle) {
   HOST_LOOKUP(kyxAvatar_Initialize);
   HOST_LOOKUP(kyxAvatar_Shutdown);
+  HOST_LOOKUP(kyxAvatar_SetLoggingLevel);
+  HOST_LOOKUP(kyxAvatar_RegisterLoggingCallback);
   HOST_LOOKUP(kyxAvatarMessage_Pop);
   HOST_LOOKUP(kyxAvatarMessage_GetAssetLoaded);
   HOST_LOOKUP(kyxAvatarMessage_GetAvatarSpecification);
@@ -92,13 +95,20 @@ int run_avatar1_avatars(void* library_handle) {
   HOST_LOOKUP(kyxAvatarPacket_Write);
   HOST_LOOKUP(kyxAvatarPacket_Read);
   HOST_LOOKUP(kyxAvatarPacket_Free);
+  if (!kyxAvatar_SetLoggingLevel_ || !kyxAvatar_RegisterLoggingCallback_) return 1;
   if (!kyxAvatar_Initialize_ || !kyxAvatar_Create_ || !kyxAvatarPacket_Read_ || !kyxAvatarPose_Finalize_ ||
       !kyxAvatarSkinnedMeshRender_GetBlendShapeParams_ || !kyxAvatar_UpdatePoseFromPacket_) {
     return 1;
   }
 
   kyxAvatar_Initialize_("sample-host");
-  /* The built-in poses load first; the specification request queues behind them. */
+  kyxAvatar_SetLoggingLevel_(kAvatar1HostLogWarn);
+  kyxAvatar_RegisterLoggingCallback_(avatar1_host_print_log);
+  /* The built-in poses load first; the specification request queues behind them. A
+     request for user 0 without a JSON text answers the default specification at once; the
+     runtime reads the empty text as the user's reply and logs that it is not JSON. */
+  printf("  the default specification, requested for user 0 without a JSON text"
+         " (the runtime logs a \"JSON Error\" for the empty reply):\n");
   AvatarSpecificationRequest* request = kyxAvatarSpecificationRequest_Create_(0);
   kyxAvatarSpecificationRequest_SetExpressiveFlag_(request, true);
   kyxAvatar_RequestAvatarSpecificationFromSpecRequest_(request);
@@ -175,11 +185,15 @@ int run_avatar1_avatars(void* library_handle) {
   if (body && body->componentRecord->renderPartCount > 0) {
     AvatarRenderPart* part = body->componentRecord->renderParts[0];
     const BlendShapeParams* weights = kyxAvatarSkinnedMeshRender_GetBlendShapeParams_(part);
-    printf("  body: dirty joints 0x%llx, %u face weights:", (unsigned long long)kyxAvatarSkinnedMeshRender_GetDirtyJoints_(part),
-           weights->count);
-    for (uint32_t w = 0; w < weights->count; ++w) printf(" %.2f", weights->weights[w]);
-    printf("\n");
-    if (weights->count != 29) failed = 1;
+    /* The face blinks at random moments of its own (a generator seeded from the system's
+       random device), so the weights differ from run to run: the host checks their range. */
+    int in_range = 1;
+    for (uint32_t w = 0; w < weights->count; ++w) in_range &= weights->weights[w] >= 0.0f && weights->weights[w] <= 1.0f;
+    printf("  body: dirty joints 0x%llx, %u face weights, %s (the face blinks at random, so they change from run"
+           " to run)\n",
+           (unsigned long long)kyxAvatarSkinnedMeshRender_GetDirtyJoints_(part), weights->count,
+           in_range ? "each in [0, 1]" : "some outside [0, 1]");
+    if (weights->count != 29 || !in_range) failed = 1;
   } else {
     failed = 1;
   }
@@ -194,7 +208,8 @@ int run_avatar1_avatars(void* library_handle) {
     kyxAvatar_UpdatePoseFromPacket_(replay, read, half);
     kyxAvatarPose_Finalize_(replay, 1.0f / 90.0f);
     const AvatarBodyComponentRecord* replayed = kyxAvatarPose_GetBodyComponent_(replay);
-    printf("  packet: %u bytes for %.3f s; played at %.3f s: head at (%.3f, %.3f, %.3f)\n", size,
+    /* Its size follows the blinks it recorded. */
+    printf("  packet: %.3f s recorded, written and read back; played at %.3f s: head at (%.3f, %.3f, %.3f)\n",
            kyxAvatarPacket_GetDurationSeconds_(packet), half, replayed->headTransform.position[0],
            replayed->headTransform.position[1], replayed->headTransform.position[2]);
   } else {

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include "avatar2_host.h"
 #include "host.h"
@@ -71,7 +72,6 @@ static void heap_free(void* block, void* context) {
 static kyxAvatar2InitializeInfo start_up_record(log_record* log, host_heap* heap) {
   kyxAvatar2InitializeInfo info = avatar2_host_start_up_record();
   info.flags = kyxAvatar2InitializeFlags_LeakCheck;
-  info.logLevel = 4;
   info.logCallback = on_log;
   info.logUserData = log;
   info.allocateCallback = heap_allocate;
@@ -106,13 +106,37 @@ static int run_end_effectors(void* library_handle, kyxAvatar2EntityId animated, 
   host_log.misuse = "an end-effector target for an entity that does not animate";
   const kyxAvatar2Result refused = kyxAvatar2Entity_SetEndEffectorTargetTransform_(still, 0, &target);
   host_log.misuse = NULL;
-  printf("  end effector of entity %d: target %d, pre-IK callback %d; entity %d without animation: %d\n", animated,
-         set, callback, still, refused);
+  printf("  end effector of entity %d: target %s", animated, avatar2_host_result_name(set));
+  printf(", pre-IK callback %s (the avatar's solver layer is not there yet)", avatar2_host_result_name(callback));
+  printf("; entity %d without animation: %s (it has no end effectors)\n", still, avatar2_host_result_name(refused));
   return set != kyxAvatar2Result_Success || callback != kyxAvatar2Result_NotInitialized ||
          refused != kyxAvatar2Result_NotInitialized;
 }
 
-/* Creates one entity per feature set, reads and writes it, updates, destroys them all. */
+typedef int32_t (*kyxAvatar2Asset_GetNumberOutstandingAssets_fn)(void);
+
+/* The workers load what the entities asked for (their default animation packages): the
+   host updates until nothing is outstanding and no task is pending (for at most two
+   seconds), so that what follows is the same from run to run. 0 when they finished. */
+static int wait_for_workers(void* library_handle, kyxAvatar2_Update_fn update) {
+  HOST_LOOKUP(kyxAvatar2Asset_GetNumberOutstandingAssets);
+  HOST_LOOKUP(kyxAvatar2_QueryTaskStats);
+  if (!kyxAvatar2Asset_GetNumberOutstandingAssets_ || !kyxAvatar2_QueryTaskStats_) return 1;
+  for (int wait = 0; wait < 2000; ++wait) {
+    kyxAvatar2TaskStats tasks;
+    uint32_t size = 0;
+    if (kyxAvatar2_QueryTaskStats_(&tasks, sizeof tasks, &size) != kyxAvatar2Result_Success) return 1;
+    if (tasks.pendingTasks == 0 && kyxAvatar2Asset_GetNumberOutstandingAssets_() == 0) return 0;
+    const struct timespec pause = {0, 1000000};
+    nanosleep(&pause, NULL);
+    if (update(1.0f / 60.0f) != kyxAvatar2Result_Success) return 1;
+  }
+  printf("  the workers did not finish within two seconds\n");
+  return 1;
+}
+
+/* Creates one entity per feature set, reads and writes it, updates, waits for what they
+   load, destroys them all. */
 static int run_entities(void* library_handle, kyxAvatar2_Update_fn update) {
   HOST_LOOKUP(kyxAvatar2Entity_Create);
   HOST_LOOKUP(kyxAvatar2Entity_Destroy);
@@ -149,14 +173,15 @@ static int run_entities(void* library_handle, kyxAvatar2_Update_fn update) {
   }
   if (!failed) failed = run_end_effectors(library_handle, ids[2], ids[0]);
   for (int i = 0; i < 10 && !failed; ++i) failed = update(1.0f / 60.0f) != kyxAvatar2Result_Success;
+  failed = failed || wait_for_workers(library_handle, update);
   for (int i = 0; i < kSets; ++i) {
     bool active = false;
     uint32_t lod = 0;
     const kyxAvatar2Result status = kyxAvatar2Entity_GetStatus_(ids[i]);
     failed |= kyxAvatar2Entity_GetActive_(ids[i], &active) != kyxAvatar2Result_Success;
     failed |= kyxAvatar2Entity_GetLodFlags_(ids[i], &lod) != kyxAvatar2Result_Success || lod != 1u << i;
-    printf("  entity %d (features 0x%04x): status %d, %s, lod flags 0x%x, %u model(s)\n", ids[i],
-           feature_sets[i], status, active ? "active" : "inactive", lod,
+    printf("  entity %d (features 0x%04x): status %s, %s, lod flags 0x%x, %u model(s)\n", ids[i],
+           feature_sets[i], avatar2_host_result_name(status), active ? "active" : "inactive", lod,
            kyxAvatar2Entity_GetNumLoadedAssets_(ids[i]));
   }
   for (int i = 0; i < kSets; ++i) failed |= kyxAvatar2Entity_Destroy_(ids[i]) != kyxAvatar2Result_Success;
@@ -181,11 +206,12 @@ int run_avatar2(void* library_handle) {
     return 1;
   }
 
+  if (avatar2_host_begin(library_handle)) return 1;
   static host_heap heap;
   const kyxAvatar2InitializeInfo info = start_up_record(&host_log, &heap);
   kyxAvatar2Result result = kyxAvatar2_Initialize_(&info);
   if (result != kyxAvatar2Result_Success) {
-    printf("  start-up failed: %d\n", result);
+    printf("  start-up failed: %s\n", avatar2_host_result_name(result));
     return 1;
   }
   char version[128];
@@ -197,18 +223,19 @@ int run_avatar2(void* library_handle) {
   printf("  %d updates %s\n", kUpdates, failed ? "failed" : "ran");
   failed |= run_entities(library_handle, kyxAvatar2_Update_);
 
-  kyxAvatar2MemoryStats memory;
-  uint32_t size = 0;
-  result = kyxAvatar2_QueryMemoryStats_(&memory, sizeof memory, &size);
-  failed |= result != kyxAvatar2Result_Success;
-  printf("  memory statistics (%u bytes): %llu bytes in %llu blocks, peak %llu bytes\n", size,
-         (unsigned long long)memory.currentBytes, (unsigned long long)memory.currentBlocks,
-         (unsigned long long)memory.peakBytes);
-
   kyxAvatar2TaskStats tasks;
+  uint32_t size = 0;
   result = kyxAvatar2_QueryTaskStats_(&tasks, sizeof tasks, &size);
   failed |= result != kyxAvatar2Result_Success;
   printf("  task statistics (%u bytes): %u pending\n", size, tasks.pendingTasks);
+
+  kyxAvatar2MemoryStats memory;
+  result = kyxAvatar2_QueryMemoryStats_(&memory, sizeof memory, &size);
+  failed |= result != kyxAvatar2Result_Success;
+  /* The workers' threads size their scratch by their timing: the bytes (and the peak) move
+     by a few kilobytes from run to run, the blocks do not. */
+  printf("  memory statistics (%u bytes): %llu blocks in use%s\n", size, (unsigned long long)memory.currentBlocks,
+         memory.currentBytes > 0 && memory.peakBytes >= memory.currentBytes ? ", under the peak" : "");
 
   kyxAvatar2NetworkStats network;
   result = kyxAvatar2_QueryNetworkStats_(&network, sizeof network, &size);
@@ -217,8 +244,12 @@ int run_avatar2(void* library_handle) {
          (unsigned long long)network.downloadedBytes, (unsigned long long)network.outstandingRequests);
 
   failed |= kyxAvatar2_Shutdown_() != kyxAvatar2Result_Success;
-  printf("  the host heap served %lu allocation(s) and %lu free(s)\n", atomic_load(&heap.allocations),
-         atomic_load(&heap.frees));
+  /* How many blocks the workers' threads take varies a little with their timing: the host
+     checks that every one came back. */
+  const unsigned long allocations = atomic_load(&heap.allocations), frees = atomic_load(&heap.frees);
+  printf("  the host heap served the runtime's blocks: %s\n",
+         allocations == frees ? "every one freed by shut-down" : "some not freed by shut-down");
+  failed |= allocations != frees;
   printf("  the log callback received %d line(s):\n", host_log.count);
   for (int i = 0; i < host_log.count; ++i) {
     printf("    [%d] %s\n", host_log.levels[i], host_log.lines[i]);

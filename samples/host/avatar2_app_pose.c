@@ -77,10 +77,10 @@ int avatar2_run_app_pose(const avatar2_behavior_exports* api, void* library_hand
   memset(&reading, 0, sizeof reading);
   int failures = avatar2_host_expect("register the raising app pose function",
                                      kyxAvatar2Prototype_Behavior_RegisterPoseNodeFunc_(raise, raise_wrist, NULL),
-                                     kyxAvatar2Result_Success);
+                                     kyxAvatar2Result_Success, NULL);
   failures += avatar2_host_expect("register the reading app pose function",
                                   kyxAvatar2Prototype_Behavior_RegisterPoseNodeFunc_(read, read_wrist, &reading),
-                                  kyxAvatar2Result_Success);
+                                  kyxAvatar2Result_Success, NULL);
   avatar2_behavior_avatar avatar;
   failures += avatar2_start_behavior_avatar(api, kAppPoseBehavior, "app_pose", kWrist, &avatar);
   for (int frame = 0; frame < kAppPoseFrames; ++frame) {
@@ -94,8 +94,8 @@ int avatar2_run_app_pose(const avatar2_behavior_exports* api, void* library_hand
   }
   failures += avatar2_stop_behavior_avatar(api, &avatar);
   failures += avatar2_host_expect("unregister the raising function",
-                                  kyxAvatar2Prototype_Behavior_UnregisterPoseNode_(raise), kyxAvatar2Result_Success);
+                                  kyxAvatar2Prototype_Behavior_UnregisterPoseNode_(raise), kyxAvatar2Result_Success, NULL);
   failures += avatar2_host_expect("unregister the reading function",
-                                  kyxAvatar2Prototype_Behavior_UnregisterPoseNode_(read), kyxAvatar2Result_Success);
+                                  kyxAvatar2Prototype_Behavior_UnregisterPoseNode_(read), kyxAvatar2Result_Success, NULL);
   return failures;
 }

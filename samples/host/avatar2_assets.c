@@ -109,7 +109,7 @@ static int print_compact_data(const compact_exports* compact, const kyxAvatar2Pr
   return 0;
 }
 
-enum { kMaxFrames = 600, kLoadSucceeded = 7, kMaxResources = 8 };
+enum { kMaxFrames = 600, kMaxResources = 8 };
 
 /* The resources the runtime announces as loaded (the process's own default model
    among them); each is read once and marked ready to render. */
@@ -120,10 +120,11 @@ typedef struct announced {
 
 static void on_resource(const kyxAvatar2ResourceNotice* notice, void* context) {
   announced* resources = (announced*)context;
-  if (notice->status == 1 && resources->count < kMaxResources) resources->ids[resources->count++] = notice->resourceId;
+  if (notice->status == kyxAvatar2ResourceStatus_Loaded && resources->count < kMaxResources) resources->ids[resources->count++] = notice->resourceId;
 }
 
 int run_avatar2_assets(void* library_handle) {
+  if (avatar2_host_begin(library_handle)) return 1;
   HOST_LOOKUP(kyxAvatar2_Initialize);
   HOST_LOOKUP(kyxAvatar2_Update);
   HOST_LOOKUP(kyxAvatar2_Shutdown);
@@ -195,7 +196,7 @@ int run_avatar2_assets(void* library_handle) {
     }
     kyxAvatar2_Update_(1.0f / 60.0f);
     kyxAvatar2Asset_GetLoadRequestInfo_(request, &state);
-    if (state.state >= kLoadSucceeded) break; /* succeeded, failed or cancelled */
+    if (state.state >= kyxAvatar2LoadRequestState_Success) break; /* succeeded, failed or cancelled */
     if (read == resources.count) continue;
     const kyxAvatar2ResourceId resource = resources.ids[read++];
     int32_t primitives = 0, images = 0;
@@ -248,7 +249,7 @@ int run_avatar2_assets(void* library_handle) {
     }
     if (kyxAvatar2Asset_ResourceReadyToRender_(resource) != kyxAvatar2Result_Success) failed = 1;
   }
-  if (!failed && state.state != kLoadSucceeded) {
+  if (!failed && state.state != kyxAvatar2LoadRequestState_Success) {
     printf("avatar2 assets: the load did not succeed (state %d, reason %d)\n", state.state, state.failureReason);
     failed = 1;
   }

@@ -51,6 +51,7 @@ static int run_wave_behavior(const avatar2_behavior_exports* api) {
 }
 
 int run_avatar2_behavior(void* library_handle) {
+  if (avatar2_host_begin(library_handle)) return 1;
   HOST_LOOKUP(kyxAvatar2_Initialize);
   HOST_LOOKUP(kyxAvatar2_Update);
   HOST_LOOKUP(kyxAvatar2_Shutdown);
@@ -80,8 +81,6 @@ int run_avatar2_behavior(void* library_handle) {
 
   kyxAvatar2InitializeInfo info = avatar2_host_start_up_record();
   info.flags = kyxAvatar2InitializeFlags_BehaviorSystem;
-  info.logLevel = 6;
-  info.logCallback = avatar2_host_print_log;
   pending_resources pending;
   memset(&pending, 0, sizeof pending);
   info.resourceCallback = avatar2_remember_loaded;
@@ -94,29 +93,31 @@ int run_avatar2_behavior(void* library_handle) {
   create.features = kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeatures_BehaviorSystem;
   kyxAvatar2EntityId entity = 0;
   failures += avatar2_host_expect("create a behaviour entity", kyxAvatar2Entity_Create_(&create, &entity),
-                                  kyxAvatar2Result_Success);
+                                  kyxAvatar2Result_Success, NULL);
 
   uint32_t count = 0;
   failures +=
       avatar2_host_expect("count its behaviours", kyxAvatar2Prototype_Behavior_GetBehaviorsListSize_(entity, &count),
-                          kyxAvatar2Result_Success);
+                          kyxAvatar2Result_Success, NULL);
   const char* names[kMaxListed];
   if (count <= kMaxListed) {
     failures += avatar2_host_expect("list them", kyxAvatar2Prototype_Behavior_GetBehaviorsList_(entity, count, names),
-                                    kyxAvatar2Result_Success);
+                                    kyxAvatar2Result_Success, NULL);
     for (uint32_t i = 0; i < count; ++i) printf("    behaviour %u: %s\n", i, names[i]);
   }
 
   failures += avatar2_host_expect("enable the behaviour system",
-                                  kyxAvatar2Behavior_SetBehaviorSystemEnabled_(entity, true), kyxAvatar2Result_Success);
+                                  kyxAvatar2Behavior_SetBehaviorSystemEnabled_(entity, true), kyxAvatar2Result_Success, NULL);
   /* Until the default package has loaded the name is unknown: the result says so. */
-  printf("  %-52s %d\n", "main behaviour kyxAvatar2/default_root",
-         (int)kyxAvatar2Behavior_SetMainBehavior_(entity, "kyxAvatar2/default_root"));
-  printf("  %-52s %d\n", "output pose \"pose\" in slot 0", (int)kyxAvatar2Behavior_SetOutputPose_(entity, 1, "pose"));
+  failures += avatar2_host_expect("main behaviour kyxAvatar2/default_root",
+                                  kyxAvatar2Behavior_SetMainBehavior_(entity, "kyxAvatar2/default_root"),
+                                  kyxAvatar2Result_NotFound, "the default behaviour package has not loaded yet");
+  failures += avatar2_host_expect("output pose \"pose\" in slot 0", kyxAvatar2Behavior_SetOutputPose_(entity, 1, "pose"),
+                                  kyxAvatar2Result_NotFound, "no main behaviour with that output is set yet");
   for (int frame = 0; frame < kFrames; ++frame)
-    failures += avatar2_host_expect("run a frame", kyxAvatar2_Update_(1.0f / 60.0f), kyxAvatar2Result_Success);
+    failures += avatar2_host_expect("run a frame", kyxAvatar2_Update_(1.0f / 60.0f), kyxAvatar2Result_Success, NULL);
 
-  failures += avatar2_host_expect("destroy the entity", kyxAvatar2Entity_Destroy_(entity), kyxAvatar2Result_Success);
+  failures += avatar2_host_expect("destroy the entity", kyxAvatar2Entity_Destroy_(entity), kyxAvatar2Result_Success, NULL);
 
   const avatar2_behavior_exports wave = {{kyxAvatar2_Update_, kyxAvatar2_RunTask_,
                                           kyxAvatar2Asset_ResourceReadyToRender_, kyxAvatar2Entity_GetNodeName_,
@@ -130,6 +131,6 @@ int run_avatar2_behavior(void* library_handle) {
                              kyxAvatar2Behavior_SetMainBehavior_};
   failures += run_wave_behavior(&wave);
   failures += avatar2_run_app_pose(&wave, library_handle);
-  failures += avatar2_host_expect("shut down", kyxAvatar2_Shutdown_(), kyxAvatar2Result_Success);
+  failures += avatar2_host_expect("shut down", kyxAvatar2_Shutdown_(), kyxAvatar2Result_Success, NULL);
   return failures;
 }

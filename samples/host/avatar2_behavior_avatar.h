@@ -18,7 +18,7 @@ typedef kyxAvatar2Result (*kyxAvatar2Asset_ResourceReadyToRender_fn)(kyxAvatar2R
 typedef kyxAvatar2Result (*kyxAvatar2Asset_GetLoadRequestInfo_fn)(kyxAvatar2RequestId, kyxAvatar2LoadRequestInfo*);
 typedef kyxAvatar2Result (*kyxAvatar2Behavior_SetMainBehavior_fn)(kyxAvatar2EntityId, const char*);
 
-enum { kAvatar2MaxPending = 8, kAvatar2MaxLoadFrames = 600, kAvatar2LoadSucceeded = 7 };
+enum { kAvatar2MaxPending = 8, kAvatar2MaxLoadFrames = 600 };
 
 /* Resources the runtime announced as loaded, to be marked ready to render after the frame. */
 typedef struct pending_resources {
@@ -119,20 +119,26 @@ static inline int avatar2_start_behavior_avatar(const avatar2_behavior_exports* 
                     kyxAvatar2EntityFeatures_BehaviorSystem | kyxAvatar2EntityFeature_LoadDefaultModel |
                     kyxAvatar2EntityFeature_DefaultAnimationPackages;
   failures += avatar2_host_expect("create a default avatar entity", api->create(&create, &avatar->entity),
-                                  kyxAvatar2Result_Success);
+                                  kyxAvatar2Result_Success, NULL);
   const kyxAvatar2EntityLoadSettings settings = api->defaultLoadSettings();
   kyxAvatar2RequestId request = 0;
   failures += avatar2_host_expect("load the behaviour file", api->loadUri(avatar->entity, uri, &settings, &request),
-                                  kyxAvatar2Result_Success);
+                                  kyxAvatar2Result_Success, NULL);
   kyxAvatar2LoadRequestInfo state;
   memset(&state, 0, sizeof state);
-  for (int frame = 0; frame < kAvatar2MaxLoadFrames && state.state < kAvatar2LoadSucceeded; ++frame) {
+  for (int frame = 0; frame < kAvatar2MaxLoadFrames && state.state < kyxAvatar2LoadRequestState_Success; ++frame) {
     avatar2_run_frame(&api->frames, 1.0f / 60.0f);
     api->requestInfo(request, &state);
   }
-  printf("  %-52s %d\n", "load request state", (int)state.state);
+  /* The load-request states: 7 Success, 8 Failed, 9 Cancelled (the earlier ones are steps
+     of a load still under way). */
+  printf("  %-52s %d %s\n", "load request state", (int)state.state,
+         state.state == kyxAvatar2LoadRequestState_Success ? "Success: the behaviour file is loaded"
+         : state.state > kyxAvatar2LoadRequestState_Success ? "Failed or Cancelled"
+                                               : "still loading");
+  failures += state.state != kyxAvatar2LoadRequestState_Success;
   failures += avatar2_host_expect("make it the main behaviour", api->setMainBehavior(avatar->entity, name),
-                                  kyxAvatar2Result_Success);
+                                  kyxAvatar2Result_Success, NULL);
   /* The default model arrives on its own request: wait for its nodes. */
   for (int frame = 0; frame < kAvatar2MaxLoadFrames && avatar->node < 0; ++frame) {
     avatar2_run_frame(&api->frames, 1.0f / 60.0f);
@@ -161,7 +167,7 @@ static inline const kyxAvatar2Transform* avatar2_behavior_avatar_frame(const ava
 /* Destroys the entity and removes the file; the number of failed steps. */
 static inline int avatar2_stop_behavior_avatar(const avatar2_behavior_exports* api, avatar2_behavior_avatar* avatar) {
   const int failures = avatar2_host_expect("destroy the avatar entity", api->destroy(avatar->entity),
-                                           kyxAvatar2Result_Success);
+                                           kyxAvatar2Result_Success, NULL);
   remove(avatar->path);
   return failures;
 }

@@ -38,4 +38,11 @@ int avatar2_draw_frame(void* library_handle, kyxAvatar2EntityId entity, const ky
 /* Releases the drawing context. */
 void avatar2_draw_end(void);
 
+/* The frame at the top of the default avatar's "wave" as the render module plays it. */
+enum { kAvatar2WaveTop = 180 };
+
+/* In avatar2_render.c: the render module's run, drawing the given frames of the wave (in
+   increasing order, at most kAvatar2DrawMaxPictures) and running up to the last. */
+int avatar2_render_wave(void* library_handle, const int* frames_drawn, int drawn_count);
+
 #endif

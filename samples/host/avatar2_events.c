@@ -58,12 +58,8 @@ static bool on_event_with_payload(void* context, kyxAvatar2EntityId entity, cons
   return true;
 }
 
-/* Counts a step whose answer differs from the documented one. */
-static int expect(const char* step, kyxAvatar2Result result, kyxAvatar2Result expected) {
-  return avatar2_host_expect(step, result, expected);
-}
-
 int run_avatar2_events(void* library_handle) {
+  if (avatar2_host_begin(library_handle)) return 1;
   HOST_LOOKUP(kyxAvatar2_Initialize);
   HOST_LOOKUP(kyxAvatar2_Shutdown);
   HOST_LOOKUP(kyxAvatar2Entity_Create);
@@ -89,19 +85,17 @@ int run_avatar2_events(void* library_handle) {
     return 1;
 
   kyxAvatar2InitializeInfo info = avatar2_host_start_up_record();
-  info.logLevel = 6;
-  info.logCallback = avatar2_host_print_log;
   if (kyxAvatar2_Initialize_(&info) != kyxAvatar2Result_Success) return 1;
 
   int failures = 0;
   kyxAvatar2EntityCreateInfo create;
   memset(&create, 0, sizeof create);
   kyxAvatar2EntityId silent = 0, listening = 0;
-  failures += expect("create an entity without events", kyxAvatar2Entity_Create_(&create, &silent),
-                     kyxAvatar2Result_Success);
+  failures += avatar2_host_expect("create an entity without events", kyxAvatar2Entity_Create_(&create, &silent),
+                     kyxAvatar2Result_Success, NULL);
   create.features = kyxAvatar2EntityFeature_Events;
-  failures += expect("create an entity with events", kyxAvatar2Entity_Create_(&create, &listening),
-                     kyxAvatar2Result_Success);
+  failures += avatar2_host_expect("create an entity with events", kyxAvatar2Entity_Create_(&create, &listening),
+                     kyxAvatar2Result_Success, NULL);
 
   /* The runtime declares OnEntityCreated; the host defines OnHostWave (float) and
      OnHostPoint (any runtime value). */
@@ -109,58 +103,63 @@ int run_avatar2_events(void* library_handle) {
   kyxAvatar2EventId ids[3];
   for (int i = 0; i < 3; ++i) {
     kyxAvatar2StringView name = {names[i], strlen(names[i])};
-    failures += expect(names[i], kyxAvatar2Event_GetEventId_(&name, &ids[i]), kyxAvatar2Result_Success);
+    char step[64];
+    snprintf(step, sizeof step, "the id of %s", names[i]);
+    failures += avatar2_host_expect(step, kyxAvatar2Event_GetEventId_(&name, &ids[i]), kyxAvatar2Result_Success, NULL);
   }
   const kyxAvatar2EventDefinition wave = {ids[1], {12, 1}};
   const kyxAvatar2EventDefinition point = {ids[2], *any};
-  failures += expect("define OnHostWave", kyxAvatar2Event_RegisterEventDefinition_(&wave), kyxAvatar2Result_Success);
-  failures += expect("define OnHostPoint", kyxAvatar2Event_RegisterEventDefinition_(&point), kyxAvatar2Result_Success);
+  failures += avatar2_host_expect("define OnHostWave", kyxAvatar2Event_RegisterEventDefinition_(&wave), kyxAvatar2Result_Success, NULL);
+  failures += avatar2_host_expect("define OnHostPoint", kyxAvatar2Event_RegisterEventDefinition_(&point), kyxAvatar2Result_Success, NULL);
 
   received seen;
   memset(&seen, 0, sizeof seen);
-  failures += expect("subscribe to OnEntityCreated",
+  failures += avatar2_host_expect("subscribe to OnEntityCreated",
                      kyxAvatar2Entity_Experimental_SubscribeToEvent_(listening, ids[0], on_event, &seen),
-                     kyxAvatar2Result_Success);
-  for (int i = 1; i < 3; ++i)
-    failures += expect(names[i],
-                       kyxAvatar2Entity_Experimental_SubscribeToEventWithPayload_(listening, ids[i],
-                                                                                  on_event_with_payload, &seen),
-                       kyxAvatar2Result_Success);
+                     kyxAvatar2Result_Success, NULL);
+  for (int i = 1; i < 3; ++i) {
+    char step[64];
+    snprintf(step, sizeof step, "subscribe to %s with its payload", names[i]);
+    failures += avatar2_host_expect(step,
+                                    kyxAvatar2Entity_Experimental_SubscribeToEventWithPayload_(
+                                        listening, ids[i], on_event_with_payload, &seen),
+                                    kyxAvatar2Result_Success, NULL);
+  }
   host_expect_refusal("a subscription on an entity made without events");
-  failures += expect("an entity without events refuses subscriptions",
+  failures += avatar2_host_expect("an entity without events refuses subscriptions",
                      kyxAvatar2Entity_Experimental_SubscribeToEvent_(silent, ids[0], on_event, &seen),
-                     kyxAvatar2Result_Unsupported);
+                     kyxAvatar2Result_Unsupported, "the entity was made without the events feature");
 
-  failures += expect("send OnEntityCreated", kyxAvatar2Entity_SendEvent_(listening, ids[0]), kyxAvatar2Result_Success);
+  failures += avatar2_host_expect("send OnEntityCreated", kyxAvatar2Entity_SendEvent_(listening, ids[0]), kyxAvatar2Result_Success, NULL);
   const float height = 1.5f;
   const kyxAvatar2EventDefinition created_with_float = {ids[0], {12, 1}};
   const kyxAvatar2EventPayloadView height_view = {&height, sizeof height};
   host_expect_refusal("OnEntityCreated sent with a payload it is not defined with");
-  failures += expect("send OnEntityCreated with a float (not defined as one)",
+  failures += avatar2_host_expect("send OnEntityCreated with a float (not defined as one)",
                      kyxAvatar2Entity_SendEventWithPayload_(listening, &created_with_float, &height_view),
-                     kyxAvatar2Result_TypeMismatch);
+                     kyxAvatar2Result_TypeMismatch, "OnEntityCreated carries no payload, so a float is the wrong type");
   host_expect_refusal("the host's OnHostWave sent without its payload");
-  failures += expect("send OnHostWave without payload (host events need one)",
-                     kyxAvatar2Entity_SendEvent_(listening, ids[1]), kyxAvatar2Result_Unsupported);
-  failures += expect("send OnHostWave with 0.75",
+  failures += avatar2_host_expect("send OnHostWave without payload (host events need one)",
+                     kyxAvatar2Entity_SendEvent_(listening, ids[1]), kyxAvatar2Result_Unsupported, "an event the host defines is sent with its payload");
+  failures += avatar2_host_expect("send OnHostWave with 0.75",
                      kyxAvatar2Entity_Experimental_SendEventWithFloatPayload_(listening, ids[1], 0.75f),
-                     kyxAvatar2Result_Success);
+                     kyxAvatar2Result_Success, NULL);
   const int after_wave = seen.with_payload == 1 && seen.last_size == 4 && seen.last_floats[0] == 0.75f;
   const kyxAvatar2Vector3f where = {1.0f, 2.0f, 3.0f};
-  failures += expect("send OnHostPoint with (1, 2, 3)",
+  failures += avatar2_host_expect("send OnHostPoint with (1, 2, 3)",
                      kyxAvatar2Entity_Experimental_SendEventWithVec3fPayload_(listening, ids[2], &where),
-                     kyxAvatar2Result_Success);
+                     kyxAvatar2Result_Success, NULL);
   const int after_point = seen.with_payload == 2 && seen.last_payload_id.typeId == 2 &&
                           seen.last_payload_id.systemId == 4 && seen.last_size == 12 && seen.last_floats[2] == 3.0f;
   printf("  callbacks: %d plain, %d with payload\n", seen.plain, seen.with_payload);
   if (seen.plain != 1 || !after_wave || !after_point) ++failures;
 
-  failures += expect("unsubscribe", kyxAvatar2Entity_Experimental_UnsubscribeAllEvents_(listening, &seen),
-                     kyxAvatar2Result_Success);
-  failures += expect("send OnEntityCreated to nobody", kyxAvatar2Entity_SendEvent_(listening, ids[0]),
-                     kyxAvatar2Result_NotFound);
-  failures += expect("destroy", kyxAvatar2Entity_Destroy_(listening), kyxAvatar2Result_Success);
-  failures += expect("destroy", kyxAvatar2Entity_Destroy_(silent), kyxAvatar2Result_Success);
+  failures += avatar2_host_expect("unsubscribe", kyxAvatar2Entity_Experimental_UnsubscribeAllEvents_(listening, &seen),
+                     kyxAvatar2Result_Success, NULL);
+  failures += avatar2_host_expect("send OnEntityCreated to nobody", kyxAvatar2Entity_SendEvent_(listening, ids[0]),
+                     kyxAvatar2Result_NotFound, "no subscription is left to receive it");
+  failures += avatar2_host_expect("destroy", kyxAvatar2Entity_Destroy_(listening), kyxAvatar2Result_Success, NULL);
+  failures += avatar2_host_expect("destroy", kyxAvatar2Entity_Destroy_(silent), kyxAvatar2Result_Success, NULL);
   kyxAvatar2_Shutdown_();
   return failures == 0 ? 0 : 1;
 }

@@ -24,7 +24,7 @@ typedef struct face_resources {
 
 static void on_face_resource(const kyxAvatar2ResourceNotice* notice, void* context) {
   face_resources* loaded = (face_resources*)context;
-  if (notice->status == 1 && loaded->count < kMaxResources) loaded->ids[loaded->count++] = notice->resourceId;
+  if (notice->status == kyxAvatar2ResourceStatus_Loaded && loaded->count < kMaxResources) loaded->ids[loaded->count++] = notice->resourceId;
 }
 
 /* The first morph target ("face_jawDrop") of the first primitive that has morph targets;
@@ -48,6 +48,7 @@ static float jaw_drop(kyxAvatar2Render_QueryRenderState_fn query,
 }
 
 int run_avatar2_face(void* library_handle) {
+  if (avatar2_host_begin(library_handle)) return 1;
   HOST_LOOKUP(kyxAvatar2_Initialize);
   HOST_LOOKUP(kyxAvatar2_Update);
   HOST_LOOKUP(kyxAvatar2_Shutdown);

@@ -1,9 +1,10 @@
 /* Drives libkyxavatar2's render state: starts the runtime with the client axes right
    (0, 1, 0), up (0, 0, 1), forward (1, 0, 0), creates an entity that loads the default
    avatar and the animation package holding its skeleton, updates until the avatar has
-   loaded, plays the avatar's own "wave" on a clip layer, then for 60 frames reads its
-   render state, every primitive state and their skinning matrices, draws frames 0, 30
-   and 60 into pictures, and prints the matrices' range and the visible primitives. */
+   loaded, plays the avatar's own "wave" on a clip layer, then up to the top of the wave
+   reads its render state, every primitive state and their skinning matrices each frame,
+   draws the top of the wave (the right arm raised) into a picture, and prints the
+   matrices' range and the visible primitives. */
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -37,7 +38,7 @@ typedef kyxAvatar2Result (*kyxAvatar2Animation_SetLayerWeight_fn)(kyxAvatar2Anim
 static const char* const kDefaultAvatarUri = "zip://models/default_model.glb";
 static const char* const kDefaultAnimationPackageUri = "zip://animations/default_anim_package.rig.zip";
 
-enum { kFrames = 60, kDrawEvery = 30, kMaxLoadFrames = 600, kMaxTasksPerFrame = 64, kMaxJoints = 512 };
+enum { kMaxLoadFrames = 600, kMaxTasksPerFrame = 64, kMaxJoints = 512 };
 
 /* The resources the runtime reported loaded: those the host has not yet made ready,
    and all of them, which the drawing reads its meshes from. */
@@ -50,7 +51,7 @@ typedef struct loaded_resources {
 
 static void on_resource(const kyxAvatar2ResourceNotice* notice, void* context) {
   loaded_resources* loaded = (loaded_resources*)context;
-  if (notice->status != 1) return;
+  if (notice->status != kyxAvatar2ResourceStatus_Loaded) return;
   if (loaded->count < 16) loaded->ids[loaded->count++] = notice->resourceId;
   if (loaded->allCount < 16) loaded->all[loaded->allCount++] = notice->resourceId;
 }
@@ -130,9 +131,10 @@ static int wait_for_avatar(const render_api* api, kyxAvatar2_Update_fn update, k
   return 1;
 }
 
-/* Plays the default avatar's own "wave" (its right arm swinging, a two-second loop) at
-   full weight and half speed, so that frame 60 shows the arm at the height of its swing
-   and frame 0 at rest; 0 when it plays. */
+/* Plays the default avatar's own "wave" (its right arm swinging from the rest pose down,
+   back and up above the shoulder, a two-second loop) at full weight and half speed: at 60
+   frames a second the loop takes 240 frames, frame 0 is the rest pose, frame 60 the
+   bottom of the swing and frame 180 its top, the wrist highest; 0 when it plays. */
 static int play_wave(void* library_handle, kyxAvatar2EntityId entity) {
   HOST_LOOKUP(kyxAvatar2Animation_ClipLayerCreate);
   HOST_LOOKUP(kyxAvatar2Animation_ClipLayerSetClipByName);
@@ -151,6 +153,12 @@ static int play_wave(void* library_handle, kyxAvatar2EntityId entity) {
 }
 
 int run_avatar2_render(void* library_handle) {
+  const int top_only[] = {kAvatar2WaveTop};
+  return avatar2_render_wave(library_handle, top_only, 1);
+}
+
+int avatar2_render_wave(void* library_handle, const int* frames_drawn, int drawn_count) {
+  if (avatar2_host_begin(library_handle)) return 1;
   HOST_LOOKUP(kyxAvatar2_Initialize);
   HOST_LOOKUP(kyxAvatar2_Update);
   HOST_LOOKUP(kyxAvatar2_Shutdown);
@@ -208,24 +216,26 @@ int run_avatar2_render(void* library_handle) {
   failed = failed || play_wave(library_handle, entity);
 
   /* Frame 0 is the pose the avatar loaded in; each later frame is one update on. */
+  const int last = frames_drawn[drawn_count - 1];
   kyxAvatar2RenderState state;
   matrix_range range = {INFINITY, -INFINITY, 0};
   mkdir(HOST_DEMO_DIR, 0755);
-  int drawing = 1;
-  for (int frame = 0; frame <= kFrames && !failed; ++frame) {
+  int drawing = 1, next = 0;
+  for (int frame = 0; frame <= last && !failed; ++frame) {
     failed = (frame > 0 && kyxAvatar2_Update_(1.0f / 60.0f) != kyxAvatar2Result_Success) ||
-             read_frame(&api, entity, &state, &range, frame == kFrames);
-    if (!failed && drawing && frame % kDrawEvery == 0) {
+             read_frame(&api, entity, &state, &range, frame == last);
+    if (!failed && drawing && frame == frames_drawn[next]) {
       const int drawn = avatar2_draw_frame(library_handle, entity, loaded.all, loaded.allCount, frame, HOST_DEMO_DIR);
       failed = drawn > 0;
       drawing = drawn == 0;
+      ++next;
     }
   }
   avatar2_draw_end();
   if (!failed) {
     printf("  %d frames: %u visible of %u mesh node(s), %u primitive(s); %lu skinning matrices, elements in"
            " [%.3f, %.3f]\n",
-           kFrames, state.visibleNodeCount, state.allNodeCount, state.primitiveCount, range.matrices,
+           last, state.visibleNodeCount, state.allNodeCount, state.primitiveCount, range.matrices,
            range.matrices ? range.low : 0.0f, range.matrices ? range.high : 0.0f);
   }
   if (entity != 0) failed |= kyxAvatar2Entity_Destroy_(entity) != kyxAvatar2Result_Success;

@@ -208,7 +208,7 @@ static int bend_the_tracked_body(const avatar2_frames* frames, kyxAvatar2Entity_
   tracked_body body = {0.0f};
   const kyxAvatar2TrackingDataContext record = {&body, body_state, body_skeleton, body_pose};
   int failures = avatar2_host_expect("kyxAvatar2Tracking_SetBodyTrackingContext", set_body(entity, &record),
-                                     kyxAvatar2Result_Success);
+                                     kyxAvatar2Result_Success, NULL);
   for (int frame = 0; frame < kBendFrames; ++frame) avatar2_run_frame(frames, 1.0f / 60.0f);
   spine_pose rest, bent;
   if (!read_spine(frames, get_pose, entity, &rest)) {
@@ -234,6 +234,7 @@ static int bend_the_tracked_body(const avatar2_frames* frames, kyxAvatar2Entity_
 }
 
 int run_avatar2_rig(void* library_handle) {
+  if (avatar2_host_begin(library_handle)) return 1;
   HOST_LOOKUP(kyxAvatar2_Initialize);
   HOST_LOOKUP(kyxAvatar2_Update);
   HOST_LOOKUP(kyxAvatar2_Shutdown);
@@ -277,12 +278,12 @@ int run_avatar2_rig(void* library_handle) {
                     kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_RuntimeRig;
   kyxAvatar2EntityId entity = 0;
   int failures = avatar2_host_expect("create a runtime-rig entity", kyxAvatar2Entity_Create_(&create, &entity),
-                                     kyxAvatar2Result_Success);
+                                     kyxAvatar2Result_Success, NULL);
   const kyxAvatar2EntityLoadSettings settings = kyxAvatar2Entity_DefaultLoadSettings_();
   kyxAvatar2RequestId request = 0;
   failures += avatar2_host_expect("load the default avatar into it",
                                   kyxAvatar2Entity_LoadUri_(entity, "zip://models/default_model.glb", &settings, &request),
-                                  kyxAvatar2Result_Success);
+                                  kyxAvatar2Result_Success, NULL);
   kyxAvatar2Vector3f wrist = {0.0f, 0.0f, 0.0f};
   int loaded = 0;
   for (int frame = 0; frame < kAvatar2MaxLoadFrames && !loaded; ++frame) {
@@ -297,10 +298,10 @@ int run_avatar2_rig(void* library_handle) {
   skeleton_lines lines = {0, 0};
   const kyxAvatar2DebugDrawCallbackInfo drawing = {&lines, count_skeleton_line, NULL};
   failures += avatar2_host_expect("draw skeletons through the line callback",
-                                  kyxAvatar2Debug_SetDebugDrawCallbackInfo_(&drawing), kyxAvatar2Result_Success);
+                                  kyxAvatar2Debug_SetDebugDrawCallbackInfo_(&drawing), kyxAvatar2Result_Success, NULL);
   failures += avatar2_host_expect("standard-skeleton drawing flags 0x100 | 0x400",
                                   kyxAvatar2Debug_SetStandardSkeletonDrawingFlags_(entity, kSourceAndTargetSkeletons),
-                                  kyxAvatar2Result_Success);
+                                  kyxAvatar2Result_Success, NULL);
   avatar2_run_frame(&frames, 1.0f / 60.0f);
   printf("  skeleton lines in one frame: %d of the runtime rig, %d of the avatar\n", lines.source, lines.target);
   kyxAvatar2Debug_SetStandardSkeletonDrawingFlags_(entity, 0);
@@ -315,11 +316,11 @@ int run_avatar2_rig(void* library_handle) {
 
   kyxAvatar2AnimationLayerHandle wave = 0;
   failures += avatar2_host_expect("kyxAvatar2Animation_ClipLayerCreate",
-                                  kyxAvatar2Animation_ClipLayerCreate_(entity, 100, &wave), kyxAvatar2Result_Success);
+                                  kyxAvatar2Animation_ClipLayerCreate_(entity, 100, &wave), kyxAvatar2Result_Success, NULL);
   failures += avatar2_host_expect("kyxAvatar2Animation_ClipLayerSetClipByName(\"wave\")",
-                                  kyxAvatar2Animation_ClipLayerSetClipByName_(wave, "wave"), kyxAvatar2Result_Success);
+                                  kyxAvatar2Animation_ClipLayerSetClipByName_(wave, "wave"), kyxAvatar2Result_Success, NULL);
   failures += avatar2_host_expect("kyxAvatar2Animation_SetLayerWeight(1)", kyxAvatar2Animation_SetLayerWeight_(wave, 1.0f),
-                                  kyxAvatar2Result_Success);
+                                  kyxAvatar2Result_Success, NULL);
   const kyxAvatar2Vector3f rest = wrist;
   float furthest = 0.0f;
   for (int frame = 0; frame < kRigWaveFrames; ++frame) {
@@ -336,9 +337,9 @@ int run_avatar2_rig(void* library_handle) {
   }
   if (wave != 0)
     failures += avatar2_host_expect("kyxAvatar2Animation_DestroyLayer(wave)", kyxAvatar2Animation_DestroyLayer_(wave),
-                                    kyxAvatar2Result_Success);
+                                    kyxAvatar2Result_Success, NULL);
   failures += bend_the_tracked_body(&frames, kyxAvatar2Entity_GetPose_, kyxAvatar2Tracking_SetBodyTrackingContext_, entity);
-  failures += avatar2_host_expect("destroy the entity", kyxAvatar2Entity_Destroy_(entity), kyxAvatar2Result_Success);
-  failures += avatar2_host_expect("shut down", kyxAvatar2_Shutdown_(), kyxAvatar2Result_Success);
+  failures += avatar2_host_expect("destroy the entity", kyxAvatar2Entity_Destroy_(entity), kyxAvatar2Result_Success, NULL);
+  failures += avatar2_host_expect("shut down", kyxAvatar2_Shutdown_(), kyxAvatar2Result_Success, NULL);
   return failures;
 }

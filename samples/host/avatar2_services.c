@@ -28,16 +28,17 @@ typedef kyxAvatar2Result (*kyxAvatar2PerformanceAnalytics_Begin_fn)(void);
 typedef kyxAvatar2Result (*kyxAvatar2PerformanceAnalytics_End_fn)(uint32_t, const char*, uint32_t);
 
 static int check(const char* step, kyxAvatar2Result result) {
-  printf("  %-52s %d\n", step, (int)result);
-  return result == kyxAvatar2Result_Success ? 0 : 1;
+  return avatar2_host_expect(step, result, kyxAvatar2Result_Success, NULL);
 }
 
 int run_avatar2_services(void* library_handle) {
+  if (avatar2_host_begin(library_handle)) return 1;
   int missing = 0;
   HOST_LOOKUP(kyxAvatar2_Initialize);
   HOST_LOOKUP(kyxAvatar2_Shutdown);
   HOST_LOOKUP(kyxAvatar2_Update);
   HOST_LOOKUP(kyxAvatar2Entity_Create);
+  HOST_LOOKUP(kyxAvatar2Entity_Destroy);
   HOST_LOOKUP(kyxAvatar2Entity_GetActive);
   HOST_LOOKUP(kyxAvatar2LOD_RegisterAvatar);
   HOST_LOOKUP(kyxAvatar2LOD_SetDistribution);
@@ -52,8 +53,6 @@ int run_avatar2_services(void* library_handle) {
   if (missing) return 1;
 
   kyxAvatar2InitializeInfo info = avatar2_host_start_up_record();
-  info.logLevel = 6;
-  info.logCallback = avatar2_host_print_log;
   if (kyxAvatar2_Initialize_(&info) != kyxAvatar2Result_Success) return 1;
 
   int failures = 0;
@@ -113,6 +112,7 @@ int run_avatar2_services(void* library_handle) {
   failures += check("kyxAvatar2PerformanceAnalytics_End",
                     kyxAvatar2PerformanceAnalytics_End_(kyxAvatar2AnalyticsEnd_LogSummaries, "sample run", 10));
 
+  for (int i = 0; i < 3; ++i) failures += check("kyxAvatar2Entity_Destroy", kyxAvatar2Entity_Destroy_(ids[i]));
   failures += kyxAvatar2_Shutdown_() != kyxAvatar2Result_Success;
   return failures == 0 ? 0 : 1;
 }

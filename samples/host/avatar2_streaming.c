@@ -94,7 +94,7 @@ typedef struct rig_avatar {
 
 static void remember_loaded(const kyxAvatar2ResourceNotice* notice, void* context) {
   pending_resources* pending = (pending_resources*)context;
-  if (notice->status != 1 || pending->count >= kMaxPending) return;
+  if (notice->status != kyxAvatar2ResourceStatus_Loaded || pending->count >= kMaxPending) return;
   pending->ids[pending->count++] = notice->resourceId;
 }
 
@@ -247,7 +247,7 @@ int avatar2_streaming_receiver(int argc, char** argv) {
   dup2(STDERR_FILENO, STDOUT_FILENO);
   void* library_handle = dlopen(argv[2], RTLD_NOW | RTLD_LOCAL);
   stream_exports api;
-  if (!library_handle || !look_up(library_handle, &api)) return 1;
+  if (!library_handle || avatar2_host_begin(library_handle) || !look_up(library_handle, &api)) return 1;
   /* Without the animation feature: the entity only shows what it plays back. */
   const rig_avatar receiver = start_avatar(&api, 0);
   if (receiver.entity == 0 || api.playbackStart(receiver.entity) != kyxAvatar2Result_Success) return 1;
@@ -283,16 +283,17 @@ static uint32_t take_recording(const stream_exports* api, kyxAvatar2EntityId sen
 /* Starts the sender's wave and its recording; the number of failed steps. */
 static int start_wave(const stream_exports* api, kyxAvatar2EntityId sender, kyxAvatar2AnimationLayerHandle* wave) {
   int failures = avatar2_host_expect("kyxAvatar2Animation_ClipLayerCreate", api->clipLayerCreate(sender, 100, wave),
-                                     kyxAvatar2Result_Success);
+                                     kyxAvatar2Result_Success, NULL);
   failures += avatar2_host_expect("kyxAvatar2Animation_ClipLayerSetClipByName(\"wave\")",
-                                  api->setClipByName(*wave, "wave"), kyxAvatar2Result_Success);
+                                  api->setClipByName(*wave, "wave"), kyxAvatar2Result_Success, NULL);
   failures += avatar2_host_expect("kyxAvatar2Animation_SetLayerWeight(1)", api->setLayerWeight(*wave, 1.0f),
-                                  kyxAvatar2Result_Success);
-  failures += avatar2_host_expect("kyxAvatar2Streaming_RecordStart", api->recordStart(sender), kyxAvatar2Result_Success);
+                                  kyxAvatar2Result_Success, NULL);
+  failures += avatar2_host_expect("kyxAvatar2Streaming_RecordStart", api->recordStart(sender), kyxAvatar2Result_Success, NULL);
   return failures;
 }
 
 int run_avatar2_streaming(void* library_handle) {
+  if (avatar2_host_begin(library_handle)) return 1;
   stream_exports api;
   if (!look_up(library_handle, &api)) return 1;
   Dl_info where;
@@ -346,10 +347,11 @@ int run_avatar2_streaming(void* library_handle) {
       ++compared;
     }
     if (frame % kPrintEvery != kPrintEvery - 1) continue;
-    printf("    frame %2d: fed %d, %u frames queued, playback %lld us, applied %u, sender's wrist %.3f m from its "
-           "start, the two wrists %.4f m apart\n",
-           frame, (int)reply.fed, reply.state.frameCount, (long long)reply.state.playbackTimeUs,
-           (unsigned)reply.state.lastUpdateApplied, moved, distance);
+    printf("    frame %2d: fed %s, %u frames queued, playback %lld us, last update %s, sender's wrist %.3f m from"
+           " its start, the two wrists %.4f m apart\n",
+           frame, reply.fed < 0 ? "nothing" : avatar2_host_result_name(reply.fed), reply.state.frameCount,
+           (long long)reply.state.playbackTimeUs, reply.state.lastUpdateApplied ? "applied" : "not applied", moved,
+           distance);
   }
   printf("  the sender's right wrist travelled %.3f m; over %d frames played back the two wrists were at most "
          "%.4f m apart\n",
@@ -366,15 +368,18 @@ int run_avatar2_streaming(void* library_handle) {
   close(from_receiver[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  failures += avatar2_host_expect("the receiver ends", WIFEXITED(status) ? WEXITSTATUS(status) : 1, 0);
+  const int receiver_exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  printf("  the receiver process ended with exit status %d%s\n", receiver_exit,
+         receiver_exit == 0 ? "" : " (it could not load the runtime or start its avatar)");
+  failures += receiver_exit != 0;
   if (sender.entity != 0) {
     failures += avatar2_host_expect("kyxAvatar2Streaming_RecordStop", api.recordStop(sender.entity),
-                                    kyxAvatar2Result_Success);
+                                    kyxAvatar2Result_Success, NULL);
     if (wave != 0)
       failures += avatar2_host_expect("kyxAvatar2Animation_DestroyLayer(wave)", api.destroyLayer(wave),
-                                      kyxAvatar2Result_Success);
-    failures += avatar2_host_expect("destroy the sender", api.destroy(sender.entity), kyxAvatar2Result_Success);
+                                      kyxAvatar2Result_Success, NULL);
+    failures += avatar2_host_expect("destroy the sender", api.destroy(sender.entity), kyxAvatar2Result_Success, NULL);
   }
-  failures += avatar2_host_expect("shut down", api.shutdown(), kyxAvatar2Result_Success);
+  failures += avatar2_host_expect("shut down", api.shutdown(), kyxAvatar2Result_Success, NULL);
   return failures;
 }

@@ -2,9 +2,8 @@
    skeleton and pose), a lip-sync record and a face record to a default-avatar entity,
    runs frames and prints whether the tracked pose is valid, a joint name, the pose
    view's root, the visemes and what kyxBody_Initialize answers. When libkyxbody.so is
-   built it is loaded by path first, and a body-tracking and a lip-sync provider run
-   over it. */
-#include <dlfcn.h>
+   built the runtime finds it beside itself, and a body-tracking and a lip-sync provider
+   run over it. */
 #include <stdio.h>
 #include <string.h>
 
@@ -14,7 +13,6 @@
 #include "kyxAvatar2/kyxAvatar2_BodyLibrary.h"
 #include "kyxAvatar2/kyxAvatar2_LipSync.h"
 #include "kyxAvatar2/kyxAvatar2_Tracking.h"
-#include "built_paths.h"
 
 typedef kyxAvatar2Result (*kyxAvatar2Tracking_SetBodyTrackingContext_fn)(kyxAvatar2EntityId,
                                                                           const kyxAvatar2TrackingDataContext*);
@@ -97,6 +95,7 @@ static bool host_input(kyxAvatar2InputTrackingState* state, void* context) {
 }
 
 int run_avatar2_tracking(void* library_handle) {
+  if (avatar2_host_begin(library_handle)) return 1;
   HOST_LOOKUP(kyxAvatar2_Initialize);
   HOST_LOOKUP(kyxAvatar2_Update);
   HOST_LOOKUP(kyxAvatar2_Shutdown);
@@ -128,13 +127,9 @@ int run_avatar2_tracking(void* library_handle) {
       !kyxAvatar2LipSync_DestroyProvider_)
     return 1;
 
-  /* The body library, when built, sits beside the runtime; loaded by path, the runtime's
-     load by name finds it. */
-  void* body_library = dlopen(HOST_LIBRARY_DIR "/libkyxbody.so", RTLD_NOW | RTLD_LOCAL);
   const kyxAvatar2InitializeInfo info = avatar2_host_start_up_record();
   if (kyxAvatar2_Initialize_(&info) != kyxAvatar2Result_Success) {
     printf("  start-up failed\n");
-    if (body_library) dlclose(body_library);
     return 1;
   }
   kyxAvatar2EntityCreateInfo create;
@@ -165,11 +160,13 @@ int run_avatar2_tracking(void* library_handle) {
   printf("  visemes: SIL %.2f aa %.2f\n", visemes[0], visemes[10]);
 
   const kyxBodyStatus started = kyxBody_Initialize_();
-  printf("  kyxBody_Initialize: %u%s\n", started, started == 4 ? " (libkyxbody.so not built)" : "");
+  printf("  kyxBody_Initialize: %u%s\n", started,
+         started == 0 ? " (success)" : started == 4 ? " (libkyxbody.so not built)" : "");
   if (started == 0) {
     kyxAvatar2BodyProviderHandle provider = NULL;
     kyxAvatar2TrackingDataContext tracked;
     const kyxAvatar2InputTrackingContext input = {NULL, host_input};
+    host_expect_console(kHostBodySolverLines);
     failed |= kyxAvatar2Body_CreateProvider_(0, &provider) != kyxAvatar2Result_Success;
     failed |= kyxAvatar2Body_SetInputTrackingContext_(provider, &input) != kyxAvatar2Result_Success;
     failed |= kyxAvatar2Body_InitializeDataContext_(provider, &tracked) != kyxAvatar2Result_Success;
@@ -193,6 +190,5 @@ int run_avatar2_tracking(void* library_handle) {
   }
   kyxAvatar2Entity_Destroy_(entity);
   kyxAvatar2_Shutdown_();
-  if (body_library) dlclose(body_library);
   return failed;
 }

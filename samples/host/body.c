@@ -69,6 +69,7 @@ int run_body(void* library_handle) {
   options.sampleRate = kSampleRate;
   options.bufferSize = kBlock;
   kyxBodyHandle handle = 0;
+  host_expect_console(kHostBodySolverLines);
   kyxBodyStatus status = kyxBody_CreateContext_(&handle, &options);
   if (status != 0) {
     printf("  CreateContext failed: %s\n", kyxBody_GetStatusDescription_(status));

@@ -42,6 +42,7 @@ int run_body_tracking(void* library_handle) {
 
   printf("body tracking %s\n", kyxBodyTrackingDll_GetVersion_(NULL, NULL, NULL));
   kyxBodyTrackingDll_Initialize_();
+  host_expect_console("the body solver's set-up, as information");
   kyxBodyTrackingHandle handle = 0;
   int32_t result = kyxBodyTrackingDll_CreateContext_(&handle, kyxBodyTrackingContext_IK, "PRESET:1");
   if (result != 0) {

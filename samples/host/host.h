@@ -34,4 +34,17 @@ static inline void host_expect_refusal(const char* misuse) {
   fflush(stdout);
 }
 
+/* What the body library's solver writes to the console when a tracking context starts
+   (the body library itself and the avatar runtime's body provider over it). */
+static const char kHostBodySolverLines[] =
+    "the body solver's set-up, as information; on the first frame the tracker has no skeleton yet, so \"No arm "
+    "length set\" warns of a 1 m arm until the next frame sets it";
+
+/* Says, before a call after which a library writes lines of its own to the console
+   (lines no host setting reaches), what those lines are. */
+static inline void host_expect_console(const char* lines) {
+  printf("  the library's own console lines follow: %s\n", lines);
+  fflush(stdout);
+}
+
 #endif

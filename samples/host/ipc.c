@@ -85,7 +85,10 @@ int run_ipc(void* library_handle) {
   printf("  Connect: %s\n", connected ? "true" : "false");
   int result = 0;
   if (connected) {
-    printf("  service process %u\n", ZorvIpc_GetServerProcessId_());
+    const pid_t answered = (pid_t)ZorvIpc_GetServerProcessId_();
+    printf("  the service's process id: %s\n", service > 0 && answered == service ? "the one the host started"
+                                                 : answered != 0                 ? "another process's"
+                                                                                 : "none");
     ZorvIpc_Send_("hello from the host");
     ZorvIpc_Send_("second text");
     ZorvIpcString text = NULL;

@@ -33,6 +33,9 @@ static int run_module(const char* directory, const host_module* module) {
 int main(int argc, char** argv) {
   if (argc > 2 && strcmp(argv[1], "--avatar2-streaming-receiver") == 0 && avatar2_streaming_receiver)
     return avatar2_streaming_receiver(argc, argv);
+  /* Line by line, so that what the libraries write to the console themselves (some to
+     standard error) lands between the host's lines where it happened. */
+  setvbuf(stdout, NULL, _IOLBF, 0);
   const char* directory = argc > 1 ? argv[1] : HOST_LIBRARY_DIR;
   int count = 0;
   while (host_modules[count].file_name) ++count;

@@ -11,9 +11,13 @@
  * it first lets the bridge's load by name find it. */
 static const char kTestPlugin[] = HOST_LIBRARY_DIR "/../test_plugins/full/libKYXPlugin.so";
 
+/* The bridge's log levels are the avatar runtime's (4 info, 5 warning, 6 error); the host
+   prints warnings and worse. */
+enum { kWarnThreshold = 5 };
+
 static void print_log(int32_t level, const char* text, void* user_data) {
   (void)user_data;
-  printf("  log %d: %s\n", level, text);
+  if (level >= kWarnThreshold) printf("    bridge %s: %s\n", level == kWarnThreshold ? "warning" : "error", text);
 }
 
 int run_plugin_tracking(void* library) {

@@ -58,8 +58,10 @@ static int run_tiled_texture(void* library_handle, const char* image, const char
     const texture_host_counts made = texture_host_device_counts();
     printf("  uploaded %d: %d x %d tiles of %d x %d, %d textures and views\n", CheckGPU_(), kAcross, kDown,
            tile_width(), tile_height(), made.views - before.views);
-    printf("  tile 0 view %p, tile %d view %p, outside the grid %p\n", GetTextureHandle_(0), kAcross * kDown - 1,
-           GetTextureHandle_(kAcross * kDown - 1), GetTextureHandle_(kAcross * kDown));
+    /* The views are the engine stand-in's objects: their addresses change from run to run. */
+    printf("  tile 0: %s, tile %d: %s, outside the grid: %s\n", GetTextureHandle_(0) ? "a view" : "no view",
+           kAcross * kDown - 1, GetTextureHandle_(kAcross * kDown - 1) ? "a view" : "no view",
+           GetTextureHandle_(kAcross * kDown) ? "a view" : "no view");
     for (int tile = 0; tile < kAcross * kDown; ++tile) {
       SetTextureToRemove_(GetTextureHandle_(tile));
       render_event(TILED_TEXTURE_EVENT_RELEASE);

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "avatar2_feature_states.h"
+#include "avatar2_start_info.h"
 #include "built_paths.h"
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
@@ -83,14 +84,7 @@ std::string defaultModelPath() { return testkit::builtPath(LIFECYCLE_AVATAR2_MOD
 namespace {
 
 void start(const platform::DynamicLibrary& library) {
-  kyxAvatar2InitializeInfo info{};
-  info.clientSdkVersion[0] = 1;
-  info.clientVersion = "lifecycle host 1.0";
-  info.platform = kyxAvatar2Platform_Pc;
-  info.clientRightAxis.x = 1.0f;
-  info.clientUpAxis.y = 1.0f;
-  info.clientForwardAxis.z = -1.0f;
-  info.maxNetworkUpdateFrequency = 120;
+  kyxAvatar2InitializeInfo info = avatar2::hostStartInfo("lifecycle host 1.0");
   info.normalWorkerCount = 2;
   info.logLevel = 4;
   info.logCallback = hostCallback<kyxAvatar2LogCallback>("avatar2_on_log");

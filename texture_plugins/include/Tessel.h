@@ -9,6 +9,7 @@
 extern "C" {
 #endif
 
+/* The tile size of the last decoded image, in pixels. */
 TEXTURE_PLUGIN_API int32_t GetTileWidth(void);
 TEXTURE_PLUGIN_API int32_t GetTileHeight(void);
 /* The texture of the last tile of the last upload; it lives as long as that tile's view. */

@@ -5,7 +5,11 @@
    For one image: PrepareTexture (starts the decode thread), poll CheckPNG until 1,
    render event 1 (uploads on the render thread), poll CheckGPU until 1, then
    GetTextureHandle for each tile. To free an object: SetTextureToRemove, render
-   event 2, poll CheckClear. Prepare again only when no decode is running. */
+   event 2, poll CheckClear. Prepare again only when no decode is running.
+   A failed decode is not reported: CheckPNG stays 0, exactly as while the decode
+   runs, and no call tells the two apart; a host waits with a time-out of its own.
+   Threads: the host's script thread prepares, reads and polls; the engine's render
+   thread runs the render events; each decode runs on a thread of its own. */
 #ifndef TILED_TEXTURE_PLUGIN_H
 #define TILED_TEXTURE_PLUGIN_H
 
@@ -23,9 +27,11 @@ enum {
   TILED_TEXTURE_EVENT_RELEASE = 2
 };
 
+/* The engine hands over its interfaces when it loads the plug-in. */
 TEXTURE_PLUGIN_API void UnityPluginLoad(EngineInterfaces* interfaces);
 /* Returns once every running decode has ended. */
 TEXTURE_PLUGIN_API void UnityPluginUnload(void);
+/* The render-event callback the engine calls on its render thread with an event above. */
 TEXTURE_PLUGIN_API EngineRenderEventFunc GetRenderEventFunc(void);
 
 /* Clears decoded and uploaded, names the image and starts decoding it. Tiles are
@@ -41,7 +47,8 @@ TEXTURE_PLUGIN_API void PrepareTexture(const char* path, uint8_t viewMipFlag, in
 TEXTURE_PLUGIN_API void* GetTextureHandle(int32_t tileIndex);
 /* The object that render event 2 releases (once); clears CheckClear. */
 TEXTURE_PLUGIN_API void SetTextureToRemove(void* object);
-/* Decoded, uploaded and cleared, as 0 or 1. A failed decode leaves CheckPNG at 0. */
+/* Decoded, uploaded and cleared, as 0 or 1. A failed decode leaves CheckPNG at 0, as a
+   running one does (see above). */
 TEXTURE_PLUGIN_API int32_t CheckPNG(void);
 TEXTURE_PLUGIN_API int32_t CheckGPU(void);
 TEXTURE_PLUGIN_API int32_t CheckClear(void);

@@ -10,14 +10,14 @@
 extern "C" {
 #endif
 
-/* The tile size of the last decoded image. */
+/* The tile size of the last decoded image, in pixels. */
 TEXTURE_PLUGIN_API int32_t getPreparedBitmapTileWidth(void);
 TEXTURE_PLUGIN_API int32_t getPreparedBitmapTileHeight(void);
 
 #ifdef __cplusplus
 }
 
-// The size of the last decoded image. These two keep C++ linkage: the library
+// The size of the last decoded image, in pixels. These two keep C++ linkage: the library
 // exports them under their decorated names (_Z8GetWidthv, _Z9GetHeightv).
 TEXTURE_PLUGIN_API int32_t GetWidth();
 TEXTURE_PLUGIN_API int32_t GetHeight();

@@ -48,6 +48,10 @@ Matrix3f frameMatrix(Frame frame) {
 // Each model has proportions of its own.
 float proportion(Model model) { return model == Model::Cobalt ? 1.02f : model == Model::Mira ? 0.97f : 1.0f; }
 
+// Height of the ankles above the floor, centimetres: the tracker's foot markers
+// sit this far down the shin from the ankle.
+constexpr float kAnkleHeight = 5.0f;
+
 struct JointDef {
   std::string name;
   int parent;
@@ -78,16 +82,19 @@ std::vector<JointDef> joints(Model model) {
     j.push_back({"b_" + s + "_wrist_twist", base + 3, {x * 63.5f, 143, 0}, arm});
     j.push_back({"b_" + s + "_wrist", base + 4, {x * 77, 143, 0}, arm});
   }
+  const float size = proportion(model);
+  for (JointDef& d : j) d.position *= size;
+  // The legs follow the proportions, but the ankles stand kAnkleHeight above the
+  // floor in every model, so that the feet rest on it.
   for (int side : {1, -1}) {
     const std::string s = side > 0 ? "l" : "r";
     const float x = static_cast<float>(side);
     const Frame leg = side > 0 ? Frame::LeftLeg : Frame::RightLeg;
     const int base = static_cast<int>(j.size());
-    j.push_back({"b_" + s + "_upleg", 1, {x * 9, 92, 0}, leg});
-    j.push_back({"b_" + s + "_leg", base, {x * 9, 50, 0}, leg});
-    j.push_back({"b_" + s + "_foot_twist", base + 1, {x * 9, 8, 0}, leg});
+    j.push_back({"b_" + s + "_upleg", 1, Vector3f(x * 9, 92, 0) * size, leg});
+    j.push_back({"b_" + s + "_leg", base, Vector3f(x * 9, 50, 0) * size, leg});
+    j.push_back({"b_" + s + "_foot_twist", base + 1, {x * 9 * size, kAnkleHeight, 0}, leg});
   }
-  for (JointDef& d : j) d.position *= proportion(model);
   return j;
 }
 

@@ -39,8 +39,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   const ca_bundle_tool::BundleText bundle = ca_bundle_tool::buildBundleText(argv[2]);
+  // A certificate the system's trust store does not list is left out of the bundle; the
+  // build goes on with the others.
   for (const std::string& missing : bundle.missing) {
-    std::cout << "kyx_ca_bundle: not in " << argv[2] << ": " << missing << "\n";
+    std::cout << "kyx_ca_bundle: the built-in certificate bundle leaves out " << missing
+              << ": this system's trust store (" << argv[2] << ") does not list that certificate\n";
+  }
+  if (!bundle.missing.empty()) {
+    std::size_t certificates = 0;
+    for (const ca_bundle_tool::Entry& entry : ca_bundle_tool::bundleEntries()) certificates += entry.pin.empty();
+    std::cout << "kyx_ca_bundle: the bundle keeps its other " << certificates - bundle.missing.size()
+              << " certificates, which the avatar runtime's HTTPS downloads trust\n";
   }
 
   // One-shot compression records the content size in the frame header.

@@ -124,6 +124,8 @@ void GeometricAudioContext::runAsyncUpdateStep(kyxAudioScene_& scene, float, boo
   getTimeNanoseconds(start);
   bindTracerEdges(scene);
   PropagationState& propagation = scene.update.propagation;
+  propagation.tracing.tasksInline =
+      workerPool_.stopped() && updatePool_.getCurrentThreadIndex() == ~std::uint64_t(0);
   traceUpdate(propagation, workerPool_);
   const bool render = rendersPairs(scene, applied_.flags);
   // The result's items come first: the pairs' response jobs write their rendered

@@ -112,6 +112,12 @@ bool ThreadPool::stop() {
   return true;
 }
 
+// Without the worker-list lock, which a stop holds while it joins the workers.
+bool ThreadPool::stopped() {
+  std::lock_guard queue(queueLock_);
+  return stopped_;
+}
+
 void ThreadPool::joinWorkers(std::size_t from) {
   {
     std::lock_guard queue(queueLock_);

@@ -58,6 +58,8 @@ class ThreadPool {
   // Joins every worker (a running job finishes) and drops the queued jobs, settling
   // their groups. Until the next start, added jobs run at once on the adding thread.
   bool stop();
+  // True from a stop until the next start: added jobs then run on the adding thread.
+  bool stopped();
   // Queues a job; a pool that was never started keeps it until it has workers.
   void addJob(Job* job);
   void waitIdle();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -17,9 +18,9 @@ namespace {
 
 using namespace kyxa;
 
-// The meshed scene with one source, as a test fixture.
-struct TracedScene : ::testing::Test, kyxa::testing::MeshedScene {
-  TracedScene() : source(addSource({0.0f, 0.0f, 0.0f})) {}
+// The meshed scene with one source.
+struct TracedRoom : kyxa::testing::MeshedScene {
+  TracedRoom() : source(addSource({0.0f, 0.0f, 0.0f})) {}
 
   void place(kyxAudioListener_* at, const float (&p)[3]) { MeshedScene::place(at->transform, p); }
   void place(kyxAudioSource2_* at, const float (&p)[3]) { MeshedScene::place(at->transform, p); }
@@ -44,6 +45,9 @@ struct TracedScene : ::testing::Test, kyxa::testing::MeshedScene {
 
   kyxAudioSource2_* source;
 };
+
+// The same, as a test fixture.
+struct TracedScene : ::testing::Test, TracedRoom {};
 
 // The band energy of a group's energy response from the bin holding `from` seconds on.
 double energyAfter(const EnergyResponse& response, int band, float from) {
@@ -317,6 +321,54 @@ TEST_F(TracedScene, TwoTracingThreadsFillTheGroupThroughTheWorkerPool) {
   ASSERT_NE(group(), nullptr);
   EXPECT_EQ(context.workerPool().getThreadCount(), 2u);
   for (int b = 0; b < 4; ++b) EXPECT_GT(energyAfter(group()->response, b, 0.1f), 0.0) << b;
+}
+
+// The four band curves of the box room's group, one after another, after three full
+// updates with repeatable walks on two tracing threads, the context's pools first set
+// as `pools` does.
+std::vector<float> tracedOnTwoThreads(void (*pools)(GeometricAudioContext& context)) {
+  TracedRoom room;
+  room.context.currentParameters().tracingThreadCount = 2;
+  room.boxRoom();
+  pools(room.context);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(room.context.updateScene(0.1, room.scene));
+  const SourceGroup* traced = room.group();
+  if (traced == nullptr) return {};
+  std::vector<float> curves;
+  for (int band = 0; band < 4; ++band) {
+    const std::vector<float> curve = kyxa::testing::bandCurve(traced->response, band);
+    curves.insert(curves.end(), curve.begin(), curve.end());
+  }
+  return curves;
+}
+
+// A deinitialised context's stopped pools run the tracer's jobs on the updating
+// thread: they trace there what the workers trace, as they do once initialised again.
+TEST(TracingPools, TheResponseIsThePoolsWhetherRunningStoppedOrStartedAgain) {
+  const std::vector<float> running = tracedOnTwoThreads([](GeometricAudioContext&) {});
+  ASSERT_FALSE(running.empty());
+  ASSERT_GT(std::accumulate(running.begin(), running.end(), 0.0), 0.0);
+  struct Case {
+    const char* pools;
+    void (*set)(GeometricAudioContext& context);
+  };
+  const Case cases[] = {
+      {"deinitialised", [](GeometricAudioContext& context) { ASSERT_TRUE(context.deinitialize()); }},
+      {"initialised again",
+       [](GeometricAudioContext& context) {
+         ASSERT_TRUE(context.deinitialize());
+         ASSERT_TRUE(context.initialize());
+       }},
+  };
+  for (const Case& c : cases) {
+    const std::vector<float> traced = tracedOnTwoThreads(c.set);
+    ASSERT_EQ(traced.size(), running.size()) << c.pools;
+    // Within the repeat tolerance of fixed seeds: the arrivals add up in another order.
+    std::size_t differing = 0;
+    for (std::size_t j = 0; j < running.size(); ++j)
+      differing += std::abs(traced[j] - running[j]) > 1e-5f * (std::abs(running[j]) + 1e-12f);
+    EXPECT_EQ(differing, 0u) << c.pools << ": of " << running.size() << " band energies";
+  }
 }
 
 // Asynchronous updates hand the update stage's time and the cached-path count to

@@ -41,19 +41,17 @@ void readCertificates(std::string_view pem, std::vector<X509*>& out) {
   BIO_free(input);
 }
 
-// Set up when the library is loaded, before libcurl's start-up would do it with an exit
-// handler: the TLS library's clean-up at exit would free what a worker still running
-// uses. A host that set it up first keeps the clean-up it chose.
-[[gnu::constructor]] void setUpTlsLibrary() {
-  OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT | OPENSSL_INIT_LOAD_CONFIG, nullptr);
-}
-
 }  // namespace
 
 void AcquireCurlGlobals() {
   CurlGlobals& g = globals();
   std::lock_guard lock(g.mutex);
   if (g.users == 0) {
+    // The TLS library is set up before libcurl's start-up would do it with an exit
+    // handler, whose clean-up would free what a worker still running uses; here rather
+    // than at load, so that a host that set it up before its first start-up keeps its
+    // own configuration and clean-up.
+    OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr);
     if (curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK)
       LogMessage(kLogError, kUnitHttpRequest, "failed to global init curl");
     g.certificates.clear();

@@ -3,7 +3,7 @@
 
 /* Performance analytics for test and benchmark runs: the host switches it on, registers
  * its own metrics, feeds or sends values, and opens and closes reports. Texts are a
- * pointer and a size and need not be NUL-terminated. */
+ * pointer and a size in bytes and need not be NUL-terminated. */
 
 #include "kyxAvatar2_Export.h"
 #include "kyxAvatar2_Types.h"

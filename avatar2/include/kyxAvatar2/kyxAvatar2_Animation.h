@@ -69,11 +69,17 @@ typedef struct kyxAvatar2AnimationSample {
   float* floats;
 } kyxAvatar2AnimationSample;
 
+/* Loads a skeleton hierarchy from size bytes the host holds (read during the call) and
+ * writes its asset id (0 when refused); BadParameter for bytes that hold no hierarchy. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_LoadAnimHierarchy(const void* data, uint32_t size,
                                                                  kyxAvatar2ResourceId* outAssetId);
+/* Unloads an animation asset by id; NotFound for an unknown one. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_UnloadAnimHierarchy(kyxAvatar2ResourceId assetId);
+/* Fills the record of a loaded hierarchy; NotFound for an unknown id. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetAnimHierarchy(
     kyxAvatar2ResourceId assetId, kyxAvatar2AnimationHierarchyAsset* outHierarchyAsset);
+/* Loads a clip from size bytes (read during the call) as LoadAnimClipWithOptions without
+ * options does, and writes its asset id. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_LoadAnimClip(const void* data, uint32_t size,
                                                             kyxAvatar2ResourceId* outAssetId);
 /* Options may be null: the unversioned format, the clip's own name. */
@@ -82,6 +88,7 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_LoadAnimClipWithOptions(
     kyxAvatar2ResourceId* outAssetId);
 /* Either unload removes an asset of any kind. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_UnloadAnimClip(kyxAvatar2ResourceId assetId);
+/* Fills the record of a loaded clip; NotFound for an unknown id. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetAnimClip(kyxAvatar2ResourceId assetId,
                                                            kyxAvatar2AnimationClipAsset* outClipAsset);
 /* Samples a loaded clip without client-space conversion; a phase outside [0, 1] leaves
@@ -257,6 +264,9 @@ typedef struct kyxAvatar2HandPose {
   float factors[2];
 } kyxAvatar2HandPose;
 
+/* For side 0 or 1 (else BadParameter) of an entity with animation (else Unsupported):
+ * the wrist offset, the host's hand skeleton, and a pose on that skeleton; Clear drops
+ * the pose again. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_SetCustomWristOffset(kyxAvatar2EntityId entity, int32_t side,
                                                                 const kyxAvatar2Transform* offset);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_SetCustomHandSkeleton(kyxAvatar2EntityId entity, int32_t side,

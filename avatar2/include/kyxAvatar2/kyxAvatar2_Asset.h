@@ -43,7 +43,8 @@ typedef struct kyxAvatar2Vector4us {
 } kyxAvatar2Vector4us;
 
 /* One primitive (44 bytes). maxIndex is 65534 when there are no indices. alphaMode:
- * 0 opaque, 1 mask, 2 blend. */
+ * 0 opaque, 1 mask, 2 blend. jointCount is the number of its skin's joints: the number
+ * of matrices kyxAvatar2Render_GetSkinTransforms writes for it. */
 typedef struct kyxAvatar2PrimitiveInfo {
   kyxAvatar2PrimitiveId id;
   kyxAvatar2VertexBufferId vertexBufferId;
@@ -69,44 +70,115 @@ typedef struct kyxAvatar2ImageInfo {
   uint32_t dataSize;
 } kyxAvatar2ImageInfo;
 
+/* A resource notice's status (kyxAvatar2ResourceNotice, kyxAvatar2_System.h). */
+enum {
+  kyxAvatar2ResourceStatus_NotLoaded = 0, /* a load produced no model; resourceId 0 */
+  kyxAvatar2ResourceStatus_Loaded = 1,    /* upload it, then kyxAvatar2Asset_ResourceReadyToRender */
+  kyxAvatar2ResourceStatus_Unloaded = 2   /* no entity uses it any more; its id is gone */
+};
+
+/* The state of a load request (kyxAvatar2LoadRequestInfo.state). A request ends in
+ * Success, Failed or Cancelled; ClientLoad waits for the host's
+ * kyxAvatar2Asset_ResourceReadyToRender. */
+enum {
+  kyxAvatar2LoadRequestState_None = 0,
+  kyxAvatar2LoadRequestState_PendingSpecification = 1, /* asking the web service for the avatar */
+  kyxAvatar2LoadRequestState_CdnLoad = 2,              /* downloading the avatar's asset */
+  kyxAvatar2LoadRequestState_LoadFromUri = 3,
+  kyxAvatar2LoadRequestState_LoadFromMemory = 4,
+  kyxAvatar2LoadRequestState_ParseAsset = 5,
+  kyxAvatar2LoadRequestState_ClientLoad = 6, /* loaded; waiting for the host */
+  kyxAvatar2LoadRequestState_Success = 7,
+  kyxAvatar2LoadRequestState_Failed = 8, /* failureReason says why */
+  kyxAvatar2LoadRequestState_Cancelled = 9
+};
+
+/* Why a load request failed (kyxAvatar2LoadRequestInfo.failureReason). */
+enum {
+  kyxAvatar2LoadRequestFailure_None = 0,
+  kyxAvatar2LoadRequestFailure_CdnLoadInProgress = 1,
+  kyxAvatar2LoadRequestFailure_NoAssetProfile = 2,
+  kyxAvatar2LoadRequestFailure_SpecRequestFailed = 3,
+  kyxAvatar2LoadRequestFailure_SpecParseFailed = 4,
+  kyxAvatar2LoadRequestFailure_SpecRequestCancelled = 5,
+  kyxAvatar2LoadRequestFailure_MissingAvatar = 6,
+  kyxAvatar2LoadRequestFailure_SpecHasInvalidAnimSet = 7,
+  kyxAvatar2LoadRequestFailure_SpecHasInvalidModel = 8,
+  kyxAvatar2LoadRequestFailure_InvalidUri = 9,             /* no loader serves the URI's scheme */
+  kyxAvatar2LoadRequestFailure_AssetNotFound = 10,         /* the loader of the scheme found nothing */
+  kyxAvatar2LoadRequestFailure_MismatchedLoadFilters = 11, /* no mesh passes the load's filters */
+  kyxAvatar2LoadRequestFailure_HttpLoadFailed = 12,        /* httpResponseCode says more */
+  kyxAvatar2LoadRequestFailure_CacheLoadFailed = 13,
+  kyxAvatar2LoadRequestFailure_DiskLoadFailed = 14,
+  kyxAvatar2LoadRequestFailure_ParseFailed = 15,
+  kyxAvatar2LoadRequestFailure_Unknown = 16
+};
+
+/* What a load request loads (kyxAvatar2LoadRequestInfo.type). */
+enum {
+  kyxAvatar2LoadRequestType_User = 0, /* a user's avatar, through the web service */
+  kyxAvatar2LoadRequestType_Memory = 1,
+  kyxAvatar2LoadRequestType_Uri = 2
+};
+
 /* One load request (32 bytes). */
 typedef struct kyxAvatar2LoadRequestInfo {
   int32_t id;
   int32_t entityId;
-  int32_t state;
-  int32_t failureReason;
-  int32_t type;
-  int64_t httpResponseCode;
+  int32_t state;         /* kyxAvatar2LoadRequestState_* */
+  int32_t failureReason; /* kyxAvatar2LoadRequestFailure_*, set with Failed */
+  int32_t type;          /* kyxAvatar2LoadRequestType_* */
+  int64_t httpResponseCode; /* of a failed download, else 0 */
 } kyxAvatar2LoadRequestInfo;
 
-/* Loads and load requests. The two counts answer a number, not a result; their
- * refusals come back as the values 3, 10 and 11 of the results. */
+/* Loads and load requests, main thread only. The two counts answer a number, not a
+ * result; their refusals come back as the values 3 (NotInitialized), 10 (InvalidEntity)
+ * and 11 (InvalidThread) of the results. */
+/* Loads, specification requests, manifest entries and default animation packages still
+ * running, all entities together; 0 when everything has arrived. */
 KYXAVATAR2_API int32_t kyxAvatar2Asset_GetNumberOutstandingAssets(void);
+/* Loads still running for the entity. */
 KYXAVATAR2_API int32_t kyxAvatar2Asset_GetEntityPendingCount(kyxAvatar2EntityId entityId);
+/* Fills the record of a request that has not yet been dropped (a finished request is
+ * dropped at the next update): NotFound for an unknown or dropped one, BadParameter for
+ * id 0. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetLoadRequestInfo(kyxAvatar2RequestId requestId,
                                                                    kyxAvatar2LoadRequestInfo* loadRequestInfo);
 
-/* Resources. */
+/* Resources: what the resource callback reports with status 1. */
+/* Drops the resource's source data once the host has copied its vertices, indices and
+ * images: counts, names, bounds and ids stay, data copies answer DataNotAvailable.
+ * NotFound for an unknown id. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_ReleaseResource(kyxAvatar2ResourceId id);
+/* Hands a loaded model back once the host has uploaded it: from the next update the
+ * entities that loaded it show it and their load requests end in Success. Until then
+ * the model stays invisible (see kyxAvatar2_Entity.h). NotFound for an unknown id. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_ResourceReadyToRender(kyxAvatar2ResourceId id);
+/* The resource's name, terminated; bufferSize in bytes. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetName(kyxAvatar2ResourceId id, char* buffer, uint32_t bufferSize);
+/* The number of mesh primitives and of images of the resource (0 to count - 1 are the
+ * indices below); NotFound for an unknown id. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetPrimitiveCount(kyxAvatar2ResourceId id, int32_t* count);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetImageCount(kyxAvatar2ResourceId id, int32_t* count);
+/* The record of the primitive or image at index; NotFound past the count. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetPrimitiveByIndex(kyxAvatar2ResourceId id, uint32_t index,
                                                                     kyxAvatar2PrimitiveInfo* output);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetImageByIndex(kyxAvatar2ResourceId id, uint32_t index,
                                                                 kyxAvatar2ImageInfo* output);
+/* Copies the image's pixel data; bufferSize in bytes, at least its
+ * kyxAvatar2ImageInfo.dataSize. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetImageDataByIndex(kyxAvatar2ResourceId resourceId,
                                                                     uint32_t imageIndex, void* imageBuffer,
                                                                     uint32_t bufferSize);
 
-/* Names of single items, found by item id. */
+/* Names of single items, found by item id, terminated; bufferSize in bytes. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetImageName(kyxAvatar2ImageId id, char* buffer,
                                                              uint32_t bufferSize);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetPrimitiveName(kyxAvatar2PrimitiveId id, char* buffer,
                                                                  uint32_t bufferSize);
 
-/* Flags of a primitive's mesh. */
+/* Flags of a primitive's mesh, compared with the entity's filters of the same names (a
+ * mesh is drawn when each shares a bit with the entity's), and its quality. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetLodFlags(kyxAvatar2PrimitiveId id, uint32_t* lodFlags);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetManifestationFlags(kyxAvatar2PrimitiveId id,
                                                                       uint32_t* manifestationFlags);

@@ -34,8 +34,9 @@ typedef struct kyxAvatar2CompactMeshAttributeMetaData {
 extern "C" {
 #endif
 
-/* One record per selected attribute in metaData (metaDataSize records: the number of
- * selected bits) and the buffer's size, stride x vertex count, in dataBufferSizeBytes. */
+/* One record per selected attribute in metaData (metaDataSize elements: the number of
+ * selected bits) and the buffer's size in bytes, stride x vertex count, in
+ * dataBufferSizeBytes. */
 KYXAVATAR2_API kyxAvatar2Result kyxCompactMeshData_GetMetaData(kyxAvatar2VertexBufferId vertexBufferId,
                                                                kyxAvatar2CompactMeshAttributes attributes,
                                                                kyxAvatar2CompactMeshAttributeMetaData* metaData,

@@ -60,8 +60,9 @@ KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_Initialize(kyxAvatar2Comp
 KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_GetMetaData(kyxAvatar2CompactSkinningDataId id,
                                                                    kyxAvatar2CompactSkinningMetaData* metaData);
 
-/* One description and one copy per buffer. A copy needs dataBufferSize >= stride x count
- * and stride >= elementSize (BufferTooSmall, BadParameter); stride 0, dataBufferSize 0 or
+/* One description and one copy per buffer. dataBufferSize and stride are bytes, count is
+ * elements. A copy needs dataBufferSize >= stride x count and stride >= elementSize
+ * (BufferTooSmall, BadParameter); stride 0, dataBufferSize 0 or
  * an empty buffer answer DataNotAvailable. A refused copy writes nothing. */
 KYXAVATAR2_API kyxAvatar2Result kyxCompactSkinningData_GetPositionsMetaData(
     kyxAvatar2CompactSkinningDataId id, kyxAvatar2CompactSkinningBufferMetaData* metaData);

@@ -64,41 +64,59 @@ enum {
   kyxAvatar2SubMesh_Piercing = 0x400 /* "iercing", "ring" */
 };
 
+/* The texture at index, 0 to kyxAvatar2PrimitiveInfo.materialTextureCount - 1, of the
+ * primitive's material. NotFound for an unknown primitive or one without material. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetMaterialTextureByIndex(
     kyxAvatar2PrimitiveId id, uint32_t index, kyxAvatar2MaterialTexture* materialTexture);
+/* The material's name, terminated; bufferSize in bytes. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetPrimitiveMaterialName(kyxAvatar2PrimitiveId id, char* buffer,
                                                                          uint32_t bufferSize);
+/* The number of glTF extensions of the material; extension indices run below it. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetNumMaterialExtensions(kyxAvatar2PrimitiveId id,
                                                                              uint32_t* numExtensions);
-/* With a buffer of two bytes or more: copies the name and sets *nameBufferSize to its
- * size with the terminator. Without one: only sets that size. */
+/* The extension's name. *nameBufferSize is the buffer's size in bytes. With a buffer of
+ * two bytes or more: copies the name and sets *nameBufferSize to its size with the
+ * terminator. Without one: only sets that size (NotFound past the last extension). */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetMaterialExtensionName(kyxAvatar2PrimitiveId id,
                                                                              uint32_t extensionIndex,
                                                                              char* nameBuffer,
                                                                              uint32_t* nameBufferSize);
+/* The number of entries of one extension; entry indices run below it. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetNumEntriesInMaterialExtensionByIndex(
     kyxAvatar2PrimitiveId id, uint32_t extensionIndex, uint32_t* numEntries);
+/* An entry's type and the sizes in bytes of its name and data, for the buffers of
+ * kyxAvatar2Primitive_MaterialExtensionEntryDataByIndex; NotFound for no such entry. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_MaterialExtensionEntryMetaDataByIndex(
     kyxAvatar2PrimitiveId id, uint32_t extensionIndex, uint32_t entryIndex,
     kyxAvatar2MaterialExtensionEntryMetaData* metaData);
+/* Copies an entry's name (nameBufferSize bytes) and its data (dataBufferSize bytes, at
+ * least its metadata's dataSize). */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_MaterialExtensionEntryDataByIndex(
     kyxAvatar2PrimitiveId id, uint32_t extensionIndex, uint32_t entryIndex, char* nameBuffer,
     uint32_t nameBufferSize, void* dataBuffer, uint32_t dataBufferSize);
 
-/* bufferSize at least joint count x sizeof(kyxAvatar2JointInfo). */
+/* The joints of the primitive's skin, in skin order. bufferSize is in bytes: at least
+ * kyxAvatar2PrimitiveInfo.jointCount x sizeof(kyxAvatar2JointInfo) (68). NotFound for a
+ * primitive without a skin. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetJointInfo(kyxAvatar2PrimitiveId id,
                                                                  kyxAvatar2JointInfo* buffer, uint32_t bufferSize);
 
+/* The number of sub-meshes of the primitive's mesh; sub-mesh indices run below it.
+ * BadParameter for an unknown primitive. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetSubMeshCount(kyxAvatar2PrimitiveId id,
                                                                     uint32_t* subMeshCount);
+/* One sub-mesh's index and vertex ranges and bounds; IndexOutOfRange past the count. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetSubMeshByIndex(kyxAvatar2PrimitiveId id,
                                                                       uint32_t subMeshIndex,
                                                                       kyxAvatar2SubMesh* submesh);
+/* The material name of one sub-mesh, terminated; nameBufferSize in bytes. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetSubMeshMaterialName(kyxAvatar2PrimitiveId id,
                                                                            uint32_t subMeshIndex, char* nameBuffer,
                                                                            uint32_t nameBufferSize);
 
-/* A null name reads as the empty name. */
+/* The kyxAvatar2SubMesh_* bit a material or sub-mesh name stands for (0 for none),
+ * callable from any thread once started. A null or empty name answers BadParameter
+ * with the flags 0. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_DeduceMaterialSubMeshFromName(uint32_t* subMeshFlags,
                                                                               const char* materialName);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_DeduceMaterialSubMeshFromNameView(kyxAvatar2StringView matName,

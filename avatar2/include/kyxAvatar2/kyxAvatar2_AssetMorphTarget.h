@@ -12,11 +12,16 @@
 extern "C" {
 #endif
 
+/* The index of the target with that name; NotFound for none or an empty name. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2MorphTarget_GetByName(kyxAvatar2MorphTargetBufferId id, const char* name,
                                                                 uint32_t* morphTargetIndex);
+/* The number of targets of the buffer; target indices run below it. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetMorphTargetCount(kyxAvatar2MorphTargetBufferId id,
                                                                            uint32_t* morphTargetCount);
-/* bufferSize at least stride x vertex count; stride 0 means 12. */
+/* One target's deltas, one three-float element per vertex of the primitive (its count:
+ * kyxAvatar2VertexBuffer_GetVertexCount of the primitive's vertexBufferId). stride is in
+ * bytes, 0 or at least 12 (0 means 12); bufferSize in bytes must be at least stride x
+ * vertex count (the last element's stride too), else BufferTooSmall. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2MorphTarget_GetVertexPositions(kyxAvatar2MorphTargetBufferId id,
                                                                          uint32_t morphTargetIndex, void* buffer,
                                                                          uint32_t bufferSize, uint32_t stride);
@@ -26,6 +31,7 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2MorphTarget_GetVertexNormals(kyxAvatar
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2MorphTarget_GetVertexTangents(kyxAvatar2MorphTargetBufferId id,
                                                                         uint32_t morphTargetIndex, void* buffer,
                                                                         uint32_t bufferSize, uint32_t stride);
+/* One target's name, terminated; nameBufferSize in bytes. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetMorphTargetName(kyxAvatar2MorphTargetBufferId id,
                                                                    uint32_t morphTargetIndex, char* nameBuffer,
                                                                    uint32_t nameBufferSize);

@@ -13,6 +13,7 @@
 extern "C" {
 #endif
 
+/* The number of vertices: the element count of every per-vertex copy below. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetVertexCount(kyxAvatar2VertexBufferId id,
                                                                       uint32_t* vertexCount);
 /* The bounds stored with the asset's positions, in the runtime's axes. */
@@ -23,13 +24,18 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetMinMaxPosition(kyxAvat
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetMinMaxPosition(kyxAvatar2PrimitiveId id,
                                                                       kyxAvatar2Vector3f* minPosition,
                                                                       kyxAvatar2Vector3f* maxPosition);
+/* The same bounds, for an animated primitive widened to hold its poses: x and z by 2
+ * on either side, y by 1 below and 3 above. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetSkinnedMinMaxPosition(kyxAvatar2PrimitiveId id,
                                                                              kyxAvatar2Vector3f* minPosition,
                                                                              kyxAvatar2Vector3f* maxPosition);
-/* bufferSize in bytes: at least index count x 2. */
+/* The primitive's triangle indices, kyxAvatar2PrimitiveInfo.indexCount 16-bit values;
+ * bufferSize in bytes: at least index count x 2. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetIndexData(kyxAvatar2PrimitiveId id, uint16_t* indexBuffer,
                                                                  uint32_t bufferSize);
 
+/* Per-vertex attributes, vertex count elements each, stride in bytes (0: the element's
+ * size) and bufferSize in bytes as the top of kyxAvatar2_Asset.h says. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetPositions(kyxAvatar2VertexBufferId id,
                                                                     kyxAvatar2Vector3f* buffer, uint32_t bufferSize,
                                                                     uint32_t stride);
@@ -48,9 +54,12 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetColors(kyxAvatar2Verte
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetColorsORMT(kyxAvatar2VertexBufferId id,
                                                                      kyxAvatar2Vector4f* buffer, uint32_t bufferSize,
                                                                      uint32_t stride);
+/* The first texture coordinate set. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetTexCoord0(kyxAvatar2VertexBufferId id,
                                                                     kyxAvatar2Vector2f* buffer, uint32_t bufferSize,
                                                                     uint32_t stride);
+/* Four skin joint indices per vertex (indices into the primitive's skin joints) and
+ * their four weights. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetJointIndices(kyxAvatar2VertexBufferId id,
                                                                        kyxAvatar2Vector4us* buffer,
                                                                        uint32_t bufferSize, uint32_t stride);
@@ -58,7 +67,8 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetJointWeights(kyxAvatar
                                                                        kyxAvatar2Vector4f* buffer,
                                                                        uint32_t bufferSize, uint32_t stride);
 
-/* One value per vertex from the sub-mesh that covers it (ranges reaching past the
+/* One value per vertex (vertex count elements; bufferSize and stride in bytes, as for
+ * the attributes) from the sub-mesh that covers it (ranges reaching past the
  * vertex count are skipped; later sub-meshes win). Defaults: ids 65535 (float: the
  * largest float), types 0, material types 1. Without a buffer nothing is written. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2VertexBuffer_GetSubMeshIds(kyxAvatar2PrimitiveId primitiveId,

@@ -54,7 +54,8 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Prototype_Behavior_UnregisterPoseNode(
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Prototype_Behavior_RegisterHierarchy(
     kyxAvatar2StringView name, const kyxAvatar2AppHierarchy* hierarchy);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Prototype_Behavior_UnregisterHierarchy(kyxAvatar2StringView name);
-/* The number of loaded behaviours; Unsupported for an entity without the behaviour system. */
+/* The number of loaded behaviours (elements of GetBehaviorsList's names); Unsupported for
+ * an entity without the behaviour system. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Prototype_Behavior_GetBehaviorsListSize(kyxAvatar2EntityId entity,
                                                                                   uint32_t* size);
 /* Fills names with the loaded behaviours' names, valid while they stay loaded;

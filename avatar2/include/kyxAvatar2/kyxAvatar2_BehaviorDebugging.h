@@ -75,8 +75,12 @@ KYXAVATAR2_API const avatar::behavior::DataflowGraphDef* getSubGraphDef(
 KYXAVATAR2_API std::string_view getGraphDefName(kyxAvatar2EntityId entity, std::string_view behaviorName,
                                                 const avatar::behavior::DataflowGraphDef& graph);
 
+/* Stops an attached debugger when the node at nodeIndex of the named graph evaluates
+ * (one node per entity: a new call moves it; no debugger, no stop). */
 KYXAVATAR2_API void setGraphNodeToDebugBreak(kyxAvatar2EntityId entity, std::string_view behaviorName,
                                              std::string_view graphName, std::uint64_t nodeIndex);
+/* Draws, through the debug-draw callbacks, the pose of one node output (arrayIndex for
+ * one element of an array output) placed by the transforms, which are copied. */
 KYXAVATAR2_API void setGraphNodeOutputToDebugDraw(kyxAvatar2EntityId entity, std::string_view behaviorName,
                                                   std::string_view graphName, std::uint64_t nodeIndex,
                                                   std::uint64_t outputIndex, std::optional<std::size_t> arrayIndex,
@@ -87,6 +91,8 @@ KYXAVATAR2_API void setNodeDebuggingStringsEnabled(kyxAvatar2EntityId entity, bo
 KYXAVATAR2_API void setGraphEvaluationTraceRequested(kyxAvatar2EntityId entity, bool requested);
 /* A fresh copy of the kept trace on every call; empty when none was taken. */
 KYXAVATAR2_API std::shared_ptr<const GraphEvaluationTraceNode> getGraphEvaluationTrace(kyxAvatar2EntityId entity);
+/* The value text of one node input or output at the last update (arrayIndex for one
+ * element of an array); needs setNodeDebuggingStringsEnabled, else empty. */
 KYXAVATAR2_API std::string_view getNodeInputValueString(kyxAvatar2EntityId entity, std::string_view behaviorName,
                                                         std::string_view graphName, std::uint64_t nodeIndex,
                                                         std::uint64_t inputIndex,

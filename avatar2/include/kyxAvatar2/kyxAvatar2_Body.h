@@ -87,19 +87,28 @@ typedef struct kyxAvatar2RestBehaviorSettings {
   kyxAvatar2Quatf restBoneRotations[2][kyxAvatar2HandBoneCount];
 } kyxAvatar2RestBehaviorSettings;
 
+/* Creates a body-tracking provider and writes its handle. Loads the body library first
+ * when kyxBody_Initialize has not (LibraryLoadFailed when it cannot be loaded). A
+ * handle that is no longer live answers BadParameter in every function below. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_CreateProvider(kyxAvatar2BodyProviderCreateFlags flags,
                                                              kyxAvatar2BodyProviderHandle* bodyTrackingContext);
+/* Destroys the provider; its data contexts then answer no data. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_DestroyProvider(kyxAvatar2BodyProviderHandle provider);
 /* kind 0 to 4 (the body library's offset kinds); the library's answer is not reported. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetOffset(kyxAvatar2BodyProviderHandle provider, int32_t kind,
                                                         const kyxAvatar2Transform* offset);
+/* The host's three input sources, each a callback with its context, copied and called
+ * during each update on the main thread: hand tracking, controller buttons and the
+ * headset and controller poses (in the client's axes). */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetHandTrackingContext(
     kyxAvatar2BodyProviderHandle provider, const kyxAvatar2HandTrackingDataContext* contextPtr);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetInputControlContext(kyxAvatar2BodyProviderHandle provider,
                                                                      const kyxAvatar2InputControlContext* contextPtr);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetInputTrackingContext(
     kyxAvatar2BodyProviderHandle provider, const kyxAvatar2InputTrackingContext* contextPtr);
+/* Restarts the body library's tracking of this provider. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_RestartTracking(kyxAvatar2BodyProviderHandle provider);
+/* Stores a copy of the clamp settings (distances in metres). */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetInputTrackingClampSettings(
     kyxAvatar2BodyProviderHandle provider, const kyxAvatar2InputTrackingClampSettings* clampSettings);
 /* The low byte of enabled is the flag. */
@@ -108,11 +117,15 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetRestBehaviorEnabled(kyxAvatar2
 /* size must be sizeof(kyxAvatar2RestBehaviorSettings); the record is zeroed over size first. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_GetRestBehaviorSettings(
     kyxAvatar2BodyProviderHandle provider, kyxAvatar2RestBehaviorSettings* restBehaviorSettings, uint32_t size);
+/* Stores a copy of the rest settings; BadParameter unless the rest positions are finite
+ * and the rest rotations finite and of unit length. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetRestBehaviorSettings(
     kyxAvatar2BodyProviderHandle provider, const kyxAvatar2RestBehaviorSettings* restBehaviorSettingsPtr);
+/* Fills a data context whose callbacks hand the provider's pose to the entities it is
+ * bound to; it does not keep the provider alive. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_InitializeDataContext(kyxAvatar2BodyProviderHandle provider,
                                                                     kyxAvatar2TrackingDataContext* dataContextPtr);
-/* Not implemented: Unsupported. */
+/* Not implemented: both check the handle (and the file name) and answer Unsupported. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_StartRecording(kyxAvatar2BodyProviderHandle provider,
                                                                  const char* filename);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_StopRecording(kyxAvatar2BodyProviderHandle provider);

@@ -17,8 +17,15 @@
 extern "C" {
 #endif
 
+/* Loads and binds the body library (4: not loaded, 1: a function missing), then answers
+ * what the library's own kyxBody_Initialize answers. */
 KYXAVATAR2_API kyxBodyStatus kyxBody_Initialize(void);
+/* Calls the library's kyxBody_Shutdown (every body context destroyed), unloads the
+ * library and answers the library's status; 8 while none is bound. */
 KYXAVATAR2_API kyxBodyStatus kyxBody_Shutdown(void);
+/* Each of these forwards to the body library's function of the same name, whose
+ * contract kyx_body.h states (units, records and status codes). They need no start-up of
+ * the runtime and take no part in its thread check: the body library's rules hold. */
 KYXAVATAR2_API const char* kyxBody_GetVersion(int32_t* major, int32_t* minor, int32_t* patch);
 KYXAVATAR2_API kyxBodyStatus kyxBody_InitBodyOptions(kyxBodyOptions* options);
 KYXAVATAR2_API kyxBodyStatus kyxBody_CreateContext(kyxBodyHandle* handle, const kyxBodyOptions* options);

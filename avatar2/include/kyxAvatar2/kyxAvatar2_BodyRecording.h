@@ -17,8 +17,15 @@
 extern "C" {
 #endif
 
+/* Loads and binds the recording library and forwards settings to its Initialize;
+ * answers what it answers, 0 when it cannot be loaded. */
 KYXAVATAR2_API int32_t kyxBodyRecording_Initialize(const void* settings);
+/* Shuts the recording library down and unloads it. */
 KYXAVATAR2_API void kyxBodyRecording_Shutdown(void);
+/* Each forwards to the recording library's function of the same name and answers what
+ * it answers (false while none is bound): start and stop recording to fileName, whether
+ * it records, stage one input or pose record of size bytes, and write the staged
+ * records as one record. */
 KYXAVATAR2_API bool kyxBodyRecording_StartRecording(const char* fileName);
 KYXAVATAR2_API bool kyxBodyRecording_StopRecording(void);
 KYXAVATAR2_API bool kyxBodyRecording_IsRecording(void);

@@ -10,13 +10,38 @@
 /* 0 is never issued; valid ids run from 1 to 2147483647. */
 typedef int32_t kyxAvatar2EntityId;
 
-/* What an entity can do, chosen at creation. All other bits are ignored. */
+/* What an entity can do, chosen at creation. All other bits are ignored.
+ *
+ * The road of a model to the screen (kyxAvatar2EntityFeature_LoadDefaultModel, or any
+ * load of kyxAvatar2_EntityLoading.h):
+ *   1. The entity is created with kyxAvatar2EntityFeature_Rendering_Prims (and
+ *      _Rendering_SkinningMatrices and _Animation for an animated, skinned avatar) and
+ *      with non-zero filters: a mesh is drawn only when its level-of-detail,
+ *      manifestation and view flags each share a bit with the entity's, so filters left
+ *      0 hide every mesh. The filters of kyxAvatar2Entity_DefaultLoadSettings() (lod
+ *      0x1F, manifestation 0x1F, view 0x3, sub-mesh inclusion 0x7FF) are the usual ones.
+ *   2. The model loads on task workers (or through kyxAvatar2_RunTask without normal
+ *      workers) while the host calls kyxAvatar2_Update.
+ *   3. During an update the start-up record's resource callback reports the loaded model
+ *      with status 1 and its resource id. The host reads and uploads what it draws
+ *      (kyxAvatar2_Asset.h) and hands the resource back with
+ *      kyxAvatar2Asset_ResourceReadyToRender(id).
+ *   4. Only then, at the next update, does the entity take the model: its load request
+ *      turns from ClientLoad to Success, kyxAvatar2Render_QueryRenderState shows its
+ *      primitives and the skinning matrices follow the animation. A model never handed
+ *      back stays invisible. */
 typedef uint32_t kyxAvatar2EntityFeatures;
 enum {
   kyxAvatar2EntityFeature_Rendering_Prims = 0x2,
   kyxAvatar2EntityFeature_Rendering_SkinningMatrices = 0x4,
   kyxAvatar2EntityFeature_Animation = 0x10,
+  /* Loads the shared built-in avatar into the entity (see the road above). Give
+   * _DefaultAnimationPackages with it: without the default skeleton the load warns
+   * "Could not find node %s to re-root %s" and none of the default clips can play. */
   kyxAvatar2EntityFeature_LoadDefaultModel = 0x20,
+  /* Loads the default animation packages into the entity (the runtime rig's package with
+   * kyxAvatar2EntityFeature_RuntimeRig) and the default behaviours: the skeleton, default
+   * layers and clips the built-in avatar animates with. */
   kyxAvatar2EntityFeature_DefaultAnimationPackages = 0x40,
   kyxAvatar2EntityFeatures_AnalyticIk = 0x80,
   kyxAvatar2EntityFeature_LegacyFaceBehaviors = 0x100,
@@ -33,7 +58,9 @@ typedef uint32_t kyxAvatar2EntityQuality;
 enum { kyxAvatar2EntityQuality_Standard = 0 };
 
 /* Read only during kyxAvatar2Entity_Create. The five filters become the entity's
- * initial filter values; the eight further words are carried unchanged. */
+ * initial filter values (0 hides every mesh: take them from
+ * kyxAvatar2Entity_DefaultLoadSettings()); the eight further words are carried
+ * unchanged. */
 typedef struct kyxAvatar2EntityCreateInfo {
   uint32_t features;
   uint32_t lodFlags;
@@ -70,6 +97,8 @@ typedef struct kyxAvatar2Pose {
   int32_t* nodeIds;
 } kyxAvatar2Pose;
 
+/* The default transfer limits (no time-out, 30 s below 60 bytes per second); callable
+ * from any thread, also before start-up. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2EntityNetworkSettings kyxAvatar2_DefaultEntityNetworkSettings(void);
 
 /* Creation and destruction. Create checks handle and then info before anything else,

@@ -41,16 +41,27 @@ typedef struct kyxAvatar2LipSyncProviderConfig {
 
 typedef struct kyxAvatar2LipSyncProvider_* kyxAvatar2LipSyncProviderHandle;
 
+/* Creates a lip-sync provider for the config and writes its handle. Loads the body
+ * library first when kyxBody_Initialize has not (LibraryLoadFailed when it cannot be
+ * loaded); BadParameter for a mode above 2. A handle that is no longer live answers
+ * BadParameter in every function below. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_CreateProvider(const kyxAvatar2LipSyncProviderConfig* config,
                                                                 kyxAvatar2LipSyncProviderHandle* visemeContext);
 /* Replays the smoothing, laughter amount and switched-off visemes on the new context. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_ReconfigureProvider(kyxAvatar2LipSyncProviderHandle provider,
                                                                      const kyxAvatar2LipSyncProviderConfig* config);
+/* Destroys the provider; no feed on it may be running. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_DestroyProvider(kyxAvatar2LipSyncProviderHandle provider);
+/* Any thread. Hands sampleCount sample frames of the format (a stereo frame is two
+ * interleaved values; at most 65536 bytes) to the body library and keeps the viseme
+ * weights it answers for the next update. BadParameter for a format outside 0 to 3, Unknown when
+ * the body library refuses (its status is logged). */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_FeedAudio(kyxAvatar2LipSyncProviderHandle provider,
                                                            kyxAvatar2AudioFormat format, const void* data,
                                                            uint32_t sampleCount);
-/* amount and smoothing 0 to 100; viseme 0 to 14. */
+/* amount and smoothing 0 to 100; viseme 0 to 14; BadParameter outside them. The
+ * laughter amount, the smoothing, and whether a viseme takes part (Enable, Disable) or
+ * is held at an amount (SetViseme). */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_SetLaughter(kyxAvatar2LipSyncProviderHandle provider,
                                                              uint32_t amount);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_SetSmoothing(kyxAvatar2LipSyncProviderHandle provider,

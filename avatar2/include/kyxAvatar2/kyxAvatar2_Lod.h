@@ -35,10 +35,20 @@ typedef struct kyxAvatar2LODResult {
   int32_t level;
 } kyxAvatar2LODResult;
 
+/* Registers an avatar's weights (a copy); BadParameter without weights or with a
+ * threshold outside 0 to weightCount. Any thread, but not overlapping the other LOD
+ * calls. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_RegisterAvatar(const kyxAvatar2LODRegistration* record);
+/* Success when the avatar is registered, else NotFound. Any thread, as Register. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_AvatarRegistered(kyxAvatar2EntityId entityId);
+/* Forgets the avatar's weights. Any thread, as Register. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_UnregisterAvatar(kyxAvatar2EntityId entityId);
+/* The total weight the chosen levels may use (above 0) and the exponent of the
+ * distribution over avatars (above 0). */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_SetDistribution(int32_t maxWeightValue, float exponent);
+/* Chooses a level for each of the avatarCount update records (lodUpdates and lodResults
+ * hold avatarCount elements each), given distributionCount minimum counts per level, and
+ * writes the weight the choice uses to *totalAssignedWeight. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_GenerateDistribution(const int32_t* minimumDistributionReq,
                                                                    int32_t distributionCount,
                                                                    const kyxAvatar2LODUpdate* lodUpdates,

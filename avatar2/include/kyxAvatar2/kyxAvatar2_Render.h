@@ -48,23 +48,37 @@ typedef struct kyxAvatar2PrimitiveRenderState {
   uint32_t padding1;
 } kyxAvatar2PrimitiveRenderState;
 
-/* Pending until the entity's first update while it is active. */
+/* The entity's render state. Pending (with a warning) until the entity's first update
+ * while it is active; primitiveCount is 0 until a model was handed back with
+ * kyxAvatar2Asset_ResourceReadyToRender. Unsupported without
+ * kyxAvatar2EntityFeature_Rendering_Prims. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_QueryRenderState(kyxAvatar2EntityId entity,
                                                                   kyxAvatar2RenderState* state);
+/* The state of visible primitive index, 0 to primitiveCount - 1; IndexOutOfRange past it. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_GetPrimitiveRenderStateByIndex(kyxAvatar2EntityId entity,
                                                                                 uint32_t index,
                                                                                 kyxAvatar2PrimitiveRenderState* state);
-/* states[i] receives the state at primitiveRenderStateIndices[i]; an index out of range
- * stops the copy there. */
+/* states[i] receives the state at primitiveRenderStateIndices[i], for count elements;
+ * an index out of range stops the copy there and answers IndexOutOfRange. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_GetPrimitiveRenderStatesByIndex(
     kyxAvatar2EntityId entity, const uint32_t* primitiveRenderStateIndices, kyxAvatar2PrimitiveRenderState* states,
     uint32_t count);
-/* One 4x4 column-major float matrix (64 bytes) per skin joint, in the client's axes,
- * each followed by its normal matrix when interleaveNormalMatrices is set. */
+/* The skinning matrices of one primitive render state (its id field): one 4x4
+ * column-major float matrix (64 bytes) per joint of the primitive's skin, in the
+ * client's axes, each followed by its normal matrix when interleaveNormalMatrices is
+ * set. The joint count is the jointCount of the kyxAvatar2PrimitiveInfo whose id is the
+ * state's primitiveId (kyxAvatar2Asset_GetPrimitiveByIndex over the resource the
+ * resource callback reported); bufferSize is in bytes and must be at least
+ * jointCount x 64, twice that with normal matrices, else BufferTooSmall and nothing is
+ * written. Nothing past the matrices is written. Unsupported for a primitive without a
+ * skin, NotFound for an unknown render state id. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_GetSkinTransforms(kyxAvatar2EntityId entity, uint32_t renderStateId,
                                                                    float* jointTransforms, uint32_t bufferSize,
                                                                    bool interleaveNormalMatrices);
-/* One float per morph target of the primitive. */
+/* The current weights of one primitive render state's morph targets, one float each:
+ * morphTargetCount of its kyxAvatar2PrimitiveRenderState floats. bufferSize is in bytes,
+ * at least morphTargetCount x 4, else BufferTooSmall and nothing is written. NotFound
+ * for a primitive without morph targets or an unknown render state id. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_GetMorphTargetWeights(kyxAvatar2EntityId entity,
                                                                        uint32_t renderStateId,
                                                                        float* morphTargetWeights,

@@ -48,7 +48,6 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/http/certificate_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http/curl_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http/manager.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/http/openssl_at_load.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http/request.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http/requester.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http/transfer_stats.cpp

@@ -114,6 +114,9 @@ void BodyIKTracker::resetSolverLocked(int32_t reason) {
   hasGoodSolve_ = false;
   resetCountdown_ = 1;
   modelParameters_ = calibrator_->modelParameters();
+  // Placements kept from before a jump would pull the feet back to where the body
+  // stood: every solve would fail, and only a good one moves them on.
+  footPlacement_->clearPlacements();
   events_->solverReset(KYXPeople::Util::wallClockSeconds(), static_cast<int64_t>(frameCounter_), reason);
   roughSolver_.reset();
   fineSolver_.reset();

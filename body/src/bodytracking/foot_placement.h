@@ -24,6 +24,8 @@ class FootPlacement {
   bool applyObservations(const MarkerDefinitions& markers, kinetra::research::MarkerErrorFunction& errorFunction);
 
   const TrackingInputs& placements() const { return placements_; }
+  // Forgets where the feet stood, so that the next update seats them afresh.
+  void clearPlacements() { placements_.clear(); }
 
  private:
   BodyTrackingConfig config_;

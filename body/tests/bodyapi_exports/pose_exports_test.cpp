@@ -4,6 +4,7 @@
 #include "bodyapi/coordinate_conversion.h"
 #include "quillet/controller_hand_poses.h"
 #include "synthetic_user.h"
+#include "three_point_input.h"
 
 #include <gtest/gtest.h>
 
@@ -14,30 +15,13 @@
 
 namespace {
 
-using KYXBodyTracking::MarkerType;
-
 // Centimetres per unit of a coordinate system.
 float unit(int32_t system) { return system == 1 || system == 3 ? 0.01f : 1.0f; }
 
 class BodyApiPoses : public bodyapitest::BodyApiFixture {
  protected:
-  kyxBodyTransform apiTransform(const KYXBodyTracking::TrackingInput& input, int32_t system) const {
-    kyxBodyTransform t{};
-    std::memcpy(t.position, input.position.data(), sizeof t.position);
-    std::memcpy(t.orientation, input.orientation.coeffs().data(), sizeof t.orientation);
-    t.scale[0] = t.scale[1] = t.scale[2] = 1.0f;
-    return KYXBody::convertTransform(t, system, KYXBody::kFromInternal);
-  }
-
   kyxBodyThreePointInput standing(int32_t system) const {
-    const auto inputs = user.inputs(user.parameters(body_models::plausiblePose("stand")));
-    kyxBodyThreePointInput in{};
-    in.head = apiTransform(inputs.at(MarkerType::Head), system);
-    in.headValid = 1;
-    in.leftController = apiTransform(inputs.at(MarkerType::LeftHand), system);
-    in.rightController = apiTransform(inputs.at(MarkerType::RightHand), system);
-    in.leftState.active = in.rightState.active = 1;
-    return in;
+    return bodyapitest::threePointInput(user.inputs(user.parameters(body_models::plausiblePose("stand"))), system);
   }
 
   kyxBodyHandTrackingInput hands(int32_t system) const {

@@ -244,11 +244,52 @@ TEST(ZorvIpcUnload, UnloadingRightAfterConnectReturns) {
   ipc_test::ServiceRunner runner;
   runner.start();
   for (int attempt = 0; attempt < 20; ++attempt) {
-    auto host = testkit::BackgroundProgram::start({testkit::builtPath(ZORV_UNLOAD_HOST), testkit::builtPath(ZORV_IPC_LIBRARY)});
+    auto host = testkit::BackgroundProgram::start(
+        {testkit::builtPath(ZORV_ENDING_HOST), testkit::builtPath(ZORV_IPC_LIBRARY), "unload"});
     ASSERT_TRUE(host) << host.error();
     auto ended = host->wait(5s);
     ASSERT_TRUE(ended) << "attempt " << attempt << ": the unload did not return within 5 s";
     EXPECT_EQ(ended->exitCode, 0) << "attempt " << attempt << ", signal " << ended->signal;
+  }
+}
+
+// However a host with a live connection ends, the service sees the end at once: from
+// the disconnect event after ZorvIpc_Disconnect, else from the end of the host's process
+// (the handshake's sender), since nothing of the library runs at exit or unload.
+TEST(ZorvIpcHostEnd, TheServiceSeesEachEndingOfAConnectedHost) {
+  struct Case {
+    const char* ending;  // as ending_host.cpp names them
+    bool killed;         // the host waits to be killed
+    const char* seen;    // how the service saw the end
+  };
+  const Case cases[] = {
+      {"return", false, "client-process"},   {"exit_thread", false, "client-process"},
+      {"_exit", false, "client-process"},    {"wait", true, "client-process"},
+      {"unload", false, "client-process"},   {"disconnect", true, "disconnect"},
+  };
+  ipc_test::ServiceRunner runner;
+  testkit::BackgroundProgram& service = runner.start({"--report-ends"});
+  for (const Case& c : cases) {
+    auto host = testkit::BackgroundProgram::start(
+        {testkit::builtPath(ZORV_ENDING_HOST), testkit::builtPath(ZORV_IPC_LIBRARY), c.ending});
+    ASSERT_TRUE(host) << host.error();
+    ASSERT_EQ(host->readLine(10s), "connected") << c.ending;
+    const std::string expected = std::string("ended ") + c.seen;
+    // A disconnect is seen while the host still runs; the other ends once it has gone.
+    const bool disconnects = std::string_view(c.ending) == "disconnect";
+    if (disconnects) {
+      ASSERT_EQ(host->readLine(10s), "disconnected");
+      EXPECT_EQ(service.readLine(1s), expected);
+    }
+    if (c.killed) host->signal(SIGKILL);
+    const auto ended = host->wait(10s);
+    ASSERT_TRUE(ended) << c.ending;
+    if (!c.killed) {
+      EXPECT_EQ(ended->exitCode, 0) << c.ending;
+    }
+    if (!disconnects) {
+      EXPECT_EQ(service.readLine(1s), expected) << c.ending;
+    }
   }
 }
 

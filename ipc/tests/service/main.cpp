@@ -1,7 +1,8 @@
 // A stand-in for the local service, for tests and the sample host: listens on the
 // service's socket, answers the handshake as its options say and serves the rings.
-// Prints "ready" once it listens; runs until killed or until the process that started
-// it ends (however that ends), so that no service outlives its test.
+// Prints "ready" once it listens (and, with --report-ends, "ended <how>" as each session
+// ends); runs until killed or until the process that started it ends (however that
+// ends), so that no service outlives its test.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +29,7 @@
 namespace {
 
 using zorv_test::ServiceOptions;
+using zorv_test::SessionEnd;
 
 struct Request {
   IPC::HandshakeMessage message;
@@ -76,6 +79,29 @@ void sendReply(int connection, const std::uint8_t* bytes, std::size_t length, co
   sendmsg(connection, &header, MSG_NOSIGNAL);
 }
 
+// A process descriptor of the client named by the handshake's sender id: the service
+// learns of the client's end from it as well as from the disconnect event, since a
+// client that exits or is killed signals nothing.
+struct ClientProcess {
+  explicit ClientProcess(std::uint32_t id)
+      : descriptor(static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(id), 0u))),
+        endedAlready(descriptor < 0 && errno == ESRCH) {}
+  ~ClientProcess() {
+    if (descriptor >= 0) close(descriptor);
+  }
+  ClientProcess(const ClientProcess&) = delete;
+  ClientProcess& operator=(const ClientProcess&) = delete;
+
+  int descriptor;  // -1 when the process cannot be watched
+  bool endedAlready;
+};
+
+void report(const ServiceOptions& options, SessionEnd end) {
+  if (!options.reportEnds) return;
+  std::printf("ended %s\n", zorv_test::sessionEndName(end));
+  std::fflush(stdout);
+}
+
 void serveConnection(int connection, const ServiceOptions& options) {
   Request request;
   if (!receiveRequest(connection, request)) return;
@@ -91,6 +117,9 @@ void serveConnection(int connection, const ServiceOptions& options) {
     return;
   }
 
+  // Taken while the client waits for the reply, so that a client ending right after
+  // it is still seen to end.
+  const ClientProcess clientProcess(request.message.senderProcessId);
   IPC::HandshakeMessage reply;
   reply.magic = options.badMagic ? "VelmonIPC003\r\n" : IPC::kHandshakeMagic;
   reply.greeting = IPC::kHandshakeGreeting;
@@ -121,9 +150,8 @@ void serveConnection(int connection, const ServiceOptions& options) {
 
   if (!rings) rings = std::move(made);
   if (reply.status != 0 || !rings || options.shortSection || options.unsealedSection) return;
-  int clientProcess = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(request.message.senderProcessId), 0u));
-  zorv_test::serveSession(*rings, clientProcess, !options.noEcho);
-  if (clientProcess >= 0) close(clientProcess);
+  report(options, clientProcess.endedAlready ? SessionEnd::ClientProcess
+                                       : zorv_test::serveSession(*rings, clientProcess.descriptor, !options.noEcho));
 }
 
 // Waits for the next connection; -1 once the process that started the service is gone

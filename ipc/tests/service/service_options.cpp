@@ -40,6 +40,8 @@ std::optional<ServiceOptions> parseOptions(int argc, char** argv) {
       options.noEcho = true;
     } else if (argument == "--ping-pong") {
       options.pingPong = true;
+    } else if (argument == "--report-ends") {
+      options.reportEnds = true;
     } else {
       return std::nullopt;
     }

@@ -23,6 +23,7 @@ struct ServiceOptions {
   int busyForMs = 0;  // keep the backlog full this long before serving
   bool noEcho = false;    // answer texts without sending them back
   bool pingPong = false;  // also answer on a plain stream socket (see ping_pong.h)
+  bool reportEnds = false;  // print "ended <how>" (sessionEndName) as each session ends
 };
 
 // Parses "--status=3", "--stall" and the like; nothing on an unknown argument.

@@ -42,7 +42,7 @@ class Session {
     watcher_.join();
   }
 
-  void run();
+  SessionEnd run();
 
  private:
   // Sets clientGone_ once the client's process ends, so that no wait of the session
@@ -82,7 +82,15 @@ void Session::watchClient() {
   if (entries[0].revents != 0) clientGone_.Set();
 }
 
-void Session::run() {
+// Which of the client's ends the entries saw; false for neither.
+bool clientEnded(const pollfd& process, const pollfd& disconnect, SessionEnd& end) {
+  if (process.revents == 0 && disconnect.revents == 0) return false;
+  end = process.revents != 0 ? SessionEnd::ClientProcess : SessionEnd::DisconnectEvent;
+  return true;
+}
+
+SessionEnd Session::run() {
+  SessionEnd end = SessionEnd::Command;
   while (!ended_) {
     std::vector<pollfd> entries;
     for (auto& channel : rings_.channels) {
@@ -93,9 +101,9 @@ void Session::run() {
     entries.push_back({rings_.disconnect->nativeHandle(), POLLIN, 0});
     if (poll(entries.data(), entries.size(), -1) < 0) {
       if (errno == EINTR) continue;
-      return;
+      return end;
     }
-    if (entries[6].revents || entries[7].revents) return;  // the client is gone or closed
+    if (clientEnded(entries[6], entries[7], end)) return end;
     for (std::int32_t i = 0; i < 3 && !ended_; ++i) {
       if (entries[2 * i].revents && reading_) {
         rings_.channels[i].callsIn.dataEvent()->reset();
@@ -108,12 +116,14 @@ void Session::run() {
     }
     if (!reading_) {
       // Calls are left unread; only the close of the client ends the session now.
-      std::vector<pollfd> ends = {entries[6], entries[7]};
-      while (poll(ends.data(), ends.size(), -1) < 0 && errno == EINTR) {
+      pollfd ends[2] = {entries[6], entries[7]};
+      while (poll(ends, 2, -1) < 0 && errno == EINTR) {
       }
-      return;
+      clientEnded(ends[0], ends[1], end);
+      return end;
     }
   }
+  return end;
 }
 
 void Session::readCalls(std::int32_t channel) {
@@ -250,6 +260,17 @@ bool Session::handleCall(std::int32_t channel, std::uint8_t* message, std::size_
 
 }  // namespace
 
-void serveSession(ServiceRings& rings, int clientProcess, bool echo) { Session(rings, clientProcess, echo).run(); }
+SessionEnd serveSession(ServiceRings& rings, int clientProcess, bool echo) {
+  return Session(rings, clientProcess, echo).run();
+}
+
+const char* sessionEndName(SessionEnd end) {
+  switch (end) {
+    case SessionEnd::ClientProcess: return "client-process";
+    case SessionEnd::DisconnectEvent: return "disconnect";
+    case SessionEnd::Command: break;
+  }
+  return "command";
+}
 
 }  // namespace zorv_test

@@ -18,6 +18,11 @@ namespace zorv_test {
 //   "!huge"            start a message of 1 GiB on channel 0
 //   "!disconnect"      after the answer, signal the disconnect event and end
 // Without echo, texts are only answered.
-void serveSession(ServiceRings& rings, int clientProcess, bool echo);
+// clientProcess: a process descriptor of the client, or -1 when there is none to watch.
+enum class SessionEnd { ClientProcess, DisconnectEvent, Command };
+SessionEnd serveSession(ServiceRings& rings, int clientProcess, bool echo);
+
+// "client-process", "disconnect" or "command".
+const char* sessionEndName(SessionEnd end);
 
 }  // namespace zorv_test

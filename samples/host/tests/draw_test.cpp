@@ -11,7 +11,6 @@
 
 extern "C" {
 #include "avatar2_draw.h"
-int run_avatar2_render(void* library_handle);
 }
 
 namespace {
@@ -61,19 +60,21 @@ Silhouette silhouette(const Image& image, int view) {
   return s;
 }
 
-// The host's drawing step runs once; every case reads the pictures it wrote.
+// The host's drawing step runs once, drawing the rest pose and the top of the wave; every
+// case reads the pictures it wrote.
 class AvatarPictures : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     void* library = dlopen(KYXAVATAR2_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    ran = run_avatar2_render(library);
+    const int frames[] = {0, kAvatar2WaveTop};
+    ran = avatar2_render_wave(library, frames, 2);
     dlclose(library);
   }
   void SetUp() override {
     ASSERT_EQ(ran, 0);
     pictures = avatar2_draw_pictures(&count);
-    ASSERT_EQ(count, 3) << "no OpenGL context, or a drawing failed";
+    ASSERT_EQ(count, 2) << "no OpenGL context, or a drawing failed";
   }
 
   static inline int ran = -1;
@@ -85,7 +86,7 @@ TEST_F(AvatarPictures, ShowTheDefaultAvatarWholeUprightAndWhereItsVerticesAre) {
   for (int i = 0; i < count; ++i) {
     const avatar2_picture& picture = pictures[i];
     SCOPED_TRACE(picture.path);
-    EXPECT_EQ(picture.frame, 30 * i);
+    EXPECT_EQ(picture.frame, i == 0 ? 0 : kAvatar2WaveTop);
     const Image image = readPng(picture.path);
     ASSERT_EQ(image.width, 2 * kAvatar2DrawViewWidth);
     ASSERT_EQ(image.height, kAvatar2DrawHeight);
@@ -108,17 +109,18 @@ TEST_F(AvatarPictures, ShowTheDefaultAvatarWholeUprightAndWhereItsVerticesAre) {
   }
 }
 
-// The host plays the avatar's "wave", which swings the right arm down from its rest
-// pose: between frames 0 and 60 the silhouettes differ on the arm's side of the upper
-// body (in the front view the avatar faces the camera, so its right arm is on the
-// picture's left) and nowhere else, and in either view the lower half (the legs, which
-// the clip does not move) stays the same.
-TEST_F(AvatarPictures, TheWaveChangesTheRightArmOnlyBetweenFramesZeroAndSixty) {
+// The host plays the avatar's "wave", which swings the right arm from its rest pose down,
+// back and up above the head: between the rest pose and the top of the wave the
+// silhouettes differ on the arm's side of the upper body (in the front view the avatar
+// faces the camera, so its right arm is on the picture's left) and nowhere else, in
+// either view the lower half (the legs, which the clip does not move) stays the same,
+// and at the top the arm's side reaches above the head.
+TEST_F(AvatarPictures, TheTopOfTheWaveRaisesTheRightArmAboveTheHead) {
   const Image first = readPng(pictures[0].path);
-  const Image last = readPng(pictures[2].path);
-  ASSERT_EQ(pictures[2].frame, 60);
-  ASSERT_EQ(first.width, last.width);
-  ASSERT_EQ(first.height, last.height);
+  const Image top = readPng(pictures[1].path);
+  ASSERT_EQ(pictures[1].frame, kAvatar2WaveTop);
+  ASSERT_EQ(first.width, top.width);
+  ASSERT_EQ(first.height, top.height);
   for (int view = 0; view < 2; ++view) {
     SCOPED_TRACE(view == 0 ? "front" : "side");
     const avatar2_draw_box box = silhouette(first, view).box;
@@ -127,7 +129,7 @@ TEST_F(AvatarPictures, TheWaveChangesTheRightArmOnlyBetweenFramesZeroAndSixty) {
     int armSide = 0, elsewhere = 0, lowerHalf = 0;
     for (int y = 0; y < first.height; ++y) {
       for (int x = view * kAvatar2DrawViewWidth; x < (view + 1) * kAvatar2DrawViewWidth; ++x) {
-        if (isAvatar(first.at(x, y)) == isAvatar(last.at(x, y))) continue;
+        if (isAvatar(first.at(x, y)) == isAvatar(top.at(x, y))) continue;
         if (y > middleY) ++lowerHalf;
         if (x < centreX && y <= middleY) ++armSide;
         else ++elsewhere;
@@ -137,6 +139,14 @@ TEST_F(AvatarPictures, TheWaveChangesTheRightArmOnlyBetweenFramesZeroAndSixty) {
     if (view == 0) {
       EXPECT_GT(armSide, kAvatar2DrawViewWidth * kAvatar2DrawHeight / 200) << "the arm did not move";
       EXPECT_EQ(elsewhere, 0);
+      // At rest the head is the highest point; at the top of the wave the hand is, on the
+      // arm's side.
+      const avatar2_draw_box raised = silhouette(top, view).box;
+      EXPECT_LT(raised.y0, box.y0) << "the hand is not above the head";
+      for (int x = 0; x < kAvatar2DrawViewWidth; ++x) {
+        if (!isAvatar(top.at(x, raised.y0))) continue;
+        EXPECT_LT(x, centreX) << "the highest point is not on the arm's side";
+      }
     }
   }
 }

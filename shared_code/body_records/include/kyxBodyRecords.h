@@ -14,6 +14,21 @@ extern "C" {
 
 /* (origin << 16) | code; origins 0 body API, 1 body tracking, 2 lip sync, 3 hand tracking. */
 typedef uint32_t kyxBodyStatus;
+enum {
+  kyxBodyStatus_Success = 0,
+  kyxBodyStatus_Failed = 1,             /* a refused reconfiguration, a failed tracking call */
+  kyxBodyStatus_NoFreeSlot = 2,         /* 1024 contexts exist */
+  kyxBodyStatus_InvalidParameter = 3,   /* bad handle, null pointer, wrong record size or value */
+  kyxBodyStatus_LibraryNotFound = 4,    /* the avatar runtime's forwarder could not load the library */
+  kyxBodyStatus_NotInitialized = 8,     /* body tracking not active; a forwarder before kyxBody_Initialize */
+  kyxBodyStatus_TrackerUpdateFailed = 0x10001,
+  kyxBodyStatus_TrackerConfigRefused = 0x10002,
+  kyxBodyStatus_TrackingTypeUnsupported = 0x10003,
+  kyxBodyStatus_LipSyncFailed = 0x20001,
+  kyxBodyStatus_LipSyncInitFailed = 0x20002,
+  kyxBodyStatus_LipSyncInvalid = 0x20003,  /* lip-sync type other than 1 to 3, or audio above 65536 bytes */
+  kyxBodyStatus_LipSyncNoBuffer = 0x20008  /* audio fed to a context without lip sync */
+};
 
 /* Handles run from 1 to 1024. */
 typedef uint32_t kyxBodyHandle;

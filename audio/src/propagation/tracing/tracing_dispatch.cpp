@@ -37,7 +37,7 @@ PlacedArrival placeArrival(const StreamedArrival& a, const PropagationSnapshot& 
   return out;
 }
 
-std::size_t drainBuffer(std::vector<StreamedArrival>& buffer, PropagationSnapshot& snapshot) {
+std::size_t drainBuffer(std::vector<StreamedArrival>& buffer, const PropagationSnapshot& snapshot) {
   const std::size_t count = buffer.size();
   PlacedArrival ahead[kPrefetchDistance];
   for (std::size_t i = 0; i < count && i < kPrefetchDistance; ++i) ahead[i] = placeArrival(buffer[i], snapshot);
@@ -53,11 +53,24 @@ std::size_t drainBuffer(std::vector<StreamedArrival>& buffer, PropagationSnapsho
 
 // The other buffer of a worker that switched, when it left one full: the arrivals
 // drained.
-std::size_t drainPending(TracingThreadState& state, PropagationSnapshot& snapshot) {
+std::size_t drainPending(TracingThreadState& state, const PropagationSnapshot& snapshot) {
   if (!state.pending.load(std::memory_order_acquire)) return 0;
   const std::size_t n = drainBuffer(state.arrivals[state.fillIndex.load(std::memory_order_acquire) ^ 1u], snapshot);
   state.pending.fetch_sub(1, std::memory_order_release);
   return n;
+}
+
+// Every arrival a state holds, once nothing writes to it.
+void drainState(TracingThreadState& state, const PropagationSnapshot& snapshot) {
+  drainPending(state, snapshot);
+  drainBuffer(state.arrivals[state.fillIndex.load()], snapshot);
+}
+
+// Whether a dispatch queues its tasks on the worker pool: with two or more tracing
+// threads, unless the update runs them itself (a stopped pool would run them on this
+// thread, where a job finds no worker's state).
+bool queuesJobs(const TracingContext& context, std::uint64_t workers) {
+  return workers >= 2 && context.pool != nullptr && !context.tasksInline;
 }
 
 void sizeCounters(TracingContext& context, std::uint64_t workers, std::size_t n) {
@@ -99,19 +112,22 @@ PathTracingTask targetTask(TracingContext& context, PropagationSnapshot& snapsho
 }
 
 // Cuts a target's rays into at most W equal chunks, each worker's counter of the
-// target set to its chunk's budget; runs them at once below two workers, else
-// queues one job per chunk.
-void queueChunks(TracingContext& context, PathTracingTask task, std::uint64_t rays, TracingKernel kernel) {
+// target set to its chunk's budget; queues one job per chunk, or runs them at once on
+// the first state (its streamed arrivals drained after each).
+void queueChunks(TracingContext& context, PathTracingTask task, std::uint64_t rays, TracingKernel kernel,
+                 bool queued) {
   const std::uint64_t workers = context.settings.workers < 1 ? 1 : context.settings.workers;
   const std::uint64_t chunk = (rays + workers - 1) / workers;
   for (std::uint64_t k = 0; k < workers && k * chunk < rays; ++k) {
     task.rayCount = std::min(chunk, rays - k * chunk);
     task.firstRay = k * chunk;
     context.threads[k]->counters[task.counterIndex] = {0, std::int64_t(task.rayCount * task.segmentBudget)};
-    if (workers < 2) {
-      kernel(context, task);
-    } else {
+    if (queued) {
       context.jobs.emplace_back(&context, task, kernel, &context.group);
+    } else {
+      task.ownState = context.threads[0].get();
+      kernel(context, task);
+      drainState(*task.ownState, *task.snapshot);
     }
   }
 }
@@ -165,6 +181,7 @@ template <class Entry>
 void splitEstimates(TracingContext& context, PropagationSnapshot& snapshot, std::vector<Entry>& entries,
                     std::uint64_t limit) {
   const std::uint64_t c = context.settings.workers < 1 ? 1 : context.settings.workers;
+  const bool queued = queuesJobs(context, c);
   const std::uint64_t chunk = std::uint64_t(std::ceil(float(kProbeWalks) / float(c)));
   const std::uint64_t total = limit * kProbeWalks;
   const std::size_t n = entries.size();
@@ -185,15 +202,15 @@ void splitEstimates(TracingContext& context, PropagationSnapshot& snapshot, std:
       task.rayCount = done >= kProbeWalks ? 0 : std::min<std::uint64_t>(kProbeWalks - done, chunk);
       task.firstRay = done;
       context.threads[i]->counters[j].segments = 0;
-      if (c < 2) {
-        runProbeWalks(context, *context.threads[0], task);
-      } else {
+      if (queued) {
         context.jobs.emplace_back(&context, task, probeWalkJob, &context.group);
+      } else {
+        runProbeWalks(context, *context.threads[0], task);
       }
       done += chunk;
     }
   }
-  if (c >= 2 && !context.jobs.empty()) {
+  if (queued && !context.jobs.empty()) {
     runJobs(context);
     context.group.wait();
   }
@@ -241,7 +258,8 @@ void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot
   const std::size_t n = snapshot.listeners.size();
   sizeCounters(context, workers, n);
   context.jobs.clear();
-  if (workers >= 2) context.jobs.reserve(workers * n);
+  const bool queued = queuesJobs(context, workers);
+  if (queued) context.jobs.reserve(workers * n);
   const std::uint64_t perReceiver = receiverPathLimit(settings, workers, snapshot.virtualSources.size());
   std::uint32_t base = 0;
   for (std::size_t j = 0; j < n; ++j) {
@@ -262,12 +280,12 @@ void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot
       const bool stored = std::size_t(base) + count <= context.vertexBuffers.size();
       task.vertices = stored ? context.vertexBuffers.data() + base : nullptr;
       task.segmentBudget = settings.listenerSegmentBudget;
-      queueChunks(context, task, rays, kernel);
+      queueChunks(context, task, rays, kernel, queued);
     }
     base += count;
   }
   if (workers >= 2) {
-    runJobs(context);
+    if (queued) runJobs(context);
     collectTracingResults(context, snapshot);
   }
   for (std::size_t j = 0; j < n; ++j) {
@@ -287,7 +305,8 @@ void dispatchSourceRays(TracingContext& context, PropagationSnapshot& snapshot, 
   for (SourceVertexBuffer& buffer : context.vertexBuffers) buffer.resize(0, 0);
   sizeCounters(context, workers, n);
   context.jobs.clear();
-  if (workers >= 2) context.jobs.reserve(workers * n);
+  const bool queued = queuesJobs(context, workers);
+  if (queued) context.jobs.reserve(workers * n);
   const double q = double(settings.traceScale) * settings.qualityFactor;
   const std::uint64_t stored = std::uint64_t(double(settings.storedVertices) * q);
   const std::uint64_t perReceiver = receiverPathLimit(settings, workers, n);
@@ -309,12 +328,12 @@ void dispatchSourceRays(TracingContext& context, PropagationSnapshot& snapshot, 
       task.receiverCount = 1;
       task.receiverBase = v;
       task.segmentBudget = stored;
-      queueChunks(context, task, rays, kernel);
+      queueChunks(context, task, rays, kernel, queued);
     }
     base += count;
   }
   if (workers >= 2) {
-    runJobs(context);
+    if (queued) runJobs(context);
     collectTracingResults(context, snapshot);
   }
   for (std::size_t v = 0; v < n; ++v) snapshot.virtualSources[v].estimate = measuredFraction(context, v);
@@ -342,11 +361,7 @@ void collectTracingResults(TracingContext& context, PropagationSnapshot& snapsho
     context.condition.unlock();
   }
   context.group.wait();
-  for (std::uint64_t w = 0; w < workers; ++w) {
-    TracingThreadState& state = *context.threads[w];
-    drainPending(state, snapshot);
-    drainBuffer(state.arrivals[state.fillIndex.load()], snapshot);
-  }
+  for (std::uint64_t w = 0; w < workers; ++w) drainState(*context.threads[w], snapshot);
   if (context.pathCache) {
     for (std::uint64_t w = 0; w < workers; ++w) context.pathCache->mergeFrom(context.threads[w]->paths);
   }

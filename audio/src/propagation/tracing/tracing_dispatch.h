@@ -33,9 +33,10 @@ void splitSourceEstimates(TracingContext& context, PropagationSnapshot& snapshot
 // every active group's energy response emptied.
 void tracePaths(TracingContext& context, PropagationSnapshot& snapshot, std::uint32_t flags);
 
-// Cuts every listener's rays into at most W chunks, runs them inline (W < 2) or on
-// the worker pool while collecting their streamed arrivals, and stores each
-// listener's measured fraction of its segment budget as its estimate.
+// Cuts every listener's rays into at most W chunks, runs them inline (W < 2, or the
+// update runs its tasks itself) or on the worker pool while collecting their
+// streamed arrivals, and stores each listener's measured fraction of its segment
+// budget as its estimate.
 void dispatchListenerRays(TracingContext& context, PropagationSnapshot& snapshot, TracingKernel kernel);
 
 // The same cut over the traced virtual sources of the traced listeners, each with

@@ -118,6 +118,7 @@ struct PathTracingTask {
   SourceGroup* const* results = nullptr;
   Condition* condition = nullptr;  // set when results stream back
   PathCache* pathCache = nullptr;  // the snapshot's cached paths, used when results do not stream
+  TracingThreadState* ownState = nullptr;  // set when the dispatch runs the task itself
   std::uint32_t receiverCount = 0;
   std::uint32_t receiverBase = 0;
   std::uint32_t counterIndex = 0;
@@ -194,6 +195,11 @@ struct TracingContext {
   std::vector<EarlyPathCandidate> candidates;
   std::vector<SourceVertexBuffer> vertexBuffers;  // one per virtual source, never shrinking
   bool deterministic = false;  // every task reseeds from its target and first ray
+  // Set by an update that runs on its caller's thread with the worker pool stopped (a
+  // deinitialised context's): the dispatches run their tasks themselves, on the first
+  // state. An update that a stop catches on the update pool keeps queueing them, and
+  // the stopped pool drops them, as it drops the queued ones.
+  bool tasksInline = false;
   // The blocks of arrivals the last collection drained while its jobs ran, and the
   // smallest of them.
   std::uint64_t streamedBlocks = 0;

@@ -80,7 +80,7 @@ void streamArrivals(const PathTracingTask& task, TracingThreadState& scratch) {
 }
 
 TracingThreadState* workerState(TracingContext& context, const PathTracingTask& task) {
-  if (!task.condition) return context.threads.empty() ? nullptr : context.threads[0].get();
+  if (task.ownState) return task.ownState;
   const std::uint64_t index = context.pool ? context.pool->getCurrentThreadIndex() : ~0ull;
   return index < context.threads.size() ? context.threads[index].get() : nullptr;
 }

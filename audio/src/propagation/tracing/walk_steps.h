@@ -60,8 +60,9 @@ void reseed(const TracingContext& context, const PathTracingTask& task, TracingT
 // Streams a full buffer back: switches buffers when the collector has drained the
 // other one, and wakes the collector either way.
 void streamArrivals(const PathTracingTask& task, TracingThreadState& scratch);
-// The state of the calling worker (the first one inline); none for a thread outside
-// the pool (a job a stopped pool ran on the adding thread).
+// The state of a task's rays: its own when the dispatch runs it itself, else the
+// calling worker's; none for a thread outside the pool (a job that a pool stopped
+// during the update runs on the adding thread is dropped, as its queued ones are).
 TracingThreadState* workerState(TracingContext& context, const PathTracingTask& task);
 // Emission from the task's origin: a world point and unit direction, the band
 // energy over the density (squared for listener walks) weighed by the origin's

@@ -2,16 +2,26 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <new>
 
 namespace avatar::behavior::intermediate {
 namespace {
 
 constexpr std::size_t kBlockAlignment = alignof(std::max_align_t);
 
-// Alignments are powers of two.
-std::byte* alignUp(std::byte* at, std::size_t alignment) {
-  const auto address = reinterpret_cast<std::uintptr_t>(at);
-  return at + (((address + alignment - 1) & ~(alignment - 1)) - address);
+// The bytes from at to the next multiple of alignment (a power of two).
+std::size_t paddingAt(const std::byte* at, std::size_t alignment) {
+  return (alignment - reinterpret_cast<std::uintptr_t>(at) % alignment) % alignment;
+}
+
+// Whether the room from next to end holds bytes at that alignment. The padding may
+// pass the end: it is compared with the room before the bytes are.
+bool fits(const std::byte* next, const std::byte* end, std::size_t bytes, std::size_t alignment) {
+  if (next == nullptr) return false;
+  const auto room = static_cast<std::size_t>(end - next);
+  const std::size_t padding = paddingAt(next, alignment);
+  return padding <= room && bytes <= room - padding;
 }
 
 }  // namespace
@@ -29,11 +39,12 @@ void ModelArena::Blocks::reserve(std::size_t bytes) {
 }
 
 void* ModelArena::Blocks::do_allocate(std::size_t bytes, std::size_t alignment) {
-  std::byte* at = next_ != nullptr ? alignUp(next_, alignment) : nullptr;
-  if (at == nullptr || bytes > static_cast<std::size_t>(end_ - at)) {
+  if (!fits(next_, end_, bytes, alignment)) {
+    // A block's size would wrap round.
+    if (bytes > std::numeric_limits<std::size_t>::max() - alignment - kBlockAlignment) throw std::bad_alloc();
     addBlock(bytes + alignment);
-    at = alignUp(next_, alignment);
   }
+  std::byte* at = next_ + paddingAt(next_, alignment);
   next_ = at + bytes;
   return at;
 }

@@ -38,6 +38,15 @@ glm::vec4 column(const kyxAvatar2Vector3f& axis, float sign) {
   return glm::vec4(sign * axis.x, sign * axis.y, sign * axis.z, 0.0f);
 }
 
+// The runtime's right, up and back (+Z, its forward being -Z) go to the client's right,
+// up and back.
+glm::mat4 clientMatrix(const kyxAvatar2Vector3f& right, const kyxAvatar2Vector3f& up,
+                       const kyxAvatar2Vector3f& forward) {
+  return glm::mat4(column(right, 1.0f), column(up, 1.0f), column(forward, -1.0f), glm::vec4(0, 0, 0, 1));
+}
+
+bool finite(const kyxAvatar2Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 glm::vec3 load3(const float* v) { return glm::vec3(v[0], v[1], v[2]); }
 
 void store3(const glm::vec3& v, void* destination) { std::memcpy(destination, &v[0], 3 * sizeof(float)); }
@@ -88,13 +97,17 @@ bool invertibleScale(const glm::vec3& s) {
 
 }  // namespace
 
+AxesCheck checkAxes(const kyxAvatar2Vector3f& right, const kyxAvatar2Vector3f& up, const kyxAvatar2Vector3f& forward) {
+  if (!finite(right) || !finite(up) || !finite(forward)) return AxesCheck::NotFinite;
+  const float determinant = glm::determinant(clientMatrix(right, up, forward));
+  return std::fabs(determinant) >= kMinimumAxesDeterminant ? AxesCheck::Usable : AxesCheck::Dependent;
+}
+
 void setAxes(const kyxAvatar2Vector3f& right, const kyxAvatar2Vector3f& up, const kyxAvatar2Vector3f& forward) {
   state = State{};
   if (isRuntimeAxes(right, up, forward)) return;
   state.conversionNeeded = true;
-  // The runtime's right, up and back (+Z, its forward being -Z) go to the client's
-  // right, up and back.
-  state.matrix = glm::mat4(column(right, 1.0f), column(up, 1.0f), column(forward, -1.0f), glm::vec4(0, 0, 0, 1));
+  state.matrix = clientMatrix(right, up, forward);
   state.inverse = math::inverse(state.matrix);
   state.inverseTranspose = glm::transpose(state.inverse);
   // Handedness flips exactly when the determinant is negative.

@@ -17,6 +17,15 @@
 // Set once by start-up before anything else runs, then only read (without locks).
 namespace avatarSystem::clientSpace {
 
+// Whether right, up and forward can name the client's axes: every component finite and
+// no axis a combination of the other two (|det M| at least kMinimumAxesDeterminant), so
+// that M has an inverse. Start-up refuses any other set.
+enum class AxesCheck { Usable, NotFinite, Dependent };
+inline constexpr float kMinimumAxesDeterminant = 1e-6f;
+AxesCheck checkAxes(const kyxAvatar2Vector3f& right, const kyxAvatar2Vector3f& up,
+                    const kyxAvatar2Vector3f& forward);
+
+// Axes that checkAxes answers Usable for.
 void setAxes(const kyxAvatar2Vector3f& right, const kyxAvatar2Vector3f& up,
              const kyxAvatar2Vector3f& forward);
 // Called at shut-down; the conversion stays in force until the next start-up.

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <system_error>
 
+#include <openssl/ssl.h>
+
 #include "logger/logger.h"
 
 namespace avatar::http {
@@ -20,10 +22,16 @@ ManagerSettings clamped(std::int64_t sendLimit, std::int64_t receiveLimit, std::
 }  // namespace
 
 // libcurl's globals are set up once and never cleaned up: a transfer may still run on
-// the network thread while the process ends.
+// the network thread while the process ends. OpenSSL is set up just before them, without
+// the clean-up it would otherwise register to run at exit (it would free its state under
+// such a transfer), and here rather than at load: a host that set OpenSSL up before its
+// first start-up keeps its own configuration and clean-up.
 Manager::Globals::Globals() {
   logger::start();
-  static const bool curlReady = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
+  static const bool curlReady = [] {
+    (void)OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    return curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
+  }();
   (void)curlReady;
 }
 

@@ -1,7 +1,12 @@
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +18,7 @@
 #include "behavior/link_string.h"
 #include "behavior/port_limits.h"
 #include "behavior/graph_def/behavior_def.h"
+#include "core/memory/allocator.h"
 #include "behavior_fixture.h"
 #include "log_capture.h"
 #include "test_nodes.h"
@@ -211,6 +217,101 @@ TEST(ModelArenaTest, HandsOutAlignedRoomThatNeverOverlaps) {
   }
   std::sort(taken.begin(), taken.end());
   for (std::size_t i = 1; i < taken.size(); ++i) EXPECT_GE(taken[i].first, taken[i - 1].first + taken[i - 1].second);
+}
+
+// While one exists, the runtime's allocator takes its blocks from a host that keeps a
+// table of the live ones: the arena's among them. The table outlives it, since a block
+// made under it may go back later.
+class HostBlocks {
+ public:
+  HostBlocks() { EXPECT_EQ(mem::setAllocator(&take, &give, nullptr, false), kyxAvatar2Result_Success); }
+  ~HostBlocks() { EXPECT_EQ(mem::checkLeaks(), kyxAvatar2Result_Success); }
+  HostBlocks(const HostBlocks&) = delete;
+  HostBlocks& operator=(const HostBlocks&) = delete;
+
+  static bool hold(const void* room, std::size_t bytes) {
+    const auto at = reinterpret_cast<std::uintptr_t>(room);
+    Table& live = table();
+    std::lock_guard lock(live.mutex);
+    return std::any_of(live.blocks.begin(), live.blocks.begin() + live.count,
+                       [&](const Block& block) { return block.begin <= at && at + bytes <= block.begin + block.size; });
+  }
+
+ private:
+  struct Block {
+    std::uintptr_t begin;
+    std::uint64_t size;
+  };
+  struct Table {
+    std::mutex mutex;
+    std::array<Block, 4096> blocks;
+    std::size_t count;
+  };
+  static Table& table() {
+    static Table live{};
+    return live;
+  }
+  // Called for every allocation of the runtime, the test's own included: no allocation here.
+  static void* take(std::uint64_t size, void*) {
+    void* block = std::malloc(size);
+    Table& live = table();
+    std::lock_guard lock(live.mutex);
+    if (block != nullptr && live.count < live.blocks.size())
+      live.blocks[live.count++] = {reinterpret_cast<std::uintptr_t>(block), size};
+    return block;
+  }
+  static void give(void* block, void*) {
+    {
+      Table& live = table();
+      std::lock_guard lock(live.mutex);
+      for (std::size_t i = 0; i < live.count; ++i) {
+        if (live.blocks[i].begin != reinterpret_cast<std::uintptr_t>(block)) continue;
+        live.blocks[i] = live.blocks[--live.count];
+        break;
+      }
+    }
+    std::free(block);
+  }
+};
+
+// Odd sizes leave the next room unaligned, up to the block's last bytes; the padding to
+// the next alignment may then pass the block's end. Every room lies inside a block.
+TEST(ModelArenaTest, EveryRoomLiesInsideABlock) {
+  struct Request {
+    std::size_t bytes, alignment;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Request> requests;
+  };
+  const Case cases[] = {
+      {"a block filled to 1 byte from its end, then 8 at 8", {{4093, 1}, {8, 8}}},
+      {"filled to 3 bytes from its end, then 16 at 16", {{4091, 1}, {16, 16}}},
+      {"odd sizes at 16", {{7, 16}, {33, 16}, {4001, 16}, {15, 16}, {1, 16}, {63, 16}}},
+      {"a block's last byte taken at 1", {{4094, 1}, {1, 1}}},
+      {"wider than the block's own alignment", {{4090, 1}, {24, 64}, {5, 32}}},
+  };
+  Case mixed{"3000 mixed sizes and alignments", {}};
+  for (std::size_t i = 0; i < 3000; ++i) mixed.requests.push_back({1 + (i * 131) % 997, std::size_t{1} << (i % 5)});
+  // Each case on a fresh arena; a room outside the blocks is not written.
+  const auto take = [](const Case& c) {
+    const HostBlocks blocks;
+    ModelArena arena;
+    for (std::size_t i = 0; i < c.requests.size(); ++i) {
+      const auto [bytes, alignment] = c.requests[i];
+      void* room = arena.resource()->allocate(bytes, alignment);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(room) % alignment, 0u) << c.what << ", request " << i;
+      ASSERT_TRUE(HostBlocks::hold(room, bytes)) << c.what << ", request " << i;
+      std::memset(room, 0x5a, bytes);
+    }
+  };
+  for (const Case& c : cases) take(c);
+  take(mixed);
+}
+
+TEST(ModelArenaTest, RoomTooLargeForAnyBlockIsRefused) {
+  ModelArena arena;
+  EXPECT_THROW((void)arena.resource()->allocate(std::numeric_limits<std::size_t>::max() - 8, 8), std::bad_alloc);
 }
 
 TEST_F(IntermediateModelTest, PortsGraphPortsAndCompoundElementsResolve) {

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -119,6 +121,37 @@ TEST_F(ClientSpace, RotatedAxesDoNotMirror) {
   expectVec(tangent, 0, 1, 0);
   EXPECT_EQ(tangent[3], 1);  // the handedness sign stays without a mirror
 }
+
+struct CheckedAxes {
+  const char* name;
+  Axes axes;
+  cs::AxesCheck expected;
+};
+
+class AxesCheck : public ::testing::TestWithParam<CheckedAxes> {};
+
+TEST_P(AxesCheck, RefusesAxesWithoutAnInverse) {
+  const Axes& axes = GetParam().axes;
+  EXPECT_EQ(cs::checkAxes(axes.right, axes.up, axes.forward), GetParam().expected);
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, AxesCheck,
+    ::testing::Values(CheckedAxes{"Runtime", kRuntime, cs::AxesCheck::Usable},
+                      CheckedAxes{"ZForward", kZForward, cs::AxesCheck::Usable},
+                      CheckedAxes{"Permuted", kPermuted, cs::AxesCheck::Usable},
+                      CheckedAxes{"Turned", kTurned, cs::AxesCheck::Usable},
+                      CheckedAxes{"Zero", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, cs::AxesCheck::Dependent},
+                      CheckedAxes{"UpEqualToRight", {{1, 0, 0}, {1, 0, 0}, {0, 0, -1}}, cs::AxesCheck::Dependent},
+                      // Forward lies in the plane of right and up.
+                      CheckedAxes{"Coplanar", {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, cs::AxesCheck::Dependent},
+                      CheckedAxes{"NearlyParallel", {{1, 0, 0}, {1, 1e-7f, 0}, {0, 0, -1}}, cs::AxesCheck::Dependent},
+                      CheckedAxes{"NaN", {{kNaN, 0, 0}, {0, 1, 0}, {0, 0, -1}}, cs::AxesCheck::NotFinite},
+                      CheckedAxes{"Infinite", {{1, 0, 0}, {0, kInfinity, 0}, {0, 0, -1}}, cs::AxesCheck::NotFinite}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Every kind of value follows one convention, so a vertex, the joint that skins it
 // and the pose that places it agree for any client axes.

@@ -1,6 +1,6 @@
 // The network's set-up (libcurl's, which sets OpenSSL up) leaves no clean-up of
 // OpenSSL's to run at exit, where it would free OpenSSL's state under a transfer still
-// running on the network thread: the runtime set OpenSSL up without one at load.
+// running on the network thread: the manager sets OpenSSL up without one first.
 #include <openssl/ssl.h>
 #include <unistd.h>
 
@@ -19,7 +19,7 @@ void failWhenOpenSslWasCleanedUp() {
 }
 
 TEST(OpenSslAtExit, TheNetworksSetUpRegistersNoCleanUpOfOpenSsl) {
-  // A fresh process: nothing set OpenSSL up before this test but the library's load.
+  // A fresh process: nothing set OpenSSL up before this test.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {

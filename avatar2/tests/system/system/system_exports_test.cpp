@@ -3,6 +3,7 @@
 
 #include <zip.h>
 
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -67,8 +68,42 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{"PlatformSix", [](auto& i) { i.platform = 6; }, "init->platform"},
         BadRecord{"ResourceContextWithoutCallback",
                   [](auto& i) { i.resourceContext = &i; },
-                  "Required (init->resourceContext == nullptr) || (init->resourceCallback != nullptr)"}),
+                  "Required (init->resourceContext == nullptr) || (init->resourceCallback != nullptr)"},
+        // A record cleared with memset and never given its axes: the conversion would
+        // divide by a zero determinant and every skinning matrix would be NaN.
+        BadRecord{"AxesLeftZero",
+                  [](auto& i) { i.clientRightAxis = i.clientUpAxis = i.clientForwardAxis = {0, 0, 0}; },
+                  "Required independent init->clientRightAxis, init->clientUpAxis and init->clientForwardAxis"},
+        BadRecord{"NaNAxis", [](auto& i) { i.clientUpAxis.y = std::numeric_limits<float>::quiet_NaN(); },
+                  "Required finite components of init->clientRightAxis"},
+        BadRecord{"InfiniteAxis", [](auto& i) { i.clientForwardAxis.x = std::numeric_limits<float>::infinity(); },
+                  "Required finite components of init->clientRightAxis"},
+        BadRecord{"UpEqualToRight", [](auto& i) { i.clientUpAxis = i.clientRightAxis; },
+                  "the runtime's own are right (1, 0, 0), up (0, 1, 0), forward (0, 0, -1)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct GoodAxes {
+  const char* name;
+  kyxAvatar2Vector3f right, up, forward;
+};
+
+class AcceptedAxes : public Avatar2Abi, public ::testing::WithParamInterface<GoodAxes> {};
+
+TEST_P(AcceptedAxes, StartAndUpdate) {
+  kyxAvatar2InitializeInfo info = defaultInfo();
+  info.clientRightAxis = GetParam().right;
+  info.clientUpAxis = GetParam().up;
+  info.clientForwardAxis = GetParam().forward;
+  ASSERT_EQ(initialize(&info), kyxAvatar2Result_Success);
+  EXPECT_EQ(update(0.016f), kyxAvatar2Result_Success);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, AcceptedAxes,
+                         ::testing::Values(GoodAxes{"RuntimesOwn", {1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
+                                           GoodAxes{"ZUp", {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+                                           GoodAxes{"MirroredForward", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                                           GoodAxes{"Centimetres", {100, 0, 0}, {0, 100, 0}, {0, 0, -100}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SystemExports, NullRecordIsABadParameter) {
   EXPECT_EQ(initialize(nullptr), kyxAvatar2Result_BadParameter);

@@ -3,18 +3,15 @@
 #include "avatar2_abi.h"
 #include "kyxAvatar2/kyxAvatar2_Body.h"
 #include "platform/dynamic_library.h"
-#include "built_paths.h"
 
 namespace {
 
-// The runtime's body-tracking provider on the body library itself, loaded by path so
-// that the runtime's load by name finds it.
+// The runtime's body-tracking provider on the body library itself, which the runtime
+// finds by name in its own folder, where the build puts both.
 class BodyOnLibraryTest : public Avatar2Abi {
  protected:
   void SetUp() override {
-    auto opened = platform::DynamicLibrary::open(testkit::builtPath(BODY_LIBRARY));
-    ASSERT_TRUE(opened) << opened.error();
-    body_ = std::move(*opened);
+    ASSERT_FALSE(platform::DynamicLibrary::findLoaded("libkyxbody.so")) << "loaded before the runtime asked for it";
     Avatar2Abi::SetUp();
     start();
   }
@@ -27,7 +24,6 @@ class BodyOnLibraryTest : public Avatar2Abi {
     state->controllerTransforms[1] = {{0.3f, 1.1f, -0.2f}, {0, 0, 0, 1}, {1, 1, 1}};
     return true;
   }
-  platform::DynamicLibrary body_;
 };
 
 TEST_F(BodyOnLibraryTest, ThreePointInputGivesValidSeventyJointPoses) {
