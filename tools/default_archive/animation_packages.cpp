@@ -33,7 +33,7 @@ std::vector<std::uint8_t> finish(flatbuffers::FlatBufferBuilder& builder) {
 // "_jnt" ending, 255 for none.
 std::vector<std::uint8_t> retargetJointTypes(const std::vector<std::string>& jointNames) {
   std::vector<std::uint8_t> types(jointNames.size(), 255);
-  const auto& standard = startup_tables::standardJointNames;
+  const auto& standard = names::standardJointNames;
   for (std::size_t j = 0; j < jointNames.size(); ++j) {
     for (std::size_t t = 0; t < standard.size(); ++t)
       if (jointNames[j] == std::string(standard[t]) + "_jnt") types[j] = static_cast<std::uint8_t>(t);

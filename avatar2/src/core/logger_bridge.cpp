@@ -86,7 +86,7 @@ void recordErrorLog(const char* text, const char* file, std::int32_t line) {
   const std::size_t slash = path.find_last_of("\\/");
   const std::string_view name = (slash == std::string_view::npos ? path : path.substr(slash + 1)).substr(0, 127);
   auto event = analytics->createEvent("velmon_avatar_sdk_logger");
-  event->addString("category", std::string(startup_tables::errorCategory));
+  event->addString("category", std::string(names::errorCategory));
   event->addString("file", std::string(name));
   event->addInt("line", line);
   event->addCString("message", text);

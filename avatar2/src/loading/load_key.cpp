@@ -21,11 +21,11 @@ bool LoadKey::operator==(const LoadKey& other) const {
 }
 
 std::size_t LoadKeyHash::operator()(const LoadKey& key) const {
-  std::uint64_t hash = string_table_detail::fnv1a(key.uri);
+  std::uint64_t hash = names::detail::fnv1a(key.uri);
   for (const std::uint32_t field : keyFields(key.settings)) {
     for (int byte = 0; byte < 4; ++byte) {
       hash ^= (field >> (8 * byte)) & 0xFF;
-      hash *= string_table_detail::kFnvPrime;
+      hash *= names::detail::kFnvPrime;
     }
   }
   return static_cast<std::size_t>(hash);

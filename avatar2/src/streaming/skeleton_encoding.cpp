@@ -19,7 +19,7 @@ namespace {
 
 struct NameHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view name) const { return string_table_detail::fnv1a(name); }
+  std::size_t operator()(std::string_view name) const { return names::detail::fnv1a(name); }
 };
 using NameIndex = std::unordered_map<std::string, std::int32_t, NameHash, std::equal_to<>>;
 

@@ -18,7 +18,7 @@ std::shared_ptr<GltfCollidersItem> createGltfCollidersItem(const gltf::Model& mo
   for (std::size_t i = 0; i < records.size(); ++i) {
     const gltf::RawCollider& record = records[i];
     Collider& entry = colliders[i];
-    entry.jointType = startup_tables::standardJointIndex(record.jointName);
+    entry.jointType = names::standardJointIndex(record.jointName);
     entry.jointName = record.jointName;
     entry.shape = record.shape >= 0 && record.shape <= 2 ? record.shape + 1 : 0;
     glm::vec3 scale;

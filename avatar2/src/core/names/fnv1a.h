@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace string_table_detail {
+namespace names::detail {
 
 constexpr std::uint64_t kFnvOffsetBasis = 0xcbf29ce484222325ULL;
 constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
@@ -28,4 +28,4 @@ constexpr std::uint64_t fnv1a(std::uint64_t value) {
   return hash;
 }
 
-}  // namespace string_table_detail
+}  // namespace names::detail

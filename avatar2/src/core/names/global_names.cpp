@@ -7,7 +7,7 @@
 
 #include "platform/no_destructor.h"
 
-namespace startup_tables {
+namespace names {
 
 const std::array<std::string_view, 64> standardJointNames{
     "Root", "Hips", "LeftLegUpper", "LeftLegLower", "LeftFootAnkle", "LeftFootBall", "RightLegUpper",
@@ -80,4 +80,4 @@ std::optional<float> channelModifier(std::int32_t channelIndex) {
   return found->second;
 }
 
-}  // namespace startup_tables
+}  // namespace names

@@ -6,7 +6,7 @@
 #include <string_view>
 
 // Constant texts and lookup tables, built when the library is loaded and never destroyed.
-namespace startup_tables {
+namespace names {
 
 // The "category" of every error record the logger bridge writes.
 inline constexpr std::string_view errorCategory = "velmon_avatar_sdk_errors";
@@ -26,4 +26,4 @@ bool isRedactedParameter(std::string_view name);
 // The multiplier of a migrated float channel, none for an index without one.
 std::optional<float> channelModifier(std::int32_t channelIndex);
 
-}  // namespace startup_tables
+}  // namespace names

@@ -8,6 +8,6 @@
 namespace animation {
 
 // The 64-bit FNV-1a hash of a name's bytes; joints and channels are looked up by it.
-constexpr std::uint64_t hashName(std::string_view name) { return string_table_detail::fnv1a(name); }
+constexpr std::uint64_t hashName(std::string_view name) { return names::detail::fnv1a(name); }
 
 }  // namespace animation

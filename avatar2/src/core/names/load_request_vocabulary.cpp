@@ -1,6 +1,6 @@
 #include "core/names/load_request_vocabulary.h"
 
-namespace startup_tables::load_request {
+namespace names::load_request {
 
 const std::array<std::string, 12>& settingsKeys = *new const std::array<std::string, 12>{
     "lod_flags",
@@ -28,4 +28,4 @@ const std::array<std::string, 9>& pointNames = *new const std::array<std::string
     "LOAD_SUCCESS",          "LOAD_FAILED",            "LOAD_CANCELLED",
 };
 
-}  // namespace startup_tables::load_request
+}  // namespace names::load_request

@@ -5,7 +5,7 @@
 
 // Annotation keys and point names of the load-request performance markers: built when
 // the library is loaded and never destroyed.
-namespace startup_tables::load_request {
+namespace names::load_request {
 
 // The keys of the twelve load-settings annotations, in field order.
 extern const std::array<std::string, 12>& settingsKeys;
@@ -18,4 +18,4 @@ extern const std::string& responseCodeKey;
 // The point recorded for each request state 1 to 9 (index 0 is state 1).
 extern const std::array<std::string, 9>& pointNames;
 
-}  // namespace startup_tables::load_request
+}  // namespace names::load_request

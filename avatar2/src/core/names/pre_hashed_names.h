@@ -7,7 +7,7 @@
 
 // Built-in joint, channel and hierarchy names with their hashes, so that lookups by
 // these names cost no hashing.
-namespace startup_tables {
+namespace names {
 
 struct HashedName {
   std::string_view text;
@@ -16,7 +16,7 @@ struct HashedName {
 
 constexpr HashedName hashed(std::string_view text) { return {text, animation::hashName(text)}; }
 
-namespace names {
+namespace pre_hashed {
 inline constexpr HashedName rtRigRoot = hashed("RTRig_Root");
 inline constexpr HashedName rtRigPelvis = hashed("RTRig_Pelvis");
 inline constexpr HashedName rtRigHead = hashed("RTRig_Head");
@@ -36,6 +36,6 @@ inline constexpr HashedName rootSelector = hashed("(root)");
 inline constexpr HashedName parentSelector = hashed("(parent)");
 inline constexpr HashedName allSelector = hashed("(all)");
 inline constexpr HashedName bodyTrackingProviderHierarchy = hashed("Body Tracking Provider Hierarchy");
-}  // namespace names
+}  // namespace pre_hashed
 
-}  // namespace startup_tables
+}  // namespace names

@@ -5,7 +5,7 @@
 #include "core/names/fnv1a.h"
 
 std::size_t StringTable::IdHash::operator()(Id id) const {
-  return string_table_detail::fnv1a(id);
+  return names::detail::fnv1a(id);
 }
 
 StringTable::Id StringTable::lookUp(const Key& key) const {
@@ -17,7 +17,7 @@ StringTable::Id StringTable::lookUp(const Key& key) const {
 StringTable::Id StringTable::getId(const char* name, std::size_t length) {
   if (length == 0) return kInvalidId;
   const std::string_view text(name, length);
-  const Key probe{text, string_table_detail::fnv1a(text)};
+  const Key probe{text, names::detail::fnv1a(text)};
   if (Id id = lookUp(probe); id != kInvalidId) return id;
 
   Id id;
@@ -36,7 +36,7 @@ StringTable::Id StringTable::getId(const char* name, std::size_t length) {
 
 StringTable::Id StringTable::findId(std::string_view name) const {
   if (name.empty()) return kInvalidId;
-  return lookUp(Key{name, string_table_detail::fnv1a(name)});
+  return lookUp(Key{name, names::detail::fnv1a(name)});
 }
 
 StringTable::Id StringTable::isValidId(Id value) const {

@@ -7,7 +7,7 @@
 namespace avatar::telemetry {
 namespace {
 
-namespace vocabulary = startup_tables::load_request;
+namespace vocabulary = names::load_request;
 using lumora::perflogger::Annotation;
 
 constexpr std::int32_t kGraphUserMarker = 0x282F0DFD;

@@ -5,7 +5,7 @@
 #include "core/names/global_names.h"
 #include "core/names/pre_hashed_names.h"
 
-namespace st = startup_tables;
+namespace st = names;
 
 namespace {
 
@@ -23,8 +23,8 @@ TEST(HashName, IsFnv1a) {
   EXPECT_EQ(animation::hashName(""), 0xCBF29CE484222325ull);
   EXPECT_EQ(animation::hashName("a"), 0xAF63DC4C8601EC8Cull);
   EXPECT_EQ(animation::hashName("foobar"), 0x85944171F73967E8ull);
-  EXPECT_EQ(st::names::rtRigHead.hash, animation::hashName("RTRig_Head"));
-  EXPECT_EQ(st::names::bodyTrackingProviderHierarchy.text, "Body Tracking Provider Hierarchy");
+  EXPECT_EQ(st::pre_hashed::rtRigHead.hash, animation::hashName("RTRig_Head"));
+  EXPECT_EQ(st::pre_hashed::bodyTrackingProviderHierarchy.text, "Body Tracking Provider Hierarchy");
 }
 
 TEST(Operators, OnlyTheSixPairsAreOneOperator) {

@@ -77,7 +77,7 @@ TEST(StringTableTest, ConcurrentInterningGivesOneIdPerName) {
 }
 
 TEST(StringTableTest, HashesAreFnv1a) {
-  using string_table_detail::fnv1a;
+  using names::detail::fnv1a;
   EXPECT_EQ(fnv1a(std::string_view("")), 0xcbf29ce484222325ULL);
   EXPECT_EQ(fnv1a(std::string_view("a")), 0xaf63dc4c8601ec8cULL);
   EXPECT_EQ(fnv1a(std::uint64_t{0x61}), fnv1a(std::string_view("a\0\0\0\0\0\0\0", 8)));

@@ -303,7 +303,7 @@ std::shared_ptr<const animation::Hierarchy> bodyTrackingSkeleton(const animation
   std::vector<std::string> names = rig.indexer.jointNames;
   for (std::int32_t type = 0; type < 64; ++type) {
     const std::int32_t joint = rig.indexer.getRetargetJointIndex(type);
-    if (joint >= 0) names[static_cast<std::size_t>(joint)] = std::string(startup_tables::standardJointNames[type]);
+    if (joint >= 0) names[static_cast<std::size_t>(joint)] = std::string(names::standardJointNames[type]);
   }
   return animation::Hierarchy::create("Body Tracking Provider Hierarchy", 1, names, {}, rig.parents,
                                       rig.defaultPose->jointTransforms, animation::PoseSpace::Local);
@@ -341,7 +341,7 @@ TEST(DefaultBodyGraph, CompilesOntoTheRuntimeRigAndCarriesTheTrackedBodyOver) {
     for (const char* joint : {"Hips", "Chest", "Head", "LeftArmUpper", "RightHandWrist", "LeftFootAnkle"}) {
       SCOPED_TRACE(joint);
       const std::int32_t b = body->findJointIndex(joint);
-      const std::int32_t r = rig->indexer.getRetargetJointIndex(startup_tables::standardJointIndex(joint));
+      const std::int32_t r = rig->indexer.getRetargetJointIndex(names::standardJointIndex(joint));
       ASSERT_GE(r, 0);
       const math::Transform tracked = animation::computeCharacterSpaceTransform(row.pose.pose(), b);
       const math::Transform placed = animation::computeCharacterSpaceTransform(out, r);
