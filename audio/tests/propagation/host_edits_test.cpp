@@ -21,6 +21,9 @@ constexpr kyxAudioSceneResultFlags kStatisticsAndPairs = 0x1 | 0x2;
 constexpr std::uint32_t kEnabled = 0x1, kShape = 0x2, kDirectIR = 0x200;
 constexpr int kStamped = 3;
 constexpr int kUpdates = 200;
+// On a busy machine the other threads may run seldom: the updates go on, up to this many,
+// until every case a test counts has met them.
+constexpr std::uint32_t kMostUpdates = 100 * kUpdates;
 
 // Update k hears the first (k mod 3) + 1 stamped sources, each with sound power k,
 // and the probe, whose power stays: a result half's pairs (by their sources' power)
@@ -179,7 +182,8 @@ TEST_F(HostEditsTest, EditsBesideAsynchronousUpdatesLeaveEveryReadHalfWhole) {
     }
   });
   std::uint32_t full = 0, quickInFlight = 0;
-  for (std::uint32_t k = 1; k <= kUpdates; ++k) {
+  const auto everyCaseMet = [&] { return full > 20 && quickInFlight > 10 && edits.load() > 10 && reads.load() > 50; };
+  for (std::uint32_t k = 1; k <= kUpdates || (!everyCaseMet() && k <= kMostUpdates); ++k) {
     stampUpdate(k);
     const bool inFlight = scene->update.inFlight.load() != 0;
     const std::uint32_t before = scene->update.lastFullUpdate;
@@ -220,7 +224,8 @@ TEST_F(HostEditsTest, FlagsSetBesideAsynchronousUpdatesReachTheUpdatesThatFollow
     }
     EXPECT_EQ(kyxa::kyxAudio_SceneResultSetFlags(result, kStatisticsAndPairs), 0);
   });
-  for (std::uint32_t k = 1; k <= kUpdates; ++k) {
+  std::uint32_t k = 1;
+  for (; k <= kUpdates || (sets.load() <= 50 && k <= kMostUpdates); ++k) {
     stampUpdate(k);
     EXPECT_EQ(kyxa::kyxAudio_SceneUpdateAsync(scene, 0.01f), 0);
     std::this_thread::sleep_for(std::chrono::microseconds(300));
@@ -234,7 +239,7 @@ TEST_F(HostEditsTest, FlagsSetBesideAsynchronousUpdatesReachTheUpdatesThatFollow
     half.counts[3] = 0;
     half.asyncDuration = 0.0f;
   }
-  for (std::uint32_t k = kUpdates + 1; k <= kUpdates + 2; ++k) {
+  for (const std::uint32_t end = k + 2; k < end; ++k) {
     stampUpdate(k);
     ASSERT_EQ(kyxa::kyxAudio_SceneUpdate(scene, 0.01f), 0);
     kyxAudioSceneResultFlags flags = 0;
