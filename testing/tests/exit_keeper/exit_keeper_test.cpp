@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "kyx_probe_paths.h"
+#include "built_paths.h"
 
 namespace {
 
@@ -39,13 +39,13 @@ std::vector<std::string> registeredFor(const std::filesystem::path& path) {
 }
 
 TEST(ExitKeeper, ALibrarysStaticsRegisterNothingButTheStandardStreams) {
-  const std::filesystem::path path = testkit::builtPath(PROBE_LIBRARY);
+  const std::filesystem::path path = testkit::builtPath(EXIT_PROBE_LIBRARY);
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   // A function-local std::string, whose destructor would be registered on first use.
-  const auto moduleDirectory = reinterpret_cast<const char* (*)()>(dlsym(library, "probe_ModuleDirectory"));
-  ASSERT_NE(moduleDirectory, nullptr);
-  EXPECT_NE(std::strlen(moduleDirectory()), 0u);
+  const auto text = reinterpret_cast<const char* (*)()>(dlsym(library, "exit_probe_Text"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::strlen(text()), 40u);
 
   EXPECT_EQ(registeredFor(path), std::vector<std::string>{"_ZNSt8ios_base4InitD1Ev"});
 }
