@@ -1,8 +1,9 @@
 // Reads a project library's file and fails when it asks for work at unload or exit of
 // its own: a .fini_array entry other than the toolchain's (__do_global_dtors_aux, which
 // runs the library's exit handlers, themselves caught by the host's interposer), such as
-// a [[gnu::destructor]] function. With --nodelete it also fails unless the library is
-// linked -z nodelete.
+// a [[gnu::destructor]] function, or any call of __cxa_atexit or atexit outside the exit
+// keeper (which reaches the C library's by name): the library may not import either.
+// With --nodelete it also fails unless the library is linked -z nodelete.
 //   lifecycle_elf_check <library> [--nodelete]
 #include <elf.h>
 
@@ -103,6 +104,27 @@ std::vector<Elf64_Addr> finiArrayTargets(const ElfFile& file) {
   return targets;
 }
 
+// The exit registrations the library's code reaches in the C library (a relocation
+// naming the symbol; the linker may list a wrapped symbol that nothing uses): every one
+// is a call outside the keeper.
+std::vector<std::string> importedExitRegistrations(const ElfFile& file) {
+  std::vector<std::string> found;
+  for (const Elf64_Shdr& section : file.sections()) {
+    if (section.sh_type != SHT_RELA || section.sh_link == 0) continue;
+    const Elf64_Shdr& symbols = file.sections()[section.sh_link];
+    if (symbols.sh_type != SHT_DYNSYM) continue;
+    const Elf64_Shdr& strings = file.sections()[symbols.sh_link];
+    const auto table = file.entries<Elf64_Sym>(symbols);
+    for (const Elf64_Rela& relocation : file.entries<Elf64_Rela>(section)) {
+      const std::size_t index = ELF64_R_SYM(relocation.r_info);
+      if (index == 0 || index >= table.size()) continue;
+      const std::string_view name = file.string(strings, table[index].st_name);
+      if (name == "__cxa_atexit" || name == "atexit") found.emplace_back(name);
+    }
+  }
+  return found;
+}
+
 bool linkedNodelete(const ElfFile& file) {
   const Elf64_Shdr* dynamic = file.section(".dynamic");
   if (dynamic == nullptr) return false;
@@ -137,6 +159,10 @@ int main(int argc, char** argv) {
     const std::string name = functionAt(*file, target);
     if (toolchainDestructor(name)) continue;
     std::fprintf(stderr, "%s: .fini_array runs %s at unload and exit\n", argv[1], name.c_str());
+    ++faults;
+  }
+  for (const std::string& name : importedExitRegistrations(*file)) {
+    std::fprintf(stderr, "%s: calls %s outside the exit keeper\n", argv[1], name.c_str());
     ++faults;
   }
   if (wantNodelete && !linkedNodelete(*file)) {

@@ -93,6 +93,10 @@ std::expected<void, std::string> NginxServer::launch(const NginxOptions& options
   caBundle_ = certificates->caCertificate;
   auto http = freeLoopbackPort();
   auto https = freeLoopbackPort();
+  // Each port is only free when asked for, so the second answer may repeat the first (and
+  // both servers would then share one address, which nginx refuses for want of a
+  // certificate on the plain one).
+  while (http && https && *https == *http) https = freeLoopbackPort();
   if (!http || !https) return std::unexpected(http ? https.error() : http.error());
   httpPort_ = *http;
   httpsPort_ = *https;

@@ -25,10 +25,11 @@
 #include "direct_renderer/hrtf_data_set.h"
 #include "flat_api/flat_context.h"
 #include "platform/memory.h"
+#include "platform/sanitizers.h"
 #include "support/free_port.h"
 #include "support/test_geometry.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if KYX_ADDRESS_SANITIZER || KYX_THREAD_SANITIZER
 #define KYX_COUNT_WITH_SANITIZER_HOOKS 1
 // The sanitizer runtimes' allocator hooks (not declared in this compiler's headers).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),

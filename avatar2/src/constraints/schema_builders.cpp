@@ -6,8 +6,9 @@
 #include <string>
 
 #include "core/memory/allocator.h"
+#include "platform/sanitizers.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if KYX_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -18,7 +19,7 @@ namespace {
 // packed pointers (flags in the top bits) point at, which a leak checker cannot follow:
 // the blocks of a schema kept to the process's end are made known to it as kept.
 struct KeptForTheProcess {
-#if defined(__SANITIZE_ADDRESS__)
+#if KYX_ADDRESS_SANITIZER
   __lsan::ScopedDisabler disabler;
 #endif
 };

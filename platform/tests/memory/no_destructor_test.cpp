@@ -29,8 +29,10 @@ TEST(NoDestructor, BuildsInPlaceAndNeverDestroys) {
     EXPECT_EQ((*held).text.back(), '!');
     const auto& readOnly = held;
     EXPECT_EQ(readOnly.get(), held.get());
-    // The string's buffer would stay allocated: free it, so that sanitizer builds see no leak.
-    held->text = std::string();
+    // Held here, not in static storage, the string's buffer would stay allocated where no
+    // leak checker can reach it: give it back (assigning an empty string keeps the buffer).
+    std::string().swap(held->text);
+    EXPECT_EQ(held->text.capacity(), std::string().capacity());
   }
   EXPECT_EQ(destroyed, 0);
 }

@@ -1,5 +1,6 @@
 #include "probe.h"
 
+#include <array>
 #include <string>
 
 #include "platform/paths.h"
@@ -12,8 +13,14 @@ PROBE_API const char* probe_Version(void) { return "1.2.3"; }
 PROBE_API int probe_Add(int a, int b) { return a + b; }
 #endif
 
+// Kept in the library's own storage, never on the heap: nothing of the library runs when
+// it is unloaded (see kyx_add_library), and the probe, unlike a deliverable, may be.
 PROBE_API const char* probe_ModuleDirectory(void) {
-  static const std::string directory = platform::thisModuleDirectory().string();
-  return directory.c_str();
+  static const std::array<char, 4096> directory = [] {
+    std::array<char, 4096> text{};
+    platform::thisModuleDirectory().string().copy(text.data(), text.size() - 1);
+    return text;
+  }();
+  return directory.data();
 }
 }

@@ -43,8 +43,10 @@ TEST_F(ManagerTransfers, JudgesEachAnswerByItsCode) {
   for (const Case& c : cases) {
     Transfers one(readText(server.caBundle()));
     const std::size_t before = requestsFor(server, c.path);
+    const std::size_t logged = server.accessLog().size();
     const auto id = one.get(server.httpsUrl(c.path));
     ASSERT_TRUE(one.pumpUntilDelivered(1)) << c.path;
+    server.accessLog(logged + c.attempts);  // nginx logs a request just after it answers
     const Delivery& delivery = one.delivered.at(id);
     EXPECT_EQ(delivery.state, c.state) << c.path;
     EXPECT_EQ(delivery.responseCode, c.code) << c.path;
