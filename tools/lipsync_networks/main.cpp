@@ -4,11 +4,14 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "classic_network.h"
+#include "files_hash.h"
 #include "voice_corpus.h"
 #include "speech_corpus.h"
 #include "viseme_network.h"
@@ -111,6 +114,7 @@ int main(int argc, char** argv) {
     // A phrase the networks never heard, for the sample host.
     lipsync_speech::LabelledAudio phrase = lipsync_speech::speak(lipsync_speech::heldOutPhrases().front(), 160);
     writeFloats(dir / "held_out_48k.f32", lipsync_speech::resample(phrase, 48000).samples);
+    std::printf("lip-sync networks: files hash %016" PRIx64 "\n", lipsync_networks::generatedFilesHash(dir));
   } catch (const std::exception& e) {
     std::cerr << "lipsync_networks: " << e.what() << '\n';
     return 1;
