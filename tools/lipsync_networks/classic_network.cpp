@@ -1,15 +1,11 @@
 #include "classic_network.h"
 
-#include <iostream>
-
-#include "class_clusters.h"
-#include "linear_classifier.h"
-#include "lipsync/phoneme_tables.h"
+#include "dense_fit.h"
 #include "parlon/frontend/collector.h"
 #include "parlon/frontend/dnn_handler.h"
 #include "parlon/visemes/classic_chain.h"
 #include "parlon/visemes/viseme_decoder.h"
-#include "phoneme_map.h"
+#include "viseme_labels.h"
 
 namespace lipsync_networks {
 
@@ -19,47 +15,26 @@ using namespace lumora::parlon;
 
 constexpr int kInputs = visemes::kClassicCoefficients * (2 * visemes::kClassicContext + 1);
 constexpr int kHidden = 256;
-// Scale of the signal inside the sigmoid layers, small enough that they stay
-// linear to well within float resolution.
-constexpr double kEpsilon = 0.02;
-// Rare classes (fricatives, closed lips) keep their share against silence and vowels.
-constexpr double kPriorWeight = 0.5;
-constexpr int kRefineIterations = 150;
-constexpr double kRefineStep = 1.0;
-// k-means passes that split each viseme's frames over its classes.
-constexpr int kClusterPasses = 20;
+// Widths of the fitted sigmoid layers inside the network's 256 units; the other
+// units are constant and unread.
+const std::vector<int> kFittedWidths = {kInputs, 192, 128, 64, kVisemeClasses};
+// Cost-side logit of the classes that stand for no viseme.
+constexpr float kUnusedLogit = -40.0f;
 
-// The network classes of a viseme: silence is class 1 alone (class 0 is never
-// decoded), every other viseme all its classes.
-std::vector<int> classesOfViseme(int viseme) {
-  if (viseme == 0) return {1};
-  std::vector<int> classes;
+// The network class that stands for a viseme: silence is class 1 (class 0 is
+// never decoded), every other viseme its first class.
+int classOfViseme(int viseme) {
+  if (viseme == 0) return 1;
   for (int c = 1; c < visemes::kClassCount; ++c) {
-    if (visemes::kClassToViseme[c] == viseme) classes.push_back(c);
+    if (visemes::kClassToViseme[c] == viseme) return c;
   }
-  return classes;
-}
-
-// A frame's starting class: its phoneme's place among the phonemes of its viseme
-// picks one of the viseme's classes; the clustering then settles the split.
-int classicLabel(const lipsync_speech::LabelledAudio& audio, std::uint64_t sample) {
-  const std::string cls = lipsync_speech::phonemeClass(audio.phonemeAt(sample));
-  if (cls.empty()) return -1;
-  const int viseme = LipSync::visemeOfPhoneme(cls);
-  if (viseme < 0) return -1;
-  std::size_t place = 0;
-  for (const std::string& phoneme : LipSync::phonemes47()) {
-    if (phoneme == cls) break;
-    if (LipSync::visemeOfPhoneme(phoneme) == viseme) ++place;
-  }
-  const std::vector<int> classes = classesOfViseme(viseme);
-  return classes[place % classes.size()];
+  return -1;
 }
 
 // Stacked frames of the chain up to the network's input, with the voice source
 // the mean statistics follow (every frame voiced, or a network's decision).
 void collectFeatures(const lipsync_speech::LabelledAudio& audio, const std::shared_ptr<frontend::DnnModel>& model,
-                     std::vector<Eigen::VectorXd>& frames, std::vector<int>& labels) {
+                     std::vector<float>& values, std::vector<int>& labels) {
   frontend::Pipeline pipeline;
   auto tap = std::make_shared<frontend::Collector>();
   std::shared_ptr<frontend::DnnHandler> dnn;
@@ -78,61 +53,89 @@ void collectFeatures(const lipsync_speech::LabelledAudio& audio, const std::shar
     const std::size_t n = std::min(kBlock, audio.samples.size() - at);
     pipeline.process(at, {audio.samples.data() + at, n});
     for (const auto& frame : *tap) {
-      frames.push_back(Eigen::Map<const Eigen::VectorXf>(frame.values.data(), kInputs).cast<double>());
-      labels.push_back(classicLabel(audio, frame.position));
+      const int label = visemeLabel(audio, frame.position);
+      if (label < 0) continue;
+      values.insert(values.end(), frame.values.begin(), frame.values.begin() + kInputs);
+      labels.push_back(label);
     }
     tap->clear();
   }
 }
 
-LinearClassifier fit(const std::vector<lipsync_speech::LabelledAudio>& corpora,
-                     const std::shared_ptr<frontend::DnnModel>& voiceModel) {
-  std::vector<Eigen::VectorXd> frames;
-  std::vector<int> labels;
-  for (const auto& audio : corpora) collectFeatures(audio, voiceModel, frames, labels);
-  Eigen::MatrixXd matrix(kInputs, static_cast<Eigen::Index>(frames.size()));
-  for (std::size_t i = 0; i < frames.size(); ++i) matrix.col(static_cast<Eigen::Index>(i)) = frames[i];
-  std::vector<std::vector<int>> groups;
-  for (int viseme = 1; viseme < visemes::kVisemeCount; ++viseme) groups.push_back(classesOfViseme(viseme));
-  clusterWithinGroups(matrix, labels, groups, kClusterPasses);
-  LinearClassifier classifier = fitLinearClassifier(matrix, labels, visemes::kClassCount, 1e-3, kPriorWeight);
-  refineLinearClassifier(classifier, matrix, labels, kRefineIterations, kRefineStep);
-  return classifier;
+LabelledFrames frames(const std::vector<lipsync_speech::LabelledAudio>& streams,
+                      const std::shared_ptr<frontend::DnnModel>& voiceModel) {
+  std::vector<float> values;
+  LabelledFrames out;
+  for (const auto& audio : streams) collectFeatures(audio, voiceModel, values, out.labels);
+  out.inputs = Eigen::Map<const Eigen::MatrixXf>(values.data(), kInputs, static_cast<Eigen::Index>(out.labels.size()));
+  return out;
 }
 
-// Carries the classifier through the sigmoid layers: the first layer holds the
-// whitened input scaled by epsilon, the next two pass it on (4 (h - 1/2) undoes
-// the sigmoid's slope at 0), and the softmax layer applies the class directions.
-std::shared_ptr<frontend::DnnModel> toNetwork(const LinearClassifier& c) {
+// Standardises both sets by the training frames' statistics; answers them.
+void standardise(LabelledFrames& training, LabelledFrames& validation, Eigen::VectorXf& mean, Eigen::VectorXf& scale) {
+  const auto n = static_cast<float>(training.inputs.cols());
+  mean = training.inputs.rowwise().sum() / n;
+  training.inputs.colwise() -= mean;
+  validation.inputs.colwise() -= mean;
+  scale = ((training.inputs.cwiseAbs2().rowwise().sum() / n).cwiseSqrt().array().max(1e-6f)).inverse().matrix();
+  training.inputs = scale.asDiagonal() * training.inputs;
+  validation.inputs = scale.asDiagonal() * validation.inputs;
+}
+
+// Lays the fitted layers into the network's 117-256-256-256-47 shape, the input
+// standardisation folded into the first.
+std::shared_ptr<frontend::DnnModel> toNetwork(const std::vector<DenseLayer>& fitted, const Eigen::VectorXf& mean,
+                                              const Eigen::VectorXf& scale) {
   auto model = std::make_shared<frontend::DnnModel>();
   auto& layers = model->layers();
   layers.resize(4);
-  const Eigen::MatrixXd w = c.whitening;
-  layers[0].weights = Eigen::MatrixXf::Zero(kHidden, kInputs);
-  layers[0].bias = Eigen::VectorXf::Zero(kHidden);
-  layers[0].weights.topRows(kInputs) = (kEpsilon * w).cast<float>();
-  layers[0].bias.head(kInputs) = (-kEpsilon * (w * c.mean)).cast<float>();
-  for (int l = 1; l <= 2; ++l) {
-    layers[l].weights = Eigen::MatrixXf::Zero(kHidden, kHidden);
+  for (std::size_t l = 0; l < 3; ++l) {
+    const Eigen::Index in = l == 0 ? kInputs : kHidden;
+    layers[l].weights = Eigen::MatrixXf::Zero(kHidden, in);
     layers[l].bias = Eigen::VectorXf::Zero(kHidden);
-    layers[l].weights.topLeftCorner(kInputs, kInputs).diagonal().setConstant(4.0f);
-    layers[l].bias.head(kInputs).setConstant(-2.0f);
+    layers[l].activation = static_cast<int>(frontend::Activation::Sigmoid);
+  }
+  layers[0].weights.topRows(kFittedWidths[1]) = fitted[0].weights * scale.asDiagonal();
+  layers[0].bias.head(kFittedWidths[1]) = fitted[0].bias - layers[0].weights.topRows(kFittedWidths[1]) * mean;
+  for (std::size_t l = 1; l < 3; ++l) {
+    layers[l].weights.topLeftCorner(kFittedWidths[l + 1], kFittedWidths[l]) = fitted[l].weights;
+    layers[l].bias.head(kFittedWidths[l + 1]) = fitted[l].bias;
   }
   layers[3].weights = Eigen::MatrixXf::Zero(visemes::kClassCount, kHidden);
-  layers[3].weights.leftCols(kInputs) = (c.directions * (4.0 / kEpsilon)).cast<float>();
-  layers[3].bias = (c.offsets - c.directions.rowwise().sum() * (2.0 / kEpsilon)).cast<float>();
-  for (int l = 0; l < 3; ++l) layers[l].activation = static_cast<int>(frontend::Activation::Sigmoid);
+  layers[3].bias = Eigen::VectorXf::Constant(visemes::kClassCount, kUnusedLogit);
+  for (int v = 0; v < kVisemeClasses; ++v) {
+    const int c = classOfViseme(v);
+    layers[3].weights.row(c).head(kFittedWidths[3]) = fitted[3].weights.row(v);
+    layers[3].bias[c] = fitted[3].bias[v];
+  }
   layers[3].activation = static_cast<int>(frontend::Activation::Softmax);
   return model;
 }
 
+std::shared_ptr<frontend::DnnModel> fit(const VoiceCorpus& corpus, const std::shared_ptr<frontend::DnnModel>& voiceModel,
+                                        const FitOptions& options) {
+  LabelledFrames training = frames(corpus.training, voiceModel);
+  LabelledFrames validation = frames(corpus.validation, voiceModel);
+  Eigen::VectorXf mean, scale;
+  standardise(training, validation, mean, scale);
+  const auto layers = fitDenseLayers(kFittedWidths, {Activation::Sigmoid, Activation::Sigmoid, Activation::Sigmoid},
+                                     training, validation, options);
+  return toNetwork(layers, mean, scale);
+}
+
 }  // namespace
 
-void writeClassicNetwork(const std::vector<lipsync_speech::LabelledAudio>& corpora, std::ostream& out) {
+void writeClassicNetwork(const VoiceCorpus& corpus, std::ostream& out) {
   // First with every frame taken as voiced, then on the statistics that follow
   // the first network's own voice decision.
-  const auto first = toNetwork(fit(corpora, nullptr));
-  const auto model = toNetwork(fit(corpora, first));
+  FitOptions options;
+  options.seed = 47;
+  options.epochs = 6;
+  options.name = "feature network, every frame voiced,";
+  const auto first = fit(corpus, nullptr, options);
+  options.epochs = 16;
+  options.name = "feature network";
+  const auto model = fit(corpus, first, options);
   static const char* const names[4][2] = {
       {"weights12", "bias2"}, {"weights23", "bias3"}, {"weights34", "bias4"}, {"weights45", "bias5"}};
   for (std::size_t l = 0; l < 4; ++l) {

@@ -22,11 +22,3 @@ LinearClassifier fitLinearClassifier(const Eigen::MatrixXd& frames, const std::v
 
 }  // namespace lipsync_networks
 
-namespace lipsync_networks {
-
-// Refines the classifier by full-batch gradient descent on the softmax cross
-// entropy in the whitened space, each frame weighted by its class's rarity.
-void refineLinearClassifier(LinearClassifier& classifier, const Eigen::MatrixXd& frames, const std::vector<int>& labels,
-                            int iterations, double step);
-
-}  // namespace lipsync_networks

@@ -1,14 +1,18 @@
-// Generates the lip-sync networks and tables from espeak-ng speech run through the
+// Generates the lip-sync networks and tables from synthetic speech run through the
 // library's own front end. Usage: lipsync_networks <output directory>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "classic_network.h"
+#include "files_hash.h"
+#include "voice_corpus.h"
 #include "speech_corpus.h"
 #include "viseme_network.h"
 
@@ -88,16 +92,20 @@ int main(int argc, char** argv) {
   try {
     const fs::path dir = argv[1];
     fs::create_directories(dir);
-    const std::vector<lipsync_speech::LabelledAudio> corpora = {lipsync_speech::trainingCorpus(16000),
-                                                                lipsync_speech::trainingCorpus(48000)};
-    std::ofstream classic(dir / "classic_dnn.mat", std::ios::binary);
-    lipsync_networks::writeClassicNetwork(corpora, classic);
-    if (!classic) throw std::runtime_error("cannot write the classic network");
+    const lipsync_networks::VoiceCorpus corpus = lipsync_networks::buildVoiceCorpus();
+    {
+      std::ofstream classic(dir / "classic_dnn.mat", std::ios::binary);
+      lipsync_networks::writeClassicNetwork(corpus, classic);
+      if (!classic) throw std::runtime_error("cannot write the classic network");
+    }
 
-    auto viseme = lipsync_networks::fitVisemeNetwork(corpora);
+    auto viseme = lipsync_networks::fitVisemeNetwork(corpus);
     writePair(dir, "viseme", viseme);
     writeVisemeFiles(dir, viseme);
 
+    // Laughter against the plain speech corpus of one voice.
+    const std::vector<lipsync_speech::LabelledAudio> corpora = {lipsync_speech::trainingCorpus(16000),
+                                                                lipsync_speech::trainingCorpus(48000)};
     std::vector<lipsync_speech::LabelledAudio> laughter = laughterSets(16000);
     for (auto& set : laughterSets(48000)) laughter.push_back(std::move(set));
     auto laughing = lipsync_networks::fitLaughterNetwork(corpora, laughter);
@@ -106,6 +114,7 @@ int main(int argc, char** argv) {
     // A phrase the networks never heard, for the sample host.
     lipsync_speech::LabelledAudio phrase = lipsync_speech::speak(lipsync_speech::heldOutPhrases().front(), 160);
     writeFloats(dir / "held_out_48k.f32", lipsync_speech::resample(phrase, 48000).samples);
+    std::printf("lip-sync networks: files hash %016" PRIx64 "\n", lipsync_networks::generatedFilesHash(dir));
   } catch (const std::exception& e) {
     std::cerr << "lipsync_networks: " << e.what() << '\n';
     return 1;

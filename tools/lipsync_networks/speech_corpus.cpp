@@ -1,5 +1,7 @@
 #include "speech_corpus.h"
 
+#include "festival_speech.h"
+
 #include <espeak-ng/speak_lib.h>
 #include <samplerate.h>
 
@@ -41,8 +43,25 @@ void initialiseSpeech() {
       throw std::runtime_error("espeak-ng did not start at 22050 Hz");
     }
     espeak_SetSynthCallback(collect);
-    if (espeak_SetVoiceByName("en-us") != EE_OK) throw std::runtime_error("espeak-ng has no en-us voice");
   });
+}
+
+LabelledAudio espeakSpeech(const std::string& voice, const std::string& text, int wordsPerMinute, int pitch) {
+  initialiseSpeech();
+  if (espeak_SetVoiceByName(voice.c_str()) != EE_OK) throw std::runtime_error("espeak-ng has no voice " + voice);
+  Collected collected;
+  espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
+  espeak_SetParameter(espeakPITCH, pitch, 0);
+  if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakPHONEMES, nullptr,
+                   &collected) !=
+      EE_OK) {
+    throw std::runtime_error("espeak-ng could not speak: " + text);
+  }
+  espeak_Synchronize();
+  LabelledAudio audio;
+  audio.samples = std::move(collected.samples);
+  audio.marks = std::move(collected.marks);
+  return audio;
 }
 
 std::uint32_t nextRandom(std::uint32_t& state) {
@@ -72,20 +91,48 @@ void LabelledAudio::append(const LabelledAudio& other, float gain) {
   for (float s : other.samples) samples.push_back(gain * s);
 }
 
-LabelledAudio speak(const std::string& text, int wordsPerMinute) {
-  initialiseSpeech();
-  Collected collected;
-  espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
-  if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakPHONEMES, nullptr,
-                   &collected) !=
-      EE_OK) {
-    throw std::runtime_error("espeak-ng could not speak: " + text);
+LabelledAudio speak(const std::string& text, int wordsPerMinute) { return espeakSpeech("en-us", text, wordsPerMinute, 50); }
+
+std::vector<LabelledAudio> speak(const Voice& voice, const std::vector<std::string>& texts, int rate, int pitch) {
+  if (voice.synthesizer == Voice::Synthesizer::Festival) return festivalSpeech(voice.name, texts, rate);
+  std::vector<LabelledAudio> spoken;
+  for (const std::string& text : texts) spoken.push_back(espeakSpeech(voice.name, text, rate, pitch));
+  return spoken;
+}
+
+double activeLevel(const LabelledAudio& audio) {
+  constexpr double kFloor = 3.1622776601683794e-4;  // -70 dBFS
+  double sum = 0.0;
+  std::size_t count = 0;
+  for (float s : audio.samples) {
+    if (std::abs(s) < kFloor) continue;
+    sum += static_cast<double>(s) * s;
+    ++count;
   }
-  espeak_Synchronize();
-  LabelledAudio audio;
-  audio.samples = std::move(collected.samples);
-  audio.marks = std::move(collected.marks);
-  return audio;
+  return count == 0 ? -200.0 : 10.0f * std::log10(static_cast<float>(sum / static_cast<double>(count)));
+}
+
+void setLevel(LabelledAudio& audio, double dbfs) {
+  const float gain = std::pow(10.0f, static_cast<float>(dbfs - activeLevel(audio)) / 20.0f);
+  for (float& s : audio.samples) s *= gain;
+}
+
+void addNoise(LabelledAudio& audio, double dbfs, bool pink, std::uint32_t seed) {
+  // Uniform noise in [-1, 1) has an RMS of 1 / sqrt(3); the pink filter's gain
+  // is near 1 / 4.4 of its input's.
+  const float rms = std::pow(10.0f, static_cast<float>(dbfs) / 20.0f);
+  const float scale = rms * 1.7320508f * (pink ? 4.4f : 1.0f);
+  float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f;
+  for (float& s : audio.samples) {
+    float n = uniform(seed);
+    if (pink) {
+      b0 = 0.99765f * b0 + n * 0.0990460f;
+      b1 = 0.96300f * b1 + n * 0.2965164f;
+      b2 = 0.57000f * b2 + n * 1.0526913f;
+      n = (b0 + b1 + b2 + n * 0.1848f) * 0.25f;
+    }
+    s += scale * n;
+  }
 }
 
 LabelledAudio resample(const LabelledAudio& audio, int sampleRate) {
@@ -162,6 +209,16 @@ const std::vector<std::string>& heldOutPhrases() {
       "Water flows past the old mill in the morning.",
   };
   return phrases;
+}
+
+const std::vector<Voice>& heldOutVoices() {
+  static const std::vector<Voice> voices = {
+      {Voice::Synthesizer::Espeak, "en-029+f4"},
+      {Voice::Synthesizer::Espeak, "en-us-nyc+m6"},
+      {Voice::Synthesizer::Espeak, "en-gb-x-gbcwmd+klatt4"},
+      {Voice::Synthesizer::Festival, "ked_diphone"},
+  };
+  return voices;
 }
 
 LabelledAudio trainingCorpus(int sampleRate) {

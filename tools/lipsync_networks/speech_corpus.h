@@ -1,6 +1,7 @@
 #pragma once
-// Speech made with espeak-ng, labelled with its phoneme events: the corpus of the
-// lip-sync network generator and the speech of the lip-sync tests.
+// Speech made with espeak-ng (labelled with its phoneme events) and festival
+// (labelled with its utterances' segments): the corpus of the lip-sync network
+// generator and the speech of the lip-sync tests.
 
 #include <cstdint>
 #include <string>
@@ -31,12 +32,36 @@ struct LabelledAudio {
 // within [[ ]] is read as phoneme mnemonics.
 LabelledAudio speak(const std::string& text, int wordsPerMinute);
 
+// A synthetic speaker: an espeak-ng voice with its variant ("en-gb+f3") or a
+// festival voice ("kal_diphone").
+struct Voice {
+  enum class Synthesizer { Espeak, Festival } synthesizer = Synthesizer::Espeak;
+  std::string name;
+};
+
+// Speaks each text with the voice. Rate: words per minute for espeak-ng, the
+// duration stretch (percent of the voice's own durations) for festival; pitch:
+// espeak-ng's 0-100 base pitch (ignored by festival). Festival's segments are
+// marked with the matching espeak-ng mnemonics.
+std::vector<LabelledAudio> speak(const Voice& voice, const std::vector<std::string>& texts, int rate, int pitch);
+
+// RMS level in dBFS over the samples louder than -70 dBFS.
+double activeLevel(const LabelledAudio& audio);
+// Scales the audio so that its active level is the given dBFS.
+void setLevel(LabelledAudio& audio, double dbfs);
+// Adds white (or pink) noise of the given RMS dBFS under the whole audio.
+void addNoise(LabelledAudio& audio, double dbfs, bool pink, std::uint32_t seed);
+
 // Resamples audio and its marks to another rate.
 LabelledAudio resample(const LabelledAudio& audio, int sampleRate);
 
 // Sentences the networks are fitted on, and phrases kept apart for tests.
 const std::vector<std::string>& trainingSentences();
 const std::vector<std::string>& heldOutPhrases();
+
+// Voices the tests speak with and the networks never hear: espeak-ng languages
+// and variants, and a festival voice, none of them in the corpus.
+const std::vector<Voice>& heldOutVoices();
 
 // The training corpus: every sentence at varied rates and gains (+-12 dB), with
 // silence between them, at the given sample rate.

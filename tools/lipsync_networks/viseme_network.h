@@ -1,12 +1,14 @@
 #pragma once
-// Fits the viseme network: phoneme classes from the newest nine frames of 40 log
-// mel energies, a linear classifier carried exactly through the network's layers.
+// Fits the viseme network: visemes from the newest nine frames of 40 log mel
+// energies, by dense layers trained on the voice corpus and laid into the
+// network's blocks.
 
 #include <vector>
 
-#include "net_builder.h"
 #include "feature_frames.h"
+#include "net_builder.h"
 #include "speech_corpus.h"
+#include "voice_corpus.h"
 
 namespace lipsync_networks {
 
@@ -20,7 +22,7 @@ struct FittedNetwork {
 LipSync::FeatureSettings visemeFeatureSettings();
 LipSync::FeatureSettings laughterFeatureSettings();
 
-FittedNetwork fitVisemeNetwork(const std::vector<lipsync_speech::LabelledAudio>& corpora);
+FittedNetwork fitVisemeNetwork(const VoiceCorpus& corpus);
 FittedNetwork fitLaughterNetwork(const std::vector<lipsync_speech::LabelledAudio>& corpora,
                                  const std::vector<lipsync_speech::LabelledAudio>& laughter);
 

@@ -1,11 +1,28 @@
 #include "speech_support.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "lipsync/phoneme_tables.h"
 #include "phoneme_map.h"
 
 namespace lipsync_test {
+
+std::unique_ptr<kyxLipSyncContextBase> makeContext(Provider p, int rate) {
+  std::unique_ptr<kyxLipSyncContextBase> c;
+  if (p == Provider::Classic) {
+    c = std::make_unique<kyxLipSyncContextMain>();
+  } else {
+    c = std::make_unique<kyxLipSyncContextOther>(p == Provider::NetworkWithLaughter);
+  }
+  EXPECT_EQ(c->Init(rate, rate / 100, nullptr), 0);
+  return c;
+}
+
+const char* name(Provider p) {
+  return p == Provider::Classic ? "classic" : p == Provider::Network ? "network" : "network+laughter";
+}
 
 std::vector<BlockResult> run(kyxLipSyncContextBase& context, const lipsync_speech::LabelledAudio& audio,
                              std::int32_t format) {

@@ -2,6 +2,7 @@
 // Runs lip-sync contexts over labelled speech, block by block, in every sample format.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,12 @@
 #include "speech_corpus.h"
 
 namespace lipsync_test {
+
+enum class Provider { Classic, Network, NetworkWithLaughter };
+
+// A context of the provider, initialised at the rate with 10 ms blocks.
+std::unique_ptr<kyxLipSyncContextBase> makeContext(Provider p, int rate);
+const char* name(Provider p);
 
 struct BlockResult {
   std::uint64_t end = 0;  // samples fed so far

@@ -3,33 +3,14 @@
 
 #include <array>
 #include <cstdio>
-#include <memory>
 
 #include "speech_support.h"
 
 using lipsync_test::run;
 using lipsync_test::visemeAt;
-
-namespace {
-
-enum class Provider { Classic, Network, NetworkWithLaughter };
-
-std::unique_ptr<kyxLipSyncContextBase> makeContext(Provider p, int rate) {
-  std::unique_ptr<kyxLipSyncContextBase> c;
-  if (p == Provider::Classic) {
-    c = std::make_unique<kyxLipSyncContextMain>();
-  } else {
-    c = std::make_unique<kyxLipSyncContextOther>(p == Provider::NetworkWithLaughter);
-  }
-  EXPECT_EQ(c->Init(rate, rate / 100, nullptr), 0);
-  return c;
-}
-
-const char* name(Provider p) {
-  return p == Provider::Classic ? "classic" : p == Provider::Network ? "network" : "network+laughter";
-}
-
-}  // namespace
+using lipsync_test::makeContext;
+using lipsync_test::name;
+using lipsync_test::Provider;
 
 TEST(LipSyncSpeech, StrongestVisemeFollowsHeldOutSpeech) {
   for (const int rate : {16000, 48000}) {

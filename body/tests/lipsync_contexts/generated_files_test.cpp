@@ -1,0 +1,16 @@
+// The generator makes the same network files on every machine.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "built_paths.h"
+#include "files_hash.h"
+
+TEST(LipSyncGeneratedFiles, HashAsPinned) {
+  // The hash the generator prints; a change to the corpus or the fit moves it.
+  constexpr std::uint64_t kPinned = 0xfc2d49e45d975daaull;
+  const std::uint64_t hash = lipsync_networks::generatedFilesHash(testkit::builtPath(KYX_LIPSYNC_NETWORKS_DIR));
+  std::printf("generated files hash %016" PRIx64 "\n", hash);
+  EXPECT_EQ(hash, kPinned);
+}

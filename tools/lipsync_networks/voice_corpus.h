@@ -1,0 +1,22 @@
+#pragma once
+// The corpus the networks are fitted on: many voices, each sentence spoken once
+// and then heard at varied levels, over noise floors and in small rooms, at the
+// sample rates hosts use.
+
+#include <vector>
+
+#include "speech_corpus.h"
+
+namespace lipsync_networks {
+
+struct VoiceCorpus {
+  // Streams of labelled audio, each at 16, 44.1 or 48 kHz; every one starts a
+  // fresh feature chain.
+  std::vector<lipsync_speech::LabelledAudio> training;
+  // Voices the fit does not train on, which decide when it stops.
+  std::vector<lipsync_speech::LabelledAudio> validation;
+};
+
+VoiceCorpus buildVoiceCorpus();
+
+}  // namespace lipsync_networks
