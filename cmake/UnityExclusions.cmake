@@ -140,7 +140,7 @@ set(KYX_UNITY_EXCLUSIONS
   avatar2/tests/loading/loading/loader_core_test.cpp
   avatar2/tests/loading/parsers/animation_parsers_test.cpp
   avatar2/tests/loading/parsers/behavior_parsers_test.cpp
-  avatar2/tests/behavior/behavior/intermediate_model_test.cpp
+  avatar2/tests/behavior/graph_def/intermediate_model_test.cpp
   avatar2/tests/tracking/tracking/body_tracking_context_test.cpp
   avatar2/tests/tracking/body/rest_pose_behavior_test.cpp
   avatar2/tests/entities/events/entity_event_api_test.cpp
