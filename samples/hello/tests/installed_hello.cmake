@@ -108,6 +108,14 @@ else()
   endforeach()
 endif()
 
+# The README quotes the avatar program whole: the quote must be the program.
+file(READ ${SOURCE_DIR}/hello_avatar2.c program)
+file(READ ${SOURCE_DIR}/../../README.md readme)
+string(FIND "${readme}" "${program}" quoted)
+if(quoted EQUAL -1)
+  list(APPEND failures "README.md does not quote ${SOURCE_DIR}/hello_avatar2.c as it stands")
+endif()
+
 if(failures)
   list(JOIN failures "\n" failures)
   message(FATAL_ERROR "${failures}")
