@@ -1,22 +1,18 @@
 #include "dense_fit.h"
 
+#include "random_sequence.h"
+
 #include <cmath>
 #include <cstdio>
 
 namespace lipsync_networks {
 
+using lipsync_speech::Random;
+
 namespace {
 
 constexpr float kLeakySlope = 0.1f;
 
-struct Random {
-  std::uint32_t state;
-  std::uint32_t next() {
-    state = state * 1664525u + 1013904223u;
-    return state;
-  }
-  float symmetric() { return static_cast<float>(next() >> 8) / 8388608.0f - 1.0f; }
-};
 
 void activate(Eigen::MatrixXf& z, Activation a) {
   if (a == Activation::Leaky) {
@@ -109,7 +105,7 @@ std::vector<DenseLayer> fitDenseLayers(const std::vector<int>& widths, const std
     const float scale = std::sqrt(6.0f / static_cast<float>(in + out));
     layers[l].weights.resize(out, in);
     for (Eigen::Index j = 0; j < layers[l].weights.cols(); ++j) {
-      for (Eigen::Index i = 0; i < layers[l].weights.rows(); ++i) layers[l].weights(i, j) = scale * random.symmetric();
+      for (Eigen::Index i = 0; i < layers[l].weights.rows(); ++i) layers[l].weights(i, j) = scale * random.between(-1.0f, 1.0f);
     }
     layers[l].bias = Eigen::VectorXf::Zero(out);
     if (l < activations.size()) layers[l].activation = activations[l];

@@ -1,6 +1,7 @@
 #include "speech_corpus.h"
 
 #include "festival_speech.h"
+#include "random_sequence.h"
 
 #include <espeak-ng/speak_lib.h>
 #include <samplerate.h>
@@ -64,13 +65,6 @@ LabelledAudio espeakSpeech(const std::string& voice, const std::string& text, in
   return audio;
 }
 
-std::uint32_t nextRandom(std::uint32_t& state) {
-  state = state * 1664525u + 1013904223u;
-  return state;
-}
-
-float uniform(std::uint32_t& state) { return static_cast<float>(nextRandom(state) >> 8) / 16777216.0f * 2.0f - 1.0f; }
-
 }  // namespace
 
 const std::string& LabelledAudio::phonemeAt(std::uint64_t sample) const {
@@ -82,7 +76,8 @@ const std::string& LabelledAudio::phonemeAt(std::uint64_t sample) const {
 void LabelledAudio::appendSilence(double seconds, float noiseLevel, std::uint32_t seed) {
   marks.push_back({samples.size(), kSilence});
   const auto count = static_cast<std::size_t>(seconds * sampleRate);
-  for (std::size_t i = 0; i < count; ++i) samples.push_back(noiseLevel * uniform(seed));
+  Random random{seed};
+  for (std::size_t i = 0; i < count; ++i) samples.push_back(noiseLevel * random.between(-1.0f, 1.0f));
 }
 
 void LabelledAudio::append(const LabelledAudio& other, float gain) {
@@ -123,8 +118,9 @@ void addNoise(LabelledAudio& audio, double dbfs, bool pink, std::uint32_t seed) 
   const float rms = std::pow(10.0f, static_cast<float>(dbfs) / 20.0f);
   const float scale = rms * 1.7320508f * (pink ? 4.4f : 1.0f);
   float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f;
+  Random random{seed};
   for (float& s : audio.samples) {
-    float n = uniform(seed);
+    float n = random.between(-1.0f, 1.0f);
     if (pink) {
       b0 = 0.99765f * b0 + n * 0.0990460f;
       b1 = 0.96300f * b1 + n * 0.2965164f;
@@ -246,7 +242,7 @@ LabelledAudio laughter(double seconds, int sampleRate, std::uint32_t seed) {
   audio.marks.push_back({0, "laugh"});
   const auto count = static_cast<std::size_t>(seconds * sampleRate);
   audio.samples.resize(count);
-  std::uint32_t state = seed;
+  Random random{seed};
   double burstPhase = 0.0;
   double pitchPhase = 0.0;
   double burstRate = 5.0;
@@ -256,14 +252,14 @@ LabelledAudio laughter(double seconds, int sampleRate, std::uint32_t seed) {
     burstPhase += burstRate / sampleRate;
     if (burstPhase >= 1.0) {
       burstPhase -= 1.0;
-      burstRate = 4.0 + 2.0 * (uniform(state) * 0.5 + 0.5);
+      burstRate = 4.0 + 2.0 * (random.between(-1.0f, 1.0f) * 0.5 + 0.5);
     }
     const double envelope = std::pow(std::max(0.0, std::sin(std::numbers::pi * burstPhase)), 2.0);
     const double f0 = 260.0 + 60.0 * std::sin(2.0 * std::numbers::pi * 0.7 * t) - 40.0 * burstPhase;
     pitchPhase += f0 / sampleRate;
     double voiced = 0.0;
     for (int h = 1; h <= 8; ++h) voiced += std::sin(2.0 * std::numbers::pi * h * pitchPhase) / h;
-    breath = 0.7 * breath + 0.3 * uniform(state);
+    breath = 0.7 * breath + 0.3 * random.between(-1.0f, 1.0f);
     audio.samples[i] = static_cast<float>(0.25 * envelope * voiced + 0.08 * (0.3 + envelope) * breath);
   }
   return audio;

@@ -1,5 +1,7 @@
 #include "voice_corpus.h"
 
+#include "random_sequence.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +12,7 @@ namespace lipsync_networks {
 namespace {
 
 using lipsync_speech::LabelledAudio;
+using lipsync_speech::Random;
 using lipsync_speech::Voice;
 
 constexpr int kRates[] = {16000, 44100, 48000};
@@ -40,17 +43,6 @@ std::vector<Voice> validationVoices() { return espeakVoices({"en-us", "en-gb-sco
 
 const std::vector<std::string> kFestivalVoices = {"kal_diphone", "cmu_us_slt_arctic_hts"};
 
-struct Random {
-  std::uint32_t state;
-  std::uint32_t next() {
-    state = state * 1664525u + 1013904223u;
-    return state;
-  }
-  // Uniform in [low, high).
-  float between(float low, float high) {
-    return low + (high - low) * static_cast<float>(next() >> 8) / 16777216.0f;
-  }
-};
 
 // A small room: four feedback combs and two all-pass stages (Schroeder), mixed
 // under the dry signal.
