@@ -15,7 +15,7 @@ kyxAvatar2Transform transformOf(const asset::NodeItem& node) {
   kyxAvatar2Transform transform{{node.translation[0], node.translation[1], node.translation[2]},
                                 {node.rotation[0], node.rotation[1], node.rotation[2], node.rotation[3]},
                                 {node.scale[0], node.scale[1], node.scale[2]}};
-  if (node.documentAxes) avatarSystem::clientSpace::convertTransformIfNeeded(transform);
+  if (node.documentAxes) math::client_space::convertTransformIfNeeded(transform);
   return transform;
 }
 

@@ -91,7 +91,7 @@ kyxAvatar2Result teardownContext() {
   // Nothing may reach the context while it goes: clear the pointer first.
   std::unique_ptr<avatar::context::Context> context = std::move(state.context);
   context.reset();
-  clientSpace::reset();
+  math::client_space::reset();
   // Only now is every tracked block the system made gone; the result is logged, not answered.
   if (memoryTracked) (void)mem::checkLeaks();
   return kyxAvatar2Result_Success;

@@ -141,18 +141,18 @@ kyxAvatar2Result setupContext(const kyxAvatar2InitializeInfo& init) {
     return badSetupParameter(
         "kyxAvatar2Platform_First <= init->platform && init->platform <= kyxAvatar2Platform_Last");
 
-  switch (clientSpace::checkAxes(init.clientRightAxis, init.clientUpAxis, init.clientForwardAxis)) {
-    case clientSpace::AxesCheck::Usable:
+  switch (math::client_space::checkAxes(init.clientRightAxis, init.clientUpAxis, init.clientForwardAxis)) {
+    case math::client_space::AxesCheck::Usable:
       break;
-    case clientSpace::AxesCheck::NotFinite:
+    case math::client_space::AxesCheck::NotFinite:
       return badSetupParameter("finite components of init->clientRightAxis, init->clientUpAxis and "
                                "init->clientForwardAxis");
-    case clientSpace::AxesCheck::Dependent:
+    case math::client_space::AxesCheck::Dependent:
       return badSetupParameter("independent init->clientRightAxis, init->clientUpAxis and init->clientForwardAxis "
                                "(|determinant| >= 1e-6; the runtime's own are right (1, 0, 0), up (0, 1, 0), "
                                "forward (0, 0, -1))");
   }
-  clientSpace::setAxes(init.clientRightAxis, init.clientUpAxis, init.clientForwardAxis);
+  math::client_space::setAxes(init.clientRightAxis, init.clientUpAxis, init.clientForwardAxis);
 
   avatar::context::ContextInfo info;
   info.platformName = platformName(init.platform);

@@ -77,8 +77,8 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_SetCustomHandSkeleton(kyxAvatar2Entit
                         std::vector<kyxAvatar2Transform> rest(
                             skeleton->restTransforms, skeleton->restTransforms + skeleton->restTransformCount);
                         kyxAvatar2Vector3f scale{skeleton->scale[0], skeleton->scale[1], skeleton->scale[2]};
-                        if (avatarSystem::clientSpace::isConversionNeeded())
-                          avatarSystem::clientSpace::convertHandSkeleton(scale, rest.data(),
+                        if (math::client_space::isConversionNeeded())
+                          math::client_space::convertHandSkeleton(scale, rest.data(),
                                                                          static_cast<std::uint32_t>(rest.size()));
                         kyxAvatar2TrackingSkeleton record{};
                         record.jointCount = skeleton->jointCount;
@@ -106,8 +106,8 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_SetCustomHandPose(kyxAvatar2EntityId 
                         if (update == nullptr) return kyxAvatar2Result_Unsupported;
                         std::vector<kyxAvatar2Transform> transforms(pose->jointTransforms,
                                                                     pose->jointTransforms + pose->jointCount);
-                        if (avatarSystem::clientSpace::isConversionNeeded())
-                          avatarSystem::clientSpace::convertHandPose(transforms.data(), pose->jointCount);
+                        if (math::client_space::isConversionNeeded())
+                          math::client_space::convertHandPose(transforms.data(), pose->jointCount);
                         const kyxAvatar2TrackingPose record{pose->jointCount, pose->space, transforms.data(),
                                                             {pose->factors[0], pose->factors[1]}};
                         return update->setCustomHandPose(side, record);

@@ -57,8 +57,8 @@ AssetResult copyValues(const std::vector<T>& values, const CompactBufferMetaData
 class ImplBase : public GltfCompactSkinningDataItem::Impl {
  public:
   ImplBase() {
-    meta_.isClientSpaceIdentity = !avatarSystem::clientSpace::isConversionNeeded();
-    const glm::mat4 matrix = avatarSystem::clientSpace::getMatrix();
+    meta_.isClientSpaceIdentity = !math::client_space::isConversionNeeded();
+    const glm::mat4 matrix = math::client_space::getMatrix();
     const glm::mat4 inverse = glm::inverse(matrix);
     std::memcpy(meta_.clientSpaceMatrix.data(), glm::value_ptr(matrix), sizeof(meta_.clientSpaceMatrix));
     std::memcpy(meta_.inverseClientSpaceMatrix.data(), glm::value_ptr(inverse), sizeof(meta_.inverseClientSpaceMatrix));

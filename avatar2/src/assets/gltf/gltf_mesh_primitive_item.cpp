@@ -123,7 +123,7 @@ AssetResult GltfMeshPrimitiveItem::copyIndices(std::uint16_t* destination) const
   for (std::uint32_t i = 0; i < count; ++i) {
     destination[i] = static_cast<std::uint16_t>(shorts ? indexAt<std::uint16_t>(indices, i) : indexAt<std::uint8_t>(indices, i));
   }
-  if (avatarSystem::clientSpace::isMirrored()) {
+  if (math::client_space::isMirrored()) {
     for (std::uint32_t i = 0; i + 2 < count; i += 3) std::swap(destination[i], destination[i + 1]);
   }
   return AssetResult::ok();

@@ -52,10 +52,10 @@ AssetResult GltfMorphTargetBufferItem::copyDeltas(Delta delta, std::int32_t targ
   if (std::uint64_t{size} < std::uint64_t{stride} * count) return AssetResult::fail(AssetError::BufferTooSmall);
   const auto* source = reinterpret_cast<const float*>(deltas.data());
   auto* out = reinterpret_cast<std::byte*>(destination);
-  if (avatarSystem::clientSpace::isConversionNeeded()) {
-    if (delta == Position) avatarSystem::clientSpace::convertVerticesStrided(source, count, out, stride);
-    if (delta == Normal) avatarSystem::clientSpace::convertVerticesStridedInverse(source, count, out, stride);
-    if (delta == Tangent) avatarSystem::clientSpace::convertMorphVectorsStrided(source, count, out, stride);
+  if (math::client_space::isConversionNeeded()) {
+    if (delta == Position) math::client_space::convertVerticesStrided(source, count, out, stride);
+    if (delta == Normal) math::client_space::convertVerticesStridedInverse(source, count, out, stride);
+    if (delta == Tangent) math::client_space::convertMorphVectorsStrided(source, count, out, stride);
   } else if (stride == 12) {
     std::memcpy(out, deltas.data(), std::size_t{count} * 12);
   } else {

@@ -35,12 +35,12 @@ void decompose(const std::vector<double>& values, NodeItem& item) {
 }
 
 void toClientAxes(NodeItem& item) {
-  if (!avatarSystem::clientSpace::isConversionNeeded()) return;
+  if (!math::client_space::isConversionNeeded()) return;
   kyxAvatar2Transform transform{};
   transform.position = {item.translation[0], item.translation[1], item.translation[2]};
   transform.orientation = {item.rotation[0], item.rotation[1], item.rotation[2], item.rotation[3]};
   transform.scale = {item.scale[0], item.scale[1], item.scale[2]};
-  avatarSystem::clientSpace::convertTransformIfNeeded(transform);
+  math::client_space::convertTransformIfNeeded(transform);
   item.translation = {transform.position.x, transform.position.y, transform.position.z};
   item.rotation = {transform.orientation.x, transform.orientation.y, transform.orientation.z, transform.orientation.w};
   item.scale = {transform.scale.x, transform.scale.y, transform.scale.z};

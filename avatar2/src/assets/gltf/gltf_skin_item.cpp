@@ -56,7 +56,7 @@ AssetResult GltfSkinItem::copyJoints(void* destination, std::uint32_t destinatio
   for (std::size_t i = 0; i < joints_.size(); ++i, out += kJointRecordBytes) {
     std::memcpy(out, &joints_[i], 4);
     glm::mat4 matrix = glm::make_mat4(inverseBindMatrices_[i].data());
-    avatarSystem::clientSpace::convertMatrixIfNeeded(matrix);
+    math::client_space::convertMatrixIfNeeded(matrix);
     std::memcpy(out + 4, glm::value_ptr(matrix), 64);
   }
   return AssetResult::ok();

@@ -129,10 +129,10 @@ AssetResult GltfVertexBufferItem::copyPositions(float* destination, std::uint32_
   AssetResult result;
   if (preamble(hasPosition_, destination, result)) return result;
   result = copyVectors(gltf::attribute::Position, 3, destination, stride);
-  if (result.isOk() && avatarSystem::clientSpace::isConversionNeeded()) {
+  if (result.isOk() && math::client_space::isConversionNeeded()) {
     std::vector<float> packed(std::size_t{vertexCount_} * 3);
     for (std::uint32_t v = 0; v < vertexCount_; ++v) std::memcpy(&packed[v * 3], slot(destination, stride, v), 12);
-    avatarSystem::clientSpace::convertVerticesStrided(packed.data(), vertexCount_,
+    math::client_space::convertVerticesStrided(packed.data(), vertexCount_,
                                                       reinterpret_cast<std::byte*>(destination), stride);
   }
   return result;
@@ -142,10 +142,10 @@ AssetResult GltfVertexBufferItem::copyNormals(float* destination, std::uint32_t 
   AssetResult result;
   if (preamble(hasNormal_, destination, result)) return result;
   result = copyVectors(gltf::attribute::Normal, 3, destination, stride);
-  if (result.isOk() && avatarSystem::clientSpace::isConversionNeeded()) {
+  if (result.isOk() && math::client_space::isConversionNeeded()) {
     std::vector<float> packed(std::size_t{vertexCount_} * 3);
     for (std::uint32_t v = 0; v < vertexCount_; ++v) std::memcpy(&packed[v * 3], slot(destination, stride, v), 12);
-    avatarSystem::clientSpace::convertVerticesStridedInverse(packed.data(), vertexCount_,
+    math::client_space::convertVerticesStridedInverse(packed.data(), vertexCount_,
                                                              reinterpret_cast<std::byte*>(destination), stride);
   }
   return result;
@@ -155,9 +155,9 @@ AssetResult GltfVertexBufferItem::copyTangents(float* destination, std::uint32_t
   AssetResult result;
   if (preamble(hasTangent_, destination, result)) return result;
   result = copyVectors(gltf::attribute::Tangent, 4, destination, stride);
-  if (result.isOk() && avatarSystem::clientSpace::isConversionNeeded()) {
+  if (result.isOk() && math::client_space::isConversionNeeded()) {
     for (std::uint32_t v = 0; v < vertexCount_; ++v) {
-      avatarSystem::clientSpace::convertDirections(reinterpret_cast<float*>(slot(destination, stride, v)), 1);
+      math::client_space::convertDirections(reinterpret_cast<float*>(slot(destination, stride, v)), 1);
     }
   }
   return result;

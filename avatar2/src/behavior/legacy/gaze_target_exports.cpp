@@ -54,7 +54,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Behavior_GetGazePos(kyxAvat
     }
     const glm::vec3 gaze = component->gazePosition();
     kyxAvatar2Vector3f position{gaze.x, gaze.y, gaze.z};
-    avatarSystem::clientSpace::convertPosition(position);
+    math::client_space::convertPosition(position);
     outPos[0] = position.x;
     outPos[1] = position.y;
     outPos[2] = position.z;

@@ -4,7 +4,7 @@
 
 namespace events {
 
-namespace clientSpace = avatarSystem::clientSpace;
+namespace client_space = math::client_space;
 
 std::string textOf(const kyxAvatar2StringView& view) {
   if (view.data == nullptr || view.size == 0) return {};
@@ -17,22 +17,22 @@ glm::vec4 vectorOf(const kyxAvatar2Vector4f& v) { return {v.x, v.y, v.z, v.w}; }
 glm::quat quaternionOf(const kyxAvatar2Quatf& q) { return glm::quat(q.w, q.x, q.y, q.z); }
 
 glm::vec3 positionOf(kyxAvatar2Vector3f position) {
-  clientSpace::convertPosition(position);
+  client_space::convertPosition(position);
   return vectorOf(position);
 }
 
 glm::quat orientationOf(kyxAvatar2Quatf orientation) {
-  clientSpace::convertOrientation(orientation);
+  client_space::convertOrientation(orientation);
   return quaternionOf(orientation);
 }
 
 glm::vec3 scaleOf(kyxAvatar2Vector3f scale) {
-  clientSpace::convertScale(scale);
+  client_space::convertScale(scale);
   return vectorOf(scale);
 }
 
 math::Transform transformOf(kyxAvatar2Transform transform) {
-  clientSpace::convertTransformIfNeeded(transform);
+  client_space::convertTransformIfNeeded(transform);
   math::Transform out;
   out.rotation = quaternionOf(transform.orientation);
   out.translation = glm::vec4(vectorOf(transform.position), 1.0f);

@@ -9,7 +9,7 @@
 #include "core/math/matrix.h"
 #include "core/math/quaternion.h"
 
-namespace avatarSystem::clientSpace {
+namespace math::client_space {
 namespace {
 
 struct State {
@@ -198,4 +198,4 @@ void convertHandPose(kyxAvatar2Transform* joints, std::uint32_t jointCount) {
   convertTransforms(joints, jointCount);
 }
 
-}  // namespace avatarSystem::clientSpace
+}  // namespace math::client_space

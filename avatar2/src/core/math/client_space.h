@@ -15,7 +15,7 @@
 // magnitudes of a scale follow the axes they belong to.
 //
 // Set once by start-up before anything else runs, then only read (without locks).
-namespace avatarSystem::clientSpace {
+namespace math::client_space {
 
 // Whether right, up and forward can name the client's axes: every component finite and
 // no axis a combination of the other two (|det M| at least kMinimumAxesDeterminant), so
@@ -74,4 +74,4 @@ void convertHandSkeleton(kyxAvatar2Vector3f& referenceAxis, kyxAvatar2Transform*
 // A host hand pose: its joints' transforms.
 void convertHandPose(kyxAvatar2Transform* joints, std::uint32_t jointCount);
 
-}  // namespace avatarSystem::clientSpace
+}  // namespace math::client_space

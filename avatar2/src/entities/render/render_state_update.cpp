@@ -157,7 +157,7 @@ void Component::updatePose(PrimitiveEntry& entry, InstancePose& pose) const {
   } else {
     return;
   }
-  avatarSystem::clientSpace::convertTransformIfNeeded(state.worldTransform);
+  math::client_space::convertTransformIfNeeded(state.worldTransform);
 }
 
 void Component::updateMorphTargetState(PrimitiveEntry& entry, const animation::Hierarchy* skeleton) {

@@ -102,7 +102,7 @@ RenderResult writeSkinTransforms(std::span<const glm::mat4> matrices, void* outp
   const std::uint64_t needed = written * kMatrixBytes;
   if (byteSize < needed)
     return std::unexpected(RenderError{RenderErrorKind::BufferTooSmall, static_cast<std::uint32_t>(needed)});
-  const bool convert = avatarSystem::clientSpace::isConversionNeeded();
+  const bool convert = math::client_space::isConversionNeeded();
   if (!convert && !withNormalMatrices) {
     if (!matrices.empty()) std::memcpy(output, matrices.data(), matrices.size_bytes());
     return {};
@@ -110,7 +110,7 @@ RenderResult writeSkinTransforms(std::span<const glm::mat4> matrices, void* outp
   auto* out = static_cast<std::byte*>(output);
   for (const glm::mat4& stored : matrices) {
     glm::mat4 matrix = stored;
-    if (convert) avatarSystem::clientSpace::convertMatrix(matrix, stored);
+    if (convert) math::client_space::convertMatrix(matrix, stored);
     std::memcpy(out, glm::value_ptr(matrix), kMatrixBytes);
     out += kMatrixBytes;
     if (!withNormalMatrices) continue;

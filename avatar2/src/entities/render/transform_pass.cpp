@@ -58,16 +58,16 @@ void placeInstance(InstancePose& pose, const glm::mat4& modelRoot, std::span<con
     world[0] = math::toHostTransform(entry);
     pose.rootMatrix = modelRoot * math::toMatrix(entry);
   }
-  const bool convert = avatarSystem::clientSpace::isConversionNeeded();
+  const bool convert = math::client_space::isConversionNeeded();
   for (const JointMapping& mapping : pose.jointMap) {
     if (!inRange(instance.localTransforms, mapping.node) || !inRange(localPose, mapping.joint)) continue;
     kyxAvatar2Transform& local = instance.localTransforms[static_cast<std::size_t>(mapping.node)];
     local = math::toHostTransform(localPose[static_cast<std::size_t>(mapping.joint)]);
-    if (convert) avatarSystem::clientSpace::convertTransform(local);
+    if (convert) math::client_space::convertTransform(local);
     if (!inRange(world, std::int64_t{mapping.node} + 1) || !inRange(table, std::int64_t{mapping.joint} + 1)) continue;
     world[static_cast<std::size_t>(mapping.node) + 1] = math::toHostTransform(table[static_cast<std::size_t>(mapping.joint) + 1]);
   }
-  const glm::mat4 toClient = convert ? avatarSystem::clientSpace::getMatrix() : glm::mat4(1.0f);
+  const glm::mat4 toClient = convert ? math::client_space::getMatrix() : glm::mat4(1.0f);
   const glm::mat4 toRuntime = convert ? glm::inverse(toClient) : glm::mat4(1.0f);
   for (const std::int32_t n : pose.unmappedOrder) {
     if (!inRange(instance.localTransforms, n) || !inRange(instance.parents, n) || !inRange(world, std::int64_t{n} + 1))

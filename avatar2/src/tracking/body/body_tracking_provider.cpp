@@ -204,7 +204,7 @@ void BodyTrackingProvider::readHostInputs() {
     for (kyxAvatar2Transform* t : {&trackingState_.headsetTransform, &trackingState_.controllerTransforms[0],
                                    &trackingState_.controllerTransforms[1]}) {
       t->scale = {1.0f, 1.0f, 1.0f};
-      if (avatarSystem::clientSpace::isConversionNeeded()) avatarSystem::clientSpace::convertTransformIfNeeded(*t);
+      if (math::client_space::isConversionNeeded()) math::client_space::convertTransformIfNeeded(*t);
     }
   }
 }

@@ -191,7 +191,7 @@ TEST_F(UpdateComponentLayersTest, HostHandSkeletonsAreConvertedOnCopies) {
   };
   const Case cases[] = {{"runtime axes", {0, 0, -1}, 1.0f, 0.1f}, {"a +Z-forward client", {0, 0, 1}, -1.0f, -0.1f}};
   for (const Case& c : cases) {
-    avatarSystem::clientSpace::setAxes({1, 0, 0}, {0, 1, 0}, c.forward);
+    math::client_space::setAxes({1, 0, 0}, {0, 1, 0}, c.forward);
     ASSERT_EQ(kyxAvatar2_SetCustomHandSkeleton(entity.id(), 1, &skeleton), kyxAvatar2Result_Success) << c.what;
     const auto& hand = entity.getComponent<animation::UpdateComponent>()->getCustomHandPoseLayer(1)->handHierarchy();
     ASSERT_NE(hand, nullptr) << c.what;
@@ -203,7 +203,7 @@ TEST_F(UpdateComponentLayersTest, HostHandSkeletonsAreConvertedOnCopies) {
     EXPECT_EQ(skeleton.scale[2], 1.0f) << "the host's record is not written";
     EXPECT_EQ(rest[1].position.z, 0.1f) << "nor its rest transforms";
   }
-  avatarSystem::clientSpace::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, -1});
+  math::client_space::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, -1});
   entity.destroy();
 }
 

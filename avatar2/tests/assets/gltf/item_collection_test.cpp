@@ -198,9 +198,9 @@ TEST_F(GltfCollectionTest, BoundsCoverTheNamedPositionsInIndexOrder) {
     }
   }
   // Client axes that take (x, y, z) to (-z, x, y): the vertex without x keeps no coordinate.
-  avatarSystem::clientSpace::setAxes({0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+  math::client_space::setAxes({0, 1, 0}, {0, 0, 1}, {1, 0, 0});
   auto collection = build(boundsModel(cases[0].order, 5123));
-  avatarSystem::clientSpace::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, -1});
+  math::client_space::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, -1});
   ASSERT_NE(collection, nullptr);
   auto primitive = std::static_pointer_cast<asset::GltfMeshPrimitiveItem>(
       collection->getItemsOfType<asset::MeshPrimitiveItem>().at(0));
@@ -416,11 +416,11 @@ TEST_F(GltfCollectionTest, NodeMatricesAndTransformsReachTheClientsAxesAlike) {
   writer.addNode({{"name", "Fields"}, {"translation", {1, 2, 3}}, {"rotation", {0, c, 0, c}}, {"scale", {2, 3, 4}}});
   for (const bool permuted : {false, true}) {
     SCOPED_TRACE(permuted ? "permuted axes" : "runtime axes");
-    if (permuted) avatarSystem::clientSpace::setAxes({0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+    if (permuted) math::client_space::setAxes({0, 1, 0}, {0, 0, 1}, {1, 0, 0});
     auto collection = build(writer);
     ASSERT_NE(collection, nullptr);
     const entity::ModelEntry model(collection, [](std::string_view) { return 1; });
-    avatarSystem::clientSpace::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, -1});
+    math::client_space::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, -1});
     const auto matrix = item<asset::NodeItem>(*collection, typeid(asset::NodeItem), 0);
     const auto fields = item<asset::NodeItem>(*collection, typeid(asset::NodeItem), 1);
     EXPECT_TRUE(matrix->documentAxes);

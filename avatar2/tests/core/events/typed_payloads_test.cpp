@@ -6,7 +6,7 @@
 
 namespace {
 
-namespace clientSpace = avatarSystem::clientSpace;
+namespace client_space = math::client_space;
 using namespace events;
 
 TEST(TypedPayloadsTest, TextsOfEmptyViewsAreEmpty) {
@@ -25,14 +25,14 @@ TEST(TypedPayloadsTest, RecordsBecomeValuesInTheirFieldOrder) {
 
 class ClientAxesTest : public ::testing::Test {
  protected:
-  ~ClientAxesTest() override { clientSpace::reset(); }
+  ~ClientAxesTest() override { client_space::reset(); }
 };
 
 TEST_F(ClientAxesTest, SpatialValuesAreConvertedOnlyWhenTheAxesDiffer) {
-  clientSpace::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, -1});
+  client_space::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, -1});
   EXPECT_EQ(positionOf({1, 2, 3}), glm::vec3(1, 2, 3));
 
-  clientSpace::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, 1});  // forward along +Z: z mirrored
+  client_space::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, 1});  // forward along +Z: z mirrored
   EXPECT_EQ(positionOf({1, 2, 3}), glm::vec3(1, 2, -3));
   EXPECT_EQ(scaleOf({1, 2, 3}), glm::vec3(1, 2, 3));  // magnitudes, never mirrored or moved
   const math::Transform t = transformOf({{1, 2, 3}, {0, 0, 0, 1}, {2, 2, 2}});

@@ -12,7 +12,7 @@
 
 #include "core/math/quaternion.h"
 
-namespace cs = avatarSystem::clientSpace;
+namespace cs = math::client_space;
 
 namespace {
 

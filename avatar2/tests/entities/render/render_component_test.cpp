@@ -38,7 +38,7 @@ glm::mat4 hostMatrix(const kyxAvatar2Transform& t) {
 
 class RenderComponents : public EntityFixture {
  protected:
-  void TearDown() override { avatarSystem::clientSpace::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, -1}); }
+  void TearDown() override { math::client_space::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, -1}); }
 
   avatar::Entity& createAvatar(std::uint32_t features, std::uint32_t viewFlags = 0x1) {
     kyxAvatar2EntityCreateInfo info{};
@@ -164,8 +164,8 @@ TEST_F(RenderComponents, SkinningMatricesMoveBindVerticesWithTheSkeleton) {
   for (const Axes& axes : {Axes{{1, 0, 0}, {0, 1, 0}, {0, 0, -1}}, Axes{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}}) {
     for (const bool anchors : {false, true}) {
       SCOPED_TRACE(testing::Message() << "right " << axes.right.x << axes.right.y << " anchors " << anchors);
-      avatarSystem::clientSpace::setAxes(axes.right, axes.up, axes.forward);
-      const glm::mat4 toClient = avatarSystem::clientSpace::getMatrix();
+      math::client_space::setAxes(axes.right, axes.up, axes.forward);
+      const glm::mat4 toClient = math::client_space::getMatrix();
       avatar::Entity& entity = createAvatar(kSkinning);
       load(entity);
       modelOf(entity).setRoot(root);
@@ -209,7 +209,7 @@ TEST_F(RenderComponents, BindPoseFromTheFileSkinsToTheIdentityInAnyAxes) {
     for (const kyxAvatar2Vector3f right : {kyxAvatar2Vector3f{1, 0, 0}, kyxAvatar2Vector3f{0, 1, 0}}) {
       const bool permuted = right.y == 1.0f;
       SCOPED_TRACE(testing::Message() << "permuted " << permuted << " matrices " << asMatrices);
-      avatarSystem::clientSpace::setAxes(right, permuted ? kyxAvatar2Vector3f{0, 0, 1} : kyxAvatar2Vector3f{0, 1, 0},
+      math::client_space::setAxes(right, permuted ? kyxAvatar2Vector3f{0, 0, 1} : kyxAvatar2Vector3f{0, 1, 0},
                                          permuted ? kyxAvatar2Vector3f{1, 0, 0} : kyxAvatar2Vector3f{0, 0, -1});
       avatar::Entity& entity = createAvatar(kSkinning);
       entity.addLoadedCollection(render_test::loadAvatar(file, assetIds), 0);
@@ -407,7 +407,7 @@ TEST_F(RenderComponents, AFrameWritesTheAnimatedJointsIntoTheModelInClientAxes) 
   for (const Axes& axes : {Axes{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, Axes{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}}) {
     for (const bool asMatrices : {false, true}) {
       SCOPED_TRACE(testing::Message() << "right " << axes.right.x << axes.right.y << " matrices " << asMatrices);
-      avatarSystem::clientSpace::setAxes(axes.right, axes.up, axes.forward);
+      math::client_space::setAxes(axes.right, axes.up, axes.forward);
       const render_test::SkinnedAvatar file =
           render_test::makeSkinnedAvatar(avatar.jointCount, 1, {.jointsAsMatrices = asMatrices});
       avatar::Entity& entity = createAvatar(kSkinning);
@@ -418,7 +418,7 @@ TEST_F(RenderComponents, AFrameWritesTheAnimatedJointsIntoTheModelInClientAxes) 
       models.getPose(loaded, nullptr);
       const std::vector<kyxAvatar2Transform> fromFile(loaded.localTransforms, loaded.localTransforms + loaded.nodeCount);
       kyxAvatar2Transform fileJoint{{0, 0.1f, 0}, {0, 0, 0, 1}, {1, 1, 1}};  // each joint 0.1 above its parent
-      avatarSystem::clientSpace::convertTransformIfNeeded(fileJoint);
+      math::client_space::convertTransformIfNeeded(fileJoint);
       expectSameTransform(fromFile[merged(render_test::jointNode(2))], fileJoint);
 
       animation::Pose& pose = entity.getComponent<entity::AnimationOutputDataComponent>()->pose;
@@ -439,7 +439,7 @@ TEST_F(RenderComponents, AFrameWritesTheAnimatedJointsIntoTheModelInClientAxes) 
         kyxAvatar2Transform expected{{t.translation.x, t.translation.y, t.translation.z},
                                      {t.rotation.x, t.rotation.y, t.rotation.z, t.rotation.w},
                                      {t.scale.x, t.scale.y, t.scale.z}};
-        avatarSystem::clientSpace::convertTransformIfNeeded(expected);
+        math::client_space::convertTransformIfNeeded(expected);
         expectSameTransform(read.localTransforms[merged(render_test::jointNode(j))], expected);
       }
       for (const std::int32_t node : {render_test::kArmatureNode, render_test::bodyNode(file)})
@@ -463,7 +463,7 @@ TEST_F(RenderComponents, AvatarsUpdatedInTurnMatchATwinUpdatedAlone) {
   const render_test::SkinnedAvatar larger = render_test::makeSkinnedAvatar(9, 2);
   for (const Axes& axes : {Axes{{1, 0, 0}, {0, 1, 0}, {0, 0, -1}}, Axes{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}}) {
     SCOPED_TRACE(testing::Message() << "right " << axes.right.x << axes.right.y);
-    avatarSystem::clientSpace::setAxes(axes.right, axes.up, axes.forward);
+    math::client_space::setAxes(axes.right, axes.up, axes.forward);
     avatar::Entity& twin = createAvatar(kSkinning);
     avatar::Entity& other = createAvatar(kSkinning);
     avatar::Entity& inTurn = createAvatar(kSkinning);
@@ -504,14 +504,14 @@ TEST_F(RenderComponents, AvatarsUpdatedInTurnMatchATwinUpdatedAlone) {
       const animation::Pose& pose = inTurn.getComponent<entity::AnimationOutputDataComponent>()->pose;
       for (std::uint32_t j = 0; j < avatar.jointCount; ++j) {
         kyxAvatar2Transform local = math::toHostTransform(pose.jointTransforms[j]);
-        avatarSystem::clientSpace::convertTransformIfNeeded(local);
+        math::client_space::convertTransformIfNeeded(local);
         const kyxAvatar2Transform& held = modelOf(inTurn).model(0).localTransform(render_test::jointNode(j));
         EXPECT_EQ(std::memcmp(&held, &local, sizeof(local)), 0) << j;
       }
-      const glm::mat4 toClient = avatarSystem::clientSpace::getMatrix();
+      const glm::mat4 toClient = math::client_space::getMatrix();
       const kyxAvatar2Transform top = modelOf(inTurn).model(0).localTransform(render_test::kArmatureNode);
       const kyxAvatar2Transform composed = math::toHostTransform(math::Transform::identity().compose(math::fromHostTransform(
-          avatarSystem::clientSpace::isConversionNeeded() ? math::toTransform(glm::inverse(toClient) * math::toMatrix(top) * toClient)
+          math::client_space::isConversionNeeded() ? math::toTransform(glm::inverse(toClient) * math::toMatrix(top) * toClient)
                                                           : top)));
       EXPECT_EQ(std::memcmp(&world[render_test::kArmatureNode], &composed, sizeof(composed)), 0);
       if (frame < 2) continue;

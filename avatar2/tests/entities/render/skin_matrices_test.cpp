@@ -90,7 +90,7 @@ TEST(SkinMatrices, JointMatricesAreGlmsProductsBitForBit) {
 
 class SkinTransformsOut : public ::testing::Test {
  protected:
-  void TearDown() override { avatarSystem::clientSpace::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, -1}); }
+  void TearDown() override { math::client_space::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, -1}); }
 
   std::vector<glm::mat4> matrices{math::toMatrix(kAnchor) * kBind, math::toMatrix(kJoint)};
   std::vector<glm::mat4> out = std::vector<glm::mat4>(4, glm::mat4(0.0f));
@@ -123,8 +123,8 @@ TEST_F(SkinTransformsOut, RuntimeAxesCopyTheMatricesAsTheyAre) {
 }
 
 TEST_F(SkinTransformsOut, ClientAxesSkinClientVertices) {
-  avatarSystem::clientSpace::setAxes({0, 1, 0}, {0, 0, 1}, {1, 0, 0});
-  const glm::mat4 toClient = avatarSystem::clientSpace::getMatrix();
+  math::client_space::setAxes({0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+  const glm::mat4 toClient = math::client_space::getMatrix();
   ASSERT_TRUE(avatar::render::writeSkinTransforms(matrices, out.data(), 256, true));
   const glm::vec4 vertex(0.5f, -1.0f, 2.0f, 1.0f);
   for (int i = 0; i < 2; ++i) {

@@ -116,9 +116,9 @@ TEST_F(VertexBufferApiTest, IndicesFollowMirroringAxes) {
   EXPECT_EQ(asset_api::getIndexData(primitive.get(), 1, indices.data(), 11), kyxAvatar2Result_BufferTooSmall);
   ASSERT_EQ(asset_api::getIndexData(primitive.get(), 1, indices.data(), 12), kyxAvatar2Result_Success);
   EXPECT_EQ(indices, (std::vector<std::uint16_t>{0, 1, 2, 0, 2, 3}));
-  avatarSystem::clientSpace::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  math::client_space::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, 1});
   const auto mirrored = asset_api::getIndexData(primitive.get(), 1, indices.data(), 12);
-  avatarSystem::clientSpace::reset();
+  math::client_space::reset();
   ASSERT_EQ(mirrored, kyxAvatar2Result_Success);
   EXPECT_EQ(indices, (std::vector<std::uint16_t>{1, 0, 2, 2, 0, 3}));
 }

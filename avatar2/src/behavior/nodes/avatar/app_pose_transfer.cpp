@@ -27,12 +27,12 @@ kyxAvatar2Transform toHost(const math::Transform& from) {
   to.position = {from.translation.x, from.translation.y, from.translation.z};
   to.orientation = {from.rotation.x, from.rotation.y, from.rotation.z, from.rotation.w};
   to.scale = {from.scale.x, from.scale.y, from.scale.z};
-  avatarSystem::clientSpace::convertTransformIfNeeded(to);
+  math::client_space::convertTransformIfNeeded(to);
   return to;
 }
 
 math::Transform fromHost(kyxAvatar2Transform from) {
-  avatarSystem::clientSpace::convertTransformIfNeeded(from);
+  math::client_space::convertTransformIfNeeded(from);
   math::Transform to;
   to.rotation = glm::quat(from.orientation.w, from.orientation.x, from.orientation.y, from.orientation.z);
   to.translation = glm::vec4(from.position.x, from.position.y, from.position.z, 1.0f);

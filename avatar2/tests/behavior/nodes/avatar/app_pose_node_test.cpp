@@ -307,7 +307,7 @@ TEST_F(AppPoseNodeTest, ANameSharedWithAnotherHierarchyDoesNotBorrowItsBinding) 
 // A client whose forward axis is +z: its axes mirror the runtime's.
 class MirroredAppPoseTest : public AppPoseNodeTest {
  protected:
-  MirroredAppPoseTest() { avatarSystem::clientSpace::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, 1}); }
+  MirroredAppPoseTest() { math::client_space::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, 1}); }
 };
 
 TEST_F(MirroredAppPoseTest, TheHostSeesItsOwnAxesAndAnUntouchedPoseComesBackUnchanged) {
