@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view json(reinterpret_cast<const char*>(data), size);
-  avatar::manifest::ManifestAssets assets;
+  asset::specification::ManifestAssets assets;
   assets.apply(json, "zip://Manifest_Fuzz.json");
   // A second manifest over the first, as a later archive's manifest lands.
   assets.apply(json, "zip://Manifest_Fuzz.json");

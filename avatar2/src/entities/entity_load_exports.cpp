@@ -47,7 +47,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadUri(kyxAvatar2En
     const asset_loader::LoadInfo info = entity::loading::startEntityLoad(
         entity, *loadSettings, lr::LoadFromUri, lr::LoadRequestType::Uri, lr::UriSource{uri, *loadSettings});
     report(requestId, info);
-    const auto& manifest = avatarSystem::getContext()->getFacet<avatar::manifest::IManifest>();
+    const auto& manifest = avatarSystem::getContext()->getFacet<asset::specification::IManifest>();
     return loadResult(asset_loader::loadUri(info, uri, &manifest));
   });
 }

@@ -25,7 +25,7 @@ class IAvatarIdProviding;
 namespace avatar::behavior::legacy {
 class IBehavior;
 }
-namespace avatar::manifest {
+namespace asset::specification {
 class IManifest;
 }
 namespace avatar::render {
@@ -39,7 +39,7 @@ class IBehaviorSystem;
 namespace entity {
 
 struct EntityModuleFacets {
-  avatar::manifest::IManifest& manifest;
+  asset::specification::IManifest& manifest;
   avatar::render::IRender& render;
   avatar::behavior::legacy::IBehavior& legacyBehavior;
   avatar::behavior::system::IBehaviorSystem& behaviorSystem;

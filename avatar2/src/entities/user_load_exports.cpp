@@ -45,7 +45,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadUserFromGraph(ky
                                          lr::UserSource{userID, loadSettings, graph});
     if (requestId != nullptr) *requestId = info.requestId;
     KYX_LOG(logger::Level::Info, "[%d] Starting loadUser for entity %d", info.requestId, entityId);
-    const auto& manifest = avatarSystem::getContext()->getFacet<avatar::manifest::IManifest>();
+    const auto& manifest = avatarSystem::getContext()->getFacet<asset::specification::IManifest>();
     return spec::toKyxAvatar2Result(spec::loadUser(entity, userID, graph, loadSettings, info.requestId, manifest));
   });
 }

@@ -57,7 +57,7 @@ void stop() {
 bool isRunning() { return runningState() != nullptr; }
 
 LoadOutcome loadAsset(std::string_view name, std::string_view uri, LoadCallback callback, const LoadInfo& info,
-                      std::int32_t priority, const avatar::manifest::IManifest* manifest) {
+                      std::int32_t priority, const asset::specification::IManifest* manifest) {
   LoaderState* state = runningState();
   if (state == nullptr) return std::unexpected(NoLoader);
   bool schemeMatched = false;
@@ -95,7 +95,7 @@ LoadOutcome loadAsset(std::string_view name, std::string_view uri, LoadCallback 
   return {};
 }
 
-LoadOutcome loadUri(const LoadInfo& info, std::string_view uri, const avatar::manifest::IManifest* manifest) {
+LoadOutcome loadUri(const LoadInfo& info, std::string_view uri, const asset::specification::IManifest* manifest) {
   return loadAsset(uri, uri, onEntityUriLoaded, info, kEntityLoadPriority, manifest);
 }
 
@@ -131,7 +131,7 @@ LoadOutcome loadFromMemorySync(std::string_view, std::string_view uri, const std
 }
 
 bool loadRaw(std::string_view name, std::string_view uri, RawLoadCallback callback, std::int32_t priority,
-             const avatar::manifest::IManifest* manifest) {
+             const asset::specification::IManifest* manifest) {
   LoaderState* state = runningState();
   const LoadInfo info;
   const bool served = state != nullptr && std::any_of(state->loaders.begin(), state->loaders.end(),

@@ -21,7 +21,7 @@ class IManager;
 namespace avatar::id {
 class IAvatarIdProviding;
 }
-namespace avatar::manifest {
+namespace asset::specification {
 class IManifest;
 }
 namespace gltf {
@@ -64,9 +64,9 @@ inline constexpr std::int32_t kManifestLoadPriority = 2;
 // already; equal loads share one fetch and one parse. The callback always runs once, on
 // the main thread during a later update, also when the load cannot start.
 LoadOutcome loadAsset(std::string_view name, std::string_view uri, LoadCallback callback, const LoadInfo& info,
-                      std::int32_t priority, const avatar::manifest::IManifest* manifest);
+                      std::int32_t priority, const asset::specification::IManifest* manifest);
 // The entity load of a URI; the collection reaches the entity.
-LoadOutcome loadUri(const LoadInfo& info, std::string_view uri, const avatar::manifest::IManifest* manifest);
+LoadOutcome loadUri(const LoadInfo& info, std::string_view uri, const asset::specification::IManifest* manifest);
 // Parses the caller's bytes at once, under uri, for the entity.
 void loadMemory(const LoadInfo& info, std::string_view uri, const std::uint8_t* data, std::size_t size);
 // The same for a glTF model the host parsed; read during the call only.
@@ -78,7 +78,7 @@ LoadOutcome loadFromMemorySync(std::string_view name, std::string_view uri, cons
 // Fetches the bytes without parsing; false, after calling back with no bytes, when no
 // loader serves the scheme.
 bool loadRaw(std::string_view name, std::string_view uri, RawLoadCallback callback, std::int32_t priority,
-             const avatar::manifest::IManifest* manifest);
+             const asset::specification::IManifest* manifest);
 
 // The parse hook of the animation service: called with every collection parsed.
 void setParseHook(std::function<void(std::string_view, asset::ItemCollection&, const LoadInfo&)> hook);

@@ -141,7 +141,7 @@ void AssetManager::removeListener(const std::shared_ptr<IItemCollectionListener>
   listeners_.erase(listener);
 }
 
-std::int32_t AssetManager::getNumberOutstandingAssets(const avatar::manifest::IManifest& manifest) const {
+std::int32_t AssetManager::getNumberOutstandingAssets(const asset::specification::IManifest& manifest) const {
   std::int64_t count = asset_loader::getNumberOutstandingLoads();
   count += specification::countOutstandingRequests();
   count += manifest.pendingCount();

@@ -26,7 +26,7 @@ class IManager;
 namespace avatar::id {
 class IAvatarIdProviding;
 }
-namespace avatar::manifest {
+namespace asset::specification {
 class IManifest;
 }
 namespace avatar::request {
@@ -71,7 +71,7 @@ class IAssetManager {
   virtual void addListener(std::shared_ptr<IItemCollectionListener> listener) = 0;
   virtual void removeListener(const std::shared_ptr<IItemCollectionListener>& listener) = 0;
   // Loads, specification requests, manifest loads and default animation packages still running.
-  virtual std::int32_t getNumberOutstandingAssets(const avatar::manifest::IManifest& manifest) const = 0;
+  virtual std::int32_t getNumberOutstandingAssets(const asset::specification::IManifest& manifest) const = 0;
   virtual std::int32_t getEntityPendingCount(std::int32_t entityId) const = 0;
 };
 
@@ -102,7 +102,7 @@ class AssetManager final : public IAssetManager,
   void notifyUnloaded(const std::shared_ptr<ItemCollection>& collection) override;
   void addListener(std::shared_ptr<IItemCollectionListener> listener) override;
   void removeListener(const std::shared_ptr<IItemCollectionListener>& listener) override;
-  std::int32_t getNumberOutstandingAssets(const avatar::manifest::IManifest& manifest) const override;
+  std::int32_t getNumberOutstandingAssets(const asset::specification::IManifest& manifest) const override;
   std::int32_t getEntityPendingCount(std::int32_t entityId) const override;
 
   // The sweep: drops the collections only the two maps hold.

@@ -15,7 +15,7 @@ constexpr std::int32_t kNotFinished = 0;
 
 LoadTask::LoadTask(LoaderState& state, std::string name, std::string uri, LoaderList loaders,
                    RawLoadCallback callback, std::int32_t priority, LoadInfo info,
-                   const avatar::manifest::IManifest* manifest)
+                   const asset::specification::IManifest* manifest)
     : Task(priority, true),
       name_(std::move(name)),
       uri_(std::move(uri)),

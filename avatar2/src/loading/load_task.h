@@ -7,7 +7,7 @@
 #include "loading/loader_state.h"
 #include "core/tasks/task.h"
 
-namespace avatar::manifest {
+namespace asset::specification {
 class IManifest;
 }
 
@@ -21,7 +21,7 @@ class LoadTask final : public avatar::tasks::Task {
   // Counts the load as outstanding, sends "OnLoadStarted" and picks the first loader
   // that can load the URI (and starts it).
   LoadTask(LoaderState& state, std::string name, std::string uri, LoaderList loaders, RawLoadCallback callback,
-           std::int32_t priority, LoadInfo info, const avatar::manifest::IManifest* manifest);
+           std::int32_t priority, LoadInfo info, const asset::specification::IManifest* manifest);
 
   std::int32_t process() override;
   void notify() override;
@@ -38,7 +38,7 @@ class LoadTask final : public avatar::tasks::Task {
   RawLoadCallback callback_;
   LoadInfo info_;
   std::int64_t responseCode_ = 0;
-  const avatar::manifest::IManifest* manifest_;
+  const asset::specification::IManifest* manifest_;
 };
 
 }  // namespace asset_loader

@@ -148,7 +148,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryOutstandingAssetStats
     }
     const auto& context = *avatarSystem::getContext();
     outstandingAssets->outstandingManifestRequests =
-        static_cast<std::uint32_t>(context.getFacet<avatar::manifest::IManifest>().pendingCount());
+        static_cast<std::uint32_t>(context.getFacet<asset::specification::IManifest>().pendingCount());
     outstandingAssets->outstandingSpecificationRequests = asset::specification::countOutstandingRequests();
     outstandingAssets->outstandingDefaultAnimationPackages =
         context.getFacet<animation::IAnimation>().getPendingAnimPackageCount();

@@ -114,7 +114,7 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
   auto& requests = add<avatar::request::RequestController>(context, init.requestCallback, ids);
   auto& assets = add<asset::AssetManager>(context, init, http, context.getFacet<avatar::tasks::ITaskSystem>(), ids,
                                           requests, context.info());
-  auto& manifest = add<avatar::manifest::Manifest>(context);
+  auto& manifest = add<asset::specification::Manifest>(context);
   if (auto* solvers = addOptional(context, constraints::createConstraintSolverManager()))
     addOptional(context, constraints::createConstraintSolverDataManager(*solvers, assets));
   auto& legacyBehavior = add<avatar::behavior::legacy::Behavior>(context);

@@ -32,7 +32,7 @@ struct NoAssetManager final : ::asset::IAssetManager {
   void removeListener(const std::shared_ptr<::asset::IItemCollectionListener>& listener) override {
     std::erase(listeners, listener);
   }
-  std::int32_t getNumberOutstandingAssets(const avatar::manifest::IManifest&) const override { return 0; }
+  std::int32_t getNumberOutstandingAssets(const asset::specification::IManifest&) const override { return 0; }
   std::int32_t getEntityPendingCount(std::int32_t) const override { return 0; }
 
   // Registered listeners, which a test may notify itself.

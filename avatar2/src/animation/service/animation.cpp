@@ -14,7 +14,7 @@
 
 namespace animation {
 
-Animation::Animation(avatar::runtime_rig::IRtRigFacet& rig, avatar::manifest::IManifest& manifest,
+Animation::Animation(avatar::runtime_rig::IRtRigFacet& rig, asset::specification::IManifest& manifest,
                      asset::IAssetManager& assets)
     : clipListener_(std::make_shared<ClipListener>(assetRegistry_)),
       rtRigClipListener_(std::make_shared<RtRigClipListener>(assetRegistry_)),

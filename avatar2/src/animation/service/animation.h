@@ -31,7 +31,7 @@ class AnimStatMachineDefItem;
 namespace avatar {
 class Entity;
 }
-namespace avatar::manifest {
+namespace asset::specification {
 class IManifest;
 }
 namespace avatar::runtime_rig {
@@ -96,7 +96,7 @@ class Animation final : public IAnimation,
                         public avatar::Facet<IAnimation>,
                         public avatar::updateable::IUpdateable {
  public:
-  Animation(avatar::runtime_rig::IRtRigFacet& rig, avatar::manifest::IManifest& manifest,
+  Animation(avatar::runtime_rig::IRtRigFacet& rig, asset::specification::IManifest& manifest,
             asset::IAssetManager& assets);
   ~Animation() override;
 
@@ -188,7 +188,7 @@ class Animation final : public IAnimation,
   std::shared_ptr<AnimTableRegistry> animTables_;
   MaskRegistry masks_;
   avatar::runtime_rig::IRtRigFacet& rig_;
-  avatar::manifest::IManifest& manifest_;
+  asset::specification::IManifest& manifest_;
   asset::IAssetManager& assets_;
   AnimationSharedContext sharedContext_;
   std::atomic<std::uint32_t> memoryLoadCounter_{0};

@@ -16,7 +16,7 @@ bool wantsControllers(const entity::events::CreateEntityInfo& created) {
 
 }  // namespace
 
-Controller::Controller(manifest::IManifest& manifest)
+Controller::Controller(asset::specification::IManifest& manifest)
     : components_(wantsControllers,
                   [this](Entity& entity) { return std::make_unique<ControllerComponent>(entity, *this); }),
       manifest_(manifest),

@@ -20,7 +20,7 @@ class ItemCollection;
 namespace entity {
 class ModelEntry;
 }
-namespace avatar::manifest {
+namespace asset::specification {
 class IManifest;
 }
 
@@ -39,7 +39,7 @@ class Controller final : public IController, public Facet<IController>, public u
   // The left (0) and right (1) node lists of one type's model.
   using SideNodes = std::array<std::vector<std::int32_t>, 2>;
 
-  explicit Controller(manifest::IManifest& manifest);
+  explicit Controller(::asset::specification::IManifest& manifest);
   ~Controller() override;
 
   updateable::UpdateResult update(float frameTime) override;
@@ -59,7 +59,7 @@ class Controller final : public IController, public Facet<IController>, public u
 
   const std::unordered_set<ControllerComponent*>& components() const { return components_.components(); }
 
-  manifest::IManifest& manifest() const { return manifest_; }
+  ::asset::specification::IManifest& manifest() const { return manifest_; }
   std::unordered_map<std::int32_t, std::string>& assetUris() { return assetUris_; }
   std::unordered_map<std::int32_t, std::string>& assetNames() { return assetNames_; }
   std::unordered_map<std::string, std::shared_ptr<::asset::ItemCollection>>& loadedModels() { return loadedModels_; }
@@ -72,7 +72,7 @@ class Controller final : public IController, public Facet<IController>, public u
 
  private:
   component::ComponentController<ControllerComponent> components_;
-  manifest::IManifest& manifest_;
+  ::asset::specification::IManifest& manifest_;
   std::unordered_map<std::int32_t, std::string> assetUris_;
   std::unordered_map<std::int32_t, std::string> assetNames_;
   std::unordered_map<std::string, std::shared_ptr<::asset::ItemCollection>> loadedModels_;

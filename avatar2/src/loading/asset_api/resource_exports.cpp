@@ -57,7 +57,7 @@ extern "C" {
 
 KYXAVATAR2_API int32_t kyxAvatar2Asset_GetNumberOutstandingAssets(void) {
   return runCount(__func__, [] {
-    const auto& manifest = avatarSystem::getContext()->getFacet<avatar::manifest::IManifest>();
+    const auto& manifest = avatarSystem::getContext()->getFacet<asset::specification::IManifest>();
     return assetManager().getNumberOutstandingAssets(manifest);
   });
 }

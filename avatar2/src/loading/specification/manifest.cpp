@@ -7,7 +7,7 @@
 #include "entities/entity.h"
 #include "entities/entity_module.h"
 
-namespace avatar::manifest {
+namespace asset::specification {
 
 namespace {
 
@@ -188,4 +188,4 @@ std::string Manifest::assetUri(std::string_view name) const {
 
 std::string Manifest::assetZipUri(std::string_view name) const { return assetValue(name, kZipUri); }
 
-}  // namespace avatar::manifest
+}  // namespace asset::specification

@@ -14,7 +14,7 @@
 #include "core/events/event_declaration.h"
 #include "loading/specification/manifest_assets.h"
 
-namespace avatar::manifest {
+namespace asset::specification {
 
 using AssetNamesCallback = std::function<void(const std::vector<std::string>&)>;
 
@@ -46,7 +46,7 @@ class IManifest {
   virtual std::string assetZipUri(std::string_view name) const = 0;
 };
 
-class Manifest final : public IManifest, public Facet<IManifest> {
+class Manifest final : public IManifest, public avatar::Facet<IManifest> {
  public:
   // Loads the built-in manifest, then the one of the default asset archive.
   Manifest();
@@ -86,4 +86,4 @@ class Manifest final : public IManifest, public Facet<IManifest> {
   std::shared_ptr<Manifest*> self_;
 };
 
-}  // namespace avatar::manifest
+}  // namespace asset::specification

@@ -2,19 +2,14 @@
 
 #include <jansson.h>
 
-#include <memory>
-
 #include "core/jansson_allocator.h"
+#include "loading/specification/json_document.h"
 #include "logger/logger.h"
 #include "loading/loaders/uri_redaction.h"
 
-namespace avatar::manifest {
+namespace asset::specification {
 
 namespace {
-
-struct DocumentReleaser {
-  void operator()(json_t* root) const { json_decref(root); }
-};
 
 void warnDocument(const char* check) { KYX_LOG(logger::Level::Warn, "Unable to parse manifest json: '%s'", check); }
 
@@ -36,7 +31,7 @@ bool readItem(AssetEntries& entries, json_t* item) {
 void ManifestAssets::apply(std::string_view json, std::string_view uri) {
   jansson_allocator::Scope scope;
   json_error_t error{};
-  std::unique_ptr<json_t, DocumentReleaser> root(json_loadb(json.data(), json.size(), 0, &error));
+  JsonDocument root(json_loadb(json.data(), json.size(), 0, &error));
   if (!root) {
     KYX_LOG(logger::Level::Warn, "Unable to parse specification: msg:%s source:%s location:%d,%d", error.text,
             avatar::redactUri(uri).c_str(), error.line, error.column);
@@ -68,4 +63,4 @@ std::string ManifestAssets::value(std::string_view name, std::string_view key) c
   return found == asset.end() ? std::string{} : found->second;
 }
 
-}  // namespace avatar::manifest
+}  // namespace asset::specification

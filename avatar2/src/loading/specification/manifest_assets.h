@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace avatar::manifest {
+namespace asset::specification {
 
 // Key to text value, for one asset.
 using AssetEntries = std::unordered_map<std::string, std::string>;
@@ -30,4 +30,4 @@ class ManifestAssets {
   AssetEntries empty_;
 };
 
-}  // namespace avatar::manifest
+}  // namespace asset::specification

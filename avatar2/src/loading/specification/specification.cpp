@@ -185,7 +185,7 @@ std::string_view profileNameForQuality(const kyxAvatar2EntityLoadSettings& setti
 
 Outcome loadUser(avatar::Entity& entity, std::uint64_t userId, std::uint32_t graph,
                  const kyxAvatar2EntityLoadSettings& settings, kyxAvatar2RequestId loadRequestId,
-                 const avatar::manifest::IManifest& manifest) {
+                 const asset::specification::IManifest& manifest) {
   if (!isInitialized()) return refuse(NotInitialized);
   announce(&ModuleEvents::requested, events::UserSpecRequestedPayload{{loadRequestId, userId, graph}});
   switch (entity.status()) {

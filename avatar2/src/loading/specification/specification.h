@@ -15,7 +15,7 @@ struct ContextInfo;
 namespace avatar::http {
 class IManager;
 }
-namespace avatar::manifest {
+namespace asset::specification {
 class IManifest;
 }
 namespace avatar::request {
@@ -62,7 +62,7 @@ std::string_view profileNameForQuality(const kyxAvatar2EntityLoadSettings& setti
 // answers LoadPending when it started.
 Outcome loadUser(avatar::Entity& entity, std::uint64_t userId, std::uint32_t graph,
                  const kyxAvatar2EntityLoadSettings& settings, kyxAvatar2RequestId loadRequestId,
-                 const avatar::manifest::IManifest& manifest);
+                 const asset::specification::IManifest& manifest);
 // Main thread. Ask whether the user has an avatar, and whether the avatar loaded into the
 // entity changed; the answer reaches the host through the request controller under the
 // request id written to requestId.

@@ -74,7 +74,7 @@ void fulfil(kyxAvatar2RequestId controllerId, kyxAvatar2Result status, bool answ
 }
 
 void loadSpecificationAssets(avatar::Entity& entity, const TaskTarget& target, const TaskOutcome& outcome,
-                             const avatar::manifest::IManifest* manifest) {
+                             const asset::specification::IManifest* manifest) {
   lr::setState(target.requestId, lr::CdnLoad, lr::SpecificationValue{outcome.responseLength});
   const ResponseValues& values = outcome.values;
   storeAvatar(entity, target.userId, target.graph, concatenated(values.creationTimes), target.profile,

@@ -2,18 +2,13 @@
 
 #include <jansson.h>
 
-#include <memory>
-
 #include "core/jansson_allocator.h"
+#include "loading/specification/json_document.h"
 #include "logger/logger.h"
 
 namespace asset::specification {
 
 namespace {
-
-struct DocumentReleaser {
-  void operator()(json_t* document) const { json_decref(document); }
-};
 
 ReadOutcome parseFailure(const std::string& condition) {
   KYX_LOG(logger::Level::Error, "Unable to parse specification json: '%s'", condition.c_str());
@@ -144,7 +139,7 @@ ReadOutcome parseSpecification(std::string_view text, ResponseValues& values, st
                                const ServiceNames& names) {
   jansson_allocator::Scope scope;
   json_error_t error{};
-  std::unique_ptr<json_t, DocumentReleaser> root(json_loadb(text.data(), text.size(), 0, &error));
+  JsonDocument root(json_loadb(text.data(), text.size(), 0, &error));
   if (!root) {
     KYX_LOG(logger::Level::Error,
             "Unable to parse specification: msg:%s source:%s location:%d,%d - from data of %zu bytes", error.text,

@@ -10,7 +10,7 @@
 #include "loading/http/manager.h"
 #include "core/tasks/task.h"
 
-namespace avatar::manifest {
+namespace asset::specification {
 class IManifest;
 }
 namespace avatar::tasks {
@@ -93,13 +93,13 @@ class SpecificationBaseTask : public avatar::tasks::Task {
 // A user's avatar loaded into an entity.
 class LoadSpecificationTask final : public SpecificationBaseTask {
  public:
-  LoadSpecificationTask(TaskTarget target, const avatar::manifest::IManifest* manifest)
+  LoadSpecificationTask(TaskTarget target, const asset::specification::IManifest* manifest)
       : SpecificationBaseTask(std::move(target)), manifest_(manifest) {}
   void onComplete() override;
   TaskKind kind() const override { return TaskKind::LoadSpecification; }
 
  private:
-  const avatar::manifest::IManifest* manifest_;
+  const asset::specification::IManifest* manifest_;
 };
 
 // A question whose answer reaches the host through the request controller.

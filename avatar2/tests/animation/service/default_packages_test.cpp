@@ -145,7 +145,7 @@ TEST_F(WithoutArchive, ATestManifestsAnimPackagesReleaseTheEntitiesStillWaiting)
   const std::string manifestPath = temp_.write("anims.json", R"({"avatar_system_config": {
       "anim_hands": {"latest_uri": "file://)" + clipPath + R"("},
       "anim_missing": {"latest_uri": "file://)" + missing + R"("}}})").string();
-  auto& manifest = avatarSystem::getContext()->getFacet<avatar::manifest::IManifest>();
+  auto& manifest = avatarSystem::getContext()->getFacet<asset::specification::IManifest>();
   ASSERT_TRUE(manifest.loadManifest("file://" + manifestPath));
   avatar::Entity& gone = create(kWithDefaults);
   avatar::Entity& waiting = create(kWithDefaults);

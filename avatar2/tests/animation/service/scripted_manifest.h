@@ -15,7 +15,7 @@ namespace animation_test {
 
 // A manifest the test reads and completes by hand: requests are recorded, names the
 // test lists as known load, others fail at once, as the real manifest does.
-class ScriptedManifest final : public avatar::manifest::IManifest {
+class ScriptedManifest final : public asset::specification::IManifest {
  public:
   struct Request {
     std::string name;
@@ -51,7 +51,7 @@ class ScriptedManifest final : public avatar::manifest::IManifest {
   std::int32_t pendingCount() const override { return 0; }
   bool isReady() const override { return ready_; }
   bool loadManifest(std::string_view) override { return false; }
-  const avatar::manifest::AssetEntries& assetEntries(std::string_view) const override { return entries_; }
+  const asset::specification::AssetEntries& assetEntries(std::string_view) const override { return entries_; }
   bool loadByName(std::string_view name, asset_loader::LoadCallback callback, const asset_loader::LoadInfo& info,
                   bool quiet) override {
     requests.push_back({std::string(name), info.entityId, quiet, false, callback});
@@ -63,7 +63,7 @@ class ScriptedManifest final : public avatar::manifest::IManifest {
     requests.push_back({std::string(name), info.entityId, false, true, {}});
     return !ready_ || known.contains(std::string(name));
   }
-  void withAssetNames(avatar::manifest::AssetNamesCallback callback) override {
+  void withAssetNames(asset::specification::AssetNamesCallback callback) override {
     if (ready_) {
       callback(names_);
     } else {
@@ -77,8 +77,8 @@ class ScriptedManifest final : public avatar::manifest::IManifest {
  private:
   bool ready_ = false;
   std::vector<std::string> names_;
-  std::vector<avatar::manifest::AssetNamesCallback> nameCallbacks_;
-  avatar::manifest::AssetEntries entries_;
+  std::vector<asset::specification::AssetNamesCallback> nameCallbacks_;
+  asset::specification::AssetEntries entries_;
 };
 
 }  // namespace animation_test

@@ -112,7 +112,7 @@ class ControllerComponentTest : public EntityFixture {
     return entity.getComponent<entity::ModelComponent>()->modelCount();
   }
 
-  avatar::manifest::Manifest manifest;
+  asset::specification::Manifest manifest;
   input::Input input;
   avatar::controller::Controller controller{manifest};
   Tracking tracking;

@@ -9,7 +9,7 @@
 namespace {
 
 TEST(ControllerService, KnowsOnlyTheModelsItHoldsNow) {
-  avatar::manifest::Manifest manifest;
+  asset::specification::Manifest manifest;
   avatar::controller::Controller controller(manifest);
   asset::AssetIdCounter ids;
   auto first = std::make_shared<asset::ItemCollection>(&ids);

@@ -26,7 +26,7 @@ using render_test::Bytes;
 
 // The default archive's manifest, loading its models as parsed GLBs that arrive with
 // the next frame. The host declares them ready to render as soon as they arrive.
-class ArchiveManifest final : public avatar::manifest::IManifest {
+class ArchiveManifest final : public asset::specification::IManifest {
  public:
   ArchiveManifest() {
     const Bytes manifest = archiveEntry("Manifest_Avatar2.json");
@@ -36,7 +36,7 @@ class ArchiveManifest final : public avatar::manifest::IManifest {
   std::int32_t pendingCount() const override { return 0; }
   bool isReady() const override { return true; }
   bool loadManifest(std::string_view) override { return false; }
-  const avatar::manifest::AssetEntries& assetEntries(std::string_view name) const override {
+  const asset::specification::AssetEntries& assetEntries(std::string_view name) const override {
     return assets_.entries(name);
   }
   bool loadByName(std::string_view name, asset_loader::LoadCallback callback, const asset_loader::LoadInfo& info,
@@ -58,7 +58,7 @@ class ArchiveManifest final : public avatar::manifest::IManifest {
     for (const auto& arrive : std::exchange(arriving_, {})) arrive();
   }
   bool loadByNameForEntity(std::string_view, const asset_loader::LoadInfo&) override { return false; }
-  void withAssetNames(avatar::manifest::AssetNamesCallback callback) override { callback(assets_.names()); }
+  void withAssetNames(asset::specification::AssetNamesCallback callback) override { callback(assets_.names()); }
   std::string assetValue(std::string_view name, std::string_view key) const override {
     return assets_.value(name, key);
   }
@@ -68,7 +68,7 @@ class ArchiveManifest final : public avatar::manifest::IManifest {
   int loads = 0;
 
  private:
-  avatar::manifest::ManifestAssets assets_;
+  asset::specification::ManifestAssets assets_;
   asset::AssetIdCounter ids_;
   std::vector<std::function<void()>> arriving_;
 };

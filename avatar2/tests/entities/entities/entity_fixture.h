@@ -83,7 +83,7 @@ class EntityFixture : public ::testing::Test {
   avatar::id::AvatarIdProvider ids_;
   avatar::context::StringIdProvider stringIds_;
   NoAssets assets_;
-  avatar::manifest::Manifest manifest_;
+  asset::specification::Manifest manifest_;
   avatar::runtime_rig::RtRigFacet rig_;
   avatar::streaming::Streaming streaming_;
   avatar::behavior::system::BehaviorSystem behaviorSystem_;

@@ -135,7 +135,7 @@ TEST_P(UriLoads, PutTheModelIntoTheEntity) {
 }
 
 TEST_F(EntityLoadingTest, AUriLoadWaitsForTheManifestsAndTellsTheHost) {
-  auto& manifest = avatarSystem::getContext()->getFacet<avatar::manifest::IManifest>();
+  auto& manifest = avatarSystem::getContext()->getFacet<asset::specification::IManifest>();
   ASSERT_FALSE(manifest.isReady());
   kyxAvatar2RequestId id = 0;
   ASSERT_EQ(kyxAvatar2Entity_LoadUri(entity_, "builtin://models/Cube.glb", &settings_, &id), kyxAvatar2Result_Success);
@@ -177,7 +177,7 @@ TEST_F(WorkerLoadingTest, AUriLoadOnWorkersWaitsForTheManifestsAndArrives) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_EQ(request(id).state, lr::ClientLoad);
-  EXPECT_TRUE(avatarSystem::getContext()->getFacet<avatar::manifest::IManifest>().isReady());
+  EXPECT_TRUE(avatarSystem::getContext()->getFacet<asset::specification::IManifest>().isReady());
 }
 
 TEST_F(EntityLoadingTest, MemoryLoadsParseDuringTheCall) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-using avatar::manifest::ManifestAssets;
+using asset::specification::ManifestAssets;
 
 TEST(ManifestAssetsTest, LaterManifestsAddNamesAndOverwriteTheirKeys) {
   ManifestAssets assets;

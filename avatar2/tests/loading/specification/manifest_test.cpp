@@ -35,8 +35,8 @@ class ManifestTest : public testing::Test {
   }
   void TearDown() override { kyxAvatar2_Shutdown(); }
 
-  avatar::manifest::IManifest& manifest() {
-    return avatarSystem::getContext()->getFacet<avatar::manifest::IManifest>();
+  asset::specification::IManifest& manifest() {
+    return avatarSystem::getContext()->getFacet<asset::specification::IManifest>();
   }
 
   // Whether the task run left more to do in this frame.
