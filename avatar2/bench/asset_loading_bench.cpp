@@ -87,14 +87,14 @@ BENCHMARK(BM_LoadUriToEntity)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_UnzipAndParse(benchmark::State& state) {
   avatar::id::AvatarIdProvider ids;
-  const asset_loader::LoadInfo load;
-  auto zip = asset_loader::openZipSource(kArchivePath, "", true, nullptr);
+  const loading::LoadInfo load;
+  auto zip = loading::loaders::openZipSource(kArchivePath, "", true, nullptr);
   if (!zip) {
     state.SkipWithError("no default archive");
     return;
   }
   for (auto _ : state) {
-    const asset_loader::LoadResult glb = zip->load(kArchivedModelUri, {});
+    const loading::loaders::LoadResult glb = zip->load(kArchivedModelUri, {});
     auto collection = asset::loadGltfItemCollection(kArchivedModelUri, glb.data.data(), glb.data.size(), false,
                                                     {1, 1, 1}, &ids, load);
     benchmark::DoNotOptimize(collection);

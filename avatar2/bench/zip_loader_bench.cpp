@@ -28,7 +28,7 @@ const std::string& archivePath() {
 }
 
 void ZipLoaderRecordedOffset(benchmark::State& state) {
-  auto loader = asset_loader::openZipSource(archivePath(), "", true, nullptr);
+  auto loader = loading::loaders::openZipSource(archivePath(), "", true, nullptr);
   if (!loader) {
     state.SkipWithError("archive did not open");
     return;

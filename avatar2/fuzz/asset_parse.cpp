@@ -14,14 +14,14 @@ namespace fuzz {
 std::shared_ptr<asset::ItemCollection> parseAsset(std::string_view name, const std::uint8_t* data,
                                                   std::size_t size) {
   static asset::AssetIdCounter ids;
-  static const asset_loader::ParserRegistry registry = [] {
-    asset_loader::ParserRegistry made(asset_loader::makeParsers(ids, {1, 1, 1}, false));
+  static const loading::parsers::ParserRegistry registry = [] {
+    loading::parsers::ParserRegistry made(loading::parsers::makeParsers(ids, {1, 1, 1}, false));
     if (!made.registerParsers()) std::abort();
     return made;
   }();
   const auto parser = registry.chooseParserByName(name);
   if (!parser) std::abort();
-  const asset_loader::LoadInfo info;
+  const loading::LoadInfo info;
   return parser->parse(name, data, size, info);
 }
 

@@ -61,11 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const fuzz::CacheFolderListing listing = fuzz::makeCacheFolder(setup.folder, data, size);
 
-  auto cache = asset_loader::makeCacheLoader(setup.folder.string(), listing.low, listing.high, setup.tasks);
+  auto cache = loading::loaders::makeCacheLoader(setup.folder.string(), listing.low, listing.high, setup.tasks);
   if (cache) {
     cache->setExtensions({".glb", ".anim", ".behavior.zip", ".zip"});
     for (const std::string& name : listing.names) {
-      asset_loader::LoadOptions options;
+      loading::loaders::LoadOptions options;
       options.cacheKey = name;
       (void)cache->canLoad("https://cdn.test/" + name, name);
       (void)cache->load("https://cdn.test/" + name, options);

@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
   if (argc != 2) return 2;
   using fuzz::appendCacheEntry;
   using namespace std::string_literals;
-  const std::string model = asset_loader::cacheBaseName(fuzz::kCachedUris[0]) + ".glb";
-  const std::string clip = asset_loader::cacheBaseName(fuzz::kCachedUris[1]) + ".anim";
+  const std::string model = loading::loaders::cacheBaseName(fuzz::kCachedUris[0]) + ".glb";
+  const std::string clip = loading::loaders::cacheBaseName(fuzz::kCachedUris[1]) + ".anim";
   std::vector<std::vector<std::uint8_t>> inputs;
 
   auto kept = listing(255, 255);

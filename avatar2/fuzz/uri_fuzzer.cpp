@@ -20,9 +20,9 @@ void closeNothing(void*, kyxAvatar2FileHandle) {}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const auto builtin = asset_loader::makeBuiltinLoader();
-  static const auto file = asset_loader::makeFileLoader();
-  static const auto client = asset_loader::makeClientLoader({openNothing, readNothing, closeNothing, nullptr});
+  static const auto builtin = loading::loaders::makeBuiltinLoader();
+  static const auto file = loading::loaders::makeFileLoader();
+  static const auto client = loading::loaders::makeClientLoader({openNothing, readNothing, closeNothing, nullptr});
   const std::string_view uri(reinterpret_cast<const char*>(data), size);
   avatar::redactUri(uri);
   if (builtin->canLoad(uri)) builtin->load(uri, {});

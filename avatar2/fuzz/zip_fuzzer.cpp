@@ -7,7 +7,7 @@
 #include "loading/loaders/asset_loader_zip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto archive = asset_loader::openZipFromMemory("fuzz.zip", "", data, size, false);
+  auto archive = loading::loaders::openZipFromMemory("fuzz.zip", "", data, size, false);
   if (!archive) return 0;
   for (const std::string& name : archive->entryNames()) archive->load("zip://" + name, {});
   return 0;

@@ -119,7 +119,7 @@ void Entity::finishCreation(const entity::EntityCreationContext& context) {
   }
   // The collection reaches the entity later, through addLoadedCollection.
   if (has(context.info.features, kyxAvatar2EntityFeature_LoadDefaultModel))
-    entity::moduleFacets().manifest.loadByNameForEntity(entity::kDefaultModelName, asset_loader::LoadInfo(id_));
+    entity::moduleFacets().manifest.loadByNameForEntity(entity::kDefaultModelName, loading::LoadInfo(id_));
 }
 
 Entity* Entity::find(kyxAvatar2EntityId id) { return entity::entityMap().find(id); }
@@ -160,7 +160,7 @@ void Entity::addLoadedCollection(std::shared_ptr<::asset::ItemCollection> collec
     return;
   }
   pendingCollections_.emplace_back(std::move(collection), request);
-  asset::load_request::setState(request, asset::load_request::ClientLoad, std::monostate{});
+  loading::load_request::setState(request, loading::load_request::ClientLoad, std::monostate{});
 }
 
 void Entity::deliver(const std::shared_ptr<::asset::ItemCollection>& collection, kyxAvatar2RequestId request) {
@@ -170,8 +170,8 @@ void Entity::deliver(const std::shared_ptr<::asset::ItemCollection>& collection,
   components_.forEach([&](entity::Component& component) { receivers.push_back(&component); });
   for (entity::Component* component : receivers) component->onCollectionLoaded(collection, request);
   // A request cancelled meanwhile stays cancelled.
-  if (asset::load_request::isInProgress(request))
-    asset::load_request::setState(request, asset::load_request::Success, std::monostate{});
+  if (loading::load_request::isInProgress(request))
+    loading::load_request::setState(request, loading::load_request::Success, std::monostate{});
 }
 
 entity::Component* Entity::getComponent(std::type_index type) const { return components_.find(type); }

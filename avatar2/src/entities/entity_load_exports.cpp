@@ -8,20 +8,20 @@
 #include "entities/entity_load_request.h"
 #include "loading/specification/manifest.h"
 
-namespace lr = asset::load_request;
+namespace lr = loading::load_request;
 
 namespace {
 
 // How the loader's refusals reach the host.
-kyxAvatar2Result loadResult(const asset_loader::LoadOutcome& outcome) {
+kyxAvatar2Result loadResult(const loading::LoadOutcome& outcome) {
   if (outcome) return kyxAvatar2Result_Success;
   switch (outcome.error()) {
-    case asset_loader::NotLoadable: return kyxAvatar2Result_NotFound;
-    case asset_loader::NoLoader: return kyxAvatar2Result_Unsupported;
-    case asset_loader::FilterMismatch: return kyxAvatar2Result_UnmatchedLoadFilters;
-    case asset_loader::BadFileCallbacks: return kyxAvatar2Result_BadParameter;
-    case asset_loader::ManagerError: return kyxAvatar2Result_Unknown;
-    case asset_loader::Exists: return kyxAvatar2Result_AlreadyExists;
+    case loading::NotLoadable: return kyxAvatar2Result_NotFound;
+    case loading::NoLoader: return kyxAvatar2Result_Unsupported;
+    case loading::FilterMismatch: return kyxAvatar2Result_UnmatchedLoadFilters;
+    case loading::BadFileCallbacks: return kyxAvatar2Result_BadParameter;
+    case loading::ManagerError: return kyxAvatar2Result_Unknown;
+    case loading::Exists: return kyxAvatar2Result_AlreadyExists;
     default: return kyxAvatar2Result_Unknown;
   }
 }
@@ -30,7 +30,7 @@ void clear(kyxAvatar2RequestId* requestId) {
   if (requestId != nullptr) *requestId = kyxAvatar2RequestId_Invalid;
 }
 
-void report(kyxAvatar2RequestId* requestId, const asset_loader::LoadInfo& info) {
+void report(kyxAvatar2RequestId* requestId, const loading::LoadInfo& info) {
   if (requestId != nullptr) *requestId = info.requestId;
 }
 
@@ -44,11 +44,11 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadUri(kyxAvatar2En
   return entity::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     KYXA_REQUIRE(kName, uri);
     KYXA_REQUIRE(kName, entity::isValid(loadSettings));
-    const asset_loader::LoadInfo info = entity::loading::startEntityLoad(
+    const loading::LoadInfo info = entity::startEntityLoad(
         entity, *loadSettings, lr::LoadFromUri, lr::LoadRequestType::Uri, lr::UriSource{uri, *loadSettings});
     report(requestId, info);
     const auto& manifest = avatarSystem::getContext()->getFacet<asset::specification::IManifest>();
-    return loadResult(asset_loader::loadUri(info, uri, &manifest));
+    return loadResult(loading::loadUri(info, uri, &manifest));
   });
 }
 
@@ -64,10 +64,10 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadMemory(kyxAvatar
     KYXA_REQUIRE(kName, dataSize);
     KYXA_REQUIRE(kName, name);
     KYXA_REQUIRE(kName, entity::isValid(loadSettings));
-    const asset_loader::LoadInfo info = entity::loading::startEntityLoad(
+    const loading::LoadInfo info = entity::startEntityLoad(
         entity, *loadSettings, lr::LoadFromMemory, lr::LoadRequestType::Memory, lr::MemorySource{name, *loadSettings});
     report(requestId, info);
-    asset_loader::loadMemory(info, name, data, dataSize);
+    loading::loadMemory(info, name, data, dataSize);
     return kyxAvatar2Result_Success;
   });
 }
@@ -81,11 +81,11 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Prototype_Entity_LoadMemory
     KYXA_REQUIRE(kName, gltfModel);
     KYXA_REQUIRE(kName, name);
     KYXA_REQUIRE(kName, entity::isValid(loadSettings));
-    const asset_loader::LoadInfo info = entity::loading::startEntityLoad(
+    const loading::LoadInfo info = entity::startEntityLoad(
         entity, loadSettings, lr::LoadFromMemory, lr::LoadRequestType::Memory, lr::MemorySource{name, loadSettings});
     report(requestId, info);
     const auto* model = reinterpret_cast<const gltf::Model*>(static_cast<std::uintptr_t>(gltfModel));
-    asset_loader::loadGltfModel(info, std::string(name) + ".gltfModel", model);
+    loading::loadGltfModel(info, std::string(name) + ".gltfModel", model);
     return kyxAvatar2Result_Success;
   });
 }

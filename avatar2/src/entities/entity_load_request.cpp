@@ -3,17 +3,17 @@
 #include "loading/load_requests.h"
 #include "entities/entity.h"
 
-namespace entity::loading {
+namespace entity {
 
-asset_loader::LoadInfo startEntityLoad(const avatar::Entity& entity, const kyxAvatar2EntityLoadSettings& settings,
-                                       asset::load_request::LoadRequestState state,
-                                       asset::load_request::LoadRequestType type,
-                                       asset::load_request::LoadRequestSource source) {
-  asset_loader::LoadInfo info(entity.id());
+loading::LoadInfo startEntityLoad(const avatar::Entity& entity, const kyxAvatar2EntityLoadSettings& settings,
+                                       loading::load_request::LoadRequestState state,
+                                       loading::load_request::LoadRequestType type,
+                                       loading::load_request::LoadRequestSource source) {
+  loading::LoadInfo info(entity.id());
   info.loadSettings = settings;
-  info.requestId = asset::load_request::startRequest(entity.id(), state, type, std::move(source),
+  info.requestId = loading::load_request::startRequest(entity.id(), state, type, std::move(source),
                                                      entity.creationContext());
   return info;
 }
 
-}  // namespace entity::loading
+}  // namespace entity

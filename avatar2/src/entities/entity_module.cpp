@@ -53,12 +53,12 @@ bool initializeEntitySystem(const EntityModuleFacets& facets) {
   shutdownEntitySystem();
   const std::uint64_t start = ++startCount();
   moduleState().emplace(given);
-  asset_loader::LoadInfo load;
+  loading::LoadInfo load;
   load.defaultModel = 1;
   // Quiet: a missing default model is reported once, by its completion.
   given.manifest.loadByName(
       kDefaultModelName,
-      [start](std::string_view, std::shared_ptr<asset::ItemCollection> collection, const asset_loader::LoadInfo& loaded) {
+      [start](std::string_view, std::shared_ptr<asset::ItemCollection> collection, const loading::LoadInfo& loaded) {
         // A completion that outlives the module state it was started for is dropped.
         if (isEntitySystemBuilt() && startCount() == start)
           onDefaultModelLoaded(kDefaultModelName, std::move(collection), loaded);
@@ -85,7 +85,7 @@ const EntityModuleFacets& moduleFacets() { return builtState().facets; }
 EntityModuleEvents& moduleEvents() { return builtState().events; }
 
 void onDefaultModelLoaded(std::string_view name, std::shared_ptr<asset::ItemCollection> collection,
-                          const asset_loader::LoadInfo& load) {
+                          const loading::LoadInfo& load) {
   constexpr std::uint32_t kEveryLevelOfDetail = 31;
   ModuleState& state = builtState();
   if (collection != nullptr) {

@@ -10,7 +10,7 @@ namespace asset {
 class IAssetManager;
 class ItemCollection;
 }
-namespace asset_loader {
+namespace loading {
 struct LoadInfo;
 }
 namespace avatar::context {
@@ -84,7 +84,7 @@ EntityModuleEvents& moduleEvents();
 // The completion of the process-wide default-model load: keeps the collection, shown
 // at every level of detail, and announces OnDefaultAvatarLoaded either way.
 void onDefaultModelLoaded(std::string_view name, std::shared_ptr<asset::ItemCollection> collection,
-                          const asset_loader::LoadInfo& load);
+                          const loading::LoadInfo& load);
 // Empty until the default model has loaded.
 std::shared_ptr<asset::ItemCollection> getDefaultModel();
 bool isDefaultModel(const std::shared_ptr<asset::ItemCollection>& collection);

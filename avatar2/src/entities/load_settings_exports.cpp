@@ -3,9 +3,9 @@
 
 // No frame: the templates are plain values, usable before start-up.
 extern "C" KYXAVATAR2_API kyxAvatar2EntityLoadSettings kyxAvatar2Entity_DefaultLoadSettings(void) {
-  return asset_loader::defaultLoadSettings();
+  return loading::defaultLoadSettings();
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2EntityLoadSettings kyxAvatar2Entity_MinimumLoadSettings(void) {
-  return asset_loader::minimumLoadSettings();
+  return loading::minimumLoadSettings();
 }

@@ -35,7 +35,7 @@ void ModelComponent::onCollectionLoaded(std::shared_ptr<asset::ItemCollection> c
   const bool isController = moduleFacets().controller.isControllerCollection(*collection);
   if (!isController) {
     if (isDefaultModel(collection) && !awaitingFirstModel_) {
-      asset::load_request::cancel(request);
+      loading::load_request::cancel(request);
       return;
     }
     awaitingFirstModel_ = false;

@@ -10,7 +10,7 @@
 #include "entities/entity_load_request.h"
 #include "loading/specification/manifest.h"
 
-namespace lr = asset::load_request;
+namespace lr = loading::load_request;
 namespace spec = asset::specification;
 
 namespace {
@@ -40,8 +40,8 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadUserFromGraph(ky
               "An error was encountered while loading user. The required access token is missing.");
       return kyxAvatar2Result_MissingAccessToken;
     }
-    const asset_loader::LoadInfo info =
-        entity::loading::startEntityLoad(entity, loadSettings, lr::PendingSpecification, lr::LoadRequestType::User,
+    const loading::LoadInfo info =
+        entity::startEntityLoad(entity, loadSettings, lr::PendingSpecification, lr::LoadRequestType::User,
                                          lr::UserSource{userID, loadSettings, graph});
     if (requestId != nullptr) *requestId = info.requestId;
     KYX_LOG(logger::Level::Info, "[%d] Starting loadUser for entity %d", info.requestId, entityId);

@@ -12,13 +12,13 @@
 #include "loading/loaders/asset_loader_zip.h"
 #include "loading/loaders/uri_redaction.h"
 
-namespace asset_loader {
+namespace loading {
 
-namespace lr = asset::load_request;
+namespace lr = loading::load_request;
 
 namespace {
 
-bool schemeMatches(const AssetLoaderBase& loader, std::string_view uri) {
+bool schemeMatches(const loaders::AssetLoaderBase& loader, std::string_view uri) {
   const std::string scheme = loader.scheme();
   return scheme.empty() || uri.starts_with(scheme);
 }
@@ -194,7 +194,7 @@ bool queryNetworkStats(avatar::http::NetworkStats& stats) {
 bool addZipSource(const std::string& path, const std::string& prefix) {
   LoaderState* state = runningState();
   if (state == nullptr) return false;
-  std::shared_ptr<AssetLoaderZip> source = openZipSource(path, prefix, true, state->clientLoader);
+  std::shared_ptr<loaders::AssetLoaderZip> source = loaders::openZipSource(path, prefix, true, state->clientLoader);
   if (!source) {
     KYX_LOG(logger::Level::Critical, "Could not load %s as zip source", avatar::redactUri(path).c_str());
     return false;
@@ -208,7 +208,7 @@ bool removeZipSource(const std::string& path) {
   LoaderState* state = runningState();
   if (state == nullptr) return false;
   const auto found = std::find_if(state->loaders.begin(), state->loaders.end(), [&](const auto& loader) {
-    const auto* zip = dynamic_cast<const AssetLoaderZip*>(loader.get());
+    const auto* zip = dynamic_cast<const loaders::AssetLoaderZip*>(loader.get());
     return zip != nullptr && zip->isSourceFor(path);
   });
   if (found == state->loaders.end()) return false;
@@ -217,4 +217,4 @@ bool removeZipSource(const std::string& path) {
   return true;
 }
 
-}  // namespace asset_loader
+}  // namespace loading

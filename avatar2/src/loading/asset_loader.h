@@ -33,7 +33,7 @@ class ITaskSystem;
 
 // The asset loader core: process-wide, running from the asset manager's construction
 // to its destruction. Main thread only, unless an operation says otherwise.
-namespace asset_loader {
+namespace loading {
 
 // The errors of the load entry points.
 enum LoadError : std::int32_t {
@@ -103,4 +103,4 @@ bool addZipSource(const std::string& path, const std::string& prefix);
 // Removes the first archive source opened from exactly path.
 bool removeZipSource(const std::string& path);
 
-}  // namespace asset_loader
+}  // namespace loading

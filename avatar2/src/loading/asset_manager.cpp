@@ -36,14 +36,14 @@ AssetManager::AssetManager(const kyxAvatar2InitializeInfo& init, avatar::http::I
                            avatar::request::IRequestController& requests, const avatar::context::ContextInfo& client)
     : assetLoaded_("OnAssetLoaded", kResourceInfoPayload), assetUnloaded_("OnAssetUnloaded", kResourceInfoPayload) {
   specification::initialize(http, tasks, requests, client);
-  (void)asset_loader::start(init, http, tasks, ids, *this);
-  load_request::initialize();
+  (void)loading::start(init, http, tasks, ids, *this);
+  loading::load_request::initialize();
 }
 
 AssetManager::~AssetManager() {
   sweep();
-  load_request::shutdown();
-  asset_loader::stop();
+  loading::load_request::shutdown();
+  loading::stop();
   specification::shutdown();
 }
 
@@ -67,7 +67,7 @@ void AssetManager::onAssetLoaded(std::string_view uri, std::shared_ptr<ItemColle
     announce({kLoadFailed, 0});
     return;
   }
-  const std::int32_t resourceId = asset_loader::resourceIdFor(uri, settings);
+  const std::int32_t resourceId = loading::resourceIdFor(uri, settings);
   const auto assetId = static_cast<std::int32_t>(collection->assetId());
   {
     std::unique_lock guard(lock_);
@@ -87,7 +87,7 @@ std::shared_ptr<ItemCollection> AssetManager::getCollection(std::int32_t assetId
 
 std::shared_ptr<ItemCollection> AssetManager::fetchCollection(std::string_view key) const {
   std::shared_ptr<ItemCollection> collection;
-  if (const ManagerResult found = findCollection(key, asset_loader::defaultLoadSettings(), collection); !found) {
+  if (const ManagerResult found = findCollection(key, loading::defaultLoadSettings(), collection); !found) {
     KYX_LOG(logger::Level::Warn, "Failed to fetch item with key (%.*s) - code (%d)", static_cast<int>(key.size()),
             key.data(), found.error());
     return nullptr;
@@ -98,7 +98,7 @@ std::shared_ptr<ItemCollection> AssetManager::fetchCollection(std::string_view k
 ManagerResult AssetManager::findCollection(std::string_view uri, const kyxAvatar2EntityLoadSettings& settings,
                                            std::shared_ptr<ItemCollection>& collection) const {
   // The resource table has a lock of its own; it is not looked at under ours.
-  const std::int32_t resourceId = asset_loader::resourceIdFor(uri, settings);
+  const std::int32_t resourceId = loading::resourceIdFor(uri, settings);
   std::shared_lock guard(lock_);
   const auto entry = byResourceId_.find(resourceId);
   if (entry == byResourceId_.end()) {
@@ -142,7 +142,7 @@ void AssetManager::removeListener(const std::shared_ptr<IItemCollectionListener>
 }
 
 std::int32_t AssetManager::getNumberOutstandingAssets(const asset::specification::IManifest& manifest) const {
-  std::int64_t count = asset_loader::getNumberOutstandingLoads();
+  std::int64_t count = loading::getNumberOutstandingLoads();
   count += specification::countOutstandingRequests();
   count += manifest.pendingCount();
   if (avatarSystem::hasContext()) {
@@ -153,7 +153,7 @@ std::int32_t AssetManager::getNumberOutstandingAssets(const asset::specification
 }
 
 std::int32_t AssetManager::getEntityPendingCount(std::int32_t entityId) const {
-  return asset_loader::getEntityPendingCount(entityId) + (specification::hasOutstandingRequest(entityId) ? 1 : 0);
+  return loading::getEntityPendingCount(entityId) + (specification::hasOutstandingRequest(entityId) ? 1 : 0);
 }
 
 avatar::updateable::UpdateResult AssetManager::update(float) {

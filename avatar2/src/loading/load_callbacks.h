@@ -12,7 +12,7 @@ namespace asset {
 class ItemCollection;
 }
 
-namespace asset_loader {
+namespace loading {
 
 // The completion of a parsed load: called once, on the main thread, with the URI, the
 // collection (empty when the load failed) and the load's own load info.
@@ -31,4 +31,4 @@ struct LoadWaiter {
   LoadInfo info;
 };
 
-}  // namespace asset_loader
+}  // namespace loading

@@ -15,9 +15,9 @@
 #include "entities/entity.h"
 #include "entities/entity_events.h"
 
-namespace asset_loader {
+namespace loading {
 
-namespace lr = asset::load_request;
+namespace lr = loading::load_request;
 
 namespace {
 
@@ -122,12 +122,12 @@ void onParsed(std::string_view uri, std::shared_ptr<asset::ItemCollection> colle
 
 void parseNow(std::string_view uri, const std::uint8_t* data, std::size_t size, const LoadInfo& info) {
   parseAtOnce(uri, size != 0, info, false,
-              [&](const AssetParserBase& parser) { return parser.parse(uri, data, size, info); });
+              [&](const parsers::AssetParserBase& parser) { return parser.parse(uri, data, size, info); });
 }
 
 void parseModelNow(std::string_view uri, const gltf::Model* model, const LoadInfo& info) {
   parseAtOnce(uri, model != nullptr, info, true,
-              [&](const AssetParserBase& parser) { return parser.parseModel(uri, model, info); });
+              [&](const parsers::AssetParserBase& parser) { return parser.parseModel(uri, model, info); });
 }
 
 void onEntityUriLoaded(std::string_view uri, std::shared_ptr<asset::ItemCollection> collection, const LoadInfo& info) {
@@ -147,4 +147,4 @@ void onEntityMemoryLoaded(std::string_view, std::shared_ptr<asset::ItemCollectio
   handToEntity(std::move(collection), info);
 }
 
-}  // namespace asset_loader
+}  // namespace loading

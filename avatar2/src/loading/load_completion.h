@@ -16,7 +16,7 @@ class Model;
 
 // The main-thread steps that finish a load: they move its requests, start the parse,
 // register the collection and call back every load waiting for it.
-namespace asset_loader {
+namespace loading {
 
 // The raw completion of the loads that go on to be parsed.
 void onLoadCompleted(std::string_view name, std::string_view uri, Bytes bytes, bool remote, bool fromCache,
@@ -36,4 +36,4 @@ void onEntityUriLoaded(std::string_view uri, std::shared_ptr<asset::ItemCollecti
 void onEntityMemoryLoaded(std::string_view uri, std::shared_ptr<asset::ItemCollection> collection,
                           const LoadInfo& info);
 
-}  // namespace asset_loader
+}  // namespace loading

@@ -8,7 +8,7 @@
 #include "kyxAvatar2/kyxAvatar2_Types.h"
 #include "loading/load_settings.h"
 
-namespace asset_loader {
+namespace loading {
 
 // Settings of one kind of asset that a load carries to its parser.
 class CustomLoadSettings {
@@ -48,4 +48,4 @@ struct LoadInfo {
   std::string cacheKey;
 };
 
-}  // namespace asset_loader
+}  // namespace loading

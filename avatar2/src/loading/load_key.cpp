@@ -5,7 +5,7 @@
 
 #include "core/names/fnv1a.h"
 
-namespace asset_loader {
+namespace loading {
 
 namespace {
 
@@ -31,4 +31,4 @@ std::size_t LoadKeyHash::operator()(const LoadKey& key) const {
   return static_cast<std::size_t>(hash);
 }
 
-}  // namespace asset_loader
+}  // namespace loading

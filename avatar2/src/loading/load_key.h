@@ -6,7 +6,7 @@
 
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 
-namespace asset_loader {
+namespace loading {
 
 // What makes two loads the same load: the URI and the settings that change what a
 // parse builds (the filters, quality, texture budget and morph levels). Network
@@ -24,4 +24,4 @@ struct LoadKeyHash {
   std::size_t operator()(const LoadKey& key) const;
 };
 
-}  // namespace asset_loader
+}  // namespace loading

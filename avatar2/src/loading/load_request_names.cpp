@@ -2,7 +2,7 @@
 
 #include "loading/load_request_types.h"
 
-namespace asset::load_request {
+namespace loading::load_request {
 
 namespace {
 
@@ -30,4 +30,4 @@ const char* nameAt(const std::array<const char*, N>& names, std::int32_t value) 
 const char* stateName(std::int32_t state) { return nameAt(kStateNames, state); }
 const char* reasonName(std::int32_t reason) { return nameAt(kReasonNames, reason); }
 
-}  // namespace asset::load_request
+}  // namespace loading::load_request

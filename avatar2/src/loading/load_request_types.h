@@ -8,7 +8,7 @@
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "kyxAvatar2/kyxAvatar2_Types.h"
 
-namespace asset::load_request {
+namespace loading::load_request {
 
 enum LoadRequestState : std::int32_t {
   None = 0,
@@ -107,4 +107,4 @@ const char* stateName(std::int32_t state);
 const char* reasonName(std::int32_t reason);
 inline const char* reasonName(LoadRequestFailureReason reason) { return reasonName(static_cast<std::int32_t>(reason)); }
 
-}  // namespace asset::load_request
+}  // namespace loading::load_request

@@ -8,7 +8,7 @@
 #include "loading/send_event.h"
 #include "platform/no_destructor.h"
 
-namespace asset::load_request {
+namespace loading::load_request {
 
 namespace {
 
@@ -35,7 +35,7 @@ LoadRequestInfo* find(kyxAvatar2RequestId id) {
 bool isTerminal(std::int32_t state) { return state == Success || state == Failed || state == Cancelled; }
 
 void announceState(LoadRequestInfo& info, StateDetail detail, std::string message) {
-  sendEvent(table()->stateUpdated, events::LoadRequestStateUpdatedPayload{info.id, &info, detail, std::move(message)});
+  asset::sendEvent(table()->stateUpdated, events::LoadRequestStateUpdatedPayload{info.id, &info, detail, std::move(message)});
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ kyxAvatar2RequestId startRequest(std::int32_t entityId, LoadRequestState state, 
   const kyxAvatar2RequestId id = table()->nextId++;
   LoadRequestInfo& info = table()->requests[id];
   info = {id, entityId, state, 0, static_cast<std::int32_t>(type), 0};
-  sendEvent(table()->started, events::LoadRequestStartedPayload{id, &info, std::move(source), std::move(creationContext)});
+  asset::sendEvent(table()->started, events::LoadRequestStartedPayload{id, &info, std::move(source), std::move(creationContext)});
   KYX_LOG(logger::Level::Info, "[%d] entity[%d] started in state=%s", id, entityId, stateName(state));
   return id;
 }
@@ -124,4 +124,4 @@ void removeFinished() {
   std::erase_if(table()->requests, [](const auto& entry) { return isTerminal(entry.second.state); });
 }
 
-}  // namespace asset::load_request
+}  // namespace loading::load_request

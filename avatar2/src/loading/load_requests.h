@@ -7,7 +7,7 @@
 
 // The process-wide table of load requests: main thread only, no lock. Every operation
 // on an unknown id is a quiet no-op (false for the queries).
-namespace asset::load_request {
+namespace loading::load_request {
 
 // Starts an empty table (a running one is torn down first); ids start again at 1.
 void initialize();
@@ -32,4 +32,4 @@ void cancel(kyxAvatar2RequestId id);
 // Drops the finished requests; once per frame.
 void removeFinished();
 
-}  // namespace asset::load_request
+}  // namespace loading::load_request

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace asset_loader {
+namespace loading {
 
 static_assert(sizeof(kyxAvatar2EntityLoadSettings) == 88);
 static_assert(offsetof(kyxAvatar2EntityLoadSettings, specificationTimeoutMs) == 52);
@@ -36,7 +36,7 @@ kyxAvatar2EntityLoadSettings minimumLoadSettings() {
   return settings;
 }
 
-}  // namespace asset_loader
+}  // namespace loading
 
 namespace entity {
 

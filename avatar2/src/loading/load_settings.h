@@ -2,14 +2,14 @@
 
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 
-namespace asset_loader {
+namespace loading {
 
 // The two templates the host starts its load settings from.
 kyxAvatar2EntityLoadSettings defaultLoadSettings();
 // The default settings with the fewest levels of detail, the lowest quality and no textures.
 kyxAvatar2EntityLoadSettings minimumLoadSettings();
 
-}  // namespace asset_loader
+}  // namespace loading
 
 namespace entity {
 

@@ -5,7 +5,7 @@
 #include "entities/entity.h"
 #include "loading/specification/manifest.h"
 
-namespace asset_loader {
+namespace loading {
 
 namespace {
 
@@ -29,7 +29,7 @@ LoadTask::LoadTask(LoaderState& state, std::string name, std::string uri, Loader
   if (!pastTheList()) loaders_[loaderIndex_]->startLoad(uri_, options());
 }
 
-LoadOptions LoadTask::options() const {
+loading::loaders::LoadOptions LoadTask::options() const {
   const kyxAvatar2EntityLoadSettings& settings = info_.loadSettings;
   return {settings.assetTimeoutMs, settings.assetLowSpeedTimeSeconds, settings.assetLowSpeedLimitBytesPerSecond,
           info_.cacheKey};
@@ -40,21 +40,21 @@ std::int32_t LoadTask::process() {
   // loads and the loads of named assets go first.
   if (priority < kManifestLoadPriority && manifest_ != nullptr && !manifest_->isReady()) return kNotFinished;
   if (pastTheList()) return avatar::tasks::kTaskComplete;
-  AssetLoaderBase& loader = *loaders_[loaderIndex_];
+  loaders::AssetLoaderBase& loader = *loaders_[loaderIndex_];
   if (info_.entityId != 0 && !avatar::Entity::exists(info_.entityId)) {
     loader.cancelLoad(uri_);
     return avatar::tasks::kTaskComplete;
   }
-  LoadResult result = loader.load(uri_, options());
+  loaders::LoadResult result = loader.load(uri_, options());
   switch (result.status) {
-    case LoadResult::kDelivered:
+    case loaders::LoadResult::kDelivered:
       bytes_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(result.data));
       info_.contentType = std::move(result.contentType);
       return avatar::tasks::kTaskComplete;
-    case LoadResult::kFailed:
+    case loaders::LoadResult::kFailed:
       if (!loader.isLocal()) responseCode_ = result.responseCode;
       return avatar::tasks::kTaskComplete;
-    case LoadResult::kNotDelivered:
+    case loaders::LoadResult::kNotDelivered:
       ++loaderIndex_;
       return kNotFinished;
     default:
@@ -65,7 +65,7 @@ std::int32_t LoadTask::process() {
 void LoadTask::notify() {
   LoaderState* state = runningState();
   if (state != nullptr) --state->outstandingLoads;
-  const AssetLoaderBase* loader = pastTheList() ? nullptr : loaders_[loaderIndex_].get();
+  const loaders::AssetLoaderBase* loader = pastTheList() ? nullptr : loaders_[loaderIndex_].get();
   const bool remote = loader != nullptr && !loader->isLocal();
   const bool fromCache = loader != nullptr && state != nullptr && loader == state->cache.get();
   if (bytes_ && remote && state != nullptr && state->cache) {
@@ -76,4 +76,4 @@ void LoadTask::notify() {
   if (callback_) callback_(name_, uri_, bytes_, remote, fromCache, info_, responseCode_);
 }
 
-}  // namespace asset_loader
+}  // namespace loading

@@ -11,7 +11,7 @@ namespace asset::specification {
 class IManifest;
 }
 
-namespace asset_loader {
+namespace loading {
 
 // Fetches one URI on a worker, asking the loaders of its copy of the list in turn
 // from the one it picked, and hands the bytes (or nothing) to its raw callback on the
@@ -27,7 +27,7 @@ class LoadTask final : public avatar::tasks::Task {
   void notify() override;
 
  private:
-  LoadOptions options() const;
+  loaders::LoadOptions options() const;
   bool pastTheList() const { return loaderIndex_ >= loaders_.size(); }
 
   std::string name_;
@@ -41,4 +41,4 @@ class LoadTask final : public avatar::tasks::Task {
   const asset::specification::IManifest* manifest_;
 };
 
-}  // namespace asset_loader
+}  // namespace loading

@@ -15,9 +15,9 @@ struct AssetInfo {
 
 }  // namespace entity::events
 
-namespace asset_loader {
+namespace loading {
 
 // The payload type of the loader's own events.
 inline constexpr dyno::SystemTypeId kLoaderEventPayload{dyno::TypeID::None, dyno::SystemId::SdkCpp};
 
-}  // namespace asset_loader
+}  // namespace loading

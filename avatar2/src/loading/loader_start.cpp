@@ -11,11 +11,11 @@
 #include "loading/loaders/cache_names.h"
 #include "loading/loaders/uri_redaction.h"
 
-namespace asset_loader {
+namespace loading {
 
 namespace {
 
-void append(LoaderState& state, std::shared_ptr<AssetLoaderBase> loader) {
+void append(LoaderState& state, std::shared_ptr<loaders::AssetLoaderBase> loader) {
   if (loader) state.loaders.push_back(std::move(loader));
 }
 
@@ -29,7 +29,7 @@ LoadOutcome addClientLoader(LoaderState& state, const kyxAvatar2InitializeInfo& 
     KYX_LOG(logger::Level::Error, "Invalid file open/read/close callbacks");
     return std::unexpected(BadFileCallbacks);
   }
-  std::shared_ptr<AssetLoaderClient> client = makeClientLoader(
+  std::shared_ptr<loaders::AssetLoaderClient> client = loaders::makeClientLoader(
       {init.fileOpenCallback, init.fileReadCallback, init.fileCloseCallback, init.fileContext});
   state.clientLoader = client.get();
   append(state, std::move(client));
@@ -40,12 +40,12 @@ LoadOutcome addClientLoader(LoaderState& state, const kyxAvatar2InitializeInfo& 
 void addDefaultArchive(LoaderState& state, const kyxAvatar2InitializeInfo& init) {
   std::string path = avatarSystem::getDefaultAssetArchivePath();
   const bool hasFolder = init.assetArchiveFolder != nullptr;
-  std::shared_ptr<AssetLoaderZip> archive = openZipSource(path, "", !hasFolder, state.clientLoader);
+  std::shared_ptr<loaders::AssetLoaderZip> archive = loaders::openZipSource(path, "", !hasFolder, state.clientLoader);
   if (!archive && hasFolder) {
     const std::size_t slash = path.find_last_of("\\/");
     const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
     path = std::string(init.assetArchiveFolder) + "/" + fileName;
-    archive = openZipSource(path, "", true, state.clientLoader);
+    archive = loaders::openZipSource(path, "", true, state.clientLoader);
   }
   if (!archive) {
     KYX_LOG(logger::Level::Critical, "Could not load %s as zip source", avatar::redactUri(path).c_str());
@@ -62,10 +62,10 @@ void addDiskCache(LoaderState& state) {
     KYX_LOG(logger::Level::Warn, "Could not get the disk cache path.  Asset cache disabled");
     return;
   }
-  const CacheWaterMarks marks = cacheWaterMarks(avatarSystem::getDefaultCacheLimit());
+  const loaders::CacheWaterMarks marks = loaders::cacheWaterMarks(avatarSystem::getDefaultCacheLimit());
   KYX_LOG(logger::Level::Info, "Asset cache path: %s, size high water mark: %lld, size low water mark: %lld",
           folder.c_str(), static_cast<long long>(marks.high), static_cast<long long>(marks.low));
-  state.cache = makeCacheLoader(folder, marks.low, marks.high, state.tasks);
+  state.cache = loaders::makeCacheLoader(folder, marks.low, marks.high, state.tasks);
   append(state, state.cache);
 }
 
@@ -75,20 +75,20 @@ LoadOutcome start(const kyxAvatar2InitializeInfo& init, avatar::http::IManager& 
                   avatar::tasks::ITaskSystem& tasks, avatar::id::IAvatarIdProviding& ids,
                   asset::IAssetManager& assets) {
   LoaderState& state = startState(http, tasks, ids, assets);
-  append(state, makeBuiltinLoader());
+  append(state, loaders::makeBuiltinLoader());
   const LoadOutcome client = addClientLoader(state, init);
-  append(state, makeFileLoader());
+  append(state, loaders::makeFileLoader());
   addDefaultArchive(state, init);
   addDiskCache(state);
-  append(state, makeHttpLoader(http));
-  append(state, makeHttpsLoader(http));
+  append(state, loaders::makeHttpLoader(http));
+  append(state, loaders::makeHttpsLoader(http));
   const asset::TintColor tint{init.clientColor[0], init.clientColor[1], init.clientColor[2]};
-  auto registry = std::make_shared<ParserRegistry>(
-      makeParsers(ids, tint, (init.flags & kyxAvatar2InitializeFlags_GltfParserOption) != 0));
+  auto registry = std::make_shared<parsers::ParserRegistry>(
+      parsers::makeParsers(ids, tint, (init.flags & kyxAvatar2InitializeFlags_GltfParserOption) != 0));
   (void)registry->registerParsers();
   if (state.cache) state.cache->setExtensions(registry->extensions());
   state.parsers = std::move(registry);
   return client;
 }
 
-}  // namespace asset_loader
+}  // namespace loading

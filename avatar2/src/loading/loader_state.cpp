@@ -3,7 +3,7 @@
 
 #include <memory>
 
-namespace asset_loader {
+namespace loading {
 
 namespace {
 
@@ -25,4 +25,4 @@ void stopState() { instance().reset(); }
 
 LoaderState* runningState() { return instance().get(); }
 
-}  // namespace asset_loader
+}  // namespace loading

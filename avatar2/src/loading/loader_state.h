@@ -23,9 +23,9 @@ class IAssetManager;
 class ItemCollection;
 }
 
-namespace asset_loader {
+namespace loading {
 
-using LoaderList = std::vector<std::shared_ptr<AssetLoaderBase>>;
+using LoaderList = std::vector<std::shared_ptr<loaders::AssetLoaderBase>>;
 
 // Called on a worker after each successful parse task, and after a model parsed at once.
 using ParseHook = std::function<void(std::string_view uri, asset::ItemCollection& collection, const LoadInfo& info)>;
@@ -40,11 +40,11 @@ struct LoaderState {
   std::mutex resourceIdMutex;
   std::unordered_map<LoadKey, std::int32_t, LoadKeyHash> resourceIds;
   LoaderList loaders;
-  std::shared_ptr<const ParserRegistry> parsers;
+  std::shared_ptr<const parsers::ParserRegistry> parsers;
   std::unordered_map<LoadKey, std::vector<LoadWaiter>, LoadKeyHash> loadsInFlight;
   std::int32_t outstandingLoads = 0;
-  AssetLoaderBase* clientLoader = nullptr;
-  std::shared_ptr<AssetLoaderCacheBase> cache;  // also in loaders; null without a cache folder
+  loaders::AssetLoaderBase* clientLoader = nullptr;
+  std::shared_ptr<loaders::AssetLoaderCacheBase> cache;  // also in loaders; null without a cache folder
   std::mutex statsMutex;
   avatar::http::NetworkStats networkStats;
 
@@ -66,4 +66,4 @@ void stopState();
 // Null while the loader does not run.
 LoaderState* runningState();
 
-}  // namespace asset_loader
+}  // namespace loading

@@ -4,9 +4,9 @@
 #include "loading/uri_name.h"
 #include "loading/loaders/uri_redaction.h"
 
-namespace asset_loader {
+namespace loading {
 
-ParseTask::ParseTask(std::string uri, Bytes bytes, std::shared_ptr<const ParserRegistry> parsers,
+ParseTask::ParseTask(std::string uri, Bytes bytes, std::shared_ptr<const parsers::ParserRegistry> parsers,
                      LoadCallback completion, LoadInfo info, ParseHook hook)
     : Task(0, true),
       uri_(std::move(uri)),
@@ -18,7 +18,7 @@ ParseTask::ParseTask(std::string uri, Bytes bytes, std::shared_ptr<const ParserR
 
 std::int32_t ParseTask::process() {
   const std::optional<std::string_view> name = nameToTest(uri_);
-  std::shared_ptr<const AssetParserBase> parser;
+  std::shared_ptr<const parsers::AssetParserBase> parser;
   if (name && parsers_) parser = parsers_->chooseParser(*name, info_.contentType);
   if (!parser) {
     KYX_LOG(logger::Level::Warn, "Could not find parser for uri: \"%s\" content-type: \"%s\"",
@@ -37,4 +37,4 @@ void ParseTask::notify() {
   if (completion_) completion_(uri_, collection_, info_);
 }
 
-}  // namespace asset_loader
+}  // namespace loading

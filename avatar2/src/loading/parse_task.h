@@ -8,14 +8,14 @@
 #include "loading/parsers/parser_registry.h"
 #include "core/tasks/task.h"
 
-namespace asset_loader {
+namespace loading {
 
 // Parses fetched bytes on a worker with the parser the URI's name or the reported
 // content type selects, and hands the collection (or nothing) to its completion on the
 // main thread.
 class ParseTask final : public avatar::tasks::Task {
  public:
-  ParseTask(std::string uri, Bytes bytes, std::shared_ptr<const ParserRegistry> parsers, LoadCallback completion,
+  ParseTask(std::string uri, Bytes bytes, std::shared_ptr<const parsers::ParserRegistry> parsers, LoadCallback completion,
             LoadInfo info, ParseHook hook);
 
   std::int32_t process() override;
@@ -24,7 +24,7 @@ class ParseTask final : public avatar::tasks::Task {
  private:
   std::string uri_;
   Bytes bytes_;
-  std::shared_ptr<const ParserRegistry> parsers_;
+  std::shared_ptr<const parsers::ParserRegistry> parsers_;
   std::shared_ptr<asset::ItemCollection> collection_;
   LoadCallback completion_;
   LoadInfo info_;
@@ -55,4 +55,4 @@ class DeferredCallbackTask final : public avatar::tasks::Task {
   LoadInfo info_;
 };
 
-}  // namespace asset_loader
+}  // namespace loading

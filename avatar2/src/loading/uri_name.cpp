@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace asset_loader {
+namespace loading {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::optional<std::string_view> nameToTest(std::string_view uri) {
   return path.empty() ? authority : path;
 }
 
-}  // namespace asset_loader
+}  // namespace loading

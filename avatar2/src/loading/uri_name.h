@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-namespace asset_loader {
+namespace loading {
 
 // The part of a URI whose ending names the asset kind: the path, or the authority when
 // the path is empty, so that a query or fragment never hides the extension. Nothing
@@ -11,4 +11,4 @@ namespace asset_loader {
 // backslashes, for instance).
 std::optional<std::string_view> nameToTest(std::string_view uri);
 
-}  // namespace asset_loader
+}  // namespace loading

@@ -51,7 +51,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryNetworkStats(kyxAvata
                                                                         uint32_t* outSize) {
   return queryStats<avatar::http::NetworkStats>(
       "kyxAvatar2_QueryNetworkStats", stats, statsStructSize, outSize,
-      [](avatar::http::NetworkStats& record) { return asset_loader::queryNetworkStats(record); });
+      [](avatar::http::NetworkStats& record) { return loading::queryNetworkStats(record); });
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryTaskStats(kyxAvatar2TaskStats* stats,

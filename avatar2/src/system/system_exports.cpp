@@ -152,7 +152,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryOutstandingAssetStats
     outstandingAssets->outstandingSpecificationRequests = asset::specification::countOutstandingRequests();
     outstandingAssets->outstandingDefaultAnimationPackages =
         context.getFacet<animation::IAnimation>().getPendingAnimPackageCount();
-    outstandingAssets->outstandingAssetLoads = asset_loader::getNumberOutstandingLoads();
+    outstandingAssets->outstandingAssetLoads = loading::getNumberOutstandingLoads();
     return kyxAvatar2Result_Success;
   });
 }
@@ -171,9 +171,9 @@ kyxAvatar2Result zipSourceExport(const char* name, const char* filename, Operati
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_AddZipSourceFile(const char* filename) {
   return zipSourceExport("kyxAvatar2_AddZipSourceFile", filename,
-                         [](const std::string& path) { return asset_loader::addZipSource(path, std::string()); });
+                         [](const std::string& path) { return loading::addZipSource(path, std::string()); });
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_RemoveZipSource(const char* filename) {
-  return zipSourceExport("kyxAvatar2_RemoveZipSource", filename, asset_loader::removeZipSource);
+  return zipSourceExport("kyxAvatar2_RemoveZipSource", filename, loading::removeZipSource);
 }

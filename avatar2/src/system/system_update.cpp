@@ -107,9 +107,9 @@ void update(float frameTime) {
   });
   timer.recordOverhead(1);
   timer.run(2, [&] { updateFacet<avatar::lod::ImportanceController>(context, frameTime); });
-  timer.run(3, [&] { asset::load_request::removeFinished(); });
+  timer.run(3, [&] { loading::load_request::removeFinished(); });
   timer.run(4, [&] { context.getFacet<avatar::tasks::ITaskSystem>().update(frameTime); });
-  timer.run(5, [&] { asset_loader::updateNetworkStats(); });
+  timer.run(5, [&] { loading::updateNetworkStats(); });
   timer.run(6, [&] { updateFacet<asset::AssetManager>(context, frameTime); });
   timer.run(7, [&] {
     context.getFacet<entity::Entity_facetBridge>();

@@ -25,7 +25,7 @@ Animation::Animation(avatar::runtime_rig::IRtRigFacet& rig, asset::specification
       manifest_(manifest),
       assets_(assets) {
   for (const auto& listener : listeners()) assets_.addListener(listener);
-  asset_loader::setParseHook(rig_.isEnabled() ? &prepareRtRigCollection : &prepareLegacyCollection);
+  loading::setParseHook(rig_.isEnabled() ? &prepareRtRigCollection : &prepareLegacyCollection);
   requestDefaultPackages();
 }
 

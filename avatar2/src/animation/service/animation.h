@@ -168,7 +168,7 @@ class Animation final : public IAnimation,
   using PackageCompletion = void (Animation::*)(std::string_view, const std::shared_ptr<asset::ItemCollection>&);
   // A completion that reports under the package's name and does nothing once the
   // service is gone.
-  asset_loader::LoadCallback completion(std::string name, PackageCompletion handler);
+  loading::LoadCallback completion(std::string name, PackageCompletion handler);
 
   std::shared_ptr<ClipListener> clipListener_;
   std::shared_ptr<RtRigClipListener> rtRigClipListener_;

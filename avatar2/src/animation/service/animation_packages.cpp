@@ -26,9 +26,9 @@ int length(std::string_view name) { return static_cast<int>(name.size()); }
 
 }  // namespace
 
-asset_loader::LoadCallback Animation::completion(std::string name, PackageCompletion handler) {
+loading::LoadCallback Animation::completion(std::string name, PackageCompletion handler) {
   return [self = std::weak_ptr<Animation*>(self_), name = std::move(name), handler](
-             std::string_view, std::shared_ptr<asset::ItemCollection> collection, const asset_loader::LoadInfo&) {
+             std::string_view, std::shared_ptr<asset::ItemCollection> collection, const loading::LoadInfo&) {
     if (auto animation = self.lock()) ((*animation)->*handler)(name, collection);
   };
 }
@@ -48,13 +48,13 @@ void Animation::requestDefaultPackages() {
 }
 
 void Animation::attachDefaultPackages(avatar::Entity& entity) {
-  const asset_loader::LoadInfo info(entity.id());
+  const loading::LoadInfo info(entity.id());
   manifest_.loadByNameForEntity(rig_.isEnabled() ? kRtRigPackage : kDefaultAnimPackage, info);
   manifest_.loadByNameForEntity(kBehaviorPackage, info);
   auto* component = entity.getComponent<UpdateComponent>();
   if (component == nullptr) return;
   for (const std::string& name : animPackageNames_)
-    manifest_.loadByNameForEntity(name, asset_loader::LoadInfo(entity.id()));
+    manifest_.loadByNameForEntity(name, loading::LoadInfo(entity.id()));
   if (pendingAnimPackagesDelivered()) {
     component->createDefaultLayers();
   } else {

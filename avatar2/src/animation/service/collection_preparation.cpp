@@ -103,12 +103,12 @@ std::shared_ptr<asset::ItemCollection> copyOriginalContent(const asset::ItemColl
   return copy;
 }
 
-void prepareLegacyCollection(std::string_view, asset::ItemCollection& collection, const asset_loader::LoadInfo&) {
+void prepareLegacyCollection(std::string_view, asset::ItemCollection& collection, const loading::LoadInfo&) {
   if (auto hierarchy = firstHierarchy(collection)) convertWithFirstHierarchy(collection, hierarchy);
 }
 
 void prepareRtRigCollection(std::string_view name, asset::ItemCollection& collection,
-                            const asset_loader::LoadInfo& loadInfo) {
+                            const loading::LoadInfo& loadInfo) {
   if (loadInfo.loadFlagC == 0) return;
   const std::shared_ptr<const Hierarchy> hierarchy = firstHierarchy(collection);
   if (!hierarchy) return;

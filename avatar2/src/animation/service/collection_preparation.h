@@ -10,7 +10,7 @@ class AnimationClipItemBase;
 class ItemCollection;
 class SkeletonEncodingItem;
 }  // namespace asset
-namespace asset_loader {
+namespace loading {
 struct LoadInfo;
 }
 
@@ -37,11 +37,11 @@ std::shared_ptr<asset::ItemCollection> copyOriginalContent(const asset::ItemColl
 // resource name, the parsed collection and the load's description.
 // The legacy preparation: converts legacy additive clips against the first hierarchy.
 void prepareLegacyCollection(std::string_view name, asset::ItemCollection& collection,
-                             const asset_loader::LoadInfo& loadInfo);
+                             const loading::LoadInfo& loadInfo);
 // The runtime-rig preparation, for loads that ask for it: converts legacy additive
 // clips, keeps the former content in an original-collection item named after the
 // resource, and makes the collection animate the built-in runtime-rig hierarchy.
 void prepareRtRigCollection(std::string_view name, asset::ItemCollection& collection,
-                            const asset_loader::LoadInfo& loadInfo);
+                            const loading::LoadInfo& loadInfo);
 
 }  // namespace animation

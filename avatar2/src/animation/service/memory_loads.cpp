@@ -24,12 +24,12 @@ kyxAvatar2Result Animation::loadFromMemory(const char* format, const void* data,
   char name[256];
   std::snprintf(name, sizeof name, format, static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(data)),
                 static_cast<int>(memoryLoadCounter_.fetch_add(1)));
-  asset_loader::LoadInfo info;
-  if (options != nullptr) info.customLoadSettings = std::make_shared<asset_loader::ClipLoadSettings>(options);
+  loading::LoadInfo info;
+  if (options != nullptr) info.customLoadSettings = std::make_shared<loading::ClipLoadSettings>(options);
   std::shared_ptr<asset::ItemCollection> loaded;
-  asset_loader::loadFromMemorySync(
+  loading::loadFromMemorySync(
       name, name, static_cast<const std::uint8_t*>(data), size,
-      [&loaded](std::string_view, std::shared_ptr<asset::ItemCollection> collection, const asset_loader::LoadInfo&) {
+      [&loaded](std::string_view, std::shared_ptr<asset::ItemCollection> collection, const loading::LoadInfo&) {
         if (collection) loaded = std::move(collection);
       },
       info);

@@ -164,7 +164,7 @@ bool GltfItemCollection::fitTextureBudget() {
   return false;
 }
 
-bool GltfItemCollection::buildItems(const asset_loader::LoadInfo& load, const TintColor& tint) {
+bool GltfItemCollection::buildItems(const loading::LoadInfo& load, const TintColor& tint) {
   loadSettings_ = load.loadSettings;
   fromSpecification_ = load.fromSpecification;
   defaultModel_ = load.defaultModel;
@@ -250,7 +250,7 @@ std::string findRootNodeName(const ItemList& nodes) {
 std::shared_ptr<GltfItemCollection> loadGltfItemCollection(std::string_view name, const std::uint8_t* bytes,
                                                            std::uint64_t byteCount, bool useDefaultImage,
                                                            const TintColor& tint, IAssetIdSource* idSource,
-                                                           const asset_loader::LoadInfo& load) {
+                                                           const loading::LoadInfo& load) {
   KYX_NAMED_SCOPE("Assets: glTF load");
   auto collection = std::make_shared<GltfItemCollection>(idSource, useDefaultImage);
   collection->setName(name);
@@ -267,7 +267,7 @@ std::shared_ptr<GltfItemCollection> loadGltfItemCollection(std::string_view name
 std::shared_ptr<GltfItemCollection> loadGltfItemCollectionFromModel(std::string_view name, const gltf::Model& model,
                                                                     bool useDefaultImage, const TintColor& tint,
                                                                     IAssetIdSource* idSource,
-                                                                    const asset_loader::LoadInfo& load) {
+                                                                    const loading::LoadInfo& load) {
   KYX_NAMED_SCOPE("Assets: glTF model load");
   auto collection = std::make_shared<GltfItemCollection>(idSource, useDefaultImage);
   collection->setName(name);

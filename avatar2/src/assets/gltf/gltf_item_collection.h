@@ -25,7 +25,7 @@ class GltfItemCollection final : public ItemCollection {
   bool isReadyToRender() const override { return readyToRender_; }
   void setReadyToRender() override { readyToRender_ = true; }
 
-  bool buildItems(const asset_loader::LoadInfo& load, const TintColor& tint);
+  bool buildItems(const loading::LoadInfo& load, const TintColor& tint);
 
   const std::shared_ptr<gltf::Model>& model() const { return model_; }
   const std::vector<std::uint8_t>& embeddedBinary() const { return embeddedBinary_; }
@@ -44,7 +44,7 @@ class GltfItemCollection final : public ItemCollection {
 
   std::shared_ptr<gltf::Model> model_;
   std::vector<std::uint8_t> embeddedBinary_;
-  kyxAvatar2EntityLoadSettings loadSettings_ = asset_loader::defaultLoadSettings();
+  kyxAvatar2EntityLoadSettings loadSettings_ = loading::defaultLoadSettings();
   std::uint8_t fromSpecification_ = 0;
   std::uint8_t defaultModel_ = 0;
   std::uint8_t loadFlagC_ = 1;
@@ -55,11 +55,11 @@ class GltfItemCollection final : public ItemCollection {
 std::shared_ptr<GltfItemCollection> loadGltfItemCollection(std::string_view name, const std::uint8_t* bytes,
                                                            std::uint64_t byteCount, bool useDefaultImage,
                                                            const TintColor& tint, IAssetIdSource* idSource,
-                                                           const asset_loader::LoadInfo& load);
+                                                           const loading::LoadInfo& load);
 std::shared_ptr<GltfItemCollection> loadGltfItemCollectionFromModel(std::string_view name, const gltf::Model& model,
                                                                     bool useDefaultImage, const TintColor& tint,
                                                                     IAssetIdSource* idSource,
-                                                                    const asset_loader::LoadInfo& load);
+                                                                    const loading::LoadInfo& load);
 
 // The name of the node that no other node lists as a child (first in byte order), or
 // an empty text.

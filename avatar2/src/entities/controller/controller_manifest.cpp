@@ -20,10 +20,10 @@ std::string Controller::modelUri(std::string_view assetName) const { return mani
 void Controller::loadModel(std::string_view assetName) {
   manifest_.loadByName(
       assetName,
-      [this](std::string_view uri, std::shared_ptr<asset::ItemCollection> collection, const asset_loader::LoadInfo&) {
+      [this](std::string_view uri, std::shared_ptr<asset::ItemCollection> collection, const loading::LoadInfo&) {
         onAssetLoaded(uri, collection);
       },
-      asset_loader::LoadInfo{}, false);
+      loading::LoadInfo{}, false);
 }
 
 }  // namespace avatar::controller

@@ -81,8 +81,8 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetLoadRequestInfo(kyxAvatar2Req
       KYX_LOG(logger::Level::Error, "Invalid load request id");
       return kyxAvatar2Result_BadParameter;
     }
-    asset::load_request::LoadRequestInfo info;
-    if (!asset::load_request::getInfo(requestId, info)) {
+    loading::load_request::LoadRequestInfo info;
+    if (!loading::load_request::getInfo(requestId, info)) {
       KYX_LOG(logger::Level::Error, "Load Request %d not found", requestId);
       return kyxAvatar2Result_NotFound;
     }

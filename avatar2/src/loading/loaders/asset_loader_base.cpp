@@ -1,6 +1,6 @@
 #include "loading/loaders/asset_loader_base.h"
 
-namespace asset_loader {
+namespace loading::loaders {
 
 UriRest afterPrefix(std::string_view uri, std::string_view prefix) {
   if (!uri.starts_with(prefix)) return {};
@@ -8,4 +8,4 @@ UriRest afterPrefix(std::string_view uri, std::string_view prefix) {
   return {true, rest.substr(0, rest.find('\0'))};
 }
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace asset_loader {
+namespace loading::loaders {
 
 // What a load task passes a loader for one fetch: the network loaders' transfer limits
 // (taken from the load settings) and the name the disk cache stores the bytes under.
@@ -68,4 +68,4 @@ struct UriRest {
 };
 UriRest afterPrefix(std::string_view uri, std::string_view prefix);
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

@@ -5,7 +5,7 @@
 
 #include "loading/loaders/builtin_archive.h"
 
-namespace asset_loader {
+namespace loading::loaders {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::shared_ptr<AssetLoaderBase> makeBuiltinLoader() {
   }
 }
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

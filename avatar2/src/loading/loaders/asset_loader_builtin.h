@@ -4,7 +4,7 @@
 
 #include "loading/loaders/asset_loader_zip.h"
 
-namespace asset_loader {
+namespace loading::loaders {
 
 // Serves "builtin://" URIs from the archive built into the library, through a zip
 // loader over it: "builtin://<entry>" is read as "zip://<entry>".
@@ -27,4 +27,4 @@ class AssetLoaderBuiltin final : public AssetLoaderBase {
 // Empty when the built-in archive cannot be opened.
 std::shared_ptr<AssetLoaderBase> makeBuiltinLoader();
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

@@ -15,7 +15,7 @@
 #include "loading/loaders/uri_redaction.h"
 #include "core/tasks/task_system.h"
 
-namespace asset_loader {
+namespace loading::loaders {
 
 namespace fs = std::filesystem;
 
@@ -210,4 +210,4 @@ std::shared_ptr<AssetLoaderCache> makeCacheLoader(const std::string& folder, std
   }
 }
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

@@ -18,7 +18,7 @@ namespace avatar::tasks {
 class ITaskSystem;
 }
 
-namespace asset_loader {
+namespace loading::loaders {
 
 using ExtensionSet = std::set<std::string, std::less<>>;
 
@@ -72,4 +72,4 @@ class AssetLoaderCache final : public AssetLoaderCacheBase {
 std::shared_ptr<AssetLoaderCache> makeCacheLoader(const std::string& folder, std::int64_t low, std::int64_t high,
                                                   avatar::tasks::ITaskSystem& tasks);
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

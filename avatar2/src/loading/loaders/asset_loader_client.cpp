@@ -5,7 +5,7 @@
 
 #include "logger/logger.h"
 
-namespace asset_loader {
+namespace loading::loaders {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::shared_ptr<AssetLoaderClient> makeClientLoader(const ClientFileCallbacks& c
   }
 }
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

@@ -5,7 +5,7 @@
 #include "kyxAvatar2/kyxAvatar2_System.h"
 #include "loading/loaders/asset_loader_base.h"
 
-namespace asset_loader {
+namespace loading::loaders {
 
 // The host's file callbacks, given together at start-up.
 struct ClientFileCallbacks {
@@ -35,4 +35,4 @@ class AssetLoaderClient final : public AssetLoaderBase {
 // Empty when the loader cannot be made.
 std::shared_ptr<AssetLoaderClient> makeClientLoader(const ClientFileCallbacks& callbacks);
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

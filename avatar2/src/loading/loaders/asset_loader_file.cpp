@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-namespace asset_loader {
+namespace loading::loaders {
 
 namespace {
 
@@ -40,4 +40,4 @@ std::shared_ptr<AssetLoaderBase> makeFileLoader() {
   }
 }
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

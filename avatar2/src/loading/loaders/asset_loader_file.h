@@ -4,7 +4,7 @@
 
 #include "loading/loaders/asset_loader_base.h"
 
-namespace asset_loader {
+namespace loading::loaders {
 
 // Serves "file://" URIs from the local file system. The path after the prefix is used
 // as it stands: no decoding, no normalisation. Every failure answers "not delivered".
@@ -20,4 +20,4 @@ class AssetLoaderFile final : public AssetLoaderBase {
 // Empty when the loader cannot be made.
 std::shared_ptr<AssetLoaderBase> makeFileLoader();
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

@@ -5,7 +5,7 @@
 #include "logger/logger.h"
 #include "loading/http/manager.h"
 
-namespace asset_loader {
+namespace loading::loaders {
 
 namespace http = avatar::http;
 
@@ -116,4 +116,4 @@ std::shared_ptr<AssetLoaderBase> makeHttpsLoader(http::IManager& manager) {
   return std::make_shared<AssetLoaderHttps>(manager);
 }
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

@@ -12,7 +12,7 @@ class IManager;
 class IRequest;
 }
 
-namespace asset_loader {
+namespace loading::loaders {
 
 // Fetches "http://" assets with GET requests through the HTTP manager. A load task asks
 // again until the transfer has ended; the loader keeps each URI's result until taken.
@@ -53,4 +53,4 @@ class AssetLoaderHttps final : public AssetLoaderHttp {
 std::shared_ptr<AssetLoaderBase> makeHttpLoader(avatar::http::IManager& manager);
 std::shared_ptr<AssetLoaderBase> makeHttpsLoader(avatar::http::IManager& manager);
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

@@ -8,7 +8,7 @@
 #include "loading/loaders/uri_redaction.h"
 #include "loading/loaders/zip_entry_bytes.h"
 
-namespace asset_loader {
+namespace loading::loaders {
 
 namespace {
 
@@ -169,4 +169,4 @@ std::shared_ptr<AssetLoaderZip> openZipFromMemory(const std::string& name, std::
                     prefix, logFailures);
 }
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

@@ -10,7 +10,7 @@
 #include "loading/loaders/asset_loader_base.h"
 #include "loading/loaders/zip_archive_stream.h"
 
-namespace asset_loader {
+namespace loading::loaders {
 
 // Serves "zip://" URIs, and bare entry names, from one zip archive indexed once when the
 // loader is made. Entries may be stored, deflated or Zstandard-compressed (method 93).
@@ -68,4 +68,4 @@ std::shared_ptr<AssetLoaderZip> openZipSource(const std::string& path, std::stri
 std::shared_ptr<AssetLoaderZip> openZipFromMemory(const std::string& name, std::string_view prefix,
                                                   const std::uint8_t* data, std::uint64_t size, bool logFailures);
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

@@ -18,10 +18,10 @@ extern const std::uint8_t kyx_builtin_archive_begin[] __attribute__((visibility(
 extern const std::uint8_t kyx_builtin_archive_end[] __attribute__((visibility("hidden")));
 }
 
-namespace asset_loader {
+namespace loading::loaders {
 
 std::span<const std::uint8_t> builtinArchive() {
   return {kyx_builtin_archive_begin, static_cast<std::size_t>(kyx_builtin_archive_end - kyx_builtin_archive_begin)};
 }
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

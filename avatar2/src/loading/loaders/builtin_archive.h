@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <span>
 
-namespace asset_loader {
+namespace loading::loaders {
 
 // The built-in zip archive, generated when the library is built and held in its
 // read-only data.
 std::span<const std::uint8_t> builtinArchive();
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace asset_loader {
+namespace loading::loaders {
 
 namespace {
 
@@ -35,4 +35,4 @@ CacheWaterMarks cacheWaterMarks(std::int64_t configuredLimit) {
   return {kDefaultLow, kDefaultHigh};
 }
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace asset_loader {
+namespace loading::loaders {
 
 // 64-bit FNV-1a of the URI's bytes up to its first NUL.
 std::uint64_t uriHash(std::string_view uri);
@@ -22,4 +22,4 @@ struct CacheWaterMarks {
 };
 CacheWaterMarks cacheWaterMarks(std::int64_t configuredLimit);
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

@@ -11,7 +11,7 @@
 #include "logger/logger.h"
 #include "loading/loaders/uri_redaction.h"
 
-namespace asset_loader {
+namespace loading::loaders {
 
 namespace fs = std::filesystem;
 
@@ -97,4 +97,4 @@ void trimCacheFolder(const std::string& folder, std::int64_t low, std::int64_t h
   }
 }
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

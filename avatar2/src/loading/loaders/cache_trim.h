@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace asset_loader {
+namespace loading::loaders {
 
 // Readies the cache folder at start: files named without a "." get ".glb", and when
 // the files total more than high, the oldest are deleted until at most low remain.
@@ -11,4 +11,4 @@ namespace asset_loader {
 // status throws std::filesystem::filesystem_error.
 void trimCacheFolder(const std::string& folder, std::int64_t low, std::int64_t high);
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-namespace asset_loader {
+namespace loading::loaders {
 
 namespace {
 
@@ -82,4 +82,4 @@ bool ZipFileStream::seek(std::uint64_t offset, int origin) {
   return fseeko(file_, static_cast<off_t>(offset), origin) == 0;
 }
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

@@ -6,7 +6,7 @@
 
 #include <ioapi.h>
 
-namespace asset_loader {
+namespace loading::loaders {
 
 // The bytes of one zip archive as the zip reader walks them. The loader reads raw
 // entries through the same stream, under its lock.
@@ -58,4 +58,4 @@ class ZipFileStream final : public ZipArchiveStream {
   std::FILE* file_;
 };
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

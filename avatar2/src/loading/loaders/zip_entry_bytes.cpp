@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-namespace asset_loader {
+namespace loading::loaders {
 
 namespace {
 
@@ -96,4 +96,4 @@ std::optional<std::vector<std::uint8_t>> decompressZstdEntry(std::span<const std
   return content;
 }
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

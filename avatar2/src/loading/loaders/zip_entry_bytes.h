@@ -8,7 +8,7 @@
 
 #include "loading/loaders/zip_archive_stream.h"
 
-namespace asset_loader {
+namespace loading::loaders {
 
 // The largest entry served: the parsers count bytes in 32 bits.
 inline constexpr std::uint64_t kMaxZipEntryBytes = 0x7FFFFFFF;
@@ -29,4 +29,4 @@ std::optional<std::vector<std::uint8_t>> readStoredEntryBytes(ZipArchiveStream& 
 std::optional<std::vector<std::uint8_t>> decompressZstdEntry(std::span<const std::uint8_t> compressed,
                                                              std::uint64_t expectedSize);
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

@@ -5,7 +5,7 @@
 #include "loading/loaders/asset_loader_zip.h"
 #include "loading/loaders/uri_redaction.h"
 
-namespace asset_loader {
+namespace loading::loaders {
 
 std::size_t countItems(const asset::ItemCollection& collection, std::span<const std::type_index> types) {
   std::size_t count = 0;
@@ -45,4 +45,4 @@ std::shared_ptr<asset::ItemCollection> walkZippedAsset(std::string_view uri, con
   return anyCounted || kind.answerWithoutMerges ? target : nullptr;
 }
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

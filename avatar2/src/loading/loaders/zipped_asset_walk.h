@@ -11,7 +11,7 @@
 
 #include "loading/parsers/asset_parser_base.h"
 
-namespace asset_loader {
+namespace loading::loaders {
 
 // What tells the zipped asset kinds apart in the walk over their entries.
 struct ZippedAssetKind {
@@ -26,7 +26,7 @@ struct ZippedAssetKind {
   bool answerWithoutMerges;
 };
 
-using ParserList = std::vector<std::shared_ptr<const AssetParserBase>>;
+using ParserList = std::vector<std::shared_ptr<const parsers::AssetParserBase>>;
 
 // Opens the bytes as a zip archive and parses each entry with the first sub-parser whose
 // name endings accept it, merging the kind's item types into the collection that
@@ -39,4 +39,4 @@ std::shared_ptr<asset::ItemCollection> walkZippedAsset(std::string_view uri, con
 // The number of items of these types in the collection.
 std::size_t countItems(const asset::ItemCollection& collection, std::span<const std::type_index> types);
 
-}  // namespace asset_loader
+}  // namespace loading::loaders

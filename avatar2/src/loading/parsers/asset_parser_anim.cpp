@@ -10,7 +10,7 @@
 #include "loading/parsers/clip_load_settings.h"
 #include "loading/loaders/uri_redaction.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 namespace {
 
@@ -70,4 +70,4 @@ std::shared_ptr<asset::ItemCollection> AssetParserRtRigAnim::parse(std::string_v
   return clipCollection<asset::ModelAnimationRtRigClip>(idSource(), std::move(clip), id, loadInfo);
 }
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

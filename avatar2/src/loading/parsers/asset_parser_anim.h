@@ -2,7 +2,7 @@
 
 #include "loading/parsers/asset_parser_base.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 // Legacy clips (".bin"). With the legacy additive flag, additive clips are marked for the
 // legacy additive blend onto the default pose.
@@ -27,4 +27,4 @@ class AssetParserRtRigAnim final : public AssetParserBase {
   NameList extensions() const override;
 };
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

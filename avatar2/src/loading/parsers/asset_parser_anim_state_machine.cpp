@@ -6,7 +6,7 @@
 #include "assets/animation_items.h"
 #include "assets/item_collection.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 namespace {
 
@@ -36,4 +36,4 @@ std::shared_ptr<asset::ItemCollection> AssetParserAnimStateMachine::parse(std::s
   return collection;
 }
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

@@ -2,7 +2,7 @@
 
 #include "loading/parsers/asset_parser_base.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 // Animation state machines (".animstatemachine" JSON documents), named after the file.
 class AssetParserAnimStateMachine final : public AssetParserBase {
@@ -13,4 +13,4 @@ class AssetParserAnimStateMachine final : public AssetParserBase {
   NameList extensions() const override;
 };
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

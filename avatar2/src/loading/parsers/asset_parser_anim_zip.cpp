@@ -10,7 +10,7 @@
 #include "loading/parsers/asset_parser_rt_rig.h"
 #include "loading/parsers/asset_parser_skeleton_encoding.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 namespace {
 
@@ -24,10 +24,10 @@ const std::array<std::type_index, 6> kMergedTypes = {
     typeid(asset::ModelAnimationHierarchy), typeid(asset::ModelAnimationClip), typeid(asset::RigGraphItem)};
 
 bool collectionGrew(const asset::ItemCollection& target, std::size_t itemsBefore, const asset::ItemCollection&) {
-  return countItems(target, kMergedTypes) > itemsBefore;
+  return loaders::countItems(target, kMergedTypes) > itemsBefore;
 }
 
-const ZippedAssetKind kAnimZipKind = {"Could not load anim zip file: %s", "Could not merge '%s' from anim zip '%s'.",
+const loaders::ZippedAssetKind kAnimZipKind = {"Could not load anim zip file: %s", "Could not merge '%s' from anim zip '%s'.",
                                       kMergedTypes, collectionGrew, false};
 
 }  // namespace
@@ -43,7 +43,7 @@ AssetParserAnimZip::AssetParserAnimZip(asset::IAssetIdSource& idSource, bool leg
 
 std::shared_ptr<asset::ItemCollection> AssetParserAnimZip::parse(std::string_view uri, const std::uint8_t* data,
                                                                  std::size_t size, const LoadInfo& loadInfo) const {
-  return walkZippedAsset(uri, data, size, loadInfo, subParsers_, kAnimZipKind,
+  return loaders::walkZippedAsset(uri, data, size, loadInfo, subParsers_, kAnimZipKind,
                          [&] { return std::make_shared<asset::ItemCollection>(&idSource(), uri); });
 }
 
@@ -52,4 +52,4 @@ NameList AssetParserAnimZip::contentTypes() const { return kAnimZipTypes; }
 NameList AssetParserRtRigZip::extensions() const { return kRigZipExtensions; }
 NameList AssetParserRtRigZip::contentTypes() const { return kRigZipTypes; }
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

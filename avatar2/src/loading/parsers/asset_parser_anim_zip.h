@@ -2,7 +2,7 @@
 
 #include "loading/loaders/zipped_asset_walk.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 // Zipped animation sets (".anim.zip", "application/zip"): hierarchies and legacy clips
 // bundled in one archive, merged into one collection named after the URI.
@@ -16,7 +16,7 @@ class AssetParserAnimZip : public AssetParserBase {
   NameList contentTypes() const override;
 
  private:
-  ParserList subParsers_;
+  loaders::ParserList subParsers_;
 };
 
 // Zipped rigs (".rig.zip", "rig/zip"), such as the rig archive a model embeds: the same
@@ -28,4 +28,4 @@ class AssetParserRtRigZip final : public AssetParserAnimZip {
   NameList contentTypes() const override;
 };
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

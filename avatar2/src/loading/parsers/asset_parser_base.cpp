@@ -5,7 +5,7 @@
 #include "logger/logger.h"
 #include "assets/item_collection.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 std::shared_ptr<asset::ItemCollection> AssetParserBase::parseModel(std::string_view, const gltf::Model*,
                                                                    const LoadInfo&) const {
@@ -34,4 +34,4 @@ bool AssetParserBase::fitsReader(std::size_t size) {
   return size <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
 }
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

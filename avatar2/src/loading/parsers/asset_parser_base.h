@@ -15,9 +15,11 @@ namespace gltf {
 class Model;
 }
 
-namespace asset_loader {
-
+namespace loading {
 struct LoadInfo;
+}
+
+namespace loading::parsers {
 
 using NameList = std::span<const std::string_view>;
 
@@ -60,4 +62,4 @@ class AssetParserBase : public std::enable_shared_from_this<AssetParserBase> {
   asset::IAssetIdSource& idSource_;
 };
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

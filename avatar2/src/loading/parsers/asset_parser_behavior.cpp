@@ -12,7 +12,7 @@
 #include "loading/parsers/asset_parser_hierarchy.h"
 #include "loading/parsers/asset_parser_rt_rig.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 namespace {
 
@@ -35,7 +35,7 @@ const std::array<std::type_index, 7> kMergedTypes = {
 // An entry counts once its sub-parser answered a collection, whatever it held.
 bool subParseAnswered(const asset::ItemCollection&, std::size_t, const asset::ItemCollection&) { return true; }
 
-const ZippedAssetKind kBehaviorZipKind = {"Could not load behavior zip file: %s",
+const loaders::ZippedAssetKind kBehaviorZipKind = {"Could not load behavior zip file: %s",
                                           "Could not load '%s' from behavior zip '%s'.", kMergedTypes,
                                           subParseAnswered, true};
 
@@ -75,7 +75,7 @@ AssetParserBehaviorZip::AssetParserBehaviorZip(asset::IAssetIdSource& idSource)
 
 std::shared_ptr<asset::ItemCollection> AssetParserBehaviorZip::parse(std::string_view uri, const std::uint8_t* data,
                                                                      std::size_t size, const LoadInfo& loadInfo) const {
-  return walkZippedAsset(uri, data, size, loadInfo, subParsers_, kBehaviorZipKind,
+  return loaders::walkZippedAsset(uri, data, size, loadInfo, subParsers_, kBehaviorZipKind,
                          [&] { return std::make_shared<asset::ItemCollection>(&idSource(), uri); });
 }
 
@@ -87,4 +87,4 @@ bool AssetParserBehaviorZip::canParseData(std::span<const std::uint8_t> bytes) c
   return bytes.size() >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == 3 && bytes[3] == 4;
 }
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

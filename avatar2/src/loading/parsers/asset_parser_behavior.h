@@ -2,7 +2,7 @@
 
 #include "loading/loaders/zipped_asset_walk.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 // Behaviour graph JSON (".behavior", legacy ".behave"): one behaviour item named after
 // the URI up to its extension.
@@ -31,7 +31,7 @@ class AssetParserBehaviorZip final : public AssetParserBase {
   bool canParseData(std::span<const std::uint8_t> bytes) const override;
 
  private:
-  ParserList subParsers_;
+  loaders::ParserList subParsers_;
 };
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

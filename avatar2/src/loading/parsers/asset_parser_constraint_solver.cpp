@@ -5,7 +5,7 @@
 #include "assets/constraint_solver_data_item.h"
 #include "assets/item_collection.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 namespace {
 
@@ -17,10 +17,10 @@ constexpr std::array<std::string_view, 1> kZipTypes = {"constraints/zip"};
 const std::array<std::type_index, 1> kZipMergedTypes = {typeid(asset::ConstraintSolverDataItem)};
 
 bool dataItemAdded(const asset::ItemCollection& target, std::size_t itemsBefore, const asset::ItemCollection&) {
-  return countItems(target, kZipMergedTypes) > itemsBefore;
+  return loaders::countItems(target, kZipMergedTypes) > itemsBefore;
 }
 
-const ZippedAssetKind kZipKind = {"Could not load constraint solver zip file: %s",
+const loaders::ZippedAssetKind kZipKind = {"Could not load constraint solver zip file: %s",
                                   "Could not load '%s' from constraint solver zip '%s'.", kZipMergedTypes,
                                   dataItemAdded, false};
 
@@ -58,11 +58,11 @@ AssetParserConstraintSolverZip::AssetParserConstraintSolverZip(asset::IAssetIdSo
 std::shared_ptr<asset::ItemCollection> AssetParserConstraintSolverZip::parse(std::string_view uri,
                                                                              const std::uint8_t* data, std::size_t size,
                                                                              const LoadInfo& loadInfo) const {
-  return walkZippedAsset(uri, data, size, loadInfo, subParsers_, kZipKind,
+  return loaders::walkZippedAsset(uri, data, size, loadInfo, subParsers_, kZipKind,
                          [&] { return makeDataCollection(idSource(), {}); });
 }
 
 NameList AssetParserConstraintSolverZip::extensions() const { return kZipExtensions; }
 NameList AssetParserConstraintSolverZip::contentTypes() const { return kZipTypes; }
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

@@ -4,7 +4,7 @@
 
 #include "loading/loaders/zipped_asset_walk.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 // Constraint-solver data (".constraints"): one data item named after the file.
 class AssetParserConstraintSolver final : public AssetParserBase {
@@ -26,11 +26,11 @@ class AssetParserConstraintSolverZip final : public AssetParserBase {
   NameList contentTypes() const override;
 
  private:
-  ParserList subParsers_;
+  loaders::ParserList subParsers_;
 };
 
 // The data-set name of a ".constraints" URI: the text after its first "/" up to the
 // first ".constraints", or all of the text before it when no "/" comes earlier.
 std::string_view constraintSolverDataName(std::string_view uri);
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

@@ -8,7 +8,7 @@
 #include "assets/item_collection.h"
 #include "loading/parsers/asset_parser_base.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 // Wraps the reader of one item type: an entry whose name ends in one of the extensions
 // becomes a collection holding the one item the reader makes (named after the URI).
@@ -39,4 +39,4 @@ class GenericAssetParser final : public AssetParserBase {
   Reader reader_;
 };
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

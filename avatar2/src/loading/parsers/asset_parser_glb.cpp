@@ -9,7 +9,7 @@
 #include "assets/animation_items.h"
 #include "loading/loaders/uri_redaction.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 namespace {
 
@@ -79,4 +79,4 @@ void AssetParserGlb::mergeEmbeddedRig(asset::ItemCollection& collection, const s
     for (std::type_index type : types) collection.copyItemsOfType(*rig, type);
 }
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

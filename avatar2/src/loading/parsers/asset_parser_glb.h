@@ -3,7 +3,7 @@
 #include "assets/gltf/gltf_tint.h"
 #include "loading/parsers/asset_parser_anim_zip.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 // Avatar models: GLB bytes (plain or as one zstd frame) or a glTF model parsed
 // elsewhere become a glTF item collection, with the rig assets of the archive the model
@@ -33,4 +33,4 @@ class AssetParserGlb final : public AssetParserBase {
   AssetParserRtRigZip rigParser_;
 };
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

@@ -8,7 +8,7 @@
 #include "assets/item_collection.h"
 #include "loading/loaders/uri_redaction.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::shared_ptr<asset::ItemCollection> AssetParserHierarchy::parse(std::string_v
   return collection;
 }
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

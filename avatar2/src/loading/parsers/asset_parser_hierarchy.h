@@ -2,7 +2,7 @@
 
 #include "loading/parsers/asset_parser_base.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 // Skeleton hierarchies: ".hier" in the current format, ".bin" in the legacy one.
 class AssetParserHierarchy final : public AssetParserBase {
@@ -14,4 +14,4 @@ class AssetParserHierarchy final : public AssetParserBase {
   NameList legacyExtensions() const override;
 };
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

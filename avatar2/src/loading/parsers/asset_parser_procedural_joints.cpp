@@ -6,7 +6,7 @@
 #include "assets/item_collection.h"
 #include "assets/procedural_joints_parser.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 namespace {
 
@@ -27,4 +27,4 @@ std::shared_ptr<asset::ItemCollection> AssetParserProceduralJoints::parse(std::s
   return collection;
 }
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

@@ -2,7 +2,7 @@
 
 #include "loading/parsers/asset_parser_base.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 // Procedural-joint buffers (".rig"): one unnamed collection holding the joints item.
 class AssetParserProceduralJoints final : public AssetParserBase {
@@ -13,4 +13,4 @@ class AssetParserProceduralJoints final : public AssetParserBase {
   NameList extensions() const override;
 };
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

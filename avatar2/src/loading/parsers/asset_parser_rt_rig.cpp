@@ -7,7 +7,7 @@
 #include "assets/item_collection.h"
 #include "assets/rig_items_parser.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::shared_ptr<asset::ItemCollection> AssetParserRtRig::parse(std::string_view 
   return {};
 }
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

@@ -2,7 +2,7 @@
 
 #include "loading/parsers/asset_parser_base.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 // Rig files (".riggraph", ".reproportion"): one collection named after the URI holding a
 // rig graph or a reproportion item, named after the file's base name.
@@ -14,4 +14,4 @@ class AssetParserRtRig final : public AssetParserBase {
   NameList extensions() const override;
 };
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

@@ -6,7 +6,7 @@
 #include "assets/item_collection.h"
 #include "streaming/skeleton_encoding.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 namespace {
 
@@ -30,4 +30,4 @@ std::shared_ptr<asset::ItemCollection> AssetParserSkeletonEncoding::parse(std::s
   return collection;
 }
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

@@ -2,7 +2,7 @@
 
 #include "loading/parsers/asset_parser_base.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 // Skeleton encodings (".encoding"): one encoding item named after the asset.
 class AssetParserSkeletonEncoding final : public AssetParserBase {
@@ -13,4 +13,4 @@ class AssetParserSkeletonEncoding final : public AssetParserBase {
   NameList extensions() const override;
 };
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

@@ -12,9 +12,9 @@
 #include "loading/parsers/asset_parser_rt_rig.h"
 #include "loading/parsers/asset_parser_skeleton_encoding.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
-ParserList makeParsers(asset::IAssetIdSource& idSource, const asset::TintColor& tint, bool useDefaultImage) {
+loading::loaders::ParserList makeParsers(asset::IAssetIdSource& idSource, const asset::TintColor& tint, bool useDefaultImage) {
   return {
       std::make_shared<AssetParserGlb>(idSource, tint, useDefaultImage),
       std::make_shared<AssetParserHierarchy>(idSource),
@@ -86,4 +86,4 @@ std::string ParserRegistry::extensionForContentType(std::string_view contentType
   return found == extensionByContentType_.end() ? std::string{} : found->second;
 }
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

@@ -11,13 +11,13 @@
 #include "assets/gltf/gltf_tint.h"
 #include "loading/loaders/zipped_asset_walk.h"
 
-namespace asset_loader {
+namespace loading::parsers {
 
 // The parser list in its fixed order, which decides every tie: models, hierarchies,
 // legacy clips, runtime-rig clips, animation state machines, zipped animation sets,
 // behaviours, zipped behaviours, constraint-solver data, zipped constraint-solver data,
 // zipped rigs.
-ParserList makeParsers(asset::IAssetIdSource& idSource, const asset::TintColor& tint, bool useDefaultImage);
+loading::loaders::ParserList makeParsers(asset::IAssetIdSource& idSource, const asset::TintColor& tint, bool useDefaultImage);
 
 enum class ParserRegistrationError {
   MissingExtension = 0,
@@ -29,7 +29,7 @@ enum class ParserRegistrationError {
 // extension to content type. Built on the main thread at start, read-only afterwards.
 class ParserRegistry {
  public:
-  explicit ParserRegistry(ParserList parsers) : parsers_(std::move(parsers)) {}
+  explicit ParserRegistry(loaders::ParserList parsers) : parsers_(std::move(parsers)) {}
 
   // Checks the list and rebuilds both tables; an error leaves them as far as they were
   // built and is logged.
@@ -44,15 +44,15 @@ class ParserRegistry {
   // The first extension of the parser that declared the content type; empty when none did.
   std::string extensionForContentType(std::string_view contentType) const;
 
-  const ParserList& parsers() const { return parsers_; }
+  const loaders::ParserList& parsers() const { return parsers_; }
   // Every extension of every registered parser, for naming cached files.
   const std::set<std::string, std::less<>>& extensions() const { return extensions_; }
 
  private:
-  ParserList parsers_;
+  loaders::ParserList parsers_;
   std::unordered_map<std::string, std::string> extensionByContentType_;
   std::map<std::string, std::string, std::less<>> contentTypeByExtension_;
   std::set<std::string, std::less<>> extensions_;
 };
 
-}  // namespace asset_loader
+}  // namespace loading::parsers

@@ -29,11 +29,11 @@ struct Manifest::RawLoad {
   bool completedWhileStarting = false;
   std::string name;
   std::string uri;
-  asset_loader::Bytes bytes;
+  loading::Bytes bytes;
 };
 
 Manifest::Manifest()
-    : onAddedManifest_("OnAddedManifest", asset_loader::kLoaderEventPayload), self_(std::make_shared<Manifest*>(this)) {
+    : onAddedManifest_("OnAddedManifest", loading::kLoaderEventPayload), self_(std::make_shared<Manifest*>(this)) {
   if (!loadManifest(kBuiltinManifest)) {
     KYX_LOG(logger::Level::Error, "Failed to load builtin assets manifest");
     return;
@@ -63,10 +63,10 @@ bool Manifest::startManifestLoad(const std::string& uri) {
   auto load = std::make_shared<RawLoad>();
   inFlight_ = load;
   std::weak_ptr<Manifest*> self = self_;
-  bool started = asset_loader::loadRaw(
+  bool started = loading::loadRaw(
       uri, uri,
-      [self, load](std::string_view name, std::string_view loadedUri, asset_loader::Bytes bytes, bool, bool,
-                   const asset_loader::LoadInfo&, std::int64_t) {
+      [self, load](std::string_view name, std::string_view loadedUri, loading::Bytes bytes, bool, bool,
+                   const loading::LoadInfo&, std::int64_t) {
         auto manifest = self.lock();
         if (!manifest || (*manifest)->inFlight_ != load) return;
         if (load->starting) {
@@ -75,7 +75,7 @@ bool Manifest::startManifestLoad(const std::string& uri) {
         }
         (*manifest)->onManifestLoaded(name, loadedUri, bytes);
       },
-      asset_loader::kManifestLoadPriority, this);
+      loading::kManifestLoadPriority, this);
   load->starting = false;
   if (!started) {
     KYX_LOG(logger::Level::Warn, "Failed to load manifest file %s", avatar::redactUri(uri).c_str());
@@ -86,7 +86,7 @@ bool Manifest::startManifestLoad(const std::string& uri) {
   return true;
 }
 
-void Manifest::onManifestLoaded(std::string_view name, std::string_view uri, const asset_loader::Bytes& bytes) {
+void Manifest::onManifestLoaded(std::string_view name, std::string_view uri, const loading::Bytes& bytes) {
   inFlight_.reset();
   --pendingManifests_;
   if (bytes && !bytes->empty())
@@ -106,8 +106,8 @@ void Manifest::onManifestLoaded(std::string_view name, std::string_view uri, con
   for (auto& operation : operations) operation();
 }
 
-bool Manifest::loadByName(std::string_view name, asset_loader::LoadCallback callback,
-                          const asset_loader::LoadInfo& info, bool quiet) {
+bool Manifest::loadByName(std::string_view name, loading::LoadCallback callback,
+                          const loading::LoadInfo& info, bool quiet) {
   if (!ready_) {
     deferredOperations_.push_back([this, name = std::string(name), callback = std::move(callback), info, quiet]() {
       startNamedLoad(name, callback, info, quiet);
@@ -117,8 +117,8 @@ bool Manifest::loadByName(std::string_view name, asset_loader::LoadCallback call
   return startNamedLoad(std::string(name), std::move(callback), info, quiet);
 }
 
-bool Manifest::startNamedLoad(const std::string& name, asset_loader::LoadCallback callback,
-                              const asset_loader::LoadInfo& info, bool quiet) {
+bool Manifest::startNamedLoad(const std::string& name, loading::LoadCallback callback,
+                              const loading::LoadInfo& info, bool quiet) {
   const std::string uri = assetUri(name);
   if (uri.empty()) {
     if (!quiet) warnUnknownAsset(name);
@@ -129,20 +129,20 @@ bool Manifest::startNamedLoad(const std::string& name, asset_loader::LoadCallbac
   std::weak_ptr<Manifest*> self = self_;
   auto fallback = [self, name, callback = std::move(callback), quiet](
                       std::string_view loadedUri, std::shared_ptr<::asset::ItemCollection> collection,
-                      const asset_loader::LoadInfo& loadInfo) {
+                      const loading::LoadInfo& loadInfo) {
     if (auto manifest = self.lock()) {
       (*manifest)->onNamedLoadFinished(name, callback, quiet, loadedUri, std::move(collection), loadInfo);
     } else if (callback) {
       callback(loadedUri, std::move(collection), loadInfo);
     }
   };
-  return asset_loader::loadAsset(name, uri, std::move(fallback), info, asset_loader::kManifestLoadPriority, this)
+  return loading::loadAsset(name, uri, std::move(fallback), info, loading::kManifestLoadPriority, this)
       .has_value();
 }
 
-void Manifest::onNamedLoadFinished(const std::string& name, const asset_loader::LoadCallback& callback, bool quiet,
+void Manifest::onNamedLoadFinished(const std::string& name, const loading::LoadCallback& callback, bool quiet,
                                    std::string_view uri, std::shared_ptr<::asset::ItemCollection> collection,
-                                   const asset_loader::LoadInfo& info) {
+                                   const loading::LoadInfo& info) {
   if (collection) {
     if (callback) callback(uri, std::move(collection), info);
     return;
@@ -150,7 +150,7 @@ void Manifest::onNamedLoadFinished(const std::string& name, const asset_loader::
   const std::string zipUri = assetZipUri(name);
   if (uri != zipUri) {
     if (!zipUri.empty()) {
-      asset_loader::loadAsset(name, zipUri, callback, info, asset_loader::kManifestLoadPriority, this);
+      loading::loadAsset(name, zipUri, callback, info, loading::kManifestLoadPriority, this);
       return;
     }
     warnUnknownAsset(name);
@@ -160,10 +160,10 @@ void Manifest::onNamedLoadFinished(const std::string& name, const asset_loader::
   if (callback) callback(uri, nullptr, info);
 }
 
-bool Manifest::loadByNameForEntity(std::string_view name, const asset_loader::LoadInfo& info) {
+bool Manifest::loadByNameForEntity(std::string_view name, const loading::LoadInfo& info) {
   return loadByName(
       name,
-      [](std::string_view, std::shared_ptr<::asset::ItemCollection> collection, const asset_loader::LoadInfo& loaded) {
+      [](std::string_view, std::shared_ptr<::asset::ItemCollection> collection, const loading::LoadInfo& loaded) {
         avatar::Entity* entity = entity::entityMap().find(loaded.entityId);
         if (entity != nullptr && collection) entity->addLoadedCollection(std::move(collection), 0);
       },

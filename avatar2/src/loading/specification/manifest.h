@@ -34,10 +34,10 @@ class IManifest {
   virtual const AssetEntries& assetEntries(std::string_view name) const = 0;
   // Loads a named asset once the manifests are in; the callback always runs once, with an
   // empty collection when the asset is unknown or loads from neither location.
-  virtual bool loadByName(std::string_view name, asset_loader::LoadCallback callback,
-                          const asset_loader::LoadInfo& info, bool quiet) = 0;
+  virtual bool loadByName(std::string_view name, loading::LoadCallback callback,
+                          const loading::LoadInfo& info, bool quiet) = 0;
   // Loads a named asset for the load info's entity.
-  virtual bool loadByNameForEntity(std::string_view name, const asset_loader::LoadInfo& info) = 0;
+  virtual bool loadByNameForEntity(std::string_view name, const loading::LoadInfo& info) = 0;
   // Calls back with every asset name once the manifests are in.
   virtual void withAssetNames(AssetNamesCallback callback) = 0;
   virtual std::string assetValue(std::string_view name, std::string_view key) const = 0;
@@ -55,9 +55,9 @@ class Manifest final : public IManifest, public avatar::Facet<IManifest> {
   bool isReady() const override { return ready_; }
   bool loadManifest(std::string_view uri) override;
   const AssetEntries& assetEntries(std::string_view name) const override { return assets_.entries(name); }
-  bool loadByName(std::string_view name, asset_loader::LoadCallback callback, const asset_loader::LoadInfo& info,
+  bool loadByName(std::string_view name, loading::LoadCallback callback, const loading::LoadInfo& info,
                   bool quiet) override;
-  bool loadByNameForEntity(std::string_view name, const asset_loader::LoadInfo& info) override;
+  bool loadByNameForEntity(std::string_view name, const loading::LoadInfo& info) override;
   void withAssetNames(AssetNamesCallback callback) override;
   std::string assetValue(std::string_view name, std::string_view key) const override;
   std::string assetUri(std::string_view name) const override;
@@ -67,12 +67,12 @@ class Manifest final : public IManifest, public avatar::Facet<IManifest> {
   struct RawLoad;
 
   bool startManifestLoad(const std::string& uri);
-  void onManifestLoaded(std::string_view name, std::string_view uri, const asset_loader::Bytes& bytes);
-  bool startNamedLoad(const std::string& name, asset_loader::LoadCallback callback,
-                      const asset_loader::LoadInfo& info, bool quiet);
-  void onNamedLoadFinished(const std::string& name, const asset_loader::LoadCallback& callback, bool quiet,
+  void onManifestLoaded(std::string_view name, std::string_view uri, const loading::Bytes& bytes);
+  bool startNamedLoad(const std::string& name, loading::LoadCallback callback,
+                      const loading::LoadInfo& info, bool quiet);
+  void onNamedLoadFinished(const std::string& name, const loading::LoadCallback& callback, bool quiet,
                            std::string_view uri, std::shared_ptr<::asset::ItemCollection> collection,
-                           const asset_loader::LoadInfo& info);
+                           const loading::LoadInfo& info);
 
   std::atomic<bool> ready_{false};
   std::deque<std::string> manifestQueue_;

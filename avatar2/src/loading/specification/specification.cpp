@@ -21,7 +21,7 @@
 
 namespace asset::specification {
 
-namespace lr = asset::load_request;
+namespace lr = loading::load_request;
 
 namespace {
 
@@ -79,14 +79,14 @@ Outcome alreadyLoading(std::int32_t status, kyxAvatar2RequestId requestId, std::
 }  // namespace
 
 ModuleEvents::ModuleEvents()
-    : retryingPreviousLoad("OnUserSpecRetryingPreviousLoad", asset_loader::kLoaderEventPayload),
-      requestAlreadyInProgress("OnUserSpecRequestAlreadyInProgress", asset_loader::kLoaderEventPayload),
-      entityInvalid("OnUserSpecEntityInvalid", asset_loader::kLoaderEventPayload),
-      requested("OnUserSpecRequested", asset_loader::kLoaderEventPayload),
-      httpRequestStarted("OnUserSpecHTTPRequestStarted", asset_loader::kLoaderEventPayload),
-      httpRequestComplete("OnUserSpecHTTPRequestComplete", asset_loader::kLoaderEventPayload),
-      jsonParseStarted("OnUserSpecJsonParseStarted", asset_loader::kLoaderEventPayload),
-      jsonParseComplete("OnUserSpecJsonParseComplete", asset_loader::kLoaderEventPayload) {}
+    : retryingPreviousLoad("OnUserSpecRetryingPreviousLoad", loading::kLoaderEventPayload),
+      requestAlreadyInProgress("OnUserSpecRequestAlreadyInProgress", loading::kLoaderEventPayload),
+      entityInvalid("OnUserSpecEntityInvalid", loading::kLoaderEventPayload),
+      requested("OnUserSpecRequested", loading::kLoaderEventPayload),
+      httpRequestStarted("OnUserSpecHTTPRequestStarted", loading::kLoaderEventPayload),
+      httpRequestComplete("OnUserSpecHTTPRequestComplete", loading::kLoaderEventPayload),
+      jsonParseStarted("OnUserSpecJsonParseStarted", loading::kLoaderEventPayload),
+      jsonParseComplete("OnUserSpecJsonParseComplete", loading::kLoaderEventPayload) {}
 
 void ModuleEvents::registerAll() {
   if (!::events::isEventSystemInitialized()) return;
@@ -242,7 +242,7 @@ Outcome startQuery(TaskTarget target, kyxAvatar2RequestId& requestId, std::uint6
 
 Outcome avatarExists(std::uint64_t userId, std::uint32_t graph, kyxAvatar2RequestId& requestId,
                      std::uint64_t userData) {
-  const kyxAvatar2EntityLoadSettings settings = asset_loader::defaultLoadSettings();
+  const kyxAvatar2EntityLoadSettings settings = loading::defaultLoadSettings();
   const std::string_view profile = profileNameForQuality(settings);
   if (profile.empty()) return refuse(NoProfile);
   return startQuery<AvatarExistsTask>(TaskTarget{0, userId, graph, std::string(profile), settings, 0}, requestId,
@@ -252,7 +252,7 @@ Outcome avatarExists(std::uint64_t userId, std::uint32_t graph, kyxAvatar2Reques
 Outcome avatarChanged(avatar::Entity& entity, kyxAvatar2RequestId& requestId, std::uint64_t userData) {
   if (storedProfile(entity).empty()) return refuse(NoProfile);
   return startQuery<AvatarChangedTask>(TaskTarget{entity.id(), storedUserId(entity), storedGraph(entity),
-                                                  storedProfile(entity), asset_loader::defaultLoadSettings(), 0},
+                                                  storedProfile(entity), loading::defaultLoadSettings(), 0},
                                        requestId, userData);
 }
 

@@ -16,7 +16,7 @@ namespace asset::specification {
 
 namespace {
 
-namespace lr = asset::load_request;
+namespace lr = loading::load_request;
 using Reason = lr::LoadRequestFailureReason;
 
 // The service's model ids name cache files: only letters, digits, '_' and '-' may.
@@ -41,7 +41,7 @@ std::string concatenated(const std::vector<std::string>& texts) {
 }
 
 void onModelLoaded(std::string_view, std::shared_ptr<asset::ItemCollection> collection,
-                   const asset_loader::LoadInfo& info) {
+                   const loading::LoadInfo& info) {
   avatar::Entity* entity = avatar::Entity::find(info.entityId);
   if (entity == nullptr) {
     if (lr::isInProgress(info.requestId)) lr::cancel(info.requestId);
@@ -79,7 +79,7 @@ void loadSpecificationAssets(avatar::Entity& entity, const TaskTarget& target, c
   const ResponseValues& values = outcome.values;
   storeAvatar(entity, target.userId, target.graph, concatenated(values.creationTimes), target.profile,
               target.loadSettings);
-  asset_loader::LoadInfo info(entity.id());
+  loading::LoadInfo info(entity.id());
   info.requestId = target.requestId;
   info.loadSettings = target.loadSettings;
   info.fromSpecification = 1;
@@ -87,9 +87,9 @@ void loadSpecificationAssets(avatar::Entity& entity, const TaskTarget& target, c
     const std::string& url = values.urls[i];
     info.cacheKey = i < values.ids.size() ? cacheKeyFor(values.ids[i]) : std::string();
     if (i > 0) info.requestId = 0;
-    asset_loader::LoadOutcome started = std::unexpected(asset_loader::NoLoader);
+    loading::LoadOutcome started = std::unexpected(loading::NoLoader);
     if (isServiceModelLocation(url)) {
-      started = asset_loader::loadAsset(url, url, onModelLoaded, info, asset_loader::kEntityLoadPriority, manifest);
+      started = loading::loadAsset(url, url, onModelLoaded, info, loading::kEntityLoadPriority, manifest);
     } else {
       KYX_LOG(logger::Level::Warn, "Avatar specification named a model location that is not https");
     }

@@ -7,7 +7,7 @@
 namespace avatar::telemetry {
 namespace {
 
-namespace load_request = asset::load_request;
+namespace load_request = loading::load_request;
 
 LoadRequestInfo infoFrom(const load_request::LoadRequestInfo* info) {
   if (info == nullptr) return {};

@@ -7,7 +7,7 @@
 // the payload's texts: they are valid while the payload is.
 namespace avatar::telemetry {
 
-LoadRequestStarted startedFrom(const asset::load_request::events::LoadRequestStartedPayload& payload);
-LoadRequestStateUpdated updatedFrom(const asset::load_request::events::LoadRequestStateUpdatedPayload& payload);
+LoadRequestStarted startedFrom(const loading::load_request::events::LoadRequestStartedPayload& payload);
+LoadRequestStateUpdated updatedFrom(const loading::load_request::events::LoadRequestStateUpdatedPayload& payload);
 
 }  // namespace avatar::telemetry

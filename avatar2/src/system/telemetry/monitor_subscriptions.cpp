@@ -14,7 +14,7 @@
 namespace avatar::telemetry {
 
 namespace entityEvents = ::entity::events;
-namespace loadEvents = ::asset::load_request::events;
+namespace loadEvents = ::loading::load_request::events;
 using ::asset::events::AssetResourceInfo;
 using ::avatar::streaming::events::PlaybackInfo;
 using ::events::EventDeclaration;

@@ -60,7 +60,7 @@ class CollectionPreparationTest : public ::testing::Test {
   }
 
   asset::AssetIdCounter ids_;
-  asset_loader::LoadInfo loadInfo_;
+  loading::LoadInfo loadInfo_;
   std::shared_ptr<animation::Hierarchy> rig_ = smallRig();
   asset::ItemCollection collection_;
 };

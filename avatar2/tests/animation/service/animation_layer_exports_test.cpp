@@ -40,7 +40,7 @@ class AnimationLayerExportsTest : public animation_test::TrackedEntitiesTest {
     collection->addItem(std::make_shared<asset::ModelAnimationClip>(std::move(wave), ids_.nextAssetId()),
                         typeid(asset::ModelAnimationClip));
     avatarSystem::getContext()->getFacet<asset::IAssetManager>().onAssetLoaded(
-        "test://avatar.zip", collection, asset_loader::defaultLoadSettings());
+        "test://avatar.zip", collection, loading::defaultLoadSettings());
     entity.addLoadedCollection(collection, 0);
     entity.update();
     return entity;

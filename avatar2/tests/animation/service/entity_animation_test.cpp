@@ -62,7 +62,7 @@ class EntityAnimationTest : public animation_test::RuntimeEntitiesTest {
     collection->addItem(std::make_shared<asset::ModelAnimationClip>(builder.build(), ids_.nextAssetId()),
                         typeid(asset::ModelAnimationClip));
     avatarSystem::getContext()->getFacet<asset::IAssetManager>().onAssetLoaded(
-        "test://avatar.zip", collection, asset_loader::defaultLoadSettings());
+        "test://avatar.zip", collection, loading::defaultLoadSettings());
     return collection;
   }
 

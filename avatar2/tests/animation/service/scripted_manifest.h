@@ -23,7 +23,7 @@ class ScriptedManifest final : public asset::specification::IManifest {
     bool quiet = false;
     // Requests for an entity deliver to it; they carry no completion of their own.
     bool forEntity = false;
-    asset_loader::LoadCallback callback;
+    loading::LoadCallback callback;
   };
 
   std::set<std::string> known;
@@ -52,14 +52,14 @@ class ScriptedManifest final : public asset::specification::IManifest {
   bool isReady() const override { return ready_; }
   bool loadManifest(std::string_view) override { return false; }
   const asset::specification::AssetEntries& assetEntries(std::string_view) const override { return entries_; }
-  bool loadByName(std::string_view name, asset_loader::LoadCallback callback, const asset_loader::LoadInfo& info,
+  bool loadByName(std::string_view name, loading::LoadCallback callback, const loading::LoadInfo& info,
                   bool quiet) override {
     requests.push_back({std::string(name), info.entityId, quiet, false, callback});
     if (!ready_ || known.contains(std::string(name))) return true;
     if (callback) callback(name, nullptr, info);
     return false;
   }
-  bool loadByNameForEntity(std::string_view name, const asset_loader::LoadInfo& info) override {
+  bool loadByNameForEntity(std::string_view name, const loading::LoadInfo& info) override {
     requests.push_back({std::string(name), info.entityId, false, true, {}});
     return !ready_ || known.contains(std::string(name));
   }

@@ -30,7 +30,7 @@ class GltfCollectionTest : public ::testing::Test {
   void TearDown() override { asset::releaseDefaultMaterial(); }
 
   std::shared_ptr<GltfItemCollection> build(const testkit::GlbWriter& writer,
-                                            const asset_loader::LoadInfo& settings = {}) {
+                                            const loading::LoadInfo& settings = {}) {
     const auto bytes = writer.bytes();
     return asset::loadGltfItemCollection("avatar.glb", bytes.data(), bytes.size(), false, {1, 1, 1}, &ids, settings);
   }
@@ -292,7 +292,7 @@ TEST_F(GltfCollectionTest, LoadSettingsFilterMeshesAndNodesLinkByPosition) {
   gltf_test::vendor(second)["views"] = {1};
   writer.addMesh(second);
   writer.document()["nodes"][3]["mesh"] = 1;
-  asset_loader::LoadInfo settings;
+  loading::LoadInfo settings;
   settings.loadSettings.viewFlags = 0x2;
   gltf_test::vendor(writer.document()["meshes"][0])["views"] = {0};
   auto collection = build(writer, settings);
@@ -526,7 +526,7 @@ TEST_F(GltfCollectionTest, ADataUriImageOfAModelWithoutBuffersHandsOutItsPixels)
 }
 
 TEST_F(GltfCollectionTest, ATextureBudgetOfZeroDropsEveryImage) {
-  asset_loader::LoadInfo settings;
+  loading::LoadInfo settings;
   settings.loadSettings.maxTextureMemoryBytes = 0;
   auto collection = build(texturedModel(), settings);
   ASSERT_NE(collection, nullptr);
@@ -694,7 +694,7 @@ TEST_F(GltfCollectionTest, QuantizedDenseDeltasAreNotReadAsFloats) {
 }
 
 TEST_F(GltfCollectionTest, MeshesOutsideTheMorphLevelsKeepNoMorphTargets) {
-  asset_loader::LoadInfo settings;
+  loading::LoadInfo settings;
   settings.loadSettings.numLodsWithMorphs = 0;
   auto collection = build(morphingQuad(), settings);
   ASSERT_NE(collection, nullptr);
@@ -717,7 +717,7 @@ TEST_F(GltfCollectionTest, MeshFlagsQualityAndSubMeshes) {
   metadata["submesh"] = {{{"materialName", "Headwear_Cap"}, {"indexCount", 3}},
                          {{"materialName", "EARRING"}, {"indexStart", 3}},
                          {{"materialName", ""}}};
-  asset_loader::LoadInfo settings;
+  loading::LoadInfo settings;
   settings.loadSettings.subMeshInclusionFlags = 0x7FF;
   auto collection = build(writer, settings);
   ASSERT_NE(collection, nullptr);

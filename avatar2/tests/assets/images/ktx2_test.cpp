@@ -16,7 +16,7 @@ namespace {
 
 std::shared_ptr<asset::GltfItemCollection> build(const testkit::GlbWriter& writer, asset::AssetIdCounter& ids,
                                                  std::int32_t budget = -1) {
-  asset_loader::LoadInfo settings;
+  loading::LoadInfo settings;
   settings.loadSettings.maxTextureMemoryBytes = static_cast<std::uint32_t>(budget);
   const auto bytes = writer.bytes();
   return asset::loadGltfItemCollection("ktx2.glb", bytes.data(), bytes.size(), false, {1, 1, 1}, &ids, settings);

@@ -44,7 +44,7 @@ TEST(ConstraintParserTest, NamesTheDataSetAfterTheUri) {
       {"folder/upper.constraints", "upper"},
       {"a.constraints/b", "a"},
   };
-  for (const Case& c : cases) EXPECT_EQ(asset_loader::constraintSolverDataName(c.uri), c.name) << c.uri;
+  for (const Case& c : cases) EXPECT_EQ(loading::parsers::constraintSolverDataName(c.uri), c.name) << c.uri;
 }
 
 class ConstraintServicesTest : public testing::Test {
@@ -64,7 +64,7 @@ class ConstraintServicesTest : public testing::Test {
 
   LogCapture log;
   asset::AssetIdCounter ids;
-  asset_loader::AssetParserConstraintSolver parser{ids};
+  loading::parsers::AssetParserConstraintSolver parser{ids};
   test_support::NoAssetManager assets;
   ConstraintSolverManager manager;
   ConstraintSolverDataManager data{manager, assets};
@@ -129,7 +129,7 @@ TEST_F(ConstraintServicesTest, FailedReinitializationIsLogged) {
 }
 
 TEST_F(ConstraintServicesTest, ZippedDataBringsEveryFile) {
-  asset_loader::AssetParserConstraintSolverZip zipParser{ids};
+  loading::parsers::AssetParserConstraintSolverZip zipParser{ids};
   EXPECT_EQ(zipParser.contentTypes().front(), "constraints/zip");
   const auto bytes = zip_fixture::archive({
       {"upper_body.constraints", constraint_fixtures::readDataFile("upper_body.constraints")},

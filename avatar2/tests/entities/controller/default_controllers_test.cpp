@@ -39,7 +39,7 @@ class ArchiveManifest final : public asset::specification::IManifest {
   const asset::specification::AssetEntries& assetEntries(std::string_view name) const override {
     return assets_.entries(name);
   }
-  bool loadByName(std::string_view name, asset_loader::LoadCallback callback, const asset_loader::LoadInfo& info,
+  bool loadByName(std::string_view name, loading::LoadCallback callback, const loading::LoadInfo& info,
                   bool) override {
     const std::string uri = assetUri(name);
     const std::string prefix = "zip://";
@@ -57,7 +57,7 @@ class ArchiveManifest final : public asset::specification::IManifest {
   void deliver() {
     for (const auto& arrive : std::exchange(arriving_, {})) arrive();
   }
-  bool loadByNameForEntity(std::string_view, const asset_loader::LoadInfo&) override { return false; }
+  bool loadByNameForEntity(std::string_view, const loading::LoadInfo&) override { return false; }
   void withAssetNames(asset::specification::AssetNamesCallback callback) override { callback(assets_.names()); }
   std::string assetValue(std::string_view name, std::string_view key) const override {
     return assets_.value(name, key);

@@ -47,7 +47,7 @@ TEST_F(EntityCollectionsTest, AReadyCollectionIsDeliveredAtOnce) {
   const kyxAvatar2RequestId request = startRequest();
   entity.addLoadedCollection(std::make_shared<asset::ItemCollection>(&assetIds, "ready"), request);
   EXPECT_EQ(seen, std::vector<std::string>{"ready@" + std::to_string(request)});
-  EXPECT_EQ(requestState(request), asset::load_request::Success);
+  EXPECT_EQ(requestState(request), loading::load_request::Success);
   EXPECT_EQ(entity.pendingCollectionCount(), 0u);
 }
 
@@ -58,18 +58,18 @@ TEST_F(EntityCollectionsTest, PendingCollectionsWaitUntilReadyThenReactivateTheE
   const kyxAvatar2RequestId a = startRequest(), b = startRequest();
   entity.addLoadedCollection(first, a);
   entity.addLoadedCollection(second, b);
-  EXPECT_EQ(requestState(a), asset::load_request::ClientLoad);
+  EXPECT_EQ(requestState(a), loading::load_request::ClientLoad);
   entity.setActive(false);
   second->ready = true;
   avatar::Entity::updateAll(0.0f);
   EXPECT_EQ(seen, std::vector<std::string>{"second@" + std::to_string(b)});
-  EXPECT_EQ(requestState(b), asset::load_request::Success);
-  EXPECT_EQ(requestState(a), asset::load_request::ClientLoad);
+  EXPECT_EQ(requestState(b), loading::load_request::Success);
+  EXPECT_EQ(requestState(a), loading::load_request::ClientLoad);
   EXPECT_FALSE(entity.isActive());
   first->ready = true;
   avatar::Entity::updateAll(0.0f);
   EXPECT_EQ(seen.size(), 2u);
-  EXPECT_EQ(requestState(a), asset::load_request::Success);
+  EXPECT_EQ(requestState(a), loading::load_request::Success);
   EXPECT_TRUE(entity.isActive());
   EXPECT_EQ(entity.pendingCollectionCount(), 0u);
 }
@@ -91,11 +91,11 @@ TEST_F(EntityCollectionsTest, ACancelledRequestStillDeliversButStaysCancelled) {
   auto collection = std::make_shared<DeferredCollection>("late");
   const kyxAvatar2RequestId request = startRequest();
   entity.addLoadedCollection(collection, request);
-  asset::load_request::cancel(request);
+  loading::load_request::cancel(request);
   collection->ready = true;
   avatar::Entity::updateAll(0.0f);
   EXPECT_EQ(seen.size(), 1u);
-  EXPECT_EQ(requestState(request), asset::load_request::Cancelled);
+  EXPECT_EQ(requestState(request), loading::load_request::Cancelled);
 }
 
 TEST_F(EntityCollectionsTest, APendingStatusSettlesOnceNoLoadIsInFlight) {

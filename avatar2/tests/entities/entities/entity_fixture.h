@@ -39,13 +39,13 @@ class EntityFixture : public ::testing::Test {
   explicit EntityFixture(bool runtimeRig = false, bool behaviorSystem = false)
       : rig_(runtimeRig), behaviorSystem_(behaviorSystem, assets_), render_(false, ids_) {
     events::initializeEventSystem();
-    asset::load_request::initialize();
+    loading::load_request::initialize();
     entity::initializeEntitySystem({manifest_, render_, legacy_, behaviorSystem_, assets_, stringIds_, ids_, controllers});
   }
   ~EntityFixture() override {
     for (avatar::Entity* entity : liveEntities()) entity->destroy();
     entity::shutdownEntitySystem();
-    asset::load_request::shutdown();
+    loading::load_request::shutdown();
     events::shutdownEventSystem();
   }
 
@@ -61,12 +61,12 @@ class EntityFixture : public ::testing::Test {
 
   // A request of entity 2 loading from memory.
   kyxAvatar2RequestId startRequest() {
-    return asset::load_request::startRequest(2, asset::load_request::LoadFromMemory, asset::load_request::LoadRequestType::Memory,
-                                             asset::load_request::MemorySource{}, "");
+    return loading::load_request::startRequest(2, loading::load_request::LoadFromMemory, loading::load_request::LoadRequestType::Memory,
+                                             loading::load_request::MemorySource{}, "");
   }
-  asset::load_request::LoadRequestState requestState(kyxAvatar2RequestId request) {
-    asset::load_request::LoadRequestState state = asset::load_request::None;
-    asset::load_request::getState(request, state);
+  loading::load_request::LoadRequestState requestState(kyxAvatar2RequestId request) {
+    loading::load_request::LoadRequestState state = loading::load_request::None;
+    loading::load_request::getState(request, state);
     return state;
   }
 

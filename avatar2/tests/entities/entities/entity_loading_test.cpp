@@ -23,10 +23,10 @@
 
 namespace {
 
-namespace lr = asset::load_request;
+namespace lr = loading::load_request;
 
 std::vector<std::uint8_t> cubeBytes() {
-  return asset_loader::makeBuiltinLoader()->load("builtin://models/Cube.glb", {}).data;
+  return loading::loaders::makeBuiltinLoader()->load("builtin://models/Cube.glb", {}).data;
 }
 
 // The host's storage behind "client://": one file, the cube.

@@ -54,7 +54,7 @@ TEST_F(ModelComponentTest, TheDefaultModelIsRefusedOnceAnotherModelWasAccepted) 
   const kyxAvatar2RequestId late = startRequest();
   model.onCollectionLoaded(defaultModel, late);
   EXPECT_EQ(collectionNames(), std::vector<std::string>{"user"});
-  EXPECT_EQ(requestState(late), asset::load_request::Cancelled);
+  EXPECT_EQ(requestState(late), loading::load_request::Cancelled);
 }
 
 TEST_F(ModelComponentTest, AReplacingModelTakesThePlaceOfTheModelKeptBefore) {
@@ -215,7 +215,7 @@ TEST_F(ModelComponentTest, TheDefaultModelShowsAtEveryLevelOfDetail) {
         announced.push_back(info.name + " " + std::to_string(info.loadFlags[1]));
       });
   loaded.subscribe();
-  asset_loader::LoadInfo load;
+  loading::LoadInfo load;
   load.defaultModel = 1;
   entity::onDefaultModelLoaded("default_model", model_test::glbModel(1, 0, 0), load);
   model.onCollectionLoaded(entity::getDefaultModel(), 1);

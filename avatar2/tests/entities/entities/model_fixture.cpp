@@ -41,7 +41,7 @@ std::shared_ptr<asset::GltfItemCollection> glbModel(int lod, int manifestation, 
   writer.addNode({{"name", "Body"}, {"mesh", 0}});
   writer.addScene({0});
   const auto bytes = writer.bytes();
-  asset_loader::LoadInfo load;
+  loading::LoadInfo load;
   load.fromSpecification = replaces ? 1 : 0;
   return asset::loadGltfItemCollection("model.glb", bytes.data(), bytes.size(), false, {1, 1, 1}, &assetIds(), load);
 }

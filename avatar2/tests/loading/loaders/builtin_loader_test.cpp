@@ -7,11 +7,11 @@
 
 namespace {
 
-using asset_loader::LoadResult;
+using loading::loaders::LoadResult;
 
 class BuiltinLoaderTest : public testing::Test {
  protected:
-  std::shared_ptr<asset_loader::AssetLoaderBase> loader = asset_loader::makeBuiltinLoader();
+  std::shared_ptr<loading::loaders::AssetLoaderBase> loader = loading::loaders::makeBuiltinLoader();
 };
 
 TEST_F(BuiltinLoaderTest, HoldsTheManifestNamingTheCube) {

@@ -51,7 +51,7 @@ TEST_F(CacheTrim, DeletesTheOldestUntilTheLowMark) {
   for (const Case& c : cases) {
     for (const auto& entry : fs::directory_iterator(temp.path())) fs::remove(entry.path());
     for (const File& f : c.files) file(f.name, f.size, f.age);
-    asset_loader::trimCacheFolder(temp.path().string() + "/", 600, 1000);
+    loading::loaders::trimCacheFolder(temp.path().string() + "/", 600, 1000);
     if (c.kept.empty())
       EXPECT_EQ(files().size(), 1u);  // which of the three is kept is open
     else
@@ -62,7 +62,7 @@ TEST_F(CacheTrim, DeletesTheOldestUntilTheLowMark) {
 TEST_F(CacheTrim, NamesWithoutAnExtensionGetGlb) {
   file("1234567890", 10, 10);
   fs::create_directory(temp.path() / "folder");
-  asset_loader::trimCacheFolder(temp.path().string() + "/", 600, 1000);
+  loading::loaders::trimCacheFolder(temp.path().string() + "/", 600, 1000);
   EXPECT_EQ(files(), (std::vector<std::string>{"1234567890.glb", "folder"}));
 }
 

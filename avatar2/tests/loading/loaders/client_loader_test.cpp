@@ -9,12 +9,12 @@
 
 namespace {
 
-using asset_loader::LoadResult;
+using loading::loaders::LoadResult;
 
 class ClientLoaderTest : public testing::Test {
  protected:
   FakeHostFiles host;
-  std::shared_ptr<asset_loader::AssetLoaderClient> loader = asset_loader::makeClientLoader(host.callbacks());
+  std::shared_ptr<loading::loaders::AssetLoaderClient> loader = loading::loaders::makeClientLoader(host.callbacks());
 };
 
 TEST_F(ClientLoaderTest, CopiesTheHostsBytesBeforeClosing) {
@@ -58,7 +58,7 @@ bool unusedLoad(void*, kyxAvatar2FileHandle, const std::uint8_t**, std::uint64_t
 void unusedClose(void*, kyxAvatar2FileHandle) {}
 
 TEST(ClientLoaderDeathTest, HostExceptionEndsTheProcessInsteadOfUnwindingThroughIt) {
-  auto loader = asset_loader::makeClientLoader({throwingOpen, unusedLoad, unusedClose, nullptr});
+  auto loader = loading::loaders::makeClientLoader({throwingOpen, unusedLoad, unusedClose, nullptr});
   EXPECT_DEATH(
       {
         testkit::showConsoleToDeathTest();

@@ -21,19 +21,19 @@
 namespace {
 
 namespace fs = std::filesystem;
-using asset_loader::LoadResult;
+using loading::loaders::LoadResult;
 
 TEST(CacheNames, FollowTheUriHash) {
-  EXPECT_EQ(asset_loader::cacheBaseName(""), "14695981039346656037");
-  EXPECT_EQ(asset_loader::cacheBaseName("a"), "12638187200555641996");
-  EXPECT_EQ(asset_loader::cacheBaseName(std::string_view("a\0b", 3)), "12638187200555641996");
-  EXPECT_EQ(asset_loader::cacheBaseName("https://h/a.glb"), asset_loader::cacheBaseName("https://h/a.glb"));
-  EXPECT_NE(asset_loader::cacheBaseName("https://h/a.glb"), asset_loader::cacheBaseName("https://h/b.glb"));
+  EXPECT_EQ(loading::loaders::cacheBaseName(""), "14695981039346656037");
+  EXPECT_EQ(loading::loaders::cacheBaseName("a"), "12638187200555641996");
+  EXPECT_EQ(loading::loaders::cacheBaseName(std::string_view("a\0b", 3)), "12638187200555641996");
+  EXPECT_EQ(loading::loaders::cacheBaseName("https://h/a.glb"), loading::loaders::cacheBaseName("https://h/a.glb"));
+  EXPECT_NE(loading::loaders::cacheBaseName("https://h/a.glb"), loading::loaders::cacheBaseName("https://h/b.glb"));
 }
 
 TEST(CacheNames, OnlyPlainNamesStayInTheFolder) {
-  for (const char* name : {"A_123.glb", "A_abc-def.glb", ".hidden"}) EXPECT_TRUE(asset_loader::isPlainFileName(name));
-  for (const char* name : {"", ".", "..", "../x.glb", "a/b.glb", "a\\b"}) EXPECT_FALSE(asset_loader::isPlainFileName(name));
+  for (const char* name : {"A_123.glb", "A_abc-def.glb", ".hidden"}) EXPECT_TRUE(loading::loaders::isPlainFileName(name));
+  for (const char* name : {"", ".", "..", "../x.glb", "a/b.glb", "a\\b"}) EXPECT_FALSE(loading::loaders::isPlainFileName(name));
 }
 
 TEST(CacheNames, WaterMarksFollowTheConfiguredLimit) {
@@ -45,7 +45,7 @@ TEST(CacheNames, WaterMarksFollowTheConfiguredLimit) {
                         {-1, 768 * MiB, 1024 * MiB},       {0, 768 * MiB, 1024 * MiB},
                         {1024 * MiB, 768 * MiB, 1024 * MiB}, {1, 1, 1}};
   for (const Case& c : cases) {
-    const auto marks = asset_loader::cacheWaterMarks(c.limit);
+    const auto marks = loading::loaders::cacheWaterMarks(c.limit);
     EXPECT_EQ(marks.low, c.low) << c.limit;
     EXPECT_EQ(marks.high, c.high) << c.limit;
   }
@@ -56,8 +56,8 @@ class DiskCache : public testkit::TempDirTest {
   void SetUp() override { (void)tasks.start(); }
   void TearDown() override { (void)tasks.stop(); }
 
-  std::shared_ptr<asset_loader::AssetLoaderCache> open() {
-    auto cache = asset_loader::makeCacheLoader(temp.path().string(), 600, 1000, tasks);
+  std::shared_ptr<loading::loaders::AssetLoaderCache> open() {
+    auto cache = loading::loaders::makeCacheLoader(temp.path().string(), 600, 1000, tasks);
     cache->setExtensions({".glb", ".anim"});
     return cache;
   }
@@ -73,7 +73,7 @@ class DiskCache : public testkit::TempDirTest {
   }
 
   avatar::tasks::TaskSystem tasks{0, 0, avatar::tasks::kDefaultDurationBuckets};
-  asset_loader::Bytes bytes = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3});
+  loading::Bytes bytes = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3});
   const std::string uri = "https://cdn.test/model.glb?sig=1";
 };
 
@@ -83,7 +83,7 @@ TEST_F(DiskCache, ServesWhatItSavedAndFindsItAgainAfterARestart) {
   cache->save({}, uri, ".glb", bytes);
   EXPECT_EQ(cache->canLoad(uri), 0);  // written on a worker
   runTasks();
-  EXPECT_EQ(files(), std::vector<std::string>{asset_loader::cacheBaseName(uri) + ".glb"});
+  EXPECT_EQ(files(), std::vector<std::string>{loading::loaders::cacheBaseName(uri) + ".glb"});
   EXPECT_EQ(cache->canLoad(uri), 1);
   EXPECT_EQ(cache->load(uri, {}).data, *bytes);
   cache.reset();
@@ -95,24 +95,24 @@ TEST_F(DiskCache, ServesWhatItSavedAndFindsItAgainAfterARestart) {
 
 TEST_F(DiskCache, ACacheKeyNamesTheFileOnlyWhenItStaysInTheFolder) {
   auto cache = open();
-  asset_loader::LoadInfo info;
+  loading::LoadInfo info;
   info.cacheKey = "A_42.glb";
   cache->save(info, uri, ".glb", bytes);
   info.cacheKey = "../escaped.glb";
   cache->save(info, "https://cdn.test/other.glb", ".glb", bytes);
   runTasks();
-  EXPECT_EQ(files(), (std::vector<std::string>{asset_loader::cacheBaseName("https://cdn.test/other.glb") + ".glb",
+  EXPECT_EQ(files(), (std::vector<std::string>{loading::loaders::cacheBaseName("https://cdn.test/other.glb") + ".glb",
                                                "A_42.glb"}));
   EXPECT_FALSE(fs::exists(temp.path().parent_path() / "escaped.glb"));
   auto fresh = open();
   EXPECT_EQ(fresh->canLoad("https://cdn.test/unknown.glb", "A_42.glb"), 1);
-  asset_loader::LoadOptions options;
+  loading::loaders::LoadOptions options;
   options.cacheKey = "A_42.glb";
   EXPECT_EQ(fresh->load("https://cdn.test/unknown.glb", options).data, *bytes);
 }
 
 TEST_F(DiskCache, AnEmptyFileIsDeletedOnItsFirstLoad) {
-  std::ofstream(temp.path() / (asset_loader::cacheBaseName(uri) + ".glb")).close();
+  std::ofstream(temp.path() / (loading::loaders::cacheBaseName(uri) + ".glb")).close();
   auto cache = open();
   EXPECT_EQ(cache->canLoad(uri), 1);
   EXPECT_EQ(cache->load(uri, {}).status, LoadResult::kNotDelivered);
@@ -152,11 +152,11 @@ TEST_F(DiskCache, EntriesThatAreNotFilesAreNotRead) {
   ASSERT_FALSE(listing.empty());
   const fuzz::CacheFolderListing made = fuzz::makeCacheFolder(temp.path(), listing.data(), listing.size());
   ASSERT_EQ(made.names.size(), 5u);
-  auto cache = asset_loader::makeCacheLoader(temp.path().string(), made.low, made.high, tasks);
+  auto cache = loading::loaders::makeCacheLoader(temp.path().string(), made.low, made.high, tasks);
   ASSERT_TRUE(cache);
   cache->setExtensions({".glb", ".anim"});
   for (const std::string& name : made.names) {
-    asset_loader::LoadOptions options;
+    loading::loaders::LoadOptions options;
     options.cacheKey = name;
     const LoadResult loaded = cache->load("https://cdn.test/" + name, options);
     EXPECT_EQ(loaded.status, name == "file.glb" ? LoadResult::kDelivered : LoadResult::kNotDelivered) << name;

@@ -20,7 +20,7 @@
 
 namespace {
 
-namespace lr = asset::load_request;
+namespace lr = loading::load_request;
 
 std::size_t requestsFor(const testkit::NginxServer& server, std::string_view path) {
   const auto log = server.accessLog();

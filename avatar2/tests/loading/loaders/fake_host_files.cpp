@@ -1,6 +1,6 @@
 #include "fake_host_files.h"
 
-asset_loader::ClientFileCallbacks FakeHostFiles::callbacks() { return {&open, &load, &close, this}; }
+loading::loaders::ClientFileCallbacks FakeHostFiles::callbacks() { return {&open, &load, &close, this}; }
 
 kyxAvatar2FileHandle FakeHostFiles::open(void* context, const char* path) {
   auto& self = *static_cast<FakeHostFiles*>(context);

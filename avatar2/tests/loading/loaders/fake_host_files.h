@@ -16,7 +16,7 @@ class FakeHostFiles {
   // Paths that open but whose load answers true with no data.
   void putEmpty(const std::string& path) { empty_[path] = true; }
 
-  asset_loader::ClientFileCallbacks callbacks();
+  loading::loaders::ClientFileCallbacks callbacks();
 
   int opened() const { return opened_; }
   int openHandles() const { return static_cast<int>(open_.size()); }

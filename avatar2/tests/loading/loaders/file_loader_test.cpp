@@ -8,13 +8,13 @@
 
 namespace {
 
-using asset_loader::LoadResult;
+using loading::loaders::LoadResult;
 
 class FileLoaderTest : public testkit::TempDirTest {
  protected:
   std::string write(const std::string& name, std::string_view content) { return temp.write(name, content).string(); }
 
-  std::shared_ptr<asset_loader::AssetLoaderBase> loader = asset_loader::makeFileLoader();
+  std::shared_ptr<loading::loaders::AssetLoaderBase> loader = loading::loaders::makeFileLoader();
 };
 
 TEST_F(FileLoaderTest, DeliversTheWholeFile) {

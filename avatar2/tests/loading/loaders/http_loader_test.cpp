@@ -8,13 +8,13 @@
 
 namespace {
 
-using asset_loader::LoadResult;
+using loading::loaders::LoadResult;
 
 class HttpLoader : public ::testing::Test {
  protected:
   testkit::NginxServer& server = sharedServer();
   Transfers transfers{readText(server.caBundle())};
-  std::shared_ptr<asset_loader::AssetLoaderBase> loader = asset_loader::makeHttpsLoader(transfers.manager);
+  std::shared_ptr<loading::loaders::AssetLoaderBase> loader = loading::loaders::makeHttpsLoader(transfers.manager);
 
   // Pumps the manager until the loader answers something other than "in flight".
   LoadResult loadToTheEnd(const std::string& uri) {
@@ -71,7 +71,7 @@ TEST_F(HttpLoader, ShutdownCancelsEveryTransfer) {
 }
 
 TEST_F(HttpLoader, ClaimsOnlyItsOwnScheme) {
-  const auto plain = asset_loader::makeHttpLoader(transfers.manager);
+  const auto plain = loading::loaders::makeHttpLoader(transfers.manager);
   EXPECT_EQ(plain->canLoad("https://example.test/a.glb"), 0);
   EXPECT_EQ(loader->canLoad("https://example.test/a.glb"), 2);
   EXPECT_EQ(plain->canLoad("http://example.test/a.glb"), 2);

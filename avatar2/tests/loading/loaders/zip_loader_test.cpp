@@ -12,16 +12,16 @@
 
 namespace {
 
-using asset_loader::LoadResult;
+using loading::loaders::LoadResult;
 using zip_fixture::Method;
 
 std::string text(const LoadResult& result) { return {result.data.begin(), result.data.end()}; }
 
 class ZipLoaderTest : public testing::Test {
  protected:
-  std::shared_ptr<asset_loader::AssetLoaderZip> fromMemory(const std::vector<zip_fixture::Entry>& entries) {
+  std::shared_ptr<loading::loaders::AssetLoaderZip> fromMemory(const std::vector<zip_fixture::Entry>& entries) {
     bytes = zip_fixture::archive(entries);
-    return asset_loader::openZipFromMemory("mem.zip", "", bytes.data(), bytes.size(), true);
+    return loading::loaders::openZipFromMemory("mem.zip", "", bytes.data(), bytes.size(), true);
   }
 
   std::vector<std::uint8_t> bytes;
@@ -80,20 +80,20 @@ TEST_F(ZipLoaderTest, CorruptedEntryIsNotDelivered) {
   auto at = std::search(bytes.begin(), bytes.end(), content.begin(), content.begin() + 100);
   ASSERT_NE(at, bytes.end());
   *at = 'y';
-  auto zip = asset_loader::openZipFromMemory("mem.zip", "", bytes.data(), bytes.size(), true);
+  auto zip = loading::loaders::openZipFromMemory("mem.zip", "", bytes.data(), bytes.size(), true);
   ASSERT_TRUE(zip);
   EXPECT_EQ(zip->load("zip://x.bin", {}).status, LoadResult::kNotDelivered);
 }
 
 TEST_F(ZipLoaderTest, OpeningFailuresAreLoggedWithTheRedactedName) {
   LogCapture log;
-  EXPECT_FALSE(asset_loader::openZipFromMemory("C:\\secret\\none.zip", "", nullptr, 0, true));
+  EXPECT_FALSE(loading::loaders::openZipFromMemory("C:\\secret\\none.zip", "", nullptr, 0, true));
   EXPECT_TRUE(log.contains(R"(Failed to load asset zip file : "C:\\...\\none.zip")"));
   std::vector<std::uint8_t> junk(64, 7);
-  EXPECT_FALSE(asset_loader::openZipFromMemory("zip://junk.zip", "", junk.data(), junk.size(), true));
+  EXPECT_FALSE(loading::loaders::openZipFromMemory("zip://junk.zip", "", junk.data(), junk.size(), true));
   EXPECT_TRUE(log.contains(R"(Failed to open asset zip file: "...\\junk.zip")"));
   std::size_t before = log.lines().size();
-  EXPECT_FALSE(asset_loader::openZipFromMemory("quiet.zip", "", junk.data(), junk.size(), false));
+  EXPECT_FALSE(loading::loaders::openZipFromMemory("quiet.zip", "", junk.data(), junk.size(), false));
   EXPECT_EQ(log.lines().size(), before);
 }
 
@@ -102,22 +102,22 @@ TEST_F(ZipLoaderTest, OpensSourcesThroughTheHostBeforeTheFileSystem) {
   std::vector<std::uint8_t> onDisk = zip_fixture::archive({{"where.txt", "disk"}});
   std::string path = dir.write("assets.zip", std::string(onDisk.begin(), onDisk.end())).string();
 
-  auto fromDisk = asset_loader::openZipSource(path, "", true, nullptr);
+  auto fromDisk = loading::loaders::openZipSource(path, "", true, nullptr);
   ASSERT_TRUE(fromDisk);
   EXPECT_EQ(text(fromDisk->load("zip://where.txt", {})), "disk");
 
   FakeHostFiles host;
   host.put(path, zip_fixture::archive({{"where.txt", "host"}}));
-  auto client = asset_loader::makeClientLoader(host.callbacks());
-  auto fromHost = asset_loader::openZipSource(path, "", true, client.get());
+  auto client = loading::loaders::makeClientLoader(host.callbacks());
+  auto fromHost = loading::loaders::openZipSource(path, "", true, client.get());
   ASSERT_TRUE(fromHost);
   EXPECT_EQ(text(fromHost->load("zip://where.txt", {})), "host");
-  EXPECT_FALSE(asset_loader::openZipSource((dir.path() / "missing.zip").string(), "", false, client.get()));
+  EXPECT_FALSE(loading::loaders::openZipSource((dir.path() / "missing.zip").string(), "", false, client.get()));
 }
 
 TEST_F(ZipLoaderTest, PrefixSelectsAndShortensNames) {
   bytes = zip_fixture::archive({{"pack/a.anim", "a"}, {"other/b.anim", "b"}, {"pa", "short"}});
-  auto zip = asset_loader::openZipFromMemory("mem.zip", "pack/", bytes.data(), bytes.size(), true);
+  auto zip = loading::loaders::openZipFromMemory("mem.zip", "pack/", bytes.data(), bytes.size(), true);
   ASSERT_TRUE(zip);
   EXPECT_EQ(zip->entryNames(), (std::vector<std::string>{"a.anim"}));
   EXPECT_EQ(text(zip->load("zip://a.anim", {})), "a");
@@ -143,7 +143,7 @@ TEST_F(ZipLoaderTest, ConcurrentLoadsEachGetTheirOwnEntry) {
 
 TEST(ZipMemoryStreamTest, RefusesReadsAndSeeksOutsideTheArchive) {
   const std::uint8_t data[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-  asset_loader::ZipMemoryStream stream(data, sizeof data);
+  loading::loaders::ZipMemoryStream stream(data, sizeof data);
   std::uint8_t out[8] = {};
   EXPECT_TRUE(stream.seek(6, SEEK_SET));
   EXPECT_EQ(stream.read(out, 3), 0u);  // no partial reads

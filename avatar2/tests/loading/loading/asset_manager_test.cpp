@@ -59,7 +59,7 @@ class AssetManagerTest : public testing::Test {
   std::unique_ptr<asset::AssetManager> manager_ = std::make_unique<asset::AssetManager>(
       services_.init, *services_.http, services_.tasks, services_.ids, services_.requests, services_.client);
   std::shared_ptr<Journal> journal_ = std::make_shared<Journal>();
-  const kyxAvatar2EntityLoadSettings settings_ = asset_loader::defaultLoadSettings();
+  const kyxAvatar2EntityLoadSettings settings_ = loading::defaultLoadSettings();
 
  private:
   void record(const char* what, const asset::events::AssetResourceInfo& info) {
@@ -111,9 +111,9 @@ TEST_F(AssetManagerTest, UnknownKeysAreNotFoundButTakeAResourceId) {
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), 0);
   EXPECT_EQ(found, nullptr);
-  const std::int32_t resource = asset_loader::resourceIdFor("file://never.glb", settings_);
+  const std::int32_t resource = loading::resourceIdFor("file://never.glb", settings_);
   EXPECT_NE(resource, 0);
-  EXPECT_EQ(asset_loader::resourceIdFor("file://never.glb", settings_), resource);
+  EXPECT_EQ(loading::resourceIdFor("file://never.glb", settings_), resource);
 
   EXPECT_EQ(manager_->fetchCollection("missing"), nullptr);
   EXPECT_TRUE(log_.contains("Failed to fetch item with key (missing) - code (0)"));

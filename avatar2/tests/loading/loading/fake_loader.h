@@ -7,22 +7,22 @@
 #include "loading/loaders/asset_loader_base.h"
 
 // A loader of one scheme that answers every URI the same way and counts its calls.
-class FakeLoader final : public asset_loader::AssetLoaderBase {
+class FakeLoader final : public loading::loaders::AssetLoaderBase {
  public:
   FakeLoader(std::string scheme, bool local) : scheme_(std::move(scheme)), local_(local) {}
 
-  using AssetLoaderBase::canLoad;
+  using loading::loaders::AssetLoaderBase::canLoad;
   bool isLocal() const override { return local_; }
   std::string scheme() const override { return scheme_; }
   int canLoad(std::string_view uri) override { return uri.starts_with(scheme_) && servable ? 1 : 0; }
-  asset_loader::LoadResult load(std::string_view, const asset_loader::LoadOptions&) override {
+  loading::loaders::LoadResult load(std::string_view, const loading::loaders::LoadOptions&) override {
     ++loads;
     return answer;
   }
   void cancelLoad(std::string_view) override { ++cancels; }
 
   bool servable = true;
-  asset_loader::LoadResult answer;
+  loading::loaders::LoadResult answer;
   std::atomic<int> loads{0};
   std::atomic<int> cancels{0};
 

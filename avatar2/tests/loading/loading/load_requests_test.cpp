@@ -12,11 +12,11 @@
 
 namespace {
 
-namespace lr = asset::load_request;
+namespace lr = loading::load_request;
 
 constexpr dyno::SystemTypeId kPayloadType{dyno::TypeID::None, dyno::SystemId::SdkCpp};
 
-lr::UriSource uriSource(std::string uri) { return {std::move(uri), asset_loader::defaultLoadSettings()}; }
+lr::UriSource uriSource(std::string uri) { return {std::move(uri), loading::defaultLoadSettings()}; }
 
 class LoadRequestsTest : public testing::Test {
  protected:

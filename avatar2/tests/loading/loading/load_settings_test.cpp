@@ -21,7 +21,7 @@ void PrintTo(const ValidityCase& c, std::ostream* os) { *os << c.what; }
 class LoadSettingsValidity : public testing::TestWithParam<ValidityCase> {};
 
 TEST_P(LoadSettingsValidity, FollowsTheRules) {
-  kyxAvatar2EntityLoadSettings settings = asset_loader::defaultLoadSettings();
+  kyxAvatar2EntityLoadSettings settings = loading::defaultLoadSettings();
   GetParam().change(settings);
   EXPECT_EQ(entity::isValid(settings), GetParam().valid) << GetParam().what;
 }
@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LoadSettingsValidity,
     testing::Values(
         ValidityCase{"default", [](kyxAvatar2EntityLoadSettings&) {}, true},
-        ValidityCase{"minimum", [](kyxAvatar2EntityLoadSettings& s) { s = asset_loader::minimumLoadSettings(); }, true},
+        ValidityCase{"minimum", [](kyxAvatar2EntityLoadSettings& s) { s = loading::minimumLoadSettings(); }, true},
         ValidityCase{"no lods", [](kyxAvatar2EntityLoadSettings& s) { s.lodFlags = 0; }, false},
         ValidityCase{"no manifestations", [](kyxAvatar2EntityLoadSettings& s) { s.manifestationFlags = 0; }, false},
         ValidityCase{"no views", [](kyxAvatar2EntityLoadSettings& s) { s.viewFlags = 0; }, false},
@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(LoadSettingsTemplates, DifferOnlyInLodsQualityBudgetAndMorphLods) {
-  kyxAvatar2EntityLoadSettings minimum = asset_loader::minimumLoadSettings();
-  const kyxAvatar2EntityLoadSettings defaults = asset_loader::defaultLoadSettings();
+  kyxAvatar2EntityLoadSettings minimum = loading::minimumLoadSettings();
+  const kyxAvatar2EntityLoadSettings defaults = loading::defaultLoadSettings();
   EXPECT_EQ(minimum.lodFlags, 20u);
   EXPECT_EQ(minimum.quality, 2u);
   EXPECT_EQ(minimum.maxTextureMemoryBytes, 0u);
@@ -73,15 +73,15 @@ TEST(LoadSettingsTemplates, DifferOnlyInLodsQualityBudgetAndMorphLods) {
 }
 
 TEST(LoadInfo, WithoutEntityCarriesTheDefaults) {
-  const asset_loader::LoadInfo info;
-  const kyxAvatar2EntityLoadSettings defaults = asset_loader::defaultLoadSettings();
+  const loading::LoadInfo info;
+  const kyxAvatar2EntityLoadSettings defaults = loading::defaultLoadSettings();
   EXPECT_EQ(info.entityId, 0);
   EXPECT_EQ(info.requestId, 0);
   EXPECT_EQ(std::memcmp(&info.loadSettings, &defaults, sizeof defaults), 0);
   EXPECT_EQ(info.fromSpecification, 0);
   EXPECT_EQ(info.defaultModel, 0);
   EXPECT_EQ(info.loadFlagC, 1);
-  EXPECT_EQ(asset_loader::LoadInfo(7).entityId, 7);
+  EXPECT_EQ(loading::LoadInfo(7).entityId, 7);
 }
 
 }  // namespace

@@ -19,11 +19,11 @@
 
 namespace {
 
-namespace lr = asset::load_request;
-using asset_loader::LoadInfo;
+namespace lr = loading::load_request;
+using loading::LoadInfo;
 
 std::vector<std::uint8_t> cubeBytes() {
-  return asset_loader::makeBuiltinLoader()->load("builtin://models/Cube.glb", {}).data;
+  return loading::loaders::makeBuiltinLoader()->load("builtin://models/Cube.glb", {}).data;
 }
 
 // What a load's callback received.
@@ -38,10 +38,10 @@ class LoaderCoreTest : public testing::Test {
   LoaderCoreTest() {
     state().loaders.insert(state().loaders.begin(), remote_);
     state().loaders.insert(state().loaders.begin(), local_);
-    local_->answer = asset_loader::LoadResult::delivered(cubeBytes());
+    local_->answer = loading::loaders::LoadResult::delivered(cubeBytes());
   }
 
-  static asset_loader::LoaderState& state() { return *asset_loader::runningState(); }
+  static loading::LoaderState& state() { return *loading::runningState(); }
 
   LoadInfo request(const std::string& uri) {
     LoadInfo info;
@@ -49,10 +49,10 @@ class LoaderCoreTest : public testing::Test {
                                       lr::UriSource{uri, info.loadSettings}, "");
     return info;
   }
-  asset_loader::LoadOutcome load(const std::string& uri, const LoadInfo& info) {
-    return asset_loader::loadAsset(uri, uri, [this](std::string_view u, auto collection, const LoadInfo& i) {
+  loading::LoadOutcome load(const std::string& uri, const LoadInfo& info) {
+    return loading::loadAsset(uri, uri, [this](std::string_view u, auto collection, const LoadInfo& i) {
       deliveries_.push_back({std::string(u), std::move(collection), i.requestId});
-    }, info, asset_loader::kEntityLoadPriority, nullptr);
+    }, info, loading::kEntityLoadPriority, nullptr);
   }
   lr::LoadRequestInfo requestInfo(kyxAvatar2RequestId id) {
     lr::LoadRequestInfo info;
@@ -73,12 +73,12 @@ class LoaderCoreTest : public testing::Test {
 TEST_F(LoaderCoreTest, AUriLoadFetchesParsesRegistersAndCallsBack) {
   const LoadInfo info = request("disk://a.glb");
   ASSERT_TRUE(load("disk://a.glb", info));
-  EXPECT_EQ(asset_loader::getNumberOutstandingLoads(), 1);
+  EXPECT_EQ(loading::getNumberOutstandingLoads(), 1);
   services_.runTasks();  // the fetch
   EXPECT_EQ(requestInfo(info.requestId).state, lr::ParseAsset);
-  EXPECT_EQ(asset_loader::getNumberOutstandingLoads(), 1);
+  EXPECT_EQ(loading::getNumberOutstandingLoads(), 1);
   services_.runTasks();  // the parse
-  EXPECT_EQ(asset_loader::getNumberOutstandingLoads(), 0);
+  EXPECT_EQ(loading::getNumberOutstandingLoads(), 0);
   ASSERT_EQ(deliveries_.size(), 1u);
   ASSERT_NE(deliveries_[0].collection, nullptr);
   EXPECT_TRUE(deliveries_[0].collection->hasMeshPrimitives());
@@ -93,7 +93,7 @@ TEST_F(LoaderCoreTest, EqualLoadsShareOneFetchAndBothHearBack) {
   const LoadInfo second = request("disk://a.glb");
   ASSERT_TRUE(load("disk://a.glb", first));
   ASSERT_TRUE(load("disk://a.glb", second));
-  EXPECT_EQ(asset_loader::getNumberOutstandingLoads(), 1);
+  EXPECT_EQ(loading::getNumberOutstandingLoads(), 1);
   services_.runTasks();
   EXPECT_EQ(requestInfo(first.requestId).state, lr::ParseAsset);
   EXPECT_EQ(requestInfo(second.requestId).state, lr::ParseAsset);
@@ -110,7 +110,7 @@ TEST_F(LoaderCoreTest, ALoadedAssetIsDeliveredLaterWithoutFetchingAgain) {
   services_.runTasks();
   services_.runTasks();
   ASSERT_TRUE(load("disk://a.glb", request("disk://a.glb")));
-  EXPECT_EQ(asset_loader::getNumberOutstandingLoads(), 0);
+  EXPECT_EQ(loading::getNumberOutstandingLoads(), 0);
   EXPECT_EQ(deliveries_.size(), 1u);  // not inside the call
   services_.runTasks();
   ASSERT_EQ(deliveries_.size(), 2u);
@@ -124,13 +124,13 @@ TEST_F(LoaderCoreTest, OtherSettingsMakeAnotherLoadAndResource) {
   const LoadInfo standard = request("disk://a.glb");
   ASSERT_TRUE(load("disk://a.glb", standard));
   ASSERT_TRUE(load("disk://a.glb", lower));
-  EXPECT_EQ(asset_loader::getNumberOutstandingLoads(), 2);
-  EXPECT_NE(asset_loader::resourceIdFor("disk://a.glb", standard.loadSettings),
-            asset_loader::resourceIdFor("disk://a.glb", lower.loadSettings));
+  EXPECT_EQ(loading::getNumberOutstandingLoads(), 2);
+  EXPECT_NE(loading::resourceIdFor("disk://a.glb", standard.loadSettings),
+            loading::resourceIdFor("disk://a.glb", lower.loadSettings));
   LoadInfo slower = standard;
   slower.loadSettings.assetTimeoutMs = 5;  // network settings are no part of the key
-  EXPECT_EQ(asset_loader::resourceIdFor("disk://a.glb", standard.loadSettings),
-            asset_loader::resourceIdFor("disk://a.glb", slower.loadSettings));
+  EXPECT_EQ(loading::resourceIdFor("disk://a.glb", standard.loadSettings),
+            loading::resourceIdFor("disk://a.glb", slower.loadSettings));
 }
 
 struct RefusalCase {
@@ -145,7 +145,7 @@ class Refusals : public LoaderCoreTest, public testing::WithParamInterface<Refus
 TEST_P(Refusals, FailTheRequestAndStillCallBackOnce) {
   local_->servable = false;
   const LoadInfo info = request(GetParam().uri);
-  const asset_loader::LoadOutcome outcome = load(GetParam().uri, info);
+  const loading::LoadOutcome outcome = load(GetParam().uri, info);
   ASSERT_FALSE(outcome);
   EXPECT_EQ(outcome.error(), GetParam().error);
   EXPECT_EQ(requestInfo(info.requestId).failureReason, static_cast<std::int32_t>(GetParam().reason));
@@ -157,10 +157,10 @@ TEST_P(Refusals, FailTheRequestAndStillCallBackOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refusals,
-    testing::Values(RefusalCase{"disk://missing.glb", asset_loader::NotLoadable, lr::LoadRequestFailureReason::AssetNotFound},
-                    RefusalCase{"HTTP://a.glb", asset_loader::NoLoader, lr::LoadRequestFailureReason::InvalidUri}),
+    testing::Values(RefusalCase{"disk://missing.glb", loading::NotLoadable, lr::LoadRequestFailureReason::AssetNotFound},
+                    RefusalCase{"HTTP://a.glb", loading::NoLoader, lr::LoadRequestFailureReason::InvalidUri}),
     [](const testing::TestParamInfo<RefusalCase>& info) {
-      return info.param.error == asset_loader::NotLoadable ? std::string("SchemeButNoLoader") : std::string("NoScheme");
+      return info.param.error == loading::NotLoadable ? std::string("SchemeButNoLoader") : std::string("NoScheme");
     });
 
 TEST_F(LoaderCoreTest, RemoteFailureKeepsTheResponseCode) {
@@ -227,18 +227,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParserChoice,
 TEST_F(LoaderCoreTest, MemoryLoadsTestTheWholeName) {
   const std::vector<std::uint8_t> bytes = cubeBytes();
   const LoadInfo plain = request("cube.glb");
-  asset_loader::loadMemory(plain, "cube.glb", bytes.data(), bytes.size());
+  loading::loadMemory(plain, "cube.glb", bytes.data(), bytes.size());
   EXPECT_EQ(requestInfo(plain.requestId).state, lr::Cancelled);  // parsed, but no entity took it
   std::shared_ptr<asset::ItemCollection> found;
   EXPECT_TRUE(manager_.findCollection("cube.glb", plain.loadSettings, found));
 
   const LoadInfo queried = request("cube.glb?x=1");
-  asset_loader::loadMemory(queried, "cube.glb?x=1", bytes.data(), bytes.size());
+  loading::loadMemory(queried, "cube.glb?x=1", bytes.data(), bytes.size());
   EXPECT_EQ(requestInfo(queried.requestId).failureReason,
             static_cast<std::int32_t>(lr::LoadRequestFailureReason::ParseFailed));
 
   const LoadInfo empty = request("empty.glb");
-  asset_loader::loadMemory(empty, "empty.glb", bytes.data(), 0);
+  loading::loadMemory(empty, "empty.glb", bytes.data(), 0);
   EXPECT_EQ(requestInfo(empty.requestId).failureReason,
             static_cast<std::int32_t>(lr::LoadRequestFailureReason::ParseFailed));
   EXPECT_TRUE(log_.contains("Failed to load asset: "));
@@ -260,39 +260,39 @@ TEST_F(LoaderCoreTest, PendingWaitersAreCountedPerEntity) {
   info.entityId = 5;
   ASSERT_TRUE(load("disk://a.glb", info));
   ASSERT_TRUE(load("disk://a.glb", info));
-  EXPECT_EQ(asset_loader::getEntityPendingCount(5), 2);
-  EXPECT_EQ(asset_loader::getEntityPendingCount(6), 0);
+  EXPECT_EQ(loading::getEntityPendingCount(5), 2);
+  EXPECT_EQ(loading::getEntityPendingCount(6), 0);
   EXPECT_EQ(manager_.getEntityPendingCount(5), 2);
 }
 
 TEST_F(LoaderCoreTest, RawLoadsHandOverTheBytes) {
   std::size_t size = 0;
   bool called = false;
-  ASSERT_TRUE(asset_loader::loadRaw("m", "builtin://Manifest_Builtins.json",
-                                    [&](std::string_view, std::string_view, asset_loader::Bytes bytes, bool remote,
+  ASSERT_TRUE(loading::loadRaw("m", "builtin://Manifest_Builtins.json",
+                                    [&](std::string_view, std::string_view, loading::Bytes bytes, bool remote,
                                         bool, const LoadInfo&, std::int64_t) {
                                       called = true;
                                       size = bytes ? bytes->size() : 0;
                                       EXPECT_FALSE(remote);
                                     },
-                                    asset_loader::kManifestLoadPriority, nullptr));
+                                    loading::kManifestLoadPriority, nullptr));
   services_.runTasks();
   EXPECT_TRUE(called);
   EXPECT_EQ(size, 110u);
   called = false;
-  EXPECT_FALSE(asset_loader::loadRaw("m", "nowhere://x", [&](auto...) { called = true; }, 2, nullptr));
+  EXPECT_FALSE(loading::loadRaw("m", "nowhere://x", [&](auto...) { called = true; }, 2, nullptr));
   EXPECT_TRUE(called);
   EXPECT_TRUE(log_.contains("Could not find loader for "));
 }
 
 TEST_F(LoaderCoreTest, ZipSourcesGoFirstAndTheNewestIsRemovedFirst) {
   const testkit::TempDir temp;
-  const auto archive = asset_loader::builtinArchive();
+  const auto archive = loading::loaders::builtinArchive();
   const std::string path =
       temp.write("extra.zip", {reinterpret_cast<const char*>(archive.data()), archive.size()}).string();
   const std::size_t before = state().loaders.size();
-  ASSERT_TRUE(asset_loader::addZipSource(path, ""));
-  ASSERT_TRUE(asset_loader::addZipSource(path, ""));
+  ASSERT_TRUE(loading::addZipSource(path, ""));
+  ASSERT_TRUE(loading::addZipSource(path, ""));
   EXPECT_EQ(state().loaders.size(), before + 2);
   EXPECT_EQ(state().loaders.front()->scheme(), "zip://");
   ASSERT_TRUE(load("zip://models/Cube.glb", request("zip://models/Cube.glb")));
@@ -301,10 +301,10 @@ TEST_F(LoaderCoreTest, ZipSourcesGoFirstAndTheNewestIsRemovedFirst) {
   ASSERT_EQ(deliveries_.size(), 1u);
   EXPECT_NE(deliveries_[0].collection, nullptr);
 
-  EXPECT_TRUE(asset_loader::removeZipSource(path));
-  EXPECT_TRUE(asset_loader::removeZipSource(path));
-  EXPECT_FALSE(asset_loader::removeZipSource(path));
-  EXPECT_FALSE(asset_loader::addZipSource((temp.path() / "missing.zip").string(), ""));
+  EXPECT_TRUE(loading::removeZipSource(path));
+  EXPECT_TRUE(loading::removeZipSource(path));
+  EXPECT_FALSE(loading::removeZipSource(path));
+  EXPECT_FALSE(loading::addZipSource((temp.path() / "missing.zip").string(), ""));
   EXPECT_TRUE(log_.contains("as zip source"));
 }
 
@@ -324,14 +324,14 @@ TEST(LoaderStart, IncompleteFileCallbacksSkipOnlyTheClientLoader) {
                               services.client);
   EXPECT_TRUE(log.contains("Invalid file open/read/close callbacks"));
   std::vector<std::string> schemes;
-  for (const auto& loader : asset_loader::runningState()->loaders) schemes.push_back(loader->scheme());
+  for (const auto& loader : loading::runningState()->loaders) schemes.push_back(loader->scheme());
   EXPECT_EQ(std::count(schemes.begin(), schemes.end(), "client://"), 0);
   EXPECT_EQ(std::count(schemes.begin(), schemes.end(), "builtin://"), 1);
   EXPECT_EQ(std::count(schemes.begin(), schemes.end(), "file://"), 1);
   const std::vector<std::uint8_t> bytes = cubeBytes();
-  asset_loader::loadMemory(LoadInfo(), "cube.glb", bytes.data(), bytes.size());
+  loading::loadMemory(LoadInfo(), "cube.glb", bytes.data(), bytes.size());
   std::shared_ptr<asset::ItemCollection> parsed;
-  EXPECT_TRUE(manager.findCollection("cube.glb", asset_loader::defaultLoadSettings(), parsed));
+  EXPECT_TRUE(manager.findCollection("cube.glb", loading::defaultLoadSettings(), parsed));
 }
 
 }  // namespace

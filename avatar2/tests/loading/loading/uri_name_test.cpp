@@ -14,7 +14,7 @@ struct NameCase {
 
 class UriName : public testing::TestWithParam<NameCase> {};
 
-TEST_P(UriName, IsThePathOrTheAuthority) { EXPECT_EQ(asset_loader::nameToTest(GetParam().uri), GetParam().name); }
+TEST_P(UriName, IsThePathOrTheAuthority) { EXPECT_EQ(loading::nameToTest(GetParam().uri), GetParam().name); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UriName,

@@ -22,7 +22,7 @@ std::string textOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes
 
 class AnimationParsersTest : public testing::Test {
  protected:
-  std::shared_ptr<asset::ItemCollection> parse(const asset_loader::AssetParserBase& parser, const std::string& uri,
+  std::shared_ptr<asset::ItemCollection> parse(const loading::parsers::AssetParserBase& parser, const std::string& uri,
                                                const Bytes& bytes) {
     return parser.parse(uri, bytes.data(), bytes.size(), info);
   }
@@ -33,12 +33,12 @@ class AnimationParsersTest : public testing::Test {
   }
 
   asset::AssetIdCounter ids;
-  asset_loader::LoadInfo info;
+  loading::LoadInfo info;
   LogCapture log;
 };
 
 TEST_F(AnimationParsersTest, HierarchyFormatFollowsTheNameEnding) {
-  asset_loader::AssetParserHierarchy parser(ids);
+  loading::parsers::AssetParserHierarchy parser(ids);
   auto current = parse(parser, "zip://rig/skeleton.hier", fixtures::hierarchy());
   ASSERT_TRUE(current);
   auto item = only<asset::ModelAnimationHierarchy>(current);
@@ -56,7 +56,7 @@ TEST_F(AnimationParsersTest, HierarchyFormatFollowsTheNameEnding) {
 }
 
 TEST_F(AnimationParsersTest, RuntimeRigClipsReadTheHeaderUnlessNamedAnim) {
-  asset_loader::AssetParserRtRigAnim parser(ids);
+  loading::parsers::AssetParserRtRigAnim parser(ids);
   const std::int32_t rigVersion = animation::getRtRigHierarchy()->version;
   auto withHeader = parse(parser, "zip://walk.anm", fixtures::clipAsset("walk", rigVersion));
   ASSERT_TRUE(withHeader);
@@ -70,7 +70,7 @@ TEST_F(AnimationParsersTest, RuntimeRigClipsReadTheHeaderUnlessNamedAnim) {
 }
 
 TEST_F(AnimationParsersTest, ClipOfAnotherRigVersionIsWarnedAboutAndKept) {
-  asset_loader::AssetParserRtRigAnim parser(ids);
+  loading::parsers::AssetParserRtRigAnim parser(ids);
   const std::int32_t rigVersion = animation::getRtRigHierarchy()->version;
   EXPECT_TRUE(parse(parser, "zip://run.anm", fixtures::clipAsset("run", rigVersion + 1)));
   EXPECT_TRUE(log.contains("Clip run has the wrong version (" + std::to_string(rigVersion + 1) +
@@ -78,13 +78,13 @@ TEST_F(AnimationParsersTest, ClipOfAnotherRigVersionIsWarnedAboutAndKept) {
 }
 
 TEST_F(AnimationParsersTest, ClipOptionsTextRenamesTheClip) {
-  asset_loader::AssetParserRtRigAnim parser(ids);
+  loading::parsers::AssetParserRtRigAnim parser(ids);
   const std::int32_t rigVersion = animation::getRtRigHierarchy()->version;
-  info.customLoadSettings = std::make_shared<asset_loader::ClipLoadSettings>("renamed");
+  info.customLoadSettings = std::make_shared<loading::ClipLoadSettings>("renamed");
   auto renamed = parse(parser, "memory.anm", fixtures::clipAsset("walk", rigVersion));
   ASSERT_TRUE(renamed);
   EXPECT_EQ(only<asset::ModelAnimationRtRigClip>(renamed)->clip()->name, "renamed");
-  info.customLoadSettings = std::make_shared<asset_loader::ClipLoadSettings>("");
+  info.customLoadSettings = std::make_shared<loading::ClipLoadSettings>("");
   EXPECT_EQ(only<asset::ModelAnimationRtRigClip>(parse(parser, "memory.anm", fixtures::clipAsset("walk", rigVersion)))
                 ->clip()
                 ->name,
@@ -98,18 +98,18 @@ TEST_F(AnimationParsersTest, LegacyAdditiveFlagMarksAdditiveClipsOnly) {
     bool marked;
   } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
   for (const Case& c : cases) {
-    asset_loader::AssetParserAnim parser(ids, c.flag);
+    loading::parsers::AssetParserAnim parser(ids, c.flag);
     auto collection = parse(parser, "clip.bin", fixtures::legacyClip(c.additive));
     ASSERT_TRUE(collection);
     EXPECT_EQ(only<asset::ModelAnimationClip>(collection)->clip()->legacyAdditive != 0, c.marked);
   }
-  asset_loader::AssetParserAnim parser(ids, true);
+  loading::parsers::AssetParserAnim parser(ids, true);
   EXPECT_FALSE(parse(parser, "x/broken.bin", bytesOf("not a clip")));
   EXPECT_TRUE(log.contains("Failed to parse legacy animation asset: x/broken.bin"));
 }
 
 TEST_F(AnimationParsersTest, ZippedSetMergesWhatItsSubParsersRead) {
-  asset_loader::AssetParserAnimZip parser(ids, true);
+  loading::parsers::AssetParserAnimZip parser(ids, true);
   const Bytes archive = zip_fixture::archive({{"skeleton.hier", textOf(fixtures::hierarchy())},
                                               {"walk.bin", textOf(fixtures::legacyClip(true))},
                                               {"readme.txt", "notes"}});
@@ -126,7 +126,7 @@ TEST_F(AnimationParsersTest, ZippedSetMergesWhatItsSubParsersRead) {
 }
 
 TEST_F(AnimationParsersTest, ZippedSetWithoutItemsAnswersNothing) {
-  asset_loader::AssetParserAnimZip parser(ids, true);
+  loading::parsers::AssetParserAnimZip parser(ids, true);
   EXPECT_FALSE(parse(parser, "empty.anim.zip", zip_fixture::archive({{"readme.txt", "notes"}})));
   EXPECT_FALSE(parse(parser, "none.anim.zip", zip_fixture::archive({})));
   EXPECT_FALSE(parse(parser, "junk.anim.zip", bytesOf("not a zip")));

@@ -31,7 +31,7 @@ class BehaviorParsersTest : public testing::Test {
     static std::once_flag once;
     std::call_once(once, [] { avatar::behavior::initializeBehaviorLibrary(); });
   }
-  std::shared_ptr<asset::ItemCollection> parse(const asset_loader::AssetParserBase& parser, const std::string& uri,
+  std::shared_ptr<asset::ItemCollection> parse(const loading::parsers::AssetParserBase& parser, const std::string& uri,
                                                const Bytes& bytes) {
     return parser.parse(uri, bytes.data(), bytes.size(), info);
   }
@@ -42,12 +42,12 @@ class BehaviorParsersTest : public testing::Test {
   }
 
   asset::AssetIdCounter ids;
-  asset_loader::LoadInfo info;
+  loading::LoadInfo info;
   LogCapture log;
 };
 
 TEST_F(BehaviorParsersTest, BehaviourItemsAreNamedUpToTheirExtension) {
-  asset_loader::AssetParserBehavior parser(ids);
+  loading::parsers::AssetParserBehavior parser(ids);
   const Bytes json = bytesOf(test_support::kMinimalBehavior);
   struct Case {
     const char* uri;
@@ -69,7 +69,7 @@ TEST_F(BehaviorParsersTest, BehaviourItemsAreNamedUpToTheirExtension) {
 }
 
 TEST_F(BehaviorParsersTest, ZippedBehavioursMergeTheirEntriesAndAnswerEvenWhenAllFail) {
-  asset_loader::AssetParserBehaviorZip parser(ids);
+  loading::parsers::AssetParserBehaviorZip parser(ids);
   const Bytes archive = zip_fixture::archive({{"kyxAvatar2/default_root.behavior", test_support::kMinimalBehavior},
                                               {"broken.behavior", "{"},
                                               {"notes.json", "{}"}});
@@ -173,7 +173,7 @@ TEST_F(BehaviorParsersTest, EventDefinitionsKeepTheFirstOfAName) {
 }
 
 TEST_F(BehaviorParsersTest, ZippedBehavioursCarryTagsAndEventDefinitions) {
-  asset_loader::AssetParserBehaviorZip parser(ids);
+  loading::parsers::AssetParserBehaviorZip parser(ids);
   const Bytes archive = zip_fixture::archive(
       {{"walk.tag", R"({"animationName": "walk", "numSamples": 0, "sampleDeltaTimeSecs": 1, "animationTags": []})"},
        {"event_definitions.json", R"({"events": [{"name": "wave", "type": "float"}]})"},
@@ -188,7 +188,7 @@ TEST_F(BehaviorParsersTest, ZippedBehavioursCarryTagsAndEventDefinitions) {
 // Constraint data and rig graphs are merged; hierarchies and reproportions are read and
 // left out, all without a warning. A broken entry still warns.
 TEST_F(BehaviorParsersTest, ZippedBehavioursCarryConstraintsAndRigGraphs) {
-  asset_loader::AssetParserBehaviorZip parser(ids);
+  loading::parsers::AssetParserBehaviorZip parser(ids);
   const std::string constraints = R"({"BodyData": {"Version": 0, "Bodies": [{"Id": 0, "ParentJoint": "RTRig_Root",
       "InverseMass": 1, "DriveWithJoint": true, "CenterOfMass": {"X": 0.3, "Y": 0.5, "Z": 0}}]}})";
   const std::string graph =

@@ -40,13 +40,13 @@ class GlbParserTest : public testing::Test {
   }
 
   asset::AssetIdCounter ids;
-  asset_loader::LoadInfo info;
+  loading::LoadInfo info;
   LogCapture log;
-  asset_loader::AssetParserGlb parser{ids, {1, 1, 1}, false};
+  loading::parsers::AssetParserGlb parser{ids, {1, 1, 1}, false};
 };
 
 TEST_F(GlbParserTest, BuildsTheBuiltinCube) {
-  asset_loader::LoadResult cube = asset_loader::makeBuiltinLoader()->load("builtin://models/Cube.glb", {});
+  loading::loaders::LoadResult cube = loading::loaders::makeBuiltinLoader()->load("builtin://models/Cube.glb", {});
   auto collection = parse("builtin://models/Cube.glb", cube.data);
   ASSERT_TRUE(collection);
   EXPECT_TRUE(std::dynamic_pointer_cast<asset::GltfItemCollection>(collection));
@@ -54,7 +54,7 @@ TEST_F(GlbParserTest, BuildsTheBuiltinCube) {
 }
 
 TEST_F(GlbParserTest, BuildsAModelParsedElsewhere) {
-  asset_loader::LoadResult cube = asset_loader::makeBuiltinLoader()->load("builtin://models/Cube.glb", {});
+  loading::loaders::LoadResult cube = loading::loaders::makeBuiltinLoader()->load("builtin://models/Cube.glb", {});
   gltf::Model model;
   ASSERT_TRUE(gltf::loadGlb(cube.data.data(), cube.data.size(), model, true));
   auto collection = parser.parseModel("Cube.gltfModel", &model, info);
@@ -90,7 +90,7 @@ TEST_F(GlbParserTest, FailuresAreErrorsNamingTheRedactedUri) {
 TEST(GlbParserLifetimeTest, HoldsTheDefaultMaterialWhileItLives) {
   asset::AssetIdCounter ids;
   {
-    asset_loader::AssetParserGlb parser(ids, {1, 1, 1}, false);
+    loading::parsers::AssetParserGlb parser(ids, {1, 1, 1}, false);
     ASSERT_TRUE(asset::defaultMaterial());
     EXPECT_EQ(asset::defaultMaterial()->name(), "MaterialItem_default_material_");
   }

@@ -12,16 +12,16 @@ namespace {
 
 // A parser serving ".anim.zip" and ".zip", with the legacy ending ".azip" and one
 // content type.
-class NamedParser final : public asset_loader::AssetParserBase {
+class NamedParser final : public loading::parsers::AssetParserBase {
  public:
   using AssetParserBase::AssetParserBase;
   std::shared_ptr<asset::ItemCollection> parse(std::string_view, const std::uint8_t*, std::size_t,
-                                               const asset_loader::LoadInfo&) const override {
+                                               const loading::LoadInfo&) const override {
     return {};
   }
-  asset_loader::NameList extensions() const override { return kExtensions; }
-  asset_loader::NameList contentTypes() const override { return kTypes; }
-  asset_loader::NameList legacyExtensions() const override { return kLegacy; }
+  loading::parsers::NameList extensions() const override { return kExtensions; }
+  loading::parsers::NameList contentTypes() const override { return kTypes; }
+  loading::parsers::NameList legacyExtensions() const override { return kLegacy; }
 
  private:
   static constexpr std::array<std::string_view, 2> kExtensions = {".anim.zip", ".zip"};

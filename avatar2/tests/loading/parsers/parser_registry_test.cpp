@@ -11,12 +11,12 @@ namespace {
 
 class ParserRegistryTest : public testing::Test {
  protected:
-  std::string firstExtensionOf(const std::shared_ptr<const asset_loader::AssetParserBase>& parser) {
+  std::string firstExtensionOf(const std::shared_ptr<const loading::parsers::AssetParserBase>& parser) {
     return parser ? std::string(parser->extensions().front()) : std::string("none");
   }
 
   asset::AssetIdCounter ids;
-  asset_loader::ParserRegistry registry{asset_loader::makeParsers(ids, {1, 1, 1}, false)};
+  loading::parsers::ParserRegistry registry{loading::parsers::makeParsers(ids, {1, 1, 1}, false)};
 };
 
 TEST_F(ParserRegistryTest, ChoosesTheFirstParserByEndingThenContentType) {
@@ -68,18 +68,18 @@ TEST_F(ParserRegistryTest, LooksUpContentTypesAndExtensions) {
 }
 
 // A parser serving one given extension and content type.
-class FixedParser final : public asset_loader::AssetParserBase {
+class FixedParser final : public loading::parsers::AssetParserBase {
  public:
   FixedParser(asset::IAssetIdSource& ids, std::string_view extension, std::string_view contentType)
       : AssetParserBase(ids), extensions_{extension}, contentTypes_{contentType} {}
   std::shared_ptr<asset::ItemCollection> parse(std::string_view, const std::uint8_t*, std::size_t,
-                                               const asset_loader::LoadInfo&) const override {
+                                               const loading::LoadInfo&) const override {
     return {};
   }
-  asset_loader::NameList extensions() const override {
-    return extensions_[0].empty() ? asset_loader::NameList{} : asset_loader::NameList(extensions_);
+  loading::parsers::NameList extensions() const override {
+    return extensions_[0].empty() ? loading::parsers::NameList{} : loading::parsers::NameList(extensions_);
   }
-  asset_loader::NameList contentTypes() const override { return contentTypes_; }
+  loading::parsers::NameList contentTypes() const override { return contentTypes_; }
 
  private:
   std::array<std::string_view, 1> extensions_;
@@ -90,22 +90,22 @@ TEST_F(ParserRegistryTest, RefusesFaultyListsKeepingWhatCameBefore) {
   struct Case {
     const char* extension;
     const char* contentType;
-    asset_loader::ParserRegistrationError error;
+    loading::parsers::ParserRegistrationError error;
     const char* message;
   } cases[] = {
-      {"", "x/y", asset_loader::ParserRegistrationError::MissingExtension,
+      {"", "x/y", loading::parsers::ParserRegistrationError::MissingExtension,
        "Must have at least one extension for each parser"},
-      {".glb", "x/y", asset_loader::ParserRegistrationError::DuplicateExtension,
+      {".glb", "x/y", loading::parsers::ParserRegistrationError::DuplicateExtension,
        "Duplicate parsers found for extension: .glb"},
-      {".new", "rig/zip", asset_loader::ParserRegistrationError::DuplicateContentType,
+      {".new", "rig/zip", loading::parsers::ParserRegistrationError::DuplicateContentType,
        "Duplicate parsers found for content type: rig/zip"},
   };
   for (const Case& c : cases) {
     LogCapture log;
-    asset_loader::ParserList parsers = asset_loader::makeParsers(ids, {1, 1, 1}, false);
+    loading::loaders::ParserList parsers = loading::parsers::makeParsers(ids, {1, 1, 1}, false);
     parsers.push_back(std::make_shared<FixedParser>(ids, c.extension, c.contentType));
     parsers.push_back(std::make_shared<FixedParser>(ids, ".later", "later/type"));
-    asset_loader::ParserRegistry faulty(std::move(parsers));
+    loading::parsers::ParserRegistry faulty(std::move(parsers));
     auto result = faulty.registerParsers();
     ASSERT_FALSE(result) << c.message;
     EXPECT_EQ(result.error(), c.error);

@@ -90,9 +90,9 @@ TEST(ProceduralJointsParser, BuffersThatDoNotVerifyGiveNoItem) {
 
 TEST(ProceduralJointsParser, RigFilesLoadAloneAndFromAZippedRig) {
   asset::AssetIdCounter ids;
-  const asset_loader::LoadInfo info;
+  const loading::LoadInfo info;
   const std::vector<std::uint8_t> rig = RigWriter().twistTransfer("a", "b", rig_buffers::Axis{0, 1, 0}).finish();
-  asset_loader::AssetParserProceduralJoints alone(ids);
+  loading::parsers::AssetParserProceduralJoints alone(ids);
   auto collection = alone.parse("avatar/arms.rig", rig.data(), rig.size(), info);
   ASSERT_NE(collection, nullptr);
   ASSERT_EQ(collection->getItemsOfType<asset::ProceduralJointsItem>().size(), 1u);
@@ -101,7 +101,7 @@ TEST(ProceduralJointsParser, RigFilesLoadAloneAndFromAZippedRig) {
 
   const std::vector<std::uint8_t> zipped =
       zip_fixture::archive({{"arms.rig", std::string(rig.begin(), rig.end())}});
-  asset_loader::AssetParserRtRigZip parser(ids);
+  loading::parsers::AssetParserRtRigZip parser(ids);
   auto fromZip = parser.parse("avatar/body.rig.zip", zipped.data(), zipped.size(), info);
   ASSERT_NE(fromZip, nullptr);
   const auto& items = fromZip->getItemsOfType<asset::ProceduralJointsItem>();

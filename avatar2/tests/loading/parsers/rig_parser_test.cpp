@@ -29,8 +29,8 @@ std::vector<std::string> namesOf(const asset::ItemCollection& collection) {
 
 TEST(RigParser, NamesItemsAfterTheFilesBaseName) {
   asset::AssetIdCounter ids;
-  const asset_loader::LoadInfo info;
-  asset_loader::AssetParserRtRig parser(ids);
+  const loading::LoadInfo info;
+  loading::parsers::AssetParserRtRig parser(ids);
   const std::vector<std::uint8_t> clip = animation_test::legacyClip("StaticRuntimeRig", {10}, {0.5f});
   const struct {
     const char* uri;
@@ -62,8 +62,8 @@ TEST(RigParser, NamesItemsAfterTheFilesBaseName) {
 
 TEST(RigParser, RefusesWhatDoesNotBuild) {
   asset::AssetIdCounter ids;
-  const asset_loader::LoadInfo info;
-  asset_loader::AssetParserRtRig parser(ids);
+  const loading::LoadInfo info;
+  loading::parsers::AssetParserRtRig parser(ids);
   LogCapture log;
   EXPECT_EQ(parser.parse("x/empty.riggraph", nullptr, 0, info), nullptr);
   EXPECT_TRUE(log.contains("RigGraphItem::Failed to load a rig graph item: empty"));
@@ -73,13 +73,13 @@ TEST(RigParser, RefusesWhatDoesNotBuild) {
 
 TEST(RigParser, AZippedRigHoldsItsRigFilesButAZippedAnimationSetDoesNot) {
   asset::AssetIdCounter ids;
-  const asset_loader::LoadInfo info;
+  const loading::LoadInfo info;
   const std::vector<std::uint8_t> zipped = zip_fixture::archive({{"runtime_rig_to_avatar.riggraph", kGraph}});
-  asset_loader::AssetParserRtRigZip rigZip(ids);
+  loading::parsers::AssetParserRtRigZip rigZip(ids);
   auto fromRig = rigZip.parse("avatar/body.rig.zip", zipped.data(), zipped.size(), info);
   ASSERT_NE(fromRig, nullptr);
   EXPECT_EQ(namesOf<asset::RigGraphItem>(*fromRig), std::vector<std::string>{"runtime_rig_to_avatar"});
-  asset_loader::AssetParserAnimZip animZip(ids, false);
+  loading::parsers::AssetParserAnimZip animZip(ids, false);
   auto fromAnim = animZip.parse("avatar/body.anim.zip", zipped.data(), zipped.size(), info);
   EXPECT_TRUE(fromAnim == nullptr || fromAnim->getItemsOfType<asset::RigGraphItem>().empty());
 }

@@ -11,10 +11,10 @@ namespace {
 
 TEST(SkeletonEncodingParser, WrapsTheDefinitionInAnItemNamedAfterTheAsset) {
   asset::AssetIdCounter ids;
-  const asset_loader::AssetParserSkeletonEncoding parser(ids);
+  const loading::parsers::AssetParserSkeletonEncoding parser(ids);
   EXPECT_TRUE(parser.supportsExtension("avatar/body.encoding"));
   const auto bytes = streaming_test::buildEncoding({{{"A"}, {}, {1, 0, 0}, {{0, 2, 4, 2}}}});
-  const asset_loader::LoadInfo info(0);
+  const loading::LoadInfo info(0);
   const auto collection = parser.parse("avatar/body.encoding", bytes.data(), bytes.size(), info);
   ASSERT_NE(collection, nullptr);
   const auto& items = collection->getItemsOfType<asset::SkeletonEncodingItem>();

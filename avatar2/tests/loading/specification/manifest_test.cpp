@@ -60,11 +60,11 @@ class ManifestTest : public testing::Test {
     int calls = 0;
     manifest().loadByName(
         name,
-        [&](std::string_view uri, std::shared_ptr<asset::ItemCollection> collection, const asset_loader::LoadInfo&) {
+        [&](std::string_view uri, std::shared_ptr<asset::ItemCollection> collection, const loading::LoadInfo&) {
           ++calls;
           delivered = Delivery{std::string(uri), std::move(collection)};
         },
-        asset_loader::LoadInfo{}, false);
+        loading::LoadInfo{}, false);
     runUntil([&] { return calls > 0; });
     runUntil([] { return false; }, 5);  // a second call would come within these
     EXPECT_LE(calls, 1) << name;

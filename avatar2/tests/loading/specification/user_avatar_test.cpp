@@ -27,7 +27,7 @@
 
 namespace {
 
-namespace lr = asset::load_request;
+namespace lr = loading::load_request;
 using Reason = lr::LoadRequestFailureReason;
 
 // The web service's replies. Graphs 1 to 3 are GETs of "/graph<n>/<user id>", served

@@ -58,7 +58,7 @@ TEST_F(MonitorSubscriptions, EntitiesCreatedAndDestroyedAreCounted) {
 }
 
 TEST_F(MonitorSubscriptions, LoadRequestsAreFollowedFromTheLoadersEvents) {
-  namespace load_request = asset::load_request;
+  namespace load_request = loading::load_request;
   load_request::initialize();
   kyxAvatar2EntityLoadSettings settings{};
   settings.quality = 2;
@@ -95,7 +95,7 @@ TEST_F(MonitorSubscriptions, StartedLoadsCarryTheirAssetProfile) {
   client.platform = 1;
   asset::specification::initialize(*http, tasks, requests, client);
 
-  namespace load_request = asset::load_request;
+  namespace load_request = loading::load_request;
   kyxAvatar2EntityLoadSettings settings{};
   settings.quality = 1;
   load_request::startRequest(5, load_request::LoadFromMemory, load_request::LoadRequestType::Memory,
