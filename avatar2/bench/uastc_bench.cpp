@@ -92,15 +92,15 @@ void transcode(benchmark::State& state, std::int32_t target) {
   for (auto _ : state) {
     tinygltf::Image image;
     std::string error;
-    if (!gltf::transcodeKtx2(source.data(), source.size(), image, error, target)) state.SkipWithError(error.c_str());
+    if (!images::transcodeKtx2(source.data(), source.size(), image, error, target)) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(image.image.data());
   }
   state.counters["blocks/s"] = benchmark::Counter(static_cast<double>(kBlocks * state.iterations()), benchmark::Counter::kIsRate);
   state.SetBytesProcessed(static_cast<std::int64_t>(source.size() * state.iterations()));
 }
 
-void Bc7(benchmark::State& state) { transcode(state, gltf::image_format::Bc7); }
-void Astc4x4(benchmark::State& state) { transcode(state, gltf::image_format::Astc4x4); }
+void Bc7(benchmark::State& state) { transcode(state, images::image_format::Bc7); }
+void Astc4x4(benchmark::State& state) { transcode(state, images::image_format::Astc4x4); }
 
 }  // namespace
 

@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   image.name = "image";
   image.image.assign(data, data + size);
   image.as_is = true;
-  gltf::decodeImage(model, image, 4);
+  images::decodeImage(model, image, 4);
   return 0;
 }

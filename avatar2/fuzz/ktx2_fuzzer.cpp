@@ -10,12 +10,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int32_t format = 0;
   bool isHdr = false;
   std::string error;
-  gltf::unpackKTX2(data, size, format, isHdr, error);
+  images::unpackKTX2(data, size, format, isHdr, error);
   tinygltf::Image image;
-  if (!gltf::readKtx2Header(data, size, image, error)) return 0;
-  std::vector<gltf::Ktx2SubImage> levels;
-  gltf::readKtx2Levels(image, data, size, levels);
+  if (!images::readKtx2Header(data, size, image, error)) return 0;
+  std::vector<images::Ktx2SubImage> levels;
+  images::readKtx2Levels(image, data, size, levels);
   std::uint64_t bytes = 0;
-  gltf::ktx2LevelsSize(image, data, size, 1, bytes);
+  images::ktx2LevelsSize(image, data, size, 1, bytes);
   return 0;
 }

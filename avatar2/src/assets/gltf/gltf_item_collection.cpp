@@ -94,7 +94,7 @@ bool GltfItemCollection::buildImages(std::vector<std::int32_t>& imageIndices) {
   });
   for (std::int32_t index : imageIndices) {
     auto& image = images[static_cast<std::size_t>(index)];
-    if (!gltf::decodeImage(*model_, image, 4)) {
+    if (!images::decodeImage(*model_, image, 4)) {
       KYX_LOG_AS(logger::Level::Error, "GltfItemCollection", "Failed to unpack image %d in glTF model", index);
       return false;
     }

@@ -115,7 +115,7 @@ bool imageReaderCallback(tinygltf::Image* image, const int, std::string* error, 
   if (model && !checkImageFormatVersion(error, *model)) return false;
   if (image->bufferView < 0) {
     image->image.assign(bytes, bytes + (byteCount > 0 ? byteCount : 0));
-    const char* mimeType = mimeTypeOf(image->image.data(), image->image.size());
+    const char* mimeType = images::mimeTypeOf(image->image.data(), image->image.size());
     if (!mimeType) {
       if (model) model->addError("Image readerCallback: Unknown image format for " + image->name);
       return false;

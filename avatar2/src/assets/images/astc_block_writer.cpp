@@ -5,7 +5,7 @@
 #include "assets/images/astc_integer_sequence.h"
 #include "assets/images/block_bits.h"
 
-namespace gltf {
+namespace images {
 namespace {
 
 // A void-extent block: one LDR colour for the whole block and no extent (all
@@ -108,4 +108,4 @@ void writeAstcBlock(const UastcBlock& block, std::uint8_t* out) {
   }
 }
 
-}  // namespace gltf
+}  // namespace images

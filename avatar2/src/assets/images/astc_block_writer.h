@@ -4,9 +4,9 @@
 
 #include "assets/images/uastc_block.h"
 
-namespace gltf {
+namespace images {
 
 // Writes the 16-byte ASTC 4x4 block that decodes to the texels of block.
 void writeAstcBlock(const UastcBlock& block, std::uint8_t* out);
 
-}  // namespace gltf
+}  // namespace images

@@ -3,7 +3,7 @@
 #include <array>
 #include <mutex>
 
-namespace gltf {
+namespace images {
 namespace {
 
 constexpr unsigned kRangeCount = 21;
@@ -252,4 +252,4 @@ unsigned astcPartitionOf(unsigned seed, unsigned partitionCount, unsigned x, uns
   return b >= c ? 1 : 2;
 }
 
-}  // namespace gltf
+}  // namespace images

@@ -5,7 +5,7 @@
 
 #include "assets/images/block_bits.h"
 
-namespace gltf {
+namespace images {
 
 // The integer ranges of ASTC's bounded integer sequences, by range index 0 (2
 // levels) to 20 (256 levels): each value is a trit (3 levels) or quint (5) above a
@@ -37,4 +37,4 @@ void writeAstcSequence(BlockWriter& writer, unsigned rangeIndex, const std::uint
 // The partition (0..partitionCount-1) of texel (x, y) of a 4x4 block for seed.
 unsigned astcPartitionOf(unsigned seed, unsigned partitionCount, unsigned x, unsigned y);
 
-}  // namespace gltf
+}  // namespace images

@@ -6,7 +6,7 @@
 #include "assets/images/bc7_tables.h"
 #include "assets/images/block_bits.h"
 
-namespace gltf {
+namespace images {
 namespace {
 
 using Rgba = std::array<std::uint8_t, 4>;
@@ -214,4 +214,4 @@ void writeBc7Block(const UastcBlock& block, std::uint8_t* out) {
   }
 }
 
-}  // namespace gltf
+}  // namespace images

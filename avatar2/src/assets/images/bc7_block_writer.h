@@ -4,9 +4,9 @@
 
 #include "assets/images/uastc_block.h"
 
-namespace gltf {
+namespace images {
 
 // Writes the 16-byte BC7 block that decodes to the texels of block.
 void writeBc7Block(const UastcBlock& block, std::uint8_t* out);
 
-}  // namespace gltf
+}  // namespace images

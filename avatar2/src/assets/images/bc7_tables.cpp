@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 
-namespace gltf {
+namespace images {
 namespace {
 
 // BC7's partitions: bit t of a two-subset entry is texel t's subset; a three-subset
@@ -148,4 +148,4 @@ unsigned bc7Anchor(unsigned subsets, unsigned partition, unsigned subset) {
 }
 
 
-}  // namespace gltf
+}  // namespace images

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace gltf {
+namespace images {
 
 // Two 7-bit endpoints whose mode-5 interpolation at weight 1 (of 0..3) gives one
 // 8-bit value exactly.
@@ -45,4 +45,4 @@ inline unsigned bc7IndexOfWeight(unsigned weightBits, unsigned weight, unsigned 
   return bc7_tables::indexOfWeight[weightBits][weight & 31][indexBits - 2];
 }
 
-}  // namespace gltf
+}  // namespace images

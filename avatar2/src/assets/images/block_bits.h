@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace gltf {
+namespace images {
 
 // A 16-byte texture block as a 128-bit number: bit 0 is the lowest bit of the first
 // byte (the blocks are little-endian, as is the host).
@@ -50,4 +50,4 @@ struct BlockWriter {
   }
 };
 
-}  // namespace gltf
+}  // namespace images

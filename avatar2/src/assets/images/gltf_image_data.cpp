@@ -6,9 +6,9 @@
 #include "assets/images/gltf_image_format.h"
 #include "assets/images/gltf_ktx2.h"
 
-namespace gltf {
+namespace images {
 
-bool bufferViewBytes(const Model& model, std::int32_t viewIndex, const std::uint8_t*& data, std::size_t& size) {
+bool bufferViewBytes(const gltf::Model& model, std::int32_t viewIndex, const std::uint8_t*& data, std::size_t& size) {
   const auto& views = model.document.bufferViews;
   if (viewIndex < 0 || static_cast<std::size_t>(viewIndex) >= views.size()) return false;
   const tinygltf::BufferView& view = views[static_cast<std::size_t>(viewIndex)];
@@ -22,7 +22,7 @@ bool bufferViewBytes(const Model& model, std::int32_t viewIndex, const std::uint
   return data != nullptr;
 }
 
-bool imageBytes(const Model& model, const tinygltf::Image& image, const std::uint8_t*& data, std::size_t& size) {
+bool imageBytes(const gltf::Model& model, const tinygltf::Image& image, const std::uint8_t*& data, std::size_t& size) {
   if (!image.image.empty()) {
     data = image.image.data();
     size = image.image.size();
@@ -31,7 +31,7 @@ bool imageBytes(const Model& model, const tinygltf::Image& image, const std::uin
   return bufferViewBytes(model, image.bufferView, data, size);
 }
 
-bool copyKtx2Levels(const Model& model, const tinygltf::Image& image, void* destination, std::uint32_t destinationSize,
+bool copyKtx2Levels(const gltf::Model& model, const tinygltf::Image& image, void* destination, std::uint32_t destinationSize,
                     std::uint32_t baseLevel) {
   const std::uint8_t* bytes = nullptr;
   std::size_t size = 0;
@@ -53,7 +53,7 @@ bool copyKtx2Levels(const Model& model, const tinygltf::Image& image, void* dest
   return true;
 }
 
-std::uint32_t imageDataSize(const Model&, const tinygltf::Image& image, std::uint32_t baseLevel) {
+std::uint32_t imageDataSize(const gltf::Model&, const tinygltf::Image& image, std::uint32_t baseLevel) {
   BlockFormat block;
   if (getBlockFormat(imageFormat(image), block)) {
     const auto levels = static_cast<std::uint32_t>(std::max(mipCount(image), 0));
@@ -76,7 +76,7 @@ std::uint32_t imageDataSize(const Model&, const tinygltf::Image& image, std::uin
   return static_cast<std::uint32_t>(image.image.size());
 }
 
-bool copyImageData(const Model& model, const tinygltf::Image& image, void* destination, std::uint32_t destinationSize,
+bool copyImageData(const gltf::Model& model, const tinygltf::Image& image, void* destination, std::uint32_t destinationSize,
                    std::uint32_t baseLevel) {
   if (destinationSize < imageDataSize(model, image, baseLevel)) return false;
   if (isBlockCompressed(imageFormat(image))) return copyKtx2Levels(model, image, destination, destinationSize, baseLevel);
@@ -85,4 +85,4 @@ bool copyImageData(const Model& model, const tinygltf::Image& image, void* desti
   return true;
 }
 
-}  // namespace gltf
+}  // namespace images

@@ -11,7 +11,7 @@
 #include "assets/images/gltf_jpeg_tables.h"
 #include "assets/images/gltf_stb_image.h"
 
-namespace gltf {
+namespace images {
 namespace {
 
 // width x height x components x bytes per component, or nothing when it overflows.
@@ -54,7 +54,7 @@ bool decodeStbImage(const std::uint8_t* bytes, std::size_t byteCount, tinygltf::
   return true;
 }
 
-bool decodeImage(Model& model, tinygltf::Image& image, int components) {
+bool decodeImage(gltf::Model& model, tinygltf::Image& image, int components) {
   if (!image.image.empty() && !image.as_is) return true;
   std::vector<unsigned char> movedOut;
   const std::uint8_t* bytes = nullptr;
@@ -104,29 +104,33 @@ bool decodeImage(Model& model, tinygltf::Image& image, int components) {
   return decoded;
 }
 
+}  // namespace images
+
+namespace gltf {
+
 bool Model::decodeAllImages() {
   for (auto& image : document.images) {
-    if (!decodeImage(*this, image, 4)) return false;
+    if (!images::decodeImage(*this, image, 4)) return false;
   }
   return true;
 }
 
 bool Model::transcodeUastcImage(tinygltf::Image& image) {
-  if (imageFormat(image) != image_format::Uastc) return true;
+  if (images::imageFormat(image) != images::image_format::Uastc) return true;
   // The container is read from the image's own bytes, moved out so that the
   // transcode can fill the image, or from its buffer view.
   std::vector<unsigned char> movedOut;
   const std::uint8_t* bytes = nullptr;
   std::size_t size = 0;
   if (image.image.empty()) {
-    bufferViewBytes(*this, image.bufferView, bytes, size);
+    images::bufferViewBytes(*this, image.bufferView, bytes, size);
   } else {
     movedOut = std::move(image.image);
     image.image.clear();
     bytes = movedOut.data();
     size = movedOut.size();
   }
-  const bool transcoded = transcodeKtx2(bytes, size, image, errorOutput(), image_format::Bc7);
+  const bool transcoded = images::transcodeKtx2(bytes, size, image, errorOutput(), images::image_format::Bc7);
   if (!transcoded && !movedOut.empty()) image.image = std::move(movedOut);
   return transcoded;
 }

@@ -5,7 +5,7 @@
 
 #include "assets/gltf/gltf_vendor_metadata.h"
 
-namespace gltf {
+namespace images {
 namespace {
 
 struct FormatRow {
@@ -109,15 +109,15 @@ bool setImageFormat(tinygltf::Image& image, std::int32_t format) {
   const FormatRow* row = findRow(format);
   if (!row) return false;
   image.mimeType = row->mimeType;
-  setVendorInt(image.extras, "format", format);
+  gltf::setVendorInt(image.extras, "format", format);
   normaliseName(image.name, *row);
   return true;
 }
 
-std::int32_t imageFormat(const tinygltf::Image& image) { return getVendorInt(image.extras, "format", 0); }
-void setMipCount(tinygltf::Image& image, std::int32_t count) { setVendorInt(image.extras, "mipCount", count); }
-std::int32_t mipCount(const tinygltf::Image& image) { return getVendorInt(image.extras, "mipCount", 1); }
-void setCubemap(tinygltf::Image& image, bool cubemap) { setVendorInt(image.extras, "isCubemap", cubemap ? 1 : 0); }
-void setHdr(tinygltf::Image& image, bool hdr) { setVendorInt(image.extras, "isHDR", hdr ? 1 : 0); }
+std::int32_t imageFormat(const tinygltf::Image& image) { return gltf::getVendorInt(image.extras, "format", 0); }
+void setMipCount(tinygltf::Image& image, std::int32_t count) { gltf::setVendorInt(image.extras, "mipCount", count); }
+std::int32_t mipCount(const tinygltf::Image& image) { return gltf::getVendorInt(image.extras, "mipCount", 1); }
+void setCubemap(tinygltf::Image& image, bool cubemap) { gltf::setVendorInt(image.extras, "isCubemap", cubemap ? 1 : 0); }
+void setHdr(tinygltf::Image& image, bool hdr) { gltf::setVendorInt(image.extras, "isHDR", hdr ? 1 : 0); }
 
-}  // namespace gltf
+}  // namespace images

@@ -5,7 +5,7 @@
 
 #include "assets/gltf/gltf_document.h"
 
-namespace gltf {
+namespace images {
 
 // The program's image format codes (asset::ImageFormat); 0 is unknown.
 namespace image_format {
@@ -49,4 +49,4 @@ std::int32_t mipCount(const tinygltf::Image& image);
 void setCubemap(tinygltf::Image& image, bool cubemap);
 void setHdr(tinygltf::Image& image, bool hdr);
 
-}  // namespace gltf
+}  // namespace images

@@ -14,7 +14,7 @@ GltfImageItem::GltfImageItem(std::uint32_t assetId, std::shared_ptr<gltf::Model>
       imageIndex_(imageIndex),
       width_(image.width),
       height_(image.height),
-      mipCount_(gltf::mipCount(image)),
+      mipCount_(images::mipCount(image)),
       image_(&image),
       model_(std::move(model)) {}
 
@@ -23,8 +23,8 @@ std::shared_ptr<GltfImageItem> GltfImageItem::create(std::shared_ptr<gltf::Model
   KYX_NAMED_SCOPE("Assets: glTF image load");
   auto item = std::make_shared<GltfImageItem>(assetId, std::move(model), image, imageIndex);
   if (image.bits == 8) {
-    const std::int32_t format = gltf::imageFormat(image);
-    if (const auto host = gltf::hostImageFormat(format)) {
+    const std::int32_t format = images::imageFormat(image);
+    if (const auto host = images::hostImageFormat(format)) {
       if (image.component == host->components) item->hostFormat_ = host->value;
     } else {
       KYX_LOG_AS(logger::Level::Error, "GltfImageItem", "Unexpected image format (%d)", format);
@@ -43,7 +43,7 @@ void GltfImageItem::releaseSourceData() {
 }
 
 std::uint32_t GltfImageItem::dataSize() const {
-  return image_ && model_ ? gltf::imageDataSize(*model_, *image_, baseLevel_) : 0;
+  return image_ && model_ ? images::imageDataSize(*model_, *image_, baseLevel_) : 0;
 }
 
 AssetResult GltfImageItem::getInfo(ImageInfo& info) const {
@@ -66,7 +66,7 @@ AssetResult GltfImageItem::copyData(void* destination, std::uint32_t destination
             static_cast<int>(size));
     return AssetResult::fail(AssetError::BufferTooSmall);
   }
-  if (!gltf::copyImageData(*model_, *image_, destination, destinationSize, baseLevel_)) {
+  if (!images::copyImageData(*model_, *image_, destination, destinationSize, baseLevel_)) {
     KYX_LOG_AS(logger::Level::Error, "GltfImageItem", "Failed to copy image data");
     return AssetResult::fail(AssetError::Unknown);
   }

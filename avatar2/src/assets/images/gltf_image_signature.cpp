@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace gltf {
+namespace images {
 namespace {
 
 bool startsWith(const std::uint8_t* bytes, std::size_t size, std::size_t minimum, const void* signature,
@@ -39,4 +39,4 @@ const char* mimeTypeOf(const std::uint8_t* bytes, std::size_t size) {
   return nullptr;
 }
 
-}  // namespace gltf
+}  // namespace images

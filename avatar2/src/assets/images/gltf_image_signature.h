@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace gltf {
+namespace images {
 
 bool isPng(const std::uint8_t* bytes, std::size_t size);
 bool isJpeg(const std::uint8_t* bytes, std::size_t size);
@@ -14,4 +14,4 @@ bool isKtx2(const std::uint8_t* bytes, std::size_t size);
 // "image/bmp", "image/ktx2"), or null.
 const char* mimeTypeOf(const std::uint8_t* bytes, std::size_t size);
 
-}  // namespace gltf
+}  // namespace images

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace gltf {
+namespace images {
 namespace {
 
 constexpr std::uint8_t kMarker = 0xFF;
@@ -67,4 +67,4 @@ bool jpegHuffmanTablesFit(const std::uint8_t* bytes, std::size_t size) {
   return true;
 }
 
-}  // namespace gltf
+}  // namespace images

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace gltf {
+namespace images {
 
 // Whether every Huffman table a JPEG defines holds at most the 256 codes the format
 // allows. The walk reads the marker segments as the image decoder does (past padding
@@ -12,4 +12,4 @@ namespace gltf {
 // file must not reach it.
 bool jpegHuffmanTablesFit(const std::uint8_t* bytes, std::size_t size);
 
-}  // namespace gltf
+}  // namespace images

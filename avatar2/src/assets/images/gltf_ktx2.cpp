@@ -6,7 +6,7 @@
 #include "assets/images/gltf_image_format.h"
 #include "assets/images/gltf_image_signature.h"
 
-namespace gltf {
+namespace images {
 namespace {
 
 constexpr std::size_t kHeaderBytes = 80;
@@ -148,4 +148,4 @@ bool ktx2LevelsSize(const tinygltf::Image& image, const std::uint8_t* bytes, std
   return true;
 }
 
-}  // namespace gltf
+}  // namespace images

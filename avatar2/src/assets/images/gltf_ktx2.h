@@ -7,7 +7,7 @@
 
 #include "assets/gltf/gltf_model.h"
 
-namespace gltf {
+namespace images {
 
 // One face of one mip level inside a KTX2 container; face is -1 for a single face.
 struct Ktx2SubImage {
@@ -30,4 +30,4 @@ bool readKtx2Levels(const tinygltf::Image& image, const std::uint8_t* bytes, std
 bool ktx2LevelsSize(const tinygltf::Image& image, const std::uint8_t* bytes, std::size_t byteCount,
                     std::uint32_t baseLevel, std::uint64_t& size);
 
-}  // namespace gltf
+}  // namespace images

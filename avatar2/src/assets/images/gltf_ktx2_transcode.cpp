@@ -7,7 +7,7 @@
 #include "assets/images/gltf_image_format.h"
 #include "assets/images/uastc_block.h"
 
-namespace gltf {
+namespace images {
 namespace {
 
 constexpr std::uint64_t kHeaderBytes = 80;
@@ -93,4 +93,4 @@ bool transcodeKtx2(const std::uint8_t* bytes, std::size_t byteCount, tinygltf::I
   return setImageFormat(image, target);
 }
 
-}  // namespace gltf
+}  // namespace images

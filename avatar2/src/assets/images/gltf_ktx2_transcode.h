@@ -6,7 +6,7 @@
 
 #include "assets/gltf/gltf_document.h"
 
-namespace gltf {
+namespace images {
 
 // Transcodes a UASTC KTX2 container block by block into image's pixel data as a
 // container of the target format (BC7 or ASTC 4x4) with the same layout. Messages
@@ -14,4 +14,4 @@ namespace gltf {
 bool transcodeKtx2(const std::uint8_t* bytes, std::size_t byteCount, tinygltf::Image& image, std::string& error,
                    std::int32_t target);
 
-}  // namespace gltf
+}  // namespace images

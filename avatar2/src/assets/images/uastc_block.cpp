@@ -3,7 +3,7 @@
 #include "assets/images/astc_integer_sequence.h"
 #include "assets/images/block_bits.h"
 
-namespace gltf {
+namespace images {
 namespace {
 
 // The endpoints' trits (quints) are stored first, five (three) to a base-3 (base-5)
@@ -71,4 +71,4 @@ bool decodeUastcBlock(const std::uint8_t* bytes, UastcBlock& out) {
   return true;
 }
 
-}  // namespace gltf
+}  // namespace images

@@ -5,7 +5,7 @@
 
 #include "assets/images/uastc_tables.h"
 
-namespace gltf {
+namespace images {
 
 // One UASTC 4x4 block, decoded to what the block writers need. Only the fields of
 // the block's mode are meaningful.
@@ -29,4 +29,4 @@ struct UastcBlock {
 // mode or fields out of range; the caller's writers then leave the block untouched.
 bool decodeUastcBlock(const std::uint8_t* block, UastcBlock& out);
 
-}  // namespace gltf
+}  // namespace images

@@ -6,7 +6,7 @@
 #include "assets/images/astc_integer_sequence.h"
 #include "assets/images/bc7_tables.h"
 
-namespace gltf {
+namespace images {
 
 namespace uastc_tables {
 const UastcMode modes[kUastcModeCount] = {
@@ -123,4 +123,4 @@ const UastcPattern& uastcPattern(unsigned set, unsigned index) {
 
 void initUastcTables() { std::call_once(tablesOnce, buildTables); }
 
-}  // namespace gltf
+}  // namespace images

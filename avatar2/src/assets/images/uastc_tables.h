@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace gltf {
+namespace images {
 
 // What a UASTC mode stores, as the decoder and the block writers need it.
 struct UastcMode {
@@ -54,4 +54,4 @@ const UastcPattern& uastcPattern(unsigned set, unsigned index);
 // from several threads.
 void initUastcTables();
 
-}  // namespace gltf
+}  // namespace images

@@ -82,8 +82,8 @@ std::array<std::array<std::uint8_t, 4>, 16> decode(const std::uint8_t* block) {
   unsigned subsetOf[16] = {};
   bool anchor[16] = {true};
   if (info.subsets > 1) {
-    for (unsigned t = 0; t < 16; ++t) subsetOf[t] = gltf::bc7SubsetOf(info.subsets, partition, t);
-    for (unsigned s = 1; s < info.subsets; ++s) anchor[gltf::bc7Anchor(info.subsets, partition, s)] = true;
+    for (unsigned t = 0; t < 16; ++t) subsetOf[t] = images::bc7SubsetOf(info.subsets, partition, t);
+    for (unsigned s = 1; s < info.subsets; ++s) anchor[images::bc7Anchor(info.subsets, partition, s)] = true;
   }
   unsigned indices[16];
   for (unsigned t = 0; t < 16; ++t) indices[t] = reader.read(info.indexBits - (anchor[t] ? 1 : 0));

@@ -67,7 +67,7 @@ TEST_P(BadContainers, FailWithTheirMessage) {
   std::vector<std::uint8_t> bytes(bad.bytes);
   tinygltf::Image image;
   std::string error;
-  EXPECT_FALSE(gltf::transcodeKtx2(bytes.data(), bytes.size(), image, error, bad.target));
+  EXPECT_FALSE(images::transcodeKtx2(bytes.data(), bytes.size(), image, error, bad.target));
   EXPECT_EQ(error, std::string(bad.message) + "\n");
 }
 
@@ -76,28 +76,28 @@ const std::uint64_t kHuge = ~std::uint64_t{0} - 15;
 INSTANTIATE_TEST_SUITE_P(
     Transcode, BadContainers,
     ::testing::Values(
-        BadCase{"ShortHeader", std::vector<std::uint8_t>(79, 0), gltf::image_format::Bc7,
+        BadCase{"ShortHeader", std::vector<std::uint8_t>(79, 0), images::image_format::Bc7,
                 "ktx2 transcode: not enough data to get KTX2 header"},
-        BadCase{"UnsupportedTarget", goodContainer(), gltf::image_format::Bc5Unsigned,
+        BadCase{"UnsupportedTarget", goodContainer(), images::image_format::Bc5Unsigned,
                 "ktx2 transcode: unsupported target ImageFormst: 1005"},
-        BadCase{"NoLevels", container(200, 0, {}), gltf::image_format::Bc7, "ktx2 transcode: invalid mip count: 0"},
-        BadCase{"NegativeLevelCount", container(200, 0x80000000u, {}), gltf::image_format::Bc7,
+        BadCase{"NoLevels", container(200, 0, {}), images::image_format::Bc7, "ktx2 transcode: invalid mip count: 0"},
+        BadCase{"NegativeLevelCount", container(200, 0x80000000u, {}), images::image_format::Bc7,
                 "ktx2 transcode: invalid mip count: -2147483648"},
-        BadCase{"CutLevelIndex", container(80 + 24 * 3, 4, {{0, 0}, {0, 0}, {0, 0}}), gltf::image_format::Astc4x4,
+        BadCase{"CutLevelIndex", container(80 + 24 * 3, 4, {{0, 0}, {0, 0}, {0, 0}}), images::image_format::Astc4x4,
                 "ktx2 transcode: not enough data to get mip info"},
-        BadCase{"HugeLevelCountIndexCut", container(4096, 0x7FFFFFFFu, {{176, 16}}), gltf::image_format::Bc7,
+        BadCase{"HugeLevelCountIndexCut", container(4096, 0x7FFFFFFFu, {{176, 16}}), images::image_format::Bc7,
                 "ktx2 transcode: not enough data to get mip info"},
-        BadCase{"LevelZeroPastTheData", container(200, 1, {{176, 32}}), gltf::image_format::Bc7,
+        BadCase{"LevelZeroPastTheData", container(200, 1, {{176, 32}}), images::image_format::Bc7,
                 "ktx2 transcode: bad KTX2 mip image data size"},
-        BadCase{"LevelZeroOffsetPastTheData", container(200, 1, {{400, 0}}), gltf::image_format::Bc7,
+        BadCase{"LevelZeroOffsetPastTheData", container(200, 1, {{400, 0}}), images::image_format::Bc7,
                 "ktx2 transcode: bad KTX2 mip image data size"},
-        BadCase{"OffsetPlusLengthWraps", container(200, 1, {{kHuge, 32}}), gltf::image_format::Bc7,
+        BadCase{"OffsetPlusLengthWraps", container(200, 1, {{kHuge, 32}}), images::image_format::Bc7,
                 "ktx2 transcode: bad KTX2 mip image data size"},
-        BadCase{"SmallestLevelAfterLevelZero", container(240, 2, {{176, 32}, {224, 16}}), gltf::image_format::Bc7,
+        BadCase{"SmallestLevelAfterLevelZero", container(240, 2, {{176, 32}, {224, 16}}), images::image_format::Bc7,
                 "ktx2 transcode: bad KTX2 mip image data size"},
-        BadCase{"SmallestLevelPastTheData", container(240, 2, {{176, 64}, {kHuge, 16}}), gltf::image_format::Bc7,
+        BadCase{"SmallestLevelPastTheData", container(240, 2, {{176, 64}, {kHuge, 16}}), images::image_format::Bc7,
                 "ktx2 transcode: bad KTX2 mip image data size"},
-        BadCase{"NotWholeBlocks", container(200, 1, {{176, 24}}), gltf::image_format::Bc7,
+        BadCase{"NotWholeBlocks", container(200, 1, {{176, 24}}), images::image_format::Bc7,
                 "ktx2 transcode: KTX2 mip image data size not divisible by block size (16)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -106,7 +106,7 @@ TEST(Transcode, RefusesToOverwriteAnImage) {
   tinygltf::Image image;
   image.image = {1, 2, 3};
   std::string error;
-  EXPECT_FALSE(gltf::transcodeKtx2(bytes.data(), bytes.size(), image, error, gltf::image_format::Bc7));
+  EXPECT_FALSE(images::transcodeKtx2(bytes.data(), bytes.size(), image, error, images::image_format::Bc7));
   EXPECT_EQ(error, "ktx2 transcode: unexpectedly trying to overwrite an existing image\n");
   EXPECT_EQ(image.image, (std::vector<unsigned char>{1, 2, 3}));
 }
@@ -115,23 +115,23 @@ TEST(Transcode, RefusesToOverwriteAnImage) {
 // bytes past level 0 stay zero and the header names the target.
 TEST(Transcode, RandomBlocksKeepTheLayout) {
   std::mt19937 random(7);
-  for (const auto target : {gltf::image_format::Bc7, gltf::image_format::Astc4x4}) {
+  for (const auto target : {images::image_format::Bc7, images::image_format::Astc4x4}) {
     auto bytes = goodContainer();
     bytes.resize(bytes.size() + 16, 0x77);  // trailing bytes after level 0
     for (std::size_t i = 176; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(random());
     tinygltf::Image image;
     std::string error;
-    ASSERT_TRUE(gltf::transcodeKtx2(bytes.data(), bytes.size(), image, error, target));
+    ASSERT_TRUE(images::transcodeKtx2(bytes.data(), bytes.size(), image, error, target));
     EXPECT_EQ(error, "");
     ASSERT_EQ(image.image.size(), bytes.size());
     std::uint32_t vkFormat = 0;
     std::memcpy(&vkFormat, image.image.data() + 12, 4);
-    EXPECT_EQ(vkFormat, target == gltf::image_format::Bc7 ? 145u : 158u);
+    EXPECT_EQ(vkFormat, target == images::image_format::Bc7 ? 145u : 158u);
     EXPECT_EQ(std::memcmp(image.image.data(), bytes.data(), 12), 0);
     EXPECT_EQ(std::memcmp(image.image.data() + 16, bytes.data() + 16, 176 - 16), 0);
     EXPECT_EQ(std::vector<std::uint8_t>(image.image.end() - 16, image.image.end()), std::vector<std::uint8_t>(16, 0));
-    EXPECT_EQ(gltf::imageFormat(image), target);
-    EXPECT_EQ(gltf::mipCount(image), 4);
+    EXPECT_EQ(images::imageFormat(image), target);
+    EXPECT_EQ(images::mipCount(image), 4);
     EXPECT_EQ(image.mimeType, "image/ktx2");
     EXPECT_TRUE(image.as_is);
   }
@@ -144,10 +144,10 @@ TEST(Transcode, RefusedBlocksStayZero) {
   std::fill(bytes.begin() + 176, bytes.end(), 0);
   for (std::size_t offset = 176; offset < bytes.size(); offset += 16) bytes[offset] = 0x45;
   bytes[176] = 0x17;  // the smallest level: one solid black block
-  for (const auto target : {gltf::image_format::Bc7, gltf::image_format::Astc4x4}) {
+  for (const auto target : {images::image_format::Bc7, images::image_format::Astc4x4}) {
     tinygltf::Image image;
     std::string error;
-    ASSERT_TRUE(gltf::transcodeKtx2(bytes.data(), bytes.size(), image, error, target)) << error;
+    ASSERT_TRUE(images::transcodeKtx2(bytes.data(), bytes.size(), image, error, target)) << error;
     EXPECT_NE(std::vector<std::uint8_t>(image.image.begin() + 176, image.image.begin() + 192),
               std::vector<std::uint8_t>(16, 0));
     EXPECT_EQ(std::vector<std::uint8_t>(image.image.begin() + 192, image.image.end()),
@@ -159,34 +159,34 @@ TEST(Transcode, RefusedBlocksStayZero) {
 // reach past them shows under the address sanitizer; the reserved mode and packed
 // trits or quints out of range are refused.
 TEST(Transcode, RandomBlocksStayInTheirSixteenBytes) {
-  gltf::initUastcTables();
+  images::initUastcTables();
   std::mt19937 random(11);
   unsigned decoded = 0;
   for (int i = 0; i < 20000; ++i) {
     auto source = std::make_unique<std::uint8_t[]>(16);
     for (int b = 0; b < 16; ++b) source[b] = static_cast<std::uint8_t>(random());
-    gltf::UastcBlock block;
-    if (!gltf::decodeUastcBlock(source.get(), block)) continue;
+    images::UastcBlock block;
+    if (!images::decodeUastcBlock(source.get(), block)) continue;
     ++decoded;
     auto bc7 = std::make_unique<std::uint8_t[]>(16);
     auto astc = std::make_unique<std::uint8_t[]>(16);
-    gltf::writeBc7Block(block, bc7.get());
-    gltf::writeAstcBlock(block, astc.get());
+    images::writeBc7Block(block, bc7.get());
+    images::writeAstcBlock(block, astc.get());
   }
   EXPECT_GT(decoded, 10000u);
   const std::uint8_t reserved[16] = {0x45};
-  gltf::UastcBlock block;
-  EXPECT_FALSE(gltf::decodeUastcBlock(reserved, block));
+  images::UastcBlock block;
+  EXPECT_FALSE(images::decodeUastcBlock(reserved, block));
   // Mode 0: 4-bit code 0001, 15 hint bits, then the packed trits of the endpoints
   // (8 bits for the first five values): 255 is past 3^5.
   std::uint8_t trits[16] = {};
   trits[0] = 0x01;
   trits[2] = 0xF8;
   trits[3] = 0x07;
-  EXPECT_FALSE(gltf::decodeUastcBlock(trits, block));
+  EXPECT_FALSE(images::decodeUastcBlock(trits, block));
   trits[2] = 0x00;
   trits[3] = 0x00;
-  EXPECT_TRUE(gltf::decodeUastcBlock(trits, block));
+  EXPECT_TRUE(images::decodeUastcBlock(trits, block));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(JpegHuffmanTables, OversizedTablesAreRefusedBeforeTheDecoder) {
     image.name = "face";
     image.image = each.bytes;
     image.as_is = true;
-    EXPECT_EQ(gltf::decodeImage(model, image, 4), each.decodes) << model.errorText();
+    EXPECT_EQ(images::decodeImage(model, image, 4), each.decodes) << model.errorText();
     if (each.decodes) {
       EXPECT_EQ(image.width, 8);
       EXPECT_EQ(image.image.size(), 8u * 8 * 4);

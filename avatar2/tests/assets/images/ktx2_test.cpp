@@ -109,17 +109,17 @@ TEST(Ktx2Levels, HeaderReadsFormatMipsAndCubeMaps) {
   tinygltf::Image image;
   std::string error;
   auto cube = gltf_test::ktx2Container(145, 8, 8, 2, 6);
-  ASSERT_TRUE(gltf::readKtx2Header(cube.data(), cube.size(), image, error)) << error;
-  std::vector<gltf::Ktx2SubImage> subImages;
-  ASSERT_TRUE(gltf::readKtx2Levels(image, cube.data(), cube.size(), subImages));
+  ASSERT_TRUE(images::readKtx2Header(cube.data(), cube.size(), image, error)) << error;
+  std::vector<images::Ktx2SubImage> subImages;
+  ASSERT_TRUE(images::readKtx2Levels(image, cube.data(), cube.size(), subImages));
   EXPECT_EQ(subImages.size(), 12u);
   EXPECT_EQ(subImages[1].face, 1);
 
   const auto unknown = gltf_test::ktx2Container(146, 4, 4, 1);
-  EXPECT_FALSE(gltf::readKtx2Header(unknown.data(), unknown.size(), image, error));
+  EXPECT_FALSE(images::readKtx2Header(unknown.data(), unknown.size(), image, error));
   EXPECT_NE(error.find("unpackKTX2: unhandled KTX2 header vkFormat 146\n"), std::string::npos);
   std::string shortError;
-  EXPECT_FALSE(gltf::readKtx2Header(unknown.data(), 79, image, shortError));
+  EXPECT_FALSE(images::readKtx2Header(unknown.data(), 79, image, shortError));
   EXPECT_EQ(shortError, "unpackKTX2: invalid header\n");
 }
 
@@ -128,17 +128,17 @@ TEST(Ktx2Levels, HeaderReadsFormatMipsAndCubeMaps) {
 TEST(Ktx2Levels, FaceCountsOtherThanOneOrSixAreRefused) {
   tinygltf::Image image;
   std::string error;
-  std::vector<gltf::Ktx2SubImage> subImages;
+  std::vector<images::Ktx2SubImage> subImages;
   const auto pair = gltf_test::ktx2Container(145, 8, 8, 1, 2);
-  ASSERT_TRUE(gltf::readKtx2Header(pair.data(), pair.size(), image, error)) << error;
-  EXPECT_FALSE(gltf::readKtx2Levels(image, pair.data(), pair.size(), subImages));
+  ASSERT_TRUE(images::readKtx2Header(pair.data(), pair.size(), image, error)) << error;
+  EXPECT_FALSE(images::readKtx2Levels(image, pair.data(), pair.size(), subImages));
 
   std::ifstream file(testkit::builtPath(IMAGE_FUZZ_FINDINGS "/billions_of_faces.ktx2"), std::ios::binary);
   const std::vector<std::uint8_t> found{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   ASSERT_EQ(found.size(), 96u);
   tinygltf::Image foundImage;
-  ASSERT_TRUE(gltf::readKtx2Header(found.data(), found.size(), foundImage, error)) << error;
-  EXPECT_FALSE(gltf::readKtx2Levels(foundImage, found.data(), found.size(), subImages));
+  ASSERT_TRUE(images::readKtx2Header(found.data(), found.size(), foundImage, error)) << error;
+  EXPECT_FALSE(images::readKtx2Levels(foundImage, found.data(), found.size(), subImages));
   EXPECT_TRUE(subImages.empty());
 }
 
@@ -146,19 +146,19 @@ TEST(Ktx2Levels, LevelsMustFillTheDataExactly) {
   tinygltf::Image image;
   std::string error;
   auto container = gltf_test::ktx2Container(145, 8, 8, 2);
-  ASSERT_TRUE(gltf::readKtx2Header(container.data(), container.size(), image, error));
-  std::vector<gltf::Ktx2SubImage> subImages;
-  ASSERT_TRUE(gltf::readKtx2Levels(image, container.data(), container.size(), subImages));
+  ASSERT_TRUE(images::readKtx2Header(container.data(), container.size(), image, error));
+  std::vector<images::Ktx2SubImage> subImages;
+  ASSERT_TRUE(images::readKtx2Levels(image, container.data(), container.size(), subImages));
 
   auto trailing = container;
   trailing.push_back(0);
-  EXPECT_FALSE(gltf::readKtx2Levels(image, trailing.data(), trailing.size(), subImages));
+  EXPECT_FALSE(images::readKtx2Levels(image, trailing.data(), trailing.size(), subImages));
 
   // A level offset near the top of the 64-bit range must not wrap around.
   auto wrapped = container;
   const std::uint64_t huge = ~std::uint64_t{0} - 8;
   std::memcpy(wrapped.data() + 80, &huge, 8);
-  EXPECT_FALSE(gltf::readKtx2Levels(image, wrapped.data(), wrapped.size(), subImages));
+  EXPECT_FALSE(images::readKtx2Levels(image, wrapped.data(), wrapped.size(), subImages));
 }
 
 TEST(Ktx2Textures, TheExtensionSourceWins) {

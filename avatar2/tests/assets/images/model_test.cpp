@@ -54,8 +54,8 @@ TEST_F(UastcModels, LoadingTranscodesTheImagesToBc7InTheirLayout) {
   const tinygltf::Image& image = model.document.images[0];
   EXPECT_EQ(image.width, 256);
   EXPECT_EQ(image.height, 256);
-  EXPECT_EQ(gltf::imageFormat(image), gltf::image_format::Bc7);
-  EXPECT_EQ(gltf::mipCount(image), 9);
+  EXPECT_EQ(images::imageFormat(image), images::image_format::Bc7);
+  EXPECT_EQ(images::mipCount(image), 9);
   EXPECT_EQ(image.mimeType, "image/ktx2");
   ASSERT_EQ(image.image.size(), file().size());
   std::uint32_t vkFormat = 0;
@@ -72,9 +72,9 @@ TEST_F(UastcModels, ATranscodedImageIsLeftAsItIs) {
   const std::vector<unsigned char> transcoded = image.image;
   EXPECT_TRUE(model.transcodeUastcImage(image));
   EXPECT_EQ(image.image, transcoded);
-  EXPECT_EQ(gltf::imageFormat(image), gltf::image_format::Bc7);
+  EXPECT_EQ(images::imageFormat(image), images::image_format::Bc7);
   std::string error;
-  EXPECT_FALSE(gltf::transcodeKtx2(file().data(), file().size(), image, error, gltf::image_format::Bc7));
+  EXPECT_FALSE(images::transcodeKtx2(file().data(), file().size(), image, error, images::image_format::Bc7));
   EXPECT_EQ(error, "ktx2 transcode: unexpectedly trying to overwrite an existing image\n");
   EXPECT_EQ(image.image, transcoded);
 }
@@ -83,10 +83,10 @@ TEST_F(UastcModels, AFailedTranscodeGivesTheMovedOutSourceBack) {
   gltf::Model model;
   tinygltf::Image image;
   image.image = withoutLevels(file());
-  ASSERT_TRUE(gltf::setImageFormat(image, gltf::image_format::Uastc));
+  ASSERT_TRUE(images::setImageFormat(image, images::image_format::Uastc));
   EXPECT_FALSE(model.transcodeUastcImage(image));
   EXPECT_EQ(image.image, withoutLevels(file()));
-  EXPECT_EQ(gltf::imageFormat(image), gltf::image_format::Uastc);
+  EXPECT_EQ(images::imageFormat(image), images::image_format::Uastc);
   EXPECT_EQ(model.errorText(), "ktx2 transcode: invalid mip count: 0\n");
 }
 
@@ -96,8 +96,8 @@ TEST_F(UastcModels, EveryImageIsTriedAfterAFailure) {
   gltf::Model model;
   EXPECT_FALSE(gltf::loadGlb(glb.data(), glb.size(), model, true));
   ASSERT_EQ(model.document.images.size(), 2u);
-  EXPECT_EQ(gltf::imageFormat(model.document.images[0]), gltf::image_format::Uastc);
-  EXPECT_EQ(gltf::imageFormat(model.document.images[1]), gltf::image_format::Bc7);
+  EXPECT_EQ(images::imageFormat(model.document.images[0]), images::image_format::Uastc);
+  EXPECT_EQ(images::imageFormat(model.document.images[1]), images::image_format::Bc7);
   EXPECT_NE(model.errorText().find("ktx2 transcode: invalid mip count: 0"), std::string::npos) << model.errorText();
 }
 

@@ -40,7 +40,7 @@ Rgba decodeAstcVoidExtent(const std::uint8_t* block) {
 tinygltf::Image transcode(const std::vector<std::uint8_t>& source, std::int32_t target) {
   tinygltf::Image image;
   std::string error;
-  EXPECT_TRUE(gltf::transcodeKtx2(source.data(), source.size(), image, error, target)) << error;
+  EXPECT_TRUE(images::transcodeKtx2(source.data(), source.size(), image, error, target)) << error;
   EXPECT_EQ(error, "");
   return image;
 }
@@ -55,12 +55,12 @@ void expectSameLayout(const std::vector<std::uint8_t>& source, const tinygltf::I
   const std::uint64_t last = levels.front().offset + levels.front().length;
   std::uint32_t vkFormat = 0;
   std::memcpy(&vkFormat, image.image.data() + 12, 4);
-  EXPECT_EQ(vkFormat, target == gltf::image_format::Bc7 ? 145u : 158u);
+  EXPECT_EQ(vkFormat, target == images::image_format::Bc7 ? 145u : 158u);
   EXPECT_EQ(std::memcmp(image.image.data(), source.data(), 12), 0);
   EXPECT_EQ(std::memcmp(image.image.data() + 16, source.data() + 16, first - 16), 0);
   EXPECT_EQ(std::memcmp(image.image.data() + last, source.data() + last, source.size() - last), 0);
-  EXPECT_EQ(gltf::imageFormat(image), target);
-  EXPECT_EQ(gltf::mipCount(image), static_cast<int>(levels.size()));
+  EXPECT_EQ(images::imageFormat(image), target);
+  EXPECT_EQ(images::mipCount(image), static_cast<int>(levels.size()));
   EXPECT_EQ(image.mimeType, "image/ktx2");
 }
 
@@ -85,7 +85,7 @@ TEST_P(SolidImages, DecodeToTheSourceColour) {
       uastc_oracle::encode(temp, uastc_oracle::solidPicture(solid.width, solid.height, solid.colour), solid.mips);
   const auto levels = uastc_oracle::ktx2Levels(source);
   ASSERT_EQ(levels.size(), static_cast<std::size_t>(solid.levels));
-  for (const auto target : {gltf::image_format::Bc7, gltf::image_format::Astc4x4}) {
+  for (const auto target : {images::image_format::Bc7, images::image_format::Astc4x4}) {
     const tinygltf::Image image = transcode(source, target);
     expectSameLayout(source, image, target);
     EXPECT_EQ(image.width, solid.width);
@@ -94,7 +94,7 @@ TEST_P(SolidImages, DecodeToTheSourceColour) {
       const std::uint8_t* block = image.image.data() + offset;
       const auto bc7 = bc7_decoder::decode(block);
       for (unsigned t = 0; t < 16; ++t) {
-        const Rgba texel = target == gltf::image_format::Bc7 ? bc7[t] : decodeAstcVoidExtent(block);
+        const Rgba texel = target == images::image_format::Bc7 ? bc7[t] : decodeAstcVoidExtent(block);
         ASSERT_EQ(texel, solid.colour) << "block at " << offset << ", texel " << t;
       }
     }
@@ -132,8 +132,8 @@ TEST_P(OracleTextures, MatchTheOraclesTranscodes) {
   ASSERT_EQ(oracle.astc.size(), levels.size());
   ASSERT_EQ(oracle.texels.size(), levels.size());
 
-  const tinygltf::Image astc = transcode(source, gltf::image_format::Astc4x4);
-  expectSameLayout(source, astc, gltf::image_format::Astc4x4);
+  const tinygltf::Image astc = transcode(source, images::image_format::Astc4x4);
+  expectSameLayout(source, astc, images::image_format::Astc4x4);
   for (std::size_t r = 0; r < levels.size(); ++r) {
     ASSERT_EQ(oracle.astc[r].size(), levels[r].length) << "level " << r;
     std::size_t differing = 0;
@@ -143,8 +143,8 @@ TEST_P(OracleTextures, MatchTheOraclesTranscodes) {
     EXPECT_EQ(differing, 0u) << "ASTC blocks of level " << r << " differ from the oracle's";
   }
 
-  const tinygltf::Image bc7 = transcode(source, gltf::image_format::Bc7);
-  expectSameLayout(source, bc7, gltf::image_format::Bc7);
+  const tinygltf::Image bc7 = transcode(source, images::image_format::Bc7);
+  expectSameLayout(source, bc7, images::image_format::Bc7);
   int maxError = 0;
   double errorSum = 0;
   std::size_t channels = 0;

@@ -59,7 +59,7 @@ TEST_F(OsMesaUpload, MesaDecodesTheTranscodedBlocks) {
 
   tinygltf::Image bc7;
   std::string error;
-  ASSERT_TRUE(gltf::transcodeKtx2(source.data(), source.size(), bc7, error, gltf::image_format::Bc7)) << error;
+  ASSERT_TRUE(images::transcodeKtx2(source.data(), source.size(), bc7, error, images::image_format::Bc7)) << error;
   const std::uint8_t* blocks = bc7.image.data() + levels[0].offset;
   const auto mesa = mesaDecode(GL_COMPRESSED_RGBA_BPTC_UNORM, blocks, size);
   std::vector<std::uint8_t> ours(mesa.size());
@@ -81,7 +81,7 @@ TEST_F(OsMesaUpload, MesaDecodesTheTranscodedBlocks) {
     return;
   }
   tinygltf::Image astc;
-  ASSERT_TRUE(gltf::transcodeKtx2(source.data(), source.size(), astc, error, gltf::image_format::Astc4x4)) << error;
+  ASSERT_TRUE(images::transcodeKtx2(source.data(), source.size(), astc, error, images::image_format::Astc4x4)) << error;
   const auto astcTexels = mesaDecode(GL_COMPRESSED_RGBA_ASTC_4x4_KHR, astc.image.data() + levels[0].offset, size);
   EXPECT_LE(maxDifference(astcTexels, oracle.texels[0].rgba), 1);
 }
