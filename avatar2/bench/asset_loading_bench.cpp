@@ -32,7 +32,7 @@ constexpr const char* kArchivedModelUri = "zip://models/default_model.glb";
 const char* const kArchivePath = testkit::builtPath(KYX_ASSET_FOLDER "/KyxAvatar2Assets.zip");
 
 bool entityHoldsModel(kyxAvatar2EntityId id) {
-  const auto* models = avatar::Entity::find(id)->getComponent<entity::ModelComponent>();
+  const auto* models = avatar::Entity::find(id)->getComponent<entities::ModelComponent>();
   return models != nullptr && models->modelCount() > 0;
 }
 

@@ -75,7 +75,7 @@ void BM_ConstraintSolverLayerEvaluation(benchmark::State& state) {
   TrackedRigEntity rig;
   // The tracking pose holds its skeleton weakly.
   const std::shared_ptr<animation::Hierarchy> trackingSkeleton = test_support::avatarSkeleton();
-  rig.entity->getComponent<entity::AnimationInputDataComponent>()->bodyTrackingHandle =
+  rig.entity->getComponent<entities::AnimationInputDataComponent>()->bodyTrackingHandle =
       std::make_shared<animation::Pose>(trackingSkeleton);
   math::Transform foot;
   foot.translation = glm::vec4(0.1f, 0.05f, 0.0f, 1.0f);

@@ -47,7 +47,7 @@ class RenderedAvatars {
       avatar::Entity* entity = ok_ ? avatar::Entity::find(id) : nullptr;
       if (entity == nullptr) break;
       entity->addLoadedCollection(render_test::loadAvatar(avatar_, ids_), 0);
-      animation::Pose& pose = entity->getComponent<entity::AnimationOutputDataComponent>()->pose;
+      animation::Pose& pose = entity->getComponent<entities::AnimationOutputDataComponent>()->pose;
       pose = animation::Pose(avatar_.skeleton);
       pose.jointTransforms = render_test::bentPose(avatar_, 0.1f);
       pose.floatValues = {0.5f};

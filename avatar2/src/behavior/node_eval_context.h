@@ -19,7 +19,7 @@
 #include "behavior/link_value.h"
 #include "behavior/node_instance.h"
 
-namespace entity {
+namespace events {
 class DynamicStore;
 }
 
@@ -142,7 +142,7 @@ class NodeEvalContext {
   void setEvalSubContext(typename ContextSlot<EvalSubContexts, slot>::Type* context) {
     evalSubContexts_[static_cast<std::size_t>(slot)] = context;
   }
-  entity::DynamicStore* dynamicStore = nullptr;
+  events::DynamicStore* dynamicStore = nullptr;
 
   void pushGraphContext(void* context) { graphContexts_.push_back(context); }
   void popGraphContext() { graphContexts_.pop_back(); }

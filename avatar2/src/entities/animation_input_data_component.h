@@ -13,7 +13,7 @@ class Hierarchy;
 class Pose;
 }  // namespace animation
 
-namespace entity {
+namespace entities {
 
 // The per-frame tracking input of the entity, written by the input pose providers and
 // read by the animation layers.
@@ -37,4 +37,4 @@ class AnimationInputDataComponent : public Component {
   kyxAvatar2EyePose eyePose{};
 };
 
-}  // namespace entity
+}  // namespace entities

@@ -5,7 +5,7 @@
 #include "animation/pose.h"
 #include "entities/component.h"
 
-namespace entity {
+namespace entities {
 
 // The entity's output pose, written by the animation update and read by the render
 // component and pose streaming.
@@ -19,4 +19,4 @@ class AnimationOutputDataComponent : public Component {
   float values[3] = {0.0f, 1.0f, 1.0f};
 };
 
-}  // namespace entity
+}  // namespace entities

@@ -1,7 +1,7 @@
 #include "entities/component.h"
 
-namespace entity {
+namespace entities {
 
 void Component::onCollectionLoaded(std::shared_ptr<asset::ItemCollection>, kyxAvatar2RequestId) {}
 
-}  // namespace entity
+}  // namespace entities

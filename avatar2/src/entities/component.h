@@ -11,7 +11,7 @@ namespace avatar {
 class Entity;
 }
 
-namespace entity {
+namespace entities {
 
 // The base of every component; an entity holds at most one component of each type.
 class Component {
@@ -31,4 +31,4 @@ class Component {
   avatar::Entity* entity_;
 };
 
-}  // namespace entity
+}  // namespace entities

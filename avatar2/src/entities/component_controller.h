@@ -16,19 +16,19 @@ namespace avatar::component {
 template <class C>
 class ComponentController {
  public:
-  using Filter = std::function<bool(const entity::events::CreateEntityInfo&)>;
+  using Filter = std::function<bool(const entities::events::CreateEntityInfo&)>;
   using Make = std::function<std::unique_ptr<C>(Entity&)>;
 
   // An empty filter accepts every entity.
   ComponentController(Filter filter, Make make)
       : filter_(std::move(filter)),
         make_(std::move(make)),
-        created_(::events::EventDeclaration("OnEntityCreated", entity::events::kCreateEntityInfoPayload)
-                     .subscribeFunction<entity::events::CreateEntityInfo>(
-                         [this](::events::EventId, const entity::events::CreateEntityInfo& info) { onCreated(info); })),
-        destroyed_(::events::EventDeclaration("OnEntityDestroyed", entity::events::kDestroyEntityInfoPayload)
-                       .subscribeFunction<entity::events::DestroyEntityInfo>(
-                           [this](::events::EventId, const entity::events::DestroyEntityInfo& info) {
+        created_(::events::EventDeclaration("OnEntityCreated", entities::events::kCreateEntityInfoPayload)
+                     .subscribeFunction<entities::events::CreateEntityInfo>(
+                         [this](::events::EventId, const entities::events::CreateEntityInfo& info) { onCreated(info); })),
+        destroyed_(::events::EventDeclaration("OnEntityDestroyed", entities::events::kDestroyEntityInfoPayload)
+                       .subscribeFunction<entities::events::DestroyEntityInfo>(
+                           [this](::events::EventId, const entities::events::DestroyEntityInfo& info) {
                              onDestroyed(info);
                            })) {
     created_.subscribe();
@@ -46,13 +46,13 @@ class ComponentController {
   const std::unordered_set<C*>& components() const { return components_; }
 
  private:
-  void onCreated(const entity::events::CreateEntityInfo& info) {
+  void onCreated(const entities::events::CreateEntityInfo& info) {
     if (info.entity == nullptr || (filter_ && !filter_(info))) return;
     // An entity that has one already keeps it; the new one is dropped.
     components_.insert(&info.entity->addComponent(make_(*info.entity)));
   }
 
-  void onDestroyed(const entity::events::DestroyEntityInfo& info) {
+  void onDestroyed(const entities::events::DestroyEntityInfo& info) {
     if (info.entity == nullptr) return;
     if (C* held = info.entity->template getComponent<C>()) components_.erase(held);
   }

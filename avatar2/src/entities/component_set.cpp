@@ -1,6 +1,6 @@
 #include "entities/component_set.h"
 
-namespace entity {
+namespace entities {
 
 ComponentSet::~ComponentSet() {
   while (!byType_.empty()) {
@@ -26,4 +26,4 @@ bool ComponentSet::erase(std::type_index type) {
   return true;
 }
 
-}  // namespace entity
+}  // namespace entities

@@ -9,7 +9,7 @@
 #include "entities/component.h"
 #include "entities/component_slot.h"
 
-namespace entity {
+namespace entities {
 
 // The components an entity owns, at most one of each type: kept in a map by type
 // (whose order delivery and destruction follow) and found through a table indexed by
@@ -42,4 +42,4 @@ class ComponentSet {
   std::vector<Component*> bySlot_;
 };
 
-}  // namespace entity
+}  // namespace entities

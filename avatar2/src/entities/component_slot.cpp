@@ -6,7 +6,7 @@
 #include "core/memory/allocator.h"
 #include "platform/no_destructor.h"
 
-namespace entity {
+namespace entities {
 
 namespace {
 
@@ -28,4 +28,4 @@ std::size_t componentSlotOf(std::type_index type) {
   return slot;
 }
 
-}  // namespace entity
+}  // namespace entities

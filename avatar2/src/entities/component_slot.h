@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <typeindex>
 
-namespace entity {
+namespace entities {
 
 // A small dense number for a component type, the same for that type wherever in the
 // process it is asked: an entity finds its components by it. Numbers are handed out in
@@ -17,4 +17,4 @@ std::size_t componentSlot() {
   return slot;
 }
 
-}  // namespace entity
+}  // namespace entities

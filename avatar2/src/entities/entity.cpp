@@ -35,34 +35,34 @@ bool has(std::uint32_t features, std::uint32_t bit) { return (features & bit) !=
 
 }  // namespace
 
-Entity& Entity::create(const entity::EntityCreationContext& context) {
-  entity::EntityMap& map = entity::entityMap();
+Entity& Entity::create(const entities::EntityCreationContext& context) {
+  entities::EntityMap& map = entities::entityMap();
   const kyxAvatar2EntityId id = map.issueId();
   std::unique_ptr<Entity> built(new Entity(id, context));
   map.insert(id, built.get());
   Entity& entity = *built.release();
   entity.finishCreation(context);
-  entity::announce(entity::moduleEvents().onEntityCreated, entity::events::CreateEntityInfo{context.info, id, &entity});
+  entities::announce(entities::moduleEvents().onEntityCreated, entities::events::CreateEntityInfo{context.info, id, &entity});
   return entity;
 }
 
 void Entity::destroy() {
-  entity::announce(entity::moduleEvents().onEntityDestroyed, entity::events::DestroyEntityInfo{id_, this});
+  entities::announce(entities::moduleEvents().onEntityDestroyed, entities::events::DestroyEntityInfo{id_, this});
   delete this;
 }
 
-Entity::~Entity() { entity::entityMap().remove(id_, this); }
+Entity::~Entity() { entities::entityMap().remove(id_, this); }
 
-Entity::Entity(kyxAvatar2EntityId id, const entity::EntityCreationContext& context) : id_(id) {
+Entity::Entity(kyxAvatar2EntityId id, const entities::EntityCreationContext& context) : id_(id) {
   buildComponents(context);
 }
 
-void Entity::buildComponents(const entity::EntityCreationContext& context) {
+void Entity::buildComponents(const entities::EntityCreationContext& context) {
   const std::uint32_t features = context.info.features;
-  const entity::EntityModuleFacets& facets = entity::moduleFacets();
-  build<entity::ModelComponent>(context.info);
-  build<entity::AnimationInputDataComponent>();
-  build<entity::AnimationOutputDataComponent>();
+  const entities::EntityModuleFacets& facets = entities::moduleFacets();
+  build<entities::ModelComponent>(context.info);
+  build<entities::AnimationInputDataComponent>();
+  build<entities::AnimationOutputDataComponent>();
   build<animation::AssetsComponent>(context.streaming);
   const bool useRuntimeRig = context.rig.isEnabled() && has(features, kyxAvatar2EntityFeature_RuntimeRig);
   build<::runtime_rig::resolver::RigResolverComponent>(context.rig, useRuntimeRig);
@@ -93,7 +93,7 @@ void Entity::buildComponents(const entity::EntityCreationContext& context) {
               "kyxAvatar2EntityFeatures_AnalyticIk cannot be enabled when kyxAvatar2EntityFeature_Animation is "
               "not enabled");
   }
-  if (has(features, kyxAvatar2EntityFeature_Events)) build<entity::EventComponent>();
+  if (has(features, kyxAvatar2EntityFeature_Events)) build<entities::events::EventComponent>();
 
   if (has(features, kyxAvatar2EntityFeatures_BehaviorSystem)) {
     if (animates) {
@@ -113,21 +113,21 @@ void Entity::buildComponents(const entity::EntityCreationContext& context) {
   reproportionHands_ = has(features, kyxAvatar2EntityFeature_ReproportionHands);
 }
 
-void Entity::finishCreation(const entity::EntityCreationContext& context) {
+void Entity::finishCreation(const entities::EntityCreationContext& context) {
   if (has(context.info.features, kyxAvatar2EntityFeature_DefaultAnimationPackages) || usesRuntimeRig()) {
     if (animation::Animation* animation = animation::runningAnimation()) animation->attachDefaultPackages(*this);
   }
   // The collection reaches the entity later, through addLoadedCollection.
   if (has(context.info.features, kyxAvatar2EntityFeature_LoadDefaultModel))
-    entity::moduleFacets().manifest.loadByNameForEntity(entity::kDefaultModelName, loading::LoadInfo(id_));
+    entities::moduleFacets().manifest.loadByNameForEntity(entities::kDefaultModelName, loading::LoadInfo(id_));
 }
 
-Entity* Entity::find(kyxAvatar2EntityId id) { return entity::entityMap().find(id); }
+Entity* Entity::find(kyxAvatar2EntityId id) { return entities::entityMap().find(id); }
 
 bool Entity::exists(kyxAvatar2EntityId id) { return find(id) != nullptr; }
 
 updateable::UpdateResult Entity::updateAll(float) {
-  entity::entityMap().forEach([](Entity& entity) { entity.update(); });
+  entities::entityMap().forEach([](Entity& entity) { entity.update(); });
   return {};
 }
 
@@ -150,7 +150,7 @@ void Entity::update() {
     constexpr float kReactivationWaitTime = 100000.0f;
     if (auto* importance = getComponent<lod::Component>()) importance->waitTime = kReactivationWaitTime;
   }
-  if (status_ == Pending && entity::moduleFacets().assets.getEntityPendingCount(id_) == 0) status_ = Ready;
+  if (status_ == Pending && entities::moduleFacets().assets.getEntityPendingCount(id_) == 0) status_ = Ready;
 }
 
 void Entity::addLoadedCollection(std::shared_ptr<::asset::ItemCollection> collection, kyxAvatar2RequestId request) {
@@ -165,18 +165,18 @@ void Entity::addLoadedCollection(std::shared_ptr<::asset::ItemCollection> collec
 
 void Entity::deliver(const std::shared_ptr<::asset::ItemCollection>& collection, kyxAvatar2RequestId request) {
   // A component may attach another while it handles the collection: walk a snapshot.
-  std::vector<entity::Component*> receivers;
+  std::vector<entities::Component*> receivers;
   receivers.reserve(components_.size());
-  components_.forEach([&](entity::Component& component) { receivers.push_back(&component); });
-  for (entity::Component* component : receivers) component->onCollectionLoaded(collection, request);
+  components_.forEach([&](entities::Component& component) { receivers.push_back(&component); });
+  for (entities::Component* component : receivers) component->onCollectionLoaded(collection, request);
   // A request cancelled meanwhile stays cancelled.
   if (loading::load_request::isInProgress(request))
     loading::load_request::setState(request, loading::load_request::Success, std::monostate{});
 }
 
-entity::Component* Entity::getComponent(std::type_index type) const { return components_.find(type); }
+entities::Component* Entity::getComponent(std::type_index type) const { return components_.find(type); }
 
-entity::Component& Entity::insertComponent(std::type_index type, std::unique_ptr<entity::Component> component) {
+entities::Component& Entity::insertComponent(std::type_index type, std::unique_ptr<entities::Component> component) {
   return components_.insert(type, std::move(component));
 }
 
@@ -197,7 +197,7 @@ bool Entity::runtimeRigDeclined() const {
 
 RootRecord Entity::getRootTransform() const {
   RootRecord record;
-  if (const auto* model = getComponent<entity::ModelComponent>()) {
+  if (const auto* model = getComponent<entities::ModelComponent>()) {
     const kyxAvatar2Transform& root = model->root();
     record.transform.rotation = glm::quat(root.orientation.w, root.orientation.x, root.orientation.y, root.orientation.z);
     record.transform.translation = glm::vec4(root.position.x, root.position.y, root.position.z, 1.0f);

@@ -51,7 +51,7 @@ class Entity final : public object::Object, type_traits::NonCopyable, type_trait
   // Issues an id, builds the components, enters the entity in the map, runs the
   // post-creation steps and sends OnEntityCreated. Throws what construction throws,
   // leaving nothing behind.
-  static Entity& create(const entity::EntityCreationContext& context);
+  static Entity& create(const entities::EntityCreationContext& context);
   // Sends OnEntityDestroyed, leaves the map and destroys the entity.
   void destroy();
   // Leaves the map; what is still alive at shut-down is destroyed this way only.
@@ -71,10 +71,10 @@ class Entity final : public object::Object, type_traits::NonCopyable, type_trait
   std::size_t pendingCollectionCount() const { return pendingCollections_.size(); }
 
   // Main thread; no lock.
-  entity::Component* getComponent(std::type_index type) const;
+  entities::Component* getComponent(std::type_index type) const;
   template <class T>
   T* getComponent() const {
-    return static_cast<T*>(components_.find(entity::componentSlot<T>()));
+    return static_cast<T*>(components_.find(entities::componentSlot<T>()));
   }
   // Takes the component over unless one of its type is there already; answers the one held.
   template <class T>
@@ -103,19 +103,19 @@ class Entity final : public object::Object, type_traits::NonCopyable, type_trait
   void setSpecificationText(std::string text) { specification_.texts[1] = std::move(text); }
 
  private:
-  Entity(kyxAvatar2EntityId id, const entity::EntityCreationContext& context);
-  entity::Component& insertComponent(std::type_index type, std::unique_ptr<entity::Component> component);
+  Entity(kyxAvatar2EntityId id, const entities::EntityCreationContext& context);
+  entities::Component& insertComponent(std::type_index type, std::unique_ptr<entities::Component> component);
   bool eraseComponent(std::type_index type);
   template <class T, class... Args>
   T& build(Args&&... args) {
     return addComponent(std::make_unique<T>(*this, std::forward<Args>(args)...));
   }
-  void buildComponents(const entity::EntityCreationContext& context);
-  void finishCreation(const entity::EntityCreationContext& context);
+  void buildComponents(const entities::EntityCreationContext& context);
+  void finishCreation(const entities::EntityCreationContext& context);
   void deliver(const std::shared_ptr<::asset::ItemCollection>& collection, kyxAvatar2RequestId request);
 
   kyxAvatar2EntityId id_;
-  entity::ComponentSet components_;
+  entities::ComponentSet components_;
   std::vector<std::pair<std::shared_ptr<::asset::ItemCollection>, kyxAvatar2RequestId>> pendingCollections_;
   std::int32_t status_ = Ready;
   bool active_ = true;

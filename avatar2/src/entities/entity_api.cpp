@@ -1,7 +1,7 @@
 #include "entities/entity_api.h"
 
 
-namespace entity::api {
+namespace entities::api {
 
 kyxAvatar2Result invalidEntity(kyxAvatar2EntityId id) {
   KYX_ENTITY_LOG(logger::Level::Error, "Entity with id %d is not valid.", id);
@@ -19,4 +19,4 @@ avatar::Entity* findEntity(kyxAvatar2EntityId id) {
   return entity;
 }
 
-}  // namespace entity::api
+}  // namespace entities::api

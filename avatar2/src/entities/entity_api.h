@@ -11,7 +11,7 @@
 #define KYX_ENTITY_LOG(level, ...) KYX_LOG_AS(level, "Entity", __VA_ARGS__)
 
 // What every entity export shares: the entry frame, then the entity by id.
-namespace entity::api {
+namespace entities::api {
 
 // Logs "Entity with id <id> is not valid." and answers InvalidEntity.
 kyxAvatar2Result invalidEntity(kyxAvatar2EntityId id);
@@ -30,4 +30,4 @@ kyxAvatar2Result withEntity(const char* exportName, kyxAvatar2EntityId id, Work&
   });
 }
 
-}  // namespace entity::api
+}  // namespace entities::api

@@ -2,7 +2,7 @@
 
 #include "core/module_events.h"
 
-namespace entity {
+namespace entities {
 
 Entity_facetBridge::Entity_facetBridge(const EntityModuleFacets& facets) {
   initializeEntitySystem(facets);
@@ -14,4 +14,4 @@ Entity_facetBridge::~Entity_facetBridge() {
   avatarSystem::announceModule(avatarSystem::moduleShutdownEvent(), avatarSystem::Module::Entity);
 }
 
-}  // namespace entity
+}  // namespace entities

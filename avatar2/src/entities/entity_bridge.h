@@ -3,7 +3,7 @@
 #include "core/facet.h"
 #include "entities/entity_module.h"
 
-namespace entity {
+namespace entities {
 
 // Runs the entity module while it exists.
 class Entity_facetBridge final : public avatar::Facet<Entity_facetBridge> {
@@ -12,4 +12,4 @@ class Entity_facetBridge final : public avatar::Facet<Entity_facetBridge> {
   ~Entity_facetBridge() override;
 };
 
-}  // namespace entity
+}  // namespace entities

@@ -15,7 +15,7 @@ namespace input {
 class IInput;
 }
 
-namespace entity {
+namespace entities {
 
 // What building an entity needs: the host's record and the facets its components use.
 struct EntityCreationContext {
@@ -26,4 +26,4 @@ struct EntityCreationContext {
   input::IInput& input;
 };
 
-}  // namespace entity
+}  // namespace entities

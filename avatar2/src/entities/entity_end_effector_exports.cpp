@@ -8,7 +8,7 @@
 #include "entities/render/render_math.h"
 
 using animation::EndEffectorComponent;
-using entity::api::withEntity;
+using entities::api::withEntity;
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetEndEffectorTargetTransform(
     kyxAvatar2EntityId id, int32_t limb, const kyxAvatar2Transform* target) {

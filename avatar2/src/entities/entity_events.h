@@ -12,7 +12,7 @@ class Entity;
 }
 
 // The payloads of the entity module's events.
-namespace entity::events {
+namespace entities::events {
 
 // "OnEntityCreated": a copy of the creation record, the new id and the entity.
 struct CreateEntityInfo {
@@ -40,4 +40,4 @@ inline constexpr dyno::SystemTypeId kCreateEntityInfoPayload{static_cast<dyno::T
 inline constexpr dyno::SystemTypeId kDestroyEntityInfoPayload{static_cast<dyno::TypeID>(12), dyno::SystemId::SdkCpp};
 inline constexpr dyno::SystemTypeId kAvatarLoadInfoPayload{static_cast<dyno::TypeID>(13), dyno::SystemId::SdkCpp};
 
-}  // namespace entity::events
+}  // namespace entities::events

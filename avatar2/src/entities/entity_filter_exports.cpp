@@ -3,12 +3,12 @@
 
 namespace {
 
-using entity::ModelComponent;
+using entities::ModelComponent;
 
 // The getters answer BadParameter with the check text for a null output.
 template <std::uint32_t (ModelComponent::*Read)() const>
 kyxAvatar2Result readFilter(const char* exportName, const char* check, kyxAvatar2EntityId id, uint32_t* out) {
-  return entity::api::withEntity(exportName, id, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+  return entities::api::withEntity(exportName, id, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     if (out == nullptr) return avatarSystem::badParameter(exportName, check);
     *out = (entity.getComponent<ModelComponent>()->*Read)();
     return kyxAvatar2Result_Success;
@@ -17,7 +17,7 @@ kyxAvatar2Result readFilter(const char* exportName, const char* check, kyxAvatar
 
 template <void (ModelComponent::*Write)(std::uint32_t)>
 kyxAvatar2Result writeFilter(const char* exportName, kyxAvatar2EntityId id, uint32_t value) {
-  return entity::api::withEntity(exportName, id, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+  return entities::api::withEntity(exportName, id, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     (entity.getComponent<ModelComponent>()->*Write)(value);
     return kyxAvatar2Result_Success;
   });

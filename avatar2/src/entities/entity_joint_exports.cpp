@@ -14,7 +14,7 @@ namespace {
 constexpr std::int32_t kJointTypeCount = 64;
 
 // The node id whose merged name is the hierarchy's name of joint type t, or 0.
-std::int32_t nodeForJointType(entity::ModelComponent& model, const std::vector<std::string>& names,
+std::int32_t nodeForJointType(entities::ModelComponent& model, const std::vector<std::string>& names,
                               const animation::Hierarchy& hierarchy, std::int32_t type) {
   if (type < 0 || type >= kJointTypeCount) return 0;
   const std::int32_t joint = hierarchy.indexer.getRetargetJointIndex(type);
@@ -36,12 +36,12 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_QueryJointTypeNodes(
                                                                                 uint32_t jointTypeCount,
                                                                                 int32_t* nodeIds) {
   static constexpr const char* kName = "kyxAvatar2Entity_QueryJointTypeNodes";
-  return entity::api::withEntity(kName, id, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+  return entities::api::withEntity(kName, id, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     KYXA_REQUIRE(kName, jointTypes);
     KYXA_REQUIRE(kName, jointTypeCount);
     KYXA_REQUIRE(kName, nodeIds);
-    auto& model = *entity.getComponent<entity::ModelComponent>();
-    if (!model.hasNodes()) return entity::api::noNodes();
+    auto& model = *entity.getComponent<entities::ModelComponent>();
+    if (!model.hasNodes()) return entities::api::noNodes();
     const auto* assets = entity.getComponent<animation::AssetsComponent>();
     const auto& item = assets != nullptr ? assets->hierarchyItem() : nullptr;
     const animation::Hierarchy* hierarchy = item != nullptr ? item->hierarchy().get() : nullptr;

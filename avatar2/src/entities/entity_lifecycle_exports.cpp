@@ -11,7 +11,7 @@
 #include "streaming/streaming.h"
 
 using avatarSystem::badParameter;
-using entity::api::withEntity;
+using entities::api::withEntity;
 
 extern "C" KYXAVATAR2_API kyxAvatar2EntityNetworkSettings kyxAvatar2_DefaultEntityNetworkSettings(void) {
   return {0, 30, 60};
@@ -25,7 +25,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Create(const kyxAvat
   if (info == nullptr) return badParameter(kName, "info != nullptr");
   return avatarSystem::runEntry(kName, avatarSystem::Frame::Full, [&]() -> kyxAvatar2Result {
     const avatar::context::Context& context = *avatarSystem::getContext();
-    const entity::EntityCreationContext creation{
+    const entities::EntityCreationContext creation{
         *info, context.getFacet<avatar::runtime_rig::IRtRigFacet>(), context.getFacet<avatar::streaming::IStreaming>(),
         context.getFacet<avatar::behavior::system::IBehaviorSystem>(), context.getFacet<input::IInput>()};
     *handle = avatar::Entity::create(creation).id();
@@ -76,7 +76,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetActive(kyxAvatar2
   static constexpr const char* kName = "kyxAvatar2Entity_GetActive";
   return avatarSystem::runEntry(kName, avatarSystem::Frame::Full, [&]() -> kyxAvatar2Result {
     if (active != nullptr) *active = false;
-    const avatar::Entity* entity = entity::api::findEntity(id);
+    const avatar::Entity* entity = entities::api::findEntity(id);
     if (entity == nullptr) return kyxAvatar2Result_InvalidEntity;
     KYXA_REQUIRE(kName, active);
     *active = entity->isActive();
@@ -92,7 +92,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetActives(const kyx
     KYXA_REQUIRE(kName, actives);
     KYXA_REQUIRE(kName, numHandles > 0);
     for (uint32_t i = 0; i < numHandles; ++i) {
-      const avatar::Entity* entity = entity::api::findEntity(handles[i]);
+      const avatar::Entity* entity = entities::api::findEntity(handles[i]);
       if (entity == nullptr) return kyxAvatar2Result_InvalidEntity;
       actives[i] = entity->isActive();
     }
@@ -107,9 +107,9 @@ extern "C" KYXAVATAR2_API uint32_t kyxAvatar2Entity_GetNumLoadedAssets(kyxAvatar
         refused != kyxAvatar2Result_Success)
       return static_cast<uint32_t>(refused);
     avatarSystem::SystemLockGuard lock(avatarSystem::isMainThreadCheckDisabled());
-    const avatar::Entity* entity = entity::api::findEntity(id);
+    const avatar::Entity* entity = entities::api::findEntity(id);
     if (entity == nullptr) return kyxAvatar2Result_InvalidEntity;
-    return entity->getComponent<entity::ModelComponent>()->modelCount();
+    return entity->getComponent<entities::ModelComponent>()->modelCount();
   } catch (...) {
     KYX_ENTITY_LOG(logger::Level::Fatal, "Uncaught exception has been detected in '%s'", kName);
     logger::breakOnFatal();
@@ -122,7 +122,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetLoadedAssetTypes(
   static constexpr const char* kName = "kyxAvatar2Entity_GetLoadedAssetTypes";
   return withEntity(kName, id, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     KYXA_REQUIRE(kName, typesBuffer != nullptr);
-    const std::vector<std::int32_t> types = entity::getLoadedAssetTypes(entity);
+    const std::vector<std::int32_t> types = entities::getLoadedAssetTypes(entity);
     const std::size_t needed = types.size() * sizeof(std::int32_t);
     if (bufferSize < needed) {
       KYX_ENTITY_LOG(logger::Level::Error, "Buffer size: %d is smaller than: %zu", static_cast<int>(bufferSize), needed);

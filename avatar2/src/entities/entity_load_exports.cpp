@@ -41,10 +41,10 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadUri(kyxAvatar2En
                                                                      kyxAvatar2RequestId* requestId) {
   static constexpr const char* kName = "kyxAvatar2Entity_LoadUri";
   clear(requestId);
-  return entity::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+  return entities::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     KYXA_REQUIRE(kName, uri);
-    KYXA_REQUIRE(kName, entity::isValid(loadSettings));
-    const loading::LoadInfo info = entity::startEntityLoad(
+    if (!loading::isValid(loadSettings)) return avatarSystem::badParameter(kName, loading::kLoadSettingsCheck);
+    const loading::LoadInfo info = entities::startEntityLoad(
         entity, *loadSettings, lr::LoadFromUri, lr::LoadRequestType::Uri, lr::UriSource{uri, *loadSettings});
     report(requestId, info);
     const auto& manifest = avatarSystem::getContext()->getFacet<asset::specification::IManifest>();
@@ -59,12 +59,12 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadMemory(kyxAvatar
                                                                         kyxAvatar2RequestId* requestId) {
   static constexpr const char* kName = "kyxAvatar2Entity_LoadMemory";
   clear(requestId);
-  return entity::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+  return entities::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     KYXA_REQUIRE(kName, data);
     KYXA_REQUIRE(kName, dataSize);
     KYXA_REQUIRE(kName, name);
-    KYXA_REQUIRE(kName, entity::isValid(loadSettings));
-    const loading::LoadInfo info = entity::startEntityLoad(
+    if (!loading::isValid(loadSettings)) return avatarSystem::badParameter(kName, loading::kLoadSettingsCheck);
+    const loading::LoadInfo info = entities::startEntityLoad(
         entity, *loadSettings, lr::LoadFromMemory, lr::LoadRequestType::Memory, lr::MemorySource{name, *loadSettings});
     report(requestId, info);
     loading::loadMemory(info, name, data, dataSize);
@@ -77,11 +77,11 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Prototype_Entity_LoadMemory
     kyxAvatar2RequestId* requestId) {
   static constexpr const char* kName = "kyxAvatar2Prototype_Entity_LoadMemoryGLTFModel";
   clear(requestId);
-  return entity::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+  return entities::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     KYXA_REQUIRE(kName, gltfModel);
     KYXA_REQUIRE(kName, name);
-    KYXA_REQUIRE(kName, entity::isValid(loadSettings));
-    const loading::LoadInfo info = entity::startEntityLoad(
+    if (!loading::isValid(loadSettings)) return avatarSystem::badParameter(kName, loading::kLoadSettingsCheck);
+    const loading::LoadInfo info = entities::startEntityLoad(
         entity, loadSettings, lr::LoadFromMemory, lr::LoadRequestType::Memory, lr::MemorySource{name, loadSettings});
     report(requestId, info);
     const auto* model = reinterpret_cast<const gltf::Model*>(static_cast<std::uintptr_t>(gltfModel));

@@ -3,7 +3,7 @@
 #include "loading/load_requests.h"
 #include "entities/entity.h"
 
-namespace entity {
+namespace entities {
 
 loading::LoadInfo startEntityLoad(const avatar::Entity& entity, const kyxAvatar2EntityLoadSettings& settings,
                                        loading::load_request::LoadRequestState state,
@@ -16,4 +16,4 @@ loading::LoadInfo startEntityLoad(const avatar::Entity& entity, const kyxAvatar2
   return info;
 }
 
-}  // namespace entity
+}  // namespace entities

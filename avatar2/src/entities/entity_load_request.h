@@ -9,7 +9,7 @@ namespace avatar {
 class Entity;
 }
 
-namespace entity {
+namespace entities {
 
 // The load info of an entity load: the entity, a copy of the caller's settings and the
 // id of the load request started for it (announced with the entity's creation context).
@@ -18,4 +18,4 @@ loading::LoadInfo startEntityLoad(const avatar::Entity& entity, const kyxAvatar2
                                        loading::load_request::LoadRequestType type,
                                        loading::load_request::LoadRequestSource source);
 
-}  // namespace entity
+}  // namespace entities

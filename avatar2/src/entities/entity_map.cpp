@@ -1,6 +1,6 @@
 #include "entities/entity_map.h"
 
-namespace entity {
+namespace entities {
 
 kyxAvatar2EntityId EntityMap::issueId() {
   std::shared_lock guard(lock_);
@@ -40,4 +40,4 @@ void EntityMap::reset() {
   lastIssuedId_ = 1;
 }
 
-}  // namespace entity
+}  // namespace entities

@@ -12,7 +12,7 @@ namespace avatar {
 class Entity;
 }
 
-namespace entity {
+namespace entities {
 
 // The entities by id, with the id counter, under one reader-writer lock. The map does
 // not own the entities.
@@ -47,4 +47,4 @@ class EntityMap {
   kyxAvatar2EntityId lastIssuedId_;
 };
 
-}  // namespace entity
+}  // namespace entities

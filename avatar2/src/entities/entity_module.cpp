@@ -12,7 +12,7 @@
 #include "entities/entity_events.h"
 #include "loading/specification/manifest.h"
 
-namespace entity {
+namespace entities {
 
 namespace {
 
@@ -113,4 +113,4 @@ bool isDefaultModel(const std::shared_ptr<asset::ItemCollection>& collection) {
   return collection != nullptr && collection == getDefaultModel();
 }
 
-}  // namespace entity
+}  // namespace entities

@@ -36,7 +36,7 @@ class IBehaviorSystem;
 }
 
 // The process-wide entity module, built by the entity facet bridge.
-namespace entity {
+namespace entities {
 
 struct EntityModuleFacets {
   asset::specification::IManifest& manifest;
@@ -89,4 +89,4 @@ void onDefaultModelLoaded(std::string_view name, std::shared_ptr<asset::ItemColl
 std::shared_ptr<asset::ItemCollection> getDefaultModel();
 bool isDefaultModel(const std::shared_ptr<asset::ItemCollection>& collection);
 
-}  // namespace entity
+}  // namespace entities

@@ -5,8 +5,8 @@
 #include "entities/model_component.h"
 #include "entities/entity_api.h"
 
-using entity::ModelComponent;
-using entity::api::withEntity;
+using entities::ModelComponent;
+using entities::api::withEntity;
 
 namespace {
 
@@ -74,7 +74,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetRoots(const kyxAv
     KYXA_REQUIRE(kName, numEntities > 0);
     kyxAvatar2Result result = kyxAvatar2Result_Success;
     for (uint32_t i = 0; i < numEntities; ++i) {
-      avatar::Entity* entity = entity::api::findEntity(entityIds[i]);
+      avatar::Entity* entity = entities::api::findEntity(entityIds[i]);
       if (entity == nullptr) return kyxAvatar2Result_InvalidEntity;
       if (!setRoot(*entity, roots[i])) result = kyxAvatar2Result_Unsupported;
     }
@@ -90,7 +90,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetNodeName(kyxAvata
     KYXA_REQUIRE(kName, nameBuffer != nullptr);
     KYXA_REQUIRE(kName, bufferSize > 0);
     auto& model = *entity.getComponent<ModelComponent>();
-    if (!model.hasNodes()) return entity::api::noNodes();
+    if (!model.hasNodes()) return entities::api::noNodes();
     const std::string* name = model.findNodeName(nodeId);
     if (name == nullptr) return kyxAvatar2Result_DataNotAvailable;
     const std::size_t length = name->size();

@@ -11,7 +11,7 @@
 namespace {
 
 // The first held collection that is target, removed; false when none is or nothing was removed.
-bool removeHeld(entity::ModelComponent& models, const std::shared_ptr<asset::ItemCollection>& target) {
+bool removeHeld(entities::ModelComponent& models, const std::shared_ptr<asset::ItemCollection>& target) {
   for (std::uint32_t i = 0; i < models.modelCount(); ++i) {
     if (models.collectionAt(i) == target) return models.removeCollection(target);
   }
@@ -23,10 +23,10 @@ bool removeHeld(entity::ModelComponent& models, const std::shared_ptr<asset::Ite
 kyxAvatar2Result unloadInternal(kyxAvatar2EntityId entityId, std::string_view kind, std::string_view key) {
   static constexpr const char* kName = "`anonymous-namespace'::unloadInternal";
   return avatarSystem::runEntry("unloadInternal", avatarSystem::Frame::Full, [&]() -> kyxAvatar2Result {
-    avatar::Entity* entity = entity::api::findEntity(entityId);
+    avatar::Entity* entity = entities::api::findEntity(entityId);
     if (entity == nullptr) return kyxAvatar2Result_InvalidEntity;
     KYXA_REQUIRE(kName, !key.empty());
-    auto* models = entity->getComponent<entity::ModelComponent>();
+    auto* models = entity->getComponent<entities::ModelComponent>();
     if (models == nullptr) {
       KYX_LOG(logger::Level::Error, "Failed to retrieve modelComponent for entity (%d)", entityId);
       return kyxAvatar2Result_Unsupported;
@@ -57,10 +57,10 @@ std::string_view keyOf(const char* text) { return text != nullptr ? std::string_
 }  // namespace
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_UnloadDefaultModel(kyxAvatar2EntityId entityId) {
-  return entity::api::withEntity("kyxAvatar2Entity_UnloadDefaultModel", entityId,
+  return entities::api::withEntity("kyxAvatar2Entity_UnloadDefaultModel", entityId,
                                  [&](avatar::Entity& entity) -> kyxAvatar2Result {
-                                   auto* models = entity.getComponent<entity::ModelComponent>();
-                                   const auto defaultModel = entity::getDefaultModel();
+                                   auto* models = entity.getComponent<entities::ModelComponent>();
+                                   const auto defaultModel = entities::getDefaultModel();
                                    if (models != nullptr && defaultModel && models->removeCollection(defaultModel))
                                      return kyxAvatar2Result_Success;
                                    KYX_LOG(logger::Level::Error, "Could not unload default model");
@@ -78,8 +78,8 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_UnloadMemory(kyxAvat
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_UnloadUser(kyxAvatar2EntityId entityId) {
-  return entity::api::withEntity("kyxAvatar2Entity_UnloadUser", entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
-    auto* models = entity.getComponent<entity::ModelComponent>();
+  return entities::api::withEntity("kyxAvatar2Entity_UnloadUser", entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+    auto* models = entity.getComponent<entities::ModelComponent>();
     const std::shared_ptr<asset::ItemCollection> kept = models != nullptr ? models->keptModel() : nullptr;
     if (!kept) {
       KYX_LOG(logger::Level::Error, "Failed to get a user spec model.");

@@ -6,7 +6,7 @@
 #include "entities/entity_module.h"
 #include "entities/model_component.h"
 
-namespace entity {
+namespace entities {
 
 std::vector<std::int32_t> getLoadedAssetTypes(const avatar::Entity& entity) {
   const auto& model = *entity.getComponent<ModelComponent>();
@@ -22,4 +22,4 @@ std::vector<std::int32_t> getLoadedAssetTypes(const avatar::Entity& entity) {
   return types;
 }
 
-}  // namespace entity
+}  // namespace entities

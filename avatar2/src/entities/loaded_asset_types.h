@@ -7,10 +7,10 @@ namespace avatar {
 class Entity;
 }
 
-namespace entity {
+namespace entities {
 
 // One code per model the entity holds, in order: 0 the shared default model, 1 a
 // controller model, 2 any other (kyxAvatar2LoadedAssetType).
 std::vector<std::int32_t> getLoadedAssetTypes(const avatar::Entity& entity);
 
-}  // namespace entity
+}  // namespace entities

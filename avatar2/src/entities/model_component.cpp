@@ -16,7 +16,7 @@
 #include "entities/entity_module.h"
 #include "entities/render/render_component.h"
 
-namespace entity {
+namespace entities {
 
 ModelComponent::ModelComponent(avatar::Entity& entity, const kyxAvatar2EntityCreateInfo& info)
     : Component(entity),
@@ -172,4 +172,4 @@ std::int32_t ModelComponent::nodeIdForPath(std::string_view path) {
   return id;
 }
 
-}  // namespace entity
+}  // namespace entities

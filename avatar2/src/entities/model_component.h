@@ -13,7 +13,7 @@
 #include "entities/component.h"
 #include "entities/model_entry.h"
 
-namespace entity {
+namespace entities {
 
 // The models loaded into the entity, their nodes merged into one table keyed by
 // stable node ids, the entity's load filters and root, and the pose assembled for the
@@ -101,4 +101,4 @@ class ModelComponent : public Component {
   std::vector<std::int32_t> mergedNodeIds_;
 };
 
-}  // namespace entity
+}  // namespace entities

@@ -6,7 +6,7 @@
 #include "assets/item_collection.h"
 #include "assets/node_item.h"
 
-namespace entity {
+namespace entities {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::string ModelEntry::pathOf(std::uint32_t i) const {
   return path;
 }
 
-}  // namespace entity
+}  // namespace entities

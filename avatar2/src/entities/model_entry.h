@@ -13,7 +13,7 @@ namespace asset {
 class ItemCollection;
 }
 
-namespace entity {
+namespace entities {
 
 // One model held by the model component: its collection and a node table built from
 // the collection's node items, in their order.
@@ -75,4 +75,4 @@ class ModelEntry {
   std::vector<std::int32_t> attachIndices_;
 };
 
-}  // namespace entity
+}  // namespace entities

@@ -30,18 +30,18 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadUserFromGraph(ky
                                                                               kyxAvatar2RequestId* requestId) {
   static constexpr const char* kName = "kyxAvatar2Entity_LoadUserFromGraph";
   if (requestId != nullptr) *requestId = kyxAvatar2RequestId_Invalid;
-  return entity::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+  return entities::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     KYXA_REQUIRE(kName, userID != 0);
     KYXA_REQUIRE(kName, graph != kyxAvatar2Graph_Invalid);
     KYXA_REQUIRE(kName, kyxAvatar2Graph_First <= graph && graph <= kyxAvatar2Graph_Last);
-    KYXA_REQUIRE(kName, entity::isValid(loadSettings));
+    if (!loading::isValid(loadSettings)) return avatarSystem::badParameter(kName, loading::kLoadSettingsCheck);
     if (!hasAccessToken(graph)) {
       KYX_LOG(logger::Level::Error,
               "An error was encountered while loading user. The required access token is missing.");
       return kyxAvatar2Result_MissingAccessToken;
     }
     const loading::LoadInfo info =
-        entity::startEntityLoad(entity, loadSettings, lr::PendingSpecification, lr::LoadRequestType::User,
+        entities::startEntityLoad(entity, loadSettings, lr::PendingSpecification, lr::LoadRequestType::User,
                                          lr::UserSource{userID, loadSettings, graph});
     if (requestId != nullptr) *requestId = info.requestId;
     KYX_LOG(logger::Level::Info, "[%d] Starting loadUser for entity %d", info.requestId, entityId);
@@ -86,7 +86,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_HasAvatarChanged(kyxAvatar
   return avatarSystem::runEntry(kName, avatarSystem::Frame::Full, [&]() -> kyxAvatar2Result {
     KYXA_REQUIRE(kName, requestId != nullptr);
     *requestId = kyxAvatar2RequestId_Invalid;
-    avatar::Entity* entity = entity::api::findEntity(entityId);
+    avatar::Entity* entity = entities::api::findEntity(entityId);
     if (entity == nullptr) return kyxAvatar2Result_InvalidEntity;
     if (spec::storedUserId(*entity) == 0) {
       KYX_LOG(logger::Level::Error,

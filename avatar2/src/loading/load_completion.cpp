@@ -134,7 +134,7 @@ void onEntityUriLoaded(std::string_view uri, std::shared_ptr<asset::ItemCollecti
   handToEntity(std::move(collection), info);
   if (LoaderState* state = runningState()) {
     asset::sendEvent(state->uriLoadFinished,
-                     entity::events::AvatarLoadInfo{std::string(uri),
+                     entities::events::AvatarLoadInfo{std::string(uri),
                                                     info.loadSettings,
                                                     {info.fromSpecification, info.defaultModel, info.loadFlagC},
                                                     info.contentType,

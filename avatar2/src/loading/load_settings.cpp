@@ -36,10 +36,6 @@ kyxAvatar2EntityLoadSettings minimumLoadSettings() {
   return settings;
 }
 
-}  // namespace loading
-
-namespace entity {
-
 namespace {
 constexpr std::uint32_t kLowestQuality = 2;
 constexpr std::uint32_t kMinimumTextureBudget = 81920;
@@ -55,4 +51,4 @@ bool isValid(const kyxAvatar2EntityLoadSettings& settings) {
 
 bool isValid(const kyxAvatar2EntityLoadSettings* settings) { return settings != nullptr && isValid(*settings); }
 
-}  // namespace entity
+}  // namespace loading

@@ -9,10 +9,6 @@ kyxAvatar2EntityLoadSettings defaultLoadSettings();
 // The default settings with the fewest levels of detail, the lowest quality and no textures.
 kyxAvatar2EntityLoadSettings minimumLoadSettings();
 
-}  // namespace loading
-
-namespace entity {
-
 // Every entity load refuses settings that fail this: the three filters non-zero,
 // quality below 3, a texture budget of at least 81920 bytes unless quality is 2, and
 // at most 5 levels of detail with morph targets.
@@ -20,4 +16,7 @@ bool isValid(const kyxAvatar2EntityLoadSettings& settings);
 // A null record is never valid.
 bool isValid(const kyxAvatar2EntityLoadSettings* settings);
 
-}  // namespace entity
+// How an entity load names this check when it refuses the settings.
+inline constexpr const char* kLoadSettingsCheck = "entity::isValid(loadSettings)";
+
+}  // namespace loading

@@ -4,7 +4,7 @@
 
 #include "core/dyno/ids.h"
 
-namespace entity::events {
+namespace loading {
 
 // The payload of "OnLoadStarted" and "OnLoadFinished": the name a load was asked
 // under and the URI it fetches.
@@ -12,10 +12,6 @@ struct AssetInfo {
   std::string name;
   std::string uri;
 };
-
-}  // namespace entity::events
-
-namespace loading {
 
 // The payload type of the loader's own events.
 inline constexpr dyno::SystemTypeId kLoaderEventPayload{dyno::TypeID::None, dyno::SystemId::SdkCpp};

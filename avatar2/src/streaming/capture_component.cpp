@@ -15,7 +15,7 @@ constexpr std::size_t kReservedWords = 1024;
 }
 
 Streaming::CaptureComponent::CaptureComponent(Entity& entity, Streaming& streaming)
-    : entity::Component(entity), streaming_(&streaming) {
+    : entities::Component(entity), streaming_(&streaming) {
   writer_.reserve(kReservedWords);
   packet_.reserve(kReservedWords * sizeof(std::uint64_t));
 }

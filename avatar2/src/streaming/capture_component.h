@@ -12,7 +12,7 @@
 namespace avatar::streaming {
 
 // The packets an entity's pose was captured into, one byte stream per level of detail.
-class Streaming::CaptureComponent : public entity::Component {
+class Streaming::CaptureComponent : public entities::Component {
  public:
   CaptureComponent(Entity& entity, Streaming& streaming);
 

@@ -53,7 +53,7 @@ std::expected<PlaybackFrame::Decoded, StreamingError> decode(const SkeletonPacki
 }  // namespace
 
 Streaming::PlaybackComponent::PlaybackComponent(Entity& entity, Streaming& streaming)
-    : entity::Component(entity), streaming_(&streaming) {
+    : entities::Component(entity), streaming_(&streaming) {
   streaming.addPlayback(this);
 }
 
@@ -217,7 +217,7 @@ StreamingResult Streaming::PlaybackComponent::ensureDecoded(PlaybackFrame& frame
 StreamingResult Streaming::PlaybackComponent::apply(const PlaybackFrame& frame, std::int32_t lod) {
   const PlaybackFrame::Decoded& decoded = *frame.decoded();
   IStreamingRetarget& retargeter = retargeterFor(lod, decoded.sourceAssetId);
-  auto* output = entity().getComponent<entity::AnimationOutputDataComponent>();
+  auto* output = entity().getComponent<entities::AnimationOutputDataComponent>();
   if (retargeter.sourceHierarchyId() == 0 || retargeter.targetHierarchyId() == 0 ||
       retargeter.sourceHierarchyId() != static_cast<std::int32_t>(decoded.sourceAssetId) || output == nullptr)
     return failure(StreamingError::SkeletonMismatch);
@@ -237,7 +237,7 @@ StreamingResult Streaming::PlaybackComponent::interpolate(const PlaybackFrame& f
                                                           float weight) {
   const std::uint32_t source = first.decoded()->sourceAssetId;
   IStreamingRetarget& retargeter = retargeterFor(first.lod, source);
-  auto* output = entity().getComponent<entity::AnimationOutputDataComponent>();
+  auto* output = entity().getComponent<entities::AnimationOutputDataComponent>();
   if (retargeter.sourceHierarchyId() == 0 || retargeter.targetHierarchyId() == 0 ||
       retargeter.sourceHierarchyId() != static_cast<std::int32_t>(source) || output == nullptr)
     return failure(StreamingError::SkeletonMismatch);

@@ -41,7 +41,7 @@ struct PlaybackFrame {
 // Turns the bytes fed to a receiving entity into frames and writes, at every update, the
 // pose of the playback time into the entity's animation output. Its clock follows the
 // sender's through snapshots, with a delay.
-class Streaming::PlaybackComponent final : public entity::Component {
+class Streaming::PlaybackComponent final : public entities::Component {
  public:
   PlaybackComponent(Entity& entity, Streaming& streaming);
   ~PlaybackComponent() override;

@@ -28,7 +28,7 @@ IStreaming& service() { return avatarSystem::getContext()->getFacet<IStreaming>(
 // The entry frame and the entity, then work(entity, service).
 template <class Work>
 kyxAvatar2Result withStreaming(const char* exportName, kyxAvatar2EntityId id, Work&& work) noexcept {
-  return entity::api::withEntity(exportName, id, [&](avatar::Entity& entity) { return work(entity, service()); });
+  return entities::api::withEntity(exportName, id, [&](avatar::Entity& entity) { return work(entity, service()); });
 }
 
 }  // namespace

@@ -49,10 +49,10 @@ class NoopStreamingRetarget final : public RetargetBase {
   NoopStreamingRetarget(Entity& entity, std::uint32_t sourceId, std::uint32_t targetId)
       : RetargetBase(sourceId, targetId), entity_(&entity) {}
   animation::Pose& sourcePose() override {
-    auto* output = entity_->getComponent<entity::AnimationOutputDataComponent>();
+    auto* output = entity_->getComponent<entities::AnimationOutputDataComponent>();
     return output != nullptr ? output->pose : detached_;
   }
-  StreamingResult retarget(entity::AnimationOutputDataComponent&) override { return {}; }
+  StreamingResult retarget(entities::AnimationOutputDataComponent&) override { return {}; }
 
  private:
   Entity* entity_;
@@ -74,7 +74,7 @@ class RigResolverStreamingRetarget final : public RetargetBase {
     own_.resetToDefault();
   }
   animation::Pose& sourcePose() override { return own_; }
-  StreamingResult retarget(entity::AnimationOutputDataComponent& output) override {
+  StreamingResult retarget(entities::AnimationOutputDataComponent& output) override {
     if (auto* rig = entity_->getComponent<::runtime_rig::resolver::RigResolverComponent>()) rig->retarget(own_, output.pose);
     return {};
   }
@@ -88,7 +88,7 @@ class RigResolverStreamingRetarget final : public RetargetBase {
 void resolveFromStreamedSkeleton(Entity& entity, ::runtime_rig::resolver::RigResolverComponent& rig,
                                  const std::shared_ptr<const animation::Hierarchy>& source) {
   auto* assets = entity.getComponent<animation::AssetsComponent>();
-  const auto* output = entity.getComponent<entity::AnimationOutputDataComponent>();
+  const auto* output = entity.getComponent<entities::AnimationOutputDataComponent>();
   if (assets == nullptr || output == nullptr) return;
   rig.setAssetResolver(assets->getLegacyAssetResolver());
   if (const auto* avatarAssets = dynamic_cast<const animation::IAvatarAssetResolver*>(assets->getRtRigAssetResolver().get()))
@@ -103,7 +103,7 @@ void resolveFromStreamedSkeleton(Entity& entity, ::runtime_rig::resolver::RigRes
                                                         const std::shared_ptr<const animation::Hierarchy>& source) {
   if (auto* ready = readyRigResolver(entity)) return ready;
   auto* rig = entity.getComponent<::runtime_rig::resolver::RigResolverComponent>();
-  const auto* output = entity.getComponent<entity::AnimationOutputDataComponent>();
+  const auto* output = entity.getComponent<entities::AnimationOutputDataComponent>();
   if (rig == nullptr || !rig->useRuntimeRig() || output == nullptr) return nullptr;
   const auto avatar = output->pose.hierarchy.lock();
   return avatar && !avatar->isSameHierarchy(*source) ? rig : nullptr;
@@ -128,7 +128,7 @@ class SimpleStreamingRetarget final : public RetargetBase {
     rigInput_.resetToDefault();
   }
   animation::Pose& sourcePose() override { return own_; }
-  StreamingResult retarget(entity::AnimationOutputDataComponent& output) override {
+  StreamingResult retarget(entities::AnimationOutputDataComponent& output) override {
     ::runtime_rig::resolver::RigResolverComponent* rig = readyRigResolver(*entity_);
     copyPairs(rig != nullptr ? rigInput_ : output.pose);
     if (rig != nullptr) rig->retarget(rigInput_, output.pose);
@@ -173,7 +173,7 @@ class StreamingAnimRetarget final : public RetargetBase {
     own_.resetToDefault();
   }
   animation::Pose& sourcePose() override { return own_; }
-  StreamingResult retarget(entity::AnimationOutputDataComponent& output) override {
+  StreamingResult retarget(entities::AnimationOutputDataComponent& output) override {
     if (retargeter_.retarget(own_, output.pose)) return {};
     versionMismatch_.sendEmpty();
     KYX_LOG_AS(logger::Level::Critical, "StreamingAnimRetarget", "Skeleton mismatch on retargetting pose");

@@ -8,7 +8,7 @@
 namespace animation {
 class Pose;
 }
-namespace entity {
+namespace entities {
 class AnimationOutputDataComponent;
 }
 
@@ -23,7 +23,7 @@ class IStreamingRetarget {
   virtual std::int32_t targetHierarchyId() const = 0;
   // Where playback puts the frame to retarget.
   virtual animation::Pose& sourcePose() = 0;
-  virtual StreamingResult retarget(entity::AnimationOutputDataComponent& output) = 0;
+  virtual StreamingResult retarget(entities::AnimationOutputDataComponent& output) = 0;
 };
 
 // The best retargeter the two hierarchies allow: none needed for the same skeleton, a

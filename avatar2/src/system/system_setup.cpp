@@ -126,8 +126,8 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
   add<avatar::lod::ImportanceController>(context);
   add<object::Object_facetBridge>(context);
   auto& controller = add<avatar::controller::Controller>(context, manifest);
-  add<entity::Entity_facetBridge>(
-      context, entity::EntityModuleFacets{manifest, render, legacyBehavior, behaviorSystem, assets,
+  add<entities::Entity_facetBridge>(
+      context, entities::EntityModuleFacets{manifest, render, legacyBehavior, behaviorSystem, assets,
                                                 context.stringIds(), ids, controller});
   return true;
 }

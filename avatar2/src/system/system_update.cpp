@@ -112,7 +112,7 @@ void update(float frameTime) {
   timer.run(5, [&] { loading::updateNetworkStats(); });
   timer.run(6, [&] { updateFacet<asset::AssetManager>(context, frameTime); });
   timer.run(7, [&] {
-    context.getFacet<entity::Entity_facetBridge>();
+    context.getFacet<entities::Entity_facetBridge>();
     (void)avatar::Entity::updateAll(frameTime);
   });
   timer.run(8, [&] { updateFacet<input::Input>(context, frameTime); });

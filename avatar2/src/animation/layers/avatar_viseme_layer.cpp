@@ -16,7 +16,7 @@ AvatarVisemeLayer::AvatarVisemeLayer(const avatar::Entity* entity, std::int32_t 
     : VisemeLayer(order, clips, std::move(filter)), entity_(entity) {}
 
 void AvatarVisemeLayer::resolveVisemeMap() {
-  const entity::AnimationInputDataComponent* input = animationInputOf(entity_);
+  const entities::AnimationInputDataComponent* input = animationInputOf(entity_);
   // Without names nothing matches: an earlier attempt already left every slot at -1.
   if (input == nullptr || (input->lipSyncNames.empty() && !visemeMap_.empty())) return;
   const auto& names = avatarSystem::getContext()->getFacet<input::IInput>().getVisemeNames();
@@ -32,7 +32,7 @@ void AvatarVisemeLayer::resolveVisemeMap() {
 void AvatarVisemeLayer::doStep(float dt) {
   if (!resolved_) resolveVisemeMap();
   if (!resolved_) return;
-  if (const entity::AnimationInputDataComponent* input = animationInputOf(entity_)) {
+  if (const entities::AnimationInputDataComponent* input = animationInputOf(entity_)) {
     Weights weights{};
     const std::size_t count = std::min(visemeMap_.size(), weights.size());
     for (std::size_t k = 0; k < count; ++k) {

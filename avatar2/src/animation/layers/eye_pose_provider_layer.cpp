@@ -70,7 +70,7 @@ std::array<float, 4> EyePoseProviderLayer::getNormalizedEyeAngles() const {
 
 void EyePoseProviderLayer::doStep(float) {
   KYX_NAMED_SCOPE("EyePoseProviderLayer::doStep");
-  const entity::AnimationInputDataComponent* input = animationInputOf(entity_);
+  const entities::AnimationInputDataComponent* input = animationInputOf(entity_);
   if (input == nullptr) return;
   std::array<glm::vec3, 2> horizontal{kForward, kForward};
   for (std::size_t e = 0; e < 2; ++e) {

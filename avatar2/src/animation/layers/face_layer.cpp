@@ -126,7 +126,7 @@ void FaceLayer::doStep(float dt) {
   eyePose_->setWeight(eyePoses ? 1.0f : 0.0f);
   if (!eyePoses && alive) driveGazeFromLegacyAngles();
   if (visemes_) {
-    const entity::AnimationInputDataComponent* input = animationInputOf(entity_);
+    const entities::AnimationInputDataComponent* input = animationInputOf(entity_);
     visemes_->setWeight(!facePose ? 1.0f : input != nullptr ? input->lipSyncBlendWeight : 0.0f);
     if (mood_) mood_->setSpeaking(visemes_->speakingWeight());
   }

@@ -27,7 +27,7 @@ void FacePoseProviderLayer::doStep(float) {
   KYX_NAMED_SCOPE("FacePoseProviderLayer::doStep");
   refreshRuntimeRigFlag(entity_, runtimeRig_);
   if (!runtimeRig_) return;
-  const entity::AnimationInputDataComponent* input = animationInputOf(entity_);
+  const entities::AnimationInputDataComponent* input = animationInputOf(entity_);
   if (input == nullptr) return;
   if (input->faceWeights.size() != weights_.size()) {
     static std::atomic<bool> warned{false};

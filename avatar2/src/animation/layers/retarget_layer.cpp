@@ -25,7 +25,7 @@ constexpr std::int32_t kHeadType = 15;
 constexpr std::int32_t kWristTypes[2] = {19, 23};
 
 // The input pose when it is usable: set, of a live hierarchy with a default pose.
-const Pose* usableInput(const entity::AnimationInputDataComponent* input) {
+const Pose* usableInput(const entities::AnimationInputDataComponent* input) {
   if (input == nullptr || !input->bodyTrackingHandle) return nullptr;
   const std::shared_ptr<const Hierarchy> owner = input->bodyTrackingHandle->hierarchy.lock();
   return owner && owner->defaultPose ? input->bodyTrackingHandle.get() : nullptr;
@@ -111,7 +111,7 @@ void RetargetLayer::buildRigGraphRoute(const std::shared_ptr<const Hierarchy>& s
 }
 
 bool RetargetLayer::initialize() {
-  const auto* input = entity_->getComponent<entity::AnimationInputDataComponent>();
+  const auto* input = entity_->getComponent<entities::AnimationInputDataComponent>();
   const Pose* pose = usableInput(input);
   if (pose == nullptr || static_cast<std::int64_t>(input->bodyTrackingChanges) != inputGeneration_) {
     initialized_ = false;
@@ -137,7 +137,7 @@ void RetargetLayer::doEvaluation(const PoseMask* /*mask*/, Pose& out, const Pose
   KYX_NAMED_SCOPE("RetargetLayer::doEvaluation");
   out.clearFlags();
   if (!initialize()) return;
-  const auto* input = entity_->getComponent<entity::AnimationInputDataComponent>();
+  const auto* input = entity_->getComponent<entities::AnimationInputDataComponent>();
   if (input == nullptr || !input->bodyTrackingHandle) return;
   const Pose& source = *input->bodyTrackingHandle;
   if (!retargetPose(source, out) || !entity_->reproportionsHands()) return;

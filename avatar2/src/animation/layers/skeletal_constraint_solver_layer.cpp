@@ -39,7 +39,7 @@ bool inRange(std::int32_t joint, const Hierarchy& hierarchy) {
 
 // The tracking pose the entity's input holds while its hierarchy lives; else null.
 const Pose* liveInputPose(const avatar::Entity& entity) {
-  const auto* input = entity.getComponent<entity::AnimationInputDataComponent>();
+  const auto* input = entity.getComponent<entities::AnimationInputDataComponent>();
   if (input == nullptr || !input->bodyTrackingHandle || input->bodyTrackingHandle->hierarchy.expired()) return nullptr;
   return input->bodyTrackingHandle.get();
 }

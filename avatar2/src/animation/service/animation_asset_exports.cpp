@@ -188,7 +188,7 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_GetHierarchyId(kyxAvatar2Ent
     if (entity == 0) return require(kName, "entityHandle");
     if (!outHierarchyId) return require(kName, "outHierarchyId");
     *outHierarchyId = kyxAvatar2ResourceId_Invalid;
-    const avatar::Entity* found = entity::api::findEntity(entity);
+    const avatar::Entity* found = entities::api::findEntity(entity);
     if (found == nullptr) return kyxAvatar2Result_InvalidEntity;
     if (const auto* update = found->getComponent<animation::UpdateComponent>())
       *outHierarchyId = static_cast<kyxAvatar2ResourceId>(update->getHierarchyId());

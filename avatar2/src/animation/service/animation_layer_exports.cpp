@@ -56,7 +56,7 @@ kyxAvatar2Result getId(const char* name, uint64_t* outId) {
 
 // The mood layer of a live entity: InvalidEntity for an unknown entity, NotFound without one.
 kyxAvatar2Result findMoodLayer(kyxAvatar2EntityId id, std::shared_ptr<animation::MoodLayer>& mood) {
-  const avatar::Entity* entity = entity::api::findEntity(id);
+  const avatar::Entity* entity = entities::api::findEntity(id);
   if (entity == nullptr) return kyxAvatar2Result_InvalidEntity;
   const auto* update = entity->getComponent<animation::UpdateComponent>();
   if (update != nullptr) mood = update->getMoodLayer();
@@ -68,7 +68,7 @@ kyxAvatar2Result findMoodLayer(kyxAvatar2EntityId id, std::shared_ptr<animation:
 // events hears nothing, so it is not sent one: the send would only log a refusal for a
 // call the host made correctly.
 void sendMoodEvent(const avatar::Entity& entity, std::string_view expression) {
-  if (entity.getComponent<entity::EventComponent>() == nullptr) return;
+  if (entity.getComponent<entities::events::EventComponent>() == nullptr) return;
   constexpr std::string_view kEvent = "setMood";
   // Never destroyed, and made from the default heap: it outlives the start-up that first sends.
   static events::EventDeclaration* const declaration = [&] {
@@ -92,7 +92,7 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_SetMood(kyxAvatar2EntityId e
     std::shared_ptr<animation::MoodLayer> layer;
     if (const kyxAvatar2Result found = findMoodLayer(entity, layer); found != kyxAvatar2Result_Success) return found;
     if (const kyxAvatar2Result set = layer->setMood(mood); set != kyxAvatar2Result_Success) return set;
-    sendMoodEvent(*entity::api::findEntity(entity), animation::getMoodAnimationNames(mood)->first);
+    sendMoodEvent(*entities::api::findEntity(entity), animation::getMoodAnimationNames(mood)->first);
     return kyxAvatar2Result_Success;
   });
 }
@@ -100,7 +100,7 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_SetMood(kyxAvatar2EntityId e
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_GetMood(kyxAvatar2EntityId entity, int32_t* currentMood) {
   constexpr const char* kName = "kyxAvatar2Animation_GetMood";
   return avatarSystem::runEntry(kName, avatarSystem::Frame::Full, [&]() -> kyxAvatar2Result {
-    if (entity::api::findEntity(entity) == nullptr) return kyxAvatar2Result_InvalidEntity;
+    if (entities::api::findEntity(entity) == nullptr) return kyxAvatar2Result_InvalidEntity;
     if (!currentMood) return require(kName, "currentMood");
     std::shared_ptr<animation::MoodLayer> layer;
     if (const kyxAvatar2Result found = findMoodLayer(entity, layer); found != kyxAvatar2Result_Success) return found;

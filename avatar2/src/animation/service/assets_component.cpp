@@ -43,7 +43,7 @@ std::size_t countOf(const asset::ItemCollection& collection) {
 }  // namespace
 
 AssetsComponent::AssetsComponent(avatar::Entity& entity, avatar::streaming::IStreaming& streaming)
-    : entity::Component(entity), streaming_(streaming), animation_(runningAnimation()) {}
+    : entities::Component(entity), streaming_(streaming), animation_(runningAnimation()) {}
 
 AssetsComponent::~AssetsComponent() {
   Animation* animation = findRunningAnimation();
@@ -141,7 +141,7 @@ void AssetsComponent::onAssetsChanged() {
   refreshRtRigAssetResolver();
   refreshBehaviorAssetResolver();
   if (originalHierarchyItem_ && originalHierarchyItem_->hierarchy()) {
-    if (auto* output = entity().getComponent<entity::AnimationOutputDataComponent>())
+    if (auto* output = entity().getComponent<entities::AnimationOutputDataComponent>())
       output->setHierarchy(originalHierarchyItem_->hierarchy());
   }
   if (auto* update = entity().getComponent<UpdateComponent>()) update->onAssetsChanged(*this);

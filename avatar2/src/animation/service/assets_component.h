@@ -25,7 +25,7 @@ class IAssetResolver;
 // The entity's animation assets: the animation package (as the legacy and the
 // runtime-rig resolvers read it) and the behaviour package, and the three resolvers
 // made from them.
-class AssetsComponent : public entity::Component {
+class AssetsComponent : public entities::Component {
  public:
   AssetsComponent(avatar::Entity& entity, avatar::streaming::IStreaming& streaming);
   ~AssetsComponent() override;

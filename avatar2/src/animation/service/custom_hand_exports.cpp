@@ -22,7 +22,7 @@ bool isSide(int32_t side) { return side == kyxAvatar2Side_Left || side == kyxAva
 template <class Work>
 kyxAvatar2Result withUpdate(kyxAvatar2EntityId id, int32_t side, const char* sideMessage, const char* missingAnimation,
                             Work&& work) {
-  avatar::Entity* entity = entity::api::findEntity(id);
+  avatar::Entity* entity = entities::api::findEntity(id);
   if (entity == nullptr) return kyxAvatar2Result_InvalidEntity;
   if (!isSide(side)) {
     KYX_LOG_AS(logger::Level::Error, kAnimationSource, sideMessage, side);

@@ -15,7 +15,7 @@ namespace animation {
 
 // An end-effector target per limb (0 to 3), none set at first: what the tracker node
 // and the skeletal-constraint solver layer of the entity read.
-class EndEffectorComponent : public entity::Component {
+class EndEffectorComponent : public entities::Component {
  public:
   static constexpr std::int32_t kLimbCount = 4;
 
@@ -24,7 +24,7 @@ class EndEffectorComponent : public entity::Component {
     bool set = false;
   };
 
-  explicit EndEffectorComponent(avatar::Entity& entity) : entity::Component(entity) {}
+  explicit EndEffectorComponent(avatar::Entity& entity) : entities::Component(entity) {}
 
   // The limb's slot takes the target, or is cleared for none. A limb outside 0 to 3 is
   // refused with a warning.

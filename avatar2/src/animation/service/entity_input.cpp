@@ -7,9 +7,9 @@ namespace animation {
 
 bool isEntityAlive(const avatar::Entity* entity) { return entity != nullptr && object::Object::isAlive(entity); }
 
-const entity::AnimationInputDataComponent* animationInputOf(const avatar::Entity* entity) {
+const entities::AnimationInputDataComponent* animationInputOf(const avatar::Entity* entity) {
   if (!isEntityAlive(entity)) return nullptr;
-  return entity->getComponent<entity::AnimationInputDataComponent>();
+  return entity->getComponent<entities::AnimationInputDataComponent>();
 }
 
 }  // namespace animation

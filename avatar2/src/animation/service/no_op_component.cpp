@@ -5,7 +5,7 @@
 
 namespace animation {
 
-NoOpComponent::NoOpComponent(avatar::Entity& entity) : entity::Component(entity) {
+NoOpComponent::NoOpComponent(avatar::Entity& entity) : entities::Component(entity) {
   if (Animation* animation = runningAnimation()) animation->addNoOpComponent(this);
 }
 

@@ -4,7 +4,7 @@
 #include "entities/render/render_component.h"
 
 // Rebuilding an entity's output pose when its hierarchy changes.
-namespace entity {
+namespace entities {
 
 void AnimationOutputDataComponent::setHierarchy(std::shared_ptr<const animation::Hierarchy> hierarchy) {
   if (!hierarchy) return;
@@ -13,4 +13,4 @@ void AnimationOutputDataComponent::setHierarchy(std::shared_ptr<const animation:
   if (auto* render = entity().getComponent<avatar::render::Component>()) render->onHierarchyChanged();
 }
 
-}  // namespace entity
+}  // namespace entities

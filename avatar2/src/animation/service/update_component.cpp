@@ -66,7 +66,7 @@ void setBehaviourContext(const avatar::Entity& entity, const std::shared_ptr<IAs
 }  // namespace
 
 UpdateComponent::UpdateComponent(avatar::Entity& entity)
-    : entity::Component(entity), animation_(runningAnimation()) {
+    : entities::Component(entity), animation_(runningAnimation()) {
   if (animation_ != nullptr) animation_->addUpdateComponent(this);
 }
 
@@ -78,7 +78,7 @@ void UpdateComponent::updateAnimation(float frameTime) {
   avatar::Entity& owner = entity();
   const avatar::RootRecord root = owner.getRootTransform();
   debug::setThreadDebugRootTransform({root.transform, root.skeletonDrawingFlags});
-  auto* output = owner.getComponent<entity::AnimationOutputDataComponent>();
+  auto* output = owner.getComponent<entities::AnimationOutputDataComponent>();
   avatar::behavior::system::BehaviorComponent* behaviour = drivingBehaviour(owner);
   if (behaviour != nullptr ? !behaviour->isOutputReady() : !layerStack_) {
     if (output != nullptr) output->pose.resetToDefault();
@@ -107,7 +107,7 @@ void UpdateComponent::updateAnimation(float frameTime) {
 
 void UpdateComponent::updateCenterEye() const {
   auto* legacy = entity().getComponent<avatar::behavior::legacy::Component>();
-  const auto* output = entity().getComponent<entity::AnimationOutputDataComponent>();
+  const auto* output = entity().getComponent<entities::AnimationOutputDataComponent>();
   if (legacy == nullptr || output == nullptr || centerEyeJoint_ < 0) return;
   std::optional<math::Transform> eye = getWorldSpaceJointTransform(output->pose, centerEyeJoint_);
   if (!eye) return;
@@ -344,7 +344,7 @@ const Pose* UpdateComponent::getOutputPose() const {
   // A runtime-rig entity's layers animate the runtime rig: their pose is the one its
   // packing describes, not the avatar-skeleton pose the rig resolver made of it.
   if (layerStack_ && hasResolvedRig(entity())) return &layerStack_->outputPose();
-  const auto* output = entity().getComponent<entity::AnimationOutputDataComponent>();
+  const auto* output = entity().getComponent<entities::AnimationOutputDataComponent>();
   return output != nullptr ? &output->pose : nullptr;
 }
 

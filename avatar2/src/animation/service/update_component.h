@@ -28,7 +28,7 @@ class SkeletalConstraintSolverLayer;
 
 // The entity's animation layer stack and its per-frame evaluation into the entity's
 // output pose.
-class UpdateComponent : public entity::Component {
+class UpdateComponent : public entities::Component {
  public:
   explicit UpdateComponent(avatar::Entity& entity);
   ~UpdateComponent() override;

@@ -67,7 +67,7 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateVisemeLayer(kyxAvatar2
                                                                      kyxAvatar2AnimationLayerHandle* outLayer) {
   constexpr const char* kName = "kyxAvatar2Animation_CreateVisemeLayer";
   return avatarSystem::runEntry(kName, avatarSystem::Frame::Full, [&]() -> kyxAvatar2Result {
-    const avatar::Entity* found = entity::api::findEntity(entity);
+    const avatar::Entity* found = entities::api::findEntity(entity);
     if (found == nullptr) return kyxAvatar2Result_InvalidEntity;
     if (!params) return require(kName, "params");
     if (!outLayer) return require(kName, "layer");

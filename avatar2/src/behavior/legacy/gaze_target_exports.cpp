@@ -45,7 +45,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Behavior_UpdateGazeTargetPo
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Behavior_GetGazePos(kyxAvatar2EntityId entityId, float* outPos) {
   static constexpr const char* kName = "kyxAvatar2Behavior_GetGazePos";
-  return entity::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+  return entities::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     if (outPos == nullptr) return avatarSystem::badParameter(kName, "outPos");
     const auto* component = entity.getComponent<avatar::behavior::legacy::Component>();
     if (component == nullptr) {

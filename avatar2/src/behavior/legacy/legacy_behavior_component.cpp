@@ -20,7 +20,7 @@ math::Transform transformOf(const kyxAvatar2Transform& from) {
 }  // namespace
 
 Component::Component(avatar::Entity& entity, IBehavior& behavior)
-    : entity::Component(entity),
+    : entities::Component(entity),
       blinkModel_(std::make_shared<BlinkModel>()),
       behavior_(dynamic_cast<Behavior*>(&behavior)) {
   gazeModel_ = std::make_shared<GazeModel>(blinkModel_);
@@ -35,7 +35,7 @@ Component::~Component() {
 
 void Component::update(float dt) {
   // An entity without a model component keeps the transform it had last.
-  if (const auto* model = entity().getComponent<entity::ModelComponent>(); model != nullptr)
+  if (const auto* model = entity().getComponent<entities::ModelComponent>(); model != nullptr)
     model_ = transformOf(model->root());
   gazeModel_->setModelTransform(model_);
   gazeModel_->update(dt);

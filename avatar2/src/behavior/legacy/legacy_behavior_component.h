@@ -20,7 +20,7 @@ class IBehavior;
 
 // The gaze and blink models of one entity, registered with the legacy behaviour facet
 // that updates them every frame.
-class Component : public entity::Component {
+class Component : public entities::Component {
  public:
   Component(avatar::Entity& entity, IBehavior& behavior);
   ~Component() override;

@@ -43,7 +43,7 @@ struct HostStoredType<Quat> {
 
 // Calls back with the entry of the key as a T, converting a host-stored value.
 template <typename T, typename Callback>
-bool readStoredValue(const entity::DynamicStore& store, std::uint64_t keyId, Callback&& callback) {
+bool readStoredValue(const events::DynamicStore& store, std::uint64_t keyId, Callback&& callback) {
   using Stored = typename HostStoredType<T>::type;
   if constexpr (!std::is_same_v<Stored, T>) {
     if (store.getValue<Stored>(keyId, [&](const Stored& value) { callback(T(value)); })) return true;

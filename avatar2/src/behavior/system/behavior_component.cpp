@@ -37,7 +37,7 @@ bool sameIndices(const std::array<std::int32_t, Slots>& a, const std::array<std:
 }  // namespace
 
 BehaviorComponent::BehaviorComponent(avatar::Entity& entity, IBehaviorSystem& system)
-    : entity::Component(entity), system_(static_cast<BehaviorSystem&>(system)), linker_(::events::getStringTable()) {
+    : entities::Component(entity), system_(static_cast<BehaviorSystem&>(system)), linker_(::events::getStringTable()) {
   linker_.setBehaviorInitializer([this](avatar::behavior::Behavior& behavior) { initializeBehavior(behavior); });
   linker_.setOnBehaviorCreated(
       [this](const BehaviorLinker::BehaviorPtr& behavior, bool isMain) { onBehaviorCreated(behavior, isMain); });
@@ -132,7 +132,7 @@ BehaviorComponent::OutputLinks BehaviorComponent::outputLinks(const avatar::beha
 
 void BehaviorComponent::runPass(avatar::behavior::NodeEvalContext& context, const OutputLinks& links) {
   if (animEvalContext_ != nullptr) animEvalContext_->events().clear();
-  auto* eventComponent = entity().getComponent<entity::EventComponent>();
+  auto* eventComponent = entity().getComponent<entities::events::EventComponent>();
   context.dynamicStore = eventComponent != nullptr ? &eventComponent->store() : nullptr;
   for (int slot = 0; slot < kSlots; ++slot) {
     if (outputIndices_[slot] == -1) continue;
@@ -257,7 +257,7 @@ void BehaviorComponent::onCollectionLoaded(std::shared_ptr<asset::ItemCollection
 }
 
 void BehaviorComponent::dispatchBehaviorEvents(const std::vector<avatar::behavior::BehaviorEvent>& events) {
-  auto* eventComponent = entity().getComponent<entity::EventComponent>();
+  auto* eventComponent = entity().getComponent<entities::events::EventComponent>();
   if (eventComponent == nullptr) {
     KYX_LOG_AS(logger::Level::Error, kSource, "Failed to send behavior events as the entity has no event component");
     return;

@@ -37,7 +37,7 @@ namespace avatar::behavior::system {
 // Runs the behaviours of one avatar entity: each frame the main behaviour's main graph
 // gives up to two named pose outputs, and the events the behaviours raised go to the
 // entity's event component.
-class BehaviorComponent : public entity::Component {
+class BehaviorComponent : public entities::Component {
  public:
   static constexpr int kSlots = 2;
 

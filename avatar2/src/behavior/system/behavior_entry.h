@@ -21,7 +21,7 @@ avatar::behavior::DebugTransform debugTransformOf(const kyxAvatar2Transform& fro
 template <class Work>
 kyxAvatar2Result withComponent(const char* exportName, kyxAvatar2EntityId id, kyxAvatar2Result missing,
                                Work&& work) noexcept {
-  return entity::api::withEntity(exportName, id, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+  return entities::api::withEntity(exportName, id, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     auto* component = entity.getComponent<BehaviorComponent>();
     if (component == nullptr) return missing;
     return std::forward<Work>(work)(*component);

@@ -5,7 +5,7 @@
 
 #include "logger/logger.h"
 
-namespace entity {
+namespace events {
 
 DynamicStore::DynamicStore(std::shared_ptr<StringTable> names) : names_(names), registry_(std::move(names)) {}
 
@@ -48,4 +48,4 @@ const std::any* DynamicStore::find(::events::EventId id) const {
   return it == entries_.end() ? nullptr : &it->second.value;
 }
 
-}  // namespace entity
+}  // namespace events

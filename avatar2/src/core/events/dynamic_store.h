@@ -11,7 +11,7 @@
 #include "core/events/event_registry.h"
 #include "core/names/string_table.h"
 
-namespace entity {
+namespace events {
 
 // The latest payload of each payload-carrying event an entity received, by event id,
 // each entry with its payload type. An entry that a sink is bound to announces every
@@ -61,4 +61,4 @@ class DynamicStore {
   mutable std::mutex mutex_;  // guards lookups
 };
 
-}  // namespace entity
+}  // namespace events

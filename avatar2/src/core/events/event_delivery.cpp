@@ -3,7 +3,7 @@
 #include "logger/logger.h"
 #include "core/events/event_system.h"
 
-namespace entity {
+namespace events {
 
 class EventDelivery::DeliveryScope {
  public:
@@ -52,4 +52,4 @@ void EventDelivery::release(Subscriptions subscriptions) {
   if (depth_ > 0) retired_.push_back(std::move(subscriptions));
 }
 
-}  // namespace entity
+}  // namespace events

@@ -12,7 +12,7 @@
 #include "core/events/event_broadcaster.h"
 #include "core/events/event_sink.h"
 
-namespace entity {
+namespace events {
 
 // An entity's own broadcaster with the sinks its subscribers recorded under their
 // owner keys. A delivery keeps this object, and every sink it holds, alive until it
@@ -53,4 +53,4 @@ class EventDelivery : public std::enable_shared_from_this<EventDelivery> {
   std::size_t depth_ = 0;
 };
 
-}  // namespace entity
+}  // namespace events

@@ -10,7 +10,7 @@ namespace avatar::controller {
 
 namespace {
 
-bool wantsControllers(const entity::events::CreateEntityInfo& created) {
+bool wantsControllers(const entities::events::CreateEntityInfo& created) {
   return (created.info.features & kyxAvatar2EntityFeature_ControllerModels) != 0;
 }
 
@@ -44,7 +44,7 @@ void Controller::onAssetLoaded(std::string_view uri, const std::shared_ptr<asset
 }
 
 void Controller::prepareControllerModel(Entity& entity, const std::string& assetName, std::int32_t type,
-                                        const asset::ItemCollection&, entity::ModelEntry& model) {
+                                        const asset::ItemCollection&, entities::ModelEntry& model) {
   const auto leftSources = splitNodeNames(manifestValue(assetName, "left_src_nodes"));
   const auto rightSources = splitNodeNames(manifestValue(assetName, "right_src_nodes"));
   const std::string leftDestination = manifestValue(assetName, "left_dst_node");

@@ -17,7 +17,7 @@
 namespace asset {
 class ItemCollection;
 }
-namespace entity {
+namespace entities {
 class ModelEntry;
 }
 namespace asset::specification {
@@ -49,7 +49,7 @@ class Controller final : public IController, public Facet<IController>, public u
   // Renames the roots of the model's two halves after the manifest's destination
   // nodes, records the nodes of each half and announces the model.
   void prepareControllerModel(Entity& entity, const std::string& assetName, std::int32_t type,
-                              const ::asset::ItemCollection& collection, entity::ModelEntry& model);
+                              const ::asset::ItemCollection& collection, entities::ModelEntry& model);
 
   // What the controller models need of the asset manifest.
   bool manifestLoaded() const;

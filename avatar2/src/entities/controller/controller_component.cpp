@@ -22,7 +22,7 @@ const char* assetNameOf(std::int32_t type) {
 }  // namespace
 
 ControllerComponent::ControllerComponent(Entity& entity, Controller& controller)
-    : entity::Component(entity), controller_(controller) {}
+    : entities::Component(entity), controller_(controller) {}
 
 void ControllerComponent::update() {
   const kyxAvatar2TrackingState* data = input::getTrackingData(entity());
@@ -67,7 +67,7 @@ void ControllerComponent::attach(std::int32_t type, const std::shared_ptr<asset:
   attachedTypes_.insert(type);
   controller_.modelsByType().try_emplace(type, collection);
   const std::string& name = controller_.assetNames()[type];
-  if (entity::ModelEntry* model = modelOf(collection.get()))
+  if (entities::ModelEntry* model = modelOf(collection.get()))
     controller_.prepareControllerModel(entity(), name, type, *collection, *model);
 }
 
@@ -95,7 +95,7 @@ void ControllerComponent::setControllerVisibility(std::int32_t side, std::int32_
 
 void ControllerComponent::setNodesEnabled(std::int32_t side, std::int32_t type, bool enabled) {
   const std::vector<std::int32_t>& nodes = controller_.sideNodes()[type][side];
-  entity::ModelEntry* model = attachedModel(type);
+  entities::ModelEntry* model = attachedModel(type);
   if (model == nullptr) return;
   for (std::int32_t node : nodes)
     if (node >= 0 && static_cast<std::uint32_t>(node) < model->nodeCount())
@@ -107,15 +107,15 @@ void ControllerComponent::hideReplaced(std::int32_t side, std::int32_t type) {
   if (replaced != kNone && replaced != type && attachedTypes_.contains(replaced)) setNodesEnabled(side, replaced, false);
 }
 
-entity::ModelEntry* ControllerComponent::modelOf(const asset::ItemCollection* collection) const {
-  auto* models = entity().getComponent<entity::ModelComponent>();
+entities::ModelEntry* ControllerComponent::modelOf(const asset::ItemCollection* collection) const {
+  auto* models = entity().getComponent<entities::ModelComponent>();
   if (collection == nullptr || models == nullptr) return nullptr;
   for (std::uint32_t i = 0; i < models->modelCount(); ++i)
     if (models->model(i).collection().get() == collection) return &models->model(i);
   return nullptr;
 }
 
-entity::ModelEntry* ControllerComponent::attachedModel(std::int32_t type) const {
+entities::ModelEntry* ControllerComponent::attachedModel(std::int32_t type) const {
   const auto found = controller_.modelsByType().find(type);
   return found != controller_.modelsByType().end() ? modelOf(found->second.get()) : nullptr;
 }

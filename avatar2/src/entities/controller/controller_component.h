@@ -10,7 +10,7 @@
 namespace asset {
 class ItemCollection;
 }
-namespace entity {
+namespace entities {
 class ModelEntry;
 }
 
@@ -21,7 +21,7 @@ class Controller;
 // Decides, for one entity, which controller model each hand shows, from the
 // controller flags and type its body tracking reports. Driven by the controller
 // service, not by the entity's own update.
-class ControllerComponent final : public entity::Component {
+class ControllerComponent final : public entities::Component {
  public:
   static constexpr std::int32_t kNone = -1;
   enum Side : std::int32_t { Left = 0, Right = 1 };
@@ -38,9 +38,9 @@ class ControllerComponent final : public entity::Component {
 
  private:
   // The entity's first model holding the collection, or null.
-  entity::ModelEntry* modelOf(const ::asset::ItemCollection* collection) const;
+  entities::ModelEntry* modelOf(const ::asset::ItemCollection* collection) const;
   // The same for the collection the service attached for the type.
-  entity::ModelEntry* attachedModel(std::int32_t type) const;
+  entities::ModelEntry* attachedModel(std::int32_t type) const;
   void setNodesEnabled(std::int32_t side, std::int32_t type, bool enabled);
   // Hides the nodes of the type the side shows, when another type takes its place.
   void hideReplaced(std::int32_t side, std::int32_t type);

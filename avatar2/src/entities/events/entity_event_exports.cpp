@@ -13,9 +13,9 @@
 
 namespace {
 
-using entity::api::withEntity;
+using entities::api::withEntity;
 
-entity::EventComponent::OwnerKey ownerKey(const void* owner) { return reinterpret_cast<std::uintptr_t>(owner); }
+entities::events::EventComponent::OwnerKey ownerKey(const void* owner) { return reinterpret_cast<std::uintptr_t>(owner); }
 
 // The checks both subscriptions make, then the subscription of the sink made for the
 // normalised id.

@@ -11,7 +11,7 @@
 #include "entities/entity.h"
 #include "core/events/event_system.h"
 
-namespace entity {
+namespace entities::events {
 namespace {
 
 // The dyno type of the name, else the payload of values without a type number.
@@ -32,7 +32,7 @@ bool EventComponent::BehaviorStateMachineEventSink::handle(const ::events::Event
 }
 
 EventComponent::EventComponent(avatar::Entity& entity)
-    : Component(entity), delivery_(std::make_shared<EventDelivery>()), store_(::events::getSharedStringTable()) {}
+    : Component(entity), delivery_(std::make_shared<::events::EventDelivery>()), store_(::events::getSharedStringTable()) {}
 
 EventComponent::~EventComponent() { delivery_->close(); }
 
@@ -87,4 +87,4 @@ bool EventComponent::subscribe(::events::EventId id, std::shared_ptr<::events::E
 
 void EventComponent::unsubscribeAll(OwnerKey owner) { delivery_->unsubscribeAll(owner); }
 
-}  // namespace entity
+}  // namespace entities::events

@@ -15,7 +15,7 @@ namespace avatar::behavior::system {
 class BehaviorComponent;
 }
 
-namespace entity {
+namespace entities::events {
 
 // The entity's inbox. Every event sent to the entity goes, in this order and on the
 // sending thread, into the value store when it carries a payload (entries that event
@@ -23,7 +23,7 @@ namespace entity {
 // behaviours when it carries none, and then to the entity's own subscribers.
 class EventComponent : public Component {
  public:
-  using OwnerKey = EventDelivery::OwnerKey;
+  using OwnerKey = ::events::EventDelivery::OwnerKey;
 
   // Passes events on to the entity's behaviours once event definitions named them.
   class BehaviorStateMachineEventSink : public ::events::EventSink {
@@ -55,16 +55,16 @@ class EventComponent : public Component {
   // Unsubscribes and releases what the owner subscribed; only a warning when nothing.
   void unsubscribeAll(OwnerKey owner);
 
-  const DynamicStore& store() const { return store_; }
-  DynamicStore& store() { return store_; }
+  const ::events::DynamicStore& store() const { return store_; }
+  ::events::DynamicStore& store() { return store_; }
   const BehaviorStateMachineEventSink& stateMachineSink() const { return stateMachineSink_; }
 
  private:
   // Destroyed last: the broadcaster and its queue, shared with deliveries in progress.
-  std::shared_ptr<EventDelivery> delivery_;
-  DynamicStore store_;
+  std::shared_ptr<::events::EventDelivery> delivery_;
+  ::events::DynamicStore store_;
   std::mutex storeMutex_;  // held while event definitions write into the store
   BehaviorStateMachineEventSink stateMachineSink_;
 };
 
-}  // namespace entity
+}  // namespace entities::events

@@ -5,8 +5,8 @@
 
 namespace events {
 
-std::expected<entity::EventComponent*, kyxAvatar2Result> eventComponentOf(const avatar::Entity& entity) {
-  auto* component = entity.getComponent<entity::EventComponent>();
+std::expected<entities::events::EventComponent*, kyxAvatar2Result> eventComponentOf(const avatar::Entity& entity) {
+  auto* component = entity.getComponent<entities::events::EventComponent>();
   if (component == nullptr) {
     KYX_ENTITY_LOG(logger::Level::Error, "The entity doesn't support receiving events");
     return std::unexpected<kyxAvatar2Result>(kyxAvatar2Result_Unsupported);

@@ -9,7 +9,7 @@
 namespace events {
 
 // Unsupported after "The entity doesn't support receiving events" without one.
-std::expected<entity::EventComponent*, kyxAvatar2Result> eventComponentOf(const avatar::Entity& entity);
+std::expected<entities::events::EventComponent*, kyxAvatar2Result> eventComponentOf(const avatar::Entity& entity);
 // Success when the component reports the event handled, else NotFound.
 kyxAvatar2Result sendResult(bool handled);
 

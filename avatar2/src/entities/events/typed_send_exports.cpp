@@ -19,7 +19,7 @@ template <class MakeValue>
 kyxAvatar2Result sendValue(const char* scope, const char* exportName, kyxAvatar2EntityId entityId,
                            kyxAvatar2EventId eventId, bool hasValue, dyno::SystemTypeId payloadType,
                            MakeValue&& makeValue) {
-  return entity::api::withEntity(scope, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+  return entities::api::withEntity(scope, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     if (!hasValue) return avatarSystem::badParameter(exportName, "value != nullptr");
     const auto component = events::eventComponentOf(entity);
     if (!component) return component.error();

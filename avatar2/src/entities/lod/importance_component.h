@@ -8,9 +8,9 @@ namespace avatar::lod {
 
 // What the host says one entity is worth and costs, and how long it has waited to be
 // made active.
-class Component final : public entity::Component {
+class Component final : public entities::Component {
  public:
-  using entity::Component::Component;
+  using entities::Component::Component;
 
   float importance = 0.0f;
   std::uint32_t cost = 0;

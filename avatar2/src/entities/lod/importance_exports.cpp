@@ -13,7 +13,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Importance_SetBudget(uint32
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Importance_SetImportanceAndCost(kyxAvatar2EntityId entityId,
                                                                                      float importance, int32_t cost) {
-  return entity::api::withEntity("kyxAvatar2Importance_SetImportanceAndCost", entityId,
+  return entities::api::withEntity("kyxAvatar2Importance_SetImportanceAndCost", entityId,
                                  [&](avatar::Entity& entity) -> kyxAvatar2Result {
                                    auto* component = entity.getComponent<avatar::lod::Component>();
                                    // An entity the controller was never told about keeps nothing.

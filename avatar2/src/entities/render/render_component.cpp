@@ -30,7 +30,7 @@ std::uint64_t skinKey(std::uint32_t skinId, std::int32_t anchor) {
 }  // namespace
 
 Component::Component(avatar::Entity& entity, std::uint32_t features, IRender& render)
-    : entity::Component(entity),
+    : entities::Component(entity),
       skinningMatrices_((features & kyxAvatar2EntityFeature_Rendering_SkinningMatrices) != 0),
       render_(static_cast<Render&>(render)) {
   render_.registerComponent(this);
@@ -52,7 +52,7 @@ void Component::update() {
   }
   ++updates_;
   const std::shared_ptr<const animation::Hierarchy> skeleton =
-      entity().getComponent<entity::AnimationOutputDataComponent>()->pose.hierarchy.lock();
+      entity().getComponent<entities::AnimationOutputDataComponent>()->pose.hierarchy.lock();
   touchedCount_ = 0;
   updateTransforms(skeleton.get());
   updateFromEntity(skeleton.get(), rebuild);
@@ -68,13 +68,13 @@ void Component::noteTouched(const void* data, std::size_t bytes) {
   if (touchedCount_ < touched_.size()) touched_[touchedCount_++] = {data, bytes};
 }
 
-Component::NodeTransforms Component::getNodeWorldTransforms(const entity::ModelEntry& model) const {
+Component::NodeTransforms Component::getNodeWorldTransforms(const entities::ModelEntry& model) const {
   const auto found = instancePoses_.find(model.collection()->assetId());
   if (found == instancePoses_.end() || !found->second.worldTransforms) return {0, nullptr};
   return {model.nodeCount(), found->second.worldTransforms->data() + 1};
 }
 
-InstancePose& Component::instancePoseFor(const entity::ModelEntry& model, const animation::Hierarchy* skeleton) {
+InstancePose& Component::instancePoseFor(const entities::ModelEntry& model, const animation::Hierarchy* skeleton) {
   const std::uint32_t key = model.collection()->assetId();
   auto found = instancePoses_.find(key);
   if (found != instancePoses_.end()) return found->second;

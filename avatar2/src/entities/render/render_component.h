@@ -27,7 +27,7 @@ class MorphTargetBufferItem;
 class NodeItem;
 class SkinItem;
 }  // namespace asset
-namespace entity {
+namespace entities {
 class ModelEntry;
 }
 
@@ -65,7 +65,7 @@ struct PrimitiveEntry {
 // primitive, and the primitives' skinning matrices and morph-target weights. The
 // render service updates it once per frame; every pointer it hands out points into
 // lists it owns and holds until its next update.
-class Component final : public entity::Component {
+class Component final : public entities::Component {
  public:
   // features: the entity's whole feature word (0x4 adds skinning matrices).
   Component(avatar::Entity& entity, std::uint32_t features, IRender& render);
@@ -100,7 +100,7 @@ class Component final : public entity::Component {
     const kyxAvatar2Transform* transforms;
   };
   // The model's node world transforms from the last update; {0, null} without them.
-  NodeTransforms getNodeWorldTransforms(const entity::ModelEntry& model) const;
+  NodeTransforms getNodeWorldTransforms(const entities::ModelEntry& model) const;
 
  private:
   using PrimitiveKey = std::pair<std::uint32_t, std::int32_t>;  // mesh node id, primitive id
@@ -124,7 +124,7 @@ class Component final : public entity::Component {
   // Notes a list the update touched for the next prefetch; beyond the capacity, none.
   void noteTouched(const void* data, std::size_t bytes);
 
-  InstancePose& instancePoseFor(const entity::ModelEntry& model, const animation::Hierarchy* skeleton);
+  InstancePose& instancePoseFor(const entities::ModelEntry& model, const animation::Hierarchy* skeleton);
   const MorphChannelMap& morphChannelMapFor(const ::asset::MorphTargetBufferItem& buffer,
                                             const animation::Hierarchy* skeleton);
   SkinMatrices* skinMatricesFor(const ::asset::SkinItem* skin, std::int32_t anchor);

@@ -53,7 +53,7 @@ kyxAvatar2Result toResult(const RenderResult& result, std::uint32_t bufferSize) 
 template <class Work>
 kyxAvatar2Result withRenderComponent(const char* exportName, kyxAvatar2EntityId id, const void* output,
                                      const char* outputName, Work&& work) {
-  return entity::api::withEntity(exportName, id, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+  return entities::api::withEntity(exportName, id, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     if (output == nullptr) return avatarSystem::badParameter(exportName, outputName);
     const avatar::render::Component* component = renderComponent(entity, exportName);
     if (component == nullptr) return kyxAvatar2Result_Unsupported;
@@ -100,7 +100,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_GetPrimitiveRenderSt
   return avatarSystem::runEntry(kName, avatarSystem::Frame::Full, [&]() -> kyxAvatar2Result {
     if (primitiveRenderStateIndices == nullptr) return avatarSystem::badParameter(kName, "primitiveRenderStateIndices");
     if (states == nullptr) return avatarSystem::badParameter(kName, "states");
-    const avatar::Entity* found = entity::api::findEntity(entity);
+    const avatar::Entity* found = entities::api::findEntity(entity);
     if (found == nullptr) return kyxAvatar2Result_InvalidEntity;
     const avatar::render::Component* component = renderComponent(*found, kName);
     if (component == nullptr) return kyxAvatar2Result_Unsupported;

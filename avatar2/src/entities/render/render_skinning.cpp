@@ -17,7 +17,7 @@ namespace avatar::render {
 namespace {
 
 // This frame's parents of the instance's nodes, which the render state hands out.
-void copyParents(const entity::ModelEntry& model, InstancePose& pose) {
+void copyParents(const entities::ModelEntry& model, InstancePose& pose) {
   if (pose.parents.size() != model.nodeCount()) return;
   for (std::uint32_t i = 0; i < model.nodeCount(); ++i) pose.parents[i] = model.parent(i);
 }
@@ -25,8 +25,8 @@ void copyParents(const entity::ModelEntry& model, InstancePose& pose) {
 }  // namespace
 
 void Component::updateTransforms(const animation::Hierarchy* skeleton) {
-  auto& models = *entity().getComponent<entity::ModelComponent>();
-  const std::vector<math::Transform>& localPose = entity().getComponent<entity::AnimationOutputDataComponent>()->pose.jointTransforms;
+  auto& models = *entity().getComponent<entities::ModelComponent>();
+  const std::vector<math::Transform>& localPose = entity().getComponent<entities::AnimationOutputDataComponent>()->pose.jointTransforms;
   if (skinningMatrices_) {
     KYX_NAMED_SCOPE("avatar::render::Component::updateTransforms");
     const std::span<const std::int32_t> parents = skeleton != nullptr ? std::span<const std::int32_t>(skeleton->parents)
@@ -36,7 +36,7 @@ void Component::updateTransforms(const animation::Hierarchy* skeleton) {
   }
   const glm::mat4 modelRoot = math::toMatrix(models.root());
   for (std::uint32_t m = 0; m < models.modelCount(); ++m) {
-    entity::ModelEntry& model = models.model(m);
+    entities::ModelEntry& model = models.model(m);
     InstancePose& pose = instancePoseFor(model, skeleton);
     copyParents(model, pose);
     if (!skinningMatrices_ || !pose.worldTransforms) continue;

@@ -63,13 +63,13 @@ const kyxAvatar2Transform& instanceTransformOf(InstancePose& pose) {
 }  // namespace
 
 bool Component::collectMeshNodes() {
-  const auto& models = *entity().getComponent<entity::ModelComponent>();
+  const auto& models = *entity().getComponent<entities::ModelComponent>();
   const MeshFilter filter{models.lodFlags(), models.manifestationFlags(), models.viewFlags()};
   allScratch_.clear();
   visibleScratch_.clear();
   visibleMeshNodes_.clear();
   for (std::uint32_t m = 0; m < models.modelCount(); ++m) {
-    const entity::ModelEntry& model = models.model(m);
+    const entities::ModelEntry& model = models.model(m);
     if (model.meshNodes().empty()) continue;
     const ::asset::ItemList& nodes = model.collection()->getNodes();
     for (const std::uint32_t n : model.meshNodes()) {
@@ -93,9 +93,9 @@ void Component::updateFromEntity(const animation::Hierarchy* skeleton, bool rebu
     entries_.clear();
     entryIndexByKey_.clear();
   }
-  const auto& models = *entity().getComponent<entity::ModelComponent>();
+  const auto& models = *entity().getComponent<entities::ModelComponent>();
   for (const VisibleMeshNode& visible : visibleMeshNodes_) {
-    const entity::ModelEntry& model = models.model(visible.model);
+    const entities::ModelEntry& model = models.model(visible.model);
     InstancePose& pose = instancePoseFor(model, skeleton);
     const ::asset::NodeItem& node = *visible.item;
     for (const auto& primitive : node.mesh->primitives()) {
@@ -164,7 +164,7 @@ void Component::updateMorphTargetState(PrimitiveEntry& entry, const animation::H
   if (!entry.morphTargets || entry.morphWeights == nullptr || entry.morphWeights->writtenIn == updates_) return;
   KYX_NAMED_SCOPE("avatar::render::Component::updateMorphTargetState");
   std::vector<float>& weights = entry.morphWeights->weights;
-  const std::vector<float>& channels = entity().getComponent<entity::AnimationOutputDataComponent>()->pose.floatValues;
+  const std::vector<float>& channels = entity().getComponent<entities::AnimationOutputDataComponent>()->pose.floatValues;
   if (entry.morphChannels == nullptr) entry.morphChannels = &morphChannelMapFor(*entry.morphTargets, skeleton);
   for (const MorphChannel& pair : *entry.morphChannels) {
     if (static_cast<std::size_t>(pair.target) < weights.size() && static_cast<std::size_t>(pair.channel) < channels.size())
@@ -174,7 +174,7 @@ void Component::updateMorphTargetState(PrimitiveEntry& entry, const animation::H
 }
 
 void Component::writeRenderState() {
-  const auto& models = *entity().getComponent<entity::ModelComponent>();
+  const auto& models = *entity().getComponent<entities::ModelComponent>();
   renderState_.rootTransform = models.root();
   renderState_.primitiveCount = static_cast<std::uint32_t>(entries_.size());
   renderState_.hierarchyVersion = static_cast<std::uint32_t>(models.poseGeneration());

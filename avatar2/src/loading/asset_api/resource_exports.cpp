@@ -64,7 +64,7 @@ KYXAVATAR2_API int32_t kyxAvatar2Asset_GetNumberOutstandingAssets(void) {
 
 KYXAVATAR2_API int32_t kyxAvatar2Asset_GetEntityPendingCount(kyxAvatar2EntityId entityId) {
   return runCount(__func__, [entityId]() -> int32_t {
-    if (entity::entityMap().find(entityId) == nullptr) {
+    if (entities::entityMap().find(entityId) == nullptr) {
       KYX_LOG(logger::Level::Error, "Entity with id %d is not valid.", entityId);
       return kyxAvatar2Result_InvalidEntity;
     }

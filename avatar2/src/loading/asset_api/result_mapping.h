@@ -76,12 +76,12 @@ kyxAvatar2Result toKyxAvatar2Result(const std::expected<void, Error>& result) {
 }
 }  // namespace asset::specification
 
-namespace entity {
+namespace entities {
 template <class Error>
 kyxAvatar2Result toKyxAvatar2Result(std::expected<void, Error> result) {
   return avatarSystem::mapResult(result, avatarSystem::kEntityErrors);
 }
-}  // namespace entity
+}  // namespace entities
 
 namespace input {
 template <class Error>

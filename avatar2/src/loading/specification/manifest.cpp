@@ -91,7 +91,7 @@ void Manifest::onManifestLoaded(std::string_view name, std::string_view uri, con
   --pendingManifests_;
   if (bytes && !bytes->empty())
     assets_.apply(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), uri);
-  onAddedManifest_.sendWithPayload(entity::events::AssetInfo{std::string(name), std::string(uri)});
+  onAddedManifest_.sendWithPayload(loading::AssetInfo{std::string(name), std::string(uri)});
 
   // A queued manifest the loader refuses counts as finished, so the queue keeps moving.
   while (!manifestQueue_.empty()) {
@@ -164,7 +164,7 @@ bool Manifest::loadByNameForEntity(std::string_view name, const loading::LoadInf
   return loadByName(
       name,
       [](std::string_view, std::shared_ptr<::asset::ItemCollection> collection, const loading::LoadInfo& loaded) {
-        avatar::Entity* entity = entity::entityMap().find(loaded.entityId);
+        avatar::Entity* entity = entities::entityMap().find(loaded.entityId);
         if (entity != nullptr && collection) entity->addLoadedCollection(std::move(collection), 0);
       },
       info, false);

@@ -25,7 +25,7 @@ std::shared_ptr<const animation::Pose> inverseOf(const std::shared_ptr<const ani
 
 RigResolverComponent::RigResolverComponent(avatar::Entity& entity, avatar::runtime_rig::IRtRigFacet& rig,
                                            bool useRuntimeRig)
-    : entity::Component(entity), rig_(&rig), useRuntimeRig_(useRuntimeRig) {}
+    : entities::Component(entity), rig_(&rig), useRuntimeRig_(useRuntimeRig) {}
 
 RigResolverComponent::~RigResolverComponent() = default;
 

@@ -21,7 +21,7 @@ namespace runtime_rig::resolver {
 // resolver are known, in either order, it holds a resolver whose retargeter maps the
 // runtime-rig pose onto the avatar's skeleton, from the avatar's "runtime_rig_to_avatar"
 // rig graph and reproportion pose when it has them.
-class RigResolverComponent : public entity::Component {
+class RigResolverComponent : public entities::Component {
  public:
   RigResolverComponent(avatar::Entity& entity, avatar::runtime_rig::IRtRigFacet& rig, bool useRuntimeRig);
   ~RigResolverComponent() override;

@@ -13,7 +13,7 @@
 
 namespace avatar::telemetry {
 
-namespace entityEvents = ::entity::events;
+namespace entityEvents = ::entities::events;
 namespace loadEvents = ::loading::load_request::events;
 using ::asset::events::AssetResourceInfo;
 using ::avatar::streaming::events::PlaybackInfo;

@@ -10,7 +10,7 @@ namespace {
 
 template <class Component, class Record>
 kyxAvatar2Result bind(const char* exportName, kyxAvatar2EntityId entityId, const Record* record) {
-  return entity::api::withEntity(exportName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+  return entities::api::withEntity(exportName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     inputFacet().componentOf<Component>(entity).setProvider(record);
     return kyxAvatar2Result_Success;
   });
@@ -19,7 +19,7 @@ kyxAvatar2Result bind(const char* exportName, kyxAvatar2EntityId entityId, const
 // A null output is refused like the other exports' outputs.
 template <class Component, class Pose>
 kyxAvatar2Result copyPose(const char* exportName, kyxAvatar2EntityId entityId, Pose* out) {
-  return entity::api::withEntity(exportName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+  return entities::api::withEntity(exportName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     KYXA_REQUIRE(exportName, out != nullptr);
     auto* provider = boundProvider<Component>(entity);
     if (provider == nullptr || !provider->getPose(*out)) return kyxAvatar2Result_DataNotAvailable;
@@ -44,7 +44,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Input_GetFacePose(kyxAvatar
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Input_SetFacePoseLipSyncBlendWeight(kyxAvatar2EntityId entityId,
                                                                                         float weight) {
-  return entity::api::withEntity("kyxAvatar2Input_SetFacePoseLipSyncBlendWeight", entityId,
+  return entities::api::withEntity("kyxAvatar2Input_SetFacePoseLipSyncBlendWeight", entityId,
                                  [&](avatar::Entity& entity) -> kyxAvatar2Result {
                                    auto* provider = boundProvider<input::FacePoseComponent>(entity);
                                    if (provider == nullptr) return kyxAvatar2Result_DataNotAvailable;

@@ -12,7 +12,7 @@ using tracking::body::boundProvider;
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_SetBodyTrackingContext(
     kyxAvatar2EntityId entityId, const kyxAvatar2TrackingDataContext* context) {
-  return entity::api::withEntity("kyxAvatar2Tracking_SetBodyTrackingContext", entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+  return entities::api::withEntity("kyxAvatar2Tracking_SetBodyTrackingContext", entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     tracking::body::inputFacet().setBodyTrackingContext(entity, context);
     return kyxAvatar2Result_Success;
   });
@@ -21,7 +21,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_SetBodyTrackingCon
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_GetVisemes(kyxAvatar2EntityId entityId,
                                                                         int32_t bufferSize, float* visemeValues) {
   constexpr const char* kName = "kyxAvatar2Tracking_GetVisemes";
-  return entity::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+  return entities::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     if (visemeValues == nullptr) return avatarSystem::badParameter(kName, "visemeValues");
     auto* provider = boundProvider<input::LipSyncComponent>(entity);
     if (provider == nullptr) return kyxAvatar2Result_DataNotAvailable;
@@ -39,7 +39,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_GetVisemes(kyxAvat
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_GetPose(kyxAvatar2EntityId entityId,
                                                                      kyxAvatar2TrackingPoseView* pose) {
   constexpr const char* kName = "kyxAvatar2Tracking_GetPose";
-  return entity::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+  return entities::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     if (pose == nullptr) return avatarSystem::badParameter(kName, "pose");
     auto* provider = boundProvider<input::BodyTrackingComponent>(entity);
     if (provider == nullptr) return kyxAvatar2Result_DataNotAvailable;
@@ -50,7 +50,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_GetPose(kyxAvatar2
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_GetPoseValid(kyxAvatar2EntityId entityId, bool* valid) {
   constexpr const char* kName = "kyxAvatar2Tracking_GetPoseValid";
-  return entity::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+  return entities::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     if (valid == nullptr) return avatarSystem::badParameter(kName, "valid");
     const auto* provider = boundProvider<input::BodyTrackingComponent>(entity);
     *valid = provider != nullptr && provider->isPoseValid();
@@ -62,7 +62,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_GetNameAtIndex(kyx
                                                                             int32_t jointType, char* nameBuffer,
                                                                             uint32_t bufferSize) {
   constexpr const char* kName = "kyxAvatar2Tracking_GetNameAtIndex";
-  return entity::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+  return entities::api::withEntity(kName, entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
     KYXA_REQUIRE(kName, nameBuffer != nullptr);
     KYXA_REQUIRE(kName, bufferSize > 0);
     const auto* provider = boundProvider<input::BodyTrackingComponent>(entity);

@@ -8,7 +8,7 @@
 
 namespace input {
 
-void feedBodyTracking(const std::shared_ptr<const animation::Pose>& handle, entity::AnimationInputDataComponent& input) {
+void feedBodyTracking(const std::shared_ptr<const animation::Pose>& handle, entities::AnimationInputDataComponent& input) {
   if (!handle) return;
   std::shared_ptr<const animation::Hierarchy> data = handle->hierarchy.lock();
   if (!input.bodyTrackingData || input.bodyTrackingData != data) {
@@ -18,18 +18,18 @@ void feedBodyTracking(const std::shared_ptr<const animation::Pose>& handle, enti
   input.bodyTrackingHandle = handle;
 }
 
-void feedLipSync(const tracking::LipSyncContext& provider, entity::AnimationInputDataComponent& input) {
+void feedLipSync(const tracking::LipSyncContext& provider, entities::AnimationInputDataComponent& input) {
   input.lipSyncNames.resize(provider.names().size());
   for (std::size_t i = 0; i < provider.names().size(); ++i) input.lipSyncNames[i] = provider.names()[i];
   input.lipSyncWeights = provider.weights();
 }
 
-void feedFacePose(const FacePoseProvider& provider, entity::AnimationInputDataComponent& input) {
+void feedFacePose(const FacePoseProvider& provider, entities::AnimationInputDataComponent& input) {
   provider.copyExpressionWeights(&input.faceWeights);
   input.lipSyncBlendWeight = provider.getLipSyncBlendWeight();
 }
 
-void feedEyePose(const EyePoseProvider& provider, entity::AnimationInputDataComponent& input) {
+void feedEyePose(const EyePoseProvider& provider, entities::AnimationInputDataComponent& input) {
   if (provider.isValid()) {
     input.eyePose = provider.pose();
     return;

@@ -36,7 +36,7 @@ void updateKind(Registry& registry, Feed&& feed) {
   for (const auto& [key, provider] : registry.providers()) provider->update();
   for (auto* component : registry.components()) {
     if (component->provider() == nullptr) continue;
-    auto* animationInput = component->entity().template getComponent<entity::AnimationInputDataComponent>();
+    auto* animationInput = component->entity().template getComponent<entities::AnimationInputDataComponent>();
     if (animationInput != nullptr) feed(*component->provider(), *animationInput);
   }
 }
@@ -45,13 +45,13 @@ enum SlotKind : std::int32_t { Empty = 0, ControllerModel = 1, OtherModel = 2 };
 
 SlotKind slotKind(const std::shared_ptr<asset::ItemCollection>& collection) {
   if (!collection) return Empty;
-  return entity::moduleFacets().controller.isControllerCollection(*collection) ? ControllerModel : OtherModel;
+  return entities::moduleFacets().controller.isControllerCollection(*collection) ? ControllerModel : OtherModel;
 }
 
 // Decided by the last model slot that is empty or holds a model other than a
 // controller: 1 for empty, 3 with a user id and 2 without; 0 when there is none.
 std::int32_t bodyTrackingContextValue(avatar::Entity& entity) {
-  const auto* models = entity.getComponent<entity::ModelComponent>();
+  const auto* models = entity.getComponent<entities::ModelComponent>();
   if (models == nullptr) return 0;
   for (std::uint32_t slot = models->modelCount(); slot-- > 0;) {
     const SlotKind kind = slotKind(models->collectionAt(slot));
@@ -80,7 +80,7 @@ avatar::updateable::UpdateResult Input::update(float) {
 
 void Input::updateBodyTracking() {
   updateKind(registry<kyxAvatar2TrackingDataContext, tracking::BodyTrackingContext>(),
-             [](const tracking::BodyTrackingContext& provider, entity::AnimationInputDataComponent& animationInput) {
+             [](const tracking::BodyTrackingContext& provider, entities::AnimationInputDataComponent& animationInput) {
                feedBodyTracking(provider.pose(), animationInput);
              });
 }

@@ -11,9 +11,9 @@ namespace input {
 // Binds one entity to the shared provider of a host record of one kind. Created
 // without a record; binding and unbinding leave it on the entity.
 template <class Record, class Provider>
-class PoseProviderComponent final : public entity::Component {
+class PoseProviderComponent final : public entities::Component {
  public:
-  PoseProviderComponent(avatar::Entity& entity, Input& input) : entity::Component(entity), input_(input) {
+  PoseProviderComponent(avatar::Entity& entity, Input& input) : entities::Component(entity), input_(input) {
     registry().components().insert(this);
   }
 

@@ -19,8 +19,8 @@ class AvatarVisemeLayerTest : public animation_test::RuntimeEntitiesTest {
   }
   ~AvatarVisemeLayerTest() override { avatarSystem::shutdown(); }
 
-  static entity::AnimationInputDataComponent& inputOf(avatar::Entity& entity) {
-    return *entity.getComponent<entity::AnimationInputDataComponent>();
+  static entities::AnimationInputDataComponent& inputOf(avatar::Entity& entity) {
+    return *entity.getComponent<entities::AnimationInputDataComponent>();
   }
   std::shared_ptr<AvatarVisemeLayer> layerFor(const avatar::Entity& entity) {
     auto layer = std::make_shared<AvatarVisemeLayer>(&entity, 0, clips, nullptr);

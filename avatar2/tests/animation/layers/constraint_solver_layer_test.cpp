@@ -48,7 +48,7 @@ class ConstraintSolverLayerTest : public tracking_test::TrackingTest {
     input.resetToDefault();
     // The tracking skeleton carries no retarget joints, so only tracking and overrides
     // give wrist targets.
-    entity.getComponent<entity::AnimationInputDataComponent>()->bodyTrackingHandle =
+    entity.getComponent<entities::AnimationInputDataComponent>()->bodyTrackingHandle =
         std::make_shared<animation::Pose>(trackingSkeleton);
   }
   // Evaluates the layer over the rest pose of the rig into out.

@@ -196,7 +196,7 @@ TEST_F(WithDefaultArchive, TheDefaultFaceTakesTheNeutralMood) {
   std::shared_ptr<animation::MoodLayer> mood = update->getMoodLayer();
   ASSERT_NE(mood, nullptr);
   EXPECT_EQ(mood->getMood(), 0);
-  const auto* output = entity.getComponent<entity::AnimationOutputDataComponent>();
+  const auto* output = entity.getComponent<entities::AnimationOutputDataComponent>();
   const std::int32_t jaw = animation().getDefaultHierarchy()->findFloatIndex("face_jawDrop");
   ASSERT_GE(jaw, 0);
   const auto jawValue = [&] { return output->pose.floatValues[static_cast<std::size_t>(jaw)]; };

@@ -80,7 +80,7 @@ TEST_F(EntityAnimationTest, AHandedOverCollectionAnimatesTheEntity) {
   entity.update();
 
   auto* update = entity.getComponent<animation::UpdateComponent>();
-  auto& output = entity.getComponent<entity::AnimationOutputDataComponent>()->pose;
+  auto& output = entity.getComponent<entities::AnimationOutputDataComponent>()->pose;
   ASSERT_EQ(output.jointTransforms.size(), 4u) << "the output pose follows the new hierarchy";
   EXPECT_EQ(output.jointTransforms[1].translation.x, 1.0f) << "and starts at its default pose";
   EXPECT_EQ(update->getHierarchyId(), collection->getItemsOfType<asset::ModelAnimationHierarchy>()[0]->assetId());
@@ -150,7 +150,7 @@ TEST_F(EntityAnimationTest, TheApiFindsHierarchiesAndTheLayerRegistry) {
 
 TEST_F(EntityAnimationTest, RebindingTwiceKeepsTheDefaultPoseOfARenderedEntity) {
   avatar::Entity& entity = create(kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_Rendering_Prims);
-  auto& output = *entity.getComponent<entity::AnimationOutputDataComponent>();
+  auto& output = *entity.getComponent<entities::AnimationOutputDataComponent>();
   output.setHierarchy(rig_);
   output.setHierarchy(rig_);
   ASSERT_EQ(output.pose.jointTransforms.size(), 4u);

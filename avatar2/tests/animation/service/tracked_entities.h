@@ -45,8 +45,8 @@ class TrackedEntitiesTest : public RuntimeEntitiesTest {
   input::Input& inputFacet() {
     return static_cast<input::Input&>(avatarSystem::getContext()->getFacet<input::IInput>());
   }
-  static entity::AnimationInputDataComponent& inputOf(avatar::Entity& entity) {
-    return *entity.getComponent<entity::AnimationInputDataComponent>();
+  static entities::AnimationInputDataComponent& inputOf(avatar::Entity& entity) {
+    return *entity.getComponent<entities::AnimationInputDataComponent>();
   }
   // Resolves the runtime rig for the entity onto a small avatar skeleton.
   static void resolveRig(avatar::Entity& entity) { test_support::resolveRuntimeRig(entity); }

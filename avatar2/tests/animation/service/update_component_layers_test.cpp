@@ -74,7 +74,7 @@ TEST_F(UpdateComponentLayersTest, WithoutAnalyticIkTheBodyLayersAreMade) {
   EXPECT_EQ(update.controllerIkOffsets()->joints, (std::array<std::int32_t, 2>{10, 11}));
 
   // The direct route: the body-tracking pose of the same skeleton comes out unchanged.
-  auto& input = *entity.getComponent<entity::AnimationInputDataComponent>();
+  auto& input = *entity.getComponent<entities::AnimationInputDataComponent>();
   auto tracked = std::make_shared<animation::Pose>(rig_);
   tracked->copyFrom(*rig_->defaultPose);
   tracked->jointTransforms[1].translation = glm::vec4(0.1f, 0.8f, 0.2f, 1.0f);
@@ -94,7 +94,7 @@ TEST_F(UpdateComponentLayersTest, WithoutAnalyticIkTheBodyLayersAreMade) {
   }
   EXPECT_NE(std::find(scopesAtStart.begin(), scopesAtStart.end(), "RetargetLayer::doEvaluation"), scopesAtStart.end());
   EXPECT_TRUE(update.retargetLayer()->initialized());
-  const animation::Pose& output = entity.getComponent<entity::AnimationOutputDataComponent>()->pose;
+  const animation::Pose& output = entity.getComponent<entities::AnimationOutputDataComponent>()->pose;
   for (std::int32_t j : {1, 5}) {
     EXPECT_TRUE(animation_test::near(animation::getCharacterSpaceJointTransform(output, j),
                                      animation::getCharacterSpaceJointTransform(*tracked, j)))

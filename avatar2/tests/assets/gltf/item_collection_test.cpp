@@ -419,7 +419,7 @@ TEST_F(GltfCollectionTest, NodeMatricesAndTransformsReachTheClientsAxesAlike) {
     if (permuted) math::client_space::setAxes({0, 1, 0}, {0, 0, 1}, {1, 0, 0});
     auto collection = build(writer);
     ASSERT_NE(collection, nullptr);
-    const entity::ModelEntry model(collection, [](std::string_view) { return 1; });
+    const entities::ModelEntry model(collection, [](std::string_view) { return 1; });
     math::client_space::setAxes({1, 0, 0}, {0, 1, 0}, {0, 0, -1});
     const auto matrix = item<asset::NodeItem>(*collection, typeid(asset::NodeItem), 0);
     const auto fields = item<asset::NodeItem>(*collection, typeid(asset::NodeItem), 1);

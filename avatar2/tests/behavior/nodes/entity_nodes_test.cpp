@@ -49,7 +49,7 @@ TEST_F(EntityNodesTest, AnEventPayloadDrivesTheClipOfTheEntitysBehaviour) {
   EXPECT_NEAR(component->outputPose(0)->jointTransforms[0].translation.x, 2.0f, 1e-4f);
 
   const events::EventId phase = events::getEventRegistry()->getEventId("phase");
-  auto* events = entity.getComponent<entity::EventComponent>();
+  auto* events = entity.getComponent<entities::events::EventComponent>();
   ASSERT_NE(events, nullptr);
   events->sendEvent(events::Event(phase, events::kExperimentalPayload, std::any(0.7f)));
   component->update(0.1f);

@@ -79,7 +79,7 @@ class NodeFixture : public ::testing::Test {
   }
   // Graph output index as T in a fresh pass; no value when the read gave none.
   template <typename T>
-  std::optional<T> read(std::int32_t index = 0, entity::DynamicStore* store = nullptr) {
+  std::optional<T> read(std::int32_t index = 0, events::DynamicStore* store = nullptr) {
     avatar::behavior::NodeEvalContext context(behavior, readDelta);
     context.setEvalSubContext<avatar::behavior::EvalSubContexts::Animation>(animation.get());
     context.dynamicStore = store;

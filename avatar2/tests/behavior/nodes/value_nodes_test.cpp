@@ -167,7 +167,7 @@ TEST_F(ValueNodesTest, RotationsFromDirectionsAndAngles) {
 }
 
 TEST_F(ValueNodesTest, DynamicStoreReadersFollowThePayloads) {
-  entity::DynamicStore store(events::getSharedStringTable());
+  events::DynamicStore store(events::getSharedStringTable());
   ASSERT_TRUE(start(graphJson(R"({"name": "f", "type": "float"}, {"name": "i", "type": "int32"},
       {"name": "c", "type": "float"}, {"name": "t", "type": "transform"})",
                               "[" + node("getDynamicStoreValueFloat", "f", R"("key": "speed", "defaultValue": 1.5)") +
@@ -207,7 +207,7 @@ TEST_F(ValueNodesTest, DynamicStoreReadersFollowThePayloads) {
 // The host's vector and quaternion sends store the plain maths types; the readers of
 // both kinds put them out, as they do the graph's own types.
 TEST_F(ValueNodesTest, VectorAndQuaternionReadersTakeWhatTheHostSends) {
-  entity::DynamicStore store(events::getSharedStringTable());
+  events::DynamicStore store(events::getSharedStringTable());
   ASSERT_TRUE(start(graphJson(R"({"name": "v", "type": "vec3f"}, {"name": "cv", "type": "vec3f"},
       {"name": "q", "type": "quat"}, {"name": "cq", "type": "quat"})",
                               "[" + node("getDynamicStoreValueVec3", "v", R"("key": "where")") + ", " +
@@ -231,7 +231,7 @@ TEST_F(ValueNodesTest, VectorAndQuaternionReadersTakeWhatTheHostSends) {
                         {"graph values", std::any(Vec3f(1, 2, 3)), std::any(Quat(0, 0.6f, 0, 0.8f))}};
   for (const Send& send : sends) {
     SCOPED_TRACE(send.name);
-    entity::DynamicStore fresh(events::getSharedStringTable());
+    events::DynamicStore fresh(events::getSharedStringTable());
     ASSERT_TRUE(fresh.set(where, events::kExperimentalPayload, send.vector));
     ASSERT_TRUE(fresh.set(turn, events::kExperimentalPayload, send.quaternion));
     EXPECT_EQ(read<Vec3f>(0, &fresh), Vec3f(1, 2, 3));

@@ -216,7 +216,7 @@ TEST_F(SystemLifecycle, StartUpAddsEveryFacet) {
       constraints::IConstraintSolverManager, constraints::IConstraintSolverDataManager,
       avatar::behavior::legacy::IBehavior, avatar::behavior::system::IBehaviorSystem, animation::IAnimation,
       avatar::streaming::IStreaming, avatar::render::IRender, avatar::lod::IImportanceController,
-      object::Object_facetBridge, avatar::controller::IController, entity::Entity_facetBridge>(context);
+      object::Object_facetBridge, avatar::controller::IController, entities::Entity_facetBridge>(context);
   EXPECT_EQ(all, std::vector<bool>(all.size(), true));
   EXPECT_EQ(context.getOptionalFacet<avatar::analytics::IAnalyticsLogger>(), nullptr);
   EXPECT_EQ(context.getOptionalFacet<avatar::telemetry::IEventMonitors>(), nullptr);

@@ -14,7 +14,7 @@ class DynamicStoreTest : public RunningEvents {
  protected:
   DynamicStoreTest() : store(events::getSharedStringTable()), id(events::getEventRegistry()->getEventId("OnMood")) {}
 
-  entity::DynamicStore store;
+  events::DynamicStore store;
   const events::EventId id;
   std::vector<events::Event> changes;
   events::EventFunctionSink sink{[this](const events::Event& event) {

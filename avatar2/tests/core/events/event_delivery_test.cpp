@@ -10,7 +10,7 @@
 
 namespace {
 
-using entity::EventDelivery;
+using events::EventDelivery;
 
 class EventDeliveryTest : public RunningEvents {
  protected:

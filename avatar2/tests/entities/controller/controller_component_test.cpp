@@ -97,9 +97,9 @@ class ControllerComponentTest : public EntityFixture {
   }
 
   static std::vector<bool> enabled(const avatar::Entity& entity, const asset::ItemCollection& model) {
-    const auto* models = entity.getComponent<entity::ModelComponent>();
+    const auto* models = entity.getComponent<entities::ModelComponent>();
     for (std::uint32_t i = 0; i < models->modelCount(); ++i) {
-      const entity::ModelEntry& entry = models->model(i);
+      const entities::ModelEntry& entry = models->model(i);
       if (entry.collection().get() != &model) continue;
       std::vector<bool> out;
       for (std::uint32_t node = 1; node < entry.nodeCount(); ++node) out.push_back(entry.isNodeEnabled(node));
@@ -109,7 +109,7 @@ class ControllerComponentTest : public EntityFixture {
   }
 
   static std::uint32_t modelCount(const avatar::Entity& entity) {
-    return entity.getComponent<entity::ModelComponent>()->modelCount();
+    return entity.getComponent<entities::ModelComponent>()->modelCount();
   }
 
   asset::specification::Manifest manifest;

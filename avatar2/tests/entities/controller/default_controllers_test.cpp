@@ -122,10 +122,10 @@ class DefaultControllers : public EntityFixture {
   }
 
   // The controller model of the type in the entity's models, or null.
-  const entity::ModelEntry* modelOf(const avatar::Entity& entity, std::int32_t type) {
+  const entities::ModelEntry* modelOf(const avatar::Entity& entity, std::int32_t type) {
     const auto found = controller.modelsByType().find(type);
     if (found == controller.modelsByType().end()) return nullptr;
-    const auto& models = *entity.getComponent<entity::ModelComponent>();
+    const auto& models = *entity.getComponent<entities::ModelComponent>();
     for (std::uint32_t i = 0; i < models.modelCount(); ++i)
       if (models.model(i).collection() == found->second) return &models.model(i);
     return nullptr;
@@ -135,7 +135,7 @@ class DefaultControllers : public EntityFixture {
   static std::vector<std::string> drawn(const avatar::Entity& entity) {
     const kyxAvatar2RenderState& state = entity.getComponent<avatar::render::Component>()->renderState();
     std::vector<std::string> names;
-    const auto& models = *entity.getComponent<entity::ModelComponent>();
+    const auto& models = *entity.getComponent<entities::ModelComponent>();
     for (std::uint32_t m = 0; m < models.modelCount(); ++m) {
       const auto& nodes = models.model(m).collection()->getNodes();
       for (std::uint32_t n = 0; n < nodes.size(); ++n)
@@ -176,7 +176,7 @@ TEST_F(DefaultControllers, ModelsShowAndHidePerHandAsTrackingReportsControllers)
   frame();  // it arrives: attached, prepared and shown
   EXPECT_EQ(component.shownType(ControllerComponent::Left), 0);
   EXPECT_FALSE(component.isShown(ControllerComponent::Right));
-  const entity::ModelEntry* brunt = modelOf(entity, 0);
+  const entities::ModelEntry* brunt = modelOf(entity, 0);
   ASSERT_NE(brunt, nullptr);
   const std::int32_t left = brunt->findNode("LeftHandWrist_jnt");
   const std::int32_t right = brunt->findNode("RightHandWrist_jnt");

@@ -21,7 +21,7 @@ class DeferredCollection final : public asset::ItemCollection {
 };
 
 // Writes down each collection delivered to its entity.
-class RecordingComponent final : public entity::Component {
+class RecordingComponent final : public entities::Component {
  public:
   RecordingComponent(avatar::Entity& entity, std::vector<std::string>& seen) : Component(entity), seen_(seen) {}
   void onCollectionLoaded(std::shared_ptr<asset::ItemCollection> collection, kyxAvatar2RequestId request) override {

@@ -23,12 +23,12 @@ namespace {
 
 using Components = std::vector<std::type_index>;
 
-const Components kAlways = {typeid(entity::ModelComponent), typeid(entity::AnimationInputDataComponent),
-                            typeid(entity::AnimationOutputDataComponent), typeid(animation::AssetsComponent),
+const Components kAlways = {typeid(entities::ModelComponent), typeid(entities::AnimationInputDataComponent),
+                            typeid(entities::AnimationOutputDataComponent), typeid(animation::AssetsComponent),
                             typeid(runtime_rig::resolver::RigResolverComponent)};
 const Components kOptional = {typeid(avatar::render::Component),       typeid(avatar::behavior::legacy::Component),
                               typeid(animation::EndEffectorComponent), typeid(animation::UpdateComponent),
-                              typeid(animation::NoOpComponent),        typeid(entity::EventComponent),
+                              typeid(animation::NoOpComponent),        typeid(entities::events::EventComponent),
                               typeid(avatar::behavior::system::BehaviorComponent)};
 
 struct FeatureCase {
@@ -47,7 +47,7 @@ const FeatureCase kFeatureCases[] = {
     {"analytic ik without animation", 0x80, {typeid(animation::NoOpComponent)},
      "kyxAvatar2EntityFeatures_AnalyticIk cannot be enabled when kyxAvatar2EntityFeature_Animation is not enabled"},
     {"legacy face", 0x100, {typeid(avatar::behavior::legacy::Component), typeid(animation::NoOpComponent)}, nullptr},
-    {"events", 0x1000, {typeid(entity::EventComponent), typeid(animation::NoOpComponent)}, nullptr},
+    {"events", 0x1000, {typeid(entities::events::EventComponent), typeid(animation::NoOpComponent)}, nullptr},
     {"behaviours without animation", 0x2000, {typeid(animation::NoOpComponent)},
      "kyxAvatar2EntityFeatures_BehaviorSystem cannot be enabled when kyxAvatar2EntityFeature_Animation is not enabled"},
     {"behaviours", 0x2010,
@@ -56,7 +56,7 @@ const FeatureCase kFeatureCases[] = {
      "Behavior system is disabled on Entity"},
     {"everything", 0x7FFE,
      {typeid(avatar::render::Component), typeid(avatar::behavior::legacy::Component),
-      typeid(animation::EndEffectorComponent), typeid(animation::UpdateComponent), typeid(entity::EventComponent),
+      typeid(animation::EndEffectorComponent), typeid(animation::UpdateComponent), typeid(entities::events::EventComponent),
       typeid(avatar::behavior::system::BehaviorComponent)},
      nullptr},
 };
@@ -116,7 +116,7 @@ TEST_F(EntityCreationTest, TheModelComponentTakesTheCreationFilters) {
   info.subMeshInclusionFlags = 4;
   info.quality = 2;
   info.reserved[7] = 99;
-  const auto& model = *create(info).getComponent<entity::ModelComponent>();
+  const auto& model = *create(info).getComponent<entities::ModelComponent>();
   EXPECT_EQ(model.lodFlags(), 1u);
   EXPECT_EQ(model.manifestationFlags(), 2u);
   EXPECT_EQ(model.viewFlags(), 3u);
@@ -139,22 +139,22 @@ TEST_F(EntityCreationTest, IdsStartAtTwoAndEntitiesAreFoundUntilDestroyed) {
 
 TEST_F(EntityCreationTest, RestartingTheModuleStartsTheIdsAgain) {
   create(0).destroy();
-  entity::initializeEntitySystem(entity::moduleFacets());
+  entities::initializeEntitySystem(entities::moduleFacets());
   EXPECT_EQ(create(0).id(), 2);
 }
 
 TEST_F(EntityCreationTest, CreationAndDestructionAreAnnouncedWithTheWholeEntity) {
   std::vector<std::string> seen;
-  auto created = entity::moduleEvents().onEntityCreated.subscribeFunction<entity::events::CreateEntityInfo>(
-      [&](events::EventId, const entity::events::CreateEntityInfo& info) {
+  auto created = entities::moduleEvents().onEntityCreated.subscribeFunction<entities::events::CreateEntityInfo>(
+      [&](events::EventId, const entities::events::CreateEntityInfo& info) {
         seen.push_back("created " + std::to_string(info.id) + " features " + std::to_string(info.info.features) +
-                       (info.entity->getComponent<entity::EventComponent>() ? " with events" : ""));
+                       (info.entity->getComponent<entities::events::EventComponent>() ? " with events" : ""));
       });
-  auto destroyed = entity::moduleEvents().onEntityDestroyed.subscribeFunction<entity::events::DestroyEntityInfo>(
-      [&](events::EventId, const entity::events::DestroyEntityInfo& info) {
+  auto destroyed = entities::moduleEvents().onEntityDestroyed.subscribeFunction<entities::events::DestroyEntityInfo>(
+      [&](events::EventId, const entities::events::DestroyEntityInfo& info) {
         seen.push_back("destroyed " + std::to_string(info.id) +
                        (avatar::Entity::find(info.id) == info.entity ? " still found" : "") +
-                       (info.entity->getComponent<entity::ModelComponent>() ? " with model" : ""));
+                       (info.entity->getComponent<entities::ModelComponent>() ? " with model" : ""));
       });
   created.subscribe();
   destroyed.subscribe();
@@ -190,7 +190,7 @@ TEST_F(EntityCreationTest, WithoutTheFacetTheRigIsDisabledAndNotDeclined) {
 
 TEST_F(EntityCreationTest, TheRootRecordComesFromTheModelAndTheRigResolver) {
   avatar::Entity& entity = create(0);
-  auto& model = *entity.getComponent<entity::ModelComponent>();
+  auto& model = *entity.getComponent<entities::ModelComponent>();
   model.setRoot({{1, 2, 3}, {0, 0, 1, 0}, {2, 2, 2}});
   entity.getComponent<runtime_rig::resolver::RigResolverComponent>()->setStandardSkeletonDrawingFlags(5);
   const avatar::RootRecord root = entity.getRootTransform();

@@ -40,11 +40,11 @@ class EntityFixture : public ::testing::Test {
       : rig_(runtimeRig), behaviorSystem_(behaviorSystem, assets_), render_(false, ids_) {
     events::initializeEventSystem();
     loading::load_request::initialize();
-    entity::initializeEntitySystem({manifest_, render_, legacy_, behaviorSystem_, assets_, stringIds_, ids_, controllers});
+    entities::initializeEntitySystem({manifest_, render_, legacy_, behaviorSystem_, assets_, stringIds_, ids_, controllers});
   }
   ~EntityFixture() override {
     for (avatar::Entity* entity : liveEntities()) entity->destroy();
-    entity::shutdownEntitySystem();
+    entities::shutdownEntitySystem();
     loading::load_request::shutdown();
     events::shutdownEventSystem();
   }
@@ -72,7 +72,7 @@ class EntityFixture : public ::testing::Test {
 
   std::vector<avatar::Entity*> liveEntities() {
     std::vector<avatar::Entity*> all;
-    entity::entityMap().forEach([&](avatar::Entity& entity) { all.push_back(&entity); });
+    entities::entityMap().forEach([&](avatar::Entity& entity) { all.push_back(&entity); });
     return all;
   }
 

@@ -7,8 +7,8 @@ namespace {
 avatar::Entity* fake(std::uintptr_t n) { return reinterpret_cast<avatar::Entity*>(n * 16); }
 
 TEST(EntityMapTest, IdsWrapAfterTheLastAndSkipThoseInUse) {
-  entity::EntityMap map(entity::EntityMap::kLastId - 1);
-  EXPECT_EQ(map.issueId(), entity::EntityMap::kLastId);
+  entities::EntityMap map(entities::EntityMap::kLastId - 1);
+  EXPECT_EQ(map.issueId(), entities::EntityMap::kLastId);
   map.insert(1, fake(1));
   map.insert(2, fake(2));
   EXPECT_EQ(map.issueId(), 3);
@@ -17,7 +17,7 @@ TEST(EntityMapTest, IdsWrapAfterTheLastAndSkipThoseInUse) {
 }
 
 TEST(EntityMapTest, RemovesAnIdOnlyForItsOwnEntity) {
-  entity::EntityMap map;
+  entities::EntityMap map;
   map.insert(2, fake(1));
   map.remove(2, fake(2));
   EXPECT_EQ(map.find(2), fake(1));

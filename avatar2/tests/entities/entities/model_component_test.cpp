@@ -14,7 +14,7 @@ using model_test::Node;
 
 class ModelComponentTest : public EntityFixture {
  protected:
-  ModelComponentTest() : entity_(create(0)), model(*entity_.getComponent<entity::ModelComponent>()) {}
+  ModelComponentTest() : entity_(create(0)), model(*entity_.getComponent<entities::ModelComponent>()) {}
 
   std::shared_ptr<asset::ItemCollection> skeleton(const std::string& name, float x = 0.0f) {
     return model_test::nodes(name, {{"Root", -1, false, x}, {"Hips_jnt", 0, false, x + 1}, {"Body", 0, true}});
@@ -26,7 +26,7 @@ class ModelComponentTest : public EntityFixture {
   }
 
   avatar::Entity& entity_;
-  entity::ModelComponent& model;
+  entities::ModelComponent& model;
 };
 
 TEST_F(ModelComponentTest, ACollectionDeliveredAgainReplacesItsEntry) {
@@ -46,8 +46,8 @@ TEST_F(ModelComponentTest, CollectionsWithoutNodesAreIgnored) {
 
 TEST_F(ModelComponentTest, TheDefaultModelIsRefusedOnceAnotherModelWasAccepted) {
   auto defaultModel = skeleton("default");
-  entity::onDefaultModelLoaded("default_model", defaultModel, {});
-  ASSERT_TRUE(entity::isDefaultModel(defaultModel));
+  entities::onDefaultModelLoaded("default_model", defaultModel, {});
+  ASSERT_TRUE(entities::isDefaultModel(defaultModel));
   model.onCollectionLoaded(defaultModel, 1);
   model.onCollectionLoaded(skeleton("user"), 2);
   model.removeCollection(defaultModel);
@@ -74,19 +74,19 @@ TEST_F(ModelComponentTest, ControllerModelsNeitherAttachNorTakeTheFirstModelsPla
   auto controller = model_test::nodes("controller", {{"Grip"}, {"Body", 0, true}});
   controllers.models.insert(controller.get());
   auto defaultModel = skeleton("default");
-  entity::onDefaultModelLoaded("default_model", defaultModel, {});
+  entities::onDefaultModelLoaded("default_model", defaultModel, {});
   model.onCollectionLoaded(controller, 1);
   model.onCollectionLoaded(defaultModel, 2);
   model.onCollectionLoaded(skeleton("user"), 3);
   EXPECT_EQ(collectionNames(), (std::vector<std::string>{"controller", "default", "user"}));
   EXPECT_EQ(model.model(0).attachIndex(1), -1);
   EXPECT_FALSE(log.contains("Could not find node named 'Hips_jnt' in model controller"));
-  EXPECT_EQ(entity::getLoadedAssetTypes(entity_), (std::vector<std::int32_t>{1, 0, 2}));
+  EXPECT_EQ(entities::getLoadedAssetTypes(entity_), (std::vector<std::int32_t>{1, 0, 2}));
 }
 
 TEST_F(ModelComponentTest, MeshNodesAttachToTheHipsOrAWarningIsLogged) {
   model.onCollectionLoaded(skeleton("a"), 1);
-  const entity::ModelEntry& entry = model.model(0);
+  const entities::ModelEntry& entry = model.model(0);
   EXPECT_EQ(entry.meshNodes(), std::vector<std::uint32_t>{2});
   EXPECT_EQ(entry.attachIndex(2), 1);
   EXPECT_EQ(entry.attachIndex(0), -1);
@@ -154,7 +154,7 @@ TEST_F(ModelComponentTest, NodeLookupsAnswerNothingOutsideTheTable) {
 
 TEST_F(ModelComponentTest, NodesAreEnabledOnlyWithTheirAncestors) {
   model.onCollectionLoaded(model_test::nodes("chain", {{"A"}, {"B", 0}, {"C", 1}}), 1);
-  entity::ModelEntry& entry = model.model(0);
+  entities::ModelEntry& entry = model.model(0);
   entry.setNodeEnabled(1, false);
   EXPECT_TRUE(entry.isNodeEnabled(0));
   EXPECT_FALSE(entry.isNodeEnabled(2));
@@ -202,7 +202,7 @@ TEST_F(ModelComponentTest, RenderedEntitiesHandOutObjectSpaceTransforms) {
   render_.update(0.0f);
   kyxAvatar2Pose pose{};
   std::uint32_t generation = 0;
-  rendered.getComponent<entity::ModelComponent>()->getPose(pose, &generation);
+  rendered.getComponent<entities::ModelComponent>()->getPose(pose, &generation);
   ASSERT_EQ(pose.nodeCount, 3u);
   ASSERT_NE(pose.objectTransforms, nullptr);
   EXPECT_EQ(pose.objectTransforms[1].orientation.w, 1.0f);
@@ -210,17 +210,17 @@ TEST_F(ModelComponentTest, RenderedEntitiesHandOutObjectSpaceTransforms) {
 
 TEST_F(ModelComponentTest, TheDefaultModelShowsAtEveryLevelOfDetail) {
   std::vector<std::string> announced;
-  auto loaded = entity::moduleEvents().onDefaultAvatarLoaded.subscribeFunction<entity::events::AvatarLoadInfo>(
-      [&](events::EventId, const entity::events::AvatarLoadInfo& info) {
+  auto loaded = entities::moduleEvents().onDefaultAvatarLoaded.subscribeFunction<entities::events::AvatarLoadInfo>(
+      [&](events::EventId, const entities::events::AvatarLoadInfo& info) {
         announced.push_back(info.name + " " + std::to_string(info.loadFlags[1]));
       });
   loaded.subscribe();
   loading::LoadInfo load;
   load.defaultModel = 1;
-  entity::onDefaultModelLoaded("default_model", model_test::glbModel(1, 0, 0), load);
-  model.onCollectionLoaded(entity::getDefaultModel(), 1);
+  entities::onDefaultModelLoaded("default_model", model_test::glbModel(1, 0, 0), load);
+  model.onCollectionLoaded(entities::getDefaultModel(), 1);
   EXPECT_EQ(model.availableLodFlags(), 31u);
-  entity::onDefaultModelLoaded("default_model", nullptr, load);
+  entities::onDefaultModelLoaded("default_model", nullptr, load);
   EXPECT_TRUE(log.contains("Failed to load asset: default_model"));
   EXPECT_EQ(announced, (std::vector<std::string>{"default_model 1", "default_model 1"}));
   loaded.unsubscribe();

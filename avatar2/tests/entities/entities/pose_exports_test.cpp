@@ -31,7 +31,7 @@ class PoseExportsTest : public ::testing::Test {
   void load(const std::vector<model_test::Node>& nodes) {
     avatar::Entity::find(id)->addLoadedCollection(model_test::nodes("model", nodes), 1);
   }
-  entity::ModelComponent& model() { return *avatar::Entity::find(id)->getComponent<entity::ModelComponent>(); }
+  entities::ModelComponent& model() { return *avatar::Entity::find(id)->getComponent<entities::ModelComponent>(); }
 
   LogCapture log{logger::Level::Debug};
   kyxAvatar2EntityId id = 0;

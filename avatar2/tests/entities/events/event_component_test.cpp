@@ -35,8 +35,8 @@ class EventComponentTest : private DynoDomain, public EntityFixture {
 
   EventComponentTest() : EntityFixture(false, true) {}
 
-  entity::EventComponent& eventsOf(avatar::Entity& entity) {
-    auto* component = entity.getComponent<entity::EventComponent>();
+  entities::events::EventComponent& eventsOf(avatar::Entity& entity) {
+    auto* component = entity.getComponent<entities::events::EventComponent>();
     EXPECT_NE(component, nullptr);
     return *component;
   }
@@ -51,12 +51,12 @@ class EventComponentTest : private DynoDomain, public EntityFixture {
 };
 
 TEST_F(EventComponentTest, OnlyEntitiesWithTheEventsFeatureHaveOne) {
-  EXPECT_EQ(create(0).getComponent<entity::EventComponent>(), nullptr);
-  EXPECT_NE(create(kEvents).getComponent<entity::EventComponent>(), nullptr);
+  EXPECT_EQ(create(0).getComponent<entities::events::EventComponent>(), nullptr);
+  EXPECT_NE(create(kEvents).getComponent<entities::events::EventComponent>(), nullptr);
 }
 
 TEST_F(EventComponentTest, PayloadsAreStoredAndReportedHandledEvenWithoutSubscribers) {
-  entity::EventComponent& component = eventsOf(create(kEvents));
+  entities::events::EventComponent& component = eventsOf(create(kEvents));
   const events::EventId id = idOf("OnMood");
   EXPECT_TRUE(component.sendEvent(events::Event(id, kFloat, 0.5f)));
   EXPECT_EQ(std::any_cast<float>(*component.store().find(id)), 0.5f);
@@ -73,7 +73,7 @@ TEST_F(EventComponentTest, PayloadsAreStoredAndReportedHandledEvenWithoutSubscri
 }
 
 TEST_F(EventComponentTest, EventsWithoutPayloadCountAsHandledOnlyWhenASubscriberSaysSo) {
-  entity::EventComponent& component = eventsOf(create(kEvents));
+  entities::events::EventComponent& component = eventsOf(create(kEvents));
   const events::EventId id = idOf("OnWave");
   EXPECT_FALSE(component.sendEvent(events::Event(id)));
   int quiet = 0, loud = 0;
@@ -88,12 +88,12 @@ TEST_F(EventComponentTest, EventsWithoutPayloadCountAsHandledOnlyWhenASubscriber
 }
 
 TEST_F(EventComponentTest, DefinitionsDeclareEventsForEntitiesWithBehaviours) {
-  entity::EventComponent& plain = eventsOf(create(kEvents));
+  entities::events::EventComponent& plain = eventsOf(create(kEvents));
   plain.onEventDefinitions({{"OnIgnored", "float"}});
   EXPECT_FALSE(plain.stateMachineSink().hasTarget());
   EXPECT_FALSE(events::getEventRegistry()->isRegistered(idOf("OnIgnored")));
 
-  entity::EventComponent& component = eventsOf(create(kBehaviors));
+  entities::events::EventComponent& component = eventsOf(create(kBehaviors));
   component.onEventDefinitions({{"OnBlink", "void"}, {"OnGaze", "float"}, {"OnTune", "Mystery"}});
   EXPECT_TRUE(component.stateMachineSink().hasTarget());
   const events::EventRegistry& registry = *events::getEventRegistry();
@@ -176,7 +176,7 @@ class BehaviorForwardingTest : public EventComponentTest {
     std::vector<events::EventId> seen;
   } linked[2];
   avatar::behavior::system::BehaviorComponent* behaviors = nullptr;
-  entity::EventComponent* component = nullptr;
+  entities::events::EventComponent* component = nullptr;
   std::shared_ptr<events::EventSink> host;
   std::vector<events::EventId> hostSeen;
 };
@@ -218,7 +218,7 @@ TEST_F(BehaviorForwardingTest, ADisabledBehaviourComponentStillStoresAndReachesT
 
 TEST_F(EventComponentTest, ASubscriberMayDestroyTheEntityItIsCalledFor) {
   avatar::Entity& entity = create(kEvents);
-  entity::EventComponent& component = eventsOf(entity);
+  entities::events::EventComponent& component = eventsOf(entity);
   const events::EventId id = idOf("OnGoodbye");
   int after = 0;
   component.subscribe(id, std::make_shared<events::EventFunctionSink>([&](const events::Event&) {

@@ -53,13 +53,13 @@ TEST_F(DefaultAvatar, FollowsTheSkeletonOfItsAnimationPackageWithoutReRooting) {
   render.update();
   EXPECT_EQ(reRootWarnings(), 1);
 
-  auto& output = *entity.getComponent<entity::AnimationOutputDataComponent>();
+  auto& output = *entity.getComponent<entities::AnimationOutputDataComponent>();
   output.setHierarchy(skeleton);
   render.update();
   render.update();
   EXPECT_EQ(reRootWarnings(), 1);
 
-  const entity::ModelEntry& entry = entity.getComponent<entity::ModelComponent>()->model(0);
+  const entities::ModelEntry& entry = entity.getComponent<entities::ModelComponent>()->model(0);
   const auto world = render.getNodeWorldTransforms(entry);
   ASSERT_EQ(world.count, entry.nodeCount());
   for (const char* joint : {"Hips_jnt", "LeftHandWrist_jnt", "RightFootAnkle_jnt"}) {

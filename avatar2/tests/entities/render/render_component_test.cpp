@@ -51,7 +51,7 @@ class RenderComponents : public EntityFixture {
   // Loads the avatar and poses its skeleton: every joint bent by angle, the blink channel at blink.
   void load(avatar::Entity& entity, float angle = 0.3f, float blink = 0.7f) {
     entity.addLoadedCollection(render_test::loadAvatar(avatar, assetIds), 0);
-    animation::Pose& pose = entity.getComponent<entity::AnimationOutputDataComponent>()->pose;
+    animation::Pose& pose = entity.getComponent<entities::AnimationOutputDataComponent>()->pose;
     pose = animation::Pose(avatar.skeleton);
     pose.jointTransforms = render_test::bentPose(avatar, angle);
     pose.floatValues = {blink};
@@ -60,7 +60,7 @@ class RenderComponents : public EntityFixture {
   static avatar::render::Component& renderOf(avatar::Entity& entity) {
     return *entity.getComponent<avatar::render::Component>();
   }
-  static entity::ModelComponent& modelOf(avatar::Entity& entity) { return *entity.getComponent<entity::ModelComponent>(); }
+  static entities::ModelComponent& modelOf(avatar::Entity& entity) { return *entity.getComponent<entities::ModelComponent>(); }
   std::vector<kyxAvatar2PrimitiveRenderState> states(const avatar::render::Component& component) {
     std::vector<kyxAvatar2PrimitiveRenderState> out(component.getPrimitiveRenderStateCount());
     for (std::uint32_t i = 0; i < out.size(); ++i) EXPECT_TRUE(component.getPrimitiveRenderStateByIndex(i, out[i]));
@@ -173,7 +173,7 @@ TEST_F(RenderComponents, SkinningMatricesMoveBindVerticesWithTheSkeleton) {
       avatar::render::Render render(anchors, ids);
       avatar::render::Component component(entity, kSkinning, render);
       render.update(0.0f);
-      const animation::Pose& pose = entity.getComponent<entity::AnimationOutputDataComponent>()->pose;
+      const animation::Pose& pose = entity.getComponent<entities::AnimationOutputDataComponent>()->pose;
       const auto primitives = states(component);
       for (std::uint32_t p = 0; p < avatar.primitiveCount; ++p) {
         std::vector<glm::mat4> matrices(avatar.jointCount);
@@ -232,7 +232,7 @@ TEST_F(RenderComponents, ASharedSkinIsComputedForEachAnchor) {
   const render_test::SkinnedAvatar file = render_test::makeSkinnedAvatar(avatar.jointCount, 1, {.secondBody = true});
   avatar::Entity& entity = createAvatar(kSkinning);
   entity.addLoadedCollection(render_test::loadAvatar(file, assetIds), 0);
-  entity::ModelEntry& model = modelOf(entity).model(0);
+  entities::ModelEntry& model = modelOf(entity).model(0);
   const std::array<std::int32_t, 2> anchorJoints = {1, 3};
   model.setAttachIndex(static_cast<std::uint32_t>(render_test::bodyNode(file)), render_test::jointNode(anchorJoints[0]));
   model.setAttachIndex(static_cast<std::uint32_t>(render_test::secondBodyNode(file)),
@@ -294,8 +294,8 @@ TEST_F(RenderComponents, PrimitiveListsFollowEachFrame) {
   avatar::id::AvatarIdProvider ids;
   avatar::render::Render render(true, ids);
   avatar::render::Component component(entity, kSkinning, render);
-  animation::Pose& pose = entity.getComponent<entity::AnimationOutputDataComponent>()->pose;
-  entity::ModelEntry& model = modelOf(entity).model(0);
+  animation::Pose& pose = entity.getComponent<entities::AnimationOutputDataComponent>()->pose;
+  entities::ModelEntry& model = modelOf(entity).model(0);
   const auto weightsNow = [&] {
     std::array<float, 2> weights{-1.0f, -1.0f};
     EXPECT_TRUE(component.getMorphTargetWeights(states(component)[0].id, weights.data(), sizeof weights));
@@ -371,7 +371,7 @@ TEST_F(RenderComponents, NodesFollowTheSkeletonAndANewSkeletonRemapsThem) {
   EXPECT_NEAR(states(component)[0].nodeLocalTransforms[render_test::jointNode(2)].orientation.z, turned, kTolerance);
   // A skeleton whose joints are named otherwise moves no node: each keeps the transform
   // the last frame wrote into the model.
-  animation::Pose& pose = entity.getComponent<entity::AnimationOutputDataComponent>()->pose;
+  animation::Pose& pose = entity.getComponent<entities::AnimationOutputDataComponent>()->pose;
   const auto other = render_test::makeSkinnedAvatar(6, 1).skeleton;
   auto renamed = animation::Hierarchy::create("other", 1, {"a", "b", "c", "d", "e", "f"}, {}, other->parents,
                                               std::vector<math::Transform>(6, math::Transform::identity()),
@@ -412,7 +412,7 @@ TEST_F(RenderComponents, AFrameWritesTheAnimatedJointsIntoTheModelInClientAxes) 
           render_test::makeSkinnedAvatar(avatar.jointCount, 1, {.jointsAsMatrices = asMatrices});
       avatar::Entity& entity = createAvatar(kSkinning);
       entity.addLoadedCollection(render_test::loadAvatar(file, assetIds), 0);
-      entity::ModelComponent& models = modelOf(entity);
+      entities::ModelComponent& models = modelOf(entity);
       const auto merged = [&](std::int32_t node) { return models.model(0).mergedIndices()[static_cast<std::size_t>(node)]; };
       kyxAvatar2Pose loaded{};
       models.getPose(loaded, nullptr);
@@ -421,7 +421,7 @@ TEST_F(RenderComponents, AFrameWritesTheAnimatedJointsIntoTheModelInClientAxes) 
       math::client_space::convertTransformIfNeeded(fileJoint);
       expectSameTransform(fromFile[merged(render_test::jointNode(2))], fileJoint);
 
-      animation::Pose& pose = entity.getComponent<entity::AnimationOutputDataComponent>()->pose;
+      animation::Pose& pose = entity.getComponent<entities::AnimationOutputDataComponent>()->pose;
       pose = animation::Pose(file.skeleton);
       pose.jointTransforms = render_test::bentPose(file, 0.3f);
       for (math::Transform& joint : pose.jointTransforms) {  // off the z axis too, where a flip of z shows
@@ -470,7 +470,7 @@ TEST_F(RenderComponents, AvatarsUpdatedInTurnMatchATwinUpdatedAlone) {
     load(twin, 0.3f);
     load(inTurn, 0.3f);
     other.addLoadedCollection(render_test::loadAvatar(larger, assetIds), 0);
-    animation::Pose& otherPose = other.getComponent<entity::AnimationOutputDataComponent>()->pose;
+    animation::Pose& otherPose = other.getComponent<entities::AnimationOutputDataComponent>()->pose;
     otherPose = animation::Pose(larger.skeleton);
     otherPose.jointTransforms = render_test::bentPose(larger, 0.8f);
     renderOf(other).onHierarchyChanged();
@@ -501,7 +501,7 @@ TEST_F(RenderComponents, AvatarsUpdatedInTurnMatchATwinUpdatedAlone) {
       EXPECT_EQ(std::memcmp(matrices.data(), aloneMatrices.data(), matrices.size() * sizeof(glm::mat4)), 0);
       // The nodes that follow joints hold the animated pose in the client's axes, and a
       // node without a joint composes from the model's transform in the runtime's.
-      const animation::Pose& pose = inTurn.getComponent<entity::AnimationOutputDataComponent>()->pose;
+      const animation::Pose& pose = inTurn.getComponent<entities::AnimationOutputDataComponent>()->pose;
       for (std::uint32_t j = 0; j < avatar.jointCount; ++j) {
         kyxAvatar2Transform local = math::toHostTransform(pose.jointTransforms[j]);
         math::client_space::convertTransformIfNeeded(local);

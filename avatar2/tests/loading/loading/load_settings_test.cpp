@@ -23,7 +23,7 @@ class LoadSettingsValidity : public testing::TestWithParam<ValidityCase> {};
 TEST_P(LoadSettingsValidity, FollowsTheRules) {
   kyxAvatar2EntityLoadSettings settings = loading::defaultLoadSettings();
   GetParam().change(settings);
-  EXPECT_EQ(entity::isValid(settings), GetParam().valid) << GetParam().what;
+  EXPECT_EQ(loading::isValid(settings), GetParam().valid) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

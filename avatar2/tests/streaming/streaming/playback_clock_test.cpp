@@ -143,7 +143,7 @@ TEST_F(PlaybackClock, InvalidatingRebuildsTheRetargeterWithTheSameIds) {
 }
 
 TEST_F(PlaybackClock, AShownFramePlacesDebugDrawingAtTheEntity) {
-  receiver_.getComponent<entity::ModelComponent>()->setRoot({{1, 2, 3}, {0, 0, 0, 1}, {2, 2, 2}});
+  receiver_.getComponent<entities::ModelComponent>()->setRoot({{1, 2, 3}, {0, 0, 0, 1}, {2, 2, 2}});
   animation::debug::setThreadDebugRootTransform({math::Transform::identity(), 0});
   advance(0);
   EXPECT_EQ(animation::debug::getThreadDebugRootTransform()->transform.translation, glm::vec4(0, 0, 0, 1))

@@ -49,7 +49,7 @@ class StreamingRuntimeTest : public ::testing::Test {
   }
 
   static animation::Pose& outputPose(avatar::Entity& entity) {
-    return entity.getComponent<entity::AnimationOutputDataComponent>()->pose;
+    return entity.getComponent<entities::AnimationOutputDataComponent>()->pose;
   }
 
   // Advances the service clock by exactly us microseconds.

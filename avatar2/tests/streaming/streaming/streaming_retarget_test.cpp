@@ -44,8 +44,8 @@ class StreamingRetargetChoice : public StreamingRuntimeTest {
   bool isNoop(avatar::streaming::IStreamingRetarget& retargeter) {
     return &retargeter.sourcePose() == &outputPose(*receiver_);
   }
-  entity::AnimationOutputDataComponent& output() {
-    return *receiver_->getComponent<entity::AnimationOutputDataComponent>();
+  entities::AnimationOutputDataComponent& output() {
+    return *receiver_->getComponent<entities::AnimationOutputDataComponent>();
   }
   // As a runtime-rig receiver: its rig resolver maps poses of `rig` onto the avatar's
   // own skeleton, which its output pose is of.
@@ -82,7 +82,7 @@ TEST_F(StreamingRetargetChoice, TheSameSkeletonLandsInTheOutputPose) {
   auto rig = buildHierarchy({"A", "B"});
   auto retargeter = choose(rig, rig, true, floatEncoding({"A", "B"}));
   EXPECT_TRUE(isNoop(*retargeter));
-  EXPECT_TRUE(retargeter->retarget(*receiver_->getComponent<entity::AnimationOutputDataComponent>()));
+  EXPECT_TRUE(retargeter->retarget(*receiver_->getComponent<entities::AnimationOutputDataComponent>()));
 }
 
 TEST_F(StreamingRetargetChoice, TheSameSkeletonGoesThroughAReadyRigResolverOntoTheAvatar) {
@@ -162,7 +162,7 @@ TEST_F(StreamingRetargetChoice, SharedJointsAreCopiedAndTheRestKept) {
   own.floatValues[1] = 9.0f;
   animation::Pose& out = outputPose(*receiver_);
   out.jointTransforms[2].translation.x = -1.0f;
-  ASSERT_TRUE(retargeter->retarget(*receiver_->getComponent<entity::AnimationOutputDataComponent>()));
+  ASSERT_TRUE(retargeter->retarget(*receiver_->getComponent<entities::AnimationOutputDataComponent>()));
   EXPECT_EQ(out.jointTransforms[1].translation.x, 4.0f);
   EXPECT_EQ(out.jointTransforms[2].translation.x, -1.0f);
   EXPECT_EQ(out.floatValues[0], 9.0f) << "only the channel of the same name";

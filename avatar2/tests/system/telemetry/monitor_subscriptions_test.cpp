@@ -146,7 +146,7 @@ TEST_F(MonitorSubscriptions, ABoundBodyTrackingContextIsFollowed) {
 
 TEST_F(MonitorSubscriptions, NothingIsCountedOnceTheMonitorsAreGone) {
   monitors.reset();
-  EXPECT_FALSE(entity::moduleEvents().onEntityCreated.sendWithPayload(entity::events::CreateEntityInfo{}));
+  EXPECT_FALSE(entities::moduleEvents().onEntityCreated.sendWithPayload(entities::events::CreateEntityInfo{}));
 }
 
 }  // namespace

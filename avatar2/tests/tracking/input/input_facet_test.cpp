@@ -30,8 +30,8 @@ class InputFacetTest : public EntityFixture {
   Component& componentOf(avatar::Entity& entity) {
     return input.componentOf<Component>(entity);
   }
-  static const entity::AnimationInputDataComponent& animationInput(const avatar::Entity& entity) {
-    return *entity.getComponent<entity::AnimationInputDataComponent>();
+  static const entities::AnimationInputDataComponent& animationInput(const avatar::Entity& entity) {
+    return *entity.getComponent<entities::AnimationInputDataComponent>();
   }
   static const std::vector<float>& faceWeights(const avatar::Entity& entity) { return animationInput(entity).faceWeights; }
 
@@ -136,7 +136,7 @@ TEST_F(InputFacetTest, TheFacesLipSyncBlendWeightReachesTheEntityEveryFrame) {
 // Nothing is handed over before a pose exists; the counter counts hierarchy changes,
 // not frames.
 TEST_F(InputFacetTest, BodyTrackingHierarchyChangesAreCountedOnce) {
-  auto& animationInput = *create(0).getComponent<entity::AnimationInputDataComponent>();
+  auto& animationInput = *create(0).getComponent<entities::AnimationInputDataComponent>();
   input::feedBodyTracking(nullptr, animationInput);
   EXPECT_EQ(animationInput.bodyTrackingChanges, 0u);
   EXPECT_EQ(animationInput.bodyTrackingHandle, nullptr);
