@@ -38,7 +38,7 @@ bool entityHoldsModel(kyxAvatar2EntityId id) {
 
 // The host marks a glTF model ready to render once it has read it.
 void markLoadedModelsReady() {
-  auto& assets = avatarSystem::getContext()->getFacet<asset::IAssetManager>();
+  auto& assets = avatarSystem::getContext()->getFacet<loading::IAssetManager>();
   std::shared_ptr<asset::ItemCollection> collection;
   if (assets.findCollection(kModelUri.c_str(), kyxAvatar2Entity_DefaultLoadSettings(), collection))
     (void)assets.resourceReadyToRender(static_cast<std::int32_t>(collection->assetId()));

@@ -36,7 +36,7 @@ void ConstraintSolverDataListener::onItemAdded(const std::shared_ptr<asset::Item
 }
 
 ConstraintSolverDataManager::ConstraintSolverDataManager(IConstraintSolverManager& manager,
-                                                         asset::IAssetManager& assets)
+                                                         loading::IAssetManager& assets)
     : manager_(manager), assets_(assets), listener_(std::make_shared<ConstraintSolverDataListener>(*this)) {
   assets_.addListener(listener_);
 }
@@ -70,7 +70,7 @@ std::unique_ptr<ConstraintSolverManager> createConstraintSolverManager() {
 }
 
 std::unique_ptr<ConstraintSolverDataManager> createConstraintSolverDataManager(IConstraintSolverManager& manager,
-                                                                               asset::IAssetManager& assets) {
+                                                                               loading::IAssetManager& assets) {
   return std::make_unique<ConstraintSolverDataManager>(manager, assets);
 }
 

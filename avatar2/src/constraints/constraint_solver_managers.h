@@ -11,9 +11,11 @@
 #include "constraints/constraint_solver.h"
 
 namespace asset {
-class IAssetManager;
 class ConstraintSolverDataItem;
 }  // namespace asset
+namespace loading {
+class IAssetManager;
+}
 
 namespace constraints {
 
@@ -64,7 +66,7 @@ class ConstraintSolverDataListener;
 class ConstraintSolverDataManager final : public IConstraintSolverDataManager,
                                           public avatar::OptionalFacet<IConstraintSolverDataManager> {
  public:
-  ConstraintSolverDataManager(IConstraintSolverManager& manager, asset::IAssetManager& assets);
+  ConstraintSolverDataManager(IConstraintSolverManager& manager, loading::IAssetManager& assets);
   ~ConstraintSolverDataManager() override;
 
   const asset::ConstraintSolverDataItem* findData(std::string_view name) const override;
@@ -78,7 +80,7 @@ class ConstraintSolverDataManager final : public IConstraintSolverDataManager,
   };
 
   IConstraintSolverManager& manager_;
-  asset::IAssetManager& assets_;
+  loading::IAssetManager& assets_;
   std::shared_ptr<ConstraintSolverDataListener> listener_;
   std::unordered_map<std::string, std::shared_ptr<asset::ConstraintSolverDataItem>, NameHash, std::equal_to<>>
       dataSets_;
@@ -86,6 +88,6 @@ class ConstraintSolverDataManager final : public IConstraintSolverDataManager,
 
 std::unique_ptr<ConstraintSolverManager> createConstraintSolverManager();
 std::unique_ptr<ConstraintSolverDataManager> createConstraintSolverDataManager(IConstraintSolverManager& manager,
-                                                                               asset::IAssetManager& assets);
+                                                                               loading::IAssetManager& assets);
 
 }  // namespace constraints

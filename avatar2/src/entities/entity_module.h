@@ -7,10 +7,10 @@
 #include "core/events/event_declaration.h"
 
 namespace asset {
-class IAssetManager;
 class ItemCollection;
 }
 namespace loading {
+class IAssetManager;
 struct LoadInfo;
 }
 namespace avatar::context {
@@ -43,7 +43,7 @@ struct EntityModuleFacets {
   avatar::render::IRender& render;
   avatar::behavior::legacy::IBehavior& legacyBehavior;
   avatar::behavior::system::IBehaviorSystem& behaviorSystem;
-  asset::IAssetManager& assets;
+  loading::IAssetManager& assets;
   // Node ids of the model components: interned path names and fresh ids.
   avatar::context::IStringIdProviding& stringIds;
   avatar::id::IAvatarIdProviding& ids;

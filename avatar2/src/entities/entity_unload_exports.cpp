@@ -41,7 +41,7 @@ kyxAvatar2Result unloadInternal(kyxAvatar2EntityId entityId, std::string_view ki
       return kyxAvatar2Result_Unknown;
     }
     auto& context = *avatarSystem::getContext();
-    const std::shared_ptr<asset::ItemCollection> held = context.getFacet<asset::IAssetManager>().fetchCollection(key);
+    const std::shared_ptr<asset::ItemCollection> held = context.getFacet<loading::IAssetManager>().fetchCollection(key);
     if (!held) {
       KYX_LOG(logger::Level::Error, "Failed to find %.*s [%.*s].", kindLength, kind.data(), keyLength, key.data());
       return kyxAvatar2Result_NotFound;

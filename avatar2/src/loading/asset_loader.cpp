@@ -78,7 +78,7 @@ LoadOutcome loadAsset(std::string_view name, std::string_view uri, LoadCallback 
     return std::unexpected(schemeMatched ? NotLoadable : NoLoader);
   }
   std::shared_ptr<asset::ItemCollection> loaded;
-  if (const asset::ManagerResult found = state->assets.findCollection(uri, info.loadSettings, loaded);
+  if (const loading::ManagerResult found = state->assets.findCollection(uri, info.loadSettings, loaded);
       !found && found.error() != 0) {
     lr::fail(info.requestId, lr::LoadRequestFailureReason::MismatchedLoadFilters, failureMessage(uri, info.requestId),
              0);
@@ -118,7 +118,7 @@ LoadOutcome loadFromMemorySync(std::string_view, std::string_view uri, const std
   LoaderState* state = runningState();
   if (state == nullptr || !state->parsers || !state->parsers->chooseParserByName(uri)) return std::unexpected(NoLoader);
   std::shared_ptr<asset::ItemCollection> loaded;
-  if (const asset::ManagerResult found = state->assets.findCollection(uri, info.loadSettings, loaded);
+  if (const loading::ManagerResult found = state->assets.findCollection(uri, info.loadSettings, loaded);
       !found && found.error() != 0) {
     return std::unexpected(ManagerError);
   }

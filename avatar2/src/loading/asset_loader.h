@@ -12,7 +12,7 @@
 #include "loading/load_callbacks.h"
 #include "loading/http/network_stats.h"
 
-namespace asset {
+namespace loading {
 class IAssetManager;
 }
 namespace avatar::http {
@@ -51,7 +51,7 @@ using LoadOutcome = std::expected<void, std::int32_t>;
 // everything but the client loader was built.
 LoadOutcome start(const kyxAvatar2InitializeInfo& init, avatar::http::IManager& http,
                   avatar::tasks::ITaskSystem& tasks, avatar::id::IAvatarIdProviding& ids,
-                  asset::IAssetManager& assets);
+                  loading::IAssetManager& assets);
 // Shuts every loader down, then drops the state.
 void stop();
 bool isRunning();

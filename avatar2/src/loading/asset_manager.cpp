@@ -14,7 +14,7 @@
 #include "loading/specification/specification.h"
 #include "loading/specification/manifest.h"
 
-namespace asset {
+namespace loading {
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr std::int32_t kLoadFailed = 0;
 constexpr std::int32_t kLoaded = 1;
 constexpr std::int32_t kUnloaded = 2;
 
-events::AssetResourceInfo resourceInfo(std::int32_t status, const std::shared_ptr<ItemCollection>& collection) {
+AssetResourceInfo resourceInfo(std::int32_t status, const std::shared_ptr<asset::ItemCollection>& collection) {
   if (!collection) return {kLoadFailed, 0};
   return {status, static_cast<std::int32_t>(collection->assetId())};
 }
@@ -35,7 +35,7 @@ AssetManager::AssetManager(const kyxAvatar2InitializeInfo& init, avatar::http::I
                            avatar::tasks::ITaskSystem& tasks, avatar::id::IAvatarIdProviding& ids,
                            avatar::request::IRequestController& requests, const avatar::context::ContextInfo& client)
     : assetLoaded_("OnAssetLoaded", kResourceInfoPayload), assetUnloaded_("OnAssetUnloaded", kResourceInfoPayload) {
-  specification::initialize(http, tasks, requests, client);
+  asset::specification::initialize(http, tasks, requests, client);
   (void)loading::start(init, http, tasks, ids, *this);
   loading::load_request::initialize();
 }
@@ -44,24 +44,24 @@ AssetManager::~AssetManager() {
   sweep();
   loading::load_request::shutdown();
   loading::stop();
-  specification::shutdown();
+  asset::specification::shutdown();
 }
 
 ManagerResult AssetManager::releaseResource(std::int32_t assetId) {
-  const std::shared_ptr<ItemCollection> collection = getCollection(assetId);
+  const std::shared_ptr<asset::ItemCollection> collection = getCollection(assetId);
   if (!collection) return std::unexpected(kNoSuchCollection);
   collection->releaseSourceData();
   return {};
 }
 
 ManagerResult AssetManager::resourceReadyToRender(std::int32_t assetId) {
-  const std::shared_ptr<ItemCollection> collection = getCollection(assetId);
+  const std::shared_ptr<asset::ItemCollection> collection = getCollection(assetId);
   if (!collection) return std::unexpected(kNoSuchCollection);
   collection->setReadyToRender();
   return {};
 }
 
-void AssetManager::onAssetLoaded(std::string_view uri, std::shared_ptr<ItemCollection> collection,
+void AssetManager::onAssetLoaded(std::string_view uri, std::shared_ptr<asset::ItemCollection> collection,
                                  const kyxAvatar2EntityLoadSettings& settings) {
   if (!collection) {
     announce({kLoadFailed, 0});
@@ -79,14 +79,14 @@ void AssetManager::onAssetLoaded(std::string_view uri, std::shared_ptr<ItemColle
   if (collection->hasMeshPrimitives()) announce({kLoaded, assetId});
 }
 
-std::shared_ptr<ItemCollection> AssetManager::getCollection(std::int32_t assetId) const {
+std::shared_ptr<asset::ItemCollection> AssetManager::getCollection(std::int32_t assetId) const {
   std::shared_lock guard(lock_);
   const auto entry = byAssetId_.find(assetId);
   return entry != byAssetId_.end() ? entry->second.collection : nullptr;
 }
 
-std::shared_ptr<ItemCollection> AssetManager::fetchCollection(std::string_view key) const {
-  std::shared_ptr<ItemCollection> collection;
+std::shared_ptr<asset::ItemCollection> AssetManager::fetchCollection(std::string_view key) const {
+  std::shared_ptr<asset::ItemCollection> collection;
   if (const ManagerResult found = findCollection(key, loading::defaultLoadSettings(), collection); !found) {
     KYX_LOG(logger::Level::Warn, "Failed to fetch item with key (%.*s) - code (%d)", static_cast<int>(key.size()),
             key.data(), found.error());
@@ -96,7 +96,7 @@ std::shared_ptr<ItemCollection> AssetManager::fetchCollection(std::string_view k
 }
 
 ManagerResult AssetManager::findCollection(std::string_view uri, const kyxAvatar2EntityLoadSettings& settings,
-                                           std::shared_ptr<ItemCollection>& collection) const {
+                                           std::shared_ptr<asset::ItemCollection>& collection) const {
   // The resource table has a lock of its own; it is not looked at under ours.
   const std::int32_t resourceId = loading::resourceIdFor(uri, settings);
   std::shared_lock guard(lock_);
@@ -109,7 +109,7 @@ ManagerResult AssetManager::findCollection(std::string_view uri, const kyxAvatar
   return {};
 }
 
-std::shared_ptr<ItemCollection> AssetManager::findCollectionOfItem(std::uint32_t itemId) const {
+std::shared_ptr<asset::ItemCollection> AssetManager::findCollectionOfItem(std::uint32_t itemId) const {
   std::shared_lock guard(lock_);
   for (const auto& [id, entry] : byAssetId_) {
     if (entry.collection->getItemById(itemId)) return entry.collection;
@@ -117,33 +117,33 @@ std::shared_ptr<ItemCollection> AssetManager::findCollectionOfItem(std::uint32_t
   return nullptr;
 }
 
-std::shared_ptr<Item> AssetManager::findItem(std::uint32_t itemId) const {
+std::shared_ptr<asset::Item> AssetManager::findItem(std::uint32_t itemId) const {
   std::shared_lock guard(lock_);
   for (const auto& [id, entry] : byAssetId_) {
-    if (std::shared_ptr<Item> item = entry.collection->getItemById(itemId)) return item;
+    if (std::shared_ptr<asset::Item> item = entry.collection->getItemById(itemId)) return item;
   }
   return nullptr;
 }
 
-void AssetManager::notifyLoaded(const std::shared_ptr<ItemCollection>& collection) {
+void AssetManager::notifyLoaded(const std::shared_ptr<asset::ItemCollection>& collection) {
   announce(resourceInfo(kLoaded, collection));
 }
 
-void AssetManager::notifyUnloaded(const std::shared_ptr<ItemCollection>& collection) {
+void AssetManager::notifyUnloaded(const std::shared_ptr<asset::ItemCollection>& collection) {
   announce(resourceInfo(kUnloaded, collection));
 }
 
-void AssetManager::addListener(std::shared_ptr<IItemCollectionListener> listener) {
+void AssetManager::addListener(std::shared_ptr<asset::IItemCollectionListener> listener) {
   if (listener) listeners_.insert(std::move(listener));
 }
 
-void AssetManager::removeListener(const std::shared_ptr<IItemCollectionListener>& listener) {
+void AssetManager::removeListener(const std::shared_ptr<asset::IItemCollectionListener>& listener) {
   listeners_.erase(listener);
 }
 
 std::int32_t AssetManager::getNumberOutstandingAssets(const asset::specification::IManifest& manifest) const {
   std::int64_t count = loading::getNumberOutstandingLoads();
-  count += specification::countOutstandingRequests();
+  count += asset::specification::countOutstandingRequests();
   count += manifest.pendingCount();
   if (avatarSystem::hasContext()) {
     if (auto* animation = avatarSystem::getContext()->getOptionalFacet<animation::IAnimation>())
@@ -153,7 +153,7 @@ std::int32_t AssetManager::getNumberOutstandingAssets(const asset::specification
 }
 
 std::int32_t AssetManager::getEntityPendingCount(std::int32_t entityId) const {
-  return loading::getEntityPendingCount(entityId) + (specification::hasOutstandingRequest(entityId) ? 1 : 0);
+  return loading::getEntityPendingCount(entityId) + (asset::specification::hasOutstandingRequest(entityId) ? 1 : 0);
 }
 
 avatar::updateable::UpdateResult AssetManager::update(float) {
@@ -162,7 +162,7 @@ avatar::updateable::UpdateResult AssetManager::update(float) {
   return {};
 }
 
-void AssetManager::announce(const events::AssetResourceInfo& info) {
+void AssetManager::announce(const AssetResourceInfo& info) {
   avatarSystem::notifyResource({info.status, info.resourceId});
   sendEvent(info.status == kUnloaded ? assetUnloaded_ : assetLoaded_, info);
 }
@@ -192,4 +192,4 @@ void AssetManager::sweep() {
   }
 }
 
-}  // namespace asset
+}  // namespace loading

@@ -36,15 +36,13 @@ namespace avatar::tasks {
 class ITaskSystem;
 }
 
-namespace asset {
+namespace loading {
 
-namespace events {
 // The payload of "OnAssetLoaded" and "OnAssetUnloaded" and the host's resource notice.
 struct AssetResourceInfo {
   std::int32_t status = 0;  // 0 a load failed, 1 loaded, 2 unloaded
   std::int32_t resourceId = 0;
 };
-}  // namespace events
 
 // Error code 0: no such collection.
 using ManagerResult = std::expected<void, std::int32_t>;
@@ -56,20 +54,20 @@ class IAssetManager {
   virtual ManagerResult releaseResource(std::int32_t assetId) = 0;
   virtual ManagerResult resourceReadyToRender(std::int32_t assetId) = 0;
   // Registers a parse result; an empty collection reports a failed load.
-  virtual void onAssetLoaded(std::string_view uri, std::shared_ptr<ItemCollection> collection,
+  virtual void onAssetLoaded(std::string_view uri, std::shared_ptr<asset::ItemCollection> collection,
                              const kyxAvatar2EntityLoadSettings& settings) = 0;
-  virtual std::shared_ptr<ItemCollection> getCollection(std::int32_t assetId) const = 0;
+  virtual std::shared_ptr<asset::ItemCollection> getCollection(std::int32_t assetId) const = 0;
   // The collection loaded under key with the default settings; empty after a warning.
-  virtual std::shared_ptr<ItemCollection> fetchCollection(std::string_view key) const = 0;
+  virtual std::shared_ptr<asset::ItemCollection> fetchCollection(std::string_view key) const = 0;
   // The collection loaded from uri with these settings; error 0 when none is.
   virtual ManagerResult findCollection(std::string_view uri, const kyxAvatar2EntityLoadSettings& settings,
-                                       std::shared_ptr<ItemCollection>& collection) const = 0;
-  virtual std::shared_ptr<ItemCollection> findCollectionOfItem(std::uint32_t itemId) const = 0;
-  virtual std::shared_ptr<Item> findItem(std::uint32_t itemId) const = 0;
-  virtual void notifyLoaded(const std::shared_ptr<ItemCollection>& collection) = 0;
-  virtual void notifyUnloaded(const std::shared_ptr<ItemCollection>& collection) = 0;
-  virtual void addListener(std::shared_ptr<IItemCollectionListener> listener) = 0;
-  virtual void removeListener(const std::shared_ptr<IItemCollectionListener>& listener) = 0;
+                                       std::shared_ptr<asset::ItemCollection>& collection) const = 0;
+  virtual std::shared_ptr<asset::ItemCollection> findCollectionOfItem(std::uint32_t itemId) const = 0;
+  virtual std::shared_ptr<asset::Item> findItem(std::uint32_t itemId) const = 0;
+  virtual void notifyLoaded(const std::shared_ptr<asset::ItemCollection>& collection) = 0;
+  virtual void notifyUnloaded(const std::shared_ptr<asset::ItemCollection>& collection) = 0;
+  virtual void addListener(std::shared_ptr<asset::IItemCollectionListener> listener) = 0;
+  virtual void removeListener(const std::shared_ptr<asset::IItemCollectionListener>& listener) = 0;
   // Loads, specification requests, manifest loads and default animation packages still running.
   virtual std::int32_t getNumberOutstandingAssets(const asset::specification::IManifest& manifest) const = 0;
   virtual std::int32_t getEntityPendingCount(std::int32_t entityId) const = 0;
@@ -90,18 +88,18 @@ class AssetManager final : public IAssetManager,
 
   ManagerResult releaseResource(std::int32_t assetId) override;
   ManagerResult resourceReadyToRender(std::int32_t assetId) override;
-  void onAssetLoaded(std::string_view uri, std::shared_ptr<ItemCollection> collection,
+  void onAssetLoaded(std::string_view uri, std::shared_ptr<asset::ItemCollection> collection,
                      const kyxAvatar2EntityLoadSettings& settings) override;
-  std::shared_ptr<ItemCollection> getCollection(std::int32_t assetId) const override;
-  std::shared_ptr<ItemCollection> fetchCollection(std::string_view key) const override;
+  std::shared_ptr<asset::ItemCollection> getCollection(std::int32_t assetId) const override;
+  std::shared_ptr<asset::ItemCollection> fetchCollection(std::string_view key) const override;
   ManagerResult findCollection(std::string_view uri, const kyxAvatar2EntityLoadSettings& settings,
-                               std::shared_ptr<ItemCollection>& collection) const override;
-  std::shared_ptr<ItemCollection> findCollectionOfItem(std::uint32_t itemId) const override;
-  std::shared_ptr<Item> findItem(std::uint32_t itemId) const override;
-  void notifyLoaded(const std::shared_ptr<ItemCollection>& collection) override;
-  void notifyUnloaded(const std::shared_ptr<ItemCollection>& collection) override;
-  void addListener(std::shared_ptr<IItemCollectionListener> listener) override;
-  void removeListener(const std::shared_ptr<IItemCollectionListener>& listener) override;
+                               std::shared_ptr<asset::ItemCollection>& collection) const override;
+  std::shared_ptr<asset::ItemCollection> findCollectionOfItem(std::uint32_t itemId) const override;
+  std::shared_ptr<asset::Item> findItem(std::uint32_t itemId) const override;
+  void notifyLoaded(const std::shared_ptr<asset::ItemCollection>& collection) override;
+  void notifyUnloaded(const std::shared_ptr<asset::ItemCollection>& collection) override;
+  void addListener(std::shared_ptr<asset::IItemCollectionListener> listener) override;
+  void removeListener(const std::shared_ptr<asset::IItemCollectionListener>& listener) override;
   std::int32_t getNumberOutstandingAssets(const asset::specification::IManifest& manifest) const override;
   std::int32_t getEntityPendingCount(std::int32_t entityId) const override;
 
@@ -110,13 +108,13 @@ class AssetManager final : public IAssetManager,
 
  private:
   struct Entry {
-    std::shared_ptr<ItemCollection> collection;
+    std::shared_ptr<asset::ItemCollection> collection;
     kyxAvatar2EntityLoadSettings settings;
     std::int32_t resourceId;
   };
-  using Listeners = std::set<std::shared_ptr<IItemCollectionListener>>;
+  using Listeners = std::set<std::shared_ptr<asset::IItemCollectionListener>>;
 
-  void announce(const events::AssetResourceInfo& info);
+  void announce(const AssetResourceInfo& info);
   // How many of the two maps hold the entry's collection.
   long mapReferences(const Entry& entry) const;
   void sweep();
@@ -129,4 +127,4 @@ class AssetManager final : public IAssetManager,
   ::events::EventDeclaration assetUnloaded_;
 };
 
-}  // namespace asset
+}  // namespace loading

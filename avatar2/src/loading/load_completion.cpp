@@ -133,7 +133,7 @@ void parseModelNow(std::string_view uri, const gltf::Model* model, const LoadInf
 void onEntityUriLoaded(std::string_view uri, std::shared_ptr<asset::ItemCollection> collection, const LoadInfo& info) {
   handToEntity(std::move(collection), info);
   if (LoaderState* state = runningState()) {
-    asset::sendEvent(state->uriLoadFinished,
+    loading::sendEvent(state->uriLoadFinished,
                      entities::events::AvatarLoadInfo{std::string(uri),
                                                     info.loadSettings,
                                                     {info.fromSpecification, info.defaultModel, info.loadFlagC},

@@ -24,7 +24,7 @@ LoadTask::LoadTask(LoaderState& state, std::string name, std::string uri, Loader
       info_(std::move(info)),
       manifest_(manifest) {
   ++state.outstandingLoads;
-  asset::sendEvent(state.loadStarted, loading::AssetInfo{name_, uri_});
+  loading::sendEvent(state.loadStarted, loading::AssetInfo{name_, uri_});
   while (!pastTheList() && loaders_[loaderIndex_]->canLoad(uri_, info_.cacheKey) == 0) ++loaderIndex_;
   if (!pastTheList()) loaders_[loaderIndex_]->startLoad(uri_, options());
 }
@@ -72,7 +72,7 @@ void LoadTask::notify() {
     const std::string extension = state->parsers ? state->parsers->extensionForContentType(info_.contentType) : "";
     state->cache->save(info_, uri_, extension, bytes_);
   }
-  if (state != nullptr) asset::sendEvent(state->loadFinished, loading::AssetInfo{name_, uri_});
+  if (state != nullptr) loading::sendEvent(state->loadFinished, loading::AssetInfo{name_, uri_});
   if (callback_) callback_(name_, uri_, bytes_, remote, fromCache, info_, responseCode_);
 }
 

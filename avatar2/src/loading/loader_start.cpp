@@ -73,7 +73,7 @@ void addDiskCache(LoaderState& state) {
 
 LoadOutcome start(const kyxAvatar2InitializeInfo& init, avatar::http::IManager& http,
                   avatar::tasks::ITaskSystem& tasks, avatar::id::IAvatarIdProviding& ids,
-                  asset::IAssetManager& assets) {
+                  loading::IAssetManager& assets) {
   LoaderState& state = startState(http, tasks, ids, assets);
   append(state, loaders::makeBuiltinLoader());
   const LoadOutcome client = addClientLoader(state, init);

@@ -15,7 +15,7 @@ std::unique_ptr<LoaderState>& instance() {
 }  // namespace
 
 LoaderState& startState(avatar::http::IManager& http, avatar::tasks::ITaskSystem& tasks,
-                        avatar::id::IAvatarIdProviding& ids, asset::IAssetManager& assets) {
+                        avatar::id::IAvatarIdProviding& ids, loading::IAssetManager& assets) {
   instance().reset();
   instance() = std::make_unique<LoaderState>(http, tasks, ids, assets);
   return *instance();

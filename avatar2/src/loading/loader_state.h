@@ -19,11 +19,12 @@
 #include "core/tasks/task_system.h"
 
 namespace asset {
-class IAssetManager;
 class ItemCollection;
 }
 
 namespace loading {
+
+class IAssetManager;
 
 using LoaderList = std::vector<std::shared_ptr<loaders::AssetLoaderBase>>;
 
@@ -34,7 +35,7 @@ using ParseHook = std::function<void(std::string_view uri, asset::ItemCollection
 // members that have a mutex of their own and the parse hook, set before any load.
 struct LoaderState {
   LoaderState(avatar::http::IManager& http, avatar::tasks::ITaskSystem& tasks,
-              avatar::id::IAvatarIdProviding& ids, asset::IAssetManager& assets)
+              avatar::id::IAvatarIdProviding& ids, loading::IAssetManager& assets)
       : http(http), tasks(tasks), ids(ids), assets(assets) {}
 
   std::mutex resourceIdMutex;
@@ -51,7 +52,7 @@ struct LoaderState {
   avatar::http::IManager& http;
   avatar::tasks::ITaskSystem& tasks;
   avatar::id::IAvatarIdProviding& ids;
-  asset::IAssetManager& assets;
+  loading::IAssetManager& assets;
 
   ::events::EventDeclaration loadStarted{"OnLoadStarted", kLoaderEventPayload};
   ::events::EventDeclaration loadFinished{"OnLoadFinished", kLoaderEventPayload};
@@ -61,7 +62,7 @@ struct LoaderState {
 
 // Replaces a running state.
 LoaderState& startState(avatar::http::IManager& http, avatar::tasks::ITaskSystem& tasks,
-                        avatar::id::IAvatarIdProviding& ids, asset::IAssetManager& assets);
+                        avatar::id::IAvatarIdProviding& ids, loading::IAssetManager& assets);
 void stopState();
 // Null while the loader does not run.
 LoaderState* runningState();

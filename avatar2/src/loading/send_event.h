@@ -5,7 +5,7 @@
 
 #include "core/events/event_declaration.h"
 
-namespace asset {
+namespace loading {
 
 // Sends a copy of payload when the declaration registers and the registry makes an
 // event of it; otherwise nothing is sent.
@@ -16,4 +16,4 @@ void sendEvent(::events::EventDeclaration& declaration, Payload payload) {
   if (event.isValid()) declaration.send(event);
 }
 
-}  // namespace asset
+}  // namespace loading

@@ -112,7 +112,7 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
   auto& rig = add<avatar::runtime_rig::RtRigFacet>(context, (init.flags & kRuntimeRigBit) != 0);
   auto& ids = context.getFacet<avatar::id::IAvatarIdProviding>();
   auto& requests = add<avatar::request::RequestController>(context, init.requestCallback, ids);
-  auto& assets = add<asset::AssetManager>(context, init, http, context.getFacet<avatar::tasks::ITaskSystem>(), ids,
+  auto& assets = add<loading::AssetManager>(context, init, http, context.getFacet<avatar::tasks::ITaskSystem>(), ids,
                                           requests, context.info());
   auto& manifest = add<asset::specification::Manifest>(context);
   if (auto* solvers = addOptional(context, constraints::createConstraintSolverManager()))

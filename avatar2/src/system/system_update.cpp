@@ -110,7 +110,7 @@ void update(float frameTime) {
   timer.run(3, [&] { loading::load_request::removeFinished(); });
   timer.run(4, [&] { context.getFacet<avatar::tasks::ITaskSystem>().update(frameTime); });
   timer.run(5, [&] { loading::updateNetworkStats(); });
-  timer.run(6, [&] { updateFacet<asset::AssetManager>(context, frameTime); });
+  timer.run(6, [&] { updateFacet<loading::AssetManager>(context, frameTime); });
   timer.run(7, [&] {
     context.getFacet<entities::Entity_facetBridge>();
     (void)avatar::Entity::updateAll(frameTime);

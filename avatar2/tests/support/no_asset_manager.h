@@ -11,14 +11,14 @@
 namespace test_support {
 
 // An asset manager that holds nothing but its listeners.
-struct NoAssetManager final : ::asset::IAssetManager {
-  ::asset::ManagerResult releaseResource(std::int32_t) override { return std::unexpected(0); }
-  ::asset::ManagerResult resourceReadyToRender(std::int32_t) override { return std::unexpected(0); }
+struct NoAssetManager final : ::loading::IAssetManager {
+  ::loading::ManagerResult releaseResource(std::int32_t) override { return std::unexpected(0); }
+  ::loading::ManagerResult resourceReadyToRender(std::int32_t) override { return std::unexpected(0); }
   void onAssetLoaded(std::string_view, std::shared_ptr<::asset::ItemCollection>,
                      const kyxAvatar2EntityLoadSettings&) override {}
   std::shared_ptr<::asset::ItemCollection> getCollection(std::int32_t) const override { return {}; }
   std::shared_ptr<::asset::ItemCollection> fetchCollection(std::string_view) const override { return {}; }
-  ::asset::ManagerResult findCollection(std::string_view, const kyxAvatar2EntityLoadSettings&,
+  ::loading::ManagerResult findCollection(std::string_view, const kyxAvatar2EntityLoadSettings&,
                                       std::shared_ptr<::asset::ItemCollection>&) const override {
     return std::unexpected(0);
   }

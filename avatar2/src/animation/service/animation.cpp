@@ -15,7 +15,7 @@
 namespace animation {
 
 Animation::Animation(avatar::runtime_rig::IRtRigFacet& rig, asset::specification::IManifest& manifest,
-                     asset::IAssetManager& assets)
+                     loading::IAssetManager& assets)
     : clipListener_(std::make_shared<ClipListener>(assetRegistry_)),
       rtRigClipListener_(std::make_shared<RtRigClipListener>(assetRegistry_)),
       hierarchyListener_(std::make_shared<HierListener>(assetRegistry_)),

@@ -23,11 +23,13 @@
 #include "animation/service/animation_asset_registry.h"
 
 namespace asset {
-class IAssetManager;
 class Item;
 class ItemCollection;
 class AnimStatMachineDefItem;
 }  // namespace asset
+namespace loading {
+class IAssetManager;
+}
 namespace avatar {
 class Entity;
 }
@@ -97,7 +99,7 @@ class Animation final : public IAnimation,
                         public avatar::updateable::IUpdateable {
  public:
   Animation(avatar::runtime_rig::IRtRigFacet& rig, asset::specification::IManifest& manifest,
-            asset::IAssetManager& assets);
+            loading::IAssetManager& assets);
   ~Animation() override;
 
   // Delivers the deferred events, then steps and evaluates every update component.
@@ -189,7 +191,7 @@ class Animation final : public IAnimation,
   MaskRegistry masks_;
   avatar::runtime_rig::IRtRigFacet& rig_;
   asset::specification::IManifest& manifest_;
-  asset::IAssetManager& assets_;
+  loading::IAssetManager& assets_;
   AnimationSharedContext sharedContext_;
   std::atomic<std::uint32_t> memoryLoadCounter_{0};
   std::unique_ptr<LayerRegistry> layerRegistry_;

@@ -31,7 +31,7 @@ void registerBehaviorNodeTypes() {
   animation::registerTrackerNodeType();
 }
 
-BehaviorSystem::BehaviorSystem(bool defaultEnabled, asset::IAssetManager& assets)
+BehaviorSystem::BehaviorSystem(bool defaultEnabled, loading::IAssetManager& assets)
     : defaultEnabled_(defaultEnabled), assets_(assets) {
   {
     // The registries, and the declaration behind the event's id, stay until the process ends.

@@ -11,9 +11,9 @@
 #include "assets/item_collection_listener.h"
 #include "core/events/event.h"
 
-namespace asset {
+namespace loading {
 class IAssetManager;
-}  // namespace asset
+}
 
 namespace avatar::behavior::system {
 
@@ -54,7 +54,7 @@ class BehaviorSystem final : public IBehaviorSystem, public avatar::Facet<IBehav
  public:
   using ItemsByAssetId = std::unordered_map<std::uint32_t, std::shared_ptr<asset::BehaviorItem>>;
 
-  BehaviorSystem(bool defaultEnabled, asset::IAssetManager& assets);
+  BehaviorSystem(bool defaultEnabled, loading::IAssetManager& assets);
   ~BehaviorSystem() override;
 
   SystemResult unloadAssets(const std::shared_ptr<asset::ItemCollection>& collection) override;
@@ -76,7 +76,7 @@ class BehaviorSystem final : public IBehaviorSystem, public avatar::Facet<IBehav
   std::unordered_set<BehaviorComponent*> components_;
   std::unordered_set<std::shared_ptr<asset::ItemCollection>> collections_;
   bool defaultEnabled_;
-  asset::IAssetManager& assets_;
+  loading::IAssetManager& assets_;
 };
 
 }  // namespace avatar::behavior::system

@@ -6,7 +6,7 @@
 namespace asset_api {
 namespace {
 
-asset::IAssetManager& manager() { return avatarSystem::getContext()->getFacet<asset::IAssetManager>(); }
+loading::IAssetManager& manager() { return avatarSystem::getContext()->getFacet<loading::IAssetManager>(); }
 
 }  // namespace
 

@@ -21,7 +21,7 @@ using avatarSystem::runEntry;
 
 namespace {
 
-asset::IAssetManager& assetManager() { return avatarSystem::getContext()->getFacet<asset::IAssetManager>(); }
+loading::IAssetManager& assetManager() { return avatarSystem::getContext()->getFacet<loading::IAssetManager>(); }
 
 // The frame of the two counting exports: refusals come back as the result's number,
 // and an escaping exception is fatal.

@@ -34,7 +34,7 @@ struct ModuleEvents {
   template <typename Payload>
   void send(::events::EventDeclaration ModuleEvents::*declaration, Payload payload) {
     std::lock_guard guard(lock);
-    sendEvent(this->*declaration, std::move(payload));
+    loading::sendEvent(this->*declaration, std::move(payload));
   }
 
   std::recursive_mutex lock;

@@ -15,7 +15,7 @@ namespace avatar::telemetry {
 
 namespace entityEvents = ::entities::events;
 namespace loadEvents = ::loading::load_request::events;
-using ::asset::events::AssetResourceInfo;
+using ::loading::AssetResourceInfo;
 using ::avatar::streaming::events::PlaybackInfo;
 using ::events::EventDeclaration;
 using ::events::EventId;

@@ -61,7 +61,7 @@ class EntityAnimationTest : public animation_test::RuntimeEntitiesTest {
     builder.addFrame(pose);
     collection->addItem(std::make_shared<asset::ModelAnimationClip>(builder.build(), ids_.nextAssetId()),
                         typeid(asset::ModelAnimationClip));
-    avatarSystem::getContext()->getFacet<asset::IAssetManager>().onAssetLoaded(
+    avatarSystem::getContext()->getFacet<loading::IAssetManager>().onAssetLoaded(
         "test://avatar.zip", collection, loading::defaultLoadSettings());
     return collection;
   }

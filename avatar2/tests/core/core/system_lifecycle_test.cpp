@@ -212,7 +212,7 @@ TEST_F(SystemLifecycle, StartUpAddsEveryFacet) {
       mem::Memory_facetBridge, avatarSystem::events::EventSystem_facetBridge,
       avatarSystem::profiling::Profiling_facetBridge, avatar::http::IManager, avatar::lod::ILODManager,
       input::IInput, avatar::analytics::IPerformanceAnalytics, avatar::runtime_rig::IRtRigFacet,
-      avatar::request::IRequestController, asset::IAssetManager, asset::specification::IManifest,
+      avatar::request::IRequestController, loading::IAssetManager, asset::specification::IManifest,
       constraints::IConstraintSolverManager, constraints::IConstraintSolverDataManager,
       avatar::behavior::legacy::IBehavior, avatar::behavior::system::IBehaviorSystem, animation::IAnimation,
       avatar::streaming::IStreaming, avatar::render::IRender, avatar::lod::IImportanceController,

@@ -85,7 +85,7 @@ class EntityLoadingTest : public ::testing::Test {
   }
   // What the host does once it has read a glTF model: mark it ready, then run a frame.
   void markReady(const std::string& name) {
-    auto& assets = avatarSystem::getContext()->getFacet<asset::IAssetManager>();
+    auto& assets = avatarSystem::getContext()->getFacet<loading::IAssetManager>();
     std::shared_ptr<asset::ItemCollection> collection;
     ASSERT_TRUE(assets.findCollection(name, settings_, collection)) << name;
     EXPECT_TRUE(assets.resourceReadyToRender(static_cast<std::int32_t>(collection->assetId())));

@@ -31,8 +31,8 @@ class AssetExports : public asset_api_test::AssetFixture {
     kyxAvatar2_Shutdown();
     AssetFixture::TearDown();
   }
-  static asset::IAssetManager& manager() {
-    return avatarSystem::getContext()->getFacet<asset::IAssetManager>();
+  static loading::IAssetManager& manager() {
+    return avatarSystem::getContext()->getFacet<loading::IAssetManager>();
   }
   kyxAvatar2ResourceId resource = 0;
 };

@@ -56,22 +56,22 @@ class AssetManagerTest : public testing::Test {
 
   RuntimeServices services_;
   LogCapture log_;
-  std::unique_ptr<asset::AssetManager> manager_ = std::make_unique<asset::AssetManager>(
+  std::unique_ptr<loading::AssetManager> manager_ = std::make_unique<loading::AssetManager>(
       services_.init, *services_.http, services_.tasks, services_.ids, services_.requests, services_.client);
   std::shared_ptr<Journal> journal_ = std::make_shared<Journal>();
   const kyxAvatar2EntityLoadSettings settings_ = loading::defaultLoadSettings();
 
  private:
-  void record(const char* what, const asset::events::AssetResourceInfo& info) {
+  void record(const char* what, const loading::AssetResourceInfo& info) {
     journal_->lines.push_back(std::string(what) + "(" + std::to_string(info.status) + "," +
                               std::to_string(info.resourceId) + ")");
   }
   events::EventDeclaration loadedDeclaration_{"OnAssetLoaded", kPayloadType};
   events::EventDeclaration unloadedDeclaration_{"OnAssetUnloaded", kPayloadType};
-  events::EventSubscription loaded_ = loadedDeclaration_.subscribeFunction<asset::events::AssetResourceInfo>(
-      [this](events::EventId, const asset::events::AssetResourceInfo& info) { record("OnAssetLoaded", info); });
-  events::EventSubscription unloaded_ = unloadedDeclaration_.subscribeFunction<asset::events::AssetResourceInfo>(
-      [this](events::EventId, const asset::events::AssetResourceInfo& info) { record("OnAssetUnloaded", info); });
+  events::EventSubscription loaded_ = loadedDeclaration_.subscribeFunction<loading::AssetResourceInfo>(
+      [this](events::EventId, const loading::AssetResourceInfo& info) { record("OnAssetLoaded", info); });
+  events::EventSubscription unloaded_ = unloadedDeclaration_.subscribeFunction<loading::AssetResourceInfo>(
+      [this](events::EventId, const loading::AssetResourceInfo& info) { record("OnAssetUnloaded", info); });
 };
 
 TEST_F(AssetManagerTest, ModelIsAnnouncedFoundAndSweptWhenNobodyHoldsIt) {

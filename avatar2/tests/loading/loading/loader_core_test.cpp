@@ -63,7 +63,7 @@ class LoaderCoreTest : public testing::Test {
   test_support::NoDiskCache noDiskCache_;
   RuntimeServices services_;
   LogCapture log_;
-  asset::AssetManager manager_{services_.init, *services_.http, services_.tasks, services_.ids, services_.requests,
+  loading::AssetManager manager_{services_.init, *services_.http, services_.tasks, services_.ids, services_.requests,
                                services_.client};
   std::shared_ptr<FakeLoader> local_ = std::make_shared<FakeLoader>("disk://", true);
   std::shared_ptr<FakeLoader> remote_ = std::make_shared<FakeLoader>("https://", false);
@@ -320,7 +320,7 @@ TEST(LoaderStart, IncompleteFileCallbacksSkipOnlyTheClientLoader) {
   RuntimeServices services;
   LogCapture log;
   services.init.fileOpenCallback = openNothing;
-  asset::AssetManager manager(services.init, *services.http, services.tasks, services.ids, services.requests,
+  loading::AssetManager manager(services.init, *services.http, services.tasks, services.ids, services.requests,
                               services.client);
   EXPECT_TRUE(log.contains("Invalid file open/read/close callbacks"));
   std::vector<std::string> schemes;

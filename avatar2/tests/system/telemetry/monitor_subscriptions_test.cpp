@@ -129,8 +129,8 @@ TEST_F(MonitorSubscriptions, RecordingsAndPlaybacksStartedAreCounted) {
 TEST_F(MonitorSubscriptions, AssetsLoadedAndUnloadedAreCounted) {
   ::events::EventDeclaration loaded("OnAssetLoaded", ::events::kExperimentalPayload);
   ::events::EventDeclaration unloaded("OnAssetUnloaded", ::events::kExperimentalPayload);
-  EXPECT_TRUE(loaded.sendWithPayload(asset::events::AssetResourceInfo{1, 7}));
-  EXPECT_TRUE(unloaded.sendWithPayload(asset::events::AssetResourceInfo{2, 7}));
+  EXPECT_TRUE(loaded.sendWithPayload(loading::AssetResourceInfo{1, 7}));
+  EXPECT_TRUE(unloaded.sendWithPayload(loading::AssetResourceInfo{2, 7}));
   const auto fields = ended();
   EXPECT_EQ(fields.at("total_assets_loaded"), "1");
   EXPECT_EQ(fields.at("total_assets_unloaded"), "1");
