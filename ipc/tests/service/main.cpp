@@ -4,6 +4,7 @@
 // ends); runs until killed or until the process that started it ends (however that
 // ends), so that no service outlives its test.
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
@@ -96,6 +97,14 @@ struct ClientProcess {
   bool endedAlready;
 };
 
+// The signal that ends a hold after the reply (--hold-after-reply).
+sigset_t holdRelease() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGUSR1);
+  return set;
+}
+
 void report(const ServiceOptions& options, SessionEnd end) {
   if (!options.reportEnds) return;
   std::printf("ended %s\n", zorv_test::sessionEndName(end));
@@ -147,6 +156,12 @@ void serveConnection(int connection, const ServiceOptions& options) {
   std::size_t length = static_cast<std::size_t>(stream.position());
   if (options.oversizedReply) length = 600;
   sendReply(connection, buffer.data(), length, handOver);
+  if (options.holdAfterReply) {
+    // Lets a test end the client, and reap it, before the session starts.
+    const sigset_t release = holdRelease();
+    int signal = 0;
+    sigwait(&release, &signal);
+  }
 
   if (!rings) rings = std::move(made);
   if (reply.status != 0 || !rings || options.shortSection || options.unsealedSection) return;
@@ -178,6 +193,11 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr, "zorv_test_service: unknown argument\n");
     return 2;
+  }
+  // Blocked before any thread starts, so that a release sent early waits for the hold.
+  if (options->holdAfterReply) {
+    const sigset_t release = holdRelease();
+    pthread_sigmask(SIG_BLOCK, &release, nullptr);
   }
   std::string path = IPC::pipePath(options->serviceName).string();
   sockaddr_un address{};
