@@ -293,4 +293,21 @@ TEST(ZorvIpcHostEnd, TheServiceSeesEachEndingOfAConnectedHost) {
   }
 }
 
+// A client that ends, and is reaped, while the service still holds after its reply is
+// seen to end all the same: its process id, free again, must not leave the session
+// waiting for ever.
+TEST(ZorvIpcHostEnd, TheServiceSeesAClientReapedBeforeItsSessionStarts) {
+  ipc_test::ServiceRunner runner;
+  testkit::BackgroundProgram& service = runner.start({"--report-ends", "--hold-after-reply"});
+  auto host = testkit::BackgroundProgram::start(
+      {testkit::builtPath(ZORV_ENDING_HOST), testkit::builtPath(ZORV_IPC_LIBRARY), "return"});
+  ASSERT_TRUE(host) << host.error();
+  ASSERT_EQ(host->readLine(10s), "connected");
+  const auto ended = host->wait(10s);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->exitCode, 0);
+  service.signal(SIGUSR1);
+  EXPECT_EQ(service.readLine(10s), "ended client-process");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // ends); runs until killed or until the process that started it ends (however that
 // ends), so that no service outlives its test.
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
@@ -96,6 +97,14 @@ struct ClientProcess {
   bool endedAlready;
 };
 
+// The signal that ends a hold after the reply (--hold-after-reply).
+sigset_t holdRelease() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGUSR1);
+  return set;
+}
+
 void report(const ServiceOptions& options, SessionEnd end) {
   if (!options.reportEnds) return;
   std::printf("ended %s\n", zorv_test::sessionEndName(end));
@@ -147,6 +156,12 @@ void serveConnection(int connection, const ServiceOptions& options) {
   std::size_t length = static_cast<std::size_t>(stream.position());
   if (options.oversizedReply) length = 600;
   sendReply(connection, buffer.data(), length, handOver);
+  if (options.holdAfterReply) {
+    // Lets a test end the client, and reap it, before the session starts.
+    const sigset_t release = holdRelease();
+    int signal = 0;
+    sigwait(&release, &signal);
+  }
 
   if (!rings) rings = std::move(made);
   if (reply.status != 0 || !rings || options.shortSection || options.unsealedSection) return;
@@ -154,17 +169,21 @@ void serveConnection(int connection, const ServiceOptions& options) {
                                        : zorv_test::serveSession(*rings, clientProcess.descriptor, !options.noEcho));
 }
 
-// Waits for the next connection; -1 once the process that started the service is gone
-// (parent: a process descriptor of it, or -1 when there is none to watch).
-int nextConnection(int listener, int parent) {
+int nextConnection(int listener) {
   for (;;) {
-    pollfd entries[2] = {{listener, POLLIN, 0}, {parent, POLLIN, 0}};
-    if (poll(entries, parent >= 0 ? 2 : 1, -1) < 0) continue;
-    if (entries[1].revents != 0) return -1;
-    if (entries[0].revents == 0) continue;
     int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection >= 0) return connection;
   }
+}
+
+// Ends the service once the process that started it has gone, whatever the service is
+// doing then: a session whose client lives on, or never ends, does not keep it.
+void endWithStarter(int starter, std::string path) {
+  pollfd entry{starter, POLLIN, 0};
+  while (poll(&entry, 1, -1) < 0 && errno == EINTR) {
+  }
+  unlink(path.c_str());
+  _exit(0);
 }
 
 }  // namespace
@@ -174,6 +193,11 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr, "zorv_test_service: unknown argument\n");
     return 2;
+  }
+  // Blocked before any thread starts, so that a release sent early waits for the hold.
+  if (options->holdAfterReply) {
+    const sigset_t release = holdRelease();
+    pthread_sigmask(SIG_BLOCK, &release, nullptr);
   }
   std::string path = IPC::pipePath(options->serviceName).string();
   sockaddr_un address{};
@@ -195,7 +219,8 @@ int main(int argc, char** argv) {
   }
   if (options->pingPong) zorv_test::startPingPong();
   // Taken before "ready": the starter waits for it, so it is still the parent here.
-  const int parent = static_cast<int>(syscall(SYS_pidfd_open, getppid(), 0u));
+  const int starter = static_cast<int>(syscall(SYS_pidfd_open, getppid(), 0u));
+  if (starter >= 0) std::thread(endWithStarter, starter, path).detach();
   std::printf("ready\n");
   std::fflush(stdout);
   if (filler >= 0) {
@@ -203,10 +228,9 @@ int main(int argc, char** argv) {
     close(accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
     close(filler);
   }
-  for (int connection; (connection = nextConnection(listener, parent)) >= 0;) {
+  for (;;) {
+    const int connection = nextConnection(listener);
     serveConnection(connection, *options);
     close(connection);
   }
-  unlink(path.c_str());
-  return 0;
 }

@@ -42,6 +42,8 @@ std::optional<ServiceOptions> parseOptions(int argc, char** argv) {
       options.pingPong = true;
     } else if (argument == "--report-ends") {
       options.reportEnds = true;
+    } else if (argument == "--hold-after-reply") {
+      options.holdAfterReply = true;
     } else {
       return std::nullopt;
     }

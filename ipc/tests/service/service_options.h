@@ -24,6 +24,7 @@ struct ServiceOptions {
   bool noEcho = false;    // answer texts without sending them back
   bool pingPong = false;  // also answer on a plain stream socket (see ping_pong.h)
   bool reportEnds = false;  // print "ended <how>" (sessionEndName) as each session ends
+  bool holdAfterReply = false;  // after each reply, wait for SIGUSR1 before serving the session
 };
 
 // Parses "--status=3", "--stall" and the like; nothing on an unknown argument.
