@@ -10,6 +10,7 @@
 #include "testkit/library_fixture.h"
 #include "testkit/traced_run.h"
 #include "built_paths.h"
+#include "platform/sanitizers.h"
 
 namespace {
 
@@ -257,6 +258,9 @@ TEST(ZorvIpcUnload, UnloadingRightAfterConnectReturns) {
 // the disconnect event after ZorvIpc_Disconnect, else from the end of the host's process
 // (the handshake's sender), since nothing of the library runs at exit or unload.
 TEST(ZorvIpcHostEnd, TheServiceSeesEachEndingOfAConnectedHost) {
+  // Within a second; a sanitizer slows the service and the host many times over, so
+  // its builds allow five.
+  constexpr auto kSeenWithin = (KYX_ADDRESS_SANITIZER || KYX_THREAD_SANITIZER) ? 5s : 1s;
   struct Case {
     const char* ending;  // as ending_host.cpp names them
     bool killed;         // the host waits to be killed
@@ -279,7 +283,7 @@ TEST(ZorvIpcHostEnd, TheServiceSeesEachEndingOfAConnectedHost) {
     const bool disconnects = std::string_view(c.ending) == "disconnect";
     if (disconnects) {
       ASSERT_EQ(host->readLine(10s), "disconnected");
-      EXPECT_EQ(service.readLine(1s), expected);
+      EXPECT_EQ(service.readLine(kSeenWithin), expected);
     }
     if (c.killed) host->signal(SIGKILL);
     const auto ended = host->wait(10s);
@@ -288,7 +292,7 @@ TEST(ZorvIpcHostEnd, TheServiceSeesEachEndingOfAConnectedHost) {
       EXPECT_EQ(ended->exitCode, 0) << c.ending;
     }
     if (!disconnects) {
-      EXPECT_EQ(service.readLine(1s), expected) << c.ending;
+      EXPECT_EQ(service.readLine(kSeenWithin), expected) << c.ending;
     }
   }
 }
