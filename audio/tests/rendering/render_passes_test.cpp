@@ -1,5 +1,6 @@
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -132,6 +133,15 @@ TEST_F(RenderPasses, ABinauralListenerWithoutAnHRTFGetsTheBuiltInOneOnFirstNeed)
   EXPECT_TRUE(listener->sharedHRTF->prepared());
 }
 
+// Seconds of processor time this thread has used. A preparation measured so is not
+// lengthened by the other work of a busy machine, and a wall-clock span that holds the
+// same work lasts at least as long.
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
 // The publish time runs until the pairs' publish has finished: a binaural listener's
 // first update, which prepares the built-in HRTF for it on the way, takes at least as
 // long as a preparation of that HRTF does.
@@ -144,10 +154,9 @@ TEST_F(RenderPasses, ThePublishTimeCoversTheHRTFPreparationOfTheFirstBinauralUpd
     ASSERT_TRUE(other.prepareSynthesis(0));
     for (int i = 0; i < 3; ++i) {
       kyxa::InternalHRTF record;
-      const auto start = std::chrono::steady_clock::now();
+      const double start = threadSeconds();
       ASSERT_TRUE(other.prepareInternalHRTF(builtin, record));
-      preparation =
-          std::min(preparation, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      preparation = std::min(preparation, threadSeconds() - start);
     }
   }
   const kyxAudioListenerConfiguration configuration{0x3F, {3, 2}};
