@@ -23,9 +23,10 @@ class ComponentController {
   ComponentController(Filter filter, Make make)
       : filter_(std::move(filter)),
         make_(std::move(make)),
-        created_(::events::EventDeclaration("OnEntityCreated", entities::events::kCreateEntityInfoPayload)
-                     .subscribeFunction<entities::events::CreateEntityInfo>(
-                         [this](::events::EventId, const entities::events::CreateEntityInfo& info) { onCreated(info); })),
+        created_(
+            ::events::EventDeclaration("OnEntityCreated", entities::events::kCreateEntityInfoPayload)
+                .subscribeFunction<entities::events::CreateEntityInfo>(
+                    [this](::events::EventId, const entities::events::CreateEntityInfo& info) { onCreated(info); })),
         destroyed_(::events::EventDeclaration("OnEntityDestroyed", entities::events::kDestroyEntityInfoPayload)
                        .subscribeFunction<entities::events::DestroyEntityInfo>(
                            [this](::events::EventId, const entities::events::DestroyEntityInfo& info) {

@@ -42,7 +42,8 @@ Entity& Entity::create(const entities::EntityCreationContext& context) {
   map.insert(id, built.get());
   Entity& entity = *built.release();
   entity.finishCreation(context);
-  entities::announce(entities::moduleEvents().onEntityCreated, entities::events::CreateEntityInfo{context.info, id, &entity});
+  entities::announce(entities::moduleEvents().onEntityCreated,
+                     entities::events::CreateEntityInfo{context.info, id, &entity});
   return entity;
 }
 

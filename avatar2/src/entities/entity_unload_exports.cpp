@@ -78,15 +78,16 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_UnloadMemory(kyxAvat
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_UnloadUser(kyxAvatar2EntityId entityId) {
-  return entities::api::withEntity("kyxAvatar2Entity_UnloadUser", entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
-    auto* models = entity.getComponent<entities::ModelComponent>();
-    const std::shared_ptr<asset::ItemCollection> kept = models != nullptr ? models->keptModel() : nullptr;
-    if (!kept) {
-      KYX_LOG(logger::Level::Error, "Failed to get a user spec model.");
-      return kyxAvatar2Result_NotFound;
-    }
-    if (removeHeld(*models, kept)) return kyxAvatar2Result_Success;
-    KYX_LOG(logger::Level::Error, "Failed to unload user.");
-    return kyxAvatar2Result_NotFound;
-  });
+  return entities::api::withEntity(
+      "kyxAvatar2Entity_UnloadUser", entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
+        auto* models = entity.getComponent<entities::ModelComponent>();
+        const std::shared_ptr<asset::ItemCollection> kept = models != nullptr ? models->keptModel() : nullptr;
+        if (!kept) {
+          KYX_LOG(logger::Level::Error, "Failed to get a user spec model.");
+          return kyxAvatar2Result_NotFound;
+        }
+        if (removeHeld(*models, kept)) return kyxAvatar2Result_Success;
+        KYX_LOG(logger::Level::Error, "Failed to unload user.");
+        return kyxAvatar2Result_NotFound;
+      });
 }

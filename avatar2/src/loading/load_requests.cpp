@@ -35,7 +35,8 @@ LoadRequestInfo* find(kyxAvatar2RequestId id) {
 bool isTerminal(std::int32_t state) { return state == Success || state == Failed || state == Cancelled; }
 
 void announceState(LoadRequestInfo& info, StateDetail detail, std::string message) {
-  loading::sendEvent(table()->stateUpdated, events::LoadRequestStateUpdatedPayload{info.id, &info, detail, std::move(message)});
+  loading::sendEvent(table()->stateUpdated,
+                     events::LoadRequestStateUpdatedPayload{info.id, &info, detail, std::move(message)});
 }
 
 }  // namespace
@@ -52,7 +53,8 @@ kyxAvatar2RequestId startRequest(std::int32_t entityId, LoadRequestState state, 
   const kyxAvatar2RequestId id = table()->nextId++;
   LoadRequestInfo& info = table()->requests[id];
   info = {id, entityId, state, 0, static_cast<std::int32_t>(type), 0};
-  loading::sendEvent(table()->started, events::LoadRequestStartedPayload{id, &info, std::move(source), std::move(creationContext)});
+  loading::sendEvent(table()->started,
+                     events::LoadRequestStartedPayload{id, &info, std::move(source), std::move(creationContext)});
   KYX_LOG(logger::Level::Info, "[%d] entity[%d] started in state=%s", id, entityId, stateName(state));
   return id;
 }

@@ -29,7 +29,7 @@ LoadTask::LoadTask(LoaderState& state, std::string name, std::string uri, Loader
   if (!pastTheList()) loaders_[loaderIndex_]->startLoad(uri_, options());
 }
 
-loading::loaders::LoadOptions LoadTask::options() const {
+loaders::LoadOptions LoadTask::options() const {
   const kyxAvatar2EntityLoadSettings& settings = info_.loadSettings;
   return {settings.assetTimeoutMs, settings.assetLowSpeedTimeSeconds, settings.assetLowSpeedLimitBytesPerSecond,
           info_.cacheKey};

@@ -15,8 +15,8 @@ namespace loading {
 // main thread.
 class ParseTask final : public avatar::tasks::Task {
  public:
-  ParseTask(std::string uri, Bytes bytes, std::shared_ptr<const parsers::ParserRegistry> parsers, LoadCallback completion,
-            LoadInfo info, ParseHook hook);
+  ParseTask(std::string uri, Bytes bytes, std::shared_ptr<const parsers::ParserRegistry> parsers,
+            LoadCallback completion, LoadInfo info, ParseHook hook);
 
   std::int32_t process() override;
   void notify() override;

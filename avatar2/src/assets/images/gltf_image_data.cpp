@@ -31,8 +31,8 @@ bool imageBytes(const gltf::Model& model, const tinygltf::Image& image, const st
   return bufferViewBytes(model, image.bufferView, data, size);
 }
 
-bool copyKtx2Levels(const gltf::Model& model, const tinygltf::Image& image, void* destination, std::uint32_t destinationSize,
-                    std::uint32_t baseLevel) {
+bool copyKtx2Levels(const gltf::Model& model, const tinygltf::Image& image, void* destination,
+                    std::uint32_t destinationSize, std::uint32_t baseLevel) {
   const std::uint8_t* bytes = nullptr;
   std::size_t size = 0;
   if (!imageBytes(model, image, bytes, size)) return false;
@@ -76,8 +76,8 @@ std::uint32_t imageDataSize(const gltf::Model&, const tinygltf::Image& image, st
   return static_cast<std::uint32_t>(image.image.size());
 }
 
-bool copyImageData(const gltf::Model& model, const tinygltf::Image& image, void* destination, std::uint32_t destinationSize,
-                   std::uint32_t baseLevel) {
+bool copyImageData(const gltf::Model& model, const tinygltf::Image& image, void* destination,
+                   std::uint32_t destinationSize, std::uint32_t baseLevel) {
   if (destinationSize < imageDataSize(model, image, baseLevel)) return false;
   if (isBlockCompressed(imageFormat(image))) return copyKtx2Levels(model, image, destination, destinationSize, baseLevel);
   if (image.image.empty() || image.as_is || baseLevel != 0 || image.image.size() > destinationSize) return false;

@@ -117,7 +117,9 @@ bool setImageFormat(tinygltf::Image& image, std::int32_t format) {
 std::int32_t imageFormat(const tinygltf::Image& image) { return gltf::getVendorInt(image.extras, "format", 0); }
 void setMipCount(tinygltf::Image& image, std::int32_t count) { gltf::setVendorInt(image.extras, "mipCount", count); }
 std::int32_t mipCount(const tinygltf::Image& image) { return gltf::getVendorInt(image.extras, "mipCount", 1); }
-void setCubemap(tinygltf::Image& image, bool cubemap) { gltf::setVendorInt(image.extras, "isCubemap", cubemap ? 1 : 0); }
+void setCubemap(tinygltf::Image& image, bool cubemap) {
+  gltf::setVendorInt(image.extras, "isCubemap", cubemap ? 1 : 0);
+}
 void setHdr(tinygltf::Image& image, bool hdr) { gltf::setVendorInt(image.extras, "isHDR", hdr ? 1 : 0); }
 
 }  // namespace images

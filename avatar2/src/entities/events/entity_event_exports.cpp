@@ -15,7 +15,9 @@ namespace {
 
 using entities::api::withEntity;
 
-entities::events::EventComponent::OwnerKey ownerKey(const void* owner) { return reinterpret_cast<std::uintptr_t>(owner); }
+entities::events::EventComponent::OwnerKey ownerKey(const void* owner) {
+  return reinterpret_cast<std::uintptr_t>(owner);
+}
 
 // The checks both subscriptions make, then the subscription of the sink made for the
 // normalised id.

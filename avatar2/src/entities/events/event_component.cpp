@@ -32,7 +32,9 @@ bool EventComponent::BehaviorStateMachineEventSink::handle(const ::events::Event
 }
 
 EventComponent::EventComponent(avatar::Entity& entity)
-    : Component(entity), delivery_(std::make_shared<::events::EventDelivery>()), store_(::events::getSharedStringTable()) {}
+    : Component(entity),
+      delivery_(std::make_shared<::events::EventDelivery>()),
+      store_(::events::getSharedStringTable()) {}
 
 EventComponent::~EventComponent() { delivery_->close(); }
 

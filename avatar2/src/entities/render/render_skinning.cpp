@@ -26,7 +26,8 @@ void copyParents(const entities::ModelEntry& model, InstancePose& pose) {
 
 void Component::updateTransforms(const animation::Hierarchy* skeleton) {
   auto& models = *entity().getComponent<entities::ModelComponent>();
-  const std::vector<math::Transform>& localPose = entity().getComponent<entities::AnimationOutputDataComponent>()->pose.jointTransforms;
+  const std::vector<math::Transform>& localPose =
+      entity().getComponent<entities::AnimationOutputDataComponent>()->pose.jointTransforms;
   if (skinningMatrices_) {
     KYX_NAMED_SCOPE("avatar::render::Component::updateTransforms");
     const std::span<const std::int32_t> parents = skeleton != nullptr ? std::span<const std::int32_t>(skeleton->parents)

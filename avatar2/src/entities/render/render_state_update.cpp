@@ -164,7 +164,8 @@ void Component::updateMorphTargetState(PrimitiveEntry& entry, const animation::H
   if (!entry.morphTargets || entry.morphWeights == nullptr || entry.morphWeights->writtenIn == updates_) return;
   KYX_NAMED_SCOPE("avatar::render::Component::updateMorphTargetState");
   std::vector<float>& weights = entry.morphWeights->weights;
-  const std::vector<float>& channels = entity().getComponent<entities::AnimationOutputDataComponent>()->pose.floatValues;
+  const std::vector<float>& channels =
+      entity().getComponent<entities::AnimationOutputDataComponent>()->pose.floatValues;
   if (entry.morphChannels == nullptr) entry.morphChannels = &morphChannelMapFor(*entry.morphTargets, skeleton);
   for (const MorphChannel& pair : *entry.morphChannels) {
     if (static_cast<std::size_t>(pair.target) < weights.size() && static_cast<std::size_t>(pair.channel) < channels.size())

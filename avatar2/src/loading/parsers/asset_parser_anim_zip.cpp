@@ -27,8 +27,9 @@ bool collectionGrew(const asset::ItemCollection& target, std::size_t itemsBefore
   return loaders::countItems(target, kMergedTypes) > itemsBefore;
 }
 
-const loaders::ZippedAssetKind kAnimZipKind = {"Could not load anim zip file: %s", "Could not merge '%s' from anim zip '%s'.",
-                                      kMergedTypes, collectionGrew, false};
+const loaders::ZippedAssetKind kAnimZipKind = {"Could not load anim zip file: %s",
+                                               "Could not merge '%s' from anim zip '%s'.", kMergedTypes, collectionGrew,
+                                               false};
 
 }  // namespace
 

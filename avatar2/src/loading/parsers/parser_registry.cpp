@@ -14,7 +14,7 @@
 
 namespace loading::parsers {
 
-loading::loaders::ParserList makeParsers(asset::IAssetIdSource& idSource, const asset::TintColor& tint, bool useDefaultImage) {
+loaders::ParserList makeParsers(asset::IAssetIdSource& idSource, const asset::TintColor& tint, bool useDefaultImage) {
   return {
       std::make_shared<AssetParserGlb>(idSource, tint, useDefaultImage),
       std::make_shared<AssetParserHierarchy>(idSource),

@@ -17,7 +17,7 @@ namespace loading::parsers {
 // legacy clips, runtime-rig clips, animation state machines, zipped animation sets,
 // behaviours, zipped behaviours, constraint-solver data, zipped constraint-solver data,
 // zipped rigs.
-loading::loaders::ParserList makeParsers(asset::IAssetIdSource& idSource, const asset::TintColor& tint, bool useDefaultImage);
+loaders::ParserList makeParsers(asset::IAssetIdSource& idSource, const asset::TintColor& tint, bool useDefaultImage);
 
 enum class ParserRegistrationError {
   MissingExtension = 0,

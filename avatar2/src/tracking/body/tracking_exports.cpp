@@ -12,10 +12,11 @@ using tracking::body::boundProvider;
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_SetBodyTrackingContext(
     kyxAvatar2EntityId entityId, const kyxAvatar2TrackingDataContext* context) {
-  return entities::api::withEntity("kyxAvatar2Tracking_SetBodyTrackingContext", entityId, [&](avatar::Entity& entity) -> kyxAvatar2Result {
-    tracking::body::inputFacet().setBodyTrackingContext(entity, context);
-    return kyxAvatar2Result_Success;
-  });
+  return entities::api::withEntity("kyxAvatar2Tracking_SetBodyTrackingContext", entityId,
+                                   [&](avatar::Entity& entity) -> kyxAvatar2Result {
+                                     tracking::body::inputFacet().setBodyTrackingContext(entity, context);
+                                     return kyxAvatar2Result_Success;
+                                   });
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_GetVisemes(kyxAvatar2EntityId entityId,

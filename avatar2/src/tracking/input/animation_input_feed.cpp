@@ -8,7 +8,8 @@
 
 namespace input {
 
-void feedBodyTracking(const std::shared_ptr<const animation::Pose>& handle, entities::AnimationInputDataComponent& input) {
+void feedBodyTracking(const std::shared_ptr<const animation::Pose>& handle,
+                      entities::AnimationInputDataComponent& input) {
   if (!handle) return;
   std::shared_ptr<const animation::Hierarchy> data = handle->hierarchy.lock();
   if (!input.bodyTrackingData || input.bodyTrackingData != data) {

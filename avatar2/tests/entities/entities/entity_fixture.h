@@ -40,7 +40,8 @@ class EntityFixture : public ::testing::Test {
       : rig_(runtimeRig), behaviorSystem_(behaviorSystem, assets_), render_(false, ids_) {
     events::initializeEventSystem();
     loading::load_request::initialize();
-    entities::initializeEntitySystem({manifest_, render_, legacy_, behaviorSystem_, assets_, stringIds_, ids_, controllers});
+    entities::initializeEntitySystem(
+        {manifest_, render_, legacy_, behaviorSystem_, assets_, stringIds_, ids_, controllers});
   }
   ~EntityFixture() override {
     for (avatar::Entity* entity : liveEntities()) entity->destroy();
@@ -61,8 +62,9 @@ class EntityFixture : public ::testing::Test {
 
   // A request of entity 2 loading from memory.
   kyxAvatar2RequestId startRequest() {
-    return loading::load_request::startRequest(2, loading::load_request::LoadFromMemory, loading::load_request::LoadRequestType::Memory,
-                                             loading::load_request::MemorySource{}, "");
+    return loading::load_request::startRequest(2, loading::load_request::LoadFromMemory,
+                                               loading::load_request::LoadRequestType::Memory,
+                                               loading::load_request::MemorySource{}, "");
   }
   loading::load_request::LoadRequestState requestState(kyxAvatar2RequestId request) {
     loading::load_request::LoadRequestState state = loading::load_request::None;

@@ -91,7 +91,9 @@ class EntityLoadingTest : public ::testing::Test {
     EXPECT_TRUE(assets.resourceReadyToRender(static_cast<std::int32_t>(collection->assetId())));
     kyxAvatar2_Update(0.016f);
   }
-  entities::ModelComponent& models() { return *avatar::Entity::find(entity_)->getComponent<entities::ModelComponent>(); }
+  entities::ModelComponent& models() {
+    return *avatar::Entity::find(entity_)->getComponent<entities::ModelComponent>();
+  }
   bool holds(const std::string& name) {
     for (std::uint32_t i = 0; i < models().modelCount(); ++i) {
       if (models().collectionAt(i)->name() == name) return true;

@@ -60,7 +60,9 @@ class RenderComponents : public EntityFixture {
   static avatar::render::Component& renderOf(avatar::Entity& entity) {
     return *entity.getComponent<avatar::render::Component>();
   }
-  static entities::ModelComponent& modelOf(avatar::Entity& entity) { return *entity.getComponent<entities::ModelComponent>(); }
+  static entities::ModelComponent& modelOf(avatar::Entity& entity) {
+    return *entity.getComponent<entities::ModelComponent>();
+  }
   std::vector<kyxAvatar2PrimitiveRenderState> states(const avatar::render::Component& component) {
     std::vector<kyxAvatar2PrimitiveRenderState> out(component.getPrimitiveRenderStateCount());
     for (std::uint32_t i = 0; i < out.size(); ++i) EXPECT_TRUE(component.getPrimitiveRenderStateByIndex(i, out[i]));
@@ -510,9 +512,10 @@ TEST_F(RenderComponents, AvatarsUpdatedInTurnMatchATwinUpdatedAlone) {
       }
       const glm::mat4 toClient = math::client_space::getMatrix();
       const kyxAvatar2Transform top = modelOf(inTurn).model(0).localTransform(render_test::kArmatureNode);
-      const kyxAvatar2Transform composed = math::toHostTransform(math::Transform::identity().compose(math::fromHostTransform(
-          math::client_space::isConversionNeeded() ? math::toTransform(glm::inverse(toClient) * math::toMatrix(top) * toClient)
-                                                          : top)));
+      const kyxAvatar2Transform composed = math::toHostTransform(math::Transform::identity().compose(
+          math::fromHostTransform(math::client_space::isConversionNeeded()
+                                      ? math::toTransform(glm::inverse(toClient) * math::toMatrix(top) * toClient)
+                                      : top)));
       EXPECT_EQ(std::memcmp(&world[render_test::kArmatureNode], &composed, sizeof(composed)), 0);
       if (frame < 2) continue;
       kyxAvatar2Transform expected = moved;  // the moved node's world transform in the runtime's axes

@@ -32,8 +32,10 @@ TEST(CacheNames, FollowTheUriHash) {
 }
 
 TEST(CacheNames, OnlyPlainNamesStayInTheFolder) {
-  for (const char* name : {"A_123.glb", "A_abc-def.glb", ".hidden"}) EXPECT_TRUE(loading::loaders::isPlainFileName(name));
-  for (const char* name : {"", ".", "..", "../x.glb", "a/b.glb", "a\\b"}) EXPECT_FALSE(loading::loaders::isPlainFileName(name));
+  for (const char* name : {"A_123.glb", "A_abc-def.glb", ".hidden"})
+    EXPECT_TRUE(loading::loaders::isPlainFileName(name));
+  for (const char* name : {"", ".", "..", "../x.glb", "a/b.glb", "a\\b"})
+    EXPECT_FALSE(loading::loaders::isPlainFileName(name));
 }
 
 TEST(CacheNames, WaterMarksFollowTheConfiguredLimit) {

@@ -155,13 +155,15 @@ TEST_P(Refusals, FailTheRequestAndStillCallBackOnce) {
   EXPECT_EQ(deliveries_[0].collection, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Refusals,
-    testing::Values(RefusalCase{"disk://missing.glb", loading::NotLoadable, lr::LoadRequestFailureReason::AssetNotFound},
-                    RefusalCase{"HTTP://a.glb", loading::NoLoader, lr::LoadRequestFailureReason::InvalidUri}),
-    [](const testing::TestParamInfo<RefusalCase>& info) {
-      return info.param.error == loading::NotLoadable ? std::string("SchemeButNoLoader") : std::string("NoScheme");
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, Refusals,
+                         testing::Values(RefusalCase{"disk://missing.glb", loading::NotLoadable,
+                                                     lr::LoadRequestFailureReason::AssetNotFound},
+                                         RefusalCase{"HTTP://a.glb", loading::NoLoader,
+                                                     lr::LoadRequestFailureReason::InvalidUri}),
+                         [](const testing::TestParamInfo<RefusalCase>& info) {
+                           return info.param.error == loading::NotLoadable ? std::string("SchemeButNoLoader")
+                                                                           : std::string("NoScheme");
+                         });
 
 TEST_F(LoaderCoreTest, RemoteFailureKeepsTheResponseCode) {
   remote_->answer.status = 3;
