@@ -1,6 +1,5 @@
 #include "entities/entity_api.h"
 
-
 namespace entities::api {
 
 kyxAvatar2Result invalidEntity(kyxAvatar2EntityId id) {

@@ -50,7 +50,8 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_QueryJointTypeNodes(
       return kyxAvatar2Result_NotFound;
     }
     const std::vector<std::string>& names = model.mergedNames();
-    for (uint32_t i = 0; i < jointTypeCount; ++i) nodeIds[i] = nodeForJointType(model, names, *hierarchy, jointTypes[i]);
+    for (uint32_t i = 0; i < jointTypeCount; ++i)
+      nodeIds[i] = nodeForJointType(model, names, *hierarchy, jointTypes[i]);
     return kyxAvatar2Result_Success;
   });
 }

@@ -6,13 +6,13 @@
 namespace entities {
 
 loading::LoadInfo startEntityLoad(const avatar::Entity& entity, const kyxAvatar2EntityLoadSettings& settings,
-                                       loading::load_request::LoadRequestState state,
-                                       loading::load_request::LoadRequestType type,
-                                       loading::load_request::LoadRequestSource source) {
+                                  loading::load_request::LoadRequestState state,
+                                  loading::load_request::LoadRequestType type,
+                                  loading::load_request::LoadRequestSource source) {
   loading::LoadInfo info(entity.id());
   info.loadSettings = settings;
-  info.requestId = loading::load_request::startRequest(entity.id(), state, type, std::move(source),
-                                                     entity.creationContext());
+  info.requestId =
+      loading::load_request::startRequest(entity.id(), state, type, std::move(source), entity.creationContext());
   return info;
 }
 

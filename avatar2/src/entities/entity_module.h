@@ -12,7 +12,7 @@ class ItemCollection;
 namespace loading {
 class IAssetManager;
 struct LoadInfo;
-}
+}  // namespace loading
 namespace avatar::context {
 class IStringIdProviding;
 }

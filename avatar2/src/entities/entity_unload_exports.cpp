@@ -58,14 +58,14 @@ std::string_view keyOf(const char* text) { return text != nullptr ? std::string_
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_UnloadDefaultModel(kyxAvatar2EntityId entityId) {
   return entities::api::withEntity("kyxAvatar2Entity_UnloadDefaultModel", entityId,
-                                 [&](avatar::Entity& entity) -> kyxAvatar2Result {
-                                   auto* models = entity.getComponent<entities::ModelComponent>();
-                                   const auto defaultModel = entities::getDefaultModel();
-                                   if (models != nullptr && defaultModel && models->removeCollection(defaultModel))
-                                     return kyxAvatar2Result_Success;
-                                   KYX_LOG(logger::Level::Error, "Could not unload default model");
-                                   return kyxAvatar2Result_NotFound;
-                                 });
+                                   [&](avatar::Entity& entity) -> kyxAvatar2Result {
+                                     auto* models = entity.getComponent<entities::ModelComponent>();
+                                     const auto defaultModel = entities::getDefaultModel();
+                                     if (models != nullptr && defaultModel && models->removeCollection(defaultModel))
+                                       return kyxAvatar2Result_Success;
+                                     KYX_LOG(logger::Level::Error, "Could not unload default model");
+                                     return kyxAvatar2Result_NotFound;
+                                   });
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_UnloadUri(kyxAvatar2EntityId entityId, const char* uri) {

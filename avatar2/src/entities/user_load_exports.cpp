@@ -42,7 +42,7 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadUserFromGraph(ky
     }
     const loading::LoadInfo info =
         entities::startEntityLoad(entity, loadSettings, lr::PendingSpecification, lr::LoadRequestType::User,
-                                         lr::UserSource{userID, loadSettings, graph});
+                                  lr::UserSource{userID, loadSettings, graph});
     if (requestId != nullptr) *requestId = info.requestId;
     KYX_LOG(logger::Level::Info, "[%d] Starting loadUser for entity %d", info.requestId, entityId);
     const auto& manifest = avatarSystem::getContext()->getFacet<asset::specification::IManifest>();

@@ -49,9 +49,8 @@ using LoadOutcome = std::expected<void, std::int32_t>;
 // Builds the loader list (built-in archive, client callbacks, files, the default
 // archive) and the parsers. Incomplete file callbacks answer BadFileCallbacks, after
 // everything but the client loader was built.
-LoadOutcome start(const kyxAvatar2InitializeInfo& init, avatar::http::IManager& http,
-                  avatar::tasks::ITaskSystem& tasks, avatar::id::IAvatarIdProviding& ids,
-                  loading::IAssetManager& assets);
+LoadOutcome start(const kyxAvatar2InitializeInfo& init, avatar::http::IManager& http, avatar::tasks::ITaskSystem& tasks,
+                  avatar::id::IAvatarIdProviding& ids, loading::IAssetManager& assets);
 // Shuts every loader down, then drops the state.
 void stop();
 bool isRunning();

@@ -134,11 +134,11 @@ void onEntityUriLoaded(std::string_view uri, std::shared_ptr<asset::ItemCollecti
   handToEntity(std::move(collection), info);
   if (LoaderState* state = runningState()) {
     loading::sendEvent(state->uriLoadFinished,
-                     entities::events::AvatarLoadInfo{std::string(uri),
-                                                    info.loadSettings,
-                                                    {info.fromSpecification, info.defaultModel, info.loadFlagC},
-                                                    info.contentType,
-                                                    info.cacheKey});
+                       entities::events::AvatarLoadInfo{std::string(uri),
+                                                        info.loadSettings,
+                                                        {info.fromSpecification, info.defaultModel, info.loadFlagC},
+                                                        info.contentType,
+                                                        info.cacheKey});
   }
 }
 

@@ -13,9 +13,8 @@ constexpr std::int32_t kNotFinished = 0;
 
 }  // namespace
 
-LoadTask::LoadTask(LoaderState& state, std::string name, std::string uri, LoaderList loaders,
-                   RawLoadCallback callback, std::int32_t priority, LoadInfo info,
-                   const asset::specification::IManifest* manifest)
+LoadTask::LoadTask(LoaderState& state, std::string name, std::string uri, LoaderList loaders, RawLoadCallback callback,
+                   std::int32_t priority, LoadInfo info, const asset::specification::IManifest* manifest)
     : Task(priority, true),
       name_(std::move(name)),
       uri_(std::move(uri)),
@@ -54,9 +53,7 @@ std::int32_t LoadTask::process() {
     case loaders::LoadResult::kFailed:
       if (!loader.isLocal()) responseCode_ = result.responseCode;
       return avatar::tasks::kTaskComplete;
-    case loaders::LoadResult::kNotDelivered:
-      ++loaderIndex_;
-      return kNotFinished;
+    case loaders::LoadResult::kNotDelivered: ++loaderIndex_; return kNotFinished;
     default:
       return kNotFinished;
   }

@@ -71,9 +71,8 @@ void addDiskCache(LoaderState& state) {
 
 }  // namespace
 
-LoadOutcome start(const kyxAvatar2InitializeInfo& init, avatar::http::IManager& http,
-                  avatar::tasks::ITaskSystem& tasks, avatar::id::IAvatarIdProviding& ids,
-                  loading::IAssetManager& assets) {
+LoadOutcome start(const kyxAvatar2InitializeInfo& init, avatar::http::IManager& http, avatar::tasks::ITaskSystem& tasks,
+                  avatar::id::IAvatarIdProviding& ids, loading::IAssetManager& assets) {
   LoaderState& state = startState(http, tasks, ids, assets);
   append(state, loaders::makeBuiltinLoader());
   const LoadOutcome client = addClientLoader(state, init);

@@ -34,8 +34,8 @@ using ParseHook = std::function<void(std::string_view uri, asset::ItemCollection
 // Everything the loader core keeps while it runs. Main thread only, except the
 // members that have a mutex of their own and the parse hook, set before any load.
 struct LoaderState {
-  LoaderState(avatar::http::IManager& http, avatar::tasks::ITaskSystem& tasks,
-              avatar::id::IAvatarIdProviding& ids, loading::IAssetManager& assets)
+  LoaderState(avatar::http::IManager& http, avatar::tasks::ITaskSystem& tasks, avatar::id::IAvatarIdProviding& ids,
+              loading::IAssetManager& assets)
       : http(http), tasks(tasks), ids(ids), assets(assets) {}
 
   std::mutex resourceIdMutex;

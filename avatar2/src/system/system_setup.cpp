@@ -113,7 +113,7 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
   auto& ids = context.getFacet<avatar::id::IAvatarIdProviding>();
   auto& requests = add<avatar::request::RequestController>(context, init.requestCallback, ids);
   auto& assets = add<loading::AssetManager>(context, init, http, context.getFacet<avatar::tasks::ITaskSystem>(), ids,
-                                          requests, context.info());
+                                            requests, context.info());
   auto& manifest = add<asset::specification::Manifest>(context);
   if (auto* solvers = addOptional(context, constraints::createConstraintSolverManager()))
     addOptional(context, constraints::createConstraintSolverDataManager(*solvers, assets));
@@ -128,7 +128,7 @@ bool addFacets(avatar::context::Context& context, const kyxAvatar2InitializeInfo
   auto& controller = add<avatar::controller::Controller>(context, manifest);
   add<entities::Entity_facetBridge>(
       context, entities::EntityModuleFacets{manifest, render, legacyBehavior, behaviorSystem, assets,
-                                                context.stringIds(), ids, controller});
+                                            context.stringIds(), ids, controller});
   return true;
 }
 
@@ -142,8 +142,7 @@ kyxAvatar2Result setupContext(const kyxAvatar2InitializeInfo& init) {
         "kyxAvatar2Platform_First <= init->platform && init->platform <= kyxAvatar2Platform_Last");
 
   switch (math::client_space::checkAxes(init.clientRightAxis, init.clientUpAxis, init.clientForwardAxis)) {
-    case math::client_space::AxesCheck::Usable:
-      break;
+    case math::client_space::AxesCheck::Usable: break;
     case math::client_space::AxesCheck::NotFinite:
       return badSetupParameter("finite components of init->clientRightAxis, init->clientUpAxis and "
                                "init->clientForwardAxis");

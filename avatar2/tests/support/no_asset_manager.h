@@ -19,7 +19,7 @@ struct NoAssetManager final : ::loading::IAssetManager {
   std::shared_ptr<::asset::ItemCollection> getCollection(std::int32_t) const override { return {}; }
   std::shared_ptr<::asset::ItemCollection> fetchCollection(std::string_view) const override { return {}; }
   ::loading::ManagerResult findCollection(std::string_view, const kyxAvatar2EntityLoadSettings&,
-                                      std::shared_ptr<::asset::ItemCollection>&) const override {
+                                          std::shared_ptr<::asset::ItemCollection>&) const override {
     return std::unexpected(0);
   }
   std::shared_ptr<::asset::ItemCollection> findCollectionOfItem(std::uint32_t) const override { return {}; }

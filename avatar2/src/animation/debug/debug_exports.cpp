@@ -37,10 +37,10 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Debug_SetDebugDrawCallbackI
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Debug_SetStandardSkeletonDrawingFlags(kyxAvatar2EntityId entity,
                                                                                            uint32_t flags) {
   return entities::api::withEntity("kyxAvatar2Debug_SetStandardSkeletonDrawingFlags", entity,
-                                 [&](avatar::Entity& found) {
-                                   auto* resolver = found.getComponent<runtime_rig::resolver::RigResolverComponent>();
-                                   if (resolver == nullptr) return kyxAvatar2Result_NotFound;
-                                   resolver->setStandardSkeletonDrawingFlags(flags);
-                                   return kyxAvatar2Result_Success;
-                                 });
+                                   [&](avatar::Entity& found) {
+                                     auto* resolver = found.getComponent<runtime_rig::resolver::RigResolverComponent>();
+                                     if (resolver == nullptr) return kyxAvatar2Result_NotFound;
+                                     resolver->setStandardSkeletonDrawingFlags(flags);
+                                     return kyxAvatar2Result_Success;
+                                   });
 }

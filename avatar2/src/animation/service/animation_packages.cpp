@@ -53,8 +53,7 @@ void Animation::attachDefaultPackages(avatar::Entity& entity) {
   manifest_.loadByNameForEntity(kBehaviorPackage, info);
   auto* component = entity.getComponent<UpdateComponent>();
   if (component == nullptr) return;
-  for (const std::string& name : animPackageNames_)
-    manifest_.loadByNameForEntity(name, loading::LoadInfo(entity.id()));
+  for (const std::string& name : animPackageNames_) manifest_.loadByNameForEntity(name, loading::LoadInfo(entity.id()));
   if (pendingAnimPackagesDelivered()) {
     component->createDefaultLayers();
   } else {

@@ -79,7 +79,7 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_SetCustomHandSkeleton(kyxAvatar2Entit
                         kyxAvatar2Vector3f scale{skeleton->scale[0], skeleton->scale[1], skeleton->scale[2]};
                         if (math::client_space::isConversionNeeded())
                           math::client_space::convertHandSkeleton(scale, rest.data(),
-                                                                         static_cast<std::uint32_t>(rest.size()));
+                                                                  static_cast<std::uint32_t>(rest.size()));
                         kyxAvatar2TrackingSkeleton record{};
                         record.jointCount = skeleton->jointCount;
                         record.forwardDirection[0] = scale.x;

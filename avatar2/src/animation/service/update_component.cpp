@@ -65,8 +65,7 @@ void setBehaviourContext(const avatar::Entity& entity, const std::shared_ptr<IAs
 
 }  // namespace
 
-UpdateComponent::UpdateComponent(avatar::Entity& entity)
-    : entities::Component(entity), animation_(runningAnimation()) {
+UpdateComponent::UpdateComponent(avatar::Entity& entity) : entities::Component(entity), animation_(runningAnimation()) {
   if (animation_ != nullptr) animation_->addUpdateComponent(this);
 }
 

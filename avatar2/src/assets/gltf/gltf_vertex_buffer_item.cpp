@@ -132,8 +132,8 @@ AssetResult GltfVertexBufferItem::copyPositions(float* destination, std::uint32_
   if (result.isOk() && math::client_space::isConversionNeeded()) {
     std::vector<float> packed(std::size_t{vertexCount_} * 3);
     for (std::uint32_t v = 0; v < vertexCount_; ++v) std::memcpy(&packed[v * 3], slot(destination, stride, v), 12);
-    math::client_space::convertVerticesStrided(packed.data(), vertexCount_,
-                                                      reinterpret_cast<std::byte*>(destination), stride);
+    math::client_space::convertVerticesStrided(packed.data(), vertexCount_, reinterpret_cast<std::byte*>(destination),
+                                               stride);
   }
   return result;
 }
@@ -146,7 +146,7 @@ AssetResult GltfVertexBufferItem::copyNormals(float* destination, std::uint32_t 
     std::vector<float> packed(std::size_t{vertexCount_} * 3);
     for (std::uint32_t v = 0; v < vertexCount_; ++v) std::memcpy(&packed[v * 3], slot(destination, stride, v), 12);
     math::client_space::convertVerticesStridedInverse(packed.data(), vertexCount_,
-                                                             reinterpret_cast<std::byte*>(destination), stride);
+                                                      reinterpret_cast<std::byte*>(destination), stride);
   }
   return result;
 }

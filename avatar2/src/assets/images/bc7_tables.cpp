@@ -147,5 +147,4 @@ unsigned bc7Anchor(unsigned subsets, unsigned partition, unsigned subset) {
   return subset == 1 ? kAnchors3First[partition] : kAnchors3Second[partition];
 }
 
-
 }  // namespace images

@@ -14,12 +14,12 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Importance_SetBudget(uint32
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Importance_SetImportanceAndCost(kyxAvatar2EntityId entityId,
                                                                                      float importance, int32_t cost) {
   return entities::api::withEntity("kyxAvatar2Importance_SetImportanceAndCost", entityId,
-                                 [&](avatar::Entity& entity) -> kyxAvatar2Result {
-                                   auto* component = entity.getComponent<avatar::lod::Component>();
-                                   // An entity the controller was never told about keeps nothing.
-                                   if (component == nullptr) return kyxAvatar2Result_NotFound;
-                                   component->importance = importance;
-                                   component->cost = static_cast<std::uint32_t>(cost);
-                                   return kyxAvatar2Result_Success;
-                                 });
+                                   [&](avatar::Entity& entity) -> kyxAvatar2Result {
+                                     auto* component = entity.getComponent<avatar::lod::Component>();
+                                     // An entity the controller was never told about keeps nothing.
+                                     if (component == nullptr) return kyxAvatar2Result_NotFound;
+                                     component->importance = importance;
+                                     component->cost = static_cast<std::uint32_t>(cost);
+                                     return kyxAvatar2Result_Success;
+                                   });
 }

@@ -45,7 +45,7 @@ AssetParserAnimZip::AssetParserAnimZip(asset::IAssetIdSource& idSource, bool leg
 std::shared_ptr<asset::ItemCollection> AssetParserAnimZip::parse(std::string_view uri, const std::uint8_t* data,
                                                                  std::size_t size, const LoadInfo& loadInfo) const {
   return loaders::walkZippedAsset(uri, data, size, loadInfo, subParsers_, kAnimZipKind,
-                         [&] { return std::make_shared<asset::ItemCollection>(&idSource(), uri); });
+                                  [&] { return std::make_shared<asset::ItemCollection>(&idSource(), uri); });
 }
 
 NameList AssetParserAnimZip::extensions() const { return kAnimZipExtensions; }

@@ -36,8 +36,8 @@ const std::array<std::type_index, 7> kMergedTypes = {
 bool subParseAnswered(const asset::ItemCollection&, std::size_t, const asset::ItemCollection&) { return true; }
 
 const loaders::ZippedAssetKind kBehaviorZipKind = {"Could not load behavior zip file: %s",
-                                          "Could not load '%s' from behavior zip '%s'.", kMergedTypes,
-                                          subParseAnswered, true};
+                                                   "Could not load '%s' from behavior zip '%s'.", kMergedTypes,
+                                                   subParseAnswered, true};
 
 }  // namespace
 
@@ -76,7 +76,7 @@ AssetParserBehaviorZip::AssetParserBehaviorZip(asset::IAssetIdSource& idSource)
 std::shared_ptr<asset::ItemCollection> AssetParserBehaviorZip::parse(std::string_view uri, const std::uint8_t* data,
                                                                      std::size_t size, const LoadInfo& loadInfo) const {
   return loaders::walkZippedAsset(uri, data, size, loadInfo, subParsers_, kBehaviorZipKind,
-                         [&] { return std::make_shared<asset::ItemCollection>(&idSource(), uri); });
+                                  [&] { return std::make_shared<asset::ItemCollection>(&idSource(), uri); });
 }
 
 NameList AssetParserBehaviorZip::extensions() const { return kZipExtensions; }

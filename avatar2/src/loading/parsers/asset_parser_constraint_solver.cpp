@@ -21,8 +21,8 @@ bool dataItemAdded(const asset::ItemCollection& target, std::size_t itemsBefore,
 }
 
 const loaders::ZippedAssetKind kZipKind = {"Could not load constraint solver zip file: %s",
-                                  "Could not load '%s' from constraint solver zip '%s'.", kZipMergedTypes,
-                                  dataItemAdded, false};
+                                           "Could not load '%s' from constraint solver zip '%s'.", kZipMergedTypes,
+                                           dataItemAdded, false};
 
 std::shared_ptr<asset::ItemCollection> makeDataCollection(asset::IAssetIdSource& idSource, std::string_view name) {
   auto collection = std::make_shared<asset::ItemCollection>(&idSource, name);
@@ -59,7 +59,7 @@ std::shared_ptr<asset::ItemCollection> AssetParserConstraintSolverZip::parse(std
                                                                              const std::uint8_t* data, std::size_t size,
                                                                              const LoadInfo& loadInfo) const {
   return loaders::walkZippedAsset(uri, data, size, loadInfo, subParsers_, kZipKind,
-                         [&] { return makeDataCollection(idSource(), {}); });
+                                  [&] { return makeDataCollection(idSource(), {}); });
 }
 
 NameList AssetParserConstraintSolverZip::extensions() const { return kZipExtensions; }

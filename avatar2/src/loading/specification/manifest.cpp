@@ -106,8 +106,8 @@ void Manifest::onManifestLoaded(std::string_view name, std::string_view uri, con
   for (auto& operation : operations) operation();
 }
 
-bool Manifest::loadByName(std::string_view name, loading::LoadCallback callback,
-                          const loading::LoadInfo& info, bool quiet) {
+bool Manifest::loadByName(std::string_view name, loading::LoadCallback callback, const loading::LoadInfo& info,
+                          bool quiet) {
   if (!ready_) {
     deferredOperations_.push_back([this, name = std::string(name), callback = std::move(callback), info, quiet]() {
       startNamedLoad(name, callback, info, quiet);
@@ -117,8 +117,8 @@ bool Manifest::loadByName(std::string_view name, loading::LoadCallback callback,
   return startNamedLoad(std::string(name), std::move(callback), info, quiet);
 }
 
-bool Manifest::startNamedLoad(const std::string& name, loading::LoadCallback callback,
-                              const loading::LoadInfo& info, bool quiet) {
+bool Manifest::startNamedLoad(const std::string& name, loading::LoadCallback callback, const loading::LoadInfo& info,
+                              bool quiet) {
   const std::string uri = assetUri(name);
   if (uri.empty()) {
     if (!quiet) warnUnknownAsset(name);
@@ -136,8 +136,7 @@ bool Manifest::startNamedLoad(const std::string& name, loading::LoadCallback cal
       callback(loadedUri, std::move(collection), loadInfo);
     }
   };
-  return loading::loadAsset(name, uri, std::move(fallback), info, loading::kManifestLoadPriority, this)
-      .has_value();
+  return loading::loadAsset(name, uri, std::move(fallback), info, loading::kManifestLoadPriority, this).has_value();
 }
 
 void Manifest::onNamedLoadFinished(const std::string& name, const loading::LoadCallback& callback, bool quiet,

@@ -34,8 +34,8 @@ class IManifest {
   virtual const AssetEntries& assetEntries(std::string_view name) const = 0;
   // Loads a named asset once the manifests are in; the callback always runs once, with an
   // empty collection when the asset is unknown or loads from neither location.
-  virtual bool loadByName(std::string_view name, loading::LoadCallback callback,
-                          const loading::LoadInfo& info, bool quiet) = 0;
+  virtual bool loadByName(std::string_view name, loading::LoadCallback callback, const loading::LoadInfo& info,
+                          bool quiet) = 0;
   // Loads a named asset for the load info's entity.
   virtual bool loadByNameForEntity(std::string_view name, const loading::LoadInfo& info) = 0;
   // Calls back with every asset name once the manifests are in.
@@ -68,8 +68,8 @@ class Manifest final : public IManifest, public avatar::Facet<IManifest> {
 
   bool startManifestLoad(const std::string& uri);
   void onManifestLoaded(std::string_view name, std::string_view uri, const loading::Bytes& bytes);
-  bool startNamedLoad(const std::string& name, loading::LoadCallback callback,
-                      const loading::LoadInfo& info, bool quiet);
+  bool startNamedLoad(const std::string& name, loading::LoadCallback callback, const loading::LoadInfo& info,
+                      bool quiet);
   void onNamedLoadFinished(const std::string& name, const loading::LoadCallback& callback, bool quiet,
                            std::string_view uri, std::shared_ptr<::asset::ItemCollection> collection,
                            const loading::LoadInfo& info);

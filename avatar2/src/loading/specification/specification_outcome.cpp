@@ -40,8 +40,7 @@ std::string concatenated(const std::vector<std::string>& texts) {
   return std::accumulate(texts.begin(), texts.end(), std::string());
 }
 
-void onModelLoaded(std::string_view, std::shared_ptr<asset::ItemCollection> collection,
-                   const loading::LoadInfo& info) {
+void onModelLoaded(std::string_view, std::shared_ptr<asset::ItemCollection> collection, const loading::LoadInfo& info) {
   avatar::Entity* entity = avatar::Entity::find(info.entityId);
   if (entity == nullptr) {
     if (lr::isInProgress(info.requestId)) lr::cancel(info.requestId);

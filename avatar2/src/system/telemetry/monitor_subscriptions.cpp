@@ -15,10 +15,10 @@ namespace avatar::telemetry {
 
 namespace entityEvents = ::entities::events;
 namespace loadEvents = ::loading::load_request::events;
-using ::loading::AssetResourceInfo;
 using ::avatar::streaming::events::PlaybackInfo;
 using ::events::EventDeclaration;
 using ::events::EventId;
+using ::loading::AssetResourceInfo;
 
 namespace {
 

@@ -45,12 +45,12 @@ extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Input_GetFacePose(kyxAvatar
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Input_SetFacePoseLipSyncBlendWeight(kyxAvatar2EntityId entityId,
                                                                                         float weight) {
   return entities::api::withEntity("kyxAvatar2Input_SetFacePoseLipSyncBlendWeight", entityId,
-                                 [&](avatar::Entity& entity) -> kyxAvatar2Result {
-                                   auto* provider = boundProvider<input::FacePoseComponent>(entity);
-                                   if (provider == nullptr) return kyxAvatar2Result_DataNotAvailable;
-                                   provider->setLipSyncBlendWeight(weight);
-                                   return kyxAvatar2Result_Success;
-                                 });
+                                   [&](avatar::Entity& entity) -> kyxAvatar2Result {
+                                     auto* provider = boundProvider<input::FacePoseComponent>(entity);
+                                     if (provider == nullptr) return kyxAvatar2Result_DataNotAvailable;
+                                     provider->setLipSyncBlendWeight(weight);
+                                     return kyxAvatar2Result_Success;
+                                   });
 }
 
 extern "C" KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Input_SetEyePoseProvider(

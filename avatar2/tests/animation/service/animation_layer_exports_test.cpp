@@ -39,8 +39,8 @@ class AnimationLayerExportsTest : public animation_test::TrackedEntitiesTest {
     wave->hierarchyVersion = rig_->version;
     collection->addItem(std::make_shared<asset::ModelAnimationClip>(std::move(wave), ids_.nextAssetId()),
                         typeid(asset::ModelAnimationClip));
-    avatarSystem::getContext()->getFacet<loading::IAssetManager>().onAssetLoaded(
-        "test://avatar.zip", collection, loading::defaultLoadSettings());
+    avatarSystem::getContext()->getFacet<loading::IAssetManager>().onAssetLoaded("test://avatar.zip", collection,
+                                                                                 loading::defaultLoadSettings());
     entity.addLoadedCollection(collection, 0);
     entity.update();
     return entity;

@@ -61,8 +61,8 @@ class EntityAnimationTest : public animation_test::RuntimeEntitiesTest {
     builder.addFrame(pose);
     collection->addItem(std::make_shared<asset::ModelAnimationClip>(builder.build(), ids_.nextAssetId()),
                         typeid(asset::ModelAnimationClip));
-    avatarSystem::getContext()->getFacet<loading::IAssetManager>().onAssetLoaded(
-        "test://avatar.zip", collection, loading::defaultLoadSettings());
+    avatarSystem::getContext()->getFacet<loading::IAssetManager>().onAssetLoaded("test://avatar.zip", collection,
+                                                                                 loading::defaultLoadSettings());
     return collection;
   }
 

@@ -29,8 +29,7 @@ class GltfCollectionTest : public ::testing::Test {
   void SetUp() override { asset::createDefaultMaterial(ids); }
   void TearDown() override { asset::releaseDefaultMaterial(); }
 
-  std::shared_ptr<GltfItemCollection> build(const testkit::GlbWriter& writer,
-                                            const loading::LoadInfo& settings = {}) {
+  std::shared_ptr<GltfItemCollection> build(const testkit::GlbWriter& writer, const loading::LoadInfo& settings = {}) {
     const auto bytes = writer.bytes();
     return asset::loadGltfItemCollection("avatar.glb", bytes.data(), bytes.size(), false, {1, 1, 1}, &ids, settings);
   }

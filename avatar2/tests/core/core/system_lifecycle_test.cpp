@@ -206,17 +206,17 @@ TEST_F(SystemLifecycle, StartUpAddsEveryFacet) {
   info.flags = kyxAvatar2InitializeFlags_BehaviorSystem | kyxAvatar2InitializeFlags_RuntimeRig;
   ASSERT_EQ(avatarSystem::initialize(info), kyxAvatar2Result_Success);
   const auto& context = *avatarSystem::getContext();
-  const std::vector<bool> all = present<
-      avatar::id::IAvatarIdProviding, avatar::configuration::IConfiguration, avatarSystem::Logger_facetBridge,
-      avatarSystem::Jansson_facetBridge, avatarSystem::Dyno_facetBridge, avatar::tasks::ITaskSystem,
-      mem::Memory_facetBridge, avatarSystem::events::EventSystem_facetBridge,
-      avatarSystem::profiling::Profiling_facetBridge, avatar::http::IManager, avatar::lod::ILODManager,
-      input::IInput, avatar::analytics::IPerformanceAnalytics, avatar::runtime_rig::IRtRigFacet,
-      avatar::request::IRequestController, loading::IAssetManager, asset::specification::IManifest,
-      constraints::IConstraintSolverManager, constraints::IConstraintSolverDataManager,
-      avatar::behavior::legacy::IBehavior, avatar::behavior::system::IBehaviorSystem, animation::IAnimation,
-      avatar::streaming::IStreaming, avatar::render::IRender, avatar::lod::IImportanceController,
-      object::Object_facetBridge, avatar::controller::IController, entities::Entity_facetBridge>(context);
+  const std::vector<bool> all =
+      present<avatar::id::IAvatarIdProviding, avatar::configuration::IConfiguration, avatarSystem::Logger_facetBridge,
+              avatarSystem::Jansson_facetBridge, avatarSystem::Dyno_facetBridge, avatar::tasks::ITaskSystem,
+              mem::Memory_facetBridge, avatarSystem::events::EventSystem_facetBridge,
+              avatarSystem::profiling::Profiling_facetBridge, avatar::http::IManager, avatar::lod::ILODManager,
+              input::IInput, avatar::analytics::IPerformanceAnalytics, avatar::runtime_rig::IRtRigFacet,
+              avatar::request::IRequestController, loading::IAssetManager, asset::specification::IManifest,
+              constraints::IConstraintSolverManager, constraints::IConstraintSolverDataManager,
+              avatar::behavior::legacy::IBehavior, avatar::behavior::system::IBehaviorSystem, animation::IAnimation,
+              avatar::streaming::IStreaming, avatar::render::IRender, avatar::lod::IImportanceController,
+              object::Object_facetBridge, avatar::controller::IController, entities::Entity_facetBridge>(context);
   EXPECT_EQ(all, std::vector<bool>(all.size(), true));
   EXPECT_EQ(context.getOptionalFacet<avatar::analytics::IAnalyticsLogger>(), nullptr);
   EXPECT_EQ(context.getOptionalFacet<avatar::telemetry::IEventMonitors>(), nullptr);

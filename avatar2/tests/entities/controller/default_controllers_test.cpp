@@ -39,8 +39,7 @@ class ArchiveManifest final : public asset::specification::IManifest {
   const asset::specification::AssetEntries& assetEntries(std::string_view name) const override {
     return assets_.entries(name);
   }
-  bool loadByName(std::string_view name, loading::LoadCallback callback, const loading::LoadInfo& info,
-                  bool) override {
+  bool loadByName(std::string_view name, loading::LoadCallback callback, const loading::LoadInfo& info, bool) override {
     const std::string uri = assetUri(name);
     const std::string prefix = "zip://";
     std::shared_ptr<asset::GltfItemCollection> collection;

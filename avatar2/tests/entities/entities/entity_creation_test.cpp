@@ -26,9 +26,12 @@ using Components = std::vector<std::type_index>;
 const Components kAlways = {typeid(entities::ModelComponent), typeid(entities::AnimationInputDataComponent),
                             typeid(entities::AnimationOutputDataComponent), typeid(animation::AssetsComponent),
                             typeid(runtime_rig::resolver::RigResolverComponent)};
-const Components kOptional = {typeid(avatar::render::Component),       typeid(avatar::behavior::legacy::Component),
-                              typeid(animation::EndEffectorComponent), typeid(animation::UpdateComponent),
-                              typeid(animation::NoOpComponent),        typeid(entities::events::EventComponent),
+const Components kOptional = {typeid(avatar::render::Component),
+                              typeid(avatar::behavior::legacy::Component),
+                              typeid(animation::EndEffectorComponent),
+                              typeid(animation::UpdateComponent),
+                              typeid(animation::NoOpComponent),
+                              typeid(entities::events::EventComponent),
                               typeid(avatar::behavior::system::BehaviorComponent)};
 
 struct FeatureCase {

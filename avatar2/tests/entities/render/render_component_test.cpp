@@ -212,7 +212,7 @@ TEST_F(RenderComponents, BindPoseFromTheFileSkinsToTheIdentityInAnyAxes) {
       const bool permuted = right.y == 1.0f;
       SCOPED_TRACE(testing::Message() << "permuted " << permuted << " matrices " << asMatrices);
       math::client_space::setAxes(right, permuted ? kyxAvatar2Vector3f{0, 0, 1} : kyxAvatar2Vector3f{0, 1, 0},
-                                         permuted ? kyxAvatar2Vector3f{1, 0, 0} : kyxAvatar2Vector3f{0, 0, -1});
+                                  permuted ? kyxAvatar2Vector3f{1, 0, 0} : kyxAvatar2Vector3f{0, 0, -1});
       avatar::Entity& entity = createAvatar(kSkinning);
       entity.addLoadedCollection(render_test::loadAvatar(file, assetIds), 0);
       auto& component = renderOf(entity);

@@ -31,9 +31,7 @@ class AssetExports : public asset_api_test::AssetFixture {
     kyxAvatar2_Shutdown();
     AssetFixture::TearDown();
   }
-  static loading::IAssetManager& manager() {
-    return avatarSystem::getContext()->getFacet<loading::IAssetManager>();
-  }
+  static loading::IAssetManager& manager() { return avatarSystem::getContext()->getFacet<loading::IAssetManager>(); }
   kyxAvatar2ResourceId resource = 0;
 };
 

@@ -16,10 +16,8 @@ TEST(ResultMapping, EachAreaHasItsOwnTable) {
     kyxAvatar2Result (*map)(const Outcome&);
     kyxAvatar2Result expected[7];  // errors 0 to 5, then 6
   } rows[] = {
-      {[](const Outcome& r) { return tracking::toKyxAvatar2Result(r); },
-       {8, 16, 2, 5, 1, 1, 1}},
-      {[](const Outcome& r) { return avatar::streaming::toKyxAvatar2Result(r); },
-       {13, 12, 1, 14, 15, 22, 1}},
+      {[](const Outcome& r) { return tracking::toKyxAvatar2Result(r); }, {8, 16, 2, 5, 1, 1, 1}},
+      {[](const Outcome& r) { return avatar::streaming::toKyxAvatar2Result(r); }, {13, 12, 1, 14, 15, 22, 1}},
       {[](const Outcome& r) { return asset::toKyxAvatar2Result(r); }, {7, 6, 21, 5, 1, 8, 1}},
       {[](const Outcome& r) { return entities::toKyxAvatar2Result(r); }, {7, 1, 1, 1, 1, 1, 1}},
       {[](const Outcome& r) { return input::toKyxAvatar2Result(r); }, {8, 16, 2, 1, 13, 1, 1}},

@@ -50,9 +50,12 @@ class LoaderCoreTest : public testing::Test {
     return info;
   }
   loading::LoadOutcome load(const std::string& uri, const LoadInfo& info) {
-    return loading::loadAsset(uri, uri, [this](std::string_view u, auto collection, const LoadInfo& i) {
-      deliveries_.push_back({std::string(u), std::move(collection), i.requestId});
-    }, info, loading::kEntityLoadPriority, nullptr);
+    return loading::loadAsset(
+        uri, uri,
+        [this](std::string_view u, auto collection, const LoadInfo& i) {
+          deliveries_.push_back({std::string(u), std::move(collection), i.requestId});
+        },
+        info, loading::kEntityLoadPriority, nullptr);
   }
   lr::LoadRequestInfo requestInfo(kyxAvatar2RequestId id) {
     lr::LoadRequestInfo info;
@@ -63,8 +66,8 @@ class LoaderCoreTest : public testing::Test {
   test_support::NoDiskCache noDiskCache_;
   RuntimeServices services_;
   LogCapture log_;
-  loading::AssetManager manager_{services_.init, *services_.http, services_.tasks, services_.ids, services_.requests,
-                               services_.client};
+  loading::AssetManager manager_{services_.init, *services_.http,    services_.tasks,
+                                 services_.ids,  services_.requests, services_.client};
   std::shared_ptr<FakeLoader> local_ = std::make_shared<FakeLoader>("disk://", true);
   std::shared_ptr<FakeLoader> remote_ = std::make_shared<FakeLoader>("https://", false);
   std::vector<Delivery> deliveries_;
@@ -270,19 +273,20 @@ TEST_F(LoaderCoreTest, PendingWaitersAreCountedPerEntity) {
 TEST_F(LoaderCoreTest, RawLoadsHandOverTheBytes) {
   std::size_t size = 0;
   bool called = false;
-  ASSERT_TRUE(loading::loadRaw("m", "builtin://Manifest_Builtins.json",
-                                    [&](std::string_view, std::string_view, loading::Bytes bytes, bool remote,
-                                        bool, const LoadInfo&, std::int64_t) {
-                                      called = true;
-                                      size = bytes ? bytes->size() : 0;
-                                      EXPECT_FALSE(remote);
-                                    },
-                                    loading::kManifestLoadPriority, nullptr));
+  ASSERT_TRUE(loading::loadRaw(
+      "m", "builtin://Manifest_Builtins.json",
+      [&](std::string_view, std::string_view, loading::Bytes bytes, bool remote, bool, const LoadInfo&, std::int64_t) {
+        called = true;
+        size = bytes ? bytes->size() : 0;
+        EXPECT_FALSE(remote);
+      },
+      loading::kManifestLoadPriority, nullptr));
   services_.runTasks();
   EXPECT_TRUE(called);
   EXPECT_EQ(size, 110u);
   called = false;
-  EXPECT_FALSE(loading::loadRaw("m", "nowhere://x", [&](auto...) { called = true; }, 2, nullptr));
+  EXPECT_FALSE(loading::loadRaw(
+      "m", "nowhere://x", [&](auto...) { called = true; }, 2, nullptr));
   EXPECT_TRUE(called);
   EXPECT_TRUE(log_.contains("Could not find loader for "));
 }
@@ -323,7 +327,7 @@ TEST(LoaderStart, IncompleteFileCallbacksSkipOnlyTheClientLoader) {
   LogCapture log;
   services.init.fileOpenCallback = openNothing;
   loading::AssetManager manager(services.init, *services.http, services.tasks, services.ids, services.requests,
-                              services.client);
+                                services.client);
   EXPECT_TRUE(log.contains("Invalid file open/read/close callbacks"));
   std::vector<std::string> schemes;
   for (const auto& loader : loading::runningState()->loaders) schemes.push_back(loader->scheme());
