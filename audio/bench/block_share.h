@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include "support/processor_time.h"
 
 // "block_share": the fraction of one 256-frame block at 48 kHz (5.33 ms) that an
 // iteration takes.
@@ -11,10 +11,3 @@ inline void setBlockShare(benchmark::State& state) {
       benchmark::Counter(256 / 48000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// This thread's processor time in seconds: on a shared machine a measured stretch's
-// cost without the time other processes held the core.
-inline double threadProcessorSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}

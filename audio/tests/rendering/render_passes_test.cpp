@@ -1,5 +1,3 @@
-#include <time.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -11,6 +9,7 @@
 #include "propagation/source_group.h"
 #include "rendering/jobs/render_snapshot.h"
 #include "render_fixture.h"
+#include "support/processor_time.h"
 
 namespace rendering_test {
 namespace {
@@ -133,15 +132,6 @@ TEST_F(RenderPasses, ABinauralListenerWithoutAnHRTFGetsTheBuiltInOneOnFirstNeed)
   EXPECT_TRUE(listener->sharedHRTF->prepared());
 }
 
-// Seconds of processor time this thread has used. A preparation measured so is not
-// lengthened by the other work of a busy machine, and a wall-clock span that holds the
-// same work lasts at least as long.
-double threadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
-}
-
 // The publish time runs until the pairs' publish has finished: a binaural listener's
 // first update, which prepares the built-in HRTF for it on the way, takes at least as
 // long as a preparation of that HRTF does.
@@ -154,9 +144,9 @@ TEST_F(RenderPasses, ThePublishTimeCoversTheHRTFPreparationOfTheFirstBinauralUpd
     ASSERT_TRUE(other.prepareSynthesis(0));
     for (int i = 0; i < 3; ++i) {
       kyxa::InternalHRTF record;
-      const double start = threadSeconds();
+      const double start = threadProcessorSeconds();
       ASSERT_TRUE(other.prepareInternalHRTF(builtin, record));
-      preparation = std::min(preparation, threadSeconds() - start);
+      preparation = std::min(preparation, threadProcessorSeconds() - start);
     }
   }
   const kyxAudioListenerConfiguration configuration{0x3F, {3, 2}};
