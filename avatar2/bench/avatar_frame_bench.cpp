@@ -8,7 +8,8 @@
 // during the frames (the target after warm-up: none). Beside it, the frame of 64 avatars
 // with one worker against the plain arithmetic of 64 avatars' frames in the same
 // iterations ("ratio"). The counter runtime_bytes is what the runtime's heap holds with
-// the avatars loaded and animating.
+// the avatars loaded and animating. Their worst frames: p99_wall_us and p99_cpu_us (the
+// latter the calling thread's processor time, which the frame's work runs on).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "plain_avatar_arithmetic.h"
 #include "core/memory/allocator.h"
 #include "built_paths.h"
+#include "testkit/iteration_times.h"
 
 namespace {
 
@@ -36,16 +38,25 @@ void BM_FrameOfAnimatedDefaultAvatars(benchmark::State& state) {
   // Warm-up: the frames after the last asset arrived still size their scratch lists.
   std::uint32_t primitives = 0;
   for (int frame = 0; frame < 10; ++frame) primitives = avatars.frame();
+  // What the runtime's heap holds with these avatars loaded and animating, before the
+  // frame times' own room is taken from it.
+  mem::MemoryStats held;
+  mem::queryStats(held);
+  testkit::IterationTimes times(state);
   mem::MemoryStats before;
   mem::queryStats(before);
-  for (auto _ : state) primitives = avatars.frame();
+  for (auto _ : state) {
+    times.start();
+    primitives = avatars.frame();
+    times.stop();
+  }
   mem::MemoryStats after;
   mem::queryStats(after);
   const std::uint64_t allocations = after.totalBlocks - before.totalBlocks;
+  times.report(state, [&] { primitives = avatars.frame(); });
   state.counters["avatars"] = static_cast<double>(state.range(0));
   state.counters["primitives"] = static_cast<double>(primitives);
-  // What the runtime's heap holds with these avatars loaded and animating.
-  state.counters["runtime_bytes"] = static_cast<double>(before.currentBytes);
+  state.counters["runtime_bytes"] = static_cast<double>(held.currentBytes);
   state.counters["allocations_per_frame"] =
       state.iterations() > 0 ? static_cast<double>(allocations) / static_cast<double>(state.iterations()) : 0.0;
 }

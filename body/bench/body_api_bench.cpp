@@ -1,12 +1,14 @@
 // kyxBody_GetPoseV3 per frame against the IK context's update alone, on the synthetic
 // user's scripted motion at 90 Hz in the avatar runtime's coordinate system (3). The
-// body API's share is the difference; the budget is the 11.1 ms of a 90 Hz frame.
+// body API's share is the difference; the budget is the 11.1 ms of a 90 Hz frame. Its
+// worst frames: p99_wall_us and p99_cpu_us.
 #include "bodyapi/body_context.h"
 #include "bodyapi/coordinate_conversion.h"
 #include "bodyapi/quillet_integration.h"
 #include "bodytracking/tracking_context_ik.h"
 
 #include "synthetic_user.h"
+#include "testkit/iteration_times.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,11 +55,18 @@ void BM_BodyApiGetPoseV3(benchmark::State& state) {
   }
   kyxBodyPoseV3 pose;
   size_t next = 0;
-  for (auto _ : state) {
+  const auto frame = [&] {
     context.feedInput(kyxBodyInputKind_ThreePoint, &frames[next], sizeof frames[next]);
     benchmark::DoNotOptimize(context.tracking().getPoseV3(pose));
     next = (next + 1) % frames.size();
+  };
+  testkit::IterationTimes times(state);
+  for (auto _ : state) {
+    times.start();
+    frame();
+    times.stop();
   }
+  times.report(state, frame);
   state.counters["budget_ms"] = 11.1;
 }
 BENCHMARK(BM_BodyApiGetPoseV3)->Unit(benchmark::kMicrosecond);

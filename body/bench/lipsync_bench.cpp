@@ -1,6 +1,7 @@
 // Lip-sync cost per 512-sample block at 48 kHz (10.7 ms of audio) through each
-// provider, reported as the fraction of real time ("realtime"), and the network
-// interpreter against the same convolutions as plain Eigen matrix-vector products.
+// provider, reported as the fraction of real time ("realtime") with the worst blocks
+// (p99_wall_us, p99_cpu_us), and the network interpreter against the same convolutions
+// as plain Eigen matrix-vector products.
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Core>
@@ -11,6 +12,7 @@
 #include "lipsync/lip_sync_context.h"
 #include "lipsync/netdef/interpreter.h"
 #include "lipsync/predictor.h"
+#include "testkit/iteration_times.h"
 
 namespace {
 
@@ -36,12 +38,19 @@ void runContext(benchmark::State& state, kyxLipSyncContextBase& context) {
   frame.visemes = visemes.data();
   frame.visemesLength = kLipSyncVisemes;
   std::size_t at = 0;
-  for (auto _ : state) {
+  const auto block = [&] {
     if (at + kBlock > audio.size()) at = 0;
     context.processFrame(audio.data() + at, kBlock, kyxLipSyncAudioDataType_F32_Mono, frame);
     at += kBlock;
     benchmark::DoNotOptimize(visemes.data());
+  };
+  testkit::IterationTimes times(state);
+  for (auto _ : state) {
+    times.start();
+    block();
+    times.stop();
   }
+  times.report(state, block);
   state.counters["realtime"] = benchmark::Counter(static_cast<double>(kBlock) / kRate,
                                                   benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
