@@ -60,13 +60,7 @@ void BM_BodyApiGetPoseV3(benchmark::State& state) {
     benchmark::DoNotOptimize(context.tracking().getPoseV3(pose));
     next = (next + 1) % frames.size();
   };
-  testkit::IterationTimes times(state);
-  for (auto _ : state) {
-    times.start();
-    frame();
-    times.stop();
-  }
-  times.report(state, frame);
+  testkit::timeIterations(state, frame);
   state.counters["budget_ms"] = 11.1;
 }
 BENCHMARK(BM_BodyApiGetPoseV3)->Unit(benchmark::kMicrosecond);

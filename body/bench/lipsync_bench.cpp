@@ -44,13 +44,7 @@ void runContext(benchmark::State& state, kyxLipSyncContextBase& context) {
     at += kBlock;
     benchmark::DoNotOptimize(visemes.data());
   };
-  testkit::IterationTimes times(state);
-  for (auto _ : state) {
-    times.start();
-    block();
-    times.stop();
-  }
-  times.report(state, block);
+  testkit::timeIterations(state, block);
   state.counters["realtime"] = benchmark::Counter(static_cast<double>(kBlock) / kRate,
                                                   benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -72,4 +72,16 @@ class IterationTimes {
   std::vector<double> wallNs_;
 };
 
+// The benchmark's loop over work with both worst-case counters.
+template <class Work>
+void timeIterations(benchmark::State& state, Work&& work) {
+  IterationTimes times(state);
+  for (auto _ : state) {
+    times.start();
+    work();
+    times.stop();
+  }
+  times.report(state, work);
+}
+
 }  // namespace testkit
