@@ -6,7 +6,8 @@
 #     [CXX_HEADERS <headers...>]     those of HEADERS that only C++ reads (the C++ exports)
 #     [INCLUDES <dirs...>]           include directories besides include/ and src/
 #     [LINK <libraries...>]
-#     [DATA <files...>])             files the library loads from its own folder
+#     [DATA <files...>]              files the library loads from its own folder
+#     [LOADS <targets...>])          libraries it loads by file name from its own folder
 #
 # Builds <name>_objects, an object library that the unit tests link to reach the
 # C++ cores, and the shared library lib<name>.so from it (no "lib" is added when
@@ -21,12 +22,14 @@
 # A deliverable's library (one whose folder has include/; the test probes have none)
 # is installed as an engine plug-in ships, in a folder shared with the others. Its
 # install component <stem> (the file name without "lib" and ".so") holds lib/ with the
-# library and its DATA beside it, and include/<stem>/ with its public headers and the
-# shared record headers they include (found in INCLUDES and the interface libraries
-# of LINK). "<name>.install" installs the component alone and compiles each installed
-# header by itself, the C ones as C11 and as C++20, CXX_HEADERS as C++20.
+# library with its DATA and the libraries it LOADS beside it, and include/<stem>/ with its
+# public headers and the shared record headers they include (found in INCLUDES and the
+# interface libraries of LINK). A library it loads keeps its own component too, the
+# only one with its headers. "<name>.install" installs the component alone, checks
+# that its files are all in lib/, and compiles each installed header by itself, the C
+# ones as C11 and as C++20, CXX_HEADERS as C++20.
 function(kyx_add_library name)
-  cmake_parse_arguments(ARG "" "" "HEADERS;CXX_HEADERS;EXPORTS;CXX_EXPORTS;SOURCES;INCLUDES;LINK;DATA" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "HEADERS;CXX_HEADERS;EXPORTS;CXX_EXPORTS;SOURCES;INCLUDES;LINK;DATA;LOADS" ${ARGN})
   if(NOT ARG_HEADERS OR NOT ARG_EXPORTS OR NOT ARG_SOURCES)
     message(FATAL_ERROR "kyx_add_library(${name}) needs HEADERS, EXPORTS and SOURCES")
   endif()
@@ -65,6 +68,13 @@ function(kyx_add_library name)
     return()
   endif()
   kyx_install_library(${name} ${output} "${headers}" "${ARG_INCLUDES}" "${ARG_LINK}" "${ARG_DATA}")
+  # A loaded library may be declared later in the tree: its rule waits for the end of
+  # the top-level folder, where every target exists (EVAL puts the names in now: a
+  # deferred call reads its variables when it runs).
+  foreach(loaded IN LISTS ARG_LOADS)
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${PROJECT_SOURCE_DIR}\"
+      CALL install TARGETS ${loaded} LIBRARY DESTINATION lib COMPONENT ${output})")
+  endforeach()
   if(KYX_BUILD_TESTS)
     list(TRANSFORM ARG_CXX_HEADERS REPLACE "^include/" "" OUTPUT_VARIABLE cxx_headers)
     list(JOIN cxx_headers "|" cxx_headers)
@@ -72,6 +82,9 @@ function(kyx_add_library name)
     foreach(file IN LISTS ARG_DATA)
       cmake_path(GET file FILENAME file_name)
       list(APPEND data_names ${file_name})
+    endforeach()
+    foreach(loaded IN LISTS ARG_LOADS)
+      list(APPEND data_names $<TARGET_FILE_NAME:${loaded}>)
     endforeach()
     list(JOIN data_names "|" data_names)
     add_test(NAME ${name}.install COMMAND ${CMAKE_COMMAND}

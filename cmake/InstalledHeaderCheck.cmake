@@ -1,8 +1,8 @@
 # cmake -D BUILD_DIR=<build> -D COMPONENT=<stem> -D PREFIX=<folder, emptied first>
 #       -D LIBRARY=<file name> [-D DATA=<file|...>] [-D CXX_HEADERS=<header|...>]
 #       -D C_COMPILER=<cc> -D CXX_COMPILER=<c++> -P InstalledHeaderCheck.cmake
-# Installs one library's component alone into PREFIX, checks that the library and its
-# data sit in lib/, and compiles each installed header by itself with nothing but the
+# Installs one library's component alone into PREFIX, checks that the library and the
+# files it loads (DATA) sit in lib/, and compiles each installed header by itself with nothing but the
 # component's include folder on the include path: C headers as C11 and C++20, the
 # CXX_HEADERS (paths under the include folder) as C++20 only. Each header is included
 # twice, so a missing include guard shows too (the typedef after it keeps a header of
