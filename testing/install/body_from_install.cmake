@@ -12,16 +12,9 @@ kyx_install_components(${BUILD_DIR} ${PREFIX} kyxavatar2)
 string(REPLACE "|" " " flags "${FLAGS}")
 
 set(build ${PREFIX}/host_build)
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -S ${HOST_DIR} -B ${build} -G ${GENERATOR} -D CMAKE_PREFIX_PATH=${PREFIX}
-          -D CMAKE_C_COMPILER=${C_COMPILER} "-DCMAKE_C_FLAGS=-std=c11 -Wall -Wextra -Werror ${flags}"
-          "-DCMAKE_EXE_LINKER_FLAGS=${flags}"
-  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(result EQUAL 0)
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-endif()
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "the host does not build against the kyxavatar2 component alone:\n${output}")
+kyx_build_against_install(${HOST_DIR} ${build} ${PREFIX} ${GENERATOR} ${C_COMPILER} "${flags}" errors)
+if(errors)
+  message(FATAL_ERROR "the host does not build against the kyxavatar2 component alone:\n${errors}")
 endif()
 
 # A sanitizer's dlopen interceptor makes itself the caller of the runtime's load by name,
