@@ -23,17 +23,6 @@ std::string withSeparator(std::string folder) {
   return folder;
 }
 
-// A temporary file's name: "." + the file's name + "." + six characters + ".part".
-constexpr std::string_view kTemporarySuffix = ".part";
-constexpr std::size_t kUniquePart = 7;  // "." and six characters
-
-std::string temporaryTemplate(const std::string& name) { return "." + name + ".XXXXXX" + std::string(kTemporarySuffix); }
-
-bool isTemporaryName(std::string_view name) {
-  return name.size() > 1 + kUniquePart + kTemporarySuffix.size() && name.starts_with('.') &&
-         name.ends_with(kTemporarySuffix) && name[name.size() - kTemporarySuffix.size() - kUniquePart] == '.';
-}
-
 // Only a regular file (or a link to one) is read: a folder opens as a file of the
 // largest size on some file systems, and opening a named pipe waits for a writer.
 bool isRegularFile(const std::string& path) {
@@ -177,7 +166,7 @@ void AssetLoaderCache::save(const LoadInfo& info, std::string_view uri, std::str
 
 void AssetLoaderCache::store(const std::string& uri, const std::string& name, const std::vector<std::uint8_t>& bytes) {
   std::optional<platform::LockedTemporaryFile> file =
-      platform::LockedTemporaryFile::create(folder_ + temporaryTemplate(name), static_cast<int>(kTemporarySuffix.size()));
+      platform::LockedTemporaryFile::create(folder_ + temporaryNameTemplate(name), kTemporarySuffixLength);
   if (!file || !file->write(bytes) || !file->commit(folder_ + name)) return;
   remember(uri, name);
   KYX_LOG(logger::Level::Info, "saved asset to cache: %s", avatar::redactUri(uri).c_str());
