@@ -159,9 +159,10 @@ TEST_F(CacheEntriesThatAreNotFiles, LoadMissAndDownload) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fileId);
     const std::string path = "/files/" + std::to_string(c.fileId) + ".tex";
+    const std::size_t before = requestsFor(path).size();
     kyxAvatarAsset_PopulateAssetData(c.assetId, c.fileId, 5, server.httpsUrl(path).c_str());
     EXPECT_EQ(load(c.assetId), AvatarAssetType_Texture);
-    EXPECT_EQ(requestsFor(path, 1u).size(), 1u);
+    EXPECT_EQ(requestsFor(path, before + 1).size(), before + 1);
   }
   // The download replaced the pipe and the socket; the folder stays a folder.
   EXPECT_TRUE(std::filesystem::is_regular_file(cached("9031.tex")));
