@@ -233,8 +233,8 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_IkLayerSetTargetWeight(kyxAv
 /* Custom hands: per side, the host's own hand skeleton, then hand poses on it retargeted
  * onto the avatar's hands, and a wrist offset. Skeletons and poses are converted from
  * the client's axes on copies (the host's records are never written); the wrist offset
- * is used as given. */
-enum { kyxAvatar2Side_Left = 0, kyxAvatar2Side_Right = 1 };
+ * is used as given. A side is kyxAvatar2Side_Left or kyxAvatar2Side_Right
+ * (kyxAvatar2_Types.h). */
 
 /* jointType: a retarget joint type 0 to 63 (left wrist 19, right wrist 23) or -1;
  * parent: -1 for the root, else an earlier joint. */
