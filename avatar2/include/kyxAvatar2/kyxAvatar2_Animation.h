@@ -152,7 +152,8 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerRequestFadeToState
 
 /* A layer playing one clip, found by name among the entity's clips or by the asset id
  * of a loaded clip. Setting a clip resets the phase to 0 and the rate to 1. A layer can
- * be made once the entity has its skeleton (its model renders); before, BadParameter.
+ * be made once the entity has its skeleton, by the time its model renders; before, the
+ * create logs "Cannot get mixer to create clip" and answers BadParameter.
  *
  * The built-in animation packages, which kyxAvatar2EntityFeature_DefaultAnimationPackages
  * loads from the default archive: "default_anim_package" (the default model's skeleton
