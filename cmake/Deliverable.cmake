@@ -7,7 +7,9 @@
 #     [INCLUDES <dirs...>]           include directories besides include/ and src/
 #     [LINK <libraries...>]
 #     [DATA <files...>]              files the library loads from its own folder
-#     [LOADS <targets...>])          libraries it loads by file name from its own folder
+#     [LOADS <targets...>]           libraries it loads by file name from its own folder
+#     [SEPARATE_HEADERS])            its headers declare entry points that other
+#                                    libraries declare with other signatures
 #
 # Builds <name>_objects, an object library that the unit tests link to reach the
 # C++ cores, and the shared library lib<name>.so from it (no "lib" is added when
@@ -26,10 +28,12 @@
 # public headers and the shared record headers they include (found in INCLUDES and the
 # interface libraries of LINK). A library it loads keeps its own component too, the
 # only one with its headers. "<name>.install" installs the component alone, checks
-# that its files are all in lib/, and compiles each installed header by itself, the C
-# ones as C11 and as C++20, CXX_HEADERS as C++20.
+# that its files are all in lib/, and compiles each installed header by itself, then
+# all of them together, the C ones as C11 and as C++20, CXX_HEADERS as C++20. Unless
+# SEPARATE_HEADERS, the headers also join those that kyx_add_headers_together_check
+# compiles with every other library's.
 function(kyx_add_library name)
-  cmake_parse_arguments(ARG "" "" "HEADERS;CXX_HEADERS;EXPORTS;CXX_EXPORTS;SOURCES;INCLUDES;LINK;DATA;LOADS" ${ARGN})
+  cmake_parse_arguments(ARG "SEPARATE_HEADERS" "" "HEADERS;CXX_HEADERS;EXPORTS;CXX_EXPORTS;SOURCES;INCLUDES;LINK;DATA;LOADS" ${ARGN})
   if(NOT ARG_HEADERS OR NOT ARG_EXPORTS OR NOT ARG_SOURCES)
     message(FATAL_ERROR "kyx_add_library(${name}) needs HEADERS, EXPORTS and SOURCES")
   endif()
@@ -77,6 +81,12 @@ function(kyx_add_library name)
   endforeach()
   if(KYX_BUILD_TESTS)
     list(TRANSFORM ARG_CXX_HEADERS REPLACE "^include/" "" OUTPUT_VARIABLE cxx_headers)
+    if(NOT ARG_SEPARATE_HEADERS)
+      set_property(GLOBAL APPEND PROPERTY KYX_HEADER_SET_COMPONENTS ${output})
+      foreach(header IN LISTS cxx_headers)
+        set_property(GLOBAL APPEND PROPERTY KYX_HEADER_SET_CXX_HEADERS ${output}/${header})
+      endforeach()
+    endif()
     list(JOIN cxx_headers "|" cxx_headers)
     set(data_names "")
     foreach(file IN LISTS ARG_DATA)
@@ -94,6 +104,24 @@ function(kyx_add_library name)
       -D C_COMPILER=${CMAKE_C_COMPILER} -D CXX_COMPILER=${CMAKE_CXX_COMPILER}
       -P ${PROJECT_SOURCE_DIR}/cmake/InstalledHeaderCheck.cmake)
   endif()
+endfunction()
+
+# "installed_headers.together": installs the components of every library added so far
+# but those with SEPARATE_HEADERS into one folder and compiles all their headers in one
+# translation unit (cmake/InstalledHeadersTogetherCheck.cmake).
+function(kyx_add_headers_together_check)
+  get_property(components GLOBAL PROPERTY KYX_HEADER_SET_COMPONENTS)
+  if(NOT KYX_BUILD_TESTS OR NOT components)
+    return()
+  endif()
+  get_property(cxx_headers GLOBAL PROPERTY KYX_HEADER_SET_CXX_HEADERS)
+  list(JOIN components "|" components)
+  list(JOIN cxx_headers "|" cxx_headers)
+  add_test(NAME installed_headers.together COMMAND ${CMAKE_COMMAND}
+    -D BUILD_DIR=${PROJECT_BINARY_DIR} "-DCOMPONENTS=${components}"
+    -D PREFIX=${PROJECT_BINARY_DIR}/install_check/headers_together "-DCXX_HEADERS=${cxx_headers}"
+    -D C_COMPILER=${CMAKE_C_COMPILER} -D CXX_COMPILER=${CMAKE_CXX_COMPILER}
+    -P ${PROJECT_SOURCE_DIR}/cmake/InstalledHeadersTogetherCheck.cmake)
 endfunction()
 
 # The install rules of one library (see kyx_add_library).
