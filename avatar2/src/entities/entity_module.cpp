@@ -87,8 +87,8 @@ void onDefaultModelLoaded(std::string_view name, std::shared_ptr<asset::ItemColl
                           const loading::LoadInfo& load) {
   ModuleState& state = builtState();
   if (collection != nullptr) {
-    // Its meshes show at every level of detail since its build: the host may read them
-    // from the moment the collection is announced.
+    // Its build already set every mesh to show at every level of detail, before the
+    // host could read the meshes.
     state.defaultModel = std::move(collection);
   } else {
     KYX_LOG_AS(logger::Level::Warn, "EntityModule",
