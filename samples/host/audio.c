@@ -503,7 +503,7 @@ int run_audio(void* library_handle) {
       printf("  voice %-12s at %.1f s: left %.1f dB, right %.1f dB, interaural level difference %+.1f dB\n",
              kWhere[q], kQuarterSeconds[q], level[0], level[1], difference);
       if (kSide[q] == 0 ? fabs(difference) > 3 : kSide[q] * difference < 6) {
-        printf("  the level difference %s is not the circle's\n", kWhere[q]);
+        printf("  expected %s\n", kSide[q] == 0 ? "at most 3 dB either way" : "at least 6 dB toward that side");
         failed = 1;
       }
     }
