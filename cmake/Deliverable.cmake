@@ -15,8 +15,8 @@
 # "<name>.exports" checks that the library exports exactly what HEADERS declare.
 #
 # Nothing compiled into the library runs at exit or unload: it is linked with
-# --wrap=__cxa_atexit and the exit keeper (platform/src/exit_keeper.cpp), which drops
-# every registration of an exit handler or static's destructor.
+# --wrap=__cxa_atexit, --wrap=atexit and the exit keeper (platform/src/exit_keeper.cpp),
+# which drops every registration of an exit handler or static's destructor.
 #
 # A deliverable's library (one whose folder has include/; the test probes have none)
 # is installed as an engine plug-in ships, in a folder shared with the others. Its
@@ -53,7 +53,7 @@ function(kyx_add_library name)
 
   add_library(${name} SHARED)
   target_link_libraries(${name} PRIVATE ${objects} kyx_exit_keeper kyx_project_options)
-  target_link_options(${name} PRIVATE -Wl,--version-script=${map} -Wl,--no-undefined -Wl,--wrap=__cxa_atexit)
+  target_link_options(${name} PRIVATE -Wl,--version-script=${map} -Wl,--no-undefined -Wl,--wrap=__cxa_atexit -Wl,--wrap=atexit)
   string(REGEX REPLACE "^lib" "" output ${name})
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${output} LINK_DEPENDS ${map})
 
