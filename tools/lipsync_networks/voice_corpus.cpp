@@ -1,5 +1,6 @@
 #include "voice_corpus.h"
 
+#include "network_manifest.h"
 #include "random_sequence.h"
 
 #include <algorithm>
@@ -114,8 +115,12 @@ void addStreams(const std::vector<LabelledAudio>& sentences, Random& random, std
   }
 }
 
+void addSamples(Sha256& hash, const LabelledAudio& spoken) {
+  hash.add(spoken.samples.data(), spoken.samples.size() * sizeof(float));
+}
+
 std::vector<LabelledAudio> spokenBy(const std::vector<Voice>& voices, std::size_t perVoice, std::size_t& turn,
-                                    Random& random) {
+                                    Random& random, Sha256& hash) {
   const auto& sentences = lipsync_speech::trainingSentences();
   std::vector<LabelledAudio> spoken;
   for (const Voice& voice : voices) {
@@ -130,7 +135,10 @@ std::vector<LabelledAudio> spokenBy(const std::vector<Voice>& voices, std::size_
     }
     const auto wpm = static_cast<int>(random.between(80.0f, 230.0f));
     const auto pitch = static_cast<int>(random.between(25.0f, 75.0f));
-    for (auto& a : lipsync_speech::speak(voice, texts, wpm, pitch)) spoken.push_back(std::move(a));
+    for (auto& a : lipsync_speech::speak(voice, texts, wpm, pitch)) {
+      addSamples(hash, a);
+      spoken.push_back(std::move(a));
+    }
   }
   return spoken;
 }
@@ -141,14 +149,16 @@ VoiceCorpus buildVoiceCorpus() {
   VoiceCorpus corpus;
   Random random{20261219u};
   std::size_t turn = 0;
-  addStreams(spokenBy(trainingVoices(), kSentencesPerVoice, turn, random), random, corpus.training);
+  Sha256 espeak, festival;
+  addStreams(spokenBy(trainingVoices(), kSentencesPerVoice, turn, random, espeak), random, corpus.training);
   const auto& sentences = lipsync_speech::trainingSentences();
   for (const std::string& voice : kFestivalVoices) {
     for (const int stretch : {85, 115}) {
       std::vector<std::string> texts;
       for (std::size_t k = 0; k < kPlainSentences / 2; ++k) texts.push_back(sentences[turn++ % kPlainSentences]);
-      addStreams(lipsync_speech::speak({Voice::Synthesizer::Festival, voice}, texts, stretch, 50), random,
-                 corpus.training);
+      const auto said = lipsync_speech::speak({Voice::Synthesizer::Festival, voice}, texts, stretch, 50);
+      for (const LabelledAudio& a : said) addSamples(festival, a);
+      addStreams(said, random, corpus.training);
     }
   }
   // The held sounds once more in the plain voice, slow and clean, at every rate.
@@ -157,7 +167,9 @@ VoiceCorpus buildVoiceCorpus() {
     held.sampleRate = lipsync_speech::kSpeechRate;
     for (std::size_t k = sentences.size() - kHeldSounds; k < sentences.size(); ++k) {
       held.appendSilence(0.4, 0.0f, 0);
-      held.append(lipsync_speech::speak(sentences[k], static_cast<int>(random.between(80.0f, 160.0f))), 1.0f);
+      const LabelledAudio said = lipsync_speech::speak(sentences[k], static_cast<int>(random.between(80.0f, 160.0f)));
+      addSamples(espeak, said);
+      held.append(said, 1.0f);
     }
     held.appendSilence(0.4, 0.0f, 0);
     corpus.training.push_back(lipsync_speech::resample(held, rate));
@@ -167,7 +179,9 @@ VoiceCorpus buildVoiceCorpus() {
     const float dbfs = -95.0f + 5.0f * static_cast<float>(i / 2) + random.between(-2.0f, 2.0f);
     corpus.training.push_back(noiseFloor(kRates[i % std::size(kRates)], dbfs, i % 2 == 1, random));
   }
-  addStreams(spokenBy(validationVoices(), 8, turn, random), random, corpus.validation);
+  addStreams(spokenBy(validationVoices(), 8, turn, random, espeak), random, corpus.validation);
+  corpus.espeakSpeechHash = espeak.hex();
+  corpus.festivalSpeechHash = festival.hex();
   for (int i = 0; i < 4; ++i) {
     corpus.validation.push_back(noiseFloor(kRates[i % std::size(kRates)], -90.0f + 14.0f * static_cast<float>(i), i % 2 == 0, random));
   }
