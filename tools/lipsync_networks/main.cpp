@@ -1,7 +1,7 @@
 // Fits the lip-sync networks and tables on synthetic speech run through the
 // library's own front end, and writes them with their manifest. Prints a hash of
 // every stage (speech, features, files), so that a fit that differs on another
-// machine shows where. Usage: lipsync_networks <output directory>
+// machine shows where. Usage: lipsync_networks [--without-festival] <output directory>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -79,6 +79,11 @@ void writeVisemeFiles(const fs::path& dir, lipsync_networks::FittedNetwork& fitt
   writeBytes(dir / "viseme_plan.pb", plan.SerializeAsString());
 }
 
+void printSpeechHashes(const char* corpusName, const lipsync_networks::VoiceCorpus& corpus) {
+  std::printf("stage hash, espeak-ng speech of the corpus %s: %s\nstage hash, festival speech of the corpus %s: %s\n",
+              corpusName, corpus.espeakSpeechHash.c_str(), corpusName, corpus.festivalSpeechHash.c_str());
+}
+
 std::vector<lipsync_speech::LabelledAudio> laughterSets(int sampleRate) {
   lipsync_speech::LabelledAudio set;
   set.sampleRate = sampleRate;
@@ -93,24 +98,28 @@ std::vector<lipsync_speech::LabelledAudio> laughterSets(int sampleRate) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: lipsync_networks <output directory>\n";
+  const bool festival = argc != 3 || std::string(argv[1]) != "--without-festival";
+  if (argc != (festival ? 2 : 3)) {
+    std::cerr << "usage: lipsync_networks [--without-festival] <output directory>\n";
     return 2;
   }
   try {
-    const fs::path dir = argv[1];
+    const fs::path dir = argv[argc - 1];
     fs::create_directories(dir);
     lipsync_networks::Manifest manifest{lipsync_networks::installedSynthesizerPackages(), {}};
-    const lipsync_networks::VoiceCorpus corpus = lipsync_networks::buildVoiceCorpus();
-    std::printf("stage hash, espeak-ng speech: %s\nstage hash, festival speech: %s\n", corpus.espeakSpeechHash.c_str(),
-                corpus.festivalSpeechHash.c_str());
+    // The feature network on the utterances as spoken: changed as other speakers
+    // and microphones would, they cost it the silence and the closed lips of voices
+    // it never heard. The viseme network on the changed ones.
     {
+      const lipsync_networks::VoiceCorpus plain = lipsync_networks::buildVoiceCorpus(festival, false);
+      printSpeechHashes("as spoken", plain);
       std::ofstream classic(dir / "classic_dnn.mat", std::ios::binary);
-      lipsync_networks::writeClassicNetwork(corpus, classic);
+      lipsync_networks::writeClassicNetwork(plain, classic);
       if (!classic) throw std::runtime_error("cannot write the classic network");
     }
-
-    auto viseme = lipsync_networks::fitVisemeNetwork(corpus);
+    const lipsync_networks::VoiceCorpus changed = lipsync_networks::buildVoiceCorpus(festival, true);
+    printSpeechHashes("changed", changed);
+    auto viseme = lipsync_networks::fitVisemeNetwork(changed);
     writePair(dir, "viseme", viseme);
     writeVisemeFiles(dir, viseme);
 

@@ -233,6 +233,15 @@ const std::vector<Voice>& heldOutVoices() {
   return voices;
 }
 
+const std::vector<Voice>& festivalVoices() {
+  static const std::vector<Voice> voices = {
+      {Voice::Synthesizer::Festival, "kal_diphone"},
+      {Voice::Synthesizer::Festival, "ked_diphone"},
+      {Voice::Synthesizer::Festival, "cmu_us_slt_arctic_hts"},
+  };
+  return voices;
+}
+
 LabelledAudio trainingCorpus(int sampleRate) {
   static const std::vector<LabelledAudio> spoken = [] {
     std::vector<LabelledAudio> all;

@@ -22,6 +22,9 @@ struct VoiceCorpus {
   std::string festivalSpeechHash;
 };
 
-VoiceCorpus buildVoiceCorpus();
+// With or without the festival voices (a fit without them measures how the
+// networks follow a synthesizer they never heard); with the training utterances
+// as spoken or changed as other speakers and microphones would (see augmentation.h).
+VoiceCorpus buildVoiceCorpus(bool festival, bool augment);
 
 }  // namespace lipsync_networks
