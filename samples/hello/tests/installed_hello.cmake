@@ -18,7 +18,9 @@ list(JOIN build_flags " " build_flags_text)
 # its report.
 set(hello_avatar2_source ${SOURCE_DIR}/hello_avatar2.c)
 set(hello_avatar2_library kyxavatar2)
-set(hello_avatar2_report "(^|\n)[1-9][0-9]* skinning matrices, finite, each the identity of the bind pose\n")
+# The avatar program prints the largest change of an element and fails below 0.01.
+set(hello_avatar2_report
+    "(^|\n)[1-9][0-9]* skinning matrices, finite over one second of \"wave\"; the largest change of an element: [0-9.]+\n")
 set(hello_body_source ${SOURCE_DIR}/hello_body.c)
 set(hello_body_library kyxbody)
 set(hello_body_report "(^|\n)pose: head at \\([-0-9.]+, 1\\.[5-7][0-9], [-0-9.]+\\), wrists at ")
