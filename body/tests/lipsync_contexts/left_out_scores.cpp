@@ -33,11 +33,15 @@ int main(int argc, char** argv) {
             missed += !met;
             char line[160];
             const double scale = f.floor > 1.5 || f.floor < -1.5 ? 1.0 : 100.0;  // ms, or shares as percent
-            std::snprintf(line, sizeof line, "    %-32s %7.1f against %7.1f: %s", f.name, scale * f.figure,
-                          scale * f.floor, met ? "met" : "MISSED by ");
+            std::snprintf(line, sizeof line, "    %-32s %7.1f against %7.1f: ", f.name, scale * f.figure,
+                          scale * f.floor);
             text << line;
-            if (!met) text << scale * (f.floor - f.figure);
-            text << '\n';
+            if (met) {
+              text << "met\n";
+            } else {
+              std::snprintf(line, sizeof line, "MISSED by %.1f\n", scale * (f.floor - f.figure));
+              text << line;
+            }
           }
         }
       }
