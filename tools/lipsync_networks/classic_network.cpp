@@ -1,6 +1,9 @@
 #include "classic_network.h"
 
+#include <cstdio>
+
 #include "dense_fit.h"
+#include "network_manifest.h"
 #include "parlon/frontend/collector.h"
 #include "parlon/frontend/dnn_handler.h"
 #include "parlon/visemes/classic_chain.h"
@@ -116,6 +119,10 @@ std::shared_ptr<frontend::DnnModel> fit(const VoiceCorpus& corpus, const std::sh
                                         const FitOptions& options) {
   LabelledFrames training = frames(corpus.training, voiceModel);
   LabelledFrames validation = frames(corpus.validation, voiceModel);
+  std::printf("stage hash, %s features: %s\n", options.name,
+              sha256Hex({reinterpret_cast<const char*>(training.inputs.data()),
+                         static_cast<std::size_t>(training.inputs.size()) * sizeof(float)})
+                  .c_str());
   Eigen::VectorXf mean, scale;
   standardise(training, validation, mean, scale);
   const auto layers = fitDenseLayers(kFittedWidths, {Activation::Sigmoid, Activation::Sigmoid, Activation::Sigmoid},
@@ -125,7 +132,7 @@ std::shared_ptr<frontend::DnnModel> fit(const VoiceCorpus& corpus, const std::sh
 
 }  // namespace
 
-void writeClassicNetwork(const VoiceCorpus& corpus, std::ostream& out) {
+FitReport writeClassicNetwork(const VoiceCorpus& corpus, std::ostream& out) {
   // First with every frame taken as voiced, then on the statistics that follow
   // the first network's own voice decision.
   FitOptions options;
@@ -133,8 +140,10 @@ void writeClassicNetwork(const VoiceCorpus& corpus, std::ostream& out) {
   options.epochs = 6;
   options.name = "feature network, every frame voiced,";
   const auto first = fit(corpus, nullptr, options);
+  FitReport report;
   options.epochs = 16;
   options.name = "feature network";
+  options.report = &report;
   const auto model = fit(corpus, first, options);
   static const char* const names[4][2] = {
       {"weights12", "bias2"}, {"weights23", "bias3"}, {"weights34", "bias4"}, {"weights45", "bias5"}};
@@ -144,6 +153,7 @@ void writeClassicNetwork(const VoiceCorpus& corpus, std::ostream& out) {
                                 static_cast<int>(layer.weights.cols()), layer.weights.data());
     frontend::writeMatlabRecord(out, names[l][1], 1, static_cast<int>(layer.bias.size()), layer.bias.data());
   }
+  return report;
 }
 
 }  // namespace lipsync_networks

@@ -3,10 +3,13 @@
 // voice corpus's stacked MFCC frames and writes it as MAT version 4 records.
 
 #include <ostream>
+
+#include "dense_fit.h"
 #include "voice_corpus.h"
 
 namespace lipsync_networks {
 
-void writeClassicNetwork(const VoiceCorpus& corpus, std::ostream& out);
+// Answers how the second, final fit went.
+FitReport writeClassicNetwork(const VoiceCorpus& corpus, std::ostream& out);
 
 }  // namespace lipsync_networks

@@ -122,7 +122,7 @@ std::vector<DenseLayer> fitDenseLayers(const std::vector<int>& widths, const std
   float beta1Power = 1.0f, beta2Power = 1.0f;
   float step = options.step;
   std::vector<DenseLayer> best = layers;
-  double bestLoss = 1e30;
+  double bestLoss = 1e30, bestAccuracy = 0.0, firstLoss = 0.0;
   std::vector<Eigen::MatrixXf> outputs(layers.size() + 1);
   Eigen::MatrixXf batch(widths.front(), options.batch);
   std::vector<int> batchLabels(static_cast<std::size_t>(options.batch));
@@ -179,10 +179,16 @@ std::vector<DenseLayer> fitDenseLayers(const std::vector<int>& widths, const std
       std::printf(" (training %.1f%%)", 100.0 * trainingAccuracy);
     }
     std::printf("\n");
+    if (epoch == 0) firstLoss = validationLoss;
     if (validationLoss < bestLoss) {
       bestLoss = validationLoss;
+      bestAccuracy = validationAccuracy;
       best = layers;
     }
+  }
+  if (options.report != nullptr) {
+    *options.report = {firstLoss, bestLoss, 0.0, bestAccuracy};
+    loss(best, training, weights, options.report->trainingAccuracy);
   }
   return best;
 }

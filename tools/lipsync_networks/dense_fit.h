@@ -23,6 +23,15 @@ struct LabelledFrames {
   std::vector<int> labels;  // one class per frame, all valid
 };
 
+// How a fit went: the validation loss after its first and its best epoch, and the
+// kept layers' accuracy on the training and the validation frames.
+struct FitReport {
+  double firstLoss = 0.0;
+  double bestLoss = 0.0;
+  double trainingAccuracy = 0.0;
+  double validationAccuracy = 0.0;
+};
+
 struct FitOptions {
   int epochs = 12;
   int batch = 128;
@@ -30,6 +39,7 @@ struct FitOptions {
   float decay = 0.85f;  // of the step after each epoch
   std::uint32_t seed = 1;
   const char* name = "";
+  FitReport* report = nullptr;  // filled in when given
 };
 
 // widths: inputs, then every layer's outputs (the last is the class count);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "network_manifest.h"
+
 namespace lipsync_networks {
 
 FeatureFrames extractFeatures(const lipsync_speech::LabelledAudio& audio, const LipSync::FeatureSettings& settings) {
@@ -44,6 +46,12 @@ void normalisation(const std::vector<FeatureFrames>& sets, std::vector<float>& m
     mean[c] = static_cast<float>(m);
     std[c] = static_cast<float>(std::sqrt(std::max(squares[c] / count - m * m, 1e-6)));
   }
+}
+
+std::string featuresHash(const std::vector<FeatureFrames>& sets) {
+  Sha256 hash;
+  for (const FeatureFrames& set : sets) hash.add(set.values.data(), set.values.size() * sizeof(float));
+  return hash.hex();
 }
 
 void normalise(FeatureFrames& frames, const std::vector<float>& mean, const std::vector<float>& std) {

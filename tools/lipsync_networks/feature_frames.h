@@ -2,6 +2,7 @@
 // Feature frames of the network contexts, computed by the library's own extractor.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "lipsync/feature_settings.h"
@@ -22,5 +23,8 @@ FeatureFrames extractFeatures(const lipsync_speech::LabelledAudio& audio, const 
 // Per-coefficient mean and standard deviation over every frame of every set.
 void normalisation(const std::vector<FeatureFrames>& sets, std::vector<float>& mean, std::vector<float>& std);
 void normalise(FeatureFrames& frames, const std::vector<float>& mean, const std::vector<float>& std);
+
+// SHA-256 of every set's frame values, in order.
+std::string featuresHash(const std::vector<FeatureFrames>& sets);
 
 }  // namespace lipsync_networks

@@ -55,7 +55,7 @@ FittedNetwork fitLaughterNetwork(const std::vector<lipsync_speech::LabelledAudio
   for (const auto& a : laughter) all.push_back(&a);
   std::vector<FeatureFrames> sets;
   for (const auto* audio : all) sets.push_back(extractFeatures(*audio, laughterFeatureSettings()));
-  FittedNetwork fitted{NetBuilder("FastWaveNet"), {}, {}};
+  FittedNetwork fitted{NetBuilder("FastWaveNet"), {}, {}, {}};
   normalisation(sets, fitted.mean, fitted.std);
 
   std::vector<Eigen::VectorXd> rows;

@@ -1,17 +1,18 @@
-// Generates the lip-sync networks and tables from synthetic speech run through the
-// library's own front end. Usage: lipsync_networks <output directory>
+// Fits the lip-sync networks and tables on synthetic speech run through the
+// library's own front end, and writes them with their manifest. Prints a hash of
+// every stage (speech, features, files), so that a fit that differs on another
+// machine shows where. Usage: lipsync_networks [--without-festival] <output directory>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <cinttypes>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "classic_network.h"
-#include "files_hash.h"
+#include "network_manifest.h"
 #include "voice_corpus.h"
 #include "speech_corpus.h"
 #include "viseme_network.h"
@@ -35,6 +36,13 @@ void writePair(const fs::path& dir, const std::string& name, lipsync_networks::F
   writeBytes(dir / (name + "_predict.pb"), fitted.net.predict().SerializeAsString());
   writeFloats(dir / (name + "_mean.f32"), fitted.mean);
   writeFloats(dir / (name + "_std.f32"), fitted.std);
+}
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return bytes;
 }
 
 std::string json(const rapidjson::Document& document) {
@@ -71,6 +79,11 @@ void writeVisemeFiles(const fs::path& dir, lipsync_networks::FittedNetwork& fitt
   writeBytes(dir / "viseme_plan.pb", plan.SerializeAsString());
 }
 
+void printSpeechHashes(const char* corpusName, const lipsync_networks::VoiceCorpus& corpus) {
+  std::printf("stage hash, espeak-ng speech of the corpus %s: %s\nstage hash, festival speech of the corpus %s: %s\n",
+              corpusName, corpus.espeakSpeechHash.c_str(), corpusName, corpus.festivalSpeechHash.c_str());
+}
+
 std::vector<lipsync_speech::LabelledAudio> laughterSets(int sampleRate) {
   lipsync_speech::LabelledAudio set;
   set.sampleRate = sampleRate;
@@ -85,21 +98,28 @@ std::vector<lipsync_speech::LabelledAudio> laughterSets(int sampleRate) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: lipsync_networks <output directory>\n";
+  const bool festival = argc != 3 || std::string(argv[1]) != "--without-festival";
+  if (argc != (festival ? 2 : 3)) {
+    std::cerr << "usage: lipsync_networks [--without-festival] <output directory>\n";
     return 2;
   }
   try {
-    const fs::path dir = argv[1];
+    const fs::path dir = argv[argc - 1];
     fs::create_directories(dir);
-    const lipsync_networks::VoiceCorpus corpus = lipsync_networks::buildVoiceCorpus();
+    lipsync_networks::Manifest manifest{lipsync_networks::installedSynthesizerPackages(), {}};
+    // The feature network on the utterances as spoken: changed as other speakers
+    // and microphones would, they cost it the silence and the closed lips of voices
+    // it never heard. The viseme network on the changed ones.
     {
+      const lipsync_networks::VoiceCorpus plain = lipsync_networks::buildVoiceCorpus(festival, false);
+      printSpeechHashes("as spoken", plain);
       std::ofstream classic(dir / "classic_dnn.mat", std::ios::binary);
-      lipsync_networks::writeClassicNetwork(corpus, classic);
+      lipsync_networks::writeClassicNetwork(plain, classic);
       if (!classic) throw std::runtime_error("cannot write the classic network");
     }
-
-    auto viseme = lipsync_networks::fitVisemeNetwork(corpus);
+    const lipsync_networks::VoiceCorpus changed = lipsync_networks::buildVoiceCorpus(festival, true);
+    printSpeechHashes("changed", changed);
+    auto viseme = lipsync_networks::fitVisemeNetwork(changed);
     writePair(dir, "viseme", viseme);
     writeVisemeFiles(dir, viseme);
 
@@ -114,7 +134,12 @@ int main(int argc, char** argv) {
     // A phrase the networks never heard, for the sample host.
     lipsync_speech::LabelledAudio phrase = lipsync_speech::speak(lipsync_speech::heldOutPhrases().front(), 160);
     writeFloats(dir / "held_out_48k.f32", lipsync_speech::resample(phrase, 48000).samples);
-    std::printf("lip-sync networks: files hash %016" PRIx64 "\n", lipsync_networks::generatedFilesHash(dir));
+    for (const char* name : lipsync_networks::kNetworkFiles) {
+      const std::string bytes = readBytes(dir / name);
+      manifest.files.push_back({name, bytes.size(), lipsync_networks::sha256Hex(bytes)});
+      std::printf("stage hash, %s: %s\n", name, manifest.files.back().sha256.c_str());
+    }
+    writeBytes(dir / lipsync_networks::kManifestName, lipsync_networks::manifestText(manifest));
   } catch (const std::exception& e) {
     std::cerr << "lipsync_networks: " << e.what() << '\n';
     return 1;

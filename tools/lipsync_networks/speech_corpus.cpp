@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <numbers>
@@ -47,12 +48,27 @@ void initialiseSpeech() {
   });
 }
 
+// A seed of the C library's random numbers fixed by the utterance alone. espeak-ng's
+// breathy variants draw their noise from rand(), which other code in the process
+// draws from too (the audio client espeak-ng links, on its first start under a
+// HOME); seeded just before each utterance, its samples depend on nothing outside
+// what the process speaks.
+unsigned utteranceSeed(const std::string& voice, const std::string& text) {
+  std::uint32_t hash = 2166136261u;
+  for (const std::string* part : {&voice, &text}) {
+    for (unsigned char c : *part) hash = (hash ^ c) * 16777619u;
+    hash = (hash ^ 0xffu) * 16777619u;
+  }
+  return hash;
+}
+
 LabelledAudio espeakSpeech(const std::string& voice, const std::string& text, int wordsPerMinute, int pitch) {
   initialiseSpeech();
   if (espeak_SetVoiceByName(voice.c_str()) != EE_OK) throw std::runtime_error("espeak-ng has no voice " + voice);
   Collected collected;
   espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
   espeak_SetParameter(espeakPITCH, pitch, 0);
+  std::srand(utteranceSeed(voice, text));
   if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakPHONEMES, nullptr,
                    &collected) !=
       EE_OK) {
@@ -213,6 +229,15 @@ const std::vector<Voice>& heldOutVoices() {
       {Voice::Synthesizer::Espeak, "en-us-nyc+m6"},
       {Voice::Synthesizer::Espeak, "en-gb-x-gbcwmd+klatt4"},
       {Voice::Synthesizer::Festival, "ked_diphone"},
+  };
+  return voices;
+}
+
+const std::vector<Voice>& festivalVoices() {
+  static const std::vector<Voice> voices = {
+      {Voice::Synthesizer::Festival, "kal_diphone"},
+      {Voice::Synthesizer::Festival, "ked_diphone"},
+      {Voice::Synthesizer::Festival, "cmu_us_slt_arctic_hts"},
   };
   return voices;
 }

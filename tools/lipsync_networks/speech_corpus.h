@@ -63,6 +63,9 @@ const std::vector<std::string>& heldOutPhrases();
 // and variants, and a festival voice, none of them in the corpus.
 const std::vector<Voice>& heldOutVoices();
 
+// Every festival voice of the project's packages, held out or not.
+const std::vector<Voice>& festivalVoices();
+
 // The training corpus: every sentence at varied rates and gains (+-12 dB), with
 // silence between them, at the given sample rate.
 LabelledAudio trainingCorpus(int sampleRate);

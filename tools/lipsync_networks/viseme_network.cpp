@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "network_manifest.h"
+
 #include "dense_fit.h"
 #include "tcn_network.h"
 #include "viseme_labels.h"
@@ -75,7 +77,8 @@ FittedNetwork fitVisemeNetwork(const VoiceCorpus& corpus) {
   const TcnShape& shape = kVisemeShape;
   std::vector<FeatureFrames> training = features(corpus.training);
   std::vector<FeatureFrames> validation = features(corpus.validation);
-  FittedNetwork fitted{NetBuilder("FastWaveNet"), {}, {}};
+  std::printf("stage hash, viseme network features: %s\n", featuresHash(training).c_str());
+  FittedNetwork fitted{NetBuilder("FastWaveNet"), {}, {}, {}};
   normalisation(training, fitted.mean, fitted.std);
   for (auto& set : training) normalise(set, fitted.mean, fitted.std);
   for (auto& set : validation) normalise(set, fitted.mean, fitted.std);
@@ -83,6 +86,7 @@ FittedNetwork fitVisemeNetwork(const VoiceCorpus& corpus) {
   FitOptions options;
   options.seed = 92;
   options.name = "viseme network";
+  options.report = &fitted.report;
   const std::vector<DenseLayer> layers =
       fitDenseLayers({shape.inputDim * shape.frames, kBranchWidth, kSignals, shape.penultimate, kVisemeClasses},
                      {Activation::Leaky, Activation::Linear, Activation::Leaky}, stacks(training, corpus.training),

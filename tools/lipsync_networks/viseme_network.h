@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "dense_fit.h"
 #include "feature_frames.h"
 #include "net_builder.h"
 #include "speech_corpus.h"
@@ -16,6 +17,7 @@ struct FittedNetwork {
   NetBuilder net;
   std::vector<float> mean;
   std::vector<float> std;
+  FitReport report;  // of the fitted layers, where a fit made them
 };
 
 // The fixed feature settings of the viseme network.

@@ -1,5 +1,7 @@
 #include "voice_corpus.h"
 
+#include "augmentation.h"
+#include "network_manifest.h"
 #include "random_sequence.h"
 
 #include <algorithm>
@@ -41,7 +43,6 @@ std::vector<Voice> trainingVoices() {
 
 std::vector<Voice> validationVoices() { return espeakVoices({"en-us", "en-gb-scotland"}, {"m8", "klatt5"}); }
 
-const std::vector<std::string> kFestivalVoices = {"kal_diphone", "cmu_us_slt_arctic_hts"};
 
 
 // A small room: four feedback combs and two all-pass stages (Schroeder), mixed
@@ -99,13 +100,15 @@ LabelledAudio noiseFloor(int sampleRate, float dbfs, bool pink, Random& random) 
   return audio;
 }
 
-// Every heard sentence of the speakers, grouped into one stream per sample rate
-// in turn.
-void addStreams(const std::vector<LabelledAudio>& sentences, Random& random, std::vector<LabelledAudio>& streams) {
+// Every heard sentence of the speakers (each changed as another speaker and
+// microphone would, for training), grouped into one stream per sample rate in turn.
+void addStreams(const std::vector<LabelledAudio>& sentences, bool augment, Random& random,
+                std::vector<LabelledAudio>& streams) {
   std::vector<LabelledAudio> byRate(std::size(kRates));
   for (std::size_t i = 0; i < sentences.size(); ++i) {
     const std::size_t r = random.next() % std::size(kRates);
-    LabelledAudio one = lipsync_speech::resample(heard(sentences[i], random), kRates[r]);
+    const LabelledAudio spoken = augment ? augmented(sentences[i], random) : sentences[i];
+    LabelledAudio one = lipsync_speech::resample(heard(spoken, random), kRates[r]);
     byRate[r].sampleRate = kRates[r];
     byRate[r].append(one, 1.0f);
   }
@@ -114,14 +117,21 @@ void addStreams(const std::vector<LabelledAudio>& sentences, Random& random, std
   }
 }
 
+void addSamples(Sha256& hash, const LabelledAudio& spoken) {
+  hash.add(spoken.samples.data(), spoken.samples.size() * sizeof(float));
+}
+
+bool heldOut(const Voice& voice) {
+  const auto& held = lipsync_speech::heldOutVoices();
+  return std::any_of(held.begin(), held.end(), [&](const Voice& h) { return h.name == voice.name; });
+}
+
 std::vector<LabelledAudio> spokenBy(const std::vector<Voice>& voices, std::size_t perVoice, std::size_t& turn,
-                                    Random& random) {
+                                    Random& random, Sha256& hash) {
   const auto& sentences = lipsync_speech::trainingSentences();
   std::vector<LabelledAudio> spoken;
   for (const Voice& voice : voices) {
-    for (const Voice& held : lipsync_speech::heldOutVoices()) {
-      if (held.name == voice.name) throw std::logic_error("a held-out voice is in the corpus: " + voice.name);
-    }
+    if (heldOut(voice)) throw std::logic_error("a held-out voice is in the corpus: " + voice.name);
     std::vector<std::string> texts;
     for (std::size_t k = 0; k < perVoice; ++k) texts.push_back(sentences[turn++ % sentences.size()]);
     // And sounds held on their own, which nothing around them explains.
@@ -130,25 +140,31 @@ std::vector<LabelledAudio> spokenBy(const std::vector<Voice>& voices, std::size_
     }
     const auto wpm = static_cast<int>(random.between(80.0f, 230.0f));
     const auto pitch = static_cast<int>(random.between(25.0f, 75.0f));
-    for (auto& a : lipsync_speech::speak(voice, texts, wpm, pitch)) spoken.push_back(std::move(a));
+    for (auto& a : lipsync_speech::speak(voice, texts, wpm, pitch)) {
+      addSamples(hash, a);
+      spoken.push_back(std::move(a));
+    }
   }
   return spoken;
 }
 
 }  // namespace
 
-VoiceCorpus buildVoiceCorpus() {
+VoiceCorpus buildVoiceCorpus(bool festival, bool augment) {
   VoiceCorpus corpus;
   Random random{20261219u};
   std::size_t turn = 0;
-  addStreams(spokenBy(trainingVoices(), kSentencesPerVoice, turn, random), random, corpus.training);
+  Sha256 espeakHash, festivalHash;
+  addStreams(spokenBy(trainingVoices(), kSentencesPerVoice, turn, random, espeakHash), augment, random, corpus.training);
   const auto& sentences = lipsync_speech::trainingSentences();
-  for (const std::string& voice : kFestivalVoices) {
+  for (const Voice& voice : lipsync_speech::festivalVoices()) {
+    if (!festival || heldOut(voice)) continue;
     for (const int stretch : {85, 115}) {
       std::vector<std::string> texts;
       for (std::size_t k = 0; k < kPlainSentences / 2; ++k) texts.push_back(sentences[turn++ % kPlainSentences]);
-      addStreams(lipsync_speech::speak({Voice::Synthesizer::Festival, voice}, texts, stretch, 50), random,
-                 corpus.training);
+      const auto said = lipsync_speech::speak(voice, texts, stretch, 50);
+      for (const LabelledAudio& a : said) addSamples(festivalHash, a);
+      addStreams(said, augment, random, corpus.training);
     }
   }
   // The held sounds once more in the plain voice, slow and clean, at every rate.
@@ -157,7 +173,9 @@ VoiceCorpus buildVoiceCorpus() {
     held.sampleRate = lipsync_speech::kSpeechRate;
     for (std::size_t k = sentences.size() - kHeldSounds; k < sentences.size(); ++k) {
       held.appendSilence(0.4, 0.0f, 0);
-      held.append(lipsync_speech::speak(sentences[k], static_cast<int>(random.between(80.0f, 160.0f))), 1.0f);
+      const LabelledAudio said = lipsync_speech::speak(sentences[k], static_cast<int>(random.between(80.0f, 160.0f)));
+      addSamples(espeakHash, said);
+      held.append(said, 1.0f);
     }
     held.appendSilence(0.4, 0.0f, 0);
     corpus.training.push_back(lipsync_speech::resample(held, rate));
@@ -167,7 +185,9 @@ VoiceCorpus buildVoiceCorpus() {
     const float dbfs = -95.0f + 5.0f * static_cast<float>(i / 2) + random.between(-2.0f, 2.0f);
     corpus.training.push_back(noiseFloor(kRates[i % std::size(kRates)], dbfs, i % 2 == 1, random));
   }
-  addStreams(spokenBy(validationVoices(), 8, turn, random), random, corpus.validation);
+  addStreams(spokenBy(validationVoices(), 8, turn, random, espeakHash), false, random, corpus.validation);
+  corpus.espeakSpeechHash = espeakHash.hex();
+  corpus.festivalSpeechHash = festivalHash.hex();
   for (int i = 0; i < 4; ++i) {
     corpus.validation.push_back(noiseFloor(kRates[i % std::size(kRates)], -90.0f + 14.0f * static_cast<float>(i), i % 2 == 0, random));
   }

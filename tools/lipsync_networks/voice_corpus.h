@@ -3,6 +3,7 @@
 // and then heard at varied levels, over noise floors and in small rooms, at the
 // sample rates hosts use.
 
+#include <string>
 #include <vector>
 
 #include "speech_corpus.h"
@@ -15,8 +16,15 @@ struct VoiceCorpus {
   std::vector<lipsync_speech::LabelledAudio> training;
   // Voices the fit does not train on, which decide when it stops.
   std::vector<lipsync_speech::LabelledAudio> validation;
+  // SHA-256 of every espeak-ng and every festival utterance's samples as spoken,
+  // so that a fit that differs on another machine shows where.
+  std::string espeakSpeechHash;
+  std::string festivalSpeechHash;
 };
 
-VoiceCorpus buildVoiceCorpus();
+// With or without the festival voices (a fit without them measures how the
+// networks follow a synthesizer they never heard); with the training utterances
+// as spoken or changed as other speakers and microphones would (see augmentation.h).
+VoiceCorpus buildVoiceCorpus(bool festival, bool augment);
 
 }  // namespace lipsync_networks

@@ -222,7 +222,9 @@ typedef bool (*kyxAvatar2PreIkEndEffectorTransformCallback)(kyxAvatar2EntityId e
 
 /* Replaces the entity's pre-IK callback; a null callback or enabled false stops the
  * calls. An entity created without kyxAvatar2EntityFeature_Animation answers
- * Unsupported. */
+ * Unsupported, and one whose model has not loaded yet NotInitialized. The runtime
+ * calls it only once the entity's runtime rig is resolved and a tracked body drives
+ * the entity. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback(
     kyxAvatar2EntityId entity, kyxAvatar2PreIkEndEffectorTransformCallback callback, bool enabled);
 
