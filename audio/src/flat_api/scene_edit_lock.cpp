@@ -13,18 +13,25 @@ Mutex& geometryLockOf(const kyxAudioFlatContext* c) { return api::contextOf(c->i
 }  // namespace
 
 SceneEditLock::SceneEditLock(kyxAudioFlatContext* context) : context_(context) {
-  Mutex& geometry = geometryLockOf(context);
+  GeometricAudioContext& internal = *api::contextOf(context->internalContext);
+  Mutex& geometry = internal.geometryLock();
   if (!context->lock) {  // a context without a lock: the host serialises its calls
     geometry.lock();
     return;
   }
+  enterLock(context->lock);
+  if (geometry.tryLock()) return;
+  leaveLock(context->lock);
+  // No new stage starts while this waits, so the wait ends with the running stage.
+  ++internal.geometryWaiters();
   for (;;) {
-    enterLock(context->lock);
-    if (geometry.tryLock()) return;
-    leaveLock(context->lock);
     geometry.lock();
     geometry.unlock();
+    enterLock(context->lock);
+    if (geometry.tryLock()) break;
+    leaveLock(context->lock);
   }
+  --internal.geometryWaiters();
 }
 
 SceneEditLock::~SceneEditLock() {
