@@ -84,9 +84,11 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroyControlVolume(kyxAudioFlatControl
   return 0;
 }
 
+// The update stage reads the volumes' boxes and fade distances while it runs, so
+// edits take the geometry lock as well, as creation does.
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeSetEnabled(kyxAudioFlatControlVolume* volume, int32_t enabled) {
   if (!volume || (enabled != 0 && enabled != 1)) return invalidParameter("kyxAudio_ControlVolumeSetEnabled");
-  const kyxa::FlatLockGuard guard(volume->context->lock);
+  const kyxa::SceneEditLock guard(volume->context);
   return kyxa::kyxAudio_ControlVolumeSetFlag(volume->volume, 1, enabled);
 }
 
@@ -102,7 +104,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeGetEnabled(kyxAudioFlatCont
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeSetTransform(kyxAudioFlatControlVolume* volume,
                                                                   const float* matrix) {
   if (!volume || !matrix) return invalidParameter("kyxAudio_ControlVolumeSetTransform");
-  const kyxa::FlatLockGuard guard(volume->context->lock);
+  const kyxa::SceneEditLock guard(volume->context);
   return kyxa::kyxAudio_ControlVolumeSetTransform(volume->volume, matrix);
 }
 
@@ -115,7 +117,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeGetTransform(kyxAudioFlatCo
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeSetBox(kyxAudioFlatControlVolume* volume, float x, float y,
                                                             float z) {
   if (!volume || !(x >= 0) || !(y >= 0) || !(z >= 0)) return invalidParameter("kyxAudio_ControlVolumeSetBox");
-  const kyxa::FlatLockGuard guard(volume->context->lock);
+  const kyxa::SceneEditLock guard(volume->context);
   return kyxa::kyxAudio_ControlVolumeSetBox(volume->volume, x, y, z);
 }
 
@@ -129,7 +131,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeGetBox(kyxAudioFlatControlV
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeSetFadeDistance(kyxAudioFlatControlVolume* volume, float a,
                                                                      float b, float c) {
   if (!volume || !(a >= 0) || !(b >= 0) || !(c >= 0)) return invalidParameter("kyxAudio_ControlVolumeSetFadeDistance");
-  const kyxa::FlatLockGuard guard(volume->context->lock);
+  const kyxa::SceneEditLock guard(volume->context);
   return kyxa::kyxAudio_ControlVolumeSetFadeDistance(volume->volume, a, b, c);
 }
 
@@ -143,13 +145,13 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeGetFadeDistance(kyxAudioFla
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeSetFrequency(kyxAudioFlatControlVolume* volume, int32_t property,
                                                                   float frequency, float value) {
   if (!volume || !(frequency >= 0)) return invalidParameter("kyxAudio_ControlVolumeSetFrequency");
-  const kyxa::FlatLockGuard guard(volume->context->lock);
+  const kyxa::SceneEditLock guard(volume->context);
   return kyxa::kyxAudio_ControlVolumeSetFrequency(volume->volume, property, frequency, value);
 }
 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeReset(kyxAudioFlatControlVolume* volume, int32_t property) {
   if (!volume || (property != 0 && property != 1)) return invalidParameter("kyxAudio_ControlVolumeReset");
-  const kyxa::FlatLockGuard guard(volume->context->lock);
+  const kyxa::SceneEditLock guard(volume->context);
   return kyxa::kyxAudio_ControlVolumeReset(volume->volume, property);
 }
 
