@@ -6,7 +6,10 @@
 #     [CXX_HEADERS <headers...>]     those of HEADERS that only C++ reads (the C++ exports)
 #     [INCLUDES <dirs...>]           include directories besides include/ and src/
 #     [LINK <libraries...>]
-#     [DATA <files...>])             files the library loads from its own folder
+#     [DATA <files...>]              files the library loads from its own folder
+#     [LOADS <targets...>]           libraries it loads by file name from its own folder
+#     [SEPARATE_HEADERS])            its headers declare entry points that other
+#                                    libraries declare with other signatures
 #
 # Builds <name>_objects, an object library that the unit tests link to reach the
 # C++ cores, and the shared library lib<name>.so from it (no "lib" is added when
@@ -15,18 +18,22 @@
 # "<name>.exports" checks that the library exports exactly what HEADERS declare.
 #
 # Nothing compiled into the library runs at exit or unload: it is linked with
-# --wrap=__cxa_atexit and the exit keeper (platform/src/exit_keeper.cpp), which drops
-# every registration of an exit handler or static's destructor.
+# --wrap=__cxa_atexit, --wrap=atexit and the exit keeper (platform/src/exit_keeper.cpp),
+# which drops every registration of an exit handler or static's destructor.
 #
 # A deliverable's library (one whose folder has include/; the test probes have none)
 # is installed as an engine plug-in ships, in a folder shared with the others. Its
 # install component <stem> (the file name without "lib" and ".so") holds lib/ with the
-# library and its DATA beside it, and include/<stem>/ with its public headers and the
-# shared record headers they include (found in INCLUDES and the interface libraries
-# of LINK). "<name>.install" installs the component alone and compiles each installed
-# header by itself, the C ones as C11 and as C++20, CXX_HEADERS as C++20.
+# library with its DATA and the libraries it LOADS beside it, and include/<stem>/ with its
+# public headers and the shared record headers they include (found in INCLUDES and the
+# interface libraries of LINK). A library it loads keeps its own component too, the
+# only one with its headers. "<name>.install" installs the component alone, checks
+# that its files are all in lib/, and compiles each installed header by itself, then
+# all of them together, the C ones as C11 and as C++20, CXX_HEADERS as C++20. Unless
+# SEPARATE_HEADERS, the headers also join those that kyx_add_headers_together_check
+# compiles with every other library's.
 function(kyx_add_library name)
-  cmake_parse_arguments(ARG "" "" "HEADERS;CXX_HEADERS;EXPORTS;CXX_EXPORTS;SOURCES;INCLUDES;LINK;DATA" ${ARGN})
+  cmake_parse_arguments(ARG "SEPARATE_HEADERS" "" "HEADERS;CXX_HEADERS;EXPORTS;CXX_EXPORTS;SOURCES;INCLUDES;LINK;DATA;LOADS" ${ARGN})
   if(NOT ARG_HEADERS OR NOT ARG_EXPORTS OR NOT ARG_SOURCES)
     message(FATAL_ERROR "kyx_add_library(${name}) needs HEADERS, EXPORTS and SOURCES")
   endif()
@@ -53,7 +60,7 @@ function(kyx_add_library name)
 
   add_library(${name} SHARED)
   target_link_libraries(${name} PRIVATE ${objects} kyx_exit_keeper kyx_project_options)
-  target_link_options(${name} PRIVATE -Wl,--version-script=${map} -Wl,--no-undefined -Wl,--wrap=__cxa_atexit)
+  target_link_options(${name} PRIVATE -Wl,--version-script=${map} -Wl,--no-undefined -Wl,--wrap=__cxa_atexit -Wl,--wrap=atexit)
   string(REGEX REPLACE "^lib" "" output ${name})
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${output} LINK_DEPENDS ${map})
 
@@ -65,13 +72,29 @@ function(kyx_add_library name)
     return()
   endif()
   kyx_install_library(${name} ${output} "${headers}" "${ARG_INCLUDES}" "${ARG_LINK}" "${ARG_DATA}")
+  # A loaded library may be declared later in the tree: its rule waits for the end of
+  # the top-level folder, where every target exists (EVAL puts the names in now: a
+  # deferred call reads its variables when it runs).
+  foreach(loaded IN LISTS ARG_LOADS)
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${PROJECT_SOURCE_DIR}\"
+      CALL install TARGETS ${loaded} LIBRARY DESTINATION lib COMPONENT ${output})")
+  endforeach()
   if(KYX_BUILD_TESTS)
     list(TRANSFORM ARG_CXX_HEADERS REPLACE "^include/" "" OUTPUT_VARIABLE cxx_headers)
+    if(NOT ARG_SEPARATE_HEADERS)
+      set_property(GLOBAL APPEND PROPERTY KYX_HEADER_SET_COMPONENTS ${output})
+      foreach(header IN LISTS cxx_headers)
+        set_property(GLOBAL APPEND PROPERTY KYX_HEADER_SET_CXX_HEADERS ${output}/${header})
+      endforeach()
+    endif()
     list(JOIN cxx_headers "|" cxx_headers)
     set(data_names "")
     foreach(file IN LISTS ARG_DATA)
       cmake_path(GET file FILENAME file_name)
       list(APPEND data_names ${file_name})
+    endforeach()
+    foreach(loaded IN LISTS ARG_LOADS)
+      list(APPEND data_names $<TARGET_FILE_NAME:${loaded}>)
     endforeach()
     list(JOIN data_names "|" data_names)
     add_test(NAME ${name}.install COMMAND ${CMAKE_COMMAND}
@@ -81,6 +104,24 @@ function(kyx_add_library name)
       -D C_COMPILER=${CMAKE_C_COMPILER} -D CXX_COMPILER=${CMAKE_CXX_COMPILER}
       -P ${PROJECT_SOURCE_DIR}/cmake/InstalledHeaderCheck.cmake)
   endif()
+endfunction()
+
+# "installed_headers.together": installs the components of every library added so far
+# but those with SEPARATE_HEADERS into one folder and compiles all their headers in one
+# translation unit (cmake/InstalledHeadersTogetherCheck.cmake).
+function(kyx_add_headers_together_check)
+  get_property(components GLOBAL PROPERTY KYX_HEADER_SET_COMPONENTS)
+  if(NOT KYX_BUILD_TESTS OR NOT components)
+    return()
+  endif()
+  get_property(cxx_headers GLOBAL PROPERTY KYX_HEADER_SET_CXX_HEADERS)
+  list(JOIN components "|" components)
+  list(JOIN cxx_headers "|" cxx_headers)
+  add_test(NAME installed_headers.together COMMAND ${CMAKE_COMMAND}
+    -D BUILD_DIR=${PROJECT_BINARY_DIR} "-DCOMPONENTS=${components}"
+    -D PREFIX=${PROJECT_BINARY_DIR}/install_check/headers_together "-DCXX_HEADERS=${cxx_headers}"
+    -D C_COMPILER=${CMAKE_C_COMPILER} -D CXX_COMPILER=${CMAKE_CXX_COMPILER}
+    -P ${PROJECT_SOURCE_DIR}/cmake/InstalledHeadersTogetherCheck.cmake)
 endfunction()
 
 # The install rules of one library (see kyx_add_library).

@@ -36,7 +36,13 @@ struct kyxAudioSceneResult_;
 /* A scene impulse-response set's state: bit 0 points placed, bit 1 acoustic data
    simulated (0 empty, 1 placed, 3 placed and simulated). */
 typedef uint32_t kyxAudioSceneIRStatus;
-/* Request bits a host sets on a scene result. */
+/* Request bits a host sets on a scene result; each scene update reads them as it goes.
+   0x1 records the statistics (the scene-result properties); 0x2 fills each pair's
+   intensity response (kyxAudio_SceneResultGetPairIntensityIR*); 0x4 renders the pairs'
+   responses even while the context flag 0x20000 skips the render passes; 0x8, 0x10
+   and 0x20 fill a pair's late-field decay curve, energy curve and directional
+   coefficients, which only the scene impulse-response computation reads. With none of
+   0x2 to 0x20 an update records no pair. */
 typedef uint32_t kyxAudioSceneResultFlags;
 /* Numbers of the scene-result properties, 0 to 12. */
 typedef int32_t kyxAudioSceneResultProperty;
@@ -347,7 +353,10 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceSetAttenuation(kyxAudioSource2
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceReset(kyxAudioSource2_* source);
 /* Reads the response that the caller's side of a scene update writes, waiting for
    that side on another thread; the source's power and the listener's gain are read
-   as they are, so the host serialises their setters with this call. */
+   as they are, so the host serialises their setters with this call. The source must
+   carry flag 0x200 (kyxAudio_SourceSetFlag(source, 0x200, 1), or in its
+   configuration's flags), which asks the updates for its own direct response; without
+   it the answer is 2001. */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SourceGetDirectIR(kyxAudioSource2_* source, kyxAudioListener_* listener,
     kyxAudioSourceDirectIR* directIR);
 

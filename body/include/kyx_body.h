@@ -1,11 +1,21 @@
 /* libkyxbody: body tracking from a headset and two controllers or hands, and lip sync.
  *
- * Threads: the library keeps no thread of the host's. Creating and destroying contexts
- * is safe from several threads at once; every other call on a context must not overlap
- * another call on the same context, and no context may be destroyed (DestroyContext,
- * Shutdown) while a call on it runs. Shutdown and Initialize must not overlap any other
- * call. Calls on different contexts may run on different threads at the same time. The
- * kyxBodyTrackingDll_ calls on contexts serialise on one lock.
+ * Threads: the library keeps no thread of the host's.
+ *   - The body API (kyxBody_): creating and destroying contexts is safe from several
+ *     threads at once; every other call on a context must not overlap another call on
+ *     the same context, and no context may be destroyed (kyxBody_DestroyContext,
+ *     kyxBody_Shutdown) while a call on it runs. Calls on different contexts may run on
+ *     different threads at the same time. kyxBody_Initialize and kyxBody_Shutdown must
+ *     not overlap any other call.
+ *   - The body-tracking interface (kyxBodyTrackingDll_): every call that names a
+ *     context holds one process-wide lock while it works on it, so calls on one context,
+ *     or on several, may come from several threads at once: they run one after another
+ *     (CreateContext builds the new context before it takes the lock, DestroyContext
+ *     shuts the context down after it has let go). kyxBodyTrackingDll_Initialize and
+ *     kyxBodyTrackingDll_Shutdown take no lock and must not overlap any other call.
+ *     The modality detector takes no lock either: InitializeModalityDetector,
+ *     UpdateModality and GetModality must not overlap one another (one thread, or a
+ *     lock of the host's); they may overlap the calls on contexts.
  *
  * Errors: the body API answers a kyxBodyStatus (kyxBodyStatus_* in kyxBodyRecords.h;
  * kyxBody_GetStatusDescription and kyxBody_GetStatusOrigin name it); the body-tracking
@@ -81,7 +91,10 @@ typedef struct kyxBodyOutputJoint {
   int32_t status;
 } kyxBodyOutputJoint;
 
-/* Output joint ids. */
+/* The joints of kyxBodyPoseOutput: the tracker's 26 body joints. The full-body
+   numbering of the body API's records (kyxBodyFullBodyPose) starts with the same 26 and
+   V2's (kyxBodyPoseV2) with the first 20; V1 and V3 number them otherwise (a V3 pose's
+   joint 19 is its left wrist): see the numberings in kyxBodyRecords.h. */
 enum {
   kyxBodyJoint_Root = 0, kyxBodyJoint_Hips = 1, kyxBodyJoint_Spine0 = 2, kyxBodyJoint_Spine1 = 3,
   kyxBodyJoint_Spine2 = 4, kyxBodyJoint_Spine3 = 5, kyxBodyJoint_Neck = 6, kyxBodyJoint_Head = 7,
@@ -175,7 +188,9 @@ KYX_BODY_API const char* kyxBody_GetStatusDescription(kyxBodyStatus status);
 KYX_BODY_API kyxBodyStatus kyxBody_Shutdown(void);
 
 /* Fills the defaults: no lip sync, no body tracking, coordinate system 0, 48000 Hz,
-   512 frames, no automatic calibration; configPath is left as it is. */
+   512 frames, no automatic calibration. configPath is left as it is: set it yourself,
+   NULL for the built-in configuration, or a record on the stack hands the library
+   whatever its bytes held as a file name. */
 KYX_BODY_API kyxBodyStatus kyxBody_InitBodyOptions(kyxBodyOptions* options);
 /* 0 with the handle written; 2 when 1024 contexts exist. */
 KYX_BODY_API kyxBodyStatus kyxBody_CreateContext(kyxBodyHandle* handle, const kyxBodyOptions* options);

@@ -1,11 +1,13 @@
 // The exit keeper, linked into every project library, which is linked with
-// --wrap=__cxa_atexit: every registration of a destructor compiled into the library (its
+// --wrap=__cxa_atexit and --wrap=atexit: every registration of a destructor compiled into the library (its
 // own statics', those of header-only and statically linked dependencies and, where it is
 // linked in, the standard library's) comes here and is dropped, so that none runs when
 // the process exits or the library is unloaded. Workers and host threads may still use
 // those objects while the process ends; the kernel takes their memory back. The host's
-// shut-down is the one tear-down. (atexit, in the C library's static part, registers
-// through __cxa_atexit and ends here too.)
+// shut-down is the one tear-down. atexit is wrapped as well: the C library's static
+// atexit registers through __cxa_atexit, but a sanitizer runtime exports an atexit of
+// its own, which the link would otherwise bind past the keeper (the standard library's
+// fallback for thread-exit destructors calls it).
 //
 // One registration is passed on where the standard library is shared: that of its
 // streams' initialiser (std::ios_base::Init, which every file including <iostream>
@@ -36,5 +38,7 @@ void kyx_standard_streams_released(void*) __asm__("_ZNSt8ios_base4InitD1Ev");
   static const auto registerAtExit = reinterpret_cast<Register>(dlsym(RTLD_DEFAULT, "__cxa_atexit"));
   return registerAtExit(destroy, object, handle);
 }
+
+[[gnu::visibility("hidden")]] int __wrap_atexit(void (*)()) { return 0; }
 
 }  // extern "C"

@@ -20,7 +20,10 @@
 extern "C" {
 #endif
 
-/* Receives every log line that passes the threshold (info and above). */
+/* Receives every log line that passes the threshold (info and above): level 4 info,
+ * 5 warning, 6 and 7 error, 8 fatal. It runs at once, on the thread of the call that
+ * logs: the host's kyxpTracking_ call, or the provider callback the avatar runtime makes
+ * on its main thread. The bridge has no thread of its own. */
 typedef void (*kyxpTrackingLogCallback)(int32_t level, const char* text, void* userData);
 
 /* Binds the plug-in (again, when already bound). Always answers true: a missing plug-in

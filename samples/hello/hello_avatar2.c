@@ -1,62 +1,57 @@
-/* The avatar runtime, from start-up to a skinned avatar.
+/* The avatar runtime, from start-up to an avatar that moves.
  *
  * Starts the runtime in its own axes, creates one entity that loads the default model
  * with its default animation packages, and runs frames. The runtime reports each
  * loaded resource to the resource callback; the host uploads it to its renderer (here:
  * reads how many joints each primitive's skin has) and hands it back with
- * kyxAvatar2Asset_ResourceReadyToRender, and only then does the model render. Once the
- * skinning matrices arrive they are checked (nothing animates this entity, so each is
- * the identity of the bind pose) and the runtime shuts down. */
+ * kyxAvatar2Asset_ResourceReadyToRender, and only then does the model render. Nothing
+ * animates an entity by itself: it stays in its bind pose until a clip layer, a
+ * behaviour or a tracking provider drives it. So a clip layer plays the default model's
+ * "wave", and over one second of frames the skinning matrices are checked: finite, and
+ * moving (the largest change of an element from the first frame passes 0.01). Then the
+ * runtime shuts down. */
 #define _POSIX_C_SOURCE 200809L /* nanosleep */
 #include <math.h>
-#include <pthread.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
 
+#include "kyxAvatar2/kyxAvatar2_Animation.h"
 #include "kyxAvatar2/kyxAvatar2_Asset.h"
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "kyxAvatar2/kyxAvatar2_Render.h"
 #include "kyxAvatar2/kyxAvatar2_System.h"
 
-enum { kMaxResources = 16, kMaxPrimitives = 64, kMaxJoints = 256, kMaxFrames = 1200 };
+enum { kMaxResources = 16, kMaxPrimitives = 64, kMaxMatrices = 1024, kMaxFrames = 1200, kFramesPerSecond = 60 };
 
 /* Resources the runtime reported loaded and the host has not uploaded yet. The
- * callback may run on one of the runtime's worker threads. */
-static pthread_mutex_t loaded_lock = PTHREAD_MUTEX_INITIALIZER;
+ * callback runs on the main thread, inside kyxAvatar2_Update: it only notes the
+ * resource, and the host uploads it once the update has returned. */
 static kyxAvatar2ResourceId loaded[kMaxResources];
 static int loaded_count;
 
 static void on_resource(const kyxAvatar2ResourceNotice* notice, void* context) {
   (void)context;
   if (notice->status != kyxAvatar2ResourceStatus_Loaded) return; /* or unloaded */
-  pthread_mutex_lock(&loaded_lock);
   if (loaded_count < kMaxResources) loaded[loaded_count++] = notice->resourceId;
-  pthread_mutex_unlock(&loaded_lock);
 }
 
 /* What the "renderer" keeps of each uploaded primitive: its skin's joint count. */
 static kyxAvatar2PrimitiveInfo primitives[kMaxPrimitives];
 static int primitive_count;
 
-/* Takes the new resources out under the lock, then calls the runtime without it. */
 static void upload_loaded_resources(void) {
-  kyxAvatar2ResourceId taken[kMaxResources];
-  pthread_mutex_lock(&loaded_lock);
-  const int taken_count = loaded_count;
-  memcpy(taken, loaded, sizeof taken);
-  loaded_count = 0;
-  pthread_mutex_unlock(&loaded_lock);
-  for (int r = 0; r < taken_count; ++r) {
+  for (int r = 0; r < loaded_count; ++r) {
     int32_t count = 0;
-    kyxAvatar2Asset_GetPrimitiveCount(taken[r], &count);
+    kyxAvatar2Asset_GetPrimitiveCount(loaded[r], &count);
     for (int32_t i = 0; i < count && primitive_count < kMaxPrimitives; ++i)
-      if (kyxAvatar2Asset_GetPrimitiveByIndex(taken[r], (uint32_t)i, &primitives[primitive_count]) ==
+      if (kyxAvatar2Asset_GetPrimitiveByIndex(loaded[r], (uint32_t)i, &primitives[primitive_count]) ==
           kyxAvatar2Result_Success)
         ++primitive_count;
-    kyxAvatar2Asset_ResourceReadyToRender(taken[r]);
+    kyxAvatar2Asset_ResourceReadyToRender(loaded[r]);
   }
+  loaded_count = 0;
 }
 
 static uint32_t joint_count(kyxAvatar2PrimitiveId id) {
@@ -65,34 +60,50 @@ static uint32_t joint_count(kyxAvatar2PrimitiveId id) {
   return 0;
 }
 
-/* Checks the skinning matrices of every drawn primitive: finite, and the identity.
- * Answers the number of matrices checked, 0 while none has arrived, -1 on a fault. */
-static int check_skinning_matrices(kyxAvatar2EntityId entity) {
-  static float matrices[kMaxJoints * 16]; /* 4x4, column-major */
+/* Reads the skinning matrices (4x4, column-major) of every drawn primitive, one after
+ * another, into matrices. Answers how many it read, 0 while none has arrived, -1 on a
+ * fault or a matrix that is not finite. */
+static int read_skinning_matrices(kyxAvatar2EntityId entity, float matrices[kMaxMatrices][16]) {
   kyxAvatar2RenderState state;
   if (kyxAvatar2Render_QueryRenderState(entity, &state) != kyxAvatar2Result_Success) return 0;
-  int checked = 0;
+  int read = 0;
   for (uint32_t p = 0; p < state.primitiveCount; ++p) {
     kyxAvatar2PrimitiveRenderState primitive;
     if (kyxAvatar2Render_GetPrimitiveRenderStateByIndex(entity, p, &primitive) != kyxAvatar2Result_Success) return -1;
     const uint32_t joints = joint_count(primitive.primitiveId);
-    if (joints == 0 || joints > kMaxJoints) continue; /* no skin */
-    if (kyxAvatar2Render_GetSkinTransforms(entity, primitive.id, matrices, joints * 16 * sizeof(float), false) !=
-        kyxAvatar2Result_Success)
+    if (joints == 0) continue; /* no skin */
+    if (joints > (uint32_t)(kMaxMatrices - read) ||
+        kyxAvatar2Render_GetSkinTransforms(entity, primitive.id, matrices[read], joints * 16 * sizeof(float), false) !=
+            kyxAvatar2Result_Success)
       return -1;
-    for (uint32_t m = 0; m < joints; ++m)
-      for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row) {
-          const float value = matrices[16 * m + 4 * column + row], identity = column == row ? 1.0f : 0.0f;
-          if (!isfinite(value) || value - identity > 1e-4f || identity - value > 1e-4f) {
-            printf("skinning matrix %u of primitive %u: (%d, %d) is %g\n", m, primitive.primitiveId, row, column,
-                   value);
-            return -1;
-          }
-        }
-    checked += (int)joints;
+    read += (int)joints;
   }
-  return checked;
+  for (int m = 0; m < read; ++m)
+    for (int e = 0; e < 16; ++e)
+      if (!isfinite(matrices[m][e])) {
+        printf("skinning matrix %d: element %d is %g\n", m, e, matrices[m][e]);
+        return -1;
+      }
+  return read;
+}
+
+/* The largest change of an element between two sets of matrices, at least largest. */
+static float largest_change(float largest, float from[][16], float to[][16], int count) {
+  for (int m = 0; m < count; ++m)
+    for (int e = 0; e < 16; ++e) {
+      const float change = to[m][e] > from[m][e] ? to[m][e] - from[m][e] : from[m][e] - to[m][e];
+      if (change > largest) largest = change;
+    }
+  return largest;
+}
+
+/* One frame as a host runs it: the update, then the uploads it asked for. */
+static int run_frame(void) {
+  static const struct timespec frame_time = {0, 1000000000 / kFramesPerSecond};
+  if (kyxAvatar2_Update(1.0f / kFramesPerSecond) != kyxAvatar2Result_Success) return 0;
+  upload_loaded_resources();
+  nanosleep(&frame_time, NULL);
+  return 1;
 }
 
 int main(void) {
@@ -114,7 +125,8 @@ int main(void) {
   kyxAvatar2EntityCreateInfo create;
   memset(&create, 0, sizeof create);
   create.features = kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Rendering_SkinningMatrices |
-                    kyxAvatar2EntityFeature_LoadDefaultModel | kyxAvatar2EntityFeature_DefaultAnimationPackages;
+                    kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_LoadDefaultModel |
+                    kyxAvatar2EntityFeature_DefaultAnimationPackages;
   create.lodFlags = settings.lodFlags;
   create.manifestationFlags = settings.manifestationFlags;
   create.viewFlags = settings.viewFlags;
@@ -122,17 +134,37 @@ int main(void) {
   kyxAvatar2EntityId entity = 0;
   if (kyxAvatar2Entity_Create(&create, &entity) != kyxAvatar2Result_Success) return 1;
 
-  const struct timespec frame_time = {0, 1000000000 / 60};
-  int matrices = 0;
-  for (int frame = 0; frame < kMaxFrames && matrices == 0; ++frame) {
-    if (kyxAvatar2_Update(1.0f / 60.0f) != kyxAvatar2Result_Success) return 1;
-    upload_loaded_resources();
-    matrices = check_skinning_matrices(entity);
-    nanosleep(&frame_time, NULL);
+  /* Frames until the model renders; then a clip layer, evaluated after the default
+   * layers, for "wave", which answers NotFound until the default model's clips have
+   * arrived. */
+  static float first[kMaxMatrices][16], now[kMaxMatrices][16];
+  kyxAvatar2AnimationLayerHandle wave = 0;
+  int playing = 0, matrices = 0;
+  for (int frame = 0; frame < kMaxFrames && !playing; ++frame) {
+    if (!run_frame()) return 1;
+    matrices = read_skinning_matrices(entity, first);
+    if (matrices < 0) return 1;
+    if (matrices > 0 && wave == 0 &&
+        (kyxAvatar2Animation_ClipLayerCreate(entity, 100, &wave) != kyxAvatar2Result_Success ||
+         kyxAvatar2Animation_SetLayerWeight(wave, 1.0f) != kyxAvatar2Result_Success))
+      return 1;
+    if (wave != 0) playing = kyxAvatar2Animation_ClipLayerSetClipByName(wave, "wave") == kyxAvatar2Result_Success;
   }
-  if (matrices > 0) printf("%d skinning matrices, finite, each the identity of the bind pose\n", matrices);
+  if (!playing) printf("\"wave\" did not play within %d frames\n", kMaxFrames);
 
+  /* One second of the wave. */
+  float largest = 0.0f;
+  for (int frame = 0; playing && matrices > 0 && frame < kFramesPerSecond; ++frame) {
+    if (!run_frame() || read_skinning_matrices(entity, now) != matrices) matrices = -1;
+    if (matrices > 0) largest = largest_change(largest, first, now, matrices);
+  }
+  const int moved = playing && matrices > 0 && largest > 0.01f;
+  if (playing && matrices > 0)
+    printf("%d skinning matrices, finite over one second of \"wave\"; the largest change of an element: %.3f\n",
+           matrices, largest);
+
+  if (wave != 0) kyxAvatar2Animation_DestroyLayer(wave);
   kyxAvatar2Entity_Destroy(entity);
   kyxAvatar2_Shutdown();
-  return matrices > 0 ? 0 : 1;
+  return moved ? 0 : 1;
 }

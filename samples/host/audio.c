@@ -1,8 +1,10 @@
-/* The spatial-audio library: a 440 Hz tone circles the listener for four seconds with
- * early reflections and reverb, spatialised and mixed in block by block, then the
- * voice and the reverb run out; the result is written as a 16-bit stereo WAV into the
- * temporary folder. Then a box is uploaded as acoustic geometry with simplification,
- * and a scene impulse-response set is computed over two rooms joined by a door.
+/* The spatial-audio library: a voice of noise bursts circles the listener for four
+ * seconds with early reflections and reverb, spatialised and mixed in block by block,
+ * then the voice and the reverb run out; the result is written as a 16-bit stereo WAV
+ * into the build's demo folder, and the levels of the two ears and their difference
+ * are printed as the voice passes ahead, right, behind and left. Then a box is
+ * uploaded as acoustic geometry with simplification, and a scene impulse-response set
+ * is computed over two rooms joined by a door.
  * Then a voice in a shoebox room is heard with the geometric engine's reflection
  * model, without and then with a box between it and the listener; last, an impulse
  * in that room gives the reverberation time of the rendered tail, and the dynamic
@@ -21,7 +23,7 @@
 
 static const double kPi = 3.14159265358979323846;
 
-enum { kRate = 48000, kBlock = 256, kToneBlocks = 4 * kRate / kBlock, kMaxTailBlocks = 10 * kRate / kBlock };
+enum { kRate = 48000, kBlock = 256, kVoiceBlocks = 4 * kRate / kBlock, kMaxTailBlocks = 10 * kRate / kBlock };
 
 typedef int32_t (*kyxAudio_CreateContext_fn)(kyxAudioFlatContext**, const kyxAudioFlatConfiguration*);
 typedef void (*kyxAudio_DestroyContext_fn)(kyxAudioFlatContext*);
@@ -53,6 +55,40 @@ typedef int32_t (*kyxAudio_DestroyAudioSceneIR_fn)(kyxAudioFlatSceneIR*);
 typedef int32_t (*kyxAudio_AudioSceneIRCompute_fn)(kyxAudioFlatSceneIR*, const kyxAudioSceneIRParameters*);
 typedef int32_t (*kyxAudio_AudioSceneIRGetStatus_fn)(kyxAudioFlatSceneIR*, uint32_t*);
 typedef int32_t (*kyxAudio_AudioSceneIRGetPointCount_fn)(kyxAudioFlatSceneIR*, uint64_t*);
+
+/* The circling voice: one turn in the four seconds, 2 m from the listener, ahead at
+ * 0.5 s, to the right at 1.5 s, behind at 2.5 s and to the left at 3.5 s. */
+static const double kQuarterSeconds[4] = {0.5, 1.5, 2.5, 3.5};
+/* The blocks either side of a quarter point's block that its levels are measured over
+ * (about 0.1 s each way). */
+enum { kQuarterWindowBlocks = kRate / kBlock / 10 };
+
+static double block_seconds(int block) { return (double)block * kBlock / kRate; }
+
+static double circle_angle(int block) { return 2 * kPi * (block_seconds(block) - kQuarterSeconds[0]) / 4; }
+
+/* The quarter point (0 to 3) whose window holds the block, or -1. */
+static int quarter_point(int block) {
+  for (int q = 0; q < 4; ++q) {
+    const int centre = (int)lround(kQuarterSeconds[q] * kRate / kBlock);
+    if (block >= centre - kQuarterWindowBlocks && block <= centre + kQuarterWindowBlocks) return q;
+  }
+  return -1;
+}
+
+/* The voice: bursts of white noise, 0.25 s long every 0.5 s, each centred on a multiple
+ * of 0.5 s (so that one spans each quarter point), silence between them. The head's
+ * shadow grows with frequency: broadband noise shows the level difference it makes
+ * between the ears, where a low tone shows hardly any. The state is a 32-bit xorshift
+ * generator's. */
+static float noise_burst(int sample, uint32_t* state) {
+  *state ^= *state << 13;
+  *state ^= *state >> 17;
+  *state ^= *state << 5;
+  const double t = (double)sample / kRate;
+  if (fmod(t + 0.125, 0.5) >= 0.25) return 0.0f;
+  return (float)(*state / 4294967295.0 - 0.5);
+}
 
 static void put16(FILE* f, uint16_t v) {
   fputc(v & 0xff, f);
@@ -409,23 +445,24 @@ int run_audio(void* library_handle) {
   kyxAudio_Enable_(context, 2, 1);
   kyxAudio_Enable_(context, 3, 1);
 
-  const size_t capacity = (size_t)(kToneBlocks + 2 * kMaxTailBlocks) * kBlock;
+  const size_t capacity = (size_t)(kVoiceBlocks + 2 * kMaxTailBlocks) * kBlock;
   float* output = calloc(2 * capacity, sizeof(float));
-  float tone[kBlock], left[kBlock], right[kBlock];
+  float voice[kBlock], left[kBlock], right[kBlock];
   double quarter_energy[4][2] = {{0}};
+  uint32_t noise = 1;
   size_t frames = 0;
   int failed = output == NULL;
   int voice_done = 0, reverb_done = 0;
-  for (int block = 0; !failed && block < kToneBlocks + 2 * kMaxTailBlocks && !reverb_done; ++block) {
-    const int playing = block < kToneBlocks;
+  for (int block = 0; !failed && block < kVoiceBlocks + 2 * kMaxTailBlocks && !reverb_done; ++block) {
+    const int playing = block < kVoiceBlocks;
     uint32_t status = 0;
     if (playing) {
-      const double angle = 2 * kPi * block / kToneBlocks; /* one turn, starting ahead */
-      kyxAudio_SetAudioSourcePos_(context, 0, (float)(2 * sin(angle)), 0, (float)(-2 * cos(angle)));
-      for (int i = 0; i < kBlock; ++i) tone[i] = 0.5f * (float)sin(2 * kPi * 440 * (block * kBlock + i) / kRate);
+      kyxAudio_SetAudioSourcePos_(context, 0, (float)(2 * sin(circle_angle(block))), 0,
+                                  (float)(-2 * cos(circle_angle(block))));
+      for (int i = 0; i < kBlock; ++i) voice[i] = noise_burst(block * kBlock + i, &noise);
     }
     if (playing || !voice_done) {
-      failed |= kyxAudio_SpatializeMonoSourceLR_(context, 0, &status, left, right, playing ? tone : NULL) != 0;
+      failed |= kyxAudio_SpatializeMonoSourceLR_(context, 0, &status, left, right, playing ? voice : NULL) != 0;
       if (!playing) voice_done = (status & 1) != 0;
     } else {
       memset(left, 0, sizeof left);
@@ -434,11 +471,11 @@ int run_audio(void* library_handle) {
     uint32_t mix_status = 0;
     failed |= kyxAudio_MixInSharedReverbLR_(context, &mix_status, left, right) != 0;
     if (!playing && voice_done) reverb_done = (mix_status & 1) || mix_status == 1;
+    const int quarter = playing ? quarter_point(block) : -1;
     for (int i = 0; i < kBlock; ++i) {
       output[2 * (frames + (size_t)i)] = left[i];
       output[2 * (frames + (size_t)i) + 1] = right[i];
-      if (playing) {
-        const int quarter = block * 4 / kToneBlocks;
+      if (quarter >= 0) {
         quarter_energy[quarter][0] += (double)left[i] * left[i];
         quarter_energy[quarter][1] += (double)right[i] * right[i];
       }
@@ -453,10 +490,23 @@ int run_audio(void* library_handle) {
   if (!failed) {
     printf("  wrote %s (%.2f s, voice ended: %s, reverb ended: %s)\n", path, (double)frames / kRate,
            voice_done ? "yes" : "no", reverb_done ? "yes" : "no");
-    const double per_quarter = (double)kToneBlocks * kBlock / 4;
-    for (int q = 0; q < 4; ++q)
-      printf("  quarter %d: left %.1f dB, right %.1f dB\n", q + 1,
-             10 * log10(quarter_energy[q][0] / per_quarter + 1e-12), 10 * log10(quarter_energy[q][1] / per_quarter + 1e-12));
+    /* Where the voice is at each quarter point, and the interaural level difference
+     * (right minus left) the circle has to show there: near 0 ahead and behind, the
+     * side's ear louder by far to the side. */
+    static const char* const kWhere[4] = {"ahead", "to the right", "behind", "to the left"};
+    static const int kSide[4] = {0, 1, 0, -1}; /* 1 right, -1 left */
+    for (int q = 0; q < 4; ++q) {
+      const double frames_heard = (double)(2 * kQuarterWindowBlocks + 1) * kBlock;
+      const double level[2] = {10 * log10(quarter_energy[q][0] / frames_heard + 1e-12),
+                               10 * log10(quarter_energy[q][1] / frames_heard + 1e-12)};
+      const double difference = level[1] - level[0];
+      printf("  voice %-12s at %.1f s: left %.1f dB, right %.1f dB, interaural level difference %+.1f dB\n",
+             kWhere[q], kQuarterSeconds[q], level[0], level[1], difference);
+      if (kSide[q] == 0 ? fabs(difference) > 3 : kSide[q] * difference < 6) {
+        printf("  expected %s\n", kSide[q] == 0 ? "at most 3 dB either way" : "at least 6 dB toward that side");
+        failed = 1;
+      }
+    }
   }
   free(output);
   if (!failed) failed = upload_box(library_handle, context);

@@ -23,10 +23,6 @@ typedef kyxAvatar2Result (*kyxAvatar2Entity_GetStatus_fn)(kyxAvatar2EntityId);
 typedef kyxAvatar2Result (*kyxAvatar2Entity_SetLodFlags_fn)(kyxAvatar2EntityId, uint32_t);
 typedef kyxAvatar2Result (*kyxAvatar2Entity_GetLodFlags_fn)(kyxAvatar2EntityId, uint32_t*);
 typedef uint32_t (*kyxAvatar2Entity_GetNumLoadedAssets_fn)(kyxAvatar2EntityId);
-typedef kyxAvatar2Result (*kyxAvatar2Entity_SetEndEffectorTargetTransform_fn)(kyxAvatar2EntityId, int32_t,
-                                                                             const kyxAvatar2Transform*);
-typedef kyxAvatar2Result (*kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback_fn)(
-    kyxAvatar2EntityId, kyxAvatar2PreIkEndEffectorTransformCallback, bool);
 
 enum { kUpdates = 100, kMaxLines = 128, kLineLength = 256 };
 
@@ -84,33 +80,21 @@ static kyxAvatar2InitializeInfo start_up_record(log_record* log, host_heap* heap
   return info;
 }
 
-static bool on_pre_ik(kyxAvatar2EntityId entity, int32_t limb, const kyxAvatar2Transform* target) {
-  printf("  entity %d, limb %d: pre-IK target at (%g, %g, %g)\n", entity, limb, target->position.x,
-         target->position.y, target->position.z);
-  return true;
-}
-
-/* Gives the first animated entity a target for its left hand (limb 0) and asks for a
-   pre-IK callback, which waits for the constraint-solver layer that comes with a loaded
-   avatar (this entity has none yet, so NotInitialized); an entity that does not animate
-   answers NotInitialized to the target. */
+/* Gives the first animated entity a target for its left hand (limb 0); an entity that
+   does not animate answers NotInitialized to the target. (The pre-IK callback, which
+   sees the targets while a tracked body is solved, comes with the runtime rig's tracked
+   body, in avatar2_rig.c.) */
 static int run_end_effectors(void* library_handle, kyxAvatar2EntityId animated, kyxAvatar2EntityId still) {
   HOST_LOOKUP(kyxAvatar2Entity_SetEndEffectorTargetTransform);
-  HOST_LOOKUP(kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback);
-  if (!kyxAvatar2Entity_SetEndEffectorTargetTransform_ || !kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback_)
-    return 1;
+  if (!kyxAvatar2Entity_SetEndEffectorTargetTransform_) return 1;
   const kyxAvatar2Transform target = {{0.3f, 1.2f, -0.4f}, {0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
   const kyxAvatar2Result set = kyxAvatar2Entity_SetEndEffectorTargetTransform_(animated, 0, &target);
-  host_log.misuse = "a pre-IK callback before the avatar has loaded";
-  const kyxAvatar2Result callback = kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback_(animated, on_pre_ik, true);
   host_log.misuse = "an end-effector target for an entity that does not animate";
   const kyxAvatar2Result refused = kyxAvatar2Entity_SetEndEffectorTargetTransform_(still, 0, &target);
   host_log.misuse = NULL;
   printf("  end effector of entity %d: target %s", animated, avatar2_host_result_name(set));
-  printf(", pre-IK callback %s (the avatar's solver layer is not there yet)", avatar2_host_result_name(callback));
   printf("; entity %d without animation: %s (it has no end effectors)\n", still, avatar2_host_result_name(refused));
-  return set != kyxAvatar2Result_Success || callback != kyxAvatar2Result_NotInitialized ||
-         refused != kyxAvatar2Result_NotInitialized;
+  return set != kyxAvatar2Result_Success || refused != kyxAvatar2Result_NotInitialized;
 }
 
 typedef int32_t (*kyxAvatar2Asset_GetNumberOutstandingAssets_fn)(void);

@@ -1,6 +1,7 @@
 /* Drives the behaviour system of libkyxavatar2: starts it, creates an entity that runs
-   behaviours, lists the behaviours loaded so far, makes the default root behaviour the
-   main one with its "pose" output, runs a few frames and prints what each step gave.
+   behaviours with the default packages, waits for the default behaviour package, lists
+   the loaded behaviours, makes the default root behaviour the main one with its "pose"
+   output, runs a few frames and prints what each step gave.
    Then it writes a behaviour file that blends the default "wave" clip over the rest
    pose by a sine, loads it into an entity of the default avatar, makes it the main
    behaviour and prints the right wrist's rotation over a few frames; and one whose
@@ -34,6 +35,23 @@ static const char kWaveBehavior[] =
     "  \"links\": [[\"clip:outputAnimClip\", \"wave:inputAnimClip\"], [\"rest:outputPose\", \"blend:input0\"],\n"
     "            [\"wave:outputPose\", \"blend:input1\"], [\"sine:output\", \"blend:inputAlpha\"],\n"
     "            [\"blend:output\", \":pose\"]]}]}\n";
+
+/* The root behaviour of the default behaviour package. */
+static const char kDefaultRoot[] = "kyxAvatar2/default_root";
+
+/* 1 when the entity's loaded behaviours include the named one. */
+static int lists_behavior(kyxAvatar2Prototype_Behavior_GetBehaviorsListSize_fn list_size,
+                          kyxAvatar2Prototype_Behavior_GetBehaviorsList_fn list, kyxAvatar2EntityId entity,
+                          const char* name) {
+  uint32_t count = 0;
+  const char* names[kMaxListed];
+  if (list_size(entity, &count) != kyxAvatar2Result_Success || count > kMaxListed ||
+      list(entity, count, names) != kyxAvatar2Result_Success)
+    return 0;
+  for (uint32_t i = 0; i < count; ++i)
+    if (strcmp(names[i], name) == 0) return 1;
+  return 0;
+}
 
 /* Loads the wave behaviour into an entity of the default avatar and prints the right
    wrist's rotation frame by frame. */
@@ -90,11 +108,29 @@ int run_avatar2_behavior(void* library_handle) {
   int failures = 0;
   kyxAvatar2EntityCreateInfo create;
   memset(&create, 0, sizeof create);
-  create.features = kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeatures_BehaviorSystem;
+  create.features = kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeatures_BehaviorSystem |
+                    kyxAvatar2EntityFeature_DefaultAnimationPackages;
   kyxAvatar2EntityId entity = 0;
-  failures += avatar2_host_expect("create a behaviour entity", kyxAvatar2Entity_Create_(&create, &entity),
-                                  kyxAvatar2Result_Success, NULL);
+  failures += avatar2_host_expect("create a behaviour entity with the default packages",
+                                  kyxAvatar2Entity_Create_(&create, &entity), kyxAvatar2Result_Success, NULL);
+  const avatar2_frames frames = {kyxAvatar2_Update_, kyxAvatar2_RunTask_, kyxAvatar2Asset_ResourceReadyToRender_,
+                                 kyxAvatar2Entity_GetNodeName_, &pending};
 
+  /* The default behaviour package loads over a few frames: the host takes the next steps
+     once its root behaviour is among the loaded ones. */
+  int frame = 0;
+  int loaded = 0;
+  for (; failures == 0 && frame < kAvatar2MaxLoadFrames && !loaded; ++frame) {
+    avatar2_run_frame(&frames, 1.0f / 60.0f);
+    loaded = lists_behavior(kyxAvatar2Prototype_Behavior_GetBehaviorsListSize_,
+                            kyxAvatar2Prototype_Behavior_GetBehaviorsList_, entity, kDefaultRoot);
+  }
+  if (loaded) {
+    printf("  the default behaviour package loaded after %d update(s)\n", frame);
+  } else {
+    printf("  the default behaviour package did not load within %d updates\n", frame);
+    ++failures;
+  }
   uint32_t count = 0;
   failures +=
       avatar2_host_expect("count its behaviours", kyxAvatar2Prototype_Behavior_GetBehaviorsListSize_(entity, &count),
@@ -108,20 +144,16 @@ int run_avatar2_behavior(void* library_handle) {
 
   failures += avatar2_host_expect("enable the behaviour system",
                                   kyxAvatar2Behavior_SetBehaviorSystemEnabled_(entity, true), kyxAvatar2Result_Success, NULL);
-  /* Until the default package has loaded the name is unknown: the result says so. */
   failures += avatar2_host_expect("main behaviour kyxAvatar2/default_root",
-                                  kyxAvatar2Behavior_SetMainBehavior_(entity, "kyxAvatar2/default_root"),
-                                  kyxAvatar2Result_NotFound, "the default behaviour package has not loaded yet");
+                                  kyxAvatar2Behavior_SetMainBehavior_(entity, kDefaultRoot), kyxAvatar2Result_Success, NULL);
   failures += avatar2_host_expect("output pose \"pose\" in slot 0", kyxAvatar2Behavior_SetOutputPose_(entity, 1, "pose"),
-                                  kyxAvatar2Result_NotFound, "no main behaviour with that output is set yet");
-  for (int frame = 0; frame < kFrames; ++frame)
+                                  kyxAvatar2Result_Success, NULL);
+  for (frame = 0; frame < kFrames; ++frame)
     failures += avatar2_host_expect("run a frame", kyxAvatar2_Update_(1.0f / 60.0f), kyxAvatar2Result_Success, NULL);
 
   failures += avatar2_host_expect("destroy the entity", kyxAvatar2Entity_Destroy_(entity), kyxAvatar2Result_Success, NULL);
 
-  const avatar2_behavior_exports wave = {{kyxAvatar2_Update_, kyxAvatar2_RunTask_,
-                                          kyxAvatar2Asset_ResourceReadyToRender_, kyxAvatar2Entity_GetNodeName_,
-                                          &pending},
+  const avatar2_behavior_exports wave = {frames,
                              kyxAvatar2Entity_Create_,
                              kyxAvatar2Entity_Destroy_,
                              kyxAvatar2Entity_DefaultLoadSettings_,

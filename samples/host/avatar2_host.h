@@ -18,6 +18,8 @@ typedef kyxAvatar2Result (*kyxAvatar2_RunTask_fn)(void);
 typedef kyxAvatar2Result (*kyxAvatar2Entity_Create_fn)(const kyxAvatar2EntityCreateInfo*, kyxAvatar2EntityId*);
 typedef kyxAvatar2Result (*kyxAvatar2Entity_Destroy_fn)(kyxAvatar2EntityId);
 typedef kyxAvatar2Result (*kyxAvatar2Entity_GetActive_fn)(kyxAvatar2EntityId, bool*);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_SetEndEffectorTargetTransform_fn)(kyxAvatar2EntityId, int32_t,
+                                                                             const kyxAvatar2Transform*);
 typedef kyxAvatar2EntityLoadSettings (*kyxAvatar2Entity_DefaultLoadSettings_fn)(void);
 typedef kyxAvatar2Result (*kyxAvatar2Entity_LoadUri_fn)(kyxAvatar2EntityId, const char*,
                                                         const kyxAvatar2EntityLoadSettings*, kyxAvatar2RequestId*);

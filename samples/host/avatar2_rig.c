@@ -5,8 +5,10 @@
    rig graph carries the wave over onto the avatar. Last it hands the entity a tracked body
    bending 30 degrees forward over its four spine joints and prints how far the avatar's
    middle spine joints and chest turn from their rest against their parents and how far
-   its hips-to-neck direction is from the body's. */
+   its hips-to-neck direction is from the body's. With the body still tracked it gives the
+   left hand a target and shows the pre-IK callback receive it in the next frame. */
 #include <math.h>
+#include <stdatomic.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -26,6 +28,8 @@ typedef kyxAvatar2Result (*kyxAvatar2Animation_SetLayerWeight_fn)(kyxAvatar2Anim
 typedef kyxAvatar2Result (*kyxAvatar2Animation_DestroyLayer_fn)(kyxAvatar2AnimationLayerHandle);
 typedef kyxAvatar2Result (*kyxAvatar2Tracking_SetBodyTrackingContext_fn)(kyxAvatar2EntityId,
                                                                           const kyxAvatar2TrackingDataContext*);
+typedef kyxAvatar2Result (*kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback_fn)(
+    kyxAvatar2EntityId, kyxAvatar2PreIkEndEffectorTransformCallback, bool);
 
 enum { kRigWaveFrames = 6 };
 /* The drawing flags of the source (runtime-rig) pose and of the retargeted avatar pose. */
@@ -202,21 +206,22 @@ static kyxAvatar2Quatf spine_local(const spine_pose* pose, int i) {
 }
 
 /* Feeds the entity the tracked body bending forward and prints what the avatar does;
-   the number of failures. */
+   the number of failures. The body stays the entity's tracking context, in the record
+   the caller gives. */
 static int bend_the_tracked_body(const avatar2_frames* frames, kyxAvatar2Entity_GetPose_fn get_pose,
-                                 kyxAvatar2Tracking_SetBodyTrackingContext_fn set_body, kyxAvatar2EntityId entity) {
-  tracked_body body = {0.0f};
-  const kyxAvatar2TrackingDataContext record = {&body, body_state, body_skeleton, body_pose};
+                                 kyxAvatar2Tracking_SetBodyTrackingContext_fn set_body, kyxAvatar2EntityId entity,
+                                 tracked_body* body) {
+  body->bend = 0.0f;
+  const kyxAvatar2TrackingDataContext record = {body, body_state, body_skeleton, body_pose};
   int failures = avatar2_host_expect("kyxAvatar2Tracking_SetBodyTrackingContext", set_body(entity, &record),
                                      kyxAvatar2Result_Success, NULL);
   for (int frame = 0; frame < kBendFrames; ++frame) avatar2_run_frame(frames, 1.0f / 60.0f);
   spine_pose rest, bent;
   if (!read_spine(frames, get_pose, entity, &rest)) {
     printf("  the avatar's spine is not in the entity's pose\n");
-    set_body(entity, NULL);
     return failures + 1;
   }
-  body.bend = 7.5f * kPi / 180.0f;
+  body->bend = 7.5f * kPi / 180.0f;
   for (int frame = 0; frame < kBendFrames; ++frame) avatar2_run_frame(frames, 1.0f / 60.0f);
   if (!read_spine(frames, get_pose, entity, &bent)) ++failures;
   printf("  tracked body bent 30 degrees forward over its four spine joints:\n");
@@ -226,10 +231,61 @@ static int bend_the_tracked_body(const avatar2_frames* frames, kyxAvatar2Entity_
     printf("    %s turned %.1f degrees from its rest\n", kSpineNames[i], degrees);
     if (degrees < 0.5f) ++failures;
   }
-  const float error = angle_between(bent.hips_to_neck, body_hips_to_neck(&body)) * 180.0f / kPi;
+  const float error = angle_between(bent.hips_to_neck, body_hips_to_neck(body)) * 180.0f / kPi;
   printf("    hips-to-neck direction %.1f degrees from the tracked body's\n", error);
   if (error > 3.0f) ++failures;
-  set_body(entity, NULL);
+  return failures;
+}
+
+/* What the pre-IK callback received (it has no context of its own); the host reads it
+   after the frame. */
+typedef struct pre_ik_calls {
+  atomic_int count;
+  kyxAvatar2EntityId entity;
+  int32_t limb;
+  kyxAvatar2Vector3f position;
+} pre_ik_calls;
+
+static pre_ik_calls pre_ik;
+
+static bool record_pre_ik(kyxAvatar2EntityId entity, int32_t limb, const kyxAvatar2Transform* target) {
+  if (atomic_fetch_add(&pre_ik.count, 1) == 0) {
+    pre_ik.entity = entity;
+    pre_ik.limb = limb;
+    pre_ik.position = target->position;
+  }
+  return true;
+}
+
+/* With a tracked body the entity solves its limbs every frame: gives the left hand
+   (limb 0) a target and asks for the pre-IK callback, runs one frame, in which the
+   runtime hands the callback the target before it solves, then stops the calls and
+   clears the target. The number of failures. */
+static int watch_the_pre_ik_callback(void* library_handle, const avatar2_frames* frames, kyxAvatar2EntityId entity) {
+  HOST_LOOKUP(kyxAvatar2Entity_SetEndEffectorTargetTransform);
+  HOST_LOOKUP(kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback);
+  if (!kyxAvatar2Entity_SetEndEffectorTargetTransform_ || !kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback_)
+    return 1;
+  const kyxAvatar2Transform target = {{0.3f, 1.2f, -0.4f}, {0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
+  int failures = avatar2_host_expect("left-hand target (0.3, 1.2, -0.4)",
+                                     kyxAvatar2Entity_SetEndEffectorTargetTransform_(entity, 0, &target),
+                                     kyxAvatar2Result_Success, NULL);
+  failures += avatar2_host_expect("pre-IK callback",
+                                  kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback_(entity, record_pre_ik, true),
+                                  kyxAvatar2Result_Success, NULL);
+  atomic_store(&pre_ik.count, 0);
+  avatar2_run_frame(frames, 1.0f / 60.0f);
+  const int calls = atomic_load(&pre_ik.count);
+  if (calls > 0)
+    printf("  in one frame the pre-IK callback was called %d time(s): entity %d, limb %d, target (%.1f, %.1f, %.1f)\n",
+           calls, pre_ik.entity, pre_ik.limb, pre_ik.position.x, pre_ik.position.y, pre_ik.position.z);
+  else
+    printf("  in one frame the pre-IK callback was not called\n");
+  failures += calls != 1 || pre_ik.entity != entity || pre_ik.limb != 0;
+  failures += avatar2_host_expect("stop the pre-IK calls",
+                                  kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback_(entity, NULL, false),
+                                  kyxAvatar2Result_Success, NULL);
+  failures += kyxAvatar2Entity_SetEndEffectorTargetTransform_(entity, 0, NULL) != kyxAvatar2Result_Success;
   return failures;
 }
 
@@ -338,7 +394,11 @@ int run_avatar2_rig(void* library_handle) {
   if (wave != 0)
     failures += avatar2_host_expect("kyxAvatar2Animation_DestroyLayer(wave)", kyxAvatar2Animation_DestroyLayer_(wave),
                                     kyxAvatar2Result_Success, NULL);
-  failures += bend_the_tracked_body(&frames, kyxAvatar2Entity_GetPose_, kyxAvatar2Tracking_SetBodyTrackingContext_, entity);
+  tracked_body body;
+  failures += bend_the_tracked_body(&frames, kyxAvatar2Entity_GetPose_, kyxAvatar2Tracking_SetBodyTrackingContext_, entity,
+                                    &body);
+  failures += watch_the_pre_ik_callback(library_handle, &frames, entity);
+  kyxAvatar2Tracking_SetBodyTrackingContext_(entity, NULL);
   failures += avatar2_host_expect("destroy the entity", kyxAvatar2Entity_Destroy_(entity), kyxAvatar2Result_Success, NULL);
   failures += avatar2_host_expect("shut down", kyxAvatar2_Shutdown_(), kyxAvatar2Result_Success, NULL);
   return failures;

@@ -33,7 +33,8 @@ int run_plugin_tracking(void* library) {
   if (!initialize || !shutdown || !create_face || !create_eye || !create_hand) return 1;
 
   void* plugin = dlopen(kTestPlugin, RTLD_NOW | RTLD_LOCAL);
-  printf("  test plug-in %s\n", plugin ? "loaded" : "not built: running without a plug-in");
+  printf("  test plug-in %s\n", plugin ? "loaded: a stand-in headset runtime that answers with zeroed states"
+                                     : "not built: running without a plug-in");
   initialize(print_log, NULL);
 
   kyxAvatar2FacePoseProvider face = {0};

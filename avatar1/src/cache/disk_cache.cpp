@@ -1,26 +1,24 @@
 #include "cache/disk_cache.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
+#include <string_view>
 
 #include "archive/cache_folder.h"
 #include "assets/asset_id_remap.h"
+#include "platform/cache_files.h"
 #include "platform/no_destructor.h"
 #include "records/asset_file_tables.h"
 
 namespace kyxavatar {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+constexpr std::string_view kTemporaryPrefix = ".partial-";
+
+bool isTemporaryName(std::string_view name) {
+  return name.size() == kTemporaryPrefix.size() + 6 && name.starts_with(kTemporaryPrefix);
+}
 
 std::uint64_t leadingNumber(std::string_view text) {
   std::uint64_t value = 0;
@@ -34,6 +32,7 @@ void DiskCache::buildIndex(std::string folder) {
   folder_ = std::move(folder);
   index_.clear();
   if (folder_.empty()) return;
+  platform::removeAbandonedTemporaryFiles(folder_, isTemporaryName);
   std::vector<std::string> names;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder_, error))
@@ -56,38 +55,22 @@ std::optional<DiskCache::CachedFile> DiskCache::read(std::uint64_t assetId, std:
   if (!fileId) return std::nullopt;
   const auto indexed = index_.find(*fileId);
   if (indexed == index_.end()) return std::nullopt;
-  File file(std::fopen(filePath(*fileId, indexed->second).c_str(), "rb"));
-  // Only a regular file holds an asset: a folder of the indexed name opens too, and
-  // on some file systems reports the largest size there is.
-  struct stat status{};
-  if (!file || ::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
-  const long size = std::ftell(file.get());
-  if (size <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return std::nullopt;
-  ByteBuffer bytes(static_cast<std::size_t>(size));
-  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return std::nullopt;
-  return CachedFile{std::move(bytes), indexed->second};
+  // Only a regular file holds an asset; the read does not wait on a named pipe under
+  // the indexed name, and a folder (which on some file systems reports the largest
+  // size there is) reads as a miss.
+  std::optional<ByteBuffer> bytes = platform::readRegularFile(filePath(*fileId, indexed->second));
+  if (!bytes || bytes->empty()) return std::nullopt;
+  return CachedFile{std::move(*bytes), indexed->second};
 }
 
 // Written under a temporary name, which the index skips (it starts with a dot), then
 // renamed to the file's name: a process that ends during the write leaves no part of a
-// file under that name.
+// file under that name, and its temporary file goes at the next start.
 void DiskCache::write(std::uint64_t fileId, const std::string& suffix, std::span<const std::uint8_t> content) {
   if (!enabled()) return;
-  std::string temporary = folder_ + ".partial-XXXXXX";
-  const int descriptor = ::mkstemp(temporary.data());
-  if (descriptor < 0) return;
-  bool written = false;
-  if (File file{::fdopen(descriptor, "wb")}) {
-    written = content.empty() || std::fwrite(content.data(), 1, content.size(), file.get()) == content.size();
-    written = written && std::fflush(file.get()) == 0 && !std::ferror(file.get());
-  } else {
-    ::close(descriptor);
-  }
-  if (!written || std::rename(temporary.c_str(), filePath(fileId, suffix).c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return;
-  }
+  std::optional<platform::LockedTemporaryFile> file =
+      platform::LockedTemporaryFile::create(folder_ + std::string(kTemporaryPrefix) + "XXXXXX", 0);
+  if (!file || !file->write(content) || !file->commit(filePath(fileId, suffix))) return;
   index_[fileId] = suffix;
 }
 

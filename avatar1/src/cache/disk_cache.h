@@ -21,8 +21,9 @@ class DiskCache {
     std::string suffix;
   };
 
-  // Indexes what the folder holds; names sorted by bytes, so that of several files with
-  // one file id the last one wins.
+  // Indexes what the folder holds, once the temporary files of writers that ended
+  // mid-write are gone; names sorted by bytes, so that of several files with one file
+  // id the last one wins.
   void buildIndex(std::string folder);
   bool enabled() const { return !folder_.empty(); }
 

@@ -18,6 +18,7 @@
 #include "cache/disk_cache.h"
 #include "fixture_archive.h"
 #include "records/asset_file_tables.h"
+#include "testkit/halted_writer.h"
 #include "testkit/temp_dir.h"
 
 namespace kyxavatar {
@@ -115,6 +116,36 @@ TEST_F(Cache, AWriteCutShortLeavesNoFileBehind) {
   DiskCache later;
   later.buildIndex(folder());
   EXPECT_FALSE(later.contains(9401));
+}
+
+// Hosts stopped inside a write, one killed there and one still running: a start
+// removes the killed host's temporary file and keeps the live one's.
+TEST_F(Cache, AStartRemovesOnlyTheTemporaryFilesOfKilledHosts) {
+  const auto temporaryFiles = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
+      if (entry.path().filename().string().starts_with(".partial-")) names.push_back(entry.path().filename());
+    return names;
+  };
+  const std::string writer = testkit::builtPath(CACHE_WRITER);
+  auto live = testkit::startHaltedWriter({writer, temp.path().string(), "9501"});
+  ASSERT_TRUE(live) << live.error();
+  const std::vector<std::string> liveFile = temporaryFiles();
+  ASSERT_EQ(liveFile.size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(temp.path() / liveFile[0]), 4096u);  // cut inside the write
+  auto killed = testkit::startHaltedWriter({writer, temp.path().string(), "9502"});
+  ASSERT_TRUE(killed) << killed.error();
+  killed->signal(SIGKILL);
+  ASSERT_TRUE(killed->wait());
+  ASSERT_EQ(temporaryFiles().size(), 2u);
+
+  cache.buildIndex(folder());
+  EXPECT_EQ(temporaryFiles(), liveFile);
+  EXPECT_TRUE(cache.index().empty());
+  live->signal(SIGKILL);
+  ASSERT_TRUE(live->wait());
+  cache.buildIndex(folder());
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
 }
 
 TEST_F(Cache, EmptyOrVanishedFilesMiss) {

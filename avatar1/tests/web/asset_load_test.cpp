@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "asset_files.h"
@@ -111,6 +117,57 @@ TEST_F(AssetLoads, AFileThatDoesNotDecodeLeavesTheCache) {
   EXPECT_EQ(load(7004), AvatarAssetType_Invalid);
   EXPECT_EQ(requestsFor("/files/9004.mesh", 1u).size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(cached("9004.mesh")));
+}
+
+// A named pipe, a folder and a socket under cached files' names, there before the
+// worker starts: each load misses, downloads its file, and the shut-down returns.
+class CacheEntriesThatAreNotFiles : public AssetLoads {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path folder = temp.path() / "Velmon" / "Avatars";
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(temp.path() / "Velmon", std::filesystem::perms::owner_all);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    ASSERT_EQ(::mkfifo((folder / "9031.tex").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "9032.tex");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, (folder / "9033.tex").c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(listener);
+    for (const char* name : {"9031.tex", "9032.tex", "9033.tex"}) writeFile(server.root() / "files" / name, zstdTexture());
+    AssetLoads::SetUp();
+  }
+  void TearDown() override {
+    // A worker waiting to open the pipe for reading would hold the shut-down for ever:
+    // a writer that opens and closes it lets that open end.
+    struct stat status{};
+    const bool pipe = ::lstat(cached("9031.tex").c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+    if (const int writer = pipe ? ::open(cached("9031.tex").c_str(), O_WRONLY | O_NONBLOCK) : -1; writer >= 0) {
+      ADD_FAILURE() << "the worker was waiting to read the pipe";
+      ::close(writer);
+    }
+    AssetLoads::TearDown();
+  }
+};
+
+TEST_F(CacheEntriesThatAreNotFiles, LoadMissAndDownload) {
+  const struct {
+    std::uint64_t assetId, fileId;
+  } cases[] = {{7031, 9031}, {7032, 9032}, {7033, 9033}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fileId);
+    const std::string path = "/files/" + std::to_string(c.fileId) + ".tex";
+    const std::size_t before = requestsFor(path).size();
+    kyxAvatarAsset_PopulateAssetData(c.assetId, c.fileId, 5, server.httpsUrl(path).c_str());
+    EXPECT_EQ(load(c.assetId), AvatarAssetType_Texture);
+    EXPECT_EQ(requestsFor(path, before + 1).size(), before + 1);
+  }
+  // The download replaced the pipe and the socket; the folder stays a folder.
+  EXPECT_TRUE(std::filesystem::is_regular_file(cached("9031.tex")));
+  EXPECT_TRUE(std::filesystem::is_directory(cached("9032.tex")));
+  EXPECT_TRUE(std::filesystem::is_regular_file(cached("9033.tex")));
 }
 
 TEST_F(AssetLoads, AnUnknownIdFailsAfterSixCycles) {

@@ -151,7 +151,31 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerRequestFadeToState
     kyxAvatar2AnimationLayerHandle layer, uint64_t stateId, float fadeSeconds);
 
 /* A layer playing one clip, found by name among the entity's clips or by the asset id
- * of a loaded clip. Setting a clip resets the phase to 0 and the rate to 1. */
+ * of a loaded clip. Setting a clip resets the phase to 0 and the rate to 1. A layer can
+ * be made once the entity has its skeleton, by the time its model renders; before, the
+ * create logs "Cannot get mixer to create clip" and answers BadParameter.
+ *
+ * The built-in animation packages, which kyxAvatar2EntityFeature_DefaultAnimationPackages
+ * loads from the default archive: "default_anim_package" (the default model's skeleton
+ * and twist rig; "default_rtrig_package" in its place on the runtime rig),
+ * "default_behavior_package" (the default behaviour), "anim_mood" (the mood state
+ * machine) and one "anim_<clip>" package per clip. The clips a host can name:
+ *   - on the default model: "wave" (the right arm swinging, 2 s, looping);
+ *     "expression_neutral", "expression_neutral_speak", "expression_happy",
+ *     "expression_happy_speak"; "viseme_" followed by each of the 15 viseme names
+ *     (SIL, PP, FF, TH, DD, KK, CH, SS, NN, RR, AA, EE, IH, OH, OU); "hands_anim_L_hand_"
+ *     and "hands_anim_R_hand_" followed by neutral, open, close, fist, peace, pinch,
+ *     thumb, index, middle, ring or little; "eyeDirection_lookUp", "eyeDirection_lookDown",
+ *     "eyeDirection_L_lookLeft", "eyeDirection_L_lookRight", "eyeDirection_R_lookLeft",
+ *     "eyeDirection_R_lookRight", "eyeDirection_eyesClosed_eyeLids",
+ *     "eyeDirection_eyesClosed_brows"; "retarget_eyes_look_" followed by up, down, left
+ *     or right and "_l" or "_r". All but "wave" are single-frame poses.
+ *   - on the runtime rig (an entity with kyxAvatar2EntityFeature_RuntimeRig in a runtime
+ *     started with kyxAvatar2InitializeFlags_RuntimeRig): "idle" (4 s), "wave" (2 s) and
+ *     "blink" (0.5 s), looping; "gazeFixup_L_look" and "gazeFixup_R_look" followed by
+ *     Down, Left, Right or Up.
+ * Any other name answers NotFound, as these do until the packages have arrived (a few
+ * updates after the entity's creation). */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerCreate(kyxAvatar2EntityId entity, int32_t order,
                                                                    kyxAvatar2AnimationLayerHandle* outLayer);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerSetClipByName(kyxAvatar2AnimationLayerHandle layer,
@@ -233,8 +257,8 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_IkLayerSetTargetWeight(kyxAv
 /* Custom hands: per side, the host's own hand skeleton, then hand poses on it retargeted
  * onto the avatar's hands, and a wrist offset. Skeletons and poses are converted from
  * the client's axes on copies (the host's records are never written); the wrist offset
- * is used as given. */
-enum { kyxAvatar2Side_Left = 0, kyxAvatar2Side_Right = 1 };
+ * is used as given. A side is kyxAvatar2Side_Left or kyxAvatar2Side_Right
+ * (kyxAvatar2_Types.h). */
 
 /* jointType: a retarget joint type 0 to 63 (left wrist 19, right wrist 23) or -1;
  * parent: -1 for the root, else an earlier joint. */

@@ -37,7 +37,7 @@ class RigGraphRetargeter;
 }  // namespace runtime_rig
 
 /* Bytes the caller owns: capacity in bytes, size the bytes filled. */
-struct kyxAvatar2DataBuffer {
+struct kyxAvatar2DataBuffer_ {
   std::uint8_t* data;
   std::uint64_t capacity;
   std::uint64_t size;
@@ -107,7 +107,7 @@ KYXAVATAR2_API std::string_view getNodeOutputValueString(kyxAvatar2EntityId enti
 KYXAVATAR2_API void getNodePropertyValueString(kyxAvatar2EntityId entity, std::string_view behaviorName,
                                                std::string_view graphName, std::uint64_t nodeIndex,
                                                std::uint64_t propertyIndex, std::optional<std::size_t> arrayIndex,
-                                               kyxAvatar2DataBuffer& buffer);
+                                               kyxAvatar2DataBuffer_& buffer);
 
 }  // namespace kyxAvatar2::behavior
 

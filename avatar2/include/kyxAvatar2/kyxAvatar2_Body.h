@@ -24,9 +24,6 @@ enum {
   kyxAvatar2BodyProviderCreateFlag_EnableHipLock = 1 << 1
 };
 
-typedef int32_t kyxAvatar2Side;
-enum { kyxAvatar2Side_Left = 0, kyxAvatar2Side_Right = 1 };
-
 typedef struct kyxAvatar2BodyProvider_* kyxAvatar2BodyProviderHandle;
 
 /* The first 128 bytes of kyxAvatar2TrackingState. */

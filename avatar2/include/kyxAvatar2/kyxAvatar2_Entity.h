@@ -28,8 +28,12 @@ typedef int32_t kyxAvatar2EntityId;
  *      kyxAvatar2Asset_ResourceReadyToRender(id).
  *   4. Only then, at the next update, does the entity take the model: its load request
  *      turns from ClientLoad to Success, kyxAvatar2Render_QueryRenderState shows its
- *      primitives and the skinning matrices follow the animation. A model never handed
- *      back stays invisible. */
+ *      primitives and the skinning matrices follow the entity's pose. A model never
+ *      handed back stays invisible.
+ * Nothing animates an entity by itself: one made with the default packages alone (and
+ * every feature bit of the road above) stays in its bind pose, each skinning matrix the
+ * identity, until a clip layer (kyxAvatar2Animation_ClipLayerCreate, with the clip names
+ * of kyxAvatar2_Animation.h), a behaviour or a tracking provider drives it. */
 typedef uint32_t kyxAvatar2EntityFeatures;
 enum {
   kyxAvatar2EntityFeature_Rendering_Prims = 0x2,
@@ -41,7 +45,8 @@ enum {
   kyxAvatar2EntityFeature_LoadDefaultModel = 0x20,
   /* Loads the default animation packages into the entity (the runtime rig's package with
    * kyxAvatar2EntityFeature_RuntimeRig) and the default behaviours: the skeleton, default
-   * layers and clips the built-in avatar animates with. */
+   * layers and clips the built-in avatar animates with (kyxAvatar2_Animation.h lists
+   * them). They drive no joint by themselves: the avatar stays in its bind pose. */
   kyxAvatar2EntityFeature_DefaultAnimationPackages = 0x40,
   kyxAvatar2EntityFeatures_AnalyticIk = 0x80,
   kyxAvatar2EntityFeature_LegacyFaceBehaviors = 0x100,
@@ -217,7 +222,9 @@ typedef bool (*kyxAvatar2PreIkEndEffectorTransformCallback)(kyxAvatar2EntityId e
 
 /* Replaces the entity's pre-IK callback; a null callback or enabled false stops the
  * calls. An entity created without kyxAvatar2EntityFeature_Animation answers
- * Unsupported. */
+ * Unsupported, and one whose model has not loaded yet NotInitialized. The runtime
+ * calls it only once the entity's runtime rig is resolved and a tracked body drives
+ * the entity. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback(
     kyxAvatar2EntityId entity, kyxAvatar2PreIkEndEffectorTransformCallback callback, bool enabled);
 

@@ -4,7 +4,8 @@
 /* Lip sync: a provider turns microphone audio into viseme weights and a laughter amount
  * through the body library. kyxAvatar2LipSync_FeedAudio may be called from any thread
  * (the one that captures the audio); every other function from the main thread. Do not
- * reconfigure or destroy a provider while a feed on it is in progress. */
+ * reconfigure or destroy a provider while a feed on it is in progress; the setters below
+ * may run beside a feed (their calls into the body library and the feed's take turns). */
 
 #include <stdint.h>
 
@@ -61,7 +62,7 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_FeedAudio(kyxAvatar2LipSyncPro
                                                            uint32_t sampleCount);
 /* amount and smoothing 0 to 100; viseme 0 to 14; BadParameter outside them. The
  * laughter amount, the smoothing, and whether a viseme takes part (Enable, Disable) or
- * is held at an amount (SetViseme). */
+ * is held at an amount (SetViseme). Each waits while a feed is in the body library. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_SetLaughter(kyxAvatar2LipSyncProviderHandle provider,
                                                              uint32_t amount);
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LipSync_SetSmoothing(kyxAvatar2LipSyncProviderHandle provider,

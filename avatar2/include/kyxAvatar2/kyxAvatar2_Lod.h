@@ -29,7 +29,8 @@ typedef struct kyxAvatar2LODUpdate {
 } kyxAvatar2LODUpdate;
 
 /* The level chosen for the avatar of the update record at the same position; -1 when
- * that avatar is not registered. */
+ * that avatar is not registered (with no avatar registered at all, nothing is written:
+ * see kyxAvatar2LOD_GenerateDistribution). */
 typedef struct kyxAvatar2LODResult {
   kyxAvatar2EntityId entityId;
   int32_t level;
@@ -48,7 +49,11 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_UnregisterAvatar(kyxAvatar2EntityI
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_SetDistribution(int32_t maxWeightValue, float exponent);
 /* Chooses a level for each of the avatarCount update records (lodUpdates and lodResults
  * hold avatarCount elements each), given distributionCount minimum counts per level, and
- * writes the weight the choice uses to *totalAssignedWeight. */
+ * writes the weight the choice uses to *totalAssignedWeight. With no avatar registered,
+ * or avatarCount 0, it writes a total of 0 and no result (lodResults keeps what it
+ * held) and answers Success, warning "Providing %d lod update records, but zero avatars
+ * registered with lod system" for a count above 0. When avatars are registered but no
+ * record names one, every result is -1 and the answer InvalidEntity. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_GenerateDistribution(const int32_t* minimumDistributionReq,
                                                                    int32_t distributionCount,
                                                                    const kyxAvatar2LODUpdate* lodUpdates,

@@ -48,10 +48,12 @@ typedef struct kyxAvatar2PrimitiveRenderState {
   uint32_t padding1;
 } kyxAvatar2PrimitiveRenderState;
 
-/* The entity's render state. Pending (with a warning) until the entity's first update
- * while it is active; primitiveCount is 0 until a model was handed back with
- * kyxAvatar2Asset_ResourceReadyToRender. Unsupported without
- * kyxAvatar2EntityFeature_Rendering_Prims. */
+/* The entity's render state. An entity is active at creation and its render state is
+ * made with it, so this answers Success from the entity's creation on; primitiveCount
+ * is 0 until a model was handed back with kyxAvatar2Asset_ResourceReadyToRender.
+ * Pending, with the warning "kyxAvatar2Render_QueryRenderState: Render data pending.",
+ * is kept for a render state not made yet, which no entity of this interface has.
+ * Unsupported without kyxAvatar2EntityFeature_Rendering_Prims. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_QueryRenderState(kyxAvatar2EntityId entity,
                                                                   kyxAvatar2RenderState* state);
 /* The state of visible primitive index, 0 to primitiveCount - 1; IndexOutOfRange past it. */

@@ -33,7 +33,11 @@
  * Host callbacks and their threads. The request and resource callbacks, the entity
  * event callbacks and the tracking and input callbacks of kyxAvatar2_Tracking.h and
  * kyxAvatar2_Body.h run on the main thread, inside kyxAvatar2_Update or inside the call
- * that triggers them. The log callback and the allocate and free callbacks run on any
+ * that triggers them. The pre-IK callback (kyxAvatar2_Entity.h), the debug-draw
+ * callbacks (kyxAvatar2_Debug.h) and the behaviour pose functions (kyxAvatar2_Behavior.h)
+ * run on the main thread too, inside kyxAvatar2_Update, while the entity animates. The
+ * subscriptions of kyxAvatar2Event_Experimental_SubscribeToEventWithPayload are kept
+ * but never called: no event reaches them. The log callback and the allocate and free callbacks run on any
  * thread, task workers and the network thread included, also at the same time. The
  * three file callbacks run on the main thread (a load call looking for the file) and
  * on task workers (reading it). None of them may throw. With
@@ -177,8 +181,12 @@ typedef struct kyxAvatar2InitializeInfo {
   kyxAvatar2Vector3f clientUpAxis;      /* required */
   kyxAvatar2Vector3f clientForwardAxis; /* required */
   const char* clientInfo;               /* may be null */
-  uint32_t maxNetworkUpdateFrequency; /* network passes per second on a thread of its own;
-                                         0: no thread, every update pumps the network */
+  /* Network passes per second on a thread of its own (above 2000: no pause between
+   * passes). 0 starts no network thread: each kyxAvatar2_Update runs one pass on the
+   * main thread as its last step, so transfers move only once a frame, and start-up
+   * warns "http_request::Manager: will not run network thread cause
+   * maxNetworkUpdateFrequency is zero". */
+  uint32_t maxNetworkUpdateFrequency;
 } kyxAvatar2InitializeInfo;
 
 typedef struct kyxAvatar2MemoryStats {

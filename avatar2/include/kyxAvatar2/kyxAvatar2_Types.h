@@ -41,6 +41,10 @@ enum {
   kyxAvatar2Result_Count = 29
 };
 
+/* A hand or a body side: no other value is a side. */
+typedef int32_t kyxAvatar2Side;
+enum { kyxAvatar2Side_Left = 0, kyxAvatar2Side_Right = 1 };
+
 /* A load or query request; 0 is never issued. */
 typedef int32_t kyxAvatar2RequestId;
 enum { kyxAvatar2RequestId_Invalid = 0 };

@@ -3,7 +3,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "assets/gltf/gltf_mesh_item.h"
 #include "logger/logger.h"
 #include "platform/no_destructor.h"
 #include "core/profiling/source_log.h"
@@ -86,11 +85,10 @@ EntityModuleEvents& moduleEvents() { return builtState().events; }
 
 void onDefaultModelLoaded(std::string_view name, std::shared_ptr<asset::ItemCollection> collection,
                           const loading::LoadInfo& load) {
-  constexpr std::uint32_t kEveryLevelOfDetail = 31;
   ModuleState& state = builtState();
   if (collection != nullptr) {
-    for (const auto& item : collection->getItemsOfType<asset::MeshItem>())
-      if (auto* mesh = dynamic_cast<asset::GltfMeshItem*>(item.get())) mesh->setLodFlags(kEveryLevelOfDetail);
+    // Its build already set every mesh to show at every level of detail, before the
+    // host could read the meshes.
     state.defaultModel = std::move(collection);
   } else {
     KYX_LOG_AS(logger::Level::Warn, "EntityModule",

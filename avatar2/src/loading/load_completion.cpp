@@ -76,9 +76,9 @@ void onLoadCompleted(std::string_view, std::string_view uri, Bytes bytes, bool r
       for (const LoadWaiter& waiter : waiters->second) lr::setState(waiter.info.requestId, lr::ParseAsset, std::monostate{});
     }
     ++state->outstandingLoads;
-    (void)state->tasks.getExecutor().submit(std::make_unique<ParseTask>(std::string(uri), std::move(bytes),
-                                                                         state->parsers, onParsed, info,
-                                                                         state->parseHook));
+    (void)state->tasks.getExecutor().submit(
+        std::make_unique<ParseTask>(std::string(uri), std::move(bytes), state->parsers, onParsed, info,
+                                    state->parseHook, fromCache ? state->cache : nullptr));
     return;
   }
   KYX_LOG(logger::Level::Critical, "Failed to load asset: %s", avatar::redactUri(uri).c_str());

@@ -7,14 +7,16 @@
 namespace loading {
 
 ParseTask::ParseTask(std::string uri, Bytes bytes, std::shared_ptr<const parsers::ParserRegistry> parsers,
-                     LoadCallback completion, LoadInfo info, ParseHook hook)
+                     LoadCallback completion, LoadInfo info, ParseHook hook,
+                     std::shared_ptr<loaders::AssetLoaderCacheBase> cachedIn)
     : Task(0, true),
       uri_(std::move(uri)),
       bytes_(std::move(bytes)),
       parsers_(std::move(parsers)),
       completion_(std::move(completion)),
       info_(std::move(info)),
-      hook_(std::move(hook)) {}
+      hook_(std::move(hook)),
+      cachedIn_(std::move(cachedIn)) {}
 
 std::int32_t ParseTask::process() {
   const std::optional<std::string_view> name = nameToTest(uri_);
@@ -28,6 +30,7 @@ std::int32_t ParseTask::process() {
     if (!collection_) KYX_LOG(logger::Level::Critical, "Failed to parse asset: %s", avatar::redactUri(uri_).c_str());
   }
   bytes_.reset();
+  if (cachedIn_ && !collection_) cachedIn_->remove(uri_);
   if (hook_ && collection_) hook_(uri_, *collection_, info_);
   return avatar::tasks::kTaskComplete;
 }

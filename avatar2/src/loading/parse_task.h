@@ -12,11 +12,13 @@ namespace loading {
 
 // Parses fetched bytes on a worker with the parser the URI's name or the reported
 // content type selects, and hands the collection (or nothing) to its completion on the
-// main thread.
+// main thread. Bytes read from the disk cache (cachedIn set) that give no collection
+// leave the cache before the completion runs, so that the next load fetches them again.
 class ParseTask final : public avatar::tasks::Task {
  public:
   ParseTask(std::string uri, Bytes bytes, std::shared_ptr<const parsers::ParserRegistry> parsers,
-            LoadCallback completion, LoadInfo info, ParseHook hook);
+            LoadCallback completion, LoadInfo info, ParseHook hook,
+            std::shared_ptr<loaders::AssetLoaderCacheBase> cachedIn = nullptr);
 
   std::int32_t process() override;
   void notify() override;
@@ -29,6 +31,7 @@ class ParseTask final : public avatar::tasks::Task {
   LoadCallback completion_;
   LoadInfo info_;
   ParseHook hook_;
+  std::shared_ptr<loaders::AssetLoaderCacheBase> cachedIn_;
 };
 
 // Delivers a result already known (a loaded collection, or a failure) on the main

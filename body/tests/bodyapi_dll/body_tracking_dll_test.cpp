@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include "built_paths.h"
 
 namespace {
@@ -360,6 +361,37 @@ TEST_F(BodyTrackingDll, TheModalityDetectorFollowsHeadsetHeight) {
   EXPECT_EQ(GetModality(nullptr), -2202);
   Shutdown();
   EXPECT_EQ(GetModality(&modality), 0);  // the detector survives a shutdown
+}
+
+// The pattern the header allows: two host threads update one context at once (the
+// calls wait for each other on the interface's lock) while a third, the detector's only
+// caller, feeds the modality detector beside them.
+TEST_F(BodyTrackingDll, CallsOnOneContextFromSeveralThreadsRunOneAfterAnother) {
+  ASSERT_EQ(Initialize(), 0);
+  ASSERT_EQ(InitializeModalityDetector(""), 0);
+  const kyxBodyTrackingHandle handle = create(kyxBodyTrackingContext_IK, "");
+  bodytest::SyntheticUser user(KYXBodyTracking::BodyModelVersion::SUPERSIMPLE);
+  const kyxBodyTrackingInput standing = pose(user, "stand");
+  constexpr int kFrames = 10;
+  int solved[2] = {0, 0};
+  int modalityAnswers = 0;
+  {
+    std::jthread updaters[2] = {std::jthread([&] {
+                                  kyxBodyPoseOutput out{};
+                                  for (int i = 0; i < kFrames; ++i) solved[0] += Update(handle, &standing, true, &out) == 0;
+                                }),
+                                std::jthread([&] {
+                                  kyxBodyPoseOutput out{};
+                                  for (int i = 0; i < kFrames; ++i) solved[1] += Update(handle, &standing, true, &out) == 0;
+                                })};
+    std::jthread detector([&] {
+      int32_t modality = -1;
+      for (int i = 0; i < kFrames; ++i) modalityAnswers += UpdateModality(&standing) == 0 && GetModality(&modality) == 0;
+    });
+  }
+  EXPECT_EQ(solved[0], kFrames);
+  EXPECT_EQ(solved[1], kFrames);
+  EXPECT_EQ(modalityAnswers, kFrames);
 }
 
 }  // namespace

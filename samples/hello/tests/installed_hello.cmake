@@ -18,7 +18,9 @@ list(JOIN build_flags " " build_flags_text)
 # its report.
 set(hello_avatar2_source ${SOURCE_DIR}/hello_avatar2.c)
 set(hello_avatar2_library kyxavatar2)
-set(hello_avatar2_report "(^|\n)[1-9][0-9]* skinning matrices, finite, each the identity of the bind pose\n")
+# The avatar program prints the largest change of an element and fails below 0.01.
+set(hello_avatar2_report
+    "(^|\n)[1-9][0-9]* skinning matrices, finite over one second of \"wave\"; the largest change of an element: [0-9.]+\n")
 set(hello_body_source ${SOURCE_DIR}/hello_body.c)
 set(hello_body_library kyxbody)
 set(hello_body_report "(^|\n)pose: head at \\([-0-9.]+, 1\\.[5-7][0-9], [-0-9.]+\\), wrists at ")
@@ -91,16 +93,8 @@ endif()
 
 # The CMake package, as a host's project uses it (samples/hello/CMakeLists.txt).
 set(build ${PREFIX}/cmake_build)
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -G ${GENERATOR} -D CMAKE_PREFIX_PATH=${PREFIX}
-          -D CMAKE_C_COMPILER=${C_COMPILER} "-DCMAKE_C_FLAGS=-Wall -Wextra -Werror ${build_flags_text}"
-          "-DCMAKE_EXE_LINKER_FLAGS=${build_flags_text}"
-  RESULT_VARIABLE configured OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(configured EQUAL 0)
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${build}
-    RESULT_VARIABLE built OUTPUT_VARIABLE output ERROR_VARIABLE output)
-endif()
-if(NOT configured EQUAL 0 OR NOT built EQUAL 0)
+kyx_build_against_install(${SOURCE_DIR} ${build} ${PREFIX} ${GENERATOR} ${C_COMPILER} "${build_flags_text}" output)
+if(output)
   list(APPEND failures "the hello project does not build through the CMake package:\n${output}")
 else()
   foreach(program IN ITEMS hello_avatar2 hello_body hello_audio)

@@ -85,7 +85,9 @@ enum { kyxBodyInputKind_ThreePoint = 0, kyxBodyInputKind_HandTracking = 1 };
 /* Creation options (48 bytes). */
 typedef struct kyxBodyOptions {
   int32_t lipSyncType;          /* 0 none, 1 feature provider, 2 network provider, 3 with laughter */
-  int32_t bodyTrackingType;     /* 0 none */
+  int32_t bodyTrackingType;     /* 0 none; 1 the tracker (poses and skeletons); 2 body
+                                   tracking on without a tracker: every pose, skeleton,
+                                   calibration and offset call answers 8. Others: 0x10003 */
   int32_t coordinateSystem;     /* kyxBodyCoordinateSystem */
   uint8_t reserved0[4];
   uint64_t sampleRate;          /* Hz */
@@ -135,6 +137,38 @@ typedef struct kyxBodyHandTrackingInput {
   float handScale;
 } kyxBodyHandTrackingInput;
 
+/* Joint numberings of the pose and skeleton records.
+ *
+ * Body joints, the tracker's 26 (parent in brackets): 0 Root, 1 Hips (0), 2 SpineLower
+ * (1), 3 SpineMiddle (2), 4 SpineUpper (3), 5 Chest (4), 6 Neck (5), 7 Head (6);
+ * 8 LeftShoulder (5), 9 LeftScapula (8), 10 LeftArmUpper (9), 11 LeftArmLower (10),
+ * 12 LeftWristTwist (11), 13 LeftWrist (12); 14-19 the same on the right (14 from 5);
+ * 20 LeftUpperLeg (1), 21 LeftLowerLeg (20), 22 LeftFoot (21); 23-25 the same on the
+ * right (23 from 1).
+ *
+ * Hand joints, 17 a hand, numbered 1 to 17 (0 is the wrist; parent number in brackets):
+ * 1 ThumbTrapezium (0), 2 ThumbMetacarpal (1), 3 ThumbProximal (2), 4 ThumbDistal (3),
+ * 5 IndexProximal (0), 6 IndexIntermediate (5), 7 IndexDistal (6), 8 MiddleProximal
+ * (0), 9 MiddleIntermediate (8), 10 MiddleDistal (9), 11 RingProximal (0),
+ * 12 RingIntermediate (11), 13 RingDistal (12), 14 LittleMetacarpal (0),
+ * 15 LittleProximal (14), 16 LittleIntermediate (15), 17 LittleDistal (16).
+ *
+ * V1, 50 joints (kyxBodyPose, kyxBodySkeleton): 0-15 the body joints 0-8, 10, 11, 13,
+ * 14, 16, 17, 19 (no scapulae, wrist twists or legs; parents -1, 0, 1, 2, 3, 4, 5, 6, 5,
+ * 8, 9, 10, 5, 12, 13, 14), so the wrists are 11 and 15; hand numbers 1-17 at 16-32
+ * (left) and 33-49 (right).
+ * V2, 54 joints (kyxBodyPoseV2, kyxBodySkeletonV2): 0-19 the body joints 0-19 (no
+ * legs), wrists 13 and 19; hands at 20-36 and 37-53.
+ * Full body, 60 joints (kyxBodyFullBodyPose, kyxBodyFullBodySkeleton): 0-25 the body
+ * joints, wrists 13 and 19; hands at 26-42 and 43-59.
+ * V3, 70 joints (kyxBodyPoseV3, kyxBodySkeletonV3), the hands in the joint order of the
+ * OpenXR hand-tracking extension: 0-12 the body joints 0-12; 13-17 the body joints
+ * 14-18 (RightShoulder to RightWristTwist); 18 LeftPalm, 19 LeftWrist (parent 11, the
+ * arm's lower joint), 20-23 LeftThumb Metacarpal, Proximal, Distal, Tip; then Index,
+ * Middle and Ring with Metacarpal, Proximal, Intermediate, Distal, Tip at 24-28, 29-33
+ * and 34-38, and Little at 39-43; 44-69 the right hand in the same order (44 RightPalm,
+ * 45 RightWrist, parent 16). No legs. In each skeleton record every joint names its
+ * parent. */
 enum {
   kyxBodyPoseV1JointCount = 50,
   kyxBodyPoseV2JointCount = 54,

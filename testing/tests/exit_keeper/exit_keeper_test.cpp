@@ -50,6 +50,24 @@ TEST(ExitKeeper, ALibrarysStaticsRegisterNothingButTheStandardStreams) {
   EXPECT_EQ(registeredFor(path), std::vector<std::string>{"_ZNSt8ios_base4InitD1Ev"});
 }
 
+// The probe links a library exporting atexit, as a sanitizer runtime does: the keeper
+// takes the probe's atexit calls before the link can bind them there.
+TEST(ExitKeeper, AtexitReachesNoRuntimeThatExportsIt) {
+  void* runtime = dlopen(testkit::builtPath(RUNTIME_ATEXIT_LIBRARY), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(runtime, nullptr) << dlerror();
+  const auto registrations = reinterpret_cast<int (*)()>(dlsym(runtime, "runtime_atexit_Registrations"));
+  ASSERT_NE(registrations, nullptr);
+  const std::filesystem::path path = testkit::builtPath(EXIT_PROBE_LIBRARY);
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  const auto registerAtExit = reinterpret_cast<int (*)()>(dlsym(library, "exit_probe_RegisterAtExit"));
+  ASSERT_NE(registerAtExit, nullptr);
+
+  EXPECT_EQ(registerAtExit(), 0);
+  EXPECT_EQ(registrations(), 0);
+  EXPECT_EQ(registeredFor(path), std::vector<std::string>{"_ZNSt8ios_base4InitD1Ev"});
+}
+
 }  // namespace
 
 extern "C" [[gnu::visibility("default")]] int __cxa_atexit(void (*function)(void*), void* argument, void* handle) {

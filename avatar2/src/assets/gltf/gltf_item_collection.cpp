@@ -29,6 +29,8 @@ namespace {
 constexpr std::uint32_t kMaxBaseLevel = 20;
 // The texture budget that means none.
 constexpr std::uint32_t kNoTextureBudget = 0xFFFFFFFFu;
+// The five levels of detail.
+constexpr std::uint32_t kEveryLevelOfDetail = 0x1F;
 
 float srgbToLinear(float c) { return c < 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 
@@ -113,6 +115,9 @@ bool GltfItemCollection::buildMeshes() {
   for (const auto& mesh : model_->document.meshes) {
     auto item = createGltfMeshItem(*this, mesh, missingMaterials, materials, *idSource(), loadSettings_);
     if (item) {
+      // The built-in default model shows at every level of detail. Its meshes say so
+      // before the collection is registered, so the host's resource notice reads it.
+      if (defaultModel_ != 0) item->setLodFlags(kEveryLevelOfDetail);
       for (const auto& primitive : item->primitives()) {
         putById(primitive);
         findContainer(typeid(MeshPrimitiveItem))->add(primitive);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,8 +23,10 @@ class GltfItemCollection final : public ItemCollection {
 
   bool isSourceDataReleased() const override;
   void releaseSourceData() override;
-  bool isReadyToRender() const override { return readyToRender_; }
-  void setReadyToRender() override { readyToRender_ = true; }
+  // The host hands the model back from any thread while the main thread's update asks:
+  // what the host did before handing it back is seen by whoever sees it ready.
+  bool isReadyToRender() const override { return readyToRender_.load(std::memory_order_acquire); }
+  void setReadyToRender() override { readyToRender_.store(true, std::memory_order_release); }
 
   bool buildItems(const loading::LoadInfo& load, const TintColor& tint);
 
@@ -48,7 +51,7 @@ class GltfItemCollection final : public ItemCollection {
   std::uint8_t fromSpecification_ = 0;
   std::uint8_t defaultModel_ = 0;
   std::uint8_t loadFlagC_ = 1;
-  bool readyToRender_ = false;
+  std::atomic<bool> readyToRender_ = false;
   bool hasDefaultMorphWeights_ = false;
 };
 

@@ -141,7 +141,7 @@ std::string_view getNodeOutputValueString(kyxAvatar2EntityId entity, std::string
 
 void getNodePropertyValueString(kyxAvatar2EntityId entity, std::string_view behaviorName, std::string_view graphName,
                                 std::uint64_t nodeIndex, std::uint64_t propertyIndex, std::optional<std::size_t>,
-                                kyxAvatar2DataBuffer& buffer) {
+                                kyxAvatar2DataBuffer_& buffer) {
   buffer.size = 0;
   const BehaviorComponent* component = componentOf(entity);
   if (buffer.capacity < 2 || buffer.data == nullptr || component == nullptr) return;

@@ -1,12 +1,8 @@
 #include "loading/loaders/asset_loader_cache.h"
 
-#include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-
-#include <unistd.h>
 
 #include "logger/logger.h"
 #include "loading/loader_state.h"
@@ -14,6 +10,7 @@
 #include "loading/loaders/cache_trim.h"
 #include "loading/loaders/uri_redaction.h"
 #include "core/tasks/task_system.h"
+#include "platform/cache_files.h"
 
 namespace loading::loaders {
 
@@ -24,12 +21,6 @@ namespace {
 std::string withSeparator(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
-}
-
-// A name of the folder that no cache key or URI hash produces: it begins with ".".
-std::string temporaryName(const std::string& name) {
-  static std::atomic<std::uint64_t> counter{0};
-  return "." + name + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".part";
 }
 
 // Only a regular file (or a link to one) is read: a folder opens as a file of the
@@ -136,20 +127,12 @@ LoadResult AssetLoaderCache::load(std::string_view uri, const LoadOptions& optio
   } else {
     return {};
   }
-  std::ifstream file;
-  if (isRegularFile(folder_ + name)) file.open(folder_ + name, std::ios::binary | std::ios::ate);
-  const std::streamoff size = file.is_open() ? static_cast<std::streamoff>(file.tellg()) : 0;
-  std::vector<std::uint8_t> bytes;
-  if (size > 0) {
-    bytes.resize(static_cast<std::size_t>(size));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
-  }
-  if (bytes.empty()) {
+  std::optional<std::vector<std::uint8_t>> bytes = platform::readRegularFile(folder_ + name);
+  if (!bytes || bytes->empty()) {
     remove(uri);
     return {};
   }
-  LoadResult result = LoadResult::delivered(std::move(bytes));
+  LoadResult result = LoadResult::delivered(std::move(*bytes));
   if (const LoaderState* state = runningState(); state != nullptr && state->parsers)
     result.contentType = state->parsers->contentTypeForName(name);
   return result;
@@ -182,20 +165,9 @@ void AssetLoaderCache::save(const LoadInfo& info, std::string_view uri, std::str
 }
 
 void AssetLoaderCache::store(const std::string& uri, const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  const std::string partial = folder_ + temporaryName(name);
-  bool written = false;
-  {
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    written = file.is_open() &&
-              file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())) &&
-              file.flush();
-  }
-  std::error_code error;
-  if (written) fs::rename(partial, folder_ + name, error);
-  if (!written || error) {
-    fs::remove(partial, error);
-    return;
-  }
+  std::optional<platform::LockedTemporaryFile> file =
+      platform::LockedTemporaryFile::create(folder_ + temporaryNameTemplate(name), kTemporarySuffixLength);
+  if (!file || !file->write(bytes) || !file->commit(folder_ + name)) return;
   remember(uri, name);
   KYX_LOG(logger::Level::Info, "saved asset to cache: %s", avatar::redactUri(uri).c_str());
 }
@@ -203,6 +175,8 @@ void AssetLoaderCache::store(const std::string& uri, const std::string& name, co
 std::shared_ptr<AssetLoaderCache> makeCacheLoader(const std::string& folder, std::int64_t low, std::int64_t high,
                                                   avatar::tasks::ITaskSystem& tasks) {
   try {
+    // What writers that ended mid-write left is neither served nor counted by the trim.
+    platform::removeAbandonedTemporaryFiles(folder, isTemporaryName);
     trimCacheFolder(withSeparator(folder), low, high);
     return std::make_shared<AssetLoaderCache>(folder, tasks);
   } catch (...) {

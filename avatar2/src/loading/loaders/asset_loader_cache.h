@@ -67,8 +67,9 @@ class AssetLoaderCache final : public AssetLoaderCacheBase {
   std::unordered_set<std::string> fileNames_;
 };
 
-// Trims the folder to the water marks, lists its files and makes the cache; empty when
-// an unexpected error stopped that.
+// Removes the temporary files of writers that ended mid-write (a live writer keeps its
+// file locked), trims the folder to the water marks, lists its files and makes the
+// cache; empty when an unexpected error stopped that.
 std::shared_ptr<AssetLoaderCache> makeCacheLoader(const std::string& folder, std::int64_t low, std::int64_t high,
                                                   avatar::tasks::ITaskSystem& tasks);
 

@@ -14,6 +14,13 @@ std::string cacheBaseName(std::string_view uri);
 // separator, no NUL.
 bool isPlainFileName(std::string_view name);
 
+// A file is written under a temporary name ("." + its name + "." + six characters +
+// ".part"), a template for mkstemps with kTemporarySuffixLength characters after the
+// six, and renamed to its name once whole.
+inline constexpr int kTemporarySuffixLength = 5;
+std::string temporaryNameTemplate(std::string_view name);
+bool isTemporaryName(std::string_view name);
+
 // The folder size above which the cache is trimmed at start, and the size it is
 // trimmed to, for a configured limit (below 1 or from 1 GiB on: the defaults).
 struct CacheWaterMarks {

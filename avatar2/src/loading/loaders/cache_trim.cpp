@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "logger/logger.h"
+#include "loading/loaders/cache_names.h"
 #include "loading/loaders/uri_redaction.h"
 
 namespace loading::loaders {
@@ -58,7 +59,8 @@ void trimCacheFolder(const std::string& folder, std::int64_t low, std::int64_t h
       if (isMissing(error)) continue;
       throw fs::filesystem_error("cache file status", path, error);
     }
-    if (!fs::is_regular_file(status)) continue;
+    // A temporary file left now belongs to a writer still at work, in another process.
+    if (!fs::is_regular_file(status) || isTemporaryName(path.filename().string())) continue;
     if (path.filename().string().find('.') == std::string::npos) {
       fs::path renamed = path;
       renamed += ".glb";

@@ -61,9 +61,8 @@ void BodyAPIVisemeProvider::reconfigure(const kyxAvatar2LipSyncProviderConfig& c
   if (laughterAmount_ >= 0) (void)setLaughter(static_cast<std::uint32_t>(laughterAmount_));
   for (std::uint32_t viseme = 0; viseme < kVisemeCount; ++viseme) {
     if (!disabledVisemes_[viseme]) continue;
-    const kyxBodyStatus status =
-        body_shim::SendSignal(context_, kyxBodySignalType_VisemeOff, static_cast<std::int32_t>(viseme), 0);
-    if (status != 0) reportLipSyncFailure("kyxBody_SendSignal(context_, kyxBodySignalType_VisemeOff, viseme, 0)", status);
+    (void)signal(kyxBodySignalType_VisemeOff, static_cast<std::int32_t>(viseme), 0,
+                 "kyxBody_SendSignal(context_, kyxBodySignalType_VisemeOff, viseme, 0)");
   }
 }
 
@@ -73,19 +72,22 @@ ProviderStatus BodyAPIVisemeProvider::feedAudio(std::int32_t format, const void*
     KYX_LOG_AS(logger::Level::Error, kSource, "%d is not a valid audio format", format);
     return std::unexpected(ProviderError::BadParameter);
   }
-  kyxBodyStatus status = body_shim::FeedAudio(context_, format, data, sampleCount);
-  if (status != 0) {
-    reportLipSyncFailure("kyxBody_FeedAudio(context_, bodyFormat, const_cast<const kyxInputData>(data), numSamples)",
-                         status);
-    return std::unexpected(ProviderError::Unknown);
-  }
   float visemes[kVisemeCount];
-  std::uint64_t count = kVisemeCount;
   float laughter = 0.0f;
-  status = body_shim::GetVisemes(context_, visemes, &count, &laughter);
-  if (status != 0) {
-    reportLipSyncFailure("kyxBody_GetVisemes(context_, visemes.data(), &visemeCount, &laughterScore)", status);
-    return std::unexpected(ProviderError::Unknown);
+  {
+    const std::lock_guard calls(contextMutex_);
+    kyxBodyStatus status = body_shim::FeedAudio(context_, format, data, sampleCount);
+    if (status != 0) {
+      reportLipSyncFailure("kyxBody_FeedAudio(context_, bodyFormat, const_cast<const kyxInputData>(data), numSamples)",
+                           status);
+      return std::unexpected(ProviderError::Unknown);
+    }
+    std::uint64_t count = kVisemeCount;
+    status = body_shim::GetVisemes(context_, visemes, &count, &laughter);
+    if (status != 0) {
+      reportLipSyncFailure("kyxBody_GetVisemes(context_, visemes.data(), &visemeCount, &laughterScore)", status);
+      return std::unexpected(ProviderError::Unknown);
+    }
   }
   const auto lock = lockWeights();
   std::copy(std::begin(visemes), std::end(visemes), latestVisemes_.begin());
@@ -95,7 +97,10 @@ ProviderStatus BodyAPIVisemeProvider::feedAudio(std::int32_t format, const void*
 
 ProviderStatus BodyAPIVisemeProvider::signal(kyxBodySignalType type, std::int32_t first, std::int32_t second,
                                              const char* callText) {
-  const kyxBodyStatus status = body_shim::SendSignal(context_, type, first, second);
+  const kyxBodyStatus status = [&] {
+    const std::lock_guard calls(contextMutex_);
+    return body_shim::SendSignal(context_, type, first, second);
+  }();
   if (status == 0) return {};
   reportLipSyncFailure(callText, status);
   return std::unexpected(ProviderError::Unknown);

@@ -11,7 +11,9 @@ namespace tracking {
 
 // Viseme weights from microphone audio, through a lip-sync context of the body library.
 // The audio feed runs on the host's audio thread; the newest weights are handed to the
-// main thread under a lock that the main thread only tries.
+// main thread under a lock that the main thread only tries. The library's calls on the
+// context never overlap: a feed's two and each signal of the main thread's setters take
+// a lock of their own.
 class BodyAPIVisemeProvider {
  public:
   static constexpr std::uint32_t kVisemeCount = 15;
@@ -49,7 +51,8 @@ class BodyAPIVisemeProvider {
   std::array<bool, kVisemeCount> disabledVisemes_{};
   std::array<float, kVisemeCount> latestVisemes_{};
   float latestLaughter_ = 0.0f;
-  std::mutex mutex_;  // guards latestVisemes_ and latestLaughter_
+  std::mutex mutex_;         // guards latestVisemes_ and latestLaughter_
+  std::mutex contextMutex_;  // held by each library call on context_ a feed may overlap
 };
 
 }  // namespace tracking

@@ -132,7 +132,7 @@ TEST_F(BehaviorApi, TheDebuggingFunctionsAnswerThroughTheLibrary) {
       exported<decltype(&debugging::getBehaviorDefName)>("_ZN10kyxAvatar28behavior18getBehaviorDefNameEim");
   const auto propertyText = exported<decltype(&debugging::getNodePropertyValueString)>(
       "_ZN10kyxAvatar28behavior26getNodePropertyValueStringEiSt17basic_string_viewIcSt11char_traitsIcEES4_mmSt8"
-      "optionalImER20kyxAvatar2DataBuffer");
+      "optionalImER21kyxAvatar2DataBuffer_");
   ASSERT_NE(count, nullptr);
   ASSERT_NE(nameAt, nullptr);
   ASSERT_NE(propertyText, nullptr);
@@ -146,7 +146,7 @@ TEST_F(BehaviorApi, TheDebuggingFunctionsAnswerThroughTheLibrary) {
   EXPECT_EQ(count(id + 1000), 0u) << "no such entity";
 
   std::vector<std::uint8_t> bytes(8, 0xEE);
-  kyxAvatar2DataBuffer buffer{bytes.data(), bytes.size(), 3};
+  kyxAvatar2DataBuffer_ buffer{bytes.data(), bytes.size(), 3};
   propertyText(id, "debugSource", "", 0, 0, std::nullopt, buffer);
   EXPECT_EQ(buffer.size, bytes.size()) << "a missing node gives an empty text";
   EXPECT_EQ(bytes[0], 0u);

@@ -119,7 +119,7 @@ TEST_F(DebuggingTest, PropertyTextsFillTheBufferAndEndInDotsWhenCut) {
   };
   for (const Case& each : cases) {
     std::vector<std::uint8_t> bytes(each.capacity + 1, 0xEE);
-    kyxAvatar2DataBuffer buffer{bytes.data(), each.capacity, 77};
+    kyxAvatar2DataBuffer_ buffer{bytes.data(), each.capacity, 77};
     debugging::getNodePropertyValueString(id(), kMain, "", each.node, 0, std::nullopt, buffer);
     if (each.expected == nullptr) {
       EXPECT_EQ(buffer.size, 0u);
@@ -132,7 +132,7 @@ TEST_F(DebuggingTest, PropertyTextsFillTheBufferAndEndInDotsWhenCut) {
     EXPECT_EQ(bytes[each.capacity], 0xEE) << "nothing past the capacity";
   }
   std::vector<std::uint8_t> bytes(8, 0xEE);
-  kyxAvatar2DataBuffer buffer{bytes.data(), 8, 5};
+  kyxAvatar2DataBuffer_ buffer{bytes.data(), 8, 5};
   debugging::getNodePropertyValueString(0, kMain, "", 2, 0, std::nullopt, buffer);
   EXPECT_EQ(buffer.size, 0u) << "no such entity";
 }

@@ -217,7 +217,7 @@ TEST_F(ModelComponentTest, TheDefaultModelShowsAtEveryLevelOfDetail) {
   loaded.subscribe();
   loading::LoadInfo load;
   load.defaultModel = 1;
-  entities::onDefaultModelLoaded("default_model", model_test::glbModel(1, 0, 0), load);
+  entities::onDefaultModelLoaded("default_model", model_test::defaultGlbModel(1), load);
   model.onCollectionLoaded(entities::getDefaultModel(), 1);
   EXPECT_EQ(model.availableLodFlags(), 31u);
   entities::onDefaultModelLoaded("default_model", nullptr, load);

@@ -23,8 +23,10 @@ std::shared_ptr<asset::ItemCollection> nodes(const std::string& name, const std:
   return collection;
 }
 
-std::shared_ptr<asset::GltfItemCollection> glbModel(int lod, int manifestation, int view, bool replaces,
-                                                    std::array<float, 3> hips) {
+namespace {
+
+std::shared_ptr<asset::GltfItemCollection> loadedGlbModel(int lod, int manifestation, int view,
+                                                          std::array<float, 3> hips, const loading::LoadInfo& load) {
   testkit::GlbWriter writer;
   const std::vector<float> positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
   const int position = writer.addAccessor(positions, 5126, "VEC3", 3);
@@ -41,9 +43,22 @@ std::shared_ptr<asset::GltfItemCollection> glbModel(int lod, int manifestation, 
   writer.addNode({{"name", "Body"}, {"mesh", 0}});
   writer.addScene({0});
   const auto bytes = writer.bytes();
+  return asset::loadGltfItemCollection("model.glb", bytes.data(), bytes.size(), false, {1, 1, 1}, &assetIds(), load);
+}
+
+}  // namespace
+
+std::shared_ptr<asset::GltfItemCollection> glbModel(int lod, int manifestation, int view, bool replaces,
+                                                    std::array<float, 3> hips) {
   loading::LoadInfo load;
   load.fromSpecification = replaces ? 1 : 0;
-  return asset::loadGltfItemCollection("model.glb", bytes.data(), bytes.size(), false, {1, 1, 1}, &assetIds(), load);
+  return loadedGlbModel(lod, manifestation, view, hips, load);
+}
+
+std::shared_ptr<asset::GltfItemCollection> defaultGlbModel(int lod) {
+  loading::LoadInfo load;
+  load.defaultModel = 1;
+  return loadedGlbModel(lod, 0, 0, {}, load);
 }
 
 }  // namespace model_test

@@ -28,5 +28,7 @@ std::shared_ptr<asset::ItemCollection> nodes(const std::string& name, const std:
 // takes the place of the one before. hips: the translation of Hips_jnt in the file.
 std::shared_ptr<asset::GltfItemCollection> glbModel(int lod, int manifestation, int view, bool replaces = false,
                                                     std::array<float, 3> hips = {});
+// The same model at level of detail lod, loaded as the built-in default model.
+std::shared_ptr<asset::GltfItemCollection> defaultGlbModel(int lod);
 
 }  // namespace model_test

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "avatar2_abi.h"
@@ -176,6 +178,65 @@ TEST_F(DefaultAvatarAbi, LoadsFromTheArchiveAndReadsBack) {
   int32_t state = 0;
   for (int round = 0; round < 10 && state < 7; ++round) state = runFrames(loadRequest, 20);
   EXPECT_EQ(state, 7);  // Success
+}
+
+TEST_F(DefaultAvatarAbi, AHostThreadHandsTheModelBackDuringTheFrames) {
+  ASSERT_NO_FATAL_FAILURE(loadDefaultAvatar());
+  const std::vector<kyxAvatar2ResourceId> loaded = resources;
+  resources.clear();
+  auto ready = AVATAR2_EXPORT(kyxAvatar2Asset_ResourceReadyToRender);
+  // Relaxed: the flag orders nothing, so the frames meet the hand-back unsynchronised.
+  std::atomic<bool> handedBack = false;
+  std::thread host([&] {
+    for (kyxAvatar2ResourceId id : loaded) EXPECT_EQ(ready(id), kyxAvatar2Result_Success);
+    handedBack.store(true, std::memory_order_relaxed);
+  });
+  int32_t state = 0;
+  while (!handedBack.load(std::memory_order_relaxed)) state = runFrames(loadRequest, 1);
+  for (int round = 0; round < 10 && state < 7; ++round) state = runFrames(loadRequest, 20);
+  host.join();
+  EXPECT_EQ(state, 7);  // Success
+}
+
+// The start-up's built-in default model, read in the resource callback that announces it.
+class StartUpDefaultModelAbi : public Avatar2Abi {
+ protected:
+  struct Noticed {
+    decltype(&kyxAvatar2Asset_GetPrimitiveCount) count = nullptr;
+    decltype(&kyxAvatar2Asset_GetPrimitiveByIndex) primitive = nullptr;
+    decltype(&kyxAvatar2Asset_GetLodFlags) lodFlags = nullptr;
+    std::vector<uint32_t> flags;  // of each primitive of each announced resource
+    int resources = 0;
+  };
+  static void readLods(const kyxAvatar2ResourceNotice* notice, void* context) {
+    if (notice->status != 1) return;
+    auto& noticed = *static_cast<Noticed*>(context);
+    ++noticed.resources;
+    int32_t count = 0;
+    ASSERT_EQ(noticed.count(notice->resourceId, &count), kyxAvatar2Result_Success);
+    for (int32_t i = 0; i < count; ++i) {
+      kyxAvatar2PrimitiveInfo info{};
+      ASSERT_EQ(noticed.primitive(notice->resourceId, static_cast<uint32_t>(i), &info), kyxAvatar2Result_Success);
+      uint32_t flags = 0;
+      ASSERT_EQ(noticed.lodFlags(info.id, &flags), kyxAvatar2Result_Success);
+      noticed.flags.push_back(flags);
+    }
+  }
+};
+
+TEST_F(StartUpDefaultModelAbi, ItsAnnouncedMeshesShowAtEveryLevelOfDetail) {
+  Noticed noticed;
+  noticed.count = AVATAR2_EXPORT(kyxAvatar2Asset_GetPrimitiveCount);
+  noticed.primitive = AVATAR2_EXPORT(kyxAvatar2Asset_GetPrimitiveByIndex);
+  noticed.lodFlags = AVATAR2_EXPORT(kyxAvatar2Asset_GetLodFlags);
+  kyxAvatar2InitializeInfo info = defaultInfo();
+  info.resourceCallback = &StartUpDefaultModelAbi::readLods;
+  info.resourceContext = &noticed;
+  ASSERT_EQ(initialize(&info), kyxAvatar2Result_Success);
+  for (int frame = 0; frame < 200 && noticed.resources == 0; ++frame) runFrame();
+  ASSERT_EQ(noticed.resources, 1);
+  ASSERT_FALSE(noticed.flags.empty());
+  for (uint32_t flags : noticed.flags) EXPECT_EQ(flags, 0x1Fu);
 }
 
 // The compact skinning buffers' descriptions and copies.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "loading/loaders/asset_loader_cache.h"
 #include "loading/loaders/cache_names.h"
 #include "core/tasks/task_system.h"
+#include "testkit/halted_writer.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -143,6 +145,30 @@ TEST_F(DiskCache, ASaveAfterTheCacheWentOnlyLogs) {
   const auto warnings = log.texts(logger::Level::Warn);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("Cache was destroyed while SaveToCacheTask in progress!"), std::string::npos);
+}
+
+// Hosts stopped inside a write, one killed there and one still running: a start
+// removes the killed host's temporary file and keeps the live one's.
+TEST_F(DiskCache, AStartRemovesOnlyTheTemporaryFilesOfKilledHosts) {
+  const std::string writer = testkit::builtPath(CACHE_WRITER);
+  auto live = testkit::startHaltedWriter({writer, temp.path().string(), "live.glb"});
+  ASSERT_TRUE(live) << live.error();
+  const std::vector<std::string> liveFile = files();
+  ASSERT_EQ(liveFile.size(), 1u);
+  EXPECT_EQ(fs::file_size(temp.path() / liveFile[0]), 4096u);  // cut inside the write
+  auto killed = testkit::startHaltedWriter({writer, temp.path().string(), "killed.glb"});
+  ASSERT_TRUE(killed) << killed.error();
+  killed->signal(SIGKILL);
+  ASSERT_TRUE(killed->wait());
+  ASSERT_EQ(files().size(), 2u);
+
+  auto cache = open();
+  EXPECT_EQ(files(), liveFile);
+  EXPECT_EQ(cache->canLoad("https://cdn.test/model.glb", "live.glb"), 0);
+  live->signal(SIGKILL);
+  ASSERT_TRUE(live->wait());
+  cache = open();
+  EXPECT_TRUE(files().empty());
 }
 
 // The cache-folder fuzz target's finding, a listing in its layout: folders (one under a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "../../support/initialize_info.h"
@@ -11,7 +12,9 @@
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "log_capture.h"
+#include "assets/item_collection.h"
 #include "loading/asset_manager.h"
+#include "loading/loaders/cache_names.h"
 #include "loading/load_requests.h"
 #include "loading/http/manager.h"
 #include "testkit/temp_dir.h"
@@ -124,6 +127,67 @@ TEST_P(EntityDownloads, AnHttpsModelLoadsAndALaterStartServesItFromTheCache) {
   const auto infos = log_.texts(logger::Level::Info);
   EXPECT_TRUE(std::any_of(infos.begin(), infos.end(),
                           [](const std::string& t) { return t.find("Asset loaded from cache") != std::string::npos; }));
+}
+
+// A cached file the parser refuses fails its load once and leaves the cache: the next
+// load downloads the model, succeeds and caches the served bytes again.
+TEST_P(EntityDownloads, ADamagedCachedFileFailsOneLoadOnly) {
+  using Damage = std::vector<std::uint8_t> (*)(std::vector<std::uint8_t>);
+  const struct {
+    const char* name;
+    Damage damage;
+  } damages[] = {
+      {"cut to half", [](std::vector<std::uint8_t> b) { return b.resize(b.size() / 2), b; }},
+      {"cut to 9 bytes", [](std::vector<std::uint8_t> b) { return b.resize(9), b; }},
+      {"last 1000 bytes cut", [](std::vector<std::uint8_t> b) { return b.resize(b.size() - 1000), b; }},
+      {"magic flipped", [](std::vector<std::uint8_t> b) { return b[0] ^= 0xff, b; }},
+      {"JSON brace flipped", [](std::vector<std::uint8_t> b) { return b[20] = '}', b; }},
+  };
+  const std::string uri = server.httpsUrl("/avatar.glb");
+  const std::filesystem::path servedPath = server.root() / "avatar.glb";
+  const std::string servedText = readText(servedPath);
+  const std::vector<std::uint8_t> served(servedText.begin(), servedText.end());
+  ASSERT_EQ(served[20], '{');  // the JSON chunk's first byte
+  const auto folder = temp.path() / "Velmon" / "Avatars2";
+  const auto cachedFiles = [&] {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
+    return files;
+  };
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.name);
+    avatarSystem::shutdown();
+    for (const auto& file : cachedFiles()) std::filesystem::remove(file);
+    const std::vector<std::uint8_t> damaged = d.damage(served);
+    std::ofstream(folder / (loading::loaders::cacheBaseName(uri) + ".glb"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+    startRuntime();
+    const std::size_t before = requestsFor(server, "/avatar.glb");
+
+    const auto fromCache = load(entity_, uri);
+    runUntilFetched(fromCache);
+    EXPECT_EQ(request(fromCache).state, lr::Failed);
+    EXPECT_EQ(request(fromCache).failureReason, static_cast<std::int32_t>(lr::LoadRequestFailureReason::ParseFailed));
+    EXPECT_TRUE(cachedFiles().empty());
+    EXPECT_EQ(requestsFor(server, "/avatar.glb"), before);
+
+    const auto downloaded = load(entity_, uri);
+    runUntilFetched(downloaded);
+    ASSERT_EQ(request(downloaded).state, lr::ClientLoad);
+    auto& assets = avatarSystem::getContext()->getFacet<loading::IAssetManager>();
+    std::shared_ptr<asset::ItemCollection> collection;
+    ASSERT_TRUE(assets.findCollection(uri, settings_, collection));
+    EXPECT_TRUE(assets.resourceReadyToRender(static_cast<std::int32_t>(collection->assetId())));
+    kyxAvatar2_Update(0.016f);
+    EXPECT_EQ(request(downloaded).state, lr::Success);
+    EXPECT_EQ(requestsFor(server, "/avatar.glb"), before + 1);
+    // The save runs as a task.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (cachedFiles().empty() && std::chrono::steady_clock::now() < deadline) runFrame();
+    const auto saved = cachedFiles();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(readText(saved[0]) == servedText);
+  }
 }
 
 TEST_P(EntityDownloads, AFailedDownloadEndsTheRequestWithItsResponseCode) {

@@ -1,5 +1,5 @@
-// The classic chain's built-in network, written by the build's network generator
-// and embedded as raw MAT version 4 records.
+// The classic chain's built-in network, fitted by the network generator, kept in
+// the tree and embedded as raw MAT version 4 records.
 #include <istream>
 #include <streambuf>
 

@@ -1,5 +1,5 @@
-// The built-in network pairs and their normalisation tables, written by the
-// build's network generator and embedded as raw bytes.
+// The built-in network pairs and their normalisation tables, fitted by the
+// network generator, kept in the tree and embedded as raw bytes.
 #include <cstddef>
 #include <span>
 
