@@ -27,6 +27,11 @@ class HostThreads : public FlatApi {
     ASSERT_EQ(FLAT(kyxAudio_SetAudioSourcePos)(context, 1, -1, 0.5f, 1), 0);
   }
 
+  void TearDown() override {
+    if (geometry) FLAT(kyxAudio_DestroyAudioGeometry)(geometry);  // its handle is the host's
+    FlatApi::TearDown();
+  }
+
   int32_t upload(kyxAudioFlatGeometry* target, kyxAudioMaterial material) {
     const kyxAudioMeshGroup group{0, room.triangleCount(), 0, material};
     return uploadArrays(target, room.positions.data(), 0, room.vertexCount(), 4 * sizeof(float),
