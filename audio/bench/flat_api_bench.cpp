@@ -16,13 +16,23 @@
 // Models: flatVoices runs reflection model 2 without geometry (the static box);
 // flatVoicesModel1 the dynamic room in an uploaded 6 x 4 x 3 m box through the
 // context's own ray cast; flatVoicesModel3 propagation in that box.
+//
+// flatVoicesModel3BesideGeometry: the propagation rig with ray-traced updates, each
+// block timed by the wall clock, in stretches of 64 blocks alternately with and
+// without a host thread that creates and destroys an empty geometry every 3 ms. "p99_share" is the 99th
+// percentile of the blocks beside the host thread, "anchor_p99_share" that of the
+// blocks without it, and "p99_ratio" the one over the other.
 #include <benchmark/benchmark.h>
 #include <zita-convolver.h>
 
 #include "block_share.h"
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "QuenbyXRAudio.h"
@@ -38,7 +48,8 @@ constexpr int kAnchorVoices = 64;
 // A flat context of `voices` moving voices under a reflection model.
 class FlatRig {
  public:
-  FlatRig(int voices, int model) : voices_(voices) {
+  // `traced`: the update stages trace rays (switch 9) as well.
+  FlatRig(int voices, int model, bool traced = false) : voices_(voices) {
     const kyxAudioFlatConfiguration configuration{20, voices, int(kRate), kBlock, 0};
     if (kyxAudio_CreateContext(&context_, &configuration) != 0) {
       context_ = nullptr;
@@ -46,6 +57,7 @@ class FlatRig {
     }
     kyxAudio_Enable(context_, 2, 1);
     kyxAudio_Enable(context_, 3, 1);
+    if (traced) kyxAudio_Enable(context_, 9, 1);
     if (model != 2) {
       uploadBox();
       kyxAudio_SetReflectionModel(context_, uint32_t(model));
@@ -67,6 +79,7 @@ class FlatRig {
   FlatRig(const FlatRig&) = delete;
   FlatRig& operator=(const FlatRig&) = delete;
   bool ready() const { return context_ != nullptr; }
+  kyxAudioFlatContext* context() const { return context_; }
 
   void block() {
     for (int v = 0; v < voices_; ++v) {
@@ -194,6 +207,75 @@ void runFlat(benchmark::State& state, int model) {
   state.counters["fixed_ratio"] = zita1 > 0 ? fixed / (zita1 / n) : 0.0;
 }
 
+// A host thread that, while busy, creates and destroys an empty geometry every 3 ms.
+class GeometryHost {
+ public:
+  explicit GeometryHost(kyxAudioFlatContext* context) : thread_([this, context] { run(context); }) {}
+  ~GeometryHost() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  GeometryHost(const GeometryHost&) = delete;
+  GeometryHost& operator=(const GeometryHost&) = delete;
+  void setBusy(bool busy) {
+    {
+      const std::lock_guard lock(mutex_);
+      busy_ = busy;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  void run(kyxAudioFlatContext* context) {
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+      if (!busy_) {
+        changed_.wait(lock);
+        continue;
+      }
+      lock.unlock();
+      kyxAudioFlatGeometry* geometry = nullptr;
+      if (kyxAudio_CreateAudioGeometry(context, &geometry) == 0) kyxAudio_DestroyAudioGeometry(geometry);
+      lock.lock();
+      changed_.wait_for(lock, std::chrono::milliseconds(3), [&] { return stop_; });
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool busy_ = false, stop_ = false;
+  std::thread thread_;
+};
+
+void flatVoicesModel3BesideGeometry(benchmark::State& state) {
+  FlatRig rig(int(state.range(0)), 3, true);
+  if (!rig.ready()) {
+    state.SkipWithError("no context");
+    return;
+  }
+  constexpr benchmark::IterationCount kStretch = 64;
+  GeometryHost host(rig.context());
+  std::vector<double> beside, alone;
+  benchmark::IterationCount i = 0;
+  for (auto _ : state) {
+    const bool busy = i / kStretch % 2 == 1;
+    if (i % kStretch == 0) host.setBusy(busy);
+    const double seconds = secondsOf([&] { rig.block(); });
+    state.SetIterationTime(seconds);
+    (busy ? beside : alone).push_back(seconds);
+    ++i;
+  }
+  host.setBusy(false);
+  const double besideShare = p99Share(beside), aloneShare = p99Share(alone);
+  state.counters["p99_share"] = besideShare;
+  state.counters["anchor_p99_share"] = aloneShare;
+  state.counters["p99_ratio"] = aloneShare > 0 ? besideShare / aloneShare : 0.0;
+}
+
 void flatVoices(benchmark::State& state) { runFlat(state, 2); }
 void flatVoicesModel1(benchmark::State& state) { runFlat(state, 1); }
 void flatVoicesModel3(benchmark::State& state) { runFlat(state, 3); }
@@ -214,4 +296,5 @@ void zitaVoices(benchmark::State& state) {
 BENCHMARK(flatVoices)->Arg(1)->Arg(16)->Arg(64)->UseManualTime();
 BENCHMARK(flatVoicesModel1)->Arg(64)->UseManualTime();
 BENCHMARK(flatVoicesModel3)->Arg(64)->UseManualTime();
+BENCHMARK(flatVoicesModel3BesideGeometry)->Arg(64)->UseManualTime();
 BENCHMARK(zitaVoices)->Arg(1)->Arg(16)->Arg(64);

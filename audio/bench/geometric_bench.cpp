@@ -23,7 +23,6 @@
 namespace {
 
 constexpr std::uint64_t kFrames = 256;
-constexpr double kBlockSeconds = 256.0 / 48000.0;
 constexpr int kSources = 64;
 constexpr int kInstances = 64;
 constexpr int kRays = 256;
@@ -72,20 +71,6 @@ class ExchangeRig {
   std::atomic<bool> stop_{false};
   std::thread host_;
 };
-
-template <class Block>
-double secondsOf(Block&& block) {
-  const auto start = std::chrono::steady_clock::now();
-  block();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The 99th percentile of the blocks' times as a share of the block.
-double p99Share(std::vector<double>& seconds) {
-  if (seconds.empty()) return 0.0;
-  std::sort(seconds.begin(), seconds.end());
-  return seconds[seconds.size() * 99 / 100] / kBlockSeconds;
-}
 
 // The blocks' times, the 99th percentile as a share of the block ("p99_share").
 template <class Block>

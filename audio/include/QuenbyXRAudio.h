@@ -181,13 +181,14 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ProcessQuadBinaural(const float* front, 
 /* Reflection model (0 static box, 1 dynamic room, 2 automatic, 3 propagation) and the
    room-model updates */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetReflectionModel(kyxAudioFlatContext* context, uint32_t model);
+/* Under the context's lock. With propagation on, the audio thread runs it at the start
+   of each frame; a host may call it as well from any thread. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelAsync(kyxAudioFlatContext* context, int32_t unused0,
                                                              int32_t unused1);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlocking(kyxAudioFlatContext* context);
-/* Takes no lock of the context: it rebuilds the internal scene that the dynamic room
-   (model 1) casts its rays into and steps the room analyzer, both of which the audio
-   thread's rendering uses. The host serialises it (and kyxAudio_UpdateRoomModelBlocking,
-   which calls it) against the rendering of this context and against other room updates. */
+/* Holds the context's lock for the whole update (and so does kyxAudio_UpdateRoomModelBlocking,
+   which calls it): it rebuilds the internal scene that the dynamic room (model 1) casts its
+   rays into and steps the room analyzer, and the audio thread's blocks wait for it. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlockingNonRealTime(kyxAudioFlatContext* context,
                                                                            float elapsedSeconds);
 
@@ -363,7 +364,10 @@ typedef struct kyxAudioFlatSimplificationParameters {
   uint64_t reserved;
 } kyxAudioFlatSimplificationParameters;
 
-/* Scene geometry, under the context's lock. Creating the first geometry switches the
+/* Scene geometry. Create and Destroy take the context's lock but never wait for an
+   update stage holding it: while a stage runs they leave the lock and wait alone. The
+   Upload calls run outside the context's lock, one at a time per context, so that
+   blocks go on while a mesh is prepared. Creating the first geometry switches the
    context from the box room to propagation over the geometries at the next block
    (with reflection model 2); destroying the last switches it back. A geometry is a
    mesh placed by a 4 x 4 column-major transform (16 floats; the last row is ignored).
@@ -414,7 +418,8 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryReadMeshMemory(kyxAudioFlat
    _TRANSMISSION or _SCATTERING (0 to 2), each a value 0 to 1 set at a frequency in
    hertz; Reset clears one curve. Control volumes: a box (its three sizes in host units)
    placed by a 4 x 4 column-major transform, with fade distances and two curves
-   (property 0 and 1) set the same way. */
+   (property 0 and 1) set the same way. The control-volume calls take the context's lock;
+   Create, Destroy and the setters wait for an update stage as the geometries' Create does. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateAudioMaterial(kyxAudioFlatContext* context, kyxAudioMaterial* material);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroyAudioMaterial(kyxAudioMaterial material);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioMaterialSetFrequency(kyxAudioMaterial material, int32_t property,

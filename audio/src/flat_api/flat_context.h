@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "QuenbyXRAudio.h"
@@ -126,6 +127,9 @@ struct kyxAudioFlatContext {
   std::unique_ptr<kyxa::FrequencyBands> bands;
   std::int32_t irOrder = 0;
   std::int32_t geometryCount = 0;
+  // Mesh uploads run outside the lock, one at a time: they share the internal
+  // context's mesh workers.
+  std::mutex uploads;
   // The internal scene's ray queries, the user data of the dynamic room's own ray cast.
   KyxHQ::SceneRayQueries roomRays;
   // The shared reverb and what feeds it.

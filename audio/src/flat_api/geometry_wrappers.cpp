@@ -1,11 +1,12 @@
 // Flat geometry handles: a geometry of the internal context carried by a scene
 // object, counted by the context (the automatic model propagates while any exists).
+#include <mutex>
 #include <new>
 
 #include "QuenbyXRAudioObjects.h"
 #include "flat_api/flat_context.h"
 #include "flat_api/flat_log.h"
-#include "flat_api/lock.h"
+#include "flat_api/scene_edit_lock.h"
 
 using namespace KyxHQ;
 
@@ -45,14 +46,23 @@ bool convertParameters(const kyxAudioFlatSimplificationParameters* in, kyxa::kyx
   return true;
 }
 
+// Uploads run outside the context's lock, so that the audio thread never waits for
+// their mesh work or for an update stage that keeps the geometry lock; one at a time,
+// since they share the internal context's mesh workers.
 int32_t uploadArrays(kyxAudioFlatGeometry* g, const void* vertices, uint64_t vertexOffset, uint64_t vertexCount,
                      uint64_t vertexStride, int32_t vertexType, const void* indices, uint64_t indexOffset,
                      uint64_t indexCount, int32_t indexType, const kyxAudioMeshGroup* groups, uint64_t groupCount,
                      const kyxa::kyxAudioMeshSimplificationParameters& p) {
-  kyxa::FlatLockGuard guard(g->context->lock);
+  const std::lock_guard one(g->context->uploads);
   return kyxa::kyxAudio_GeometryUploadMeshArrays(g->geometry, vertices, vertexOffset, vertexCount, vertexStride,
                                                  vertexType, indices, indexOffset, indexCount, indexType, groups,
                                                  groupCount, &p);
+}
+
+int32_t uploadRecord(kyxAudioFlatGeometry* g, const kyxAudioMesh* mesh,
+                     const kyxa::kyxAudioMeshSimplificationParameters& p) {
+  const std::lock_guard one(g->context->uploads);  // as uploadArrays
+  return kyxa::kyxAudio_GeometryUploadMesh(g->geometry, mesh, &p);
 }
 
 }  // namespace
@@ -65,7 +75,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateAudioGeometry(kyxAudioFlatContext*
   if (!context || !geometry) return invalidParameter(kName);
   auto* g = new (std::nothrow) kyxAudioFlatGeometry;
   if (!g) return kFlatOutOfMemory;
-  kyxa::FlatLockGuard guard(context->lock);
+  const kyxa::SceneEditLock guard(context);
   g->context = context;
   int32_t result = kyxa::kyxAudio_CreateGeometry(context->internalContext, KYX_AUDIO_GEOMETRY_MESH, &g->geometry);
   const kyxAudioObjectConfiguration configuration{1};
@@ -88,7 +98,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroyAudioGeometry(kyxAudioFlatGeometr
   constexpr const char* kName = "kyxAudio_DestroyAudioGeometry";
   if (!geometry) return invalidParameter(kName);
   kyxAudioFlatContext* c = geometry->context;
-  kyxa::FlatLockGuard guard(c->lock);
+  const kyxa::SceneEditLock guard(c);  // the deleter of a context whose pools stopped runs here
   const int32_t removed = kyxa::kyxAudio_SceneRemoveObject(c->scene, geometry->object);
   if (removed != 0) {
     kyxa::logFlatError(kName, "An error occured during geometry destruction");
@@ -104,9 +114,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroyAudioGeometry(kyxAudioFlatGeometr
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryUploadMesh(kyxAudioFlatGeometry* geometry,
                                                                 const kyxAudioMesh* mesh) {
   if (!geometry || !mesh) return invalidParameter("kyxAudio_AudioGeometryUploadMesh");
-  const kyxa::kyxAudioMeshSimplificationParameters p = defaultParameters(geometry->context);
-  kyxa::FlatLockGuard guard(geometry->context->lock);
-  return kyxa::kyxAudio_GeometryUploadMesh(geometry->geometry, mesh, &p);
+  return uploadRecord(geometry, mesh, defaultParameters(geometry->context));
 }
 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryUploadMeshArrays(
@@ -123,8 +131,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryUploadSimplifiedMesh(
   kyxa::kyxAudioMeshSimplificationParameters p{};
   if (!geometry || !mesh || !convertParameters(parameters, p))
     return invalidParameter("kyxAudio_AudioGeometryUploadSimplifiedMesh");
-  kyxa::FlatLockGuard guard(geometry->context->lock);
-  return kyxa::kyxAudio_GeometryUploadMesh(geometry->geometry, mesh, &p);
+  return uploadRecord(geometry, mesh, p);
 }
 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryUploadSimplifiedMeshArrays(

@@ -54,6 +54,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetReflectionModel(kyxAudioFlatContext* 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelAsync(kyxAudioFlatContext* context, int32_t, int32_t) {
   constexpr const char* kName = "kyxAudio_UpdateRoomModelAsync";
   if (!context) return invalidParameter(kName);
+  kyxa::FlatLockGuard guard(context->lock);  // the audio thread runs it too, each frame
   if (!context->initialised) return notInitialised(kName);
   if (!context->propagationActive()) return 0;
   if (kyxa::kyxAudio_ContextSetFlag(context->internalContext, 2, 1) != 0) kyxa::logFlatError(kName, kUpdateFailed);
@@ -77,6 +78,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlockingNonRealTime(kyxAu
                                                                            float elapsedSeconds) {
   constexpr const char* kName = "kyxAudio_UpdateRoomModelBlockingNonRealTime";
   if (!context) return invalidParameter(kName);
+  kyxa::FlatLockGuard guard(context->lock);  // serialised with rendering and the setters
   if (!context->initialised) return notInitialised(kName);
   if (kyxa::kyxAudio_ContextSetFlag(context->internalContext, 2, context->propagationActive()) != 0)
     kyxa::logFlatError(kName, kUpdateFailed);
@@ -87,6 +89,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlockingNonRealTime(kyxAu
 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlocking(kyxAudioFlatContext* context) {
   if (!context) return invalidParameter("kyxAudio_UpdateRoomModelBlocking");
+  kyxa::FlatLockGuard guard(context->lock);  // for the clock as well
   const float now = contextClock();
   const float elapsed = now - context->clock;
   context->clock = now;

@@ -24,6 +24,7 @@ extern "C" {
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioSourcePos(kyxAudioFlatContext* context, int32_t sound, float* x,
                                                           float* y, float* z) {
   if (const int32_t refused = checkGetter(context, sound, "kyxAudio_GetAudioSourcePos", x, y, z)) return refused;
+  kyxa::FlatLockGuard guard(context->lock);
   const VoiceParameters& voice = voiceOf(context, sound);
   *x = voice.position[0] / context->unitScale;
   *y = voice.position[1] / context->unitScale;

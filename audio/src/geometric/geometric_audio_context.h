@@ -168,6 +168,10 @@ class GeometricAudioContext final : public AudioContext {
   const Random& firstRandom() const { return firstRandom_; }
   const Random& secondRandom() const { return secondRandom_; }
   Mutex& geometryLock() { return geometryLock_; }
+  // Callers waiting for the geometry lock to edit the scene: while any waits, an
+  // asynchronous update publishes lightly rather than start a stage, so that the
+  // waiter has the lock once the running stage ends.
+  std::atomic<std::uint32_t>& geometryWaiters() { return geometryWaiters_; }
   // Held by the caller's side of every scene update (snapshot and publish), by edits
   // of what that side reads (material curves, material records) and, after the
   // geometry lock, by the swaps of uploads and mesh reads.
@@ -384,6 +388,7 @@ class GeometricAudioContext final : public AudioContext {
   float property6_ = 1.0f;
   // Cleared before the pools stop, so that nothing queues on them while they stop.
   std::atomic<bool> poolsStarted_{false};
+  std::atomic<std::uint32_t> geometryWaiters_{0};
   bool constructed_ = false;
 };
 

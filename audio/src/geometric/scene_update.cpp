@@ -183,7 +183,8 @@ void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed
   SceneUpdateState& state = scene.update;
   state.accumulated += elapsed;
   const bool soon = state.updateCount != 0 && current_.value20 > state.accumulated;
-  if (asynchronous && (state.inFlight.load() || soon)) {
+  const bool editWaits = state.updateCount != 0 && geometryWaiters_.load() != 0;
+  if (asynchronous && (state.inFlight.load() || soon || editWaits)) {
     publishLock_.lock();
     MutexUnlockGuard unlock(publishLock_);
     countUpdate(scene, false);

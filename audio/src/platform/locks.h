@@ -13,6 +13,7 @@ class Mutex {
   bool create();  // false when memory is short
   void destroy() { mutex_.reset(); }
   void lock() { mutex_->lock(); }
+  bool tryLock() { return mutex_->try_lock(); }
   void unlock() { mutex_->unlock(); }
   bool valid() const { return mutex_ != nullptr; }
 

@@ -107,8 +107,11 @@ void applyControlVolumes(const std::vector<kyxAudioControlVolume_*>& volumes, co
     const VolumeValues heard = valuesAt(lookup, listener.boundsMin, listener.boundsMax);
     for (std::uint32_t g = first; g < first + count; ++g) {
       SourceGroup* group = snapshot.activeGroups[g];
-      if (!group) continue;
-      const VolumeValues emitted = valuesAt(lookup, group->boundsMin, group->boundsMax);
+      if (!group || g >= snapshot.virtualSources.size()) continue;
+      // The update's copy of the group's bounds: a light publish rewrites the group's
+      // own while the stage runs.
+      const SourceEntry& source = snapshot.virtualSources[g];
+      const VolumeValues emitted = valuesAt(lookup, source.boundsMin, source.boundsMax);
       float offset[4], scale[4];
       for (int b = 0; b < 4; ++b) {
         offset[b] = (emitted.decayOffset[b] + heard.decayOffset[b]) * 0.5f;

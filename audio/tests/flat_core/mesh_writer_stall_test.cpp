@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "QuenbyXRAudioObjects.h"
 #include "flat_api/flat_context.h"
 #include "geometric/geometric_audio_context.h"
+#include "support/held_gate.h"
 #include "support/test_geometry.h"
 
 namespace {
@@ -28,37 +27,22 @@ using Preprocessor = kyxa::GeometricAudioContext::GeometricAudioMeshPreprocessor
 class HeldSink {
  public:
   kyxAudioSerializer serializer() { return {nullptr, &HeldSink::write, nullptr, this}; }
-  void waitUntilHeld() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return held_; });
-  }
+  bool waitUntilHeld() { return gate_.waitUntilHeld(30s); }
   // Lets the writer go; true when it was still held, not freed by the deadline.
-  bool release() {
-    const std::lock_guard lock(mutex_);
-    released_ = true;
-    changed_.notify_all();
-    return !timedOut_;
-  }
+  bool release() { return gate_.release(); }
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
  private:
   static std::uint64_t write(void* user, const void* source, std::uint64_t count) {
     HeldSink& sink = *static_cast<HeldSink*>(user);
-    std::unique_lock lock(sink.mutex_);
-    if (!sink.held_) {
-      sink.held_ = true;
-      sink.changed_.notify_all();
-      sink.timedOut_ = !sink.changed_.wait_for(lock, 3s, [&] { return sink.released_; });
-    }
+    sink.gate_.pass();
     const auto* first = static_cast<const std::uint8_t*>(source);
     sink.bytes_.insert(sink.bytes_.end(), first, first + count);
     return count;
   }
 
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool held_ = false, released_ = false, timedOut_ = false;
-  std::vector<std::uint8_t> bytes_;
+  HeldGate gate_{3s};
+  std::vector<std::uint8_t> bytes_;  // the writer's alone until it is joined
 };
 
 // Collects what is written, with no hold.
@@ -134,7 +118,7 @@ TEST_F(MeshWriterStall, TheAudioThreadRendersWhileAWritersCallbackIsHeld) {
     const kyxAudioSerializer held = sink.serializer();
     bool written = false;
     std::thread host([&] { written = writer.write(preprocessor(), geometry, context->scene, &held); });
-    sink.waitUntilHeld();
+    ASSERT_TRUE(sink.waitUntilHeld());
     const std::uint32_t updatesBefore = context->scene->update.updateCount;
     int rendered = 0;
     for (int b = 0; b < 200; ++b) rendered += block() == 0;

@@ -27,6 +27,7 @@ struct Bookkeeping : ::testing::Test {
     group->totalPower = 1.0f;
     snapshot.listeners.resize(1);
     snapshot.listeners[0].virtualSourceCount = 1;
+    snapshot.virtualSources.resize(1);
     snapshot.activeGroups.push_back(group.get());
   }
 
@@ -211,10 +212,11 @@ TEST_F(Bookkeeping, ControlVolumesAroundListenerAndSourceSetTheModifiers) {
     v.bandValues[0][b] = 0.4f;   // seconds
     v.bandValues[1][b] = -12.0f;  // dB
   }
-  // The listener sits inside, the group's sources outside: half of each.
+  // The listener sits inside, the group's sources outside (the update's copy of the
+  // group's bounds): half of each.
   for (int c = 0; c < 3; ++c) {
-    group->boundsMin[c] = 4.0f;
-    group->boundsMax[c] = 5.0f;
+    snapshot.virtualSources[0].boundsMin[c] = 4.0f;
+    snapshot.virtualSources[0].boundsMax[c] = 5.0f;
   }
   // Found through the volumes' hierarchy, or among all of them before it is built.
   std::vector<kyxAudioControlVolume_*> volumes{&v};
