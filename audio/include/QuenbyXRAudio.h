@@ -364,8 +364,8 @@ typedef struct kyxAudioFlatSimplificationParameters {
   uint64_t reserved;
 } kyxAudioFlatSimplificationParameters;
 
-/* Scene geometry. Create and Destroy take the context's lock but never wait for an
-   update stage holding it: while a stage runs they leave the lock and wait alone. The
+/* Scene geometry. Create and Destroy take the context's lock but never hold it while
+   they wait for an update stage: while a stage runs they leave the lock and wait. The
    Upload calls run outside the context's lock, one at a time per context, so that
    blocks go on while a mesh is prepared. Creating the first geometry switches the
    context from the box room to propagation over the geometries at the next block
