@@ -310,9 +310,9 @@ static int shoebox_impulse(void* library_handle) {
   const kyxAudioFlatConfiguration configuration = {20, 1, kRate, kBlock, 0};
   kyxAudioFlatContext* context = NULL;
   if (kyxAudio_CreateContext_(&context, &configuration) != 0) return 1;
-  kyxAudio_Enable_(context, 2, 1);
-  kyxAudio_Enable_(context, 3, 1);
-  kyxAudio_Enable_(context, 9, 1); /* the reflections are traced */
+  kyxAudio_Enable_(context, KYX_AUDIO_FLAT_SWITCH_REFLECTIONS, 1);
+  kyxAudio_Enable_(context, KYX_AUDIO_FLAT_SWITCH_REVERB, 1);
+  kyxAudio_Enable_(context, KYX_AUDIO_FLAT_SWITCH_RAY_TRACED, 1); /* the room is traced */
   kyxAudioMaterial material = NULL;
   kyxAudioFlatGeometry* room = NULL;
   double* energy = calloc((size_t)kTailBlocks * kBlock, sizeof(double));
@@ -371,7 +371,7 @@ static int occluded_voice(void* library_handle) {
   const kyxAudioFlatConfiguration configuration = {20, 1, kRate, kBlock, 0};
   kyxAudioFlatContext* context = NULL;
   if (kyxAudio_CreateContext_(&context, &configuration) != 0) return 1;
-  kyxAudio_Enable_(context, 3, 1);
+  kyxAudio_Enable_(context, KYX_AUDIO_FLAT_SWITCH_REVERB, 1);
   int failed = kyxAudio_SetReflectionModel_(context, 3) != 0;
   kyxAudioFlatGeometry* room = NULL;
   kyxAudioFlatGeometry* occluder = NULL;
@@ -442,8 +442,8 @@ int run_audio(void* library_handle) {
   const kyxAudioFlatConfiguration configuration = {20, 1, kRate, kBlock, 0};
   kyxAudioFlatContext* context = NULL;
   if (kyxAudio_CreateContext_(&context, &configuration) != 0) return 1;
-  kyxAudio_Enable_(context, 2, 1);
-  kyxAudio_Enable_(context, 3, 1);
+  kyxAudio_Enable_(context, KYX_AUDIO_FLAT_SWITCH_REFLECTIONS, 1);
+  kyxAudio_Enable_(context, KYX_AUDIO_FLAT_SWITCH_REVERB, 1);
 
   const size_t capacity = (size_t)(kVoiceBlocks + 2 * kMaxTailBlocks) * kBlock;
   float* output = calloc(2 * capacity, sizeof(float));
