@@ -333,8 +333,9 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ProcessQuadBinaural(const float* front, 
    initialisation. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetReflectionModel(kyxAudioFlatContext* context, uint32_t model);
 /* Under propagation hands moved voices to it and starts an asynchronous scene update of one block's time; the first
-   voice of each block runs it, a host may too, from any thread. These updates do not keep pace with a loop faster
-   than real time. Lock; answers 0 without propagation; 2001 for a null context, 2005 before initialisation. */
+   voice of each block runs it, a host may too, from any thread. A loop faster than real time hears nothing of
+   them: it steps kyxAudio_UpdateRoomModelBlockingNonRealTime itself. Lock; answers 0 without propagation; 2001 for a
+   null context, 2005 before initialisation. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelAsync(kyxAudioFlatContext* context, int32_t unused0,
                                                              int32_t unused1);
 /* kyxAudio_UpdateRoomModelBlockingNonRealTime for the whole seconds the process's clock advanced since the last call

@@ -55,7 +55,7 @@ void mirrorSwitch(kyxAudioFlatContext* c, int index, bool on) {
     case kSwitchDiffraction:
       kyxa::kyxAudio_ContextSetFlag(c->internalContext, 4096, on);
       break;
-    case 9:
+    case kSwitchRayTraced:
       kyxa::kyxAudio_ContextSetFlag(c->internalContext, 0x4000000, on);
       break;
     case kSwitchDistanceGains:
@@ -80,7 +80,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_Enable(kyxAudioFlatContext* context, int
   const bool on = value != 0;
   const bool was = context->on(index);
   context->switches[index] = on ? 1 : 0;
-  if (on != was || index == kSwitchJitter || index == kSwitchDiffraction || index == 9) mirrorSwitch(context, index, on);
+  if (on != was || index == kSwitchJitter || index == kSwitchDiffraction || index == kSwitchRayTraced) mirrorSwitch(context, index, on);
   return 0;
 }
 

@@ -61,7 +61,7 @@ std::int32_t createInternalContext(kyxAudioFlatContext* c) {
   }
   for (const FlagSetting& s : kCreationFlags)
     if ((result = kyxa::kyxAudio_ContextSetFlag(c->internalContext, s.flag, s.on)) != 0) return result;
-  const FlagSetting mirrored[] = {{512, true}, {4096, c->on(kSwitchDiffraction)}, {0x4000000, c->on(9)}};
+  const FlagSetting mirrored[] = {{512, true}, {4096, c->on(kSwitchDiffraction)}, {0x4000000, c->on(kSwitchRayTraced)}};
   for (const FlagSetting& s : mirrored)
     if ((result = kyxa::kyxAudio_ContextSetFlag(c->internalContext, s.flag, s.on)) != 0) return result;
   if ((result = kyxa::kyxAudio_ContextSetPropertyf(c->internalContext, 13, 0.02f)) != 0) return result;

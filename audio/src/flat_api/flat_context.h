@@ -31,15 +31,15 @@ struct FlatLock;
 
 namespace KyxHQ {
 
-// Voice flag bits of the flat interface.
+// Voice flag bits of the flat interface (named in its header).
 enum VoiceFlag : std::uint32_t {
-  kVoiceShortFade = 0x10,
-  kVoiceLongFade = 0x20,
-  kVoiceAbsoluteDelays = 0x80,
-  kVoiceNoReflections = 0x100,
-  kVoiceDirectivity = 0x400,
-  kVoiceAmbisonicDirect = 0x800,
-  kVoiceDirectOff = 0x1000,
+  kVoiceShortFade = KYX_AUDIO_FLAT_VOICE_SHORT_FADE,
+  kVoiceLongFade = KYX_AUDIO_FLAT_VOICE_LONG_FADE,
+  kVoiceAbsoluteDelays = KYX_AUDIO_FLAT_VOICE_ABSOLUTE_DELAYS,
+  kVoiceNoReflections = KYX_AUDIO_FLAT_VOICE_NO_REFLECTIONS,
+  kVoiceDirectivity = KYX_AUDIO_FLAT_VOICE_DIRECTIVITY,
+  kVoiceAmbisonicDirect = KYX_AUDIO_FLAT_VOICE_AMBISONIC_DIRECT,
+  kVoiceDirectOff = KYX_AUDIO_FLAT_VOICE_DIRECT_OFF,
 };
 
 // One voice slot's parameters as the host set them; positions and distances in metres.
@@ -78,16 +78,17 @@ struct PerformanceCounter {
 
 }  // namespace KyxHQ
 
-// Switch indexes of kyxAudio_Enable.
+// Switch indexes of kyxAudio_Enable (named in the header).
 enum FlatSwitch : int {
-  kSwitchReflections = 2,
-  kSwitchReverb = 3,
-  kSwitchJitter = 4,
-  kSwitchCounters = 5,
-  kSwitchRefused = 6,
-  kSwitchDiffraction = 8,
-  kSwitchDistanceGains = 10,
-  kSwitchNearFieldShelf = 11,
+  kSwitchReflections = KYX_AUDIO_FLAT_SWITCH_REFLECTIONS,
+  kSwitchReverb = KYX_AUDIO_FLAT_SWITCH_REVERB,
+  kSwitchJitter = KYX_AUDIO_FLAT_SWITCH_JITTER,
+  kSwitchCounters = KYX_AUDIO_FLAT_SWITCH_COUNTERS,
+  kSwitchRefused = KYX_AUDIO_FLAT_SWITCH_REFUSED_6,
+  kSwitchDiffraction = KYX_AUDIO_FLAT_SWITCH_DIFFRACTION,
+  kSwitchRayTraced = KYX_AUDIO_FLAT_SWITCH_RAY_TRACED,
+  kSwitchDistanceGains = KYX_AUDIO_FLAT_SWITCH_DISTANCE_GAINS,
+  kSwitchNearFieldShelf = KYX_AUDIO_FLAT_SWITCH_NEAR_FIELD_SHELF,
 };
 
 // The flat interface's context: voice slots, the direct renderer, the shared reverb

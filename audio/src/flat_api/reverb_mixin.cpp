@@ -93,8 +93,8 @@ std::int32_t reverbBlock(kyxAudioFlatContext* c, std::uint32_t* status, float* o
   std::fill(c->voiceDone.begin(), c->voiceDone.end(), 0u);
   ++c->frameCounter;
   if (timed) {
-    c->counters[1].ticks += kyxa::readPerformanceCounter() - start;
-    ++c->counters[1].count;
+    c->counters[KYX_AUDIO_FLAT_COUNTER_REVERB].ticks += kyxa::readPerformanceCounter() - start;
+    ++c->counters[KYX_AUDIO_FLAT_COUNTER_REVERB].count;
   }
   return 0;
 }

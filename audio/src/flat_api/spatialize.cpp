@@ -52,7 +52,7 @@ void prepareVoiceState(kyxAudioFlatContext* c, std::int32_t v, bool propagation)
   s.directivityOn = (p.flags & kVoiceDirectivity) && p.directivityPattern == 1;
   s.directivityIntensity = p.directivityIntensity;
 
-  s.hrtfOff = (p.flags & kVoiceAmbisonicDirect) || c->renderer->renderMode == 3;
+  s.hrtfOff = (p.flags & kVoiceAmbisonicDirect) || c->renderer->renderMode == KYX_AUDIO_FLAT_RENDER_AMBISONIC;
   if (!s.rendered) s.hrtfOffBefore = s.hrtfOff;
   s.rangeNear = p.rangeMin;
   s.rangeFar = p.rangeMax;
@@ -250,8 +250,8 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SpatializeMonoSourceLR(kyxAudioFlatConte
   std::uint32_t bits = 0;
   const std::int32_t result = spatializeVoice(context, sound, &bits, left, right, input);
   if (timed) {
-    context->counters[0].ticks += kyxa::readPerformanceCounter() - start;
-    ++context->counters[0].count;
+    context->counters[KYX_AUDIO_FLAT_COUNTER_SPATIALIZE].ticks += kyxa::readPerformanceCounter() - start;
+    ++context->counters[KYX_AUDIO_FLAT_COUNTER_SPATIALIZE].count;
   }
   if (status) *status = bits;
   profiler.endTiming();
