@@ -15,9 +15,11 @@
    Threads: the calls marked "lock" in their line take the context's one recursive
    lock, and the real-time calls (the spatialisation and mix-in of each block) hold it
    for the whole block; those calls may therefore come from any thread and wait for the
-   block. The few context calls marked "no lock" read or write single values, taken at
-   the next block. With flag 0x10 of the configuration there is no lock and the host
-   serialises every call itself. Only the audio thread should run the real-time calls.
+   block. Of the calls marked "no lock", those on a context read or write single values
+   taken at the next block, and those on a geometry, material or scene impulse-response
+   set rely on the geometric engine's own synchronisation. With flag 0x10 of the
+   configuration there is no lock and the host serialises every call itself. Only the
+   audio thread should run the real-time calls.
    The context runs worker pools of its own for propagation ("KYXA Update", "KYXA
    Worker", "KYXA MeshWorker").
 
@@ -439,6 +441,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetRoomClutterFactor(kyxAudioFlatContext
 /* Limits the box room's reflection order (24 by default; at most 6 while the reverb is on); lock; 2001 unlogged for a
    null context or a count above 24. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetReflectionBounceCount(kyxAudioFlatContext* context, uint32_t count);
+
 /* Render modes (kyxAudio_SetRenderMode). */
 #define KYX_AUDIO_FLAT_RENDER_HRTF 0      /* each voice through its own head-related filters (the default) */
 #define KYX_AUDIO_FLAT_RENDER_AMBISONIC 3 /* every voice's direct path through the ambisonic mix */
@@ -473,8 +476,9 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetRaycastHits(kyxAudioFlatContext* cont
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSharedReverbWetLevel(kyxAudioFlatContext* context, float level);
 /* Writes the shared reverb's level; 2001 for a null argument, 2005 before initialisation. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetSharedReverbWetLevel(kyxAudioFlatContext* context, float* level);
-/* Sets the reflections per propagated path (0: no diffraction; 5 by default), above 10 logged and taken as 10; 2001
-   for a null context, 2005 unlogged before initialisation. */
+/* Sets the propagation's bounce limit, KYX_AUDIO_CONTEXT_PROPERTY_BOUNCE_LIMIT (reflections per path, 0: no
+   diffraction; 5 by default), above 10 logged and taken as 10; 2001 for a null context, 2005 unlogged before
+   initialisation. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetDiffractionOrder(kyxAudioFlatContext* context, uint32_t order);
 /* Reads a data-set file and registers it, writing its index (select it with kyxAudio_SetHRTFDataSetIndex); lock. 2001
    unlogged for a null argument, 2000 for a file that cannot be read or does not validate, 2018 with 64 sets
@@ -496,6 +500,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetHRTFDataSetIndex(kyxAudioFlatContext*
    index not registered. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetHRTFDataSetIRCount(kyxAudioFlatContext* context, int32_t index,
                                                               int32_t* count);
+
 /* How the filters between the four nearest measured directions are made (kyxAudio_SetHRTFInterpolationMode). */
 #define KYX_AUDIO_FLAT_HRTF_INTERPOLATION_NEAREST 0        /* the nearest direction's, unchanged */
 #define KYX_AUDIO_FLAT_HRTF_INTERPOLATION_ALIGNED 1        /* the weighted sum, each shifted by its onset delay */
@@ -673,35 +678,36 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryUploadSimplifiedMeshArrays(
     uint64_t vertexStride, int32_t vertexType, const void* indices, uint64_t indexOffset, uint64_t indexCount,
     int32_t indexType, const kyxAudioMeshGroup* groups, uint64_t groupCount,
     const kyxAudioFlatSimplificationParameters* parameters);
-/* Places the geometry by a 4 x 4 column-major matrix (host units), taken at the next scene update; 2001 for a null
-   argument. */
+/* Places the geometry by a 4 x 4 column-major matrix (host units), taken at the next scene update; no lock; 2001 for
+   a null argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometrySetTransform(kyxAudioFlatGeometry* geometry,
                                                                   const float* matrix);
-/* Writes the geometry's 16-float matrix; 2001 for a null argument. */
+/* Writes the geometry's 16-float matrix; no lock; 2001 for a null argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryGetTransform(kyxAudioFlatGeometry* geometry, float* matrix);
-/* Copies the mesh the engine traces (see above); 2001 for a null geometry or count. */
+/* Copies the mesh the engine traces (see above); no lock; 2001 for a null geometry or count. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryGetSimplifiedMesh(kyxAudioFlatGeometry* geometry,
                                                                        float* vertices, uint32_t* vertexCount,
                                                                        uint32_t* indices, uint32_t* indexCount);
-/* Writes the geometry's mesh to the file at path in the engine's format; 2001 for a null argument, else the engine's
-   code. */
+/* Writes the geometry's mesh to the file at path in the engine's format; no lock; 2001 for a null argument, else the
+   engine's code. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryWriteMeshFile(kyxAudioFlatGeometry* geometry, const char* path);
-/* Replaces the geometry's mesh with the engine-format file at path; 2001 for a null argument, else the engine's
-   code. */
+/* Replaces the geometry's mesh with the engine-format file at path; no lock; 2001 for a null argument, else the
+   engine's code. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryReadMeshFile(kyxAudioFlatGeometry* geometry, const char* path);
-/* Writes the geometry's mesh to path as Wavefront OBJ text; 2001 for a null argument, else the engine's code. */
+/* Writes the geometry's mesh to path as Wavefront OBJ text; no lock; 2001 for a null argument, else the engine's
+   code. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryWriteMeshFileObj(kyxAudioFlatGeometry* geometry,
                                                                       const char* path);
-/* Writes the geometry's mesh in the engine's format through the serializer; 2001 for a null argument, else the
-   engine's code. */
+/* Writes the geometry's mesh in the engine's format through the serializer; no lock; 2001 for a null argument, else
+   the engine's code. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryWriteMeshData(kyxAudioFlatGeometry* geometry,
                                                                    const kyxAudioSerializer* serializer);
-/* Replaces the geometry's mesh with one read through the serializer; 2001 for a null argument, else the engine's
-   code. */
+/* Replaces the geometry's mesh with one read through the serializer; no lock; 2001 for a null argument, else the
+   engine's code. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryReadMeshData(kyxAudioFlatGeometry* geometry,
                                                                   const kyxAudioSerializer* serializer);
-/* Replaces the geometry's mesh with one read from byteCount bytes at data; 2001 for a null argument or no bytes, else
-   the engine's code. */
+/* Replaces the geometry's mesh with one read from byteCount bytes at data; no lock; 2001 for a null argument or no
+   bytes, else the engine's code. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryReadMeshMemory(kyxAudioFlatGeometry* geometry, const void* data,
                                                                     uint64_t byteCount);
 /* Materials: per-band curves of property KYX_AUDIO_MATERIAL_ABSORPTION,
@@ -710,90 +716,96 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryReadMeshMemory(kyxAudioFlat
    placed by a 4 x 4 column-major transform, with fade distances and two curves
    (property 0 and 1) set the same way. The control-volume calls take the context's lock;
    Create, Destroy and the setters wait for an update stage as the geometries' Create does. */
-/* Creates a material (every curve at the engine's defaults) into *material; 2001 for a null argument. */
+/* Creates a material (every curve at the engine's defaults) into *material; no lock; 2001 for a null argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateAudioMaterial(kyxAudioFlatContext* context, kyxAudioMaterial* material);
-/* Frees the material; 2001 for null. */
+/* Frees the material; no lock; 2001 for null. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroyAudioMaterial(kyxAudioMaterial material);
-/* Sets curve property's value (0 .. 1) at frequency (0 .. 24000 Hz); 2001 for null or a value out of range, else the
-   engine's code. */
+/* Sets curve property's value (0 .. 1) at frequency (0 .. 24000 Hz); no lock; 2001 for null or a value out of range,
+   else the engine's code. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioMaterialSetFrequency(kyxAudioMaterial material, int32_t property,
                                                                   float frequency, float value);
-/* Writes curve property's value at frequency (0 .. 24000 Hz); 2001 for a null argument or another frequency. */
+/* Writes curve property's value at frequency (0 .. 24000 Hz); no lock; 2001 for a null argument or another
+   frequency. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioMaterialGetFrequency(kyxAudioMaterial material, int32_t property,
                                                                   float frequency, float* value);
-/* Clears curve property; 2001 for null, else the engine's code. */
+/* Clears curve property; no lock; 2001 for null, else the engine's code. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioMaterialReset(kyxAudioMaterial material, int32_t property);
-/* Creates a control volume in the context's scene; 2001 for a null argument, 2017 when memory is short, else the
-   engine's code (logged). */
+/* Creates a control volume in the context's scene; lock; 2001 for a null argument, 2017 when memory is short, else
+   the engine's code (logged). */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateControlVolume(kyxAudioFlatContext* context,
                                                             kyxAudioFlatControlVolume** volume);
-/* Removes the volume from its scene and frees it; 2001 for null, else the engine's code (logged; the volume stays). */
+/* Removes the volume from its scene and frees it; lock; 2001 for null, else the engine's code (logged; the volume
+   stays). */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroyControlVolume(kyxAudioFlatControlVolume* volume);
-/* Switches the volume on (1) or off (0); 2001 for null or another value. */
+/* Switches the volume on (1) or off (0); lock; 2001 for null or another value. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeSetEnabled(kyxAudioFlatControlVolume* volume, int32_t enabled);
-/* Writes 1 while the volume is on, else 0; 2001 for a null argument. */
+/* Writes 1 while the volume is on, else 0; lock; 2001 for a null argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeGetEnabled(kyxAudioFlatControlVolume* volume, int32_t* enabled);
-/* Places the volume by a 4 x 4 column-major matrix; 2001 for a null argument. */
+/* Places the volume by a 4 x 4 column-major matrix; lock; 2001 for a null argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeSetTransform(kyxAudioFlatControlVolume* volume,
                                                                   const float* matrix);
-/* Writes the volume's 16-float matrix; 2001 for a null argument. */
+/* Writes the volume's 16-float matrix; lock; 2001 for a null argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeGetTransform(kyxAudioFlatControlVolume* volume, float* matrix);
-/* Sets the box's three sizes (host units, not negative); 2001 for null or a negative size or NaN. */
+/* Sets the box's three sizes (host units, not negative); lock; 2001 for null or a negative size or NaN. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeSetBox(kyxAudioFlatControlVolume* volume, float x, float y,
                                                             float z);
-/* Writes the box's three sizes; 2001 for a null argument. */
+/* Writes the box's three sizes; lock; 2001 for a null argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeGetBox(kyxAudioFlatControlVolume* volume, float* x, float* y,
                                                             float* z);
-/* Sets the three fade distances (host units, not negative); 2001 for null or a negative distance or NaN. */
+/* Sets the three fade distances (host units, not negative); lock; 2001 for null or a negative distance or NaN. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeSetFadeDistance(kyxAudioFlatControlVolume* volume, float a,
                                                                      float b, float c);
-/* Writes the three fade distances; 2001 for a null argument. */
+/* Writes the three fade distances; lock; 2001 for a null argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeGetFadeDistance(kyxAudioFlatControlVolume* volume, float* a,
                                                                      float* b, float* c);
-/* Sets curve property (0 or 1) to value at frequency (hertz, not negative); 2001 for null or a negative frequency,
-   else the engine's code. */
+/* Sets curve property (0 or 1) to value at frequency (hertz, not negative); lock; 2001 for null or a negative
+   frequency, else the engine's code. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeSetFrequency(kyxAudioFlatControlVolume* volume, int32_t property,
                                                                   float frequency, float value);
-/* Clears curve property (0 or 1); 2001 for null or another property. */
+/* Clears curve property (0 or 1); lock; 2001 for null or another property. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ControlVolumeReset(kyxAudioFlatControlVolume* volume, int32_t property);
 
 /* Scene impulse-response sets in the context's scene; a new set starts disabled. */
 typedef struct kyxAudioFlatSceneIR kyxAudioFlatSceneIR;
-/* Fills the record with the defaults of a computation; 2001 for null. */
+/* Fills the record with the defaults of a computation; no lock; 2001 for null. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_InitializeAudioSceneIRParameters(kyxAudioSceneIRParameters* parameters);
-/* Creates a disabled set in the context's scene into *set, which must hold null; 2001 for a null argument or a set
-   already held, 2017 when memory is short, else the engine's code (logged). */
+/* Creates a disabled set in the context's scene into *set, which must hold null; no lock; 2001 for a null argument
+   or a set already held, 2017 when memory is short, else the engine's code (logged). */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateAudioSceneIR(kyxAudioFlatContext* context, kyxAudioFlatSceneIR** set);
-/* Removes the set from its scene and frees it; 2001 for null, else the engine's code (logged; the set stays). */
+/* Removes the set from its scene and frees it; no lock; 2001 for null, else the engine's code (logged; the set
+   stays). */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroyAudioSceneIR(kyxAudioFlatSceneIR* set);
-/* Lets the propagation use the set (1) or not (0); 2001 for null or another value. */
+/* Lets the propagation use the set (1) or not (0); no lock; 2001 for null or another value. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRSetEnabled(kyxAudioFlatSceneIR* set, int32_t enabled);
-/* Writes 1 while the set is used, else 0; 2001 for a null argument. */
+/* Writes 1 while the set is used, else 0; no lock; 2001 for a null argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRGetEnabled(kyxAudioFlatSceneIR* set, int32_t* enabled);
-/* Writes the set's status bits (1 points placed, 2 simulated); 2001 for a null argument. */
+/* Writes the set's status bits (1 points placed, 2 simulated); no lock; 2001 for a null argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRGetStatus(kyxAudioFlatSceneIR* set, uint32_t* status);
-/* Computes the set over the context's scene before it returns (null parameters: the defaults); 2001 for a null set,
-   else the engine's code. */
+/* Computes the set over the context's scene before it returns (null parameters: the defaults); no lock; 2001 for a
+   null set, else the engine's code. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRCompute(kyxAudioFlatSceneIR* set,
                                                             const kyxAudioSceneIRParameters* parameters);
-/* kyxAudio_AudioSceneIRCompute at count points given (three floats each, host units); 2001 also for no point. */
+/* kyxAudio_AudioSceneIRCompute at count points given (three floats each, host units); no lock; 2001 also for no
+   point. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRComputeCustomPoints(kyxAudioFlatSceneIR* set, const float* points,
                                                                         uint64_t count,
                                                                         const kyxAudioSceneIRParameters* parameters);
-/* Writes the number of the set's points; 2001 for a null argument. */
+/* Writes the number of the set's points; no lock; 2001 for a null argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRGetPointCount(kyxAudioFlatSceneIR* set, uint64_t* count);
-/* Copies up to capacity of the set's points (three floats each); 2001 for a null argument, else the engine's code. */
+/* Copies up to capacity of the set's points (three floats each); no lock; 2001 for a null argument, else the
+   engine's code. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRGetPoints(kyxAudioFlatSceneIR* set, float* points,
                                                               uint64_t capacity);
-/* Places the set by a 4 x 4 column-major matrix; 2001 for a null argument. */
+/* Places the set by a 4 x 4 column-major matrix; no lock; 2001 for a null argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRSetTransform(kyxAudioFlatSceneIR* set, const float* matrix);
-/* Writes the set's 16-float matrix; 2001 for a null argument. */
+/* Writes the set's 16-float matrix; no lock; 2001 for a null argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRGetTransform(kyxAudioFlatSceneIR* set, float* matrix);
-/* Writes the set to the file at path; 2001 for a null argument, else the engine's code. */
+/* Writes the set to the file at path; no lock; 2001 for a null argument, else the engine's code. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRWriteFile(kyxAudioFlatSceneIR* set, const char* path);
-/* Replaces the set with the file at path; 2001 for a null argument, else the engine's code. */
+/* Replaces the set with the file at path; no lock; 2001 for a null argument, else the engine's code. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRReadFile(kyxAudioFlatSceneIR* set, const char* path);
-/* Replaces the set with byteCount bytes at data; 2001 for a null argument or no bytes, else the engine's code. */
+/* Replaces the set with byteCount bytes at data; no lock; 2001 for a null argument or no bytes, else the engine's
+   code. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioSceneIRReadMemory(kyxAudioFlatSceneIR* set, const void* data,
                                                                uint64_t byteCount);
 
