@@ -28,9 +28,8 @@ static int add_boxes(kyxAudioFlatContext* context, const float (*boxes)[6], int 
   uint32_t indices[6 * 36];
   for (int b = 0; b < count; ++b) {
     for (int v = 0; v < 8; ++v) {
-      vertices[24 * b + 3 * v] = boxes[b][((v & 1) ^ ((v >> 1) & 1)) ? 3 : 0];
-      vertices[24 * b + 3 * v + 1] = boxes[b][(v & 2) ? 4 : 1];
-      vertices[24 * b + 3 * v + 2] = boxes[b][(v & 4) ? 5 : 2];
+      const int high[3] = {(v ^ (v >> 1)) & 1, (v >> 1) & 1, (v >> 2) & 1}; /* which corner, per axis */
+      for (int k = 0; k < 3; ++k) vertices[3 * (8 * b + v) + k] = boxes[b][k + 3 * high[k]];
     }
     for (int i = 0; i < 36; ++i) indices[36 * b + i] = 8 * (uint32_t)b + kCorners[i];
   }
@@ -42,7 +41,8 @@ static int add_boxes(kyxAudioFlatContext* context, const float (*boxes)[6], int 
 }
 
 /* Silence while the scene settles, then a 5 ms burst of noise; the levels (dB) of its
- * first 30 ms and of its tail from 80 ms on. The propagation is stepped every few blocks. */
+ * first 30 ms and of its tail from 80 ms on. The loop runs faster than real time, so it
+ * steps the propagation itself every few blocks: the blocks' own updates would leave it dry. */
 static int burst(kyxAudioFlatContext* context, double* direct_db, double* tail_db) {
   float input[kBlock], left[kBlock], right[kBlock];
   double direct = 0, tail = 0;
