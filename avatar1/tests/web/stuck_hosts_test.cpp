@@ -76,7 +76,7 @@ TEST(StuckHosts, ASlowHostLeavesDownloadSlotsToOtherHosts) {
   ASSERT_TRUE(slow && good);
   Transfers transfers{""};
   const std::string port = std::to_string((*slow)->port());
-  for (const char* prefix : {"http://127.0.0.1:", "HTTP://127.0.0.1:", "http://127.0.0.1:", "HTTP://127.0.0.1:"})
+  for (const char* prefix : {"http://localhost:", "HTTP://LOCALHOST:", "http://LocalHost:", "HTTP://localhost:"})
     transfers.get(prefix + port + "/slow.mesh");
   const int goodLoad = transfers.get((*good)->url("/good.mesh"));
   const auto deadline = Clock::now() + std::chrono::seconds(10);
@@ -86,6 +86,10 @@ TEST(StuckHosts, ASlowHostLeavesDownloadSlotsToOtherHosts) {
   }
   ASSERT_TRUE(transfers.delivered.contains(goodLoad));
   EXPECT_EQ(transfers.delivered[goodLoad].status, kyxavatar::kHttpSucceeded);
+  while ((*slow)->connections() < 2 && Clock::now() < deadline) {
+    transfers.manager->Poll();
+    transfers.manager->Wait(5);
+  }
   EXPECT_EQ((*slow)->connections(), 2);
 }
 
