@@ -26,9 +26,12 @@ std::size_t kyxHttpRequestLocal::write(char* data, std::size_t size, std::size_t
   // As bytes of the body's own type, so the append is one block copy, not a loop of conversions.
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
   try {
-    // Doubling, but never past the limit.
-    if (body.capacity() < needed)
-      body.reserve(std::min(std::max(needed, 2 * body.capacity()), self.maxBodyBytes_));
+    // Doubling, but a step past half the limit goes to the limit at once: no growth then
+    // copies more than half of it, and none follows.
+    if (body.capacity() < needed) {
+      const std::size_t doubled = std::max(needed, 2 * body.capacity());
+      body.reserve(doubled > self.maxBodyBytes_ / 2 ? self.maxBodyBytes_ : doubled);
+    }
     body.insert(body.end(), bytes, bytes + length);
   } catch (...) {
     return 0;  // a body that cannot grow fails its transfer
