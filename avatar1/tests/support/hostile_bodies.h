@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstddef>
+#include <expected>
 #include <memory>
 #include <string>
 
