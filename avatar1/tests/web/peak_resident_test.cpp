@@ -2,13 +2,12 @@
 // left out of sanitizer builds, whose allocators keep freed blocks.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
 
 #include "hostile_bodies.h"
 #include "transfer_limits_override.h"
-#include "web/url_file_loader.h"
+#include "transfers.h"
 
 namespace avatar1_test {
 namespace {
@@ -39,11 +38,8 @@ TEST(PeakResident, AnEndlessBodyGrowsTheProcessByLessThanTwiceItsLimit) {
   ASSERT_TRUE(resetPeakResidentSize());
   const std::size_t before = statusBytes("VmRSS");
   const auto request = loader.Start(server->url("/asset.mesh"), 0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (request->status() == kyxavatar::kHttpInFlight && std::chrono::steady_clock::now() < deadline)
-    loader.Poll(5);
+  EXPECT_EQ(finishOn(loader, *request), kyxavatar::kHttpFailed);
   const std::size_t peak = statusBytes("VmHWM");
-  EXPECT_EQ(request->status(), kyxavatar::kHttpFailed);
   EXPECT_LT(peak - before, 2 * kLimit) << "peak " << peak << " before " << before;
 }
 

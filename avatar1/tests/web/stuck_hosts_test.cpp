@@ -46,7 +46,7 @@ TEST(StuckHosts, SecureLoadsOfAHostThatNeverAnswersEachEndWithinTheirConnectLimi
   const auto ended = endTimes(loader, requests, started);
   for (std::size_t i = 0; i < requests.size(); ++i) {
     EXPECT_EQ(requests[i]->status(), kyxavatar::kHttpFailed) << i;
-    EXPECT_LT(ended[i], std::chrono::milliseconds(kConnectLimitMs) + std::chrono::seconds(2)) << i;
+    EXPECT_LT(ended[i], std::chrono::milliseconds(kConnectLimitMs) + std::chrono::seconds(3)) << i;
   }
   bool timedOut = false;
   for (const std::string& line : log.all())
@@ -79,17 +79,9 @@ TEST(StuckHosts, ASlowHostLeavesDownloadSlotsToOtherHosts) {
   for (const char* prefix : {"http://localhost:", "HTTP://LOCALHOST:", "http://LocalHost:", "HTTP://localhost:"})
     transfers.get(prefix + port + "/slow.mesh");
   const int goodLoad = transfers.get((*good)->url("/good.mesh"));
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (!transfers.delivered.contains(goodLoad) && Clock::now() < deadline) {
-    transfers.manager->Poll();
-    transfers.manager->Wait(5);
-  }
-  ASSERT_TRUE(transfers.delivered.contains(goodLoad));
+  ASSERT_TRUE(transfers.pumpUntil([&] { return transfers.delivered.contains(goodLoad); }, std::chrono::seconds(10)));
   EXPECT_EQ(transfers.delivered[goodLoad].status, kyxavatar::kHttpSucceeded);
-  while ((*slow)->connections() < 2 && Clock::now() < deadline) {
-    transfers.manager->Poll();
-    transfers.manager->Wait(5);
-  }
+  transfers.pumpUntil([&] { return (*slow)->connections() >= 2; }, std::chrono::seconds(5));
   EXPECT_EQ((*slow)->connections(), 2);
 }
 

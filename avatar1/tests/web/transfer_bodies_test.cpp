@@ -68,12 +68,7 @@ TEST(TransferBodies, TheTransferThatWouldPassTheSharedBudgetFailsAndTheOthersGoO
     l.bodyBudgetBytes = 1500000;
   });
   kyxavatar::UrlFileLoader loader;
-  const auto finish = [&loader](const kyxavatar::kyxHttpRequest& request) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (request.status() == kyxavatar::kHttpInFlight && std::chrono::steady_clock::now() < deadline)
-      loader.Poll(5);
-    return request.status();
-  };
+  const auto finish = [&loader](const kyxavatar::kyxHttpRequest& request) { return finishOn(loader, request); };
   // Declares 900 kB and stalls after 800 kB.
   auto holding = testkit::RawHttpServer::start(
       "HTTP/1.1 200 OK\r\nContent-Length: 900000\r\n\r\n" + std::string(800000, 'h'), true);
