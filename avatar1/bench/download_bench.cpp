@@ -1,10 +1,12 @@
 // A download through the request manager against one plain libcurl transfer of the
-// same file, and the worker's CPU time while a throttled download runs.
+// same file, small loads from a server that closes each connection against the same
+// from one that keeps them, and the worker's CPU time while a throttled download runs.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <time.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -16,16 +18,18 @@
 #include "kyxAvatar.h"
 #include "messages/avatar_message.h"
 #include "testkit/nginx_server.h"
+#include "testkit/temp_dir.h"
 #include "web/curl_globals.h"
 #include "web/curl_request_manager.h"
 
 namespace {
 
-// nginx serving a 10 MB zstd frame, once at full speed and once throttled.
+// nginx serving a 10 MB zstd frame, once at full speed and once throttled, and a small
+// file from connections kept open and from connections closed after each answer.
 testkit::NginxServer& server() {
   static std::unique_ptr<testkit::NginxServer> instance = [] {
     testkit::NginxOptions options;
-    options.serverConfig = "location /slow/ { limit_rate 2k; }";
+    options.serverConfig = "location /slow/ { limit_rate 2k; } location /close/ { keepalive_timeout 0; }";
     auto started = testkit::NginxServer::start(options);
     if (!started) std::abort();
     std::mt19937 random(7);
@@ -33,9 +37,14 @@ testkit::NginxServer& server() {
     for (auto& byte : content) byte = static_cast<std::uint8_t>(random() % 64);
     const avatar1_files::Bytes frame = avatar1_files::zstdFrame(content);
     std::filesystem::create_directories((*started)->root() / "slow");
+    std::filesystem::create_directories((*started)->root() / "close");
     for (const char* name : {"asset.mesh", "slow/asset.mesh"})
       std::ofstream((*started)->root() / name, std::ios::binary)
           .write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
+    const avatar1_files::Bytes texture = avatar1_files::zstdFrame(avatar1_files::writeTexture({}));
+    for (const char* name : {"small.tex", "close/small.tex"})
+      std::ofstream((*started)->root() / name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(texture.data()), static_cast<std::streamsize>(texture.size()));
     return std::move(*started);
   }();
   return *instance;
@@ -69,6 +78,44 @@ void ManagerDownload(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(ManagerDownload)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Loads `count` textures from the URL (fresh asset and file ids, so each is downloaded)
+// through the runtime, all begun at once; the seconds until the last has arrived.
+double loadTextures(const std::string& url, int count, std::uint64_t& nextId) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < count; ++i, ++nextId) {
+    kyxAvatarAsset_PopulateAssetData(nextId, nextId, 5, url.c_str());
+    kyxAvatarAsset_BeginLoading(nextId);
+  }
+  for (int arrived = 0; arrived < count;) {
+    if (std::unique_ptr<kyxavatar::AvatarMessage> message = kyxavatar::PopMessage())
+      arrived += message->type() == AvatarMessageType_AssetLoaded ? 1 : 0;
+    else
+      std::this_thread::yield();
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// 100 small texture loads through the runtime from a plain-http server that closes every
+// connection ("Connection: close"), timed against the same loads from one that keeps
+// them open, back to back in each iteration; "ratio" is closing over keeping.
+void HundredLoadsFromAServerClosingConnections(benchmark::State& state) {
+  constexpr int kLoads = 100;
+  testkit::TempDir cache;
+  setenv("TMPDIR", cache.path().c_str(), 1);
+  kyxavatar::InitializeRuntime("bench");
+  const std::string closeUrl = server().httpUrl("/close/small.tex"), keepUrl = server().httpUrl("/small.tex");
+  std::uint64_t nextId = 80000;
+  double closeSeconds = 0.0, keepSeconds = 0.0;
+  for (auto _ : state) {
+    closeSeconds += loadTextures(closeUrl, kLoads, nextId);
+    keepSeconds += loadTextures(keepUrl, kLoads, nextId);
+  }
+  kyxavatar::ShutdownRuntime();
+  unsetenv("TMPDIR");
+  state.counters["ratio"] = keepSeconds > 0.0 ? closeSeconds / keepSeconds : 0.0;
+}
+BENCHMARK(HundredLoadsFromAServerClosingConnections)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 std::size_t append(char* data, std::size_t size, std::size_t count, void* body) {
   static_cast<std::string*>(body)->append(data, size * count);

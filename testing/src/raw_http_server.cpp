@@ -43,7 +43,16 @@ void sendAll(int connection, std::string_view bytes) {
 
 std::expected<std::unique_ptr<RawHttpServer>, std::string> RawHttpServer::start(std::string response,
                                                                               bool holdOpen) {
-  std::unique_ptr<RawHttpServer> server(new RawHttpServer(std::move(response), holdOpen));
+  return listen(std::unique_ptr<RawHttpServer>(new RawHttpServer(std::move(response), holdOpen)));
+}
+
+std::expected<std::unique_ptr<RawHttpServer>, std::string> RawHttpServer::startEndless(std::string head,
+                                                                                     std::string repeated) {
+  return listen(std::unique_ptr<RawHttpServer>(new RawHttpServer(std::move(head), false, std::move(repeated))));
+}
+
+std::expected<std::unique_ptr<RawHttpServer>, std::string> RawHttpServer::listen(
+    std::unique_ptr<RawHttpServer> server) {
   auto listener = listenOnLoopback();
   if (!listener) return std::unexpected(listener.error());
   server->listener_ = listener->socket;
@@ -63,6 +72,23 @@ RawHttpServer::~RawHttpServer() {
   for (int connection : held_) close(connection);
   if (stop_ >= 0) close(stop_);
   if (listener_ >= 0) close(listener_);
+}
+
+// False once the peer has gone or the server is stopping.
+bool RawHttpServer::sendUnlessStopped(int connection, std::string_view bytes) const {
+  while (!bytes.empty()) {
+    pollfd entries[2] = {{connection, POLLOUT, 0}, {stop_, POLLIN, 0}};
+    if (poll(entries, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (entries[1].revents != 0 || (entries[0].revents & (POLLERR | POLLHUP)) != 0) return false;
+    ssize_t sent = send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (sent <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return true;
 }
 
 std::string RawHttpServer::url(std::string_view path) const {
@@ -87,6 +113,9 @@ void RawHttpServer::serve() {
 void RawHttpServer::answer(int connection) {
   readRequestHead(connection);
   sendAll(connection, response_);
+  if (!repeated_.empty())
+    while (sendUnlessStopped(connection, repeated_)) {
+    }
   if (holdOpen_) {
     held_.push_back(connection);
   } else {

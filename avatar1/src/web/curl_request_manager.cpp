@@ -5,6 +5,7 @@
 
 #include "web/transfer_limits.h"
 #include "web/url_file_loader.h"
+#include "web/url_host.h"
 
 namespace kyxavatar {
 namespace {
@@ -13,11 +14,15 @@ namespace {
 constexpr std::size_t kMaxActiveSpecifications = 64;
 constexpr std::size_t kMaxActiveDownloads = 4;
 constexpr std::size_t kMaxActiveQueries = 64;
+// Downloads of one host in flight at once: half the downloads, so that a host that
+// answers slowly leaves the others room.
+constexpr std::size_t kMaxActiveDownloadsPerHost = (kMaxActiveDownloads + 1) / 2;
 
 struct PendingItem {
   HttpCompletion completion;
   SharedUrl url;
   std::shared_ptr<kyxHttpRequest> request;
+  std::string downloadHost;  // downloads only
 };
 
 class CurlRequestManager final : public HttpRequestManager {
@@ -27,6 +32,7 @@ class CurlRequestManager final : public HttpRequestManager {
   }
   void QueueDownload(HttpCompletion completion, SharedUrl url) override {
     queue(downloads_, std::move(completion), std::move(url));
+    downloads_.back().downloadHost = UrlHost(*downloads_.back().url);
   }
   void QueueQuery(HttpCompletion completion, SharedUrl url) override {
     queue(queries_, std::move(completion), std::move(url));
@@ -48,7 +54,7 @@ class CurlRequestManager final : public HttpRequestManager {
       moved_ = true;
     }
     startFrom(specifications_, kMaxActiveSpecifications, HttpTransferLimits().specificationTimeoutMs);
-    startFrom(downloads_, kMaxActiveDownloads, 0);
+    startDownloads();
     startFrom(queries_, kMaxActiveQueries, 0);
   }
 
@@ -62,17 +68,39 @@ class CurlRequestManager final : public HttpRequestManager {
 
  private:
   void queue(std::deque<PendingItem>& queue, HttpCompletion completion, SharedUrl url) {
-    queue.push_back({std::move(completion), std::move(url), nullptr});
+    queue.push_back({std::move(completion), std::move(url), nullptr, {}});
     queuedSincePoll_ = true;
   }
 
   void startFrom(std::deque<PendingItem>& queue, std::size_t maxActive, long timeLimitMs) {
     while (!queue.empty() && active_.size() < maxActive) {
-      PendingItem item = std::move(queue.front());
+      start(std::move(queue.front()), timeLimitMs);
       queue.pop_front();
-      item.request = loader_.Start(*item.url, timeLimitMs);
-      active_.push_back(std::move(item));
     }
+  }
+
+  // First in, first out, but a download whose host holds its share keeps its place while
+  // later ones of other hosts start.
+  void startDownloads() {
+    for (auto item = downloads_.begin(); item != downloads_.end() && active_.size() < kMaxActiveDownloads;) {
+      if (activeDownloadsOf(item->downloadHost) >= kMaxActiveDownloadsPerHost) {
+        ++item;
+        continue;
+      }
+      start(std::move(*item), 0);
+      item = downloads_.erase(item);
+    }
+  }
+
+  std::size_t activeDownloadsOf(const std::string& host) const {
+    std::size_t count = 0;
+    for (const PendingItem& item : active_) count += item.downloadHost == host ? 1 : 0;
+    return count;
+  }
+
+  void start(PendingItem&& item, long timeLimitMs) {
+    item.request = loader_.Start(*item.url, timeLimitMs);
+    active_.push_back(std::move(item));
   }
 
   // The loader goes last, after the items that share its requests.

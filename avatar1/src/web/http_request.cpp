@@ -2,16 +2,36 @@
 
 #include <algorithm>
 
-#include "cache/compressed_frame.h"
-
 namespace kyxavatar {
+
+bool kyxHttpRequestLocal::grant(std::size_t bytes) {
+  if (bytes > maxBodyBytes_) {
+    refusal_ = BodyRefusal::kTransferLimit;
+    return false;
+  }
+  if (!budget_->grow(granted_, bytes)) {
+    refusal_ = BodyRefusal::kSharedBudget;
+    return false;
+  }
+  return true;
+}
 
 std::size_t kyxHttpRequestLocal::write(char* data, std::size_t size, std::size_t count, void* request) {
   const std::size_t length = size * count;
-  auto& body = static_cast<kyxHttpRequestLocal*>(request)->body_;
+  auto& self = *static_cast<kyxHttpRequestLocal*>(request);
+  auto& body = self.body_;
+  // The bytes come decoded, so a small coded body that unpacks without end stops here too.
+  const std::size_t needed = body.size() + length;
+  if (!self.grant(needed)) return 0;
   // As bytes of the body's own type, so the append is one block copy, not a loop of conversions.
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
   try {
+    // Doubling, but a step past half the limit goes to the limit at once: no growth then
+    // copies more than half of it, and none follows.
+    if (body.capacity() < needed) {
+      const std::size_t doubled = std::max(needed, 2 * body.capacity());
+      body.reserve(doubled > self.maxBodyBytes_ / 2 ? self.maxBodyBytes_ : doubled);
+    }
     body.insert(body.end(), bytes, bytes + length);
   } catch (...) {
     return 0;  // a body that cannot grow fails its transfer
@@ -27,10 +47,12 @@ int kyxHttpRequestLocal::progressed(void* request, long long total, long long re
     self.progress_ = -1.0f;
     return 0;
   }
-  // A declared size is the server's word only: never reserve more than the largest
-  // file the runtime decodes.
-  const auto wanted = static_cast<std::size_t>(std::min<unsigned long long>(total, kMaxAssetFrameSize));
-  if (self.body_.capacity() < wanted) {
+  // A declared size is the server's word only: it is reserved when the budget grants it
+  // (the transfer's own limit already refused a larger one), and otherwise the body grows
+  // as bytes come.
+  const auto wanted = static_cast<std::size_t>(total);
+  if (self.body_.capacity() < wanted && wanted <= self.maxBodyBytes_ &&
+      self.budget_->grow(self.granted_, wanted)) {
     try {
       self.body_.reserve(wanted);
     } catch (...) {

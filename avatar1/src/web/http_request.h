@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tasks/http_request_manager.h"
+#include "web/body_budget.h"
 
 typedef void CURL;
 
@@ -26,9 +27,15 @@ class kyxHttpRequest {
   virtual void cancel() = 0;
 };
 
+// Why a body stopped growing before its transfer ended.
+enum class BodyRefusal { kNone, kTransferLimit, kSharedBudget };
+
 class kyxHttpRequestLocal final : public kyxHttpRequest {
  public:
-  kyxHttpRequestLocal(std::string url, CURL* handle) : url_(std::move(url)), handle_(handle) {}
+  // The body may hold at most maxBytes, and only what the budget grants; the write
+  // callback refuses bytes past either, which fails the transfer.
+  kyxHttpRequestLocal(std::string url, CURL* handle, BodyBudget& budget, std::size_t maxBytes)
+      : url_(std::move(url)), handle_(handle), budget_(&budget), maxBodyBytes_(maxBytes) {}
 
   float progress() const override { return progress_; }
   kyxStatus status() const override { return status_; }
@@ -46,6 +53,10 @@ class kyxHttpRequestLocal final : public kyxHttpRequest {
   void setHandle(CURL* handle) { handle_ = handle; }
   void finish(kyxStatus status) { status_ = status; }
   char* errorText() { return errorText_; }
+  BodyRefusal refusal() const { return refusal_; }
+  std::size_t maxBodyBytes() const { return maxBodyBytes_; }
+  // Hands the body's grant back to the budget; once, when the transfer ends.
+  void releaseBudget() { budget_->giveBack(granted_); }
 
   // libcurl's callbacks; the user data is the request.
   static std::size_t write(char* data, std::size_t size, std::size_t count, void* request);
@@ -53,11 +64,17 @@ class kyxHttpRequestLocal final : public kyxHttpRequest {
   static int progressed(void* request, long long total, long long received, long long, long long);
 
  private:
+  bool grant(std::size_t bytes);
+
   std::string url_;
   kyxStatus status_ = kHttpInFlight;
   float progress_ = -1.0f;
   std::vector<std::uint8_t> body_;
   CURL* handle_;
+  BodyBudget* budget_;
+  std::size_t maxBodyBytes_;
+  std::size_t granted_ = 0;  // of the budget: the body's bytes, or its reservation when larger
+  BodyRefusal refusal_ = BodyRefusal::kNone;
   char errorText_[256] = {};
 };
 

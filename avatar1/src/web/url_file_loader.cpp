@@ -3,6 +3,10 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
 #include "core/log_message.h"
 #include "web/curl_globals.h"
 #include "web/transfer_limits.h"
@@ -46,7 +50,6 @@ void configureTemplate(CURL* handle, const char* detail) {
   setOption(handle, CURLOPT_NOPROGRESS, 0L, detail);
   setOption(handle, CURLOPT_FAILONERROR, 1L, detail);
   setOption(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2_0), detail);
-  setOption(handle, CURLOPT_PIPEWAIT, 1L, detail);
   // Locations come from replies and the host: web addresses only.
   setOption(handle, CURLOPT_PROTOCOLS_STR, "http,https", detail);
   setOption(handle, CURLOPT_WRITEFUNCTION, &kyxHttpRequestLocal::write, detail);
@@ -56,7 +59,10 @@ void configureTemplate(CURL* handle, const char* detail) {
 
 }  // namespace
 
-UrlFileLoader::UrlFileLoader() {
+UrlFileLoader::UrlFileLoader(platform::Clock& clock)
+    : clock_(clock),
+      connectTimeoutMs_(HttpTransferLimits().connectTimeoutMs),
+      budget_(HttpTransferLimits().bodyBudgetBytes) {
   AcquireCurlGlobals();
   multi_ = curl_multi_init();
   if (multi_ == nullptr)
@@ -77,11 +83,9 @@ UrlFileLoader::UrlFileLoader() {
 }
 
 UrlFileLoader::~UrlFileLoader() {
-  for (auto& [handle, request] : tracked_) {
-    request->cancel();
-    curl_multi_remove_handle(multi_, handle);
-    request->setHandle(nullptr);
-    pool_.push_back(handle);
+  for (auto& entry : tracked_) {
+    entry.second.request->cancel();
+    forget(*entry.second.request);
   }
   tracked_.clear();
   for (CURL* handle : pool_) curl_easy_cleanup(handle);
@@ -91,8 +95,9 @@ UrlFileLoader::~UrlFileLoader() {
 }
 
 std::shared_ptr<kyxHttpRequestLocal> UrlFileLoader::Start(const std::string& url, long timeLimitMs) {
+  const TransferLimits& limits = HttpTransferLimits();
   if (pool_.empty()) {
-    auto failed = std::make_shared<kyxHttpRequestLocal>(url, nullptr);
+    auto failed = std::make_shared<kyxHttpRequestLocal>(url, nullptr, budget_, limits.maxBodyBytes);
     failed->finish(kHttpFailed);
     return failed;
   }
@@ -103,16 +108,21 @@ std::shared_ptr<kyxHttpRequestLocal> UrlFileLoader::Start(const std::string& url
       if (CURL* copy = curl_easy_duphandle(handle)) pool_.push_back(copy);
   setOption(handle, CURLOPT_SHARE, share_, nullptr);
 
-  auto request = std::make_shared<kyxHttpRequestLocal>(url, handle);
+  auto request = std::make_shared<kyxHttpRequestLocal>(url, handle, budget_, limits.maxBodyBytes);
   const char* detail = request->errorText();
   setOption(handle, CURLOPT_ERRORBUFFER, request->errorText(), nullptr);
   setOption(handle, CURLOPT_URL, url.c_str(), detail);
-  const TransferLimits& limits = HttpTransferLimits();
   setOption(handle, CURLOPT_LOW_SPEED_TIME, timeLimitMs == 0 ? limits.lowSpeedSeconds : 0L, detail);
   setOption(handle, CURLOPT_LOW_SPEED_LIMIT, timeLimitMs == 0 ? limits.lowSpeedBytesPerSecond : 0L, detail);
   setOption(handle, CURLOPT_TIMEOUT_MS, timeLimitMs, detail);
+  // A larger declared length fails before any body comes.
+  setOption(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes), detail);
+  const bool secure = url.starts_with("https:");
   // A secure request is never redirected to a plain one.
-  setOption(handle, CURLOPT_REDIR_PROTOCOLS_STR, url.starts_with("https:") ? "https" : "http,https", detail);
+  setOption(handle, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https", detail);
+  // Plain http shares a connection only after an upgrade few servers offer: waiting for
+  // one would serve a server that closes each connection one load at a time.
+  setOption(handle, CURLOPT_PIPEWAIT, secure ? 1L : 0L, detail);
   setOption(handle, CURLOPT_WRITEDATA, request.get(), detail);
   setOption(handle, CURLOPT_HEADERDATA, request.get(), detail);
   setOption(handle, CURLOPT_XFERINFODATA, request.get(), detail);
@@ -126,7 +136,8 @@ std::shared_ptr<kyxHttpRequestLocal> UrlFileLoader::Start(const std::string& url
     request->finish(kHttpFailed);
     return request;
   }
-  tracked_.emplace(handle, request);
+  const long beginWithinMs = timeLimitMs > 0 ? std::min(timeLimitMs, connectTimeoutMs_) : connectTimeoutMs_;
+  tracked_.emplace(handle, Attempt{request, clock_.now() + std::chrono::milliseconds(beginWithinMs)});
   return request;
 }
 
@@ -135,18 +146,48 @@ void UrlFileLoader::forget(kyxHttpRequestLocal& request) {
   curl_multi_remove_handle(multi_, handle);
   pool_.push_back(handle);
   request.setHandle(nullptr);
+  request.releaseBudget();
 }
 
 std::size_t UrlFileLoader::bytesReceived() const {
   std::size_t total = 0;
-  for (const auto& entry : tracked_) total += entry.second->bodySize();
+  for (const auto& entry : tracked_) total += entry.second.request->bodySize();
   return total;
+}
+
+void UrlFileLoader::logFailure(const kyxHttpRequestLocal& request, const char* error, const char* detail) const {
+  LogMessage(kLogInfo, kUnitHttpRequest, "url file transfer failed uri: %s error: %s error details: %s",
+             UrlWithoutQuery(request.url()).c_str(), error, detail);
+}
+
+bool UrlFileLoader::endUnbegunPastTheirTime() {
+  bool ended = false;
+  const platform::Clock::Duration now = clock_.now();
+  for (auto entry = tracked_.begin(); entry != tracked_.end();) {
+    Attempt& attempt = entry->second;
+    if (!attempt.begun && now >= attempt.beginBy) {
+      curl_off_t sentAfterUs = 0;
+      curl_easy_getinfo(entry->first, CURLINFO_PRETRANSFER_TIME_T, &sentAfterUs);
+      attempt.begun = sentAfterUs > 0;
+      if (!attempt.begun) {
+        std::shared_ptr<kyxHttpRequestLocal> request = std::move(attempt.request);
+        entry = tracked_.erase(entry);
+        forget(*request);
+        request->finish(kHttpFailed);
+        logFailure(*request, curl_easy_strerror(CURLE_OPERATION_TIMEDOUT), "the request was not sent in time");
+        ended = true;
+        continue;
+      }
+    }
+    ++entry;
+  }
+  return ended;
 }
 
 bool UrlFileLoader::Poll(int waitMs) {
   for (auto entry = tracked_.begin(); entry != tracked_.end();) {
-    if (entry->second->status() == kHttpCancelled) {
-      forget(*entry->second);
+    if (entry->second.request->status() == kHttpCancelled) {
+      forget(*entry->second.request);
       entry = tracked_.erase(entry);
     } else {
       ++entry;
@@ -166,7 +207,8 @@ bool UrlFileLoader::Poll(int waitMs) {
     return false;
   }
   const bool received = bytesReceived() != before;
-  return finishTransfers() || received;
+  const bool finished = finishTransfers();
+  return endUnbegunPastTheirTime() || finished || received;
 }
 
 bool UrlFileLoader::finishTransfers() {
@@ -179,7 +221,7 @@ bool UrlFileLoader::finishTransfers() {
       LogMessage(kLogWarning, kUnitHttpRequest, "a UrlFileLoader transfer completed that we are not tracking");
       continue;
     }
-    std::shared_ptr<kyxHttpRequestLocal> request = std::move(entry->second);
+    std::shared_ptr<kyxHttpRequestLocal> request = std::move(entry->second.request);
     tracked_.erase(entry);
     finished = true;
     forget(*request);
@@ -189,8 +231,16 @@ bool UrlFileLoader::finishTransfers() {
       continue;
     }
     request->finish(kHttpFailed);
-    LogMessage(kLogInfo, kUnitHttpRequest, "url file transfer failed uri: %s error: %s error details: %s",
-               UrlWithoutQuery(request->url()).c_str(), curl_easy_strerror(result), request->errorText());
+    char limit[96];
+    const char* detail = request->errorText();
+    if (result == CURLE_FILESIZE_EXCEEDED || request->refusal() == BodyRefusal::kTransferLimit) {
+      std::snprintf(limit, sizeof(limit), "the body passed its limit of %zu bytes", request->maxBodyBytes());
+      detail = limit;
+    } else if (request->refusal() == BodyRefusal::kSharedBudget) {
+      std::snprintf(limit, sizeof(limit), "the bodies in flight passed their budget of %zu bytes", budget_.limit());
+      detail = limit;
+    }
+    logFailure(*request, curl_easy_strerror(result), detail);
   }
   return finished;
 }

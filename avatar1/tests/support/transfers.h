@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "tasks/http_request_manager.h"
 #include "web/curl_globals.h"
 #include "web/curl_request_manager.h"
+#include "web/url_file_loader.h"
 
 namespace avatar1_test {
 
@@ -58,8 +60,13 @@ class Transfers {
 
   // Polls until every request sent was delivered, within a bound of real time.
   bool pumpUntilDelivered(std::chrono::seconds bound = std::chrono::seconds(20)) {
+    return pumpUntil([this] { return delivered.size() >= static_cast<std::size_t>(sent); }, bound);
+  }
+  // Polls until the condition holds, within a bound of real time.
+  template <class Condition>
+  bool pumpUntil(Condition done, std::chrono::seconds bound = std::chrono::seconds(20)) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (delivered.size() < static_cast<std::size_t>(sent)) {
+    while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       manager->Poll();
       manager->Wait(5);
@@ -71,5 +78,13 @@ class Transfers {
   std::map<int, Delivery> delivered;
   int sent = 0;
 };
+
+// Polls the loader until the request has ended, for at most 20 s; its status then.
+inline kyxavatar::HttpStatus finishOn(kyxavatar::UrlFileLoader& loader, const kyxavatar::kyxHttpRequest& request) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (request.status() == kyxavatar::kHttpInFlight && std::chrono::steady_clock::now() < deadline)
+    loader.Poll(5);
+  return request.status();
+}
 
 }  // namespace avatar1_test

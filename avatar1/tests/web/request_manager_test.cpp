@@ -6,9 +6,9 @@
 #include "graph_server.h"
 #include "log_capture.h"
 #include "testkit/raw_http_server.h"
+#include "transfer_limits_override.h"
 #include "transfers.h"
 #include "web/curl_globals.h"
-#include "web/transfer_limits.h"
 #include "web/url_file_loader.h"
 
 namespace avatar1_test {
@@ -16,20 +16,6 @@ namespace {
 
 using kyxavatar::HttpStatus;
 using Queue = Transfers::Queue;
-
-// Shortened transfer limits for one test, restored after it.
-class ShortLimits {
- public:
-  ShortLimits() {
-    kyxavatar::TransferLimits& limits = kyxavatar::HttpTransferLimits();
-    limits.specificationTimeoutMs = 300;
-    limits.lowSpeedSeconds = 1;
-  }
-  ~ShortLimits() { kyxavatar::HttpTransferLimits() = saved_; }
-
- private:
-  kyxavatar::TransferLimits saved_ = kyxavatar::HttpTransferLimits();
-};
 
 class RequestManager : public ::testing::Test {
  protected:
@@ -89,7 +75,10 @@ TEST_F(RequestManager, ExactlySixtyFourWaitingQueriesAllFinish) {
 }
 
 TEST_F(RequestManager, StalledTransfersEndUnderTheirLimits) {
-  ShortLimits limits;
+  TransferLimitsOverride limits([](kyxavatar::TransferLimits& l) {
+    l.specificationTimeoutMs = 300;
+    l.lowSpeedSeconds = 1;
+  });
   auto stalled = testkit::RawHttpServer::start("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc", true);
   ASSERT_TRUE(stalled);
   transfers.get((*stalled)->url("/spec"), Queue::kSpecification);  // the total time-out
@@ -97,15 +86,6 @@ TEST_F(RequestManager, StalledTransfersEndUnderTheirLimits) {
   ASSERT_TRUE(transfers.pumpUntilDelivered(std::chrono::seconds(10)));
   EXPECT_EQ(transfers.delivered[0].status, kyxavatar::kHttpFailed);
   EXPECT_EQ(transfers.delivered[1].status, kyxavatar::kHttpFailed);
-}
-
-TEST_F(RequestManager, AnOversizedDeclaredLengthFailsWithoutReservingIt) {
-  auto server = testkit::RawHttpServer::start("HTTP/1.1 200 OK\r\nContent-Length: 100000000000\r\n\r\nabc", false);
-  ASSERT_TRUE(server);
-  transfers.get((*server)->url("/big.mesh"));
-  ASSERT_TRUE(transfers.pumpUntilDelivered());
-  EXPECT_EQ(transfers.delivered[0].status, kyxavatar::kHttpFailed);
-  EXPECT_EQ(transfers.delivered[0].body, "abc");
 }
 
 // The worker waits after each pass that leaves its tasks waiting. A transfer that ends

@@ -18,6 +18,10 @@ namespace testkit {
 class RawHttpServer {
  public:
   static std::expected<std::unique_ptr<RawHttpServer>, std::string> start(std::string response, bool holdOpen);
+  // A server whose answers never end: `head`, then `repeated` again and again until the
+  // peer closes or the server goes. One connection at a time.
+  static std::expected<std::unique_ptr<RawHttpServer>, std::string> startEndless(std::string head,
+                                                                                 std::string repeated);
   RawHttpServer(const RawHttpServer&) = delete;
   RawHttpServer& operator=(const RawHttpServer&) = delete;
   ~RawHttpServer();
@@ -28,12 +32,16 @@ class RawHttpServer {
   int connections() const { return connections_.load(); }
 
  private:
-  RawHttpServer(std::string response, bool holdOpen) : response_(std::move(response)), holdOpen_(holdOpen) {}
+  RawHttpServer(std::string response, bool holdOpen, std::string repeated = {})
+      : response_(std::move(response)), holdOpen_(holdOpen), repeated_(std::move(repeated)) {}
+  static std::expected<std::unique_ptr<RawHttpServer>, std::string> listen(std::unique_ptr<RawHttpServer> server);
   void serve();
   void answer(int connection);
+  bool sendUnlessStopped(int connection, std::string_view bytes) const;
 
   std::string response_;
   bool holdOpen_;
+  std::string repeated_;
   int listener_ = -1;
   int stop_ = -1;  // an eventfd that ends the serving thread
   std::uint16_t port_ = 0;

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+#include "graph_server.h"
+#include "hostile_bodies.h"
+#include "log_capture.h"
+#include "transfer_limits_override.h"
+#include "transfers.h"
+#include "web/url_file_loader.h"
+
+namespace avatar1_test {
+namespace {
+
+using kyxavatar::HttpStatus;
+using Queue = Transfers::Queue;
+
+bool loggedFailure(LogCapture& log, const std::string& url, const std::string& detail) {
+  for (const std::string& line : log.all())
+    if (line.starts_with("httprequest::url file transfer failed uri: " + url + " error: ") && line.ends_with(detail))
+      return true;
+  return false;
+}
+
+// Bodies a server never ends, or makes larger than it says, fail at the limit of one
+// transfer, counted on the decoded bytes; a graph answer is bounded as a download is.
+TEST(TransferBodies, ABodyPastItsLimitFailsItsTransferWithALogLineNamingTheLimit) {
+  const std::size_t limit = kyxavatar::HttpTransferLimits().maxBodyBytes;
+  const struct {
+    const char* name;
+    std::function<hostile::Server()> server;
+    Queue queue;
+    HttpStatus status;
+    bool bodyCame;  // some of the body was delivered with the failure
+  } cases[] = {
+      {"endless chunks", hostile::endlessChunked, Queue::kDownload, kyxavatar::kHttpFailed, true},
+      {"endless graph answer", hostile::endlessChunked, Queue::kQuery, kyxavatar::kHttpFailed, true},
+      {"no length", hostile::withoutLength, Queue::kDownload, kyxavatar::kHttpFailed, true},
+      {"declared past the limit", [limit] { return hostile::sized(limit + 1); }, Queue::kDownload,
+       kyxavatar::kHttpFailed, false},
+      {"gzip bomb", [limit] { return hostile::gzipBomb(4 * limit); }, Queue::kDownload, kyxavatar::kHttpFailed,
+       true},
+      {"at the limit", [limit] { return hostile::sized(limit); }, Queue::kDownload, kyxavatar::kHttpSucceeded, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const hostile::Server server = c.server();
+    ASSERT_TRUE(server);
+    LogCapture log;
+    Transfers transfers{""};
+    transfers.get(server->url("/asset.mesh"), c.queue);
+    ASSERT_TRUE(transfers.pumpUntilDelivered());
+    const Transfers::Delivery& delivery = transfers.delivered[0];
+    EXPECT_EQ(delivery.status, c.status);
+    EXPECT_LE(delivery.body.size(), limit);
+    EXPECT_EQ(!delivery.body.empty(), c.bodyCame);
+    EXPECT_EQ(loggedFailure(log, server->url("/asset.mesh"), bodyLimitDetail(limit)),
+              c.status == kyxavatar::kHttpFailed);
+  }
+}
+
+// Bodies in flight share one budget: the transfer whose bytes would pass it fails, the
+// one holding most of it goes on, and room comes back when that one ends.
+TEST(TransferBodies, TheTransferThatWouldPassTheSharedBudgetFailsAndTheOthersGoOn) {
+  TransferLimitsOverride limits([](kyxavatar::TransferLimits& l) {
+    l.maxBodyBytes = 1000000;
+    l.bodyBudgetBytes = 1500000;
+  });
+  kyxavatar::UrlFileLoader loader;
+  const auto finish = [&loader](const kyxavatar::kyxHttpRequest& request) { return finishOn(loader, request); };
+  // Declares 900 kB and stalls after 800 kB.
+  auto holding = testkit::RawHttpServer::start(
+      "HTTP/1.1 200 OK\r\nContent-Length: 900000\r\n\r\n" + std::string(800000, 'h'), true);
+  ASSERT_TRUE(holding);
+  const auto held = loader.Start((*holding)->url("/held.mesh"), 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (held->bodySize() < 800000 && std::chrono::steady_clock::now() < deadline) loader.Poll(5);
+  ASSERT_EQ(held->bodySize(), 800000u);
+
+  LogCapture log;
+  const hostile::Server large = hostile::sized(750000), small = hostile::sized(500000);
+  ASSERT_TRUE(large && small);
+  EXPECT_EQ(finish(*loader.Start(large->url("/large.mesh"), 0)), kyxavatar::kHttpFailed);
+  EXPECT_TRUE(loggedFailure(log, large->url("/large.mesh"),
+                            "error details: the bodies in flight passed their budget of 1500000 bytes"));
+  EXPECT_EQ(finish(*loader.Start(small->url("/small.mesh"), 0)), kyxavatar::kHttpSucceeded);
+  EXPECT_EQ(held->status(), kyxavatar::kHttpInFlight);
+
+  held->cancel();
+  loader.Poll(0);
+  EXPECT_EQ(finish(*loader.Start(large->url("/large.mesh"), 0)), kyxavatar::kHttpSucceeded);
+}
+
+}  // namespace
+}  // namespace avatar1_test
