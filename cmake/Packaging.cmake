@@ -3,7 +3,10 @@
 # library, and one pkg-config file per library (<prefix>/lib/pkgconfig/<stem>.pc). The
 # <stem> is the library's file name without "lib" and ".so", as in its include folder
 # <prefix>/include/<stem> and its link flag -l<stem>. Both files find the prefix from
-# where they lie, so an installed folder can be moved.
+# where they lie, so an installed folder can be moved. Both carry the release's version,
+# the project's: the package answers find_package(kyx <version>) for any version of the
+# same major number up to it (kyxConfigVersion.cmake), and pkg-config --modversion names
+# it. Each library's own run-time version stays its own.
 include(CMakePackageConfigHelpers)
 
 # The pkg-config file of one library, installed with the library's component.
@@ -17,8 +20,8 @@ includedir=${prefix}/include/@stem@
 
 Name: @stem@
 Description: lib@stem@.so, one of the kyx native libraries
-# The libraries carry no release number; each reports its own version at run time.
-Version: 0
+# The release's version; each library reports its own run-time version through its API.
+Version: @PROJECT_VERSION@
 Cflags: -I${includedir}
 Libs: -L${libdir} -l@stem@
 ]])
@@ -34,7 +37,9 @@ function(kyx_install_package)
   set(file ${PROJECT_BINARY_DIR}/packaging/kyxConfig.cmake)
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/kyxConfig.cmake.in ${file}
     INSTALL_DESTINATION lib/cmake/kyx NO_SET_AND_CHECK_MACRO)
+  set(version_file ${PROJECT_BINARY_DIR}/packaging/kyxConfigVersion.cmake)
+  write_basic_package_version_file(${version_file} VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
   foreach(stem IN LISTS libraries)
-    install(FILES ${file} DESTINATION lib/cmake/kyx COMPONENT ${stem})
+    install(FILES ${file} ${version_file} DESTINATION lib/cmake/kyx COMPONENT ${stem})
   endforeach()
 endfunction()

@@ -81,6 +81,8 @@ int run_avatar2_gaze(void* library_handle) {
   failed |= avatar2_host_expect("create three gaze targets", kyxAvatar2Behavior_CreateGazeTargets_(targets, 3),
                                 kyxAvatar2Result_Success, NULL);
   float before[3], after[3];
+  printf("  the gaze chooses among its targets and idle points at random, so its two points and the angle between"
+         " them change from run to run\n");
   failed |= run_gaze_frames(kyxAvatar2_Update_, kyxAvatar2Behavior_GetGazePos_, entity, "after 1.5 s", before);
 
   targets[0].position.x = 0.4f;

@@ -67,7 +67,9 @@ int run_body_tracking(void* library_handle) {
   print_joint("head", &output.joints[kyxBodyJoint_Head]);
   print_joint("left wrist", &output.joints[kyxBodyJoint_LeftWrist]);
   print_joint("right wrist", &output.joints[kyxBodyJoint_RightWrist]);
-  printf("  confidence %.3f, limited by %s\n", output.confidence,
+  /* The confidence is the smallest of three factors, each at most 0.99; the cause names
+     that factor (the first of a tie), which is no fault of the pose. */
+  printf("  confidence %.3f (0.990 at most); the factor that sets it, a cause and not a fault: %s\n", output.confidence,
          output.cause == 0 ? "joint limits" : output.cause == 1 ? "body collision" : output.cause == 2 ? "pose prior" : "no solve");
   kyxBodyTrackingDll_DestroyContext_(handle);
   kyxBodyTrackingDll_Shutdown_();

@@ -37,8 +37,8 @@ static inline void host_expect_refusal(const char* misuse) {
 /* What the body library's solver writes to the console when a tracking context starts
    (the body library itself and the avatar runtime's body provider over it). */
 static const char kHostBodySolverLines[] =
-    "the body solver's set-up, as information; on the first frame the tracker has no skeleton yet, so \"No arm "
-    "length set\" warns of a 1 m arm until the next frame sets it";
+    "the body solver's set-up, as information; on the first frame the hand synthesis has no skeleton yet, so \"No "
+    "arm length set\" warns of a 1 m arm until a calibration hands it the tracker's (\"SetSkeleton\")";
 
 /* Says, before a call after which a library writes lines of its own to the console
    (lines no host setting reaches), what those lines are. */

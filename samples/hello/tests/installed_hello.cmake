@@ -79,6 +79,12 @@ foreach(program IN ITEMS hello_avatar2 hello_body hello_audio hello_room body_be
     list(APPEND failures "pkg-config ${library} failed: ${errors}")
     continue()
   endif()
+  # Each library's pkg-config file names the release.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${PREFIX}/lib/pkgconfig
+                  ${PKG_CONFIG} --modversion ${library} OUTPUT_VARIABLE version OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT version STREQUAL "1.0.0")
+    list(APPEND failures "pkg-config --modversion ${library} answers \"${version}\", not 1.0.0")
+  endif()
   separate_arguments(package_flags UNIX_COMMAND "${package_flags}")
   set(from_pkg_config ${PREFIX}/pkg-config/${program})
   file(MAKE_DIRECTORY ${PREFIX}/pkg-config)
