@@ -29,7 +29,8 @@ bool isTemporaryName(std::string_view name) {
 std::string cacheBaseName(std::string_view uri) {
   const std::string_view hashed = uri.substr(0, uri.find('\0'));
   std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-  SHA256(reinterpret_cast<const unsigned char*>(hashed.data()), hashed.size(), digest.data());
+  if (SHA256(reinterpret_cast<const unsigned char*>(hashed.data()), hashed.size(), digest.data()) == nullptr)
+    return {};
   constexpr std::string_view kHexDigits = "0123456789abcdef";
   std::string name;
   name.reserve(2 * digest.size());

@@ -7,8 +7,9 @@
 namespace loading::loaders {
 
 // A cache file's name without its extension: the SHA-256 of the URI's bytes up to its
-// first NUL, in lower-case hex. Names of an earlier scheme (decimal FNV-1a) never match
-// one and stay until the trim removes them.
+// first NUL, in lower-case hex; empty when no digest can be made (the URI is then not
+// cached). Names of an earlier scheme (decimal FNV-1a) never match one and stay until
+// the trim removes them.
 std::string cacheBaseName(std::string_view uri);
 // A name that stays inside the folder it is joined to: not empty, not "." or "..", no
 // separator, no NUL.
