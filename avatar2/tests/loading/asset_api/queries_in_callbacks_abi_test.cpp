@@ -25,7 +25,6 @@
 #include "kyxAvatar2/kyxAvatar2_Event.h"
 #include "kyxAvatar2/kyxAvatar2_EventEntity.h"
 #include "kyxAvatar2/kyxAvatar2_Tracking.h"
-#include "kyxAvatar2/kyxAvatar2_UserAvatar.h"
 
 // Every asset query, made from inside each callback the runtime makes and in each state
 // a callback arrives in, answers a result the headers name: none aborts or hangs.
@@ -388,8 +387,6 @@ TEST_F(QueriesInCallbacks, EveryAssetQueryAnswersInEveryCallbackAndState) {
   ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Debug_SetDebugDrawCallbackInfo)(&draw), kyxAvatar2Result_Success);
   const kyxAvatar2StringView created{"OnEntityCreated", 15};
   ASSERT_EQ(AVATAR2_EXPORT(kyxAvatar2Event_GetEventId)(&created, &event_), kyxAvatar2Result_Success);
-  kyxAvatar2RequestId asked = 0;
-  (void)AVATAR2_EXPORT(kyxAvatar2_HasAvatar)(1, &asked, 0);  // no service: its answer is a failure
 
   const kyxAvatar2EntityId kept = loadingEntity("client://model.glb");
   ids_.entity = kept;
@@ -406,7 +403,9 @@ TEST_F(QueriesInCallbacks, EveryAssetQueryAnswersInEveryCallbackAndState) {
   EXPECT_EQ(shutdown(), kyxAvatar2Result_Success);
 
   for (const std::string& answer : wrong_) ADD_FAILURE() << answer;
-  // Where a callback comes; those the runtime never makes in a state are listed false.
+  // Where a callback comes. Requests are the web service's questions, which no test
+  // reaches; pre-IK and debug lines need a tracked body driving a resolved rig;
+  // shut-down makes only resource and log callbacks.
   const struct {
     Callback callback;
     bool loading, frames, shuttingDown;
