@@ -10,7 +10,9 @@
  * answers BufferTooSmall. Name buffers keep their last byte for the terminator.
  * Apart from the three request queries, these functions may be called from any
  * thread once the system is started; the caller keeps a resource's release from
- * overlapping reads of it. */
+ * overlapping reads of it. While kyxAvatar2_Shutdown runs (its status-2 resource notices),
+ * the queries of this header and of those including it read no asset: counts answer 0
+ * (with Success), release and ready-to-render Success, any other as for an unknown id. */
 
 #include <stddef.h>
 #include <stdint.h>

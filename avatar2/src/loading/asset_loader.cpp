@@ -45,6 +45,20 @@ bool joinLoad(LoaderState& state, const LoadKey& key, LoadWaiter waiter) {
   return started;
 }
 
+// A name made up for one load is never asked for again: its key stays only while the
+// asset manager holds a collection under it, and goes with the sweep of that collection.
+void keepOneLoadKeyWhileRegistered(LoaderState& state, std::string_view uri,
+                                   const kyxAvatar2EntityLoadSettings& settings) {
+  std::shared_ptr<asset::ItemCollection> registered;
+  const bool held = state.assets.findCollection(uri, settings, registered).has_value();
+  const std::int32_t id = resourceIdFor(uri, settings);
+  std::lock_guard guard(state.resourceIdMutex);
+  if (held)
+    state.oneLoadKeys.insert_or_assign(id, LoadKey(uri, settings));
+  else
+    state.resourceIds.erase(LoadKey(uri, settings));
+}
+
 }  // namespace
 
 void stop() {
@@ -126,7 +140,10 @@ LoadOutcome loadFromMemorySync(std::string_view, std::string_view uri, const std
     if (callback) callback(uri, std::move(loaded), info);
     return {};
   }
-  if (joinLoad(*state, LoadKey(uri, info.loadSettings), {std::move(callback), info})) parseNow(uri, data, size, info);
+  if (joinLoad(*state, LoadKey(uri, info.loadSettings), {std::move(callback), info})) {
+    parseNow(uri, data, size, info);
+    keepOneLoadKeyWhileRegistered(*state, uri, info.loadSettings);
+  }
   return {};
 }
 
@@ -157,6 +174,16 @@ std::int32_t resourceIdFor(std::string_view uri, const kyxAvatar2EntityLoadSetti
   const auto [entry, added] = state->resourceIds.try_emplace(LoadKey(uri, settings), 0);
   if (added) entry->second = static_cast<std::int32_t>(state->ids.nextId());
   return entry->second;
+}
+
+void forgetOneLoadResourceId(std::int32_t resourceId) {
+  LoaderState* state = runningState();
+  if (state == nullptr) return;
+  std::lock_guard guard(state->resourceIdMutex);
+  const auto made = state->oneLoadKeys.find(resourceId);
+  if (made == state->oneLoadKeys.end()) return;
+  state->resourceIds.erase(made->second);
+  state->oneLoadKeys.erase(made);
 }
 
 std::int32_t getNumberOutstandingLoads() {

@@ -72,6 +72,8 @@ void loadMemory(const LoadInfo& info, std::string_view uri, const std::uint8_t* 
 void loadGltfModel(const LoadInfo& info, std::string_view uri, const gltf::Model* model);
 // Parses at once on the calling thread and calls back at once when the collection is
 // loaded already; NoLoader when no parser serves uri (the callback is not called then).
+// The uri is a name made up for this one load: its resource id is forgotten when its
+// collection is swept (forgetOneLoadResourceId), or at once when it registered none.
 LoadOutcome loadFromMemorySync(std::string_view name, std::string_view uri, const std::uint8_t* data,
                                std::size_t size, LoadCallback callback, const LoadInfo& info);
 // Fetches the bytes without parsing; false, after calling back with no bytes, when no
@@ -83,8 +85,12 @@ bool loadRaw(std::string_view name, std::string_view uri, RawLoadCallback callba
 void setParseHook(std::function<void(std::string_view, asset::ItemCollection&, const LoadInfo&)> hook);
 
 // The resource id of (uri, the settings' key fields): a new key takes the next id of the
-// id provider; the same key answers the same id while the loader runs. Any thread.
+// id provider; the same key answers the same id while the loader runs, but for the
+// names of loadFromMemorySync. Any thread.
 std::int32_t resourceIdFor(std::string_view uri, const kyxAvatar2EntityLoadSettings& settings);
+// Forgets the key of the resource id when loadFromMemorySync made it up; any other key
+// keeps its id. Called as the asset manager sweeps the id's collection.
+void forgetOneLoadResourceId(std::int32_t resourceId);
 
 // Load and parse tasks made and not yet notified; 0 when not running.
 std::int32_t getNumberOutstandingLoads();

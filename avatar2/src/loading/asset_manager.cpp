@@ -187,8 +187,10 @@ void AssetManager::sweep() {
     std::unique_lock guard(lock_);
     byAssetId_.erase(static_cast<std::int32_t>(entry.collection->assetId()));
     const auto byResource = byResourceId_.find(entry.resourceId);
-    if (byResource != byResourceId_.end() && byResource->second.collection == entry.collection)
-      byResourceId_.erase(byResource);
+    if (byResource == byResourceId_.end() || byResource->second.collection != entry.collection) continue;
+    byResourceId_.erase(byResource);
+    guard.unlock();
+    loading::forgetOneLoadResourceId(entry.resourceId);
   }
 }
 

@@ -40,6 +40,8 @@ struct LoaderState {
 
   std::mutex resourceIdMutex;
   std::unordered_map<LoadKey, std::int32_t, LoadKeyHash> resourceIds;
+  // The keys of names made up for one load, by their id, while their collection is held.
+  std::unordered_map<std::int32_t, LoadKey> oneLoadKeys;
   LoaderList loaders;
   std::shared_ptr<const parsers::ParserRegistry> parsers;
   std::unordered_map<LoadKey, std::vector<LoadWaiter>, LoadKeyHash> loadsInFlight;

@@ -10,8 +10,12 @@ loading::IAssetManager& manager() { return avatarSystem::getContext()->getFacet<
 
 }  // namespace
 
-std::shared_ptr<asset::ItemCollection> findResource(kyxAvatar2ResourceId id) { return manager().getCollection(id); }
+std::shared_ptr<asset::ItemCollection> findResource(kyxAvatar2ResourceId id) {
+  return avatarSystem::isShuttingDown() ? nullptr : manager().getCollection(id);
+}
 
-std::shared_ptr<asset::Item> findAnyItem(std::uint32_t itemId) { return manager().findItem(itemId); }
+std::shared_ptr<asset::Item> findAnyItem(std::uint32_t itemId) {
+  return avatarSystem::isShuttingDown() ? nullptr : manager().findItem(itemId);
+}
 
 }  // namespace asset_api

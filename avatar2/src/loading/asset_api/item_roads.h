@@ -11,7 +11,8 @@ class ItemCollection;
 }  // namespace asset
 
 // How the asset exports find what they read: through the asset manager, under its
-// shared lock, holding what they found for the length of the call.
+// shared lock, holding what they found for the length of the call. While the system
+// shuts down (the manager may be torn down) nothing is found.
 namespace asset_api {
 
 std::shared_ptr<asset::ItemCollection> findResource(kyxAvatar2ResourceId id);

@@ -26,12 +26,13 @@ kyxAvatar2Result collectionNotFound(kyxAvatar2ResourceId id, kyxAvatar2Result an
   return answer;
 }
 
-// The count of a collection's container; NotFound without one.
+// The count of a collection's container; NotFound without one, 0 while shutting down.
 kyxAvatar2Result countItems(const char* exportName, const asset::ItemCollection* collection, kyxAvatar2ResourceId id,
-                            std::type_index type, std::int32_t* count) {
+                            std::type_index type, bool shuttingDown, std::int32_t* count) {
   KYXA_REQUIRE(exportName, count != nullptr);
   *count = 0;
   if (id == kyxAvatar2ResourceId_Invalid) return avatarSystem::badParameter(exportName, kValidResource);
+  if (shuttingDown) return kyxAvatar2Result_Success;
   if (collection == nullptr) return collectionNotFound(id, kyxAvatar2Result_NotFound);
   const auto container = collection->findContainer(type);
   if (!container) return kyxAvatar2Result_NotFound;
@@ -64,16 +65,13 @@ kyxAvatar2Result getResourceName(const asset::ItemCollection* collection, kyxAva
 
 kyxAvatar2Result getPrimitiveCount(const asset::ItemCollection* collection, kyxAvatar2ResourceId id,
                                    bool shuttingDown, std::int32_t* count) {
-  constexpr const char* kName = "kyxAvatar2Asset_GetPrimitiveCount";
-  if (shuttingDown && count != nullptr && id != kyxAvatar2ResourceId_Invalid) {
-    *count = 0;
-    return kyxAvatar2Result_Success;
-  }
-  return countItems(kName, collection, id, typeid(asset::MeshPrimitiveItem), count);
+  return countItems("kyxAvatar2Asset_GetPrimitiveCount", collection, id, typeid(asset::MeshPrimitiveItem),
+                    shuttingDown, count);
 }
 
-kyxAvatar2Result getImageCount(const asset::ItemCollection* collection, kyxAvatar2ResourceId id, std::int32_t* count) {
-  return countItems("kyxAvatar2Asset_GetImageCount", collection, id, typeid(asset::ImageItem), count);
+kyxAvatar2Result getImageCount(const asset::ItemCollection* collection, kyxAvatar2ResourceId id, bool shuttingDown,
+                               std::int32_t* count) {
+  return countItems("kyxAvatar2Asset_GetImageCount", collection, id, typeid(asset::ImageItem), shuttingDown, count);
 }
 
 kyxAvatar2Result getPrimitiveByIndex(const asset::ItemCollection* collection, kyxAvatar2ResourceId id,

@@ -20,10 +20,11 @@ enum class MeshFlag { Lod, Manifestation, View, SubMeshInclusion, Quality };
 
 kyxAvatar2Result getResourceName(const asset::ItemCollection* collection, kyxAvatar2ResourceId id, char* buffer,
                                  std::uint32_t bufferSize);
-// shuttingDown: the primitive count answers Success with 0 without looking.
+// shuttingDown: the counts answer Success with 0 without looking.
 kyxAvatar2Result getPrimitiveCount(const asset::ItemCollection* collection, kyxAvatar2ResourceId id,
                                    bool shuttingDown, std::int32_t* count);
-kyxAvatar2Result getImageCount(const asset::ItemCollection* collection, kyxAvatar2ResourceId id, std::int32_t* count);
+kyxAvatar2Result getImageCount(const asset::ItemCollection* collection, kyxAvatar2ResourceId id, bool shuttingDown,
+                               std::int32_t* count);
 kyxAvatar2Result getPrimitiveByIndex(const asset::ItemCollection* collection, kyxAvatar2ResourceId id,
                                      std::uint32_t index, kyxAvatar2PrimitiveInfo* output);
 kyxAvatar2Result getImageByIndex(const asset::ItemCollection* collection, kyxAvatar2ResourceId id,

@@ -56,7 +56,8 @@ kyxAvatar2Result itemName(kyxAvatar2PrimitiveId id, char* buffer, uint32_t buffe
 extern "C" {
 
 KYXAVATAR2_API int32_t kyxAvatar2Asset_GetNumberOutstandingAssets(void) {
-  return runCount(__func__, [] {
+  return runCount(__func__, []() -> int32_t {
+    if (avatarSystem::isShuttingDown()) return 0;
     const auto& manifest = avatarSystem::getContext()->getFacet<asset::specification::IManifest>();
     return assetManager().getNumberOutstandingAssets(manifest);
   });
@@ -64,6 +65,7 @@ KYXAVATAR2_API int32_t kyxAvatar2Asset_GetNumberOutstandingAssets(void) {
 
 KYXAVATAR2_API int32_t kyxAvatar2Asset_GetEntityPendingCount(kyxAvatar2EntityId entityId) {
   return runCount(__func__, [entityId]() -> int32_t {
+    if (avatarSystem::isShuttingDown()) return 0;
     if (entities::entityMap().find(entityId) == nullptr) {
       KYX_LOG(logger::Level::Error, "Entity with id %d is not valid.", entityId);
       return kyxAvatar2Result_InvalidEntity;
@@ -121,15 +123,14 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetName(kyxAvatar2ResourceId id,
 
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetPrimitiveCount(kyxAvatar2ResourceId id, int32_t* count) {
   return runEntry(__func__, Frame::Init, [&] {
-    const bool shuttingDown = avatarSystem::isShuttingDown();
-    const auto collection = shuttingDown ? nullptr : asset_api::findResource(id);
-    return asset_api::getPrimitiveCount(collection.get(), id, shuttingDown, count);
+    return asset_api::getPrimitiveCount(asset_api::findResource(id).get(), id, avatarSystem::isShuttingDown(), count);
   });
 }
 
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetImageCount(kyxAvatar2ResourceId id, int32_t* count) {
-  return runEntry(__func__, Frame::Init,
-                  [&] { return asset_api::getImageCount(asset_api::findResource(id).get(), id, count); });
+  return runEntry(__func__, Frame::Init, [&] {
+    return asset_api::getImageCount(asset_api::findResource(id).get(), id, avatarSystem::isShuttingDown(), count);
+  });
 }
 
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetPrimitiveByIndex(kyxAvatar2ResourceId id, uint32_t index,

@@ -98,6 +98,7 @@ std::optional<std::string> AssetLoaderCache::resolve(std::string_view uri) {
   {
     std::shared_lock guard(mutex_);
     if (const auto known = fileOfUri_.find(key); known != fileOfUri_.end()) return known->second;
+    if (base.empty()) return std::nullopt;
     for (const std::string& extension : extensions_) {
       if (fileNames_.contains(base + extension)) {
         guard.unlock();
@@ -158,7 +159,11 @@ void AssetLoaderCache::save(const LoadInfo& info, std::string_view uri, std::str
                             Bytes bytes) {
   if (folder_.empty() || !bytes) return;
   std::string name = usableKey(info.cacheKey);
-  if (name.empty()) name = cacheBaseName(uri) + std::string(extension);
+  if (name.empty()) {
+    const std::string base = cacheBaseName(uri);
+    if (base.empty()) return;
+    name = base + std::string(extension);
+  }
   auto self = std::static_pointer_cast<AssetLoaderCache>(shared_from_this());
   (void)tasks_.getExecutor().submit(
       std::make_unique<SaveToCacheTask>(self, std::string(uri), std::move(name), std::move(bytes)));

@@ -1,13 +1,14 @@
 #include "loading/loaders/cache_names.h"
 
 #include <algorithm>
+#include <array>
+
+#include <openssl/sha.h>
 
 namespace loading::loaders {
 
 namespace {
 
-constexpr std::uint64_t kOffsetBasis = 0xcbf29ce484222325ull;
-constexpr std::uint64_t kPrime = 0x100000001b3ull;
 constexpr std::int64_t kDefaultHigh = std::int64_t{1} << 30;
 constexpr std::int64_t kDefaultLow = std::int64_t{768} << 20;
 constexpr std::string_view kTemporarySuffix = ".part";
@@ -25,16 +26,20 @@ bool isTemporaryName(std::string_view name) {
          name.ends_with(kTemporarySuffix) && name[name.size() - kTemporarySuffix.size() - kUniquePart] == '.';
 }
 
-std::uint64_t uriHash(std::string_view uri) {
-  std::uint64_t hash = kOffsetBasis;
-  for (const char c : uri) {
-    if (c == '\0') break;
-    hash = (hash ^ static_cast<unsigned char>(c)) * kPrime;
+std::string cacheBaseName(std::string_view uri) {
+  const std::string_view hashed = uri.substr(0, uri.find('\0'));
+  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+  if (SHA256(reinterpret_cast<const unsigned char*>(hashed.data()), hashed.size(), digest.data()) == nullptr)
+    return {};
+  constexpr std::string_view kHexDigits = "0123456789abcdef";
+  std::string name;
+  name.reserve(2 * digest.size());
+  for (const unsigned char byte : digest) {
+    name += kHexDigits[byte >> 4];
+    name += kHexDigits[byte & 0xf];
   }
-  return hash;
+  return name;
 }
-
-std::string cacheBaseName(std::string_view uri) { return std::to_string(uriHash(uri)); }
 
 bool isPlainFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) ==

@@ -6,9 +6,10 @@
 
 namespace loading::loaders {
 
-// 64-bit FNV-1a of the URI's bytes up to its first NUL.
-std::uint64_t uriHash(std::string_view uri);
-// The decimal text of the URI's hash: a cache file's name without its extension.
+// A cache file's name without its extension: the SHA-256 of the URI's bytes up to its
+// first NUL, in lower-case hex; empty when no digest can be made (the URI is then not
+// cached). Names of an earlier scheme (decimal FNV-1a) never match one and stay until
+// the trim removes them.
 std::string cacheBaseName(std::string_view uri);
 // A name that stays inside the folder it is joined to: not empty, not "." or "..", no
 // separator, no NUL.

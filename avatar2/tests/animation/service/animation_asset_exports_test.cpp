@@ -4,6 +4,7 @@
 
 #include "clip_asset_bytes.h"
 #include "kyxAvatar2/kyxAvatar2_Animation.h"
+#include "kyxAvatar2/kyxAvatar2_System.h"
 #include "log_capture.h"
 #include "tracked_entities.h"
 
@@ -176,6 +177,50 @@ TEST_F(AnimationAssetExportsTest, MasksNeedALoadedHierarchy) {
             kyxAvatar2Result_BadParameter);
   EXPECT_EQ(kyxAvatar2Animation_CreateMask(hierarchy + 1000, "arm", joints, 1, nullptr, 0, &first),
             kyxAvatar2Result_NotFound);
+}
+
+// Each in-memory load makes up a name of its own. Over thousands of rounds of a clip
+// loaded and unloaded, and of bytes that hold no clip, the runtime's tracked memory stays
+// where the first rounds left it.
+TEST_F(AnimationAssetExportsTest, InMemoryLoadsLeaveNoKeysBehind) {
+  const animation_test::Bytes clip = animation_test::clipAsset({});
+  const animation_test::Bytes noClip(64, 0xab);
+  const auto tracked = [] {
+    kyxAvatar2MemoryStats stats{};
+    EXPECT_EQ(kyxAvatar2_QueryMemoryStats(&stats, sizeof stats, nullptr), kyxAvatar2Result_Success);
+    return stats;
+  };
+  const struct {
+    const char* name;
+    void (*round)(const animation_test::Bytes& clip, const animation_test::Bytes& noClip);
+  } kinds[] = {
+      {"loaded and unloaded",
+       [](const animation_test::Bytes& bytes, const animation_test::Bytes&) {
+         const kyxAvatar2AnimationClipData data{bytes.data(), static_cast<uint32_t>(bytes.size())};
+         const kyxAvatar2AnimationClipLoadOptions versioned{nullptr, true};
+         kyxAvatar2ResourceId id = 0;
+         ASSERT_EQ(kyxAvatar2Asset_LoadAnimClipWithOptions(&data, &versioned, &id), kyxAvatar2Result_Success);
+         ASSERT_EQ(kyxAvatar2Asset_UnloadAnimClip(id), kyxAvatar2Result_Success);
+         kyxAvatar2_Update(0.016f);  // the sweep lets the collection go
+       }},
+      {"refused",
+       [](const animation_test::Bytes&, const animation_test::Bytes& bytes) {
+         kyxAvatar2ResourceId id = 0;
+         ASSERT_EQ(kyxAvatar2Asset_LoadAnimClip(bytes.data(), static_cast<uint32_t>(bytes.size()), &id),
+                   kyxAvatar2Result_BadParameter);
+       }},
+  };
+  (void)logger::setThresholdIfStarted(logger::Level::Fatal);  // a refusal logs two errors
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    for (int i = 0; i < 100; ++i) kind.round(clip, noClip);
+    const kyxAvatar2MemoryStats before = tracked();
+    for (int i = 0; i < 3000; ++i) kind.round(clip, noClip);
+    const kyxAvatar2MemoryStats after = tracked();
+    EXPECT_EQ(after.currentBlocks, before.currentBlocks);
+    EXPECT_EQ(after.currentBytes, before.currentBytes);
+  }
+  (void)logger::setThresholdIfStarted(logger::Level::Error);
 }
 
 }  // namespace

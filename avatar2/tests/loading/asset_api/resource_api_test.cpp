@@ -47,7 +47,7 @@ TEST_F(ResourceApiTest, CountsAndRecords) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(asset_api::getPrimitiveCount(nullptr, 5, true, &count), kyxAvatar2Result_Success);
   EXPECT_EQ(asset_api::getPrimitiveCount(nullptr, 5, false, &count), kyxAvatar2Result_NotFound);
-  ASSERT_EQ(asset_api::getImageCount(collection.get(), id, &count), kyxAvatar2Result_Success);
+  ASSERT_EQ(asset_api::getImageCount(collection.get(), id, false, &count), kyxAvatar2Result_Success);
   EXPECT_EQ(count, 1);
 
   kyxAvatar2PrimitiveInfo info{};

@@ -25,12 +25,12 @@ namespace {
 namespace fs = std::filesystem;
 using loading::loaders::LoadResult;
 
-TEST(CacheNames, FollowTheUriHash) {
-  EXPECT_EQ(loading::loaders::cacheBaseName(""), "14695981039346656037");
-  EXPECT_EQ(loading::loaders::cacheBaseName("a"), "12638187200555641996");
-  EXPECT_EQ(loading::loaders::cacheBaseName(std::string_view("a\0b", 3)), "12638187200555641996");
-  EXPECT_EQ(loading::loaders::cacheBaseName("https://h/a.glb"), loading::loaders::cacheBaseName("https://h/a.glb"));
-  EXPECT_NE(loading::loaders::cacheBaseName("https://h/a.glb"), loading::loaders::cacheBaseName("https://h/b.glb"));
+TEST(CacheNames, AreTheHexSha256OfTheUriUpToItsFirstNul) {
+  EXPECT_EQ(loading::loaders::cacheBaseName(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(loading::loaders::cacheBaseName("a"), "ca978112ca1bbdcafac231b39a23dc4da786eff8147c4e72b9807785afee48bb");
+  EXPECT_EQ(loading::loaders::cacheBaseName(std::string_view("a\0b", 3)), loading::loaders::cacheBaseName("a"));
+  EXPECT_EQ(loading::loaders::cacheBaseName("https://h/a.glb"),
+            "52a078272fea50a26d8b08d0f44b05419541fb7eb828a99dd185509e7a646cbd");
 }
 
 TEST(CacheNames, OnlyPlainNamesStayInTheFolder) {
@@ -95,6 +95,17 @@ TEST_F(DiskCache, ServesWhatItSavedAndFindsItAgainAfterARestart) {
   EXPECT_EQ(again->canLoad(uri), 1);
   EXPECT_EQ(again->load(uri, {}).data, *bytes);
   EXPECT_EQ(again->canLoad("https://cdn.test/model.glb?sig=2"), 0);
+}
+
+// A file under the name an earlier release gave the URI (the decimal FNV-1a of its
+// bytes) is never served again; it stays for the trim.
+TEST_F(DiskCache, AFileUnderTheEarlierNameOfAUriIsNotServed) {
+  const fs::path earlier = temp.path() / "6935103051162808342.glb";
+  std::ofstream(earlier) << "glTF";
+  auto cache = open();
+  EXPECT_EQ(cache->canLoad(uri), 0);
+  EXPECT_EQ(cache->load(uri, {}).status, LoadResult::kNotDelivered);
+  EXPECT_TRUE(fs::exists(earlier));
 }
 
 TEST_F(DiskCache, ACacheKeyNamesTheFileOnlyWhenItStaysInTheFolder) {

@@ -31,6 +31,12 @@ std::size_t requestsFor(const testkit::NginxServer& server, std::string_view pat
                        [&](const std::string& entry) { return entry.starts_with("GET " + std::string(path) + " "); });
 }
 
+std::uint64_t fnv1a64(std::string_view bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  return hash;
+}
+
 // The running runtime over nginx, trusting the test CA, with its disk cache in a
 // temporary folder. The parameter is the network update frequency (0: frames pump it).
 class EntityDownloads : public testkit::TempDirTest, public testing::WithParamInterface<std::uint32_t> {
@@ -188,6 +194,41 @@ TEST_P(EntityDownloads, ADamagedCachedFileFailsOneLoadOnly) {
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_TRUE(readText(saved[0]) == servedText);
   }
+}
+
+// Two URIs of one 64-bit FNV-1a hash (they differ only in the user name, and the hash
+// of what follows stays equal) are two cache entries: the second is fetched and gives
+// the model its server serves, not the first one's from the cache.
+TEST_P(EntityDownloads, UrisOfOneShortHashAreCachedApart) {
+  const std::string served = server.httpUrl("/c/coll.glb");
+  const std::string uris[] = {"http://cCEfKc1of-P@" + served.substr(7), "http://rrC-CT9Z__L@" + served.substr(7)};
+  ASSERT_EQ(fnv1a64(uris[0]), fnv1a64(uris[1]));
+  const std::filesystem::path models[] = {testkit::builtPath(DEFAULT_MODEL), testkit::builtPath(CUBE_MODEL)};
+  const auto folder = temp.path() / "Velmon" / "Avatars2";
+  const std::size_t before = requestsFor(server, "/c/coll.glb");
+  std::size_t nodes[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(uris[i]);
+    std::filesystem::create_directories(server.root() / "c");
+    std::filesystem::copy_file(models[i], server.root() / "c" / "coll.glb",
+                               std::filesystem::copy_options::overwrite_existing);
+    const auto id = load(i == 0 ? entity_ : newEntity(), uris[i]);
+    runUntilFetched(id);
+    ASSERT_EQ(request(id).state, lr::ClientLoad);
+    EXPECT_EQ(requestsFor(server, "/c/coll.glb"), before + i + 1);
+    std::shared_ptr<asset::ItemCollection> collection;
+    ASSERT_TRUE(avatarSystem::getContext()->getFacet<loading::IAssetManager>().findCollection(uris[i], settings_,
+                                                                                              collection));
+    nodes[i] = collection->getNodes().size();
+    // The save runs as a task.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto saved = [&] {
+      return std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+    };
+    while (saved() < i + 1 && std::chrono::steady_clock::now() < deadline) runFrame();
+    EXPECT_EQ(saved(), i + 1);
+  }
+  EXPECT_NE(nodes[0], nodes[1]);
 }
 
 TEST_P(EntityDownloads, AFailedDownloadEndsTheRequestWithItsResponseCode) {
