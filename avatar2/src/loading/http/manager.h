@@ -34,6 +34,8 @@ class IManager {
   virtual ~IManager() = default;
   // One scheduling pass on the calling thread.
   virtual void update() = 0;
+  // Queues a request. Its body stays within the manager's body limits: a body past the
+  // per-transfer limit fails without a retry, one past the shared budget is retried.
   virtual RequestId request(RequestCallback callback, std::string_view uri, std::string_view accessToken,
                             std::string_view body, std::uint64_t timeoutMs, std::uint64_t lowSpeedTimeSeconds,
                             std::uint32_t lowSpeedLimitBytesPerSecond, RequestMethod method) = 0;
@@ -67,7 +69,8 @@ class Manager final : public IManager, public Facet<IManager> {
  public:
   static constexpr std::uint64_t kMaxConcurrency = 64;
 
-  // clock gives the retry schedule and the attempts' limits to begin their "now".
+  // clock gives the retry schedule and the attempts' limits to begin their "now";
+  // bodyLimits bound the body bytes one transfer, and all in flight together, may hold.
   Manager(std::string_view certificateBundle, ManagerSettings settings, std::uint32_t maxUpdateFrequency,
           const platform::Clock& clock = platform::monotonicClock(), const BodyLimits& bodyLimits = {});
   ~Manager() override;
