@@ -1,11 +1,15 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 
+#include "anchor_timing.h"
 #include "loading/http/manager.h"
 #include "testkit/nginx_server.h"
 
@@ -14,19 +18,31 @@ namespace {
 namespace http = avatar::http;
 
 constexpr std::size_t kFileSize = 20u << 20;
+constexpr std::size_t kModelSize = 64u << 10;
+constexpr int kLoads = 100;
 
 struct Server {
   std::unique_ptr<testkit::NginxServer> nginx;
   std::string caText;
 };
 
-// One nginx for every run, serving a 20 MB file; empty when it cannot start.
+void writeModel(const std::filesystem::path& path) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << std::string(kModelSize, 'm');
+}
+
+// One nginx for every run, serving a 20 MB file, and a small model from a location that
+// keeps connections alive and from one that closes each; empty when it cannot start.
 const Server& server() {
   static const Server instance = [] {
     Server made;
-    auto started = testkit::NginxServer::start();
+    testkit::NginxOptions options;
+    options.serverConfig = "location /closing/ { keepalive_timeout 0; }\n";
+    auto started = testkit::NginxServer::start(options);
     if (!started) return made;
     made.nginx = std::move(*started);
+    writeModel(made.nginx->root() / "model.glb");
+    writeModel(made.nginx->root() / "closing" / "model.glb");
     std::ofstream file(made.nginx->root() / "large.bin", std::ios::binary);
     std::string block(1 << 20, '\0');
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 7919 % 251);
@@ -89,5 +105,44 @@ void BM_ManagerDownload(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
 BENCHMARK(BM_ManagerDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Loads the model kLoads times at once through the manager, on its network thread;
+// false when a load failed.
+bool loadModels(http::Manager& manager, const std::string& url) {
+  std::mutex mutex;
+  std::condition_variable allEnded;
+  int ended = 0;
+  bool whole = true;
+  for (int i = 0; i < kLoads; ++i) {
+    manager.request(
+        [&](const std::shared_ptr<http::IRequest>& request) {
+          const bool loaded = request->state() == http::Status::Succeeded && request->takeBody().size() == kModelSize;
+          std::lock_guard guard(mutex);
+          whole = whole && loaded;
+          if (++ended == kLoads) allEnded.notify_all();
+        },
+        url, "", "", 0, 0, 0, http::RequestMethod::Get);
+  }
+  std::unique_lock guard(mutex);
+  allEnded.wait(guard, [&] { return ended == kLoads; });
+  return whole;
+}
+
+// Plain-http loads from a server that closes each connection, against the same loads
+// from one that keeps them alive, through one manager with every slot whose network
+// thread makes 1000 passes a second.
+void BM_HundredLoadsFromAClosingServerAgainstKeepAlive(benchmark::State& state) {
+  const Server& s = server();
+  if (!s.nginx) return state.SkipWithError("nginx did not start");
+  const std::string closing = s.nginx->httpUrl("/closing/model.glb");
+  const std::string keptAlive = s.nginx->httpUrl("/model.glb");
+  http::Manager manager(s.caText, {http::Manager::kMaxConcurrency, 0, 0}, 1000);
+  bool whole = true;
+  avatar_bench::timeAgainstAnchor(
+      state, [&] { whole = loadModels(manager, closing) && whole; },
+      [&] { whole = loadModels(manager, keptAlive) && whole; });
+  if (!whole) state.SkipWithError("a load failed");
+}
+BENCHMARK(BM_HundredLoadsFromAClosingServerAgainstKeepAlive)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -47,6 +47,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/asset_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http/certificate_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http/curl_options.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/http/host_shares.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http/manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http/request.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http/requester.cpp

@@ -38,10 +38,10 @@ Manager::Globals::Globals() {
 Manager::Globals::~Globals() { logger::stop(); }
 
 Manager::Manager(std::string_view certificateBundle, ManagerSettings settings, std::uint32_t maxUpdateFrequency,
-                 const platform::Clock& clock)
+                 const platform::Clock& clock, const BodyLimits& bodyLimits)
     : certificates_(certificateBundle),
       settings_(clamped(settings.sendLimit, settings.receiveLimit, settings.concurrency)),
-      requester_(certificates_, clock) {
+      requester_(certificates_, clock, bodyLimits) {
   if (maxUpdateFrequency == 0) {
     KYX_LOG(logger::Level::Warn,
             "http_request::Manager: will not run network thread cause maxNetworkUpdateFrequency is zero");
@@ -98,8 +98,11 @@ void Manager::pass() {
   deliverOrPause();
   const std::uint64_t concurrency = settings_.concurrency;
   const std::uint64_t free = active_.size() < concurrency ? concurrency - active_.size() : 0;
-  const std::uint64_t restarted = restartRetries(free);
-  startPending(free - restarted);
+  if (free > 0 && (!retrying_.empty() || !pending_.empty())) {
+    countHostShares();
+    const std::uint64_t restarted = restartRetries(free);
+    startPending(free - restarted);
+  }
   outstanding_ = pending_.size() + active_.size() + retrying_.size();
   stats_.endPass(outstanding_, active_.size());
   if (active_.empty()) return;
@@ -136,16 +139,24 @@ void Manager::deliverOrPause() {
   }
 }
 
+// Counts the active entries' hosts. Appending to active_ keeps its entries where they
+// are, so the count holds for the starts of this pass.
+void Manager::countHostShares() {
+  hostShares_.restart((settings_.concurrency + 1) / 2);
+  for (const QueuedRequest& entry : active_) hostShares_.add(entry.host);
+}
+
 std::uint64_t Manager::restartRetries(std::uint64_t free) {
   std::uint64_t started = 0;
   const auto now = static_cast<std::uint64_t>(requester_.clock().now().count());
   for (std::size_t i = 0; i < retrying_.size() && started < free;) {
-    if (retrying_[i].request->nextAttemptTime() > now) {
+    if (retrying_[i].request->nextAttemptTime() > now || hostShares_.full(retrying_[i].host)) {
       ++i;
       continue;
     }
     requester_.restart(retrying_[i].request);
     active_.push_back(std::move(retrying_[i]));
+    hostShares_.add(active_.back().host);
     retrying_[i] = std::move(retrying_.back());
     retrying_.pop_back();
     ++started;
@@ -154,14 +165,20 @@ std::uint64_t Manager::restartRetries(std::uint64_t free) {
 }
 
 void Manager::startPending(std::uint64_t free) {
-  for (std::uint64_t i = 0; i < free && !pending_.empty(); ++i) {
-    QueuedRequest& entry = pending_.front();
-    if (entry.request)
-      entry.request->resume();
+  std::uint64_t started = 0;
+  for (auto entry = pending_.begin(); entry != pending_.end() && started < free;) {
+    if (hostShares_.full(entry->host)) {
+      ++entry;
+      continue;
+    }
+    if (entry->request)
+      entry->request->resume();
     else
-      entry.request = requester_.start(entry.uri, entry.accessToken, entry.body, entry.options);
-    active_.push_back(std::move(entry));
-    pending_.pop_front();
+      entry->request = requester_.start(entry->uri, entry->accessToken, entry->body, entry->options);
+    active_.push_back(std::move(*entry));
+    hostShares_.add(active_.back().host);
+    entry = pending_.erase(entry);
+    ++started;
   }
 }
 
@@ -171,8 +188,8 @@ RequestId Manager::request(RequestCallback callback, std::string_view uri, std::
   std::lock_guard guard(mutex_);
   const RequestId id = nextId_;
   const RequestMethod sent = method == RequestMethod::Post ? RequestMethod::Post : RequestMethod::Get;
-  pending_.push_back({std::move(callback), nullptr, std::string(uri), std::string(accessToken), std::string(body),
-                      {timeoutMs, lowSpeedTimeSeconds, lowSpeedLimitBytesPerSecond, sent}, id});
+  pending_.push_back({std::move(callback), nullptr, std::string(uri), hostKey(uri), std::string(accessToken),
+                      std::string(body), {timeoutMs, lowSpeedTimeSeconds, lowSpeedLimitBytesPerSecond, sent}, id});
   if (++nextId_ == 0) nextId_ = 1;
   wake_.notify_all();
   return id;
@@ -238,6 +255,11 @@ std::uint64_t Manager::passCount() const {
 std::size_t Manager::pooledHandles() const {
   std::lock_guard guard(mutex_);
   return requester_.pooledHandles();
+}
+
+std::uint64_t Manager::heldBodyBytes() const {
+  std::lock_guard guard(mutex_);
+  return requester_.heldBodyBytes();
 }
 
 std::unique_ptr<Manager> createManager(std::string_view, std::string_view certificateBundle,

@@ -13,7 +13,9 @@
 
 #include "core/facet.h"
 #include "platform/clock.h"
+#include "loading/http/body_limits.h"
 #include "loading/http/certificate_list.h"
+#include "loading/http/host_shares.h"
 #include "loading/http/network_stats.h"
 #include "loading/http/request.h"
 #include "loading/http/requester.h"
@@ -32,6 +34,8 @@ class IManager {
   virtual ~IManager() = default;
   // One scheduling pass on the calling thread.
   virtual void update() = 0;
+  // Queues a request. Its body stays within the manager's body limits: a body past the
+  // per-transfer limit fails without a retry, one past the shared budget is retried.
   virtual RequestId request(RequestCallback callback, std::string_view uri, std::string_view accessToken,
                             std::string_view body, std::uint64_t timeoutMs, std::uint64_t lowSpeedTimeSeconds,
                             std::uint32_t lowSpeedLimitBytesPerSecond, RequestMethod method) = 0;
@@ -58,14 +62,17 @@ struct ManagerSettings {
 
 // Runs the runtime's HTTP requests under the concurrency and bandwidth limits, on a
 // network thread of its own unless its update frequency is 0, when the host's frame
-// update pumps it.
+// update pumps it. Requests start first in, first out, except that one host (scheme,
+// name, port) holds at most half of the transfer slots, rounded up: a request of a host
+// that holds its share waits, keeping its place, while later ones of other hosts start.
 class Manager final : public IManager, public Facet<IManager> {
  public:
   static constexpr std::uint64_t kMaxConcurrency = 64;
 
-  // clock gives the retry schedule its "now".
+  // clock gives the retry schedule and the attempts' limits to begin their "now";
+  // bodyLimits bound the body bytes one transfer, and all in flight together, may hold.
   Manager(std::string_view certificateBundle, ManagerSettings settings, std::uint32_t maxUpdateFrequency,
-          const platform::Clock& clock = platform::monotonicClock());
+          const platform::Clock& clock = platform::monotonicClock(), const BodyLimits& bodyLimits = {});
   ~Manager() override;
   Manager(const Manager&) = delete;
   Manager& operator=(const Manager&) = delete;
@@ -88,12 +95,15 @@ class Manager final : public IManager, public Facet<IManager> {
   std::uint64_t passCount() const;
   std::size_t certificateCount() const { return certificates_.size(); }
   std::size_t pooledHandles() const;
+  // Body bytes the transfers in flight hold.
+  std::uint64_t heldBodyBytes() const;
 
  private:
   struct QueuedRequest {
     RequestCallback callback;
     std::shared_ptr<Request> request;  // empty until the transfer starts
     std::string uri;
+    std::string host;  // hostKey(uri)
     std::string accessToken;
     std::string body;
     TransferOptions options;
@@ -104,6 +114,7 @@ class Manager final : public IManager, public Facet<IManager> {
   void networkLoop(std::chrono::nanoseconds interval);
   void pass();  // with mutex_ held
   void deliverOrPause();
+  void countHostShares();
   std::uint64_t restartRetries(std::uint64_t free);
   void startPending(std::uint64_t free);
   template <typename Matches>
@@ -129,6 +140,7 @@ class Manager final : public IManager, public Facet<IManager> {
   Queue pending_;
   Queue active_;
   std::vector<QueuedRequest> retrying_;
+  HostShares hostShares_;  // of active_, for the starts of one pass
   std::condition_variable_any wake_;
   bool running_ = false;
   std::thread thread_;

@@ -13,9 +13,6 @@ namespace {
 
 constexpr std::string_view kTraceHeader = "x-qvx-trace-id";
 constexpr std::string_view kContentTypeHeader = "content-type";
-// An announced size above this is not reserved ahead: a server's header alone must not
-// make the runtime ask for gigabytes.
-constexpr curl_off_t kLargestReservation = curl_off_t{1} << 30;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
@@ -38,7 +35,8 @@ HeaderField splitHeaderLine(std::string_view line) {
   return {line.substr(0, colon), value};
 }
 
-Request::Request(std::string uri, CurlHandle handle) : uri_(std::move(uri)), handle_(std::move(handle)) {}
+Request::Request(std::string uri, CurlHandle handle, BodyBudget& budget)
+    : uri_(std::move(uri)), budget_(&budget), handle_(std::move(handle)) {}
 
 Request::~Request() { curl_slist_free_all(headerList_); }
 
@@ -46,13 +44,26 @@ std::vector<std::uint8_t> Request::takeBody() { return std::exchange(body_, {});
 
 std::vector<std::uint8_t> Request::takeHeaders() { return std::exchange(headers_, {}); }
 
+void Request::releaseBody() {
+  if (heldBytes_ == 0) return;  // a finished request may outlive the budget
+  budget_->giveBack(heldBytes_);
+  heldBytes_ = 0;
+}
+
 void Request::cancel() {
   state_ = Status::Cancelled;
+  releaseBody();
   body_ = {};
+}
+
+void Request::succeed() {
+  state_ = Status::Succeeded;
+  releaseBody();
 }
 
 void Request::fail() {
   state_ = Status::Failed;
+  releaseBody();
   body_ = {};
 }
 
@@ -80,7 +91,9 @@ void Request::setPaused(bool paused) {
 }
 
 void Request::scheduleRetry(std::uint64_t nextAttemptTimeNs) {
+  releaseBody();
   body_ = {};
+  bodyRefusal_ = BodyBudget::Verdict::Taken;
   nextAttemptTime_ = nextAttemptTimeNs;
   retryWaiting_ = true;
 }
@@ -108,10 +121,19 @@ std::size_t Request::onBody(char* data, std::size_t size, std::size_t count, voi
   // As bytes of the body's own type, so that the append is one block copy rather than a
   // loop converting each byte.
   const auto* first = reinterpret_cast<const std::uint8_t*>(data);
+  // A refusal makes libcurl end the transfer with a write error.
+  const BodyBudget::Verdict verdict = request.budget_->take(request.body_.size(), bytes);
+  if (verdict != BodyBudget::Verdict::Taken) {
+    request.bodyRefusal_ = verdict;
+    return 0;
+  }
+  request.heldBytes_ += bytes;
   try {
     request.body_.insert(request.body_.end(), first, first + bytes);
   } catch (...) {
-    return 0;  // libcurl ends the transfer with a write error
+    request.budget_->giveBack(bytes);
+    request.heldBytes_ -= bytes;
+    return 0;
   }
   return bytes;
 }
@@ -134,7 +156,10 @@ std::size_t Request::onHeader(char* data, std::size_t size, std::size_t count, v
 
 int Request::onProgress(void* self, curl_off_t downloadTotal, curl_off_t, curl_off_t, curl_off_t) {
   auto& request = *static_cast<Request*>(self);
-  if (downloadTotal > 0 && downloadTotal <= kLargestReservation &&
+  // Never more than one body may hold: an announced size alone must not make the runtime
+  // ask for gigabytes.
+  const auto largest = static_cast<curl_off_t>(request.budget_->limits().perTransfer);
+  if (downloadTotal > 0 && downloadTotal <= largest &&
       request.body_.capacity() < static_cast<std::size_t>(downloadTotal)) {
     try {
       request.body_.reserve(static_cast<std::size_t>(downloadTotal));

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "loading/http/body_limits.h"
 #include "loading/http/curl_handle.h"
 
 namespace avatar::http {
@@ -43,12 +44,13 @@ struct HeaderField {
 HeaderField splitHeaderLine(std::string_view line);
 
 // One transfer with its buffers and its retry bookkeeping. Everything here runs on the
-// thread of the manager's pass with the manager lock held.
+// thread of the manager's pass with the manager lock held. Its body's bytes are held
+// against the budget while the transfer runs; the budget must outlive the transfer.
 class Request final : public IRequest {
  public:
   static constexpr std::uint8_t kMaxRetries = 3;
 
-  Request(std::string uri, CurlHandle handle);
+  Request(std::string uri, CurlHandle handle, BodyBudget& budget);
   ~Request() override;
 
   const std::string& uri() const override { return uri_; }
@@ -71,10 +73,17 @@ class Request final : public IRequest {
   const char* errorText() const { return errorBuffer_; }
   void setHeaderList(curl_slist* list);
   void setResponseCode(std::int64_t code) { responseCode_ = code; }
-  void succeed() { state_ = Status::Succeeded; }
+  void succeed();
   void fail();
   void scheduleRetry(std::uint64_t nextAttemptTimeNs);
   void startRetry();
+  // Why the body callback refused bytes in this attempt (Taken: it did not).
+  BodyBudget::Verdict bodyRefusal() const { return bodyRefusal_; }
+  // How long an attempt may take to begin, and when the running one must have begun.
+  void setAttemptLimit(std::uint64_t limitNs) { attemptLimit_ = limitNs; }
+  std::uint64_t attemptLimit() const { return attemptLimit_; }
+  void beginAttempt(std::uint64_t nowNs) { attemptDeadline_ = nowNs + attemptLimit_; }
+  std::uint64_t attemptDeadline() const { return attemptDeadline_; }
   bool retryWaiting() const { return retryWaiting_; }
   std::uint8_t retryCount() const { return retryCount_; }
   std::uint64_t nextAttemptTime() const { return nextAttemptTime_; }
@@ -90,6 +99,8 @@ class Request final : public IRequest {
 
  private:
   void setPaused(bool paused);
+  // Gives the body's bytes back to the budget; the body itself stays.
+  void releaseBody();
 
   std::string uri_;
   Status state_ = Status::InProgress;
@@ -101,6 +112,11 @@ class Request final : public IRequest {
   std::uint8_t retryCount_ = 0;
   std::uint64_t nextAttemptTime_ = 0;
   std::int64_t responseCode_ = 0;
+  BodyBudget* budget_;
+  std::uint64_t heldBytes_ = 0;  // of the body, against the budget
+  BodyBudget::Verdict bodyRefusal_ = BodyBudget::Verdict::Taken;
+  std::uint64_t attemptLimit_ = 0;
+  std::uint64_t attemptDeadline_ = 0;
   CurlHandle handle_;
   curl_slist* headerList_ = nullptr;
   char errorBuffer_[CURL_ERROR_SIZE] = {};

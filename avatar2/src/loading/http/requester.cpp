@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "logger/logger.h"
@@ -19,7 +20,6 @@ namespace {
 // Response codes after which a failed transfer is not tried again, sorted.
 constexpr std::array<std::int64_t, 21> kNoRetryCodes = {400, 401, 402, 403, 406, 407, 410, 412, 413, 414, 416,
                                                        417, 418, 424, 431, 451, 505, 507, 508, 510, 511};
-constexpr long kConnectTimeoutSeconds = 5;
 // Redirects followed per attempt: a location that redirects to itself, or a longer loop,
 // ends the transfer after this many instead of sending requests without end.
 constexpr long kMaxRedirects = 30;
@@ -27,6 +27,16 @@ constexpr std::uint64_t kLongestRetryDelaySeconds = 60;
 
 bool isSuccess(CURLcode result, long responseCode) {
   return result == CURLE_OK && (responseCode == 200 || responseCode == 203);
+}
+
+// A retry brings the same answer: memory that ran out, a body beyond its limit.
+bool retryCannotHelp(const Request& request, CURLcode result) {
+  return result == CURLE_OUT_OF_MEMORY || result == CURLE_FILESIZE_EXCEEDED ||
+         request.bodyRefusal() == BodyBudget::Verdict::OverLimit;
+}
+
+std::uint64_t nanoseconds(std::chrono::milliseconds duration) {
+  return static_cast<std::uint64_t>(std::chrono::nanoseconds(duration).count());
 }
 
 }  // namespace
@@ -41,8 +51,8 @@ std::uint64_t retryDelayLimitMs(std::uint8_t retry) {
   return seconds * 1000;
 }
 
-Requester::Requester(const CertificateList& certificates, const platform::Clock& clock)
-    : certificates_(certificates), clock_(clock) {
+Requester::Requester(const CertificateList& certificates, const platform::Clock& clock, const BodyLimits& limits)
+    : certificates_(certificates), clock_(clock), budget_(limits) {
   multi_ = curl_multi_init();
   if (multi_ == nullptr)
     KYX_LOG(logger::Level::Warn, "failed to create curl multihandle");
@@ -78,7 +88,9 @@ Requester::~Requester() {
 void Requester::configureTemplate(CURL* handle) {
   const char* detail = errorBuffer_;
   setOption(handle, CURLOPT_ERRORBUFFER, errorBuffer_, detail);
-  setOption(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds, detail);
+  setOption(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeout.count()), detail);
+  // A larger announced length fails before any of the body comes.
+  setOption(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(budget_.limits().perTransfer), detail);
   setOption(handle, CURLOPT_ACCEPT_ENCODING, "", detail);
   setOption(handle, CURLOPT_FOLLOWLOCATION, 1L, detail);
   setOption(handle, CURLOPT_MAXREDIRS, kMaxRedirects, detail);
@@ -92,7 +104,6 @@ void Requester::configureTemplate(CURL* handle) {
   setOption(handle, CURLOPT_NOPROGRESS, 0L, detail);
   setOption(handle, CURLOPT_FAILONERROR, 0L, detail);
   setOption(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2_0), detail);
-  setOption(handle, CURLOPT_PIPEWAIT, 1L, detail);
   setOption(handle, CURLOPT_WRITEFUNCTION, &Request::onBody, detail);
   setOption(handle, CURLOPT_HEADERFUNCTION, &Request::onHeader, detail);
   setOption(handle, CURLOPT_XFERINFOFUNCTION, &Request::onProgress, detail);
@@ -117,7 +128,7 @@ std::shared_ptr<Request> Requester::start(std::string_view uri, std::string_view
       if (CurlHandle copy{curl_easy_duphandle(handle.get())}) pool_.push_back(std::move(copy));
     }
   }
-  auto request = std::make_shared<Request>(std::string(uri), std::move(handle));
+  auto request = std::make_shared<Request>(std::string(uri), std::move(handle), budget_);
   CURL* easy = request->easy();
   if (easy == nullptr) {
     request->fail();
@@ -141,9 +152,14 @@ std::shared_ptr<Request> Requester::start(std::string_view uri, std::string_view
   // A redirect never takes a transfer off TLS, nor to any protocol but HTTP.
   const bool secure = uri.starts_with("https://");
   setOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https", detail);
+  setOption(easy, CURLOPT_PIPEWAIT, secure ? 1L : 0L, detail);
   setOption(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.lowSpeedTimeSeconds), detail);
   setOption(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(options.lowSpeedLimitBytesPerSecond), detail);
   setOption(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeoutMs), detail);
+  const auto connectLimit = static_cast<std::uint64_t>(kConnectTimeout.count());
+  const std::uint64_t beginLimitMs =
+      options.timeoutMs > 0 ? std::min<std::uint64_t>(options.timeoutMs, connectLimit) : connectLimit;
+  request->setAttemptLimit(nanoseconds(std::chrono::milliseconds(beginLimitMs)));
   if (!accessToken.empty()) {
     setOption(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BEARER), detail);
     setOption(easy, CURLOPT_XOAUTH2_BEARER, std::string(accessToken).c_str(), detail);
@@ -167,6 +183,7 @@ bool Requester::addToMulti(const std::shared_ptr<Request>& request) {
     request->fail();
     return false;
   }
+  request->beginAttempt(static_cast<std::uint64_t>(clock_.now().count()));
   tracked_[request->easy()] = request;
   return true;
 }
@@ -197,6 +214,26 @@ void Requester::pump(int waitMs) {
   while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
     if (message->msg == CURLMSG_DONE) settle(message->easy_handle, message->data.result);
   }
+  endAttemptsNotBegun();
+}
+
+// libcurl runs no time-out for a transfer it parked to wait for another's connection, so
+// an attempt's limit to begin is kept here, for parked and connecting transfers alike.
+void Requester::endAttemptsNotBegun() {
+  const auto now = static_cast<std::uint64_t>(clock_.now().count());
+  expired_.clear();
+  for (const auto& [easy, request] : tracked_) {
+    if (request->state() != Status::InProgress || request->attemptDeadline() > now) continue;
+    curl_off_t begun = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &begun) == CURLE_OK && begun > 0) continue;
+    expired_.push_back(easy);
+  }
+  for (CURL* easy : expired_) {
+    Request& request = *tracked_.at(easy);
+    std::snprintf(request.errorBuffer(), CURL_ERROR_SIZE, "Transfer not begun after %llu milliseconds",
+                  static_cast<unsigned long long>(request.attemptLimit() / 1'000'000));
+    settle(easy, CURLE_OPERATION_TIMEDOUT);
+  }
 }
 
 void Requester::takeDownCancelled() {
@@ -223,10 +260,11 @@ void Requester::settle(CURL* easy, CURLcode result) {
   long responseCode = 0;
   if (curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &responseCode) != CURLE_OK) responseCode = 0;
   request->setResponseCode(responseCode);
+  logBodyRefused(*request, result, budget_.limits());
   if (isSuccess(result, responseCode)) {
     request->succeed();
     logCompleted(*request);
-  } else if (request->retryCount() < Request::kMaxRetries && result != CURLE_OUT_OF_MEMORY &&
+  } else if (request->retryCount() < Request::kMaxRetries && !retryCannotHelp(*request, result) &&
              isRetryable(responseCode)) {
     const CURLMcode removed = curl_multi_remove_handle(multi_, easy);
     if (removed == CURLM_OK) {

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "loading/http/body_limits.h"
 #include "loading/http/curl_handle.h"
 #include "loading/http/request.h"
 
@@ -30,12 +32,20 @@ struct TransferOptions {
 // The transfer engine: one multi handle with HTTP/2 multiplexing, TLS sessions shared
 // among a pool of reusable easy handles, and the transfers in flight. Used only by the
 // manager, under its lock.
+//
+// Only https transfers wait for a multiplexed connection to a host rather than open one
+// of their own: over plain http a connection multiplexes only after an upgrade few
+// servers offer. Bodies are held within the limits (BodyLimits). An attempt that has not
+// begun its transfer when its connect limit (or a shorter total time-out) has passed
+// since it was started is ended as timed out, whether libcurl set up its connection or
+// parked it behind another transfer's, and retried by the usual rule.
 class Requester {
  public:
   static constexpr std::size_t kInitialHandles = 16;
   static constexpr std::size_t kRefillHandles = 4;
+  static constexpr std::chrono::milliseconds kConnectTimeout{5000};
 
-  Requester(const CertificateList& certificates, const platform::Clock& clock);
+  Requester(const CertificateList& certificates, const platform::Clock& clock, const BodyLimits& limits = {});
   ~Requester();
   Requester(const Requester&) = delete;
   Requester& operator=(const Requester&) = delete;
@@ -49,13 +59,15 @@ class Requester {
   void setSpeedCaps(Request& request, std::int64_t sendBytesPerSecond, std::int64_t receiveBytesPerSecond);
 
   std::size_t pooledHandles() const { return pool_.size(); }
+  // Body bytes the transfers in flight hold.
+  std::uint64_t heldBodyBytes() const { return budget_.held(); }
   const platform::Clock& clock() const { return clock_; }
 
  private:
   void configureTemplate(CURL* handle);
   void takeDownCancelled();
   void settle(CURL* easy, CURLcode result);
-  bool retry(Request& request, CURLcode result);
+  void endAttemptsNotBegun();
   void recycle(CurlHandle handle);
   bool addToMulti(const std::shared_ptr<Request>& request);
   static CURLcode addCertificates(CURL*, void* sslContext, void* self);
@@ -65,7 +77,9 @@ class Requester {
   CURLM* multi_ = nullptr;
   CURLSH* share_ = nullptr;
   std::vector<CurlHandle> pool_;
+  BodyBudget budget_;
   std::unordered_map<CURL*, std::shared_ptr<Request>> tracked_;
+  std::vector<CURL*> expired_;  // kept for its room
   char errorBuffer_[CURL_ERROR_SIZE] = {};
   std::mt19937_64 random_{std::random_device{}()};
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "loading/http/body_limits.h"
 #include "loading/http/network_stats.h"
 
 namespace avatar::http {
@@ -34,5 +35,7 @@ class TransferStats {
 void logCompleted(const Request& request);
 void logRetrying(const Request& request, CURLcode result);
 void logFailed(const Request& request, CURLcode result);
+// Names the limit a body (or its announced length) would have passed; nothing when none.
+void logBodyRefused(const Request& request, CURLcode result, const BodyLimits& limits);
 
 }  // namespace avatar::http

@@ -133,26 +133,49 @@ TEST_F(ManagerTransfers, RedirectsOfSecureRequestsStayOnTls) {
   EXPECT_EQ(transfers.delivered.at(plain).state, http::Status::Succeeded);
 }
 
-// Answers no web server gives end as failures: a size far beyond the body, a stall.
-TEST(ManagerBrokenServers, EndInFailure) {
-  struct Case {
-    const char* response;
-    bool holdOpen;
-  };
-  const Case cases[] = {
-      {"HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\nConnection: close\r\n\r\nabc", false},
-      {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", true},
-  };
-  for (const Case& c : cases) {
-    auto raw = testkit::RawHttpServer::start(c.response, c.holdOpen);
-    ASSERT_TRUE(raw) << raw.error();
-    Transfers transfers;
-    const auto id = transfers.get((*raw)->url("/file.glb"), 300);
-    ASSERT_TRUE(transfers.pumpUntilDelivered(1));
-    EXPECT_EQ(transfers.delivered.at(id).state, http::Status::Failed);
-    EXPECT_TRUE(transfers.delivered.at(id).body.empty());
-    EXPECT_EQ((*raw)->connections(), 4);
+// A stall in the middle of a body ends the attempt at its time-out; it is retried.
+TEST(ManagerBrokenServers, AStalledBodyEndsInFailure) {
+  auto raw = testkit::RawHttpServer::start("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", true);
+  ASSERT_TRUE(raw) << raw.error();
+  Transfers transfers;
+  const auto id = transfers.get((*raw)->url("/file.glb"), 300);
+  ASSERT_TRUE(transfers.pumpUntilDelivered(1));
+  EXPECT_EQ(transfers.delivered.at(id).state, http::Status::Failed);
+  EXPECT_TRUE(transfers.delivered.at(id).body.empty());
+  EXPECT_EQ((*raw)->connections(), 4);
+}
+
+// libcurl parks transfers that wait for a multiplexed connection and runs no time-out
+// for them; each attempt still ends within its limit to begin.
+TEST(ManagerBrokenServers, SecureLoadsOfAHostThatNeverAnswersEachEndWithinTheirAttemptsLimits) {
+  auto raw = testkit::RawHttpServer::start("", true);
+  ASSERT_TRUE(raw) << raw.error();
+  Transfers transfers({}, 64);
+  const std::string url = "https://127.0.0.1:" + std::to_string((*raw)->port()) + "/model.glb";
+  for (int i = 0; i < 8; ++i) transfers.get(url, 0);
+  // Four attempts, and the longest waits before the three retries.
+  const auto limits = 4 * http::Requester::kConnectTimeout + std::chrono::milliseconds(http::retryDelayLimitMs(1) +
+                                                                                        http::retryDelayLimitMs(2) +
+                                                                                        http::retryDelayLimitMs(3));
+  // A pass comes every 50 ms of the clock: each of the four attempts ends within one.
+  const auto slack = std::chrono::milliseconds(4 * 2 * 50);
+  ASSERT_TRUE(transfers.pumpWithClock(std::chrono::milliseconds(50), limits + slack,
+                                      [&] { return transfers.delivered.size() == 8; }))
+      << transfers.delivered.size() << " of 8 ended";
+  for (const auto& [id, delivery] : transfers.delivered) {
+    EXPECT_EQ(delivery.state, http::Status::Failed) << id;
+    EXPECT_EQ(delivery.responseCode, 0) << id;
   }
+}
+
+// Over plain http no transfer waits for another's connection to multiplex.
+TEST(ManagerBrokenServers, PlainLoadsOfAHostThatNeverAnswersEachOpenAConnection) {
+  auto raw = testkit::RawHttpServer::start("", true);
+  ASSERT_TRUE(raw) << raw.error();
+  Transfers transfers({}, 64);
+  for (int i = 0; i < 8; ++i) transfers.get((*raw)->url("/model.glb"), 0);
+  EXPECT_TRUE(transfers.pumpUntil([&] { return (*raw)->connections() == 8; }, std::chrono::seconds(10)))
+      << (*raw)->connections();
 }
 
 }  // namespace

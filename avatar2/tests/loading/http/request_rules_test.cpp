@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "loading/http/host_shares.h"
 #include "loading/http/manager.h"
 #include "loading/http/request.h"
 #include "loading/http/requester.h"
@@ -29,6 +30,21 @@ TEST(HeaderLine, NamesTheTraceAndContentTypeOnlyWhenWhole) {
     EXPECT_EQ(field.name, c.name) << c.line;
     EXPECT_EQ(field.value, c.value) << c.line;
   }
+}
+
+TEST(HostKey, IsTheSchemeTheNameWithoutCaseAndThePort) {
+  struct Case {
+    std::string_view uri, host;
+  };
+  const Case cases[] = {
+      {"HTTPS://Models.Example.COM/a.glb?x=1", "https://models.example.com:443"},
+      {"http://models.example.com/b.glb", "http://models.example.com:80"},
+      {"http://user:secret@models.example.com:8080/", "http://models.example.com:8080"},
+      {"http://127.0.0.1:8080/", "http://127.0.0.1:8080"},
+      {"http://localhost:8080/", "http://localhost:8080"},
+      {"not a url", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(http::hostKey(c.uri), c.host) << c.uri;
 }
 
 TEST(RetryRule, SkipsTheCodesThatCannotChangeAndRetriesTheRest) {

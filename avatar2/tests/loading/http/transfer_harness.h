@@ -19,14 +19,16 @@ struct Delivery {
   std::string body;
   std::string traceId;
   std::string contentType;
+  std::chrono::nanoseconds at{};  // on the manual clock
 };
 
 // A manager pumped by the test (frequency 0) over a manual clock, which the test moves
 // past each retry's longest delay whenever every transfer waits for one.
 class Transfers {
  public:
-  explicit Transfers(std::string_view trusted = {}, std::uint64_t concurrency = 4)
-      : manager(trusted, {concurrency, 0, 0}, 0, clock) {}
+  explicit Transfers(std::string_view trusted = {}, std::uint64_t concurrency = 4,
+                     const avatar::http::BodyLimits& limits = {})
+      : manager(trusted, {concurrency, 0, 0}, 0, clock, limits) {}
 
   avatar::http::RequestId get(const std::string& url, std::uint64_t timeoutMs = 10000) {
     return send(url, "", "", avatar::http::RequestMethod::Get, timeoutMs);
@@ -39,7 +41,7 @@ class Transfers {
         [this, slot](const std::shared_ptr<avatar::http::IRequest>& request) {
           const std::vector<std::uint8_t> bytes = request->takeBody();
           delivered[*slot] = {request->state(), request->responseCode(), std::string(bytes.begin(), bytes.end()),
-                              request->traceId(), request->contentType()};
+                              request->traceId(), request->contentType(), clock.now()};
         },
         url, token, body, timeoutMs, 0, 0, method);
     return *slot;
@@ -63,6 +65,20 @@ class Transfers {
       } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
+    }
+    return true;
+  }
+
+  // Pumps with the clock moved on by step after each pass, until done, or until the
+  // clock reaches until or a bound of real time.
+  template <typename Done>
+  bool pumpWithClock(std::chrono::milliseconds step, std::chrono::nanoseconds until, Done&& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (clock.now() >= until || std::chrono::steady_clock::now() > deadline) return false;
+      manager.update();
+      clock.advance(step);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
   }
