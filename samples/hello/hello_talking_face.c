@@ -12,19 +12,15 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
-#include <time.h>
 
+#include "hello_runtime.h"
 #include "kyxAvatar2/kyxAvatar2_Animation.h"
-#include "kyxAvatar2/kyxAvatar2_Asset.h"
-#include "kyxAvatar2/kyxAvatar2_Entity.h"
-#include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "kyxAvatar2/kyxAvatar2_LipSync.h"
 #include "kyxAvatar2/kyxAvatar2_Render.h"
-#include "kyxAvatar2/kyxAvatar2_System.h"
 #include "kyxAvatar2/kyxAvatar2_Tracking.h"
 
-enum { kFramesPerSecond = 60, kSampleRate = 48000, kFrameSamples = kSampleRate / kFramesPerSecond };
-enum { kMaxLoadFrames = 1200, kPhaseFrames = 2 * kFramesPerSecond, kMaxMorphTargets = 16 };
+enum { kSampleRate = 48000, kFrameSamples = kSampleRate / kFramesPerSecond };
+enum { kPhaseFrames = 2 * kFramesPerSecond, kMaxMorphTargets = 16 };
 
 /* The clips of the 15 visemes, in the order of kyxAvatar2Visemes: "viseme_" and each
  * weight's name in capitals. */
@@ -55,14 +51,6 @@ static void speak(float* samples, int first_sample) {
   }
 }
 
-/* The model, once the resource callback has reported it. */
-static kyxAvatar2ResourceId loaded_model;
-
-static void on_resource(const kyxAvatar2ResourceNotice* notice, void* context) {
-  (void)context;
-  if (notice->status == kyxAvatar2ResourceStatus_Loaded) loaded_model = notice->resourceId;
-}
-
 /* The first morph weight, "face_jawDrop", of the drawn primitive that has morph
  * targets; -1 while none is drawn. */
 static float jaw_drop(kyxAvatar2EntityId entity) {
@@ -80,16 +68,6 @@ static float jaw_drop(kyxAvatar2EntityId entity) {
   return -1.0f;
 }
 
-/* One frame: the update, then the model handed back once reported. */
-static int run_frame(void) {
-  static const struct timespec frame_time = {0, 1000000000 / kFramesPerSecond};
-  if (kyxAvatar2_Update(1.0f / kFramesPerSecond) != kyxAvatar2Result_Success) return 0;
-  if (loaded_model != 0) kyxAvatar2Asset_ResourceReadyToRender(loaded_model);
-  loaded_model = 0;
-  nanosleep(&frame_time, NULL);
-  return 1;
-}
-
 /* Feeds a phase of frames (speech or silence) and widens [lowest, highest] to the
  * jaw-drop weights of its last second. */
 static int feed_phase(kyxAvatar2LipSyncProviderHandle provider, kyxAvatar2EntityId entity, int speech,
@@ -101,7 +79,7 @@ static int feed_phase(kyxAvatar2LipSyncProviderHandle provider, kyxAvatar2Entity
     else memset(samples, 0, sizeof samples);
     if (kyxAvatar2LipSync_FeedAudio(provider, kyxAvatar2AudioFormat_Float32Mono, samples, kFrameSamples) !=
             kyxAvatar2Result_Success ||
-        !run_frame())
+        !hello_run_frame())
       return 0;
     const float weight = jaw_drop(entity);
     if (weight < 0.0f) return 0;
@@ -113,38 +91,15 @@ static int feed_phase(kyxAvatar2LipSyncProviderHandle provider, kyxAvatar2Entity
 }
 
 int main(void) {
-  kyxAvatar2InitializeInfo info;
-  memset(&info, 0, sizeof info);
-  info.clientVersion = "hello 1.0";
-  info.platform = kyxAvatar2Platform_Pc;
-  info.logLevel = kyxAvatar2LogLevel_Warn;
-  info.normalWorkerCount = 2;
-  info.maxNetworkUpdateFrequency = 60;
-  info.resourceCallback = on_resource;
-  info.clientRightAxis = (kyxAvatar2Vector3f)kyxAvatar2Vector3f_RuntimeRight;
-  info.clientUpAxis = (kyxAvatar2Vector3f)kyxAvatar2Vector3f_RuntimeUp;
-  info.clientForwardAxis = (kyxAvatar2Vector3f)kyxAvatar2Vector3f_RuntimeForward;
-  if (kyxAvatar2_Initialize(&info) != kyxAvatar2Result_Success) return 1;
+  const kyxAvatar2EntityId entity = hello_start_with_avatar();
+  if (entity == 0) return 1;
 
+  /* The provider, fed by the host's audio; its record goes to the entity. */
   const kyxAvatar2LipSyncProviderConfig config = {kyxAvatar2LipSyncMode_Network, kSampleRate, kFrameSamples};
   kyxAvatar2LipSyncProviderHandle provider = NULL;
   kyxAvatar2LipSyncContext lip_sync;
   if (kyxAvatar2LipSync_CreateProvider(&config, &provider) != kyxAvatar2Result_Success ||
-      kyxAvatar2LipSync_InitializeContext(provider, &lip_sync) != kyxAvatar2Result_Success)
-    return 1;
-
-  const kyxAvatar2EntityLoadSettings settings = kyxAvatar2Entity_DefaultLoadSettings();
-  kyxAvatar2EntityCreateInfo create;
-  memset(&create, 0, sizeof create);
-  create.features = kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Rendering_SkinningMatrices |
-                    kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_LoadDefaultModel |
-                    kyxAvatar2EntityFeature_DefaultAnimationPackages;
-  create.lodFlags = settings.lodFlags;
-  create.manifestationFlags = settings.manifestationFlags;
-  create.viewFlags = settings.viewFlags;
-  create.subMeshInclusionFlags = settings.subMeshInclusionFlags;
-  kyxAvatar2EntityId entity = 0;
-  if (kyxAvatar2Entity_Create(&create, &entity) != kyxAvatar2Result_Success ||
+      kyxAvatar2LipSync_InitializeContext(provider, &lip_sync) != kyxAvatar2Result_Success ||
       kyxAvatar2Tracking_SetLipSyncContext(entity, &lip_sync) != kyxAvatar2Result_Success)
     return 1;
 
@@ -153,7 +108,7 @@ int main(void) {
   int frame = 0;
   for (; frame < kMaxLoadFrames && !(jaw_drop(entity) >= 0.0f && kyxAvatar2Asset_GetNumberOutstandingAssets() == 0);
        ++frame)
-    if (!run_frame()) return 1;
+    if (!hello_run_frame()) return 1;
   const kyxAvatar2VisemeLayerParams params = {100, 0.5f, 30.0f, 15.0f};
   kyxAvatar2AnimationLayerHandle layer = 0;
   if (frame == kMaxLoadFrames ||

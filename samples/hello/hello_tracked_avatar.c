@@ -6,22 +6,18 @@
  * entity that shows the default model, turns them into the entity's pose. The user
  * stands still until the model renders, then walks 0.6 m to the right over two
  * seconds. The head joint is found among the model's nodes by its joint type,
- * kyxAvatar2JointType_Head, and the program checks that it followed the headset (within
- * 0.1 m of its path). */
+ * kyxAvatar2JointType_Head, and the program checks that it followed the headset: that
+ * it moved as far, within 0.1 m. */
 #define _POSIX_C_SOURCE 200809L /* nanosleep */
 #include <stdio.h>
 #include <string.h>
-#include <time.h>
 
-#include "kyxAvatar2/kyxAvatar2_Asset.h"
+#include "hello_runtime.h"
 #include "kyxAvatar2/kyxAvatar2_Body.h"
-#include "kyxAvatar2/kyxAvatar2_Entity.h"
-#include "kyxAvatar2/kyxAvatar2_EntityLoading.h"
 #include "kyxAvatar2/kyxAvatar2_Render.h"
-#include "kyxAvatar2/kyxAvatar2_System.h"
 #include "kyxAvatar2/kyxAvatar2_Tracking.h"
 
-enum { kFramesPerSecond = 60, kMaxLoadFrames = 1200, kWalkFrames = 2 * kFramesPerSecond };
+enum { kWalkFrames = 2 * kFramesPerSecond };
 static const float kWalk = 0.6f; /* metres to the right */
 
 /* Where the user stands: x of the headset and both controllers. */
@@ -44,15 +40,6 @@ static bool read_headset_and_controllers(kyxAvatar2InputTrackingState* state, vo
   return true;
 }
 
-/* The model, once the resource callback has reported it; the host's upload would go
- * here, before it hands the model back. */
-static kyxAvatar2ResourceId loaded_model;
-
-static void on_resource(const kyxAvatar2ResourceNotice* notice, void* context) {
-  (void)context;
-  if (notice->status == kyxAvatar2ResourceStatus_Loaded) loaded_model = notice->resourceId;
-}
-
 /* Writes the world position of the node of the head joint type; 0 while none is drawn. */
 static int head_position(kyxAvatar2EntityId entity, kyxAvatar2Vector3f* head) {
   kyxAvatar2RenderState state;
@@ -71,29 +58,9 @@ static int head_position(kyxAvatar2EntityId entity, kyxAvatar2Vector3f* head) {
   return 0;
 }
 
-/* One frame: the update, then the model handed back once reported. */
-static int run_frame(void) {
-  static const struct timespec frame_time = {0, 1000000000 / kFramesPerSecond};
-  if (kyxAvatar2_Update(1.0f / kFramesPerSecond) != kyxAvatar2Result_Success) return 0;
-  if (loaded_model != 0) kyxAvatar2Asset_ResourceReadyToRender(loaded_model);
-  loaded_model = 0;
-  nanosleep(&frame_time, NULL);
-  return 1;
-}
-
 int main(void) {
-  kyxAvatar2InitializeInfo info;
-  memset(&info, 0, sizeof info);
-  info.clientVersion = "hello 1.0";
-  info.platform = kyxAvatar2Platform_Pc;
-  info.logLevel = kyxAvatar2LogLevel_Warn;
-  info.normalWorkerCount = 2;
-  info.maxNetworkUpdateFrequency = 60;
-  info.resourceCallback = on_resource;
-  info.clientRightAxis = (kyxAvatar2Vector3f)kyxAvatar2Vector3f_RuntimeRight; /* +x right, +y up */
-  info.clientUpAxis = (kyxAvatar2Vector3f)kyxAvatar2Vector3f_RuntimeUp;
-  info.clientForwardAxis = (kyxAvatar2Vector3f)kyxAvatar2Vector3f_RuntimeForward;
-  if (kyxAvatar2_Initialize(&info) != kyxAvatar2Result_Success) return 1;
+  const kyxAvatar2EntityId entity = hello_start_with_avatar();
+  if (entity == 0) return 1;
 
   /* The provider, fed by the host's callback; its record goes to the entity. */
   kyxAvatar2BodyProviderHandle provider = NULL;
@@ -101,21 +68,7 @@ int main(void) {
   const kyxAvatar2InputTrackingContext input = {NULL, read_headset_and_controllers};
   if (kyxAvatar2Body_CreateProvider(0, &provider) != kyxAvatar2Result_Success ||
       kyxAvatar2Body_SetInputTrackingContext(provider, &input) != kyxAvatar2Result_Success ||
-      kyxAvatar2Body_InitializeDataContext(provider, &tracking) != kyxAvatar2Result_Success)
-    return 1;
-
-  const kyxAvatar2EntityLoadSettings settings = kyxAvatar2Entity_DefaultLoadSettings();
-  kyxAvatar2EntityCreateInfo create;
-  memset(&create, 0, sizeof create);
-  create.features = kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Rendering_SkinningMatrices |
-                    kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_LoadDefaultModel |
-                    kyxAvatar2EntityFeature_DefaultAnimationPackages;
-  create.lodFlags = settings.lodFlags;
-  create.manifestationFlags = settings.manifestationFlags;
-  create.viewFlags = settings.viewFlags;
-  create.subMeshInclusionFlags = settings.subMeshInclusionFlags;
-  kyxAvatar2EntityId entity = 0;
-  if (kyxAvatar2Entity_Create(&create, &entity) != kyxAvatar2Result_Success ||
+      kyxAvatar2Body_InitializeDataContext(provider, &tracking) != kyxAvatar2Result_Success ||
       kyxAvatar2Tracking_SetBodyTrackingContext(entity, &tracking) != kyxAvatar2Result_Success)
     return 1;
 
@@ -125,15 +78,15 @@ int main(void) {
   bool valid = false;
   int frame = 0;
   for (; frame < kMaxLoadFrames && !(valid && head_position(entity, &start)); ++frame)
-    if (!run_frame() || kyxAvatar2Tracking_GetPoseValid(entity, &valid) != kyxAvatar2Result_Success) return 1;
+    if (!hello_run_frame() || kyxAvatar2Tracking_GetPoseValid(entity, &valid) != kyxAvatar2Result_Success) return 1;
   int followed = frame < kMaxLoadFrames;
-  for (int settle = 0; followed && settle < kFramesPerSecond; ++settle) followed = run_frame();
+  for (int settle = 0; followed && settle < kFramesPerSecond; ++settle) followed = hello_run_frame();
   followed = followed && head_position(entity, &start);
 
   /* Two seconds of walking, then the head's path beside the headset's. */
   for (frame = 1; followed && frame <= kWalkFrames; ++frame) {
     user_x = kWalk * (float)frame / kWalkFrames;
-    followed = run_frame();
+    followed = hello_run_frame();
   }
   followed = followed && head_position(entity, &end);
   const float moved = end.x - start.x;
