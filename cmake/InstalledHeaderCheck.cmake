@@ -46,7 +46,8 @@ endforeach()
 # A C++ header included in a C file stops at once and says why.
 foreach(header IN LISTS cxx_headers)
   string(MAKE_C_IDENTIFIER ${header} stem)
-  kyx_compile_header_unit(errors ${C_COMPILER} c ${sources}/${stem}_in_c.inc INCLUDE_DIRS ${include_dir} HEADERS ${header})
+  kyx_compile_header_unit(errors ${C_COMPILER} c ${sources}/${stem}_in_c.inc
+                          INCLUDE_DIRS ${include_dir} HEADERS ${header})
   if(NOT errors MATCHES "error: #error \"this header is C\\+\\+\"")
     list(APPEND failures "${header} in a C file does not stop with \"this header is C++\":\n${errors}")
   endif()

@@ -1,4 +1,4 @@
-/* A talking face: microphone samples move the default model's mouth.
+/* A talking face: audio samples move the default model's mouth.
  *
  * Starts the runtime in its own axes and creates a lip-sync provider, which runs the
  * body library beside the runtime. Its record, bound to an entity that shows the
@@ -7,7 +7,8 @@
  * the morph target "face_jawDrop". The program feeds two seconds of speech-like
  * samples (a voice of 120 Hz through the formants of "a", "o" and "i", four syllables a
  * second), then two seconds of silence, one frame's worth per frame, and checks the
- * jaw-drop weight: it moves with the speech and rests in the silence. */
+ * jaw-drop weight over the last second of each: it moves with the speech (by more than
+ * 0.1) and rests in the silence. */
 #define _POSIX_C_SOURCE 200809L /* nanosleep */
 #include <math.h>
 #include <stdio.h>
