@@ -5,7 +5,8 @@
 # files it loads (DATA) sit in lib/, and compiles the installed headers with nothing but
 # the component's include folder on the include path: each by itself, then all of them
 # in one translation unit, in both orders. C headers compile as C11 and C++20, the
-# CXX_HEADERS (paths under the include folder) as C++20 only.
+# CXX_HEADERS (paths under the include folder) as C++20 only; in a C file each of those
+# stops with its #error "this header is C++".
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/InstallTestHelpers.cmake)
 kyx_require_variables(InstalledHeaderCheck.cmake BUILD_DIR COMPONENT PREFIX LIBRARY C_COMPILER CXX_COMPILER)
@@ -41,6 +42,15 @@ foreach(header IN LISTS headers)
   string(MAKE_C_IDENTIFIER ${header} stem)
   kyx_check_header_unit(failures "${header} does not compile alone" ${sources}/${stem} ${compilers}
                         INCLUDE_DIRS ${include_dir} HEADERS ${header} ${header} CXX_HEADERS ${cxx_headers})
+endforeach()
+# A C++ header included in a C file stops at once and says why.
+foreach(header IN LISTS cxx_headers)
+  string(MAKE_C_IDENTIFIER ${header} stem)
+  kyx_compile_header_unit(errors ${C_COMPILER} c ${sources}/${stem}_in_c.inc
+                          INCLUDE_DIRS ${include_dir} HEADERS ${header})
+  if(NOT errors MATCHES "error: #error \"this header is C\\+\\+\"")
+    list(APPEND failures "${header} in a C file does not stop with \"this header is C++\":\n${errors}")
+  endif()
 endforeach()
 set(sorted ${headers})
 list(SORT sorted)

@@ -1,6 +1,10 @@
 #ifndef QUENBY_XR_AUDIO_OBJECTS_H
 #define QUENBY_XR_AUDIO_OBJECTS_H
 
+#ifndef __cplusplus
+#error "this header is C++"
+#endif
+
 /* The geometric engine's object API: C++ functions of the namespace kyxa, one per
    operation, each taking the opaque handle of the object it works on. Results are 0 on
    success, 2000 when an operation or reader failed, 2001 for an invalid parameter,

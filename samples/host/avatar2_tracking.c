@@ -49,7 +49,7 @@ static bool host_state(kyxAvatar2TrackingState* state, void* context) {
   return true;
 }
 static bool host_skeleton(kyxAvatar2TrackingSkeleton* skeleton, void* context) {
-  static const int32_t types[kJoints] = {0, 1, 15};
+  static const int32_t types[kJoints] = {kyxAvatar2JointType_Root, kyxAvatar2JointType_Hips, kyxAvatar2JointType_Head};
   (void)context;
   for (uint32_t i = 0; i < skeleton->jointCount && i < kJoints; ++i) {
     skeleton->joints[i].jointType = types[i];
@@ -151,10 +151,11 @@ int run_avatar2_tracking(void* library_handle) {
   char name[32] = "";
   float visemes[15] = {0};
   failed |= kyxAvatar2Tracking_GetPoseValid_(entity, &valid) != kyxAvatar2Result_Success;
-  failed |= kyxAvatar2Tracking_GetNameAtIndex_(entity, 15, name, sizeof name) != kyxAvatar2Result_Success;
+  failed |= kyxAvatar2Tracking_GetNameAtIndex_(entity, kyxAvatar2JointType_Head, name, sizeof name) !=
+            kyxAvatar2Result_Success;
   failed |= kyxAvatar2Tracking_GetPose_(entity, &view) != kyxAvatar2Result_Success || view.jointCount != kJoints;
   failed |= kyxAvatar2Tracking_GetVisemes_(entity, 15, visemes) != kyxAvatar2Result_Success;
-  printf("  tracked pose valid: %s, joint of type 15: \"%s\", root at y %.2f, head at y %.2f\n", valid ? "yes" : "no",
+  printf("  tracked pose valid: %s, head joint: \"%s\", root at y %.2f, head at y %.2f\n", valid ? "yes" : "no",
          name, view.jointCount ? view.characterTransforms[0].position.y : 0.0f,
          view.jointCount ? view.characterTransforms[kJoints - 1].position.y : 0.0f);
   printf("  visemes: SIL %.2f aa %.2f\n", visemes[0], visemes[10]);

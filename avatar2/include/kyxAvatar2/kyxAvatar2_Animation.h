@@ -198,7 +198,13 @@ typedef struct kyxAvatar2VisemeLayerParams {
 } kyxAvatar2VisemeLayerParams;
 
 /* A layer turning the entity's lip-sync visemes into mouth animation: name i is the clip
- * of viseme i; up to 15 names are used, a null name leaves its viseme without a clip. */
+ * of viseme i; up to 15 names are used, a null name leaves its viseme without a clip.
+ * The default model's clips, in viseme order: "viseme_SIL", "viseme_PP", "viseme_FF",
+ * "viseme_TH", "viseme_DD", "viseme_KK", "viseme_CH", "viseme_SS", "viseme_NN",
+ * "viseme_RR", "viseme_AA", "viseme_EE", "viseme_IH", "viseme_OH", "viseme_OU". A name
+ * the entity's clips lack (every name, while they have not arrived) is logged as a
+ * warning, "Viseme animation not found: '<name>'", and kept: the layer looks it up again
+ * each time the entity's animation assets change. The create still answers Success. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateVisemeLayer(kyxAvatar2EntityId entity,
                                                                      const kyxAvatar2VisemeLayerParams* params,
                                                                      int32_t visemeCount,
@@ -260,7 +266,7 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_IkLayerSetTargetWeight(kyxAv
  * is used as given. A side is kyxAvatar2Side_Left or kyxAvatar2Side_Right
  * (kyxAvatar2_Types.h). */
 
-/* jointType: a retarget joint type 0 to 63 (left wrist 19, right wrist 23) or -1;
+/* jointType: a kyxAvatar2JointType_* (the wrists: _LeftHandWrist, _RightHandWrist) or _None;
  * parent: -1 for the root, else an earlier joint. */
 typedef struct kyxAvatar2HandSkeletonJoint {
   int32_t jointType;

@@ -143,7 +143,9 @@ KYXAVATAR2_API int32_t kyxAvatar2Asset_GetNumberOutstandingAssets(void);
 KYXAVATAR2_API int32_t kyxAvatar2Asset_GetEntityPendingCount(kyxAvatar2EntityId entityId);
 /* Fills the record of a request that has not yet been dropped (a finished request is
  * dropped at the next update): NotFound for an unknown or dropped one, BadParameter for
- * id 0. */
+ * id 0. Calling it for each request after its load call and after every
+ * kyxAvatar2_Update is how a host sees a load end, and how: a failed load's resource
+ * notice (status 0, resource id 0) names no request. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetLoadRequestInfo(kyxAvatar2RequestId requestId,
                                                                    kyxAvatar2LoadRequestInfo* loadRequestInfo);
 

@@ -1,6 +1,10 @@
 #ifndef KYXAVATAR2_BEHAVIOR_DEBUGGING_H
 #define KYXAVATAR2_BEHAVIOR_DEBUGGING_H
 
+#ifndef __cplusplus
+#error "this header is C++"
+#endif
+
 /* C++ functions for debugging tools: an entity's behaviours, their definitions, the
  * value texts and evaluation trace of the last update, and rig-graph generation. They
  * take no lock and check nothing about the system's state: call them on the main thread

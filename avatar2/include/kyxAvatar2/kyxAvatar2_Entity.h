@@ -41,7 +41,10 @@ enum {
   kyxAvatar2EntityFeature_Animation = 0x10,
   /* Loads the shared built-in avatar into the entity (see the road above). Give
    * _DefaultAnimationPackages with it: without the default skeleton the load warns
-   * "Could not find node %s to re-root %s" and none of the default clips can play. */
+   * "Could not find node %s to re-root %s" and none of the default clips can play.
+   * The runtime loads that model once per start-up, whether or not an entity asks: the
+   * resource callback reports it with status 1 even when no entity has this bit, and
+   * every entity with the bit takes that one copy. */
   kyxAvatar2EntityFeature_LoadDefaultModel = 0x20,
   /* Loads the default animation packages into the entity (the runtime rig's package with
    * kyxAvatar2EntityFeature_RuntimeRig) and the default behaviours: the skeleton, default
@@ -198,7 +201,7 @@ KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetNodeName
                                                                                  uint32_t bufferSize,
                                                                                  uint32_t* nameSize);
 
-/* For each retarget joint type (0 to 63) the node id of the entity's node that bears
+/* For each joint type (kyxAvatar2JointType_*, 0 to 63) the node id of the entity's node that bears
  * the name of that joint in the entity's animation hierarchy; 0 where there is none.
  * NotFound while the entity has no nodes or no animation hierarchy. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_QueryJointTypeNodes(kyxAvatar2EntityId entity,

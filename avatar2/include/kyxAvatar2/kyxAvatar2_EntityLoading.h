@@ -37,7 +37,17 @@ KYXAVATAR2_API kyxAvatar2EntityLoadSettings kyxAvatar2Entity_MinimumLoadSettings
 
 /* Starts loading uri into the entity and writes the load request's id (0 when the
    arguments are refused; requestId may be null). The request reports how the load
-   ends; Unsupported or NotFound when no loader serves the URI. */
+   ends (kyxAvatar2Asset_GetLoadRequestInfo). The URIs served:
+     "file://" and a path as it stands (absolute: "file:///home/me/avatar.glb");
+     "client://" and a name the start-up record's file callbacks open
+       ("client://avatars/me.glb");
+     "zip://" and an entry of the asset archive beside the library or of one added with
+       kyxAvatar2_AddZipSourceFile ("zip://models/default_model.glb");
+     "builtin://" and an entry of the archive built into the library
+       ("builtin://models/Cube.glb");
+     "http://" and "https://", fetched with GET requests
+       ("https://example.com/avatar.glb").
+   Unsupported or NotFound when no loader serves the URI. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadUri(kyxAvatar2EntityId entity, const char* uri,
                                                           const kyxAvatar2EntityLoadSettings* loadSettings,
                                                           kyxAvatar2RequestId* requestId);

@@ -42,7 +42,7 @@ typedef struct kyxAvatar2PrimitiveRenderState {
   const kyxAvatar2Transform* nodeLocalTransforms;
   const kyxAvatar2Transform* nodeWorldTransforms; /* null without skinning matrices */
   const int32_t* nodeParents;                     /* -1 for a top-level node */
-  const int32_t* nodeJointTypes;
+  const int32_t* nodeJointTypes;                  /* each node's kyxAvatar2JointType_*, or _None */
   uint32_t morphTargetCount;
   kyxAvatar2Transform worldTransform; /* where the primitive is drawn */
   uint32_t padding1;

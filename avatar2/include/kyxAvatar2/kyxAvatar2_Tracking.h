@@ -21,7 +21,7 @@ extern "C" {
 
 /* One joint of a tracking skeleton (8 bytes). */
 typedef struct kyxAvatar2TrackingJoint {
-  int32_t jointType;   /* a tracking joint type 0 to 63, or -1 */
+  int32_t jointType;   /* a kyxAvatar2JointType_*, or kyxAvatar2JointType_None */
   int16_t parentIndex; /* an earlier joint, or -1 for a root */
   uint8_t padding[2];
 } kyxAvatar2TrackingJoint;
@@ -88,7 +88,9 @@ typedef struct kyxAvatar2TrackingDataContext_ {
 } kyxAvatar2TrackingDataContext;
 
 /* The 15 viseme weights (SIL, PP, FF, TH, DD, kk, CH, SS, NN, RR, aa, EE, ih, oh, ou)
- * and the laughter amount (64 bytes). */
+ * and the laughter amount (64 bytes). Weight i's clip on the default model is "viseme_"
+ * and its name in capitals ("viseme_SIL", ..., "viseme_KK", ..., "viseme_OU"): the names a
+ * viseme layer is built from (kyxAvatar2Animation_CreateVisemeLayer). */
 typedef struct kyxAvatar2Visemes {
   float visemes[15];
   float laughter;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -220,6 +221,40 @@ TEST_F(BodyApiPoses, ReconfigureStopsRestartsAndRefusesAnotherTracker) {
   EXPECT_EQ(v2.poseValid, 0);
   options.coordinateSystem = 9;
   EXPECT_EQ(api.Reconfigure(handle, &options), 3u);
+}
+
+// Body tracking on without a tracker (type 2): every call that needs the tracker answers
+// 8, but the calibration and offset setters, which answer 0 whatever it reports.
+TEST_F(BodyApiPoses, TrackingWithoutATrackerAnswersEightButForTheTwoSetters) {
+  const kyxBodyHandle handle = create(0, 2);
+  const kyxBodyTransform hips{{0.0f, 1.0f, 0.0f}, {0, 0, 0, 1}, {1, 1, 1}};
+  kyxBodyPose pose;
+  kyxBodyPoseV2 v2;
+  kyxBodyPoseV3 v3;
+  kyxBodyFullBodyPose full;
+  kyxBodySkeleton skeleton;
+  kyxBodySkeletonV2 skeletonV2;
+  kyxBodySkeletonV3 skeletonV3;
+  kyxBodyFullBodySkeleton fullSkeleton;
+  const std::pair<const char*, kyxBodyStatus> answers[] = {
+      {"GetPose", api.GetPose(handle, &pose)},
+      {"GetPoseV2", api.GetPoseV2(handle, &v2)},
+      {"GetPoseV2Ext", api.GetPoseV2Ext(handle, &v2, 0.02f)},
+      {"GetPoseV3", api.GetPoseV3(handle, &v3)},
+      {"GetFullBodyPose", api.GetFullBodyPose(handle, &full)},
+      {"GetSkeleton", api.GetSkeleton(handle, &skeleton)},
+      {"GetSkeletonV2", api.GetSkeletonV2(handle, &skeletonV2)},
+      {"GetSkeletonV3", api.GetSkeletonV3(handle, &skeletonV3)},
+      {"GetFullBodySkeleton", api.GetFullBodySkeleton(handle, &fullSkeleton)},
+      {"SendSignal calibrate", api.SendSignal(handle, kyxBodySignalType_Calibrate, 0, 0)},
+      {"RestartTracking", api.RestartTracking(handle)},
+      {"EnableHipLock", api.EnableHipLock(handle)},
+      {"EnableHipLockWithInput", api.EnableHipLockWithInput(handle, &hips, sizeof hips)},
+      {"DisableHipLock", api.DisableHipLock(handle)},
+  };
+  for (const auto& [call, answer] : answers) EXPECT_EQ(answer, 8u) << call;
+  EXPECT_EQ(api.SetCalibration(handle, 1.8f, 1.8f), 0u);
+  EXPECT_EQ(api.SetOffset(handle, kyxBodyOffsetKind_LeftController, &hips), 0u);
 }
 
 TEST_F(BodyApiPoses, TrackingControlReachesTheTracker) {

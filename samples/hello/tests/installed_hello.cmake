@@ -30,6 +30,13 @@ set(hello_audio_report "(^|\n)block of 256 frames: left ear -?[0-9.]+ dB, right 
 set(hello_room_source ${SOURCE_DIR}/hello_room.c)
 set(hello_room_library QuenbyXRAudioUnity -lm)
 set(hello_room_report "(^|\n)free field: direct -?[0-9.]+ dB, tail -?[0-9.]+ dB\nbehind a wall: direct -?[0-9.]+ dB\nroom: direct -?[0-9.]+ dB, tail -?[0-9.]+ dB\n")
+# The tracked avatar and the talking face check what they print and fail otherwise.
+set(hello_tracked_avatar_source ${SOURCE_DIR}/hello_tracked_avatar.c)
+set(hello_tracked_avatar_library kyxavatar2)
+set(hello_tracked_avatar_report "(^|\n)the headset moved 0\\.60 m to the right, the head joint -?[0-9.]+ m \\(height ")
+set(hello_talking_face_source ${SOURCE_DIR}/hello_talking_face.c)
+set(hello_talking_face_library kyxavatar2 -lm)
+set(hello_talking_face_report "(^|\n)jaw drop while speaking [0-9.]+ to [0-9.]+, in silence [0-9.]+ to [0-9.]+\n")
 set(body_beside_runtime_source ${CMAKE_CURRENT_LIST_DIR}/body_beside_runtime.c)
 set(body_beside_runtime_library kyxavatar2)
 set(body_beside_runtime_report "(^|\n)kyxBody_Initialize: 0\n")
@@ -38,6 +45,8 @@ set(body_beside_runtime_report "(^|\n)kyxBody_Initialize: 0\n")
 # LD_LIBRARY_PATH.
 if(FLAGS MATCHES "-fsanitize=")
   set(body_beside_runtime_environment LD_LIBRARY_PATH=${PREFIX}/lib)
+  set(hello_tracked_avatar_environment LD_LIBRARY_PATH=${PREFIX}/lib)
+  set(hello_talking_face_environment LD_LIBRARY_PATH=${PREFIX}/lib)
 endif()
 
 set(failures "")
@@ -60,7 +69,8 @@ function(compile file)
   endif()
 endfunction()
 
-foreach(program IN ITEMS hello_avatar2 hello_body hello_audio hello_room body_beside_runtime)
+foreach(program IN ITEMS hello_avatar2 hello_body hello_audio hello_room body_beside_runtime
+                        hello_tracked_avatar hello_talking_face)
   set(other_libraries ${${program}_library})
   list(POP_FRONT other_libraries library)
 
@@ -106,7 +116,8 @@ kyx_build_against_install(${SOURCE_DIR} ${build} ${PREFIX} ${GENERATOR} ${C_COMP
 if(output)
   list(APPEND failures "the hello project does not build through the CMake package:\n${output}")
 else()
-  foreach(program IN ITEMS hello_avatar2 hello_body hello_audio hello_room)
+  foreach(program IN ITEMS hello_avatar2 hello_body hello_audio hello_room hello_tracked_avatar
+                          hello_talking_face)
     run_program(${program} ${build}/${program})
   endforeach()
 endif()

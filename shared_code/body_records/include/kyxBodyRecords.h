@@ -86,8 +86,14 @@ enum { kyxBodyInputKind_ThreePoint = 0, kyxBodyInputKind_HandTracking = 1 };
 typedef struct kyxBodyOptions {
   int32_t lipSyncType;          /* 0 none, 1 feature provider, 2 network provider, 3 with laughter */
   int32_t bodyTrackingType;     /* 0 none; 1 the tracker (poses and skeletons); 2 body
-                                   tracking on without a tracker: every pose, skeleton,
-                                   calibration and offset call answers 8. Others: 0x10003 */
+                                   tracking on without a tracker: kyxBody_GetPose,
+                                   _GetPoseV2, _GetPoseV2Ext, _GetPoseV3, _GetFullBodyPose,
+                                   _GetSkeleton, _GetSkeletonV2, _GetSkeletonV3,
+                                   _GetFullBodySkeleton, _RestartTracking, _EnableHipLock,
+                                   _EnableHipLockWithInput, _DisableHipLock and the
+                                   calibrate signal of _SendSignal answer 8;
+                                   kyxBody_SetCalibration and _SetOffset answer 0.
+                                   Others: 0x10003 */
   int32_t coordinateSystem;     /* kyxBodyCoordinateSystem */
   uint8_t reserved0[4];
   uint64_t sampleRate;          /* Hz */
