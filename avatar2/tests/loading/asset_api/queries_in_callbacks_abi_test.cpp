@@ -25,6 +25,7 @@
 #include "kyxAvatar2/kyxAvatar2_Event.h"
 #include "kyxAvatar2/kyxAvatar2_EventEntity.h"
 #include "kyxAvatar2/kyxAvatar2_Tracking.h"
+#include "tracking_host.h"
 
 // Every asset query, made from inside each callback the runtime makes and in each state
 // a callback arrives in, answers a result the headers name: none aborts or hangs.
@@ -206,12 +207,11 @@ class QueriesInCallbacks : public Avatar2Abi {
     active->probe(Callback::Event);
     return true;
   }
-  static bool onTrackingState(kyxAvatar2TrackingState*, void*) {
+  // The host's tracked body drives the entity, which is what the pre-IK callback needs.
+  static bool onTrackingState(kyxAvatar2TrackingState* state, void* context) {
     active->probe(Callback::Tracking);
-    return false;
+    return TrackingHost::state(state, context);
   }
-  static bool onSkeleton(kyxAvatar2TrackingSkeleton*, void*) { return false; }
-  static bool onPose(kyxAvatar2TrackingPose*, void*) { return false; }
   static bool onVisemes(kyxAvatar2Visemes*, void*) {
     active->probe(Callback::LipSync);
     return false;
@@ -319,6 +319,7 @@ class QueriesInCallbacks : public Avatar2Abi {
 
   kyxAvatar2InitializeInfo callbackInfo() {
     kyxAvatar2InitializeInfo info = defaultInfo();
+    info.flags |= kyxAvatar2InitializeFlags_RuntimeRig;
     info.logLevel = kyxAvatar2LogLevel_All;
     info.logCallback = &onLog;
     info.requestCallback = &onRequest;
@@ -329,10 +330,12 @@ class QueriesInCallbacks : public Avatar2Abi {
     return info;
   }
 
-  // Creates an entity that hears every callback it can take and starts its load.
+  // Creates a runtime-rig entity that hears every callback it can take, driven by the
+  // tracked body and drawing its skeletons, and starts its load.
   kyxAvatar2EntityId loadingEntity(const char* uri) {
-    const kyxAvatar2EntityId entity = createEntity(kyxAvatar2EntityFeature_Rendering_Prims |
-                                                   kyxAvatar2EntityFeature_Animation | kyxAvatar2EntityFeature_Events);
+    const kyxAvatar2EntityId entity =
+        createEntity(kyxAvatar2EntityFeature_Rendering_Prims | kyxAvatar2EntityFeature_Animation |
+                     kyxAvatar2EntityFeature_Events | kyxAvatar2EntityFeature_RuntimeRig);
     EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_Experimental_SubscribeToEvent)(entity, event_, &onEvent, nullptr),
               kyxAvatar2Result_Success);
     EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Tracking_SetBodyTrackingContext)(entity, &tracking_), kyxAvatar2Result_Success);
@@ -341,6 +344,16 @@ class QueriesInCallbacks : public Avatar2Abi {
               kyxAvatar2Result_Success);
     loadUri(entity, uri);
     return entity;
+  }
+
+  // Once the model is in: the pre-IK callback, and a target for the left hand (limb 0)
+  // that it receives each frame before the solve.
+  void reachForTarget(kyxAvatar2EntityId entity) {
+    const kyxAvatar2Transform target{{0.3f, 1.2f, -0.4f}, {0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
+    EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_SetEndEffectorTargetTransform)(entity, 0, &target),
+              kyxAvatar2Result_Success);
+    EXPECT_EQ(AVATAR2_EXPORT(kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback)(entity, &onPreIk, true),
+              kyxAvatar2Result_Success);
   }
 
   // A frame as a host makes it: tasks, an event sent to the entity, the update, and the
@@ -375,7 +388,8 @@ class QueriesInCallbacks : public Avatar2Abi {
   std::vector<std::string> wrong_;
   std::vector<kyxAvatar2ResourceId> ready_;
   kyxAvatar2EventId event_ = 0;
-  kyxAvatar2TrackingDataContext tracking_{nullptr, &onTrackingState, &onSkeleton, &onPose};
+  TrackingHost body_;
+  kyxAvatar2TrackingDataContext tracking_{&body_, &onTrackingState, &TrackingHost::skeleton, &TrackingHost::pose};
   kyxAvatar2LipSyncContext lipSync_{nullptr, &onVisemes};
 };
 
@@ -391,7 +405,7 @@ TEST_F(QueriesInCallbacks, EveryAssetQueryAnswersInEveryCallbackAndState) {
   const kyxAvatar2EntityId kept = loadingEntity("client://model.glb");
   ids_.entity = kept;
   ASSERT_EQ(framesUntilLoaded(kept, loadRequest), kyxAvatar2LoadRequestState_Success);
-  (void)AVATAR2_EXPORT(kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback)(kept, &onPreIk, true);
+  reachForTarget(kept);
 
   state_ = State::Frames;
   const kyxAvatar2EntityId dropped = loadingEntity("client://again.glb");
@@ -404,8 +418,9 @@ TEST_F(QueriesInCallbacks, EveryAssetQueryAnswersInEveryCallbackAndState) {
 
   for (const std::string& answer : wrong_) ADD_FAILURE() << answer;
   // Where a callback comes. Requests are the web service's questions, which no test
-  // reaches; pre-IK and debug lines need a tracked body driving a resolved rig;
-  // shut-down makes only resource and log callbacks.
+  // reaches. Debug lines come as soon as the rig resolves on the model, in the frame its
+  // load ends; the pre-IK callback is taken only from then on. Shut-down makes only
+  // resource and log callbacks.
   const struct {
     Callback callback;
     bool loading, frames, shuttingDown;
@@ -413,8 +428,8 @@ TEST_F(QueriesInCallbacks, EveryAssetQueryAnswersInEveryCallbackAndState) {
       {Callback::Resource, true, true, true},   {Callback::Request, false, false, false},
       {Callback::Log, true, true, true},        {Callback::Event, true, true, false},
       {Callback::Tracking, true, true, false},  {Callback::LipSync, true, true, false},
-      {Callback::File, true, true, false},      {Callback::PreIk, false, false, false},
-      {Callback::DebugDraw, false, false, false},
+      {Callback::File, true, true, false},      {Callback::PreIk, false, true, false},
+      {Callback::DebugDraw, true, true, false},
   };
   for (const auto& e : expected) {
     EXPECT_EQ(reached_.contains({e.callback, State::Loading}), e.loading) << nameOf(e.callback);
