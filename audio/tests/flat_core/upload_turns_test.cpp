@@ -1,0 +1,66 @@
+// Two host threads uploading in a loop take turns: a flat context runs one upload at
+// a time, in the order they asked, so neither keeps the turn while the other waits.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "QuenbyXRAudio.h"
+#include "geometric/mesh_swap.h"
+#include "support/test_geometry.h"
+
+namespace {
+
+// Which thread built each staged mesh, in the order of the builds (inside the turn).
+std::mutex orderLock;
+std::vector<int> order;
+thread_local int uploader = -1;
+bool recordBuilder() {
+  const std::lock_guard lock(orderLock);
+  order.push_back(uploader);
+  return true;
+}
+
+TEST(UploadTurns, TwoThreadsUploadingInALoopAlternate) {
+  const kyxAudioFlatConfiguration configuration{20, 2, 48000, 256, 0};
+  kyxAudioFlatContext* context = nullptr;
+  ASSERT_EQ(kyxAudio_CreateContext(&context, &configuration), 0);
+  const float lo[3] = {-3, -1, -2}, hi[3] = {3, 2, 2};
+  const TestMesh room = shoebox(lo, hi);
+  kyxAudioFlatGeometry* geometries[2] = {};
+  for (kyxAudioFlatGeometry*& geometry : geometries) ASSERT_EQ(kyxAudio_CreateAudioGeometry(context, &geometry), 0);
+  order.clear();
+  kyxa::meshBuildHook = recordBuilder;
+  constexpr int kRounds = 40;
+  std::atomic<int> started{0};
+  int failed[2] = {};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 2; ++t)
+    threads.emplace_back([&, t] {
+      uploader = t;
+      ++started;
+      while (started.load() < 2) std::this_thread::yield();
+      const kyxAudioMeshGroup group{0, room.triangleCount(), 0, nullptr};
+      for (int round = 0; round < kRounds; ++round)
+        failed[t] += kyxAudio_AudioGeometryUploadMeshArrays(
+                         geometries[t], room.positions.data(), 0, room.vertexCount(), 4 * sizeof(float),
+                         KYX_AUDIO_SCALAR_FLOAT32, room.triangles.data(), 0, room.triangles.size(),
+                         KYX_AUDIO_SCALAR_UINT32, &group, 1) != 0;
+    });
+  for (std::thread& thread : threads) thread.join();
+  kyxa::meshBuildHook = nullptr;
+  EXPECT_EQ(failed[0] + failed[1], 0);
+  ASSERT_EQ(order.size(), std::size_t(2 * kRounds));
+  // Once both are in line, each upload hands the turn to the other thread, which has
+  // been waiting; a thread keeps it only when the other was not yet back in line.
+  int switches = 0;
+  for (std::size_t i = 1; i < order.size(); ++i) switches += order[i] != order[i - 1];
+  EXPECT_GE(switches, kRounds) << "uploads kept their turn while the other thread waited";
+  for (kyxAudioFlatGeometry* geometry : geometries) kyxAudio_DestroyAudioGeometry(geometry);
+  kyxAudio_DestroyContext(context);
+}
+
+}  // namespace
