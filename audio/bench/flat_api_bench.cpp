@@ -22,6 +22,9 @@
 // without a host thread that creates and destroys an empty geometry every 3 ms. "p99_share" is the 99th
 // percentile of the blocks beside the host thread, "anchor_p99_share" that of the
 // blocks without it, and "p99_ratio" the one over the other.
+// flatVoicesModel3BesideUpload: the same with a host thread that uploads a rough
+// floor of 30,000 triangles (which the default upload does not simplify) again and
+// again into a geometry of the rig's scene.
 #include <benchmark/benchmark.h>
 #include <zita-convolver.h>
 
@@ -30,9 +33,11 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "QuenbyXRAudio.h"
@@ -207,11 +212,13 @@ void runFlat(benchmark::State& state, int model) {
   state.counters["fixed_ratio"] = zita1 > 0 ? fixed / (zita1 / n) : 0.0;
 }
 
-// A host thread that, while busy, creates and destroys an empty geometry every 3 ms.
-class GeometryHost {
+// A host thread that, while busy, runs its work again and again, `pause` apart; on
+// being set idle it first ends the work in hand, so that idle stretches run alone.
+class HostLoop {
  public:
-  explicit GeometryHost(kyxAudioFlatContext* context) : thread_([this, context] { run(context); }) {}
-  ~GeometryHost() {
+  HostLoop(std::function<void()> work, std::chrono::milliseconds pause)
+      : work_(std::move(work)), pause_(pause), thread_([this] { run(); }) {}
+  ~HostLoop() {
     {
       const std::lock_guard lock(mutex_);
       stop_ = true;
@@ -219,46 +226,45 @@ class GeometryHost {
     changed_.notify_all();
     thread_.join();
   }
-  GeometryHost(const GeometryHost&) = delete;
-  GeometryHost& operator=(const GeometryHost&) = delete;
+  HostLoop(const HostLoop&) = delete;
+  HostLoop& operator=(const HostLoop&) = delete;
   void setBusy(bool busy) {
-    {
-      const std::lock_guard lock(mutex_);
-      busy_ = busy;
-    }
+    std::unique_lock lock(mutex_);
+    busy_ = busy;
     changed_.notify_all();
+    changed_.wait(lock, [&] { return busy_ || !working_; });
   }
 
  private:
-  void run(kyxAudioFlatContext* context) {
+  void run() {
     std::unique_lock lock(mutex_);
     while (!stop_) {
       if (!busy_) {
         changed_.wait(lock);
         continue;
       }
+      working_ = true;
       lock.unlock();
-      kyxAudioFlatGeometry* geometry = nullptr;
-      if (kyxAudio_CreateAudioGeometry(context, &geometry) == 0) kyxAudio_DestroyAudioGeometry(geometry);
+      work_();
       lock.lock();
-      changed_.wait_for(lock, std::chrono::milliseconds(3), [&] { return stop_; });
+      working_ = false;
+      changed_.notify_all();
+      changed_.wait_for(lock, pause_, [&] { return stop_ || !busy_; });
     }
   }
 
+  std::function<void()> work_;
+  std::chrono::milliseconds pause_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool busy_ = false, stop_ = false;
+  bool busy_ = false, working_ = false, stop_ = false;
   std::thread thread_;
 };
 
-void flatVoicesModel3BesideGeometry(benchmark::State& state) {
-  FlatRig rig(int(state.range(0)), 3, true);
-  if (!rig.ready()) {
-    state.SkipWithError("no context");
-    return;
-  }
+// The rig's blocks by the wall clock in stretches of 64, alternately beside the busy
+// host and alone; the 99th percentiles' shares of the block and their ratio.
+void runBesideHost(benchmark::State& state, FlatRig& rig, HostLoop& host) {
   constexpr benchmark::IterationCount kStretch = 64;
-  GeometryHost host(rig.context());
   std::vector<double> beside, alone;
   benchmark::IterationCount i = 0;
   for (auto _ : state) {
@@ -274,6 +280,47 @@ void flatVoicesModel3BesideGeometry(benchmark::State& state) {
   state.counters["p99_share"] = besideShare;
   state.counters["anchor_p99_share"] = aloneShare;
   state.counters["p99_ratio"] = aloneShare > 0 ? besideShare / aloneShare : 0.0;
+}
+
+void flatVoicesModel3BesideGeometry(benchmark::State& state) {
+  FlatRig rig(int(state.range(0)), 3, true);
+  if (!rig.ready()) {
+    state.SkipWithError("no context");
+    return;
+  }
+  HostLoop host(
+      [context = rig.context()] {
+        kyxAudioFlatGeometry* geometry = nullptr;
+        if (kyxAudio_CreateAudioGeometry(context, &geometry) == 0) kyxAudio_DestroyAudioGeometry(geometry);
+      },
+      std::chrono::milliseconds(3));
+  runBesideHost(state, rig, host);
+}
+
+// The rough floor the upload row's host uploads: 150 x 100 quads, 30,000 triangles.
+int32_t uploadRoughFloor(kyxAudioFlatGeometry* geometry, const TestMesh& floor) {
+  const kyxAudioMeshGroup group{0, floor.triangleCount(), 0, nullptr};
+  return kyxAudio_AudioGeometryUploadMeshArrays(geometry, floor.positions.data(), 0, floor.vertexCount(),
+                                                4 * sizeof(float), KYX_AUDIO_SCALAR_FLOAT32, floor.triangles.data(), 0,
+                                                floor.triangles.size(), KYX_AUDIO_SCALAR_UINT32, &group, 1);
+}
+
+void flatVoicesModel3BesideUpload(benchmark::State& state) {
+  FlatRig rig(int(state.range(0)), 3, true);
+  kyxAudioFlatGeometry* geometry = nullptr;
+  if (!rig.ready() || kyxAudio_CreateAudioGeometry(rig.context(), &geometry) != 0) {
+    state.SkipWithError("no context");
+    return;
+  }
+  const TestMesh floor = roughFloor(5.8f, 2.8f, 150, 100, 0.3f, -1.95f);
+  if (uploadRoughFloor(geometry, floor) == 0) {
+    for (int b = 0; b < int(kRate) / kBlock; ++b) rig.block();  // the scene with the floor settles
+    HostLoop host([&] { uploadRoughFloor(geometry, floor); }, std::chrono::milliseconds(0));
+    runBesideHost(state, rig, host);
+  } else {
+    state.SkipWithError("the upload failed");
+  }
+  kyxAudio_DestroyAudioGeometry(geometry);
 }
 
 void flatVoices(benchmark::State& state) { runFlat(state, 2); }
@@ -297,4 +344,5 @@ BENCHMARK(flatVoices)->Arg(1)->Arg(16)->Arg(64)->UseManualTime();
 BENCHMARK(flatVoicesModel1)->Arg(64)->UseManualTime();
 BENCHMARK(flatVoicesModel3)->Arg(64)->UseManualTime();
 BENCHMARK(flatVoicesModel3BesideGeometry)->Arg(64)->UseManualTime();
+BENCHMARK(flatVoicesModel3BesideUpload)->Arg(64)->UseManualTime();
 BENCHMARK(zitaVoices)->Arg(1)->Arg(16)->Arg(64);

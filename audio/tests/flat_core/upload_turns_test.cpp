@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -14,11 +15,22 @@
 
 namespace {
 
+constexpr int kRounds = 40;
+
 // Which thread built each staged mesh, in the order of the builds (inside the turn).
+// A build first waits until the other thread has asked for its next turn, or has
+// had all of them, so that the turn has someone to go to however the threads run.
 std::mutex orderLock;
 std::vector<int> order;
+std::atomic<int> asked[2], built[2];
 thread_local int uploader = -1;
 bool recordBuilder() {
+  const int other = 1 - uploader;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (asked[other].load() <= built[other].load() && built[other].load() < kRounds &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  ++built[uploader];
   const std::lock_guard lock(orderLock);
   order.push_back(uploader);
   return true;
@@ -33,22 +45,21 @@ TEST(UploadTurns, TwoThreadsUploadingInALoopAlternate) {
   kyxAudioFlatGeometry* geometries[2] = {};
   for (kyxAudioFlatGeometry*& geometry : geometries) ASSERT_EQ(kyxAudio_CreateAudioGeometry(context, &geometry), 0);
   order.clear();
+  for (int t = 0; t < 2; ++t) asked[t] = built[t] = 0;
   kyxa::meshBuildHook = recordBuilder;
-  constexpr int kRounds = 40;
-  std::atomic<int> started{0};
   int failed[2] = {};
   std::vector<std::thread> threads;
   for (int t = 0; t < 2; ++t)
     threads.emplace_back([&, t] {
       uploader = t;
-      ++started;
-      while (started.load() < 2) std::this_thread::yield();
       const kyxAudioMeshGroup group{0, room.triangleCount(), 0, nullptr};
-      for (int round = 0; round < kRounds; ++round)
+      for (int round = 0; round < kRounds; ++round) {
+        ++asked[t];
         failed[t] += kyxAudio_AudioGeometryUploadMeshArrays(
                          geometries[t], room.positions.data(), 0, room.vertexCount(), 4 * sizeof(float),
                          KYX_AUDIO_SCALAR_FLOAT32, room.triangles.data(), 0, room.triangles.size(),
                          KYX_AUDIO_SCALAR_UINT32, &group, 1) != 0;
+      }
     });
   for (std::thread& thread : threads) thread.join();
   kyxa::meshBuildHook = nullptr;
