@@ -23,8 +23,8 @@
 // percentile of the blocks beside the host thread, "anchor_p99_share" that of the
 // blocks without it, and "p99_ratio" the one over the other.
 // flatVoicesModel3BesideUpload: the same with a host thread that uploads a rough
-// floor of 30,000 triangles (which the default upload does not simplify) again and
-// again into a geometry of the rig's scene.
+// floor of 30,000 triangles (0.3 m of random relief every 0.2 m, which the default
+// upload barely simplifies) again and again into a geometry of the rig's scene.
 #include <benchmark/benchmark.h>
 #include <zita-convolver.h>
 
@@ -297,7 +297,7 @@ void flatVoicesModel3BesideGeometry(benchmark::State& state) {
   runBesideHost(state, rig, host);
 }
 
-// The rough floor the upload row's host uploads: 150 x 100 quads, 30,000 triangles.
+// Uploads the rough floor with the default preparation.
 int32_t uploadRoughFloor(kyxAudioFlatGeometry* geometry, const TestMesh& floor) {
   const kyxAudioMeshGroup group{0, floor.triangleCount(), 0, nullptr};
   return kyxAudio_AudioGeometryUploadMeshArrays(geometry, floor.positions.data(), 0, floor.vertexCount(),
@@ -312,7 +312,7 @@ void flatVoicesModel3BesideUpload(benchmark::State& state) {
     state.SkipWithError("no context");
     return;
   }
-  const TestMesh floor = roughFloor(5.8f, 2.8f, 150, 100, 0.3f, -1.95f);
+  const TestMesh floor = roughFloor(30, 20, 150, 100, 0.3f, -1.95f);
   if (uploadRoughFloor(geometry, floor) == 0) {
     for (int b = 0; b < int(kRate) / kBlock; ++b) rig.block();  // the scene with the floor settles
     HostLoop host([&] { uploadRoughFloor(geometry, floor); }, std::chrono::milliseconds(0));

@@ -57,6 +57,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateContextInternal(kyxAudioFlatContex
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_InitializeContext(kyxAudioFlatContext* context,
                                                           const kyxAudioFlatConfiguration* configuration);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ShutdownContext(kyxAudioFlatContext* context);
+/* No call on a context may overlap its destroy: a host ends its upload threads first. */
 QUENBY_XR_AUDIO_EXPORT void kyxAudio_DestroyContext(kyxAudioFlatContext* context);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_Enable(kyxAudioFlatContext* context, int32_t index, int32_t value);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_IsEnabled(kyxAudioFlatContext* context, int32_t index, int32_t* value);
@@ -366,8 +367,10 @@ typedef struct kyxAudioFlatSimplificationParameters {
 
 /* Scene geometry. Create and Destroy take the context's lock but never hold it while
    they wait for an update stage: while a stage runs they leave the lock and wait. The
-   Upload calls run outside the context's lock, one at a time per context, so that
-   blocks go on while a mesh is prepared. Creating the first geometry switches the
+   Upload calls run outside the context's lock, one at a time per context in the order
+   they were called. An upload or mesh read prepares the mesh apart and then swaps it in,
+   so that blocks go on while a mesh is prepared; until then the geometry keeps its
+   previous mesh, and a failed call leaves it so. Creating the first geometry switches the
    context from the box room to propagation over the geometries at the next block
    (with reflection model 2); destroying the last switches it back. A geometry is a
    mesh placed by a 4 x 4 column-major transform (16 floats; the last row is ignored).
