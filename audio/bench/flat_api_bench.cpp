@@ -18,18 +18,20 @@
 // context's own ray cast; flatVoicesModel3 propagation in that box.
 //
 // flatVoicesModel3BesideGeometry: the propagation rig with ray-traced updates, each
-// block timed by the wall clock, in stretches of 64 blocks alternately with and
-// without a host thread that creates and destroys an empty geometry every 3 ms. "p99_share" is the 99th
+// block timed by the wall clock, in stretches of 64 blocks or more alternately with
+// and without a host thread that creates and destroys an empty geometry every 3 ms. "p99_share" is the 99th
 // percentile of the blocks beside the host thread, "anchor_p99_share" that of the
 // blocks without it, and "p99_ratio" the one over the other.
 // flatVoicesModel3BesideUpload: the same with a host thread that uploads a rough
-// floor of 30,000 triangles (0.3 m of random relief every 0.2 m, which the default
-// upload barely simplifies) again and again into a geometry of the rig's scene.
+// floor of 30,000 triangles as given (not simplified) again and again into a geometry
+// of the rig's scene: most of each upload is the triangle hierarchy's build. Its
+// blocks are paced to real time.
 #include <benchmark/benchmark.h>
 #include <zita-convolver.h>
 
 #include "block_share.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -228,6 +230,8 @@ class HostLoop {
   }
   HostLoop(const HostLoop&) = delete;
   HostLoop& operator=(const HostLoop&) = delete;
+  // The pieces of work finished so far.
+  std::uint64_t finished() const { return finished_.load(); }
   void setBusy(bool busy) {
     std::unique_lock lock(mutex_);
     busy_ = busy;
@@ -246,6 +250,7 @@ class HostLoop {
       working_ = true;
       lock.unlock();
       work_();
+      ++finished_;
       lock.lock();
       working_ = false;
       changed_.notify_all();
@@ -258,22 +263,40 @@ class HostLoop {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool busy_ = false, working_ = false, stop_ = false;
+  std::atomic<std::uint64_t> finished_{0};
   std::thread thread_;
 };
 
-// The rig's blocks by the wall clock in stretches of 64, alternately beside the busy
-// host and alone; the 99th percentiles' shares of the block and their ratio.
-void runBesideHost(benchmark::State& state, FlatRig& rig, HostLoop& host) {
+// The rig's blocks by the wall clock in stretches, alternately beside the busy host
+// and alone: a busy stretch lasts at least 64 blocks and until the host has finished
+// a piece of work begun in it, the idle stretch after it as long. Paced blocks start
+// a block's duration apart, as an audio thread's do, else they run back to back. The
+// 99th percentiles' shares of the block and their ratio.
+void runBesideHost(benchmark::State& state, FlatRig& rig, HostLoop& host, bool paced) {
   constexpr benchmark::IterationCount kStretch = 64;
   std::vector<double> beside, alone;
-  benchmark::IterationCount i = 0;
+  bool busy = false;
+  benchmark::IterationCount inStretch = 0, besideLength = kStretch;
+  std::uint64_t finishedBefore = 0;
+  auto next = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    const bool busy = i / kStretch % 2 == 1;
-    if (i % kStretch == 0) host.setBusy(busy);
+    const bool over = busy ? inStretch >= kStretch && host.finished() > finishedBefore : inStretch >= besideLength;
+    if (over) {
+      if (busy) besideLength = inStretch;
+      busy = !busy;
+      host.setBusy(busy);
+      finishedBefore = host.finished();
+      inStretch = 0;
+    }
     const double seconds = secondsOf([&] { rig.block(); });
     state.SetIterationTime(seconds);
     (busy ? beside : alone).push_back(seconds);
-    ++i;
+    ++inStretch;
+    if (!paced) continue;
+    next += std::chrono::microseconds(int(1e6 * kBlockSeconds));
+    const auto now = std::chrono::steady_clock::now();
+    if (now > next) next = now;  // a late block starts the next one at once
+    std::this_thread::sleep_until(next);
   }
   host.setBusy(false);
   const double besideShare = p99Share(beside), aloneShare = p99Share(alone);
@@ -294,15 +317,17 @@ void flatVoicesModel3BesideGeometry(benchmark::State& state) {
         if (kyxAudio_CreateAudioGeometry(context, &geometry) == 0) kyxAudio_DestroyAudioGeometry(geometry);
       },
       std::chrono::milliseconds(3));
-  runBesideHost(state, rig, host);
+  runBesideHost(state, rig, host, false);
 }
 
-// Uploads the rough floor with the default preparation.
+// Uploads the rough floor as given (no simplification: all 30,000 triangles stay) on
+// the host's thread alone.
 int32_t uploadRoughFloor(kyxAudioFlatGeometry* geometry, const TestMesh& floor) {
   const kyxAudioMeshGroup group{0, floor.triangleCount(), 0, nullptr};
-  return kyxAudio_AudioGeometryUploadMeshArrays(geometry, floor.positions.data(), 0, floor.vertexCount(),
-                                                4 * sizeof(float), KYX_AUDIO_SCALAR_FLOAT32, floor.triangles.data(), 0,
-                                                floor.triangles.size(), KYX_AUDIO_SCALAR_UINT32, &group, 1);
+  const kyxAudioFlatSimplificationParameters asGiven{sizeof(kyxAudioFlatSimplificationParameters), 0, 1, 0, 0, 0, 0, 1};
+  return kyxAudio_AudioGeometryUploadSimplifiedMeshArrays(
+      geometry, floor.positions.data(), 0, floor.vertexCount(), 4 * sizeof(float), KYX_AUDIO_SCALAR_FLOAT32,
+      floor.triangles.data(), 0, floor.triangles.size(), KYX_AUDIO_SCALAR_UINT32, &group, 1, &asGiven);
 }
 
 void flatVoicesModel3BesideUpload(benchmark::State& state) {
@@ -316,7 +341,7 @@ void flatVoicesModel3BesideUpload(benchmark::State& state) {
   if (uploadRoughFloor(geometry, floor) == 0) {
     for (int b = 0; b < int(kRate) / kBlock; ++b) rig.block();  // the scene with the floor settles
     HostLoop host([&] { uploadRoughFloor(geometry, floor); }, std::chrono::milliseconds(0));
-    runBesideHost(state, rig, host);
+    runBesideHost(state, rig, host, true);
   } else {
     state.SkipWithError("the upload failed");
   }
