@@ -14,9 +14,9 @@
 #include "QuenbyXRAudio.h"
 #include "QuenbyXRAudioObjects.h"
 #include "flat_api/flat_context.h"
+#include "flat_core/room_blocks.h"
 #include "geometric/mesh_swap.h"
 #include "support/held_gate.h"
-#include "support/test_geometry.h"
 
 namespace {
 
@@ -28,13 +28,10 @@ bool holdAtGate() {
   return true;
 }
 
-class UploadStall : public ::testing::Test {
+class UploadStall : public ::testing::Test, protected RoomBlocks {
  protected:
   void SetUp() override {
-    const kyxAudioFlatConfiguration configuration{20, 2, 48000, 256, 0};
-    ASSERT_EQ(kyxAudio_CreateContext(&context, &configuration), 0);
-    const float lo[3] = {-3, -1, -2}, hi[3] = {3, 2, 2};
-    room = shoebox(lo, hi);
+    ASSERT_TRUE(createContext());
     for (kyxAudioFlatGeometry** geometry : {&placed, &target}) ASSERT_EQ(kyxAudio_CreateAudioGeometry(context, geometry), 0);
     ASSERT_EQ(upload(placed), 0);
     const kyxAudioSerializer sink{nullptr,
@@ -56,28 +53,14 @@ class UploadStall : public ::testing::Test {
       if (geometry) kyxAudio_DestroyAudioGeometry(geometry);
     kyxAudio_DestroyContext(context);
   }
-  int32_t block() {
-    uint32_t status = 0;
-    return kyxAudio_SpatializeMonoSourceLR(context, 0, &status, left.data(), right.data(), input.data());
-  }
-  int32_t upload(kyxAudioFlatGeometry* geometry) {
-    const kyxAudioMeshGroup group{0, room.triangleCount(), 0, nullptr};
-    return kyxAudio_AudioGeometryUploadMeshArrays(geometry, room.positions.data(), 0, room.vertexCount(),
-                                                  4 * sizeof(float), KYX_AUDIO_SCALAR_FLOAT32, room.triangles.data(),
-                                                  0, room.triangles.size(), KYX_AUDIO_SCALAR_UINT32, &group, 1);
-  }
   static uint32_t trianglesOf(kyxAudioFlatGeometry* geometry) {
     uint32_t vertices = 0, triangles = 0;
     EXPECT_EQ(kyxAudio_AudioGeometryGetSimplifiedMesh(geometry, nullptr, &vertices, nullptr, &triangles), 0);
     return triangles;
   }
 
-  kyxAudioFlatContext* context = nullptr;
   kyxAudioFlatGeometry *placed = nullptr, *target = nullptr;
-  TestMesh room;
   std::vector<std::uint8_t> file;  // the placed room as a mesh file
-  std::vector<float> left = std::vector<float>(256), right = std::vector<float>(256),
-                     input = std::vector<float>(256, 0.3f);
 };
 
 TEST_F(UploadStall, TheAudioThreadRendersWhileAMeshIsBuilt) {

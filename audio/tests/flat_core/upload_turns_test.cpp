@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "QuenbyXRAudio.h"
+#include "flat_core/room_blocks.h"
 #include "geometric/mesh_swap.h"
-#include "support/test_geometry.h"
 
 namespace {
 
@@ -37,11 +37,9 @@ bool recordBuilder() {
 }
 
 TEST(UploadTurns, TwoThreadsUploadingInALoopAlternate) {
-  const kyxAudioFlatConfiguration configuration{20, 2, 48000, 256, 0};
-  kyxAudioFlatContext* context = nullptr;
-  ASSERT_EQ(kyxAudio_CreateContext(&context, &configuration), 0);
-  const float lo[3] = {-3, -1, -2}, hi[3] = {3, 2, 2};
-  const TestMesh room = shoebox(lo, hi);
+  RoomBlocks rig;
+  ASSERT_TRUE(rig.createContext());
+  kyxAudioFlatContext* context = rig.context;
   kyxAudioFlatGeometry* geometries[2] = {};
   for (kyxAudioFlatGeometry*& geometry : geometries) ASSERT_EQ(kyxAudio_CreateAudioGeometry(context, &geometry), 0);
   order.clear();
@@ -52,13 +50,9 @@ TEST(UploadTurns, TwoThreadsUploadingInALoopAlternate) {
   for (int t = 0; t < 2; ++t)
     threads.emplace_back([&, t] {
       uploader = t;
-      const kyxAudioMeshGroup group{0, room.triangleCount(), 0, nullptr};
       for (int round = 0; round < kRounds; ++round) {
         ++asked[t];
-        failed[t] += kyxAudio_AudioGeometryUploadMeshArrays(
-                         geometries[t], room.positions.data(), 0, room.vertexCount(), 4 * sizeof(float),
-                         KYX_AUDIO_SCALAR_FLOAT32, room.triangles.data(), 0, room.triangles.size(),
-                         KYX_AUDIO_SCALAR_UINT32, &group, 1) != 0;
+        failed[t] += rig.upload(geometries[t]) != 0;
       }
     });
   for (std::thread& thread : threads) thread.join();

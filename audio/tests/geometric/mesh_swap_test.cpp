@@ -33,6 +33,15 @@ struct Grid {
       for (int x = 0; x < n; ++x) indices.insert(indices.end(), {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y + 1)});
   }
   std::uint64_t quads() const { return indices.size() / 4; }
+  // The grid as one group of quads with the group's material.
+  kyxAudioMesh describe(const kyxAudioMeshGroup& group) const {
+    kyxAudioMesh mesh{};
+    mesh.vertices = {vertices.data(), 0, vertices.size() / 3, 0, KYX_AUDIO_SCALAR_FLOAT32};
+    mesh.indices = {indices.data(), 0, indices.size(), KYX_AUDIO_SCALAR_UINT32};
+    mesh.groups = &group;
+    mesh.groupCount = 1;
+    return mesh;
+  }
 };
 
 // Answers the hook's verdict for every staged build while installed.
@@ -65,11 +74,7 @@ struct SwapFixture : ::testing::Test {
   kyxAudioMaterial_* newMaterial() { return context.materials().slot(context.materials().acquire(&context)); }
   bool upload(const Grid& grid, kyxAudioMaterial_* material) {
     const kyxAudioMeshGroup group{0, grid.quads(), 1, material};
-    kyxAudioMesh mesh{};
-    mesh.vertices = {grid.vertices.data(), 0, grid.vertices.size() / 3, 0, KYX_AUDIO_SCALAR_FLOAT32};
-    mesh.indices = {grid.indices.data(), 0, grid.indices.size(), KYX_AUDIO_SCALAR_UINT32};
-    mesh.groups = &group;
-    mesh.groupCount = 1;
+    const kyxAudioMesh mesh = grid.describe(group);
     return context.meshPreprocessor().uploadMesh(geometry, &mesh);
   }
   // A ray straight down on the plane's point (x, y).
@@ -121,11 +126,7 @@ TEST_F(SwapFixture, AFailedBuildKeepsThePreviousMesh) {
     GeometricAudioContext other(nullptr);
     kyxAudioGeometry_* source = other.createGeometry(KYX_AUDIO_GEOMETRY_MESH);
     const kyxAudioMeshGroup group{0, dense.quads(), 1, nullptr};
-    kyxAudioMesh mesh{};
-    mesh.vertices = {dense.vertices.data(), 0, dense.vertices.size() / 3, 0, KYX_AUDIO_SCALAR_FLOAT32};
-    mesh.indices = {dense.indices.data(), 0, dense.indices.size(), KYX_AUDIO_SCALAR_UINT32};
-    mesh.groups = &group;
-    mesh.groupCount = 1;
+    const kyxAudioMesh mesh = dense.describe(group);
     ASSERT_TRUE(other.meshPreprocessor().uploadMesh(source, &mesh));
     const kyxAudioSerializer sink{nullptr,
                                   [](void* user, const void* bytes, std::uint64_t count) -> std::uint64_t {
