@@ -18,21 +18,28 @@
 // context's own ray cast; flatVoicesModel3 propagation in that box.
 //
 // flatVoicesModel3BesideGeometry: the propagation rig with ray-traced updates, each
-// block timed by the wall clock, in stretches of 64 blocks alternately with and
-// without a host thread that creates and destroys an empty geometry every 3 ms. "p99_share" is the 99th
+// block timed by the wall clock, in stretches of 64 blocks or more alternately with
+// and without a host thread that creates and destroys an empty geometry every 3 ms. "p99_share" is the 99th
 // percentile of the blocks beside the host thread, "anchor_p99_share" that of the
 // blocks without it, and "p99_ratio" the one over the other.
+// flatVoicesModel3BesideUpload: the same with a host thread that uploads a rough
+// floor of 30,000 triangles as given (not simplified) again and again into a geometry
+// of the rig's scene: most of each upload is the triangle hierarchy's build. Its
+// blocks are paced to real time.
 #include <benchmark/benchmark.h>
 #include <zita-convolver.h>
 
 #include "block_share.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "QuenbyXRAudio.h"
@@ -207,11 +214,13 @@ void runFlat(benchmark::State& state, int model) {
   state.counters["fixed_ratio"] = zita1 > 0 ? fixed / (zita1 / n) : 0.0;
 }
 
-// A host thread that, while busy, creates and destroys an empty geometry every 3 ms.
-class GeometryHost {
+// A host thread that, while busy, runs its work again and again, `pause` apart; on
+// being set idle it first ends the work in hand, so that idle stretches run alone.
+class HostLoop {
  public:
-  explicit GeometryHost(kyxAudioFlatContext* context) : thread_([this, context] { run(context); }) {}
-  ~GeometryHost() {
+  HostLoop(std::function<void()> work, std::chrono::milliseconds pause)
+      : work_(std::move(work)), pause_(pause), thread_([this] { run(); }) {}
+  ~HostLoop() {
     {
       const std::lock_guard lock(mutex_);
       stop_ = true;
@@ -219,37 +228,82 @@ class GeometryHost {
     changed_.notify_all();
     thread_.join();
   }
-  GeometryHost(const GeometryHost&) = delete;
-  GeometryHost& operator=(const GeometryHost&) = delete;
+  HostLoop(const HostLoop&) = delete;
+  HostLoop& operator=(const HostLoop&) = delete;
+  // The pieces of work finished so far.
+  std::uint64_t finished() const { return finished_.load(); }
   void setBusy(bool busy) {
-    {
-      const std::lock_guard lock(mutex_);
-      busy_ = busy;
-    }
+    std::unique_lock lock(mutex_);
+    busy_ = busy;
     changed_.notify_all();
+    changed_.wait(lock, [&] { return busy_ || !working_; });
   }
 
  private:
-  void run(kyxAudioFlatContext* context) {
+  void run() {
     std::unique_lock lock(mutex_);
     while (!stop_) {
       if (!busy_) {
         changed_.wait(lock);
         continue;
       }
+      working_ = true;
       lock.unlock();
-      kyxAudioFlatGeometry* geometry = nullptr;
-      if (kyxAudio_CreateAudioGeometry(context, &geometry) == 0) kyxAudio_DestroyAudioGeometry(geometry);
+      work_();
+      ++finished_;
       lock.lock();
-      changed_.wait_for(lock, std::chrono::milliseconds(3), [&] { return stop_; });
+      working_ = false;
+      changed_.notify_all();
+      changed_.wait_for(lock, pause_, [&] { return stop_ || !busy_; });
     }
   }
 
+  std::function<void()> work_;
+  std::chrono::milliseconds pause_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool busy_ = false, stop_ = false;
+  bool busy_ = false, working_ = false, stop_ = false;
+  std::atomic<std::uint64_t> finished_{0};
   std::thread thread_;
 };
+
+// The rig's blocks by the wall clock in stretches, alternately beside the busy host
+// and alone: a busy stretch lasts at least 64 blocks and until the host has finished
+// a piece of work begun in it, the idle stretch after it as long. Paced blocks start
+// a block's duration apart, as an audio thread's do, else they run back to back. The
+// 99th percentiles' shares of the block and their ratio.
+void runBesideHost(benchmark::State& state, FlatRig& rig, HostLoop& host, bool paced) {
+  constexpr benchmark::IterationCount kStretch = 64;
+  std::vector<double> beside, alone;
+  bool busy = false;
+  benchmark::IterationCount inStretch = 0, besideLength = kStretch;
+  std::uint64_t finishedBefore = 0;
+  auto next = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    const bool over = busy ? inStretch >= kStretch && host.finished() > finishedBefore : inStretch >= besideLength;
+    if (over) {
+      if (busy) besideLength = inStretch;
+      busy = !busy;
+      host.setBusy(busy);
+      finishedBefore = host.finished();
+      inStretch = 0;
+    }
+    const double seconds = secondsOf([&] { rig.block(); });
+    state.SetIterationTime(seconds);
+    (busy ? beside : alone).push_back(seconds);
+    ++inStretch;
+    if (!paced) continue;
+    next += std::chrono::microseconds(int(1e6 * kBlockSeconds));
+    const auto now = std::chrono::steady_clock::now();
+    if (now > next) next = now;  // a late block starts the next one at once
+    std::this_thread::sleep_until(next);
+  }
+  host.setBusy(false);
+  const double besideShare = p99Share(beside), aloneShare = p99Share(alone);
+  state.counters["p99_share"] = besideShare;
+  state.counters["anchor_p99_share"] = aloneShare;
+  state.counters["p99_ratio"] = aloneShare > 0 ? besideShare / aloneShare : 0.0;
+}
 
 void flatVoicesModel3BesideGeometry(benchmark::State& state) {
   FlatRig rig(int(state.range(0)), 3, true);
@@ -257,23 +311,41 @@ void flatVoicesModel3BesideGeometry(benchmark::State& state) {
     state.SkipWithError("no context");
     return;
   }
-  constexpr benchmark::IterationCount kStretch = 64;
-  GeometryHost host(rig.context());
-  std::vector<double> beside, alone;
-  benchmark::IterationCount i = 0;
-  for (auto _ : state) {
-    const bool busy = i / kStretch % 2 == 1;
-    if (i % kStretch == 0) host.setBusy(busy);
-    const double seconds = secondsOf([&] { rig.block(); });
-    state.SetIterationTime(seconds);
-    (busy ? beside : alone).push_back(seconds);
-    ++i;
+  HostLoop host(
+      [context = rig.context()] {
+        kyxAudioFlatGeometry* geometry = nullptr;
+        if (kyxAudio_CreateAudioGeometry(context, &geometry) == 0) kyxAudio_DestroyAudioGeometry(geometry);
+      },
+      std::chrono::milliseconds(3));
+  runBesideHost(state, rig, host, false);
+}
+
+// Uploads the rough floor as given (no simplification: all 30,000 triangles stay) on
+// the host's thread alone.
+int32_t uploadRoughFloor(kyxAudioFlatGeometry* geometry, const TestMesh& floor) {
+  const kyxAudioMeshGroup group{0, floor.triangleCount(), 0, nullptr};
+  const kyxAudioFlatSimplificationParameters asGiven{sizeof(kyxAudioFlatSimplificationParameters), 0, 1, 0, 0, 0, 0, 1};
+  return kyxAudio_AudioGeometryUploadSimplifiedMeshArrays(
+      geometry, floor.positions.data(), 0, floor.vertexCount(), 4 * sizeof(float), KYX_AUDIO_SCALAR_FLOAT32,
+      floor.triangles.data(), 0, floor.triangles.size(), KYX_AUDIO_SCALAR_UINT32, &group, 1, &asGiven);
+}
+
+void flatVoicesModel3BesideUpload(benchmark::State& state) {
+  FlatRig rig(int(state.range(0)), 3, true);
+  kyxAudioFlatGeometry* geometry = nullptr;
+  if (!rig.ready() || kyxAudio_CreateAudioGeometry(rig.context(), &geometry) != 0) {
+    state.SkipWithError("no context");
+    return;
   }
-  host.setBusy(false);
-  const double besideShare = p99Share(beside), aloneShare = p99Share(alone);
-  state.counters["p99_share"] = besideShare;
-  state.counters["anchor_p99_share"] = aloneShare;
-  state.counters["p99_ratio"] = aloneShare > 0 ? besideShare / aloneShare : 0.0;
+  const TestMesh floor = roughFloor(30, 20, 150, 100, 0.3f, -1.95f);
+  if (uploadRoughFloor(geometry, floor) == 0) {
+    for (int b = 0; b < int(kRate) / kBlock; ++b) rig.block();  // the scene with the floor settles
+    HostLoop host([&] { uploadRoughFloor(geometry, floor); }, std::chrono::milliseconds(0));
+    runBesideHost(state, rig, host, true);
+  } else {
+    state.SkipWithError("the upload failed");
+  }
+  kyxAudio_DestroyAudioGeometry(geometry);
 }
 
 void flatVoices(benchmark::State& state) { runFlat(state, 2); }
@@ -297,4 +369,5 @@ BENCHMARK(flatVoices)->Arg(1)->Arg(16)->Arg(64)->UseManualTime();
 BENCHMARK(flatVoicesModel1)->Arg(64)->UseManualTime();
 BENCHMARK(flatVoicesModel3)->Arg(64)->UseManualTime();
 BENCHMARK(flatVoicesModel3BesideGeometry)->Arg(64)->UseManualTime();
+BENCHMARK(flatVoicesModel3BesideUpload)->Arg(64)->UseManualTime();
 BENCHMARK(zitaVoices)->Arg(1)->Arg(16)->Arg(64);

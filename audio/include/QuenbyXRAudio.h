@@ -75,7 +75,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_InitializeContext(kyxAudioFlatContext* c
    or uninitialised context. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ShutdownContext(kyxAudioFlatContext* context);
 /* Shuts the context down when initialised and frees it with its geometric scene; a null context is logged and
-   ignored. */
+   ignored. No call on a context may overlap its destroy: a host ends its upload threads first. */
 QUENBY_XR_AUDIO_EXPORT void kyxAudio_DestroyContext(kyxAudioFlatContext* context);
 /* The switches of kyxAudio_Enable and kyxAudio_IsEnabled, all off at creation but 10. A room given as geometry stays
    dry until KYX_AUDIO_FLAT_SWITCH_RAY_TRACED is on, with _REFLECTIONS or _REVERB; and a loop that renders faster
@@ -630,8 +630,10 @@ typedef struct kyxAudioFlatSimplificationParameters {
 
 /* Scene geometry. Create and Destroy take the context's lock but never hold it while
    they wait for an update stage: while a stage runs they leave the lock and wait. The
-   Upload calls run outside the context's lock, one at a time per context, so that
-   blocks go on while a mesh is prepared. Creating the first geometry switches the
+   Upload calls run outside the context's lock, one at a time per context in the order
+   they were called. An upload or mesh read prepares the mesh apart and then swaps it in,
+   so that blocks go on while a mesh is prepared; until then the geometry keeps its
+   previous mesh, and a failed call leaves it so. Creating the first geometry switches the
    context from the box room to propagation over the geometries at the next block
    (with reflection model 2); destroying the last switches it back. So one geometry
    added to a working box room ends its box reflections and reverb: from then on they

@@ -211,7 +211,9 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_ObjectSetUserData(kyxAudioObject_* o
 /* Uploads, sphere uploads and mesh reads replace the geometry while no side of a scene
    update reads it (an upload waits for an update stage in flight), so they may run
    beside updates on another thread; the mesh files' writers wait likewise. Uploads and
-   reads of one context share its mesh workers: the host runs them one at a time. */
+   mesh reads prepare the mesh holding none of the context's locks and swap it in at
+   the end: the geometry keeps its previous mesh until then, and after a failure. Uploads
+   and reads of one context share its mesh workers: the host runs them one at a time. */
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryUploadMesh(kyxAudioGeometry_* geometry, const kyxAudioMesh* mesh,
                                                                const kyxAudioMeshSimplificationParameters* parameters);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_GeometryUploadMeshArrays(

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "QuenbyXRAudio.h"
@@ -17,6 +16,7 @@
 #include "direct_renderer/voice_state.h"
 #include "flat_api/profiler_link.h"
 #include "platform/frequency_bands.h"
+#include "platform/locks.h"
 #include "platform/memory.h"
 #include "platform/random.h"
 
@@ -128,9 +128,9 @@ struct kyxAudioFlatContext {
   std::unique_ptr<kyxa::FrequencyBands> bands;
   std::int32_t irOrder = 0;
   std::int32_t geometryCount = 0;
-  // Mesh uploads run outside the lock, one at a time: they share the internal
-  // context's mesh workers.
-  std::mutex uploads;
+  // Mesh uploads run outside the lock, one at a time and in the order they asked:
+  // they share the internal context's mesh workers.
+  kyxa::TurnLock uploads;
   // The internal scene's ray queries, the user data of the dynamic room's own ray cast.
   KyxHQ::SceneRayQueries roomRays;
   // The shared reverb and what feeds it.

@@ -47,8 +47,8 @@ bool convertParameters(const kyxAudioFlatSimplificationParameters* in, kyxa::kyx
 }
 
 // Uploads run outside the context's lock, so that the audio thread never waits for
-// their mesh work or for an update stage that keeps the geometry lock; one at a time,
-// since they share the internal context's mesh workers.
+// their mesh work or for an update stage that keeps the geometry lock; one at a time
+// and in the order they asked, since they share the internal context's mesh workers.
 int32_t uploadArrays(kyxAudioFlatGeometry* g, const void* vertices, uint64_t vertexOffset, uint64_t vertexCount,
                      uint64_t vertexStride, int32_t vertexType, const void* indices, uint64_t indexOffset,
                      uint64_t indexCount, int32_t indexType, const kyxAudioMeshGroup* groups, uint64_t groupCount,

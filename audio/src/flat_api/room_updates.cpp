@@ -6,6 +6,8 @@
 #include "flat_api/flat_context.h"
 #include "flat_api/flat_log.h"
 #include "flat_api/lock.h"
+#include "geometric/geometric_audio_context.h"
+#include "object_api/api_support.h"
 
 using namespace KyxHQ;
 
@@ -23,7 +25,11 @@ std::int32_t updateRoomNonRealtime(kyxAudioFlatContext* c, float elapsedSeconds)
   if (!c->initialised) return notInitialised(kName);
   RendererState& r = *c->renderer;
   if (r.roomAnalyzer.active && c->reflectionModel != 0) {
+    // Its rays walk the scene's meshes, which uploads and mesh reads swap under this lock.
+    kyxa::Mutex& meshes = kyxa::api::contextOf(c->internalContext)->publishLock();
+    meshes.lock();
     r.roomAnalyzer.update(r.listenerPosition, elapsedSeconds);
+    meshes.unlock();
     r.activeRoom = &r.roomAnalyzer.smoothed;
   }
   bool changed = false;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include <xmmintrin.h>
 
@@ -70,6 +71,18 @@ bool BVH::buildTriangles(const float* vertices, const Triangle* triangles, std::
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+void BVH::swapContents(BVH& other) noexcept {
+  std::swap(kind_, other.kind_);
+  std::swap(vertices_, other.vertices_);
+  std::swap(triangles_, other.triangles_);
+  std::swap(boxes_, other.boxes_);
+  std::swap(segments_, other.segments_);
+  primitives_.swap(other.primitives_);
+  order_.swap(other.order_);
+  nodes_.swap(other.nodes_);
+  packets_.swap(other.packets_);
 }
 
 bool BVH::buildBoxes(const Box* boxes, std::uint32_t count) {

@@ -27,6 +27,9 @@ class BVH {
   // queries test as segments. The caller keeps the points until the next build.
   bool buildSegments(const float* endpoints, std::uint32_t count);
   bool built() const { return !nodes_.empty(); }
+  // Exchanges what the two hierarchies hold (nodes, packets and the arrays they were
+  // built over); each keeps its identifier and settings. Allocates nothing.
+  void swapContents(BVH& other) noexcept;
 
   // Nearest triangle with minimum < t < maximum; true when one was hit.
   bool closestHit(kyxAudioRayData& ray) const;

@@ -168,9 +168,9 @@ class GeometricAudioContext final : public AudioContext {
   const Random& firstRandom() const { return firstRandom_; }
   const Random& secondRandom() const { return secondRandom_; }
   Mutex& geometryLock() { return geometryLock_; }
-  // Callers waiting for the geometry lock to edit the scene: while any waits, an
-  // asynchronous update publishes lightly rather than start a stage, so that the
-  // waiter has the lock once the running stage ends.
+  // Callers waiting for the geometry lock to edit the scene or swap in a mesh: while
+  // any waits, an asynchronous update publishes lightly rather than start a stage, so
+  // that the waiter has the lock once the running stage ends.
   std::atomic<std::uint32_t>& geometryWaiters() { return geometryWaiters_; }
   // Held by the caller's side of every scene update (snapshot and publish), by edits
   // of what that side reads (material curves, material records) and, after the

@@ -1,7 +1,6 @@
 #include "geometric/geometry.h"
 
 #include <cmath>
-#include <utility>
 
 #include "geometric/geometric_audio_context.h"
 
@@ -10,16 +9,6 @@ namespace kyxa {
 template <>
 void GeometryAsyncDeleter::run() {
   context->releaseGeometry(record);
-}
-
-bool DiffractionMeshData::replace(DiffractionMeshData& other) {
-  vertices = std::move(other.vertices);
-  triangles = std::move(other.triangles);
-  edges.swap(other.edges);
-  neighbours.swap(other.neighbours);
-  if (!query.buildTriangles(vertices.data(), triangles.data(), std::uint32_t(triangles.size()))) return false;
-  state = kBuilt;
-  return true;
 }
 
 const Material* MeshGeometry::getHitInternalMaterial(const kyxAudioGeometry_& geometry, const kyxAudioRayData& ray) {

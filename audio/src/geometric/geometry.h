@@ -82,10 +82,6 @@ struct DiffractionMeshData : MeshData {
   std::vector<std::uint32_t> neighbours;
   BVH query;
   std::uint32_t state = 0;
-
-  // Takes over the other record's quads, edges and lists, rebuilds the query over
-  // the quads and marks the mesh built; false when memory is short.
-  bool replace(DiffractionMeshData& other);
 };
 
 // A mesh's diffraction quads as an instance of the tracer's scene sees them. Every

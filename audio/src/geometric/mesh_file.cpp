@@ -6,6 +6,7 @@
 #include "geometric/diffraction_mesh_file.h"
 #include "geometric/geometric_audio_context.h"
 #include "geometric/mesh_copy.h"
+#include "geometric/mesh_swap.h"
 #include "geometric/object_placement.h"
 
 namespace kyxa {
@@ -56,16 +57,8 @@ bool writeBody(const kyxAudioSerializer& s, const MeshGeometryData& mesh) {
   return true;
 }
 
-// A mesh as read from a file, taken over only when every part of it was good.
-struct ReadMesh {
-  AlignedArray<float> vertices;
-  AlignedArray<BVH::Triangle> triangles;
-  AlignedArray<std::uint32_t> triangleMaterials;
-  std::vector<MaterialCopy> copies;
-  DiffractionMeshData diffraction;
-};
-
-bool readBody(const kyxAudioSerializer& s, GeometricAudioContext* context, ReadMesh& out) {
+// Reads into a staged record, taken over only when every part of it was good.
+bool readBody(const kyxAudioSerializer& s, GeometricAudioContext* context, MeshGeometryData& out) {
   std::uint32_t counts[3];
   if (!readBytes(s, counts, sizeof(counts))) return false;
   const std::uint32_t vertexCount = counts[0], triangleCount = counts[1], materialCount = counts[2];
@@ -91,7 +84,7 @@ bool readBody(const kyxAudioSerializer& s, GeometricAudioContext* context, ReadM
       });
   if (!trianglesRead) return false;
   for (std::uint32_t m = 0; m < materialCount; ++m) {
-    MaterialCopy& copy = out.copies.emplace_back(context);
+    MaterialCopy& copy = out.materialCopies.emplace_back(context);
     Material& material = copy.material;
     if (!readCurve(s, material.absorption) || !readCurve(s, material.scattering) ||
         !readCurve(s, material.transmission) || !readValue(s, material.medium.speedOfSound) ||
@@ -144,43 +137,29 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::readMeshData(kyxAudi
   std::uint16_t version = 0;
   if (!readFileHeader(*serializer, kKind, version) || (version != kPlainVersion && version != kDiffractionVersion))
     return false;
-  ReadMesh read;
+  StagedMesh staged;
+  MeshGeometryData& read = staged.record;
+  staged.replacesDiffraction = version == kDiffractionVersion;
   try {
     if (!readBody(*serializer, context_, read)) return false;
-    if (version == kDiffractionVersion && !readDiffractionSection(*serializer, read.diffraction)) return false;
+    if (staged.replacesDiffraction && !readDiffractionSection(*serializer, read.diffraction)) return false;
+    read.groupMaterials.reserve(read.materialCopies.size());
   } catch (const std::bad_alloc&) {
     return false;
   }
-  std::vector<const Material*> groupMaterials;
-  try {
-    groupMaterials.reserve(read.copies.size());
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  for (const MaterialCopy& copy : read.copies) groupMaterials.push_back(&copy.material);
+  for (const MaterialCopy& copy : read.materialCopies) read.groupMaterials.push_back(&copy.material);
+  if (!buildStagedHierarchies(staged)) return false;
 
   // The copies' bands follow the applied settings, which a full update's caller side
-  // writes; the mesh is replaced while neither side of an update reads it.
-  const GeometryPublishLock locks(*context_);
+  // writes; the swap's locks keep both sides of an update away. The old contents are
+  // freed with `staged`, after the locks.
+  const MeshSwapLock locks(*context_);
   try {
-    for (MaterialCopy& copy : read.copies) context_->updateMaterialCopy(copy.material, true, copy);
+    for (MaterialCopy& copy : read.materialCopies) context_->updateMaterialCopy(copy.material, true, copy);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  MeshGeometryData& mesh = static_cast<MeshGeometry*>(geometry)->mesh;
-  mesh.ready.exchange(0);
-  mesh.vertices = std::move(read.vertices);
-  mesh.triangles = std::move(read.triangles);
-  mesh.triangleMaterials = std::move(read.triangleMaterials);
-  mesh.materialCopies.swap(read.copies);
-  mesh.groupMaterials.swap(groupMaterials);
-  if (!mesh.query.tree.buildTriangles(mesh.vertices.data(), mesh.triangles.data(), std::uint32_t(mesh.triangles.size())))
-    return false;
-  if (version == kDiffractionVersion && !mesh.diffraction.replace(read.diffraction)) return false;
-  mesh.changed = 1;
-  ++mesh.version;
-  if (!mesh.areas.build(mesh, mesh.version)) return false;  // sampled as an emitter
-  mesh.ready.exchange(1);
+  swapStagedMesh(static_cast<MeshGeometry*>(geometry)->mesh, staged, false);
   return true;
 }
 

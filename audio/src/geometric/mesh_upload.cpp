@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "geometric/geometric_audio_context.h"
+#include "geometric/mesh_swap.h"
 #include "geometric/scalar_conversion.h"
 #include "geometric/upload_simplification.h"
 
@@ -79,57 +80,47 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::uploadMesh(kyxAudioG
   if (mesh->vertices.count > kMaxMeshVertices) return false;
   const bool empty = mesh->vertices.count == 0 || triangleCount == 0;
 
-  MeshGeometryData& data = static_cast<MeshGeometry*>(geometry)->mesh;
-  ConvertedMesh converted;
-  DiffractionMeshData diffraction;
-  const bool diffract = parameters && (parameters->flags & 2u);
+  // Every step that grows with the mesh works on the staged record, beside updates
+  // and the audio thread; the geometry keeps its mesh until the swap.
+  StagedMesh staged;
+  MeshGeometryData& prepared = staged.record;
+  staged.replacesDiffraction = !empty && parameters && (parameters->flags & 2u);
   if (!empty) {
-    if (!convertVertices(*mesh, converted) || !convertFaces(*mesh, triangleCount, converted)) return false;
+    if (!convertVertices(*mesh, prepared) || !convertFaces(*mesh, triangleCount, prepared)) return false;
     const std::uint64_t threads = uploadThreadCount(parameters, triangleCount);
     if (threads != pool_.getThreadCount()) pool_.setThreadCount(threads, true);
     if (parameters) {
       ConvertedMesh simplified;
-      if (!prepareUploadedMesh(converted, *parameters, pool_, simplified, diffraction)) return false;
-      if (parameters->flags & 1u) converted = std::move(simplified);
+      if (!prepareUploadedMesh(prepared, *parameters, pool_, simplified, prepared.diffraction)) return false;
+      if (parameters->flags & 1u) static_cast<MeshData&>(prepared) = std::move(simplified);
     }
+    if (!buildStagedHierarchies(staged)) return false;
+    if (staged.replacesDiffraction && (parameters->flags & 16u) &&
+        !linkDiffractionEdges(prepared.query.tree, prepared.diffraction, parameters->unitScale, pool_))
+      return false;
+  }
+  try {
+    prepared.groupMaterials.reserve(mesh->groupCount);
+    prepared.materialCopies.reserve(mesh->groupCount);
+  } catch (const std::bad_alloc&) {
+    return false;
   }
 
-  // The materials are read and the mesh replaced while neither the update stage nor
-  // the caller's side of an update reads them.
-  const GeometryPublishLock locks(*context_);
-  std::vector<const Material*> groupMaterials;
-  std::vector<MaterialCopy> copies;
+  // The copies read the host's materials and the applied settings, which the swap's
+  // locks guard; the old contents are freed with `staged`, after the locks.
+  const MeshSwapLock locks(*context_);
   try {
-    groupMaterials.reserve(mesh->groupCount);
-    copies.reserve(mesh->groupCount);
     for (std::uint64_t g = 0; g < mesh->groupCount; ++g) {
       const kyxAudioMaterial_* material = mesh->groups[g].material;
       if (!context_->materials().recognise(material, context_)) material = nullptr;
-      groupMaterials.push_back(material);
-      copies.emplace_back(context_);
-      MaterialCopy& copy = copies.back();
+      prepared.groupMaterials.push_back(material);
+      MaterialCopy& copy = prepared.materialCopies.emplace_back(context_);
       context_->updateMaterialCopy(material ? static_cast<const Material&>(*material) : copy.material, true, copy);
     }
   } catch (const std::bad_alloc&) {
     return false;
   }
-  data.ready.exchange(0);
-  data.groupMaterials.swap(groupMaterials);
-  data.materialCopies.swap(copies);
-  if (empty) return true;  // an empty mesh keeps its arrays and stays not ready
-  data.vertices = std::move(converted.vertices);
-  data.triangles = std::move(converted.triangles);
-  data.triangleMaterials = std::move(converted.triangleMaterials);
-  const auto built = std::uint32_t(data.triangles.size());
-  if (!data.query.tree.buildTriangles(data.vertices.data(), data.triangles.data(), built)) return false;
-  if (diffract && !data.diffraction.replace(diffraction)) return false;
-  if (diffract && (parameters->flags & 16u) &&
-      !linkDiffractionEdges(data.query.tree, data.diffraction, parameters->unitScale, pool_))
-    return false;
-  data.changed = 1;
-  ++data.version;
-  if (!data.areas.build(data, data.version)) return false;  // sampled as an emitter
-  data.ready.exchange(1);
+  swapStagedMesh(static_cast<MeshGeometry*>(geometry)->mesh, staged, empty);  // an empty mesh keeps its arrays
   return true;
 }
 

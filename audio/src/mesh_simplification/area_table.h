@@ -20,6 +20,8 @@ class AreaTable {
   const AlignedArray<float>& fractions() const { return fractions_; }
   float totalArea() const { return totalArea_; }
   std::uint32_t version() const { return version_; }
+  // Names the mesh version the table stands for, when a table built apart is taken over.
+  void setVersion(std::uint32_t version) { version_ = version; }
 
  private:
   AlignedArray<float> fractions_;

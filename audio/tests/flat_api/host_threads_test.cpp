@@ -151,6 +151,18 @@ TEST_F(HostThreads, BlockingUpdatesBesideSetters) {
   }
 }
 
+// Uploads from a host thread while the dynamic room's rays walk the geometry's mesh
+// on the audio thread.
+TEST_F(HostThreads, UploadsBesideTheDynamicRoom) {
+  ASSERT_EQ(FLAT(kyxAudio_SetReflectionModel)(context, 1), 0);
+  ASSERT_EQ(FLAT(kyxAudio_UpdateRoomModelBlockingNonRealTime)(context, 0.1f), 0);  // the scene its rays meet
+  besideRendering([&](const std::atomic<int>& blocks) {
+    int failed = 0;
+    for (int round = 0; round < 20 || blocks.load() < 200; ++round) failed += upload(geometry, nullptr) != 0;
+    EXPECT_EQ(failed, 0);
+  });
+}
+
 // A host that makes and edits control volumes while the audio thread's updates read them.
 TEST_F(HostThreads, ControlVolumesBesideRendering) {
   auto create = FLAT(kyxAudio_CreateControlVolume);

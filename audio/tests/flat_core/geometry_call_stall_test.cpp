@@ -14,9 +14,9 @@
 #include "QuenbyXRAudio.h"
 #include "QuenbyXRAudioObjects.h"
 #include "flat_api/flat_context.h"
+#include "flat_core/room_blocks.h"
 #include "geometric/geometric_audio_context.h"
 #include "support/held_gate.h"
-#include "support/test_geometry.h"
 
 namespace {
 
@@ -25,14 +25,11 @@ using namespace std::chrono_literals;
 // A ray query that waits at the gate, then hits nothing.
 void castThroughGate(void* gate, kyxAudioRayData*) { static_cast<HeldGate*>(gate)->pass(); }
 
-class GeometryCallStall : public ::testing::Test {
+class GeometryCallStall : public ::testing::Test, protected RoomBlocks {
  protected:
   void SetUp() override {
-    const kyxAudioFlatConfiguration configuration{20, 2, 48000, 256, 0};
-    ASSERT_EQ(kyxAudio_CreateContext(&context, &configuration), 0);
+    ASSERT_TRUE(createContext());
     ASSERT_EQ(kyxAudio_Enable(context, 9, 1), 0);  // the update stage traces rays
-    const float lo[3] = {-3, -1, -2}, hi[3] = {3, 2, 2};
-    room = shoebox(lo, hi);
     for (kyxAudioFlatGeometry** geometry : {&placed, &target, &doomed})
       ASSERT_EQ(kyxAudio_CreateAudioGeometry(context, geometry), 0);
     ASSERT_EQ(upload(placed), 0);
@@ -51,24 +48,10 @@ class GeometryCallStall : public ::testing::Test {
     if (volume) kyxAudio_DestroyControlVolume(volume);
     kyxAudio_DestroyContext(context);
   }
-  int32_t block() {
-    uint32_t status = 0;
-    return kyxAudio_SpatializeMonoSourceLR(context, 0, &status, left.data(), right.data(), input.data());
-  }
-  int32_t upload(kyxAudioFlatGeometry* geometry) {
-    const kyxAudioMeshGroup group{0, room.triangleCount(), 0, nullptr};
-    return kyxAudio_AudioGeometryUploadMeshArrays(geometry, room.positions.data(), 0, room.vertexCount(),
-                                                  4 * sizeof(float), KYX_AUDIO_SCALAR_FLOAT32, room.triangles.data(),
-                                                  0, room.triangles.size(), KYX_AUDIO_SCALAR_UINT32, &group, 1);
-  }
 
   HeldGate gate{10s};
-  kyxAudioFlatContext* context = nullptr;
   kyxAudioFlatGeometry *placed = nullptr, *target = nullptr, *doomed = nullptr, *made = nullptr;
   kyxAudioFlatControlVolume* volume = nullptr;
-  TestMesh room;
-  std::vector<float> left = std::vector<float>(256), right = std::vector<float>(256),
-                     input = std::vector<float>(256, 0.3f);
 };
 
 TEST_F(GeometryCallStall, TheAudioThreadRendersWhileGeometryCallsWaitForAHeldUpdate) {

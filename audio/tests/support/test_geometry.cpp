@@ -140,6 +140,19 @@ TestMesh flatFloor(float size, std::uint32_t n) {
   return mesh;
 }
 
+TestMesh roughFloor(float width, float depth, std::uint32_t nx, std::uint32_t nz, float relief, float base) {
+  TestMesh mesh;
+  const float origin[3] = {-width / 2, base, depth / 2};
+  const float u[3] = {width, 0, 0}, v[3] = {0, 0, -depth};
+  addGrid(mesh, origin, u, v, nx, nz, 0);
+  std::uint32_t state = 12345;
+  for (std::uint32_t i = 0; i < mesh.vertexCount(); ++i) {
+    state = state * 1664525u + 1013904223u;
+    mesh.positions[4 * std::size_t(i) + 1] += relief * float(state >> 8) / float(1u << 24);
+  }
+  return mesh;
+}
+
 TestMesh cubesSharingEdge() {
   TestMesh mesh;
   for (int cube = 0; cube < 2; ++cube) {

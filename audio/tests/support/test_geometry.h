@@ -32,6 +32,11 @@ float icosphereLongestEdge(float radius, std::uint32_t n);
 TestMesh crackedTerrain(std::uint32_t tiles, float tileSize, std::uint32_t m);
 // A flat square floor of side `size`, an n x n grid of quads facing +z.
 TestMesh flatFloor(float size, std::uint32_t n);
+// A rough floor facing +y: an nx x nz grid of quads over width (x) by depth (z),
+// centred on the y axis at height `base`, each vertex raised by a pseudo-random
+// height in [0, relief] (2 nx nz triangles, which simplification keeps for a relief
+// well above its tolerance).
+TestMesh roughFloor(float width, float depth, std::uint32_t nx, std::uint32_t nz, float relief, float base);
 // Two closed unit cubes that share one edge (x = 1, y = 1), welded like the boxes.
 TestMesh cubesSharingEdge();
 // A room from lo to hi: a closed box whose faces look inwards (12 triangles).
