@@ -212,4 +212,70 @@ TEST_F(HostThreads, PositionReadsBesideTwoWriters) {
   });
 }
 
+// What the audio thread writes each block, read beside it while a host thread moves
+// the voice: no read races the block, and the diffracted position is one the voice had.
+TEST_F(HostThreads, RendererStateReadsBesideRendering) {
+  auto setPosition = FLAT(kyxAudio_SetAudioSourcePos);
+  auto getGain = FLAT(kyxAudio_GetAudioSourceOverallGain);
+  auto getDiffracted = FLAT(kyxAudio_GetAudioSourceDiffractedPosition);
+  auto project = FLAT(kyxAudio_CalculateSphericalHarmonicProjection);
+  ASSERT_EQ(setPosition(context, 0, 1, 1, -1), 0);
+  besideRendering([&](const std::atomic<int>& blocks) {
+    std::atomic<bool> read{false};
+    std::thread mover([&] {
+      for (int i = 0; !read.load(); ++i) {
+        const float v = float(1 + i % 5);
+        setPosition(context, 0, v, v, -v);
+      }
+    });
+    const std::vector<float> ones(81, 1.0f);
+    int torn = 0, failed = 0;
+    for (int r = 0; r < 20000 || blocks.load() < 200; ++r) {
+      float gain = 0, x = 0, y = 0, z = 0, value = 0;
+      failed += getGain(context, 0, &gain) != 0;
+      failed += getDiffracted(context, 0, &x, &y, &z) != 0;
+      failed += project(context, 0, ones.data(), &value) != 0;
+      torn += x != y || y != -z;
+    }
+    read = true;
+    mover.join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(failed, 0);
+  });
+}
+
+// The unit scale flipped beside rendering and the position reads: each read converts
+// all three coordinates with one scale.
+TEST_F(HostThreads, UnitScaleBesideReads) {
+  auto setScale = FLAT(kyxAudio_SetUnitScale);
+  auto getPosition = FLAT(kyxAudio_GetAudioSourcePos);
+  auto getListener = FLAT(kyxAudio_GetListenerVectors);
+  ASSERT_EQ(FLAT(kyxAudio_SetAudioSourcePos)(context, 0, 1, 1, 1), 0);
+  ASSERT_EQ(FLAT(kyxAudio_SetListenerVectors)(context, 1, 1, 1, 0, 0, -1, 0, 1, 0), 0);
+  besideRendering([&](const std::atomic<int>&) {
+    std::atomic<bool> read{false};
+    std::atomic<int> flips{0};
+    int flipsFailed = 0;
+    std::thread flipper([&] {
+      for (int i = 0; !read.load() || i < 200; ++i) {
+        flipsFailed += setScale(context, i % 2 ? 0.5f : 2.0f) != 0;
+        ++flips;
+      }
+    });
+    int torn = 0, failed = 0;
+    for (int r = 0; r < 20000 || flips.load() < 200; ++r) {
+      float x = 0, y = 0, z = 0, v[9] = {};
+      failed += getPosition(context, 0, &x, &y, &z) != 0;
+      torn += x != y || y != z;
+      failed += getListener(context, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]) != 0;
+      torn += v[0] != v[1] || v[1] != v[2];
+    }
+    read = true;
+    flipper.join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(flipsFailed, 0);
+  });
+}
+
 }  // namespace
