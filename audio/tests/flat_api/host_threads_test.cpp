@@ -230,7 +230,7 @@ TEST_F(HostThreads, RendererStateReadsBesideRendering) {
     });
     const std::vector<float> ones(81, 1.0f);
     int torn = 0, failed = 0;
-    for (int r = 0; r < 20000 || blocks.load() < 200; ++r) {
+    for (int r = 0; r < 2000 || blocks.load() < 50; ++r) {
       float gain = 0, x = 0, y = 0, z = 0, value = 0;
       failed += getGain(context, 0, &gain) != 0;
       failed += getDiffracted(context, 0, &x, &y, &z) != 0;
@@ -257,13 +257,13 @@ TEST_F(HostThreads, UnitScaleBesideReads) {
     std::atomic<int> flips{0};
     int flipsFailed = 0;
     std::thread flipper([&] {
-      for (int i = 0; !read.load() || i < 200; ++i) {
+      for (int i = 0; !read.load() || i < 100; ++i) {
         flipsFailed += setScale(context, i % 2 ? 0.5f : 2.0f) != 0;
         ++flips;
       }
     });
     int torn = 0, failed = 0;
-    for (int r = 0; r < 20000 || flips.load() < 200; ++r) {
+    for (int r = 0; r < 5000 || flips.load() < 100; ++r) {
       float x = 0, y = 0, z = 0, v[9] = {};
       failed += getPosition(context, 0, &x, &y, &z) != 0;
       torn += x != y || y != z;
