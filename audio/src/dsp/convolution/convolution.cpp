@@ -120,12 +120,22 @@ bool Convolution::reserveFilter(std::uint64_t id, std::uint64_t filter, const Fi
 
 bool Convolution::updateFilter(std::uint64_t id, std::uint64_t filter, const SampleBuffer& source,
                                const FilterUpdate& update) {
+  return loadFilter(id, filter, source, update, true);
+}
+
+bool Convolution::updateReservedFilter(std::uint64_t id, std::uint64_t filter, const SampleBuffer& source,
+                                       const FilterUpdate& update) {
+  return loadFilter(id, filter, source, update, false);
+}
+
+bool Convolution::loadFilter(std::uint64_t id, std::uint64_t filter, const SampleBuffer& source,
+                             const FilterUpdate& update, bool grow) {
   Filter* record = findFilter(id, filter);
   if (!record) return false;
   UpdateRange range = updateRange(*record, source, update);
   if (!range.valid) return false;
   if (range.end > record->reservedLength &&
-      !ConvolutionPlanner::growFilter(*this, *find(id), *record, range.end)) {
+      (!grow || !ConvolutionPlanner::growFilter(*this, *find(id), *record, range.end))) {
     return false;
   }
   return loadFilterSpectra(*find(id), *record, source, update, range);
