@@ -94,18 +94,20 @@ std::uint64_t Convolution::addFilter(std::uint64_t id, const FilterDescription& 
   }
 }
 
-bool Convolution::removeFilter(std::uint64_t id, std::uint64_t filter) {
-  if (!findFilter(id, filter)) return false;
+bool Convolution::removeFilter(std::uint64_t id, std::uint64_t filter) { return detachFilter(id, filter) != nullptr; }
+
+std::unique_ptr<Convolution::Filter> Convolution::detachFilter(std::uint64_t id, std::uint64_t filter) {
+  if (!findFilter(id, filter)) return nullptr;
   Instance* instance = find(id);
   try {
     instance->freeFilters.reserve(instance->freeFilters.size() + 1);
   } catch (const std::bad_alloc&) {
-    return false;
+    return nullptr;
   }
-  instance->filters[filter].reset();
+  std::unique_ptr<Filter> detached = std::move(instance->filters[filter]);
   instance->freeFilters.push_back(filter);
   --instance->liveFilters;
-  return true;
+  return detached;
 }
 
 bool Convolution::reserveFilter(std::uint64_t id, std::uint64_t filter, const FilterUpdate& update) {

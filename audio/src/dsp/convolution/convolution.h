@@ -61,6 +61,9 @@ class Convolution {
 
   std::uint64_t addFilter(std::uint64_t id, const FilterDescription& description);
   bool removeFilter(std::uint64_t id, std::uint64_t filter);
+  // Removes the filter and hands its record to the caller, who frees it where it
+  // likes; null when there is no such filter or memory is short (it stays then).
+  std::unique_ptr<Filter> detachFilter(std::uint64_t id, std::uint64_t filter);
   bool reserveFilter(std::uint64_t id, std::uint64_t filter, const FilterUpdate& update);
   bool updateFilter(std::uint64_t id, std::uint64_t filter, const SampleBuffer& source, const FilterUpdate& update);
   // As updateFilter, but never grows the filter, so it may run beside process(): an

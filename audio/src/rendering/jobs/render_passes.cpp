@@ -110,6 +110,7 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool f
   const std::uint32_t id = snapshot.updateId;
   std::uint32_t longest = 0;
   Random* random = clusterRandom(pairSynthesis_, applied_.flags);
+  RetiredPairs retired;  // freed when the publish returns, after the locks
   {
     renderLock_.lock();
     MutexUnlockGuard unlockRender(renderLock_);
@@ -172,6 +173,10 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool f
         }
         longest = std::max(longest, description.responseLength);
       }
+      // A listener that is read fades its dropped pairs out; one that is not read
+      // since the update before would keep them for good.
+      if (!listener.readSinceUpdate) releaseOrphanedPairs(listener, id, retired);
+      listener.readSinceUpdate = 0;
       refreshClusters(listener, random, fadeTimes_.reflectionFilter);
     });
   }
