@@ -56,12 +56,6 @@ class VoiceRestarts : public FlatApi {
   kyxAudioFlatGeometry* geometry = nullptr;
 };
 
-// Heap in use, mapped blocks included (a pair's large buffers are mapped).
-double heapMiB() {
-  const struct mallinfo2 info = mallinfo2();
-  return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-
 // Each restarted voice used to keep a render pair of about 770 KiB where nothing reads
 // the listener: the blocking update publishes a pair for the voice's new generation,
 // and only a listener read released the old one.
@@ -69,6 +63,10 @@ TEST_F(VoiceRestarts, KeepTheHeapFlatInEveryModel) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers' allocators keep their own books";
 #else
+  const auto heapMiB = [] {  // in use, mapped blocks included (a pair's large buffers are mapped)
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+  };
   struct Case {
     uint32_t model;
     bool withBox;
