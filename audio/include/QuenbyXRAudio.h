@@ -54,6 +54,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateContext(kyxAudioFlatContext** cont
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateContextInternal(kyxAudioFlatContext** context,
                                                               const kyxAudioFlatConfiguration* configuration,
                                                               int32_t value);
+/* On an initialised context: 2019, logged, and nothing changes (shut it down first). */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_InitializeContext(kyxAudioFlatContext* context,
                                                           const kyxAudioFlatConfiguration* configuration);
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ShutdownContext(kyxAudioFlatContext* context);

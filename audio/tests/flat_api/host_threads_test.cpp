@@ -65,6 +65,37 @@ class HostThreads : public FlatApi {
     EXPECT_EQ(failed, 0);
   }
 
+  // Beside rendering, a host thread calls write(i) for i = 0, 1, ... while this one
+  // reads, at least `reads` times and until `writes` writes were made: every call
+  // answers 0 and no read is torn.
+  struct Read {
+    int failed, torn;
+  };
+  void readsBesideWriter(int reads, int writes, const std::function<bool(int)>& write,
+                         const std::function<Read()>& read) {
+    besideRendering([&](const std::atomic<int>&) {
+      std::atomic<bool> done{false};
+      std::atomic<int> written{0};
+      int writesFailed = 0, failed = 0, torn = 0;
+      std::thread writer([&] {
+        for (int i = 0; !done.load() || i < writes; ++i) {
+          writesFailed += !write(i);
+          ++written;
+        }
+      });
+      for (int r = 0; r < reads || written.load() < writes; ++r) {
+        const Read got = read();
+        failed += got.failed;
+        torn += got.torn;
+      }
+      done = true;
+      writer.join();
+      EXPECT_EQ(writesFailed, 0);
+      EXPECT_EQ(failed, 0);
+      EXPECT_EQ(torn, 0);
+    });
+  }
+
   decltype(&::kyxAudio_AudioGeometryUploadMeshArrays) uploadArrays = nullptr;
   kyxAudioFlatContext* context = nullptr;
   kyxAudioFlatGeometry* geometry = nullptr;
@@ -220,28 +251,19 @@ TEST_F(HostThreads, RendererStateReadsBesideRendering) {
   auto getDiffracted = FLAT(kyxAudio_GetAudioSourceDiffractedPosition);
   auto project = FLAT(kyxAudio_CalculateSphericalHarmonicProjection);
   ASSERT_EQ(setPosition(context, 0, 1, 1, -1), 0);
-  besideRendering([&](const std::atomic<int>& blocks) {
-    std::atomic<bool> read{false};
-    std::thread mover([&] {
-      for (int i = 0; !read.load(); ++i) {
+  const std::vector<float> ones(81, 1.0f);
+  readsBesideWriter(
+      2000, 50,
+      [&](int i) {
         const float v = float(1 + i % 5);
-        setPosition(context, 0, v, v, -v);
-      }
-    });
-    const std::vector<float> ones(81, 1.0f);
-    int torn = 0, failed = 0;
-    for (int r = 0; r < 2000 || blocks.load() < 50; ++r) {
-      float gain = 0, x = 0, y = 0, z = 0, value = 0;
-      failed += getGain(context, 0, &gain) != 0;
-      failed += getDiffracted(context, 0, &x, &y, &z) != 0;
-      failed += project(context, 0, ones.data(), &value) != 0;
-      torn += x != y || y != -z;
-    }
-    read = true;
-    mover.join();
-    EXPECT_EQ(torn, 0);
-    EXPECT_EQ(failed, 0);
-  });
+        return setPosition(context, 0, v, v, -v) == 0;
+      },
+      [&] {
+        float gain = 0, x = 0, y = 0, z = 0, value = 0;
+        const int failed = (getGain(context, 0, &gain) != 0) + (getDiffracted(context, 0, &x, &y, &z) != 0) +
+                           (project(context, 0, ones.data(), &value) != 0);
+        return Read{failed, x != y || y != -z};
+      });
 }
 
 // The unit scale flipped beside rendering and the position reads: each read converts
@@ -252,30 +274,14 @@ TEST_F(HostThreads, UnitScaleBesideReads) {
   auto getListener = FLAT(kyxAudio_GetListenerVectors);
   ASSERT_EQ(FLAT(kyxAudio_SetAudioSourcePos)(context, 0, 1, 1, 1), 0);
   ASSERT_EQ(FLAT(kyxAudio_SetListenerVectors)(context, 1, 1, 1, 0, 0, -1, 0, 1, 0), 0);
-  besideRendering([&](const std::atomic<int>&) {
-    std::atomic<bool> read{false};
-    std::atomic<int> flips{0};
-    int flipsFailed = 0;
-    std::thread flipper([&] {
-      for (int i = 0; !read.load() || i < 100; ++i) {
-        flipsFailed += setScale(context, i % 2 ? 0.5f : 2.0f) != 0;
-        ++flips;
-      }
-    });
-    int torn = 0, failed = 0;
-    for (int r = 0; r < 5000 || flips.load() < 100; ++r) {
-      float x = 0, y = 0, z = 0, v[9] = {};
-      failed += getPosition(context, 0, &x, &y, &z) != 0;
-      torn += x != y || y != z;
-      failed += getListener(context, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]) != 0;
-      torn += v[0] != v[1] || v[1] != v[2];
-    }
-    read = true;
-    flipper.join();
-    EXPECT_EQ(torn, 0);
-    EXPECT_EQ(failed, 0);
-    EXPECT_EQ(flipsFailed, 0);
-  });
+  readsBesideWriter(
+      5000, 100, [&](int i) { return setScale(context, i % 2 ? 0.5f : 2.0f) == 0; },
+      [&] {
+        float x = 0, y = 0, z = 0, v[9] = {};
+        const int failed = (getPosition(context, 0, &x, &y, &z) != 0) +
+                           (getListener(context, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]) != 0);
+        return Read{failed, (x != y || y != z) + (v[0] != v[1] || v[1] != v[2])};
+      });
 }
 
 }  // namespace

@@ -53,6 +53,17 @@ struct PairIR : RenderFixture {
     context.appliedParameters().flags |= 1u << 9;  // fixed seeds
   }
 
+  // The job of the fixture's pair, as the publish makes it.
+  kyxa::IRJobParameters pairJob() {
+    kyxa::IRJobParameters job;
+    job.listener = &snapshot.listeners[0];
+    job.listenerState = &state(listener);
+    job.pair = &description();
+    job.renderPair = pair;
+    job.context = &context;
+    job.direct = &direct;
+    return job;
+  }
   std::uint64_t segment() { return context.renderBlockSize(); }
   float rate() { return context.settings().sampleRate; }
   kyxa::RenderPairDescription& description() { return snapshot.pairs[0]; }
@@ -158,13 +169,7 @@ TEST_F(PairIR, AResultItemGetsTheResponseWithTheDirectPathAndItsOffsetRestored) 
 }
 
 TEST_F(PairIR, TheDirectOnlyResponseHoldsTheDirectPathAndReportsItsLoad) {
-  kyxa::IRJobParameters job;
-  job.listener = &snapshot.listeners[0];
-  job.listenerState = &state(listener);
-  job.pair = &description();
-  job.renderPair = pair;
-  job.context = &context;
-  job.direct = &direct;
+  const kyxa::IRJobParameters job = pairJob();
   context.dispatchIRJobs(snapshot, kLength, 0.0f);  // prepares the synthesis data
   kyxa::IRScratch& scratch = context.pairSynthesis().scratch(0);
   EXPECT_FALSE(context.computePairDirectIR(job, scratch));  // no direct filter yet
@@ -195,13 +200,7 @@ TEST_F(PairIR, ThePublishReservesTheDirectLoadAndTheLoadNeverGrowsTheFilter) {
   };
   const std::uint64_t reach = std::uint64_t(std::floor(0.2f * rate() + 0.5f)) + 2 * segment();
   EXPECT_GE(reservation(), reach);
-  kyxa::IRJobParameters job;
-  job.listener = &snapshot.listeners[0];
-  job.listenerState = &state(listener);
-  job.pair = &description();
-  job.renderPair = pair;
-  job.context = &context;
-  job.direct = &direct;
+  const kyxa::IRJobParameters job = pairJob();
   kyxa::IRScratch& scratch = context.pairSynthesis().scratch(0);
   EXPECT_TRUE(context.computePairDirectIR(job, scratch));
   const std::uint64_t reserved = reservation();
