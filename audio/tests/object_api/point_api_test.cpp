@@ -323,7 +323,7 @@ TEST_F(PointApi, DirectResponsesLoadBesideTheAudioThreadAsTheSourceMovesAway) {
     }
   });
   for (int step = 0; step < 30 || blocks.load() < 100; ++step) {
-    const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2.0f + 1.5f * float(step % 40), 0, 0, 1};
+    const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2.0f + 50.0f * float(step % 30), 0, 0, 1};
     ASSERT_EQ(KYXA(kyxAudio_SourceSetTransform)(source, matrix), 0);
     EXPECT_EQ(KYXA(kyxAudio_SceneUpdate)(scene, 0.05f), 0);
   }
