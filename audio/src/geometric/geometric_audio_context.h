@@ -196,9 +196,9 @@ class GeometricAudioContext final : public AudioContext {
   // Drops the pair's source references, filters, own instance and buffers, and frees
   // its slot; with `retired`, the buffers and filters go there to be freed later.
   void releaseRenderPair(std::uint32_t index, ListenerRenderState& listener, RetiredPairs* retired = nullptr);
-  // Under the render lock, on the update side: releases the listener's pairs that
-  // update `id` does not list and whose every source entry's generation moved on
-  // (restarted or removed sources), which no listener read will fade out.
+  // Under the render lock, in a synchronous update's publish: releases the listener's
+  // pairs that update `id` does not list and whose every source entry's generation
+  // moved on (restarted or removed sources), which no listener read will fade out.
   void releaseOrphanedPairs(ListenerRenderState& listener, std::uint32_t id, RetiredPairs& retired);
   // Mixes the listener's pairs (all but the read-write ones) into the block, added to
   // what it holds; under the render lock.

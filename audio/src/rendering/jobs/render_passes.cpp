@@ -175,7 +175,7 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool f
       }
       // A listener that is read fades its dropped pairs out; one that is not read
       // since the update before would keep them for good.
-      if (!listener.readSinceUpdate) releaseOrphanedPairs(listener, id, retired);
+      if (snapshot.synchronous && !listener.readSinceUpdate) releaseOrphanedPairs(listener, id, retired);
       listener.readSinceUpdate = 0;
       refreshClusters(listener, random, fadeTimes_.reflectionFilter);
     });
