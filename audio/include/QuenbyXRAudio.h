@@ -67,8 +67,8 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateContextInternal(kyxAudioFlatContex
                                                               int32_t value);
 /* Initialises a context created without a configuration, or again after kyxAudio_ShutdownContext: the voice slots,
    blocks and renderer (flag 0x10 first removes the lock); lock. 2001 for a null argument, a size other than 20, no
-   voice slot, a rate outside 16000 .. 48000 or a block outside 128 .. 65536 frames or longer than one second. Shut
-   an initialised context down first. */
+   voice slot, a rate outside 16000 .. 48000 or a block outside 128 .. 65536 frames or longer than one second. On an
+   initialised context: 2019, logged, and nothing changes (shut it down first). */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_InitializeContext(kyxAudioFlatContext* context,
                                                           const kyxAudioFlatConfiguration* configuration);
 /* Releases what initialisation built, so that the context can be initialised again; lock. Answers 0, also for a null
@@ -105,11 +105,11 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_IsEnabled(kyxAudioFlatContext* context, 
 QUENBY_XR_AUDIO_EXPORT const char* kyxAudio_GetVersion(int32_t* major, int32_t* minor, int32_t* patch);
 /* Writes the context's direct renderer, an object for the library's own tools; 2001 for a null argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetInternalContext(kyxAudioFlatContext* context, void** renderer);
-/* Writes the unit scale (metres per host unit, 1 by default); 2001 for a null argument. */
+/* Writes the unit scale (metres per host unit, 1 by default); lock. 2001 for a null argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetUnitScale(kyxAudioFlatContext* context, float* scale);
 /* Sets the metres per host unit: 0 or NaN is logged and sets 1; outside 1e-9 .. 1e10 2001; the voices' ranges and
-   radii keep their host values, positions set before keep their metres. No lock of its own: set it before the audio
-   thread starts. */
+   radii keep their host values, positions set before keep their metres; lock, for the whole call, so no block or
+   read sees two scales. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetUnitScale(kyxAudioFlatContext* context, float scale);
 /* Writes counter index's (KYX_AUDIO_FLAT_COUNTER_ above) number of timed calls and their summed microseconds; no
    lock. 2001 for a null argument, an index other than 0 and 1 or switch 5 off; 2005 before initialisation. */
@@ -256,14 +256,14 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetSourceDirectivityIntensity(kyxAudioFl
 /* Writes the voice's directivity pattern; lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetSourceDirectivityPattern(kyxAudioFlatContext* context, int32_t sound,
                                                                     uint32_t* pattern);
-/* Writes 2.5 x the louder ear's gain of the voice's last filter update (linear); no lock: call it between blocks. */
+/* Writes 2.5 x the louder ear's gain of the voice's last filter update (linear); lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioSourceOverallGain(kyxAudioFlatContext* context, int32_t sound,
                                                                   float* gain);
 /* Writes where the voice is heard from (metres, host axes): found through the propagation while switch 8 is on, else
-   its position; no lock. */
+   its position; lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioSourceDiffractedPosition(kyxAudioFlatContext* context, int32_t sound,
                                                                          float* x, float* y, float* z);
-/* Writes 0.125 x the sum of the voice's 81 current spherical-harmonic coefficients times coefficients[0 .. 80]; no
+/* Writes 0.125 x the sum of the voice's 81 current spherical-harmonic coefficients times coefficients[0 .. 80];
    lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CalculateSphericalHarmonicProjection(kyxAudioFlatContext* context,
                                                                              int32_t sound, const float* coefficients,

@@ -105,6 +105,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetInternalContext(kyxAudioFlatContext* 
 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetUnitScale(kyxAudioFlatContext* context, float* scale) {
   if (!context || !scale) return invalidParameter("kyxAudio_GetUnitScale");
+  kyxa::FlatLockGuard guard(context->lock);
   *scale = context->unitScale;
   return 0;
 }
@@ -119,6 +120,9 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetUnitScale(kyxAudioFlatContext* contex
     kyxa::logFlatError(kName, "Invalid unit scale: %f! (Expected range %f - %f)", double(scale), 1e-9, 1e10);
     return kFlatInvalid;
   }
+  // The scale, the scene's and listener's properties and the voices' rescaled ranges
+  // change together: no block, update or reader sees them mixed.
+  kyxa::FlatLockGuard guard(context->lock);
   if (scale == context->unitScale) return 0;
   const float old = context->unitScale;
   context->unitScale = scale;

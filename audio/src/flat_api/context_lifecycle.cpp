@@ -313,6 +313,10 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateContextInternal(kyxAudioFlatContex
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_InitializeContext(kyxAudioFlatContext* context,
                                                           const kyxAudioFlatConfiguration* configuration) {
   if (!context) return invalidParameter(kInitializeName);
+  if (context->initialised.load()) {  // the host shuts the context down first
+    kyxa::logFlatError(kInitializeName, "Context already initialized");
+    return kFlatUnsupported;
+  }
   if (const std::int32_t refused = checkConfiguration(configuration)) return refused;
   if (configuration->flags & 0x10) {
     kyxa::FlatLock* lock = context->lock;

@@ -19,11 +19,11 @@ struct kyxAudioFlatGeometry {
 namespace {
 
 // The defaults with every preparation step on, in the context's units.
-kyxa::kyxAudioMeshSimplificationParameters defaultParameters(const kyxAudioFlatContext* c) {
+kyxa::kyxAudioMeshSimplificationParameters defaultParameters(kyxAudioFlatContext* c) {
   kyxa::kyxAudioMeshSimplificationParameters p{};
   kyxa::kyxAudio_GeometryInitializeMeshSimplificationParameters(&p);
   p.flags = 31;
-  p.unitScale = c->unitScale;
+  kyxAudio_GetUnitScale(c, &p.unitScale);  // under the lock, as SetUnitScale writes it
   p.tolerance = 0.1f;
   return p;
 }

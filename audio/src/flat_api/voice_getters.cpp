@@ -130,6 +130,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetSourceDirectivityPattern(kyxAudioFlat
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioSourceOverallGain(kyxAudioFlatContext* context, int32_t sound,
                                                                   float* gain) {
   if (const int32_t refused = checkGetter(context, sound, "kyxAudio_GetAudioSourceOverallGain", gain)) return refused;
+  kyxa::FlatLockGuard guard(context->lock);
   *gain = stateOf(context, sound).peakGain;
   return 0;
 }
@@ -138,6 +139,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioSourceDiffractedPosition(kyxAudi
                                                                          float* x, float* y, float* z) {
   if (const int32_t refused = checkGetter(context, sound, "kyxAudio_GetAudioSourceDiffractedPosition", x, y, z))
     return refused;
+  kyxa::FlatLockGuard guard(context->lock);
   const VoiceState& state = stateOf(context, sound);
   *x = state.position[0];
   *y = state.position[1];
@@ -151,6 +153,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CalculateSphericalHarmonicProjection(kyx
   if (const int32_t refused =
           checkGetter(context, sound, "kyxAudio_CalculateSphericalHarmonicProjection", coefficients, value))
     return refused;
+  kyxa::FlatLockGuard guard(context->lock);
   *value = stateOf(context, sound).projectSphericalHarmonics(coefficients);
   return 0;
 }

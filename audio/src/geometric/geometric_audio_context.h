@@ -18,6 +18,7 @@
 #include "geometric/render_states.h"
 #include "rendering/jobs/pair_synthesis_data.h"
 #include "rendering/render_list.h"
+#include "rendering/retired_pairs.h"
 #include "rendering/shared_record_table.h"
 #include "rendering/shared_records.h"
 #include "geometric/scene.h"
@@ -193,8 +194,12 @@ class GeometricAudioContext final : public AudioContext {
   // registry locks; kNone when memory is short.
   std::uint32_t createRenderPair(ListenerRenderState& listener, std::uint32_t mode);
   // Drops the pair's source references, filters, own instance and buffers, and frees
-  // its slot.
-  void releaseRenderPair(std::uint32_t index, ListenerRenderState& listener);
+  // its slot; with `retired`, the buffers and filters go there to be freed later.
+  void releaseRenderPair(std::uint32_t index, ListenerRenderState& listener, RetiredPairs* retired = nullptr);
+  // Under the render lock, in a synchronous update's publish: releases the listener's
+  // pairs that update `id` does not list and whose every source entry's generation
+  // moved on (restarted or removed sources), which no listener read will fade out.
+  void releaseOrphanedPairs(ListenerRenderState& listener, std::uint32_t id, RetiredPairs& retired);
   // Mixes the listener's pairs (all but the read-write ones) into the block, added to
   // what it holds; under the render lock.
   void renderListener(const AudioBlockIO& block, ListenerRenderState& listener);

@@ -161,6 +161,7 @@ struct ListenerRenderState {
   float latencyB = 0.0f;
   ListenerRenderStateAsyncDeleter deleter;
   std::uint8_t firstUpdate = 1;
+  std::uint8_t readSinceUpdate = 0;  // set by each read, cleared by each publish
   bool live = false;
 };
 

@@ -182,6 +182,7 @@ void GeometricAudioContext::publishFullUpdate(kyxAudioScene_& scene, float step)
 void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed, bool asynchronous) {
   SceneUpdateState& state = scene.update;
   state.accumulated += elapsed;
+  state.render.synchronous = !asynchronous;
   const bool soon = state.updateCount != 0 && current_.value20 > state.accumulated;
   const bool editWaits = state.updateCount != 0 && geometryWaiters_.load() != 0;
   if (asynchronous && (state.inFlight.load() || soon || editWaits)) {

@@ -116,6 +116,7 @@ void GeometricAudioContext::renderPairs(const AudioBlockIO& block, bool replace)
   const std::uint64_t channels = std::min(block.channelCount, outputs);
   const bool soleReadWrite = list.pairs.size() == 1 && list.pairs[0]->readWrite;
   const bool direct = replace && !block.interleaved && (block.buffer || block.channels);
+  listener.readSinceUpdate = 1;
   if (!list.targets.resize(channels)) return;
   const std::uint64_t step = std::max<std::uint64_t>(renderBlockSize(), 1);
   for (std::uint64_t offset = 0; offset < block.frameCount;) {

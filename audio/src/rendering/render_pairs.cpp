@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <new>
 
+#include "dsp/convolution/convolution_records.h"
 #include "geometric/geometric_audio_context.h"
 
 namespace kyxa {
@@ -26,19 +28,52 @@ std::uint32_t GeometricAudioContext::createRenderPair(ListenerRenderState& liste
   return index;
 }
 
-void GeometricAudioContext::releaseRenderPair(std::uint32_t index, ListenerRenderState& listener) {
+RetiredPairs::RetiredPairs() = default;
+RetiredPairs::~RetiredPairs() = default;
+
+void GeometricAudioContext::releaseRenderPair(std::uint32_t index, ListenerRenderState& listener,
+                                              RetiredPairs* retired) {
   if (!listener.pairs.isLive(index)) return;
   RenderPair& pair = *listener.pairs.slot(index);
+  RetiredPairs::Buffers* kept = nullptr;
+  if (retired) {
+    try {
+      kept = &retired->buffers.emplace_back();
+    } catch (const std::bad_alloc&) {
+      kept = nullptr;  // short of memory they are freed here
+    }
+  }
   for (const PairSourceEntry& entry : pair.entries)
     if (entry.state->generation == entry.generation && entry.state->pairReferences) --entry.state->pairReferences;
   const std::int64_t instance = pair.convolutionInstance >= 0 ? pair.convolutionInstance : listener.convolutionInstance;
   if (instance >= 0) {
-    for (const std::int64_t filter : {pair.mainFilter, pair.directFilter})
-      if (filter >= 0) convolution_.removeFilter(std::uint64_t(instance), std::uint64_t(filter));
+    const std::int64_t filters[2] = {pair.mainFilter, pair.directFilter};
+    for (int f = 0; f < 2; ++f) {
+      if (filters[f] < 0) continue;
+      std::unique_ptr<Convolution::Filter> filter =
+          convolution_.detachFilter(std::uint64_t(instance), std::uint64_t(filters[f]));
+      if (kept) kept->filters[f] = std::move(filter);
+    }
   }
   if (pair.convolutionInstance >= 0) convolution_.destroyInstance(std::uint64_t(pair.convolutionInstance));
   if (pair.reverbLink >= 0) listener.reverbClusters.releaseLink(std::uint32_t(pair.reverbLink));
-  listener.pairs.release(index);  // its buffers and entries go with it
+  if (kept) {
+    std::swap(kept->mix, pair.mix);
+    std::swap(kept->directOutput, pair.directOutput);
+    std::swap(kept->directPath, pair.directPath);
+  }
+  listener.pairs.release(index);  // the rest of its buffers and its entries go with it
+}
+
+void GeometricAudioContext::releaseOrphanedPairs(ListenerRenderState& listener, std::uint32_t id,
+                                                 RetiredPairs& retired) {
+  for (std::uint32_t i = 0; i < listener.pairs.slotCount(); ++i) {
+    const RenderPair* pair = listener.pairs.isLive(i) ? listener.pairs.slot(i) : nullptr;
+    if (!pair || pair->lastUpdate == id) continue;
+    if (std::all_of(pair->entries.begin(), pair->entries.end(),
+                    [](const PairSourceEntry& entry) { return entry.state->generation != entry.generation; }))
+      releaseRenderPair(i, listener, &retired);
+  }
 }
 
 }  // namespace kyxa

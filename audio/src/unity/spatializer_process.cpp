@@ -108,7 +108,8 @@ void configureVoice(Instance& instance, std::int32_t v, const float source[3][3]
                               listener[1][2], listener[2][0], listener[2][1], listener[2][2]);
   kyxAudio_SetAudioSourceFlags(c, v, p.reflectionPresent && params[kDisableReflections] == 0 ? 0u : 0x100u);
   kyxAudio_SetAudioSourceAttenuationMode(c, v, params[kUseInverseSquare] != 0 ? 2u : 1u, 1.0f);
-  const float s = c->unitScale;
+  float s = 1;
+  kyxAudio_GetUnitScale(c, &s);
   kyxAudio_SetAudioSourceRange(c, v, params[kNear] / s, params[kFar] / s);
   kyxAudio_SetAudioSourceRadius(c, v, params[kRadius] / s);
   kyxAudio_SetAudioHrtfIntensity(c, v, params[kHrtfIntensity]);

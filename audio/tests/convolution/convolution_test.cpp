@@ -230,6 +230,21 @@ TEST(ConvolutionUpdates, EmptyUpdateFadesTheResponseOut) {
   EXPECT_NEAR(out.back(), 0.0f, 1e-6);
 }
 
+// A reserved update never grows the filter: past the reservation it is refused and the
+// filter keeps playing its last response.
+TEST(ConvolutionUpdates, ReservedUpdatePastTheReservationKeepsTheResponse) {
+  Mono mono(48000.0f, 100);
+  mono.load({1.0f});
+  const std::uint64_t reserved = mono.engine.instance(mono.id)->filters[mono.filter]->reservedLength;
+  std::vector<float> far(reserved + 1, 0.0f);
+  far.back() = 1.0f;
+  EXPECT_FALSE(mono.engine.updateReservedFilter(mono.id, mono.filter, buffer(1, far), {}));
+  EXPECT_EQ(mono.engine.instance(mono.id)->filters[mono.filter]->reservedLength, reserved);
+  EXPECT_NEAR(mono.run(std::vector<float>(1024, 1.0f), 128).back(), 1.0f, 1e-5);
+  EXPECT_TRUE(mono.engine.updateReservedFilter(mono.id, mono.filter, buffer(1, {0.5f}), {}));
+  EXPECT_NEAR(mono.run(std::vector<float>(1024, 1.0f), 128).back(), 0.5f, 1e-5);
+}
+
 TEST(ConvolutionStreams, OutputsPerInputSelectTheInputChannel) {
   Convolution engine;
   auto id = engine.createInstance({48000.0f, 0.01f, 0.025f});

@@ -39,6 +39,26 @@ TEST_F(ContextApi, InitialisationChecksTheConfiguration) {
   EXPECT_EQ(logged(), "kyxAudio_InitializeContext: Invalid parameter\n");
 }
 
+// A second initialisation without a shut-down is refused and leaves the context as it was.
+TEST_F(ContextApi, SecondInitialisationChangesNothing) {
+  kyxAudioFlatContext* context = createContext(2);
+  ASSERT_NE(context, nullptr);
+  ASSERT_EQ(FLAT(kyxAudio_SetAudioSourcePos)(context, 1, 1, 2, 3), 0);
+  const kyxAudioFlatConfiguration more = configuration(4, 44100, 512);
+  EXPECT_EQ(logging([&] { return FLAT(kyxAudio_InitializeContext)(context, &more); }), 2019);
+  EXPECT_EQ(logged(), "kyxAudio_InitializeContext: Context already initialized\n");
+  float x = 0, y = 0, z = 0;
+  ASSERT_EQ(FLAT(kyxAudio_GetAudioSourcePos)(context, 1, &x, &y, &z), 0);
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(y, 2);
+  EXPECT_EQ(z, 3);
+  std::vector<float> left(256), right(256), input(256, 0.5f);
+  uint32_t status = 0;
+  auto spatialize = FLAT(kyxAudio_SpatializeMonoSourceLR);
+  EXPECT_EQ(spatialize(context, 1, &status, left.data(), right.data(), input.data()), 0);
+  EXPECT_EQ(logging([&] { return spatialize(context, 2, &status, left.data(), right.data(), input.data()); }), 2001);
+}
+
 TEST_F(ContextApi, RendererCallsWaitForInitialisationAndShutDownTwice) {
   kyxAudioFlatContext* context = nullptr;
   ASSERT_EQ(FLAT(kyxAudio_CreateContext)(&context, nullptr), 0);

@@ -65,6 +65,37 @@ class HostThreads : public FlatApi {
     EXPECT_EQ(failed, 0);
   }
 
+  // Beside rendering, a host thread calls write(i) for i = 0, 1, ... while this one
+  // reads, at least `reads` times and until `writes` writes were made: every call
+  // answers 0 and no read is torn.
+  struct Read {
+    int failed, torn;
+  };
+  void readsBesideWriter(int reads, int writes, const std::function<bool(int)>& write,
+                         const std::function<Read()>& read) {
+    besideRendering([&](const std::atomic<int>&) {
+      std::atomic<bool> done{false};
+      std::atomic<int> written{0};
+      int writesFailed = 0, failed = 0, torn = 0;
+      std::thread writer([&] {
+        for (int i = 0; !done.load() || i < writes; ++i) {
+          writesFailed += !write(i);
+          ++written;
+        }
+      });
+      for (int r = 0; r < reads || written.load() < writes; ++r) {
+        const Read got = read();
+        failed += got.failed;
+        torn += got.torn;
+      }
+      done = true;
+      writer.join();
+      EXPECT_EQ(writesFailed, 0);
+      EXPECT_EQ(failed, 0);
+      EXPECT_EQ(torn, 0);
+    });
+  }
+
   decltype(&::kyxAudio_AudioGeometryUploadMeshArrays) uploadArrays = nullptr;
   kyxAudioFlatContext* context = nullptr;
   kyxAudioFlatGeometry* geometry = nullptr;
@@ -222,6 +253,47 @@ TEST_F(HostThreads, PositionReadsBesideTwoWriters) {
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(failed, 0);
   });
+}
+
+// What the audio thread writes each block, read beside it while a host thread moves
+// the voice: no read races the block, and the diffracted position is one the voice had.
+TEST_F(HostThreads, RendererStateReadsBesideRendering) {
+  auto setPosition = FLAT(kyxAudio_SetAudioSourcePos);
+  auto getGain = FLAT(kyxAudio_GetAudioSourceOverallGain);
+  auto getDiffracted = FLAT(kyxAudio_GetAudioSourceDiffractedPosition);
+  auto project = FLAT(kyxAudio_CalculateSphericalHarmonicProjection);
+  ASSERT_EQ(setPosition(context, 0, 1, 1, -1), 0);
+  const std::vector<float> ones(81, 1.0f);
+  readsBesideWriter(
+      2000, 50,
+      [&](int i) {
+        const float v = float(1 + i % 5);
+        return setPosition(context, 0, v, v, -v) == 0;
+      },
+      [&] {
+        float gain = 0, x = 0, y = 0, z = 0, value = 0;
+        const int failed = (getGain(context, 0, &gain) != 0) + (getDiffracted(context, 0, &x, &y, &z) != 0) +
+                           (project(context, 0, ones.data(), &value) != 0);
+        return Read{failed, x != y || y != -z};
+      });
+}
+
+// The unit scale flipped beside rendering and the position reads: each read converts
+// all three coordinates with one scale.
+TEST_F(HostThreads, UnitScaleBesideReads) {
+  auto setScale = FLAT(kyxAudio_SetUnitScale);
+  auto getPosition = FLAT(kyxAudio_GetAudioSourcePos);
+  auto getListener = FLAT(kyxAudio_GetListenerVectors);
+  ASSERT_EQ(FLAT(kyxAudio_SetAudioSourcePos)(context, 0, 1, 1, 1), 0);
+  ASSERT_EQ(FLAT(kyxAudio_SetListenerVectors)(context, 1, 1, 1, 0, 0, -1, 0, 1, 0), 0);
+  readsBesideWriter(
+      5000, 100, [&](int i) { return setScale(context, i % 2 ? 0.5f : 2.0f) == 0; },
+      [&] {
+        float x = 0, y = 0, z = 0, v[9] = {};
+        const int failed = (getPosition(context, 0, &x, &y, &z) != 0) +
+                           (getListener(context, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]) != 0);
+        return Read{failed, (x != y || y != z) + (v[0] != v[1] || v[1] != v[2])};
+      });
 }
 
 }  // namespace

@@ -301,6 +301,37 @@ TEST_F(PointApi, TheAudioThreadExchangesBlocksWhileTheHostEditsTheScene) {
   EXPECT_EQ(KYXA(kyxAudio_SceneFinishUpdate)(scene), 0);
 }
 
+// Direct paths convolved apart (context flag 0x100000) while the source moves away:
+// each update's direct response reaches further than the last, and the audio thread
+// convolves with the filter the host's update loads.
+TEST_F(PointApi, DirectResponsesLoadBesideTheAudioThreadAsTheSourceMovesAway) {
+  ASSERT_EQ(KYXA(kyxAudio_ContextSetFlag)(context, 0x100000, 1), 0);
+  ASSERT_EQ(KYXA(kyxAudio_ContextInitialize)(context), 0);
+  kyxAudioScene_* scene = nullptr;
+  ASSERT_EQ(KYXA(kyxAudio_CreateScene)(context, &scene, nullptr), 0);
+  ASSERT_EQ(KYXA(kyxAudio_SceneAddSource)(scene, source), 0);
+  ASSERT_EQ(KYXA(kyxAudio_SceneAddListener)(scene, listener), 0);
+  const auto write = KYXA(kyxAudio_SourceWriteInterleaved);
+  const auto read = KYXA(kyxAudio_ListenerReadInterleaved);
+  std::atomic<int> failures{0}, blocks{0};
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    std::vector<float> in(2 * 256, 0.25f), out(2 * 256);
+    while (!done.load()) {
+      if (write(source, 2, 256, in.data()) != 0 || read(listener, 2, 256, out.data()) != 0) failures.fetch_add(1);
+      ++blocks;
+    }
+  });
+  for (int step = 0; step < 30 || blocks.load() < 100; ++step) {
+    const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2.0f + 50.0f * float(step % 30), 0, 0, 1};
+    ASSERT_EQ(KYXA(kyxAudio_SourceSetTransform)(source, matrix), 0);
+    EXPECT_EQ(KYXA(kyxAudio_SceneUpdate)(scene, 0.05f), 0);
+  }
+  done.store(true);
+  audio.join();
+  EXPECT_EQ(failures.load(), 0);
+}
+
 TEST_F(PointApi, HrtfObjects) {
   kyxAudioHRTF_* hrtf = nullptr;
   EXPECT_EQ(KYXA(kyxAudio_CreateHRTF)(context, nullptr), 2001);

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/convolution/convolution_records.h"
 #include "geometric/scene_result.h"
 #include "propagation/direct_response.h"
 #include "propagation/source_group.h"
@@ -52,6 +53,17 @@ struct PairIR : RenderFixture {
     context.appliedParameters().flags |= 1u << 9;  // fixed seeds
   }
 
+  // The job of the fixture's pair, as the publish makes it.
+  kyxa::IRJobParameters pairJob() {
+    kyxa::IRJobParameters job;
+    job.listener = &snapshot.listeners[0];
+    job.listenerState = &state(listener);
+    job.pair = &description();
+    job.renderPair = pair;
+    job.context = &context;
+    job.direct = &direct;
+    return job;
+  }
   std::uint64_t segment() { return context.renderBlockSize(); }
   float rate() { return context.settings().sampleRate; }
   kyxa::RenderPairDescription& description() { return snapshot.pairs[0]; }
@@ -157,13 +169,7 @@ TEST_F(PairIR, AResultItemGetsTheResponseWithTheDirectPathAndItsOffsetRestored) 
 }
 
 TEST_F(PairIR, TheDirectOnlyResponseHoldsTheDirectPathAndReportsItsLoad) {
-  kyxa::IRJobParameters job;
-  job.listener = &snapshot.listeners[0];
-  job.listenerState = &state(listener);
-  job.pair = &description();
-  job.renderPair = pair;
-  job.context = &context;
-  job.direct = &direct;
+  const kyxa::IRJobParameters job = pairJob();
   context.dispatchIRJobs(snapshot, kLength, 0.0f);  // prepares the synthesis data
   kyxa::IRScratch& scratch = context.pairSynthesis().scratch(0);
   EXPECT_FALSE(context.computePairDirectIR(job, scratch));  // no direct filter yet
@@ -175,6 +181,35 @@ TEST_F(PairIR, TheDirectOnlyResponseHoldsTheDirectPathAndReportsItsLoad) {
   direct.empty();  // no direct path: an empty filter, loaded all the same
   EXPECT_TRUE(context.computePairDirectIR(job, scratch));
   EXPECT_EQ(scratch.directOnly.frames(), 0u);
+}
+
+// The publish reserves the direct filter for what its load writes, under the render
+// lock; the load itself, which runs beside the audio thread, never grows the filter:
+// one that would pass the reservation keeps the last response until the next publish.
+TEST_F(PairIR, ThePublishReservesTheDirectLoadAndTheLoadNeverGrowsTheFilter) {
+  context.appliedParameters().flags |= 1u << 20;  // direct responses in the publish
+  pair->mode |= kyxa::kModeDirectConvolution;
+  description().mode |= kyxa::kModeDirectConvolution;
+  direct.minimumDelay = 0.2f;  // past what the pair's filter length and lead reserve
+  context.dispatchIRJobs(snapshot, kLength, 0.0f);  // prepares the synthesis data
+  context.publishRenderStates(snapshot);
+  ASSERT_GE(pair->directFilter, 0);
+  const auto instance = std::uint64_t(state(listener).convolutionInstance);
+  const auto reservation = [&] {
+    return context.convolution().instance(instance)->filters[std::uint64_t(pair->directFilter)]->reservedLength;
+  };
+  const std::uint64_t reach = std::uint64_t(std::floor(0.2f * rate() + 0.5f)) + 2 * segment();
+  EXPECT_GE(reservation(), reach);
+  const kyxa::IRJobParameters job = pairJob();
+  kyxa::IRScratch& scratch = context.pairSynthesis().scratch(0);
+  EXPECT_TRUE(context.computePairDirectIR(job, scratch));
+  const std::uint64_t reserved = reservation();
+  direct.minimumDelay = 0.2f + float(reserved) / rate();  // moved away since the publish
+  EXPECT_FALSE(context.computePairDirectIR(job, scratch));
+  EXPECT_EQ(reservation(), reserved);
+  context.publishRenderStates(snapshot);
+  EXPECT_GT(reservation(), reserved);
+  EXPECT_TRUE(context.computePairDirectIR(job, scratch));
 }
 
 TEST_F(PairIR, ReflectedEnergyFillsTheBinsThatHoldIt) {

@@ -323,6 +323,26 @@ TEST_F(RenderPasses, APairTheSceneNoLongerListsFadesOutAndIsReleased) {
   EXPECT_EQ(state(source).pairReferences, 0u);
 }
 
+// A restarted source (a new generation) gets a new pair from the next update. The old
+// one, which the update no longer lists and no entry of which follows a live
+// generation, is faded out by the reader when the listener is read between updates,
+// and released by the update when it is not, which otherwise would keep it for good.
+TEST_F(RenderPasses, ARestartedSourcesOldPairIsFadedWhenReadElseReleasedByTheUpdate) {
+  for (const bool read : {true, false}) {
+    SCOPED_TRACE(read ? "read" : "not read");
+    scene->listeners.clear();  // a fresh listener for each case
+    kyxAudioListener_* listener = addAmbisonicListener();
+    update();
+    ASSERT_EQ(state(listener).pairs.liveCount(), 1u);
+    ASSERT_TRUE(context.resetSource(source));
+    if (read) hear(listener, 2);
+    update();
+    EXPECT_EQ(state(listener).pairs.liveCount(), read ? 2u : 1u);
+    hear(listener, 40);
+    EXPECT_EQ(state(listener).pairs.liveCount(), 1u);  // the new generation's
+  }
+}
+
 // As a host runs it: updates keep coming after the source left the scene, and the
 // pair still fades out once its stale countdown has run and is released.
 TEST_F(RenderPasses, APairWhoseSourceLeftFadesOutWhileUpdatesContinue) {

@@ -94,18 +94,20 @@ std::uint64_t Convolution::addFilter(std::uint64_t id, const FilterDescription& 
   }
 }
 
-bool Convolution::removeFilter(std::uint64_t id, std::uint64_t filter) {
-  if (!findFilter(id, filter)) return false;
+bool Convolution::removeFilter(std::uint64_t id, std::uint64_t filter) { return detachFilter(id, filter) != nullptr; }
+
+std::unique_ptr<Convolution::Filter> Convolution::detachFilter(std::uint64_t id, std::uint64_t filter) {
+  if (!findFilter(id, filter)) return nullptr;
   Instance* instance = find(id);
   try {
     instance->freeFilters.reserve(instance->freeFilters.size() + 1);
   } catch (const std::bad_alloc&) {
-    return false;
+    return nullptr;
   }
-  instance->filters[filter].reset();
+  std::unique_ptr<Filter> detached = std::move(instance->filters[filter]);
   instance->freeFilters.push_back(filter);
   --instance->liveFilters;
-  return true;
+  return detached;
 }
 
 bool Convolution::reserveFilter(std::uint64_t id, std::uint64_t filter, const FilterUpdate& update) {
@@ -120,12 +122,22 @@ bool Convolution::reserveFilter(std::uint64_t id, std::uint64_t filter, const Fi
 
 bool Convolution::updateFilter(std::uint64_t id, std::uint64_t filter, const SampleBuffer& source,
                                const FilterUpdate& update) {
+  return loadFilter(id, filter, source, update, true);
+}
+
+bool Convolution::updateReservedFilter(std::uint64_t id, std::uint64_t filter, const SampleBuffer& source,
+                                       const FilterUpdate& update) {
+  return loadFilter(id, filter, source, update, false);
+}
+
+bool Convolution::loadFilter(std::uint64_t id, std::uint64_t filter, const SampleBuffer& source,
+                             const FilterUpdate& update, bool grow) {
   Filter* record = findFilter(id, filter);
   if (!record) return false;
   UpdateRange range = updateRange(*record, source, update);
   if (!range.valid) return false;
   if (range.end > record->reservedLength &&
-      !ConvolutionPlanner::growFilter(*this, *find(id), *record, range.end)) {
+      (!grow || !ConvolutionPlanner::growFilter(*this, *find(id), *record, range.end))) {
     return false;
   }
   return loadFilterSpectra(*find(id), *record, source, update, range);

@@ -61,8 +61,16 @@ class Convolution {
 
   std::uint64_t addFilter(std::uint64_t id, const FilterDescription& description);
   bool removeFilter(std::uint64_t id, std::uint64_t filter);
+  // Removes the filter and hands its record to the caller, who frees it where it
+  // likes; null when there is no such filter or memory is short (it stays then).
+  std::unique_ptr<Filter> detachFilter(std::uint64_t id, std::uint64_t filter);
   bool reserveFilter(std::uint64_t id, std::uint64_t filter, const FilterUpdate& update);
   bool updateFilter(std::uint64_t id, std::uint64_t filter, const SampleBuffer& source, const FilterUpdate& update);
+  // As updateFilter, but never grows the filter, so it may run beside process(): an
+  // update that reaches past the reservation answers false and the filter keeps its
+  // response.
+  bool updateReservedFilter(std::uint64_t id, std::uint64_t filter, const SampleBuffer& source,
+                            const FilterUpdate& update);
   bool resetFilterHistory(std::uint64_t id, std::uint64_t filter);
   bool process(std::uint64_t id, Stream* streams, std::uint64_t streamCount, std::uint64_t frames);
 
@@ -76,6 +84,8 @@ class Convolution {
  private:
   Instance* find(std::uint64_t id) const;
   Filter* findFilter(std::uint64_t id, std::uint64_t filter) const;
+  bool loadFilter(std::uint64_t id, std::uint64_t filter, const SampleBuffer& source, const FilterUpdate& update,
+                  bool grow);
   RealFFT* setupFor(std::int32_t size);
 
   std::vector<std::unique_ptr<Instance>> instances_;  // null slots are free

@@ -57,6 +57,12 @@ class IRJob final : public ThreadPool::Job {
   GeometricAudioContext* context = nullptr;
 };
 
+// How far a pair's load reaches into its main filter, and into its direct filter, at
+// the synthesis segment length: what the passes under the render lock reserve, since
+// the loads run beside the audio thread's convolution and never grow a filter.
+std::uint64_t mainFilterReach(const IRJobParameters& job, std::uint64_t segment);
+std::uint64_t directFilterReach(const IRJobParameters& job, std::uint64_t segment);
+
 // The 3 x 3 rotation (rows x, y, z of the listener axes that the rotation holds as
 // columns) that the direct-path renderers and the harmonic turns take.
 void rotationRows(const float rotation[3][4], float rows[9]);

@@ -52,6 +52,21 @@ std::uint64_t directEnd(const IRJobParameters& job, OutputForm form, std::uint64
   return start + length;
 }
 
+// The frames of a pair's main response: its reflections, and the direct path when
+// the response carries it (for the pair's filter or for its result items).
+std::uint64_t mainFrames(const IRJobParameters& job, OutputForm form, std::uint64_t n) {
+  const RenderPairDescription& pair = *job.pair;
+  const bool direct = hasDirectPath(job) && !(pair.mode & kModeDirectConvolution);
+  const bool items = pair.resultItems != nullptr;
+  const std::uint64_t end = (direct || items) && hasDirectPath(job) ? directEnd(job, form, n) : 0;
+  return std::max<std::uint64_t>(pair.responseLength, end);
+}
+
+// The frames of a pair's response rendered apart for its direct filter.
+std::uint64_t directFrames(const IRJobParameters& job, OutputForm form, std::uint64_t n) {
+  return hasDirectPath(job) ? directEnd(job, form, n) : 0;
+}
+
 // Adds the pair's direct path into the response with the member for the band count.
 bool addDirectPath(GeometricAudioContext& context, const IRJobParameters& job, OutputForm form, int bandCount,
                    SampleBuffer& response, IRScratch& scratch) {
@@ -89,7 +104,8 @@ std::uint64_t removedOffset(const RenderPairDescription& pair) {
   return std::uint64_t(std::floor(std::max(0.0f, pair.timeOffset) * pair.sampleRate + 0.5f));
 }
 
-// Loads frames of the buffer into the filter from frame `delay` on.
+// Loads frames of the buffer into the filter from frame `delay` on, within what the
+// publish reserved: the audio thread may be convolving with the filter.
 bool loadFilter(Convolution& convolution, const IRJobParameters& job, std::int64_t filter, const SampleBuffer& buffer,
                 std::uint64_t frames, std::uint64_t delay, float crossfade) {
   const std::int64_t instance = pairInstance(job);
@@ -98,7 +114,7 @@ bool loadFilter(Convolution& convolution, const IRJobParameters& job, std::int64
   update.sourceLength = frames;
   update.destinationOffset = delay;
   update.crossfadeTime = crossfade;
-  return convolution.updateFilter(std::uint64_t(instance), std::uint64_t(filter), buffer, update);
+  return convolution.updateReservedFilter(std::uint64_t(instance), std::uint64_t(filter), buffer, update);
 }
 
 // The worker's resonator bank with the listener's selected room modes at full level
@@ -146,6 +162,14 @@ void writeResultResponses(GeometricAudioContext& context, const IRJobParameters&
 
 }  // namespace
 
+std::uint64_t mainFilterReach(const IRJobParameters& job, std::uint64_t segment) {
+  return removedOffset(*job.pair) + mainFrames(job, outputForm(job), 2 * segment);
+}
+
+std::uint64_t directFilterReach(const IRJobParameters& job, std::uint64_t segment) {
+  return removedOffset(*job.pair) + directFrames(job, outputForm(job), 2 * segment);
+}
+
 void rotationRows(const float rotation[3][4], float rows[9]) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) rows[3 * i + j] = rotation[j][i];
@@ -156,11 +180,9 @@ void GeometricAudioContext::computePairIR(const IRJobParameters& job, IRScratch&
   const OutputForm form = outputForm(job);
   const std::uint64_t channels = job.listenerState->layout.channelCount();
   const std::uint64_t length = pair.responseLength;
-  const std::uint64_t n = 2 * pairSynthesis_.segment();
   const bool direct = hasDirectPath(job) && !(pair.mode & kModeDirectConvolution);
   const bool items = pair.resultItems != nullptr;
-  const std::uint64_t end = (direct || items) && hasDirectPath(job) ? directEnd(job, form, n) : 0;
-  const std::uint64_t frames = std::max(length, end);
+  const std::uint64_t frames = mainFrames(job, form, 2 * pairSynthesis_.segment());
   SampleBuffer& response = scratch.response;
   if (!response.resize(channels, frames)) return;
   for (std::uint64_t c = 0; c < channels; ++c) std::fill(response.channel(c) + length, response.channel(c) + frames, 0.0f);
@@ -194,7 +216,7 @@ bool GeometricAudioContext::computePairDirectIR(const IRJobParameters& job, IRSc
   const OutputForm form = outputForm(job);
   const std::uint64_t channels = job.listenerState->layout.channelCount();
   const bool direct = hasDirectPath(job);
-  const std::uint64_t frames = direct ? directEnd(job, form, 2 * pairSynthesis_.segment()) : 0;
+  const std::uint64_t frames = directFrames(job, form, 2 * pairSynthesis_.segment());
   SampleBuffer& buffer = scratch.directOnly;
   if (!buffer.resize(channels, frames)) return false;
   buffer.zero();

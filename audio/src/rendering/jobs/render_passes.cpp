@@ -59,6 +59,17 @@ void reserve(Convolution& convolution, std::int64_t instance, std::int64_t filte
   convolution.reserveFilter(std::uint64_t(instance), std::uint64_t(filter), update);
 }
 
+// What a load of the pair reads to find its reach: the records and states alone.
+IRJobParameters loadView(const RenderListenerRecord& record, ListenerRenderState& listener,
+                         const RenderPairDescription& description) {
+  IRJobParameters job;
+  job.listener = &record;
+  job.listenerState = &listener;
+  job.pair = &description;
+  job.direct = description.direct;
+  return job;
+}
+
 // Links a parametric pair to the listener's clusters (acquiring its link on first
 // use) with its late reverberation: decays with their offsets, energies with their
 // scales and the square root of the pair's energy scale. The pair stays audible for
@@ -99,6 +110,7 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool f
   const std::uint32_t id = snapshot.updateId;
   std::uint32_t longest = 0;
   Random* random = clusterRandom(pairSynthesis_, applied_.flags);
+  RetiredPairs retired;  // freed when the publish returns, after the locks
   {
     renderLock_.lock();
     MutexUnlockGuard unlockRender(renderLock_);
@@ -154,11 +166,17 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool f
           if (ensureFilter(convolution_, instance, pair.directFilter, outputs)) {
             const float lead = std::max(0.0f, description.times[0] - description.times[1]);
             const auto delay = std::uint64_t(lead * pair.pairSampleRate + 0.5f) + pairSynthesis_.extraDelayFrames;
-            reserve(convolution_, instance, pair.directFilter, pair.filterLength, delay);
+            const std::uint64_t reach =
+                directFilterReach(loadView(record, listener, description), pairSynthesis_.segment());
+            reserve(convolution_, instance, pair.directFilter, std::max(pair.filterLength + delay, reach), 0);
           }
         }
         longest = std::max(longest, description.responseLength);
       }
+      // A listener that is read fades its dropped pairs out; one that is not read
+      // since the update before would keep them for good.
+      if (snapshot.synchronous && !listener.readSinceUpdate) releaseOrphanedPairs(listener, id, retired);
+      listener.readSinceUpdate = 0;
       refreshClusters(listener, random, fadeTimes_.reflectionFilter);
     });
   }
@@ -197,8 +215,8 @@ void GeometricAudioContext::updateRenderPairs(RenderSnapshot& snapshot) {
     MutexUnlockGuard unlockRegistry(registryLock_);
     snapshot.statistics = {};
     const BandFilterSet* filters = pairSynthesis_.spectra().filters;
-    forEachListener(*this, snapshot, [&](RenderListenerRecord&, ListenerRenderState& listener, std::uint32_t first,
-                                         std::uint32_t count) {
+    forEachListener(*this, snapshot, [&](RenderListenerRecord& record, ListenerRenderState& listener,
+                                         std::uint32_t first, std::uint32_t count) {
       snapshot.statistics.loadSum += listener.renderLoad;
       snapshot.statistics.largestLatency = std::max(snapshot.statistics.largestLatency, listener.latencyA);
       const std::uint64_t outputs = listener.layout.channelCount();
@@ -229,8 +247,10 @@ void GeometricAudioContext::updateRenderPairs(RenderSnapshot& snapshot) {
           pair.staleCountdown = float(description.responseLength) / rate;
           if (ensureFilter(convolution_, instance, pair.mainFilter, outputs)) {
             const auto reach = std::uint64_t(description.maximumDelay * rate) + pairSynthesis_.extraDelayFrames;
-            reserve(convolution_, instance, pair.mainFilter, std::max<std::uint64_t>(description.responseLength, reach),
-                    0);
+            const std::uint64_t load =
+                mainFilterReach(loadView(record, listener, description), pairSynthesis_.segment());
+            reserve(convolution_, instance, pair.mainFilter,
+                    std::max<std::uint64_t>({description.responseLength, reach, load}), 0);
             if (routeChanged) convolution_.resetFilterHistory(std::uint64_t(instance), std::uint64_t(pair.mainFilter));
           }
           longest = std::max(longest, description.responseLength);

@@ -122,6 +122,9 @@ struct RenderSnapshot {
   math::RecordArray<PathArrival> pathArrivals;
   math::RecordArray<float> pathFloats;
   std::uint32_t updateId = 0;
+  // A synchronous update, run on the host's thread: its publish may release the pairs
+  // that no listener read will (an asynchronous one may run on the audio thread).
+  bool synchronous = false;
   float attenuationScale = 1.0f;
   float unitsPerMetre = 1.0f;
   LateReverbParameters sharedLateReverb;
