@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,46 @@ class PointApi : public ObjectApi {
     EXPECT_EQ(KYXA(kyxAudio_ListenerGetPropertyf)(listener, property, &value), 0) << property;
     return value;
   }
+
+  // A scene holding the fixture's source and listener.
+  kyxAudioScene_* sceneOfSourceAndListener() {
+    kyxAudioScene_* scene = nullptr;
+    if (KYXA(kyxAudio_CreateScene)(context, &scene, nullptr) != 0 || KYXA(kyxAudio_SceneAddSource)(scene, source) != 0 ||
+        KYXA(kyxAudio_SceneAddListener)(scene, listener) != 0)
+      return nullptr;
+    return scene;
+  }
+
+  using Write = decltype(&kyxa::kyxAudio_SourceWriteInterleaved);
+  using Read = decltype(&kyxa::kyxAudio_ListenerReadInterleaved);
+
+  // An audio thread writing the source's and reading the listener's blocks of 256
+  // frames, up to maxBlocks or until stop(), counting the blocks and the failed calls.
+  class AudioThread {
+   public:
+    AudioThread(Write write, Read read, kyxAudioSource2_* source, kyxAudioListener_* listener, int maxBlocks)
+        : thread_([this, write, read, source, listener, maxBlocks] {
+            std::vector<float> in(2 * 256, 0.25f), out(2 * 256);
+            for (int block = 0; block < maxBlocks && !done_.load(); ++block) {
+              if (write(source, 2, 256, in.data()) != 0 || read(listener, 2, 256, out.data()) != 0)
+                failures_.fetch_add(1);
+              blocks_.fetch_add(1);
+            }
+          }) {}
+    ~AudioThread() { stop(); }
+    int blocks() const { return blocks_.load(); }
+    // Ends the thread and answers how many of its calls failed.
+    int stop() {
+      done_.store(true);
+      if (thread_.joinable()) thread_.join();
+      return failures_.load();
+    }
+
+   private:
+    std::atomic<int> failures_{0}, blocks_{0};
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+  };
 
   kyxAudioSource2_* source = nullptr;
   kyxAudioListener_* listener = nullptr;
@@ -264,21 +305,11 @@ TEST_F(PointApi, RealTimeCallsCheckTheirBuffers) {
 
 TEST_F(PointApi, TheAudioThreadExchangesBlocksWhileTheHostEditsTheScene) {
   ASSERT_EQ(KYXA(kyxAudio_ContextInitialize)(context), 0);
-  kyxAudioScene_* scene = nullptr;
-  ASSERT_EQ(KYXA(kyxAudio_CreateScene)(context, &scene, nullptr), 0);
-  ASSERT_EQ(KYXA(kyxAudio_SceneAddSource)(scene, source), 0);
-  ASSERT_EQ(KYXA(kyxAudio_SceneAddListener)(scene, listener), 0);
-  const auto write = KYXA(kyxAudio_SourceWriteInterleaved);
-  const auto read = KYXA(kyxAudio_ListenerReadInterleaved);
+  kyxAudioScene_* scene = sceneOfSourceAndListener();
+  ASSERT_NE(scene, nullptr);
   const auto setFlag = KYXA(kyxAudio_SourceSetFlag);
-  std::atomic<int> failures{0};
-  std::atomic<bool> done{false};
-  std::thread audio([&] {
-    std::vector<float> in(2 * 256, 0.25f), out(2 * 256);
-    for (int block = 0; block < 400 && !done.load(); ++block) {
-      if (write(source, 2, 256, in.data()) != 0 || read(listener, 2, 256, out.data()) != 0) failures.fetch_add(1);
-    }
-  });
+  AudioThread audio(KYXA(kyxAudio_SourceWriteInterleaved), KYXA(kyxAudio_ListenerReadInterleaved), source, listener,
+                    400);
   const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
   for (int step = 0; step < 40; ++step) {
     kyxAudioObject_* object = nullptr;
@@ -295,9 +326,7 @@ TEST_F(PointApi, TheAudioThreadExchangesBlocksWhileTheHostEditsTheScene) {
     ASSERT_EQ(KYXA(kyxAudio_DestroyObject)(object), 0);
     ASSERT_EQ(KYXA(kyxAudio_DestroyGeometry)(geometry), 0);
   }
-  done.store(true);
-  audio.join();
-  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(audio.stop(), 0);
   EXPECT_EQ(KYXA(kyxAudio_SceneFinishUpdate)(scene), 0);
 }
 
@@ -307,29 +336,16 @@ TEST_F(PointApi, TheAudioThreadExchangesBlocksWhileTheHostEditsTheScene) {
 TEST_F(PointApi, DirectResponsesLoadBesideTheAudioThreadAsTheSourceMovesAway) {
   ASSERT_EQ(KYXA(kyxAudio_ContextSetFlag)(context, 0x100000, 1), 0);
   ASSERT_EQ(KYXA(kyxAudio_ContextInitialize)(context), 0);
-  kyxAudioScene_* scene = nullptr;
-  ASSERT_EQ(KYXA(kyxAudio_CreateScene)(context, &scene, nullptr), 0);
-  ASSERT_EQ(KYXA(kyxAudio_SceneAddSource)(scene, source), 0);
-  ASSERT_EQ(KYXA(kyxAudio_SceneAddListener)(scene, listener), 0);
-  const auto write = KYXA(kyxAudio_SourceWriteInterleaved);
-  const auto read = KYXA(kyxAudio_ListenerReadInterleaved);
-  std::atomic<int> failures{0}, blocks{0};
-  std::atomic<bool> done{false};
-  std::thread audio([&] {
-    std::vector<float> in(2 * 256, 0.25f), out(2 * 256);
-    while (!done.load()) {
-      if (write(source, 2, 256, in.data()) != 0 || read(listener, 2, 256, out.data()) != 0) failures.fetch_add(1);
-      ++blocks;
-    }
-  });
-  for (int step = 0; step < 30 || blocks.load() < 100; ++step) {
+  kyxAudioScene_* scene = sceneOfSourceAndListener();
+  ASSERT_NE(scene, nullptr);
+  AudioThread audio(KYXA(kyxAudio_SourceWriteInterleaved), KYXA(kyxAudio_ListenerReadInterleaved), source, listener,
+                    std::numeric_limits<int>::max());
+  for (int step = 0; step < 30 || audio.blocks() < 100; ++step) {
     const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2.0f + 50.0f * float(step % 30), 0, 0, 1};
     ASSERT_EQ(KYXA(kyxAudio_SourceSetTransform)(source, matrix), 0);
     EXPECT_EQ(KYXA(kyxAudio_SceneUpdate)(scene, 0.05f), 0);
   }
-  done.store(true);
-  audio.join();
-  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(audio.stop(), 0);
 }
 
 TEST_F(PointApi, HrtfObjects) {
