@@ -54,7 +54,6 @@ bool SharedReverb::configure(const float times[4], const float gains[4], const f
                              const WallDecoder& decoder, float sampleRate, kyxa::Random& generator, float rampSeconds) {
   unitCount_ = 4;
   sampleRate_ = sampleRate;
-  rampTime_ = firstConfiguration_ ? 0.0f : rampSeconds;
   float diffuserTime[4];
   for (int b = 0; b < 4; ++b) {
     bandGains_[b] = 0.686182f * gains[b];
@@ -117,6 +116,7 @@ bool SharedReverb::configure(const float times[4], const float gains[4], const f
       for (int j = 0; j < 4; ++j) sum += weights[4 * j + b] * decoder.a.row(std::uint64_t(j))[k];
       projected[k][b] = sum;
     }
+  alignas(16) float target[4][16];
   for (int u = 0; u < 4; ++u)
     for (int c = 0; c < 4; ++c)
       for (int b = 0; b < 4; ++b) {
@@ -124,9 +124,18 @@ bool SharedReverb::configure(const float times[4], const float gains[4], const f
         for (int k = 0; k < 6; ++k)
           sum += decoder.p.row(std::uint64_t(k))[u] * projected[k][b] * bandGains_[b] *
                  decoder.a.row(std::uint64_t(c))[k];
-        target_[u][4 * c + b] = sum;
+        target[u][4 * c + b] = sum;
       }
-  if (firstConfiguration_) std::copy(&target_[0][0], &target_[0][0] + 64, &current_[0][0]);
+  // A new target starts a ramp from the matrices in use; the same target again leaves
+  // a running ramp to go on and land on it.
+  const bool newTarget = !std::equal(&target[0][0], &target[0][0] + 64, &target_[0][0]);
+  std::copy(&target[0][0], &target[0][0] + 64, &target_[0][0]);
+  if (firstConfiguration_) {
+    std::copy(&target_[0][0], &target_[0][0] + 64, &current_[0][0]);
+    rampTime_ = 0;
+  } else if (newTarget) {
+    rampTime_ = rampSeconds;
+  }
   // A ramp towards the matrices already in use would mix exactly as they do.
   if (std::equal(&target_[0][0], &target_[0][0] + 64, &current_[0][0])) rampTime_ = 0;
   firstConfiguration_ = false;

@@ -54,7 +54,8 @@ class SharedReverb {
   static kyxa::Random initialGenerator() { return kyxa::Random(0x1ce5e75432777ull, 0xdf8a9113cd305e6aull); }
 
   // times and gains per band, weights as four first-order channels of four bands.
-  // False when memory is short.
+  // A changed mix starts a ramp of rampSeconds from the matrices in use; the same mix
+  // again leaves a running ramp to land as it would. False when memory is short.
   bool configure(const float times[4], const float gains[4], const float weights[16], const WallDecoder& decoder,
                  float sampleRate, kyxa::Random& generator, float rampSeconds);
   // Adds the reverb of `frames` four-lane input samples into four planar output

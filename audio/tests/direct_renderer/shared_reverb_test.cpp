@@ -85,20 +85,29 @@ TEST_F(Reverb, EachBandDecaysInItsConfiguredTime) {
   }
 }
 
+// Configured once, or again before every block with the same room as the shared-reverb
+// road does: the ramp lands on the new matrices after 960 samples either way.
 TEST_F(Reverb, LaterChangesRampTheMatricesOverTwentyMilliseconds) {
-  const float times[4] = {1, 1, 1, 1}, gains[4] = {1, 1, 1, 1};
-  ASSERT_TRUE(reverb.configure(times, gains, uniform, decoder, 48000, generator, 0.02f));
-  float leaning[16] = {1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 0.5f};
-  ASSERT_TRUE(reverb.configure(times, gains, leaning, decoder, 48000, generator, 0.02f));
-  EXPECT_FLOAT_EQ(reverb.rampTime(), 0.02f);
-  std::vector<float> input(4 * 256, 0.0f), output(4 * 256);
-  for (int block = 0; block < 4; ++block) {
-    reverb.process(input.data(), output.data(), 256, 0, 256);
-    bool reached = true;
-    for (int i = 0; i < 16; ++i) reached &= reverb.currentMatrix(1)[i] == reverb.targetMatrix(1)[i];
-    EXPECT_EQ(reached, block == 3) << block;  // 960 samples end inside the fourth block
+  for (const bool everyBlock : {false, true}) {
+    SharedReverb ramped;
+    kyxa::Random seeds = SharedReverb::initialGenerator();
+    const float times[4] = {1, 1, 1, 1}, gains[4] = {1, 1, 1, 1};
+    ASSERT_TRUE(ramped.configure(times, gains, uniform, decoder, 48000, seeds, 0.02f));
+    float leaning[16] = {1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 0.5f};
+    ASSERT_TRUE(ramped.configure(times, gains, leaning, decoder, 48000, seeds, 0.02f));
+    EXPECT_FLOAT_EQ(ramped.rampTime(), 0.02f);
+    std::vector<float> input(4 * 256, 0.0f), output(4 * 256);
+    for (int block = 0; block < 5; ++block) {
+      if (everyBlock && block > 0) {
+        ASSERT_TRUE(ramped.configure(times, gains, leaning, decoder, 48000, seeds, 0.02f));
+      }
+      ramped.process(input.data(), output.data(), 256, 0, 256);
+      bool reached = true;
+      for (int i = 0; i < 16; ++i) reached &= ramped.currentMatrix(1)[i] == ramped.targetMatrix(1)[i];
+      EXPECT_EQ(reached, block >= 3) << everyBlock << " " << block;  // 960 samples end inside the fourth block
+    }
+    EXPECT_EQ(ramped.rampTime(), 0.0f) << everyBlock;
   }
-  EXPECT_EQ(reverb.rampTime(), 0.0f);
 }
 
 }  // namespace
