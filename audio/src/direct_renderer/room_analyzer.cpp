@@ -216,6 +216,11 @@ void RoomAnalyzer::interpolateRoom(const float p[3], float elapsedSeconds) {
   for (float d : estimate.dimensions)
     if (std::isnan(d)) return;
   if (!smoothed.positionGiven) std::copy(p, p + 3, smoothed.position);
+  // What the room's derived acoustics follow before the step: the position is not part of it.
+  float before[3 + 6 + 24];
+  std::copy(smoothed.dimensions, smoothed.dimensions + 3, before);
+  std::copy(smoothed.wallReflection, smoothed.wallReflection + 6, before + 3);
+  std::copy(&smoothed.bandReflection[0][0], &smoothed.bandReflection[0][0] + 24, before + 9);
   const float alpha = std::pow(1 - interpolationSpeed, elapsedSeconds), beta = 1 - alpha;
   auto blend = [&](float& s, float e) { s = alpha * s + beta * e; };
   for (int a = 0; a < 3; ++a) {
@@ -237,7 +242,10 @@ void RoomAnalyzer::interpolateRoom(const float p[3], float elapsedSeconds) {
     }
   }
   smoothed.positionGiven = true;
-  smoothed.dirty = true;
+  const bool changed = !std::equal(smoothed.dimensions, smoothed.dimensions + 3, before) ||
+                       !std::equal(smoothed.wallReflection, smoothed.wallReflection + 6, before + 3) ||
+                       !std::equal(&smoothed.bandReflection[0][0], &smoothed.bandReflection[0][0] + 24, before + 9);
+  if (changed) smoothed.dirty = true;
 }
 
 void RoomAnalyzer::update(const float listener[3], float elapsedSeconds) {

@@ -24,6 +24,8 @@ class RoomAnalyzer {
   void castRays(const float listener[3], float elapsedSeconds);
   void castRay(const float origin[3], const float direction[3], float hit[3], float normal[3], float bands[4]) const;
   void estimateRoom(const float listener[3]);
+  // Marks the smoothed room dirty only when its extents or reflections changed: its
+  // derived acoustics do not follow its position.
   void interpolateRoom(const float listener[3], float elapsedSeconds);
   // Grows (discarding the cached rays) or shrinks (keeping them) the ray cache.
   void setRayCacheSize(std::int32_t count);

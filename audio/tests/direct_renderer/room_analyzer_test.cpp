@@ -104,6 +104,30 @@ TEST(RoomAnalyzer, InterpolationSpeedJumpsOrFreezes) {
   EXPECT_FLOAT_EQ(analyzer.smoothed.position[0] - analyzer.smoothed.dimensions[0] / 2, -2.0f);
 }
 
+// The smoothed room's derived acoustics are worked out again after a step that changed
+// its extents or reflections, and not after one that left them as they were.
+TEST(RoomAnalyzer, TheRoomInUseIsMarkedChangedWhenItsAcousticsChange) {
+  HostBox box{{0, 0, 0}, {6, 4, 3}, {0.8f, 0.7f, 0.6f, 0.5f}};
+  KyxHQ::RoomAnalyzer analyzer;
+  aimAtBox(analyzer, box);
+  analyzer.interpolationSpeed = 1;  // the smoothed room takes each estimate at once
+  const float listener[3] = {0, 0, 0};
+  for (int step = 0; step < 20; ++step) analyzer.update(listener, 0.1f);
+  KyxHQ::RoomParameters& room = analyzer.smoothed;
+  room.updateDerived();
+  EXPECT_FALSE(room.dirty);
+  analyzer.update(listener, 0.001f);  // no ray: the same estimate again
+  EXPECT_FALSE(room.dirty);
+
+  const float before = room.absorptionArea[0];
+  box.extent[0] = 10;
+  for (int step = 0; step < 20; ++step) analyzer.update(listener, 0.1f);
+  EXPECT_TRUE(room.dirty);
+  EXPECT_GT(room.dimensions[0], 8.0f);
+  room.updateDerived();
+  EXPECT_GT(room.absorptionArea[0], before);
+}
+
 TEST(RoomAnalyzer, GrowingTheCacheDiscardsRaysShrinkingKeepsThem) {
   HostBox box{{0, 0, 0}, {4, 4, 4}, {0.5f, 0.5f, 0.5f, 0.5f}};
   KyxHQ::RoomAnalyzer analyzer;
