@@ -12,6 +12,14 @@ namespace {
 bool isZero(const float* v) { return v[0] == 0 && v[1] == 0 && v[2] == 0; }
 float squaredLength(const float* v) { return v[0] * v[0] + v[1] * v[1] + v[2] * v[2]; }
 
+// Equal extents and reflections: what the smoothing changes that the derived acoustics
+// follow (they do not follow the position).
+bool sameAcoustics(const RoomParameters& a, const RoomParameters& b) {
+  return std::equal(a.dimensions, a.dimensions + 3, b.dimensions) &&
+         std::equal(a.wallReflection, a.wallReflection + 6, b.wallReflection) &&
+         std::equal(&a.bandReflection[0][0], &a.bandReflection[0][0] + 24, &b.bandReflection[0][0]);
+}
+
 }  // namespace
 
 RoomAnalyzer::RoomAnalyzer() {
@@ -216,11 +224,7 @@ void RoomAnalyzer::interpolateRoom(const float p[3], float elapsedSeconds) {
   for (float d : estimate.dimensions)
     if (std::isnan(d)) return;
   if (!smoothed.positionGiven) std::copy(p, p + 3, smoothed.position);
-  // What the room's derived acoustics follow before the step: the position is not part of it.
-  float before[3 + 6 + 24];
-  std::copy(smoothed.dimensions, smoothed.dimensions + 3, before);
-  std::copy(smoothed.wallReflection, smoothed.wallReflection + 6, before + 3);
-  std::copy(&smoothed.bandReflection[0][0], &smoothed.bandReflection[0][0] + 24, before + 9);
+  const RoomParameters before = smoothed;
   const float alpha = std::pow(1 - interpolationSpeed, elapsedSeconds), beta = 1 - alpha;
   auto blend = [&](float& s, float e) { s = alpha * s + beta * e; };
   for (int a = 0; a < 3; ++a) {
@@ -242,10 +246,7 @@ void RoomAnalyzer::interpolateRoom(const float p[3], float elapsedSeconds) {
     }
   }
   smoothed.positionGiven = true;
-  const bool changed = !std::equal(smoothed.dimensions, smoothed.dimensions + 3, before) ||
-                       !std::equal(smoothed.wallReflection, smoothed.wallReflection + 6, before + 3) ||
-                       !std::equal(&smoothed.bandReflection[0][0], &smoothed.bandReflection[0][0] + 24, before + 9);
-  if (changed) smoothed.dirty = true;
+  if (!sameAcoustics(before, smoothed)) smoothed.dirty = true;
 }
 
 void RoomAnalyzer::update(const float listener[3], float elapsedSeconds) {
