@@ -98,5 +98,5 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/specification/specification_service.cpp
   ${CMAKE_CURRENT_LIST_DIR}/specification/specification_task.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uri_name.cpp)
-list(APPEND avatar2_links CURL::libcurl OpenSSL::SSL OpenSSL::Crypto PkgConfig::minizip
+list(APPEND avatar2_links kyx_url_host CURL::libcurl OpenSSL::SSL OpenSSL::Crypto PkgConfig::minizip
   PkgConfig::jansson zstd::libzstd_shared)
