@@ -21,11 +21,13 @@ struct RoomBlocks {
     uint32_t status = 0;
     return kyxAudio_SpatializeMonoSourceLR(context, 0, &status, left.data(), right.data(), input.data());
   }
-  int32_t upload(kyxAudioFlatGeometry* geometry) const {
-    const kyxAudioMeshGroup group{0, room.triangleCount(), 0, nullptr};
-    return kyxAudio_AudioGeometryUploadMeshArrays(geometry, room.positions.data(), 0, room.vertexCount(),
-                                                  4 * sizeof(float), KYX_AUDIO_SCALAR_FLOAT32, room.triangles.data(),
-                                                  0, room.triangles.size(), KYX_AUDIO_SCALAR_UINT32, &group, 1);
+  // Uploads the room, or another mesh, with the default upload parameters.
+  int32_t upload(kyxAudioFlatGeometry* geometry) const { return upload(geometry, room); }
+  static int32_t upload(kyxAudioFlatGeometry* geometry, const TestMesh& mesh) {
+    const kyxAudioMeshGroup group{0, mesh.triangleCount(), 0, nullptr};
+    return kyxAudio_AudioGeometryUploadMeshArrays(geometry, mesh.positions.data(), 0, mesh.vertexCount(),
+                                                  4 * sizeof(float), KYX_AUDIO_SCALAR_FLOAT32, mesh.triangles.data(),
+                                                  0, mesh.triangles.size(), KYX_AUDIO_SCALAR_UINT32, &group, 1);
   }
 
  private:

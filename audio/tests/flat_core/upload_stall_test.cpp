@@ -1,5 +1,6 @@
-// A mesh upload and a mesh read held inside their hierarchy build: a gate holds the
-// host's thread there until the test lets it go (or a deadline passes). The audio
+// A mesh upload and a mesh read of a 30,000-triangle floor held inside their hierarchy
+// build: a gate holds the host's thread there until the test lets it go (or a deadline
+// passes). The audio
 // thread renders all its blocks meanwhile, full updates included, and the geometry
 // takes the new mesh once the host's call returns.
 #include <gtest/gtest.h>
@@ -34,6 +35,8 @@ class UploadStall : public ::testing::Test, protected RoomBlocks {
     ASSERT_TRUE(createContext());
     for (kyxAudioFlatGeometry** geometry : {&placed, &target}) ASSERT_EQ(kyxAudio_CreateAudioGeometry(context, geometry), 0);
     ASSERT_EQ(upload(placed), 0);
+    ASSERT_EQ(upload(target, floor), 0);
+    floorTriangles = trianglesOf(target);
     const kyxAudioSerializer sink{nullptr,
                                   [](void* user, const void* bytes, std::uint64_t count) -> std::uint64_t {
                                     auto& file = *static_cast<std::vector<std::uint8_t>*>(user);
@@ -42,7 +45,7 @@ class UploadStall : public ::testing::Test, protected RoomBlocks {
                                     return count;
                                   },
                                   nullptr, &file};
-    ASSERT_EQ(kyxAudio_AudioGeometryWriteMeshData(placed, &sink), 0);
+    ASSERT_EQ(kyxAudio_AudioGeometryWriteMeshData(target, &sink), 0);
     ASSERT_EQ(kyxAudio_SetAudioSourcePos(context, 0, 1, 0, -1), 0);
     ASSERT_TRUE(context->propagationActive());
     for (int b = 0; b < 8; ++b) ASSERT_EQ(block(), 0);
@@ -59,8 +62,11 @@ class UploadStall : public ::testing::Test, protected RoomBlocks {
     return triangles;
   }
 
+  // A rough 30,000-triangle floor under the room.
+  const TestMesh floor = roughFloor(30, 20, 150, 100, 0.3f, -1.95f);
+  uint32_t floorTriangles = 0;  // as the upload keeps them
   kyxAudioFlatGeometry *placed = nullptr, *target = nullptr;
-  std::vector<std::uint8_t> file;  // the placed room as a mesh file
+  std::vector<std::uint8_t> file;  // the target's floor as a mesh file
 };
 
 TEST_F(UploadStall, TheAudioThreadRendersWhileAMeshIsBuilt) {
@@ -69,7 +75,7 @@ TEST_F(UploadStall, TheAudioThreadRendersWhileAMeshIsBuilt) {
     std::function<int32_t()> replace;
   };
   const Case cases[] = {
-      {"upload", [this] { return upload(target); }},
+      {"upload", [this] { return upload(target, floor); }},
       {"mesh read", [this] { return kyxAudio_AudioGeometryReadMeshMemory(target, file.data(), file.size()); }},
   };
   for (const Case& c : cases) {
@@ -92,7 +98,7 @@ TEST_F(UploadStall, TheAudioThreadRendersWhileAMeshIsBuilt) {
     EXPECT_EQ(rendered, 200);
     EXPECT_GT(fullDuring, 0u);  // full updates, whose caller side takes the geometry lock
     EXPECT_EQ(replaced, 0);
-    EXPECT_EQ(trianglesOf(target), trianglesOf(placed));
+    EXPECT_EQ(trianglesOf(target), floorTriangles);
   }
 }
 
