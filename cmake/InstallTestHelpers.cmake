@@ -45,10 +45,9 @@ endfunction()
 
 # Writes source, a translation unit that includes each of the headers in the order given
 # (then a typedef, so that a header of macros alone leaves no empty unit), and compiles
-# it with the include folders alone, warnings as errors: language c as C11 held to the
-# standard (-pedantic-errors), c++ as C++20, which accepts what every C++ compiler takes
-# from C headers (a flexible array member ends a record). Sets out_errors to the
-# compiler's output when the unit does not compile, else to the empty text.
+# it with the include folders alone, warnings as errors, each language held to its
+# standard (-pedantic-errors): c as C11, c++ as C++20. Sets out_errors to the compiler's
+# output when the unit does not compile, else to the empty text.
 function(kyx_compile_header_unit out_errors compiler language source)
   cmake_parse_arguments(ARG "" "" "INCLUDE_DIRS;HEADERS" ${ARGN})
   set(text "")
@@ -59,7 +58,7 @@ function(kyx_compile_header_unit out_errors compiler language source)
   if(language STREQUAL "c")
     set(standard -std=c11 -pedantic-errors)
   else()
-    set(standard -std=c++20)
+    set(standard -std=c++20 -pedantic-errors)
   endif()
   list(TRANSFORM ARG_INCLUDE_DIRS PREPEND -I)
   execute_process(

@@ -5,8 +5,9 @@
 # files it loads (DATA) sit in lib/, and compiles the installed headers with nothing but
 # the component's include folder on the include path: each by itself, then all of them
 # in one translation unit, in both orders. C headers compile as C11 and C++20, the
-# CXX_HEADERS (paths under the include folder) as C++20 only; in a C file each of those
-# stops with its #error "this header is C++".
+# CXX_HEADERS (paths under the include folder) as C++20 only, each held to its standard
+# (-pedantic-errors); in a C file each C++ header stops with its #error "this header is
+# C++".
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/InstallTestHelpers.cmake)
 kyx_require_variables(InstalledHeaderCheck.cmake BUILD_DIR COMPONENT PREFIX LIBRARY C_COMPILER CXX_COMPILER)

@@ -5,8 +5,9 @@
 # install in one translation unit, as a host that uses them all does: with each
 # component's include folder on the include path, library by library in the order of
 # COMPONENTS and then backwards. C headers compile as C11 and C++20, the CXX_HEADERS
-# (component, then the path under its include folder) as C++20 only. A header that
-# several components carry (a shared record) is included once.
+# (component, then the path under its include folder) as C++20 only, each held to its
+# standard (-pedantic-errors). A header that several components carry (a shared record)
+# is included once.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/InstallTestHelpers.cmake)
 kyx_require_variables(InstalledHeadersTogetherCheck.cmake BUILD_DIR COMPONENTS PREFIX C_COMPILER CXX_COMPILER)

@@ -466,11 +466,21 @@ typedef struct AvatarLightBatch {
   AvatarLight lights[AVATAR_LIGHT_BATCH];
 } AvatarLightBatch;
 
-/* A count, then that many values; the face reads the values after the first, at most 15. */
+/* A count, then that many values; the face reads the values after the first, at most 15.
+ * The values are a flexible array member (the record is 4 bytes, the values start at byte
+ * 4), which C++ compilers take as an extension: the pragmas keep a pedantic C++ build of
+ * a host quiet about it. */
+#if defined(__cplusplus) && defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#endif
 typedef struct AvatarVisemes {
   uint32_t count;
   float values[];
 } AvatarVisemes;
+#if defined(__cplusplus) && defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 typedef struct AvatarDebugLine {
   float start[3];

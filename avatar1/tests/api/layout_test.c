@@ -50,5 +50,10 @@ _Static_assert(offsetof(AvatarSkinnedMeshRender, skinnedPose) == 1048, "skinned 
 _Static_assert(offsetof(AvatarSkinnedMeshRenderPBS, skinnedPose) == 72, "PBS pose");
 _Static_assert(offsetof(AvatarSkinnedMeshRenderPBSV2, skinnedPose) == 184, "PBS V2 pose");
 _Static_assert(offsetof(AvatarProjectorRender, materialState) == 48, "projector material");
+_Static_assert(sizeof(AvatarVisemes) == 4, "visemes");
+_Static_assert(offsetof(AvatarVisemes, values) == 4, "visemes values");
 
 size_t avatar1MaterialSizeInC(void) { return sizeof(AvatarMaterialData); }
+size_t avatar1VisemesSizeInC(void) { return sizeof(AvatarVisemes); }
+size_t avatar1VisemesValuesOffsetInC(void) { return offsetof(AvatarVisemes, values); }
+size_t avatar1VisemesAlignmentInC(void) { return _Alignof(AvatarVisemes); }
