@@ -11,8 +11,11 @@
    call tells the two apart. A host waits for CheckPNG with a time-out of its own. A
    decode given up on may still be running and may still complete, so a new prepare
    after a time-out can see the old image's flag and size.
-   Threads: the host's script thread prepares, reads and polls; the engine's render
-   thread runs the render events; each decode runs on a thread of its own. */
+   Threads: the host's script thread (the engine's main thread) loads, unloads and
+   prepares; the engine's render thread runs the render events; the getters and polls
+   read single atomic values and may come from any thread; each decode runs on a thread
+   of its own. Each line below names its rule. Thread words: "the script thread", "the
+   render thread", "any thread". */
 #ifndef SINGLE_TEXTURE_PLUGIN_H
 #define SINGLE_TEXTURE_PLUGIN_H
 
@@ -34,28 +37,38 @@ enum {
 /* Texture filters: 0 nearest, 1 linear, 2 trilinear minification with linear
    magnification; any other value keeps the driver's defaults. */
 
-/* The engine hands over its interfaces when it loads the plug-in. */
+/* The engine hands over its interfaces when it loads the plug-in: the plug-in registers
+   for device events; null interfaces, or no graphics interface, leave it without them;
+   the script thread. */
 TEXTURE_PLUGIN_API void UnityPluginLoad(EngineInterfaces* interfaces);
-/* Returns once every running decode has ended. */
+/* Drops the engine's interfaces and returns once every running decode has ended; the
+   script thread. */
 TEXTURE_PLUGIN_API void UnityPluginUnload(void);
-/* The render-event callback the engine calls on its render thread with an event above. */
+/* The render-event callback, which the engine calls on the render thread with an event
+   above (other events are ignored); the getter itself, any thread. */
 TEXTURE_PLUGIN_API EngineRenderEventFunc GetRenderEventFunc(void);
 
-/* Clears the three flags and names the next image. A path of 500 bytes or more is
-   refused: no path is kept and nothing decodes. The second argument is unused. */
+/* Clears the three flags and names the next image, which render event 1 decodes. A null
+   path or one of 500 bytes or more is refused: no path is kept and nothing decodes. The
+   second argument is unused; the script thread. */
 TEXTURE_PLUGIN_API void PrepareImagePlugin(const char* path, int32_t unused, int32_t filterMode);
 
-/* The decoded image's size in pixels, valid once CheckPNG answered 1. */
+/* The width in pixels of the last decoded image, valid once CheckPNG answered 1 (0
+   before any decode); any thread. */
 TEXTURE_PLUGIN_API int32_t GetWidth(void);
+/* Its height in pixels, as GetWidth; any thread. */
 TEXTURE_PLUGIN_API int32_t GetHeight(void);
-/* Decoded, uploaded and cleared, as 0 or 1. A failed decode leaves CheckPNG at 0, as a
-   running one does (see above). */
+/* 1 once the prepared image is decoded, else 0. A failed decode leaves it at 0, as a
+   running one does (see above); any thread. */
 TEXTURE_PLUGIN_API int32_t CheckPNG(void);
+/* 1 once render event 2 uploaded the decoded image, else 0; any thread. */
 TEXTURE_PLUGIN_API int32_t CheckGPU(void);
+/* 1 once render event 4 ran after the last prepare, else 0; any thread. */
 TEXTURE_PLUGIN_API int32_t CheckClear(void);
-/* The OpenGL texture name of the last upload. */
+/* The OpenGL texture name of the last upload, 0 before any; any thread. */
 TEXTURE_PLUGIN_API uint32_t GetTextureHandle(void);
-/* A name above 0 becomes the texture that render event 4 deletes; others are ignored. */
+/* A name above 0 becomes the texture that render event 4 deletes; others are ignored;
+   any thread. */
 TEXTURE_PLUGIN_API void SetTextureToRemove(int32_t textureName);
 
 #ifdef __cplusplus

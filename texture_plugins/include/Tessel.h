@@ -9,10 +9,12 @@
 extern "C" {
 #endif
 
-/* The tile size of the last decoded image, in pixels. */
+/* The tile width of the last decoded image, in pixels (0 before any decode); any thread. */
 TEXTURE_PLUGIN_API int32_t GetTileWidth(void);
+/* The tile height of the last decoded image, in pixels (0 before any decode); any thread. */
 TEXTURE_PLUGIN_API int32_t GetTileHeight(void);
-/* The texture of the last tile of the last upload; it lives as long as that tile's view. */
+/* The texture of the last tile of the last upload, null before any; it lives as long as
+   that tile's view; any thread. */
 TEXTURE_PLUGIN_API void* LastTexPointer(void);
 
 #ifdef __cplusplus

@@ -10,16 +10,20 @@
 extern "C" {
 #endif
 
-/* The tile size of the last decoded image, in pixels. */
+/* The tile width of the last decoded image, in pixels (0 before any decode); any thread. */
 TEXTURE_PLUGIN_API int32_t getPreparedBitmapTileWidth(void);
+/* The tile height of the last decoded image, in pixels (0 before any decode); any thread. */
 TEXTURE_PLUGIN_API int32_t getPreparedBitmapTileHeight(void);
 
 #ifdef __cplusplus
 }
 
-// The size of the last decoded image, in pixels. These two keep C++ linkage: the library
-// exports them under their decorated names (_Z8GetWidthv, _Z9GetHeightv).
+// These two keep C++ linkage: the library exports them under their decorated names
+// (_Z8GetWidthv, _Z9GetHeightv).
+
+// The width of the last decoded image, in pixels (0 before any decode); any thread.
 TEXTURE_PLUGIN_API int32_t GetWidth();
+// The height of the last decoded image, in pixels (0 before any decode); any thread.
 TEXTURE_PLUGIN_API int32_t GetHeight();
 #endif
 
