@@ -1,14 +1,18 @@
 #ifndef KYX_AVATAR_H
 #define KYX_AVATAR_H
 
-/* The first-generation avatar runtime. Call every entry point from one thread of the
- * host. Slow work runs on the runtime's own worker thread; its results come back as
- * messages that the host pops once per frame. The runtime answers no error codes: a
- * failed load is an asset-loaded message with a null asset, and details go to the log
- * (levels 2 information, 5 warning, 6 error; nothing is logged until the host lowers
- * the threshold below its initial 8). Handles are not validated. Positions are in
- * metres, in the avatar's world; angles in degrees where a parameter says so; times in
- * seconds. */
+/* The first-generation avatar runtime. Slow work runs on the runtime's own worker
+ * thread; its results come back as messages that the host pops once per frame. The
+ * runtime answers no error codes: a failed load is an asset-loaded message with a null
+ * asset, and details go to the log (levels 2 information, 5 warning, 6 error; nothing is
+ * logged until the host lowers the threshold below its initial 8). Handles are not
+ * validated: a null or freed handle, or an index at or past a count, is a fault of the
+ * host's unless a line says what it answers. Positions are in metres, in the avatar's
+ * world; angles in degrees where a parameter says so; times in seconds.
+ *
+ * Threads: nothing is locked for the host. Call every entry point from one thread of the
+ * host, never from two at once; the records a call hands out are read on that thread
+ * too. Each line below names this rule. Thread words: "the host's thread". */
 
 #include <stdbool.h>
 #include <stdint.h>
@@ -220,31 +224,42 @@ typedef struct AvatarFaceParameters {
 
 /* Runtime. */
 
-/* Starts the runtime with the host's application id. A second call while running warns,
- * takes the new id and keeps the running worker. The logging callback is cleared. */
+/* Starts the runtime and its worker with the host's application id (null: ""). A second
+ * call while running warns, takes the new id and keeps the running worker. The logging
+ * callback is cleared and queued messages are dropped; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_Initialize(const char* appId);
-/* Stops the worker; messages still queued are freed without reaching the host. */
+/* Stops the worker; messages still queued are freed without reaching the host; nothing
+ * when not started; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_Shutdown(void);
 /* Lines logged from now on are delivered to the callback at the next message pop; with
- * no callback they go to standard output at once. */
+ * no callback (null) they go to standard output at once; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_RegisterLoggingCallback(kyxAvatarLoggingCallback callback);
-/* Lines whose level is below the threshold are dropped. */
+/* Lines whose level is below the threshold are dropped; any value is taken; the host's
+ * thread. */
 KYX_AVATAR_API void kyxAvatar_SetLoggingLevel(int32_t level);
+/* The version the runtime reports to the web service with its requests; any value is
+ * taken; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_SetInternalSDKVersion(int32_t version);
-/* Asks the web service for ASTC textures with mip levels. */
+/* Asks the web service for ASTC textures with mip levels; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_SetInternalForceASTCTextures(bool force);
 
 /* Messages. */
 
 /* Runs the completions of finished work, delivers queued log lines and answers the next
- * message, or null. The caller frees the message. */
+ * message, or null (also before kyxAvatar_Initialize). The caller frees the message; the
+ * host's thread. */
 KYX_AVATAR_API AvatarMessage* kyxAvatarMessage_Pop(void);
+/* The message's AvatarMessageType; the host's thread. */
 KYX_AVATAR_API uint32_t kyxAvatarMessage_GetType(const AvatarMessage* message);
-/* Null when the message is of another type. */
+/* The asset-loaded record, owned by the message; null when the message is of another
+ * type; the host's thread. */
 KYX_AVATAR_API const AvatarAssetLoaded* kyxAvatarMessage_GetAssetLoaded(const AvatarMessage* message);
+/* The specification record, owned by the message; null when the message is of another
+ * type; the host's thread. */
 KYX_AVATAR_API const AvatarSpecificationMessageRecord* kyxAvatarMessage_GetAvatarSpecification(
     const AvatarMessage* message);
-/* Null is ignored. */
+/* Frees a popped message with its records (and the asset of an asset-loaded message);
+ * null is ignored; the host's thread. */
 KYX_AVATAR_API void kyxAvatarMessage_Free(AvatarMessage* message);
 
 /* Assets. Getters asked about an asset of another kind answer null or 0. */
@@ -252,27 +267,40 @@ KYX_AVATAR_API void kyxAvatarMessage_Free(AvatarMessage* message);
 /* Loads at level of detail 5. */
 KYX_AVATAR_API void kyxAvatarAsset_BeginLoading(uint64_t assetID);
 KYX_AVATAR_API void kyxAvatarAsset_BeginLoadingLOD(uint64_t assetID, int32_t levelOfDetail);
-/* AvatarAssetType_Invalid for a null handle. */
+/* The asset's type; AvatarAssetType_Invalid for a null handle; the host's thread. */
 KYX_AVATAR_API AvatarAssetType kyxAvatarAsset_GetType(const AvatarAsset* asset);
+/* A mesh's data, owned by the asset; null for another kind; the host's thread. */
 KYX_AVATAR_API const AvatarMeshData* kyxAvatarAsset_GetMeshData(const AvatarAsset* asset);
+/* A combined mesh's data, owned by the asset; null for another kind; the host's thread. */
 KYX_AVATAR_API const AvatarCombinedMeshData* kyxAvatarAsset_GetCombinedMeshData(const AvatarAsset* asset);
-/* The ids of the meshes a combined mesh was made of; count is set in every case. */
+/* The ids of the meshes a combined mesh was made of; count (not null) is set in every
+ * case, 0 and null for another kind; the host's thread. */
 KYX_AVATAR_API const uint64_t* kyxAvatarAsset_GetCombinedMeshIDs(const AvatarAsset* asset, uint32_t* count);
+/* The avatar a combined mesh was made for; null for another kind; the host's thread. */
 KYX_AVATAR_API Avatar* kyxAvatarAsset_GetAvatar(const AvatarAsset* asset);
+/* A texture's data, owned by the asset; null for another kind; the host's thread. */
 KYX_AVATAR_API const AvatarTextureData* kyxAvatarAsset_GetTextureData(const AvatarAsset* asset);
+/* A material's data, owned by the asset; null for another kind; the host's thread. */
 KYX_AVATAR_API const AvatarMaterialData* kyxAvatarAsset_GetMaterialData(const AvatarAsset* asset);
+/* A PBS material's data, owned by the asset; null for another kind; the host's thread. */
 KYX_AVATAR_API const AvatarPBSMaterialData* kyxAvatarAsset_GetPBSMaterialData(const AvatarAsset* asset);
+/* A mesh's or combined mesh's blend shape count; 0 for another kind; the host's thread. */
 KYX_AVATAR_API uint32_t kyxAvatarAsset_GetMeshBlendShapeCount(const AvatarAsset* asset);
+/* The name of blend shape index, owned by the asset; past the count a mesh answers the
+ * first name and a combined mesh "Bad Index"; null for another kind; the host's thread. */
 KYX_AVATAR_API const char* kyxAvatarAsset_GetMeshBlendShapeName(const AvatarAsset* asset, uint32_t index);
-/* Vertex count times blend shape count entries, blend shape after blend shape. */
+/* Vertex count times blend shape count entries, blend shape after blend shape, owned by
+ * the asset; null for another kind; the host's thread. */
 KYX_AVATAR_API const AvatarBlendShapeVertex* kyxAvatarAsset_GetMeshBlendShapeVertices(const AvatarAsset* asset);
+/* A mesh's or combined mesh's submesh count; 0 for another kind; the host's thread. */
 KYX_AVATAR_API uint32_t kyxAvatarAsset_GetSubmeshCount(const AvatarAsset* asset);
-/* The position in the index list at which the submesh ends. */
+/* The position in the index list at which the submesh ends; past the count, the index
+ * count; 0 for another kind; the host's thread. */
 KYX_AVATAR_API uint32_t kyxAvatarAsset_GetSubmeshLastIndex(const AvatarAsset* asset, uint32_t index);
-/* 5 for every asset but a mesh. */
+/* A mesh's level of detail; 5 for every asset but a mesh; the host's thread. */
 KYX_AVATAR_API int32_t kyxAvatarAsset_GetMeshLevelOfDetail(const AvatarAsset* asset);
-/* Tells the runtime where the file of an asset lies, so that a later load fetches it
- * without asking the web service. */
+/* Tells the runtime where the file of an asset lies (location null: ""), so that a later
+ * load fetches it without asking the web service; the host's thread. */
 KYX_AVATAR_API void kyxAvatarAsset_PopulateAssetData(uint64_t assetID, uint64_t fileID, int32_t levelOfDetail,
                                                      const char* location);
 
@@ -281,26 +309,33 @@ KYX_AVATAR_API void kyxAvatarAsset_PopulateAssetData(uint64_t assetID, uint64_t 
 
 /* A request for the user's specification, with level of detail 5, look-and-feel
  * version 0, no fallback version (-1), the 3DoF arm model and controllers, not
- * expressive, meshes not combined. The host owns it. */
+ * expressive, meshes not combined. The host owns it; the host's thread. */
 KYX_AVATAR_API AvatarSpecificationRequest* kyxAvatarSpecificationRequest_Create(uint64_t userID);
-/* Null is ignored. */
+/* Frees the request; null is ignored; the host's thread. */
 KYX_AVATAR_API void kyxAvatarSpecificationRequest_Destroy(AvatarSpecificationRequest* request);
+/* Whether the avatar's body parts are combined into one mesh; the host's thread. */
 KYX_AVATAR_API void kyxAvatarSpecificationRequest_SetCombineMeshes(AvatarSpecificationRequest* request,
                                                                    bool combineMeshes);
+/* The level of detail asked for; any value is taken; the host's thread. */
 KYX_AVATAR_API void kyxAvatarSpecificationRequest_SetLevelOfDetail(AvatarSpecificationRequest* request,
                                                                    uint32_t levelOfDetail);
+/* The look-and-feel version asked for; any value is taken; the host's thread. */
 KYX_AVATAR_API void kyxAvatarSpecificationRequest_SetLookAndFeelVersion(AvatarSpecificationRequest* request,
                                                                         int32_t version);
+/* The version to fall back to (-1: none); any value is taken; the host's thread. */
 KYX_AVATAR_API void kyxAvatarSpecificationRequest_SetFallbackLookAndFeelVersion(AvatarSpecificationRequest* request,
                                                                                 int32_t version);
+/* Whether the avatar's hands follow the 3DoF arm model; the host's thread. */
 KYX_AVATAR_API void kyxAvatarSpecificationRequest_SetUse3DofArmModel(AvatarSpecificationRequest* request,
                                                                      bool use3DofArmModel);
+/* Whether the avatar has an expressive face; the host's thread. */
 KYX_AVATAR_API void kyxAvatarSpecificationRequest_SetExpressiveFlag(AvatarSpecificationRequest* request,
                                                                     bool expressive);
+/* Whether the avatar shows controllers; the host's thread. */
 KYX_AVATAR_API void kyxAvatarSpecificationRequest_SetControllersFlag(AvatarSpecificationRequest* request,
                                                                      bool controllers);
 /* A specification reply the host holds already: the request then asks nobody. The
- * text is copied. */
+ * text is copied (null: ""); the host's thread. */
 KYX_AVATAR_API void kyxAvatarSpecificationRequest_SetSpecificationJson(AvatarSpecificationRequest* request,
                                                                        const char* json);
 
@@ -311,12 +346,17 @@ KYX_AVATAR_API void kyxAvatar_RequestAvatarSpecificationFromSpecRequest(const Av
 
 /* What a received specification says: its level of detail, its look-and-feel version
  * and whether the user has a specification at all. */
+
+/* The specification's level of detail; the host's thread. */
 KYX_AVATAR_API uint32_t kyxAvatarSpecification_GetLevelOfDetail(const AvatarSpecification* specification);
+/* The specification's look-and-feel version; the host's thread. */
 KYX_AVATAR_API uint32_t kyxAvatarSpecification_GetLookAndFeelVersion(const AvatarSpecification* specification);
+/* False for the default specification a user without one gets; the host's thread. */
 KYX_AVATAR_API bool kyxAvatarSpecification_GetUserHasSpecification(const AvatarSpecification* specification);
 /* The web query the request makes. *size is the buffer's size in bytes. With a null
- * buffer, stores the URL's length plus one in size; otherwise copies the URL and its zero into the buffer when size allows, or
- * writes an empty text when it does not (nothing when size is 0). */
+ * buffer, stores the URL's length plus one in size; otherwise copies the URL and its
+ * zero into the buffer when size allows, or writes an empty text when it does not
+ * (nothing when size is 0); size must not be null; the host's thread. */
 KYX_AVATAR_API void kyxAvatarSpecification_GetAvatarSpecificationUri(const AvatarSpecificationRequest* request,
                                                                      char* buffer, uint64_t* size);
 
@@ -497,93 +537,165 @@ typedef struct AvatarDebugTransform {
 } AvatarDebugTransform;
 
 /* Avatars are made from a specification with the capability bits; each call below
- * expects a live avatar. */
+ * expects a live avatar, and the host's thread. */
+
+/* An avatar of the specification (from a specification message; the avatar keeps a
+ * counted reference to it) with the AvatarCapability_ bits; the host destroys it; the
+ * host's thread. */
 KYX_AVATAR_API Avatar* kyxAvatar_Create(const AvatarSpecification* specification, uint32_t capabilities);
-/* Null is allowed. */
+/* Destroys the avatar with its components and render parts; null is allowed; the host's
+ * thread. */
 KYX_AVATAR_API void kyxAvatar_Destroy(Avatar* avatar);
+/* Turns the avatar's body, hands (with controllers), base and voice on or off by their
+ * AvatarCapability_ bits; a part the avatar lacks is skipped; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_SetActiveCapabilities(Avatar* avatar, uint32_t capabilities);
-/* The texture and part mesh ids the avatar shows. */
+/* The count of texture and part mesh ids the avatar shows; the host's thread. */
 KYX_AVATAR_API uint32_t kyxAvatar_GetReferencedAssetCount(const Avatar* avatar);
+/* Id index of those, index below the count; the host's thread. */
 KYX_AVATAR_API uint64_t kyxAvatar_GetReferencedAsset(const Avatar* avatar, uint32_t index);
+/* The avatar's place in the world, which the face's gaze reads; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_UpdateWorldTransform(Avatar* avatar, AvatarTransform transform);
+/* Puts the base at the position; nothing for an avatar without a base; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_SetCustomBasePosition(Avatar* avatar, float x, float y, float z);
+/* The base follows the body again; nothing for an avatar without a base; the host's
+ * thread. */
 KYX_AVATAR_API void kyxAvatar_ClearCustomBasePosition(Avatar* avatar);
+/* Shows or hides the left hand; nothing without the hands capability; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_SetLeftHandVisibility(Avatar* avatar, bool visible);
+/* Shows or hides the right hand; nothing without the hands capability; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_SetRightHandVisibility(Avatar* avatar, bool visible);
+/* Shows or hides the left controller, the hand holding it while shown; nothing without
+ * the hands capability; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_SetLeftControllerVisibility(Avatar* avatar, bool visible);
+/* As the left controller's, for the right; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_SetRightControllerVisibility(Avatar* avatar, bool visible);
+/* The left hand's AvatarHandGesture; nothing without a left hand; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_SetLeftHandGesture(Avatar* avatar, uint32_t gesture);
+/* The right hand's AvatarHandGesture; nothing without a right hand; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_SetRightHandGesture(Avatar* avatar, uint32_t gesture);
-/* Taken only when the count is the hand pose's joint count. */
+/* The left hand's joints held in the transforms; taken only when the count is the hand
+ * pose's joint count; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_SetLeftHandCustomGesture(Avatar* avatar, uint32_t jointCount,
                                                        const AvatarTransform* customJointTransforms);
+/* As the left hand's, for the right; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_SetRightHandCustomGesture(Avatar* avatar, uint32_t jointCount,
                                                         const AvatarTransform* customJointTransforms);
+/* The body's, the hands' and the other parts' materials (all three not null; a body or
+ * hands the avatar lacks are skipped); the host's thread. */
 KYX_AVATAR_API void kyxAvatar_SetMaterials(Avatar* avatar, const AvatarMaterialData* bodyMaterial,
                                            const AvatarMaterialData* handMaterial,
                                            const AvatarMaterialData* otherMaterial);
+/* The material (not null) of a PBS V2 part of the component; a component of another
+ * avatar is ignored; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_SetMaterialForRenderPartV2(Avatar* avatar, const AvatarComponentRecord* component,
                                                          uint32_t renderPartIndex,
                                                          const AvatarPBSMaterialData* material);
-/* The materials of a PBS V2 part, one per combined body part; count 0 and null for
- * parts of other types. */
+/* The materials of a PBS V2 part, one per combined body part; count (not null) 0 and
+ * null for parts of other types; the host's thread. */
 KYX_AVATAR_API const AvatarPBSMaterialData* kyxAvatar_GetBodyPBSMaterialStates(const AvatarRenderPart* renderPart,
                                                                               uint32_t* count);
-/* Writes nothing when the avatar has no body. */
+/* The body's alpha mask texture id and its scale and offset (both pointers not null);
+ * writes nothing when the avatar has no body; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_GetCombinedMeshAlphaData(const Avatar* avatar, uint64_t* textureID,
                                                        AvatarVector4f* scaleOffset);
+/* The face's colours and scalars of the avatar's specification; the host's thread. */
 KYX_AVATAR_API AvatarFaceParameters kyxAvatar_GetExpressiveParameters(const Avatar* avatar);
-/* Every avatar made from the same specification sees the new parameters. */
+/* Every avatar made from the same specification sees the new parameters (not null); the
+ * host's thread. */
 KYX_AVATAR_API void kyxAvatar_SetExpressiveParameters(Avatar* avatar, const AvatarFaceParameters* parameters);
-/* The next face update answers these weights (at most 64). */
+/* The next face update answers these weights (not null; at most 64); the host's thread. */
 KYX_AVATAR_API void kyxAvatar_OverrideExpressiveLogic(Avatar* avatar, const BlendShapeParams* weights);
+/* The viseme weights the face shows from the next update (not null; see AvatarVisemes);
+ * the host's thread. */
 KYX_AVATAR_API void kyxAvatar_SetVisemes(Avatar* avatar, const AvatarVisemes* visemes);
+/* The factor the viseme weights are scaled by; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_SetVisemeMultiplier(Avatar* avatar, float multiplier);
+/* How fast the lip sync's weights rise; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_SetActionUnitOnsetSpeed(Avatar* avatar, float speed);
+/* How fast the lip sync's weights fall; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_SetActionUnitFalloffSpeed(Avatar* avatar, float speed);
+/* Plays the recorded packet into the avatar at seconds from its start; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_UpdatePoseFromPacket(Avatar* avatar, const AvatarPacket* packet, float seconds);
 /* Gaze targets and lights are shared by every avatar, at most 256 and 32 distinct ids;
  * a batch that would go beyond is ignored whole. */
+
+/* Adds or moves the batch's targets (not null); the host's thread. */
 KYX_AVATAR_API void kyxAvatar_UpdateGazeTargets(const GazeTargetBatch* targets);
+/* Removes the count targets with the ids; unknown ids are ignored; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_RemoveGazeTargets(uint32_t count, const uint32_t* ids);
+/* Removes every gaze target; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_RemoveAllGazeTargets(void);
+/* Adds or changes the batch's lights (not null) and the ambient intensity; the host's
+ * thread. */
 KYX_AVATAR_API void kyxAvatar_UpdateLights(const AvatarLightBatch* lights);
+/* Removes the count lights with the ids; unknown ids are ignored; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_RemoveLights(uint32_t count, const uint32_t* ids);
+/* Removes every light; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_RemoveAllLights(void);
-/* Bit 1 records the gaze's targets and directions until the next message pop. */
+/* Bit 1 records the gaze's targets and directions until the next message pop; the host's
+ * thread. */
 KYX_AVATAR_API void kyxAvatar_SetDebugDrawContext(int32_t context);
+/* The lines recorded since the last pop, count (not null) of them; null when none; valid
+ * until the next pop; the host's thread. */
 KYX_AVATAR_API const AvatarDebugLine* kyxAvatar_GetDebugLines(int32_t* count);
+/* The transforms recorded since the last pop, as the lines; the host's thread. */
 KYX_AVATAR_API const AvatarDebugTransform* kyxAvatar_GetDebugTransforms(int32_t* count);
 
 /* Inputs, once per frame before kyxAvatarPose_Finalize. */
+
+/* This frame's head pose; the host's thread. */
 KYX_AVATAR_API void kyxAvatarPose_UpdateBody(Avatar* avatar, AvatarTransform headPose);
+/* This frame's hand inputs, with the first controller type; the host's thread. */
 KYX_AVATAR_API void kyxAvatarPose_UpdateHands(Avatar* avatar, HandInput inputStateLeft, HandInput inputStateRight);
+/* This frame's hand inputs with the AvatarControllerType; the host's thread. */
 KYX_AVATAR_API void kyxAvatarPose_UpdateHandsWithType(Avatar* avatar, HandInput inputStateLeft,
                                                       HandInput inputStateRight, uint32_t controllerType);
-/* Writes the arm model's hand positions into the records when it applies. */
+/* This frame's hand inputs (both not null); writes the arm model's hand positions into
+ * the records when it applies; the host's thread. */
 KYX_AVATAR_API void kyxAvatarPose_Update3DofHands(Avatar* avatar, HandInput* inputStateLeft,
                                                   HandInput* inputStateRight, uint32_t controllerType);
+/* This frame's voice: sampleCount mono samples whose smoothed magnitude moves the voice
+ * component; the host's thread. */
 KYX_AVATAR_API void kyxAvatarPose_UpdateVoiceVisualization(Avatar* avatar, uint32_t sampleCount, const float* samples);
+/* Poses the avatar from this frame's inputs, deltaSeconds after the last frame; the
+ * render parts then hold the new pose; the host's thread. */
 KYX_AVATAR_API void kyxAvatarPose_Finalize(Avatar* avatar, float deltaSeconds);
-/* The identity for an avatar without a body. */
+/* The head relative to the body; the identity for an avatar without a body; the host's
+ * thread. */
 KYX_AVATAR_API AvatarTransform kyxAvatarPose_GetHeadRelative(const Avatar* avatar);
-/* Null when the avatar has no such component. */
+/* The body's record, owned by the avatar; null when the avatar has no body; the host's
+ * thread. */
 KYX_AVATAR_API const AvatarBodyComponentRecord* kyxAvatarPose_GetBodyComponent(const Avatar* avatar);
+/* The base's record, as the body's; the host's thread. */
 KYX_AVATAR_API const AvatarBaseComponentRecord* kyxAvatarPose_GetBaseComponent(const Avatar* avatar);
+/* The left hand's record, as the body's; the host's thread. */
 KYX_AVATAR_API const AvatarHandComponentRecord* kyxAvatarPose_GetLeftHandComponent(const Avatar* avatar);
+/* The right hand's record, as the body's; the host's thread. */
 KYX_AVATAR_API const AvatarHandComponentRecord* kyxAvatarPose_GetRightHandComponent(const Avatar* avatar);
+/* The left controller's record, as the body's; the host's thread. */
 KYX_AVATAR_API const AvatarControllerComponentRecord* kyxAvatarPose_GetLeftControllerComponent(const Avatar* avatar);
+/* The right controller's record, as the body's; the host's thread. */
 KYX_AVATAR_API const AvatarControllerComponentRecord* kyxAvatarPose_GetRightControllerComponent(const Avatar* avatar);
 
 /* Components, in creation order: body, voice, controllers, hands, base. */
+
+/* The avatar's component count; the host's thread. */
 KYX_AVATAR_API uint32_t kyxAvatarComponent_Count(const Avatar* avatar);
+/* Component index's record, owned by the avatar, index below the count; the host's
+ * thread. */
 KYX_AVATAR_API const AvatarComponentRecord* kyxAvatarComponent_Get(const Avatar* avatar, uint32_t index);
 /* Only the body acts on these; a component of another avatar is ignored. */
+
+/* Removes the component's render part; the host's thread. */
 KYX_AVATAR_API void kyxAvatarComponent_RemoveRenderPart(Avatar* avatar, const AvatarComponentRecord* component,
                                                         uint32_t renderPartIndex);
+/* Replaces the component's render part by the mesh asset with the material (not null);
+ * the host's thread. */
 KYX_AVATAR_API void kyxAvatarComponent_SwapRenderPart(Avatar* avatar, const AvatarComponentRecord* component,
                                                       int32_t renderPartIndex, uint64_t meshAssetID,
                                                       const AvatarMaterialData* material);
+/* As kyxAvatarComponent_SwapRenderPart, with a PBS material (not null); the host's
+ * thread. */
 KYX_AVATAR_API void kyxAvatarComponent_SwapRenderPartV2(Avatar* avatar, const AvatarComponentRecord* component,
                                                         int32_t renderPartIndex, uint64_t meshAssetID,
                                                         const AvatarPBSMaterialData* material);
@@ -591,14 +703,21 @@ KYX_AVATAR_API void kyxAvatarComponent_SwapRenderPartV2(Avatar* avatar, const Av
 /* Render parts. The records stay valid until the part is swapped, removed, replaced by
  * the combined part or its avatar is destroyed; a getter of another type answers null
  * or a zeroed value. */
+/* The part's type; the host's thread. */
 KYX_AVATAR_API AvatarRenderPartType kyxAvatarRenderPart_GetType(const AvatarRenderPart* renderPart);
+/* A plain skinned part's record; null for another type; the host's thread. */
 KYX_AVATAR_API const AvatarSkinnedMeshRender* kyxAvatarRenderPart_GetSkinnedMeshRender(
     const AvatarRenderPart* renderPart);
+/* A PBS skinned part's record; null for another type; the host's thread. */
 KYX_AVATAR_API const AvatarSkinnedMeshRenderPBS* kyxAvatarRenderPart_GetSkinnedMeshRenderPBS(
     const AvatarRenderPart* renderPart);
+/* A PBS V2 skinned part's record; null for another type; the host's thread. */
 KYX_AVATAR_API const AvatarSkinnedMeshRenderPBSV2* kyxAvatarRenderPart_GetSkinnedMeshRenderPBSV2(
     const AvatarRenderPart* renderPart);
+/* A projector part's record; null for another type; the host's thread. */
 KYX_AVATAR_API const AvatarProjectorRender* kyxAvatarRenderPart_GetProjectorRender(const AvatarRenderPart* renderPart);
+/* Which body part the avatar's render part shows; AvatarBodyPartType_Count for a part
+ * that is none of them or an avatar without a body; the host's thread. */
 KYX_AVATAR_API AvatarBodyPartType kyxAvatarRenderPart_GetBodyPartType(const Avatar* avatar,
                                                                       const AvatarRenderPart* renderPart);
 
@@ -606,51 +725,78 @@ KYX_AVATAR_API AvatarBodyPartType kyxAvatarRenderPart_GetBodyPartType(const Avat
  * kind: the part's transform, its visibility mask, the transform of joint jointIndex
  * (below the part's joint count), the joints moved by the last pose, and whether the
  * material changed since it was last read. */
+/* The part's local transform; the host's thread. */
 KYX_AVATAR_API AvatarTransform kyxAvatarSkinnedMeshRender_GetTransform(const AvatarRenderPart* renderPart);
+/* The part's visibility mask; the host's thread. */
 KYX_AVATAR_API uint32_t kyxAvatarSkinnedMeshRender_GetVisibilityMask(const AvatarRenderPart* renderPart);
+/* The transform of joint jointIndex (below the joint count) in the last pose; the
+ * host's thread. */
 KYX_AVATAR_API AvatarTransform kyxAvatarSkinnedMeshRender_GetJointTransform(const AvatarRenderPart* renderPart,
                                                                            uint32_t jointIndex);
-/* Bit i: joint i moved in the last pose the part was given. */
+/* Bit i: joint i moved in the last pose the part was given; 0 for a part that is not
+ * skinned (any skinned type is read); the host's thread. */
 KYX_AVATAR_API uint64_t kyxAvatarSkinnedMeshRender_GetDirtyJoints(const AvatarRenderPart* renderPart);
-/* Any skinned type. */
+/* The part's blend shape weights, owned by the part; any skinned type; null for another;
+ * the host's thread. */
 KYX_AVATAR_API const BlendShapeParams* kyxAvatarSkinnedMeshRender_GetBlendShapeParams(
     const AvatarRenderPart* renderPart);
-/* Clears the part's material-changed flag. */
+/* The part's material; clears the part's material-changed flag; the host's thread. */
 KYX_AVATAR_API AvatarMaterialData kyxAvatarSkinnedMeshRender_GetMaterialState(AvatarRenderPart* renderPart);
+/* Whether the part's material changed since it was last read (any part type); the host's
+ * thread. */
 KYX_AVATAR_API bool kyxAvatarSkinnedMeshRender_MaterialStateChanged(const AvatarRenderPart* renderPart);
 
 /* As the plain skinned part above; the two texture ids name the part's albedo and
  * surface texture assets. */
+/* The PBS part's local transform; the host's thread. */
 KYX_AVATAR_API AvatarTransform kyxAvatarSkinnedMeshRenderPBS_GetTransform(const AvatarRenderPart* renderPart);
+/* The PBS part's visibility mask; the host's thread. */
 KYX_AVATAR_API uint32_t kyxAvatarSkinnedMeshRenderPBS_GetVisibilityMask(const AvatarRenderPart* renderPart);
+/* The PBS part's joint transform, as the plain part's; the host's thread. */
 KYX_AVATAR_API AvatarTransform kyxAvatarSkinnedMeshRenderPBS_GetJointTransform(const AvatarRenderPart* renderPart,
                                                                               uint32_t jointIndex);
+/* The PBS part's moved joints, as the plain part's; the host's thread. */
 KYX_AVATAR_API uint64_t kyxAvatarSkinnedMeshRenderPBS_GetDirtyJoints(const AvatarRenderPart* renderPart);
+/* The id of the part's albedo texture asset; 0 for another type; the host's thread. */
 KYX_AVATAR_API uint64_t kyxAvatarSkinnedMeshRenderPBS_GetAlbedoTextureAssetID(const AvatarRenderPart* renderPart);
+/* The id of the part's surface texture asset; 0 for another type; the host's thread. */
 KYX_AVATAR_API uint64_t kyxAvatarSkinnedMeshRenderPBS_GetSurfaceTextureAssetID(const AvatarRenderPart* renderPart);
 
 /* As the plain skinned part above; GetPBSMaterialState reads its material. */
+/* The PBS V2 part's local transform; the host's thread. */
 KYX_AVATAR_API AvatarTransform kyxAvatarSkinnedMeshRenderPBSV2_GetTransform(const AvatarRenderPart* renderPart);
+/* The PBS V2 part's visibility mask; the host's thread. */
 KYX_AVATAR_API uint32_t kyxAvatarSkinnedMeshRenderPBSV2_GetVisibilityMask(const AvatarRenderPart* renderPart);
+/* The PBS V2 part's joint transform, as the plain part's; the host's thread. */
 KYX_AVATAR_API AvatarTransform kyxAvatarSkinnedMeshRenderPBSV2_GetJointTransform(const AvatarRenderPart* renderPart,
                                                                                 uint32_t jointIndex);
+/* The PBS V2 part's moved joints, as the plain part's; the host's thread. */
 KYX_AVATAR_API uint64_t kyxAvatarSkinnedMeshRenderPBSV2_GetDirtyJoints(const AvatarRenderPart* renderPart);
+/* Whether the part's material changed since it was last read; the host's thread. */
 KYX_AVATAR_API bool kyxAvatarSkinnedMeshRenderPBSV2_MaterialStateChanged(const AvatarRenderPart* renderPart);
+/* The PBS V2 part's material (the flag stays); zeroed for another type; the host's thread. */
 KYX_AVATAR_API AvatarPBSMaterialData kyxAvatarSkinnedMeshRenderPBSV2_GetPBSMaterialState(
     const AvatarRenderPart* renderPart);
 
 /* Pose packets: a recording of an avatar's inputs, written into a byte buffer that
  * another build reads, and played into any avatar. The host frees the packets it gets. */
+/* Starts recording the avatar's inputs; nothing while it records already; the host's
+ * thread. */
 KYX_AVATAR_API void kyxAvatarPacket_BeginRecording(Avatar* avatar);
-/* Null when the avatar was not recording. */
+/* The recording as a packet the host frees; null when the avatar was not recording; the
+ * host's thread. */
 KYX_AVATAR_API AvatarPacket* kyxAvatarPacket_EndRecording(Avatar* avatar);
+/* The bytes kyxAvatarPacket_Write needs; the host's thread. */
 KYX_AVATAR_API uint32_t kyxAvatarPacket_GetSize(const AvatarPacket* packet);
+/* The recording's length in seconds; the host's thread. */
 KYX_AVATAR_API float kyxAvatarPacket_GetDurationSeconds(const AvatarPacket* packet);
-/* False, writing nothing, when the buffer is smaller than the packet's size. */
+/* Writes the packet's bytes; false, writing nothing, when the buffer is smaller than the
+ * packet's size; the host's thread. */
 KYX_AVATAR_API bool kyxAvatarPacket_Write(const AvatarPacket* packet, uint32_t targetSize, uint8_t* targetBuffer);
-/* Null for a buffer that is not a whole packet. */
+/* A packet the host frees, read from the bytes; null for a buffer that is not a whole
+ * packet; the host's thread. */
 KYX_AVATAR_API AvatarPacket* kyxAvatarPacket_Read(uint32_t bufferSize, const uint8_t* buffer);
-/* Null is ignored. */
+/* Frees a packet; null is ignored; the host's thread. */
 KYX_AVATAR_API void kyxAvatarPacket_Free(AvatarPacket* packet);
 
 #ifdef __cplusplus
