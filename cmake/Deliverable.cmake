@@ -8,6 +8,10 @@
 #     [LINK <libraries...>]
 #     [DATA <files...>]              files the library loads from its own folder
 #     [LOADS <targets...>]           libraries it loads by file name from its own folder
+#     [CONTRACT_LEVELS <header>=<level>...]  installed headers whose contract check is
+#                                    limited for now (cmake/ExportContractCheck.cmake)
+#     [CONTRACTS_PENDING <functions...>]     exports whose contract lines are not yet
+#                                    required (another change writes them)
 #     [SEPARATE_HEADERS])            its headers declare entry points that other
 #                                    libraries declare with other signatures
 #
@@ -29,11 +33,15 @@
 # interface libraries of LINK). A library it loads keeps its own component too, the
 # only one with its headers. "<name>.install" installs the component alone, checks
 # that its files are all in lib/, and compiles each installed header by itself, then
-# all of them together, the C ones as C11 and as C++20, CXX_HEADERS as C++20. Unless
-# SEPARATE_HEADERS, the headers also join those that kyx_add_headers_together_check
-# compiles with every other library's.
+# all of them together, the C ones as C11 and as C++20, CXX_HEADERS as C++20, each with
+# -pedantic-errors. Unless SEPARATE_HEADERS, the headers also join those that
+# kyx_add_headers_together_check compiles with every other library's. "<name>.contracts" installs the component alone
+# and checks that each export of every installed header has its one-line contract,
+# naming its thread rule in the words the library's headers define
+# (cmake/ExportContractCheck.cmake, limited by CONTRACT_LEVELS and CONTRACTS_PENDING).
 function(kyx_add_library name)
-  cmake_parse_arguments(ARG "SEPARATE_HEADERS" "" "HEADERS;CXX_HEADERS;EXPORTS;CXX_EXPORTS;SOURCES;INCLUDES;LINK;DATA;LOADS" ${ARGN})
+  cmake_parse_arguments(ARG "SEPARATE_HEADERS" ""
+    "HEADERS;CXX_HEADERS;EXPORTS;CXX_EXPORTS;SOURCES;INCLUDES;LINK;DATA;LOADS;CONTRACT_LEVELS;CONTRACTS_PENDING" ${ARGN})
   if(NOT ARG_HEADERS OR NOT ARG_EXPORTS OR NOT ARG_SOURCES)
     message(FATAL_ERROR "kyx_add_library(${name}) needs HEADERS, EXPORTS and SOURCES")
   endif()
@@ -103,6 +111,12 @@ function(kyx_add_library name)
       -D LIBRARY=$<TARGET_FILE_NAME:${name}> "-DDATA=${data_names}" "-DCXX_HEADERS=${cxx_headers}"
       -D C_COMPILER=${CMAKE_C_COMPILER} -D CXX_COMPILER=${CMAKE_CXX_COMPILER}
       -P ${PROJECT_SOURCE_DIR}/cmake/InstalledHeaderCheck.cmake)
+    list(JOIN ARG_CONTRACT_LEVELS "|" levels)
+    list(JOIN ARG_CONTRACTS_PENDING "|" pending)
+    add_test(NAME ${name}.contracts COMMAND ${CMAKE_COMMAND}
+      -D BUILD_DIR=${PROJECT_BINARY_DIR} -D COMPONENT=${output}
+      -D PREFIX=${PROJECT_BINARY_DIR}/install_check/${output}_contracts "-DLEVELS=${levels}" "-DPENDING=${pending}"
+      -P ${PROJECT_SOURCE_DIR}/cmake/ExportContractCheck.cmake)
   endif()
 endfunction()
 
