@@ -35,10 +35,11 @@
 # that its files are all in lib/, and compiles each installed header by itself, then
 # all of them together, the C ones as C11 and as C++20, CXX_HEADERS as C++20, each with
 # -pedantic-errors. Unless SEPARATE_HEADERS, the headers also join those that
-# kyx_add_headers_together_check compiles with every other library's. "<name>.contracts" installs the component alone
-# and checks that each export of every installed header has its one-line contract,
-# naming its thread rule in the words the library's headers define
-# (cmake/ExportContractCheck.cmake, limited by CONTRACT_LEVELS and CONTRACTS_PENDING).
+# kyx_add_headers_together_check compiles with every other library's.
+# "<name>.contracts" installs the component alone and checks that each export of every
+# installed header has its one-line contract, naming its thread rule in the words the
+# library's headers define (cmake/ExportContractCheck.cmake, limited by CONTRACT_LEVELS
+# and CONTRACTS_PENDING).
 function(kyx_add_library name)
   cmake_parse_arguments(ARG "SEPARATE_HEADERS" ""
     "HEADERS;CXX_HEADERS;EXPORTS;CXX_EXPORTS;SOURCES;INCLUDES;LINK;DATA;LOADS;CONTRACT_LEVELS;CONTRACTS_PENDING" ${ARGN})

@@ -1,7 +1,8 @@
 # cmake -D BUILD_DIR=<build> -D COMPONENT=<stem> -D PREFIX=<folder, emptied first>
 #       [-D LEVELS=<header>=<level>|...] [-D PENDING=<function>|...] -P ExportContractCheck.cmake
-# Installs one library's component alone into PREFIX and reads every header it installs
-# (C and C++). An export is a declaration line that begins (after other upper-case macro
+#   or: cmake -D INCLUDE_DIR=<folder of headers> [-D LEVELS=...] [-D PENDING=...] -P ...
+# Installs one library's component alone into PREFIX (or takes the headers of
+# INCLUDE_DIR as they are) and reads every header it installs (C and C++). An export is a declaration line that begins (after other upper-case macro
 # words, such as a linkage macro) with a macro the headers define as
 # __attribute__((visibility("default"))). Each export needs its own contract: a comment
 # (/* */ or //) that ends, with a full stop, on the line just before the declaration. A
@@ -21,12 +22,16 @@
 # PENDING names exports whose lines another change writes: they are listed, not required.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/InstallTestHelpers.cmake)
-kyx_require_variables(ExportContractCheck.cmake BUILD_DIR COMPONENT PREFIX)
 string(REPLACE "|" ";" levels "${LEVELS}")
 string(REPLACE "|" ";" pending "${PENDING}")
-kyx_install_components(${BUILD_DIR} ${PREFIX} ${COMPONENT})
-
-set(include_dir ${PREFIX}/include/${COMPONENT})
+if(DEFINED INCLUDE_DIR)
+  set(include_dir ${INCLUDE_DIR})
+  cmake_path(GET include_dir FILENAME COMPONENT)
+else()
+  kyx_require_variables(ExportContractCheck.cmake BUILD_DIR COMPONENT PREFIX)
+  kyx_install_components(${BUILD_DIR} ${PREFIX} ${COMPONENT})
+  set(include_dir ${PREFIX}/include/${COMPONENT})
+endif()
 file(GLOB_RECURSE headers RELATIVE ${include_dir} ${include_dir}/*.h)
 list(SORT headers)
 
@@ -76,9 +81,11 @@ foreach(header IN LISTS headers)
   if(flat MATCHES "Threads:")
     list(APPEND states_rules ${header})
   endif()
+  string(REGEX MATCHALL "Thread words:" definitions "${flat}")
+  list(LENGTH definitions definition_count)
   if(flat MATCHES "Thread words:((( *(,|and|or))* *\"[^\"]+\")+)")
-    if(words_header)
-      list(APPEND failures "${header} defines thread words again (${words_header} did)")
+    if(words_header OR definition_count GREATER 1)
+      list(APPEND failures "${header} defines thread words again (the library defines them once)")
     endif()
     set(words_header ${header})
     string(REGEX MATCHALL "\"[^\"]+\"" found "${CMAKE_MATCH_1}")
