@@ -2,9 +2,10 @@
 #       [-D LEVELS=<header>=<level>|...] [-D PENDING=<function>|...] -P ExportContractCheck.cmake
 #   or: cmake -D INCLUDE_DIR=<folder of headers> [-D LEVELS=...] [-D PENDING=...] -P ...
 # Installs one library's component alone into PREFIX (or takes the headers of
-# INCLUDE_DIR as they are) and reads every header it installs (C and C++). An export is a declaration line that begins (after other upper-case macro
-# words, such as a linkage macro) with a macro the headers define as
-# __attribute__((visibility("default"))). Each export needs its own contract: a comment
+# INCLUDE_DIR as they are) and reads every header it installs (C and C++). An export is
+# a declaration line that begins (after other upper-case macro words, such as a linkage
+# macro) with a macro the headers define as __attribute__((visibility("default"))).
+# Each export needs its own contract: a comment
 # (/* */ or //) that ends, with a full stop, on the line just before the declaration. A
 # section title over several declarations (no full stop, or another declaration between
 # it and this one) does not count.
@@ -17,7 +18,8 @@
 #
 # LEVELS limits the check of a header (its path under the include folder) for now:
 #   full      (the default) all of the above;
-#   contract  every export has its contract; thread words are not required;
+#   contract  every export has its contract; thread words are not required (the lines
+#             without one are listed);
 #   count     nothing is required; the exports without a contract or word are listed.
 # PENDING names exports whose lines another change writes: they are listed, not required.
 cmake_minimum_required(VERSION 3.25)
@@ -164,38 +166,15 @@ foreach(header IN LISTS headers)
         list(GET comment -1 last)
         if(NOT last MATCHES "\\.[\"')]*[ \t]*(\\*/)?[ \t]*$")
           set(fault "no contract")
-        elseif(words AND NOT level STREQUAL "contract")
+        elseif(words)
           comment_text(text ${comment})
           set(named "")
           foreach(word IN LISTS words)
-            string(FIND "${text}" "${word}" found)
-            while(found GREATER_EQUAL 0 AND NOT named)
-              string(LENGTH "${word}" length)
-              math(EXPR before "${found} - 1")
-              math(EXPR after "${found} + ${length}")
-              set(bounded TRUE)
-              if(before GREATER_EQUAL 0)
-                string(SUBSTRING "${text}" ${before} 1 character)
-                if(character MATCHES "[A-Za-z0-9_]")
-                  set(bounded FALSE)
-                endif()
-              endif()
-              string(SUBSTRING "${text}" ${after} 1 character)
-              if(character MATCHES "[A-Za-z0-9_]")
-                set(bounded FALSE)
-              endif()
-              if(bounded)
-                set(named TRUE)
-              else()
-                string(SUBSTRING "${text}" ${after} -1 rest)
-                string(FIND "${rest}" "${word}" next)
-                if(next LESS 0)
-                  set(found -1)
-                else()
-                  math(EXPR found "${after} + ${next}")
-                endif()
-              endif()
-            endwhile()
+            # The phrase with its regular-expression characters escaped, standing alone.
+            string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" pattern "${word}")
+            if(text MATCHES "(^|[^A-Za-z0-9_])${pattern}([^A-Za-z0-9_]|$)")
+              set(named TRUE)
+            endif()
           endforeach()
           if(NOT named)
             set(fault "no thread word")
