@@ -91,6 +91,19 @@ bool LockedTemporaryFile::commit(const std::string& target) {
   return committed_;
 }
 
+FolderLock::FolderLock(const std::filesystem::path& folder)
+    : descriptor_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (descriptor_ < 0) return;
+  int locked;
+  while ((locked = ::flock(descriptor_, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  if (locked != 0) ::close(std::exchange(descriptor_, -1));
+}
+
+FolderLock::~FolderLock() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
 std::size_t removeAbandonedTemporaryFiles(const std::filesystem::path& folder,
                                           bool (*isTemporary)(std::string_view name)) {
   std::size_t removed = 0;

@@ -78,7 +78,7 @@ void onLoadCompleted(std::string_view, std::string_view uri, Bytes bytes, bool r
     ++state->outstandingLoads;
     (void)state->tasks.getExecutor().submit(
         std::make_unique<ParseTask>(std::string(uri), std::move(bytes), state->parsers, onParsed, info,
-                                    state->parseHook, fromCache ? state->cache : nullptr));
+                                    state->parseHook, fromCache || remote ? state->cache : nullptr));
     return;
   }
   KYX_LOG(logger::Level::Critical, "Failed to load asset: %s", avatar::redactUri(uri).c_str());

@@ -12,8 +12,9 @@ namespace loading {
 
 // Parses fetched bytes on a worker with the parser the URI's name or the reported
 // content type selects, and hands the collection (or nothing) to its completion on the
-// main thread. Bytes read from the disk cache (cachedIn set) that give no collection
-// leave the cache before the completion runs, so that the next load fetches them again.
+// main thread. Bytes read from the disk cache or saved to it (cachedIn set) that give
+// no collection leave the cache before the completion runs, so that the next load
+// fetches them again and junk takes no room.
 class ParseTask final : public avatar::tasks::Task {
  public:
   ParseTask(std::string uri, Bytes bytes, std::shared_ptr<const parsers::ParserRegistry> parsers,

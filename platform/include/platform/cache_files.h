@@ -50,6 +50,22 @@ class LockedTemporaryFile {
   bool committed_ = false;
 };
 
+// An exclusive advisory lock (flock) on a folder, held while the object lives and
+// waited for while another holds it, in this process or another: one walk at a time
+// over a folder that several may change. A folder that does not open is not locked.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& folder);
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock();
+
+  bool held() const { return descriptor_ >= 0; }
+
+ private:
+  int descriptor_ = -1;
+};
+
 // Removes the regular files of the folder whose names isTemporary accepts and that no
 // writer holds locked; a file whose writer still runs is kept. Answers how many went.
 std::size_t removeAbandonedTemporaryFiles(const std::filesystem::path& folder,

@@ -45,7 +45,7 @@ AssetResult GltfMorphTargetBufferItem::copyDeltas(Delta delta, std::int32_t targ
   if (!model_ || !primitive_) return AssetResult::fail(AssetError::DataNotAvailable);
   std::vector<std::uint8_t> deltas;
   const auto count = static_cast<std::uint32_t>(vertexCount_);
-  if (!gltf::readMorphTargetDeltas(*model_, *primitive_, target, kDeltaAttributes[delta], deltas) ||
+  if (!gltf::readMorphTargetDeltas(*model_, *primitive_, target, kDeltaAttributes[delta], count, deltas) ||
       deltas.size() < std::size_t{count} * 12) {
     return AssetResult::fail(AssetError::DataNotAvailable);
   }

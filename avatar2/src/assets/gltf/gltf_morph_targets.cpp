@@ -75,7 +75,7 @@ bool primitiveMorphTargetHasAttribute(const tinygltf::Primitive& primitive, std:
 }
 
 bool readMorphTargetDeltas(const Model& model, const tinygltf::Primitive& primitive, std::int32_t target,
-                           const char* name, std::vector<std::uint8_t>& out) {
+                           const char* name, std::uint32_t vertexCount, std::vector<std::uint8_t>& out) {
   const auto& attributes = primitive.targets[static_cast<std::size_t>(target)];
   auto found = attributes.find(name);
   if (found == attributes.end()) return true;
@@ -91,7 +91,7 @@ bool readMorphTargetDeltas(const Model& model, const tinygltf::Primitive& primit
       if (!out.empty() || accessor.count == 0) return true;
     }
   }
-  return readQuantizedMorphTargetAttribute(model, name, found->second, out);
+  return readQuantizedMorphTargetAttribute(model, name, found->second, vertexCount, out);
 }
 
 }  // namespace gltf

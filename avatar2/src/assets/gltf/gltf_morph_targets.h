@@ -28,15 +28,16 @@ struct SparseAttributeView {
 };
 
 bool primitiveMorphTargetHasAttribute(const tinygltf::Primitive& primitive, std::int32_t target, const char* name);
-// The deltas of one target's attribute as float triples, one per element; true with
-// the output untouched when the target lacks the attribute.
 // The attribute of a target when its accessor is sparse with indices of a known type
 // (the view also needs the attribute's quantization box).
 std::optional<SparseIndices> morphTargetSparseIndices(const Model& model, const tinygltf::Primitive& primitive,
                                                       std::int32_t target, const char* name);
 std::optional<SparseAttributeView> morphTargetSparseView(const Model& model, const tinygltf::Primitive& primitive,
                                                          std::int32_t target, const char* name);
+// The deltas of one target's attribute as float triples, one per element (quantized
+// ones for the primitive's vertexCount vertices); true with the output untouched
+// when the target lacks the attribute.
 bool readMorphTargetDeltas(const Model& model, const tinygltf::Primitive& primitive, std::int32_t target,
-                           const char* name, std::vector<std::uint8_t>& out);
+                           const char* name, std::uint32_t vertexCount, std::vector<std::uint8_t>& out);
 
 }  // namespace gltf

@@ -7,13 +7,15 @@
 
 namespace gltf {
 
-// A quantized vertex POSITION, NORMAL (three floats) or TANGENT (four floats) of
-// the document, written outputStride bytes apart.
+// The first count elements of a quantized vertex POSITION, NORMAL (three floats) or
+// TANGENT (four floats) of the document, written outputStride bytes apart: count is
+// what the destination holds. False when the accessor holds fewer elements.
 bool readQuantizedVertexAttribute(const Model& model, const char* name, std::int32_t accessorIndex, float* output,
-                                  std::uint32_t outputStride);
-// A quantized morph-target attribute as float triples, one per element of the
-// accessor's count (sparse values scattered to their vertices).
+                                  std::uint32_t outputStride, std::uint32_t count);
+// A quantized morph-target attribute as vertexCount float triples (sparse values
+// scattered to their vertices, those past vertexCount left out). False when the
+// accessor holds fewer elements than vertexCount.
 bool readQuantizedMorphTargetAttribute(const Model& model, const char* name, std::int32_t accessorIndex,
-                                       std::vector<std::uint8_t>& out);
+                                       std::uint32_t vertexCount, std::vector<std::uint8_t>& out);
 
 }  // namespace gltf

@@ -113,13 +113,11 @@ AssetResult GltfVertexBufferItem::copyVectors(const char* name, int components, 
   const gltf::AccessorData data = attribute(name, kFloat, type);
   if (!data) {
     // Not stored as floats: the document's quantization tells how to decode it.
+    // It decodes the item's vertices only: the destination holds no more.
     const int accessor = gltf::getAttributeAccessorIndex(primitive_->attributes, name);
-    if (accessor < 0 || static_cast<std::size_t>(accessor) >= model_->document.accessors.size() ||
-        gltf::elementCount(model_->document.accessors[static_cast<std::size_t>(accessor)]) < vertexCount_) {
-      return dataNotAvailable();
-    }
-    return gltf::readQuantizedVertexAttribute(*model_, name, accessor, destination, stride) ? AssetResult::ok()
-                                                                                           : dataNotAvailable();
+    return gltf::readQuantizedVertexAttribute(*model_, name, accessor, destination, stride, vertexCount_)
+               ? AssetResult::ok()
+               : dataNotAvailable();
   }
   copyElements(data, vertexCount_, sizeof(float) * static_cast<std::size_t>(components), destination, stride);
   return AssetResult::ok();

@@ -35,12 +35,14 @@ std::string usableKey(const std::string& key) { return isPlainFileName(key) ? ke
 
 class SaveToCacheTask final : public avatar::tasks::Task {
  public:
-  SaveToCacheTask(std::weak_ptr<AssetLoaderCache> cache, std::string uri, std::string name, Bytes bytes)
+  SaveToCacheTask(std::weak_ptr<AssetLoaderCache> cache, std::string uri, std::string name, Bytes bytes,
+                  std::uint64_t ticket)
       : Task(0, false),
         cache_(std::move(cache)),
         uri_(std::move(uri)),
         name_(std::move(name)),
-        bytes_(std::move(bytes)) {}
+        bytes_(std::move(bytes)),
+        ticket_(ticket) {}
 
   std::int32_t process() override {
     const std::shared_ptr<AssetLoaderCache> cache = cache_.lock();
@@ -48,7 +50,7 @@ class SaveToCacheTask final : public avatar::tasks::Task {
       KYX_LOG(logger::Level::Warn, "Cache was destroyed while SaveToCacheTask in progress!");
       return avatar::tasks::kTaskComplete;
     }
-    cache->store(uri_, name_, *bytes_);
+    cache->store(uri_, name_, *bytes_, ticket_);
     return avatar::tasks::kTaskComplete;
   }
   void notify() override {}
@@ -58,12 +60,14 @@ class SaveToCacheTask final : public avatar::tasks::Task {
   std::string uri_;
   std::string name_;
   Bytes bytes_;
+  std::uint64_t ticket_;
 };
 
 }  // namespace
 
-AssetLoaderCache::AssetLoaderCache(std::string folder, avatar::tasks::ITaskSystem& tasks)
-    : folder_(withSeparator(std::move(folder))), tasks_(tasks) {
+AssetLoaderCache::AssetLoaderCache(std::string folder, CacheWaterMarks marks, std::int64_t total,
+                                   avatar::tasks::ITaskSystem& tasks)
+    : folder_(withSeparator(std::move(folder))), marks_(marks), tasks_(tasks), total_(total) {
   if (folder_.empty()) return;
   std::error_code error;
   for (fs::directory_iterator entry(folder_, error), end; !error && entry != end; entry.increment(error)) {
@@ -146,11 +150,18 @@ void AssetLoaderCache::setExtensions(const ExtensionSet& extensions) {
 
 void AssetLoaderCache::remove(std::string_view uri) {
   if (folder_.empty()) return;
+  const std::string key(uri);
   std::unique_lock guard(mutex_);
-  const auto known = fileOfUri_.find(std::string(uri));
+  if (const auto pending = pendingSaves_.find(key); pending != pendingSaves_.end()) {
+    pending->second.withdrawnBelow = lastTicket_ + 1;
+  }
+  const auto known = fileOfUri_.find(key);
   if (known == fileOfUri_.end()) return;
-  std::error_code ignored;
-  fs::remove(folder_ + known->second, ignored);
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(folder_ + known->second, error);
+  if (fs::remove(folder_ + known->second, error) && size != static_cast<std::uintmax_t>(-1)) {
+    total_ -= static_cast<std::int64_t>(size);
+  }
   fileNames_.erase(known->second);
   fileOfUri_.erase(known);
 }
@@ -164,17 +175,62 @@ void AssetLoaderCache::save(const LoadInfo& info, std::string_view uri, std::str
     if (base.empty()) return;
     name = base + std::string(extension);
   }
+  std::uint64_t ticket;
+  {
+    std::unique_lock guard(mutex_);
+    ticket = ++lastTicket_;
+    ++pendingSaves_[std::string(uri)].count;
+  }
   auto self = std::static_pointer_cast<AssetLoaderCache>(shared_from_this());
   (void)tasks_.getExecutor().submit(
-      std::make_unique<SaveToCacheTask>(self, std::string(uri), std::move(name), std::move(bytes)));
+      std::make_unique<SaveToCacheTask>(self, std::string(uri), std::move(name), std::move(bytes), ticket));
 }
 
-void AssetLoaderCache::store(const std::string& uri, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+void AssetLoaderCache::store(const std::string& uri, const std::string& name, const std::vector<std::uint8_t>& bytes,
+                             std::uint64_t ticket) {
   std::optional<platform::LockedTemporaryFile> file =
       platform::LockedTemporaryFile::create(folder_ + temporaryNameTemplate(name), kTemporarySuffixLength);
-  if (!file || !file->write(bytes) || !file->commit(folder_ + name)) return;
-  remember(uri, name);
+  const bool written = file && file->write(bytes);
+  bool full = false;
+  {
+    std::unique_lock guard(mutex_);
+    bool withdrawn = false;
+    if (const auto pending = pendingSaves_.find(uri); ticket != 0 && pending != pendingSaves_.end()) {
+      withdrawn = ticket < pending->second.withdrawnBelow;
+      if (--pending->second.count <= 0) pendingSaves_.erase(pending);
+    }
+    if (withdrawn || !written) return;
+    full = commitLocked(uri, name, bytes.size(), *file);
+  }
+  if (full) trim();
+}
+
+bool AssetLoaderCache::commitLocked(const std::string& uri, const std::string& name, std::uint64_t size,
+                                    platform::LockedTemporaryFile& file) {
+  const std::string path = folder_ + name;
+  std::error_code error;
+  const std::uintmax_t replaced = fileNames_.contains(name) ? fs::file_size(path, error) : 0;
+  if (!file.commit(path)) return false;
+  total_ += static_cast<std::int64_t>(size) - (error ? 0 : static_cast<std::int64_t>(replaced));
+  fileOfUri_[uri] = name;
+  fileNames_.insert(name);
   KYX_LOG(logger::Level::Info, "saved asset to cache: %s", avatar::redactUri(uri).c_str());
+  return total_ > marks_.high;
+}
+
+void AssetLoaderCache::trim() {
+  TrimOutcome outcome;
+  try {
+    outcome = trimCacheFolder(folder_, marks_.low, marks_.high, TrimMoment::AfterSave);
+  } catch (const fs::filesystem_error& error) {
+    KYX_LOG(logger::Level::Warn, "Failed to trim the cache folder: %s", error.what());
+    return;
+  }
+  const std::unordered_set<std::string> removed(outcome.removed.begin(), outcome.removed.end());
+  std::unique_lock guard(mutex_);
+  total_ = outcome.total;
+  for (const std::string& name : removed) fileNames_.erase(name);
+  std::erase_if(fileOfUri_, [&](const auto& entry) { return removed.contains(entry.second); });
 }
 
 std::shared_ptr<AssetLoaderCache> makeCacheLoader(const std::string& folder, std::int64_t low, std::int64_t high,
@@ -182,8 +238,8 @@ std::shared_ptr<AssetLoaderCache> makeCacheLoader(const std::string& folder, std
   try {
     // What writers that ended mid-write left is neither served nor counted by the trim.
     platform::removeAbandonedTemporaryFiles(folder, isTemporaryName);
-    trimCacheFolder(withSeparator(folder), low, high);
-    return std::make_shared<AssetLoaderCache>(folder, tasks);
+    const TrimOutcome trimmed = trimCacheFolder(withSeparator(folder), low, high);
+    return std::make_shared<AssetLoaderCache>(folder, CacheWaterMarks{low, high}, trimmed.total, tasks);
   } catch (...) {
     return {};
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -11,6 +12,7 @@
 #include "logger/logger.h"
 #include "loading/loaders/cache_names.h"
 #include "loading/loaders/uri_redaction.h"
+#include "platform/cache_files.h"
 
 namespace loading::loaders {
 
@@ -45,11 +47,30 @@ std::vector<fs::path> sortedEntries(const std::string& folder) {
   return entries;
 }
 
+// Removes a file of the earlier scheme; true when it is gone or was already.
+bool removeEarlierSchemeFile(const fs::path& path) {
+  std::error_code error;
+  if (fs::remove(path, error) || !error || isMissing(error)) return true;
+  logFileError("Failed to remove cache file %s: %s", path, error);
+  return false;
+}
+
 }  // namespace
 
-void trimCacheFolder(const std::string& folder, std::int64_t low, std::int64_t high) {
+bool isEarlierSchemeName(std::string_view name) {
+  const std::string_view digits = name.substr(0, name.find('.'));
+  if (digits.empty() || (digits.size() > 1 && digits.front() == '0')) return false;
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return error == std::errc() && end == digits.data() + digits.size();
+}
+
+TrimOutcome trimCacheFolder(const std::string& folder, std::int64_t low, std::int64_t high, TrimMoment moment) {
+  const platform::FolderLock lock(folder);
+  const bool start = moment == TrimMoment::Start;
+  TrimOutcome outcome;
   std::map<std::int64_t, CacheFile> byAge;
-  std::int64_t total = 0;
+  std::int64_t& total = outcome.total;
   std::mt19937 random{std::random_device{}()};
   std::uniform_int_distribution<int> spread(0, 15);
   for (fs::path path : sortedEntries(folder)) {
@@ -59,9 +80,15 @@ void trimCacheFolder(const std::string& folder, std::int64_t low, std::int64_t h
       if (isMissing(error)) continue;
       throw fs::filesystem_error("cache file status", path, error);
     }
+    const std::string name = path.filename().string();
     // A temporary file left now belongs to a writer still at work, in another process.
-    if (!fs::is_regular_file(status) || isTemporaryName(path.filename().string())) continue;
-    if (path.filename().string().find('.') == std::string::npos) {
+    if (!fs::is_regular_file(status) || isTemporaryName(name)) continue;
+    // The earlier scheme's files are never served again.
+    if (start && isEarlierSchemeName(name)) {
+      if (removeEarlierSchemeFile(path)) outcome.removed.push_back(name);
+      continue;
+    }
+    if (start && name.find('.') == std::string::npos) {
       fs::path renamed = path;
       renamed += ".glb";
       fs::rename(path, renamed, error);
@@ -87,16 +114,18 @@ void trimCacheFolder(const std::string& folder, std::int64_t low, std::int64_t h
     while (byAge.contains(key)) key += spread(random) * 10'000;
     byAge.emplace(key, CacheFile{path, static_cast<std::int64_t>(size)});
   }
-  if (total <= high) return;
+  if (total <= high) return outcome;
   for (const auto& [key, file] : byAge) {
     if (total <= low) break;
     std::error_code error;
     if (fs::remove(file.path, error)) {
       total -= file.size;
+      outcome.removed.push_back(file.path.filename().string());
     } else {
       logFileError("Failed to remove cache file %s: %s", file.path, error);
     }
   }
+  return outcome;
 }
 
 }  // namespace loading::loaders

@@ -163,22 +163,23 @@ TEST(QuantizedReading, VertexAttributesAndSparseDeltasDecodeToFloats) {
 
   // Strides that would overlap the decoded elements are refused.
   std::vector<float> out(16);
-  EXPECT_FALSE(gltf::readQuantizedVertexAttribute(*collection->model(), "POSITION", 0, out.data(), 10));
-  EXPECT_FALSE(gltf::readQuantizedVertexAttribute(*collection->model(), "POSITION", 0, out.data(), 8));
-  EXPECT_FALSE(gltf::readQuantizedVertexAttribute(*collection->model(), "NORMAL", 0, out.data(), 12));
+  EXPECT_FALSE(gltf::readQuantizedVertexAttribute(*collection->model(), "POSITION", 0, out.data(), 10, 4));
+  EXPECT_FALSE(gltf::readQuantizedVertexAttribute(*collection->model(), "POSITION", 0, out.data(), 8, 4));
+  EXPECT_FALSE(gltf::readQuantizedVertexAttribute(*collection->model(), "NORMAL", 0, out.data(), 12, 4));
 }
 
 TEST(QuantizedReading, SparseIndicesPastTheCountFail) {
   auto writer = quantizedQuad();
   auto model = gltf_test::load(writer);
   std::vector<std::uint8_t> out;
-  ASSERT_TRUE(gltf::readQuantizedMorphTargetAttribute(*model, "POSITION", 2, out));
+  ASSERT_TRUE(gltf::readQuantizedMorphTargetAttribute(*model, "POSITION", 2, 4, out));
   EXPECT_EQ(out.size(), 48u);
   model->document.accessors[2].count = 3;  // the sparse index 3 is not below 3
-  EXPECT_FALSE(gltf::readQuantizedMorphTargetAttribute(*model, "POSITION", 2, out));
+  EXPECT_FALSE(gltf::readQuantizedMorphTargetAttribute(*model, "POSITION", 2, 3, out));
+  EXPECT_FALSE(gltf::readQuantizedMorphTargetAttribute(*model, "POSITION", 2, 4, out));  // fewer than the vertices
   model->document.accessors[2].count = 4;
   model->document.accessors[2].sparse.indices.componentType = 5121;
-  EXPECT_FALSE(gltf::readQuantizedMorphTargetAttribute(*model, "POSITION", 2, out));
+  EXPECT_FALSE(gltf::readQuantizedMorphTargetAttribute(*model, "POSITION", 2, 4, out));
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "loading/loaders/cache_trim.h"
+#include "platform/cache_files.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -60,10 +63,55 @@ TEST_F(CacheTrim, DeletesTheOldestUntilTheLowMark) {
 }
 
 TEST_F(CacheTrim, NamesWithoutAnExtensionGetGlb) {
-  file("1234567890", 10, 10);
+  file("avatar", 10, 10);
   fs::create_directory(temp.path() / "folder");
   loading::loaders::trimCacheFolder(temp.path().string() + "/", 600, 1000);
-  EXPECT_EQ(files(), (std::vector<std::string>{"1234567890.glb", "folder"}));
+  EXPECT_EQ(files(), (std::vector<std::string>{"avatar.glb", "folder"}));
+}
+
+// The earlier scheme named a file by the decimal text of a 64-bit hash: a start removes
+// those files however small the folder, and keeps every other name, a host's cache
+// keys among them. A trim after a save leaves names alone.
+TEST_F(CacheTrim, AStartRemovesTheEarlierSchemesFilesOnly) {
+  const std::vector<std::string> earlier = {"6935103051162808342.glb", "0.glb", "18446744073709551615.anim.zip",
+                                            "1234567890"};
+  std::vector<std::string> kept = {"A_42.glb", "0123.glb", "18446744073709551616.glb", "123abc.glb", "-5.glb",
+                                   "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855.glb"};
+  for (const auto& name : earlier) file(name, 10, 10);
+  for (const auto& name : kept) file(name, 10, 10);
+  const auto outcome = loading::loaders::trimCacheFolder(temp.path().string() + "/", 600, 1000);
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(files(), kept);
+  EXPECT_EQ(outcome.total, 60);
+  auto removed = outcome.removed;
+  std::sort(removed.begin(), removed.end());
+  auto expected = earlier;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(removed, expected);
+
+  file("42.glb", 10, 10);
+  file("avatar", 10, 10);
+  const auto afterSave =
+      loading::loaders::trimCacheFolder(temp.path().string() + "/", 600, 1000, loading::loaders::TrimMoment::AfterSave);
+  EXPECT_TRUE(afterSave.removed.empty());
+  EXPECT_TRUE(fs::exists(temp.path() / "42.glb"));
+  EXPECT_TRUE(fs::exists(temp.path() / "avatar"));
+}
+
+// A trim waits while another holds the folder's lock (a save's trim and a start's may
+// run at once, in one process or two), and runs once the lock is let go.
+TEST_F(CacheTrim, OneTrimAtATimePerFolder) {
+  file("42.glb", 10, 10);
+  auto held = std::make_unique<platform::FolderLock>(temp.path());
+  ASSERT_TRUE(held->held());
+  auto trim = std::async(std::launch::async, [&] {
+    return loading::loaders::trimCacheFolder(temp.path().string() + "/", 600, 1000);
+  });
+  EXPECT_EQ(trim.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  EXPECT_TRUE(fs::exists(temp.path() / "42.glb"));
+  held.reset();
+  EXPECT_EQ(trim.get().removed, std::vector<std::string>{"42.glb"});
+  EXPECT_FALSE(fs::exists(temp.path() / "42.glb"));
 }
 
 }  // namespace

@@ -98,14 +98,56 @@ TEST_F(DiskCache, ServesWhatItSavedAndFindsItAgainAfterARestart) {
 }
 
 // A file under the name an earlier release gave the URI (the decimal FNV-1a of its
-// bytes) is never served again; it stays for the trim.
-TEST_F(DiskCache, AFileUnderTheEarlierNameOfAUriIsNotServed) {
+// bytes) is never served again: the first start removes it, however small the folder.
+TEST_F(DiskCache, AFileUnderTheEarlierNameOfAUriIsGoneAfterOneStart) {
   const fs::path earlier = temp.path() / "6935103051162808342.glb";
   std::ofstream(earlier) << "glTF";
   auto cache = open();
+  EXPECT_FALSE(fs::exists(earlier));
   EXPECT_EQ(cache->canLoad(uri), 0);
   EXPECT_EQ(cache->load(uri, {}).status, LoadResult::kNotDelivered);
-  EXPECT_TRUE(fs::exists(earlier));
+}
+
+// Twelve bodies of 100 bytes against the high mark of 1000 (1.2 GB against 1 GiB at
+// the real marks): the save that passes the mark trims the folder to 600 bytes on the
+// saving thread, and the cache serves only what the trims left.
+TEST_F(DiskCache, ASavePastTheHighMarkTrimsTheFolderToItsLowMark) {
+  auto cache = open();
+  const auto body = std::make_shared<const std::vector<std::uint8_t>>(100, 'x');
+  const auto folderBytes = [&] {
+    std::uintmax_t total = 0;
+    for (const auto& entry : fs::directory_iterator(temp.path())) total += entry.file_size();
+    return total;
+  };
+  std::vector<std::string> uris;
+  for (int i = 0; i < 12; ++i) {
+    uris.push_back("https://cdn.test/junk" + std::to_string(i) + ".glb");
+    cache->save({}, uris.back(), ".glb", body);
+    runTasks();
+    EXPECT_LE(folderBytes(), 1000u) << "after save " << i;
+  }
+  EXPECT_GE(folderBytes(), 500u);
+  for (const std::string& saved : uris) {
+    const bool present = fs::exists(temp.path() / (loading::loaders::cacheBaseName(saved) + ".glb"));
+    EXPECT_EQ(cache->canLoad(saved), present ? 1 : 0) << saved;
+  }
+}
+
+// A URI removed while its save waits (its bytes failed to parse) leaves no file; a
+// save asked after the removal is kept.
+TEST_F(DiskCache, ARemovalWithdrawsTheSavesStillPending) {
+  auto cache = open();
+  cache->save({}, uri, ".glb", bytes);
+  cache->remove(uri);
+  runTasks();
+  EXPECT_TRUE(files().empty());
+  EXPECT_EQ(cache->canLoad(uri), 0);
+  cache->save({}, uri, ".glb", bytes);
+  cache->remove(uri);
+  cache->save({}, uri, ".glb", bytes);
+  runTasks();
+  EXPECT_EQ(files(), std::vector<std::string>{loading::loaders::cacheBaseName(uri) + ".glb"});
+  EXPECT_EQ(cache->canLoad(uri), 1);
 }
 
 TEST_F(DiskCache, ACacheKeyNamesTheFileOnlyWhenItStaysInTheFolder) {

@@ -231,6 +231,35 @@ TEST_P(EntityDownloads, UrisOfOneShortHashAreCachedApart) {
   EXPECT_NE(nodes[0], nodes[1]);
 }
 
+// Downloaded bodies that are no model fail their loads and leave no file in the cache
+// (the save runs on a worker beside the parse): of twelve such URIs and the model
+// loaded after them, the folder keeps the model's file only.
+TEST_P(EntityDownloads, BodiesThatAreNoModelLeaveNoCacheFile) {
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "/junk/" + std::to_string(i) + ".glb";
+    writeFile(server.root() / "junk" / (std::to_string(i) + ".glb"), 64 << 10);
+    const auto id = load(i == 0 ? entity_ : newEntity(), server.httpsUrl(name));
+    runUntilFetched(id);
+    EXPECT_EQ(request(id).failureReason, static_cast<std::int32_t>(lr::LoadRequestFailureReason::ParseFailed)) << name;
+  }
+  const std::string model = server.httpsUrl("/avatar.glb");
+  const auto good = load(newEntity(), model);
+  runUntilFetched(good);
+  ASSERT_EQ(request(good).state, lr::ClientLoad);
+  const auto folder = temp.path() / "Velmon" / "Avatars2";
+  const auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    return names;
+  };
+  const std::string modelFile = loading::loaders::cacheBaseName(model);  // nginx names no model type
+  // The save runs as a task.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!std::filesystem::exists(folder / modelFile) && std::chrono::steady_clock::now() < deadline) runFrame();
+  avatarSystem::shutdown();
+  EXPECT_EQ(files(), std::vector<std::string>{modelFile});
+}
+
 TEST_P(EntityDownloads, AFailedDownloadEndsTheRequestWithItsResponseCode) {
   const auto id = load(entity_, server.httpsUrl("/forbidden"));
   runUntilFetched(id);
