@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
-#include <thread>
 
 #include "core/memory/block_header.h"
 #include "core/profiling/source_log.h"
@@ -37,59 +36,50 @@ constinit AllocatorState* installed = nullptr;
 constinit std::uint32_t lastSession = 0;
 constinit std::atomic<bool> leakCheckRequested{false};
 
-// The six counters change together under one short lock: a single atomic exchange per
-// allocation or release instead of one read-modify-write per counter, and statistics
-// that are always one consistent snapshot.
+// The six counters, each updated on its own with an atomic add; the peaks are raised
+// with a compare-and-swap that stops as soon as the peak is not below the value read.
+// Nothing here waits, so a thread that allocates never stalls behind another.
 class Counters {
  public:
   void add(std::uint64_t size) {
-    Guard guard(lock_);
-    values_.currentBytes += size;
-    values_.currentBlocks += 1;
-    values_.totalBytes += size;
-    values_.totalBlocks += 1;
-    if (values_.currentBytes > values_.peakBytes) values_.peakBytes = values_.currentBytes;
-    if (values_.currentBlocks > values_.peakBlocks) values_.peakBlocks = values_.currentBlocks;
+    const std::uint64_t bytes = currentBytes_.fetch_add(size, std::memory_order_relaxed) + size;
+    const std::uint64_t blocks = currentBlocks_.fetch_add(1, std::memory_order_relaxed) + 1;
+    totalBytes_.fetch_add(size, std::memory_order_relaxed);
+    totalBlocks_.fetch_add(1, std::memory_order_relaxed);
+    raise(peakBytes_, bytes);
+    raise(peakBlocks_, blocks);
   }
 
   void remove(std::uint64_t size) {
-    Guard guard(lock_);
-    values_.currentBytes -= size;
-    values_.currentBlocks -= 1;
+    currentBytes_.fetch_sub(size, std::memory_order_relaxed);
+    currentBlocks_.fetch_sub(1, std::memory_order_relaxed);
   }
 
-  MemoryStats snapshot() {
-    Guard guard(lock_);
-    return values_;
+  MemoryStats snapshot() const {
+    return {currentBytes_.load(std::memory_order_relaxed), currentBlocks_.load(std::memory_order_relaxed),
+            peakBytes_.load(std::memory_order_relaxed),    peakBlocks_.load(std::memory_order_relaxed),
+            totalBytes_.load(std::memory_order_relaxed),   totalBlocks_.load(std::memory_order_relaxed)};
   }
 
   void zero() {
-    Guard guard(lock_);
-    values_ = {};
+    for (auto* counter : {&currentBytes_, &currentBlocks_, &peakBytes_, &peakBlocks_, &totalBytes_, &totalBlocks_})
+      counter->store(0, std::memory_order_relaxed);
   }
 
  private:
-  // Held for a handful of instructions, so waiting spins, yielding now and then.
-  class Guard {
-   public:
-    explicit Guard(std::atomic<bool>& lock) : lock_(lock) {
-      for (int spins = 0; lock_.exchange(true, std::memory_order_acquire); ++spins) {
-        while (lock_.load(std::memory_order_relaxed)) {
-          if (++spins % 64 == 0) std::this_thread::yield();
-          else __builtin_ia32_pause();
-        }
-      }
+  static void raise(std::atomic<std::uint64_t>& peak, std::uint64_t value) {
+    std::uint64_t seen = peak.load(std::memory_order_relaxed);
+    while (seen < value && !peak.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
     }
-    ~Guard() { lock_.store(false, std::memory_order_release); }
-    Guard(const Guard&) = delete;
-    Guard& operator=(const Guard&) = delete;
+  }
 
-   private:
-    std::atomic<bool>& lock_;
-  };
-
-  std::atomic<bool> lock_{false};
-  MemoryStats values_{};
+  // One cache line: an allocation takes it once for all six.
+  alignas(64) std::atomic<std::uint64_t> currentBytes_{0};
+  std::atomic<std::uint64_t> currentBlocks_{0};
+  std::atomic<std::uint64_t> peakBytes_{0};
+  std::atomic<std::uint64_t> peakBlocks_{0};
+  std::atomic<std::uint64_t> totalBytes_{0};
+  std::atomic<std::uint64_t> totalBlocks_{0};
 };
 constinit Counters counters;
 
