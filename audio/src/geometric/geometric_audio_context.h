@@ -96,6 +96,10 @@ class GeometricAudioContext final : public AudioContext {
   bool readWriteSource(const AudioBlockIO& write, const AudioBlockIO& read) override;
   bool writeSource(const AudioBlockIO* blocks, std::uint64_t count) override;
   bool readListener(const AudioBlockIO* blocks, std::uint64_t count) override;
+  // Before a source's first write, on a thread that may allocate: makes room for its
+  // blocks of up to `frames` frames, so that writing them allocates nothing. False for
+  // another context's source or when memory is short.
+  bool prepareSourceInput(const kyxAudioSource2_* source, std::uint64_t frames);
   void traceRayFirstHit(kyxAudioScene_* scene, kyxAudioRayData* ray) override;
   void traceRayAnyHit(kyxAudioScene_* scene, kyxAudioRayData* ray) override;
   const Material* getRayMaterial(kyxAudioScene_* scene, const kyxAudioRayData* ray) override;
