@@ -107,9 +107,9 @@ QUENBY_XR_AUDIO_EXPORT const char* kyxAudio_GetVersion(int32_t* major, int32_t* 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetInternalContext(kyxAudioFlatContext* context, void** renderer);
 /* Writes the unit scale (metres per host unit, 1 by default); lock. 2001 for a null argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetUnitScale(kyxAudioFlatContext* context, float* scale);
-/* Sets the metres per host unit: 0 or NaN is logged and sets 1; outside 1e-9 .. 1e10 2001; the voices' ranges and
-   radii keep their host values, positions set before keep their metres; lock, for the whole call, so no block or
-   read sees two scales. */
+/* Sets the metres per host unit: 0 or NaN is logged and sets 1; outside 1e-9 .. 1e10 2001; the voices' ranges,
+   radii and positions set before keep their metres (read back in host units they follow the scale, and a change back
+   restores them); lock, for the whole call, so no block or read sees two scales. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetUnitScale(kyxAudioFlatContext* context, float scale);
 /* Writes counter index's (KYX_AUDIO_FLAT_COUNTER_ above) number of timed calls and their summed microseconds; no
    lock. 2001 for a null argument, an index other than 0 and 1 or switch 5 off; 2005 before initialisation. */
