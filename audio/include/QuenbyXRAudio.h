@@ -407,7 +407,8 @@ typedef struct kyxAudioHRTFDataSet {
 /* Room, reverb and HRTF settings */
 /* Sets the static box's extents and six broadband reflections (0 .. 1, kept at most 0.97) while the box follows the
    listener (else answers 0 and changes nothing); lock. 2001 for a null argument, a size other than 40, an extent not
-   above 0, another reflection, or (unlogged) model 1 or 3 or a geometry; 2005 before initialisation. */
+   above 0, another reflection, or (unlogged) model 1 or 3 or model 2 with a geometry (model 0 takes it beside
+   geometry); 2005 before initialisation. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSimpleBoxRoomParameters(kyxAudioFlatContext* context,
                                                                    const kyxAudioBoxRoomParameters* room);
 /* Writes the active box's extents and broadband reflections (size 40); lock; 2001 for a null argument, 2005 before
