@@ -336,17 +336,21 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ProcessQuadBinaural(const float* front, 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetReflectionModel(kyxAudioFlatContext* context, uint32_t model);
 /* Under propagation hands moved voices to it and starts an asynchronous scene update of one block's time; the first
    voice of each block runs it, a host may too, from any thread. A loop faster than real time hears nothing of
-   them: it steps kyxAudio_UpdateRoomModelBlockingNonRealTime itself. Lock; answers 0 without propagation; 2001 for a
-   null context, 2005 before initialisation. */
+   them: it steps kyxAudio_UpdateRoomModelBlockingNonRealTime itself, and for a second of blocks after each such step
+   these updates only publish the voices. Lock; answers 0 without propagation; 2001 for a null context, 2005 before
+   initialisation. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelAsync(kyxAudioFlatContext* context, int32_t unused0,
                                                              int32_t unused1);
 /* kyxAudio_UpdateRoomModelBlockingNonRealTime for the whole seconds the process's clock advanced since the last call
    (0 within one second); 2001 for a null context. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlocking(kyxAudioFlatContext* context);
 /* Steps the propagation synchronously by elapsedSeconds, and the dynamic room's analyzer. A loop faster than real
-   time calls it every few blocks with their duration, else a room given as geometry stays dry. Holds the lock for the
-   whole update (blocks wait); 2001 for a null context, 2005 before initialisation; engine failures are logged and
-   answer 0. */
+   time calls it every few blocks with their duration, else a room given as geometry stays dry. A step traces the scene
+   once the steps since the last one that traced reach the engine's update interval (0.03 s), the others only publish;
+   a traced step costs the same for any elapsed time, on one core 30 to 45 ms for a small room at quality 1, in
+   proportion to kyxAudio_SetPropagationQuality: how often to step and the quality are the loop's two knobs. Holds the
+   lock for the whole update (blocks wait); 2001 for a null context, 2005 before initialisation; engine failures are
+   logged and answer 0. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlockingNonRealTime(kyxAudioFlatContext* context,
                                                                            float elapsedSeconds);
 

@@ -361,6 +361,8 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_InitializeContext(kyxAudioFlatContext* c
   c->frameCounter = 0;
   c->decoderActive = false;
   c->propagationWritten = false;
+  c->untracedSeconds = INFINITY;
+  c->blocksSinceHostStep = INFINITY;
   c->initialised.exchange(true);
   return 0;
 }

@@ -92,6 +92,10 @@ class GeometricAudioContext final : public AudioContext {
   bool updateScene(double elapsed, kyxAudioScene_* scene) override;
   bool updateSceneAsync(double elapsed, kyxAudioScene_* scene) override;
   void finishSceneUpdate(kyxAudioScene_* scene) override;
+  // The synchronous step alone, on the caller's thread: the scene's moved records
+  // published and elapsed added to its time, the tracing left to the next full update.
+  // False for a scene of another context.
+  bool publishSceneStep(double elapsed, kyxAudioScene_* scene);
   // The audio thread's block exchange; it never waits for a scene update.
   bool readWriteSource(const AudioBlockIO& write, const AudioBlockIO& read) override;
   bool writeSource(const AudioBlockIO* blocks, std::uint64_t count) override;
@@ -335,6 +339,7 @@ class GeometricAudioContext final : public AudioContext {
   bool updateScenes(double elapsed, kyxAudioScene_* scene, bool asynchronous);
   void updateSceneImpl(kyxAudioScene_& scene, float elapsed, bool asynchronous);
   void publishFullUpdate(kyxAudioScene_& scene, float step);
+  void publishLightUpdate(kyxAudioScene_& scene, float elapsed);
   void refillSceneResult(kyxAudioScene_& scene);
   void runSyncUpdateStep(kyxAudioScene_& scene, float elapsed);
   void countUpdate(kyxAudioScene_& scene, bool full);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -177,7 +178,8 @@ namespace {
 constexpr int kVoices = 8;
 constexpr int kAllocBlock = 256;
 
-// Counts the engine hook's allocations while installed.
+// Counts the engine hook's allocations while installed: from before a context starts
+// its threads until after they end, since they call the hook.
 class CountingEngineHook {
  public:
   CountingEngineHook() : previous_(kyxa::allocate) {
@@ -194,7 +196,8 @@ class CountingEngineHook {
   kyxa::AllocateHook previous_;
 };
 
-// Counts the allocations of one thread for one scope.
+// Counts the allocations of one thread for one scope (the engine hook's while a
+// CountingEngineHook is installed).
 class Counting {
  public:
   explicit Counting(pthread_t audioThread = pthread_self()) {
@@ -205,9 +208,6 @@ class Counting {
   ~Counting() { gCounting = false; }
   Counting(const Counting&) = delete;
   Counting& operator=(const Counting&) = delete;
-
- private:
-  CountingEngineHook hook_;
 };
 
 // Renders blocks on a thread of its own, the audio thread, while the test's thread
@@ -275,6 +275,7 @@ class FlatRig {
  public:
   // reflectionsAndReverb: switches 2 and 3 on before anything renders.
   void open(const Model& m, bool reflectionsAndReverb) {
+    hook_.emplace();
     const kyxAudioFlatConfiguration configuration{20, kVoices, 48000, kAllocBlock, 0};
     ASSERT_EQ(kyxAudio_CreateContext(&context, &configuration), 0);
     if (reflectionsAndReverb) {
@@ -305,6 +306,7 @@ class FlatRig {
     geometry = nullptr;
     material = nullptr;
     context = nullptr;
+    hook_.reset();
   }
   // One block of every voice and the mix-in.
   void frame() {
@@ -321,6 +323,9 @@ class FlatRig {
   kyxAudioFlatGeometry* geometry = nullptr;
   std::vector<float> left = std::vector<float>(kAllocBlock), right = std::vector<float>(kAllocBlock),
                      input = std::vector<float>(kAllocBlock, 0.25f);
+
+ private:
+  std::optional<CountingEngineHook> hook_;
 };
 
 class AudioThread : public ::testing::TestWithParam<Model>, protected FlatRig {
