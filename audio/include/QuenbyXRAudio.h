@@ -342,7 +342,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetReflectionModel(kyxAudioFlatContext* 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelAsync(kyxAudioFlatContext* context, int32_t unused0,
                                                              int32_t unused1);
 /* kyxAudio_UpdateRoomModelBlockingNonRealTime for the whole seconds the process's clock advanced since the last call
-   (0 within one second); 2001 for a null context. */
+   (0 within one second), tracing on every call; 2001 for a null context. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlocking(kyxAudioFlatContext* context);
 /* Steps the propagation synchronously by elapsedSeconds, and the dynamic room's analyzer. A loop faster than real
    time calls it every few blocks with their duration, else a room given as geometry stays dry. A step traces the scene
