@@ -107,9 +107,9 @@ QUENBY_XR_AUDIO_EXPORT const char* kyxAudio_GetVersion(int32_t* major, int32_t* 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetInternalContext(kyxAudioFlatContext* context, void** renderer);
 /* Writes the unit scale (metres per host unit, 1 by default); lock. 2001 for a null argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetUnitScale(kyxAudioFlatContext* context, float* scale);
-/* Sets the metres per host unit: 0 or NaN is logged and sets 1; outside 1e-9 .. 1e10 2001; the voices' ranges and
-   radii keep their host values, positions set before keep their metres; lock, for the whole call, so no block or
-   read sees two scales. */
+/* Sets the metres per host unit: 0 or NaN is logged and sets 1; outside 1e-9 .. 1e10 2001; the voices' ranges,
+   radii and positions set before keep their metres (read back in host units they follow the scale, and a change back
+   restores them); lock, for the whole call, so no block or read sees two scales. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetUnitScale(kyxAudioFlatContext* context, float scale);
 /* Writes counter index's (KYX_AUDIO_FLAT_COUNTER_ above) number of timed calls and their summed microseconds; no
    lock. 2001 for a null argument, an index other than 0 and 1 or switch 5 off; 2005 before initialisation. */
@@ -336,17 +336,21 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ProcessQuadBinaural(const float* front, 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetReflectionModel(kyxAudioFlatContext* context, uint32_t model);
 /* Under propagation hands moved voices to it and starts an asynchronous scene update of one block's time; the first
    voice of each block runs it, a host may too, from any thread. A loop faster than real time hears nothing of
-   them: it steps kyxAudio_UpdateRoomModelBlockingNonRealTime itself. Lock; answers 0 without propagation; 2001 for a
-   null context, 2005 before initialisation. */
+   them: it steps kyxAudio_UpdateRoomModelBlockingNonRealTime itself, and for a second of blocks after each such step
+   these updates only publish the voices. Lock; answers 0 without propagation; 2001 for a null context, 2005 before
+   initialisation. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelAsync(kyxAudioFlatContext* context, int32_t unused0,
                                                              int32_t unused1);
 /* kyxAudio_UpdateRoomModelBlockingNonRealTime for the whole seconds the process's clock advanced since the last call
-   (0 within one second); 2001 for a null context. */
+   (0 within one second), tracing on every call; 2001 for a null context. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlocking(kyxAudioFlatContext* context);
 /* Steps the propagation synchronously by elapsedSeconds, and the dynamic room's analyzer. A loop faster than real
-   time calls it every few blocks with their duration, else a room given as geometry stays dry. Holds the lock for the
-   whole update (blocks wait); 2001 for a null context, 2005 before initialisation; engine failures are logged and
-   answer 0. */
+   time calls it every few blocks with their duration, else a room given as geometry stays dry. A step traces the scene
+   once the steps since the last one that traced reach the engine's update interval (0.03 s), the others only publish;
+   a traced step costs the same for any elapsed time, on one core 30 to 45 ms for a small room at quality 1, in
+   proportion to kyxAudio_SetPropagationQuality: how often to step and the quality are the loop's two knobs. Holds the
+   lock for the whole update (blocks wait); 2001 for a null context, 2005 before initialisation; engine failures are
+   logged and answer 0. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlockingNonRealTime(kyxAudioFlatContext* context,
                                                                            float elapsedSeconds);
 
@@ -407,7 +411,8 @@ typedef struct kyxAudioHRTFDataSet {
 /* Room, reverb and HRTF settings */
 /* Sets the static box's extents and six broadband reflections (0 .. 1, kept at most 0.97) while the box follows the
    listener (else answers 0 and changes nothing); lock. 2001 for a null argument, a size other than 40, an extent not
-   above 0, another reflection, or (unlogged) model 1 or 3 or a geometry; 2005 before initialisation. */
+   above 0, another reflection, or (unlogged) model 1 or 3 or model 2 with a geometry (model 0 takes it beside
+   geometry); 2005 before initialisation. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSimpleBoxRoomParameters(kyxAudioFlatContext* context,
                                                                    const kyxAudioBoxRoomParameters* room);
 /* Writes the active box's extents and broadband reflections (size 40); lock; 2001 for a null argument, 2005 before

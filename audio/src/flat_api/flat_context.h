@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -118,6 +119,10 @@ struct kyxAudioFlatContext {
   std::unique_ptr<KyxHQ::ProfilerLink> profiler;
   kyxa::FlatLock* lock = nullptr;
   float clock = 0;
+  // Seconds of a host's non-real-time steps since the last one that traced (infinite
+  // before it), and of blocks since the host's last step (infinite before it).
+  float untracedSeconds = INFINITY;
+  float blocksSinceHostStep = INFINITY;
   std::int32_t reflectionModel = 2;
   kyxAudioContext_* internalContext = nullptr;
   kyxAudioScene_* scene = nullptr;

@@ -92,10 +92,18 @@ class GeometricAudioContext final : public AudioContext {
   bool updateScene(double elapsed, kyxAudioScene_* scene) override;
   bool updateSceneAsync(double elapsed, kyxAudioScene_* scene) override;
   void finishSceneUpdate(kyxAudioScene_* scene) override;
+  // The synchronous step alone, on the caller's thread: the scene's moved records
+  // published and elapsed added to its time, the tracing left to the next full update.
+  // False for a scene of another context.
+  bool publishSceneStep(double elapsed, kyxAudioScene_* scene);
   // The audio thread's block exchange; it never waits for a scene update.
   bool readWriteSource(const AudioBlockIO& write, const AudioBlockIO& read) override;
   bool writeSource(const AudioBlockIO* blocks, std::uint64_t count) override;
   bool readListener(const AudioBlockIO* blocks, std::uint64_t count) override;
+  // Before a source's first write, on a thread that may allocate: makes room for its
+  // blocks of up to `frames` frames, so that writing them allocates nothing. False for
+  // another context's source or when memory is short.
+  bool prepareSourceInput(const kyxAudioSource2_* source, std::uint64_t frames);
   void traceRayFirstHit(kyxAudioScene_* scene, kyxAudioRayData* ray) override;
   void traceRayAnyHit(kyxAudioScene_* scene, kyxAudioRayData* ray) override;
   const Material* getRayMaterial(kyxAudioScene_* scene, const kyxAudioRayData* ray) override;
@@ -331,6 +339,7 @@ class GeometricAudioContext final : public AudioContext {
   bool updateScenes(double elapsed, kyxAudioScene_* scene, bool asynchronous);
   void updateSceneImpl(kyxAudioScene_& scene, float elapsed, bool asynchronous);
   void publishFullUpdate(kyxAudioScene_& scene, float step);
+  void publishLightUpdate(kyxAudioScene_& scene, float elapsed);
   void refillSceneResult(kyxAudioScene_& scene);
   void runSyncUpdateStep(kyxAudioScene_& scene, float elapsed);
   void countUpdate(kyxAudioScene_& scene, bool full);

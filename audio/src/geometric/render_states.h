@@ -50,6 +50,8 @@ struct SourceRenderState {
   // Averages the block's channels into `input`, counts the block and stores its
   // frame count; false, with the state unchanged, when the input cannot grow.
   bool writeInput(const AudioBlockIO& block);
+  // Before the first write: makes room for blocks of up to `frames` frames.
+  bool prepareInput(std::uint64_t frames) { return input.frames() >= frames || input.resize(1, frames); }
 
   SampleBuffer input;
   std::uint64_t frames = 0;
