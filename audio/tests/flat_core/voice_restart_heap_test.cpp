@@ -20,21 +20,29 @@
 namespace {
 
 constexpr int kBlocksPerRestart = 6;
-constexpr double kFlatMiB = 8.0;  // a pair kept each restart would be about 150 MiB
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' allocators keep their own books: a few restarts for their checks.
+constexpr int kWarmUp = 2, kRestarts = 10;
+constexpr bool kHeapCounted = false;
+#else
+constexpr int kWarmUp = 40, kRestarts = 200;  // long enough for the pairs a reader fades at once to settle
+constexpr bool kHeapCounted = true;
+#endif
 
-// The heap's growth over 200 restarts after the warm-up, in use and mapped (a pair's
-// large buffers are mapped).
+// The heap, in use and mapped (a pair's large buffers are mapped), grows by less than
+// a few pairs over the restarts after the warm-up; one pair kept a restart would be
+// about 150 MiB.
 template <class Restart>
-double heapGrowthOverRestarts(Restart restart) {
+void expectFlatHeapOverRestarts(Restart restart) {
   const auto inUse = [] {
     const struct mallinfo2 info = mallinfo2();
     return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
   };
-  // Long enough for the pairs a reader fades at once to reach their steady number.
-  for (int cycle = 0; cycle < 40; ++cycle) restart();
+  for (int cycle = 0; cycle < kWarmUp; ++cycle) restart();
   const double before = inUse();
-  for (int cycle = 0; cycle < 200; ++cycle) restart();
-  return inUse() - before;
+  for (int cycle = 0; cycle < kRestarts; ++cycle) restart();
+  const double growth = inUse() - before;
+  EXPECT_TRUE(!kHeapCounted || growth < 8.0) << growth << " MiB";
 }
 
 void finishStage(kyxAudioFlatContext* context) { ASSERT_EQ(kyxa::kyxAudio_SceneFinishUpdate(context->scene), 0); }
@@ -105,11 +113,7 @@ class VoiceRestartHeap : public ::testing::TestWithParam<Configuration>, protect
 // the audio thread, found the old pair and kept it for good when nothing read the
 // listener: about 770 KiB a restart.
 TEST_P(VoiceRestartHeap, KeepsTheHeapFlat) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the sanitizers' allocators keep their own books";
-#else
-  EXPECT_LT(heapGrowthOverRestarts([&] { restart(); }), kFlatMiB);
-#endif
+  expectFlatHeapOverRestarts([&] { restart(); });
 }
 
 std::vector<Configuration> everyConfiguration() {
@@ -189,9 +193,6 @@ struct EngineVoice {
 };
 
 TEST(EngineVoiceRestarts, KeepTheHeapFlatWithGeometryAndNoReflectionEffect) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the sanitizers' allocators keep their own books";
-#else
   QuenbyXRAudio_SetGlobalVoiceLimit(1);
   UnityAudioEffectDefinition** definitions = nullptr;
   ASSERT_EQ(UnityGetAudioEffectDefinitions(&definitions), 2);
@@ -202,7 +203,7 @@ TEST(EngineVoiceRestarts, KeepTheHeapFlatWithGeometryAndNoReflectionEffect) {
   kyxAudioFlatGeometry* geometry = nullptr;
   ASSERT_EQ(kyxAudio_CreateAudioGeometry(context, &geometry), 0);
   ASSERT_EQ(RoomBlocks().upload(geometry), 0);
-  const double growth = heapGrowthOverRestarts([&] {
+  expectFlatHeapOverRestarts([&] {
     ASSERT_EQ(voice.released(), 0);
     ASSERT_EQ(voice.created(), 0);
     for (int b = 0; b < kBlocksPerRestart; ++b) {
@@ -210,10 +211,8 @@ TEST(EngineVoiceRestarts, KeepTheHeapFlatWithGeometryAndNoReflectionEffect) {
       finishStage(context);
     }
   });
-  EXPECT_LT(growth, kFlatMiB);
   EXPECT_EQ(voice.released(), 0);
   EXPECT_EQ(kyxAudio_DestroyAudioGeometry(geometry), 0);
-#endif
 }
 
 }  // namespace
