@@ -109,8 +109,8 @@ class VoiceRestartHeap : public ::testing::TestWithParam<Configuration>, protect
   std::vector<float> mixLeft = std::vector<float>(256), mixRight = std::vector<float>(256);
 };
 
-// Where no blocking update follows the restarts the blocks' updates, which may run on
-// the audio thread, found the old pair and kept it for good when nothing read the
+// Where no blocking update follows a restart, the blocks' own updates, which may run
+// on the audio thread, used to keep the old pair for good when nothing read the
 // listener: about 770 KiB a restart.
 TEST_P(VoiceRestartHeap, KeepsTheHeapFlat) {
   expectFlatHeapOverRestarts([&] { restart(); });
