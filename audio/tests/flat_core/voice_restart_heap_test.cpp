@@ -203,6 +203,7 @@ TEST(EngineVoiceRestarts, KeepTheHeapFlatWithGeometryAndNoReflectionEffect) {
   kyxAudioFlatGeometry* geometry = nullptr;
   ASSERT_EQ(kyxAudio_CreateAudioGeometry(context, &geometry), 0);
   ASSERT_EQ(RoomBlocks().upload(geometry), 0);
+  ::testing::internal::CaptureStderr();  // each create logs the library's version
   expectFlatHeapOverRestarts([&] {
     ASSERT_EQ(voice.released(), 0);
     ASSERT_EQ(voice.created(), 0);
@@ -211,6 +212,7 @@ TEST(EngineVoiceRestarts, KeepTheHeapFlatWithGeometryAndNoReflectionEffect) {
       finishStage(context);
     }
   });
+  ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(voice.released(), 0);
   EXPECT_EQ(kyxAudio_DestroyAudioGeometry(geometry), 0);
 }
