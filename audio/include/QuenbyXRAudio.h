@@ -218,7 +218,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSourceOcclusionStrength(kyxAudioFlatC
    lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAmbiDirectEnabled(kyxAudioFlatContext* context, int32_t sound, int32_t on);
 /* Clears the voice's filters, tail and propagation state and sets its attenuation gain back to 1, for a new sound in
-   the slot; a bad index: 2001 unlogged; lock. */
+   the slot, then frees what the audio thread let go of earlier restarts; a bad index: 2001 unlogged; lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ResetAudioSource(kyxAudioFlatContext* context, int32_t sound);
 /* Writes the voice's position in host units; lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioSourcePos(kyxAudioFlatContext* context, int32_t sound, float* x,
