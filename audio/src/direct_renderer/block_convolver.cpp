@@ -63,7 +63,7 @@ void BlockConvolver::initialize(std::int32_t blocks, std::int32_t filter, std::i
   filterPending = active = transition = currentIsB = false;
 }
 
-std::int32_t BlockConvolver::allocate(Memory& allocator, const kyxa::fft::Setup* setup) {
+std::int32_t BlockConvolver::allocate(Memory& allocator, const kyxa::fft::Setup* setup, ConvolverScratch* shared) {
   memory = &allocator;
   const std::int32_t half = fftSize / 2;
   const std::int32_t tapRow = std::max(fftSize, partitionCount * blockLength);
@@ -76,9 +76,17 @@ std::int32_t BlockConvolver::allocate(Memory& allocator, const kyxa::fft::Setup*
       check(inputSpectra.create(allocator, {channelCount, partitionCount, half})) &&
       check(spectraA.create(allocator, {2, channelCount, partitionCount, half})) &&
       check(spectraB.create(allocator, {2, channelCount, partitionCount, half})) &&
-      check(filterTaps.create(allocator, {2, tapRow})) && check(scratch.create(allocator, {1, fftSize})) &&
-      check(accumulator.create(allocator, {1, fftSize})) && check(timeOut.create(allocator, {1, fftSize})) &&
-      check(overlap.create(allocator, {2, fftSize})) && check(work.create(allocator, {1, fftSize}));
+      check(filterTaps.create(allocator, {2, tapRow})) && check(overlap.create(allocator, {2, fftSize}));
+  FloatArray2* rows[4] = {&scratch, &accumulator, &timeOut, &work};
+  const bool sharing = shared && shared->rows.allocated() && shared->rows.dimension(0) >= 4 &&
+                       shared->rows.dimension(1) >= fftSize;
+  for (int r = 0; r < 4 && result == 0; ++r) {
+    if (sharing) {
+      rows[r]->view(shared->rows.at(r), {1, fftSize});
+    } else {
+      check(rows[r]->create(allocator, {1, fftSize}));
+    }
+  }
   if (result != 0) return result;
   fft = setup;
   return 0;

@@ -120,6 +120,7 @@ std::int32_t HRTFManager::init(std::int32_t sampleRate, const HRTFDataSet& built
   setCount = 1;
   currentSet = 0;
   currentRate = 48000;
+  prepareSlot(voiceSlot_);
   return 0;
 }
 
@@ -137,6 +138,7 @@ std::int32_t HRTFManager::selectSet(std::int32_t index) {
   if (!sizeScratchFor(sets_[index])) return kOutOfMemory;
   currentSet = index;
   currentRate = sets_[index].sampleRate;
+  prepareSlot(voiceSlot_);
   return 0;
 }
 

@@ -53,10 +53,7 @@ void VoiceState::bind(RendererState* state, kyxa::FlatLock** lock) {
   renderer = state;
   lockRef = lock;
   reset();
-  prepareHrtfSet();
 }
-
-void VoiceState::prepareHrtfSet() { renderer->hrtfManager.prepareSlot(shFft_); }
 
 void VoiceState::reset() {
   kyxa::FlatLockGuard guard(lockRef ? *lockRef : nullptr);
@@ -190,8 +187,8 @@ void VoiceState::renderHrtf(float azimuth, float elevation, const float u[3]) {
   hrtfRendered = false;
   if (!hrtfOff) {
     float scale = 1;
-    if (r.hrtfManager.computeResponses(azimuth, elevation, distance, nearField_, &scale, shFft_, shCoefficients_, left,
-                                       right, true, r.sampleRate, head) == 0) {
+    if (r.hrtfManager.computeResponses(azimuth, elevation, distance, nearField_, &scale, r.hrtfManager.voiceSlot(),
+                                       shCoefficients_, left, right, true, r.sampleRate, head) == 0) {
       hrtfRendered = true;
       if (hrtfIntensity != 1) {
         for (float* taps : {left, right}) {

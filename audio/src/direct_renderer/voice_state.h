@@ -27,11 +27,9 @@ class VoiceState {
   VoiceState(const VoiceState&) = delete;
   VoiceState& operator=(const VoiceState&) = delete;
 
-  // Binds the voice to the renderer and readies it for the renderer's current set.
+  // Binds the voice to the renderer (whose HRTF manager holds the transform set-up
+  // of the voices' spherical-harmonic responses).
   void bind(RendererState* renderer, kyxa::FlatLock** lock);
-  // Readies the voice for the renderer's current HRTF set: on the host's side, under
-  // the flat lock, whenever the set changes.
-  void prepareHrtfSet();
   void reset();
   float setPosition(const float p[3]);
   void setBoxReflections(bool on) { boxReflections = on; }
@@ -95,7 +93,6 @@ class VoiceState {
   kyxa::AlignedArray<float> hrir_[2];
   float shCoefficients_[81] = {};
   float shCoefficientsBefore_[81] = {};
-  FFTSlot shFft_;
   NearFieldParameters nearField_;
 };
 
