@@ -286,6 +286,18 @@ void BlockConvolver::partitionedPass(float* out[2], std::int32_t frames, int fad
   }
 }
 
+void BlockConvolver::prefetch() {
+  auto lines = [](const void* p, std::size_t bytes) {
+    const char* c = static_cast<const char*>(p);
+    for (std::size_t i = 0; p && i < bytes; i += 64) __builtin_prefetch(c + i, 1, 3);
+  };
+  lines(inputWindows.data(), sizeof(float) * std::size_t(inputWindows.count()));
+  lines(inputSpectra.data(), sizeof(std::complex<float>) * std::size_t(inputSpectra.count()));
+  ComplexArray4& current = currentIsB ? spectraB : spectraA;
+  lines(current.data(), sizeof(std::complex<float>) * std::size_t(current.count()));
+  lines(overlap.data(), sizeof(float) * std::size_t(overlap.count()));
+}
+
 void BlockConvolver::reset() {
   for (FloatArray2* a : {&inputWindows, &filterTaps, &scratch, &accumulator, &timeOut, &overlap, &work})
     if (a->allocated()) a->zero();

@@ -78,6 +78,8 @@ struct BlockConvolver {
   void reset();
 
   bool fastPath() const { return filterLength == 128 && blockLength != 192; }
+  // Asks the cache for what the next process() reads and writes.
+  void prefetch();
 
  private:
   void processFast(const float* input, float* out[2], std::int32_t frames);

@@ -372,12 +372,12 @@ std::int32_t HRTFManager::computeResponses(float azimuth, float elevation, float
     }
     if (nearFieldShelf) {
       for (int t = 0; t < kOutputTaps; ++t) {
-        nf.scratch[4 * t] = nf.scratch[4 * t + 2] = left[t];
-        nf.scratch[4 * t + 1] = nf.scratch[4 * t + 3] = right[t];
+        shelfScratch_[4 * t] = shelfScratch_[4 * t + 2] = left[t];
+        shelfScratch_[4 * t + 1] = shelfScratch_[4 * t + 3] = right[t];
       }
       nf.filter.clearState();
-      nf.filter.process(nf.scratch, kOutputTaps);
-      for (int t = 0; t < kOutputTaps; ++t) left[t] = nf.scratch[4 * t], right[t] = nf.scratch[4 * t + 1];
+      nf.filter.process(shelfScratch_, kOutputTaps);
+      for (int t = 0; t < kOutputTaps; ++t) left[t] = shelfScratch_[4 * t], right[t] = shelfScratch_[4 * t + 1];
     }
     done = true;
   } else if (!done) {

@@ -39,7 +39,6 @@ struct NearFieldParameters {
   float parallaxAzimuth[2] = {};  // degrees
   float shelf[2] = {};
   FirstOrderFilter4 filter;
-  alignas(16) float scratch[4 * 128] = {};
 };
 
 // A transform set-up of the spherical-harmonic responses, made on the host's side
@@ -119,6 +118,7 @@ class HRTFManager {
   FFTSlot voiceSlot_;
   kyxa::AlignedArray<float> curveScratch_;
   alignas(16) float spectralScratch_[6 * kOutputTaps] = {};  // four spectra and work of types 3 to 5
+  alignas(16) float shelfScratch_[4 * kOutputTaps] = {};     // the near-field shelf's four lanes
 };
 
 }  // namespace KyxHQ

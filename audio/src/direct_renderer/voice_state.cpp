@@ -42,12 +42,7 @@ void runBiquads(const kyxa::BandShelves& filter, float* taps, std::int32_t n) {
 
 }  // namespace
 
-VoiceState::VoiceState() : seed(std::uint32_t(std::time(nullptr))) {
-  for (auto& h : hrir_) {
-    h.resize(kTaps);
-    h.zero();
-  }
-}
+VoiceState::VoiceState() : seed(std::uint32_t(std::time(nullptr))) {}
 
 void VoiceState::bind(RendererState* state, kyxa::FlatLock** lock) {
   renderer = state;
@@ -61,10 +56,16 @@ void VoiceState::reset() {
   position[0] = position[1] = 0;
   position[2] = 1;
   positionSet = rendered = false;
-  for (auto& h : hrir_) h.zero();
+  for (auto& h : hrir_) std::fill(h, h + kTaps, 0.0f);
   maxDelay = maxDelayBefore = 0;
   std::fill(taps, taps + kMaxReflectionTaps, ReflectionTap{});
   std::fill(tapsBefore, tapsBefore + kMaxReflectionTaps, ReflectionTap{});
+}
+
+void VoiceState::prefetch() const {
+  const char* first = reinterpret_cast<const char*>(this);
+  const char* end = reinterpret_cast<const char*>(&tapCount) + sizeof(tapCount);
+  for (const char* p = first; p < end; p += 64) __builtin_prefetch(p, 1, 3);
 }
 
 float VoiceState::setPosition(const float p[3]) {
@@ -182,8 +183,8 @@ void VoiceState::renderHrtf(float azimuth, float elevation, const float u[3]) {
   nearField_.clampedDistance = d;
   const float n = nearField_.nearFieldDistance;
   if (n > 0 && d < n) nearField_.blend = std::clamp(((d - head) / (n - head)) * ((d - head) / (n - head)), 0.0f, 1.0f);
-  float* left = hrir_[0].data();
-  float* right = hrir_[1].data();
+  float* left = hrir_[0];
+  float* right = hrir_[1];
   hrtfRendered = false;
   if (!hrtfOff) {
     float scale = 1;

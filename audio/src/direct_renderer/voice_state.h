@@ -42,8 +42,10 @@ class VoiceState {
   // reflection taps of the block into the four-channel reflection ring.
   void render(const float* input, SendRing& reflectionRing, bool changed, std::int32_t crossfade);
 
-  float* leftResponse() { return hrir_[0].data(); }
-  float* rightResponse() { return hrir_[1].data(); }
+  float* leftResponse() { return hrir_[0]; }
+  float* rightResponse() { return hrir_[1]; }
+  // Asks the cache for the voice's fields and reflection taps, which every block reads.
+  void prefetch() const;
 
   RendererState* renderer = nullptr;
   std::int32_t earDelay[2] = {};
@@ -90,7 +92,7 @@ class VoiceState {
   // The angle (degrees) between the source's forward vector and the way to the listener.
   float directivityAngle() const;
 
-  kyxa::AlignedArray<float> hrir_[2];
+  alignas(64) float hrir_[2][kTaps] = {};
   float shCoefficients_[81] = {};
   float shCoefficientsBefore_[81] = {};
   NearFieldParameters nearField_;

@@ -68,6 +68,13 @@ struct VoiceRenderer {
   xr::audio::BlockConvolver convolver;
   float reverbGain = 0;           // the reverb send's gain of the last block
   std::int32_t reverbDelay = -1;  // its delay in frames; -1 before the first send
+
+  // Asks the cache for what the voice's next block touches: a host renders its voices
+  // in order, so each voice's block fetches the next one's while it computes.
+  void prefetch() {
+    state.prefetch();
+    convolver.prefetch();
+  }
 };
 
 struct PerformanceCounter {
