@@ -28,6 +28,8 @@ struct ConvolverScratch {
 // convolution with one partition per block, delays built into the taps.
 struct BlockConvolver {
   using InstallFunction = void (*)(BlockConvolver&);
+  static constexpr std::int32_t kFastTaps = 128;      // the fast path's filter length
+  static constexpr std::int32_t kFastMaxDelay = 64;  // and its largest delay
 
   Memory* memory = nullptr;
   InstallFunction installFilters = nullptr;
@@ -45,7 +47,7 @@ struct BlockConvolver {
   std::int32_t channelCount = 0;
   FloatArray2 inputWindows;   // [channel][fftSize]
   ComplexArray3 inputSpectra; // [channel][partition][fftSize / 2]
-  FloatArray2 filterTaps;     // [ear][fftSize]
+  FloatArray2 filterTaps;     // [ear][fftSize]; on the fast path [ear][128]
   FloatArray2 scratch;        // [1][fftSize]; this and the three below: own, or rows of a shared scratch
   ComplexArray4 spectraA;     // [ear][channel][partition][fftSize / 2]
   ComplexArray4 spectraB;
@@ -56,7 +58,7 @@ struct BlockConvolver {
   bool currentIsB = false;  // fast path: spectraB holds the filter in use
   FloatArray2 accumulator;  // [1][fftSize]
   FloatArray2 timeOut;      // [1][fftSize]
-  FloatArray2 overlap;      // [ear][fftSize]
+  FloatArray2 overlap;      // [ear][fftSize]; on the fast path [ear][64]: the last transform's tail
   FloatArray2 work;         // [1][fftSize]: the transform's work buffer
 
   // Fills the record for the block and filter lengths; allocates nothing.
@@ -77,7 +79,7 @@ struct BlockConvolver {
   // Back to the unfiltered state (silent output until the next filter).
   void reset();
 
-  bool fastPath() const { return filterLength == 128 && blockLength != 192; }
+  bool fastPath() const { return filterLength == kFastTaps && blockLength != 192; }
   // Asks the cache for what the next process() reads and writes.
   void prefetch();
 

@@ -21,7 +21,7 @@ std::size_t contextBytes(int voices, kyxAudioFlatContext** out) {
   return heapInUse() - before;
 }
 
-constexpr double kMaximum = 16000;
+constexpr double kMaximum = 13500;
 
 TEST(VoiceFootprint, AVoiceSlotHoldsNoSharedState) {
   if (KYX_ADDRESS_SANITIZER || KYX_THREAD_SANITIZER) GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
