@@ -8,6 +8,7 @@
 #include "direct_renderer/minimum_phase.h"
 #include "direct_renderer/spherical_harmonics.h"
 #include "dsp/fft/fft_setup.h"
+#include "dsp/simd/mix_kernels.h"
 #include "flat_api/flat_log.h"
 
 namespace KyxHQ {
@@ -275,8 +276,12 @@ void HRTFManager::interpolate(const HRTFDataSet& set, const HRTFLookup& where, f
           break;
         }
         [[fallthrough]];
-      default:
-        for (std::int32_t t = 0; t < taps; ++t) out[t] = w[0] * r[0][t] + w[1] * r[1][t] + w[2] * r[2][t] + w[3] * r[3][t];
+      default: {
+        // Every voice's update runs this: the weighted sum a neighbour at a time, wide.
+        const auto n = std::uint64_t(std::max(taps, 0));
+        kyxa::simd::copyScaled(r[0], out, n, w[0]);
+        for (int k = 1; k < 4; ++k) kyxa::simd::addScaled(r[k], out, n, w[k]);
+      }
     }
   }
 }
