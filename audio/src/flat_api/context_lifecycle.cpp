@@ -152,6 +152,8 @@ std::int32_t checkConfiguration(const kyxAudioFlatConfiguration* configuration) 
 std::int32_t buildVoices(kyxAudioFlatContext* c, std::int32_t voices, std::int32_t length) {
   const std::int32_t fftSize = length == 192 ? 2 * nextFFTSize(192) : 256;
   c->voiceRenderers.clear();
+  c->voiceFft = kyxa::fft::createSetup(fftSize, 0);
+  if (!c->voiceFft || c->voiceScratch.create(processMemory(), fftSize) != 0) return kFlatOutOfMemory;
   for (std::int32_t v = 0; v < voices; ++v) {
     auto voice = std::make_unique<VoiceRenderer>();
     voice->state.rangeNear = 1;
@@ -160,12 +162,9 @@ std::int32_t buildVoices(kyxAudioFlatContext* c, std::int32_t voices, std::int32
     voice->state.modeGain = 1;
     voice->state.radius = 0;
     voice->state.rangeScale = 1.0f / 399.0f;
-    voice->fft = kyxa::fft::createSetup(fftSize, 0);
-    if (!voice->fft) return kFlatOutOfMemory;
     voice->convolver.initialize(length, 128, 1);
-    if (voice->convolver.allocate(processMemory(), voice->fft) != 0) {
+    if (voice->convolver.allocate(processMemory(), c->voiceFft, &c->voiceScratch) != 0) {
       voice->convolver.release();
-      kyxa::fft::destroySetup(voice->fft);
       return kFlatOutOfMemory;
     }
     c->voiceRenderers.push_back(std::move(voice));
@@ -244,11 +243,11 @@ void releaseInitialised(kyxAudioFlatContext* c) {
   c->voices.clear();
   c->reverbSendRing.release();
   c->reflectionRing.release();
-  for (auto& voice : c->voiceRenderers) {
-    voice->convolver.release();
-    if (voice->fft) kyxa::fft::destroySetup(voice->fft);
-  }
+  for (auto& voice : c->voiceRenderers) voice->convolver.release();
   c->voiceRenderers.clear();
+  c->voiceScratch.rows.release();
+  if (c->voiceFft) kyxa::fft::destroySetup(c->voiceFft);
+  c->voiceFft = nullptr;
   c->renderer->scratch = nullptr;
 }
 
