@@ -2,7 +2,8 @@
 // crowded room walk through the cache every block, so a slot carries no copy of what
 // the context can share (transform set-ups, per-call scratch). Measured as the heap's
 // growth between contexts of two sizes (glibc's own count; a sanitizer's allocator
-// keeps another).
+// keeps another). A slot does hold its internal source's input block, sized at
+// initialisation so that turning reflections on allocates nothing on the audio thread.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -21,7 +22,7 @@ std::size_t contextBytes(int voices, kyxAudioFlatContext** out) {
   return heapInUse() - before;
 }
 
-constexpr double kMaximum = 13500;
+constexpr double kMaximum = 14500;
 
 TEST(VoiceFootprint, AVoiceSlotHoldsNoSharedState) {
   if (KYX_ADDRESS_SANITIZER || KYX_THREAD_SANITIZER) GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
