@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "loading/http/host_shares.h"
+#include "loading/http/host_key.h"
 #include "loading/http/manager.h"
 #include "loading/http/request.h"
 #include "loading/http/requester.h"

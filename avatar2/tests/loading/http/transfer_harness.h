@@ -27,7 +27,7 @@ struct Delivery {
 class Transfers {
  public:
   explicit Transfers(std::string_view trusted = {}, std::uint64_t concurrency = 4,
-                     const avatar::http::BodyLimits& limits = {})
+                     const avatar::http::BodyLimits& limits = avatar::http::kBodyLimits)
       : manager(trusted, {concurrency, 0, 0}, 0, clock, limits) {}
 
   avatar::http::RequestId get(const std::string& url, std::uint64_t timeoutMs = 10000) {
