@@ -159,4 +159,24 @@ TEST(BodyLimits, ARefusedTransferGivesItsBytesBackAtOnce) {
   EXPECT_LE(linesWith(log, "url file transfer retrying"), 6u);
 }
 
+// Trailer lines after a one-byte chunked body, at full speed and without end, pass
+// libcurl's bound on header lines: the request's own limit ends the load at once, and
+// without a retry, since a retry brings the same trailers.
+TEST(BodyLimits, TrailersPastTheHeaderLimitFailTheLoadWithoutARetry) {
+  using testkit::Answer;
+  auto server = testkit::ScriptedHttpServer::start(1, [](const testkit::SeenRequest&) {
+    return Answer{{{{}, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n"},
+                   {{}, "X-Trailer: " + std::string(86, 't') + "\r\n"}},
+                  Answer::Then::RepeatLast};
+  });
+  ASSERT_TRUE(server) << server.error();
+  LogCapture log;
+  Transfers transfers;
+  const auto id = transfers.get((*server)->url(1, "/model.glb"), 0);
+  ASSERT_TRUE(transfers.pumpUntil([&] { return transfers.delivered.contains(id); }, std::chrono::seconds(20)));
+  EXPECT_EQ(transfers.delivered.at(id).state, http::Status::Failed);
+  EXPECT_EQ((*server)->connections(), 1);
+  EXPECT_EQ(linesWith(log, "header lines pass the limit of " + std::to_string(http::kMaxHeaderBytes) + " bytes"), 1u);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "loading/http/host_key.h"
 #include "loading/http/manager.h"
+#include "loading/http/redirect_target.h"
 #include "loading/http/request.h"
 #include "loading/http/requester.h"
 
@@ -45,6 +46,36 @@ TEST(HostKey, IsTheSchemeTheNameWithoutCaseAndThePort) {
       {"not a url", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(http::hostKey(c.uri), c.host) << c.uri;
+}
+
+TEST(RedirectTarget, ResolvesRelativeLocationsKeepsTlsAndLeavesCredentialsAtTheFirstHost) {
+  struct Case {
+    std::string_view leg, location;
+    bool secure;
+    std::string_view uri;  // empty: refused
+  };
+  constexpr std::string_view kFirst = "http://a.example:80";
+  const Case cases[] = {
+      {"http://a.example/x/y.glb", "z.glb", false, "http://a.example/x/z.glb"},
+      {"http://a.example/x/y.glb", "/p.glb?q=1", false, "http://a.example/p.glb?q=1"},
+      {"http://a.example/x/y.glb", "//b.example/q.glb", false, "http://b.example/q.glb"},
+      {"http://a.example/x/y.glb", "https://b.example/", false, "https://b.example/"},
+      {"https://a.example/x/y.glb", "http://b.example/", true, ""},
+      {"https://a.example/x/y.glb", "https://b.example/", true, "https://b.example/"},
+      {"http://a.example/x/y.glb", "ftp://b.example/", false, ""},
+      {"http://a.example/x/y.glb", "file:///etc/passwd", false, ""},
+      {"http://u:p@a.example/x/y.glb", "z.glb", false, "http://u:p@a.example/x/z.glb"},
+      {"http://a.example/x/y.glb", "http://u:p@b.example/", false, "http://b.example/"},
+      {"http://a.example/x/y.glb", "/with space.glb", false, "http://a.example/with%20space.glb"},
+  };
+  for (const Case& c : cases) {
+    const http::RedirectTarget target = http::redirectTarget(c.leg, c.location, c.secure, kFirst);
+    EXPECT_EQ(target.result == CURLE_OK, !c.uri.empty()) << c.location;
+    EXPECT_EQ(target.uri, c.uri) << c.location;
+    EXPECT_EQ(target.host, http::hostKey(c.uri)) << c.location;
+  }
+  for (const std::int64_t code : {301, 302, 303}) EXPECT_TRUE(http::redirectDropsPost(code)) << code;
+  for (const std::int64_t code : {300, 304, 307, 308}) EXPECT_FALSE(http::redirectDropsPost(code)) << code;
 }
 
 TEST(RetryRule, SkipsTheCodesThatCannotChangeAndRetriesTheRest) {
