@@ -7,6 +7,7 @@
 #include "log_capture.h"
 #include "testkit/raw_http_server.h"
 #include "testkit/scripted_http_server.h"
+#include "loopback_answers.h"
 #include "transfer_harness.h"
 
 namespace {
@@ -163,12 +164,7 @@ TEST(BodyLimits, ARefusedTransferGivesItsBytesBackAtOnce) {
 // libcurl's bound on header lines: the request's own limit ends the load at once, and
 // without a retry, since a retry brings the same trailers.
 TEST(BodyLimits, TrailersPastTheHeaderLimitFailTheLoadWithoutARetry) {
-  using testkit::Answer;
-  auto server = testkit::ScriptedHttpServer::start(1, [](const testkit::SeenRequest&) {
-    return Answer{{{{}, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n"},
-                   {{}, "X-Trailer: " + std::string(86, 't') + "\r\n"}},
-                  Answer::Then::RepeatLast};
-  });
+  auto server = testkit::ScriptedHttpServer::start(1, [](const testkit::SeenRequest&) { return trailerFlood(); });
   ASSERT_TRUE(server) << server.error();
   LogCapture log;
   Transfers transfers;

@@ -6,6 +6,7 @@
 
 #include "testkit/raw_http_server.h"
 #include "testkit/scripted_http_server.h"
+#include "loopback_answers.h"
 #include "transfer_harness.h"
 
 namespace {
@@ -54,12 +55,7 @@ TEST(BodyPeakMemory, ABodyPastItsLimitGrowsTheProcessByLessThanTwiceTheLimit) {
 // fails at the header limit, the process growing by a few of it at most (libcurl's own
 // buffering stops with the transfer).
 TEST(BodyPeakMemory, TrailersWithoutEndGrowTheProcessByLessThan8MiB) {
-  using testkit::Answer;
-  auto server = testkit::ScriptedHttpServer::start(1, [](const testkit::SeenRequest&) {
-    return Answer{{{{}, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n"},
-                   {{}, "X-Trailer: " + std::string(86, 't') + "\r\n"}},
-                  Answer::Then::RepeatLast};
-  });
+  auto server = testkit::ScriptedHttpServer::start(1, [](const testkit::SeenRequest&) { return trailerFlood(); });
   ASSERT_TRUE(server) << server.error();
   Transfers transfers;
   RESET_PEAK_OR_SKIP();
