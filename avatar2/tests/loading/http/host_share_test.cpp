@@ -31,22 +31,27 @@ std::size_t succeeded(const Transfers& transfers, const std::vector<http::Reques
   }));
 }
 
-// Eight hosts that hold their slots (crawling bodies, or no answer at all) with 64 loads
-// each, and eight loads of a ninth: the ninth gets its share of the slots at once, where
+// Eight hosts that hold their slots (crawling bodies, no answer, no end to the TLS
+// handshake) with 64 loads each, and eight loads of a ninth: the ninth gets its share of the slots at once, where
 // the first two hosts used to take every slot for as long as they held them.
 TEST(HostShare, EightHostsHoldingEverySlotLeaveANinthItsShare) {
   struct Case {
     const char* name;
     Answer (*holding)();
+    bool secure;  // the held loads over https: each host's wait parked behind one handshake
   };
-  for (const Case& c : {Case{"crawling bodies", crawling}, Case{"never answering", neverAnswering}}) {
+  for (const Case& c : {Case{"crawling bodies", crawling, false}, Case{"never answering", neverAnswering, false},
+                        Case{"never finishing the handshake", neverAnswering, true}}) {
     auto server = testkit::ScriptedHttpServer::start(9, [&](const testkit::SeenRequest& request) {
       return request.host == 9 ? good() : c.holding();
     });
     ASSERT_TRUE(server) << server.error();
     Transfers transfers({}, 64);
     for (int host = 1; host <= 8; ++host)
-      for (int i = 0; i < 64; ++i) transfers.get((*server)->url(host, "/held" + std::to_string(i) + ".glb"), 0);
+      for (int i = 0; i < 64; ++i) {
+        const std::string url = (*server)->url(host, "/held" + std::to_string(i) + ".glb");
+        transfers.get(c.secure ? "https" + url.substr(4) : url, 0);
+      }
     transfers.manager.update();
     std::vector<http::RequestId> goods;
     for (int i = 0; i < 8; ++i) goods.push_back(transfers.get((*server)->url(9, "/good" + std::to_string(i) + ".glb"), 0));
