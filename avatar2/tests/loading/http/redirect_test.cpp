@@ -89,6 +89,20 @@ TEST(Redirects, ARedirectsBodyIsNotRead) {
   EXPECT_EQ(transfers.delivered.at(id).body, "landed");
 }
 
+// Relative redirects over one multiplexed https connection: each 302 ends its stream at
+// its headers and the next leg goes on the same connection.
+TEST(Redirects, RelativeRedirectsOverHttpsReachTheirTarget) {
+  testkit::NginxServer& nginx = sharedServer();
+  writeFile(nginx.root() / "avatar.glb", 5000);
+  Transfers transfers(readText(nginx.caBundle()));
+  for (int i = 0; i < 4; ++i) transfers.get(nginx.httpsUrl("/hop1.glb"));
+  ASSERT_TRUE(transfers.pumpUntilDelivered(4));
+  for (const auto& [id, delivery] : transfers.delivered) {
+    EXPECT_EQ(delivery.state, http::Status::Succeeded) << id;
+    EXPECT_EQ(delivery.body.size(), 5000u) << id;
+  }
+}
+
 // The access token and a URL's user name and password go only to legs of the first
 // URI's scheme, name and port.
 TEST(Redirects, CredentialsReachOnlyTheFirstUrisHost) {

@@ -78,6 +78,39 @@ TEST(RedirectTarget, ResolvesRelativeLocationsKeepsTlsAndLeavesCredentialsAtTheF
   for (const std::int64_t code : {300, 304, 307, 308}) EXPECT_FALSE(http::redirectDropsPost(code)) << code;
 }
 
+// The attempt's low-speed rule over windows of its low-speed time: 400 bytes every 25 s
+// (which libcurl's rule let through, each 30 s holding one burst) is cut within two
+// windows, 100 bytes a second never; only time in the rule's clock counts.
+TEST(LowSpeedClock, CutsTooFewBytesInAWindowAndKeepsASteadyCrawl) {
+  struct NoRoom final : http::BodyRoom {
+    bool makeRoom(const std::string&) override { return false; }
+  } noRoom;
+  struct Case {
+    const char* name;
+    std::uint64_t bytes, everySeconds;
+    bool cut;
+  };
+  for (const Case& c : {Case{"400 bytes every 25 s", 400, 25, true}, Case{"100 bytes a second", 100, 1, false}}) {
+    http::BodyBudget budget(http::kBodyLimits);
+    http::Request request("http://a.example/m.glb", "", "", {0, 30, 60, http::RequestMethod::Get}, {}, budget,
+                          noRoom);
+    request.beginAttempt(0);
+    request.enterLeg(0, 1);
+    std::string bytes(c.bytes, 'b');
+    std::uint64_t cutAt = 0;
+    for (std::uint64_t second = 0; second <= 120 && cutAt == 0; ++second) {
+      if (second % c.everySeconds == 0) {
+        ASSERT_EQ(http::Request::onBody(bytes.data(), 1, bytes.size(), &request), bytes.size()) << c.name;
+      }
+      request.tick(second * 1'000'000'000);
+      if (request.tooSlow()) cutAt = second;
+    }
+    EXPECT_EQ(cutAt != 0, c.cut) << c.name;
+    if (c.cut) EXPECT_LE(cutAt, 60u) << c.name;
+    request.fail();
+  }
+}
+
 TEST(RetryRule, SkipsTheCodesThatCannotChangeAndRetriesTheRest) {
   for (const std::int64_t code : {400, 401, 403, 410, 451, 505, 511}) EXPECT_FALSE(http::isRetryable(code)) << code;
   for (const std::int64_t code : {0, 200, 204, 206, 404, 408, 429, 500, 503, 504}) {
