@@ -31,7 +31,11 @@ typedef struct kyxAvatar2EntityLoadSettings {
   uint32_t padding;
 } kyxAvatar2EntityLoadSettings;
 
-/* Both callable at any time, also before start-up. */
+/* Both callable at any time, also before start-up. The low-speed pairs are a rule over
+   each attempt of a download, all its redirects included: an attempt that receives fewer
+   body bytes than the limit times the time within a window of that time (checked every
+   half window, counted only while a transfer runs and is not paused) fails and is
+   retried; the defaults ask 60 bytes a second over 30 s. */
 KYXAVATAR2_API kyxAvatar2EntityLoadSettings kyxAvatar2Entity_DefaultLoadSettings(void);
 KYXAVATAR2_API kyxAvatar2EntityLoadSettings kyxAvatar2Entity_MinimumLoadSettings(void);
 
@@ -46,7 +50,14 @@ KYXAVATAR2_API kyxAvatar2EntityLoadSettings kyxAvatar2Entity_MinimumLoadSettings
      "builtin://" and an entry of the archive built into the library
        ("builtin://models/Cube.glb");
      "http://" and "https://", fetched with GET requests
-       ("https://example.com/avatar.glb").
+       ("https://example.com/avatar.glb"). The runtime follows redirects itself, at most
+       30 an attempt, each to the host it names: an https load only to https targets, a
+       redirect's body never read, the access token and a URI's user name and password
+       only to the first URI's scheme, name and port. A body past 1 GiB, or header lines
+       and trailers past 1 MiB, fail the load without a retry. Downloads share their
+       slots and body bytes fairly among hosts (the README's limits).
+   Two entities loading one URI share its download: when the first is destroyed while
+   it loads, the second's load fails too (HttpLoadFailed, response code 0).
    Unsupported or NotFound when no loader serves the URI. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadUri(kyxAvatar2EntityId entity, const char* uri,
                                                           const kyxAvatar2EntityLoadSettings* loadSettings,
