@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,15 +28,22 @@ class kyxHttpRequest {
   virtual void cancel() = 0;
 };
 
-// Why a body stopped growing before its transfer ended.
-enum class BodyRefusal { kNone, kTransferLimit, kSharedBudget };
+// Why a transfer's callbacks stopped it before its answer ended.
+enum class BodyRefusal { kNone, kTransferLimit, kSharedBudget, kHeaderLimit };
 
 class kyxHttpRequestLocal final : public kyxHttpRequest {
  public:
   // The body may hold at most maxBytes, and only what the budget grants; the write
-  // callback refuses bytes past either, which fails the transfer.
-  kyxHttpRequestLocal(std::string url, CURL* handle, BodyBudget& budget, std::size_t maxBytes)
-      : url_(std::move(url)), handle_(handle), budget_(&budget), maxBodyBytes_(maxBytes) {}
+  // callback refuses bytes past either, which fails the transfer. The header lines of a
+  // leg, trailers included, may come to at most maxHeaderBytes.
+  kyxHttpRequestLocal(std::string url, CURL* handle, BodyBudget& budget, std::size_t maxBytes,
+                      std::size_t maxHeaderBytes)
+      : url_(std::move(url)),
+        legUrl_(url_),
+        handle_(handle),
+        budget_(&budget),
+        maxBodyBytes_(maxBytes),
+        maxHeaderBytes_(maxHeaderBytes) {}
 
   float progress() const override { return progress_; }
   kyxStatus status() const override { return status_; }
@@ -48,13 +56,29 @@ class kyxHttpRequestLocal final : public kyxHttpRequest {
   }
   void cancel() override { status_ = kHttpCancelled; }
 
+  // The address asked first, and the one the current leg asks.
   const std::string& url() const { return url_; }
+  const std::string& legUrl() const { return legUrl_; }
+  // The location a 3xx answer of the current leg names, as written, which ended the leg
+  // at its headers; empty when none did.
+  const std::string& redirect() const { return redirect_; }
+  int redirects() const { return redirects_; }
+  // Starts the next leg, at the address given.
+  void followTo(std::string url) {
+    legUrl_ = std::move(url);
+    redirect_.clear();
+    headerBytes_ = 0;
+    ++redirects_;
+  }
+  // Body bytes received over all legs.
+  std::size_t received() const { return received_; }
   CURL* handle() const { return handle_; }
   void setHandle(CURL* handle) { handle_ = handle; }
   void finish(kyxStatus status) { status_ = status; }
   char* errorText() { return errorText_; }
   BodyRefusal refusal() const { return refusal_; }
   std::size_t maxBodyBytes() const { return maxBodyBytes_; }
+  std::size_t maxHeaderBytes() const { return maxHeaderBytes_; }
   // Hands the body's grant back to the budget; once, when the transfer ends.
   void releaseBudget() { budget_->giveBack(granted_); }
 
@@ -67,12 +91,19 @@ class kyxHttpRequestLocal final : public kyxHttpRequest {
   bool grant(std::size_t bytes);
 
   std::string url_;
+  std::string legUrl_;
+  std::string redirect_;
+  std::optional<std::string> location_;  // of the head being read
+  int redirects_ = 0;
   kyxStatus status_ = kHttpInFlight;
   float progress_ = -1.0f;
   std::vector<std::uint8_t> body_;
   CURL* handle_;
   BodyBudget* budget_;
   std::size_t maxBodyBytes_;
+  std::size_t maxHeaderBytes_;
+  std::size_t headerBytes_ = 0;  // of the current leg
+  std::size_t received_ = 0;
   std::size_t granted_ = 0;  // of the budget: the body's bytes, or its reservation when larger
   BodyRefusal refusal_ = BodyRefusal::kNone;
   char errorText_[256] = {};

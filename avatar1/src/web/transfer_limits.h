@@ -15,9 +15,12 @@ struct TransferLimits {
   long connectTimeoutMs = 5000;
   // The whole of a specification request.
   long specificationTimeoutMs = 5000;
-  // Other transfers fail when slower than this many bytes per second for that long.
+  // Other transfers fail once an attempt, over all its legs, received fewer body bytes
+  // than this many per second in any window of that many seconds.
   long lowSpeedBytesPerSecond = 60;
   long lowSpeedSeconds = 30;
+  // A leg fails once its header lines, trailers included, pass this.
+  std::size_t maxHeaderBytes = std::size_t{1} << 20;
   // A transfer fails once its body, counted as decoded, passes this: the largest
   // compressed frame of the largest asset the runtime decodes (about 15.06 MiB).
   std::size_t maxBodyBytes = ZSTD_COMPRESSBOUND(kMaxAssetFrameSize);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/clock.h"
 #include "web/body_budget.h"
 #include "web/http_request.h"
+#include "web/low_speed_clock.h"
 
 typedef void CURLM;
 typedef void CURLSH;
@@ -16,7 +18,9 @@ namespace kyxavatar {
 
 // The transfer engine: one multi handle (HTTP/2 multiplexing), TLS sessions shared
 // between handles, and a pool of copies of one configured easy handle. Bodies are
-// bounded per transfer and together (TransferLimits). Worker thread only.
+// bounded per transfer and together (TransferLimits). The engine follows redirects
+// itself: a 3xx answer ends its leg at its headers, and the next leg is a transfer of
+// its own to the location, under the attempt's limits. Worker thread only.
 class UrlFileLoader {
  public:
   explicit UrlFileLoader(platform::Clock& clock = platform::monotonicClock());
@@ -24,15 +28,16 @@ class UrlFileLoader {
   UrlFileLoader& operator=(const UrlFileLoader&) = delete;
   ~UrlFileLoader();
 
-  // A time limit of 0 means a low-speed rule instead of a total time-out. Plain-http
-  // transfers never wait for a connection they could share; https ones may.
+  // A time limit of 0 means a low-speed rule instead of a total time-out, either over
+  // all the attempt's legs. Plain-http legs never wait for a connection they could
+  // share; https ones may.
   std::shared_ptr<kyxHttpRequestLocal> Start(const std::string& url, long timeLimitMs);
   // Moves every transfer forward, waiting at most waitMs for activity first. True when
   // bytes arrived or a transfer ended: libcurl may then hold data it has read but not
-  // delivered, which no socket wakes a wait for. A transfer that has not begun (its
-  // request not sent) when its connect time-out, or a shorter total time-out, has passed
-  // since its start fails as a time-out, even while libcurl holds it back to wait for a
-  // connection it could share.
+  // delivered, which no socket wakes a wait for. A leg that has not begun (its request
+  // not sent) when its connect time-out, or the shorter rest of a total time-out, has
+  // passed since the leg started fails as a time-out, even while libcurl holds it back
+  // to wait for a connection it could share.
   bool Poll(int waitMs);
   // Makes a Poll that waits, now or next, return at once. Any thread.
   void Wakeup();
@@ -40,15 +45,23 @@ class UrlFileLoader {
   std::size_t idleHandles() const { return pool_.size(); }
 
  private:
+  using Duration = platform::Clock::Duration;
   struct Attempt {
     std::shared_ptr<kyxHttpRequestLocal> request;
-    platform::Clock::Duration beginBy;  // the time by which its request must be sent
-    bool begun = false;
+    LowSpeedClock lowSpeed;
+    std::optional<Duration> deadline;  // of a total time-out
+    Duration beginBy{};                // the time by which the leg's request must be sent
+    bool begun = false;                // the leg's
   };
 
+  bool startLeg(CURL* handle, Attempt& attempt);
   void forget(kyxHttpRequestLocal& request);
   bool finishTransfers();
+  void followRedirect(CURL* handle, Attempt& attempt);
+  // Ends a tracked transfer as failed, with libcurl's text for the result in its log line.
+  void fail(CURL* handle, int result, const char* detail);
   bool endUnbegunPastTheirTime();
+  bool endTooSlow();
   void logFailure(const kyxHttpRequestLocal& request, const char* error, const char* detail) const;
   std::size_t bytesReceived() const;
 

@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kLocations = R"(
     location /gzip/ { gzip on; gzip_types *; gzip_min_length 0; }
     location = /redirect-plain { return 302 http://127.0.0.1:{http_port}/hello.txt; }
+    location = /redirect-to { return 302 $arg_to; }
     location = /500 { return 500; }
     location = /files/hop1.tex { return 302 /files/hop2.tex; }
     location = /files/hop2.tex { return 302 /files/hop3.tex; }

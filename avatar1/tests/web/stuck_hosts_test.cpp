@@ -13,23 +13,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Polls until every request has ended, within a bound; each one's time from the start.
-std::vector<Clock::duration> endTimes(kyxavatar::UrlFileLoader& loader,
-                                      const std::vector<std::shared_ptr<kyxavatar::kyxHttpRequestLocal>>& requests,
-                                      Clock::time_point started) {
-  std::vector<Clock::duration> ended(requests.size(), Clock::duration::max());
-  const auto deadline = started + std::chrono::seconds(30);
-  for (std::size_t left = requests.size(); left > 0 && Clock::now() < deadline;) {
-    loader.Poll(5);
-    for (std::size_t i = 0; i < requests.size(); ++i)
-      if (ended[i] == Clock::duration::max() && requests[i]->status() != kyxavatar::kHttpInFlight) {
-        ended[i] = Clock::now() - started;
-        --left;
-      }
-  }
-  return ended;
-}
-
 // libcurl holds a secure transfer back while another sets up a connection it could share,
 // and no time-out of its own runs meanwhile: each attempt still ends within its limit.
 TEST(StuckHosts, SecureLoadsOfAHostThatNeverAnswersEachEndWithinTheirConnectLimit) {

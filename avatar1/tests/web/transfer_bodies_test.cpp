@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 
 #include "graph_server.h"
 #include "hostile_bodies.h"
 #include "log_capture.h"
+#include "scripted_server.h"
 #include "transfer_limits_override.h"
 #include "transfers.h"
 #include "web/url_file_loader.h"
@@ -90,6 +92,31 @@ TEST(TransferBodies, TheTransferThatWouldPassTheSharedBudgetFailsAndTheOthersGoO
   held->cancel();
   loader.Poll(0);
   EXPECT_EQ(finish(*loader.Start(large->url("/large.mesh"), 0)), kyxavatar::kHttpSucceeded);
+}
+
+// libcurl buffers a chunked body's trailer lines without a bound of its own: a body of one
+// byte, then trailers without end, fails its load at the header limit, and the server
+// could send no more than the limit and the sockets' buffers hold.
+TEST(TransferBodies, TrailersWithoutEndFailTheLoadAtTheHeaderLimit) {
+  std::atomic<std::size_t> sent{0};
+  const auto server = ScriptedServer::start(1, [&sent](const ScriptedServer::Request&, ScriptedServer::Reply& reply) {
+    if (!reply.send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n")) return;
+    std::string lines;
+    while (lines.size() < 0x10000) lines += "X-Trailer: " + std::string(87, 't') + "\r\n";
+    while (reply.send(lines)) sent += lines.size();
+    reply.close();
+  });
+  ASSERT_TRUE(server);
+  LogCapture log;
+  kyxavatar::UrlFileLoader loader;
+  const auto started = std::chrono::steady_clock::now();
+  const auto request = loader.Start(server->url("/asset.mesh"), 0);
+  EXPECT_EQ(finishOn(loader, *request), kyxavatar::kHttpFailed);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_TRUE(loggedFailure(log, server->url("/asset.mesh"),
+                            "error details: the header lines passed their limit of " +
+                                std::to_string(kyxavatar::HttpTransferLimits().maxHeaderBytes) + " bytes"));
+  EXPECT_LT(sent.load(), std::size_t{8} << 20);
 }
 
 }  // namespace
