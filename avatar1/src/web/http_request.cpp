@@ -6,6 +6,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "web/url_host.h"
+
 namespace kyxavatar {
 namespace {
 
@@ -24,21 +26,54 @@ std::optional<std::string_view> locationValue(std::string_view line) {
 
 }  // namespace
 
+kyxHttpRequestLocal::kyxHttpRequestLocal(std::string url, CURL* handle, download_share::BodyBudget& budget,
+                                         BudgetRoom& room, std::size_t maxHeaderBytes)
+    : url_(std::move(url)),
+      legUrl_(url_),
+      host_(UrlHost(url_)),
+      handle_(handle),
+      budget_(&budget),
+      room_(&room),
+      maxBodyBytes_(static_cast<std::size_t>(budget.limits().perTransfer)),
+      maxHeaderBytes_(maxHeaderBytes) {
+  budget_->open(grant_, host_);
+}
+
+void kyxHttpRequestLocal::followTo(std::string url) {
+  legUrl_ = std::move(url);
+  host_ = UrlHost(legUrl_);
+  budget_->open(grant_, host_);
+  redirect_.clear();
+  restartLeg();
+  ++redirects_;
+}
+
+// A refused transfer gives its bytes back at once, so that others that receive bytes in
+// the same libcurl pass find them free.
 bool kyxHttpRequestLocal::grant(std::size_t bytes) {
-  if (bytes > maxBodyBytes_) {
-    refusal_ = BodyRefusal::kTransferLimit;
-    return false;
+  using Verdict = download_share::BodyBudget::Verdict;
+  for (;;) {
+    switch (budget_->grow(grant_, bytes)) {
+      case Verdict::Taken:
+        return true;
+      case Verdict::OverLimit:
+        refusal_ = BodyRefusal::kTransferLimit;
+        return false;
+      case Verdict::MakeRoom:
+        if (const auto holder = budget_->roomHolder(grant_); holder && room_->makeRoom(*holder)) continue;
+        [[fallthrough]];
+      case Verdict::OverShare:
+        refusal_ = BodyRefusal::kSharedBudget;
+        releaseBudget();
+        return false;
+    }
   }
-  if (!budget_->grow(granted_, bytes)) {
-    refusal_ = BodyRefusal::kSharedBudget;
-    return false;
-  }
-  return true;
 }
 
 std::size_t kyxHttpRequestLocal::write(char* data, std::size_t size, std::size_t count, void* request) {
   const std::size_t length = size * count;
   auto& self = *static_cast<kyxHttpRequestLocal*>(request);
+  if (self.gaveWay_) return 0;
   auto& body = self.body_;
   // The bytes come decoded, so a small coded body that unpacks without end stops here too.
   const std::size_t needed = body.size() + length;
@@ -96,8 +131,8 @@ int kyxHttpRequestLocal::progressed(void* request, long long total, long long re
   // (the transfer's own limit already refused a larger one), and otherwise the body grows
   // as bytes come.
   const auto wanted = static_cast<std::size_t>(total);
-  if (self.body_.capacity() < wanted && wanted <= self.maxBodyBytes_ &&
-      self.budget_->grow(self.granted_, wanted)) {
+  if (self.body_.capacity() < wanted && !self.gaveWay_ &&
+      self.budget_->grow(self.grant_, wanted) == download_share::BodyBudget::Verdict::Taken) {
     try {
       self.body_.reserve(wanted);
     } catch (...) {

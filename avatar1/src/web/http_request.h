@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "download_share/body_budget.h"
 #include "tasks/http_request_manager.h"
-#include "web/body_budget.h"
 
 typedef void CURL;
 
@@ -31,19 +31,25 @@ class kyxHttpRequest {
 // Why a transfer's callbacks stopped it before its answer ended.
 enum class BodyRefusal { kNone, kTransferLimit, kSharedBudget, kHeaderLimit };
 
+// Makes room in the shared body budget for another host: the newest transfer of the host
+// that holds bytes gives way. False when it has none that does.
+class BudgetRoom {
+ public:
+  virtual bool makeRoom(const std::string& host) = 0;
+
+ protected:
+  ~BudgetRoom() = default;
+};
+
 class kyxHttpRequestLocal final : public kyxHttpRequest {
  public:
-  // The body may hold at most maxBytes, and only what the budget grants; the write
-  // callback refuses bytes past either, which fails the transfer. The header lines of a
-  // leg, trailers included, may come to at most maxHeaderBytes.
-  kyxHttpRequestLocal(std::string url, CURL* handle, BodyBudget& budget, std::size_t maxBytes,
-                      std::size_t maxHeaderBytes)
-      : url_(std::move(url)),
-        legUrl_(url_),
-        handle_(handle),
-        budget_(&budget),
-        maxBodyBytes_(maxBytes),
-        maxHeaderBytes_(maxHeaderBytes) {}
+  // The body may hold at most the budget's limit of one transfer, and only what the
+  // budget grants; the write callback refuses bytes past either, which fails the transfer,
+  // unless another host's transfers can make room. The header lines of a leg, trailers
+  // included, may come to at most maxHeaderBytes.
+  kyxHttpRequestLocal(std::string url, CURL* handle, download_share::BodyBudget& budget, BudgetRoom& room,
+                      std::size_t maxHeaderBytes);
+  ~kyxHttpRequestLocal() override { releaseBudget(); }
 
   float progress() const override { return progress_; }
   kyxStatus status() const override { return status_; }
@@ -63,13 +69,23 @@ class kyxHttpRequestLocal final : public kyxHttpRequest {
   // at its headers; empty when none did.
   const std::string& redirect() const { return redirect_; }
   int redirects() const { return redirects_; }
-  // Starts the next leg, at the address given.
-  void followTo(std::string url) {
-    legUrl_ = std::move(url);
-    redirect_.clear();
+  // The host (scheme, name, port) the current leg talks to.
+  const std::string& host() const { return host_; }
+  // Starts the next leg, at the address given; its grant moves to that leg's host.
+  void followTo(std::string url);
+  // The leg starts again from its request, as after being set aside before its body.
+  void restartLeg() {
     headerBytes_ = 0;
-    ++redirects_;
+    location_.reset();
   }
+  // Gave its bytes back so that another host's transfer could go on: ended unsent, it
+  // is started again later as though new.
+  bool gaveWay() const { return gaveWay_; }
+  void giveWay() {
+    gaveWay_ = true;
+    releaseBudget();
+  }
+  std::uint64_t grantedBytes() const { return grant_.bytes(); }
   // Body bytes received over all legs.
   std::size_t received() const { return received_; }
   CURL* handle() const { return handle_; }
@@ -79,8 +95,10 @@ class kyxHttpRequestLocal final : public kyxHttpRequest {
   BodyRefusal refusal() const { return refusal_; }
   std::size_t maxBodyBytes() const { return maxBodyBytes_; }
   std::size_t maxHeaderBytes() const { return maxHeaderBytes_; }
-  // Hands the body's grant back to the budget; once, when the transfer ends.
-  void releaseBudget() { budget_->giveBack(granted_); }
+  // Hands the body's grant back to the budget, at the latest when the transfer ends.
+  void releaseBudget() {
+    if (grant_.isOpen()) budget_->close(grant_);
+  }
 
   // libcurl's callbacks; the user data is the request.
   static std::size_t write(char* data, std::size_t size, std::size_t count, void* request);
@@ -92,6 +110,7 @@ class kyxHttpRequestLocal final : public kyxHttpRequest {
 
   std::string url_;
   std::string legUrl_;
+  std::string host_;
   std::string redirect_;
   std::optional<std::string> location_;  // of the head being read
   int redirects_ = 0;
@@ -99,13 +118,15 @@ class kyxHttpRequestLocal final : public kyxHttpRequest {
   float progress_ = -1.0f;
   std::vector<std::uint8_t> body_;
   CURL* handle_;
-  BodyBudget* budget_;
+  download_share::BodyBudget* budget_;
+  BudgetRoom* room_;
   std::size_t maxBodyBytes_;
   std::size_t maxHeaderBytes_;
   std::size_t headerBytes_ = 0;  // of the current leg
   std::size_t received_ = 0;
-  std::size_t granted_ = 0;  // of the budget: the body's bytes, or its reservation when larger
+  download_share::BodyBudget::Grant grant_;  // the body's bytes, or its reservation when larger
   BodyRefusal refusal_ = BodyRefusal::kNone;
+  bool gaveWay_ = false;
   char errorText_[256] = {};
 };
 

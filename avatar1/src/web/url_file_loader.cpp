@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "core/log_message.h"
 #include "web/curl_globals.h"
@@ -63,7 +64,7 @@ void configureTemplate(CURL* handle, const char* detail) {
 UrlFileLoader::UrlFileLoader(platform::Clock& clock)
     : clock_(clock),
       connectTimeoutMs_(HttpTransferLimits().connectTimeoutMs),
-      budget_(HttpTransferLimits().bodyBudgetBytes) {
+      budget_({HttpTransferLimits().maxBodyBytes, HttpTransferLimits().bodyBudgetBytes}) {
   AcquireCurlGlobals();
   multi_ = curl_multi_init();
   if (multi_ == nullptr)
@@ -98,8 +99,8 @@ UrlFileLoader::~UrlFileLoader() {
 std::shared_ptr<kyxHttpRequestLocal> UrlFileLoader::Start(const std::string& url, long timeLimitMs) {
   const TransferLimits& limits = HttpTransferLimits();
   if (pool_.empty()) {
-    auto failed =
-        std::make_shared<kyxHttpRequestLocal>(url, nullptr, budget_, limits.maxBodyBytes, limits.maxHeaderBytes);
+    auto failed = std::make_shared<kyxHttpRequestLocal>(url, nullptr, budget_, room(), limits.maxHeaderBytes);
+    failed->releaseBudget();
     failed->finish(kHttpFailed);
     return failed;
   }
@@ -110,8 +111,7 @@ std::shared_ptr<kyxHttpRequestLocal> UrlFileLoader::Start(const std::string& url
       if (CURL* copy = curl_easy_duphandle(handle)) pool_.push_back(copy);
   setOption(handle, CURLOPT_SHARE, share_, nullptr);
 
-  auto request =
-      std::make_shared<kyxHttpRequestLocal>(url, handle, budget_, limits.maxBodyBytes, limits.maxHeaderBytes);
+  auto request = std::make_shared<kyxHttpRequestLocal>(url, handle, budget_, room(), limits.maxHeaderBytes);
   const char* detail = request->errorText();
   setOption(handle, CURLOPT_ERRORBUFFER, request->errorText(), nullptr);
   // A larger declared length fails before any body comes.
@@ -124,12 +124,14 @@ std::shared_ptr<kyxHttpRequestLocal> UrlFileLoader::Start(const std::string& url
   const bool lowSpeedRule = timeLimitMs == 0;
   Attempt attempt{request,
                   LowSpeedClock(lowSpeedRule ? limits.lowSpeedBytesPerSecond : 0, limits.lowSpeedSeconds, now),
-                  lowSpeedRule ? std::nullopt : std::optional(now + std::chrono::milliseconds(timeLimitMs))};
+                  lowSpeedRule ? std::nullopt : std::optional(now + std::chrono::milliseconds(timeLimitMs)),
+                  ++started_};
   const auto entry = tracked_.emplace(handle, std::move(attempt)).first;
   if (!startLeg(handle, entry->second)) {
     tracked_.erase(entry);
     request->setHandle(nullptr);
     pool_.push_back(handle);
+    request->releaseBudget();
     request->finish(kHttpFailed);
   }
   return request;
@@ -192,7 +194,7 @@ bool UrlFileLoader::endUnbegunPastTheirTime() {
   std::vector<CURL*> late;
   const Duration now = clock_.now();
   for (auto& [handle, attempt] : tracked_) {
-    if (attempt.begun || now < attempt.beginBy) continue;
+    if (attempt.begun || attempt.held != Held::kNo || now < attempt.beginBy) continue;
     curl_off_t sentAfterUs = 0;
     curl_easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME_T, &sentAfterUs);
     attempt.begun = sentAfterUs > 0;
@@ -241,8 +243,9 @@ bool UrlFileLoader::Poll(int waitMs) {
   }
   const bool received = bytesReceived() != before;
   const bool finished = finishTransfers();
+  const bool gaveWay = endGaveWay();
   const bool late = endUnbegunPastTheirTime();
-  return endTooSlow() || late || finished || received;
+  return endTooSlow() || late || gaveWay || finished || received;
 }
 
 bool UrlFileLoader::finishTransfers() {
@@ -259,6 +262,7 @@ bool UrlFileLoader::finishTransfers() {
     finished = true;
     const CURLcode result = message->data.result;
     kyxHttpRequestLocal& request = *entry->second.request;
+    if (request.gaveWay()) continue;  // ended by endGaveWay
     if (result == CURLE_WRITE_ERROR && !request.redirect().empty()) {
       followRedirect(handle, entry->second);
       continue;
@@ -276,7 +280,8 @@ bool UrlFileLoader::finishTransfers() {
       std::snprintf(limit, sizeof(limit), "the body passed its limit of %zu bytes", request.maxBodyBytes());
       detail = limit;
     } else if (request.refusal() == BodyRefusal::kSharedBudget) {
-      std::snprintf(limit, sizeof(limit), "the bodies in flight passed their budget of %zu bytes", budget_.limit());
+      std::snprintf(limit, sizeof(limit), "the bodies in flight passed their budget of %zu bytes",
+                    static_cast<std::size_t>(budget_.limits().shared));
       detail = limit;
     } else if (request.refusal() == BodyRefusal::kHeaderLimit) {
       std::snprintf(limit, sizeof(limit), "the header lines passed their limit of %zu bytes",
@@ -309,6 +314,63 @@ void UrlFileLoader::followRedirect(CURL* handle, Attempt& attempt) {
   }
   request.followTo(std::move(*next));
   if (!startLeg(handle, attempt)) fail(handle, CURLE_FAILED_INIT, "the redirect's leg could not start");
+}
+
+bool UrlFileLoader::makeRoom(const std::string& host) {
+  Attempt* newest = nullptr;
+  for (auto& [handle, attempt] : tracked_) {
+    const kyxHttpRequestLocal& request = *attempt.request;
+    if (request.host() == host && request.grantedBytes() > 0 && !request.gaveWay() &&
+        (newest == nullptr || attempt.started > newest->started))
+      newest = &attempt;
+  }
+  if (newest == nullptr) return false;
+  newest->request->giveWay();
+  return true;
+}
+
+// Inside libcurl's pass a transfer that gives way only stops taking bytes; after it, it
+// leaves the multi handle, its request still in flight for the manager to start again.
+bool UrlFileLoader::endGaveWay() {
+  bool ended = false;
+  for (auto entry = tracked_.begin(); entry != tracked_.end();) {
+    if (!entry->second.request->gaveWay()) {
+      ++entry;
+      continue;
+    }
+    forget(*entry->second.request);
+    entry = tracked_.erase(entry);
+    ended = true;
+  }
+  return ended;
+}
+
+void UrlFileLoader::hold(kyxHttpRequestLocal& request) {
+  const auto entry = tracked_.find(request.handle());
+  if (request.handle() == nullptr || entry == tracked_.end() || entry->second.held != Held::kNo) return;
+  Attempt& attempt = entry->second;
+  attempt.lowSpeed.stop(clock_.now());
+  if (request.received() > 0) {
+    curl_easy_pause(entry->first, CURLPAUSE_RECV);
+    attempt.held = Held::kPaused;
+  } else {
+    curl_multi_remove_handle(multi_, entry->first);
+    attempt.held = Held::kSetAside;
+  }
+}
+
+void UrlFileLoader::resume(kyxHttpRequestLocal& request) {
+  const auto entry = tracked_.find(request.handle());
+  if (request.handle() == nullptr || entry == tracked_.end() || entry->second.held == Held::kNo) return;
+  Attempt& attempt = entry->second;
+  const Held held = std::exchange(attempt.held, Held::kNo);
+  attempt.lowSpeed.run(clock_.now());
+  if (held == Held::kPaused) {
+    curl_easy_pause(entry->first, CURLPAUSE_CONT);
+    return;
+  }
+  request.restartLeg();
+  if (!startLeg(entry->first, attempt)) fail(entry->first, CURLE_FAILED_INIT, "the held transfer could not start again");
 }
 
 void UrlFileLoader::Wakeup() {

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "download_share/body_budget.h"
 #include "platform/clock.h"
-#include "web/body_budget.h"
 #include "web/http_request.h"
 #include "web/low_speed_clock.h"
 
@@ -21,7 +21,7 @@ namespace kyxavatar {
 // bounded per transfer and together (TransferLimits). The engine follows redirects
 // itself: a 3xx answer ends its leg at its headers, and the next leg is a transfer of
 // its own to the location, under the attempt's limits. Worker thread only.
-class UrlFileLoader {
+class UrlFileLoader final : private BudgetRoom {
  public:
   explicit UrlFileLoader(platform::Clock& clock = platform::monotonicClock());
   UrlFileLoader(const UrlFileLoader&) = delete;
@@ -42,18 +42,30 @@ class UrlFileLoader {
   // Makes a Poll that waits, now or next, return at once. Any thread.
   void Wakeup();
 
+  // Holds a transfer back for others: paused once its body has begun, else taken off the
+  // multi handle, so that no deadline of its own runs while it waits; resume goes on
+  // from there (a leg set aside starts again from its request). Neither ends it.
+  void hold(kyxHttpRequestLocal& request);
+  void resume(kyxHttpRequestLocal& request);
+
   std::size_t idleHandles() const { return pool_.size(); }
 
  private:
   using Duration = platform::Clock::Duration;
+  enum class Held { kNo, kPaused, kSetAside };
   struct Attempt {
     std::shared_ptr<kyxHttpRequestLocal> request;
     LowSpeedClock lowSpeed;
     std::optional<Duration> deadline;  // of a total time-out
+    std::uint64_t started;             // orders attempts, newer ones higher
     Duration beginBy{};                // the time by which the leg's request must be sent
     bool begun = false;                // the leg's
+    Held held = Held::kNo;
   };
 
+  bool makeRoom(const std::string& host) override;
+  BudgetRoom& room() { return *this; }
+  bool endGaveWay();
   bool startLeg(CURL* handle, Attempt& attempt);
   void forget(kyxHttpRequestLocal& request);
   bool finishTransfers();
@@ -67,7 +79,8 @@ class UrlFileLoader {
 
   platform::Clock& clock_;
   long connectTimeoutMs_;
-  BodyBudget budget_;
+  download_share::BodyBudget budget_;
+  std::uint64_t started_ = 0;
   CURLM* multi_ = nullptr;
   char errorText_[256] = {};
   CURLSH* share_ = nullptr;

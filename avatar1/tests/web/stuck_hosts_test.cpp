@@ -51,9 +51,10 @@ TEST(StuckHosts, PlainLoadsOfOneHostDoNotWaitForEachOthersConnection) {
   EXPECT_EQ((*stalling)->connections(), 2);
 }
 
-// Downloads of a host whose answers stall hold at most half the download slots, however
-// its name is spelt, so that a load of another host starts and ends in its own time.
-TEST(StuckHosts, ASlowHostLeavesDownloadSlotsToOtherHosts) {
+// Downloads of a host whose answers stall share the slots with another host's load, its
+// name however spelt one host, so that the other load starts and ends in its own time;
+// alone again, the host takes every slot.
+TEST(StuckHosts, ASlowHostSharesDownloadSlotsWithOtherHosts) {
   auto slow = testkit::RawHttpServer::start("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc", true);
   auto good = testkit::RawHttpServer::start("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", false);
   ASSERT_TRUE(slow && good);
@@ -64,8 +65,9 @@ TEST(StuckHosts, ASlowHostLeavesDownloadSlotsToOtherHosts) {
   const int goodLoad = transfers.get((*good)->url("/good.mesh"));
   ASSERT_TRUE(transfers.pumpUntil([&] { return transfers.delivered.contains(goodLoad); }, std::chrono::seconds(10)));
   EXPECT_EQ(transfers.delivered[goodLoad].status, kyxavatar::kHttpSucceeded);
-  transfers.pumpUntil([&] { return (*slow)->connections() >= 2; }, std::chrono::seconds(5));
-  EXPECT_EQ((*slow)->connections(), 2);
+  EXPECT_LE((*slow)->connections(), 3);
+  transfers.pumpUntil([&] { return (*slow)->connections() >= 4; }, std::chrono::seconds(5));
+  EXPECT_EQ((*slow)->connections(), 4);
 }
 
 }  // namespace

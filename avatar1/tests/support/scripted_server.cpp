@@ -1,7 +1,6 @@
 #include "scripted_server.h"
 
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -9,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace avatar1_test {
@@ -28,7 +28,7 @@ std::unique_ptr<ScriptedServer> ScriptedServer::start(int lastOctet, Answer answ
   if (server->listener_ < 0 || bind(server->listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
       listen(server->listener_, 128) != 0 ||
       getsockname(server->listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    ADD_FAILURE() << "no server on 127.0.0." << lastOctet << ": " << std::strerror(errno);
+    std::fprintf(stderr, "no server on 127.0.0.%d: %s\n", lastOctet, std::strerror(errno));
     return nullptr;
   }
   server->port_ = ntohs(address.sin_port);
@@ -152,7 +152,7 @@ std::string okAnswer(std::string_view body, std::string_view extraHeaders) {
 }
 
 void crawl(ScriptedServer::Reply& reply, int bytesPerSecond) {
-  if (!reply.send("HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\n")) return;
+  if (!reply.send("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n")) return;
   const std::string piece(static_cast<std::size_t>(bytesPerSecond / 10), 'c');
   while (reply.send(piece) && reply.pause(std::chrono::milliseconds(100))) {
   }

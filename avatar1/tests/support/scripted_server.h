@@ -42,8 +42,8 @@ class ScriptedServer {
   };
   using Answer = std::function<void(const Request&, Reply&)>;
 
-  // Listens on 127.0.0.<lastOctet> at a port the system picks; null, with a test failure,
-  // when it cannot.
+  // Listens on 127.0.0.<lastOctet> at a port the system picks; null, saying why on the
+  // standard error, when it cannot.
   static std::unique_ptr<ScriptedServer> start(int lastOctet, Answer answer);
   ScriptedServer(const ScriptedServer&) = delete;
   ScriptedServer& operator=(const ScriptedServer&) = delete;
