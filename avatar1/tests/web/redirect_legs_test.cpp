@@ -3,7 +3,6 @@
 #include <chrono>
 #include <string>
 
-#include "graph_server.h"
 #include "log_capture.h"
 #include "scripted_server.h"
 #include "transfer_limits_override.h"
@@ -27,29 +26,6 @@ bool loggedLegFailure(LogCapture& log, const std::string& url, const std::string
         line.find(text) != std::string::npos)
       return true;
   return false;
-}
-
-// Each leg is a transfer of its own: a secure leg that libcurl holds back behind another's
-// handshake, after a secure first leg that began, still ends within its own connect limit.
-TEST(RedirectLegs, SecureSecondLegsThatNeverBeginEachEndWithinTheirConnectLimit) {
-  constexpr long kConnectLimitMs = 1000;
-  TransferLimitsOverride limits([](kyxavatar::TransferLimits& l) { l.connectTimeoutMs = kConnectLimitMs; });
-  // Reads a handshake as a request head that never ends: never answers.
-  const auto silent = ScriptedServer::start(2, [](const Seen&, Reply&) {});
-  ASSERT_TRUE(silent);
-  const std::string url = graphServer().httpsUrl("/redirect-to?to=https://" + silent->authority() + "/asset.mesh");
-  kyxavatar::SetExtraTrustedCertificates(graphServerCa());
-  LogCapture log;
-  kyxavatar::UrlFileLoader loader;
-  const auto started = Clock::now();
-  std::vector<std::shared_ptr<kyxavatar::kyxHttpRequestLocal>> requests;
-  for (int i = 0; i < 8; ++i) requests.push_back(loader.Start(url, 0));
-  const auto ended = endTimes(loader, requests, started);
-  for (std::size_t i = 0; i < requests.size(); ++i) {
-    EXPECT_EQ(requests[i]->status(), kyxavatar::kHttpFailed) << i;
-    EXPECT_LT(ended[i], std::chrono::milliseconds(kConnectLimitMs) + std::chrono::seconds(3)) << i;
-  }
-  EXPECT_TRUE(loggedLegFailure(log, graphServer().httpsUrl("/redirect-to"), "Timeout was reached"));
 }
 
 // One low-speed clock runs over all the legs of an attempt: hosts that each wait a while

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "graph_server.h"
 #include "log_capture.h"
 #include "testkit/raw_http_server.h"
 #include "transfer_limits_override.h"
@@ -14,28 +15,41 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // libcurl holds a secure transfer back while another sets up a connection it could share,
-// and no time-out of its own runs meanwhile: each attempt still ends within its limit.
+// and no time-out of its own runs meanwhile: each attempt still ends within its limit,
+// whether its first leg is held so or, after a secure first leg that began, its second.
 TEST(StuckHosts, SecureLoadsOfAHostThatNeverAnswersEachEndWithinTheirConnectLimit) {
   constexpr long kConnectLimitMs = 1000;
   TransferLimitsOverride limits([](kyxavatar::TransferLimits& l) { l.connectTimeoutMs = kConnectLimitMs; });
   auto silent = testkit::RawHttpServer::start("", true);
   ASSERT_TRUE(silent);
-  const std::string url = "https://127.0.0.1:" + std::to_string((*silent)->port()) + "/asset.mesh";
-  LogCapture log;
-  kyxavatar::UrlFileLoader loader;
-  const auto started = Clock::now();
-  std::vector<std::shared_ptr<kyxavatar::kyxHttpRequestLocal>> requests;
-  for (int i = 0; i < 8; ++i) requests.push_back(loader.Start(url, 0));
-  const auto ended = endTimes(loader, requests, started);
-  for (std::size_t i = 0; i < requests.size(); ++i) {
-    EXPECT_EQ(requests[i]->status(), kyxavatar::kHttpFailed) << i;
-    EXPECT_LT(ended[i], std::chrono::milliseconds(kConnectLimitMs) + std::chrono::seconds(3)) << i;
+  const std::string target = "https://127.0.0.1:" + std::to_string((*silent)->port()) + "/asset.mesh";
+  kyxavatar::SetExtraTrustedCertificates(graphServerCa());
+  const struct {
+    const char* name;
+    std::string url;
+    std::string logged;  // the address its log lines name
+  } cases[] = {
+      {"straight", target, target},
+      {"redirected", graphServer().httpsUrl("/redirect-to?to=" + target), graphServer().httpsUrl("/redirect-to")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    kyxavatar::UrlFileLoader loader;
+    const auto started = Clock::now();
+    std::vector<std::shared_ptr<kyxavatar::kyxHttpRequestLocal>> requests;
+    for (int i = 0; i < 8; ++i) requests.push_back(loader.Start(c.url, 0));
+    const auto ended = endTimes(loader, requests, started);
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+      EXPECT_EQ(requests[i]->status(), kyxavatar::kHttpFailed) << i;
+      EXPECT_LT(ended[i], std::chrono::milliseconds(kConnectLimitMs) + std::chrono::seconds(3)) << i;
+    }
+    bool timedOut = false;
+    for (const std::string& line : log.all())
+      timedOut = timedOut || line.starts_with("httprequest::url file transfer failed uri: " + c.logged +
+                                              " error: Timeout was reached");
+    EXPECT_TRUE(timedOut);
   }
-  bool timedOut = false;
-  for (const std::string& line : log.all())
-    timedOut = timedOut || line.starts_with("httprequest::url file transfer failed uri: " + url +
-                                            " error: Timeout was reached");
-  EXPECT_TRUE(timedOut);
 }
 
 // Plain http shares no connection without an upgrade: a second load of a host whose first
