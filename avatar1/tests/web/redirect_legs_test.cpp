@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -122,15 +123,16 @@ TEST(RedirectLegs, LocationsAreFollowedByTheirRules) {
 // A user name and password in the address go only to legs of its own scheme, name and
 // port, as do those a location names elsewhere: none to another host.
 TEST(RedirectLegs, CredentialsReachOnlyTheFirstHost) {
-  std::unique_ptr<ScriptedServer> first;
+  std::atomic<ScriptedServer*> firstServer{nullptr};  // known to the second once both run
   const auto second = ScriptedServer::start(2, [&](const Seen& request, Reply& reply) {
-    reply.send(request.path == "/b" ? redirectTo("/c") : redirectTo(first->url("/d")));
+    reply.send(request.path == "/b" ? redirectTo("/c") : redirectTo(firstServer.load()->url("/d")));
   });
   ASSERT_TRUE(second);
-  first = ScriptedServer::start(1, [&](const Seen& request, Reply& reply) {
+  const auto first = ScriptedServer::start(1, [&](const Seen& request, Reply& reply) {
     reply.send(request.path == "/a" ? redirectTo("http://other:pw@" + second->authority() + "/b") : okAnswer("file"));
   });
   ASSERT_TRUE(first);
+  firstServer = first.get();
   kyxavatar::UrlFileLoader loader;
   const auto request = loader.Start("http://user:secret@" + first->authority() + "/a", 0);
   EXPECT_EQ(finishOn(loader, *request), kyxavatar::kHttpSucceeded);
