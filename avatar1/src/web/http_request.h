@@ -78,8 +78,8 @@ class kyxHttpRequestLocal final : public kyxHttpRequest {
     headerBytes_ = 0;
     location_.reset();
   }
-  // Gave its bytes back so that another host's transfer could go on: ended unsent, it
-  // is started again later as though new.
+  // Gave its bytes back so that another host's transfer could go on: ended without a
+  // delivery, it is started again later as though new.
   bool gaveWay() const { return gaveWay_; }
   void giveWay() {
     gaveWay_ = true;
