@@ -9,7 +9,7 @@
 namespace kyxavatar {
 
 // The time and size rules of web transfers. One record, so that tests can shorten them.
-// A loader reads the connect time-out and the body budget when it is made, the rest
+// A loader reads the connect time-out and the two body limits when it is made, the rest
 // when each transfer starts.
 struct TransferLimits {
   long connectTimeoutMs = 5000;
@@ -25,7 +25,8 @@ struct TransferLimits {
   // compressed frame of the largest asset the runtime decodes (about 15.06 MiB).
   std::size_t maxBodyBytes = ZSTD_COMPRESSBOUND(kMaxAssetFrameSize);
   // All bodies in flight together: the four downloads' limits, with room for graph
-  // answers. The transfer whose bytes would pass it fails; the others go on.
+  // answers. The transfer whose bytes would pass it fails when its host holds its share
+  // of it; otherwise the host holding the most makes room.
   std::size_t bodyBudgetBytes = std::size_t{128} << 20;
 };
 
