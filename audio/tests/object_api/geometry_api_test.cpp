@@ -32,6 +32,15 @@ class GeometryApi : public ObjectApi {
                                                     KYX_AUDIO_SCALAR_UINT32, &group, 1, parameters);
   }
 
+  // A new scene holding one object of the mesh geometry.
+  void addMeshScene(kyxAudioScene_*& scene) {
+    ASSERT_EQ(KYXA(kyxAudio_CreateScene)(context, &scene, nullptr), 0);
+    kyxAudioObject_* object = nullptr;
+    ASSERT_EQ(KYXA(kyxAudio_CreateObject)(context, &object, nullptr), 0);
+    ASSERT_EQ(KYXA(kyxAudio_ObjectSetGeometry)(object, mesh), 0);
+    ASSERT_EQ(KYXA(kyxAudio_SceneAddObject)(scene, object), 0);
+  }
+
   std::uint32_t triangleCount() {
     std::uint32_t vertices = 0, triangles = 0;
     EXPECT_EQ(KYXA(kyxAudio_GeometryGetMesh)(mesh, nullptr, &vertices, nullptr, &triangles), 0);
@@ -108,11 +117,7 @@ TEST_F(GeometryApi, FileWritersReplaceTheirFileWhole) {
   const float hi[3] = {1, 1, 1};
   ASSERT_EQ(upload(closedBox(lo, hi, 40), nullptr), 0);
   kyxAudioScene_* scene = nullptr;
-  ASSERT_EQ(KYXA(kyxAudio_CreateScene)(context, &scene, nullptr), 0);
-  kyxAudioObject_* object = nullptr;
-  ASSERT_EQ(KYXA(kyxAudio_CreateObject)(context, &object, nullptr), 0);
-  ASSERT_EQ(KYXA(kyxAudio_ObjectSetGeometry)(object, mesh), 0);
-  ASSERT_EQ(KYXA(kyxAudio_SceneAddObject)(scene, object), 0);
+  ASSERT_NO_FATAL_FAILURE(addMeshScene(scene));
   const auto path = directory.path() / "written";
   const std::pair<const char*, std::function<std::int32_t()>> writers[] = {
       {"mesh file", [&] { return KYXA(kyxAudio_GeometryWriteMeshFile)(mesh, path.c_str()); }},
@@ -173,11 +178,7 @@ TEST_F(GeometryApi, RayCastsBesideUploadsHitTheMeshBeforeOrAfterEachSwap) {
   parameters.threadCount = 1;
   ASSERT_EQ(upload(slopes[0], &parameters), 0);
   kyxAudioScene_* scene = nullptr;
-  ASSERT_EQ(KYXA(kyxAudio_CreateScene)(context, &scene, nullptr), 0);
-  kyxAudioObject_* object = nullptr;
-  ASSERT_EQ(KYXA(kyxAudio_CreateObject)(context, &object, nullptr), 0);
-  ASSERT_EQ(KYXA(kyxAudio_ObjectSetGeometry)(object, mesh), 0);
-  ASSERT_EQ(KYXA(kyxAudio_SceneAddObject)(scene, object), 0);
+  ASSERT_NO_FATAL_FAILURE(addMeshScene(scene));
   ASSERT_EQ(KYXA(kyxAudio_SceneUpdate)(scene, 0.1f), 0);
 
   auto cast = KYXA(kyxAudio_SceneTraceRayFirstHit);
