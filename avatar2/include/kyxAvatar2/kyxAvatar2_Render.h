@@ -53,15 +53,15 @@ typedef struct kyxAvatar2PrimitiveRenderState {
  * is 0 until a model was handed back with kyxAvatar2Asset_ResourceReadyToRender.
  * Pending, with the warning "kyxAvatar2Render_QueryRenderState: Render data pending.",
  * is kept for a render state not made yet, which no entity of this interface has.
- * Unsupported without kyxAvatar2EntityFeature_Rendering_Prims. */
+ * Unsupported without kyxAvatar2EntityFeature_Rendering_Prims; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_QueryRenderState(kyxAvatar2EntityId entity,
                                                                   kyxAvatar2RenderState* state);
-/* The state of visible primitive index, 0 to primitiveCount - 1; IndexOutOfRange past it. */
+/* The state of visible primitive index, 0 to primitiveCount - 1; IndexOutOfRange past it; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_GetPrimitiveRenderStateByIndex(kyxAvatar2EntityId entity,
                                                                                 uint32_t index,
                                                                                 kyxAvatar2PrimitiveRenderState* state);
 /* states[i] receives the state at primitiveRenderStateIndices[i], for count elements;
- * an index out of range stops the copy there and answers IndexOutOfRange. */
+ * an index out of range stops the copy there and answers IndexOutOfRange; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_GetPrimitiveRenderStatesByIndex(
     kyxAvatar2EntityId entity, const uint32_t* primitiveRenderStateIndices, kyxAvatar2PrimitiveRenderState* states,
     uint32_t count);
@@ -73,14 +73,14 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_GetPrimitiveRenderStatesByIndex
  * resource callback reported); bufferSize is in bytes and must be at least
  * jointCount x 64, twice that with normal matrices, else BufferTooSmall and nothing is
  * written. Nothing past the matrices is written. Unsupported for a primitive without a
- * skin, NotFound for an unknown render state id. */
+ * skin, NotFound for an unknown render state id; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_GetSkinTransforms(kyxAvatar2EntityId entity, uint32_t renderStateId,
                                                                    float* jointTransforms, uint32_t bufferSize,
                                                                    bool interleaveNormalMatrices);
 /* The current weights of one primitive render state's morph targets, one float each:
  * morphTargetCount of its kyxAvatar2PrimitiveRenderState floats. bufferSize is in bytes,
  * at least morphTargetCount x 4, else BufferTooSmall and nothing is written. NotFound
- * for a primitive without morph targets or an unknown render state id. */
+ * for a primitive without morph targets or an unknown render state id; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_GetMorphTargetWeights(kyxAvatar2EntityId entity,
                                                                        uint32_t renderStateId,
                                                                        float* morphTargetWeights,
