@@ -29,7 +29,9 @@ typedef struct kyxAvatar2RenderState {
 /* One visible (mesh node, primitive) pair. localTransform and nodeLocalTransforms are
  * the model's node transforms, in the client's axes (with skinning matrices, the nodes
  * that follow joints animated); instanceTransform and nodeWorldTransforms are in the
- * runtime's axes; worldTransform is in the client's. */
+ * runtime's axes; worldTransform is in the client's. nodeWorldTransforms are relative to
+ * the model instance and leave out the entity's root (they stay put when the root
+ * moves): instanceTransform composed with one places that node in the world. */
 typedef struct kyxAvatar2PrimitiveRenderState {
   uint32_t id; /* the skin and morph queries take it */
   uint32_t primitiveId;
