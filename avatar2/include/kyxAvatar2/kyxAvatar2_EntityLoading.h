@@ -37,6 +37,8 @@ typedef struct kyxAvatar2EntityLoadSettings {
    half window, counted only while a transfer runs and is not paused) fails and is
    retried; the defaults ask 60 bytes a second over 30 s. */
 KYXAVATAR2_API kyxAvatar2EntityLoadSettings kyxAvatar2Entity_DefaultLoadSettings(void);
+/* The defaults cut to the least a load may use: level-of-detail filter 0x14, quality 2, no texture
+ * budget, morphs on one level of detail; any thread at any time, also before start-up. */
 KYXAVATAR2_API kyxAvatar2EntityLoadSettings kyxAvatar2Entity_MinimumLoadSettings(void);
 
 /* Starts loading uri into the entity and writes the load request's id (0 when the
@@ -62,20 +64,28 @@ KYXAVATAR2_API kyxAvatar2EntityLoadSettings kyxAvatar2Entity_MinimumLoadSettings
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadUri(kyxAvatar2EntityId entity, const char* uri,
                                                           const kyxAvatar2EntityLoadSettings* loadSettings,
                                                           kyxAvatar2RequestId* requestId);
-/* Parses the bytes during the call, under name; the request reports the outcome. */
+/* Parses the bytes during the call, under name; the request reports the outcome; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadMemory(kyxAvatar2EntityId entity, const uint8_t* data,
                                                              uint32_t dataSize, const char* name,
                                                              const kyxAvatar2EntityLoadSettings* loadSettings,
                                                              kyxAvatar2RequestId* requestId);
 /* Take a model out of the entity again: the shared default model, the model loaded
    from uri or under name (for behaviour assets: the behaviour system's copy), or the
-   user's avatar. NotFound when the entity holds no such model. */
+   user's avatar. NotFound when the entity holds no such model; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_UnloadDefaultModel(kyxAvatar2EntityId entity);
+/* Takes out the model loaded from uri (or the behaviour system's copy of a behaviour asset loaded
+ * from it). InvalidEntity for an unknown entity, BadParameter for a null or empty uri, NotFound
+ * when the entity holds no such model; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_UnloadUri(kyxAvatar2EntityId entity, const char* uri);
+/* Takes out the model loaded under name, as UnloadUri does for a URI. InvalidEntity for an unknown
+ * entity, BadParameter for a null or empty name, NotFound when the entity holds no such model; the
+ * main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_UnloadMemory(kyxAvatar2EntityId entity, const char* name);
+/* Takes out the user's avatar loaded with kyxAvatar2Entity_LoadUser. InvalidEntity for an unknown
+ * entity, NotFound when the entity holds none; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_UnloadUser(kyxAvatar2EntityId entity);
 
-/* Loads a glTF model the host parsed itself (a gltf::Model, read during the call only). */
+/* Loads a glTF model the host parsed itself (a gltf::Model, read during the call only); the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Prototype_Entity_LoadMemoryGLTFModel(
     kyxAvatar2EntityId entity, uint64_t gltfModel, const char* name, kyxAvatar2EntityLoadSettings loadSettings,
     kyxAvatar2RequestId* requestId);
