@@ -11,7 +11,7 @@
  *   (kyxAvatar2LipSync_FeedAudio may run on any thread), and the next update on the
  *   main thread takes the viseme weights of the audio fed last;
  * - the main thread walks the avatar from the listener's left to the right, 1.5 m in
- *   front, reads its head joint's position after each update and places the voice
+ *   front, standing a while at each end, reads its head joint's position after each update and places the voice
  *   there (kyxAudio_SetAudioSourcePos takes the context's lock, so it may come from any
  *   thread; it waits at most for the block being rendered, and the next block takes
  *   the new position);
@@ -35,6 +35,8 @@
 #include "QuenbyXRAudio.h"
 
 enum { kBlock = 256, kSpeechBlocks = 3 * kVoiceRate / kBlock, kBlocks = kSpeechBlocks + 3 * kVoiceRate / 2 / kBlock };
+/* The walk while the voice speaks: half a second on the left, a second and a half across, a second on the right. */
+enum { kWalkStart = kSpeechBlocks / 6, kWalkBlocks = kSpeechBlocks / 2 };
 static const float kWalkFrom = -2.5f, kWalkTo = 2.5f, kAhead = -1.5f; /* metres: x from, x to, z */
 
 /* What the audio thread is given, and what it leaves for the main thread. */
@@ -102,6 +104,21 @@ static kyxAudioFlatContext* start_audio(void) {
   return audio;
 }
 
+/* One frame: the avatar where the walk is after blocks of audio, the update, then the
+ * voice placed at its head joint; 0 when a step fails. */
+static int walk_and_place(kyxAvatar2EntityId entity, kyxAudioFlatContext* audio, int blocks) {
+  const float walk = (float)(blocks - kWalkStart) / kWalkBlocks;
+  const float along = walk < 0.0f ? 0.0f : walk > 1.0f ? 1.0f : walk;
+  const kyxAvatar2Transform root = {
+      {kWalkFrom + (kWalkTo - kWalkFrom) * along, 0.0f, kAhead}, {0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
+  kyxAvatar2Vector3f head;
+  /* The head joint's position is in the entity's model space: the root's offset places it. */
+  return kyxAvatar2Entity_SetRoot(entity, &root) == kyxAvatar2Result_Success && hello_run_frame() &&
+         hello_head_position(entity, &head) &&
+         kyxAudio_SetAudioSourcePos(audio, 0, root.position.x + head.x, root.position.y + head.y,
+                                    root.position.z + head.z) == 0;
+}
+
 /* The right ear's level against the left's (dB) on one side of the walk. */
 static double level_difference(const double energy[2]) {
   return 10.0 * log10((energy[1] + 1e-20) / (energy[0] + 1e-20));
@@ -117,25 +134,19 @@ int main(void) {
     return 1;
   }
 
+  /* A frame that places the voice before the audio thread starts, then frames until it
+   * has rendered the voice. */
   thrd_t audio_thread;
-  if (thrd_create(&audio_thread, render_audio, &thread) != thrd_success) return 1;
-  /* Frames until the audio thread has rendered the voice; each one walks the avatar by
-   * the audio's clock, then places the voice at its head. */
+  int walked = walk_and_place(entity, thread.audio, 0);
+  if (!walked || thrd_create(&audio_thread, render_audio, &thread) != thrd_success) {
+    printf("FAIL: the first frame or the audio thread did not start\n");
+    return 1;
+  }
   float spoken[2] = {1.0f, 0.0f}, silent[2] = {1.0f, 0.0f}; /* jaw drop: lowest, highest */
-  int frames = 0, walked = 1;
-  for (int blocks = 0; blocks < kBlocks; ++frames) {
+  int frames = 1;
+  for (int blocks = 0; walked && blocks < kBlocks; ++frames) {
     blocks = atomic_load_explicit(&thread.blocks, memory_order_acquire);
-    const float along = blocks < kSpeechBlocks ? (float)blocks / kSpeechBlocks : 1.0f;
-    const kyxAvatar2Transform root = {{kWalkFrom + (kWalkTo - kWalkFrom) * along, 0.0f, kAhead},
-                                      {0.0f, 0.0f, 0.0f, 1.0f},
-                                      {1.0f, 1.0f, 1.0f}};
-    kyxAvatar2Vector3f head;
-    walked = walked && kyxAvatar2Entity_SetRoot(entity, &root) == kyxAvatar2Result_Success && hello_run_frame() &&
-             hello_head_position(entity, &head);
-    /* The head joint's position is in the entity's model space: the root's offset places it. */
-    walked = walked && kyxAudio_SetAudioSourcePos(thread.audio, 0, root.position.x + head.x,
-                                                  root.position.y + head.y, root.position.z + head.z) == 0;
-    if (!walked) break;
+    walked = walk_and_place(entity, thread.audio, blocks);
     const float jaw = hello_jaw_drop(entity);
     float* range = blocks > kSpeechBlocks / 3 && blocks < kSpeechBlocks ? spoken
                    : blocks > (kSpeechBlocks + kBlocks) / 2             ? silent
