@@ -38,6 +38,9 @@ int main(void) {
 
   const double left_db = level_db(left), right_db = level_db(right);
   if (!failed) printf("block of %d frames: left ear %.1f dB, right ear %.1f dB\n", kBlock, left_db, right_db);
+  const int heard = !failed && right_db > left_db && right_db > -60.0;
+  printf(heard ? "PASS: the voice on the right is louder in the right ear\n"
+               : "FAIL: no block, or the voice on the right is not louder in the right ear\n");
   kyxAudio_DestroyContext(context);
-  return !failed && right_db > left_db && right_db > -60.0 ? 0 : 1;
+  return heard ? 0 : 1;
 }

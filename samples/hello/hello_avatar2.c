@@ -163,6 +163,8 @@ int main(void) {
     printf("%d skinning matrices, finite over one second of \"wave\"; the largest change of an element: %.3f\n",
            matrices, largest);
 
+  printf(moved ? "PASS: the avatar moves with \"wave\"\n" : "FAIL: the avatar does not move with \"wave\"\n");
+
   if (wave != 0) kyxAvatar2Animation_DestroyLayer(wave);
   kyxAvatar2Entity_Destroy(entity);
   kyxAvatar2_Shutdown();

@@ -44,10 +44,16 @@ int main(void) {
   const float* head = pose.joints[7].transform.position;
   const float* left = pose.joints[19].transform.position;
   const float* right = pose.joints[45].transform.position;
-  if (status == 0 && pose.poseValid)
+  const int tracked = status == 0 && pose.poseValid;
+  if (tracked)
     printf("pose: head at (%.2f, %.2f, %.2f), wrists at (%.2f, %.2f, %.2f) and (%.2f, %.2f, %.2f)\n", head[0],
            head[1], head[2], left[0], left[1], left[2], right[0], right[1], right[2]);
+  /* The head joint sits a little below the headset (1.72 m). */
+  const int upright = tracked && head[1] > 1.5f && head[1] < 1.8f;
+  printf(upright ? "PASS: a valid pose, its head below the headset\n"
+         : tracked ? "FAIL: the pose's head is not below the headset\n"
+                   : "FAIL: no valid pose\n");
   kyxBody_DestroyContext(body);
   kyxBody_Shutdown();
-  return status == 0 && pose.poseValid ? 0 : 1;
+  return upright ? 0 : 1;
 }

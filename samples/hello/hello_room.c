@@ -99,8 +99,12 @@ int main(void) {
     printf("behind a wall: direct %.1f dB\n", wall_direct);
     printf("room: direct %.1f dB, tail %.1f dB\n", room_direct, room_tail);
   }
+  /* No tail in free field, the wall's shadow, and the room's tail within 30 dB of its direct sound. */
+  const int heard =
+      !failed && free_tail < room_tail - 60 && wall_direct < free_direct - 10 && room_tail > room_direct - 30;
+  printf(heard ? "PASS: no tail in free field, the wall takes the direct sound, and the room rings on\n"
+               : "FAIL: the room, the wall or free field does not sound as it should\n");
   if (room) kyxAudio_DestroyAudioGeometry(room);
   kyxAudio_DestroyContext(context);
-  /* No tail in free field, the wall's shadow, and the room's tail within 30 dB of its direct sound. */
-  return !failed && free_tail < room_tail - 60 && wall_direct < free_direct - 10 && room_tail > room_direct - 30 ? 0 : 1;
+  return heard ? 0 : 1;
 }

@@ -14,7 +14,6 @@
 
 #include "hello_runtime.h"
 #include "kyxAvatar2/kyxAvatar2_Body.h"
-#include "kyxAvatar2/kyxAvatar2_Render.h"
 #include "kyxAvatar2/kyxAvatar2_Tracking.h"
 
 enum { kWalkFrames = 2 * kFramesPerSecond };
@@ -40,24 +39,6 @@ static bool read_headset_and_controllers(kyxAvatar2InputTrackingState* state, vo
   return true;
 }
 
-/* Writes the world position of the node of the head joint type; 0 while none is drawn. */
-static int head_position(kyxAvatar2EntityId entity, kyxAvatar2Vector3f* head) {
-  kyxAvatar2RenderState state;
-  if (kyxAvatar2Render_QueryRenderState(entity, &state) != kyxAvatar2Result_Success) return 0;
-  for (uint32_t p = 0; p < state.primitiveCount; ++p) {
-    kyxAvatar2PrimitiveRenderState primitive;
-    if (kyxAvatar2Render_GetPrimitiveRenderStateByIndex(entity, p, &primitive) != kyxAvatar2Result_Success ||
-        primitive.nodeWorldTransforms == NULL)
-      continue;
-    for (uint32_t n = 0; n < primitive.nodeCount; ++n)
-      if (primitive.nodeJointTypes[n] == kyxAvatar2JointType_Head) {
-        *head = primitive.nodeWorldTransforms[n].position;
-        return 1;
-      }
-  }
-  return 0;
-}
-
 int main(void) {
   const kyxAvatar2EntityId entity = hello_start_with_avatar();
   if (entity == 0) return 1;
@@ -77,26 +58,30 @@ int main(void) {
   kyxAvatar2Vector3f start = {0.0f, 0.0f, 0.0f}, end = {0.0f, 0.0f, 0.0f};
   bool valid = false;
   int frame = 0;
-  for (; frame < kMaxLoadFrames && !(valid && head_position(entity, &start)); ++frame)
+  for (; frame < kMaxLoadFrames && !(valid && hello_head_position(entity, &start)); ++frame)
     if (!hello_run_frame() || kyxAvatar2Tracking_GetPoseValid(entity, &valid) != kyxAvatar2Result_Success) return 1;
   int followed = frame < kMaxLoadFrames;
   for (int settle = 0; followed && settle < kFramesPerSecond; ++settle) followed = hello_run_frame();
-  followed = followed && head_position(entity, &start);
+  followed = followed && hello_head_position(entity, &start);
 
   /* Two seconds of walking, then the head's path beside the headset's. */
   for (frame = 1; followed && frame <= kWalkFrames; ++frame) {
     user_x = kWalk * (float)frame / kWalkFrames;
     followed = hello_run_frame();
   }
-  followed = followed && head_position(entity, &end);
+  followed = followed && hello_head_position(entity, &end);
   const float moved = end.x - start.x;
   if (followed)
     printf("the headset moved %.2f m to the right, the head joint %.2f m (height %.2f m)\n", kWalk, moved, end.y);
   else
     printf("no head joint was drawn within %d frames\n", kMaxLoadFrames);
 
+  followed = followed && moved > kWalk - 0.1f && moved < kWalk + 0.1f;
+  printf(followed ? "PASS: the head joint followed the headset\n"
+                  : "FAIL: the head joint did not follow the headset\n");
+
   kyxAvatar2Entity_Destroy(entity);
   kyxAvatar2Body_DestroyProvider(provider);
   kyxAvatar2_Shutdown();
-  return followed && moved > kWalk - 0.1f && moved < kWalk + 0.1f ? 0 : 1;
+  return followed ? 0 : 1;
 }

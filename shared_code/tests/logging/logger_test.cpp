@@ -124,6 +124,38 @@ TEST_F(LoggerTest, StartedWithoutSinkPrintsTheCallersLevel) {
   EXPECT_EQ(out, "warn::Analytics::slow\nerror::Analytics::worse\n");
 }
 
+// A message with line breaks (a transfer failure's " uri_size: 33", " error: ..."
+// lines) keeps the level and the source before each of its lines on the console, and
+// reaches a sink whole.
+TEST_F(LoggerTest, ConsolePrefixesEachLineOfAMessage) {
+  const struct {
+    const char* text;
+    const char* printed;
+  } cases[] = {
+      {"Failed request\n uri_size: 33\n error: refused\n trace-id: ",
+       "warn::Download::Failed request\nwarn::Download:: uri_size: 33\nwarn::Download:: error: refused\n"
+       "warn::Download:: trace-id: \n"},
+      {"ends with a break\n", "warn::Download::ends with a break\n"},
+      {"two\n\nbreaks", "warn::Download::two\nwarn::Download::\nwarn::Download::breaks\n"},
+      {"", "warn::Download::\n"},
+  };
+  logger::start();
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    logger::report(Level::Warn, "src/Download.cpp", 1, "%s", c.text);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.text;
+  }
+  // Text without a source, such as the runtime's build information, gets the level alone.
+  testing::internal::CaptureStdout();
+  logger::consoleSink(Level::Info, "Build Information:\nRevision: 1\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "info::Build Information:\ninfo::Revision: 1\n");
+
+  logger::setSink(recordingSink());
+  logger::report(Level::Warn, "src/Download.cpp", 1, "%s", cases[0].text);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].text, std::string("Download::") + cases[0].text);
+}
+
 TEST_F(LoggerTest, MacroEvaluatesNothingBelowTheThreshold) {
   logger::start();
   logger::setSink(recordingSink());

@@ -46,7 +46,9 @@ bool setThresholdIfStarted(Level level);
 Level threshold();
 
 // Writes the text to the debugger output and "<level name>::<text>" to standard output,
-// yellow for warnings and red for errors when standard output is a terminal.
+// yellow for warnings and red for errors when standard output is a terminal. Each further
+// line of a text with line breaks is written after "<level name>::<source>::", the
+// source being what precedes the first "::" of the text.
 void consoleSink(Level level, const char* text);
 
 // Breaks into an attached debugger, then terminates the process.
