@@ -7,6 +7,19 @@
 #include "animation/pose_pool.h"
 
 namespace animation {
+namespace {
+
+// The notes of the avatar whose layers step on this thread; null outside a scope.
+thread_local StepNotes* currentNotes = nullptr;
+
+// A layer's own fields that a step reads: its header and the first lines of its state.
+constexpr std::size_t kNotedLayerBytes = 192;
+
+}  // namespace
+
+StepNotesScope::StepNotesScope(StepNotes& notes) : outer_(currentNotes) { currentNotes = &notes; }
+
+StepNotesScope::~StepNotesScope() { currentNotes = outer_; }
 
 LayerList::~LayerList() {
   for (auto& layer : layers_) layer->parent_ = nullptr;
@@ -33,6 +46,10 @@ void LayerList::step(float dt) {
   // Each layer is its own allocation, cold at the start of an avatar's frame: its loads
   // are started for all of them at once, not one after the other's step.
   for (const auto& layer : layers_) __builtin_prefetch(layer.get());
+  if (StepNotes* notes = currentNotes) {
+    notes->note(layers_.data(), layers_.size() * sizeof(layers_[0]));
+    for (const auto& layer : layers_) notes->note(layer.get(), kNotedLayerBytes);
+  }
   for (auto& layer : layers_) layer->step(dt);
 }
 

@@ -20,13 +20,6 @@ std::uint64_t skinKey(std::uint32_t skinId, std::int32_t anchor) {
   return (std::uint64_t{skinId} << 32) | static_cast<std::uint32_t>(anchor);
 }
 
-// Starts loading every cache line of the bytes, for reading. Always inlined: a call
-// that only prefetches counts as free of effects, and the compiler may drop it.
-[[gnu::always_inline]] inline void prefetchBytes(const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const char*>(data);
-  for (std::size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(bytes + offset, 0, 2);
-}
-
 }  // namespace
 
 Component::Component(avatar::Entity& entity, std::uint32_t features, IRender& render)
@@ -53,20 +46,16 @@ void Component::update() {
   ++updates_;
   const std::shared_ptr<const animation::Hierarchy> skeleton =
       entity().getComponent<entities::AnimationOutputDataComponent>()->pose.hierarchy.lock();
-  touchedCount_ = 0;
+  touched_.clear();
   updateTransforms(skeleton.get());
   updateFromEntity(skeleton.get(), rebuild);
 }
 
-void Component::prefetch() const {
-  for (std::size_t i = 0; i < touchedCount_; ++i) prefetchBytes(touched_[i].data, touched_[i].bytes);
-}
+void Component::prefetch() const { touched_.prefetch(); }
 
-void Component::prefetchSelf() const { prefetchBytes(this, sizeof(Component)); }
+void Component::prefetchSelf() const { animation::prefetchBytes(this, sizeof(Component)); }
 
-void Component::noteTouched(const void* data, std::size_t bytes) {
-  if (touchedCount_ < touched_.size()) touched_[touchedCount_++] = {data, bytes};
-}
+void Component::noteTouched(const void* data, std::size_t bytes) { touched_.note(data, bytes); }
 
 Component::NodeTransforms Component::getNodeWorldTransforms(const entities::ModelEntry& model) const {
   const auto found = instancePoses_.find(model.collection()->assetId());

@@ -13,6 +13,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "kyxAvatar2/kyxAvatar2_Render.h"
+#include "animation/prefetch_list.h"
 #include "core/math/transform.h"
 #include "entities/component.h"
 #include "entities/render/instance_pose.h"
@@ -149,12 +150,7 @@ class Component final : public entities::Component {
   std::unordered_map<std::uint64_t, SkinMatrices> skinMatrices_;
   std::unordered_map<std::uint32_t, MorphWeights> morphWeights_;
   std::map<PrimitiveKey, std::uint32_t> renderStateIds_;
-  struct TouchedList {
-    const void* data;
-    std::size_t bytes;
-  };
-  std::array<TouchedList, 6> touched_{};
-  std::size_t touchedCount_ = 0;
+  animation::PrefetchList<6> touched_;
   std::uint64_t updates_ = 0;
   kyxAvatar2RenderState renderState_{};
   bool renderStateValid_ = false;
