@@ -37,6 +37,19 @@ class PrefetchList {
   std::size_t count_ = 0;
 };
 
+// Updates each item of a walk over many avatars while the next ones' memory loads: the
+// item two ahead is brought in (its prefetchSelf), then what the item one ahead touched
+// last time (its prefetch), so that both are in the cache by their turn.
+template <class Items, class Update>
+void walkLoadingAhead(const Items& items, Update&& update) {
+  const std::size_t count = items.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 2 < count) items[i + 2]->prefetchSelf();
+    if (i + 1 < count) items[i + 1]->prefetch();
+    update(*items[i]);
+  }
+}
+
 // Notes the lists of a pose: its transforms, values and set flags.
 template <class Notes, class PoseType>
 void notePose(Notes& notes, const PoseType& pose) {

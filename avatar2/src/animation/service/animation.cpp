@@ -42,14 +42,9 @@ avatar::updateable::UpdateResult Animation::update(float frameTime) {
   avatarSystem::profiling::NamedScope scope("animation::update", __FILE__, __LINE__);
   sharedContext_.dispatchDeferredEvents();
   scratchPoses_.trim();
-  // Each avatar's memory is cold by its turn: the next avatar's is loaded while this one
-  // is updated, and the component after it is brought in for that.
-  const std::size_t count = updateComponents_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i + 2 < count) updateComponents_[i + 2]->prefetchSelf();
-    if (i + 1 < count) updateComponents_[i + 1]->prefetch();
-    updateComponents_[i]->updateAnimation(frameTime, &scratchPoses_);
-  }
+  // Each avatar's memory is cold by its turn: the next avatar's loads while this one updates.
+  walkLoadingAhead(updateComponents_,
+                   [&](UpdateComponent& component) { component.updateAnimation(frameTime, &scratchPoses_); });
   return {};
 }
 

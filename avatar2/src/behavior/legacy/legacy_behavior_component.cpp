@@ -1,5 +1,6 @@
 #include "behavior/legacy/legacy_behavior_component.h"
 
+#include "animation/prefetch_list.h"
 #include "behavior/legacy/blink_model.h"
 #include "behavior/legacy/gaze_model.h"
 #include "behavior/legacy/behavior.h"
@@ -41,6 +42,13 @@ void Component::update(float dt) {
   gazeModel_->update(dt);
   blinkModel_->update(dt);
 }
+
+void Component::prefetch() const {
+  animation::prefetchBytes(gazeModel_.get(), sizeof(GazeModel));
+  animation::prefetchBytes(blinkModel_.get(), sizeof(BlinkModel));
+}
+
+void Component::prefetchSelf() const { animation::prefetchBytes(this, sizeof(*this)); }
 
 void Component::setCenterEyeTransform(const math::Transform& transform) {
   centerEye_ = transform;

@@ -27,6 +27,10 @@ class Component : public entities::Component {
 
   // Hands the gaze model the entity's model transform, then updates gaze and blink.
   void update(float dt);
+  // Start loading the gaze and blink models, and the component itself, for a walk over
+  // the entities one and two ahead of their turns.
+  void prefetch() const;
+  void prefetchSelf() const;
   // The centre eye in character space, turned half a revolution about its Y axis, as the
   // animation update last found it.
   void setCenterEyeTransform(const math::Transform& transform);
