@@ -39,14 +39,17 @@ void Component::update() {
   if (hierarchyChanged_) {
     // The entries point into the poses: they are rebuilt with them.
     instancePoses_.clear();
+    resolvedPoses_.clear();
     morphChannelMaps_.clear();
     hierarchyChanged_ = false;
     rebuild = true;
   }
   ++updates_;
-  const std::shared_ptr<const animation::Hierarchy> skeleton =
-      entity().getComponent<entities::AnimationOutputDataComponent>()->pose.hierarchy.lock();
+  const auto& output = *entity().getComponent<entities::AnimationOutputDataComponent>();
+  const std::shared_ptr<const animation::Hierarchy> skeleton = output.pose.hierarchy.lock();
   touched_.clear();
+  noteTouched(&output, sizeof(output));
+  noteTouched(output.pose.floatValues.data(), output.pose.floatValues.size() * sizeof(float));
   updateTransforms(skeleton.get());
   updateFromEntity(skeleton.get(), rebuild);
 }
@@ -65,12 +68,24 @@ Component::NodeTransforms Component::getNodeWorldTransforms(const entities::Mode
 
 InstancePose& Component::instancePoseFor(const entities::ModelEntry& model, const animation::Hierarchy* skeleton) {
   const std::uint32_t key = model.collection()->assetId();
+  for (const ResolvedPose& resolved : resolvedPoses_)
+    if (resolved.key == key) return *resolved.pose;
   auto found = instancePoses_.find(key);
-  if (found != instancePoses_.end()) return found->second;
-  std::vector<std::int32_t> parents(model.nodeCount());
-  for (std::uint32_t i = 0; i < model.nodeCount(); ++i) parents[i] = model.parent(i);
-  const InstanceNodes nodes{*model.collection(), model.namePointers(), parents};
-  return instancePoses_.emplace(key, render_.buildInstancePose(nodes, skeleton, skinningMatrices_)).first->second;
+  if (found == instancePoses_.end()) {
+    std::vector<std::int32_t> parents(model.nodeCount());
+    for (std::uint32_t i = 0; i < model.nodeCount(); ++i) parents[i] = model.parent(i);
+    const InstanceNodes nodes{*model.collection(), model.namePointers(), parents};
+    found = instancePoses_.emplace(key, render_.buildInstancePose(nodes, skeleton, skinningMatrices_)).first;
+  }
+  resolvedPoses_.push_back({key, &found->second});
+  return found->second;
+}
+
+void Component::noteInstancePose(const InstancePose& pose) {
+  noteTouched(&pose, sizeof(pose));
+  noteTouched(pose.jointMap.data(), pose.jointMap.size() * sizeof(JointMapping));
+  noteTouched(pose.unmappedOrder.data(), pose.unmappedOrder.size() * sizeof(std::int32_t));
+  noteTouched(pose.parents.data(), pose.parents.size() * sizeof(std::int32_t));
 }
 
 const MorphChannelMap& Component::morphChannelMapFor(const ::asset::MorphTargetBufferItem& buffer,

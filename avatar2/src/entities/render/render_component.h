@@ -125,7 +125,9 @@ class Component final : public entities::Component {
   // Notes a list the update touched for the next prefetch; beyond the capacity, none.
   void noteTouched(const void* data, std::size_t bytes);
 
+  // Found through the resolved list, a few entries read in order; the map holds them.
   InstancePose& instancePoseFor(const entities::ModelEntry& model, const animation::Hierarchy* skeleton);
+  void noteInstancePose(const InstancePose& pose);
   const MorphChannelMap& morphChannelMapFor(const ::asset::MorphTargetBufferItem& buffer,
                                             const animation::Hierarchy* skeleton);
   SkinMatrices* skinMatricesFor(const ::asset::SkinItem* skin, std::int32_t anchor);
@@ -145,12 +147,17 @@ class Component final : public entities::Component {
   std::int32_t visibleNodesVersion_ = 1;
   std::unordered_map<std::uint32_t, MorphChannelMap> morphChannelMaps_;
   std::unordered_map<std::uint32_t, InstancePose> instancePoses_;
+  struct ResolvedPose {
+    std::uint32_t key;  // the model collection's asset id
+    InstancePose* pose;
+  };
+  std::vector<ResolvedPose> resolvedPoses_;
   // Keyed by skin item id and anchor node: primitives that share a skin but are drawn
   // at different anchors each get matrices relative to their own anchor.
   std::unordered_map<std::uint64_t, SkinMatrices> skinMatrices_;
   std::unordered_map<std::uint32_t, MorphWeights> morphWeights_;
   std::map<PrimitiveKey, std::uint32_t> renderStateIds_;
-  animation::PrefetchList<6> touched_;
+  animation::PrefetchList<48> touched_;
   std::uint64_t updates_ = 0;
   kyxAvatar2RenderState renderState_{};
   bool renderStateValid_ = false;
