@@ -12,9 +12,6 @@ namespace {
 // The notes of the avatar whose layers step on this thread; null outside a scope.
 thread_local StepNotes* currentNotes = nullptr;
 
-// A layer's own fields that a step reads: its header and the first lines of its state.
-constexpr std::size_t kNotedLayerBytes = 192;
-
 }  // namespace
 
 StepNotesScope::StepNotesScope(StepNotes& notes) : outer_(currentNotes) { currentNotes = &notes; }
@@ -48,7 +45,7 @@ void LayerList::step(float dt) {
   for (const auto& layer : layers_) __builtin_prefetch(layer.get());
   if (StepNotes* notes = currentNotes) {
     notes->note(layers_.data(), layers_.size() * sizeof(layers_[0]));
-    for (const auto& layer : layers_) notes->note(layer.get(), kNotedLayerBytes);
+    for (const auto& layer : layers_) layer->noteState(*notes);
   }
   for (auto& layer : layers_) layer->step(dt);
 }

@@ -4,24 +4,8 @@
 #include <vector>
 
 #include "animation/layers/mixer_layer.h"
-#include "animation/prefetch_list.h"
 
 namespace animation {
-
-// What an avatar's layer steps touch, for the walk over the avatars to load ahead.
-using StepNotes = PrefetchList<64>;
-
-// While it lives, the layers stepping on this thread note themselves in the notes.
-class StepNotesScope {
- public:
-  explicit StepNotesScope(StepNotes& notes);
-  ~StepNotesScope();
-  StepNotesScope(const StepNotesScope&) = delete;
-  StepNotesScope& operator=(const StepNotesScope&) = delete;
-
- private:
-  StepNotes* outer_;
-};
 
 // Shared child layers sorted by order (equal orders in insertion order), blended by
 // order and weight into one pose.
