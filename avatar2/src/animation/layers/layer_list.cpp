@@ -63,6 +63,7 @@ void LayerList::evaluate(const PoseMask* mask, Pose& out, const Pose& in, PosePo
   for (auto& layer : layers_) {
     const float weight = layer->weight();
     if (!(weight > 0.0f)) continue;
+    loadAheadSome();
     layer->evaluate(mask, *temp, *input, pool);
     input = &out;
     if (layer->blendMode() != 0) {

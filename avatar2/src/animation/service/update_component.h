@@ -47,8 +47,8 @@ class UpdateComponent : public entities::Component {
   // entries into the output pose; the stack's temporary poses come from scratch when
   // given, else from its own pool.
   void updateAnimation(float frameTime, SharedPosePools* scratch = nullptr);
-  // Starts loading what the last update touched, for the walk to issue one avatar ahead.
-  void prefetch() const { notes_.prefetch(); }
+  // What the last update touched, for the walk to load one avatar ahead.
+  PrefetchTrickle loadAhead() const { return notes_.trickle(); }
   // Starts loading the component itself, for the prefetch one avatar later.
   void prefetchSelf() const;
   // Creates or refreshes the layer stack; a resolver without a hierarchy drops it.

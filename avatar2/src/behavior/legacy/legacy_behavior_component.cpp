@@ -1,6 +1,5 @@
 #include "behavior/legacy/legacy_behavior_component.h"
 
-#include "animation/prefetch_list.h"
 #include "behavior/legacy/blink_model.h"
 #include "behavior/legacy/gaze_model.h"
 #include "behavior/legacy/behavior.h"
@@ -38,14 +37,12 @@ void Component::update(float dt) {
   // An entity without a model component keeps the transform it had last.
   if (const auto* model = entity().getComponent<entities::ModelComponent>(); model != nullptr)
     model_ = transformOf(model->root());
+  models_.clear();
+  models_.note(gazeModel_.get(), sizeof(GazeModel));
+  models_.note(blinkModel_.get(), sizeof(BlinkModel));
   gazeModel_->setModelTransform(model_);
   gazeModel_->update(dt);
   blinkModel_->update(dt);
-}
-
-void Component::prefetch() const {
-  animation::prefetchBytes(gazeModel_.get(), sizeof(GazeModel));
-  animation::prefetchBytes(blinkModel_.get(), sizeof(BlinkModel));
 }
 
 void Component::prefetchSelf() const { animation::prefetchBytes(this, sizeof(*this)); }

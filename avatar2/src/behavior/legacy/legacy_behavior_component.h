@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "kyxAvatar2/kyxAvatar2_Behavior.h"
+#include "animation/prefetch_list.h"
 #include "core/math/transform.h"
 #include "entities/component.h"
 
@@ -27,9 +28,9 @@ class Component : public entities::Component {
 
   // Hands the gaze model the entity's model transform, then updates gaze and blink.
   void update(float dt);
-  // Start loading the gaze and blink models, and the component itself, for a walk over
-  // the entities one and two ahead of their turns.
-  void prefetch() const;
+  // The gaze and blink models, and the component itself, for a walk over the entities
+  // to load one and two ahead of their turns.
+  animation::PrefetchTrickle loadAhead() const { return models_.trickle(); }
   void prefetchSelf() const;
   // The centre eye in character space, turned half a revolution about its Y axis, as the
   // animation update last found it.
@@ -52,6 +53,7 @@ class Component : public entities::Component {
  private:
   std::shared_ptr<GazeModel> gazeModel_;
   std::shared_ptr<BlinkModel> blinkModel_;
+  animation::PrefetchList<2> models_;
   Behavior* behavior_ = nullptr;
   math::Transform centerEye_;
   math::Transform model_;

@@ -54,8 +54,6 @@ void Component::update() {
   updateFromEntity(skeleton.get(), rebuild);
 }
 
-void Component::prefetch() const { touched_.prefetch(); }
-
 void Component::prefetchSelf() const { animation::prefetchBytes(this, sizeof(Component)); }
 
 void Component::noteTouched(const void* data, std::size_t bytes) { touched_.note(data, bytes); }

@@ -74,10 +74,11 @@ class Component final : public entities::Component {
 
   // Does nothing while the entity is inactive.
   void update();
-  // Starts loading the lists the last update read and wrote (the pose, the model's node
-  // transforms, the world transforms, the skinning matrices), which the next one touches
-  // again: the render service issues it for one avatar while it updates the one before.
-  void prefetch() const;
+  // The lists the last update read and wrote (the pose, the model's node lists and
+  // transforms, the world transforms, the skinning matrices, the primitive entries),
+  // which the next one touches again: the render service loads them for one avatar
+  // while it updates the one before.
+  animation::PrefetchTrickle loadAhead() const { return touched_.trickle(); }
   // Starts loading the component itself, for the prefetch one avatar later.
   void prefetchSelf() const;
 
