@@ -38,7 +38,7 @@ void Component::update(float dt) {
   if (const auto* model = entity().getComponent<entities::ModelComponent>(); model != nullptr)
     model_ = transformOf(model->root());
   models_.clear();
-  models_.note(gazeModel_.get(), sizeof(GazeModel));
+  gazeModel_->noteFor(models_);
   models_.note(blinkModel_.get(), sizeof(BlinkModel));
   gazeModel_->setModelTransform(model_);
   gazeModel_->update(dt);
