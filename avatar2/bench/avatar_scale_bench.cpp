@@ -31,7 +31,8 @@ double median(std::vector<double>& values) {
   return *middle;
 }
 
-// Times one frame of the avatars, in nanoseconds per avatar.
+// Times one frame of the avatars, in nanoseconds per avatar. Not inlined, so that a
+// profiler can collect the timed frames alone.
 [[gnu::noinline]] double timedFramePerAvatar(AnimatedAvatars& avatars) {
   const Clock::time_point start = Clock::now();
   benchmark::DoNotOptimize(avatars.frame());
@@ -44,16 +45,23 @@ void warmUp(AnimatedAvatars& avatars) {
   for (int frame = 0; frame < 10; ++frame) avatars.frame();
 }
 
-void BM_FramePerAvatar(benchmark::State& state) {
-  AnimatedAvatars avatars(testkit::builtPath(KYX_ASSET_FOLDER), static_cast<int>(state.range(0)), kWorkers);
+// Runs count avatars and times one frame of them in each iteration of the state's loop,
+// per avatar; false, with the state skipped, when they did not load.
+bool timeFramesOfTheLoop(benchmark::State& state, int count, std::vector<double>& perAvatarNs) {
+  AnimatedAvatars avatars(testkit::builtPath(KYX_ASSET_FOLDER), count, kWorkers);
   if (!avatars.ready()) {
     state.SkipWithError("the avatars did not load, or their clip layers were not made");
-    return;
+    return false;
   }
   warmUp(avatars);
-  std::vector<double> perAvatarNs;
   perAvatarNs.reserve(static_cast<std::size_t>(state.max_iterations));
   for (auto _ : state) perAvatarNs.push_back(timedFramePerAvatar(avatars));
+  return true;
+}
+
+void BM_FramePerAvatar(benchmark::State& state) {
+  std::vector<double> perAvatarNs;
+  if (!timeFramesOfTheLoop(state, static_cast<int>(state.range(0)), perAvatarNs)) return;
   state.counters["avatars"] = static_cast<double>(state.range(0));
   state.counters["per_avatar_us"] = median(perAvatarNs) / 1e3;
 }
@@ -85,15 +93,8 @@ void BM_FramePerAvatar512Against32(benchmark::State& state) {
     smallNs.resize(static_cast<std::size_t>(kLargeFrames) * (kLargeRoom / kSmallRoom));
     for (double& ns : smallNs) ns = timedFramePerAvatar(small);
   }
-  AnimatedAvatars large(testkit::builtPath(KYX_ASSET_FOLDER), kLargeRoom, kWorkers);
-  if (!large.ready()) {
-    state.SkipWithError("the large room's avatars did not load");
-    return;
-  }
-  warmUp(large);
   std::vector<double> largeNs;
-  largeNs.reserve(static_cast<std::size_t>(state.max_iterations));
-  for (auto _ : state) largeNs.push_back(timedFramePerAvatar(large));
+  if (!timeFramesOfTheLoop(state, kLargeRoom, largeNs)) return;
   const double ours = median(largeNs);
   const double anchor = median(smallNs);
   state.counters["ours_ns"] = ours;
