@@ -29,7 +29,9 @@
 #include "behavior/nodes/avatar/layer_clip_defaults.h"
 #include "behavior/legacy/legacy_behavior_component.h"
 #include "behavior/system/behavior_component.h"
+#include "entities/animation_input_data_component.h"
 #include "entities/animation_output_data_component.h"
+#include "entities/model_component.h"
 #include "entities/entity.h"
 #include "tracking/tracking_conversions.h"
 
@@ -83,6 +85,9 @@ void UpdateComponent::updateAnimation(float frameTime, SharedPosePools* scratch)
   avatar::Entity& owner = entity();
   notes_.clear();
   const StepNotesScope noting(notes_);
+  owner.noteFor<entities::AnimationOutputDataComponent, entities::ModelComponent,
+                runtime_rig::resolver::RigResolverComponent, avatar::behavior::legacy::Component,
+                avatar::behavior::system::BehaviorComponent, entities::AnimationInputDataComponent>(notes_);
   const avatar::RootRecord root = owner.getRootTransform();
   debug::setThreadDebugRootTransform({root.transform, root.skeletonDrawingFlags});
   auto* output = owner.getComponent<entities::AnimationOutputDataComponent>();

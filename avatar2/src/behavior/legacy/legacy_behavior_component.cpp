@@ -39,6 +39,7 @@ void Component::update(float dt) {
     model_ = transformOf(model->root());
   models_.clear();
   gazeModel_->noteFor(models_);
+  entity().noteFor<entities::ModelComponent>(models_);
   models_.note(blinkModel_.get(), sizeof(BlinkModel));
   gazeModel_->setModelTransform(model_);
   gazeModel_->update(dt);

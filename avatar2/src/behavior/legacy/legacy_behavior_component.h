@@ -28,8 +28,9 @@ class Component : public entities::Component {
 
   // Hands the gaze model the entity's model transform, then updates gaze and blink.
   void update(float dt);
-  // The gaze model and its head history, the blink model, and the component itself, for
-  // a walk over the entities to load one and two ahead of their turns.
+  // The gaze model and its head history, the blink model, the entity and its model
+  // component, and the component itself, for a walk over the entities to load one and
+  // two ahead of their turns.
   animation::PrefetchTrickle loadAhead() const { return models_.trickle(); }
   void prefetchSelf() const;
   // The centre eye in character space, turned half a revolution about its Y axis, as the
@@ -53,7 +54,7 @@ class Component : public entities::Component {
  private:
   std::shared_ptr<GazeModel> gazeModel_;
   std::shared_ptr<BlinkModel> blinkModel_;
-  animation::PrefetchList<3> models_;
+  animation::PrefetchList<6> models_;
   Behavior* behavior_ = nullptr;
   math::Transform centerEye_;
   math::Transform model_;

@@ -48,7 +48,7 @@ void Component::update() {
   const auto& output = *entity().getComponent<entities::AnimationOutputDataComponent>();
   const std::shared_ptr<const animation::Hierarchy> skeleton = output.pose.hierarchy.lock();
   touched_.clear();
-  noteTouched(&output, sizeof(output));
+  entity().noteFor<entities::AnimationOutputDataComponent, entities::ModelComponent>(touched_);
   noteTouched(output.pose.floatValues.data(), output.pose.floatValues.size() * sizeof(float));
   updateTransforms(skeleton.get());
   updateFromEntity(skeleton.get(), rebuild);
