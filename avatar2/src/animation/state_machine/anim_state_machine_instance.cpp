@@ -153,6 +153,7 @@ void AnimStateMachineInstance::startTransition(const AnimStateDef& state, float 
 }
 
 void AnimStateMachineInstance::noteFor(StepNotes& notes) const {
+  if (context_) context_->noteFor(notes);
   notes.note(activeStates_.data(), activeStates_.size() * sizeof(activeStates_[0]));
   for (const auto& state : activeStates_) {
     notes.note(state.get(), sizeof(AnimStateInstance));
