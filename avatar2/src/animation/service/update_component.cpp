@@ -76,10 +76,8 @@ UpdateComponent::~UpdateComponent() {
   if (Animation* animation = findRunningAnimation()) animation->removeUpdateComponent(this);
 }
 
-void UpdateComponent::prefetchSelf() const {
-  prefetchBytes(this, sizeof(*this));
-  prefetchBytes(&entity(), sizeof(avatar::Entity));
-}
+// The entity is noted with the rest: reaching it here would wait for this component.
+void UpdateComponent::prefetchSelf() const { prefetchBytes(this, sizeof(*this)); }
 
 void UpdateComponent::updateAnimation(float frameTime, SharedPosePools* scratch) {
   avatar::Entity& owner = entity();
