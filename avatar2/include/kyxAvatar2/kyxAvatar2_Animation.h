@@ -197,10 +197,16 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerRequestFadeToState
  * updates after the entity's creation).
  * Additive clips hold changes from the rest pose, not poses: every "viseme_",
  * "retarget_eyes_look_" and "gazeFixup_" clip and every "eyeDirection_" clip but
- * "eyeDirection_eyesClosed_eyeLids". A clip layer blends whole poses: set to an additive
- * clip it logs "Both poses need to be non additive for slerp blend" (the first time, critical) and adds
- * nothing. The viseme clips go to a viseme layer (kyxAvatar2Animation_CreateVisemeLayer);
- * the others to a clip node ("animName") of a state layer made with blend mode 1; the main thread. */
+ * "eyeDirection_eyesClosed_eyeLids". A clip layer takes its clip's kind: an additive
+ * clip is added to the layers below it, a pose blended over them. A state layer adds
+ * its clips only when made with blend mode 1; blend mode 0 with an additive clip logs
+ * "Both poses need to be non additive for slerp blend" (once per process) and adds
+ * nothing, blend mode 1 with a whole pose logs "Right pose must be additive for
+ * blending" likewise. The viseme clips are for a viseme layer
+ * (kyxAvatar2Animation_CreateVisemeLayer); the eye clips are the built-in layers' own
+ * (the behaviour system's face layer gazes and blinks with "eyeDirection_", the gaze
+ * layers turn the eyes with "retarget_eyes_look_" and "gazeFixup_"): on the default
+ * model a host layer playing one does not turn the eyes; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerCreate(kyxAvatar2EntityId entity, int32_t order,
                                                                    kyxAvatar2AnimationLayerHandle* outLayer);
 /* Plays the clip of that name among the entity's clips (see the list above). BadParameter for a 0

@@ -114,8 +114,8 @@ KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2EntityNetworkSettings kyxAvatar2_De
  * entity after start-up gets id 2; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Create(const kyxAvatar2EntityCreateInfo* info,
                                                                             kyxAvatar2EntityId* handle);
-/* Destroys the entity at once: its "OnEntityDestroyed" subscribers hear of it, its models' holds
- * are released and its id turns unknown. InvalidEntity for an unknown id; the main thread. */
+/* Destroys the entity at once: its "OnEntityDestroyed" subscribers hear of it, it lets go of its
+ * models and its id turns unknown. InvalidEntity for an unknown id; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Destroy(kyxAvatar2EntityId entity);
 /* Stores a label of the host's for the entity (copied; a null data stores an empty one).
  * InvalidEntity for an unknown id; the main thread. */
