@@ -95,7 +95,8 @@ void sharedReverb(benchmark::State& state) {
   KyxHQ::SharedReverb reverb;
   const float times[4] = {1.2f, 1.0f, 0.8f, 0.5f}, gains[4] = {1, 1, 1, 1};
   const float weights[16] = {1, 1, 1, 1, 0.2f, 0.2f, 0.2f, 0.2f};
-  reverb.configure(times, gains, weights, decoder, float(kRate), generator, 0.02f);
+  reverb.sizeLines(float(kRate), generator);
+  reverb.configure(times, gains, weights, decoder, float(kRate), 0.02f);
   std::vector<float> input(4 * kBlock, 0.1f), output(4 * kBlock);
   for (auto _ : state) {
     reverb.process(input.data(), output.data(), kBlock, 0, kBlock);

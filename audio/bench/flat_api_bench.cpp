@@ -30,6 +30,7 @@
 #include <zita-convolver.h>
 
 #include "block_share.h"
+#include "flat_rig.h"
 
 #include <atomic>
 #include <chrono>
@@ -47,85 +48,11 @@
 
 namespace {
 
-constexpr int kBlock = 256;
-constexpr double kRate = 48000;
-constexpr double kBlockSeconds = kBlock / kRate;
+using flatrig::FlatRig;
+using flatrig::kBlock;
+using flatrig::kBlockSeconds;
+using flatrig::kRate;
 constexpr int kAnchorVoices = 64;
-
-// A flat context of `voices` moving voices under a reflection model.
-class FlatRig {
- public:
-  // `traced`: the update stages trace rays (switch 9) as well.
-  FlatRig(int voices, int model, bool traced = false) : voices_(voices) {
-    const kyxAudioFlatConfiguration configuration{20, voices, int(kRate), kBlock, 0};
-    if (kyxAudio_CreateContext(&context_, &configuration) != 0) {
-      context_ = nullptr;
-      return;
-    }
-    kyxAudio_Enable(context_, 2, 1);
-    kyxAudio_Enable(context_, 3, 1);
-    if (traced) kyxAudio_Enable(context_, 9, 1);
-    if (model != 2) {
-      uploadBox();
-      kyxAudio_SetReflectionModel(context_, uint32_t(model));
-      // The dynamic room settles under blocking updates (the real-time road keeps it).
-      for (int i = 0; model == 1 && i < 50; ++i) kyxAudio_UpdateRoomModelBlockingNonRealTime(context_, 0.1f);
-    }
-    input_.resize(kBlock);
-    for (int i = 0; i < kBlock; ++i) input_[std::size_t(i)] = std::sin(float(i) * 0.05f);
-    left_.resize(kBlock), right_.resize(kBlock), mixLeft_.resize(kBlock), mixRight_.resize(kBlock);
-    // A second of audio before any block is timed: every voice has rendered and taken
-    // its filters, and a short run times the same steady blocks a long one does.
-    for (int b = 0; b < int(kRate) / kBlock; ++b) block();
-  }
-  ~FlatRig() {
-    if (geometry_) kyxAudio_DestroyAudioGeometry(geometry_);
-    if (material_) kyxAudio_DestroyAudioMaterial(material_);
-    if (context_) kyxAudio_DestroyContext(context_);
-  }
-  FlatRig(const FlatRig&) = delete;
-  FlatRig& operator=(const FlatRig&) = delete;
-  bool ready() const { return context_ != nullptr; }
-  kyxAudioFlatContext* context() const { return context_; }
-
-  void block() {
-    for (int v = 0; v < voices_; ++v) {
-      const float a = 0.01f * float(block_) + 6.2831853f * float(v) / float(voices_);
-      kyxAudio_SetAudioSourcePos(context_, v, 2 * std::sin(a), 0.2f, -1.2f * std::cos(a));
-      uint32_t status = 0;
-      kyxAudio_SpatializeMonoSourceLR(context_, v, &status, left_.data(), right_.data(), input_.data());
-      for (int i = 0; i < kBlock; ++i) {
-        mixLeft_[std::size_t(i)] += left_[std::size_t(i)];
-        mixRight_[std::size_t(i)] += right_[std::size_t(i)];
-      }
-    }
-    uint32_t status = 0;
-    kyxAudio_MixInSharedReverbLR(context_, &status, mixLeft_.data(), mixRight_.data());
-    benchmark::DoNotOptimize(mixLeft_.data());
-    std::fill(mixLeft_.begin(), mixLeft_.end(), 0.0f);
-    std::fill(mixRight_.begin(), mixRight_.end(), 0.0f);
-    ++block_;
-  }
-
- private:
-  void uploadBox() {
-    const float lo[3] = {-3, -2, -1.5f}, hi[3] = {3, 2, 1.5f};
-    const TestMesh room = shoebox(lo, hi);
-    kyxAudio_CreateAudioMaterial(context_, &material_);
-    kyxAudio_CreateAudioGeometry(context_, &geometry_);
-    const kyxAudioMeshGroup group{0, room.triangleCount(), 0, material_};
-    kyxAudio_AudioGeometryUploadMeshArrays(geometry_, room.positions.data(), 0, room.vertexCount(), 4 * sizeof(float),
-                                           KYX_AUDIO_SCALAR_FLOAT32, room.triangles.data(), 0, room.triangles.size(),
-                                           KYX_AUDIO_SCALAR_UINT32, &group, 1);
-  }
-
-  int voices_;
-  int block_ = 0;
-  kyxAudioFlatContext* context_ = nullptr;
-  kyxAudioMaterial material_ = nullptr;
-  kyxAudioFlatGeometry* geometry_ = nullptr;
-  std::vector<float> input_, left_, right_, mixLeft_, mixRight_;
-};
 
 // `voices` 128-tap stereo convolutions of zita-convolver.
 class ZitaRig {

@@ -22,6 +22,8 @@
    audio thread should run the real-time calls.
    The context runs worker pools of its own for propagation ("KYXA Update", "KYXA
    Worker", "KYXA MeshWorker").
+   Each line below names its rule in these words, here and in QuenbyXRAudioObjects.h.
+   Thread words: "lock", "no lock", "any thread", "the audio thread".
 
    Each function's line says what it does and its answers to bad input. The calls on a
    voice slot (int32_t sound) first refuse a null context (2001), a context not
@@ -58,10 +60,10 @@ typedef struct kyxAudioFlatConfiguration {
 /* Context */
 /* Creates a context into *context; given a configuration it also initialises it (kyxAudio_InitializeContext then
    serves a context created without one, or one shut down). 2001 for a null context pointer; a refused configuration
-   answers kyxAudio_InitializeContext's code with *context already written: destroy it. */
+   answers kyxAudio_InitializeContext's code with *context already written: destroy it; any thread. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateContext(kyxAudioFlatContext** context,
                                                       const kyxAudioFlatConfiguration* configuration);
-/* kyxAudio_CreateContext; value is not read. */
+/* kyxAudio_CreateContext; value is not read; any thread. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateContextInternal(kyxAudioFlatContext** context,
                                                               const kyxAudioFlatConfiguration* configuration,
                                                               int32_t value);
@@ -75,7 +77,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_InitializeContext(kyxAudioFlatContext* c
    or uninitialised context. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ShutdownContext(kyxAudioFlatContext* context);
 /* Shuts the context down when initialised and frees it with its geometric scene; a null context is logged and
-   ignored. No call on a context may overlap its destroy: a host ends its upload threads first. */
+   ignored. No call on a context may overlap its destroy: a host ends its upload threads first; lock. */
 QUENBY_XR_AUDIO_EXPORT void kyxAudio_DestroyContext(kyxAudioFlatContext* context);
 /* The switches of kyxAudio_Enable and kyxAudio_IsEnabled, all off at creation but 10. A room given as geometry stays
    dry until KYX_AUDIO_FLAT_SWITCH_RAY_TRACED is on, with _REFLECTIONS or _REVERB; and a loop that renders faster
@@ -88,6 +90,9 @@ QUENBY_XR_AUDIO_EXPORT void kyxAudio_DestroyContext(kyxAudioFlatContext* context
 #define KYX_AUDIO_FLAT_SWITCH_REFUSED_6 6         /* refused: kyxAudio_Enable answers 2001, IsEnabled writes 0 */
 #define KYX_AUDIO_FLAT_SWITCH_STORED_7 7          /* stored and reported only */
 #define KYX_AUDIO_FLAT_SWITCH_DIFFRACTION 8       /* propagation around edges; voices heard from where it bends */
+/* While switch 9 is on and blocks render with geometry, the propagation's update thread ("KYXA Update") keeps
+   tracing, adapting its effort to the time it has: it takes close to one processor whenever it can get one.
+   Budget a core for it. */
 #define KYX_AUDIO_FLAT_SWITCH_RAY_TRACED 9        /* propagation traces the geometry; off: nothing comes of it */
 #define KYX_AUDIO_FLAT_SWITCH_DISTANCE_GAINS 10   /* per-ear distance gains of voices near the head (on) */
 #define KYX_AUDIO_FLAT_SWITCH_NEAR_FIELD_SHELF 11 /* the shelf filter of voices near the head */
@@ -103,13 +108,13 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_Enable(kyxAudioFlatContext* context, int
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_IsEnabled(kyxAudioFlatContext* context, int32_t index, int32_t* value);
 /* Writes 1, 91 and 0 into the outputs given (each may be null) and answers the text "1.91.0"; any thread. */
 QUENBY_XR_AUDIO_EXPORT const char* kyxAudio_GetVersion(int32_t* major, int32_t* minor, int32_t* patch);
-/* Writes the context's direct renderer, an object for the library's own tools; 2001 for a null argument. */
+/* Writes the context's direct renderer, an object for the library's own tools; 2001 for a null argument; no lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetInternalContext(kyxAudioFlatContext* context, void** renderer);
 /* Writes the unit scale (metres per host unit, 1 by default); lock. 2001 for a null argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetUnitScale(kyxAudioFlatContext* context, float* scale);
-/* Sets the metres per host unit: 0 or NaN is logged and sets 1; outside 1e-9 .. 1e10 2001; the voices' ranges and
-   radii keep their host values, positions set before keep their metres; lock, for the whole call, so no block or
-   read sees two scales. */
+/* Sets the metres per host unit: 0 or NaN is logged and sets 1; outside 1e-9 .. 1e10 2001; the voices' ranges,
+   radii and positions set before keep their metres (read back in host units they follow the scale, and a change back
+   restores them); lock, for the whole call, so no block or read sees two scales. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetUnitScale(kyxAudioFlatContext* context, float scale);
 /* Writes counter index's (KYX_AUDIO_FLAT_COUNTER_ above) number of timed calls and their summed microseconds; no
    lock. 2001 for a null argument, an index other than 0 and 1 or switch 5 off; 2005 before initialisation. */
@@ -121,20 +126,21 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ResetPerformanceCounter(kyxAudioFlatCont
    per block in turn; no lock. 2001 unlogged for a null context or another value. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSourceUpdatePeriod(kyxAudioFlatContext* context, float seconds);
 /* Scales the propagation's ray counts (0 .. 2, 1 by default); 2001 for a null context or another value, else the
-   geometric engine's code. */
+   geometric engine's code; no lock (the geometric engine's own). */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetPropagationQuality(kyxAudioFlatContext* context, float quality);
 /* Pins the propagation's worker threads to the processors of mask (bit n: processor n); 2001 for a null context, else
-   the geometric engine's code. */
+   the geometric engine's code; no lock (the geometric engine's own). */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetPropagationThreadAffinity(kyxAudioFlatContext* context, uint64_t mask);
-/* zq_AllocSamples for a count above 0; null for 0 or less. */
+/* zq_AllocSamples for a count above 0; null for 0 or less; any thread. */
 QUENBY_XR_AUDIO_EXPORT float* kyxAudio_AllocSamples(int32_t count);
-/* Frees a block of kyxAudio_AllocSamples; null is ignored. */
+/* Frees a block of kyxAudio_AllocSamples; null is ignored; any thread. */
 QUENBY_XR_AUDIO_EXPORT void kyxAudio_FreeSamples(float* buffer);
 
 /* Profiler link: an ENet server on a loopback port (2121 unless set). */
-/* Starts (enable not 0) or stops the profiler link's server; 2000 for a null context. */
+/* Starts (enable not 0) or stops the profiler link's server; 2000 for a null context; no lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetProfilerEnabled(kyxAudioFlatContext* context, int32_t enable);
-/* Sets the port the next start listens on; 2000 for a null context, 2001 above 65535. */
+/* Sets the port the next start listens on; 2000 for a null context, 2001 above 65535;
+   no lock, taken at the next start. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetProfilerPort(kyxAudioFlatContext* context, uint32_t port);
 
 /* Sound sources (voice slots by index) */
@@ -218,7 +224,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSourceOcclusionStrength(kyxAudioFlatC
    lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAmbiDirectEnabled(kyxAudioFlatContext* context, int32_t sound, int32_t on);
 /* Clears the voice's filters, tail and propagation state and sets its attenuation gain back to 1, for a new sound in
-   the slot; a bad index: 2001 unlogged; lock. */
+   the slot, then frees what the audio thread let go of earlier restarts; a bad index: 2001 unlogged; lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ResetAudioSource(kyxAudioFlatContext* context, int32_t sound);
 /* Writes the voice's position in host units; lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAudioSourcePos(kyxAudioFlatContext* context, int32_t sound, float* x,
@@ -271,7 +277,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CalculateSphericalHarmonicProjection(kyx
 
 /* Listener */
 /* Places the listener (host units) facing forward with up, both normalised; until the first call it stands at the
-   origin facing -z, y up. Lock. 2001 for a null context, an infinite position (unlogged) or a zero or NaN direction;
+   origin facing -z, y up; lock. 2001 for a null context, an infinite position (unlogged) or a zero or NaN direction;
    2005 before initialisation. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetListenerVectors(kyxAudioFlatContext* context, float x, float y, float z,
                                                            float forwardX, float forwardY, float forwardZ, float upX,
@@ -284,7 +290,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetListenerVectors(kyxAudioFlatContext* 
 /* Sets the head model's radius in metres (0.093 by default), taken as given; lock; 2001 for a null context, 2005
    before initialisation. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetHeadRadius(kyxAudioFlatContext* context, float radius);
-/* Writes the head model's radius in metres; 2001 for a null argument, 2005 before initialisation. */
+/* Writes the head model's radius in metres; 2001 for a null argument, 2005 before initialisation; no lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetHeadRadius(kyxAudioFlatContext* context, float* radius);
 
 /* Real time, once per block on the audio thread: each voice, then one mix-in. Status
@@ -297,7 +303,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SpatializeMonoSourceLR(kyxAudioFlatConte
                                                                uint32_t* status, float* left, float* right,
                                                                const float* input);
 /* kyxAudio_SpatializeMonoSourceLR into one interleaved stereo block (2 x bufferLength floats), zeroed when that call
-   fails; 2001 for a null context or output or a bad index, 2005 before initialisation. */
+   fails; 2001 for a null context or output or a bad index, 2005 before initialisation; the audio thread, lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SpatializeMonoSourceInterleaved(kyxAudioFlatContext* context, int32_t sound,
                                                                         uint32_t* status, float* output,
                                                                         const float* input);
@@ -310,15 +316,15 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ProcessSharedReverbAmbi(kyxAudioFlatCont
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_MixInSharedReverbLR(kyxAudioFlatContext* context, uint32_t* status,
                                                             float* left, float* right);
 /* kyxAudio_MixInSharedReverbLR into one interleaved stereo block; 2001 for a null context or block, 2005 before
-   initialisation. */
+   initialisation; the audio thread, lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_MixInSharedReverbInterleaved(kyxAudioFlatContext* context, uint32_t* status,
                                                                      float* output);
 /* kyxAudio_MixInSharedReverbLR with a first-order ambisonic bed (4 x bufferLength floats, channel after channel, or
-   null) added before decoding; refuses as it does. */
+   null) added before decoding; refuses as it does; the audio thread, lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_MixInSharedReverbAndAmbiLR(kyxAudioFlatContext* context,
                                                                    const float* ambisonic, uint32_t* status,
                                                                    float* left, float* right);
-/* kyxAudio_MixInSharedReverbAndAmbiLR into one interleaved stereo block; refuses as it does. */
+/* kyxAudio_MixInSharedReverbAndAmbiLR into one interleaved stereo block; refuses as it does; the audio thread, lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_MixInSharedReverbAndInterleavedAmbi(kyxAudioFlatContext* context,
                                                                             const float* ambisonic, uint32_t* status,
                                                                             float* output);
@@ -336,17 +342,21 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ProcessQuadBinaural(const float* front, 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetReflectionModel(kyxAudioFlatContext* context, uint32_t model);
 /* Under propagation hands moved voices to it and starts an asynchronous scene update of one block's time; the first
    voice of each block runs it, a host may too, from any thread. A loop faster than real time hears nothing of
-   them: it steps kyxAudio_UpdateRoomModelBlockingNonRealTime itself. Lock; answers 0 without propagation; 2001 for a
-   null context, 2005 before initialisation. */
+   them: it steps kyxAudio_UpdateRoomModelBlockingNonRealTime itself, and for a second of blocks after each such step
+   these updates only publish the voices. Lock; answers 0 without propagation; 2001 for a null context, 2005 before
+   initialisation. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelAsync(kyxAudioFlatContext* context, int32_t unused0,
                                                              int32_t unused1);
 /* kyxAudio_UpdateRoomModelBlockingNonRealTime for the whole seconds the process's clock advanced since the last call
-   (0 within one second); 2001 for a null context. */
+   (0 within one second), tracing on every call; 2001 for a null context; lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlocking(kyxAudioFlatContext* context);
 /* Steps the propagation synchronously by elapsedSeconds, and the dynamic room's analyzer. A loop faster than real
-   time calls it every few blocks with their duration, else a room given as geometry stays dry. Holds the lock for the
-   whole update (blocks wait); 2001 for a null context, 2005 before initialisation; engine failures are logged and
-   answer 0. */
+   time calls it every few blocks with their duration, else a room given as geometry stays dry. A step traces the scene
+   once the steps since the last one that traced reach the engine's update interval (0.03 s), the others only publish;
+   a traced step costs the same for any elapsed time, on one core 30 to 45 ms for a small room at quality 1, in
+   proportion to kyxAudio_SetPropagationQuality: how often to step and the quality are the loop's two knobs. Holds the
+   lock for the whole update (blocks wait); 2001 for a null context, 2005 before initialisation; engine failures are
+   logged and answer 0. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlockingNonRealTime(kyxAudioFlatContext* context,
                                                                            float elapsedSeconds);
 
@@ -407,7 +417,8 @@ typedef struct kyxAudioHRTFDataSet {
 /* Room, reverb and HRTF settings */
 /* Sets the static box's extents and six broadband reflections (0 .. 1, kept at most 0.97) while the box follows the
    listener (else answers 0 and changes nothing); lock. 2001 for a null argument, a size other than 40, an extent not
-   above 0, another reflection, or (unlogged) model 1 or 3 or a geometry; 2005 before initialisation. */
+   above 0, another reflection, or (unlogged) model 1 or 3 or model 2 with a geometry (model 0 takes it beside
+   geometry); 2005 before initialisation. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSimpleBoxRoomParameters(kyxAudioFlatContext* context,
                                                                    const kyxAudioBoxRoomParameters* room);
 /* Writes the active box's extents and broadband reflections (size 40); lock; 2001 for a null argument, 2005 before
@@ -424,7 +435,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAdvancedBoxRoomParameters(kyxAudioFla
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAdvancedBoxRoomParameters(kyxAudioFlatContext* context,
                                                                      kyxAudioAdvancedBoxRoomParameters* room);
 /* kyxAudio_SetAdvancedBoxRoomParameters from values; bandReflections holds four bands per wall, walls +x, -x, +y, -y,
-   -z, +z; 2001 for a null context or array. */
+   -z, +z; 2001 for a null context or array; no lock, as that call. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAdvancedBoxRoomParametersUnity(kyxAudioFlatContext* context, float width,
                                                                           float height, float depth,
                                                                           uint8_t lockToListener, float x, float y,
@@ -436,7 +447,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetRoomDimensions(kyxAudioFlatContext* c
 /* Sets four per-band clutter factors, which the next room update copies into the box; lock; 2001 unlogged for a null
    argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetRoomClutterFactor(kyxAudioFlatContext* context, const float* factors);
-/* Writes the four clutter factors; 2001 unlogged for a null argument. */
+/* Writes the four clutter factors; 2001 unlogged for a null argument; no lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetRoomClutterFactor(kyxAudioFlatContext* context, float* factors);
 /* Limits the box room's reflection order (24 by default; at most 6 while the reverb is on); lock; 2001 unlogged for a
    null context or a count above 24. */
@@ -449,7 +460,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetReflectionBounceCount(kyxAudioFlatCon
 /* Sets the render mode (KYX_AUDIO_FLAT_RENDER_ above; larger values are stored and render as 0); lock; 2001 for a
    null context, a negative mode, 1 or 2. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetRenderMode(kyxAudioFlatContext* context, int32_t mode);
-/* Writes the render mode; 2001 for a null argument. */
+/* Writes the render mode; 2001 for a null argument; no lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetRenderMode(kyxAudioFlatContext* context, int32_t* mode);
 /* Sets the rays per second the dynamic room casts, clamped to 0 .. 8192 and logged; lock; 2001 for a null context,
    2005 before initialisation. */
@@ -474,18 +485,18 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetRaycastHits(kyxAudioFlatContext* cont
 /* Sets the shared reverb's linear level (1 by default; not range-checked); lock; 2001 for a null context, 2005 before
    initialisation. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSharedReverbWetLevel(kyxAudioFlatContext* context, float level);
-/* Writes the shared reverb's level; 2001 for a null argument, 2005 before initialisation. */
+/* Writes the shared reverb's level; 2001 for a null argument, 2005 before initialisation; no lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetSharedReverbWetLevel(kyxAudioFlatContext* context, float* level);
 /* Sets the propagation's bounce limit, KYX_AUDIO_CONTEXT_PROPERTY_BOUNCE_LIMIT (reflections per path, 0: no
    diffraction; 5 by default), above 10 logged and taken as 10; 2001 for a null context, 2005 unlogged before
-   initialisation. */
+   initialisation; no lock (the geometric engine's own). */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetDiffractionOrder(kyxAudioFlatContext* context, uint32_t order);
 /* Reads a data-set file and registers it, writing its index (select it with kyxAudio_SetHRTFDataSetIndex); lock. 2001
    unlogged for a null argument, 2000 for a file that cannot be read or does not validate, 2018 with 64 sets
    registered. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_LoadHRTFDataSet(kyxAudioFlatContext* context, const char* path,
                                                         int32_t* index);
-/* kyxAudio_LoadHRTFDataSet from a copy of byteCount bytes at data. */
+/* kyxAudio_LoadHRTFDataSet from a copy of byteCount bytes at data; lock while it registers. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_LoadHRTFDataSetMemory(kyxAudioFlatContext* context, const void* data,
                                                               int64_t byteCount, int32_t* index);
 /* Registers a host-built data set without copying its arrays (see kyxAudioHRTFDataSet), writing its index; lock. 2001
@@ -518,13 +529,15 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetHRTFDataSetIRCount(kyxAudioFlatContex
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetHRTFInterpolationMode(kyxAudioFlatContext* context, int32_t mode,
                                                                   int32_t scheme);
 /* Writes the interpolation mode and scheme (either output may be null); 2001 for a null context, 2005 before
-   initialisation. */
+   initialisation; no lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetHRTFInterpolationMode(kyxAudioFlatContext* context, int32_t* mode,
                                                                   int32_t* scheme);
 /* For every context of the process: whether voices of a radius above 0 near the head are rendered from the sets'
-   spherical-harmonic data (on by default); answers 0. */
+   spherical-harmonic data (on by default); answers 0;
+   no lock: any thread before blocks render, as the blocks read it unguarded. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetHRTFModeSphericalHarmonicsEnabled(int32_t enabled);
-/* For every context of the process: the highest spherical-harmonic order used (8 by default and at most); answers 0. */
+/* For every context of the process: the highest spherical-harmonic order used (8 by default and at most); answers 0;
+   no lock: any thread before blocks render, as the blocks read it unguarded. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetHRTFSphericalHarmonicsOrder(int32_t order);
 
 /* Ambisonic streams: format 0 is first order W, X, Y, Z with W scaled by 1.4142135,
@@ -533,27 +546,28 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetHRTFSphericalHarmonicsOrder(int32_t o
 typedef struct kyxAudioAmbisonicStream kyxAudioAmbisonicStream;
 /* Creates a stream that decodes format 0 or 1 of order 1 .. 8 in blocks of blockLength frames (sampleRate is not
    read); 2001 for a null argument or another format, order or length, 2005 before initialisation, 2017 when memory is
-   short. */
+   short; lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateAmbisonicStream(kyxAudioFlatContext* context, int32_t sampleRate,
                                                               int32_t blockLength, int32_t format, int32_t order,
                                                               kyxAudioAmbisonicStream** stream);
-/* Frees the stream; 2001 for null. */
+/* Frees the stream; 2001 for null; no lock: no other call on the stream may overlap it. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroyAmbisonicStream(kyxAudioAmbisonicStream* stream);
-/* Drops the stream's filters: the next block starts afresh; 2001 for null. */
+/* Drops the stream's filters: the next block starts afresh; 2001 for null;
+   no lock: no other call on the stream may overlap it. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ResetAmbisonicStream(kyxAudioAmbisonicStream* stream);
 /* Turns the stream's sound field to forward with up (host axes, normalised); no lock, the next block reads it; 2001
    for null. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAmbisonicOrientation(kyxAudioAmbisonicStream* stream, float forwardX,
                                                                 float forwardY, float forwardZ, float upX, float upY,
                                                                 float upZ);
-/* Writes the stream's forward and up; 2001 for a null argument. */
+/* Writes the stream's forward and up; 2001 for a null argument; no lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAmbisonicOrientation(kyxAudioAmbisonicStream* stream, float* forwardX,
                                                                 float* forwardY, float* forwardZ, float* upX,
                                                                 float* upY, float* upZ);
 /* Renders the stream binaurally (mode -1, the default) or in mono (any other mode, stored as -2); lock; 2001 for
    null. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAmbisonicRenderMode(kyxAudioAmbisonicStream* stream, int32_t mode);
-/* Writes -1 or -2; 2001 for a null argument. */
+/* Writes -1 or -2; 2001 for a null argument; no lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetAmbisonicRenderMode(kyxAudioAmbisonicStream* stream, int32_t* mode);
 /* Decodes frames frames of interleaved (order + 1)^2-channel input into interleaved stereo output; lock. 2001 for a
    null argument, a context not the stream's or negative frames. */
@@ -569,7 +583,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ProcessNoninterleavedAmbisonicStreamLR(k
                                                                                float* right, int32_t frames);
 /* The two calls above: with secondOutput null output is interleaved stereo, else output and secondOutput are left and
    right; inputStride is the interleaved input's channel count, interleaved 0 means planar input; context may be null.
-   Lock; 2001 as they do. */
+   It takes the lock as they do; 2001 as they do. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ProcessAmbisonicStreamInternalLR(kyxAudioFlatContext* context,
                                                                          kyxAudioAmbisonicStream* stream,
                                                                          const float* input, float* output,
@@ -587,28 +601,30 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetAmbisonicReflectionOrder(kyxAudioFlat
    whose quarter factors into 2, 3 and 5), averaged per channel. */
 typedef struct kyxAudioSpectrumAnalyzer kyxAudioSpectrumAnalyzer;
 /* Creates an analyzer of channels channels with transforms of fftSize samples (a multiple of 32 whose quarter factors
-   into 2, 3 and 5) overlapping by overlap; 2001 for a null output or another value, 2017 when memory is short. */
+   into 2, 3 and 5) overlapping by overlap; 2001 for a null output or another value, 2017 when memory is short;
+   any thread. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateSpectrumAnalyzer(int32_t channels, int32_t fftSize, int32_t overlap,
                                                                kyxAudioSpectrumAnalyzer** analyzer);
-/* Frees the analyzer; 2001 for null. */
+/* Frees the analyzer; 2001 for null; no lock: no other call on the analyzer may overlap it. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroySpectrumAnalyzer(kyxAudioSpectrumAnalyzer* analyzer);
-/* Forgets the samples and spectra the analyzer holds; 2001 for null. */
+/* Forgets the samples and spectra the analyzer holds; 2001 for null; no lock: one call on an analyzer at a time. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_ResetSpectrumAnalyzer(kyxAudioSpectrumAnalyzer* analyzer);
-/* Feeds frames frames of channels-channel interleaved input; 2001 for null or a count below 1. */
+/* Feeds frames frames of channels-channel interleaved input; 2001 for null or a count below 1;
+   no lock: one call on an analyzer at a time. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SpectrumAnalyzerProcessBufferInterleaved(kyxAudioSpectrumAnalyzer* analyzer,
                                                                                  const float* input, int32_t frames,
                                                                                  int32_t channels);
 /* Analyses what was fed and writes fftSize / 2 magnitudes per channel (bin after bin, the channels of a bin
-   together), each averaged with the last read; 2001 for a null argument. */
+   together), each averaged with the last read; 2001 for a null argument; no lock: one call on an analyzer at a time. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SpectrumAnalyzerGetSpectrumInterleaved(kyxAudioSpectrumAnalyzer* analyzer,
                                                                                float* magnitudes);
 /* Writes the magnitudes of the channels weighted by ambisonic coefficients (one per channel), fftSize / 2 values;
-   2001 for a null argument. */
+   2001 for a null argument; no lock: one call on an analyzer at a time. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SpectrumAnalyzerGetSpectrumAmbisonic(kyxAudioSpectrumAnalyzer* analyzer,
                                                                              const float* coefficients,
                                                                              float* magnitudes);
 /* Writes the (min(order, 8) + 1)^2 ambisonic coefficients of direction x, y, z (normalised; the analyzer is not
-   read); 2001 for a null argument or a negative order. */
+   read); 2001 for a null argument or a negative order; any thread. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SpectrumAnalyzerCalculateAmbisonicCoefficients(
     kyxAudioSpectrumAnalyzer* analyzer, float x, float y, float z, int32_t order, float* coefficients);
 
@@ -621,7 +637,7 @@ typedef struct kyxAudioFlatSimplificationParameters {
   uint64_t size;        /* 40 */
   uint32_t flags;       /* bit 0 simplify, bit 1 diffraction data */
   float unitScale;
-  float firstLimit;     /* not negative */
+  float firstLimit;     /* metres the simplified surface may move from the mesh; not negative */
   float angleDegrees;   /* 0 .. 180 */
   float secondLimit;    /* not negative */
   float thirdLimit;     /* not negative */
@@ -640,7 +656,8 @@ typedef struct kyxAudioFlatSimplificationParameters {
    come from the propagation, which stays silent until switch 9
    (KYX_AUDIO_FLAT_SWITCH_RAY_TRACED) is on and, in a loop faster than real time,
    until the host steps it with kyxAudio_UpdateRoomModelBlockingNonRealTime. A geometry is a
-   mesh placed by a 4 x 4 column-major transform (16 floats; the last row is ignored).
+   mesh placed by a 4 x 4 column-major transform (16 floats; the last row is ignored). Rays meet a face from either
+   side, so the faces' winding does not matter.
    The Upload calls replace the mesh: from a kyxAudioMesh record or from arrays
    (vertexCount vertices of vertexType at vertexStride bytes from vertexOffset,
    indexCount indices of indexType from indexOffset, groupCount groups naming each
@@ -660,21 +677,25 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateAudioGeometry(kyxAudioFlatContext*
 /* Removes the geometry from its scene and frees it; the last one gives model 2 its box room back; lock. 2001 for
    null, else the engine's code (logged, nothing freed). */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroyAudioGeometry(kyxAudioFlatGeometry* geometry);
-/* Replaces the geometry's mesh with the record's, prepared with every step on at the context's unit scale; no lock.
-   2001 for a null argument, else the engine's code (2018 for a mesh it cannot take). */
+/* Replaces the geometry's mesh with the record's, simplified: as kyxAudio_AudioGeometryUploadSimplifiedMesh with
+   flags 3 (simplify, and diffraction data), firstLimit 0.1 (metres the surface may move: 0.1 / unit scale in host
+   units), angleDegrees 10, secondLimit 0.1, thirdLimit 0.5 and the context's unit scale, so a dense mesh keeps few of
+   its triangles. kyxAudio_AudioGeometryUploadSimplifiedMesh with flags 0 (or 2, diffraction data alone) keeps every
+   triangle. No lock. 2001 for a null argument, else the engine's code (2018 for a mesh it cannot take). */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryUploadMesh(kyxAudioFlatGeometry* geometry,
                                                                 const kyxAudioMesh* mesh);
-/* kyxAudio_AudioGeometryUploadMesh from arrays (see above); 2001 for a null geometry, vertex, index or group array. */
+/* kyxAudio_AudioGeometryUploadMesh from arrays (see above); 2001 for a null geometry, vertex, index or group array;
+   no lock, as that call. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryUploadMeshArrays(
     kyxAudioFlatGeometry* geometry, const void* vertices, uint64_t vertexOffset, uint64_t vertexCount,
     uint64_t vertexStride, int32_t vertexType, const void* indices, uint64_t indexOffset, uint64_t indexCount,
     int32_t indexType, const kyxAudioMeshGroup* groups, uint64_t groupCount);
 /* kyxAudio_AudioGeometryUploadMesh simplified by parameters; 2001 also for a size other than 40 or a limit outside
-   its range. */
+   its range; no lock, as that call. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryUploadSimplifiedMesh(
     kyxAudioFlatGeometry* geometry, const kyxAudioMesh* mesh, const kyxAudioFlatSimplificationParameters* parameters);
 /* kyxAudio_AudioGeometryUploadMeshArrays simplified by parameters; 2001 as
-   kyxAudio_AudioGeometryUploadSimplifiedMesh. */
+   kyxAudio_AudioGeometryUploadSimplifiedMesh; no lock, as that call. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryUploadSimplifiedMeshArrays(
     kyxAudioFlatGeometry* geometry, const void* vertices, uint64_t vertexOffset, uint64_t vertexCount,
     uint64_t vertexStride, int32_t vertexType, const void* indices, uint64_t indexOffset, uint64_t indexCount,
@@ -718,7 +739,8 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AudioGeometryReadMeshMemory(kyxAudioFlat
    placed by a 4 x 4 column-major transform, with fade distances and two curves
    (property 0 and 1) set the same way. The control-volume calls take the context's lock;
    Create, Destroy and the setters wait for an update stage as the geometries' Create does. */
-/* Creates a material (every curve at the engine's defaults) into *material; no lock; 2001 for a null argument. */
+/* Creates a material into *material with flat curves (one point at 1000 Hz each): absorption 0.1, transmission 0,
+   scattering 0.5; no lock; 2001 for a null argument. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_CreateAudioMaterial(kyxAudioFlatContext* context, kyxAudioMaterial* material);
 /* Frees the material; no lock; 2001 for null. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_DestroyAudioMaterial(kyxAudioMaterial material);
@@ -891,77 +913,84 @@ struct UnityAudioEffectState { /* 80 bytes */
 };
 
 /* The plug-in's two effects, "Quenby XR Audio" and "Quenby XR Audio Reflection": writes the table's address (unless
-   null) and returns 2. */
+   null) and returns 2; any thread. */
 QUENBY_XR_AUDIO_EXPORT int UnityGetAudioEffectDefinitions(UnityAudioEffectDefinition*** definitions);
 
 /* The host scripts' exports over the plug-in's one shared context. */
-/* kyxAudio_AllocSamples(count), also written to *buffer unless null. */
+/* kyxAudio_AllocSamples(count), also written to *buffer unless null; any thread. */
 QUENBY_XR_AUDIO_EXPORT float* QuenbyXRAudio_AllocBuffer(int32_t count, float** buffer);
-/* Answers 64, the most voices the plug-in spatialises. */
+/* Answers 64, the most voices the plug-in spatialises; any thread. */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_GetMaxNumSpatializedSounds(void);
-/* kyxAudio_GetVersion without the text. */
+/* kyxAudio_GetVersion without the text; any thread. */
 QUENBY_XR_AUDIO_EXPORT void QuenbyXRAudio_GetVersion(int32_t* major, int32_t* minor, int32_t* patch);
 /* Sets how many of the plug-in's voices may play at once; any thread. */
 QUENBY_XR_AUDIO_EXPORT void QuenbyXRAudio_SetGlobalVoiceLimit(int32_t limit);
-/* kyxAudio_SetProfilerEnabled on the plug-in's context (2000 before the engine created one). */
+/* kyxAudio_SetProfilerEnabled on the plug-in's context (2000 before the engine created one); no lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_SetProfilerEnabled(int32_t enabled);
-/* kyxAudio_SetProfilerPort on the plug-in's context (2000 before the engine created one). */
+/* kyxAudio_SetProfilerPort on the plug-in's context (2000 before the engine created one); no lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_SetProfilerPort(int32_t port);
-/* kyxAudio_AssignRaycastCallback on the plug-in's context; answers 0 even before the engine created one. */
+/* kyxAudio_AssignRaycastCallback on the plug-in's context; answers 0 even before the engine created one;
+   lock, as that call. */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_AssignRaycastCallback(kyxAudioRaycastCallback callback,
                                                                          void* userData);
 /* Writes count / 2 + 1 magnitudes |X_k| / count of count real samples; any thread; 2001 for a null argument or a
    count below 2. */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_CalculateSpectrum(const float* samples, int32_t count,
                                                                      float* magnitudes);
-/* Writes the number of playing ambisonic effect instances (unless null); answers 0. */
+/* Writes the number of playing ambisonic effect instances (unless null); answers 0; any thread. */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_GetAmbisonicSourceCount(int32_t* count);
-/* kyxAudio_GetRaycastHits on the plug-in's context (2001 before the engine created one). */
+/* kyxAudio_GetRaycastHits on the plug-in's context (2001 before the engine created one); lock, as that call. */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_GetRaycastHits(float* points, float* normals, int32_t count);
-/* kyxAudio_GetRoomDimensions on the plug-in's context (2001 before the engine created one). */
+/* kyxAudio_GetRoomDimensions on the plug-in's context (2001 before the engine created one); lock, as that call. */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_GetRoomDimensions(float* extents, float* reflections,
                                                                      float* position);
-/* Writes the number of voice slots the plug-in's instances hold (unless null); answers 0. */
+/* Writes the number of voice slots the plug-in's instances hold (unless null); answers 0;
+   any thread (the plug-in's own lock). */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_GetSpatialSourceCount(int32_t* count);
-/* Initialises the plug-in's context for sampleRate and bufferLength; 2000 when that fails. */
+/* Initialises the plug-in's context for sampleRate and bufferLength; 2000 when that fails;
+   any thread (the plug-in's own lock). */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_InitializeInternalContext(int32_t sampleRate,
                                                                              int32_t bufferLength);
-/* kyxAudio_SetDynamicRoomInterpSpeed on the plug-in's context (2001 before the engine created one). */
+/* kyxAudio_SetDynamicRoomInterpSpeed on the plug-in's context (2001 before the engine created one);
+   lock, as that call. */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_SetDynamicRoomInterpSpeed(float speed);
-/* kyxAudio_SetDynamicRoomMaxWallDistance on the plug-in's context (2001 before the engine created one). */
+/* kyxAudio_SetDynamicRoomMaxWallDistance on the plug-in's context (2001 before the engine created one);
+   lock, as that call. */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_SetDynamicRoomMaxWallDistance(float distance);
-/* kyxAudio_SetDynamicRoomRaysPerSecond on the plug-in's context (2001 before the engine created one). */
+/* kyxAudio_SetDynamicRoomRaysPerSecond on the plug-in's context (2001 before the engine created one);
+   lock, as that call. */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_SetDynamicRoomRaysPerSecond(int32_t rays);
-/* kyxAudio_SetDynamicRoomRaysRayCacheSize on the plug-in's context (2001 before the engine created one). */
+/* kyxAudio_SetDynamicRoomRaysRayCacheSize on the plug-in's context (2001 before the engine created one);
+   lock, as that call. */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_SetDynamicRoomRaysRayCacheSize(int32_t size);
-/* kyxAudio_SetReflectionModel on the plug-in's context (2001 before the engine created one). */
+/* kyxAudio_SetReflectionModel on the plug-in's context (2001 before the engine created one); lock, as that call. */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_SetReflectionModel(int32_t model);
-/* Answers 0: the plug-in's blocks update the room themselves. */
+/* Answers 0: the plug-in's blocks update the room themselves; any thread. */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudio_Unity_UpdateRoomModel(void);
 /* Writes the plug-in's shared context, creating it uninitialised when none exists (value as
-   kyxAudio_CreateContextInternal's); 2001 for null, else creation's code. */
+   kyxAudio_CreateContextInternal's); 2001 for null, else creation's code; any thread (the plug-in's own lock). */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetPluginContext(kyxAudioFlatContext** context, int32_t value);
 
 /* Writer hooks this library does not support: each answers 2019. */
-/* Answers 2019: not supported. */
+/* Answers 2019: not supported; any thread. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_Tamsfield_CloseFileWriters(void);
-/* Answers 2019: not supported. */
+/* Answers 2019: not supported; any thread. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_Tamsfield_Init(void);
-/* Answers 2019: not supported. */
+/* Answers 2019: not supported; any thread. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_Tamsfield_IsEnabled(void);
-/* Answers 2019: not supported. */
+/* Answers 2019: not supported; any thread. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_Tamsfield_SetInputWriterFilePath(void);
-/* Answers 2019: not supported. */
+/* Answers 2019: not supported; any thread. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_Tamsfield_SetOutputWriterFilePath(void);
-/* Answers 2019: not supported. */
+/* Answers 2019: not supported; any thread. */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudioUnity_kyxAudio_Tamsfield_CloseFileWriters(void);
-/* Answers 2019: not supported. */
+/* Answers 2019: not supported; any thread. */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudioUnity_kyxAudio_Tamsfield_Init(void);
-/* Answers 2019: not supported. */
+/* Answers 2019: not supported; any thread. */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudioUnity_kyxAudio_Tamsfield_IsEnabled(void);
-/* Answers 2019: not supported. */
+/* Answers 2019: not supported; any thread. */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudioUnity_kyxAudio_Tamsfield_SetInputWriterFilePath(void);
-/* Answers 2019: not supported. */
+/* Answers 2019: not supported; any thread. */
 QUENBY_XR_AUDIO_EXPORT int32_t QuenbyXRAudioUnity_kyxAudio_Tamsfield_SetOutputWriterFilePath(void);
 
 #ifdef __cplusplus

@@ -181,6 +181,9 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneGetMesh(kyxAudioScene_* scene, 
                                                          uint32_t* indices, uint32_t* indexCount);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneWriteMeshFileObj(kyxAudioScene_* scene, const char* path);
 QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneWriteMeshFileInternal(kyxAudioScene_* scene, const char* path);
+/* Ray casts and the ray-material lookups hold the context's publish lock: beside
+   uploads and mesh reads on other threads they wait for a swap's short locked part and
+   see the mesh from before it or after it. */
 QUENBY_XR_AUDIO_CXX_EXPORT void kyxAudio_SceneTraceRayFirstHit(kyxAudioScene_* scene, kyxAudioRayData* ray);
 QUENBY_XR_AUDIO_CXX_EXPORT void kyxAudio_SceneTraceRayAnyHit(kyxAudioScene_* scene, kyxAudioRayData* ray);
 /* The materials answered are refreshed by full updates: read them on the updating

@@ -1,6 +1,7 @@
 // A download through the request manager against one plain libcurl transfer of the
 // same file, small loads from a server that closes each connection against the same
-// from one that keeps them, and the worker's CPU time while a throttled download runs.
+// from one that keeps them, the loads of one host with the share among hosts against
+// the same without it, and the worker's CPU time while a throttled download runs.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <time.h>
@@ -12,11 +13,13 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "asset_files.h"
 #include "core/runtime_lifecycle.h"
 #include "kyxAvatar.h"
 #include "messages/avatar_message.h"
+#include "scripted_server.h"
 #include "testkit/nginx_server.h"
 #include "testkit/temp_dir.h"
 #include "web/curl_globals.h"
@@ -116,6 +119,43 @@ void HundredLoadsFromAServerClosingConnections(benchmark::State& state) {
   state.counters["ratio"] = keepSeconds > 0.0 ? closeSeconds / keepSeconds : 0.0;
 }
 BENCHMARK(HundredLoadsFromAServerClosingConnections)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Queues every URL at once on the manager and pumps it as the worker does; the seconds
+// until all have been delivered.
+double downloadAll(kyxavatar::HttpRequestManager& manager, const std::vector<kyxavatar::SharedUrl>& urls) {
+  const auto start = std::chrono::steady_clock::now();
+  std::size_t delivered = 0;
+  for (const kyxavatar::SharedUrl& url : urls)
+    manager.QueueDownload([&delivered](kyxavatar::HttpStatus, std::vector<std::uint8_t>&&) { ++delivered; }, url);
+  while (delivered < urls.size()) {
+    manager.Poll();
+    if (delivered < urls.size()) manager.Wait(250);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// 8 downloads of one host, each answered 300 ms after its request, through the manager
+// that shares slots among hosts, against the same loads through one that starts them
+// first in, first out, back to back in each iteration; "ratio" is shared over unshared.
+// A host alone takes every slot, so the share costs nothing here.
+void BM_OneHostsLoadsAgainstNoShare(benchmark::State& state) {
+  const auto host = avatar1_test::ScriptedServer::start(
+      1, [](const avatar1_test::ScriptedServer::Request&, avatar1_test::ScriptedServer::Reply& reply) {
+        if (reply.pause(std::chrono::milliseconds(300))) reply.send(avatar1_test::okAnswer("file"));
+      });
+  if (!host) std::abort();
+  std::vector<kyxavatar::SharedUrl> urls;
+  for (int i = 0; i < 8; ++i) urls.push_back(std::make_shared<const std::string>(host->url("/" + std::to_string(i))));
+  auto shared = kyxavatar::MakeCurlRequestManager(kyxavatar::DownloadShare::kFairAmongHosts);
+  auto unshared = kyxavatar::MakeCurlRequestManager(kyxavatar::DownloadShare::kFirstInFirstOut);
+  double sharedSeconds = 0.0, unsharedSeconds = 0.0;
+  for (auto _ : state) {
+    sharedSeconds += downloadAll(*shared, urls);
+    unsharedSeconds += downloadAll(*unshared, urls);
+  }
+  state.counters["ratio"] = unsharedSeconds > 0.0 ? sharedSeconds / unsharedSeconds : 0.0;
+}
+BENCHMARK(BM_OneHostsLoadsAgainstNoShare)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 std::size_t append(char* data, std::size_t size, std::size_t count, void* body) {
   static_cast<std::string*>(body)->append(data, size * count);

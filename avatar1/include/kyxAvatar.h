@@ -264,7 +264,11 @@ KYX_AVATAR_API void kyxAvatarMessage_Free(AvatarMessage* message);
 
 /* Assets. Getters asked about an asset of another kind answer null or 0. */
 
-/* Loads at level of detail 5. */
+/* Loads at level of detail 5. Downloads share their slots and body bytes fairly among
+ * the hosts they talk to. A download makes at most six attempts, each following at most
+ * 30 redirects and failing once it receives fewer than 1,800 body bytes in any 30
+ * seconds of transfer: a server that sends no body holds it for at most 6 x 30 s of
+ * transfer (the README's limits section has the rest). */
 KYX_AVATAR_API void kyxAvatarAsset_BeginLoading(uint64_t assetID);
 KYX_AVATAR_API void kyxAvatarAsset_BeginLoadingLOD(uint64_t assetID, int32_t levelOfDetail);
 /* The asset's type; AvatarAssetType_Invalid for a null handle; the host's thread. */

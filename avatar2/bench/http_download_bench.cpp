@@ -12,6 +12,7 @@
 #include "anchor_timing.h"
 #include "loading/http/manager.h"
 #include "testkit/nginx_server.h"
+#include "testkit/scripted_http_server.h"
 
 namespace {
 
@@ -108,23 +109,24 @@ BENCHMARK(BM_ManagerDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Loads the model kLoads times at once through the manager, on its network thread;
 // false when a load failed.
-bool loadModels(http::Manager& manager, const std::string& url) {
+bool loadModels(http::Manager& manager, const std::string& url, int loads = kLoads,
+                std::size_t size = kModelSize) {
   std::mutex mutex;
   std::condition_variable allEnded;
   int ended = 0;
   bool whole = true;
-  for (int i = 0; i < kLoads; ++i) {
+  for (int i = 0; i < loads; ++i) {
     manager.request(
         [&](const std::shared_ptr<http::IRequest>& request) {
-          const bool loaded = request->state() == http::Status::Succeeded && request->takeBody().size() == kModelSize;
+          const bool loaded = request->state() == http::Status::Succeeded && request->takeBody().size() == size;
           std::lock_guard guard(mutex);
           whole = whole && loaded;
-          if (++ended == kLoads) allEnded.notify_all();
+          if (++ended == loads) allEnded.notify_all();
         },
         url, "", "", 0, 0, 0, http::RequestMethod::Get);
   }
   std::unique_lock guard(mutex);
-  allEnded.wait(guard, [&] { return ended == kLoads; });
+  allEnded.wait(guard, [&] { return ended == loads; });
   return whole;
 }
 
@@ -144,5 +146,26 @@ void BM_HundredLoadsFromAClosingServerAgainstKeepAlive(benchmark::State& state) 
   if (!whole) state.SkipWithError("a load failed");
 }
 BENCHMARK(BM_HundredLoadsFromAClosingServerAgainstKeepAlive)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 64 loads of one host that answers each after 300 ms, through managers with every slot,
+// the one sharing slots among hosts against one that starts first in, first out: a
+// host alone uses every slot, so both take one round.
+void BM_OneHostsLoadsAgainstNoShare(benchmark::State& state) {
+  constexpr int kLateLoads = 64;
+  const std::string answer = testkit::httpAnswer(200, "", std::string(kModelSize, 'm'));
+  auto late = testkit::ScriptedHttpServer::start(1, [&](const testkit::SeenRequest&) {
+    return testkit::Answer{{{std::chrono::milliseconds(300), answer}}, testkit::Answer::Then::KeepAlive};
+  });
+  if (!late) return state.SkipWithError("the loopback server did not start");
+  const std::string url = (*late)->url(1, "/model.glb");
+  http::Manager shared("", {http::Manager::kMaxConcurrency, 0, 0, true}, 1000);
+  http::Manager unshared("", {http::Manager::kMaxConcurrency, 0, 0, false}, 1000);
+  bool whole = true;
+  avatar_bench::timeAgainstAnchor(
+      state, [&] { whole = loadModels(shared, url, kLateLoads) && whole; },
+      [&] { whole = loadModels(unshared, url, kLateLoads) && whole; });
+  if (!whole) state.SkipWithError("a load failed");
+}
+BENCHMARK(BM_OneHostsLoadsAgainstNoShare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

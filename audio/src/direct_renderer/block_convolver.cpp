@@ -63,10 +63,13 @@ void BlockConvolver::initialize(std::int32_t blocks, std::int32_t filter, std::i
   filterPending = active = transition = currentIsB = false;
 }
 
-std::int32_t BlockConvolver::allocate(Memory& allocator, const kyxa::fft::Setup* setup) {
+std::int32_t BlockConvolver::allocate(Memory& allocator, const kyxa::fft::Setup* setup, ConvolverScratch* shared) {
   memory = &allocator;
   const std::int32_t half = fftSize / 2;
-  const std::int32_t tapRow = std::max(fftSize, partitionCount * blockLength);
+  // The fast path keeps the 128 taps alone (installs pad them in the staging row) and
+  // of each ear's last inverse transform the 64 samples the largest delay reaches back.
+  const std::int32_t tapRow = fastPath() ? kFastTaps : std::max(fftSize, partitionCount * blockLength);
+  const std::int32_t overlapRow = fastPath() ? kFastMaxDelay : fftSize;
   std::int32_t result = 0;
   auto check = [&](std::int32_t r) {
     if (result == 0) result = r;
@@ -76,9 +79,17 @@ std::int32_t BlockConvolver::allocate(Memory& allocator, const kyxa::fft::Setup*
       check(inputSpectra.create(allocator, {channelCount, partitionCount, half})) &&
       check(spectraA.create(allocator, {2, channelCount, partitionCount, half})) &&
       check(spectraB.create(allocator, {2, channelCount, partitionCount, half})) &&
-      check(filterTaps.create(allocator, {2, tapRow})) && check(scratch.create(allocator, {1, fftSize})) &&
-      check(accumulator.create(allocator, {1, fftSize})) && check(timeOut.create(allocator, {1, fftSize})) &&
-      check(overlap.create(allocator, {2, fftSize})) && check(work.create(allocator, {1, fftSize}));
+      check(filterTaps.create(allocator, {2, tapRow})) && check(overlap.create(allocator, {2, overlapRow}));
+  FloatArray2* rows[4] = {&scratch, &accumulator, &timeOut, &work};
+  const bool sharing = shared && shared->rows.allocated() && shared->rows.dimension(0) >= 4 &&
+                       shared->rows.dimension(1) >= fftSize;
+  for (int r = 0; r < 4 && result == 0; ++r) {
+    if (sharing) {
+      rows[r]->view(shared->rows.at(r), {1, fftSize});
+    } else {
+      check(rows[r]->create(allocator, {1, fftSize}));
+    }
+  }
   if (result != 0) return result;
   fft = setup;
   return 0;
@@ -98,9 +109,9 @@ void BlockConvolver::setFilters(const float* left, std::int32_t leftDelay, const
   const float* taps[2] = {left, right};
   const std::int32_t rowLength = filterTaps.dimension(1);
   tapCount = std::max(tapCount, 0);
-  if (filterLength == 128 && blockLength == 192) {
-    const std::int32_t delay[2] = {std::clamp(leftDelay, 0, 64), std::clamp(rightDelay, 0, 64)};
-    const std::int32_t count = std::min(tapCount, 128);
+  if (filterLength == kFastTaps && blockLength == 192) {
+    const std::int32_t delay[2] = {std::clamp(leftDelay, 0, kFastMaxDelay), std::clamp(rightDelay, 0, kFastMaxDelay)};
+    const std::int32_t count = std::min(tapCount, kFastTaps);
     for (int e = 0; e < 2; ++e) {
       float* row = filterTaps.at(e);
       zeroFloats(row, 192);
@@ -109,15 +120,15 @@ void BlockConvolver::setFilters(const float* left, std::int32_t leftDelay, const
     delays[2] = delays[3] = 0;
     pendingLength = 192;
   } else {
-    const std::int32_t limit = fastPath() ? 128 : std::min(rowLength, partitionCount * blockLength);
+    const std::int32_t limit = fastPath() ? kFastTaps : std::min(rowLength, partitionCount * blockLength);
     const std::int32_t count = std::min(tapCount, limit);
     for (int e = 0; e < 2; ++e) {
       float* row = filterTaps.at(e);
       if (count) std::memcpy(row, taps[e], sizeof(float) * std::size_t(count));
       if (count < pendingLength) zeroFloats(row + count, pendingLength - count);
     }
-    delays[2] = fastPath() ? std::clamp(leftDelay, 0, 64) : std::max(leftDelay, 0);
-    delays[3] = fastPath() ? std::clamp(rightDelay, 0, 64) : std::max(rightDelay, 0);
+    delays[2] = fastPath() ? std::clamp(leftDelay, 0, kFastMaxDelay) : std::max(leftDelay, 0);
+    delays[3] = fastPath() ? std::clamp(rightDelay, 0, kFastMaxDelay) : std::max(rightDelay, 0);
     pendingLength = count;
   }
   filterPending = true;
@@ -143,7 +154,12 @@ void installPartitioned(BlockConvolver& c) {
 }
 
 void installPair(BlockConvolver& c, ComplexArray4& target) {
-  for (int e = 0; e < 2; ++e) kyxa::fft::transform(c.fft, c.filterTaps.at(e), floats(target.at(e)), c.work.at(0), 0);
+  float* padded = c.scratch.at(0);
+  for (int e = 0; e < 2; ++e) {
+    std::memcpy(padded, c.filterTaps.at(e), sizeof(float) * BlockConvolver::kFastTaps);
+    zeroFloats(padded + BlockConvolver::kFastTaps, c.fftSize - BlockConvolver::kFastTaps);
+    kyxa::fft::transform(c.fft, padded, floats(target.at(e)), c.work.at(0), 0);
+  }
   c.delays[0] = c.delays[2];
   c.delays[1] = c.delays[3];
   c.currentLength = c.pendingLength;
@@ -193,27 +209,32 @@ void BlockConvolver::processFast(const float* input, float* out[2], std::int32_t
   float* spectrum = floats(inputSpectra.at(0, partitionIndex));
   float* acc = accumulator.at(0);
   float* scratchWork = work.at(0);
+  float* result = timeOut.at(0);  // each inverse transform's 256 samples
+  // The inverse transform of the input spectrum through one ear of a set, into result.
+  auto convolve = [&](ComplexArray4& set, int e) {
+    zeroFloats(acc, fftSize);
+    kyxa::fft::convolveAccumulate(fft, spectrum, floats(set.at(e)), acc, 1.0f);
+    kyxa::fft::transform(fft, acc, result, scratchWork, 1);
+  };
 
-  // The previous block's rendering that its delays pushed past its end.
+  // The previous block's rendering that its delays pushed past its end: the tail of
+  // its last transform, and the new set's rendering of the same window.
   for (int e = 0; e < 2; ++e) {
-    float* row = overlap.at(e);
-    if (playOld && oldDelay[e] > 0) addFaded(row + 256 - oldDelay[e], out[e], 0, std::min(oldDelay[e], frames), oldFade, kFull, fadeLength);
+    const float* tailEnd = overlap.at(e) + kFastMaxDelay;  // where the last transform ended
+    if (playOld && oldDelay[e] > 0) addFaded(tailEnd - oldDelay[e], out[e], 0, std::min(oldDelay[e], frames), oldFade, kFull, fadeLength);
     if (playNew && newDelay[e] > 0) {
-      zeroFloats(acc, fftSize);
-      kyxa::fft::convolveAccumulate(fft, spectrum, floats(newSet->at(e)), acc, 1.0f);
-      kyxa::fft::transform(fft, acc, row, scratchWork, 1);
-      addFaded(row + 256 - newDelay[e], out[e], 0, std::min(newDelay[e], frames), newFade, kFull, fadeLength);
+      convolve(*newSet, e);
+      addFaded(result + 256 - newDelay[e], out[e], 0, std::min(newDelay[e], frames), newFade, kFull, fadeLength);
     }
   }
 
   float* window = inputWindows.at(0);
   auto render = [&](ComplexArray4& set, int e, std::int32_t delay, int fade, std::int32_t t, std::int32_t a) {
-    float* row = overlap.at(e);
-    zeroFloats(acc, fftSize);
-    kyxa::fft::convolveAccumulate(fft, spectrum, floats(set.at(e)), acc, 1.0f);
-    kyxa::fft::transform(fft, acc, row, scratchWork, 1);
+    convolve(set, e);
     const std::int32_t start = t + delay;
-    addFaded(row + 256 - a, out[e], start, std::min(a, frames - start), fade, kFull, fadeLength);
+    addFaded(result + 256 - a, out[e], start, std::min(a, frames - start), fade, kFull, fadeLength);
+    // The block's last transform of the ear leaves its tail for the next block.
+    if (t + a == frames) std::memcpy(overlap.at(e), result + 256 - kFastMaxDelay, sizeof(float) * kFastMaxDelay);
   };
   for (std::int32_t t = 0; t < frames;) {
     const std::int32_t a = std::min(128, frames - t);
@@ -276,6 +297,18 @@ void BlockConvolver::partitionedPass(float* out[2], std::int32_t frames, int fad
     kyxa::simd::addScaled(time + n, row, std::uint64_t(l), scale);
     addFaded(row, out[e], 0, std::min(frames, l), fade, 1.0f, fadeLength);
   }
+}
+
+void BlockConvolver::prefetch() {
+  auto lines = [](const void* p, std::size_t bytes) {
+    const char* c = static_cast<const char*>(p);
+    for (std::size_t i = 0; p && i < bytes; i += 64) __builtin_prefetch(c + i, 1, 3);
+  };
+  lines(inputWindows.data(), sizeof(float) * std::size_t(inputWindows.count()));
+  lines(inputSpectra.data(), sizeof(std::complex<float>) * std::size_t(inputSpectra.count()));
+  ComplexArray4& current = currentIsB ? spectraB : spectraA;
+  lines(current.data(), sizeof(std::complex<float>) * std::size_t(current.count()));
+  lines(overlap.data(), sizeof(float) * std::size_t(overlap.count()));
 }
 
 void BlockConvolver::reset() {

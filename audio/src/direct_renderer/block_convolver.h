@@ -10,6 +10,15 @@ struct Setup;
 
 namespace xr::audio {
 
+// The rows a convolver uses only inside one call (staging, accumulator, inverse
+// output and the transform's work buffer), which convolvers whose calls never
+// overlap share: the voices of a context.
+struct ConvolverScratch {
+  FloatArray2 rows;  // [4][fftSize]
+
+  std::int32_t create(Memory& memory, std::int32_t fftSize) { return rows.create(memory, {4, fftSize}); }
+};
+
 // Convolves one block of mono (or spherical-harmonic) input with a left and a right
 // filter in the frequency domain and delays each ear by its own integer delay. A
 // newly set filter pair is crossfaded against the one in use inside one block.
@@ -19,6 +28,8 @@ namespace xr::audio {
 // convolution with one partition per block, delays built into the taps.
 struct BlockConvolver {
   using InstallFunction = void (*)(BlockConvolver&);
+  static constexpr std::int32_t kFastTaps = 128;      // the fast path's filter length
+  static constexpr std::int32_t kFastMaxDelay = 64;  // and its largest delay
 
   Memory* memory = nullptr;
   InstallFunction installFilters = nullptr;
@@ -36,8 +47,8 @@ struct BlockConvolver {
   std::int32_t channelCount = 0;
   FloatArray2 inputWindows;   // [channel][fftSize]
   ComplexArray3 inputSpectra; // [channel][partition][fftSize / 2]
-  FloatArray2 filterTaps;     // [ear][fftSize]
-  FloatArray2 scratch;        // [1][fftSize]
+  FloatArray2 filterTaps;     // [ear][fftSize]; on the fast path [ear][128]
+  FloatArray2 scratch;        // [1][fftSize]; this and the three below: own, or rows of a shared scratch
   ComplexArray4 spectraA;     // [ear][channel][partition][fftSize / 2]
   ComplexArray4 spectraB;
   std::int32_t delays[4] = {};  // in use (left, right), last set (left, right)
@@ -47,13 +58,14 @@ struct BlockConvolver {
   bool currentIsB = false;  // fast path: spectraB holds the filter in use
   FloatArray2 accumulator;  // [1][fftSize]
   FloatArray2 timeOut;      // [1][fftSize]
-  FloatArray2 overlap;      // [ear][fftSize]
+  FloatArray2 overlap;      // [ear][fftSize]; on the fast path [ear][64]: the last transform's tail
   FloatArray2 work;         // [1][fftSize]: the transform's work buffer
 
   // Fills the record for the block and filter lengths; allocates nothing.
   void initialize(std::int32_t blockLength, std::int32_t filterLength, std::int32_t channelCount);
   // Allocates every buffer: 0, or kOutOfMemory (the caller then calls release).
-  std::int32_t allocate(Memory& memory, const kyxa::fft::Setup* fft);
+  // With a shared scratch of at least fftSize columns the four scratch rows are its.
+  std::int32_t allocate(Memory& memory, const kyxa::fft::Setup* fft, ConvolverScratch* shared = nullptr);
   void release();
   // Stores a new filter pair, installed by the next process(). On the fast path the
   // taps are cut to 128 and the delays to 0..64; with 128-tap filters on 192-frame
@@ -67,7 +79,9 @@ struct BlockConvolver {
   // Back to the unfiltered state (silent output until the next filter).
   void reset();
 
-  bool fastPath() const { return filterLength == 128 && blockLength != 192; }
+  bool fastPath() const { return filterLength == kFastTaps && blockLength != 192; }
+  // Asks the cache for what the next process() reads and writes.
+  void prefetch();
 
  private:
   void processFast(const float* input, float* out[2], std::int32_t frames);

@@ -8,6 +8,7 @@
 #include "direct_renderer/minimum_phase.h"
 #include "direct_renderer/spherical_harmonics.h"
 #include "dsp/fft/fft_setup.h"
+#include "dsp/simd/mix_kernels.h"
 #include "flat_api/flat_log.h"
 
 namespace KyxHQ {
@@ -120,6 +121,7 @@ std::int32_t HRTFManager::init(std::int32_t sampleRate, const HRTFDataSet& built
   setCount = 1;
   currentSet = 0;
   currentRate = 48000;
+  prepareSlot(voiceSlot_);
   return 0;
 }
 
@@ -137,6 +139,7 @@ std::int32_t HRTFManager::selectSet(std::int32_t index) {
   if (!sizeScratchFor(sets_[index])) return kOutOfMemory;
   currentSet = index;
   currentRate = sets_[index].sampleRate;
+  prepareSlot(voiceSlot_);
   return 0;
 }
 
@@ -273,8 +276,12 @@ void HRTFManager::interpolate(const HRTFDataSet& set, const HRTFLookup& where, f
           break;
         }
         [[fallthrough]];
-      default:
-        for (std::int32_t t = 0; t < taps; ++t) out[t] = w[0] * r[0][t] + w[1] * r[1][t] + w[2] * r[2][t] + w[3] * r[3][t];
+      default: {
+        // Every voice's update runs this: the weighted sum a neighbour at a time, wide.
+        const auto n = std::uint64_t(std::max(taps, 0));
+        kyxa::simd::copyScaled(r[0], out, n, w[0]);
+        for (int k = 1; k < 4; ++k) kyxa::simd::addScaled(r[k], out, n, w[k]);
+      }
     }
   }
 }
@@ -370,12 +377,12 @@ std::int32_t HRTFManager::computeResponses(float azimuth, float elevation, float
     }
     if (nearFieldShelf) {
       for (int t = 0; t < kOutputTaps; ++t) {
-        nf.scratch[4 * t] = nf.scratch[4 * t + 2] = left[t];
-        nf.scratch[4 * t + 1] = nf.scratch[4 * t + 3] = right[t];
+        shelfScratch_[4 * t] = shelfScratch_[4 * t + 2] = left[t];
+        shelfScratch_[4 * t + 1] = shelfScratch_[4 * t + 3] = right[t];
       }
       nf.filter.clearState();
-      nf.filter.process(nf.scratch, kOutputTaps);
-      for (int t = 0; t < kOutputTaps; ++t) left[t] = nf.scratch[4 * t], right[t] = nf.scratch[4 * t + 1];
+      nf.filter.process(shelfScratch_, kOutputTaps);
+      for (int t = 0; t < kOutputTaps; ++t) left[t] = shelfScratch_[4 * t], right[t] = shelfScratch_[4 * t + 1];
     }
     done = true;
   } else if (!done) {

@@ -39,11 +39,10 @@ struct NearFieldParameters {
   float parallaxAzimuth[2] = {};  // degrees
   float shelf[2] = {};
   FirstOrderFilter4 filter;
-  alignas(16) float scratch[4 * 128] = {};
 };
 
-// A transform set-up kept by a voice, made on the host's side whenever the size the
-// current set needs changes (see HRTFManager::prepareSlot).
+// A transform set-up of the spherical-harmonic responses, made on the host's side
+// whenever the size the current set needs changes (see HRTFManager::prepareSlot).
 struct FFTSlot {
   kyxa::fft::Setup* setup = nullptr;
   std::int32_t size = 0;
@@ -73,11 +72,14 @@ class HRTFManager {
   // 2001 for a null record, 2018 when every slot is taken.
   std::int32_t registerSet(const HRTFDataSet* set, std::int32_t* index);
   // 2001 for an unknown index, 2017 when the scratch the set needs cannot be had
-  // (the selection then stays). Voices then prepare their slots for it.
+  // (the selection then stays). The voices' slot is then prepared for it.
   std::int32_t selectSet(std::int32_t index);
   // Makes the slot's set-up for the current set's curves, so that responses never
   // make one on the audio thread; a slot without one renders the ordinary responses.
   void prepareSlot(FFTSlot& slot) const;
+  // The slot the voices of the renderer share (they render one at a time), prepared
+  // by init and selectSet.
+  FFTSlot& voiceSlot() { return voiceSlot_; }
   std::int32_t directionCount(std::int32_t index, std::int32_t* count) const;
 
   HRTFLookup lookup(const HRTFDataSet& set, float azimuth, float elevation) const;
@@ -113,8 +115,10 @@ class HRTFManager {
 
   HRTFDataSet sets_[kMaxSets];
   kyxa::fft::Setup* fft128_ = nullptr;
+  FFTSlot voiceSlot_;
   kyxa::AlignedArray<float> curveScratch_;
   alignas(16) float spectralScratch_[6 * kOutputTaps] = {};  // four spectra and work of types 3 to 5
+  alignas(16) float shelfScratch_[4 * kOutputTaps] = {};     // the near-field shelf's four lanes
 };
 
 }  // namespace KyxHQ

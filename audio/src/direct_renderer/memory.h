@@ -44,6 +44,15 @@ class DimensionedArray {
     count_ = std::int32_t(count);
     return 0;
   }
+  // Makes the array a view of a block held elsewhere (release then frees nothing).
+  void view(T* block, const std::array<std::int32_t, Rank>& dimensions) {
+    release();
+    std::size_t count = 1;
+    for (std::int32_t d : dimensions) count *= std::size_t(d > 0 ? d : 0);
+    data_ = block;
+    dimensions_ = dimensions;
+    count_ = std::int32_t(count);
+  }
   void release() {
     if (memory_) memory_->free(reinterpret_cast<void**>(&data_));
     memory_ = nullptr;

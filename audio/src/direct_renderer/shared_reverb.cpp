@@ -50,40 +50,44 @@ bool WallDecoder::build() {
   return kyxa::pseudoInverse(a, p);
 }
 
-bool SharedReverb::configure(const float times[4], const float gains[4], const float weights[16],
-                             const WallDecoder& decoder, float sampleRate, kyxa::Random& generator, float rampSeconds) {
+bool SharedReverb::sizeLines(float sampleRate, kyxa::Random& generator) {
+  if (linesSized()) return true;
+  const std::uint64_t s = kSeeds[std::min(int(generator.uniform(0, 1) * 9.9999f), 9)];
+  kyxa::Random local(s * 1664525ull + 1013904223ull, s * 2770643475625ull + 0x5feed47502932ull);
+  const float combBase[3] = {0.03f, 0.031666666f, 0.03333333f}, allpassBase[3] = {0.02f, 0.025f, 0.030000001f};
+  for (ReverbUnit& unit : units_) {
+    float r[6];
+    for (float& v : r) v = local.uniform(0, 1);
+    for (int i = 0; i < 3; ++i) {
+      if (!unit.loops[i].comb.setLength(std::uint32_t(sampleRate * (combBase[i] + 0.0016666669f * r[i]))) ||
+          !unit.loops[i].allpass.setLength(std::uint32_t(sampleRate * (allpassBase[i] + 0.005f * r[3 + i]))))
+        return false;
+    }
+  }
+  for (ReverbUnit& unit : units_) {
+    for (int i = 0; i < 4; ++i) {
+      const float r = local.uniform(0, 1);
+      if (!unit.diffusers[i].setLength(std::uint32_t(sampleRate * (0.005f + 0.00125f * float(i) + 0.00125f * r)))) return false;
+    }
+  }
+  std::uint32_t shortest = UINT32_MAX;
+  for (const ReverbUnit& unit : units_) {
+    for (const ReverbDelayLine& diffuser : unit.diffusers) shortest = std::min(shortest, diffuser.length);
+    for (const ReverbLoop& loop : unit.loops) shortest = std::min({shortest, loop.comb.length, loop.allpass.length});
+  }
+  shortestLine_ = std::int32_t(std::min<std::uint32_t>(shortest, kReverbChunk));
   unitCount_ = 4;
+  return true;
+}
+
+bool SharedReverb::configure(const float times[4], const float gains[4], const float weights[16],
+                             const WallDecoder& decoder, float sampleRate, float rampSeconds) {
+  if (!linesSized()) return false;
   sampleRate_ = sampleRate;
   float diffuserTime[4];
   for (int b = 0; b < 4; ++b) {
     bandGains_[b] = 0.686182f * gains[b];
     diffuserTime[b] = std::min(0.25f * times[b], 0.2f);
-  }
-  if (firstConfiguration_) {
-    const std::uint64_t s = kSeeds[std::min(int(generator.uniform(0, 1) * 9.9999f), 9)];
-    kyxa::Random local(s * 1664525ull + 1013904223ull, s * 2770643475625ull + 0x5feed47502932ull);
-    const float combBase[3] = {0.03f, 0.031666666f, 0.03333333f}, allpassBase[3] = {0.02f, 0.025f, 0.030000001f};
-    for (ReverbUnit& unit : units_) {
-      float r[6];
-      for (float& v : r) v = local.uniform(0, 1);
-      for (int i = 0; i < 3; ++i) {
-        if (!unit.loops[i].comb.setLength(std::uint32_t(sampleRate * (combBase[i] + 0.0016666669f * r[i]))) ||
-            !unit.loops[i].allpass.setLength(std::uint32_t(sampleRate * (allpassBase[i] + 0.005f * r[3 + i]))))
-          return false;
-      }
-    }
-    for (ReverbUnit& unit : units_) {
-      for (int i = 0; i < 4; ++i) {
-        const float r = local.uniform(0, 1);
-        if (!unit.diffusers[i].setLength(std::uint32_t(sampleRate * (0.005f + 0.00125f * float(i) + 0.00125f * r)))) return false;
-      }
-    }
-    std::uint32_t shortest = UINT32_MAX;
-    for (const ReverbUnit& unit : units_) {
-      for (const ReverbDelayLine& diffuser : unit.diffusers) shortest = std::min(shortest, diffuser.length);
-      for (const ReverbLoop& loop : unit.loops) shortest = std::min({shortest, loop.comb.length, loop.allpass.length});
-    }
-    shortestLine_ = std::int32_t(std::min<std::uint32_t>(shortest, kReverbChunk));
   }
   // The coefficients follow from the lengths, the rate and the band times: worked out
   // again only when one of them changed (the same values otherwise).
@@ -227,7 +231,7 @@ void reverbUnitChunk(ReverbUnit& unit, const float* input, float* e, std::int32_
 
 void SharedReverb::process(const float* input, float* output, std::uint64_t stride, std::uint64_t offset,
                            std::int32_t frames) {
-  if (unitCount_ != 4 || frames <= 0) return;
+  if (!configured() || frames <= 0) return;
   const float blockSeconds = float(frames) / sampleRate_;
   // This block's matrix ramp per unit: the first rampFrames frames advance the current
   // matrix by step; a ramp that ends inside the block lands on the target there.

@@ -53,11 +53,19 @@ class SharedReverb {
   // The owner's generator state at creation.
   static kyxa::Random initialGenerator() { return kyxa::Random(0x1ce5e75432777ull, 0xdf8a9113cd305e6aull); }
 
-  // times and gains per band, weights as four first-order channels of four bands.
-  // A changed mix starts a ramp of rampSeconds from the matrices in use; the same mix
-  // again leaves a running ramp to land as it would. False when memory is short.
+  // Draws the delay lengths from the owner's generator and sizes the lines, once: later
+  // calls keep them. Runs where allocating is allowed, before the first configure.
+  // False when memory is short.
+  bool sizeLines(float sampleRate, kyxa::Random& generator);
+  bool linesSized() const { return unitCount_ == 4; }
+
+  // times and gains per band, weights as four first-order channels of four bands; the
+  // lines sized before. The first configuration sets the matrices at once; after it a
+  // changed mix starts a ramp of rampSeconds from the matrices in use, and the same mix
+  // again leaves a running ramp to land as it would. Allocates nothing; false before
+  // sizeLines.
   bool configure(const float times[4], const float gains[4], const float weights[16], const WallDecoder& decoder,
-                 float sampleRate, kyxa::Random& generator, float rampSeconds);
+                 float sampleRate, float rampSeconds);
   // Adds the reverb of `frames` four-lane input samples into four planar output
   // channels `stride` floats apart, from `offset`.
   void process(const float* input, float* output, std::uint64_t stride, std::uint64_t offset, std::int32_t frames);
@@ -65,7 +73,7 @@ class SharedReverb {
   // Silences every delay line; the lengths, coefficients and matrices stay.
   void clearLines();
 
-  bool configured() const { return unitCount_ == 4; }
+  bool configured() const { return !firstConfiguration_; }
   const ReverbUnit& unit(int u) const { return units_[u]; }
   const float* currentMatrix(int u) const { return current_[u]; }
   const float* targetMatrix(int u) const { return target_[u]; }

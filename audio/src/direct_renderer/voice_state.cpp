@@ -42,21 +42,13 @@ void runBiquads(const kyxa::BandShelves& filter, float* taps, std::int32_t n) {
 
 }  // namespace
 
-VoiceState::VoiceState() : seed(std::uint32_t(std::time(nullptr))) {
-  for (auto& h : hrir_) {
-    h.resize(kTaps);
-    h.zero();
-  }
-}
+VoiceState::VoiceState() : seed(std::uint32_t(std::time(nullptr))) {}
 
 void VoiceState::bind(RendererState* state, kyxa::FlatLock** lock) {
   renderer = state;
   lockRef = lock;
   reset();
-  prepareHrtfSet();
 }
-
-void VoiceState::prepareHrtfSet() { renderer->hrtfManager.prepareSlot(shFft_); }
 
 void VoiceState::reset() {
   kyxa::FlatLockGuard guard(lockRef ? *lockRef : nullptr);
@@ -64,10 +56,16 @@ void VoiceState::reset() {
   position[0] = position[1] = 0;
   position[2] = 1;
   positionSet = rendered = false;
-  for (auto& h : hrir_) h.zero();
+  for (auto& h : hrir_) std::fill(h, h + kTaps, 0.0f);
   maxDelay = maxDelayBefore = 0;
   std::fill(taps, taps + kMaxReflectionTaps, ReflectionTap{});
   std::fill(tapsBefore, tapsBefore + kMaxReflectionTaps, ReflectionTap{});
+}
+
+void VoiceState::prefetch() const {
+  const char* first = reinterpret_cast<const char*>(this);
+  const char* end = reinterpret_cast<const char*>(&tapCount) + sizeof(tapCount);
+  for (const char* p = first; p < end; p += 64) __builtin_prefetch(p, 1, 3);
 }
 
 float VoiceState::setPosition(const float p[3]) {
@@ -185,13 +183,13 @@ void VoiceState::renderHrtf(float azimuth, float elevation, const float u[3]) {
   nearField_.clampedDistance = d;
   const float n = nearField_.nearFieldDistance;
   if (n > 0 && d < n) nearField_.blend = std::clamp(((d - head) / (n - head)) * ((d - head) / (n - head)), 0.0f, 1.0f);
-  float* left = hrir_[0].data();
-  float* right = hrir_[1].data();
+  float* left = hrir_[0];
+  float* right = hrir_[1];
   hrtfRendered = false;
   if (!hrtfOff) {
     float scale = 1;
-    if (r.hrtfManager.computeResponses(azimuth, elevation, distance, nearField_, &scale, shFft_, shCoefficients_, left,
-                                       right, true, r.sampleRate, head) == 0) {
+    if (r.hrtfManager.computeResponses(azimuth, elevation, distance, nearField_, &scale, r.hrtfManager.voiceSlot(),
+                                       shCoefficients_, left, right, true, r.sampleRate, head) == 0) {
       hrtfRendered = true;
       if (hrtfIntensity != 1) {
         for (float* taps : {left, right}) {

@@ -27,11 +27,9 @@ class VoiceState {
   VoiceState(const VoiceState&) = delete;
   VoiceState& operator=(const VoiceState&) = delete;
 
-  // Binds the voice to the renderer and readies it for the renderer's current set.
+  // Binds the voice to the renderer (whose HRTF manager holds the transform set-up
+  // of the voices' spherical-harmonic responses).
   void bind(RendererState* renderer, kyxa::FlatLock** lock);
-  // Readies the voice for the renderer's current HRTF set: on the host's side, under
-  // the flat lock, whenever the set changes.
-  void prepareHrtfSet();
   void reset();
   float setPosition(const float p[3]);
   void setBoxReflections(bool on) { boxReflections = on; }
@@ -44,8 +42,10 @@ class VoiceState {
   // reflection taps of the block into the four-channel reflection ring.
   void render(const float* input, SendRing& reflectionRing, bool changed, std::int32_t crossfade);
 
-  float* leftResponse() { return hrir_[0].data(); }
-  float* rightResponse() { return hrir_[1].data(); }
+  float* leftResponse() { return hrir_[0]; }
+  float* rightResponse() { return hrir_[1]; }
+  // Asks the cache for the voice's fields and reflection taps, which every block reads.
+  void prefetch() const;
 
   RendererState* renderer = nullptr;
   std::int32_t earDelay[2] = {};
@@ -92,10 +92,9 @@ class VoiceState {
   // The angle (degrees) between the source's forward vector and the way to the listener.
   float directivityAngle() const;
 
-  kyxa::AlignedArray<float> hrir_[2];
+  alignas(64) float hrir_[2][kTaps] = {};
   float shCoefficients_[81] = {};
   float shCoefficientsBefore_[81] = {};
-  FFTSlot shFft_;
   NearFieldParameters nearField_;
 };
 

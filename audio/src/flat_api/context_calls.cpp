@@ -120,11 +120,10 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetUnitScale(kyxAudioFlatContext* contex
     kyxa::logFlatError(kName, "Invalid unit scale: %f! (Expected range %f - %f)", double(scale), 1e-9, 1e10);
     return kFlatInvalid;
   }
-  // The scale, the scene's and listener's properties and the voices' rescaled ranges
+  // The scale, the scene's and listener's properties and the internal sources' ranges
   // change together: no block, update or reader sees them mixed.
   kyxa::FlatLockGuard guard(context->lock);
   if (scale == context->unitScale) return 0;
-  const float old = context->unitScale;
   context->unitScale = scale;
   context->renderer->roomAnalyzer.unitScale = scale;
   std::int32_t result = kyxa::kyxAudio_SceneSetPropertyf(context->scene, 0, scale);
@@ -137,11 +136,14 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetUnitScale(kyxAudioFlatContext* contex
     kyxa::logFlatError(kName, "Internal error applying unit scale to listener");
     return result;
   }
-  const float factor = old / scale;
-  for (std::int32_t v = 0; v < std::int32_t(context->voices.size()); ++v) {
-    const VoiceParameters voice = context->voices[std::size_t(v)];
-    kyxAudio_SetAudioSourceRange(context, v, voice.rangeMin * factor, voice.rangeMax * factor);
-    kyxAudio_SetAudioSourceRadius(context, v, voice.radius * factor);
+  // Each voice's range and radius keep their metres (what a voice sounds like stays);
+  // the internal sources, which take host units, learn them in the new ones.
+  for (std::size_t v = 0; v < context->voices.size(); ++v) {
+    const VoiceParameters& voice = context->voices[v];
+    kyxAudioSource2_* source = context->internalSources[v];
+    kyxa::kyxAudio_SourceSetPropertyf(source, 8, voice.rangeMin / scale);
+    kyxa::kyxAudio_SourceSetPropertyf(source, 9, voice.rangeMax / scale);
+    kyxa::kyxAudio_SourceSetPropertyf(source, 2, voice.radius / scale);
   }
   return 0;
 }

@@ -15,7 +15,9 @@
 #include "flat_api/flat_log.h"
 #include "flat_api/listener_orientation.h"
 #include "flat_api/lock.h"
+#include "geometric/geometric_audio_context.h"
 #include "geometric/room_ray_queries.h"
+#include "object_api/api_support.h"
 
 using namespace KyxHQ;
 
@@ -150,6 +152,8 @@ std::int32_t checkConfiguration(const kyxAudioFlatConfiguration* configuration) 
 std::int32_t buildVoices(kyxAudioFlatContext* c, std::int32_t voices, std::int32_t length) {
   const std::int32_t fftSize = length == 192 ? 2 * nextFFTSize(192) : 256;
   c->voiceRenderers.clear();
+  c->voiceFft = kyxa::fft::createSetup(fftSize, 0);
+  if (!c->voiceFft || c->voiceScratch.create(processMemory(), fftSize) != 0) return kFlatOutOfMemory;
   for (std::int32_t v = 0; v < voices; ++v) {
     auto voice = std::make_unique<VoiceRenderer>();
     voice->state.rangeNear = 1;
@@ -158,12 +162,9 @@ std::int32_t buildVoices(kyxAudioFlatContext* c, std::int32_t voices, std::int32
     voice->state.modeGain = 1;
     voice->state.radius = 0;
     voice->state.rangeScale = 1.0f / 399.0f;
-    voice->fft = kyxa::fft::createSetup(fftSize, 0);
-    if (!voice->fft) return kFlatOutOfMemory;
     voice->convolver.initialize(length, 128, 1);
-    if (voice->convolver.allocate(processMemory(), voice->fft) != 0) {
+    if (voice->convolver.allocate(processMemory(), c->voiceFft, &c->voiceScratch) != 0) {
       voice->convolver.release();
-      kyxa::fft::destroySetup(voice->fft);
       return kFlatOutOfMemory;
     }
     c->voiceRenderers.push_back(std::move(voice));
@@ -190,7 +191,7 @@ std::int32_t buildBlocks(kyxAudioFlatContext* c, std::int32_t voices, std::int32
   return 0;
 }
 
-std::int32_t buildInternalSources(kyxAudioFlatContext* c, std::int32_t voices) {
+std::int32_t buildInternalSources(kyxAudioFlatContext* c, std::int32_t voices, std::int32_t length) {
   std::int32_t result = kyxa::kyxAudio_SetSampleRate(c->internalContext, std::uint32_t(c->sampleRate));
   if (result != 0) return result;
   c->internalSources.assign(std::size_t(voices), nullptr);
@@ -203,10 +204,15 @@ std::int32_t buildInternalSources(kyxAudioFlatContext* c, std::int32_t voices) {
     if ((result = kyxa::kyxAudio_SourceSetPropertyf(source, 9, 400.0f)) != 0) return result;
     if ((result = kyxa::kyxAudio_SourceSetPropertyf(source, 2, 0.0f)) != 0) return result;
     if ((result = kyxa::kyxAudio_SceneAddSource(c->scene, source)) != 0) return result;
+    // Its blocks' first write comes from the audio thread, whenever reflections or the
+    // reverb are switched on under propagation.
+    if (!kyxa::api::contextOf(c->internalContext)->prepareSourceInput(source, std::uint64_t(length)))
+      return kFlatOutOfMemory;
   }
   return 0;
 }
 
+// The binaural decoder, the reverb send's band split and the shared reverb's lines.
 std::int32_t buildDecoder(kyxAudioFlatContext* c, std::int32_t length, std::int32_t rate) {
   c->decoderFft = kyxa::fft::createSetup(2 * nextFFTSize(std::max(256, c->renderer->blockLength)), 0);
   if (!c->decoderFft) return kFlatOutOfMemory;
@@ -219,7 +225,9 @@ std::int32_t buildDecoder(kyxAudioFlatContext* c, std::int32_t length, std::int3
   c->decoderSetUp = false;
   c->crossover.design(kyxa::engineBands(), float(rate));
   c->crossoverState.clear();
-  return 0;
+  // The shared reverb's lines are sized here, on the host's thread, so that the block
+  // that first mixes the reverb in allocates nothing.
+  return c->sharedReverb.sizeLines(float(rate), c->reverbGenerator) ? 0 : kFlatOutOfMemory;
 }
 
 void releaseInitialised(kyxAudioFlatContext* c) {
@@ -235,11 +243,11 @@ void releaseInitialised(kyxAudioFlatContext* c) {
   c->voices.clear();
   c->reverbSendRing.release();
   c->reflectionRing.release();
-  for (auto& voice : c->voiceRenderers) {
-    voice->convolver.release();
-    if (voice->fft) kyxa::fft::destroySetup(voice->fft);
-  }
+  for (auto& voice : c->voiceRenderers) voice->convolver.release();
   c->voiceRenderers.clear();
+  c->voiceScratch.rows.release();
+  if (c->voiceFft) kyxa::fft::destroySetup(c->voiceFft);
+  c->voiceFft = nullptr;
   c->renderer->scratch = nullptr;
 }
 
@@ -331,7 +339,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_InitializeContext(kyxAudioFlatContext* c
     std::int32_t result = buildVoices(c, voices, length);
     if (result == 0) result = buildBlocks(c, voices, length, c->sampleRate);
     if (result == 0) {
-      result = buildInternalSources(c, voices);
+      result = buildInternalSources(c, voices, length);
       if (result != 0) kyxa::logFlatError(kInitializeName, "An error occured during initialization");
     }
     if (result == 0) result = kyxa::kyxAudio_ContextInitialize(c->internalContext);
@@ -352,6 +360,8 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_InitializeContext(kyxAudioFlatContext* c
   c->frameCounter = 0;
   c->decoderActive = false;
   c->propagationWritten = false;
+  c->untracedSeconds = INFINITY;
+  c->blocksSinceHostStep = INFINITY;
   c->initialised.exchange(true);
   return 0;
 }

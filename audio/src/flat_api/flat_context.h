@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -66,9 +67,15 @@ struct VoiceParameters {
 struct VoiceRenderer {
   VoiceState state;
   xr::audio::BlockConvolver convolver;
-  kyxa::fft::Setup* fft = nullptr;
   float reverbGain = 0;           // the reverb send's gain of the last block
   std::int32_t reverbDelay = -1;  // its delay in frames; -1 before the first send
+
+  // Asks the cache for what the voice's next block touches: a host renders its voices
+  // in order, so each voice's block fetches the next one's while it computes.
+  void prefetch() {
+    state.prefetch();
+    convolver.prefetch();
+  }
 };
 
 struct PerformanceCounter {
@@ -114,10 +121,18 @@ struct kyxAudioFlatContext {
   std::int32_t frameCounter = 0;
   std::unique_ptr<KyxHQ::RendererState> renderer;
   std::vector<std::unique_ptr<KyxHQ::VoiceRenderer>> voiceRenderers;
+  // The voices' convolvers share one transform set-up and their scratch rows: a
+  // context's voices render one at a time.
+  kyxa::fft::Setup* voiceFft = nullptr;
+  xr::audio::ConvolverScratch voiceScratch;
   kyxa::AlignedArray<float> rendererScratch;
   std::unique_ptr<KyxHQ::ProfilerLink> profiler;
   kyxa::FlatLock* lock = nullptr;
   float clock = 0;
+  // Seconds of a host's non-real-time steps since the last one that traced (infinite
+  // before it), and of blocks since the host's last step (infinite before it).
+  float untracedSeconds = INFINITY;
+  float blocksSinceHostStep = INFINITY;
   std::int32_t reflectionModel = 2;
   kyxAudioContext_* internalContext = nullptr;
   kyxAudioScene_* scene = nullptr;

@@ -46,10 +46,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_LoadHRTFDataSetMemory(kyxAudioFlatContex
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetHRTFDataSetIndex(kyxAudioFlatContext* context, int32_t index) {
   if (!context) return kFlatInvalid;
   kyxa::FlatLockGuard guard(context->lock);
-  const int32_t result = context->renderer->hrtfManager.selectSet(index);
-  if (result == 0)
-    for (auto& voice : context->voiceRenderers) voice->state.prepareHrtfSet();
-  return result;
+  return context->renderer->hrtfManager.selectSet(index);
 }
 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetHRTFDataSetIRCount(kyxAudioFlatContext* context, int32_t index,

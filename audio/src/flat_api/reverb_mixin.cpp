@@ -32,9 +32,7 @@ void renderLateReverb(kyxAudioFlatContext* c, float* output) {
   r.currentRoom().computeReverbParameters(r.listenerPosition, times, levels, weights);
   for (float& level : levels) level *= r.sharedReverbWetLevel;
   c->reverbLength = std::max({times[0], times[1], times[2], times[3], 1.1754944e-38f});
-  if (!c->sharedReverb.configure(times, levels, weights, c->wallDecoder, float(c->sampleRate), c->reverbGenerator,
-                                 0.02f))
-    return;
+  if (!c->sharedReverb.configure(times, levels, weights, c->wallDecoder, float(c->sampleRate), 0.02f)) return;
   c->sharedReverb.process(c->reverbBands.data(), output, std::uint64_t(c->bufferLength), 0, c->bufferLength);
 }
 

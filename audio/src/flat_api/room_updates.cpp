@@ -1,5 +1,6 @@
 // The reflection model and the room-model updates: the propagation hand-over at the
 // start of a frame and the room analyzer's step.
+#include <algorithm>
 #include <cmath>
 
 #include "QuenbyXRAudioObjects.h"
@@ -14,6 +15,35 @@ using namespace KyxHQ;
 namespace {
 
 constexpr const char* kUpdateFailed = "An error occured while updating propagation system";
+
+// For how long after a host's non-real-time step the blocks' own updates leave the
+// tracing to the host's steps (seconds of blocks).
+constexpr float kHostStepWindow = 1.0f;
+
+// An update of the internal scene that traces nothing: its synchronous step.
+std::int32_t publishStep(kyxAudioFlatContext* c, float elapsedSeconds) {
+  return kyxa::api::contextOf(c->internalContext)->publishSceneStep(elapsedSeconds, c->scene) ? 0 : kFlatFailed;
+}
+
+// A synchronous update of the internal scene by elapsed seconds. A host's step
+// (hostStep) traces only once the steps since the last one that traced fill the
+// engine's update interval, within which the real-time road never traces either: a
+// full update costs the same for any elapsed time. The steps before only publish.
+std::int32_t updateSceneBlocking(kyxAudioFlatContext* c, float elapsedSeconds, bool hostStep) {
+  bool trace = true;
+  if (hostStep) {
+    float interval = 0;
+    kyxa::kyxAudio_ContextGetPropertyf(c->internalContext, 20, &interval);
+    c->untracedSeconds += std::max(elapsedSeconds, 0.0f);
+    trace = !(c->untracedSeconds < interval);
+    c->blocksSinceHostStep = 0;
+  }
+  if (trace) {
+    c->untracedSeconds = 0;
+    return kyxa::kyxAudio_SceneUpdate(c->scene, elapsedSeconds);
+  }
+  return publishStep(c, elapsedSeconds);
+}
 
 }  // namespace
 
@@ -42,6 +72,24 @@ std::int32_t updateRoomNonRealtime(kyxAudioFlatContext* c, float elapsedSeconds)
 }
 
 }  // namespace KyxHQ
+
+namespace {
+
+// The blocking update of both exports: the scene's (a host's step when hostStep) and
+// the dynamic room's, under the lock for the whole update.
+std::int32_t updateRoomBlocking(kyxAudioFlatContext* context, float elapsedSeconds, bool hostStep) {
+  constexpr const char* kName = "kyxAudio_UpdateRoomModelBlockingNonRealTime";
+  if (!context) return invalidParameter(kName);
+  kyxa::FlatLockGuard guard(context->lock);  // serialised with rendering and the setters
+  if (!context->initialised) return notInitialised(kName);
+  if (kyxa::kyxAudio_ContextSetFlag(context->internalContext, 2, context->propagationActive()) != 0)
+    kyxa::logFlatError(kName, kUpdateFailed);
+  if (updateSceneBlocking(context, elapsedSeconds, hostStep) != 0) kyxa::logFlatError(kName, kUpdateFailed);
+  updateRoomNonRealtime(context, elapsedSeconds);
+  return 0;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -75,22 +123,19 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelAsync(kyxAudioFlatContext
     kyxa::kyxAudio_SourceSetPropertyf(context->internalSources[std::size_t(v)], 12,
                                       s.attenuation() * s.modeGain * s.reverbSend / std::sqrt(1 / (d * d + 1)));
   }
-  const int32_t result = kyxa::kyxAudio_SceneUpdateAsync(context->scene, context->bufferDuration);
+  context->blocksSinceHostStep += context->bufferDuration;
+  // While a host steps the propagation itself its steps trace: a block's update then
+  // only publishes the voices handed over.
+  const int32_t result = context->blocksSinceHostStep < kHostStepWindow
+                             ? publishStep(context, context->bufferDuration)
+                             : kyxa::kyxAudio_SceneUpdateAsync(context->scene, context->bufferDuration);
   if (result != 0) kyxa::logFlatError(kName, kUpdateFailed);
   return result;
 }
 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlockingNonRealTime(kyxAudioFlatContext* context,
                                                                            float elapsedSeconds) {
-  constexpr const char* kName = "kyxAudio_UpdateRoomModelBlockingNonRealTime";
-  if (!context) return invalidParameter(kName);
-  kyxa::FlatLockGuard guard(context->lock);  // serialised with rendering and the setters
-  if (!context->initialised) return notInitialised(kName);
-  if (kyxa::kyxAudio_ContextSetFlag(context->internalContext, 2, context->propagationActive()) != 0)
-    kyxa::logFlatError(kName, kUpdateFailed);
-  if (kyxa::kyxAudio_SceneUpdate(context->scene, elapsedSeconds) != 0) kyxa::logFlatError(kName, kUpdateFailed);
-  updateRoomNonRealtime(context, elapsedSeconds);
-  return 0;
+  return updateRoomBlocking(context, elapsedSeconds, true);
 }
 
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlocking(kyxAudioFlatContext* context) {
@@ -99,7 +144,7 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_UpdateRoomModelBlocking(kyxAudioFlatCont
   const float now = contextClock();
   const float elapsed = now - context->clock;
   context->clock = now;
-  return kyxAudio_UpdateRoomModelBlockingNonRealTime(context, elapsed);
+  return updateRoomBlocking(context, elapsed, false);
 }
 
 }  // extern "C"

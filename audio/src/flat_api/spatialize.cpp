@@ -147,6 +147,7 @@ std::int32_t spatializeVoice(kyxAudioFlatContext* c, std::int32_t v, std::uint32
   VoiceRenderer& voice = *c->voiceRenderers[std::size_t(v)];
   VoiceState& s = voice.state;
   kyxAudioSource2_* source = c->internalSources[std::size_t(v)];
+  if (std::size_t(v) + 1 < c->voiceRenderers.size()) c->voiceRenderers[std::size_t(v) + 1]->prefetch();
   std::uint32_t bits = 0;
   if (tail && p.tailSamples <= 0) {
     clearOutputs(c, left, right);

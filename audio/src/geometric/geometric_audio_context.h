@@ -92,10 +92,18 @@ class GeometricAudioContext final : public AudioContext {
   bool updateScene(double elapsed, kyxAudioScene_* scene) override;
   bool updateSceneAsync(double elapsed, kyxAudioScene_* scene) override;
   void finishSceneUpdate(kyxAudioScene_* scene) override;
+  // The synchronous step alone, on the caller's thread: the scene's moved records
+  // published and elapsed added to its time, the tracing left to the next full update.
+  // False for a scene of another context.
+  bool publishSceneStep(double elapsed, kyxAudioScene_* scene);
   // The audio thread's block exchange; it never waits for a scene update.
   bool readWriteSource(const AudioBlockIO& write, const AudioBlockIO& read) override;
   bool writeSource(const AudioBlockIO* blocks, std::uint64_t count) override;
   bool readListener(const AudioBlockIO* blocks, std::uint64_t count) override;
+  // Before a source's first write, on a thread that may allocate: makes room for its
+  // blocks of up to `frames` frames, so that writing them allocates nothing. False for
+  // another context's source or when memory is short.
+  bool prepareSourceInput(const kyxAudioSource2_* source, std::uint64_t frames);
   void traceRayFirstHit(kyxAudioScene_* scene, kyxAudioRayData* ray) override;
   void traceRayAnyHit(kyxAudioScene_* scene, kyxAudioRayData* ray) override;
   const Material* getRayMaterial(kyxAudioScene_* scene, const kyxAudioRayData* ray) override;
@@ -196,10 +204,16 @@ class GeometricAudioContext final : public AudioContext {
   // Drops the pair's source references, filters, own instance and buffers, and frees
   // its slot; with `retired`, the buffers and filters go there to be freed later.
   void releaseRenderPair(std::uint32_t index, ListenerRenderState& listener, RetiredPairs* retired = nullptr);
-  // Under the render lock, in a synchronous update's publish: releases the listener's
-  // pairs that update `id` does not list and whose every source entry's generation
-  // moved on (restarted or removed sources), which no listener read will fade out.
-  void releaseOrphanedPairs(ListenerRenderState& listener, std::uint32_t id, RetiredPairs& retired);
+  // Under the render lock, in each publish: lets go of the listener's pairs that update
+  // `id` does not list, whose every source entry's generation moved on (restarted or
+  // removed sources) and that no read rendered lately, so that no reader fades them out.
+  // With `retired` (a synchronous update, on the host's thread) they are released there
+  // with those handed over before; else they are handed over, freeing and allocating
+  // nothing, since an asynchronous update may run on the audio thread.
+  void releaseOrphanedPairs(ListenerRenderState& listener, std::uint32_t id, RetiredPairs* retired);
+  // Releases the pairs handed over on the audio thread's side under the render lock and
+  // frees their buffers after it; called on the host's thread (a source reset).
+  void releaseHandedOverPairs();
   // Mixes the listener's pairs (all but the read-write ones) into the block, added to
   // what it holds; under the render lock.
   void renderListener(const AudioBlockIO& block, ListenerRenderState& listener);
@@ -331,6 +345,7 @@ class GeometricAudioContext final : public AudioContext {
   bool updateScenes(double elapsed, kyxAudioScene_* scene, bool asynchronous);
   void updateSceneImpl(kyxAudioScene_& scene, float elapsed, bool asynchronous);
   void publishFullUpdate(kyxAudioScene_& scene, float step);
+  void publishLightUpdate(kyxAudioScene_& scene, float elapsed);
   void refillSceneResult(kyxAudioScene_& scene);
   void runSyncUpdateStep(kyxAudioScene_& scene, float elapsed);
   void countUpdate(kyxAudioScene_& scene, bool full);
@@ -394,6 +409,7 @@ class GeometricAudioContext final : public AudioContext {
   // Cleared before the pools stop, so that nothing queues on them while they stop.
   std::atomic<bool> poolsStarted_{false};
   std::atomic<std::uint32_t> geometryWaiters_{0};
+  std::atomic<std::uint32_t> handedOverPairs_{0};  // changed under the render lock
   bool constructed_ = false;
 };
 

@@ -53,7 +53,7 @@ struct kyxAudioGeometry_ {
 
 namespace kyxa {
 
-// A private copy of a mesh group's material, refreshed from its source.
+// A private copy of a material of a mesh's groups, refreshed from its source.
 struct MaterialCopy {
   explicit MaterialCopy(GeometricAudioContext* owner) : material(owner) {}
   Material material;
@@ -102,10 +102,11 @@ class EdgeQuadQuery final : public GeometryQuery {
 };
 
 // The acoustic mesh of a mesh geometry with what the geometry keeps beside it; the
-// triangle materials index the material copies.
+// triangle materials index the material copies, one for each distinct material of the
+// mesh's groups.
 struct MeshGeometryData : MeshData {
   std::atomic<std::uint32_t> ready{0};
-  std::vector<const Material*> groupMaterials;  // the caller's material of each group, or none
+  std::vector<const Material*> groupMaterials;  // the groups' material behind each copy, or none
   std::vector<MaterialCopy> materialCopies;
   MeshQuery query;
   DiffractionMeshData diffraction;

@@ -8,6 +8,7 @@
 #include "geometric/mesh_copy.h"
 #include "geometric/mesh_swap.h"
 #include "geometric/object_placement.h"
+#include "geometric/staged_materials.h"
 
 namespace kyxa {
 namespace {
@@ -148,17 +149,13 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::readMeshData(kyxAudi
     return false;
   }
   for (const MaterialCopy& copy : read.materialCopies) read.groupMaterials.push_back(&copy.material);
-  if (!buildStagedHierarchies(staged)) return false;
+  if (!buildStagedHierarchies(staged) || !fillStagedCopies(*context_, staged)) return false;
 
   // The copies' bands follow the applied settings, which a full update's caller side
   // writes; the swap's locks keep both sides of an update away. The old contents are
   // freed with `staged`, after the locks.
   const MeshSwapLock locks(*context_);
-  try {
-    for (MaterialCopy& copy : read.materialCopies) context_->updateMaterialCopy(copy.material, true, copy);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  if (!settleStagedCopies(*context_, staged)) return false;
   swapStagedMesh(static_cast<MeshGeometry*>(geometry)->mesh, staged, false);
   return true;
 }

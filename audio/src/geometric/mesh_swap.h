@@ -18,6 +18,8 @@ extern MeshBuildHook meshBuildHook;
 struct StagedMesh {
   MeshGeometryData record;
   bool replacesDiffraction = false;  // the diffraction quads, edges and lists go in too
+  std::uint64_t copiesFlags = 0;     // the applied flags the material copies were filled with
+  bool copiesAgree = true;           // every copy was filled with those flags
 };
 
 // Builds the staged mesh's triangle hierarchy, the diffraction quads' when they go

@@ -4,6 +4,7 @@
 #include "geometric/geometric_audio_context.h"
 #include "geometric/mesh_swap.h"
 #include "geometric/scalar_conversion.h"
+#include "geometric/staged_materials.h"
 #include "geometric/upload_simplification.h"
 
 namespace kyxa {
@@ -99,27 +100,14 @@ bool GeometricAudioContext::GeometricAudioMeshPreprocessor::uploadMesh(kyxAudioG
         !linkDiffractionEdges(prepared.query.tree, prepared.diffraction, parameters->unitScale, pool_))
       return false;
   }
-  try {
-    prepared.groupMaterials.reserve(mesh->groupCount);
-    prepared.materialCopies.reserve(mesh->groupCount);
-  } catch (const std::bad_alloc&) {
+  if (!shareGroupMaterials(*context_, mesh->groups, mesh->groupCount, staged) ||
+      !fillStagedCopies(*context_, staged))
     return false;
-  }
 
-  // The copies read the host's materials and the applied settings, which the swap's
-  // locks guard; the old contents are freed with `staged`, after the locks.
+  // The copies follow the applied settings, which the swap's locks guard; the old
+  // contents are freed with `staged`, after the locks.
   const MeshSwapLock locks(*context_);
-  try {
-    for (std::uint64_t g = 0; g < mesh->groupCount; ++g) {
-      const kyxAudioMaterial_* material = mesh->groups[g].material;
-      if (!context_->materials().recognise(material, context_)) material = nullptr;
-      prepared.groupMaterials.push_back(material);
-      MaterialCopy& copy = prepared.materialCopies.emplace_back(context_);
-      context_->updateMaterialCopy(material ? static_cast<const Material&>(*material) : copy.material, true, copy);
-    }
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  if (!settleStagedCopies(*context_, staged)) return false;
   swapStagedMesh(static_cast<MeshGeometry*>(geometry)->mesh, staged, empty);  // an empty mesh keeps its arrays
   return true;
 }

@@ -19,6 +19,16 @@ bool GeometricAudioContext::writeSource(const AudioBlockIO* blocks, std::uint64_
   return true;
 }
 
+bool GeometricAudioContext::prepareSourceInput(const kyxAudioSource2_* source, std::uint64_t frames) {
+  if (!source || source->context != this) return false;
+  renderLock_.lock();
+  MutexUnlockGuard unlock(renderLock_);
+  registryLock_.lock();
+  MutexUnlockGuard unlockRegistry(registryLock_);
+  SourceRenderState* state = sourceRenderState(source->renderStateIndex);
+  return state && state->prepareInput(frames);
+}
+
 bool GeometricAudioContext::readListener(const AudioBlockIO* blocks, std::uint64_t count) {
   if (!blocks || count == 0) return false;
   std::int64_t mark = 0;

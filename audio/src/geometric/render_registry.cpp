@@ -175,11 +175,12 @@ bool GeometricAudioContext::resetSource(kyxAudioSource2_* source) {
   source->id = nextSourceId();
   source->directResponse.empty();
   registryLock_.lock();
-  MutexUnlockGuard unlock(registryLock_);
   if (SourceRenderState* state = sourceRenderState(source->renderStateIndex)) {
     state->generation = sourceGenerations_.fetch_add(1) + 1;
     state->pairReferences = 0;
   }
+  registryLock_.unlock();
+  releaseHandedOverPairs();
   return true;
 }
 

@@ -50,6 +50,8 @@ struct SourceRenderState {
   // Averages the block's channels into `input`, counts the block and stores its
   // frame count; false, with the state unchanged, when the input cannot grow.
   bool writeInput(const AudioBlockIO& block);
+  // Before the first write: makes room for blocks of up to `frames` frames.
+  bool prepareInput(std::uint64_t frames) { return input.frames() >= frames || input.resize(1, frames); }
 
   SampleBuffer input;
   std::uint64_t frames = 0;
@@ -111,6 +113,11 @@ struct RenderPair {
   std::uint8_t readWrite = 0;
   std::uint8_t reverbLinkPending = 1;
   std::uint8_t freshPair = 1;
+  // Released on the audio thread's side: no read or update uses it, and the host's
+  // next source reset or synchronous update frees it.
+  std::uint8_t handedOver = 0;
+  // The listener's publish count at the last read that rendered the pair; 0: never read.
+  std::uint32_t readAtPublish = 0;
   // The pool's bookkeeping (ObjectPool).
   GeometricAudioContext* context = nullptr;
   std::uint32_t poolIndex = 0;
@@ -161,7 +168,7 @@ struct ListenerRenderState {
   float latencyB = 0.0f;
   ListenerRenderStateAsyncDeleter deleter;
   std::uint8_t firstUpdate = 1;
-  std::uint8_t readSinceUpdate = 0;  // set by each read, cleared by each publish
+  std::uint32_t publishCount = 0;  // the publishes that reached the listener
   bool live = false;
 };
 

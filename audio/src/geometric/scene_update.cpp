@@ -176,6 +176,18 @@ void GeometricAudioContext::publishFullUpdate(kyxAudioScene_& scene, float step)
   state.inFlight.exchange(1);
 }
 
+// An update that traces nothing: the synchronous step and a light publish, under the
+// publish lock.
+void GeometricAudioContext::publishLightUpdate(kyxAudioScene_& scene, float elapsed) {
+  publishLock_.lock();
+  MutexUnlockGuard unlock(publishLock_);
+  countUpdate(scene, false);
+  runSyncUpdateStep(scene, elapsed);
+  const std::int64_t publishStart = publishPropagation(*this, scene, false, elapsed, scene.update.accumulated);
+  describePairs(scene, false);
+  finishPublish(scene, publishStart, false);
+}
+
 // The caller's side holds the publish lock (a full update the geometry lock before
 // it); it waits for a stage in flight, and runs a stage, only without them, since the
 // stage holds the geometry lock.
@@ -186,13 +198,7 @@ void GeometricAudioContext::updateSceneImpl(kyxAudioScene_& scene, float elapsed
   const bool soon = state.updateCount != 0 && current_.value20 > state.accumulated;
   const bool editWaits = state.updateCount != 0 && geometryWaiters_.load() != 0;
   if (asynchronous && (state.inFlight.load() || soon || editWaits)) {
-    publishLock_.lock();
-    MutexUnlockGuard unlock(publishLock_);
-    countUpdate(scene, false);
-    runSyncUpdateStep(scene, elapsed);
-    const std::int64_t publishStart = publishPropagation(*this, scene, false, elapsed, state.accumulated);
-    describePairs(scene, false);
-    finishPublish(scene, publishStart, false);
+    publishLightUpdate(scene, elapsed);
     return;
   }
   if (state.inFlight.load()) state.group.wait();
@@ -213,6 +219,14 @@ bool GeometricAudioContext::updateScenes(double elapsed, kyxAudioScene_* scene, 
   } else {
     scenes_.forEachLive([&](kyxAudioScene_& each) { updateSceneImpl(each, float(elapsed), asynchronous); });
   }
+  return true;
+}
+
+bool GeometricAudioContext::publishSceneStep(double elapsed, kyxAudioScene_* scene) {
+  if (!scene || scene->context != this) return false;
+  scene->update.accumulated += float(elapsed);
+  scene->update.render.synchronous = false;  // as the light publishes of asynchronous updates
+  publishLightUpdate(*scene, float(elapsed));
   return true;
 }
 

@@ -76,6 +76,17 @@ kyxAudioMaterial_* materialHandle(const Material* material) {
   return reinterpret_cast<kyxAudioMaterial_*>(const_cast<Material*>(material));
 }
 
+// A host's ray query walks meshes that uploads and mesh reads on other threads swap
+// under the publish lock: it holds that lock for the query (the engine's own casts
+// hold it already).
+template <class Query>
+auto underPublishLock(kyxAudioScene_* scene, Query query) {
+  Mutex& lock = scene->context->publishLock();
+  lock.lock();
+  MutexUnlockGuard unlock(lock);
+  return query();
+}
+
 }  // namespace
 
 #define KYXA_SCENE_LIST(Name, Plural, Item, member)                                                   \
@@ -188,21 +199,23 @@ std::int32_t kyxAudio_SceneWriteMeshFileInternal(kyxAudioScene_* scene, const ch
 }
 
 void kyxAudio_SceneTraceRayFirstHit(kyxAudioScene_* scene, kyxAudioRayData* ray) {
-  if (scene && ray && scene->context) scene->context->traceRayFirstHit(scene, ray);
+  if (!scene || !ray || !scene->context) return;
+  underPublishLock(scene, [&] { scene->context->traceRayFirstHit(scene, ray); });
 }
 
 void kyxAudio_SceneTraceRayAnyHit(kyxAudioScene_* scene, kyxAudioRayData* ray) {
-  if (scene && ray && scene->context) scene->context->traceRayAnyHit(scene, ray);
+  if (!scene || !ray || !scene->context) return;
+  underPublishLock(scene, [&] { scene->context->traceRayAnyHit(scene, ray); });
 }
 
 kyxAudioMaterial_* kyxAudio_SceneGetRayMaterial(kyxAudioScene_* scene, const kyxAudioRayData* ray) {
   if (!scene || !ray || !scene->context) return nullptr;
-  return materialHandle(scene->context->getRayMaterial(scene, ray));
+  return materialHandle(underPublishLock(scene, [&] { return scene->context->getRayMaterial(scene, ray); }));
 }
 
 kyxAudioMaterial_* kyxAudio_SceneGetRayInternalMaterial(kyxAudioScene_* scene, const kyxAudioRayData* ray) {
   if (!scene || !ray || !scene->context) return nullptr;
-  return materialHandle(scene->context->getRayInternalMaterial(scene, ray));
+  return materialHandle(underPublishLock(scene, [&] { return scene->context->getRayInternalMaterial(scene, ray); }));
 }
 
 }  // namespace kyxa

@@ -66,11 +66,11 @@ ObjectReference objectReference(const kyxAudioObject_& object, const TransformPa
   return reference;
 }
 
-// Appends the band values of each of the mesh's groups, refreshing the material
-// copies first on full snapshots: from the caller's material of the group, or the
-// copy's own curves when it has none (or is the copy itself, as for meshes read from
-// files). A group whose material is not a live material of this context reads the
-// default material. The caller's side of the update holds the publish lock, which
+// Appends the band values of each of the mesh's material copies (one for each
+// distinct material of its groups), refreshing them first on full snapshots: from the
+// groups' material, or the copy's own curves when they have none (or it is the copy
+// itself, as for meshes read from files). A copy whose material is not a live
+// material of this context reads the default material. The caller's side of the update holds the publish lock, which
 // uploads take to replace the copies and material edits to change the curves.
 void takeMeshMaterials(GeometricAudioContext& context, MeshGeometryData& mesh, bool refresh, bool force,
                        std::vector<MaterialResponse>& out) {

@@ -3,48 +3,54 @@
 #include <new>
 
 namespace kyxa {
-namespace {
 
-template <class State>
-State* findOrCreate(std::vector<PropagationState::StateSlot<State>>& slots, std::uint64_t key) {
-  for (auto& slot : slots) {
-    if (slot.key == key) return slot.state.get();
-  }
+SourceState* PropagationState::sourceState(std::uint32_t id) {
+  if (SourceState* found = findSourceState(id)) return found;
+  if (id == 0) return nullptr;
   try {
-    slots.push_back({key, std::make_unique<State>()});
+    auto state = std::make_unique<SourceState>();
+    std::unique_ptr<SourceState>* slot = sources.insert(id, id);
+    if (!slot) return nullptr;
+    state->id = id;
+    *slot = std::move(state);
+    return slot->get();
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  return slots.back().state.get();
 }
 
-template <class State>
-void dropStale(std::vector<PropagationState::StateSlot<State>>& slots, std::uint32_t stamp) {
-  for (std::size_t i = 0; i < slots.size();) {
-    if (slots[i].state->stamp < stamp) {
-      slots[i] = std::move(slots.back());  // the last one takes the freed place
-      slots.pop_back();
+SourceState* PropagationState::findSourceState(std::uint32_t id) {
+  std::unique_ptr<SourceState>* slot = sources.find(id);
+  return slot ? slot->get() : nullptr;
+}
+
+ListenerState* PropagationState::listenerState(const void* listener) {
+  const auto key = std::uint64_t(reinterpret_cast<std::uintptr_t>(listener));
+  for (ListenerSlot& slot : listeners) {
+    if (slot.key == key) return slot.state.get();
+  }
+  try {
+    listeners.push_back({key, std::make_unique<ListenerState>()});
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return listeners.back().state.get();
+}
+
+void PropagationState::removeStaleStates() {
+  sources.forEach([&](std::uint32_t id, std::unique_ptr<SourceState>& state) {
+    if (state->stamp >= updateStamp) return;
+    state.reset();
+    sources.erase(id);
+  });
+  for (std::size_t i = 0; i < listeners.size();) {
+    if (listeners[i].state->stamp < updateStamp) {
+      listeners[i] = std::move(listeners.back());  // the last one takes the freed place
+      listeners.pop_back();
     } else {
       ++i;
     }
   }
-}
-
-}  // namespace
-
-SourceState* PropagationState::sourceState(std::uint32_t id) {
-  SourceState* state = findOrCreate(sources, id);
-  if (state) state->id = id;
-  return state;
-}
-
-ListenerState* PropagationState::listenerState(const void* listener) {
-  return findOrCreate(listeners, std::uint64_t(reinterpret_cast<std::uintptr_t>(listener)));
-}
-
-void PropagationState::removeStaleStates() {
-  dropStale(sources, updateStamp);
-  dropStale(listeners, updateStamp);
 }
 
 }  // namespace kyxa

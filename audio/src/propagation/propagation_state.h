@@ -6,6 +6,7 @@
 
 #include "geometric/block_allocator.h"
 #include "geometric/box_bvh.h"
+#include "geometric/hash_map.h"
 #include "platform/memory.h"
 #include "platform/random.h"
 #include "propagation/group_budgets.h"
@@ -34,24 +35,33 @@ struct UpdateStageSettings {
 // snapshots, the states of its sources and listeners, its source groups, the stamps,
 // the measured times and the two quality scales.
 struct PropagationState {
-  // One source's or listener's state, found by its key (source id or listener slot).
-  template <class State>
-  struct StateSlot {
+  // A listener's state, found by the listener's address.
+  struct ListenerSlot {
     std::uint64_t key;
-    std::unique_ptr<State> state;
+    std::unique_ptr<ListenerState> state;
   };
 
-  // The state of a key, created (stamp 0, estimates 1) when it has none; null when
-  // memory is short.
+  // The state of a source id or a listener, created (stamp 0, estimates 1) when it
+  // has none; null when memory is short (and for source id 0, which no source has).
   SourceState* sourceState(std::uint32_t id);
   ListenerState* listenerState(const void* listener);
+  // The state of a source id, null when it has none.
+  SourceState* findSourceState(std::uint32_t id);
   // Drops the states whose stamp is below the update stamp.
   void removeStaleStates();
+  // Calls visit(state) for every source state, in the order they were made (a dropped
+  // state's place goes to the next one made).
+  template <class Visit>
+  void forEachSourceState(Visit&& visit) {
+    sources.forEach([&](std::uint32_t, std::unique_ptr<SourceState>& state) { visit(*state); });
+  }
 
   PropagationSnapshot publish;
   PropagationSnapshot update;
-  std::vector<StateSlot<SourceState>> sources;
-  std::vector<StateSlot<ListenerState>> listeners;
+  // Each source's state, owned by the map (the groups and snapshot entries hold its
+  // address); the few listeners' states in a list.
+  HashMap<std::unique_ptr<SourceState>> sources{0.75f};
+  std::vector<ListenerSlot> listeners;
   BlockAllocator allocator;  // the groups' response bins; outlives the groups
   std::vector<std::unique_ptr<SourceGroup>> groups;  // slot number = index; null = free
   std::vector<std::uint32_t> freeGroupSlots;

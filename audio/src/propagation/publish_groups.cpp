@@ -9,11 +9,10 @@ void publishSourceGroups(PropagationState& state, const PublishGroupSettings& se
                          float accumulated, bool full, std::vector<GroupPriority>& priorities) {
   PropagationSnapshot& snapshot = state.publish;
   if (full) {
-    for (auto& slot : state.sources) {
-      SourceState& source = *slot.state;
+    state.forEachSourceState([&](SourceState& source) {
       if (source.stamp >= state.updateStamp && source.entry)
         updateRoomEstimate(*source.entry, source.boundsMin, source.boundsMax, snapshot, random, dt, source.room);
-    }
+    });
     for (ListenerEntry& entry : snapshot.listeners) {
       ListenerState& listener = *entry.state;
       updateRoomEstimate(entry, listener.boundsMin, listener.boundsMax, snapshot, random, dt, listener.room);

@@ -126,13 +126,6 @@ ListenerState* findListener(PropagationState& state, const void* listener) {
   return nullptr;
 }
 
-SourceState* findSource(PropagationState& state, std::uint32_t id) {
-  for (auto& slot : state.sources) {
-    if (slot.key == id) return slot.state.get();
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 void computeGroupStatistics(SourceGroup& group) {
@@ -203,7 +196,7 @@ void cleanupSourceGroups(PropagationState& state, const GroupSettings& settings,
     // Members whose source was not seen in this update drop out; a source state that
     // is still kept loses its membership too, so that it never names a freed group.
     for (GroupMember& member : group->members) {
-      SourceState* s = findSource(state, member.sourceId);
+      SourceState* s = state.findSourceState(member.sourceId);
       const bool seen = s && s->stamp >= state.updateStamp;
       if (s && !seen) removeMembership(*s, member.membership);
       member.state = seen ? s : nullptr;
@@ -251,15 +244,15 @@ void groupSources(PropagationState& state, const GroupSettings& settings, bool f
   for (ListenerEntry& listenerEntry : state.publish.listeners) {
     ListenerState& listener = *listenerEntry.state;
     const void* key = listenerEntry.listener;
-    for (auto& slot : state.sources) {
-      SourceState* source = slot.state.get();
-      if (source->stamp != state.updateStamp || !source->entry) continue;
+    state.forEachSourceState([&](SourceState& visited) {
+      SourceState* source = &visited;
+      if (source->stamp != state.updateStamp || !source->entry) return;
       std::uint32_t found = 0;
       while (found < source->memberships.size() && source->memberships[found].listener != key) ++found;
       SourceGroup* best = nullptr;
       if (found < source->memberships.size()) {
         SourceGroup* current = source->memberships[found].group;
-        if (!grouping || !findBetterGroup(state, *source, listener, current, settings, best)) continue;
+        if (!grouping || !findBetterGroup(state, *source, listener, current, settings, best)) return;
         leave(*source, found);
         if (!current->members.empty()) {
           computeGroupStatistics(*current);
@@ -267,14 +260,14 @@ void groupSources(PropagationState& state, const GroupSettings& settings, bool f
           freeGroup(state, *current);
         }
         join(*source, *best, key);
-        continue;
+        return;
       }
       if (grouping && findBetterGroup(state, *source, listener, nullptr, settings, best)) {
         join(*source, *best, key);
-        continue;
+        return;
       }
       if (SourceGroup* group = createGroup(state, *source, listener, settings)) join(*source, *group, key);
-    }
+    });
   }
 }
 

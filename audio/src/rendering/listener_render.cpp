@@ -88,7 +88,7 @@ void GeometricAudioContext::renderListener(const AudioBlockIO& block, ListenerRe
   list.pairs.clear();
   for (std::uint32_t i = 0; i < listener.pairs.slotCount(); ++i) {
     RenderPair* pair = listener.pairs.isLive(i) ? listener.pairs.slot(i) : nullptr;
-    if (pair && !pair->readWrite) list.pairs.push(pair);
+    if (pair && !pair->readWrite && !pair->handedOver) list.pairs.push(pair);
   }
   renderPairs(block, false);
 }
@@ -100,7 +100,7 @@ void GeometricAudioContext::renderReadWrite(const AudioBlockIO& block, const Sou
   list.pairs.clear();
   for (std::uint32_t i = 0; i < listener.pairs.slotCount(); ++i) {
     RenderPair* pair = listener.pairs.isLive(i) ? listener.pairs.slot(i) : nullptr;
-    if (!pair || !pair->readWrite) continue;
+    if (!pair || !pair->readWrite || pair->handedOver) continue;
     const bool fed = std::any_of(pair->entries.begin(), pair->entries.end(),
                                  [&](const PairSourceEntry& entry) { return entry.state == &source; });
     if (fed) list.pairs.push(pair);
@@ -116,7 +116,7 @@ void GeometricAudioContext::renderPairs(const AudioBlockIO& block, bool replace)
   const std::uint64_t channels = std::min(block.channelCount, outputs);
   const bool soleReadWrite = list.pairs.size() == 1 && list.pairs[0]->readWrite;
   const bool direct = replace && !block.interleaved && (block.buffer || block.channels);
-  listener.readSinceUpdate = 1;
+  for (RenderPair* pair : list.pairs) pair->readAtPublish = listener.publishCount;
   if (!list.targets.resize(channels)) return;
   const std::uint64_t step = std::max<std::uint64_t>(renderBlockSize(), 1);
   for (std::uint64_t offset = 0; offset < block.frameCount;) {

@@ -28,6 +28,31 @@ std::uint32_t GeometricAudioContext::createRenderPair(ListenerRenderState& liste
   return index;
 }
 
+namespace {
+
+// Publishes that may come between a read and the next one while that reader fades a
+// pair out: a host's update can land between a block's first voice, whose update
+// publishes, and the read at the block's end.
+constexpr std::uint32_t kReadLag = 3;
+
+bool fadedByReader(const RenderPair& pair, const ListenerRenderState& listener) {
+  return pair.readAtPublish != 0 && listener.publishCount - pair.readAtPublish <= kReadLag;
+}
+
+bool orphaned(const RenderPair& pair, std::uint32_t id) {
+  const auto stale = [](const PairSourceEntry& entry) { return entry.state->generation != entry.generation; };
+  return pair.lastUpdate != id && std::all_of(pair.entries.begin(), pair.entries.end(), stale);
+}
+
+// Calls visit(slot index, pair) for each live pair of the listener; visit may release it.
+template <class Visit>
+void forEachPair(ListenerRenderState& listener, Visit visit) {
+  for (std::uint32_t i = 0; i < listener.pairs.slotCount(); ++i)
+    if (listener.pairs.isLive(i)) visit(i, *listener.pairs.slot(i));
+}
+
+}  // namespace
+
 RetiredPairs::RetiredPairs() = default;
 RetiredPairs::~RetiredPairs() = default;
 
@@ -35,6 +60,7 @@ void GeometricAudioContext::releaseRenderPair(std::uint32_t index, ListenerRende
                                               RetiredPairs* retired) {
   if (!listener.pairs.isLive(index)) return;
   RenderPair& pair = *listener.pairs.slot(index);
+  if (pair.handedOver) handedOverPairs_.fetch_sub(1);
   RetiredPairs::Buffers* kept = nullptr;
   if (retired) {
     try {
@@ -66,13 +92,35 @@ void GeometricAudioContext::releaseRenderPair(std::uint32_t index, ListenerRende
 }
 
 void GeometricAudioContext::releaseOrphanedPairs(ListenerRenderState& listener, std::uint32_t id,
-                                                 RetiredPairs& retired) {
-  for (std::uint32_t i = 0; i < listener.pairs.slotCount(); ++i) {
-    const RenderPair* pair = listener.pairs.isLive(i) ? listener.pairs.slot(i) : nullptr;
-    if (!pair || pair->lastUpdate == id) continue;
-    if (std::all_of(pair->entries.begin(), pair->entries.end(),
-                    [](const PairSourceEntry& entry) { return entry.state->generation != entry.generation; }))
-      releaseRenderPair(i, listener, &retired);
+                                                 RetiredPairs* retired) {
+  forEachPair(listener, [&](std::uint32_t index, RenderPair& pair) {
+    const bool release = pair.handedOver || (orphaned(pair, id) && !fadedByReader(pair, listener));
+    if (!release) return;
+    if (retired) {
+      releaseRenderPair(index, listener, retired);
+    } else if (!pair.handedOver) {
+      // Its link goes now, so that the clusters count it no longer: the link's record
+      // holds no memory of its own.
+      if (pair.reverbLink >= 0) listener.reverbClusters.releaseLink(std::uint32_t(pair.reverbLink));
+      pair.reverbLink = -1;
+      pair.handedOver = 1;
+      handedOverPairs_.fetch_add(1);
+    }
+  });
+}
+
+void GeometricAudioContext::releaseHandedOverPairs() {
+  if (handedOverPairs_.load() == 0) return;
+  RetiredPairs retired;  // freed after the locks
+  renderLock_.lock();
+  MutexUnlockGuard unlockRender(renderLock_);
+  registryLock_.lock();
+  MutexUnlockGuard unlockRegistry(registryLock_);
+  for (ListenerRenderState* listener : listenerRenderStates_) {
+    if (!listener->live) continue;
+    forEachPair(*listener, [&](std::uint32_t index, const RenderPair& pair) {
+      if (pair.handedOver) releaseRenderPair(index, *listener, &retired);
+    });
   }
 }
 

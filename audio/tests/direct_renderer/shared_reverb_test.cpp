@@ -14,12 +14,15 @@ struct Reverb : ::testing::Test {
   kyxa::Random generator = SharedReverb::initialGenerator();
   SharedReverb reverb;
   float uniform[16] = {1, 1, 1, 1};  // W only
-  void SetUp() override { ASSERT_TRUE(decoder.build()); }
+  void SetUp() override {
+    ASSERT_TRUE(decoder.build());
+    ASSERT_TRUE(reverb.sizeLines(48000, generator));
+  }
 };
 
 TEST_F(Reverb, UniformWeightsFeedEachUnitToItsOwnChannel) {
   const float times[4] = {1, 1, 1, 1}, gains[4] = {1, 1, 1, 1};
-  ASSERT_TRUE(reverb.configure(times, gains, uniform, decoder, 48000, generator, 0.02f));
+  ASSERT_TRUE(reverb.configure(times, gains, uniform, decoder, 48000, 0.02f));
   for (int u = 0; u < 4; ++u)
     for (int c = 0; c < 4; ++c)
       for (int b = 0; b < 4; ++b) {
@@ -33,8 +36,9 @@ TEST_F(Reverb, EqualSeedsGiveEqualDelaysAndTheLoopSigns) {
   const float times[4] = {1, 1, 1, 0}, gains[4] = {1, 1, 1, 1};
   SharedReverb other;
   kyxa::Random otherGenerator = SharedReverb::initialGenerator();
-  ASSERT_TRUE(reverb.configure(times, gains, uniform, decoder, 48000, generator, 0.02f));
-  ASSERT_TRUE(other.configure(times, gains, uniform, decoder, 48000, otherGenerator, 0.02f));
+  ASSERT_TRUE(reverb.configure(times, gains, uniform, decoder, 48000, 0.02f));
+  ASSERT_TRUE(other.sizeLines(48000, otherGenerator));
+  ASSERT_TRUE(other.configure(times, gains, uniform, decoder, 48000, 0.02f));
   for (int u = 0; u < 4; ++u) {
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(reverb.unit(u).loops[i].comb.length, other.unit(u).loops[i].comb.length);
@@ -48,6 +52,23 @@ TEST_F(Reverb, EqualSeedsGiveEqualDelaysAndTheLoopSigns) {
     EXPECT_LT(reverb.unit(u).loops[1].allpass.coefficient[0], 0.0f);
     EXPECT_GT(reverb.unit(u).loops[2].allpass.coefficient[0], 0.0f);
   }
+}
+
+TEST(SharedReverb, RefusesAConfigurationBeforeItsLinesAreSized) {
+  KyxHQ::WallDecoder decoder;
+  ASSERT_TRUE(decoder.build());
+  SharedReverb reverb;
+  const float times[4] = {1, 1, 1, 1}, gains[4] = {1, 1, 1, 1}, uniform[16] = {1, 1, 1, 1};
+  EXPECT_FALSE(reverb.configure(times, gains, uniform, decoder, 48000, 0.02f));
+  EXPECT_FALSE(reverb.configured());
+  kyxa::Random generator = SharedReverb::initialGenerator();
+  ASSERT_TRUE(reverb.sizeLines(48000, generator));
+  const kyxa::Random after = generator;
+  ASSERT_TRUE(reverb.sizeLines(48000, generator));  // sized once: nothing drawn again
+  EXPECT_EQ(generator.first(), after.first());
+  EXPECT_EQ(generator.second(), after.second());
+  EXPECT_TRUE(reverb.configure(times, gains, uniform, decoder, 48000, 0.02f));
+  EXPECT_TRUE(reverb.configured());
 }
 
 // The reverberation time of one band from the Schroeder integral of the W output.
@@ -79,7 +100,8 @@ TEST_F(Reverb, EachBandDecaysInItsConfiguredTime) {
     kyxa::Random g = SharedReverb::initialGenerator();
     float gains[4] = {};
     gains[band] = 1;
-    ASSERT_TRUE(one.configure(times, gains, uniform, decoder, 48000, g, 0.02f));
+    ASSERT_TRUE(one.sizeLines(48000, g));
+    ASSERT_TRUE(one.configure(times, gains, uniform, decoder, 48000, 0.02f));
     const double t = measuredTime(one, band, 3);
     EXPECT_NEAR(t, times[band], 0.1 * times[band]) << band;
   }
@@ -92,14 +114,15 @@ TEST_F(Reverb, LaterChangesRampTheMatricesOverTwentyMilliseconds) {
     SharedReverb ramped;
     kyxa::Random seeds = SharedReverb::initialGenerator();
     const float times[4] = {1, 1, 1, 1}, gains[4] = {1, 1, 1, 1};
-    ASSERT_TRUE(ramped.configure(times, gains, uniform, decoder, 48000, seeds, 0.02f));
+    ASSERT_TRUE(ramped.sizeLines(48000, seeds));
+    ASSERT_TRUE(ramped.configure(times, gains, uniform, decoder, 48000, 0.02f));
     float leaning[16] = {1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 0.5f};
-    ASSERT_TRUE(ramped.configure(times, gains, leaning, decoder, 48000, seeds, 0.02f));
+    ASSERT_TRUE(ramped.configure(times, gains, leaning, decoder, 48000, 0.02f));
     EXPECT_FLOAT_EQ(ramped.rampTime(), 0.02f);
     std::vector<float> input(4 * 256, 0.0f), output(4 * 256);
     for (int block = 0; block < 5; ++block) {
       if (everyBlock && block > 0) {
-        ASSERT_TRUE(ramped.configure(times, gains, leaning, decoder, 48000, seeds, 0.02f));
+        ASSERT_TRUE(ramped.configure(times, gains, leaning, decoder, 48000, 0.02f));
       }
       ramped.process(input.data(), output.data(), 256, 0, 256);
       bool reached = true;

@@ -44,6 +44,34 @@ TEST_F(GeometryApi, AFirstGeometryTurnsTheAutomaticModelToPropagation) {
   EXPECT_EQ(boxRoom(context, &room), 0);
 }
 
+// The static box takes settings in model 0, with or without a geometry, and in the
+// automatic model while no geometry exists; the other models refuse them unlogged.
+TEST_F(GeometryApi, TheStaticBoxTakesSettingsWhereItIsTheRoom) {
+  kyxAudioFlatContext* context = createContext();
+  ASSERT_NE(context, nullptr);
+  const kyxAudioBoxRoomParameters room{40, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 6, 3, 4};
+  struct Case {
+    std::uint32_t model;
+    bool geometry;
+    std::int32_t answer;
+  };
+  const Case cases[] = {{0, false, 0},    {0, true, 0},    {1, false, 2001}, {1, true, 2001},
+                        {2, false, 0},    {2, true, 2001}, {3, false, 2001}, {3, true, 2001}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(FLAT(kyxAudio_SetReflectionModel)(context, c.model), 0);
+    kyxAudioFlatGeometry* geometry = nullptr;
+    if (c.geometry) {
+      ASSERT_EQ(FLAT(kyxAudio_CreateAudioGeometry)(context, &geometry), 0);
+    }
+    EXPECT_EQ(logging([&] { return FLAT(kyxAudio_SetSimpleBoxRoomParameters)(context, &room); }), c.answer)
+        << c.model << " " << c.geometry;
+    EXPECT_EQ(logged(), "");
+    if (geometry) {
+      ASSERT_EQ(FLAT(kyxAudio_DestroyAudioGeometry)(geometry), 0);
+    }
+  }
+}
+
 TEST_F(GeometryApi, UploadsTransformsAndSimplificationRecords) {
   kyxAudioFlatContext* context = createContext();
   ASSERT_NE(context, nullptr);

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "flat_fixture.h"
 
@@ -21,6 +22,58 @@ TEST_F(VoiceApi, PositionsRoundTripThroughTheUnitScale) {
   const float inf = std::numeric_limits<float>::infinity();
   EXPECT_EQ(logging([&] { return FLAT(kyxAudio_SetAudioSourcePos)(context, 1, inf, 0, 0); }), 2001);
   EXPECT_EQ(logged(), "");
+}
+
+// A change of scale keeps each voice's range and radius in metres: read back in host
+// units they follow the scale, and changing it back restores them exactly, with the
+// voice 6 m away as loud as before.
+TEST_F(VoiceApi, UnitScaleChangesKeepRangesAndRadiiInMetres) {
+  kyxAudioFlatContext* context = createContext(3);
+  ASSERT_NE(context, nullptr);
+  auto setScale = FLAT(kyxAudio_SetUnitScale);
+  auto getRange = FLAT(kyxAudio_GetAudioSourceRange);
+  auto getRadius = FLAT(kyxAudio_GetAudioSourceRadius);
+  struct Voice {
+    float rangeMin, rangeMax, radius;  // metres, set at scale 1
+  };
+  const Voice voices[] = {{2, 10, 1}, {0.5f, 3, 0.25f}, {1, 400, 0}};
+  for (int v = 0; v < 3; ++v) {
+    ASSERT_EQ(FLAT(kyxAudio_SetAudioSourceRange)(context, v, voices[v].rangeMin, voices[v].rangeMax), 0);
+    ASSERT_EQ(FLAT(kyxAudio_SetAudioSourceRadius)(context, v, voices[v].radius), 0);
+  }
+  ASSERT_EQ(FLAT(kyxAudio_SetAudioSourcePos)(context, 0, 0, 0, -6), 0);
+  std::vector<float> input(256, 0.25f), left(256), right(256);
+  auto gainOfVoice0 = [&] {
+    uint32_t status = 0;
+    for (int b = 0; b < 12; ++b)
+      EXPECT_EQ(FLAT(kyxAudio_SpatializeMonoSourceLR)(context, 0, &status, left.data(), right.data(), input.data()),
+                0);
+    float gain = 0;
+    EXPECT_EQ(FLAT(kyxAudio_GetAudioSourceOverallGain)(context, 0, &gain), 0);
+    return gain;
+  };
+  const float before = gainOfVoice0();
+  ASSERT_GT(before, 0.0f);
+  for (const float scale : {2.0f, 4.0f, 0.5f, 1e-3f, 1.0f}) {
+    ASSERT_EQ(setScale(context, scale), 0);
+    for (int v = 0; v < 3; ++v) {
+      float rangeMin = 0, rangeMax = 0, radius = 0;
+      ASSERT_EQ(getRange(context, v, &rangeMin, &rangeMax), 0);
+      ASSERT_EQ(getRadius(context, v, &radius), 0);
+      EXPECT_FLOAT_EQ(rangeMin, voices[v].rangeMin / scale) << scale << " " << v;
+      EXPECT_FLOAT_EQ(rangeMax, voices[v].rangeMax / scale) << scale << " " << v;
+      EXPECT_FLOAT_EQ(radius, voices[v].radius / scale) << scale << " " << v;
+    }
+  }
+  for (int v = 0; v < 3; ++v) {  // back at scale 1: exactly as set
+    float rangeMin = 0, rangeMax = 0, radius = 0;
+    ASSERT_EQ(getRange(context, v, &rangeMin, &rangeMax), 0);
+    ASSERT_EQ(getRadius(context, v, &radius), 0);
+    EXPECT_EQ(rangeMin, voices[v].rangeMin) << v;
+    EXPECT_EQ(rangeMax, voices[v].rangeMax) << v;
+    EXPECT_EQ(radius, voices[v].radius) << v;
+  }
+  EXPECT_NEAR(gainOfVoice0(), before, 1e-4f * before);
 }
 
 TEST_F(VoiceApi, SettersRefuseBadValuesWithTheirMessages) {

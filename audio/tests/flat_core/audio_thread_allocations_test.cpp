@@ -16,9 +16,11 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "QuenbyXRAudio.h"
@@ -176,7 +178,8 @@ namespace {
 constexpr int kVoices = 8;
 constexpr int kAllocBlock = 256;
 
-// Counts the engine hook's allocations while installed.
+// Counts the engine hook's allocations while installed: from before a context starts
+// its threads until after they end, since they call the hook.
 class CountingEngineHook {
  public:
   CountingEngineHook() : previous_(kyxa::allocate) {
@@ -193,7 +196,8 @@ class CountingEngineHook {
   kyxa::AllocateHook previous_;
 };
 
-// Counts the allocations of one thread for one scope.
+// Counts the allocations of one thread for one scope (the engine hook's while a
+// CountingEngineHook is installed).
 class Counting {
  public:
   explicit Counting(pthread_t audioThread = pthread_self()) {
@@ -204,9 +208,6 @@ class Counting {
   ~Counting() { gCounting = false; }
   Counting(const Counting&) = delete;
   Counting& operator=(const Counting&) = delete;
-
- private:
-  CountingEngineHook hook_;
 };
 
 // Renders blocks on a thread of its own, the audio thread, while the test's thread
@@ -265,14 +266,22 @@ struct Model {
 
 std::ostream& operator<<(std::ostream& out, const Model& m) { return out << m.name; }
 
-class AudioThread : public ::testing::TestWithParam<Model> {
- protected:
-  void SetUp() override {
+const Model kModels[] = {{"Model0", 0, false}, {"Model1", 1, false}, {"Model1WithGeometry", 1, true},
+                         {"Model2", 2, false}, {"Model2WithGeometry", 2, true}, {"Model3", 3, false},
+                         {"Model3WithGeometry", 3, true}};
+
+// A context of kVoices voices in one reflection model, with or without an uploaded room.
+class FlatRig {
+ public:
+  // reflectionsAndReverb: switches 2 and 3 on before anything renders.
+  void open(const Model& m, bool reflectionsAndReverb) {
+    hook_.emplace();
     const kyxAudioFlatConfiguration configuration{20, kVoices, 48000, kAllocBlock, 0};
     ASSERT_EQ(kyxAudio_CreateContext(&context, &configuration), 0);
-    ASSERT_EQ(kyxAudio_Enable(context, 2, 1), 0);
-    ASSERT_EQ(kyxAudio_Enable(context, 3, 1), 0);
-    const Model& m = GetParam();
+    if (reflectionsAndReverb) {
+      ASSERT_EQ(kyxAudio_Enable(context, 2, 1), 0);
+      ASSERT_EQ(kyxAudio_Enable(context, 3, 1), 0);
+    }
     if (m.geometry) {
       const float lo[3] = {-3, -2, -1.5f}, hi[3] = {3, 2, 1.5f};
       const TestMesh room = shoebox(lo, hi);
@@ -290,10 +299,14 @@ class AudioThread : public ::testing::TestWithParam<Model> {
       for (int i = 0; i < 10; ++i) ASSERT_EQ(kyxAudio_UpdateRoomModelBlockingNonRealTime(context, 0.1f), 0);
     }
   }
-  void TearDown() override {
+  void close() {
     if (geometry) kyxAudio_DestroyAudioGeometry(geometry);
     if (material) kyxAudio_DestroyAudioMaterial(material);
-    kyxAudio_DestroyContext(context);
+    if (context) kyxAudio_DestroyContext(context);
+    geometry = nullptr;
+    material = nullptr;
+    context = nullptr;
+    hook_.reset();
   }
   // One block of every voice and the mix-in.
   void frame() {
@@ -304,11 +317,21 @@ class AudioThread : public ::testing::TestWithParam<Model> {
     uint32_t status = 0;
     ASSERT_EQ(kyxAudio_MixInSharedReverbLR(context, &status, left.data(), right.data()), 0);
   }
+
   kyxAudioFlatContext* context = nullptr;
   kyxAudioMaterial material = nullptr;
   kyxAudioFlatGeometry* geometry = nullptr;
   std::vector<float> left = std::vector<float>(kAllocBlock), right = std::vector<float>(kAllocBlock),
                      input = std::vector<float>(kAllocBlock, 0.25f);
+
+ private:
+  std::optional<CountingEngineHook> hook_;
+};
+
+class AudioThread : public ::testing::TestWithParam<Model>, protected FlatRig {
+ protected:
+  void SetUp() override { open(GetParam(), true); }
+  void TearDown() override { close(); }
 };
 
 TEST_P(AudioThread, BlocksAndTheReverbSwitchAllocateNothingAfterWarmUp) {
@@ -401,11 +424,71 @@ TEST_P(AudioThread, HostChangesOfRadiusTypeNearFieldAndSetAllocateNothingOnTheAu
   EXPECT_EQ(gMalloc.load(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, AudioThread,
-                         ::testing::Values(Model{"Model0", 0, false}, Model{"Model1", 1, false},
-                                           Model{"Model1WithGeometry", 1, true}, Model{"Model2", 2, false},
-                                           Model{"Model2WithGeometry", 2, true}, Model{"Model3", 3, false},
-                                           Model{"Model3WithGeometry", 3, true}),
+INSTANTIATE_TEST_SUITE_P(Models, AudioThread, ::testing::ValuesIn(kModels),
                          [](const ::testing::TestParamInfo<Model>& info) { return std::string(info.param.name); });
+
+// A setting a host may change while a context renders: `before` (may be null) runs
+// before the warm-up, `after` once it is over.
+struct HostSetting {
+  const char* name;
+  std::int32_t (*before)(kyxAudioFlatContext*);
+  std::int32_t (*after)(kyxAudioFlatContext*);
+};
+
+std::ostream& operator<<(std::ostream& out, const HostSetting& s) { return out << s.name; }
+
+std::int32_t enable(kyxAudioFlatContext* c, std::int32_t index) { return kyxAudio_Enable(c, index, 1); }
+
+const HostSetting kHostSettings[] = {
+    {"Stored1", nullptr, [](kyxAudioFlatContext* c) { return enable(c, 1); }},
+    {"Reflections", nullptr, [](kyxAudioFlatContext* c) { return enable(c, 2); }},
+    {"Reverb", nullptr, [](kyxAudioFlatContext* c) { return enable(c, 3); }},
+    {"ReflectionsAndReverb", nullptr, [](kyxAudioFlatContext* c) { return enable(c, 2) | enable(c, 3); }},
+    {"Jitter", nullptr, [](kyxAudioFlatContext* c) { return enable(c, 4); }},
+    {"Counters", nullptr, [](kyxAudioFlatContext* c) { return enable(c, 5); }},
+    {"Stored7", nullptr, [](kyxAudioFlatContext* c) { return enable(c, 7); }},
+    {"Diffraction", nullptr, [](kyxAudioFlatContext* c) { return enable(c, 8); }},
+    {"RayTraced", nullptr, [](kyxAudioFlatContext* c) { return enable(c, 9); }},
+    {"DistanceGains", [](kyxAudioFlatContext* c) { return kyxAudio_Enable(c, 10, 0); },
+     [](kyxAudioFlatContext* c) { return enable(c, 10); }},
+    {"NearFieldShelf", nullptr, [](kyxAudioFlatContext* c) { return enable(c, 11); }},
+    {"DynamicRoom", nullptr, [](kyxAudioFlatContext* c) { return kyxAudio_SetReflectionModel(c, 1); }},
+    {"AmbisonicOutput", nullptr,
+     [](kyxAudioFlatContext* c) { return kyxAudio_SetRenderMode(c, KYX_AUDIO_FLAT_RENDER_AMBISONIC); }},
+};
+
+class SettingAfterWarmUp : public ::testing::TestWithParam<std::tuple<Model, HostSetting>>, protected FlatRig {
+ protected:
+  void SetUp() override { open(std::get<0>(GetParam()), false); }
+  void TearDown() override { close(); }
+};
+
+// Every switch starts as created; the host turns one setting on once the audio thread
+// has rendered, as a host does when the listener enters a room, and the blocks that
+// follow allocate nothing.
+TEST_P(SettingAfterWarmUp, AllocatesNothingOnTheAudioThread) {
+  const HostSetting& setting = std::get<1>(GetParam());
+  if (setting.before) {
+    ASSERT_EQ(setting.before(context), 0);
+  }
+  for (int v = 0; v < kVoices; ++v)
+    ASSERT_EQ(kyxAudio_SetAudioSourcePos(context, v, float(v % 3) - 1, 0.5f, -1.0f - float(v) * 0.3f), 0);
+  AudioLoop loop([this] { frame(); });
+  loop.render(40);
+  {
+    Counting counting(loop.thread());
+    ASSERT_EQ(setting.after(context), 0);
+    loop.render(50);
+  }
+  EXPECT_EQ(gEngineHook.load(), 0);
+  EXPECT_EQ(gOperatorNew.load(), 0);
+  EXPECT_EQ(gMalloc.load(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingAfterWarmUp, ::testing::Combine(::testing::ValuesIn(kModels), ::testing::ValuesIn(kHostSettings)),
+    [](const ::testing::TestParamInfo<std::tuple<Model, HostSetting>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST_F(MeshWriterStall, AMeshFileWrittenWhileUpdatesRunReadsBackEqual) {
     EXPECT_EQ(read.triangles[t], original.triangles[t]) << t;
     EXPECT_EQ(read.triangleMaterials[t], original.triangleMaterials[t]) << t;
   }
-  EXPECT_EQ(read.materialCopies.size(), 2u);
+  EXPECT_EQ(read.materialCopies.size(), original.materialCopies.size());
   kyxa::kyxAudio_DestroyGeometry(readBack);
 }
 

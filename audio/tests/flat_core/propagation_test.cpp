@@ -10,6 +10,8 @@
 #include "QuenbyXRAudioObjects.h"
 #include "flat_api/direct_response.h"
 #include "flat_api/flat_context.h"
+#include "flat_core/room_blocks.h"
+#include "geometric/scene.h"
 
 namespace {
 
@@ -153,6 +155,42 @@ TEST_F(Propagation, RenderingAVoiceTwiceStartsANewFrame) {
   ASSERT_EQ(kyxAudio_ProcessSharedReverbAmbi(context, &status, ambisonic.data()), 0);
   EXPECT_EQ(context->frameCounter, 2);
   EXPECT_EQ(context->voiceDone[0], 0u);
+}
+
+// A loop faster than real time steps the propagation every four blocks (21 ms, less
+// than the engine's 30 ms update interval): every other step traces, the ones between
+// only publish, and the blocks' own updates leave the tracing to the steps. A step as
+// long as the interval traces each time.
+TEST(OfflineSteps, StepsShorterThanTheUpdateIntervalTraceOnceTheyFillIt) {
+  RoomBlocks rig;
+  ASSERT_TRUE(rig.createContext());
+  kyxAudioFlatContext* context = rig.context;
+  for (const int on : {2, 3, 9}) ASSERT_EQ(kyxAudio_Enable(context, on, 1), 0);
+  ASSERT_EQ(kyxAudio_SetAudioSourcePos(context, 0, 0, 0, -2), 0);
+  kyxAudioFlatGeometry* geometry = nullptr;
+  ASSERT_EQ(kyxAudio_CreateAudioGeometry(context, &geometry), 0);
+  ASSERT_EQ(rig.upload(geometry), 0);
+  float interval = 0;
+  ASSERT_EQ(kyxa::kyxAudio_ContextGetPropertyf(context->internalContext, 20, &interval), 0);
+  ASSERT_FLOAT_EQ(interval, 0.03f);
+  const kyxa::SceneUpdateState& update = context->scene->update;
+  auto step = [&](float seconds) {
+    EXPECT_EQ(kyxAudio_UpdateRoomModelBlockingNonRealTime(context, seconds), 0);
+    return update.lastFullUpdate == update.updateCount;  // this step traced
+  };
+  std::vector<bool> traced;
+  for (int s = 0; s < 12; ++s) {
+    traced.push_back(step(4 * 256 / 48000.0f));
+    const std::uint32_t full = update.lastFullUpdate;
+    for (int b = 0; b < 4; ++b) ASSERT_EQ(rig.block(), 0);
+    EXPECT_EQ(update.lastFullUpdate, full) << s;  // the blocks traced nothing
+    EXPECT_EQ(update.inFlight.load(), 0u) << s;
+  }
+  EXPECT_EQ(traced, std::vector<bool>({true, false, true, false, true, false, true, false, true, false, true, false}));
+  EXPECT_TRUE(step(interval));
+  EXPECT_TRUE(step(interval));
+  ASSERT_EQ(kyxAudio_DestroyAudioGeometry(geometry), 0);
+  kyxAudio_DestroyContext(context);
 }
 
 }  // namespace

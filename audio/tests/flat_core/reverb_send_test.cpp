@@ -63,6 +63,24 @@ TEST_F(ReverbSend, ADelayChangeCrossfadesWithoutAStep) {
   EXPECT_EQ(context->voiceRenderers[0]->reverbDelay, int(std::lround(12 / 343.0 * 48000)) - 960);
 }
 
+// Initialisation sizes the lines before any block, drawn from the context's generator
+// as created, so that every context created alike sounds alike.
+TEST_F(ReverbSend, InitialisationSizesTheLinesFromTheContextsGenerator) {
+  const KyxHQ::SharedReverb& reverb = context->sharedReverb;
+  ASSERT_TRUE(reverb.linesSized());
+  EXPECT_FALSE(reverb.configured());
+  KyxHQ::SharedReverb alike;
+  kyxa::Random generator = KyxHQ::SharedReverb::initialGenerator();
+  ASSERT_TRUE(alike.sizeLines(48000, generator));
+  for (int u = 0; u < 4; ++u) {
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(reverb.unit(u).diffusers[i].length, alike.unit(u).diffusers[i].length);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(reverb.unit(u).loops[i].comb.length, alike.unit(u).loops[i].comb.length);
+      EXPECT_EQ(reverb.unit(u).loops[i].allpass.length, alike.unit(u).loops[i].allpass.length);
+    }
+  }
+}
+
 TEST_F(ReverbSend, TurningTheReverbOnAgainKeepsItsLinesAndSilencesThem) {
   ASSERT_EQ(kyxAudio_SetAudioSourcePos(context, 0, 1, 0, -2), 0);
   const std::vector<float> steady(kSendBlock, 0.5f);

@@ -82,20 +82,21 @@ struct UploadFixture : ::testing::Test {
 };
 
 TEST_F(UploadFixture, QuadsSplitIntoTwoTrianglesAndOtherFacesGiveNone) {
-  groups.push_back({0, 1, 2, nullptr});  // face type 2: nothing
-  groups.push_back({1, 1, 0, nullptr});  // triangle (1, 2, 3)
+  kyxAudioMaterial_* material = context.createMaterial();
+  groups.push_back({0, 1, 2, nullptr});   // face type 2: nothing
+  groups.push_back({1, 1, 0, material});  // triangle (1, 2, 3)
   ASSERT_TRUE(upload(mesh()));
   EXPECT_EQ(data.ready.load(), 1u);
   EXPECT_EQ(data.version, 1u);
   ASSERT_EQ(data.triangles.size(), 3u);
   const kyxa::BVH::Triangle expected[] = {{0, 1, 2}, {2, 3, 0}, {1, 2, 3}};
-  const std::uint32_t materials[] = {0, 0, 2};
+  const std::uint32_t materials[] = {0, 0, 1};  // the first two groups share the defaults' copy
   for (int t = 0; t < 3; ++t) {
     EXPECT_EQ(data.triangles[t], expected[t]) << t;
     EXPECT_EQ(data.triangleMaterials[t], materials[t]) << t;
   }
-  EXPECT_EQ(data.materialCopies.size(), 3u);
-  EXPECT_EQ(data.groupMaterials, (std::vector<const kyxa::Material*>{nullptr, nullptr, nullptr}));
+  EXPECT_EQ(data.materialCopies.size(), 2u);
+  EXPECT_EQ(data.groupMaterials, (std::vector<const kyxa::Material*>{nullptr, material}));
   ASSERT_EQ(data.vertexCount(), 4u);
   EXPECT_EQ(data.vertices[6], 1.0f);
   EXPECT_EQ(data.vertices[7], 1.0f);

@@ -32,6 +32,15 @@ class GeometryApi : public ObjectApi {
                                                     KYX_AUDIO_SCALAR_UINT32, &group, 1, parameters);
   }
 
+  // A new scene holding one object of the mesh geometry.
+  void addMeshScene(kyxAudioScene_*& scene) {
+    ASSERT_EQ(KYXA(kyxAudio_CreateScene)(context, &scene, nullptr), 0);
+    kyxAudioObject_* object = nullptr;
+    ASSERT_EQ(KYXA(kyxAudio_CreateObject)(context, &object, nullptr), 0);
+    ASSERT_EQ(KYXA(kyxAudio_ObjectSetGeometry)(object, mesh), 0);
+    ASSERT_EQ(KYXA(kyxAudio_SceneAddObject)(scene, object), 0);
+  }
+
   std::uint32_t triangleCount() {
     std::uint32_t vertices = 0, triangles = 0;
     EXPECT_EQ(KYXA(kyxAudio_GeometryGetMesh)(mesh, nullptr, &vertices, nullptr, &triangles), 0);
@@ -108,11 +117,7 @@ TEST_F(GeometryApi, FileWritersReplaceTheirFileWhole) {
   const float hi[3] = {1, 1, 1};
   ASSERT_EQ(upload(closedBox(lo, hi, 40), nullptr), 0);
   kyxAudioScene_* scene = nullptr;
-  ASSERT_EQ(KYXA(kyxAudio_CreateScene)(context, &scene, nullptr), 0);
-  kyxAudioObject_* object = nullptr;
-  ASSERT_EQ(KYXA(kyxAudio_CreateObject)(context, &object, nullptr), 0);
-  ASSERT_EQ(KYXA(kyxAudio_ObjectSetGeometry)(object, mesh), 0);
-  ASSERT_EQ(KYXA(kyxAudio_SceneAddObject)(scene, object), 0);
+  ASSERT_NO_FATAL_FAILURE(addMeshScene(scene));
   const auto path = directory.path() / "written";
   const std::pair<const char*, std::function<std::int32_t()>> writers[] = {
       {"mesh file", [&] { return KYXA(kyxAudio_GeometryWriteMeshFile)(mesh, path.c_str()); }},
@@ -140,6 +145,78 @@ TEST_F(GeometryApi, FileWritersReplaceTheirFileWhole) {
     for (std::uintmax_t size : seen) EXPECT_TRUE(size == 3 || size == final) << size << " of " << final;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
   }
+}
+
+// A slope of 150 x 100 quads (30,000 triangles) over x, y in [-5, 5] at height
+// gradient x: slopes of opposite gradients have the same bounds.
+TestMesh slope(float gradient) {
+  TestMesh mesh;
+  constexpr std::uint32_t kAcross = 150, kAlong = 100;
+  for (std::uint32_t j = 0; j <= kAlong; ++j)
+    for (std::uint32_t i = 0; i <= kAcross; ++i) {
+      const float x = -5 + 10 * float(i) / kAcross, y = -5 + 10 * float(j) / kAlong;
+      mesh.addVertex(x, y, gradient * x);
+    }
+  const auto at = [](std::uint32_t i, std::uint32_t j) { return j * (kAcross + 1) + i; };
+  for (std::uint32_t j = 0; j < kAlong; ++j)
+    for (std::uint32_t i = 0; i < kAcross; ++i) {
+      mesh.addTriangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+      mesh.addTriangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+    }
+  return mesh;
+}
+
+// One thread uploads two slopes in turn while another casts rays down onto them: each
+// cast finds the mesh in place before or after a swap, never a mix of the two or a
+// mesh being freed, so every ray hits one of the slopes.
+TEST_F(GeometryApi, RayCastsBesideUploadsHitTheMeshBeforeOrAfterEachSwap) {
+  constexpr float kGradient = 0.2f;
+  const TestMesh slopes[2] = {slope(kGradient), slope(-kGradient)};
+  ASSERT_EQ(slopes[0].triangleCount(), 30000u);
+  kyxa::kyxAudioMeshSimplificationParameters parameters;
+  ASSERT_EQ(KYXA(kyxAudio_GeometryInitializeMeshSimplificationParameters)(&parameters), 0);
+  parameters.threadCount = 1;
+  ASSERT_EQ(upload(slopes[0], &parameters), 0);
+  kyxAudioScene_* scene = nullptr;
+  ASSERT_NO_FATAL_FAILURE(addMeshScene(scene));
+  ASSERT_EQ(KYXA(kyxAudio_SceneUpdate)(scene, 0.1f), 0);
+
+  auto cast = KYXA(kyxAudio_SceneTraceRayFirstHit);
+  std::atomic<bool> casting{false}, uploading{true};
+  long casts = 0, misses = 0, elsewhere = 0;
+  std::thread caster([&] {
+    std::uint32_t state = 12345;
+    const auto next = [&state] {  // in [-4.9, 4.9]
+      state = state * 1664525u + 1013904223u;
+      return -4.9f + 9.8f * float(state >> 8) / float(1u << 24);
+    };
+    casting = true;
+    while (uploading.load(std::memory_order_relaxed)) {
+      kyxAudioRayData ray{};
+      ray.origin[0] = next();
+      ray.origin[1] = next();
+      ray.origin[2] = 10;
+      ray.direction[2] = -1;
+      ray.maximumDistance = 100;
+      ray.hitPrimitive = -1;
+      cast(scene, &ray);
+      ++casts;
+      const float height = 10 - ray.maximumDistance, slopeHeight = kGradient * ray.origin[0];
+      if (ray.hitPrimitive < 0) {
+        ++misses;
+      } else if (std::abs(height - slopeHeight) > 1e-3f && std::abs(height + slopeHeight) > 1e-3f) {
+        ++elsewhere;
+      }
+    }
+  });
+  while (!casting) std::this_thread::yield();
+  constexpr int kSwaps = 40;
+  for (int swap = 1; swap <= kSwaps; ++swap) ASSERT_EQ(upload(slopes[swap % 2], &parameters), 0) << swap;
+  uploading = false;
+  caster.join();
+  EXPECT_GT(casts, kSwaps);
+  EXPECT_EQ(misses, 0) << "of " << casts;
+  EXPECT_EQ(elsewhere, 0) << "of " << casts;
 }
 
 TEST_F(GeometryApi, SimplifyingUploadReturnsTheReducedMesh) {

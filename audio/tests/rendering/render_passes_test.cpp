@@ -343,6 +343,46 @@ TEST_F(RenderPasses, ARestartedSourcesOldPairIsFadedWhenReadElseReleasedByTheUpd
   }
 }
 
+// An asynchronous update, which may run on the audio thread, frees nothing: it hands
+// the old pair that no read rendered over, unheard, and the host's next source reset
+// or synchronous update frees it. A pair read lately is the reader's to fade, though
+// more than one publish came since the read.
+TEST_F(RenderPasses, AnAsynchronousUpdateHandsTheUnreadOldPairOverToTheHostsNextResetOrUpdate) {
+  for (const bool byReset : {true, false}) {
+    SCOPED_TRACE(byReset ? "freed by a reset" : "freed by a synchronous update");
+    scene->listeners.clear();
+    kyxAudioListener_* listener = addAmbisonicListener();
+    update();
+    ASSERT_TRUE(context.resetSource(source));
+    ASSERT_TRUE(context.updateSceneAsync(0.0, scene));
+    context.finishSceneUpdate(scene);
+    kyxa::ListenerRenderState& listenerState = state(listener);
+    ASSERT_EQ(listenerState.pairs.liveCount(), 2u);
+    hear(listener, 2);  // the new pair only
+    std::uint32_t handedOver = 0;
+    for (std::uint32_t i = 0; i < listenerState.pairs.slotCount(); ++i)
+      if (listenerState.pairs.isLive(i)) {
+        const kyxa::RenderPair& pair = *listenerState.pairs.slot(i);
+        handedOver += pair.handedOver;
+        EXPECT_EQ(pair.readAtPublish != 0, !pair.handedOver);
+      }
+    EXPECT_EQ(handedOver, 1u);
+    if (byReset) {
+      ASSERT_TRUE(context.resetSource(source));
+    } else {
+      update();
+    }
+    EXPECT_EQ(listenerState.pairs.liveCount(), 1u);
+  }
+  // The last case's new pair was read: a restart and two publishes leave it.
+  kyxAudioListener_* listener = scene->listeners.back();
+  ASSERT_TRUE(context.resetSource(source));
+  ASSERT_TRUE(context.updateSceneAsync(0.0, scene));
+  context.finishSceneUpdate(scene);
+  update();
+  EXPECT_EQ(state(listener).pairs.liveCount(), 2u);
+}
+
 // As a host runs it: updates keep coming after the source left the scene, and the
 // pair still fades out once its stale countdown has run and is released.
 TEST_F(RenderPasses, APairWhoseSourceLeftFadesOutWhileUpdatesContinue) {

@@ -28,12 +28,13 @@ TestMesh floorHalf(bool left) {
 }
 
 struct GatheredSceneMesh : ::testing::Test, kyxa::testing::MeshedScene {
-  // Uploads the halves as one mesh geometry, one group each, placed at the origin.
+  // Uploads the halves as one mesh geometry, one group and material each, placed at
+  // the origin.
   void addObject(const std::vector<TestMesh>& groups) {
     TestMesh mesh;
     std::vector<kyxAudioMeshGroup> described;
     for (const TestMesh& group : groups) {
-      described.push_back({mesh.triangles.size(), group.triangleCount(), 0, nullptr});
+      described.push_back({mesh.triangles.size(), group.triangleCount(), 0, context.createMaterial()});
       mesh.append(group);
     }
     kyxAudioGeometry_* geometry = context.createGeometry(KYX_AUDIO_GEOMETRY_MESH);

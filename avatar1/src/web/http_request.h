@@ -1,10 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "download_share/body_budget.h"
 #include "tasks/http_request_manager.h"
-#include "web/body_budget.h"
 
 typedef void CURL;
 
@@ -27,15 +28,28 @@ class kyxHttpRequest {
   virtual void cancel() = 0;
 };
 
-// Why a body stopped growing before its transfer ended.
-enum class BodyRefusal { kNone, kTransferLimit, kSharedBudget };
+// Why a transfer's callbacks stopped it before its answer ended.
+enum class BodyRefusal { kNone, kTransferLimit, kSharedBudget, kHeaderLimit };
+
+// Makes room in the shared body budget for another host: the newest transfer of the host
+// that holds bytes gives way. False when it has none that does.
+class BudgetRoom {
+ public:
+  virtual bool makeRoom(const std::string& host) = 0;
+
+ protected:
+  ~BudgetRoom() = default;
+};
 
 class kyxHttpRequestLocal final : public kyxHttpRequest {
  public:
-  // The body may hold at most maxBytes, and only what the budget grants; the write
-  // callback refuses bytes past either, which fails the transfer.
-  kyxHttpRequestLocal(std::string url, CURL* handle, BodyBudget& budget, std::size_t maxBytes)
-      : url_(std::move(url)), handle_(handle), budget_(&budget), maxBodyBytes_(maxBytes) {}
+  // The body may hold at most the budget's limit of one transfer, and only what the
+  // budget grants; the write callback refuses bytes past either, which fails the transfer,
+  // unless another host's transfers can make room. The header lines of a leg, trailers
+  // included, may come to at most maxHeaderBytes.
+  kyxHttpRequestLocal(std::string url, CURL* handle, download_share::BodyBudget& budget, BudgetRoom& room,
+                      std::size_t maxHeaderBytes);
+  ~kyxHttpRequestLocal() override { releaseBudget(); }
 
   float progress() const override { return progress_; }
   kyxStatus status() const override { return status_; }
@@ -48,15 +62,43 @@ class kyxHttpRequestLocal final : public kyxHttpRequest {
   }
   void cancel() override { status_ = kHttpCancelled; }
 
+  // The address asked first, and the one the current leg asks.
   const std::string& url() const { return url_; }
+  const std::string& legUrl() const { return legUrl_; }
+  // The location a 3xx answer of the current leg names, as written, which ended the leg
+  // at its headers; empty when none did.
+  const std::string& redirect() const { return redirect_; }
+  int redirects() const { return redirects_; }
+  // The host (scheme, name, port) the current leg talks to.
+  const std::string& host() const { return host_; }
+  // Starts the next leg, at the address given; its grant moves to that leg's host.
+  void followTo(std::string url);
+  // The leg starts again from its request, as after being set aside before its body.
+  void restartLeg() {
+    headerBytes_ = 0;
+    location_.reset();
+  }
+  // Gave its bytes back so that another host's transfer could go on: ended without a
+  // delivery, it is started again later as though new.
+  bool gaveWay() const { return gaveWay_; }
+  void giveWay() {
+    gaveWay_ = true;
+    releaseBudget();
+  }
+  std::uint64_t grantedBytes() const { return grant_.bytes(); }
+  // Body bytes received over all legs.
+  std::size_t received() const { return received_; }
   CURL* handle() const { return handle_; }
   void setHandle(CURL* handle) { handle_ = handle; }
   void finish(kyxStatus status) { status_ = status; }
   char* errorText() { return errorText_; }
   BodyRefusal refusal() const { return refusal_; }
   std::size_t maxBodyBytes() const { return maxBodyBytes_; }
-  // Hands the body's grant back to the budget; once, when the transfer ends.
-  void releaseBudget() { budget_->giveBack(granted_); }
+  std::size_t maxHeaderBytes() const { return maxHeaderBytes_; }
+  // Hands the body's grant back to the budget, at the latest when the transfer ends.
+  void releaseBudget() {
+    if (grant_.isOpen()) budget_->close(grant_);
+  }
 
   // libcurl's callbacks; the user data is the request.
   static std::size_t write(char* data, std::size_t size, std::size_t count, void* request);
@@ -67,14 +109,24 @@ class kyxHttpRequestLocal final : public kyxHttpRequest {
   bool grant(std::size_t bytes);
 
   std::string url_;
+  std::string legUrl_;
+  std::string host_;
+  std::string redirect_;
+  std::optional<std::string> location_;  // of the head being read
+  int redirects_ = 0;
   kyxStatus status_ = kHttpInFlight;
   float progress_ = -1.0f;
   std::vector<std::uint8_t> body_;
   CURL* handle_;
-  BodyBudget* budget_;
+  download_share::BodyBudget* budget_;
+  BudgetRoom* room_;
   std::size_t maxBodyBytes_;
-  std::size_t granted_ = 0;  // of the budget: the body's bytes, or its reservation when larger
+  std::size_t maxHeaderBytes_;
+  std::size_t headerBytes_ = 0;  // of the current leg
+  std::size_t received_ = 0;
+  download_share::BodyBudget::Grant grant_;  // the body's bytes, or its reservation when larger
   BodyRefusal refusal_ = BodyRefusal::kNone;
+  bool gaveWay_ = false;
   char errorText_[256] = {};
 };
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tasks/http_request_manager.h"
 #include "web/curl_globals.h"
@@ -85,6 +86,25 @@ inline kyxavatar::HttpStatus finishOn(kyxavatar::UrlFileLoader& loader, const ky
   while (request.status() == kyxavatar::kHttpInFlight && std::chrono::steady_clock::now() < deadline)
     loader.Poll(5);
   return request.status();
+}
+
+// Polls the loader until every request has ended, for at most 30 s; each one's time from
+// the start (the largest duration for one that did not end).
+inline std::vector<std::chrono::steady_clock::duration> endTimes(
+    kyxavatar::UrlFileLoader& loader, const std::vector<std::shared_ptr<kyxavatar::kyxHttpRequestLocal>>& requests,
+    std::chrono::steady_clock::time_point started) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<Clock::duration> ended(requests.size(), Clock::duration::max());
+  const auto deadline = started + std::chrono::seconds(30);
+  for (std::size_t left = requests.size(); left > 0 && Clock::now() < deadline;) {
+    loader.Poll(5);
+    for (std::size_t i = 0; i < requests.size(); ++i)
+      if (ended[i] == Clock::duration::max() && requests[i]->status() != kyxavatar::kHttpInFlight) {
+        ended[i] = Clock::now() - started;
+        --left;
+      }
+  }
+  return ended;
 }
 
 }  // namespace avatar1_test

@@ -15,7 +15,9 @@ namespace {
 // material "...albedo_texture{...", layered material "...base_mask_type...".
 constexpr const char* kLocations = R"(
     location /gzip/ { gzip on; gzip_types *; gzip_min_length 0; }
+    location /slow/ { limit_rate 40k; }
     location = /redirect-plain { return 302 http://127.0.0.1:{http_port}/hello.txt; }
+    location = /redirect-to { return 302 $arg_to; }
     location = /500 { return 500; }
     location = /files/hop1.tex { return 302 /files/hop2.tex; }
     location = /files/hop2.tex { return 302 /files/hop3.tex; }
@@ -60,6 +62,8 @@ testkit::NginxServer& graphServer() {
     }
     std::filesystem::create_directories((*started)->root() / "files");
     std::filesystem::create_directories((*started)->root() / "gzip");
+    std::filesystem::create_directories((*started)->root() / "slow");
+    std::ofstream((*started)->root() / "slow" / "file.mesh") << std::string(40000, 's');
     std::ofstream((*started)->root() / "hello.txt") << std::string(1000, 'h');
     std::ofstream((*started)->root() / "gzip" / "text.txt") << std::string(5000, 'g');
     return std::move(*started);

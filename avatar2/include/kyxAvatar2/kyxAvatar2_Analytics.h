@@ -28,21 +28,30 @@ enum { kyxAvatar2MetricId_Invalid = 2147483647 };
 /* Bits of the flags of kyxAvatar2PerformanceAnalytics_End. */
 enum { kyxAvatar2AnalyticsEnd_LogSummaries = 1u << 0, kyxAvatar2AnalyticsEnd_SendSummaries = 1u << 1 };
 
-/* windowSize 0 keeps the default of 27000 values per percentile. */
+/* windowSize 0 keeps the default of 27000 values per percentile; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2PerformanceAnalytics_Enable(const char* testAppName, uint32_t testAppNameSize,
                                                                       uint32_t windowSize);
-/* Success also when analytics refuses the metric: metric then holds kyxAvatar2MetricId_Invalid. */
+/* Success also when analytics refuses the metric: metric then holds kyxAvatar2MetricId_Invalid; the
+ * main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2PerformanceAnalytics_RegisterMetric(const char* metricName,
                                                                               uint32_t metricNameSize,
                                                                               kyxAvatar2MetricType type,
                                                                               kyxAvatar2MetricAggregation algorithm,
                                                                               int32_t* metric);
+/* Adds a value to an aggregated metric while a report is open (between Begin and End); an unknown
+ * or refused metric, or no open report, is ignored. NotInitialized when the runtime runs without
+ * analytics; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2PerformanceAnalytics_UpdateMetric(int32_t metric, double value);
-/* An absent comment or payload is a null pointer with size 0. */
+/* An absent comment or payload is a null pointer with size 0; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2PerformanceAnalytics_SendMetric(int32_t metric, double value,
                                                                           const char* comment, uint32_t commentSize,
                                                                           const char* payload, uint32_t payloadSize);
+/* Opens a report once analytics is enabled (otherwise nothing). NotInitialized when the runtime
+ * runs without analytics; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2PerformanceAnalytics_Begin(void);
+/* Closes the open report and, per the flags, logs and sends each aggregated metric's summary.
+ * BadParameter for a null comment or size 0, NotInitialized when the runtime runs without
+ * analytics; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2PerformanceAnalytics_End(uint32_t flags, const char* comment,
                                                                    uint32_t commentSize);
 

@@ -70,39 +70,39 @@ typedef struct kyxAvatar2AnimationSample {
 } kyxAvatar2AnimationSample;
 
 /* Loads a skeleton hierarchy from size bytes the host holds (read during the call) and
- * writes its asset id (0 when refused); BadParameter for bytes that hold no hierarchy. */
+ * writes its asset id (0 when refused); BadParameter for bytes that hold no hierarchy; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_LoadAnimHierarchy(const void* data, uint32_t size,
                                                                  kyxAvatar2ResourceId* outAssetId);
-/* Unloads an animation asset by id; NotFound for an unknown one. */
+/* Unloads an animation asset by id; NotFound for an unknown one; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_UnloadAnimHierarchy(kyxAvatar2ResourceId assetId);
-/* Fills the record of a loaded hierarchy; NotFound for an unknown id. */
+/* Fills the record of a loaded hierarchy; NotFound for an unknown id; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetAnimHierarchy(
     kyxAvatar2ResourceId assetId, kyxAvatar2AnimationHierarchyAsset* outHierarchyAsset);
 /* Loads a clip from size bytes (read during the call) as LoadAnimClipWithOptions without
- * options does, and writes its asset id. */
+ * options does, and writes its asset id; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_LoadAnimClip(const void* data, uint32_t size,
                                                             kyxAvatar2ResourceId* outAssetId);
-/* Options may be null: the unversioned format, the clip's own name. */
+/* Options may be null: the unversioned format, the clip's own name; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_LoadAnimClipWithOptions(
     const kyxAvatar2AnimationClipData* clipData, const kyxAvatar2AnimationClipLoadOptions* options,
     kyxAvatar2ResourceId* outAssetId);
-/* Either unload removes an asset of any kind. */
+/* Either unload removes an asset of any kind; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_UnloadAnimClip(kyxAvatar2ResourceId assetId);
-/* Fills the record of a loaded clip; NotFound for an unknown id. */
+/* Fills the record of a loaded clip; NotFound for an unknown id; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetAnimClip(kyxAvatar2ResourceId assetId,
                                                            kyxAvatar2AnimationClipAsset* outClipAsset);
 /* Samples a loaded clip without client-space conversion; a phase outside [0, 1] leaves
- * identity transforms and zeros. */
+ * identity transforms and zeros; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_SampleAnimationClip(kyxAvatar2ResourceId assetId,
                                                                        kyxAvatar2AnimationSample* sample);
-/* The zero-terminated JSON text of one animation state machine. */
+/* The zero-terminated JSON text of one animation state machine; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_LoadAnimStateMachineDefinitionFromJson(
     const char* json, kyxAvatar2ResourceId* outAssetId);
-/* The hierarchy asset of the entity's animation; 0 when it has none. */
+/* The hierarchy asset of the entity's animation; 0 when it has none; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_GetHierarchyId(kyxAvatar2EntityId entity,
                                                                   kyxAvatar2ResourceId* outHierarchyId);
 /* Registers a mask by name over the named joints and float channels; the hierarchy
- * asset must be loaded. The id answered is unique and names nothing the API reads. */
+ * asset must be loaded. The id answered is unique and names nothing the API reads; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateMask(kyxAvatar2ResourceId hierarchyAssetId,
                                                               const char* name, const char* const* includedJoints,
                                                               int32_t jointCount, const char* const* includedFloats,
@@ -114,39 +114,58 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateMask(kyxAvatar2Resourc
 typedef uint64_t kyxAvatar2AnimationLayerHandle;
 
 /* Moods 0 to 8: neutral, like, very like, happy, confused, very confused, dislike, very
- * dislike, unhappy. Setting one sends the entity "setMood" with its expression name. */
+ * dislike, unhappy. Setting one sends the entity "setMood" with its expression name; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_SetMood(kyxAvatar2EntityId entity, int32_t mood);
+/* The entity's current mood, 0 to 8. InvalidEntity for an unknown entity (checked first),
+ * BadParameter for a null currentMood, NotFound for an entity without a mood layer; the main
+ * thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_GetMood(kyxAvatar2EntityId entity, int32_t* currentMood);
 
-/* Layers of every kind. A new layer weighs 0 until set; NaN sets 0. */
+/* Layers of every kind. A new layer weighs 0 until set; NaN sets 0; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_SetLayerWeight(kyxAvatar2AnimationLayerHandle layer,
                                                                   float weight);
+/* Removes the layer from its entity's stack and frees it; its handle answers NotFound from then on,
+ * as a handle that names no layer does now; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_DestroyLayer(kyxAvatar2AnimationLayerHandle layer);
 
 /* Ids of state-machine parameter, state and transition names, one id space; a null or
- * empty name gives 0. */
+ * empty name gives 0; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_GetParameterId(const char* name, uint64_t* outId);
+/* The id of a state name, in the one id space of the three calls (0 for a null or empty name).
+ * BadParameter for a null outId; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_GetStateId(const char* name, uint64_t* outId);
+/* The id of a transition name, in the one id space of the three calls (0 for a null or empty name).
+ * BadParameter for a null outId; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_GetTransitionId(const char* name, uint64_t* outId);
 
 /* A state-machine layer over a loaded definition; blend mode 0 blends, 1 adds. Layers
- * evaluate by order, lowest first, and in creation order within one order. */
+ * evaluate by order, lowest first, and in creation order within one order; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateStateLayer(kyxAvatar2EntityId entity,
                                                                     kyxAvatar2ResourceId definitionAssetId,
                                                                     int32_t order, int32_t blendMode,
                                                                     kyxAvatar2AnimationLayerHandle* outLayer);
 /* Parameters, transitions and fades act when the layer next steps; the arrays hold count
- * entries. A null name sets the empty text. */
+ * entries. A null name sets the empty text; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerSetFloatParameter(kyxAvatar2AnimationLayerHandle layer,
                                                                                uint64_t id, float value);
+/* Sets count float parameters, ids[i] to values[i]. BadParameter for a 0 layer or a null array,
+ * NotFound for a handle that names no state layer; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerSetFloatParameters(
     kyxAvatar2AnimationLayerHandle layer, int32_t count, const uint64_t* ids, const float* values);
+/* Sets one name parameter (copied), as StateLayerSetNameParameters with one entry; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerSetNameParameter(kyxAvatar2AnimationLayerHandle layer,
                                                                               uint64_t id, const char* name);
+/* Sets count name parameters, ids[i] to names[i] (copied). BadParameter for a 0 layer or a null
+ * array, NotFound for a handle that names no state layer; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerSetNameParameters(
     kyxAvatar2AnimationLayerHandle layer, int32_t count, const uint64_t* ids, const char* const* names);
+/* Asks the layer's state machine to take the transition of that id at its next step. BadParameter
+ * for a 0 layer, NotFound for a handle that names no state layer; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerRequestTransition(kyxAvatar2AnimationLayerHandle layer,
                                                                                uint64_t transitionId);
+/* Asks the layer's state machine to fade to the state of that id over fadeSeconds (seconds) from
+ * its next step. BadParameter for a 0 layer, NotFound for a handle that names no state layer; the
+ * main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerRequestFadeToState(
     kyxAvatar2AnimationLayerHandle layer, uint64_t stateId, float fadeSeconds);
 
@@ -175,21 +194,36 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_StateLayerRequestFadeToState
  *     "blink" (0.5 s), looping; "gazeFixup_L_look" and "gazeFixup_R_look" followed by
  *     Down, Left, Right or Up.
  * Any other name answers NotFound, as these do until the packages have arrived (a few
- * updates after the entity's creation). */
+ * updates after the entity's creation).
+ * Additive clips hold changes from the rest pose, not poses: every "viseme_",
+ * "retarget_eyes_look_" and "gazeFixup_" clip and every "eyeDirection_" clip but
+ * "eyeDirection_eyesClosed_eyeLids". A clip layer blends whole poses: set to an additive
+ * clip it logs "Both poses need to be non additive for slerp blend" (the first time, critical) and adds
+ * nothing. The viseme clips go to a viseme layer (kyxAvatar2Animation_CreateVisemeLayer);
+ * the others to a clip node ("animName") of a state layer made with blend mode 1; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerCreate(kyxAvatar2EntityId entity, int32_t order,
                                                                    kyxAvatar2AnimationLayerHandle* outLayer);
+/* Plays the clip of that name among the entity's clips (see the list above). BadParameter for a 0
+ * layer or a null name, NotFound for a name the entity lacks or a handle that names no clip layer;
+ * the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerSetClipByName(kyxAvatar2AnimationLayerHandle layer,
                                                                           const char* animName);
+/* Plays a clip loaded with kyxAvatar2Asset_LoadAnimClip. BadParameter for a 0 layer, NotFound for
+ * an id that holds no clip or a handle that names no clip layer; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerSetClipById(kyxAvatar2AnimationLayerHandle layer,
                                                                         kyxAvatar2ResourceId clipAssetId);
-/* The rate multiplies the clip's own speed; the phase runs from 0 to 1. */
+/* The rate multiplies the clip's own speed; the phase runs from 0 to 1; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerSetRate(kyxAvatar2AnimationLayerHandle layer, float rate);
+/* Moves the clip to a phase, 0 its first frame and 1 its last. BadParameter for a 0 layer, NotFound
+ * for a handle that names no clip layer; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_ClipLayerSetPhase(kyxAvatar2AnimationLayerHandle layer,
                                                                      float phase);
 
 /* The lip-sync filter: only the strongest viseme keeps a target (1 above snapThreshold,
  * else its own weight), and each output follows its target with a spring at attackRate
- * while rising and releaseRate while falling (per second). */
+ * while rising and releaseRate while falling (per second). Suggested values: order above
+ * the entity's other layers (100), snapThreshold 1 (no snapping; 0.5 snaps clear vowels
+ * open), attackRate 40 and releaseRate 30, the built-in face layer's settings. */
 typedef struct kyxAvatar2VisemeLayerParams {
   int32_t order;
   float snapThreshold;
@@ -204,14 +238,14 @@ typedef struct kyxAvatar2VisemeLayerParams {
  * "viseme_RR", "viseme_AA", "viseme_EE", "viseme_IH", "viseme_OH", "viseme_OU". A name
  * the entity's clips lack (every name, while they have not arrived) is logged as a
  * warning, "Viseme animation not found: '<name>'", and kept: the layer looks it up again
- * each time the entity's animation assets change. The create still answers Success. */
+ * each time the entity's animation assets change. The create still answers Success; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateVisemeLayer(kyxAvatar2EntityId entity,
                                                                      const kyxAvatar2VisemeLayerParams* params,
                                                                      int32_t visemeCount,
                                                                      const char* const* visemeNames,
                                                                      kyxAvatar2AnimationLayerHandle* outLayer);
 /* A three-point IK layer: head and spine, left arm, right arm bend toward the entity's
- * tracked head and hands; its joints are found by their built-in names. */
+ * tracked head and hands; its joints are found by their built-in names; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateIkLayer(kyxAvatar2EntityId entity, int32_t order,
                                                                  kyxAvatar2AnimationLayerHandle* outLayer);
 /* One limb's joints, indices into the entity's hierarchy: lowerPart and endPart may be -1;
@@ -250,12 +284,12 @@ typedef struct kyxAvatar2IkLayerParams {
   kyxAvatar2IkLimbParams rightLeg;
 } kyxAvatar2IkLayerParams;
 
-/* The same layer on the joints the host names; every joint must lie in the hierarchy. */
+/* The same layer on the joints the host names; every joint must lie in the hierarchy; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_CreateIkLayerFromParams(kyxAvatar2EntityId entity, int32_t order,
                                                                            const kyxAvatar2IkLayerParams* params,
                                                                            kyxAvatar2AnimationLayerHandle* outLayer);
 /* Target 0 head and spine, 1 left arm, 2 right arm: its weight moves to weight over
- * blendSeconds (0 sets it at once). */
+ * blendSeconds (0 sets it at once); the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Animation_IkLayerSetTargetWeight(kyxAvatar2AnimationLayerHandle layer,
                                                                           int32_t target, float weight,
                                                                           float blendSeconds);
@@ -296,14 +330,20 @@ typedef struct kyxAvatar2HandPose {
 
 /* For side 0 or 1 (else BadParameter) of an entity with animation (else Unsupported):
  * the wrist offset, the host's hand skeleton, and a pose on that skeleton; Clear drops
- * the pose again. */
+ * the pose again; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_SetCustomWristOffset(kyxAvatar2EntityId entity, int32_t side,
                                                                 const kyxAvatar2Transform* offset);
+/* Copies the host's hand skeleton for a side; poses set later are retargeted from it onto the
+ * avatar's hand. BadParameter for a null skeleton, an invalid one or one without that side's wrist
+ * joint, Unsupported before the entity has its hierarchy; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_SetCustomHandSkeleton(kyxAvatar2EntityId entity, int32_t side,
                                                                  const kyxAvatar2HandSkeleton* skeleton);
+/* Retargets a pose on the side's hand skeleton onto the avatar's hand and turns the side's hand
+ * layer on. BadParameter for a null or invalid pose, Unsupported before a hand skeleton is set,
+ * Unknown when the retarget fails; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_SetCustomHandPose(kyxAvatar2EntityId entity, int32_t side,
                                                              const kyxAvatar2HandPose* pose);
-/* Success also for an entity without animation. */
+/* Success also for an entity without animation; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_ClearCustomHandPose(kyxAvatar2EntityId entity, int32_t side);
 
 #ifdef __cplusplus

@@ -12,7 +12,9 @@
  * thread once the system is started; the caller keeps a resource's release from
  * overlapping reads of it. While kyxAvatar2_Shutdown runs (its status-2 resource notices),
  * the queries of this header and of those including it read no asset: counts answer 0
- * (with Success), release and ready-to-render Success, any other as for an unknown id. */
+ * (with Success), release and ready-to-render Success, any other as for an unknown id,
+ * logging as for one too (kyxAvatar2Asset_GetName answers BadParameter and logs "Cannot
+ * find collection for resource id N" at error level). */
 
 #include <stddef.h>
 #include <stdint.h>
@@ -109,7 +111,12 @@ enum {
   kyxAvatar2LoadRequestFailure_InvalidUri = 9,             /* no loader serves the URI's scheme */
   kyxAvatar2LoadRequestFailure_AssetNotFound = 10,         /* the loader of the scheme found nothing */
   kyxAvatar2LoadRequestFailure_MismatchedLoadFilters = 11, /* no mesh passes the load's filters */
-  kyxAvatar2LoadRequestFailure_HttpLoadFailed = 12,        /* httpResponseCode says more */
+  /* A download failed; httpResponseCode says how. 200: the server answered, but the body
+   * did not arrive whole: it ran past the body limit (counted, or announced larger than
+   * the limit) or the transfer broke or stalled after the headers. 0: no answer at all
+   * (no connection, or a time-out before the headers). Another code: the server's own
+   * refusal. */
+  kyxAvatar2LoadRequestFailure_HttpLoadFailed = 12,
   kyxAvatar2LoadRequestFailure_CacheLoadFailed = 13,
   kyxAvatar2LoadRequestFailure_DiskLoadFailed = 14,
   kyxAvatar2LoadRequestFailure_ParseFailed = 15,
@@ -137,58 +144,73 @@ typedef struct kyxAvatar2LoadRequestInfo {
  * result; their refusals come back as the values 3 (NotInitialized), 10 (InvalidEntity)
  * and 11 (InvalidThread) of the results. */
 /* Loads, specification requests, manifest entries and default animation packages still
- * running, all entities together; 0 when everything has arrived. */
+ * running, all entities together; 0 when everything has arrived; the main thread. */
 KYXAVATAR2_API int32_t kyxAvatar2Asset_GetNumberOutstandingAssets(void);
-/* Loads still running for the entity. */
+/* Loads still running for the entity; the main thread. */
 KYXAVATAR2_API int32_t kyxAvatar2Asset_GetEntityPendingCount(kyxAvatar2EntityId entityId);
 /* Fills the record of a request that has not yet been dropped (a finished request is
  * dropped at the next update): NotFound for an unknown or dropped one, BadParameter for
  * id 0. Calling it for each request after its load call and after every
  * kyxAvatar2_Update is how a host sees a load end, and how: a failed load's resource
- * notice (status 0, resource id 0) names no request. */
+ * notice (status 0, resource id 0) names no request; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetLoadRequestInfo(kyxAvatar2RequestId requestId,
                                                                    kyxAvatar2LoadRequestInfo* loadRequestInfo);
 
 /* Resources: what the resource callback reports with status 1. */
 /* Drops the resource's source data once the host has copied its vertices, indices and
  * images: counts, names, bounds and ids stay, data copies answer DataNotAvailable.
- * NotFound for an unknown id. */
+ * NotFound for an unknown id; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_ReleaseResource(kyxAvatar2ResourceId id);
-/* Hands a loaded model back once the host has uploaded it: from the next update the
- * entities that loaded it show it and their load requests end in Success. Until then
- * the model stays invisible (see kyxAvatar2_Entity.h). NotFound for an unknown id. */
+/* Hands a loaded model back once the host has uploaded it: from the next update the entities that
+ * loaded it show it and their load requests end in Success. Until then the model stays invisible
+ * (see kyxAvatar2_Entity.h). NotFound for an unknown id; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_ResourceReadyToRender(kyxAvatar2ResourceId id);
-/* The resource's name, terminated; bufferSize in bytes. */
+/* The resource's name, terminated; bufferSize in bytes; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetName(kyxAvatar2ResourceId id, char* buffer, uint32_t bufferSize);
 /* The number of mesh primitives and of images of the resource (0 to count - 1 are the
- * indices below); NotFound for an unknown id. */
+ * indices below); NotFound for an unknown id; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetPrimitiveCount(kyxAvatar2ResourceId id, int32_t* count);
+/* The number of images of the resource. BadParameter for a null count or id 0, NotFound for an
+ * unknown id (count 0); any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetImageCount(kyxAvatar2ResourceId id, int32_t* count);
-/* The record of the primitive or image at index; NotFound past the count. */
+/* The record of the primitive or image at index; NotFound past the count; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetPrimitiveByIndex(kyxAvatar2ResourceId id, uint32_t index,
                                                                     kyxAvatar2PrimitiveInfo* output);
+/* The record of the image at index (zeroed first). BadParameter for id 0 or a null output, NotFound
+ * for an unknown id or an index past the count; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetImageByIndex(kyxAvatar2ResourceId id, uint32_t index,
                                                                 kyxAvatar2ImageInfo* output);
 /* Copies the image's pixel data; bufferSize in bytes, at least its
- * kyxAvatar2ImageInfo.dataSize. */
+ * kyxAvatar2ImageInfo.dataSize; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetImageDataByIndex(kyxAvatar2ResourceId resourceId,
                                                                     uint32_t imageIndex, void* imageBuffer,
                                                                     uint32_t bufferSize);
 
-/* Names of single items, found by item id, terminated; bufferSize in bytes. */
+/* Names of single items, found by item id, terminated; bufferSize in bytes; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetImageName(kyxAvatar2ImageId id, char* buffer,
                                                              uint32_t bufferSize);
+/* The primitive's name, terminated; bufferSize in bytes. BadParameter for a null buffer, a
+ * bufferSize below 2 or an unknown id, BufferTooSmall (cut, terminated) for a longer name; any
+ * thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetPrimitiveName(kyxAvatar2PrimitiveId id, char* buffer,
                                                                  uint32_t bufferSize);
 
 /* Flags of a primitive's mesh, compared with the entity's filters of the same names (a
- * mesh is drawn when each shares a bit with the entity's), and its quality. */
+ * mesh is drawn when each shares a bit with the entity's), and its quality; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetLodFlags(kyxAvatar2PrimitiveId id, uint32_t* lodFlags);
+/* The manifestation flags of the primitive's mesh (0 once the mesh is gone). BadParameter for a
+ * null output, id 0 or an unknown id; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetManifestationFlags(kyxAvatar2PrimitiveId id,
                                                                       uint32_t* manifestationFlags);
+/* The view flags of the primitive's mesh (0 once the mesh is gone). BadParameter for a null output,
+ * id 0 or an unknown id; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetViewFlags(kyxAvatar2PrimitiveId id, uint32_t* viewFlags);
+/* The sub-mesh inclusion flags of the primitive's mesh (0 once the mesh is gone). BadParameter for
+ * a null output or an unknown id; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetSubMeshInclusionFlags(kyxAvatar2PrimitiveId id,
                                                                          uint32_t* submeshInclusionFlags);
+/* The quality level of the primitive's mesh (0 once the mesh is gone). BadParameter for a null
+ * output or an unknown id; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetQuality(kyxAvatar2PrimitiveId id, uint32_t* quality);
 
 #ifdef __cplusplus

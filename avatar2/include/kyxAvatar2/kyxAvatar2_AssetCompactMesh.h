@@ -36,14 +36,14 @@ extern "C" {
 
 /* One record per selected attribute in metaData (metaDataSize elements: the number of
  * selected bits) and the buffer's size in bytes, stride x vertex count, in
- * dataBufferSizeBytes. */
+ * dataBufferSizeBytes; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxCompactMeshData_GetMetaData(kyxAvatar2VertexBufferId vertexBufferId,
                                                                kyxAvatar2CompactMeshAttributes attributes,
                                                                kyxAvatar2CompactMeshAttributeMetaData* metaData,
                                                                uint64_t metaDataSize, uint64_t* dataBufferSizeBytes);
-/* Writes the words of every vertex into dataBuffer.data, which holds dataBuffer.capacity
- * bytes (at least dataBufferSizeBytes, else BufferTooSmall); dataBuffer.size is not used.
- * Byte 3 of a colour word is the vertex's material type from the primitive's sub-meshes. */
+/* Writes the words of every vertex into dataBuffer.data, which holds dataBuffer.capacity bytes (at
+ * least dataBufferSizeBytes, else BufferTooSmall); dataBuffer.size is not used. Byte 3 of a colour
+ * word is the vertex's material type from the primitive's sub-meshes; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxCompactMeshData_CopyBuffer(kyxAvatar2PrimitiveId primitiveId,
                                                               kyxAvatar2VertexBufferId vertexBufferId,
                                                               kyxAvatar2CompactMeshAttributes attributes,

@@ -64,61 +64,65 @@ enum {
   kyxAvatar2SubMesh_Piercing = 0x400 /* "iercing", "ring" */
 };
 
-/* The texture at index, 0 to kyxAvatar2PrimitiveInfo.materialTextureCount - 1, of the
- * primitive's material. NotFound for an unknown primitive or one without material. */
+/* The texture at index, 0 to kyxAvatar2PrimitiveInfo.materialTextureCount - 1, of the primitive's
+ * material. NotFound for an unknown primitive or one without material; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetMaterialTextureByIndex(
     kyxAvatar2PrimitiveId id, uint32_t index, kyxAvatar2MaterialTexture* materialTexture);
-/* The material's name, terminated; bufferSize in bytes. */
+/* The material's name, terminated; bufferSize in bytes; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_GetPrimitiveMaterialName(kyxAvatar2PrimitiveId id, char* buffer,
                                                                          uint32_t bufferSize);
-/* The number of glTF extensions of the material; extension indices run below it. */
+/* The number of glTF extensions of the material; extension indices run below it; any thread after
+ * start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetNumMaterialExtensions(kyxAvatar2PrimitiveId id,
                                                                              uint32_t* numExtensions);
-/* The extension's name. *nameBufferSize is the buffer's size in bytes. With a buffer of
- * two bytes or more: copies the name and sets *nameBufferSize to its size with the
- * terminator. Without one: only sets that size (NotFound past the last extension). */
+/* The extension's name. *nameBufferSize is the buffer's size in bytes. With a buffer of two bytes
+ * or more: copies the name and sets *nameBufferSize to its size with the terminator. Without one:
+ * only sets that size (NotFound past the last extension); any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetMaterialExtensionName(kyxAvatar2PrimitiveId id,
                                                                              uint32_t extensionIndex,
                                                                              char* nameBuffer,
                                                                              uint32_t* nameBufferSize);
-/* The number of entries of one extension; entry indices run below it. */
+/* The number of entries of one extension; entry indices run below it; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetNumEntriesInMaterialExtensionByIndex(
     kyxAvatar2PrimitiveId id, uint32_t extensionIndex, uint32_t* numEntries);
 /* An entry's type and the sizes in bytes of its name and data, for the buffers of
- * kyxAvatar2Primitive_MaterialExtensionEntryDataByIndex; NotFound for no such entry. */
+ * kyxAvatar2Primitive_MaterialExtensionEntryDataByIndex; NotFound for no such entry; any thread
+ * after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_MaterialExtensionEntryMetaDataByIndex(
     kyxAvatar2PrimitiveId id, uint32_t extensionIndex, uint32_t entryIndex,
     kyxAvatar2MaterialExtensionEntryMetaData* metaData);
 /* Copies an entry's name (nameBufferSize bytes) and its data (dataBufferSize bytes, at
- * least its metadata's dataSize). */
+ * least its metadata's dataSize); any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_MaterialExtensionEntryDataByIndex(
     kyxAvatar2PrimitiveId id, uint32_t extensionIndex, uint32_t entryIndex, char* nameBuffer,
     uint32_t nameBufferSize, void* dataBuffer, uint32_t dataBufferSize);
 
 /* The joints of the primitive's skin, in skin order. bufferSize is in bytes: at least
  * kyxAvatar2PrimitiveInfo.jointCount x sizeof(kyxAvatar2JointInfo) (68). NotFound for a
- * primitive without a skin. */
+ * primitive without a skin; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetJointInfo(kyxAvatar2PrimitiveId id,
                                                                  kyxAvatar2JointInfo* buffer, uint32_t bufferSize);
 
 /* The number of sub-meshes of the primitive's mesh; sub-mesh indices run below it.
- * BadParameter for an unknown primitive. */
+ * BadParameter for an unknown primitive; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetSubMeshCount(kyxAvatar2PrimitiveId id,
                                                                     uint32_t* subMeshCount);
-/* One sub-mesh's index and vertex ranges and bounds; IndexOutOfRange past the count. */
+/* One sub-mesh's index and vertex ranges and bounds; IndexOutOfRange past the count; any thread
+ * after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetSubMeshByIndex(kyxAvatar2PrimitiveId id,
                                                                       uint32_t subMeshIndex,
                                                                       kyxAvatar2SubMesh* submesh);
-/* The material name of one sub-mesh, terminated; nameBufferSize in bytes. */
+/* The material name of one sub-mesh, terminated; nameBufferSize in bytes; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Primitive_GetSubMeshMaterialName(kyxAvatar2PrimitiveId id,
                                                                            uint32_t subMeshIndex, char* nameBuffer,
                                                                            uint32_t nameBufferSize);
 
 /* The kyxAvatar2SubMesh_* bit a material or sub-mesh name stands for (0 for none),
  * callable from any thread once started. A null or empty name answers BadParameter
- * with the flags 0. */
+ * with the flags 0; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_DeduceMaterialSubMeshFromName(uint32_t* subMeshFlags,
                                                                               const char* materialName);
+/* The same, for a name given by pointer and size in bytes; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Asset_DeduceMaterialSubMeshFromNameView(kyxAvatar2StringView matName,
                                                                                   uint32_t* subMeshFlags);
 

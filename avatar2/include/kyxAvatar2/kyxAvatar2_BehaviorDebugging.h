@@ -63,51 +63,56 @@ struct GraphEvaluationTraceNode {
   std::vector<Text> outputs;
 };
 
-/* Every behaviour name the entity's linker has seen, in the order it first saw them. */
+/* Every behaviour name the entity's linker has seen, in the order it first saw them; the main thread. */
 KYXAVATAR2_API std::size_t getNumBehaviors(kyxAvatar2EntityId entity);
+/* The behaviour name at index of that list; empty past its end; the main thread. */
 KYXAVATAR2_API std::string_view getBehaviorDefName(kyxAvatar2EntityId entity, std::size_t index);
-/* The loaded definition behind a behaviour name; the behaviour's item keeps it alive. */
+/* The loaded definition behind a behaviour name; the behaviour's item keeps it alive; the main thread. */
 KYXAVATAR2_API const avatar::behavior::BehaviorDef* getBehaviorDef(kyxAvatar2EntityId entity,
                                                                    std::string_view behaviorName);
-/* A definition built from a behaviour file's text; empty after logging why. */
+/* A definition built from a behaviour file's text; empty after logging why; the main thread. */
 KYXAVATAR2_API std::shared_ptr<const avatar::behavior::BehaviorDef> buildBehaviorFromJson(std::string_view json);
+/* The main graph of the named behaviour's definition; null when there is none; the main thread. */
 KYXAVATAR2_API const avatar::behavior::DataflowGraphDef* getMainGraphDef(kyxAvatar2EntityId entity,
                                                                          std::string_view behaviorName);
+/* The sub-graph at index of the named behaviour's definition; null when there is none; the main
+ * thread. */
 KYXAVATAR2_API const avatar::behavior::DataflowGraphDef* getSubGraphDef(
     kyxAvatar2EntityId entity, const avatar::behavior::SubGraphDefIndex& index, std::string_view behaviorName);
-/* The name under which the behaviour holds the graph definition. */
+/* The name under which the behaviour holds the graph definition; the main thread. */
 KYXAVATAR2_API std::string_view getGraphDefName(kyxAvatar2EntityId entity, std::string_view behaviorName,
                                                 const avatar::behavior::DataflowGraphDef& graph);
 
 /* Stops an attached debugger when the node at nodeIndex of the named graph evaluates
- * (one node per entity: a new call moves it; no debugger, no stop). */
+ * (one node per entity: a new call moves it; no debugger, no stop); the main thread. */
 KYXAVATAR2_API void setGraphNodeToDebugBreak(kyxAvatar2EntityId entity, std::string_view behaviorName,
                                              std::string_view graphName, std::uint64_t nodeIndex);
 /* Draws, through the debug-draw callbacks, the pose of one node output (arrayIndex for
- * one element of an array output) placed by the transforms, which are copied. */
+ * one element of an array output) placed by the transforms, which are copied; the main thread. */
 KYXAVATAR2_API void setGraphNodeOutputToDebugDraw(kyxAvatar2EntityId entity, std::string_view behaviorName,
                                                   std::string_view graphName, std::uint64_t nodeIndex,
                                                   std::uint64_t outputIndex, std::optional<std::size_t> arrayIndex,
                                                   const std::vector<kyxAvatar2Transform>& transforms);
-/* Records the value texts of every later update. */
+/* Records the value texts of every later update; the main thread. */
 KYXAVATAR2_API void setNodeDebuggingStringsEnabled(kyxAvatar2EntityId entity, bool enabled);
-/* Drops the kept trace; when requested, the next update takes a new one. */
+/* Drops the kept trace; when requested, the next update takes a new one; the main thread. */
 KYXAVATAR2_API void setGraphEvaluationTraceRequested(kyxAvatar2EntityId entity, bool requested);
-/* A fresh copy of the kept trace on every call; empty when none was taken. */
+/* A fresh copy of the kept trace on every call; empty when none was taken; the main thread. */
 KYXAVATAR2_API std::shared_ptr<const GraphEvaluationTraceNode> getGraphEvaluationTrace(kyxAvatar2EntityId entity);
 /* The value text of one node input or output at the last update (arrayIndex for one
- * element of an array); needs setNodeDebuggingStringsEnabled, else empty. */
+ * element of an array); needs setNodeDebuggingStringsEnabled, else empty; the main thread. */
 KYXAVATAR2_API std::string_view getNodeInputValueString(kyxAvatar2EntityId entity, std::string_view behaviorName,
                                                         std::string_view graphName, std::uint64_t nodeIndex,
                                                         std::uint64_t inputIndex,
                                                         std::optional<std::size_t> arrayIndex);
+/* The same for one node output; the main thread. */
 KYXAVATAR2_API std::string_view getNodeOutputValueString(kyxAvatar2EntityId entity, std::string_view behaviorName,
                                                          std::string_view graphName, std::uint64_t nodeIndex,
                                                          std::uint64_t outputIndex,
                                                          std::optional<std::size_t> arrayIndex);
 /* Copies the property's value text, NUL-terminated, into the buffer and sets its size to
  * the capacity; a text that does not fit ends in "..." (capacity 4 or more). Nothing
- * for a capacity below 2. */
+ * for a capacity below 2; the main thread. */
 KYXAVATAR2_API void getNodePropertyValueString(kyxAvatar2EntityId entity, std::string_view behaviorName,
                                                std::string_view graphName, std::uint64_t nodeIndex,
                                                std::uint64_t propertyIndex, std::optional<std::size_t> arrayIndex,
@@ -118,7 +123,7 @@ KYXAVATAR2_API void getNodePropertyValueString(kyxAvatar2EntityId entity, std::s
 namespace kyxAvatar2::runtime_rig {
 
 /* An executable rig graph mapping poses of the source hierarchy onto the target; empty
- * after logging why. */
+ * after logging why; the main thread. */
 KYXAVATAR2_API std::shared_ptr<::runtime_rig::RigGraphRetargeter> GenerateRigGraph(
     std::shared_ptr<const avatar::behavior::BehaviorDef> rigGraph, const animation::Hierarchy& source,
     const animation::Hierarchy& target, std::shared_ptr<const animation::Pose> pose);

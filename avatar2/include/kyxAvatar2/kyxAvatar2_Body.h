@@ -86,12 +86,12 @@ typedef struct kyxAvatar2RestBehaviorSettings {
 
 /* Creates a body-tracking provider and writes its handle. Loads the body library first
  * when kyxBody_Initialize has not (LibraryLoadFailed when it cannot be loaded). A
- * handle that is no longer live answers BadParameter in every function below. */
+ * handle that is no longer live answers BadParameter in every function below; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_CreateProvider(kyxAvatar2BodyProviderCreateFlags flags,
                                                              kyxAvatar2BodyProviderHandle* bodyTrackingContext);
-/* Destroys the provider; its data contexts then answer no data. */
+/* Destroys the provider; its data contexts then answer no data; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_DestroyProvider(kyxAvatar2BodyProviderHandle provider);
-/* kind 0 to 4 (the body library's offset kinds); the library's answer is not reported. */
+/* kind 0 to 4 (the body library's offset kinds); the library's answer is not reported; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetOffset(kyxAvatar2BodyProviderHandle provider, int32_t kind,
                                                         const kyxAvatar2Transform* offset);
 /* The host's three input sources, each a callback with its context, copied and called
@@ -99,32 +99,39 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetOffset(kyxAvatar2BodyProviderH
  * headset and controller poses (in the client's axes). */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetHandTrackingContext(
     kyxAvatar2BodyProviderHandle provider, const kyxAvatar2HandTrackingDataContext* contextPtr);
+/* Binds the controller-button callback (copied). BadParameter for a null contextPtr or a handle
+ * that is no longer live; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetInputControlContext(kyxAvatar2BodyProviderHandle provider,
                                                                      const kyxAvatar2InputControlContext* contextPtr);
+/* Binds the headset and controller pose callback (copied). BadParameter for a null contextPtr or a
+ * handle that is no longer live; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetInputTrackingContext(
     kyxAvatar2BodyProviderHandle provider, const kyxAvatar2InputTrackingContext* contextPtr);
-/* Restarts the body library's tracking of this provider. */
+/* Restarts the body library's tracking of this provider; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_RestartTracking(kyxAvatar2BodyProviderHandle provider);
-/* Stores a copy of the clamp settings (distances in metres). */
+/* Stores a copy of the clamp settings (distances in metres); the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetInputTrackingClampSettings(
     kyxAvatar2BodyProviderHandle provider, const kyxAvatar2InputTrackingClampSettings* clampSettings);
-/* The low byte of enabled is the flag. */
+/* The low byte of enabled is the flag; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetRestBehaviorEnabled(kyxAvatar2BodyProviderHandle provider,
                                                                      int32_t enabled);
-/* size must be sizeof(kyxAvatar2RestBehaviorSettings); the record is zeroed over size first. */
+/* size must be sizeof(kyxAvatar2RestBehaviorSettings); the record is zeroed over size first; the
+ * main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_GetRestBehaviorSettings(
     kyxAvatar2BodyProviderHandle provider, kyxAvatar2RestBehaviorSettings* restBehaviorSettings, uint32_t size);
 /* Stores a copy of the rest settings; BadParameter unless the rest positions are finite
- * and the rest rotations finite and of unit length. */
+ * and the rest rotations finite and of unit length; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_SetRestBehaviorSettings(
     kyxAvatar2BodyProviderHandle provider, const kyxAvatar2RestBehaviorSettings* restBehaviorSettingsPtr);
 /* Fills a data context whose callbacks hand the provider's pose to the entities it is
- * bound to; it does not keep the provider alive. */
+ * bound to; it does not keep the provider alive; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Body_InitializeDataContext(kyxAvatar2BodyProviderHandle provider,
                                                                     kyxAvatar2TrackingDataContext* dataContextPtr);
-/* Not implemented: both check the handle (and the file name) and answer Unsupported. */
+/* Not implemented: both check the handle (and the file name) and answer Unsupported; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_StartRecording(kyxAvatar2BodyProviderHandle provider,
                                                                  const char* filename);
+/* Not implemented: Unsupported for a live handle, BadParameter for one that is not; the main
+ * thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_StopRecording(kyxAvatar2BodyProviderHandle provider);
 
 #ifdef __cplusplus

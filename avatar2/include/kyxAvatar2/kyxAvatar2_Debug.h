@@ -32,9 +32,9 @@ typedef struct kyxAvatar2DebugDrawCallbackInfo {
   kyxAvatar2DebugDrawPoseCallback drawPose;
 } kyxAvatar2DebugDrawCallbackInfo;
 
-/* Copies the record; null clears every callback. */
+/* Copies the record; null clears every callback; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Debug_SetDebugDrawCallbackInfo(const kyxAvatar2DebugDrawCallbackInfo* info);
-/* How the animation core draws the entity's standard skeleton; 0 draws nothing. */
+/* How the animation core draws the entity's standard skeleton; 0 draws nothing; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Debug_SetStandardSkeletonDrawingFlags(kyxAvatar2EntityId entity,
                                                                                 uint32_t flags);
 

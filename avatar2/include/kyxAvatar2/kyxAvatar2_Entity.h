@@ -106,54 +106,87 @@ typedef struct kyxAvatar2Pose {
 } kyxAvatar2Pose;
 
 /* The default transfer limits (no time-out, 30 s below 60 bytes per second); callable
- * from any thread, also before start-up. */
+ * from any thread, also before start-up; any thread at any time. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2EntityNetworkSettings kyxAvatar2_DefaultEntityNetworkSettings(void);
 
 /* Creation and destruction. Create checks handle and then info before anything else,
  * so also before start-up; the handle reads 0 unless creation succeeds. The first
- * entity after start-up gets id 2. */
+ * entity after start-up gets id 2; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Create(const kyxAvatar2EntityCreateInfo* info,
                                                                             kyxAvatar2EntityId* handle);
+/* Destroys the entity at once: its "OnEntityDestroyed" subscribers hear of it, its models' holds
+ * are released and its id turns unknown. InvalidEntity for an unknown id; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Destroy(kyxAvatar2EntityId entity);
+/* Stores a label of the host's for the entity (copied; a null data stores an empty one).
+ * InvalidEntity for an unknown id; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetCreationContext(kyxAvatar2EntityId entity,
                                                                                         kyxAvatar2StringView context);
 
 /* Filters. Setters store the value exactly as given. The available values are the
- * union of the flags of every mesh the entity holds. */
+ * union of the flags of every mesh the entity holds; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetAvailableLodFlags(kyxAvatar2EntityId entity,
                                                                                           uint32_t* lodFlags);
+/* The entity's level-of-detail filter. BadParameter for a null lodFlags, InvalidEntity for an
+ * unknown id; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetLodFlags(kyxAvatar2EntityId entity,
                                                                                  uint32_t* lodFlags);
+/* Sets the level-of-detail filter; a mesh is drawn only when its flags share a bit with it.
+ * InvalidEntity for an unknown id; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetLodFlags(kyxAvatar2EntityId entity,
                                                                                  uint32_t lodFlags);
+/* The union of the manifestation flags of the entity's meshes. BadParameter for a null
+ * manifestationFlags, InvalidEntity for an unknown id; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result
 kyxAvatar2Entity_GetAvailableManifestationFlags(kyxAvatar2EntityId entity, uint32_t* manifestationFlags);
+/* The entity's manifestation filter. BadParameter for a null manifestationFlags, InvalidEntity for
+ * an unknown id; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result
 kyxAvatar2Entity_GetManifestationFlags(kyxAvatar2EntityId entity, uint32_t* manifestationFlags);
+/* Sets the manifestation filter; a mesh is drawn only when its flags share a bit with it.
+ * InvalidEntity for an unknown id; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result
 kyxAvatar2Entity_SetManifestationFlags(kyxAvatar2EntityId entity, uint32_t manifestationFlags);
+/* The union of the view flags of the entity's meshes. BadParameter for a null viewFlags,
+ * InvalidEntity for an unknown id; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetAvailableViewFlags(kyxAvatar2EntityId entity,
                                                                                            uint32_t* viewFlags);
+/* The entity's view filter. BadParameter for a null viewFlags, InvalidEntity for an unknown id; the
+ * main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetViewFlags(kyxAvatar2EntityId entity,
                                                                                   uint32_t* viewFlags);
+/* Sets the view filter; a mesh is drawn only when its flags share a bit with it. InvalidEntity for
+ * an unknown id; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetViewFlags(kyxAvatar2EntityId entity,
                                                                                   uint32_t viewFlags);
+/* The entity's sub-mesh inclusion filter. BadParameter for a null subMeshInclusionFlags,
+ * InvalidEntity for an unknown id; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result
 kyxAvatar2Entity_GetSubMeshInclusionFlags(kyxAvatar2EntityId entity, uint32_t* subMeshInclusionFlags);
+/* Sets the sub-mesh inclusion filter: the sub-mesh kinds the entity's meshes keep. InvalidEntity
+ * for an unknown id; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result
 kyxAvatar2Entity_SetSubMeshInclusionFlags(kyxAvatar2EntityId entity, uint32_t subMeshInclusionFlags);
+/* The entity's quality level. BadParameter for a null qualityLevel, InvalidEntity for an unknown
+ * id; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetQuality(kyxAvatar2EntityId entity,
                                                                                 uint32_t* qualityLevel);
+/* Sets the quality level (kyxAvatar2EntityQuality, below 3), stored as given. InvalidEntity for an
+ * unknown id; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetQuality(kyxAvatar2EntityId entity,
                                                                                 uint32_t qualityLevel);
 
 /* Status and activity. GetStatus answers Success when ready, Pending while the
  * avatar's specification loads, DataNotAvailable, InvalidData or Unknown after a
  * failed one. GetActives stops at the first unknown id: the entries before it are
- * written, the later ones untouched. */
+ * written, the later ones untouched; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetStatus(kyxAvatar2EntityId entity);
+/* Marks the entity active or inactive. InvalidEntity for an unknown id; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetActive(kyxAvatar2EntityId entity, bool active);
+/* Whether the entity is active; active reads false unless the answer is Success. InvalidEntity for
+ * an unknown id (checked first), BadParameter for a null active; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetActive(kyxAvatar2EntityId entity, bool* active);
+/* Whether each of numHandles entities is active. BadParameter for null arrays or a count of 0,
+ * InvalidEntity at the first unknown id; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetActives(const kyxAvatar2EntityId* handles,
                                                                                 bool* actives, uint32_t numHandles);
 
@@ -161,6 +194,9 @@ KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetActives(
  * start-up, 11 off the main thread and 10 for an unknown id. bufferSize is in bytes:
  * 4 per model. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API uint32_t kyxAvatar2Entity_GetNumLoadedAssets(kyxAvatar2EntityId entity);
+/* Writes one kyxAvatar2LoadedAssetType per model the entity holds. BadParameter for a null
+ * typesBuffer, BufferTooSmall (nothing written) below 4 bytes per model, InvalidEntity for an
+ * unknown id; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetLoadedAssetTypes(kyxAvatar2EntityId entity,
                                                                                          int32_t* typesBuffer,
                                                                                          uint32_t bufferSize);
@@ -177,17 +213,23 @@ KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetLoadedAs
  * transforms are the render update's, in the runtime's axes and the entity's model
  * space. UpdatePose reads the host's arrays during the call only. Entry i goes to node i
  * of every model; each parent must be -1 or an index below its own, else nothing is
- * stored and the answer is BadParameter. */
+ * stored and the answer is BadParameter; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetPose(kyxAvatar2EntityId entity,
                                                                              kyxAvatar2Pose* pose,
                                                                              uint32_t* hierarchyVersion);
+/* Stores the host's local transforms (metres, client axes) into node i of each of the entity's
+ * models, read during the call. BadParameter for a null pose or a parent not below its node
+ * (nothing stored), InvalidEntity for an unknown id; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_UpdatePose(kyxAvatar2EntityId entity,
                                                                                 const kyxAvatar2Pose* pose);
 
 /* Roots, stored as given. SetRoots stops at the first unknown id (InvalidEntity),
- * keeping the roots already set; roots holds one packed record per id. */
+ * keeping the roots already set; roots holds one packed record per id; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetRoot(kyxAvatar2EntityId entity,
                                                                              const kyxAvatar2Transform* root);
+/* Sets the root transform of each of numEntities entities, one packed record per id. BadParameter
+ * for null arrays or a count of 0, InvalidEntity at the first unknown id (the earlier roots stay
+ * set), Unsupported when an entity has no model component (the others are set); the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetRoots(const kyxAvatar2EntityId* entityIds,
                                                                               const kyxAvatar2Transform* roots,
                                                                               uint32_t numEntities);
@@ -195,7 +237,7 @@ KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetRoots(co
 /* Copies the node's name; nameSize (may be null) receives its length. A name that
  * exactly fills the buffer gets no terminating zero; a longer one is cut, without
  * terminator, and answers BufferTooSmall. An unknown node id answers
- * DataNotAvailable, an entity without nodes NotFound. */
+ * DataNotAvailable, an entity without nodes NotFound; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetNodeName(kyxAvatar2EntityId entity,
                                                                                  int32_t nodeId, char* nameBuffer,
                                                                                  uint32_t bufferSize,
@@ -203,7 +245,7 @@ KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_GetNodeName
 
 /* For each joint type (kyxAvatar2JointType_*, 0 to 63) the node id of the entity's node that bears
  * the name of that joint in the entity's animation hierarchy; 0 where there is none.
- * NotFound while the entity has no nodes or no animation hierarchy. */
+ * NotFound while the entity has no nodes or no animation hierarchy; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_QueryJointTypeNodes(kyxAvatar2EntityId entity,
                                                                                          const int32_t* jointTypes,
                                                                                          uint32_t jointTypeCount,
@@ -213,7 +255,7 @@ KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_QueryJointT
  * the entity's skeletal constraints. The target is stored as given (no axis
  * conversion); a null target clears the limb. An entity created without
  * kyxAvatar2EntityFeature_Animation, or a limb outside 0 to 3, answers
- * NotInitialized. */
+ * NotInitialized; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetEndEffectorTargetTransform(
     kyxAvatar2EntityId entity, int32_t limb, const kyxAvatar2Transform* target);
 
@@ -227,7 +269,7 @@ typedef bool (*kyxAvatar2PreIkEndEffectorTransformCallback)(kyxAvatar2EntityId e
  * calls. An entity created without kyxAvatar2EntityFeature_Animation answers
  * Unsupported, and one whose model has not loaded yet NotInitialized. The runtime
  * calls it only once the entity's runtime rig is resolved and a tracked body drives
- * the entity. */
+ * the entity; the main thread. */
 KYXAVATAR2_EXTERN_C KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SetPreIkEndEffectorTransformCallback(
     kyxAvatar2EntityId entity, kyxAvatar2PreIkEndEffectorTransformCallback callback, bool enabled);
 

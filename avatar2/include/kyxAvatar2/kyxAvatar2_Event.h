@@ -49,63 +49,66 @@ typedef struct kyxAvatar2EventPayloadView {
 typedef bool (*kyxAvatar2EventPayloadCallback)(void* owner, const kyxAvatar2EventDefinition* definition,
                                                const kyxAvatar2EventPayloadView* payload);
 
-/* Read-only constants the library exports: (0, 0). */
+/* Read-only constants the library exports: (0, 0); any thread at any time. */
 KYXAVATAR2_API extern const kyxAvatar2EventPayloadId kyxAvatar2EventPayloadId_Invalid;
-/* An event without payload: (0, 1). */
+/* An event without payload: (0, 1); any thread at any time. */
 KYXAVATAR2_API extern const kyxAvatar2EventPayloadId kyxAvatar2EventPayloadId_Void;
 /* Every value without a type number of its own (texts, vectors, quaternions,
- * transforms): (65535, 4). */
+ * transforms): (65535, 4); any thread at any time. */
 KYXAVATAR2_API extern const kyxAvatar2EventPayloadId kyxAvatar2EventPayloadId_ExperimentalPayload;
-/* All zero. */
+/* All zero; any thread at any time. */
 KYXAVATAR2_API extern const kyxAvatar2EventDefinition kyxAvatar2EventDefinition_Invalid;
 
 /* The payload id (kind, 1) of a primitive kind 2 to 13; IndexOutOfRange for any other.
- * Callable from any thread. */
+ * Callable from any thread; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_PayloadIdForPrimitive(uint32_t primitiveKind,
                                                                       kyxAvatar2EventPayloadId* outPayloadId);
 
 /* The id of a name; the same name always gives the same id. BufferTooSmall for an
- * empty name. */
+ * empty name; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_GetEventId(const kyxAvatar2StringView* eventNameView,
                                                            kyxAvatar2EventId* eventId);
 
 /* Copies the name of an event registered by the runtime or defined by the host, and
  * sets size to the characters copied. A terminating zero follows only when it fits:
  * a name that exactly fills the buffer has none. A smaller buffer is filled and
- * answers BufferTooSmall. */
+ * answers BufferTooSmall; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_GetName(kyxAvatar2EventId eventId,
                                                         kyxAvatar2DataBuffer* eventNameBuffer);
 
 /* Defines a host event with its payload type (a valid id, or the void payload).
  * AlreadyExists when defined before with the same type, TypeMismatch with another;
- * BadParameter for an id that GetEventId did not hand out. */
+ * BadParameter for an id that GetEventId did not hand out; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_RegisterEventDefinition(
     const kyxAvatar2EventDefinition* eventDefinitionPtr);
 
 /* Defines one payload type from its JSON definition; InvalidData unless the text
- * defines exactly one type. */
+ * defines exactly one type; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_DefinePayloadType(const kyxAvatar2StringView* typeDefinition,
                                                                   kyxAvatar2EventPayloadId* payloadTypeId);
 
 /* Copies the name of a payload type of system 1, terminated when it fits; size is not
- * written. BufferTooSmall leaves the cut name unterminated. */
+ * written. BufferTooSmall leaves the cut name unterminated; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_GetPayloadTypeName(kyxAvatar2EventPayloadId payloadId,
                                                                    kyxAvatar2DataBuffer* typeNameBuffer);
 
-/* Not available: these check their arguments and answer Unsupported. */
+/* Not available: these check their arguments and answer Unsupported; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_SubscribeToEvent(const kyxAvatar2EventDefinition* eventDef,
                                                                  const kyxAvatar2EventPayloadId* sdkPayloadId);
+/* Not available: BadParameter for event id 0, else Unsupported; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_UnsubscribeFromEvent(kyxAvatar2EventId eventId);
+/* Not available: BadParameter for a null argument, BufferTooSmall for a buffer of capacity 0, else
+ * Unsupported; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_QueryEvent(kyxAvatar2DataBuffer* payloadBuffer,
                                                            const kyxAvatar2EventDefinition* eventDefinition,
                                                            kyxAvatar2EventPayloadView* payloadView);
 
 /* Keeps the callback under (owner, event) until unsubscribed or shut-down. No event the
  * runtime sends reaches these subscriptions; entity events are subscribed on the
- * entity (kyxAvatar2_EventEntity.h). */
+ * entity (kyxAvatar2_EventEntity.h); the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_Experimental_SubscribeToEventWithPayload(
     const kyxAvatar2EventDefinition* eventDefinition, void* owner, kyxAvatar2EventPayloadCallback callback);
-/* NotFound when the owner holds no subscription to the event. */
+/* NotFound when the owner holds no subscription to the event; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Event_Experimental_UnsubscribeFromEvent(kyxAvatar2EventId eventId,
                                                                                   void* owner);
 

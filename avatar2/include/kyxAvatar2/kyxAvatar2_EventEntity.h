@@ -29,23 +29,25 @@ typedef bool (*kyxAvatar2EntityEventPayloadCallback)(void* userContext, kyxAvata
 
 /* The user context is also the owner of the subscription: UnsubscribeAllEvents with
  * the same value ends it (destroying the entity does too). Subscribing twice calls the
- * callback twice. Any id that GetEventId handed out will do, registered or not. */
+ * callback twice. Any id that GetEventId handed out will do, registered or not; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_SubscribeToEvent(
     kyxAvatar2EntityId entity, kyxAvatar2EventId eventId, kyxAvatar2EntityEventCallback callback,
     void* userContext);
+/* The same, with a callback that receives the event's definition and payload. InvalidEntity for an
+ * unknown entity, BadParameter for a null callback; the main thread, where the callbacks run too. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_SubscribeToEventWithPayload(
     kyxAvatar2EntityId entity, kyxAvatar2EventId eventId, kyxAvatar2EntityEventPayloadCallback callback,
     void* userContext);
-/* Success also when the owner subscribed nothing. */
+/* Success also when the owner subscribed nothing; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_UnsubscribeAllEvents(kyxAvatar2EntityId entity,
                                                                                    void* owner);
 
 /* An event the runtime's code registered; events only the host defined are
- * Unsupported here (send them with a typed payload). */
+ * Unsupported here (send them with a typed payload); the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SendEvent(kyxAvatar2EntityId entity, kyxAvatar2EventId eventId);
 /* A primitive payload (kinds 2 to 13 of system 1) of exactly its type's size, aligned
  * for it; converted to the payload type the runtime's code registered the event with,
- * through the type the host defined it with. */
+ * through the type the host defined it with; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_SendEventWithPayload(kyxAvatar2EntityId entity,
                                                                       const kyxAvatar2EventDefinition* eventDef,
                                                                       const kyxAvatar2EventPayloadView* payload);

@@ -17,34 +17,54 @@
 extern "C" {
 #endif
 
-/* A zero-terminated text. */
+/* A zero-terminated text; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_SendEventWithStringPayload(kyxAvatar2EntityId entity,
                                                                                           kyxAvatar2EventId eventId,
                                                                                           const char* value);
-/* A null data or a size of 0 sends the empty text. */
+/* A null data or a size of 0 sends the empty text; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_SendEventWithStringViewPayload(
     kyxAvatar2EntityId entity, kyxAvatar2EventId eventId, const kyxAvatar2StringView* value);
+/* Sends the event with a bool, payload (2, 1); its subscribers run before the call returns; the
+ * main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_SendEventWithBoolPayload(kyxAvatar2EntityId entity,
                                                                                         kyxAvatar2EventId eventId,
                                                                                         bool value);
+/* Sends the event with a float, payload (12, 1); its subscribers run before the call returns; the
+ * main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_SendEventWithFloatPayload(kyxAvatar2EntityId entity,
                                                                                          kyxAvatar2EventId eventId,
                                                                                          float value);
+/* Sends the event with a two-float vector; its subscribers run before the call returns; the main
+ * thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_SendEventWithVec2fPayload(kyxAvatar2EntityId entity,
                                                                                          kyxAvatar2EventId eventId,
                                                                                          kyxAvatar2Vector2f value);
+/* Sends the event with a three-float vector; its subscribers run before the call returns.
+ * BadParameter for a null value; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_SendEventWithVec3fPayload(
     kyxAvatar2EntityId entity, kyxAvatar2EventId eventId, const kyxAvatar2Vector3f* value);
+/* Sends the event with a four-float vector; its subscribers run before the call returns.
+ * BadParameter for a null value; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_SendEventWithVec4fPayload(
     kyxAvatar2EntityId entity, kyxAvatar2EventId eventId, const kyxAvatar2Vector4f* value);
+/* Sends the event with a quaternion; its subscribers run before the call returns. BadParameter for
+ * a null value; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_SendEventWithQuatfPayload(
     kyxAvatar2EntityId entity, kyxAvatar2EventId eventId, const kyxAvatar2Quatf* value);
+/* Sends the event with a position (metres, client axes, converted); its subscribers run before the
+ * call returns. BadParameter for a null value; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_SendEventWithPositionPayload(
     kyxAvatar2EntityId entity, kyxAvatar2EventId eventId, const kyxAvatar2Vector3f* value);
+/* Sends the event with an orientation (client axes, converted); its subscribers run before the call
+ * returns. BadParameter for a null value; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_SendEventWithOrientationPayload(
     kyxAvatar2EntityId entity, kyxAvatar2EventId eventId, const kyxAvatar2Quatf* value);
+/* Sends the event with a scale (client axes, converted); its subscribers run before the call
+ * returns. BadParameter for a null value; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_SendEventWithScalePayload(
     kyxAvatar2EntityId entity, kyxAvatar2EventId eventId, const kyxAvatar2Vector3f* value);
+/* Sends the event with a transform (client axes, converted); its subscribers run before the call
+ * returns. BadParameter for a null value; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_Experimental_SendEventWithTransformPayload(
     kyxAvatar2EntityId entity, kyxAvatar2EventId eventId, const kyxAvatar2Transform* value);
 

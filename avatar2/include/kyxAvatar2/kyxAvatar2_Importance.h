@@ -12,8 +12,11 @@
 extern "C" {
 #endif
 
-/* 0 in either removes that limit; both start without a limit. */
+/* 0 in either removes that limit; both start without a limit; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Importance_SetBudget(uint32_t maxCount, uint32_t maxCost);
+/* Sets the entity's importance (any float; higher ranks first) and its cost against the budget.
+ * InvalidEntity for an unknown entity, NotFound for an entity the ranking does not hold; the main
+ * thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Importance_SetImportanceAndCost(kyxAvatar2EntityId entityId, float importance,
                                                                           int32_t cost);
 

@@ -38,14 +38,15 @@ typedef struct kyxAvatar2LODResult {
 
 /* Registers an avatar's weights (a copy); BadParameter without weights or with a
  * threshold outside 0 to weightCount. Any thread, but not overlapping the other LOD
- * calls. */
+ * calls; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_RegisterAvatar(const kyxAvatar2LODRegistration* record);
-/* Success when the avatar is registered, else NotFound. Any thread, as Register. */
+/* Success when the avatar is registered, else NotFound. Any thread, as Register; any thread after
+ * start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_AvatarRegistered(kyxAvatar2EntityId entityId);
-/* Forgets the avatar's weights. Any thread, as Register. */
+/* Forgets the avatar's weights. Any thread, as Register; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_UnregisterAvatar(kyxAvatar2EntityId entityId);
 /* The total weight the chosen levels may use (above 0) and the exponent of the
- * distribution over avatars (above 0). */
+ * distribution over avatars (above 0); the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_SetDistribution(int32_t maxWeightValue, float exponent);
 /* Chooses a level for each of the avatarCount update records (lodUpdates and lodResults
  * hold avatarCount elements each), given distributionCount minimum counts per level, and
@@ -53,7 +54,7 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_SetDistribution(int32_t maxWeightV
  * or avatarCount 0, it writes a total of 0 and no result (lodResults keeps what it
  * held) and answers Success, warning "Providing %d lod update records, but zero avatars
  * registered with lod system" for a count above 0. When avatars are registered but no
- * record names one, every result is -1 and the answer InvalidEntity. */
+ * record names one, every result is -1 and the answer InvalidEntity; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2LOD_GenerateDistribution(const int32_t* minimumDistributionReq,
                                                                    int32_t distributionCount,
                                                                    const kyxAvatar2LODUpdate* lodUpdates,

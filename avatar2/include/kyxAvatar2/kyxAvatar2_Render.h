@@ -29,7 +29,9 @@ typedef struct kyxAvatar2RenderState {
 /* One visible (mesh node, primitive) pair. localTransform and nodeLocalTransforms are
  * the model's node transforms, in the client's axes (with skinning matrices, the nodes
  * that follow joints animated); instanceTransform and nodeWorldTransforms are in the
- * runtime's axes; worldTransform is in the client's. */
+ * runtime's axes; worldTransform is in the client's. nodeWorldTransforms are relative to
+ * the model instance and leave out the entity's root (they stay put when the root
+ * moves): instanceTransform composed with one places that node in the world. */
 typedef struct kyxAvatar2PrimitiveRenderState {
   uint32_t id; /* the skin and morph queries take it */
   uint32_t primitiveId;
@@ -53,15 +55,15 @@ typedef struct kyxAvatar2PrimitiveRenderState {
  * is 0 until a model was handed back with kyxAvatar2Asset_ResourceReadyToRender.
  * Pending, with the warning "kyxAvatar2Render_QueryRenderState: Render data pending.",
  * is kept for a render state not made yet, which no entity of this interface has.
- * Unsupported without kyxAvatar2EntityFeature_Rendering_Prims. */
+ * Unsupported without kyxAvatar2EntityFeature_Rendering_Prims; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_QueryRenderState(kyxAvatar2EntityId entity,
                                                                   kyxAvatar2RenderState* state);
-/* The state of visible primitive index, 0 to primitiveCount - 1; IndexOutOfRange past it. */
+/* The state of visible primitive index, 0 to primitiveCount - 1; IndexOutOfRange past it; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_GetPrimitiveRenderStateByIndex(kyxAvatar2EntityId entity,
                                                                                 uint32_t index,
                                                                                 kyxAvatar2PrimitiveRenderState* state);
 /* states[i] receives the state at primitiveRenderStateIndices[i], for count elements;
- * an index out of range stops the copy there and answers IndexOutOfRange. */
+ * an index out of range stops the copy there and answers IndexOutOfRange; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_GetPrimitiveRenderStatesByIndex(
     kyxAvatar2EntityId entity, const uint32_t* primitiveRenderStateIndices, kyxAvatar2PrimitiveRenderState* states,
     uint32_t count);
@@ -73,14 +75,14 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_GetPrimitiveRenderStatesByIndex
  * resource callback reported); bufferSize is in bytes and must be at least
  * jointCount x 64, twice that with normal matrices, else BufferTooSmall and nothing is
  * written. Nothing past the matrices is written. Unsupported for a primitive without a
- * skin, NotFound for an unknown render state id. */
+ * skin, NotFound for an unknown render state id; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_GetSkinTransforms(kyxAvatar2EntityId entity, uint32_t renderStateId,
                                                                    float* jointTransforms, uint32_t bufferSize,
                                                                    bool interleaveNormalMatrices);
 /* The current weights of one primitive render state's morph targets, one float each:
  * morphTargetCount of its kyxAvatar2PrimitiveRenderState floats. bufferSize is in bytes,
  * at least morphTargetCount x 4, else BufferTooSmall and nothing is written. NotFound
- * for a primitive without morph targets or an unknown render state id. */
+ * for a primitive without morph targets or an unknown render state id; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Render_GetMorphTargetWeights(kyxAvatar2EntityId entity,
                                                                        uint32_t renderStateId,
                                                                        float* morphTargetWeights,

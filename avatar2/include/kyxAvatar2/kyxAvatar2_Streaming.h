@@ -29,31 +29,38 @@ typedef struct kyxAvatar2StreamingPlaybackState {
 
 /* Starts recording the entity's pose every update (AlreadyExists while it records),
  * stops it (NotFound when it does not), or records one snapshot of every level now,
- * replacing the previous snapshot's bytes. */
+ * replacing the previous snapshot's bytes; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Streaming_RecordStart(kyxAvatar2EntityId entityId);
+/* Stops the recording; NotFound when the entity does not record, InvalidEntity for an unknown one;
+ * the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Streaming_RecordStop(kyxAvatar2EntityId entityId);
+/* Records one snapshot of every level now. InvalidEntity for an unknown entity; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Streaming_RecordSnapshot(kyxAvatar2EntityId entityId);
 /* In *bytes the destination's capacity, out the bytes written. BufferTooSmall when the
- * level's bytes do not fit: *bytes is 0, the capacity is zeroed and the bytes stay. */
+ * level's bytes do not fit: *bytes is 0, the capacity is zeroed and the bytes stay; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Streaming_SerializeRecording(kyxAvatar2EntityId entityId, uint32_t lodIndex,
                                                                       uint8_t* destination, uint64_t* bytes);
 /* The bytes SerializeRecording would write for level lodIndex (0 to 3); NotFound before
- * anything was recorded. */
+ * anything was recorded; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Streaming_GetRecordingSize(kyxAvatar2EntityId entityId, uint32_t lodIndex,
                                                                     uint64_t* bytes);
 /* Starts (AlreadyExists when it plays) or stops (NotFound when it does not) playing a
  * stream back on the entity. Only an entity created without the animation feature can
- * play a stream back; another answers Unsupported. */
+ * play a stream back; another answers Unsupported; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Streaming_PlaybackStart(kyxAvatar2EntityId entityId);
+/* Stops the playback; NotFound when the entity plays nothing back, InvalidEntity for an unknown
+ * one; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Streaming_PlaybackStop(kyxAvatar2EntityId entityId);
-/* Whole packets only. DeserializationPending: queued, shown once the packing is known. */
+/* Whole packets only. DeserializationPending: queued, shown once the packing is known; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Streaming_DeserializeRecording(kyxAvatar2EntityId entityId,
                                                                         const uint8_t* source, uint64_t bytes);
 /* How far behind the sender's clock the playback shows, in seconds, or chosen from the
- * arriving packets (Auto); NotFound while the entity plays nothing back. */
+ * arriving packets (Auto); NotFound while the entity plays nothing back; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Streaming_SetPlaybackTimeDelay(kyxAvatar2EntityId entityId, float seconds);
+/* Lets the playback choose its delay from the arriving packets. NotFound while the entity plays
+ * nothing back, InvalidEntity for an unknown one; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Streaming_SetAutoPlaybackTimeDelay(kyxAvatar2EntityId entityId);
-/* Fills the playback's state; NotFound while the entity plays nothing back. */
+/* Fills the playback's state; NotFound while the entity plays nothing back; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Streaming_GetPlaybackState(kyxAvatar2EntityId entityId,
                                                                     kyxAvatar2StreamingPlaybackState* state);
 

@@ -5,7 +5,7 @@
  *
  * What a host must know before its first call:
  *
- * Threads. The main thread is the thread that called kyxAvatar2_Initialize. Every
+ * Threads: the main thread is the thread that called kyxAvatar2_Initialize. Every
  * function of the runtime is called from it, except these, which any thread may call
  * once start-up has succeeded:
  *   - the asset queries (kyxAvatar2Asset_*, kyxAvatar2Primitive_*, kyxAvatar2VertexBuffer_*,
@@ -29,6 +29,8 @@
  * With kyxAvatar2InitializeFlags_NoMainThreadCheck every function may be called from any
  * thread: calls are serialised on one re-entrant lock (a wait of over 2 ms logs an
  * error and then blocks), and a callback may call back into the runtime on its thread.
+ * Each export's line names its rule in these words. Thread words: "the main thread",
+ * "any thread after start-up", "any thread at any time", "the body library's rules".
  *
  * Host callbacks and their threads. The request and resource callbacks, the entity
  * event callbacks and the tracking and input callbacks of kyxAvatar2_Tracking.h and
@@ -223,10 +225,10 @@ typedef struct kyxAvatar2AssetStats {
  * clientVersion, a platform outside 1 to 5, a resourceContext without resourceCallback,
  * only one of the two memory callbacks, a memoryContext without them, or degenerate
  * client axes; OutOfMemory or Unknown when a service cannot be built. A failed start-up
- * leaves nothing running and may be retried. */
+ * leaves nothing running and may be retried; any thread at any time. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_Initialize(const kyxAvatar2InitializeInfo* initInfo);
 /* Destroys what is left (see the top of this header), stops the workers and ends the
- * runtime; Success, or NotInitialized when it is not running. */
+ * runtime; Success, or NotInitialized when it is not running; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_Shutdown(void);
 /* Runs one frame; deltaSeconds is the time since the previous update in seconds.
  * Success, NotInitialized before start-up, InvalidThread off the main thread. */
@@ -234,57 +236,61 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_Update(float deltaSeconds);
 /* Runs one queued task on the calling thread; only when no normal workers were asked for.
  * Success: the task finished. Pending: it ran but waits for something (a later frame, a
  * transfer) and runs again after the next kyxAvatar2_Update. NotFound: no task may run
- * now. A host calls it until NotFound, then updates. */
+ * now. A host calls it until NotFound, then updates; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_RunTask(void);
-/* Stores the web service's access token for graph 2; as UpdateAccessTokenForGraph. */
+/* Stores the web service's access token for graph 2; as UpdateAccessTokenForGraph; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_UpdateAccessToken(const char* token);
 /* Stores a copy of the token (a NUL-terminated text) for graph 1 to 5; requests made
  * from then on use it. InvalidData for an empty token, BadParameter for a null token
- * or a graph outside 1 to 5. */
+ * or a graph outside 1 to 5; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_UpdateAccessTokenForGraph(const char* token,
                                                                      kyxAvatar2Graph graph);
 /* Limits in bytes per second (0 or below: no limit); maxConcurrentRequests 0 runs one
- * request at a time, above 64 or below 0 runs 64. Success. */
+ * request at a time, above 64 or below 0 runs 64. Success; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_UpdateNetworkSettings(int64_t sendLimit,
                                                                  int64_t receiveLimit,
                                                                  int64_t maxConcurrentRequests);
 /* The answer of a request the host's request callback reported during the last update:
  * Success with *output written; NotFound when the request has no answer (yet); the
- * request's own failure result when it failed. */
+ * request's own failure result when it failed; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_GetRequestBool(kyxAvatar2RequestId requestId, bool* output);
 /* Adds the zip archive at the path filename as an asset source; NotFound when it cannot
- * be opened. */
+ * be opened; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_AddZipSourceFile(const char* filename);
-/* Removes the archive source added from that path; NotFound when there is none. */
+/* Removes the archive source added from that path; NotFound when there is none; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_RemoveZipSource(const char* filename);
 /* The three statistics queries copy a record into stats; statsStructSize is its size in
  * bytes (48 memory, 32 network, 132 tasks) and *outSize (may be null) receives the bytes
  * copied. Success; BufferTooSmall (a smaller size: that many bytes copied);
  * BufferLargerThanExpected (a larger size: the record copied, the rest zeroed);
- * DataNotAvailable (network, before the loader runs: all zero). Any thread. */
+ * DataNotAvailable (network, before the loader runs: all zero). Any thread; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryMemoryStats(kyxAvatar2MemoryStats* stats,
                                                             uint32_t statsStructSize,
                                                             uint32_t* outSize);
+/* The network record (32 bytes): bytes downloaded, the download rate in bytes per second, and the
+ * requests outstanding and active; any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryNetworkStats(kyxAvatar2NetworkStats* stats,
                                                              uint32_t statsStructSize,
                                                              uint32_t* outSize);
+/* The task record (132 bytes): counts of finished tasks by duration bucket and the tasks pending;
+ * any thread after start-up. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryTaskStats(kyxAvatar2TaskStats* stats,
                                                           uint32_t statsStructSize,
                                                           uint32_t* outSize);
 /* The four outstanding counts; outstandingAssetsByteSize must be 16 (sizeof the record):
  * a smaller one answers BufferTooSmall, a larger one BufferLargerThanExpected, and
- * nothing is written. */
+ * nothing is written; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryOutstandingAssetStats(
     kyxAvatar2AssetStats* outstandingAssets, uint32_t outstandingAssetsByteSize);
 /* The name of a result ("BadParameter"), callable from any thread, also before
  * start-up. *size is the buffer's size in bytes, terminator included. A null buffer sets
  * *size to the needed size and answers Success; a short buffer receives the cut,
  * terminated name and answers BufferTooSmall; a result of 29 or above answers
- * BadParameter with *size 0, a negative one gives "<<unknown value>>". */
+ * BadParameter with *size 0, a negative one gives "<<unknown value>>"; any thread at any time. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_GetResultString(kyxAvatar2Result result, char* buffer,
                                                            uint32_t* size);
 /* The runtime and client version text, terminated; bufferSize in bytes. BufferTooSmall,
- * with nothing written, when the text and its terminator do not fit. */
+ * with nothing written, when the text and its terminator do not fit; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_GetVersionString(char* versionBuffer,
                                                             uint32_t bufferSize);
 

@@ -101,29 +101,47 @@ typedef struct kyxAvatar2LipSyncContext_ {
   bool (*visemeCallback)(kyxAvatar2Visemes* visemes, void* context);
 } kyxAvatar2LipSyncContext;
 
-/* Binding: null unbinds; entities bound with equal records share one provider. */
+/* Binding: null unbinds; entities bound with equal records share one provider; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Input_SetFacePoseProvider(kyxAvatar2EntityId entityId,
                                                                     const kyxAvatar2FacePoseProvider* provider);
-/* DataNotAvailable without a face provider or before its callback filled a pose. */
+/* DataNotAvailable without a face provider or before its callback filled a pose; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Input_GetFacePose(kyxAvatar2EntityId entityId, kyxAvatar2FacePose* pose);
-/* Clamped to [0, 1]. */
+/* Clamped to [0, 1]; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Input_SetFacePoseLipSyncBlendWeight(kyxAvatar2EntityId entityId,
                                                                              float weight);
+/* Binds the eye-pose provider whose callback fills the entity's eye poses each frame; null unbinds,
+ * and entities bound with equal records share one provider. InvalidEntity for an unknown entity;
+ * the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Input_SetEyePoseProvider(kyxAvatar2EntityId entityId,
                                                                    const kyxAvatar2EyePoseProvider* provider);
+/* Copies the entity's latest eye poses. BadParameter for a null pose, DataNotAvailable without an
+ * eye provider or before its callback filled a pose; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Input_GetEyePose(kyxAvatar2EntityId entityId, kyxAvatar2EyePose* pose);
+/* Binds the body-tracking callbacks that give the entity its tracked skeleton and pose each frame
+ * (the skeleton is fetched again on the next frame); null unbinds, and entities bound with equal
+ * records share one context. Sends the entity's "OnSetBodyTrackingContext" event. InvalidEntity for
+ * an unknown entity; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_SetBodyTrackingContext(
     kyxAvatar2EntityId entityId, const kyxAvatar2TrackingDataContext* context);
+/* Binds the viseme callback that gives the entity its 15 viseme weights and laughter each frame;
+ * null unbinds, and entities bound with equal records share one context. InvalidEntity for an
+ * unknown entity; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_SetLipSyncContext(kyxAvatar2EntityId entityId,
                                                                     const kyxAvatar2LipSyncContext* context);
-/* bufferSize in floats, at least 15; 15 weights are written. */
+/* bufferSize in floats, at least 15; 15 weights are written; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_GetVisemes(kyxAvatar2EntityId entityId, int32_t bufferSize,
                                                              float* visemeValues);
+/* Fills the view of the entity's tracked body pose: local and character-space transforms as the
+ * callbacks delivered them (not converted again) and parent indices, owned by the runtime; all zero
+ * while no valid pose has arrived. BadParameter for a null pose, DataNotAvailable without a
+ * body-tracking context; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_GetPose(kyxAvatar2EntityId entityId,
                                                           kyxAvatar2TrackingPoseView* pose);
+/* Sets valid to whether the entity's body-tracking context delivered a usable pose on the last
+ * frame (false without a context). BadParameter for a null valid; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_GetPoseValid(kyxAvatar2EntityId entityId, bool* valid);
 /* The name of the tracking joint of that joint type; terminated when it is shorter than
- * the buffer, BufferTooSmall (with the cut name) when longer. */
+ * the buffer, BufferTooSmall (with the cut name) when longer; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Tracking_GetNameAtIndex(kyxAvatar2EntityId entityId, int32_t jointType,
                                                                  char* nameBuffer, uint32_t bufferSize);
 

@@ -17,11 +17,12 @@ extern "C" {
 
 /* Starts loading the user's avatar into the entity: Pending when it started. The load
    request (its id written when requestId is given, 0 when refused) moves through
-   PendingSpecification and CdnLoad and reports how the load ends. userId is not 0. */
+   PendingSpecification and CdnLoad and reports how the load ends. userId is not 0; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadUserFromGraph(kyxAvatar2EntityId entity, uint64_t userId,
                                                                     kyxAvatar2Graph graph,
                                                                     kyxAvatar2EntityLoadSettings loadSettings,
                                                                     kyxAvatar2RequestId* requestId);
+/* LoadUserFromGraph on graph 2; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadUser(kyxAvatar2EntityId entity, uint64_t userId,
                                                            kyxAvatar2EntityLoadSettings loadSettings,
                                                            kyxAvatar2RequestId* requestId);
@@ -29,11 +30,16 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadUser(kyxAvatar2EntityId ent
 /* Ask the web service; Success when the question is on its way. The answer comes
    through the start-up record's request callback with the id written to requestId
    (required), and kyxAvatar2_GetRequestBool reads it: whether the user has an avatar,
-   and whether the avatar on the server differs from the one loaded into the entity. */
+   and whether the avatar on the server differs from the one loaded into the entity; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_GraphHasAvatar(uint64_t userId, kyxAvatar2Graph graph,
                                                            kyxAvatar2RequestId* requestId, uint64_t userData);
+/* GraphHasAvatar on graph 2. BadParameter for userId 0 or a null requestId, MissingAccessToken
+ * without the graph's token; the main thread, where the answer arrives too. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_HasAvatar(uint64_t userId, kyxAvatar2RequestId* requestId,
                                                       uint64_t userData);
+/* Asks whether the avatar of the user loaded into the entity changed on the server. BadParameter
+ * for a null requestId, InvalidEntity for an unknown entity or one without a loaded user,
+ * MissingAccessToken without the graph's token; the main thread, where the answer arrives too. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_HasAvatarChanged(kyxAvatar2EntityId entity,
                                                              kyxAvatar2RequestId* requestId, uint64_t userData);
 

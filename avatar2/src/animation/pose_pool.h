@@ -22,6 +22,8 @@ class PosePool {
   void release(std::unique_ptr<Pose> pose);
   std::unique_ptr<PoseMask> acquireMask();
   void releaseMask(std::unique_ptr<PoseMask> mask);
+  // The hierarchy a pool made for one sizes its poses by; empty for a stack's pool.
+  const std::shared_ptr<const Hierarchy>& hierarchy() const { return hierarchy_; }
 
  private:
   std::unique_ptr<Pose> newPose() const;

@@ -59,6 +59,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/pose_retargeter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/procedural_joint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runtime_rig_hierarchy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shared_pose_pools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/serialization/migration_helper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/serialization/serialization.cpp
   ${CMAKE_CURRENT_LIST_DIR}/serialization/serialization_common.cpp

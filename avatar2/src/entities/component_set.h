@@ -31,6 +31,11 @@ class ComponentSet {
   bool erase(std::type_index type);
 
   std::size_t size() const { return byType_.size(); }
+  // Notes the slot table every lookup reads, for a walk over the entities to load ahead.
+  template <class Notes>
+  void noteFor(Notes& notes) const {
+    notes.note(bySlot_.data(), bySlot_.size() * sizeof(Component*));
+  }
   // The components in the map's order.
   template <class F>
   void forEach(F&& visit) const {

@@ -70,6 +70,19 @@ class Entity final : public object::Object, type_traits::NonCopyable, type_trait
   void addLoadedCollection(std::shared_ptr<::asset::ItemCollection> collection, kyxAvatar2RequestId request);
   std::size_t pendingCollectionCount() const { return pendingCollections_.size(); }
 
+  // Notes the entity and its component table, then each component of the given types
+  // (a component's first lines), for a walk over the entities to load ahead.
+  template <class... Types, class Notes>
+  void noteFor(Notes& notes) const {
+    constexpr std::size_t kComponentBytes = 128;
+    notes.note(this, sizeof(*this));
+    components_.noteFor(notes);
+    const auto noteComponent = [&notes](const entities::Component* component) {
+      if (component != nullptr) notes.note(component, kComponentBytes);
+    };
+    (noteComponent(getComponent<Types>()), ...);
+  }
+
   // Main thread; no lock.
   entities::Component* getComponent(std::type_index type) const;
   template <class T>

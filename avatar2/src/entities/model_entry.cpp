@@ -35,7 +35,7 @@ ModelEntry::ModelEntry(std::shared_ptr<asset::ItemCollection> collection, const 
   meshNodes_.shrink_to_fit();
   const std::size_t count = names_.size();
   for (const std::string& name : names_) namePointers_.push_back(name.c_str());
-  enabled_.assign(count, true);
+  enabled_.assign(count, 1);
   attachIndices_.assign(count, -1);
   mergedIndices_.assign(count, 0);
   for (std::uint32_t i = 0; i < count; ++i) nodeIds_.push_back(nodeIdForPath(pathOf(i)));
@@ -56,7 +56,7 @@ bool ModelEntry::isNodeEnabled(std::int64_t i) const {
   // At most one step per node, so that a loop among the parents ends.
   for (std::uint32_t steps = 0; i >= 0 && steps <= nodeCount(); ++steps) {
     const auto node = static_cast<std::uint32_t>(i);
-    if (!enabled_[node]) return false;
+    if (enabled_[node] == 0) return false;
     i = validParent(node);
   }
   return true;

@@ -42,7 +42,7 @@ class ModelEntry {
   const std::string& name(std::uint32_t i) const { return names_[i]; }
   const std::vector<const char*>& namePointers() const { return namePointers_; }
   void setName(std::uint32_t i, std::string name);
-  void setNodeEnabled(std::uint32_t i, bool enabled) { enabled_[i] = enabled; }
+  void setNodeEnabled(std::uint32_t i, bool enabled) { enabled_[i] = enabled ? 1 : 0; }
   // The node and every ancestor up to a root are enabled; false outside the table.
   bool isNodeEnabled(std::int64_t i) const;
   const std::vector<std::uint32_t>& meshNodes() const { return meshNodes_; }
@@ -52,6 +52,17 @@ class ModelEntry {
   const std::vector<std::int32_t>& nodeIds() const { return nodeIds_; }
   const std::vector<std::uint32_t>& mergedIndices() const { return mergedIndices_; }
   std::vector<std::uint32_t>& mergedIndices() { return mergedIndices_; }
+
+  // Notes the entry and the lists a frame reads (parents, enabled flags, mesh nodes,
+  // attachments); the local transforms are noted where they are written.
+  template <class Notes>
+  void noteFor(Notes& notes) const {
+    notes.note(this, sizeof(*this));
+    notes.note(parents_.data(), parents_.size() * sizeof(std::int32_t));
+    notes.note(meshNodes_.data(), meshNodes_.size() * sizeof(std::uint32_t));
+    notes.note(attachIndices_.data(), attachIndices_.size() * sizeof(std::int32_t));
+    notes.note(enabled_.data(), enabled_.size());
+  }
 
   // The index of the node with exactly that name, or -1.
   std::int32_t findNode(std::string_view name) const;
@@ -68,7 +79,7 @@ class ModelEntry {
   std::vector<std::int32_t> parents_;
   std::vector<std::string> names_;
   std::vector<const char*> namePointers_;
-  std::vector<bool> enabled_;
+  std::vector<std::uint8_t> enabled_;  // a byte a node, 1 for enabled
   std::vector<std::uint32_t> meshNodes_;
   std::vector<std::int32_t> nodeIds_;
   std::vector<std::uint32_t> mergedIndices_;

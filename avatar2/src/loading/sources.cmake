@@ -47,8 +47,9 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/asset_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http/certificate_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http/curl_options.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/http/host_shares.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/http/host_key.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http/manager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/http/redirect_target.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http/request.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http/requester.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http/transfer_stats.cpp
@@ -98,5 +99,5 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/specification/specification_service.cpp
   ${CMAKE_CURRENT_LIST_DIR}/specification/specification_task.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uri_name.cpp)
-list(APPEND avatar2_links kyx_url_host CURL::libcurl OpenSSL::SSL OpenSSL::Crypto PkgConfig::minizip
+list(APPEND avatar2_links kyx_url_host kyx_download_share CURL::libcurl OpenSSL::SSL OpenSSL::Crypto PkgConfig::minizip
   PkgConfig::jansson zstd::libzstd_shared)

@@ -119,6 +119,7 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool f
     forEachListener(*this, snapshot, [&](RenderListenerRecord& record, ListenerRenderState& listener,
                                          std::uint32_t first, std::uint32_t count) {
       listener.outputGain.target = record.gain;
+      ++listener.publishCount;
       updateListenerRenderState(record, listener, id);
       if (!prepareHRTFFilter(record, listener)) turnListenerDecoder(record, listener);
       if (full)
@@ -127,7 +128,7 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool f
       const std::uint64_t outputs = listener.layout.channelCount();
       for (std::uint32_t p = first; p < first + count; ++p) {
         RenderPairDescription& description = snapshot.pairs[p];
-        if (!listener.pairs.isLive(description.renderPair)) {
+        if (!listener.pairs.isLive(description.renderPair) || listener.pairs.slot(description.renderPair)->handedOver) {
           description.renderPair = createRenderPair(listener, description.mode);
           if (description.group) description.group->renderPair = description.renderPair;
           if (description.renderPair == listener.pairs.kNone) continue;
@@ -173,10 +174,8 @@ void GeometricAudioContext::publishRenderStates(RenderSnapshot& snapshot, bool f
         }
         longest = std::max(longest, description.responseLength);
       }
-      // A listener that is read fades its dropped pairs out; one that is not read
-      // since the update before would keep them for good.
-      if (snapshot.synchronous && !listener.readSinceUpdate) releaseOrphanedPairs(listener, id, retired);
-      listener.readSinceUpdate = 0;
+      // A reader fades its dropped pairs out; without one they would stay for good.
+      releaseOrphanedPairs(listener, id, snapshot.synchronous ? &retired : nullptr);
       refreshClusters(listener, random, fadeTimes_.reflectionFilter);
     });
   }

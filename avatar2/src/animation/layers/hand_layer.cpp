@@ -41,6 +41,10 @@ HandLayer::HandLayer(avatar::Entity* owner, std::int32_t order, const HandClipTa
     hands_[side] = std::make_shared<Hand>(owner, side, table);
     addChildLayer(hands_[side]);
   }
+  // Made after both hands and their pose layers, which every frame steps: the clip
+  // layers of the controller types not shown, most of the layer's memory, lie beyond
+  // them instead of between them.
+  for (const auto& hand : hands_) hand->makeControllerLayers(table);
 }
 
 HandLayer::~HandLayer() = default;
@@ -56,10 +60,13 @@ HandLayer::Hand::Hand(avatar::Entity* owner, std::int32_t side, const HandClipTa
     poseLayers_[pose]->setRate(kPoseLayerRate);
     addChildLayer(poseLayers_[pose]);
   }
+}
+
+void HandLayer::Hand::makeControllerLayers(const HandClipTable& table) {
   for (std::int32_t type = 0; type < kControllerTypeCount; ++type) {
     for (std::int32_t clip = 0; clip < kControllerClipCount; ++clip) {
       controllerLayers_[type][clip] =
-          clipLayer(clip == kClipNeutral ? 1 : 2, table[controllerClipIndex(type, side, clip)]);
+          clipLayer(clip == kClipNeutral ? 1 : 2, table[controllerClipIndex(type, side_, clip)]);
     }
   }
 }

@@ -56,6 +56,7 @@ class HandLayer : public CompositeLayer {
 // clip layers that are children only while that type is the current one.
 class HandLayer::Hand : public CompositeLayer {
  public:
+  // Makes the pose layers; the hand layer makes the controller clip layers after.
   Hand(avatar::Entity* owner, std::int32_t side, const HandClipTable& table);
   ~Hand() override;
 
@@ -74,6 +75,8 @@ class HandLayer::Hand : public CompositeLayer {
   void doStep(float dt) override;
 
  private:
+  friend class HandLayer;
+  void makeControllerLayers(const HandClipTable& table);
   void switchControllerType(std::int32_t wanted);
 
   avatar::Entity* owner_;

@@ -7,6 +7,16 @@
 #include "animation/pose_pool.h"
 
 namespace animation {
+namespace {
+
+// The notes of the avatar whose layers step on this thread; null outside a scope.
+thread_local StepNotes* currentNotes = nullptr;
+
+}  // namespace
+
+StepNotesScope::StepNotesScope(StepNotes& notes) : outer_(currentNotes) { currentNotes = &notes; }
+
+StepNotesScope::~StepNotesScope() { currentNotes = outer_; }
 
 LayerList::~LayerList() {
   for (auto& layer : layers_) layer->parent_ = nullptr;
@@ -33,6 +43,10 @@ void LayerList::step(float dt) {
   // Each layer is its own allocation, cold at the start of an avatar's frame: its loads
   // are started for all of them at once, not one after the other's step.
   for (const auto& layer : layers_) __builtin_prefetch(layer.get());
+  if (StepNotes* notes = currentNotes) {
+    notes->note(layers_.data(), layers_.size() * sizeof(layers_[0]));
+    for (const auto& layer : layers_) layer->noteState(*notes);
+  }
   for (auto& layer : layers_) layer->step(dt);
 }
 
@@ -49,6 +63,7 @@ void LayerList::evaluate(const PoseMask* mask, Pose& out, const Pose& in, PosePo
   for (auto& layer : layers_) {
     const float weight = layer->weight();
     if (!(weight > 0.0f)) continue;
+    loadAheadSome();
     layer->evaluate(mask, *temp, *input, pool);
     input = &out;
     if (layer->blendMode() != 0) {

@@ -36,9 +36,16 @@ void LayerStack::refresh() {
   layers_.setAssetResolver(resolver_);
 }
 
-void LayerStack::evaluate(const PoseMask* mask) {
+void LayerStack::evaluate(const PoseMask* mask) { evaluate(mask, *pool_); }
+
+void LayerStack::evaluate(const PoseMask* mask, PosePool& scratch) {
   outputPose_.clearFlags();
-  layers_.evaluate(mask, outputPose_, outputPose_, *pool_);
+  layers_.evaluate(mask, outputPose_, outputPose_, scratch);
+}
+
+void LayerStack::noteFor(StepNotes& notes) const {
+  notes.note(this, sizeof(*this));
+  notePose(notes, outputPose_);
 }
 
 void LayerStack::addLayer(const std::shared_ptr<MixerLayer>& layer) {

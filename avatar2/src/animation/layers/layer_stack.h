@@ -36,10 +36,15 @@ class LayerStack {
   std::shared_ptr<IAssetResolver> getAssetResolver() const { return resolver_; }
   void step(float frameTime) { layers_.step(frameTime); }
   void evaluate(const PoseMask* mask);
+  // The same, its temporary poses taken from the scratch pool (of the stack's hierarchy).
+  void evaluate(const PoseMask* mask, PosePool& scratch);
   // Sends "OnLayerAdded" after adding.
   void addLayer(const std::shared_ptr<MixerLayer>& layer);
   // Sends "OnLayerRemoved" before removing.
   void removeLayer(const std::shared_ptr<MixerLayer>& layer);
+
+  // Notes the stack itself and its output pose's lists.
+  void noteFor(StepNotes& notes) const;
 
   const std::shared_ptr<const Hierarchy>& hierarchy() const { return hierarchy_; }
   const Pose& outputPose() const { return outputPose_; }

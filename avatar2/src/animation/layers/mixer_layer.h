@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "animation/layers/step_notes.h"
+
 namespace animation {
 
 class IAssetResolver;
@@ -30,6 +32,9 @@ class MixerLayer {
   std::int32_t order() const { return order_; }
   std::int32_t blendMode() const { return blendMode_; }
   LayerList* parent() const { return parent_; }
+  // Notes what the layer's step and evaluation read of its own: by default its header
+  // and first lines; a layer with more state, held in its object or beside it, says so.
+  virtual void noteState(StepNotes& notes) const;
 
  protected:
   virtual void doStep(float dt) = 0;

@@ -25,6 +25,13 @@ void ProceduralJointLayer::build(const ProceduralJointDefinitions& definitions, 
 
 void ProceduralJointLayer::doStep(float /*dt*/) {}
 
+void ProceduralJointLayer::noteState(StepNotes& notes) const {
+  notes.note(this, sizeof(*this));
+  notes.note(joints_.data(), joints_.size() * sizeof(ProceduralJoint));
+  notes.note(mask_.jointMask.data(), mask_.jointMask.size());
+  notes.note(mask_.floatMask.data(), mask_.floatMask.size());
+}
+
 void ProceduralJointLayer::doEvaluation(const PoseMask* /*mask*/, Pose& out, const Pose& in, PosePool& /*pool*/) {
   KYX_NAMED_SCOPE("ProceduralJointLayer::doEvaluation");
   if (joints_.empty()) out.clearFlags();

@@ -26,6 +26,8 @@ class ProceduralJointLayer final : public MixerLayer {
   // The joints the records involve.
   const std::vector<std::uint8_t>& inputMask() const { return mask_.jointMask; }
   const PoseMask& mask() const { return mask_; }
+  // The layer, its records and its mask.
+  void noteState(StepNotes& notes) const override;
 
  protected:
   void doStep(float dt) override;

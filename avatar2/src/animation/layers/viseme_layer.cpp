@@ -32,6 +32,12 @@ void VisemeLayer::doStep(float dt) {
   }
 }
 
+void VisemeLayer::noteState(StepNotes& notes) const {
+  notes.note(this, sizeof(*this));
+  // A filter's state is a spring a viseme, beside its settings.
+  if (filter_) notes.note(filter_.get(), sizeof(IFilter) + kVisemeCount * 2 * sizeof(float) + 4 * sizeof(float));
+}
+
 void VisemeLayer::doEvaluation(const PoseMask* mask, Pose& out, const Pose& in, PosePool& pool) {
   KYX_NAMED_SCOPE("VisemeLayer::doEvaluation");
   // The slots add onto what out holds. An additive out is what an additive layer before

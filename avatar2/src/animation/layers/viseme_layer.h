@@ -31,6 +31,8 @@ class VisemeLayer : public MixerLayer {
   const Weights& inputWeights() const { return inputWeights_; }
   const Weights& filteredWeights() const { return filteredWeights_; }
   const std::array<NamedClipRef, kVisemeCount>& visemeClips() const { return visemeClips_; }
+  // The whole layer, its clip slots held in it, and the filter's springs.
+  void noteState(StepNotes& notes) const override;
 
  protected:
   void doStep(float dt) override;

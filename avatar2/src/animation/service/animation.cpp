@@ -41,7 +41,10 @@ std::vector<std::shared_ptr<asset::IItemCollectionListener>> Animation::listener
 avatar::updateable::UpdateResult Animation::update(float frameTime) {
   avatarSystem::profiling::NamedScope scope("animation::update", __FILE__, __LINE__);
   sharedContext_.dispatchDeferredEvents();
-  for (UpdateComponent* component : updateComponents_) component->updateAnimation(frameTime);
+  scratchPoses_.trim();
+  // Each avatar's memory is cold by its turn: the next avatar's loads while this one updates.
+  walkLoadingAhead(updateComponents_,
+                   [&](UpdateComponent& component) { component.updateAnimation(frameTime, &scratchPoses_); });
   return {};
 }
 
@@ -75,7 +78,7 @@ LayerRegistry& Animation::getLayerRegistry() {
 }
 
 void Animation::removeUpdateComponent(UpdateComponent* component) {
-  updateComponents_.erase(component);
+  std::erase(updateComponents_, component);
   pendingUpdateComponents_.erase(component);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "animation/layers/layer_registry.h"
+#include "animation/shared_pose_pools.h"
 #include "animation/tables/anim_table_registry.h"
 #include "animation/tables/animation_shared_context.h"
 #include "animation/tables/mask_registry.h"
@@ -139,7 +140,7 @@ class Animation final : public IAnimation,
   LayerRegistry& getLayerRegistry() override;
 
   // The entity components announce themselves.
-  void addUpdateComponent(UpdateComponent* component) { updateComponents_.insert(component); }
+  void addUpdateComponent(UpdateComponent* component) { updateComponents_.push_back(component); }
   void removeUpdateComponent(UpdateComponent* component);
   void addNoOpComponent(NoOpComponent* component) { noOpComponents_.insert(component); }
   void removeNoOpComponent(NoOpComponent* component) { noOpComponents_.erase(component); }
@@ -176,7 +177,8 @@ class Animation final : public IAnimation,
   std::shared_ptr<RtRigClipListener> rtRigClipListener_;
   std::shared_ptr<HierListener> hierarchyListener_;
   std::shared_ptr<StateMachineListener> stateMachineListener_;
-  std::unordered_set<UpdateComponent*> updateComponents_;
+  // In the order the entities were made, which the frame walks.
+  std::vector<UpdateComponent*> updateComponents_;
   std::unordered_set<NoOpComponent*> noOpComponents_;
   AnimationAssetRegistry assetRegistry_;
   std::shared_ptr<asset::ItemCollection> defaultAnimPackage_;
@@ -195,6 +197,8 @@ class Animation final : public IAnimation,
   AnimationSharedContext sharedContext_;
   std::atomic<std::uint32_t> memoryLoadCounter_{0};
   std::unique_ptr<LayerRegistry> layerRegistry_;
+  // The temporary poses of the stacks the frame evaluates.
+  SharedPosePools scratchPoses_;
   // Completions hold it weakly.
   std::shared_ptr<Animation*> self_ = std::make_shared<Animation*>(this);
 };

@@ -23,12 +23,15 @@
 #include "animation/service/rig_state.h"
 #include "animation/layers/skeletal_constraint_solver_layer.h"
 #include "animation/service/animation.h"
+#include "animation/shared_pose_pools.h"
 #include "assets/animation_items.h"
 #include "assets/item_collection.h"
 #include "behavior/nodes/avatar/layer_clip_defaults.h"
 #include "behavior/legacy/legacy_behavior_component.h"
 #include "behavior/system/behavior_component.h"
+#include "entities/animation_input_data_component.h"
 #include "entities/animation_output_data_component.h"
+#include "entities/model_component.h"
 #include "entities/entity.h"
 #include "tracking/tracking_conversions.h"
 
@@ -73,8 +76,16 @@ UpdateComponent::~UpdateComponent() {
   if (Animation* animation = findRunningAnimation()) animation->removeUpdateComponent(this);
 }
 
-void UpdateComponent::updateAnimation(float frameTime) {
+// The entity is noted with the rest: reaching it here would wait for this component.
+void UpdateComponent::prefetchSelf() const { prefetchBytes(this, sizeof(*this)); }
+
+void UpdateComponent::updateAnimation(float frameTime, SharedPosePools* scratch) {
   avatar::Entity& owner = entity();
+  notes_.clear();
+  const StepNotesScope noting(notes_);
+  owner.noteFor<entities::AnimationOutputDataComponent, entities::ModelComponent,
+                runtime_rig::resolver::RigResolverComponent, avatar::behavior::legacy::Component,
+                avatar::behavior::system::BehaviorComponent, entities::AnimationInputDataComponent>(notes_);
   const avatar::RootRecord root = owner.getRootTransform();
   debug::setThreadDebugRootTransform({root.transform, root.skeletonDrawingFlags});
   auto* output = owner.getComponent<entities::AnimationOutputDataComponent>();
@@ -89,7 +100,15 @@ void UpdateComponent::updateAnimation(float frameTime) {
     layerStack_->step(frameTime);
   }
   if (!owner.isActive() || output == nullptr) return;
-  if (behaviour == nullptr) layerStack_->evaluate(nullptr);
+  notePose(notes_, output->pose);
+  if (layerStack_) layerStack_->noteFor(notes_);
+  if (behaviour == nullptr) {
+    if (scratch != nullptr && layerStack_->hierarchy()) {
+      layerStack_->evaluate(nullptr, scratch->poolFor(layerStack_->hierarchy()));
+    } else {
+      layerStack_->evaluate(nullptr);
+    }
+  }
   const Pose* source = behaviour != nullptr ? behaviour->outputPose(0) : &layerStack_->outputPose();
   if (source == nullptr) return;
   const bool rigActive = hasResolvedRig(owner);

@@ -7,6 +7,7 @@
 #include "kyxAvatar2/kyxAvatar2_Entity.h"
 #include "kyxAvatar2/kyxAvatar2_Types.h"
 #include "kyxAvatar2TrackingRecords.h"
+#include "animation/layers/layer_list.h"
 #include "entities/component.h"
 #include "tracking/tracking_skeleton_records.h"
 
@@ -24,6 +25,7 @@ class MoodLayer;
 class Pose;
 class ProceduralJointLayer;
 class RetargetLayer;
+class SharedPosePools;
 class SkeletalConstraintSolverLayer;
 
 // The entity's animation layer stack and its per-frame evaluation into the entity's
@@ -42,8 +44,13 @@ class UpdateComponent : public entities::Component {
   bool constraintSolverOption() const { return constraintSolverOption_; }
 
   // Steps the layers, then, for an active entity, evaluates them and copies the set
-  // entries into the output pose.
-  void updateAnimation(float frameTime);
+  // entries into the output pose; the stack's temporary poses come from scratch when
+  // given, else from its own pool.
+  void updateAnimation(float frameTime, SharedPosePools* scratch = nullptr);
+  // What the last update touched, for the walk to load one avatar ahead.
+  PrefetchTrickle loadAhead() const { return notes_.trickle(); }
+  // Starts loading the component itself, for the prefetch one avatar later.
+  void prefetchSelf() const;
   // Creates or refreshes the layer stack; a resolver without a hierarchy drops it.
   void setupLayers(const std::shared_ptr<IAssetResolver>& resolver);
   void onAssetsChanged(AssetsComponent& assets);
@@ -114,6 +121,7 @@ class UpdateComponent : public entities::Component {
   std::int32_t centerEyeJoint_ = -1;
   std::shared_ptr<ControllerIkOffsets> controllerIkOffsets_;
   std::array<std::shared_ptr<CustomHandPoseLayer>, 2> customHandPoseLayers_;
+  StepNotes notes_;
 };
 
 // The layer stack of a live entity's update component; null when any is missing.

@@ -17,6 +17,10 @@ class AnimStateLayer : public MixerLayer {
   // Requests are queued here and act in the next step.
   AnimStateMachineInstance& instance() { return instance_; }
   const AnimStateMachineInstance& instance() const { return instance_; }
+  void noteState(StepNotes& notes) const override {
+    MixerLayer::noteState(notes);
+    instance_.noteFor(notes);
+  }
 
  protected:
   void doStep(float dt) override { instance_.step(dt); }

@@ -152,6 +152,15 @@ void AnimStateMachineInstance::startTransition(const AnimStateDef& state, float 
   activeStates_.insert(activeStates_.begin(), std::move(record));
 }
 
+void AnimStateMachineInstance::noteFor(StepNotes& notes) const {
+  if (context_) context_->noteFor(notes);
+  notes.note(activeStates_.data(), activeStates_.size() * sizeof(activeStates_[0]));
+  for (const auto& state : activeStates_) {
+    notes.note(state.get(), sizeof(AnimStateInstance));
+    if (state->root) state->root->noteFor(notes);
+  }
+}
+
 void AnimStateMachineInstance::step(float dt) {
   if (!definition_ || !context_) return;
   processRequests();

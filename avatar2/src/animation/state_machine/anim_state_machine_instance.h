@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "animation/layers/step_notes.h"
 #include "animation/named_clip_ref.h"
 #include "core/events/event_declaration.h"
 
@@ -83,6 +84,8 @@ class AnimStateMachineInstance {
   void requestFadeToState(std::uint64_t state, float blendTime) { requests_.push_back({state, blendTime, 1}); }
 
   void step(float dt);
+  // Notes the active states and their trees, for the walk over the avatars to load ahead.
+  void noteFor(StepNotes& notes) const;
   // Without an active state the output's flags are cleared.
   void evaluate(const PoseMask* mask, Pose& out, PosePool& pool);
   // The resolver must be the context's own.

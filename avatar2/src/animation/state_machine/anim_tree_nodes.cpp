@@ -172,4 +172,15 @@ std::unique_ptr<AnimTreeNode> createTreeNode(const AnimNodeBaseDef& definition,
   }
 }
 
+void AnimNodeBlend::noteFor(StepNotes& notes) const {
+  notes.note(this, sizeof(*this));
+  if (left_) left_->noteFor(notes);
+  if (right_) right_->noteFor(notes);
+}
+
+void AnimNodeMask::noteFor(StepNotes& notes) const {
+  notes.note(this, sizeof(*this));
+  if (child_) child_->noteFor(notes);
+}
+
 }  // namespace animation

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "animation/layers/step_notes.h"
 #include "animation/named_clip_ref.h"
 
 namespace animation {
@@ -31,6 +32,8 @@ class AnimTreeNode {
   virtual void evaluate(const PoseMask* mask, Pose& pose, PosePool& pool) = 0;
   virtual void advance(float seconds, const IAnimTreeContext& context) = 0;
   virtual void resolveAssets(const IAssetResolver* resolver) = 0;
+  // Notes the node and its children, for the walk over the avatars to load ahead.
+  virtual void noteFor(StepNotes& notes) const = 0;
 
   bool additive() const { return additive_; }
 
@@ -46,6 +49,7 @@ class AnimClipNode final : public AnimTreeNode {
   void evaluate(const PoseMask* mask, Pose& pose, PosePool& pool) override;
   void advance(float seconds, const IAnimTreeContext& context) override;
   void resolveAssets(const IAssetResolver* resolver) override;
+  void noteFor(StepNotes& notes) const override { notes.note(this, sizeof(*this)); }
 
   float phase() const { return phase_; }
   const NamedClipRef& clip() const { return clip_; }
@@ -69,6 +73,7 @@ class AnimNodeBlend final : public AnimTreeNode {
   void evaluate(const PoseMask* mask, Pose& pose, PosePool& pool) override;
   void advance(float seconds, const IAnimTreeContext& context) override;
   void resolveAssets(const IAssetResolver* resolver) override;
+  void noteFor(StepNotes& notes) const override;
 
   float weight() const { return weight_; }
   // 1 interpolate, 0 add.
@@ -90,6 +95,7 @@ class AnimNodeMask final : public AnimTreeNode {
   void evaluate(const PoseMask* mask, Pose& pose, PosePool& pool) override;
   void advance(float seconds, const IAnimTreeContext& context) override;
   void resolveAssets(const IAssetResolver* resolver) override;
+  void noteFor(StepNotes& notes) const override;
 
  private:
   std::unique_ptr<AnimTreeNode> child_;

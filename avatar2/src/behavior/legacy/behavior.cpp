@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "animation/prefetch_list.h"
 #include "core/profiling/named_scope.h"
 #include "core/profiling/source_log.h"
 #include "behavior/legacy/legacy_behavior_component.h"
@@ -76,7 +77,7 @@ GazeTargetResult Behavior::updateGazeTargetPositions(std::span<const kyxAvatar2G
 
 updateable::UpdateResult Behavior::update(float frameTime) {
   const avatarSystem::profiling::NamedScope scope("avatar::behavior_legacy::update", __FILE__, __LINE__);
-  for (Component* component : components_) component->update(frameTime);
+  animation::walkLoadingAhead(components_, [&](Component& component) { component.update(frameTime); });
   return {};
 }
 

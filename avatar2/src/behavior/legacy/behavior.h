@@ -4,7 +4,6 @@
 #include <expected>
 #include <span>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "core/facet.h"
@@ -41,13 +40,14 @@ class Behavior final : public IBehavior, public Facet<IBehavior>, public updatea
   GazeTargetResult updateGazeTargetPositions(std::span<const kyxAvatar2GazeTarget> targets) override;
   updateable::UpdateResult update(float frameTime) override;
 
-  void addComponent(Component& component) { components_.insert(&component); }
-  void removeComponent(Component& component) { components_.erase(&component); }
+  void addComponent(Component& component) { components_.push_back(&component); }
+  void removeComponent(Component& component) { std::erase(components_, &component); }
   // In creation order, but for removals, which move the last target into the hole.
   std::span<const kyxAvatar2GazeTarget> targets() const { return targets_; }
 
  private:
-  std::unordered_set<Component*> components_;
+  // In the order the entities were made, which the frame walks.
+  std::vector<Component*> components_;
   std::vector<kyxAvatar2GazeTarget> targets_;
   std::unordered_map<std::int32_t, std::size_t> targetIndex_;
 };

@@ -54,6 +54,12 @@ class GazeModel {
   void setModelTransform(const math::Transform& transform) { model_ = transform; }
   void setCenterEyeTransform(const math::Transform& transform) { centerEye_ = transform; }
   void update(float dt);
+  // The model's own state and its head history, for a walk over the entities to load ahead.
+  template <class Notes>
+  void noteFor(Notes& notes) const {
+    notes.note(this, sizeof(*this));
+    notes.note(headHistory_.data(), headHistory_.size() * sizeof(headHistory_[0]));
+  }
   void addOrUpdateTargets(std::span<const kyxAvatar2GazeTarget> records);
   void removeTargets(std::span<const std::int32_t> ids);
 

@@ -37,10 +37,16 @@ void Component::update(float dt) {
   // An entity without a model component keeps the transform it had last.
   if (const auto* model = entity().getComponent<entities::ModelComponent>(); model != nullptr)
     model_ = transformOf(model->root());
+  models_.clear();
+  gazeModel_->noteFor(models_);
+  entity().noteFor<entities::ModelComponent>(models_);
+  models_.note(blinkModel_.get(), sizeof(BlinkModel));
   gazeModel_->setModelTransform(model_);
   gazeModel_->update(dt);
   blinkModel_->update(dt);
 }
+
+void Component::prefetchSelf() const { animation::prefetchBytes(this, sizeof(*this)); }
 
 void Component::setCenterEyeTransform(const math::Transform& transform) {
   centerEye_ = transform;

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "kyxAvatar2/kyxAvatar2_Behavior.h"
+#include "animation/prefetch_list.h"
 #include "core/math/transform.h"
 #include "entities/component.h"
 
@@ -27,6 +28,11 @@ class Component : public entities::Component {
 
   // Hands the gaze model the entity's model transform, then updates gaze and blink.
   void update(float dt);
+  // The gaze model and its head history, the blink model, the entity and its model
+  // component, and the component itself, for a walk over the entities to load one and
+  // two ahead of their turns.
+  animation::PrefetchTrickle loadAhead() const { return models_.trickle(); }
+  void prefetchSelf() const;
   // The centre eye in character space, turned half a revolution about its Y axis, as the
   // animation update last found it.
   void setCenterEyeTransform(const math::Transform& transform);
@@ -48,6 +54,7 @@ class Component : public entities::Component {
  private:
   std::shared_ptr<GazeModel> gazeModel_;
   std::shared_ptr<BlinkModel> blinkModel_;
+  animation::PrefetchList<6> models_;
   Behavior* behavior_ = nullptr;
   math::Transform centerEye_;
   math::Transform model_;

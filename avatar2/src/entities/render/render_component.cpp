@@ -20,13 +20,6 @@ std::uint64_t skinKey(std::uint32_t skinId, std::int32_t anchor) {
   return (std::uint64_t{skinId} << 32) | static_cast<std::uint32_t>(anchor);
 }
 
-// Starts loading every cache line of the bytes, for reading. Always inlined: a call
-// that only prefetches counts as free of effects, and the compiler may drop it.
-[[gnu::always_inline]] inline void prefetchBytes(const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const char*>(data);
-  for (std::size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(bytes + offset, 0, 2);
-}
-
 }  // namespace
 
 Component::Component(avatar::Entity& entity, std::uint32_t features, IRender& render)
@@ -46,27 +39,24 @@ void Component::update() {
   if (hierarchyChanged_) {
     // The entries point into the poses: they are rebuilt with them.
     instancePoses_.clear();
+    resolvedPoses_.clear();
     morphChannelMaps_.clear();
     hierarchyChanged_ = false;
     rebuild = true;
   }
   ++updates_;
-  const std::shared_ptr<const animation::Hierarchy> skeleton =
-      entity().getComponent<entities::AnimationOutputDataComponent>()->pose.hierarchy.lock();
-  touchedCount_ = 0;
+  const auto& output = *entity().getComponent<entities::AnimationOutputDataComponent>();
+  const std::shared_ptr<const animation::Hierarchy> skeleton = output.pose.hierarchy.lock();
+  touched_.clear();
+  entity().noteFor<entities::AnimationOutputDataComponent, entities::ModelComponent>(touched_);
+  noteTouched(output.pose.floatValues.data(), output.pose.floatValues.size() * sizeof(float));
   updateTransforms(skeleton.get());
   updateFromEntity(skeleton.get(), rebuild);
 }
 
-void Component::prefetch() const {
-  for (std::size_t i = 0; i < touchedCount_; ++i) prefetchBytes(touched_[i].data, touched_[i].bytes);
-}
+void Component::prefetchSelf() const { animation::prefetchBytes(this, sizeof(Component)); }
 
-void Component::prefetchSelf() const { prefetchBytes(this, sizeof(Component)); }
-
-void Component::noteTouched(const void* data, std::size_t bytes) {
-  if (touchedCount_ < touched_.size()) touched_[touchedCount_++] = {data, bytes};
-}
+void Component::noteTouched(const void* data, std::size_t bytes) { touched_.note(data, bytes); }
 
 Component::NodeTransforms Component::getNodeWorldTransforms(const entities::ModelEntry& model) const {
   const auto found = instancePoses_.find(model.collection()->assetId());
@@ -76,12 +66,24 @@ Component::NodeTransforms Component::getNodeWorldTransforms(const entities::Mode
 
 InstancePose& Component::instancePoseFor(const entities::ModelEntry& model, const animation::Hierarchy* skeleton) {
   const std::uint32_t key = model.collection()->assetId();
+  for (const ResolvedPose& resolved : resolvedPoses_)
+    if (resolved.key == key) return *resolved.pose;
   auto found = instancePoses_.find(key);
-  if (found != instancePoses_.end()) return found->second;
-  std::vector<std::int32_t> parents(model.nodeCount());
-  for (std::uint32_t i = 0; i < model.nodeCount(); ++i) parents[i] = model.parent(i);
-  const InstanceNodes nodes{*model.collection(), model.namePointers(), parents};
-  return instancePoses_.emplace(key, render_.buildInstancePose(nodes, skeleton, skinningMatrices_)).first->second;
+  if (found == instancePoses_.end()) {
+    std::vector<std::int32_t> parents(model.nodeCount());
+    for (std::uint32_t i = 0; i < model.nodeCount(); ++i) parents[i] = model.parent(i);
+    const InstanceNodes nodes{*model.collection(), model.namePointers(), parents};
+    found = instancePoses_.emplace(key, render_.buildInstancePose(nodes, skeleton, skinningMatrices_)).first;
+  }
+  resolvedPoses_.push_back({key, &found->second});
+  return found->second;
+}
+
+void Component::noteInstancePose(const InstancePose& pose) {
+  noteTouched(&pose, sizeof(pose));
+  noteTouched(pose.jointMap.data(), pose.jointMap.size() * sizeof(JointMapping));
+  noteTouched(pose.unmappedOrder.data(), pose.unmappedOrder.size() * sizeof(std::int32_t));
+  noteTouched(pose.parents.data(), pose.parents.size() * sizeof(std::int32_t));
 }
 
 const MorphChannelMap& Component::morphChannelMapFor(const ::asset::MorphTargetBufferItem& buffer,

@@ -13,6 +13,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "kyxAvatar2/kyxAvatar2_Render.h"
+#include "animation/prefetch_list.h"
 #include "core/math/transform.h"
 #include "entities/component.h"
 #include "entities/render/instance_pose.h"
@@ -73,10 +74,11 @@ class Component final : public entities::Component {
 
   // Does nothing while the entity is inactive.
   void update();
-  // Starts loading the lists the last update read and wrote (the pose, the model's node
-  // transforms, the world transforms, the skinning matrices), which the next one touches
-  // again: the render service issues it for one avatar while it updates the one before.
-  void prefetch() const;
+  // The lists the last update read and wrote (the pose, the model's node lists and
+  // transforms, the world transforms, the skinning matrices, the primitive entries),
+  // which the next one touches again: the render service loads them for one avatar
+  // while it updates the one before.
+  animation::PrefetchTrickle loadAhead() const { return touched_.trickle(); }
   // Starts loading the component itself, for the prefetch one avatar later.
   void prefetchSelf() const;
 
@@ -124,7 +126,9 @@ class Component final : public entities::Component {
   // Notes a list the update touched for the next prefetch; beyond the capacity, none.
   void noteTouched(const void* data, std::size_t bytes);
 
+  // Found through the resolved list, a few entries read in order; the map holds them.
   InstancePose& instancePoseFor(const entities::ModelEntry& model, const animation::Hierarchy* skeleton);
+  void noteInstancePose(const InstancePose& pose);
   const MorphChannelMap& morphChannelMapFor(const ::asset::MorphTargetBufferItem& buffer,
                                             const animation::Hierarchy* skeleton);
   SkinMatrices* skinMatricesFor(const ::asset::SkinItem* skin, std::int32_t anchor);
@@ -144,17 +148,17 @@ class Component final : public entities::Component {
   std::int32_t visibleNodesVersion_ = 1;
   std::unordered_map<std::uint32_t, MorphChannelMap> morphChannelMaps_;
   std::unordered_map<std::uint32_t, InstancePose> instancePoses_;
+  struct ResolvedPose {
+    std::uint32_t key;  // the model collection's asset id
+    InstancePose* pose;
+  };
+  std::vector<ResolvedPose> resolvedPoses_;
   // Keyed by skin item id and anchor node: primitives that share a skin but are drawn
   // at different anchors each get matrices relative to their own anchor.
   std::unordered_map<std::uint64_t, SkinMatrices> skinMatrices_;
   std::unordered_map<std::uint32_t, MorphWeights> morphWeights_;
   std::map<PrimitiveKey, std::uint32_t> renderStateIds_;
-  struct TouchedList {
-    const void* data;
-    std::size_t bytes;
-  };
-  std::array<TouchedList, 6> touched_{};
-  std::size_t touchedCount_ = 0;
+  animation::PrefetchList<48> touched_;
   std::uint64_t updates_ = 0;
   kyxAvatar2RenderState renderState_{};
   bool renderStateValid_ = false;

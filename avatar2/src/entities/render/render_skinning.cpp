@@ -28,6 +28,7 @@ void Component::updateTransforms(const animation::Hierarchy* skeleton) {
   auto& models = *entity().getComponent<entities::ModelComponent>();
   const std::vector<math::Transform>& localPose =
       entity().getComponent<entities::AnimationOutputDataComponent>()->pose.jointTransforms;
+  noteTouched(resolvedPoses_.data(), resolvedPoses_.size() * sizeof(ResolvedPose));
   if (skinningMatrices_) {
     KYX_NAMED_SCOPE("avatar::render::Component::updateTransforms");
     const std::span<const std::int32_t> parents = skeleton != nullptr ? std::span<const std::int32_t>(skeleton->parents)
@@ -39,6 +40,8 @@ void Component::updateTransforms(const animation::Hierarchy* skeleton) {
   for (std::uint32_t m = 0; m < models.modelCount(); ++m) {
     entities::ModelEntry& model = models.model(m);
     InstancePose& pose = instancePoseFor(model, skeleton);
+    model.noteFor(touched_);
+    noteInstancePose(pose);
     copyParents(model, pose);
     if (!skinningMatrices_ || !pose.worldTransforms) continue;
     placeInstance(pose, modelRoot, render_.characterSpaceScratch(), localPose, {model.localTransforms(), pose.parents});
@@ -55,6 +58,7 @@ void Component::updateSkinningState(PrimitiveEntry& entry, const InstancePose& p
   if (skin == nullptr || skin->writtenIn == updates_ || !pose.worldTransforms) return;
   KYX_NAMED_SCOPE("avatar::render::Component::updateSkinningState");
   computeSkinMatrices(*entry.skin, *pose.worldTransforms, pose.anchorNode, skin->matrices);
+  noteTouched(skin, sizeof(*skin));
   noteTouched(skin->matrices.data(), skin->matrices.size() * sizeof(glm::mat4));
   skin->writtenIn = updates_;
 }

@@ -83,7 +83,11 @@ bool Component::collectMeshNodes() {
     }
   }
   replaceWhenChanged(allNodeIds_, allScratch_, allNodesVersion_);
-  return replaceWhenChanged(visibleNodeIds_, visibleScratch_, visibleNodesVersion_);
+  const bool changed = replaceWhenChanged(visibleNodeIds_, visibleScratch_, visibleNodesVersion_);
+  for (const auto* ids : {&allNodeIds_, &allScratch_, &visibleNodeIds_, &visibleScratch_})
+    noteTouched(ids->data(), ids->size() * sizeof(std::int32_t));
+  noteTouched(visibleMeshNodes_.data(), visibleMeshNodes_.size() * sizeof(VisibleMeshNode));
+  return changed;
 }
 
 void Component::updateFromEntity(const animation::Hierarchy* skeleton, bool rebuild) {
@@ -114,6 +118,7 @@ void Component::updateFromEntity(const animation::Hierarchy* skeleton, bool rebu
       updateMorphTargetState(entry, skeleton);
     }
   }
+  noteTouched(entries_.data(), entries_.size() * sizeof(PrimitiveEntry));
   writeRenderState();
 }
 
@@ -172,6 +177,9 @@ void Component::updateMorphTargetState(PrimitiveEntry& entry, const animation::H
       weights[static_cast<std::size_t>(pair.target)] = channels[static_cast<std::size_t>(pair.channel)];
   }
   entry.morphWeights->writtenIn = updates_;
+  noteTouched(entry.morphWeights, sizeof(MorphWeights));
+  noteTouched(weights.data(), weights.size() * sizeof(float));
+  noteTouched(entry.morphChannels->data(), entry.morphChannels->size() * sizeof(MorphChannel));
 }
 
 void Component::writeRenderState() {

@@ -14,10 +14,13 @@ namespace {
 
 constexpr std::chrono::microseconds kShortestInterval{500};
 
-ManagerSettings clamped(std::int64_t sendLimit, std::int64_t receiveLimit, std::uint64_t concurrency) {
+ManagerSettings clamped(std::int64_t sendLimit, std::int64_t receiveLimit, std::uint64_t concurrency,
+                        bool shareAmongHosts) {
   return {std::clamp<std::uint64_t>(concurrency, 1, Manager::kMaxConcurrency),
-          std::max<std::int64_t>(sendLimit, 0), std::max<std::int64_t>(receiveLimit, 0)};
+          std::max<std::int64_t>(sendLimit, 0), std::max<std::int64_t>(receiveLimit, 0), shareAmongHosts};
 }
+
+const std::string kEveryHost;
 
 }  // namespace
 
@@ -40,7 +43,7 @@ Manager::Globals::~Globals() { logger::stop(); }
 Manager::Manager(std::string_view certificateBundle, ManagerSettings settings, std::uint32_t maxUpdateFrequency,
                  const platform::Clock& clock, const BodyLimits& bodyLimits)
     : certificates_(certificateBundle),
-      settings_(clamped(settings.sendLimit, settings.receiveLimit, settings.concurrency)),
+      settings_(clamped(settings.sendLimit, settings.receiveLimit, settings.concurrency, settings.shareAmongHosts)),
       requester_(certificates_, clock, bodyLimits) {
   if (maxUpdateFrequency == 0) {
     KYX_LOG(logger::Level::Warn,
@@ -96,13 +99,7 @@ void Manager::pass() {
   requester_.pump(0);
   stats_.startPass();
   deliverOrPause();
-  const std::uint64_t concurrency = settings_.concurrency;
-  const std::uint64_t free = active_.size() < concurrency ? concurrency - active_.size() : 0;
-  if (free > 0 && (!retrying_.empty() || !pending_.empty())) {
-    countHostShares();
-    const std::uint64_t restarted = restartRetries(free);
-    startPending(free - restarted);
-  }
+  schedule();
   outstanding_ = pending_.size() + active_.size() + retrying_.size();
   stats_.endPass(outstanding_, active_.size());
   if (active_.empty()) return;
@@ -112,8 +109,9 @@ void Manager::pass() {
   }
 }
 
-// Delivers finished requests, sets retrying ones aside and pauses the running transfers
-// beyond the limit; the last one paused goes to the head of pending.
+// Delivers finished requests, sets retrying ones aside, queues again those that gave way
+// and pauses the running transfers beyond the limit; the last one paused goes to the
+// head of pending.
 void Manager::deliverOrPause() {
   std::uint64_t running = 0;
   for (auto entry = active_.begin(); entry != active_.end();) {
@@ -125,6 +123,9 @@ void Manager::deliverOrPause() {
       entry = active_.erase(entry);
     } else if (request.retryWaiting()) {
       retrying_.push_back(std::move(*entry));
+      entry = active_.erase(entry);
+    } else if (request.requeued()) {
+      pending_.push_front(std::move(*entry));
       entry = active_.erase(entry);
     } else {
       stats_.addRunning(request.bytesSoFar(), request.averageSpeed());
@@ -139,46 +140,77 @@ void Manager::deliverOrPause() {
   }
 }
 
-// Counts the active entries' hosts. Appending to active_ keeps its entries where they
-// are, so the count holds for the starts of this pass.
-void Manager::countHostShares() {
-  hostShares_.restart((settings_.concurrency + 1) / 2);
-  for (const QueuedRequest& entry : active_) hostShares_.add(entry.host);
+const std::string& Manager::hostOf(const QueuedRequest& entry) const {
+  if (!settings_.shareAmongHosts) return kEveryHost;
+  return entry.request ? entry.request->legHost() : entry.host;
 }
 
-std::uint64_t Manager::restartRetries(std::uint64_t free) {
-  std::uint64_t started = 0;
+// Counts every entry with work at its host: the running transfers, and as waiting the
+// pending entries (paused transfers among them) and the retries whose time has come.
+void Manager::countShares(std::uint64_t now) {
+  shares_.restart(settings_.concurrency);
+  for (const QueuedRequest& entry : active_) shares_.addRunning(hostOf(entry), entry.id);
+  for (const QueuedRequest& entry : pending_) shares_.addWaiting(hostOf(entry), entry.id);
+  for (const QueuedRequest& entry : retrying_) {
+    if (entry.request->nextAttemptTime() <= now) shares_.addWaiting(hostOf(entry), entry.id);
+  }
+}
+
+void Manager::schedule() {
+  if (pending_.empty() && retrying_.empty()) return;
   const auto now = static_cast<std::uint64_t>(requester_.clock().now().count());
-  for (std::size_t i = 0; i < retrying_.size() && started < free;) {
-    if (retrying_[i].request->nextAttemptTime() > now || hostShares_.full(retrying_[i].host)) {
-      ++i;
-      continue;
+  countShares(now);
+  for (;;) {
+    while (const auto host = shares_.nextToStart()) {
+      startFirstOf(*host, now);
+      shares_.started(*host);
     }
+    const auto yielding = shares_.nextToGiveWay();
+    if (!yielding) return;
+    giveWayAt(*yielding);
+    shares_.gaveWay(*yielding);
+  }
+}
+
+void Manager::startFirstOf(const std::string& host, std::uint64_t now) {
+  for (std::size_t i = 0; i < retrying_.size(); ++i) {
+    if (retrying_[i].request->nextAttemptTime() > now || hostOf(retrying_[i]) != host) continue;
     requester_.restart(retrying_[i].request);
     active_.push_back(std::move(retrying_[i]));
-    hostShares_.add(active_.back().host);
     retrying_[i] = std::move(retrying_.back());
     retrying_.pop_back();
-    ++started;
+    return;
   }
-  return started;
+  for (auto entry = pending_.begin(); entry != pending_.end(); ++entry) {
+    if (hostOf(*entry) != host) continue;
+    start(*entry);
+    active_.push_back(std::move(*entry));
+    pending_.erase(entry);
+    return;
+  }
 }
 
-void Manager::startPending(std::uint64_t free) {
-  std::uint64_t started = 0;
-  for (auto entry = pending_.begin(); entry != pending_.end() && started < free;) {
-    if (hostShares_.full(entry->host)) {
-      ++entry;
-      continue;
-    }
-    if (entry->request)
-      entry->request->resume();
+void Manager::start(QueuedRequest& entry) {
+  if (!entry.request)
+    entry.request = requester_.start(entry.uri, entry.accessToken, entry.body, entry.options);
+  else if (entry.request->requeued())
+    requester_.relaunch(entry.request);
+  else
+    entry.request->resume();
+}
+
+// The newest running transfer of host gives way, back to the head of pending.
+void Manager::giveWayAt(const std::string& host) {
+  for (auto entry = active_.end(); entry != active_.begin();) {
+    --entry;
+    if (hostOf(*entry) != host) continue;
+    if (entry->request->bodyBegun())
+      entry->request->pause();
     else
-      entry->request = requester_.start(entry->uri, entry->accessToken, entry->body, entry->options);
-    active_.push_back(std::move(*entry));
-    hostShares_.add(active_.back().host);
-    entry = pending_.erase(entry);
-    ++started;
+      requester_.withdraw(entry->request);
+    pending_.push_front(std::move(*entry));
+    active_.erase(entry);
+    return;
   }
 }
 
@@ -238,7 +270,8 @@ NetworkStats Manager::stats() const { return stats_.read(); }
 bool Manager::setLimits(std::int64_t maxSendBytesPerSecond, std::int64_t maxReceiveBytesPerSecond,
                         std::uint64_t maxConcurrentRequests) {
   std::lock_guard guard(mutex_);
-  settings_ = clamped(maxSendBytesPerSecond, maxReceiveBytesPerSecond, maxConcurrentRequests);
+  settings_ = clamped(maxSendBytesPerSecond, maxReceiveBytesPerSecond, maxConcurrentRequests,
+                      settings_.shareAmongHosts);
   return maxConcurrentRequests <= kMaxConcurrency;
 }
 

@@ -15,7 +15,8 @@
 #include "platform/clock.h"
 #include "loading/http/body_limits.h"
 #include "loading/http/certificate_list.h"
-#include "loading/http/host_shares.h"
+#include "download_share/slot_share.h"
+#include "loading/http/host_key.h"
 #include "loading/http/network_stats.h"
 #include "loading/http/request.h"
 #include "loading/http/requester.h"
@@ -35,7 +36,8 @@ class IManager {
   // One scheduling pass on the calling thread.
   virtual void update() = 0;
   // Queues a request. Its body stays within the manager's body limits: a body past the
-  // per-transfer limit fails without a retry, one past the shared budget is retried.
+  // per-transfer limit fails without a retry, one refused by the shared budget (its host
+  // holding its fair share of it) is retried.
   virtual RequestId request(RequestCallback callback, std::string_view uri, std::string_view accessToken,
                             std::string_view body, std::uint64_t timeoutMs, std::uint64_t lowSpeedTimeSeconds,
                             std::uint32_t lowSpeedLimitBytesPerSecond, RequestMethod method) = 0;
@@ -58,13 +60,23 @@ struct ManagerSettings {
   std::uint64_t concurrency = 1;
   std::int64_t sendLimit = 0;
   std::int64_t receiveLimit = 0;
+  // Off: requests start first in, first out, whatever their hosts (a baseline for the
+  // benchmarks).
+  bool shareAmongHosts = true;
 };
 
 // Runs the runtime's HTTP requests under the concurrency and bandwidth limits, on a
 // network thread of its own unless its update frequency is 0, when the host's frame
-// update pumps it. Requests start first in, first out, except that one host (scheme,
-// name, port) holds at most half of the transfer slots, rounded up: a request of a host
-// that holds its share waits, keeping its place, while later ones of other hosts start.
+// update pumps it.
+//
+// The transfer slots are shared max-min among the hosts (scheme, name, port) that have
+// work (download_share::SlotShare), a transfer counting at the host its current leg talks
+// to: a host alone uses every slot; a free slot goes to the waiting host with the fewest
+// transfers, first in among equals, and each host's requests start in the order asked.
+// When no slot is free while a host waits below its fair share, the hosts above theirs
+// give up their newest transfers: one whose body has begun is paused and put back at the
+// head of the queue, counting as waiting; one that has not is taken out of libcurl and
+// queued again, so that no deadline ends it for waiting. Giving way never spends a retry.
 class Manager final : public IManager, public Facet<IManager> {
  public:
   static constexpr std::uint64_t kMaxConcurrency = 64;
@@ -72,7 +84,7 @@ class Manager final : public IManager, public Facet<IManager> {
   // clock gives the retry schedule and the attempts' limits to begin their "now";
   // bodyLimits bound the body bytes one transfer, and all in flight together, may hold.
   Manager(std::string_view certificateBundle, ManagerSettings settings, std::uint32_t maxUpdateFrequency,
-          const platform::Clock& clock = platform::monotonicClock(), const BodyLimits& bodyLimits = {});
+          const platform::Clock& clock = platform::monotonicClock(), const BodyLimits& bodyLimits = kBodyLimits);
   ~Manager() override;
   Manager(const Manager&) = delete;
   Manager& operator=(const Manager&) = delete;
@@ -103,7 +115,7 @@ class Manager final : public IManager, public Facet<IManager> {
     RequestCallback callback;
     std::shared_ptr<Request> request;  // empty until the transfer starts
     std::string uri;
-    std::string host;  // hostKey(uri)
+    std::string host;  // hostKey(uri), until the transfer starts
     std::string accessToken;
     std::string body;
     TransferOptions options;
@@ -114,9 +126,15 @@ class Manager final : public IManager, public Facet<IManager> {
   void networkLoop(std::chrono::nanoseconds interval);
   void pass();  // with mutex_ held
   void deliverOrPause();
-  void countHostShares();
-  std::uint64_t restartRetries(std::uint64_t free);
-  void startPending(std::uint64_t free);
+  void schedule();
+  void countShares(std::uint64_t now);
+  // Starts the first entry of host that may start: a retry whose time has come, else the
+  // first pending one.
+  void startFirstOf(const std::string& host, std::uint64_t now);
+  void start(QueuedRequest& entry);
+  void giveWayAt(const std::string& host);
+  // The host an entry counts at: its current leg's, or one for all without the share.
+  const std::string& hostOf(const QueuedRequest& entry) const;
   template <typename Matches>
   void cancelMatching(Matches&& matches);
   bool hasWork() const { return !pending_.empty() || !active_.empty() || !retrying_.empty(); }
@@ -140,7 +158,7 @@ class Manager final : public IManager, public Facet<IManager> {
   Queue pending_;
   Queue active_;
   std::vector<QueuedRequest> retrying_;
-  HostShares hostShares_;  // of active_, for the starts of one pass
+  download_share::SlotShare shares_;  // counted afresh by each pass that starts a transfer
   std::condition_variable_any wake_;
   bool running_ = false;
   std::thread thread_;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "logger/logger.h"
+#include "loading/http/host_key.h"
 
 namespace avatar::http {
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr std::string_view kTraceHeader = "x-qvx-trace-id";
 constexpr std::string_view kContentTypeHeader = "content-type";
+constexpr std::string_view kLocationHeader = "location";
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
@@ -35,36 +37,50 @@ HeaderField splitHeaderLine(std::string_view line) {
   return {line.substr(0, colon), value};
 }
 
-Request::Request(std::string uri, CurlHandle handle, BodyBudget& budget)
-    : uri_(std::move(uri)), budget_(&budget), handle_(std::move(handle)) {}
+Request::Request(std::string uri, std::string accessToken, std::string body, const TransferOptions& options,
+                 CurlHandle handle, BodyBudget& budget, BodyRoom& room)
+    : uri_(std::move(uri)),
+      accessToken_(std::move(accessToken)),
+      postBody_(std::move(body)),
+      options_(options),
+      firstHost_(hostKey(uri_)),
+      budget_(&budget),
+      room_(&room),
+      legUri_(uri_),
+      legHost_(firstHost_),
+      legMethod_(options.method),
+      handle_(std::move(handle)) {}
 
+// A request whose leg is still in libcurl is cancelled by the engine before the budget
+// goes, so that no grant is left open here.
 Request::~Request() { curl_slist_free_all(headerList_); }
 
 std::vector<std::uint8_t> Request::takeBody() { return std::exchange(body_, {}); }
 
 std::vector<std::uint8_t> Request::takeHeaders() { return std::exchange(headers_, {}); }
 
-void Request::releaseBody() {
-  if (heldBytes_ == 0) return;  // a finished request may outlive the budget
-  budget_->giveBack(heldBytes_);
-  heldBytes_ = 0;
+void Request::dropBody() {
+  budget_->giveBack(grant_);
+  body_ = {};
 }
+
+void Request::leaveLeg() { budget_->close(grant_); }
 
 void Request::cancel() {
   state_ = Status::Cancelled;
-  releaseBody();
-  body_ = {};
+  dropBody();
+  leaveLeg();
 }
 
 void Request::succeed() {
   state_ = Status::Succeeded;
-  releaseBody();
+  leaveLeg();
 }
 
 void Request::fail() {
   state_ = Status::Failed;
-  releaseBody();
-  body_ = {};
+  dropBody();
+  leaveLeg();
 }
 
 void Request::setHeaderList(curl_slist* list) {
@@ -90,17 +106,75 @@ void Request::setPaused(bool paused) {
   state_ = paused ? Status::Paused : Status::InProgress;
 }
 
+void Request::beginAttempt(std::uint64_t nowNs) {
+  attemptStart_ = nowNs;
+  legUri_ = uri_;
+  legHost_ = firstHost_;
+  legMethod_ = options_.method;
+  redirects_ = 0;
+  location_.clear();
+  active_ = 0;
+  attemptBodyBytes_ = 0;
+  nextMark_ = options_.lowSpeedTimeSeconds * 500'000'000;
+  markedBytes_[0] = markedBytes_[1] = 0;
+  marks_ = 1;  // at the attempt's start, with nothing received
+  tooSlow_ = false;
+}
+
+void Request::enterLeg(std::uint64_t nowNs, std::uint64_t order) {
+  budget_->open(grant_, legHost_);
+  lastTick_ = nowNs;
+  legEntered_ = active_;
+  legOrder_ = order;
+  legBodyBytes_ = 0;
+  legCode_ = 0;
+  legLocation_.clear();
+  location_.clear();
+  givingWay_ = false;
+  requeued_ = false;
+}
+
+void Request::followTo(std::string uri, std::string host, RequestMethod method) {
+  legUri_ = std::move(uri);
+  legHost_ = std::move(host);
+  legMethod_ = method;
+  ++redirects_;
+}
+
+void Request::giveWay() {
+  givingWay_ = true;
+  dropBody();
+  leaveLeg();
+}
+
 void Request::scheduleRetry(std::uint64_t nextAttemptTimeNs) {
-  releaseBody();
-  body_ = {};
+  dropBody();
+  leaveLeg();
   bodyRefusal_ = BodyBudget::Verdict::Taken;
   nextAttemptTime_ = nextAttemptTimeNs;
   retryWaiting_ = true;
+  // Waiting, it counts at the host where its next attempt begins.
+  legHost_ = firstHost_;
 }
 
 void Request::startRetry() {
   ++retryCount_;
   retryWaiting_ = false;
+}
+
+void Request::tick(std::uint64_t nowNs) {
+  if (state_ == Status::InProgress && nowNs > lastTick_) active_ += nowNs - lastTick_;
+  lastTick_ = nowNs;
+  const std::uint64_t window = options_.lowSpeedTimeSeconds;
+  const std::uint64_t perWindow = window * options_.lowSpeedLimitBytesPerSecond;
+  if (perWindow == 0) return;
+  while (!tooSlow_ && active_ >= nextMark_) {
+    if (marks_ >= 2 && attemptBodyBytes_ - markedBytes_[0] < perWindow) tooSlow_ = true;
+    markedBytes_[0] = markedBytes_[1];
+    markedBytes_[1] = attemptBodyBytes_;
+    ++marks_;
+    nextMark_ += window * 500'000'000;
+  }
 }
 
 std::uint64_t Request::bytesSoFar() const {
@@ -118,37 +192,79 @@ std::uint64_t Request::averageSpeed() const {
 std::size_t Request::onBody(char* data, std::size_t size, std::size_t count, void* self) {
   auto& request = *static_cast<Request*>(self);
   const std::size_t bytes = size * count;
+  if (request.givingWay_) return 0;
+  BodyBudget& budget = *request.budget_;
+  // Room is made by other hosts' transfers giving way while this host is below its share.
+  BodyBudget::Verdict verdict = budget.grow(request.grant_, request.body_.size() + bytes);
+  while (verdict == BodyBudget::Verdict::MakeRoom) {
+    const auto holder = budget.roomHolder(request.grant_);
+    if (!holder || !request.room_->makeRoom(*holder)) {
+      verdict = BodyBudget::Verdict::OverShare;
+      break;
+    }
+    verdict = budget.grow(request.grant_, request.body_.size() + bytes);
+  }
+  // A refusal makes libcurl end the transfer with a write error; the bytes go back now,
+  // for the transfers that receive more in the same pass.
+  if (verdict != BodyBudget::Verdict::Taken) {
+    request.bodyRefusal_ = verdict;
+    request.dropBody();
+    return 0;
+  }
   // As bytes of the body's own type, so that the append is one block copy rather than a
   // loop converting each byte.
   const auto* first = reinterpret_cast<const std::uint8_t*>(data);
-  // A refusal makes libcurl end the transfer with a write error.
-  const BodyBudget::Verdict verdict = request.budget_->take(request.body_.size(), bytes);
-  if (verdict != BodyBudget::Verdict::Taken) {
-    request.bodyRefusal_ = verdict;
-    return 0;
-  }
-  request.heldBytes_ += bytes;
   try {
     request.body_.insert(request.body_.end(), first, first + bytes);
   } catch (...) {
-    request.budget_->giveBack(bytes);
-    request.heldBytes_ -= bytes;
+    request.dropBody();
     return 0;
   }
+  request.legBodyBytes_ += bytes;
+  request.attemptBodyBytes_ += bytes;
   return bytes;
+}
+
+void Request::readStatusLine(std::string_view line) {
+  legCode_ = 0;
+  legLocation_.clear();
+  const std::size_t space = line.find(' ');
+  if (space == std::string_view::npos) return;
+  for (std::size_t i = space + 1; i < line.size() && i < space + 4 && line[i] >= '0' && line[i] <= '9'; ++i)
+    legCode_ = legCode_ * 10 + (line[i] - '0');
 }
 
 std::size_t Request::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
   auto& request = *static_cast<Request*>(self);
   const std::size_t bytes = size * count;
+  if (request.givingWay_) return 0;
+  // Trailers come through here too, after the body, past libcurl's own bound.
+  if (bytes > kMaxHeaderBytes - std::min<std::size_t>(request.headers_.size(), kMaxHeaderBytes)) {
+    request.headersRefused_ = true;
+    return 0;
+  }
+  const std::string_view line(data, bytes);
   try {
     request.headers_.insert(request.headers_.end(), data, data + bytes);
-    const HeaderField field = splitHeaderLine({data, bytes});
+    if (line.starts_with("HTTP/")) {
+      request.readStatusLine(line);
+      return bytes;
+    }
+    const HeaderField field = splitHeaderLine(line);
     if (equalsIgnoringCase(field.name, kTraceHeader))
       request.traceId_ = field.value;
     else if (equalsIgnoringCase(field.name, kContentTypeHeader))
       request.contentType_ = field.value;
+    else if (equalsIgnoringCase(field.name, kLocationHeader))
+      request.legLocation_ = field.value;
   } catch (...) {
+    return 0;
+  }
+  // A redirect's leg ends with its headers: the engine follows it, and its body is never
+  // read (the connection is closed rather than drained).
+  if (trimmed(line).empty() && request.legCode_ >= 300 && request.legCode_ <= 399 &&
+      !request.legLocation_.empty()) {
+    request.location_ = request.legLocation_;
     return 0;
   }
   return bytes;

@@ -11,6 +11,7 @@
 #include "loading/loaders/uri_redaction.h"
 #include "loading/http/certificate_list.h"
 #include "loading/http/curl_options.h"
+#include "loading/http/redirect_target.h"
 #include "loading/http/transfer_stats.h"
 
 namespace avatar::http {
@@ -20,19 +21,17 @@ namespace {
 // Response codes after which a failed transfer is not tried again, sorted.
 constexpr std::array<std::int64_t, 21> kNoRetryCodes = {400, 401, 402, 403, 406, 407, 410, 412, 413, 414, 416,
                                                        417, 418, 424, 431, 451, 505, 507, 508, 510, 511};
-// Redirects followed per attempt: a location that redirects to itself, or a longer loop,
-// ends the transfer after this many instead of sending requests without end.
-constexpr long kMaxRedirects = 30;
 constexpr std::uint64_t kLongestRetryDelaySeconds = 60;
 
 bool isSuccess(CURLcode result, long responseCode) {
   return result == CURLE_OK && (responseCode == 200 || responseCode == 203);
 }
 
-// A retry brings the same answer: memory that ran out, a body beyond its limit.
+// A retry brings the same answer: memory that ran out, a body or headers beyond their
+// limits.
 bool retryCannotHelp(const Request& request, CURLcode result) {
   return result == CURLE_OUT_OF_MEMORY || result == CURLE_FILESIZE_EXCEEDED ||
-         request.bodyRefusal() == BodyBudget::Verdict::OverLimit;
+         request.bodyRefusal() == BodyBudget::Verdict::OverLimit || request.headersRefused();
 }
 
 std::uint64_t nanoseconds(std::chrono::milliseconds duration) {
@@ -92,8 +91,11 @@ void Requester::configureTemplate(CURL* handle) {
   // A larger announced length fails before any of the body comes.
   setOption(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(budget_.limits().perTransfer), detail);
   setOption(handle, CURLOPT_ACCEPT_ENCODING, "", detail);
-  setOption(handle, CURLOPT_FOLLOWLOCATION, 1L, detail);
-  setOption(handle, CURLOPT_MAXREDIRS, kMaxRedirects, detail);
+  // Redirects are followed here, leg by leg.
+  setOption(handle, CURLOPT_FOLLOWLOCATION, 0L, detail);
+  // The attempt's own low-speed clock runs across its legs instead of libcurl's.
+  setOption(handle, CURLOPT_LOW_SPEED_TIME, 0L, detail);
+  setOption(handle, CURLOPT_LOW_SPEED_LIMIT, 0L, detail);
   setOption(handle, CURLOPT_SSL_VERIFYPEER, 1L, detail);
   // Only the manager's own bundle is trusted, never the system's certificate store.
   setOption(handle, CURLOPT_CAINFO, static_cast<const char*>(nullptr), detail);
@@ -128,7 +130,8 @@ std::shared_ptr<Request> Requester::start(std::string_view uri, std::string_view
       if (CurlHandle copy{curl_easy_duphandle(handle.get())}) pool_.push_back(std::move(copy));
     }
   }
-  auto request = std::make_shared<Request>(std::string(uri), std::move(handle), budget_);
+  auto request = std::make_shared<Request>(std::string(uri), std::string(accessToken), std::string(body), options,
+                                           std::move(handle), budget_, static_cast<BodyRoom&>(*this));
   CURL* easy = request->easy();
   if (easy == nullptr) {
     request->fail();
@@ -137,64 +140,105 @@ std::shared_ptr<Request> Requester::start(std::string_view uri, std::string_view
   const char* detail = request->errorBuffer();
   setOption(easy, CURLOPT_SHARE, share_, detail);
   setOption(easy, CURLOPT_ERRORBUFFER, request->errorBuffer(), detail);
-  setOption(easy, CURLOPT_URL, request->uri().c_str(), detail);
-  if (options.method == RequestMethod::Post) {
-    curl_slist* headers = curl_slist_append(nullptr, "user-agent: Quorvex");
-    request->setHeaderList(headers);
-    setOption(easy, CURLOPT_HTTPHEADER, headers, detail);
-    setOption(easy, CURLOPT_POST, 1L, detail);
-    setOption(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()), detail);
-    setOption(easy, CURLOPT_COPYPOSTFIELDS, body.empty() ? "" : body.data(), detail);
-  } else {
-    setOption(easy, CURLOPT_HTTPGET, 1L, detail);
-    setOption(easy, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr), detail);
-  }
-  // A redirect never takes a transfer off TLS, nor to any protocol but HTTP.
-  const bool secure = uri.starts_with("https://");
-  setOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https", detail);
-  setOption(easy, CURLOPT_PIPEWAIT, secure ? 1L : 0L, detail);
-  setOption(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.lowSpeedTimeSeconds), detail);
-  setOption(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(options.lowSpeedLimitBytesPerSecond), detail);
-  setOption(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeoutMs), detail);
+  // The header list of a POST goes on every leg, as libcurl's following sent it.
+  if (options.method == RequestMethod::Post) request->setHeaderList(curl_slist_append(nullptr, "user-agent: Quorvex"));
+  setOption(easy, CURLOPT_HTTPHEADER, request->headerList(), detail);
   const auto connectLimit = static_cast<std::uint64_t>(kConnectTimeout.count());
   const std::uint64_t beginLimitMs =
       options.timeoutMs > 0 ? std::min<std::uint64_t>(options.timeoutMs, connectLimit) : connectLimit;
-  request->setAttemptLimit(nanoseconds(std::chrono::milliseconds(beginLimitMs)));
-  if (!accessToken.empty()) {
-    setOption(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BEARER), detail);
-    setOption(easy, CURLOPT_XOAUTH2_BEARER, std::string(accessToken).c_str(), detail);
-  } else {
-    setOption(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC), detail);
-    setOption(easy, CURLOPT_XOAUTH2_BEARER, static_cast<const char*>(nullptr), detail);
-  }
+  request->setBeginLimit(nanoseconds(std::chrono::milliseconds(beginLimitMs)));
   setOption(easy, CURLOPT_MAX_SEND_SPEED_LARGE, curl_off_t{0}, detail);
   setOption(easy, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t{0}, detail);
   setOption(easy, CURLOPT_WRITEDATA, request.get(), detail);
   setOption(easy, CURLOPT_HEADERDATA, request.get(), detail);
   setOption(easy, CURLOPT_XFERINFODATA, request.get(), detail);
-  addToMulti(request);
+  request->beginAttempt(static_cast<std::uint64_t>(clock_.now().count()));
+  launchLeg(request);
   return request;
 }
 
-bool Requester::addToMulti(const std::shared_ptr<Request>& request) {
-  const CURLMcode code = curl_multi_add_handle(multi_, request->easy());
+// The options of one leg, each set on every leg so that nothing of the last one carries
+// over.
+bool Requester::launchLeg(const std::shared_ptr<Request>& request) {
+  CURL* easy = request->easy();
+  const char* detail = request->errorBuffer();
+  const std::string& uri = request->legUri();
+  setOption(easy, CURLOPT_URL, uri.c_str(), detail);
+  if (request->legMethod() == RequestMethod::Post) {
+    const std::string& body = request->postBody();
+    setOption(easy, CURLOPT_POST, 1L, detail);
+    setOption(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()), detail);
+    setOption(easy, CURLOPT_COPYPOSTFIELDS, body.c_str(), detail);
+  } else {
+    setOption(easy, CURLOPT_HTTPGET, 1L, detail);
+  }
+  setOption(easy, CURLOPT_PIPEWAIT, uri.starts_with("https://") ? 1L : 0L, detail);
+  // What is left of the attempt's total time-out.
+  const std::uint64_t timeoutMs = request->options().timeoutMs;
+  if (timeoutMs > 0) {
+    const auto now = static_cast<std::uint64_t>(clock_.now().count());
+    const std::uint64_t spentMs = (now - std::min(now, request->attemptStart())) / 1'000'000;
+    setOption(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(spentMs < timeoutMs ? timeoutMs - spentMs : 1), detail);
+  } else {
+    setOption(easy, CURLOPT_TIMEOUT_MS, 0L, detail);
+  }
+  // The access token goes only to the first URI's host.
+  const std::string& token = request->accessToken();
+  if (!token.empty() && request->legHost() == request->firstHost()) {
+    setOption(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BEARER), detail);
+    setOption(easy, CURLOPT_XOAUTH2_BEARER, token.c_str(), detail);
+  } else {
+    setOption(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC), detail);
+    setOption(easy, CURLOPT_XOAUTH2_BEARER, static_cast<const char*>(nullptr), detail);
+  }
+  const CURLMcode code = curl_multi_add_handle(multi_, easy);
   if (code != CURLM_OK) {
     KYX_LOG(logger::Level::Error, "curl_multi_add_handle failed, error: %s", curl_multi_strerror(code));
     request->fail();
     return false;
   }
-  request->beginAttempt(static_cast<std::uint64_t>(clock_.now().count()));
-  tracked_[request->easy()] = request;
+  request->enterLeg(static_cast<std::uint64_t>(clock_.now().count()), ++legsLaunched_);
+  tracked_[easy] = request;
   return true;
 }
 
 void Requester::restart(const std::shared_ptr<Request>& request) {
-  addToMulti(request);
+  request->beginAttempt(static_cast<std::uint64_t>(clock_.now().count()));
+  launchLeg(request);
   request->startRetry();
   const int retry = request->retryCount();
   KYX_LOG(retry == 1 ? logger::Level::Info : logger::Level::Warn,
           "url file transfer retry: retry count %d of %d\n uri: %s", retry, Request::kMaxRetries,
           avatar::redactUri(request->uri()).c_str());
+}
+
+void Requester::relaunch(const std::shared_ptr<Request>& request) { launchLeg(request); }
+
+void Requester::withdraw(const std::shared_ptr<Request>& request) {
+  if (request->easy() != nullptr && tracked_.contains(request->easy())) requeue(request->easy());
+}
+
+// Takes a leg out of libcurl without settling it; its request keeps the handle and waits
+// in the manager's queue.
+void Requester::requeue(CURL* easy) {
+  const auto entry = tracked_.find(easy);
+  const std::shared_ptr<Request> request = std::move(entry->second);
+  tracked_.erase(entry);
+  request->resume();
+  curl_multi_remove_handle(multi_, easy);
+  request->leaveLeg();
+  request->setRequeued(true);
+}
+
+bool Requester::makeRoom(const std::string& host) {
+  Request* newest = nullptr;
+  for (const auto& [easy, request] : tracked_) {
+    if (request->legHost() != host || request->givingWay() || request->bodySize() == 0) continue;
+    if (newest == nullptr || request->legOrder() > newest->legOrder()) newest = request.get();
+  }
+  if (newest == nullptr) return false;
+  newest->giveWay();
+  return true;
 }
 
 void Requester::pump(int waitMs) {
@@ -214,24 +258,48 @@ void Requester::pump(int waitMs) {
   while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
     if (message->msg == CURLMSG_DONE) settle(message->easy_handle, message->data.result);
   }
-  endAttemptsNotBegun();
+  endGivenWay();
+  endStalledAttempts();
+}
+
+// The legs that gave way for another host's body inside libcurl's pass end after it.
+void Requester::endGivenWay() {
+  expired_.clear();
+  for (const auto& [easy, request] : tracked_) {
+    if (request->givingWay()) expired_.push_back(easy);
+  }
+  for (CURL* easy : expired_) requeue(easy);
 }
 
 // libcurl runs no time-out for a transfer it parked to wait for another's connection, so
-// an attempt's limit to begin is kept here, for parked and connecting transfers alike.
-void Requester::endAttemptsNotBegun() {
+// a leg's limit to begin is kept here, for parked and connecting transfers alike, and so
+// is the attempt's low-speed rule, whose window spans its legs.
+void Requester::endStalledAttempts() {
   const auto now = static_cast<std::uint64_t>(clock_.now().count());
   expired_.clear();
   for (const auto& [easy, request] : tracked_) {
-    if (request->state() != Status::InProgress || request->attemptDeadline() > now) continue;
+    if (isFinished(request->state())) continue;
+    request->tick(now);
+    if (request->tooSlow()) {
+      expired_.push_back(easy);
+      continue;
+    }
+    if (request->state() != Status::InProgress || !request->beginLimitPassed()) continue;
     curl_off_t begun = 0;
     if (curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &begun) == CURLE_OK && begun > 0) continue;
     expired_.push_back(easy);
   }
   for (CURL* easy : expired_) {
     Request& request = *tracked_.at(easy);
-    std::snprintf(request.errorBuffer(), CURL_ERROR_SIZE, "Transfer not begun after %llu milliseconds",
-                  static_cast<unsigned long long>(request.attemptLimit() / 1'000'000));
+    if (request.tooSlow()) {
+      const TransferOptions& options = request.options();
+      std::snprintf(request.errorBuffer(), CURL_ERROR_SIZE,
+                    "Operation too slow. Less than %u bytes/sec transferred the last %llu seconds",
+                    options.lowSpeedLimitBytesPerSecond, static_cast<unsigned long long>(options.lowSpeedTimeSeconds));
+    } else {
+      std::snprintf(request.errorBuffer(), CURL_ERROR_SIZE, "Transfer not begun after %llu milliseconds",
+                    static_cast<unsigned long long>(request.beginLimit() / 1'000'000));
+    }
     settle(easy, CURLE_OPERATION_TIMEDOUT);
   }
 }
@@ -248,19 +316,47 @@ void Requester::takeDownCancelled() {
   }
 }
 
+CURLcode Requester::follow(const std::shared_ptr<Request>& request) {
+  if (request->redirectsFollowed() >= kMaxRedirects) {
+    std::snprintf(request->errorBuffer(), CURL_ERROR_SIZE, "Maximum (%u) redirects followed", kMaxRedirects);
+    return CURLE_TOO_MANY_REDIRECTS;
+  }
+  RedirectTarget target = redirectTarget(request->legUri(), request->location(), request->uri().starts_with("https://"),
+                                         request->firstHost());
+  if (target.result != CURLE_OK) {
+    std::snprintf(request->errorBuffer(), CURL_ERROR_SIZE, "Redirect refused");
+    return target.result;
+  }
+  const RequestMethod method = request->legMethod() == RequestMethod::Post && redirectDropsPost(request->responseCode())
+                                   ? RequestMethod::Get
+                                   : request->legMethod();
+  curl_multi_remove_handle(multi_, request->easy());
+  request->leaveLeg();
+  request->followTo(std::move(target.uri), std::move(target.host), method);
+  return launchLeg(request) ? CURLE_OK : CURLE_FAILED_INIT;
+}
+
 void Requester::settle(CURL* easy, CURLcode result) {
   const auto entry = tracked_.find(easy);
   if (entry == tracked_.end()) {
     KYX_LOG(logger::Level::Error, "a UrlFileLoader transfer completed that we are not tracking");
     return;
   }
+  if (entry->second->givingWay()) {
+    requeue(easy);
+    return;
+  }
   const std::shared_ptr<Request> request = std::move(entry->second);
   tracked_.erase(entry);
-  CurlHandle handle = request->takeHandle();
   long responseCode = 0;
   if (curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &responseCode) != CURLE_OK) responseCode = 0;
   request->setResponseCode(responseCode);
-  logBodyRefused(*request, result, budget_.limits());
+  if (request->redirected()) {
+    result = follow(request);
+    if (result == CURLE_OK || isFinished(request->state())) return;
+  }
+  CurlHandle handle = request->takeHandle();
+  logRefused(*request, result, budget_.limits());
   if (isSuccess(result, responseCode)) {
     request->succeed();
     logCompleted(*request);

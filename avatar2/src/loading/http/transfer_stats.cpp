@@ -60,9 +60,13 @@ void logFailed(const Request& request, CURLcode result) {
   logUnsuccessful(logger::Level::Error, "failed", request, result);
 }
 
-void logBodyRefused(const Request& request, CURLcode result, const BodyLimits& limits) {
+void logRefused(const Request& request, CURLcode result, const BodyLimits& limits) {
   const BodyBudget::Verdict refusal = request.bodyRefusal();
-  if (refusal == BodyBudget::Verdict::OverShared) {
+  if (request.headersRefused()) {
+    KYX_LOG(logger::Level::Error,
+            "url file transfer header lines pass the limit of %llu bytes, not retried\n uri_size: %d",
+            static_cast<unsigned long long>(kMaxHeaderBytes), static_cast<int>(request.uri().size()));
+  } else if (refusal == BodyBudget::Verdict::OverShare) {
     KYX_LOG(logger::Level::Warn,
             "url file transfer body would pass the budget of %llu bytes shared by all bodies in flight\n "
             "uri_size: %d",

@@ -35,7 +35,8 @@ class TransferStats {
 void logCompleted(const Request& request);
 void logRetrying(const Request& request, CURLcode result);
 void logFailed(const Request& request, CURLcode result);
-// Names the limit a body (or its announced length) would have passed; nothing when none.
-void logBodyRefused(const Request& request, CURLcode result, const BodyLimits& limits);
+// Names the limit a body (or its announced length) or the header lines would have
+// passed; nothing when none.
+void logRefused(const Request& request, CURLcode result, const BodyLimits& limits);
 
 }  // namespace avatar::http

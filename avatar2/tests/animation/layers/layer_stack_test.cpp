@@ -3,7 +3,9 @@
 #include "animation/asset_resolver.h"
 #include "animation/clip.h"
 #include "animation/layers/clip_layer.h"
+#include "animation/layers/composite_layer.h"
 #include "animation/layers/layer_stack.h"
+#include "animation/shared_pose_pools.h"
 #include "test_rigs.h"
 
 namespace {
@@ -98,6 +100,59 @@ TEST(LayerStack, RemovingAnotherListsLayerChangesNothing) {
   stack.removeLayer(layer);
   EXPECT_EQ(layer->parent(), &other);
   EXPECT_EQ(other.layers().size(), 1u);
+}
+
+// A stack of one clip layer under a composite over a half-weight clip layer, so that
+// its evaluation takes temporary poses at two levels.
+struct NestedStack {
+  explicit NestedStack(float x) : resolver(std::make_shared<HierarchyResolver>()) {
+    resolver->hierarchy = hierarchy;
+    resolver->clip = stillClip(4, 2, x);
+    stack = std::make_unique<animation::LayerStack>(resolver);
+    auto composite = std::make_shared<animation::CompositeLayer>(1, 1);
+    composite->setWeight(1.0f);
+    composite->addChildLayer(walkLayer(0));
+    auto half = walkLayer(0);
+    half->setWeight(0.5f);
+    stack->addLayer(half);
+    stack->addLayer(composite);
+    stack->step(0.1f);
+  }
+  static inline std::shared_ptr<const animation::Hierarchy> hierarchy = animation_test::smallRig();
+  std::shared_ptr<HierarchyResolver> resolver;
+  std::unique_ptr<animation::LayerStack> stack;
+};
+
+TEST(SharedPosePools, StacksOfOneHierarchyTakeTurnsWithOnePoolAndKeepTheirOwnResults) {
+  NestedStack first(3.0f), second(5.0f), alone(5.0f);
+  alone.stack->evaluate(nullptr);
+  animation::SharedPosePools pools;
+  for (int frame = 0; frame < 2; ++frame) {
+    first.stack->evaluate(nullptr, pools.poolFor(first.stack->hierarchy()));
+    second.stack->evaluate(nullptr, pools.poolFor(second.stack->hierarchy()));
+  }
+  EXPECT_EQ(pools.size(), 1u);
+  EXPECT_EQ(&pools.poolFor(first.stack->hierarchy()), &pools.poolFor(second.stack->hierarchy()));
+  EXPECT_TRUE(near(first.stack->outputPose().jointTransforms[1], at(3, 0, 0)));
+  EXPECT_TRUE(near(second.stack->outputPose().jointTransforms[1], alone.stack->outputPose().jointTransforms[1]));
+  EXPECT_EQ(second.stack->outputPose().setMask.jointMask, alone.stack->outputPose().setMask.jointMask);
+}
+
+TEST(SharedPosePools, APoolLeavesWithTheLastHolderOfItsHierarchy) {
+  animation::SharedPosePools pools;
+  auto kept = animation_test::smallRig("kept");
+  pools.poolFor(kept);
+  {
+    auto dropped = animation_test::smallRig("dropped");
+    animation::PosePool& pool = pools.poolFor(dropped);
+    EXPECT_EQ(pool.acquire()->jointTransforms.size(), dropped->getJointCount());
+    EXPECT_EQ(pools.size(), 2u);
+    pools.trim();
+    EXPECT_EQ(pools.size(), 2u) << "both hierarchies are still held";
+  }
+  pools.trim();
+  EXPECT_EQ(pools.size(), 1u);
+  EXPECT_EQ(pools.poolFor(kept).hierarchy(), kept);
 }
 
 }  // namespace

@@ -73,6 +73,15 @@ TEST_F(AnimTree, ContextStoresParametersByIdAndKeepsTheResolver) {
   EXPECT_EQ(context->getAssetResolver(), assets.get());
 }
 
+TEST_F(AnimTree, ContextKeepsEveryFloatParameterWhateverOrderTheyCome) {
+  const std::uint64_t ids[] = {900, 7, UINT64_MAX, 0, 42, 8, 6};
+  for (std::size_t i = 0; i < std::size(ids); ++i) context->setFloatParameter(ids[i], static_cast<float>(i + 1));
+  context->setFloatParameter(42, -1.0f);
+  for (std::size_t i = 0; i < std::size(ids); ++i)
+    EXPECT_EQ(context->getFloatParameter(ids[i]), ids[i] == 42 ? -1.0f : static_cast<float>(i + 1)) << ids[i];
+  for (std::uint64_t unset : {1u, 9u, 43u, 1000u}) EXPECT_EQ(context->getFloatParameter(unset), 0.0f) << unset;
+}
+
 TEST_F(AnimTree, PhaseParameterIsClampedAndNanBecomesZero) {
   auto def = clipDef("still");
   def->phaseParameter = kPhase;

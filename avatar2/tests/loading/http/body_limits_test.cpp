@@ -6,6 +6,8 @@
 
 #include "log_capture.h"
 #include "testkit/raw_http_server.h"
+#include "testkit/scripted_http_server.h"
+#include "loopback_answers.h"
 #include "transfer_harness.h"
 
 namespace {
@@ -107,6 +109,70 @@ TEST(BodyLimits, TheTransferWhoseBytesPassTheSharedBudgetFailsAndIsRetriedOnceTh
   EXPECT_EQ((*raw)->connections(), 3);
   EXPECT_EQ(linesWith(log, kBudgetLine), 1u);
   EXPECT_EQ(linesWith(log, kLimitLine), 0u);
+}
+
+// Four stalled transfers of one host hold almost the whole budget: a small load of
+// another host still succeeds, the newest of the four giving way (queued again, no retry
+// spent) rather than the small one failing.
+TEST(BodyLimits, AHostBelowItsShareOfTheBudgetTakesBytesFromTheHostHoldingMost) {
+  using testkit::Answer;
+  const std::size_t stalled = 1'000'000, small = 300'000;
+  auto server = testkit::ScriptedHttpServer::start(2, [&](const testkit::SeenRequest& request) {
+    if (request.host == 2) return Answer{{{{}, testkit::httpAnswer(200, "", std::string(small, 's'))}}};
+    return Answer{{{{}, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kLimit) + "\r\n\r\n" +
+                            std::string(stalled, 'x')}},
+                  Answer::Then::HoldOpen};
+  });
+  ASSERT_TRUE(server) << server.error();
+  LogCapture log;
+  Transfers transfers({}, 64, {kLimit, 4 * kLimit});
+  for (int i = 0; i < 4; ++i) transfers.get((*server)->url(1, "/stalled" + std::to_string(i) + ".glb"), 0);
+  ASSERT_TRUE(transfers.pumpUntil([&] { return transfers.manager.heldBodyBytes() == 4 * stalled; }));
+  const auto id = transfers.get((*server)->url(2, "/small.glb"), 0);
+  ASSERT_TRUE(transfers.pumpUntil([&] { return transfers.delivered.contains(id); }, std::chrono::seconds(10)));
+  EXPECT_EQ(transfers.delivered.at(id).state, http::Status::Succeeded);
+  EXPECT_EQ(transfers.delivered.at(id).body.size(), small);
+  EXPECT_EQ(linesWith(log, "url file transfer retrying"), 0u);
+}
+
+// Forty bodies of 59 KiB against a budget that holds 36 of them, each holding 85% of its
+// body when the rest but a byte comes to all at one moment: a refused transfer gives its
+// bytes back at once, so the others that receive bytes in the same pass are not refused
+// too, and at least 34 arrive whole at their first attempt.
+TEST(BodyLimits, ARefusedTransferGivesItsBytesBackAtOnce) {
+  using testkit::Answer;
+  const std::size_t body = 59 << 10, last = 9'000;
+  const std::uint64_t budget = 36 * body;
+  const auto together = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+  auto server = testkit::ScriptedHttpServer::start(1, [&](const testkit::SeenRequest&) {
+    const std::string whole = testkit::httpAnswer(200, "", std::string(body, 'b'));
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(together - std::chrono::steady_clock::now());
+    return Answer{{{{}, whole.substr(0, whole.size() - last)},
+                   {std::max(wait, std::chrono::milliseconds(0)), whole.substr(whole.size() - last, last - 1)},
+                   {std::chrono::milliseconds(300), whole.substr(whole.size() - 1)}}};
+  });
+  ASSERT_TRUE(server) << server.error();
+  LogCapture log;
+  Transfers transfers({}, 64, {kLimit, budget});
+  for (int i = 0; i < 40; ++i) transfers.get((*server)->url(1, "/part" + std::to_string(i) + ".glb"), 0);
+  ASSERT_TRUE(transfers.pumpUntilDelivered(40));
+  for (const auto& [id, delivery] : transfers.delivered) EXPECT_EQ(delivery.state, http::Status::Succeeded) << id;
+  EXPECT_LE(linesWith(log, "url file transfer retrying"), 6u);
+}
+
+// Trailer lines after a one-byte chunked body, at full speed and without end, pass
+// libcurl's bound on header lines: the request's own limit ends the load at once, and
+// without a retry, since a retry brings the same trailers.
+TEST(BodyLimits, TrailersPastTheHeaderLimitFailTheLoadWithoutARetry) {
+  auto server = testkit::ScriptedHttpServer::start(1, [](const testkit::SeenRequest&) { return trailerFlood(); });
+  ASSERT_TRUE(server) << server.error();
+  LogCapture log;
+  Transfers transfers;
+  const auto id = transfers.get((*server)->url(1, "/model.glb"), 0);
+  ASSERT_TRUE(transfers.pumpUntil([&] { return transfers.delivered.contains(id); }, std::chrono::seconds(20)));
+  EXPECT_EQ(transfers.delivered.at(id).state, http::Status::Failed);
+  EXPECT_EQ((*server)->connections(), 1);
+  EXPECT_EQ(linesWith(log, "header lines pass the limit of " + std::to_string(http::kMaxHeaderBytes) + " bytes"), 1u);
 }
 
 }  // namespace

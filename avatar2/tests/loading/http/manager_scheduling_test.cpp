@@ -27,11 +27,10 @@ TEST_F(ManagerScheduling, LoweringTheLimitPausesTheLastStartedAndRaisingItResume
   writeFile(server.root() / "slower" / "long.bin", 1 << 20);
   writeFile(server.root() / "slow" / "short.bin", 96 << 10);
   ASSERT_TRUE(transfers.manager.setLimits(0, 0, 4));
-  // Two hosts (the two ports), so that neither holds more than its share of the slots.
   transfers.get(server.httpsUrl("/slower/long.bin"), 0);
   transfers.get(server.httpsUrl("/slower/long.bin"), 0);
-  const auto third = transfers.get(server.httpUrl("/slow/short.bin"), 0);
-  const auto fourth = transfers.get(server.httpUrl("/slow/short.bin"), 0);
+  const auto third = transfers.get(server.httpsUrl("/slow/short.bin"), 0);
+  const auto fourth = transfers.get(server.httpsUrl("/slow/short.bin"), 0);
   // libcurl pauses only transfers that have a connection: let all four get going.
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(transfers.pumpUntil([&] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300); }));
@@ -100,18 +99,6 @@ TEST_F(ManagerScheduling, ACallbackMayQueueARequest) {
       url, "", "", 10000, 0, 0, http::RequestMethod::Get);
   ASSERT_TRUE(transfers.pumpUntil([&] { return !states.empty(); }));
   EXPECT_EQ(states[0], http::Status::Succeeded);
-}
-
-TEST_F(ManagerScheduling, OneHostOfSlowLoadsHoldsHalfOfTheSlotsAndTheLoadsOfAnotherStart) {
-  // Bodies that never come: each load holds its slot for as long as the test runs.
-  auto slow = testkit::RawHttpServer::start("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", true);
-  ASSERT_TRUE(slow) << slow.error();
-  for (int i = 0; i < 64; ++i) transfers.get((*slow)->url("/slow.glb"), 0);
-  const auto good = transfers.get(server.httpUrl("/hello.txt"));
-  ASSERT_TRUE(transfers.pumpUntil([&] { return transfers.delivered.contains(good); }, std::chrono::seconds(20)));
-  EXPECT_EQ(transfers.delivered.at(good).state, http::Status::Succeeded);
-  EXPECT_EQ(transfers.manager.stats().activeRequests, 32u);
-  EXPECT_EQ(transfers.manager.stats().outstandingRequests, 64u);
 }
 
 TEST(ManagerThread, DeliversOnItsOwnThreadAndWarnsWithoutOne) {

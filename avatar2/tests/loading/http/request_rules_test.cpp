@@ -2,8 +2,9 @@
 
 #include <string_view>
 
-#include "loading/http/host_shares.h"
+#include "loading/http/host_key.h"
 #include "loading/http/manager.h"
+#include "loading/http/redirect_target.h"
 #include "loading/http/request.h"
 #include "loading/http/requester.h"
 
@@ -45,6 +46,69 @@ TEST(HostKey, IsTheSchemeTheNameWithoutCaseAndThePort) {
       {"not a url", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(http::hostKey(c.uri), c.host) << c.uri;
+}
+
+TEST(RedirectTarget, ResolvesRelativeLocationsKeepsTlsAndLeavesCredentialsAtTheFirstHost) {
+  struct Case {
+    std::string_view leg, location;
+    bool secure;
+    std::string_view uri;  // empty: refused
+  };
+  constexpr std::string_view kFirst = "http://a.example:80";
+  const Case cases[] = {
+      {"http://a.example/x/y.glb", "z.glb", false, "http://a.example/x/z.glb"},
+      {"http://a.example/x/y.glb", "/p.glb?q=1", false, "http://a.example/p.glb?q=1"},
+      {"http://a.example/x/y.glb", "//b.example/q.glb", false, "http://b.example/q.glb"},
+      {"http://a.example/x/y.glb", "https://b.example/", false, "https://b.example/"},
+      {"https://a.example/x/y.glb", "http://b.example/", true, ""},
+      {"https://a.example/x/y.glb", "https://b.example/", true, "https://b.example/"},
+      {"http://a.example/x/y.glb", "ftp://b.example/", false, ""},
+      {"http://a.example/x/y.glb", "file:///etc/passwd", false, ""},
+      {"http://u:p@a.example/x/y.glb", "z.glb", false, "http://u:p@a.example/x/z.glb"},
+      {"http://a.example/x/y.glb", "http://u:p@b.example/", false, "http://b.example/"},
+      {"http://a.example/x/y.glb", "/with space.glb", false, "http://a.example/with%20space.glb"},
+  };
+  for (const Case& c : cases) {
+    const http::RedirectTarget target = http::redirectTarget(c.leg, c.location, c.secure, kFirst);
+    EXPECT_EQ(target.result == CURLE_OK, !c.uri.empty()) << c.location;
+    EXPECT_EQ(target.uri, c.uri) << c.location;
+    EXPECT_EQ(target.host, http::hostKey(c.uri)) << c.location;
+  }
+  for (const std::int64_t code : {301, 302, 303}) EXPECT_TRUE(http::redirectDropsPost(code)) << code;
+  for (const std::int64_t code : {300, 304, 307, 308}) EXPECT_FALSE(http::redirectDropsPost(code)) << code;
+}
+
+// The attempt's low-speed rule over windows of its low-speed time: 400 bytes every 25 s
+// (which libcurl's rule let through, each 30 s holding one burst) is cut within two
+// windows, 100 bytes a second never; only time in the rule's clock counts.
+TEST(LowSpeedClock, CutsTooFewBytesInAWindowAndKeepsASteadyCrawl) {
+  struct NoRoom final : http::BodyRoom {
+    bool makeRoom(const std::string&) override { return false; }
+  } noRoom;
+  struct Case {
+    const char* name;
+    std::uint64_t bytes, everySeconds;
+    bool cut;
+  };
+  for (const Case& c : {Case{"400 bytes every 25 s", 400, 25, true}, Case{"100 bytes a second", 100, 1, false}}) {
+    http::BodyBudget budget(http::kBodyLimits);
+    http::Request request("http://a.example/m.glb", "", "", {0, 30, 60, http::RequestMethod::Get}, {}, budget,
+                          noRoom);
+    request.beginAttempt(0);
+    request.enterLeg(0, 1);
+    std::string bytes(c.bytes, 'b');
+    std::uint64_t cutAt = 0;
+    for (std::uint64_t second = 0; second <= 120 && cutAt == 0; ++second) {
+      if (second % c.everySeconds == 0) {
+        ASSERT_EQ(http::Request::onBody(bytes.data(), 1, bytes.size(), &request), bytes.size()) << c.name;
+      }
+      request.tick(second * 1'000'000'000);
+      if (request.tooSlow()) cutAt = second;
+    }
+    EXPECT_EQ(cutAt != 0, c.cut) << c.name;
+    if (c.cut) EXPECT_LE(cutAt, 60u) << c.name;
+    request.fail();
+  }
 }
 
 TEST(RetryRule, SkipsTheCodesThatCannotChangeAndRetriesTheRest) {

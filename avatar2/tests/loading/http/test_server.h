@@ -48,6 +48,7 @@ inline testkit::NginxServer& sharedServer() {
         "location = /hop2.glb { return 302 /hop3.glb; }\n"
         "location = /hop3.glb { return 302 /avatar.glb; }\n"
         "location = /loop.glb { return 302 /loop.glb; }\n"
+        "location = /redirect { return 302 $arg_to; }\n"
         "location /slow/ { limit_rate 64k; }\n"
         "location /slower/ { limit_rate 4k; }\n";
     auto started = startNginx(options);

@@ -27,7 +27,7 @@ struct Delivery {
 class Transfers {
  public:
   explicit Transfers(std::string_view trusted = {}, std::uint64_t concurrency = 4,
-                     const avatar::http::BodyLimits& limits = {})
+                     const avatar::http::BodyLimits& limits = avatar::http::kBodyLimits)
       : manager(trusted, {concurrency, 0, 0}, 0, clock, limits) {}
 
   avatar::http::RequestId get(const std::string& url, std::uint64_t timeoutMs = 10000) {
@@ -35,7 +35,8 @@ class Transfers {
   }
 
   avatar::http::RequestId send(const std::string& url, std::string_view token, std::string_view body,
-                                       avatar::http::RequestMethod method, std::uint64_t timeoutMs = 10000) {
+                                       avatar::http::RequestMethod method, std::uint64_t timeoutMs = 10000,
+                                       std::uint64_t lowSpeedTimeSeconds = 0, std::uint32_t lowSpeedLimit = 0) {
     auto slot = std::make_shared<avatar::http::RequestId>(0);
     *slot = manager.request(
         [this, slot](const std::shared_ptr<avatar::http::IRequest>& request) {
@@ -43,7 +44,7 @@ class Transfers {
           delivered[*slot] = {request->state(), request->responseCode(), std::string(bytes.begin(), bytes.end()),
                               request->traceId(), request->contentType(), clock.now()};
         },
-        url, token, body, timeoutMs, 0, 0, method);
+        url, token, body, timeoutMs, lowSpeedTimeSeconds, lowSpeedLimit, method);
     return *slot;
   }
 
