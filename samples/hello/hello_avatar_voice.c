@@ -54,7 +54,7 @@ static int side_of(float x) { return x < -1.5f ? 0 : x > 1.5f ? 2 : fabsf(x) < 0
 
 /* The audio thread: each block of the voice to the lip-sync provider, then spatialised
  * at the position the main thread set last, paced as a device would, one block every
- * 5.33 ms. It allocates nothing and waits for nothing of the host's. */
+ * 5.33 ms. It takes no lock of the host's own. */
 static int render_audio(void* argument) {
   AudioThread* thread = argument;
   static float voice[kBlock], left[kBlock], right[kBlock];
