@@ -26,6 +26,8 @@
 // floor of 30,000 triangles as given (not simplified) again and again into a geometry
 // of the rig's scene: most of each upload is the triangle hierarchy's build. Its
 // blocks are paced to real time.
+// flatVoicesModel3BesideUploadOfManyGroups: the same floor in one group per triangle
+// (a merged level mesh with a group per object).
 #include <benchmark/benchmark.h>
 #include <zita-convolver.h>
 
@@ -248,16 +250,19 @@ void flatVoicesModel3BesideGeometry(benchmark::State& state) {
 }
 
 // Uploads the rough floor as given (no simplification: all 30,000 triangles stay) on
-// the host's thread alone.
-int32_t uploadRoughFloor(kyxAudioFlatGeometry* geometry, const TestMesh& floor) {
-  const kyxAudioMeshGroup group{0, floor.triangleCount(), 0, nullptr};
+// the host's thread alone, in the given groups.
+int32_t uploadRoughFloor(kyxAudioFlatGeometry* geometry, const TestMesh& floor,
+                         const std::vector<kyxAudioMeshGroup>& groups) {
   const kyxAudioFlatSimplificationParameters asGiven{sizeof(kyxAudioFlatSimplificationParameters), 0, 1, 0, 0, 0, 0, 1};
   return kyxAudio_AudioGeometryUploadSimplifiedMeshArrays(
       geometry, floor.positions.data(), 0, floor.vertexCount(), 4 * sizeof(float), KYX_AUDIO_SCALAR_FLOAT32,
-      floor.triangles.data(), 0, floor.triangles.size(), KYX_AUDIO_SCALAR_UINT32, &group, 1, &asGiven);
+      floor.triangles.data(), 0, floor.triangles.size(), KYX_AUDIO_SCALAR_UINT32, groups.data(), groups.size(),
+      &asGiven);
 }
 
-void flatVoicesModel3BesideUpload(benchmark::State& state) {
+// The rough floor uploaded again and again beside the paced blocks, as one group or
+// as one group per triangle.
+void runBesideUpload(benchmark::State& state, bool groupPerTriangle) {
   FlatRig rig(int(state.range(0)), 3, true);
   kyxAudioFlatGeometry* geometry = nullptr;
   if (!rig.ready() || kyxAudio_CreateAudioGeometry(rig.context(), &geometry) != 0) {
@@ -265,15 +270,23 @@ void flatVoicesModel3BesideUpload(benchmark::State& state) {
     return;
   }
   const TestMesh floor = roughFloor(30, 20, 150, 100, 0.3f, -1.95f);
-  if (uploadRoughFloor(geometry, floor) == 0) {
+  std::vector<kyxAudioMeshGroup> groups{{0, floor.triangleCount(), 0, nullptr}};
+  if (groupPerTriangle) {
+    groups.clear();
+    for (std::uint32_t t = 0; t < floor.triangleCount(); ++t) groups.push_back({3 * t, 1, 0, nullptr});
+  }
+  if (uploadRoughFloor(geometry, floor, groups) == 0) {
     for (int b = 0; b < int(kRate) / kBlock; ++b) rig.block();  // the scene with the floor settles
-    HostLoop host([&] { uploadRoughFloor(geometry, floor); }, std::chrono::milliseconds(0));
+    HostLoop host([&] { uploadRoughFloor(geometry, floor, groups); }, std::chrono::milliseconds(0));
     runBesideHost(state, rig, host, true);
   } else {
     state.SkipWithError("the upload failed");
   }
   kyxAudio_DestroyAudioGeometry(geometry);
 }
+
+void flatVoicesModel3BesideUpload(benchmark::State& state) { runBesideUpload(state, false); }
+void flatVoicesModel3BesideUploadOfManyGroups(benchmark::State& state) { runBesideUpload(state, true); }
 
 void flatVoices(benchmark::State& state) { runFlat(state, 2); }
 void flatVoicesModel1(benchmark::State& state) { runFlat(state, 1); }
@@ -297,4 +310,5 @@ BENCHMARK(flatVoicesModel1)->Arg(64)->UseManualTime();
 BENCHMARK(flatVoicesModel3)->Arg(64)->UseManualTime();
 BENCHMARK(flatVoicesModel3BesideGeometry)->Arg(64)->UseManualTime();
 BENCHMARK(flatVoicesModel3BesideUpload)->Arg(64)->UseManualTime();
+BENCHMARK(flatVoicesModel3BesideUploadOfManyGroups)->Arg(64)->UseManualTime();
 BENCHMARK(zitaVoices)->Arg(1)->Arg(16)->Arg(64);
