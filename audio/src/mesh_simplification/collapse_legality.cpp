@@ -44,11 +44,13 @@ bool EditableMesh::canCollapseEdge(std::uint32_t e, Vec4 target, const Vec4* tri
         }
         // The edge's own triangles go with the collapse, which then unlinks their third
         // corners from the edges it drops: those vertex records start loading here.
-        if (tri.has(edge.a) && tri.has(edge.b)) {
+        if (tri.has(edge.a) & tri.has(edge.b)) {
           prefetchVertex(tri.i[0] ^ tri.i[1] ^ tri.i[2] ^ edge.a ^ edge.b);
           continue;
         }
-        const int k = tri.i[0] == l ? 0 : (tri.i[1] == l ? 1 : 2);
+        // Which corner is l, picked without a branch: it is a different one each time.
+        const int notFirst = tri.i[1] == l ? 1 : 2;
+        const int k = tri.i[0] == l ? 0 : notFirst;
         if (tri.i[(k + 1) % 3] != x) continue;
         Vec4 p[3];
         for (int c = 0; c < 3; ++c) p[c] = c == k ? target : position(tri.i[c]);

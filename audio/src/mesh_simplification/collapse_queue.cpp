@@ -20,12 +20,41 @@ bool EdgeCollapser::Queue::push(std::uint32_t index, float cost) {
 }
 
 EdgeCollapser::QueueEntry EdgeCollapser::Queue::pop() {
-  QueueEntry* entries = heap();
-  const QueueEntry top = entries[0];
-  const std::uint32_t last = --count;
-  entries[0] = entries[last];
-  if (last > 0) siftDown(0);
+  QueueEntry* heap = this->heap();
+  const QueueEntry top = heap[0];
+  const std::uint32_t n = --count;
   positions[top.index] = -1;
+  if (n == 0) return top;
+  // The last entry, which would sift down from the root, most often belongs near the
+  // bottom: the hole at the root moves down along the cheaper children (the second on
+  // a tie) to a leaf, one comparison a level and no branch on it, and the entry climbs
+  // back from there past the parents that cost more. That is where a sift down from
+  // the root would stop (the path's costs only grow), so the order is the same.
+  const QueueEntry moving = heap[n];
+  std::uint32_t position = 0;
+  for (std::uint32_t left = 1, right = 2; right < n; left = 2 * position + 1, right = left + 1) {
+    __builtin_prefetch(heap + 4 * position + 3);
+    __builtin_prefetch(heap + 8 * position + 7);
+    __builtin_prefetch(heap + 8 * position + 14);
+    const std::uint32_t pick = left + std::uint32_t(heap[right].cost <= heap[left].cost);
+    heap[position] = heap[pick];
+    positions[heap[position].index] = std::int32_t(position);
+    position = pick;
+  }
+  if (const std::uint32_t left = 2 * position + 1; left < n) {
+    heap[position] = heap[left];
+    positions[heap[position].index] = std::int32_t(position);
+    position = left;
+  }
+  while (position > 0) {
+    const std::uint32_t parent = (position - 1) / 2;
+    if (!(heap[parent].cost > moving.cost)) break;
+    heap[position] = heap[parent];
+    positions[heap[position].index] = std::int32_t(position);
+    position = parent;
+  }
+  heap[position] = moving;
+  positions[moving.index] = std::int32_t(position);
   return top;
 }
 

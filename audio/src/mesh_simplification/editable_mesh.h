@@ -58,7 +58,8 @@ class EditableMesh {
     std::uint32_t i[3] = {kRemoved, kRemoved, kRemoved};
     std::int32_t material = -1;
     bool live() const { return i[0] != kRemoved; }
-    bool has(std::uint32_t v) const { return i[0] == v || i[1] == v || i[2] == v; }
+    // All three compared, without a branch on which corner it is.
+    bool has(std::uint32_t v) const { return (i[0] == v) | (i[1] == v) | (i[2] == v); }
     // Replaces the first corner equal to from.
     void replace(std::uint32_t from, std::uint32_t to);
     void remove() { i[0] = i[1] = i[2] = kRemoved; }

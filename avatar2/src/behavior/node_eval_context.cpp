@@ -246,7 +246,7 @@ void NodeEvalContext::popGraph() {
 
 void NodeEvalContext::updateCheckEachNode() {
   const DataflowGraph* graph = currentGraph();
-  checkEachNode_ = traceRequested_ || graph == nullptr || graph->debugBreakNode() != nullptr ||
+  checkEachNode_ = traceRequested_ || debugStringsEnabled_ || graph == nullptr || graph->debugBreakNode() != nullptr ||
                    graph->debugDrawRequest().node != nullptr;
 }
 

@@ -55,12 +55,18 @@ class NodeEvalContext {
   };
   // One node evaluation in progress; a plain read has no forwarding. The entries lie in
   // the frames of the evaluations that made them, each pointing at the one it runs
-  // inside (null for the bottom entry).
+  // inside (null for the bottom entry). directType is the requested type when a write
+  // of exactly that type to the requested output has nothing to do but land in the
+  // destination (a destination, no forwarding, no slot to fill, no text to record), and
+  // kIndirectWrite otherwise, which no type's address equals, not even an unregistered
+  // type's null.
+  static constexpr char kIndirectWrite = 0;
   struct NodeStackEntry {
     ValueRequest request;
     const NodeOutputLink* requestedOutput = nullptr;
     const Forwarding* forwarding = nullptr;
     const NodeStackEntry* below = nullptr;
+    const void* directType = &kIndirectWrite;
   };
   struct EvaluationError {
     std::int32_t level = 0;
@@ -103,7 +109,11 @@ class NodeEvalContext {
                                 (forOutput == nullptr || forOutput->dataType == nullptr || produced == forOutput->dataType));
     if (checkEachNode_ || link.sourceEvaluate == nullptr || !typesMatch) [[unlikely]]
       return evaluateNodeWithChecks(link, request, forwarding);
-    return runEvaluate(link, request, forwarding);
+    const NodeOutputLink* output = link.sourceOutput;
+    const bool direct = request.destination != nullptr && forwarding == nullptr &&
+                        (output == nullptr || output->slotIndex == -1 || output->consumerCount < 2);
+    return runEvaluate(link, request, forwarding,
+                       direct ? static_cast<const void*>(request.requestedType) : &kIndirectWrite);
   }
 
   // Reads an input as T: from the pass's cache, or by evaluating the upstream node.
@@ -186,7 +196,10 @@ class NodeEvalContext {
   }
   const std::vector<EvaluationError>& errors() const { return errors_; }
   void setLogErrors(bool enabled) { logErrors_ = enabled; }
-  void setDebugStringsEnabled(bool enabled) { debugStringsEnabled_ = enabled; }
+  void setDebugStringsEnabled(bool enabled) {
+    debugStringsEnabled_ = enabled;
+    updateCheckEachNode();
+  }
   void setEvaluationTraceRequested(bool requested) {
     traceRequested_ = requested;
     updateCheckEachNode();
@@ -204,8 +217,8 @@ class NodeEvalContext {
   // The entry lives in the caller's frame, so the push stores a fresh address rather than
   // one computed from the previous top, and evaluations in a row do not wait on each other.
   [[gnu::always_inline]] bool runEvaluate(const NodeInputLink& link, const ValueRequest& request,
-                                          const Forwarding* forwarding) {
-    const NodeStackEntry entry{request, link.sourceOutput, forwarding, top_};
+                                          const Forwarding* forwarding, const void* directType) {
+    const NodeStackEntry entry{request, link.sourceOutput, forwarding, top_, directType};
     top_ = &entry;
     const bool result = link.sourceEvaluate(this, link.sourceNode);
     top_ = entry.below;
@@ -227,9 +240,10 @@ class NodeEvalContext {
   void enterGraph(DataflowGraph& graph);
   void enterMainGraph();
   void emptyVisitedSlots();
-  // Whether every evaluation takes the checked path: a trace is asked for, no graph is
-  // entered, or the current graph has a node marked for a debug break or a debug draw
-  // (marks are set between passes; a graph's are read when it is entered or left).
+  // Whether every evaluation takes the checked path: a trace or value texts are asked
+  // for, no graph is entered, or the current graph has a node marked for a debug break
+  // or a debug draw (marks are set between passes; a graph's are read when it is entered
+  // or left). The unchecked paths write no texts.
   void updateCheckEachNode();
   template <typename T>
   static std::string ownText(const T& value);
@@ -273,10 +287,11 @@ std::string NodeEvalContext::ownText(const T& value) {
 template <typename T>
 inline bool NodeEvalContext::getInputValue(const NodeInputLink& link, T* out) {
   // A link resolved for a direct read of T, with nothing to check: the source writes
-  // straight into out, exactly as the general path would have it do.
+  // straight into out, exactly as the general path would have it do (the link's source
+  // output has no slot).
   const DataType* type = dataTypeOf<T>;
   if (link.directReadType == type && type != nullptr && !checkEachNode_) [[likely]] {
-    return runEvaluate(link, {type, out}, nullptr);
+    return runEvaluate(link, {type, out}, nullptr, out != nullptr ? static_cast<const void*>(type) : &kIndirectWrite);
   }
   return readInput(link, out);
 }
@@ -294,12 +309,11 @@ template <typename T>
 template <typename T>
 inline bool NodeEvalContext::setOutputValue(const NodeOutputLink& output, const T& value) {
   // The common cases inline: the one reader asked for this very type, with no forwarder
-  // to serve, no text to record and no other reader to cache for; or nobody asked and
-  // nobody else reads it.
-  if (top_->requestedOutput == &output) {
+  // to serve, no text to record and no other reader to cache for (its entry says so); or
+  // nobody asked and nobody else reads it.
+  if (top_->requestedOutput == &output) [[likely]] {
     const NodeStackEntry& top = *top_;
-    if (top.request.destination != nullptr && top.request.requestedType == dataTypeOf<T> && !debugStringsEnabled_ &&
-        top.forwarding == nullptr && (output.slotIndex == -1 || output.consumerCount < 2)) {
+    if (top.directType == dataTypeOf<T>) {
       *static_cast<T*>(top.request.destination) = value;
       return true;
     }
