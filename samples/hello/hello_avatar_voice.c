@@ -21,13 +21,13 @@
  * silence, and that the right ear's level against the left (the interaural level
  * difference) goes from the left side (below -1 dB) to the right (above 1 dB) as the
  * avatar walks. The voice is low, so the difference is a few dB. */
-#define _POSIX_C_SOURCE 200809L /* nanosleep, clock_nanosleep */
+#define _POSIX_C_SOURCE 200809L /* nanosleep, clock_nanosleep, threads */
 #define HELLO_FRAMES_PER_SECOND 90
 #include <math.h>
+#include <pthread.h>
 #include <stdatomic.h>
 #include <stdio.h>
 #include <string.h>
-#include <threads.h>
 #include <time.h>
 
 #include "hello_runtime.h"
@@ -55,7 +55,7 @@ static int side_of(float x) { return x < -1.5f ? 0 : x > 1.5f ? 2 : fabsf(x) < 0
 /* The audio thread: each block of the voice to the lip-sync provider, then spatialised
  * at the position the main thread set last, paced as a device would, one block every
  * 5.33 ms. It takes no lock of the host's own. */
-static int render_audio(void* argument) {
+static void* render_audio(void* argument) {
   AudioThread* thread = argument;
   static float voice[kBlock], left[kBlock], right[kBlock];
   struct timespec next;
@@ -84,7 +84,7 @@ static int render_audio(void* argument) {
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, NULL);
   }
   atomic_store_explicit(&thread->blocks, kBlocks, memory_order_release);
-  return 0;
+  return NULL;
 }
 
 /* The audio library's context: the listener at head height, facing -z, in an 8 x 3 x 8 m
@@ -136,9 +136,9 @@ int main(void) {
 
   /* A frame that places the voice before the audio thread starts, then frames until it
    * has rendered the voice. */
-  thrd_t audio_thread;
+  pthread_t audio_thread;
   int walked = walk_and_place(entity, thread.audio, 0);
-  if (!walked || thrd_create(&audio_thread, render_audio, &thread) != thrd_success) {
+  if (!walked || pthread_create(&audio_thread, NULL, render_audio, &thread) != 0) {
     printf("FAIL: the first frame or the audio thread did not start\n");
     return 1;
   }
@@ -154,7 +154,7 @@ int main(void) {
     if (range && jaw < range[0]) range[0] = jaw;
     if (range && jaw > range[1]) range[1] = jaw;
   }
-  thrd_join(audio_thread, NULL);
+  pthread_join(audio_thread, NULL);
 
   const double sides[3] = {level_difference(thread.ear_energy[0]), level_difference(thread.ear_energy[1]),
                            level_difference(thread.ear_energy[2])};
