@@ -284,14 +284,19 @@ QUENBY_XR_AUDIO_CXX_EXPORT int32_t kyxAudio_SceneWriteMeshFileInternal(kyxAudioS
 /* Ray casts and the ray-material lookups hold the context's publish lock: beside
    uploads and mesh reads on other threads they wait for a swap's short locked part and
    see the mesh from before it or after it. */
+/* Casts the ray through the scene's instances (or its outside caster) and writes the
+   closest hit into it (primitive, normal, weights, geometry, instance; its maximum
+   distance shortened to the hit), hitPrimitive -1 when nothing is hit; a null argument
+   or a scene without a context does nothing; lock. */
 QUENBY_XR_AUDIO_CXX_EXPORT void kyxAudio_SceneTraceRayFirstHit(kyxAudioScene_* scene, kyxAudioRayData* ray);
+/* The same, stopping at the first hit found, which need not be the closest; lock. */
 QUENBY_XR_AUDIO_CXX_EXPORT void kyxAudio_SceneTraceRayAnyHit(kyxAudioScene_* scene, kyxAudioRayData* ray);
-/* The materials answered are refreshed by full updates: read them on the updating
-   thread; no lock. */
+/* The hit geometry's material; null for a null argument or no hit. The materials
+   answered are refreshed by full updates: read them on the updating thread; lock. */
 QUENBY_XR_AUDIO_CXX_EXPORT kyxAudioMaterial_* kyxAudio_SceneGetRayMaterial(kyxAudioScene_* scene,
                                                                            const kyxAudioRayData* ray);
 /* The same with the hit geometry's internal material (the scene's own material query, when its configuration gave one,
-   answers for both); null for a null argument or no hit; no lock. */
+   answers for both); null for a null argument or no hit; lock. */
 QUENBY_XR_AUDIO_CXX_EXPORT kyxAudioMaterial_* kyxAudio_SceneGetRayInternalMaterial(kyxAudioScene_* scene,
                                                                                    const kyxAudioRayData* ray);
 

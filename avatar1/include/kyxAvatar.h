@@ -264,12 +264,15 @@ KYX_AVATAR_API void kyxAvatarMessage_Free(AvatarMessage* message);
 
 /* Assets. Getters asked about an asset of another kind answer null or 0. */
 
-/* Loads at level of detail 5. Downloads share their slots and body bytes fairly among
- * the hosts they talk to. A download makes at most six attempts, each following at most
- * 30 redirects and failing once it receives fewer than 1,800 body bytes in any 30
- * seconds of transfer: a server that sends no body holds it for at most 6 x 30 s of
- * transfer (the README's limits section has the rest). */
+/* Loads the asset at level of detail 5 on the library's worker; its
+ * AvatarMessageType_AssetLoaded message carries it, with a null asset for an id found
+ * nowhere. Downloads share their slots and body bytes fairly among the hosts they talk
+ * to. A download makes at most six attempts, each following at most 30 redirects and
+ * failing once it receives fewer than 1,800 body bytes in any 30 seconds of transfer: a
+ * server that sends no body holds it for at most 6 x 30 s of transfer (the README's
+ * limits section has the rest); the host's thread. */
 KYX_AVATAR_API void kyxAvatarAsset_BeginLoading(uint64_t assetID);
+/* The same at the given level of detail; the host's thread. */
 KYX_AVATAR_API void kyxAvatarAsset_BeginLoadingLOD(uint64_t assetID, int32_t levelOfDetail);
 /* The asset's type; AvatarAssetType_Invalid for a null handle; the host's thread. */
 KYX_AVATAR_API AvatarAssetType kyxAvatarAsset_GetType(const AvatarAsset* asset);
@@ -343,9 +346,11 @@ KYX_AVATAR_API void kyxAvatarSpecificationRequest_SetControllersFlag(AvatarSpeci
 KYX_AVATAR_API void kyxAvatarSpecificationRequest_SetSpecificationJson(AvatarSpecificationRequest* request,
                                                                        const char* json);
 
-/* Requests the user's specification with the initial request values. */
+/* Requests the user's specification with the initial request values on the library's
+ * worker; an AvatarMessageType_AvatarSpecification message answers; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_RequestAvatarSpecification(uint64_t userID);
-/* The same with the host's request, which is copied: the host may destroy it at once. */
+/* The same with the host's request, which is copied: the host may destroy it at once;
+ * request must not be null; the host's thread. */
 KYX_AVATAR_API void kyxAvatar_RequestAvatarSpecificationFromSpecRequest(const AvatarSpecificationRequest* request);
 
 /* What a received specification says: its level of detail, its look-and-feel version

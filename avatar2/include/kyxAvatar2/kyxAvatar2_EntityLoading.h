@@ -31,11 +31,12 @@ typedef struct kyxAvatar2EntityLoadSettings {
   uint32_t padding;
 } kyxAvatar2EntityLoadSettings;
 
-/* Both callable at any time, also before start-up. The low-speed pairs are a rule over
-   each attempt of a download, all its redirects included: an attempt that receives fewer
+/* The settings a load takes when given none. The low-speed pairs are a rule over each
+   attempt of a download, all its redirects included: an attempt that receives fewer
    body bytes than the limit times the time within a window of that time (checked every
    half window, counted only while a transfer runs and is not paused) fails and is
-   retried; the defaults ask 60 bytes a second over 30 s. */
+   retried; the defaults ask 60 bytes a second over 30 s; any thread at any time, also
+   before start-up. */
 KYXAVATAR2_API kyxAvatar2EntityLoadSettings kyxAvatar2Entity_DefaultLoadSettings(void);
 /* The defaults cut to the least a load may use: level-of-detail filter 0x14, quality 2, no texture
  * budget, morphs on one level of detail; any thread at any time, also before start-up. */
@@ -60,7 +61,7 @@ KYXAVATAR2_API kyxAvatar2EntityLoadSettings kyxAvatar2Entity_MinimumLoadSettings
        slots and body bytes fairly among hosts (the README's limits).
    Two entities loading one URI share its download: when the first is destroyed while
    it loads, the second's load fails too (HttpLoadFailed, response code 0).
-   Unsupported or NotFound when no loader serves the URI. */
+   Unsupported or NotFound when no loader serves the URI; the main thread. */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2Entity_LoadUri(kyxAvatar2EntityId entity, const char* uri,
                                                           const kyxAvatar2EntityLoadSettings* loadSettings,
                                                           kyxAvatar2RequestId* requestId);
