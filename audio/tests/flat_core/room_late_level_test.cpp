@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "QuenbyXRAudio.h"
@@ -76,8 +77,9 @@ void reverberantRatios(const KyxHQ::RoomParameters& room, float distance, double
 // The shared reverb alone, configured for the box heard from its centre (every wall
 // alike, so the field is omnidirectional: W carries each unit's 0.282095), with the
 // context's band split before it and a decoder after it, from a unit impulse.
+// The band gains are the reference ratios times the wet level.
 std::vector<double> unitReverbThroughTheDecoder(const KyxHQ::RoomParameters& room, const double reference[4],
-                                                xr::audio::AmbisonicBinauralDecoder& decoder) {
+                                                float wetLevel, xr::audio::AmbisonicBinauralDecoder& decoder) {
   kyxa::CrossoverFilterBank crossover;
   crossover.design(kyxa::engineBands(), float(kRate));
   kyxa::CrossoverState split;
@@ -90,7 +92,7 @@ std::vector<double> unitReverbThroughTheDecoder(const KyxHQ::RoomParameters& roo
   float times[4], gains[4], weights[16] = {};
   for (int b = 0; b < 4; ++b) {
     times[b] = float(0.16 * volume / (room.absorptionArea[b] + room.airAbsorption[b]));
-    gains[b] = float(reference[b]);
+    gains[b] = float(reference[b]) * wetLevel;
     weights[b] = 0.282095f;
   }
   EXPECT_TRUE(reverb->configure(times, gains, weights, walls, float(kRate), 0.02f));
@@ -112,9 +114,21 @@ std::vector<double> unitReverbThroughTheDecoder(const KyxHQ::RoomParameters& roo
 // past the direct arrival, against the direct sound, is what the stages make of it.
 // The send is 0.1778 x the mean over bands of the voice's ratio against the box's
 // reference ratio; the reverb's band gains are the reference ratios, and the mix-in
-// adds the decoded field at 0.4.
-TEST(RoomLateLevel, TheBoxRoomsTailSitsWhereItsStagesPutIt) {
+// adds the decoded field at 0.4. The wet level and the voice's reverb send scale the
+// tail's amplitude.
+struct LateCase {
+  const char* name;
+  float wetLevel;
+  float reverbSend;
+};
+
+class RoomLateLevel : public ::testing::TestWithParam<LateCase> {};
+
+TEST_P(RoomLateLevel, TheBoxRoomsTailSitsWhereItsStagesPutIt) {
+  const LateCase& setting = GetParam();
   Context dry(false), wet(true);
+  ASSERT_EQ(kyxAudio_SetSharedReverbWetLevel(wet.context, setting.wetLevel), 0);
+  ASSERT_EQ(kyxAudio_SetAudioReverbSendLevel(wet.context, 0, setting.reverbSend), 0);
   const std::vector<double> direct = dry.renderImpulse(), heard = wet.renderImpulse();
   const std::size_t arrival = std::size_t(std::max_element(direct.begin(), direct.end()) - direct.begin());
   const std::size_t lateStart = arrival + kEarly;
@@ -132,7 +146,7 @@ TEST(RoomLateLevel, TheBoxRoomsTailSitsWhereItsStagesPutIt) {
   reverberantRatios(room, (kBox[0] + kBox[1] + kBox[2]) / 6, reference);
   double relative = 0;
   for (int b = 0; b < 4; ++b) relative += atVoice[b] / reference[b] / 4;
-  const double send = 0.1778 * relative;
+  const double send = 0.1778 * relative * setting.reverbSend;
 
   // The stage's impulse enters the reverb where the voice's send put it: the direct
   // path's delay less 20 ms, here none.
@@ -141,14 +155,21 @@ TEST(RoomLateLevel, TheBoxRoomsTailSitsWhereItsStagesPutIt) {
   ASSERT_LE(std::size_t(sendDelay), lateStart);
   xr::audio::AmbisonicBinauralDecoder& decoder = *dry.context->decoder;
   decoder.setOrientation(dry.context->renderer->listenerRotation, dry.context->renderer->hrtfManager.current());
-  const std::vector<double> unit = unitReverbThroughTheDecoder(room, reference, decoder);
+  const std::vector<double> unit = unitReverbThroughTheDecoder(room, reference, setting.wetLevel, decoder);
   const double unitLate = energyOf(unit, lateStart - std::size_t(sendDelay), unit.size());
   const double expected = decibels(send * send * 0.4 * 0.4 * unitLate / directEnergy);
 
+  RecordProperty("measuredDb", std::to_string(measured));
+  RecordProperty("expectedDb", std::to_string(expected));
   EXPECT_NEAR(measured, expected, 1.0) << "send " << send << ", unit late " << decibels(unitLate) << " dB";
   // The figure the header gives, for a voice to the side: its near ear hears the direct
   // sound louder than a voice ahead's, which sits about 35 dB over its tail.
-  EXPECT_NEAR(measured, -40.3, 1.0);
+  EXPECT_NEAR(measured, -40 + 20 * std::log10(setting.wetLevel * setting.reverbSend), 1.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Settings, RoomLateLevel,
+                         ::testing::Values(LateCase{"Defaults", 1, 1}, LateCase{"WetLevelTwo", 2, 1},
+                                           LateCase{"ReverbSendHalf", 1, 0.5f}),
+                         [](const ::testing::TestParamInfo<LateCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
