@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,8 @@ struct LateCase {
   float wetLevel;
   float reverbSend;
 };
+
+void PrintTo(const LateCase& setting, std::ostream* out) { *out << setting.name; }
 
 class RoomLateLevel : public ::testing::TestWithParam<LateCase> {};
 
