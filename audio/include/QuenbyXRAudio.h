@@ -84,6 +84,9 @@ QUENBY_XR_AUDIO_EXPORT void kyxAudio_DestroyContext(kyxAudioFlatContext* context
    than real time steps the propagation itself: kyxAudio_UpdateRoomModelBlockingNonRealTime every few blocks. */
 #define KYX_AUDIO_FLAT_SWITCH_STORED_1 1          /* stored and reported only */
 #define KYX_AUDIO_FLAT_SWITCH_REFLECTIONS 2       /* early reflections: the box room's, or propagated ones */
+/* At the defaults a voice 2 m away in a small box room (6 x 3 x 4 m, walls 0.8) hears its tail about 40 dB under its
+   direct sound (about 35 dB with the voice ahead); the wet level and the voice's reverb send raise it in proportion
+   to their linear values, as do more reflective walls and less clutter. */
 #define KYX_AUDIO_FLAT_SWITCH_REVERB 3            /* late reverb (and the box room at most 6 bounces) */
 #define KYX_AUDIO_FLAT_SWITCH_JITTER 4            /* jittered box reflections; also the tracers' fixed seeds */
 #define KYX_AUDIO_FLAT_SWITCH_COUNTERS 5          /* performance counters (kyxAudio_GetPerformanceCounter) */
@@ -483,7 +486,8 @@ QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_AssignRaycastCallback(kyxAudioFlatContex
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetRaycastHits(kyxAudioFlatContext* context, float* points, float* normals,
                                                        int32_t count);
 /* Sets the shared reverb's linear level (1 by default; not range-checked); lock; 2001 for a null context, 2005 before
-   initialisation. */
+   initialisation. At 1 the tail of a voice 2 m away in a small box room sits about 40 dB under its direct sound, and
+   the level scales its amplitude (2: 6 dB louder), as the voice's reverb send does. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_SetSharedReverbWetLevel(kyxAudioFlatContext* context, float level);
 /* Writes the shared reverb's level; 2001 for a null argument, 2005 before initialisation; no lock. */
 QUENBY_XR_AUDIO_EXPORT int32_t kyxAudio_GetSharedReverbWetLevel(kyxAudioFlatContext* context, float* level);
