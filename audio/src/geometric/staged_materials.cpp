@@ -30,10 +30,10 @@ bool shareGroupMaterials(GeometricAudioContext& context, const kyxAudioMeshGroup
     std::vector<std::uint32_t> copyOfGroup(groupCount);
     std::unordered_map<const kyxAudioMaterial_*, std::uint32_t> copyOfMaterial;
     for (std::uint64_t g = 0; g < groupCount; ++g) {
-      const auto [entry, added] =
-          copyOfMaterial.try_emplace(groups[g].material, std::uint32_t(copyOfMaterial.size()));
+      const kyxAudioMaterial_* const material = groups[g].material;  // a packed record's member: read by value
+      const auto [entry, added] = copyOfMaterial.try_emplace(material, std::uint32_t(copyOfMaterial.size()));
       if (added) {
-        mesh.groupMaterials.push_back(groups[g].material);
+        mesh.groupMaterials.push_back(material);
         mesh.materialCopies.emplace_back(&context);
       }
       copyOfGroup[g] = entry->second;
