@@ -106,7 +106,9 @@ TEST(LowSpeedClock, CutsTooFewBytesInAWindowAndKeepsASteadyCrawl) {
       if (request.tooSlow()) cutAt = second;
     }
     EXPECT_EQ(cutAt != 0, c.cut) << c.name;
-    if (c.cut) EXPECT_LE(cutAt, 60u) << c.name;
+    if (c.cut) {
+      EXPECT_LE(cutAt, 60u) << c.name;
+    }
     request.fail();
   }
 }
