@@ -8,31 +8,16 @@
 #include <string>
 #include <vector>
 
-// A file-local copy without standard I/O: the UASTC oracle links the library-wide one.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#define STBI_WRITE_NO_STDIO
-#include <stb/stb_image_write.h>
-
 #include "assets/images/gltf_image_decoding.h"
 #include "built_paths.h"
+#include "written_images.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test_images::Bytes;
 
 // A baseline JPEG of 8x8 grey pixels, as an ordinary encoder writes it.
-Bytes validJpeg() {
-  Bytes out;
-  const std::vector<std::uint8_t> pixels(8 * 8, 128);
-  stbi_write_jpg_to_func(
-      [](void* context, void* data, int size) {
-        auto* bytes = static_cast<Bytes*>(context);
-        bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
-      },
-      &out, 8, 8, 1, pixels.data(), 90);
-  return out;
-}
+Bytes validJpeg() { return test_images::greyJpeg(8, 128, 90); }
 
 // A DHT segment of one table whose 16 counts add up to 300 codes.
 const Bytes kOversizedTable = {0xFF, 0xC4, 0x00, 0x13, 0x13, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 45};

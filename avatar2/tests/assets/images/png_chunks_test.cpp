@@ -8,28 +8,14 @@
 #include <cstdint>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#define STBI_WRITE_NO_STDIO
-#include <stb/stb_image_write.h>
-
 #include "assets/images/gltf_image_decoding.h"
+#include "written_images.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test_images::Bytes;
 
-Bytes greyPng() {
-  Bytes out;
-  const std::vector<std::uint8_t> pixels(4 * 4, 200);
-  stbi_write_png_to_func(
-      [](void* context, void* data, int size) {
-        auto* bytes = static_cast<Bytes*>(context);
-        bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
-      },
-      &out, 4, 4, 1, pixels.data(), 4);
-  return out;
-}
+Bytes greyPng() { return test_images::greyPng(4, 200); }
 
 // The PNG with an empty "IDAT" chunk (length 0, its CRC) before its first one.
 Bytes withEmptyFirstDataChunk(Bytes png) {
