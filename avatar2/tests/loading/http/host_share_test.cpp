@@ -31,35 +31,49 @@ std::size_t succeeded(const Transfers& transfers, const std::vector<http::Reques
   }));
 }
 
-// Eight hosts that hold their slots (crawling bodies, no answer, no end to the TLS
-// handshake) with 64 loads each, and eight loads of a ninth: the ninth gets its share of the slots at once, where
-// the first two hosts used to take every slot for as long as they held them.
-TEST(HostShare, EightHostsHoldingEverySlotLeaveANinthItsShare) {
+// Two or eight hosts that hold their slots (crawling bodies, no answer, no end to the TLS
+// handshake), each answer straight or behind a redirect, with 64 loads each, and eight
+// loads of another host: that host gets its share of the slots at once, where the first
+// two hosts used to take every slot for as long as they held them.
+TEST(HostShare, HostsHoldingEverySlotLeaveAnotherItsShare) {
   struct Case {
     const char* name;
     Answer (*holding)();
     bool secure;  // the held loads over https: each host's wait parked behind one handshake
   };
-  for (const Case& c : {Case{"crawling bodies", crawling, false}, Case{"never answering", neverAnswering, false},
-                        Case{"never finishing the handshake", neverAnswering, true}}) {
-    auto server = testkit::ScriptedHttpServer::start(9, [&](const testkit::SeenRequest& request) {
-      return request.host == 9 ? good() : c.holding();
-    });
-    ASSERT_TRUE(server) << server.error();
-    Transfers transfers({}, 64);
-    for (int host = 1; host <= 8; ++host)
-      for (int i = 0; i < 64; ++i) {
-        const std::string url = (*server)->url(host, "/held" + std::to_string(i) + ".glb");
-        transfers.get(c.secure ? "https" + url.substr(4) : url, 0);
+  const Case cases[] = {{"crawling bodies", crawling, false},
+                        {"never answering", neverAnswering, false},
+                        {"never finishing the handshake", neverAnswering, true}};
+  for (const int holders : {2, 8})
+    for (const bool redirected : {false, true})
+      for (const Case& c : cases) {
+        const int goodHost = holders + 1;
+        auto server = testkit::ScriptedHttpServer::start(goodHost, [&](const testkit::SeenRequest& request) {
+          if (request.host == goodHost) return good();
+          if (request.path().starts_with("/redirect/"))
+            return Answer{{{0ms, testkit::httpAnswer(302, "Location: /held/" + request.path().substr(10) + "\r\n", "")}},
+                          Answer::Then::KeepAlive};
+          return c.holding();
+        });
+        ASSERT_TRUE(server) << server.error();
+        Transfers transfers({}, 64);
+        for (int host = 1; host <= holders; ++host)
+          for (int i = 0; i < 64 * 8 / holders; ++i) {
+            const std::string url =
+                (*server)->url(host, (redirected ? "/redirect/" : "/held/") + std::to_string(i) + ".glb");
+            transfers.get(c.secure ? "https" + url.substr(4) : url, 0);
+          }
+        transfers.manager.update();
+        std::vector<http::RequestId> goods;
+        for (int i = 0; i < 8; ++i)
+          goods.push_back(transfers.get((*server)->url(goodHost, "/good" + std::to_string(i) + ".glb"), 0));
+        const std::string name = std::string(c.name) + ", " + std::to_string(holders) + " hosts" +
+                                 (redirected ? ", behind a redirect" : "");
+        // Alone they take a few milliseconds; the bound is the fault's scale (never) apart.
+        EXPECT_TRUE(transfers.pumpUntil([&] { return succeeded(transfers, goods) == goods.size(); }, 15s))
+            << name << ": " << succeeded(transfers, goods) << " of 8";
+        EXPECT_EQ(transfers.manager.stats().activeRequests, 64u) << name;
       }
-    transfers.manager.update();
-    std::vector<http::RequestId> goods;
-    for (int i = 0; i < 8; ++i) goods.push_back(transfers.get((*server)->url(9, "/good" + std::to_string(i) + ".glb"), 0));
-    // Alone they take a few milliseconds; the bound is the fault's scale (never) apart.
-    EXPECT_TRUE(transfers.pumpUntil([&] { return succeeded(transfers, goods) == goods.size(); }, 15s))
-        << c.name << ": " << succeeded(transfers, goods) << " of 8";
-    EXPECT_EQ(transfers.manager.stats().activeRequests, 64u) << c.name;
-  }
 }
 
 // All avatars from one server is the common case: a host alone uses every slot.
