@@ -8,6 +8,7 @@
 #include "behavior/animation_context.h"
 #include "behavior/behavior_library.h"
 #include "behavior/dataflow_graph.h"
+#include "behavior/float_node.h"
 #include "behavior/node_eval_context.h"
 #include "behavior/node_type_registry.h"
 #include "animation/pose.h"
@@ -36,16 +37,26 @@ const NodeType* registerAs(NodeTypeMembers members, NodeType::Evaluate evaluate 
   return registerNodeType(type, typeid(Node));
 }
 
+// A float node type given as the typed evaluation of its output.
+template <typename Node, auto output, auto typed>
+const NodeType* registerAsFloat(NodeTypeMembers members, std::int32_t outputOffset) {
+  NodeType type;
+  type = std::move(members);
+  setInstance<Node>(type);
+  nodes::setFloatEvaluation<Node, output, typed>(type, outputOffset);
+  return registerNodeType(type, typeid(Node));
+}
+
 void registerFloatSource() {
   NodeTypeMembers members;
   members.name = "floatSource";
   members.outputs.emplace_back("output", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatSourceNode, output));
   members.properties.emplace_back("value", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatSourceNode, value));
-  registerAs<FloatSourceNode>(std::move(members), [](NodeEvalContext* context, NodeInstance* instance) {
-    auto& node = static_cast<FloatSourceNode&>(*instance);
-    ++node.evaluations;
-    return context->setOutputValue(node.output, node.value);
-  });
+  registerAsFloat<FloatSourceNode, &FloatSourceNode::output,
+                  [](NodeEvalContext&, FloatSourceNode& node) -> FloatEvaluation {
+                    ++node.evaluations;
+                    return {node.value, true, false};
+                  }>(std::move(members), KYX_NODE_MEMBER_OFFSET(FloatSourceNode, output));
 }
 
 void registerPassThrough() {
@@ -70,17 +81,17 @@ void registerFloatSum() {
   members.inputs.push_back(std::move(inputs));
   members.outputs.emplace_back("output", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatSumNode, output));
   members.outputs.emplace_back("spare", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatSumNode, spare));
-  registerAs<FloatSumNode>(std::move(members), [](NodeEvalContext* context, NodeInstance* instance) {
-    auto& node = static_cast<FloatSumNode&>(*instance);
-    ++node.evaluations;
-    float sum = 0.0f;
-    for (const NodeInputLink& input : node.inputs) {
-      float value = 0.0f;
-      if (context->getInputValue(input, &value)) sum += value;
-    }
-    const bool spare = context->setOutputValue(node.spare, sum);
-    return context->setOutputValue(node.output, sum) || spare;
-  });
+  registerAsFloat<FloatSumNode, &FloatSumNode::output,
+                  [](NodeEvalContext& context, FloatSumNode& node) -> FloatEvaluation {
+                    ++node.evaluations;
+                    float sum = 0.0f;
+                    for (const NodeInputLink& input : node.inputs) {
+                      float value = 0.0f;
+                      if (context.getInputValue(input, &value)) sum += value;
+                    }
+                    const float spare = sum;  // its address goes to the slot's write, the sum's does not
+                    return {sum, true, context.setOutputValue(node.spare, spare)};
+                  }>(std::move(members), KYX_NODE_MEMBER_OFFSET(FloatSumNode, output));
 }
 
 void registerReadTwice() {
