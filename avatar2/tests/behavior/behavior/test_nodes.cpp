@@ -12,6 +12,7 @@
 #include "behavior/node_eval_context.h"
 #include "behavior/node_type_registry.h"
 #include "animation/pose.h"
+#include "logger/logger.h"
 #include "behavior/port_arrays.h"
 #include "behavior/value_types.h"
 
@@ -47,16 +48,18 @@ const NodeType* registerAsFloat(NodeTypeMembers members, std::int32_t outputOffs
   return registerNodeType(type, typeid(Node));
 }
 
+FloatEvaluation sourceValue(NodeEvalContext&, FloatSourceNode& node) {
+  ++node.evaluations;
+  return {node.value, true, false};
+}
+
 void registerFloatSource() {
   NodeTypeMembers members;
   members.name = "floatSource";
   members.outputs.emplace_back("output", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatSourceNode, output));
   members.properties.emplace_back("value", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatSourceNode, value));
-  registerAsFloat<FloatSourceNode, &FloatSourceNode::output,
-                  [](NodeEvalContext&, FloatSourceNode& node) -> FloatEvaluation {
-                    ++node.evaluations;
-                    return {node.value, true, false};
-                  }>(std::move(members), KYX_NODE_MEMBER_OFFSET(FloatSourceNode, output));
+  registerAsFloat<FloatSourceNode, &FloatSourceNode::output, sourceValue>(
+      std::move(members), KYX_NODE_MEMBER_OFFSET(FloatSourceNode, output));
 }
 
 void registerPassThrough() {
@@ -73,6 +76,17 @@ void registerPassThrough() {
   });
 }
 
+FloatEvaluation sumOfInputs(NodeEvalContext& context, FloatSumNode& node) {
+  ++node.evaluations;
+  float sum = 0.0f;
+  for (const NodeInputLink& input : node.inputs) {
+    float value = 0.0f;
+    if (context.getInputValue(input, &value)) sum += value;
+  }
+  const float spare = sum;  // its address goes to the slot's write, the sum's does not
+  return {sum, true, context.setOutputValue(node.spare, spare)};
+}
+
 void registerFloatSum() {
   NodeTypeMembers members;
   members.name = "floatSum";
@@ -81,17 +95,34 @@ void registerFloatSum() {
   members.inputs.push_back(std::move(inputs));
   members.outputs.emplace_back("output", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatSumNode, output));
   members.outputs.emplace_back("spare", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatSumNode, spare));
-  registerAsFloat<FloatSumNode, &FloatSumNode::output,
-                  [](NodeEvalContext& context, FloatSumNode& node) -> FloatEvaluation {
-                    ++node.evaluations;
-                    float sum = 0.0f;
-                    for (const NodeInputLink& input : node.inputs) {
-                      float value = 0.0f;
-                      if (context.getInputValue(input, &value)) sum += value;
-                    }
-                    const float spare = sum;  // its address goes to the slot's write, the sum's does not
-                    return {sum, true, context.setOutputValue(node.spare, spare)};
-                  }>(std::move(members), KYX_NODE_MEMBER_OFFSET(FloatSumNode, output));
+  registerAsFloat<FloatSumNode, &FloatSumNode::output, sumOfInputs>(std::move(members),
+                                                                   KYX_NODE_MEMBER_OFFSET(FloatSumNode, output));
+}
+
+constexpr auto kError = static_cast<std::int32_t>(logger::Level::Error);
+
+FloatEvaluation guardedInput(NodeEvalContext& context, FloatGuardNode& node) {
+  ++node.evaluations;
+  float value = 0.0f;
+  if (!context.getInputValue(node.input, &value)) {
+    context.reportError(kError, __FILE__, __LINE__, "the guard's input gave no value");
+    return {};
+  }
+  if (value > node.limit) {
+    context.reportErrorFormatted(kError, __FILE__, __LINE__, "{} is over the guard's limit {}", value, node.limit);
+    return {};
+  }
+  return {value, true, false};
+}
+
+void registerFloatGuard() {
+  NodeTypeMembers members;
+  members.name = "floatGuard";
+  members.inputs.emplace_back("input", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatGuardNode, input));
+  members.outputs.emplace_back("output", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatGuardNode, output));
+  members.properties.emplace_back("limit", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatGuardNode, limit));
+  registerAsFloat<FloatGuardNode, &FloatGuardNode::output, guardedInput>(
+      std::move(members), KYX_NODE_MEMBER_OFFSET(FloatGuardNode, output));
 }
 
 void registerReadTwice() {
@@ -268,6 +299,7 @@ void registerTestTypes() {
     registerFloatSource();
     registerPassThrough();
     registerFloatSum();
+    registerFloatGuard();
     registerReadTwice();
     registerStateNode<4>("state4");
     registerStateNode<16>("state16");
